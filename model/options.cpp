@@ -1,0 +1,7 @@
+#include "model/options.h"
+
+TOptions Options;
+
+void InitDefaults(TOptions& options) {
+  options = TOptions{};
+}

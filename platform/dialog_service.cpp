@@ -1,0 +1,106 @@
+#include "platform/dialog_service.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace {
+
+class HeadlessDialogService final : public DialogService {
+ public:
+  void showMessage(DialogKind, const QString& title, const QString& text) override {
+    std::fprintf(stderr, "[%s] %s\n", qPrintable(title), qPrintable(text));
+  }
+  DialogAnswer ask(DialogKind, const QString&, const QString&, DialogButtons buttons) override {
+    switch (buttons) {
+      case DialogButtons::Ok: return DialogAnswer::Ok;
+      case DialogButtons::YesNo: return DialogAnswer::No;
+      case DialogButtons::YesNoAbort: return DialogAnswer::Abort;
+      default: return DialogAnswer::Cancel;
+    }
+  }
+  bool inputText(const QString&, const QString&, QString&) override { return false; }
+  QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+  QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+QMessageBox::Icon IconOf(DialogKind kind) {
+  switch (kind) {
+    case DialogKind::Information: return QMessageBox::Information;
+    case DialogKind::Warning: return QMessageBox::Warning;
+    case DialogKind::Error: return QMessageBox::Critical;
+    case DialogKind::Question: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// Delphi's file filters are "Text|*.ext|Text2|*.ext2"; Qt wants "Text (*.ext);;...".
+QString QtFilter(const QString& filter) {
+  if (!filter.contains(QLatin1Char('|'))) return filter;
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString caption = parts[i];
+    const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+    if (!caption.contains(QLatin1Char('('))) caption += QStringLiteral(" (") + patterns + QLatin1Char(')');
+    out << caption;
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+class WidgetDialogServiceImpl final : public DialogService {
+ public:
+  void showMessage(DialogKind kind, const QString& title, const QString& text) override {
+    QMessageBox box(IconOf(kind), title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+  }
+  DialogAnswer ask(DialogKind kind, const QString& title, const QString& text,
+                   DialogButtons buttons) override {
+    QMessageBox::StandardButtons std = QMessageBox::Ok;
+    switch (buttons) {
+      case DialogButtons::Ok: std = QMessageBox::Ok; break;
+      case DialogButtons::OkCancel: std = QMessageBox::Ok | QMessageBox::Cancel; break;
+      case DialogButtons::YesNo: std = QMessageBox::Yes | QMessageBox::No; break;
+      case DialogButtons::YesNoCancel: std = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+      case DialogButtons::YesNoAbort: std = QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort; break;
+    }
+    QMessageBox box(IconOf(kind), title, text, std, QApplication::activeWindow());
+    switch (box.exec()) {
+      case QMessageBox::Ok: return DialogAnswer::Ok;
+      case QMessageBox::Yes: return DialogAnswer::Yes;
+      case QMessageBox::No: return DialogAnswer::No;
+      case QMessageBox::Abort: return DialogAnswer::Abort;
+      default:
+        return buttons == DialogButtons::YesNo ? DialogAnswer::No : DialogAnswer::Cancel;
+    }
+  }
+  bool inputText(const QString& title, const QString& prompt, QString& value) override {
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
+                                               QLineEdit::Normal, value, &ok);
+    if (ok) value = text;
+    return ok;
+  }
+  QString chooseOpenFile(const QString& title, const QString& folder, const QString& filter) override {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, QtFilter(filter));
+  }
+  QString chooseSaveFile(const QString& title, const QString& folder, const QString& filter) override {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, QtFilter(filter));
+  }
+};
+
+HeadlessDialogService g_headless;
+DialogService* g_current = nullptr;
+
+}  // namespace
+
+DialogService& Dialogs() { return g_current ? *g_current : g_headless; }
+
+void SetDialogService(DialogService* service) { g_current = service; }
+
+DialogService* WidgetDialogService() {
+  static WidgetDialogServiceImpl service;
+  return &service;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Every message box, question and input box of the program goes through the
+// dialog service, so that tests can answer them and nothing blocks headless.
+
+#include <QString>
+#include <QStringList>
+
+enum class DialogKind { Information, Warning, Error, Question };
+
+// Buttons a question offers; the answer is the button pressed.
+enum class DialogButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoAbort };
+enum class DialogAnswer { Ok, Cancel, Yes, No, Abort };
+
+class DialogService {
+ public:
+  virtual ~DialogService() = default;
+
+  // A message with an OK button.
+  virtual void showMessage(DialogKind kind, const QString& title, const QString& text) = 0;
+
+  // A question; returns the button pressed (Escape gives Cancel, or No when
+  // the buttons offer no Cancel).
+  virtual DialogAnswer ask(DialogKind kind, const QString& title, const QString& text,
+                           DialogButtons buttons) = 0;
+
+  // An input box; false when cancelled. value holds the default on entry.
+  virtual bool inputText(const QString& title, const QString& prompt, QString& value) = 0;
+
+  // File choosers; empty when cancelled.
+  virtual QString chooseOpenFile(const QString& title, const QString& folder,
+                                 const QString& filter) = 0;
+  virtual QString chooseSaveFile(const QString& title, const QString& folder,
+                                 const QString& filter) = 0;
+};
+
+// The service in use. Until one is installed, a headless service answers every
+// question with its default (Cancel/No) and logs messages to stderr.
+DialogService& Dialogs();
+void SetDialogService(DialogService* service);  // nullptr restores the headless one
+
+// The service the program installs at start: Qt message boxes and dialogs.
+DialogService* WidgetDialogService();

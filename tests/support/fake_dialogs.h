@@ -1,0 +1,50 @@
+#pragma once
+// A dialog service for tests: records every message and question and answers
+// questions and input boxes from queues the test fills.
+
+#include "platform/dialog_service.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+class FakeDialogService : public DialogService {
+ public:
+  struct Shown {
+    DialogKind kind;
+    QString title;
+    QString text;
+  };
+
+  FakeDialogService() { SetDialogService(this); }
+  ~FakeDialogService() override { SetDialogService(nullptr); }
+
+  void showMessage(DialogKind kind, const QString& title, const QString& text) override {
+    messages << Shown{kind, title, text};
+  }
+  DialogAnswer ask(DialogKind kind, const QString& title, const QString& text,
+                   DialogButtons) override {
+    questions << Shown{kind, title, text};
+    return answers.isEmpty() ? DialogAnswer::Cancel : answers.dequeue();
+  }
+  bool inputText(const QString& title, const QString& prompt, QString& value) override {
+    questions << Shown{DialogKind::Question, title, prompt};
+    if (inputs.isEmpty()) return false;
+    value = inputs.dequeue();
+    return true;
+  }
+  QString chooseOpenFile(const QString& title, const QString&, const QString&) override {
+    questions << Shown{DialogKind::Question, title, QString()};
+    return files.isEmpty() ? QString() : files.dequeue();
+  }
+  QString chooseSaveFile(const QString& title, const QString&, const QString&) override {
+    questions << Shown{DialogKind::Question, title, QString()};
+    return files.isEmpty() ? QString() : files.dequeue();
+  }
+
+  QList<Shown> messages;
+  QList<Shown> questions;
+  QQueue<DialogAnswer> answers;
+  QQueue<QString> inputs;
+  QQueue<QString> files;
+};

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Trailvex: one entry for setting up, building, running and testing.
+#   ./trailvex.sh run [FILE]   install what is missing, build, start the program
+#   ./trailvex.sh test         install what is missing, build, run every test
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+BUILD="$ROOT/build"
+JOBS="$(nproc 2>/dev/null || echo 2)"
+
+install_deps() {
+  bash "$ROOT/tools/install-deps.sh"
+}
+
+build() {
+  if [ ! -f "$BUILD/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
+  cmake --build "$BUILD" --parallel "$JOBS"
+}
+
+run_program() {
+  local exe="$BUILD/trailvex"
+  if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec "$exe" "$@"
+  fi
+  # No display: run under a virtual one, take a screenshot, end.
+  local shot="$BUILD/screenshot.png"
+  xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+    "$0" "${@:2}" & pid=$!
+    sleep 5
+    import -window root "$1" 2>/dev/null || true
+    kill $pid 2>/dev/null || true
+    wait $pid 2>/dev/null || true
+  ' "$exe" "$shot" "$@"
+  echo "No display: the program ran under Xvfb; screenshot saved as $shot"
+}
+
+case "${1:-}" in
+  run)
+    shift
+    install_deps
+    build
+    run_program "$@"
+    ;;
+  test)
+    install_deps
+    build
+    cd "$BUILD"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$JOBS" --timeout 600
+    ;;
+  *)
+    echo "usage: $0 run [FILE] | test" >&2
+    exit 2
+    ;;
+esac

@@ -11,6 +11,10 @@
 namespace FormatSettings {
 QChar DecimalSeparator();
 void SetDecimalSeparator(QChar separator);
+// Digit-grouping character for patterns that ask for grouping ("#,##0.00");
+// '.' as on a German system.
+QChar ThousandSeparator();
+void SetThousandSeparator(QChar separator);
 }  // namespace FormatSettings
 
 class DecimalPointGuard {

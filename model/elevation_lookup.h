@@ -1,0 +1,19 @@
+#pragma once
+// The web elevation lookup seen from the model: whoever owns the web service
+// installs an implementation; until then every lookup answers 0.
+
+class ElevationLookup {
+ public:
+  virtual ~ElevationLookup() = default;
+  // Height in whole metres; -6666 when offline, 0 when the answer cannot be
+  // read. Service is 0 or 1.
+  virtual int LookupElevation(int Service, double Latitude, double Longitude) = 0;
+};
+
+// Installs the lookup (not owned); nullptr removes it.
+void SetElevationLookup(ElevationLookup* Lookup);
+ElevationLookup* CurrentElevationLookup();
+
+// The installed lookup's height with the services' "no data" values (anything
+// below -8000) turned into 0; the offline value -6666 passes through.
+int LookupElevationOrZero(int Service, double Latitude, double Longitude);

@@ -1,0 +1,123 @@
+#include "model/playlist_helpers.h"
+
+#include "model/file_utils.h"
+#include "model/main_window_services.h"
+#include "model/options.h"
+#include "model/string_utils.h"
+#include "platform/atomic_file.h"
+#include "platform/cp1252.h"
+#include "platform/dialog_service.h"
+#include "platform/zip_archive.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Trailvex");
+
+// Lines end at CR LF, a lone CR or a lone LF; a final break adds no line.
+QStringList SplitLines(const QString& text) {
+  QStringList lines;
+  QString current;
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+      lines << current;
+      current.clear();
+      if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+    } else {
+      current += c;
+    }
+  }
+  if (!current.isEmpty()) lines << current;
+  return lines;
+}
+
+bool LoadLines(const QString& path, QStringList& lines) {
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
+  lines = SplitLines(Cp1252ToUnicode(file.readAll()));
+  return true;
+}
+
+// The new playlist must stay in the profile folder.
+bool IsPlainFileName(const QString& name) {
+  return !name.isEmpty() && !name.contains(QLatin1Char('/')) &&
+         !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String(".."));
+}
+
+}  // namespace
+
+bool AddToPlaybackFile(const QString& TourFile, bool AtTop) {
+  QString playlist = Dialogs().chooseOpenFile(QStringLiteral("Abspieldatei auswählen"),
+                                              Options.ProfileFolder,
+                                              QStringLiteral("HSP-Dateien (*.hsp)|*.hsp"));
+  bool existing = !playlist.isEmpty();
+  if (!existing) {
+    if (Dialogs().ask(DialogKind::Question, kCaption,
+                      QStringLiteral("Wollen Sie eine neue Abspieldatei anlegen?"),
+                      DialogButtons::YesNo) != DialogAnswer::Yes)
+      return false;
+    QString name = QStringLiteral("Default");
+    if (!Dialogs().inputText(QStringLiteral("Neue Abspieldatei anlegen"),
+                             QStringLiteral("Dateinamen (ohne Erweiterung) eingeben"), name))
+      return false;
+    name = name.trimmed();
+    if (!IsPlainFileName(name)) {
+      Dialogs().showMessage(DialogKind::Error, kCaption,
+                            QStringLiteral("Ungültiger Dateiname: ") + name);
+      return false;
+    }
+    playlist = IncludeBackslash(Options.ProfileFolder) + name + QStringLiteral(".hsp");
+    // A playlist of that name already there is extended, never replaced.
+    const QString found = ExistingFileAnyCase(playlist);
+    if (!found.isEmpty()) {
+      playlist = found;
+      existing = true;
+    }
+  }
+
+  QStringList lines;
+  if (existing && (!LoadLines(playlist, lines) ||
+                   (!lines.isEmpty() && !lines.first().startsWith(QLatin1String("HWP$"))))) {
+    Dialogs().showMessage(DialogKind::Error, kCaption,
+                          QStringLiteral("Keine Abspieldatei! \r\n"
+                                         "Die Tour kann dieser Datei nicht hinzugefügt werden."));
+    return false;
+  }
+
+  if (AtTop && !lines.isEmpty()) {
+    lines.insert(std::min<qsizetype>(3, lines.size()), TourFile);
+  } else {
+    if (lines.isEmpty())
+      lines << QStringLiteral("HWP$100") << QStringLiteral("$Title: ")
+            << QStringLiteral("$Author: ") + ScrambleText(Options.DefaultAuthor, 0);
+    lines << TourFile;
+  }
+  const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+  return WriteFileAtomically(playlist, UnicodeToCp1252(text));
+}
+
+bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List,
+                           int& Done) {
+  if (Folder.isEmpty() || !QDir().mkpath(Folder)) return false;
+  const QString oldStatus = MainWindow().SetStatusText(QStringLiteral("Dekompilieren"));
+  const int entries = static_cast<int>(ListZipEntries(Archive).size());
+  MainWindow().SetProgress(0, std::max(entries, 1));
+  bool ok = ExtractZipSafely(Archive, Folder);
+  MainWindow().SetProgress(std::max(entries, 1), std::max(entries, 1));
+  if (ok) {
+    QStringList lines;
+    ok = LoadLines(ExistingFileAnyCase(IncludeBackslash(Folder) + QStringLiteral("Manifest.txt")),
+                   lines);
+    if (ok) {
+      List = lines;
+      Done = 1;
+    }
+  }
+  MainWindow().SetStatusText(oldStatus);
+  MainWindow().HideProgress();
+  return ok;
+}

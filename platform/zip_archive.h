@@ -1,0 +1,27 @@
+#pragma once
+// Reading and writing zip archives (compiled playlists, KMZ files, archive
+// imports and exports).
+
+#include <QString>
+#include <QStringList>
+
+// The entry names of an archive in stored order; empty when it cannot be read.
+QStringList ListZipEntries(const QString& archive);
+
+// Extracts every entry below folder (created when missing). Archives come from
+// outside, so no entry may land outside folder: all names are checked before
+// anything is written, and entries whose name is absolute, carries a drive
+// letter or holds a ".." component (after "\" became "/"), as well as symbolic
+// link entries, are skipped. Files are always written as plain files, never
+// through a link that already lies in the folder. The rest is extracted.
+// True only when every entry was extracted; extracted receives the paths of
+// the files written, error a description of what went wrong.
+bool ExtractZipSafely(const QString& archive, const QString& folder,
+                      QStringList* extracted = nullptr, QString* error = nullptr);
+
+// True when an entry name may be extracted below a folder (see above).
+bool IsSafeZipEntryName(const QString& name);
+
+// Writes files[i] under entryNames[i] (the bare file name when entryNames is
+// empty) into a new archive, replacing an existing one only on success.
+bool CreateZip(const QString& archive, const QStringList& files, const QStringList& entryNames);

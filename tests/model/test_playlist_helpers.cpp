@@ -1,0 +1,204 @@
+#include "model/playlist_helpers.h"
+
+#include "model/options.h"
+#include "model/string_utils.h"
+#include "platform/cp1252.h"
+#include "platform/zip_archive.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_main_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+const QString kNotAPlaylist =
+    QStringLiteral("Keine Abspieldatei! \r\nDie Tour kann dieser Datei nicht hinzugefügt werden.");
+
+bool WriteFile(const QString& path, const QByteArray& data) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class PlaylistTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp_.isValid());
+    saved_ = Options;
+    Options.ProfileFolder = temp_.path() + "/Datas/";
+    Options.DefaultAuthor = QStringLiteral("Jürgen Müller");
+    ASSERT_TRUE(QDir().mkpath(Options.ProfileFolder));
+  }
+  void TearDown() override { Options = saved_; }
+
+  QByteArray Header() const {
+    return "HWP$100\r\n$Title: \r\n$Author: " +
+           UnicodeToCp1252(ScrambleText(Options.DefaultAuthor, 0)) + "\r\n";
+  }
+
+  QTemporaryDir temp_;
+  TOptions saved_;
+  FakeDialogService dialogs_;
+};
+
+TEST_F(PlaylistTest, NewPlaylistGetsTheHeader) {
+  dialogs_.answers << DialogAnswer::Yes;
+  dialogs_.inputs << QStringLiteral("Meine Touren");
+  const QString tour = Options.ProfileFolder + QStringLiteral("Größte Runde.kvq");
+  EXPECT_TRUE(AddToPlaybackFile(tour, true));
+
+  const QString playlist = Options.ProfileFolder + "Meine Touren.hsp";
+  EXPECT_EQ(ReadAll(playlist), Header() + UnicodeToCp1252(tour) + "\r\n");
+  // The author line reads back.
+  const QStringList lines = Cp1252ToUnicode(ReadAll(playlist)).split("\r\n");
+  EXPECT_EQ(ScrambleText(lines[2].mid(9), 1), Options.DefaultAuthor);
+
+  ASSERT_EQ(dialogs_.questions.size(), 3);
+  EXPECT_EQ(dialogs_.questions[0].title, QStringLiteral("Abspieldatei auswählen"));
+  EXPECT_EQ(dialogs_.questions[1].text, QStringLiteral("Wollen Sie eine neue Abspieldatei anlegen?"));
+  EXPECT_EQ(dialogs_.questions[2].title, QStringLiteral("Neue Abspieldatei anlegen"));
+  EXPECT_EQ(dialogs_.questions[2].text, QStringLiteral("Dateinamen (ohne Erweiterung) eingeben"));
+  EXPECT_TRUE(dialogs_.messages.isEmpty());
+}
+
+TEST_F(PlaylistTest, AppendsOrInsertsIntoAChosenPlaylist) {
+  const QString playlist = Options.ProfileFolder + "Sommer.hsp";
+  ASSERT_TRUE(WriteFile(playlist, "HWP$100\r\n$Title: x\r\n$Author: y\r\n/t/one.kvq\r\n/t/two.kvq\r\n"));
+
+  dialogs_.files << playlist;
+  EXPECT_TRUE(AddToPlaybackFile("/t/last.kvq", false));
+  dialogs_.files << playlist;
+  EXPECT_TRUE(AddToPlaybackFile("/t/first.kvq", true));
+  EXPECT_EQ(ReadAll(playlist),
+            "HWP$100\r\n$Title: x\r\n$Author: y\r\n/t/first.kvq\r\n/t/one.kvq\r\n/t/two.kvq\r\n"
+            "/t/last.kvq\r\n");
+}
+
+TEST_F(PlaylistTest, ReadsAnyLineBreak) {
+  const QString playlist = Options.ProfileFolder + "Unix.hsp";
+  ASSERT_TRUE(WriteFile(playlist, "HWP$100\n$Title: \r$Author: \n/t/one.gpx"));
+  dialogs_.files << playlist;
+  EXPECT_TRUE(AddToPlaybackFile("/t/two.gpx", false));
+  EXPECT_EQ(ReadAll(playlist), "HWP$100\r\n$Title: \r\n$Author: \r\n/t/one.gpx\r\n/t/two.gpx\r\n");
+}
+
+TEST_F(PlaylistTest, RefusesAFileThatIsNoPlaylist) {
+  const QString other = Options.ProfileFolder + "Liste.hsp";
+  ASSERT_TRUE(WriteFile(other, "/t/one.kvq\r\n"));
+  dialogs_.files << other;
+  EXPECT_FALSE(AddToPlaybackFile("/t/two.kvq", false));
+  EXPECT_EQ(ReadAll(other), "/t/one.kvq\r\n");
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Error);
+  EXPECT_EQ(dialogs_.messages[0].text, kNotAPlaylist);
+}
+
+TEST_F(PlaylistTest, ChosenEmptyFileGetsTheHeader) {
+  const QString playlist = Options.ProfileFolder + "Leer.hsp";
+  ASSERT_TRUE(WriteFile(playlist, ""));
+  dialogs_.files << playlist;
+  EXPECT_TRUE(AddToPlaybackFile("/t/one.kvq", true));
+  EXPECT_EQ(ReadAll(playlist), Header() + "/t/one.kvq\r\n");
+}
+
+TEST_F(PlaylistTest, NoOrCancelChangesNothing) {
+  dialogs_.answers << DialogAnswer::No;
+  EXPECT_FALSE(AddToPlaybackFile("/t/one.kvq", false));
+  dialogs_.answers << DialogAnswer::Yes;  // then the name box is cancelled
+  EXPECT_FALSE(AddToPlaybackFile("/t/one.kvq", false));
+  EXPECT_TRUE(QDir(Options.ProfileFolder).isEmpty());
+}
+
+TEST_F(PlaylistTest, NewNameStaysInTheProfileFolder) {
+  for (const char* name : {"../escape", "sub/list", "..\\up", "a..b", "  "}) {
+    dialogs_.answers << DialogAnswer::Yes;
+    dialogs_.inputs << QString::fromUtf8(name);
+    EXPECT_FALSE(AddToPlaybackFile("/t/one.kvq", false)) << name;
+  }
+  EXPECT_EQ(dialogs_.messages.size(), 5);
+  EXPECT_TRUE(QDir(Options.ProfileFolder).isEmpty());
+  EXPECT_EQ(QDir(temp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{"Datas"});
+}
+
+TEST_F(PlaylistTest, NewNameOfAnExistingPlaylistExtendsIt) {
+  const QString playlist = Options.ProfileFolder + "default.hsp";
+  ASSERT_TRUE(WriteFile(playlist, "HWP$100\r\n$Title: \r\n$Author: \r\n/t/one.kvq\r\n"));
+  dialogs_.answers << DialogAnswer::Yes;
+  dialogs_.inputs << QStringLiteral("Default");
+  EXPECT_TRUE(AddToPlaybackFile("/t/two.kvq", false));
+  EXPECT_EQ(ReadAll(playlist), "HWP$100\r\n$Title: \r\n$Author: \r\n/t/one.kvq\r\n/t/two.kvq\r\n");
+}
+
+class UnpackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp_.isValid());
+    main_.status = QStringLiteral("Bereit");
+  }
+  QString MakeArchive(const QStringList& names, const QList<QByteArray>& contents) {
+    QStringList files;
+    for (int i = 0; i < names.size(); ++i) {
+      files << temp_.filePath(QString("src%1").arg(i));
+      EXPECT_TRUE(WriteFile(files.last(), contents[i]));
+    }
+    const QString archive = temp_.filePath("list.hcp");
+    EXPECT_TRUE(CreateZip(archive, files, names));
+    return archive;
+  }
+  void ExpectPanelRestored() {
+    EXPECT_EQ(main_.status, QStringLiteral("Bereit"));
+    EXPECT_TRUE(main_.statusHistory.contains(QStringLiteral("Dekompilieren")));
+    EXPECT_FALSE(main_.progress.isEmpty());
+    EXPECT_EQ(main_.calls.count("HideProgress"), 1);
+  }
+  QTemporaryDir temp_;
+  FakeMainWindow main_;
+};
+
+TEST_F(UnpackTest, LoadsTheManifest) {
+  const QString archive = MakeArchive({"Manifest.txt", "Tour.kvq"},
+                                      {"HWP$100\r\n$Title: \r\n$Author: \r\nC:\\T\\Tour.kvq\r\n", "z"});
+  const QString folder = temp_.filePath("unpack/deep");
+  QStringList list{"old"};
+  int done = 0;
+  EXPECT_TRUE(UnpackPlaylistArchive(archive, folder, list, done));
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(list, (QStringList{"HWP$100", "$Title: ", "$Author: ", "C:\\T\\Tour.kvq"}));
+  EXPECT_EQ(ReadAll(folder + "/Tour.kvq"), "z");
+  ExpectPanelRestored();
+}
+
+TEST_F(UnpackTest, HostileArchiveIsRefused) {
+  const QString archive =
+      MakeArchive({"Manifest.txt", "../evil.kvq"}, {"HWP$100\r\n", "evil"});
+  QStringList list{"old"};
+  int done = 0;
+  EXPECT_FALSE(UnpackPlaylistArchive(archive, temp_.filePath("unpack"), list, done));
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(list, QStringList{"old"});
+  EXPECT_FALSE(QFileInfo::exists(temp_.filePath("evil.kvq")));
+  ExpectPanelRestored();
+}
+
+TEST_F(UnpackTest, ArchiveWithoutManifestFails) {
+  const QString archive = MakeArchive({"Tour.kvq"}, {"z"});
+  QStringList list;
+  int done = 0;
+  EXPECT_FALSE(UnpackPlaylistArchive(archive, temp_.filePath("unpack"), list, done));
+  EXPECT_EQ(done, 0);
+  ExpectPanelRestored();
+}
+
+}  // namespace

@@ -1,3 +1,4 @@
+#include "support/test_files.h"
 #include "model/playlist_helpers.h"
 
 #include "model/options.h"
@@ -19,17 +20,6 @@ namespace {
 
 const QString kNotAPlaylist =
     QStringLiteral("Keine Abspieldatei! \r\nDie Tour kann dieser Datei nicht hinzugefügt werden.");
-
-bool WriteFile(const QString& path, const QByteArray& data) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 class PlaylistTest : public ::testing::Test {
  protected:

@@ -1,0 +1,48 @@
+#pragma once
+// The import finisher: every reader of a foreign format fills ImportBuffer and
+// RecordingInfo, then hands over here. TransferImportBuffer builds Recording
+// from the import buffer; the small routines around it are shared by readers.
+//
+// A reader's contract, in calling order:
+//  1. RecordingInfo->InputLineCount := number of input lines; stop when
+//     CheckSampleLimit() is false.
+//  2. Preset MinTemperature 90.0, MaxTemperature -40.0 and MaxHeartRate.
+//  3. Fill the import samples 0..n.
+//  4. Fill the general data it knows (date, start time, duration, interval...,
+//     AvgHeartRate holding the SUM of the positive heart rates).
+//  5. Set ImportLastSample, Options.DataSourceType and Options.DataMode.
+//  6. Optionally RepairDistanceGaps, GuessRecordingInterval, SmoothImportSpeed,
+//     SetImportSampleTime, ComputeMovingTime.
+//  7. FinishAverages(count), TransferImportBuffer(true),
+//     ClassifyTour(Ascent, AvgHeartRatePercent).
+
+#include <QString>
+
+// "Importdatensatz übersteigt das Limit von 55000 Datenpunkten!"
+QString SampleLimitMessage();
+
+// True when RecordingInfo->InputLineCount is at most 55,000; otherwise plays
+// WAVE_10, shows the limit message and returns false.
+bool CheckSampleLimit();
+
+// Turns the heart-rate sum into the average and computes the percentages.
+void FinishAverages(int heartRateCount);
+
+// Difficulty class from the ascent, intensity level from the average heart
+// rate in percent of the maximum.
+void ClassifyTour(int ascent, int avgHeartRatePercent);
+
+// Builds Recording from ImportBuffer (rebuild) or only recounts the totals.
+void TransferImportBuffer(bool rebuild);
+
+// Zone times of the loaded recording from its heart rates and elapsed seconds.
+void AccumulateZoneTimes();
+void AddZoneTime(int heartRate, int seconds);
+
+int GuessRecordingInterval(int t0, int t1, int t2, int t3, int mode);
+void SmoothImportSpeed(int kind);
+void DeriveImportSpeed(int kind);
+void SetImportSampleTime(int startSeconds, int elapsedSeconds, int sampleIndex, int& hours,
+                         int& minutes, int& seconds, int& dayOffset, int& totalSeconds);
+void ComputeMovingTime(int startSeconds, int intervalSeconds, int& movingSeconds);
+double RepairDistanceGaps(int lastIndex, bool flag, double distanceSoFar);

@@ -1,0 +1,154 @@
+#include "model/read_list.h"
+
+#include "platform/atomic_file.h"
+#include "platform/cp1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <zlib.h>
+
+namespace {
+
+QByteArray ReadWholeFile(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw ReadListError("Datei kann nicht gelesen werden: " + fileName.toStdString());
+  return file.readAll();
+}
+
+}  // namespace
+
+QByteArray ListToText(const QStringList& list) {
+  QByteArray text;
+  qsizetype size = 0;
+  for (const QString& line : list) size += line.size() + 2;
+  text.reserve(size);
+  for (const QString& line : list) {
+    text += UnicodeToCp1252(line);
+    text += "\r\n";
+  }
+  return text;
+}
+
+QStringList TextToList(const QByteArray& text) {
+  QStringList lines;
+  const char* data = text.constData();
+  const qsizetype n = text.size();
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char c = data[i];
+    if (c != '\r' && c != '\n') continue;
+    lines.append(Cp1252ToUnicode(QByteArray::fromRawData(data + start, i - start)));
+    if (c == '\r' && i + 1 < n && data[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) lines.append(Cp1252ToUnicode(QByteArray::fromRawData(data + start, n - start)));
+  return lines;
+}
+
+bool CompressStream(const QByteArray& source, QByteArray& target) {
+  uLongf bound = compressBound(uLong(source.size()));
+  const qsizetype offset = target.size();
+  target.resize(offset + qsizetype(bound));
+  const int rc = compress2(reinterpret_cast<Bytef*>(target.data() + offset), &bound,
+                           reinterpret_cast<const Bytef*>(source.constData()), uLong(source.size()),
+                           Z_BEST_COMPRESSION);
+  if (rc != Z_OK) {
+    target.resize(offset);
+    return false;
+  }
+  target.resize(offset + qsizetype(bound));
+  return true;
+}
+
+bool DecompressStream(const QByteArray& source, QByteArray& target, qsizetype maxSize) {
+  target.clear();
+  if (source.isEmpty()) return true;
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return false;
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(source.constData()));
+  stream.avail_in = uInt(source.size());
+  // Profile text usually deflates to a fifth or less; start there and grow.
+  qsizetype capacity = qMin<qsizetype>(maxSize, qMax<qsizetype>(4096, source.size() * 6));
+  target.resize(capacity);
+  qsizetype produced = 0;
+  int rc = Z_OK;
+  while (true) {
+    if (produced == capacity) {
+      if (capacity >= maxSize) {
+        rc = Z_BUF_ERROR;
+        break;
+      }
+      capacity = qMin<qsizetype>(maxSize, capacity * 2);
+      target.resize(capacity);
+    }
+    stream.next_out = reinterpret_cast<Bytef*>(target.data() + produced);
+    stream.avail_out = uInt(qMin<qsizetype>(capacity - produced, qsizetype(1) << 30));
+    const uInt before = stream.avail_out;
+    rc = inflate(&stream, Z_NO_FLUSH);
+    produced += before - stream.avail_out;
+    if (rc == Z_STREAM_END) break;
+    if (rc != Z_OK) break;
+    if (stream.avail_in == 0 && stream.avail_out != 0) {
+      rc = Z_DATA_ERROR;  // truncated stream
+      break;
+    }
+  }
+  inflateEnd(&stream);
+  if (rc != Z_STREAM_END) {
+    target.clear();
+    return false;
+  }
+  target.resize(produced);
+  return true;
+}
+
+TMyReadList::TMyReadList(bool detectCompressed) : DetectCompressed(detectCompressed) {}
+
+bool TMyReadList::LoadFromFile(const QString& fileName) {
+  if (!QFileInfo(fileName).isFile()) return false;
+  Lines.clear();
+  EndOfList = true;
+  Position = 0;
+  const QByteArray bytes = ReadWholeFile(fileName);
+  if (DetectCompressed && StartsDeflated(bytes)) {
+    QByteArray text;
+    if (!DecompressStream(bytes, text))
+      throw ReadListError("Daten konnten nicht entpackt werden: " + fileName.toStdString());
+    Lines = TextToList(text);
+  } else {
+    Lines = TextToList(bytes);
+  }
+  EndOfList = Lines.isEmpty();
+  return true;
+}
+
+void TMyReadList::ReadLine(QString& line) {
+  line.clear();
+  if (EndOfList) return;
+  line = Lines.at(Position);
+  ++Position;
+  if (Position > Lines.size() - 1) EndOfList = true;
+}
+
+void TMyReadList::LoadListCompressed(QStringList& list, const QString& fileName, bool inflate) {
+  list.clear();
+  const QByteArray bytes = ReadWholeFile(fileName);
+  if (inflate && StartsDeflated(bytes)) {
+    QByteArray text;
+    if (!DecompressStream(bytes, text))
+      throw ReadListError("Daten konnten nicht entpackt werden: " + fileName.toStdString());
+    list = TextToList(text);
+  } else {
+    list = TextToList(bytes);
+  }
+}
+
+void TMyReadList::SaveListCompressed(const QStringList& list, const QString& fileName) {
+  QByteArray packed;
+  if (!CompressStream(ListToText(list), packed))
+    throw ReadListError("Daten konnten nicht gepackt werden");
+  QString error;
+  if (!WriteFileAtomically(fileName, packed, &error))
+    throw ReadListError("Datei konnte nicht geschrieben werden: " + error.toStdString());
+}

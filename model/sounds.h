@@ -1,0 +1,5 @@
+#pragma once
+// Feedback sounds "WAVE_<number>": played only while the sounds setting is on.
+
+// Plays the sound through the main window's services when sounds are on.
+void PlayWaveResource(int number);

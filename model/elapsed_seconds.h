@@ -1,0 +1,33 @@
+#pragma once
+// Elapsed seconds from the times of day of consecutive samples. A day is
+// counted when the clock falls back by more than twelve hours against the
+// previous sample's clock (a recording running past midnight); small backward
+// steps (duplicate or out-of-order times) add no day.
+
+class ElapsedSecondsCounter {
+ public:
+  // The elapsed seconds of the next sample with this clock time (seconds of
+  // the day); the first sample's clock becomes the start and gives 0.
+  int Next(int clockSeconds) {
+    if (!started_) {
+      started_ = true;
+      start_ = clockSeconds;
+      previous_ = clockSeconds;
+      return 0;
+    }
+    if (clockSeconds < previous_ - HalfDay) ++days_;
+    previous_ = clockSeconds;
+    return clockSeconds + 86400 * days_ - start_;
+  }
+
+  bool Started() const { return started_; }
+  int StartSeconds() const { return start_; }
+  int Days() const { return days_; }
+
+ private:
+  static constexpr int HalfDay = 43200;
+  bool started_ = false;
+  int start_ = 0;
+  int previous_ = 0;
+  int days_ = 0;
+};

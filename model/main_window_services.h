@@ -9,6 +9,9 @@
 
 enum class CursorShape { Default, Hourglass, PageAnimation };
 
+// The system's own alert sounds that accompany warnings and errors.
+enum class SystemSound { Warning, Error };
+
 class MainWindowServices {
  public:
   virtual ~MainWindowServices() = default;
@@ -31,6 +34,8 @@ class MainWindowServices {
 
   // Feedback sound "WAVE_<number>" (played only while sounds are on).
   virtual void PlayWave(int number) {}
+  // The system's warning or error sound.
+  virtual void PlaySystemSound(SystemSound sound) {}
 
   // The main window's side of clearing the loaded recording: fixed axis,
   // page list and label, status lamp, percent-marker commands, cached

@@ -6,3 +6,7 @@
 void PlayWaveResource(int number) {
   if (Options.SoundsEnabled) MainWindow().PlayWave(number);
 }
+
+void PlayWarningSound() { MainWindow().PlaySystemSound(SystemSound::Warning); }
+
+void PlayErrorSound() { MainWindow().PlaySystemSound(SystemSound::Error); }

@@ -3,3 +3,7 @@
 
 // Plays the sound through the main window's services when sounds are on.
 void PlayWaveResource(int number);
+
+// The warning and error sounds that go with messages (the system's own).
+void PlayWarningSound();
+void PlayErrorSound();

@@ -28,6 +28,7 @@ class FakeMainWindow : public MainWindowServices {
   void CheckCommand(const QString& name, bool checked) override { checked_[name] = checked; }
   bool IsCommandChecked(const QString& name) const override { return checked_.value(name); }
   void PlayWave(int number) override { waves << number; }
+  void PlaySystemSound(SystemSound sound) override { systemSounds << sound; }
   void RecordingCleared() override { calls << QStringLiteral("RecordingCleared"); }
   void ProofMode() override { calls << QStringLiteral("ProofMode"); }
   void UpdateMainCaption() override { calls << QStringLiteral("UpdateMainCaption"); }
@@ -45,6 +46,7 @@ class FakeMainWindow : public MainWindowServices {
   QStringList statusHistory;
   QList<CursorShape> cursors;
   QList<int> waves;
+  QList<SystemSound> systemSounds;
 
  private:
   QMap<QString, bool> enabled_;

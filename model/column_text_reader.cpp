@@ -1,0 +1,252 @@
+// Column texts of other programs, five layouts (decimal point unless said):
+//  Mode 0  heading "JVQTextimport Typ0", then distance km TAB altitude m.
+//  Mode 1  from line 0 "distance,altitude,name"; after the first empty line
+//          only "Url=" and "IDPercorso=" lines are looked at.
+//  Mode 2  heading "Zeit:..." (time, distance, altitude, speed, heart rate,
+//          temperature) or "Fahrzeit:..." (riding time first, then time of
+//          day and the same columns); decimal comma when exports use it.
+//          Line 0 is that column heading and never a sample.
+//  Mode 3  heading "Strecken...", then distance m TAB altitude m (further
+//          TAB-separated values are ignored).
+//  Mode 4  heading "Strecke...", lines up to the "ANZAHL" line skipped, then
+//          blank-free TAB-separated lines, distance km (comma or point) first.
+// Only mode 2 has times; the others get a duration that assumes 20 km/h.
+
+#include "model/column_text_readers.h"
+
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/string_utils.h"
+#include "model/time_utils.h"
+#include "platform/format_settings.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+struct ColumnPoint {
+  double distance = 0;
+  int altitude = 0;
+};
+
+bool ParseAltitude(const QString& text, int& altitude) {
+  double value = 0;
+  if (!TryStrToFloat(text, value)) return false;
+  altitude = static_cast<int>(std::clamp<int64_t>(Round(value), std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+  return true;
+}
+
+bool ParsePoint(const QString& distanceText, const QString& altitudeText, double scale,
+                ColumnPoint& point) {
+  double distance = 0;
+  int altitude = 0;
+  if (!TryStrToFloat(distanceText, distance) || !ParseAltitude(altitudeText, altitude))
+    return false;
+  point.distance = distance * scale;
+  point.altitude = altitude;
+  return true;
+}
+
+// A sample of the layouts without times, heart rates and speeds.
+void WritePoint(int index, const ColumnPoint& point, const QString& comment) {
+  THRMType& buffer = *ImportBuffer;
+  buffer.Comment[index] = comment;
+  buffer.Distance[index] = point.distance;
+  buffer.Altitude[index] = point.altitude;
+  buffer.TimeText[index] = QStringLiteral("00:00:00");
+  buffer.HeartRate[index] = 0;
+  buffer.Speed[index] = 0;
+  buffer.Temperature[index] = NoTemperature;
+  buffer.Cadence[index] = 0;
+  buffer.Power[index] = 0;
+}
+
+class ColumnTextSource {
+ public:
+  ColumnTextSource(const QStringList& lines, TextImportFrame& frame)
+      : lines_(lines), frame_(frame), count_(static_cast<int>(lines.size())) {}
+
+  // Each returns the number of samples written.
+  int ReadTabPairs(int separators, double scale);  // modes 0 and 3
+  int ReadCommaList();                             // mode 1
+  int ReadTimed(QString& lastRidingTime, QString& firstTime);  // mode 2
+  int ReadCleanedTable();                          // mode 4
+
+ private:
+  bool Full(int samples) const { return samples >= SampleArraySize; }
+
+  const QStringList& lines_;
+  TextImportFrame& frame_;
+  const int count_;
+};
+
+int ColumnTextSource::ReadTabPairs(int separators, double scale) {
+  int samples = 0;
+  for (int line = 1; line < count_ && !Full(samples); ++line) {
+    frame_.Progress(line);
+    QString first, second;
+    if (separators == 1) {
+      const QStringList fields = SplitFields(1, QLatin1Char('\t'), lines_[line]);
+      first = fields[0];
+      second = fields[1];
+    } else {
+      // The first two values, however many follow.
+      const QStringList values = lines_[line].split(QLatin1Char('\t'));
+      first = values.value(0);
+      second = values.value(1);
+    }
+    ColumnPoint point;
+    if (!ParsePoint(first, second, scale, point)) continue;
+    WritePoint(samples++, point, QString());
+  }
+  return samples;
+}
+
+int ColumnTextSource::ReadCommaList() {
+  THRMGenType& info = *RecordingInfo;
+  int samples = 0;
+  bool listEnded = false;
+  ColumnPoint point;
+  for (int line = 0; line < count_; ++line) {
+    frame_.Progress(line);
+    const QString& text = lines_[line];
+    if (listEnded) {
+      if (text.contains(QLatin1String("Url="))) info.Link = text.mid(11);
+      if (text.contains(QLatin1String("IDPercorso="))) info.TourName = text.mid(11);
+      continue;
+    }
+    if (text.trimmed().isEmpty()) {
+      listEnded = true;
+      continue;
+    }
+    if (Full(samples)) continue;
+    const QStringList fields = SplitFields(2, QLatin1Char(','), text);
+    // An unreadable line repeats the point before; the distance is read first.
+    double distance = 0;
+    if (TryStrToFloat(fields[0], distance)) {
+      point.distance = distance;
+      ParseAltitude(fields[1], point.altitude);
+    }
+    QString comment;
+    if (fields[2].size() > 3)
+      comment = fields[1] + QLatin1Char(' ') + fields[2].mid(1, fields[2].size() - 2);
+    WritePoint(samples++, point, comment);
+  }
+  return samples;
+}
+
+int ColumnTextSource::ReadTimed(QString& lastRidingTime, QString& firstTime) {
+  const bool ridingTimeFirst = !lines_.isEmpty() && lines_[0].startsWith(QLatin1String("Fahrzeit:"));
+  const int offset = ridingTimeFirst ? 1 : 0;
+  const int separators = ridingTimeFirst ? 7 : 6;
+  THRMType& buffer = *ImportBuffer;
+  int samples = 0;
+  for (int line = 1; line < count_ && !Full(samples); ++line) {
+    frame_.Progress(line);
+    const QStringList fields = SplitFields(separators, QLatin1Char('\t'), lines_[line]);
+    double distance = 0, speed = 0, heartRate = 0, temperature = 0;
+    int altitude = 0;
+    if (!TryStrToFloat(fields[offset + 1], distance) ||
+        !ParseAltitude(fields[offset + 2], altitude) ||
+        !TryStrToFloat(fields[offset + 3], speed) ||
+        !TryStrToFloat(fields[offset + 4], heartRate) ||
+        !TryStrToFloat(fields[offset + 5], temperature))
+      continue;
+    const int i = samples++;
+    buffer.Comment[i].clear();
+    buffer.TimeText[i] = fields[offset];
+    buffer.Distance[i] = distance;
+    buffer.Altitude[i] = altitude;
+    buffer.Speed[i] = speed;
+    buffer.HeartRate[i] = TextImportFrame::CutHeartRate(Round(heartRate));
+    buffer.Temperature[i] = temperature;
+    buffer.Cadence[i] = 0;
+    buffer.Power[i] = 0;
+    frame_.CountSample(i, true);
+    lastRidingTime = fields[0];
+    if (i == 0 && ridingTimeFirst) firstTime = fields[offset];
+  }
+  return samples;
+}
+
+int ColumnTextSource::ReadCleanedTable() {
+  int first = count_;
+  for (int line = 1; line < count_; ++line) {
+    if (lines_[line].left(6).toUpper() == QLatin1String("ANZAHL")) {
+      first = line + 1;
+      break;
+    }
+  }
+  int samples = 0;
+  for (int line = first; line < count_ && !Full(samples); ++line) {
+    frame_.Progress(line);
+    const QStringList fields = SplitFields(6, QLatin1Char('\t'), StrRemoveSpaces(lines_[line]));
+    QString distance = fields[0];
+    distance.replace(QLatin1Char(','), QLatin1Char('.'));
+    ColumnPoint point;
+    if (!ParsePoint(distance, fields[1], 1.0, point)) continue;
+    WritePoint(samples++, point, QString());
+  }
+  return samples;
+}
+
+// Hours at 20 km/h, rounded to half hours.
+QString AssumedDuration(double distance) {
+  const int64_t hours = Trunc(distance / 20.0);
+  const bool halfHour = Round(distance) % 20 != 0;
+  return QString::asprintf("%.2lld", static_cast<long long>(hours)) +
+         (halfHour ? QStringLiteral(":30:00") : QStringLiteral(":00:00"));
+}
+
+}  // namespace
+
+bool ReadColumnText(const QStringList& Lines, int Mode) {
+  if (Mode < 0 || Mode > 4) return false;
+  TextImportFrame frame;
+  if (!frame.Begin(Lines, true)) return false;
+
+  ColumnTextSource source(Lines, frame);
+  QString lastRidingTime;
+  QString firstTime;
+  int samples = 0;
+  {
+    const bool comma = Mode == 2 && Options.CommaDecimals;
+    DecimalPointGuard separator(comma ? QLatin1Char(',') : QLatin1Char('.'));
+    switch (Mode) {
+      case 0: samples = source.ReadTabPairs(1, 1.0); break;
+      case 1: samples = source.ReadCommaList(); break;
+      case 2: samples = source.ReadTimed(lastRidingTime, firstTime); break;
+      case 3: samples = source.ReadTabPairs(2, 0.001); break;
+      default: samples = source.ReadCleanedTable(); break;
+    }
+  }
+  frame.End();
+
+  THRMGenType& info = *RecordingInfo;
+  const double distance = samples > 0 ? ImportBuffer->Distance[samples - 1] : 0.0;
+  info.Date = FormatDateText(ClockToday());
+  info.Distance = distance;
+  info.Interval = 0;
+
+  if (Mode == 2) {
+    info.StartTime = firstTime.isEmpty() ? QStringLiteral("00:00:00") : firstTime;
+    info.Duration = lastRidingTime;
+    info.MovingTime = lastRidingTime;
+    int seconds = 0;
+    const int minutes = HmsToSeconds(lastRidingTime, seconds) ? seconds / 60 : 0;
+    info.AvgSpeed = minutes > 0 ? distance * 60.0 / minutes : 0.0;
+    frame.FinishHeartRates();
+    return frame.Build(samples, ColumnTextTimedDataKind);
+  }
+
+  info.StartTime = QStringLiteral("12:00:00");
+  info.Duration = AssumedDuration(distance);
+  info.MovingTime = info.Duration;
+  frame.FinishHeartRates();
+  info.AvgHeartRate = 0;
+  info.PeakHeartRatePercent = 0;
+  info.AvgHeartRatePercent = 0;
+  return frame.Build(samples, ColumnTextDataKind, 1);
+}

@@ -1,0 +1,109 @@
+#pragma once
+// Readers of the text exports of other programs and devices: record tables
+// ("Satz" TAB "Puls"), TRP files, iBike CSV files and the five column-text
+// layouts. Each one fills ImportBuffer and RecordingInfo from lines already
+// loaded and hands over to the import finisher. The caller clears the loaded
+// recording first (MakeFree) and has the settings loaded.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+// Outcome of a reader that can meet a row it cannot convert.
+//  Loaded    - at least two samples; the recording was built.
+//  NotLoaded - the sample limit refused the lines, or fewer than two samples
+//              were read; nothing was built.
+//  Failed    - a row could not be converted (an unreadable row kind or
+//              distance, a TRP start row on the last line, an unreadable
+//              waypoint time while split times are shown as riding time).
+//              Reading stopped there, nothing was built and the progress bar
+//              is hidden; the import dispatcher reports "Error-Code 1103:
+//              Profildaten konnten nicht konvertiert werden".
+enum class TextImportResult { Loaded, NotLoaded, Failed };
+
+// Data kinds (TOptions.DataMode / DataSourceType) these readers set.
+constexpr int RecordTableDataKind = 1;
+constexpr int ColumnTextDataKind = 3;
+constexpr int ColumnTextTimedDataKind = 5;
+constexpr int TrpDataKind = 8;
+constexpr int IBikeDataKind = 15;
+
+// Record table, TAB-separated, heading in line 0.
+TextImportResult ImportRecordTableText(const QStringList& Lines);
+// True only for TextImportResult::Loaded.
+bool ReadRecordTableText(const QStringList& Lines);
+
+// TRP file, comma-separated; a marker line switches to the form with speed.
+TextImportResult ImportTrpFile(const QStringList& Lines);
+bool ReadTrpFile(const QStringList& Lines);
+
+// iBike CSV (decimal point; imperial when the heading says "english"). Always
+// builds the recording from what it could read and returns true.
+bool ReadIBikeCsv(const QStringList& Lines);
+
+// Column text, Mode 0..4 (see the layouts in column_text_reader.cpp). False
+// when fewer than two samples were read, the limit refused the lines or the
+// mode is unknown.
+bool ReadColumnText(const QStringList& Lines, int Mode);
+
+// ---- The frame the readers share ----------------------------------------------
+// Limit check, progress, per-sample totals, moving time, duration and the
+// hand-over to the finisher.
+
+class TextImportFrame {
+ public:
+  // Sets InputLineCount, checks the sample limit (when asked), presets the
+  // temperature extremes, resets the running values and shows the progress
+  // bar. False when the limit check refused the lines.
+  bool Begin(const QStringList& Lines, bool CheckLimit);
+  void Progress(int LineIndex);
+  // Hides the progress bar (every way out).
+  void End();
+
+  // The heart rate of a file value, cut to the settings' maximum heart rate;
+  // never negative.
+  static uint16_t CutHeartRate(int64_t Value);
+
+  // Heart-rate sum and count, peak heart rate, top speed and (WithTemperature)
+  // the temperature extremes of import sample Index.
+  void CountSample(int Index, bool WithTemperature);
+
+  // Adds the clock time from Previous to Time (a day more when it runs
+  // backwards) when Speed reaches the moving threshold. Texts that are no
+  // time add nothing.
+  void AddMovingTime(const QString& Previous, const QString& Time, double Speed);
+  void AddMovingSeconds(int64_t Seconds) { MovingSeconds += Seconds; }
+
+  // Duration from StartTime to LastTime, moving time, average speeds and
+  // distance. A duration of a day or more switches the view to the time axis.
+  void SetTimeTotals(const QString& LastTime, double LastDistance);
+  // Duration given in seconds (readers without a time of day per sample).
+  void SetTimeTotals(int64_t DurationSeconds, double LastDistance);
+
+  // MaxHeartRate from the settings, the heart-rate sum, FinishAverages.
+  void FinishHeartRates();
+
+  // ImportLastSample := SampleCount - 1. With two or more samples (or Always)
+  // sets the data kind, runs TransferImportBuffer(true) and ClassifyTour with
+  // the ascent and LevelPercent (the average heart rate in percent when not
+  // given); true when the recording was built.
+  bool Build(int SampleCount, int DataKind, std::optional<int> LevelPercent = std::nullopt,
+             bool Always = false);
+
+  int HeartRateCount = 0;
+  int64_t HeartRateSum = 0;
+  int64_t MovingSeconds = 0;
+
+ private:
+  int lineCount_ = 0;
+};
+
+// "hh:mm:ss" of a non-negative number of seconds; hours may exceed 99.
+QString TextImportHms(int64_t Seconds);
+
+// "WP" + Number + " (" + time + ")": the riding time since StartTime when
+// split times are shown as riding time, else Time itself. False when the
+// riding time cannot be computed from the texts.
+bool TextImportWaypointLabel(int Number, const QString& Time, QString& Label);

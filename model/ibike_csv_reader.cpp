@@ -1,0 +1,165 @@
+// iBike CSV files (decimal point). Line 0 names the units ("english" =
+// miles and feet), line 1 the start (year, month, day, hour, minute, second),
+// line 3 the interval in field 4; from line 5 on one sample per line:
+// 0 speed, 2 power W, 3 distance, 4 cadence, 5 heart rate, 6 altitude.
+
+#include "model/column_text_readers.h"
+
+#include "model/convert.h"
+#include "model/import_finisher.h"
+#include "model/number_utils.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/string_utils.h"
+#include "model/time_utils.h"
+#include "platform/format_settings.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int FirstSampleLine = 5;
+
+// Comma-separated, or blank-separated when the comma split leaves field 0 empty.
+QStringList IBikeFields(int separators, const QString& line) {
+  QStringList fields = SplitFields(separators, QLatin1Char(','), line);
+  if (fields[0].isEmpty()) fields = SplitFields(separators, QLatin1Char(' '), line);
+  return fields;
+}
+
+QString WithoutCommas(const QString& text) {
+  return StrReplace(text, QStringLiteral(","), QString(), ReplaceAll);
+}
+
+class IBikeReader {
+ public:
+  // Reads line Index; false when the line cannot be converted, which ends
+  // the reading (the samples read so far are kept).
+  bool ReadLine(int index, const QString& line);
+  // True once the sample after the last one the recording can hold came in.
+  bool LimitReached() const { return samples_ > MaxSamples; }
+  int SampleCount() const;
+
+ private:
+  bool ReadStart(const QString& line);
+  bool ReadInterval(const QString& line);
+  bool ReadSample(const QString& line);
+
+  TConvertClass convert_;
+  int64_t startSeconds_ = 0;
+  int samples_ = 0;
+};
+
+bool IBikeReader::ReadLine(int index, const QString& line) {
+  switch (index) {
+    case 0: {
+      RecordingInfo->TourName = QStringLiteral("iBike Import");
+      CommentLines << QStringLiteral("iBike Import");
+      const QStringList fields = IBikeFields(2, line);
+      convert_.Mode = WithoutCommas(fields[2]).trimmed() == QLatin1String("english") ? 1 : 0;
+      return true;
+    }
+    case 1:
+      return ReadStart(line);
+    case 3:
+      return ReadInterval(line);
+    case 2:
+    case 4:
+      return true;
+    default:
+      return ReadSample(line);
+  }
+}
+
+bool IBikeReader::ReadStart(const QString& line) {
+  const QStringList fields = IBikeFields(5, line);
+  int month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (!TryStrToInt(fields[1], month) || !TryStrToInt(fields[2], day) ||
+      !TryStrToInt(fields[3], hour) || !TryStrToInt(fields[4], minute))
+    return false;
+  const QString secondText = WithoutCommas(fields[5]);
+  if (!TryStrToInt(secondText, second) &&
+      (secondText.size() < 2 || !TryStrToInt(secondText.chopped(2), second)))
+    return false;
+  THRMGenType& info = *RecordingInfo;
+  info.Date = QString::asprintf("%.2d.%.2d.", day, month) + fields[0];
+  info.StartTime = QString::asprintf("%.2d:%.2d:%.2d", hour, minute, second);
+  startSeconds_ = int64_t(hour) * 3600 + int64_t(minute) * 60 + second;
+  return true;
+}
+
+bool IBikeReader::ReadInterval(const QString& line) {
+  const QStringList fields = IBikeFields(7, line);
+  double interval = 0;
+  if (!TryStrToFloat(fields[4], interval)) return false;
+  RecordingInfo->Interval = static_cast<uint16_t>(std::clamp(RoundHalfAway(interval), 0, 0xFFFF));
+  return true;
+}
+
+bool IBikeReader::ReadSample(const QString& line) {
+  const QStringList fields = IBikeFields(7, line);
+  double speed = 0, power = 0, distance = 0, cadence = 0, heartRate = 0, altitude = 0;
+  if (!TryStrToFloat(fields[0], speed) || !TryStrToFloat(fields[2], power) ||
+      !TryStrToFloat(fields[3], distance) || !TryStrToFloat(fields[4], cadence) ||
+      !TryStrToFloat(fields[5], heartRate) || !TryStrToFloat(fields[6], altitude))
+    return false;
+
+  THRMType& buffer = *ImportBuffer;
+  const int i = samples_;
+  const int64_t clock = (startSeconds_ + int64_t(i) * RecordingInfo->Interval) % SecondsPerDay;
+  buffer.Comment[i].clear();
+  buffer.TimeText[i] = TextImportHms(clock < 0 ? clock + SecondsPerDay : clock);
+  buffer.Speed[i] = convert_.MilesToKm(speed);
+  buffer.Power[i] = static_cast<double>(Round(power));
+  buffer.Distance[i] = convert_.MilesToKm(distance);
+  buffer.Cadence[i] = static_cast<uint16_t>(std::clamp<int64_t>(Round(cadence), 0, 0xFFFF));
+  buffer.HeartRate[i] = TextImportFrame::CutHeartRate(Round(heartRate));
+  buffer.Altitude[i] = convert_.FeetToMetres(altitude);
+  buffer.Temperature[i] = NoTemperature;
+  ++samples_;
+  return true;
+}
+
+int IBikeReader::SampleCount() const {
+  // Reading stops right after the sample at the last array index; of those
+  // 55,001 samples the recording keeps 54,999.
+  return LimitReached() ? MaxSamples - 1 : samples_;
+}
+
+}  // namespace
+
+bool ReadIBikeCsv(const QStringList& Lines) {
+  TextImportFrame frame;
+  frame.Begin(Lines, false);
+
+  IBikeReader reader;
+  {
+    DecimalPointGuard decimalPoint;
+    const int lineCount = static_cast<int>(Lines.size());
+    for (int line = 0; line < lineCount; ++line) {
+      frame.Progress(line);
+      if (!reader.ReadLine(line, Lines[line])) break;
+      if (line >= FirstSampleLine && reader.LimitReached()) {
+        // The same warning as the sample limit check; more than 55,000 lines
+        // came in, so the check refuses and warns.
+        CheckSampleLimit();
+        break;
+      }
+    }
+  }
+  frame.End();
+
+  const THRMType& buffer = *ImportBuffer;
+  THRMGenType& info = *RecordingInfo;
+  const int samples = reader.SampleCount();
+  for (int i = 0; i < samples; ++i) {
+    frame.CountSample(i, false);
+    if (i > 0 && buffer.Speed[i] >= Options.NetTimeLevel) frame.AddMovingSeconds(info.Interval);
+  }
+  frame.SetTimeTotals(int64_t(samples) * info.Interval,
+                      samples > 0 ? buffer.Distance[samples - 1] : 0.0);
+  Options.PowerOrigin = 1;
+  frame.FinishHeartRates();
+  frame.Build(samples, IBikeDataKind, std::nullopt, true);
+  return true;
+}

@@ -1,0 +1,138 @@
+// Record tables: a heading line holding "Satz" TAB "Puls", then one row per
+// line, 11 TAB separators. Field 0 is the row kind: 0 and 4 carry a distance
+// (0.1 km and 0.01 km steps), 1 is a waypoint, 2 and 3 carry only a time.
+// Fields: 1 heart rate, 2 speed km/h, 4 distance, 5 temperature x 10,
+// 6 altitude m, 8 time of day, 9 date (line 1 only).
+
+#include "model/column_text_readers.h"
+
+#include "model/recording.h"
+#include "model/string_utils.h"
+#include "model/time_utils.h"
+#include "platform/format_settings.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int RecordTableSeparators = 11;
+
+// Interval from the first two distinct times of distance rows, taken once.
+struct IntervalDetector {
+  bool haveFirst = false;
+  bool done = false;
+  QString firstTime;
+
+  void DistanceRow(const QString& time, const QString& previousLineTime) {
+    if (done) return;
+    if (!haveFirst) {
+      haveFirst = true;
+      firstTime = time;
+      return;
+    }
+    if (time == previousLineTime) return;
+    done = true;
+    int from = 0, to = 0;
+    if (!HmsToSeconds(firstTime, from) || !HmsToSeconds(time, to)) return;
+    int64_t seconds = int64_t(to) - from;
+    if (seconds < 0) seconds += SecondsPerDay;
+    RecordingInfo->Interval = static_cast<uint16_t>(std::min<int64_t>(seconds, 0xFFFF));
+  }
+};
+
+}  // namespace
+
+TextImportResult ImportRecordTableText(const QStringList& Lines) {
+  TextImportFrame frame;
+  if (!frame.Begin(Lines, true)) return TextImportResult::NotLoaded;
+
+  THRMType& buffer = *ImportBuffer;
+  THRMGenType& info = *RecordingInfo;
+  IntervalDetector interval;
+  int samples = 0;
+  int waypoints = 0;  // kind-1 rows seen
+  double distance = 0;
+  int heartRate = 0;
+  int altitude = 0;
+  double speed = 0;
+  double temperature = NoTemperature;
+  QString time;
+  QString previousLineTime;
+
+  const int lineCount = static_cast<int>(Lines.size());
+  for (int line = 1; line < lineCount && samples < SampleArraySize; ++line) {
+    frame.Progress(line);
+    const QStringList fields = SplitFields(RecordTableSeparators, QLatin1Char('\t'), Lines[line]);
+    int kind = 0;
+    if (!TryStrToInt(fields[0], kind)) {
+      frame.End();
+      return TextImportResult::Failed;
+    }
+    if (line == 1) {
+      info.StartTime = fields[8];
+      info.Date = fields[9];
+    }
+
+    QString comment;
+    switch (kind) {
+      case 0:
+      case 4: {
+        double value = 0;
+        if (!TryStrToFloat(fields[4], value)) {
+          frame.End();
+          return TextImportResult::Failed;
+        }
+        distance = value * (kind == 0 ? 0.1 : 0.01);
+        time = fields[8];
+        interval.DistanceRow(time, previousLineTime);
+        break;
+      }
+      case 1:
+        time = fields[8];
+        // The first waypoint row marks the start; the later ones are numbered.
+        if (waypoints > 0 && !TextImportWaypointLabel(waypoints, time, comment)) {
+          frame.End();
+          return TextImportResult::Failed;
+        }
+        ++waypoints;
+        break;
+      case 2:
+      case 3:
+        time = fields[8];
+        break;
+      default:
+        break;
+    }
+    previousLineTime = fields[8];
+
+    int intValue = 0;
+    double floatValue = 0;
+    if (TryStrToInt(fields[1], intValue)) heartRate = intValue;
+    if (TryStrToFloat(fields[2], floatValue)) speed = floatValue;
+    if (TryStrToFloat(fields[5], floatValue)) temperature = floatValue / 10.0;
+    if (TryStrToInt(fields[6], intValue)) altitude = intValue;
+
+    buffer.Comment[samples] = comment;
+    buffer.Distance[samples] = distance;
+    buffer.Altitude[samples] = altitude;
+    buffer.TimeText[samples] = time;
+    buffer.HeartRate[samples] = TextImportFrame::CutHeartRate(heartRate);
+    buffer.Speed[samples] = speed;
+    buffer.Temperature[samples] = temperature;
+    buffer.Cadence[samples] = 0;
+    buffer.Power[samples] = 0;
+    frame.CountSample(samples, true);
+    if (line >= 2) frame.AddMovingTime(buffer.TimeText[samples - 1], time, speed);
+    ++samples;
+  }
+  frame.End();
+
+  frame.SetTimeTotals(samples > 0 ? buffer.TimeText[samples - 1] : QString(), distance);
+  frame.FinishHeartRates();
+  return frame.Build(samples, RecordTableDataKind) ? TextImportResult::Loaded
+                                                   : TextImportResult::NotLoaded;
+}
+
+bool ReadRecordTableText(const QStringList& Lines) {
+  return ImportRecordTableText(Lines) == TextImportResult::Loaded;
+}

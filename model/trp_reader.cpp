@@ -1,0 +1,141 @@
+// TRP files: comma-separated rows with 8 separators; a marker line (empty
+// field 0, field 8 starting "00") switches to 9 separators with a speed
+// column. Field 0 is the row kind: 0 is the start row, 1 and 3 carry a
+// distance, 2 is a waypoint. Fields: 1 date (first row only), 2 time of day,
+// 3 altitude m, 5 temperature x 10, 6 distance x 100 km, 7 cadence,
+// 8 heart rate, 9 speed km/h.
+
+#include "model/column_text_readers.h"
+
+#include "model/recording.h"
+#include "model/string_utils.h"
+#include "model/time_utils.h"
+#include "platform/format_settings.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int TrpSeparators = 8;
+constexpr int TrpSeparatorsWithSpeed = 9;
+
+bool IsSpeedMarker(const QStringList& fields) {
+  return fields[0].isEmpty() && fields[8].startsWith(QLatin1String("00"));
+}
+
+// The start row's look at the next row: the step from the start time to that
+// row's time is the recording interval.
+void TakeIntervalFrom(const QString& nextTime) {
+  THRMGenType& info = *RecordingInfo;
+  if (nextTime == info.StartTime) return;
+  int start = 0, next = 0;
+  if (!HmsToSeconds(info.StartTime, start) || !HmsToSeconds(nextTime, next)) return;
+  int64_t seconds = int64_t(next) - start;
+  if (seconds < 0) seconds += SecondsPerDay;  // the next row lies after midnight
+  seconds = std::min<int64_t>(seconds, 0xFFFF);
+  info.Interval = static_cast<uint16_t>(seconds == 0 ? 1 : seconds);
+}
+
+}  // namespace
+
+TextImportResult ImportTrpFile(const QStringList& Lines) {
+  TextImportFrame frame;
+  if (!frame.Begin(Lines, true)) return TextImportResult::NotLoaded;
+
+  THRMType& buffer = *ImportBuffer;
+  THRMGenType& info = *RecordingInfo;
+  int separators = TrpSeparators;
+  bool haveStart = false;
+  int samples = 0;
+  int waypoints = 0;
+  double distance = 0;
+  double previousDistance = 0;
+  double speed = 0;
+  double temperature = NoTemperature;
+  int altitude = 0;
+  int heartRate = 0;
+  QString time;
+
+  const int lineCount = static_cast<int>(Lines.size());
+  for (int line = 0; line < lineCount && samples < SampleArraySize; ++line) {
+    frame.Progress(line);
+    const QStringList fields = SplitFields(separators, QLatin1Char(','), Lines[line]);
+    if (IsSpeedMarker(fields)) {
+      separators = TrpSeparatorsWithSpeed;
+      continue;
+    }
+    int kind = 0;
+    if (!TryStrToInt(fields[0], kind)) {
+      frame.End();
+      return TextImportResult::Failed;
+    }
+    const QString rowTime = fields[2].trimmed();
+    if (!haveStart) {
+      haveStart = true;
+      info.StartTime = rowTime;
+      info.Date = fields[1];
+    }
+
+    QString comment;
+    if (kind >= 0 && kind <= 3) {
+      double value = 0;
+      if (!TryStrToFloat(fields[6], value)) {
+        frame.End();
+        return TextImportResult::Failed;
+      }
+      distance = value / 100.0;
+      time = rowTime;
+      if (kind == 0) {
+        // The start row needs a row after it.
+        if (line + 1 >= lineCount) {
+          frame.End();
+          return TextImportResult::Failed;
+        }
+        TakeIntervalFrom(SplitFields(separators, QLatin1Char(','), Lines[line + 1])[2].trimmed());
+      } else if (kind == 2) {
+        ++waypoints;
+        if (!TextImportWaypointLabel(waypoints, time, comment)) {
+          frame.End();
+          return TextImportResult::Failed;
+        }
+      }
+    }
+
+    int intValue = 0;
+    double floatValue = 0;
+    if (TryStrToInt(fields[3], intValue)) altitude = intValue;
+    if (TryStrToFloat(fields[5], floatValue)) temperature = floatValue / 10.0;
+    int cadence = 0;
+    if (!TryStrToInt(fields[7], cadence)) cadence = 0;
+    if (TryStrToInt(fields[8], intValue)) heartRate = intValue;
+    if (separators == TrpSeparatorsWithSpeed) {
+      if (TryStrToFloat(fields[9], floatValue)) speed = floatValue;
+    } else if (samples > 0) {
+      speed = info.Interval > 0 ? (distance - previousDistance) * 3600.0 / info.Interval : 0.0;
+    }
+
+    buffer.Comment[samples] = comment;
+    buffer.Distance[samples] = distance;
+    buffer.Altitude[samples] = altitude;
+    buffer.TimeText[samples] = time;
+    buffer.HeartRate[samples] = TextImportFrame::CutHeartRate(heartRate);
+    buffer.Speed[samples] = speed;
+    buffer.Temperature[samples] = temperature;
+    buffer.Cadence[samples] = static_cast<uint16_t>(std::clamp(cadence, 0, 0xFFFF));
+    buffer.Power[samples] = 0;
+    frame.CountSample(samples, true);
+    if (line >= 2 && samples > 0) frame.AddMovingTime(buffer.TimeText[samples - 1], time, speed);
+    previousDistance = distance;
+    ++samples;
+  }
+  frame.End();
+
+  frame.SetTimeTotals(samples > 0 ? buffer.TimeText[samples - 1] : QString(), distance);
+  frame.FinishHeartRates();
+  return frame.Build(samples, TrpDataKind) ? TextImportResult::Loaded
+                                           : TextImportResult::NotLoaded;
+}
+
+bool ReadTrpFile(const QStringList& Lines) {
+  return ImportTrpFile(Lines) == TextImportResult::Loaded;
+}

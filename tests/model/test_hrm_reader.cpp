@@ -1,0 +1,759 @@
+#include "model/hrm_reader.h"
+#include "model/import_finisher.h"
+#include "model/make_free.h"
+#include "model/options.h"
+#include "model/read_list.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "model/time_utils.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_main_window.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A Polar HRM file put together from its parts; the parameters are written
+// the way the watch software writes them.
+struct HrmFile {
+  int Version = 106;
+  int Monitor = 12;
+  QString SMode = QStringLiteral("000000000");
+  QString Date = QStringLiteral("20240507");
+  QString StartTime = QStringLiteral("10:00:00.0");
+  int Interval = 5;      // below 0: no "Interval=" line
+  int MaxHR = 200;       // below 0: no "MaxHR=" line
+  QStringList Sections;  // lines between the parameters and "[HRData]"
+  QStringList Rows;
+
+  QStringList Lines() const {
+    QStringList lines{QStringLiteral("[Params]"),
+                      QStringLiteral("Version=%1").arg(Version),
+                      QStringLiteral("Monitor=%1").arg(Monitor),
+                      QStringLiteral("SMode=") + SMode,
+                      QStringLiteral("Date=") + Date,
+                      QStringLiteral("StartTime=") + StartTime,
+                      QStringLiteral("Length=0:10:00.0")};
+    if (Interval >= 0) lines << QStringLiteral("Interval=%1").arg(Interval);
+    if (MaxHR >= 0) lines << QStringLiteral("MaxHR=%1").arg(MaxHR);
+    lines << QStringLiteral("RestHR=60") << QString();
+    lines << Sections << QStringLiteral("[HRData]") << Rows;
+    return lines;
+  }
+};
+
+QStringList Repeat(const QString& row, int count) {
+  QStringList rows;
+  for (int i = 0; i < count; ++i) rows << row;
+  return rows;
+}
+
+// One lap of a version-106 "[IntTimes]" section: the split time leads the
+// first line, the altitude follows the fifth TAB of the second line and the
+// temperature in tenths is the fourth value of the fourth line.
+QStringList LapBlock(const QString& split, int altitude = 0, int temperatureTenths = 0) {
+  return {split + QStringLiteral("\t130\t100\t125\t150"),
+          QStringLiteral("0\t0\t0\t0\t0\t%1").arg(altitude), QStringLiteral("0\t0\t0\t0\t0"),
+          QStringLiteral("0\t1000\t0\t%1\t0\t0").arg(temperatureTenths),
+          QStringLiteral("0\t0\t0\t0\t0\t0")};
+}
+
+QStringList CorpusLines(const char* name) {
+  return TextToList(ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/hrm/") + QLatin1String(name)));
+}
+
+class HrmReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AllocateRecordingModel();
+    savedOptions_ = Options;
+    Options = TOptions{};
+    MakeFree();
+    window.calls.clear();
+  }
+  void TearDown() override {
+    MakeFree();
+    Options = savedOptions_;
+  }
+
+  FakeMainWindow window;
+  FakeDialogService dialogs;
+
+ private:
+  TOptions savedOptions_;
+};
+
+// ---- Header rules -------------------------------------------------------------
+
+TEST_F(HrmReaderTest, HeaderGivesDateStartTimeDurationAndInterval) {
+  HrmFile file;
+  file.Date = QStringLiteral("20021120");
+  file.StartTime = QStringLiteral("14:07:44.0");
+  file.Interval = 15;
+  file.Rows = Repeat(QStringLiteral("120"), 3);
+  QStringList lines = file.Lines();
+  lines.replace(lines.indexOf(QStringLiteral("Length=0:10:00.0")),
+                QStringLiteral("Length=1:13:15.0"));
+
+  ASSERT_TRUE(ReadHrmFile(lines));
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("20.11.2002"));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("14:07:44"));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("1:13:15"));
+  EXPECT_EQ(RecordingInfo->Interval, 15);
+  EXPECT_EQ(ImportLastSample, 2);
+  EXPECT_EQ(ImportBuffer->TimeText[0], QStringLiteral("14:07:44"));
+  EXPECT_EQ(ImportBuffer->TimeText[2], QStringLiteral("14:08:14"));
+}
+
+TEST_F(HrmReaderTest, IntervalAbove480BecomesFive) {
+  const struct {
+    int interval;
+    int expected;
+  } cases[] = {{1, 1}, {238, 238}, {480, 480}, {481, 5}, {600, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.interval);
+    MakeFree();
+    HrmFile file;
+    file.Interval = c.interval;
+    file.Rows = Repeat(QStringLiteral("120"), 2);
+    ASSERT_TRUE(ReadHrmFile(file.Lines()));
+    EXPECT_EQ(RecordingInfo->Interval, c.expected);
+    int seconds = 0;
+    ASSERT_TRUE(HmsToSeconds(ImportBuffer->TimeText[1], seconds));
+    EXPECT_EQ(seconds - 10 * 3600, c.expected);
+  }
+}
+
+TEST_F(HrmReaderTest, MissingIntervalNeverReusesThePreviousOne) {
+  HrmFile file;
+  file.Interval = -1;
+  file.SMode = QStringLiteral("100000000");
+  file.Rows = Repeat(QStringLiteral("120\t250"), 3);
+  RecordingInfo->Interval = 9;
+
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  EXPECT_EQ(RecordingInfo->Interval, 0);
+  // No time passes without an interval: no distance, no speed average, and
+  // nothing divided by zero.
+  EXPECT_EQ(ImportBuffer->TimeText[2], QStringLiteral("10:00:00"));
+  EXPECT_EQ(RecordingInfo->Distance, 0.0);
+  EXPECT_EQ(RecordingInfo->AvgSpeed, 0.0);
+  EXPECT_EQ(RecordingInfo->AvgMovingSpeed, 0.0);
+}
+
+TEST_F(HrmReaderTest, MaximumHeartRateFromFileOrSettingsCutsTheSamples) {
+  const struct {
+    int fileMax;  // below 0: no "MaxHR=" line
+    int settingsMax;
+    int expectedMax;     // after the finisher (0 becomes 200 there)
+    int expectedSample;  // the sample of 230
+  } cases[] = {
+      {185, 170, 185, 185},  // the file's value wins
+      {0, 170, 170, 170},    // 0 in the file: the settings
+      {9, 170, 170, 170},    // below 10: the settings
+      {-1, 175, 175, 175},   // no line: the settings
+      {0, 0, 200, 230},      // none known anywhere: nothing is cut
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileMax);
+    MakeFree();
+    Options.MaxHeartRate = static_cast<quint16>(c.settingsMax);
+    HrmFile file;
+    file.MaxHR = c.fileMax;
+    file.Rows = QStringList{QStringLiteral("120"), QStringLiteral("230"), QStringLiteral("140")};
+    ASSERT_TRUE(ReadHrmFile(file.Lines()));
+    EXPECT_EQ(RecordingInfo->MaxHeartRate, c.expectedMax);
+    EXPECT_EQ(ImportBuffer->HeartRate[1], c.expectedSample);
+    EXPECT_EQ(ImportBuffer->HeartRate[2], 140);
+    EXPECT_EQ(RecordingInfo->PeakHeartRate, c.expectedSample);
+  }
+}
+
+TEST_F(HrmReaderTest, StartTimeBeforeMidnightRunsIntoTheNextDay) {
+  HrmFile file;
+  file.StartTime = QStringLiteral("23:59:00.0");
+  file.Interval = 60;
+  file.Rows = Repeat(QStringLiteral("120"), 3);
+
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  EXPECT_EQ(ImportBuffer->TimeText[0], QStringLiteral("23:59:00"));
+  EXPECT_EQ(ImportBuffer->TimeText[1], QStringLiteral("24:00:00"));
+  EXPECT_EQ(ImportBuffer->TimeText[2], QStringLiteral("00:01:00"));
+  ASSERT_EQ(LastSample, 2);
+  EXPECT_EQ(Recording->Seconds[1], 60);
+  EXPECT_EQ(Recording->Seconds[2], 120);
+}
+
+TEST_F(HrmReaderTest, StartTimeWithHundredthsDropsThem) {
+  HrmFile file;
+  file.StartTime = QStringLiteral("08:14:11.05");
+  file.Rows = Repeat(QStringLiteral("120"), 2);
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("08:14:11"));
+  EXPECT_EQ(ImportBuffer->TimeText[1], QStringLiteral("08:14:16"));
+}
+
+TEST_F(HrmReaderTest, IntervalThatDoesNotDivideTheHourKeepsTheClockExact) {
+  HrmFile file;
+  file.Interval = 7;
+  file.SMode = QStringLiteral("100000000");
+  file.Rows = Repeat(QStringLiteral("120\t360"), 600);  // 36.0 km/h, 0 .. 4,193 s
+
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  EXPECT_EQ(ImportBuffer->TimeText[515], QStringLiteral("11:00:05"));  // 3,605 s
+  EXPECT_EQ(ImportBuffer->TimeText[599], QStringLiteral("11:09:53"));  // 4,193 s
+  // Every sample, the first one too, adds one interval of riding.
+  EXPECT_NEAR(RecordingInfo->Distance, 600 * 7 * 36.0 / 3600, 1e-9);
+  // Averages over the whole elapsed time, not over the hour in progress.
+  EXPECT_NEAR(RecordingInfo->AvgSpeed, 42.0 * 3600 / 4193, 1e-9);
+  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("01:09:53"));
+  EXPECT_NEAR(RecordingInfo->AvgMovingSpeed, 42.0 * 3600 / 4193, 1e-9);
+  EXPECT_EQ(Recording->Seconds[LastSample], 4193);
+}
+
+// ---- Sample columns ---------------------------------------------------------------
+
+TEST_F(HrmReaderTest, SModeBitsChooseTheColumnsInTheirDocumentedOrder) {
+  // Columns: heart rate, then speed, cadence, altitude and power as far as
+  // their bits are set; further columns (balance, air pressure) follow.
+  const struct {
+    const char* smode;
+    const char* row;
+    double speed;
+    int cadence;
+    int altitude;
+  } cases[] = {
+      {"000000000", "130", 0, 0, 10},
+      {"100000000", "130\t250", 25.0, 0, 10},
+      {"010000000", "130\t85", 0, 85, 10},
+      {"001000000", "130\t420", 0, 0, 420},
+      {"110000000", "130\t250\t85", 25.0, 85, 10},
+      {"101000000", "130\t250\t420", 25.0, 0, 420},
+      {"011000000", "130\t85\t420", 0, 85, 420},
+      {"111000000", "130\t250\t85\t420", 25.0, 85, 420},
+      {"000100000", "130\t300", 0, 0, 10},
+      {"010100000", "130\t85\t300", 0, 85, 10},
+      {"001100000", "130\t420\t300", 0, 0, 420},
+      {"101100000", "130\t250\t420\t300", 25.0, 0, 420},
+      {"011100000", "130\t85\t420\t300", 0, 85, 420},
+      {"111110000", "130\t250\t85\t420\t300\t12", 25.0, 85, 420},
+      {"100000001", "130\t250\t1013", 25.0, 0, 10},
+      {"10100010", "130\t250\t-12", 25.0, 0, -12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.smode);
+    MakeFree();
+    HrmFile file;
+    file.SMode = QLatin1String(c.smode);
+    file.Rows = Repeat(QLatin1String(c.row), 2);
+    ASSERT_TRUE(ReadHrmFile(file.Lines()));
+    EXPECT_EQ(ImportBuffer->HeartRate[1], 130);
+    EXPECT_DOUBLE_EQ(ImportBuffer->Speed[1], c.speed);
+    EXPECT_EQ(ImportBuffer->Cadence[1], c.cadence);
+    EXPECT_EQ(ImportBuffer->Altitude[1], c.altitude);
+  }
+}
+
+TEST_F(HrmReaderTest, HeartRateFallsBackToTheSecondValue) {
+  const struct {
+    const char* row;
+    int heartRate;
+  } cases[] = {{"\t140", 140}, {"x\t140", 140}, {"x\ty", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    MakeFree();
+    HrmFile file;
+    file.Rows = Repeat(QLatin1String(c.row), 2);
+    ASSERT_TRUE(ReadHrmFile(file.Lines()));
+    EXPECT_EQ(ImportBuffer->HeartRate[0], c.heartRate);
+  }
+}
+
+TEST_F(HrmReaderTest, OlderVersionsReadHeartRateSpeedAltitude) {
+  const struct {
+    int version;
+    const char* row;
+    int heartRate;
+    double speed;
+    int altitude;
+  } cases[] = {
+      {102, "120\t250\t35", 120, 25.0, 350},  // altitudes in tens of metres
+      {105, "120\t250\t35", 120, 25.0, 35},
+      {102, "120\t250", 120, 25.0, 100},  // one TAB: altitude "10"
+      {105, "120\t250", 120, 25.0, 10},
+      {105, "\t150\t35", 150, 0.0, 35},  // empty heart rate: the next value
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.row) + " v" + std::to_string(c.version));
+    MakeFree();
+    HrmFile file;
+    file.Version = c.version;
+    file.SMode = QStringLiteral("111000000");  // ignored before version 106
+    file.Rows = Repeat(QLatin1String(c.row), 2);
+    ASSERT_TRUE(ReadHrmFile(file.Lines()));
+    EXPECT_EQ(ImportBuffer->HeartRate[1], c.heartRate);
+    EXPECT_DOUBLE_EQ(ImportBuffer->Speed[1], c.speed);
+    EXPECT_EQ(ImportBuffer->Altitude[1], c.altitude);
+  }
+}
+
+TEST_F(HrmReaderTest, OlderVersionKeepsThePreviousValuesFromABadOne) {
+  HrmFile file;
+  file.Version = 105;
+  file.Rows = QStringList{QStringLiteral("120\t250\t35"), QStringLiteral("130\tx\t99"),
+                          QStringLiteral("y\t300\t40"), QStringLiteral("140\t310\t41")};
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  // The bad speed keeps speed and altitude; the bad heart rate keeps all three.
+  EXPECT_EQ(ImportBuffer->HeartRate[1], 130);
+  EXPECT_DOUBLE_EQ(ImportBuffer->Speed[1], 25.0);
+  EXPECT_EQ(ImportBuffer->Altitude[1], 35);
+  EXPECT_EQ(ImportBuffer->HeartRate[2], 130);
+  EXPECT_DOUBLE_EQ(ImportBuffer->Speed[2], 25.0);
+  EXPECT_EQ(ImportBuffer->HeartRate[3], 140);
+  EXPECT_EQ(ImportBuffer->Altitude[3], 41);
+}
+
+// ---- Results without a recording -----------------------------------------------
+
+TEST_F(HrmReaderTest, UnusableFilesGiveFalseAndLeaveTheLoadedRecordingAlone) {
+  const QString params = QStringLiteral(
+      "[Params]\nVersion=106\nMonitor=12\nSMode=100000000\nDate=20240507\n"
+      "StartTime=10:00:00.0\nInterval=5\n\n[Note]\nNeue Tour\n\n");
+  const struct {
+    const char* name;
+    QString text;
+  } cases[] = {
+      {"no samples section", params},
+      {"no sample", params + QStringLiteral("[HRData]\n")},
+      {"one sample", params + QStringLiteral("[HRData]\n120\t250\n")},
+      {"samples after an empty line", params + QStringLiteral("[HRData]\n\n120\t250\n121\t251\n")},
+      {"speed no number", params + QStringLiteral("[HRData]\n120\t250\n121\tabc\n122\t260\n")},
+      {"speed column missing", params + QStringLiteral("[HRData]\n120\t250\n121\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeFree();
+    // A recording that is already loaded.
+    Recording->HeartRate[0] = 111;
+    Recording->Distance[3] = 1.5;
+    LastSample = 3;
+    ImportLastSample = 3;
+    RecordingInfo->TourName = QStringLiteral("Alte Tour");
+    RecordingInfo->Date = QStringLiteral("01.01.2020");
+    RecordingInfo->Interval = 15;
+    CommentLines = QStringList{QStringLiteral("Alte Tour")};
+    Options.DataMode = 3;
+    Options.DataSourceType = 3;
+    window.cursors.clear();
+    window.calls.clear();
+
+    EXPECT_FALSE(ReadHrmFile(c.text.split(QLatin1Char('\n'))));
+    EXPECT_EQ(LastSample, 3);
+    EXPECT_EQ(Recording->HeartRate[0], 111);
+    EXPECT_EQ(Recording->Distance[3], 1.5);
+    EXPECT_EQ(ImportLastSample, -1);
+    EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Alte Tour"));
+    EXPECT_EQ(RecordingInfo->Date, QStringLiteral("01.01.2020"));
+    EXPECT_EQ(RecordingInfo->Interval, 15);
+    EXPECT_EQ(CommentLines, QStringList{QStringLiteral("Alte Tour")});
+    EXPECT_EQ(Options.DataMode, 3);
+    EXPECT_EQ(Options.DataSourceType, 3);
+    EXPECT_FALSE(Options.TimeAxis);
+    ASSERT_FALSE(window.cursors.isEmpty());
+    EXPECT_EQ(window.cursors.last(), CursorShape::Default);
+    EXPECT_TRUE(window.calls.contains(QStringLiteral("HideProgress")));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+  }
+}
+
+TEST_F(HrmReaderTest, SampleLimitCountsSamplesNotHeaderLines) {
+  HrmFile file;
+  file.Interval = 1;
+  file.Rows = Repeat(QStringLiteral("120"), MaxSamples);
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  EXPECT_EQ(ImportLastSample, MaxSamples - 1);
+  EXPECT_EQ(LastSample, MaxSamples - 1);
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+
+  MakeFree();
+  file.Rows << QStringLiteral("121");
+  EXPECT_FALSE(ReadHrmFile(file.Lines()));
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Warning);
+  EXPECT_TRUE(dialogs.messages[0].text.contains(SampleLimitMessage()));
+  EXPECT_EQ(ImportLastSample, -1);
+  EXPECT_EQ(ImportBuffer->HeartRate[0], 0);  // refused before reading a sample
+}
+
+// ---- Laps, labels and notes ---------------------------------------------------
+
+TEST_F(HrmReaderTest, LapsLabelTheSampleThatReachesTheirSplit) {
+  HrmFile file;
+  file.Sections << QStringLiteral("[IntTimes]") << LapBlock(QStringLiteral("0:00:20.4"), 315)
+                << LapBlock(QStringLiteral("00:00:40.0"), 330)
+                << LapBlock(QStringLiteral("1:00:00.0")) << QString();
+  file.Rows = Repeat(QStringLiteral("120"), 10);  // 0 .. 45 s
+
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  EXPECT_EQ(RecordingInfo->LapCount, 3);
+  EXPECT_EQ(ImportBuffer->LapTime[0], 20);
+  EXPECT_EQ(ImportBuffer->LapTime[1], 40);
+  EXPECT_EQ(ImportBuffer->LapTime[2], 3600);
+  EXPECT_EQ(ImportBuffer->LapAltitude[0], 315);
+  EXPECT_EQ(ImportBuffer->LapAltitude[1], 330);
+  QStringList labels;
+  for (int i = 0; i <= ImportLastSample; ++i) labels << ImportBuffer->Comment[i];
+  // The third split lies beyond the recording: the last sample takes it.
+  const QString none;
+  EXPECT_EQ(labels,
+            (QStringList{none, none, none, none, QStringLiteral("WP1 (10:00:20)"), none, none, none,
+                         QStringLiteral("WP2 (10:00:40)"), QStringLiteral("WP3 (11:00:00)")}));
+}
+
+TEST_F(HrmReaderTest, LapNotesNameTheLabels) {
+  HrmFile file;
+  file.Sections << QStringLiteral("[IntTimes]") << LapBlock(QStringLiteral("0:00:10.0"))
+                << LapBlock(QStringLiteral("0:00:20.0")) << LapBlock(QStringLiteral("0:00:30.0"))
+                << QString() << QStringLiteral("[IntNotes]")
+                << QStringLiteral("2\tAnstieg Kapellenberg") << QStringLiteral("3\tGipfel")
+                << QString();
+  file.Rows = Repeat(QStringLiteral("120"), 8);
+
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  EXPECT_EQ(ImportBuffer->Comment[2], QStringLiteral("WP1 (10:00:10)"));
+  EXPECT_EQ(ImportBuffer->Comment[4], QStringLiteral("Anstieg Kapellenberg (10:00:20)"));
+  EXPECT_EQ(ImportBuffer->Comment[6], QStringLiteral("Gipfel (10:00:30)"));
+}
+
+TEST_F(HrmReaderTest, SplitTimesAsRidingTimeLabelsWithTheElapsedSplit) {
+  Options.SplitTimesAsRidingTime = true;
+  HrmFile file;
+  file.StartTime = QStringLiteral("23:59:50.0");
+  file.Sections << QStringLiteral("[IntTimes]") << LapBlock(QStringLiteral("0:00:20.0"))
+                << QString() << QStringLiteral("[IntNotes]") << QStringLiteral("1\tZiel")
+                << QString();
+  file.Rows = Repeat(QStringLiteral("120"), 6);
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  EXPECT_EQ(ImportBuffer->Comment[4], QStringLiteral("WP1 (00:00:20)"));
+
+  MakeFree();
+  Options.SplitTimesAsRidingTime = false;
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  // The time of day of the split wraps at midnight.
+  EXPECT_EQ(ImportBuffer->Comment[4], QStringLiteral("Ziel (00:00:10)"));
+}
+
+TEST_F(HrmReaderTest, OlderVersionsHaveThreeLineLaps) {
+  HrmFile file;
+  file.Version = 102;
+  file.Sections << QStringLiteral("[IntTimes]") << QStringLiteral("0:00:10.0\t130\t100\t125\t150")
+                << QStringLiteral("0\t0\t0\t0\t0\t31") << QStringLiteral("0\t0\t0\t0\t0")
+                << QStringLiteral("0:00:20.0\t130\t100\t125\t150")
+                << QStringLiteral("0\t0\t0\t0\t0\t33") << QStringLiteral("0\t0\t0\t0\t0")
+                << QString();
+  file.Rows = Repeat(QStringLiteral("120\t250\t31"), 6);
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  EXPECT_EQ(RecordingInfo->LapCount, 2);
+  EXPECT_EQ(ImportBuffer->LapTime[1], 20);
+  EXPECT_EQ(ImportBuffer->LapAltitude[0], 310);
+  EXPECT_EQ(ImportBuffer->LapAltitude[1], 330);
+  EXPECT_EQ(ImportBuffer->LapTemperature[0], 0.0);
+  EXPECT_EQ(ImportBuffer->Comment[4], QStringLiteral("WP2 (10:00:20)"));
+}
+
+TEST_F(HrmReaderTest, LapBlockLedByALineWithoutTime) {
+  HrmFile file;
+  file.Sections << QStringLiteral("[IntTimes]") << QStringLiteral("Runde")
+                << LapBlock(QStringLiteral("0:00:10.0"), 250) << QString();
+  file.Rows = Repeat(QStringLiteral("120"), 4);
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  EXPECT_EQ(RecordingInfo->LapCount, 1);
+  EXPECT_EQ(ImportBuffer->LapTime[0], 10);
+  EXPECT_EQ(ImportBuffer->LapAltitude[0], 250);
+}
+
+TEST_F(HrmReaderTest, NoteGivesTourNameAndCommentLinesButNoKeys) {
+  HrmFile file;
+  file.Sections << QStringLiteral("[Note]") << QStringLiteral("Abendrunde")
+                << QStringLiteral("Date=19990101 stand im Tacho") << QString()
+                << QStringLiteral("Interval=1") << QString();
+  file.Rows = Repeat(QStringLiteral("120"), 3);
+
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Abendrunde"));
+  EXPECT_EQ(CommentLines, (QStringList{QStringLiteral("Abendrunde"),
+                                       QStringLiteral("Date=19990101 stand im Tacho")}));
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("07.05.2024"));
+  EXPECT_EQ(RecordingInfo->Interval, 5);
+}
+
+TEST_F(HrmReaderTest, NoteTakesAtMostFiftyOneLines) {
+  HrmFile file;
+  file.Sections << QStringLiteral("[Note]");
+  for (int i = 1; i <= 60; ++i) file.Sections << QStringLiteral("Zeile %1").arg(i);
+  file.Sections << QString();
+  file.Rows = Repeat(QStringLiteral("120"), 2);
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  ASSERT_EQ(CommentLines.size(), 51);
+  EXPECT_EQ(CommentLines.last(), QStringLiteral("Zeile 51"));
+}
+
+// ---- Temperatures ---------------------------------------------------------------
+
+TEST_F(HrmReaderTest, LapTemperaturesRampBetweenSplits) {
+  // Laps at 20 s (20.0 °C) and 40 s (22.0 °C), one sample every 5 s.
+  const struct {
+    int s710Mode;
+    int firstLapTenths;
+    double at0, at4, at7, at9;
+  } cases[] = {
+      {4, 200, 20.0, 20.5, 22.0, 22.0},
+      {1, 200, 20.0, 20.5, 22.0, 22.0},
+      {1, 0, 0.0, 5.5, 22.0, 22.0},
+      {4, 0, NoTemperature, NoTemperature, NoTemperature, NoTemperature},
+      {0, 200, NoTemperature, NoTemperature, NoTemperature, NoTemperature},
+      {2, 200, NoTemperature, NoTemperature, NoTemperature, NoTemperature},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.s710Mode) + "/" + std::to_string(c.firstLapTenths));
+    MakeFree();
+    Options.S710Mode = static_cast<quint8>(c.s710Mode);
+    HrmFile file;
+    file.Sections << QStringLiteral("[IntTimes]")
+                  << LapBlock(QStringLiteral("0:00:20.0"), 0, c.firstLapTenths)
+                  << LapBlock(QStringLiteral("0:00:40.0"), 0, 220) << QString();
+    file.Rows = Repeat(QStringLiteral("120"), 10);
+    ASSERT_TRUE(ReadHrmFile(file.Lines()));
+    EXPECT_DOUBLE_EQ(ImportBuffer->LapTemperature[1], 22.0);
+    EXPECT_NEAR(ImportBuffer->Temperature[0], c.at0, 1e-9);
+    EXPECT_NEAR(ImportBuffer->Temperature[4], c.at4, 1e-9);
+    EXPECT_NEAR(ImportBuffer->Temperature[7], c.at7, 1e-9);
+    EXPECT_NEAR(ImportBuffer->Temperature[9], c.at9, 1e-9);
+  }
+}
+
+TEST_F(HrmReaderTest, TemperatureRampWithoutIntervalStaysFinite) {
+  Options.S710Mode = 1;
+  HrmFile file;
+  file.Interval = 0;
+  file.Sections << QStringLiteral("[IntTimes]") << LapBlock(QStringLiteral("0:00:00.0"), 0, 150)
+                << LapBlock(QStringLiteral("0:00:10.0"), 0, 250) << QString();
+  file.Rows = Repeat(QStringLiteral("120"), 4);
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  for (int i = 0; i <= ImportLastSample; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(std::isfinite(ImportBuffer->Temperature[i]));
+    EXPECT_DOUBLE_EQ(ImportBuffer->Temperature[i], 15.0);
+  }
+  EXPECT_EQ(RecordingInfo->AvgSpeed, 0.0);
+}
+
+// ---- Device, totals, screen ----------------------------------------------------------
+
+TEST_F(HrmReaderTest, MonitorCodeSetsTheDataMode) {
+  const struct {
+    int monitor;
+    int dataMode;
+  } cases[] = {{4, 0},   {12, 7},  {22, 7},  {23, 7},  {33, 14}, {34, 14},
+               {35, 14}, {36, 18}, {37, 18}, {38, 18}, {9, 3},   {24, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.monitor);
+    MakeFree();
+    Options.DataMode = 3;
+    Options.DataSourceType = 11;
+    HrmFile file;
+    file.Monitor = c.monitor;
+    file.Rows = Repeat(QStringLiteral("120"), 2);
+    ASSERT_TRUE(ReadHrmFile(file.Lines()));
+    EXPECT_EQ(Options.DataMode, c.dataMode);
+    EXPECT_EQ(Options.DataSourceType, c.dataMode);
+  }
+}
+
+TEST_F(HrmReaderTest, HeartRateTotalsCountOnlyPositiveValues) {
+  HrmFile file;
+  file.MaxHR = 200;
+  file.Rows = QStringList{QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("140"),
+                          QStringLiteral("-5")};
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  EXPECT_EQ(RecordingInfo->AvgHeartRate, 120);
+  EXPECT_EQ(RecordingInfo->PeakHeartRate, 140);
+  EXPECT_EQ(RecordingInfo->AvgHeartRatePercent, 60);
+  EXPECT_EQ(RecordingInfo->PeakHeartRatePercent, 70);
+  EXPECT_EQ(RecordingInfo->Level, 2);
+  EXPECT_EQ(ImportBuffer->HeartRate[3], 0);
+}
+
+TEST_F(HrmReaderTest, WithoutMovingTimeTheChartRunsOverTime) {
+  HrmFile file;
+  file.Rows = Repeat(QStringLiteral("120"), 3);
+  window.EnableCommand(QStringLiteral("SpeedItem18"), true);
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  EXPECT_TRUE(Options.TimeAxis);
+  EXPECT_FALSE(window.isEnabled(QStringLiteral("SpeedItem18")));
+  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:00:00"));
+
+  MakeFree();
+  Options.TimeAxis = false;
+  window.EnableCommand(QStringLiteral("SpeedItem18"), true);
+  file.SMode = QStringLiteral("100000000");
+  file.Rows = QStringList{QStringLiteral("120\t0"), QStringLiteral("120\t10"),
+                          QStringLiteral("120\t300"), QStringLiteral("120\t310")};
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  EXPECT_FALSE(Options.TimeAxis);
+  EXPECT_TRUE(window.isEnabled(QStringLiteral("SpeedItem18")));
+  // 1.0 km/h stays below the net-time level of 2 km/h.
+  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:00:10"));
+  EXPECT_DOUBLE_EQ(RecordingInfo->MaxSpeed, 31.0);
+}
+
+TEST_F(HrmReaderTest, ProgressAndCursorAreRestoredAfterARead) {
+  HrmFile file;
+  file.Rows = Repeat(QStringLiteral("120"), 3000);
+  const QStringList lines = file.Lines();
+  window.cursors.clear();
+  window.progress.clear();
+  ASSERT_TRUE(ReadHrmFile(lines));
+  ASSERT_GE(window.progress.size(), 2);
+  EXPECT_EQ(window.progress.first(), qMakePair(0, int(lines.size())));
+  EXPECT_EQ(window.progress.last(), qMakePair(int(lines.size()), int(lines.size())));
+  EXPECT_TRUE(window.calls.contains(QStringLiteral("HideProgress")));
+  ASSERT_EQ(window.cursors.size(), 2);
+  EXPECT_EQ(window.cursors[0], CursorShape::Hourglass);
+  EXPECT_EQ(window.cursors[1], CursorShape::Default);
+}
+
+TEST_F(HrmReaderTest, CarriageReturnsAndBlanksAroundValuesAreTolerated) {
+  HrmFile file;
+  file.SMode = QStringLiteral("101000000");
+  QStringList lines = file.Lines();
+  for (QString& line : lines) line += QLatin1Char('\r');
+  lines << QStringLiteral("120\t250\t 300\r") << QStringLiteral(" 121 \t251\t301\r")
+        << QStringLiteral("\r");
+  ASSERT_TRUE(ReadHrmFile(lines));
+  EXPECT_EQ(ImportLastSample, 1);
+  EXPECT_EQ(RecordingInfo->Interval, 5);
+  EXPECT_EQ(ImportBuffer->HeartRate[1], 121);
+  EXPECT_EQ(ImportBuffer->Altitude[0], 300);
+}
+
+// ---- Real files ---------------------------------------------------------------------
+
+TEST_F(HrmReaderTest, CorpusS710Metric) {
+  ASSERT_TRUE(ReadHrmFile(CorpusLines("s710-cycling-metric.hrm")));
+  EXPECT_EQ(ImportLastSample, 293);
+  EXPECT_EQ(LastSample, 293);
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("20.11.2002"));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("14:07:44"));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("1:13:15"));
+  EXPECT_EQ(RecordingInfo->Interval, 15);
+  EXPECT_EQ(Options.DataMode, 7);
+
+  const struct {
+    int index;
+    int heartRate;
+    int altitude;
+    double speed;
+    const char* time;
+  } samples[] = {{0, 101, 240, 4.2, "14:07:44"},
+                 {100, 147, 278, 17.1, "14:32:44"},
+                 {200, 166, 275, 14.1, "14:57:44"},
+                 {293, 121, 228, 15.3, "15:20:59"}};
+  for (const auto& s : samples) {
+    SCOPED_TRACE(s.index);
+    EXPECT_EQ(ImportBuffer->HeartRate[s.index], s.heartRate);
+    EXPECT_EQ(ImportBuffer->Altitude[s.index], s.altitude);
+    EXPECT_NEAR(ImportBuffer->Speed[s.index], s.speed, 1e-9);
+    EXPECT_EQ(ImportBuffer->TimeText[s.index], QLatin1String(s.time));
+  }
+  // The file's maximum of 200 cuts the 218 of sample 281.
+  EXPECT_EQ(RecordingInfo->MaxHeartRate, 200);
+  EXPECT_EQ(ImportBuffer->HeartRate[281], 200);
+  EXPECT_EQ(RecordingInfo->PeakHeartRate, 200);
+  EXPECT_GE(RecordingInfo->AvgHeartRate, 130);
+  EXPECT_LE(RecordingInfo->AvgHeartRate, 140);
+  EXPECT_GT(RecordingInfo->Distance, 28.5);
+  EXPECT_LT(RecordingInfo->Distance, 31.5);
+  EXPECT_GT(RecordingInfo->AvgSpeed, 23.0);
+  EXPECT_LT(RecordingInfo->AvgSpeed, 27.0);
+  EXPECT_NEAR(RecordingInfo->MaxSpeed, 96.9, 1e-9);
+
+  EXPECT_EQ(RecordingInfo->LapCount, 5);
+  EXPECT_EQ(ImportBuffer->LapTime[0], 419);
+  EXPECT_EQ(ImportBuffer->LapTime[2], 2418);
+  EXPECT_EQ(ImportBuffer->LapAltitude[0], 231);
+  EXPECT_DOUBLE_EQ(ImportBuffer->LapTemperature[0], 4.0);
+  EXPECT_EQ(ImportBuffer->Comment[28], QStringLiteral("WP1 (14:14:43)"));
+  // One lap per sample: the fourth split (1:13:05) falls on the last sample,
+  // the fifth (after the end of the recording) finds no sample left.
+  EXPECT_EQ(ImportBuffer->Comment[293], QStringLiteral("WP4 (15:20:49)"));
+  EXPECT_DOUBLE_EQ(ImportBuffer->Temperature[0], 4.0);
+}
+
+TEST_F(HrmReaderTest, CorpusS710English) {
+  // English units are taken as they stand (0.1 mph, feet).
+  ASSERT_TRUE(ReadHrmFile(CorpusLines("s710-cycling-english.hrm")));
+  EXPECT_EQ(ImportLastSample, 204);
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("13:10:42"));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("0:51:00"));
+  EXPECT_EQ(RecordingInfo->LapCount, 4);
+  EXPECT_EQ(ImportBuffer->LapTime[0], 20 * 60 + 34);
+  const struct {
+    int index;
+    int heartRate;
+    int altitude;
+    double speed;
+  } samples[] = {{0, 83, 725, 0.0}, {100, 124, 885, 21.8}, {204, 121, 790, 0.0}};
+  for (const auto& s : samples) {
+    SCOPED_TRACE(s.index);
+    EXPECT_EQ(ImportBuffer->HeartRate[s.index], s.heartRate);
+    EXPECT_EQ(ImportBuffer->Altitude[s.index], s.altitude);
+    EXPECT_NEAR(ImportBuffer->Speed[s.index], s.speed, 1e-9);
+  }
+  EXPECT_EQ(ImportBuffer->TimeText[204], QStringLiteral("14:01:42"));
+}
+
+TEST_F(HrmReaderTest, CorpusS725WithCadence) {
+  ASSERT_TRUE(ReadHrmFile(CorpusLines("09052101.hrm")));
+  EXPECT_EQ(ImportLastSample, 842);
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("21.05.2009"));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("08:14:11"));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("01:10:12"));
+  EXPECT_EQ(RecordingInfo->Interval, 5);
+  EXPECT_EQ(RecordingInfo->LapCount, 4);
+  EXPECT_EQ(Options.DataMode, 7);
+  EXPECT_EQ(ImportBuffer->HeartRate[0], 74);
+  EXPECT_EQ(ImportBuffer->Altitude[0], 685);
+  EXPECT_EQ(ImportBuffer->HeartRate[842], 124);
+  EXPECT_NEAR(ImportBuffer->Speed[842], 9.4, 1e-9);
+  EXPECT_EQ(ImportBuffer->Cadence[842], 77);
+  EXPECT_EQ(ImportBuffer->Altitude[842], 440);
+  EXPECT_EQ(ImportBuffer->TimeText[842], QStringLiteral("09:24:21"));
+  // More than an hour: the elapsed time runs on past the hour.
+  EXPECT_EQ(Recording->Seconds[LastSample], 842 * 5);
+  EXPECT_GT(RecordingInfo->Distance, 0.0);
+}
+
+TEST_F(HrmReaderTest, CorpusS410HeartRateOnly) {
+  ASSERT_TRUE(ReadHrmFile(CorpusLines("s410-sample.hrm")));
+  EXPECT_EQ(ImportLastSample, 109);
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("1 Schneller Kilometer"));
+  EXPECT_EQ(CommentLines, QStringList{QStringLiteral("1 Schneller Kilometer")});
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("26.04.2004"));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("11:09:37"));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("0:54:24"));
+  EXPECT_EQ(RecordingInfo->Interval, 30);
+  EXPECT_EQ(RecordingInfo->MaxHeartRate, 185);
+  EXPECT_EQ(RecordingInfo->LapCount, 11);
+  EXPECT_EQ(ImportBuffer->HeartRate[0], 91);
+  EXPECT_EQ(ImportBuffer->HeartRate[109], 158);
+  EXPECT_EQ(ImportBuffer->Altitude[0], 10);
+  EXPECT_EQ(ImportBuffer->Speed[50], 0.0);
+  EXPECT_EQ(ImportBuffer->Comment[12], QStringLiteral("WP1 (11:15:15)"));
+  EXPECT_TRUE(Options.TimeAxis);
+}
+
+}  // namespace

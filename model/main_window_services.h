@@ -32,8 +32,6 @@ class MainWindowServices {
   virtual void CheckCommand(const QString& name, bool checked) {}
   virtual bool IsCommandChecked(const QString& name) const { return false; }
 
-  // Feedback sound "WAVE_<number>" (played only while sounds are on).
-  virtual void PlayWave(int number) {}
   // The system's warning or error sound.
   virtual void PlaySystemSound(SystemSound sound) {}
 
@@ -50,6 +48,43 @@ class MainWindowServices {
   virtual void EnableProfileCommands() {}
   virtual void AfterProfileLoaded() {}
   virtual void MarkModified() {}
+
+  // ---- Profile file load and save ----------------------------------------
+  // The import dispatcher (TFormTrailvex.Import). With noProfileLoad a file
+  // that proves to be a profile is not handed back to the profile loader.
+  // True only when a reader delivered a recording.
+  virtual bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource,
+                      bool noProfileLoad, bool interactive, const QString& sampleName) {
+    return false;
+  }
+  // The flag read by the presentation and the ride animation: a new recording
+  // has been loaded.
+  virtual void SetNewRecordingLoaded() {}
+  // Shows the first page of the year-chart tabs.
+  virtual void SelectFirstYearChartPage() {}
+  // TFormTrailvex.ProfileRedrawn.
+  virtual void SetProfileRedrawn(bool redrawn) {}
+  // Time-axis parameters of the whole recording.
+  virtual void Zeitachsenparameter() {}
+  // Takes the configured default background picture or clears it.
+  virtual void ApplyDefaultBackground() {}
+  // Adds a file to the recent-files list (HistoryList1).
+  virtual void AddToRecentFiles(const QString& path) {}
+  // Status panel n (Panel3, Panel7, Panel9, Panel10...).
+  virtual QString PanelText(int panel) const { return {}; }
+  virtual void SetPanelText(int panel, const QString& text) {}
+  // The modified-state LED: 0 green, 1 red, with its hint.
+  virtual void SetStatusLed(int state, const QString& hint) {}
+  // The altitude-scale box of the tool bar.
+  virtual void SetAltitudeScaleBox(int value) {}
+  // The GPS symbol imgGPS.
+  virtual void ShowGpsSymbol(bool visible) {}
+  // Client size of the profile scroll box; false when there is none.
+  virtual bool ProfileAreaSize(int& width, int& height) const { return false; }
+  // True once the main window can draw the chart.
+  virtual bool ReadyToDraw() const { return false; }
+  virtual void DrawProfile2D() {}
+  virtual void DrawProfile3D() {}
 
   // Starts a program in its own folder and waits for it; false when it could
   // not be started.

@@ -105,20 +105,27 @@ bool DecompressStream(const QByteArray& source, QByteArray& target, qsizetype ma
 
 TMyReadList::TMyReadList(bool detectCompressed) : DetectCompressed(detectCompressed) {}
 
+bool TMyReadList::LoadText(const QString& fileName, bool detectCompressed, QByteArray& text) {
+  text.clear();
+  if (!QFileInfo(fileName).isFile()) return false;
+  QByteArray bytes = ReadWholeFile(fileName);
+  if (detectCompressed && StartsDeflated(bytes)) {
+    if (!DecompressStream(bytes, text))
+      throw ReadListError("Daten konnten nicht entpackt werden: " + fileName.toStdString());
+  } else {
+    text = std::move(bytes);
+  }
+  return true;
+}
+
 bool TMyReadList::LoadFromFile(const QString& fileName) {
   if (!QFileInfo(fileName).isFile()) return false;
   Lines.clear();
   EndOfList = true;
   Position = 0;
-  const QByteArray bytes = ReadWholeFile(fileName);
-  if (DetectCompressed && StartsDeflated(bytes)) {
-    QByteArray text;
-    if (!DecompressStream(bytes, text))
-      throw ReadListError("Daten konnten nicht entpackt werden: " + fileName.toStdString());
-    Lines = TextToList(text);
-  } else {
-    Lines = TextToList(bytes);
-  }
+  QByteArray text;
+  LoadText(fileName, DetectCompressed, text);
+  Lines = TextToList(text);
   EndOfList = Lines.isEmpty();
   return true;
 }
@@ -145,8 +152,12 @@ void TMyReadList::LoadListCompressed(QStringList& list, const QString& fileName,
 }
 
 void TMyReadList::SaveListCompressed(const QStringList& list, const QString& fileName) {
+  SaveTextCompressed(ListToText(list), fileName);
+}
+
+void TMyReadList::SaveTextCompressed(const QByteArray& text, const QString& fileName) {
   QByteArray packed;
-  if (!CompressStream(ListToText(list), packed))
+  if (!CompressStream(text, packed))
     throw ReadListError("Daten konnten nicht gepackt werden");
   QString error;
   if (!WriteFileAtomically(fileName, packed, &error))

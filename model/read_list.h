@@ -32,12 +32,19 @@ class TMyReadList {
   // after the last line.
   void ReadLine(QString& line);
 
+  // The file's text as stored, inflated when detect is on and it starts with
+  // 78 DA. False (text empty) when the file does not exist; throws
+  // ReadListError when it cannot be read or does not inflate.
+  static bool LoadText(const QString& fileName, bool detectCompressed, QByteArray& text);
   // Loads a whole list; with inflate, a file starting 78 DA is inflated.
   // Throws ReadListError when the file cannot be read or does not inflate.
   static void LoadListCompressed(QStringList& list, const QString& fileName, bool inflate);
   // Writes the list deflated at level 9. The old file stays intact when the
   // write fails (throws ReadListError).
   static void SaveListCompressed(const QStringList& list, const QString& fileName);
+  // The same for a list already joined into its file text (ListToText form),
+  // for writers that build their text directly.
+  static void SaveTextCompressed(const QByteArray& text, const QString& fileName);
 
   QStringList Lines;
   bool EndOfList = true;

@@ -95,8 +95,6 @@ void PlayWaveResource(int number) { PlayWaveResource(number, false); }
 
 void PlayWaveResource(int number, bool wait) {
   if (!Options.SoundsEnabled) return;
-  // The main window still hears of every feedback sound; it must not play it.
-  MainWindow().PlayWave(number);
   const QString path = WaveResourcePath(number);
   if (!path.isEmpty()) Sounds().Play(number, path, wait);
 }

@@ -3,14 +3,21 @@
 // window.
 
 #include "model/main_window_services.h"
+#include "model/sounds.h"
 
 #include <QMap>
 #include <QStringList>
 
 class FakeMainWindow : public MainWindowServices {
  public:
-  FakeMainWindow() { SetMainWindowServices(this); }
-  ~FakeMainWindow() override { SetMainWindowServices(nullptr); }
+  FakeMainWindow() : waveRecorder_(waves) {
+    SetMainWindowServices(this);
+    SetSoundSink(&waveRecorder_);
+  }
+  ~FakeMainWindow() override {
+    SetSoundSink(nullptr);
+    SetMainWindowServices(nullptr);
+  }
 
   void IniGraph() override { calls << QStringLiteral("IniGraph"); }
   void SetProgress(int position, int max) override {
@@ -27,7 +34,6 @@ class FakeMainWindow : public MainWindowServices {
   void EnableCommand(const QString& name, bool enabled) override { enabled_[name] = enabled; }
   void CheckCommand(const QString& name, bool checked) override { checked_[name] = checked; }
   bool IsCommandChecked(const QString& name) const override { return checked_.value(name); }
-  void PlayWave(int number) override { waves << number; }
   void PlaySystemSound(SystemSound sound) override { systemSounds << sound; }
   void RecordingCleared() override { calls << QStringLiteral("RecordingCleared"); }
   void ProofMode() override { calls << QStringLiteral("ProofMode"); }
@@ -38,17 +44,77 @@ class FakeMainWindow : public MainWindowServices {
   void AfterProfileLoaded() override { calls << QStringLiteral("AfterProfileLoaded"); }
   void MarkModified() override { calls << QStringLiteral("MarkModified"); }
 
+  bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
+              bool interactive, const QString& sampleName) override {
+    imports << ImportCall{addToHistory, useGivenName, allowDeleteSource, noProfileLoad,
+                          interactive, sampleName};
+    return importResult;
+  }
+  void SetNewRecordingLoaded() override { calls << QStringLiteral("SetNewRecordingLoaded"); }
+  void SelectFirstYearChartPage() override { calls << QStringLiteral("SelectFirstYearChartPage"); }
+  void SetProfileRedrawn(bool redrawn) override {
+    calls << QStringLiteral("SetProfileRedrawn(%1)").arg(redrawn);
+  }
+  void Zeitachsenparameter() override { calls << QStringLiteral("Zeitachsenparameter"); }
+  void ApplyDefaultBackground() override { calls << QStringLiteral("ApplyDefaultBackground"); }
+  void AddToRecentFiles(const QString& path) override { recentFiles << path; }
+  QString PanelText(int panel) const override { return panels.value(panel); }
+  void SetPanelText(int panel, const QString& text) override { panels[panel] = text; }
+  void SetStatusLed(int state, const QString& hint) override {
+    statusLed = state;
+    statusLedHint = hint;
+  }
+  void SetAltitudeScaleBox(int value) override { altitudeScaleBox = value; }
+  void ShowGpsSymbol(bool visible) override { gpsSymbolShown = visible; }
+  bool ProfileAreaSize(int& width, int& height) const override {
+    if (profileAreaWidth <= 0) return false;
+    width = profileAreaWidth;
+    height = profileAreaHeight;
+    return true;
+  }
+  bool ReadyToDraw() const override { return readyToDraw; }
+  void DrawProfile2D() override { calls << QStringLiteral("DrawProfile2D"); }
+  void DrawProfile3D() override { calls << QStringLiteral("DrawProfile3D"); }
+
   bool isEnabled(const QString& name) const { return enabled_.value(name); }
+  bool wasSet(const QString& name) const { return enabled_.contains(name); }
 
   QStringList calls;
   QList<QPair<int, int>> progress;
   QString status;
   QStringList statusHistory;
   QList<CursorShape> cursors;
-  QList<int> waves;
+  QList<int> waves;  // feedback sounds played while this window is installed
   QList<SystemSound> systemSounds;
 
+  struct ImportCall {
+    bool addToHistory, useGivenName, allowDeleteSource, noProfileLoad, interactive;
+    QString sampleName;
+  };
+  QList<ImportCall> imports;
+  bool importResult = false;
+  QStringList recentFiles;
+  QMap<int, QString> panels;
+  int statusLed = -1;
+  QString statusLedHint;
+  int altitudeScaleBox = -1;
+  bool gpsSymbolShown = false;
+  int profileAreaWidth = 0;
+  int profileAreaHeight = 0;
+  bool readyToDraw = false;
+
  private:
+  // Records the feedback sounds instead of playing them.
+  class WaveRecorder : public SoundSink {
+   public:
+    explicit WaveRecorder(QList<int>& target) : target_(target) {}
+    void Play(int number, const QString&, bool) override { target_ << number; }
+
+   private:
+    QList<int>& target_;
+  };
+
+  WaveRecorder waveRecorder_;
   QMap<QString, bool> enabled_;
   QMap<QString, bool> checked_;
 };

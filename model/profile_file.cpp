@@ -1,0 +1,402 @@
+#include "model/profile_file.h"
+
+#include "model/derived_series.h"
+#include "model/file_utils.h"
+#include "model/import_finisher.h"
+#include "model/main_window_services.h"
+#include "model/make_free.h"
+#include "model/options.h"
+#include "model/power_energy.h"
+#include "model/profile_codec.h"
+#include "model/read_list.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "model/sounds.h"
+#include "model/time_utils.h"
+#include "model/track_points.h"
+#include "platform/atomic_file.h"
+#include "platform/dialog_service.h"
+#include "platform/format_settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+int ProfileSaveMode = 1;
+bool ProfileSaveAborted = false;
+
+namespace {
+
+const QString kFilter = QStringLiteral("KVQ-Dateien (*.kvq)|*.kvq|Alle (*.*)|*.*");
+
+void ShowMessage(DialogKind kind, const QString& text) {
+  const QString title = kind == DialogKind::Error     ? QStringLiteral("Fehler")
+                        : kind == DialogKind::Warning ? QStringLiteral("Warnung")
+                                                      : QStringLiteral("Information");
+  Dialogs().showMessage(kind, title, text);
+}
+
+// The name with its extension replaced (or added).
+QString WithExtension(const QString& name, const QString& extension) {
+  const int slash = qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+  const int dot = name.lastIndexOf(u'.');
+  return (dot > slash ? name.left(dot) : name) + extension;
+}
+
+// The last component of a path written on either system.
+QString BareName(const QString& path) {
+  const int slash = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+  return path.mid(slash + 1);
+}
+
+QString InFolder(const QString& folder, const QString& name) {
+  return folder.isEmpty() ? QString() : IncludeBackslash(folder) + name;
+}
+
+bool ExistsAnyCase(const QString& path) {
+  return !path.isEmpty() && !ExistingFileAnyCase(path).isEmpty();
+}
+
+void EnableCommands(std::initializer_list<const char*> names, bool enabled) {
+  for (const char* name : names) MainWindow().EnableCommand(QLatin1String(name), enabled);
+}
+
+// ---- Load steps ---------------------------------------------------------------
+
+// The background picture the file names, found where it was or beside the
+// data folder's temp folder or in the picture folder; empty when not found.
+QString LocateBackgroundPicture(const QString& named) {
+  if (named.isEmpty()) return {};
+  QString candidate = named;
+  if (LocateFile(candidate, 1)) return candidate;
+  const QString inPictures = InFolder(Options.PictureFolder, BareName(named));
+  return inPictures.isEmpty() ? QString() : ExistingFileAnyCase(inPictures);
+}
+
+void ApplyBackground(const QString& named) {
+  const QString picture = LocateBackgroundPicture(named);
+  if (picture.isEmpty()) {
+    MainWindow().ApplyDefaultBackground();
+    return;
+  }
+  Options.BackgroundPicturePath = picture;
+  RecordingInfo->BackgroundPicture = picture;
+  Options.BackgroundActive = true;
+  MainWindow().CheckCommand(QStringLiteral("HintergrundAusblenden1"), true);
+}
+
+void UpdateMapCommands(const QString& fileName) {
+  const QString base = QFileInfo(fileName).completeBaseName();
+  const bool map =
+      ExistsAnyCase(InFolder(Options.MapPictureFolder, QStringLiteral("M") + base + ".jpg")) ||
+      ExistsAnyCase(InFolder(Options.KmzFolder, base + QStringLiteral(".kmz")));
+  EnableCommands({"Karte1", "Karte2", "Map"}, map);
+  if (!map && GPSCoordList.Count() > 0) MainWindow().ShowGpsSymbol(true);
+}
+
+QString WithoutTrailingBlank(QString text) {
+  if (text.endsWith(u' ')) text.chop(1);
+  return text;
+}
+
+void AfterProfileRead(const QString& file, const ProfileReadResult& read, bool addToRecentFiles) {
+  MainWindowServices& window = MainWindow();
+
+  window.SetAltitudeScaleBox(static_cast<int>(Round(Options.AltitudeScale * 100)));
+  if (RecordingInfo->Interval > 500) RecordingInfo->Interval = 0;
+  window.SetPanelText(9, QString());
+  Options.FullXScale = Options.XScale;
+  Options.PowerOrigin = 2;
+  Options.DataMode = 5;
+
+  Options.StartSeconds =
+      static_cast<qint32>(Round(HmsTextToTime(RecordingInfo->StartTime) * SecondsPerDay));
+  Options.FullDistance = read.fullDistance;
+  window.UpdateAxisSwitch();
+  if (!Recording->TimeText[3].isEmpty()) {
+    window.Zeitachsenparameter();
+  } else {
+    EnableCommands({"SpeedItem18", "WegZeitachse1"}, false);
+  }
+
+  Options.RecordingLoaded = true;
+  Options.CrosshairX = -1;
+  Options.CrosshairY = -1;
+  Options.ViewEnd = LastSample >= 0 ? Recording->Distance[LastSample] : 0;
+  Options.ViewStart = 0;
+  Options.CompareOffset = 0;
+  window.EnableProfileCommands();
+  Options.ModeText = window.PanelText(10);
+  window.SetPanelText(7, QStringLiteral("Pixel: ") + IntToStr(Options.ChartWidth) +
+                             QLatin1Char('*') + IntToStr(Options.ChartHeight));
+
+  ApplyBackground(read.backgroundPicture);
+
+  AverageTemperature();
+  ComputePowerAndEnergy(false);
+  if (Options.RecountZones) AccumulateZoneTimes();
+
+  if (Options.AutoProfileSize) {
+    int width = 0, height = 0;
+    if (window.ProfileAreaSize(width, height)) {
+      Options.ChartWidth = static_cast<quint16>(qBound(0, width, 65535));
+      Options.ChartHeight = static_cast<quint16>(qBound(0, height, 65535));
+    }
+  }
+
+  window.ProofMode();
+  window.SetProgress(0, qMax(0, LastSample));
+  if (window.ReadyToDraw()) {
+    if (window.IsCommandChecked(QStringLiteral("N3DProfil1")))
+      window.DrawProfile3D();
+    else
+      window.DrawProfile2D();
+  }
+  window.SetCursor(CursorShape::Default);
+  window.HideProgress();
+
+  Options.ProfileFileName = WithoutTrailingBlank(QFileInfo(file).fileName());
+  UpdateMapCommands(Options.ProfileFileName);
+
+  Options.ProfilePath = WithoutTrailingBlank(file);
+  if (addToRecentFiles) window.AddToRecentFiles(Options.ProfilePath);
+  EnableCommands({"RxSpeedButton2", "Senden1"}, true);
+  window.UpdateMainCaption();
+}
+
+bool FirstLineIsMagic(const QByteArray& bytes) {
+  const QByteArray magic = QByteArrayLiteral("TrailvexDatas");
+  if (!bytes.startsWith(magic)) return false;
+  return bytes.size() == magic.size() || bytes[magic.size()] == '\r' ||
+         bytes[magic.size()] == '\n';
+}
+
+}  // namespace
+
+// ---- Reports -------------------------------------------------------------------
+
+void ReportProfileMissing() {
+  PlayWarningSound();
+  ShowMessage(DialogKind::Information, QStringLiteral("\rDatei existiert nicht!"));
+}
+
+void ReportNewerProfileVersion() {
+  PlayWarningSound();
+  ShowMessage(DialogKind::Information,
+              QStringLiteral("KVQ-Datei stammt von einer neueren Trailvex-Version - bei möglichen "
+                             "Einleseproblemen bitte Updaten!"));
+}
+
+void ReportRefusedProfileVersion() {
+  PlayErrorSound();
+  ShowMessage(DialogKind::Error, QStringLiteral("\rError-Code 2102: Fehlerhafte KVQ-Datei!"));
+}
+
+void ReportUnreadableProfile() {
+  PlayErrorSound();
+  ShowMessage(DialogKind::Error,
+              QStringLiteral("\rError-Code 2103: Fehlerhafte Datei! Profildaten konnten nicht "
+                             "eingelesen werden."));
+}
+
+// ---- Saving --------------------------------------------------------------------
+
+bool SaveProfileFile() {
+  if (!RecordingInfo) return false;
+  if (Options.BackgroundActive) RecordingInfo->BackgroundPicture = Options.BackgroundPicturePath;
+  if (Options.ProfileFileName.isEmpty()) return false;
+
+  QString target;
+  if (ProfileSaveMode == 1) {
+    Options.ProfileFileName = WithExtension(Options.ProfileFileName, QStringLiteral(".kvq"));
+    target = IncludeBackslash(Options.ProfileFolder) + Options.ProfileFileName;
+  } else {
+    target = Options.ProfileFileName;
+    if (QFileInfo(target).isRelative()) target = IncludeBackslash(Options.ProfileFolder) + target;
+    Options.ProfileFileName = QFileInfo(target).fileName();
+  }
+
+  if (QFileInfo::exists(target)) {
+    PlayWarningSound();
+    const DialogAnswer answer =
+        Dialogs().ask(DialogKind::Warning, QStringLiteral("Warnung"),
+                      QStringLiteral("\rDatei schon vorhanden! Überschreiben?"),
+                      DialogButtons::YesNoAbort);
+    if (answer == DialogAnswer::No) {
+      // Save mode 0 holds for exactly one save; save-as sets it again.
+      ProfileSaveMode = 1;
+      return SaveProfileAs();
+    }
+    if (answer != DialogAnswer::Yes) {
+      ProfileSaveAborted = true;
+      ProfileSaveMode = 1;
+      return false;
+    }
+  }
+
+  ProfileSaveMode = 1;
+  MainWindowServices& window = MainWindow();
+  const int last = qMax(0, LastSample);
+  window.SetProgress(0, last);
+  QByteArray text;
+  bool saved = BuildProfileText(text, [&window, last](int i) { window.SetProgress(i, last); });
+  if (saved) {
+    try {
+      TMyReadList::SaveTextCompressed(text, target);
+    } catch (const ReadListError&) {
+      saved = false;
+    }
+  }
+  window.HideProgress();
+  if (!saved) {
+    ShowMessage(DialogKind::Warning, QStringLiteral("Profildatei konnte nicht gespeichert werden!"));
+    return false;
+  }
+
+  Options.ProfilePath = target;
+  Options.Modified = false;
+  EnableCommands({"RxSpeedButton2", "Senden1"}, true);
+  window.SetStatusLed(0, QStringLiteral("Profildaten unverändert"));
+  window.UpdateMainCaption();
+  return true;
+}
+
+bool SaveProfileAs() {
+  const QString base = QFileInfo(Options.ProfileFileName).completeBaseName();
+  const QString chosen = Dialogs().chooseSaveFile(QStringLiteral("Profil Speichern unter..."),
+                                                  IncludeBackslash(Options.ProfileFolder) + base,
+                                                  kFilter);
+  if (chosen.isEmpty()) return false;
+
+  const QFileInfo info(chosen);
+  QString name = info.fileName();
+  const QString suffix = info.suffix().toLower();
+  if (!name.contains(u'.'))
+    name += QStringLiteral(".kvq");
+  else if (suffix == u"hrm" || suffix == u"tur" || suffix == u"trp")
+    name = WithExtension(name, QStringLiteral(".kvq"));
+  Options.ProfileFileName = chosen.left(chosen.size() - info.fileName().size()) + name;
+  ProfileSaveMode = 0;
+  const bool saved = SaveProfileFile();
+  MainWindow().UpdateMainCaption();
+  return saved;
+}
+
+// ---- Loading -------------------------------------------------------------------
+
+bool LoadProfileFile(bool nameGiven, bool addToRecentFiles, const QString& fileName) {
+  MainWindowServices& window = MainWindow();
+  window.SetNewRecordingLoaded();
+  Options.DataSourceType = 0;
+  window.SelectFirstYearChartPage();
+
+  QString file;
+  if (nameGiven) {
+    file = ExistingFileAnyCase(fileName);
+    if (file.isEmpty()) {
+      QString found;
+      RecoverProfileFile(fileName, found);
+      if (!found.isEmpty()) file = ExistingFileAnyCase(found);
+    }
+    if (file.isEmpty()) {
+      ReportProfileMissing();
+      Options.RecordingLoaded = false;
+      return false;
+    }
+  } else {
+    file = ExistingFileAnyCase(
+        Dialogs().chooseOpenFile(QStringLiteral("Profildatei Laden"), Options.ProfileFolder, kFilter));
+    if (file.isEmpty()) return false;
+  }
+
+  AllocateRecordingModel();
+  window.SetCursor(CursorShape::Hourglass);
+  MakeFree();
+  Options.TimeAxis = false;
+  LastSample = 0;
+
+  QByteArray text;
+  bool readable = false;
+  try {
+    readable = TMyReadList::LoadText(file, true, text);
+  } catch (const ReadListError&) {
+    readable = false;
+  }
+  window.ProcessEvents();
+
+  ProfileReadResult read;
+  if (readable) {
+    ProfileLines lines(std::move(text));
+    read = ReadProfile(lines);
+  }
+  if (MarkerCount > 0) EnableCommands({"Prozentwerteliste1", "Prozi", "SpeedItem8"}, true);
+  if (read.gate == ProfileVersionGate::Newer) ReportNewerProfileVersion();
+
+  switch (read.status) {
+    case ProfileReadStatus::Ok:
+      AfterProfileRead(file, read, addToRecentFiles);
+      return true;
+    case ProfileReadStatus::WrongMagic:
+      PlayWarningSound();
+      ShowMessage(DialogKind::Error, QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!\r"
+                                                    "Versuche Daten zu Importieren..."));
+      Options.RecordingLoaded = false;
+      Options.ProfilePath = file;
+      window.SetCursor(CursorShape::Default);
+      // The dispatcher must not hand the file back to this loader.
+      window.Import(true, true, false, true, true, QString());
+      return false;
+    case ProfileReadStatus::RefusedVersion:
+      ReportRefusedProfileVersion();
+      break;
+    case ProfileReadStatus::BadData:
+      ReportUnreadableProfile();
+      break;
+  }
+  Options.RecordingLoaded = false;
+  window.SetCursor(CursorShape::Default);
+  return false;
+}
+
+// ---- Converting ----------------------------------------------------------------
+
+void ConvertAllToCompressed() {
+  if (Dialogs().ask(DialogKind::Question, QStringLiteral("Bestätigung"),
+                    QStringLiteral("Möchten Sie wirklich alle KVQ-Dateien in das binäre \r\n"
+                                   "Format konvertieren?"),
+                    DialogButtons::YesNo) != DialogAnswer::Yes)
+    return;
+
+  MainWindowServices& window = MainWindow();
+  window.SetCursor(CursorShape::Hourglass);
+  QStringList files;
+  if (!Options.ProfileFolder.isEmpty()) {
+    QStringList folders{Options.ProfileFolder};
+    ListSubfolders(Options.ProfileFolder, folders);
+    for (const QString& folder : folders) {
+      QStringList found;
+      FindFiles(found, folder, QStringLiteral("*.kvq"));
+      for (const QString& path : found) {
+        const QFileInfo info(path);
+        if (info.isFile() && !info.isSymLink()) files << path;
+      }
+    }
+  }
+
+  const QString savedPanel = window.PanelText(3);
+  window.SetPanelText(3, QStringLiteral(" Konvertieren"));
+  int converted = 0;
+  for (int i = 0; i < files.size(); ++i) {
+    window.SetProgress(i, qMax<int>(0, files.size() - 1));
+    QFile file(files.at(i));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (StartsDeflated(bytes) || !FirstLineIsMagic(bytes)) continue;
+    QByteArray packed;
+    if (CompressStream(bytes, packed) && WriteFileAtomically(files.at(i), packed)) ++converted;
+  }
+  window.SetPanelText(3, savedPanel);
+  window.HideProgress();
+  ShowMessage(DialogKind::Information, QStringLiteral("Dateien konvertiert: ") + IntToStr(converted));
+  window.SetCursor(CursorShape::Default);
+}

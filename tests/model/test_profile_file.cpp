@@ -1,0 +1,688 @@
+#include "model/make_free.h"
+#include "model/options.h"
+#include "model/profile_codec.h"
+#include "model/profile_file.h"
+#include "model/read_list.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "model/track_points.h"
+#include "platform/cp1252.h"
+#include "platform/format_settings.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_main_window.h"
+#include "support/test_files.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kMissing = QStringLiteral("\rDatei existiert nicht!");
+const QString kWrongFormat =
+    QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!\rVersuche Daten zu Importieren...");
+const QString kRefused = QStringLiteral("\rError-Code 2102: Fehlerhafte KVQ-Datei!");
+const QString kUnreadable = QStringLiteral(
+    "\rError-Code 2103: Fehlerhafte Datei! Profildaten konnten nicht eingelesen werden.");
+const QString kNewer = QStringLiteral(
+    "KVQ-Datei stammt von einer neueren Trailvex-Version - bei möglichen Einleseproblemen bitte "
+    "Updaten!");
+const QString kNotSaved = QStringLiteral("Profildatei konnte nicht gespeichert werden!");
+
+QByteArray PlainText(const QStringList& lines) {
+  QByteArray text;
+  for (const QString& line : lines) text += UnicodeToCp1252(line) + "\r\n";
+  return text;
+}
+
+QByteArray Deflated(const QByteArray& text) {
+  QByteArray packed;
+  CompressStream(text, packed);
+  return packed;
+}
+
+// A small file of any version, laid out as that version's rules read it.
+QStringList VersionFixture(int stored, int rules) {
+  QStringList lines{QStringLiteral("TrailvexDatas"),
+                    QStringLiteral("%1\t1200\t300\t550\t800\t10\t200\t15").arg(stored)};
+  const char* times[] = {"23:59:58", "23:59:59", "00:00:02"};
+  for (int i = 0; i < 3; ++i) {
+    QString line = QStringLiteral("120\t253\t%1\t456\t2\t7").arg(100 * (i + 1));
+    if (rules >= 1) line += QStringLiteral("\t12,5");
+    if (rules >= 2) line += QLatin1Char('\t') + QLatin1String(times[i]);
+    line += QStringLiteral("\tKommentar");
+    if (rules == 10) line += QStringLiteral("\t85");
+    if (rules == 101) line += QStringLiteral("\tbild.jpg");
+    if (rules == 102 || rules == 103) line += QStringLiteral("\tbild.jpg\t85");
+    if (rules >= 104) line += QStringLiteral("\tbild.jpg\t85\t210,5\t48,1\t11,5");
+    lines << line;
+  }
+  lines << QStringLiteral("***");
+  QStringList summary = QStringLiteral(
+                            "1234\t500\t480\t5634\t2345\t140\t175\t2\t88\t75\t195\t8,5\t23,5\t300\t"
+                            "01:02:03\t21,57\t15,25")
+                            .split(QLatin1Char('\t'));
+  if (rules == 0) summary = summary.mid(0, 11);
+  else if (rules <= 2) summary = summary.mid(0, 13);
+  else if (rules == 11) summary = summary.mid(0, 16) << QStringLiteral("850");
+  else if (rules < 103) summary = summary.mid(0, 16);
+  lines << summary.join(QLatin1Char('\t'));
+  lines << QStringLiteral("24.12.98\t10:00:00\t00:10:00\t3\t2\tRunde");
+  if (rules >= 4) lines << QStringLiteral("60\t120\t180\t240\t300");
+  if (rules >= 7) lines << QStringLiteral("0\t");
+  if (rules >= 8) lines << QStringLiteral("5\t3\tlink");
+  if (rules >= 9) lines << QStringLiteral("Notiz 1") << QStringLiteral("Notiz 2");
+  lines << QStringLiteral("***");
+  if (rules >= 5) lines << QStringLiteral("150\t1\tGipfel") << QStringLiteral("***");
+  lines << QStringLiteral("Zeile A");
+  return lines;
+}
+
+class ProfileFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FormatSettings::SetDecimalSeparator(QLatin1Char(','));
+    AllocateRecordingModel();
+    saved_ = Options;
+    MakeFree();
+    folder_ = dir_.path() + QLatin1Char('/');
+    Options.ProfileFolder = folder_;
+    Options.PictureFolder.clear();
+    Options.MapPictureFolder.clear();
+    Options.KmzFolder.clear();
+    Options.BaseFolder = folder_;
+    Options.PowerFormula = 0;  // keep the power channel as read
+    Options.RecountZones = false;
+    Options.AutoProfileSize = false;
+    Options.BackgroundActive = false;
+    Options.Modified = false;
+    ProfileSaveMode = 1;
+    ProfileSaveAborted = false;
+    window_.calls.clear();
+  }
+  void TearDown() override {
+    MakeFree();
+    Options = saved_;
+    ProfileSaveMode = 1;
+    ProfileSaveAborted = false;
+  }
+
+  QString Path(const QString& name) const { return folder_ + name; }
+
+  QStringList Messages() const {
+    QStringList texts;
+    for (const auto& shown : dialogs_.messages) texts << shown.text;
+    return texts;
+  }
+
+  // A recording with every channel, a midnight pass and a GPS dropout at
+  // sample 2.
+  void FillRecording() {
+    TKVQType& r = *Recording;
+    THRMGenType& info = *RecordingInfo;
+    LastSample = 4;
+    const char* times[] = {"23:59:57", "23:59:58", "23:59:59", "00:00:01", "00:00:03"};
+    QStringList coordinates;
+    for (int i = 0; i <= LastSample; ++i) {
+      r.HeartRate[i] = 120 + i;
+      r.Speed[i] = 20.25 + i;
+      r.Distance[i] = 0.01 * (i + 1);
+      r.Altitude[i] = 400 - 3 * i;
+      r.Surface[i] = i == 1 ? 3 : 0;
+      r.Symbol[i] = i == 3 ? 12 : 0;
+      r.Temperature[i] = -1.5 + i;
+      r.TimeText[i] = QLatin1String(times[i]);
+      r.Cadence[i] = 80 + i;
+      r.Power[i] = 150.5 + i;
+      coordinates << (i == 2 ? TrackPointList::FormatLine(0, 0, 0)
+                             : TrackPointList::FormatLine(48.1 + 0.001 * i, 11.5 + 0.002 * i,
+                                                          r.Altitude[i]));
+    }
+    r.Comment[1] = QStringLiteral("Brücke");
+    r.Comment[3] = QString(300, QLatin1Char('c'));  // longer than any 8-bit position
+    r.Snapshot[3] = QStringLiteral("IMG_0003.jpg");
+    GPSCoordList.SetLines(coordinates);
+    info.MaxAltitude = 1200;
+    info.MinAltitude = 300;
+    info.Distance = 0.05;
+    info.Ascent = 40;
+    info.Descent = 55;
+    info.MaxSpeed = 24.25;
+    info.AvgSpeed = 22.5;
+    info.AvgHeartRate = 122;
+    info.PeakHeartRate = 124;
+    info.PeakHeartRatePercent = 64;
+    info.AvgHeartRatePercent = 63;
+    info.MaxHeartRate = 195;
+    info.MinTemperature = -1.5f;
+    info.MaxTemperature = 2.5f;
+    info.MovingTime = QStringLiteral("00:00:06");
+    info.AvgMovingSpeed = 21.75;
+    info.AvgTemperature = 0.5f;
+    info.Date = QStringLiteral("31.12.2023");
+    info.StartTime = QStringLiteral("23:59:57");
+    info.Duration = QStringLiteral("00:00:06");
+    info.Level = 2;
+    info.Category = 4;
+    info.TourName = QStringLiteral("Silvesterrunde");
+    info.Interval = 1;
+    info.Link = QStringLiteral("www.example.org");
+    info.Note1 = QStringLiteral("Glatteis");
+    info.Note2 = QStringLiteral("Feuerwerk");
+    Options.ChartHeight = 500;
+    Options.ChartWidth = 900;
+    Options.XScale = 5;
+    Options.YScale = 100;
+    Options.AltitudeScale = 0.25;
+    Options.AltitudeAxisFloor = 200;
+    Options.ZoneTime = {1, 2, 3, 4, 5};
+    Options.DataSourceType = 4;
+    MarkerCount = 2;
+    r.MarkerDistance[1] = 0.02;
+    r.MarkerKind[1] = 1;
+    r.MarkerText[1] = QStringLiteral("Start");
+    r.MarkerDistance[2] = 0.04;
+    r.MarkerKind[2] = 2;
+    CommentLines = {QStringLiteral("Frohes neues Jahr"), QString(), QStringLiteral("Ende")};
+    Options.ProfileFileName = QStringLiteral("Silvester");
+  }
+
+  QTemporaryDir dir_;
+  QString folder_;
+  TOptions saved_;
+  FakeDialogService dialogs_;
+  FakeMainWindow window_;
+};
+
+}  // namespace
+
+TEST_F(ProfileFileTest, SaveAndLoadKeepEveryChannel) {
+  FillRecording();
+  Options.Modified = true;
+  ASSERT_TRUE(SaveProfileFile());
+  const QString path = Path("Silvester.kvq");
+  EXPECT_TRUE(StartsDeflated(ReadAll(path)));
+  EXPECT_EQ(Options.ProfileFileName, QStringLiteral("Silvester.kvq"));
+  EXPECT_EQ(Options.ProfilePath, path);
+  EXPECT_FALSE(Options.Modified);
+  EXPECT_EQ(window_.statusLed, 0);
+  EXPECT_EQ(window_.statusLedHint, QStringLiteral("Profildaten unverändert"));
+  EXPECT_TRUE(window_.isEnabled("Senden1"));
+  EXPECT_TRUE(window_.isEnabled("RxSpeedButton2"));
+  EXPECT_TRUE(dialogs_.messages.isEmpty());
+
+  const TKVQType before = *Recording;
+  const THRMGenType infoBefore = *RecordingInfo;
+  const QStringList coordinatesBefore = GPSCoordList.Lines();
+  const TOptions optionsBefore = Options;
+  const QStringList commentsBefore = CommentLines;
+  MakeFree();
+  Options.ChartHeight = Options.ChartWidth = 1;
+
+  ASSERT_TRUE(LoadProfileFile(true, false, path));
+  EXPECT_TRUE(dialogs_.messages.isEmpty());
+  ASSERT_EQ(LastSample, 4);
+  EXPECT_EQ(ImportLastSample, 4);
+  const TKVQType& r = *Recording;
+  const int seconds[] = {0, 1, 2, 4, 6};
+  for (int i = 0; i <= LastSample; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r.HeartRate[i], before.HeartRate[i]);
+    EXPECT_DOUBLE_EQ(r.Speed[i], before.Speed[i]);
+    EXPECT_DOUBLE_EQ(r.Distance[i], before.Distance[i]);
+    EXPECT_EQ(r.Altitude[i], before.Altitude[i]);
+    EXPECT_EQ(r.Surface[i], before.Surface[i]);
+    EXPECT_EQ(r.Symbol[i], before.Symbol[i]);
+    EXPECT_DOUBLE_EQ(r.Temperature[i], before.Temperature[i]);
+    EXPECT_EQ(r.TimeText[i], before.TimeText[i]);
+    EXPECT_EQ(r.Seconds[i], seconds[i]);
+    EXPECT_EQ(r.Comment[i], before.Comment[i]);
+    EXPECT_EQ(r.Snapshot[i], before.Snapshot[i]);
+    EXPECT_EQ(r.Cadence[i], before.Cadence[i]);
+    EXPECT_DOUBLE_EQ(r.Power[i], before.Power[i]);
+    EXPECT_EQ(ImportBuffer->TimeText[i], before.TimeText[i]);
+    EXPECT_DOUBLE_EQ(ImportBuffer->Speed[i], before.Speed[i]);
+    EXPECT_EQ(ImportBuffer->Comment[i], before.Comment[i]);
+    EXPECT_EQ(ImportBuffer->Altitude[i], before.Altitude[i]);
+  }
+  // Coordinates keep their samples at float precision; the dropout repeats
+  // the fix before it instead of shifting later points.
+  ASSERT_EQ(GPSCoordList.Count(), 5);
+  for (int i = 0; i <= LastSample; ++i) {
+    double lat = 0, lon = 0, alt = 0, wantLat = 0, wantLon = 0, wantAlt = 0;
+    ASSERT_TRUE(TrackPointList::ParseLine(GPSCoordList.Line(i), lat, lon, alt));
+    ASSERT_TRUE(TrackPointList::ParseLine(coordinatesBefore.at(i == 2 ? 1 : i), wantLat, wantLon,
+                                          wantAlt));
+    EXPECT_EQ(float(lat), float(wantLat)) << i;
+    EXPECT_EQ(float(lon), float(wantLon)) << i;
+    EXPECT_EQ(alt, before.Altitude[i]) << i;
+  }
+  ASSERT_EQ(MarkerCount, 2);
+  for (int k = 1; k <= 2; ++k) {
+    EXPECT_DOUBLE_EQ(r.MarkerDistance[k], before.MarkerDistance[k]);
+    EXPECT_EQ(r.MarkerKind[k], before.MarkerKind[k]);
+    EXPECT_EQ(r.MarkerText[k], before.MarkerText[k]);
+  }
+  EXPECT_EQ(CommentLines, commentsBefore);
+
+  const THRMGenType& info = *RecordingInfo;
+  EXPECT_EQ(info.MaxAltitude, infoBefore.MaxAltitude);
+  EXPECT_EQ(info.MinAltitude, infoBefore.MinAltitude);
+  EXPECT_DOUBLE_EQ(info.Distance, infoBefore.Distance);
+  EXPECT_EQ(info.Ascent, infoBefore.Ascent);
+  EXPECT_EQ(info.Descent, infoBefore.Descent);
+  EXPECT_DOUBLE_EQ(info.MaxSpeed, infoBefore.MaxSpeed);
+  EXPECT_DOUBLE_EQ(info.AvgSpeed, infoBefore.AvgSpeed);
+  EXPECT_EQ(info.AvgHeartRate, infoBefore.AvgHeartRate);
+  EXPECT_EQ(info.PeakHeartRate, infoBefore.PeakHeartRate);
+  EXPECT_EQ(info.PeakHeartRatePercent, infoBefore.PeakHeartRatePercent);
+  EXPECT_EQ(info.AvgHeartRatePercent, infoBefore.AvgHeartRatePercent);
+  EXPECT_EQ(info.MaxHeartRate, infoBefore.MaxHeartRate);
+  EXPECT_EQ(info.MinTemperature, infoBefore.MinTemperature);
+  EXPECT_EQ(info.MaxTemperature, infoBefore.MaxTemperature);
+  EXPECT_EQ(info.MovingTime, infoBefore.MovingTime);
+  EXPECT_DOUBLE_EQ(info.AvgMovingSpeed, infoBefore.AvgMovingSpeed);
+  EXPECT_EQ(info.AvgTemperature, infoBefore.AvgTemperature);
+  EXPECT_EQ(info.Date, infoBefore.Date);
+  EXPECT_EQ(info.StartTime, infoBefore.StartTime);
+  EXPECT_EQ(info.Duration, infoBefore.Duration);
+  EXPECT_EQ(info.Level, infoBefore.Level);
+  EXPECT_EQ(info.Category, infoBefore.Category);
+  EXPECT_EQ(info.TourName, infoBefore.TourName);
+  EXPECT_EQ(info.Interval, infoBefore.Interval);
+  EXPECT_EQ(info.Link, infoBefore.Link);
+  EXPECT_EQ(info.Note1, infoBefore.Note1);
+  EXPECT_EQ(info.Note2, infoBefore.Note2);
+  EXPECT_EQ(Options.ChartHeight, optionsBefore.ChartHeight);
+  EXPECT_EQ(Options.ChartWidth, optionsBefore.ChartWidth);
+  EXPECT_DOUBLE_EQ(Options.XScale, optionsBefore.XScale);
+  EXPECT_EQ(Options.YScale, optionsBefore.YScale);
+  EXPECT_DOUBLE_EQ(Options.AltitudeScale, optionsBefore.AltitudeScale);
+  EXPECT_EQ(Options.AltitudeAxisFloor, optionsBefore.AltitudeAxisFloor);
+  EXPECT_EQ(Options.ZoneTime, optionsBefore.ZoneTime);
+  EXPECT_EQ(Options.DataSourceType, optionsBefore.DataSourceType);
+
+  // Once the dropout carries its fix, further cycles change nothing.
+  dialogs_.answers << DialogAnswer::Yes << DialogAnswer::Yes;
+  ASSERT_TRUE(SaveProfileFile());
+  const QByteArray second = ReadAll(path);
+  ASSERT_TRUE(LoadProfileFile(true, false, path));
+  ASSERT_TRUE(SaveProfileFile());
+  EXPECT_EQ(ReadAll(path), second);
+}
+
+TEST_F(ProfileFileTest, RecordingWithoutDistanceKeepsItsSamplesOverCycles) {
+  LastSample = 6;
+  for (int i = 0; i <= LastSample; ++i) {
+    Recording->HeartRate[i] = 100 + i;
+    Recording->TimeText[i] = QStringLiteral("08:00:%1").arg(i * 5, 2, 10, QLatin1Char('0'));
+  }
+  Options.ProfileFileName = QStringLiteral("Zeit.kvq");
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    dialogs_.answers.enqueue(DialogAnswer::Yes);
+    ASSERT_TRUE(SaveProfileFile()) << cycle;
+    ASSERT_TRUE(LoadProfileFile(true, false, Path("Zeit.kvq"))) << cycle;
+    EXPECT_EQ(LastSample, 6) << cycle;
+    EXPECT_EQ(Recording->Seconds[6], 30) << cycle;
+    EXPECT_EQ(GPSCoordList.Count(), 0) << cycle;
+  }
+}
+
+TEST_F(ProfileFileTest, EveryVersionLoadsPlainAndDeflated) {
+  struct Case {
+    int stored, rules;
+  };
+  const Case cases[] = {{0, 0},     {1, 1},     {2, 2},     {3, 3},     {4, 4},
+                        {5, 5},     {6, 6},     {8, 8},     {9, 9},     {10, 10},
+                        {11, 11},   {100, 100}, {101, 101}, {102, 102}, {103, 103},
+                        {104, 104}, {105, 105}, {106, 0},   {151, 0},   {300, 0}};
+  for (const Case& c : cases) {
+    for (const bool deflated : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("version %1 %2").arg(c.stored).arg(deflated ? "deflated" : "plain")
+                       .toStdString());
+      const int v = c.rules;
+      const QByteArray text = PlainText(VersionFixture(c.stored, v));
+      const QString path = Path(QStringLiteral("V%1.kvq").arg(c.stored));
+      ASSERT_TRUE(WriteFile(path, deflated ? Deflated(text) : text));
+      dialogs_.messages.clear();
+      Options.DataSourceType = 9;
+      RecordingInfo->MinTemperature = -7;  // kept by the clearing, read from version 1
+
+      ASSERT_TRUE(LoadProfileFile(true, false, path));
+      EXPECT_EQ(Messages(), c.stored == 106 ? QStringList{kNewer} : QStringList{});
+      EXPECT_TRUE(Options.RecordingLoaded);
+      const TKVQType& r = *Recording;
+      const THRMGenType& info = *RecordingInfo;
+      EXPECT_EQ(LastSample, v <= 3 ? 1 : 2);
+      const double divisor = v <= 5 ? 1 : v <= 104 ? 10 : 100;
+      EXPECT_DOUBLE_EQ(r.Speed[0], 253 / divisor);
+      EXPECT_DOUBLE_EQ(r.Distance[1], 2.0);
+      EXPECT_EQ(r.HeartRate[1], 120);
+      EXPECT_EQ(r.Altitude[1], 456);
+      EXPECT_EQ(r.Surface[1], 2);
+      EXPECT_EQ(r.Symbol[1], 7);
+      EXPECT_DOUBLE_EQ(r.Temperature[1], v >= 1 ? 12.5 : 0.0);
+      EXPECT_EQ(r.Comment[1], QStringLiteral("Kommentar"));
+      EXPECT_EQ(r.TimeText[1], v >= 2 ? QStringLiteral("23:59:59") : QString());
+      EXPECT_EQ(r.Seconds[2], v >= 2 ? 4 : 0);
+      EXPECT_EQ(r.Cadence[1], v == 10 || (v >= 102) ? 85 : 0);
+      EXPECT_EQ(r.Snapshot[1], v >= 101 ? QStringLiteral("bild.jpg") : QString());
+      EXPECT_DOUBLE_EQ(r.Power[1], v >= 104 ? 210.5 : 0.0);
+      EXPECT_EQ(GPSCoordList.Count(), v >= 104 ? 3 : 0);
+      EXPECT_DOUBLE_EQ(info.Distance, 12.34);
+      EXPECT_DOUBLE_EQ(info.MaxSpeed, 56.34);
+      EXPECT_EQ(info.MaxHeartRate, 195);
+      EXPECT_EQ(info.MinTemperature, v >= 1 ? 8.5f : -7.0f);
+      EXPECT_EQ(Options.AltitudeAxisFloor, v >= 3 ? 300 : saved_.AltitudeAxisFloor);
+      EXPECT_EQ(info.MovingTime, v >= 3 ? QStringLiteral("01:02:03") : QStringLiteral("00:00:00"));
+      EXPECT_EQ(info.Energy, v == 11 ? 850 : 0);
+      if (v >= 103) {
+        EXPECT_EQ(info.AvgTemperature, 15.25f);
+      }
+      EXPECT_EQ(info.Date, QStringLiteral("24.12.1998"));
+      EXPECT_EQ(info.TourName, QStringLiteral("Runde"));
+      EXPECT_EQ(info.Level, 3);
+      EXPECT_EQ(info.Category, 2);
+      EXPECT_EQ(Options.ZoneTime[4], v >= 4 ? 300 : 0);
+      EXPECT_EQ(info.Interval, v >= 8 ? 5 : v >= 2 ? 3 : 0);
+      EXPECT_EQ(Options.DataSourceType, v >= 8 ? 3 : 0);
+      EXPECT_EQ(info.Note2, v >= 9 ? QStringLiteral("Notiz 2") : QString());
+      EXPECT_EQ(MarkerCount, v >= 5 ? 1 : 0);
+      EXPECT_EQ(CommentLines, QStringList{QStringLiteral("Zeile A")});
+      Options.AltitudeAxisFloor = saved_.AltitudeAxisFloor;
+    }
+  }
+}
+
+TEST_F(ProfileFileTest, WrongFirstLineGoesToTheImportDispatcher) {
+  const QString path = Path("Fremd.kvq");
+  ASSERT_TRUE(WriteFile(path, "[Params]\r\nVersion=106\r\n"));
+  Options.RecordingLoaded = true;
+  EXPECT_FALSE(LoadProfileFile(true, true, path));
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Error);
+  EXPECT_EQ(dialogs_.messages[0].text, kWrongFormat);
+  EXPECT_EQ(window_.systemSounds, QList<SystemSound>{SystemSound::Warning});
+  EXPECT_FALSE(Options.RecordingLoaded);
+  EXPECT_EQ(Options.ProfilePath, path);
+  ASSERT_EQ(window_.imports.size(), 1);
+  const FakeMainWindow::ImportCall& call = window_.imports[0];
+  EXPECT_TRUE(call.addToHistory);
+  EXPECT_TRUE(call.useGivenName);
+  EXPECT_FALSE(call.allowDeleteSource);
+  EXPECT_TRUE(call.noProfileLoad);  // the dispatcher must not send it back here
+  EXPECT_TRUE(call.interactive);
+  EXPECT_TRUE(call.sampleName.isEmpty());
+  EXPECT_FALSE(window_.calls.contains("EnableProfileCommands"));
+}
+
+TEST_F(ProfileFileTest, RefusedAndBrokenFilesAreReported) {
+  QStringList tooMany = VersionFixture(105, 105);
+  for (int k = 0; k < MaxProfileSamples; ++k) tooMany.insert(2, tooMany.at(2));
+  QStringList garbage = VersionFixture(105, 105);
+  garbage[3].replace(QStringLiteral("\t253\t"), QStringLiteral("\t2x3\t"));
+  const QByteArray good = Deflated(PlainText(VersionFixture(105, 105)));
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QString message;
+    SystemSound sound;
+  };
+  const Case cases[] = {
+      {"version 200", PlainText(VersionFixture(200, 105)), kRefused, SystemSound::Error},
+      {"version 250", Deflated(PlainText(VersionFixture(250, 105))), kRefused, SystemSound::Error},
+      {"truncated stream", good.left(good.size() / 2), kUnreadable, SystemSound::Error},
+      {"garbage number", Deflated(PlainText(garbage)), kUnreadable, SystemSound::Error},
+      {"too many samples", Deflated(PlainText(tooMany)), kUnreadable, SystemSound::Error},
+      {"ends in the samples", PlainText(VersionFixture(105, 105).mid(0, 4)), kUnreadable,
+       SystemSound::Error},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = Path("Kaputt.kvq");
+    ASSERT_TRUE(WriteFile(path, c.bytes));
+    dialogs_.messages.clear();
+    window_.systemSounds.clear();
+    window_.calls.clear();
+    Options.RecordingLoaded = true;
+    EXPECT_FALSE(LoadProfileFile(true, false, path));
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Error);
+    EXPECT_EQ(dialogs_.messages[0].text, c.message);
+    EXPECT_EQ(window_.systemSounds, QList<SystemSound>{c.sound});
+    EXPECT_FALSE(Options.RecordingLoaded);
+    EXPECT_TRUE(window_.imports.isEmpty());
+    EXPECT_FALSE(window_.calls.contains("EnableProfileCommands"));
+    EXPECT_EQ(window_.cursors.last(), CursorShape::Default);
+  }
+}
+
+TEST_F(ProfileFileTest, MissingFilesAndRecoveredNames) {
+  Options.RecordingLoaded = true;
+  EXPECT_FALSE(LoadProfileFile(true, false, Path("Fehlt.kvq")));
+  EXPECT_EQ(Messages(), QStringList{kMissing});
+  EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Information);
+  EXPECT_EQ(window_.systemSounds, QList<SystemSound>{SystemSound::Warning});
+  EXPECT_FALSE(Options.RecordingLoaded);
+  EXPECT_FALSE(window_.calls.contains("RecordingCleared"));
+
+  // A profile stored under another extension is renamed and loaded; a plain
+  // file of the same base name is no profile and stays where it is.
+  ASSERT_TRUE(WriteFile(Path("Tour.dat"), Deflated(PlainText(VersionFixture(105, 105)))));
+  ASSERT_TRUE(WriteFile(Path("Tour.txt"), "TrailvexDatas\r\n"));
+  dialogs_.messages.clear();
+  EXPECT_TRUE(LoadProfileFile(true, false, Path("Tour.kvq")));
+  EXPECT_TRUE(QFileInfo::exists(Path("Tour.kvq")));
+  EXPECT_FALSE(QFileInfo::exists(Path("Tour.dat")));
+  EXPECT_TRUE(QFileInfo::exists(Path("Tour.txt")));
+  EXPECT_EQ(Options.ProfilePath, Path("Tour.kvq"));
+  EXPECT_EQ(LastSample, 2);
+
+  // Names are found in any case.
+  EXPECT_TRUE(LoadProfileFile(true, false, Path("TOUR.KVQ")));
+  EXPECT_TRUE(dialogs_.messages.isEmpty());
+}
+
+TEST_F(ProfileFileTest, OpenDialogChoosesTheFile) {
+  ASSERT_TRUE(WriteFile(Path("Gewaehlt.kvq"), PlainText(VersionFixture(105, 105))));
+  EXPECT_FALSE(LoadProfileFile(false, false, QString()));  // cancelled
+  ASSERT_EQ(dialogs_.questions.size(), 1);
+  EXPECT_EQ(dialogs_.questions[0].title, QStringLiteral("Profildatei Laden"));
+  EXPECT_FALSE(window_.calls.contains("RecordingCleared"));
+
+  dialogs_.files.enqueue(Path("Gewaehlt.kvq"));
+  EXPECT_TRUE(LoadProfileFile(false, true, QString()));
+  EXPECT_EQ(Options.ProfileFileName, QStringLiteral("Gewaehlt.kvq"));
+  EXPECT_EQ(window_.recentFiles, QStringList{Path("Gewaehlt.kvq")});
+}
+
+TEST_F(ProfileFileTest, LoadBringsTheMainWindowIntoTheLoadedState) {
+  QStringList lines = VersionFixture(105, 105);
+  lines[9] = QStringLiteral("0\tbg.jpg");   // picture line
+  lines[10] = QStringLiteral("900\t3\t");  // interval above 500
+  ASSERT_TRUE(WriteFile(Path("Voll.kvq"), PlainText(lines)));
+  const QString pictures = Path("bilder/");
+  ASSERT_TRUE(WriteFile(pictures + "bg.jpg", "jpg"));
+  Options.PictureFolder = pictures;
+  Options.MapPictureFolder = Path("karten/");
+  ASSERT_TRUE(WriteFile(Options.MapPictureFolder + "MVoll.jpg", "jpg"));
+  Options.AutoProfileSize = true;
+  window_.profileAreaWidth = 1024;
+  window_.profileAreaHeight = 600;
+  window_.readyToDraw = true;
+  window_.panels[10] = QStringLiteral("Modus");
+  window_.panels[9] = QStringLiteral("alt");
+
+  ASSERT_TRUE(LoadProfileFile(true, true, Path("Voll.kvq")));
+  EXPECT_TRUE(window_.calls.contains("SetNewRecordingLoaded"));
+  EXPECT_TRUE(window_.calls.contains("SelectFirstYearChartPage"));
+  EXPECT_TRUE(window_.calls.contains("UpdateAxisSwitch"));
+  EXPECT_FALSE(window_.calls.contains("Zeitachsenparameter"));  // only 3 samples: no sample 3
+  EXPECT_TRUE(window_.wasSet("SpeedItem18"));
+  EXPECT_FALSE(window_.isEnabled("SpeedItem18"));
+  EXPECT_FALSE(window_.isEnabled("WegZeitachse1"));
+  EXPECT_TRUE(window_.calls.contains("EnableProfileCommands"));
+  EXPECT_TRUE(window_.calls.contains("ProofMode"));
+  EXPECT_TRUE(window_.calls.contains("DrawProfile2D"));
+  EXPECT_TRUE(window_.calls.contains("UpdateMainCaption"));
+  EXPECT_FALSE(window_.calls.contains("ApplyDefaultBackground"));
+  EXPECT_EQ(window_.altitudeScaleBox, 15);
+  EXPECT_EQ(window_.panels[9], QString());
+  EXPECT_EQ(window_.panels[7], QStringLiteral("Pixel: 800*550"));
+  EXPECT_EQ(Options.ModeText, QStringLiteral("Modus"));
+  EXPECT_EQ(RecordingInfo->Interval, 0);
+  EXPECT_TRUE(Options.RecordingLoaded);
+  EXPECT_EQ(Options.DataMode, 5);
+  EXPECT_EQ(Options.PowerOrigin, 2);
+  EXPECT_DOUBLE_EQ(Options.FullXScale, 10);
+  EXPECT_EQ(Options.StartSeconds, 36000);
+  EXPECT_DOUBLE_EQ(Options.ViewEnd, 3.0);
+  EXPECT_DOUBLE_EQ(Options.FullDistance, 2.0);
+  EXPECT_EQ(Options.CrosshairX, -1);
+  EXPECT_EQ(Options.ChartWidth, 1024);
+  EXPECT_EQ(Options.ChartHeight, 600);
+  EXPECT_TRUE(Options.BackgroundActive);
+  EXPECT_EQ(Options.BackgroundPicturePath, pictures + "bg.jpg");
+  EXPECT_EQ(RecordingInfo->BackgroundPicture, pictures + "bg.jpg");
+  EXPECT_TRUE(window_.IsCommandChecked("HintergrundAusblenden1"));
+  EXPECT_TRUE(window_.isEnabled("Karte1"));
+  EXPECT_TRUE(window_.isEnabled("Map"));
+  EXPECT_FALSE(window_.gpsSymbolShown);
+  EXPECT_TRUE(window_.isEnabled("Prozentwerteliste1"));
+  EXPECT_TRUE(window_.isEnabled("Senden1"));
+  EXPECT_EQ(window_.recentFiles, QStringList{Path("Voll.kvq")});
+
+  // Four samples with times, no picture, no map, 3D checked.
+  lines = VersionFixture(105, 105);
+  lines.insert(5, lines.at(4));
+  ASSERT_TRUE(WriteFile(Path("Vier.kvq"), PlainText(lines)));
+  window_.calls.clear();
+  window_.CheckCommand("N3DProfil1", true);
+  window_.CheckCommand("HintergrundAusblenden1", false);
+  Options.BackgroundActive = false;
+  ASSERT_TRUE(LoadProfileFile(true, false, Path("Vier.kvq")));
+  EXPECT_TRUE(window_.calls.contains("Zeitachsenparameter"));
+  EXPECT_TRUE(window_.calls.contains("DrawProfile3D"));
+  EXPECT_TRUE(window_.calls.contains("ApplyDefaultBackground"));
+  EXPECT_FALSE(window_.isEnabled("Karte1"));
+  EXPECT_TRUE(window_.gpsSymbolShown);
+  EXPECT_EQ(window_.recentFiles.size(), 1);
+}
+
+TEST_F(ProfileFileTest, OverwriteQuestionDecides) {
+  FillRecording();
+  const QString path = Path("Silvester.kvq");
+  ASSERT_TRUE(WriteFile(path, "alt"));
+
+  dialogs_.answers.enqueue(DialogAnswer::Abort);
+  EXPECT_FALSE(SaveProfileFile());
+  EXPECT_TRUE(ProfileSaveAborted);
+  EXPECT_EQ(ProfileSaveMode, 1);
+  EXPECT_EQ(ReadAll(path), QByteArray("alt"));
+  ASSERT_EQ(dialogs_.questions.size(), 1);
+  EXPECT_EQ(dialogs_.questions[0].text, QStringLiteral("\rDatei schon vorhanden! Überschreiben?"));
+  EXPECT_EQ(window_.systemSounds, QList<SystemSound>{SystemSound::Warning});
+
+  // No: the save-as dialog asks for another name.
+  ProfileSaveAborted = false;
+  dialogs_.answers.enqueue(DialogAnswer::No);
+  dialogs_.files.enqueue(Path("andere/Neu.hrm"));
+  QDir().mkpath(Path("andere"));
+  EXPECT_TRUE(SaveProfileFile());
+  EXPECT_EQ(ReadAll(path), QByteArray("alt"));
+  EXPECT_TRUE(StartsDeflated(ReadAll(Path("andere/Neu.kvq"))));
+  EXPECT_EQ(Options.ProfilePath, Path("andere/Neu.kvq"));
+  EXPECT_EQ(Options.ProfileFileName, QStringLiteral("Neu.kvq"));
+  EXPECT_EQ(ProfileSaveMode, 1);
+  EXPECT_EQ(dialogs_.questions.last().title, QStringLiteral("Profil Speichern unter..."));
+
+  Options.ProfileFileName = QStringLiteral("Silvester.kvq");
+  dialogs_.answers.enqueue(DialogAnswer::Yes);
+  EXPECT_TRUE(SaveProfileFile());
+  EXPECT_TRUE(StartsDeflated(ReadAll(path)));
+  EXPECT_FALSE(ProfileSaveAborted);
+}
+
+TEST_F(ProfileFileTest, FailedSaveKeepsTheOldFile) {
+  FillRecording();
+  const QString path = Path("Silvester.kvq");
+  ASSERT_TRUE(WriteFile(path, "alter Inhalt"));
+  Options.Modified = true;
+  Options.ProfilePath = QStringLiteral("vorher");
+
+  LastSample = MaxProfileSamples;  // more than a file may hold: the text cannot be built
+  dialogs_.answers.enqueue(DialogAnswer::Yes);
+  EXPECT_FALSE(SaveProfileFile());
+  EXPECT_EQ(ReadAll(path), QByteArray("alter Inhalt"));
+  EXPECT_EQ(Messages(), QStringList{kNotSaved});
+  EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Warning);
+  EXPECT_TRUE(Options.Modified);
+  EXPECT_EQ(Options.ProfilePath, QStringLiteral("vorher"));
+  EXPECT_TRUE(window_.calls.contains("HideProgress"));
+
+  // A target that cannot be written.
+  LastSample = 4;
+  dialogs_.messages.clear();
+  Options.ProfileFolder = path + QStringLiteral("/");  // a file, not a folder
+  EXPECT_FALSE(SaveProfileFile());
+  EXPECT_EQ(Messages(), QStringList{kNotSaved});
+  EXPECT_EQ(ReadAll(path), QByteArray("alter Inhalt"));
+  EXPECT_TRUE(Options.Modified);
+}
+
+TEST_F(ProfileFileTest, SaveAsUsesTheChosenPath) {
+  FillRecording();
+  EXPECT_FALSE(SaveProfileAs());  // cancelled
+  EXPECT_TRUE(QDir(folder_).entryList(QDir::Files).isEmpty());
+
+  QDir().mkpath(Path("woanders"));
+  dialogs_.files.enqueue(Path("woanders/Ohne"));
+  ASSERT_TRUE(SaveProfileAs());
+  EXPECT_TRUE(StartsDeflated(ReadAll(Path("woanders/Ohne.kvq"))));
+  EXPECT_EQ(Options.ProfilePath, Path("woanders/Ohne.kvq"));
+  EXPECT_EQ(Options.ProfileFileName, QStringLiteral("Ohne.kvq"));
+  EXPECT_EQ(ProfileSaveMode, 1);
+
+  dialogs_.files.enqueue(Path("woanders/Tour.TUR"));
+  ASSERT_TRUE(SaveProfileAs());
+  EXPECT_TRUE(QFileInfo::exists(Path("woanders/Tour.kvq")));
+  EXPECT_FALSE(QFileInfo::exists(Path("woanders/Tour.TUR")));
+
+  // Save mode 0 with a bare name saves into the profile folder.
+  ProfileSaveMode = 0;
+  Options.ProfileFileName = QStringLiteral("Nackt.kvq");
+  ASSERT_TRUE(SaveProfileFile());
+  EXPECT_TRUE(QFileInfo::exists(Path("Nackt.kvq")));
+  EXPECT_EQ(Options.ProfilePath, Path("Nackt.kvq"));
+
+  Options.ProfileFileName.clear();
+  EXPECT_FALSE(SaveProfileFile());
+}
+
+TEST_F(ProfileFileTest, ConvertAllDeflatesPlainProfilesOnly) {
+  const QByteArray plain = PlainText(VersionFixture(105, 105));
+  ASSERT_TRUE(WriteFile(Path("a.kvq"), plain));
+  ASSERT_TRUE(WriteFile(Path("unter/tief/b.KVQ"), plain));
+  const QByteArray deflated = Deflated(plain);
+  ASSERT_TRUE(WriteFile(Path("c.kvq"), deflated));
+  ASSERT_TRUE(WriteFile(Path("fremd.kvq"), "Trip computer export\r\n"));
+  ASSERT_TRUE(WriteFile(Path("d.txt"), plain));
+
+  dialogs_.answers.enqueue(DialogAnswer::No);
+  ConvertAllToCompressed();
+  EXPECT_EQ(ReadAll(Path("a.kvq")), plain);
+  EXPECT_TRUE(dialogs_.messages.isEmpty());
+
+  window_.panels[3] = QStringLiteral("Status");
+  dialogs_.answers.enqueue(DialogAnswer::Yes);
+  ConvertAllToCompressed();
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("Dateien konvertiert: 2")});
+  EXPECT_EQ(window_.panels[3], QStringLiteral("Status"));
+  EXPECT_EQ(ReadAll(Path("a.kvq")), deflated);
+  EXPECT_EQ(ReadAll(Path("unter/tief/b.KVQ")), deflated);
+  EXPECT_EQ(ReadAll(Path("c.kvq")), deflated);
+  EXPECT_EQ(ReadAll(Path("fremd.kvq")), QByteArray("Trip computer export\r\n"));
+  EXPECT_EQ(ReadAll(Path("d.txt")), plain);
+  EXPECT_TRUE(LoadProfileFile(true, false, Path("a.kvq")));
+  EXPECT_EQ(LastSample, 2);
+}

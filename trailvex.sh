@@ -41,6 +41,10 @@ case "${1:-}" in
     shift
     install_deps
     build
+    # Without a file the program opens the sample ride.
+    if [ "$#" -eq 0 ]; then
+      set -- "$ROOT/samples/tour-sample.hrm"
+    fi
     run_program "$@"
     ;;
   test)

@@ -9,12 +9,9 @@
 
 #define TRAILVEX_SEAM __attribute__((weak))
 
-TRAILVEX_SEAM void DrawProfileOverDistance2D(RenderContext&) {}
 TRAILVEX_SEAM void DrawProfileOverTime2D(RenderContext&) {}
 TRAILVEX_SEAM void DrawCompareOverlay(RenderContext&) {}
 TRAILVEX_SEAM void DrawProfile3DBody(RenderContext&) {}
 
 TRAILVEX_SEAM void PrepareBackground2D(RenderContext&) {}
 TRAILVEX_SEAM void PrepareBackground3D(RenderContext&) {}
-TRAILVEX_SEAM void Present2DChart(RenderContext&, bool) {}
-TRAILVEX_SEAM void Present3DChart(RenderContext&, bool) {}

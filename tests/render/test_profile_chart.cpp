@@ -230,8 +230,9 @@ TEST_F(ProfileChartTest, DrawingF1SetsTheFrameState) {
   EXPECT_DOUBLE_EQ(Options.PixelsPerKm, 70.0);
   EXPECT_EQ(Options.BottomMargin, 80);
   EXPECT_EQ(Options.AltitudeFloorOffset, 0);
-  // Reset by the frame; the body's first pass raises it to 1200 again.
-  EXPECT_EQ(Options.MaxAltitudeInView, 0);
+  // Reset by the frame, then raised by the body's first pass.
+  EXPECT_EQ(Options.MaxAltitudeInView, 1200);
+  EXPECT_EQ(Options.FirstVisibleSample, 0);
   EXPECT_EQ(LayerPictureIndex, 0);
   EXPECT_FALSE(BackgroundBitmapMade);
   EXPECT_EQ(context_.PanelText(3), QStringLiteral("Punkte: 101"));
@@ -485,10 +486,11 @@ TEST_F(ProfileChartTest, DrawingTextsReachTheContextLog) {
   context_.Log = &log;
   context_.PanelSink = [&](int panel, const QString&) {
     if (panel != 4) return;
-    ChartCanvas().TextOut(48, 457, QStringLiteral("km"));
+    ChartCanvas().TextOut(48, 457, QStringLiteral("probe"));
   };
   DrawProfile2D(context_);
-  ASSERT_EQ(log.Count(), 1);
-  EXPECT_EQ(log.Entries()[0].Text, QStringLiteral("km"));
-  EXPECT_EQ(log.Entries()[0].Y, 457);
+  const auto found = std::find_if(log.Entries().begin(), log.Entries().end(), [](const auto& e) {
+    return e.Text == QStringLiteral("probe") && e.X == 48 && e.Y == 457;
+  });
+  EXPECT_NE(found, log.Entries().end());
 }

@@ -1,0 +1,133 @@
+#include "mainwindow/command_line.h"
+
+#include "mainwindow/program_start.h"
+#include "model/data_folders.h"
+#include "model/file_utils.h"
+#include "model/main_window_services.h"
+#include "model/options.h"
+#include "model/profile_file.h"
+#include "model/ui_services.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+QString UpperExtension(const QString& file) {
+  const QString name = QFileInfo(file).fileName();
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? QString() : name.mid(dot).toUpper();
+}
+
+}  // namespace
+
+QStringList ProgramArguments() {
+  QStringList arguments = QCoreApplication::arguments();
+  if (!arguments.isEmpty()) arguments.removeFirst();
+  return arguments;
+}
+
+// ---- Program entry ----------------------------------------------------------------
+
+bool IsUninstallGuardRun(const QStringList& arguments) {
+  return !arguments.isEmpty() && arguments.first() == QStringLiteral("/DINST");
+}
+
+QStringList RunUninstallGuard(const QString& root) {
+  const QString scanned = root.isEmpty() ? UsersRootFolderOf(GetShellFolder(0)) : root;
+  return UninstallGuard(scanned);
+}
+
+// ---- First activation -----------------------------------------------------------------
+
+FirstArgumentAction ClassifyFirstArgument(const QStringList& arguments) {
+  if (arguments.isEmpty()) return FirstArgumentAction::None;
+  const QString first = arguments.first();
+  const QString upper = first.toUpper();
+  if (upper == QStringLiteral("/F") || upper == QStringLiteral("/R"))
+    return FirstArgumentAction::Switch;
+  const QString extension = UpperExtension(first);
+  if (extension == QStringLiteral(".KVQ")) return FirstArgumentAction::LoadProfile;
+  if (extension == QStringLiteral(".HSP") || extension == QStringLiteral(".HCP"))
+    return FirstArgumentAction::RunPresentation;
+  if (extension == QStringLiteral(".ZIP")) return FirstArgumentAction::OpenArchive;
+  return FirstArgumentAction::Import;
+}
+
+void CommandLineTarget::LoadProfile(const QString& file) { LoadProfileFile(true, true, file); }
+
+void CommandLineTarget::RunPresentation(const QString& file) { RunPresentationFile(true, file); }
+
+void CommandLineTarget::OpenArchive(const QString& file) {
+  ShowArchiveWindow(file);
+  ClearTempFolder();
+  MainWindow().ProcessEvents();
+}
+
+void CommandLineTarget::Import(const QString& file) {
+  Options.ProfilePath = file;
+  MainWindow().Import(true, true, false, false, true, QString());
+}
+
+FirstArgumentAction DispatchFirstArgument(const QStringList& arguments, CommandLineTarget& target) {
+  const FirstArgumentAction action = ClassifyFirstArgument(arguments);
+  if (action == FirstArgumentAction::None) return action;
+  LoadRecordCount();
+  if (action == FirstArgumentAction::Switch) return action;
+  const QString file = ToLongPathName(arguments.first());
+  switch (action) {
+    case FirstArgumentAction::LoadProfile: target.LoadProfile(file); break;
+    case FirstArgumentAction::RunPresentation: target.RunPresentation(file); break;
+    case FirstArgumentAction::OpenArchive: target.OpenArchive(file); break;
+    case FirstArgumentAction::Import: target.Import(file); break;
+    default: break;
+  }
+  return action;
+}
+
+// ---- First activation without arguments -----------------------------------------------
+
+void StartWithoutArguments(StartWithoutArgumentsHost& host) {
+  const int state = host.StoredWindowState();
+  if (state == 1)
+    host.ShowMaximized();
+  else if (state == 0)
+    host.ShowNormal();
+
+  host.ShowTipOfTheDayAtStart();
+  if (Options.MultiUser) host.ChooseUser();
+  LoadRecordCount();
+
+  if ((Options.HintFlags & 0x20) == 0) {
+    // The old advisor's check option became a check box on the message; it
+    // keeps the greeting from coming back.
+    bool dontShowAgain = false;
+    MessageDlgCheck(FirstRunAdviceText(LoginUserName()), DialogKind::Information, DialogButtons::Ok,
+                    dontShowAgain, QStringLiteral("Nicht mehr anzeigen"));
+    if (dontShowAgain) Options.HintFlags = static_cast<quint8>(Options.HintFlags | 0x20);
+    host.SetAssistantRunning(true);
+    host.RunFirstStepsAssistant();
+    host.SetAssistantRunning(false);
+  }
+}
+
+bool FirstActivationGate::Run(const QStringList& arguments, CommandLineTarget& target,
+                              StartWithoutArgumentsHost& host) {
+  if (!pending_) return false;
+  pending_ = false;
+  if (!arguments.isEmpty())
+    DispatchFirstArgument(arguments, target);
+  else
+    StartWithoutArguments(host);
+  return true;
+}
+
+// ---- Later windows ------------------------------------------------------------------
+
+bool RunPresentationFile(bool fromCommandLine, const QString& file) {
+  Q_UNUSED(fromCommandLine);
+  Q_UNUSED(file);
+  return false;
+}
+
+void ShowArchiveWindow(const QString& file) { Q_UNUSED(file); }

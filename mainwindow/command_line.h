@@ -1,0 +1,93 @@
+#pragma once
+// The command line: only the first argument counts. "/DINST" (exactly) lists
+// the folders of the program's data and ends before any window; "/R" (any
+// case) registers the file association when the window is shown; "/F" does
+// nothing; a file name is opened by its extension at the first activation.
+// Further arguments are ignored.
+
+#include <QString>
+#include <QStringList>
+
+// The arguments after the program name.
+QStringList ProgramArguments();
+
+// ---- Program entry ----------------------------------------------------------------
+
+// True when the first argument is exactly "/DINST".
+bool IsUninstallGuardRun(const QStringList& arguments);
+// Runs the uninstall guard over Root (the users' root folder when empty) with
+// the default caption and returns the lines it listed.
+QStringList RunUninstallGuard(const QString& root = QString());
+
+// ---- First activation -----------------------------------------------------------------
+
+// What the first argument asks for at the first activation.
+enum class FirstArgumentAction {
+  None,              // no argument
+  Switch,            // "/F" or "/R": nothing to open
+  LoadProfile,       // ".KVQ"
+  RunPresentation,   // ".HSP", ".HCP"
+  OpenArchive,       // ".ZIP"
+  Import,            // anything else goes to the import dispatcher
+};
+
+FirstArgumentAction ClassifyFirstArgument(const QStringList& arguments);
+
+// The places a command-line file ends up; the program's own one calls the
+// profile loader, the presentation runner, the archive window and the import
+// dispatcher. Tests put a fake in.
+class CommandLineTarget {
+ public:
+  virtual ~CommandLineTarget() = default;
+  virtual void LoadProfile(const QString& file);
+  virtual void RunPresentation(const QString& file);
+  virtual void OpenArchive(const QString& file);
+  virtual void Import(const QString& file);
+};
+
+// The start of FormActivate with arguments: updates the record count, expands
+// the first argument to its long path name and hands it on by its extension.
+// Returns what was done.
+FirstArgumentAction DispatchFirstArgument(const QStringList& arguments, CommandLineTarget& target);
+
+// ---- First activation without arguments -----------------------------------------------
+
+// The calls of the start without arguments into windows that are built
+// elsewhere; each does nothing until the window exists.
+class StartWithoutArgumentsHost {
+ public:
+  virtual ~StartWithoutArgumentsHost() = default;
+  // "STA": 1 maximized, 0 normal, -1 nothing stored.
+  virtual int StoredWindowState() { return -1; }
+  virtual void ShowMaximized() {}
+  virtual void ShowNormal() {}
+  // The tip of the day when it is set to show at start (random tips once).
+  virtual void ShowTipOfTheDayAtStart() {}
+  // The users window "User auswählen", modal.
+  virtual void ChooseUser() {}
+  // The first-steps assistant, modal.
+  virtual void RunFirstStepsAssistant() {}
+  virtual void SetAssistantRunning(bool running) {}
+};
+
+// FormActivate without arguments: window state, tip, user choice (multi-user
+// mode), record count, first-run advice and assistant (unless bit 5 of the
+// hint flags is set; answering the advice's check option sets it).
+void StartWithoutArguments(StartWithoutArgumentsHost& host);
+
+// Every activation: does the first-activation work once. Returns true when
+// this call did it.
+class FirstActivationGate {
+ public:
+  bool Run(const QStringList& arguments, CommandLineTarget& target,
+           StartWithoutArgumentsHost& host);
+  bool Pending() const { return pending_; }
+
+ private:
+  bool pending_ = true;
+};
+
+// The presentation runner and the archive window are built later; until then
+// they do nothing (the runner answers false).
+bool RunPresentationFile(bool fromCommandLine, const QString& file);
+void ShowArchiveWindow(const QString& file);

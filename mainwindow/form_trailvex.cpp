@@ -1,0 +1,486 @@
+#include "mainwindow/form_trailvex.h"
+
+#include "mainwindow/command_table.h"
+#include "mainwindow/window_services.h"
+#include "model/options.h"
+#include "model/sounds.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QSet>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+TFormTrailvex* g_form = nullptr;
+
+constexpr int PanelCount = 10;
+
+// Captions of the values bar beside the labels that show the numbers.
+struct ValueField {
+  const char* Caption;
+  const char* Name;
+};
+const ValueField kValueFields[] = {
+    {"Distanz", "Label7"},  {"Bergauf", "Label8"}, {"Bergab", "Label9"},
+    {"Fahrzeit", "Label10"}, {"AVT", "Label12"},   {"MAXT", "Label14"},
+    {"AVP", "Label16"},     {"MAXP", "Label18"},   {"Ausschnitt", "Label20"},
+};
+
+QToolBar* MakeBar(QMainWindow* window, const QString& name, Qt::ToolBarArea area) {
+  auto* bar = new QToolBar(window);
+  bar->setObjectName(name);
+  bar->setWindowTitle(name);
+  window->addToolBar(area, bar);
+  return bar;
+}
+
+}  // namespace
+
+TFormTrailvex* FormTrailvex() { return g_form; }
+
+TFormTrailvex::TFormTrailvex(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("FormTrailvex"));
+  setWindowTitle(QStringLiteral("Trailvex"));
+
+  ToolPanel = MakeBar(this, QStringLiteral("ToolPanel"), Qt::TopToolBarArea);
+  ToolPanel->setMovable(false);
+  SpeedBar1 = MakeBar(this, QStringLiteral("SpeedBar1"), Qt::TopToolBarArea);
+  Toolbar = MakeBar(this, QStringLiteral("Toolbar"), Qt::TopToolBarArea);
+  Toolbar->setFloatable(true);
+  SpeedBar3 = MakeBar(this, QStringLiteral("SpeedBar3"), Qt::RightToolBarArea);
+  SpeedBar3->setAllowedAreas(Qt::LeftToolBarArea | Qt::RightToolBarArea);
+
+  BuildCentralArea();
+  BuildValuesBar();
+  BuildStatusBar();
+  BuildCommands();
+  BindOwnHandlers();
+
+  context_.Profil = &profil_;
+  g_form = this;
+  SetMainWindowServices(this);
+}
+
+TFormTrailvex::~TFormTrailvex() {
+  if (g_form == this) {
+    g_form = nullptr;
+    SetMainWindowServices(nullptr);
+  }
+}
+
+// ---- Building --------------------------------------------------------------
+
+void TFormTrailvex::BuildCentralArea() {
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("ClientArea"));
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  ProfilScroll = new QScrollArea(central);
+  ProfilScroll->setObjectName(QStringLiteral("ProfilScroll"));
+  Profil = new QLabel(ProfilScroll);
+  Profil->setObjectName(QStringLiteral("Profil"));
+  Profil->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Profil->setContextMenuPolicy(Qt::CustomContextMenu);
+  ProfilScroll->setWidget(Profil);
+  ProfilScroll->setWidgetResizable(false);
+  layout->addWidget(ProfilScroll, 1);
+
+  TabSet1 = new QTabBar(central);
+  TabSet1->setObjectName(QStringLiteral("TabSet1"));
+  TabSet1->setShape(QTabBar::RoundedSouth);
+  for (const char* tab : {"Höhenprofil", "Jahresbilanz", "Monatsbilanz", "Tagesdetails"})
+    TabSet1->addTab(QString::fromUtf8(tab));
+  layout->addWidget(TabSet1);
+  setCentralWidget(central);
+
+  connect(Profil, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    const QString menu = TabSet1->currentIndex() > 0 ? QStringLiteral("PopupMenu3")
+                                                     : QStringLiteral("PopupMenu1");
+    if (QMenu* popup = menus_.value(menu)) popup->popup(Profil->mapToGlobal(pos));
+  });
+  connect(TabSet1, &QTabBar::currentChanged, this, [this](int) { IniGraphNow(); });
+}
+
+void TFormTrailvex::BuildValuesBar() {
+  auto* box = new QWidget(SpeedBar3);
+  box->setObjectName(QStringLiteral("ValuesPanel"));
+  auto* grid = new QGridLayout(box);
+  int row = 0;
+
+  auto* stretchCaption = new QLabel(QStringLiteral("Streckfaktor Y-Achse"), box);
+  grid->addWidget(stretchCaption, row++, 0);
+  Edit1 = new QLineEdit(box);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setToolTip(QStringLiteral("Streckfaktor Y-Achse"));
+  grid->addWidget(Edit1, row++, 0);
+
+  for (const ValueField& field : kValueFields) {
+    auto* caption = new QLabel(QString::fromUtf8(field.Caption), box);
+    caption->setObjectName(QStringLiteral("Caption") + QString::fromUtf8(field.Name));
+    grid->addWidget(caption, row++, 0);
+    auto* value = new QLabel(box);
+    value->setObjectName(QString::fromUtf8(field.Name));
+    grid->addWidget(value, row++, 0);
+    valueLabels_.insert(value->objectName(), value);
+  }
+
+  Label21 = new QLabel(QStringLiteral("OFFSET"), box);
+  Label21->setObjectName(QStringLiteral("Label21"));
+  Label21->hide();
+  grid->addWidget(Label21, row++, 0);
+  Label22 = new QLineEdit(box);
+  Label22->setObjectName(QStringLiteral("Label22"));
+  Label22->hide();
+  grid->addWidget(Label22, row++, 0);
+  SpinSliderButton2 = new QSpinBox(box);
+  SpinSliderButton2->setObjectName(QStringLiteral("SpinSliderButton2"));
+  SpinSliderButton2->hide();
+  grid->addWidget(SpinSliderButton2, row++, 0);
+  grid->setRowStretch(row, 1);
+  SpeedBar3->addWidget(box);
+}
+
+void TFormTrailvex::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  for (int n = 1; n <= PanelCount; ++n) {
+    auto* panel = new QLabel(bar);
+    panel->setObjectName(QStringLiteral("Panel%1").arg(n));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panels_ << panel;
+    bar->addWidget(panel, n == 3 ? 1 : 0);
+  }
+  panels_[7]->setToolTip(QStringLiteral("Editier-Status"));
+  panels_[9]->setToolTip(QStringLiteral("Modus"));
+
+  AHMLed1 = new QLabel(bar);
+  AHMLed1->setObjectName(QStringLiteral("AHMLed1"));
+  AHMLed1->setFixedSize(13, 13);
+  bar->addPermanentWidget(AHMLed1);
+  lblWater = new QLabel(bar);
+  lblWater->setObjectName(QStringLiteral("lblWater"));
+  lblWater->hide();
+  bar->addPermanentWidget(lblWater);
+  lblPosition = new QLabel(bar);
+  lblPosition->setObjectName(QStringLiteral("lblPosition"));
+  bar->addPermanentWidget(lblPosition);
+  imgGPS = new QLabel(QStringLiteral("GPS"), bar);
+  imgGPS->setObjectName(QStringLiteral("imgGPS"));
+  imgGPS->setToolTip(QStringLiteral("GPS basierte Daten"));
+  imgGPS->hide();
+  bar->addPermanentWidget(imgGPS);
+
+  ProgressBar1 = new QProgressBar(bar);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->hide();
+  bar->addPermanentWidget(ProgressBar1);
+
+  Speedbar2 = new QLabel(SpeedBar1);
+  Speedbar2->setObjectName(QStringLiteral("Speedbar2"));
+}
+
+void TFormTrailvex::BuildCommands() {
+  const auto& table = CommandTable();
+  // The menu each depth adds into, per surface; reset when the surface
+  // changes.
+  QHash<int, QMenu*> parents;
+  CommandSurface surface = CommandSurface::ToolPanel;
+  bool first = true;
+  QSet<QKeySequence> usedKeys;
+
+  for (int i = 0; i < int(table.size()); ++i) {
+    const CommandRow& row = table[i];
+    if (first || row.Surface != surface) {
+      first = false;
+      surface = row.Surface;
+      parents.clear();
+      if (!row.IsButton() && surface != CommandSurface::MainMenu) {
+        auto* popup = new QMenu(this);
+        popup->setObjectName(SurfaceName(surface));
+        menus_.insert(popup->objectName(), popup);
+        parents.insert(1, popup);
+      }
+    }
+
+    auto* action = new QAction(row.Caption, this);
+    action->setObjectName(row.Name);
+    action->setProperty("Tag", row.Tag);
+    action->setProperty("Handler", row.Handler);
+    action->setCheckable(row.Checkable);
+    action->setChecked(row.Checked);
+    action->setVisible(row.Visible);
+    if (row.IsButton()) action->setToolTip(row.Caption);
+
+    // A key that several items carry is given to the first one only;
+    // otherwise Qt treats it as ambiguous and none of them fires.
+    const QKeySequence key = CommandKeySequence(row.Key);
+    if (!key.isEmpty() && !usedKeys.contains(key)) {
+      usedKeys.insert(key);
+      action->setShortcut(key);
+      action->setShortcutContext(Qt::WindowShortcut);
+      addAction(action);
+    }
+
+    actions_.insert(row.Name, action);
+    requestedEnabled_.insert(row.Name, row.Enabled);
+
+    const bool opensMenu = row.Surface == CommandSurface::MainMenu && row.Depth == 0
+                               ? row.Name != QLatin1String("Master1")
+                               : CommandOpensSubmenu(i) || row.Handler.isEmpty();
+    if (opensMenu) {
+      auto* menu = new QMenu(row.Caption, this);
+      menu->setObjectName(row.Name + QStringLiteral("Menu"));
+      action->setMenu(menu);
+      menus_.insert(row.Name, menu);
+      parents.insert(row.Depth + 1, menu);
+      // Opening a menu runs the row's handler (the menu refresh); the menu
+      // itself is a container and keeps the state of the table.
+      if (!row.Handler.isEmpty()) {
+        connect(menu, &QMenu::aboutToShow, this, [this, action] {
+          const Handler handler = handlers_.value(action->property("Handler").toString());
+          if (handler) handler(action);
+        });
+      }
+    } else {
+      connect(action, &QAction::triggered, this, [this, action] {
+        const Handler handler = handlers_.value(action->property("Handler").toString());
+        if (handler) handler(action);
+      });
+    }
+
+    if (row.IsButton()) {
+      QToolBar* bar = row.Surface == CommandSurface::ToolPanel  ? ToolPanel
+                      : row.Surface == CommandSurface::SpeedBar1 ? SpeedBar1
+                                                                 : Toolbar;
+      bar->addAction(action);
+    } else if (row.Surface == CommandSurface::MainMenu && row.Depth == 0) {
+      menuBar()->addAction(action);
+    } else if (QMenu* parent = parents.value(row.Depth)) {
+      parent->addAction(action);
+    }
+    ApplyCommandState(row.Name);
+  }
+
+  // The system menu's "&Copyright" lives under "&?" here.
+  if (QMenu* help = menus_.value(QStringLiteral("Hilfe1"))) {
+    auto* copyright = new QAction(QStringLiteral("&Copyright"), this);
+    copyright->setObjectName(QStringLiteral("Copyright1"));
+    connect(copyright, &QAction::triggered, this, [this] { CopyrightClick(); });
+    help->addSeparator();
+    help->addAction(copyright);
+  }
+  SpeedBar1->addWidget(Speedbar2);
+
+  if (QMenu* curves = menus_.value(QStringLiteral("PopupMenu2"))) {
+    Toolbar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Toolbar, &QWidget::customContextMenuRequested, this,
+            [this, curves](const QPoint& pos) { curves->popup(Toolbar->mapToGlobal(pos)); });
+  }
+}
+
+void TFormTrailvex::BindOwnHandlers() {
+  RegisterHandler(QStringLiteral("Aktualisieren1Click"), [this](QAction*) { Aktualisieren1Click(); });
+  RegisterHandler(QStringLiteral("Toolbar1Click"), [this](QAction*) { Toolbar1Click(); });
+  RegisterHandler(QStringLiteral("ToolbarSpeed1Click"), [this](QAction*) { ToolbarSpeed1Click(); });
+  RegisterHandler(QStringLiteral("Toolbarpositionieren1Click"),
+                  [this](QAction* sender) { Toolbarpositionieren1Click(sender); });
+  RegisterHandler(QStringLiteral("Tableiste1Click"), [this](QAction*) { Tableiste1Click(); });
+  RegisterHandler(QStringLiteral("DritteSymbolleiste1Click"),
+                  [this](QAction*) { DritteSymbolleiste1Click(); });
+  RegisterHandler(QStringLiteral("ZweiteSymbolliste1Click"),
+                  [this](QAction*) { ZweiteSymbolliste1Click(); });
+  RegisterHandler(QStringLiteral("Systemklnge1Click"), [this](QAction*) { Systemklnge1Click(); });
+  RegisterHandler(QStringLiteral("Beenden1Click"), [this](QAction*) { Beenden1Click(); });
+  RegisterHandler(QStringLiteral("Datei1Click"), [this](QAction*) { Datei1Click(); });
+  RegisterHandler(QStringLiteral("Einstellungen1Click"), [this](QAction*) { Einstellungen1Click(); });
+}
+
+// ---- Command binding ----------------------------------------------------------
+
+QAction* TFormTrailvex::Command(const QString& name) const { return actions_.value(name); }
+
+QMenu* TFormTrailvex::Surface(const QString& popupName) const { return menus_.value(popupName); }
+
+void TFormTrailvex::RegisterHandler(const QString& handlerName, Handler handler) {
+  if (handlerName.isEmpty()) return;
+  handlers_.insert(handlerName, std::move(handler));
+  for (const CommandRow& row : CommandTable())
+    if (row.Handler == handlerName) ApplyCommandState(row.Name);
+}
+
+bool TFormTrailvex::IsHandlerBound(const QString& handlerName) const {
+  return handlers_.contains(handlerName);
+}
+
+QStringList TFormTrailvex::UnboundCommands() const {
+  QStringList names;
+  for (const CommandRow& row : CommandTable()) {
+    // Menus are containers: they stay usable, and a missing refresh only
+    // leaves their items as they are.
+    if (menus_.contains(row.Name)) continue;
+    if (!handlers_.contains(row.Handler)) names << row.Name;
+  }
+  return names;
+}
+
+bool TFormTrailvex::IsCommandRequestedEnabled(const QString& name) const {
+  return requestedEnabled_.value(name, false);
+}
+
+void TFormTrailvex::ApplyCommandState(const QString& name) {
+  QAction* action = actions_.value(name);
+  if (!action) return;
+  const bool requested = requestedEnabled_.value(name, true);
+  // A menu that holds items keeps the asked state; a command needs a handler.
+  if (menus_.contains(name)) {
+    action->setEnabled(requested);
+    return;
+  }
+  const bool bound = handlers_.contains(action->property("Handler").toString());
+  action->setEnabled(requested && bound);
+}
+
+void TFormTrailvex::EnableCommand(const QString& name, bool enabled) {
+  if (!actions_.contains(name)) return;
+  requestedEnabled_.insert(name, enabled);
+  ApplyCommandState(name);
+}
+
+void TFormTrailvex::CheckCommand(const QString& name, bool checked) {
+  if (QAction* action = actions_.value(name)) {
+    if (!action->isCheckable()) action->setCheckable(true);
+    action->setChecked(checked);
+  }
+}
+
+bool TFormTrailvex::IsCommandChecked(const QString& name) const {
+  const QAction* action = actions_.value(name);
+  return action && action->isChecked();
+}
+
+// ---- Services ------------------------------------------------------------------
+
+void TFormTrailvex::SetProgress(int position, int max) { SetProgressBar(ProgressBar1, position, max); }
+
+void TFormTrailvex::HideProgress() { ProgressBar1->hide(); }
+
+QString TFormTrailvex::SetStatusText(const QString& text) {
+  // The general status text stands in Panel3.
+  const QString before = panels_[2]->text();
+  panels_[2]->setText(text);
+  return before;
+}
+
+void TFormTrailvex::SetCursor(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::Default:
+      while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+      break;
+    case CursorShape::Hourglass:
+    case CursorShape::PageAnimation:
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      break;
+  }
+}
+
+void TFormTrailvex::ProcessEvents() { QApplication::processEvents(); }
+
+void TFormTrailvex::PlaySystemSound(SystemSound) { QApplication::beep(); }
+
+void TFormTrailvex::RecordingCleared() {
+  FixedAxisKm = 0;
+  Speedbar2->clear();
+  SetStatusLed(0, QStringLiteral("Profildaten unverändert"));
+  EnableCommand(QStringLiteral("Prozentwerteliste1"), false);
+  EnableCommand(QStringLiteral("Prozi"), false);
+  BackgroundPicture = QImage();
+  LoadedBackgroundPath.clear();
+}
+
+void TFormTrailvex::SelectFirstYearChartPage() { TabSet1->setCurrentIndex(1); }
+
+void TFormTrailvex::AddToRecentFiles(const QString& path) {
+  if (path.isEmpty()) return;
+  RecentFiles.removeAll(path);
+  RecentFiles.prepend(path);
+}
+
+QLabel* TFormTrailvex::Panel(int n) const {
+  return n >= 1 && n <= panels_.size() ? panels_[n - 1] : nullptr;
+}
+
+QLabel* TFormTrailvex::ValueLabel(const QString& name) const { return valueLabels_.value(name); }
+
+QString TFormTrailvex::PanelText(int panel) const {
+  const QLabel* label = Panel(panel);
+  return label ? label->text() : QString();
+}
+
+void TFormTrailvex::SetPanelText(int panel, const QString& text) {
+  if (QLabel* label = Panel(panel)) label->setText(text);
+}
+
+void TFormTrailvex::SetStatusLed(int state, const QString& hint) {
+  SetStatusLed(state, AHMLed1);
+  AHMLed1->setToolTip(hint);
+}
+
+void TFormTrailvex::SetAltitudeScaleBox(int value) { Edit1->setText(QString::number(value)); }
+
+void TFormTrailvex::ShowGpsSymbol(bool visible) { imgGPS->setVisible(visible); }
+
+bool TFormTrailvex::ProfileAreaSize(int& width, int& height) const {
+  const QSize size = ProfilScroll->viewport()->size();
+  if (size.isEmpty()) return false;
+  width = size.width();
+  height = size.height();
+  return true;
+}
+
+void TFormTrailvex::SetViewDistance() { SetViewDistance(Options.ViewEnd); }
+
+void TFormTrailvex::AfterProfileLoaded() {
+  AfterProfileLoaded(Options.ProfilePath, false, true);
+}
+
+bool TFormTrailvex::RunAndWait(const QString& program, const QStringList& arguments, int showMode) {
+  return ::RunAndWait(program, arguments, showMode);
+}
+
+// ---- Window events --------------------------------------------------------------
+
+void TFormTrailvex::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  AnchorToolbar();
+}
+
+void TFormTrailvex::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  AnchorToolbar();
+}
+
+void TFormTrailvex::closeEvent(QCloseEvent* event) {
+  // The save question and the other refusals come with the close query of
+  // the program start.
+  if (AnimationRunning || (CloseQuery && !CloseQuery())) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,210 @@
+#pragma once
+// The main window: menus, bars and context menus built from the command
+// table, the status panels and progress bar, the profile picture in its
+// scroll box with the chart tabs, and the values bar. It is the program's
+// MainWindowServices and registers itself while it lives.
+//
+// The member functions are spread over the units of their topic:
+// form_trailvex.cpp (building, command binding, services), view_state.cpp
+// (redraw path), after_load.cpp (state after a load), window_services.cpp
+// (bars and window services).
+
+#include "model/main_window_services.h"
+#include "render/render_context.h"
+
+#include <QHash>
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QScrollArea;
+class QSpinBox;
+class QTabBar;
+class QToolBar;
+
+class TFormTrailvex : public QMainWindow, public MainWindowServices {
+  Q_OBJECT
+
+ public:
+  using Handler = std::function<void(QAction* sender)>;
+
+  explicit TFormTrailvex(QWidget* parent = nullptr);
+  ~TFormTrailvex() override;
+
+  // ---- Commands ----------------------------------------------------------
+  // The action of a row by component name; null for an unknown name.
+  QAction* Command(const QString& name) const;
+  // Binds every row whose handler is handlerName; bound rows take the
+  // enabled state the program asked for, unbound ones stay disabled.
+  void RegisterHandler(const QString& handlerName, Handler handler);
+  bool IsHandlerBound(const QString& handlerName) const;
+  // Rows (component names) whose handler nobody registered, in table order.
+  QStringList UnboundCommands() const;
+  // The state the program asked for, regardless of binding.
+  bool IsCommandRequestedEnabled(const QString& name) const;
+  QMenu* Surface(const QString& popupName) const;
+
+  // ---- View state and redraw ---------------------------------------------
+  void IniGraphNow();                       // IniGraph
+  void ProofMode(bool resetCrosshair);
+  void MakeBitMap();
+  double distcalc() const;
+  void ZeitachsenparameterNow();            // Zeitachsenparameter
+  void Aktualisieren1Click();
+  // Fills the drawing context from the check marks, fonts and folders.
+  void FillRenderContext(RenderContext& context);
+  const QImage& ProfilPicture() const { return profil_; }
+
+  bool AnimationRunning = false;
+  bool ProfileRedrawn = false;
+  bool ViewUpdatesEnabled = true;
+  QImage BackgroundPicture;
+  QString LoadedBackgroundPath;
+  bool BackgroundReload = false;
+  int FixedAxisKm = 0;
+
+  // ---- State after a load -------------------------------------------------
+  void AfterProfileLoaded(const QString& fileName, bool addToHistory, bool resetAxisStep);
+  void EnableProfileCommandsNow();          // EnableProfileCommands
+  void ShowProfileStatistics();
+  void ApplyDefaultBackgroundNow();         // ApplyDefaultBackground
+  bool UpdateAxisSwitchNow();               // UpdateAxisSwitch
+  void UpdateMainCaptionNow();              // UpdateMainCaption
+  void SetViewDistance(double km);
+  void UpdateAxisControls();
+  void MarkModifiedNow();                   // MarkModified
+  void SetStatusLed(int state, QLabel* image);
+
+  // Mouse selection of the profile view (both ends -1 = none) and the two
+  // page-scroll flags of the view.
+  int SelectionStart = -1;
+  int SelectionEnd = -1;
+  bool PageScrollBack = false;
+  bool PageScrollForward = false;
+  QStringList RecentFiles;                  // HistoryList1, newest first
+
+  // ---- Bars and window ----------------------------------------------------
+  void Toolbar1Click();
+  void ToolbarSpeed1Click();
+  void Toolbarpositionieren1Click(QAction* sender = nullptr);
+  void Tableiste1Click();
+  void DritteSymbolleiste1Click();
+  void ZweiteSymbolliste1Click();
+  void Systemklnge1Click();
+  void Beenden1Click();
+  void Datei1Click();
+  void Einstellungen1Click();
+  void CopyrightClick();
+  // Places the floating tool bar by the values bar ("Toolbar verankern").
+  void AnchorToolbar();
+  bool AnchorBlocked = false;
+  // The close query of the program start; unset allows closing.
+  std::function<bool()> CloseQuery;
+  bool ToolbarSoundsOn = false;
+  int ToolbarShrinkSpeed = 2;
+
+  // ---- Calls into later work: each does nothing visible yet ------------
+  void AboutClick() {}                                   // the about box
+  void UpdateSnapshotMenu() {}                           // snapshot menu
+  void ShowRecordPosition() {}                           // record-set position label
+  void ShowCursorValues(int x, int y, int mode, int hideCursor, int lookForSnapshot);
+  void Calcdatas() {}                                    // values bar over time
+  void CloseRawDataWindows() {}                          // device read-out windows
+  void DrawYearBalance(bool withHeading) {}              // year charts
+  void DrawMonthBalance(bool withHeading) {}
+  void DrawDayDetails(bool withHeading) {}
+  void ResetPaging();                                    // paging state: one page
+
+  // ---- MainWindowServices -------------------------------------------------
+  void IniGraph() override { IniGraphNow(); }
+  void SetProgress(int position, int max) override;
+  void HideProgress() override;
+  QString SetStatusText(const QString& text) override;
+  void SetCursor(CursorShape shape) override;
+  void ProcessEvents() override;
+  void EnableCommand(const QString& name, bool enabled) override;
+  void CheckCommand(const QString& name, bool checked) override;
+  bool IsCommandChecked(const QString& name) const override;
+  void PlaySystemSound(SystemSound sound) override;
+  void RecordingCleared() override;
+  void ProofMode() override { ProofMode(false); }
+  void UpdateMainCaption() override { UpdateMainCaptionNow(); }
+  void SetViewDistance() override;
+  void UpdateAxisSwitch() override { UpdateAxisSwitchNow(); }
+  void EnableProfileCommands() override { EnableProfileCommandsNow(); }
+  void AfterProfileLoaded() override;
+  void MarkModified() override { MarkModifiedNow(); }
+  void SetNewRecordingLoaded() override { NewRecordingLoaded = true; }
+  void SelectFirstYearChartPage() override;
+  void SetProfileRedrawn(bool redrawn) override { ProfileRedrawn = redrawn; }
+  void Zeitachsenparameter() override { ZeitachsenparameterNow(); }
+  void ApplyDefaultBackground() override { ApplyDefaultBackgroundNow(); }
+  void AddToRecentFiles(const QString& path) override;
+  QString PanelText(int panel) const override;
+  void SetPanelText(int panel, const QString& text) override;
+  void SetStatusLed(int state, const QString& hint) override;
+  void SetAltitudeScaleBox(int value) override;
+  void ShowGpsSymbol(bool visible) override;
+  bool ProfileAreaSize(int& width, int& height) const override;
+  bool ReadyToDraw() const override { return true; }
+  void DrawProfile2D() override;
+  void DrawProfile3D() override;
+  bool RunAndWait(const QString& program, const QStringList& arguments, int showMode) override;
+
+  bool NewRecordingLoaded = false;
+
+  // ---- Widgets by component name ------------------------------------------
+  QLabel* Panel(int n) const;               // Panel1..Panel10
+  QLabel* ValueLabel(const QString& name) const;
+  QProgressBar* ProgressBar1 = nullptr;
+  QScrollArea* ProfilScroll = nullptr;
+  QLabel* Profil = nullptr;
+  QTabBar* TabSet1 = nullptr;
+  QToolBar* ToolPanel = nullptr;
+  QToolBar* SpeedBar1 = nullptr;
+  QToolBar* SpeedBar3 = nullptr;            // the values bar
+  QToolBar* Toolbar = nullptr;
+  QLabel* Speedbar2 = nullptr;              // page label "1/1"
+  QLabel* AHMLed1 = nullptr;
+  QLabel* imgGPS = nullptr;
+  QLabel* lblWater = nullptr;
+  QLabel* lblPosition = nullptr;
+  QLineEdit* Edit1 = nullptr;               // "Streckfaktor Y-Achse"
+  QLabel* Label21 = nullptr;                // "OFFSET"
+  QLineEdit* Label22 = nullptr;
+  QSpinBox* SpinSliderButton2 = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildCommands();
+  void BuildStatusBar();
+  void BuildCentralArea();
+  void BuildValuesBar();
+  void ApplyCommandState(const QString& name);
+  void ShowProfilPicture();
+  void DrawChart(bool threeD);
+  void BindOwnHandlers();
+
+  QImage profil_;
+  RenderContext context_;
+  QHash<QString, QAction*> actions_;
+  QHash<QString, QMenu*> menus_;            // submenus and context menus by name
+  QHash<QString, Handler> handlers_;
+  QHash<QString, bool> requestedEnabled_;
+  QList<QLabel*> panels_;
+  QHash<QString, QLabel*> valueLabels_;
+};
+
+// The main window while one exists; null otherwise.
+TFormTrailvex* FormTrailvex();

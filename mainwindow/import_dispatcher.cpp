@@ -1,0 +1,364 @@
+#include "mainwindow/import_dispatcher.h"
+
+#include "mainwindow/save_question.h"
+#include "model/column_text_readers.h"
+#include "model/file_utils.h"
+#include "model/hrm_reader.h"
+#include "model/main_window_services.h"
+#include "model/make_free.h"
+#include "model/options.h"
+#include "model/profile_file.h"
+#include "model/read_list.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "model/sounds.h"
+#include "model/track_points.h"
+#include "platform/dialog_service.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace {
+
+QString UpperExtension(const QString& file) {
+  const QString name = QFileInfo(file).fileName();
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? QString() : name.mid(dot).toUpper();
+}
+
+ImportReaderResult FromBool(bool loaded) {
+  return loaded ? ImportReaderResult::Loaded : ImportReaderResult::NotLoaded;
+}
+
+ImportReaderResult FromTextResult(TextImportResult result) {
+  switch (result) {
+    case TextImportResult::Loaded: return ImportReaderResult::Loaded;
+    case TextImportResult::NotLoaded: return ImportReaderResult::NotLoaded;
+    case TextImportResult::Failed: break;
+  }
+  return ImportReaderResult::Failed;
+}
+
+ImportReader ColumnTextReader(int mode) {
+  return [mode](ImportContext& context) {
+    return FromBool(ReadColumnText(context.Lines, mode));
+  };
+}
+
+}  // namespace
+
+// ---- Kind detection --------------------------------------------------------------------
+
+int DetectImportKind(const QString& fileName, const QStringList& lines) {
+  const QString ext = UpperExtension(fileName);
+  const QString line1 = lines.isEmpty() ? QString() : lines.at(0);
+  const QString line2 = lines.size() < 2 ? QString() : lines.at(1);
+  const auto is = [&ext](const char* e) { return ext == QLatin1String(e); };
+  const auto contains = [&line1](const QString& text) { return line1.contains(text); };
+  const auto starts = [&line1](const QString& text) { return line1.startsWith(text); };
+
+  if (is(".CRP") || is(".KVQ")) return ImportKind::ProfileFile;
+  if (is(".SLF")) return ImportKind::SigmaSlf;
+  if (is(".KMZ") || is(".KML")) return ImportKind::Kml;
+  if (is(".STE")) return ImportKind::SuuntoSte;
+  if (contains(QStringLiteral("CMFile"))) return ImportKind::CmFile;
+  if (is(".TRP") || starts(QStringLiteral("000"))) return ImportKind::Trp;
+  if (contains(QStringLiteral("Felder:"))) return ImportKind::FugawiNoGps;
+  if (contains(QStringLiteral("Satz\tPuls"))) return ImportKind::RecordTable;
+  if (contains(QStringLiteral("HACtronic"))) return ImportKind::HacTronic;
+  if (line1 == QStringLiteral("[Params]")) return ImportKind::PolarHrm;
+  if (contains(QStringLiteral("JVQTextimport Typ0"))) return ImportKind::ColumnText0;
+  if (starts(QStringLiteral("0,"))) return ImportKind::ColumnText1;
+  if (starts(QStringLiteral("Zeit:")) || starts(QStringLiteral("Fahrzeit:")))
+    return ImportKind::ColumnText2;
+  if (starts(QStringLiteral("Strecken"))) return ImportKind::ColumnText3;
+  if (starts(QStringLiteral("Suunto X6HR"))) return ImportKind::SuuntoX6hr;
+  if (starts(QStringLiteral("Strecke"))) return ImportKind::ColumnText4;
+  if (starts(QStringLiteral("iBike"))) return ImportKind::IBikeCsv;
+  if (contains(QStringLiteral("[COURSE HEADER]"))) return ImportKind::CourseHeader;
+  if (is(".OVL")) return ImportKind::Ovl;
+  if (is(".HST")) return ImportKind::Hst;
+  if (is(".CRS")) return ImportKind::Crs;
+  if (is(".TCX")) return ImportKind::Tcx;
+  if (is(".GPX") || line2.startsWith(QStringLiteral("<GPX"), Qt::CaseInsensitive))
+    return ImportKind::Gpx;
+  if (is(".TRK") || line1.startsWith(QStringLiteral("H  SOFTWARE"), Qt::CaseInsensitive))
+    return ImportKind::Pcx5;
+  if (is(".SDF") || line1.startsWith(QStringLiteral("[HEADER]"), Qt::CaseInsensitive))
+    return ImportKind::SuuntoSdf;
+  if (is(".FUG") || contains(QStringLiteral("#Längen-")) || contains(QStringLiteral("#Jeder")) ||
+      contains(QStringLiteral("# Each record")))
+    return ImportKind::Fugawi;
+  return ImportKind::Unknown;
+}
+
+bool IsGpsImportKind(int kind) {
+  switch (kind) {
+    case 2: case 13: case 14: case 17: case 18: case 22: case 24: case 27: return true;
+    default: return false;
+  }
+}
+
+// ---- Registry --------------------------------------------------------------------------
+
+void ImportReaderRegistry::Register(int kind, ImportReader reader, bool sourceMayBeDeleted) {
+  readers_[kind] = ImportReaderEntry{std::move(reader), sourceMayBeDeleted};
+}
+
+void ImportReaderRegistry::Unregister(int kind) { readers_.erase(kind); }
+
+const ImportReaderEntry* ImportReaderRegistry::Find(int kind) const {
+  const auto found = readers_.find(kind);
+  return found == readers_.end() || !found->second.Read ? nullptr : &found->second;
+}
+
+ImportReaderRegistry& ImportReaderRegistry::Program() {
+  static ImportReaderRegistry registry = [] {
+    ImportReaderRegistry built;
+    RegisterBuiltInReaders(built);
+    return built;
+  }();
+  return registry;
+}
+
+void ImportReaderRegistry::RegisterBuiltInReaders(ImportReaderRegistry& registry) {
+  registry.Register(
+      ImportKind::Trp,
+      [](ImportContext& context) {
+        // A ".trp" file without a TRP start line stays unloaded.
+        const QString first = context.Lines.isEmpty() ? QString() : context.Lines.at(0);
+        if (!first.startsWith(QStringLiteral("0,")) && !first.startsWith(QStringLiteral("000")))
+          return ImportReaderResult::NotLoaded;
+        return FromTextResult(ImportTrpFile(context.Lines));
+      },
+      true);
+  registry.Register(
+      ImportKind::RecordTable,
+      [](ImportContext& context) { return FromTextResult(ImportRecordTableText(context.Lines)); },
+      true);
+  registry.Register(ImportKind::PolarHrm,
+                    [](ImportContext& context) { return FromBool(ReadHrmFile(context.Lines)); });
+  registry.Register(ImportKind::ColumnText0, ColumnTextReader(0));
+  registry.Register(ImportKind::ColumnText1, ColumnTextReader(1));
+  registry.Register(ImportKind::ColumnText2, ColumnTextReader(2));
+  registry.Register(ImportKind::ColumnText3, ColumnTextReader(3));
+  registry.Register(ImportKind::ColumnText4, ColumnTextReader(4));
+  registry.Register(ImportKind::IBikeCsv,
+                    [](ImportContext& context) { return FromBool(ReadIBikeCsv(context.Lines)); });
+}
+
+// ---- Host defaults -----------------------------------------------------------------------
+
+bool ImportHost::ChangeAbfrage() { return ::ChangeAbfrage(); }
+
+QString ImportHost::ChooseImportFile(const QString& proposedFile) {
+  const QString start = proposedFile.isEmpty() ? Options.DeviceFileFolder : proposedFile;
+  return Dialogs().chooseOpenFile(QStringLiteral("Tourdaten Importieren"), start,
+                                  ImportFileFilter());
+}
+
+void ImportHost::ShowArchive(const QString& file) { Q_UNUSED(file); }
+
+void ImportHost::ImportRawData(int zipKind, const QString& file) {
+  Q_UNUSED(zipKind);
+  Q_UNUSED(file);
+}
+
+void ImportHost::AfterProfileLoaded(const QString& fileName, bool addToHistory) {
+  Q_UNUSED(fileName);
+  Q_UNUSED(addToHistory);
+  MainWindow().AfterProfileLoaded();
+}
+
+void ImportHost::RunSmoothingEditor(int powerOrigin) { Q_UNUSED(powerOrigin); }
+
+void ImportHost::ShowTrackPreview() {}
+
+// ---- Dispatcher ------------------------------------------------------------------------------
+
+ImportDispatcher::ImportDispatcher(ImportHost& host, const ImportReaderRegistry& registry)
+    : host_(host), registry_(registry) {}
+
+bool ImportDispatcher::Import(bool addToHistory, bool useGivenName, bool allowDeleteSource,
+                              bool noProfileLoad, bool interactive, const QString& sampleName) {
+  return Import(ImportRequest{addToHistory, useGivenName, allowDeleteSource, noProfileLoad,
+                              interactive, sampleName});
+}
+
+bool ImportDispatcher::Import(const ImportRequest& request) {
+  lastKind_ = -1;
+  MainWindow().SetProfileRedrawn(true);
+  if (!host_.ChangeAbfrage()) return false;
+
+  QString file;
+  if (request.UseGivenName) {
+    file = Options.ProfilePath;
+  } else {
+    QString proposed;
+    if (!request.SampleName.isEmpty()) {
+      const QString sample = QCoreApplication::applicationDirPath() + QStringLiteral("/samples/") +
+                             request.SampleName;
+      if (QFileInfo::exists(sample)) proposed = sample;
+    }
+    file = host_.ChooseImportFile(proposed);
+    if (file.isEmpty()) return false;
+    if (UpperExtension(file) == QStringLiteral(".ZIP")) {
+      host_.ShowArchive(file);
+      MainWindow().ProcessEvents();
+      ClearTempFolder();
+      return false;
+    }
+  }
+
+  if (file.isEmpty() || !FileOrPatternExists(file)) return false;
+
+  const QString ext = UpperExtension(file);
+  if (ext == QStringLiteral(".DAT") || ext == QStringLiteral(".DAZ") ||
+      ext == QStringLiteral(".HRZ")) {
+    const int zipKind = ZipFileKind(file);
+    if (zipKind >= 0 && zipKind <= 2) host_.ImportRawData(zipKind, file);
+    return false;
+  }
+
+  const bool result = Dispatch(request, file);
+  MainWindow().SetCursor(CursorShape::Default);
+  return result;
+}
+
+bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& file) {
+  MainWindowServices& window = MainWindow();
+  AllocateRecordingModel();
+  MakeFree();
+  Options.RecordingLoaded = false;
+  Options.TimeAxis = false;
+  window.ProcessEvents();
+
+  ImportContext context;
+  context.FileName = file;
+  context.Interactive = request.Interactive;
+  {
+    QFile source(file);
+    if (source.open(QIODevice::ReadOnly)) context.Lines = TextToList(source.readAll());
+  }
+
+  const QString ext = UpperExtension(file);
+  const bool emptyText =
+      context.Lines.size() <= 2 && context.Lines.join(QString()).isEmpty() &&
+      ext != QStringLiteral(".KMZ") && ext != QStringLiteral(".KVQ") && ext != QStringLiteral(".CRP");
+
+  int kind = ImportKind::Unknown;
+  const ImportReaderEntry* reader = nullptr;
+  if (!emptyText) {
+    kind = DetectImportKind(file, context.Lines);
+    lastKind_ = kind;
+    reader = registry_.Find(kind);
+    if (!reader) {
+      const QString first = context.Lines.isEmpty() ? QString() : context.Lines.at(0);
+      const bool profile = first.contains(QStringLiteral("TrailvexDatas")) ||
+                           ext == QStringLiteral(".KVQ") || ext == QStringLiteral(".CRP");
+      if (profile && !request.NoProfileLoad) {
+        LoadProfileFile(true, true, file);
+        return false;
+      }
+    }
+  } else {
+    lastKind_ = ImportKind::Unknown;
+  }
+
+  if (reader) {
+    ImportReaderResult outcome = ImportReaderResult::Failed;
+    try {
+      outcome = reader->Read(context);
+    } catch (const std::exception&) {
+      outcome = ImportReaderResult::Failed;
+    } catch (...) {
+      outcome = ImportReaderResult::Failed;
+    }
+    if (outcome == ImportReaderResult::Failed) {
+      window.HideProgress();
+      PlayWaveResource(10);
+      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                            QString::fromUtf8(kImportConvertFailedText));
+      // The error box was the report; no second message follows.
+      context.ShowMessage = false;
+    }
+    Options.RecordingLoaded = outcome == ImportReaderResult::Loaded;
+    if (Options.RecordingLoaded && reader->SourceMayBeDeleted && request.AllowDeleteSource &&
+        Options.DeleteAfterImport)
+      QFile::remove(file);
+  }
+
+  if (!Options.RecordingLoaded) {
+    if (context.ShowMessage && request.Interactive) {
+      PlayWaveResource(10);
+      Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
+                            QString::fromUtf8(context.NoTrack != 0 ? kImportNoTrackText
+                                                                   : kImportUnknownFormatText));
+    }
+  }
+  const bool loaded = Options.RecordingLoaded;
+
+  profileName_ =
+      UniqueProfileFileName(context.ProposedName.isEmpty() ? file : context.ProposedName);
+  host_.AfterProfileLoaded(profileName_, request.AddToHistory);
+
+  if (loaded && !host_.BatchRunning()) {
+    if (RecordingInfo->Distance > 0.5 && RecordingInfo->Ascent > 0 && IsGpsImportKind(kind) &&
+        (Options.AltitudeOptions & 0x02) != 0) {
+      if ((Options.HintFlags & 0x04) != 0 && !host_.AssistantRunning()) {
+        const DialogAnswer answer = Dialogs().ask(
+            DialogKind::Question, QStringLiteral("Ratgeber"),
+            QStringLiteral(
+                "Der automatische Aufruf des Höhenglättungseditor ist für GPS-Daten aktiviert.\r\r"
+                "Falls Sie den Glättungseditor lieber manuell aufrufen wollen, so können Sie den "
+                "automatischen Aufruf in den Grundeinstellungen\rauf der Registerseite GPS "
+                "(GPS-spezifisch -> Höhenglättungsdialog aufrufen) deaktivieren.\r\r"
+                "Soll diese Hinweismeldung auch zukünftig eingeblendet werden?"),
+            DialogButtons::YesNo);
+        if (answer == DialogAnswer::No)
+          Options.HintFlags = static_cast<quint8>((Options.HintFlags & ~0x04) | 0x08);
+      }
+      host_.RunSmoothingEditor(Options.PowerOrigin);
+      if (Options.PowerOrigin == 1) Options.PowerOrigin = 2;
+    }
+    if (GPSCoordList.Count() >= 1) host_.ShowTrackPreview();
+  }
+  return loaded;
+}
+
+QString ImportFileFilter() {
+  return QStringLiteral(
+      "Alle unterstützten Formate|*.hrm;*.tur;*.trp;*.txt;*.dat;*.daz;*.hrz;*.zip;*.hst;*.kvq;"
+      "*.crs;*.crp;*.gpx;*.trk;*.sdf;*.kmz;*.kml;*.ste;*.tcx;*.ovl;*.csv;*.slf|"
+      "Polar HRM-Dateien (*.hrm)|*.hrm|Ciclo TUR-Dateien (*.tur)|*.tur|"
+      "Outbreaker Pro Dateien (*.trp)|*.trp|Text-Exporte (*.txt)|*.txt|"
+      "Ciclo Rohdaten (*.dat)|*.dat|Ciclo CM8.x Rohdaten (*.daz)|*.daz|"
+      "Polar 'Rohdaten' (*.hrz)|*.hrz|Zip-Dateien (*.zip)|*.zip|"
+      "Garmin HST-Dateien (*.hst)|*.hst|Garmin TCX-Dateien (*.tcx)|*.tcx|"
+      "CRS-Dateien (*.crs)|*.crs|GPX-Dateien (*.gpx)|*.gpx|PCX5-Dateien (*.trk)|*.trk|"
+      "OVL-Dateien (*.ovl)|*.ovl|Sigma SLF-Dateien (*.slf)|*.slf|"
+      "Suunto T6 SDF-Dateien (*.sdf)|*.sdf|Suunto T6 STE-Dateien (*.ste)|*.ste|"
+      "Google Earth Dateien (*.kml;*.kmz)|*.kml;*.kmz|iBike CSV-Dateien (*.csv)|*.csv");
+}
+
+ImportingWindowServices::ImportingWindowServices(MainWindowServices& inner, ImportHost& host,
+                                                 const ImportReaderRegistry& registry)
+    : inner_(inner), dispatcher_(host, registry) {}
+
+bool ImportingWindowServices::Import(bool addToHistory, bool useGivenName, bool allowDeleteSource,
+                                     bool noProfileLoad, bool interactive,
+                                     const QString& sampleName) {
+  return dispatcher_.Import(addToHistory, useGivenName, allowDeleteSource, noProfileLoad,
+                            interactive, sampleName);
+}
+
+bool RunProgramImport(bool addToHistory, bool useGivenName, bool allowDeleteSource,
+                      bool noProfileLoad, bool interactive, const QString& sampleName) {
+  ImportHost host;
+  ImportDispatcher dispatcher(host);
+  return dispatcher.Import(addToHistory, useGivenName, allowDeleteSource, noProfileLoad,
+                           interactive, sampleName);
+}

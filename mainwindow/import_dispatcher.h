@@ -1,0 +1,237 @@
+#pragma once
+// The one road by which an outside recording becomes the loaded recording
+// (TFormTrailvex.Import): the save question, the choice of the file, the kind
+// of the file by its extension and first lines, the reader of that kind, and
+// the refresh of the main window afterwards.
+//
+// Readers are looked up in a registry by kind, so readers of further formats
+// plug in without touching the dispatcher. A kind without a registered reader
+// ends as an unknown format.
+
+#include "model/main_window_services.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+
+// Import kinds (the numbers the old program used; they travel into the
+// settings and the GPS follow-ups).
+namespace ImportKind {
+inline constexpr int Unknown = 0;
+inline constexpr int Trp = 1;
+inline constexpr int FugawiNoGps = 2;
+inline constexpr int RecordTable = 3;
+inline constexpr int HacTronic = 4;
+inline constexpr int PolarHrm = 5;
+inline constexpr int ColumnText0 = 6;  // "JVQTextimport Typ0"
+inline constexpr int ColumnText1 = 7;  // "0,"
+inline constexpr int ColumnText2 = 8;  // "Zeit:" / "Fahrzeit:"
+inline constexpr int ColumnText3 = 9;  // "Strecken"
+inline constexpr int SuuntoX6hr = 10;
+inline constexpr int ColumnText4 = 11;  // "Strecke"
+inline constexpr int CourseHeader = 12;
+inline constexpr int Gpx = 13;
+inline constexpr int Pcx5 = 14;
+inline constexpr int SuuntoSdf = 16;
+inline constexpr int Fugawi = 17;
+inline constexpr int Kml = 18;
+inline constexpr int Crs = 22;
+inline constexpr int SuuntoSte = 23;
+inline constexpr int Hst = 24;
+inline constexpr int Ovl = 26;
+inline constexpr int Tcx = 27;
+inline constexpr int IBikeCsv = 28;
+inline constexpr int CmFile = 29;
+inline constexpr int SigmaSlf = 30;
+inline constexpr int ProfileFile = 60;
+}  // namespace ImportKind
+
+// The kind of a file from its name and its lines, by the fixed order of tests
+// (the extension tests of profile, SLF, KMZ/KML and STE files first, then the
+// first lines, then the remaining extensions).
+int DetectImportKind(const QString& fileName, const QStringList& lines);
+
+// True when the kinds belongs to the GPS recordings that get the altitude
+// smoothing offer after the import.
+bool IsGpsImportKind(int kind);
+
+// What a reader works on and may report back.
+struct ImportContext {
+  QStringList Lines;        // the file as Windows-1252 lines
+  QString FileName;         // full path
+  bool Interactive = true;  // readers may ask and show their own windows
+  int NoTrack = 0;          // set non-zero when the file holds no usable track
+  bool ShowMessage = true;  // cleared when a reader reported a problem itself
+  // A name to propose for the new profile instead of the source's name.
+  QString ProposedName;
+};
+
+// A reader's outcome; Failed is a row the reader could not convert (the
+// "1103" error), NotLoaded simply no recording.
+enum class ImportReaderResult { Loaded, NotLoaded, Failed };
+
+using ImportReader = std::function<ImportReaderResult(ImportContext&)>;
+
+struct ImportReaderEntry {
+  ImportReader Read;
+  // The source may be deleted after a successful read (setting "IML").
+  bool SourceMayBeDeleted = false;
+};
+
+// Readers by kind. The program's registry starts with the readers of profile
+// files' neighbours that exist: TRP, record tables, Polar HRM, the five column
+// layouts and iBike CSV.
+class ImportReaderRegistry {
+ public:
+  void Register(int kind, ImportReader reader, bool sourceMayBeDeleted = false);
+  void Unregister(int kind);
+  const ImportReaderEntry* Find(int kind) const;
+  bool Has(int kind) const { return Find(kind) != nullptr; }
+
+  // The registry the program uses.
+  static ImportReaderRegistry& Program();
+  // Registers the built-in readers.
+  static void RegisterBuiltInReaders(ImportReaderRegistry& registry);
+
+ private:
+  std::map<int, ImportReaderEntry> readers_;
+};
+
+// The main window's side of an import. The defaults are the program's own
+// behaviour; the main window or a test overrides what it provides.
+class ImportHost {
+ public:
+  virtual ~ImportHost() = default;
+  // The save question; false when cancelled.
+  virtual bool ChangeAbfrage();
+  // The open dialog; empty when cancelled. filterIndex is kept across calls.
+  virtual QString ChooseImportFile(const QString& proposedFile);
+  // The archive viewer for a ".zip" file (modal).
+  virtual void ShowArchive(const QString& file);
+  // The raw-data imports of ".dat", ".daz", ".hrz" files: kind 0 Ciclo memory
+  // image, 1 CM raw data, 2 Polar raw data.
+  virtual void ImportRawData(int zipKind, const QString& file);
+  // TFormTrailvex.AfterProfileLoaded(fileName, addToHistory, resetAxisStep).
+  virtual void AfterProfileLoaded(const QString& fileName, bool addToHistory);
+  virtual bool BatchRunning() const { return false; }
+  virtual bool AssistantRunning() const { return false; }
+  // The altitude smoothing editor (GPS recordings only).
+  virtual void RunSmoothingEditor(int powerOrigin);
+  // The track preview of GPSCoordList.
+  virtual void ShowTrackPreview();
+};
+
+// The arguments of TFormTrailvex.Import, in its order.
+struct ImportRequest {
+  bool AddToHistory = true;
+  bool UseGivenName = true;
+  bool AllowDeleteSource = false;
+  bool NoProfileLoad = false;
+  bool Interactive = true;
+  QString SampleName;
+};
+
+class ImportDispatcher {
+ public:
+  explicit ImportDispatcher(ImportHost& host,
+                            const ImportReaderRegistry& registry = ImportReaderRegistry::Program());
+
+  // True only when a reader delivered a recording. The file is
+  // Options.ProfilePath with UseGivenName, else the one chosen in the dialog.
+  bool Import(const ImportRequest& request);
+  bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
+              bool interactive, const QString& sampleName);
+
+  // The kind the last call detected (-1 when it stopped before).
+  int LastKind() const { return lastKind_; }
+  // The name under which the new profile will be saved (the open dialog's
+  // file name afterwards).
+  QString ProfileName() const { return profileName_; }
+
+ private:
+  bool Dispatch(const ImportRequest& request, const QString& file);
+
+  ImportHost& host_;
+  const ImportReaderRegistry& registry_;
+  int lastKind_ = -1;
+  QString profileName_;
+};
+
+// The open dialog's filter.
+QString ImportFileFilter();
+
+// The messages of the dispatcher.
+inline constexpr const char* kImportUnknownFormatText =
+    "\rDateiformat unbekannt!\r\rDaten konnten nicht importiert werden.";
+inline constexpr const char* kImportNoTrackText =
+    "\rKeine Trackdaten gefunden!\r\rDaten konnten nicht importiert werden.";
+inline constexpr const char* kImportConvertFailedText =
+    "\rError-Code 1103: Profildaten konnten nicht konvertiert werden";
+
+// The program's dispatcher with the default host, for MainWindowServices::Import.
+bool RunProgramImport(bool addToHistory, bool useGivenName, bool allowDeleteSource,
+                      bool noProfileLoad, bool interactive, const QString& sampleName);
+
+// The main window's services with the import dispatcher behind Import: every
+// other call goes to Inner unchanged. The program installs it over the main
+// window, so the profile loader's hand-over reaches the dispatcher.
+class ImportingWindowServices : public MainWindowServices {
+ public:
+  ImportingWindowServices(MainWindowServices& inner, ImportHost& host,
+                          const ImportReaderRegistry& registry = ImportReaderRegistry::Program());
+
+  bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
+              bool interactive, const QString& sampleName) override;
+  int LastKind() const { return dispatcher_.LastKind(); }
+
+  void IniGraph() override { inner_.IniGraph(); }
+  void SetProgress(int position, int max) override { inner_.SetProgress(position, max); }
+  void HideProgress() override { inner_.HideProgress(); }
+  QString SetStatusText(const QString& text) override { return inner_.SetStatusText(text); }
+  void SetCursor(CursorShape shape) override { inner_.SetCursor(shape); }
+  void ProcessEvents() override { inner_.ProcessEvents(); }
+  void EnableCommand(const QString& name, bool enabled) override {
+    inner_.EnableCommand(name, enabled);
+  }
+  void CheckCommand(const QString& name, bool checked) override {
+    inner_.CheckCommand(name, checked);
+  }
+  bool IsCommandChecked(const QString& name) const override {
+    return inner_.IsCommandChecked(name);
+  }
+  void PlaySystemSound(SystemSound sound) override { inner_.PlaySystemSound(sound); }
+  void RecordingCleared() override { inner_.RecordingCleared(); }
+  void ProofMode() override { inner_.ProofMode(); }
+  void UpdateMainCaption() override { inner_.UpdateMainCaption(); }
+  void SetViewDistance() override { inner_.SetViewDistance(); }
+  void UpdateAxisSwitch() override { inner_.UpdateAxisSwitch(); }
+  void EnableProfileCommands() override { inner_.EnableProfileCommands(); }
+  void AfterProfileLoaded() override { inner_.AfterProfileLoaded(); }
+  void MarkModified() override { inner_.MarkModified(); }
+  void SetNewRecordingLoaded() override { inner_.SetNewRecordingLoaded(); }
+  void SelectFirstYearChartPage() override { inner_.SelectFirstYearChartPage(); }
+  void SetProfileRedrawn(bool redrawn) override { inner_.SetProfileRedrawn(redrawn); }
+  void Zeitachsenparameter() override { inner_.Zeitachsenparameter(); }
+  void ApplyDefaultBackground() override { inner_.ApplyDefaultBackground(); }
+  void AddToRecentFiles(const QString& path) override { inner_.AddToRecentFiles(path); }
+  QString PanelText(int panel) const override { return inner_.PanelText(panel); }
+  void SetPanelText(int panel, const QString& text) override { inner_.SetPanelText(panel, text); }
+  void SetStatusLed(int state, const QString& hint) override { inner_.SetStatusLed(state, hint); }
+  void SetAltitudeScaleBox(int value) override { inner_.SetAltitudeScaleBox(value); }
+  void ShowGpsSymbol(bool visible) override { inner_.ShowGpsSymbol(visible); }
+  bool ProfileAreaSize(int& width, int& height) const override {
+    return inner_.ProfileAreaSize(width, height);
+  }
+  bool ReadyToDraw() const override { return inner_.ReadyToDraw(); }
+  void DrawProfile2D() override { inner_.DrawProfile2D(); }
+  void DrawProfile3D() override { inner_.DrawProfile3D(); }
+  bool RunAndWait(const QString& program, const QStringList& arguments, int showMode) override {
+    return inner_.RunAndWait(program, arguments, showMode);
+  }
+
+ private:
+  MainWindowServices& inner_;
+  ImportDispatcher dispatcher_;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// The save question asked before every load (TFormTrailvex.ChangeAbfrage).
+
+#include <QString>
+
+// The question's text for a profile file name: the name with its extension
+// changed to ".kvq".
+QString SaveQuestionText(const QString& profileFileName);
+
+// True unless the user cancels. Only a modified, loaded recording is asked
+// about (warning sound, Yes/No/Cancel): Yes saves the profile file, No goes on
+// without saving, Cancel answers false. A save that fails also answers false,
+// so the caller does not throw the unsaved recording away.
+bool ChangeAbfrage();

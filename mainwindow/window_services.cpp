@@ -1,0 +1,263 @@
+#include "mainwindow/window_services.h"
+
+#include "mainwindow/form_trailvex.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/record_set_totals.h"
+#include "model/sounds.h"
+#include "model/track_points.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QProgressBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
+#include <QWidget>
+
+// ---- Free services ---------------------------------------------------------------
+
+void SetProgressBar(QProgressBar* bar, int position, int max) {
+  if (!bar) return;
+  bar->setVisible(true);
+  bar->setMaximum(max);
+  bar->setValue(position);
+}
+
+bool RunAndWait(const QString& program, const QString& parameters, int showMode) {
+  return RunAndWait(program, QProcess::splitCommand(parameters), showMode);
+}
+
+bool RunAndWait(const QString& program, const QStringList& arguments, int /*showMode*/) {
+  if (program.isEmpty()) return false;
+  QProcess process;
+  const QFileInfo info(program);
+  if (info.isAbsolute() || program.contains(QLatin1Char('/')))
+    process.setWorkingDirectory(info.absolutePath());
+  process.setProgram(program);
+  process.setArguments(arguments);
+  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  process.start();
+  if (!process.waitForStarted(-1)) return false;
+  process.waitForFinished(-1);
+  return true;
+}
+
+int countConnections() { return 0; }
+
+bool MoveWindowTo(QWidget* window, int width, int height, bool atOrigin) {
+  if (!window) return true;
+  if (atOrigin) window->move(0, 0);
+  window->resize(width, height);
+  window->update();
+  return true;
+}
+
+QString CommonFilesFolder() {
+  const QString fromEnvironment = qEnvironmentVariable("CommonProgramFiles");
+  if (!fromEnvironment.isEmpty()) return QDir::fromNativeSeparators(fromEnvironment) + QLatin1Char('/');
+  return QStringLiteral("/usr/share/");
+}
+
+QRect AnchoredToolbarRect(const QRect& frame, int valuesBarWidth, int sizingFrame,
+                          int captionHeight) {
+  const int left = frame.left() + frame.width() - valuesBarWidth / 2 - AnchoredToolbarWidth / 2 -
+                   2 * sizingFrame;
+  const int top = frame.top() + frame.height() - sizingFrame - captionHeight - 207;
+  return QRect(left, top, AnchoredToolbarWidth, AnchoredToolbarHeight);
+}
+
+QRect AnchorCommandToolbarRect(const QRect& frame, int sizingFrame, int captionHeight) {
+  const int left = frame.left() + frame.width() - 83;
+  const int top = frame.top() + frame.height() - sizingFrame - captionHeight - 207;
+  return QRect(left, top, AnchoredToolbarWidth, AnchoredToolbarHeight);
+}
+
+// ---- Bars of the main window -------------------------------------------------------
+
+namespace {
+
+int SizingFrame(const QWidget* window) {
+  return window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+}
+
+int CaptionHeight(const QWidget* window) {
+  return window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+}
+
+bool ValuesBarAtRight(const TFormTrailvex& form) {
+  return !form.SpeedBar3->isHidden() &&
+         form.toolBarArea(form.SpeedBar3) == Qt::RightToolBarArea;
+}
+
+// The floating tool bar is a window of its own, kept above the main window.
+void FloatToolbar(TFormTrailvex& form, const QRect& rect) {
+  QToolBar* bar = form.Toolbar;
+  bar->setMovable(false);
+  if (!bar->isWindow()) {
+    bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  }
+  bar->setGeometry(rect);
+  if (form.isVisible()) bar->show();
+}
+
+void AllowDockingByDrag(TFormTrailvex& form) { form.Toolbar->setMovable(true); }
+
+void SetBothAnchorChecks(TFormTrailvex& form, bool checked) {
+  form.CheckCommand(QStringLiteral("Toolbarpositionieren1"), checked);
+  form.CheckCommand(QStringLiteral("Toolbarpositionieren2"), checked);
+}
+
+}  // namespace
+
+void TFormTrailvex::AnchorToolbar() {
+  if (AnchorBlocked || !Toolbar || SpeedBar3->isHidden() ||
+      !IsCommandChecked(QStringLiteral("Toolbarpositionieren1")))
+    return;
+  CheckCommand(QStringLiteral("Toolbar1"), false);
+  FloatToolbar(*this, AnchoredToolbarRect(frameGeometry(), SpeedBar3->width(), SizingFrame(this),
+                                          CaptionHeight(this)));
+}
+
+void TFormTrailvex::Toolbar1Click() {
+  const bool shrinking = IsCommandChecked(QStringLiteral("Toolbar1"));
+  if (shrinking) {
+    SetBothAnchorChecks(*this, false);
+    AllowDockingByDrag(*this);
+  }
+  PlayWaveResource(18);
+}
+
+void TFormTrailvex::ToolbarSpeed1Click() {
+  ToolbarShrinkSpeed = IsCommandChecked(QStringLiteral("ToolbarSpeed1")) ? 10 : 2;
+}
+
+void TFormTrailvex::Toolbarpositionieren1Click(QAction* sender) {
+  // The two items show one check: the one clicked leads.
+  const bool checked = sender ? sender->isChecked()
+                              : !IsCommandChecked(QStringLiteral("Toolbarpositionieren1"));
+  SetBothAnchorChecks(*this, checked);
+  if (checked && ValuesBarAtRight(*this)) {
+    CheckCommand(QStringLiteral("Toolbar1"), false);
+    FloatToolbar(*this, AnchorCommandToolbarRect(frameGeometry(), SizingFrame(this),
+                                                 CaptionHeight(this)));
+    return;
+  }
+  if (checked) SetBothAnchorChecks(*this, false);
+  AllowDockingByDrag(*this);
+}
+
+void TFormTrailvex::Tableiste1Click() {
+  PlayWaveResource(18);
+  TabSet1->setVisible(IsCommandChecked(QStringLiteral("Tableiste1")));
+}
+
+void TFormTrailvex::DritteSymbolleiste1Click() {
+  SpeedBar3->setVisible(SpeedBar3->isHidden());
+  PlayWaveResource(18);
+  CheckCommand(QStringLiteral("DritteSymbolleiste1"), !SpeedBar3->isHidden());
+}
+
+void TFormTrailvex::ZweiteSymbolliste1Click() {
+  SpeedBar1->setVisible(SpeedBar1->isHidden());
+  PlayWaveResource(18);
+  CheckCommand(QStringLiteral("ZweiteSymbolliste1"), !SpeedBar1->isHidden());
+}
+
+void TFormTrailvex::Systemklnge1Click() {
+  Options.SoundsEnabled = IsCommandChecked(QStringLiteral("Systemklnge1"));
+}
+
+void TFormTrailvex::Beenden1Click() { close(); }
+
+void TFormTrailvex::CopyrightClick() {
+  PlayWaveResource(15);
+  AboutClick();
+}
+
+void TFormTrailvex::Einstellungen1Click() {
+  AnimationRunning = false;
+  if (QAction* scaling = Command(QStringLiteral("Kurvenskalierung2")))
+    scaling->setText(TabSet1->currentIndex() == 0 ? QStringLiteral("Kurvenskalierung...")
+                                                  : QStringLiteral("Diagrammskalierung..."));
+  const bool atRight = ValuesBarAtRight(*this);
+  EnableCommand(QStringLiteral("Toolbarpositionieren1"), atRight);
+  EnableCommand(QStringLiteral("Toolbarpositionieren2"), atRight);
+}
+
+void TFormTrailvex::Datei1Click() {
+  AnimationRunning = false;                                                   // 1
+  // 2: the clipboard import test belongs to the clipboard import.
+  CheckCommand(QStringLiteral("Snapshotmarker2"),                             // 3
+               IsCommandChecked(QStringLiteral("Snapshotmarker1")));
+  EnableCommand(QStringLiteral("KVQDateienzusammenfgen1"), Options.RecordingLoaded);  // 4
+  EnableCommand(QStringLiteral("KVQDateienzusammenfhrenmergen1"), Options.RecordingLoaded);
+
+  for (const char* hidden : {"mnu_KonvertiereCicloTourDatenbank1", "mnu_KVQDatenkonvertieren1"})  // 5
+    if (QAction* action = Command(QString::fromLatin1(hidden))) action->setVisible(false);
+  for (const char* off : {"mnuGPSiesOwnTracks", "GPXDateiaufGPSieshoclhladen1",
+                          "GPXDateiaufGPSieshoclhladen2"})
+    EnableCommand(QString::fromLatin1(off), false);
+
+  const bool hasTrack = GPSCoordList.Count() > 0;
+  if (QAction* kmz = Command(QStringLiteral("mnuGE"))) {                      // 6
+    const QString kmzFile = Options.KmzFolder +
+                            QFileInfo(Options.ProfileFileName).completeBaseName() +
+                            QStringLiteral(".kmz");
+    if (!Options.ProfileFileName.isEmpty() && QFileInfo::exists(kmzFile)) {
+      kmz->setText(QStringLiteral("&Google Earth KMZ Datei öffnen..."));
+      EnableCommand(kmz->objectName(), true);
+    } else if (hasTrack) {
+      kmz->setText(QStringLiteral("&Google Earth KMZ Datei generieren"));
+      EnableCommand(kmz->objectName(), true);
+    } else {
+      EnableCommand(kmz->objectName(), false);
+    }
+  }
+  for (const char* name : {"OVLDateigenieren1", "GarminCRSDateigenerieren1",               // 7
+                           "mnuGPXDateigenerieren1", "mnuGPXDateigenerieren2"})
+    EnableCommand(QString::fromLatin1(name), hasTrack);
+
+  bool anyApplication = false;                                                // 8
+  const QString paths[] = {Options.UserApp1Path, Options.UserApp2Path, Options.UserApp3Path};
+  const char* names[] = {"mnuMapSource", "mnuGTA", "mnuGPSAPP"};
+  for (int k = 0; k < 3; ++k) {
+    QAction* action = Command(QString::fromLatin1(names[k]));
+    if (!action) continue;
+    const bool usable = hasTrack && !paths[k].isEmpty() && QFileInfo::exists(paths[k]);
+    EnableCommand(action->objectName(), usable);
+    action->setVisible(usable);
+    anyApplication = anyApplication || usable;
+    const QString path = QDir::fromNativeSeparators(paths[k]);
+    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+    if (!path.isEmpty() && slash >= 0) action->setText(QLatin1Char('&') + path.mid(slash + 1));
+  }
+  EnableCommand(QStringLiteral("mnuGPSUeber"), anyApplication);
+
+  EnableCommand(QStringLiteral("mnuSAlti"),                                   // 9
+                RecordingInfo && RecordingInfo->Distance > 0 && RecordingInfo->Ascent > 0);
+
+  const Qt::KeyboardModifiers keys = QApplication::queryKeyboardModifiers();  // 10
+  if ((keys & Qt::ShiftModifier) && !(keys & Qt::ControlModifier)) {
+    if (QAction* action = Command(QStringLiteral("mnu_KVQDatenkonvertieren1"))) action->setVisible(true);
+  } else if ((keys & Qt::ShiftModifier) && (keys & Qt::ControlModifier)) {
+    if (QAction* action = Command(QStringLiteral("mnu_KonvertiereCicloTourDatenbank1")))
+      action->setVisible(true);
+  }
+
+  const bool recordSetUsable = RecordSetTotals && RecordSetTotals->TourCount >= 1 &&  // 11
+                               !Options.RecordSetName.isEmpty();
+  for (const char* name : {"VorhergehendenDatensatzanspringen1", "NchsterDatensatz1", "GehezuPosition1"})
+    EnableCommand(QString::fromLatin1(name), recordSetUsable);
+
+  if (QAction* html = Command(QStringLiteral("HTMLExport1"))) {               // 12
+    if (Options.ResampleMode == 0)
+      html->setText(QStringLiteral("&HTML-Export"));
+    else if (Options.ResampleMode == 1)
+      html->setText(QStringLiteral("&HTML-Export (Shift -> Resamplen erzwingen)"));
+  }
+}

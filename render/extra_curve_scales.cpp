@@ -1,0 +1,351 @@
+#include "render/extra_curve_scales.h"
+
+#include "model/options.h"
+#include "model/recording.h"
+#include "platform/format_settings.h"
+#include "render/altitude_labels.h"
+#include "render/axis_texts.h"
+#include "render/gdi_compat.h"
+#include "render/palette.h"
+#include "render/profile_chart.h"
+#include "render/render_context.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const QColor kBlack(0, 0, 0);
+const QColor kMaroon(128, 0, 0);
+const QColor kNavy(0, 0, 128);
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+const QColor kGrey(128, 128, 128);
+const QColor kYellow(255, 255, 0);
+const QColor kAqua(0, 255, 255);
+
+// An axis with a silly range or step in the settings must not write
+// millions of labels.
+constexpr int kMaxLabels = 1000;
+
+int ChartB() { return Options.ChartHeight - Options.BottomMargin; }
+
+void Line(GdiCanvas& canvas, int x1, int y1, int x2, int y2) {
+  canvas.MoveTo(x1, y1);
+  canvas.LineTo(x2, y2);
+}
+
+// The axis of a scale on the right edge of the plot up to the last label,
+// with the short stroke there.
+void RightAxis(GdiCanvas& canvas, int plotWidth, int baseY, int y) {
+  canvas.MoveTo(plotWidth + 50, baseY);
+  canvas.LineTo(plotWidth + 50, y);
+  canvas.LineTo(plotWidth + 55, y);
+}
+
+// Labels Min + Step, Min + 2 Step ... up to the first that reaches Max, each
+// above -10 written right-aligned at LabelX with a tick from TickX to
+// TickX + 5. Returns the y of the last label, BaseY when there was none.
+int DrawSteppedScale(GdiCanvas& canvas, int minimum, int maximum, int step, int labelX, int tickX,
+                     int baseY, const std::function<int(double)>& position) {
+  int y = baseY;
+  if (step <= 0) return y;
+  long long v = minimum;
+  for (int n = 0; v < maximum && n < kMaxLabels; ++n) {
+    v += step;
+    y = position(static_cast<double>(v));
+    if (v > -10) {
+      canvas.TextOut(labelX, y - 8, IntToStr(v));
+      Line(canvas, tickX, y, tickX + 5, y);
+    }
+  }
+  return y;
+}
+
+// Temperature and slope: labels from First to Last in steps of 5 between
+// TopLimit and B - 35, ticks pointing left from the axis. The walk stops at
+// the first value above TopLimit. Unit and axis follow.
+struct BandScale {
+  int First = 0;
+  int Last = 0;
+  int TopLimit = 0;
+  int LabelX = 0;
+  bool InnerSide = false;   // numbers inside the plot (heart rate or cadence takes the outside)
+  QString Unit;
+  int UnitRise = 0;         // the unit stands this far above the last label (inner side)
+  std::function<int(double)> Position;
+};
+
+// Returns the y of the last label (BaseY when none was written).
+int DrawBandScale(GdiCanvas& canvas, const BandScale& scale, int plotWidth, int baseY) {
+  const int b = ChartB();
+  // Also the axis end when not even the first mark fits under the top.
+  int lastY = baseY;
+  bool stopped = false;
+  for (int v = scale.First; v <= scale.Last; v += 5) {
+    const int y = scale.Position(v);
+    if (y < scale.TopLimit) {
+      stopped = true;
+      break;
+    }
+    if (y > scale.TopLimit && y < b - 35) {
+      canvas.TextOut(scale.LabelX, y - 8, IntToStr(v));
+      lastY = y;
+      Line(canvas, plotWidth + 45, y, plotWidth + 50, y);
+    }
+  }
+  const int unitBase = stopped ? lastY : scale.Position(scale.Last);
+  if (scale.InnerSide)
+    canvas.TextOut(plotWidth + 35, unitBase - scale.UnitRise, scale.Unit);
+  else
+    canvas.TextOut(plotWidth + 79, b - 30, scale.Unit);
+  Line(canvas, plotWidth + 50, baseY, plotWidth + 50, lastY);
+  Line(canvas, plotWidth + 45, lastY, plotWidth + 50, lastY);
+  return lastY;
+}
+
+BandScale TemperatureScale(int first, bool innerSide, int plotWidth) {
+  BandScale s;
+  s.First = first;
+  s.Last = 45;
+  s.TopLimit = 60;
+  s.InnerSide = innerSide;
+  s.LabelX = innerSide ? plotWidth + 35 : plotWidth + 79;
+  s.Unit = QStringLiteral("C");
+  s.UnitRise = 35;
+  s.Position = [](double t) { return TemperatureCurveY(t); };
+  return s;
+}
+
+void DrawPowerScale(GdiCanvas& canvas, const QColor& fontColor, const QColor& axisFontColor,
+                    double powerScale, int plotWidth, int baseY) {
+  const int b = ChartB();
+  canvas.SetFontColor(fontColor);
+  canvas.SetTextAlign(TA_LEFT);
+  canvas.TextOut(plotWidth + 65, b - 30, QStringLiteral("Watt"));
+  canvas.SetTextAlign(TA_RIGHT);
+  const int step = PowerLabelStep(Options.ChartHeight);
+  int y = baseY;
+  for (int w = 0; w < 1200;) {
+    w += 25;
+    y = PowerCurveY(w, baseY, powerScale);
+    if (w % step == 0) {
+      canvas.TextOut(plotWidth + 90, y - 8, IntToStr(w));
+      Line(canvas, plotWidth + 50, y, plotWidth + 55, y);
+    } else {
+      Line(canvas, plotWidth + 50, y, plotWidth + 53, y);
+    }
+  }
+  canvas.SetFontColor(axisFontColor);
+  RightAxis(canvas, plotWidth, baseY, y);
+}
+
+void DrawHeartRateScale(GdiCanvas& canvas, const ViewSwitches& view, const QColor& fontColor,
+                        const QColor& afterColor, double heartRateScale, int plotWidth,
+                        int baseY) {
+  canvas.SetFontColor(fontColor);
+  canvas.SetTextAlign(TA_LEFT);
+  const bool cadenceOnly = view.CadenceCurve && !view.HeartRateCurve;
+  canvas.TextOut(plotWidth + 57, ChartB() - 30,
+                 cadenceOnly ? QStringLiteral("RPM") : QStringLiteral("P/Min"));
+  canvas.SetTextAlign(TA_RIGHT);
+  const int y = DrawSteppedScale(
+      canvas, Options.HeartRateAxisMin, Options.HeartRateAxisMax, Options.HeartRateAxisStep,
+      plotWidth + 90, plotWidth + 50, baseY,
+      [&](double v) { return HeartRateCurveY(v, baseY, heartRateScale); });
+  canvas.SetFontColor(afterColor);
+  RightAxis(canvas, plotWidth, baseY, y);
+}
+
+// Speed on the right edge, or on the left axis when another scale holds the
+// right edge (numbers then end at LeftLabelX).
+void DrawSpeedScale(GdiCanvas& canvas, const QColor& fontColor, bool onLeft, int leftLabelX,
+                    double speedScale, int plotWidth, int baseY) {
+  canvas.SetFontColor(fontColor);
+  canvas.SetTextAlign(TA_RIGHT);
+  const int labelX = onLeft ? leftLabelX : plotWidth + 85;
+  const int tickX = onLeft ? 50 : plotWidth + 50;
+  const int y = DrawSteppedScale(canvas, Options.SpeedAxisMin, Options.SpeedAxisMax,
+                                 Options.SpeedAxisStep, labelX, tickX, baseY,
+                                 [&](double v) { return SpeedCurveY(v, baseY, speedScale); });
+  if (onLeft) {
+    canvas.TextOut(leftLabelX, y - 40, QStringLiteral("km/h"));
+    canvas.MoveTo(50, baseY);
+    canvas.LineTo(50, y);
+    canvas.LineTo(55, y);
+  } else {
+    canvas.TextOut(plotWidth + 87, ChartB() - 30, QStringLiteral("km/h"));
+    RightAxis(canvas, plotWidth, baseY, y);
+  }
+}
+
+bool PowerShown(const ViewSwitches& view) { return view.PowerCurve && Options.PowerFormula != 0; }
+
+}  // namespace
+
+int HeartRateCurveY(double Value, int BaseY, double HeartRateScale) {
+  return BaseY - ChartRound((Value - Options.HeartRateAxisMin) * HeartRateScale);
+}
+
+int SpeedCurveY(double Value, int BaseY, double SpeedScale) {
+  return BaseY - ChartRound((Value - Options.SpeedAxisMin) * SpeedScale);
+}
+
+int PowerCurveY(double Watts, int BaseY, double PowerScale) {
+  return BaseY - ChartRound(Watts * PowerScale);
+}
+
+int TemperatureCurveY(double Celsius) {
+  return ChartRound(static_cast<double>(ChartB()) - 80.0 -
+                    Celsius * Options.TempCurveStretch * 0.2 - Options.TempCurveOffset);
+}
+
+int SlopeCurveY(double Percent) {
+  return ChartRound(static_cast<double>(ChartB()) - 80.0 -
+                    Percent * static_cast<double>(Options.SlopeCurveStretch) -
+                    Options.SlopeCurveOffset);
+}
+
+int PowerLabelStep(int ChartHeight) {
+  if (ChartHeight <= 400) return 200;
+  if (ChartHeight <= 800) return 100;
+  return 50;
+}
+
+void DrawExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas,
+                          const QColor& ZoneModeHeartRateColor, const QColor& HeartRateColor,
+                          const QColor& AxisFontColor, const QColor& SecondCurveColor,
+                          const QColor& ThirdCurveColor, const ValueScales& Scales,
+                          int PlotWidth, int BaseY) {
+  const ViewSwitches& view = Context.View;
+  if (PowerShown(view)) {
+    DrawPowerScale(Canvas, kBlue, AxisFontColor, Scales.PowerScale, PlotWidth, BaseY);
+    Canvas.SetTextAlign(TA_LEFT);
+    return;
+  }
+
+  const bool heartRateShown = view.HeartRateOrCadence();
+  const bool temperatureShown = view.TemperatureCurve || view.WindChillCurve;
+
+  if (heartRateShown) {
+    QColor colour = AxisFontColor;
+    if (Options.ZoneBands)
+      colour = ZoneModeHeartRateColor;
+    else if (view.SpeedCurve || temperatureShown || view.SlopeAsCurve())
+      colour = HeartRateColor;
+    DrawHeartRateScale(Canvas, view, colour, AxisFontColor, Scales.HeartRateScale, PlotWidth,
+                       BaseY);
+  }
+
+  if (temperatureShown) {
+    Canvas.SetFontColor(view.SpeedCurve || heartRateShown ? SecondCurveColor : AxisFontColor);
+    Canvas.SetTextAlign(TA_RIGHT);
+    const int lastY =
+        DrawBandScale(Canvas, TemperatureScale(-35, heartRateShown, PlotWidth), PlotWidth, BaseY);
+    if (view.WindChillCurve && !Options.CompareMode) {
+      Canvas.SetFontColor(kMaroon);
+      if (heartRateShown)
+        Canvas.TextOut(PlotWidth + 35, lastY - 55, QStringLiteral("WC"));
+      else
+        Canvas.TextOut(PlotWidth + 92, ChartB() - 13, QStringLiteral("WC"));
+    }
+  }
+
+  if (view.SlopeAsCurve()) {
+    Canvas.SetFontColor(view.SpeedCurve || heartRateShown ? kMaroon : AxisFontColor);
+    Canvas.SetTextAlign(TA_RIGHT);
+    BandScale slope;
+    slope.First = -30;
+    slope.Last = 30;
+    slope.TopLimit = 25;
+    slope.InnerSide = heartRateShown;
+    slope.LabelX = heartRateShown ? PlotWidth + 35 : PlotWidth + 79;
+    slope.Unit = QStringLiteral("%");
+    slope.UnitRise = 40;
+    slope.Position = [](double s) { return SlopeCurveY(s); };
+    DrawBandScale(Canvas, slope, PlotWidth, BaseY);
+  }
+
+  if (view.SpeedCurve) {
+    const bool otherScale = heartRateShown || temperatureShown || view.SlopeAsCurve();
+    DrawSpeedScale(Canvas, otherScale ? ThirdCurveColor : kBlack, otherScale, 85,
+                   Scales.SpeedScale, PlotWidth, BaseY);
+  }
+  Canvas.SetTextAlign(TA_LEFT);
+}
+
+void DrawCompareExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas, int PlotWidth,
+                                 int BaseY, const ValueScales& Scales) {
+  const ViewSwitches& view = Context.View;
+  if (view.HeartRateOrCadence())
+    DrawHeartRateScale(Canvas, view, kMaroon, kBlack, Scales.HeartRateScale, PlotWidth, BaseY);
+  if (PowerShown(view))
+    DrawPowerScale(Canvas, kNavy, WorkingColors.AxisFontColor, Scales.PowerScale, PlotWidth,
+                   BaseY);
+  if (view.TemperatureCurve || view.WindChillCurve) {
+    Canvas.SetFontColor(kBlack);
+    Canvas.SetTextAlign(TA_RIGHT);
+    DrawBandScale(Canvas, TemperatureScale(-30, view.HeartRateCurve, PlotWidth), PlotWidth, BaseY);
+  }
+  if (view.SpeedCurve) {
+    const bool onLeft =
+        view.HeartRateCurve || view.TemperatureCurve || view.WindChillCurve || view.SlopeCurve;
+    DrawSpeedScale(Canvas, kNavy, onLeft, 80, Scales.SpeedScale, PlotWidth, BaseY);
+  }
+  Canvas.SetTextAlign(TA_LEFT);
+}
+
+void DrawCompareSampleCurves(const RenderContext& Context, GdiCanvas& Canvas, int Index,
+                             int BaseY, int LowestY, int TopGrid, const ValueScales& Scales,
+                             const TWorkBuffer& Buffer) {
+  const TKVQ2Type* c = CompareRecording;
+  if (!c || Index < 0 || Index > MaxSamples) return;
+  if (Index + 1 >= static_cast<int>(Buffer.X.size())) return;
+  const ViewSwitches& view = Context.View;
+  auto xOf = [&](int k) { return Buffer.X[k + 1]; };
+
+  if (Index < MaxSamples && Options.CompareComments) {
+    const QString comment = c->Comment[Index].trimmed();
+    if (comment.length() > 1 && !comment.startsWith(QLatin1Char(';'))) {
+      Canvas.SetTextAlign(TA_LEFT);
+      const int yTop = AltitudeLabelY(TopGrid, BaseY);
+      const int h = std::max(0, ChartRound(c->Altitude[Index] * Options.AltitudeScale) -
+                                    Options.AltitudeFloorOffset);
+      Canvas.SetFont(Context.CommentFont.Font, kBlue);
+      TextOutRotated(Canvas, xOf(Index) - 4, yTop - 15, Options.LabelAngle, c->Comment[Index]);
+      Canvas.SetPenWidth(1);
+      Line(Canvas, xOf(Index), ChartB() - 22 - h, xOf(Index), yTop);
+      Canvas.SetPenWidth(Options.SecondCurveWidth);
+    }
+  }
+
+  if (Index > 0) {
+    const int i = Index;
+    auto segment = [&](const QColor& colour, int y0, int y1, bool limited) {
+      if (limited) {
+        y0 = LimitToLowestY(y0, LowestY);
+        y1 = LimitToLowestY(y1, LowestY);
+      }
+      Canvas.SetPenColor(colour);
+      Line(Canvas, xOf(i - 1), y0, xOf(i), y1);
+    };
+    if (view.HeartRateCurve)
+      segment(Options.CompareWhiteBackground ? kGrey : kYellow,
+              HeartRateCurveY(c->HeartRate[i - 1], BaseY, Scales.HeartRateScale),
+              HeartRateCurveY(c->HeartRate[i], BaseY, Scales.HeartRateScale), true);
+    if (view.TemperatureCurve && c->Temperature[i] > -39 && c->Temperature[i - 1] > -39)
+      segment(kRed, TemperatureCurveY(c->Temperature[i - 1]), TemperatureCurveY(c->Temperature[i]),
+              false);
+    if (view.SpeedCurve)
+      segment(kAqua, SpeedCurveY(c->Speed[i - 1], BaseY, Scales.SpeedScale),
+              SpeedCurveY(c->Speed[i], BaseY, Scales.SpeedScale), true);
+    if (PowerShown(view))
+      segment(kAqua, PowerCurveY(c->Power[i - 1], BaseY, Scales.PowerScale),
+              PowerCurveY(c->Power[i], BaseY, Scales.PowerScale), true);
+    if (view.CadenceCurve)
+      segment(kYellow, HeartRateCurveY(c->Cadence[i - 1], BaseY, Scales.HeartRateScale),
+              HeartRateCurveY(c->Cadence[i], BaseY, Scales.HeartRateScale), true);
+  }
+  Canvas.SetPenColor(kBlack);
+  Canvas.SetBrushStyle(BrushStyle::Clear);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The vertical scales the extra curves (heart rate, cadence, power,
+// temperature, wind chill, slope, speed) are drawn against, their positions,
+// and the comparison tour's own curves and comments.
+//
+// Positions, with B = ChartHeight - BottomMargin:
+//   heart rate / cadence v:  BaseY - round((v - HeartRateAxisMin) x HeartRateScale)
+//   speed v:                 BaseY - round((v - SpeedAxisMin) x SpeedScale)
+//   power v (W):             BaseY - round(v x PowerScale)
+//   temperature t (deg C):   round(B - 80 - t x TempCurveStretch x 0.2 - TempCurveOffset)
+//   slope s (%):             round(B - 80 - s x SlopeCurveStretch - SlopeCurveOffset)
+// The scale factors come from ComputeValueScales (render/profile_chart.h);
+// an axis whose maximum equals its minimum has the factor 0.
+
+#include <QColor>
+
+class GdiCanvas;
+class RenderContext;
+struct TWorkBuffer;
+struct ValueScales;
+
+int HeartRateCurveY(double Value, int BaseY, double HeartRateScale);
+int SpeedCurveY(double Value, int BaseY, double SpeedScale);
+int PowerCurveY(double Watts, int BaseY, double PowerScale);
+int TemperatureCurveY(double Celsius);
+int SlopeCurveY(double Percent);
+
+// Label step of the power scale by chart height: 200 W up to 400 pixels,
+// 100 W up to 800, else 50 W.
+int PowerLabelStep(int ChartHeight);
+
+// The scales of the 2D and 3D charts at the right edge of the plot (speed
+// moves to the left axis when another scale takes the right edge). The
+// caller has set the axis font and a clear brush; the text alignment is
+// left afterwards. Power, when shown, is the only scale drawn.
+void DrawExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas,
+                          const QColor& ZoneModeHeartRateColor, const QColor& HeartRateColor,
+                          const QColor& AxisFontColor, const QColor& SecondCurveColor,
+                          const QColor& ThirdCurveColor, const ValueScales& Scales,
+                          int PlotWidth, int BaseY);
+
+// The comparison chart's variant: fixed colours, power next to heart rate,
+// no slope scale and no wind-chill caption.
+void DrawCompareExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas, int PlotWidth,
+                                 int BaseY, const ValueScales& Scales);
+
+// For sample Index of CompareRecording: its comment (rotated, with a leader
+// line) and the segments of the switched-on curves from sample Index - 1 to
+// Index, at the x positions Buffer's series 1 holds for the comparison tour
+// (x of sample k in X[k + 1]); every y but the temperature's is limited to
+// LowestY.
+void DrawCompareSampleCurves(const RenderContext& Context, GdiCanvas& Canvas, int Index,
+                             int BaseY, int LowestY, int TopGrid, const ValueScales& Scales,
+                             const TWorkBuffer& Buffer);

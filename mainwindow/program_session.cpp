@@ -1,0 +1,218 @@
+#include "mainwindow/program_session.h"
+
+#include "mainwindow/command_line.h"
+#include "mainwindow/command_table.h"
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/import_dispatcher.h"
+#include "mainwindow/program_start.h"
+#include "mainwindow/registry_store.h"
+#include "mainwindow/save_question.h"
+#include "mainwindow/settings_registry.h"
+#include "model/main_window_services.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/record_set_totals.h"
+#include "model/recording_model.h"
+#include "model/user_profile.h"
+#include "platform/format_settings.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDate>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// The main window's side of an import.
+class FormImportHost : public ImportHost {
+ public:
+  explicit FormImportHost(TFormTrailvex& form) : form_(form) {}
+  void AfterProfileLoaded(const QString& fileName, bool addToHistory) override {
+    form_.AfterProfileLoaded(fileName, addToHistory, true);
+  }
+
+ private:
+  TFormTrailvex& form_;
+};
+
+// The start without arguments: window state from "STA"; the tip, the user
+// chooser and the assistant are windows of later work.
+class FormStartHost : public StartWithoutArgumentsHost {
+ public:
+  FormStartHost(TFormTrailvex& form, RegistryStore& store) : form_(form), store_(store) {}
+  int StoredWindowState() override { return ReadStartWindowState(store_); }
+  void ShowMaximized() override { form_.showMaximized(); }
+  void ShowNormal() override { form_.showNormal(); }
+
+ private:
+  TFormTrailvex& form_;
+  RegistryStore& store_;
+};
+
+void ApplyMenuStates(TFormTrailvex& form, const MenuStates& menus) {
+  for (auto it = menus.Checked.cbegin(); it != menus.Checked.cend(); ++it)
+    form.CheckCommand(it.key(), it.value());
+  for (auto it = menus.Visible.cbegin(); it != menus.Visible.cend(); ++it)
+    if (QAction* action = form.Command(it.key())) action->setVisible(it.value());
+}
+
+void ApplyWindowLayout(TFormTrailvex& form, const WindowLayout& layout) {
+  if (layout.HasPosition && layout.Width > 0 && layout.Height > 0)
+    form.setGeometry(layout.Left, layout.Top, layout.Width, layout.Height);
+}
+
+void TakeWindowLayout(const TFormTrailvex& form, WindowLayout& layout) {
+  const QRect normal = form.normalGeometry().isValid() ? form.normalGeometry() : form.geometry();
+  layout.HasPosition = true;
+  layout.Left = normal.left();
+  layout.Top = normal.top();
+  layout.Width = normal.width();
+  layout.Height = normal.height();
+  layout.Show = form.isMaximized()   ? WindowShowState::Maximized
+                : form.isMinimized() ? WindowShowState::Minimized
+                                     : WindowShowState::Normal;
+}
+
+
+// The check marks of the window's checkable commands, for the exit set.
+void TakeMenuStates(TFormTrailvex& form, MenuStates& menus) {
+  for (const CommandRow& row : CommandTable()) {
+    if (!row.Checkable) continue;
+    if (QAction* action = form.Command(row.Name)) menus.SetChecked(row.Name, action->isChecked());
+  }
+}
+
+}  // namespace
+
+struct ProgramSession::State {
+  TFormTrailvex form;
+  std::unique_ptr<RegistryStore> store;
+  std::unique_ptr<FormImportHost> importHost;
+  std::unique_ptr<ImportingWindowServices> services;
+  std::unique_ptr<FormStartHost> startHost;
+  MainWindowSettings windowSettings;
+  TUserProfile user;
+  FirstActivationGate gate;
+  CommandLineTarget target;
+  bool finished = false;
+};
+
+ProgramSession::ProgramSession(QStringList arguments, bool autoQuit)
+    : arguments_(std::move(arguments)), autoQuit_(autoQuit) {}
+
+ProgramSession::~ProgramSession() {
+  if (state_ && &MainWindow() == state_->services.get()) SetMainWindowServices(nullptr);
+}
+
+TFormTrailvex& ProgramSession::Form() { return state_->form; }
+
+bool ProgramSession::Start() {
+  if (IsUninstallGuardRun(arguments_)) {
+    // The list window is built later; the report also goes to the terminal.
+    for (const QString& line : RunUninstallGuard()) std::printf("%s\n", qPrintable(line));
+    exitCode_ = 0;
+    return false;
+  }
+
+  // ---- Window creation ---------------------------------------------------------
+  state_ = std::make_unique<State>();
+  TFormTrailvex& form = state_->form;
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    Options.SmallScreen = IsSmallScreen(screen->geometry().height());
+  PlaylistPackTotal = 0;
+  AllocateRecordingModel();
+  RecordingInfo->Category = 0;
+  RecordingInfo->Level = 0;
+  RecordingInfo->AvgTemperature = -40.0;
+
+  state_->store = CreateRegistryStore();
+  RegistryStore& store = *state_->store;
+  ReadEarlySettings(store);
+  SetUpDataFolders(CurrentDataFolderInputs());
+  InitWindowCreationOptions(Options, QDate::currentDate().year());
+
+  state_->importHost = std::make_unique<FormImportHost>(form);
+  state_->services = std::make_unique<ImportingWindowServices>(form, *state_->importHost);
+  SetMainWindowServices(state_->services.get());
+
+  // The import menu items and tool button (the dispatcher's own callers).
+  for (const char* handler : {"HRMImport1Click", "SpeedImportClick", "Importieren1Click"})
+    form.RegisterHandler(QLatin1String(handler), [](QAction*) {
+      MainWindow().Import(true, false, true, false, true, QString());
+    });
+
+  form.CloseQuery = [&form] {
+    CloseConditions conditions;
+    conditions.SaveQuestionCancelled = !ChangeAbfrage();
+    conditions.AnimationRunning = form.AnimationRunning;
+    conditions.PlaylistPackTotal = PlaylistPackTotal;
+    const bool refused = CloseRefused(conditions);
+    form.AnchorBlocked = true;
+    return !refused;
+  };
+
+  // ---- First showing -------------------------------------------------------------
+  MainWindowSettings& windowSettings = state_->windowSettings;
+  const SettingsLoadResult loaded = LoadSettings(store, windowSettings);
+  ApplyMenuStates(form, windowSettings.Menus);
+  ApplyWindowLayout(form, windowSettings.Window);
+  ApplyFontSmoothing(Options.FontSmoothing);
+  ApplyMaxHeartRateRule(Options);
+  if (AllCurvesOn(form.IsCommandChecked(QStringLiteral("Pulskurve1")),
+                  form.IsCommandChecked(QStringLiteral("Temperaturkurve1")),
+                  form.IsCommandChecked(QStringLiteral("Geschwindigkeitskurve1")),
+                  form.IsCommandChecked(QStringLiteral("Steigprozkurve1"))))
+    Options.AllCurves = true;
+  SetDerivedFolders(Options);
+  windowSettings.LastRawFile = LastRawFilePath(Options);
+  HandleRegisterSwitch(arguments_, DefaultFileAssociationTarget());
+
+  TUserProfile& user = state_->user;
+  user.Init();
+  if (loaded.Migrated.Any()) TakeOverMigratedSettings(loaded.Migrated, user);
+  form.MakeBitMap();
+  form.SetAltitudeScaleBox(static_cast<int>(Round(Options.AltitudeScale * 100)));
+  form.SetPanelText(3, QStringLiteral("Punkte: "));
+  form.SetPanelText(4, QStringLiteral("HRM-Intervall: "));
+  form.SetPanelText(7, QStringLiteral("Pixel: ") + IntToStr(Options.ChartWidth) +
+                           QLatin1Char('*') + IntToStr(Options.ChartHeight));
+  if (!arguments_.isEmpty())
+    if (QAction* item = form.Command(QStringLiteral("Master1")))
+      item->setText(UserMenuCaption(user.CurrentUserName));
+  RecordSetTotals->TourCount = 0;
+
+  if (windowSettings.Window.Show == WindowShowState::Maximized && !arguments_.isEmpty())
+    form.showNormal();
+  else
+    form.show();
+
+  state_->startHost = std::make_unique<FormStartHost>(form, store);
+  QTimer::singleShot(0, &form, [this] { Activate(); });
+  return true;
+}
+
+void ProgramSession::Activate() {
+  if (!state_ || !state_->gate.Pending()) return;
+  TFormTrailvex& form = state_->form;
+  if (state_->gate.Run(arguments_, state_->target, *state_->startHost) && autoQuit_) {
+    QTimer::singleShot(0, &form, [&form] {
+      form.close();
+      QCoreApplication::quit();
+    });
+  }
+  form.AnchorBlocked = false;
+}
+
+void ProgramSession::Finish() {
+  if (!state_ || state_->finished) return;
+  state_->finished = true;
+  TakeWindowLayout(state_->form, state_->windowSettings.Window);
+  TakeMenuStates(state_->form, state_->windowSettings.Menus);
+  SaveWindowState(*state_->store, state_->windowSettings);
+  state_->user.SaveCurrentUser(false);
+  SetMainWindowServices(&state_->form);
+}

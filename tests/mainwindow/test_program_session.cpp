@@ -1,0 +1,109 @@
+// A whole program run on the offscreen platform: the main window comes up on
+// a fresh settings store, opens a recording named on the command line and
+// draws it; the exit writes the settings that the next run reads back.
+#include "mainwindow/program_session.h"
+
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/registry_store.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "support/fake_dialogs.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProgramSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    savedHome_ = qgetenv("HOME");
+    savedDataHome_ = qgetenv("XDG_DATA_HOME");
+    // The data folders of the run lie in a temporary home, never the real one.
+    qputenv("HOME", home_.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/.local/share")).toUtf8());
+    savedOptions_ = Options;
+    InitDefaults(Options);
+    SetRegistryStoreFactory([data = data_] { return std::make_unique<MemoryRegistryStore>(data); });
+  }
+  void TearDown() override {
+    SetRegistryStoreFactory(nullptr);
+    Options = savedOptions_;
+    qputenv("HOME", savedHome_);
+    if (savedDataHome_.isEmpty()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", savedDataHome_);
+  }
+
+  QString PanelText(TFormTrailvex& form, int panel) { return form.PanelText(panel); }
+
+  QTemporaryDir home_;
+  std::shared_ptr<MemoryRegistryData> data_ = std::make_shared<MemoryRegistryData>();
+  FakeDialogService dialogs_;
+
+ private:
+  QByteArray savedHome_;
+  QByteArray savedDataHome_;
+  TOptions savedOptions_;
+};
+
+TEST_F(ProgramSessionTest, OpensTheRecordingOfTheCommandLineAndDrawsIt) {
+  const QString file = QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/hrm/s710-cycling-metric.hrm");
+  ProgramSession session({file}, false);
+  ASSERT_TRUE(session.Start());
+  session.Activate();
+  TFormTrailvex& form = session.Form();
+
+  EXPECT_TRUE(Options.RecordingLoaded);
+  EXPECT_EQ(ImportLastSample, 293);
+  EXPECT_EQ(PanelText(form, 3), QStringLiteral("Punkte: ") + QString::number(LastSample + 1));
+  EXPECT_EQ(PanelText(form, 4), QStringLiteral("HRM-Intervall: 15 sek"));
+  EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("s710-cycling-met.kvq")))
+      << qPrintable(form.windowTitle()) << " / " << qPrintable(Options.ProfileFileName);
+
+  // The chart reached the window: the profile fill (red by default) shows.
+  const QLabel* profil = form.findChild<QLabel*>(QStringLiteral("Profil"));
+  ASSERT_NE(profil, nullptr);
+  const QImage shown = profil->pixmap().toImage();
+  ASSERT_EQ(shown.size(), QSize(Options.ChartWidth, Options.ChartHeight));
+  int red = 0;
+  for (int y = 0; y < shown.height(); y += 4)
+    for (int x = 0; x < shown.width(); x += 4)
+      if (shown.pixel(x, y) == qRgb(255, 0, 0)) ++red;
+  EXPECT_GT(red, 100);
+  session.Finish();
+}
+
+TEST_F(ProgramSessionTest, TheExitSetIsReadBackByTheNextRun) {
+  bool checkedAtExit = false;
+  {
+    ProgramSession first({}, false);
+    ASSERT_TRUE(first.Start());
+    first.Activate();
+    QAction* threeD = first.Form().Command(QStringLiteral("N3DProfil1"));
+    ASSERT_NE(threeD, nullptr);
+    ASSERT_TRUE(threeD->isCheckable());
+    threeD->setChecked(!threeD->isChecked());
+    checkedAtExit = threeD->isChecked();
+    first.Form().setGeometry(40, 50, 900, 640);
+    first.Finish();
+  }
+  const bool expectedCheck = [&] {
+    MemoryRegistryStore store(data_);
+    return store.OpenKey(QString(kMainSettingsKey), false);
+  }();
+  ASSERT_TRUE(expectedCheck) << "the exit wrote no main settings key";
+
+  ProgramSession second({}, false);
+  ASSERT_TRUE(second.Start());
+  QAction* threeD = second.Form().Command(QStringLiteral("N3DProfil1"));
+  ASSERT_NE(threeD, nullptr);
+  EXPECT_EQ(threeD->isChecked(), checkedAtExit);
+  EXPECT_EQ(second.Form().geometry().size(), QSize(900, 640));
+  second.Finish();
+}
+
+}  // namespace

@@ -425,8 +425,6 @@ QString CategoryText(int Category) {
          (Category == 1 ? QStringLiteral(" Stern") : QStringLiteral(" Sterne"));
 }
 
-__attribute__((weak)) void InfoBoxPosition(RenderContext&, int&, int&) {}
-
 void DrawTimeInfoBox(RenderContext& Context, GdiCanvas& Canvas, int CentreX) {
   int dx = 0;
   InfoBoxPosition(Context, CentreX, dx);

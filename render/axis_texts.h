@@ -103,7 +103,7 @@ void DrawRecordingRatings(RenderContext& Context, GdiCanvas& Canvas, int XBase, 
 QString CategoryText(int Category);
 
 // Where the info box sits: may move CentreX and set the horizontal offset
-// Dx. Leaves both as they are until the info box has its own unit.
+// Dx (defined by the info box, render/info_box.cpp).
 void InfoBoxPosition(RenderContext& Context, int& CentreX, int& Dx);
 
 // ---- Rotated text and dotted blocks -----------------------------------------

@@ -21,7 +21,10 @@ void CopyToProfil(RenderContext& context, const QImage& picture) {
 }  // namespace
 
 void BlitOverBackground(RenderContext& Context, bool& Show) {
-  if (BackgroundBitmapMade && !BackgroundBitmap.isNull()) {
+  // The background picture case prepares BackgroundBitmap without setting
+  // BackgroundBitmapMade (that flag means a gradient), so the picture itself
+  // decides.
+  if (!BackgroundBitmap.isNull()) {
     DrawTransparent(BackgroundBitmap, 0, 0, ChartBitmap);
     CopyToProfil(Context, BackgroundBitmap);
     BackgroundBitmap = QImage();

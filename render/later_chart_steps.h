@@ -2,9 +2,8 @@
 // Chart steps whose drawing belongs to the info box, the point labels and
 // curves, the grid lines and symbol frames, and the gradient and layer
 // backgrounds. The chart bodies call them at their place in the drawing
-// order. Until those units exist, render/later_chart_steps.cpp holds weak
-// stand-ins that draw nothing and change no state; whoever implements one
-// defines it in their own file and deletes its stand-in there.
+// order. They are defined in render/info_box.cpp, render/point_labels.cpp
+// and render/gradients.cpp.
 
 #include <QColor>
 #include <QRect>
@@ -40,6 +39,10 @@ void DrawPointLabels(RenderContext& Context, GdiCanvas& Canvas, const PointLabel
 
 // Dotted vertical lines at every distance step, when switched on.
 void DrawDistanceLines(RenderContext& Context, GdiCanvas& Canvas, int BaseY, int TopGrid);
+
+// Dotted vertical lines at every time step of the chart over time, when
+// switched on (PixelsPerKm then holds pixels per second).
+void DrawTimeLines(RenderContext& Context, GdiCanvas& Canvas, int BaseY, int TopGrid);
 
 // The white frame behind point symbol Symbol drawn at (X, Y): the pixels
 // the frame covers (the box left, top, right + 1, bottom + 1); an empty

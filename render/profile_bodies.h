@@ -3,10 +3,6 @@
 // routines of the presenting and background steps it calls around them.
 // When a body runs, ChartFrame, ChartBitmap/ChartCanvas(), WorkBuffer and
 // WorkingColors are set up; see profile_chart.h for the order.
-//
-// render/profile_bodies_seams.cpp holds weak do-nothing definitions of all of
-// these so that the frame links and runs before the bodies exist. Whoever
-// implements one defines it in their own file and deletes its entry there.
 
 class RenderContext;
 

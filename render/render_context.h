@@ -15,6 +15,7 @@
 #include <QVector>
 #include <functional>
 
+class QWidget;
 class SymbolImageList;
 class TextLog;
 struct ChartFontSetting;
@@ -132,6 +133,28 @@ class RenderContext {
   std::function<void(int wave)> SoundHook;
   std::function<bool()> SpaceKeyHook;
   std::function<void(int x, int y, int mode, int hideCursor, int lookForSnapshot)> CursorValuesHook;
+
+  // ---- Windows the snapshot preview reaches -------------------------------
+  // The preview opens over one of these (first that applies): the map view
+  // window when asked for and open, the full-screen view's scroll box while
+  // the profile is shown full screen, else the scroll box holding Profil.
+  // Unset hooks answer "no window".
+  QWidget* MapViewWindow() const { return MapViewWindowHook ? MapViewWindowHook() : nullptr; }
+  bool FullScreenShown() const { return FullScreenShownHook ? FullScreenShownHook() : false; }
+  QWidget* FullScreenScrollBox() const {
+    return FullScreenScrollBoxHook ? FullScreenScrollBoxHook() : nullptr;
+  }
+  QWidget* ProfilScroll() const { return ProfilScrollHook ? ProfilScrollHook() : nullptr; }
+  // Main window: SnapshotShownAt := now and the snapshot timer started.
+  void StartSnapshotTimer() const { if (SnapshotTimerHook) SnapshotTimerHook(); }
+  // Main window: Profil repainted after an old preview over it was closed.
+  void RefreshProfil() const { if (RefreshProfilHook) RefreshProfilHook(); }
+  std::function<QWidget*()> MapViewWindowHook;
+  std::function<bool()> FullScreenShownHook;
+  std::function<QWidget*()> FullScreenScrollBoxHook;
+  std::function<QWidget*()> ProfilScrollHook;
+  std::function<void()> SnapshotTimerHook;
+  std::function<void()> RefreshProfilHook;
 
   // When set, every chart canvas writes the texts it draws here.
   TextLog* Log = nullptr;

@@ -348,7 +348,8 @@ TEST_F(ProfileChartTest, LabelStateResetsAtEveryDrawing) {
   DrawProfile2D(context_);
   EXPECT_EQ(LabelState.LastSlopeX, 50);
   EXPECT_EQ(LabelState.LastSlope, 0);
-  EXPECT_EQ(LabelState.CallCount, 0);
+  // Counted from zero again: one label call per sample of F1.
+  EXPECT_EQ(LabelState.CallCount, F1LastSample + 1);
 }
 
 TEST_F(ProfileChartTest, CoordinateMappingRoundsHalvesToEven) {

@@ -1,0 +1,599 @@
+// The 2D altitude chart body: the teal outline and the pixel positions of
+// the shown samples, the area fill, the profile line coloured by road
+// surface, the axes and texts around it, the extra-curve scales, the point
+// labels and symbols, and the decorations on top; over distance or over
+// elapsed time.
+
+#include "render/profile_body_2d.h"
+
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/user_symbols.h"
+#include "platform/format_settings.h"
+#include "render/altitude_labels.h"
+#include "render/area_fill.h"
+#include "render/axis_texts.h"
+#include "render/extra_curve_scales.h"
+#include "render/gdi_compat.h"
+#include "render/later_chart_steps.h"
+#include "render/legend.h"
+#include "render/palette.h"
+#include "render/profile_chart.h"
+#include "render/render_context.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+double ChartAxis::Value(int i) const {
+  return OverTime ? static_cast<double>(Recording->Seconds[i]) : Recording->Distance[i];
+}
+
+int ChartAxis::ToX(double value) const {
+  return OverTime ? SecondsToX(value) : DistanceToX(value);
+}
+
+// ---- SegmentBatch -------------------------------------------------------------
+
+void SegmentBatch::Add(QPoint a, QPoint b) {
+  if (b.x() < a.x() || (b.x() == a.x() && b.y() < a.y())) std::swap(a, b);
+  const Segment s{a.x(), a.y(), b.x(), b.y()};
+  // Dense samples repeat the segment before; the sort would drop them too.
+  if (!segments_.empty() && segments_.back() == s) return;
+  segments_.push_back(s);
+}
+
+// Draws with the canvas pen as it is and empties the batch.
+void SegmentBatch::Flush(GdiCanvas& canvas) {
+  if (segments_.empty()) return;
+  SortSegments();
+  segments_.erase(std::unique(segments_.begin(), segments_.end()), segments_.end());
+
+  std::vector<Segment> out;
+  std::vector<Segment> vertical;
+  std::vector<Segment> horizontal;
+  std::vector<uint64_t> ends;
+  std::vector<Segment> points;
+  for (const Segment& s : segments_) {
+    if (s.x0 == s.x1 && s.y0 == s.y1) {
+      points.push_back(s);
+      continue;
+    }
+    ends.push_back(Key(s.x0, s.y0));
+    ends.push_back(Key(s.x1, s.y1));
+    if (s.x0 == s.x1)
+      vertical.push_back(s);
+    else if (s.y0 == s.y1)
+      horizontal.push_back({s.y0, s.x0, s.y1, s.x1});  // stored transposed
+    else
+      out.push_back(s);
+  }
+  // Sorted by column (row) and start, so overlapping pieces are neighbours.
+  Join(vertical, false, out);
+  std::sort(horizontal.begin(), horizontal.end());
+  Join(horizontal, true, out);
+  if (!points.empty()) {
+    std::sort(ends.begin(), ends.end());
+    for (const Segment& p : points)
+      if (!std::binary_search(ends.begin(), ends.end(), Key(p.x0, p.y0))) out.push_back(p);
+  }
+  Render(canvas, out);
+  segments_.clear();
+}
+
+// The segments of a profile come roughly by column, a few dozen to a
+// column: sort by column first (counting), then each column on its own.
+void SegmentBatch::SortSegments() {
+  int minX = segments_.front().x0;
+  int maxX = minX;
+  for (const Segment& s : segments_) {
+    minX = std::min(minX, s.x0);
+    maxX = std::max(maxX, s.x0);
+  }
+  const long long span = static_cast<long long>(maxX) - minX + 1;
+  if (span > 4 * static_cast<long long>(segments_.size()) + 4096) {
+    std::sort(segments_.begin(), segments_.end());
+    return;
+  }
+  std::vector<int> start(static_cast<size_t>(span) + 1, 0);
+  for (const Segment& s : segments_) ++start[s.x0 - minX + 1];
+  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<Segment> sorted(segments_.size());
+  std::vector<int> next(start.begin(), start.end() - 1);
+  for (const Segment& s : segments_) sorted[next[s.x0 - minX]++] = s;
+  for (size_t c = 0; c + 1 < start.size(); ++c)
+    if (start[c + 1] - start[c] > 1)
+      std::sort(sorted.begin() + start[c], sorted.begin() + start[c + 1]);
+  segments_.swap(sorted);
+}
+
+uint64_t SegmentBatch::Key(int x, int y) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+}
+
+// Pieces on one line (x0 == x1), sorted; transposed pieces are rows.
+void SegmentBatch::Join(const std::vector<Segment>& pieces, bool transposed, std::vector<Segment>& out) {
+  for (size_t i = 0; i < pieces.size();) {
+    const int line = pieces[i].x0;
+    const int from = pieces[i].y0;
+    int to = pieces[i].y1;
+    size_t j = i + 1;
+    while (j < pieces.size() && pieces[j].x0 == line && pieces[j].y0 <= to) {
+      to = std::max(to, pieces[j].y1);
+      ++j;
+    }
+    out.push_back(transposed ? Segment{from, line, to, line} : Segment{line, from, line, to});
+    i = j;
+  }
+}
+
+// The shape drawn by the canvas itself, so that pen width, caps and the
+// rasterisation are exactly those of a line drawn on the chart.
+const SegmentBatch::Stamp& SegmentBatch::StampFor(int width, int dx, int dy) {
+  static std::unordered_map<uint32_t, Stamp> cache;
+  const uint32_t key = (static_cast<uint32_t>(width) << 16) |
+                       (static_cast<uint32_t>(dx + kStampReach) << 8) |
+                       static_cast<uint32_t>(dy + kStampReach);
+  auto found = cache.find(key);
+  if (found != cache.end()) return found->second;
+  const int margin = kStampReach + kStampMaxWidth + 2;
+  QImage picture = NewChartImage(2 * margin + 1, 2 * margin + 1);
+  GdiCanvas canvas(picture);
+  canvas.SetPenWidth(width);
+  canvas.SetPenColor(QColor(0, 0, 0));
+  canvas.MoveTo(margin, margin);
+  canvas.LineTo(margin + dx, margin + dy);
+  const QImage& drawn = canvas.Image();
+  Stamp stamp;
+  for (int y = 0; y < drawn.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+    for (int x = 0; x < drawn.width(); ++x)
+      if ((row[x] & 0x00FFFFFFu) == 0) stamp.Offsets.push_back(QPoint(x - margin, y - margin));
+  }
+  for (const QPoint& o : stamp.Offsets) stamp.Extent |= QRect(o, QSize(1, 1));
+  return cache.emplace(key, std::move(stamp)).first->second;
+}
+
+void SegmentBatch::Render(GdiCanvas& canvas, const std::vector<Segment>& segments) {
+  const int width = canvas.PenWidth();
+  const QColor colour = canvas.PenColor();
+  const bool stampable = canvas.GetPenStyle() == PenStyle::Solid &&
+                         canvas.GetPenMode() == PenMode::Copy && colour.alpha() == 255 &&
+                         width <= kStampMaxWidth;
+  std::vector<const Segment*> drawn;
+  if (stampable) {
+    QImage& image = canvas.Image();
+    const QRect bounds = image.rect();
+    const QRgb rgb = colour.rgb() | 0xFF000000u;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const Segment& s : segments) {
+      const int dx = s.x1 - s.x0;
+      const int dy = s.y1 - s.y0;
+      if (dx > kStampReach || std::abs(dy) > kStampReach) {
+        drawn.push_back(&s);
+        continue;
+      }
+      const Stamp& stamp = StampFor(width, dx, dy);
+      // Near the picture's edge the painter clips: leave those to it.
+      if (!bounds.contains(stamp.Extent.translated(s.x0, s.y0))) {
+        drawn.push_back(&s);
+        continue;
+      }
+      for (const QPoint& o : stamp.Offsets)
+        reinterpret_cast<QRgb*>(bits + (s.y0 + o.y()) * stride)[s.x0 + o.x()] = rgb;
+    }
+  } else {
+    for (const Segment& s : segments) drawn.push_back(&s);
+  }
+  for (const Segment* s : drawn) {
+    canvas.MoveTo(s->x0, s->y0);
+    canvas.LineTo(s->x1, s->y1);
+  }
+}
+
+// ---- The body -----------------------------------------------------------------
+
+namespace {
+
+const QColor kWhite(255, 255, 255);
+
+class Profile2DBody {
+ public:
+  Profile2DBody(RenderContext& context, const ChartAxis& axis)
+      : ctx_(context),
+        canvas_(ChartCanvas()),
+        colors_(WorkingColors),
+        axis_(axis),
+        baseY_(ChartFrame.BaseY),
+        lowestY_(ChartFrame.LowestY),
+        plotWidth_(ChartFrame.PlotWidth),
+        right_(50 + ChartFrame.PlotWidth),
+        centreX_(ChartFrame.CentreX),
+        bottom_(Options.ChartHeight - Options.BottomMargin),
+        last_(std::min(LastSample, MaxSamples)) {}
+
+  void Draw() {
+    DrawBackground();
+    if (Options.ZoneBands)
+      DrawZoneBands(ctx_, canvas_, baseY_, baseY_ - 1, plotWidth_, colors_.AxisColor,
+                    ChartFrame.Scales.HeartRateScale);
+    DrawOutline();
+    CloseOutline();
+    FillProfileArea(ctx_, canvas_, Options.ChartHeight, baseY_, plotWidth_, endX_);
+    canvas_.SetPenColor(colors_.AxisColor);
+    Line(50, baseY_, right_, baseY_);
+    canvas_.SetPenMode(PenMode::Copy);
+    canvas_.SetPenWidth(Options.ProfileLineWidth);
+    DrawFigureCaptions(ctx_, canvas_, figureX_, figureStep_, colors_.MaxAltitudeColor,
+                       colors_.AxisFontColor);
+    DrawVisibleLine();
+    DrawAltitudeLabels(ctx_, canvas_, colors_.AxisFontColor, colors_.BackgroundColor,
+                       colors_.GridColor, colors_.AxisColor, 10, baseY_, plotWidth_, topGrid_);
+    if (axis_.OverTime) {
+      DrawTimeAxisSteps();
+      DrawCreditAndFooter();
+    } else {
+      DrawDistanceAxisSteps();
+      DrawCreditAndFooter();
+      if (Options.KmScaleBar)
+        DrawScaleBarSegment(51 + plotWidth_, barStart_, lastX_, canvas_, barToggle_);
+    }
+
+    UseAxisFont();
+    canvas_.SetPenWidth(1);
+    DrawExtraCurveScales(ctx_, canvas_, colors_.ZoneModeHeartRateColor, colors_.HeartRateColor,
+                         colors_.AxisFontColor, colors_.SecondCurveColor, colors_.ThirdCurveColor,
+                         ChartFrame.Scales, plotWidth_, baseY_);
+    canvas_.SetTextAlign(TA_LEFT);
+    canvas_.SetPenWidth(Options.SecondCurveWidth);
+    DrawLabelsAndSymbols();
+
+    UseAxisFont();
+    canvas_.SetPenWidth(1);
+    if (axis_.OverTime) {
+      canvas_.SetTextAlign(TA_LEFT);
+      UseTourInfoFont();
+    }
+    DrawSlopeScale(ctx_, canvas_, plotWidth_, centreX_);
+    if (axis_.OverTime)
+      DrawTimeInfoBox(ctx_, canvas_, centreX_);
+    else
+      DrawProfileInfoBox(ctx_, canvas_, centreX_, plotWidth_, lastAltitude_, firstAltitude_,
+                         lastDistance_, firstDistance_, true);
+    DrawLegend(ctx_, canvas_, colors_.LegendFillColor, colors_.ProfileLineColor,
+               colors_.SurfaceColorB, colors_.SurfaceColorC, colors_.SurfaceColorD, plotWidth_,
+               centreX_);
+    if (axis_.OverTime) {
+      DrawTimeLines(ctx_, canvas_, baseY_, topGrid_);
+    } else {
+      DrawDistanceLines(ctx_, canvas_, baseY_, topGrid_);
+      if (Options.PercentMarkers)
+        DrawPercentMarkers(ctx_, canvas_, colors_.BackgroundColor, colors_.AxisFontColor,
+                           plotWidth_, lowestY_, baseY_);
+    }
+    canvas_.SetTextAlign(TA_LEFT);
+    canvas_.SetBrushStyle(BrushStyle::Clear);
+  }
+
+ private:
+  void Line(int x0, int y0, int x1, int y1) {
+    canvas_.MoveTo(x0, y0);
+    canvas_.LineTo(x1, y1);
+  }
+
+  int ProfileY(int altitude) const { return AltitudeToY(altitude, baseY_); }
+
+  void UseAxisFont() {
+    canvas_.SetBrushStyle(BrushStyle::Clear);
+    canvas_.SetFont(ctx_.AxisFont.Font, colors_.AxisFontColor);
+    if (!colors_.AxisFontName.isEmpty()) canvas_.SetFontName(colors_.AxisFontName);
+    if (colors_.AxisFontSize > 0) canvas_.SetFontSize(colors_.AxisFontSize);
+  }
+
+  // The info strip of the time charts writes in the tour-info font (name and
+  // colour; the size stays the axis font's) over its own box brush.
+  void UseTourInfoFont() {
+    canvas_.SetFontName(ctx_.TitleFont.Family());
+    canvas_.SetFontColor(ctx_.TitleFont.Color);
+    if (!Options.InfoBox) return;
+    if (Options.TransparentInfoBox)
+      canvas_.SetBrushStyle(BrushStyle::Clear);
+    else
+      canvas_.SetBrushColor(colors_.LegendFillColor);
+  }
+
+  void DrawBackground() {
+    const bool picture = ctx_.View.BackgroundPicture;
+    auto plain = [&] { canvas_.Image().fill(colors_.BackgroundColor); };
+    if (!picture && Options.FillStyle == 1)
+      plain();
+    else if (Options.GradientFill) {
+      if (LayerPictureIndex == 0)
+        DrawGradientUnderProfile(ctx_, canvas_);
+      else if (LayerPictureIndex <= 5)
+        DrawLayerPicture(ctx_, canvas_, LayerPictureIndex);
+    } else if (!picture) {
+      plain();
+    }
+    // With the picture switched on, what the background preparation left
+    // in the chart stays.
+  }
+
+  // The baseline and the first pass: the outline in teal, which the area
+  // fill stops at, and the per-sample positions of the WorkBuffer.
+  void DrawOutline() {
+    canvas_.SetPenMode(PenMode::Copy);
+    canvas_.SetPenStyle(PenStyle::Solid);
+    canvas_.SetPenWidth(1);
+    canvas_.SetPenColor(OutlineTeal());
+    Line(50, baseY_, right_, baseY_);
+
+    auto& xs = WorkBuffer.X;
+    auto& lineXs = WorkBuffer.LineX;
+    auto& ys = WorkBuffer.Y;
+    auto& surfaces = WorkBuffer.Surface;
+
+    int carried = 0;
+    for (int i = 0; i <= last_; ++i) {
+      if (axis_.Value(i) >= axis_.Start) {
+        first_ = i;
+        break;
+      }
+      if (Recording->Surface[i] != 0) carried = Recording->Surface[i];
+    }
+    if (first_ < 0) {
+      // Nothing reaches the view: the passes draw nothing.
+      Options.FirstVisibleSample = std::min(last_ + 1, MaxSamples);
+      lastX_ = 50;
+      lastY_ = baseY_;
+      return;
+    }
+    if (first_ > 0) surfaces[first_ - 1] = carried;
+    xs[first_] = 50;
+    lineXs[first_] = 50;
+    ys[first_] = LimitToLowestY(ProfileY(Recording->Altitude[first_]), lowestY_);
+    lastX_ = 50;
+    lastY_ = ys[first_];
+
+    const double tourDistance = RecordingInfo->Distance;
+    const bool pastTourEnd = !axis_.OverTime && Options.ViewEnd > tourDistance &&
+                             Recording->Distance[0] == 0;
+    const bool runOnToEdge = (Options.ProfileOptions & 2) != 0;
+
+    SegmentBatch outline;
+    for (int i = first_; i <= last_ && axis_.Value(i) <= axis_.End; ++i) {
+      ReportChartProgress(ctx_, i);
+      const int altitude = Recording->Altitude[i];
+      if (i == first_) {
+        firstDistance_ = Recording->Distance[i];
+        firstAltitude_ = altitude;
+        climbReference_ = altitude;
+      }
+      surfaces[i] = Recording->Surface[i];
+      const int x = axis_.ToX(axis_.Value(i));
+      int lineX = x;
+      int y = ProfileY(altitude);
+      if (pastTourEnd && Recording->Distance[i] >= tourDistance) {
+        if (runOnToEdge)
+          lineX = right_;
+        else
+          y = ProfileY(Options.AltitudeAxisFloor);
+        endX_ = lineX;
+      }
+      lastDistance_ = Recording->Distance[i];
+      lastAltitude_ = altitude;
+      Options.MaxAltitudeInView = std::max(Options.MaxAltitudeInView, altitude);
+      y = LimitToLowestY(y, lowestY_);
+      outline.Add(QPoint(xs[i], ys[i]), QPoint(lineX, y));
+      lineXs[i + 1] = lineX;
+      ys[i + 1] = y;
+      xs[i + 1] = x;
+      lastX_ = x;
+      lastY_ = y;
+    }
+    outline.Flush(canvas_);
+    Options.FirstVisibleSample = first_;
+  }
+
+  // The left axis up to the first grid line above the highest drawn
+  // altitude, and the right end down to the baseline.
+  void CloseOutline() {
+    const long long floor = Options.AltitudeAxisFloor;
+    const long long step = Options.YScale;
+    long long top = floor;
+    // A step of 0 would never get past the highest altitude.
+    if (step > 0 && Options.MaxAltitudeInView >= floor)
+      top = floor + ((Options.MaxAltitudeInView - floor) / step + 1) * step;
+    topGrid_ = static_cast<int>(std::clamp<long long>(top, INT32_MIN, INT32_MAX));
+    Line(50, baseY_, 50, baseY_ - ChartRound(topGrid_ * Options.AltitudeScale) +
+                             Options.AltitudeFloorOffset);
+    Line(lastX_, lastY_, right_, lastY_);
+    canvas_.LineTo(right_, baseY_);
+  }
+
+  QColor SurfaceColor(int code, const QColor& current) const {
+    switch (code) {
+      case 1:
+        return colors_.ProfileLineColor;
+      case 2:
+        return colors_.SurfaceColorB;
+      case 3:
+        return colors_.SurfaceColorC;
+      case 4:
+        return colors_.SurfaceColorD;
+      default:
+        return current;
+    }
+  }
+
+  // The second pass: the profile line as it is seen, each segment in the
+  // colour of the surface code of the sample before it.
+  void DrawVisibleLine() {
+    QColor current = colors_.ProfileLineColor;
+    canvas_.SetPenColor(current);
+    if (first_ < 0) return;
+    const auto& lineXs = WorkBuffer.LineX;
+    const auto& ys = WorkBuffer.Y;
+    SegmentBatch batch;
+    QColor batchColor = current;
+    auto flush = [&] {
+      canvas_.SetPenColor(batchColor);
+      batch.Flush(canvas_);
+    };
+    for (int j = first_; j <= last_; ++j) {
+      const bool beyond = axis_.Value(j) > axis_.End;
+      if (Options.SurfaceColoring && j > 0) current = SurfaceColor(WorkBuffer.Surface[j - 1], current);
+      if (current != batchColor) {
+        flush();
+        batchColor = current;
+      }
+      if (beyond) {
+        // Runs on at the last height to the right edge.
+        if (!axis_.OverTime) batch.Add(QPoint(lineXs[j], ys[j]), QPoint(right_, ys[j]));
+        break;
+      }
+      if (j == first_) {
+        sectionStartSeconds_ = Recording->Seconds[j];
+        sectionStartDistance_ = Recording->Distance[j];
+      }
+      DrawSectionFigures(ctx_, canvas_, WorkBuffer, j, climbReference_, colors_.AxisFontColor,
+                         colors_.MaxAltitudeColor, sectionStartDistance_, sectionStartSeconds_,
+                         figureStep_, figureX_, climbSum_);
+      batch.Add(QPoint(lineXs[j], ys[j]), QPoint(lineXs[j + 1], ys[j + 1]));
+    }
+    flush();
+    canvas_.SetPenColor(current);
+  }
+
+  void DrawDistanceAxisSteps() {
+    if (!Options.KmScaleBar) {
+      const double start = static_cast<double>(Trunc(Options.ViewStart + 0.5));
+      double step = Options.XScale * 0.25;
+      if (!(step >= 1.0)) step = 1.0;
+      // Ticks finer than a pixel say nothing; the cap keeps absurd views cheap.
+      constexpr int kMaxTicks = 100000;
+      for (int n = 1; n <= kMaxTicks; ++n) {
+        const double position = start + n * step;
+        if (!(position < Options.ViewEnd)) break;
+        const int x = DistanceToX(position);
+        Line(x, baseY_, x, bottom_ - 18);
+      }
+      Line(50, baseY_, 50, bottom_ - 15);
+    }
+    DrawDistanceAxis(ctx_, canvas_, colors_.AxisFontColor, colors_.GridColor, colors_.FillColor,
+                     colors_.BackgroundColor, kWhite, baseY_, baseY_ - 1, ChartFrame.IntegerSteps,
+                     barToggle_, lastX_, barStart_);
+    canvas_.SetBrushStyle(BrushStyle::Clear);
+    canvas_.TextOut(48, bottom_ - 13, QStringLiteral("km"));
+  }
+
+  // The time axis replaces the distance ticks, numbers and scale bar.
+  void DrawTimeAxisSteps() {
+    DrawTimeAxisLabels(ctx_, canvas_, baseY_, barToggle_);
+    canvas_.SetBrushStyle(BrushStyle::Clear);
+    canvas_.TextOut(48, bottom_ - 13,
+                    Options.ClockTimeLabels ? QStringLiteral("Zeit") : QStringLiteral("h"));
+  }
+
+  void DrawCreditAndFooter() {
+    const int y = Options.ChartHeight - 14;
+    canvas_.SetFontHeight(15);
+    canvas_.SetFontColor(colors_.AxisFontColor);
+    canvas_.SetTextAlign(TA_RIGHT);
+    canvas_.TextOut(right_, y, CreditText());
+    canvas_.SetTextAlign(TA_LEFT);
+    if (!Options.DateFooter) return;
+    QString footer = QStringLiteral("Tourdatum: ") + RecordingInfo->Date;
+    // -40 stands for "no temperature"; -39 and below are left out.
+    if (RecordingInfo->AvgTemperature > -39.0f)
+      footer += QStringLiteral("  /  ø-Temp.: ") +
+                FormatFloat(QStringLiteral("0.0"), RecordingInfo->AvgTemperature) +
+                QStringLiteral("°");
+    canvas_.TextOut(50, y, footer);
+  }
+
+  // The third pass: point labels and curves, symbols and snapshot marks.
+  void DrawLabelsAndSymbols() {
+    if (first_ < 0) return;
+    const PointLabelColors labelColors{colors_.AxisColor,        colors_.HeartRateColor,
+                                       colors_.SecondCurveColor, colors_.ThirdCurveColor,
+                                       colors_.MaxAltitudeColor, colors_.CommentFontColor,
+                                       colors_.ZoneModeHeartRateColor};
+    bool firstLabel = true;
+    for (int k = first_; k <= last_; ++k) {
+      if (axis_.Value(k) > axis_.End) {
+        DrawPointLabels(ctx_, canvas_, labelColors, k, baseY_, baseY_ - 1, topGrid_, firstLabel,
+                        ChartFrame.Scales, WorkBuffer, plotWidth_, true);
+        break;
+      }
+      if (k >= MaxSamples) continue;
+      DrawPointLabels(ctx_, canvas_, labelColors, k, baseY_, baseY_ - 1, topGrid_, firstLabel,
+                      ChartFrame.Scales, WorkBuffer, plotWidth_, false);
+      canvas_.SetBrushStyle(BrushStyle::Clear);
+      DrawPointSymbol(k);
+      if (ctx_.View.SnapshotMarkers && Recording->Snapshot[k].length() > 2)
+        canvas_.Draw(WorkBuffer.X[k + 1] - 7, baseY_ - 10, RenderContext::ListPicture(ctx_.Glyphs, 69));
+    }
+  }
+
+  void DrawPointSymbol(int k) {
+    const int symbol = Recording->Symbol[k];
+    const bool listed = symbol >= 1 && symbol <= 42;
+    const bool user = symbol >= 43 && symbol <= 1042 && IsSymbolIndexValid(symbol - 43);
+    if (!listed && !user) return;
+    const int x = WorkBuffer.X[k + 1];
+    int y = bottom_ - 34 - ChartRound(Recording->Altitude[k] * Options.AltitudeScale) +
+            Options.AltitudeFloorOffset;
+    // Over time the symbol may come 3 pixels closer to the baseline.
+    y = std::min(y, axis_.OverTime ? baseY_ - 13 : lowestY_ - 16);
+    if (Options.SymbolFrames) {
+      const QRect frame = SymbolFrameRect(x, y, symbol);
+      if (!frame.isEmpty()) {
+        canvas_.SetPenWidth(1);
+        canvas_.SetBrushColor(kWhite);
+        canvas_.SetBrushStyle(BrushStyle::Solid);
+        canvas_.RoundRect(frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1, 5, 5);
+        canvas_.SetPenWidth(Options.SecondCurveWidth);
+      }
+    }
+    canvas_.Draw(x - 7, y, ctx_.SymbolPicture(symbol));
+  }
+
+  RenderContext& ctx_;
+  GdiCanvas& canvas_;
+  const TWorkingColors& colors_;
+  const ChartAxis axis_;
+  const int baseY_;
+  const int lowestY_;
+  const int plotWidth_;
+  const int right_;
+  const int centreX_;
+  const int bottom_;   // ChartHeight - BottomMargin
+  const int last_;     // LastSample, never past the sample arrays
+
+  int first_ = -1;
+  int lastX_ = 50;
+  int lastY_ = 0;
+  int endX_ = 0;
+  int topGrid_ = 0;
+  double firstDistance_ = 0;
+  double lastDistance_ = 0;
+  int firstAltitude_ = 0;
+  int lastAltitude_ = 0;
+  double sectionStartDistance_ = 0;
+  int sectionStartSeconds_ = 0;
+  int figureX_ = 0;
+  int figureStep_ = 0;
+  int climbSum_ = 0;
+  int climbReference_ = 0;
+  bool barToggle_ = false;
+  int barStart_ = 50;
+};
+
+}  // namespace
+
+void DrawProfileBody2D(RenderContext& Context, const ChartAxis& Axis) {
+  if (!Recording || !RecordingInfo || LastSample < 0 || !ChartDrawingActive()) return;
+  Profile2DBody(Context, Axis).Draw();
+}

@@ -1,0 +1,389 @@
+#include "f1_recording.h"
+#include "render/altitude_labels.h"
+#include "render/extra_curve_scales.h"
+#include "render/gdi_compat.h"
+#include "render/later_chart_steps.h"
+#include "render/palette.h"
+#include "render/point_labels.h"
+#include "render/profile_chart.h"
+#include "render/render_context.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kWhite(255, 255, 255);
+const QColor kMaroon(128, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kBlack(0, 0, 0);
+
+QRgb Rgb(const QColor& c) { return c.rgb() | 0xFF000000u; }
+QRgb ChartPixel(int x, int y) { return ChartBitmap.pixel(x, y) | 0xFF000000u; }
+
+// F1 with the defaults: baseline y 450, B = 470, 70 px per km from x 50,
+// 0.1 px per metre; sample k at x = 50 + 7k.
+class PointLabelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AllocateRecordingModel();
+    savedOptions_ = Options;
+    LoadF1Recording();
+    context_.Log = &log_;
+  }
+  void TearDown() override {
+    MakeFree();
+    Options = savedOptions_;
+    LayerPictureIndex = 0;
+  }
+  void DrawChart() {
+    log_.Clear();
+    DrawProfile2D(context_);
+  }
+
+  RenderContext context_;
+  TextLog log_;
+
+ private:
+  TOptions savedOptions_;
+};
+
+TEST(PointLabelFormulas, WindChill) {
+  struct Case {
+    double celsius, kmh, expected, tolerance;
+  } cases[] = {
+      {5, 20, -3.1, 0.05},
+      {5, 8, 3.6, 0.05},
+      {5, 7.9, 5, 0},       // below 8 km/h the air temperature
+      {-10, 0, -10, 0},
+      {40, 20, 40, 0},      // the formula would give 42 °C: never above the temperature
+      {33, 30, 33, 1e-9},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(WindChill(c.celsius, c.kmh), c.expected, c.tolerance)
+        << c.celsius << " °C at " << c.kmh << " km/h";
+}
+
+TEST(PointLabelFormulas, TimeLineStepBoundaries) {
+  struct Case {
+    int span, step;
+  } cases[] = {
+      {50401, 7200}, {50400, 3600}, {21601, 3600}, {21600, 1800}, {10801, 1800},
+      {10800, 900},  {3601, 900},   {3600, 300},   {901, 300},    {900, 60},
+      {0, 60},       {-5, 60},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TimeLineStep(c.span), c.step) << c.span;
+}
+
+TEST(PointLabelFormulas, SymbolFrameTable) {
+  struct Case {
+    int symbol, left, top;
+  } cases[] = {
+      {1, 91, 198},    {2, 91, 198},    {3, 91, 198},    {6, 91, 198},   {26, 91, 198},
+      {44, 91, 198},   {1042, 91, 198}, {4, 91, 197},    {7, 91, 197},   {25, 91, 197},
+      {27, 91, 197},   {43, 91, 197},   {5, 92, 199},    {0, 100, 200},  {1043, 100, 200},
+      {60000, 100, 200},
+  };
+  for (const Case& c : cases) {
+    const QRect r = SymbolFrameRect(100, 200, c.symbol);
+    EXPECT_EQ(r.left(), c.left) << c.symbol;
+    EXPECT_EQ(r.top(), c.top) << c.symbol;
+    EXPECT_EQ(r.right() + 1, c.left + 20) << c.symbol;
+    EXPECT_EQ(r.bottom() + 1, c.top + 20) << c.symbol;
+  }
+}
+
+TEST(PointLabelFormulas, CodedLabelTexts) {
+  struct Case {
+    const char* comment;
+    const char* text;
+    bool dropLine;
+  } cases[] = {
+      {"$H$W", "3,25 km", true},
+      {"$V$A", "812 hm", true},
+      {"$V$W$A", "3,25 km / 812 hm", true},
+      {"$H$A$A", "3,25 km / 812 hm", true},
+      {"$HGipfel", "Gipfel", false},
+      {"$H$w", "$w", false},  // codes are case-sensitive
+      {"$V", "", false},
+  };
+  for (const Case& c : cases) {
+    bool drop = !c.dropLine;
+    EXPECT_EQ(CodedLabelText(QString::fromUtf8(c.comment), 3.25, 812, drop), QString::fromUtf8(c.text))
+        << c.comment;
+    EXPECT_EQ(drop, c.dropLine) << c.comment;
+  }
+}
+
+TEST_F(PointLabelsTest, SlopeLimits) {
+  DrawChart();  // leaves the margins the positions use
+  EXPECT_EQ(SlopeCurvePosition(45), SlopeCurvePosition(30));
+  EXPECT_NE(SlopeCurvePosition(29), SlopeCurvePosition(30));
+  EXPECT_EQ(SlopeCurvePosition(-45), SlopeCurvePosition(-30));
+  EXPECT_EQ(SlopeCurvePosition(12), SlopeCurveY(12));
+  EXPECT_EQ(SlopeBandPosition(45), SlopeBandPosition(20));
+  EXPECT_NE(SlopeBandPosition(19), SlopeBandPosition(20));
+  EXPECT_EQ(SlopeBandPosition(20), 550 + SlopeDiagramOffset() - 165);
+  EXPECT_EQ(SlopeBandPosition(-45), 550 + SlopeDiagramOffset() - 75);
+  EXPECT_EQ(SlopeBandPosition(0), 550 + SlopeDiagramOffset() - 120);
+}
+
+TEST_F(PointLabelsTest, SampleSlopes) {
+  Recording->Distance[61] = Recording->Distance[60];  // no distance covered
+  EXPECT_NEAR(SampleSlope(10), 20.0, 1e-9);
+  EXPECT_NEAR(SampleSlope(70), -20.0, 1e-9);
+  EXPECT_DOUBLE_EQ(SampleSlope(61), 0.0);
+  EXPECT_DOUBLE_EQ(SampleSlope(0), 0.0);
+  EXPECT_DOUBLE_EQ(SampleSlope(-3), 0.0);
+}
+
+TEST_F(PointLabelsTest, SmoothedSlopeChoice) {
+  struct Case {
+    int s710, source, interval;
+    bool smoothed;
+  } cases[] = {
+      {2, 0, 1, true},   {1, 0, 1, false},  {0, 9, 60, false}, {2, 9, 60, true},
+      {4, 3, 5, true},   {2, 0, 15, true},  {2, 0, 16, false}, {2, 7, 10, true},
+      {2, 18, 10, true}, {2, 7, 11, false}, {2, 8, 1, false},  {2, 13, 2, false},
+  };
+  for (const Case& c : cases) {
+    Options.S710Mode = c.s710;
+    Options.DataSourceType = c.source;
+    RecordingInfo->Interval = c.interval;
+    EXPECT_EQ(SmoothedSlopeWanted(), c.smoothed)
+        << c.s710 << " " << c.source << " " << c.interval;
+  }
+}
+
+TEST_F(PointLabelsTest, HeartRateCurveAtItsRow) {
+  DrawChart();
+  EXPECT_EQ(ChartPixel(300, 203), Rgb(kWhite));
+  context_.View.HeartRateCurve = true;
+  DrawChart();
+  ASSERT_DOUBLE_EQ(ChartFrame.Scales.HeartRateScale, 1.9);
+  // 450 - round(130 x 1.9) = 203 over the whole tour.
+  EXPECT_EQ(ChartPixel(300, 203), Rgb(kRed));
+  EXPECT_EQ(ChartPixel(60, 203), Rgb(kRed));
+  EXPECT_EQ(ChartPixel(740, 203), Rgb(kRed));
+  EXPECT_NE(ChartPixel(300, 202), Rgb(kRed));
+  EXPECT_NE(ChartPixel(300, 204), Rgb(kRed));
+  // Zone mode draws it in the zone colour (palette entry 18).
+  Options.ZoneBands = true;
+  DrawChart();
+  EXPECT_EQ(ChartPixel(300, 203), Rgb(PaletteIndexToColor(Options.Colors[18])));
+}
+
+TEST_F(PointLabelsTest, CurvesLimitedToLowestRowExceptTemperature) {
+  // Speed 0 maps onto the baseline and is drawn on the row above it.
+  for (int i = 0; i <= F1LastSample; ++i) Recording->Speed[i] = 0;
+  context_.View.SpeedCurve = true;
+  DrawChart();
+  EXPECT_EQ(ChartPixel(300, 449), Rgb(PaletteIndexToColor(Options.Colors[13])));
+  // Heart rate above the axis maximum is drawn above the plot.
+  context_.View.SpeedCurve = false;
+  context_.View.HeartRateCurve = true;
+  for (int i = 0; i <= F1LastSample; ++i) Recording->HeartRate[i] = 220;
+  DrawChart();
+  EXPECT_EQ(ChartPixel(300, 450 - 418), Rgb(kRed));
+}
+
+TEST_F(PointLabelsTest, TemperatureNeedsBothSamplesMeasured) {
+  context_.View.TemperatureCurve = true;
+  Recording->Temperature[40] = -40;  // no reading
+  DrawChart();
+  const QRgb colour = Rgb(PaletteIndexToColor(Options.Colors[14]));
+  const int y = TemperatureCurveY(15.0);
+  EXPECT_EQ(ChartPixel(300, y), colour);   // between samples 35 and 36
+  EXPECT_NE(ChartPixel(326, y), colour);   // between samples 39 and 40
+  EXPECT_NE(ChartPixel(331, y), colour);   // between samples 40 and 41
+  EXPECT_EQ(ChartPixel(340, y), colour);
+}
+
+TEST_F(PointLabelsTest, PerSampleSlopeCurveAndBand) {
+  Options.S710Mode = 1;
+  context_.View.SlopeCurve = true;
+  DrawChart();
+  EXPECT_EQ(ChartPixel(200, SlopeCurveY(20)), Rgb(kMaroon));
+  EXPECT_EQ(ChartPixel(600, SlopeCurveY(-20)), Rgb(kMaroon));
+  EXPECT_EQ(LabelState.LastSlopeX, 50);  // the smoothed curve never ran
+
+  // The band's frame lies on +-20 %: a gentler tour of 12 % up and down.
+  for (int i = 0; i <= F1LastSample; ++i)
+    Recording->Altitude[i] = i <= 50 ? 200 + 12 * i : 200 + 12 * (100 - i);
+  RecordingInfo->MaxAltitude = 800;
+  context_.View.SlopeDiagram = true;
+  DrawChart();
+  EXPECT_EQ(ChartPixel(200, SlopeBandPosition(12)), Rgb(kMaroon));
+  EXPECT_EQ(ChartPixel(600, SlopeBandPosition(-12)), Rgb(kBlue));
+
+  // The band item alone draws no slope.
+  context_.View.SlopeCurve = false;
+  DrawChart();
+  EXPECT_NE(ChartPixel(200, SlopeBandPosition(12)), Rgb(kMaroon));
+  EXPECT_NE(ChartPixel(600, SlopeBandPosition(-12)), Rgb(kBlue));
+  EXPECT_NE(ChartPixel(200, SlopeCurveY(12)), Rgb(kMaroon));
+}
+
+TEST_F(PointLabelsTest, SmoothedSlopeAdvancesEveryFourthCall) {
+  context_.View.SlopeCurve = true;
+  Options.S710Mode = 2;
+  Options.DataSourceType = 0;
+  RecordingInfo->Interval = 5;
+  DrawChart();
+  // 101 calls: the 100th (sample 99, x 743) was the last to draw, from the
+  // four-sample difference 95..99 on the descent.
+  EXPECT_EQ(LabelState.CallCount, 101);
+  EXPECT_EQ(LabelState.LastSlopeX, 743);
+  EXPECT_NEAR(LabelState.LastSlope, -20.0, 1e-9);
+  EXPECT_EQ(ChartPixel(200, SlopeCurveY(20)), Rgb(kMaroon));
+}
+
+TEST_F(PointLabelsTest, CodedDistanceLabelCentredWithDropLine) {
+  Recording->Comment[30] = QStringLiteral("$H$W");
+  DrawChart();
+  const TextLogEntry* label = log_.First("3,00 km");
+  ASSERT_NE(label, nullptr) << log_.Texts().join('|').toStdString();
+  EXPECT_EQ(label->X, 260);
+  EXPECT_EQ(label->Y, 450 - (80 - 2) - 20);  // p(30) = 80
+  EXPECT_EQ(label->Align & TA_CENTER, TA_CENTER);
+  EXPECT_TRUE(label->Bold);
+  EXPECT_EQ(label->PointSize, context_.CommentFont.PointSize() - 2);
+  // The drop line through the fill down to the baseline.
+  EXPECT_EQ(ChartPixel(260, 440), Rgb(kBlack));
+
+  // With a symbol the label stands 10 px higher.
+  Recording->Symbol[30] = 3;
+  DrawChart();
+  EXPECT_EQ(log_.First("3,00 km")->Y, 450 - 78 - 30);
+}
+
+TEST_F(PointLabelsTest, DropLineLeftOutForPlainTextAndSectionMode) {
+  Recording->Comment[30] = QStringLiteral("$HRast");
+  DrawChart();
+  ASSERT_NE(log_.First("Rast"), nullptr);
+  EXPECT_EQ(ChartPixel(260, 440), Rgb(kRed));
+
+  Recording->Comment[30] = QStringLiteral("$V$W$A");
+  context_.View.SectionMode = true;
+  DrawChart();
+  const TextLogEntry* label = log_.First("3,00 km / 800 hm");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->AngleTenths, 900);
+  EXPECT_EQ(label->X, 255);
+  EXPECT_EQ(label->Y, 450 - 78 - 10);
+  EXPECT_EQ(ChartPixel(260, 440), Rgb(kRed));
+}
+
+TEST_F(PointLabelsTest, PlainCommentsAndHiddenOnes) {
+  Recording->Comment[20] = QStringLiteral(";intern");
+  Recording->Comment[21] = QStringLiteral("  x ");
+  Recording->Comment[40] = QStringLiteral("Gipfelkreuz");
+  Options.LabelAngle = 60;
+  DrawChart();
+  EXPECT_EQ(log_.First(";intern"), nullptr);
+  EXPECT_EQ(log_.First("  x "), nullptr);
+  const TextLogEntry* label = log_.First("Gipfelkreuz");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->AngleTenths, 600);
+  EXPECT_EQ(label->X, 50 + 7 * 40 - 4);
+  EXPECT_EQ(label->Color.rgb(), WorkingColors.CommentFontColor.rgb());
+  // Comments switched off: none.
+  Options.Comments = false;
+  DrawChart();
+  EXPECT_EQ(log_.First("Gipfelkreuz"), nullptr);
+}
+
+TEST_F(PointLabelsTest, HighestPointMarkedOnce) {
+  Recording->Altitude[51] = 1200;  // a second sample at the maximum
+  DrawChart();
+  const QVector<TextLogEntry> marks = log_.Find("1200 m");
+  ASSERT_EQ(marks.size(), 1);
+  EXPECT_EQ(marks[0].X, 405);
+  EXPECT_EQ(marks[0].Y, 312);
+  EXPECT_EQ(marks[0].Color.rgb(), WorkingColors.MaxAltitudeColor.rgb());
+  Options.MaxAltitudeMark = false;
+  DrawChart();
+  EXPECT_TRUE(log_.Find("1200 m").isEmpty());
+}
+
+TEST_F(PointLabelsTest, SampleBeyondViewEndsCurvesAtRightEdge) {
+  Options.ViewEnd = 4.95;  // sample 50 is the first beyond the view
+  context_.View.HeartRateCurve = true;
+  DrawChart();
+  // Sample 49 stands at x 743; its segment to the beyond sample runs on to
+  // the plot's right edge at 750.
+  EXPECT_EQ(ChartPixel(748, 203), Rgb(kRed));
+  EXPECT_EQ(ChartPixel(750, 203), Rgb(kRed));
+  // The beyond sample has no place of its own for its mark.
+  EXPECT_TRUE(log_.Find("1200 m").isEmpty());
+}
+
+class GridLinesTest : public PointLabelsTest {
+ protected:
+  // Columns of a fresh picture that got any non-white pixel between the
+  // rows Top and Bottom.
+  QList<int> MarkedColumns(const QImage& picture, int top, int bottom) {
+    QList<int> columns;
+    for (int x = 0; x < picture.width(); ++x)
+      for (int y = top; y <= bottom; ++y)
+        if ((picture.pixel(x, y) | 0xFF000000u) != Rgb(kWhite)) {
+          columns.append(x);
+          break;
+        }
+    return columns;
+  }
+};
+
+TEST_F(GridLinesTest, DistanceLinesAtEveryStep) {
+  Options.DistanceTimeLines = true;
+  Options.XScale = 2;
+  Options.PixelsPerKm = 70;
+  Options.AltitudeScale = 0.1;
+  Options.AltitudeFloorOffset = 0;
+  QImage picture = NewChartImage(800, 550);
+  GdiCanvas canvas(picture);
+  DrawDistanceLines(context_, canvas, 450, 1300);  // top row 450 - 130 = 320
+  EXPECT_EQ(MarkedColumns(picture, 0, 549), (QList<int>{190, 330, 470, 610, 750}));
+  EXPECT_EQ(MarkedColumns(picture, 0, 318), QList<int>{});
+  EXPECT_EQ(canvas.GetPenStyle(), PenStyle::Solid);
+  const QRgb grid = Rgb(PaletteIndexToColor(Options.Colors[2]));
+  bool gridColoured = false;
+  for (int y = 320; y <= 450; ++y) gridColoured |= (picture.pixel(190, y) | 0xFF000000u) == grid;
+  EXPECT_TRUE(gridColoured);
+
+  // Switched off, or with a step that never advances: nothing.
+  QImage untouched = NewChartImage(800, 550);
+  GdiCanvas other(untouched);
+  Options.XScale = 0;
+  DrawDistanceLines(context_, other, 450, 1300);
+  Options.XScale = 2;
+  Options.DistanceTimeLines = false;
+  DrawDistanceLines(context_, other, 450, 1300);
+  EXPECT_EQ(MarkedColumns(untouched, 0, 549), QList<int>{});
+}
+
+TEST_F(GridLinesTest, TimeLinesAtTheirStep) {
+  Options.DistanceTimeLines = true;
+  Options.TimeViewStart = 0;
+  Options.TimeViewEnd = 3000;  // step 300 s
+  Options.PixelsPerKm = 700.0 / 3000.0;
+  Options.AltitudeScale = 0.1;
+  Options.AltitudeFloorOffset = 0;
+  QImage picture = NewChartImage(800, 550);
+  GdiCanvas canvas(picture);
+  DrawTimeLines(context_, canvas, 450, 1300);
+  QList<int> expected;
+  for (int k = 1; k <= 10; ++k) expected.append(50 + 70 * k);
+  EXPECT_EQ(MarkedColumns(picture, 0, 549), expected);
+  // They start two rows above the baseline.
+  EXPECT_EQ(MarkedColumns(picture, 449, 450), QList<int>{});
+
+  Options.TimeViewStart = 600;
+  Options.TimeViewEnd = 600;  // nothing shown
+  QImage empty = NewChartImage(800, 550);
+  GdiCanvas emptyCanvas(empty);
+  DrawTimeLines(context_, emptyCanvas, 450, 1300);
+  EXPECT_EQ(MarkedColumns(empty, 0, 549), QList<int>{});
+}
+
+}  // namespace

@@ -106,17 +106,23 @@ struct Field {
   std::function<void(const QString&)> Assign;
 };
 
-template <typename T>
-Field IntField(T& target) {
-  return {[](const QString& s) {
-            int v = 0;
-            return ToInt(s, v);
-          },
-          [&target](const QString& s) {
+bool IsIntText(const QString& s) {
+  int v = 0;
+  return ToInt(s, v);
+}
+
+// A whole number handed to take.
+Field IntCall(std::function<void(int)> take) {
+  return {IsIntText, [take = std::move(take)](const QString& s) {
             int v = 0;
             ToInt(s, v);
-            target = static_cast<T>(v);
+            take(v);
           }};
+}
+
+template <typename T>
+Field IntField(T& target) {
+  return IntCall([&target](int v) { target = static_cast<T>(v); });
 }
 
 template <typename T>
@@ -134,15 +140,7 @@ Field FloatField(T& target) {
 
 // A Boolean stored as a number: true exactly when the number is 1.
 Field BoolCall(std::function<void(bool)> take) {
-  return {[](const QString& s) {
-            int v = 0;
-            return ToInt(s, v);
-          },
-          [take = std::move(take)](const QString& s) {
-            int v = 0;
-            ToInt(s, v);
-            take(v == 1);
-          }};
+  return IntCall([take = std::move(take)](int v) { take(v == 1); });
 }
 
 Field BoolField(bool& target) {
@@ -224,12 +222,12 @@ class MainKeyReader {
   }
 
   // All fields convert and are taken, or none is; no stop.
-  Outcome Guarded(const QString& name, QChar separator, const std::vector<Field>& spec) {
+  Outcome Guarded(const QString& name, QChar separator, const std::vector<Field>& layout) {
     QStringList fields;
-    if (!Fields(name, static_cast<int>(spec.size()), separator, fields)) return Outcome::Absent;
-    for (std::size_t i = 0; i < spec.size(); ++i)
-      if (!spec[i].Valid(fields[static_cast<int>(i)])) return Outcome::Invalid;
-    for (std::size_t i = 0; i < spec.size(); ++i) spec[i].Assign(fields[static_cast<int>(i)]);
+    if (!Fields(name, static_cast<int>(layout.size()), separator, fields)) return Outcome::Absent;
+    for (std::size_t i = 0; i < layout.size(); ++i)
+      if (!layout[i].Valid(fields[static_cast<int>(i)])) return Outcome::Invalid;
+    for (std::size_t i = 0; i < layout.size(); ++i) layout[i].Assign(fields[static_cast<int>(i)]);
     return Outcome::Taken;
   }
   Outcome Guarded(const QString& name, const Field& field) {
@@ -237,13 +235,13 @@ class MainKeyReader {
   }
 
   // As Guarded, but a value that does not convert ends the reading.
-  bool List(const QString& name, QChar separator, const std::vector<Field>& spec) {
-    const Outcome outcome = Guarded(name, separator, spec);
+  bool List(const QString& name, QChar separator, const std::vector<Field>& layout) {
+    const Outcome outcome = Guarded(name, separator, layout);
     if (outcome == Outcome::Invalid) Stop(name);
     return outcome == Outcome::Taken;
   }
-  bool List(const QString& name, const std::vector<Field>& spec) {
-    return List(name, QLatin1Char(','), spec);
+  bool List(const QString& name, const std::vector<Field>& layout) {
+    return List(name, QLatin1Char(','), layout);
   }
   bool Value(const QString& name, const Field& field) {
     return List(name, QLatin1Char(','), std::vector<Field>{field});
@@ -518,10 +516,7 @@ void ReadLaterValues(MainKeyReader& r, MainWindowSettings& window, MigratedSetti
   r.List(QStringLiteral("GEA"), {BoolField(o.WriteKmz), IntField(o.KmzOpenMode),
                                  BoolField(o.KmzHighlightAltitude), IntField(o.KmzLineWidth)});
   // "600" in the flags field is a placeholder of old versions.
-  const Field markerFlags{[](const QString& s) {
-                            int v = 0;
-                            return s == QLatin1String("600") || ToInt(s, v);
-                          },
+  const Field markerFlags{[](const QString& s) { return s == QLatin1String("600") || IsIntText(s); },
                           [&o](const QString& s) {
                             int v = 0;
                             if (s != QLatin1String("600") && ToInt(s, v)) o.MapMarkerFlags = static_cast<quint8>(v);
@@ -592,15 +587,8 @@ void ReadLaterValues(MainKeyReader& r, MainWindowSettings& window, MigratedSetti
   }
 
   // The slope stretch is kept in tenths.
-  const Field slopeStretch{[](const QString& s) {
-                             int v = 0;
-                             return ToInt(s, v);
-                           },
-                           [&o](const QString& s) {
-                             int v = 0;
-                             ToInt(s, v);
-                             o.SlopeCurveStretch = static_cast<float>(v / 10.0);
-                           }};
+  const Field slopeStretch =
+      IntCall([&o](int v) { o.SlopeCurveStretch = static_cast<float>(v / 10.0); });
   r.List(QStringLiteral("TEP"), {IntField(o.TempCurveStretch), IntField(o.TempCurveOffset), slopeStretch,
                                  IntField(o.SlopeCurveOffset)});
 }

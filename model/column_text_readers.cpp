@@ -86,6 +86,20 @@ void TextImportFrame::CountSample(int Index, bool WithTemperature) {
   }
 }
 
+void TextImportFrame::StoreSample(int Index, const TextImportSample& Sample) {
+  THRMType& buffer = *ImportBuffer;
+  buffer.Comment[Index] = Sample.Comment;
+  buffer.Distance[Index] = Sample.Distance;
+  buffer.Altitude[Index] = Sample.Altitude;
+  buffer.TimeText[Index] = Sample.Time;
+  buffer.HeartRate[Index] = CutHeartRate(Sample.HeartRate);
+  buffer.Speed[Index] = Sample.Speed;
+  buffer.Temperature[Index] = Sample.Temperature;
+  buffer.Cadence[Index] = Sample.Cadence;
+  buffer.Power[Index] = 0;
+  CountSample(Index, true);
+}
+
 void TextImportFrame::AddMovingTime(const QString& Previous, const QString& Time, double Speed) {
   if (Speed < Options.NetTimeLevel) return;
   int from = 0, to = 0;
@@ -145,4 +159,13 @@ bool TextImportFrame::Build(int SampleCount, int DataKind, std::optional<int> Le
   ClassifyTour(RecordingInfo->Ascent, LevelPercent.value_or(RecordingInfo->AvgHeartRatePercent));
   MainWindow().SetCursor(CursorShape::Default);
   return true;
+}
+
+TextImportResult TextImportFrame::FinishTimedSamples(int SampleCount, double LastDistance,
+                                                     int DataKind) {
+  End();
+  SetTimeTotals(SampleCount > 0 ? ImportBuffer->TimeText[SampleCount - 1] : QString(),
+                LastDistance);
+  FinishHeartRates();
+  return Build(SampleCount, DataKind) ? TextImportResult::Loaded : TextImportResult::NotLoaded;
 }

@@ -52,6 +52,18 @@ bool ReadColumnText(const QStringList& Lines, int Mode);
 // Limit check, progress, per-sample totals, moving time, duration and the
 // hand-over to the finisher.
 
+// One timed sample of a record table or TRP row. Power is always 0.
+struct TextImportSample {
+  QString Comment;
+  double Distance = 0;
+  int Altitude = 0;
+  QString Time;
+  int64_t HeartRate = 0;  // cut by TextImportFrame::CutHeartRate
+  double Speed = 0;
+  double Temperature = 0;
+  uint16_t Cadence = 0;
+};
+
 class TextImportFrame {
  public:
   // Sets InputLineCount, checks the sample limit (when asked), presets the
@@ -61,6 +73,11 @@ class TextImportFrame {
   void Progress(int LineIndex);
   // Hides the progress bar (every way out).
   void End();
+  // End() for a row that could not be converted.
+  TextImportResult Fail() {
+    End();
+    return TextImportResult::Failed;
+  }
 
   // The heart rate of a file value, cut to the settings' maximum heart rate;
   // never negative.
@@ -69,6 +86,8 @@ class TextImportFrame {
   // Heart-rate sum and count, peak heart rate, top speed and (WithTemperature)
   // the temperature extremes of import sample Index.
   void CountSample(int Index, bool WithTemperature);
+  // Writes Sample as import sample Index and counts it with its temperature.
+  void StoreSample(int Index, const TextImportSample& Sample);
 
   // Adds the clock time from Previous to Time (a day more when it runs
   // backwards) when Speed reaches the moving threshold. Texts that are no
@@ -91,6 +110,10 @@ class TextImportFrame {
   // given); true when the recording was built.
   bool Build(int SampleCount, int DataKind, std::optional<int> LevelPercent = std::nullopt,
              bool Always = false);
+
+  // The end of a reader with a time of day per sample: End(), the totals up to
+  // the last sample's time and LastDistance, FinishHeartRates and Build.
+  TextImportResult FinishTimedSamples(int SampleCount, double LastDistance, int DataKind);
 
   int HeartRateCount = 0;
   int64_t HeartRateSum = 0;

@@ -60,33 +60,6 @@ class ClockReader {
   quint16 seconds_ = 0;
 };
 
-// How far an altitude must leave the reference before it counts as climb or
-// descent; barometric sources are noisier than GPS or typed-in profiles.
-int ClimbThreshold(int kind, int h, int o) {
-  switch (kind) {
-    case 0:
-      return 11 * h;
-    case 1:
-    case 8:
-      return h + 8;
-    case 2:
-    case 9:
-    case 17:
-      return h + o;
-    case 11:
-      return h;
-    case 7:
-    case 10:
-    case 12:
-    case 14:
-    case 16:
-    case 18:
-      return h + 1;
-    default:
-      return 0;
-  }
-}
-
 void ApplyAltitudeAxisFloor(int m) {
   if (m > Options.AltitudeAxisFloor) return;
   int floor;
@@ -165,6 +138,36 @@ QString TwoDigits(int value) {
 }
 
 }  // namespace
+
+int ClimbThreshold(int sourceType) {
+  const int h = Options.HillFilter;
+  switch (sourceType) {
+    case 0:
+      return 11 * h;
+    case 1:
+    case 8:
+      return h + 8;
+    case 2:
+    case 9:
+    case 17: {
+      const bool barometric = (Options.AltitudeOptions & 1) != 0;
+      const int e = (sourceType == 17 || (sourceType == 9 && barometric)) ? -1 : 2;
+      return h + e;
+    }
+    case 11:
+      return h;
+    case 7:
+    case 10:
+    case 12:
+    case 14:
+    case 16:
+    case 18:
+      return h + 1;
+    default:
+      return 0;
+  }
+}
+
 
 QString SampleLimitMessage() {
   static const QString message = QStringLiteral("Importdatensatz übersteigt das Limit von ") +
@@ -249,10 +252,7 @@ void TransferImportBuffer(bool rebuild) {
   int reference = 0;
   int kmCounter = 1;
 
-  const int kind = Options.DataSourceType;
-  const bool barometric = (Options.AltitudeOptions & 1) != 0;
-  const int o = (kind == 17 || (kind == 9 && barometric)) ? -1 : 2;
-  const int climb = ClimbThreshold(kind, Options.HillFilter, o);
+  const int climb = ClimbThreshold(Options.DataSourceType);
 
   const int last = ImportLast();
   const bool keepAll = Options.PowerCpu || GPSCoordList.Count() >= 2 || AllDistancesZero(b, last);

@@ -32,6 +32,12 @@ void FinishAverages(int heartRateCount);
 // rate in percent of the maximum.
 void ClassifyTour(int ascent, int avgHeartRatePercent);
 
+// Metres an altitude must leave the reference by before it counts as climb or
+// descent, by data source type, from Options.HillFilter and bit 0 of
+// Options.AltitudeOptions; barometric sources are noisier than GPS or typed-in
+// profiles.
+int ClimbThreshold(int sourceType);
+
 // Builds Recording from ImportBuffer (rebuild) or only recounts the totals.
 void TransferImportBuffer(bool rebuild);
 

@@ -67,10 +67,13 @@ bool UpdateSlopes(int I, int B, int K, TPowerRun& Run, double& Slope) {
 }
 
 // Downhill steps cost little: a fifth of the computed power when this step
-// falls, or when the step before and the next one both fall.
-void ApplyDownhillRule(double Slope, TPowerRun& Run, double& P) {
+// falls, or when the step before and the next one both fall. False (Run left
+// alone) when P is not finite.
+bool ApplyDownhillRule(double Slope, TPowerRun& Run, double& P) {
+  if (!std::isfinite(P)) return false;
   if (Slope < 0 || (Run.PreviousSlope < 0 && Run.NextSlope < 0)) P *= 0.2;
   Run.PreviousSlope = Slope;
+  return true;
 }
 
 }  // namespace
@@ -126,9 +129,7 @@ bool FormulaB(int I, int B, TPowerRun& Run, double& P) {
   const double air = 0.54225 * Options.FrontalArea * w * w * w;
   const double rolling = 0.0051 * m * 9.81 * w;
   P = climb + rolling + air;
-  if (!std::isfinite(P)) return false;
-  ApplyDownhillRule(slope, Run, P);
-  return true;
+  return ApplyDownhillRule(slope, Run, P);
 }
 
 bool FormulaC(int I, int B, TPowerRun& Run, double& P) {
@@ -152,9 +153,7 @@ bool FormulaC(int I, int B, TPowerRun& Run, double& P) {
   }
   P = climb + w * 0.5 * Options.FrontalArea * density * (w + headWind) * (w + headWind) +
       w * rollingForce;
-  if (!std::isfinite(P)) return false;
-  ApplyDownhillRule(slope, Run, P);
-  return true;
+  return ApplyDownhillRule(slope, Run, P);
 }
 
 bool FormulaD(int I, int B, TPowerRun& Run, double& P) {

@@ -1,5 +1,6 @@
 #include "model/read_list.h"
 
+#include "model/string_utils.h"
 #include "platform/atomic_file.h"
 #include "platform/cp1252.h"
 
@@ -19,15 +20,7 @@ QByteArray ReadWholeFile(const QString& fileName) {
 }  // namespace
 
 QByteArray ListToText(const QStringList& list) {
-  QByteArray text;
-  qsizetype size = 0;
-  for (const QString& line : list) size += line.size() + 2;
-  text.reserve(size);
-  for (const QString& line : list) {
-    text += UnicodeToCp1252(line);
-    text += "\r\n";
-  }
-  return text;
+  return UnicodeToCp1252(StringListText(list));
 }
 
 QStringList TextToList(const QByteArray& text) {

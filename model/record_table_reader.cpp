@@ -46,7 +46,6 @@ TextImportResult ImportRecordTableText(const QStringList& Lines) {
   TextImportFrame frame;
   if (!frame.Begin(Lines, true)) return TextImportResult::NotLoaded;
 
-  THRMType& buffer = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
   IntervalDetector interval;
   int samples = 0;
@@ -64,10 +63,7 @@ TextImportResult ImportRecordTableText(const QStringList& Lines) {
     frame.Progress(line);
     const QStringList fields = SplitFields(RecordTableSeparators, QLatin1Char('\t'), Lines[line]);
     int kind = 0;
-    if (!TryStrToInt(fields[0], kind)) {
-      frame.End();
-      return TextImportResult::Failed;
-    }
+    if (!TryStrToInt(fields[0], kind)) return frame.Fail();
     if (line == 1) {
       info.StartTime = fields[8];
       info.Date = fields[9];
@@ -78,10 +74,7 @@ TextImportResult ImportRecordTableText(const QStringList& Lines) {
       case 0:
       case 4: {
         double value = 0;
-        if (!TryStrToFloat(fields[4], value)) {
-          frame.End();
-          return TextImportResult::Failed;
-        }
+        if (!TryStrToFloat(fields[4], value)) return frame.Fail();
         distance = value * (kind == 0 ? 0.1 : 0.01);
         time = fields[8];
         interval.DistanceRow(time, previousLineTime);
@@ -90,10 +83,8 @@ TextImportResult ImportRecordTableText(const QStringList& Lines) {
       case 1:
         time = fields[8];
         // The first waypoint row marks the start; the later ones are numbered.
-        if (waypoints > 0 && !TextImportWaypointLabel(waypoints, time, comment)) {
-          frame.End();
-          return TextImportResult::Failed;
-        }
+        if (waypoints > 0 && !TextImportWaypointLabel(waypoints, time, comment))
+          return frame.Fail();
         ++waypoints;
         break;
       case 2:
@@ -112,25 +103,13 @@ TextImportResult ImportRecordTableText(const QStringList& Lines) {
     if (TryStrToFloat(fields[5], floatValue)) temperature = floatValue / 10.0;
     if (TryStrToInt(fields[6], intValue)) altitude = intValue;
 
-    buffer.Comment[samples] = comment;
-    buffer.Distance[samples] = distance;
-    buffer.Altitude[samples] = altitude;
-    buffer.TimeText[samples] = time;
-    buffer.HeartRate[samples] = TextImportFrame::CutHeartRate(heartRate);
-    buffer.Speed[samples] = speed;
-    buffer.Temperature[samples] = temperature;
-    buffer.Cadence[samples] = 0;
-    buffer.Power[samples] = 0;
-    frame.CountSample(samples, true);
-    if (line >= 2) frame.AddMovingTime(buffer.TimeText[samples - 1], time, speed);
+    frame.StoreSample(samples, {.Comment = comment, .Distance = distance, .Altitude = altitude,
+                                .Time = time, .HeartRate = heartRate, .Speed = speed,
+                                .Temperature = temperature, .Cadence = 0});
+    if (line >= 2) frame.AddMovingTime(ImportBuffer->TimeText[samples - 1], time, speed);
     ++samples;
   }
-  frame.End();
-
-  frame.SetTimeTotals(samples > 0 ? buffer.TimeText[samples - 1] : QString(), distance);
-  frame.FinishHeartRates();
-  return frame.Build(samples, RecordTableDataKind) ? TextImportResult::Loaded
-                                                   : TextImportResult::NotLoaded;
+  return frame.FinishTimedSamples(samples, distance, RecordTableDataKind);
 }
 
 bool ReadRecordTableText(const QStringList& Lines) {

@@ -42,7 +42,6 @@ TextImportResult ImportTrpFile(const QStringList& Lines) {
   TextImportFrame frame;
   if (!frame.Begin(Lines, true)) return TextImportResult::NotLoaded;
 
-  THRMType& buffer = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
   int separators = TrpSeparators;
   bool haveStart = false;
@@ -65,10 +64,7 @@ TextImportResult ImportTrpFile(const QStringList& Lines) {
       continue;
     }
     int kind = 0;
-    if (!TryStrToInt(fields[0], kind)) {
-      frame.End();
-      return TextImportResult::Failed;
-    }
+    if (!TryStrToInt(fields[0], kind)) return frame.Fail();
     const QString rowTime = fields[2].trimmed();
     if (!haveStart) {
       haveStart = true;
@@ -79,25 +75,16 @@ TextImportResult ImportTrpFile(const QStringList& Lines) {
     QString comment;
     if (kind >= 0 && kind <= 3) {
       double value = 0;
-      if (!TryStrToFloat(fields[6], value)) {
-        frame.End();
-        return TextImportResult::Failed;
-      }
+      if (!TryStrToFloat(fields[6], value)) return frame.Fail();
       distance = value / 100.0;
       time = rowTime;
       if (kind == 0) {
         // The start row needs a row after it.
-        if (line + 1 >= lineCount) {
-          frame.End();
-          return TextImportResult::Failed;
-        }
+        if (line + 1 >= lineCount) return frame.Fail();
         TakeIntervalFrom(SplitFields(separators, QLatin1Char(','), Lines[line + 1])[2].trimmed());
       } else if (kind == 2) {
         ++waypoints;
-        if (!TextImportWaypointLabel(waypoints, time, comment)) {
-          frame.End();
-          return TextImportResult::Failed;
-        }
+        if (!TextImportWaypointLabel(waypoints, time, comment)) return frame.Fail();
       }
     }
 
@@ -107,6 +94,7 @@ TextImportResult ImportTrpFile(const QStringList& Lines) {
     if (TryStrToFloat(fields[5], floatValue)) temperature = floatValue / 10.0;
     int cadence = 0;
     if (!TryStrToInt(fields[7], cadence)) cadence = 0;
+    const auto storedCadence = static_cast<uint16_t>(std::clamp(cadence, 0, 0xFFFF));
     if (TryStrToInt(fields[8], intValue)) heartRate = intValue;
     if (separators == TrpSeparatorsWithSpeed) {
       if (TryStrToFloat(fields[9], floatValue)) speed = floatValue;
@@ -114,26 +102,15 @@ TextImportResult ImportTrpFile(const QStringList& Lines) {
       speed = info.Interval > 0 ? (distance - previousDistance) * 3600.0 / info.Interval : 0.0;
     }
 
-    buffer.Comment[samples] = comment;
-    buffer.Distance[samples] = distance;
-    buffer.Altitude[samples] = altitude;
-    buffer.TimeText[samples] = time;
-    buffer.HeartRate[samples] = TextImportFrame::CutHeartRate(heartRate);
-    buffer.Speed[samples] = speed;
-    buffer.Temperature[samples] = temperature;
-    buffer.Cadence[samples] = static_cast<uint16_t>(std::clamp(cadence, 0, 0xFFFF));
-    buffer.Power[samples] = 0;
-    frame.CountSample(samples, true);
-    if (line >= 2 && samples > 0) frame.AddMovingTime(buffer.TimeText[samples - 1], time, speed);
+    frame.StoreSample(samples, {.Comment = comment, .Distance = distance, .Altitude = altitude,
+                                .Time = time, .HeartRate = heartRate, .Speed = speed,
+                                .Temperature = temperature, .Cadence = storedCadence});
+    if (line >= 2 && samples > 0)
+      frame.AddMovingTime(ImportBuffer->TimeText[samples - 1], time, speed);
     previousDistance = distance;
     ++samples;
   }
-  frame.End();
-
-  frame.SetTimeTotals(samples > 0 ? buffer.TimeText[samples - 1] : QString(), distance);
-  frame.FinishHeartRates();
-  return frame.Build(samples, TrpDataKind) ? TextImportResult::Loaded
-                                           : TextImportResult::NotLoaded;
+  return frame.FinishTimedSamples(samples, distance, TrpDataKind);
 }
 
 bool ReadTrpFile(const QStringList& Lines) {

@@ -1,5 +1,6 @@
 #include "render/axis_texts.h"
 
+#include "model/import_finisher.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/recording_queries.h"
@@ -345,35 +346,7 @@ void DrawSectionFigures(RenderContext& Context, GdiCanvas& Canvas, const TWorkBu
   }
 }
 
-int StepAscentThreshold() {
-  const int h = Options.HillFilter;
-  const int t = OriginalSourceType();
-  switch (t) {
-    case 0:
-      return 11 * h;
-    case 1:
-    case 8:
-      return h + 8;
-    case 2:
-    case 9:
-    case 17: {
-      const bool barometric = (Options.AltitudeOptions & 1) != 0;
-      const int e = (t == 17 || (t == 9 && barometric)) ? -1 : 2;
-      return h + e;
-    }
-    case 11:
-      return h;
-    case 7:
-    case 10:
-    case 12:
-    case 14:
-    case 16:
-    case 18:
-      return h + 1;
-    default:
-      return 0;
-  }
-}
+int StepAscentThreshold() { return ClimbThreshold(OriginalSourceType()); }
 
 int StepAscentCounter(int Altitude, int& Reference, int& Sum) {
   const int threshold = StepAscentThreshold();

@@ -14,6 +14,7 @@
 #include "render/extra_curve_scales.h"
 #include "render/gdi_compat.h"
 #include "render/later_chart_steps.h"
+#include "render/named_colors.h"
 #include "render/palette.h"
 #include "render/profile_bodies.h"
 #include "render/profile_body_2d.h"
@@ -26,15 +27,8 @@
 
 namespace {
 
-const QColor kBlack(0, 0, 0);
-const QColor kWhite(255, 255, 255);
-const QColor kSilver(192, 192, 192);
-const QColor kBlue(0, 0, 255);
-const QColor kMaroon(128, 0, 0);
-const QColor kRed(255, 0, 0);
-
-// Ticks or numbers finer than a pixel say nothing; the cap keeps absurd
-// settings cheap.
+// Numbers finer than a pixel say nothing; the cap keeps absurd settings
+// cheap.
 constexpr int kMaxAxisSteps = 100000;
 
 // Number of comparison samples that can be read, whatever the loader left.
@@ -203,14 +197,7 @@ class CompareChart {
     const int h = Options.ChartHeight;
     canvas_.SetPenColor(kBlack);
     const double start = static_cast<double>(Round(Options.ViewStart));
-    double step = Options.XScale * 0.25;
-    if (!(step >= 1.0)) step = 1.0;
-    for (int n = 1; n <= kMaxAxisSteps; ++n) {
-      const double position = start + n * step;
-      if (!(position < Options.ViewEnd)) break;
-      const int x = DistanceToX(position);
-      Line(x, baseY_, x, h - 68);
-    }
+    DrawQuarterDistanceTicks(canvas_, start, baseY_, h - 68);
     Line(50, baseY_, 50, h - 65);
     // A step of 0 or less would never leave the start.
     if (!(Options.XScale > 0)) return;

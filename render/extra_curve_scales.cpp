@@ -6,6 +6,7 @@
 #include "render/altitude_labels.h"
 #include "render/axis_texts.h"
 #include "render/gdi_compat.h"
+#include "render/named_colors.h"
 #include "render/palette.h"
 #include "render/profile_chart.h"
 #include "render/render_context.h"
@@ -14,15 +15,6 @@
 #include <functional>
 
 namespace {
-
-const QColor kBlack(0, 0, 0);
-const QColor kMaroon(128, 0, 0);
-const QColor kNavy(0, 0, 128);
-const QColor kBlue(0, 0, 255);
-const QColor kRed(255, 0, 0);
-const QColor kGrey(128, 128, 128);
-const QColor kYellow(255, 255, 0);
-const QColor kAqua(0, 255, 255);
 
 // An axis with a silly range or step in the settings must not write
 // millions of labels.
@@ -69,7 +61,6 @@ struct BandScale {
   int First = 0;
   int Last = 0;
   int TopLimit = 0;
-  int LabelX = 0;
   bool InnerSide = false;   // numbers inside the plot (heart rate or cadence takes the outside)
   QString Unit;
   int UnitRise = 0;         // the unit stands this far above the last label (inner side)
@@ -79,6 +70,7 @@ struct BandScale {
 // Returns the y of the last label (BaseY when none was written).
 int DrawBandScale(GdiCanvas& canvas, const BandScale& scale, int plotWidth, int baseY) {
   const int b = ChartB();
+  const int labelX = scale.InnerSide ? plotWidth + 35 : plotWidth + 79;
   // Also the axis end when not even the first mark fits under the top.
   int lastY = baseY;
   bool stopped = false;
@@ -89,7 +81,7 @@ int DrawBandScale(GdiCanvas& canvas, const BandScale& scale, int plotWidth, int 
       break;
     }
     if (y > scale.TopLimit && y < b - 35) {
-      canvas.TextOut(scale.LabelX, y - 8, IntToStr(v));
+      canvas.TextOut(labelX, y - 8, IntToStr(v));
       lastY = y;
       Line(canvas, plotWidth + 45, y, plotWidth + 50, y);
     }
@@ -104,17 +96,15 @@ int DrawBandScale(GdiCanvas& canvas, const BandScale& scale, int plotWidth, int 
   return lastY;
 }
 
-BandScale TemperatureScale(int first, bool innerSide, int plotWidth) {
-  BandScale s;
-  s.First = first;
-  s.Last = 45;
-  s.TopLimit = 60;
-  s.InnerSide = innerSide;
-  s.LabelX = innerSide ? plotWidth + 35 : plotWidth + 79;
-  s.Unit = QStringLiteral("C");
-  s.UnitRise = 35;
-  s.Position = [](double t) { return TemperatureCurveY(t); };
-  return s;
+// Temperature from First up to 45 degrees, slope from -30 to 30 percent.
+BandScale TemperatureScale(int first, bool innerSide) {
+  return {first, 45, 60, innerSide, QStringLiteral("C"), 35,
+          [](double t) { return TemperatureCurveY(t); }};
+}
+
+BandScale SlopeScale(bool innerSide) {
+  return {-30, 30, 25, innerSide, QStringLiteral("%"), 40,
+          [](double s) { return SlopeCurveY(s); }};
 }
 
 void DrawPowerScale(GdiCanvas& canvas, const QColor& fontColor, const QColor& axisFontColor,
@@ -241,7 +231,7 @@ void DrawExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas,
     Canvas.SetFontColor(view.SpeedCurve || heartRateShown ? SecondCurveColor : AxisFontColor);
     Canvas.SetTextAlign(TA_RIGHT);
     const int lastY =
-        DrawBandScale(Canvas, TemperatureScale(-35, heartRateShown, PlotWidth), PlotWidth, BaseY);
+        DrawBandScale(Canvas, TemperatureScale(-35, heartRateShown), PlotWidth, BaseY);
     if (view.WindChillCurve && !Options.CompareMode) {
       Canvas.SetFontColor(kMaroon);
       if (heartRateShown)
@@ -254,16 +244,7 @@ void DrawExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas,
   if (view.SlopeAsCurve()) {
     Canvas.SetFontColor(view.SpeedCurve || heartRateShown ? kMaroon : AxisFontColor);
     Canvas.SetTextAlign(TA_RIGHT);
-    BandScale slope;
-    slope.First = -30;
-    slope.Last = 30;
-    slope.TopLimit = 25;
-    slope.InnerSide = heartRateShown;
-    slope.LabelX = heartRateShown ? PlotWidth + 35 : PlotWidth + 79;
-    slope.Unit = QStringLiteral("%");
-    slope.UnitRise = 40;
-    slope.Position = [](double s) { return SlopeCurveY(s); };
-    DrawBandScale(Canvas, slope, PlotWidth, BaseY);
+    DrawBandScale(Canvas, SlopeScale(heartRateShown), PlotWidth, BaseY);
   }
 
   if (view.SpeedCurve) {
@@ -285,7 +266,7 @@ void DrawCompareExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas
   if (view.TemperatureCurve || view.WindChillCurve) {
     Canvas.SetFontColor(kBlack);
     Canvas.SetTextAlign(TA_RIGHT);
-    DrawBandScale(Canvas, TemperatureScale(-30, view.HeartRateCurve, PlotWidth), PlotWidth, BaseY);
+    DrawBandScale(Canvas, TemperatureScale(-30, view.HeartRateCurve), PlotWidth, BaseY);
   }
   if (view.SpeedCurve) {
     const bool onLeft =

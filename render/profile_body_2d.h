@@ -1,7 +1,7 @@
 #pragma once
 // The 2D altitude chart body shared by the chart over distance and the chart
-// over elapsed time, and the batched line drawing the passes over the
-// samples use.
+// over elapsed time, the steps of it the 3D body draws with as well, and the
+// batched line drawing the passes over the samples use.
 //
 // The passes are written against a ChartAxis, which gives a sample's
 // position along the horizontal axis: its distance, or its elapsed seconds
@@ -9,6 +9,7 @@
 // charts (axis texts, info box or info strip, grid lines, percent markers,
 // the symbol floor) is chosen inside the body from ChartAxis::OverTime.
 
+#include <QColor>
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 class GdiCanvas;
 class RenderContext;
+struct TWorkingColors;
 
 // A sample's place along the horizontal axis and the shown range.
 struct ChartAxis {
@@ -26,6 +28,90 @@ struct ChartAxis {
   double Value(int i) const;
   // The x of a value: DistanceToX or SecondsToX.
   int ToX(double value) const;
+};
+
+// The axis of the shown range: Options.TimeViewStart to TimeViewEnd over
+// time, Options.ViewStart to ViewEnd over distance.
+ChartAxis ViewChartAxis(bool overTime);
+
+// The ticks under the distance axis every quarter of Options.XScale (at
+// least 1 km) after Start and before Options.ViewEnd, from BaseY down to
+// TickBottom, with the canvas pen as it is.
+void DrawQuarterDistanceTicks(GdiCanvas& canvas, double start, int baseY, int tickBottom);
+
+// What the 2D bodies and the 3D body share: the frame's measures, the first
+// pass over the samples and what it found, the running figures, and the
+// steps drawn after the profile (axes and texts, extra-curve scales, point
+// labels and symbols, info box or strip, legend and grid lines). A body
+// derives from it and draws its background and the profile itself.
+class ProfileBodySteps {
+ protected:
+  ProfileBodySteps(RenderContext& context, const ChartAxis& axis);
+
+  void Line(int x0, int y0, int x1, int y1);
+  int ProfileY(int altitude) const;
+
+  void DrawZoneBandsWhenOn();
+  // The teal baseline and the first pass: the outline in teal, which the
+  // area fill stops at, and the per-sample positions of the WorkBuffer.
+  // Batched draws the outline through a SegmentBatch, else segment by
+  // segment.
+  void DrawOutline(bool batched);
+  // topGrid_: the first grid line above the highest drawn altitude.
+  void ComputeTopGrid();
+  // The left axis from the baseline up to topGrid_.
+  void DrawLeftAxis();
+  // The captions of the figure rows, in the profile line's pen.
+  void DrawFigureCaptionsStep();
+  // The pen colour for road surface Code; Current for no known code.
+  QColor SurfaceColor(int code, const QColor& current) const;
+  // The running figures at sample J; the first call starts the section.
+  void DrawSectionFiguresAt(int j);
+  // Everything drawn after the profile. FaceColor decides the section
+  // slope colour of the distance axis (white on a dark face).
+  void DrawDecorations(const QColor& faceColor);
+
+  RenderContext& ctx_;
+  GdiCanvas& canvas_;
+  const TWorkingColors& colors_;
+  const ChartAxis axis_;
+  const int baseY_;
+  const int lowestY_;
+  const int plotWidth_;
+  const int right_;
+  const int centreX_;
+  const int bottom_;   // ChartHeight - BottomMargin
+  const int last_;     // LastSample, never past the sample arrays
+
+  int first_ = -1;
+  int lastDrawn_ = -1;     // last sample inside the view
+  int lastX_ = 50;
+  int lastY_ = 0;
+  int endX_ = 0;
+  int tourEndIndex_ = -1;  // first sample the end-of-tour rule moved
+  int topGrid_ = 0;
+  double firstDistance_ = 0;
+  double lastDistance_ = 0;
+  int firstAltitude_ = 0;
+  int lastAltitude_ = 0;
+  bool sectionStarted_ = false;
+  double sectionStartDistance_ = 0;
+  int sectionStartSeconds_ = 0;
+  int figureX_ = 0;
+  int figureStep_ = 0;
+  int climbSum_ = 0;
+  int climbReference_ = 0;
+  bool barToggle_ = false;
+  int barStart_ = 50;
+
+ private:
+  void UseAxisFont();
+  void UseTourInfoFont();
+  void DrawDistanceAxisSteps(const QColor& faceColor, int& axisLastX);
+  void DrawTimeAxisSteps();
+  void DrawCreditAndFooter();
+  void DrawLabelsAndSymbols();
+  void DrawPointSymbol(int k);
 };
 
 // The body of the 2D charts (frame steps 9, 12 and 13) on ChartCanvas(),

@@ -1,13 +1,9 @@
 // The 2D altitude chart over distance: the shared 2D body with the distance
 // of each sample along the horizontal axis.
 
-#include "model/options.h"
 #include "render/profile_bodies.h"
 #include "render/profile_body_2d.h"
 
 void DrawProfileOverDistance2D(RenderContext& Context) {
-  ChartAxis axis;
-  axis.Start = Options.ViewStart;
-  axis.End = Options.ViewEnd;
-  DrawProfileBody2D(Context, axis);
+  DrawProfileBody2D(Context, ViewChartAxis(false));
 }

@@ -10,14 +10,9 @@
 // TimeViewStart (x = 50 whatever the scale) and the axis and grid steps all
 // start beyond the range's end.
 
-#include "model/options.h"
 #include "render/profile_bodies.h"
 #include "render/profile_body_2d.h"
 
 void DrawProfileOverTime2D(RenderContext& Context) {
-  ChartAxis axis;
-  axis.OverTime = true;
-  axis.Start = Options.TimeViewStart;
-  axis.End = Options.TimeViewEnd;
-  DrawProfileBody2D(Context, axis);
+  DrawProfileBody2D(Context, ViewChartAxis(true));
 }

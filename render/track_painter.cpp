@@ -10,6 +10,7 @@
 #include "platform/imaging.h"
 #include "render/altitude_profile_small.h"
 #include "render/gdi_compat.h"
+#include "render/named_colors.h"
 #include "render/palette.h"
 #include "render/render_context.h"
 
@@ -63,15 +64,6 @@ void CopyBlock(QImage& target, int dx, int dy, const QImage& source, int sx, int
   }
 }
 
-const QColor kMaroon(128, 0, 0);
-const QColor kNavy(0, 0, 128);
-const QColor kSilver(192, 192, 192);
-const QColor kTeal(0, 128, 128);
-const QColor kYellow(255, 255, 0);
-const QColor kBlack(0, 0, 0);
-const QColor kWhite(255, 255, 255);
-const QColor kBlue(0, 0, 255);
-
 // The side of the animation sprite's background store.
 constexpr int kSpriteBlock = 60;
 // A fitted sketch side is never allocated larger than this, however extreme
@@ -103,6 +95,16 @@ QString LatLonText(float latitude, float longitude) {
   const QString pattern = QStringLiteral("0.0000");
   return FormatFloat(pattern, latitude) + QStringLiteral(" lat, ") + FormatFloat(pattern, longitude) +
          QStringLiteral(" long");
+}
+
+// The position in degrees at the lower right corner of a W x H picture.
+void WriteLatLon(GdiCanvas& c, int w, int h, float latitude, float longitude) {
+  c.SetFontName(QStringLiteral("Arial"));
+  c.SetFontSize(7);
+  c.SetBrushStyle(BrushStyle::Clear);
+  c.SetTextAlign(TA_RIGHT);
+  c.TextOut(w, h - 14, LatLonText(latitude, longitude));
+  c.SetTextAlign(TA_LEFT);
 }
 
 int32_t SafeScaledSize(double size) {
@@ -668,13 +670,8 @@ void TGPSPaint::DrawPosition(QImage& Target, int Index) {
   c.Ellipse(p.x() - 5, p.y() - 5, p.x() + 5, p.y() + 5);
   c.SetBrushColor(kWhite);
   c.FillRect(0, h - 14, w, h);
-  c.SetFontName(QStringLiteral("Arial"));
-  c.SetFontSize(7);
   c.SetFontBold(false);
-  c.SetBrushStyle(BrushStyle::Clear);
-  c.SetTextAlign(TA_RIGHT);
-  c.TextOut(w, h - 14, LatLonText(Latitude[Index], Longitude[Index]));
-  c.SetTextAlign(TA_LEFT);
+  WriteLatLon(c, w, h, Latitude[Index], Longitude[Index]);
 }
 
 void TGPSPaint::AnimateStep(QImage& Target, int Index) {
@@ -698,12 +695,7 @@ void TGPSPaint::AnimateStep(QImage& Target, int Index) {
   c.SetBrushColor(kYellow);
   c.Ellipse(p.x() - 5, p.y() - 5, p.x() + 5, p.y() + 5);
   CopyBlock(c.Image(), w - 120, h - 14, Bitmap, w - 120, h - 14, 120, 14);
-  c.SetFontName(QStringLiteral("Arial"));
-  c.SetFontSize(7);
-  c.SetBrushStyle(BrushStyle::Clear);
-  c.SetTextAlign(TA_RIGHT);
-  c.TextOut(w, h - 14, LatLonText(Latitude[Index], Longitude[Index]));
-  c.SetTextAlign(TA_LEFT);
+  WriteLatLon(c, w, h, Latitude[Index], Longitude[Index]);
 }
 
 void TGPSPaint::Animate(QImage& Target, TAltPaint* Profile, QImage* ProfileImage) {
@@ -797,12 +789,7 @@ void TGPSPaint::Animate(QImage& Target, TAltPaint* Profile, QImage* ProfileImage
       c.MoveTo(p.x() + 2, p.y() - 3);
       c.LineTo(p.x() - 4, p.y() + 3);
       CopyBlock(c.Image(), 0, h - 20, Bitmap, 0, h - 30, w, 15);
-      c.SetFontName(QStringLiteral("Arial"));
-      c.SetFontSize(7);
-      c.SetBrushStyle(BrushStyle::Clear);
-      c.SetTextAlign(TA_RIGHT);
-      c.TextOut(w, h - 14, LatLonText(Latitude[k], Longitude[k]));
-      c.SetTextAlign(TA_LEFT);
+      WriteLatLon(c, w, h, Latitude[k], Longitude[k]);
     }
     pump();
     if (gone()) break;

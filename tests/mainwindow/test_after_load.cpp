@@ -5,11 +5,13 @@
 #include "model/recording_model.h"
 #include "model/track_points.h"
 #include "support/fake_dialogs.h"
+#include "support/options_guard.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QTabBar>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -48,7 +50,7 @@ class AfterLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AllocateRecordingModel();
-    savedOptions_ = Options;
+    settings_.emplace();
     Options.ChartWidth = 400;
     Options.ChartHeight = 300;
     Options.AutoProfileSize = false;
@@ -59,7 +61,7 @@ class AfterLoadTest : public ::testing::Test {
   void TearDown() override {
     form.reset();
     MakeFree();
-    Options = savedOptions_;
+    settings_.reset();
   }
   QString Label(const char* name) const { return form->ValueLabel(QString::fromLatin1(name))->text(); }
   int Image(const char* name) const {
@@ -71,7 +73,7 @@ class AfterLoadTest : public ::testing::Test {
   std::unique_ptr<TFormTrailvex> form;
 
  private:
-  TOptions savedOptions_;
+  std::optional<OptionsGuard> settings_;
 };
 
 }  // namespace

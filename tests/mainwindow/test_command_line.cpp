@@ -7,10 +7,12 @@
 #include "model/options.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
+#include "support/options_guard.h"
 #include "support/test_files.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -45,13 +47,13 @@ class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(temp_.isValid());
-    saved_ = Options;
+    settings_.emplace();
   }
-  void TearDown() override { Options = saved_; }
+  void TearDown() override { settings_.reset(); }
   QString Path(const QString& name) const { return temp_.path() + QLatin1Char('/') + name; }
 
   QTemporaryDir temp_;
-  TOptions saved_;
+  std::optional<OptionsGuard> settings_;
   FakeDialogService dialogs_;
   FakeMainWindow window_;
 };

@@ -5,6 +5,7 @@
 #include "model/recording_model.h"
 #include "model/sounds.h"
 #include "support/fake_dialogs.h"
+#include "support/options_guard.h"
 
 #include <QAction>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -30,7 +32,7 @@ class FormTrailvexTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AllocateRecordingModel();
-    savedOptions_ = Options;
+    settings_.emplace();
     SetSoundSink(&sounds);
     form = std::make_unique<TFormTrailvex>();
   }
@@ -38,7 +40,7 @@ class FormTrailvexTest : public ::testing::Test {
     form.reset();
     SetSoundSink(nullptr);
     MakeFree();
-    Options = savedOptions_;
+    settings_.reset();
   }
 
   FakeDialogService dialogs;
@@ -46,7 +48,7 @@ class FormTrailvexTest : public ::testing::Test {
   std::unique_ptr<TFormTrailvex> form;
 
  private:
-  TOptions savedOptions_;
+  std::optional<OptionsGuard> settings_;
 };
 
 }  // namespace

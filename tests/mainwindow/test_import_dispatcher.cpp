@@ -9,6 +9,7 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "platform/format_settings.h"
+#include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/test_files.h"
@@ -52,14 +53,11 @@ class RecordingImportHost : public ImportHost {
   bool lastAddToHistory = false;
 };
 
-class ImportDispatcherTest : public ::testing::Test {
+class ImportDispatcherTest : public EmptyRecordingTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(temp_.isValid());
-    FormatSettings::SetDecimalSeparator(QLatin1Char(','));
-    AllocateRecordingModel();
-    saved_ = Options;
-    MakeFree();
+    EmptyRecordingTest::SetUp();
     folder_ = temp_.path() + QLatin1Char('/');
     Options.ProfileFolder = folder_;
     Options.BaseFolder = folder_;
@@ -73,12 +71,6 @@ class ImportDispatcherTest : public ::testing::Test {
     Options.RecordingLoaded = false;
     Options.DeleteAfterImport = false;
     ProfileSaveMode = 1;
-  }
-  void TearDown() override {
-    MakeFree();
-    Options = saved_;
-    ProfileSaveMode = 1;
-    ProfileSaveAborted = false;
   }
 
   QString Path(const QString& name) const { return folder_ + name; }
@@ -99,7 +91,6 @@ class ImportDispatcherTest : public ::testing::Test {
 
   QTemporaryDir temp_;
   QString folder_;
-  TOptions saved_;
   FakeDialogService dialogs_;
   FakeMainWindow window_;
   RecordingImportHost host_;

@@ -8,12 +8,14 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "support/fake_dialogs.h"
+#include "support/options_guard.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -26,13 +28,13 @@ class ProgramSessionTest : public ::testing::Test {
     // The data folders of the run lie in a temporary home, never the real one.
     qputenv("HOME", home_.path().toUtf8());
     qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/.local/share")).toUtf8());
-    savedOptions_ = Options;
+    settings_.emplace();
     InitDefaults(Options);
     SetRegistryStoreFactory([data = data_] { return std::make_unique<MemoryRegistryStore>(data); });
   }
   void TearDown() override {
     SetRegistryStoreFactory(nullptr);
-    Options = savedOptions_;
+    settings_.reset();
     qputenv("HOME", savedHome_);
     if (savedDataHome_.isEmpty()) qunsetenv("XDG_DATA_HOME");
     else qputenv("XDG_DATA_HOME", savedDataHome_);
@@ -47,7 +49,7 @@ class ProgramSessionTest : public ::testing::Test {
  private:
   QByteArray savedHome_;
   QByteArray savedDataHome_;
-  TOptions savedOptions_;
+  std::optional<OptionsGuard> settings_;
 };
 
 TEST_F(ProgramSessionTest, OpensTheRecordingOfTheCommandLineAndDrawsIt) {

@@ -8,6 +8,7 @@
 #include "model/options.h"
 #include "platform/format_settings.h"
 #include "support/fake_dialogs.h"
+#include "support/options_guard.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -22,20 +24,17 @@ class ProgramStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(temp_.isValid());
-    saved_ = Options;
-    savedLoose_ = LooseSettings;
+    settings_.emplace();
   }
   void TearDown() override {
-    Options = saved_;
-    LooseSettings = savedLoose_;
+    settings_.reset();
     SetMakerLibraryFolder(QString());
     FormatSettings::SetDecimalSeparator(QLatin1Char(','));
   }
   QString Path(const QString& name) const { return temp_.path() + QLatin1Char('/') + name; }
 
   QTemporaryDir temp_;
-  TOptions saved_;
-  TLooseSettings savedLoose_;
+  std::optional<OptionsGuard> settings_;
   FakeDialogService dialogs_;
 };
 

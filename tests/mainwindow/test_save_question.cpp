@@ -8,6 +8,7 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "platform/format_settings.h"
+#include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/test_files.h"
@@ -17,14 +18,11 @@
 
 namespace {
 
-class SaveQuestionTest : public ::testing::Test {
+class SaveQuestionTest : public EmptyRecordingTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(temp_.isValid());
-    FormatSettings::SetDecimalSeparator(QLatin1Char(','));
-    AllocateRecordingModel();
-    saved_ = Options;
-    MakeFree();
+    EmptyRecordingTest::SetUp();
     Options.ProfileFolder = temp_.path() + QLatin1Char('/');
     Options.BackgroundActive = false;
     ProfileSaveMode = 1;
@@ -41,16 +39,9 @@ class SaveQuestionTest : public ::testing::Test {
     Options.Modified = true;
     Options.ProfileFileName = QStringLiteral("ride.hrm");
   }
-  void TearDown() override {
-    MakeFree();
-    Options = saved_;
-    ProfileSaveMode = 1;
-    ProfileSaveAborted = false;
-  }
   QString Saved() const { return temp_.path() + QStringLiteral("/ride.kvq"); }
 
   QTemporaryDir temp_;
-  TOptions saved_;
   FakeDialogService dialogs_;
   FakeMainWindow window_;
 };

@@ -6,10 +6,12 @@
 #include "model/user_profile.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
+#include "support/options_guard.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <functional>
 
@@ -69,8 +71,7 @@ class SettingsRegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AllocateRecordingModel();
-    savedOptions_ = Options;
-    savedLoose_ = LooseSettings;
+    settings_.emplace();
     Options = TOptions{};
     LooseSettings = TLooseSettings{};
     hooks_.ShowStartHint = [this](const QStringList& lines) { startHints_ << lines; };
@@ -81,8 +82,7 @@ class SettingsRegistryTest : public ::testing::Test {
     hooks_.UserName = [] { return QStringLiteral("Anna"); };
   }
   void TearDown() override {
-    Options = savedOptions_;
-    LooseSettings = savedLoose_;
+    settings_.reset();
   }
 
   SettingsLoadResult Load(RegistryStore& store) {
@@ -112,8 +112,7 @@ class SettingsRegistryTest : public ::testing::Test {
   }
   ValueMap WrittenNow() { return Written(Options, LooseSettings, window_); }
 
-  TOptions savedOptions_;
-  TLooseSettings savedLoose_;
+  std::optional<OptionsGuard> settings_;
   FakeDialogService dialogs_;
   FakeMainWindow mainWindow_;  // records the feedback sounds
   SettingsHooks hooks_;

@@ -4,6 +4,7 @@
 #include "model/recording_model.h"
 #include "render/profile_chart.h"
 #include "support/fake_dialogs.h"
+#include "support/options_guard.h"
 
 #include <QAction>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -35,14 +37,12 @@ class ViewStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AllocateRecordingModel();
-    savedOptions_ = Options;
-    savedLoose_ = LooseSettings;
+    settings_.emplace();
   }
   void TearDown() override {
     form.reset();
     MakeFree();
-    Options = savedOptions_;
-    LooseSettings = savedLoose_;
+    settings_.reset();
   }
   void MakeForm() { form = std::make_unique<TFormTrailvex>(); }
 
@@ -50,8 +50,7 @@ class ViewStateTest : public ::testing::Test {
   std::unique_ptr<TFormTrailvex> form;
 
  private:
-  TOptions savedOptions_;
-  TLooseSettings savedLoose_;
+  std::optional<OptionsGuard> settings_;
 };
 
 }  // namespace

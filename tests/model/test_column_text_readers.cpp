@@ -8,8 +8,10 @@
 #include "platform/format_settings.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
+#include "support/options_guard.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <functional>
 
@@ -22,7 +24,7 @@ class ColumnTextReaders : public ::testing::Test {
  protected:
   void SetUp() override {
     AllocateRecordingModel();
-    saved_ = Options;
+    settings_.emplace();
     MakeFree();
     Options.MaxHeartRate = 190;
     Options.NetTimeLevel = 2;
@@ -39,7 +41,7 @@ class ColumnTextReaders : public ::testing::Test {
   }
   void TearDown() override {
     MakeFree();
-    Options = saved_;
+    settings_.reset();
     SetNowForTests(QDateTime());
     FormatSettings::SetDecimalSeparator(QLatin1Char(','));
   }
@@ -50,7 +52,7 @@ class ColumnTextReaders : public ::testing::Test {
   FakeMainWindow window_;
 
  private:
-  TOptions saved_;
+  std::optional<OptionsGuard> settings_;
 };
 
 // A record-table row: 11 TAB separators, the columns the reader uses filled.

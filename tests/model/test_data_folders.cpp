@@ -4,6 +4,7 @@
 #include "model/recording_model.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
+#include "support/options_guard.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -21,10 +23,10 @@ class DataFoldersTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(temp_.isValid());
     AllocateRecordingModel();
-    saved_ = Options;
+    settings_.emplace();
     root_ = temp_.path() + "/";
   }
-  void TearDown() override { Options = saved_; }
+  void TearDown() override { settings_.reset(); }
 
   // Every file below folder with its content, by relative path.
   static QMap<QString, QByteArray> Tree(const QString& folder) {
@@ -45,7 +47,7 @@ class DataFoldersTest : public ::testing::Test {
   }
 
   QTemporaryDir temp_;
-  TOptions saved_;
+  std::optional<OptionsGuard> settings_;
   QString root_;
   FakeDialogService dialogs_;
   FakeMainWindow window_;

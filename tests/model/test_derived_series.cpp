@@ -3,6 +3,7 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
+#include "support/empty_import_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 
@@ -12,22 +13,8 @@
 
 namespace {
 
-class DerivedSeriesTest : public ::testing::Test {
+class DerivedSeriesTest : public EmptyImportTest {
  protected:
-  void SetUp() override {
-    AllocateRecordingModel();
-    savedOptions_ = Options;
-    savedImportLast_ = ImportLastSample;
-    MakeFree();
-    ImportLastSample = -1;
-  }
-
-  void TearDown() override {
-    MakeFree();
-    Options = savedOptions_;
-    ImportLastSample = savedImportLast_;
-  }
-
   static void SetAltitudes(const std::vector<int>& altitudes) {
     for (int i = 0; i < int(altitudes.size()); ++i) Recording->Altitude[i] = altitudes[i];
     LastSample = int(altitudes.size()) - 1;
@@ -41,10 +28,6 @@ class DerivedSeriesTest : public ::testing::Test {
 
   FakeMainWindow window_;
   FakeDialogService dialogs_;
-
- private:
-  TOptions savedOptions_;
-  int savedImportLast_ = -1;
 };
 
 // A random source that hands out the given values in turn.

@@ -1,3 +1,4 @@
+#include "support/options_guard.h"
 #include "support/test_files.h"
 #include "model/file_utils.h"
 
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <optional>
 #include <zlib.h>
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -51,7 +53,7 @@ class FileUtilsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(temp_.isValid());
-    saved_ = Options;
+    settings_.emplace();
     savedSnapshots_ = SnapshotFolders;
     savedExternal_ = ExternalDataFolders;
     root_ = temp_.path() + "/";
@@ -69,7 +71,7 @@ class FileUtilsTest : public ::testing::Test {
     ExternalDataFolders.clear();
   }
   void TearDown() override {
-    Options = saved_;
+    settings_.reset();
     SnapshotFolders = savedSnapshots_;
     ExternalDataFolders = savedExternal_;
   }
@@ -81,7 +83,7 @@ class FileUtilsTest : public ::testing::Test {
 
   QTemporaryDir temp_;
   QString root_;
-  TOptions saved_;
+  std::optional<OptionsGuard> settings_;
   QStringList savedSnapshots_, savedExternal_;
 };
 

@@ -8,9 +8,11 @@
 #include "model/time_utils.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
+#include "support/options_guard.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <cmath>
 
@@ -69,21 +71,21 @@ class HrmReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AllocateRecordingModel();
-    savedOptions_ = Options;
+    settings_.emplace();
     Options = TOptions{};
     MakeFree();
     window.calls.clear();
   }
   void TearDown() override {
     MakeFree();
-    Options = savedOptions_;
+    settings_.reset();
   }
 
   FakeMainWindow window;
   FakeDialogService dialogs;
 
  private:
-  TOptions savedOptions_;
+  std::optional<OptionsGuard> settings_;
 };
 
 // ---- Header rules -------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/track_points.h"
+#include "support/empty_import_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 
@@ -21,23 +22,17 @@ struct ImportSample {
   const char* comment = "";
 };
 
-class ImportFinisherTest : public ::testing::Test {
+class ImportFinisherTest : public EmptyImportTest {
  protected:
   void SetUp() override {
-    AllocateRecordingModel();
-    savedOptions_ = Options;
-    savedImportLast_ = ImportLastSample;
-    MakeFree();
-    ImportLastSample = -1;
+    EmptyImportTest::SetUp();
     RecordingInfo->StartTime = QStringLiteral("08:15:00");
     RecordingInfo->Interval = 10;
   }
 
   void TearDown() override {
     GPSCoordList.Clear();
-    MakeFree();
-    Options = savedOptions_;
-    ImportLastSample = savedImportLast_;
+    EmptyImportTest::TearDown();
   }
 
   // Fills the import buffer from index 0 and sets ImportLastSample.
@@ -72,10 +67,6 @@ class ImportFinisherTest : public ::testing::Test {
 
   FakeMainWindow window_;
   FakeDialogService dialogs_;
-
- private:
-  TOptions savedOptions_;
-  int savedImportLast_ = -1;
 };
 
 TEST_F(ImportFinisherTest, EmptyImportBufferLeavesNoSampleAndNoTotals) {

@@ -10,24 +10,17 @@
 #include "platform/format_settings.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
+#include "support/options_guard.h"
+#include "support/profile_files.h"
 #include "support/test_files.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
-QByteArray PlainText(const QStringList& lines) {
-  QByteArray text;
-  for (const QString& line : lines) text += UnicodeToCp1252(line) + "\r\n";
-  return text;
-}
-
-QByteArray Deflated(const QStringList& lines) {
-  QByteArray packed;
-  CompressStream(PlainText(lines), packed);
-  return packed;
-}
+QByteArray Deflated(const QStringList& lines) { return ::Deflated(ProfileText(lines)); }
 
 struct FixtureParts {
   int samples = 3;
@@ -58,23 +51,9 @@ QStringList Profile(int stored, int rules, const FixtureParts& parts = {}) {
     if (rules >= 104) line += QLatin1Char('\t') + snapshot + QStringLiteral("\t85\t200,5\t48,1\t11,5");
     lines << line;
   }
-  lines << QStringLiteral("***");
-  QStringList summary = QStringLiteral(
-                            "1234\t500\t480\t5634\t2345\t140\t175\t2\t88\t75\t195\t8,5\t23,5\t300\t"
-                            "01:02:03\t21,57\t15,25")
-                            .split(QLatin1Char('\t'));
-  if (rules == 0) summary = summary.mid(0, 11);
-  else if (rules <= 2) summary = summary.mid(0, 13);
-  else if (rules < 103) summary = summary.mid(0, 16);
-  lines << summary.join(QLatin1Char('\t'));
-  lines << parts.date + QStringLiteral("\t10:30:00\t01:15:00\t3\t2\tVergleich");
-  if (rules >= 4) lines << QStringLiteral("60\t120\t180\t240\t300");
-  if (rules >= 7) lines << QStringLiteral("0\t") + parts.picture;
-  if (rules >= 8) lines << QStringLiteral("5\t3\tlink");
-  if (rules >= 9) lines << QStringLiteral("Notiz 1") << QStringLiteral("Notiz 2");
-  lines << QStringLiteral("***");
-  if (rules >= 5) lines << QStringLiteral("150\t1\tGipfel") << QStringLiteral("***");
-  lines << parts.comments;
+  lines << ProfileInfoLines(rules, parts.date + QStringLiteral("\t10:30:00\t01:15:00\t3\t2\tVergleich"),
+                            parts.picture)
+        << parts.comments;
   return lines;
 }
 
@@ -84,7 +63,7 @@ class PartialProfileReadersTest : public ::testing::Test {
     FormatSettings::SetDecimalSeparator(QLatin1Char(','));
     AllocateRecordingModel();
     EnsureCompareRecording();
-    saved_ = Options;
+    settings_.emplace();
     savedCompareLastSample_ = CompareLastSample;
     Options.ProfileFolder = dir_.path() + QLatin1Char('/');
     Options.RecordingLoaded = true;
@@ -92,7 +71,7 @@ class PartialProfileReadersTest : public ::testing::Test {
     Options.CompareDate = QStringLiteral("alt");
   }
   void TearDown() override {
-    Options = saved_;
+    settings_.reset();
     CompareLastSample = savedCompareLastSample_;
   }
 
@@ -109,7 +88,7 @@ class PartialProfileReadersTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  TOptions saved_;
+  std::optional<OptionsGuard> settings_;
   int savedCompareLastSample_ = 0;
   FakeDialogService dialogs_;
   FakeMainWindow window_;
@@ -138,14 +117,14 @@ TEST_F(PartialProfileReadersTest, CompareCountsDependOnTheVersion) {
   EXPECT_EQ(c.Cadence[4], 85);
   EXPECT_DOUBLE_EQ(c.Power[4], 200.5);
 
-  LoadCompareProfile(Write("v4.kvq", PlainText(Profile(4, 4, parts))));
+  LoadCompareProfile(Write("v4.kvq", ProfileText(Profile(4, 4, parts))));
   EXPECT_EQ(CompareLastSample, 199);
   EXPECT_DOUBLE_EQ(CompareRecording->Speed[0], 250.0);
 
   // Cadence and power come from versions 104 and 105 only.
   CompareRecording->Cadence[0] = 0;
   parts.samples = 3;
-  LoadCompareProfile(Write("v103.kvq", PlainText(Profile(103, 103, parts))));
+  LoadCompareProfile(Write("v103.kvq", ProfileText(Profile(103, 103, parts))));
   EXPECT_EQ(CompareLastSample, 3);
   EXPECT_DOUBLE_EQ(CompareRecording->Speed[0], 25.0);
   EXPECT_EQ(CompareRecording->Cadence[0], 0);
@@ -204,7 +183,7 @@ TEST_F(PartialProfileReadersTest, CompareFailuresLeaveTheLoadedRecordingAlone) {
 
   dialogs_.messages.clear();
   window_.systemSounds.clear();
-  LoadCompareProfile(Write("alt.kvq", PlainText(Profile(220, 105))));
+  LoadCompareProfile(Write("alt.kvq", ProfileText(Profile(220, 105))));
   EXPECT_EQ(Messages(), QStringList{QStringLiteral("\rError-Code 2102: Fehlerhafte KVQ-Datei!")});
   EXPECT_EQ(window_.systemSounds, QList<SystemSound>{SystemSound::Error});
   EXPECT_EQ(CompareRecording->HeartRate[0], 77);
@@ -212,7 +191,7 @@ TEST_F(PartialProfileReadersTest, CompareFailuresLeaveTheLoadedRecordingAlone) {
 }
 
 TEST_F(PartialProfileReadersTest, CompareNewerVersionIsReadWithTheOldestRules) {
-  LoadCompareProfile(Write("neu.kvq", PlainText(Profile(120, 0))));
+  LoadCompareProfile(Write("neu.kvq", ProfileText(Profile(120, 0))));
   EXPECT_EQ(Messages(), QStringList{QStringLiteral(
                             "KVQ-Datei stammt von einer neueren Trailvex-Version - bei möglichen "
                             "Einleseproblemen bitte Updaten!")});
@@ -229,7 +208,7 @@ TEST_F(PartialProfileReadersTest, CompareConversionErrorEndsTheReading) {
   QStringList lines = Profile(105, 105, ten);
   lines[2 + 6].replace(QStringLiteral("\t250\t"), QStringLiteral("\tx\t"));  // sample 6
   Options.CompareDate = QStringLiteral("vorher");
-  LoadCompareProfile(Write("kaputt.kvq", PlainText(lines)));
+  LoadCompareProfile(Write("kaputt.kvq", ProfileText(lines)));
   EXPECT_EQ(CompareLastSample, 6);
   EXPECT_EQ(Options.CompareDate, QStringLiteral("vorher"));
   EXPECT_EQ(Options.CrosshairX, -1);
@@ -238,7 +217,7 @@ TEST_F(PartialProfileReadersTest, CompareConversionErrorEndsTheReading) {
   // A bad date year is a conversion error too, after everything else was read.
   FixtureParts parts;
   parts.date = QStringLiteral("1.2.ab");
-  LoadCompareProfile(Write("datum.kvq", PlainText(Profile(105, 105, parts))));
+  LoadCompareProfile(Write("datum.kvq", ProfileText(Profile(105, 105, parts))));
   EXPECT_EQ(CompareLastSample, 3);
   EXPECT_EQ(Options.CompareDate, QStringLiteral("1.2.ab"));
 }
@@ -269,7 +248,7 @@ TEST_F(PartialProfileReadersTest, CommentsFollowTheLastSection) {
   for (const Case c : {Case{4, false}, Case{4, true}, Case{105, false}, Case{105, true}}) {
     SCOPED_TRACE(c.version);
     const QStringList lines = Profile(c.version, c.version, parts);
-    Write("kommentar.kvq", c.deflated ? Deflated(lines) : PlainText(lines));
+    Write("kommentar.kvq", c.deflated ? Deflated(lines) : ProfileText(lines));
     QStringList list{QStringLiteral("alt")};
     EXPECT_EQ(ReadProfileComments(QStringLiteral("kommentar.kvq"), list), 1);
     EXPECT_EQ(list, expected);
@@ -288,11 +267,11 @@ TEST_F(PartialProfileReadersTest, PicturesFromVersion101On) {
   parts.snapshots = {QStringLiteral("a.jpg"), QString(), QStringLiteral("a.jpg")};
 
   QStringList list;
-  EXPECT_FALSE(ListProfilePictures(Write("v100.kvq", PlainText(Profile(100, 100, parts))), list));
+  EXPECT_FALSE(ListProfilePictures(Write("v100.kvq", ProfileText(Profile(100, 100, parts))), list));
   EXPECT_TRUE(list.isEmpty());
 
   list = QStringList{QStringLiteral("vorher")};
-  EXPECT_TRUE(ListProfilePictures(Write("v101.kvq", PlainText(Profile(101, 101, parts))), list));
+  EXPECT_TRUE(ListProfilePictures(Write("v101.kvq", ProfileText(Profile(101, 101, parts))), list));
   EXPECT_EQ(list, (QStringList{"vorher", "a.jpg", "a.jpg", "hintergrund.jpg"}));
 
   list.clear();

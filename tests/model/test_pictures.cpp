@@ -7,6 +7,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/test_files.h"
+#include "support/test_images.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -20,20 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QImage Picture(int width, int height, QRgb colour) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(colour);
-  return image;
-}
-
-QByteArray Encoded(const QImage& image, const char* format) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return data;
-}
 
 void SetModified(const QString& path, const QDateTime& time) {
   QFile file(path);
@@ -131,7 +118,7 @@ TEST(SetBmpResolution, WritesPixelsPerMetreIntoTheLowWordsOfBothFields) {
   QTemporaryDir dir;
   for (const Case& c : cases) {
     const QString path = dir.filePath(QStringLiteral("r%1.bmp").arg(c.dpi));
-    QByteArray original = Encoded(Picture(5, 3, qRgb(1, 2, 3)), "BMP");
+    QByteArray original = EncodedImage(SolidImage(5, 3, qRgb(1, 2, 3)), "BMP");
     ASSERT_GE(original.size(), 54);
     // Upper halves of the fields that must survive.
     original[40] = '\x07';
@@ -168,7 +155,7 @@ TEST(SetBmpResolution, AFileTooShortIsLeftAloneWithTheMessage) {
 TEST(SetJpegDensity, WritesUnitAndBigEndianDensitiesBehindJfif) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("d.jpg"));
-  const QByteArray original = Encoded(Picture(8, 8, qRgb(200, 10, 10)), "JPEG");
+  const QByteArray original = EncodedImage(SolidImage(8, 8, qRgb(200, 10, 10)), "JPEG");
   ASSERT_TRUE(WriteFile(path, original));
   const qsizetype p = original.indexOf(QByteArray("JFIF\0", 5));
   ASSERT_GE(p, 0);
@@ -192,7 +179,7 @@ TEST(SetJpegDensity, WithoutJfifInTheFirstFiftyBytesNothingChanges) {
   QByteArray late(60, 'x');
   late += QByteArray("JFIF\0\x01\x01\x00\x00\x01\x00\x01", 12);
   const Case cases[] = {
-      {"png", Encoded(Picture(4, 4, qRgb(0, 0, 0)), "PNG")},
+      {"png", EncodedImage(SolidImage(4, 4, qRgb(0, 0, 0)), "PNG")},
       {"late", late},
       {"no zero", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIFx\x01\x01\x00\x00\x48\x00\x48\x00\x00", 20)},
   };
@@ -212,10 +199,10 @@ TEST(GetPictureSize, ReadsByExtensionAndFallsBackTo300) {
   const QString jpg = dir.filePath(QStringLiteral("b.jpg"));
   const QString bmp = dir.filePath(QStringLiteral("c.dat"));
   const QString pngAsBitmap = dir.filePath(QStringLiteral("d.gif"));
-  ASSERT_TRUE(WriteFile(png, Encoded(Picture(40, 30, 0), "PNG")));
-  ASSERT_TRUE(WriteFile(jpg, Encoded(Picture(20, 10, 0), "JPEG")));
-  ASSERT_TRUE(WriteFile(bmp, Encoded(Picture(7, 9, 0), "BMP")));
-  ASSERT_TRUE(WriteFile(pngAsBitmap, Encoded(Picture(7, 9, 0), "PNG")));
+  ASSERT_TRUE(WriteFile(png, EncodedImage(SolidImage(40, 30, 0), "PNG")));
+  ASSERT_TRUE(WriteFile(jpg, EncodedImage(SolidImage(20, 10, 0), "JPEG")));
+  ASSERT_TRUE(WriteFile(bmp, EncodedImage(SolidImage(7, 9, 0), "BMP")));
+  ASSERT_TRUE(WriteFile(pngAsBitmap, EncodedImage(SolidImage(7, 9, 0), "PNG")));
   struct Case {
     QString name;
     int width, height;
@@ -265,7 +252,7 @@ TEST(ShowPictureFile, LoadsThePictureForThePreviewWithTheWaitCursor) {
   FakeMainWindow window;
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("p.png"));
-  ASSERT_TRUE(WriteFile(path, Encoded(Picture(12, 7, qRgb(9, 9, 9)), "PNG")));
+  ASSERT_TRUE(WriteFile(path, EncodedImage(SolidImage(12, 7, qRgb(9, 9, 9)), "PNG")));
   QSize shownSize;
   int shownMode = -1;
   SetPicturePreview([&](QWidget*, const QImage& picture, const QString&, int mode) {
@@ -300,7 +287,7 @@ class ScanPictureDatesTest : public ::testing::Test {
 
   void Add(const QString& name, const char* format, const QDateTime& time) {
     const QString path = root_ + QLatin1Char('/') + name;
-    ASSERT_TRUE(WriteFile(path, format ? Encoded(Picture(4, 4, 0), format) : QByteArray("text")));
+    ASSERT_TRUE(WriteFile(path, format ? EncodedImage(SolidImage(4, 4, 0), format) : QByteArray("text")));
     SetModified(path, time);
   }
   QString Path(const QString& name) const { return root_ + QLatin1Char('/') + name; }

@@ -7,12 +7,14 @@
 #include "platform/zip_archive.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
+#include "support/options_guard.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -25,12 +27,12 @@ class PlaylistTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(temp_.isValid());
-    saved_ = Options;
+    settings_.emplace();
     Options.ProfileFolder = temp_.path() + "/Datas/";
     Options.DefaultAuthor = QStringLiteral("Jürgen Müller");
     ASSERT_TRUE(QDir().mkpath(Options.ProfileFolder));
   }
-  void TearDown() override { Options = saved_; }
+  void TearDown() override { settings_.reset(); }
 
   QByteArray Header() const {
     return "HWP$100\r\n$Title: \r\n$Author: " +
@@ -38,7 +40,7 @@ class PlaylistTest : public ::testing::Test {
   }
 
   QTemporaryDir temp_;
-  TOptions saved_;
+  std::optional<OptionsGuard> settings_;
   FakeDialogService dialogs_;
 };
 

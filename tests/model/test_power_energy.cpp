@@ -2,8 +2,10 @@
 
 #include "model/options.h"
 #include "model/recording.h"
+#include "support/options_guard.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <cmath>
 #include <initializer_list>
@@ -20,7 +22,7 @@ class PowerEnergyTest : public ::testing::Test {
     savedRecording_ = Recording;
     savedInfo_ = RecordingInfo;
     savedLastSample_ = LastSample;
-    savedOptions_ = Options;
+    settings_.emplace();
     recording_ = std::make_unique<TKVQType>();
     info_ = std::make_unique<THRMGenType>();
     Recording = recording_.get();
@@ -38,7 +40,7 @@ class PowerEnergyTest : public ::testing::Test {
     Recording = savedRecording_;
     RecordingInfo = savedInfo_;
     LastSample = savedLastSample_;
-    Options = savedOptions_;
+    settings_.reset();
   }
 
   // Samples 0..n-1 every Interval seconds; the other channels stay 0.
@@ -74,7 +76,7 @@ class PowerEnergyTest : public ::testing::Test {
   TKVQType* savedRecording_ = nullptr;
   THRMGenType* savedInfo_ = nullptr;
   int32_t savedLastSample_ = 0;
-  TOptions savedOptions_;
+  std::optional<OptionsGuard> settings_;
 };
 
 }  // namespace

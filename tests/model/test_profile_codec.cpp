@@ -8,6 +8,8 @@
 #include "platform/cp1252.h"
 #include "platform/format_settings.h"
 #include "support/fake_main_window.h"
+#include "support/empty_recording_test.h"
+#include "support/profile_files.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -16,13 +18,6 @@
 
 namespace {
 
-// The file text of a list of lines, as the program writes it.
-QByteArray TextOf(const QStringList& lines) {
-  QByteArray text;
-  for (const QString& line : lines) text += UnicodeToCp1252(line) + "\r\n";
-  return text;
-}
-
 QStringList LinesOf(const QByteArray& text) {
   QStringList lines;
   ProfileLines reader(text);
@@ -30,24 +25,17 @@ QStringList LinesOf(const QByteArray& text) {
   return lines;
 }
 
-class ProfileCodecTest : public ::testing::Test {
+class ProfileCodecTest : public EmptyRecordingTest {
  protected:
-  void SetUp() override {
-    FormatSettings::SetDecimalSeparator(QLatin1Char(','));
-    AllocateRecordingModel();
-    saved_ = Options;
-    MakeFree();
-  }
   void TearDown() override {
-    MakeFree();
-    Options = saved_;
+    EmptyRecordingTest::TearDown();
     FormatSettings::SetDecimalSeparator(QLatin1Char(','));
     SetNowForTests(QDateTime());
   }
 
   ProfileReadResult Read(const QStringList& lines) {
     MakeFree();
-    ProfileLines reader(TextOf(lines));
+    ProfileLines reader(ProfileText(lines));
     return ReadProfile(reader);
   }
 
@@ -73,7 +61,6 @@ class ProfileCodecTest : public ::testing::Test {
         .arg(distance, time, latitude, longitude);
   }
 
-  TOptions saved_;
   FakeMainWindow window_;
 };
 

@@ -10,6 +10,8 @@
 #include "platform/format_settings.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
+#include "support/empty_recording_test.h"
+#include "support/profile_files.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -29,18 +31,6 @@ const QString kNewer = QStringLiteral(
     "Updaten!");
 const QString kNotSaved = QStringLiteral("Profildatei konnte nicht gespeichert werden!");
 
-QByteArray PlainText(const QStringList& lines) {
-  QByteArray text;
-  for (const QString& line : lines) text += UnicodeToCp1252(line) + "\r\n";
-  return text;
-}
-
-QByteArray Deflated(const QByteArray& text) {
-  QByteArray packed;
-  CompressStream(text, packed);
-  return packed;
-}
-
 // A small file of any version, laid out as that version's rules read it.
 QStringList VersionFixture(int stored, int rules) {
   QStringList lines{QStringLiteral("TrailvexDatas"),
@@ -57,34 +47,15 @@ QStringList VersionFixture(int stored, int rules) {
     if (rules >= 104) line += QStringLiteral("\tbild.jpg\t85\t210,5\t48,1\t11,5");
     lines << line;
   }
-  lines << QStringLiteral("***");
-  QStringList summary = QStringLiteral(
-                            "1234\t500\t480\t5634\t2345\t140\t175\t2\t88\t75\t195\t8,5\t23,5\t300\t"
-                            "01:02:03\t21,57\t15,25")
-                            .split(QLatin1Char('\t'));
-  if (rules == 0) summary = summary.mid(0, 11);
-  else if (rules <= 2) summary = summary.mid(0, 13);
-  else if (rules == 11) summary = summary.mid(0, 16) << QStringLiteral("850");
-  else if (rules < 103) summary = summary.mid(0, 16);
-  lines << summary.join(QLatin1Char('\t'));
-  lines << QStringLiteral("24.12.98\t10:00:00\t00:10:00\t3\t2\tRunde");
-  if (rules >= 4) lines << QStringLiteral("60\t120\t180\t240\t300");
-  if (rules >= 7) lines << QStringLiteral("0\t");
-  if (rules >= 8) lines << QStringLiteral("5\t3\tlink");
-  if (rules >= 9) lines << QStringLiteral("Notiz 1") << QStringLiteral("Notiz 2");
-  lines << QStringLiteral("***");
-  if (rules >= 5) lines << QStringLiteral("150\t1\tGipfel") << QStringLiteral("***");
-  lines << QStringLiteral("Zeile A");
+  lines << ProfileInfoLines(rules, QStringLiteral("24.12.98\t10:00:00\t00:10:00\t3\t2\tRunde"))
+        << QStringLiteral("Zeile A");
   return lines;
 }
 
-class ProfileFileTest : public ::testing::Test {
+class ProfileFileTest : public EmptyRecordingTest {
  protected:
   void SetUp() override {
-    FormatSettings::SetDecimalSeparator(QLatin1Char(','));
-    AllocateRecordingModel();
-    saved_ = Options;
-    MakeFree();
+    EmptyRecordingTest::SetUp();
     folder_ = dir_.path() + QLatin1Char('/');
     Options.ProfileFolder = folder_;
     Options.PictureFolder.clear();
@@ -100,13 +71,6 @@ class ProfileFileTest : public ::testing::Test {
     ProfileSaveAborted = false;
     window_.calls.clear();
   }
-  void TearDown() override {
-    MakeFree();
-    Options = saved_;
-    ProfileSaveMode = 1;
-    ProfileSaveAborted = false;
-  }
-
   QString Path(const QString& name) const { return folder_ + name; }
 
   QStringList Messages() const {
@@ -189,7 +153,6 @@ class ProfileFileTest : public ::testing::Test {
 
   QTemporaryDir dir_;
   QString folder_;
-  TOptions saved_;
   FakeDialogService dialogs_;
   FakeMainWindow window_;
 };
@@ -341,7 +304,7 @@ TEST_F(ProfileFileTest, EveryVersionLoadsPlainAndDeflated) {
       SCOPED_TRACE(QStringLiteral("version %1 %2").arg(c.stored).arg(deflated ? "deflated" : "plain")
                        .toStdString());
       const int v = c.rules;
-      const QByteArray text = PlainText(VersionFixture(c.stored, v));
+      const QByteArray text = ProfileText(VersionFixture(c.stored, v));
       const QString path = Path(QStringLiteral("V%1.kvq").arg(c.stored));
       ASSERT_TRUE(WriteFile(path, deflated ? Deflated(text) : text));
       dialogs_.messages.clear();
@@ -373,7 +336,7 @@ TEST_F(ProfileFileTest, EveryVersionLoadsPlainAndDeflated) {
       EXPECT_DOUBLE_EQ(info.MaxSpeed, 56.34);
       EXPECT_EQ(info.MaxHeartRate, 195);
       EXPECT_EQ(info.MinTemperature, v >= 1 ? 8.5f : -7.0f);
-      EXPECT_EQ(Options.AltitudeAxisFloor, v >= 3 ? 300 : saved_.AltitudeAxisFloor);
+      EXPECT_EQ(Options.AltitudeAxisFloor, v >= 3 ? 300 : SavedOptions().AltitudeAxisFloor);
       EXPECT_EQ(info.MovingTime, v >= 3 ? QStringLiteral("01:02:03") : QStringLiteral("00:00:00"));
       EXPECT_EQ(info.Energy, v == 11 ? 850 : 0);
       if (v >= 103) {
@@ -389,7 +352,7 @@ TEST_F(ProfileFileTest, EveryVersionLoadsPlainAndDeflated) {
       EXPECT_EQ(info.Note2, v >= 9 ? QStringLiteral("Notiz 2") : QString());
       EXPECT_EQ(MarkerCount, v >= 5 ? 1 : 0);
       EXPECT_EQ(CommentLines, QStringList{QStringLiteral("Zeile A")});
-      Options.AltitudeAxisFloor = saved_.AltitudeAxisFloor;
+      Options.AltitudeAxisFloor = SavedOptions().AltitudeAxisFloor;
     }
   }
 }
@@ -421,7 +384,7 @@ TEST_F(ProfileFileTest, RefusedAndBrokenFilesAreReported) {
   for (int k = 0; k < MaxProfileSamples; ++k) tooMany.insert(2, tooMany.at(2));
   QStringList garbage = VersionFixture(105, 105);
   garbage[3].replace(QStringLiteral("\t253\t"), QStringLiteral("\t2x3\t"));
-  const QByteArray good = Deflated(PlainText(VersionFixture(105, 105)));
+  const QByteArray good = Deflated(ProfileText(VersionFixture(105, 105)));
   struct Case {
     const char* name;
     QByteArray bytes;
@@ -429,12 +392,12 @@ TEST_F(ProfileFileTest, RefusedAndBrokenFilesAreReported) {
     SystemSound sound;
   };
   const Case cases[] = {
-      {"version 200", PlainText(VersionFixture(200, 105)), kRefused, SystemSound::Error},
-      {"version 250", Deflated(PlainText(VersionFixture(250, 105))), kRefused, SystemSound::Error},
+      {"version 200", ProfileText(VersionFixture(200, 105)), kRefused, SystemSound::Error},
+      {"version 250", Deflated(ProfileText(VersionFixture(250, 105))), kRefused, SystemSound::Error},
       {"truncated stream", good.left(good.size() / 2), kUnreadable, SystemSound::Error},
-      {"garbage number", Deflated(PlainText(garbage)), kUnreadable, SystemSound::Error},
-      {"too many samples", Deflated(PlainText(tooMany)), kUnreadable, SystemSound::Error},
-      {"ends in the samples", PlainText(VersionFixture(105, 105).mid(0, 4)), kUnreadable,
+      {"garbage number", Deflated(ProfileText(garbage)), kUnreadable, SystemSound::Error},
+      {"too many samples", Deflated(ProfileText(tooMany)), kUnreadable, SystemSound::Error},
+      {"ends in the samples", ProfileText(VersionFixture(105, 105).mid(0, 4)), kUnreadable,
        SystemSound::Error},
   };
   for (const Case& c : cases) {
@@ -468,7 +431,7 @@ TEST_F(ProfileFileTest, MissingFilesAndRecoveredNames) {
 
   // A profile stored under another extension is renamed and loaded; a plain
   // file of the same base name is no profile and stays where it is.
-  ASSERT_TRUE(WriteFile(Path("Tour.dat"), Deflated(PlainText(VersionFixture(105, 105)))));
+  ASSERT_TRUE(WriteFile(Path("Tour.dat"), Deflated(ProfileText(VersionFixture(105, 105)))));
   ASSERT_TRUE(WriteFile(Path("Tour.txt"), "TrailvexDatas\r\n"));
   dialogs_.messages.clear();
   EXPECT_TRUE(LoadProfileFile(true, false, Path("Tour.kvq")));
@@ -484,7 +447,7 @@ TEST_F(ProfileFileTest, MissingFilesAndRecoveredNames) {
 }
 
 TEST_F(ProfileFileTest, OpenDialogChoosesTheFile) {
-  ASSERT_TRUE(WriteFile(Path("Gewaehlt.kvq"), PlainText(VersionFixture(105, 105))));
+  ASSERT_TRUE(WriteFile(Path("Gewaehlt.kvq"), ProfileText(VersionFixture(105, 105))));
   EXPECT_FALSE(LoadProfileFile(false, false, QString()));  // cancelled
   ASSERT_EQ(dialogs_.questions.size(), 1);
   EXPECT_EQ(dialogs_.questions[0].title, QStringLiteral("Profildatei Laden"));
@@ -500,7 +463,7 @@ TEST_F(ProfileFileTest, LoadBringsTheMainWindowIntoTheLoadedState) {
   QStringList lines = VersionFixture(105, 105);
   lines[9] = QStringLiteral("0\tbg.jpg");   // picture line
   lines[10] = QStringLiteral("900\t3\t");  // interval above 500
-  ASSERT_TRUE(WriteFile(Path("Voll.kvq"), PlainText(lines)));
+  ASSERT_TRUE(WriteFile(Path("Voll.kvq"), ProfileText(lines)));
   const QString pictures = Path("bilder/");
   ASSERT_TRUE(WriteFile(pictures + "bg.jpg", "jpg"));
   Options.PictureFolder = pictures;
@@ -555,7 +518,7 @@ TEST_F(ProfileFileTest, LoadBringsTheMainWindowIntoTheLoadedState) {
   // Four samples with times, no picture, no map, 3D checked.
   lines = VersionFixture(105, 105);
   lines.insert(5, lines.at(4));
-  ASSERT_TRUE(WriteFile(Path("Vier.kvq"), PlainText(lines)));
+  ASSERT_TRUE(WriteFile(Path("Vier.kvq"), ProfileText(lines)));
   window_.calls.clear();
   window_.CheckCommand("N3DProfil1", true);
   window_.CheckCommand("HintergrundAusblenden1", false);
@@ -660,7 +623,7 @@ TEST_F(ProfileFileTest, SaveAsUsesTheChosenPath) {
 }
 
 TEST_F(ProfileFileTest, ConvertAllDeflatesPlainProfilesOnly) {
-  const QByteArray plain = PlainText(VersionFixture(105, 105));
+  const QByteArray plain = ProfileText(VersionFixture(105, 105));
   ASSERT_TRUE(WriteFile(Path("a.kvq"), plain));
   ASSERT_TRUE(WriteFile(Path("unter/tief/b.KVQ"), plain));
   const QByteArray deflated = Deflated(plain);

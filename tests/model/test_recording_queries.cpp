@@ -4,8 +4,10 @@
 #include "model/recording.h"
 #include "model/track_points.h"
 #include "platform/format_settings.h"
+#include "support/options_guard.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <memory>
 
@@ -16,7 +18,7 @@ class RecordingQueriesTest : public ::testing::Test {
   void SetUp() override {
     savedRecording_ = Recording;
     savedLastSample_ = LastSample;
-    savedOptions_ = Options;
+    settings_.emplace();
     savedTrack_ = GPSCoordList.Lines();
     recording_ = std::make_unique<TKVQType>();
     Recording = recording_.get();
@@ -30,7 +32,7 @@ class RecordingQueriesTest : public ::testing::Test {
   void TearDown() override {
     Recording = savedRecording_;
     LastSample = savedLastSample_;
-    Options = savedOptions_;
+    settings_.reset();
     GPSCoordList.SetLines(savedTrack_);
   }
 
@@ -39,7 +41,7 @@ class RecordingQueriesTest : public ::testing::Test {
  private:
   TKVQType* savedRecording_ = nullptr;
   int32_t savedLastSample_ = 0;
-  TOptions savedOptions_;
+  std::optional<OptionsGuard> settings_;
   QStringList savedTrack_;
 };
 }  // namespace

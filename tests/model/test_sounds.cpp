@@ -4,12 +4,14 @@
 
 #include "model/options.h"
 #include "support/fake_main_window.h"
+#include "support/options_guard.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -42,15 +44,15 @@ quint16 U16(const QByteArray& data, int offset) {
 class SoundsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = Options;
+    settings_.emplace();
     SetSoundSink(&sink_);
   }
   void TearDown() override {
     SetSoundSink(nullptr);
-    Options = saved_;
+    settings_.reset();
   }
 
-  TOptions saved_;
+  std::optional<OptionsGuard> settings_;
   RecordingSoundSink sink_;
   FakeMainWindow window_;
 };

@@ -7,6 +7,7 @@
 #include "model/users_file.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
+#include "support/options_guard.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QtEndian>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -78,7 +80,7 @@ class UserProfileTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(temp_.isValid());
     AllocateRecordingModel();
-    saved_ = Options;
+    settings_.emplace();
     InitDefaults(Options);
     base_ = temp_.path() + "/base/";
     profiles_ = temp_.path() + "/profiles/";
@@ -91,7 +93,7 @@ class UserProfileTest : public ::testing::Test {
     SetMakerLibraryFolder(temp_.path() + "/no-libraries");
   }
   void TearDown() override {
-    Options = saved_;
+    settings_.reset();
     SetMakerLibraryFolder(QString());
   }
 
@@ -111,7 +113,7 @@ class UserProfileTest : public ::testing::Test {
   }
 
   QTemporaryDir temp_;
-  TOptions saved_;
+  std::optional<OptionsGuard> settings_;
   QString base_;
   QString profiles_;
   FakeDialogService dialogs_;

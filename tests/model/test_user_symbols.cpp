@@ -5,7 +5,9 @@
 #include "model/options.h"
 #include "platform/zip_archive.h"
 #include "support/fake_main_window.h"
+#include "support/options_guard.h"
 #include "support/test_files.h"
+#include "support/test_images.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -32,26 +35,12 @@ QByteArray Bytes(std::initializer_list<int> values) {
   return out;
 }
 
-QImage Solid(int width, int height, QRgb colour) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(colour);
-  return image;
-}
-
 // A symbol with a gradient, transparent along its diagonal.
 QImage DiagonalSymbol() {
   QImage symbol(16, 16, QImage::Format_ARGB32);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) symbol.setPixel(x, y, x == y ? 0 : qRgb(x * 16, y * 16, 200));
   return symbol;
-}
-
-QByteArray Encoded(const QImage& image, const char* format) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return data;
 }
 
 // The symbol file of an empty list with extra bytes in place of the closing
@@ -74,7 +63,7 @@ QByteArray BitmapProperty(const QByteArray& block) {
 
 TEST(SymbolImageList, AddsSixteenPixelSymbolsWithTransparencyUpToAThousand) {
   SymbolImageList list;
-  QImage picture = Solid(20, 8, kMagenta);
+  QImage picture = SolidImage(20, 8, kMagenta);
   picture.setPixel(3, 2, qRgb(0, 0, 255));
   ASSERT_EQ(list.AddMasked(picture, kMagenta), 0);
   const QImage symbol = list.Symbol(0);
@@ -142,7 +131,7 @@ TEST(SymbolFile, CellsRunLeftToRightInRowsOfFour) {
   };
   for (const Case& c : {Case{2, QSize(32, 16)}, Case{4, QSize(64, 16)}, Case{5, QSize(64, 32)}}) {
     SymbolImageList list;
-    for (int i = 0; i < c.count; ++i) list.AddMasked(Solid(16, 16, colours[i]), kMagenta);
+    for (int i = 0; i < c.count; ++i) list.AddMasked(SolidImage(16, 16, colours[i]), kMagenta);
     const QByteArray data = SymbolFileBytes(list);
     const QImage grid = QImage::fromData(data.mid(76, U32(data, 68)), "BMP");
     ASSERT_EQ(grid.size(), c.gridSize) << c.count;
@@ -155,7 +144,7 @@ TEST(SymbolFile, RoundTripKeepsEverySymbolAndItsTransparency) {
   SymbolImageList list;
   list.Add(DiagonalSymbol());
   for (int i = 0; i < 36; ++i) {
-    QImage picture = Solid(16, 16, qRgb(i * 7, 255 - i * 5, i % 3 * 100));
+    QImage picture = SolidImage(16, 16, qRgb(i * 7, 255 - i * 5, i % 3 * 100));
     picture.setPixel(i % 16, i / 3, kMagenta);
     list.AddMasked(picture, kMagenta);
   }
@@ -243,7 +232,7 @@ TEST(SymbolFile, ReadsTheImageListsOwnStream) {
   QByteArray block = QByteArray("IL") + Bytes({0x01, 0x01, 2, 0, 6, 0, 4, 0, 16, 0, 16, 0,
                                                0xFF, 0xFF, 0xFF, 0xFF, 1, 0}) +
                      QByteArray(8, char(0xFF));
-  block += Encoded(image, "BMP") + Encoded(mask, "BMP");
+  block += EncodedImage(image, "BMP") + EncodedImage(mask, "BMP");
 
   SymbolImageList list;
   ASSERT_TRUE(ParseSymbolFile(FileWithProperties(BitmapProperty(block)), list));
@@ -258,7 +247,7 @@ class UserSymbolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    saved_ = Options;
+    settings_.emplace();
     base_ = dir_.path() + QStringLiteral("/data/");
     QDir().mkpath(base_);
     Options.BaseFolder = base_;
@@ -266,7 +255,7 @@ class UserSymbolsTest : public ::testing::Test {
   }
   void TearDown() override {
     imgBen.Clear();
-    Options = saved_;
+    settings_.reset();
   }
 
   QString Source(const QString& name, const QByteArray& data) {
@@ -285,13 +274,13 @@ class UserSymbolsTest : public ::testing::Test {
 
   QTemporaryDir dir_;
   QString base_;
-  TOptions saved_;
+  std::optional<OptionsGuard> settings_;
   FakeMainWindow window_;
 };
 
 TEST_F(UserSymbolsTest, ArchiveStopsAtTheFirstMissingNumber) {
   imgBen.Add(DiagonalSymbol());
-  const QByteArray bmp = Encoded(Solid(16, 16, qRgb(1, 2, 3)), "BMP");
+  const QByteArray bmp = EncodedImage(SolidImage(16, 16, qRgb(1, 2, 3)), "BMP");
   const QString archive =
       Archive({QStringLiteral("Img1.bmp"), QStringLiteral("Img3.bmp")}, {bmp, bmp});
   EXPECT_TRUE(LoadSymbolImages(1, archive));
@@ -301,13 +290,13 @@ TEST_F(UserSymbolsTest, ArchiveStopsAtTheFirstMissingNumber) {
 }
 
 TEST_F(UserSymbolsTest, ArchiveSymbolsAreCutWithTheTopLeftColourTransparent) {
-  QImage big = Solid(20, 20, kMagenta);
+  QImage big = SolidImage(20, 20, kMagenta);
   big.setPixel(15, 15, qRgb(0, 0, 200));
   big.setPixel(17, 17, qRgb(0, 200, 0));
   const QString archive =
       Archive({QStringLiteral("Img1.bmp"), QStringLiteral("Img2.bmp"), QStringLiteral("Img3.bmp")},
-              {Encoded(big, "BMP"), QByteArray("not a picture"),
-               Encoded(Solid(8, 8, qRgb(5, 5, 5)), "BMP")});
+              {EncodedImage(big, "BMP"), QByteArray("not a picture"),
+               EncodedImage(SolidImage(8, 8, qRgb(5, 5, 5)), "BMP")});
   EXPECT_TRUE(LoadSymbolImages(1, archive));
   ASSERT_EQ(imgBen.Count(), 2);  // the unreadable Img2 is skipped, Img3 follows
   EXPECT_EQ(imgBen.Symbol(0).pixel(0, 0), 0u);
@@ -317,7 +306,7 @@ TEST_F(UserSymbolsTest, ArchiveSymbolsAreCutWithTheTopLeftColourTransparent) {
 
 TEST_F(UserSymbolsTest, ArchiveUsesTheExistingTempFolderAndOnlyItsOwnEntries) {
   const QString temp = base_ + QStringLiteral("Temp");
-  const QByteArray bmp = Encoded(Solid(16, 16, qRgb(1, 2, 3)), "BMP");
+  const QByteArray bmp = EncodedImage(SolidImage(16, 16, qRgb(1, 2, 3)), "BMP");
   ASSERT_TRUE(WriteFile(temp + QStringLiteral("/Img2.bmp"), bmp));  // left from earlier
   const QString archive =
       Archive({QStringLiteral("Img1.bmp"), QStringLiteral("../evil.bmp")}, {bmp, bmp});
@@ -329,7 +318,7 @@ TEST_F(UserSymbolsTest, ArchiveUsesTheExistingTempFolderAndOnlyItsOwnEntries) {
 }
 
 TEST_F(UserSymbolsTest, ArchiveWithoutTheFirstSymbolGivesFalse) {
-  const QByteArray bmp = Encoded(Solid(16, 16, qRgb(1, 2, 3)), "BMP");
+  const QByteArray bmp = EncodedImage(SolidImage(16, 16, qRgb(1, 2, 3)), "BMP");
   EXPECT_FALSE(LoadSymbolImages(1, Archive({QStringLiteral("Img2.bmp")}, {bmp})));
   EXPECT_EQ(imgBen.Count(), 0);
   EXPECT_FALSE(LoadSymbolImages(1, dir_.path() + QStringLiteral("/missing.zip")));
@@ -338,23 +327,23 @@ TEST_F(UserSymbolsTest, ArchiveWithoutTheFirstSymbolGivesFalse) {
 TEST_F(UserSymbolsTest, SymbolFileOfTheBaseFolderComesFirst) {
   SymbolImageList list;
   list.Add(DiagonalSymbol());
-  list.AddMasked(Solid(16, 16, qRgb(7, 7, 7)), kMagenta);
+  list.AddMasked(SolidImage(16, 16, qRgb(7, 7, 7)), kMagenta);
   ASSERT_TRUE(WriteSymbolFile(base_ + QStringLiteral("trailvex.SYM"), list));
   ASSERT_TRUE(WriteFile(base_ + QStringLiteral("Symbole/x.png"),
-                        Encoded(Solid(16, 16, qRgb(1, 1, 1)), "PNG")));
+                        EncodedImage(SolidImage(16, 16, qRgb(1, 1, 1)), "PNG")));
   EXPECT_FALSE(LoadSymbolImages(0, QString()));
   EXPECT_TRUE(imgBen == list);
 }
 
 TEST_F(UserSymbolsTest, SymbolFolderGivesUpToTwoHundredPictures) {
   const QString folder = base_ + QStringLiteral("symbole/");
-  QImage dot = Solid(16, 16, kMagenta);
+  QImage dot = SolidImage(16, 16, kMagenta);
   dot.setPixel(8, 8, qRgb(0, 0, 255));
-  ASSERT_TRUE(WriteFile(folder + QStringLiteral("000.png"), Encoded(dot, "PNG")));
+  ASSERT_TRUE(WriteFile(folder + QStringLiteral("000.png"), EncodedImage(dot, "PNG")));
   ASSERT_TRUE(WriteFile(folder + QStringLiteral("001.txt"), QByteArray("no picture")));
   for (int i = 2; i <= 205; ++i)
     ASSERT_TRUE(WriteFile(folder + QStringLiteral("%1.bmp").arg(i, 3, 10, QLatin1Char('0')),
-                          Encoded(Solid(4, 4, qRgb(i, 0, 0)), "BMP")));
+                          EncodedImage(SolidImage(4, 4, qRgb(i, 0, 0)), "BMP")));
   EXPECT_FALSE(LoadSymbolImages(0, QString()));
   ASSERT_EQ(imgBen.Count(), 200);
   EXPECT_EQ(imgBen.Symbol(0).pixel(0, 0), 0u);
@@ -378,16 +367,16 @@ TEST_F(UserSymbolsTest, IndexIsValidBelowTheNumberOfSymbols) {
 }
 
 TEST_F(UserSymbolsTest, SymbolBitmapsAreShrunkOrWidenedToSixteenPixels) {
-  QImage small = Solid(8, 8, qRgb(10, 20, 30));
+  QImage small = SolidImage(8, 8, qRgb(10, 20, 30));
   small.setPixel(7, 7, qRgb(250, 0, 0));
-  QImage large = Solid(40, 40, qRgb(0, 0, 250));
-  QImage wide = Solid(40, 16, qRgb(0, 0, 250));
+  QImage large = SolidImage(40, 40, qRgb(0, 0, 250));
+  QImage wide = SolidImage(40, 16, qRgb(0, 0, 250));
   wide.setPixel(15, 15, qRgb(0, 250, 0));
-  const QString smallPath = Source(QStringLiteral("small.BMP"), Encoded(small, "BMP"));
-  const QString largePath = Source(QStringLiteral("large.png"), Encoded(large, "PNG"));
-  const QString widePath = Source(QStringLiteral("wide.png"), Encoded(wide, "PNG"));
-  const QString gifPath = Source(QStringLiteral("x.gif"), Encoded(small, "PNG"));
-  const QString pngAsJpg = Source(QStringLiteral("y.jpg"), Encoded(small, "PNG"));
+  const QString smallPath = Source(QStringLiteral("small.BMP"), EncodedImage(small, "BMP"));
+  const QString largePath = Source(QStringLiteral("large.png"), EncodedImage(large, "PNG"));
+  const QString widePath = Source(QStringLiteral("wide.png"), EncodedImage(wide, "PNG"));
+  const QString gifPath = Source(QStringLiteral("x.gif"), EncodedImage(small, "PNG"));
+  const QString pngAsJpg = Source(QStringLiteral("y.jpg"), EncodedImage(small, "PNG"));
 
   QImage bitmap;
   ASSERT_TRUE(LoadSymbolBitmap(bitmap, smallPath, 16, 16));

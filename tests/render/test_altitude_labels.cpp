@@ -1,6 +1,6 @@
 #include "render/altitude_labels.h"
 
-#include "f1_recording.h"
+#include "chart_test_fixture.h"
 #include "render/gdi_compat.h"
 #include "render/palette.h"
 #include "render/profile_chart.h"
@@ -19,32 +19,13 @@ constexpr QRgb kSilver = 0xFFC0C0C0;
 
 // F1's geometry: 800 x 550, BottomMargin 80, baseY 450, 0.1 px per metre,
 // floor 0, YScale 200; the highest altitude 1200 m gives topGrid 1400.
-class AltitudeLabelsTest : public ::testing::Test {
+class AltitudeLabelsTest : public F1CanvasTest {
  protected:
-  void SetUp() override {
-    AllocateRecordingModel();
-    savedOptions_ = Options;
-    savedLooseSettings_ = LooseSettings;
-    savedWorkingColors_ = WorkingColors;
-    LoadF1Recording();
-    Options.BottomMargin = 80;
-    Options.PixelsPerKm = 70;
-    Options.AltitudeFloorOffset = 0;
-    context_.Log = &log_;
-    ComputeWorkingColors(context_);
-    image_ = NewChartImage(800, 550);
-    canvas_ = std::make_unique<GdiCanvas>(image_, &log_);
-  }
   void TearDown() override {
-    canvas_.reset();
-    MakeFree();
-    Options = savedOptions_;
-    LooseSettings = savedLooseSettings_;
-    WorkingColors = savedWorkingColors_;
+    F1CanvasTest::TearDown();
     LastLineY = 0;
   }
 
-  QRgb Pixel(int x, int y) { return canvas_->Pixel(x, y) | 0xFF000000u; }
   int CountOnRow(int y, int x1, int x2, QRgb color) {
     int n = 0;
     for (int x = x1; x <= x2; ++x) n += Pixel(x, y) == color;
@@ -54,16 +35,6 @@ class AltitudeLabelsTest : public ::testing::Test {
     DrawAltitudeLabels(context_, *canvas_, Qt::blue, Qt::white, Qt::black, Qt::black, 10, 450,
                        700, topGrid);
   }
-
-  RenderContext context_;
-  TextLog log_;
-  QImage image_;
-  std::unique_ptr<GdiCanvas> canvas_;
-
- private:
-  TOptions savedOptions_;
-  TLooseSettings savedLooseSettings_;
-  TWorkingColors savedWorkingColors_;
 };
 
 QVector<const TextLogEntry*> EntriesAt(const TextLog& log, int x) {

@@ -1,6 +1,6 @@
 #include "render/altitude_profile_small.h"
 
-#include "f1_recording.h"
+#include "chart_test_fixture.h"
 #include "platform/format_settings.h"
 #include "render/gdi_compat.h"
 #include "render/render_context.h"
@@ -29,19 +29,12 @@ QImage White(int w, int h) {
   return image;
 }
 
-class AltitudeProfileSmallTest : public ::testing::Test {
+class AltitudeProfileSmallTest : public F1ChartTest {
  protected:
   void SetUp() override {
-    AllocateRecordingModel();
-    savedOptions_ = Options;
-    LoadF1Recording();
+    F1ChartTest::SetUp();
     FormatSettings::SetDecimalSeparator(QLatin1Char(','));
-    context_.Log = &log_;
     profile_.Context = &context_;
-  }
-  void TearDown() override {
-    MakeFree();
-    Options = savedOptions_;
   }
 
   QImage DrawF1() {
@@ -50,12 +43,7 @@ class AltitudeProfileSmallTest : public ::testing::Test {
     return target;
   }
 
-  RenderContext context_;
-  TextLog log_;
   TAltPaint profile_;
-
- private:
-  TOptions savedOptions_;
 };
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include "render/palette.h"
 #include "render/profile_chart.h"
 #include "render/render_context.h"
+#include "support/options_guard.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QPoint>
 #include <QVector>
@@ -32,7 +34,7 @@ QRgb Rgb(const QColor& c) { return c.rgb() | 0xFF000000u; }
 class AreaFillTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedOptions_ = Options;
+    settings_.emplace();
     savedColors_ = WorkingColors;
     savedMade_ = BackgroundBitmapMade;
     WorkingColors.FillColor = kFill;
@@ -42,7 +44,7 @@ class AreaFillTest : public ::testing::Test {
     BackgroundBitmapMade = false;
   }
   void TearDown() override {
-    Options = savedOptions_;
+    settings_.reset();
     WorkingColors = savedColors_;
     BackgroundBitmapMade = savedMade_;
   }
@@ -85,7 +87,7 @@ class AreaFillTest : public ::testing::Test {
   RenderContext context_;
 
  private:
-  TOptions savedOptions_;
+  std::optional<OptionsGuard> settings_;
   TWorkingColors savedColors_;
   bool savedMade_ = false;
 };
@@ -212,6 +214,8 @@ class FaceOutlineTest : public AreaFillTest {
     AllocateRecordingModel();
     MakeFree();
     WorkBuffer.Allocate();
+    // The outline follows the body of the last drawing; these are over distance.
+    ChartFrame = TChartFrame{};
   }
   void TearDown() override {
     WorkBuffer.Release();

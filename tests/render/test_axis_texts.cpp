@@ -1,6 +1,6 @@
 #include "render/axis_texts.h"
 
-#include "f1_recording.h"
+#include "chart_test_fixture.h"
 #include "platform/format_settings.h"
 #include "render/gdi_compat.h"
 #include "render/palette.h"
@@ -23,33 +23,12 @@ constexpr QRgb kYellow = 0xFFFFFF00;
 
 // F1 drawn with its defaults: 800 x 550, BottomMargin 80, so baseY 450,
 // the axis numbers at y 457 and the scale bar between rows 450 and 455.
-class AxisTextsTest : public ::testing::Test {
+class AxisTextsTest : public F1CanvasTest {
  protected:
-  void SetUp() override {
-    AllocateRecordingModel();
-    savedOptions_ = Options;
-    savedLooseSettings_ = LooseSettings;
-    savedWorkingColors_ = WorkingColors;
-    LoadF1Recording();
-    Options.BottomMargin = 80;
-    Options.PixelsPerKm = 70;
-    Options.AltitudeFloorOffset = 0;
-    context_.Log = &log_;
-    ComputeWorkingColors(context_);
-    image_ = NewChartImage(800, 550);
-    canvas_ = std::make_unique<GdiCanvas>(image_, &log_);
-  }
   void TearDown() override {
-    canvas_.reset();
-    MakeFree();
-    Options = savedOptions_;
-    LooseSettings = savedLooseSettings_;
-    WorkingColors = savedWorkingColors_;
-    LayerPictureIndex = 0;
+    F1CanvasTest::TearDown();
     BackgroundBitmap = QImage();
   }
-
-  QRgb Pixel(int x, int y) { return canvas_->Pixel(x, y) | 0xFF000000u; }
 
   void DrawAxis(bool integerLabels = true, QColor tick = QColor(0, 0, 255),
                 QColor fill = QColor(255, 0, 0)) {
@@ -60,18 +39,9 @@ class AxisTextsTest : public ::testing::Test {
                      QColor(255, 255, 255), 450, 449, integerLabels, bar_, lastX_, barStart_);
   }
 
-  RenderContext context_;
-  TextLog log_;
-  QImage image_;
-  std::unique_ptr<GdiCanvas> canvas_;
   bool bar_ = false;
   int lastX_ = 0;
   int barStart_ = 0;
-
- private:
-  TOptions savedOptions_;
-  TLooseSettings savedLooseSettings_;
-  TWorkingColors savedWorkingColors_;
 };
 
 QSet<QString> TextSet(const TextLog& log) {
@@ -731,27 +701,9 @@ TEST_F(AxisTextsTest, DottedBlocksEveryFifthPixel) {
 
 namespace {
 
-class AxisTextsChartTest : public ::testing::Test {
+class AxisTextsChartTest : public F1ChartTest {
  protected:
-  void SetUp() override {
-    AllocateRecordingModel();
-    savedOptions_ = Options;
-    savedLooseSettings_ = LooseSettings;
-    LoadF1Recording();
-  }
-  void TearDown() override {
-    MakeFree();
-    Options = savedOptions_;
-    LooseSettings = savedLooseSettings_;
-    LayerPictureIndex = 0;
-  }
   QRgb ChartPixel(int x, int y) const { return ChartBitmap.pixel(x, y) | 0xFF000000u; }
-
-  RenderContext context_;
-
- private:
-  TOptions savedOptions_;
-  TLooseSettings savedLooseSettings_;
 };
 
 }  // namespace

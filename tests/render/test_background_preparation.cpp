@@ -1,6 +1,6 @@
 #include "render/background_preparation.h"
 
-#include "f1_recording.h"
+#include "chart_test_fixture.h"
 #include "model/file_utils.h"
 #include "render/gdi_compat.h"
 #include "render/palette.h"
@@ -61,13 +61,11 @@ TEST(DrawTransparentTest, KeyPixelsLeaveTheTargetAndOthersReplaceIt) {
 
 // ---- Background preparation and presenting ---------------------------------
 
-class BackgroundPreparationTest : public ::testing::Test {
+class BackgroundPreparationTest : public F1ChartTest {
  protected:
   void SetUp() override {
-    AllocateRecordingModel();
-    savedOptions_ = Options;
     savedSnapshotFolders_ = SnapshotFolders;
-    LoadF1Recording();
+    F1ChartTest::SetUp();
     profil_ = NewChartImage(800, 550);
     profil_.fill(QColor(kGreen));
     context_.Profil = &profil_;
@@ -76,19 +74,15 @@ class BackgroundPreparationTest : public ::testing::Test {
   }
   void TearDown() override {
     CloseSnapshotPreview();
-    MakeFree();
-    Options = savedOptions_;
+    F1ChartTest::TearDown();
     SnapshotFolders = savedSnapshotFolders_;
-    LayerPictureIndex = 0;
     BackgroundBitmap = QImage();
     BackgroundBitmapMade = false;
   }
 
-  RenderContext context_;
   QImage profil_;
 
  private:
-  TOptions savedOptions_;
   QStringList savedSnapshotFolders_;
 };
 

@@ -1,6 +1,6 @@
 #include "render/chart_presenting.h"
 
-#include "f1_recording.h"
+#include "chart_test_fixture.h"
 #include "render/gdi_compat.h"
 #include "render/profile_bodies.h"
 #include "render/profile_chart.h"
@@ -10,28 +10,21 @@
 
 namespace {
 
-class ChartPresentingTest : public ::testing::Test {
+class ChartPresentingTest : public F1ChartTest {
  protected:
   void SetUp() override {
-    AllocateRecordingModel();
-    savedOptions_ = Options;
-    LoadF1Recording();
+    F1ChartTest::SetUp();
     profil_ = NewChartImage(Options.ChartWidth, Options.ChartHeight);
     profil_.fill(Qt::green);
     context_.Profil = &profil_;
   }
   void TearDown() override {
-    MakeFree();
-    Options = savedOptions_;
+    F1ChartTest::TearDown();
     BackgroundBitmap = QImage();
     BackgroundBitmapMade = false;
   }
 
-  RenderContext context_;
   QImage profil_;
-
- private:
-  TOptions savedOptions_;
 };
 
 TEST_F(ChartPresentingTest, TheDrawnChartReachesTheWindowPicture) {

@@ -1,4 +1,4 @@
-#include "f1_recording.h"
+#include "chart_test_fixture.h"
 #include "render/compare_overlay.h"
 #include "render/gdi_compat.h"
 #include "render/profile_chart.h"
@@ -15,9 +15,6 @@ const QColor kBlack(0, 0, 0);
 const QColor kSilver(192, 192, 192);
 const QColor kBlue(0, 0, 255);
 
-QRgb Rgb(const QColor& c) { return c.rgb() | 0xFF000000u; }
-QRgb ChartPixel(int x, int y) { return ChartBitmap.pixel(x, y) | 0xFF000000u; }
-
 int CountPixels(const QColor& colour) {
   int n = 0;
   for (int y = 0; y < ChartBitmap.height(); ++y)
@@ -30,13 +27,10 @@ int CountPixels(const QColor& colour) {
 // apart). The comparison chart has the bottom margin 50: baseline at y 480,
 // 0.1 pixel per metre, so the comparison lies on y 430 and the loaded
 // recording climbs from (50, 460) to (400, 360).
-class CompareOverlayTest : public ::testing::Test {
+class CompareOverlayTest : public F1ChartTest {
  protected:
   void SetUp() override {
-    AllocateRecordingModel();
-    savedOptions_ = Options;
-    savedLooseSettings_ = LooseSettings;
-    LoadF1Recording();
+    F1ChartTest::SetUp();
     EnsureCompareRecording();
     for (int i = 0; i <= 100; ++i) {
       CompareRecording->Distance[i] = 0.1 * i;
@@ -47,19 +41,11 @@ class CompareOverlayTest : public ::testing::Test {
     CompareLastSample = 101;
     Options.CompareMode = true;
     Options.CompareOffset = 0;
-    context_.Log = &log_;
   }
   void TearDown() override {
     CompareLastSample = 0;
     ReleaseCompareRecording();
-    MakeFree();
-    Options = savedOptions_;
-    LooseSettings = savedLooseSettings_;
-  }
-
-  void DrawChart() {
-    log_.Clear();
-    DrawProfile2D(context_);
+    F1ChartTest::TearDown();
   }
 
   void UseTimeAxis(int end) {
@@ -74,13 +60,6 @@ class CompareOverlayTest : public ::testing::Test {
       if (ChartPixel(x, y) == Rgb(colour)) return true;
     return false;
   }
-
-  RenderContext context_;
-  TextLog log_;
-
- private:
-  TOptions savedOptions_;
-  TLooseSettings savedLooseSettings_;
 };
 
 TEST_F(CompareOverlayTest, BothToursInTheirColours) {

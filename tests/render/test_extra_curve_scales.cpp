@@ -8,6 +8,7 @@
 #include "render/palette.h"
 #include "render/profile_chart.h"
 #include "render/render_context.h"
+#include "support/options_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,11 @@ const QColor kThird(13, 14, 15);
 class ExtraCurveScalesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedOptions_ = Options;
     InitDefaults(Options);
     Options.ChartWidth = 800;
     Options.BottomMargin = 80;
     SetHeight(550);
   }
-  void TearDown() override { Options = savedOptions_; }
 
   void SetHeight(int height) {
     Options.ChartHeight = static_cast<quint16>(height);
@@ -66,7 +65,7 @@ class ExtraCurveScalesTest : public ::testing::Test {
   std::unique_ptr<GdiCanvas> canvas_;
 
  private:
-  TOptions savedOptions_;
+  OptionsGuard settings_;
 };
 
 TEST_F(ExtraCurveScalesTest, PowerLabelStepFollowsTheChartHeight) {

@@ -9,6 +9,7 @@
 #include "render/gdi_compat.h"
 #include "render/render_context.h"
 #include "render/track_painter.h"
+#include "support/options_guard.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <memory>
 
@@ -42,7 +44,7 @@ class GeoDataTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     AllocateRecordingModel();
-    savedOptions_ = Options;
+    settings_.emplace();
     MakeFree();
     Options.MapMarkerFlags = 0;
     FormatSettings::SetDecimalSeparator(QLatin1Char(','));
@@ -58,7 +60,7 @@ class GeoDataTest : public ::testing::Test {
   void TearDown() override {
     SetCurrentRenderContext(previous_);
     MakeFree();
-    Options = savedOptions_;
+    settings_.reset();
   }
 
   QString Geo(const QString& name) const { return program_ + QStringLiteral("/GEO/") + name; }
@@ -98,7 +100,7 @@ class GeoDataTest : public ::testing::Test {
 
  private:
   RenderContext* previous_ = nullptr;
-  TOptions savedOptions_;
+  std::optional<OptionsGuard> settings_;
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "render/gradients.h"
 
-#include "f1_recording.h"
+#include "chart_test_fixture.h"
 #include "model/maker_libraries.h"
 #include "render/gdi_compat.h"
 #include "render/palette.h"
@@ -35,18 +35,14 @@ QRgb ProfileBand(int number, int k, bool smooth) {
   return c.rgb();
 }
 
-class GradientsTest : public ::testing::Test {
+class GradientsTest : public F1ChartTest {
  protected:
   void SetUp() override {
-    AllocateRecordingModel();
-    savedOptions_ = Options;
-    LoadF1Recording();
+    F1ChartTest::SetUp();
     SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
   }
   void TearDown() override {
-    MakeFree();
-    Options = savedOptions_;
-    LayerPictureIndex = 0;
+    F1ChartTest::TearDown();
     BackgroundBitmap = QImage();
     BackgroundBitmapMade = false;
     SetMakerLibraryFolder(QString());
@@ -59,11 +55,6 @@ class GradientsTest : public ::testing::Test {
     Options.AltitudeFloorOffset = 0;
     Options.AltitudeScale = 0.1;
   }
-
-  RenderContext context_;
-
- private:
-  TOptions savedOptions_;
 };
 
 TEST_F(GradientsTest, BackgroundStylesRunFromTheirTopToTheirBottomColour) {
@@ -213,11 +204,13 @@ TEST_F(GradientsTest, NoFillDrawsNeitherGradientNorLayer) {
 }
 
 TEST_F(GradientsTest, LayerPicturesAreTakenFromTheLibraryOnce) {
+  // Other tests of the same run may have fetched some pictures already.
+  const int before = LayerPictureLoadCount();
   for (int i = 1; i <= 5; ++i) ASSERT_FALSE(LayerPicture(i).isNull()) << "LAYER " << i;
   EXPECT_TRUE(LayerPicture(0).isNull());
   EXPECT_TRUE(LayerPicture(6).isNull());
   const int loads = LayerPictureLoadCount();
-  EXPECT_LE(loads, 5);
+  EXPECT_LE(loads - before, 5);
 
   QImage target = NewChartImage(800, 550);
   for (int round = 0; round < 3; ++round) {

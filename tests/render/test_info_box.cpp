@@ -1,4 +1,4 @@
-#include "f1_recording.h"
+#include "chart_test_fixture.h"
 #include "render/gdi_compat.h"
 #include "render/info_box.h"
 #include "render/later_chart_steps.h"
@@ -10,28 +10,18 @@
 
 namespace {
 
-QRgb Rgb(const QColor& c) { return c.rgb() | 0xFF000000u; }
-
 // The box is drawn with the chart's centre x 400 (ChartWidth 800) unless a
 // test moves it; F1's figures stand in RecordingInfo.
-class InfoBoxTest : public ::testing::Test {
+class InfoBoxTest : public F1ChartTest {
  protected:
   void SetUp() override {
-    AllocateRecordingModel();
-    savedOptions_ = Options;
-    LoadF1Recording();
+    F1ChartTest::SetUp();
     RecordingInfo->TourName = QStringLiteral("Probefahrt");
     RecordingInfo->Ascent = 1000;
     RecordingInfo->Descent = 1000;
     RecordingInfo->Duration = QStringLiteral("00:50:00");
     RecordingInfo->MovingTime = QStringLiteral("00:45:00");
     RecordingInfo->Category = 3;
-    context_.Log = &log_;
-  }
-  void TearDown() override {
-    MakeFree();
-    Options = savedOptions_;
-    LayerPictureIndex = 0;
   }
 
   // The box alone on a fresh white picture.
@@ -55,12 +45,7 @@ class InfoBoxTest : public ::testing::Test {
     return *e;
   }
 
-  RenderContext context_;
-  TextLog log_;
   QImage picture_;
-
- private:
-  TOptions savedOptions_;
 };
 
 TEST_F(InfoBoxTest, DefaultChartPlacesFirstColumnAndValues) {

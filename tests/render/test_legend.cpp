@@ -4,6 +4,7 @@
 #include "model/user_symbols.h"
 #include "render/gdi_compat.h"
 #include "render/render_context.h"
+#include "support/options_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@ QColor SymbolColour(int n) { return QColor(n * 5, 100, 200); }
 class LegendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedOptions_ = Options;
     savedSymbols_ = imgBen;
     InitDefaults(Options);
     Options.ChartWidth = 800;
@@ -40,7 +40,6 @@ class LegendTest : public ::testing::Test {
   }
   void TearDown() override {
     canvas_.reset();
-    Options = savedOptions_;
     imgBen = savedSymbols_;
   }
 
@@ -56,7 +55,7 @@ class LegendTest : public ::testing::Test {
   std::unique_ptr<GdiCanvas> canvas_;
 
  private:
-  TOptions savedOptions_;
+  OptionsGuard settings_;
   SymbolImageList savedSymbols_;
 };
 

@@ -4,8 +4,10 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "render/render_context.h"
+#include "support/options_guard.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -13,24 +15,21 @@ class PaletteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AllocateRecordingModel();
-    savedOptions_ = Options;
-    savedLooseSettings_ = LooseSettings;
+    settings_.emplace();
     savedLastSample_ = LastSample;
     savedInterval_ = RecordingInfo->Interval;
     InitDefaults(Options);
     LayerPictureIndex = 0;
   }
   void TearDown() override {
-    Options = savedOptions_;
-    LooseSettings = savedLooseSettings_;
+    settings_.reset();
     LastSample = savedLastSample_;
     RecordingInfo->Interval = savedInterval_;
     LayerPictureIndex = 0;
   }
 
  private:
-  TOptions savedOptions_;
-  TLooseSettings savedLooseSettings_;
+  std::optional<OptionsGuard> settings_;
   int32_t savedLastSample_ = 0;
   uint16_t savedInterval_ = 0;
 };

@@ -1,4 +1,4 @@
-#include "f1_recording.h"
+#include "chart_test_fixture.h"
 #include "render/altitude_labels.h"
 #include "render/extra_curve_scales.h"
 #include "render/gdi_compat.h"
@@ -18,35 +18,9 @@ const QColor kMaroon(128, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kBlack(0, 0, 0);
 
-QRgb Rgb(const QColor& c) { return c.rgb() | 0xFF000000u; }
-QRgb ChartPixel(int x, int y) { return ChartBitmap.pixel(x, y) | 0xFF000000u; }
-
 // F1 with the defaults: baseline y 450, B = 470, 70 px per km from x 50,
 // 0.1 px per metre; sample k at x = 50 + 7k.
-class PointLabelsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    AllocateRecordingModel();
-    savedOptions_ = Options;
-    LoadF1Recording();
-    context_.Log = &log_;
-  }
-  void TearDown() override {
-    MakeFree();
-    Options = savedOptions_;
-    LayerPictureIndex = 0;
-  }
-  void DrawChart() {
-    log_.Clear();
-    DrawProfile2D(context_);
-  }
-
-  RenderContext context_;
-  TextLog log_;
-
- private:
-  TOptions savedOptions_;
-};
+class PointLabelsTest : public F1ChartTest {};
 
 TEST(PointLabelFormulas, WindChill) {
   struct Case {

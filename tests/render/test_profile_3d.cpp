@@ -1,4 +1,4 @@
-#include "f1_recording.h"
+#include "chart_test_fixture.h"
 #include "render/altitude_labels.h"
 #include "render/gdi_compat.h"
 #include "render/palette.h"
@@ -16,9 +16,6 @@ const QColor kGrey(128, 128, 128);
 const QColor kYellow(255, 255, 0);
 const QColor kMaroon(128, 0, 0);
 
-QRgb Rgb(const QColor& c) { return c.rgb() | 0xFF000000u; }
-QRgb ChartPixel(int x, int y) { return ChartBitmap.pixel(x, y) | 0xFF000000u; }
-
 // Pixels of Colour inside the box (left, top) .. (right, bottom), inclusive.
 int CountPixels(int left, int top, int right, int bottom, const QColor& colour) {
   int count = 0;
@@ -32,38 +29,27 @@ int CountPixels(int left, int top, int right, int bottom, const QColor& colour) 
 // 800 x 550, bottom margin 70, baseline at y 460, 70 pixels per km from
 // x 50, 0.1 pixel per metre. The front edge climbs from (50, 440) to
 // (400, 340) and falls to (750, 440); faces recede 30 px right, 20 px up.
-class Profile3DTest : public ::testing::Test {
+class Profile3DTest : public F1ChartTest {
  protected:
   void SetUp() override {
-    AllocateRecordingModel();
-    savedOptions_ = Options;
-    savedLooseSettings_ = LooseSettings;
     savedLastLineY_ = LastLineY;
-    LoadF1Recording();
+    F1ChartTest::SetUp();
     Options.SurfaceColoring = false;
     Options.MidLine = false;
     context_.View.ThreeD = true;
-    context_.Log = &log_;
   }
   void TearDown() override {
-    MakeFree();
-    Options = savedOptions_;
-    LooseSettings = savedLooseSettings_;
+    F1ChartTest::TearDown();
     LastLineY = savedLastLineY_;
-    LayerPictureIndex = 0;
   }
 
+  // Hides the 2D drawing of F1ChartTest.
   void DrawChart() {
     log_.Clear();
     DrawProfile3D(context_);
   }
 
-  RenderContext context_;
-  TextLog log_;
-
  private:
-  TOptions savedOptions_;
-  TLooseSettings savedLooseSettings_;
   int32_t savedLastLineY_ = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "render/profile_chart.h"
 
-#include "f1_recording.h"
+#include "chart_test_fixture.h"
 #include "model/user_symbols.h"
 #include "render/palette.h"
 #include "render/render_context.h"
@@ -13,27 +13,7 @@
 
 namespace {
 
-class ProfileChartTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    AllocateRecordingModel();
-    savedOptions_ = Options;
-    savedLooseSettings_ = LooseSettings;
-    LoadF1Recording();
-  }
-  void TearDown() override {
-    MakeFree();
-    Options = savedOptions_;
-    LooseSettings = savedLooseSettings_;
-    LayerPictureIndex = 0;
-  }
-
-  RenderContext context_;
-
- private:
-  TOptions savedOptions_;
-  TLooseSettings savedLooseSettings_;
-};
+class ProfileChartTest : public F1ChartTest {};
 
 const char* BodyName(ProfileBody body) {
   switch (body) {

@@ -1,4 +1,4 @@
-#include "f1_recording.h"
+#include "chart_test_fixture.h"
 #include "model/user_symbols.h"
 #include "render/gdi_compat.h"
 #include "render/palette.h"
@@ -17,35 +17,11 @@ const QColor kMaroon(128, 0, 0);
 const QColor kGrey(128, 128, 128);
 const QColor kYellow(255, 255, 0);
 
-QRgb Rgb(const QColor& c) { return c.rgb() | 0xFF000000u; }
-QRgb ChartPixel(int x, int y) { return ChartBitmap.pixel(x, y) | 0xFF000000u; }
-
 // F1 with the default settings: 800 x 550, bottom margin 80, baseline at
 // y 450, 70 pixels per km from x 50, 0.1 pixel per metre. The profile
 // climbs from (50, 430) to (400, 330) and falls to (750, 430).
-class ProfileDistance2DTest : public ::testing::Test {
+class ProfileDistance2DTest : public F1ChartTest {
  protected:
-  void SetUp() override {
-    AllocateRecordingModel();
-    savedOptions_ = Options;
-    savedLooseSettings_ = LooseSettings;
-    savedSymbols_ = imgBen;
-    LoadF1Recording();
-    context_.Log = &log_;
-  }
-  void TearDown() override {
-    MakeFree();
-    Options = savedOptions_;
-    LooseSettings = savedLooseSettings_;
-    imgBen = savedSymbols_;
-    LayerPictureIndex = 0;
-  }
-
-  void DrawChart() {
-    log_.Clear();
-    DrawProfile2D(context_);
-  }
-
   // Samples 1 km apart at a constant 500 m.
   void LoadFlatKmSamples(int count) {
     MakeFree();
@@ -62,14 +38,6 @@ class ProfileDistance2DTest : public ::testing::Test {
     Options.ViewStart = 0;
     Options.ViewEnd = count - 1;
   }
-
-  RenderContext context_;
-  TextLog log_;
-
- private:
-  TOptions savedOptions_;
-  TLooseSettings savedLooseSettings_;
-  SymbolImageList savedSymbols_;
 };
 
 TEST_F(ProfileDistance2DTest, F1Pixels) {

@@ -1,4 +1,4 @@
-#include "f1_recording.h"
+#include "chart_test_fixture.h"
 #include "model/user_symbols.h"
 #include "render/gdi_compat.h"
 #include "render/profile_chart.h"
@@ -14,35 +14,16 @@ const QColor kRed(255, 0, 0);
 const QColor kWhite(255, 255, 255);
 const QColor kSilver(192, 192, 192);
 
-QRgb Rgb(const QColor& c) { return c.rgb() | 0xFF000000u; }
-QRgb ChartPixel(int x, int y) { return ChartBitmap.pixel(x, y) | 0xFF000000u; }
-
 // F1 over time with the default settings: 800 x 550, bottom margin 80,
 // baseline at y 450; 30 s per sample, so over 0..3000 s one sample lands
 // every 7 pixels from x 50, just as over distance.
-class ProfileTime2DTest : public ::testing::Test {
+class ProfileTime2DTest : public F1ChartTest {
  protected:
   void SetUp() override {
-    AllocateRecordingModel();
-    savedOptions_ = Options;
-    savedLooseSettings_ = LooseSettings;
-    savedSymbols_ = imgBen;
-    LoadF1Recording();
+    F1ChartTest::SetUp();
     Options.TimeAxis = true;
     Options.TimeViewStart = 0;
     Options.TimeViewEnd = 3000;
-    context_.Log = &log_;
-  }
-  void TearDown() override {
-    MakeFree();
-    Options = savedOptions_;
-    LooseSettings = savedLooseSettings_;
-    imgBen = savedSymbols_;
-  }
-
-  void DrawChart() {
-    log_.Clear();
-    DrawProfile2D(context_);
   }
 
   void InstallListSymbols() {
@@ -52,14 +33,6 @@ class ProfileTime2DTest : public ::testing::Test {
       context_.Symbols.append(icon);
     }
   }
-
-  RenderContext context_;
-  TextLog log_;
-
- private:
-  TOptions savedOptions_;
-  TLooseSettings savedLooseSettings_;
-  SymbolImageList savedSymbols_;
 };
 
 TEST_F(ProfileTime2DTest, TimeAxisLabelsAndUnit) {

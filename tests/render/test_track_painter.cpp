@@ -11,6 +11,7 @@
 #include "render/palette.h"
 #include "render/render_context.h"
 #include "support/fake_main_window.h"
+#include "support/options_guard.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <memory>
 
@@ -63,7 +65,7 @@ class TrackPainterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AllocateRecordingModel();
-    savedOptions_ = Options;
+    settings_.emplace();
     savedWorking_ = WorkingColors;
     MakeFree();
     FormatSettings::SetDecimalSeparator(QLatin1Char(','));
@@ -76,7 +78,7 @@ class TrackPainterTest : public ::testing::Test {
     SetGPSMapFile(QString());
     GPSCoordList.Clear();
     MakeFree();
-    Options = savedOptions_;
+    settings_.reset();
     WorkingColors = savedWorking_;
   }
 
@@ -126,7 +128,7 @@ class TrackPainterTest : public ::testing::Test {
 
  private:
   RenderContext* previous_ = nullptr;
-  TOptions savedOptions_;
+  std::optional<OptionsGuard> settings_;
   TWorkingColors savedWorking_;
 };
 

@@ -1,0 +1,51 @@
+#pragma once
+// Building profile files (.kvq) in tests: their text from a list of lines,
+// the packed form, and the part between the samples and the comments of a
+// small profile laid out by the rules of a given version.
+
+#include "model/read_list.h"
+#include "platform/cp1252.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The file text of a list of lines, as the program writes it: Windows-1252,
+// each line ended by CR LF.
+inline QByteArray ProfileText(const QStringList& lines) {
+  QByteArray text;
+  for (const QString& line : lines) text += UnicodeToCp1252(line) + "\r\n";
+  return text;
+}
+
+// The text packed as the program stores it.
+inline QByteArray Deflated(const QByteArray& text) {
+  QByteArray packed;
+  CompressStream(text, packed);
+  return packed;
+}
+
+// From the "***" after the samples to the "***" after the markers: the
+// summary with as many fields as the rules read, DateLine, the zone times,
+// the picture line (ending in Picture), the link and notes, and one marker.
+inline QStringList ProfileInfoLines(int rules, const QString& dateLine,
+                                    const QString& picture = QString()) {
+  QStringList lines{QStringLiteral("***")};
+  QStringList summary = QStringLiteral(
+                            "1234\t500\t480\t5634\t2345\t140\t175\t2\t88\t75\t195\t8,5\t23,5\t300\t"
+                            "01:02:03\t21,57\t15,25")
+                            .split(QLatin1Char('\t'));
+  if (rules == 0) summary = summary.mid(0, 11);
+  else if (rules <= 2) summary = summary.mid(0, 13);
+  else if (rules == 11) summary = summary.mid(0, 16) << QStringLiteral("850");
+  else if (rules < 103) summary = summary.mid(0, 16);
+  lines << summary.join(QLatin1Char('\t'));
+  lines << dateLine;
+  if (rules >= 4) lines << QStringLiteral("60\t120\t180\t240\t300");
+  if (rules >= 7) lines << QStringLiteral("0\t") + picture;
+  if (rules >= 8) lines << QStringLiteral("5\t3\tlink");
+  if (rules >= 9) lines << QStringLiteral("Notiz 1") << QStringLiteral("Notiz 2");
+  lines << QStringLiteral("***");
+  if (rules >= 5) lines << QStringLiteral("150\t1\tGipfel") << QStringLiteral("***");
+  return lines;
+}

@@ -17,6 +17,10 @@
 #include <limits>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // ---- Versions ---------------------------------------------------------------
 
 ProfileVersionGate ClassifyProfileVersion(int storedVersion) {
@@ -98,13 +102,40 @@ QByteArrayView ProfileLines::ReadLine(int separators, QByteArrayView* fields) {
   qsizetype fieldStart = start;
   int field = 0;
   qsizetype end = start;
-  for (; end < size; ++end) {
-    const char c = data[end];
-    if (!IsBreak(c)) continue;
-    if (c != '\t') break;
-    if (field < separators) {
-      fields[field++] = QByteArrayView(data + fieldStart, end - fieldStart);
-      fieldStart = end + 1;
+  bool found = false;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: one mask of line breaks, one of TABs.
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end + 16 <= size) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+    const unsigned breaks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+    unsigned tabs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, tab)));
+    const int stop = breaks ? std::countr_zero(breaks) : 16;
+    if (breaks) tabs &= (1u << stop) - 1;
+    for (; tabs != 0 && field < separators; tabs &= tabs - 1) {
+      const qsizetype at = end + std::countr_zero(tabs);
+      fields[field++] = QByteArrayView(data + fieldStart, at - fieldStart);
+      fieldStart = at + 1;
+    }
+    end += stop;
+    if (breaks) {
+      found = true;
+      break;
+    }
+  }
+#endif
+  if (!found) {
+    for (; end < size; ++end) {
+      const char c = data[end];
+      if (!IsBreak(c)) continue;
+      if (c != '\t') break;
+      if (field < separators) {
+        fields[field++] = QByteArrayView(data + fieldStart, end - fieldStart);
+        fieldStart = end + 1;
+      }
     }
   }
   // Without a TAB left every further field but the last is empty.
@@ -143,15 +174,18 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 }  // namespace
 
 bool ProfileToInt(QByteArrayView text, int& value) {
-  const qsizetype n = text.size();
-  qsizetype i = 0;
-  const bool negative = n > 0 && text[0] == '-';
-  if (negative) i = 1;
-  if (n > i && n - i <= 9) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  if (p < end && end - p <= 9) {
     int result = 0;
-    qsizetype k = i;
-    for (; k < n && IsDigit(text[k]); ++k) result = result * 10 + (text[k] - '0');
-    if (k == n) {
+    for (; p < end; ++p) {
+      const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+      if (digit > 9) break;
+      result = result * 10 + static_cast<int>(digit);
+    }
+    if (p == end) {
       value = negative ? -result : result;
       return true;
     }
@@ -159,22 +193,38 @@ bool ProfileToInt(QByteArrayView text, int& value) {
   return TryStrToInt(SlowText(text), value);
 }
 
+namespace {
+// Appends the digits from p on to digits; returns where they stop. More than
+// 15 digits leave the fast path, so an overflow here is never used.
+inline const char* TakeDigits(const char* p, const char* end, uint64_t& digits) {
+  for (; p < end; ++p) {
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+    if (digit > 9) break;
+    digits = digits * 10 + digit;
+  }
+  return p;
+}
+}  // namespace
+
 bool ProfileToFloat(QByteArrayView text, char separator, double& value) {
   // Up to 15 digits the integer of all digits is exact, and so is its
   // division by a power of ten: the quotient is the correctly rounded value.
-  const qsizetype n = text.size();
-  qsizetype i = 0;
-  const bool negative = n > 0 && text[0] == '-';
-  if (negative) i = 1;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
   uint64_t digits = 0;
-  int count = 0, fraction = 0;
-  for (; i < n && IsDigit(text[i]); ++i, ++count)
-    if (count < 18) digits = digits * 10 + uint64_t(text[i] - '0');
-  if (i < n && text[i] == separator) {
-    for (++i; i < n && IsDigit(text[i]); ++i, ++count, ++fraction)
-      if (count < 18) digits = digits * 10 + uint64_t(text[i] - '0');
+  const char* const first = p;
+  p = TakeDigits(p, end, digits);
+  qsizetype count = p - first;
+  qsizetype fraction = 0;
+  if (p < end && *p == separator) {
+    const char* const point = ++p;
+    p = TakeDigits(p, end, digits);
+    fraction = p - point;
+    count += fraction;
   }
-  if (i == n && count > 0 && count <= 15) {
+  if (p == end && count > 0 && count <= 15) {
     const double whole = static_cast<double>(static_cast<int64_t>(digits));
     const double magnitude = fraction == 0 ? whole : whole / kPowersOfTen[fraction];
     value = negative ? -magnitude : magnitude;
@@ -183,12 +233,34 @@ bool ProfileToFloat(QByteArrayView text, char separator, double& value) {
   return TryStrToFloat(SlowText(text), value);
 }
 
+namespace {
+// The blanks QByteArrayView::trimmed removes.
+inline bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline unsigned DigitAt(QByteArrayView text, qsizetype i) {
+  return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0';
+}
+}  // namespace
+
 bool ProfileClockSeconds(QByteArrayView text, int& seconds) {
-  text = text.trimmed();
+  if (!text.isEmpty() && (IsAsciiSpace(text.front()) || IsAsciiSpace(text.back())))
+    text = text.trimmed();
+  const qsizetype n = text.size();
+  // The usual "hh:mm:ss".
+  if (n == 8 && text[2] == ':' && text[5] == ':') {
+    const unsigned d[6] = {DigitAt(text, 0), DigitAt(text, 1), DigitAt(text, 3),
+                           DigitAt(text, 4), DigitAt(text, 6), DigitAt(text, 7)};
+    if (d[0] <= 9 && d[1] <= 9 && d[2] <= 9 && d[3] <= 9 && d[4] <= 9 && d[5] <= 9) {
+      const int hours = int(d[0] * 10 + d[1]);
+      const int minutes = int(d[2] * 10 + d[3]);
+      const int secs = int(d[4] * 10 + d[5]);
+      if (hours >= 24 || minutes >= 60 || secs >= 60) return false;
+      seconds = hours * 3600 + minutes * 60 + secs;
+      return true;
+    }
+  }
   int parts[3] = {0, 0, 0};
   int count = 0;
   qsizetype i = 0;
-  const qsizetype n = text.size();
   while (true) {
     if (count == 3) return false;
     int value = 0;

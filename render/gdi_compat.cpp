@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -15,6 +17,14 @@ constexpr int kDotsPerMeter96 = 3780;  // 96 dots per inch
 
 QRgb Opaque(QRgb c) { return c | 0xFF000000u; }
 bool SameRgb(QRgb a, QRgb b) { return (a & 0x00FFFFFFu) == (b & 0x00FFFFFFu); }
+
+// A colour the painter writes exactly as its 8-bit RGB: opaque and without
+// rounding between its 16-bit and 8-bit channels.
+bool ExactOpaqueColor(const QColor& color) {
+  if (color.spec() != QColor::Rgb) return false;
+  const QRgba64 c = color.rgba64();
+  return c.alpha() == 0xFFFF && c.red() % 257 == 0 && c.green() % 257 == 0 && c.blue() % 257 == 0;
+}
 
 // 8 × 8 patterns of the hatch brushes, one byte per row, bit 7 = column 0.
 constexpr uint8_t kHatch[6][8] = {
@@ -166,34 +176,50 @@ int FloodFillBorder(QImage& image, int x, int y, QRgb border, QColor color, Brus
     image = image.convertToFormat(QImage::Format_RGB32);
   const int w = image.width();
   const int h = image.height();
-  auto at = [&](int px, int py) -> QRgb& { return reinterpret_cast<QRgb*>(image.scanLine(py))[px]; };
-  if (SameRgb(at(x, y), border)) return 0;
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  auto row = [&](int py) { return reinterpret_cast<QRgb*>(bits + py * stride); };
+  const QRgb borderRgb = border & 0x00FFFFFFu;
+  if ((row(y)[x] & 0x00FFFFFFu) == borderRgb) return 0;
 
   // Scanline fill: first mark the region, then paint it, so that painting
-  // with a colour equal to the border cannot cut the region short.
-  std::vector<uint8_t> mark(static_cast<size_t>(w) * h, 0);
-  auto inside = [&](int px, int py) {
-    return !mark[static_cast<size_t>(py) * w + px] && !SameRgb(at(px, py), border);
+  // with a colour equal to the border cannot cut the region short. The
+  // region's runs are kept; they never overlap, so they are painted in any
+  // order afterwards.
+  struct Run {
+    int Y, Left, Right;
   };
-  std::vector<QPoint> stack;
+  // Kept between fills: a fresh picture-sized buffer costs page faults.
+  thread_local std::vector<uint8_t> mark;
+  thread_local std::vector<Run> runs;
+  thread_local std::vector<QPoint> stack;
+  mark.assign(static_cast<size_t>(w) * h, 0);
+  runs.clear();
+  stack.clear();
   stack.emplace_back(x, y);
   int count = 0;
   while (!stack.empty()) {
     const QPoint p = stack.back();
     stack.pop_back();
     const int py = p.y();
-    if (!inside(p.x(), py)) continue;
+    const QRgb* line = row(py);
+    uint8_t* marks = &mark[static_cast<size_t>(py) * w];
+    auto inside = [&](int px) { return !marks[px] && (line[px] & 0x00FFFFFFu) != borderRgb; };
+    if (!inside(p.x())) continue;
     int left = p.x();
-    while (left > 0 && inside(left - 1, py)) --left;
+    while (left > 0 && inside(left - 1)) --left;
     int right = p.x();
-    while (right + 1 < w && inside(right + 1, py)) ++right;
-    for (int px = left; px <= right; ++px) mark[static_cast<size_t>(py) * w + px] = 1;
+    while (right + 1 < w && inside(right + 1)) ++right;
+    std::fill(marks + left, marks + right + 1, uint8_t{1});
+    runs.push_back({py, left, right});
     count += right - left + 1;
     for (int ny : {py - 1, py + 1}) {
       if (ny < 0 || ny >= h) continue;
+      const QRgb* nline = row(ny);
+      const uint8_t* nmarks = &mark[static_cast<size_t>(ny) * w];
       bool inRun = false;
       for (int px = left; px <= right; ++px) {
-        const bool in = inside(px, ny);
+        const bool in = !nmarks[px] && (nline[px] & 0x00FFFFFFu) != borderRgb;
         if (in && !inRun) stack.emplace_back(px, ny);
         inRun = in;
       }
@@ -201,11 +227,14 @@ int FloodFillBorder(QImage& image, int x, int y, QRgb border, QColor color, Brus
   }
   if (style == BrushStyle::Clear) return count;
   const QRgb paint = Opaque(color.rgb());
-  for (int py = 0; py < h; ++py) {
-    const uint8_t* row = &mark[static_cast<size_t>(py) * w];
-    QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(py));
-    for (int px = 0; px < w; ++px)
-      if (row[px] && HatchPixelSet(style, px, py)) out[px] = paint;
+  for (const Run& r : runs) {
+    QRgb* out = row(r.Y);
+    if (style == BrushStyle::Solid) {
+      std::fill(out + r.Left, out + r.Right + 1, paint);
+    } else {
+      for (int px = r.Left; px <= r.Right; ++px)
+        if (HatchPixelSet(style, px, r.Y)) out[px] = paint;
+    }
   }
   return count;
 }
@@ -297,6 +326,8 @@ void GdiCanvas::ApplyBrush() {
 void GdiCanvas::SetPenColor(const QColor& color) {
   if (color == penColor_) return;
   penColor_ = color;
+  penRgb_ = color.rgb() | 0xFF000000u;
+  penStampable_ = ExactOpaqueColor(color);
   penDirty_ = true;
 }
 void GdiCanvas::SetPenWidth(int width) {
@@ -454,9 +485,116 @@ QRect GdiCanvas::GdiBox(int left, int top, int right, int bottom) const {
 
 void GdiCanvas::MoveTo(int x, int y) { penPos_ = QPoint(x, y); }
 
+// The extra curves draw one short segment per sample, several curves in
+// turn, so their pens change from segment to segment. Handing each of them
+// to the painter costs far more than the few pixels it sets: the pixels of a
+// short line depend only on its direction and length and on the pen, so
+// each shape is drawn once by the painter into a small picture and copied
+// from there, in drawing order, straight into the picture.
+struct GdiCanvas::LineStamp {
+  // The covered pixels as vertical runs: column and first row as offsets
+  // from the start point, and the number of rows.
+  struct Run {
+    int Dx, Dy, Length;
+  };
+  std::vector<Run> Runs;
+  QRect Extent;
+  bool Usable = false;
+};
+
+namespace {
+
+constexpr int kStampReachX = 32;    // longest stamped |dx|
+constexpr int kStampReachY = 2048;  // longest stamped |dy|
+constexpr int kStampMaxWidth = 8;   // widest stamped pen
+// Lines whose pixels come closer than this to an edge are left to the
+// painter, which clips them.
+constexpr int kStampEdgeGuard = kStampMaxWidth + 2;
+
+
+}  // namespace
+
+const GdiCanvas::LineStamp* GdiCanvas::StampFor(int width, int dx, int dy) {
+  if (width < 1 || width > kStampMaxWidth || std::abs(dx) > kStampReachX ||
+      std::abs(dy) > kStampReachY)
+    return nullptr;
+  // One row of shapes per pen width and dx, made when first needed.
+  using Row = std::vector<std::unique_ptr<LineStamp>>;
+  thread_local std::vector<std::unique_ptr<Row>> rows(static_cast<size_t>(kStampMaxWidth) *
+                                                      (2 * kStampReachX + 1));
+  std::unique_ptr<Row>& row = rows[static_cast<size_t>(width - 1) * (2 * kStampReachX + 1) +
+                                   (dx + kStampReachX)];
+  if (!row) row = std::make_unique<Row>(2 * kStampReachY + 1);
+  std::unique_ptr<LineStamp>& slot = (*row)[dy + kStampReachY];
+  if (!slot) {
+    slot = std::make_unique<LineStamp>();
+    const int margin = kStampMaxWidth + 4;
+    QImage picture = NewChartImage(std::abs(dx) + 2 * margin + 1, std::abs(dy) + 2 * margin + 1);
+    const QPoint start(margin + std::max(0, -dx), margin + std::max(0, -dy));
+    {
+      GdiCanvas canvas(picture);
+      canvas.SetPenWidth(width);
+      canvas.SetPenColor(QColor(0, 0, 0));
+      canvas.Painter().drawLine(start, start + QPoint(dx, dy));
+    }
+    bool usable = true;
+    const QRgb* pixels = reinterpret_cast<const QRgb*>(picture.constBits());
+    const qsizetype pitch = picture.bytesPerLine() / 4;
+    const int w = picture.width();
+    const int h = picture.height();
+    for (int x = 0; x < w; ++x) {
+      for (int y = 0; y < h;) {
+        const QRgb rgb = pixels[y * pitch + x] & 0x00FFFFFFu;
+        if (rgb == 0x00FFFFFFu) {
+          ++y;
+          continue;
+        }
+        // Only the pen's colour may appear, and never at the border.
+        int end = y;
+        while (end < h && (pixels[end * pitch + x] & 0x00FFFFFFu) != 0x00FFFFFFu) {
+          if ((pixels[end * pitch + x] & 0x00FFFFFFu) != 0) usable = false;
+          ++end;
+        }
+        if (x == 0 || y == 0 || x == w - 1 || end == h) usable = false;
+        slot->Runs.push_back({x - start.x(), y - start.y(), end - y});
+        slot->Extent |= QRect(x - start.x(), y - start.y(), 1, end - y);
+        y = end;
+      }
+    }
+    slot->Usable = usable;
+  }
+  return slot->Usable ? slot.get() : nullptr;
+}
+
+bool GdiCanvas::StampLine(QPoint from, QPoint to) {
+  if (penStyle_ != PenStyle::Solid || penMode_ != PenMode::Copy || !penStampable_) return false;
+  const QImage::Format format = image_->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  // A painter at work on a picture shared with another must keep drawing
+  // into the data it began with.
+  if (painter_ && !image_->isDetached()) return false;
+  const LineStamp* stamp = StampFor(penWidth_, to.x() - from.x(), to.y() - from.y());
+  if (!stamp || !penStampable_) return false;
+  const QRect extent = stamp->Extent.translated(from);
+  if (extent.left() < kStampEdgeGuard || extent.top() < kStampEdgeGuard ||
+      extent.right() >= image_->width() - kStampEdgeGuard ||
+      extent.bottom() >= image_->height() - kStampEdgeGuard)
+    return false;
+  const QRgb rgb = penRgb_;
+  uchar* origin = image_->bits();
+  const qsizetype stride = image_->bytesPerLine();
+  for (const LineStamp::Run& run : stamp->Runs) {
+    uchar* at = origin + (from.y() + run.Dy) * stride + (from.x() + run.Dx) * 4;
+    for (int k = 0; k < run.Length; ++k, at += stride) *reinterpret_cast<QRgb*>(at) = rgb;
+  }
+  return true;
+}
+
 void GdiCanvas::LineTo(int x, int y) {
   const QPoint to(x, y);
-  if (penStyle_ != PenStyle::Clear) Painter().drawLine(penPos_, to);
+  if (penStyle_ != PenStyle::Clear && !StampLine(penPos_, to)) Painter().drawLine(penPos_, to);
   penPos_ = to;
 }
 

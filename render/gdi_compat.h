@@ -216,6 +216,15 @@ class GdiCanvas {
   QPainter& Painter();
 
  private:
+  struct LineStamp;
+  // The pixels a line from (0, 0) to (Dx, Dy) covers with a solid pen of
+  // Width, as the painter draws it; nullptr when out of reach.
+  static const LineStamp* StampFor(int width, int dx, int dy);
+  // Writes the line's pixels straight into the picture when the pen allows
+  // it (solid, copied, opaque, narrow) and the line is short and clear of
+  // the picture's edges; false when the painter has to draw it.
+  bool StampLine(QPoint from, QPoint to);
+
   void EndPainter();
   void ApplyPen();
   void ApplyBrush();
@@ -228,6 +237,10 @@ class GdiCanvas {
   bool brushDirty_ = true;
 
   QColor penColor_{0, 0, 0};
+  // The pen colour as the painter writes it, and whether lines may be
+  // stamped in it (see StampLine).
+  QRgb penRgb_ = 0xFF000000u;
+  bool penStampable_ = true;
   int penWidth_ = 1;
   PenStyle penStyle_ = PenStyle::Solid;
   PenMode penMode_ = PenMode::Copy;

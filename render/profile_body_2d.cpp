@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <unordered_map>
 
 double ChartAxis::Value(int i) const {
   return OverTime ? static_cast<double>(Recording->Seconds[i]) : Recording->Distance[i];
@@ -45,153 +44,15 @@ void SegmentBatch::Add(QPoint a, QPoint b) {
   segments_.push_back(s);
 }
 
-// Draws with the canvas pen as it is and empties the batch.
+// Draws with the canvas pen as it is and empties the batch. Within one pen
+// the order of the segments does not change the picture; the canvas sets
+// the pixels of short segments itself, so they are drawn one by one.
 void SegmentBatch::Flush(GdiCanvas& canvas) {
-  if (segments_.empty()) return;
-  SortSegments();
-  segments_.erase(std::unique(segments_.begin(), segments_.end()), segments_.end());
-
-  std::vector<Segment> out;
-  std::vector<Segment> vertical;
-  std::vector<Segment> horizontal;
-  std::vector<uint64_t> ends;
-  std::vector<Segment> points;
   for (const Segment& s : segments_) {
-    if (s.x0 == s.x1 && s.y0 == s.y1) {
-      points.push_back(s);
-      continue;
-    }
-    ends.push_back(Key(s.x0, s.y0));
-    ends.push_back(Key(s.x1, s.y1));
-    if (s.x0 == s.x1)
-      vertical.push_back(s);
-    else if (s.y0 == s.y1)
-      horizontal.push_back({s.y0, s.x0, s.y1, s.x1});  // stored transposed
-    else
-      out.push_back(s);
+    canvas.MoveTo(s.x0, s.y0);
+    canvas.LineTo(s.x1, s.y1);
   }
-  // Sorted by column (row) and start, so overlapping pieces are neighbours.
-  Join(vertical, false, out);
-  std::sort(horizontal.begin(), horizontal.end());
-  Join(horizontal, true, out);
-  if (!points.empty()) {
-    std::sort(ends.begin(), ends.end());
-    for (const Segment& p : points)
-      if (!std::binary_search(ends.begin(), ends.end(), Key(p.x0, p.y0))) out.push_back(p);
-  }
-  Render(canvas, out);
   segments_.clear();
-}
-
-// The segments of a profile come roughly by column, a few dozen to a
-// column: sort by column first (counting), then each column on its own.
-void SegmentBatch::SortSegments() {
-  int minX = segments_.front().x0;
-  int maxX = minX;
-  for (const Segment& s : segments_) {
-    minX = std::min(minX, s.x0);
-    maxX = std::max(maxX, s.x0);
-  }
-  const long long span = static_cast<long long>(maxX) - minX + 1;
-  if (span > 4 * static_cast<long long>(segments_.size()) + 4096) {
-    std::sort(segments_.begin(), segments_.end());
-    return;
-  }
-  std::vector<int> start(static_cast<size_t>(span) + 1, 0);
-  for (const Segment& s : segments_) ++start[s.x0 - minX + 1];
-  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-  std::vector<Segment> sorted(segments_.size());
-  std::vector<int> next(start.begin(), start.end() - 1);
-  for (const Segment& s : segments_) sorted[next[s.x0 - minX]++] = s;
-  for (size_t c = 0; c + 1 < start.size(); ++c)
-    if (start[c + 1] - start[c] > 1)
-      std::sort(sorted.begin() + start[c], sorted.begin() + start[c + 1]);
-  segments_.swap(sorted);
-}
-
-uint64_t SegmentBatch::Key(int x, int y) {
-  return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
-}
-
-// Pieces on one line (x0 == x1), sorted; transposed pieces are rows.
-void SegmentBatch::Join(const std::vector<Segment>& pieces, bool transposed, std::vector<Segment>& out) {
-  for (size_t i = 0; i < pieces.size();) {
-    const int line = pieces[i].x0;
-    const int from = pieces[i].y0;
-    int to = pieces[i].y1;
-    size_t j = i + 1;
-    while (j < pieces.size() && pieces[j].x0 == line && pieces[j].y0 <= to) {
-      to = std::max(to, pieces[j].y1);
-      ++j;
-    }
-    out.push_back(transposed ? Segment{from, line, to, line} : Segment{line, from, line, to});
-    i = j;
-  }
-}
-
-// The shape drawn by the canvas itself, so that pen width, caps and the
-// rasterisation are exactly those of a line drawn on the chart.
-const SegmentBatch::Stamp& SegmentBatch::StampFor(int width, int dx, int dy) {
-  static std::unordered_map<uint32_t, Stamp> cache;
-  const uint32_t key = (static_cast<uint32_t>(width) << 16) |
-                       (static_cast<uint32_t>(dx + kStampReach) << 8) |
-                       static_cast<uint32_t>(dy + kStampReach);
-  auto found = cache.find(key);
-  if (found != cache.end()) return found->second;
-  const int margin = kStampReach + kStampMaxWidth + 2;
-  QImage picture = NewChartImage(2 * margin + 1, 2 * margin + 1);
-  GdiCanvas canvas(picture);
-  canvas.SetPenWidth(width);
-  canvas.SetPenColor(QColor(0, 0, 0));
-  canvas.MoveTo(margin, margin);
-  canvas.LineTo(margin + dx, margin + dy);
-  const QImage& drawn = canvas.Image();
-  Stamp stamp;
-  for (int y = 0; y < drawn.height(); ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
-    for (int x = 0; x < drawn.width(); ++x)
-      if ((row[x] & 0x00FFFFFFu) == 0) stamp.Offsets.push_back(QPoint(x - margin, y - margin));
-  }
-  for (const QPoint& o : stamp.Offsets) stamp.Extent |= QRect(o, QSize(1, 1));
-  return cache.emplace(key, std::move(stamp)).first->second;
-}
-
-void SegmentBatch::Render(GdiCanvas& canvas, const std::vector<Segment>& segments) {
-  const int width = canvas.PenWidth();
-  const QColor colour = canvas.PenColor();
-  const bool stampable = canvas.GetPenStyle() == PenStyle::Solid &&
-                         canvas.GetPenMode() == PenMode::Copy && colour.alpha() == 255 &&
-                         width <= kStampMaxWidth;
-  std::vector<const Segment*> drawn;
-  if (stampable) {
-    QImage& image = canvas.Image();
-    const QRect bounds = image.rect();
-    const QRgb rgb = colour.rgb() | 0xFF000000u;
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    for (const Segment& s : segments) {
-      const int dx = s.x1 - s.x0;
-      const int dy = s.y1 - s.y0;
-      if (dx > kStampReach || std::abs(dy) > kStampReach) {
-        drawn.push_back(&s);
-        continue;
-      }
-      const Stamp& stamp = StampFor(width, dx, dy);
-      // Near the picture's edge the painter clips: leave those to it.
-      if (!bounds.contains(stamp.Extent.translated(s.x0, s.y0))) {
-        drawn.push_back(&s);
-        continue;
-      }
-      for (const QPoint& o : stamp.Offsets)
-        reinterpret_cast<QRgb*>(bits + (s.y0 + o.y()) * stride)[s.x0 + o.x()] = rgb;
-    }
-  } else {
-    for (const Segment& s : segments) drawn.push_back(&s);
-  }
-  for (const Segment* s : drawn) {
-    canvas.MoveTo(s->x0, s->y0);
-    canvas.LineTo(s->x1, s->y1);
-  }
 }
 
 // ---- The axis and the distance ticks ------------------------------------------

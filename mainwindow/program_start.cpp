@@ -20,8 +20,6 @@ int PlaylistPackTotal = 0;
 
 namespace {
 
-QString WithSlash(const QString& path) { return IncludeBackslash(path); }
-
 bool DiskFolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 }  // namespace
@@ -55,25 +53,25 @@ DataFolderChoice ChooseDataFolders(const DataFolderInputs& in) {
   const auto exists = in.FolderExists ? in.FolderExists : DiskFolderExists;
   DataFolderChoice choice;
   choice.UseUserFolders = in.UseUserFolders;
-  choice.BaseFolder = WithSlash(in.ExeFolder);
+  choice.BaseFolder = IncludeBackslash(in.ExeFolder);
 
   if (!in.NtFamily || in.HasLocalDataFolder || !in.AlternateBaseFolder.isEmpty()) {
     if (!in.AlternateBaseFolder.isEmpty() && exists(in.AlternateBaseFolder))
-      choice.BaseFolder = WithSlash(in.AlternateBaseFolder);
+      choice.BaseFolder = IncludeBackslash(in.AlternateBaseFolder);
     else if (in.UseUserFolders == 1)
-      choice.BaseFolder = WithSlash(in.AppFolder);
+      choice.BaseFolder = IncludeBackslash(in.AppFolder);
   } else {
-    choice.BaseFolder = WithSlash(in.AppFolder);
+    choice.BaseFolder = IncludeBackslash(in.AppFolder);
     choice.UseUserFolders = 1;
   }
 
   const bool alternateWork = !in.AlternateWorkFolder.isEmpty() && exists(in.AlternateWorkFolder);
   if (alternateWork)
-    choice.WorkFolder = WithSlash(in.AlternateWorkFolder);
+    choice.WorkFolder = IncludeBackslash(in.AlternateWorkFolder);
   else if (choice.UseUserFolders != 1)
     choice.WorkFolder = choice.BaseFolder;
   else
-    choice.WorkFolder = WithSlash(in.DocumentsFolder) + QStringLiteral("Trailvex/");
+    choice.WorkFolder = IncludeBackslash(in.DocumentsFolder) + QStringLiteral("Trailvex/");
   return choice;
 }
 
@@ -81,9 +79,9 @@ DataFolderInputs CurrentDataFolderInputs() {
   DataFolderInputs in;
   in.NtFamily = true;
   in.HasLocalDataFolder = HasLocalDataFolder();
-  in.ExeFolder = WithSlash(QCoreApplication::applicationDirPath());
-  in.AppFolder = WithSlash(GetShellFolder(0)) + QStringLiteral("Orvexsoft/Trailvex/");
-  in.DocumentsFolder = WithSlash(GetShellFolder(1));
+  in.ExeFolder = IncludeBackslash(QCoreApplication::applicationDirPath());
+  in.AppFolder = IncludeBackslash(GetShellFolder(0)) + QStringLiteral("Orvexsoft/Trailvex/");
+  in.DocumentsFolder = IncludeBackslash(GetShellFolder(1));
   in.AlternateBaseFolder = Options.AlternateBaseFolder;
   in.AlternateWorkFolder = Options.AlternateWorkFolder;
   in.UseUserFolders = Options.UseUserFolders;
@@ -107,9 +105,9 @@ bool SetUpDataFolders(const DataFolderInputs& inputs) {
 }
 
 void SetDerivedFolders(TOptions& options) {
-  options.DatasFolder = WithSlash(options.BaseFolder) + QStringLiteral("datas/");
+  options.DatasFolder = IncludeBackslash(options.BaseFolder) + QStringLiteral("datas/");
   options.PreviewFolder = options.DatasFolder + QStringLiteral("datapic/");
-  options.ConnectFolder = WithSlash(options.WorkFolder) + QStringLiteral("Connect/");
+  options.ConnectFolder = IncludeBackslash(options.WorkFolder) + QStringLiteral("Connect/");
   options.MapPictureFolder = options.DatasFolder + QStringLiteral("mappic/");
   options.KmzFolder = options.DatasFolder + QStringLiteral("kmz/");
   options.StatsFolder = options.DatasFolder + QStringLiteral("stats/");
@@ -118,7 +116,7 @@ void SetDerivedFolders(TOptions& options) {
 QString LastRawFilePath(const TOptions& options) {
   static const char* const names[] = {"Connect.dat", "Connect.daz", "Connect.hrz"};
   const int kind = options.RawFileKind <= 2 ? options.RawFileKind : 0;
-  return WithSlash(options.WorkFolder) + QStringLiteral("Connect/") + QLatin1String(names[kind]);
+  return IncludeBackslash(options.WorkFolder) + QStringLiteral("Connect/") + QLatin1String(names[kind]);
 }
 
 void InitWindowCreationOptions(TOptions& options, int currentYear) {
@@ -130,7 +128,7 @@ void InitWindowCreationOptions(TOptions& options, int currentYear) {
   options.YearBalanceHiking = false;
   options.IsWin9x = false;
   if (!options.WorkFolder.isEmpty())
-    options.HtmlFolder = WithSlash(options.WorkFolder) + QStringLiteral("HTML/");
+    options.HtmlFolder = IncludeBackslash(options.WorkFolder) + QStringLiteral("HTML/");
 }
 
 // ---- Rules of the first showing ---------------------------------------------------
@@ -225,7 +223,7 @@ namespace {
 
 bool WriteInto(const QString& folder, const QString& name, const QByteArray& data) {
   if (!QDir().mkpath(folder)) return false;
-  return WriteFileAtomically(WithSlash(folder) + name, data);
+  return WriteFileAtomically(IncludeBackslash(folder) + name, data);
 }
 
 void RunTool(const QString& program, const QStringList& arguments) {
@@ -245,11 +243,11 @@ bool Refuse(bool showMessages, const char* text) {
 
 bool RegExtension(bool ShowMessages, const FileAssociationTarget& target) {
   if (target.DataHome.isEmpty()) return Refuse(ShowMessages, kAssociationFirstFailText);
-  const QString applications = WithSlash(target.DataHome) + QStringLiteral("applications");
+  const QString applications = IncludeBackslash(target.DataHome) + QStringLiteral("applications");
   if (!WriteInto(applications, QLatin1String(kDesktopFileName), DesktopEntryText(target.Executable)))
     return Refuse(ShowMessages, kAssociationFirstFailText);
 
-  const QString mimeRoot = WithSlash(target.DataHome) + QStringLiteral("mime");
+  const QString mimeRoot = IncludeBackslash(target.DataHome) + QStringLiteral("mime");
   if (!WriteInto(mimeRoot + QStringLiteral("/packages"), QLatin1String(kMimePackageFileName),
                  KvqMimePackageText()))
     return Refuse(ShowMessages, kAssociationSecondFailText);

@@ -143,14 +143,6 @@ int TimeOfDay(int64_t seconds) {
   return static_cast<int>(seconds > SecondsPerDay ? (seconds - 1) % SecondsPerDay + 1 : seconds);
 }
 
-// "%.2d:%.2d:%.2d" of a number of seconds (more than two hour digits when
-// needed).
-QString HmsText(int seconds) {
-  quint16 hours = 0, minutes = 0, secs = 0;
-  SecondsToHmsWords(seconds, hours, minutes, secs);
-  return QString::asprintf("%.2d:%.2d:%.2d", int(hours), int(minutes), int(secs));
-}
-
 // Split time of a lap line: "h:mm:ss.t" or "hh:mm:ss.t" before the first TAB;
 // tenths are dropped. 0 when it cannot be read.
 int LapSplitSeconds(QStringView line) {
@@ -585,10 +577,10 @@ QString HrmReader::LapLabel(int sampleIndex, int elapsed, bool lastLine) {
   ++lapIndex_;
   if (Options.SplitTimesAsRidingTime)
     return QStringLiteral("WP") + QString::number(lapNumber) + QStringLiteral(" (") +
-           HmsText(split) + u')';
+           FormatHms(split) + u')';
 
   const int splitTimeOfDay = TimeOfDay(startSeconds_ + int64_t(split));
-  const QString suffix = QStringLiteral(" (") + HmsText(splitTimeOfDay) + u')';
+  const QString suffix = QStringLiteral(" (") + FormatHms(splitTimeOfDay) + u')';
   for (int j = notePosition_; j < lapNotes_.size(); ++j) {
     const TabFields note(lapNotes_[j]);
     int number = 0;
@@ -628,7 +620,7 @@ void HrmReader::Finish() {
       static_cast<int32_t>(std::min<int64_t>(heartRateSum_, std::numeric_limits<int32_t>::max()));
   // Over the whole elapsed time, not the hour in progress.
   RecordingInfo->AvgSpeed = lastElapsed_ > 0 ? distance_ * 3600.0 / lastElapsed_ : 0.0;
-  RecordingInfo->MovingTime = HmsText(movingSeconds_);
+  RecordingInfo->MovingTime = FormatHms(movingSeconds_);
   if (movingSeconds_ > 0) {
     RecordingInfo->AvgMovingSpeed = distance_ * 3600.0 / movingSeconds_;
   } else {

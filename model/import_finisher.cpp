@@ -132,11 +132,6 @@ void RaiseMaxSpeed(double speed) {
   if (speed > RecordingInfo->MaxSpeed) RecordingInfo->MaxSpeed = speed;
 }
 
-QString TwoDigits(int value) {
-  return value >= 0 && value < 10 ? QLatin1Char('0') + QString::number(value)
-                                  : QString::number(value);
-}
-
 }  // namespace
 
 int ClimbThreshold(int sourceType) {

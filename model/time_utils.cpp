@@ -101,6 +101,11 @@ int AddDaySeconds(int A, int B) {
 
 int OffsetSeconds(int Base, int Value, bool Add) { return Add ? Base + Value : Value - Base; }
 
+QString TwoDigits(int64_t Value) {
+  return Value >= 0 && Value < 10 ? QLatin1Char('0') + QString::number(Value)
+                                  : QString::number(Value);
+}
+
 QString FormatHms(int Seconds) {
   quint16 h = 0, m = 0, s = 0;
   SecondsToHmsWords(Seconds, h, m, s);

@@ -27,6 +27,9 @@ int AddDaySeconds(int A, int B);
 int OffsetSeconds(int Base, int Value, bool Add);
 // "hh:mm:ss" (at least two digits each).
 QString FormatHms(int Seconds);
+// A time part with at least two digits ("07", "42", "123"); negative values
+// as they are.
+QString TwoDigits(int64_t Value);
 
 // "h:m:s" to seconds; false (Seconds unchanged) when a part is no number.
 bool HmsToSeconds(const QString& Text, int& Seconds);

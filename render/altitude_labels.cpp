@@ -112,10 +112,6 @@ void DrawAltitudeAxis(RenderContext& context, GdiCanvas& canvas, const AxisColor
   canvas.TextOut(spacing + 8, AltitudeLabelY(n + yStep, baseY) - 8, QStringLiteral("hm"));
 }
 
-QString TwoDigits(int64_t n) {
-  return n >= 0 && n < 10 ? QLatin1Char('0') + QString::number(n) : QString::number(n);
-}
-
 // Seconds of a time of day "h:m:s" (seconds may carry a fraction, which is
 // dropped); false for anything that is no time of day.
 bool ParseStartTime(const QString& text, int& seconds) {

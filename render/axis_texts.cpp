@@ -74,10 +74,6 @@ QString AverageSpeedText(int i, double startDistance, int startSeconds) {
   return FormatFloat(QStringLiteral("0.00"), speed);
 }
 
-QString TwoDigits(int n) {
-  return n >= 0 && n < 10 ? QLatin1Char('0') + QString::number(n) : QString::number(n);
-}
-
 QString DayTimeText(int seconds) {
   quint16 h = 0, m = 0, s = 0;
   DaySecondsToHms(seconds, h, m, s);

@@ -48,6 +48,12 @@ case "${1:-}" in
     run_program "$@"
     ;;
   test)
+    # CI always has the shared corpus beside the repository; its tests must
+    # not be skipped there.
+    if [ -n "${CI:-}" ] && [ ! -d "$ROOT/../shared/corpus" ]; then
+      echo "CI run without ../shared/corpus beside the repository" >&2
+      exit 1
+    fi
     install_deps
     build
     cd "$BUILD"

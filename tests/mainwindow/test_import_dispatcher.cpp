@@ -9,6 +9,7 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "platform/format_settings.h"
+#include "support/corpus.h"
 #include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
@@ -176,6 +177,7 @@ TEST(ImportRegistryTest, TheProgramStartsWithTheExistingReaders) {
 }
 
 TEST_F(ImportDispatcherTest, PolarHrmFromTheCorpusBecomesTheLoadedRecording) {
+  SKIP_WITHOUT_CORPUS();
   ImportDispatcher dispatcher(host_);
   ASSERT_TRUE(ImportGiven(dispatcher, kCorpusHrm));
   EXPECT_EQ(dispatcher.LastKind(), ImportKind::PolarHrm);
@@ -199,6 +201,7 @@ TEST_F(ImportDispatcherTest, PolarHrmFromTheCorpusBecomesTheLoadedRecording) {
 }
 
 TEST_F(ImportDispatcherTest, ProfileFileWrittenBySaveGoesToTheProfileLoader) {
+  SKIP_WITHOUT_CORPUS();
   ImportDispatcher dispatcher(host_);
   ASSERT_TRUE(ImportGiven(dispatcher, kCorpusHrm));
   Options.ProfileFileName = QStringLiteral("saved.kvq");
@@ -309,6 +312,7 @@ TEST_F(ImportDispatcherTest, StopsBeforeReadingWhenCancelledOrMissing) {
 }
 
 TEST_F(ImportDispatcherTest, ChosenFileArchivesAndRawDataGoElsewhere) {
+  SKIP_WITHOUT_CORPUS();
   ImportDispatcher dispatcher(host_);
   host_.chosen = Write(QStringLiteral("pack.zip"), "PK\x03\x04");
   EXPECT_FALSE(dispatcher.Import(true, false, true, false, true, QString()));
@@ -416,6 +420,7 @@ TEST_F(ImportDispatcherTest, ColumnTextLayoutsAreRouted) {
 }
 
 TEST_F(ImportDispatcherTest, ProgramServicesForwardEverythingButImport) {
+  SKIP_WITHOUT_CORPUS();
   RecordingImportHost host;
   ImportingWindowServices services(window_, host);
   services.SetPanelText(3, QStringLiteral("Punkte: 3"));

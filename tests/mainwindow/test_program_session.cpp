@@ -7,6 +7,7 @@
 #include "mainwindow/registry_store.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "support/corpus.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
@@ -53,6 +54,7 @@ class ProgramSessionTest : public ::testing::Test {
 };
 
 TEST_F(ProgramSessionTest, OpensTheRecordingOfTheCommandLineAndDrawsIt) {
+  SKIP_WITHOUT_CORPUS();
   const QString file = QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/hrm/s710-cycling-metric.hrm");
   ProgramSession session({file}, false);
   ASSERT_TRUE(session.Start());

@@ -6,6 +6,7 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/time_utils.h"
+#include "support/corpus.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
@@ -645,6 +646,7 @@ TEST_F(HrmReaderTest, CarriageReturnsAndBlanksAroundValuesAreTolerated) {
 // ---- Real files ---------------------------------------------------------------------
 
 TEST_F(HrmReaderTest, CorpusS710Metric) {
+  SKIP_WITHOUT_CORPUS();
   ASSERT_TRUE(ReadHrmFile(CorpusLines("s710-cycling-metric.hrm")));
   EXPECT_EQ(ImportLastSample, 293);
   EXPECT_EQ(LastSample, 293);
@@ -696,6 +698,7 @@ TEST_F(HrmReaderTest, CorpusS710Metric) {
 }
 
 TEST_F(HrmReaderTest, CorpusS710English) {
+  SKIP_WITHOUT_CORPUS();
   // English units are taken as they stand (0.1 mph, feet).
   ASSERT_TRUE(ReadHrmFile(CorpusLines("s710-cycling-english.hrm")));
   EXPECT_EQ(ImportLastSample, 204);
@@ -719,6 +722,7 @@ TEST_F(HrmReaderTest, CorpusS710English) {
 }
 
 TEST_F(HrmReaderTest, CorpusS725WithCadence) {
+  SKIP_WITHOUT_CORPUS();
   ASSERT_TRUE(ReadHrmFile(CorpusLines("09052101.hrm")));
   EXPECT_EQ(ImportLastSample, 842);
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("21.05.2009"));
@@ -740,6 +744,7 @@ TEST_F(HrmReaderTest, CorpusS725WithCadence) {
 }
 
 TEST_F(HrmReaderTest, CorpusS410HeartRateOnly) {
+  SKIP_WITHOUT_CORPUS();
   ASSERT_TRUE(ReadHrmFile(CorpusLines("s410-sample.hrm")));
   EXPECT_EQ(ImportLastSample, 109);
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("1 Schneller Kilometer"));

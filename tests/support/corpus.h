@@ -1,0 +1,13 @@
+#pragma once
+// The corpus of real device files lies beside the repository (shared/corpus).
+// A clone elsewhere has none: the tests that read it are skipped there, with
+// a message, while CI (which always has it) refuses to run without it.
+
+#include <QFileInfo>
+#include <QString>
+#include <gtest/gtest.h>
+
+inline bool CorpusAvailable() { return QFileInfo(QStringLiteral(TRAILVEX_CORPUS_DIR)).isDir(); }
+
+#define SKIP_WITHOUT_CORPUS()                                            \
+  if (!CorpusAvailable()) GTEST_SKIP() << "no corpus at " TRAILVEX_CORPUS_DIR

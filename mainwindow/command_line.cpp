@@ -9,6 +9,7 @@
 #include "model/ui_services.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -17,6 +18,25 @@ QString UpperExtension(const QString& file) {
   const QString name = QFileInfo(file).fileName();
   const int dot = name.lastIndexOf(QLatin1Char('.'));
   return dot < 0 ? QString() : name.mid(dot).toUpper();
+}
+
+// The profile loader also takes a file of the same name with another
+// extension (a profile saved under an older name), so such a file counts.
+bool ProfileOrItsSiblingExists(const QString& file) {
+  const QFileInfo info(file);
+  const QString stem = info.completeBaseName();
+  const QDir folder = info.absoluteDir();
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+    if (name.compare(stem, Qt::CaseInsensitive) == 0 ||
+        name.startsWith(stem + QLatin1Char('.'), Qt::CaseInsensitive))
+      return true;
+  }
+  return false;
+}
+
+bool ArgumentFileExists(const QString& file, FirstArgumentAction action) {
+  if (!ExistingFileAnyCase(file).isEmpty()) return true;
+  return action == FirstArgumentAction::LoadProfile && ProfileOrItsSiblingExists(file);
 }
 
 }  // namespace
@@ -75,6 +95,12 @@ FirstArgumentAction DispatchFirstArgument(const QStringList& arguments, CommandL
   LoadRecordCount();
   if (action == FirstArgumentAction::Switch) return action;
   const QString file = ToLongPathName(arguments.first());
+  // A name of no existing file is said so, whatever its extension, instead
+  // of leaving an empty window.
+  if (!ArgumentFileExists(file, action)) {
+    ReportProfileMissing();
+    return FirstArgumentAction::MissingFile;
+  }
   switch (action) {
     case FirstArgumentAction::LoadProfile: target.LoadProfile(file); break;
     case FirstArgumentAction::RunPresentation: target.RunPresentation(file); break;

@@ -29,6 +29,7 @@ enum class FirstArgumentAction {
   RunPresentation,   // ".HSP", ".HCP"
   OpenArchive,       // ".ZIP"
   Import,            // anything else goes to the import dispatcher
+  MissingFile,       // names no existing file: "Datei existiert nicht!"
 };
 
 FirstArgumentAction ClassifyFirstArgument(const QStringList& arguments);
@@ -46,7 +47,8 @@ class CommandLineTarget {
 };
 
 // The start of FormActivate with arguments: updates the record count, expands
-// the first argument to its long path name and hands it on by its extension.
+// the first argument to its long path name and hands it on by its extension;
+// a name of no existing file gets "Datei existiert nicht!" and goes nowhere.
 // Returns what was done.
 FirstArgumentAction DispatchFirstArgument(const QStringList& arguments, CommandLineTarget& target);
 

@@ -24,6 +24,10 @@ int32_t TConvertClass::FeetToMetres(double Feet) const {
   return static_cast<int32_t>(Round(metres));
 }
 
+double TConvertClass::FeetToMetresExact(double Feet) const {
+  return Mode == 1 ? Feet * MetresPerFoot : Feet;
+}
+
 int32_t TConvertClass::MetresToFeet(int32_t Metres) const {
   if (Mode != 1) return Metres;
   return static_cast<int32_t>(Round(Metres * FeetPerMetre));

@@ -16,5 +16,8 @@ class TConvertClass {
   double KmToMiles(double Km) const;
   // Rounded to the nearest whole metre, halves to even, in both modes.
   int32_t FeetToMetres(double Feet) const;
+  // Feet to metres without rounding, for callers with a rounding rule of
+  // their own.
+  double FeetToMetresExact(double Feet) const;
   int32_t MetresToFeet(int32_t Metres) const;
 };

@@ -1,8 +1,10 @@
 #pragma once
 // Elapsed seconds from the times of day of consecutive samples. A day is
-// counted when the clock falls back by more than twelve hours against the
-// previous sample's clock (a recording running past midnight); small backward
-// steps (duplicate or out-of-order times) add no day.
+// counted when the clock falls back by more than one hour against the
+// previous sample's clock: a recording running past midnight, or an overnight
+// pause of any length on a tour of several days. A step back of up to one
+// hour (a clock correction, a summer-time change, a duplicated stamp) counts
+// no day.
 
 class ElapsedSecondsCounter {
  public:
@@ -15,7 +17,7 @@ class ElapsedSecondsCounter {
       previous_ = clockSeconds;
       return 0;
     }
-    if (clockSeconds < previous_ - HalfDay) ++days_;
+    if (clockSeconds < previous_ - OneHour) ++days_;
     previous_ = clockSeconds;
     return clockSeconds + 86400 * days_ - start_;
   }
@@ -25,7 +27,7 @@ class ElapsedSecondsCounter {
   int Days() const { return days_; }
 
  private:
-  static constexpr int HalfDay = 43200;
+  static constexpr int OneHour = 3600;
   bool started_ = false;
   int start_ = 0;
   int previous_ = 0;

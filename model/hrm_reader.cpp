@@ -1,7 +1,9 @@
 #include "model/hrm_reader.h"
 
+#include "model/convert.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
+#include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
@@ -20,7 +22,12 @@ constexpr int MaxLapNotes = 201;
 constexpr int ColumnVersion = 106;  // from here on: SMode columns, 5-line laps, lap temperatures
 constexpr int ProgressStep = 1024;  // lines between two progress-bar updates
 constexpr int MaxInterval = 480;
+// Taken for an interval that is missing, unreadable, 0 or less, or above the
+// longest a watch records: the chart and every speed stay finite.
 constexpr int FallbackInterval = 5;
+// Position of the units flag in "SMode=": "1" means English units (speed in
+// 0.1 mph, altitude in feet, temperature in degrees Fahrenheit).
+constexpr int EnglishUnitsFlag = 7;
 
 // ---- Small text helpers -----------------------------------------------------
 
@@ -109,6 +116,31 @@ int ScaledAltitude(int value, int factor) {
   return static_cast<int>(std::clamp<int64_t>(scaled, std::numeric_limits<int>::min(),
                                               std::numeric_limits<int>::max()));
 }
+
+// Sample and lap values of files recorded in English units are converted as
+// they are read, so everything derived from them is metric.
+class UnitConverter {
+ public:
+  void SetEnglish(bool english) { english_ = english; }
+  bool English() const { return english_; }
+  // Speed column value in tenths of km/h or mph.
+  double Speed(int tenths) const {
+    const double speed = tenths * 0.1;
+    return english_ ? miles_.MilesToKm(speed) : speed;
+  }
+  int Altitude(int value, int factor) const {
+    const int scaled = ScaledAltitude(value, factor);
+    if (!english_) return scaled;
+    return RoundHalfAway(miles_.FeetToMetresExact(scaled));
+  }
+  double Temperature(double degrees) const {
+    return english_ ? (degrees - 32.0) * 5.0 / 9.0 : degrees;
+  }
+
+ private:
+  bool english_ = false;
+  TConvertClass miles_;
+};
 
 // "[Name]": a section header. Note and lap-note readers stop at one as they
 // stop at an empty line, so a damaged file cannot swallow the next section.
@@ -223,8 +255,8 @@ class HrmReader {
   int ReadNote(int index);
   int ReadLaps(int index);
   int ReadLapNotes(int index);
-  bool ReadSamples(int first, int count);
-  bool ReadColumnValues(QStringView line, SampleValues& values) const;
+  void ReadSamples(int first, int count);
+  void ReadColumnValues(QStringView line, SampleValues& values);
   void ReadOldValues(QStringView line, SampleValues& values);
   QString LapLabel(int sampleIndex, int elapsed, bool lastLine);
   void UpdateTemperatureStep(int sampleIndex);
@@ -242,7 +274,8 @@ class HrmReader {
   int monitor_ = 0;
   int modeBits_ = 0;  // bit 0 speed, 1 cadence, 2 altitude, 3 power
   int startSeconds_ = 0;
-  int interval_ = 0;
+  int interval_ = FallbackInterval;
+  UnitConverter units_;
 
   // Laps.
   int lapsRead_ = 0;
@@ -253,7 +286,7 @@ class HrmReader {
   double temperatureStep_ = 0;
 
   // Samples and totals.
-  SampleValues previous_;  // files before version 106 fall back on these
+  SampleValues previous_;  // unreadable values fall back on these
   int samples_ = 0;
   int lastElapsed_ = 0;
   double distance_ = 0;
@@ -273,11 +306,12 @@ bool HrmReader::Read() {
   RecordingInfo->MaxHeartRate = Options.MaxHeartRate;
   RecordingInfo->LapCount = 0;
   // A file without "Interval=" must not inherit the previous recording's.
-  RecordingInfo->Interval = 0;
+  RecordingInfo->Interval = FallbackInterval;
   ImportBuffer->LapTime.fill(0);
   ImportBuffer->LapTemperature.fill(0);
   ImportBuffer->LapAltitude.fill(0);
 
+  ImportLastSample = -1;
   const int first = FindSamples();
   if (first < 0) return false;
   int end = first;
@@ -291,8 +325,10 @@ bool HrmReader::Read() {
   if (Options.S710Mode == 1 || (Options.S710Mode == 4 && ImportBuffer->LapTemperature[0] != 0))
     lapTemperature_ = ImportBuffer->LapTemperature[0];
 
-  if (!ReadSamples(first, end - first) || samples_ < 2) return false;
+  ReadSamples(first, end - first);
   MainWindow().SetProgress(lineCount_, lineCount_);
+  ImportLastSample = samples_ - 1;
+  if (samples_ < 2) return false;
 
   Finish();
   screen.HideProgress();
@@ -358,6 +394,7 @@ void HrmReader::MatchKey(QStringView text) {
     for (int bit = 0; bit < 4 && bit < v.size(); ++bit) {
       if (v[bit] == u'1') modeBits_ |= 1 << bit;
     }
+    units_.SetEnglish(v.size() > EnglishUnitsFlag && v[EnglishUnitsFlag] == u'1');
   } else if (value(QLatin1StringView("Date="), v)) {
     if (v.size() >= 8) {
       RecordingInfo->Date = v.sliced(6, 2).toString() + u'.' + v.sliced(4, 2).toString() + u'.' +
@@ -369,23 +406,21 @@ void HrmReader::MatchKey(QStringView text) {
       start.chop(2);
       if (start.contains(u'.') && start.size() > 8) start.remove(8, 1);
     }
-    RecordingInfo->StartTime = start;
     int seconds = 0;
-    if (HmsToSeconds(start, seconds) && seconds >= 0) {
-      WrapDaySeconds(seconds);
-      startSeconds_ = seconds;
+    if (!TimeOfDaySeconds(start, seconds)) {
+      start = QStringLiteral("00:00:00");
+      seconds = 0;
     }
+    RecordingInfo->StartTime = start;
+    startSeconds_ = seconds;
   } else if (value(QLatin1StringView("Length="), v)) {
     // Drops the tenths of a second.
     if (v.size() >= 2 && v[v.size() - 2] == u'.') v.chop(2);
     RecordingInfo->Duration = v.toString();
   } else if (value(QLatin1StringView("Interval="), v)) {
-    if (ParseInt(v, number)) {
-      if (number < 0) number = 0;
-      if (number > MaxInterval) number = FallbackInterval;
-      interval_ = number;
-      RecordingInfo->Interval = static_cast<uint16_t>(number);
-    }
+    if (!ParseInt(v, number) || number <= 0 || number > MaxInterval) number = FallbackInterval;
+    interval_ = number;
+    RecordingInfo->Interval = static_cast<uint16_t>(number);
   } else if (value(QLatin1StringView("MaxHR="), v)) {
     if (ParseInt(v, number) && number >= 10) RecordingInfo->MaxHeartRate = number;
   }
@@ -423,13 +458,13 @@ int HrmReader::ReadLaps(int index) {
     int number = 0;
     ImportBuffer->LapAltitude[lapsRead_] =
         timeLine + 1 < blockEnd && ParseInt(TabFields(lines_[timeLine + 1])[5], number)
-            ? ScaledAltitude(number, altitudeFactor_)
+            ? units_.Altitude(number, altitudeFactor_)
             : 0;
     if (version_ >= ColumnVersion) {
       number = 0;
       ImportBuffer->LapTemperature[lapsRead_] =
           timeLine + 3 < blockEnd && ParseInt(TabFields(lines_[timeLine + 3])[3], number)
-              ? number * 0.1
+              ? units_.Temperature(number * 0.1)
               : 0;
     }
     ++RecordingInfo->LapCount;
@@ -451,8 +486,11 @@ int HrmReader::ReadLapNotes(int index) {
 }
 
 // Files of version 106 and up: the columns stand in the order heart rate,
-// speed, cadence, altitude, power, each only when its SMode bit is set.
-bool HrmReader::ReadColumnValues(QStringView line, SampleValues& values) const {
+// speed, cadence, altitude, power, each only when its SMode bit is set. A
+// value that is missing (a row cut off by a broken transfer) or no number
+// keeps the previous sample's; the heart rate falls back on the second value,
+// then on 0.
+void HrmReader::ReadColumnValues(QStringView line, SampleValues& values) {
   const TabFields fields(line);
   int column = 1;
   const int speedColumn = (modeBits_ & 1) ? column++ : -1;
@@ -461,20 +499,20 @@ bool HrmReader::ReadColumnValues(QStringView line, SampleValues& values) const {
 
   if (!ParseInt(fields[0], values.HeartRate) && !ParseInt(fields[1], values.HeartRate))
     values.HeartRate = 0;
-  values.Cadence = 0;
-  if (cadenceColumn > 0 && !ParseInt(fields[cadenceColumn], values.Cadence)) return false;
-  values.Altitude = 10;
   int number = 0;
+  values.Cadence = 0;
+  if (cadenceColumn > 0)
+    values.Cadence = ParseInt(fields[cadenceColumn], number) ? number : previous_.Cadence;
+  values.Altitude = 10;
   if (altitudeColumn > 0) {
-    if (!ParseInt(fields[altitudeColumn], number)) return false;
-    values.Altitude = ScaledAltitude(number, altitudeFactor_);
+    values.Altitude = ParseInt(fields[altitudeColumn], number)
+                          ? units_.Altitude(number, altitudeFactor_)
+                          : previous_.Altitude;
   }
   values.Speed = 0;
-  if (speedColumn > 0) {
-    if (!ParseInt(fields[speedColumn], number)) return false;
-    values.Speed = number * 0.1;
-  }
-  return true;
+  if (speedColumn > 0)
+    values.Speed = ParseInt(fields[speedColumn], number) ? units_.Speed(number) : previous_.Speed;
+  previous_ = values;
 }
 
 // Files before version 106: heart rate, speed and altitude. A value that is
@@ -493,14 +531,14 @@ void HrmReader::ReadOldValues(QStringView line, SampleValues& values) {
   if (ParseInt(heartRate, number)) {
     previous_.HeartRate = number;
     if (ParseInt(speed, number)) {
-      previous_.Speed = number * 0.1;
-      if (ParseInt(altitude, number)) previous_.Altitude = ScaledAltitude(number, altitudeFactor_);
+      previous_.Speed = units_.Speed(number);
+      if (ParseInt(altitude, number)) previous_.Altitude = units_.Altitude(number, altitudeFactor_);
     }
   }
   values = previous_;
 }
 
-bool HrmReader::ReadSamples(int first, int count) {
+void HrmReader::ReadSamples(int first, int count) {
   const int maxHeartRate = RecordingInfo->MaxHeartRate;
   const int netTimeLevel = Options.NetTimeLevel;
   const bool columns = version_ >= ColumnVersion;
@@ -515,7 +553,7 @@ bool HrmReader::ReadSamples(int first, int count) {
     Progress(lineIndex);
     const QStringView line = lines_[lineIndex];
     if (columns) {
-      if (!ReadColumnValues(line, values)) return false;
+      ReadColumnValues(line, values);
     } else {
       ReadOldValues(line, values);
     }
@@ -562,7 +600,6 @@ bool HrmReader::ReadSamples(int first, int count) {
     lastElapsed_ = elapsed;
     samples_ = n + 1;
   }
-  return true;
 }
 
 // The label of the sample at which the elapsed time reaches the current lap's
@@ -599,7 +636,7 @@ void HrmReader::UpdateTemperatureStep(int sampleIndex) {
   const int next = lapIndex_ + 1;
   // After the last split, and without an interval to count samples by, the
   // temperature holds.
-  if (next >= lapsRead_ || ImportBuffer->LapTime[next] <= 0 || interval_ <= 0) {
+  if (next >= lapsRead_ || ImportBuffer->LapTime[next] <= 0) {
     temperatureStep_ = 0;
     return;
   }
@@ -629,7 +666,6 @@ void HrmReader::Finish() {
     MainWindow().EnableCommand(QStringLiteral("SpeedItem18"), false);
   }
   FinishAverages(heartRateCount_);
-  ImportLastSample = samples_ - 1;
 }
 
 }  // namespace
@@ -644,6 +680,5 @@ bool ReadHrmFile(const QStringList& Lines) {
   if (reader.Read()) return true;
   *RecordingInfo = savedInfo;
   CommentLines = savedComments;
-  ImportLastSample = -1;
   return false;
 }

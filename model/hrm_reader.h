@@ -8,9 +8,14 @@
 // True when at least two samples were read and the recording was built.
 //
 // False, with Recording, LastSample, RecordingInfo, CommentLines and the
-// settings left as they were and ImportLastSample -1, when the file has no
-// "[HRData]" section, fewer than two samples, more samples than a recording
-// holds (after the limit warning) or a speed, cadence or altitude value that
-// is no number (files of version 106 and up). The import buffer is scratch
-// space: a failed read may have overwritten part of it.
+// settings left as they were, when the file has no "[HRData]" section, fewer
+// than two samples or more samples than a recording holds (after the limit
+// warning). ImportLastSample is then the number of samples read minus one
+// (-1 without a sample section or after the limit warning). The import buffer
+// is scratch space: a failed read may have overwritten part of it.
+//
+// Damaged rows never cost the ride: a value that is missing or no number
+// keeps the previous sample's value. Files recorded in English units (eighth
+// character of "SMode=" is "1") are converted to km/h, metres and degrees
+// Celsius while they are read.
 bool ReadHrmFile(const QStringList& Lines);

@@ -10,7 +10,9 @@
 #include "platform/dialog_service.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -126,6 +128,11 @@ double WindowFactor(int kind, int& stride) {
       stride = 0;
       return 0.0;
   }
+}
+
+int32_t ClampToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 void RaiseMaxSpeed(double speed) {
@@ -244,7 +251,12 @@ void TransferImportBuffer(bool rebuild) {
   info.Ascent = 0;
   info.Descent = 0;
   Options.ZoneTime.fill(0);
-  int reference = 0;
+  // Altitudes are only limited to the integer range by the readers: the
+  // reference, the thresholds and the sums run in 64 bits, and a total that
+  // does not fit its field is stored at the field's limit.
+  int64_t reference = 0;
+  int64_t ascent = 0;
+  int64_t descent = 0;
   int kmCounter = 1;
 
   const int climb = ClimbThreshold(Options.DataSourceType);
@@ -296,10 +308,10 @@ void TransferImportBuffer(bool rebuild) {
     }
 
     if (a > reference + climb) {
-      info.Ascent += a - reference;
+      ascent += a - reference;
       reference = a;
     } else if (a < reference - climb) {
-      info.Descent += reference - a;
+      descent += reference - a;
       reference = a;
     }
     if (a > info.MaxAltitude) info.MaxAltitude = a;
@@ -308,6 +320,8 @@ void TransferImportBuffer(bool rebuild) {
     AddZoneTime(b.HeartRate[i], duration);
     t = next;
   }
+  info.Ascent = ClampToInt32(ascent);
+  info.Descent = ClampToInt32(descent);
 
   if (rebuild) {
     ApplyAltitudeAxisFloor(info.MinAltitude);

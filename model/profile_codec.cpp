@@ -253,7 +253,7 @@ bool ProfileClockSeconds(QByteArrayView text, int& seconds) {
       const int hours = int(d[0] * 10 + d[1]);
       const int minutes = int(d[2] * 10 + d[3]);
       const int secs = int(d[4] * 10 + d[5]);
-      if (hours >= 24 || minutes >= 60 || secs >= 60) return false;
+      if (minutes >= 60 || secs >= 60) return false;
       seconds = hours * 3600 + minutes * 60 + secs;
       return true;
     }
@@ -275,7 +275,7 @@ bool ProfileClockSeconds(QByteArrayView text, int& seconds) {
     if (text[i] != ':') return false;
     ++i;
   }
-  if (count < 2 || parts[0] >= 24 || parts[1] >= 60 || parts[2] >= 60) return false;
+  if (count < 2 || parts[1] >= 60 || parts[2] >= 60) return false;
   seconds = parts[0] * 3600 + parts[1] * 60 + parts[2];
   return true;
 }
@@ -297,7 +297,10 @@ bool ExpandTwoDigitYear(QString& date) {
   int year = 0;
   const QByteArray digits = UnicodeToCp1252(date.mid(6, 2));
   if (!ProfileToInt(digits, year)) return false;
-  date.insert(6, year > 94 ? QLatin1String("19") : QLatin1String("20"));
+  const auto digit = [&](int i) { return date[i] >= u'0' && date[i] <= u'9'; };
+  const bool twoDigitYear = date.size() == 8 && digit(0) && digit(1) && date[2] == u'.' &&
+                            digit(3) && digit(4) && date[5] == u'.' && digit(6) && digit(7);
+  if (twoDigitYear) date.insert(6, year > 94 ? QLatin1String("19") : QLatin1String("20"));
   return true;
 }
 
@@ -845,7 +848,8 @@ bool IsMissingCoordinate(QByteArrayView field) { return field.isEmpty() || field
 
 // The coordinates of the samples, one point per sample: a sample without a
 // fix repeats the fix before it, samples before the first fix get (0, 0)
-// and are then given the first fix by FixLeadingPoints.
+// and are then given the first fix by FixLeadingPoints. Only the coordinate
+// lines are filled: the altitude channel stays as the file holds it.
 class TrackCollector {
  public:
   void Add(int index, bool hasFix, double latitude, double longitude, int altitude) {
@@ -872,7 +876,7 @@ class TrackCollector {
                                     points_->Altitude[k]));
     GPSCoordList.SetLines(lines);
     points_->PointCount = count_;
-    points_->FixLeadingPoints();
+    points_->FixLeadingPoints(false);
   }
 
  private:

@@ -81,15 +81,20 @@ void SplitProfileLine(QByteArrayView line, int separators, QByteArrayView* field
 // parsers of format_settings.h. False when the text is no number.
 bool ProfileToInt(QByteArrayView text, int& value);
 bool ProfileToFloat(QByteArrayView text, char separator, double& value);
-// A time of day "h:m" or "h:m:s" as seconds of the day.
+// A clock time "h:m" or "h:m:s" as seconds since midnight. Hours of 24 and
+// more are taken as they stand ("24:00:00" is 86,400 s), as the import
+// finisher takes them, so a ride through midnight keeps its elapsed seconds
+// over a save and a load.
 bool ProfileClockSeconds(QByteArrayView text, int& seconds);
 // A field as text (null for an empty field).
 QString ProfileTextOf(QByteArrayView field);
 // The program's decimal separator as the file's byte.
 char ProfileDecimalSeparator();
-// A date with a two-digit year ("24.12.98") gets its century: characters 7
-// and 8 above 94 give 19yy, else 20yy. Dates of 10 characters or more stay.
-// False when those characters are no number.
+// A date "dd.mm.yy" gets its century: a year above 94 gives 19yy, else 20yy.
+// Every other date stays as it is, so that loading and saving again never
+// changes it ("24.1200" stays "24.1200"); false only for a date shorter than
+// 10 characters whose characters 7 and 8 are no number (the caller then takes
+// today's date).
 bool ExpandTwoDigitYear(QString& date);
 
 // TAB, CR and LF become blanks: the format has no escaping.

@@ -66,7 +66,7 @@ TextImportResult ImportRecordTableText(const QStringList& Lines) {
     if (!TryStrToInt(fields[0], kind)) return frame.Fail();
     if (line == 1) {
       info.StartTime = fields[8];
-      info.Date = fields[9];
+      info.Date = NormalizedDateText(fields[9]);
     }
 
     QString comment;

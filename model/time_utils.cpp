@@ -136,6 +136,8 @@ void ParseHms(const QString& Text, quint16& Hours, quint16& Minutes, quint16& Se
   Secs = static_cast<quint16>(value);
 }
 
+bool TimeOfDaySeconds(const QString& Text, int& Seconds) { return TryParseTimeOfDay(Text, Seconds); }
+
 double HmsTextToTime(const QString& Text) {
   int seconds = 0;
   if (TryParseTimeOfDay(Text, seconds)) return double(seconds) / SecondsPerDay;
@@ -262,6 +264,21 @@ bool TryParseDateText(const QString& Text, QDate& Date) {
   if (!date.isValid()) return false;
   Date = date;
   return true;
+}
+
+QString NormalizedDateText(const QString& Text) {
+  const QStringList parts = Text.trimmed().split(QLatin1Char('.'));
+  if (parts.size() != 3) return Text;
+  for (const QString& part : parts) {
+    if (!IsAsciiDigits(part)) return Text;
+  }
+  if (parts[0].size() > 2 || parts[1].size() > 2 ||
+      (parts[2].size() != 2 && parts[2].size() != 4))
+    return Text;
+  int year = parts[2].toInt();
+  if (parts[2].size() == 2) year += year > 94 ? 1900 : 2000;
+  const QDate date(year, parts[1].toInt(), parts[0].toInt());
+  return date.isValid() ? FormatDateText(date) : Text;
 }
 
 QString FormatDateText(const QDate& Date) {

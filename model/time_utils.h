@@ -37,6 +37,9 @@ bool HmsToSeconds(const QString& Text, int& Seconds);
 // 2 characters from 4 after it. An empty text changes nothing; parsing stops
 // at the first part that is no number, earlier parts stay set.
 void ParseHms(const QString& Text, quint16& Hours, quint16& Minutes, quint16& Secs);
+// A time of day "h:m" or "h:m:s" within one day (hours below 24); false
+// (Seconds unchanged) for anything else.
+bool TimeOfDaySeconds(const QString& Text, int& Seconds);
 // The time as a fraction of a day; hours of 24 or more give more than 1.
 double HmsTextToTime(const QString& Text);
 // Stop - Start (plus a day when Stop is earlier: midnight passed), or
@@ -69,6 +72,10 @@ QString TourNameFromDate(const QString& DateText, const QString& Suffix);
 // "dd.mm.yyyy" (also d.m.yy; two-digit years fall within 50 years of today).
 bool TryParseDateText(const QString& Text, QDate& Date);
 QString FormatDateText(const QDate& Date);
+// A date as a reader found it ("1.6.2005", "01.06.05") in the program's form
+// "dd.mm.yyyy"; a two-digit year above 94 is 19yy, else 20yy, as profile
+// files take it. A text that is no day, month and year stays as it is.
+QString NormalizedDateText(const QString& Text);
 
 // ---- Time zones ---------------------------------------------------------------
 

@@ -67,7 +67,7 @@ void TGPSPoints::AddPoint(int32_t Altitude, bool FromImport, float Longitude, fl
   if (FromImport) GPSCoordList.Append(Latitude, Longitude, altitude);
 }
 
-void TGPSPoints::FixLeadingPoints() {
+void TGPSPoints::FixLeadingPoints(bool FillSampleAltitudes) {
   int32_t first = -1;
   for (int32_t k = 0; k < PointCount; ++k) {
     if (Latitude[k] != 0 && Longitude[k] != 0) {
@@ -88,7 +88,7 @@ void TGPSPoints::FixLeadingPoints() {
     Longitude[k] = longitude;
     Altitude[k] = altitude;
     GPSCoordList.Replace(k, latitude, longitude, altitude);
-    if (altitude != 0) {
+    if (FillSampleAltitudes && altitude != 0) {
       if (ImportBuffer && ImportBuffer->Altitude[k] == 0) ImportBuffer->Altitude[k] = altitude;
       if (Recording && Recording->Altitude[k] == 0) Recording->Altitude[k] = altitude;
     }

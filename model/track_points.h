@@ -46,8 +46,10 @@ class TGPSPoints {
   void AddPoint(int32_t Altitude, bool FromImport, float Longitude, float Latitude);
   // Devices record (0, 0) until they have a fix: gives the leading (0, 0)
   // points, their lines and their missing altitudes the first real point.
-  // Without any real point the track is dropped.
-  void FixLeadingPoints();
+  // Without any real point the track is dropped. With FillSampleAltitudes
+  // off (a profile being loaded), the altitudes of the import buffer and the
+  // recording are left as the file holds them.
+  void FixLeadingPoints(bool FillSampleAltitudes = true);
   // Zeroes the coordinates of all entries; altitudes and the box stay.
   void Clear();
   // Coordinates of entry Index; 0/0 outside the arrays.

@@ -69,7 +69,7 @@ TextImportResult ImportTrpFile(const QStringList& Lines) {
     if (!haveStart) {
       haveStart = true;
       info.StartTime = rowTime;
-      info.Date = fields[1];
+      info.Date = NormalizedDateText(fields[1]);
     }
 
     QString comment;

@@ -1,5 +1,7 @@
 #include "platform/zip_archive.h"
 
+#include "platform/atomic_file.h"
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
@@ -32,23 +34,30 @@ bool LiesInside(const QString& canonicalRoot, const QString& path) {
          (canonical == canonicalRoot || canonical.startsWith(canonicalRoot + QLatin1Char('/')));
 }
 
+// The entry is written under a temporary name beside its target, which it
+// replaces only when it is complete and its checksum holds: a failed entry
+// leaves the target (perhaps an earlier member of the same name) as it was.
 bool CopyEntry(QuaZip& zip, const QString& dest) {
   QuaZipFile in(&zip);
   if (!in.open(QIODevice::ReadOnly)) return false;
-  QFile out(dest);
-  bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  // An old link at the target would redirect the write; it goes first.
+  if (QFileInfo(dest).isSymLink() && !QFile::remove(dest)) return false;
+  AtomicFileWriter out;
+  bool ok = out.open(dest);
   char buffer[64 * 1024];
   while (ok) {
     const qint64 n = in.read(buffer, sizeof buffer);
     if (n < 0) ok = false;
     if (n <= 0) break;
-    ok = out.write(buffer, n) == n;
+    ok = out.write(QByteArray::fromRawData(buffer, int(n)));
   }
   in.close();  // checks the CRC
   if (in.getZipError() != UNZ_OK) ok = false;
-  if (out.isOpen()) out.close();
-  if (!ok) QFile::remove(dest);
-  return ok;
+  if (!ok) {
+    out.cancel();
+    return false;
+  }
+  return out.commit();
 }
 
 }  // namespace
@@ -115,13 +124,12 @@ bool ExtractZipSafely(const QString& archive, const QString& folder, QStringList
       problems << QStringLiteral("Eintrag übersprungen: ") + name;
       continue;
     }
-    // An old link at the target would redirect the write; replace it.
-    if (target.isSymLink()) QFile::remove(dest);
     if (!CopyEntry(zip, dest)) {
       problems << QStringLiteral("Eintrag nicht entpackt: ") + name;
       continue;
     }
-    if (extracted) *extracted << dest;
+    // A later member of the same name replaced the file: it is listed once.
+    if (extracted && !extracted->contains(dest)) *extracted << dest;
   }
   zip.close();
   if (!problems.isEmpty()) return Fail(error, problems.join(QLatin1Char('\n')));

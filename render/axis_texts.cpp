@@ -13,6 +13,7 @@
 #include "render/render_context.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <memory>
 
@@ -348,10 +349,12 @@ int StepAscentCounter(int Altitude, int& Reference, int& Sum) {
   const int threshold = StepAscentThreshold();
   const int64_t a = Altitude;
   if (a > int64_t(Reference) + threshold) {
-    const int climb = Altitude - Reference;
-    Sum += climb;
+    // Damaged files carry altitudes near the integer limits: the climb and
+    // the running sum stop at the limit instead of wrapping.
+    const int64_t climb = a - Reference;
+    Sum = static_cast<int>(std::min<int64_t>(int64_t(Sum) + climb, std::numeric_limits<int>::max()));
     Reference = Altitude;
-    return climb;
+    return static_cast<int>(std::min<int64_t>(climb, std::numeric_limits<int>::max()));
   }
   if (a < int64_t(Reference) - threshold) Reference = Altitude;
   return 0;

@@ -45,7 +45,7 @@ int ProfileHeight(int Index) {
 double SlopeOver(int Index, int Span) {
   const double metres = (Recording->Distance[Index] - Recording->Distance[Index - Span]) * 1000.0;
   if (!(metres > 0)) return 0;
-  return (Recording->Altitude[Index] - Recording->Altitude[Index - Span]) * 100.0 / metres;
+  return (double(Recording->Altitude[Index]) - Recording->Altitude[Index - Span]) * 100.0 / metres;
 }
 
 // The segment of the slope curve or band between two slope values; nothing

@@ -105,6 +105,7 @@ TEST_F(CommandLineTest, FirstArgumentIsDispatchedByItsExtension) {
     const QString argument = QString::fromUtf8(c.argument);
     const bool isSwitch = argument.startsWith(QLatin1Char('/'));
     const QString given = isSwitch ? argument : folder + argument;
+    if (!isSwitch) ASSERT_TRUE(WriteFile(given, "x"));
     RecordingTarget target;
     EXPECT_EQ(DispatchFirstArgument({given, QStringLiteral("ignored.kvq")}, target), c.action)
         << c.argument;
@@ -119,6 +120,25 @@ TEST_F(CommandLineTest, FirstArgumentIsDispatchedByItsExtension) {
   RecordingTarget target;
   EXPECT_EQ(DispatchFirstArgument({}, target), FirstArgumentAction::None);
   EXPECT_TRUE(target.calls.isEmpty());
+}
+
+TEST_F(CommandLineTest, AFileThatDoesNotExistIsReportedWhateverItsExtension) {
+  for (const char* name : {"gone.kvq", "gone.hrm", "gone.zip", "gone.hsp", "gone", "gone.gpx"}) {
+    SCOPED_TRACE(name);
+    dialogs_.messages.clear();
+    RecordingTarget target;
+    EXPECT_EQ(DispatchFirstArgument({Path(QLatin1String(name))}, target),
+              FirstArgumentAction::MissingFile);
+    EXPECT_TRUE(target.calls.isEmpty());
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("\rDatei existiert nicht!"));
+  }
+  // A profile found under another extension is left to the profile loader.
+  ASSERT_TRUE(WriteFile(Path(QStringLiteral("kept.crp")), "x"));
+  RecordingTarget target;
+  EXPECT_EQ(DispatchFirstArgument({Path(QStringLiteral("kept.kvq"))}, target),
+            FirstArgumentAction::LoadProfile);
+  EXPECT_EQ(target.calls.size(), 1);
 }
 
 TEST_F(CommandLineTest, ARelativeFileNameIsExpandedToItsLongPath) {
@@ -153,6 +173,7 @@ TEST_F(CommandLineTest, FirstActivationRunsOnceAndAFileSkipsTheStartWithoutArgum
   RecordingHost host;
   host.state = 1;
   Options.HintFlags = 0;
+  ASSERT_TRUE(WriteFile(Path(QStringLiteral("ride.hrm")), "[Params]"));
   EXPECT_TRUE(gate.Pending());
   EXPECT_TRUE(gate.Run({Path(QStringLiteral("ride.hrm"))}, target, host));
   EXPECT_FALSE(gate.Pending());

@@ -2,6 +2,8 @@
 #include "model/import_finisher.h"
 #include "model/make_free.h"
 #include "model/options.h"
+#include "model/profile_file.h"
+#include "model/read_list.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/time_utils.h"
@@ -9,8 +11,11 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
+#include "support/test_files.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 
 #include <functional>
@@ -740,3 +745,67 @@ TEST_F(ColumnTextReaders, IBikeAtTheLimitKeepsEverySample) {
 }
 
 }  // namespace
+
+// ---- Kept fuzzing inputs -------------------------------------------------------------
+
+namespace {
+
+class ColumnTextKeptInputs : public ColumnTextReaders {};
+
+}  // namespace
+
+TEST_F(ColumnTextKeptInputs, HugeAltitudesNeverWrapTheTotals) {
+  const int top = std::numeric_limits<int32_t>::max();
+  const struct {
+    const char* file;
+    quint8 mode;
+    int ascent;
+    int descent;
+  } cases[] = {
+      // 0 m, then -1e11 m (held at the integer limit).
+      {"column-text-huge-altitude-1.txt", 0, 0, top},
+      // 0 m, 3,999,999,999 m (held at the limit), 2 m, 9 m.
+      {"column-text-huge-altitude-2.txt", 1, top, top - 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    MakeFree();
+    ASSERT_TRUE(ReadColumnText(TextToList(KeptInputBody(c.file)), c.mode));
+    EXPECT_EQ(RecordingInfo->Ascent, c.ascent);
+    EXPECT_EQ(RecordingInfo->Descent, c.descent);
+  }
+}
+
+TEST_F(ColumnTextKeptInputs, ReaderDatesAreWrittenWithTwoDigitsAndTheCentury) {
+  // A record table dated "1.6.2005": the recording is dated "01.06.2005",
+  // also after it was saved and loaded again.
+  ASSERT_TRUE(ReadRecordTableText(TextToList(KeptInputBody("record-table-short-date.txt"))));
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("01.06.2005"));
+
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  Options.ProfileFolder = folder.path() + QLatin1Char('/');
+  Options.ProfileFileName = QStringLiteral("Tabelle.kvq");
+  Options.BackgroundActive = false;
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    dialogs_.answers.enqueue(DialogAnswer::Yes);
+    ASSERT_TRUE(SaveProfileFile());
+    ASSERT_TRUE(LoadProfileFile(true, false, folder.filePath(QStringLiteral("Tabelle.kvq"))));
+    EXPECT_EQ(RecordingInfo->Date, QStringLiteral("01.06.2005")) << cycle;
+  }
+
+  // TRP files and the other spellings a reader may meet.
+  MakeFree();
+  const QStringList trp{"0,1.6.05, 10:00:00 ,250,0,185,0,80,120",
+                        "0,,10:00:05,252,0,190,10,85,125", "1,,10:00:10,254,0,190,20,85,125"};
+  ASSERT_TRUE(ReadTrpFile(trp));
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("01.06.2005"));
+  const struct {
+    const char* text;
+    const char* date;
+  } spellings[] = {{"1.6.2005", "01.06.2005"}, {"01.06.98", "01.06.1998"},
+                   {"24.12.2005", "24.12.2005"}, {"32.1.2005", "32.1.2005"}, {"", ""},
+                   {"2005-06-01", "2005-06-01"}};
+  for (const auto& s : spellings)
+    EXPECT_EQ(NormalizedDateText(QLatin1String(s.text)), QLatin1String(s.date)) << s.text;
+}

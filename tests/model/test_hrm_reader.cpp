@@ -16,6 +16,8 @@
 #include <optional>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -111,11 +113,11 @@ TEST_F(HrmReaderTest, HeaderGivesDateStartTimeDurationAndInterval) {
   EXPECT_EQ(ImportBuffer->TimeText[2], QStringLiteral("14:08:14"));
 }
 
-TEST_F(HrmReaderTest, IntervalAbove480BecomesFive) {
+TEST_F(HrmReaderTest, IntervalThatCannotBeUsedBecomesFive) {
   const struct {
     int interval;
     int expected;
-  } cases[] = {{1, 1}, {238, 238}, {480, 480}, {481, 5}, {600, 5}};
+  } cases[] = {{1, 1}, {238, 238}, {480, 480}, {481, 5}, {600, 5}, {0, 5}, {-3, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.interval);
     MakeFree();
@@ -130,21 +132,39 @@ TEST_F(HrmReaderTest, IntervalAbove480BecomesFive) {
   }
 }
 
-TEST_F(HrmReaderTest, MissingIntervalNeverReusesThePreviousOne) {
-  HrmFile file;
-  file.Interval = -1;
-  file.SMode = QStringLiteral("100000000");
-  file.Rows = Repeat(QStringLiteral("120\t250"), 3);
-  RecordingInfo->Interval = 9;
+TEST_F(HrmReaderTest, MissingOrUnreadableIntervalIsFiveSeconds) {
+  for (const char* interval : {"", "Interval=", "Interval=abc"}) {
+    SCOPED_TRACE(interval);
+    MakeFree();
+    HrmFile file;
+    file.Interval = -1;
+    file.SMode = QStringLiteral("100000000");
+    file.Sections << QLatin1String(interval);
+    file.Rows = Repeat(QStringLiteral("120\t360"), 3);
+    RecordingInfo->Interval = 9;  // never inherited from the recording before
 
-  ASSERT_TRUE(ReadHrmFile(file.Lines()));
-  EXPECT_EQ(RecordingInfo->Interval, 0);
-  // No time passes without an interval: no distance, no speed average, and
-  // nothing divided by zero.
-  EXPECT_EQ(ImportBuffer->TimeText[2], QStringLiteral("10:00:00"));
-  EXPECT_EQ(RecordingInfo->Distance, 0.0);
-  EXPECT_EQ(RecordingInfo->AvgSpeed, 0.0);
-  EXPECT_EQ(RecordingInfo->AvgMovingSpeed, 0.0);
+    ASSERT_TRUE(ReadHrmFile(file.Lines()));
+    EXPECT_EQ(RecordingInfo->Interval, 5);
+    // Time passes, so the chart over time has a width and speeds are finite.
+    EXPECT_EQ(ImportBuffer->TimeText[2], QStringLiteral("10:00:10"));
+    EXPECT_NEAR(RecordingInfo->Distance, 3 * 5 * 36.0 / 3600, 1e-9);
+    EXPECT_NEAR(RecordingInfo->AvgSpeed, 54.0, 1e-9);  // 0.15 km over the 10 s elapsed
+    EXPECT_EQ(Recording->Seconds[LastSample], 10);
+  }
+}
+
+TEST_F(HrmReaderTest, StartTimeThatIsNoTimeOfDayIsMidnight) {
+  for (const char* start : {"abc", "25:00:00.0", "10:61:00.0", ""}) {
+    SCOPED_TRACE(start);
+    MakeFree();
+    HrmFile file;
+    file.StartTime = QLatin1String(start);
+    file.Rows = Repeat(QStringLiteral("120"), 2);
+    ASSERT_TRUE(ReadHrmFile(file.Lines()));
+    EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("00:00:00"));
+    EXPECT_EQ(ImportBuffer->TimeText[0], QStringLiteral("00:00:00"));
+    EXPECT_EQ(ImportBuffer->TimeText[1], QStringLiteral("00:00:05"));
+  }
 }
 
 TEST_F(HrmReaderTest, MaximumHeartRateFromFileOrSettingsCutsTheSamples) {
@@ -303,6 +323,84 @@ TEST_F(HrmReaderTest, OlderVersionsReadHeartRateSpeedAltitude) {
   }
 }
 
+TEST_F(HrmReaderTest, DamagedRowsKeepThePreviousSamplesValues) {
+  // Columns heart rate, speed, cadence, altitude: every row but the damaged
+  // one is read; a missing or unreadable value keeps the value before.
+  const struct {
+    const char* name;
+    const char* row;
+    int heartRate;
+    double speed;
+    int cadence;
+    int altitude;
+  } cases[] = {
+      {"intact", "150\t300\t90\t420", 150, 30.0, 90, 420},
+      {"speed no number", "150\tabc\t90\t420", 150, 25.0, 90, 420},
+      {"empty cadence", "150\t300\t\t420", 150, 30.0, 85, 420},
+      {"altitude beyond the integer range", "150\t300\t90\t99999999999", 150, 30.0, 90, 400},
+      {"cut after the speed", "150\t30", 150, 3.0, 85, 400},
+      {"cut in the heart rate", "1", 1, 25.0, 85, 400},
+      {"heart rate no number", "abc\t150\t90\t420", 150, 15.0, 90, 420},
+      {"row of abc", "abc", 0, 25.0, 85, 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool last : {false, true}) {
+      SCOPED_TRACE(last ? "last row" : "middle row");
+      MakeFree();
+      HrmFile file;
+      file.SMode = QStringLiteral("111000000");
+      file.Rows = QStringList{QStringLiteral("120\t250\t85\t400"), QLatin1String(c.row)};
+      if (!last) file.Rows << QStringLiteral("130\t260\t86\t410");
+      ASSERT_TRUE(ReadHrmFile(file.Lines()));
+      ASSERT_EQ(ImportLastSample, last ? 1 : 2);
+      EXPECT_EQ(ImportBuffer->HeartRate[1], c.heartRate);
+      EXPECT_DOUBLE_EQ(ImportBuffer->Speed[1], c.speed);
+      EXPECT_EQ(ImportBuffer->Cadence[1], c.cadence);
+      EXPECT_EQ(ImportBuffer->Altitude[1], c.altitude);
+      if (!last) {
+        EXPECT_EQ(ImportBuffer->HeartRate[2], 130);
+        EXPECT_EQ(ImportBuffer->Altitude[2], 410);
+      }
+    }
+  }
+}
+
+TEST_F(HrmReaderTest, EnglishUnitsAreConvertedWhileReading) {
+  // Eighth SMode character "1": 0.1 mph, feet, degrees Fahrenheit in laps.
+  HrmFile file;
+  file.SMode = QStringLiteral("101000010");
+  file.Interval = 3600;  // above 480: 5 s
+  file.Sections << QStringLiteral("[IntTimes]") << LapBlock(QStringLiteral("0:00:05.0"), 1000, 500)
+                << QString();
+  file.Rows = QStringList{QStringLiteral("120\t100\t885"), QStringLiteral("121\t218\t-5"),
+                          QStringLiteral("122\tx\ty")};
+  Options.S710Mode = 1;
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  EXPECT_NEAR(ImportBuffer->Speed[0], 16.09344, 1e-6);
+  EXPECT_NEAR(ImportBuffer->Speed[1], 35.0837, 1e-4);
+  EXPECT_EQ(ImportBuffer->Altitude[0], 270);  // 269.75 m
+  EXPECT_EQ(ImportBuffer->Altitude[1], -2);   // -1.524 m, half away from zero
+  // The damaged row keeps the converted values, not the raw ones.
+  EXPECT_NEAR(ImportBuffer->Speed[2], 35.0837, 1e-4);
+  EXPECT_EQ(ImportBuffer->Altitude[2], -2);
+  EXPECT_EQ(ImportBuffer->LapAltitude[0], 305);  // 304.8 m
+  EXPECT_NEAR(ImportBuffer->LapTemperature[0], 10.0, 1e-9);  // 50 °F
+  EXPECT_NEAR(ImportBuffer->Temperature[0], 10.0, 1e-9);
+  EXPECT_NEAR(RecordingInfo->MaxSpeed, 35.0837, 1e-4);
+  EXPECT_NEAR(RecordingInfo->Distance, 5 * (16.09344 + 2 * 35.08370) / 3600, 1e-6);
+  EXPECT_EQ(RecordingInfo->MaxAltitude, 270);
+
+  // A metric file with the same values stays as it is.
+  MakeFree();
+  Options.S710Mode = 0;
+  file.SMode = QStringLiteral("101000000");
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  EXPECT_DOUBLE_EQ(ImportBuffer->Speed[1], 21.8);
+  EXPECT_EQ(ImportBuffer->Altitude[0], 885);
+  EXPECT_EQ(ImportBuffer->LapAltitude[0], 1000);
+}
+
 TEST_F(HrmReaderTest, OlderVersionKeepsThePreviousValuesFromABadOne) {
   HrmFile file;
   file.Version = 105;
@@ -333,8 +431,6 @@ TEST_F(HrmReaderTest, UnusableFilesGiveFalseAndLeaveTheLoadedRecordingAlone) {
       {"no sample", params + QStringLiteral("[HRData]\n")},
       {"one sample", params + QStringLiteral("[HRData]\n120\t250\n")},
       {"samples after an empty line", params + QStringLiteral("[HRData]\n\n120\t250\n121\t251\n")},
-      {"speed no number", params + QStringLiteral("[HRData]\n120\t250\n121\tabc\n122\t260\n")},
-      {"speed column missing", params + QStringLiteral("[HRData]\n120\t250\n121\n")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -357,7 +453,8 @@ TEST_F(HrmReaderTest, UnusableFilesGiveFalseAndLeaveTheLoadedRecordingAlone) {
     EXPECT_EQ(LastSample, 3);
     EXPECT_EQ(Recording->HeartRate[0], 111);
     EXPECT_EQ(Recording->Distance[3], 1.5);
-    EXPECT_EQ(ImportLastSample, -1);
+    // The number of samples read, less one.
+    EXPECT_EQ(ImportLastSample, QString::fromLatin1(c.name) == QStringLiteral("one sample") ? 0 : -1);
     EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Alte Tour"));
     EXPECT_EQ(RecordingInfo->Date, QStringLiteral("01.01.2020"));
     EXPECT_EQ(RecordingInfo->Interval, 15);
@@ -538,7 +635,7 @@ TEST_F(HrmReaderTest, LapTemperaturesRampBetweenSplits) {
   }
 }
 
-TEST_F(HrmReaderTest, TemperatureRampWithoutIntervalStaysFinite) {
+TEST_F(HrmReaderTest, TemperatureRampWithAZeroIntervalCountsFiveSecondSamples) {
   Options.S710Mode = 1;
   HrmFile file;
   file.Interval = 0;
@@ -546,10 +643,12 @@ TEST_F(HrmReaderTest, TemperatureRampWithoutIntervalStaysFinite) {
                 << LapBlock(QStringLiteral("0:00:10.0"), 0, 250) << QString();
   file.Rows = Repeat(QStringLiteral("120"), 4);
   ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  // The next lap's 25 degrees are reached after 10 s / 5 s = 2 samples.
+  const double expected[] = {20.0, 25.0, 25.0, 25.0};
   for (int i = 0; i <= ImportLastSample; ++i) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(std::isfinite(ImportBuffer->Temperature[i]));
-    EXPECT_DOUBLE_EQ(ImportBuffer->Temperature[i], 15.0);
+    EXPECT_DOUBLE_EQ(ImportBuffer->Temperature[i], expected[i]);
   }
   EXPECT_EQ(RecordingInfo->AvgSpeed, 0.0);
 }
@@ -699,7 +798,7 @@ TEST_F(HrmReaderTest, CorpusS710Metric) {
 
 TEST_F(HrmReaderTest, CorpusS710English) {
   SKIP_WITHOUT_CORPUS();
-  // English units are taken as they stand (0.1 mph, feet).
+  // Recorded in 0.1 mph and feet; read in km/h and metres.
   ASSERT_TRUE(ReadHrmFile(CorpusLines("s710-cycling-english.hrm")));
   EXPECT_EQ(ImportLastSample, 204);
   EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("13:10:42"));
@@ -711,14 +810,96 @@ TEST_F(HrmReaderTest, CorpusS710English) {
     int heartRate;
     int altitude;
     double speed;
-  } samples[] = {{0, 83, 725, 0.0}, {100, 124, 885, 21.8}, {204, 121, 790, 0.0}};
+  } samples[] = {{0, 83, 221, 0.0}, {100, 124, 270, 35.1}, {200, 138, 242, 29.1},
+                 {204, 121, 241, 0.0}};
   for (const auto& s : samples) {
     SCOPED_TRACE(s.index);
     EXPECT_EQ(ImportBuffer->HeartRate[s.index], s.heartRate);
     EXPECT_EQ(ImportBuffer->Altitude[s.index], s.altitude);
-    EXPECT_NEAR(ImportBuffer->Speed[s.index], s.speed, 1e-9);
+    EXPECT_NEAR(ImportBuffer->Speed[s.index], s.speed, 0.05);
   }
   EXPECT_EQ(ImportBuffer->TimeText[204], QStringLiteral("14:01:42"));
+  // 20,921 m, top speed 107.7 km/h, altitudes 221 to 277 m. The distance is
+  // the sum of speed times interval, as for the metric file (within 5 %).
+  EXPECT_NEAR(RecordingInfo->Distance, 20.921, 1.05);
+  EXPECT_NEAR(ImportBuffer->Distance[100], 9.970, 0.5);
+  EXPECT_NEAR(RecordingInfo->MaxSpeed, 107.7, 0.05);
+  EXPECT_EQ(RecordingInfo->MaxAltitude, 277);
+  EXPECT_EQ(RecordingInfo->MinAltitude, 221);
+}
+
+TEST_F(HrmReaderTest, CorpusFileWithADamagedRowKeepsEveryOtherRow) {
+  SKIP_WITHOUT_CORPUS();
+  const QStringList intact = CorpusLines("s710-cycling-metric.hrm");
+  const int first = int(intact.indexOf(QStringLiteral("[HRData]"))) + 1;
+  ASSERT_GT(first, 0);
+  int end = first;
+  while (end < intact.size() && !intact[end].trimmed().isEmpty()) ++end;
+  const int last = end - 1;
+  ASSERT_EQ(last - first, 293);
+
+  struct Damage {
+    const char* name;
+    int row;  // index among the sample rows
+    QString text;
+  };
+  const QString lastRow = intact[last];
+  const Damage damages[] = {
+      {"last row cut in the middle", 293, lastRow.left(lastRow.indexOf(QLatin1Char('\t')) + 2)},
+      {"row of abc", 100, QStringLiteral("abc")},
+  };
+  ASSERT_TRUE(ReadHrmFile(intact));
+  std::vector<int> heartRates, altitudes;
+  std::vector<double> speeds;
+  for (int i = 0; i <= 293; ++i) {
+    heartRates.push_back(ImportBuffer->HeartRate[i]);
+    altitudes.push_back(ImportBuffer->Altitude[i]);
+    speeds.push_back(ImportBuffer->Speed[i]);
+  }
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    MakeFree();
+    QStringList lines = intact;
+    lines[first + d.row] = d.text;
+    ASSERT_TRUE(ReadHrmFile(lines));
+    ASSERT_EQ(ImportLastSample, 293);
+    for (int i = 0; i <= 293; ++i) {
+      if (i == d.row) continue;
+      EXPECT_EQ(ImportBuffer->HeartRate[i], heartRates[i]) << i;
+      EXPECT_EQ(ImportBuffer->Altitude[i], altitudes[i]) << i;
+      EXPECT_DOUBLE_EQ(ImportBuffer->Speed[i], speeds[i]) << i;
+    }
+    // What the damaged row lacks comes from the row before.
+    EXPECT_EQ(ImportBuffer->Altitude[d.row], altitudes[d.row - 1]);
+  }
+}
+
+TEST_F(HrmReaderTest, AltitudeAtTheIntegerLimitNeverWrapsTheTotals) {
+  // A kept fuzzing input: an options byte, then a file whose rows carry an
+  // altitude of 2147483647.
+  const QByteArray bytes = KeptInputBody("hrm-altitude-at-integer-limit.hrm");
+  ASSERT_TRUE(bytes.contains("2147483647"));
+  ReadHrmFile(TextToList(bytes));
+  EXPECT_GE(RecordingInfo->Ascent, 0);
+  EXPECT_GE(RecordingInfo->Descent, 0);
+
+  // The same in a well-formed file: falls and climbs across the whole range,
+  // under the hysteresis of a Polar watch (monitor 4) and with none.
+  for (const int monitor : {4, 99}) {
+    SCOPED_TRACE(monitor);
+    MakeFree();
+    HrmFile file;
+    file.Monitor = monitor;
+    file.SMode = QStringLiteral("001000000");
+    file.Rows = QStringList{QStringLiteral("120\t-2147483647"), QStringLiteral("120\t2147483647"),
+                            QStringLiteral("120\t-2147483647"), QStringLiteral("120\t2147483647")};
+    Options.DataMode = 3;
+    ASSERT_TRUE(ReadHrmFile(file.Lines()));
+    EXPECT_EQ(RecordingInfo->Ascent, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(RecordingInfo->Descent, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(RecordingInfo->MaxAltitude, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(RecordingInfo->MinAltitude, -2147483647);
+  }
 }
 
 TEST_F(HrmReaderTest, CorpusS725WithCadence) {
@@ -732,11 +913,12 @@ TEST_F(HrmReaderTest, CorpusS725WithCadence) {
   EXPECT_EQ(RecordingInfo->LapCount, 4);
   EXPECT_EQ(Options.DataMode, 7);
   EXPECT_EQ(ImportBuffer->HeartRate[0], 74);
-  EXPECT_EQ(ImportBuffer->Altitude[0], 685);
+  // English units: 685 ft, 9.4 mph, 440 ft.
+  EXPECT_EQ(ImportBuffer->Altitude[0], 209);
   EXPECT_EQ(ImportBuffer->HeartRate[842], 124);
-  EXPECT_NEAR(ImportBuffer->Speed[842], 9.4, 1e-9);
+  EXPECT_NEAR(ImportBuffer->Speed[842], 9.4 * 1.609344, 1e-6);
   EXPECT_EQ(ImportBuffer->Cadence[842], 77);
-  EXPECT_EQ(ImportBuffer->Altitude[842], 440);
+  EXPECT_EQ(ImportBuffer->Altitude[842], 134);
   EXPECT_EQ(ImportBuffer->TimeText[842], QStringLiteral("09:24:21"));
   // More than an hour: the elapsed time runs on past the hour.
   EXPECT_EQ(Recording->Seconds[LastSample], 842 * 5);

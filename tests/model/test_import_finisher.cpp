@@ -4,12 +4,14 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/track_points.h"
+#include "support/clock_cases.h"
 #include "support/empty_import_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -163,6 +165,44 @@ TEST_F(ImportFinisherTest, ElapsedSecondsCountADayAtMidnight) {
     TransferImportBuffer(true);
     ASSERT_EQ(LastSample, int(c.seconds.size()) - 1) << c.name;
     for (int i = 0; i <= LastSample; ++i) EXPECT_EQ(Recording->Seconds[i], c.seconds[i]) << c.name << " " << i;
+  }
+  for (const ClockCase& c : ClockCases()) {
+    std::vector<ImportSample> samples;
+    for (const char* t : c.times) samples.push_back({0.0, 100, t});
+    Fill(samples);
+    TransferImportBuffer(true);
+    ASSERT_EQ(LastSample, int(c.elapsed.size()) - 1) << c.name;
+    for (int i = 0; i <= LastSample; ++i) EXPECT_EQ(Recording->Seconds[i], c.elapsed[i]) << c.name << " " << i;
+  }
+}
+
+TEST_F(ImportFinisherTest, TotalsStopAtTheirLimitInsteadOfWrapping) {
+  const int top = std::numeric_limits<int32_t>::max();
+  const int bottom = std::numeric_limits<int32_t>::min();
+  const struct {
+    const char* name;
+    std::vector<int> altitudes;
+    int ascent;
+    int descent;
+  } cases[] = {
+      {"one climb over the whole range", {bottom, top}, top, 0},
+      {"one fall over the whole range", {top, bottom}, 0, top},
+      {"climbs that add up past the limit", {0, 2000000000, 0, 2000000000}, top, 2000000000},
+      {"limit against a plain recording", {100, top, 100}, top - 100, top - 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int kind : {0, 3}) {  // with and without hysteresis
+      Options.DataSourceType = quint8(kind);
+      RecordingInfo->MinAltitude = 5000;
+      FillAltitudes(c.altitudes);
+      TransferImportBuffer(true);
+      EXPECT_EQ(RecordingInfo->Ascent, c.ascent) << kind;
+      EXPECT_EQ(RecordingInfo->Descent, c.descent) << kind;
+      TransferImportBuffer(false);
+      EXPECT_EQ(RecordingInfo->Ascent, c.ascent) << kind;
+      EXPECT_EQ(RecordingInfo->Descent, c.descent) << kind;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "model/recording_model.h"
 #include "platform/cp1252.h"
 #include "platform/format_settings.h"
+#include "support/clock_cases.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
@@ -128,6 +129,39 @@ TEST_F(PartialProfileReadersTest, CompareCountsDependOnTheVersion) {
   EXPECT_EQ(CompareLastSample, 3);
   EXPECT_DOUBLE_EQ(CompareRecording->Speed[0], 25.0);
   EXPECT_EQ(CompareRecording->Cadence[0], 0);
+}
+
+TEST_F(PartialProfileReadersTest, CompareClockTimesBecomeElapsedSecondsBySharedRule) {
+  for (const ClockCase& c : ClockCases()) {
+    SCOPED_TRACE(c.name);
+    FixtureParts parts;
+    parts.samples = int(c.times.size());
+    QStringList lines = Profile(105, 105, parts);
+    for (int i = 0; i < parts.samples; ++i) {
+      QStringList fields = lines[2 + i].split(QLatin1Char('\t'));
+      fields[7] = QLatin1String(c.times[i]);
+      lines[2 + i] = fields.join(QLatin1Char('\t'));
+    }
+    LoadCompareProfile(Write("uhr.kvq", Deflated(lines)));
+    ASSERT_EQ(CompareLastSample, parts.samples);
+    for (int i = 0; i < parts.samples; ++i)
+      EXPECT_EQ(CompareRecording->Seconds[i], c.elapsed[i]) << i;
+  }
+}
+
+TEST_F(PartialProfileReadersTest, CompareDateGetsACenturyOnlyInTheFormDdMmYy) {
+  const struct {
+    const char* stored;
+    const char* read;
+  } cases[] = {{"01.02.99", "01.02.1999"}, {"01.02.07", "01.02.2007"},
+               {"24.1200", "24.1200"},     {"1.6.2005", "1.6.2005"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    FixtureParts parts;
+    parts.date = QLatin1String(c.stored);
+    LoadCompareProfile(Write("datum.kvq", Deflated(Profile(105, 105, parts))));
+    EXPECT_EQ(Options.CompareDate, QLatin1String(c.read));
+  }
 }
 
 TEST_F(PartialProfileReadersTest, CompareFieldsAndFitnessText) {

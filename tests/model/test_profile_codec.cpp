@@ -168,7 +168,7 @@ TEST_F(ProfileCodecTest, ClockTimesAndTwoDigitYears) {
   };
   const Clock clocks[] = {{"10:00:05", true, 36005}, {"0:00:00", true, 0},
                           {"23:59:59", true, 86399}, {"7:30", true, 27000},
-                          {"24:00:00", false, 0},    {"10:60:00", false, 0},
+                          {"24:00:00", true, 86400}, {"10:60:00", false, 0},
                           {"", false, 0},            {"10:00:00:00", false, 0},
                           {"1a:00:00", false, 0}};
   for (const Clock& c : clocks) {
@@ -187,7 +187,8 @@ TEST_F(ProfileCodecTest, ClockTimesAndTwoDigitYears) {
   const Date dates[] = {{"24.12.98", true, "24.12.1998"}, {"24.12.05", true, "24.12.2005"},
                         {"01.02.95", true, "01.02.1995"}, {"01.02.94", true, "01.02.2094"},
                         {"24.12.2005", true, "24.12.2005"}, {"24.12.xy", false, ""},
-                        {"", false, ""}};
+                        {"", false, ""}, {"24.1200", true, "24.1200"}, {"1.6.2005", true, "1.6.2005"},
+                        {"1.06.05", true, "1.06.05"}, {"24-12-98", true, "24-12-98"}};
   for (const Date& d : dates) {
     QString date = QString::fromLatin1(d.text);
     EXPECT_EQ(ExpandTwoDigitYear(date), d.ok) << d.text;

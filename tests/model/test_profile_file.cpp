@@ -1,3 +1,4 @@
+#include "model/hrm_reader.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/profile_codec.h"
@@ -5,18 +6,23 @@
 #include "model/read_list.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
+#include "model/time_utils.h"
 #include "model/track_points.h"
 #include "platform/cp1252.h"
 #include "platform/format_settings.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/empty_recording_test.h"
+#include "support/clock_cases.h"
+#include "support/corpus.h"
 #include "support/profile_files.h"
 #include "support/test_files.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -648,4 +654,147 @@ TEST_F(ProfileFileTest, ConvertAllDeflatesPlainProfilesOnly) {
   EXPECT_EQ(ReadAll(Path("d.txt")), plain);
   EXPECT_TRUE(LoadProfileFile(true, false, Path("a.kvq")));
   EXPECT_EQ(LastSample, 2);
+}
+
+namespace {
+
+struct SampleRow {
+  const char* time;
+  int altitude = 400;
+  const char* latitude = "0";
+  const char* longitude = "0";
+};
+
+// A version-105 profile of the given samples, dated Date.
+QByteArray Profile105(const std::vector<SampleRow>& rows,
+                      const QString& date = QStringLiteral("01.06.2024")) {
+  QStringList lines{QStringLiteral("TrailvexDatas"),
+                    QStringLiteral("105\t1200\t300\t550\t800\t10\t200\t15")};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    lines << QStringLiteral("120\t2000\t%1\t%2\t0\t0\t12,5\t%3\t\t\t80\t0\t%4\t%5")
+                 .arg(int(i) * 10)
+                 .arg(rows[i].altitude)
+                 .arg(QLatin1String(rows[i].time), QLatin1String(rows[i].latitude),
+                      QLatin1String(rows[i].longitude));
+  }
+  lines << ProfileInfoLines(105, date + QStringLiteral("\t08:00:00\t04:00:00\t3\t2\tRunde"));
+  return Deflated(ProfileText(lines));
+}
+
+}  // namespace
+
+TEST_F(ProfileFileTest, ClockTimesBecomeElapsedSecondsBySharedRule) {
+  for (const ClockCase& c : ClockCases()) {
+    SCOPED_TRACE(c.name);
+    std::vector<SampleRow> rows;
+    for (const char* time : c.times) rows.push_back({time});
+    ASSERT_TRUE(WriteFile(Path("Uhr.kvq"), Profile105(rows)));
+    ASSERT_TRUE(LoadProfileFile(true, false, Path("Uhr.kvq")));
+    ASSERT_EQ(LastSample, int(c.times.size()) - 1);
+    for (int i = 0; i <= LastSample; ++i) EXPECT_EQ(Recording->Seconds[i], c.elapsed[i]) << i;
+
+    // Saved and loaded again, the elapsed seconds are the same.
+    Options.ProfileFileName = QStringLiteral("Uhr2.kvq");
+    dialogs_.answers.enqueue(DialogAnswer::Yes);
+    ASSERT_TRUE(SaveProfileFile());
+    ASSERT_TRUE(LoadProfileFile(true, false, Path("Uhr2.kvq")));
+    for (int i = 0; i <= LastSample; ++i) EXPECT_EQ(Recording->Seconds[i], c.elapsed[i]) << i;
+  }
+}
+
+TEST_F(ProfileFileTest, LoadingNeverChangesTheAltitudes) {
+  // Two samples before the first fix, the first with altitude 0.
+  const std::vector<SampleRow> rows = {{"10:00:00", 0},
+                                       {"10:00:05", 0},
+                                       {"10:00:10", 500, "48,1", "11,5"},
+                                       {"10:00:15", 510, "48,2", "11,6"}};
+  ASSERT_TRUE(WriteFile(Path("Fix.kvq"), Profile105(rows)));
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    SCOPED_TRACE(cycle);
+    ASSERT_TRUE(LoadProfileFile(true, false, Path("Fix.kvq")));
+    EXPECT_EQ(Recording->Altitude[0], 0);
+    EXPECT_EQ(Recording->Altitude[1], 0);
+    EXPECT_EQ(Recording->Altitude[2], 500);
+    EXPECT_EQ(ImportBuffer->Altitude[0], 0);
+    // The coordinate lines of the samples without a fix take the first fix.
+    ASSERT_EQ(GPSCoordList.Count(), 4);
+    double latitude = 0, longitude = 0, altitude = 0;
+    ASSERT_TRUE(TrackPointList::ParseLine(GPSCoordList.Line(0), latitude, longitude, altitude));
+    EXPECT_NEAR(latitude, 48.1, 1e-5);
+    EXPECT_NEAR(longitude, 11.5, 1e-5);
+    // Saved again, the altitudes stay as they were.
+    Options.ProfileFileName = QStringLiteral("Fix.kvq");
+    dialogs_.answers.enqueue(DialogAnswer::Yes);
+    ASSERT_TRUE(SaveProfileFile());
+  }
+}
+
+TEST_F(ProfileFileTest, DatesStayTheSameOverSaveAndLoad) {
+  // Only "dd.mm.yy" gets a century; a short date whose characters 7 and 8
+  // are no number becomes today's date (null below).
+  const struct {
+    const char* stored;
+    const char* loaded;
+  } cases[] = {{"24.12.98", "24.12.1998"}, {"24.12.05", "24.12.2005"}, {"24.1200", "24.1200"},
+               {"1.6.2005", "1.6.2005"},   {"1.6.05", nullptr},         {"01.06.2005", "01.06.2005"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const QString loaded =
+        c.loaded ? QString::fromLatin1(c.loaded) : FormatDateText(ClockToday());
+    ASSERT_TRUE(WriteFile(Path("Datum.kvq"), Profile105({{"10:00:00"}, {"10:00:05"}},
+                                                         QLatin1String(c.stored))));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      ASSERT_TRUE(LoadProfileFile(true, false, Path("Datum.kvq")));
+      EXPECT_EQ(RecordingInfo->Date, loaded) << cycle;
+      Options.ProfileFileName = QStringLiteral("Datum.kvq");
+      dialogs_.answers.enqueue(DialogAnswer::Yes);
+      ASSERT_TRUE(SaveProfileFile());
+    }
+  }
+}
+
+TEST_F(ProfileFileTest, KeptInputWithAMalformedDateKeepsIt) {
+  // A kept fuzzing input: an options byte, then a profile whose date is
+  // "24.1200".
+  ASSERT_TRUE(WriteFile(Path("Kaputt.kvq"), KeptInputBody("profile-malformed-date.kvq")));
+  ASSERT_TRUE(LoadProfileFile(true, false, Path("Kaputt.kvq")));
+  const QString date = RecordingInfo->Date;
+  EXPECT_EQ(date, QStringLiteral("24.1200"));
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    Options.ProfileFileName = QStringLiteral("Kaputt.kvq");
+    dialogs_.answers.enqueue(DialogAnswer::Yes);
+    ASSERT_TRUE(SaveProfileFile());
+    ASSERT_TRUE(LoadProfileFile(true, false, Path("Kaputt.kvq")));
+    EXPECT_EQ(RecordingInfo->Date, date) << cycle;
+  }
+}
+
+TEST_F(ProfileFileTest, ImportedRideKeepsItsTimesAndTotalsOverSaveAndLoad) {
+  SKIP_WITHOUT_CORPUS();
+  QStringList lines = TextToList(ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/hrm/s710-cycling-metric.hrm")));
+  // Started late in the evening, the ride runs through midnight.
+  for (QString& line : lines) {
+    if (line.startsWith(QStringLiteral("StartTime="))) line = QStringLiteral("StartTime=23:30:00.0");
+  }
+  Options.RecountZones = true;
+  ASSERT_TRUE(ReadHrmFile(lines));
+  const int last = LastSample;
+  ASSERT_GT(last, 200);
+  std::vector<int> seconds(Recording->Seconds.begin(), Recording->Seconds.begin() + last + 1);
+  EXPECT_GT(seconds[last], 3600);  // past midnight the count runs on
+  const THRMGenType imported = *RecordingInfo;
+  const auto zones = Options.ZoneTime;
+
+  Options.ProfileFileName = QStringLiteral("Mitternacht.kvq");
+  ASSERT_TRUE(SaveProfileFile());
+  ASSERT_TRUE(LoadProfileFile(true, false, Path("Mitternacht.kvq")));
+  ASSERT_EQ(LastSample, last);
+  for (int i = 0; i <= last; ++i) EXPECT_EQ(Recording->Seconds[i], seconds[i]) << i;
+  EXPECT_EQ(RecordingInfo->Ascent, imported.Ascent);
+  EXPECT_EQ(RecordingInfo->Descent, imported.Descent);
+  EXPECT_DOUBLE_EQ(RecordingInfo->Distance, std::round(imported.Distance * 100) / 100);
+  EXPECT_EQ(RecordingInfo->MaxAltitude, imported.MaxAltitude);
+  EXPECT_EQ(RecordingInfo->AvgHeartRate, imported.AvgHeartRate);
+  EXPECT_EQ(RecordingInfo->Date, imported.Date);
+  EXPECT_EQ(Options.ZoneTime, zones);
 }

@@ -148,6 +148,29 @@ TEST_F(ZipArchiveTest, LinksNeverRedirectWrites) {
   EXPECT_TRUE(error.contains("made-link"));
 }
 
+TEST_F(ZipArchiveTest, AFailedMemberNeverCostsTheFileOfAnEarlierOneOfTheSameName) {
+  // A kept fuzzing input: two stored members "a.txt", the second with a
+  // wrong checksum. The first survives and the list matches the disk.
+  const QString kept = QStringLiteral(TRAILVEX_REGRESSION_DIR "/zip-two-members-one-name.zip");
+  ASSERT_TRUE(QFileInfo::exists(kept));
+  QStringList extracted;
+  QString error;
+  EXPECT_FALSE(ExtractZipSafely(kept, target_, &extracted, &error));
+  EXPECT_TRUE(error.contains("a.txt"));
+  EXPECT_EQ(extracted, QStringList{target_ + "/a.txt"});
+  EXPECT_EQ(ReadAll(target_ + "/a.txt"), "good");
+  // Nothing half-written is left beside it.
+  EXPECT_EQ(QDir(target_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"a.txt"});
+
+  // Two good members of one name: the later one wins and is listed once.
+  ASSERT_TRUE(BuildArchive(archive_, {{"b.txt", "first"}, {"b.txt", "second"}}));
+  const QString other = temp_.filePath("other");
+  EXPECT_TRUE(ExtractZipSafely(archive_, other, &extracted, &error));
+  EXPECT_EQ(extracted, QStringList{other + "/b.txt"});
+  EXPECT_EQ(ReadAll(other + "/b.txt"), "second");
+}
+
 TEST_F(ZipArchiveTest, UnreadableArchiveFails) {
   ASSERT_TRUE(WriteFile(archive_, "this is no archive"));
   QString error;

@@ -19,3 +19,11 @@ inline QByteArray ReadAll(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+
+// A kept fuzzing input (fuzz/regressions): the file's bytes without the
+// options byte that leads the inputs of the reader targets.
+inline QByteArray KeptInputBody(const char* name) {
+  QByteArray bytes = ReadAll(QStringLiteral(TRAILVEX_REGRESSION_DIR "/") + QLatin1String(name));
+  bytes.remove(0, 1);
+  return bytes;
+}

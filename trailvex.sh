@@ -12,7 +12,17 @@ install_deps() {
   bash "$ROOT/tools/install-deps.sh"
 }
 
+# The icon sets of package-lock.json, which the build turns into the program's
+# pictures; installed again when the lock file is newer than the installation.
+install_icon_sets() {
+  local marker="$ROOT/node_modules/.package-lock.json"
+  if [ ! -f "$marker" ] || [ "$ROOT/package-lock.json" -nt "$marker" ]; then
+    (cd "$ROOT" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error >/dev/null)
+  fi
+}
+
 build() {
+  install_icon_sets
   if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi

@@ -6,6 +6,7 @@
 #include "model/maker_libraries.h"
 #include "model/number_utils.h"
 #include "model/options.h"
+#include "model/profile_file.h"
 #include "model/power_energy.h"
 #include "model/recording.h"
 #include "model/string_utils.h"
@@ -13,14 +14,17 @@
 #include "model/track_points.h"
 #include "platform/format_settings.h"
 #include "render/gdi_compat.h"
+#include "render/image_lists.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabBar>
@@ -81,8 +85,15 @@ QString PaddedDuration(const QString& duration) {
 
 namespace {
 
+// The picture of a command from the symbol list (the axis button shows a
+// signpost over distance and a clock over time).
 void SetImageIndex(TFormTrailvex& form, const char* name, int image) {
-  if (QAction* action = form.Command(QString::fromLatin1(name))) action->setProperty("ImageIndex", image);
+  QAction* action = form.Command(QString::fromLatin1(name));
+  if (!action) return;
+  action->setProperty("ImageIndex", image);
+  const QVector<QImage> symbols = BuiltInSymbolList();
+  if (image >= 0 && image < symbols.size() && !symbols[image].isNull())
+    action->setIcon(QIcon(QPixmap::fromImage(symbols[image])));
 }
 
 QString TwoDecimals(double value) { return FormatFloat(QStringLiteral("0.00"), value); }
@@ -137,13 +148,7 @@ void TFormTrailvex::AfterProfileLoaded(const QString& fileName, bool addToHistor
     const QSignalBlocker quiet(TabSet1);
     TabSet1->setCurrentIndex(0);                                               // 14
   }
-  if (Options.AutoProfileSize) {                                               // 15
-    int width = 0, height = 0;
-    if (ProfileAreaSize(width, height)) {
-      Options.ChartHeight = static_cast<quint16>(qBound(1, height, 65535));
-      Options.ChartWidth = static_cast<quint16>(qBound(1, width, 65535));
-    }
-  }
+  if (Options.AutoProfileSize) FitChartToProfileArea();                        // 15
   EnableProfileCommandsNow();                                                  // 16
   ProofMode(false);                                                            // 17
   DrawChart(IsCommandChecked(QStringLiteral("N3DProfil1")));                   // 18
@@ -202,6 +207,8 @@ void TFormTrailvex::EnableProfileCommandsNow() {
 void TFormTrailvex::ShowProfileStatistics() {
   if (!Recording || !RecordingInfo) return;
   if (Options.ViewStart < Recording->Distance[0]) Options.ViewStart = Recording->Distance[0];  // 1
+  // Nothing of the recording before may stay in the bar.
+  BlankValuesBar();
   if (Options.TimeAxis) {                                                       // 2
     Calcdatas();
     return;

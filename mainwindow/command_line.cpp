@@ -1,6 +1,7 @@
 #include "mainwindow/command_line.h"
 
 #include "mainwindow/program_start.h"
+#include "model/advisor_box.h"
 #include "model/data_folders.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
@@ -125,12 +126,11 @@ void StartWithoutArguments(StartWithoutArgumentsHost& host) {
   LoadRecordCount();
 
   if ((Options.HintFlags & 0x20) == 0) {
-    // The old advisor's check option became a check box on the message; it
-    // keeps the greeting from coming back.
-    bool dontShowAgain = false;
-    MessageDlgCheck(FirstRunAdviceText(LoginUserName()), DialogKind::Information, DialogButtons::Ok,
-                    dontShowAgain, QStringLiteral("Nicht mehr anzeigen"));
-    if (dontShowAgain) Options.HintFlags = static_cast<quint8>(Options.HintFlags | 0x20);
+    // The advisor greets the user by name; answering "&Nein" keeps the
+    // greeting from coming back.
+    TMassi advisor;
+    if (advisor.Execute(FirstRunAdviceText(LoginUserName()), true) == kAdvisorNo)
+      Options.HintFlags = static_cast<quint8>(Options.HintFlags | 0x20);
     host.SetAssistantRunning(true);
     host.RunFirstStepsAssistant();
     host.SetAssistantRunning(false);

@@ -410,6 +410,33 @@ const char* const kCheckable[] = {
 // Items the window is built with checked.
 const char* const kCheckedAtStart[] = {"Mittelstrich1", "Systemklnge1", "Tableiste1"};
 
+// Items that open a new group of their menu: a separator stands above them,
+// shown and hidden together with the item.
+const char* const kSeparatorBefore[] = {
+    // Datei
+    "HRMImport1", "Interfaceeinlesen1", "KVQDateienzusammenfgen1", "Exportieren1", "TwainSource1",
+    "Seiteneinrichtung1", "Plotting1", "History1", "Beenden1",
+    // Bearbeiten
+    "Prozentwerteliste1", "Zwischenablageffnen1",
+    // Einstellungen
+    "Profilgre1", "Toolbar1", "Systemklnge1", "alsStandardsichern1",
+    // Grafik
+    "alsBitmapSpeichern1", "BatchImport1", "HintergrundBMPLaden1", "mnuGPSPreview",
+    "Snapshotbersichtffnen1", "Aktualisieren1",
+    // Datenbank
+    "Tourendaten1", "VorhergehendenDatensatzanspringen1", "Lesezeichen1", "Datenbankge1",
+    "mnu_KonvertiereCicloTourDatenbank1", "mnu_KVQDatenkonvertieren1",
+    // Diagramm
+    "Vergleichsmodusdekativieren1", "DDiagramm1", "Report2",
+    // Analyse
+    "VirtuelleFahrt991",
+    // Praesentation
+    "TVbertragungBatchmodus1", "TourzuAbspieldateihinzufgen1",
+    // Tools
+    "Leistungskalkulator1", "BesucheGPSies1", "Course1", "Dravorechner1",
+    // ?
+    "mnuAssistenten", "TipdesTages1", "NachUpdatesuchen1", "Systeminfo1", "About"};
+
 // Tags the handlers read to tell their items apart.
 struct TagEntry {
   const char* Name;
@@ -456,6 +483,15 @@ std::vector<CommandRow> BuildTable() {
 }
 
 }  // namespace
+
+bool CommandSeparatorBefore(const QString& name) {
+  static const QSet<QString> names = [] {
+    QSet<QString> set;
+    for (const char* item : kSeparatorBefore) set.insert(QString::fromLatin1(item));
+    return set;
+  }();
+  return names.contains(name);
+}
 
 bool CommandRow::IsButton() const {
   return Surface == S::ToolPanel || Surface == S::SpeedBar1 || Surface == S::Toolbar;

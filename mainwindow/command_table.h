@@ -54,5 +54,9 @@ QKeySequence CommandKeySequence(const QString& key);
 // submenu).
 bool CommandOpensSubmenu(int index);
 
+// True when a menu separator stands above the item (it groups the menu and
+// follows the item's visibility).
+bool CommandSeparatorBefore(const QString& name);
+
 // Object name of a surface's own widget or menu ("PopupMenu1", "Toolbar" ...).
 QString SurfaceName(CommandSurface surface);

@@ -1,7 +1,9 @@
 #include "mainwindow/form_trailvex.h"
 
 #include "mainwindow/command_table.h"
+#include "mainwindow/import_dispatcher.h"
 #include "mainwindow/window_services.h"
+#include "render/command_icons.h"
 #include "model/options.h"
 #include "model/sounds.h"
 
@@ -43,8 +45,29 @@ QToolBar* MakeBar(QMainWindow* window, const QString& name, Qt::ToolBarArea area
   auto* bar = new QToolBar(window);
   bar->setObjectName(name);
   bar->setWindowTitle(name);
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  bar->setIconSize(QSize(20, 20));
   window->addToolBar(area, bar);
   return bar;
+}
+
+// The rows whose key a menu item or button takes: a key that several rows
+// carry goes to the first visible one (Qt leaves an ambiguous key without
+// effect, and a hidden item's key never fires); only a key no visible row
+// carries goes to a hidden one.
+QHash<QString, QKeySequence> AssignCommandKeys() {
+  QHash<QString, QKeySequence> keys;
+  QSet<QKeySequence> used;
+  for (const bool visiblePass : {true, false}) {
+    for (const CommandRow& row : CommandTable()) {
+      if (row.Visible != visiblePass) continue;
+      const QKeySequence key = CommandKeySequence(row.Key);
+      if (key.isEmpty() || used.contains(key)) continue;
+      used.insert(key);
+      keys.insert(row.Name, key);
+    }
+  }
+  return keys;
 }
 
 }  // namespace
@@ -55,9 +78,13 @@ TFormTrailvex::TFormTrailvex(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("FormTrailvex"));
   setWindowTitle(QStringLiteral("Trailvex"));
 
+  // Each bar on a row of its own, so that none pushes the other's buttons
+  // behind an overflow arrow.
   ToolPanel = MakeBar(this, QStringLiteral("ToolPanel"), Qt::TopToolBarArea);
   ToolPanel->setMovable(false);
+  addToolBarBreak(Qt::TopToolBarArea);
   SpeedBar1 = MakeBar(this, QStringLiteral("SpeedBar1"), Qt::TopToolBarArea);
+  addToolBarBreak(Qt::TopToolBarArea);
   Toolbar = MakeBar(this, QStringLiteral("Toolbar"), Qt::TopToolBarArea);
   Toolbar->setFloatable(true);
   SpeedBar3 = MakeBar(this, QStringLiteral("SpeedBar3"), Qt::RightToolBarArea);
@@ -68,6 +95,7 @@ TFormTrailvex::TFormTrailvex(QWidget* parent) : QMainWindow(parent) {
   BuildStatusBar();
   BuildCommands();
   BindOwnHandlers();
+  BindAltitudeScaleBox();
 
   context_.Profil = &profil_;
   g_form = this;
@@ -202,7 +230,7 @@ void TFormTrailvex::BuildCommands() {
   QHash<int, QMenu*> parents;
   CommandSurface surface = CommandSurface::ToolPanel;
   bool first = true;
-  QSet<QKeySequence> usedKeys;
+  const QHash<QString, QKeySequence> keys = AssignCommandKeys();
 
   for (int i = 0; i < int(table.size()); ++i) {
     const CommandRow& row = table[i];
@@ -226,12 +254,11 @@ void TFormTrailvex::BuildCommands() {
     action->setChecked(row.Checked);
     action->setVisible(row.Visible);
     if (row.IsButton()) action->setToolTip(row.Caption);
+    const QIcon icon = CommandIcon(row.Name);
+    if (!icon.isNull()) action->setIcon(icon);
 
-    // A key that several items carry is given to the first one only;
-    // otherwise Qt treats it as ambiguous and none of them fires.
-    const QKeySequence key = CommandKeySequence(row.Key);
-    if (!key.isEmpty() && !usedKeys.contains(key)) {
-      usedKeys.insert(key);
+    const QKeySequence key = keys.value(row.Name);
+    if (!key.isEmpty()) {
       action->setShortcut(key);
       action->setShortcutContext(Qt::WindowShortcut);
       addAction(action);
@@ -272,15 +299,24 @@ void TFormTrailvex::BuildCommands() {
     } else if (row.Surface == CommandSurface::MainMenu && row.Depth == 0) {
       menuBar()->addAction(action);
     } else if (QMenu* parent = parents.value(row.Depth)) {
+      if (CommandSeparatorBefore(row.Name)) {
+        QAction* separator = parent->addSeparator();
+        separator->setObjectName(row.Name + QStringLiteral("Separator"));
+        separator->setVisible(action->isVisible());
+        connect(action, &QAction::visibleChanged, separator,
+                [separator, action] { separator->setVisible(action->isVisible()); });
+      }
       parent->addAction(action);
     }
     ApplyCommandState(row.Name);
   }
 
-  // The system menu's "&Copyright" lives under "&?" here.
+  // The system menu's "&Copyright" lives under "&?" here. It opens the
+  // about box, which does not exist yet: until then the item is disabled.
   if (QMenu* help = menus_.value(QStringLiteral("Hilfe1"))) {
     auto* copyright = new QAction(QStringLiteral("&Copyright"), this);
     copyright->setObjectName(QStringLiteral("Copyright1"));
+    copyright->setEnabled(false);
     connect(copyright, &QAction::triggered, this, [this] { CopyrightClick(); });
     help->addSeparator();
     help->addAction(copyright);
@@ -404,6 +440,7 @@ void TFormTrailvex::ProcessEvents() { QApplication::processEvents(); }
 void TFormTrailvex::PlaySystemSound(SystemSound) { QApplication::beep(); }
 
 void TFormTrailvex::RecordingCleared() {
+  BlankValuesBar();
   FixedAxisKm = 0;
   Speedbar2->clear();
   SetStatusLed(0, QStringLiteral("Profildaten unverändert"));
@@ -413,7 +450,13 @@ void TFormTrailvex::RecordingCleared() {
   LoadedBackgroundPath.clear();
 }
 
-void TFormTrailvex::SelectFirstYearChartPage() { TabSet1->setCurrentIndex(1); }
+// The year chart's own page control, not the chart tab strip: the profile
+// that is being opened stays on view.
+void TFormTrailvex::SelectFirstYearChartPage() { YearChartPage = 0; }
+
+void TFormTrailvex::BlankValuesBar() {
+  for (QLabel* label : std::as_const(valueLabels_)) label->clear();
+}
 
 void TFormTrailvex::AddToRecentFiles(const QString& path) {
   if (path.isEmpty()) return;
@@ -461,6 +504,13 @@ void TFormTrailvex::AfterProfileLoaded() {
 
 bool TFormTrailvex::RunAndWait(const QString& program, const QStringList& arguments, int showMode) {
   return ::RunAndWait(program, arguments, showMode);
+}
+
+bool TFormTrailvex::Import(bool addToHistory, bool useGivenName, bool allowDeleteSource,
+                           bool noProfileLoad, bool interactive, const QString& sampleName) {
+  if (!importDispatcher_) return false;
+  return importDispatcher_->Import(addToHistory, useGivenName, allowDeleteSource, noProfileLoad,
+                                   interactive, sampleName);
 }
 
 // ---- Window events --------------------------------------------------------------

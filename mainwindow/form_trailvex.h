@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <functional>
 
+class ImportDispatcher;
+class ToolbarShrinker;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -81,6 +83,10 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void UpdateAxisControls();
   void MarkModifiedNow();                   // MarkModified
   void SetStatusLed(int state, QLabel* image);
+  // Empties every number of the values bar (before a load fills it again).
+  void BlankValuesBar();
+  // The page shown by the year charts (0 = the first).
+  int YearChartPage = 0;
 
   // Mouse selection of the profile view (both ends -1 = none) and the two
   // page-scroll flags of the view.
@@ -109,6 +115,15 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   std::function<bool()> CloseQuery;
   bool ToolbarSoundsOn = false;
   int ToolbarShrinkSpeed = 2;
+  // Rolls the floating tool bar up and down ("&Toolbar (schrumpfend)").
+  ToolbarShrinker& Shrinker();
+
+  // ---- Altitude stretch factor box (Edit1) ----------------------------------
+  void SecA();
+  void Edit1Enter();
+  void Edit1DblClick();
+  void Edit1MouseDown();
+  void N51Click(QAction* sender);
 
   // ---- Calls into later work: each does nothing visible yet ------------
   void AboutClick() {}                                   // the about box
@@ -157,6 +172,11 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void DrawProfile2D() override;
   void DrawProfile3D() override;
   bool RunAndWait(const QString& program, const QStringList& arguments, int showMode) override;
+  // TFormTrailvex.Import: the window answers every service itself; the
+  // program session gives it its dispatcher. False while none is set.
+  bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
+              bool interactive, const QString& sampleName) override;
+  void SetImportDispatcher(ImportDispatcher* dispatcher) { importDispatcher_ = dispatcher; }
 
   bool NewRecordingLoaded = false;
 
@@ -195,9 +215,12 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void ShowProfilPicture();
   void DrawChart(bool threeD);
   void BindOwnHandlers();
+  void BindAltitudeScaleBox();
 
   QImage profil_;
   RenderContext context_;
+  ImportDispatcher* importDispatcher_ = nullptr;
+  ToolbarShrinker* shrinker_ = nullptr;
   QHash<QString, QAction*> actions_;
   QHash<QString, QMenu*> menus_;            // submenus and context menus by name
   QHash<QString, Handler> handlers_;

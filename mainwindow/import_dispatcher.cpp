@@ -344,17 +344,6 @@ QString ImportFileFilter() {
       "Google Earth Dateien (*.kml;*.kmz)|*.kml;*.kmz|iBike CSV-Dateien (*.csv)|*.csv");
 }
 
-ImportingWindowServices::ImportingWindowServices(MainWindowServices& inner, ImportHost& host,
-                                                 const ImportReaderRegistry& registry)
-    : inner_(inner), dispatcher_(host, registry) {}
-
-bool ImportingWindowServices::Import(bool addToHistory, bool useGivenName, bool allowDeleteSource,
-                                     bool noProfileLoad, bool interactive,
-                                     const QString& sampleName) {
-  return dispatcher_.Import(addToHistory, useGivenName, allowDeleteSource, noProfileLoad,
-                            interactive, sampleName);
-}
-
 bool RunProgramImport(bool addToHistory, bool useGivenName, bool allowDeleteSource,
                       bool noProfileLoad, bool interactive, const QString& sampleName) {
   ImportHost host;

@@ -12,10 +12,8 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("Trailvex"));
-  QCoreApplication::setOrganizationName(QStringLiteral("Orvexsoft"));
+  ConfigureApplication();
   QCoreApplication::setApplicationVersion(QStringLiteral(TRAILVEX_VERSION));
-  QGuiApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
 
   const bool autoQuit = qEnvironmentVariable("TRAILVEX_AUTOQUIT") == QStringLiteral("1");
   if (!autoQuit) SetDialogService(WidgetDialogService());

@@ -22,6 +22,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QTabBar>
+#include <QToolBar>
 
 #include <cstdio>
 
@@ -60,9 +62,57 @@ void ApplyMenuStates(TFormTrailvex& form, const MenuStates& menus) {
     if (QAction* action = form.Command(it.key())) action->setVisible(it.value());
 }
 
+Qt::ToolBarArea AreaOfSide(int side) {
+  switch (side) {
+    case BarLeft: return Qt::LeftToolBarArea;
+    case BarRight: return Qt::RightToolBarArea;
+    case BarBottom: return Qt::BottomToolBarArea;
+    default: return Qt::TopToolBarArea;
+  }
+}
+
+int SideOfArea(Qt::ToolBarArea area) {
+  switch (area) {
+    case Qt::LeftToolBarArea: return BarLeft;
+    case Qt::RightToolBarArea: return BarRight;
+    case Qt::BottomToolBarArea: return BarBottom;
+    default: return BarTop;
+  }
+}
+
+// Puts a bar on the stored side; a bar that moves gets a row of its own.
+void PlaceBar(TFormTrailvex& form, QToolBar* bar, Qt::ToolBarArea area) {
+  if (form.toolBarArea(bar) == area) return;
+  form.addToolBarBreak(area);
+  form.addToolBar(area, bar);
+}
+
+// The window's size and place, the bars and the chart tabs as stored. On the
+// first start (nothing stored) the window takes the screen's available area.
 void ApplyWindowLayout(TFormTrailvex& form, const WindowLayout& layout) {
-  if (layout.HasPosition && layout.Width > 0 && layout.Height > 0)
+  if (layout.HasPosition && layout.Width > 0 && layout.Height > 0) {
     form.setGeometry(layout.Left, layout.Top, layout.Width, layout.Height);
+  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    form.setGeometry(screen->availableGeometry());
+  }
+
+  PlaceBar(form, form.SpeedBar1, AreaOfSide(layout.SecondBarSide));
+  form.SpeedBar1->setVisible(layout.SecondBarVisible);
+  PlaceBar(form, form.SpeedBar3, layout.ValuesBarSide == BarLeft ? Qt::LeftToolBarArea
+                                                                : Qt::RightToolBarArea);
+  form.SpeedBar3->setVisible(layout.ValuesBarVisible);
+  PlaceBar(form, form.Toolbar,
+           layout.ToolbarDockSide == BarBottom ? Qt::BottomToolBarArea : Qt::TopToolBarArea);
+  if (!layout.ToolbarDocked && layout.ToolbarFloatingRestored && layout.ToolbarWidth > 0 &&
+      layout.ToolbarHeight > 0) {
+    form.Toolbar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    form.Toolbar->setGeometry(layout.ToolbarLeft, layout.ToolbarTop, layout.ToolbarWidth,
+                              layout.ToolbarHeight);
+  }
+  // The check marks follow what is shown.
+  form.CheckCommand(QStringLiteral("ZweiteSymbolliste1"), layout.SecondBarVisible);
+  form.CheckCommand(QStringLiteral("DritteSymbolleiste1"), layout.ValuesBarVisible);
+  form.TabSet1->setVisible(form.IsCommandChecked(QStringLiteral("Tableiste1")));
 }
 
 void TakeWindowLayout(const TFormTrailvex& form, WindowLayout& layout) {
@@ -75,6 +125,19 @@ void TakeWindowLayout(const TFormTrailvex& form, WindowLayout& layout) {
   layout.Show = form.isMaximized()   ? WindowShowState::Maximized
                 : form.isMinimized() ? WindowShowState::Minimized
                                      : WindowShowState::Normal;
+
+  layout.SecondBarVisible = !form.SpeedBar1->isHidden();
+  layout.SecondBarSide = SideOfArea(form.toolBarArea(form.SpeedBar1));
+  layout.ValuesBarVisible = !form.SpeedBar3->isHidden();
+  layout.ValuesBarSide = form.toolBarArea(form.SpeedBar3) == Qt::LeftToolBarArea ? BarLeft : BarRight;
+  const QToolBar* toolbar = form.Toolbar;
+  layout.ToolbarDocked = !toolbar->isWindow();
+  layout.ToolbarDockSide = SideOfArea(form.toolBarArea(form.Toolbar));
+  const QRect bar = toolbar->geometry();
+  layout.ToolbarLeft = bar.left();
+  layout.ToolbarTop = bar.top();
+  layout.ToolbarWidth = bar.width();
+  layout.ToolbarHeight = bar.height();
 }
 
 
@@ -86,26 +149,35 @@ void TakeMenuStates(TFormTrailvex& form, MenuStates& menus) {
   }
 }
 
+// What the writers store of the window: its layout and menu states as they
+// are now.
+void TakeWindowSettings(TFormTrailvex& form, MainWindowSettings& settings) {
+  TakeWindowLayout(form, settings.Window);
+  TakeMenuStates(form, settings.Menus);
+}
+
 }  // namespace
 
 struct ProgramSession::State {
   TFormTrailvex form;
   std::unique_ptr<RegistryStore> store;
   std::unique_ptr<FormImportHost> importHost;
-  std::unique_ptr<ImportingWindowServices> services;
+  std::unique_ptr<ImportDispatcher> dispatcher;
   std::unique_ptr<FormStartHost> startHost;
   MainWindowSettings windowSettings;
   TUserProfile user;
   FirstActivationGate gate;
   CommandLineTarget target;
   bool finished = false;
+  // Set by the settings dialog after it moved the data folders.
+  bool foldersMigrated = false;
 };
 
 ProgramSession::ProgramSession(QStringList arguments, bool autoQuit)
     : arguments_(std::move(arguments)), autoQuit_(autoQuit) {}
 
 ProgramSession::~ProgramSession() {
-  if (state_ && &MainWindow() == state_->services.get()) SetMainWindowServices(nullptr);
+  if (state_) state_->form.SetImportDispatcher(nullptr);
 }
 
 TFormTrailvex& ProgramSession::Form() { return state_->form; }
@@ -135,15 +207,24 @@ bool ProgramSession::Start() {
   SetUpDataFolders(CurrentDataFolderInputs());
   InitWindowCreationOptions(Options, QDate::currentDate().year());
 
+  // The window answers every service itself, the import with its dispatcher.
   state_->importHost = std::make_unique<FormImportHost>(form);
-  state_->services = std::make_unique<ImportingWindowServices>(form, *state_->importHost);
-  SetMainWindowServices(state_->services.get());
+  state_->dispatcher = std::make_unique<ImportDispatcher>(*state_->importHost);
+  form.SetImportDispatcher(state_->dispatcher.get());
+  SetMainWindowServices(&form);
 
   // The import menu items and tool button (the dispatcher's own callers).
   for (const char* handler : {"HRMImport1Click", "SpeedImportClick", "Importieren1Click"})
     form.RegisterHandler(QLatin1String(handler), [](QAction*) {
       MainWindow().Import(true, false, true, false, true, QString());
     });
+
+  // "als &Standard sichern": the full set, with the window as it is now.
+  form.RegisterHandler(QStringLiteral("alsStandardsichern1Click"), [this](QAction*) {
+    TakeWindowSettings(state_->form, state_->windowSettings);
+    WriteFullSettings(*state_->store, state_->windowSettings, &state_->user,
+                      state_->foldersMigrated);
+  });
 
   form.CloseQuery = [&form] {
     CloseConditions conditions;
@@ -210,9 +291,7 @@ void ProgramSession::Activate() {
 void ProgramSession::Finish() {
   if (!state_ || state_->finished) return;
   state_->finished = true;
-  TakeWindowLayout(state_->form, state_->windowSettings.Window);
-  TakeMenuStates(state_->form, state_->windowSettings.Menus);
+  TakeWindowSettings(state_->form, state_->windowSettings);
   SaveWindowState(*state_->store, state_->windowSettings);
-  state_->user.SaveCurrentUser(false);
-  SetMainWindowServices(&state_->form);
+  if (!state_->foldersMigrated) state_->user.SaveCurrentUser(false);
 }

@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -37,6 +40,23 @@ bool CheckResourceLibraryGate() {
 void ForceProgramFormats() {
   FormatSettings::SetDecimalSeparator(QLatin1Char(','));
   FormatSettings::SetThousandSeparator(QLatin1Char('.'));
+}
+
+bool ConfigureApplication() {
+  QCoreApplication::setApplicationName(QStringLiteral("Trailvex"));
+  QCoreApplication::setOrganizationName(QStringLiteral("Orvexsoft"));
+  static QTranslator* translator = nullptr;
+  if (translator) return true;
+  auto* candidate = new QTranslator(QCoreApplication::instance());
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!candidate->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       folder)) {
+    delete candidate;
+    return false;
+  }
+  QCoreApplication::installTranslator(candidate);
+  translator = candidate;
+  return true;
 }
 
 bool InitializeProgramUnit() {

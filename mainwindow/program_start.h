@@ -40,6 +40,13 @@ void ForceProgramFormats();
 // loose settings. False when the program must end.
 bool InitializeProgramUnit();
 
+// The application's names, and Qt's own German texts (file dialogs, standard
+// buttons) so they speak the language of the rest of the program. No display
+// name is set: the toolkit would append it to every window title, and the
+// titles are exactly the captions the program sets. Returns whether the
+// German translation was found.
+bool ConfigureApplication();
+
 // ---- Data folders ---------------------------------------------------------------
 
 // What the folder choice depends on. Folders end with "/".

@@ -8,6 +8,7 @@
 #include "platform/format_settings.h"
 #include "platform/imaging.h"
 #include "render/gdi_compat.h"
+#include "render/image_lists.h"
 #include "render/profile_chart.h"
 
 #include <QAction>
@@ -141,6 +142,8 @@ void TFormTrailvex::FillRenderContext(RenderContext& context) {
   context.CommentFont = fresh.CommentFont;
   context.TitleFont = fresh.TitleFont;
   context.UserSymbols = fresh.UserSymbols;
+  // The built-in pictures of the charts, the legend and the track sketch.
+  FillImageLists(context);
 
   context.Profil = &profil_;
   context.ScreenDepth = QApplication::primaryScreen() ? QApplication::primaryScreen()->depth() : 32;

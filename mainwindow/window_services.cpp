@@ -1,6 +1,7 @@
 #include "mainwindow/window_services.h"
 
 #include "mainwindow/form_trailvex.h"
+#include "mainwindow/toolbar_shrinker.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/record_set_totals.h"
@@ -119,6 +120,7 @@ void TFormTrailvex::AnchorToolbar() {
       !IsCommandChecked(QStringLiteral("Toolbarpositionieren1")))
     return;
   CheckCommand(QStringLiteral("Toolbar1"), false);
+  Shrinker().SetEnabled(false);
   FloatToolbar(*this, AnchoredToolbarRect(frameGeometry(), SpeedBar3->width(), SizingFrame(this),
                                           CaptionHeight(this)));
 }
@@ -126,14 +128,29 @@ void TFormTrailvex::AnchorToolbar() {
 void TFormTrailvex::Toolbar1Click() {
   const bool shrinking = IsCommandChecked(QStringLiteral("Toolbar1"));
   if (shrinking) {
+    // Only a floating bar rolls up: a docked one is undocked where it stands.
+    if (!Toolbar->isWindow()) {
+      const QRect docked(Toolbar->mapToGlobal(QPoint(0, 0)), Toolbar->size());
+      FloatToolbar(*this, docked);
+    }
     SetBothAnchorChecks(*this, false);
     AllowDockingByDrag(*this);
   }
+  Shrinker().SetEnabled(shrinking);
   PlayWaveResource(18);
 }
 
 void TFormTrailvex::ToolbarSpeed1Click() {
   ToolbarShrinkSpeed = IsCommandChecked(QStringLiteral("ToolbarSpeed1")) ? 10 : 2;
+  Shrinker().SetSpeed(ToolbarShrinkSpeed);
+}
+
+ToolbarShrinker& TFormTrailvex::Shrinker() {
+  if (!shrinker_) {
+    shrinker_ = new ToolbarShrinker(Toolbar);
+    shrinker_->SetSpeed(ToolbarShrinkSpeed);
+  }
+  return *shrinker_;
 }
 
 void TFormTrailvex::Toolbarpositionieren1Click(QAction* sender) {
@@ -143,6 +160,7 @@ void TFormTrailvex::Toolbarpositionieren1Click(QAction* sender) {
   SetBothAnchorChecks(*this, checked);
   if (checked && ValuesBarAtRight(*this)) {
     CheckCommand(QStringLiteral("Toolbar1"), false);
+    Shrinker().SetEnabled(false);
     FloatToolbar(*this, AnchorCommandToolbarRect(frameGeometry(), SizingFrame(this),
                                                  CaptionHeight(this)));
     return;

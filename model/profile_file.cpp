@@ -135,13 +135,7 @@ void AfterProfileRead(const QString& file, const ProfileReadResult& read, bool a
   ComputePowerAndEnergy(false);
   if (Options.RecountZones) AccumulateZoneTimes();
 
-  if (Options.AutoProfileSize) {
-    int width = 0, height = 0;
-    if (window.ProfileAreaSize(width, height)) {
-      Options.ChartWidth = static_cast<quint16>(qBound(0, width, 65535));
-      Options.ChartHeight = static_cast<quint16>(qBound(0, height, 65535));
-    }
-  }
+  if (Options.AutoProfileSize) FitChartToProfileArea();
 
   window.ProofMode();
   window.SetProgress(0, qMax(0, LastSample));
@@ -196,6 +190,14 @@ void ReportUnreadableProfile() {
   ShowMessage(DialogKind::Error,
               QStringLiteral("\rError-Code 2103: Fehlerhafte Datei! Profildaten konnten nicht "
                              "eingelesen werden."));
+}
+
+bool FitChartToProfileArea() {
+  int width = 0, height = 0;
+  if (!MainWindow().ProfileAreaSize(width, height)) return false;
+  Options.ChartWidth = static_cast<quint16>(qBound(MinAutoChartWidth, width, 65535));
+  Options.ChartHeight = static_cast<quint16>(qBound(MinAutoChartHeight, height, 65535));
+  return true;
 }
 
 // ---- Saving --------------------------------------------------------------------

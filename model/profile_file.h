@@ -27,6 +27,15 @@ bool LoadProfileFile(bool nameGiven, bool addToRecentFiles, const QString& fileN
 // Menu command: deflates every plain profile file below the profile folder.
 void ConvertAllToCompressed();
 
+// The chart size below which its info box, legend, scales and lap labels no
+// longer fit (the default chart size).
+inline constexpr int MinAutoChartWidth = 800;
+inline constexpr int MinAutoChartHeight = 550;
+// "a&utom. Profilgrößenanp.": the chart takes the client size of the profile
+// scroll box, never less than the minimum above. False when the window has no
+// scroll box to measure.
+bool FitChartToProfileArea();
+
 // The loaders' shared reports (sound and message).
 void ReportProfileMissing();
 void ReportNewerProfileVersion();

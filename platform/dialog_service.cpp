@@ -50,10 +50,13 @@ QString QtFilter(const QString& filter) {
   return out.join(QStringLiteral(";;"));
 }
 
+QWidget* DialogParent() { return DialogParentWindow(); }
+
 class WidgetDialogServiceImpl final : public DialogService {
+
  public:
   void showMessage(DialogKind kind, const QString& title, const QString& text) override {
-    QMessageBox box(IconOf(kind), title, text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(IconOf(kind), title, text, QMessageBox::Ok, DialogParent());
     box.exec();
   }
   DialogAnswer ask(DialogKind kind, const QString& title, const QString& text,
@@ -66,7 +69,7 @@ class WidgetDialogServiceImpl final : public DialogService {
       case DialogButtons::YesNoCancel: std = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
       case DialogButtons::YesNoAbort: std = QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort; break;
     }
-    QMessageBox box(IconOf(kind), title, text, std, QApplication::activeWindow());
+    QMessageBox box(IconOf(kind), title, text, std, DialogParent());
     switch (box.exec()) {
       case QMessageBox::Ok: return DialogAnswer::Ok;
       case QMessageBox::Yes: return DialogAnswer::Yes;
@@ -78,16 +81,16 @@ class WidgetDialogServiceImpl final : public DialogService {
   }
   bool inputText(const QString& title, const QString& prompt, QString& value) override {
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
+    const QString text = QInputDialog::getText(DialogParent(), title, prompt,
                                                QLineEdit::Normal, value, &ok);
     if (ok) value = text;
     return ok;
   }
   QString chooseOpenFile(const QString& title, const QString& folder, const QString& filter) override {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, QtFilter(filter));
+    return QFileDialog::getOpenFileName(DialogParent(), title, folder, QtFilter(filter));
   }
   QString chooseSaveFile(const QString& title, const QString& folder, const QString& filter) override {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, QtFilter(filter));
+    return QFileDialog::getSaveFileName(DialogParent(), title, folder, QtFilter(filter));
   }
 };
 
@@ -95,6 +98,14 @@ HeadlessDialogService g_headless;
 DialogService* g_current = nullptr;
 
 }  // namespace
+
+QWidget* DialogParentWindow() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  const QList<QWidget*> windows = QApplication::topLevelWidgets();
+  for (QWidget* window : windows)
+    if (window->isVisible() && window->inherits("QMainWindow")) return window;
+  return nullptr;
+}
 
 DialogService& Dialogs() { return g_current ? *g_current : g_headless; }
 

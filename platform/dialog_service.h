@@ -35,6 +35,11 @@ class DialogService {
 
 // The service in use. Until one is installed, a headless service answers every
 // question with its default (Cancel/No) and logs messages to stderr.
+// The window the program's dialogs are centred on: the active window, else
+// the visible main window (while the program starts no window is active).
+class QWidget;
+QWidget* DialogParentWindow();
+
 DialogService& Dialogs();
 void SetDialogService(DialogService* service);  // nullptr restores the headless one
 

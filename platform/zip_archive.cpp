@@ -73,6 +73,9 @@ QStringList ListZipEntries(const QString& archive) {
 bool IsSafeZipEntryName(const QString& name) {
   const QString n = SlashName(name);
   if (n.isEmpty() || n.startsWith(QLatin1Char('/'))) return false;
+  // The file system cuts a name at a NUL: the file would land under another
+  // name than the one reported.
+  if (n.contains(QChar(0))) return false;
   if (n.size() >= 2 && n[1] == QLatin1Char(':') && n[0].isLetter()) return false;
   const QStringList parts = n.split(QLatin1Char('/'));
   for (const QString& part : parts)

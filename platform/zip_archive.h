@@ -11,7 +11,7 @@ QStringList ListZipEntries(const QString& archive);
 // Extracts every entry below folder (created when missing). Archives come from
 // outside, so no entry may land outside folder: all names are checked before
 // anything is written, and entries whose name is absolute, carries a drive
-// letter or holds a ".." component (after "\" became "/"), as well as symbolic
+// letter, holds a NUL or a ".." component (after "\" became "/"), as well as symbolic
 // link entries, are skipped. Files are always written as plain files, never
 // through a link that already lies in the folder. The rest is extracted.
 // True only when every entry was extracted; extracted receives the paths of

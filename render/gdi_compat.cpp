@@ -171,21 +171,30 @@ bool HatchPixelSet(BrushStyle style, int x, int y) {
 }
 
 int FloodFillBorder(QImage& image, int x, int y, QRgb border, QColor color, BrushStyle style) {
-  if (image.isNull() || x < 0 || y < 0 || x >= image.width() || y >= image.height()) return 0;
-  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
-    image = image.convertToFormat(QImage::Format_RGB32);
+  return FloodFillBorder(image, QVector<QPoint>{QPoint(x, y)}, border, color, style);
+}
+
+int FloodFillBorder(QImage& image, const QVector<QPoint>& seeds, QRgb border, QColor color,
+                    BrushStyle style) {
+  if (image.isNull()) return 0;
   const int w = image.width();
   const int h = image.height();
+  const QRgb borderRgb = border & 0x00FFFFFFu;
+  auto usable = [&](const QPoint& p) {
+    return p.x() >= 0 && p.y() >= 0 && p.x() < w && p.y() < h &&
+           (image.pixel(p) & 0x00FFFFFFu) != borderRgb;
+  };
+  if (std::none_of(seeds.begin(), seeds.end(), usable)) return 0;
+  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+    image = image.convertToFormat(QImage::Format_RGB32);
   uchar* const bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
   auto row = [&](int py) { return reinterpret_cast<QRgb*>(bits + py * stride); };
-  const QRgb borderRgb = border & 0x00FFFFFFu;
-  if ((row(y)[x] & 0x00FFFFFFu) == borderRgb) return 0;
 
-  // Scanline fill: first mark the region, then paint it, so that painting
-  // with a colour equal to the border cannot cut the region short. The
-  // region's runs are kept; they never overlap, so they are painted in any
-  // order afterwards.
+  // Scanline fill: first mark the regions, then paint them, so that
+  // painting with a colour equal to the border cannot cut a region short.
+  // The runs are kept; they never overlap (seeds in one region share its
+  // marks), so they are painted in any order afterwards.
   struct Run {
     int Y, Left, Right;
   };
@@ -196,7 +205,8 @@ int FloodFillBorder(QImage& image, int x, int y, QRgb border, QColor color, Brus
   mark.assign(static_cast<size_t>(w) * h, 0);
   runs.clear();
   stack.clear();
-  stack.emplace_back(x, y);
+  for (const QPoint& seed : seeds)
+    if (usable(seed)) stack.push_back(seed);
   int count = 0;
   while (!stack.empty()) {
     const QPoint p = stack.back();

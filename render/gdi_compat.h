@@ -118,6 +118,11 @@ void DrawTransparent(QImage& target, int x, int y, const QImage& source, QRgb ke
 // paints nothing. Nothing when the seed is outside or has the border colour.
 // Returns the number of pixels in the region.
 int FloodFillBorder(QImage& image, int x, int y, QRgb border, QColor color, BrushStyle style);
+// The same for the regions around several seeds at once: each region is
+// filled once however many seeds lie in it; seeds outside the picture or on
+// the border are left out. Returns the number of pixels filled.
+int FloodFillBorder(QImage& image, const QVector<QPoint>& seeds, QRgb border, QColor color,
+                    BrushStyle style);
 // True when pixel (x, y) belongs to the 8 × 8 pattern of Style (Solid: always,
 // Clear: never).
 bool HatchPixelSet(BrushStyle style, int x, int y);

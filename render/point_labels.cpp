@@ -150,7 +150,9 @@ class PointLabelPass {
     canvas_.SetPenMode(PenMode::Copy);
     canvas_.SetPenColor(colors_.AxisColor);
     canvas_.SetPenWidth(1);
-    if (!compare_) canvas_.MoveTo(x_, b_ - h - 22);
+    // Starts at the profile point in every chart, the comparison included:
+    // the pen's position is wherever the last line of another sample ended.
+    canvas_.MoveTo(x_, b_ - h - 22);
     canvas_.LineTo(x_, baseY_);
     canvas_.SetPenWidth(Options.SecondCurveWidth);
   }

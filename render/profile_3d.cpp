@@ -157,13 +157,13 @@ class Profile3DBody : private ProfileBodySteps {
                      QPoint(right_ + kDepthX, LastLineY - kDepthY), QPoint(right_, LastLineY)});
   }
 
+  // Every part under the profile, also between humps that touch the floor
+  // (the part left of endX or at the right end among them).
   void FillFrontFace() {
     // Colour first: giving a clear brush a colour makes it solid.
     canvas_.SetBrushColor(fillColor3D_);
     canvas_.SetBrushStyle(BrushStyleFromNumber(Options.FillStyle));
-    const int seedY = baseY_ - 1;
-    const int seedX = GuardedFillSeedX(canvas_.Image(), endX_ > 0 ? endX_ - 1 : right_ - 2, seedY);
-    if (seedX >= 0) canvas_.FloodFill(seedX, seedY, OutlineTeal());
+    FillUnderOutline(canvas_, 51, right_ - 1, baseY_ - 1);
   }
 
   void DrawFrontEdge() {

@@ -9,8 +9,10 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTabBar>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -262,4 +264,50 @@ TEST_F(AfterLoadTest, ModifiedLamp) {
   MakeFree();
   EXPECT_EQ(form->AHMLed1->toolTip(), QStringLiteral("Profildaten unverändert"));
   EXPECT_EQ(form->AHMLed1->property("LedState").toInt(), 0);
+}
+
+TEST_F(AfterLoadTest, ATimeOnlyRecordingAfterADistanceOneLeavesNoNumberOfTheFirst) {
+  FillRecording(100, 0.25);
+  form->AfterProfileLoaded(QStringLiteral("lang.kvq"), false, true);
+  ASSERT_EQ(Label("Label8"), QStringLiteral("198 m"));
+
+  MakeFree();
+  for (const char* name : {"Label7", "Label8", "Label9", "Label10", "Label12", "Label14",
+                           "Label16", "Label18", "Label20"})
+    EXPECT_EQ(Label(name), QString()) << name << " after clearing";
+
+  FillRecording(9, 0.0);  // no distance: the chart runs over time
+  RecordingInfo->Ascent = 16;
+  form->AfterProfileLoaded(QStringLiteral("zeit.hrm"), false, true);
+  ASSERT_TRUE(Options.TimeAxis);
+  for (const char* name : {"Label7", "Label9", "Label10", "Label12", "Label14", "Label16",
+                           "Label18", "Label20"}) {
+    EXPECT_FALSE(Label(name).contains(QStringLiteral("24,75"))) << name;
+    EXPECT_FALSE(Label(name).contains(QStringLiteral("198"))) << name;
+    EXPECT_FALSE(Label(name).contains(QStringLiteral("26,13"))) << name;
+  }
+  EXPECT_NE(Label("Label8"), QStringLiteral("198 m"));
+}
+
+TEST_F(AfterLoadTest, AutomaticChartSizeNeverGoesBelowTheDefaultLayout) {
+  Options.AutoProfileSize = true;
+  FillRecording(100, 0.25);
+  form->ProfilScroll->setFrameShape(QFrame::NoFrame);
+  for (const QSize area : {QSize(500, 300), QSize(1200, 700), QSize(1200, 400)}) {
+    SCOPED_TRACE(area.width());
+    form->ProfilScroll->resize(area);
+    form->AfterProfileLoaded(QStringLiteral("auto.kvq"), false, true);
+    int width = 0, height = 0;
+    ASSERT_TRUE(form->ProfileAreaSize(width, height));
+    EXPECT_EQ(QSize(Options.ChartWidth, Options.ChartHeight),
+              QSize(std::max(800, width), std::max(550, height)));
+    if (area.width() < 800) EXPECT_EQ(Options.ChartWidth, 800);
+  }
+}
+
+TEST_F(AfterLoadTest, OpeningAProfileKeepsTheProfileTab) {
+  FillRecording(10, 0.25);
+  MainWindow().SelectFirstYearChartPage();
+  EXPECT_EQ(form->TabSet1->currentIndex(), 0);
+  EXPECT_EQ(form->YearChartPage, 0);
 }

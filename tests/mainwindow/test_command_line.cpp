@@ -2,6 +2,7 @@
 // argument at the first activation, and the start without arguments.
 
 #include "mainwindow/command_line.h"
+#include "mainwindow/program_start.h"
 
 #include "model/file_utils.h"
 #include "model/options.h"
@@ -213,8 +214,22 @@ TEST_F(CommandLineTest, StartWithoutArguments) {
     EXPECT_TRUE(target.calls.isEmpty()) << c.what;
     ASSERT_EQ(dialogs_.questions.size(), c.questions) << c.what;
     if (c.questions > 0) {
-      EXPECT_TRUE(dialogs_.questions.first().text.startsWith(QStringLiteral("Hallo ")));
+      // The advisor's yes/no question, greeting the user by name.
+      EXPECT_TRUE(dialogs_.questions.first().text.startsWith(QStringLiteral("Hallo ") + LoginUserName()));
+      EXPECT_EQ(dialogs_.questions.first().kind, DialogKind::Question);
     }
+  }
+
+  // "Nein" keeps the greeting from coming back; "Ja" shows it again next time.
+  for (const DialogAnswer answer : {DialogAnswer::Yes, DialogAnswer::No}) {
+    Options.HintFlags = 0;
+    Options.MultiUser = false;
+    dialogs_.answers.enqueue(answer);
+    RecordingHost host;
+    FirstActivationGate gate;
+    RecordingTarget target;
+    gate.Run({}, target, host);
+    EXPECT_EQ((Options.HintFlags & 0x20) != 0, answer == DialogAnswer::No);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow/command_table.h"
 #include "mainwindow/form_trailvex.h"
+#include "mainwindow/toolbar_shrinker.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording_model.h"
@@ -8,7 +9,12 @@
 #include "support/options_guard.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QValidator>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -89,9 +95,20 @@ TEST_F(FormTrailvexTest, NoShortcutIsGivenTwice) {
                                        << owners.value(key).toStdString();
     owners.insert(key, row.Name);
   }
-  // "I" belongs to the first item that carries it.
-  EXPECT_EQ(form->Command(QStringLiteral("Snapshotmarker2"))->shortcut(), QKeySequence(Qt::Key_I));
-  EXPECT_TRUE(form->Command(QStringLiteral("Snapshotmarker1"))->shortcut().isEmpty());
+  // "I" belongs to the visible item that carries it, never to its hidden twin
+  // (whose key would never fire).
+  EXPECT_FALSE(form->Command(QStringLiteral("Snapshotmarker2"))->isVisible());
+  EXPECT_EQ(form->Command(QStringLiteral("Snapshotmarker1"))->shortcut(), QKeySequence(Qt::Key_I));
+  EXPECT_TRUE(form->Command(QStringLiteral("Snapshotmarker2"))->shortcut().isEmpty());
+  // A key only hidden items carry still goes to the first of them.
+  for (const CommandRow& row : CommandTable()) {
+    if (row.Key.isEmpty()) continue;
+    const QKeySequence key = CommandKeySequence(row.Key);
+    EXPECT_TRUE(owners.contains(key)) << row.Name.toStdString() << " " << row.Key.toStdString();
+    if (row.Visible) {
+      EXPECT_TRUE(FindCommandRow(owners.value(key))->Visible) << row.Name.toStdString();
+    }
+  }
   EXPECT_EQ(form->Command(QStringLiteral("Neu1"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
   EXPECT_EQ(form->Command(QStringLiteral("Toolbar1"))->shortcut(), QKeySequence(Qt::Key_Plus));
 }
@@ -166,7 +183,9 @@ TEST_F(FormTrailvexTest, CopyrightSitsUnderTheHelpMenu) {
   ASSERT_NE(copyright, nullptr);
   EXPECT_TRUE(help->actions().contains(copyright));
   EXPECT_EQ(copyright->text(), QStringLiteral("&Copyright"));
-  copyright->trigger();
+  // It opens the about box, which does not exist yet: disabled until then.
+  EXPECT_FALSE(copyright->isEnabled());
+  form->CopyrightClick();
   EXPECT_EQ(sounds.waves, QList<int>{15});
 }
 
@@ -251,4 +270,128 @@ TEST_F(FormTrailvexTest, ProgressAndStatusServices) {
 
   EXPECT_EQ(MainWindow().SetStatusText(QStringLiteral("eins")), QString());
   EXPECT_EQ(MainWindow().SetStatusText(QStringLiteral("zwei")), QStringLiteral("eins"));
+}
+
+TEST_F(FormTrailvexTest, MenusAreGroupedBySeparatorsThatFollowTheirItems) {
+  QMenu* file = form->Command(QStringLiteral("Datei1"))->menu();
+  ASSERT_NE(file, nullptr);
+  const QList<QAction*> items = file->actions();
+  for (const char* name : {"HRMImport1", "Exportieren1", "History1", "Beenden1"}) {
+    const int at = int(items.indexOf(form->Command(QString::fromLatin1(name))));
+    ASSERT_GT(at, 0) << name;
+    EXPECT_TRUE(items[at - 1]->isSeparator()) << name;
+  }
+  EXPECT_FALSE(items.first()->isSeparator());
+  // A hidden item hides its separator with it, and shows it again with it.
+  QAction* convert = form->Command(QStringLiteral("mnu_KVQDatenkonvertieren1"));
+  auto* separator = form->findChild<QAction*>(QStringLiteral("mnu_KVQDatenkonvertieren1Separator"));
+  ASSERT_NE(separator, nullptr);
+  EXPECT_FALSE(convert->isVisible());
+  EXPECT_FALSE(separator->isVisible());
+  convert->setVisible(true);
+  EXPECT_TRUE(separator->isVisible());
+}
+
+TEST_F(FormTrailvexTest, EveryBarHasARowOfItsOwnAndNoButtonHides) {
+  form->resize(1280, 900);
+  form->show();
+  QApplication::processEvents();
+  const QToolBar* bars[] = {form->ToolPanel, form->SpeedBar1, form->Toolbar};
+  for (const QToolBar* bar : bars) {
+    EXPECT_EQ(bar->orientation(), Qt::Horizontal) << bar->objectName().toStdString();
+    EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    for (QAction* action : bar->actions()) {
+      if (!action->isVisible()) continue;
+      QWidget* button = bar->widgetForAction(action);
+      ASSERT_NE(button, nullptr) << action->objectName().toStdString();
+      EXPECT_TRUE(button->isVisible()) << action->objectName().toStdString() << " hides in "
+                                       << bar->objectName().toStdString();
+    }
+  }
+  // One above the other.
+  EXPECT_LT(form->ToolPanel->geometry().bottom(), form->SpeedBar1->geometry().top() + 1);
+  EXPECT_LT(form->SpeedBar1->geometry().bottom(), form->Toolbar->geometry().top() + 1);
+}
+
+TEST_F(FormTrailvexTest, TheFloatingToolbarRollsUpAwayFromTheMouse) {
+  form->show();
+  form->CheckCommand(QStringLiteral("Toolbar1"), true);
+  form->Toolbar1Click();
+  EXPECT_TRUE(form->Toolbar->isWindow());  // undocked to roll up
+  form->Toolbar->resize(200, 60);
+  ToolbarShrinker& shrinker = form->Shrinker();
+  ASSERT_TRUE(shrinker.Enabled());
+
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(form->Toolbar, &leave);
+  // Two pixels a step at the slow speed.
+  EXPECT_TRUE(shrinker.Step());
+  EXPECT_EQ(form->Toolbar->height(), 58);
+  for (int step = 0; step < 100 && shrinker.Step(); ++step) {
+  }
+  EXPECT_TRUE(shrinker.RolledUp());
+  EXPECT_EQ(form->Toolbar->height(), ToolbarShrinker::RolledUpHeight);
+
+  // The fast speed takes ten pixels a step on the way back.
+  form->Command(QStringLiteral("ToolbarSpeed1"))->trigger();
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(form->Toolbar, &enter);
+  EXPECT_TRUE(shrinker.Step());
+  EXPECT_EQ(form->Toolbar->height(), ToolbarShrinker::RolledUpHeight + 10);
+  for (int step = 0; step < 100 && shrinker.Step(); ++step) {
+  }
+  EXPECT_EQ(form->Toolbar->height(), 60);
+
+  // Switched off, it stays as it is when the mouse leaves.
+  form->CheckCommand(QStringLiteral("Toolbar1"), false);
+  form->Toolbar1Click();
+  QApplication::sendEvent(form->Toolbar, &leave);
+  EXPECT_FALSE(shrinker.Step());
+  EXPECT_EQ(form->Toolbar->height(), 60);
+}
+
+TEST_F(FormTrailvexTest, StretchFactorBoxSetsTheAltitudeScale) {
+  Options.RecordingLoaded = true;
+  QLineEdit* box = form->Edit1;
+  // Only digits reach the box.
+  int position = 0;
+  QString typed = QStringLiteral("1a");
+  EXPECT_EQ(box->validator()->validate(typed, position), QValidator::Invalid);
+
+  const struct {
+    const char* text;
+    double scale;  // -1: unchanged
+    const char* shown;
+  } cases[] = {{"250", 2.0, "200"}, {"0", 0.01, "1"}, {"45", 0.45, "45"}, {"1234", -1, "1234"},
+               {"", -1, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Options.AltitudeScale = 0.33;
+    box->setText(QLatin1String(c.text));
+    form->Edit1Enter();
+    EXPECT_DOUBLE_EQ(Options.AltitudeScale, c.scale < 0 ? 0.33 : c.scale);
+    EXPECT_EQ(box->text(), QLatin1String(c.shown));
+  }
+  // Without a recording Enter does nothing.
+  Options.RecordingLoaded = false;
+  box->setText(QStringLiteral("80"));
+  form->Edit1Enter();
+  EXPECT_DOUBLE_EQ(Options.AltitudeScale, 0.33);
+
+  // A double click returns to the saved scale, with the view-change sound.
+  Options.AltitudeScaleSaved = 0.2;
+  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(3, 3), QPointF(3, 3),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &doubleClick);
+  EXPECT_DOUBLE_EQ(Options.AltitudeScale, 0.2);
+  EXPECT_EQ(box->text(), QStringLiteral("20"));
+  EXPECT_TRUE(sounds.waves.contains(18));
+
+  // The presets of the right-click menu.
+  form->Command(QStringLiteral("N1501"))->trigger();
+  EXPECT_DOUBLE_EQ(Options.AltitudeScale, 1.5);
+  EXPECT_EQ(box->text(), QStringLiteral("150"));
+  form->Command(QStringLiteral("N51"))->trigger();
+  EXPECT_DOUBLE_EQ(Options.AltitudeScale, 0.05);
+  EXPECT_EQ(box->text(), QStringLiteral("5"));
 }

@@ -1,6 +1,7 @@
 // The import dispatcher: kind detection, the readers' routes, the hand-over
 // to the profile loader and back, and the failure reports.
 
+#include "mainwindow/form_trailvex.h"
 #include "mainwindow/import_dispatcher.h"
 
 #include "model/make_free.h"
@@ -227,18 +228,20 @@ TEST_F(ImportDispatcherTest, ProfileWithWrongContentComesBackOnceAndEndsAsUnknow
   // The loader reports 2101 and hands the file back with noProfileLoad; the
   // second pass must not hand it over again.
   RecordingImportHost host;
-  ImportingWindowServices services(window_, host);
-  SetMainWindowServices(&services);
+  ImportDispatcher dispatcher(host);
+  window_.importHandler = [&dispatcher](bool a, bool b, bool c, bool d, bool e, const QString& f) {
+    return dispatcher.Import(a, b, c, d, e, f);
+  };
   const QString file = Write(QStringLiteral("broken.kvq"), "no profile here\r\n1\t2\r\n");
   Options.ProfilePath = file;
   const bool result = MainWindow().Import(true, true, false, false, true, QString());
-  SetMainWindowServices(&window_);
+  window_.importHandler = nullptr;
 
   EXPECT_FALSE(result);
   EXPECT_EQ(Messages(), (QStringList{kWrongProfile, kUnknown}));
   EXPECT_EQ(host.calls.count(QStringLiteral("ChangeAbfrage")), 2);
   EXPECT_TRUE(window_.imports.isEmpty());  // the dispatcher answered, not the fake
-  EXPECT_EQ(services.LastKind(), ImportKind::ProfileFile);
+  EXPECT_EQ(dispatcher.LastKind(), ImportKind::ProfileFile);
   EXPECT_FALSE(Options.RecordingLoaded);
   EXPECT_TRUE(window_.waves.contains(10));
 }
@@ -419,22 +422,22 @@ TEST_F(ImportDispatcherTest, ColumnTextLayoutsAreRouted) {
                                QStringLiteral("11:Höhe")}));
 }
 
-TEST_F(ImportDispatcherTest, ProgramServicesForwardEverythingButImport) {
+TEST_F(ImportDispatcherTest, TheMainWindowAnswersImportWithItsDispatcher) {
   SKIP_WITHOUT_CORPUS();
   RecordingImportHost host;
-  ImportingWindowServices services(window_, host);
-  services.SetPanelText(3, QStringLiteral("Punkte: 3"));
-  services.EnableCommand(QStringLiteral("Karte1"), true);
-  services.IniGraph();
-  EXPECT_EQ(window_.panels.value(3), QStringLiteral("Punkte: 3"));
-  EXPECT_EQ(services.PanelText(3), QStringLiteral("Punkte: 3"));
-  EXPECT_TRUE(window_.isEnabled(QStringLiteral("Karte1")));
-  EXPECT_TRUE(window_.calls.contains(QStringLiteral("IniGraph")));
-
-  Options.ProfilePath = kCorpusHrm;
-  EXPECT_TRUE(services.Import(true, true, false, false, true, QString()));
+  ImportDispatcher dispatcher(host);
+  {
+    TFormTrailvex form;  // registers itself as the main-window services
+    ASSERT_EQ(&MainWindow(), static_cast<MainWindowServices*>(&form));
+    Options.ProfilePath = kCorpusHrm;
+    EXPECT_FALSE(MainWindow().Import(true, true, false, false, true, QString()));  // no dispatcher yet
+    form.SetImportDispatcher(&dispatcher);
+    EXPECT_TRUE(MainWindow().Import(true, true, false, false, true, QString()));
+    EXPECT_EQ(host.afterLoad.size(), 1);
+    EXPECT_EQ(dispatcher.LastKind(), ImportKind::PolarHrm);
+  }
+  SetMainWindowServices(&window_);
   EXPECT_TRUE(window_.imports.isEmpty());
-  EXPECT_EQ(host.afterLoad.size(), 1);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "mainwindow/program_session.h"
 
 #include "mainwindow/form_trailvex.h"
+#include "mainwindow/program_start.h"
 #include "mainwindow/registry_store.h"
+#include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "support/corpus.h"
@@ -12,6 +14,10 @@
 #include "support/options_guard.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabBar>
+#include <QToolBar>
 #include <QLabel>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -108,6 +114,90 @@ TEST_F(ProgramSessionTest, TheExitSetIsReadBackByTheNextRun) {
   EXPECT_EQ(threeD->isChecked(), checkedAtExit);
   EXPECT_EQ(second.Form().geometry().size(), QSize(900, 640));
   second.Finish();
+}
+
+TEST_F(ProgramSessionTest, BarsAndTabsKeepTheirStateOverTwoRuns) {
+  {
+    ProgramSession first({}, false);
+    ASSERT_TRUE(first.Start());
+    first.Activate();
+    TFormTrailvex& form = first.Form();
+    // All shown and checked on a fresh start.
+    EXPECT_FALSE(form.SpeedBar1->isHidden());
+    EXPECT_FALSE(form.SpeedBar3->isHidden());
+    EXPECT_FALSE(form.TabSet1->isHidden());
+    EXPECT_TRUE(form.IsCommandChecked(QStringLiteral("ZweiteSymbolliste1")));
+    form.Command(QStringLiteral("ZweiteSymbolliste1"))->trigger();
+    form.Command(QStringLiteral("DritteSymbolleiste1"))->trigger();
+    form.Command(QStringLiteral("Tableiste1"))->trigger();
+    first.Finish();
+  }
+  {
+    // What the exit stored is what was taken from the window.
+    MemoryRegistryStore store(data_);
+    ASSERT_TRUE(store.OpenKey(QString(kMainSettingsKey), false));
+    EXPECT_EQ(store.ReadString(QStringLiteral("Ablage")), QStringLiteral("0"));
+    EXPECT_EQ(store.ReadString(QStringLiteral("WL")), QStringLiteral("0"));
+    int tabs = -1;
+    ASSERT_TRUE(store.ReadInteger(QStringLiteral("TAB"), tabs));
+    EXPECT_EQ(tabs, 0);
+  }
+  ProgramSession second({}, false);
+  ASSERT_TRUE(second.Start());
+  second.Activate();
+  TFormTrailvex& form = second.Form();
+  EXPECT_TRUE(form.SpeedBar1->isHidden());
+  EXPECT_TRUE(form.SpeedBar3->isHidden());
+  EXPECT_TRUE(form.TabSet1->isHidden());
+  EXPECT_FALSE(form.IsCommandChecked(QStringLiteral("ZweiteSymbolliste1")));
+  EXPECT_FALSE(form.IsCommandChecked(QStringLiteral("DritteSymbolleiste1")));
+  EXPECT_FALSE(form.IsCommandChecked(QStringLiteral("Tableiste1")));
+  // Shown again, they are stored shown.
+  form.Command(QStringLiteral("ZweiteSymbolliste1"))->trigger();
+  EXPECT_FALSE(form.SpeedBar1->isHidden());
+  EXPECT_TRUE(form.IsCommandChecked(QStringLiteral("ZweiteSymbolliste1")));
+  second.Finish();
+  MemoryRegistryStore store(data_);
+  ASSERT_TRUE(store.OpenKey(QString(kMainSettingsKey), false));
+  EXPECT_EQ(store.ReadString(QStringLiteral("Ablage")), QStringLiteral("1"));
+}
+
+TEST_F(ProgramSessionTest, SaveAsDefaultWritesTheFullSettings) {
+  ProgramSession session({}, false);
+  ASSERT_TRUE(session.Start());
+  session.Activate();
+  QAction* save = session.Form().Command(QStringLiteral("alsStandardsichern1"));
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->shortcut(), QKeySequence(Qt::Key_F2));
+  ASSERT_TRUE(save->isEnabled());
+  Options.XScale = 37;
+  save->trigger();
+  MemoryRegistryStore store(data_);
+  ASSERT_TRUE(store.OpenKey(QString(kMainSettingsKey), false));
+  // Values only the full set writes, as they are now.
+  EXPECT_TRUE(store.ValueExists(QStringLiteral("XSkala")));
+  EXPECT_TRUE(store.ValueExists(QStringLiteral("JVQData")));
+  EXPECT_TRUE(store.ReadString(QStringLiteral("XSkala")).startsWith(QStringLiteral("37")));
+  session.Finish();
+}
+
+TEST_F(ProgramSessionTest, TheFirstStartFillsTheScreensAvailableArea) {
+  ProgramSession session({}, false);
+  ASSERT_TRUE(session.Start());
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(session.Form().geometry().size(), screen->availableGeometry().size());
+  // The window answers every service itself.
+  EXPECT_EQ(&MainWindow(), static_cast<MainWindowServices*>(&session.Form()));
+  session.Finish();
+}
+
+TEST(ProgramApplication, TitlesGetNothingAppendedAndQtSpeaksGerman) {
+  EXPECT_TRUE(ConfigureApplication());
+  EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Trailvex"));
+  // Without a display name of its own the toolkit appends nothing to a title.
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Öffnen"));
 }
 
 }  // namespace

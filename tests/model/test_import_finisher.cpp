@@ -145,12 +145,7 @@ TEST_F(ImportFinisherTest, CopiesTheChannelsAndStartsTheDistanceAtZero) {
 }
 
 TEST_F(ImportFinisherTest, ElapsedSecondsCountADayAtMidnight) {
-  struct Case {
-    const char* name;
-    std::vector<const char*> times;
-    std::vector<int> seconds;
-  };
-  const Case cases[] = {
+  std::vector<ClockCase> cases = {
       {"half minutes over midnight",
        {"23:59:00", "23:59:30", "00:00:00", "00:00:30"},
        {0, 30, 60, 90}},
@@ -158,15 +153,8 @@ TEST_F(ImportFinisherTest, ElapsedSecondsCountADayAtMidnight) {
       {"small step back adds no day", {"10:00:00", "10:00:10", "10:00:05"}, {0, 10, 5}},
       {"unreadable time keeps the clock before", {"10:00:00", "", "10:00:20"}, {0, 0, 20}},
   };
-  for (const Case& c : cases) {
-    std::vector<ImportSample> samples;
-    for (const char* t : c.times) samples.push_back({0.0, 100, t});
-    Fill(samples);
-    TransferImportBuffer(true);
-    ASSERT_EQ(LastSample, int(c.seconds.size()) - 1) << c.name;
-    for (int i = 0; i <= LastSample; ++i) EXPECT_EQ(Recording->Seconds[i], c.seconds[i]) << c.name << " " << i;
-  }
-  for (const ClockCase& c : ClockCases()) {
+  cases.insert(cases.end(), ClockCases().begin(), ClockCases().end());
+  for (const ClockCase& c : cases) {
     std::vector<ImportSample> samples;
     for (const char* t : c.times) samples.push_back({0.0, 100, t});
     Fill(samples);

@@ -171,6 +171,24 @@ TEST_F(ZipArchiveTest, AFailedMemberNeverCostsTheFileOfAnEarlierOneOfTheSameName
   EXPECT_EQ(ReadAll(other + "/b.txt"), "second");
 }
 
+TEST_F(ZipArchiveTest, AMemberNameWithANulIsSkipped) {
+  // A kept fuzzing input: a member name with a NUL inside, which the file
+  // system would cut short.
+  const QString kept = QStringLiteral(TRAILVEX_REGRESSION_DIR "/zip-member-name-with-nul.zip");
+  ASSERT_TRUE(QFileInfo::exists(kept));
+  QStringList extracted;
+  QString error;
+  ExtractZipSafely(kept, target_, &extracted, &error);
+  for (const QString& path : extracted) {
+    EXPECT_FALSE(path.contains(QChar(0)));
+    EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+  }
+  // Everything on disk is listed.
+  const QStringList onDisk = QDir(target_).entryList(QDir::Files | QDir::Hidden);
+  for (const QString& name : onDisk) EXPECT_TRUE(extracted.contains(target_ + "/" + name)) << name.toStdString();
+  EXPECT_FALSE(IsSafeZipEntryName(QStringLiteral("a.") + QChar(0) + QStringLiteral("x")));
+}
+
 TEST_F(ZipArchiveTest, UnreadableArchiveFails) {
   ASSERT_TRUE(WriteFile(archive_, "this is no archive"));
   QString error;

@@ -136,18 +136,58 @@ TEST_F(AreaFillTest, HatchStylesPaintOnlyTheirPattern) {
   EXPECT_EQ(image.pixel(60, 11), Rgb(Qt::white));   // a pattern row, but outside
 }
 
-TEST_F(AreaFillTest, EndOfTourSeedFillsTheRegionLeftOfIt) {
-  // The profile touches the baseline at x 70: two regions under it.
-  const QVector<QPoint> twoHills{QPoint(50, 30), QPoint(70, 50), QPoint(90, 30)};
-  QImage right = Outline(twoHills);
-  Fill(right);
-  EXPECT_EQ(right.pixel(85, 45), Rgb(kFill));
-  EXPECT_EQ(right.pixel(55, 45), Rgb(Qt::white));
+TEST_F(AreaFillTest, EveryHumpBetweenFloorTouchesIsFilled) {
+  // Where the profile touches the baseline the area under it falls apart;
+  // each part gets the fill, whatever EndX says.
+  struct Case {
+    const char* name;
+    QVector<QPoint> profile;
+    int endX;
+    QVector<QPoint> inside;
+    QVector<QPoint> outside;
+  } cases[] = {
+      {"one touch", {QPoint(50, 30), QPoint(70, 50), QPoint(90, 30)}, 0,
+       {QPoint(55, 45), QPoint(85, 45), QPoint(60, 42)}, {QPoint(70, 40), QPoint(60, 38)}},
+      {"one touch, tour end left of it", {QPoint(50, 30), QPoint(70, 50), QPoint(90, 30)}, 65,
+       {QPoint(55, 45), QPoint(85, 45)}, {QPoint(70, 40)}},
+      {"three touches, flat stretch on the floor",
+       {QPoint(50, 40), QPoint(58, 50), QPoint(62, 30), QPoint(66, 50), QPoint(70, 50),
+        QPoint(74, 20), QPoint(78, 50), QPoint(84, 25), QPoint(90, 25)},
+       0, {QPoint(52, 48), QPoint(62, 45), QPoint(74, 40), QPoint(84, 45), QPoint(89, 30)},
+       {QPoint(68, 45), QPoint(68, 49), QPoint(58, 45), QPoint(78, 40)}},
+      {"touching the seed row only", {QPoint(50, 30), QPoint(70, 49), QPoint(90, 30)}, 0,
+       {QPoint(55, 45), QPoint(85, 45)}, {QPoint(70, 45)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage image = Outline(c.profile);
+    Fill(image, c.endX);
+    for (const QPoint& p : c.inside) EXPECT_EQ(image.pixel(p), Rgb(kFill)) << p.x() << "," << p.y();
+    for (const QPoint& p : c.outside)
+      EXPECT_EQ(image.pixel(p), Rgb(Qt::white)) << p.x() << "," << p.y();
+    EXPECT_EQ(image.pixel(20, 55), Rgb(Qt::white));
+    EXPECT_EQ(image.pixel(95, 45), Rgb(Qt::white));
+  }
+}
 
-  QImage left = Outline(twoHills);
-  Fill(left, 65);  // seeds at (64, 49)
-  EXPECT_EQ(left.pixel(55, 45), Rgb(kFill));
-  EXPECT_EQ(left.pixel(85, 45), Rgb(Qt::white));
+TEST_F(AreaFillTest, KeyColourAndHatchReachEveryHump) {
+  const QVector<QPoint> twoHills{QPoint(50, 30), QPoint(70, 50), QPoint(90, 30)};
+  // Picture kept, no fill: around and under the profile, every hump.
+  BackgroundBitmapMade = true;
+  Options.FillStyle = 1;
+  QImage kept = Outline(twoHills);
+  Fill(kept);
+  EXPECT_EQ(CountColour(kept, Qt::white), 0);
+
+  // A hatch paints its pattern in both humps (row 43 is a pattern row).
+  BackgroundBitmapMade = false;
+  Options.FillStyle = 2;
+  QImage hatched = Outline(twoHills);
+  Fill(hatched);
+  for (int x : {55, 85}) {
+    EXPECT_EQ(hatched.pixel(x, 43), Rgb(kFill)) << x;
+    EXPECT_EQ(hatched.pixel(x, 44), Rgb(Qt::white)) << x;
+  }
 }
 
 TEST_F(AreaFillTest, SeedOnOrAboveTheOutlineMovesLeft) {
@@ -169,9 +209,12 @@ TEST_F(AreaFillTest, SeedOnOrAboveTheOutlineMovesLeft) {
     SCOPED_TRACE(c.name);
     QImage image = Outline(c.profile);
     EXPECT_FALSE(SeedUnderOutline(image, 88, kBaseY - 1));
-    const int seed = GuardedFillSeedX(image, 88, kBaseY - 1);
-    EXPECT_GT(seed, 50);
-    EXPECT_LT(seed, 88);
+    // One part under the profile, seeded left of the old seed.
+    const QVector<QPoint> seeds = SeedsUnderOutline(image, 51, 89, kBaseY - 1);
+    ASSERT_EQ(seeds.size(), 1);
+    EXPECT_GT(seeds[0].x(), 50);
+    EXPECT_LT(seeds[0].x(), 88);
+    EXPECT_TRUE(SeedUnderOutline(image, seeds[0].x(), seeds[0].y()));
     Fill(image);
     EXPECT_EQ(image.pixel(c.inside), Rgb(kFill));
     // The background around the profile is not flooded.
@@ -183,7 +226,7 @@ TEST_F(AreaFillTest, SeedOnOrAboveTheOutlineMovesLeft) {
 
 TEST_F(AreaFillTest, FlatTourOnTheFloorIsNotFilled) {
   QImage image = Outline({QPoint(50, 50), QPoint(90, 50)});
-  EXPECT_EQ(GuardedFillSeedX(image, 88, kBaseY - 1), -1);
+  EXPECT_TRUE(SeedsUnderOutline(image, 51, 89, kBaseY - 1).isEmpty());
   Fill(image);
   EXPECT_EQ(CountColour(image, kFill), 0);
 
@@ -203,8 +246,75 @@ TEST_F(AreaFillTest, SeedTests) {
   EXPECT_FALSE(SeedUnderOutline(image, 30, 49));   // nothing above
   EXPECT_FALSE(SeedUnderOutline(image, -1, 49));
   EXPECT_FALSE(SeedUnderOutline(image, 88, kHeight));
-  EXPECT_EQ(GuardedFillSeedX(image, 88, 49), 88);
-  EXPECT_EQ(GuardedFillSeedX(image, 500, 49), 89);  // clipped to the picture
+
+  // The hill comes nearest to the seed row at its right end (y 30 at x 90).
+  struct Case {
+    const char* name;
+    int left, right, y;
+    int seeds;
+  } cases[] = {
+      {"the plot", 51, 89, 49, 1},
+      {"from the left edge on", 0, 89, 49, 1},   // x 0..49 has nothing above
+      {"clipped to the picture", 60, 500, 49, 1},
+      {"the baseline row", 51, 89, 50, 0},
+      {"outside the picture", 51, 89, kHeight, 0},
+      {"an empty range", 80, 70, 49, 0},
+  };
+  for (const Case& c : cases) {
+    const QVector<QPoint> seeds = SeedsUnderOutline(image, c.left, c.right, c.y);
+    ASSERT_EQ(seeds.size(), c.seeds) << c.name;
+    for (const QPoint& seed : seeds) {
+      EXPECT_EQ(seed.y(), c.y) << c.name;
+      EXPECT_GE(seed.x(), 85) << c.name;
+      EXPECT_LE(seed.x(), 89) << c.name;
+      EXPECT_TRUE(SeedUnderOutline(image, seed.x(), seed.y())) << c.name;
+    }
+  }
+
+  // Two humps: one seed each; the floor between them cuts the row.
+  const QImage twoHills = Outline({QPoint(50, 30), QPoint(70, 50), QPoint(90, 30)});
+  const QVector<QPoint> seeds = SeedsUnderOutline(twoHills, 51, 89, 49);
+  ASSERT_EQ(seeds.size(), 2);
+  EXPECT_LT(seeds[0].x(), 70);
+  EXPECT_GT(seeds[1].x(), 70);
+}
+
+TEST_F(AreaFillTest, AroundTheProfileEveryPieceCutOffByTheTopEdge) {
+  // Over the top edge between x 60 and 70: the area above the profile falls
+  // into a part left of the peak (cut off from the corner by the left axis
+  // running over the top too) and the part right of it.
+  QImage image = NewChartImage(kWidth, kHeight);
+  image.fill(kUnderlay);
+  {
+    GdiCanvas canvas(image);
+    canvas.SetPenColor(OutlineTeal());
+    canvas.MoveTo(50, kBaseY);
+    canvas.LineTo(90, kBaseY);
+    canvas.MoveTo(50, kBaseY);
+    canvas.LineTo(50, -5);
+    canvas.MoveTo(50, 30);
+    canvas.LineTo(60, -10);
+    canvas.LineTo(70, -10);
+    canvas.LineTo(90, 30);
+    canvas.LineTo(90, kBaseY);
+  }
+  const QVector<QPoint> seeds = SeedsAroundOutline(image, QPoint(1, kHeight - 1), kBaseY);
+  // The corner, the margin left of the axis, the piece left of the peak and
+  // the one right of it; none under the peak.
+  ASSERT_EQ(seeds.size(), 4);
+  EXPECT_EQ(seeds[0], QPoint(1, kHeight - 1));
+  EXPECT_EQ(seeds[1], QPoint(0, 0));
+  EXPECT_LT(seeds[2].x(), 60);
+  EXPECT_GT(seeds[3].x(), 70);
+
+  Options.GradientFill = true;
+  context_.View.BackgroundPicture = true;
+  Fill(image);
+  EXPECT_EQ(image.pixel(52, 5), KeyColorRgb);    // left of the peak
+  EXPECT_EQ(image.pixel(85, 5), KeyColorRgb);    // right of it
+  EXPECT_EQ(image.pixel(20, 55), KeyColorRgb);
+  EXPECT_EQ(image.pixel(65, 2), Rgb(kUnderlay));   // under the peak the gradient stays
+  EXPECT_EQ(image.pixel(65, 45), Rgb(kUnderlay));
 }
 
 class FaceOutlineTest : public AreaFillTest {
@@ -274,6 +384,33 @@ TEST_F(FaceOutlineTest, AProfileTouchingTheTopEdgeMasksBothSides) {
   EXPECT_EQ(face.pixel(55, 3), KeyColorRgb);
   EXPECT_EQ(face.pixel(80, 5), KeyColorRgb);   // right of the peak: cut off from the corner
   EXPECT_EQ(face.pixel(63, 40), Rgb(kTexture));
+}
+
+TEST_F(FaceOutlineTest, TextureStaysUnderEveryPartOfTheProfile) {
+  struct Case {
+    const char* name;
+    QVector<QPoint> samples;
+    QVector<QPoint> texture;
+    QVector<QPoint> masked;
+  } cases[] = {
+      {"touching the floor between two climbs",
+       {QPoint(50, 30), QPoint(63, 50), QPoint(76, 20), QPoint(90, 25)},
+       {QPoint(53, 45), QPoint(76, 45), QPoint(88, 30)},
+       {QPoint(63, 40), QPoint(60, 5), QPoint(20, 55)}},
+      {"through the top edge",
+       {QPoint(50, 30), QPoint(60, -10), QPoint(70, -10), QPoint(90, 25)},
+       {QPoint(65, 2), QPoint(65, 45)},
+       {QPoint(52, 5), QPoint(85, 5), QPoint(95, 40)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Samples(c.samples);
+    QImage face = NewChartImage(kWidth, kHeight);
+    face.fill(kTexture);
+    PrepareFaceOutline(face, kBaseY, 0, kPlotWidth, WorkBuffer);
+    for (const QPoint& p : c.texture) EXPECT_EQ(face.pixel(p), Rgb(kTexture)) << p.x() << "," << p.y();
+    for (const QPoint& p : c.masked) EXPECT_EQ(face.pixel(p), KeyColorRgb) << p.x() << "," << p.y();
+  }
 }
 
 }  // namespace

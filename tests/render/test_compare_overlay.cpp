@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRect>
+
 #include <cmath>
 
 namespace {
@@ -177,6 +179,62 @@ TEST_F(CompareOverlayTest, CopiedStraightToTheMainPicture) {
   DrawChart();
   EXPECT_EQ(profil.pixel(600, 200) | 0xFF000000u, Rgb(kSilver));
   EXPECT_EQ(profil.pixel(300, 430) | 0xFF000000u, Rgb(kBlue));
+}
+
+TEST_F(CompareOverlayTest, CodedLabelDropLineStartsAtTheProfilePoint) {
+  // Sample 30 (3 km, 800 m) at x 260: the drop line runs from B - h - 22 =
+  // 500 - 78 - 22 = 400 down to the baseline at 480, as in the normal chart,
+  // wherever the pen stood after the sample before.
+  struct Case {
+    const char* name;
+    const char* comment;
+    bool heartRate;   // sample 29 moved onto sample 30: its curve ends in column 260
+    const char* text; // written label, nullptr for "$V" (not shown here)
+  } cases[] = {
+      {"vertical distance label", "$V$W", false, nullptr},
+      {"vertical altitude label after a curve in its column", "$V$A", true, nullptr},
+      {"horizontal distance label", "$H$W", false, "3,00 km"},
+  };
+  const int x = 260;
+  const int start = 400;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    context_.View.HeartRateCurve = c.heartRate;
+    Recording->Distance[29] = c.heartRate ? 3.0 : 2.9;
+    Recording->Comment[30].clear();
+    DrawChart();
+    const QImage plain = ChartBitmap.copy();
+    Recording->Comment[30] = QString::fromLatin1(c.comment);
+    DrawChart();
+
+    // Where the label's text may stand: around its reference point.
+    QRect textBox;
+    if (c.text) {
+      const TextLogEntry* label = log_.First(QString::fromLatin1(c.text));
+      ASSERT_NE(label, nullptr);
+      const int reach = label->Text.size() * label->PixelSize;
+      textBox = QRect(label->X - reach, label->Y, 2 * reach, 2 * label->PixelSize);
+      ASSERT_LT(textBox.bottom(), start + 5);
+    }
+    // Every changed pixel belongs to the drop line or the text.
+    int dropPixels = 0;
+    for (int y = 0; y < plain.height(); ++y)
+      for (int px = 0; px < plain.width(); ++px) {
+        if ((plain.pixel(px, y) | 0xFF000000u) == ChartPixel(px, y)) continue;
+        if (px == x && y >= start && y <= 480) {
+          ++dropPixels;
+          continue;
+        }
+        EXPECT_TRUE(textBox.contains(px, y)) << "stray pixel at " << px << "," << y;
+      }
+    EXPECT_GT(dropPixels, 60);
+    // The line is there below its start, except where the comparison's
+    // line (y 430) and its heart-rate curve (no values: the lowest row, 479)
+    // cross it later.
+    for (int y = start + 1; y < 479; ++y)
+      if (y != 430) EXPECT_EQ(ChartPixel(x, y), Rgb(kBlack)) << y;
+    EXPECT_EQ(ChartPixel(x, 430), Rgb(kBlue));
+  }
 }
 
 TEST_F(CompareOverlayTest, TimeLabelSteps) {

@@ -97,6 +97,41 @@ TEST(GdiCompatTest, FloodFillFromBorderOrOutsideDoesNothing) {
   EXPECT_EQ(At(image, 0, 5), kWhite);
 }
 
+TEST(GdiCompatTest, FloodFillFromSeveralSeedsFillsEachRegionOnce) {
+  // Three bands of a 10 x 11 picture split by teal rows 3 and 7.
+  QImage image = WhiteImage(10, 11);
+  for (int x = 0; x < 10; ++x) {
+    image.setPixel(x, 3, OutlineTealRgb);
+    image.setPixel(x, 7, OutlineTealRgb);
+  }
+  const QImage before = image;
+  // Seeds on the border or outside the picture are left out; with none
+  // usable nothing changes.
+  EXPECT_EQ(FloodFillBorder(image, {QPoint(2, 3), QPoint(-1, 0), QPoint(4, 11)}, OutlineTealRgb,
+                            Qt::red, BrushStyle::Solid),
+            0);
+  EXPECT_EQ(FloodFillBorder(image, QVector<QPoint>{}, OutlineTealRgb, Qt::red, BrushStyle::Solid),
+            0);
+  EXPECT_EQ(image, before);
+  // Top and bottom band, the top one seeded twice: 3 + 3 rows of 10, each
+  // pixel counted once; the middle band stays.
+  const int n = FloodFillBorder(image, {QPoint(1, 1), QPoint(8, 2), QPoint(5, 3), QPoint(4, 9)},
+                                OutlineTealRgb, Qt::red, BrushStyle::Solid);
+  EXPECT_EQ(n, 60);
+  EXPECT_EQ(CountColor(image, kRed), 60);
+  EXPECT_EQ(CountColor(image, kWhite, QRect(0, 4, 10, 3)), 30);
+  EXPECT_EQ(CountColor(image, OutlineTealRgb), 20);
+  // A hatch from several seeds paints the same pattern as from one.
+  for (BrushStyle style : {BrushStyle::Cross, BrushStyle::Clear}) {
+    QImage one = before;
+    FloodFillBorder(one, 1, 1, OutlineTealRgb, Qt::black, style);
+    QImage several = before;
+    FloodFillBorder(several, {QPoint(1, 1), QPoint(9, 0), QPoint(0, 2)}, OutlineTealRgb, Qt::black,
+                    style);
+    EXPECT_EQ(several, one) << int(style);
+  }
+}
+
 TEST(GdiCompatTest, FloodFillDoesNotLeakThroughAliasedDiagonal) {
   // A one-pixel diagonal only touches itself corner to corner; a fill that
   // also walked diagonally would cross it.

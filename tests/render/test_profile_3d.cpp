@@ -1,4 +1,5 @@
 #include "chart_test_fixture.h"
+#include "coastal_tours.h"
 #include "render/altitude_labels.h"
 #include "render/gdi_compat.h"
 #include "render/palette.h"
@@ -6,6 +7,10 @@
 #include "render/render_context.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -256,6 +261,27 @@ TEST_F(Profile3DTest, TourEndingAtTheFloorDoesNotFloodTheChart) {
   EXPECT_EQ(ChartPixel(400, 445), Rgb(kYellow));
   EXPECT_EQ(ChartPixel(100, 300), Rgb(kWhite));
   EXPECT_EQ(ChartPixel(700, 300), Rgb(kWhite));
+}
+
+TEST_F(Profile3DTest, FrontFaceUnderEveryHumpOfACoastalTour) {
+  // 0 m between the humps: the front face falls into one part per hump.
+  for (const CoastalCase& c : kCoastalCases) {
+    SCOPED_TRACE(c.name);
+    LoadCoastalTour(c);
+    DrawChart();
+    EXPECT_EQ(ChartFrame.Body, c.overTime ? ProfileBody::Time3D : ProfileBody::Distance3D);
+    // Sample i at x 50 + 7 i; the baseline at y 460.
+    for (int i : c.humpSamples) {
+      const int x = 50 + 7 * i;
+      const int top = 460 - ChartRound(Recording->Altitude[i] * 0.1);
+      EXPECT_EQ(ChartPixel(x, 456), Rgb(kYellow)) << "hump at sample " << i;
+      EXPECT_EQ(ChartPixel(x, top + 5), Rgb(kYellow)) << "hump at sample " << i;
+    }
+    // Over the floor stand the faces, never the front face's fill.
+    for (int i : c.floorSamples)
+      EXPECT_NE(ChartPixel(50 + 7 * i, 455), Rgb(kYellow)) << "floor at sample " << i;
+    EXPECT_EQ(ChartPixel(100, 300), Rgb(kWhite));
+  }
 }
 
 TEST_F(Profile3DTest, TexturedFrontFaceKeepsTheChartAboveTheProfile) {

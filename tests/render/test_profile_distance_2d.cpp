@@ -1,4 +1,5 @@
 #include "chart_test_fixture.h"
+#include "coastal_tours.h"
 #include "model/user_symbols.h"
 #include "render/gdi_compat.h"
 #include "render/palette.h"
@@ -6,6 +7,10 @@
 #include "render/render_context.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -260,6 +265,27 @@ TEST_F(ProfileDistance2DTest, TourEndingAtTheFloorDoesNotFloodTheChart) {
   DrawChart();
   EXPECT_EQ(ChartPixel(300, 200), Rgb(kWhite));
   EXPECT_EQ(ChartPixel(300, 446), Rgb(kWhite));  // over the line on the floor
+}
+
+TEST_F(ProfileDistance2DTest, EveryHumpOfACoastalTourIsFilled) {
+  for (const CoastalCase& c : kCoastalCases) {
+    SCOPED_TRACE(c.name);
+    LoadCoastalTour(c);
+    DrawChart();
+    ASSERT_EQ(ChooseProfileBody(false, context_), c.overTime ? ProfileBody::Time2D
+                                                             : ProfileBody::Distance2D);
+    // Sample i at x 50 + 7 i; the baseline at y 450. The probes keep clear
+    // of the profile line and of the grid lines every 10 rows.
+    for (int i : c.humpSamples) {
+      const int x = 50 + 7 * i;
+      const int top = 450 - ChartRound(Recording->Altitude[i] * 0.1);
+      EXPECT_EQ(ChartPixel(x, 446), Rgb(kRed)) << "hump at sample " << i;
+      EXPECT_EQ(ChartPixel(x, top + 5), Rgb(kRed)) << "hump at sample " << i;
+      EXPECT_EQ(ChartPixel(x, top - 7), Rgb(kWhite)) << "above the hump at sample " << i;
+    }
+    for (int i : c.floorSamples)
+      EXPECT_EQ(ChartPixel(50 + 7 * i, 440), Rgb(kWhite)) << "floor at sample " << i;
+  }
 }
 
 TEST_F(ProfileDistance2DTest, ViewStartingBetweenSamples) {

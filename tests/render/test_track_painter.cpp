@@ -722,13 +722,17 @@ TEST_F(TrackPainterTest, MapPictureIsWrittenOnEveryWindowSketch) {
   ASSERT_TRUE(again.load(path, "JPEG"));
   EXPECT_EQ(again.size(), QSize(455, 455));
 
-  // Pictures and thumbnails leave it alone.
+  // The ride animation's picture and the point editor's thumbnail leave it
+  // alone: the file keeps the last map of the map view.
   ASSERT_TRUE(QFile::remove(path));
-  auto thumbnail = MakeT1();
-  thumbnail->Mode = 2;
-  QImage small = Solid(214, 214, Qt::white);
-  thumbnail->DrawTrack(214, 214, &small, 2);
-  EXPECT_FALSE(QFile::exists(path));
+  for (uint8_t mode : {1, 2}) {
+    auto other = MakeT1();
+    other->Mode = mode;
+    QImage small = Solid(214, 214, Qt::white);
+    EXPECT_TRUE(other->DrawTrack(214, 214, &small, 2)) << int(mode);
+    EXPECT_FALSE(small.isNull()) << int(mode);
+    EXPECT_FALSE(QFile::exists(path)) << int(mode);
+  }
 }
 
 TEST_F(TrackPainterTest, MapPictureKeepsTheOldFileWhenTheNewOneCannotBeWritten) {

@@ -2,6 +2,7 @@
 // Main-window services for tests: records what model code asked of the main
 // window.
 
+#include <functional>
 #include "model/main_window_services.h"
 #include "model/sounds.h"
 
@@ -46,10 +47,15 @@ class FakeMainWindow : public MainWindowServices {
 
   bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
               bool interactive, const QString& sampleName) override {
+    if (importHandler)
+      return importHandler(addToHistory, useGivenName, allowDeleteSource, noProfileLoad,
+                           interactive, sampleName);
     imports << ImportCall{addToHistory, useGivenName, allowDeleteSource, noProfileLoad,
                           interactive, sampleName};
     return importResult;
   }
+  // When set, imports go to it (a real dispatcher) instead of being recorded.
+  std::function<bool(bool, bool, bool, bool, bool, const QString&)> importHandler;
   void SetNewRecordingLoaded() override { calls << QStringLiteral("SetNewRecordingLoaded"); }
   void SelectFirstYearChartPage() override { calls << QStringLiteral("SelectFirstYearChartPage"); }
   void SetProfileRedrawn(bool redrawn) override {

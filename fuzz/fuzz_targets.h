@@ -1,0 +1,20 @@
+#pragma once
+// The fuzz targets: each feeds one input to one reader or codec and checks
+// what must hold afterwards, aborting with a message on stderr when it does
+// not. They return 0 like LLVMFuzzerTestOneInput, so the libFuzzer entry and
+// the replay program call the same code.
+//
+// Input layout: for Hrm, Profile and ColumnText the first byte chooses
+// settings (and, for ColumnText, the reader) and the rest is the file; the
+// other targets take the whole input.
+
+#include <cstddef>
+#include <cstdint>
+
+int FuzzHrm(const uint8_t* data, size_t size);
+int FuzzProfile(const uint8_t* data, size_t size);
+int FuzzColumnText(const uint8_t* data, size_t size);
+int FuzzUsersFile(const uint8_t* data, size_t size);
+int FuzzReadList(const uint8_t* data, size_t size);
+int FuzzCodec(const uint8_t* data, size_t size);
+int FuzzZip(const uint8_t* data, size_t size);

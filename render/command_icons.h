@@ -1,0 +1,11 @@
+#pragma once
+// Icons of the main window's commands (tool buttons and menu items) by
+// component name, from the general icon set the program bundles
+// (artwork/pictures.txt, lines "Command").
+
+#include <QIcon>
+#include <QString>
+
+// The icon of a command, with pictures of 16, 20, 24 and 32 pixels; a null
+// icon for a name without one.
+QIcon CommandIcon(const QString& componentName);

@@ -2,6 +2,8 @@
 
 #include "mainwindow/command_table.h"
 #include "mainwindow/import_dispatcher.h"
+#include "mainwindow/other_ways_in.h"
+#include "mainwindow/recent_files.h"
 #include "mainwindow/window_services.h"
 #include "render/command_icons.h"
 #include "model/options.h"
@@ -10,17 +12,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QSet>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -98,6 +104,7 @@ TFormTrailvex::TFormTrailvex(QWidget* parent) : QMainWindow(parent) {
   BindAltitudeScaleBox();
 
   context_.Profil = &profil_;
+  setAcceptDrops(true);
   g_form = this;
   SetMainWindowServices(this);
 }
@@ -462,6 +469,8 @@ void TFormTrailvex::AddToRecentFiles(const QString& path) {
   if (path.isEmpty()) return;
   RecentFiles.removeAll(path);
   RecentFiles.prepend(path);
+  while (RecentFiles.size() > kRecentFilesCapacity) RecentFiles.removeLast();
+  FillHistoryMenu(*this);
 }
 
 QLabel* TFormTrailvex::Panel(int n) const {
@@ -533,4 +542,23 @@ void TFormTrailvex::closeEvent(QCloseEvent* event) {
     return;
   }
   QMainWindow::closeEvent(event);
+}
+
+void TFormTrailvex::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData() &&
+      AcceptsDrag(*this, *event->mimeData(), event->source(), event->position().toPoint()))
+    event->acceptProposedAction();
+}
+
+void TFormTrailvex::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()) return;
+  event->acceptProposedAction();
+  // Opened once the drop has finished: a load may ask questions, and the
+  // program the files came from waits until the drop is over.
+  const QList<QUrl> urls = event->mimeData()->urls();
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  const QPoint position = event->position().toPoint();
+  QTimer::singleShot(0, this, [this, urls, modifiers, position] {
+    DropFiles(*this, urls, modifiers, position);
+  });
 }

@@ -95,6 +95,12 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   bool PageScrollBack = false;
   bool PageScrollForward = false;
   QStringList RecentFiles;                  // HistoryList1, newest first
+  // Favourites (Bookmarks1): the caption shown and the file opened.
+  struct Bookmark {
+    QString Caption;
+    QString File;
+  };
+  QList<Bookmark> Bookmarks;
 
   // ---- Bars and window ----------------------------------------------------
   void Toolbar1Click();
@@ -205,6 +211,9 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Files dropped anywhere on the window are opened by their extension.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildCommands();

@@ -1,6 +1,8 @@
 #include "mainwindow/import_dispatcher.h"
 
+#include "mainwindow/import_unpack.h"
 #include "mainwindow/save_question.h"
+#include "mainwindow/smoothing_editor.h"
 #include "model/column_text_readers.h"
 #include "model/file_utils.h"
 #include "model/hrm_reader.h"
@@ -12,8 +14,11 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/sounds.h"
+#include "model/string_utils.h"
+#include "model/time_utils.h"
 #include "model/track_points.h"
 #include "platform/dialog_service.h"
+#include "platform/format_settings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -95,6 +100,13 @@ int DetectImportKind(const QString& fileName, const QStringList& lines) {
   return ImportKind::Unknown;
 }
 
+bool IsXmlImportKind(int kind) {
+  switch (kind) {
+    case 13: case 18: case 22: case 23: case 24: case 27: case 30: return true;
+    default: return false;
+  }
+}
+
 bool IsGpsImportKind(int kind) {
   switch (kind) {
     case 2: case 13: case 14: case 17: case 18: case 22: case 24: case 27: return true;
@@ -127,14 +139,7 @@ ImportReaderRegistry& ImportReaderRegistry::Program() {
 void ImportReaderRegistry::RegisterBuiltInReaders(ImportReaderRegistry& registry) {
   registry.Register(
       ImportKind::Trp,
-      [](ImportContext& context) {
-        // A ".trp" file without a TRP start line stays unloaded.
-        const QString first = context.Lines.isEmpty() ? QString() : context.Lines.at(0);
-        if (!first.startsWith(QStringLiteral("0,")) && !first.startsWith(QStringLiteral("000")))
-          return ImportReaderResult::NotLoaded;
-        return FromTextResult(ImportTrpFile(context.Lines));
-      },
-      true);
+      [](ImportContext& context) { return FromTextResult(ImportTrpFile(context.Lines)); }, true);
   registry.Register(
       ImportKind::RecordTable,
       [](ImportContext& context) { return FromTextResult(ImportRecordTableText(context.Lines)); },
@@ -156,8 +161,11 @@ bool ImportHost::ChangeAbfrage() { return ::ChangeAbfrage(); }
 
 QString ImportHost::ChooseImportFile(const QString& proposedFile) {
   const QString start = proposedFile.isEmpty() ? Options.DeviceFileFolder : proposedFile;
-  return Dialogs().chooseOpenFile(QStringLiteral("Tourdaten Importieren"), start,
-                                  ImportFileFilter());
+  int filterIndex = LooseSettings.OpenFilterIndex;
+  const QString chosen = Dialogs().chooseOpenFileWithFilter(
+      QStringLiteral("Tourdaten Importieren"), start, ImportFileFilter(), filterIndex);
+  if (!chosen.isEmpty()) LooseSettings.OpenFilterIndex = filterIndex;
+  return chosen;
 }
 
 void ImportHost::ShowArchive(const QString& file) { Q_UNUSED(file); }
@@ -173,7 +181,21 @@ void ImportHost::AfterProfileLoaded(const QString& fileName, bool addToHistory) 
   MainWindow().AfterProfileLoaded();
 }
 
-void ImportHost::RunSmoothingEditor(int powerOrigin) { Q_UNUSED(powerOrigin); }
+bool ImportHost::SelectGpsTracks(ImportContext& context, int requestedKind) {
+  context.Tracks.clear();
+  return true;
+}
+
+bool ImportHost::SmoothingEditorAvailable() const { return ::SmoothingEditorAvailable(); }
+
+void ImportHost::RunSmoothingEditor(int powerOrigin) {
+  ::RunSmoothingEditor(powerOrigin,
+                       [this](const QString& fileName) { RefreshAfterSmoothing(fileName); });
+}
+
+void ImportHost::RefreshAfterSmoothing(const QString& fileName) {
+  MainWindow().AfterProfileLoaded();
+}
 
 void ImportHost::ShowTrackPreview() {}
 
@@ -190,6 +212,12 @@ bool ImportDispatcher::Import(bool addToHistory, bool useGivenName, bool allowDe
 
 bool ImportDispatcher::Import(const ImportRequest& request) {
   lastKind_ = -1;
+  // Readers and the unpacking set their cursors; every way out ends with the
+  // default one.
+  struct DefaultCursorOnExit {
+    ~DefaultCursorOnExit() { MainWindow().SetCursor(CursorShape::Default); }
+  } cursor;
+
   MainWindow().SetProfileRedrawn(true);
   if (!host_.ChangeAbfrage()) return false;
 
@@ -208,7 +236,6 @@ bool ImportDispatcher::Import(const ImportRequest& request) {
     if (UpperExtension(file) == QStringLiteral(".ZIP")) {
       host_.ShowArchive(file);
       MainWindow().ProcessEvents();
-      ClearTempFolder();
       return false;
     }
   }
@@ -223,9 +250,124 @@ bool ImportDispatcher::Import(const ImportRequest& request) {
     return false;
   }
 
-  const bool result = Dispatch(request, file);
-  MainWindow().SetCursor(CursorShape::Default);
-  return result;
+  return Dispatch(request, file);
+}
+
+bool ImportDispatcher::HasReaderFor(int kind) const {
+  // A TCX file may hold a course, read by the course reader.
+  if (kind == ImportKind::Tcx)
+    return registry_.Has(ImportKind::Tcx) || registry_.Has(ImportKind::Crs);
+  return registry_.Has(kind);
+}
+
+ImportReaderResult ImportDispatcher::RunReader(int kind, ImportContext& context) const {
+  const ImportReaderEntry* entry = registry_.Find(kind);
+  return entry ? entry->Read(context) : ImportReaderResult::NotLoaded;
+}
+
+bool ImportDispatcher::ChooseTracks(ImportContext& context, int requestedKind) {
+  context.Tracks.clear();
+  context.DetectedKind = 0;
+  if (host_.SelectGpsTracks(context, requestedKind)) return true;
+  // The user cancelled knowingly: no failure message follows.
+  context.Tracks.clear();
+  context.ShowMessage = false;
+  return false;
+}
+
+namespace {
+
+// The whole text through the tag breaker and back into lines.
+void BreakIntoTagLines(QStringList& lines, bool keepComments) {
+  const QString text = StringListText(lines);
+  lines = TextToStringList(keepComments ? BreakTagLinesNoComment(text) : BreakTagLines(text));
+}
+
+int AskStartAltitude(bool interactive) {
+  if (!interactive) return 0;
+  QString text = QStringLiteral("0");
+  Dialogs().inputText(QStringLiteral("Starthöhe zuweisen"), QStringLiteral("Starthöhe eingeben"),
+                      text);
+  return StrToIntDef(text, 0);
+}
+
+// The member of a ".kmz" or ".ste" archive replaces the lines; without one
+// the archive's own bytes stay, and the reader rejects them.
+void ReadArchiveMember(ImportContext& context, const QString& mask) {
+  QByteArray member;
+  if (!UnpackFirstMember(context.FileName, mask, member)) return;
+  context.Bytes = member;
+  context.Lines = TextToList(member);
+}
+
+int RequestedTrackKind(int kind) {
+  switch (kind) {
+    case ImportKind::Gpx: return 11;
+    case ImportKind::Pcx5: return 10;
+    case ImportKind::Crs: return 0;
+    case ImportKind::Hst: return 1;
+    case ImportKind::Tcx: return 2;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+ImportReaderResult ImportDispatcher::ReadKind(int kind, const ImportRequest& request,
+                                              ImportContext& context) {
+  switch (kind) {
+    case ImportKind::Trp: {
+      // A ".trp" file without a TRP start line stays unloaded.
+      const QString first = context.Lines.value(0);
+      if (!first.startsWith(QStringLiteral("0,")) && !first.startsWith(QStringLiteral("000")))
+        return ImportReaderResult::NotLoaded;
+      break;
+    }
+    case ImportKind::HacTronic:
+      context.Lines.clear();  // the reader reads the file itself
+      break;
+    case ImportKind::CourseHeader:
+      context.StartAltitude = AskStartAltitude(request.Interactive);
+      break;
+    case ImportKind::Gpx:
+      BreakIntoTagLines(context.Lines, false);
+      if (!ChooseTracks(context, RequestedTrackKind(kind))) return ImportReaderResult::NotLoaded;
+      break;
+    case ImportKind::Pcx5:
+      if (!ChooseTracks(context, RequestedTrackKind(kind))) return ImportReaderResult::NotLoaded;
+      break;
+    case ImportKind::Kml:
+      if (UpperExtension(context.FileName) == QStringLiteral(".KMZ"))
+        ReadArchiveMember(context, QStringLiteral("*.kml"));
+      break;
+    case ImportKind::SuuntoSte:
+      ReadArchiveMember(context, QStringLiteral("*.xml"));
+      break;
+    case ImportKind::SigmaSlf:
+      BreakIntoTagLines(context.Lines, true);
+      break;
+    case ImportKind::Crs:
+    case ImportKind::Hst:
+    case ImportKind::Tcx: {
+      if (context.Lines.size() < 3) BreakIntoTagLines(context.Lines, false);
+      if (!ChooseTracks(context, RequestedTrackKind(kind))) return ImportReaderResult::NotLoaded;
+      if (kind != ImportKind::Tcx) {
+        if (context.Tracks.isEmpty()) return ImportReaderResult::NotLoaded;
+        break;
+      }
+      if (context.Tracks.isEmpty()) {
+        const ImportReaderResult history = RunReader(ImportKind::Tcx, context);
+        if (history == ImportReaderResult::NotLoaded && context.NoTrack == 0) context.NoTrack = 1;
+        return history;
+      }
+      if (context.DetectedKind == 2) return RunReader(ImportKind::Crs, context);
+      if (context.DetectedKind == 3) return RunReader(ImportKind::Tcx, context);
+      return ImportReaderResult::NotLoaded;
+    }
+    default:
+      break;
+  }
+  return RunReader(kind, context);
 }
 
 bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& file) {
@@ -239,10 +381,12 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
   ImportContext context;
   context.FileName = file;
   context.Interactive = request.Interactive;
+  QByteArray bytes;
   {
     QFile source(file);
-    if (source.open(QIODevice::ReadOnly)) context.Lines = TextToList(source.readAll());
+    if (source.open(QIODevice::ReadOnly)) bytes = source.readAll();
   }
+  context.Lines = TextToList(bytes);
 
   const QString ext = UpperExtension(file);
   const bool emptyText =
@@ -250,28 +394,29 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
       ext != QStringLiteral(".KMZ") && ext != QStringLiteral(".KVQ") && ext != QStringLiteral(".CRP");
 
   int kind = ImportKind::Unknown;
-  const ImportReaderEntry* reader = nullptr;
+  bool read = false;
   if (!emptyText) {
     kind = DetectImportKind(file, context.Lines);
-    lastKind_ = kind;
-    reader = registry_.Find(kind);
-    if (!reader) {
-      const QString first = context.Lines.isEmpty() ? QString() : context.Lines.at(0);
+    if (IsXmlImportKind(kind)) context.Bytes = bytes;
+    bytes.clear();
+    read = HasReaderFor(kind);
+    if (kind == ImportKind::Unknown || kind == ImportKind::ProfileFile) {
+      const QString first = context.Lines.value(0);
       const bool profile = first.contains(QStringLiteral("TrailvexDatas")) ||
                            ext == QStringLiteral(".KVQ") || ext == QStringLiteral(".CRP");
       if (profile && !request.NoProfileLoad) {
+        lastKind_ = kind;
         LoadProfileFile(true, true, file);
         return false;
       }
     }
-  } else {
-    lastKind_ = ImportKind::Unknown;
   }
+  lastKind_ = kind;
 
-  if (reader) {
+  if (read) {
     ImportReaderResult outcome = ImportReaderResult::Failed;
     try {
-      outcome = reader->Read(context);
+      outcome = ReadKind(kind, request, context);
     } catch (const std::exception&) {
       outcome = ImportReaderResult::Failed;
     } catch (...) {
@@ -286,9 +431,14 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
       context.ShowMessage = false;
     }
     Options.RecordingLoaded = outcome == ImportReaderResult::Loaded;
-    if (Options.RecordingLoaded && reader->SourceMayBeDeleted && request.AllowDeleteSource &&
-        Options.DeleteAfterImport)
+    const ImportReaderEntry* entry = registry_.Find(kind);
+    if (Options.RecordingLoaded && entry && entry->SourceMayBeDeleted &&
+        request.AllowDeleteSource && Options.DeleteAfterImport)
       QFile::remove(file);
+    // GPS course and history files get a dated profile name.
+    if (Options.RecordingLoaded &&
+        (kind == ImportKind::Crs || kind == ImportKind::Hst || kind == ImportKind::Tcx))
+      context.ProposedName = QStringLiteral("GPS_") + DatedFileName(QStringLiteral(".kvq"));
   }
 
   if (!Options.RecordingLoaded) {
@@ -306,7 +456,9 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
   host_.AfterProfileLoaded(profileName_, request.AddToHistory);
 
   if (loaded && !host_.BatchRunning()) {
-    if (RecordingInfo->Distance > 0.5 && RecordingInfo->Ascent > 0 && IsGpsImportKind(kind) &&
+    // Without the editor window there is nothing to offer, nor to advise on.
+    if (host_.SmoothingEditorAvailable() && RecordingInfo->Distance > 0.5 &&
+        RecordingInfo->Ascent > 0 && IsGpsImportKind(kind) &&
         (Options.AltitudeOptions & 0x02) != 0) {
       if ((Options.HintFlags & 0x04) != 0 && !host_.AssistantRunning()) {
         const DialogAnswer answer = Dialogs().ask(

@@ -6,10 +6,13 @@
 //
 // Readers are looked up in a registry by kind, so readers of further formats
 // plug in without touching the dispatcher. A kind without a registered reader
-// ends as an unknown format.
+// ends as an unknown format, before the steps that prepare its reader (which
+// would ask the user in vain). The reader of kind 22 also reads the courses
+// of TCX files, that of kind 27 their histories.
 
 #include "model/main_window_services.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -57,13 +60,26 @@ int DetectImportKind(const QString& fileName, const QStringList& lines);
 // smoothing offer after the import.
 bool IsGpsImportKind(int kind);
 
+// True for the XML kinds, whose readers decode the file's bytes by the
+// encoding the file declares.
+bool IsXmlImportKind(int kind);
+
 // What a reader works on and may report back.
 struct ImportContext {
   QStringList Lines;        // the file as Windows-1252 lines
+  // The file's bytes for the XML kinds (GPX, TCX, CRS, HST, KML, SLF; for a
+  // ".kmz" or ".ste" those of the member read), else empty.
+  QByteArray Bytes;
   QString FileName;         // full path
   bool Interactive = true;  // readers may ask and show their own windows
   int NoTrack = 0;          // set non-zero when the file holds no usable track
   bool ShowMessage = true;  // cleared when a reader reported a problem itself
+  // The tracks chosen in the track chooser (GPS kinds 13, 14, 22, 24, 27) and
+  // the kind the listing detected (for TCX: 2 course, 3 history).
+  QStringList Tracks;
+  int DetectedKind = 0;
+  // The start altitude the user gave for a "[COURSE HEADER]" file.
+  int StartAltitude = 0;
   // A name to propose for the new profile instead of the source's name.
   QString ProposedName;
 };
@@ -106,9 +122,12 @@ class ImportHost {
   virtual ~ImportHost() = default;
   // The save question; false when cancelled.
   virtual bool ChangeAbfrage();
-  // The open dialog; empty when cancelled. filterIndex is kept across calls.
+  // The open dialog "Tourdaten Importieren" in the device-file folder, or on
+  // proposedFile; empty when cancelled. It opens with the filter last chosen
+  // (LooseSettings.OpenFilterIndex) and keeps the one the user ends with.
   virtual QString ChooseImportFile(const QString& proposedFile);
-  // The archive viewer for a ".zip" file (modal).
+  // The archive viewer for a ".zip" file (modal). It unpacks into a folder of
+  // its own.
   virtual void ShowArchive(const QString& file);
   // The raw-data imports of ".dat", ".daz", ".hrz" files: kind 0 Ciclo memory
   // image, 1 CM raw data, 2 Polar raw data.
@@ -117,8 +136,21 @@ class ImportHost {
   virtual void AfterProfileLoaded(const QString& fileName, bool addToHistory);
   virtual bool BatchRunning() const { return false; }
   virtual bool AssistantRunning() const { return false; }
-  // The altitude smoothing editor (GPS recordings only).
+  // The track chooser SelectGpsTracks: lists the tracks of context's file
+  // for requestedKind (ListTracksInFile; 11 GPX, 10 PCX5, 0 CRS, 1 HST, 2 TCX)
+  // into context.Tracks with the kind it detected in context.DetectedKind.
+  // With none listed: true, no tracks. Otherwise the track selection window
+  // TFormGPSRo: true with its SelectedTracks after OK, false on any other
+  // close. It may give context.Lines the lines the listing changed. Until GPS
+  // files can be listed, none is.
+  virtual bool SelectGpsTracks(ImportContext& context, int requestedKind);
+  // Whether the altitude smoothing editor can be shown; the offer after a GPS
+  // import is made only then.
+  virtual bool SmoothingEditorAvailable() const;
+  // The altitude smoothing editor (TFormTrailvex.RunSmoothingEditor).
   virtual void RunSmoothingEditor(int powerOrigin);
+  // The refresh after smoothing: AfterProfileLoaded(fileName, false, false).
+  virtual void RefreshAfterSmoothing(const QString& fileName);
   // The track preview of GPSCoordList.
   virtual void ShowTrackPreview();
 };
@@ -152,6 +184,13 @@ class ImportDispatcher {
 
  private:
   bool Dispatch(const ImportRequest& request, const QString& file);
+  bool HasReaderFor(int kind) const;
+  // The steps before the reader of the kind, then the reader.
+  ImportReaderResult ReadKind(int kind, const ImportRequest& request, ImportContext& context);
+  ImportReaderResult RunReader(int kind, ImportContext& context) const;
+  // The host's track chooser; when the user cancelled, no tracks and no
+  // failure message.
+  bool ChooseTracks(ImportContext& context, int requestedKind);
 
   ImportHost& host_;
   const ImportReaderRegistry& registry_;

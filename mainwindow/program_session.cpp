@@ -3,8 +3,13 @@
 #include "mainwindow/command_line.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/form_trailvex.h"
+#include "mainwindow/gps_tool_transfer.h"
 #include "mainwindow/import_dispatcher.h"
+#include "mainwindow/other_ways_in.h"
 #include "mainwindow/program_start.h"
+#include "mainwindow/raw_data_commands.h"
+#include "mainwindow/raw_data_host.h"
+#include "mainwindow/recent_files.h"
 #include "mainwindow/registry_store.h"
 #include "mainwindow/save_question.h"
 #include "mainwindow/settings_registry.h"
@@ -35,6 +40,10 @@ class FormImportHost : public ImportHost {
   explicit FormImportHost(TFormTrailvex& form) : form_(form) {}
   void AfterProfileLoaded(const QString& fileName, bool addToHistory) override {
     form_.AfterProfileLoaded(fileName, addToHistory, true);
+  }
+  void ImportRawData(int zipKind, const QString& file) override { ImportRawDataFile(zipKind, file); }
+  void RefreshAfterSmoothing(const QString& fileName) override {
+    form_.AfterProfileLoaded(fileName, false, false);
   }
 
  private:
@@ -154,6 +163,7 @@ void TakeMenuStates(TFormTrailvex& form, MenuStates& menus) {
 void TakeWindowSettings(TFormTrailvex& form, MainWindowSettings& settings) {
   TakeWindowLayout(form, settings.Window);
   TakeMenuStates(form, settings.Menus);
+  if (RawDataState* raw = ProgramRawDataState()) settings.LastRawFile = raw->LastRawFile;
 }
 
 }  // namespace
@@ -213,6 +223,11 @@ bool ProgramSession::Start() {
   form.SetImportDispatcher(state_->dispatcher.get());
   SetMainWindowServices(&form);
 
+  // The other ways in, the raw-data imports and the GPS tool transfer.
+  BindOtherWaysIn(form);
+  BindRawDataCommands(form);
+  BindGpsToolCommands(form);
+
   // The import menu items and tool button (the dispatcher's own callers).
   for (const char* handler : {"HRMImport1Click", "SpeedImportClick", "Importieren1Click"})
     form.RegisterHandler(QLatin1String(handler), [](QAction*) {
@@ -240,6 +255,7 @@ bool ProgramSession::Start() {
   MainWindowSettings& windowSettings = state_->windowSettings;
   const SettingsLoadResult loaded = LoadSettings(store, windowSettings);
   ApplyMenuStates(form, windowSettings.Menus);
+  LoadRecentLists(store, form);
   ApplyWindowLayout(form, windowSettings.Window);
   ApplyFontSmoothing(Options.FontSmoothing);
   ApplyMaxHeartRateRule(Options);
@@ -250,6 +266,7 @@ bool ProgramSession::Start() {
     Options.AllCurves = true;
   SetDerivedFolders(Options);
   windowSettings.LastRawFile = LastRawFilePath(Options);
+  if (RawDataState* raw = ProgramRawDataState()) raw->LastRawFile = windowSettings.LastRawFile;
   HandleRegisterSwitch(arguments_, DefaultFileAssociationTarget());
 
   TUserProfile& user = state_->user;
@@ -291,6 +308,7 @@ void ProgramSession::Activate() {
 void ProgramSession::Finish() {
   if (!state_ || state_->finished) return;
   state_->finished = true;
+  SaveRecentLists(*state_->store, state_->form);
   TakeWindowSettings(state_->form, state_->windowSettings);
   SaveWindowState(*state_->store, state_->windowSettings);
   if (!state_->foldersMigrated) state_->user.SaveCurrentUser(false);

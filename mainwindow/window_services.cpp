@@ -1,7 +1,9 @@
 #include "mainwindow/window_services.h"
 
+#include "mainwindow/clipboard_imports.h"
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/toolbar_shrinker.h"
+#include "model/file_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/record_set_totals.h"
@@ -209,7 +211,11 @@ void TFormTrailvex::Einstellungen1Click() {
 
 void TFormTrailvex::Datei1Click() {
   AnimationRunning = false;                                                   // 1
-  // 2: the clipboard import test belongs to the clipboard import.
+  // Paste runs the analyser import while that item is enabled, else it opens
+  // a copied file.
+  const bool analyserText = ClipboardHoldsAnalyserText();                     // 2
+  EnableCommand(QStringLiteral("mnuTacxAnalyserClipboardImportieren1"), analyserText);
+  EnableCommand(QStringLiteral("Einfgen1"), analyserText || !ClipboardFileName().isEmpty());
   CheckCommand(QStringLiteral("Snapshotmarker2"),                             // 3
                IsCommandChecked(QStringLiteral("Snapshotmarker1")));
   EnableCommand(QStringLiteral("KVQDateienzusammenfgen1"), Options.RecordingLoaded);  // 4

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <cstdio>
 
 namespace {
@@ -34,20 +35,6 @@ QMessageBox::Icon IconOf(DialogKind kind) {
     case DialogKind::Question: return QMessageBox::Question;
   }
   return QMessageBox::NoIcon;
-}
-
-// Delphi's file filters are "Text|*.ext|Text2|*.ext2"; Qt wants "Text (*.ext);;...".
-QString QtFilter(const QString& filter) {
-  if (!filter.contains(QLatin1Char('|'))) return filter;
-  const QStringList parts = filter.split(QLatin1Char('|'));
-  QStringList out;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString caption = parts[i];
-    const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-    if (!caption.contains(QLatin1Char('('))) caption += QStringLiteral(" (") + patterns + QLatin1Char(')');
-    out << caption;
-  }
-  return out.join(QStringLiteral(";;"));
 }
 
 QWidget* DialogParent() { return DialogParentWindow(); }
@@ -89,10 +76,36 @@ class WidgetDialogServiceImpl final : public DialogService {
   QString chooseOpenFile(const QString& title, const QString& folder, const QString& filter) override {
     return QFileDialog::getOpenFileName(DialogParent(), title, folder, QtFilter(filter));
   }
+  QString chooseOpenFileWithFilter(const QString& title, const QString& folder,
+                                   const QString& filter, int& filterIndex) override {
+    const QStringList filters = QtFilterList(filter);
+    QString selected = filters.value(filterIndex - 1, filters.value(0));
+    const QString chosen = QFileDialog::getOpenFileName(
+        DialogParent(), title, folder, filters.join(QStringLiteral(";;")), &selected);
+    const int index = int(filters.indexOf(selected));
+    if (!chosen.isEmpty() && index >= 0) filterIndex = index + 1;
+    return chosen;
+  }
   QString chooseSaveFile(const QString& title, const QString& folder, const QString& filter) override {
     return QFileDialog::getSaveFileName(DialogParent(), title, folder, QtFilter(filter));
   }
 };
+
+// Every spelling of a pattern a device or program may have written: as
+// given, in lower and in upper case.
+void AddCaseVariants(const QString& pattern, QStringList& out) {
+  for (const QString& variant : {pattern, pattern.toLower(), pattern.toUpper()})
+    if (!out.contains(variant)) out << variant;
+}
+
+// A trailing "(...)" of a name that holds patterns (the name shows them).
+qsizetype PatternGroupStart(const QString& name) {
+  const QString trimmed = name.trimmed();
+  if (!trimmed.endsWith(QLatin1Char(')'))) return -1;
+  const qsizetype open = trimmed.lastIndexOf(QLatin1Char('('));
+  if (open < 0 || !trimmed.mid(open).contains(QLatin1Char('*'))) return -1;
+  return open;
+}
 
 HeadlessDialogService g_headless;
 DialogService* g_current = nullptr;
@@ -110,6 +123,28 @@ QWidget* DialogParentWindow() {
 DialogService& Dialogs() { return g_current ? *g_current : g_headless; }
 
 void SetDialogService(DialogService* service) { g_current = service; }
+
+QStringList QtFilterList(const QString& filter) {
+  if (!filter.contains(QLatin1Char('|')))
+    return filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+  static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns;
+    for (const QString& pattern : parts[i + 1].split(separators, Qt::SkipEmptyParts))
+      AddCaseVariants(pattern, patterns);
+    QString name = parts[i].trimmed();
+    // Qt reads the patterns from the name's last "(...)" only: the name's own
+    // pattern list is replaced by the converted one.
+    const qsizetype group = PatternGroupStart(name);
+    if (group >= 0) name = name.left(group).trimmed();
+    out << name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return out;
+}
+
+QString QtFilter(const QString& filter) { return QtFilterList(filter).join(QStringLiteral(";;")); }
 
 DialogService* WidgetDialogService() {
   static WidgetDialogServiceImpl service;

@@ -26,9 +26,16 @@ class DialogService {
   // An input box; false when cancelled. value holds the default on entry.
   virtual bool inputText(const QString& title, const QString& prompt, QString& value) = 0;
 
-  // File choosers; empty when cancelled.
+  // File choosers; empty when cancelled. Filters are written "Name|*.a;*.b|...".
   virtual QString chooseOpenFile(const QString& title, const QString& folder,
                                  const QString& filter) = 0;
+  // The same with the filter shown first: filterIndex counts from 1 (0 or a
+  // number past the end shows the first); after a choice it holds the filter
+  // the user ended with. Services without filters leave it alone.
+  virtual QString chooseOpenFileWithFilter(const QString& title, const QString& folder,
+                                           const QString& filter, int& filterIndex) {
+    return chooseOpenFile(title, folder, filter);
+  }
   virtual QString chooseSaveFile(const QString& title, const QString& folder,
                                  const QString& filter) = 0;
 };
@@ -45,3 +52,12 @@ void SetDialogService(DialogService* service);  // nullptr restores the headless
 
 // The service the program installs at start: Qt message boxes and dialogs.
 DialogService* WidgetDialogService();
+
+// A "Name|*.a;*.b|..." filter as Qt's file dialogs take it, one entry per
+// filter: "Name (*.a *.A *.b *.B)". Pattern lists become blank-separated,
+// also one written into the name, and each pattern is offered in lower and
+// upper case, since file dialogs here compare names case-sensitively. A
+// filter without "|" is taken as written already for Qt.
+QStringList QtFilterList(const QString& filter);
+// The entries of QtFilterList joined with ";;".
+QString QtFilter(const QString& filter);

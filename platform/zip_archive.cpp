@@ -70,6 +70,18 @@ QStringList ListZipEntries(const QString& archive) {
   return names;
 }
 
+qint64 ZipUncompressedTotal(const QString& archive) {
+  QuaZip zip(archive);
+  if (!zip.open(QuaZip::mdUnzip)) return 0;
+  qint64 total = 0;
+  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    QuaZipFileInfo64 info;
+    if (zip.getCurrentFileInfo(&info)) total += qint64(info.uncompressedSize);
+  }
+  zip.close();
+  return total;
+}
+
 bool IsSafeZipEntryName(const QString& name) {
   const QString n = SlashName(name);
   if (n.isEmpty() || n.startsWith(QLatin1Char('/'))) return false;
@@ -84,7 +96,7 @@ bool IsSafeZipEntryName(const QString& name) {
 }
 
 bool ExtractZipSafely(const QString& archive, const QString& folder, QStringList* extracted,
-                      QString* error) {
+                      QString* error, const ZipEntryProgress& progress) {
   if (extracted) extracted->clear();
   if (error) error->clear();
   if (folder.isEmpty()) return Fail(error, QStringLiteral("Kein Zielordner angegeben"));
@@ -114,6 +126,14 @@ bool ExtractZipSafely(const QString& archive, const QString& folder, QStringList
        more = zip.goToNextFile(), ++index) {
     if (!accepted[index]) continue;
     const QString name = zip.getCurrentFileName();
+    if (progress) {
+      QuaZipFileInfo64 info;
+      const qint64 size = zip.getCurrentFileInfo(&info) ? qint64(info.uncompressedSize) : 0;
+      if (!progress(name, size)) {
+        problems << QStringLiteral("Abgebrochen");
+        break;
+      }
+    }
     const QString relative = SlashName(name);
     const QString dest = QDir::cleanPath(root + QLatin1Char('/') + relative);
     if (relative.endsWith(QLatin1Char('/'))) {

@@ -5,8 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The entry names of an archive in stored order; empty when it cannot be read.
 QStringList ListZipEntries(const QString& archive);
+// The unpacked size of all entries together; 0 when it cannot be read.
+qint64 ZipUncompressedTotal(const QString& archive);
 
 // Extracts every entry below folder (created when missing). Archives come from
 // outside, so no entry may land outside folder: all names are checked before
@@ -16,8 +20,12 @@ QStringList ListZipEntries(const QString& archive);
 // through a link that already lies in the folder. The rest is extracted.
 // True only when every entry was extracted; extracted receives the paths of
 // the files written, error a description of what went wrong.
+// Progress is called before each member is written, with its name and its
+// unpacked size; returning false stops the extraction ("Abgebrochen").
+using ZipEntryProgress = std::function<bool(const QString& name, qint64 uncompressedSize)>;
 bool ExtractZipSafely(const QString& archive, const QString& folder,
-                      QStringList* extracted = nullptr, QString* error = nullptr);
+                      QStringList* extracted = nullptr, QString* error = nullptr,
+                      const ZipEntryProgress& progress = {});
 
 // True when an entry name may be extracted below a folder (see above).
 bool IsSafeZipEntryName(const QString& name);

@@ -5,33 +5,57 @@
 #include "mainwindow/import_dispatcher.h"
 
 #include "model/make_free.h"
+#include "model/read_list.h"
+#include "model/time_utils.h"
 #include "model/options.h"
 #include "model/profile_file.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
+#include "platform/cp1252.h"
+#include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/zip_archive.h"
 #include "support/corpus.h"
 #include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/test_files.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
 const QString kUnknown = QString::fromUtf8(kImportUnknownFormatText);
 const QString kConvertFailed = QString::fromUtf8(kImportConvertFailedText);
+const QString kNoTrack = QString::fromUtf8(kImportNoTrackText);
 const QString kWrongProfile =
     QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!\rVersuche Daten zu Importieren...");
 const QString kCorpusHrm = QStringLiteral(TRAILVEX_CORPUS_DIR "/hrm/s710-cycling-metric.hrm");
 
 class RecordingImportHost : public ImportHost {
  public:
+  // The track chooser: what the listing detected and the user chose.
+  bool SelectGpsTracks(ImportContext& context, int requestedKind) override {
+    requestedKinds << requestedKind;
+    context.DetectedKind = listedKind;
+    context.Tracks = chooserSelection;
+    return chooserOk;
+  }
+  bool SmoothingEditorAvailable() const override { return editorAvailable; }
+  void RunSmoothingEditor(int powerOrigin) override { smoothingRuns << powerOrigin; }
+  bool BatchRunning() const override { return batchRunning; }
+
   bool ChangeAbfrage() override {
     calls << QStringLiteral("ChangeAbfrage");
     return saveAnswer;
@@ -48,12 +72,62 @@ class RecordingImportHost : public ImportHost {
     afterLoad << fileName;
     lastAddToHistory = addToHistory;
   }
+  int listedKind = 0;
+  bool chooserOk = true;
+  QStringList chooserSelection;
+  QList<int> requestedKinds;
+  bool editorAvailable = false;
+  QList<int> smoothingRuns;
+  bool batchRunning = false;
   bool saveAnswer = true;
   QString chosen;
   QStringList calls;
   QStringList afterLoad;
   bool lastAddToHistory = false;
 };
+
+// Sees the main window's progress bar being set, to look around right then.
+class ProbingMainWindow : public FakeMainWindow {
+ public:
+  void SetProgress(int position, int max) override {
+    FakeMainWindow::SetProgress(position, max);
+    if (onProgress) onProgress();
+  }
+  std::function<void()> onProgress;
+};
+
+// Also notes the text an input box proposes.
+class ProbingDialogs : public FakeDialogService {
+ public:
+  bool inputText(const QString& title, const QString& prompt, QString& value) override {
+    proposed << value;
+    return FakeDialogService::inputText(title, prompt, value);
+  }
+  QStringList proposed;
+};
+
+// What a fake reader was handed.
+struct ReaderCall {
+  int kind = -1;
+  QStringList lines;
+  QByteArray bytes;
+  QStringList tracks;
+  int startAltitude = 0;
+};
+
+// Fake readers of the given kinds that note what they were handed and answer
+// with result.
+void RegisterProbes(ImportReaderRegistry& registry, std::initializer_list<int> kinds,
+                    QList<ReaderCall>& calls,
+                    ImportReaderResult result = ImportReaderResult::NotLoaded) {
+  for (int kind : kinds) {
+    registry.Register(kind, [kind, &calls, result](ImportContext& context) {
+      calls << ReaderCall{kind, context.Lines, context.Bytes, context.Tracks,
+                          context.StartAltitude};
+      return result;
+    });
+  }
+}
 
 class ImportDispatcherTest : public EmptyRecordingTest {
  protected:
@@ -93,9 +167,10 @@ class ImportDispatcherTest : public EmptyRecordingTest {
 
   QTemporaryDir temp_;
   QString folder_;
-  FakeDialogService dialogs_;
-  FakeMainWindow window_;
+  ProbingDialogs dialogs_;
+  ProbingMainWindow window_;
   RecordingImportHost host_;
+  const ImportReaderRegistry noReaders_;
 };
 
 TEST(ImportKindTest, KindsFollowTheFixedOrderOfTests) {
@@ -210,40 +285,52 @@ TEST_F(ImportDispatcherTest, ProfileFileWrittenBySaveGoesToTheProfileLoader) {
   const QString saved = Path(QStringLiteral("saved.kvq"));
   ASSERT_TRUE(QFileInfo::exists(saved));
 
-  MakeFree();
-  Options.RecordingLoaded = false;
-  host_.afterLoad.clear();
-  // The dispatcher hands it over and answers false; the loader loaded it.
-  EXPECT_FALSE(ImportGiven(dispatcher, saved));
-  EXPECT_EQ(dispatcher.LastKind(), ImportKind::ProfileFile);
-  EXPECT_TRUE(Options.RecordingLoaded);
-  EXPECT_EQ(LastSample, 293);
-  EXPECT_EQ(Recording->HeartRate[293], 121);
-  EXPECT_EQ(Options.ProfileFileName, QStringLiteral("saved.kvq"));
-  EXPECT_TRUE(host_.afterLoad.isEmpty());  // no refresh of its own
-  EXPECT_TRUE(Messages().isEmpty());
+  // A compressed profile may also carry the ".crp" extension.
+  const QString copy = Path(QStringLiteral("copy.crp"));
+  ASSERT_TRUE(QFile::copy(saved, copy));
+
+  for (const QString& file : {saved, copy}) {
+    MakeFree();
+    Options.RecordingLoaded = false;
+    Options.ProfileFileName.clear();
+    host_.afterLoad.clear();
+    // The dispatcher hands it over and answers false; the loader loaded it.
+    EXPECT_FALSE(ImportGiven(dispatcher, file)) << qPrintable(file);
+    EXPECT_EQ(dispatcher.LastKind(), ImportKind::ProfileFile);
+    EXPECT_TRUE(Options.RecordingLoaded);
+    EXPECT_EQ(LastSample, 293);
+    EXPECT_EQ(Recording->HeartRate[293], 121);
+    EXPECT_TRUE(file.endsWith(Options.ProfileFileName)) << qPrintable(Options.ProfileFileName);
+    EXPECT_TRUE(host_.afterLoad.isEmpty());  // no refresh of its own
+    EXPECT_TRUE(Messages().isEmpty());
+  }
 }
 
 TEST_F(ImportDispatcherTest, ProfileWithWrongContentComesBackOnceAndEndsAsUnknown) {
   // The loader reports 2101 and hands the file back with noProfileLoad; the
   // second pass must not hand it over again.
-  RecordingImportHost host;
-  ImportDispatcher dispatcher(host);
-  window_.importHandler = [&dispatcher](bool a, bool b, bool c, bool d, bool e, const QString& f) {
-    return dispatcher.Import(a, b, c, d, e, f);
-  };
-  const QString file = Write(QStringLiteral("broken.kvq"), "no profile here\r\n1\t2\r\n");
-  Options.ProfilePath = file;
-  const bool result = MainWindow().Import(true, true, false, false, true, QString());
-  window_.importHandler = nullptr;
+  for (const char* name : {"broken.kvq", "broken.crp"}) {
+    dialogs_.messages.clear();
+    window_.waves.clear();
+    RecordingImportHost host;
+    ImportDispatcher dispatcher(host);
+    window_.importHandler = [&dispatcher](bool a, bool b, bool c, bool d, bool e,
+                                          const QString& f) {
+      return dispatcher.Import(a, b, c, d, e, f);
+    };
+    const QString file = Write(QString::fromUtf8(name), "no profile here\r\n1\t2\r\n");
+    Options.ProfilePath = file;
+    const bool result = MainWindow().Import(true, true, false, false, true, QString());
+    window_.importHandler = nullptr;
 
-  EXPECT_FALSE(result);
-  EXPECT_EQ(Messages(), (QStringList{kWrongProfile, kUnknown}));
-  EXPECT_EQ(host.calls.count(QStringLiteral("ChangeAbfrage")), 2);
-  EXPECT_TRUE(window_.imports.isEmpty());  // the dispatcher answered, not the fake
-  EXPECT_EQ(dispatcher.LastKind(), ImportKind::ProfileFile);
-  EXPECT_FALSE(Options.RecordingLoaded);
-  EXPECT_TRUE(window_.waves.contains(10));
+    EXPECT_FALSE(result) << name;
+    EXPECT_EQ(Messages(), (QStringList{kWrongProfile, kUnknown})) << name;
+    EXPECT_EQ(host.calls.count(QStringLiteral("ChangeAbfrage")), 2) << name;
+    EXPECT_TRUE(window_.imports.isEmpty());  // the dispatcher answered, not the fake
+    EXPECT_EQ(dispatcher.LastKind(), ImportKind::ProfileFile) << name;
+    EXPECT_FALSE(Options.RecordingLoaded) << name;
+    EXPECT_TRUE(window_.waves.contains(10)) << name;
+  }
 }
 
 TEST_F(ImportDispatcherTest, ProfileMagicInAnotherFileGoesToTheLoaderUnlessTheLoaderCalled) {
@@ -438,6 +525,665 @@ TEST_F(ImportDispatcherTest, TheMainWindowAnswersImportWithItsDispatcher) {
   }
   SetMainWindowServices(&window_);
   EXPECT_TRUE(window_.imports.isEmpty());
+}
+
+
+// ---- The steps before the readers --------------------------------------------------------
+
+TEST_F(ImportDispatcherTest, ShortXmlFilesAreBrokenIntoTagLines) {
+  ImportReaderRegistry registry;
+  QList<ReaderCall> read;
+  RegisterProbes(registry, {13, 22, 24, 27, 30}, read);
+  host_.chooserSelection = {QStringLiteral("Track 1")};
+  host_.listedKind = 3;  // a TCX history
+  const QByteArray oneLine = "<?xml version=\"1.0\"?><Db><Lap><T a=\"1\"/></Lap></Db>";
+  const QStringList broken{QStringLiteral("<?xml version=\"1.0\"?>"), QStringLiteral("<Db>"),
+                           QStringLiteral("<Lap>"), QStringLiteral("<T a=\"1\"/>"),
+                           QStringLiteral("</Lap>"), QStringLiteral("</Db>")};
+  const struct {
+    const char* name;
+    QByteArray data;
+    int kind;
+    QStringList lines;
+  } cases[] = {
+      {"one.tcx", oneLine, 27, broken},
+      {"one.hst", oneLine, 24, broken},
+      {"one.crs", oneLine, 22, broken},
+      {"one.gpx", oneLine, 13, broken},
+      {"two.tcx", "<a><b>\r\n<c/></b></a>", 27, {"<a>", "<b>", "<c/>", "</b>", "</a>"}},
+      // Three lines and more stay as they are, except GPX, which always breaks.
+      {"three.hst", "<a><b>\r\n<c/>\r\n</b></a>\r\n", 24, {"<a><b>", "<c/>", "</b></a>"}},
+      {"three.gpx", "<a><b>\r\n<c/>\r\n</b></a>\r\n", 13, {"<a>", "<b>", "<c/>", "</b>", "</a>"}},
+      {"comment.tcx", "<a><!-- c --><b/>", 27, {"<a>", "<!-- c -->", "<b/>"}},
+      // SLF files always break, comments kept on their line.
+      {"log.slf", "<Log><!-- c --><E/></Log>\r\n<x/>\r\n<y/>\r\n", 30,
+       {"<Log><!-- c -->", "<E/>", "</Log>", "<x/>", "<y/>"}},
+  };
+  for (const auto& c : cases) {
+    read.clear();
+    ImportDispatcher dispatcher(host_, registry);
+    ImportGiven(dispatcher, Write(QString::fromUtf8(c.name), c.data), false);
+    EXPECT_EQ(dispatcher.LastKind(), c.kind) << c.name;
+    ASSERT_EQ(read.size(), 1) << c.name;
+    EXPECT_EQ(read.first().kind, c.kind) << c.name;
+    EXPECT_EQ(read.first().lines, c.lines) << c.name;
+    // The reader decodes the bytes by the declared encoding itself.
+    EXPECT_EQ(read.first().bytes, c.data) << c.name;
+  }
+}
+
+TEST_F(ImportDispatcherTest, EveryGpxFileOfTheCorpusReachesItsReaderInTagLines) {
+  SKIP_WITHOUT_CORPUS();
+  ImportReaderRegistry registry;
+  QList<ReaderCall> read;
+  RegisterProbes(registry, {ImportKind::Gpx}, read);
+  const QDir folder(QStringLiteral(TRAILVEX_CORPUS_DIR "/gpx"));
+  const QStringList files = folder.entryList({QStringLiteral("*.gpx")}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& name : files) {
+    read.clear();
+    const QString file = folder.filePath(name);
+    const QByteArray bytes = ReadAll(file);
+    ImportDispatcher dispatcher(host_, registry);
+    ImportGiven(dispatcher, file, false);
+    ASSERT_EQ(read.size(), 1) << qPrintable(name);
+    const QStringList& lines = read.first().lines;
+    EXPECT_TRUE(read.first().tracks.isEmpty());  // no track chosen
+    EXPECT_EQ(read.first().bytes, bytes) << qPrintable(name);
+    // Every tag boundary starts a line, and no character went missing.
+    for (const QString& line : lines)
+      EXPECT_FALSE(line.contains(QStringLiteral("><"))) << qPrintable(name) << ": "
+                                                        << qPrintable(line.left(80));
+    QString text = Cp1252ToUnicode(bytes);
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    EXPECT_EQ(lines.join(QString()), text) << qPrintable(name);
+    EXPECT_GE(lines.size(), TextToList(bytes).size()) << qPrintable(name);
+  }
+  // The one-line Oregon file is among them.
+  EXPECT_TRUE(files.contains(QStringLiteral("bike-tour-garmin-oregon-with-heartrate.gpx")));
+}
+
+// A zip archive written from the given members (name, bytes).
+QString WriteArchive(const QString& folder, const QString& name,
+                     const QList<QPair<QString, QByteArray>>& members) {
+  QStringList files;
+  QStringList names;
+  QDir().mkpath(folder + QStringLiteral("/parts"));
+  for (int i = 0; i < members.size(); ++i) {
+    const QString part = folder + QStringLiteral("/parts/%1").arg(i);
+    EXPECT_TRUE(WriteFile(part, members[i].second));
+    files << part;
+    names << members[i].first;
+  }
+  const QString archive = folder + QLatin1Char('/') + name;
+  EXPECT_TRUE(CreateZip(archive, files, names));
+  return archive;
+}
+
+TEST_F(ImportDispatcherTest, ArchivesHandTheirFirstMatchingMemberToTheReader) {
+  ImportReaderRegistry registry;
+  QList<ReaderCall> read;
+  RegisterProbes(registry, {ImportKind::Kml, ImportKind::SuuntoSte}, read);
+  const QByteArray kml = "<kml>\r\n<Placemark/>\r\n</kml>\r\n";
+  const QByteArray steXml = "<?xml version=\"1.0\"?>\r\n<header/>\r\n";
+  const QString kmz = WriteArchive(folder_, QStringLiteral("tour.kmz"),
+                                   {{QStringLiteral("readme.txt"), "text"},
+                                    {QStringLiteral("b.kml"), "<other/>"},
+                                    {QStringLiteral("A.KML"), kml},
+                                    {QStringLiteral("files/c.kml"), "<deeper/>"}});
+  const QString ste = WriteArchive(folder_, QStringLiteral("log.ste"),
+                                   {{QStringLiteral("log.xml"), steXml},
+                                    {QStringLiteral("log.bin"), "binary"}});
+  const QString noKml = WriteArchive(folder_, QStringLiteral("empty.kmz"),
+                                     {{QStringLiteral("doc.txt"), "<kml/>"}});
+  const QString notZip = Write(QStringLiteral("plain.kmz"), "<kml>\r\n</kml>\r\n");
+  const QString plainKml = Write(QStringLiteral("plain.kml"), "<kml>\r\n</kml>\r\n");
+  const struct {
+    QString file;
+    int kind;
+    QByteArray bytes;  // what the reader is handed
+    bool unpacked;
+  } cases[] = {
+      {kmz, ImportKind::Kml, kml, true},
+      {ste, ImportKind::SuuntoSte, steXml, true},
+      {noKml, ImportKind::Kml, ReadAll(noKml), true},  // the archive's own bytes stay
+      {notZip, ImportKind::Kml, ReadAll(notZip), true},
+      {plainKml, ImportKind::Kml, ReadAll(plainKml), false},
+  };
+
+  // A private folder under TMPDIR holds the members while they are read.
+  const QString scratch = folder_ + QStringLiteral("scratch");
+  ASSERT_TRUE(QDir().mkpath(scratch));
+  const QByteArray savedTmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", scratch.toLocal8Bit());
+  QStringList seenDuringUnpack;
+  window_.onProgress = [&] {
+    QDirIterator it(scratch, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) seenDuringUnpack << QFileInfo(it.next()).fileName();
+  };
+  window_.panels[3] = QStringLiteral("Datenpunkte: 12");
+  for (const auto& c : cases) {
+    read.clear();
+    seenDuringUnpack.clear();
+    window_.progress.clear();
+    window_.calls.clear();
+    ImportDispatcher dispatcher(host_, registry);
+    ImportGiven(dispatcher, c.file, false);
+    EXPECT_EQ(dispatcher.LastKind(), c.kind) << qPrintable(c.file);
+    ASSERT_EQ(read.size(), 1) << qPrintable(c.file);
+    EXPECT_EQ(read.first().bytes, c.bytes) << qPrintable(c.file);
+    EXPECT_EQ(read.first().lines, TextToList(c.bytes)) << qPrintable(c.file);
+    // Nothing is left of the unpacking, and the status bar is as before.
+    EXPECT_TRUE(QDir(scratch).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(window_.panels.value(3), QStringLiteral("Datenpunkte: 12"));
+    if (!c.unpacked) {
+      EXPECT_TRUE(window_.progress.isEmpty());
+      continue;
+    }
+    ASSERT_FALSE(window_.progress.isEmpty()) << qPrintable(c.file);
+    const int members = int(ListZipEntries(c.file).size());
+    EXPECT_EQ(window_.progress.first(), qMakePair(0, members + 10000)) << qPrintable(c.file);
+    // Member by member up to the full bar (an archive that cannot be read
+    // has no members to count).
+    if (ZipUncompressedTotal(c.file) > 0) {
+      EXPECT_TRUE(window_.progress.contains(qMakePair(10001, members + 10000))) << qPrintable(c.file);
+    }
+    EXPECT_EQ(window_.progress.last(), qMakePair(0, 100));
+    EXPECT_EQ(window_.calls.count(QStringLiteral("HideProgress")), 1);
+    if (c.file == kmz) {
+      // The members lay in the private folder while they were read.
+      EXPECT_TRUE(seenDuringUnpack.contains(QStringLiteral("A.KML")));
+      EXPECT_TRUE(seenDuringUnpack.contains(QStringLiteral("c.kml")));
+    }
+  }
+  window_.onProgress = nullptr;
+  qputenv("TMPDIR", savedTmp);
+  if (savedTmp.isEmpty()) qunsetenv("TMPDIR");
+}
+
+TEST_F(ImportDispatcherTest, EscapeStopsTheUnpacking) {
+  ImportReaderRegistry registry;
+  QList<ReaderCall> read;
+  RegisterProbes(registry, {ImportKind::Kml}, read);
+  const QString kmz = WriteArchive(folder_, QStringLiteral("tour.kmz"),
+                                   {{QStringLiteral("doc.kml"), "<kml/>"}});
+  QObject anyWidget;
+  window_.onProgress = [&anyWidget] {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&anyWidget, &escape);
+  };
+  ImportDispatcher dispatcher(host_, registry);
+  ImportGiven(dispatcher, kmz, false);
+  window_.onProgress = nullptr;
+  ASSERT_EQ(read.size(), 1);
+  EXPECT_EQ(read.first().bytes, ReadAll(kmz));  // the member was never read
+  EXPECT_TRUE(window_.calls.contains(QStringLiteral("HideProgress")));
+  ASSERT_FALSE(window_.cursors.isEmpty());
+  EXPECT_TRUE(window_.cursors.contains(CursorShape::PageAnimation));
+  EXPECT_EQ(window_.cursors.last(), CursorShape::Default);
+}
+
+TEST_F(ImportDispatcherTest, TheTrackChooserDecidesWhichReaderRuns) {
+  ImportReaderRegistry registry;
+  QList<ReaderCall> read;
+  RegisterProbes(registry, {13, 14, 22, 24, 27}, read);
+  const QByteArray xml = "<a>\r\n<b/>\r\n</a>\r\n";
+  const QStringList second{QStringLiteral("T2")};
+  enum Message { None, Unknown, NoTrack };
+  const struct {
+    const char* name;
+    int detected;
+    bool ok;
+    QStringList chosen;
+    int requested;
+    int reader;  // -1 none
+    Message message;
+  } cases[] = {
+      {"t.gpx", 11, true, {}, 11, 13, Unknown},  // none listed: read all the same
+      {"t.gpx", 11, true, second, 11, 13, Unknown},
+      {"t.gpx", 11, false, second, 11, -1, None},  // cancelled knowingly
+      {"t.trk", 10, false, second, 10, -1, None},
+      {"t.trk", 10, true, {}, 10, 14, Unknown},
+      {"t.crs", 0, true, {}, 0, -1, Unknown},  // no track chosen, nothing read
+      {"t.crs", 0, true, second, 0, 22, Unknown},
+      {"t.crs", 0, false, second, 0, -1, None},
+      {"t.hst", 1, true, {}, 1, -1, Unknown},
+      {"t.hst", 1, true, second, 1, 24, Unknown},
+      {"t.hst", 1, false, second, 1, -1, None},
+      // TCX: without tracks the history reader; a failed one means no track.
+      {"t.tcx", 2, true, {}, 2, 27, NoTrack},
+      {"t.tcx", 2, true, second, 2, 22, Unknown},  // a course
+      {"t.tcx", 3, true, second, 2, 27, Unknown},  // a history
+      {"t.tcx", 5, true, second, 2, -1, Unknown},
+      {"t.tcx", 3, false, second, 2, -1, None},
+  };
+  for (const auto& c : cases) {
+    const std::string label = std::string(c.name) + " detected " + std::to_string(c.detected) +
+                              " chosen " + std::to_string(c.chosen.size()) +
+                              (c.ok ? " OK" : " cancel");
+    read.clear();
+    dialogs_.messages.clear();
+    host_.requestedKinds.clear();
+    host_.listedKind = c.detected;
+    host_.chooserOk = c.ok;
+    host_.chooserSelection = c.chosen;
+    ImportDispatcher dispatcher(host_, registry);
+    EXPECT_FALSE(ImportGiven(dispatcher, Write(QString::fromUtf8(c.name), xml))) << label;
+    EXPECT_EQ(host_.requestedKinds, QList<int>{c.requested}) << label;
+    if (c.reader < 0) {
+      EXPECT_TRUE(read.isEmpty()) << label;
+    } else {
+      ASSERT_EQ(read.size(), 1) << label;
+      EXPECT_EQ(read.first().kind, c.reader) << label;
+      EXPECT_EQ(read.first().tracks, c.chosen) << label;
+    }
+    const QStringList expected = c.message == None      ? QStringList()
+                                 : c.message == Unknown ? QStringList{kUnknown}
+                                                        : QStringList{kNoTrack};
+    EXPECT_EQ(Messages(), expected) << label;
+  }
+}
+
+TEST_F(ImportDispatcherTest, GpsCourseAndHistoryFilesGetADatedProfileName) {
+  ImportReaderRegistry registry;
+  QList<ReaderCall> read;
+  RegisterProbes(registry, {13, 22, 24, 27}, read, ImportReaderResult::Loaded);
+  host_.chooserSelection = {QStringLiteral("T1")};
+  host_.listedKind = 3;
+  const QString dated = folder_ + QStringLiteral("GPS_") + DatedFileName(QStringLiteral(".kvq"));
+  const struct {
+    const char* name;
+    QString profile;
+  } cases[] = {
+      {"ride.crs", dated},
+      {"ride.hst", dated},
+      {"ride.tcx", dated},
+      {"ride.gpx", folder_ + QStringLiteral("ride.kvq")},  // named after the source
+  };
+  for (const auto& c : cases) {
+    host_.afterLoad.clear();
+    ImportDispatcher dispatcher(host_, registry);
+    const QString file = Write(QString::fromUtf8(c.name), "<a>\r\n<b/>\r\n</a>\r\n");
+    EXPECT_TRUE(ImportGiven(dispatcher, file)) << c.name;
+    EXPECT_EQ(host_.afterLoad, QStringList{c.profile}) << c.name;
+    EXPECT_EQ(dispatcher.ProfileName(), c.profile) << c.name;
+  }
+}
+
+TEST_F(ImportDispatcherTest, CourseHeaderFilesAskForTheStartAltitude) {
+  ImportReaderRegistry registry;
+  QList<ReaderCall> read;
+  RegisterProbes(registry, {ImportKind::CourseHeader}, read);
+  const QString file = Write(QStringLiteral("course.crs"), "[COURSE HEADER]\r\nUNITS = METRIC\r\n");
+  const struct {
+    bool interactive;
+    const char* answer;  // nullptr: cancelled
+    int altitude;
+  } cases[] = {
+      {true, "250", 250}, {true, "-12", -12}, {true, "12,5", 0},
+      {true, "hoch", 0},  {true, nullptr, 0},   {false, "250", 0},
+  };
+  for (const auto& c : cases) {
+    read.clear();
+    dialogs_.questions.clear();
+    dialogs_.proposed.clear();
+    dialogs_.inputs.clear();
+    if (c.answer) dialogs_.inputs << QString::fromUtf8(c.answer);
+    ImportDispatcher dispatcher(host_, registry);
+    ImportGiven(dispatcher, file, c.interactive);
+    EXPECT_EQ(dispatcher.LastKind(), ImportKind::CourseHeader);
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read.first().startAltitude, c.altitude) << (c.answer ? c.answer : "cancel");
+    if (!c.interactive) {
+      EXPECT_TRUE(dialogs_.questions.isEmpty());
+      continue;
+    }
+    ASSERT_EQ(dialogs_.questions.size(), 1);
+    EXPECT_EQ(dialogs_.questions.first().title, QStringLiteral("Starthöhe zuweisen"));
+    EXPECT_EQ(dialogs_.questions.first().text, QStringLiteral("Starthöhe eingeben"));
+    EXPECT_EQ(dialogs_.proposed, QStringList{QStringLiteral("0")});
+  }
+}
+
+TEST_F(ImportDispatcherTest, HacTronicReaderReadsTheFileItself) {
+  ImportReaderRegistry registry;
+  QList<ReaderCall> read;
+  RegisterProbes(registry, {ImportKind::HacTronic}, read);
+  ImportDispatcher dispatcher(host_, registry);
+  ImportGiven(dispatcher, Write(QStringLiteral("t.tur"), "HACtronic - Tour\r\n3\r\n"), false);
+  ASSERT_EQ(read.size(), 1);
+  EXPECT_TRUE(read.first().lines.isEmpty());
+  EXPECT_TRUE(read.first().bytes.isEmpty());
+}
+
+TEST_F(ImportDispatcherTest, RawDataGoesOnByZipFileKindAndKeepsTheLoadedRecording) {
+  const struct {
+    const char* name;
+    QByteArray data;
+    int rawKind;
+  } cases[] = {
+      {"memory.dat", "ciclo memory", 0},
+      {"memory.DAT", QByteArray("PK\x03\x04zip", 7), 1},
+      {"cm.daz", QByteArray("PK\x03\x04zip", 7), 1},
+      {"cm.daz", "no zip archive", 0},  // goes to the Ciclo import
+      {"empty.daz", "", 0},
+      {"polar.hrz", "any content", 2},
+      {"polar.HRZ", QByteArray("PK\x03\x04zip", 7), 2},
+  };
+  for (const auto& c : cases) {
+    // Whatever was loaded stays: the file went to another window.
+    LastSample = 5;
+    Options.RecordingLoaded = true;
+    host_.calls.clear();
+    host_.afterLoad.clear();
+    const QString file = Write(QString::fromUtf8(c.name), c.data);
+    ImportDispatcher dispatcher(host_, noReaders_);
+    EXPECT_FALSE(ImportGiven(dispatcher, file)) << c.name;
+    EXPECT_EQ(host_.calls, (QStringList{QStringLiteral("ChangeAbfrage"),
+                                        QStringLiteral("Raw%1:").arg(c.rawKind) + file}))
+        << c.name;
+    EXPECT_EQ(LastSample, 5) << c.name;
+    EXPECT_TRUE(Options.RecordingLoaded) << c.name;
+    EXPECT_TRUE(host_.afterLoad.isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(window_.cursors.last(), CursorShape::Default);
+  }
+}
+
+TEST_F(ImportDispatcherTest, EveryWayOutEndsWithTheDefaultCursor) {
+  const QString archive = Write(QStringLiteral("pack.zip"), "PK\x03\x04");
+  const struct {
+    const char* label;
+    bool save;
+    bool given;
+    QString file;
+  } cases[] = {
+      {"save cancelled", false, true, Path(QStringLiteral("x.hrm"))},
+      {"dialog cancelled", true, false, QString()},
+      {"archive", true, false, archive},
+      {"missing", true, true, Path(QStringLiteral("missing.hrm"))},
+      {"unknown", true, true, Write(QStringLiteral("u.txt"), "hello\r\n")},
+  };
+  for (const auto& c : cases) {
+    window_.cursors.clear();
+    host_.saveAnswer = c.save;
+    host_.chosen = c.file;
+    Options.ProfilePath = c.file;
+    ImportDispatcher dispatcher(host_, noReaders_);
+    EXPECT_FALSE(dispatcher.Import(true, c.given, false, false, false, QString())) << c.label;
+    EXPECT_EQ(window_.cursors, QList<CursorShape>{CursorShape::Default}) << c.label;
+  }
+}
+
+TEST_F(ImportDispatcherTest, TheRecordingLoadedBeforeIsClearedOnlyWhenReadingStarts) {
+  const struct {
+    const char* label;
+    bool save;
+    QString file;
+    bool cleared;
+  } cases[] = {
+      {"save cancelled", false, Write(QStringLiteral("a.txt"), "hello\r\n"), false},
+      {"missing", true, Path(QStringLiteral("missing.txt")), false},
+      {"read", true, Write(QStringLiteral("b.txt"), "hello\r\n"), true},
+  };
+  for (const auto& c : cases) {
+    LastSample = 5;
+    Options.RecordingLoaded = true;
+    host_.saveAnswer = c.save;
+    ImportDispatcher dispatcher(host_, noReaders_);
+    ImportGiven(dispatcher, c.file, false);
+    EXPECT_EQ(LastSample == 5 && Options.RecordingLoaded, !c.cleared) << c.label;
+  }
+}
+
+// ---- The open dialog -----------------------------------------------------------------------
+
+TEST_F(ImportDispatcherTest, TheOpenDialogKeepsTheChosenFilter) {
+  class DialogHost : public ImportHost {
+   public:
+    bool ChangeAbfrage() override { return true; }
+    void AfterProfileLoaded(const QString&, bool) override {}
+  } host;
+  const QString file = Write(QStringLiteral("a.txt"), "hello\r\n");
+  const struct {
+    int before;
+    QString chosen;
+    int switched;  // the filter the user ends with, 0 for none
+    int after;
+  } cases[] = {
+      {14, file, 2, 2},
+      {2, file, 0, 2},
+      {5, QString(), 9, 5},  // cancelled: kept as before
+      {0, file, 19, 19},
+  };
+  for (const auto& c : cases) {
+    LooseSettings.OpenFilterIndex = c.before;
+    dialogs_.openFilters.clear();
+    dialogs_.openFilterIndexes.clear();
+    dialogs_.questions.clear();
+    dialogs_.files.clear();
+    dialogs_.files << c.chosen;
+    dialogs_.chosenFilterIndex = c.switched;
+    ImportDispatcher dispatcher(host, noReaders_);
+    dispatcher.Import(true, false, true, false, false, QString());
+    EXPECT_EQ(dialogs_.openFilterIndexes, QList<int>{c.before});
+    EXPECT_EQ(dialogs_.openFilters, QStringList{ImportFileFilter()});
+    ASSERT_EQ(dialogs_.questions.size(), 1);
+    EXPECT_EQ(dialogs_.questions.first().title, QStringLiteral("Tourdaten Importieren"));
+    EXPECT_EQ(LooseSettings.OpenFilterIndex, c.after) << c.before << "->" << c.switched;
+  }
+}
+
+TEST(ImportFilterTest, EveryEntryOfTheImportFilterWorksInQt) {
+  const QStringList entries = QtFilterList(ImportFileFilter());
+  ASSERT_EQ(entries.size(), 20);
+  const struct {
+    int index;
+    const char* entry;
+  } cases[] = {
+      {1, "Polar HRM-Dateien (*.hrm *.HRM)"},
+      {8, "Zip-Dateien (*.zip *.ZIP)"},
+      {18, "Google Earth Dateien (*.kml *.KML *.kmz *.KMZ)"},
+      {19, "iBike CSV-Dateien (*.csv *.CSV)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(entries[c.index], QString::fromUtf8(c.entry));
+  EXPECT_TRUE(entries[0].startsWith(QStringLiteral("Alle unterstützten Formate (*.hrm *.HRM ")));
+  for (const char* pattern : {"*.tur", "*.TUR", "*.ste", "*.STE", "*.slf", "*.SLF"})
+    EXPECT_TRUE(entries[0].contains(QLatin1String(pattern))) << pattern;
+  for (const QString& entry : entries)
+    EXPECT_FALSE(entry.contains(QLatin1Char(';'))) << qPrintable(entry);
+}
+
+// ---- Real files ----------------------------------------------------------------------------
+
+TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessage) {
+  SKIP_WITHOUT_CORPUS();
+  // samples: the recording's sample count, or -1 for the unknown-format
+  // message (the reader of that kind comes later, or the file is of another
+  // format than its name says).
+  const struct {
+    const char* file;
+    int kind;
+    int samples;
+  } table[] = {
+      {"crs/Christmas.crs", ImportKind::CourseHeader, -1},
+      {"crs/Kilo.crs", ImportKind::CourseHeader, -1},
+      {"fit-negative/2012_02_05_09_03_59.fit", ImportKind::Unknown, -1},
+      {"fit-negative/Garmin_Fenix_6-Running.fit", ImportKind::Unknown, -1},
+      {"fugawi/fugawi.notime.txt", ImportKind::Unknown, -1},
+      {"fugawi/fugawi.txt", ImportKind::Unknown, -1},  // no Fugawi marker in line 1
+      {"gpx/Move_2014_01_16_19_48_44.gpx", ImportKind::Gpx, -1},
+      {"gpx/basecamp.gpx", ImportKind::Gpx, -1},
+      {"gpx/bike-tour-garmin-oregon-with-heartrate.gpx", ImportKind::Gpx, -1},
+      {"gpx/bike-tour-gpsies.gpx", ImportKind::Gpx, -1},
+      {"hrm/09052101.hrm", ImportKind::PolarHrm, 843},
+      {"hrm/s410-sample.hrm", ImportKind::PolarHrm, 110},
+      {"hrm/s710-cycling-english.hrm", ImportKind::PolarHrm, 205},
+      {"hrm/s710-cycling-metric.hrm", ImportKind::PolarHrm, 294},
+      {"kml/earth-expertgps.kml", ImportKind::Kml, -1},
+      {"kml/opentracks.kml", ImportKind::Kml, -1},
+      {"kml/segmented_tracks.kml", ImportKind::Kml, -1},
+      {"kml/skydrop.kml", ImportKind::Kml, -1},
+      {"ovl/ggv_bin-sample-v2.ovl", ImportKind::Ovl, -1},
+      {"ovl/ggv_ovl.ovl", ImportKind::Ovl, -1},
+      {"pcx5/compegps.trk", ImportKind::Pcx5, -1},
+      {"pcx5/dusky.trk", ImportKind::Pcx5, -1},
+      {"pcx5/pcx.trk", ImportKind::Pcx5, -1},
+      {"sdf-other/stmsdf-route.sdf", ImportKind::SuuntoSdf, -1},
+      {"sdf-other/stmsdf-track.sdf", ImportKind::SuuntoSdf, -1},
+      {"slf/Issue356-Test.slf", ImportKind::SigmaSlf, -1},
+      {"slf/Log_100502_0951.slf", ImportKind::SigmaSlf, -1},
+      {"slf/sigmaROX10example.slf", ImportKind::SigmaSlf, -1},
+      {"tcx/Forerunner305-Running-NoHeartrate-1Lap.tcx", ImportKind::Tcx, -1},
+      {"tcx/Forerunner405-Running_CadenceSensor.tcx", ImportKind::Tcx, -1},
+      {"tcx/course.tcx", ImportKind::Tcx, -1},
+      {"tcx/gtrnctr-readcp.tcx", ImportKind::Tcx, -1},
+      {"tur/hac4-alt.tur", ImportKind::HacTronic, -1},
+      {"tur/pailheres.tur", ImportKind::HacTronic, -1},
+  };
+  const QString root = QStringLiteral(TRAILVEX_CORPUS_DIR "/");
+  QStringList listed;
+  for (const auto& row : table) {
+    const QString file = root + QLatin1String(row.file);
+    listed << QLatin1String(row.file);
+    dialogs_.messages.clear();
+    ImportDispatcher dispatcher(host_);
+    const bool loaded = ImportGiven(dispatcher, file);
+    EXPECT_EQ(dispatcher.LastKind(), row.kind) << row.file;
+    EXPECT_EQ(loaded, row.samples >= 0) << row.file;
+    if (row.samples >= 0) {
+      EXPECT_EQ(LastSample + 1, row.samples) << row.file;
+      EXPECT_TRUE(Messages().isEmpty()) << row.file;
+    } else {
+      EXPECT_EQ(Messages(), QStringList{kUnknown}) << row.file;
+    }
+  }
+  // Every real file of the corpus has its row.
+  QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString relative = QDir(root).relativeFilePath(it.next());
+    if (relative != QStringLiteral("README.md")) {
+      EXPECT_TRUE(listed.contains(relative)) << qPrintable(relative);
+    }
+  }
+}
+
+TEST_F(ImportDispatcherTest, DamagedCorpusFilesEndWithARecordingOrAMessage) {
+  SKIP_WITHOUT_CORPUS();
+  const QString root = QStringLiteral(TRAILVEX_CORPUS_DIR "/");
+  QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+  int tried = 0;
+  while (it.hasNext()) {
+    const QFileInfo source(it.next());
+    if (source.fileName() == QStringLiteral("README.md")) continue;
+    const QByteArray bytes = ReadAll(source.filePath());
+    // Cut in the middle of a line, and a file that ends after its first byte.
+    for (const qsizetype size : {bytes.size() / 2, qsizetype(1)}) {
+      dialogs_.messages.clear();
+      const QString file =
+          Write(QStringLiteral("cut/%1/").arg(size) + source.fileName(), bytes.left(size));
+      ImportDispatcher dispatcher(host_);
+      const bool loaded = ImportGiven(dispatcher, file);
+      EXPECT_NE(loaded, !dialogs_.messages.isEmpty()) << qPrintable(file);
+      ++tried;
+    }
+  }
+  EXPECT_GT(tried, 0);
+}
+
+TEST_F(ImportDispatcherTest, AnEmptyKmzIsNotStoppedByTheEmptyFileGuard) {
+  ImportReaderRegistry registry;
+  QList<ReaderCall> read;
+  RegisterProbes(registry, {ImportKind::Kml, ImportKind::Gpx}, read);
+  ImportDispatcher dispatcher(host_, registry);
+  ImportGiven(dispatcher, Write(QStringLiteral("empty.kmz"), ""));
+  ASSERT_EQ(read.size(), 1);
+  EXPECT_EQ(read.first().kind, ImportKind::Kml);
+  EXPECT_EQ(Messages(), QStringList{kUnknown});
+  // An empty ".gpx" is.
+  read.clear();
+  ImportGiven(dispatcher, Write(QStringLiteral("empty.gpx"), "\r\n"));
+  EXPECT_TRUE(read.isEmpty());
+  EXPECT_EQ(dispatcher.LastKind(), ImportKind::Unknown);
+}
+
+// ---- The smoothing offer after a GPS import ---------------------------------------------
+
+TEST_F(ImportDispatcherTest, TheSmoothingEditorIsOfferedOnlyWhenItsWindowExists) {
+  ImportReaderRegistry registry;
+  double distance = 0;
+  int ascent = 0;
+  for (int kind : {ImportKind::Gpx, ImportKind::Ovl}) {
+    registry.Register(kind, [&distance, &ascent](ImportContext&) {
+      RecordingInfo->Distance = distance;
+      RecordingInfo->Ascent = ascent;
+      Options.PowerOrigin = 1;  // measured power
+      return ImportReaderResult::Loaded;
+    });
+  }
+  const QString gpx = Write(QStringLiteral("t.gpx"), "<gpx/>\r\n");
+  const QString ovl = Write(QStringLiteral("t.ovl"), "[Symbol 1]\r\n");
+  const struct {
+    const char* label;
+    bool editor;
+    QString file;
+    double distance;
+    int ascent;
+    bool batch;
+    bool offered;
+  } cases[] = {
+      {"gps", true, gpx, 12.0, 100, false, true},
+      {"no window", false, gpx, 12.0, 100, false, false},
+      {"overlay", true, ovl, 12.0, 100, false, false},
+      {"short", true, gpx, 0.5, 100, false, false},
+      {"flat", true, gpx, 12.0, 0, false, false},
+      {"batch", true, gpx, 12.0, 100, true, false},
+  };
+  for (const auto& c : cases) {
+    Options.AltitudeOptions = 0x02;
+    Options.HintFlags = 0x04;
+    dialogs_.questions.clear();
+    dialogs_.answers.clear();
+    dialogs_.answers << DialogAnswer::No;
+    host_.smoothingRuns.clear();
+    host_.editorAvailable = c.editor;
+    host_.batchRunning = c.batch;
+    distance = c.distance;
+    ascent = c.ascent;
+    ImportDispatcher dispatcher(host_, registry);
+    EXPECT_TRUE(ImportGiven(dispatcher, c.file)) << c.label;
+    if (c.offered) {
+      ASSERT_EQ(dialogs_.questions.size(), 1) << c.label;
+      EXPECT_TRUE(dialogs_.questions.first().text.startsWith(
+          QStringLiteral("Der automatische Aufruf des Höhenglättungseditor")));
+      EXPECT_EQ(Options.HintFlags, 0x08) << c.label;  // "No": not again
+      EXPECT_EQ(host_.smoothingRuns, QList<int>{1}) << c.label;
+      EXPECT_EQ(Options.PowerOrigin, 2) << c.label;
+    } else {
+      EXPECT_TRUE(dialogs_.questions.isEmpty()) << c.label;
+      EXPECT_TRUE(host_.smoothingRuns.isEmpty()) << c.label;
+      EXPECT_EQ(Options.HintFlags, 0x04) << c.label;
+      EXPECT_EQ(Options.PowerOrigin, 1) << c.label;
+    }
+  }
+  // Without the advisor's hint flag the editor comes without a question.
+  Options.HintFlags = 0;
+  dialogs_.questions.clear();
+  host_.smoothingRuns.clear();
+  host_.editorAvailable = true;
+  host_.batchRunning = false;
+  distance = 12.0;
+  ascent = 100;
+  ImportDispatcher dispatcher(host_, registry);
+  EXPECT_TRUE(ImportGiven(dispatcher, gpx));
+  EXPECT_TRUE(dialogs_.questions.isEmpty());
+  EXPECT_EQ(host_.smoothingRuns.size(), 1);
+}
+
+TEST_F(ImportDispatcherTest, TheProgramHasNoSmoothingEditorWindowYet) {
+  ImportHost host;
+  EXPECT_FALSE(host.SmoothingEditorAvailable());
 }
 
 }  // namespace

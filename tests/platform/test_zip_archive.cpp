@@ -189,6 +189,33 @@ TEST_F(ZipArchiveTest, AMemberNameWithANulIsSkipped) {
   EXPECT_FALSE(IsSafeZipEntryName(QStringLiteral("a.") + QChar(0) + QStringLiteral("x")));
 }
 
+TEST_F(ZipArchiveTest, ProgressSeesEveryMemberAndCanStop) {
+  ASSERT_TRUE(BuildArchive(archive_, {{"a.txt", QByteArray(300, 'a')},
+                                      {"b.txt", QByteArray(500, 'b')},
+                                      {"c.txt", "c"}}));
+  EXPECT_EQ(ZipUncompressedTotal(archive_), 801);
+  QStringList seen;
+  QList<qint64> sizes;
+  QStringList extracted;
+  EXPECT_TRUE(ExtractZipSafely(archive_, target_, &extracted, nullptr,
+                               [&](const QString& name, qint64 size) {
+                                 seen << name;
+                                 sizes << size;
+                                 return true;
+                               }));
+  EXPECT_EQ(seen, (QStringList{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(sizes, (QList<qint64>{300, 500, 1}));
+
+  // Stopped at the second member: the first is there, nothing after it.
+  const QString other = temp_.filePath("stopped");
+  QString error;
+  EXPECT_FALSE(ExtractZipSafely(archive_, other, &extracted, &error,
+                                [](const QString& name, qint64) { return name != "b.txt"; }));
+  EXPECT_EQ(extracted, QStringList{other + "/a.txt"});
+  EXPECT_FALSE(QFileInfo::exists(other + "/b.txt"));
+  EXPECT_TRUE(error.contains("Abgebrochen"));
+}
+
 TEST_F(ZipArchiveTest, UnreadableArchiveFails) {
   ASSERT_TRUE(WriteFile(archive_, "this is no archive"));
   QString error;

@@ -37,6 +37,16 @@ class FakeDialogService : public DialogService {
     questions << Shown{DialogKind::Question, title, QString()};
     return files.isEmpty() ? QString() : files.dequeue();
   }
+  // Records the filter and the index it was opened with; a chosen file ends
+  // with chosenFilterIndex when that is set (as if the user switched filter).
+  QString chooseOpenFileWithFilter(const QString& title, const QString& folder,
+                                   const QString& filter, int& filterIndex) override {
+    openFilters << filter;
+    openFilterIndexes << filterIndex;
+    const QString file = chooseOpenFile(title, folder, filter);
+    if (!file.isEmpty() && chosenFilterIndex > 0) filterIndex = chosenFilterIndex;
+    return file;
+  }
   QString chooseSaveFile(const QString& title, const QString&, const QString&) override {
     questions << Shown{DialogKind::Question, title, QString()};
     return files.isEmpty() ? QString() : files.dequeue();
@@ -47,4 +57,7 @@ class FakeDialogService : public DialogService {
   QQueue<DialogAnswer> answers;
   QQueue<QString> inputs;
   QQueue<QString> files;
+  QStringList openFilters;
+  QList<int> openFilterIndexes;
+  int chosenFilterIndex = 0;
 };

@@ -1,0 +1,628 @@
+#include "formats/gps_multitrack.h"
+
+#include "model/geo_utils.h"
+#include "model/import_finisher.h"
+#include "model/main_window_services.h"
+#include "model/number_utils.h"
+#include "model/options.h"
+#include "model/recording_model.h"
+#include "model/string_utils.h"
+#include "model/time_utils.h"
+#include "model/ui_services.h"
+#include "platform/cp1252.h"
+#include "platform/dialog_service.h"
+#include "platform/format_settings.h"
+#include "render/track_painter.h"
+
+#include <QDate>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+inline char16_t LowerAscii(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
+
+// The encoding named in the XML declaration, lower-cased; empty without one.
+QByteArray DeclaredEncoding(const QByteArray& bytes) {
+  const QByteArray head = bytes.left(512);
+  const qsizetype open = head.indexOf("<?xml");
+  if (open < 0) return {};
+  const qsizetype close = head.indexOf("?>", open);
+  const QByteArray declaration = head.mid(open, close < 0 ? -1 : close - open);
+  qsizetype at = declaration.indexOf("encoding");
+  if (at < 0) return {};
+  at += 8;
+  while (at < declaration.size() && (declaration[at] == ' ' || declaration[at] == '=' ||
+                                     declaration[at] == '\t'))
+    ++at;
+  if (at >= declaration.size()) return {};
+  const char quote = declaration[at];
+  if (quote != '"' && quote != '\'') return {};
+  const qsizetype end = declaration.indexOf(quote, at + 1);
+  if (end < 0) return {};
+  return declaration.mid(at + 1, end - at - 1).trimmed().toLower();
+}
+
+// Two decimal digits; false for anything else.
+bool TwoDigitValue(QStringView text, int& value) {
+  if (text.size() != 2) return false;
+  const char16_t a = text[0].unicode();
+  const char16_t b = text[1].unicode();
+  if (a < u'0' || a > u'9' || b < u'0' || b > u'9') return false;
+  value = (a - u'0') * 10 + (b - u'0');
+  return true;
+}
+
+// "hh:mm:ss" of a time of day (hours 0..23).
+bool ClockParts(QStringView text, int& hours, int& minutes, int& seconds) {
+  if (text.size() != 8 || text[2] != u':' || text[5] != u':') return false;
+  return TwoDigitValue(text.sliced(0, 2), hours) && TwoDigitValue(text.sliced(3, 2), minutes) &&
+         TwoDigitValue(text.sliced(6, 2), seconds) && hours < 24 && minutes < 60 && seconds < 60;
+}
+
+// Days since 30.12.1899 of a "dd.mm.yyyy" text; false when it is no date.
+bool DateTextDays(const QString& text, double& days) {
+  QDate date;
+  if (!TryParseDateText(text, date)) return false;
+  days = static_cast<double>(QDate(1899, 12, 30).daysTo(date));
+  return true;
+}
+
+// Seconds of the day of a time text ("h:m:s"); false for anything else.
+bool ClockSeconds(const QString& text, int& seconds) { return TimeOfDaySeconds(text, seconds); }
+
+}  // namespace
+
+// ---- Lines ---------------------------------------------------------------------------------
+
+GpsLines::GpsLines(const QStringList& lines) {
+  qsizetype total = 0;
+  for (const QString& line : lines) total += line.size();
+  text_.reserve(total);
+  spans_.reserve(static_cast<size_t>(lines.size()));
+  for (const QString& line : lines) {
+    spans_.push_back(Span{static_cast<int32_t>(text_.size()), static_cast<int32_t>(line.size())});
+    text_ += line;
+  }
+}
+
+GpsLines GpsLines::Split(QString text, bool breakTags) {
+  GpsLines lines;
+  lines.text_ = std::move(text);
+  const char16_t* data = reinterpret_cast<const char16_t*>(lines.text_.constData());
+  const qsizetype size = lines.text_.size();
+  lines.spans_.reserve(static_cast<size_t>(size / 24 + 1));
+  const auto add = [&lines](qsizetype start, qsizetype end) {
+    lines.spans_.push_back(Span{static_cast<int32_t>(start), static_cast<int32_t>(end - start)});
+  };
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = data[i];
+    if (c > u'<') continue;  // letters and most of a line
+    if (c == u'<') {
+      // The line break BreakTagLines puts between ">" and "<".
+      if (breakTags && i > start && data[i - 1] == u'>') {
+        add(start, i);
+        start = i;
+      }
+      continue;
+    }
+    if (c != u'\r' && c != u'\n') continue;
+    add(start, i);
+    if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < size) add(start, size);
+  return lines;
+}
+
+GpsLines GpsLines::FromText(QString text) { return Split(std::move(text), false); }
+
+GpsLines GpsLines::FromXmlBytes(const QByteArray& bytes) {
+  // The lines of BreakTagLines(text), found without building that text: the
+  // views stay in the decoded buffer.
+  return Split(DecodeXmlBytes(bytes), true);
+}
+
+QStringView GpsLines::at(int index) const {
+  if (index < 0 || index >= size()) return {};
+  const Span& span = spans_[static_cast<size_t>(index)];
+  if (span.start < 0) return QStringView(extra_.at(-span.start - 1));
+  return QStringView(text_).sliced(span.start, span.length);
+}
+
+void GpsLines::insert(int index, const QString& line) {
+  index = std::clamp(index, 0, size());
+  extra_.append(line);
+  spans_.insert(spans_.begin() + index, Span{static_cast<int32_t>(-extra_.size()), 0});
+}
+
+void GpsLines::removeAt(int index) {
+  if (index < 0 || index >= size()) return;
+  spans_.erase(spans_.begin() + index);
+}
+
+QStringList GpsLines::toStringList() const {
+  QStringList lines;
+  lines.reserve(size());
+  for (int i = 0; i < size(); ++i) lines << text(i);
+  return lines;
+}
+
+QString DecodeXmlBytes(const QByteArray& bytes) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+  if (bytes.startsWith("\xFF\xFE")) {
+    QStringDecoder decoder(QStringConverter::Utf16LE);
+    return decoder(bytes.sliced(2));
+  }
+  if (bytes.startsWith("\xFE\xFF")) {
+    QStringDecoder decoder(QStringConverter::Utf16BE);
+    return decoder(bytes.sliced(2));
+  }
+  const QByteArray encoding = DeclaredEncoding(bytes);
+  if (encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8")
+    return QString::fromUtf8(bytes);
+  if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "iso-8859-1" ||
+      encoding == "iso8859-1" || encoding == "latin1" || encoding == "latin-1" ||
+      encoding == "us-ascii" || encoding == "ascii")
+    return Cp1252ToUnicode(bytes);
+  QStringDecoder decoder(encoding.constData());
+  if (!decoder.isValid()) return QString::fromUtf8(bytes);
+  return decoder(bytes);
+}
+
+// ---- Text tools ------------------------------------------------------------------------------
+
+QStringView TrimmedLine(QStringView line) {
+  qsizetype begin = 0;
+  qsizetype end = line.size();
+  while (begin < end && line[begin].unicode() <= u' ') ++begin;
+  while (end > begin && line[end - 1].unicode() <= u' ') --end;
+  return line.sliced(begin, end - begin);
+}
+
+qsizetype IndexOfLower(QStringView text, std::string_view pattern, qsizetype from) {
+  const qsizetype n = static_cast<qsizetype>(pattern.size());
+  if (n == 0) return from <= text.size() ? from : -1;
+  const char16_t first = static_cast<char16_t>(pattern[0]);
+  if (first < u'a' || first > u'z') {
+    // A first character without case (the "<" of a tag) is found by the
+    // library's fast search.
+    for (qsizetype i = text.indexOf(QChar(first), std::max<qsizetype>(from, 0));
+         i >= 0 && i + n <= text.size(); i = text.indexOf(QChar(first), i + 1)) {
+      if (StartsWithLower(text.sliced(i), pattern)) return i;
+    }
+    return -1;
+  }
+  for (qsizetype i = std::max<qsizetype>(from, 0); i + n <= text.size(); ++i) {
+    if (LowerAscii(text[i].unicode()) == first && StartsWithLower(text.sliced(i), pattern))
+      return i;
+  }
+  return -1;
+}
+
+QStringView ElementValue(QStringView text) {
+  const qsizetype open = text.indexOf(u'>');
+  if (open < 0) return {};
+  for (qsizetype close = text.indexOf(u'<', open + 1); close >= 0;
+       close = text.indexOf(u'<', close + 1)) {
+    if (close + 1 < text.size() && text[close + 1] == u'/')
+      return text.sliced(open + 1, close - open - 1);
+  }
+  return {};
+}
+
+QStringView ElementValueToTag(QStringView text) {
+  const qsizetype open = text.indexOf(u'>');
+  if (open < 0) return {};
+  const qsizetype close = text.indexOf(u'<', open + 1);
+  if (close < 0) return {};
+  return text.sliced(open + 1, close - open - 1);
+}
+
+QStringView QuotedValue(QStringView text, int number) {
+  qsizetype from = 0;
+  for (int k = 0; k <= number; ++k) {
+    const qsizetype open = text.indexOf(u'"', from);
+    if (open < 0) return {};
+    const qsizetype close = text.indexOf(u'"', open + 1);
+    if (close < 0) return {};
+    if (k == number) return text.sliced(open + 1, close - open - 1);
+    from = close + 1;
+  }
+  return {};
+}
+
+QStringView CharsAt(QStringView text, int from, int count) {
+  if (from < 1) from = 1;
+  if (count <= 0 || from > text.size()) return {};
+  return text.sliced(from - 1, std::min<qsizetype>(count, text.size() - (from - 1)));
+}
+
+bool ParseGpsNumber(QStringView text, double& value) {
+  text = TrimmedLine(text);
+  if (text.isEmpty() || text.size() > 100) return false;
+  char buffer[104];
+  qsizetype length = 0;
+  qsizetype i = 0;
+  if (text[0] == u'+') i = 1;  // from_chars takes no plus sign
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    const bool allowed = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' ||
+                         c == u'e' || c == u'E';
+    if (!allowed) return false;
+    buffer[length++] = static_cast<char>(c);
+  }
+  if (length == 0) return false;
+  // The number proper starts with a digit or a point (after a sign).
+  const char lead = buffer[buffer[0] == '-' ? 1 : 0];
+  if (!((lead >= '0' && lead <= '9') || lead == '.')) return false;
+  double parsed = 0;
+  const auto [end, error] = std::from_chars(buffer, buffer + length, parsed);
+  if (error != std::errc() || end != buffer + length || !std::isfinite(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
+GpsConversionError::GpsConversionError(const QString& text)
+    : std::runtime_error(text.toStdString()) {}
+
+double GpsNumber(QStringView text) {
+  double value = 0;
+  if (!ParseGpsNumber(text, value))
+    throw GpsConversionError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(text));
+  return value;
+}
+
+int32_t GpsRoundedValue(QStringView text, int32_t minimum, int32_t maximum) {
+  const double value = GpsNumber(text);
+  if (value >= maximum) return maximum;
+  if (value <= minimum) return minimum;
+  return RoundHalfAway(value);
+}
+
+QString GpxTrackName(QStringView line) {
+  const qsizetype close = IndexOfLower(line, "</name>");
+  return close > 6 ? line.sliced(6, close - 6).toString() : QString();
+}
+
+// ---- Track points and the choice of tracks ---------------------------------------------------
+
+bool TakeSelectedTrack(QStringList& selectedTracks, const QString& key) {
+  const qsizetype at = selectedTracks.indexOf(key);
+  if (at < 0) return false;
+  selectedTracks.removeAt(at);
+  return true;
+}
+
+bool AutoConvertToKmz(const TTrackPoints& points, int lastIndex, const QString& fileName,
+                      const QString& tourName) {
+  Q_UNUSED(points);
+  Q_UNUSED(lastIndex);
+  Q_UNUSED(fileName);
+  Q_UNUSED(tourName);
+  return false;
+}
+
+bool AutoConvertToOvl(const TTrackPoints& points, int lastIndex, const QString& fileName) {
+  Q_UNUSED(points);
+  Q_UNUSED(lastIndex);
+  Q_UNUSED(fileName);
+  return false;
+}
+
+// ---- The frame -------------------------------------------------------------------------------------
+
+GpsReaderFrame::GpsReaderFrame(GpsFormat format, int lineCount, const QString& fileName,
+                               bool interactive)
+    : Format(format),
+      FileName(fileName),
+      Interactive(interactive),
+      Points(std::make_unique<TTrackPoints>()),
+      Painter(std::make_unique<TGPSPaint>()) {
+  if (!ImportBuffer || !Recording || !RecordingInfo) AllocateRecordingModel();
+  THRMGenType& info = *RecordingInfo;
+  info.InputLineCount = lineCount;
+  info.MinTemperature = 90.0f;
+  info.MaxTemperature = -40.0f;
+  if (format == GpsFormat::Tcx || format == GpsFormat::Hst || format == GpsFormat::Crs)
+    info.MaxHeartRate = Options.MaxHeartRate;
+  if (format == GpsFormat::Crs) info.AvgHeartRate = 0;
+  progressMax_ = std::max(0, lineCount - 1);
+  MainWindow().SetProgress(0, progressMax_);
+}
+
+GpsReaderFrame::~GpsReaderFrame() = default;
+
+void GpsReaderFrame::Progress(int lineIndex) {
+  // A progress bar moved for every one of half a million lines would cost
+  // more than the reading itself.
+  if ((lineIndex & 0x3FF) == 0) MainWindow().SetProgress(lineIndex, progressMax_);
+}
+
+bool GpsReaderFrame::StepTo(double latitude, double longitude, bool jumpTest) {
+  StepKm = PreviousLatitude != 0 && PreviousLongitude != 0
+               ? GreatCircleKm(PreviousLatitude, latitude, PreviousLongitude, longitude)
+               : 0.0;
+  if (jumpTest && JumpDecision < 2 && StepKm > 150.0) {
+    if (JumpDecision == 0) JumpDecision = AskIgnoreDistanceJumps() ? 1 : 2;
+    if (JumpDecision == 1) {
+      --Index;
+      ++IgnoredPoints;
+      return false;
+    }
+  }
+  Total += StepKm;
+  PreviousLatitude = latitude;
+  PreviousLongitude = longitude;
+  return true;
+}
+
+void GpsReaderFrame::StorePoint(float latitude, float longitude, int32_t altitude,
+                                bool widenAlways) {
+  if (Index < 0 || Index >= SampleArraySize) return;
+  Points->Latitude[Index] = latitude;
+  Points->Longitude[Index] = longitude;
+  if (widenAlways || (latitude != 0 && longitude != 0)) {
+    Painter->MinLat = std::min(Painter->MinLat, latitude);
+    Painter->MaxLat = std::max(Painter->MaxLat, latitude);
+    Painter->MinLon = std::min(Painter->MinLon, longitude);
+    Painter->MaxLon = std::max(Painter->MaxLon, longitude);
+  }
+  // The painter takes the longitude before the latitude.
+  Painter->AddPoint(altitude, true, longitude, latitude);
+}
+
+void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
+  if (Index < 0 || Index >= SampleArraySize) return;
+  THRMType& b = *ImportBuffer;
+  THRMGenType& info = *RecordingInfo;
+  const int i = Index;
+
+  if (DateText.isEmpty()) {
+    DateText = CharsAt(argument, 15, 2).toString() + QLatin1Char('.') +
+               CharsAt(argument, 12, 2).toString() + QLatin1Char('.') +
+               CharsAt(argument, 7, 4).toString();
+  }
+  int hour = 0;
+  if (!TwoDigitValue(CharsAt(argument, 18, 2), hour))
+    throw GpsConversionError(QStringLiteral("Zeitstempel ohne Uhrzeit"));
+  if (argument.size() >= 26 && (argument[25] == u'Z' || argument[25] == u'z')) {
+    // The date text is that of the first stamp, so the offset is the same
+    // for every stamp of the call (and asking the system for its zone is
+    // slow).
+    if (!utcOffset_) {
+      double days = 0;
+      if (!DateTextDays(DateText, days))
+        throw GpsConversionError(QStringLiteral("'%1' ist kein gültiges Datum").arg(DateText));
+      utcOffset_ = UtcOffsetHours(false, days);
+    }
+    hour += *utcOffset_;
+    if (hour < 0) hour += 24;
+    UtcConverted = true;
+  }
+  if (hour > 23) hour -= 24;
+  QString& time = b.TimeText[i];
+  time.clear();
+  time.reserve(8);
+  time.append(QChar(u'0' + hour / 10)).append(QChar(u'0' + hour % 10)).append(QLatin1Char(':'));
+  time.append(CharsAt(argument, 21, 3)).append(CharsAt(argument, 24, 2));
+  int h = 0, m = 0, s = 0;
+  if (!ClockParts(b.TimeText[i], h, m, s))
+    throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(b.TimeText[i]));
+  if ((Format == GpsFormat::Tcx || Format == GpsFormat::Hst || Format == GpsFormat::Crs) && i <= 3)
+    FirstSeconds[static_cast<size_t>(i)] = s;
+
+  const int t = h * 3600 + m * 60 + s;
+  // A day passes only when the clock falls back by more than an hour; a
+  // smaller step back (a repeated or corrected stamp) is no time step at all.
+  while (t < PreviousTime - 3600) PreviousTime -= SecondsPerDay;
+  if (t < PreviousTime) {
+    b.Speed[i] = 0;
+  } else {
+    const int dt = t - PreviousTime;
+    const bool fromStep = Format == GpsFormat::Gpx || Format == GpsFormat::Pcx5;
+    if (dt != 0 && (fromStep || i > 0)) {
+      Speed = fromStep ? StepKm * 3600.0 / dt : (b.Distance[i] - b.Distance[i - 1]) * 3600.0 / dt;
+      b.Speed[i] = Speed;
+    } else {
+      b.Speed[i] = 0;
+    }
+    if (Speed > 0) PreviousTime = t;
+    if (Speed >= Options.NetTimeLevel) {
+      while (LastMovingStamp - 3600 > PreviousTime) LastMovingStamp -= SecondsPerDay;
+      if (LastMovingStamp != 0) MovingSeconds += PreviousTime - LastMovingStamp;
+    }
+    LastMovingStamp = PreviousTime;
+  }
+  if (b.Speed[i] > info.MaxSpeed) info.MaxSpeed = b.Speed[i];
+  TimesSeen = true;
+}
+
+bool GpsReaderFrame::PassedLimit() {
+  if (Index < MaxSamples) return false;
+  Index = MaxSamples - 1;
+  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
+                        QStringLiteral("\r") + SampleLimitMessage());
+  return true;
+}
+
+bool GpsReaderFrame::Finish(const FinishSteps& steps) {
+  THRMType& b = *ImportBuffer;
+  THRMGenType& info = *RecordingInfo;
+  const int last = std::min(Index, MaxSamples);
+  const bool gpxLike = Format == GpsFormat::Gpx || Format == GpsFormat::Pcx5;
+
+  // The tour name was decoded with the file's text (by its encoding), so no
+  // umlaut pairs are left to turn into single characters here.
+  if (Format == GpsFormat::Tcx) Total = RepairDistanceGaps(last, false, Total);
+  Painter->FixLeadingPoints();
+  if (steps.AfterLeadingPoints) steps.AfterLeadingPoints();
+  if (Interactive) {
+    AutoConvertToKmz(*Points, last, FileName, info.TourName);
+    AutoConvertToOvl(*Points, last, FileName);
+  }
+  MainWindow().HideProgress();
+  MainWindow().ProcessEvents();
+  if (IgnoredPoints > 0) ShowIgnoredSeriesCount(IgnoredPoints);
+  info.Date = DateText;
+
+  const auto guessedInterval = [this] {
+    return static_cast<uint16_t>(
+        GuessRecordingInterval(FirstSeconds[0], FirstSeconds[1], FirstSeconds[2], FirstSeconds[3], 1));
+  };
+  if (!TimesSeen) {
+    for (int k = 0; k <= last; ++k) b.TimeText[k] = QStringLiteral("00:00:00");
+    info.Distance = Total;
+    info.StartTime = QStringLiteral("12:00:00");
+    if (Format != GpsFormat::Crs) info.AvgHeartRate = 0;
+    info.MaxHeartRate = Options.MaxHeartRate;
+    info.PeakHeartRatePercent = 0;
+    info.AvgHeartRatePercent = 0;
+    info.Interval = gpxLike ? 0 : guessedInterval();
+    // Estimated at 20 km/h, to the half hour.
+    const int64_t hours = Trunc(info.Distance * 0.05);
+    info.Duration = TwoDigits(hours) + (Round(info.Distance) % 20 != 0 ? QStringLiteral(":30:00")
+                                                                       : QStringLiteral(":00:00"));
+    info.MovingTime = info.Duration;
+  } else if (last >= 0) {
+    int start = 0;
+    if (!ClockSeconds(b.TimeText[0], start)) start = 0;
+    int k = last;
+    while (k > 0 && b.Altitude[k] <= -10000) --k;
+    if (Format == GpsFormat::Gpx) {
+      while (k > 0 && b.TimeText[k].isEmpty()) --k;
+    }
+    int end = 0;
+    if (!b.TimeText[k].isEmpty() && !ClockSeconds(b.TimeText[k], end))
+      throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(b.TimeText[k]));
+    if (start > end) start -= kMidnightCorrectionSeconds;
+    const int span = end - start;
+    info.Duration = FormatHms(span);
+    info.Distance = Total;
+    const int minutes = span / 60;
+    info.AvgSpeed = minutes > 0 ? Total * 60.0 / minutes : 0.0;
+    info.MovingTime = FormatHms(MovingSeconds);
+    const int movingMinutes = MovingSeconds / 60;
+    if (movingMinutes > 0) info.AvgMovingSpeed = Total * 60.0 / movingMinutes;
+    info.StartTime = b.TimeText[0];
+    info.MaxHeartRate = Options.MaxHeartRate;
+    info.PeakHeartRatePercent = 0;
+    info.AvgHeartRatePercent = 0;
+    if (gpxLike) {
+      info.Interval = 0;
+      info.AvgHeartRate = 0;
+    } else {
+      info.Interval = guessedInterval();
+    }
+  }
+
+  if (!gpxLike) WriteLapMarkers();
+
+  Options.DataMode = 9;
+  Options.DataSourceType = 9;
+  ImportLastSample = last;
+  if (last <= 0) {
+    MainWindow().SetCursor(CursorShape::Default);
+    return false;
+  }
+  MainWindow().SetCursor(CursorShape::Hourglass);
+  if (steps.BeforeTransfer) steps.BeforeTransfer();
+  if (!gpxLike) FinishAverages(HeartRateCount);
+  TransferImportBuffer(true);
+  ClassifyTour(info.Ascent, 1);
+  return true;
+}
+
+QString GpsReaderFrame::LapLabel(const QString& label, int lapNumber, int lapSeconds) const {
+  QString text;
+  if (Format == GpsFormat::Crs) {
+    text = label.isEmpty() ? QStringLiteral("WP%1 ").arg(lapNumber) : label;
+  } else {
+    text = QStringLiteral("WP%1").arg(lapNumber) + label;
+  }
+  int shown = lapSeconds;
+  if (Options.SplitTimesAsRidingTime) {
+    int start = 0;
+    if (!ClockSeconds(RecordingInfo->StartTime, start)) start = 0;
+    shown = lapSeconds - start;
+    while (shown > SecondsPerDay) shown -= SecondsPerDay;
+    // A lap after midnight of a tour that started the day before.
+    if (shown < 0) shown += SecondsPerDay;
+  }
+  return text + QStringLiteral(" (") + FormatHms(shown) + QLatin1Char(')');
+}
+
+void GpsReaderFrame::WriteLapMarkers() {
+  if (Laps.isEmpty()) return;
+  THRMType& b = *ImportBuffer;
+  const int last = std::min(Index, MaxSamples);
+
+  // The entry's time of day as the recording shows it.
+  const auto lapTime = [this](const QString& text, int& h, int& m, int& s) {
+    bool ok = false;
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() == 3) {
+      bool okH = false, okM = false, okS = false;
+      h = parts[0].toInt(&okH);
+      m = parts[1].toInt(&okM);
+      s = parts[2].toInt(&okS);
+      ok = okH && okM && okS;
+    }
+    if (!ok) throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(text));
+    if (UtcConverted) {
+      double days = 0;
+      if (DateTextDays(RecordingInfo->Date, days)) h += UtcOffsetHours(false, days);
+      if (h < 0) h += 24;
+    }
+  };
+
+  int lapDay = 0;
+  int sampleDay = 0;
+  int rolled = 0;
+  int lapNumber = 0;
+  int sampleTime = 0;
+  for (int i = 0; i < last && !Laps.isEmpty(); ++i) {
+    const QStringList fields = SplitFields(2, QLatin1Char(';'), Laps.first());
+    if (fields[1].isEmpty()) {
+      Laps.clear();
+      break;
+    }
+    int h = 0, m = 0, s = 0;
+    lapTime(fields[2], h, m, s);
+    if (h > 23) {
+      h -= 24;
+      if (rolled == 0) {
+        rolled = 1;
+        ++lapDay;
+      }
+    }
+    int read = 0;
+    if (ClockSeconds(b.TimeText[i], read)) sampleTime = read;
+    const int lapSeconds = h * 3600 + m * 60 + s;
+    if (sampleTime >= lapSeconds && sampleDay == lapDay) {
+      if (rolled == 2) rolled = 0;
+      ++lapNumber;
+      b.Comment[i] = LapLabel(fields[0], lapNumber, lapSeconds);
+      Laps.removeFirst();
+    } else if (sampleTime <= lapSeconds && rolled == 1) {
+      ++sampleDay;
+      rolled = 2;
+    }
+  }
+  if (Laps.size() == 1 && last > 0) {
+    const QStringList fields = SplitFields(2, QLatin1Char(';'), Laps.first());
+    int h = 0, m = 0, s = 0;
+    lapTime(fields[2], h, m, s);
+    if (h > 23) h -= 24;
+    ++lapNumber;
+    b.Comment[last] = LapLabel(fields[0], lapNumber, h * 3600 + m * 60 + s);
+  }
+  Laps.clear();
+}

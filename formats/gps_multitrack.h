@@ -1,0 +1,238 @@
+#pragma once
+// What the GPS track readers (GPX, TCX, HST, CRS, PCX5) share:
+//  - GpsLines: the file's lines as views into one text buffer. XML files are
+//    broken at every "><" first, so that as a rule each tag stands on a line
+//    of its own; the readers then test each trimmed line by its prefix.
+//  - the small text tools of those readers (ASCII case-insensitive prefix
+//    tests, element values, quoted values, numbers with a decimal point);
+//  - TTrackPoints, the reader's own copy of the track;
+//  - GpsReaderFrame: the working state of one reader call and the steps every
+//    reader runs: distance steps and jumps, time stamps with speed and moving
+//    time, the sample limit, the summary, lap markers and the hand-over to
+//    the import finisher.
+//
+// A reader's contract: (Lines, SelectedTracks, var TrackCount, FileName,
+// Interactive) -> true when at least two samples were read and the recording
+// was built. A value that must be a number and is none throws
+// GpsConversionError; the import dispatcher reports it as "Error-Code 1103".
+
+#include "model/recording.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+class TGPSPaint;
+
+// ---- Lines ---------------------------------------------------------------------------
+
+class GpsLines {
+ public:
+  GpsLines() = default;
+  // Lines the dispatcher already holds (CRS, HST, TCX, PCX5 files).
+  explicit GpsLines(const QStringList& lines);
+
+  // Splits Text at CR LF, lone CR or lone LF; a final line break ends the
+  // last line (no empty line after it).
+  static GpsLines FromText(QString text);
+  // The text of an XML file: decoded by its declared encoding, broken at
+  // every "><" and split into lines.
+  static GpsLines FromXmlBytes(const QByteArray& bytes);
+
+  int size() const { return static_cast<int>(spans_.size()); }
+  bool isEmpty() const { return spans_.empty(); }
+  // The line as a view; empty outside 0..size()-1. A view stays valid until
+  // the next insert or removeAt.
+  QStringView at(int index) const;
+  QString text(int index) const { return at(index).toString(); }
+  void insert(int index, const QString& line);
+  void removeAt(int index);
+  QStringList toStringList() const;
+
+ private:
+  static GpsLines Split(QString text, bool breakTags);
+
+  // start >= 0: a piece of text_; start < 0: extra_[-start - 1].
+  struct Span {
+    int32_t start;
+    int32_t length;
+  };
+  QString text_;
+  QStringList extra_;
+  std::vector<Span> spans_;
+};
+
+// The text of an XML file: a UTF-8 byte-order mark is skipped, a UTF-16 one
+// honoured; otherwise the encoding of the XML declaration decides, UTF-8 when
+// there is none. Windows-1252 and ISO-8859-1 go through the program's
+// Windows-1252 table.
+QString DecodeXmlBytes(const QByteArray& bytes);
+
+// ---- Text tools --------------------------------------------------------------------------
+// Patterns are lower-case ASCII; comparing a line with them ignores the case
+// of its ASCII letters only, so positions in the line and in its lower-cased
+// form agree.
+
+// Without leading and trailing characters up to the blank (as Trim does).
+QStringView TrimmedLine(QStringView line);
+inline bool StartsWithLower(QStringView text, std::string_view pattern) {
+  if (text.size() < static_cast<qsizetype>(pattern.size())) return false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    char16_t c = text[static_cast<qsizetype>(i)].unicode();
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    if (c != static_cast<char16_t>(pattern[i])) return false;
+  }
+  return true;
+}
+inline bool EqualsLower(QStringView text, std::string_view pattern) {
+  return text.size() == static_cast<qsizetype>(pattern.size()) && StartsWithLower(text, pattern);
+}
+// Index of Pattern in Text from From on, ignoring case; -1 when absent.
+qsizetype IndexOfLower(QStringView text, std::string_view pattern, qsizetype from = 0);
+inline bool ContainsLower(QStringView text, std::string_view pattern) {
+  return IndexOfLower(text, pattern) >= 0;
+}
+// The text between the first ">" and the following "</"; empty when either
+// is missing.
+QStringView ElementValue(QStringView text);
+// The text after the first ">" up to the following "<"; empty when either
+// is missing.
+QStringView ElementValueToTag(QStringView text);
+// Number-th double-quoted value (0: between the first and second '"', 1:
+// between the third and fourth); empty when the quotes are missing.
+QStringView QuotedValue(QStringView text, int number);
+// The name of a GPX track header line "<name>...</name>" (trimmed): the text
+// from its seventh character up to "</name>"; empty without "</name>". The
+// listing and the reader both take a track's key this way.
+QString GpxTrackName(QStringView line);
+// Characters From..From+Count-1 (1-based, as the format descriptions count);
+// the part that lies inside the text.
+QStringView CharsAt(QStringView text, int from, int count);
+
+// A decimal number with "." as separator, optional sign and exponent,
+// surrounded by blanks at most. False for anything else.
+bool ParseGpsNumber(QStringView text, double& value);
+
+class GpsConversionError : public std::runtime_error {
+ public:
+  explicit GpsConversionError(const QString& text);
+};
+
+// As ParseGpsNumber, but a text that is no number throws GpsConversionError.
+double GpsNumber(QStringView text);
+// The value rounded half away from zero, limited to the range of Maximum
+// and Minimum (the fields are narrower than a double).
+int32_t GpsRoundedValue(QStringView text, int32_t minimum, int32_t maximum);
+
+// ---- Track points and the choice of tracks ---------------------------------------------
+
+// The reader's copy of the track, point i belonging to sample i; handed to the
+// automatic KMZ and OVL conversions.
+struct TTrackPoints {
+  std::array<float, SampleArraySize> Latitude{};
+  std::array<float, SampleArraySize> Longitude{};
+  std::array<int32_t, SampleArraySize> Altitude{};
+};
+
+// The key of a track header against the tracks the user chose: the first
+// entry equal to Key (case-sensitive) is removed and true returned.
+bool TakeSelectedTrack(QStringList& selectedTracks, const QString& key);
+
+// The automatic conversions of an interactive GPS import (the KMZ and the OVL
+// file, each written only while its setting is on). The writers come with the
+// export formats; until then these write nothing and return false.
+bool AutoConvertToKmz(const TTrackPoints& points, int lastIndex, const QString& fileName,
+                      const QString& tourName);
+bool AutoConvertToOvl(const TTrackPoints& points, int lastIndex, const QString& fileName);
+
+// ---- The frame -------------------------------------------------------------------------------
+
+enum class GpsFormat { Gpx, Tcx, Hst, Crs, Pcx5 };
+
+class GpsReaderFrame {
+ public:
+  // The start of every reader: line count, temperature extremes, (TCX, HST,
+  // CRS) the maximum heart rate, the progress bar over the lines.
+  GpsReaderFrame(GpsFormat format, int lineCount, const QString& fileName, bool interactive);
+  ~GpsReaderFrame();
+  GpsReaderFrame(const GpsReaderFrame&) = delete;
+  GpsReaderFrame& operator=(const GpsReaderFrame&) = delete;
+
+  // Moves the progress bar to the line (now and then: it follows the lines,
+  // not every one of them).
+  void Progress(int lineIndex);
+
+  // The distance step to a new point (sample Index already counted). With
+  // JumpTest a step above 150 km is a distance jump: asked about once; when
+  // the user chose to leave such points out, the point is dropped (Index
+  // back by one, counted) and false returned.
+  bool StepTo(double latitude, double longitude, bool jumpTest);
+  // Stores point Index: Points, the painter's bounds (WidenAlways, or only
+  // for a point with both coordinates nonzero) and the painter with Altitude.
+  void StorePoint(float latitude, float longitude, int32_t altitude, bool widenAlways);
+
+  // One time stamp for sample Index: Argument is "<time>" followed by an
+  // ISO 8601 stamp. Sets TimeText and Speed of the sample, the date text,
+  // the speed, previous time, moving time and maximum speed. A stamp whose
+  // clock is no number throws GpsConversionError.
+  void ApplyTimeStamp(QStringView argument);
+
+  // True (and Index back at 54,999, the limit warning shown) once Index
+  // has passed the last sample a recording holds.
+  bool PassedLimit();
+
+  struct FinishSteps {
+    // After the painter's leading points are fixed (the GPX comment lines).
+    std::function<void()> AfterLeadingPoints;
+    // On success, right before TransferImportBuffer (the GPX waypoints).
+    std::function<void()> BeforeTransfer;
+  };
+  // The summary after the line loop and the hand-over to the finisher; true
+  // when at least two samples were read and the recording was built.
+  bool Finish(const FinishSteps& steps = {});
+
+  // ---- working state (reset per call) ----
+  const GpsFormat Format;
+  const QString FileName;
+  const bool Interactive;
+  int Index = -1;             // sample being filled
+  double Total = 0;           // km from the first sample
+  double StepKm = 0;          // km from the previous kept point
+  double PreviousLatitude = 0;
+  double PreviousLongitude = 0;
+  int32_t Altitude = 0;       // last altitude read
+  int PreviousTime = 0;       // seconds of the day of the last moving stamp
+  int LastMovingStamp = 0;
+  int MovingSeconds = 0;
+  double Speed = 0;           // speed of the last time stamp
+  int JumpDecision = 0;       // 0 not asked, 1 leave far points out, 2 keep them
+  int IgnoredPoints = 0;
+  bool TimesSeen = false;
+  bool UtcConverted = false;
+  QString DateText;           // "dd.mm.yyyy"
+  std::array<int, 4> FirstSeconds{};
+  QStringList Laps;           // "label;dd.mm.yyyy;hh:mm:ss"
+  int HeartRateCount = 0;     // heart rates summed into AvgHeartRate (TCX, HST, CRS)
+  std::unique_ptr<TTrackPoints> Points;
+  std::unique_ptr<TGPSPaint> Painter;
+
+ private:
+  void WriteLapMarkers();
+  QString LapLabel(const QString& label, int lapNumber, int lapSeconds) const;
+  int progressMax_ = 0;
+  std::optional<int> utcOffset_;
+};
+
+// Limit of a day in the summary: a start later than the end (the recording
+// passed midnight) is taken one second less than a day earlier.
+inline constexpr int kMidnightCorrectionSeconds = 86399;

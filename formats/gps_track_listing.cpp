@@ -1,0 +1,302 @@
+#include "formats/gps_track_listing.h"
+
+#include "model/main_window_services.h"
+
+#include <algorithm>
+
+namespace {
+
+// The line's first tag: its start up to and including the first ">"; empty
+// when the line has none.
+QStringView FirstTag(QStringView line) {
+  const qsizetype close = line.indexOf(u'>');
+  return close < 0 ? QStringView() : line.first(close + 1);
+}
+
+QString Joined(QStringView a, const char* separator, QStringView b, QStringView c) {
+  const QLatin1String sep(separator);
+  return a.toString() + sep + b.toString() + sep + c.toString();
+}
+
+// "yyyy.mm.dd" and "hh:mm:ss" of a stamp "yyyy-mm-ddThh:mm:ss..." (First is
+// the position of the year's first digit).
+void StampDateTime(QStringView stamp, int first, QString& date, QString& time) {
+  date = Joined(CharsAt(stamp, first, 4), ".", CharsAt(stamp, first + 5, 2),
+                CharsAt(stamp, first + 8, 2));
+  time = Joined(CharsAt(stamp, first + 11, 2), ":", CharsAt(stamp, first + 14, 2),
+                CharsAt(stamp, first + 17, 2));
+}
+
+// The sport of the HST and TCX history markers; 0 for any other tag.
+int SportOf(QStringView tag) {
+  if (StartsWithLower(tag, "<running name=")) return 1;
+  if (StartsWithLower(tag, "<biking name=")) return 2;
+  if (StartsWithLower(tag, "<other name=")) return 3;
+  if (StartsWithLower(tag, "<multisport name=")) return 4;
+  return 0;
+}
+
+// The line Offset lines below Index, trimmed; empty past the end.
+QStringView LineBelow(const GpsLines& lines, int index, int offset) {
+  return TrimmedLine(lines.at(index + offset));
+}
+
+class Listing {
+ public:
+  Listing(GpsLines& lines, QList<GpsTrackEntry>& out) : lines_(lines), out_(out) {}
+
+  int Crs();
+  int Hst();
+  int Tcx(int& outKind);
+  int Gpx();
+  int Pcx5();
+
+ private:
+  void Add(QString f1, QString f2, QString key, QString distance, int kind) {
+    out_.append(GpsTrackEntry{std::move(f1), std::move(f2), std::move(key), std::move(distance), kind});
+  }
+  void Progress(int i) {
+    if ((i & 0x3FF) == 0) MainWindow().SetProgress(i, std::max(0, lines_.size() - 1));
+  }
+
+  GpsLines& lines_;
+  QList<GpsTrackEntry>& out_;
+  int count_ = 0;
+};
+
+int Listing::Crs() {
+  int state = 0;
+  QString name, distance;
+  bool distanceTaken = false;
+  for (int i = 0; i < lines_.size(); ++i) {
+    Progress(i);
+    const QStringView line = TrimmedLine(lines_.at(i));
+    const QStringView tag = FirstTag(line);
+    if (state == 0) {
+      if (EqualsLower(tag, "<course>")) state = 1;
+    } else if (state == 1) {
+      if (StartsWithLower(tag, "<name>")) {
+        state = 2;
+        ++count_;
+        name = ElementValue(line).toString();
+        distance.clear();
+        distanceTaken = false;
+      }
+    } else {
+      if (StartsWithLower(tag, "<distancemeters>") && !distanceTaken) {
+        distance = ElementValue(line).toString();
+        distanceTaken = true;
+      } else if (StartsWithLower(tag, "<time>")) {
+        QString date, time;
+        StampDateTime(ElementValue(line), 1, date, time);
+        Add(date, time, name, distance, 0);
+        state = 0;
+      }
+    }
+  }
+  return count_;
+}
+
+int Listing::Hst() {
+  int state = 0;
+  int sport = 0;
+  for (int i = 0; i < lines_.size(); ++i) {
+    Progress(i);
+    const QStringView line = TrimmedLine(lines_.at(i));
+    const QStringView tag = FirstTag(line);
+    if (state == 0) {
+      if (const int s = SportOf(tag); s != 0) sport = s;
+      if (EqualsLower(tag, "<run>")) state = 1;
+    } else if (StartsWithLower(tag, "<lap starttime=")) {
+      ++count_;
+      state = 0;
+      const qsizetype equals = line.indexOf(u'=');
+      const qsizetype close = line.indexOf(u'>', equals + 1);
+      const QStringView stamp =
+          close < 0 ? line.sliced(equals + 1) : line.sliced(equals + 1, close - equals - 1);
+      QString date, time;
+      StampDateTime(stamp, 2, date, time);
+      const QString key = stamp.size() >= 2 ? stamp.sliced(1, stamp.size() - 2).toString() : QString();
+      const QStringView below = LineBelow(lines_, i, 2);
+      const QString distance =
+          StartsWithLower(FirstTag(below), "<distancemeters>") ? ElementValue(below).toString() : QString();
+      Add(date, time, key, distance, sport);
+    }
+  }
+  return count_;
+}
+
+int Listing::Tcx(int& outKind) {
+  enum class Mode { None, Course, History } mode = Mode::None;
+  int state = 0;
+  int sport = 0;
+  bool trackSeen = false;
+  bool distanceTaken = false;
+  QString name, distance;
+  for (int i = 0; i < lines_.size(); ++i) {
+    Progress(i);
+    const QStringView line = TrimmedLine(lines_.at(i));
+    const QStringView tag = FirstTag(line);
+    if (state == 0) {
+      if (EqualsLower(tag, "<courses>")) {
+        mode = Mode::Course;
+        state = 1;
+      } else if (EqualsLower(tag, "<history>")) {
+        mode = Mode::History;
+        outKind = GpsFileKind::TcxHistory;
+        state = 1;
+      }
+      continue;
+    }
+    if (mode == Mode::Course) {
+      if (state == 1) {
+        if (StartsWithLower(tag, "<course>")) {
+          state = 2;
+          trackSeen = false;
+          distanceTaken = false;
+          name.clear();
+          distance.clear();
+        }
+      } else if (StartsWithLower(tag, "<name>")) {
+        ++count_;
+        name = ElementValue(line).toString();
+      } else if (StartsWithLower(tag, "<track>")) {
+        trackSeen = true;
+      } else if (StartsWithLower(tag, "<distancemeters>") && !distanceTaken) {
+        distance = ElementValue(line).toString();
+        distanceTaken = true;
+      } else if (StartsWithLower(tag, "<time>") && trackSeen) {
+        ++count_;
+        QString date, time;
+        StampDateTime(ElementValue(line), 1, date, time);
+        Add(date, time, name, distance, 0);
+        state = 1;
+      }
+    } else {
+      if (const int s = SportOf(tag); s != 0) sport = s;
+      if (StartsWithLower(tag, "<id>")) {
+        ++count_;
+        const QStringView id = ElementValue(line);
+        QString date, time;
+        StampDateTime(id, 1, date, time);
+        Add(date, time, id.toString(), QString(), sport);
+      } else if (StartsWithLower(tag, "</history>")) {
+        break;
+      }
+    }
+  }
+  return count_;
+}
+
+int Listing::Gpx() {
+  bool inTrack = false;
+  bool inSegment = false;
+  bool expectingName = false;
+  for (int i = 0; i < lines_.size(); ++i) {
+    Progress(i);
+    const QStringView line = TrimmedLine(lines_.at(i));
+    // Every tag that counts here starts "<t", "<r", "<n" or "</".
+    if (line.size() < 2 || line[0] != u'<') continue;
+    const char16_t second = line[1].unicode() | 0x20;
+    if (second != u't' && second != u'r' && second != u'n' && line[1] != u'/') continue;
+    const QStringView tag = FirstTag(line);
+    // What the line ends by; decided before Lines may change below.
+    const bool opensSegment = StartsWithLower(tag, "<trkseg>");
+    const bool endsTrack = StartsWithLower(tag, "</trk>");
+    const bool endsRoute = StartsWithLower(tag, "</rte>");
+
+    if ((StartsWithLower(tag, "<trk>") && !inTrack) || StartsWithLower(tag, "<rte>")) {
+      inTrack = true;
+      expectingName = true;
+      inSegment = false;
+    }
+    if (inTrack) {
+      if (StartsWithLower(tag, "</trkseg>") || StartsWithLower(tag, "</rtept>")) inSegment = false;
+      const bool nameLine = StartsWithLower(tag, "<name>");
+      if ((nameLine || opensSegment) && !inSegment && expectingName) {
+        expectingName = false;
+        ++count_;
+        // The key is taken as the reader takes the track's name.
+        QString name = nameLine ? GpxTrackName(line) : ElementValue(line).toString();
+        if (name.isEmpty() && !EqualsLower(LineBelow(lines_, i, 2), "</name>")) {
+          name = QStringLiteral("Track %1").arg(count_, 3, 10, QLatin1Char('0'));
+          if (nameLine) lines_.removeAt(i);
+          lines_.insert(i, QStringLiteral("<name>") + name + QStringLiteral("</name>"));
+        }
+        QString date;
+        for (int j = i + 1; j <= i + 8 && j < lines_.size(); ++j) {
+          const QStringView below = TrimmedLine(lines_.at(j));
+          if (!StartsWithLower(FirstTag(below), "<time>")) continue;
+          const QStringView stamp = ElementValue(below);
+          date = CharsAt(stamp, 9, 2).toString() + QLatin1Char('.') + CharsAt(stamp, 6, 2).toString() +
+                 QLatin1Char('.') + CharsAt(stamp, 1, 4).toString() + QStringLiteral(", ") +
+                 Joined(CharsAt(stamp, 12, 2), ":", CharsAt(stamp, 15, 2), CharsAt(stamp, 18, 2));
+          break;
+        }
+        Add(name, date, name, QString(), GpsFileKind::Gpx);
+      }
+    }
+    if (opensSegment && !inSegment) inSegment = true;
+    if ((endsTrack && inTrack) || endsRoute) inTrack = false;
+  }
+  return count_;
+}
+
+int Listing::Pcx5() {
+  int state = 0;
+  for (int i = 0; i < lines_.size(); ++i) {
+    Progress(i);
+    const QStringView line = TrimmedLine(lines_.at(i));
+    if (state == 0) {
+      if (StartsWithLower(line, "u  lat lon")) state = 1;
+    } else if (state == 1 || state == 4) {
+      if (StartsWithLower(line, "h  tn")) {
+        ++count_;
+        state = 2;
+        const QString name = line.size() > 6 ? line.sliced(6).toString() : QString();
+        Add(name, QString(), name, QString(), GpsFileKind::Pcx5);
+      }
+    } else if (state == 2) {
+      if (StartsWithLower(line, "h  latitude")) state = 4;
+    }
+  }
+  return count_;
+}
+
+}  // namespace
+
+QString GpsTrackEntry::Line() const {
+  const QLatin1Char sep(';');
+  return Field1 + sep + Field2 + sep + Key + sep + Distance + sep + QString::number(Kind);
+}
+
+int ListTracksInFile(GpsLines& Lines, QList<GpsTrackEntry>& OutList, const QString& FileName,
+                     int RequestedKind, int& OutKind) {
+  Q_UNUSED(FileName);
+  OutKind = RequestedKind;
+  MainWindowServices& window = MainWindow();
+  window.SetCursor(CursorShape::Hourglass);
+  const QString savedStatus = window.SetStatusText(QStringLiteral("Analysiere..."));
+  window.SetProgress(0, std::max(0, Lines.size() - 1));
+
+  Listing listing(Lines, OutList);
+  int count = 0;
+  switch (RequestedKind) {
+    case GpsFileKind::Crs: count = listing.Crs(); break;
+    case GpsFileKind::Hst: count = listing.Hst(); break;
+    case GpsFileKind::Tcx: count = listing.Tcx(OutKind); break;
+    case GpsFileKind::Pcx5: count = listing.Pcx5(); break;
+    case GpsFileKind::Gpx: count = listing.Gpx(); break;
+    default: break;
+  }
+
+  window.SetCursor(CursorShape::Default);
+  window.SetStatusText(savedStatus);
+  window.HideProgress();
+  window.ProcessEvents();
+  std::stable_sort(OutList.begin(), OutList.end(),
+                   [](const GpsTrackEntry& a, const GpsTrackEntry& b) {
+                     return a.Line().compare(b.Line(), Qt::CaseInsensitive) < 0;
+                   });
+  return count;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The list of tracks, runs, courses and activities of a GPS file, made before
+// a multi-track reader runs: one entry per track for the track chooser, whose
+// key (the third field) comes back for every track the user ticked and is
+// compared with the track names by the readers.
+//
+// The five fields travel as a record, never as one ";"-separated text, so a
+// track name holding ";" stays whole.
+
+#include "formats/gps_multitrack.h"
+
+#include <QList>
+#include <QString>
+
+// File kinds of the listing (the requested kind byte).
+namespace GpsFileKind {
+inline constexpr int Crs = 0;
+inline constexpr int Hst = 1;
+inline constexpr int Tcx = 2;         // course or history, as the file says
+inline constexpr int TcxHistory = 3;
+inline constexpr int Pcx5 = 10;
+inline constexpr int Gpx = 11;
+}  // namespace GpsFileKind
+
+// One track. For CRS, HST and TCX: Field1 the date "yyyy.mm.dd", Field2 the
+// time "hh:mm:ss" (cut out of the stamp as written); for PCX5 and GPX:
+// Field1 the track name, Field2 empty (PCX5) or "dd.mm.yyyy, hh:mm:ss" of
+// the track's first time stamp (GPX). Distance in metres as written, or
+// empty. Kind: the sport 0..4 (HST, TCX history: 1 running, 2 biking, 3
+// other, 4 multisport, 0 none seen), 0 (courses), 10 (PCX5) or 11 (GPX).
+struct GpsTrackEntry {
+  QString Field1;
+  QString Field2;
+  QString Key;
+  QString Distance;
+  int Kind = 0;
+
+  // The summary line "Field1;Field2;Key;Distance;Kind" (the sort order).
+  QString Line() const;
+  bool operator==(const GpsTrackEntry& other) const = default;
+};
+
+// Lists the tracks of Lines for RequestedKind (GpsFileKind; other kinds list
+// nothing) into OutList, sorted by their summary lines ignoring case, and
+// returns the number counted (a TCX course counts twice: at its name and at
+// its first time stamp). OutKind starts as RequestedKind and becomes
+// TcxHistory when a TCX file has a history section. FileName is not used.
+//
+// For GPX files Lines itself changes: a track without a name gets the line
+// "<name>Track 001</name>" (its number, three digits) at its header, which
+// the reader then finds; a "<name>" line with an empty value is replaced by
+// it. A track name written over several lines keeps an empty key.
+int ListTracksInFile(GpsLines& Lines, QList<GpsTrackEntry>& OutList, const QString& FileName,
+                     int RequestedKind, int& OutKind);

@@ -1,0 +1,338 @@
+#include "formats/gpx_reader.h"
+
+#include "formats/gps_track_listing.h"
+#include "formats/track_chooser_window.h"
+#include "model/file_utils.h"
+#include "model/main_window_services.h"
+#include "model/number_utils.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/track_points.h"
+#include "platform/format_settings.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// One waypoint of the file.
+struct TWP {
+  double Latitude = 0;
+  double Longitude = 0;
+  QString Name;
+};
+
+constexpr int32_t kMinAltitude = std::numeric_limits<int32_t>::min() / 2;
+constexpr int32_t kMaxAltitude = std::numeric_limits<int32_t>::max() / 2;
+
+// Latitude and longitude from the line's first two double-quoted values; the
+// first is the longitude when characters LonAt..LonAt+2 read "lon".
+void ReadLatLon(QStringView line, int lonAt, double& latitude, double& longitude) {
+  const double first = GpsNumber(QuotedValue(line, 0));
+  const double second = GpsNumber(QuotedValue(line, 1));
+  if (EqualsLower(CharsAt(line, lonAt, 3), "lon")) {
+    longitude = first;
+    latitude = second;
+  } else {
+    latitude = first;
+    longitude = second;
+  }
+}
+
+bool IsPointLine(QStringView line) {
+  return StartsWithLower(line, "<trkpt") || StartsWithLower(line, "<rtept") ||
+         StartsWithLower(line, "<gpxx:rpt");
+}
+
+// The lines to read: all of them, or, when the file ends inside its last
+// point (a broken transfer), the lines before that point.
+int CompleteLineCount(const GpsLines& lines) {
+  for (int i = lines.size() - 1; i >= 0; --i) {
+    const QStringView line = TrimmedLine(lines.at(i));
+    if (StartsWithLower(line, "</trkpt") || StartsWithLower(line, "</rtept") ||
+        StartsWithLower(line, "</gpxx:rpt"))
+      return lines.size();
+    if (IsPointLine(line)) return line.endsWith(u"/>") ? lines.size() : i;
+  }
+  return lines.size();
+}
+
+// Waypoints before the first track or route.
+std::vector<TWP> CollectGpxWaypoints(const GpsLines& lines, int end) {
+  std::vector<TWP> waypoints;
+  double latitude = 0;
+  double longitude = 0;
+  for (int i = 0; i < end; ++i) {
+    const QStringView line = TrimmedLine(lines.at(i));
+    if (StartsWithLower(line, "<trk>") || StartsWithLower(line, "<rte>")) break;
+    if (StartsWithLower(line, "<wpt")) {
+      latitude = 0;
+      longitude = 0;
+      ReadLatLon(line, 6, latitude, longitude);
+    } else if (StartsWithLower(line, "<name>")) {
+      // A name before any waypoint (the file's own) becomes one at 0, 0.
+      waypoints.push_back(TWP{latitude, longitude, ElementValue(line).toString()});
+      latitude = 0;
+      longitude = 0;
+    }
+  }
+  return waypoints;
+}
+
+// Each waypoint becomes the comment of the first sample within 0.00075
+// degrees; waypoints up to the last one matched are tried again only for
+// samples more than 0.5 km beyond that match.
+void AttachWaypointComments(const std::vector<TWP>& waypoints) {
+  const DecimalPointGuard point;
+  THRMType& b = *ImportBuffer;
+  const QStringList& lines = GPSCoordList.Lines();
+  size_t start = 0;
+  double lastMatch = 0;
+  const int count = std::min<int>(static_cast<int>(lines.size()), SampleArraySize);
+  for (int i = 0; i < count; ++i) {
+    double latitude = 0, longitude = 0, altitude = 0;
+    if (!TrackPointList::ParseLine(lines.at(i), latitude, longitude, altitude)) continue;
+    if (b.Distance[i] - lastMatch > 0.5) start = 0;
+    for (size_t w = start; w < waypoints.size(); ++w) {
+      const TWP& waypoint = waypoints[w];
+      if (std::fabs(waypoint.Latitude - latitude) > 0.00075 ||
+          std::fabs(waypoint.Longitude - longitude) > 0.00075)
+        continue;
+      if (!waypoint.Name.startsWith(QStringLiteral("Start: "))) b.Comment[i] = waypoint.Name;
+      start = w + 1;
+      lastMatch = b.Distance[i];
+      break;
+    }
+  }
+}
+
+class GpxReader {
+ public:
+  GpxReader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName,
+            bool interactive)
+      : lines_(lines),
+        selected_(selected),
+        trackCount_(trackCount),
+        frame_(GpsFormat::Gpx, lines.size(), fileName, interactive),
+        b_(*ImportBuffer),
+        info_(*RecordingInfo) {}
+
+  bool Read();
+
+ private:
+  void Line(QStringView line);
+  void TrackHeader(QStringView line);
+  void PointLine(QStringView line);
+  void RoutePoint(QStringView line);
+  void Elevation(QStringView text);
+  void Extensions(QStringView text);
+  void ColorIndex(QStringView text);
+  void NewSample();
+
+  GpsLines& lines_;
+  QStringList& selected_;
+  int& trackCount_;
+  GpsReaderFrame frame_;
+  THRMType& b_;
+  THRMGenType& info_;
+  std::array<int, 41> colors_{};
+  bool colorsRead_ = false;
+  bool inTrack_ = false;
+  bool inSegment_ = false;
+  bool routeMode_ = false;
+  // The lines of a point left out as a distance jump belong to no sample.
+  bool skipPointData_ = false;
+};
+
+bool GpxReader::Read() {
+  colorsRead_ = ReadOverlayColors(colors_);
+  const bool waypointsWanted = !BitIsSet(Options.GpsOptions, 0);
+  const int end = CompleteLineCount(lines_);
+  std::vector<TWP> waypoints;
+  {
+    const DecimalPointGuard point;
+    if (waypointsWanted) waypoints = CollectGpxWaypoints(lines_, end);
+    for (int i = 0; i < end; ++i) {
+      frame_.Progress(i);
+      Line(TrimmedLine(lines_.at(i)));
+      if (frame_.PassedLimit()) break;
+    }
+  }
+
+  GpsReaderFrame::FinishSteps steps;
+  steps.AfterLeadingPoints = [this] {
+    if (!CommentLines.isEmpty()) return;
+    CommentLines << QStringLiteral("GPX Track Import");
+    if (!info_.TourName.isEmpty()) CommentLines << info_.TourName;
+  };
+  steps.BeforeTransfer = [&] {
+    if (waypointsWanted && !waypoints.empty()) AttachWaypointComments(waypoints);
+  };
+  return frame_.Finish(steps);
+}
+
+// Whether the line holds "<trk>" and "<rte>" (ignoring case), in one pass.
+void TrackTags(QStringView line, bool& track, bool& route) {
+  track = false;
+  route = false;
+  const qsizetype n = line.size();
+  for (qsizetype i = 0; i + 5 <= n; ++i) {
+    if (line[i] != u'<') continue;
+    const QStringView tag = line.sliced(i, 5);
+    if (EqualsLower(tag, "<trk>")) track = true;
+    else if (EqualsLower(tag, "<rte>")) route = true;
+  }
+}
+
+void GpxReader::Line(QStringView line) {
+  bool track = false, route = false;
+  TrackTags(line, track, route);
+  if ((!inTrack_ && track) || route) {
+    inTrack_ = true;
+    if (route) routeMode_ = true;
+  }
+  // A route ends its route mode also when it was skipped, or the tracks
+  // after it would lose their elevations and times.
+  if (routeMode_ && EqualsLower(line, "</rte>")) {
+    routeMode_ = false;
+    inSegment_ = false;
+    return;
+  }
+  if (!inTrack_) return;
+
+  if (inSegment_) {
+    if (EqualsLower(line, "</trkseg>")) {
+      inSegment_ = false;
+      return;
+    }
+  } else {
+    if (StartsWithLower(line, "<name>")) TrackHeader(line);
+    if (EqualsLower(line, "<trkseg>")) {
+      inSegment_ = true;
+    } else if (routeMode_ && trackCount_ > 0 && ContainsLower(line, "<rtept")) {
+      inSegment_ = true;
+    }
+    if (!inSegment_) return;
+  }
+
+  if (StartsWithLower(line, "<trkpt") || StartsWithLower(line, "<rtept")) {
+    PointLine(line);
+  } else if (routeMode_) {
+    RoutePoint(line);
+  } else if (frame_.Index >= 0 && !skipPointData_) {
+    Extensions(line);
+    ColorIndex(line);
+    Elevation(line);
+    if (StartsWithLower(line, "<time>")) frame_.ApplyTimeStamp(line);
+  }
+}
+
+void GpxReader::TrackHeader(QStringView line) {
+  ++trackCount_;
+  const QString previous = info_.TourName;
+  info_.TourName = GpxTrackName(line);
+  if (frame_.Interactive) {
+    if (TakeSelectedTrack(selected_, info_.TourName)) {
+      CommentLines << QStringLiteral("GPX Track Import") << info_.TourName;
+    } else {
+      if (!previous.isEmpty()) info_.TourName = previous;
+      inTrack_ = false;
+    }
+  }
+  MainWindow().ProcessEvents();
+}
+
+void GpxReader::NewSample() {
+  const int i = frame_.Index;
+  if (!b_.Comment[i].isNull()) b_.Comment[i] = QString();
+  b_.Distance[i] = frame_.Total;
+  b_.Temperature[i] = NoTemperature;
+  b_.HeartRate[i] = 0;
+}
+
+void GpxReader::PointLine(QStringView line) {
+  skipPointData_ = false;
+  ++frame_.Index;
+  double latitude = 0, longitude = 0;
+  ReadLatLon(line, 8, latitude, longitude);
+  frame_.Points->Latitude[frame_.Index] = static_cast<float>(latitude);
+  frame_.Points->Longitude[frame_.Index] = static_cast<float>(longitude);
+  if (!frame_.StepTo(latitude, longitude, true)) {
+    skipPointData_ = true;
+    return;
+  }
+  // The painter gets the elevation read before this line.
+  frame_.StorePoint(static_cast<float>(latitude), static_cast<float>(longitude), frame_.Altitude,
+                    true);
+  NewSample();
+  qsizetype at = IndexOfLower(line, "<ele>");
+  if (at >= 0) Elevation(line.sliced(at));
+  at = IndexOfLower(line, "<time>");
+  if (at >= 0) frame_.ApplyTimeStamp(line.sliced(at));
+  if (ContainsLower(line, "<qv_coloridx>")) ColorIndex(line);
+  frame_.Points->Altitude[frame_.Index] = frame_.Altitude;
+}
+
+void GpxReader::RoutePoint(QStringView line) {
+  if (!StartsWithLower(line, "<gpxx:rpt")) return;
+  ++frame_.Index;
+  double latitude = 0, longitude = 0;
+  ReadLatLon(line, 11, latitude, longitude);
+  frame_.StepTo(latitude, longitude, false);
+  frame_.StorePoint(static_cast<float>(latitude), static_cast<float>(longitude), frame_.Altitude,
+                    true);
+  NewSample();
+  frame_.Points->Altitude[frame_.Index] = frame_.Altitude;
+}
+
+void GpxReader::Elevation(QStringView text) {
+  if (!StartsWithLower(text, "<ele>")) return;
+  const int32_t altitude = GpsRoundedValue(ElementValue(text), kMinAltitude, kMaxAltitude);
+  frame_.Altitude = altitude;
+  b_.Altitude[frame_.Index] = altitude;
+}
+
+void GpxReader::Extensions(QStringView text) {
+  if (!StartsWithLower(text, "<gpxtpx:")) return;
+  const int i = frame_.Index;
+  if (StartsWithLower(text, "<gpxtpx:atemp>")) {
+    b_.Temperature[i] = GpsNumber(ElementValue(text));
+  } else if (StartsWithLower(text, "<gpxtpx:hr>")) {
+    b_.HeartRate[i] = static_cast<uint16_t>(GpsRoundedValue(ElementValue(text), 0, 65535));
+  } else if (StartsWithLower(text, "<gpxtpx:cad>")) {
+    b_.Cadence[i] = static_cast<uint16_t>(GpsRoundedValue(ElementValue(text), 0, 65535));
+  }
+}
+
+void GpxReader::ColorIndex(QStringView text) {
+  if (!colorsRead_ || !ContainsLower(text, "<qv_coloridx>")) return;
+  int value = 0;
+  if (!TryStrToInt(ElementValue(text).toString(), value)) return;
+  // Only the low byte counts, and the table ends at 40.
+  const int entry = value & 0xFF;
+  if (entry >= static_cast<int>(colors_.size()) || colors_[entry] < 0) return;
+  Recording->Surface[frame_.Index] = static_cast<uint8_t>(colors_[entry]);
+}
+
+}  // namespace
+
+bool ReadGpxTrack(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
+                  const QString& FileName, bool Interactive) {
+  GpxReader reader(Lines, SelectedTracks, TrackCount, FileName, Interactive);
+  return reader.Read();
+}
+
+GpxImportResult ImportGpxBytes(const QByteArray& bytes, const QString& fileName, bool interactive) {
+  GpxImportResult result;
+  GpsLines lines = GpsLines::FromXmlBytes(bytes);
+  QStringList tracks;
+  int kind = GpsFileKind::Gpx;
+  if (!SelectGpsTracks(lines, GpsFileKind::Gpx, tracks, kind, fileName)) {
+    result.Cancelled = true;
+    return result;
+  }
+  result.Loaded = ReadGpxTrack(lines, tracks, result.TrackCount, fileName, interactive);
+  return result;
+}

@@ -1,0 +1,147 @@
+#include "mainwindow/clipboard_imports.h"
+
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/import_dispatcher.h"
+#include "mainwindow/save_question.h"
+#include "model/file_utils.h"
+#include "model/main_window_services.h"
+#include "model/make_free.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "model/sounds.h"
+#include "model/string_utils.h"
+#include "model/time_utils.h"
+#include "platform/atomic_file.h"
+#include "platform/dialog_service.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <exception>
+
+namespace {
+
+// The analyser readers come with the readers of the exchange formats; until
+// then the clipboard text loads nothing.
+bool AnalyserReaderNotAvailable(const QStringList&, int) { return false; }
+
+struct AnalyserReaders {
+  AnalyserClipboardReader Full = AnalyserReaderNotAvailable;
+  AnalyserClipboardReader Tiny = AnalyserReaderNotAvailable;
+};
+
+AnalyserReaders& Readers() {
+  static AnalyserReaders readers;
+  return readers;
+}
+
+// The clipboard's plain text; empty when it holds none (or there is no GUI).
+QString ClipboardText() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (!data || !data->hasText()) return {};
+  return data->text();
+}
+
+}  // namespace
+
+// ---- GPX text ------------------------------------------------------------------
+
+QString ClipboardGpxFile() {
+  const QString unique = UniqueFileName(QStringLiteral("CP_") + DatedFileName(QStringLiteral(".kvq")), true);
+  if (unique.isEmpty()) return {};
+  const QString name = QFileInfo(unique).completeBaseName() + QStringLiteral(".gpx");
+  return IncludeBackslash(Options.BaseFolder) + name;
+}
+
+bool ImportGpsFromClipboard() {
+  MainWindowServices& window = MainWindow();
+  window.ProcessEvents();
+  const QStringList lines = TextToStringList(ClipboardText());
+
+  bool result = false;
+  if (lines.size() >= 2 && lines.at(1) == QLatin1String(kClipboardGpxSecondLine)) {
+    const QString file = ClipboardGpxFile();
+    // UTF-8, the encoding the GPX reader assumes without a declaration, so
+    // that umlauts in names survive.
+    if (!file.isEmpty() && WriteFileAtomically(file, StringListText(lines).toUtf8()) &&
+        QFileInfo::exists(file)) {
+      result = true;
+      Options.ProfilePath = file;
+      window.Import(true, true, false, false, true, QString());
+      if (RecordingInfo && RecordingInfo->Date.isEmpty())
+        RecordingInfo->Date = FormatDateText(ClockToday());
+    }
+    if (!file.isEmpty()) DeleteFilesSilent(file);
+  }
+  if (!result)
+    Dialogs().showMessage(DialogKind::Information, QStringLiteral("Trailvex"),
+                          QStringLiteral("No GPS Datas found."));
+  return result;
+}
+
+// ---- Analyser text ---------------------------------------------------------------
+
+bool IsAnalyserClipboardText(const QString& text) {
+  const QStringList lines = TextToStringList(text);
+  const QLatin1String marker("(h:m:s)");
+  if (lines.size() > 3) {
+    const QString& fourth = lines.at(3);
+    if (fourth.mid(2, 7) == marker || fourth.mid(4, 7) == marker) return true;
+  }
+  return !lines.isEmpty() && lines.first().contains(QLatin1String("Satz \tZeit "));
+}
+
+bool ClipboardHoldsAnalyserText() {
+  if (!ClipboardFileName().isEmpty()) return false;
+  const QString text = ClipboardText();
+  return !text.isEmpty() && IsAnalyserClipboardText(text);
+}
+
+void ImportAnalyserClipboard() {
+  // Like every other load: unsaved changes are asked about first.
+  if (!ChangeAbfrage()) return;
+
+  MainWindowServices& window = MainWindow();
+  const QStringList lines = TextToStringList(ClipboardText());
+  AllocateRecordingModel();
+  MakeFree();
+  Options.RecordingLoaded = false;
+  Options.TimeAxis = false;
+
+  // The box's text counts whether it was confirmed or cancelled.
+  QString value = QStringLiteral("100");
+  Dialogs().inputText(QStringLiteral("Starthöhe zuweisen"), QStringLiteral("Starthöhe eingeben"), value);
+  bool isNumber = false;
+  int startAltitude = value.trimmed().toInt(&isNumber);
+  if (!isNumber) startAltitude = 0;
+
+  const bool tiny = !lines.isEmpty() && lines.first().contains(QLatin1String("Satz \tZeit "));
+  const AnalyserClipboardReader& read = tiny ? Readers().Tiny : Readers().Full;
+  bool failed = false;
+  try {
+    Options.RecordingLoaded = read(lines, startAltitude);
+  } catch (const std::exception&) {
+    failed = true;
+  } catch (...) {
+    failed = true;
+  }
+  if (failed) {
+    Options.RecordingLoaded = false;
+    window.HideProgress();
+    PlayWaveResource(10);
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          QString::fromUtf8(kImportConvertFailedText));
+  }
+
+  const QString name = UniqueFileName(QStringLiteral("IM_") + DatedFileName(QStringLiteral(".kvq")), true);
+  if (TFormTrailvex* form = FormTrailvex()) form->AfterProfileLoaded(name, false, true);
+}
+
+void SetAnalyserClipboardReaders(AnalyserClipboardReader full, AnalyserClipboardReader tiny) {
+  Readers().Full = full ? std::move(full) : AnalyserReaderNotAvailable;
+  Readers().Tiny = tiny ? std::move(tiny) : AnalyserReaderNotAvailable;
+}

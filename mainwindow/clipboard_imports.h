@@ -1,0 +1,46 @@
+#pragma once
+// Recordings taken from the clipboard: GPX text, which goes through the
+// import dispatcher, and the table text a training analyser (Tacx Analyser)
+// copies, read by one of the two analyser readers.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// ---- GPX text ------------------------------------------------------------------
+
+// The second line a GPX text must have, exactly, to be taken.
+inline constexpr const char* kClipboardGpxSecondLine = "<gpx version=\"1.1\"";
+
+// The file the clipboard GPX is written to (UTF-8): the name part of a free
+// "CP_<dated>.kvq" in the profile folder, with ".gpx", in Options.BaseFolder.
+// Empty when no free name is left.
+QString ClipboardGpxFile();
+
+// mnuGPSClipClick: writes the clipboard's GPX text to ClipboardGpxFile(),
+// imports it and deletes it again. True when the file was written (the import
+// reports its own failures); otherwise the message "No GPS Datas found.".
+bool ImportGpsFromClipboard();
+
+// ---- Analyser text ---------------------------------------------------------------
+
+// True for analyser table text: a fourth line with "(h:m:s)" at character 3
+// or 5 (counted from 1), or a first line holding "Satz \tZeit ".
+bool IsAnalyserClipboardText(const QString& text);
+
+// The File menu's test for the analyser item: false while the clipboard holds
+// a file (Paste opens that instead) or no text; else IsAnalyserClipboardText.
+bool ClipboardHoldsAnalyserText();
+
+// mnuTacxAnalyserClipboardImportieren1Click: after the save question (Cancel
+// keeps the loaded recording), clears the recording, asks the start altitude
+// and reads the clipboard lines with the analyser reader the first line asks
+// for; the result is named "IM_<dated>.kvq" in the profile folder.
+void ImportAnalyserClipboard();
+
+// The two analyser readers (lines, start altitude in m): true when they
+// delivered a recording; an exception is a conversion failure. Until they
+// exist both answer "not loaded". Empty functions restore that.
+using AnalyserClipboardReader = std::function<bool(const QStringList& lines, int startAltitude)>;
+void SetAnalyserClipboardReaders(AnalyserClipboardReader full, AnalyserClipboardReader tiny);

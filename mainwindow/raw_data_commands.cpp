@@ -1,0 +1,74 @@
+#include "mainwindow/raw_data_commands.h"
+
+#include "mainwindow/device_readout.h"
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/raw_data_import.h"
+
+#include <QGuiApplication>
+#include <QObject>
+#include <QScrollArea>
+
+namespace {
+
+class RawDataCommands;
+RawDataCommands* g_commands = nullptr;
+
+// The state, host and routines of the bound commands; a child of the window,
+// so it lives exactly as long as the handlers that use it.
+class RawDataCommands final : public QObject {
+ public:
+  RawDataCommands(TFormTrailvex& form, std::unique_ptr<RawDataHost> host)
+      : QObject(&form),
+        host_(std::move(host)),
+        import_(*host_, state_),
+        readout_(*host_, import_, state_) {
+    g_commands = this;
+  }
+  ~RawDataCommands() override {
+    if (g_commands == this) g_commands = nullptr;
+  }
+
+  RawDataState& State() { return state_; }
+  RawDataImport& Import() { return import_; }
+  DeviceReadout& Readout() { return readout_; }
+
+ private:
+  RawDataState state_;
+  std::unique_ptr<RawDataHost> host_;
+  RawDataImport import_;
+  DeviceReadout readout_;
+};
+
+}  // namespace
+
+int FormRawDataHost::ProfileScrollHeight() const {
+  return form_.ProfilScroll ? form_.ProfilScroll->height() : 0;
+}
+
+QRect FormRawDataHost::MainWindowBounds() const { return form_.frameGeometry(); }
+
+void* FormRawDataHost::ApplicationWindowHandle() const {
+  return reinterpret_cast<void*>(form_.internalWinId());
+}
+
+void BindRawDataCommands(TFormTrailvex& form) {
+  BindRawDataCommands(form, std::make_unique<FormRawDataHost>(form));
+}
+
+void BindRawDataCommands(TFormTrailvex& form, std::unique_ptr<RawDataHost> host) {
+  auto* commands = new RawDataCommands(form, std::move(host));
+  form.RegisterHandler(QStringLiteral("SpeedGrafikClick"),
+                       [commands](QAction*) { commands->Import().SpeedGrafikClick(); });
+  // The keys held at the click: the state the last input event reported.
+  form.RegisterHandler(QStringLiteral("Interfaceeinlesen1Click"), [commands](QAction*) {
+    commands->Readout().Interfaceeinlesen1Click(QGuiApplication::keyboardModifiers());
+  });
+}
+
+void ImportRawDataFile(int zipKind, const QString& file) {
+  if (g_commands) g_commands->Import().ImportByKind(zipKind, file);
+}
+
+RawDataState* ProgramRawDataState() { return g_commands ? &g_commands->State() : nullptr; }
+
+RawDataImport* ProgramRawDataImport() { return g_commands ? &g_commands->Import() : nullptr; }

@@ -1,0 +1,40 @@
+#pragma once
+// The raw-data commands of the main window: "Rohdatenfenster öffnen"
+// (SpeedGrafikClick) and the device read-out (Interfaceeinlesen1Click), and
+// the entry the import dispatcher uses for ".dat", ".daz" and ".hrz" files.
+// What they keep (LastRawFile, DeviceImportActive) lives with the bound
+// commands, which belong to the window.
+
+#include "mainwindow/raw_data_host.h"
+
+#include <QString>
+#include <memory>
+
+class RawDataImport;
+class TFormTrailvex;
+
+// The main window's answers: scroll-box height, bounds and window handle.
+class FormRawDataHost : public RawDataHost {
+ public:
+  explicit FormRawDataHost(TFormTrailvex& form) : form_(form) {}
+  int ProfileScrollHeight() const override;
+  QRect MainWindowBounds() const override;
+  void* ApplicationWindowHandle() const override;
+
+ private:
+  TFormTrailvex& form_;
+};
+
+// Binds SpeedGrafikClick and Interfaceeinlesen1Click on the window, with the
+// window's own host.
+void BindRawDataCommands(TFormTrailvex& form);
+// The same with another host.
+void BindRawDataCommands(TFormTrailvex& form, std::unique_ptr<RawDataHost> host);
+
+// The raw-data import of a file by its ZipFileKind (0 Ciclo, 1 CM, 2 Polar),
+// through the commands bound last; nothing while none are bound.
+void ImportRawDataFile(int zipKind, const QString& file);
+
+// What the bound commands keep, and their imports; null while none are bound.
+RawDataState* ProgramRawDataState();
+RawDataImport* ProgramRawDataImport();

@@ -1,0 +1,715 @@
+#include "formats/gpx_reader.h"
+#include "formats/track_chooser_window.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/time_utils.h"
+#include "model/track_points.h"
+#include "support/corpus.h"
+#include "support/empty_import_test.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_main_window.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr double KmPerDegree = 111.12;
+
+// ---- Building GPX files ------------------------------------------------------------------------
+
+QString Num(double value) { return QString::number(value, 'f', 7); }
+
+QString Pt(double lat, double lon, const QString& inner = {}) {
+  return QStringLiteral("<trkpt lat=\"%1\" lon=\"%2\">%3</trkpt>\n").arg(Num(lat), Num(lon), inner);
+}
+QString Ele(const char* value) { return QStringLiteral("<ele>%1</ele>").arg(QLatin1String(value)); }
+QString Time(const char* stamp) { return QStringLiteral("<time>%1</time>").arg(QLatin1String(stamp)); }
+QString Ext(const QString& values) {
+  return QStringLiteral("<extensions><gpxtpx:TrackPointExtension>") + values +
+         QStringLiteral("</gpxtpx:TrackPointExtension></extensions>");
+}
+QString Trk(const QString& name, const QString& points) {
+  const QString header = name.isNull() ? QString() : QStringLiteral("<name>") + name + QStringLiteral("</name>");
+  return QStringLiteral("<trk>") + header + QStringLiteral("<trkseg>\n") + points +
+         QStringLiteral("</trkseg></trk>\n");
+}
+QByteArray Gpx(const QString& body) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"test\">\n" +
+         body.toUtf8() + "</gpx>\n";
+}
+
+// Points on the meridian 11.5, the given kilometres north of 48.0.
+QString MeridianPoints(const QList<double>& km, const QStringList& inner = {}) {
+  QString points;
+  for (int i = 0; i < km.size(); ++i)
+    points += Pt(48.0 + km[i] / KmPerDegree, 11.5, i < inner.size() ? inner[i] : QString());
+  return points;
+}
+
+class GpxReaderTest : public EmptyImportTest {
+ protected:
+  void SetUp() override {
+    EmptyImportTest::SetUp();
+    Options = TOptions{};
+    SetSystemTimeZoneForTests(&zone_);
+    // The user takes the chooser's preselection.
+    SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton1Click(); });
+  }
+  void TearDown() override {
+    SetTrackChooserHook(nullptr);
+    SetSystemTimeZoneForTests(nullptr);
+    EmptyImportTest::TearDown();
+  }
+
+  GpxImportResult Import(const QByteArray& bytes, bool interactive = true) {
+    return ImportGpxBytes(bytes, QStringLiteral("tour.gpx"), interactive);
+  }
+
+  QStringList TimeTexts() const {
+    QStringList texts;
+    for (int i = 0; i <= LastSample; ++i) texts << Recording->TimeText[i];
+    return texts;
+  }
+
+  QList<QString> Warnings() const {
+    QList<QString> texts;
+    for (const auto& shown : dialogs_.messages)
+      if (shown.kind == DialogKind::Warning) texts << shown.text;
+    return texts;
+  }
+
+  SystemTimeZoneInfo zone_{true, 0, 0};  // UTC; EU summer time still adds its hour
+  FakeMainWindow window_;
+  FakeDialogService dialogs_;
+};
+
+// ---- Tracks ---------------------------------------------------------------------------------------
+
+TEST_F(GpxReaderTest, TrackPointsWithElevationTimeAndExtensions) {
+  const QString points =
+      Pt(48.5, 9.25, Ele("512.5") + Time("2010-01-15T10:00:00Z") +
+                         Ext("<gpxtpx:atemp>21.5</gpxtpx:atemp><gpxtpx:hr>140.5</gpxtpx:hr>"
+                             "<gpxtpx:cad>85</gpxtpx:cad>")) +
+      Pt(48.51, 9.25, Ele("-3.5") + Time("2010-01-15T10:01:00Z") + Ext("<gpxtpx:hr>150</gpxtpx:hr>")) +
+      Pt(48.52, 9.25, Ele("520") + Time("2010-01-15T10:02:00Z"));
+  const GpxImportResult result = Import(Gpx(Trk(QStringLiteral("Runde"), points)));
+  ASSERT_TRUE(result.Loaded);
+  EXPECT_EQ(result.TrackCount, 1);
+  ASSERT_EQ(LastSample, 2);
+  EXPECT_EQ(ImportLastSample, 2);
+  EXPECT_EQ(Recording->Altitude[0], 513);
+  EXPECT_EQ(Recording->Altitude[1], -4);
+  EXPECT_EQ(Recording->HeartRate[0], 141);
+  EXPECT_EQ(Recording->HeartRate[1], 150);
+  EXPECT_EQ(Recording->HeartRate[2], 0);
+  EXPECT_EQ(Recording->Cadence[0], 85);
+  EXPECT_DOUBLE_EQ(Recording->Temperature[0], 21.5);
+  EXPECT_DOUBLE_EQ(Recording->Temperature[1], NoTemperature);
+  EXPECT_NEAR(Recording->Distance[2], 0.02 * KmPerDegree, 1e-6);
+  EXPECT_NEAR(RecordingInfo->Distance, 0.02 * KmPerDegree, 1e-6);
+  EXPECT_EQ(TimeTexts(), (QStringList{"10:00:00", "10:01:00", "10:02:00"}));
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("15.01.2010"));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("10:00:00"));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:02:00"));
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Runde"));
+  EXPECT_EQ(RecordingInfo->Interval, 0);
+  EXPECT_EQ(RecordingInfo->AvgHeartRate, 0);
+  EXPECT_EQ(CommentLines, (QStringList{"GPX Track Import", "Runde"}));
+  EXPECT_EQ(Options.DataMode, 9);
+  EXPECT_EQ(Options.DataSourceType, 9);
+  // The coordinate list has a line per sample; the painter's altitude of a
+  // point is the one read before the point's line.
+  EXPECT_EQ(GPSCoordList.Lines(),
+            (QStringList{"48.50000000;9.25000000;0", "48.50999832;9.25000000;513",
+                         "48.52000046;9.25000000;-4"}));
+}
+
+TEST_F(GpxReaderTest, ElevationOnTheFollowingLineBelongsToItsOwnSample) {
+  const GpxImportResult result =
+      Import(Gpx(Trk(QStringLiteral("A"), Pt(48.5, 9.25, Ele("100")) + Pt(48.51, 9.25, Ele("200")))));
+  ASSERT_TRUE(result.Loaded);
+  EXPECT_EQ(Recording->Altitude[0], 100);
+  EXPECT_EQ(Recording->Altitude[1], 200);
+  EXPECT_TRUE(GPSCoordList.Line(0).endsWith(QStringLiteral(";0")));
+  EXPECT_TRUE(GPSCoordList.Line(1).endsWith(QStringLiteral(";100")));
+}
+
+TEST_F(GpxReaderTest, LongitudeBeforeLatitude) {
+  const QString points = QStringLiteral("<trkpt lon=\"9.25\" lat=\"48.5\"/>\n<trkpt lon=\"9.25\" lat=\"48.5\"/>\n");
+  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), points))).Loaded);
+  EXPECT_EQ(GPSCoordList.Line(0), QStringLiteral("48.50000000;9.25000000;0"));
+}
+
+TEST_F(GpxReaderTest, OnePointIsNoRecordingTwoAre) {
+  GpxImportResult result = Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints({0}))));
+  EXPECT_FALSE(result.Loaded);
+  EXPECT_EQ(result.TrackCount, 1);  // "Keine Trackdaten gefunden!"
+  EXPECT_EQ(ImportLastSample, 0);
+  MakeFree();
+  result = Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1}))));
+  EXPECT_TRUE(result.Loaded);
+}
+
+// A file without any track is an unknown format to the dispatcher.
+TEST_F(GpxReaderTest, FileWithoutTrack) {
+  const GpxImportResult result =
+      Import(Gpx("<wpt lat=\"48.5\" lon=\"9.25\"><name>Brunnen</name></wpt>\n"));
+  EXPECT_FALSE(result.Loaded);
+  EXPECT_FALSE(result.Cancelled);
+  EXPECT_EQ(result.TrackCount, 0);
+}
+
+TEST_F(GpxReaderTest, ClosingTheChooserImportsNothing) {
+  SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton2Click(); });
+  const GpxImportResult result = Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1}))));
+  EXPECT_TRUE(result.Cancelled);
+  EXPECT_FALSE(result.Loaded);
+  EXPECT_EQ(ImportLastSample, -1);
+}
+
+// ---- Choosing tracks --------------------------------------------------------------------------------
+
+struct ChoiceCase {
+  const char* name;
+  bool interactive;
+  std::function<void(TFormGPSRo&)> choose;
+  int samples;
+  double km;  // distance of the recording
+  const char* tourName;
+  QStringList comments;
+};
+
+class GpxTrackChoice : public GpxReaderTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+// Track A runs from km 0 to 1, track B from km 3 to 5 of the same meridian.
+TEST_P(GpxTrackChoice, ChosenTracksIntoOneRecording) {
+  const ChoiceCase& c = GetParam();
+  SetTrackChooserHook([&c](TFormGPSRo& form) {
+    c.choose(form);
+    form.FlatButton1Click();
+  });
+  const QByteArray file = Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1})) +
+                              Trk(QStringLiteral("B"), MeridianPoints({3, 4, 5})));
+  const GpxImportResult result = Import(file, c.interactive);
+  ASSERT_TRUE(result.Loaded);
+  EXPECT_EQ(result.TrackCount, 2);
+  EXPECT_EQ(LastSample, c.samples - 1);
+  EXPECT_NEAR(RecordingInfo->Distance, c.km, 1e-6);
+  EXPECT_EQ(RecordingInfo->TourName, QString::fromUtf8(c.tourName));
+  EXPECT_EQ(CommentLines, c.comments);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GpxTrackChoice,
+    ::testing::Values(
+        // The gap between the tracks is a normal step.
+        ChoiceCase{"BothChosen", true, [](TFormGPSRo& f) { f.AlleSelektieren1Click(); }, 5, 5.0,
+                   "B", {"GPX Track Import", "A", "GPX Track Import", "B"}},
+        ChoiceCase{"PreselectedLastOnly", true, [](TFormGPSRo&) {}, 3, 2.0, "B",
+                   {"GPX Track Import", "B"}},
+        ChoiceCase{"FirstOnly", true, [](TFormGPSRo& f) { f.ToggleTrackCheck(1, false); }, 2, 1.0,
+                   "A", {"GPX Track Import", "A"}},
+        // Without Interactive every track is read.
+        ChoiceCase{"NotInteractive", false, [](TFormGPSRo&) {}, 5, 5.0, "B",
+                   {"GPX Track Import", "B"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A name holding ";" is one key from the listing to the reader.
+TEST_F(GpxReaderTest, TrackNamesHoldingSemicolons) {
+  QStringList shown;
+  SetTrackChooserHook([&shown](TFormGPSRo& form) {
+    for (int node = 1; node < form.NodeCount(); ++node) shown << form.NodeText(node);
+    form.FlatButton1Click();
+  });
+  const QByteArray file = Gpx(Trk(QStringLiteral("Tour; Teil 1"), MeridianPoints({0, 1})) +
+                              Trk(QStringLiteral("Tour; Teil 2"), MeridianPoints({2, 3})));
+  ASSERT_TRUE(Import(file).Loaded);
+  EXPECT_EQ(shown, (QStringList{"Tour 1 (Tour; Teil 1) -> n.v.", "Tour 2 (Tour; Teil 2) -> n.v."}));
+  EXPECT_EQ(LastSample, 1);
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Tour; Teil 2"));
+  EXPECT_NEAR(Recording->Distance[1], 1.0, 1e-6);
+}
+
+TEST_F(GpxReaderTest, NamelessTracksAreReadUnderTheirListedNames) {
+  const QByteArray file = Gpx(Trk(QString(), MeridianPoints({0, 1})) + Trk(QString(), MeridianPoints({2, 4})));
+  ASSERT_TRUE(Import(file).Loaded);
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Track 002"));
+  EXPECT_NEAR(RecordingInfo->Distance, 2.0, 1e-6);
+}
+
+TEST_F(GpxReaderTest, NameOverSeveralLinesIsAnEmptyKeyThatImports) {
+  const QByteArray file =
+      Gpx(QStringLiteral("<trk>\n<name>\nMorgenrunde\n</name>\n<trkseg>\n") + MeridianPoints({0, 1}) +
+          QStringLiteral("</trkseg>\n</trk>\n"));
+  ASSERT_TRUE(Import(file).Loaded);
+  EXPECT_TRUE(RecordingInfo->TourName.isEmpty());
+  EXPECT_EQ(CommentLines, (QStringList{"GPX Track Import", ""}));
+}
+
+// ---- Distance jumps ------------------------------------------------------------------------------
+
+struct JumpCase {
+  const char* name;
+  QList<double> km;
+  QList<DialogAnswer> answers;
+  int questions;
+  int samples;
+  double distance;
+  int ignoredMessages;
+};
+
+class GpxJumps : public GpxReaderTest, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(GpxJumps, AskedOnceAboveOneHundredFiftyKm) {
+  const JumpCase& c = GetParam();
+  for (DialogAnswer answer : c.answers) dialogs_.answers.enqueue(answer);
+  // Every point has its own elevation and time; those of a dropped point
+  // must not reach the sample before it.
+  QStringList inner;
+  for (int i = 0; i < c.km.size(); ++i)
+    inner << Ele(QByteArray::number(100 + i).constData()) +
+                 Time(QStringLiteral("2010-01-15T10:0%1:00Z").arg(i).toLatin1().constData());
+  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints(c.km, inner)))).Loaded);
+  EXPECT_EQ(dialogs_.questions.size(), c.questions);
+  EXPECT_EQ(LastSample, c.samples - 1);
+  EXPECT_EQ(GPSCoordList.Count(), c.samples);
+  EXPECT_NEAR(RecordingInfo->Distance, c.distance, 1e-6);
+  int ignored = 0;
+  for (const auto& shown : dialogs_.messages)
+    if (shown.text == QStringLiteral("1 Datenreihe(n) wurde(n) aufgrund zu großer Distanzsprünge ignoriert."))
+      ++ignored;
+  EXPECT_EQ(ignored, c.ignoredMessages);
+  EXPECT_EQ(Recording->Altitude[0], 100);
+  EXPECT_EQ(Recording->TimeText[0], QStringLiteral("10:00:00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GpxJumps,
+    ::testing::Values(
+        JumpCase{"JustBelowTheLimit", {0, 149.99}, {}, 0, 2, 149.99, 0},
+        // Yes: the far point is left out; the next one is measured from the
+        // last kept point.
+        JumpCase{"LeaveOut", {0, 150.01, 1}, {DialogAnswer::Yes}, 1, 2, 1.0, 1},
+        JumpCase{"Keep", {0, 150.01, 1, 300}, {DialogAnswer::No}, 1, 4, 150.01 + 149.01 + 299, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Clock times ------------------------------------------------------------------------------------
+
+struct ClockCase {
+  const char* name;
+  QStringList stamps;
+  QStringList times;
+  QList<int> seconds;        // elapsed seconds of the recording
+  QList<double> speeds;      // km/h of the samples (0.1 km apart)
+  const char* duration;
+  const char* movingTime;
+};
+
+class GpxClock : public GpxReaderTest, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(GpxClock, TimesSpeedsAndDuration) {
+  const ClockCase& c = GetParam();
+  QList<double> km;
+  QStringList inner;
+  for (int i = 0; i < c.stamps.size(); ++i) {
+    km << 0.1 * i;
+    inner << QStringLiteral("<time>") + c.stamps[i] + QStringLiteral("</time>");
+  }
+  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints(km, inner)))).Loaded);
+  EXPECT_EQ(TimeTexts(), c.times);
+  for (int i = 0; i < c.seconds.size(); ++i) EXPECT_EQ(Recording->Seconds[i], c.seconds[i]) << i;
+  for (int i = 0; i < c.speeds.size(); ++i) EXPECT_NEAR(Recording->Speed[i], c.speeds[i], 1e-3) << i;
+  EXPECT_EQ(RecordingInfo->Duration, QString::fromUtf8(c.duration));
+  EXPECT_EQ(RecordingInfo->MovingTime, QString::fromUtf8(c.movingTime));
+  for (int i = 0; i <= LastSample; ++i) EXPECT_GE(Recording->Speed[i], 0.0) << i;
+}
+
+// The second sample's speed is its step over its whole time of day.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GpxClock,
+    ::testing::Values(
+        ClockCase{"AcrossMidnight",
+                  {"2010-01-15T23:59:40Z", "2010-01-15T23:59:50Z", "2010-01-16T00:00:10Z"},
+                  {"23:59:40", "23:59:50", "00:00:10"},
+                  {0, 10, 30},
+                  {0, 0.1 * 3600 / 86390, 0.1 * 3600 / 20},
+                  "00:00:29",
+                  "00:00:20"},
+        // A stamp a little before the one before is no time step: speed 0,
+        // no day, no moving time of its own.
+        ClockCase{"SmallStepBack",
+                  {"2010-01-15T10:00:00Z", "2010-01-15T10:00:30Z", "2010-01-15T10:00:20Z",
+                   "2010-01-15T10:00:50Z"},
+                  {"10:00:00", "10:00:30", "10:00:20", "10:00:50"},
+                  {0, 30, 20, 50},
+                  {0, 0.1 * 3600 / 36030, 0, 0.1 * 3600 / 20},
+                  "00:00:50",
+                  "00:00:20"},
+        ClockCase{"StepBackOfOneHour",
+                  {"2010-01-15T11:00:00Z", "2010-01-15T11:30:00Z", "2010-01-15T10:30:00Z",
+                   "2010-01-15T11:31:00Z"},
+                  {"11:00:00", "11:30:00", "10:30:00", "11:31:00"},
+                  {0, 1800, -1800, 1860},
+                  {0, 0.1 * 3600 / 41400, 0, 0.1 * 3600 / 60},
+                  "00:31:00",
+                  "00:01:00"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct OffsetCase {
+  const char* name;
+  int baseBias;   // the system zone's standard offset, minutes west of UTC
+  int configured; // Options.UtcOffset
+  const char* stamp;
+  const char* time;
+  const char* date;
+};
+
+class GpxUtcOffset : public GpxReaderTest, public ::testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(GpxUtcOffset, StampsEndingInZ) {
+  const OffsetCase& c = GetParam();
+  zone_ = SystemTimeZoneInfo{true, c.baseBias, 0};
+  Options.UtcOffset = static_cast<qint8>(c.configured);
+  const QString inner = QStringLiteral("<time>%1</time>").arg(QLatin1String(c.stamp));
+  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1}, {inner, inner})))).Loaded);
+  EXPECT_EQ(Recording->TimeText[0], QString::fromUtf8(c.time));
+  EXPECT_EQ(RecordingInfo->Date, QString::fromUtf8(c.date));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GpxUtcOffset,
+    ::testing::Values(
+        OffsetCase{"UtcWinter", 0, 0, "2010-01-15T08:15:30Z", "08:15:30", "15.01.2010"},
+        OffsetCase{"UtcSummerHour", 0, 0, "2010-05-02T08:15:30Z", "09:15:30", "02.05.2010"},
+        OffsetCase{"CentralEuropeWinter", -60, 0, "2010-01-15T08:15:30Z", "09:15:30", "15.01.2010"},
+        OffsetCase{"CentralEuropeSummer", -60, 0, "2010-05-02T08:15:30Z", "10:15:30", "02.05.2010"},
+        OffsetCase{"LastSundayOfOctoberIsWinter", 0, 0, "2010-10-31T08:00:00Z", "08:00:00", "31.10.2010"},
+        // A configured offset adds no summer hour; the date stays that of the stamp.
+        OffsetCase{"ConfiguredPastMidnight", 0, 2, "2010-05-02T22:30:00Z", "00:30:00", "02.05.2010"},
+        OffsetCase{"ConfiguredBackBeforeMidnight", 0, -2, "2010-05-02T00:30:00Z", "22:30:00", "02.05.2010"},
+        // Fractional seconds and explicit offsets stay as written.
+        OffsetCase{"FractionalSecondsAsWritten", 0, 2, "2010-05-02T08:15:30.000Z", "08:15:30", "02.05.2010"},
+        OffsetCase{"ExplicitOffsetAsWritten", 0, 2, "2010-05-02T08:15:30+02:00", "08:15:30", "02.05.2010"},
+        OffsetCase{"LowerCaseZ", 0, 2, "2010-05-02T08:15:30z", "10:15:30", "02.05.2010"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GpxReaderTest, EndTimeFromTheLastPointWithAStamp) {
+  const QByteArray file = Gpx(Trk(QStringLiteral("A"),
+                                  MeridianPoints({0, 1, 2}, {Time("2010-01-15T10:00:00Z"),
+                                                             Time("2010-01-15T10:20:00Z"), QString()})));
+  ASSERT_TRUE(Import(file).Loaded);
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:20:00"));
+  EXPECT_DOUBLE_EQ(RecordingInfo->AvgSpeed, 2.0 * 60 / 20);
+}
+
+struct EstimateCase {
+  double km;
+  const char* duration;
+};
+
+class GpxWithoutTimes : public GpxReaderTest, public ::testing::WithParamInterface<EstimateCase> {};
+
+// Without time stamps the duration is estimated at 20 km/h to the half hour.
+TEST_P(GpxWithoutTimes, DurationEstimate) {
+  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, GetParam().km})))).Loaded);
+  EXPECT_EQ(TimeTexts(), (QStringList{"00:00:00", "00:00:00"}));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("12:00:00"));
+  EXPECT_EQ(RecordingInfo->Duration, QString::fromUtf8(GetParam().duration));
+  EXPECT_EQ(RecordingInfo->MovingTime, RecordingInfo->Duration);
+  EXPECT_TRUE(RecordingInfo->Date.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, GpxWithoutTimes,
+                         ::testing::Values(EstimateCase{35.3, "01:30:00"}, EstimateCase{40.2, "02:00:00"},
+                                           EstimateCase{25.0, "01:30:00"}, EstimateCase{0.4, "00:00:00"}));
+
+// ---- Routes, waypoints, surfaces -------------------------------------------------------------------
+
+// After a route point only shape points are looked at: the route is flat and
+// untimed.
+TEST_F(GpxReaderTest, RoutePointsAndShapePoints) {
+  const QString route = QStringLiteral(
+      "<rte><name>Route</name>\n"
+      "<rtept lat=\"48.5\" lon=\"9.25\"><ele>300</ele><time>2010-01-15T10:00:00Z</time>"
+      "<extensions><gpxx:RoutePointExtension>"
+      "<gpxx:rpt lat=\"48.51\" lon=\"9.25\"/><gpxx:rpt lon=\"9.25\" lat=\"48.52\"/>"
+      "</gpxx:RoutePointExtension></extensions></rtept>\n"
+      "<rtept lat=\"48.53\" lon=\"9.25\"><ele>400</ele></rtept>\n</rte>\n");
+  ASSERT_TRUE(Import(Gpx(route)).Loaded);
+  ASSERT_EQ(LastSample, 3);
+  EXPECT_EQ(TimeTexts(), (QStringList{"00:00:00", "00:00:00", "00:00:00", "00:00:00"}));
+  for (int i = 0; i <= 3; ++i) EXPECT_EQ(Recording->Altitude[i], 0) << i;
+  EXPECT_NEAR(RecordingInfo->Distance, 0.03 * KmPerDegree, 1e-3);
+  EXPECT_EQ(GPSCoordList.Line(2), QStringLiteral("48.52000046;9.25000000;0"));
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Route"));
+}
+
+TEST_F(GpxReaderTest, RoutePointsNeedANameFirst) {
+  const GpxImportResult result = Import(Gpx(QStringLiteral(
+      "<rte>\n<rtept lat=\"48.5\" lon=\"9.25\"/>\n<rtept lat=\"48.6\" lon=\"9.25\"/>\n</rte>\n")));
+  EXPECT_FALSE(result.Loaded);
+  EXPECT_EQ(result.TrackCount, 0);
+}
+
+// A skipped route ends its route mode: the track after it keeps its data.
+TEST_F(GpxReaderTest, TrackAfterASkippedRoute) {
+  const QByteArray file =
+      Gpx(QStringLiteral("<rte><name>R</name><rtept lat=\"48.5\" lon=\"9.25\"/></rte>\n") +
+          Trk(QStringLiteral("T"), MeridianPoints({0, 1}, {Ele("500") + Time("2010-01-15T10:00:00Z"),
+                                                           Ele("510") + Time("2010-01-15T10:05:00Z")})));
+  ASSERT_TRUE(Import(file).Loaded);
+  EXPECT_EQ(LastSample, 1);
+  EXPECT_EQ(Recording->Altitude[1], 510);
+  EXPECT_EQ(Recording->TimeText[1], QStringLiteral("10:05:00"));
+}
+
+TEST_F(GpxReaderTest, WaypointsBecomeCommentsOfTheSamplesTheyLieOn) {
+  const QString waypoints = QStringLiteral(
+      "<metadata><name>Datei</name></metadata>\n"
+      "<wpt lat=\"48.0\" lon=\"11.5\"><name>Start: Parkplatz</name></wpt>\n"
+      "<wpt lon=\"11.5002\" lat=\"%1\"><name>Brunnen</name></wpt>\n"
+      "<wpt lat=\"49.0\" lon=\"11.5\"><name>Fern</name></wpt>\n")
+                                .arg(Num(48.0 + 1.0 / KmPerDegree + 0.0005));
+  const QByteArray file = Gpx(waypoints + Trk(QStringLiteral("A"), MeridianPoints({0, 0.5, 1, 1.5})));
+  ASSERT_TRUE(Import(file).Loaded);
+  EXPECT_EQ(Recording->Comment[0], QStringLiteral("Start: (12:00:00)"));
+  EXPECT_EQ(Recording->Comment[1], QString());
+  EXPECT_EQ(Recording->Comment[2], QStringLiteral("Brunnen"));
+  EXPECT_EQ(Recording->Comment[3], QString());
+
+  // With waypoints switched off in the settings nothing is attached.
+  MakeFree();
+  Options.GpsOptions = 1;
+  ASSERT_TRUE(Import(file).Loaded);
+  EXPECT_EQ(Recording->Comment[2], QString());
+}
+
+TEST_F(GpxReaderTest, SurfaceCodesFromTheColourIndexSurviveTheFinisher) {
+  QTemporaryDir folder;
+  Options.BaseFolder = folder.path() + QLatin1Char('/');
+  ASSERT_TRUE(WriteFile(folder.filePath(QStringLiteral("TTVQColors.ini")),
+                        "[Colors]\nTTQVColor3=2\nTTQVColor5=4\nTTQVColor7=-1\nTTQVColor40=1\n"));
+  const QStringList indices{"3", "259", "5", "41", "7", "x", "40"};
+  const QList<int> surfaces{2, 2, 4, 0, 0, 0, 1};
+  QList<double> km;
+  QStringList inner;
+  for (int i = 0; i < indices.size(); ++i) {
+    km << i;
+    inner << QStringLiteral("<extensions><qv_coloridx>%1</qv_coloridx></extensions>").arg(indices[i]);
+  }
+  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints(km, inner)))).Loaded);
+  for (int i = 0; i < surfaces.size(); ++i) EXPECT_EQ(Recording->Surface[i], surfaces[i]) << indices[i];
+
+  // Without the colour table the index means nothing.
+  MakeFree();
+  Options.BaseFolder.clear();
+  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints(km, inner)))).Loaded);
+  EXPECT_EQ(Recording->Surface[0], 0);
+}
+
+// Extension values under another prefix are not read.
+TEST_F(GpxReaderTest, OtherExtensionPrefixesAreNotRead) {
+  const QString other = QStringLiteral("<extensions><ns3:TrackPointExtension><ns3:hr>140</ns3:hr>"
+                                       "</ns3:TrackPointExtension></extensions>");
+  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1}, {other, other})))).Loaded);
+  EXPECT_EQ(Recording->HeartRate[0], 0);
+}
+
+// ---- Text encodings ----------------------------------------------------------------------------------
+
+TEST_F(GpxReaderTest, NamesDecodedByTheFilesEncoding) {
+  const struct {
+    QByteArray head;
+    QByteArray name;
+  } cases[] = {
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "M\xFCllerstra\xDF" "e"},
+      {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "M\xC3\xBCllerstra\xC3\x9F" "e"},
+      {"<?xml version=\"1.0\"?>", "M\xC3\xBCllerstra\xC3\x9F" "e"},
+  };
+  for (const auto& c : cases) {
+    MakeFree();
+    const QByteArray file = c.head + "\n<gpx>\n<trk><name>" + c.name + "</name><trkseg>\n" +
+                            MeridianPoints({0, 1}).toUtf8() + "</trkseg></trk></gpx>";
+    ASSERT_TRUE(Import(file).Loaded) << c.head.constData();
+    EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Müllerstraße")) << c.head.constData();
+  }
+}
+
+// ---- Limits and damaged files ------------------------------------------------------------------------
+
+struct LimitCase {
+  int points;
+  int warnings;
+};
+
+class GpxLimit : public GpxReaderTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(GpxLimit, AtMostFiftyFiveThousandSamples) {
+  QString points;
+  points.reserve(GetParam().points * 44);
+  for (int i = 0; i < GetParam().points; ++i)
+    points += QStringLiteral("<trkpt lat=\"%1\" lon=\"9.25\"/>\n").arg(48.0 + i * 0.00001, 0, 'f', 5);
+  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), points))).Loaded);
+  EXPECT_EQ(LastSample, MaxSamples - 1);
+  EXPECT_EQ(ImportLastSample, MaxSamples - 1);
+  EXPECT_EQ(GPSCoordList.Count(), MaxSamples);
+  const QList<QString> warnings = Warnings();
+  EXPECT_EQ(warnings.size(), GetParam().warnings);
+  for (const QString& text : warnings)
+    EXPECT_EQ(text, QStringLiteral("\rImportdatensatz übersteigt das Limit von 55000 Datenpunkten!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, GpxLimit,
+                         ::testing::Values(LimitCase{MaxSamples, 0}, LimitCase{MaxSamples + 1, 1},
+                                           LimitCase{MaxSamples + 40, 1}));
+
+struct BrokenCase {
+  const char* name;
+  QString inner;     // of the second point
+  QString secondPoint;  // replaces the second point line when set
+};
+
+class GpxNoNumber : public GpxReaderTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+// A value that must be a number and is none ends the reader: "Error-Code 1103".
+TEST_P(GpxNoNumber, ThrowsConversionError) {
+  const BrokenCase& c = GetParam();
+  QString points = MeridianPoints({0});
+  points += c.secondPoint.isEmpty() ? Pt(48.5, 11.5, c.inner) : c.secondPoint;
+  points += MeridianPoints({2});
+  EXPECT_THROW(Import(Gpx(Trk(QStringLiteral("A"), points))), GpsConversionError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, GpxNoNumber,
+    ::testing::Values(
+        BrokenCase{"Latitude", {}, QStringLiteral("<trkpt lat=\"4x.5\" lon=\"11.5\"/>\n")},
+        BrokenCase{"DecimalComma", {}, QStringLiteral("<trkpt lat=\"48,5\" lon=\"11.5\"/>\n")},
+        BrokenCase{"SingleQuotedAttributes", {}, QStringLiteral("<trkpt lat='48.5' lon='11.5'/>\n")},
+        BrokenCase{"Elevation", Ele("hoch"), {}},
+        BrokenCase{"EmptyElevation", QStringLiteral("<ele></ele>"), {}},
+        BrokenCase{"HeartRate", Ext(QStringLiteral("<gpxtpx:hr>-</gpxtpx:hr>")), {}},
+        BrokenCase{"Cadence", Ext(QStringLiteral("<gpxtpx:cad>x</gpxtpx:cad>")), {}},
+        BrokenCase{"Temperature", Ext(QStringLiteral("<gpxtpx:atemp>warm</gpxtpx:atemp>")), {}},
+        BrokenCase{"Clock", Time("2010-01-15Tab:00:00Z"), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GpxReaderTest, ColourIndexThatIsNoNumberIsSkipped) {
+  const QString inner = QStringLiteral("<extensions><qv_coloridx>blau</qv_coloridx></extensions>");
+  EXPECT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1}, {inner, inner})))).Loaded);
+}
+
+// ---- Real files --------------------------------------------------------------------------------------
+
+QByteArray CorpusFile(const char* name) {
+  return ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/gpx/") + QLatin1String(name));
+}
+
+struct CutCase {
+  const char* name;
+  int offset;      // cut this many characters after the last "<trkpt"
+  const char* after;  // or right after this text behind it (when set)
+  int samples;
+};
+
+class GpxCutFile : public GpxReaderTest, public ::testing::WithParamInterface<CutCase> {};
+
+// A transfer broken off inside the last point loads the points before it.
+TEST_P(GpxCutFile, LoadsThePointsBeforeTheCut) {
+  SKIP_WITHOUT_CORPUS();
+  const QByteArray whole = CorpusFile("bike-tour-gpsies.gpx");
+  const qsizetype last = whole.lastIndexOf("<trkpt");
+  ASSERT_GT(last, 0);
+  qsizetype cut = last + GetParam().offset;
+  if (GetParam().after) cut = whole.indexOf(GetParam().after, last) + qstrlen(GetParam().after);
+  const GpxImportResult result = Import(whole.left(cut));
+  ASSERT_TRUE(result.Loaded);
+  EXPECT_EQ(LastSample, GetParam().samples - 1);
+  EXPECT_EQ(GPSCoordList.Count(), GetParam().samples);
+  EXPECT_EQ(Recording->TimeText[197], QStringLiteral("19:14:45"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, GpxCutFile,
+    ::testing::Values(CutCase{"InsideTheLatitude", 14, nullptr, 198},
+                      CutCase{"InsideTheElevation", 0, "<ele>24", 198},
+                      CutCase{"InsideTheTime", 0, "<time>2010-08-10T18:1", 198},
+                      CutCase{"InsideTheClosingTag", 0, "</trk", 198},
+                      CutCase{"AfterThePoint", 0, "</trkpt>\r\n  </trk", 199}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CorpusCase {
+  const char* file;
+  bool interactive;
+  int entries;       // tracks listed in the chooser
+  int samples;
+  double km;         // by the spherical law of cosines, 111.12 km per degree
+  const char* first;
+  const char* last;
+  const char* duration;
+  const char* tourName;
+};
+
+class GpxCorpus : public GpxReaderTest, public ::testing::WithParamInterface<CorpusCase> {};
+
+// Stamps ending in "Z" move by the UTC offset; the tests' system zone is UTC,
+// so only the EU summer hour applies (2010-08-10 and 2014-07-14 lie in it).
+TEST_P(GpxCorpus, Summary) {
+  SKIP_WITHOUT_CORPUS();
+  const CorpusCase& c = GetParam();
+  int listed = -1;
+  SetTrackChooserHook([&listed](TFormGPSRo& form) {
+    listed = form.NodeCount() - 1;
+    form.FlatButton1Click();
+  });
+  const GpxImportResult result = Import(CorpusFile(c.file), c.interactive);
+  ASSERT_TRUE(result.Loaded);
+  EXPECT_EQ(listed, c.entries);
+  EXPECT_EQ(LastSample + 1, c.samples);
+  EXPECT_EQ(GPSCoordList.Count(), c.samples);
+  EXPECT_NEAR(RecordingInfo->Distance, c.km, 1e-5);
+  EXPECT_EQ(Recording->TimeText[0], QString::fromUtf8(c.first));
+  EXPECT_EQ(Recording->TimeText[LastSample], QString::fromUtf8(c.last));
+  EXPECT_EQ(RecordingInfo->Duration, QString::fromUtf8(c.duration));
+  EXPECT_EQ(RecordingInfo->TourName, QString::fromUtf8(c.tourName));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GpxCorpus,
+    ::testing::Values(
+        CorpusCase{"bike-tour-gpsies.gpx", true, 1, 199, 16.473128, "18:27:47", "19:14:53", "00:47:06",
+                   "DD-Tisa-Decin"},
+        // One line of 42,444 characters; heart rates in gpxtpx:hr.
+        CorpusCase{"bike-tour-garmin-oregon-with-heartrate.gpx", true, 1, 204, 4.491337, "06:53:51",
+                   "07:04:00", "00:10:09", "2012-03-02 19:53:32"},
+        // Millisecond stamps stay as written.
+        CorpusCase{"Move_2014_01_16_19_48_44.gpx", true, 1, 669, 8.535502, "18:48:44", "19:16:20",
+                   "00:27:36", "Move"},
+        // A route of 5 route points and a track of 7 points without times:
+        // the preselected track alone, or (not interactive) both.
+        CorpusCase{"basecamp.gpx", true, 2, 7, 10.838055, "00:00:00", "00:00:00", "00:30:00", "Track"},
+        CorpusCase{"basecamp.gpx", false, 2, 12, 34.600926, "00:00:00", "00:00:00", "01:30:00", "Track"}),
+    [](const auto& info) {
+      std::string name = QString::fromUtf8(info.param.file).section(QLatin1Char('.'), 0, 0).toStdString();
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name + (info.param.interactive ? "" : "_all");
+    });
+
+TEST_F(GpxReaderTest, CorpusHeartRatesAndElevations) {
+  SKIP_WITHOUT_CORPUS();
+  ASSERT_TRUE(Import(CorpusFile("bike-tour-garmin-oregon-with-heartrate.gpx")).Loaded);
+  EXPECT_EQ(Recording->HeartRate[0], 158);
+  EXPECT_EQ(Recording->Altitude[0], 52);
+  EXPECT_EQ(Recording->HeartRate[203], 154);
+  EXPECT_EQ(Recording->Altitude[203], 33);
+}
+
+}  // namespace

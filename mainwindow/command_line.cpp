@@ -79,9 +79,14 @@ void CommandLineTarget::LoadProfile(const QString& file) { LoadProfileFile(true,
 
 void CommandLineTarget::RunPresentation(const QString& file) { RunPresentationFile(true, file); }
 
+// The archive viewer unpacks into a folder of its own and removes it: the
+// shared temp folder may be in use by another operation, so it is not
+// cleared here. Messages run afterwards even when the viewer failed.
 void CommandLineTarget::OpenArchive(const QString& file) {
-  ShowArchiveWindow(file);
-  ClearTempFolder();
+  try {
+    ShowArchiveWindow(file);
+  } catch (...) {
+  }
   MainWindow().ProcessEvents();
 }
 

@@ -192,6 +192,30 @@ TEST_F(ProgramSessionTest, TheFirstStartFillsTheScreensAvailableArea) {
   session.Finish();
 }
 
+TEST_F(ProgramSessionTest, RecentFilesAndFavouritesSurviveASecondRun) {
+  const QString older = home_.filePath(QStringLiteral("alt.hrm"));
+  const QString newer = home_.filePath(QStringLiteral("neu.kvq"));
+  {
+    ProgramSession first({}, false);
+    ASSERT_TRUE(first.Start());
+    first.Activate();
+    first.Form().AddToRecentFiles(older);
+    first.Form().AddToRecentFiles(newer);
+    first.Form().Bookmarks.append({QStringLiteral("Meine Hausrunde"), newer});
+    first.Finish();
+  }
+  ProgramSession second({}, false);
+  ASSERT_TRUE(second.Start());
+  EXPECT_EQ(second.Form().RecentFiles, (QStringList{newer, older}));
+  ASSERT_EQ(second.Form().Bookmarks.size(), 1);
+  EXPECT_EQ(second.Form().Bookmarks.first().File, newer);
+  EXPECT_EQ(second.Form().Bookmarks.first().Caption, QStringLiteral("Meine Hausrunde"));
+  MemoryRegistryStore store(data_);
+  ASSERT_TRUE(store.OpenKey(QStringLiteral("\\Software\\Orvexsoft\\Trailvex\\History"), false));
+  EXPECT_EQ(store.ReadString(QStringLiteral("File0")), newer);
+  second.Finish();
+}
+
 TEST(ProgramApplication, TitlesGetNothingAppendedAndQtSpeaksGerman) {
   EXPECT_TRUE(ConfigureApplication());
   EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Trailvex"));

@@ -74,9 +74,6 @@ bool DateTextDays(const QString& text, double& days) {
   return true;
 }
 
-// Seconds of the day of a time text ("h:m:s"); false for anything else.
-bool ClockSeconds(const QString& text, int& seconds) { return TimeOfDaySeconds(text, seconds); }
-
 }  // namespace
 
 // ---- Lines ---------------------------------------------------------------------------------
@@ -218,14 +215,6 @@ QStringView ElementValue(QStringView text) {
   return {};
 }
 
-QStringView ElementValueToTag(QStringView text) {
-  const qsizetype open = text.indexOf(u'>');
-  if (open < 0) return {};
-  const qsizetype close = text.indexOf(u'<', open + 1);
-  if (close < 0) return {};
-  return text.sliced(open + 1, close - open - 1);
-}
-
 QStringView QuotedValue(QStringView text, int number) {
   qsizetype from = 0;
   for (int k = 0; k <= number; ++k) {
@@ -331,8 +320,7 @@ GpsReaderFrame::GpsReaderFrame(GpsFormat format, int lineCount, const QString& f
   info.InputLineCount = lineCount;
   info.MinTemperature = 90.0f;
   info.MaxTemperature = -40.0f;
-  if (format == GpsFormat::Tcx || format == GpsFormat::Hst || format == GpsFormat::Crs)
-    info.MaxHeartRate = Options.MaxHeartRate;
+  if (WithLaps()) info.MaxHeartRate = Options.MaxHeartRate;
   if (format == GpsFormat::Crs) info.AvgHeartRate = 0;
   progressMax_ = std::max(0, lineCount - 1);
   MainWindow().SetProgress(0, progressMax_);
@@ -404,10 +392,10 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
       utcOffset_ = UtcOffsetHours(false, days);
     }
     hour += *utcOffset_;
-    if (hour < 0) hour += 24;
     UtcConverted = true;
   }
-  if (hour > 23) hour -= 24;
+  // Back into the day (a day earlier or later for offsets across midnight).
+  hour = (hour % 24 + 24) % 24;
   QString& time = b.TimeText[i];
   time.clear();
   time.reserve(8);
@@ -416,8 +404,7 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
   int h = 0, m = 0, s = 0;
   if (!ClockParts(b.TimeText[i], h, m, s))
     throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(b.TimeText[i]));
-  if ((Format == GpsFormat::Tcx || Format == GpsFormat::Hst || Format == GpsFormat::Crs) && i <= 3)
-    FirstSeconds[static_cast<size_t>(i)] = s;
+  if (WithLaps() && i <= 3) FirstSeconds[static_cast<size_t>(i)] = s;
 
   const int t = h * 3600 + m * 60 + s;
   // A day passes only when the clock falls back by more than an hour; a
@@ -427,9 +414,10 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
     b.Speed[i] = 0;
   } else {
     const int dt = t - PreviousTime;
-    const bool fromStep = Format == GpsFormat::Gpx || Format == GpsFormat::Pcx5;
-    if (dt != 0 && (fromStep || i > 0)) {
-      Speed = fromStep ? StepKm * 3600.0 / dt : (b.Distance[i] - b.Distance[i - 1]) * 3600.0 / dt;
+    // GPX and PCX5 take the step of the point, the others the distance
+    // between the samples.
+    if (dt != 0 && (!WithLaps() || i > 0)) {
+      Speed = WithLaps() ? (b.Distance[i] - b.Distance[i - 1]) * 3600.0 / dt : StepKm * 3600.0 / dt;
       b.Speed[i] = Speed;
     } else {
       b.Speed[i] = 0;
@@ -457,7 +445,6 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
   THRMType& b = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
   const int last = std::min(Index, MaxSamples);
-  const bool gpxLike = Format == GpsFormat::Gpx || Format == GpsFormat::Pcx5;
 
   // The tour name was decoded with the file's text (by its encoding), so no
   // umlaut pairs are left to turn into single characters here.
@@ -485,7 +472,7 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
     info.MaxHeartRate = Options.MaxHeartRate;
     info.PeakHeartRatePercent = 0;
     info.AvgHeartRatePercent = 0;
-    info.Interval = gpxLike ? 0 : guessedInterval();
+    info.Interval = WithLaps() ? guessedInterval() : 0;
     // Estimated at 20 km/h, to the half hour.
     const int64_t hours = Trunc(info.Distance * 0.05);
     info.Duration = TwoDigits(hours) + (Round(info.Distance) % 20 != 0 ? QStringLiteral(":30:00")
@@ -493,14 +480,14 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
     info.MovingTime = info.Duration;
   } else if (last >= 0) {
     int start = 0;
-    if (!ClockSeconds(b.TimeText[0], start)) start = 0;
+    if (!TimeOfDaySeconds(b.TimeText[0], start)) start = 0;
     int k = last;
     while (k > 0 && b.Altitude[k] <= -10000) --k;
     if (Format == GpsFormat::Gpx) {
       while (k > 0 && b.TimeText[k].isEmpty()) --k;
     }
     int end = 0;
-    if (!b.TimeText[k].isEmpty() && !ClockSeconds(b.TimeText[k], end))
+    if (!b.TimeText[k].isEmpty() && !TimeOfDaySeconds(b.TimeText[k], end))
       throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(b.TimeText[k]));
     if (start > end) start -= kMidnightCorrectionSeconds;
     const int span = end - start;
@@ -515,15 +502,15 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
     info.MaxHeartRate = Options.MaxHeartRate;
     info.PeakHeartRatePercent = 0;
     info.AvgHeartRatePercent = 0;
-    if (gpxLike) {
+    if (WithLaps()) {
+      info.Interval = guessedInterval();
+    } else {
       info.Interval = 0;
       info.AvgHeartRate = 0;
-    } else {
-      info.Interval = guessedInterval();
     }
   }
 
-  if (!gpxLike) WriteLapMarkers();
+  if (WithLaps()) WriteLapMarkers();
 
   Options.DataMode = 9;
   Options.DataSourceType = 9;
@@ -534,7 +521,7 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
   }
   MainWindow().SetCursor(CursorShape::Hourglass);
   if (steps.BeforeTransfer) steps.BeforeTransfer();
-  if (!gpxLike) FinishAverages(HeartRateCount);
+  if (WithLaps()) FinishAverages(HeartRateCount);
   TransferImportBuffer(true);
   ClassifyTour(info.Ascent, 1);
   return true;
@@ -550,7 +537,7 @@ QString GpsReaderFrame::LapLabel(const QString& label, int lapNumber, int lapSec
   int shown = lapSeconds;
   if (Options.SplitTimesAsRidingTime) {
     int start = 0;
-    if (!ClockSeconds(RecordingInfo->StartTime, start)) start = 0;
+    if (!TimeOfDaySeconds(RecordingInfo->StartTime, start)) start = 0;
     shown = lapSeconds - start;
     while (shown > SecondsPerDay) shown -= SecondsPerDay;
     // A lap after midnight of a tour that started the day before.
@@ -564,8 +551,14 @@ void GpsReaderFrame::WriteLapMarkers() {
   THRMType& b = *ImportBuffer;
   const int last = std::min(Index, MaxSamples);
 
+  // Lap times written in UTC move by the offset of the recording's date.
+  int offset = 0;
+  if (UtcConverted) {
+    double days = 0;
+    if (DateTextDays(RecordingInfo->Date, days)) offset = UtcOffsetHours(false, days);
+  }
   // The entry's time of day as the recording shows it.
-  const auto lapTime = [this](const QString& text, int& h, int& m, int& s) {
+  const auto lapTime = [this, offset](const QString& text, int& h, int& m, int& s) {
     bool ok = false;
     const QStringList parts = text.split(QLatin1Char(':'));
     if (parts.size() == 3) {
@@ -577,8 +570,7 @@ void GpsReaderFrame::WriteLapMarkers() {
     }
     if (!ok) throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(text));
     if (UtcConverted) {
-      double days = 0;
-      if (DateTextDays(RecordingInfo->Date, days)) h += UtcOffsetHours(false, days);
+      h += offset;
       if (h < 0) h += 24;
     }
   };
@@ -604,7 +596,7 @@ void GpsReaderFrame::WriteLapMarkers() {
       }
     }
     int read = 0;
-    if (ClockSeconds(b.TimeText[i], read)) sampleTime = read;
+    if (TimeOfDaySeconds(b.TimeText[i], read)) sampleTime = read;
     const int lapSeconds = h * 3600 + m * 60 + s;
     if (sampleTime >= lapSeconds && sampleDay == lapDay) {
       if (rolled == 2) rolled = 0;

@@ -105,9 +105,6 @@ inline bool ContainsLower(QStringView text, std::string_view pattern) {
 // The text between the first ">" and the following "</"; empty when either
 // is missing.
 QStringView ElementValue(QStringView text);
-// The text after the first ">" up to the following "<"; empty when either
-// is missing.
-QStringView ElementValueToTag(QStringView text);
 // Number-th double-quoted value (0: between the first and second '"', 1:
 // between the third and fourth); empty when the quotes are missing.
 QStringView QuotedValue(QStringView text, int number);
@@ -227,12 +224,18 @@ class GpsReaderFrame {
   std::unique_ptr<TGPSPaint> Painter;
 
  private:
+  // TCX, HST and CRS: lap markers, the first seconds and the heart-rate
+  // average of the file.
+  bool WithLaps() const {
+    return Format == GpsFormat::Tcx || Format == GpsFormat::Hst || Format == GpsFormat::Crs;
+  }
   void WriteLapMarkers();
   QString LapLabel(const QString& label, int lapNumber, int lapSeconds) const;
   int progressMax_ = 0;
   std::optional<int> utcOffset_;
 };
 
-// Limit of a day in the summary: a start later than the end (the recording
-// passed midnight) is taken one second less than a day earlier.
+// A recording that passed midnight (its start later than its end) starts,
+// for its duration, one second less than a day earlier: the duration is a
+// second short, as the program has always shown it.
 inline constexpr int kMidnightCorrectionSeconds = 86399;

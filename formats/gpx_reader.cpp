@@ -59,6 +59,15 @@ int CompleteLineCount(const GpsLines& lines) {
   return lines.size();
 }
 
+// The start tag of a waypoint; extension elements such as "<wptx1:...>"
+// (Garmin BaseCamp) are none.
+bool IsWaypointLine(QStringView line) {
+  if (!StartsWithLower(line, "<wpt")) return false;
+  if (line.size() == 4) return true;
+  const char16_t next = line[4].unicode();
+  return next <= u' ' || next == u'>' || next == u'/';
+}
+
 // Waypoints before the first track or route.
 std::vector<TWP> CollectGpxWaypoints(const GpsLines& lines, int end) {
   std::vector<TWP> waypoints;
@@ -67,7 +76,7 @@ std::vector<TWP> CollectGpxWaypoints(const GpsLines& lines, int end) {
   for (int i = 0; i < end; ++i) {
     const QStringView line = TrimmedLine(lines.at(i));
     if (StartsWithLower(line, "<trk>") || StartsWithLower(line, "<rte>")) break;
-    if (StartsWithLower(line, "<wpt")) {
+    if (IsWaypointLine(line)) {
       latitude = 0;
       longitude = 0;
       ReadLatLon(line, 6, latitude, longitude);

@@ -1,5 +1,8 @@
 #include "mainwindow/import_dispatcher.h"
 
+#include "formats/coordinate_list_points.h"
+#include "formats/gpx_reader.h"
+
 #include "mainwindow/import_unpack.h"
 #include "mainwindow/save_question.h"
 #include "mainwindow/smoothing_editor.h"
@@ -151,6 +154,20 @@ void ImportReaderRegistry::RegisterBuiltInReaders(ImportReaderRegistry& registry
   registry.Register(ImportKind::ColumnText2, ColumnTextReader(2));
   registry.Register(ImportKind::ColumnText3, ColumnTextReader(3));
   registry.Register(ImportKind::ColumnText4, ColumnTextReader(4));
+  // GPX: decoded from the file's bytes by its declared encoding; the reader
+  // lists the tracks and asks for them itself.
+  registry.Register(ImportKind::Gpx, [](ImportContext& context) {
+    const GpxImportResult result =
+        ImportGpxBytes(context.Bytes, context.FileName, context.Interactive);
+    if (result.Cancelled) {
+      context.ShowMessage = false;
+      return ImportReaderResult::NotLoaded;
+    }
+    // No track header at all is an unknown format, tracks without usable
+    // points are "no track data".
+    context.NoTrack = result.Loaded ? 0 : result.TrackCount;
+    return result.Loaded ? ImportReaderResult::Loaded : ImportReaderResult::NotLoaded;
+  });
   registry.Register(ImportKind::IBikeCsv,
                     [](ImportContext& context) { return FromBool(ReadIBikeCsv(context.Lines)); });
 }
@@ -197,7 +214,14 @@ void ImportHost::RefreshAfterSmoothing(const QString& fileName) {
   MainWindow().AfterProfileLoaded();
 }
 
-void ImportHost::ShowTrackPreview() {}
+void ImportHost::ShowTrackPreview() {
+  // The coordinate list comes from the readers' own painter, so every line
+  // reads; a line that does not is no reason to fail a finished import.
+  try {
+    LoadCoordinateListPoints(true, nullptr);
+  } catch (...) {
+  }
+}
 
 // ---- Dispatcher ------------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "model/track_points.h"
 
+#include "model/profile_codec.h"
 #include "platform/format_settings.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@ void TrackPointList::Clear() { lines_.clear(); }
 void TrackPointList::Append(double latitude, double longitude, int32_t altitude) {
   lines_.append(FormatLine(latitude, longitude, altitude));
 }
+
+void TrackPointList::AppendLine(const QString& line) { lines_.append(line); }
 
 void TrackPointList::Replace(int index, double latitude, double longitude, int32_t altitude) {
   if (index < 0 || index >= lines_.size()) return;
@@ -64,7 +67,9 @@ void TGPSPoints::AddPoint(int32_t Altitude, bool FromImport, float Longitude, fl
   if (!FromImport) altitude = k <= 1 ? 0 : this->Altitude[k - 1];
   this->Altitude[k] = altitude;
   ++PointCount;
-  if (FromImport) GPSCoordList.Append(Latitude, Longitude, altitude);
+  // Every import point makes a line: the float fast path of the profile
+  // codec writes exactly what FormatLine writes.
+  if (FromImport) GPSCoordList.AppendLine(TrackPointLineOf(Latitude, Longitude, altitude));
 }
 
 void TGPSPoints::FixLeadingPoints(bool FillSampleAltitudes) {

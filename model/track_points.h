@@ -18,6 +18,7 @@ class TrackPointList {
   const QStringList& Lines() const;
   void Clear();
   void Append(double latitude, double longitude, int32_t altitude);
+  void AppendLine(const QString& line);  // a line already in the list's form
   void Replace(int index, double latitude, double longitude, int32_t altitude);  // ignored outside the list
   void SetLines(const QStringList& lines);  // as read from a file
   static QString FormatLine(double latitude, double longitude, int32_t altitude);

@@ -238,6 +238,16 @@ TEST_F(LapMarkers, RidingTimeOfALapBeforeTheStartWrapsByADay) {
   EXPECT_EQ(Recording->Comment[0], QStringLiteral("WP1 (00:12:00)"));
 }
 
+// Lap times of a file in UTC move by the same offset as its time stamps.
+TEST_F(LapMarkers, UtcLapTimesMoveByTheOffset) {
+  Options.UtcOffset = 2;
+  ASSERT_TRUE(Read(GpsFormat::Tcx, {"2010-01-15T10:00:00Z", "2010-01-15T10:05:00Z", "2010-01-15T10:10:00Z"},
+                   {";15.01.2010;10:04:00", ";15.01.2010;10:06:00"}));
+  EXPECT_EQ(Recording->TimeText[1], QStringLiteral("12:05:00"));
+  EXPECT_EQ(Recording->Comment[1], QStringLiteral("WP1 (12:04:00)"));
+  EXPECT_EQ(Recording->Comment[2], QStringLiteral("WP2 (12:06:00)"));
+}
+
 TEST_F(LapMarkers, AnEntryWithoutDateEndsTheMarkers) {
   ASSERT_TRUE(Read(GpsFormat::Tcx, {"2010-01-15T10:00:00Z", "2010-01-15T10:05:00Z", "2010-01-15T10:10:00Z"},
                    {";;10:04:00", ";15.01.2010;10:06:00"}));

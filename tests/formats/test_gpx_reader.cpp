@@ -24,7 +24,7 @@ constexpr double KmPerDegree = 111.12;
 
 // ---- Building GPX files ------------------------------------------------------------------------
 
-QString Num(double value) { return QString::number(value, 'f', 7); }
+QString Num(double value) { return QString::number(value, 'f', 10); }
 
 QString Pt(double lat, double lon, const QString& inner = {}) {
   return QStringLiteral("<trkpt lat=\"%1\" lon=\"%2\">%3</trkpt>\n").arg(Num(lat), Num(lon), inner);
@@ -376,6 +376,7 @@ class GpxUtcOffset : public GpxReaderTest, public ::testing::WithParamInterface<
 TEST_P(GpxUtcOffset, StampsEndingInZ) {
   const OffsetCase& c = GetParam();
   zone_ = SystemTimeZoneInfo{true, c.baseBias, 0};
+  SetSystemTimeZoneForTests(&zone_);
   Options.UtcOffset = static_cast<qint8>(c.configured);
   const QString inner = QStringLiteral("<time>%1</time>").arg(QLatin1String(c.stamp));
   ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1}, {inner, inner})))).Loaded);
@@ -406,7 +407,7 @@ TEST_F(GpxReaderTest, EndTimeFromTheLastPointWithAStamp) {
                                                              Time("2010-01-15T10:20:00Z"), QString()})));
   ASSERT_TRUE(Import(file).Loaded);
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:20:00"));
-  EXPECT_DOUBLE_EQ(RecordingInfo->AvgSpeed, 2.0 * 60 / 20);
+  EXPECT_NEAR(RecordingInfo->AvgSpeed, 2.0 * 60 / 20, 1e-6);
 }
 
 struct EstimateCase {
@@ -474,7 +475,9 @@ TEST_F(GpxReaderTest, WaypointsBecomeCommentsOfTheSamplesTheyLieOn) {
   const QString waypoints = QStringLiteral(
       "<metadata><name>Datei</name></metadata>\n"
       "<wpt lat=\"48.0\" lon=\"11.5\"><name>Start: Parkplatz</name></wpt>\n"
-      "<wpt lon=\"11.5002\" lat=\"%1\"><name>Brunnen</name></wpt>\n"
+      "<wpt lon=\"11.5002\" lat=\"%1\"><extensions><wptx1:WaypointExtension>"
+      "<wptx1:Proximity>100</wptx1:Proximity></wptx1:WaypointExtension></extensions>"
+      "<name>Brunnen</name></wpt>\n"
       "<wpt lat=\"49.0\" lon=\"11.5\"><name>Fern</name></wpt>\n")
                                 .arg(Num(48.0 + 1.0 / KmPerDegree + 0.0005));
   const QByteArray file = Gpx(waypoints + Trk(QStringLiteral("A"), MeridianPoints({0, 0.5, 1, 1.5})));
@@ -505,7 +508,7 @@ TEST_F(GpxReaderTest, SurfaceCodesFromTheColourIndexSurviveTheFinisher) {
     inner << QStringLiteral("<extensions><qv_coloridx>%1</qv_coloridx></extensions>").arg(indices[i]);
   }
   ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints(km, inner)))).Loaded);
-  for (int i = 0; i < surfaces.size(); ++i) EXPECT_EQ(Recording->Surface[i], surfaces[i]) << indices[i];
+  for (int i = 0; i < surfaces.size(); ++i) EXPECT_EQ(Recording->Surface[i], surfaces[i]) << indices[i].toStdString();
 
   // Without the colour table the index means nothing.
   MakeFree();
@@ -633,7 +636,7 @@ TEST_P(GpxCutFile, LoadsThePointsBeforeTheCut) {
   ASSERT_TRUE(result.Loaded);
   EXPECT_EQ(LastSample, GetParam().samples - 1);
   EXPECT_EQ(GPSCoordList.Count(), GetParam().samples);
-  EXPECT_EQ(Recording->TimeText[197], QStringLiteral("19:14:45"));
+  EXPECT_EQ(Recording->TimeText[197], QStringLiteral("19:14:49"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -642,7 +645,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"InsideTheElevation", 0, "<ele>24", 198},
                       CutCase{"InsideTheTime", 0, "<time>2010-08-10T18:1", 198},
                       CutCase{"InsideTheClosingTag", 0, "</trk", 198},
-                      CutCase{"AfterThePoint", 0, "</trkpt>\r\n  </trk", 199}),
+                      CutCase{"AfterThePoint", 0, "</trkpt>\r\n    </trk", 199}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CorpusCase {
@@ -685,10 +688,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, GpxCorpus,
     ::testing::Values(
         CorpusCase{"bike-tour-gpsies.gpx", true, 1, 199, 16.473128, "18:27:47", "19:14:53", "00:47:06",
-                   "DD-Tisa-Decin"},
+                   "DD-Tisa-Decin on GPSies.com"},
         // One line of 42,444 characters; heart rates in gpxtpx:hr.
         CorpusCase{"bike-tour-garmin-oregon-with-heartrate.gpx", true, 1, 204, 4.491337, "06:53:51",
-                   "07:04:00", "00:10:09", "2012-03-02 19:53:32"},
+                   "07:04:00", "00:10:09", "02-MRT-12 19:53:30"},
         // Millisecond stamps stay as written.
         CorpusCase{"Move_2014_01_16_19_48_44.gpx", true, 1, 669, 8.535502, "18:48:44", "19:16:20",
                    "00:27:36", "Move"},

@@ -2,6 +2,7 @@
 // to the profile loader and back, and the failure reports.
 
 #include "mainwindow/form_trailvex.h"
+#include "formats/track_chooser_window.h"
 #include "mainwindow/import_dispatcher.h"
 
 #include "model/make_free.h"
@@ -244,8 +245,8 @@ TEST(ImportKindTest, GpsKinds) {
 
 TEST(ImportRegistryTest, TheProgramStartsWithTheExistingReaders) {
   const ImportReaderRegistry& registry = ImportReaderRegistry::Program();
-  for (int kind : {1, 3, 5, 6, 7, 8, 9, 11, 28}) EXPECT_TRUE(registry.Has(kind)) << kind;
-  for (int kind : {0, 2, 4, 10, 12, 13, 14, 16, 17, 18, 22, 23, 24, 26, 27, 29, 30, 60})
+  for (int kind : {1, 3, 5, 6, 7, 8, 9, 11, 13, 28}) EXPECT_TRUE(registry.Has(kind)) << kind;
+  for (int kind : {0, 2, 4, 10, 12, 14, 16, 17, 18, 22, 23, 24, 26, 27, 29, 30, 60})
     EXPECT_FALSE(registry.Has(kind)) << kind;
   EXPECT_TRUE(registry.Find(ImportKind::Trp)->SourceMayBeDeleted);
   EXPECT_TRUE(registry.Find(ImportKind::RecordTable)->SourceMayBeDeleted);
@@ -997,6 +998,18 @@ TEST(ImportFilterTest, EveryEntryOfTheImportFilterWorksInQt) {
 
 // ---- Real files ----------------------------------------------------------------------------
 
+namespace {
+
+// The track chooser answers "OK" with what it preselects, as a user who
+// takes the proposal would.
+class ChooserAnswersOk {
+ public:
+  ChooserAnswersOk() { SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton1Click(); }); }
+  ~ChooserAnswersOk() { SetTrackChooserHook(nullptr); }
+};
+
+}  // namespace
+
 TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessage) {
   SKIP_WITHOUT_CORPUS();
   // samples: the recording's sample count, or -1 for the unknown-format
@@ -1013,10 +1026,10 @@ TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessa
       {"fit-negative/Garmin_Fenix_6-Running.fit", ImportKind::Unknown, -1},
       {"fugawi/fugawi.notime.txt", ImportKind::Unknown, -1},
       {"fugawi/fugawi.txt", ImportKind::Unknown, -1},  // no Fugawi marker in line 1
-      {"gpx/Move_2014_01_16_19_48_44.gpx", ImportKind::Gpx, -1},
-      {"gpx/basecamp.gpx", ImportKind::Gpx, -1},
-      {"gpx/bike-tour-garmin-oregon-with-heartrate.gpx", ImportKind::Gpx, -1},
-      {"gpx/bike-tour-gpsies.gpx", ImportKind::Gpx, -1},
+      {"gpx/Move_2014_01_16_19_48_44.gpx", ImportKind::Gpx, 669},
+      {"gpx/basecamp.gpx", ImportKind::Gpx, 7},  // the chooser's preselected track
+      {"gpx/bike-tour-garmin-oregon-with-heartrate.gpx", ImportKind::Gpx, 204},
+      {"gpx/bike-tour-gpsies.gpx", ImportKind::Gpx, 199},
       {"hrm/09052101.hrm", ImportKind::PolarHrm, 843},
       {"hrm/s410-sample.hrm", ImportKind::PolarHrm, 110},
       {"hrm/s710-cycling-english.hrm", ImportKind::PolarHrm, 205},
@@ -1043,6 +1056,7 @@ TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessa
       {"tur/pailheres.tur", ImportKind::HacTronic, -1},
   };
   const QString root = QStringLiteral(TRAILVEX_CORPUS_DIR "/");
+  const ChooserAnswersOk chooser;
   QStringList listed;
   for (const auto& row : table) {
     const QString file = root + QLatin1String(row.file);
@@ -1071,6 +1085,7 @@ TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessa
 
 TEST_F(ImportDispatcherTest, DamagedCorpusFilesEndWithARecordingOrAMessage) {
   SKIP_WITHOUT_CORPUS();
+  const ChooserAnswersOk chooser;
   const QString root = QStringLiteral(TRAILVEX_CORPUS_DIR "/");
   QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
   int tried = 0;
@@ -1187,3 +1202,29 @@ TEST_F(ImportDispatcherTest, TheProgramHasNoSmoothingEditorWindowYet) {
 }
 
 }  // namespace
+
+TEST_F(ImportDispatcherTest, GpxWithoutATrackIsAnUnknownFormatAndOneWithoutPointsHasNoTrackData) {
+  const ChooserAnswersOk chooser;
+  const struct {
+    const char* name;
+    const char* text;
+    QString message;
+  } cases[] = {
+      {"nur-wegpunkte.gpx",
+       "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><wpt lat=\"48.5\" lon=\"9.25\"><name>A</name>"
+       "</wpt></gpx>\n",
+       kUnknown},
+      {"ein-punkt.gpx",
+       "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><trk><name>Kurz</name><trkseg>"
+       "<trkpt lat=\"48.5\" lon=\"9.25\"><ele>500</ele></trkpt></trkseg></trk></gpx>\n",
+       QString::fromUtf8(kImportNoTrackText)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs_.messages.clear();
+    ImportDispatcher dispatcher(host_);
+    EXPECT_FALSE(ImportGiven(dispatcher, Write(QLatin1String(c.name), c.text)));
+    EXPECT_EQ(dispatcher.LastKind(), ImportKind::Gpx);
+    EXPECT_EQ(Messages(), QStringList{c.message});
+  }
+}

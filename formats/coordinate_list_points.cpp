@@ -39,10 +39,7 @@ void LoadCoordinateListPoints(bool Show, QStringList* Points) {
         throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Koordinate").arg(line));
       const float lat = static_cast<float>(latitude);
       const float lon = static_cast<float>(longitude);
-      painter.MinLat = std::min(painter.MinLat, lat);
-      painter.MaxLat = std::max(painter.MaxLat, lat);
-      painter.MinLon = std::min(painter.MinLon, lon);
-      painter.MaxLon = std::max(painter.MaxLon, lon);
+      painter.WidenBox(lat, lon);
       // The painter takes the longitude before the latitude.
       painter.AddPoint(altitude, false, lon, lat);
       if (Points)

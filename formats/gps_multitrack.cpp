@@ -357,12 +357,7 @@ void GpsReaderFrame::StorePoint(float latitude, float longitude, int32_t altitud
   if (Index < 0 || Index >= SampleArraySize) return;
   Points->Latitude[Index] = latitude;
   Points->Longitude[Index] = longitude;
-  if (widenAlways || (latitude != 0 && longitude != 0)) {
-    Painter->MinLat = std::min(Painter->MinLat, latitude);
-    Painter->MaxLat = std::max(Painter->MaxLat, latitude);
-    Painter->MinLon = std::min(Painter->MinLon, longitude);
-    Painter->MaxLon = std::max(Painter->MaxLon, longitude);
-  }
+  if (widenAlways || (latitude != 0 && longitude != 0)) Painter->WidenBox(latitude, longitude);
   // The painter takes the longitude before the latitude.
   Painter->AddPoint(altitude, true, longitude, latitude);
 }

@@ -94,10 +94,7 @@ void LoadTrackIntoPaint(TGPSPoints& Painter) {
     if (!TrackPointList::ParseLine(line, latitude, longitude, altitude)) continue;
     const float lat = static_cast<float>(latitude);
     const float lon = static_cast<float>(longitude);
-    Painter.MaxLat = std::max(Painter.MaxLat, lat);
-    Painter.MinLat = std::min(Painter.MinLat, lat);
-    Painter.MaxLon = std::max(Painter.MaxLon, lon);
-    Painter.MinLon = std::min(Painter.MinLon, lon);
+    Painter.WidenBox(lat, lon);
     Painter.AddPoint(static_cast<int32_t>(Round(altitude)), false, lon, lat);
   }
 }

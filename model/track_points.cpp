@@ -72,6 +72,13 @@ void TGPSPoints::AddPoint(int32_t Altitude, bool FromImport, float Longitude, fl
   if (FromImport) GPSCoordList.AppendLine(TrackPointLineOf(Latitude, Longitude, altitude));
 }
 
+void TGPSPoints::WidenBox(float Latitude, float Longitude) {
+  MinLat = std::min(MinLat, Latitude);
+  MaxLat = std::max(MaxLat, Latitude);
+  MinLon = std::min(MinLon, Longitude);
+  MaxLon = std::max(MaxLon, Longitude);
+}
+
 void TGPSPoints::FixLeadingPoints(bool FillSampleAltitudes) {
   int32_t first = -1;
   for (int32_t k = 0; k < PointCount; ++k) {

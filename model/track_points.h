@@ -40,6 +40,7 @@ class TGPSPoints {
   int32_t PointCount = 0;
   // Bounding box, widened by whoever adds points (AddPoint leaves it alone).
   float MaxLat = -999999, MinLat = 999999, MaxLon = -999999, MinLon = 999999;
+  void WidenBox(float Latitude, float Longitude);
 
   // Appends a point; beyond 55,000 points nothing happens. Points added from
   // an import also get their line in GPSCoordList; other points take no

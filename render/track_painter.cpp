@@ -143,10 +143,7 @@ void TGPSPaint::LoadPoints(const TrackPointList& List) {
     if (!TrackPointList::ParseLine(List.Line(k), latitude, longitude, altitude)) {
       latitude = longitude = altitude = 0;
     } else {
-      MaxLat = std::max(MaxLat, float(latitude));
-      MinLat = std::min(MinLat, float(latitude));
-      MaxLon = std::max(MaxLon, float(longitude));
-      MinLon = std::min(MinLon, float(longitude));
+      WidenBox(float(latitude), float(longitude));
     }
     Latitude[k] = float(latitude);
     Longitude[k] = float(longitude);

@@ -2,9 +2,11 @@
 
 #include "mainwindow/command_line.h"
 #include "mainwindow/command_table.h"
+#include "mainwindow/concatenate_files.h"
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/gps_tool_transfer.h"
 #include "mainwindow/import_dispatcher.h"
+#include "mainwindow/new_and_combine_commands.h"
 #include "mainwindow/other_ways_in.h"
 #include "mainwindow/program_start.h"
 #include "mainwindow/raw_data_commands.h"
@@ -227,6 +229,15 @@ bool ProgramSession::Start() {
   BindOtherWaysIn(form);
   BindRawDataCommands(form);
   BindGpsToolCommands(form);
+  BindNewAndCombineCommands(form);
+  {
+    // The file concatenation merges prepared files through the merge command
+    // and keeps the view quiet while it makes its temporary files.
+    ConcatenateFilesHooks hooks;
+    hooks.MergeTours = [](int mode, const QString& file) { return MergeTours(mode, file); };
+    hooks.SetViewUpdatesEnabled = [&form](bool enabled) { form.ViewUpdatesEnabled = enabled; };
+    Concatenation().SetHooks(std::move(hooks));
+  }
 
   // The import menu items and tool button (the dispatcher's own callers).
   for (const char* handler : {"HRMImport1Click", "SpeedImportClick", "Importieren1Click"})

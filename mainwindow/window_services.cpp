@@ -219,7 +219,9 @@ void TFormTrailvex::Datei1Click() {
   CheckCommand(QStringLiteral("Snapshotmarker2"),                             // 3
                IsCommandChecked(QStringLiteral("Snapshotmarker1")));
   EnableCommand(QStringLiteral("KVQDateienzusammenfgen1"), Options.RecordingLoaded);  // 4
-  EnableCommand(QStringLiteral("KVQDateienzusammenfhrenmergen1"), Options.RecordingLoaded);
+  // Merging asks its settings in a window that does not exist yet: until
+  // then the item stays off rather than stop at a dialog that never shows.
+  EnableCommand(QStringLiteral("KVQDateienzusammenfhrenmergen1"), false);
 
   for (const char* hidden : {"mnu_KonvertiereCicloTourDatenbank1", "mnu_KVQDatenkonvertieren1"})  // 5
     if (QAction* action = Command(QString::fromLatin1(hidden))) action->setVisible(false);

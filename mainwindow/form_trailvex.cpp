@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -449,7 +450,17 @@ void TFormTrailvex::PlaySystemSound(SystemSound) { QApplication::beep(); }
 void TFormTrailvex::RecordingCleared() {
   BlankValuesBar();
   FixedAxisKm = 0;
+  CheckCommand(QStringLiteral("SpeedItem17"), false);  // "Kilometerachse fixieren" released
   Speedbar2->clear();
+  // The page label loses the marks of a paged view; pages can be added again.
+  QFont pageFont = Speedbar2->font();
+  pageFont.setUnderline(false);
+  Speedbar2->setFont(pageFont);
+  QPalette pagePalette = Speedbar2->palette();
+  pagePalette.setColor(QPalette::WindowText, Qt::black);
+  Speedbar2->setPalette(pagePalette);
+  EnableCommand(QStringLiteral("SpeedItem2"), true);
+  EnableCommand(QStringLiteral("SpeedItem3"), true);
   SetStatusLed(0, QStringLiteral("Profildaten unverändert"));
   EnableCommand(QStringLiteral("Prozentwerteliste1"), false);
   EnableCommand(QStringLiteral("Prozi"), false);

@@ -395,3 +395,22 @@ TEST_F(FormTrailvexTest, StretchFactorBoxSetsTheAltitudeScale) {
   EXPECT_DOUBLE_EQ(Options.AltitudeScale, 0.05);
   EXPECT_EQ(box->text(), QStringLiteral("5"));
 }
+
+TEST_F(FormTrailvexTest, ClearingResetsThePageLabelAndTheFixedAxis) {
+  form->FixedAxisKm = 20;
+  form->CheckCommand(QStringLiteral("SpeedItem17"), true);
+  form->EnableCommand(QStringLiteral("SpeedItem2"), false);
+  form->EnableCommand(QStringLiteral("SpeedItem3"), false);
+  form->Speedbar2->setText(QStringLiteral("2/3"));
+  QFont underlined = form->Speedbar2->font();
+  underlined.setUnderline(true);
+  form->Speedbar2->setFont(underlined);
+  MakeFree();
+  EXPECT_EQ(form->FixedAxisKm, 0);
+  EXPECT_FALSE(form->IsCommandChecked(QStringLiteral("SpeedItem17")));
+  EXPECT_TRUE(form->IsCommandRequestedEnabled(QStringLiteral("SpeedItem2")));
+  EXPECT_TRUE(form->IsCommandRequestedEnabled(QStringLiteral("SpeedItem3")));
+  EXPECT_TRUE(form->Speedbar2->text().isEmpty());
+  EXPECT_FALSE(form->Speedbar2->font().underline());
+  EXPECT_EQ(form->Speedbar2->palette().color(QPalette::WindowText), QColor(Qt::black));
+}

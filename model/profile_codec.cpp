@@ -280,6 +280,19 @@ bool ProfileClockSeconds(QByteArrayView text, int& seconds) {
   return true;
 }
 
+bool ReadProfileSampleNumbers(const QByteArrayView* f, const ProfileSampleLayout& layout,
+                              char sep, ProfileSampleNumbers& n) {
+  if (!ProfileToInt(f[0], n.heartRate) || !ProfileToFloat(f[1], sep, n.speed) ||
+      !ProfileToFloat(f[2], sep, n.distance) || !ProfileToInt(f[3], n.altitude) ||
+      !ProfileToInt(f[4], n.surface) || !ProfileToInt(f[5], n.symbol))
+    return false;
+  if (layout.temperature >= 0 && !ProfileToFloat(f[layout.temperature], sep, n.temperature))
+    return false;
+  if (layout.cadence >= 0 && !ProfileToInt(f[layout.cadence], n.cadence)) return false;
+  if (layout.power >= 0 && !ProfileToFloat(f[layout.power], sep, n.power)) return false;
+  return true;
+}
+
 QString ProfileTextOf(QByteArrayView field) {
   if (field.isEmpty()) return QString();
   for (const char c : field)
@@ -965,16 +978,10 @@ class ProfileReader {
 
   bool ReadSample(int i) {
     const std::array<QByteArrayView, MaxProfileFields>& f = fields_;
-    int heartRate = 0, altitude = 0, surface = 0, symbol = 0, cadence = 0;
-    double speed = 0, distance = 0, temperature = 0, power = 0;
-    if (!ProfileToInt(f[0], heartRate) || !ProfileToFloat(f[1], sep_, speed) ||
-        !ProfileToFloat(f[2], sep_, distance) || !ProfileToInt(f[3], altitude) ||
-        !ProfileToInt(f[4], surface) || !ProfileToInt(f[5], symbol))
-      return false;
-    if (layout_.temperature >= 0 && !ProfileToFloat(f[layout_.temperature], sep_, temperature))
-      return false;
-    if (layout_.cadence >= 0 && !ProfileToInt(f[layout_.cadence], cadence)) return false;
-    if (layout_.power >= 0 && !ProfileToFloat(f[layout_.power], sep_, power)) return false;
+    ProfileSampleNumbers numbers;
+    if (!ReadProfileSampleNumbers(f.data(), layout_, sep_, numbers)) return false;
+    const auto [heartRate, altitude, surface, symbol, cadence, speed, distance, temperature,
+                power] = numbers;
     bool hasFix = false;
     double latitude = 0, longitude = 0;
     if (layout_.latitude >= 0) {

@@ -51,6 +51,15 @@ struct ProfileSampleLayout {
 };
 ProfileSampleLayout ProfileSampleLayoutFor(int rulesVersion);
 
+// The numbers of one sample line by its version's layout (speed and distance
+// as stored, not yet scaled); false when one of them is no number.
+struct ProfileSampleNumbers {
+  int heartRate = 0, altitude = 0, surface = 0, symbol = 0, cadence = 0;
+  double speed = 0, distance = 0, temperature = 0, power = 0;
+};
+bool ReadProfileSampleNumbers(const QByteArrayView* fields, const ProfileSampleLayout& layout,
+                              char separator, ProfileSampleNumbers& numbers);
+
 // ---- Lines, fields and numbers ----------------------------------------------
 // Readers work on the file's Windows-1252 bytes; only texts that are kept
 // become QStrings.

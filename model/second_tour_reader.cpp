@@ -58,16 +58,10 @@ class SecondTourLines {
   bool ReadSample(QByteArrayView line, int i) {
     std::array<QByteArrayView, MaxProfileFields> f;
     SplitProfileLine(line, layout_.separators, f.data());
-    int heartRate = 0, altitude = 0, surface = 0, symbol = 0, cadence = 0;
-    double speed = 0, distance = 0, temperature = 0, power = 0;
-    if (!ProfileToInt(f[0], heartRate) || !ProfileToFloat(f[1], sep_, speed) ||
-        !ProfileToFloat(f[2], sep_, distance) || !ProfileToInt(f[3], altitude) ||
-        !ProfileToInt(f[4], surface) || !ProfileToInt(f[5], symbol))
-      return false;
-    if (layout_.temperature >= 0 && !ProfileToFloat(f[layout_.temperature], sep_, temperature))
-      return false;
-    if (layout_.cadence >= 0 && !ProfileToInt(f[layout_.cadence], cadence)) return false;
-    if (layout_.power >= 0 && !ProfileToFloat(f[layout_.power], sep_, power)) return false;
+    ProfileSampleNumbers numbers;
+    if (!ReadProfileSampleNumbers(f.data(), layout_, sep_, numbers)) return false;
+    const auto [heartRate, altitude, surface, symbol, cadence, speed, distance, temperature,
+                power] = numbers;
 
     TKVQ2Type& c = *CompareRecording;
     c.HeartRate[i] = static_cast<uint16_t>(qBound(0, heartRate, 65535));

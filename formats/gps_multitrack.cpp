@@ -1,5 +1,6 @@
 #include "formats/gps_multitrack.h"
 
+#include "formats/ovl_writer.h"
 #include "model/geo_utils.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
@@ -300,10 +301,12 @@ bool AutoConvertToKmz(const TTrackPoints& points, int lastIndex, const QString& 
 }
 
 bool AutoConvertToOvl(const TTrackPoints& points, int lastIndex, const QString& fileName) {
-  Q_UNUSED(points);
-  Q_UNUSED(lastIndex);
-  Q_UNUSED(fileName);
-  return false;
+  // The recording was read without fault: a failed conversion is told, not
+  // allowed to cost the import.
+  QString error;
+  const bool written = WriteOvlFile(points, lastIndex, fileName, false, &error);
+  if (!error.isEmpty()) Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), error);
+  return written;
 }
 
 // ---- The frame -------------------------------------------------------------------------------------

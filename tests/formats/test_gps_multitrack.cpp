@@ -167,7 +167,8 @@ TEST(GpsTracks, TakeSelectedTrackRemovesTheFirstEqualKey) {
   EXPECT_TRUE(TakeSelectedTrack(selected, QStringLiteral("Tour; Teil 1")));
 }
 
-TEST(GpsTracks, AutomaticConversionsWriteNothingYet) {
+TEST(GpsTracks, AutomaticConversionsNeedMoreThanOnePoint) {
+  // The KMZ writer does not exist yet; an OVL file needs at least two points.
   TTrackPoints points;
   EXPECT_FALSE(AutoConvertToKmz(points, 1, QStringLiteral("a.gpx"), QStringLiteral("A")));
   EXPECT_FALSE(AutoConvertToOvl(points, 1, QStringLiteral("a.gpx")));

@@ -1,0 +1,241 @@
+#include "formats/gpx_writer.h"
+
+#include "formats/xml_text.h"
+#include "model/file_utils.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/time_utils.h"
+#include "platform/atomic_file.h"
+#include "platform/binary_codec.h"
+#include "platform/dialog_service.h"
+#include "platform/format_settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTime>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+namespace {
+
+const QString kGpxNamespace = QStringLiteral("http://www.topografix.com/GPX/1/1");
+const QString kGpxSchema = QStringLiteral("http://www.topografix.com/GPX/1/1/gpx.xsd");
+const QString kXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+
+QString Coordinate(float value) { return QString::asprintf("%.6f", static_cast<double>(value)); }
+
+QString Metres(int32_t altitude) { return FormatFloat(QStringLiteral("0.00"), altitude); }
+
+// "hh:mm:ss" (also "h:m", "24:00:00") as hour, minute and second; nothing for
+// a text that is no time of day.
+struct ClockTime {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+std::optional<ClockTime> ReadClockTime(const QString& text) {
+  const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+  if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+  int values[3] = {0, 0, 0};
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const QString& part = parts[i];
+    if (part.isEmpty() || part.size() > 2) return std::nullopt;
+    for (QChar c : part)
+      if (c < u'0' || c > u'9') return std::nullopt;
+    values[i] = part.toInt();
+  }
+  const ClockTime t{values[0], values[1], values[2]};
+  if (t.minute > 59 || t.second > 59 || t.hour > 24) return std::nullopt;
+  if (t.hour == 24 && (t.minute != 0 || t.second != 0)) return std::nullopt;
+  return t;
+}
+
+// The base date of the stamps with a zero day or month made 1 and a zero
+// year the current one; a text that is no date counts as all zeros.
+QDate StampDate(const QString& dateText) {
+  QDate date;
+  if (TryParseDateText(dateText, date) && date.isValid()) return date;
+  return QDate(ClockToday().year(), 1, 1);
+}
+
+int OffsetHoursOf(const QDate& date) {
+  return UtcOffsetHours(true, DelphiFromDateTime(QDateTime(date, QTime(0, 0))));
+}
+
+// "<time>yyyy-mm-ddThh:mm:ssZ</time>": the hour shifted by the offset and
+// wrapped once; the date stays the base date, so that a re-import keeps the
+// tour on its day.
+QString Stamp(const QDate& date, const ClockTime& t, int offsetHours) {
+  int hour = t.hour - offsetHours;
+  if (hour < 0) {
+    hour += 24;
+  } else if (hour > 23) {
+    hour -= 24;
+  }
+  return QString::asprintf("<time>%04d-%02d-%02dT%02d:%02d:%02dZ</time>", date.year(),
+                           date.month(), date.day(), hour, t.minute, t.second);
+}
+
+void AppendName(QStringList& lines, const QString& tourName) {
+  const QString name = tourName.isEmpty() ? QStringLiteral("Tour") : tourName;
+  // The layout follows the name as given: one with markup (a CDATA section)
+  // gets lines of its own.
+  if (name.contains(QLatin1Char('<'))) {
+    lines << QStringLiteral("  <name>") << QStringLiteral("    ") + XmlElementText(name)
+          << QStringLiteral("  </name>");
+  } else {
+    lines << QStringLiteral("  <name>") + XmlEscapedText(name) + QStringLiteral("</name>");
+  }
+}
+
+QString NamePartWithGpxExtension(const QString& fileName) {
+  const qsizetype slash = std::max(fileName.lastIndexOf(QLatin1Char('/')),
+                                   fileName.lastIndexOf(QLatin1Char('\\')));
+  QString name = fileName.mid(slash + 1);
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot >= 0) name.truncate(dot);
+  return name + QStringLiteral(".gpx");
+}
+
+}  // namespace
+
+// The build number: the part after the version's last dot ("4.0.0.1234" and
+// "4.0.152" give "1234" and "152"), never a second dot in the creator text.
+QString GpxVersionText() {
+  const QString version = QCoreApplication::applicationVersion();
+  return QStringLiteral("10.01.") + version.mid(version.lastIndexOf(QLatin1Char('.')) + 1).right(4);
+}
+
+QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QString& tourName,
+                         uint8_t mode) {
+  DecimalPointGuard decimalPoint;
+  lastIndex = std::min(lastIndex, MaxSamples);
+  if (RecordingInfo->Date.isEmpty()) RecordingInfo->Date = FormatDateText(ClockToday());
+
+  QStringList lines;
+  lines << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>")
+        << QStringLiteral("<gpx xmlns=\"%1\" creator=\"Trailvex %2\" version=\"1.1\" "
+                          "xmlns:xsi=\"%3\" xsi:schemaLocation=\"%1 %4\">")
+               .arg(kGpxNamespace, GpxVersionText(), kXsiNamespace, kGpxSchema)
+        << QStringLiteral(" ") << QStringLiteral(" <metadata>")
+        << QStringLiteral("  <link href=\"%1\">").arg(QLatin1String(DefaultUpdateUrl))
+        << QStringLiteral("    <text>Trailvex</text>") << QStringLiteral("  </link>");
+  const QDateTime now = ClockNow();
+  const QTime clock = now.time();
+  const QDate today = now.date();
+  lines << QStringLiteral("  ") +
+               Stamp(today, ClockTime{clock.hour(), clock.minute(), clock.second()},
+                     OffsetHoursOf(today))
+        << QStringLiteral(" </metadata>") << QStringLiteral(" ");
+
+  // Waypoints: one per commented position; pause and lap marks ("$V", "$H")
+  // are no places.
+  std::set<QString> keys;
+  for (int i = 0; i <= lastIndex; ++i) {
+    const QString& comment = Recording->Comment[i];
+    if (comment.isEmpty() || comment.contains(QLatin1String("$V")) ||
+        comment.contains(QLatin1String("$H")))
+      continue;
+    const QString lat = Coordinate(points.Latitude[i]);
+    const QString lon = Coordinate(points.Longitude[i]);
+    if (!keys.insert(lat + QLatin1Char('/') + lon).second) continue;
+    const QString text = XmlEscapedText(comment);
+    lines << QStringLiteral(" <wpt lat=\"%1\" lon=\"%2\">").arg(lat, lon)
+          << QStringLiteral("   <ele>") + Metres(Recording->Altitude[i]) + QStringLiteral("</ele>")
+          << QStringLiteral("   <name>") + text + QStringLiteral("</name>")
+          << QStringLiteral("   <desc>") + text + QStringLiteral("</desc>")
+          << QStringLiteral(" </wpt>");
+  }
+  if (!keys.empty()) lines << QStringLiteral(" ");
+
+  if (mode == GpxTrack || mode == GpxTrackWithExtensions) {
+    const QDate date = StampDate(RecordingInfo->Date);
+    const int offset = OffsetHoursOf(date);
+    lines << QStringLiteral(" <trk>");
+    AppendName(lines, tourName);
+    lines << QStringLiteral("   <trkseg>");
+    for (int i = 0; i <= lastIndex; ++i) {
+      lines << QStringLiteral("     <trkpt lat=\"%1\" lon=\"%2\">")
+                   .arg(Coordinate(points.Latitude[i]), Coordinate(points.Longitude[i]))
+            << QStringLiteral("       <ele>") + Metres(Recording->Altitude[i]) +
+                   QStringLiteral("</ele>");
+      const QString& timeText = Recording->TimeText[i];
+      if (!timeText.isEmpty()) {
+        // A text that is no time of day gives no stamp rather than an invented one.
+        if (const auto t = ReadClockTime(timeText))
+          lines << QStringLiteral("       ") + Stamp(date, *t, offset);
+      }
+      const uint16_t heartRate = Recording->HeartRate[i];
+      const double temperature = Recording->Temperature[i];
+      const uint16_t cadence = Recording->Cadence[i];
+      if (mode == GpxTrackWithExtensions &&
+          (heartRate > 0 || temperature > NoTemperature || cadence > 0)) {
+        lines << QStringLiteral("       <extensions>")
+              << QStringLiteral("        <gpxtpx:TrackPointExtension>");
+        if (temperature > NoTemperature)
+          lines << QStringLiteral("         <gpxtpx:atemp>") +
+                       FormatFloat(QStringLiteral("0.00"), temperature) +
+                       QStringLiteral("</gpxtpx:atemp>");
+        if (heartRate > 0)
+          lines << QStringLiteral("         <gpxtpx:hr>%1</gpxtpx:hr>").arg(heartRate);
+        if (cadence > 0)
+          lines << QStringLiteral("         <gpxtpx:cad>%1</gpxtpx:cad>").arg(cadence);
+        lines << QStringLiteral("        </gpxtpx:TrackPointExtension>")
+              << QStringLiteral("       </extensions>");
+      }
+      lines << QStringLiteral("     </trkpt>");
+    }
+    lines << QStringLiteral("   </trkseg>") << QStringLiteral("  </trk>");
+  } else if (mode == GpxRoute) {
+    lines << QStringLiteral(" <rte>");
+    AppendName(lines, tourName);
+    for (int i = 0; i <= lastIndex; ++i) {
+      lines << QStringLiteral("     <rtept lat=\"%1\" lon=\"%2\">")
+                   .arg(Coordinate(points.Latitude[i]), Coordinate(points.Longitude[i]))
+            << QStringLiteral("       <ele>") + Metres(Recording->Altitude[i]) +
+                   QStringLiteral("</ele>")
+            << QStringLiteral("       <name>WP %1</name>").arg(i)
+            << QStringLiteral("       <cmt>WP %1</cmt>").arg(i)
+            << QStringLiteral("       <desc>WP %1</desc>").arg(i)
+            << QStringLiteral("       <sym>Waypoint</sym>") << QStringLiteral("     </rtept>");
+    }
+    lines << QStringLiteral("  </rte>");
+  }
+  lines << QStringLiteral("</gpx>");
+  return lines;
+}
+
+QString GpxFilePath(const QString& fileName) {
+  return IncludeBackslash(Options.WorkFolder) + QStringLiteral("GPX/") +
+         NamePartWithGpxExtension(fileName);
+}
+
+bool WriteGpxFile(const TTrackPoints& points, int lastIndex, const QString& fileName,
+                  const QString& tourName, uint8_t mode, uint8_t quiet, QString* error) {
+  if (error) error->clear();
+  if (lastIndex < 1) return false;
+  const QByteArray bytes = CrLfUtf8Lines(GpxFileLines(points, lastIndex, tourName, mode));
+
+  const QString path = GpxFilePath(fileName);
+  const QString folder = IncludeBackslash(Options.WorkFolder) + QStringLiteral("GPX");
+  const bool folderMade = QDir().mkpath(folder);
+  QString reason;
+  if (!WriteFileAtomically(path, bytes, &reason)) {
+    if (reason.isEmpty() && !folderMade)
+      reason = QStringLiteral("Das Verzeichnis '") + folder +
+               QStringLiteral("' konnte nicht angelegt werden.");
+    if (error) {
+      *error = QStringLiteral("Die GPX-Datei '") + path +
+               QStringLiteral("' konnte nicht geschrieben werden.");
+      if (!reason.isEmpty()) *error += QStringLiteral("\r\n") + reason;
+    }
+    return false;
+  }
+  if (quiet == 0)
+    Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
+                          QStringLiteral("\rGPX Datei wurde im Verzeichnis\r\n") + path +
+                              QStringLiteral("\r\nerstellt."));
+  return true;
+}

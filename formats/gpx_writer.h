@@ -1,0 +1,34 @@
+#pragma once
+// The loaded recording's GPS track as a GPX 1.1 file in the work folder's
+// "GPX" folder: a track (optionally with heart rate, cadence and air
+// temperature as gpxtpx extension values) or a numbered route; sample
+// comments become waypoints. Latitude and longitude come from the points,
+// every other value from Recording and RecordingInfo.
+
+#include "formats/gps_multitrack.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+enum GpxMode : uint8_t { GpxTrack = 0, GpxTrackWithExtensions = 1, GpxRoute = 2 };
+
+// "10.01." and the build number (the last part of the application's version).
+QString GpxVersionText();
+
+// The lines of the file for points 0..lastIndex (no line ends). Fills an
+// empty RecordingInfo->Date with today's date first, as writing does.
+// Numbers are written with a decimal point whatever the program's separator.
+QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QString& tourName,
+                         uint8_t mode);
+
+// Work folder + "GPX/" + the name part of fileName with ".gpx" as extension.
+QString GpxFilePath(const QString& fileName);
+
+// Writes the file (atomically; an old file is replaced only when all went
+// well) and, unless quiet, shows the completion message. With lastIndex < 1
+// nothing happens and false is returned with error left empty. A failed
+// write returns false, shows nothing and puts the message for the user, with
+// the system's reason, into error.
+bool WriteGpxFile(const TTrackPoints& points, int lastIndex, const QString& fileName,
+                  const QString& tourName, uint8_t mode, uint8_t quiet, QString* error = nullptr);

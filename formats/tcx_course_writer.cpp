@@ -1,0 +1,172 @@
+#include "formats/tcx_course_writer.h"
+
+#include "formats/ovl_writer.h"
+#include "formats/xml_text.h"
+#include "model/geo_utils.h"
+#include "model/number_utils.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "model/time_utils.h"
+#include "platform/format_settings.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr int kCourseNameLength = 15;
+
+// Cuts after Count characters, a surrogate pair counting as one.
+QString FirstCharacters(const QString& text, int count) {
+  qsizetype end = 0;
+  for (int n = 0; n < count && end < text.size(); ++n) {
+    end += text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate()
+               ? 2
+               : 1;
+  }
+  return text.left(end);
+}
+
+// "dd.mm.yyyy" -> "yyyy-mm-dd", taken by position as the date is stored.
+QString IsoDate(const QString& date) {
+  return date.mid(6, 4) + u'-' + date.mid(3, 2) + u'-' + date.mid(0, 2);
+}
+
+class Lines {
+ public:
+  void Add(const QString& line) { lines_ << line; }
+  void Add(const char* line) { lines_ << QString::fromLatin1(line); }
+  // A line of Indent, <Tag>, Value and </Tag>.
+  void Element(const char* indent, const char* tag, const QString& value) {
+    const QString name = QString::fromLatin1(tag);
+    lines_ << QString::fromLatin1(indent) + u'<' + name + u'>' + value + QStringLiteral("</") + name +
+                  u'>';
+  }
+  QStringList& List() { return lines_; }
+
+ private:
+  QStringList lines_;
+};
+
+}  // namespace
+
+QString CourseName(const QString& tourName) {
+  QString name = FirstCharacters(tourName.isEmpty() ? QStringLiteral("Tour") : tourName,
+                                 kCourseNameLength);
+  name.replace(u' ', u'_');
+  return XmlElementText(name);
+}
+
+QByteArray CourseTcxBytes(const TTrackPoints& points, int lastIndex, const QString& tourName,
+                          double speed) {
+  if (!Recording || !RecordingInfo) AllocateRecordingModel();
+  lastIndex = std::min(lastIndex, MaxSamples);  // the arrays end there
+  const bool timed = speed > 0;
+  const DecimalPointGuard point;
+  const QString pattern = QStringLiteral("0.000000");
+  const auto number = [&pattern](double value) { return FormatFloat(pattern, value); };
+
+  THRMGenType& info = *RecordingInfo;
+  if (info.Date.isEmpty()) info.Date = FormatDateText(ClockToday());
+  const QString date = XmlEscapedText(IsoDate(info.Date));
+
+  // The lap totals come first in the file but are known only after the
+  // points, so the points are built first.
+  Lines track;
+  double totalKm = 0;
+  int64_t clock = 0;
+  int64_t courseSeconds = 0;
+  for (int i = 0; i <= lastIndex; ++i) {
+    track.Add("     <Trackpoint>");
+    double stepKm = 0;
+    if (i > 0) {
+      stepKm = GreatCircleKm(points.Latitude[i - 1], points.Latitude[i], points.Longitude[i - 1],
+                             points.Longitude[i]);
+      totalKm += stepKm;
+    }
+    QString time = Recording->TimeText[i];
+    if (timed) {
+      const double raw = stepKm * 3600.0 / speed;
+      const int64_t seconds =
+          raw < std::numeric_limits<int32_t>::max() ? RoundHalfAway(raw) : std::numeric_limits<int32_t>::max();
+      clock += seconds;
+      courseSeconds += seconds;
+      // Kept in (0, 86400]: a clock of exactly one day stays "24:00:00".
+      if (clock > SecondsPerDay) clock = (clock - 1) % SecondsPerDay + 1;
+      const int c = static_cast<int>(clock);
+      time = TwoDigits(c / 3600) + u':' + TwoDigits(c / 60 % 60) + u':' + TwoDigits(c % 60);
+    }
+    // Local time marked as UTC, as the devices take these courses.
+    track.Add(QStringLiteral("       <Time>") + date + u'T' + XmlEscapedText(time) +
+              QStringLiteral("Z</Time>"));
+    track.Add("       <Position>");
+    track.Element("         ", "LatitudeDegrees", number(points.Latitude[i]));
+    track.Element("         ", "LongitudeDegrees", number(points.Longitude[i]));
+    track.Add("       </Position>");
+    track.Element("       ", "AltitudeMeters", number(Recording->Altitude[i]));
+    track.Element("       ", "DistanceMeters", number(totalKm * 1000.0));
+    if (Recording->HeartRate[i] > 0)
+      track.Element("       ", "HeartRateBpm", QString::number(Recording->HeartRate[i]));
+    track.Add("       <SensorState>Absent</SensorState>");
+    track.Add("     </Trackpoint>");
+  }
+
+  double totalSeconds = static_cast<double>(courseSeconds);
+  if (!timed) {
+    int seconds = 0;
+    HmsToSeconds(info.Duration, seconds);
+    totalSeconds = seconds;
+  }
+
+  Lines out;
+  out.Add("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>");
+  out.Add("<TrainingCenterDatabase"
+          " xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v1\""
+          " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+          " xsi:schemaLocation=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v1"
+          " http://www.garmin.com/xmlschemas/TrainingCenterDatabasev1.xsd\">");
+  out.Add("");
+  out.Add(" <Courses>");
+  out.Add("  <CourseFolder Name=\"Trailvex Touren\">");
+  out.Add("   <Course>");
+  out.Element("   ", "Name", CourseName(tourName));
+  out.Add("   <Lap>");
+  out.Element("    ", "TotalTimeSeconds", number(totalSeconds));
+  out.Element("    ", "DistanceMeters", number(totalKm * 1000.0));
+  out.Add("     <BeginPosition>");
+  out.Element("      ", "LatitudeDegrees", number(points.Latitude[0]));
+  out.Element("      ", "LongitudeDegrees", number(points.Longitude[0]));
+  out.Add("\t    </BeginPosition>");
+  out.Add("     <EndPosition>");
+  out.Element("      ", "LatitudeDegrees", number(points.Latitude[std::max(lastIndex, 0)]));
+  out.Element("      ", "LongitudeDegrees", number(points.Longitude[std::max(lastIndex, 0)]));
+  out.Add("     </EndPosition>");
+  out.Element("     ", "AverageHeartRateBpm", QString::number(info.AvgHeartRate));
+  out.Element("     ", "MaximumHeartRateBpm", QString::number(info.PeakHeartRate));
+  out.Add("     <Intensity>Active</Intensity>");
+  out.Add("     <Cadence>0</Cadence>");
+  out.Add("   </Lap>");
+  out.Add("    <Track>");
+  out.List() += track.List();
+  out.Add("    </Track>");
+  out.Add("   </Course>");
+  out.Add("  </CourseFolder>");
+  out.Add(" </Courses>");
+  out.Add("");
+  out.Add("</TrainingCenterDatabase>");
+  return CrLfUtf8Lines(out.List());
+}
+
+bool WriteCourseTcx(const TTrackPoints& points, int lastIndex, const QString& fileName,
+                    const QString& tourName, double speed, QString* error) {
+  if (error) error->clear();
+  if (lastIndex < 1) return false;
+  const QString path = GpsExportFilePath(QStringLiteral("CRS"), fileName, QStringLiteral(".crs"));
+  if (!WriteGpsExportFile(path, CourseTcxBytes(points, lastIndex, tourName, speed), error))
+    return false;
+  ShowGpsFileCreated(QStringLiteral("CRS"), path);
+  return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The loaded recording's track as a course in the Training Center Database
+// format (version 1 namespace) for devices that follow a course: one lap, one
+// track point per sample, written to <WorkFolder>/CRS/<name>.crs.
+
+#include "formats/gps_multitrack.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The course name: TourName ("Tour" when empty) cut to its first 15
+// characters, then every blank replaced by "_"; escaped for XML afterwards,
+// so that neither an entity nor a UTF-8 sequence is cut.
+QString CourseName(const QString& tourName);
+
+// The file's bytes (UTF-8, CR LF after every line). With Speed > 0 (km/h) the
+// times run from 00:00:00 along the track at that speed; otherwise they are
+// the recorded times of day. An empty RecordingInfo date becomes today's date
+// first (the recording keeps it).
+QByteArray CourseTcxBytes(const TTrackPoints& points, int lastIndex, const QString& tourName,
+                          double speed);
+
+// Writes <WorkFolder>/CRS/<name>.crs and shows the completion box. With
+// LastIndex < 1 nothing happens and false is returned with error left empty.
+// A failed write returns false, leaves the old file as it was, shows nothing
+// and puts the message for the user, with the system's reason, into error.
+bool WriteCourseTcx(const TTrackPoints& points, int lastIndex, const QString& fileName,
+                    const QString& tourName, double speed, QString* error = nullptr);

@@ -1,0 +1,25 @@
+#pragma once
+// Text for the XML files the program writes (GPX, TCX): escaping of element
+// content and the file body as UTF-8 lines.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Element content: "&", "<" and ">" as entities; characters XML 1.0 does not
+// allow at all (most C0 controls, U+FFFE, U+FFFF, lone surrogates) are left
+// out, since no escape makes them valid.
+QString XmlEscapedText(QStringView text);
+
+// True when Text is exactly one CDATA section ("<![CDATA[" ... "]]>" with no
+// "]]>" inside): it is valid element content already.
+bool IsSingleCdataSection(QStringView text);
+
+// Text as element content: a single CDATA section as written (only forbidden
+// characters left out), anything else escaped.
+QString XmlElementText(QStringView text);
+
+// The lines as UTF-8, each ended by CR LF (the last one too), no byte-order
+// mark.
+QByteArray CrLfUtf8Lines(const QStringList& lines);

@@ -1,5 +1,6 @@
 #include "formats/gpx_writer.h"
 
+#include "formats/gps_export_file.h"
 #include "formats/xml_text.h"
 #include "model/file_utils.h"
 #include "model/options.h"
@@ -88,15 +89,6 @@ void AppendName(QStringList& lines, const QString& tourName) {
   } else {
     lines << QStringLiteral("  <name>") + XmlEscapedText(name) + QStringLiteral("</name>");
   }
-}
-
-QString NamePartWithGpxExtension(const QString& fileName) {
-  const qsizetype slash = std::max(fileName.lastIndexOf(QLatin1Char('/')),
-                                   fileName.lastIndexOf(QLatin1Char('\\')));
-  QString name = fileName.mid(slash + 1);
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  if (dot >= 0) name.truncate(dot);
-  return name + QStringLiteral(".gpx");
 }
 
 }  // namespace
@@ -208,8 +200,7 @@ QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QStrin
 }
 
 QString GpxFilePath(const QString& fileName) {
-  return IncludeBackslash(Options.WorkFolder) + QStringLiteral("GPX/") +
-         NamePartWithGpxExtension(fileName);
+  return GpsExportFilePath(QStringLiteral("GPX"), fileName, QStringLiteral(".gpx"));
 }
 
 bool WriteGpxFile(const TTrackPoints& points, int lastIndex, const QString& fileName,
@@ -233,9 +224,6 @@ bool WriteGpxFile(const TTrackPoints& points, int lastIndex, const QString& file
     }
     return false;
   }
-  if (quiet == 0)
-    Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
-                          QStringLiteral("\rGPX Datei wurde im Verzeichnis\r\n") + path +
-                              QStringLiteral("\r\nerstellt."));
+  if (quiet == 0) ShowGpsFileCreated(QStringLiteral("GPX"), path);
   return true;
 }

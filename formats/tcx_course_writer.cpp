@@ -1,6 +1,6 @@
 #include "formats/tcx_course_writer.h"
 
-#include "formats/ovl_writer.h"
+#include "formats/gps_export_file.h"
 #include "formats/xml_text.h"
 #include "model/geo_utils.h"
 #include "model/number_utils.h"

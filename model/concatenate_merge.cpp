@@ -141,21 +141,12 @@ class SampleTrack {
 // with countHeartRate every positive heart rate goes into the sum and the
 // peak. Returns the highest speed.
 double CopyRecordingToImportBuffer(bool countHeartRate, int& heartRateCount) {
+  CopyRecordingIntoImportBuffer();
   const TKVQType& r = *Recording;
-  THRMType& b = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
   double maxSpeed = 0;
   heartRateCount = 0;
   for (int i = 0; i <= LastSample; ++i) {
-    b.Distance[i] = r.Distance[i];
-    b.Altitude[i] = r.Altitude[i];
-    b.Speed[i] = r.Speed[i];
-    b.Comment[i] = r.Comment[i];
-    b.HeartRate[i] = r.HeartRate[i];
-    b.Temperature[i] = r.Temperature[i];
-    b.TimeText[i] = r.TimeText[i];
-    b.Cadence[i] = r.Cadence[i];
-    b.Power[i] = r.Power[i];
     maxSpeed = std::max(maxSpeed, r.Speed[i]);
     if (countHeartRate && r.HeartRate[i] > 0) {
       info.AvgHeartRate += r.HeartRate[i];

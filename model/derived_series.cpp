@@ -71,26 +71,6 @@ double RandomFraction(const Random01& random01) {
   return (u >= 0.0 && u < 1.0) ? u : 0.0;
 }
 
-// After a thinned import the import buffer holds more samples than Recording,
-// and index i of one is not index i of the other. The speeds are rebuilt from
-// what the user sees, so the buffer is first made a copy of Recording.
-void CopyRecordingIntoImportBuffer() {
-  const TKVQType& r = *Recording;
-  THRMType& b = *ImportBuffer;
-  const int last = LastRecordingIndex();
-  for (int i = 0; i <= last; ++i) {
-    b.Comment[i] = r.Comment[i];
-    b.Distance[i] = r.Distance[i];
-    b.Altitude[i] = r.Altitude[i];
-    b.TimeText[i] = r.TimeText[i];
-    b.HeartRate[i] = r.HeartRate[i];
-    b.Speed[i] = r.Speed[i];
-    b.Temperature[i] = r.Temperature[i];
-    b.Cadence[i] = r.Cadence[i];
-    b.Power[i] = r.Power[i];
-  }
-  ImportLastSample = LastSample;
-}
 
 const QString& SpeedRecalculationWarning() {
   static const QString text = QStringLiteral(
@@ -106,6 +86,27 @@ const QString& SpeedRecalculationWarning() {
 }
 
 }  // namespace
+
+// After a thinned import the import buffer holds more samples than Recording,
+// and index i of one is not index i of the other. The speeds are rebuilt from
+// what the user sees, so the buffer is first made a copy of Recording.
+void CopyRecordingIntoImportBuffer() {
+  const TKVQType& r = *Recording;
+  THRMType& b = *ImportBuffer;
+  const int last = std::min<int>(LastSample, MaxSamples);
+  for (int i = 0; i <= last; ++i) {
+    b.Comment[i] = r.Comment[i];
+    b.Distance[i] = r.Distance[i];
+    b.Altitude[i] = r.Altitude[i];
+    b.TimeText[i] = r.TimeText[i];
+    b.HeartRate[i] = r.HeartRate[i];
+    b.Speed[i] = r.Speed[i];
+    b.Temperature[i] = r.Temperature[i];
+    b.Cadence[i] = r.Cadence[i];
+    b.Power[i] = r.Power[i];
+  }
+  ImportLastSample = LastSample;
+}
 
 double ProgramRandom01() {
   static std::mt19937_64 engine{std::random_device{}()};

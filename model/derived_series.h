@@ -56,6 +56,10 @@ double EstimateSpeed(int Kind, int Altitude1, int Altitude2, int AscentSpeed, in
 bool RecomputeManualSpeeds(int Kind, int AscentSpeed, int DescentSpeed, int LevelSpeed,
                            bool BuildDistance, const Random01& random01 = ProgramRandom01);
 
+// Makes the import buffer a copy of the recording's samples 0..LastSample
+// (ImportLastSample follows), for work that rebuilds the recording from it.
+void CopyRecordingIntoImportBuffer();
+
 // True when the recording has no average speed yet, or the user agrees to
 // replace the stored speeds.
 bool ConfirmSpeedRecalculation();

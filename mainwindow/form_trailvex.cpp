@@ -3,6 +3,8 @@
 #include "mainwindow/command_table.h"
 #include "mainwindow/import_dispatcher.h"
 #include "mainwindow/other_ways_in.h"
+#include "mainwindow/profile_canvas.h"
+#include "mainwindow/view_commands.h"
 #include "mainwindow/recent_files.h"
 #include "mainwindow/window_services.h"
 #include "render/command_icons.h"
@@ -103,6 +105,11 @@ TFormTrailvex::TFormTrailvex(QWidget* parent) : QMainWindow(parent) {
   BuildCommands();
   BindOwnHandlers();
   BindAltitudeScaleBox();
+  BindPagingCommands(*this);
+  BindCurveCommands(*this);
+  BindBackgroundCommands(*this);
+  BindSnapshotCommands(*this);
+  BindChartSizeCommands(*this);
 
   context_.Profil = &profil_;
   setAcceptDrops(true);
@@ -128,10 +135,14 @@ void TFormTrailvex::BuildCentralArea() {
 
   ProfilScroll = new QScrollArea(central);
   ProfilScroll->setObjectName(QStringLiteral("ProfilScroll"));
-  Profil = new QLabel(ProfilScroll);
+  Profil = new ProfileCanvas(ProfilScroll);
   Profil->setObjectName(QStringLiteral("Profil"));
-  Profil->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Profil->setContextMenuPolicy(Qt::CustomContextMenu);
+  Profil->MouseDown = [this](QMouseEvent* event) { ProfilMouseDown(event); };
+  Profil->MouseMove = [this](QMouseEvent* event) { ProfilMouseMove(event); };
+  Profil->MouseUp = [this](QMouseEvent* event) { ProfilMouseUp(event); };
+  Profil->DoubleClick = [this](QMouseEvent* event) { ProfilDblClick(event); };
+  Profil->Wheel = [this](QWheelEvent* event) { return ProfilWheel(event); };
   ProfilScroll->setWidget(Profil);
   ProfilScroll->setWidgetResizable(false);
   layout->addWidget(ProfilScroll, 1);
@@ -466,6 +477,8 @@ void TFormTrailvex::RecordingCleared() {
   EnableCommand(QStringLiteral("Prozi"), false);
   BackgroundPicture = QImage();
   LoadedBackgroundPath.clear();
+  ClearPagingState(*this);
+  ClearSnapshotState(*this);
 }
 
 // The year chart's own page control, not the chart tab strip: the profile

@@ -10,17 +10,23 @@
 // (bars and window services).
 
 #include "model/main_window_services.h"
+#include "mainwindow/profile_canvas.h"
 #include "render/render_context.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
 
 class ImportDispatcher;
+
 class ToolbarShrinker;
+class QMouseEvent;
+class QWheelEvent;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -88,10 +94,56 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   // The page shown by the year charts (0 = the first).
   int YearChartPage = 0;
 
-  // Mouse selection of the profile view (both ends -1 = none) and the two
-  // page-scroll flags of the view.
-  int SelectionStart = -1;
-  int SelectionEnd = -1;
+  // ---- Interaction with the profile view --------------------------------
+  // Rubber band and pages (view_paging.cpp, rubber_band.cpp, view_wheel.cpp).
+  bool SelectionActive = false;             // a rubber band is being dragged
+  QPoint AnchorPoint{-1, -1};               // where a drag started
+  QPoint DragPoint{-1, -1};                 // last point of a drag; the wheel's cross-hair column
+  double AnchorPosition = 0;                // km or seconds under the drag start (month index on year tabs)
+  double SelectionStart = -1;               // selected range, km or seconds
+  double SelectionEnd = -1;
+  int SelectionTop = 0;                     // top row of the rubber band
+  QStringList PageBoundaries;               // page limits from split comments; empty = even pages
+  // Mouse map, cross-hair and measuring (profile_mouse.cpp, crosshair.cpp, measuring.cpp).
+  QPoint GestureStart{-666, -666};          // (-666, -666) = no gesture
+  double CursorPosition = 0;                // km or seconds under the cross-hair
+  int CursorSample = 0;                     // sample under the cross-hair
+  double EditorPosition = 0;                // position handed to the point editor
+  bool MeasureActive = false;
+  int MeasureStartAltitude = 0;
+  int MeasureAltitude = 0;
+  // Curve commands and the sliders (curve_commands.cpp, chart_size_commands.cpp).
+  bool SliderActive = false;
+  int SliderLastY = 0;
+  int SliderPendingValue = 0;
+  quint8 SavedFillMode = 0;
+  quint8 SavedBackgroundStyle = 0;
+  int OffsetStepMode = 0;                   // overlay offset step: 0 normal, 1 fine, 2 coarse
+  // Snapshots (snapshot_commands.cpp).
+  QString CurrentSnapshot;                  // link shown in the preview; empty = none
+  bool SnapshotFromCursor = false;
+  QDateTime SnapshotShownAt;
+
+  // The profile picture's mouse (profile_mouse.cpp) and wheel (view_wheel.cpp).
+  void ProfilMouseDown(QMouseEvent* event);
+  void ProfilMouseMove(QMouseEvent* event);
+  void ProfilMouseUp(QMouseEvent* event);
+  void ProfilDblClick(QMouseEvent* event);
+  // One wheel step of delta (+120 up, -120 down); true when it was used.
+  bool MSWheel1WheelEvent(int delta, Qt::KeyboardModifiers modifiers);
+  // A wheel event of Qt: adds up small deltas to whole notches of 120.
+  bool ProfilWheel(QWheelEvent* event);
+  int WheelRemainder = 0;
+  // The cross-hair (crosshair.cpp).
+  void DrawCrosshair(int x, int y, int mode, int hideCursor);
+  // Measuring (measuring.cpp).
+  void clearbox();
+  // Snapshots (snapshot_commands.cpp).
+  void ShowSnapshotAt(int index);
+  void PlaceCursorAtSample(int index);
+  void JumpToSnapshot(int direction);
+
+  // The page-scroll flags of the view.
   bool PageScrollBack = false;
   bool PageScrollForward = false;
   QStringList RecentFiles;                  // HistoryList1, newest first
@@ -133,10 +185,10 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
 
   // ---- Calls into later work: each does nothing visible yet ------------
   void AboutClick() {}                                   // the about box
-  void UpdateSnapshotMenu() {}                           // snapshot menu
+  void UpdateSnapshotMenu();                             // snapshot menu (snapshot_commands.cpp)
   void ShowRecordPosition() {}                           // record-set position label
   void ShowCursorValues(int x, int y, int mode, int hideCursor, int lookForSnapshot);
-  void Calcdatas() {}                                    // values bar over time
+  void Calcdatas();                                      // view statistics (view_statistics.cpp)
   void CloseRawDataWindows() {}                          // device read-out windows
   void DrawYearBalance(bool withHeading) {}              // year charts
   void DrawMonthBalance(bool withHeading) {}
@@ -191,7 +243,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   QLabel* ValueLabel(const QString& name) const;
   QProgressBar* ProgressBar1 = nullptr;
   QScrollArea* ProfilScroll = nullptr;
-  QLabel* Profil = nullptr;
+  ProfileCanvas* Profil = nullptr;
   QTabBar* TabSet1 = nullptr;
   QToolBar* ToolPanel = nullptr;
   QToolBar* SpeedBar1 = nullptr;

@@ -1,6 +1,7 @@
 #include "mainwindow/view_state.h"
 
 #include "mainwindow/form_trailvex.h"
+#include "mainwindow/profile_canvas.h"
 #include "model/power_energy.h"
 #include "model/recording.h"
 #include "model/recording_queries.h"
@@ -109,15 +110,6 @@ double TFormTrailvex::distcalc() const { return FullRecordingDistance(); }
 
 void TFormTrailvex::ZeitachsenparameterNow() { SetWholeTimeRange(); }
 
-void TFormTrailvex::ShowCursorValues(int x, int y, int, int, int) {
-  // The cross-hair itself is drawn by the cursor display; erasing it leaves
-  // no position behind.
-  if (x < 0 && y < 0) {
-    Options.CrosshairX = -1;
-    Options.CrosshairY = -1;
-  }
-}
-
 void TFormTrailvex::FillRenderContext(RenderContext& context) {
   auto checked = [this](const char* name) { return IsCommandChecked(QString::fromLatin1(name)); };
   ViewSwitches& view = context.View;
@@ -173,8 +165,7 @@ void TFormTrailvex::FillRenderContext(RenderContext& context) {
 }
 
 void TFormTrailvex::ShowProfilPicture() {
-  Profil->setPixmap(QPixmap::fromImage(profil_));
-  Profil->resize(profil_.size());
+  Profil->SetPicture(&profil_);
 }
 
 void TFormTrailvex::MakeBitMap() {

@@ -48,3 +48,8 @@ double FullRecordingDistance();
 // samples with 0 seconds are passed over and, unless the source is text data
 // or samples 1 and 2 lack their seconds, dropped from the recording.
 void SetWholeTimeRange();
+
+// The smallest altitude scale any command may set (pixels per metre): the
+// y mapping divides by it.
+constexpr double MinAltitudeScale = 0.01;
+inline double LimitedAltitudeScale(double scale) { return scale < MinAltitudeScale ? MinAltitudeScale : scale; }

@@ -152,8 +152,9 @@ TEST_F(FormTrailvexTest, WidgetsCarryTheirComponentNames) {
     EXPECT_NE(form->findChild<QLabel*>(QStringLiteral("Panel%1").arg(n)), nullptr) << n;
   for (const char* name : {"Label7", "Label8", "Label9", "Label10", "Label12", "Label14", "Label16",
                            "Label18", "Label20", "Label21", "AHMLed1", "imgGPS", "lblWater",
-                           "lblPosition", "Profil", "Speedbar2"})
+                           "lblPosition", "Speedbar2"})
     EXPECT_NE(form->findChild<QLabel*>(QString::fromLatin1(name)), nullptr) << name;
+  EXPECT_NE(form->findChild<ProfileCanvas*>(QStringLiteral("Profil")), nullptr);
   EXPECT_NE(form->findChild<QProgressBar*>(QStringLiteral("ProgressBar1")), nullptr);
   EXPECT_NE(form->findChild<QScrollArea*>(QStringLiteral("ProfilScroll")), nullptr);
   auto* tabs = form->findChild<QTabBar*>(QStringLiteral("TabSet1"));

@@ -75,9 +75,9 @@ TEST_F(ProgramSessionTest, OpensTheRecordingOfTheCommandLineAndDrawsIt) {
       << qPrintable(form.windowTitle()) << " / " << qPrintable(Options.ProfileFileName);
 
   // The chart reached the window: the profile fill (red by default) shows.
-  const QLabel* profil = form.findChild<QLabel*>(QStringLiteral("Profil"));
+  const QWidget* profil = form.findChild<QWidget*>(QStringLiteral("Profil"));
   ASSERT_NE(profil, nullptr);
-  const QImage shown = profil->pixmap().toImage();
+  const QImage shown = const_cast<QWidget*>(profil)->grab().toImage();
   ASSERT_EQ(shown.size(), QSize(Options.ChartWidth, Options.ChartHeight));
   int red = 0;
   for (int y = 0; y < shown.height(); y += 4)

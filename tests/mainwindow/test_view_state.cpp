@@ -169,7 +169,7 @@ TEST_F(ViewStateTest, IniGraphDrawsThroughTheRenderer) {
   EXPECT_DOUBLE_EQ(Options.PixelsPerKm, 70.0);
   EXPECT_EQ(ChartBitmap.size(), QSize(800, 500));
   EXPECT_EQ(form->ProfilPicture().size(), QSize(800, 500));
-  EXPECT_EQ(form->Profil->pixmap().size(), QSize(800, 500));
+  EXPECT_EQ(form->Profil->size(), QSize(800, 500));
   EXPECT_EQ(Options.CrosshairX, -1);
 }
 

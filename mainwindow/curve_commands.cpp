@@ -1,0 +1,4 @@
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/view_commands.h"
+
+void BindCurveCommands(TFormTrailvex&) {}

@@ -1,0 +1,80 @@
+#include "mainwindow/profile_canvas.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPen>
+#include <QWheelEvent>
+
+ProfileCanvas::ProfileCanvas(QWidget* parent) : QWidget(parent) {
+  // The picture covers the whole widget; nothing behind it needs painting.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+}
+
+void ProfileCanvas::SetPicture(const QImage* picture) {
+  picture_ = picture;
+  const QSize size = picture && !picture->isNull() ? picture->size() : QSize(0, 0);
+  if (this->size() != size) resize(size);
+  update();
+}
+
+void ProfileCanvas::RefreshAll() { update(); }
+
+void ProfileCanvas::RefreshRect(const QRect& area) {
+  if (!area.isEmpty()) update(area);
+}
+
+void ProfileCanvas::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QRect area = event->rect();
+  if (!picture_ || picture_->isNull()) {
+    painter.fillRect(area, palette().window());
+    return;
+  }
+  painter.drawImage(area.topLeft(), *picture_, area);
+  for (const QRect& rest : QRegion(area).subtracted(picture_->rect())) painter.fillRect(rest, palette().window());
+}
+
+void ProfileCanvas::mousePressEvent(QMouseEvent* event) {
+  if (MouseDown) MouseDown(event);
+  else QWidget::mousePressEvent(event);
+}
+
+void ProfileCanvas::mouseMoveEvent(QMouseEvent* event) {
+  if (MouseMove) MouseMove(event);
+  else QWidget::mouseMoveEvent(event);
+}
+
+void ProfileCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (MouseUp) MouseUp(event);
+  else QWidget::mouseReleaseEvent(event);
+}
+
+void ProfileCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (DoubleClick) DoubleClick(event);
+  else QWidget::mouseDoubleClickEvent(event);
+}
+
+void ProfileCanvas::wheelEvent(QWheelEvent* event) {
+  if (Wheel && Wheel(event)) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+QRect XorPolyline(QImage& image, const QPen& pen, const QPolygon& points) {
+  if (image.isNull() || points.size() < 2) return {};
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+  painter.setPen(pen);
+  painter.drawPolyline(points);
+  const int grow = qMax(1, pen.width()) + 1;
+  return points.boundingRect().adjusted(-grow, -grow, grow, grow) & image.rect();
+}
+
+QRect XorLine(QImage& image, const QPen& pen, const QPoint& from, const QPoint& to) {
+  return XorPolyline(image, pen, QPolygon({from, to}));
+}

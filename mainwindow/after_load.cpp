@@ -104,12 +104,6 @@ void EnableAll(TFormTrailvex& form, std::initializer_list<const char*> names, bo
 
 }  // namespace
 
-void TFormTrailvex::ResetPaging() {
-  Options.PageCount = 0;
-  Options.CurrentPage = 1;
-  Options.PagesActive = false;
-}
-
 void TFormTrailvex::AfterProfileLoaded(const QString& fileName, bool addToHistory, bool resetAxisStep) {
   if (!Options.RecordingLoaded || !ViewUpdatesEnabled) return;                 // 1
   if (!Recording || !RecordingInfo || LastSample < 0) return;

@@ -69,6 +69,9 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   // Fills the drawing context from the check marks, fonts and folders.
   void FillRenderContext(RenderContext& context);
   const QImage& ProfilPicture() const { return profil_; }
+  // The picture itself, for the lines drawn over the chart between redraws
+  // (cross-hair, rubber band, measuring triangle); refresh Profil afterwards.
+  QImage& ProfilImage() { return profil_; }
 
   bool AnimationRunning = false;
   bool ProfileRedrawn = false;
@@ -193,7 +196,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void DrawYearBalance(bool withHeading) {}              // year charts
   void DrawMonthBalance(bool withHeading) {}
   void DrawDayDetails(bool withHeading) {}
-  void ResetPaging();                                    // paging state: one page
+  void ResetPaging();                                    // paging state: one page (view_paging.cpp)
 
   // ---- MainWindowServices -------------------------------------------------
   void IniGraph() override { IniGraphNow(); }

@@ -1,5 +1,6 @@
 #include "formats/gps_multitrack.h"
 
+#include "formats/kml_writer.h"
 #include "formats/ovl_writer.h"
 #include "model/geo_utils.h"
 #include "model/import_finisher.h"
@@ -293,11 +294,20 @@ bool TakeSelectedTrack(QStringList& selectedTracks, const QString& key) {
 
 bool AutoConvertToKmz(const TTrackPoints& points, int lastIndex, const QString& fileName,
                       const QString& tourName) {
-  Q_UNUSED(points);
-  Q_UNUSED(lastIndex);
-  Q_UNUSED(fileName);
-  Q_UNUSED(tourName);
-  return false;
+  // Runs before the imported samples become the loaded recording, so the
+  // balloons take them from the import buffer. A failed conversion is told,
+  // not allowed to cost the import.
+  KmlWriteRequest request;
+  request.Points = &points;
+  request.LastIndex = lastIndex;
+  request.FileName = fileName;
+  request.TourName = tourName;
+  request.Samples = ImportBufferSamples(RecordingInfo ? RecordingInfo->Date : QString());
+  request.Settings = KmlSettingsFromOptions();
+  const KmlWriteResult result = WriteKmlFile(request);
+  if (result.Status == KmlWriteStatus::Failed)
+    Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), result.Error);
+  return result.Status == KmlWriteStatus::Written;
 }
 
 bool AutoConvertToOvl(const TTrackPoints& points, int lastIndex, const QString& fileName) {
@@ -449,6 +459,7 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
   if (Format == GpsFormat::Tcx) Total = RepairDistanceGaps(last, false, Total);
   Painter->FixLeadingPoints();
   if (steps.AfterLeadingPoints) steps.AfterLeadingPoints();
+  info.Date = DateText;
   if (Interactive) {
     AutoConvertToKmz(*Points, last, FileName, info.TourName);
     AutoConvertToOvl(*Points, last, FileName);
@@ -456,7 +467,6 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
   MainWindow().HideProgress();
   MainWindow().ProcessEvents();
   if (IgnoredPoints > 0) ShowIgnoredSeriesCount(IgnoredPoints);
-  info.Date = DateText;
 
   const auto guessedInterval = [this] {
     return static_cast<uint16_t>(

@@ -145,9 +145,9 @@ struct TTrackPoints {
 // entry equal to Key (case-sensitive) is removed and true returned.
 bool TakeSelectedTrack(QStringList& selectedTracks, const QString& key);
 
-// The automatic conversions of an interactive GPS import (the KMZ and the OVL
-// file, each written only while its setting is on). The writers come with the
-// export formats; until then these write nothing and return false.
+// The automatic conversions of an interactive GPS import: the KMZ archive and
+// the OVL file, each written only while its setting is on. A failure is shown
+// as a warning and the import goes on. True when the file was written.
 bool AutoConvertToKmz(const TTrackPoints& points, int lastIndex, const QString& fileName,
                       const QString& tourName);
 bool AutoConvertToOvl(const TTrackPoints& points, int lastIndex, const QString& fileName);

@@ -408,7 +408,8 @@ const char* const kCheckable[] = {
 };
 
 // Items the window is built with checked.
-const char* const kCheckedAtStart[] = {"Mittelstrich1", "Systemklnge1", "Tableiste1"};
+const char* const kCheckedAtStart[] = {"Mittelstrich1", "Systemklnge1", "Tableiste1",
+                                            "Snapshotmarker1", "Snapshotmarker2"};
 
 // Items that open a new group of their menu: a separator stands above them,
 // shown and hidden together with the item.

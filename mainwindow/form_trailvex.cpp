@@ -137,7 +137,9 @@ void TFormTrailvex::BuildCentralArea() {
   ProfilScroll->setObjectName(QStringLiteral("ProfilScroll"));
   Profil = new ProfileCanvas(ProfilScroll);
   Profil->setObjectName(QStringLiteral("Profil"));
-  Profil->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The right button follows the mouse map (ProfilMouseDown): the context
+  // menus open from there, never from Qt's own request.
+  Profil->setContextMenuPolicy(Qt::PreventContextMenu);
   Profil->MouseDown = [this](QMouseEvent* event) { ProfilMouseDown(event); };
   Profil->MouseMove = [this](QMouseEvent* event) { ProfilMouseMove(event); };
   Profil->MouseUp = [this](QMouseEvent* event) { ProfilMouseUp(event); };
@@ -155,11 +157,6 @@ void TFormTrailvex::BuildCentralArea() {
   layout->addWidget(TabSet1);
   setCentralWidget(central);
 
-  connect(Profil, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    const QString menu = TabSet1->currentIndex() > 0 ? QStringLiteral("PopupMenu3")
-                                                     : QStringLiteral("PopupMenu1");
-    if (QMenu* popup = menus_.value(menu)) popup->popup(Profil->mapToGlobal(pos));
-  });
   connect(TabSet1, &QTabBar::currentChanged, this, [this](int) { IniGraphNow(); });
 }
 
@@ -460,18 +457,7 @@ void TFormTrailvex::PlaySystemSound(SystemSound) { QApplication::beep(); }
 
 void TFormTrailvex::RecordingCleared() {
   BlankValuesBar();
-  FixedAxisKm = 0;
-  CheckCommand(QStringLiteral("SpeedItem17"), false);  // "Kilometerachse fixieren" released
   Speedbar2->clear();
-  // The page label loses the marks of a paged view; pages can be added again.
-  QFont pageFont = Speedbar2->font();
-  pageFont.setUnderline(false);
-  Speedbar2->setFont(pageFont);
-  QPalette pagePalette = Speedbar2->palette();
-  pagePalette.setColor(QPalette::WindowText, Qt::black);
-  Speedbar2->setPalette(pagePalette);
-  EnableCommand(QStringLiteral("SpeedItem2"), true);
-  EnableCommand(QStringLiteral("SpeedItem3"), true);
   SetStatusLed(0, QStringLiteral("Profildaten unverändert"));
   EnableCommand(QStringLiteral("Prozentwerteliste1"), false);
   EnableCommand(QStringLiteral("Prozi"), false);

@@ -6,6 +6,7 @@
 #include "mainwindow/import_dispatcher.h"
 #include "mainwindow/other_ways_in.h"
 #include "mainwindow/save_question.h"
+#include "mainwindow/view_commands.h"
 #include "model/file_utils.h"
 #include "model/make_free.h"
 #include "model/number_utils.h"
@@ -18,6 +19,7 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "render/image_lists.h"
+#include "ui/form_merge_options.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -77,6 +79,19 @@ QString CombineDialogStart(bool shift) {
 
 // ---- Operations --------------------------------------------------------------------
 
+bool RunMergeDialog(MergeSettings& settings) {
+  TFormMergeZeitV dialog(DialogParentWindow());
+  const int result = dialog.ShowModal();
+  // The channels are settled however the dialog closed; only OK merges.
+  settings.Channels = dialog.MergeChannels;
+  if (result != TFormMergeZeitV::ResultOk) return false;
+  settings.Hours = dialog.edH->text();
+  settings.Minutes = dialog.edM->text();
+  settings.Seconds = dialog.edS->text();
+  settings.TimeBase = dialog.RadioGroup1Index();
+  return true;
+}
+
 namespace {
 
 // Hands every destination on to the target in use but keeps whether a tour
@@ -126,12 +141,12 @@ CombineOperations DefaultCombineOperations() {
         Concatenation().Run(OpenSecondTour, file, concatenate, offset, timeOfDay, channels);
     return outcome == FileConcatenation::Outcome::Combined ? Concatenation().LastResult() : 0;
   };
-  // The merge dialog and the point editor are windows of later work: the
-  // dialog answers Cancel, the editor leaves no recording.
-  ops.MergeDialog = [](MergeSettings&) { return false; };
+  ops.MergeDialog = [](MergeSettings& settings) { return RunMergeDialog(settings); };
+  // The point editor is a window of later work: it leaves no recording.
   ops.PointEditor = [](double, double) {};
-  // The view's unzoom comes with the view commands.
-  ops.Unzoom = [] {};
+  ops.Unzoom = [] {
+    if (TFormTrailvex* form = FormTrailvex()) Unzoom(*form);
+  };
   ops.Modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
   return ops;
 }

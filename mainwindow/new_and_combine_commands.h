@@ -74,6 +74,10 @@ struct CombineOperations {
   std::function<Qt::KeyboardModifiers()> Modifiers;
 };
 
+// The merge dialog TFormMergeZeitV, modal: true only for OK, with settings
+// filled from it.
+bool RunMergeDialog(MergeSettings& settings);
+
 CombineOperations DefaultCombineOperations();
 // The operations in use; tests change members and call
 // ResetCombineOperations() afterwards.

@@ -27,13 +27,15 @@ void ProfileCanvas::RefreshRect(const QRect& area) {
 
 void ProfileCanvas::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const QRect area = event->rect();
+  // Each dirty part on its own: a cross-hair dirties two thin strips whose
+  // bounding box would be the whole picture.
+  const QRegion dirty = event->region();
   if (!picture_ || picture_->isNull()) {
-    painter.fillRect(area, palette().window());
+    for (const QRect& part : dirty) painter.fillRect(part, palette().window());
     return;
   }
-  painter.drawImage(area.topLeft(), *picture_, area);
-  for (const QRect& rest : QRegion(area).subtracted(picture_->rect())) painter.fillRect(rest, palette().window());
+  for (const QRect& part : dirty) painter.drawImage(part.topLeft(), *picture_, part);
+  for (const QRect& rest : dirty.subtracted(picture_->rect())) painter.fillRect(rest, palette().window());
 }
 
 void ProfileCanvas::mousePressEvent(QMouseEvent* event) {

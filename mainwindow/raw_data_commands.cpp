@@ -29,6 +29,7 @@ class RawDataCommands final : public QObject {
   }
 
   RawDataState& State() { return state_; }
+  RawDataHost* Host() { return host_.get(); }
   RawDataImport& Import() { return import_; }
   DeviceReadout& Readout() { return readout_; }
 
@@ -72,3 +73,11 @@ void ImportRawDataFile(int zipKind, const QString& file) {
 RawDataState* ProgramRawDataState() { return g_commands ? &g_commands->State() : nullptr; }
 
 RawDataImport* ProgramRawDataImport() { return g_commands ? &g_commands->Import() : nullptr; }
+
+bool AnyRawDataWindowOpen() {
+  RawDataHost* host = g_commands ? g_commands->Host() : nullptr;
+  if (!host) return false;
+  for (const RawDataWindowKind kind : {RawDataWindowKind::Ciclo, RawDataWindowKind::Cm, RawDataWindowKind::Polar})
+    if (host->FindRawDataWindow(kind)) return true;
+  return false;
+}

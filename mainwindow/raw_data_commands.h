@@ -38,3 +38,5 @@ void ImportRawDataFile(int zipKind, const QString& file);
 // What the bound commands keep, and their imports; null while none are bound.
 RawDataState* ProgramRawDataState();
 RawDataImport* ProgramRawDataImport();
+// True while one of the device read-out's raw-data windows is open.
+bool AnyRawDataWindowOpen();

@@ -1,5 +1,6 @@
 #include "mainwindow/settings_registry.h"
 
+#include "mainwindow/snapshot_commands.h"
 #include "model/file_utils.h"
 #include "model/sounds.h"
 #include "model/string_utils.h"
@@ -765,6 +766,7 @@ bool TakeOverMigratedSettings(const MigratedSettings& Migrated, TUserProfile& Us
 SettingsHooks DefaultSettingsHooks() {
   SettingsHooks hooks;
   hooks.LoadUserSymbols = [] { LoadSymbolImages(0, QString()); };
+  hooks.SetSnapshotTimer = [](int seconds) { SetMainSnapshotTimerSeconds(seconds); };
   hooks.UserName = [] {
     QString name = qEnvironmentVariable("USER");
     if (name.isEmpty()) name = qEnvironmentVariable("USERNAME");

@@ -117,7 +117,8 @@ struct MigratedSettings {
 };
 
 // Calls of LoadSettings into windows and lists that others own. The defaults
-// do nothing visible except LoadUserSymbols, which loads the user symbols.
+// do nothing visible except LoadUserSymbols, which loads the user symbols,
+// and SetSnapshotTimer, which gives the main window's snapshot timer its length.
 struct SettingsHooks {
   // The first-start advice window with these lines before its own text.
   std::function<void(const QStringList& lines)> ShowStartHint;

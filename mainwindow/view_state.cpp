@@ -2,12 +2,14 @@
 
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/profile_canvas.h"
+#include "mainwindow/snapshot_commands.h"
 #include "model/power_energy.h"
 #include "model/recording.h"
 #include "model/recording_queries.h"
 #include "model/sounds.h"
 #include "platform/format_settings.h"
 #include "platform/imaging.h"
+#include "render/bitmap_tones.h"
 #include "render/gdi_compat.h"
 #include "render/image_lists.h"
 #include "render/profile_chart.h"
@@ -18,10 +20,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabBar>
 
 // ---- Pure mapping ------------------------------------------------------------------
@@ -145,10 +149,13 @@ void TFormTrailvex::FillRenderContext(RenderContext& context) {
   context.TempFolder = QDir::tempPath() + QLatin1Char('/');
 
   context.PanelSink = [this](int panel, const QString& text) { SetPanelText(panel, text); };
+  // The overlay offset box is an edit box, not one of the value labels.
   context.LabelSink = [this](const QString& name, const QString& text) {
-    if (QLabel* label = ValueLabel(name)) label->setText(text);
+    if (name == QLatin1String("Label22")) Label22->setText(text);
+    else if (QLabel* label = ValueLabel(name)) label->setText(text);
   };
   context.LabelSource = [this](const QString& name) {
+    if (name == QLatin1String("Label22")) return Label22->text();
     const QLabel* label = ValueLabel(name);
     return label ? label->text() : QString();
   };
@@ -162,6 +169,12 @@ void TFormTrailvex::FillRenderContext(RenderContext& context) {
   context.CursorValuesHook = [this](int x, int y, int mode, int hide, int snapshot) {
     ShowCursorValues(x, y, mode, hide, snapshot);
   };
+  // The snapshot preview opens over the profile's scroll box.
+  context.ProfilScrollHook = [this]() -> QWidget* { return ProfilScroll; };
+  context.SnapshotTimerHook = [this] { StartSnapshotTimer(*this); };
+  context.RefreshProfilHook = [this] {
+    if (Profil) Profil->RefreshAll();
+  };
 }
 
 void TFormTrailvex::ShowProfilPicture() {
@@ -172,10 +185,12 @@ void TFormTrailvex::MakeBitMap() {
   QImage picture = NewChartImage(Options.ChartWidth, Options.ChartHeight);
   const bool resized = picture.size() != profil_.size();
   // Painting stops while the scroll box adapts to a new picture size.
+  // A size command may hold the lock already; give it back as it was.
+  const bool wasEnabled = updatesEnabled();
   if (resized) setUpdatesEnabled(false);
   profil_ = picture;
   ShowProfilPicture();
-  if (resized) setUpdatesEnabled(true);
+  if (resized) setUpdatesEnabled(wasEnabled);
 }
 
 void TFormTrailvex::ProofMode(bool resetCrosshair) {
@@ -214,6 +229,8 @@ void TFormTrailvex::ProofMode(bool resetCrosshair) {
     MakeBitMap();
     // QImage tells JPEG, PNG and bitmap files apart by their contents.
     BackgroundPicture = QImage(path).convertToFormat(QImage::Format_RGB32);
+    // The brightness correction is applied once per load.
+    BrightenBitmap(BackgroundPicture, saturation);
     if (Options.ResampleMode == 0) {
       if (!BackgroundPicture.isNull() && ResampleBitmap(BackgroundPicture, work, ResampleFilter::Lanczos, 3))
         BackgroundPicture = work;

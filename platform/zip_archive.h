@@ -2,10 +2,15 @@
 // Reading and writing zip archives (compiled playlists, KMZ files, archive
 // imports and exports).
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QTemporaryDir;
 
 // The entry names of an archive in stored order; empty when it cannot be read.
 QStringList ListZipEntries(const QString& archive);
@@ -29,6 +34,61 @@ bool ExtractZipSafely(const QString& archive, const QString& folder,
 
 // True when an entry name may be extracted below a folder (see above).
 bool IsSafeZipEntryName(const QString& name);
+
+// Reads the member named exactly member (the first of that name) into data.
+// Nothing is written to disk. False, with data empty and the reason in error,
+// when the archive cannot be read, the member is missing, unpacks to more
+// than maxSize bytes (whatever its header claims) or fails its checksum.
+inline constexpr qint64 kZipMemberReadLimit = qint64(512) * 1024 * 1024;
+bool ReadZipMember(const QString& archive, const QString& member, QByteArray& data,
+                   QString* error = nullptr, qint64 maxSize = kZipMemberReadLimit);
+
+// Extraction into a folder of its own: a new private temporary folder (below
+// parentFolder, or the system's temporary folder when that is empty) that no
+// other operation reads or clears, removed with the object. Members are
+// judged as by ExtractZipSafely; refused ones are listed in Rejected().
+class PrivateZipExtraction {
+ public:
+  explicit PrivateZipExtraction(const QString& parentFolder = QString());
+  ~PrivateZipExtraction();
+  PrivateZipExtraction(const PrivateZipExtraction&) = delete;
+  PrivateZipExtraction& operator=(const PrivateZipExtraction&) = delete;
+
+  // False when the folder could not be made.
+  bool IsValid() const;
+  QString Path() const;
+  // True only when every member was extracted.
+  bool Extract(const QString& archive, const ZipEntryProgress& progress = {});
+  const QStringList& Extracted() const { return extracted_; }
+  // Names of the members refused because they would land outside the folder
+  // (or are links), as the archive holds them.
+  const QStringList& Rejected() const { return rejected_; }
+  const QString& Error() const { return error_; }
+
+ private:
+  std::unique_ptr<QTemporaryDir> folder_;
+  QStringList extracted_;
+  QStringList rejected_;
+  QString error_;
+};
+
+// One member of a new archive: the bytes of file, or data when file is empty.
+struct ZipSource {
+  QString name;
+  QString file;
+  QByteArray data;
+};
+
+// Writes the members, under their names as given, into a new archive at the
+// zlib level (0..9, -1 for zlib's default), replacing an existing archive in
+// one step only on success; error gets the file and the reason otherwise.
+bool CreateZipArchive(const QString& archive, const QList<ZipSource>& members, int level,
+                      QString* error = nullptr);
+
+// The archives handed to other programs (KMZ): level 9, every member under a
+// bare name (no folder part, nothing IsSafeZipEntryName refuses), each name
+// once, ignoring case (systems that ignore case would unpack two as one).
+bool PackZipFlat(const QString& archive, const QList<ZipSource>& members, QString* error = nullptr);
 
 // Writes files[i] under entryNames[i] (the bare file name when entryNames is
 // empty) into a new archive, replacing an existing one only on success.

@@ -11,7 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libxlsxwriter-dev libnova-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 xvfb xauth x11-apps imagemagick
-  gpsbabel
+  gpsbabel libxml2-utils
 )
 
 # Node and npm install the icon sets (package.json). A Node.js from another

@@ -1,5 +1,6 @@
 #include "mainwindow/after_load.h"
 #include "mainwindow/form_trailvex.h"
+#include "platform/format_settings.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording_model.h"
@@ -165,8 +166,9 @@ TEST_F(AfterLoadTest, ARecordingWithoutDistanceRunsOverTime) {
   EXPECT_FALSE(Asked("SpeedItem1"));
   EXPECT_FALSE(Asked("Seziermode"));
   EXPECT_TRUE(form->RecentFiles.isEmpty());
-  // Over time the values bar is left to the time statistics.
-  EXPECT_EQ(Label("Label7"), QString());
+  // Over time the values bar shows the statistics of the time range: the
+  // distance from the first to the last sample in it.
+  EXPECT_EQ(Label("Label7"), FormatFloat(QStringLiteral("0.00"), 0.08) + QStringLiteral(" km"));
 }
 
 TEST_F(AfterLoadTest, GpsTrackWithoutTimesStaysOverDistance) {

@@ -115,7 +115,7 @@ TEST_F(FormTrailvexTest, NoShortcutIsGivenTwice) {
 
 TEST_F(FormTrailvexTest, UnboundRowsStayDisabledWhenEnabled) {
   const QStringList unbound = form->UnboundCommands();
-  EXPECT_TRUE(unbound.contains(QStringLiteral("Pulskurve1")));
+  EXPECT_TRUE(unbound.contains(QStringLiteral("RxSpeedButton30")));
   EXPECT_FALSE(unbound.contains(QStringLiteral("Aktualisieren1")));
   EXPECT_FALSE(unbound.contains(QStringLiteral("Datei1")));
   EXPECT_FALSE(unbound.contains(QStringLiteral("Diagramme1")));  // a menu, usable without its refresh
@@ -126,7 +126,7 @@ TEST_F(FormTrailvexTest, UnboundRowsStayDisabledWhenEnabled) {
   form->EnableProfileCommandsNow();
   for (const QString& name : unbound)
     EXPECT_FALSE(form->Command(name)->isEnabled()) << name.toStdString();
-  EXPECT_TRUE(form->IsCommandRequestedEnabled(QStringLiteral("Pulskurve1")));
+  EXPECT_TRUE(form->IsCommandRequestedEnabled(QStringLiteral("RxSpeedButton30")));
   EXPECT_TRUE(form->Command(QStringLiteral("Aktualisieren1"))->isEnabled());
   // Containers keep their own state: the top menus stay usable.
   EXPECT_TRUE(form->Command(QStringLiteral("Datei1"))->isEnabled());

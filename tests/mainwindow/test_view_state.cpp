@@ -221,7 +221,8 @@ TEST_F(ViewStateTest, BackgroundPictureAndYearTabs) {
   Options.ResampleMode = 1;
   LooseSettings.BackgroundSaturation = 12;
   form->ProofMode(true);
-  EXPECT_EQ(form->ProfilPicture().pixel(60, 40), qRgb(255, 0, 0));
+  // The picture is brightened by the saturation value as it is loaded.
+  EXPECT_EQ(form->ProfilPicture().pixel(60, 40), qRgb(255, 12, 12));
   EXPECT_EQ(form->LoadedBackgroundPath, path);
   EXPECT_FALSE(form->lblWater->isHidden());
   EXPECT_EQ(form->lblWater->text(), QStringLiteral("H: 12"));

@@ -258,3 +258,132 @@ TEST_F(ZipArchiveTest, FailedCreateLeavesOldArchive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZipArchiveTest, OneMemberIsReadIntoMemory) {
+  // A kept fuzzing input: two members "a.txt", the second with a wrong checksum.
+  const QString twoOfOneName = QStringLiteral(TRAILVEX_REGRESSION_DIR "/zip-two-members-one-name.zip");
+  ASSERT_TRUE(BuildArchive(archive_, {{"doc.kml", "<kml/>"},
+                                      {"files/big.bin", QByteArray(70000, 'b')},
+                                      {"Doc.KML", "other case"}}));
+  const QStringList before = QDir(temp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  struct Case {
+    QString archive;
+    const char* member;
+    qint64 limit;
+    bool ok;
+    QByteArray data;
+    const char* error;
+  } const cases[] = {
+      {archive_, "doc.kml", kZipMemberReadLimit, true, "<kml/>", ""},
+      {archive_, "Doc.KML", kZipMemberReadLimit, true, "other case", ""},
+      {archive_, "files/big.bin", kZipMemberReadLimit, true, QByteArray(70000, 'b'), ""},
+      {archive_, "files/big.bin", 69999, false, "", "zu groß"},
+      {archive_, "missing.kml", kZipMemberReadLimit, false, "", "missing.kml"},
+      {twoOfOneName, "a.txt", kZipMemberReadLimit, true, "good", ""},
+      {temp_.filePath("none.zip"), "doc.kml", kZipMemberReadLimit, false, "", "none.zip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " limit " + std::to_string(c.limit));
+    QByteArray data = "stale";
+    QString error = "stale";
+    EXPECT_EQ(ReadZipMember(c.archive, QString::fromUtf8(c.member), data, &error, c.limit), c.ok);
+    EXPECT_EQ(data, c.data);
+    if (c.ok) {
+      EXPECT_TRUE(error.isEmpty());
+    } else {
+      EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+    }
+  }
+  // Nothing was written anywhere.
+  EXPECT_EQ(QDir(temp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+}
+
+TEST_F(ZipArchiveTest, PrivateExtractionStaysInItsOwnFolderAndNamesWhatItRefused) {
+  ASSERT_TRUE(BuildArchive(archive_, {{"good.kml", "good"},
+                                      {"../x", "evil"},
+                                      {"/tmp/abs.txt", "abs"},
+                                      {"C:\\drive.txt", "drive"},
+                                      {"sub/../../up.txt", "up"},
+                                      {"files/pic.png", "pic"}}));
+  const QString parent = temp_.filePath("parent");
+  ASSERT_TRUE(QDir().mkpath(parent));
+  QString folder;
+  {
+    PrivateZipExtraction extraction(parent);
+    ASSERT_TRUE(extraction.IsValid());
+    folder = extraction.Path();
+    EXPECT_TRUE(folder.startsWith(parent + "/"));
+    EXPECT_FALSE(extraction.Extract(archive_));
+    EXPECT_EQ(extraction.Rejected(),
+              (QStringList{"../x", "/tmp/abs.txt", "C:\\drive.txt", "sub/../../up.txt"}));
+    EXPECT_EQ(extraction.Extracted(), (QStringList{folder + "/good.kml", folder + "/files/pic.png"}));
+    EXPECT_EQ(ReadAll(folder + "/good.kml"), "good");
+    EXPECT_TRUE(extraction.Error().contains("../x"));
+    // The parent holds the private folder and nothing else; nothing above it.
+    EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QFileInfo(folder).fileName()});
+    EXPECT_EQ(QDir(temp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"in.zip", "parent"}));
+    EXPECT_FALSE(QFileInfo::exists("/tmp/abs.txt") && ReadAll("/tmp/abs.txt") == "abs");
+  }
+  EXPECT_FALSE(QFileInfo::exists(folder)) << "the folder goes with the extraction";
+
+  // Two extractions never share a folder.
+  PrivateZipExtraction one;
+  PrivateZipExtraction two;
+  ASSERT_TRUE(one.IsValid() && two.IsValid());
+  EXPECT_NE(one.Path(), two.Path());
+  EXPECT_TRUE(one.Extract(temp_.filePath("missing.zip")) == false && !one.Error().isEmpty());
+}
+
+TEST_F(ZipArchiveTest, FlatPackingAtTheHighestLevel) {
+  const QString picture = temp_.filePath("deep/er/picture.png");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).absolutePath()));
+  const QByteArray text = QByteArray("<kml>").repeated(2000);
+  ASSERT_TRUE(WriteFile(picture, QByteArray("\x89PNG", 4) + text));
+  const QString zip = temp_.filePath("out.kmz");
+  QString error;
+  ASSERT_TRUE(PackZipFlat(zip, {{"Tour.kml", QString(), text}, {"picture.png", picture, {}}}, &error))
+      << error.toStdString();
+  EXPECT_EQ(ListZipEntries(zip), (QStringList{"Tour.kml", "picture.png"}));
+  QuaZip check(zip);
+  ASSERT_TRUE(check.open(QuaZip::mdUnzip));
+  for (bool more = check.goToFirstFile(); more; more = check.goToNextFile()) {
+    QuaZipFileInfo64 info;
+    ASSERT_TRUE(check.getCurrentFileInfo(&info));
+    EXPECT_EQ(info.method, Z_DEFLATED) << info.name.toStdString();
+    // Bits 1 and 2 of the flags: "10" marks maximum compression.
+    EXPECT_EQ(info.flags & 6, 2) << info.name.toStdString();
+  }
+  check.close();
+  QByteArray data;
+  ASSERT_TRUE(ReadZipMember(zip, "Tour.kml", data));
+  EXPECT_EQ(data, text);
+  ASSERT_TRUE(ReadZipMember(zip, "picture.png", data));
+  EXPECT_EQ(data, ReadAll(picture));
+
+  // Names with a folder, escaping names and names twice (in any case) are
+  // refused, and the archive written before stays.
+  const QByteArray before = ReadAll(zip);
+  const QList<QList<ZipSource>> refused = {
+      {{"sub/a.png", picture, {}}},
+      {{"sub\\a.png", picture, {}}},
+      {{"../a.png", picture, {}}},
+      {{"C:a.png", picture, {}}},
+      {{"", picture, {}}},
+      {{"a.png", picture, {}}, {"A.PNG", picture, {}}},
+      {{"b.png", temp_.filePath("missing.png"), {}}},
+  };
+  for (const QList<ZipSource>& members : refused) {
+    SCOPED_TRACE(members.last().name.toStdString());
+    error.clear();
+    EXPECT_FALSE(PackZipFlat(zip, members, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadAll(zip), before);
+  }
+  EXPECT_EQ(QDir(temp_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.kmz"});
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// One move of the cross-hair (values of the sample under the mouse, the two
+// exclusive-or lines erased and drawn again, the repaint of just those
+// pixels) against one full drawing of the chart, for a recording of 55,000
+// samples at 1920 x 1080. A move must cost a small part of a drawing.
+#include "mainwindow/form_trailvex.h"
+#include "model/make_free.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "model/time_utils.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kSamples = 55000;
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// A 165 km ride sampled every 3 m with waves of climbs.
+void LoadLongRide() {
+  AllocateRecordingModel();
+  MakeFree();
+  for (int i = 0; i < kSamples; ++i) {
+    Recording->Distance[i] = 0.003 * i;
+    Recording->Altitude[i] = static_cast<int32_t>(700 + 450 * std::sin(i / 5000.0) + 80 * std::sin(i / 600.0));
+    Recording->Seconds[i] = 3 * i;
+    Recording->TimeText[i] = FormatHms((28800 + 3 * i) % 86400);
+    Recording->Speed[i] = 22 + 8 * std::sin(i / 900.0);
+    Recording->HeartRate[i] = static_cast<uint16_t>(135 + 25 * std::sin(i / 1500.0));
+    Recording->Temperature[i] = 18 + 4 * std::sin(i / 9000.0);
+  }
+  LastSample = kSamples - 1;
+  RecordingInfo->Distance = Recording->Distance[LastSample];
+  RecordingInfo->MaxAltitude = 1250;
+  RecordingInfo->Interval = 3;
+  Options.ChartWidth = kWidth;
+  Options.ChartHeight = kHeight;
+  Options.ViewStart = 0;
+  Options.ViewEnd = RecordingInfo->Distance;
+  Options.TimeAxis = false;
+  Options.RecordingLoaded = true;
+  Options.AltitudeScale = 0.5;
+}
+
+std::unique_ptr<TFormTrailvex> g_form;
+
+TFormTrailvex& Form() {
+  if (!g_form) {
+    LoadLongRide();
+    g_form = std::make_unique<TFormTrailvex>();
+    g_form->resize(1280, 900);
+    g_form->show();
+    g_form->IniGraphNow();
+    QApplication::processEvents();
+  }
+  return *g_form;
+}
+
+void BM_FullChartDraw(benchmark::State& state) {
+  TFormTrailvex& form = Form();
+  for (auto _ : state) {
+    form.IniGraphNow();
+    form.Profil->repaint();
+  }
+}
+BENCHMARK(BM_FullChartDraw)->Unit(benchmark::kMillisecond);
+
+void BM_CrosshairMove(benchmark::State& state) {
+  TFormTrailvex& form = Form();
+  int x = 60;
+  for (auto _ : state) {
+    // Columns across the whole plot, so that the sample search walks far.
+    x = x >= kWidth - 60 ? 60 : x + 37;
+    form.ShowCursorValues(x, 400, 1, 0, 0);
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_CrosshairMove)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+// The same move without letting the repaint run: what the values and the
+// two lines cost by themselves.
+void BM_CrosshairMoveNoRepaint(benchmark::State& state) {
+  TFormTrailvex& form = Form();
+  int x = 60;
+  for (auto _ : state) {
+    x = x >= kWidth - 60 ? 60 : x + 37;
+    form.ShowCursorValues(x, 400, 1, 0, 0);
+  }
+  QApplication::processEvents();
+}
+BENCHMARK(BM_CrosshairMoveNoRepaint)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The window goes before the application that holds its widgets.
+  g_form.reset();
+  FreeRecordingModel();
+  return 0;
+}

@@ -1,4 +1,5 @@
 #include "mainwindow/form_trailvex.h"
+#include "mainwindow/status_panel.h"
 
 #include "mainwindow/command_table.h"
 #include "mainwindow/import_dispatcher.h"
@@ -203,7 +204,7 @@ void TFormTrailvex::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar1"));
   for (int n = 1; n <= PanelCount; ++n) {
-    auto* panel = new QLabel(bar);
+    auto* panel = new StatusPanel(bar, n == 3);
     panel->setObjectName(QStringLiteral("Panel%1").arg(n));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
@@ -435,7 +436,7 @@ void TFormTrailvex::HideProgress() { ProgressBar1->hide(); }
 QString TFormTrailvex::SetStatusText(const QString& text) {
   // The general status text stands in Panel3.
   const QString before = panels_[2]->text();
-  panels_[2]->setText(text);
+  panels_[2]->SetText(text);
   return before;
 }
 
@@ -495,7 +496,7 @@ QString TFormTrailvex::PanelText(int panel) const {
 }
 
 void TFormTrailvex::SetPanelText(int panel, const QString& text) {
-  if (QLabel* label = Panel(panel)) label->setText(text);
+  if (panel >= 1 && panel <= panels_.size()) panels_[panel - 1]->SetText(text);
 }
 
 void TFormTrailvex::SetStatusLed(int state, const QString& hint) {

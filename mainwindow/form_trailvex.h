@@ -25,6 +25,7 @@
 class ImportDispatcher;
 
 class ToolbarShrinker;
+class StatusPanel;
 class QMouseEvent;
 class QWheelEvent;
 class QAction;
@@ -289,7 +290,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   QHash<QString, QMenu*> menus_;            // submenus and context menus by name
   QHash<QString, Handler> handlers_;
   QHash<QString, bool> requestedEnabled_;
-  QList<QLabel*> panels_;
+  QList<StatusPanel*> panels_;
   QHash<QString, QLabel*> valueLabels_;
 };
 

@@ -34,7 +34,15 @@ void ProfileCanvas::paintEvent(QPaintEvent* event) {
     for (const QRect& part : dirty) painter.fillRect(part, palette().window());
     return;
   }
-  for (const QRect& part : dirty) painter.drawImage(part.topLeft(), *picture_, part);
+  for (const QRect& dirtyPart : dirty) {
+    const QRect part = dirtyPart & picture_->rect();
+    if (part.isEmpty()) continue;
+    // A view of just these rows and columns: a painter handed the whole
+    // picture with a source rectangle may convert all of it first.
+    const QImage view(picture_->constScanLine(part.y()) + part.x() * (picture_->depth() / 8), part.width(),
+                      part.height(), picture_->bytesPerLine(), picture_->format());
+    painter.drawImage(part.topLeft(), view);
+  }
   for (const QRect& rest : dirty.subtracted(picture_->rect())) painter.fillRect(rest, palette().window());
 }
 

@@ -6,6 +6,7 @@
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
 #include "support/fake_dialogs.h"
+#include "support/mouse_events.h"
 #include "support/options_guard.h"
 
 #include <QApplication>
@@ -16,19 +17,6 @@
 #include <optional>
 
 namespace {
-
-// Mouse events as the window system hands them to the picture.
-void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
-               Qt::KeyboardModifiers keys, QPoint pos) {
-  QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, held, keys);
-  QApplication::sendEvent(widget, &event);
-}
-void Press(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint pos) {
-  SendMouse(widget, QEvent::MouseButtonPress, button, button, keys, pos);
-}
-void Release(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint pos) {
-  SendMouse(widget, QEvent::MouseButtonRelease, button, Qt::NoButton, keys, pos);
-}
 
 // 200 samples 0.1 km and 30 s apart, climbing 1 m per sample from 200 m,
 // starting at 10:00:00.
@@ -49,11 +37,6 @@ void FillRide() {
 
 const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kNavyOnWhite = qRgb(0, 0, 128);
-
-void SendMove(QWidget* widget, QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
-  QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, buttons, keys);
-  QApplication::sendEvent(widget, &move);
-}
 
 class CrosshairTest : public ::testing::Test {
  protected:

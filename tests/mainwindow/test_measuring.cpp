@@ -5,6 +5,7 @@
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
 #include "support/fake_dialogs.h"
+#include "support/mouse_events.h"
 #include "support/options_guard.h"
 
 #include <QApplication>
@@ -13,22 +14,6 @@
 #include <optional>
 
 namespace {
-
-// Mouse events as the window system hands them to the picture.
-void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
-               Qt::KeyboardModifiers keys, QPoint pos) {
-  QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, held, keys);
-  QApplication::sendEvent(widget, &event);
-}
-void Press(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint pos) {
-  SendMouse(widget, QEvent::MouseButtonPress, button, button, keys, pos);
-}
-void Release(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint pos) {
-  SendMouse(widget, QEvent::MouseButtonRelease, button, Qt::NoButton, keys, pos);
-}
-void DoubleClick(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint pos) {
-  SendMouse(widget, QEvent::MouseButtonDblClick, button, button, keys, pos);
-}
 
 // 200 samples 0.1 km and 30 s apart, climbing 1 m per sample from 200 m.
 void FillRide() {
@@ -42,11 +27,6 @@ void FillRide() {
   }
   RecordingInfo->Distance = 19.9;
   Options.RecordingLoaded = true;
-}
-
-void SendMove(QWidget* widget, QPoint pos, Qt::KeyboardModifiers keys) {
-  QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, keys);
-  QApplication::sendEvent(widget, &move);
 }
 
 class MeasuringTest : public ::testing::Test {
@@ -85,7 +65,7 @@ class MeasuringTest : public ::testing::Test {
   // Ctrl + left from one column to another and back up.
   void Measure(int fromX, int toX, int y = 100) {
     Press(form->Profil, Qt::LeftButton, Qt::ControlModifier, QPoint(fromX, y));
-    SendMove(form->Profil, QPoint(toX, y - 20), Qt::ControlModifier);
+    SendMove(form->Profil, QPoint(toX, y - 20), Qt::LeftButton, Qt::ControlModifier);
   }
   void ReleaseAt(int x, int y = 80) {
     ::Release(form->Profil, Qt::LeftButton, Qt::ControlModifier, QPoint(x, y));
@@ -135,7 +115,7 @@ TEST_F(MeasuringTest, TriangleIsDrawnAndErasedExactly) {
   EXPECT_EQ(form->ProfilPicture().pixel(200, 140), qRgb(0, 0, 128));
   EXPECT_EQ(form->ProfilPicture().pixel(230, 130), qRgb(0, 0, 128));
   EXPECT_EQ(form->ProfilPicture().pixel(230, 120), qRgb(255, 255, 255));
-  SendMove(form->Profil, QPoint(300, 100), Qt::ControlModifier);
+  SendMove(form->Profil, QPoint(300, 100), Qt::LeftButton, Qt::ControlModifier);
   EXPECT_EQ(form->ProfilPicture().pixel(230, 130), qRgb(255, 255, 255));
   EXPECT_EQ(form->ProfilPicture().pixel(250, 100), qRgb(0, 0, 128));
   ReleaseAt(300, 100);

@@ -5,6 +5,7 @@
 #include "model/recording_model.h"
 #include "platform/format_settings.h"
 #include "support/fake_dialogs.h"
+#include "support/mouse_events.h"
 #include "support/options_guard.h"
 
 #include <QAction>
@@ -20,22 +21,6 @@
 
 namespace {
 
-// Mouse events as the window system hands them to the picture.
-void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
-               Qt::KeyboardModifiers keys, QPoint pos) {
-  QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, held, keys);
-  QApplication::sendEvent(widget, &event);
-}
-void Press(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint pos) {
-  SendMouse(widget, QEvent::MouseButtonPress, button, button, keys, pos);
-}
-void Release(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint pos) {
-  SendMouse(widget, QEvent::MouseButtonRelease, button, Qt::NoButton, keys, pos);
-}
-void DoubleClick(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint pos) {
-  SendMouse(widget, QEvent::MouseButtonDblClick, button, button, keys, pos);
-}
-
 void FillRide() {
   LastSample = 99;
   for (int k = 0; k <= LastSample; ++k) {
@@ -46,11 +31,6 @@ void FillRide() {
   RecordingInfo->Distance = 9.9;
   RecordingInfo->Ascent = 99;
   Options.RecordingLoaded = true;
-}
-
-void SendMove(QWidget* widget, QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
-  QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, buttons, keys);
-  QApplication::sendEvent(widget, &move);
 }
 
 class ProfileMouseTest : public ::testing::Test {

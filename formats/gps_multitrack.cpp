@@ -2,6 +2,7 @@
 
 #include "formats/kml_writer.h"
 #include "formats/ovl_writer.h"
+#include "model/elapsed_seconds.h"
 #include "model/geo_utils.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
@@ -413,8 +414,14 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
   if (!ClockParts(b.TimeText[i], h, m, s))
     throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(b.TimeText[i]));
   if (WithLaps() && i <= 3) FirstSeconds[static_cast<size_t>(i)] = s;
+  StepClock(h * 3600 + m * 60 + s);
+}
 
-  const int t = h * 3600 + m * 60 + s;
+void GpsReaderFrame::StepClock(int t) {
+  if (Index < 0 || Index >= SampleArraySize) return;
+  THRMType& b = *ImportBuffer;
+  THRMGenType& info = *RecordingInfo;
+  const int i = Index;
   // A day passes only when the clock falls back by more than an hour; a
   // smaller step back (a repeated or corrected stamp) is no time step at all.
   while (t < PreviousTime - 3600) PreviousTime -= SecondsPerDay;
@@ -426,7 +433,18 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
     // between the samples.
     if (dt != 0 && (!WithLaps() || i > 0)) {
       Speed = WithLaps() ? (b.Distance[i] - b.Distance[i - 1]) * 3600.0 / dt : StepKm * 3600.0 / dt;
+      if (!std::isfinite(Speed)) Speed = 0;
       b.Speed[i] = Speed;
+      // A TCX point that gives its own speed keeps it, and the step counts
+      // with that speed.
+      if (Format == GpsFormat::Tcx) {
+        if (FileSpeed == 0) {
+          FileSpeed = Speed;
+        } else {
+          Speed = FileSpeed;
+          b.Speed[i] = FileSpeed;
+        }
+      }
     } else {
       b.Speed[i] = 0;
     }
@@ -437,8 +455,17 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
     }
     LastMovingStamp = PreviousTime;
   }
-  if (b.Speed[i] > info.MaxSpeed) info.MaxSpeed = b.Speed[i];
+  const double topSpeed = Format == GpsFormat::Tcx ? FileSpeed : b.Speed[i];
+  if (topSpeed > info.MaxSpeed) info.MaxSpeed = topSpeed;
+  FileSpeed = 0;
   TimesSeen = true;
+}
+
+bool GpsClockSeconds(const QString& text, int& seconds) {
+  if (TimeOfDaySeconds(text, seconds)) return true;
+  if (text != QStringLiteral("24:00:00")) return false;
+  seconds = SecondsPerDay;
+  return true;
 }
 
 bool GpsReaderFrame::PassedLimit() {
@@ -491,14 +518,21 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
     if (!TimeOfDaySeconds(b.TimeText[0], start)) start = 0;
     int k = last;
     while (k > 0 && b.Altitude[k] <= -10000) --k;
-    if (Format == GpsFormat::Gpx) {
+    if (Format == GpsFormat::Gpx || Format == GpsFormat::Fugawi) {
       while (k > 0 && b.TimeText[k].isEmpty()) --k;
     }
     int end = 0;
-    if (!b.TimeText[k].isEmpty() && !TimeOfDaySeconds(b.TimeText[k], end))
-      throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(b.TimeText[k]));
-    if (start > end) start -= kMidnightCorrectionSeconds;
-    const int span = end - start;
+    int span = 0;
+    if (Format == GpsFormat::Pcx5 || Format == GpsFormat::Fugawi) {
+      // These formats have no stamp of their own to keep: the span follows
+      // the clock rule, a day added wherever the clock fell back past one.
+      span = ClockSpan(k);
+    } else {
+      if (!b.TimeText[k].isEmpty() && !TimeOfDaySeconds(b.TimeText[k], end))
+        throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(b.TimeText[k]));
+      if (start > end) start -= kMidnightCorrectionSeconds;
+      span = end - start;
+    }
     info.Duration = FormatHms(span);
     info.Distance = Total;
     const int minutes = span / 60;
@@ -533,6 +567,17 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
   TransferImportBuffer(true);
   ClassifyTour(info.Ascent, 1);
   return true;
+}
+
+int GpsReaderFrame::ClockSpan(int last) const {
+  // The finisher counts the elapsed seconds by the same rule.
+  ElapsedSecondsCounter counter;
+  int span = 0;
+  for (int k = 0; k <= last && k < SampleArraySize; ++k) {
+    int seconds = 0;
+    if (GpsClockSeconds(ImportBuffer->TimeText[k], seconds)) span = counter.Next(seconds);
+  }
+  return span;
 }
 
 QString GpsReaderFrame::LapLabel(const QString& label, int lapNumber, int lapSeconds) const {
@@ -625,4 +670,19 @@ void GpsReaderFrame::WriteLapMarkers() {
     b.Comment[last] = LapLabel(fields[0], lapNumber, h * 3600 + m * 60 + s);
   }
   Laps.clear();
+}
+
+void StoreMapPoint(GpsReaderFrame& frame, double latitude, double longitude, int32_t altitude) {
+  const int i = frame.Index;
+  if (i < 0 || i >= SampleArraySize) return;
+  frame.StepTo(latitude, longitude, false);
+  frame.StorePoint(static_cast<float>(latitude), static_cast<float>(longitude), altitude, true);
+  frame.Points->Altitude[i] = altitude;
+  frame.Altitude = altitude;
+  THRMType& b = *ImportBuffer;
+  if (!b.Comment[i].isNull()) b.Comment[i] = QString();
+  b.Altitude[i] = altitude;
+  b.Distance[i] = frame.Total;
+  b.Temperature[i] = NoTemperature;
+  b.HeartRate[i] = 0;
 }

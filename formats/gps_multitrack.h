@@ -154,7 +154,7 @@ bool AutoConvertToOvl(const TTrackPoints& points, int lastIndex, const QString& 
 
 // ---- The frame -------------------------------------------------------------------------------
 
-enum class GpsFormat { Gpx, Tcx, Hst, Crs, Pcx5 };
+enum class GpsFormat { Gpx, Tcx, Hst, Crs, Pcx5, Kml, Ovl, Fugawi };
 
 class GpsReaderFrame {
  public:
@@ -183,6 +183,11 @@ class GpsReaderFrame {
   // the speed, previous time, moving time and maximum speed. A stamp whose
   // clock is no number throws GpsConversionError.
   void ApplyTimeStamp(QStringView argument);
+  // The clock step of a time stamp whose time of day (seconds, 86,400 for
+  // "24:00:00") is already in TimeText of sample Index: speed, previous
+  // time, moving time and maximum speed. A day passes only when the clock
+  // falls back by more than an hour; a smaller step back is no time step.
+  void StepClock(int seconds);
 
   // True (and Index back at 54,999, the limit warning shown) once Index
   // has passed the last sample a recording holds.
@@ -220,6 +225,7 @@ class GpsReaderFrame {
   std::array<int, 4> FirstSeconds{};
   QStringList Laps;           // "label;dd.mm.yyyy;hh:mm:ss"
   int HeartRateCount = 0;     // heart rates summed into AvgHeartRate (TCX, HST, CRS)
+  double FileSpeed = 0;       // TCX: km/h the current point gives itself, 0 without
   std::unique_ptr<TTrackPoints> Points;
   std::unique_ptr<TGPSPaint> Painter;
 
@@ -230,12 +236,26 @@ class GpsReaderFrame {
     return Format == GpsFormat::Tcx || Format == GpsFormat::Hst || Format == GpsFormat::Crs;
   }
   void WriteLapMarkers();
+  // Seconds from the first readable clock of samples 0..Last to the last,
+  // days counted by the clock rule.
+  int ClockSpan(int last) const;
   QString LapLabel(const QString& label, int lapNumber, int lapSeconds) const;
   int progressMax_ = 0;
   std::optional<int> utcOffset_;
 };
 
+// A time of day "h:m:s" in seconds; "24:00:00", the midnight that ends a
+// day, is 86,400. False for anything else.
+bool GpsClockSeconds(const QString& text, int& seconds);
+
 // A recording that passed midnight (its start later than its end) starts,
 // for its duration, one second less than a day earlier: the duration is a
 // second short, as the program has always shown it.
 inline constexpr int kMidnightCorrectionSeconds = 86399;
+
+// A point of a track drawn on a map (KML, OVL: positions without times),
+// stored as sample Index (already counted): the distance from the point
+// before (no jump test), the painter's box and the painter, the reader's
+// copy, and the sample's distance and altitude with no heart rate and no
+// temperature.
+void StoreMapPoint(GpsReaderFrame& frame, double latitude, double longitude, int32_t altitude);

@@ -2,6 +2,7 @@
 
 #include "formats/coordinate_list_points.h"
 #include "formats/gps_multitrack.h"
+#include "formats/kml_points.h"
 #include "mainwindow/clipboard_imports.h"
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/other_ways_in.h"
@@ -53,8 +54,14 @@ ScreenSizeSource& ScreenSizeHook() {
   static ScreenSizeSource hook;
   return hook;
 }
+// The real reader: the work value is one the caller ignores.
+bool LoadKmzPoints(QStringList& workList, QStringList& outList, int& workValue, int noView,
+                   const QString& kmzFile) {
+  Q_UNUSED(workValue);
+  return LoadKmlPoints(workList, outList, kmzFile, noView != 0);
+}
 KmlPointsLoader& KmlPointsHook() {
-  static KmlPointsLoader hook;
+  static KmlPointsLoader hook = LoadKmzPoints;
   return hook;
 }
 
@@ -179,7 +186,9 @@ class ChartViewEvents : public QObject {
 void SetFullscreenWindow(FullscreenWindow window) { FullscreenHook() = std::move(window); }
 void SetChartSizeDialog(ChartSizeDialog dialog) { ChartSizeDialogHook() = std::move(dialog); }
 void SetScreenSizeSource(ScreenSizeSource source) { ScreenSizeHook() = std::move(source); }
-void SetKmlPointsLoader(KmlPointsLoader loader) { KmlPointsHook() = std::move(loader); }
+void SetKmlPointsLoader(KmlPointsLoader loader) {
+  KmlPointsHook() = loader ? std::move(loader) : KmlPointsLoader(LoadKmzPoints);
+}
 
 // ---- Chart size ------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "mainwindow/clipboard_imports.h"
 
+#include "formats/analyser_clipboard_reader.h"
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/import_dispatcher.h"
 #include "mainwindow/save_question.h"
@@ -24,13 +25,9 @@
 
 namespace {
 
-// The analyser readers come with the readers of the exchange formats; until
-// then the clipboard text loads nothing.
-bool AnalyserReaderNotAvailable(const QStringList&, int) { return false; }
-
 struct AnalyserReaders {
-  AnalyserClipboardReader Full = AnalyserReaderNotAvailable;
-  AnalyserClipboardReader Tiny = AnalyserReaderNotAvailable;
+  AnalyserClipboardReader Full = ReadAnalyserClipboard;
+  AnalyserClipboardReader Tiny = ReadAnalyserClipboardTiny;
 };
 
 AnalyserReaders& Readers() {
@@ -142,6 +139,6 @@ void ImportAnalyserClipboard() {
 }
 
 void SetAnalyserClipboardReaders(AnalyserClipboardReader full, AnalyserClipboardReader tiny) {
-  Readers().Full = full ? std::move(full) : AnalyserReaderNotAvailable;
-  Readers().Tiny = tiny ? std::move(tiny) : AnalyserReaderNotAvailable;
+  Readers().Full = full ? std::move(full) : AnalyserClipboardReader(ReadAnalyserClipboard);
+  Readers().Tiny = tiny ? std::move(tiny) : AnalyserClipboardReader(ReadAnalyserClipboardTiny);
 }

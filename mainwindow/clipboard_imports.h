@@ -40,7 +40,8 @@ bool ClipboardHoldsAnalyserText();
 void ImportAnalyserClipboard();
 
 // The two analyser readers (lines, start altitude in m): true when they
-// delivered a recording; an exception is a conversion failure. Until they
-// exist both answer "not loaded". Empty functions restore that.
+// delivered a recording; an exception is a conversion failure. The program's
+// readers are ReadAnalyserClipboard and ReadAnalyserClipboardTiny; tests may
+// put others in their place, and empty functions restore the program's.
 using AnalyserClipboardReader = std::function<bool(const QStringList& lines, int startAltitude)>;
 void SetAnalyserClipboardReaders(AnalyserClipboardReader full, AnalyserClipboardReader tiny);

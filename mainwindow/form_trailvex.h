@@ -193,7 +193,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void ShowRecordPosition() {}                           // record-set position label
   void ShowCursorValues(int x, int y, int mode, int hideCursor, int lookForSnapshot);
   void Calcdatas();                                      // view statistics (view_statistics.cpp)
-  void CloseRawDataWindows() {}                          // device read-out windows
+  void CloseRawDataWindows();                            // device read-out windows (raw_data_commands.cpp)
   void DrawYearBalance(bool withHeading) {}              // year charts
   void DrawMonthBalance(bool withHeading) {}
   void DrawDayDetails(bool withHeading) {}

@@ -1,9 +1,27 @@
 #include "mainwindow/import_dispatcher.h"
 
 #include "formats/coordinate_list_points.h"
+#include "formats/cm_file_reader.h"
+#include "formats/course_header_reader.h"
+#include "formats/hactronic_tur_reader.h"
+#include "formats/course_reader.h"
+#include "formats/fugawi_reader.h"
 #include "formats/gpx_reader.h"
+#include "formats/hst_reader.h"
+#include "formats/tcx_history_reader.h"
+#include "formats/tcx_line_scheme.h"
+#include "formats/track_chooser_window.h"
+#include "formats/kml_reader.h"
+#include "formats/ovl_reader.h"
+#include "formats/gps_track_listing.h"
+#include "formats/pcx5_reader.h"
+#include "formats/sigma_slf_reader.h"
+#include "formats/suunto_sdf_reader.h"
+#include "formats/suunto_ste_reader.h"
+#include "formats/suunto_x6hr_reader.h"
 
 #include "mainwindow/import_unpack.h"
+#include "mainwindow/raw_data_commands.h"
 #include "mainwindow/save_question.h"
 #include "mainwindow/smoothing_editor.h"
 #include "model/column_text_readers.h"
@@ -168,8 +186,106 @@ void ImportReaderRegistry::RegisterBuiltInReaders(ImportReaderRegistry& registry
     context.NoTrack = result.Loaded ? 0 : result.TrackCount;
     return result.Loaded ? ImportReaderResult::Loaded : ImportReaderResult::NotLoaded;
   });
+  // PCX5: the tracks the host's chooser listed, or, where it lists none,
+  // the reader's own listing and chooser.
+  registry.Register(ImportKind::Pcx5, [](ImportContext& context) {
+    const bool chosen = context.DetectedKind == GpsFileKind::Pcx5;
+    const Pcx5ImportResult result = ImportPcx5Lines(context.Lines, context.FileName,
+                                                    context.Interactive,
+                                                    chosen ? &context.Tracks : nullptr);
+    if (result.Cancelled) {
+      context.ShowMessage = false;
+      return ImportReaderResult::NotLoaded;
+    }
+    context.NoTrack = result.Loaded ? 0 : result.TrackCount;
+    return result.Loaded ? ImportReaderResult::Loaded : ImportReaderResult::NotLoaded;
+  });
+  // Fugawi exports know no tracks: a failure is always an unknown format.
+  registry.Register(ImportKind::Fugawi, [](ImportContext& context) {
+    GpsLines lines(context.Lines);
+    int trackCount = 0;
+    const bool loaded = ReadFugawiFile(lines, trackCount, context.FileName, context.Interactive);
+    context.NoTrack = 0;
+    return FromBool(loaded);
+  });
+  registry.Register(ImportKind::FugawiNoGps,
+                    [](ImportContext& context) { return FromBool(ReadFugawiNoGps(context.Lines)); });
   registry.Register(ImportKind::IBikeCsv,
                     [](ImportContext& context) { return FromBool(ReadIBikeCsv(context.Lines)); });
+  // HACtronic tours: the reader reads the file itself (the line list is
+  // empty); the laps come back in the lines. A file of an old HACtronic
+  // version was explained by the reader's own box.
+  registry.Register(
+      ImportKind::HacTronic,
+      [](ImportContext& context) {
+        bool oldVersion = false;
+        const bool loaded = ReadHactronicTur(context.Lines, context.FileName, &oldVersion);
+        if (oldVersion) context.ShowMessage = false;
+        return FromBool(loaded);
+      },
+      true);
+  // Trainer course files, from the start altitude asked before.
+  registry.Register(ImportKind::CourseHeader, [](ImportContext& context) {
+    return FromBool(ReadCourseHeaderFile(context.Lines, context.StartAltitude));
+  });
+  registry.Register(ImportKind::CmFile,
+                    [](ImportContext& context) { return FromBool(ReadCmFile(context.Lines)); });
+  // TCX activities and HST runs: decoded from the file's bytes (short files
+  // broken at every "><" as the dispatcher breaks them), read with the
+  // activities or runs chosen in the track chooser.
+  using GpsReader = bool (*)(GpsLines&, QStringList&, int&, const QString&, bool);
+  const auto trainingCenterReader = [](GpsReader read) {
+    return [read](ImportContext& context) {
+      GpsLines lines =
+          context.Bytes.isEmpty() ? GpsLines(context.Lines) : TrainingCenterLines(context.Bytes);
+      int trackCount = 0;
+      const bool loaded =
+          read(lines, context.Tracks, trackCount, context.FileName, context.Interactive);
+      context.NoTrack = loaded ? 0 : trackCount;
+      return FromBool(loaded);
+    };
+  };
+  registry.Register(ImportKind::Tcx, trainingCenterReader(&ReadTcxHistory));
+  registry.Register(ImportKind::Hst, trainingCenterReader(&ReadHstFile));
+  // KML (for a ".kmz" the member read out of the archive): decoded from its
+  // bytes by its declared encoding. These files know no tracks, so a failure
+  // is always an unknown format.
+  registry.Register(ImportKind::Kml, [](ImportContext& context) {
+    int trackCount = 0;
+    const bool loaded =
+        ImportKmlBytes(context.Bytes, trackCount, context.FileName, context.Interactive);
+    context.NoTrack = 0;
+    return FromBool(loaded);
+  });
+  registry.Register(ImportKind::Ovl, [](ImportContext& context) {
+    GpsLines lines(context.Lines);
+    int trackCount = 0;
+    const bool loaded = ReadOvlOverlay(lines, trackCount, context.FileName, context.Interactive);
+    context.NoTrack = 0;
+    return FromBool(loaded);
+  });
+  // Device logs: Suunto X6HR, T6 SDF and STE (the lines of the archive's
+  // first "*.xml" member), Sigma SLF (broken at "><" outside comments). They
+  // know no tracks: a failure is an unknown format.
+  registry.Register(ImportKind::SuuntoX6hr,
+                    [](ImportContext& context) { return FromBool(ReadSuuntoX6hr(context.Lines)); });
+  registry.Register(ImportKind::SuuntoSdf, [](ImportContext& context) {
+    return FromBool(ReadSuuntoSdf(context.Lines, context.ShowMessage));
+  });
+  registry.Register(ImportKind::SuuntoSte, [](ImportContext& context) {
+    return FromBool(ReadSuuntoSte(context.Lines, context.ShowMessage));
+  });
+  registry.Register(ImportKind::SigmaSlf, [](ImportContext& context) {
+    return FromBool(ReadSigmaSlf(context.Lines, context.ShowMessage));
+  });
+  // CRS files and the course section of TCX files: decoded from the file's
+  // bytes, read with the courses chosen in the track chooser.
+  registry.Register(ImportKind::Crs, [](ImportContext& context) {
+    const CourseImportResult result = ImportCourseBytes(context.Bytes, context.Tracks,
+                                                        context.FileName, context.Interactive);
+    context.NoTrack = result.Loaded ? 0 : result.TrackCount;
+    return result.Loaded ? ImportReaderResult::Loaded : ImportReaderResult::NotLoaded;
+  });
 }
 
 // ---- Host defaults -----------------------------------------------------------------------
@@ -188,8 +304,10 @@ QString ImportHost::ChooseImportFile(const QString& proposedFile) {
 void ImportHost::ShowArchive(const QString& file) { Q_UNUSED(file); }
 
 void ImportHost::ImportRawData(int zipKind, const QString& file) {
-  Q_UNUSED(zipKind);
-  Q_UNUSED(file);
+  // Ciclo memory images go to the raw-data import of the bound commands.
+  if (zipKind == 0) ImportRawDataFile(zipKind, file);
+  // CM and Polar raw data: the windows of their makers' tour lists.
+  if (zipKind == 1 || zipKind == 2) ImportRawDataFile(zipKind, file);
 }
 
 void ImportHost::AfterProfileLoaded(const QString& fileName, bool addToHistory) {
@@ -200,7 +318,17 @@ void ImportHost::AfterProfileLoaded(const QString& fileName, bool addToHistory) 
 
 bool ImportHost::SelectGpsTracks(ImportContext& context, int requestedKind) {
   context.Tracks.clear();
-  return true;
+  // CRS, HST and TCX files are listed and chosen here; the GPX and PCX5
+  // readers list and ask for their tracks themselves.
+  if (requestedKind != GpsFileKind::Crs && requestedKind != GpsFileKind::Hst &&
+      requestedKind != GpsFileKind::Tcx)
+    return true;
+  // Listed from the text as the readers decode it, so that names with
+  // umlauts come back as the keys the readers take.
+  GpsLines lines =
+      context.Bytes.isEmpty() ? GpsLines(context.Lines) : TrainingCenterLines(context.Bytes);
+  return ::SelectGpsTracks(lines, requestedKind, context.Tracks, context.DetectedKind,
+                           context.FileName);
 }
 
 bool ImportHost::SmoothingEditorAvailable() const { return ::SmoothingEditorAvailable(); }

@@ -141,8 +141,9 @@ class ImportHost {
   // into context.Tracks with the kind it detected in context.DetectedKind.
   // With none listed: true, no tracks. Otherwise the track selection window
   // TFormGPSRo: true with its SelectedTracks after OK, false on any other
-  // close. It may give context.Lines the lines the listing changed. Until GPS
-  // files can be listed, none is.
+  // close. It may give context.Lines the lines the listing changed. The
+  // default lists CRS, HST and TCX files; the GPX and PCX5 readers list and
+  // ask for their tracks themselves.
   virtual bool SelectGpsTracks(ImportContext& context, int requestedKind);
   // Whether the altitude smoothing editor can be shown; the offer after a GPS
   // import is made only then.

@@ -1,15 +1,12 @@
 #include "mainwindow/import_unpack.h"
 
-#include "model/file_utils.h"
+#include "formats/kml_points.h"
 #include "platform/format_settings.h"
 #include "platform/zip_archive.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 
 // Notes a press of Escape anywhere in the program (the old program polled
 // the key state during unpacking).
@@ -73,43 +70,26 @@ bool ZipProgress::Cancelled() const { return escape_->Pressed(); }
 
 bool UnpackFirstMember(const QString& archive, const QString& mask, QByteArray& bytes) {
   MainWindowServices& window = MainWindow();
-  // A folder of this call's own: nothing else reads or clears it.
-  QTemporaryDir folder;
-  if (!folder.isValid()) return false;
-
   const QString panel = window.PanelText(3);
-  bool cancelled = false;
+  bool read = false;
   {
     ZipProgress progress(window);
     const QStringList members = ListZipEntries(archive);
     progress.Start(int(members.size()) + 10000);
-    progress.Event(ZipProgress::BatchTotal, ZipUncompressedTotal(archive), QString());
-    // One event per member, so the bar moves and Escape is seen between
-    // members. A refused or damaged member leaves the others extracted; they
-    // are looked at all the same.
-    if (!progress.Cancelled()) {
-      ExtractZipSafely(archive, folder.path(), nullptr, nullptr,
-                       [&progress](const QString& name, qint64 size) {
-                         progress.Event(ZipProgress::MemberBytes, size, name);
-                         return !progress.Cancelled();
-                       });
+    // Only the one member is read, into memory: nothing of the archive
+    // reaches the disk, and no name in it can point anywhere.
+    const QString member = progress.Cancelled() ? QString() : FirstRootZipMember(members, mask);
+    QByteArray data;
+    if (!member.isEmpty() && ReadZipMember(archive, member, data)) {
+      progress.Event(ZipProgress::BatchTotal, data.size(), member);
+      progress.Event(ZipProgress::MemberBytes, data.size(), member);
+      read = !progress.Cancelled();
     }
     progress.Event(ZipProgress::BatchEnd, 0, QString());
-    cancelled = progress.Cancelled();
+    if (read) bytes = data;
   }
   window.SetPanelText(3, panel);
   window.SetProgress(0, 100);
   window.HideProgress();
-  if (cancelled) return false;
-
-  QStringList found;
-  FindFiles(found, folder.path(), mask);
-  for (const QString& path : found) {
-    if (!QFileInfo(path).isFile()) continue;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    bytes = file.readAll();
-    return true;
-  }
-  return false;
+  return read;
 }

@@ -45,9 +45,10 @@ class ZipProgress {
   qint64 done_ = 0;
 };
 
-// Extracts the archive into a private temporary folder (removed before the
-// call returns) and reads the first file at its top level that matches mask
-// ("*.kml", "*.xml", any case). Panel 3 keeps its text and the bar is hidden
-// afterwards, also when extraction fails. False, bytes untouched, when the
-// archive cannot be read, holds no such member, or Escape stopped it.
+// Reads the first member at the archive's root, in the archive's order,
+// whose name matches mask ("*.kml", "*.xml", any case) into memory; members
+// in sub-folders and names that could lead outside a folder are passed over.
+// Panel 3 keeps its text and the bar is hidden afterwards, also when the
+// reading fails. False, bytes untouched, when the archive cannot be read,
+// holds no such member, or Escape stopped it.
 bool UnpackFirstMember(const QString& archive, const QString& mask, QByteArray& bytes);

@@ -1,6 +1,10 @@
 #include "mainwindow/raw_data_commands.h"
 
+#include "mainwindow/ciclo_raw_decoder.h"
 #include "mainwindow/device_readout.h"
+#include "mainwindow/form_cm_ro.h"
+#include "mainwindow/form_hac_ro.h"
+#include "mainwindow/form_polar_ro.h"
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/raw_data_import.h"
 
@@ -52,6 +56,50 @@ void* FormRawDataHost::ApplicationWindowHandle() const {
   return reinterpret_cast<void*>(form_.internalWinId());
 }
 
+int FormRawDataHost::ProbeCicloRawFile(const QString& file) { return ::ProbeCicloRawFile(file); }
+
+std::unique_ptr<CicloRawDecoder> FormRawDataHost::CreateCicloDecoder(int decoderClass) {
+  return CreateCicloRawDecoder(decoderClass);
+}
+
+RawDataWindow* FormRawDataHost::FindRawDataWindow(RawDataWindowKind kind) {
+  switch (kind) {
+    case RawDataWindowKind::Cm: return FormCMRo();
+    case RawDataWindowKind::Polar: return FormPolarRo();
+    case RawDataWindowKind::Ciclo: return FormHacRo();
+    default: return RawDataHost::FindRawDataWindow(kind);
+  }
+}
+
+RawDataWindow* FormRawDataHost::CreateRawDataWindow(RawDataWindowKind kind, int height) {
+  QWidget* parent = form_.ProfilScroll ? static_cast<QWidget*>(form_.ProfilScroll)
+                                       : static_cast<QWidget*>(&form_);
+  if (kind == RawDataWindowKind::Ciclo) {
+    auto* hac = new TFormHacRo(parent);
+    hac->setGeometry(0, 0, parent->width(), height);
+    return hac;
+  }
+  TRawTourWindow* window = nullptr;
+  switch (kind) {
+    case RawDataWindowKind::Cm: window = new TFormCMRo(parent); break;
+    case RawDataWindowKind::Polar: window = new TFormPolarRo(parent); break;
+    default: return RawDataHost::CreateRawDataWindow(kind, height);
+  }
+  window->setGeometry(0, 0, parent->width(), height);
+  return window;
+}
+
+// Closes every raw-data window: those the bound commands' host knows and the
+// CM and Polar windows themselves.
+void TFormTrailvex::CloseRawDataWindows() {
+  if (RawDataHost* host = g_commands ? g_commands->Host() : nullptr)
+    for (const RawDataWindowKind kind : {RawDataWindowKind::Ciclo, RawDataWindowKind::Cm, RawDataWindowKind::Polar})
+      if (RawDataWindow* window = host->FindRawDataWindow(kind)) window->Close();
+  if (TFormCMRo* cm = FormCMRo()) cm->Close();
+  if (TFormPolarRo* polar = FormPolarRo()) polar->Close();
+  if (TFormHacRo* hac = FormHacRo()) hac->Close();
+}
+
 void BindRawDataCommands(TFormTrailvex& form) {
   BindRawDataCommands(form, std::make_unique<FormRawDataHost>(form));
 }
@@ -75,6 +123,7 @@ RawDataState* ProgramRawDataState() { return g_commands ? &g_commands->State() :
 RawDataImport* ProgramRawDataImport() { return g_commands ? &g_commands->Import() : nullptr; }
 
 bool AnyRawDataWindowOpen() {
+  if (FormCMRo() || FormPolarRo()) return true;
   RawDataHost* host = g_commands ? g_commands->Host() : nullptr;
   if (!host) return false;
   for (const RawDataWindowKind kind : {RawDataWindowKind::Ciclo, RawDataWindowKind::Cm, RawDataWindowKind::Polar})

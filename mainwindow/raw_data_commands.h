@@ -20,6 +20,12 @@ class FormRawDataHost : public RawDataHost {
   int ProfileScrollHeight() const override;
   QRect MainWindowBounds() const override;
   void* ApplicationWindowHandle() const override;
+  // The memory-image decoders of the Ciclo import.
+  int ProbeCicloRawFile(const QString& file) override;
+  std::unique_ptr<CicloRawDecoder> CreateCicloDecoder(int decoderClass) override;
+  // The CM and Polar raw-data windows, docked into the profile area.
+  RawDataWindow* FindRawDataWindow(RawDataWindowKind kind) override;
+  RawDataWindow* CreateRawDataWindow(RawDataWindowKind kind, int height) override;
 
  private:
   TFormTrailvex& form_;

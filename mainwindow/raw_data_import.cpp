@@ -151,6 +151,9 @@ RawImportOutcome RawDataImport::ImportList(RawDataWindowKind kind, const QString
       window->Show();
       window->FocusTourList();
     }
+  } else {
+    // Without a list nothing would appear; the user learns why.
+    ShowInformation(QStringLiteral("Rohdaten-Datei enthält keine verwertbaren Daten."));
   }
   return RawImportOutcome::Succeeded;
 }

@@ -34,8 +34,8 @@ class RawDataImport {
 
   // True when the Ciclo raw-data window was filled and shown.
   bool ImportCicloRawData(const QString& file);
-  // True whenever the file exists (also with an empty list); false when the
-  // library could not be loaded.
+  // True whenever the file exists (also with an empty list, which is told
+  // as "keine verwertbaren Daten"); false when the library could not be loaded.
   bool ImportCmRawData(const QString& file);
   bool ImportPolarRawData(const QString& file);
 

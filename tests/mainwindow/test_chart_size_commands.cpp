@@ -9,6 +9,7 @@
 #include "model/recording_model.h"
 #include "model/sounds.h"
 #include "model/track_points.h"
+#include "platform/zip_archive.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
@@ -392,6 +393,32 @@ TEST_F(ChartSizeCommandsTest, TrackSketchTakesKmzThenMapPictureThenCoordinates) 
     QApplication::sendEvent(form->imgGPS, &release);
     EXPECT_EQ(seen, QStringList({QLatin1String(c.expected), QLatin1String(c.expected)}));
   }
+}
+
+TEST_F(ChartSizeCommandsTest, TrackSketchReadsTheKmzByDefault) {
+  // No loader set: the program's own reads the archive's first KML.
+  QTemporaryDir dir;
+  Options.KmzFolder = dir.path() + QStringLiteral("/kmz/");
+  ASSERT_TRUE(QDir().mkpath(Options.KmzFolder));
+  Options.ProfileFileName = QStringLiteral("Runde.kvq");
+  Options.ShowTrackSketch = true;
+  const QByteArray kml =
+      "<kml>\r\n<Placemark>\r\n<LineString>\r\n<coordinates>\r\n9.25,48.5,400\r\n9.5,48.75,450\r\n"
+      "9.75,49,500\r\n10,49.25,550\r\n</coordinates>\r\n</LineString>\r\n</Placemark>\r\n</kml>\r\n";
+  ASSERT_TRUE(CreateZipArchive(Options.KmzFolder + QStringLiteral("Runde.kmz"),
+                               {ZipSource{QStringLiteral("doc.kml"), QString(), kml}}, 9));
+  const QStringList loaded{QStringLiteral("50.1;8.1;100"), QStringLiteral("50.2;8.2;110")};
+  GPSCoordList.SetLines(loaded);
+  QList<int> shown;
+  float firstLatitude = 0;
+  SetTrackPreviewWindow([&](TGPSPaint& painter) {
+    shown << painter.PointCount;
+    firstLatitude = painter.Latitude[0];
+  });
+  Trigger("mnuGPSPreview");
+  EXPECT_EQ(shown, QList<int>{4});
+  EXPECT_FLOAT_EQ(firstLatitude, 48.5f);
+  EXPECT_EQ(GPSCoordList.Lines(), loaded);
 }
 
 // ---- Values-bar menu -------------------------------------------------------------------------

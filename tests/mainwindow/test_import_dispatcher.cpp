@@ -246,8 +246,22 @@ TEST(ImportKindTest, GpsKinds) {
 TEST(ImportRegistryTest, TheProgramStartsWithTheExistingReaders) {
   const ImportReaderRegistry& registry = ImportReaderRegistry::Program();
   for (int kind : {1, 3, 5, 6, 7, 8, 9, 11, 13, 28}) EXPECT_TRUE(registry.Has(kind)) << kind;
-  for (int kind : {0, 2, 4, 10, 12, 14, 16, 17, 18, 22, 23, 24, 26, 27, 29, 30, 60})
+  for (int kind : {0, 60})
     EXPECT_FALSE(registry.Has(kind)) << kind;
+  // HACtronic tours, trainer course files and CM files
+  for (int kind : {4, 12, 29}) EXPECT_TRUE(registry.Has(kind)) << kind;
+  EXPECT_TRUE(registry.Has(ImportKind::Pcx5));         // the PCX5 track reader
+  EXPECT_TRUE(registry.Has(ImportKind::Kml));  // the KML (and KMZ) track reader
+  EXPECT_TRUE(registry.Has(ImportKind::Ovl));  // the OVL overlay reader
+  EXPECT_TRUE(registry.Has(ImportKind::Fugawi));       // the Fugawi GPS export
+  EXPECT_TRUE(registry.Has(ImportKind::FugawiNoGps));  // and the one without positions
+  EXPECT_TRUE(registry.Has(ImportKind::Crs));  // the course reader
+  EXPECT_TRUE(registry.Has(ImportKind::Hst));  // the HST history reader
+  EXPECT_TRUE(registry.Has(ImportKind::Tcx));  // the TCX history reader
+  EXPECT_TRUE(registry.Has(ImportKind::SuuntoX6hr));  // the device logs
+  EXPECT_TRUE(registry.Has(ImportKind::SuuntoSdf));
+  EXPECT_TRUE(registry.Has(ImportKind::SuuntoSte));
+  EXPECT_TRUE(registry.Has(ImportKind::SigmaSlf));
   EXPECT_TRUE(registry.Find(ImportKind::Trp)->SourceMayBeDeleted);
   EXPECT_TRUE(registry.Find(ImportKind::RecordTable)->SourceMayBeDeleted);
   EXPECT_FALSE(registry.Find(ImportKind::PolarHrm)->SourceMayBeDeleted);
@@ -628,11 +642,13 @@ TEST_F(ImportDispatcherTest, ArchivesHandTheirFirstMatchingMemberToTheReader) {
   RegisterProbes(registry, {ImportKind::Kml, ImportKind::SuuntoSte}, read);
   const QByteArray kml = "<kml>\r\n<Placemark/>\r\n</kml>\r\n";
   const QByteArray steXml = "<?xml version=\"1.0\"?>\r\n<header/>\r\n";
+  // The first ".kml" at the root in the archive's order: not the one in the
+  // sub-folder, nor the one that comes first by name.
   const QString kmz = WriteArchive(folder_, QStringLiteral("tour.kmz"),
                                    {{QStringLiteral("readme.txt"), "text"},
-                                    {QStringLiteral("b.kml"), "<other/>"},
-                                    {QStringLiteral("A.KML"), kml},
-                                    {QStringLiteral("files/c.kml"), "<deeper/>"}});
+                                    {QStringLiteral("files/c.kml"), "<deeper/>"},
+                                    {QStringLiteral("b.KML"), kml},
+                                    {QStringLiteral("A.kml"), "<other/>"}});
   const QString ste = WriteArchive(folder_, QStringLiteral("log.ste"),
                                    {{QStringLiteral("log.xml"), steXml},
                                     {QStringLiteral("log.bin"), "binary"}});
@@ -653,7 +669,8 @@ TEST_F(ImportDispatcherTest, ArchivesHandTheirFirstMatchingMemberToTheReader) {
       {plainKml, ImportKind::Kml, ReadAll(plainKml), false},
   };
 
-  // A private folder under TMPDIR holds the members while they are read.
+  // The member is read into memory: nothing reaches the disk, TMPDIR
+  // included.
   const QString scratch = folder_ + QStringLiteral("scratch");
   ASSERT_TRUE(QDir().mkpath(scratch));
   const QByteArray savedTmp = qgetenv("TMPDIR");
@@ -685,18 +702,13 @@ TEST_F(ImportDispatcherTest, ArchivesHandTheirFirstMatchingMemberToTheReader) {
     ASSERT_FALSE(window_.progress.isEmpty()) << qPrintable(c.file);
     const int members = int(ListZipEntries(c.file).size());
     EXPECT_EQ(window_.progress.first(), qMakePair(0, members + 10000)) << qPrintable(c.file);
-    // Member by member up to the full bar (an archive that cannot be read
-    // has no members to count).
-    if (ZipUncompressedTotal(c.file) > 0) {
+    // Up to the full bar when the member was read.
+    if (c.bytes != ReadAll(c.file)) {
       EXPECT_TRUE(window_.progress.contains(qMakePair(10001, members + 10000))) << qPrintable(c.file);
     }
     EXPECT_EQ(window_.progress.last(), qMakePair(0, 100));
     EXPECT_EQ(window_.calls.count(QStringLiteral("HideProgress")), 1);
-    if (c.file == kmz) {
-      // The members lay in the private folder while they were read.
-      EXPECT_TRUE(seenDuringUnpack.contains(QStringLiteral("A.KML")));
-      EXPECT_TRUE(seenDuringUnpack.contains(QStringLiteral("c.kml")));
-    }
+    EXPECT_TRUE(seenDuringUnpack.isEmpty()) << qPrintable(seenDuringUnpack.join(u','));
   }
   window_.onProgress = nullptr;
   qputenv("TMPDIR", savedTmp);
@@ -1014,14 +1026,15 @@ TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessa
   SKIP_WITHOUT_CORPUS();
   // samples: the recording's sample count, or -1 for the unknown-format
   // message (the reader of that kind comes later, or the file is of another
-  // format than its name says).
+  // format than its name says), -2 for the no-track-data message, -3 for
+  // the conversion error.
   const struct {
     const char* file;
     int kind;
     int samples;
   } table[] = {
-      {"crs/Christmas.crs", ImportKind::CourseHeader, -1},
-      {"crs/Kilo.crs", ImportKind::CourseHeader, -1},
+      {"crs/Christmas.crs", ImportKind::CourseHeader, 80},  // blank-separated columns
+      {"crs/Kilo.crs", ImportKind::CourseHeader, 5},
       {"fit-negative/2012_02_05_09_03_59.fit", ImportKind::Unknown, -1},
       {"fit-negative/Garmin_Fenix_6-Running.fit", ImportKind::Unknown, -1},
       {"fugawi/fugawi.notime.txt", ImportKind::Unknown, -1},
@@ -1034,26 +1047,28 @@ TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessa
       {"hrm/s410-sample.hrm", ImportKind::PolarHrm, 110},
       {"hrm/s710-cycling-english.hrm", ImportKind::PolarHrm, 205},
       {"hrm/s710-cycling-metric.hrm", ImportKind::PolarHrm, 294},
-      {"kml/earth-expertgps.kml", ImportKind::Kml, -1},
-      {"kml/opentracks.kml", ImportKind::Kml, -1},
-      {"kml/segmented_tracks.kml", ImportKind::Kml, -1},
-      {"kml/skydrop.kml", ImportKind::Kml, -1},
-      {"ovl/ggv_bin-sample-v2.ovl", ImportKind::Ovl, -1},
-      {"ovl/ggv_ovl.ovl", ImportKind::Ovl, -1},
+      {"kml/earth-expertgps.kml", ImportKind::Kml, 110},  // track and route
+      {"kml/opentracks.kml", ImportKind::Kml, -1},  // gx:Track, no coordinate block
+      {"kml/segmented_tracks.kml", ImportKind::Kml, 46},
+      {"kml/skydrop.kml", ImportKind::Kml, 1329},
+      {"ovl/ggv_bin-sample-v2.ovl", ImportKind::Ovl, -1},  // binary overlay
+      {"ovl/ggv_ovl.ovl", ImportKind::Ovl, 37},  // the polyline of symbol 1
       {"pcx5/compegps.trk", ImportKind::Pcx5, -1},
       {"pcx5/dusky.trk", ImportKind::Pcx5, -1},
-      {"pcx5/pcx.trk", ImportKind::Pcx5, -1},
+      {"pcx5/pcx.trk", ImportKind::Pcx5, 64},
       {"sdf-other/stmsdf-route.sdf", ImportKind::SuuntoSdf, -1},
       {"sdf-other/stmsdf-track.sdf", ImportKind::SuuntoSdf, -1},
       {"slf/Issue356-Test.slf", ImportKind::SigmaSlf, -1},
-      {"slf/Log_100502_0951.slf", ImportKind::SigmaSlf, -1},
+      {"slf/Log_100502_0951.slf", ImportKind::SigmaSlf, 254},
       {"slf/sigmaROX10example.slf", ImportKind::SigmaSlf, -1},
-      {"tcx/Forerunner305-Running-NoHeartrate-1Lap.tcx", ImportKind::Tcx, -1},
-      {"tcx/Forerunner405-Running_CadenceSensor.tcx", ImportKind::Tcx, -1},
-      {"tcx/course.tcx", ImportKind::Tcx, -1},
-      {"tcx/gtrnctr-readcp.tcx", ImportKind::Tcx, -1},
-      {"tur/hac4-alt.tur", ImportKind::HacTronic, -1},
-      {"tur/pailheres.tur", ImportKind::HacTronic, -1},
+      {"tcx/Forerunner305-Running-NoHeartrate-1Lap.tcx", ImportKind::Tcx, 379},
+      {"tcx/Forerunner405-Running_CadenceSensor.tcx", ImportKind::Tcx, 270},
+      // Courses: this host's chooser lists nothing, so the history reader
+      // runs and finds no activity.
+      {"tcx/course.tcx", ImportKind::Tcx, -2},
+      {"tcx/gtrnctr-readcp.tcx", ImportKind::Tcx, -2},
+      {"tur/hac4-alt.tur", ImportKind::HacTronic, 669},
+      {"tur/pailheres.tur", ImportKind::HacTronic, 453},
   };
   const QString root = QStringLiteral(TRAILVEX_CORPUS_DIR "/");
   const ChooserAnswersOk chooser;
@@ -1070,7 +1085,10 @@ TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessa
       EXPECT_EQ(LastSample + 1, row.samples) << row.file;
       EXPECT_TRUE(Messages().isEmpty()) << row.file;
     } else {
-      EXPECT_EQ(Messages(), QStringList{kUnknown}) << row.file;
+      EXPECT_EQ(Messages(), QStringList{row.samples == -3   ? kConvertFailed
+                                        : row.samples == -2 ? kNoTrack
+                                                            : kUnknown})
+          << row.file;
     }
   }
   // Every real file of the corpus has its row.

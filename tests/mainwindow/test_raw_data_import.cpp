@@ -471,7 +471,8 @@ TEST_F(RawDataTest, ListImportsFollowTheLibraryProtocol) {
           << k.library;
     }
 
-    // No list (length 0) and a refused second call: true, but no window.
+    // No list (length 0) and a refused second call: true, but no window,
+    // and the user is told why nothing appears.
     for (const QString base : {QStringLiteral("empty"), QStringLiteral("second-call-fails")}) {
       const QString file = Write(base + ext, "raw");
       if (base != QLatin1String("empty"))
@@ -481,6 +482,11 @@ TEST_F(RawDataTest, ListImportsFollowTheLibraryProtocol) {
       EXPECT_TRUE(import(rig, file)) << k.library << " " << qPrintable(base);
       EXPECT_TRUE(rig.host.log.isEmpty()) << k.library << " " << qPrintable(base);
       EXPECT_EQ(rig.state.LastRawFile, QStringLiteral("before"));
+      ASSERT_EQ(dialogs.messages.size(), 1) << k.library << " " << qPrintable(base);
+      EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Information);
+      EXPECT_EQ(dialogs.messages[0].text,
+                QStringLiteral("Rohdaten-Datei enthält keine verwertbaren Daten."));
+      dialogs.messages.clear();
     }
 
     // A missing file: false before anything else; no message.

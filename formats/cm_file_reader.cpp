@@ -1,0 +1,152 @@
+#include "formats/cm_file_reader.h"
+
+#include "formats/gps_multitrack.h"
+#include "model/import_finisher.h"
+#include "model/main_window_services.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "model/string_utils.h"
+#include "model/time_utils.h"
+#include "platform/format_settings.h"
+
+#include <algorithm>
+
+namespace {
+
+struct CmSample {
+  int Elapsed = 0;    // seconds since the start
+  int DaySeconds = 0; // time of day
+  double Distance = 0;
+  double Speed = 0;
+  int HeartRate = 0;
+  int Altitude = 0;
+  bool Marker = false;
+  int Cadence = 0;
+  double Temperature = 0;
+};
+
+bool ReadInteger(const QString& text, int& value) { return TryStrToInt(text.trimmed(), value); }
+
+// False when a value of the line does not convert.
+bool ReadCmLine(const QString& line, CmSample& sample) {
+  const QStringList f = SplitFields(8, QLatin1Char('\t'), line);
+  double distance = 0;
+  double speed = 0;
+  double temperature = 0;
+  if (!ReadInteger(f.at(0), sample.Elapsed) || !ReadInteger(f.at(1), sample.DaySeconds) ||
+      !ParseGpsNumber(f.at(2), distance) || !ParseGpsNumber(f.at(3), speed) ||
+      !ReadInteger(f.at(4), sample.HeartRate) || !ReadInteger(f.at(5), sample.Altitude) ||
+      !ReadInteger(f.at(7), sample.Cadence) || !ParseGpsNumber(f.at(8), temperature))
+    return false;
+  // A time of day outside the day, or values outside their fields, are no
+  // sample of this format.
+  if (sample.DaySeconds < 0 || sample.HeartRate < 0 || sample.HeartRate > 0xFFFF ||
+      sample.Cadence < 0 || sample.Cadence > 0xFFFF)
+    return false;
+  sample.DaySeconds %= SecondsPerDay;
+  sample.Distance = distance * 0.01;
+  sample.Speed = speed * 0.01;
+  sample.Temperature = temperature;
+  sample.Marker = f.at(6) == QLatin1String("1");
+  return true;
+}
+
+}  // namespace
+
+bool ReadCmFile(QStringList& Lines) {
+  if (!ImportBuffer || !Recording || !RecordingInfo) AllocateRecordingModel();
+  THRMType& b = *ImportBuffer;
+  THRMGenType& info = *RecordingInfo;
+  const int lineCount = static_cast<int>(Lines.size());
+  info.InputLineCount = lineCount;
+  if (!CheckSampleLimit()) return false;
+  info.MinTemperature = 90.0f;
+  info.MaxTemperature = -40.0f;
+  MainWindowServices& window = MainWindow();
+  const int progressMax = std::max(0, lineCount - 1);
+  window.SetProgress(0, progressMax);
+
+  QString dateText;
+  QString startText;
+  int startSeconds = 0;
+  int count = 0;
+  int markers = 0;
+  int heartRateCount = 0;
+  int peakHeartRate = 0;
+  int movingSeconds = 0;
+  int lastElapsed = 0;
+  double lastDistance = 0;
+  {
+    const DecimalPointGuard point;
+    if (lineCount > 2) {
+      const QStringList head = SplitFields(9, QLatin1Char('\t'), Lines.at(2));
+      dateText = head.at(2);
+      startText = head.at(3);
+      if (!TimeOfDaySeconds(startText.trimmed(), startSeconds)) startSeconds = 0;
+    }
+    for (int i = 5; i < lineCount && count < MaxSamples; ++i) {
+      if ((i & 0x3FF) == 0) window.SetProgress(i, progressMax);
+      CmSample s;
+      if (!ReadCmLine(Lines.at(i), s)) continue;
+      lastDistance = s.Distance;
+      lastElapsed = s.Elapsed;
+      peakHeartRate = std::max(peakHeartRate, s.HeartRate);
+      if (s.Marker) {
+        ++markers;
+        int seconds = s.DaySeconds;
+        if (Options.SplitTimesAsRidingTime) {
+          seconds = s.DaySeconds - startSeconds;
+          if (seconds < 0) seconds += SecondsPerDay;  // the tour passed midnight
+        }
+        b.Comment[count] = QStringLiteral("Marke %1 (%2)").arg(markers).arg(FormatHms(seconds));
+      } else {
+        b.Comment[count] = QString();
+      }
+      b.TimeText[count] = FormatHms(s.DaySeconds);
+      b.Distance[count] = s.Distance;
+      b.Altitude[count] = s.Altitude;
+      b.Temperature[count] = s.Temperature;
+      int heartRate = s.HeartRate;
+      if (Options.MaxHeartRate > 0 && heartRate > Options.MaxHeartRate) heartRate = Options.MaxHeartRate;
+      b.HeartRate[count] = static_cast<uint16_t>(heartRate);
+      b.Cadence[count] = static_cast<uint16_t>(s.Cadence);
+      if (heartRate != 0) {
+        info.AvgHeartRate += heartRate;
+        ++heartRateCount;
+      }
+      b.Speed[count] = s.Speed;
+      if (s.Speed > 2.0) movingSeconds += 20;
+      if (s.Speed > info.MaxSpeed) info.MaxSpeed = s.Speed;
+      if (s.Temperature < info.MinTemperature) info.MinTemperature = float(s.Temperature);
+      if (s.Temperature > info.MaxTemperature) info.MaxTemperature = float(s.Temperature);
+      ++count;
+    }
+  }
+
+  window.HideProgress();
+  info.StartTime = startText;
+  info.Date = dateText;
+  info.Distance = lastDistance;
+  info.MaxHeartRate = Options.MaxHeartRate;
+  info.PeakHeartRate = peakHeartRate;
+  FinishAverages(heartRateCount);
+  info.Interval = 20;
+  info.Duration = FormatHms(lastElapsed);
+  info.MovingTime = FormatHms(movingSeconds);
+  if (movingSeconds != 0) info.AvgMovingSpeed = info.Distance * 3600.0 / movingSeconds;
+  const int minutes = lastElapsed / 60;
+  info.AvgSpeed = minutes > 0 ? info.Distance * 60.0 / minutes : 0.0;
+
+  Options.DataMode = 16;
+  ImportLastSample = count - 1;
+  if (ImportLastSample <= 0) {
+    window.SetCursor(CursorShape::Default);
+    return false;
+  }
+  window.SetCursor(CursorShape::Hourglass);
+  Options.DataSourceType = 16;
+  TransferImportBuffer(true);
+  ClassifyTour(info.Ascent, info.AvgHeartRatePercent);
+  return true;
+}

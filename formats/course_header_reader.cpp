@@ -1,0 +1,123 @@
+#include "formats/course_header_reader.h"
+
+#include "formats/gps_multitrack.h"
+#include "model/import_finisher.h"
+#include "model/main_window_services.h"
+#include "model/number_utils.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "model/time_utils.h"
+#include "platform/format_settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void StoreCourseSample(THRMType& b, int index, double distance, int32_t altitude) {
+  b.Comment[index] = QString();
+  b.TimeText[index] = QStringLiteral("00:00:00");
+  b.Distance[index] = distance;
+  b.Altitude[index] = altitude;
+  b.Temperature[index] = NoTemperature;
+  b.HeartRate[index] = 0;
+  b.Speed[index] = 0;
+}
+
+// Hours at 20 km/h, in half hours: "hh:30:00" unless the whole kilometres
+// are a multiple of 20.
+QString EstimatedDuration(double distance) {
+  const int64_t hours = Trunc(distance * 0.05);
+  const bool fullHour = Round(distance) % 20 == 0;
+  return FormatFloat(QStringLiteral("00"), double(hours)) +
+         (fullHour ? QStringLiteral(":00:00") : QStringLiteral(":30:00"));
+}
+
+}  // namespace
+
+bool ReadCourseHeaderFile(const QStringList& Lines, int StartAltitude) {
+  if (!ImportBuffer || !Recording || !RecordingInfo) AllocateRecordingModel();
+  THRMType& b = *ImportBuffer;
+  THRMGenType& info = *RecordingInfo;
+  const int lineCount = static_cast<int>(Lines.size());
+  info.InputLineCount = lineCount;
+  if (!CheckSampleLimit()) return false;
+  info.MinTemperature = 90.0f;
+  info.MaxTemperature = -40.0f;
+  MainWindowServices& window = MainWindow();
+  const int progressMax = std::max(0, lineCount - 1);
+  window.SetProgress(0, progressMax);
+
+  int count = 0;
+  double distance = 0;
+  int32_t altitude = StartAltitude;
+  {
+    const DecimalPointGuard point;
+    bool data = false;
+    for (int i = 0; i < lineCount; ++i) {
+      if ((i & 0x3FF) == 0) window.SetProgress(i, progressMax);
+      const QString& line = Lines.at(i);
+      if (!data) {
+        if (line.startsWith(QLatin1String("DESCRIPTION ="))) {
+          info.TourName = line.mid(14);
+        } else if (line.startsWith(QLatin1String("COMMENTS ="))) {
+          CommentLines << line.mid(11);
+        } else if (line == QLatin1String("[COURSE DATA]")) {
+          data = true;
+          distance = 0;
+          altitude = StartAltitude;
+          StoreCourseSample(b, 0, distance, altitude);
+          count = 1;
+        }
+        continue;
+      }
+      if (line.isEmpty() || line == QLatin1String("[END COURSE DATA]")) break;
+      // The lap mark a trainer program writes after a segment.
+      if (line.trimmed() == QLatin1String("LAP")) continue;
+      // The segments never outnumber the lines, which the limit check has
+      // bounded; the test only keeps the buffer safe.
+      if (count > MaxSamples) break;
+      // The columns as written: a line without the wind column keeps its
+      // gradient where it stands. Other trainer programs separate the
+      // columns by blanks; a line without a TAB is split at them.
+      const QStringList fields = line.contains(QLatin1Char('\t'))
+                                     ? line.split(QLatin1Char('\t'))
+                                     : line.simplified().split(QLatin1Char(' '));
+      const double length = GpsNumber(fields.at(0));
+      // The gradient column; the double-TAB layout leaves it empty and has
+      // the gradient one column further.
+      const QString gradientText =
+          fields.value(1).trimmed().isEmpty() ? fields.value(2) : fields.value(1);
+      const double gradient = GpsNumber(gradientText);
+      altitude += RoundHalfAway(length * 1000.0 * gradient * 0.01);
+      distance += length;
+      StoreCourseSample(b, count, distance, altitude);
+      ++count;
+    }
+  }
+
+  window.HideProgress();
+  info.Date = FormatDateText(ClockToday());
+  info.Distance = distance;
+  info.StartTime = QStringLiteral("12:00:00");
+  info.AvgHeartRate = 0;
+  info.MaxHeartRate = Options.MaxHeartRate;
+  info.PeakHeartRatePercent = 0;
+  info.AvgHeartRatePercent = 0;
+  info.Interval = 0;
+  info.Duration = EstimatedDuration(distance);
+  info.MovingTime = info.Duration;
+
+  Options.DataMode = 3;
+  ImportLastSample = count - 1;
+  if (ImportLastSample <= 0) {
+    window.SetCursor(CursorShape::Default);
+    return false;
+  }
+  window.SetCursor(CursorShape::Hourglass);
+  Options.DataSourceType = 3;
+  TransferImportBuffer(true);
+  ClassifyTour(info.Ascent, 1);
+  return true;
+}

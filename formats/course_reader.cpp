@@ -1,0 +1,272 @@
+#include "formats/course_reader.h"
+
+#include "formats/tcx_line_scheme.h"
+#include "model/main_window_services.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "platform/cp1252.h"
+#include "platform/format_settings.h"
+
+#include <QSet>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace {
+
+// The lines to read: all of them, or, when the file ends inside its last
+// track point or course point (a broken transfer), the lines before it.
+int CompleteLineCount(const GpsLines& lines) {
+  const int end = CompleteTrackPointLines(lines);
+  for (int i = end - 1; i >= 0; --i) {
+    const QStringView line = TrimmedLine(lines.at(i));
+    if (StartsWithLower(line, "</coursepoint>") || ContainsLower(line, "</trackpoint")) return end;
+    if (StartsWithLower(line, "<coursepoint>")) return i;
+  }
+  return end;
+}
+
+// The element's value as a whole number of a 16-bit field (a heart rate, a
+// cadence); false for anything else.
+bool SmallInteger(QStringView line, uint16_t& value) {
+  int parsed = 0;
+  if (!ElementInteger(line, parsed) || parsed < 0 || parsed > 65535) return false;
+  value = static_cast<uint16_t>(parsed);
+  return true;
+}
+
+class CourseReader {
+ public:
+  CourseReader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName,
+               bool interactive)
+      : lines_(lines),
+        selected_(selected),
+        trackCount_(trackCount),
+        frame_(GpsFormat::Crs, lines.size(), fileName, interactive),
+        b_(*ImportBuffer),
+        info_(*RecordingInfo) {}
+
+  bool Read();
+
+ private:
+  // False once the line loop ends.
+  bool Line(int index, QStringView line);
+  void CourseHeader(QStringView line);
+  void CoursePointName(int index, QStringView line);
+  // False once the sample limit ends the line loop.
+  bool TrackElement(int index, QStringView line);
+  bool StoreTrackPoint();
+  // The trimmed line after Index, empty at the end of what is read.
+  QStringView NextLine(int index) const {
+    return index + 1 < end_ ? TrimmedLine(lines_.at(index + 1)) : QStringView();
+  }
+
+  GpsLines& lines_;
+  QStringList& selected_;
+  int& trackCount_;
+  GpsReaderFrame frame_;
+  THRMType& b_;
+  THRMGenType& info_;
+  int end_ = 0;
+
+  bool inCourse_ = false;
+  bool accepted_ = false;
+  bool inTrack_ = false;
+  int coursePointState_ = 0;  // 1 once the course points of a chosen course begin
+  double latitude_ = 0;
+  double longitude_ = 0;
+  uint16_t heartRate_ = 0;
+  uint16_t lastHeartRate_ = 0;
+  uint16_t cadence_ = 0;
+  QString timeArgument_;  // "<time>" and the value of the last time element
+};
+
+bool CourseReader::Read() {
+  end_ = CompleteLineCount(lines_);
+  {
+    const TrainingCenterReading reading;
+    const DecimalPointGuard point;
+    for (int i = 0; i < end_; ++i) {
+      frame_.Progress(i);
+      if (!Line(i, TrimmedLine(lines_.at(i)))) break;
+    }
+  }
+  return frame_.Finish();
+}
+
+bool CourseReader::Line(int index, QStringView line) {
+  if (StartsWithLower(line, "<trackpoint>")) return true;
+  if (StartsWithLower(line, "</course>")) {
+    if (inCourse_ && selected_.isEmpty()) {
+      const int last = std::max(0, lines_.size() - 1);
+      MainWindow().SetProgress(last, last);
+      return false;
+    }
+    accepted_ = false;
+    inCourse_ = false;
+    return true;
+  }
+  if (coursePointState_ == 0 && accepted_ && StartsWithLower(line, "<coursepoint>")) {
+    // The course's track ends here; only its course points follow.
+    coursePointState_ = 1;
+    frame_.Laps.clear();
+    inCourse_ = false;
+    return true;
+  }
+  if (coursePointState_ == 1 && accepted_ && StartsWithLower(line, "<name>"))
+    CoursePointName(index, line);
+  if (!inCourse_ && StartsWithLower(line, "<course>")) {
+    inCourse_ = true;
+    coursePointState_ = 0;
+    return true;
+  }
+  if (!inCourse_) return true;
+
+  if (coursePointState_ != 1 && !accepted_ && StartsWithLower(line, "<name>")) CourseHeader(line);
+  if (!inCourse_) return true;  // a course not chosen
+  if (!inTrack_) {
+    if (StartsWithLower(line, "<track>")) inTrack_ = true;
+    return true;
+  }
+  // There is no end-of-track test: once a track began, the rest of the file
+  // counts as track.
+  return TrackElement(index, line);
+}
+
+void CourseReader::CourseHeader(QStringView line) {
+  ++trackCount_;
+  const QString previous = info_.TourName;
+  const QString name = ElementValue(line).toString();
+  info_.TourName = name;
+  if (frame_.Interactive) {
+    if (TakeSelectedTrack(selected_, name)) {
+      accepted_ = true;
+      CommentLines << QStringLiteral("Garmin CRS/TCX Course Import")
+                   << QStringLiteral("Course: ") + name;
+    } else {
+      if (!previous.isEmpty()) info_.TourName = previous;
+      inCourse_ = false;
+    }
+  }
+  MainWindow().ProcessEvents();
+}
+
+void CourseReader::CoursePointName(int index, QStringView line) {
+  // The point's time stands on the next line; an empty name's closing tag
+  // stands between them once the tags are broken onto lines of their own. A
+  // point without a time cannot be placed on a sample and gets no entry.
+  QStringView next = NextLine(index);
+  if (StartsWithLower(next, "</name>")) next = NextLine(index + 1);
+  if (!StartsWithLower(next, "<time>")) return;
+  const QStringView stamp = ElementValue(next);
+  frame_.DateText = CharsAt(stamp, 9, 2).toString() + QLatin1Char('.') +
+                    CharsAt(stamp, 6, 2).toString() + QLatin1Char('.') +
+                    CharsAt(stamp, 1, 4).toString();
+  // The entry's fields are separated by ";": one inside the name would
+  // shift the date and time of the entry.
+  QString name = ElementValue(line).toString();
+  name.replace(QLatin1Char(';'), QLatin1Char(','));
+  frame_.Laps << name + QLatin1Char(';') + frame_.DateText + QLatin1Char(';') +
+                     CharsAt(stamp, 12, 8).toString();
+}
+
+bool CourseReader::TrackElement(int index, QStringView line) {
+  if (StartsWithLower(line, "<latitude")) {
+    latitude_ = GpsNumber(ElementValue(line));
+  } else if (StartsWithLower(line, "<longitude")) {
+    longitude_ = GpsNumber(ElementValue(line));
+  } else if (StartsWithLower(line, "<altitude")) {
+    frame_.Altitude = AltitudeValue(line);
+  } else if (StartsWithLower(line, "<heartrate")) {
+    // On this line (v1: <HeartRateBpm>130</HeartRateBpm>) or, inside its
+    // value element, on the next (v2).
+    const QStringView valueLine = ElementValue(line).isEmpty() ? NextLine(index) : line;
+    uint16_t heartRate = 0;
+    if (SmallInteger(valueLine, heartRate)) heartRate_ = heartRate;
+  } else if (StartsWithLower(line, "<cadence")) {
+    uint16_t cadence = 0;
+    if (SmallInteger(line, cadence)) cadence_ = cadence;
+  } else if (StartsWithLower(line, "<time>")) {
+    timeArgument_ = QStringLiteral("<time>") + ElementValue(line).toString();
+  } else if (StartsWithLower(line, "</trackpoint>")) {
+    ++frame_.Index;
+    if (frame_.PassedLimit()) return false;
+    // A course without times (planned by hand) is estimated as a file
+    // without time stamps, instead of failing at its first point.
+    if (StoreTrackPoint() && !timeArgument_.isEmpty()) frame_.ApplyTimeStamp(timeArgument_);
+  }
+  return true;
+}
+
+bool CourseReader::StoreTrackPoint() {
+  const int i = frame_.Index;
+  frame_.Points->Latitude[i] = static_cast<float>(latitude_);
+  frame_.Points->Longitude[i] = static_cast<float>(longitude_);
+  frame_.Points->Altitude[i] = frame_.Altitude;
+  const uint16_t heartRate = heartRate_;
+  const uint16_t cadence = cadence_;
+  // The values of a point belong to it alone, also when it is left out.
+  heartRate_ = 0;
+  cadence_ = 0;
+  if (!frame_.StepTo(latitude_, longitude_, true)) return false;
+  frame_.StorePoint(static_cast<float>(latitude_), static_cast<float>(longitude_), frame_.Altitude,
+                    false);
+
+  if (!b_.Comment[i].isNull()) b_.Comment[i] = QString();
+  // Without an athlete's maximum (0) nothing is capped.
+  const uint16_t maximum = static_cast<uint16_t>(
+      info_.MaxHeartRate > 0 ? std::min<int32_t>(info_.MaxHeartRate, 65535) : 65535);
+  if (heartRate > 0) {
+    // The average counts the value as read; the sample never shows more
+    // than the athlete's maximum.
+    info_.AvgHeartRate += heartRate;
+    ++frame_.HeartRateCount;
+    lastHeartRate_ = heartRate;
+    const uint16_t stored = std::min(heartRate, maximum);
+    if (stored > info_.PeakHeartRate) info_.PeakHeartRate = stored;
+    b_.HeartRate[i] = stored;
+  } else {
+    // Every point without a heart rate repeats the last one read.
+    b_.HeartRate[i] = std::min(lastHeartRate_, maximum);
+  }
+  b_.Altitude[i] = frame_.Altitude;
+  b_.Distance[i] = frame_.Total;
+  b_.Temperature[i] = NoTemperature;
+  b_.Cadence[i] = cadence;
+  return true;
+}
+
+}  // namespace
+
+bool ReadCourseFile(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
+                    const QString& FileName, bool Interactive) {
+  CourseReader reader(Lines, SelectedTracks, TrackCount, FileName, Interactive);
+  return reader.Read();
+}
+
+CourseImportResult ImportCourseBytes(const QByteArray& bytes, const QStringList& chosenNames,
+                                     const QString& fileName, bool interactive) {
+  CourseImportResult result;
+  GpsLines lines = TrainingCenterLines(bytes);
+
+  QSet<QString> names;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QStringView line = TrimmedLine(lines.at(i));
+    if (StartsWithLower(line, "<name>")) names.insert(ElementValue(line).toString());
+  }
+  QStringList selected;
+  selected.reserve(chosenNames.size());
+  for (const QString& chosen : chosenNames) {
+    QString name = chosen;
+    if (!names.contains(name)) {
+      // Listed from the Windows-1252 reading of the file: its bytes again,
+      // read as UTF-8.
+      QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+      const QString decoded = utf8(UnicodeToCp1252(chosen));
+      if (!utf8.hasError() && names.contains(decoded)) name = decoded;
+    }
+    selected << name;
+  }
+  result.Loaded = ReadCourseFile(lines, selected, result.TrackCount, fileName, interactive);
+  return result;
+}

@@ -1,0 +1,289 @@
+#include "formats/fugawi_reader.h"
+
+#include "model/elapsed_seconds.h"
+#include "model/import_finisher.h"
+#include "model/main_window_services.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "model/string_utils.h"
+#include "model/time_utils.h"
+#include "platform/format_settings.h"
+
+#include <algorithm>
+
+namespace {
+
+// An altitude rounded half to even; Fallback for a text that is no number.
+int32_t RoundedAltitude(QStringView text, int32_t fallback) {
+  double value = 0;
+  if (!ParseGpsNumber(text, value)) return fallback;
+  // The altitude field is narrower than a double.
+  value = std::clamp(value, -1.0e9, 1.0e9);
+  return static_cast<int32_t>(Round(value));
+}
+
+// "dd.mm.yyyy" of a text starting "yyyymmdd".
+QString DateFromDigits(QStringView digits) {
+  return CharsAt(digits, 7, 2).toString() + QLatin1Char('.') + CharsAt(digits, 5, 2).toString() +
+         QLatin1Char('.') + CharsAt(digits, 1, 4).toString();
+}
+
+// ---- The GPS export --------------------------------------------------------------------------
+
+struct FugawiPoint {
+  double Latitude = 0;
+  double Longitude = 0;
+  int32_t Altitude = 0;
+  QString DateText;  // empty without a date
+  QString Time;      // "hh:mm:ss"; empty without a time
+  int Seconds = 0;
+};
+
+FugawiPoint ReadDataLine(const QString& line) {
+  const QStringList fields = SplitFields(6, QLatin1Char(','), line);
+  QString latitude = fields[0];
+  QString longitude = fields[1];
+  QString altitude = fields[2];
+  if (altitude.isEmpty()) {
+    // Lines of two or three values: the last value is the altitude, or there
+    // is none.
+    const QStringList three = SplitFields(2, QLatin1Char(','), line);
+    latitude = three[0];
+    longitude = three[1];
+    altitude = three[2];
+    if (longitude.isEmpty()) {
+      const QStringList two = SplitFields(1, QLatin1Char(','), line);
+      latitude = two[0];
+      longitude = two[1];
+      altitude = QStringLiteral("0");
+    }
+  }
+  FugawiPoint point;
+  point.Latitude = GpsNumber(latitude);
+  point.Longitude = GpsNumber(longitude);
+  point.Altitude = RoundedAltitude(altitude, 0);
+
+  // Date and time as one text "yyyymmddhhmmss".
+  const QString stamp = fields[3] + fields[4];
+  if (stamp.size() <= 2) return point;
+  point.DateText = DateFromDigits(stamp);
+  const QStringView hourDigits = CharsAt(stamp, 9, 2);
+  if (hourDigits.isEmpty()) return point;  // a date without a time
+  int hour = 0;
+  if (!TryStrToInt(hourDigits.toString(), hour))
+    throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(stamp));
+  if (hour >= 24) hour -= 24;
+  point.Time = QString::asprintf("%.2d", hour) + QLatin1Char(':') +
+               CharsAt(stamp, 11, 2).toString() + QLatin1Char(':') +
+               CharsAt(stamp, 13, 2).toString();
+  if (!TimeOfDaySeconds(point.Time, point.Seconds))
+    throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(point.Time));
+  return point;
+}
+
+bool IsHeaderLine(QStringView line) { return TrimmedLine(line).startsWith(u'#'); }
+
+class FugawiReader {
+ public:
+  FugawiReader(GpsLines& lines, const QString& fileName, bool interactive)
+      : lines_(lines),
+        frame_(GpsFormat::Fugawi, lines.size(), fileName, interactive),
+        b_(*ImportBuffer) {}
+
+  bool Read();
+
+ private:
+  void DataLine(int index, const QString& line);
+
+  GpsLines& lines_;
+  GpsReaderFrame frame_;
+  THRMType& b_;
+  int lastTextLine_ = -1;  // a data line here may be cut off
+  int previousCommas_ = -1;
+};
+
+bool FugawiReader::Read() {
+  const int count = lines_.size();
+  for (int i = count - 1; i >= 0; --i) {
+    if (!TrimmedLine(lines_.at(i)).isEmpty()) {
+      lastTextLine_ = i;
+      break;
+    }
+  }
+  // The first line is a header line whatever it holds; the data start with
+  // the first line after it that is none. A file of header lines only has
+  // no data at all.
+  int first = 1;
+  while (first < count && IsHeaderLine(lines_.at(first))) ++first;
+  {
+    const DecimalPointGuard point;
+    for (int i = first; i < count; ++i) {
+      frame_.Progress(i);
+      const QStringView line = TrimmedLine(lines_.at(i));
+      if (line.isEmpty()) continue;
+      DataLine(i, line.toString().toLower());
+      if (frame_.PassedLimit()) break;
+    }
+  }
+  GpsReaderFrame::FinishSteps steps;
+  steps.AfterLeadingPoints = [] { CommentLines << QStringLiteral("Fugawi GPS Data Import"); };
+  return frame_.Finish(steps);
+}
+
+void FugawiReader::DataLine(int index, const QString& line) {
+  // A last line with fewer values than the one before was cut off.
+  const int commas = static_cast<int>(line.count(QLatin1Char(',')));
+  if (index == lastTextLine_ && commas < previousCommas_) return;
+  previousCommas_ = commas;
+  FugawiPoint point;
+  try {
+    point = ReadDataLine(line);
+  } catch (const GpsConversionError&) {
+    // The last line of a broken transfer is left out; any other line that
+    // does not read is an error.
+    if (index == lastTextLine_) return;
+    throw;
+  }
+  ++frame_.Index;
+  const int i = frame_.Index;
+  const float latitude = static_cast<float>(point.Latitude);
+  const float longitude = static_cast<float>(point.Longitude);
+  frame_.Points->Altitude[i] = point.Altitude;
+  frame_.StepTo(point.Latitude, point.Longitude, false);
+  frame_.StorePoint(latitude, longitude, point.Altitude, true);
+  if (!b_.Comment[i].isNull()) b_.Comment[i] = QString();
+  b_.Altitude[i] = point.Altitude;
+  b_.Distance[i] = frame_.Total;
+  b_.Temperature[i] = NoTemperature;
+  b_.HeartRate[i] = 0;
+  if (frame_.DateText.isEmpty()) frame_.DateText = point.DateText;
+  if (!point.Time.isEmpty()) {
+    b_.TimeText[i] = point.Time;
+    frame_.StepClock(point.Seconds);
+  }
+}
+
+// ---- The export without positions -------------------------------------------------------
+
+struct NoGpsSample {
+  int32_t Altitude = 0;
+  QString DateText;
+  QString Time;
+  int Seconds = 0;
+  double Speed = 0;
+  double DistanceKm = 0;
+};
+
+// False for a line with a value that does not read.
+bool ReadNoGpsLine(const QString& line, NoGpsSample& sample) {
+  const QStringList fields = SplitFields(4, QLatin1Char(','), line);
+  double altitude = 0;
+  if (!ParseGpsNumber(fields[0], altitude)) return false;
+  sample.Altitude = static_cast<int32_t>(Round(std::clamp(altitude, -1.0e9, 1.0e9)));
+  sample.DateText = DateFromDigits(fields[1]);
+  const QStringView time(fields[2]);
+  sample.Time = CharsAt(time, 1, 2).toString() + QLatin1Char(':') + CharsAt(time, 3, 2).toString() +
+                QLatin1Char(':') + CharsAt(time, 5, 2).toString();
+  if (!GpsClockSeconds(sample.Time, sample.Seconds)) return false;
+  double distance = 0;
+  if (!ParseGpsNumber(fields[3], sample.Speed) || !ParseGpsNumber(fields[4], distance)) return false;
+  sample.DistanceKm = distance * 0.001;
+  return true;
+}
+
+}  // namespace
+
+bool ReadFugawiFile(GpsLines& Lines, int& TrackCount, const QString& FileName, bool Interactive) {
+  Q_UNUSED(TrackCount);
+  if (!ImportBuffer || !Recording || !RecordingInfo) AllocateRecordingModel();
+  RecordingInfo->InputLineCount = Lines.size();
+  if (!CheckSampleLimit()) return false;
+  FugawiReader reader(Lines, FileName, Interactive);
+  return reader.Read();
+}
+
+bool ReadFugawiNoGps(const QStringList& Lines) {
+  if (!ImportBuffer || !Recording || !RecordingInfo) AllocateRecordingModel();
+  THRMType& b = *ImportBuffer;
+  THRMGenType& info = *RecordingInfo;
+  const int lineCount = static_cast<int>(Lines.size());
+  info.InputLineCount = lineCount;
+  if (!CheckSampleLimit()) return false;
+  info.MinTemperature = 90.0f;
+  info.MaxTemperature = -40.0f;
+  MainWindowServices& window = MainWindow();
+  const int progressMax = std::max(0, lineCount - 1);
+  window.SetProgress(0, progressMax);
+
+  QString dateText;
+  double distanceKm = 0;
+  int count = 0;
+  {
+    const DecimalPointGuard point;
+    bool header = true;
+    for (int i = 0; i < lineCount && count < MaxSamples; ++i) {
+      if ((i & 0x3FF) == 0) window.SetProgress(i, progressMax);
+      const QString& line = Lines.at(i);
+      // "#" lines are skipped up to the first data line; from there on
+      // every line is one.
+      if (header && line.contains(QLatin1Char('#'))) continue;
+      header = false;
+      NoGpsSample sample;
+      if (!ReadNoGpsLine(line, sample)) continue;
+      if (dateText.isEmpty()) dateText = sample.DateText;
+      b.Comment[count] = QString();
+      b.TimeText[count] = sample.Time;
+      b.Distance[count] = sample.DistanceKm;
+      b.Altitude[count] = sample.Altitude;
+      b.Temperature[count] = NoTemperature;
+      b.HeartRate[count] = 0;
+      b.Speed[count] = sample.Speed;
+      if (sample.Speed > info.MaxSpeed) info.MaxSpeed = sample.Speed;
+      distanceKm = sample.DistanceKm;
+      ++count;
+    }
+  }
+
+  CommentLines << QStringLiteral("Fugawi Import (NoGPS)");
+  window.HideProgress();
+  window.ProcessEvents();
+  info.Date = dateText;
+  const int last = count - 1;
+  if (last >= 0) {
+    int k = last;
+    while (k > 0 && b.Altitude[k] <= -10000) --k;
+    // The span by the clock rule the finisher also follows: a day counts
+    // where the clock falls back by more than an hour.
+    ElapsedSecondsCounter counter;
+    int span = 0;
+    for (int s = 0; s <= k; ++s) {
+      int seconds = 0;
+      if (GpsClockSeconds(b.TimeText[s], seconds)) span = counter.Next(seconds);
+    }
+    info.Duration = FormatHms(span);
+    info.Distance = distanceKm;
+    const int minutes = span / 60;
+    info.AvgSpeed = minutes > 0 ? distanceKm * 60.0 / minutes : 0.0;
+    info.AvgMovingSpeed = info.AvgSpeed;
+    info.StartTime = b.TimeText[0];
+    info.MovingTime = info.Duration;
+  }
+  info.AvgHeartRate = 0;
+  info.MaxHeartRate = Options.MaxHeartRate;
+  info.PeakHeartRatePercent = 0;
+  info.AvgHeartRatePercent = 0;
+  info.Interval = 0;
+
+  Options.DataMode = 9;
+  Options.DataSourceType = 9;
+  ImportLastSample = last;
+  if (last <= 0) {
+    window.SetCursor(CursorShape::Default);
+    return false;
+  }
+  window.SetCursor(CursorShape::Hourglass);
+  TransferImportBuffer(true);
+  ClassifyTour(info.Ascent, 1);
+  return true;
+}

@@ -1,0 +1,200 @@
+#include "formats/kml_reader.h"
+
+#include "formats/xml_text.h"
+#include "model/import_finisher.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "model/time_utils.h"
+#include "platform/format_settings.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// An altitude rounded half to even, within what the sample fields hold.
+int32_t EvenRoundedAltitude(double value) {
+  constexpr double limit = std::numeric_limits<int32_t>::max() / 2;
+  return static_cast<int32_t>(Round(std::clamp(value, -limit, limit)));
+}
+
+// The tour name of a "<name>" line: the text between the first "e>" and the
+// first "</". A name written as one CDATA section is its content.
+QString KmlName(QStringView line) {
+  const qsizetype open = line.indexOf(u"e>");
+  const qsizetype close = line.indexOf(u"</");
+  if (open < 0 || close < open + 2) return {};
+  QStringView name = line.sliced(open + 2, close - open - 2);
+  // "</" of "]]></name>" closes the CDATA section's tag, not the section.
+  if (name.startsWith(u"<![CDATA[")) {
+    const qsizetype end = line.indexOf(u"]]>", open + 2);
+    if (end >= 0) name = line.sliced(open + 2, end + 3 - open - 2);
+  }
+  if (IsSingleCdataSection(name)) name = name.sliced(9, name.size() - 12);
+  return name.toString();
+}
+
+class KmlReader {
+ public:
+  KmlReader(GpsLines& lines, const QString& fileName, bool interactive, bool lastLineComplete)
+      : lines_(lines),
+        // The frame's own conversions would write a KMZ beside the OVL; a
+        // KML import writes only the OVL.
+        frame_(GpsFormat::Kml, lines.size(), fileName, false),
+        fileName_(fileName),
+        interactive_(interactive),
+        lastLineComplete_(lastLineComplete) {}
+
+  bool Read();
+
+ private:
+  void CoordinateLine(QStringView line);
+  // One coordinate from its longitude, latitude and altitude texts; false
+  // once the sample limit stopped the reading.
+  bool Coordinate(QStringView longitude, QStringView latitude, QStringView altitude);
+
+  GpsLines& lines_;
+  GpsReaderFrame frame_;
+  QString fileName_;
+  bool interactive_;
+  bool lastLineComplete_;
+  bool stopped_ = false;
+};
+
+bool KmlReader::Read() {
+  THRMGenType& info = *RecordingInfo;
+  const int count = lines_.size();
+  {
+    const DecimalPointGuard point;
+    int state = 0;
+    for (int i = 0; i < count && !stopped_; ++i) {
+      frame_.Progress(i);
+      QStringView line = TrimmedLine(lines_.at(i));
+      switch (state) {
+        case 0:
+          if (StartsWithLower(line, "<point>")) {
+            // A point written on one line is over with it; waiting for a
+            // "</Point>" line would skip every block after it.
+            if (!ContainsLower(line, "</point>")) state = 2;
+          } else if (StartsWithLower(line, "<coordinates>")) {
+            state = 4;  // the text on this line is not read
+          } else if (info.TourName.isEmpty() && ContainsLower(line, "<name>")) {
+            info.TourName = KmlName(line);
+          }
+          break;
+        case 2:
+          // The coordinates of point placemarks are no track.
+          if (StartsWithLower(line, "</point>")) state = 0;
+          break;
+        case 4:
+          if (StartsWithLower(line, "</point>")) {
+            state = 0;
+            break;
+          }
+          if (i == count - 1 && !lastLineComplete_ && !line.startsWith(u'<')) {
+            // The transfer broke off inside this line: its last coordinate
+            // is unfinished.
+            const qsizetype blank = line.lastIndexOf(u' ');
+            line = blank < 0 ? QStringView() : TrimmedLine(line.first(blank));
+          }
+          CoordinateLine(line);
+          if (StartsWithLower(line, "</coordinates>") || EqualsLower(line, "</linestring>"))
+            state = 0;
+          break;
+      }
+    }
+  }
+
+  CommentLines << QStringLiteral("Google KML Import");
+  frame_.DateText = FormatDateText(QDate::currentDate());
+  GpsReaderFrame::FinishSteps steps;
+  steps.AfterLeadingPoints = [this] {
+    if (interactive_)
+      AutoConvertToOvl(*frame_.Points, std::min(frame_.Index, MaxSamples), fileName_);
+  };
+  return frame_.Finish(steps);
+}
+
+void KmlReader::CoordinateLine(QStringView line) {
+  if (line.isEmpty()) return;
+  const auto pieces = line.split(u' ');
+  if (pieces.size() == 3) {
+    // A coordinate written with a blank after each comma; a line of three
+    // coordinates is thus read as its first. A line without a latitude (an
+    // XML comment between the coordinates) holds none.
+    const KmlCoordinateText text = SplitKmlCoordinate(line);
+    if (!text.Latitude.isEmpty()) Coordinate(text.Longitude, text.Latitude, text.Altitude);
+    return;
+  }
+  for (QStringView piece : pieces) {
+    const KmlCoordinateText text = SplitKmlCoordinate(piece);
+    // A piece without a latitude ends the line.
+    if (text.Latitude.isEmpty()) return;
+    if (!Coordinate(text.Longitude, text.Latitude, text.Altitude)) return;
+  }
+}
+
+bool KmlReader::Coordinate(QStringView longitudeText, QStringView latitudeText,
+                           QStringView altitudeText) {
+  ++frame_.Index;
+  if (frame_.PassedLimit()) {
+    stopped_ = true;
+    return false;
+  }
+  double longitude = 0;
+  // A longitude behind a leading "<coordinates>".
+  if (!ParseGpsNumber(longitudeText, longitude)) longitude = GpsNumber(longitudeText.mid(13));
+  const double latitude = GpsNumber(latitudeText);
+  int32_t altitude = frame_.Altitude;  // a missing altitude repeats the one before
+  double value = 0;
+  if (ParseGpsNumber(altitudeText, value)) {
+    altitude = EvenRoundedAltitude(value);
+  } else if (const qsizetype tag = altitudeText.indexOf(u'<'); tag >= 0) {
+    // "512.3</coordinates>"
+    altitude = ParseGpsNumber(altitudeText.first(tag), value) ? EvenRoundedAltitude(value) : 0;
+  }
+  StoreMapPoint(frame_, latitude, longitude, altitude);
+  return true;
+}
+
+}  // namespace
+
+KmlCoordinateText SplitKmlCoordinate(QStringView coordinate) {
+  KmlCoordinateText text;
+  const qsizetype first = coordinate.indexOf(u',');
+  if (first < 0) {
+    text.Longitude = coordinate;
+    return text;
+  }
+  text.Longitude = coordinate.first(first);
+  const qsizetype second = coordinate.indexOf(u',', first + 1);
+  if (second < 0) {
+    text.Latitude = coordinate.sliced(first + 1);
+  } else {
+    text.Latitude = coordinate.sliced(first + 1, second - first - 1);
+    text.Altitude = coordinate.sliced(second + 1);
+  }
+  return text;
+}
+
+bool ReadKmlTrack(GpsLines& Lines, int& TrackCount, const QString& FileName, bool Interactive,
+                  bool LastLineComplete) {
+  Q_UNUSED(TrackCount);  // a failure is always an unknown format
+  if (!RecordingInfo) AllocateRecordingModel();
+  RecordingInfo->InputLineCount = Lines.size();
+  if (!CheckSampleLimit()) return false;
+  KmlReader reader(Lines, FileName, Interactive, LastLineComplete);
+  return reader.Read();
+}
+
+bool ImportKmlBytes(const QByteArray& bytes, int& TrackCount, const QString& FileName,
+                    bool Interactive) {
+  QString text = DecodeXmlBytes(bytes);
+  const bool complete = text.isEmpty() || text.endsWith(QLatin1Char('\n')) ||
+                        text.endsWith(QLatin1Char('\r'));
+  GpsLines lines = GpsLines::FromText(std::move(text));
+  return ReadKmlTrack(lines, TrackCount, FileName, Interactive, complete);
+}

@@ -1,0 +1,265 @@
+#include "formats/sigma_slf_reader.h"
+
+#include "formats/gps_multitrack.h"
+#include "formats/suunto_common.h"
+#include "model/main_window_services.h"
+#include "model/number_utils.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/time_utils.h"
+#include "platform/format_settings.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// Ends the reading with false (the file is not one this reader knows).
+struct NotReadable {};
+
+// The text between the first ">" and the next "<" (to the end without one).
+QString ValueText(const QString& line) {
+  const qsizetype open = line.indexOf(QLatin1Char('>'));
+  if (open < 0) return QString();
+  const qsizetype close = line.indexOf(QLatin1Char('<'), open + 1);
+  return close < 0 ? line.mid(open + 1) : line.mid(open + 1, close - open - 1);
+}
+
+// Name and note: the CDATA content, or the plain value, with the UTF-8
+// umlaut pairs made single characters.
+QString TextValue(const QString& line) {
+  const qsizetype cdata = line.indexOf(QStringLiteral("![CDATA["));
+  QString text;
+  if (cdata >= 0) {
+    text = line.mid(cdata + 8);
+    const qsizetype close = text.indexOf(QLatin1Char(']'));
+    if (close >= 0) text = text.left(close);
+  } else {
+    text = ValueText(line);
+  }
+  return DecodeUmlautPairs(text);
+}
+
+// A waypoint's title line: the CDATA content, or the text from the eighth
+// character, up to the first "]"; no "]" gives no title.
+QString WaypointTitle(const QString& line) {
+  const qsizetype cdata = line.indexOf(QStringLiteral("![CDATA["));
+  const QString text = cdata >= 0 ? line.mid(cdata + 8) : line.mid(7);
+  const qsizetype close = text.indexOf(QLatin1Char(']'));
+  return close < 0 ? QString() : DecodeUmlautPairs(text.left(close));
+}
+
+int IntegerOrThrow(const QString& text) {
+  int value = 0;
+  if (!DeviceInteger(text, value)) throw NotReadable{};
+  return value;
+}
+
+double DecimalOrZero(const QString& text) {
+  double value = 0;
+  return DeviceDecimal(text, value) ? value : 0.0;
+}
+
+// Seconds of the day of start + elapsed, as the log's clock shows them: whole
+// days taken off while above a day (a day's end itself reads "24:00:00").
+int DayClock(int startSeconds, int64_t elapsed) {
+  int64_t t = startSeconds + elapsed;
+  if (t > SecondsPerDay) t = (t - 1) % SecondsPerDay + 1;
+  if (t < 0) t = (t % SecondsPerDay + SecondsPerDay) % SecondsPerDay;
+  return static_cast<int>(t);
+}
+
+class SlfReader {
+ public:
+  explicit SlfReader(const QStringList& lines) : lines_(lines) {}
+  bool Read();
+
+ private:
+  // Line Index trimmed; a line past the end is a file this reader cannot read.
+  QString Line(int index) const {
+    if (index < 0 || index >= lines_.size()) throw NotReadable{};
+    return lines_[index].trimmed();
+  }
+  void NextStep() { step_ = step_ == rate_ ? step_ - 1 : rate_; }
+  void Entry(int index, const QString& line, const QString& upper);
+  bool Store();
+
+  const QStringList& lines_;
+  int wheel_ = 0;           // mm, 0 without a wheel size
+  int rate_ = 0;            // the sampling rate, s
+  int step_ = 0;
+  int startSeconds_ = 0;
+  int64_t elapsed_ = 0;
+  int count_ = 0;
+  int waypoints_ = 0;
+  bool entrySeen_ = false;
+  int entryClock_ = 0;
+  bool pauseEntry_ = false;
+  bool speedDistance_ = false;  // the logged speed gives the distance
+  int32_t altitude_ = 0;
+  uint16_t heartRate_ = 0;
+  int heartRateCount_ = 0;
+  double distance_ = 0;
+  int64_t movingSeconds_ = 0;
+  ClockSteps movingClock_;
+};
+
+void SlfReader::Entry(int index, const QString& line, const QString& upper) {
+  // The step divides the wheel revolutions and spaces the entries: a rate
+  // that is missing or below 1 (some devices write 0) gives no times.
+  if (rate_ < 1) throw NotReadable{};
+  THRMType& b = *ImportBuffer;
+  pauseEntry_ = upper.left(18) == QStringLiteral("<EINTRAG PAUSE=\"1\"");
+  int t = 0;
+  if (!pauseEntry_) {
+    t = DayClock(startSeconds_, elapsed_);
+    elapsed_ += step_;
+    NextStep();
+  } else {
+    const int p1 = IntegerOrThrow(QuotedValue(Line(index + 1), 0).toString());
+    const int p2 = IntegerOrThrow(QuotedValue(Line(index + 2), 0).toString());
+    NextStep();
+    elapsed_ = elapsed_ - step_ + int64_t(p1) + p2;
+    t = DayClock(startSeconds_, elapsed_);
+    NextStep();
+    elapsed_ += step_;
+    NextStep();
+  }
+  entrySeen_ = true;
+  entryClock_ = t;
+  b.TimeText[count_] = FormatHms(t);
+
+  if (upper.contains(QStringLiteral("WP=\"1\""))) {
+    ++waypoints_;
+    QString titleLine;
+    for (int k = 1; k <= 10; ++k) {
+      titleLine = Line(index + k);
+      if (titleLine.left(9).toUpper() == QStringLiteral("<WPTITEL>")) break;
+    }
+    const QString title = WaypointTitle(titleLine);
+    int shown = t;
+    if (Options.SplitTimesAsRidingTime) {
+      shown = t - startSeconds_;
+      if (shown < 0) shown += SecondsPerDay;
+    }
+    quint16 h = 0, m = 0, s = 0;
+    DaySecondsToHms(shown, h, m, s);
+    const QString clock = QStringLiteral("(%1:%2:%3)").arg(TwoDigits(h), TwoDigits(m), TwoDigits(s));
+    b.Comment[count_] = title.isEmpty() ? QStringLiteral("WP %1 ").arg(waypoints_) + clock
+                                        : title + QLatin1Char(' ') + clock;
+  }
+}
+
+bool SlfReader::Store() {
+  THRMType& b = *ImportBuffer;
+  b.Distance[count_] = distance_;
+  b.Altitude[count_] = altitude_;
+  b.HeartRate[count_] = heartRate_;
+  ++count_;
+  if (count_ <= MaxSamples - 1) return true;
+  count_ = MaxSamples - 1;
+  ShowDeviceSampleLimitWarning();
+  return false;
+}
+
+bool SlfReader::Read() {
+  THRMType& b = *ImportBuffer;
+  THRMGenType& info = *RecordingInfo;
+  DeviceLogProgress progress(static_cast<int>(lines_.size()));
+  info.MaxHeartRate = Options.MaxHeartRate;
+
+  for (int i = 0; i < lines_.size(); ++i) {
+    progress.Line(i);
+    const QString line = lines_[i].trimmed();
+    const QString upper = line.toUpper();
+    if (upper.startsWith(QStringLiteral("<NAME>"))) {
+      info.TourName = TextValue(line);
+    } else if (upper.startsWith(QStringLiteral("<NOTIZ>"))) {
+      CommentLines << TextValue(line);
+    } else if (upper.startsWith(QStringLiteral("<RADGROESSE>"))) {
+      wheel_ = IntegerOrThrow(ValueText(line));
+    } else if (upper.startsWith(QStringLiteral("<HFMAX>"))) {
+      const int maximum = IntegerOrThrow(ValueText(line));
+      info.MaxHeartRate = maximum < 10 ? Options.MaxHeartRate : maximum;
+    } else if (upper.startsWith(QStringLiteral("<STARTZEIT>"))) {
+      info.StartTime = ValueText(line).replace(QLatin1Char('.'), QLatin1Char(':'));
+      if (!GpsClockSeconds(info.StartTime, startSeconds_)) startSeconds_ = 0;
+    } else if (upper.startsWith(QStringLiteral("<STARTDATUM>"))) {
+      info.Date = ValueText(line);
+    } else if (upper.startsWith(QStringLiteral("<SAMPLINGRATE>"))) {
+      rate_ = IntegerOrThrow(ValueText(line));
+      if (rate_ < 0 || rate_ > 65535) throw NotReadable{};
+      step_ = rate_;
+      info.Interval = static_cast<uint16_t>(rate_);
+    } else if (upper.contains(QStringLiteral("<EINTRAG "))) {
+      Entry(i, line, upper);
+    } else if (upper.startsWith(QStringLiteral("<HOEHE>"))) {
+      const double value = DecimalOrZero(ValueText(line));
+      altitude_ = RoundHalfAway(std::clamp(value, -2.0e9, 2.0e9));
+    } else if (upper.startsWith(QStringLiteral("<PULS>"))) {
+      int value = 0;
+      if (!DeviceInteger(ValueText(line), value)) value = 0;
+      heartRate_ = CappedHeartRate(value);
+      if (heartRate_ > info.PeakHeartRate) info.PeakHeartRate = heartRate_;
+      if (heartRate_ >= 1) {
+        info.AvgHeartRate += heartRate_;
+        ++heartRateCount_;
+      }
+    } else if (upper.startsWith(QStringLiteral("<TEMP>"))) {
+      b.Temperature[count_] = DecimalOrZero(ValueText(line));
+    } else if (upper.startsWith(QStringLiteral("<RPLABS>"))) {
+      const double revolutions = DecimalOrZero(ValueText(line));
+      if (wheel_ != 0) {
+        // The step alternates down to rate - 1: a rate of 1 leaves none.
+        if (step_ < 1) throw NotReadable{};
+        const double speed = wheel_ * revolutions / step_ * 3.6 * 0.001;
+        distance_ += step_ * speed / 3600.0;
+      } else {
+        speedDistance_ = true;
+      }
+    } else if (upper.startsWith(QStringLiteral("<RPL>"))) {
+      speedDistance_ = true;
+    } else if (upper.startsWith(QStringLiteral("<SPEED>"))) {
+      const QString value = ValueText(line);
+      const double speed = value == QStringLiteral("NaN") ? 0.0 : DecimalOrZero(value);
+      if (speedDistance_) distance_ += step_ * speed / 3600.0;
+      b.Speed[count_] = speed;
+      if (entrySeen_) {
+        const bool first = !movingClock_.Started();
+        const int seconds = movingClock_.Next(entryClock_);
+        if (!first && speed >= Options.NetTimeLevel && !pauseEntry_) movingSeconds_ += seconds;
+      }
+      if (speed > info.MaxSpeed) info.MaxSpeed = speed;
+    } else if (upper.startsWith(QStringLiteral("</EINTRAG>"))) {
+      if (!Store()) break;
+    }
+  }
+
+  DeviceLogSummary summary;
+  summary.Count = count_;
+  summary.Distance = distance_;
+  summary.HeartRateCount = heartRateCount_;
+  summary.MovingSeconds = movingSeconds_;
+  summary.AvgSpeedWithSeconds = true;
+  summary.MaxHeartRateFromOptions = false;
+  summary.DataMode = 17;
+  return FinishDeviceLog(summary);
+}
+
+}  // namespace
+
+bool ReadSigmaSlf(const QStringList& Lines, bool& ShowMessage) {
+  // The reader reports nothing itself: a log it cannot read is an unknown
+  // format to the dispatcher.
+  (void)ShowMessage;
+  const DecimalPointGuard decimalPoint;
+  try {
+    SlfReader reader(Lines);
+    return reader.Read();
+  } catch (const NotReadable&) {
+  } catch (const std::exception&) {
+  }
+  MainWindow().HideProgress();
+  MainWindow().SetCursor(CursorShape::Default);
+  return false;
+}

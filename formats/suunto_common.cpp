@@ -1,0 +1,244 @@
+#include "formats/suunto_common.h"
+
+#include "formats/gps_multitrack.h"
+#include "model/import_finisher.h"
+#include "model/elapsed_seconds.h"
+#include "model/main_window_services.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/string_utils.h"
+#include "model/time_utils.h"
+#include "platform/cp1252.h"
+#include "platform/dialog_service.h"
+#include "platform/format_settings.h"
+
+#include <algorithm>
+#include <vector>
+#include <limits>
+
+// ---- Numbers ---------------------------------------------------------------------
+
+bool DeviceInteger(QStringView text, int& value) {
+  return TryStrToInt(TrimmedLine(text).toString(), value);
+}
+
+bool DeviceDecimal(QStringView text, double& value) {
+  QString number = TrimmedLine(text).toString();
+  number.replace(QLatin1Char(','), QLatin1Char('.'));
+  return ParseGpsNumber(number, value);
+}
+
+int DeviceIntegerOrThrow(QStringView text) {
+  int value = 0;
+  if (!DeviceInteger(text, value))
+    throw GpsConversionError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
+  return value;
+}
+
+double DeviceDecimalOrThrow(QStringView text) {
+  double value = 0;
+  if (!DeviceDecimal(text, value))
+    throw GpsConversionError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(text));
+  return value;
+}
+
+// ---- Heart rate ------------------------------------------------------------------
+
+uint16_t CappedHeartRate(int value) {
+  // The setting is 0 until the program's start fills it in: no cap then.
+  if (Options.MaxHeartRate > 0 && value > Options.MaxHeartRate) value = Options.MaxHeartRate;
+  return static_cast<uint16_t>(std::clamp(value, 0, 65535));
+}
+
+// ---- Clock -----------------------------------------------------------------------
+
+int ClockSteps::Next(int clockSeconds) {
+  if (!started_) {
+    started_ = true;
+    previous_ = clockSeconds;
+    return 0;
+  }
+  int step = 0;
+  if (clockSeconds < previous_ - 3600) {
+    step = clockSeconds + SecondsPerDay - previous_;
+  } else if (clockSeconds < previous_) {
+    return 0;  // a repeated or corrected clock: no step, the later one stays
+  } else {
+    step = clockSeconds - previous_;
+  }
+  previous_ = clockSeconds;
+  return step;
+}
+
+bool DeviceClockSpan(const QString& start, int last, int& span) {
+  int startSeconds = 0;
+  if (!GpsClockSeconds(start, startSeconds)) return false;
+  last = std::min(last, MaxSamples);
+  if (last < 0) {
+    span = 0;
+    return true;
+  }
+  int end = 0;
+  if (!GpsClockSeconds(ImportBuffer->TimeText[last], end)) return false;
+  // The finisher counts the samples' elapsed seconds by the same rule.
+  ElapsedSecondsCounter counter;
+  counter.Next(startSeconds);
+  int64_t elapsed = 0;
+  for (int k = 0; k <= last; ++k) {
+    int seconds = 0;
+    if (GpsClockSeconds(ImportBuffer->TimeText[k], seconds)) elapsed = counter.Next(seconds);
+  }
+  span = static_cast<int>(std::clamp<int64_t>(elapsed, 0, std::numeric_limits<int>::max()));
+  return true;
+}
+
+// ---- Laps ------------------------------------------------------------------------
+
+QString DeviceLapLabel(int lapNumber, int lapClock, int startClock) {
+  int shown = lapClock;
+  if (Options.SplitTimesAsRidingTime) {
+    shown = lapClock - startClock;
+    if (shown < 0) shown += SecondsPerDay;
+  }
+  quint16 h = 0, m = 0, s = 0;
+  DaySecondsToHms(shown, h, m, s);
+  return QStringLiteral("WP%1 (%2:%3:%4)")
+      .arg(lapNumber)
+      .arg(TwoDigits(h), TwoDigits(m), TwoDigits(s));
+}
+
+// ---- Samples and laps ----------------------------------------------------------
+
+bool DeviceSamples::Store(const QString& time, int heartRate, int32_t altitude, double distanceKm,
+                          double speed) {
+  THRMType& b = *ImportBuffer;
+  THRMGenType& info = *RecordingInfo;
+  const int i = Count;
+  b.TimeText[i] = time;
+  b.Speed[i] = speed;
+  int clock = 0;
+  // A clock that cannot be read adds no moving time.
+  if (GpsClockSeconds(time, clock)) {
+    const bool first = !clock_.Started();
+    const int step = clock_.Next(clock);
+    if (!first && speed >= Options.NetTimeLevel) MovingSeconds += step;
+  }
+  if (speed > info.MaxSpeed) info.MaxSpeed = speed;
+  b.Distance[i] = distanceKm;
+  b.Altitude[i] = altitude;
+  b.Temperature[i] = -40.0;
+  const uint16_t stored = CappedHeartRate(heartRate);
+  b.HeartRate[i] = stored;
+  if (stored > info.PeakHeartRate) info.PeakHeartRate = stored;
+  if (stored > 0) {
+    info.AvgHeartRate += stored;
+    ++HeartRateCount;
+  }
+  ++Count;
+  if (Count <= MaxSamples - 1) return true;
+  Count = MaxSamples - 1;
+  ShowDeviceSampleLimitWarning();
+  return false;
+}
+
+void WriteDeviceLaps(QList<DeviceLap> laps, int count, int startClock) {
+  if (laps.isEmpty() || count <= 0) return;
+  THRMType& b = *ImportBuffer;
+  count = std::min(count, MaxSamples);
+
+  // The samples' time since the start, by the rule the finisher follows; a
+  // sample whose clock cannot be read keeps the one before.
+  std::vector<int> elapsed(static_cast<size_t>(count), 0);
+  ElapsedSecondsCounter counter;
+  counter.Next(startClock);
+  int current = 0;
+  for (int j = 0; j < count; ++j) {
+    int clock = 0;
+    if (GpsClockSeconds(b.TimeText[j], clock)) current = counter.Next(clock);
+    elapsed[static_cast<size_t>(j)] = current;
+  }
+
+  if (laps.first().Elapsed >= elapsed.back()) laps.append(laps.takeFirst());
+  int lapNumber = 0;
+  for (int j = 0; j < count && !laps.isEmpty(); ++j) {
+    const DeviceLap& lap = laps.first();
+    if (elapsed[static_cast<size_t>(j)] >= lap.Elapsed && lap.Placeable) {
+      ++lapNumber;
+      b.Comment[j] = DeviceLapLabel(lapNumber, lap.Clock, startClock);
+      laps.removeFirst();
+    }
+  }
+  if (laps.size() == 1) {
+    ++lapNumber;
+    b.Comment[count - 1] = DeviceLapLabel(lapNumber, laps.first().Clock, startClock);
+  }
+}
+
+// ---- Frame -----------------------------------------------------------------------
+
+DeviceLogProgress::DeviceLogProgress(int lineCount) : max_(std::max(0, lineCount - 1)) {
+  THRMGenType& info = *RecordingInfo;
+  info.InputLineCount = lineCount;
+  info.MinTemperature = 90.0f;
+  info.MaxTemperature = -40.0f;
+  MainWindow().SetProgress(0, max_);
+}
+
+void DeviceLogProgress::Line(int index) {
+  if (index % 256 == 0) MainWindow().SetProgress(std::min(index, max_), max_);
+}
+
+void ShowDeviceSampleLimitWarning() {
+  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
+                        QStringLiteral("\r") + SampleLimitMessage());
+}
+
+bool FinishDeviceLog(const DeviceLogSummary& summary) {
+  THRMGenType& info = *RecordingInfo;
+  const int last = std::min(summary.Count, MaxSamples) - 1;
+  // Fewer than two samples are no recording, whatever their times.
+  if (last < 1) {
+    ImportLastSample = last;
+    MainWindow().HideProgress();
+    MainWindow().SetCursor(CursorShape::Default);
+    return false;
+  }
+
+  int span = 0;
+  if (!DeviceClockSpan(info.StartTime, last, span))
+    throw GpsConversionError(
+        QStringLiteral("'%1' ist keine gültige Zeit").arg(ImportBuffer->TimeText[last]));
+  info.Duration = FormatHms(span);
+  const int minutes = span / 60;
+  if (summary.AvgSpeedWithSeconds) {
+    info.AvgSpeed = span > 0 ? summary.Distance * 3600.0 / span : 0.0;
+  } else {
+    info.AvgSpeed = minutes > 0 ? summary.Distance * 60.0 / minutes : 0.0;
+  }
+  if (summary.MovingSeconds < 0) {
+    info.AvgMovingSpeed = 0;
+  } else {
+    const int moving = static_cast<int>(
+        std::min<int64_t>(summary.MovingSeconds, std::numeric_limits<int>::max()));
+    info.MovingTime = FormatHms(moving);
+    const int movingMinutes = moving / 60;
+    if (movingMinutes > 0) info.AvgMovingSpeed = summary.Distance * 60.0 / movingMinutes;
+  }
+  info.Distance = summary.Distance;
+  if (summary.MaxHeartRateFromOptions) info.MaxHeartRate = Options.MaxHeartRate;
+  FinishAverages(summary.HeartRateCount);
+
+  ImportLastSample = last;
+  MainWindow().HideProgress();
+  if (summary.MovingSeconds < 0) info.MovingTime = info.Duration;
+  Options.DataMode = summary.DataMode;
+  Options.DataSourceType = summary.DataMode;
+  MainWindow().SetCursor(CursorShape::Hourglass);
+  TransferImportBuffer(true);
+  ClassifyTour(info.Ascent, 1);
+  return true;
+}
+
+QString DecodeUmlautPairs(const QString& text) {
+  return Cp1252ToUnicode(Utf8ToLatin1Umlauts(UnicodeToCp1252(text)));
+}

@@ -1,0 +1,131 @@
+#pragma once
+// What the device-log readers share: the Suunto readers (X6HR, T6 SDF, STE)
+// and the Sigma SLF reader. These files carry a start time and the samples'
+// times of day, heart rates and altitudes; the readers cap the heart rate,
+// add up moving time, keep the sample limit, label laps and close with the
+// same summary before they hand over to the import finisher.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+
+// ---- Numbers ---------------------------------------------------------------------
+
+// An integer as the devices write it ("145", " 12 "); false for anything else.
+bool DeviceInteger(QStringView text, int& value);
+// A decimal number with "." or "," as separator; false for anything else.
+bool DeviceDecimal(QStringView text, double& value);
+// As above, but a text that is no number throws GpsConversionError.
+int DeviceIntegerOrThrow(QStringView text);
+double DeviceDecimalOrThrow(QStringView text);
+
+// ---- Heart rate ------------------------------------------------------------------
+
+// The heart rate as stored: lowered to the athlete's maximum when one is
+// known (Options.MaxHeartRate above 0), and within the field's range.
+uint16_t CappedHeartRate(int value);
+
+// ---- Clock -----------------------------------------------------------------------
+
+// Times of day are read with GpsClockSeconds (formats/gps_multitrack.h).
+
+// The seconds between consecutive samples' clocks by the program's one rule:
+// a day passes only when the clock falls back by more than an hour; a smaller
+// step back is no time step (and keeps the later clock as the reference).
+class ClockSteps {
+ public:
+  // The seconds since the previous clock (0 for the first one).
+  int Next(int clockSeconds);
+  bool Started() const { return started_; }
+
+ private:
+  bool started_ = false;
+  int previous_ = 0;
+};
+
+// The span from Start to the last readable time text of samples 0..Last, by
+// the same rule (a day counted where the clock falls back by more than an
+// hour); never negative. False when Start or the last sample's time text
+// cannot be read.
+bool DeviceClockSpan(const QString& start, int last, int& span);
+
+// ---- Laps ------------------------------------------------------------------------
+
+// "WP<n> (hh:mm:ss)": the lap's time of day, or with "Zwischenzeiten als
+// Fahrzeit" the time since the start (a lap after midnight of a tour that
+// started the day before counts on from the start).
+QString DeviceLapLabel(int lapNumber, int lapClock, int startClock);
+
+// The samples of the SDF and STE logs, stored one after the other with their
+// moving time, maximum speed and heart-rate sum.
+class DeviceSamples {
+ public:
+  // Stores sample Count. False once the count passed 54,999: the warning is
+  // shown, the last sample is given up again and the reading ends.
+  bool Store(const QString& time, int heartRate, int32_t altitude, double distanceKm,
+             double speed);
+
+  int Count = 0;
+  int HeartRateCount = 0;
+  int64_t MovingSeconds = 0;
+
+ private:
+  ClockSteps clock_;
+};
+
+// A lap of the SDF and STE logs: its time of day, its start in seconds after
+// the recording's start, and whether it may be placed at all (an SDF lap of
+// another date than the recording's is never placed, and holds back every lap
+// behind it).
+struct DeviceLap {
+  int Clock = 0;
+  int Elapsed = 0;
+  bool Placeable = true;
+};
+// Writes the lap labels into the comments of samples 0..Count-1: each lap at
+// the first sample that reached it, a lap not reached by the last sample
+// moved behind the others, and a single lap left over on the last sample.
+// Samples are compared by their time since the start (by the clock rule), so
+// a tour past midnight places its laps too.
+void WriteDeviceLaps(QList<DeviceLap> laps, int count, int startClock);
+
+// ---- Frame -----------------------------------------------------------------------
+
+// The start of a device-log reader: input line count, temperature extremes,
+// the progress bar over the lines; the program-wide decimal point while it
+// lives is the caller's (DecimalPointGuard).
+class DeviceLogProgress {
+ public:
+  explicit DeviceLogProgress(int lineCount);
+  // The bar follows the line index (now and then, not at every line).
+  void Line(int index);
+
+ private:
+  int max_ = 0;
+};
+
+// The limit warning of the readers that keep 54,999 samples.
+void ShowDeviceSampleLimitWarning();
+
+// The summary that closes a device log of Count samples: duration from the
+// start time to the last sample, speeds, distance, the heart-rate average,
+// the marks and the hand-over to the finisher.
+struct DeviceLogSummary {
+  int Count = 0;               // samples stored (0..Count-1)
+  double Distance = 0;         // km
+  int HeartRateCount = 0;      // positive heart rates summed into AvgHeartRate
+  int64_t MovingSeconds = -1;  // below 0: moving time is the duration (X6HR)
+  bool AvgSpeedWithSeconds = false;  // SLF: the average counts the seconds too
+  bool MaxHeartRateFromOptions = true;  // SLF keeps the file's maximum
+  uint8_t DataMode = 10;
+};
+// Throws GpsConversionError when the start time or the last sample's time
+// cannot be read. True when at least two samples were handed over.
+bool FinishDeviceLog(const DeviceLogSummary& summary);
+
+// The UTF-8 umlaut pairs of a text decoded as Windows-1252 turned into the
+// single characters.
+QString DecodeUmlautPairs(const QString& text);

@@ -1,0 +1,131 @@
+#include "formats/suunto_sdf_reader.h"
+
+#include "formats/gps_multitrack.h"
+#include "formats/suunto_common.h"
+#include "model/main_window_services.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/string_utils.h"
+#include "model/time_utils.h"
+#include "platform/format_settings.h"
+
+#include <exception>
+
+namespace {
+
+enum class Section { Header, Points, Laps };
+
+QString ValueAfterEquals(const QString& line) {
+  const qsizetype equals = line.indexOf(QLatin1Char('='));
+  return equals < 0 ? QString() : line.mid(equals + 1);
+}
+
+// "dd.mm.yyyy hh.mm.ss": the date as written, the clock with ":".
+void TakeStart(const QString& value, int& startSeconds) {
+  THRMGenType& info = *RecordingInfo;
+  const qsizetype blank = value.indexOf(QLatin1Char(' '));
+  info.Date = blank < 0 ? QString() : value.left(blank);
+  info.StartTime = blank < 0 ? value : value.mid(blank + 1);
+  info.StartTime.replace(QLatin1Char('.'), QLatin1Char(':'));
+  if (!GpsClockSeconds(info.StartTime, startSeconds)) startSeconds = 0;
+}
+
+QString Clock(const QString& field) {
+  return QString(field).replace(QLatin1Char('.'), QLatin1Char(':'));
+}
+
+bool Read(const QStringList& lines) {
+  THRMGenType& info = *RecordingInfo;
+  DeviceLogProgress progress(static_cast<int>(lines.size()));
+
+  Section section = Section::Header;
+  int startSeconds = 0;
+  int64_t elapsed = 0;     // of the ALTHR samples
+  double distance = 0;     // km
+  QStringList lapLines;
+  DeviceSamples samples;
+  for (int i = 0; i < lines.size(); ++i) {
+    progress.Line(i);
+    const QString& line = lines[i];
+    if (section == Section::Header) {
+      if (line.left(10).contains(QStringLiteral("STARTTIME="))) {
+        TakeStart(ValueAfterEquals(line), startSeconds);
+      } else if (line.left(5).contains(QStringLiteral("DATE="))) {
+        if (info.StartTime.isEmpty()) TakeStart(ValueAfterEquals(line), startSeconds);
+      } else if (line.left(5).contains(QStringLiteral("NAME="))) {
+        info.TourName = ValueAfterEquals(line);
+      } else if (line.left(6).contains(QStringLiteral("NOTES="))) {
+        CommentLines << ValueAfterEquals(line);
+      } else if (line.left(8).contains(QStringLiteral("INTERVAL"))) {
+        const int interval = DeviceIntegerOrThrow(ValueAfterEquals(line));
+        if (interval < 0 || interval > 65535)
+          throw GpsConversionError(QStringLiteral("'%1' ist kein gültiges Intervall").arg(interval));
+        info.Interval = static_cast<uint16_t>(interval);
+      } else if (line.contains(QStringLiteral("[POINTS]"))) {
+        section = Section::Points;
+      }
+      continue;
+    }
+    if (line.isEmpty()) continue;
+    const QStringList fields = SplitFields(15, QLatin1Char(','), line);
+    if (fields[0].contains(QStringLiteral("T6LAP"))) {
+      section = Section::Laps;
+      lapLines << line;
+      continue;
+    }
+    if (section == Section::Laps) break;  // the laps close the file
+
+    if (fields[0].contains(QStringLiteral("T6LOG"))) {
+      const QString time = Clock(fields[2]);
+      const int heartRate = DeviceIntegerOrThrow(fields[6]);
+      const int altitude = DeviceIntegerOrThrow(fields[3]);
+      distance = DeviceDecimalOrThrow(fields[14]) * 0.001;
+      const double speed = DeviceDecimalOrThrow(fields[15]) * 3.6;
+      if (!samples.Store(time, heartRate, altitude, distance, speed)) break;
+    } else if (fields[0].contains(QStringLiteral("ALTHR"))) {
+      // Spaced by the interval from the start; the clock runs on past midnight.
+      const QString time = FormatHms(static_cast<int>((startSeconds + elapsed) % SecondsPerDay));
+      const int heartRate = DeviceIntegerOrThrow(fields[15]);
+      const int altitude = DeviceIntegerOrThrow(fields[2]);
+      elapsed += info.Interval;
+      distance = 0;
+      if (!samples.Store(time, heartRate, altitude, 0, 0)) break;
+    }
+  }
+
+  QList<DeviceLap> laps;
+  for (const QString& lapLine : lapLines) {
+    const QStringList fields = SplitFields(16, QLatin1Char(','), lapLine);
+    DeviceLap lap;
+    if (!GpsClockSeconds(Clock(fields[2]), lap.Clock))
+      throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(fields[2]));
+    lap.Elapsed = ((lap.Clock - startSeconds) % SecondsPerDay + SecondsPerDay) % SecondsPerDay;
+    lap.Placeable = fields[1] == info.Date;
+    laps << lap;
+  }
+  WriteDeviceLaps(laps, samples.Count, startSeconds);
+
+  DeviceLogSummary summary;
+  summary.Count = samples.Count;
+  summary.Distance = distance;
+  summary.HeartRateCount = samples.HeartRateCount;
+  summary.MovingSeconds = samples.MovingSeconds;
+  summary.DataMode = 10;
+  return FinishDeviceLog(summary);
+}
+
+}  // namespace
+
+bool ReadSuuntoSdf(const QStringList& Lines, bool& ShowMessage) {
+  // The reader reports nothing itself: a file it cannot read is an unknown
+  // format to the dispatcher.
+  (void)ShowMessage;
+  const DecimalPointGuard decimalPoint;
+  try {
+    return Read(Lines);
+  } catch (const std::exception&) {
+  }
+  MainWindow().HideProgress();
+  MainWindow().SetCursor(CursorShape::Default);
+  return false;
+}

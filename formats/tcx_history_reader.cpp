@@ -1,0 +1,286 @@
+#include "formats/tcx_history_reader.h"
+
+#include <algorithm>
+
+#include "formats/tcx_line_scheme.h"
+#include "model/main_window_services.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "platform/format_settings.h"
+
+namespace {
+
+class TcxHistoryReader {
+ public:
+  TcxHistoryReader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName,
+                   bool interactive)
+      : lines_(lines),
+        selected_(selected),
+        trackCount_(trackCount),
+        frame_(GpsFormat::Tcx, lines.size(), fileName, interactive),
+        b_(*ImportBuffer),
+        info_(*RecordingInfo),
+        emptySelection_(selected.isEmpty()) {}
+
+  bool Read();
+
+ private:
+  // False when the line loop ends.
+  bool Line(int index);
+  void ActivityStart(QStringView line);
+  void FirstLap(int index);
+  bool TakeActivity(const QString& key);
+  void LapEntry(QStringView line);
+  bool TrackElement(int index, QStringView line, QStringView tag);
+  bool CloseTrackPoint();
+  bool StoreTrackPoint();
+  void ClearSample(int index);
+  void JumpProgressToEnd() {
+    const int max = std::max(0, lines_.size() - 1);
+    MainWindow().SetProgress(max, max);
+  }
+
+  GpsLines& lines_;
+  QStringList& selected_;
+  int& trackCount_;
+  GpsReaderFrame frame_;
+  THRMType& b_;
+  THRMGenType& info_;
+  const bool emptySelection_;
+
+  bool inActivity_ = false;
+  bool accepted_ = false;
+  bool positionsSeen_ = false;
+  int multisport_ = 0;  // 0 none, 1 in a session, 2 its first activity accepted
+  bool inTrack_ = false;
+  bool fromPositions_ = false;
+  double latitude_ = 0;
+  double longitude_ = 0;
+  int heartRate_ = 0;
+  int lastHeartRate_ = 0;
+  QString timeArgument_;
+  QString activityComment_;
+  int count_ = 0;  // samples stored; the point being read is sample count_
+};
+
+bool TcxHistoryReader::Read() {
+  const int end = CompleteTrackPointLines(lines_);
+  {
+    TrainingCenterReading reading;
+    const DecimalPointGuard point;
+    for (int i = 0; i < end; ++i) {
+      frame_.Progress(i);
+      if (!Line(i)) break;
+    }
+    reading.Restore();
+  }
+  frame_.Index = count_ - 1;
+  return frame_.Finish();
+}
+
+bool TcxHistoryReader::Line(int index) {
+  const QStringView line = TrimmedLine(lines_.at(index));
+  const QStringView tag = FirstTagOf(line);
+  if (EqualsLower(tag, "<trackpoint>")) return true;
+  if (!inActivity_ && StartsWithLower(tag, "<activity ")) {
+    ActivityStart(line);
+    return true;
+  }
+  if (StartsWithLower(tag, "</activity>")) {
+    if (inActivity_ && selected_.isEmpty() && multisport_ < 2) {
+      JumpProgressToEnd();
+      return false;
+    }
+    inActivity_ = false;
+    accepted_ = false;
+    return true;
+  }
+  if (StartsWithLower(tag, "<multisportsession>")) multisport_ = 1;
+  if (StartsWithLower(tag, "</multisportsession>")) {
+    if (selected_.isEmpty() && multisport_ == 2) {
+      JumpProgressToEnd();
+      return false;
+    }
+    multisport_ = 0;
+  }
+  const bool lapStart = StartsWithLower(tag, "<lap start");
+  if (positionsSeen_ && lapStart) {
+    LapEntry(line);
+    return true;
+  }
+  if (!inActivity_) return true;
+  if (lapStart) {
+    if (!accepted_) {
+      FirstLap(index);
+    } else {
+      LapEntry(line);
+    }
+    return true;
+  }
+  if (!inTrack_) {
+    if (EqualsLower(tag, "<track>")) inTrack_ = true;
+    return true;
+  }
+  if (EqualsLower(tag, "</track>")) inTrack_ = false;
+  return TrackElement(index, line, tag);
+}
+
+void TcxHistoryReader::ActivityStart(QStringView line) {
+  inActivity_ = true;
+  positionsSeen_ = false;
+  // The first attribute's value without its quotes.
+  const qsizetype equals = line.indexOf(u'=');
+  const qsizetype close = line.indexOf(u'>');
+  QString sport;
+  if (equals >= 0 && close - 1 > equals + 2)
+    sport = line.sliced(equals + 2, close - 1 - (equals + 2)).toString();
+  activityComment_ = QStringLiteral("Activity: ") + sport;
+}
+
+void TcxHistoryReader::FirstLap(int index) {
+  ++trackCount_;
+  // The activity's id stands on the line before its first lap.
+  const QString key = ValueBeforeNextTag(TrimmedLine(lines_.at(index - 1))).toString();
+  const QString saved = info_.TourName;
+  info_.TourName = key;
+  if (frame_.Interactive) {
+    if (TakeActivity(key)) {
+      CommentLines << QStringLiteral("Garmin TCX Import") << key;
+      if (multisport_ != 0) CommentLines << QStringLiteral("MultiSport Session");
+      CommentLines << activityComment_;
+      accepted_ = true;
+      if (multisport_ == 1) multisport_ = 2;
+    } else {
+      if (!saved.isEmpty()) info_.TourName = saved;
+      inTrack_ = false;
+      inActivity_ = false;
+    }
+  }
+  MainWindow().ProcessEvents();
+}
+
+bool TcxHistoryReader::TakeActivity(const QString& key) {
+  // Nothing listed: every activity counts as chosen, and so does every
+  // further activity of an accepted multisport session.
+  if (emptySelection_ || multisport_ == 2) return true;
+  return TakeSelectedTrack(selected_, key);
+}
+
+void TcxHistoryReader::LapEntry(QStringView line) {
+  QString date, time;
+  // A lap without a readable start stamp makes no entry rather than a
+  // marker at a made-up time.
+  if (!LapStartStamp(line, date, time)) return;
+  frame_.DateText = date;
+  frame_.Laps << QLatin1Char(';') + date + QLatin1Char(';') + time;
+}
+
+bool TcxHistoryReader::TrackElement(int index, QStringView line, QStringView tag) {
+  const int i = count_;  // the point being read
+  double value = 0;
+  int whole = 0;
+  if (StartsWithLower(tag, "<latitude")) {
+    latitude_ = GpsNumber(ElementValue(line));
+    positionsSeen_ = true;
+  } else if (StartsWithLower(tag, "<longitude")) {
+    longitude_ = GpsNumber(ElementValue(line));
+  } else if (StartsWithLower(tag, "<altitude")) {
+    frame_.Altitude = AltitudeValue(line);
+  } else if (StartsWithLower(tag, "<heartrate")) {
+    // The value stands in the element on the next line; the file may end
+    // before it.
+    if (index + 1 < lines_.size() && ElementInteger(TrimmedLine(lines_.at(index + 1)), whole))
+      heartRate_ = std::clamp(whole, 0, 65535);
+  } else if (StartsWithLower(tag, "<cadence") || StartsWithLower(tag, "<runcadence")) {
+    if (ElementInteger(line, whole))
+      b_.Cadence[i] = static_cast<uint16_t>(std::clamp(whole, 0, 65535));
+  } else if (StartsWithLower(tag, "<watts")) {
+    Options.PowerOrigin = 1;
+    if (ParseGpsNumber(ElementValue(line), value)) b_.Power[i] = value;
+  } else if (StartsWithLower(tag, "<distancemeters>")) {
+    if (!fromPositions_ && ParseGpsNumber(ElementValue(line), value)) {
+      b_.Distance[i] = value * 0.001;
+      frame_.Total = b_.Distance[i];
+    }
+  } else if (StartsWithLower(tag, "<speed>")) {
+    if (ParseGpsNumber(ElementValue(line), value)) {
+      b_.Speed[i] = value * 3600 * 0.001;
+      frame_.FileSpeed = b_.Speed[i];
+    }
+  } else if (StartsWithLower(tag, "<time>")) {
+    timeArgument_ = QStringLiteral("<time>") + ElementValue(line).toString();
+  } else if (StartsWithLower(tag, "</trackpoint>")) {
+    return CloseTrackPoint();
+  }
+  return true;
+}
+
+bool TcxHistoryReader::CloseTrackPoint() {
+  ++count_;
+  frame_.Index = count_ - 1;
+  if (frame_.PassedLimit()) {
+    count_ = frame_.Index + 1;
+    return false;
+  }
+  // A point without a time element of its own keeps the previous point's
+  // time; before the first one there is none to apply.
+  if (StoreTrackPoint() && !timeArgument_.isEmpty()) frame_.ApplyTimeStamp(timeArgument_);
+  return true;
+}
+
+void TcxHistoryReader::ClearSample(int index) {
+  b_.Cadence[index] = 0;
+  b_.Power[index] = 0;
+  b_.Speed[index] = 0;
+  b_.Distance[index] = 0;
+}
+
+bool TcxHistoryReader::StoreTrackPoint() {
+  const int i = count_ - 1;
+  // Once two positioned points follow each other the distances are those
+  // of the positions.
+  if (frame_.PreviousLatitude != 0 && frame_.PreviousLongitude != 0) fromPositions_ = true;
+  if (!frame_.StepTo(latitude_, longitude_, true)) {
+    // A distance jump left out: what the point brought belongs to no sample.
+    count_ = frame_.Index + 1;
+    ClearSample(i);
+    heartRate_ = 0;
+    frame_.FileSpeed = 0;
+    return false;
+  }
+  frame_.StorePoint(static_cast<float>(latitude_), static_cast<float>(longitude_), frame_.Altitude,
+                    false);
+  frame_.Points->Altitude[i] = frame_.Altitude;
+  if (!b_.Comment[i].isNull()) b_.Comment[i] = QString();
+
+  // The average counts the heart rate as read, the sample at most the
+  // athlete's maximum; one missing value is bridged.
+  int rate = heartRate_;
+  if (rate > 0) {
+    info_.AvgHeartRate += rate;
+    ++frame_.HeartRateCount;
+    lastHeartRate_ = rate;
+  }
+  if (rate > info_.MaxHeartRate) rate = info_.MaxHeartRate;
+  if (rate > info_.PeakHeartRate) info_.PeakHeartRate = rate;
+  if (rate > 0) {
+    b_.HeartRate[i] = static_cast<uint16_t>(rate);
+  } else if (lastHeartRate_ > 0) {
+    b_.HeartRate[i] = static_cast<uint16_t>(lastHeartRate_);
+    lastHeartRate_ = 0;
+  }
+
+  b_.Altitude[i] = frame_.Altitude;
+  b_.Distance[i] = frame_.Total;
+  if (b_.Temperature[i] == 0) b_.Temperature[i] = NoTemperature;
+  heartRate_ = 0;
+  return true;
+}
+
+}  // namespace
+
+bool ReadTcxHistory(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
+                    const QString& FileName, bool Interactive) {
+  TcxHistoryReader reader(Lines, SelectedTracks, TrackCount, FileName, Interactive);
+  return reader.Read();
+}

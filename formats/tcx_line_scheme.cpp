@@ -1,0 +1,100 @@
+#include "formats/tcx_line_scheme.h"
+
+#include <limits>
+
+#include "model/main_window_services.h"
+#include "model/number_utils.h"
+#include "platform/format_settings.h"
+
+namespace {
+
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// "yyyy-mm-ddThh:mm:ss" at the start of Stamp.
+bool IsStamp(QStringView stamp) {
+  if (stamp.size() < 19) return false;
+  for (int at : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+    if (!IsDigit(stamp[at])) return false;
+  return stamp[4] == u'-' && stamp[7] == u'-' && (stamp[10] == u'T' || stamp[10] == u't') &&
+         stamp[13] == u':' && stamp[16] == u':';
+}
+
+}  // namespace
+
+GpsLines TrainingCenterLines(const QByteArray& bytes) {
+  GpsLines lines = GpsLines::FromText(DecodeXmlBytes(bytes));
+  if (lines.size() < 3) return GpsLines::FromXmlBytes(bytes);
+  return lines;
+}
+
+QStringView FirstTagOf(QStringView trimmed) {
+  const qsizetype close = trimmed.indexOf(u'>');
+  return close < 0 ? QStringView() : trimmed.first(close + 1);
+}
+
+QStringView ValueBeforeNextTag(QStringView trimmed) {
+  const qsizetype open = trimmed.indexOf(u'>');
+  if (open < 0) return {};
+  const qsizetype close = trimmed.indexOf(u'<', open + 1);
+  if (close < 0) return {};
+  return trimmed.sliced(open + 1, close - open - 1);
+}
+
+bool ElementInteger(QStringView trimmed, int& value) {
+  int parsed = 0;
+  if (!TryStrToInt(ElementValue(trimmed).toString(), parsed)) return false;
+  value = parsed;
+  return true;
+}
+
+int32_t AltitudeValue(QStringView trimmed) {
+  double value = 0;
+  if (!ParseGpsNumber(ElementValue(trimmed), value)) return 0;
+  // The field is narrower than a double.
+  constexpr double limit = std::numeric_limits<int32_t>::max() / 2;
+  if (value >= limit) return static_cast<int32_t>(limit);
+  if (value <= -limit) return static_cast<int32_t>(-limit);
+  return RoundHalfAway(value);
+}
+
+bool LapStartStamp(QStringView trimmed, QString& date, QString& time) {
+  qsizetype at = IndexOfLower(trimmed, "starttime");
+  if (at < 0) return false;
+  at += 9;
+  while (at < trimmed.size() && (trimmed[at] == u' ' || trimmed[at] == u'=')) ++at;
+  if (at >= trimmed.size() || (trimmed[at] != u'"' && trimmed[at] != u'\'')) return false;
+  const QStringView stamp = trimmed.sliced(at + 1);
+  if (!IsStamp(stamp)) return false;
+  date = stamp.sliced(8, 2).toString() + QLatin1Char('.') + stamp.sliced(5, 2).toString() +
+         QLatin1Char('.') + stamp.sliced(0, 4).toString();
+  time = stamp.sliced(11, 8).toString();
+  return true;
+}
+
+int CompleteTrackPointLines(const GpsLines& lines) {
+  for (int i = lines.size() - 1; i >= 0; --i) {
+    const QStringView line = TrimmedLine(lines.at(i));
+    if (ContainsLower(line, "</trackpoint")) return lines.size();
+    const QStringView tag = FirstTagOf(line);
+    if (EqualsLower(tag, "<trackpoint>") || StartsWithLower(tag, "<trackpoint ")) return i;
+  }
+  return lines.size();
+}
+
+TrainingCenterReading::TrainingCenterReading() {
+  MainWindowServices& window = MainWindow();
+  window.SetCursor(CursorShape::Hourglass);
+  // Read the status text without changing it.
+  savedStatus_ = window.SetStatusText(QString());
+  window.SetStatusText(savedStatus_);
+}
+
+TrainingCenterReading::~TrainingCenterReading() { Restore(); }
+
+void TrainingCenterReading::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  MainWindowServices& window = MainWindow();
+  window.SetCursor(CursorShape::Default);
+  window.SetStatusText(savedStatus_);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The line scheme of the Garmin Training Center readers (TCX activities, HST
+// runs, CRS and TCX courses): each line is trimmed, its first tag (up to and
+// including the first ">") is compared by prefix, ignoring case, and an
+// element's value is the text between the first ">" and the following "</".
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include "formats/gps_multitrack.h"
+
+// The lines of a Training Center file from its bytes: decoded by the
+// encoding it declares; a file of fewer than three lines (everything on one
+// line) is broken at every "><" first, as the dispatcher does.
+GpsLines TrainingCenterLines(const QByteArray& bytes);
+
+// The first tag of a trimmed line: up to and including the first ">"; empty
+// when the line has none.
+QStringView FirstTagOf(QStringView trimmed);
+
+// The text between the first ">" and the following "<" (the value of a
+// single-line element such as "<Id>...</Id>"); empty when either is missing.
+QStringView ValueBeforeNextTag(QStringView trimmed);
+
+// The value of the element on a line as an integer; false (and Value
+// unchanged) when it is none.
+bool ElementInteger(QStringView trimmed, int& value);
+
+// An altitude element's value rounded half away from zero; 0 when it is no
+// number.
+int32_t AltitudeValue(QStringView trimmed);
+
+// The start stamp of a lap line "<Lap StartTime="yyyy-mm-ddThh:mm:ssZ">" as
+// the date "dd.mm.yyyy" and the time "hh:mm:ss" (as written, not moved by
+// the time zone). The StartTime attribute is looked up wherever it stands;
+// false when the line has none or its value is no such stamp.
+bool LapStartStamp(QStringView trimmed, QString& date, QString& time);
+
+// The number of lines to read: all of them, or, when the file ends inside
+// its last track point (a broken transfer), the lines before that point.
+int CompleteTrackPointLines(const GpsLines& lines);
+
+// The hourglass and the saved status text while the lines are read; both
+// are put back by Restore (or at the end of the scope).
+class TrainingCenterReading {
+ public:
+  TrainingCenterReading();
+  ~TrainingCenterReading();
+  TrainingCenterReading(const TrainingCenterReading&) = delete;
+  TrainingCenterReading& operator=(const TrainingCenterReading&) = delete;
+  void Restore();
+
+ private:
+  QString savedStatus_;
+  bool restored_ = false;
+};

@@ -1,0 +1,674 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "formats/tcx_history_reader.h"
+#include "formats/tcx_line_scheme.h"
+#include "model/geo_utils.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/time_utils.h"
+#include "model/track_points.h"
+#include "support/clock_cases.h"
+#include "support/corpus.h"
+#include "support/empty_import_test.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_main_window.h"
+#include "support/test_files.h"
+
+namespace {
+
+constexpr double KmPerDegree = 111.12;
+
+// ---- Building TCX files ---------------------------------------------------------------------
+
+QString Num(double value) { return QString::number(value, 'f', 10); }
+
+QString Time(const QString& stamp) {
+  return QStringLiteral("<Time>") + stamp + QStringLiteral("</Time>\n");
+}
+QString Pos(double lat, double lon) {
+  return QStringLiteral(
+             "<Position>\n<LatitudeDegrees>%1</LatitudeDegrees>\n"
+             "<LongitudeDegrees>%2</LongitudeDegrees>\n</Position>\n")
+      .arg(Num(lat), Num(lon));
+}
+// A position the given kilometres north of 48.0 on the meridian 11.5.
+QString North(double km) { return Pos(48.0 + km / KmPerDegree, 11.5); }
+QString Alt(const char* value) {
+  return QStringLiteral("<AltitudeMeters>%1</AltitudeMeters>\n").arg(QLatin1String(value));
+}
+QString Dist(double metres) {
+  return QStringLiteral("<DistanceMeters>%1</DistanceMeters>\n").arg(Num(metres));
+}
+QString Hr(int value) {
+  return QStringLiteral("<HeartRateBpm>\n<Value>%1</Value>\n</HeartRateBpm>\n").arg(value);
+}
+QString Cad(int value) { return QStringLiteral("<Cadence>%1</Cadence>\n").arg(value); }
+QString Ext(const QString& inner) {
+  return QStringLiteral("<Extensions>\n<TPX>\n") + inner +
+         QStringLiteral("</TPX>\n</Extensions>\n");
+}
+QString Tp(const QString& inner) {
+  return QStringLiteral("<Trackpoint>\n") + inner + QStringLiteral("</Trackpoint>\n");
+}
+QString Lap(const QString& stamp, const QString& points) {
+  return QStringLiteral("<Lap StartTime=\"") + stamp +
+         QStringLiteral(
+             "\">\n<TotalTimeSeconds>60</TotalTimeSeconds>\n"
+             "<DistanceMeters>99999</DistanceMeters>\n<Track>\n") +
+         points + QStringLiteral("</Track>\n</Lap>\n");
+}
+QString Activity(const QString& sport, const QString& id, const QString& laps) {
+  return QStringLiteral("<Activity Sport=\"") + sport + QStringLiteral("\">\n<Id>") + id +
+         QStringLiteral("</Id>\n") + laps + QStringLiteral("</Activity>\n");
+}
+QByteArray Tcx(const QString& activities) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TrainingCenterDatabase>\n<Activities>\n" +
+         activities.toUtf8() + "</Activities>\n</TrainingCenterDatabase>\n";
+}
+
+// Points on the meridian at the given kilometres, one minute apart from
+// 10:00:00Z of a winter day.
+QString MeridianPoints(const QList<double>& km, int firstMinute = 0) {
+  QString points;
+  for (int i = 0; i < km.size(); ++i)
+    points += Tp(
+        Time(QStringLiteral("2010-01-15T10:%1:00Z").arg(firstMinute + i, 2, 10, QLatin1Char('0'))) +
+        North(km[i]));
+  return points;
+}
+QString OneLapActivity(const QString& id, const QList<double>& km, int firstMinute = 0) {
+  return Activity(
+      QStringLiteral("Biking"), id,
+      Lap(QStringLiteral("2010-01-15T10:%1:00Z").arg(firstMinute, 2, 10, QLatin1Char('0')),
+          MeridianPoints(km, firstMinute)));
+}
+
+class TcxHistoryReaderTest : public EmptyImportTest {
+ protected:
+  void SetUp() override {
+    EmptyImportTest::SetUp();
+    Options = TOptions{};
+    Options.MaxHeartRate = 190;
+    SetSystemTimeZoneForTests(&zone_);
+  }
+  void TearDown() override {
+    SetSystemTimeZoneForTests(nullptr);
+    EmptyImportTest::TearDown();
+  }
+
+  bool Read(const QByteArray& bytes, QStringList selected = {}, bool interactive = true) {
+    GpsLines lines = TrainingCenterLines(bytes);
+    trackCount_ = 0;
+    return ReadTcxHistory(lines, selected, trackCount_, QStringLiteral("tour.tcx"), interactive);
+  }
+
+  QStringList TimeTexts() const {
+    QStringList texts;
+    for (int i = 0; i <= LastSample; ++i) texts << Recording->TimeText[i];
+    return texts;
+  }
+  QList<int> HeartRates() const {
+    QList<int> rates;
+    for (int i = 0; i <= LastSample; ++i) rates << Recording->HeartRate[i];
+    return rates;
+  }
+  QStringList Comments() const {
+    QStringList comments;
+    for (int i = 0; i <= LastSample; ++i)
+      if (!Recording->Comment[i].isEmpty())
+        comments << QStringLiteral("%1:").arg(i) + Recording->Comment[i];
+    return comments;
+  }
+  int Warnings() const {
+    int count = 0;
+    for (const auto& shown : dialogs_.messages) count += shown.kind == DialogKind::Warning ? 1 : 0;
+    return count;
+  }
+
+  SystemTimeZoneInfo zone_{true, 0, 0};  // UTC; EU summer time still adds its hour
+  FakeMainWindow window_;
+  FakeDialogService dialogs_;
+  int trackCount_ = 0;
+};
+
+// ---- One activity ---------------------------------------------------------------------------
+
+TEST_F(TcxHistoryReaderTest, ActivityWithPositionsAltitudeHeartRateAndCadence) {
+  const QString points =
+      Tp(Time("2010-01-15T10:00:00Z") + Pos(48.5, 9.25) + Alt("512.5") + Hr(120) + Cad(85)) +
+      Tp(Time("2010-01-15T10:01:00Z") + Pos(48.51, 9.25) + Alt("-3.5") + Hr(130)) +
+      Tp(Time("2010-01-15T10:02:00Z") + Pos(48.52, 9.25) + Alt("x") + Hr(140) + Cad(90));
+  ASSERT_TRUE(
+      Read(Tcx(Activity("Biking", "2010-01-15T10:00:00Z", Lap("2010-01-15T10:00:00Z", points)))));
+  EXPECT_EQ(trackCount_, 1);
+  ASSERT_EQ(LastSample, 2);
+  EXPECT_EQ(ImportLastSample, 2);
+  EXPECT_EQ(Recording->Altitude[0], 513);
+  EXPECT_EQ(Recording->Altitude[1], -4);
+  EXPECT_EQ(Recording->Altitude[2], 0);  // no number
+  EXPECT_EQ(HeartRates(), (QList<int>{120, 130, 140}));
+  EXPECT_EQ(Recording->Cadence[0], 85);
+  EXPECT_EQ(Recording->Cadence[1], 0);
+  EXPECT_EQ(Recording->Cadence[2], 90);
+  EXPECT_DOUBLE_EQ(Recording->Temperature[1], NoTemperature);
+  EXPECT_NEAR(Recording->Distance[2], GreatCircleKm(48.5, 48.52, 9.25, 9.25), 1e-6);
+  EXPECT_EQ(TimeTexts(), (QStringList{"10:00:00", "10:01:00", "10:02:00"}));
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("15.01.2010"));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("10:00:00"));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:02:00"));
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("2010-01-15T10:00:00Z"));
+  EXPECT_EQ(RecordingInfo->AvgHeartRate, 130);
+  EXPECT_EQ(CommentLines,
+            (QStringList{"Garmin TCX Import", "2010-01-15T10:00:00Z", "Activity: Biking"}));
+  EXPECT_EQ(Options.DataMode, 9);
+  EXPECT_EQ(Options.DataSourceType, 9);
+  EXPECT_EQ(Options.PowerOrigin, 0);
+  EXPECT_EQ(GPSCoordList.Lines(),
+            (QStringList{"48.50000000;9.25000000;513", "48.50999832;9.25000000;-4",
+                         "48.52000046;9.25000000;0"}));
+  // The hourglass while reading, the normal cursor after the loop, the
+  // hourglass left for the dispatcher.
+  ASSERT_GE(window_.cursors.size(), 2);
+  EXPECT_EQ(window_.cursors.first(), CursorShape::Hourglass);
+  EXPECT_EQ(window_.cursors[1], CursorShape::Default);
+}
+
+// The file is decoded by the encoding it declares, so the tour name and the
+// comment lines keep their umlauts either way.
+TEST_F(TcxHistoryReaderTest, TourNameDecodedByTheDeclaredEncoding) {
+  const QString name = QStringLiteral("Läufchen über Öhringen");
+  QByteArray utf8 = Tcx(OneLapActivity(name, {0, 1}));
+  ASSERT_TRUE(Read(utf8));
+  EXPECT_EQ(RecordingInfo->TourName, name);
+  EXPECT_EQ(CommentLines.value(1), name);
+  MakeFree();
+  CommentLines.clear();
+  QByteArray latin1 = QString::fromUtf8(utf8).toLatin1();
+  latin1.replace("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"");
+  ASSERT_TRUE(Read(latin1));
+  EXPECT_EQ(RecordingInfo->TourName, name);
+}
+
+TEST_F(TcxHistoryReaderTest, OnePointIsNoRecordingTwoAre) {
+  EXPECT_FALSE(Read(Tcx(OneLapActivity("A", {0}))));
+  EXPECT_EQ(trackCount_, 1);  // "Keine Trackdaten gefunden!"
+  EXPECT_EQ(ImportLastSample, 0);
+  MakeFree();
+  EXPECT_TRUE(Read(Tcx(OneLapActivity("A", {0, 1}))));
+}
+
+TEST_F(TcxHistoryReaderTest, FileWithoutActivityCountsNoTrack) {
+  EXPECT_FALSE(Read(Tcx(QString())));
+  EXPECT_EQ(trackCount_, 0);  // "Dateiformat unbekannt!"
+}
+
+TEST_F(TcxHistoryReaderTest, LatitudeThatIsNoNumberIsAConversionError) {
+  const QString points =
+      Tp(Time("2010-01-15T10:00:00Z") + Pos(48.5, 9.25)) +
+      Tp(Time("2010-01-15T10:01:00Z") + QStringLiteral("<LatitudeDegrees>4x</LatitudeDegrees>\n"));
+  EXPECT_THROW(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T10:00:00Z", points)))),
+               GpsConversionError);
+}
+
+// File distances count until two positioned points follow each other; the
+// first step adds to the file distance of its point, later file distances
+// are ignored.
+TEST_F(TcxHistoryReaderTest, FileDistancesUntilTwoPositionedPointsFollowEachOther) {
+  const QString points = Tp(Time("2010-01-15T10:00:00Z") + Dist(100)) +
+                         Tp(Time("2010-01-15T10:01:00Z") + Dist(200)) +
+                         Tp(Time("2010-01-15T10:02:00Z") + North(0) + Dist(300)) +
+                         Tp(Time("2010-01-15T10:03:00Z") + North(1) + Dist(400)) +
+                         Tp(Time("2010-01-15T10:04:00Z") + North(3) + Dist(50000)) +
+                         Tp(Time("2010-01-15T10:05:00Z") + Dist(60000));
+  ASSERT_TRUE(Read(Tcx(Activity("Running", "A", Lap("2010-01-15T10:00:00Z", points)))));
+  ASSERT_EQ(LastSample, 5);
+  const double step1 = GreatCircleKm(48.0, 48.0 + 1 / KmPerDegree, 11.5, 11.5);
+  const double step2 = GreatCircleKm(48.0 + 1 / KmPerDegree, 48.0 + 3 / KmPerDegree, 11.5, 11.5);
+  // The recording starts at 0 km; the import buffer holds what was read.
+  EXPECT_NEAR(ImportBuffer->Distance[0], 0.1, 1e-9);
+  EXPECT_NEAR(ImportBuffer->Distance[1], 0.2, 1e-9);
+  EXPECT_NEAR(ImportBuffer->Distance[2], 0.3, 1e-9);
+  EXPECT_NEAR(ImportBuffer->Distance[3], 0.4 + step1, 1e-9);
+  EXPECT_NEAR(ImportBuffer->Distance[4], 0.4 + step1 + step2, 1e-9);
+  // A point without a position repeats the last one.
+  EXPECT_NEAR(ImportBuffer->Distance[5], 0.4 + step1 + step2, 1e-9);
+  EXPECT_EQ(GPSCoordList.Line(5), GPSCoordList.Line(4));
+  // The leading points without a fix take the first fix.
+  EXPECT_EQ(GPSCoordList.Line(0), GPSCoordList.Line(2));
+}
+
+// ---- Heart rate, speed, power ---------------------------------------------------------------
+
+struct HeartRateCase {
+  const char* name;
+  QList<int> read;  // -1: no heart-rate element
+  QList<int> stored;
+  int average;
+  int peak;
+};
+
+class TcxHeartRate : public TcxHistoryReaderTest,
+                     public ::testing::WithParamInterface<HeartRateCase> {};
+
+TEST_P(TcxHeartRate, StoredBridgedCappedAndAveraged) {
+  const HeartRateCase& c = GetParam();
+  QString points;
+  for (int i = 0; i < c.read.size(); ++i)
+    points += Tp(Time(QStringLiteral("2010-01-15T10:0%1:00Z").arg(i)) + North(i) +
+                 (c.read[i] >= 0 ? Hr(c.read[i]) : QString()));
+  ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T10:00:00Z", points)))));
+  EXPECT_EQ(HeartRates(), c.stored);
+  EXPECT_EQ(RecordingInfo->AvgHeartRate, c.average);
+  EXPECT_EQ(RecordingInfo->PeakHeartRate, c.peak);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TcxHeartRate,
+                         ::testing::Values(
+                             // One missing value is bridged, the next is 0; the average counts
+                             // the values read only.
+                             HeartRateCase{
+                                 "OneGapBridged", {140, -1, -1, 150}, {140, 140, 0, 150}, 145, 150},
+                             // Above the athlete's maximum (190): stored as the maximum, averaged
+                             // as read.
+                             HeartRateCase{"CappedAtTheMaximum", {200, 100}, {190, 100}, 150, 190},
+                             HeartRateCase{"NoHeartRate", {-1, -1}, {0, 0}, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TcxHistoryReaderTest, HeartRateValueThatIsNoIntegerIsSkipped) {
+  const QString points = Tp(Time("2010-01-15T10:00:00Z") + North(0) + Hr(120)) +
+                         Tp(Time("2010-01-15T10:01:00Z") + North(1) +
+                            QStringLiteral("<HeartRateBpm>\n<Value>1x</Value>\n</HeartRateBpm>\n") +
+                            QStringLiteral("<Cadence>8.5</Cadence>\n")) +
+                         Tp(Time("2010-01-15T10:02:00Z") + North(2) + Hr(125));
+  ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T10:00:00Z", points)))));
+  EXPECT_EQ(HeartRates(), (QList<int>{120, 120, 125}));
+  EXPECT_EQ(Recording->Cadence[1], 0);
+}
+
+// The file's speed in m/s becomes km/h and is kept; the time step counts
+// with it. A namespaced speed is not read (the tag's prefix differs).
+TEST_F(TcxHistoryReaderTest, SpeedOfTheFileInKilometresPerHour) {
+  const QString points =
+      Tp(Time("2010-01-15T10:00:00Z") + North(0) + Ext("<Speed>5</Speed>\n")) +
+      Tp(Time("2010-01-15T10:01:00Z") + North(1) + Ext("<Speed>5</Speed>\n")) +
+      Tp(Time("2010-01-15T10:02:00Z") + North(1.1) + Ext("<ns3:Speed>9</ns3:Speed>\n")) +
+      Tp(Time("2010-01-15T10:02:00Z") + North(1.2) + Ext("<Speed>7</Speed>\n"));
+  ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T10:00:00Z", points)))));
+  ASSERT_EQ(LastSample, 3);
+  EXPECT_DOUBLE_EQ(Recording->Speed[0], 0.0);  // the first sample has none
+  EXPECT_DOUBLE_EQ(Recording->Speed[1], 18.0);
+  const double step = Recording->Distance[2] - Recording->Distance[1];
+  EXPECT_NEAR(Recording->Speed[2], step * 60, 1e-9);
+  // No time step: speed 0, also over the file's own.
+  EXPECT_DOUBLE_EQ(Recording->Speed[3], 0.0);
+  // The maximum speed takes the file's speeds.
+  EXPECT_NEAR(RecordingInfo->MaxSpeed, 25.2, 1e-9);
+}
+
+TEST_F(TcxHistoryReaderTest, WattsSetTheMeasuredPowerOrigin) {
+  const QString points =
+      Tp(Time("2010-01-15T10:00:00Z") + North(0) + Ext("<Watts>250</Watts>\n")) +
+      Tp(Time("2010-01-15T10:01:00Z") + North(1) + Ext("<Watts>180.5</Watts>\n"));
+  ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T10:00:00Z", points)))));
+  EXPECT_EQ(Options.PowerOrigin, 1);
+  EXPECT_DOUBLE_EQ(ImportBuffer->Power[0], 250.0);
+  EXPECT_DOUBLE_EQ(ImportBuffer->Power[1], 180.5);
+}
+
+// Garmin Connect writes its extension values with a namespace prefix: they
+// are not read, so neither power nor run cadence arrive.
+TEST_F(TcxHistoryReaderTest, NamespacedExtensionValuesAreNotRead) {
+  const QString points =
+      Tp(Time("2010-01-15T10:00:00Z") + North(0) +
+         Ext("<ns3:Watts>250</ns3:Watts>\n<ns3:RunCadence>80</ns3:RunCadence>\n")) +
+      Tp(Time("2010-01-15T10:01:00Z") + North(1) + Ext("<RunCadence>82</RunCadence>\n"));
+  ASSERT_TRUE(Read(Tcx(Activity("Running", "A", Lap("2010-01-15T10:00:00Z", points)))));
+  EXPECT_EQ(Options.PowerOrigin, 0);
+  EXPECT_DOUBLE_EQ(ImportBuffer->Power[0], 0.0);
+  EXPECT_EQ(Recording->Cadence[0], 0);
+  EXPECT_EQ(Recording->Cadence[1], 82);
+}
+
+// ---- Choosing activities --------------------------------------------------------------------
+
+struct ChoiceCase {
+  const char* name;
+  bool interactive;
+  QStringList selected;
+  int samples;
+  QStringList comments;
+};
+
+class TcxChoice : public TcxHistoryReaderTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+// Activities A (2 points), a multisport session of M1 (3 points) and M2 (4
+// points), then B (5 points).
+TEST_P(TcxChoice, SelectionAndMultisportRules) {
+  const ChoiceCase& c = GetParam();
+  const QString file =
+      OneLapActivity("A", {0, 1}) +
+      QStringLiteral("<MultiSportSession>\n<Id>S</Id>\n<FirstSport>\n") +
+      Activity("Running", "M1", Lap("2010-01-15T10:10:00Z", MeridianPoints({10, 11, 12}, 10))) +
+      QStringLiteral("</FirstSport>\n<NextSport>\n") +
+      Activity("Biking", "M2", Lap("2010-01-15T10:20:00Z", MeridianPoints({20, 21, 22, 23}, 20))) +
+      QStringLiteral("</NextSport>\n</MultiSportSession>\n") +
+      OneLapActivity("B", {30, 31, 32, 33, 34}, 30);
+  const bool loaded = Read(Tcx(file), c.selected, c.interactive);
+  EXPECT_EQ(loaded, c.samples >= 2);
+  EXPECT_EQ(ImportLastSample + 1, c.samples);
+  EXPECT_EQ(CommentLines, c.comments);
+}
+
+const QStringList kA{"Garmin TCX Import", "A", "Activity: Biking"};
+const QStringList kM1{"Garmin TCX Import", "M1", "MultiSport Session", "Activity: Running"};
+const QStringList kM2{"Garmin TCX Import", "M2", "MultiSport Session", "Activity: Biking"};
+const QStringList kB{"Garmin TCX Import", "B", "Activity: Biking"};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TcxChoice,
+                         ::testing::Values(
+                             // Nothing listed: the first activity, and the loop ends there.
+                             ChoiceCase{"InteractiveEmptySelection", true, {}, 2, kA},
+                             ChoiceCase{"OnlyTheSecondPlainActivity", true, {"B"}, 5, kB},
+                             // Both are read; the reading ends with the one that used up the
+                             // selection.
+                             ChoiceCase{"TwoActivities", true, {"A", "B"}, 7, kA + kB},
+                             // The first chosen activity of a session accepts the rest of it,
+                             // and the session's end ends the reading.
+                             ChoiceCase{"FirstActivityOfASession", true, {"M1"}, 7, kM1 + kM2},
+                             ChoiceCase{"SecondActivityOfASession", true, {"M2"}, 4, kM2},
+                             ChoiceCase{"KeysAreCaseSensitive", true, {"b"}, 0, {}},
+                             // Without Interactive every activity is read, but without comment
+                             // lines; an empty selection ends after the first activity, also in
+                             // a session.
+                             ChoiceCase{"NotInteractiveEmptySelection", false, {}, 2, {}},
+                             ChoiceCase{"NotInteractiveWithSelection", false, {"x"}, 14, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TcxHistoryReaderTest, MultisportSessionFirstWithEmptySelection) {
+  const QString file =
+      QStringLiteral("<MultiSportSession>\n<Id>S</Id>\n") +
+      Activity("Running", "M1", Lap("2010-01-15T10:10:00Z", MeridianPoints({10, 11, 12}, 10))) +
+      Activity("Biking", "M2", Lap("2010-01-15T10:20:00Z", MeridianPoints({20, 21}, 20))) +
+      QStringLiteral("</MultiSportSession>\n") + OneLapActivity("B", {30, 31}, 30);
+  ASSERT_TRUE(Read(Tcx(file)));
+  EXPECT_EQ(ImportLastSample, 4);
+  EXPECT_EQ(CommentLines, kM1 + kM2);
+  // Without Interactive the loop ends after the first activity.
+  MakeFree();
+  CommentLines.clear();
+  ASSERT_TRUE(Read(Tcx(file), {}, false));
+  EXPECT_EQ(ImportLastSample, 2);
+}
+
+TEST_F(TcxHistoryReaderTest, SkippedActivityKeepsTheTourNameOfTheChosenOne) {
+  ASSERT_TRUE(Read(Tcx(OneLapActivity("A", {0, 1}) + OneLapActivity("B", {5, 6}, 5) +
+                       OneLapActivity("C", {9, 10}, 9)),
+                   {"A", "C"}));
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("C"));
+  EXPECT_EQ(trackCount_, 3);
+  EXPECT_EQ(ImportLastSample, 3);
+}
+
+// ---- Laps -----------------------------------------------------------------------------------
+
+TEST_F(TcxHistoryReaderTest, LapsBecomeMarkersFromTheSecondLapOn) {
+  const QString lap1 = Tp(Time("2010-01-15T07:30:00Z") + North(0)) +
+                       Tp(Time("2010-01-15T08:00:00Z") + North(1)) +
+                       Tp(Time("2010-01-15T08:15:00Z") + North(2));
+  const QString lap2 =
+      Tp(Time("2010-01-15T08:16:00Z") + North(3)) + Tp(Time("2010-01-15T08:20:00Z") + North(4));
+  const QString lap3 =
+      Tp(Time("2010-01-15T08:30:00Z") + North(5)) + Tp(Time("2010-01-15T08:40:00Z") + North(6));
+  // The third lap's start is written with blanks around "=": its stamp is
+  // found all the same.
+  const QString file =
+      Activity("Biking", "A",
+               Lap("2010-01-15T07:30:00Z", lap1) + Lap("2010-01-15T08:15:30Z", lap2) +
+                   QStringLiteral("<Lap StartTime = \"2010-01-15T08:30:00Z\">\n<Track>\n") + lap3 +
+                   QStringLiteral("</Track>\n</Lap>\n"));
+  ASSERT_TRUE(Read(Tcx(file)));
+  EXPECT_EQ(Comments(),
+            (QStringList{"0:Start: (07:30:00)", "3:WP1 (08:15:30)", "5:WP2 (08:30:00)"}));
+  MakeFree();
+  Options.SplitTimesAsRidingTime = true;
+  ASSERT_TRUE(Read(Tcx(file)));
+  EXPECT_EQ(Comments(),
+            (QStringList{"0:Start: (07:30:00)", "3:WP1 (00:45:30)", "5:WP2 (01:00:00)"}));
+}
+
+// A lap start that holds no stamp makes no marker (rather than one at a
+// made-up time, or a conversion error at the end).
+TEST_F(TcxHistoryReaderTest, LapWithoutAReadableStampMakesNoMarker) {
+  const QString lap1 =
+      Tp(Time("2010-01-15T08:00:00Z") + North(0)) + Tp(Time("2010-01-15T08:10:00Z") + North(1));
+  const QString lap2 =
+      Tp(Time("2010-01-15T08:20:00Z") + North(2)) + Tp(Time("2010-01-15T08:30:00Z") + North(3));
+  ASSERT_TRUE(
+      Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T08:00:00Z", lap1) + Lap("gestern", lap2)))));
+  EXPECT_EQ(Comments(), (QStringList{"0:Start: (08:00:00)"}));
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("15.01.2010"));
+}
+
+TEST_F(TcxHistoryReaderTest, LapTimesMoveByTheUtcOffset) {
+  Options.UtcOffset = 2;
+  const QString lap1 =
+      Tp(Time("2010-05-02T07:30:00Z") + North(0)) + Tp(Time("2010-05-02T08:00:00Z") + North(1));
+  const QString lap2 =
+      Tp(Time("2010-05-02T08:16:00Z") + North(2)) + Tp(Time("2010-05-02T08:20:00Z") + North(3));
+  ASSERT_TRUE(Read(Tcx(Activity(
+      "Biking", "A", Lap("2010-05-02T07:30:00Z", lap1) + Lap("2010-05-02T08:15:30Z", lap2)))));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("09:30:00"));
+  EXPECT_EQ(Comments(), (QStringList{"0:Start: (09:30:00)", "2:WP1 (10:15:30)"}));
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("02.05.2010"));
+}
+
+// ---- Clock ----------------------------------------------------------------------------------
+
+TEST_F(TcxHistoryReaderTest, ClockRuleCases) {
+  for (const ClockCase& c : ClockCases()) {
+    SCOPED_TRACE(c.name);
+    MakeFree();
+    QString points;
+    for (size_t i = 0; i < c.times.size(); ++i)
+      points +=
+          Tp(Time(QStringLiteral("2010-01-15T") + QLatin1String(c.times[i]) + QLatin1Char('Z')) +
+             North(0.1 * static_cast<double>(i)));
+    ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T08:00:00Z", points)))));
+    ASSERT_EQ(LastSample + 1, static_cast<int>(c.elapsed.size()));
+    for (int i = 0; i <= LastSample; ++i) {
+      EXPECT_EQ(Recording->Seconds[i], c.elapsed[static_cast<size_t>(i)]) << i;
+      EXPECT_GE(Recording->Speed[i], 0.0) << i;
+    }
+    int moving = 0;
+    ASSERT_TRUE(TimeOfDaySeconds(RecordingInfo->MovingTime, moving))
+        << RecordingInfo->MovingTime.toStdString();
+    EXPECT_GE(moving, 0);
+    EXPECT_LE(moving, *std::max_element(c.elapsed.begin(), c.elapsed.end()));
+  }
+}
+
+TEST_F(TcxHistoryReaderTest, AcrossMidnightSpeedsAndDuration) {
+  const QString points = Tp(Time("2010-01-15T23:59:40Z") + North(0)) +
+                         Tp(Time("2010-01-15T23:59:50Z") + North(0.1)) +
+                         Tp(Time("2010-01-16T00:00:10Z") + North(0.2));
+  ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T23:59:40Z", points)))));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:00:29"));
+  const double step = Recording->Distance[2] - Recording->Distance[1];
+  EXPECT_NEAR(Recording->Speed[2], step * 3600 / 20, 1e-9);
+  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:00:20"));
+}
+
+TEST_F(TcxHistoryReaderTest, WithoutTimeStampsTheDurationIsEstimated) {
+  QString points;
+  for (int km = 0; km <= 35; km += 5) points += Tp(North(km));
+  ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T08:00:00Z", points)))));
+  EXPECT_EQ(Recording->TimeText[0], QStringLiteral("00:00:00"));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("12:00:00"));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("01:30:00"));
+}
+
+// ---- Limits and damaged files ---------------------------------------------------------------
+
+TEST_F(TcxHistoryReaderTest, SampleLimit) {
+  for (const int points : {55000, 55001}) {
+    SCOPED_TRACE(points);
+    MakeFree();
+    dialogs_.messages.clear();
+    QString body;
+    body.reserve(points * 60);
+    for (int i = 0; i < points; ++i)
+      body += QStringLiteral("<Trackpoint>\n<DistanceMeters>%1</DistanceMeters>\n</Trackpoint>\n")
+                  .arg(i);
+    ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T08:00:00Z", body)))));
+    EXPECT_EQ(ImportLastSample, 54999);
+    EXPECT_EQ(Warnings(), points > 55000 ? 1 : 0);
+  }
+}
+
+TEST_F(TcxHistoryReaderTest, DistanceJumpLeftOutWithWhatItBrought) {
+  dialogs_.answers.enqueue(DialogAnswer::Yes);
+  const QString points = Tp(Time("2010-01-15T10:00:00Z") + North(0) + Cad(80)) +
+                         Tp(Time("2010-01-15T10:01:00Z") + North(1) + Cad(81)) +
+                         Tp(Time("2010-01-15T10:02:00Z") + North(300) + Cad(99) + Hr(150)) +
+                         Tp(Time("2010-01-15T10:03:00Z") + North(2));
+  ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T10:00:00Z", points)))));
+  EXPECT_EQ(dialogs_.questions.size(), 1);
+  ASSERT_EQ(ImportLastSample, 2);
+  EXPECT_EQ(Recording->Cadence[2], 0);
+  EXPECT_EQ(Recording->HeartRate[2], 0);
+  EXPECT_EQ(Recording->TimeText[2], QStringLiteral("10:03:00"));
+  EXPECT_NEAR(Recording->Distance[2], GreatCircleKm(48.0, 48.0 + 2 / KmPerDegree, 11.5, 11.5),
+              1e-6);
+}
+
+TEST_F(TcxHistoryReaderTest, OneLineFileIsBrokenIntoTags) {
+  QString file = QString::fromUtf8(Tcx(OneLapActivity("A", {0, 1, 2})));
+  file.replace(QLatin1Char('\n'), QString());
+  ASSERT_TRUE(Read(file.toUtf8()));
+  EXPECT_EQ(ImportLastSample, 2);
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("A"));
+}
+
+TEST_F(TcxHistoryReaderTest, FileEndingAtAHeartRateTagHasNoValueToRead) {
+  // No next line after the heart-rate tag: treated as absent.
+  GpsLines lines(QStringList{
+      "<Activity Sport=\"Biking\">", "<Id>A</Id>", "<Lap StartTime=\"2010-01-15T10:00:00Z\">",
+      "<Track>", "<Trackpoint>", "<Time>2010-01-15T10:00:00Z</Time>", "</Trackpoint>",
+      "<Trackpoint>", "<Time>2010-01-15T10:01:00Z</Time>", "</Trackpoint>", "<HeartRateBpm>"});
+  QStringList selected;
+  int count = 0;
+  EXPECT_TRUE(ReadTcxHistory(lines, selected, count, QStringLiteral("t.tcx"), true));
+  EXPECT_EQ(ImportLastSample, 1);
+}
+
+// ---- Corpus ---------------------------------------------------------------------------------
+
+QByteArray CorpusTcx(const char* name) {
+  return ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/tcx/") + QLatin1String(name));
+}
+
+// The coordinate list line's latitude and longitude.
+void LinePosition(int index, double& latitude, double& longitude) {
+  double altitude = 0;
+  ASSERT_TRUE(TrackPointList::ParseLine(GPSCoordList.Line(index), latitude, longitude, altitude));
+}
+
+TEST_F(TcxHistoryReaderTest, CorpusForerunner305WithPositionsAndNoHeartRate) {
+  SKIP_WITHOUT_CORPUS();
+  ASSERT_TRUE(Read(CorpusTcx("Forerunner305-Running-NoHeartrate-1Lap.tcx")));
+  EXPECT_EQ(trackCount_, 1);
+  ASSERT_EQ(LastSample, 378);
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("2007-08-07T02:42:41Z"));
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("07.08.2007"));
+  // UTC and the EU summer hour of an August date.
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("03:42:41"));
+  EXPECT_EQ(Recording->Seconds[378], 2345);
+  EXPECT_EQ(Recording->Altitude[0], 4);
+  EXPECT_EQ(Recording->Altitude[20], 6);
+  EXPECT_EQ(Recording->Altitude[378], 10);
+  EXPECT_EQ(RecordingInfo->AvgHeartRate, 0);
+  for (int i = 0; i <= LastSample; ++i) ASSERT_EQ(Recording->HeartRate[i], 0) << i;
+  EXPECT_EQ(CommentLines,
+            (QStringList{"Garmin TCX Import", "2007-08-07T02:42:41Z", "Activity: Running"}));
+  double latitude = 0, longitude = 0;
+  LinePosition(0, latitude, longitude);
+  EXPECT_NEAR(latitude, 37.8959665, 1e-5);
+  EXPECT_NEAR(longitude, -122.4896709, 1e-5);
+  LinePosition(20, latitude, longitude);
+  EXPECT_NEAR(latitude, 37.8943428, 1e-5);
+  EXPECT_NEAR(longitude, -122.4870681, 1e-5);
+  // From the second positioned point on the distances are the great-circle
+  // sum: the second sample is its file distance plus its step.
+  const double step1 = GreatCircleKm(37.8959665, 37.8959410, -122.4896709, -122.4896207);
+  EXPECT_NEAR(Recording->Distance[1], 0.0063073034 + step1, 1e-6);
+  EXPECT_NE(RecordingInfo->Distance, 8.3485039063);
+  EXPECT_GT(RecordingInfo->Distance, 7.5);
+  EXPECT_LT(RecordingInfo->Distance, 9.5);
+  // The file's falling last distance is ignored: the distance never falls.
+  for (int i = 1; i <= LastSample; ++i)
+    ASSERT_GE(Recording->Distance[i], Recording->Distance[i - 1]) << i;
+  EXPECT_NEAR(Recording->Distance[378], RecordingInfo->Distance, 1e-9);
+}
+
+TEST_F(TcxHistoryReaderTest, CorpusForerunner405WithoutPositionsAndNamespacedCadence) {
+  SKIP_WITHOUT_CORPUS();
+  ASSERT_TRUE(Read(CorpusTcx("Forerunner405-Running_CadenceSensor.tcx")));
+  ASSERT_EQ(LastSample, 269);
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("16.01.2017"));
+  EXPECT_EQ(RecordingInfo->StartTime,
+            QStringLiteral("19:02:01"));  // UTC, no summer hour in January
+  EXPECT_EQ(Recording->HeartRate[0], 94);
+  EXPECT_EQ(Recording->HeartRate[10], 125);
+  EXPECT_EQ(Recording->HeartRate[20], 150);
+  // The cadence is in "<ext:RunCadence>", which is not read.
+  for (int i = 0; i <= LastSample; ++i) ASSERT_EQ(Recording->Cadence[i], 0) << i;
+  // No positions: the file's distances, and no coordinates at all.
+  EXPECT_NEAR(Recording->Distance[10], 0.092, 0.001);
+  EXPECT_NEAR(Recording->Distance[20], 0.278, 0.001);
+  EXPECT_NEAR(RecordingInfo->Distance, 5.599, 0.01);
+  EXPECT_EQ(GPSCoordList.Count(), 0);
+  // Laps 2 to 6 become markers (after the finisher's start comment).
+  const QStringList comments = Comments();
+  ASSERT_EQ(comments.size(), 6);
+  EXPECT_EQ(comments[0], QStringLiteral("0:Start: (19:02:01)"));
+  EXPECT_TRUE(comments[1].endsWith(QStringLiteral(":WP1 (19:06:57)"))) << comments[1].toStdString();
+  EXPECT_TRUE(comments[5].endsWith(QStringLiteral(":WP5 (19:24:43)"))) << comments[5].toStdString();
+}
+
+TEST_F(TcxHistoryReaderTest, CorpusCoursesHoldNoActivity) {
+  SKIP_WITHOUT_CORPUS();
+  for (const char* name : {"course.tcx", "gtrnctr-readcp.tcx"}) {
+    SCOPED_TRACE(name);
+    MakeFree();
+    EXPECT_FALSE(Read(CorpusTcx(name)));
+    EXPECT_EQ(trackCount_, 0);
+  }
+}
+
+// A broken transfer: the file ends in the middle of its last track point;
+// every point before it is read.
+TEST_F(TcxHistoryReaderTest, CorpusFileCutInsideItsLastTrackPoint) {
+  SKIP_WITHOUT_CORPUS();
+  const QByteArray whole = CorpusTcx("Forerunner305-Running-NoHeartrate-1Lap.tcx");
+  ASSERT_TRUE(Read(whole));
+  std::vector<double> distances(Recording->Distance.begin(), Recording->Distance.begin() + 378);
+  const qsizetype lastPoint = whole.lastIndexOf("<Trackpoint>");
+  ASSERT_GT(lastPoint, 0);
+  for (const char* cutAfter : {"<LatitudeDegrees>37.87", "<AltitudeMeters>", "<Time>2007"}) {
+    SCOPED_TRACE(cutAfter);
+    const qsizetype at = whole.indexOf(cutAfter, lastPoint);
+    ASSERT_GT(at, lastPoint);
+    MakeFree();
+    ASSERT_TRUE(Read(whole.left(at + qsizetype(strlen(cutAfter)))));
+    ASSERT_EQ(LastSample, 377);
+    for (int i = 0; i <= LastSample; ++i)
+      ASSERT_DOUBLE_EQ(Recording->Distance[i], distances[size_t(i)]) << i;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// Garmin courses through the import dispatcher: the track chooser lists the
+// file's courses, the chosen one is read by the course reader, and failures
+// end in the dispatcher's messages.
+
+#include "formats/track_chooser_window.h"
+#include "mainwindow/import_dispatcher.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/time_utils.h"
+#include "support/corpus.h"
+#include "support/empty_recording_test.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_main_window.h"
+#include "support/test_files.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program's track chooser, answered by the user with its preselection.
+class ChoosingHost : public ImportHost {
+ public:
+  bool SelectGpsTracks(ImportContext& context, int requestedKind) override {
+    GpsLines lines(context.Lines);
+    return ::SelectGpsTracks(lines, requestedKind, context.Tracks, context.DetectedKind,
+                             context.FileName);
+  }
+  void AfterProfileLoaded(const QString& fileName, bool) override { profiles << fileName; }
+  QStringList profiles;
+};
+
+QString Point(double lat, const char* time, int heartRate) {
+  return QStringLiteral("<Trackpoint><Time>2010-01-15T%1Z</Time><Position><LatitudeDegrees>%2"
+                        "</LatitudeDegrees><LongitudeDegrees>11.5</LongitudeDegrees></Position>"
+                        "<HeartRateBpm>%3</HeartRateBpm></Trackpoint>\r\n")
+      .arg(QLatin1String(time))
+      .arg(lat, 0, 'f', 6)
+      .arg(heartRate)
+      .replace(QStringLiteral("><"), QStringLiteral(">\r\n<"));
+}
+
+QByteArray CrsFile(const QString& name, const QString& points) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<TrainingCenterDatabase>\r\n<Courses>\r\n"
+         "<CourseFolder Name=\"Touren\">\r\n<Course>\r\n<Name>" +
+         name.toUtf8() + "</Name>\r\n<Track>\r\n" + points.toUtf8() +
+         "</Track>\r\n</Course>\r\n</CourseFolder>\r\n</Courses>\r\n</TrainingCenterDatabase>\r\n";
+}
+
+class ImportCourseTest : public EmptyRecordingTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp_.isValid());
+    EmptyRecordingTest::SetUp();
+    folder_ = temp_.path() + QLatin1Char('/');
+    Options.ProfileFolder = folder_;
+    Options.BaseFolder = folder_;
+    Options.MaxHeartRate = 190;
+    Options.DeleteAfterImport = false;
+    SetSystemTimeZoneForTests(&zone_);
+    SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton1Click(); });
+  }
+  void TearDown() override {
+    SetTrackChooserHook(nullptr);
+    SetSystemTimeZoneForTests(nullptr);
+    EmptyRecordingTest::TearDown();
+  }
+
+  bool ImportFile(const QString& file) {
+    ImportDispatcher dispatcher(host_);
+    Options.ProfilePath = file;
+    const bool loaded = dispatcher.Import(true, true, false, false, true, QString());
+    lastKind_ = dispatcher.LastKind();
+    return loaded;
+  }
+  QString Write(const QString& name, const QByteArray& data) {
+    EXPECT_TRUE(WriteFile(folder_ + name, data));
+    return folder_ + name;
+  }
+  QStringList Messages() const {
+    QStringList texts;
+    for (const auto& shown : dialogs_.messages) texts << shown.text;
+    return texts;
+  }
+
+  QTemporaryDir temp_;
+  QString folder_;
+  SystemTimeZoneInfo zone_{true, 0, 0};
+  FakeDialogService dialogs_;
+  FakeMainWindow window_;
+  ChoosingHost host_;
+  int lastKind_ = -1;
+};
+
+TEST_F(ImportCourseTest, CrsFileWithAnUmlautInTheCourseName) {
+  const QString name = QString::fromUtf8("M\xC3\xBCnster");
+  const QString file = Write(QStringLiteral("tour.crs"),
+                             CrsFile(name, Point(48.0, "10:00:00", 120) + Point(48.01, "10:01:00", 130) +
+                                               Point(48.02, "10:02:00", 140)));
+  ASSERT_TRUE(ImportFile(file));
+  EXPECT_EQ(lastKind_, ImportKind::Crs);
+  EXPECT_TRUE(Options.RecordingLoaded);
+  EXPECT_EQ(LastSample, 2);
+  EXPECT_EQ(RecordingInfo->TourName, name);
+  EXPECT_EQ(Recording->HeartRate[2], 140);
+  EXPECT_EQ(CommentLines, (QStringList{QStringLiteral("Garmin CRS/TCX Course Import"),
+                                       QStringLiteral("Course: ") + name}));
+  EXPECT_TRUE(Messages().isEmpty());
+  ASSERT_EQ(host_.profiles.size(), 1);
+  EXPECT_TRUE(host_.profiles.first().contains(QStringLiteral("GPS_"))) << qPrintable(host_.profiles.first());
+}
+
+TEST_F(ImportCourseTest, TcxCourseFromTheCorpusGoesToTheCourseReader) {
+  SKIP_WITHOUT_CORPUS();
+  ASSERT_TRUE(ImportFile(QStringLiteral(TRAILVEX_CORPUS_DIR "/tcx/gtrnctr-readcp.tcx")));
+  EXPECT_EQ(lastKind_, ImportKind::Tcx);
+  EXPECT_EQ(LastSample, 17);
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Test CP Reading"));
+  EXPECT_EQ(Recording->Comment[3], QStringLiteral("Tp Sum (00:00:42)"));
+  EXPECT_TRUE(Messages().isEmpty());
+}
+
+struct FailureCase {
+  const char* name;
+  QByteArray file;
+  const char* message;
+};
+
+class ImportCourseFailures : public ImportCourseTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ImportCourseFailures, EndInTheDispatchersMessage) {
+  const FailureCase& c = GetParam();
+  EXPECT_FALSE(ImportFile(Write(QStringLiteral("tour.crs"), c.file)));
+  EXPECT_FALSE(Options.RecordingLoaded);
+  EXPECT_EQ(Messages(), QStringList{QString::fromUtf8(c.message)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportCourseFailures,
+    ::testing::Values(
+        // A course of one point is a course without track data.
+        FailureCase{"OnePoint", CrsFile(QStringLiteral("A"), Point(48.0, "10:00:00", 120)), kImportNoTrackText},
+        FailureCase{"LatitudeNoNumber",
+                    CrsFile(QStringLiteral("A"),
+                            Point(48.0, "10:00:00", 120) +
+                                QStringLiteral("<Trackpoint>\r\n<Time>2010-01-15T10:01:00Z</Time>\r\n<Position>\r\n"
+                                               "<LatitudeDegrees>4B.0</LatitudeDegrees>\r\n<LongitudeDegrees>"
+                                               "11.5</LongitudeDegrees>\r\n</Position>\r\n</Trackpoint>\r\n")),
+                    kImportConvertFailedText}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

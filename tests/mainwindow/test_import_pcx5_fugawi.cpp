@@ -1,0 +1,272 @@
+// PCX5 and Fugawi files through the import dispatcher: the kinds, the track
+// choice and the messages that end a failed import.
+
+#include "formats/gps_track_listing.h"
+#include "formats/track_chooser_window.h"
+#include "mainwindow/import_dispatcher.h"
+#include "model/options.h"
+#include "model/profile_file.h"
+#include "model/recording.h"
+#include "model/track_points.h"
+#include "platform/dialog_service.h"
+#include "support/corpus.h"
+#include "support/empty_recording_test.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_main_window.h"
+#include "support/test_files.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kUnknown = QString::fromUtf8(kImportUnknownFormatText);
+const QString kNoTrack = QString::fromUtf8(kImportNoTrackText);
+const QString kConvertFailed = QString::fromUtf8(kImportConvertFailedText);
+const QString kLimitWarning =
+    QStringLiteral("\rImportdatensatz übersteigt das Limit von 55000 Datenpunkten!");
+
+// The program's host, optionally with a chooser of its own that lists PCX5
+// tracks and answers with Selection.
+class ChoosingHost : public ImportHost {
+ public:
+  bool SelectGpsTracks(ImportContext& context, int requestedKind) override {
+    requested << requestedKind;
+    if (!listsTracks) return ImportHost::SelectGpsTracks(context, requestedKind);
+    context.DetectedKind = GpsFileKind::Pcx5;
+    context.Tracks = selection;
+    return true;
+  }
+  void AfterProfileLoaded(const QString&, bool) override {}
+  bool listsTracks = false;
+  QStringList selection;
+  QList<int> requested;
+};
+
+QByteArray Pcx5File(const QByteArray& tracks) {
+  return "H  SOFTWARE NAME & VERSION\r\nI  PCX5 2.09\r\n\r\nH  COORDINATE SYSTEM\r\n"
+         "U  LAT LON DM\r\n\r\n" +
+         tracks;
+}
+QByteArray Pcx5Track(const QByteArray& name, int points, int firstMinute = 0) {
+  QByteArray text = "H  TN " + name + "\r\nH  LATITUDE    LONGITUDE    DATE      TIME     ALT\r\n";
+  for (int i = 0; i < points; ++i) {
+    text += QStringLiteral("T  N48%1.0000 E00915.0000 15-JAN-10 10:%1:00 %2\r\n")
+                .arg(firstMinute + i, 2, 10, QLatin1Char('0'))
+                .arg(500 + i)
+                .toLatin1();
+  }
+  return text;
+}
+
+class ImportPcx5FugawiTest : public EmptyRecordingTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp_.isValid());
+    EmptyRecordingTest::SetUp();
+    folder_ = temp_.path() + QLatin1Char('/');
+    Options.ProfileFolder = folder_;
+    Options.BaseFolder = folder_;
+    Options.KmzFolder.clear();
+    Options.RecordingLoaded = false;
+    Options.DeleteAfterImport = false;
+    ProfileSaveMode = 1;
+    SetTrackChooserHook([this](TFormGPSRo& form) {
+      ++chooserShown_;
+      form.FlatButton1Click();
+    });
+  }
+  void TearDown() override {
+    SetTrackChooserHook(nullptr);
+    EmptyRecordingTest::TearDown();
+  }
+
+  QString Write(const QString& name, const QByteArray& data) {
+    EXPECT_TRUE(WriteFile(folder_ + name, data));
+    return folder_ + name;
+  }
+  QStringList Messages() const {
+    QStringList texts;
+    for (const auto& shown : dialogs_.messages) texts << shown.text;
+    return texts;
+  }
+  // Imports File as the user would; the kind the dispatcher detected in Kind.
+  bool Import(const QString& file, int& kind, bool interactive = true) {
+    dialogs_.messages.clear();
+    Options.ProfilePath = file;
+    ImportDispatcher dispatcher(host_);
+    const bool loaded = dispatcher.Import(true, true, false, false, interactive, QString());
+    kind = dispatcher.LastKind();
+    return loaded;
+  }
+
+  QTemporaryDir temp_;
+  QString folder_;
+  int chooserShown_ = 0;
+  FakeDialogService dialogs_;
+  FakeMainWindow window_;
+  ChoosingHost host_;
+};
+
+// ---- PCX5 ----------------------------------------------------------------------------------------
+
+TEST_F(ImportPcx5FugawiTest, CorpusPcx5Files) {
+  SKIP_WITHOUT_CORPUS();
+  const struct {
+    const char* file;
+    int samples;  // -1: unknown format
+  } rows[] = {{"pcx.trk", 64}, {"dusky.trk", -1}, {"compegps.trk", -1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    int kind = -1;
+    const bool loaded =
+        Import(QStringLiteral(TRAILVEX_CORPUS_DIR "/pcx5/") + QLatin1String(row.file), kind);
+    EXPECT_EQ(kind, ImportKind::Pcx5);
+    EXPECT_EQ(loaded, row.samples > 0);
+    if (row.samples > 0) {
+      EXPECT_EQ(LastSample + 1, row.samples);
+      EXPECT_TRUE(Messages().isEmpty());
+      EXPECT_EQ(RecordingInfo->Date, QStringLiteral("25.12.2002"));
+      EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("meridian"));
+      EXPECT_EQ(GPSCoordList.Count(), row.samples);
+    } else {
+      EXPECT_EQ(Messages(), QStringList{kUnknown});
+    }
+  }
+  // The program's host lists nothing, so the reader asked for the track.
+  EXPECT_EQ(chooserShown_, 1);
+}
+
+TEST_F(ImportPcx5FugawiTest, Pcx5Messages) {
+  const struct {
+    const char* name;
+    QByteArray text;
+    QString message;
+  } cases[] = {
+      {"no-system.trk", "H  TN A\r\nH  LATITUDE\r\nT  N4800.0000 E00915.0000 15-JAN-10 10:00:00 1\r\n"
+                        "T  N4801.0000 E00915.0000 15-JAN-10 10:01:00 1\r\n",
+       kUnknown},
+      {"one-point.trk", Pcx5File(Pcx5Track("Kurz", 1)), kNoTrack},
+      {"no-number.trk",
+       // In "B", the track the chooser proposes.
+       Pcx5File(Pcx5Track("A", 2) + Pcx5Track("B", 1, 10) +
+                "T  N48x1.0000 E00915.0000 15-JAN-10 10:11:00 1\r\n"
+                "T  N4812.0000 E00915.0000 15-JAN-10 10:12:00 1\r\n"),
+       kConvertFailed},
+      {"deg.trk",
+       "U  LAT LON DEG\r\nH  TN A\r\nH  LATITUDE\r\nT  N35.5406968 W082.1234567 15-JAN-10 10:00:00 1\r\n"
+       "T  N35.5406968 W082.1234567 15-JAN-10 10:01:00 1\r\n",
+       kConvertFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int kind = -1;
+    EXPECT_FALSE(Import(Write(QLatin1String(c.name), c.text), kind));
+    EXPECT_EQ(kind, ImportKind::Pcx5);
+    EXPECT_EQ(Messages(), QStringList{c.message});
+  }
+}
+
+TEST_F(ImportPcx5FugawiTest, Pcx5TracksChosenByTheHostAreReadWithoutAskingAgain) {
+  host_.listsTracks = true;
+  host_.selection = {QStringLiteral("Zwei")};
+  const QString file = Write(QStringLiteral("zwei.trk"),
+                             Pcx5File(Pcx5Track("Eins", 3) + Pcx5Track("Zwei", 2, 20)));
+  int kind = -1;
+  ASSERT_TRUE(Import(file, kind));
+  EXPECT_EQ(host_.requested, QList<int>{GpsFileKind::Pcx5});
+  EXPECT_EQ(chooserShown_, 0);
+  EXPECT_EQ(LastSample, 1);
+  EXPECT_EQ(Recording->Altitude[0], 500);
+  EXPECT_EQ(Recording->TimeText[0], QStringLiteral("10:20:00"));
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Zwei"));
+}
+
+TEST_F(ImportPcx5FugawiTest, ClosingThePcx5ChooserEndsWithoutAMessage) {
+  SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton2Click(); });
+  int kind = -1;
+  EXPECT_FALSE(Import(Write(QStringLiteral("t.trk"), Pcx5File(Pcx5Track("A", 3))), kind));
+  EXPECT_TRUE(Messages().isEmpty());
+  EXPECT_FALSE(Options.RecordingLoaded);
+}
+
+// Without the user every track is read and no chooser asks.
+TEST_F(ImportPcx5FugawiTest, Pcx5WithoutTheUserReadsEveryTrack) {
+  int kind = -1;
+  ASSERT_TRUE(Import(Write(QStringLiteral("t.trk"), Pcx5File(Pcx5Track("A", 3) + Pcx5Track("B", 2, 30))),
+                     kind, false));
+  EXPECT_EQ(chooserShown_, 0);
+  EXPECT_EQ(LastSample, 4);
+}
+
+TEST_F(ImportPcx5FugawiTest, Pcx5LineLimitWarnsBeforeReading) {
+  QByteArray text = Pcx5File(Pcx5Track("A", 2));
+  while (text.count('\n') < MaxSamples + 1) text += "\r\n";
+  int kind = -1;
+  EXPECT_FALSE(Import(Write(QStringLiteral("lang.trk"), text), kind));
+  ASSERT_FALSE(Messages().isEmpty());
+  EXPECT_EQ(Messages().first(), kLimitWarning);
+  EXPECT_EQ(chooserShown_, 1);
+  EXPECT_EQ(GPSCoordList.Count(), 0);
+}
+
+// ---- Fugawi -------------------------------------------------------------------------------------
+
+TEST_F(ImportPcx5FugawiTest, CorpusFugawiFiles) {
+  SKIP_WITHOUT_CORPUS();
+  for (const char* name : {"fugawi.txt", "fugawi.notime.txt"}) {
+    SCOPED_TRACE(name);
+    const QString source = QStringLiteral(TRAILVEX_CORPUS_DIR "/fugawi/") + QLatin1String(name);
+    // Their first line has none of the Fugawi marks: no reader takes them.
+    int kind = -1;
+    EXPECT_FALSE(Import(source, kind));
+    EXPECT_EQ(kind, ImportKind::Unknown);
+    EXPECT_EQ(Messages(), QStringList{kUnknown});
+    // As ".FUG" the empty first field (or a name) is no latitude.
+    const QString copy = folder_ + QString::fromLatin1(name).section(QLatin1Char('.'), 0, -2) +
+                         QStringLiteral(".FUG");
+    ASSERT_TRUE(QFile::copy(source, copy));
+    EXPECT_FALSE(Import(copy, kind));
+    EXPECT_EQ(kind, ImportKind::Fugawi);
+    EXPECT_EQ(Messages(), QStringList{kConvertFailed});
+  }
+}
+
+TEST_F(ImportPcx5FugawiTest, FugawiFiles) {
+  const QByteArray data = "48.5,9.25,500,20100515,101500,\r\n48.51,9.25,510,20100515,101600,\r\n"
+                          "48.52,9.25,520,20100515,101700,\r\n";
+  const struct {
+    const char* name;
+    QByteArray text;
+    int kind;
+    int samples;  // -1: unknown format
+  } cases[] = {
+      {"tour.fug", "# Header\r\n" + data, ImportKind::Fugawi, 3},
+      {"tour.txt", "# Each record: lat,lon,alt,date,time\r\n" + data, ImportKind::Fugawi, 3},
+      {"tour2.txt", "#L\xe4ngen- und Breitengrade\r\n" + data, ImportKind::Fugawi, 3},
+      // Only header lines, or one point: no track, an unknown format.
+      {"kopf.fug", "# Header\r\n# more\r\n", ImportKind::Fugawi, -1},
+      {"punkt.fug", "# Header\r\n48.5,9.25,500,20100515,101500,\r\n", ImportKind::Fugawi, -1},
+      {"ohne.txt", "# Felder: Hoehe,Datum,Zeit,Speed,Distanz\r\n100,20100515,101500,10,0\r\n"
+                   "101,20100515,101510,11,30\r\nkaputt\r\n102,20100515,101520,12,60\r\n",
+       ImportKind::FugawiNoGps, 3},
+      {"ohne-daten.txt", "Felder:\r\nkaputt\r\n", ImportKind::FugawiNoGps, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int kind = -1;
+    const bool loaded = Import(Write(QLatin1String(c.name), c.text), kind);
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_EQ(loaded, c.samples > 0);
+    if (c.samples > 0) {
+      EXPECT_EQ(LastSample + 1, c.samples);
+      EXPECT_TRUE(Messages().isEmpty());
+      EXPECT_EQ(RecordingInfo->Date, QStringLiteral("15.05.2010"));
+    } else {
+      EXPECT_EQ(Messages(), QStringList{kUnknown});
+    }
+  }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "formats/analyser_clipboard_reader.h"
 
 #include "formats/gps_multitrack.h"
+#include "formats/import_hand_over.h"
 #include "model/file_utils.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
@@ -71,19 +72,23 @@ QString TextWithoutLast(const QString& text, int count) {
   return text.left(std::max<qsizetype>(0, text.size() - count));
 }
 
+// The import buffer, with the recording model made first where there is none
+// yet.
+THRMType& PreparedImportBuffer() {
+  if (!ImportBuffer || !Recording || !RecordingInfo) AllocateRecordingModel();
+  return *ImportBuffer;
+}
+
 // The state of one clipboard reading and the steps both layouts share.
 class ClipboardReading {
  public:
   ClipboardReading(const QStringList& lines, int startAltitude)
       : lines_(lines),
         startAltitude_(startAltitude),
-        b_(*ImportBuffer),
+        b_(PreparedImportBuffer()),
         info_(*RecordingInfo),
         window_(MainWindow()) {
-    info_.InputLineCount = static_cast<int>(lines.size());
-    info_.MinTemperature = 90.0f;
-    info_.MaxTemperature = -40.0f;
-    window_.SetProgress(0, std::max(0, static_cast<int>(lines.size()) - 1));
+    StartLineImport(static_cast<int>(lines.size()));
   }
 
   // Sample 0 at the start time, nothing moved yet.
@@ -143,11 +148,6 @@ class ClipboardReading {
     if (speed > info_.MaxSpeed) info_.MaxSpeed = speed;
   }
 
-  void ShowLimitWarning() const {
-    Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
-                          QStringLiteral("\r") + SampleLimitMessage());
-  }
-
   // The row could not be read: the text may be kept, the rows before stay.
   void RowFailed() {
     window_.HideProgress();
@@ -169,19 +169,13 @@ class ClipboardReading {
     if (movingMinutes > 0) info_.AvgMovingSpeed = info_.Distance * 60.0 / movingMinutes;
     info_.MaxHeartRate = Options.MaxHeartRate;
     FinishAverages(heartRateCount_);
-    Options.DataMode = 13;
-    ImportLastSample = index_ - 1;
-    if (ImportLastSample <= 0) {
-      window_.SetCursor(CursorShape::Default);
-      return false;
+    const int last = index_ - 1;
+    // Only a recording is moved to the start altitude.
+    if (last > 0) {
+      for (int i = 0; i <= last; ++i)
+        b_.Altitude[i] = decimetres ? startAltitude_ + b_.Altitude[i] / 10 : b_.Altitude[i] + startAltitude_;
     }
-    window_.SetCursor(CursorShape::Hourglass);
-    Options.DataSourceType = 13;
-    for (int i = 0; i <= ImportLastSample; ++i)
-      b_.Altitude[i] = decimetres ? startAltitude_ + b_.Altitude[i] / 10 : b_.Altitude[i] + startAltitude_;
-    TransferImportBuffer(true);
-    ClassifyTour(info_.Ascent, 1);
-    return true;
+    return HandOverImport(last, 13, 1);
   }
 
   const QStringList& lines_;
@@ -199,14 +193,9 @@ class ClipboardReading {
   double distance_ = 0;
 };
 
-void PrepareModel() {
-  if (!ImportBuffer || !Recording || !RecordingInfo) AllocateRecordingModel();
-}
-
 }  // namespace
 
 bool ReadAnalyserClipboard(const QStringList& Lines, int StartAltitude) {
-  PrepareModel();
   ClipboardReading r(Lines, StartAltitude);
   THRMType& b = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
@@ -237,7 +226,7 @@ bool ReadAnalyserClipboard(const QStringList& Lines, int StartAltitude) {
   QString firstTime;
   QString lastElapsed;
   for (int h = 5; h < lineCount; ++h) {
-    if ((h & 0x3FF) == 0) r.window_.SetProgress(h, lineCount - 1);
+    ShowLineProgress(h, lineCount);
     QStringList f = SplitFields(8, QLatin1Char('\t'), NormalisedRow(Lines.at(h), false));
     // fields as the user counts them: f[n - 1] is field n
     if (f.at(7).isEmpty() && !f.at(8).isEmpty()) {
@@ -284,7 +273,7 @@ bool ReadAnalyserClipboard(const QStringList& Lines, int StartAltitude) {
       ++r.index_;
     } else {
       r.index_ = MaxSamples - 1;
-      r.ShowLimitWarning();
+      ShowSampleLimitWarning();
       break;
     }
   }
@@ -292,7 +281,6 @@ bool ReadAnalyserClipboard(const QStringList& Lines, int StartAltitude) {
 }
 
 bool ReadAnalyserClipboardTiny(const QStringList& Lines, int StartAltitude) {
-  PrepareModel();
   ClipboardReading r(Lines, StartAltitude);
   THRMType& b = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
@@ -319,7 +307,7 @@ bool ReadAnalyserClipboardTiny(const QStringList& Lines, int StartAltitude) {
   int step = 0;
   QString lastElapsed;
   for (int h = 1; h < lineCount; ++h) {
-    if ((h & 0x3FF) == 0) r.window_.SetProgress(h, lineCount - 1);
+    ShowLineProgress(h, lineCount);
     if (step != 0 && (h - 1) % step != 0) continue;
     const QString row = DropTrailingTab(ReplaceAllOf(Lines.at(h), ",", "."));
     const QStringList f = SplitFields(v + 10, QLatin1Char('\t'), row);
@@ -354,7 +342,7 @@ bool ReadAnalyserClipboardTiny(const QStringList& Lines, int StartAltitude) {
     ++r.index_;
     if (r.index_ > MaxSamples - 1) {
       r.index_ = MaxSamples - 1;
-      r.ShowLimitWarning();
+      ShowSampleLimitWarning();
       break;
     }
   }

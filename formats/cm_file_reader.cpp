@@ -1,11 +1,11 @@
 #include "formats/cm_file_reader.h"
 
 #include "formats/gps_multitrack.h"
+#include "formats/import_hand_over.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
-#include "model/recording_model.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
@@ -55,17 +55,10 @@ bool ReadCmLine(const QString& line, CmSample& sample) {
 }  // namespace
 
 bool ReadCmFile(QStringList& Lines) {
-  if (!ImportBuffer || !Recording || !RecordingInfo) AllocateRecordingModel();
+  const int lineCount = static_cast<int>(Lines.size());
+  if (!BeginLineImport(lineCount)) return false;
   THRMType& b = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
-  const int lineCount = static_cast<int>(Lines.size());
-  info.InputLineCount = lineCount;
-  if (!CheckSampleLimit()) return false;
-  info.MinTemperature = 90.0f;
-  info.MaxTemperature = -40.0f;
-  MainWindowServices& window = MainWindow();
-  const int progressMax = std::max(0, lineCount - 1);
-  window.SetProgress(0, progressMax);
 
   QString dateText;
   QString startText;
@@ -86,7 +79,7 @@ bool ReadCmFile(QStringList& Lines) {
       if (!TimeOfDaySeconds(startText.trimmed(), startSeconds)) startSeconds = 0;
     }
     for (int i = 5; i < lineCount && count < MaxSamples; ++i) {
-      if ((i & 0x3FF) == 0) window.SetProgress(i, progressMax);
+      ShowLineProgress(i, lineCount);
       CmSample s;
       if (!ReadCmLine(Lines.at(i), s)) continue;
       lastDistance = s.Distance;
@@ -124,7 +117,7 @@ bool ReadCmFile(QStringList& Lines) {
     }
   }
 
-  window.HideProgress();
+  MainWindow().HideProgress();
   info.StartTime = startText;
   info.Date = dateText;
   info.Distance = lastDistance;
@@ -138,15 +131,5 @@ bool ReadCmFile(QStringList& Lines) {
   const int minutes = lastElapsed / 60;
   info.AvgSpeed = minutes > 0 ? info.Distance * 60.0 / minutes : 0.0;
 
-  Options.DataMode = 16;
-  ImportLastSample = count - 1;
-  if (ImportLastSample <= 0) {
-    window.SetCursor(CursorShape::Default);
-    return false;
-  }
-  window.SetCursor(CursorShape::Hourglass);
-  Options.DataSourceType = 16;
-  TransferImportBuffer(true);
-  ClassifyTour(info.Ascent, info.AvgHeartRatePercent);
-  return true;
+  return HandOverImport(count - 1, 16, info.AvgHeartRatePercent);
 }

@@ -1,12 +1,12 @@
 #include "formats/course_header_reader.h"
 
 #include "formats/gps_multitrack.h"
+#include "formats/import_hand_over.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
-#include "model/recording_model.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
 
@@ -37,17 +37,10 @@ QString EstimatedDuration(double distance) {
 }  // namespace
 
 bool ReadCourseHeaderFile(const QStringList& Lines, int StartAltitude) {
-  if (!ImportBuffer || !Recording || !RecordingInfo) AllocateRecordingModel();
+  const int lineCount = static_cast<int>(Lines.size());
+  if (!BeginLineImport(lineCount)) return false;
   THRMType& b = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
-  const int lineCount = static_cast<int>(Lines.size());
-  info.InputLineCount = lineCount;
-  if (!CheckSampleLimit()) return false;
-  info.MinTemperature = 90.0f;
-  info.MaxTemperature = -40.0f;
-  MainWindowServices& window = MainWindow();
-  const int progressMax = std::max(0, lineCount - 1);
-  window.SetProgress(0, progressMax);
 
   int count = 0;
   double distance = 0;
@@ -56,7 +49,7 @@ bool ReadCourseHeaderFile(const QStringList& Lines, int StartAltitude) {
     const DecimalPointGuard point;
     bool data = false;
     for (int i = 0; i < lineCount; ++i) {
-      if ((i & 0x3FF) == 0) window.SetProgress(i, progressMax);
+      ShowLineProgress(i, lineCount);
       const QString& line = Lines.at(i);
       if (!data) {
         if (line.startsWith(QLatin1String("DESCRIPTION ="))) {
@@ -97,27 +90,12 @@ bool ReadCourseHeaderFile(const QStringList& Lines, int StartAltitude) {
     }
   }
 
-  window.HideProgress();
+  MainWindow().HideProgress();
   info.Date = FormatDateText(ClockToday());
   info.Distance = distance;
   info.StartTime = QStringLiteral("12:00:00");
-  info.AvgHeartRate = 0;
-  info.MaxHeartRate = Options.MaxHeartRate;
-  info.PeakHeartRatePercent = 0;
-  info.AvgHeartRatePercent = 0;
-  info.Interval = 0;
+  SetNoHeartRateSummary();
   info.Duration = EstimatedDuration(distance);
   info.MovingTime = info.Duration;
-
-  Options.DataMode = 3;
-  ImportLastSample = count - 1;
-  if (ImportLastSample <= 0) {
-    window.SetCursor(CursorShape::Default);
-    return false;
-  }
-  window.SetCursor(CursorShape::Hourglass);
-  Options.DataSourceType = 3;
-  TransferImportBuffer(true);
-  ClassifyTour(info.Ascent, 1);
-  return true;
+  return HandOverImport(count - 1, 3, 1);
 }

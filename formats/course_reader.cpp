@@ -5,7 +5,6 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "platform/cp1252.h"
-#include "platform/format_settings.h"
 
 #include <QSet>
 #include <QStringDecoder>
@@ -35,16 +34,11 @@ bool SmallInteger(QStringView line, uint16_t& value) {
   return true;
 }
 
-class CourseReader {
+class CourseReader : private GpsReaderBase {
  public:
   CourseReader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName,
                bool interactive)
-      : lines_(lines),
-        selected_(selected),
-        trackCount_(trackCount),
-        frame_(GpsFormat::Crs, lines.size(), fileName, interactive),
-        b_(*ImportBuffer),
-        info_(*RecordingInfo) {}
+      : GpsReaderBase(GpsFormat::Crs, lines, selected, trackCount, fileName, interactive) {}
 
   bool Read();
 
@@ -61,20 +55,13 @@ class CourseReader {
     return index + 1 < end_ ? TrimmedLine(lines_.at(index + 1)) : QStringView();
   }
 
-  GpsLines& lines_;
-  QStringList& selected_;
-  int& trackCount_;
-  GpsReaderFrame frame_;
-  THRMType& b_;
-  THRMGenType& info_;
   int end_ = 0;
 
   bool inCourse_ = false;
   bool accepted_ = false;
   bool inTrack_ = false;
   int coursePointState_ = 0;  // 1 once the course points of a chosen course begin
-  double latitude_ = 0;
-  double longitude_ = 0;
+  TrackPointPosition position_;
   uint16_t heartRate_ = 0;
   uint16_t lastHeartRate_ = 0;
   uint16_t cadence_ = 0;
@@ -83,14 +70,8 @@ class CourseReader {
 
 bool CourseReader::Read() {
   end_ = CompleteLineCount(lines_);
-  {
-    const TrainingCenterReading reading;
-    const DecimalPointGuard point;
-    for (int i = 0; i < end_; ++i) {
-      frame_.Progress(i);
-      if (!Line(i, TrimmedLine(lines_.at(i)))) break;
-    }
-  }
+  ReadTrainingCenterLines(frame_, end_,
+                          [this](int index) { return Line(index, TrimmedLine(lines_.at(index))); });
   return frame_.Finish();
 }
 
@@ -98,8 +79,7 @@ bool CourseReader::Line(int index, QStringView line) {
   if (StartsWithLower(line, "<trackpoint>")) return true;
   if (StartsWithLower(line, "</course>")) {
     if (inCourse_ && selected_.isEmpty()) {
-      const int last = std::max(0, lines_.size() - 1);
-      MainWindow().SetProgress(last, last);
+      frame_.ProgressToEnd();
       return false;
     }
     accepted_ = false;
@@ -171,13 +151,9 @@ void CourseReader::CoursePointName(int index, QStringView line) {
 }
 
 bool CourseReader::TrackElement(int index, QStringView line) {
-  if (StartsWithLower(line, "<latitude")) {
-    latitude_ = GpsNumber(ElementValue(line));
-  } else if (StartsWithLower(line, "<longitude")) {
-    longitude_ = GpsNumber(ElementValue(line));
-  } else if (StartsWithLower(line, "<altitude")) {
-    frame_.Altitude = AltitudeValue(line);
-  } else if (StartsWithLower(line, "<heartrate")) {
+  // The element names are tested on the whole line.
+  if (ReadPositionElement(line, line, position_, frame_.Altitude)) return true;
+  if (StartsWithLower(line, "<heartrate")) {
     // On this line (v1: <HeartRateBpm>130</HeartRateBpm>) or, inside its
     // value element, on the next (v2).
     const QStringView valueLine = ElementValue(line).isEmpty() ? NextLine(index) : line;
@@ -200,17 +176,17 @@ bool CourseReader::TrackElement(int index, QStringView line) {
 
 bool CourseReader::StoreTrackPoint() {
   const int i = frame_.Index;
-  frame_.Points->Latitude[i] = static_cast<float>(latitude_);
-  frame_.Points->Longitude[i] = static_cast<float>(longitude_);
+  frame_.Points->Latitude[i] = static_cast<float>(position_.Latitude);
+  frame_.Points->Longitude[i] = static_cast<float>(position_.Longitude);
   frame_.Points->Altitude[i] = frame_.Altitude;
   const uint16_t heartRate = heartRate_;
   const uint16_t cadence = cadence_;
   // The values of a point belong to it alone, also when it is left out.
   heartRate_ = 0;
   cadence_ = 0;
-  if (!frame_.StepTo(latitude_, longitude_, true)) return false;
-  frame_.StorePoint(static_cast<float>(latitude_), static_cast<float>(longitude_), frame_.Altitude,
-                    false);
+  if (!frame_.StepTo(position_.Latitude, position_.Longitude, true)) return false;
+  frame_.StorePoint(static_cast<float>(position_.Latitude), static_cast<float>(position_.Longitude),
+                    frame_.Altitude, false);
 
   if (!b_.Comment[i].isNull()) b_.Comment[i] = QString();
   // Without an athlete's maximum (0) nothing is capped.

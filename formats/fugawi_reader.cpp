@@ -1,5 +1,6 @@
 #include "formats/fugawi_reader.h"
 
+#include "formats/import_hand_over.h"
 #include "model/elapsed_seconds.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
@@ -204,17 +205,10 @@ bool ReadFugawiFile(GpsLines& Lines, int& TrackCount, const QString& FileName, b
 }
 
 bool ReadFugawiNoGps(const QStringList& Lines) {
-  if (!ImportBuffer || !Recording || !RecordingInfo) AllocateRecordingModel();
+  const int lineCount = static_cast<int>(Lines.size());
+  if (!BeginLineImport(lineCount)) return false;
   THRMType& b = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
-  const int lineCount = static_cast<int>(Lines.size());
-  info.InputLineCount = lineCount;
-  if (!CheckSampleLimit()) return false;
-  info.MinTemperature = 90.0f;
-  info.MaxTemperature = -40.0f;
-  MainWindowServices& window = MainWindow();
-  const int progressMax = std::max(0, lineCount - 1);
-  window.SetProgress(0, progressMax);
 
   QString dateText;
   double distanceKm = 0;
@@ -223,7 +217,7 @@ bool ReadFugawiNoGps(const QStringList& Lines) {
     const DecimalPointGuard point;
     bool header = true;
     for (int i = 0; i < lineCount && count < MaxSamples; ++i) {
-      if ((i & 0x3FF) == 0) window.SetProgress(i, progressMax);
+      ShowLineProgress(i, lineCount);
       const QString& line = Lines.at(i);
       // "#" lines are skipped up to the first data line; from there on
       // every line is one.
@@ -246,8 +240,8 @@ bool ReadFugawiNoGps(const QStringList& Lines) {
   }
 
   CommentLines << QStringLiteral("Fugawi Import (NoGPS)");
-  window.HideProgress();
-  window.ProcessEvents();
+  MainWindow().HideProgress();
+  MainWindow().ProcessEvents();
   info.Date = dateText;
   const int last = count - 1;
   if (last >= 0) {
@@ -269,21 +263,9 @@ bool ReadFugawiNoGps(const QStringList& Lines) {
     info.StartTime = b.TimeText[0];
     info.MovingTime = info.Duration;
   }
-  info.AvgHeartRate = 0;
-  info.MaxHeartRate = Options.MaxHeartRate;
-  info.PeakHeartRatePercent = 0;
-  info.AvgHeartRatePercent = 0;
-  info.Interval = 0;
-
-  Options.DataMode = 9;
+  SetNoHeartRateSummary();
+  // This reader has always set the source type before it knew whether
+  // anything was read.
   Options.DataSourceType = 9;
-  ImportLastSample = last;
-  if (last <= 0) {
-    window.SetCursor(CursorShape::Default);
-    return false;
-  }
-  window.SetCursor(CursorShape::Hourglass);
-  TransferImportBuffer(true);
-  ClassifyTour(info.Ascent, 1);
-  return true;
+  return HandOverImport(last, 9, 1);
 }

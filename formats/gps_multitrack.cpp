@@ -348,6 +348,8 @@ void GpsReaderFrame::Progress(int lineIndex) {
   if ((lineIndex & 0x3FF) == 0) MainWindow().SetProgress(lineIndex, progressMax_);
 }
 
+void GpsReaderFrame::ProgressToEnd() { MainWindow().SetProgress(progressMax_, progressMax_); }
+
 bool GpsReaderFrame::StepTo(double latitude, double longitude, bool jumpTest) {
   StepKm = PreviousLatitude != 0 && PreviousLongitude != 0
                ? GreatCircleKm(PreviousLatitude, latitude, PreviousLongitude, longitude)
@@ -379,7 +381,6 @@ void GpsReaderFrame::StorePoint(float latitude, float longitude, int32_t altitud
 void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
   if (Index < 0 || Index >= SampleArraySize) return;
   THRMType& b = *ImportBuffer;
-  THRMGenType& info = *RecordingInfo;
   const int i = Index;
 
   if (DateText.isEmpty()) {

@@ -168,6 +168,9 @@ class GpsReaderFrame {
   // Moves the progress bar to the line (now and then: it follows the lines,
   // not every one of them).
   void Progress(int lineIndex);
+  // Moves the progress bar to its end, for a reading that stops before the
+  // last line.
+  void ProgressToEnd();
 
   // The distance step to a new point (sample Index already counted). With
   // JumpTest a step above 150 km is a distance jump: asked about once; when
@@ -242,6 +245,27 @@ class GpsReaderFrame {
   QString LapLabel(const QString& label, int lapNumber, int lapSeconds) const;
   int progressMax_ = 0;
   std::optional<int> utcOffset_;
+};
+
+// The state every track reader class starts from: the arguments of the
+// reader call, its frame and the buffers it fills.
+class GpsReaderBase {
+ protected:
+  GpsReaderBase(GpsFormat format, GpsLines& lines, QStringList& selected, int& trackCount,
+                const QString& fileName, bool interactive)
+      : lines_(lines),
+        selected_(selected),
+        trackCount_(trackCount),
+        frame_(format, lines.size(), fileName, interactive),
+        b_(*ImportBuffer),
+        info_(*RecordingInfo) {}
+
+  GpsLines& lines_;
+  QStringList& selected_;
+  int& trackCount_;
+  GpsReaderFrame frame_;
+  THRMType& b_;
+  THRMGenType& info_;
 };
 
 // A time of day "h:m:s" in seconds; "24:00:00", the midnight that ends a

@@ -1,6 +1,7 @@
 #include "formats/hactronic_tur_reader.h"
 
 #include "formats/gps_multitrack.h"
+#include "formats/import_hand_over.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -231,8 +232,7 @@ bool ReadHactronicTur(QStringList& Lines, const QString& FileName, bool* OldVers
   if (!cut && !wideRecords) cut = !in.Skip(1);
   const int count = static_cast<int>(absolute.size());
   if (recordCount > MaxSamples)
-    Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
-                          QStringLiteral("\r") + SampleLimitMessage());
+    ShowSampleLimitWarning();
   ImportLastSample = count - 1;
 
   if (count >= 2 && (interval == 2 || interval == 5 || interval == 10)) {

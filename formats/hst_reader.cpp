@@ -6,20 +6,14 @@
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
-#include "platform/format_settings.h"
 
 namespace {
 
-class HstReader {
+class HstReader : private GpsReaderBase {
  public:
   HstReader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName,
             bool interactive)
-      : lines_(lines),
-        selected_(selected),
-        trackCount_(trackCount),
-        frame_(GpsFormat::Hst, lines.size(), fileName, interactive),
-        b_(*ImportBuffer),
-        info_(*RecordingInfo) {}
+      : GpsReaderBase(GpsFormat::Hst, lines, selected, trackCount, fileName, interactive) {}
 
   bool Read();
 
@@ -27,24 +21,14 @@ class HstReader {
   // False when the line loop ends.
   bool Line(int index);
   void FirstLap(QStringView line);
-  void LapEntry(QStringView line);
   bool TrackElement(QStringView line, QStringView tag);
   bool CloseTrackPoint();
   void StoreTrackPoint();
 
-  GpsLines& lines_;
-  QStringList& selected_;
-  int& trackCount_;
-  GpsReaderFrame frame_;
-  THRMType& b_;
-  THRMGenType& info_;
-
   bool inRun_ = false;
   bool accepted_ = false;
-  bool positionsSeen_ = false;
   bool inTrack_ = false;
-  double latitude_ = 0;
-  double longitude_ = 0;
+  TrackPointPosition position_;
   // Kept from point to point: a point without a heart rate repeats the last.
   int heartRate_ = 0;
   int cadence_ = 0;  // of the point being read
@@ -52,16 +36,8 @@ class HstReader {
 };
 
 bool HstReader::Read() {
-  const int end = CompleteTrackPointLines(lines_);
-  {
-    TrainingCenterReading reading;
-    const DecimalPointGuard point;
-    for (int i = 0; i < end; ++i) {
-      frame_.Progress(i);
-      if (!Line(i)) break;
-    }
-    reading.Restore();
-  }
+  ReadTrainingCenterLines(frame_, CompleteTrackPointLines(lines_),
+                          [this](int index) { return Line(index); });
   return frame_.Finish();
 }
 
@@ -72,21 +48,20 @@ bool HstReader::Line(int index) {
   if (!inRun_ && StartsWithLower(tag, "<run>")) {
     inRun_ = true;
     accepted_ = false;
-    positionsSeen_ = false;
+    position_.LatitudeSeen = false;
     // At every run, chosen or not.
     CommentLines << QStringLiteral("Garmin HST Import");
     return true;
   }
   const bool lapStart = StartsWithLower(tag, "<lap start");
-  if (positionsSeen_ && lapStart) {
-    LapEntry(line);
+  if (position_.LatitudeSeen && lapStart) {
+    AddLapMarker(frame_, line);
     return true;
   }
   if (!inRun_) return true;
   if (StartsWithLower(tag, "</run>")) {
     if (selected_.isEmpty()) {
-      const int max = std::max(0, lines_.size() - 1);
-      MainWindow().SetProgress(max, max);
+      frame_.ProgressToEnd();
       return false;
     }
     inRun_ = false;
@@ -96,7 +71,7 @@ bool HstReader::Line(int index) {
     if (!accepted_) {
       FirstLap(line);
     } else {
-      LapEntry(line);
+      AddLapMarker(frame_, line);
     }
     return true;
   }
@@ -135,25 +110,10 @@ void HstReader::FirstLap(QStringView line) {
   MainWindow().ProcessEvents();
 }
 
-void HstReader::LapEntry(QStringView line) {
-  QString date, time;
-  // A lap without a readable start stamp makes no entry rather than a
-  // marker at a made-up time.
-  if (!LapStartStamp(line, date, time)) return;
-  frame_.DateText = date;
-  frame_.Laps << QLatin1Char(';') + date + QLatin1Char(';') + time;
-}
-
 bool HstReader::TrackElement(QStringView line, QStringView tag) {
   int whole = 0;
-  if (StartsWithLower(tag, "<latitude")) {
-    latitude_ = GpsNumber(ElementValue(line));
-    positionsSeen_ = true;
-  } else if (StartsWithLower(tag, "<longitude")) {
-    longitude_ = GpsNumber(ElementValue(line));
-  } else if (StartsWithLower(tag, "<altitude")) {
-    frame_.Altitude = AltitudeValue(line);
-  } else if (StartsWithLower(tag, "<heartrate")) {
+  if (ReadPositionElement(tag, line, position_, frame_.Altitude)) return true;
+  if (StartsWithLower(tag, "<heartrate")) {
     if (ElementInteger(line, whole)) heartRate_ = std::clamp(whole, 0, 65535);
   } else if (StartsWithLower(tag, "<cadence")) {
     if (ElementInteger(line, whole)) cadence_ = std::clamp(whole, 0, 65535);
@@ -176,9 +136,9 @@ bool HstReader::CloseTrackPoint() {
 
 void HstReader::StoreTrackPoint() {
   const int i = frame_.Index;
-  frame_.StepTo(latitude_, longitude_, false);
-  frame_.StorePoint(static_cast<float>(latitude_), static_cast<float>(longitude_), frame_.Altitude,
-                    false);
+  frame_.StepTo(position_.Latitude, position_.Longitude, false);
+  frame_.StorePoint(static_cast<float>(position_.Latitude), static_cast<float>(position_.Longitude),
+                    frame_.Altitude, false);
   frame_.Points->Altitude[i] = frame_.Altitude;
   if (!b_.Comment[i].isNull()) b_.Comment[i] = QString();
 

@@ -2,6 +2,7 @@
 
 #include "formats/coordinate_list_points.h"
 #include "formats/gps_multitrack.h"
+#include "formats/import_hand_over.h"
 #include "formats/kml_reader.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -39,13 +40,11 @@ class KmlPointsReader {
 
   // The coordinates of the first coordinate block of Lines.
   void Read(const QStringList& lines) {
-    MainWindowServices& window = MainWindow();
-    const int last = std::max(0, static_cast<int>(lines.size()) - 1);
-    window.SetProgress(0, last);
+    MainWindow().SetProgress(0, std::max(0, static_cast<int>(lines.size()) - 1));
     const DecimalPointGuard point;
     int state = 0;
     for (int i = 0; i < lines.size(); ++i) {
-      if ((i & 0x3FF) == 0) window.SetProgress(i, last);
+      ShowLineProgress(i, static_cast<int>(lines.size()));
       const QStringView line = TrimmedLine(lines.at(i));
       if (state == 0) {
         // A point written on one line is over with it.

@@ -255,36 +255,26 @@ bool TCicloDirektImport::CandidateEndFits(int endPosition, bool secondKind) cons
 
 // ---- Binary images -----------------------------------------------------------------------
 
-namespace {
-
-bool BinaryRecordInside(const QByteArray& data, int position) {
-  return position >= 0 && static_cast<qsizetype>(position) + 16 <= data.size();
+bool TCicloDirektBinary::RecordInside(int position) const {
+  return position >= 0 && static_cast<qsizetype>(position) + 16 <= Data.size();
 }
 
-bool ReadBinaryRecord(const QByteArray& data, int position, CicloRecord& record) {
-  if (!BinaryRecordInside(data, position)) return false;
+bool TCicloDirektBinary::ReadRecordAt(int position, CicloRecord& record) const {
+  if (!RecordInside(position)) return false;
   for (int b = 0; b < 16; ++b)
-    record.Bytes[static_cast<size_t>(b)] = static_cast<uint8_t>(data.at(position + b));
+    record.Bytes[static_cast<size_t>(b)] = static_cast<uint8_t>(Data.at(position + b));
   record.Digits.clear();
   return true;
 }
 
-}  // namespace
+std::optional<int> TCicloDirektBinary::PositionOfAddress(int address, int& bankOffset) const {
+  bankOffset = 0;
+  return address + 6;
+}
 
 bool TCicloDirektImportPro::LoadRawFile() {
   if (!TCicloDirekt::LoadRawFile()) return false;
   return CheckBinaryLayout(*this, IsProLength(Data.size()), 2);
-}
-
-bool TCicloDirektImportPro::RecordInside(int position) const { return BinaryRecordInside(Data, position); }
-
-bool TCicloDirektImportPro::ReadRecordAt(int position, CicloRecord& record) const {
-  return ReadBinaryRecord(Data, position, record);
-}
-
-std::optional<int> TCicloDirektImportPro::PositionOfAddress(int address, int& bankOffset) const {
-  bankOffset = 0;
-  return address + 6;
 }
 
 bool TCicloDirektImportPro::CandidateEndFits(int endPosition, bool secondKind) const {
@@ -317,17 +307,6 @@ int TCicloDirektImportPro::TourSport(const QString& modeText) const {
 bool TCicloDirektImportH5::LoadRawFile() {
   if (!TCicloDirekt::LoadRawFile()) return false;
   return CheckBinaryLayout(*this, Data.size() == CicloLayout::H5Length, 3);
-}
-
-bool TCicloDirektImportH5::RecordInside(int position) const { return BinaryRecordInside(Data, position); }
-
-bool TCicloDirektImportH5::ReadRecordAt(int position, CicloRecord& record) const {
-  return ReadBinaryRecord(Data, position, record);
-}
-
-std::optional<int> TCicloDirektImportH5::PositionOfAddress(int address, int& bankOffset) const {
-  bankOffset = 0;
-  return address + 6;
 }
 
 bool TCicloDirektImportH5::CandidateEndFits(int endPosition, bool secondKind) const {

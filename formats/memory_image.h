@@ -245,6 +245,12 @@ class TCicloDirekt {
   // Reads the record at Position, adds its words to Checksum, moves on.
   // False (and nothing read) when it would leave Data.
   bool ReadRecord();
+  // ReadRecord, and the record it leaves in RecordBuffer (the one before
+  // when it read nothing).
+  CicloRecord NextRecord() {
+    ReadRecord();
+    return RecordBuffer;
+  }
   // The ring position of data record r after the first one at `first`.
   int RingPosition(int first, int r) const;
   // The marker of the record at a position; -1 outside Data.
@@ -296,12 +302,11 @@ class TCicloDirektImport : public TCicloDirekt {
   void ReadCm414mHeader(const CicloRecord& h0, const CicloRecord& h1, const CicloRecord& h2);
 };
 
-// TCicloDirektImportPro: HAC4 Pro.
-class TCicloDirektImportPro : public TCicloDirekt {
+// The binary memory images (HAC4 Pro, HAC5): the memory bytes as they are,
+// 16-byte records at their address + 6, sampled every 5 s.
+class TCicloDirektBinary : public TCicloDirekt {
  public:
-  explicit TCicloDirektImportPro(bool withTourList = true) : TCicloDirekt(withTourList, 5) {}
-  bool LoadRawFile() override;
-  int TourSport(const QString& modeText) const override;
+  explicit TCicloDirektBinary(bool withTourList) : TCicloDirekt(withTourList, 5) {}
 
  protected:
   int RecordLength() const override { return 16; }
@@ -309,9 +314,19 @@ class TCicloDirektImportPro : public TCicloDirekt {
   bool ReadRecordAt(int position, CicloRecord& record) const override;
   int MarkerOf(const CicloRecord& record) const override { return record.Byte(0); }
   std::optional<int> PositionOfAddress(int address, int& bankOffset) const override;
+  int ScanEnd() const override { return CicloLayout::MemoryEnd; }
+};
+
+// TCicloDirektImportPro: HAC4 Pro.
+class TCicloDirektImportPro : public TCicloDirektBinary {
+ public:
+  explicit TCicloDirektImportPro(bool withTourList = true) : TCicloDirektBinary(withTourList) {}
+  bool LoadRawFile() override;
+  int TourSport(const QString& modeText) const override;
+
+ protected:
   int RingFirst() const override { return 326; }
   int RingLength() const override { return 65216; }
-  int ScanEnd() const override { return CicloLayout::MemoryEnd; }
   void ReadHeaderArea() override;
   void ReadTrailer() override;
   std::optional<int> StoredChecksum() const override;
@@ -328,9 +343,9 @@ class TCicloDirektImportPro : public TCicloDirekt {
 };
 
 // TCicloDirektImportH5: HAC5.
-class TCicloDirektImportH5 : public TCicloDirekt {
+class TCicloDirektImportH5 : public TCicloDirektBinary {
  public:
-  explicit TCicloDirektImportH5(bool withTourList = true) : TCicloDirekt(withTourList, 5) {}
+  explicit TCicloDirektImportH5(bool withTourList = true) : TCicloDirektBinary(withTourList) {}
   bool LoadRawFile() override;
   int TourSport(const QString& modeText) const override;
 
@@ -338,14 +353,8 @@ class TCicloDirektImportH5 : public TCicloDirekt {
   uint16_t RingStart = CicloLayout::H5DefaultRingStart;
 
  protected:
-  int RecordLength() const override { return 16; }
-  bool RecordInside(int position) const override;
-  bool ReadRecordAt(int position, CicloRecord& record) const override;
-  int MarkerOf(const CicloRecord& record) const override { return record.Byte(0); }
-  std::optional<int> PositionOfAddress(int address, int& bankOffset) const override;
   int RingFirst() const override { return RingStart; }
   int RingLength() const override { return CicloLayout::MemoryEnd - RingStart; }
-  int ScanEnd() const override { return CicloLayout::MemoryEnd; }
   void ReadHeaderArea() override;
   std::optional<int> StoredChecksum() const override;
   std::optional<CicloTourHead> DecodeTourHead(const CicloRecord& record) const override;

@@ -39,11 +39,19 @@ QString DateField(const TKopfdatenHac& h) {
   return QString::number(h.Day) + u'.' + QString::number(h.Month) + u'.' + QString::number(h.Year);
 }
 
-void SetToday(TKopfdatenHac& h) {
-  const QDate today = ClockToday();
-  h.Year = static_cast<uint16_t>(today.year());
-  h.Month = static_cast<uint16_t>(today.month());
-  h.Day = static_cast<uint16_t>(today.day());
+// The device's date from its digits; digits that are no date give today's.
+void SetDeviceDate(TKopfdatenHac& h, std::optional<int> year, std::optional<int> month,
+                   std::optional<int> day) {
+  if (!year || !month || !day) {
+    const QDate today = ClockToday();
+    h.Year = static_cast<uint16_t>(today.year());
+    h.Month = static_cast<uint16_t>(today.month());
+    h.Day = static_cast<uint16_t>(today.day());
+    return;
+  }
+  h.Year = static_cast<uint16_t>(*year);
+  h.Month = static_cast<uint16_t>(*month);
+  h.Day = static_cast<uint16_t>(*day);
 }
 
 QDate FileDay(const TKopfdatenHac& h) { return DateTimeFromDelphi(h.FileDate).date(); }
@@ -85,12 +93,9 @@ void TCicloDirektImport::ReadHeaderArea() {
 }
 
 void TCicloDirektImport::ReadDeviceHeader() {
-  ReadRecord();
-  const CicloRecord h0 = RecordBuffer;
-  ReadRecord();
-  const CicloRecord h1 = RecordBuffer;
-  ReadRecord();
-  const CicloRecord h2 = RecordBuffer;
+  const CicloRecord h0 = NextRecord();
+  const CicloRecord h1 = NextRecord();
+  const CicloRecord h2 = NextRecord();
 
   QString code = QString::fromLatin1(h0.Digits.left(4)).toUpper();
   TKopfdatenHac& h = HacHeader;
@@ -130,16 +135,7 @@ void TCicloDirektImport::ReadHac4Header(const CicloRecord& h0, const CicloRecord
   h.CountDown2Second = QString::fromLatin1(h1.ByteDigits(1, false));
   h.Distance1 = h1.Word(4);
 
-  const std::optional<int> year = h1.DecimalWord(6);
-  const std::optional<int> month = h1.DecimalByte(7, true);
-  const std::optional<int> day = h1.DecimalByte(7, false);
-  if (year && month && day) {
-    h.Year = static_cast<uint16_t>(*year);
-    h.Month = static_cast<uint16_t>(*month);
-    h.Day = static_cast<uint16_t>(*day);
-  } else {
-    SetToday(h);
-  }
+  SetDeviceDate(h, h1.DecimalWord(6), h1.DecimalByte(7, true), h1.DecimalByte(7, false));
   h.Ascent1 = h2.Word(0);
   h.Descent1 = h2.Word(1);
 
@@ -169,17 +165,7 @@ void TCicloDirektImport::ReadCm414mHeader(const CicloRecord& h0, const CicloReco
   h.WheelSize2 = static_cast<uint16_t>(h0.Word(2));
   h.StartAltitude = h0.Word(4);
   h.TotalWeight = h0.Word(5);
-  const std::optional<int> month = h0.DecimalByte(6, true);
-  const std::optional<int> day = h0.DecimalByte(6, false);
-  const std::optional<int> year = h0.DecimalWord(7);
-  // Damaged date digits give today's date, as the HAC4 reading does.
-  if (year && month && day) {
-    h.Year = static_cast<uint16_t>(*year);
-    h.Month = static_cast<uint16_t>(*month);
-    h.Day = static_cast<uint16_t>(*day);
-  } else {
-    SetToday(h);
-  }
+  SetDeviceDate(h, h0.DecimalWord(7), h0.DecimalByte(6, true), h0.DecimalByte(6, false));
   h.Ascent1 = h1.Word(4);
   h.Ascent2 = h1.Word(5);
   h.Distance1 = h2.Word(2);
@@ -205,27 +191,17 @@ void TCicloDirektImportPro::ReadHeaderArea() {
 
 void TCicloDirektImportPro::ReadDeviceHeader() {
   TKopfdatenHac& h = HacHeader;
-  ReadRecord();
-  const CicloRecord p0 = RecordBuffer;
+  const CicloRecord p0 = NextRecord();
   h.ModelCode = HexOf(p0, 1) + HexOf(p0, 0);
   if (h.ModelCode == QLatin1String("C831")) {
     h.Kind = CicloKind::Hac4Pro;
-    ReadRecord();
-    const CicloRecord p1 = RecordBuffer;
-    ReadRecord();
-    const CicloRecord p2 = RecordBuffer;
-    ReadRecord();
-    const CicloRecord p3 = RecordBuffer;
+    const CicloRecord p1 = NextRecord();
+    const CicloRecord p2 = NextRecord();
+    const CicloRecord p3 = NextRecord();
 
-    const std::optional<int> year =
-        DecimalText((HexOf(p0, 5) + HexOf(p0, 4)).toLatin1());
-    if (year) {
-      h.Year = static_cast<uint16_t>(*year);
-      h.Month = static_cast<uint16_t>(Bcd(p0, 3));
-      h.Day = static_cast<uint16_t>(Bcd(p0, 2));
-    } else {
-      SetToday(h);
-    }
+    // Month and day read leniently like the other BCD bytes of this model.
+    SetDeviceDate(h, DecimalText((HexOf(p0, 5) + HexOf(p0, 4)).toLatin1()), Bcd(p0, 3),
+                  Bcd(p0, 2));
     h.Distance1 = p1.Le16(10) * 10000.0 + p1.Le16(14) + p0.Byte(6) / 100.0;
     h.Distance2 = p1.Le16(12) * 10000.0 + p2.Le16(0) + p0.Byte(8) / 100.0;
     h.Ascent1 = int64_t(p1.Le16(2)) * 10000 + p0.Le16(10);

@@ -84,16 +84,11 @@ Pcx5Point ReadPointLine(QStringView line, bool degreesMinutes) {
   return point;
 }
 
-class Pcx5Reader {
+class Pcx5Reader : private GpsReaderBase {
  public:
   Pcx5Reader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName,
              bool interactive)
-      : lines_(lines),
-        selected_(selected),
-        trackCount_(trackCount),
-        frame_(GpsFormat::Pcx5, lines.size(), fileName, interactive),
-        b_(*ImportBuffer),
-        info_(*RecordingInfo) {}
+      : GpsReaderBase(GpsFormat::Pcx5, lines, selected, trackCount, fileName, interactive) {}
 
   bool Read();
 
@@ -102,12 +97,6 @@ class Pcx5Reader {
   void TrackHeader(QStringView line);
   void PointLine(int index, QStringView line);
 
-  GpsLines& lines_;
-  QStringList& selected_;
-  int& trackCount_;
-  GpsReaderFrame frame_;
-  THRMType& b_;
-  THRMGenType& info_;
   int state_ = 0;  // 0 before "U  LAT LON", 1 between tracks, 2 in a header, 4 in points
   bool degreesMinutes_ = false;
   bool headerPending_ = true;  // no "H  TN" yet: the file may be one unnamed track

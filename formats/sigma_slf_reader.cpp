@@ -1,13 +1,12 @@
 #include "formats/sigma_slf_reader.h"
 
 #include "formats/gps_multitrack.h"
+#include "formats/import_hand_over.h"
 #include "formats/suunto_common.h"
-#include "model/main_window_services.h"
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
-#include "platform/format_settings.h"
 
 #include <algorithm>
 #include <exception>
@@ -15,15 +14,7 @@
 namespace {
 
 // Ends the reading with false (the file is not one this reader knows).
-struct NotReadable {};
-
-// The text between the first ">" and the next "<" (to the end without one).
-QString ValueText(const QString& line) {
-  const qsizetype open = line.indexOf(QLatin1Char('>'));
-  if (open < 0) return QString();
-  const qsizetype close = line.indexOf(QLatin1Char('<'), open + 1);
-  return close < 0 ? line.mid(open + 1) : line.mid(open + 1, close - open - 1);
-}
+struct NotReadable : std::exception {};
 
 // Name and note: the CDATA content, or the plain value, with the UTF-8
 // umlaut pairs made single characters.
@@ -35,7 +26,7 @@ QString TextValue(const QString& line) {
     const qsizetype close = text.indexOf(QLatin1Char(']'));
     if (close >= 0) text = text.left(close);
   } else {
-    text = ValueText(line);
+    text = ElementText(line);
   }
   return DecodeUmlautPairs(text);
 }
@@ -137,14 +128,7 @@ void SlfReader::Entry(int index, const QString& line, const QString& upper) {
       if (titleLine.left(9).toUpper() == QStringLiteral("<WPTITEL>")) break;
     }
     const QString title = WaypointTitle(titleLine);
-    int shown = t;
-    if (Options.SplitTimesAsRidingTime) {
-      shown = t - startSeconds_;
-      if (shown < 0) shown += SecondsPerDay;
-    }
-    quint16 h = 0, m = 0, s = 0;
-    DaySecondsToHms(shown, h, m, s);
-    const QString clock = QStringLiteral("(%1:%2:%3)").arg(TwoDigits(h), TwoDigits(m), TwoDigits(s));
+    const QString clock = DeviceLapClock(t, startSeconds_);
     b.Comment[count_] = title.isEmpty() ? QStringLiteral("WP %1 ").arg(waypoints_) + clock
                                         : title + QLatin1Char(' ') + clock;
   }
@@ -158,7 +142,7 @@ bool SlfReader::Store() {
   ++count_;
   if (count_ <= MaxSamples - 1) return true;
   count_ = MaxSamples - 1;
-  ShowDeviceSampleLimitWarning();
+  ShowSampleLimitWarning();
   return false;
 }
 
@@ -177,28 +161,28 @@ bool SlfReader::Read() {
     } else if (upper.startsWith(QStringLiteral("<NOTIZ>"))) {
       CommentLines << TextValue(line);
     } else if (upper.startsWith(QStringLiteral("<RADGROESSE>"))) {
-      wheel_ = IntegerOrThrow(ValueText(line));
+      wheel_ = IntegerOrThrow(ElementText(line));
     } else if (upper.startsWith(QStringLiteral("<HFMAX>"))) {
-      const int maximum = IntegerOrThrow(ValueText(line));
+      const int maximum = IntegerOrThrow(ElementText(line));
       info.MaxHeartRate = maximum < 10 ? Options.MaxHeartRate : maximum;
     } else if (upper.startsWith(QStringLiteral("<STARTZEIT>"))) {
-      info.StartTime = ValueText(line).replace(QLatin1Char('.'), QLatin1Char(':'));
+      info.StartTime = ElementText(line).replace(QLatin1Char('.'), QLatin1Char(':'));
       if (!GpsClockSeconds(info.StartTime, startSeconds_)) startSeconds_ = 0;
     } else if (upper.startsWith(QStringLiteral("<STARTDATUM>"))) {
-      info.Date = ValueText(line);
+      info.Date = ElementText(line);
     } else if (upper.startsWith(QStringLiteral("<SAMPLINGRATE>"))) {
-      rate_ = IntegerOrThrow(ValueText(line));
+      rate_ = IntegerOrThrow(ElementText(line));
       if (rate_ < 0 || rate_ > 65535) throw NotReadable{};
       step_ = rate_;
       info.Interval = static_cast<uint16_t>(rate_);
     } else if (upper.contains(QStringLiteral("<EINTRAG "))) {
       Entry(i, line, upper);
     } else if (upper.startsWith(QStringLiteral("<HOEHE>"))) {
-      const double value = DecimalOrZero(ValueText(line));
+      const double value = DecimalOrZero(ElementText(line));
       altitude_ = RoundHalfAway(std::clamp(value, -2.0e9, 2.0e9));
     } else if (upper.startsWith(QStringLiteral("<PULS>"))) {
       int value = 0;
-      if (!DeviceInteger(ValueText(line), value)) value = 0;
+      if (!DeviceInteger(ElementText(line), value)) value = 0;
       heartRate_ = CappedHeartRate(value);
       if (heartRate_ > info.PeakHeartRate) info.PeakHeartRate = heartRate_;
       if (heartRate_ >= 1) {
@@ -206,9 +190,9 @@ bool SlfReader::Read() {
         ++heartRateCount_;
       }
     } else if (upper.startsWith(QStringLiteral("<TEMP>"))) {
-      b.Temperature[count_] = DecimalOrZero(ValueText(line));
+      b.Temperature[count_] = DecimalOrZero(ElementText(line));
     } else if (upper.startsWith(QStringLiteral("<RPLABS>"))) {
-      const double revolutions = DecimalOrZero(ValueText(line));
+      const double revolutions = DecimalOrZero(ElementText(line));
       if (wheel_ != 0) {
         // The step alternates down to rate - 1: a rate of 1 leaves none.
         if (step_ < 1) throw NotReadable{};
@@ -220,7 +204,7 @@ bool SlfReader::Read() {
     } else if (upper.startsWith(QStringLiteral("<RPL>"))) {
       speedDistance_ = true;
     } else if (upper.startsWith(QStringLiteral("<SPEED>"))) {
-      const QString value = ValueText(line);
+      const QString value = ElementText(line);
       const double speed = value == QStringLiteral("NaN") ? 0.0 : DecimalOrZero(value);
       if (speedDistance_) distance_ += step_ * speed / 3600.0;
       b.Speed[count_] = speed;
@@ -252,14 +236,8 @@ bool ReadSigmaSlf(const QStringList& Lines, bool& ShowMessage) {
   // The reader reports nothing itself: a log it cannot read is an unknown
   // format to the dispatcher.
   (void)ShowMessage;
-  const DecimalPointGuard decimalPoint;
-  try {
+  return ReadDeviceLogQuietly([&Lines] {
     SlfReader reader(Lines);
     return reader.Read();
-  } catch (const NotReadable&) {
-  } catch (const std::exception&) {
-  }
-  MainWindow().HideProgress();
-  MainWindow().SetCursor(CursorShape::Default);
-  return false;
+  });
 }

@@ -1,6 +1,7 @@
 #include "formats/suunto_common.h"
 
 #include "formats/gps_multitrack.h"
+#include "formats/import_hand_over.h"
 #include "model/import_finisher.h"
 #include "model/elapsed_seconds.h"
 #include "model/main_window_services.h"
@@ -9,12 +10,12 @@
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/cp1252.h"
-#include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 
 #include <algorithm>
-#include <vector>
+#include <exception>
 #include <limits>
+#include <vector>
 
 // ---- Numbers ---------------------------------------------------------------------
 
@@ -40,6 +41,42 @@ double DeviceDecimalOrThrow(QStringView text) {
   if (!DeviceDecimal(text, value))
     throw GpsConversionError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(text));
   return value;
+}
+
+uint16_t DeviceIntervalOrThrow(QStringView text) {
+  const int interval = DeviceIntegerOrThrow(text);
+  if (interval < 0 || interval > 65535)
+    throw GpsConversionError(QStringLiteral("'%1' ist kein gültiges Intervall").arg(interval));
+  return static_cast<uint16_t>(interval);
+}
+
+// ---- Elements -------------------------------------------------------------------
+
+QString ElementText(QStringView line) {
+  const qsizetype open = line.indexOf(QLatin1Char('>'));
+  if (open < 0) return QString();
+  const QStringView rest = line.sliced(open + 1);
+  const qsizetype close = rest.indexOf(QLatin1Char('<'));
+  return (close < 0 ? rest : rest.left(close)).toString();
+}
+
+// ---- Start -----------------------------------------------------------------------
+
+QString DatePart(const QString& dateTime) {
+  const qsizetype blank = dateTime.indexOf(QLatin1Char(' '));
+  return blank < 0 ? QString() : dateTime.left(blank);
+}
+
+QString ClockPart(const QString& dateTime) {
+  const qsizetype blank = dateTime.indexOf(QLatin1Char(' '));
+  return blank < 0 ? dateTime : dateTime.mid(blank + 1);
+}
+
+void TakeDottedStart(const QString& dateTime, int& startSeconds) {
+  THRMGenType& info = *RecordingInfo;
+  info.Date = DatePart(dateTime);
+  info.StartTime = ClockPart(dateTime).replace(QLatin1Char('.'), QLatin1Char(':'));
+  if (!GpsClockSeconds(info.StartTime, startSeconds)) startSeconds = 0;
 }
 
 // ---- Heart rate ------------------------------------------------------------------
@@ -94,7 +131,7 @@ bool DeviceClockSpan(const QString& start, int last, int& span) {
 
 // ---- Laps ------------------------------------------------------------------------
 
-QString DeviceLapLabel(int lapNumber, int lapClock, int startClock) {
+QString DeviceLapClock(int lapClock, int startClock) {
   int shown = lapClock;
   if (Options.SplitTimesAsRidingTime) {
     shown = lapClock - startClock;
@@ -102,9 +139,11 @@ QString DeviceLapLabel(int lapNumber, int lapClock, int startClock) {
   }
   quint16 h = 0, m = 0, s = 0;
   DaySecondsToHms(shown, h, m, s);
-  return QStringLiteral("WP%1 (%2:%3:%4)")
-      .arg(lapNumber)
-      .arg(TwoDigits(h), TwoDigits(m), TwoDigits(s));
+  return QStringLiteral("(%1:%2:%3)").arg(TwoDigits(h), TwoDigits(m), TwoDigits(s));
+}
+
+QString DeviceLapLabel(int lapNumber, int lapClock, int startClock) {
+  return QStringLiteral("WP%1 ").arg(lapNumber) + DeviceLapClock(lapClock, startClock);
 }
 
 // ---- Samples and laps ----------------------------------------------------------
@@ -137,7 +176,7 @@ bool DeviceSamples::Store(const QString& time, int heartRate, int32_t altitude, 
   ++Count;
   if (Count <= MaxSamples - 1) return true;
   Count = MaxSamples - 1;
-  ShowDeviceSampleLimitWarning();
+  ShowSampleLimitWarning();
   return false;
 }
 
@@ -177,20 +216,11 @@ void WriteDeviceLaps(QList<DeviceLap> laps, int count, int startClock) {
 // ---- Frame -----------------------------------------------------------------------
 
 DeviceLogProgress::DeviceLogProgress(int lineCount) : max_(std::max(0, lineCount - 1)) {
-  THRMGenType& info = *RecordingInfo;
-  info.InputLineCount = lineCount;
-  info.MinTemperature = 90.0f;
-  info.MaxTemperature = -40.0f;
-  MainWindow().SetProgress(0, max_);
+  StartLineImport(lineCount);
 }
 
 void DeviceLogProgress::Line(int index) {
   if (index % 256 == 0) MainWindow().SetProgress(std::min(index, max_), max_);
-}
-
-void ShowDeviceSampleLimitWarning() {
-  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
-                        QStringLiteral("\r") + SampleLimitMessage());
 }
 
 bool FinishDeviceLog(const DeviceLogSummary& summary) {
@@ -231,12 +261,30 @@ bool FinishDeviceLog(const DeviceLogSummary& summary) {
   ImportLastSample = last;
   MainWindow().HideProgress();
   if (summary.MovingSeconds < 0) info.MovingTime = info.Duration;
-  Options.DataMode = summary.DataMode;
-  Options.DataSourceType = summary.DataMode;
-  MainWindow().SetCursor(CursorShape::Hourglass);
-  TransferImportBuffer(true);
-  ClassifyTour(info.Ascent, 1);
-  return true;
+  return HandOverImport(last, summary.DataMode, 1);
+}
+
+bool FinishDeviceSamples(const DeviceSamples& samples, const QList<DeviceLap>& laps,
+                         int startClock, double distanceKm) {
+  WriteDeviceLaps(laps, samples.Count, startClock);
+  DeviceLogSummary summary;
+  summary.Count = samples.Count;
+  summary.Distance = distanceKm;
+  summary.HeartRateCount = samples.HeartRateCount;
+  summary.MovingSeconds = samples.MovingSeconds;
+  summary.DataMode = 10;
+  return FinishDeviceLog(summary);
+}
+
+bool ReadDeviceLogQuietly(const std::function<bool()>& read) {
+  const DecimalPointGuard decimalPoint;
+  try {
+    return read();
+  } catch (const std::exception&) {
+  }
+  MainWindow().HideProgress();
+  MainWindow().SetCursor(CursorShape::Default);
+  return false;
 }
 
 QString DecodeUmlautPairs(const QString& text) {

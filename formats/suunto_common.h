@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 
 // ---- Numbers ---------------------------------------------------------------------
 
@@ -21,6 +22,28 @@ bool DeviceDecimal(QStringView text, double& value);
 // As above, but a text that is no number throws GpsConversionError.
 int DeviceIntegerOrThrow(QStringView text);
 double DeviceDecimalOrThrow(QStringView text);
+// The sample interval of the SDF and STE headers: a number of 0..65535;
+// anything else throws GpsConversionError.
+uint16_t DeviceIntervalOrThrow(QStringView text);
+
+// ---- Elements -------------------------------------------------------------------
+
+// The value of an XML element written on one line (the STE and SLF logs): the
+// text between the first ">" and the next "<", to the end without one; empty
+// without a ">".
+QString ElementText(QStringView line);
+
+// ---- Start -----------------------------------------------------------------------
+
+// "date time" as the Suunto logs write it: the date before the first blank
+// (empty without a blank) and the clock after it (all of the text without
+// one).
+QString DatePart(const QString& dateTime);
+QString ClockPart(const QString& dateTime);
+
+// The SDF and STE start "dd.mm.yyyy hh.mm.ss" into RecordingInfo: the date as
+// written, the clock with ":". StartSeconds is 0 for a clock that is no time.
+void TakeDottedStart(const QString& dateTime, int& startSeconds);
 
 // ---- Heart rate ------------------------------------------------------------------
 
@@ -54,9 +77,11 @@ bool DeviceClockSpan(const QString& start, int last, int& span);
 
 // ---- Laps ------------------------------------------------------------------------
 
-// "WP<n> (hh:mm:ss)": the lap's time of day, or with "Zwischenzeiten als
-// Fahrzeit" the time since the start (a lap after midnight of a tour that
-// started the day before counts on from the start).
+// "(hh:mm:ss)": the lap's time of day, or with "Zwischenzeiten als Fahrzeit"
+// the time since the start (a lap after midnight of a tour that started the
+// day before counts on from the start).
+QString DeviceLapClock(int lapClock, int startClock);
+// "WP<n> (hh:mm:ss)" with that clock.
 QString DeviceLapLabel(int lapNumber, int lapClock, int startClock);
 
 // The samples of the SDF and STE logs, stored one after the other with their
@@ -95,8 +120,8 @@ void WriteDeviceLaps(QList<DeviceLap> laps, int count, int startClock);
 // ---- Frame -----------------------------------------------------------------------
 
 // The start of a device-log reader: input line count, temperature extremes,
-// the progress bar over the lines; the program-wide decimal point while it
-// lives is the caller's (DecimalPointGuard).
+// the progress bar over the lines (StartLineImport); the program-wide decimal
+// point while it lives is the caller's (DecimalPointGuard).
 class DeviceLogProgress {
  public:
   explicit DeviceLogProgress(int lineCount);
@@ -106,9 +131,6 @@ class DeviceLogProgress {
  private:
   int max_ = 0;
 };
-
-// The limit warning of the readers that keep 54,999 samples.
-void ShowDeviceSampleLimitWarning();
 
 // The summary that closes a device log of Count samples: duration from the
 // start time to the last sample, speeds, distance, the heart-rate average,
@@ -125,6 +147,18 @@ struct DeviceLogSummary {
 // Throws GpsConversionError when the start time or the last sample's time
 // cannot be read. True when at least two samples were handed over.
 bool FinishDeviceLog(const DeviceLogSummary& summary);
+
+// The close of the SDF and STE logs: the laps written into the comments of
+// the samples, then the summary of their moving time and heart rates over
+// DistanceKm (data mode 10).
+bool FinishDeviceSamples(const DeviceSamples& samples, const QList<DeviceLap>& laps,
+                         int startClock, double distanceKm);
+
+// Runs a reader of a log that reports nothing itself, with the decimal point
+// while it reads. Whatever it cannot read (any exception) ends it with false,
+// an unknown format to the dispatcher, with the bar hidden and the normal
+// cursor.
+bool ReadDeviceLogQuietly(const std::function<bool()>& read);
 
 // The UTF-8 umlaut pairs of a text decoded as Windows-1252 turned into the
 // single characters.

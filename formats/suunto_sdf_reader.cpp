@@ -2,14 +2,10 @@
 
 #include "formats/gps_multitrack.h"
 #include "formats/suunto_common.h"
-#include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
-#include "platform/format_settings.h"
-
-#include <exception>
 
 namespace {
 
@@ -18,16 +14,6 @@ enum class Section { Header, Points, Laps };
 QString ValueAfterEquals(const QString& line) {
   const qsizetype equals = line.indexOf(QLatin1Char('='));
   return equals < 0 ? QString() : line.mid(equals + 1);
-}
-
-// "dd.mm.yyyy hh.mm.ss": the date as written, the clock with ":".
-void TakeStart(const QString& value, int& startSeconds) {
-  THRMGenType& info = *RecordingInfo;
-  const qsizetype blank = value.indexOf(QLatin1Char(' '));
-  info.Date = blank < 0 ? QString() : value.left(blank);
-  info.StartTime = blank < 0 ? value : value.mid(blank + 1);
-  info.StartTime.replace(QLatin1Char('.'), QLatin1Char(':'));
-  if (!GpsClockSeconds(info.StartTime, startSeconds)) startSeconds = 0;
 }
 
 QString Clock(const QString& field) {
@@ -49,18 +35,15 @@ bool Read(const QStringList& lines) {
     const QString& line = lines[i];
     if (section == Section::Header) {
       if (line.left(10).contains(QStringLiteral("STARTTIME="))) {
-        TakeStart(ValueAfterEquals(line), startSeconds);
+        TakeDottedStart(ValueAfterEquals(line), startSeconds);
       } else if (line.left(5).contains(QStringLiteral("DATE="))) {
-        if (info.StartTime.isEmpty()) TakeStart(ValueAfterEquals(line), startSeconds);
+        if (info.StartTime.isEmpty()) TakeDottedStart(ValueAfterEquals(line), startSeconds);
       } else if (line.left(5).contains(QStringLiteral("NAME="))) {
         info.TourName = ValueAfterEquals(line);
       } else if (line.left(6).contains(QStringLiteral("NOTES="))) {
         CommentLines << ValueAfterEquals(line);
       } else if (line.left(8).contains(QStringLiteral("INTERVAL"))) {
-        const int interval = DeviceIntegerOrThrow(ValueAfterEquals(line));
-        if (interval < 0 || interval > 65535)
-          throw GpsConversionError(QStringLiteral("'%1' ist kein gültiges Intervall").arg(interval));
-        info.Interval = static_cast<uint16_t>(interval);
+        info.Interval = DeviceIntervalOrThrow(ValueAfterEquals(line));
       } else if (line.contains(QStringLiteral("[POINTS]"))) {
         section = Section::Points;
       }
@@ -103,15 +86,7 @@ bool Read(const QStringList& lines) {
     lap.Placeable = fields[1] == info.Date;
     laps << lap;
   }
-  WriteDeviceLaps(laps, samples.Count, startSeconds);
-
-  DeviceLogSummary summary;
-  summary.Count = samples.Count;
-  summary.Distance = distance;
-  summary.HeartRateCount = samples.HeartRateCount;
-  summary.MovingSeconds = samples.MovingSeconds;
-  summary.DataMode = 10;
-  return FinishDeviceLog(summary);
+  return FinishDeviceSamples(samples, laps, startSeconds, distance);
 }
 
 }  // namespace
@@ -120,12 +95,5 @@ bool ReadSuuntoSdf(const QStringList& Lines, bool& ShowMessage) {
   // The reader reports nothing itself: a file it cannot read is an unknown
   // format to the dispatcher.
   (void)ShowMessage;
-  const DecimalPointGuard decimalPoint;
-  try {
-    return Read(Lines);
-  } catch (const std::exception&) {
-  }
-  MainWindow().HideProgress();
-  MainWindow().SetCursor(CursorShape::Default);
-  return false;
+  return ReadDeviceLogQuietly([&Lines] { return Read(Lines); });
 }

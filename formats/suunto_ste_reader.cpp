@@ -2,39 +2,22 @@
 
 #include "formats/gps_multitrack.h"
 #include "formats/suunto_common.h"
-#include "model/main_window_services.h"
 #include "model/number_utils.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
-#include "platform/format_settings.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
 enum class Section { Header, Samples, Laps };
 
-// The text between the first ">" and the next "<" (to the end without one).
-QString ValueText(QStringView line) {
-  const qsizetype open = line.indexOf(QLatin1Char('>'));
-  if (open < 0) return QString();
-  const QStringView rest = line.sliced(open + 1);
-  const qsizetype close = rest.indexOf(QLatin1Char('<'));
-  return (close < 0 ? rest : rest.left(close)).toString();
-}
-
-QString AfterFirstBlank(const QString& text) {
-  const qsizetype blank = text.indexOf(QLatin1Char(' '));
-  return blank < 0 ? text : text.mid(blank + 1);
-}
-
 // The clock of a "<SAMPLE>" line: the value of the element after the line's
 // first tag, its part after the date.
 QString SampleClock(QStringView line) {
   const qsizetype open = line.indexOf(QLatin1Char('>'));
-  const QString value = ValueText(open < 0 ? QStringView() : line.sliced(open + 1));
-  return AfterFirstBlank(value).replace(QLatin1Char('.'), QLatin1Char(':'));
+  const QString value = ElementText(open < 0 ? QStringView() : line.sliced(open + 1));
+  return ClockPart(value).replace(QLatin1Char('.'), QLatin1Char(':'));
 }
 
 bool Starts(QStringView line, QLatin1StringView tag) { return line.startsWith(tag); }
@@ -56,20 +39,13 @@ bool Read(const QStringList& lines) {
     const QStringView line = TrimmedLine(lines[i]);
     if (section == Section::Header) {
       if (Starts(line, QLatin1StringView("<LOGTITLE>"))) {
-        info.TourName = ValueText(line);
+        info.TourName = ElementText(line);
       } else if (Starts(line, QLatin1StringView("<LOGNOTES>"))) {
-        CommentLines << ValueText(line);
+        CommentLines << ElementText(line);
       } else if (Starts(line, QLatin1StringView("<STARTTIME>"))) {
-        const QString value = ValueText(line);
-        const qsizetype blank = value.indexOf(QLatin1Char(' '));
-        info.Date = blank < 0 ? QString() : value.left(blank);
-        info.StartTime = AfterFirstBlank(value).replace(QLatin1Char('.'), QLatin1Char(':'));
-        if (!GpsClockSeconds(info.StartTime, startSeconds)) startSeconds = 0;
+        TakeDottedStart(ElementText(line), startSeconds);
       } else if (Starts(line, QLatin1StringView("<SAMPLEINTERVAL>"))) {
-        const int interval = DeviceIntegerOrThrow(ValueText(line));
-        if (interval < 0 || interval > 65535)
-          throw GpsConversionError(QStringLiteral("'%1' ist kein gültiges Intervall").arg(interval));
-        info.Interval = static_cast<uint16_t>(interval);
+        info.Interval = DeviceIntervalOrThrow(ElementText(line));
       } else if (line.contains(QLatin1StringView("<SAMPLE>"))) {
         section = Section::Samples;
         sampleClock = SampleClock(line);
@@ -80,13 +56,13 @@ bool Read(const QStringList& lines) {
       if (line.contains(QLatin1StringView("<SAMPLE>"))) {
         sampleClock = SampleClock(line);
       } else if (Starts(line, QLatin1StringView("<ALT>"))) {
-        altitude = DeviceIntegerOrThrow(ValueText(line));
+        altitude = DeviceIntegerOrThrow(ElementText(line));
       } else if (Starts(line, QLatin1StringView("<HR>"))) {
-        heartRate = DeviceIntegerOrThrow(ValueText(line));
+        heartRate = DeviceIntegerOrThrow(ElementText(line));
       } else if (Starts(line, QLatin1StringView("<DS>"))) {
-        distance = DeviceDecimalOrThrow(ValueText(line)) * 0.001;
+        distance = DeviceDecimalOrThrow(ElementText(line)) * 0.001;
       } else if (Starts(line, QLatin1StringView("<HS>"))) {
-        const double speed = DeviceDecimalOrThrow(ValueText(line)) * 3.6;
+        const double speed = DeviceDecimalOrThrow(ElementText(line)) * 3.6;
         if (!samples.Store(sampleClock, heartRate, altitude, distance, speed)) break;
       } else if (line.contains(QLatin1StringView("<LAP>"))) {
         section = Section::Laps;
@@ -96,7 +72,7 @@ bool Read(const QStringList& lines) {
     if (line.contains(QLatin1StringView("<L_ST>"))) {
       // Seconds after the start, rounded, held in 16 bits as the program
       // always held them (70,000 s reads as 4,464 s).
-      const double value = std::clamp(DeviceDecimalOrThrow(ValueText(line)), -2.0e9, 2.0e9);
+      const double value = std::clamp(DeviceDecimalOrThrow(ElementText(line)), -2.0e9, 2.0e9);
       lapSeconds << static_cast<uint16_t>(RoundHalfAway(value));
     }
   }
@@ -108,15 +84,7 @@ bool Read(const QStringList& lines) {
     lap.Clock = AddDaySeconds(startSeconds, seconds);
     laps << lap;
   }
-  WriteDeviceLaps(laps, samples.Count, startSeconds);
-
-  DeviceLogSummary summary;
-  summary.Count = samples.Count;
-  summary.Distance = distance;
-  summary.HeartRateCount = samples.HeartRateCount;
-  summary.MovingSeconds = samples.MovingSeconds;
-  summary.DataMode = 10;
-  return FinishDeviceLog(summary);
+  return FinishDeviceSamples(samples, laps, startSeconds, distance);
 }
 
 }  // namespace
@@ -125,12 +93,5 @@ bool ReadSuuntoSte(const QStringList& Lines, bool& ShowMessage) {
   // The reader reports nothing itself: a log it cannot read is an unknown
   // format to the dispatcher.
   (void)ShowMessage;
-  const DecimalPointGuard decimalPoint;
-  try {
-    return Read(Lines);
-  } catch (const std::exception&) {
-  }
-  MainWindow().HideProgress();
-  MainWindow().SetCursor(CursorShape::Default);
-  return false;
+  return ReadDeviceLogQuietly([&Lines] { return Read(Lines); });
 }

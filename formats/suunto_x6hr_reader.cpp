@@ -12,17 +12,6 @@
 
 namespace {
 
-// The part of "date time" after its first blank (all of it without a blank)
-// and the part before it.
-QString AfterFirstBlank(const QString& text) {
-  const qsizetype blank = text.indexOf(QLatin1Char(' '));
-  return blank < 0 ? text : text.mid(blank + 1);
-}
-QString BeforeFirstBlank(const QString& text) {
-  const qsizetype blank = text.indexOf(QLatin1Char(' '));
-  return blank < 0 ? QString() : text.left(blank);
-}
-
 // Hours, minutes and the first two digits of the seconds of a sample clock
 // ("10:05:30.5").
 int LapClockSeconds(const QString& time) {
@@ -58,8 +47,8 @@ bool ReadSuuntoX6hr(const QStringList& Lines) {
     if (section == Section::Header) {
       if (line.left(5).contains(QStringLiteral("Start"))) {
         const QString value = SplitFields(2, QLatin1Char('\t'), line)[2];
-        info.Date = BeforeFirstBlank(value);
-        info.StartTime = AfterFirstBlank(value);
+        info.Date = DatePart(value);
+        info.StartTime = ClockPart(value);
         if (!GpsClockSeconds(info.StartTime, startSeconds)) startSeconds = 0;
       } else if (line.left(8).contains(QStringLiteral("Log name"))) {
         info.TourName = SplitFields(3, QLatin1Char('\t'), line)[3];
@@ -80,7 +69,7 @@ bool ReadSuuntoX6hr(const QStringList& Lines) {
     if (count > MaxSamples) break;
 
     const QStringList fields = SplitFields(13, QLatin1Char('\t'), line);
-    const QString time = AfterFirstBlank(fields[0]);
+    const QString time = ClockPart(fields[0]);
     b.TimeText[count] = time;
     if (!fields[10].isEmpty()) {
       ++lapNumber;

@@ -6,20 +6,14 @@
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
-#include "platform/format_settings.h"
 
 namespace {
 
-class TcxHistoryReader {
+class TcxHistoryReader : private GpsReaderBase {
  public:
   TcxHistoryReader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName,
                    bool interactive)
-      : lines_(lines),
-        selected_(selected),
-        trackCount_(trackCount),
-        frame_(GpsFormat::Tcx, lines.size(), fileName, interactive),
-        b_(*ImportBuffer),
-        info_(*RecordingInfo),
+      : GpsReaderBase(GpsFormat::Tcx, lines, selected, trackCount, fileName, interactive),
         emptySelection_(selected.isEmpty()) {}
 
   bool Read();
@@ -30,32 +24,19 @@ class TcxHistoryReader {
   void ActivityStart(QStringView line);
   void FirstLap(int index);
   bool TakeActivity(const QString& key);
-  void LapEntry(QStringView line);
   bool TrackElement(int index, QStringView line, QStringView tag);
   bool CloseTrackPoint();
   bool StoreTrackPoint();
   void ClearSample(int index);
-  void JumpProgressToEnd() {
-    const int max = std::max(0, lines_.size() - 1);
-    MainWindow().SetProgress(max, max);
-  }
 
-  GpsLines& lines_;
-  QStringList& selected_;
-  int& trackCount_;
-  GpsReaderFrame frame_;
-  THRMType& b_;
-  THRMGenType& info_;
   const bool emptySelection_;
 
   bool inActivity_ = false;
   bool accepted_ = false;
-  bool positionsSeen_ = false;
   int multisport_ = 0;  // 0 none, 1 in a session, 2 its first activity accepted
   bool inTrack_ = false;
   bool fromPositions_ = false;
-  double latitude_ = 0;
-  double longitude_ = 0;
+  TrackPointPosition position_;
   int heartRate_ = 0;
   int lastHeartRate_ = 0;
   QString timeArgument_;
@@ -64,16 +45,8 @@ class TcxHistoryReader {
 };
 
 bool TcxHistoryReader::Read() {
-  const int end = CompleteTrackPointLines(lines_);
-  {
-    TrainingCenterReading reading;
-    const DecimalPointGuard point;
-    for (int i = 0; i < end; ++i) {
-      frame_.Progress(i);
-      if (!Line(i)) break;
-    }
-    reading.Restore();
-  }
+  ReadTrainingCenterLines(frame_, CompleteTrackPointLines(lines_),
+                          [this](int index) { return Line(index); });
   frame_.Index = count_ - 1;
   return frame_.Finish();
 }
@@ -88,7 +61,7 @@ bool TcxHistoryReader::Line(int index) {
   }
   if (StartsWithLower(tag, "</activity>")) {
     if (inActivity_ && selected_.isEmpty() && multisport_ < 2) {
-      JumpProgressToEnd();
+      frame_.ProgressToEnd();
       return false;
     }
     inActivity_ = false;
@@ -98,14 +71,14 @@ bool TcxHistoryReader::Line(int index) {
   if (StartsWithLower(tag, "<multisportsession>")) multisport_ = 1;
   if (StartsWithLower(tag, "</multisportsession>")) {
     if (selected_.isEmpty() && multisport_ == 2) {
-      JumpProgressToEnd();
+      frame_.ProgressToEnd();
       return false;
     }
     multisport_ = 0;
   }
   const bool lapStart = StartsWithLower(tag, "<lap start");
-  if (positionsSeen_ && lapStart) {
-    LapEntry(line);
+  if (position_.LatitudeSeen && lapStart) {
+    AddLapMarker(frame_, line);
     return true;
   }
   if (!inActivity_) return true;
@@ -113,7 +86,7 @@ bool TcxHistoryReader::Line(int index) {
     if (!accepted_) {
       FirstLap(index);
     } else {
-      LapEntry(line);
+      AddLapMarker(frame_, line);
     }
     return true;
   }
@@ -127,7 +100,7 @@ bool TcxHistoryReader::Line(int index) {
 
 void TcxHistoryReader::ActivityStart(QStringView line) {
   inActivity_ = true;
-  positionsSeen_ = false;
+  position_.LatitudeSeen = false;
   // The first attribute's value without its quotes.
   const qsizetype equals = line.indexOf(u'=');
   const qsizetype close = line.indexOf(u'>');
@@ -166,27 +139,12 @@ bool TcxHistoryReader::TakeActivity(const QString& key) {
   return TakeSelectedTrack(selected_, key);
 }
 
-void TcxHistoryReader::LapEntry(QStringView line) {
-  QString date, time;
-  // A lap without a readable start stamp makes no entry rather than a
-  // marker at a made-up time.
-  if (!LapStartStamp(line, date, time)) return;
-  frame_.DateText = date;
-  frame_.Laps << QLatin1Char(';') + date + QLatin1Char(';') + time;
-}
-
 bool TcxHistoryReader::TrackElement(int index, QStringView line, QStringView tag) {
   const int i = count_;  // the point being read
   double value = 0;
   int whole = 0;
-  if (StartsWithLower(tag, "<latitude")) {
-    latitude_ = GpsNumber(ElementValue(line));
-    positionsSeen_ = true;
-  } else if (StartsWithLower(tag, "<longitude")) {
-    longitude_ = GpsNumber(ElementValue(line));
-  } else if (StartsWithLower(tag, "<altitude")) {
-    frame_.Altitude = AltitudeValue(line);
-  } else if (StartsWithLower(tag, "<heartrate")) {
+  if (ReadPositionElement(tag, line, position_, frame_.Altitude)) return true;
+  if (StartsWithLower(tag, "<heartrate")) {
     // The value stands in the element on the next line; the file may end
     // before it.
     if (index + 1 < lines_.size() && ElementInteger(TrimmedLine(lines_.at(index + 1)), whole))
@@ -240,7 +198,7 @@ bool TcxHistoryReader::StoreTrackPoint() {
   // Once two positioned points follow each other the distances are those
   // of the positions.
   if (frame_.PreviousLatitude != 0 && frame_.PreviousLongitude != 0) fromPositions_ = true;
-  if (!frame_.StepTo(latitude_, longitude_, true)) {
+  if (!frame_.StepTo(position_.Latitude, position_.Longitude, true)) {
     // A distance jump left out: what the point brought belongs to no sample.
     count_ = frame_.Index + 1;
     ClearSample(i);
@@ -248,8 +206,8 @@ bool TcxHistoryReader::StoreTrackPoint() {
     frame_.FileSpeed = 0;
     return false;
   }
-  frame_.StorePoint(static_cast<float>(latitude_), static_cast<float>(longitude_), frame_.Altitude,
-                    false);
+  frame_.StorePoint(static_cast<float>(position_.Latitude), static_cast<float>(position_.Longitude),
+                    frame_.Altitude, false);
   frame_.Points->Altitude[i] = frame_.Altitude;
   if (!b_.Comment[i].isNull()) b_.Comment[i] = QString();
 

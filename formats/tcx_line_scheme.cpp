@@ -19,6 +19,29 @@ bool IsStamp(QStringView stamp) {
          stamp[13] == u':' && stamp[16] == u':';
 }
 
+// The hourglass and the saved status text while the lines are read; both
+// are put back on every way out.
+class TrainingCenterReading {
+ public:
+  TrainingCenterReading() {
+    MainWindowServices& window = MainWindow();
+    window.SetCursor(CursorShape::Hourglass);
+    // Read the status text without changing it.
+    savedStatus_ = window.SetStatusText(QString());
+    window.SetStatusText(savedStatus_);
+  }
+  ~TrainingCenterReading() {
+    MainWindowServices& window = MainWindow();
+    window.SetCursor(CursorShape::Default);
+    window.SetStatusText(savedStatus_);
+  }
+  TrainingCenterReading(const TrainingCenterReading&) = delete;
+  TrainingCenterReading& operator=(const TrainingCenterReading&) = delete;
+
+ private:
+  QString savedStatus_;
+};
+
 }  // namespace
 
 GpsLines TrainingCenterLines(const QByteArray& bytes) {
@@ -81,20 +104,34 @@ int CompleteTrackPointLines(const GpsLines& lines) {
   return lines.size();
 }
 
-TrainingCenterReading::TrainingCenterReading() {
-  MainWindowServices& window = MainWindow();
-  window.SetCursor(CursorShape::Hourglass);
-  // Read the status text without changing it.
-  savedStatus_ = window.SetStatusText(QString());
-  window.SetStatusText(savedStatus_);
+void ReadTrainingCenterLines(GpsReaderFrame& frame, int end,
+                             const std::function<bool(int index)>& readLine) {
+  const TrainingCenterReading reading;
+  const DecimalPointGuard point;
+  for (int i = 0; i < end; ++i) {
+    frame.Progress(i);
+    if (!readLine(i)) break;
+  }
 }
 
-TrainingCenterReading::~TrainingCenterReading() { Restore(); }
+bool ReadPositionElement(QStringView head, QStringView trimmed, TrackPointPosition& position,
+                         int32_t& altitude) {
+  if (StartsWithLower(head, "<latitude")) {
+    position.Latitude = GpsNumber(ElementValue(trimmed));
+    position.LatitudeSeen = true;
+  } else if (StartsWithLower(head, "<longitude")) {
+    position.Longitude = GpsNumber(ElementValue(trimmed));
+  } else if (StartsWithLower(head, "<altitude")) {
+    altitude = AltitudeValue(trimmed);
+  } else {
+    return false;
+  }
+  return true;
+}
 
-void TrainingCenterReading::Restore() {
-  if (restored_) return;
-  restored_ = true;
-  MainWindowServices& window = MainWindow();
-  window.SetCursor(CursorShape::Default);
-  window.SetStatusText(savedStatus_);
+void AddLapMarker(GpsReaderFrame& frame, QStringView trimmed) {
+  QString date, time;
+  if (!LapStartStamp(trimmed, date, time)) return;
+  frame.DateText = date;
+  frame.Laps << QLatin1Char(';') + date + QLatin1Char(';') + time;
 }

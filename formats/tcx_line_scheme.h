@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 #include "formats/gps_multitrack.h"
 
 // The lines of a Training Center file from its bytes: decoded by the
@@ -41,17 +43,30 @@ bool LapStartStamp(QStringView trimmed, QString& date, QString& time);
 // its last track point (a broken transfer), the lines before that point.
 int CompleteTrackPointLines(const GpsLines& lines);
 
-// The hourglass and the saved status text while the lines are read; both
-// are put back by Restore (or at the end of the scope).
-class TrainingCenterReading {
- public:
-  TrainingCenterReading();
-  ~TrainingCenterReading();
-  TrainingCenterReading(const TrainingCenterReading&) = delete;
-  TrainingCenterReading& operator=(const TrainingCenterReading&) = delete;
-  void Restore();
+// The line loop of a Training Center reader: Lines 0..End-1 are handed to
+// ReadLine by index, the progress bar following them, under the hourglass
+// and with "." as the decimal point; ReadLine returns false to end the loop.
+void ReadTrainingCenterLines(GpsReaderFrame& frame, int end,
+                             const std::function<bool(int index)>& readLine);
 
- private:
-  QString savedStatus_;
-  bool restored_ = false;
+// Where the track point being read stands, as its elements give it.
+struct TrackPointPosition {
+  double Latitude = 0;
+  double Longitude = 0;
+  // A latitude was read since the flag was last cleared (the laps that
+  // follow positions are markers, not track starts).
+  bool LatitudeSeen = false;
 };
+
+// A latitude, longitude or altitude element of a track point read into
+// Position or Altitude; false (nothing read) for any other element. Head is
+// what the element's name is tested on (the line's first tag, or the line).
+// A latitude or longitude that is no number throws GpsConversionError.
+bool ReadPositionElement(QStringView head, QStringView trimmed, TrackPointPosition& position,
+                         int32_t& altitude);
+
+// A lap line after the first of a track: the lap's start as a marker of the
+// frame (";dd.mm.yyyy;hh:mm:ss") and the date as the frame's date. A lap
+// without a readable start stamp makes no marker rather than one at a
+// made-up time.
+void AddLapMarker(GpsReaderFrame& frame, QStringView trimmed);

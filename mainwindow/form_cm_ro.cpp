@@ -1,13 +1,9 @@
 #include "mainwindow/form_cm_ro.h"
 
 #include "formats/cm_file_reader.h"
-#include "mainwindow/concatenate_files.h"
 #include "mainwindow/raw_data_import.h"
-#include "model/main_window_services.h"
 #include "model/maker_libraries.h"
-#include "model/options.h"
 #include "model/read_list.h"
-#include "model/recording.h"
 #include "platform/format_settings.h"
 
 #include <QAction>
@@ -37,10 +33,6 @@ int ModeImage(const QString& mode) {
   return -1;
 }
 
-QString Field(const QStringList& fields, int index) {
-  return index < fields.size() ? fields[index] : QString();
-}
-
 // Removes the CM file the library wrote, then its folder only when nothing
 // else is left in it. Nothing is ever removed recursively.
 void RemoveCmFile(const QString& cmFile) {
@@ -52,10 +44,10 @@ void RemoveCmFile(const QString& cmFile) {
 }  // namespace
 
 TFormCMRo::TFormCMRo(QWidget* parent)
-    : TRawTourWindow(Kind{QStringLiteral("CM8.x Rohdaten"), QStringLiteral("daz"),
-                          QStringLiteral("Rohdaten speichern unter..."),
-                          QStringLiteral("Ciclo CM8.x Rohdaten-Dateien (*.daz)|*.daz|Alle (*.*)|*.*")},
-                     parent) {
+    : TLibraryTourWindow(Kind{QStringLiteral("CM8.x Rohdaten"), QStringLiteral("daz"),
+                              QStringLiteral("Rohdaten speichern unter..."),
+                              QStringLiteral("Ciclo CM8.x Rohdaten-Dateien (*.daz)|*.daz|Alle (*.*)|*.*")},
+                         parent) {
   setObjectName(QStringLiteral("FormCMRo"));
   selektierteTourzusammenfhren1 =
       PopupMenu1->addAction(QStringLiteral("selektierte Tour zusammenführen..."));
@@ -73,32 +65,28 @@ void TFormCMRo::Forget() {
 RawTourRow TFormCMRo::RowOfLine(int index, int count, const QStringList& fields) const {
   Q_UNUSED(count);
   RawTourRow row;
-  row.Image = ModeImage(Field(fields, 6));
+  row.Image = ModeImage(fields.value(6));
   QString distance;
   int tens = 0;
-  const bool number = TryStrToInt(Field(fields, 4).trimmed(), tens);
+  const bool number = TryStrToInt(fields.value(4).trimmed(), tens);
   if (row.Image != 43 && row.Image != 7 && (!number || tens == 0))
     distance = QStringLiteral("0,00");
   else
     distance = RawTourDistanceText(tens * 0.01);
-  row.SubItems = {Field(fields, 1), Field(fields, 2), Field(fields, 3), distance,
-                  Field(fields, 5), QString::number(index + 1), Field(fields, 0)};
+  row.SubItems = {fields.value(1), fields.value(2), fields.value(3), distance,
+                  fields.value(5), QString::number(index + 1), fields.value(0)};
   return row;
 }
 
 bool TFormCMRo::ExtractTour() {
-  const int selected = SelectedRow();
-  if (selected < 0) return false;
-  ClearForExtraction();
-  const RawTourRow row = Rows()[selected];
-  const QString key = row.SubItems.value(6);
-  const QString date = row.SubItems.value(0);
-  const QString number = row.SubItems.value(5);
+  ListedTour tour;
+  if (!BeginExtraction(tour)) return false;
+  const QString& key = tour.Key;
 
   MakerLibrary library(kLibrary);
   if (!library.IsLoaded()) {
     ShowLibraryLoadFailure(kLibrary);
-    if (Concatenation().ImportWaitState() == 1) Concatenation().SetImportWaitState(2);
+    ResumePendingAppend(false);
     return false;
   }
   bool loaded = false;
@@ -110,36 +98,25 @@ bool TFormCMRo::ExtractTour() {
     if (extract(rawName.constData(), buffer) != kExtracted) {
       ShowCorruptTour(key);
       // The recording stays cleared; a pending append takes the old one back.
-      if (Concatenation().ImportWaitState() == 1) Concatenation().SetImportWaitState(2);
+      ResumePendingAppend(false);
       return false;
     }
     buffer[kNameBufferSize - 1] = '\0';
     const QString cmFile = QFile::decodeName(buffer);
     if (!cmFile.isEmpty() && QFileInfo(cmFile).isFile()) {
-      MainWindow().SetCursor(CursorShape::Hourglass);
-      QFile file(cmFile);
-      QStringList lines;
-      if (file.open(QIODevice::ReadOnly)) lines = TextToList(file.readAll());
-      file.close();
-      try {
-        loaded = !lines.isEmpty() && ReadCmFile(lines);
-      } catch (...) {
-        loaded = false;
-      }
-      Options.RecordingLoaded = loaded;
-      if (RecordingInfo) RecordingInfo->TourName = QStringLiteral("Tour %1").arg(number);
-      if (loaded) RefreshAfterLoad(cmFile);
-      MainWindow().SetCursor(CursorShape::Default);
+      const auto read = [&cmFile] {
+        QFile file(cmFile);
+        QStringList lines;
+        if (file.open(QIODevice::ReadOnly)) lines = TextToList(file.readAll());
+        file.close();
+        return !lines.isEmpty() && ReadCmFile(lines);
+      };
+      loaded = ReadExtractedTour(read, tour.Number, cmFile);
     }
     if (!cmFile.isEmpty()) RemoveCmFile(cmFile);
   }
-  FinishExtraction(date, loaded);
+  FinishExtraction(tour.Date, loaded);
   return loaded;
-}
-
-void TFormCMRo::MergeSelectedTour() {
-  if (SelectedRow() < 0 || !Options.RecordingLoaded) return;
-  ConcatenateFiles([this](const QString&) { return ExtractTour(); }, QString(), false, 0, false, 0);
 }
 
 TFormCMRo* FormCMRo() { return g_window; }

@@ -4,9 +4,9 @@
 // by the library into a CM file, which the CM file reader loads; it can be
 // loaded, appended to the loaded recording or merged into it.
 
-#include "mainwindow/raw_tour_window.h"
+#include "mainwindow/library_tour_window.h"
 
-class TFormCMRo final : public TRawTourWindow {
+class TFormCMRo final : public TLibraryTourWindow {
  public:
   explicit TFormCMRo(QWidget* parent = nullptr);
   ~TFormCMRo() override;
@@ -14,8 +14,6 @@ class TFormCMRo final : public TRawTourWindow {
   // ExtractCMTour: the library writes the selected tour as a CM file, which
   // is read and then deleted (its folder too when nothing else is left in it).
   bool ExtractTour() override;
-  // "selektierte Tour zusammenführen...": ConcatenateFiles with the merge.
-  void MergeSelectedTour();
 
   QAction* selektierteTourzusammenfhren1 = nullptr;
 

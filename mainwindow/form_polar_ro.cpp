@@ -1,10 +1,7 @@
 #include "mainwindow/form_polar_ro.h"
 
 #include "model/hrm_reader.h"
-#include "model/main_window_services.h"
-#include "model/options.h"
 #include "model/read_list.h"
-#include "model/recording.h"
 #include "platform/format_settings.h"
 #include "platform/zip_archive.h"
 
@@ -25,10 +22,6 @@ int ModeImage(const QString& mode) {
   return -1;
 }
 
-QString Field(const QStringList& fields, int index) {
-  return index < fields.size() ? fields[index] : QString();
-}
-
 }  // namespace
 
 bool ReadHrmMember(const QString& archive, const QString& member, QByteArray& data) {
@@ -38,10 +31,10 @@ bool ReadHrmMember(const QString& archive, const QString& member, QByteArray& da
 }
 
 TFormPolarRo::TFormPolarRo(QWidget* parent)
-    : TRawTourWindow(Kind{QStringLiteral("Polar HRM Rohdaten"), QStringLiteral("hrz"),
-                          QStringLiteral("Polar HRM Rohdaten speichern unter..."),
-                          QStringLiteral("Polar HRM Rohdaten-Dateien (*.hrz)|*.hrz|Alle (*.*)|*.*")},
-                     parent) {
+    : TLibraryTourWindow(Kind{QStringLiteral("Polar HRM Rohdaten"), QStringLiteral("hrz"),
+                              QStringLiteral("Polar HRM Rohdaten speichern unter..."),
+                              QStringLiteral("Polar HRM Rohdaten-Dateien (*.hrz)|*.hrz|Alle (*.*)|*.*")},
+                         parent) {
   setObjectName(QStringLiteral("FormPolarRo"));
   g_window = this;
 }
@@ -54,44 +47,30 @@ void TFormPolarRo::Forget() {
 
 RawTourRow TFormPolarRo::RowOfLine(int index, int count, const QStringList& fields) const {
   RawTourRow row;
-  row.Image = ModeImage(Field(fields, 6));
+  row.Image = ModeImage(fields.value(6));
   int hundreds = 0;
-  const bool number = TryStrToInt(Field(fields, 4).trimmed(), hundreds);
+  const bool number = TryStrToInt(fields.value(4).trimmed(), hundreds);
   const QString distance = row.Image != 7 && (!number || hundreds == 0)
                                ? QStringLiteral("0,00")
                                : RawTourDistanceText(hundreds * 0.1);
-  row.SubItems = {Field(fields, 1), Field(fields, 2), Field(fields, 3), distance,
-                  Field(fields, 5), QString::number(count - index), Field(fields, 0)};
+  row.SubItems = {fields.value(1), fields.value(2), fields.value(3), distance,
+                  fields.value(5), QString::number(count - index), fields.value(0)};
   return row;
 }
 
 bool TFormPolarRo::ExtractTour() {
-  const int selected = SelectedRow();
-  if (selected < 0) return false;
-  ClearForExtraction();
-  const RawTourRow row = Rows()[selected];
-  const QString key = row.SubItems.value(6);
-  const QString date = row.SubItems.value(0);
-  const QString number = row.SubItems.value(5);
+  ListedTour tour;
+  if (!BeginExtraction(tour)) return false;
 
   bool loaded = false;
   QByteArray data;
-  if (ReadHrmMember(RawFileName, key, data)) {
-    MainWindow().SetCursor(CursorShape::Hourglass);
-    const QStringList lines = TextToList(data);
-    try {
-      loaded = ReadHrmFile(lines);
-    } catch (...) {
-      loaded = false;
-    }
-    Options.RecordingLoaded = loaded;
-    if (RecordingInfo) RecordingInfo->TourName = QStringLiteral("Tour %1").arg(number);
-    if (loaded) RefreshAfterLoad(QFileInfo(key).fileName());
-    MainWindow().SetCursor(CursorShape::Default);
+  if (ReadHrmMember(RawFileName, tour.Key, data)) {
+    const auto read = [&data] { return ReadHrmFile(TextToList(data)); };
+    loaded = ReadExtractedTour(read, tour.Number, QFileInfo(tour.Key).fileName());
   }
   // No tour: said, not passed over in silence.
-  if (!loaded) ShowCorruptTour(key);
-  FinishExtraction(date, loaded);
+  if (!loaded) ShowCorruptTour(tour.Key);
+  FinishExtraction(tour.Date, loaded);
   return loaded;
 }
 

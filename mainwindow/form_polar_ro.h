@@ -4,11 +4,11 @@
 // lists them. A tour is read straight from its archive member by the HRM
 // reader; it can be loaded or appended to the loaded recording.
 
-#include "mainwindow/raw_tour_window.h"
+#include "mainwindow/library_tour_window.h"
 
 #include <QByteArray>
 
-class TFormPolarRo final : public TRawTourWindow {
+class TFormPolarRo final : public TLibraryTourWindow {
  public:
   explicit TFormPolarRo(QWidget* parent = nullptr);
   ~TFormPolarRo() override;

@@ -2,8 +2,12 @@
 #include "mainwindow/status_panel.h"
 
 #include "mainwindow/command_table.h"
+#include "mainwindow/data_export_commands.h"
+#include "mainwindow/gps_export_commands.h"
+#include "mainwindow/html_export.h"
 #include "mainwindow/import_dispatcher.h"
 #include "mainwindow/other_ways_in.h"
+#include "mainwindow/picture_exports.h"
 #include "mainwindow/profile_canvas.h"
 #include "mainwindow/view_commands.h"
 #include "mainwindow/recent_files.h"
@@ -111,6 +115,10 @@ TFormTrailvex::TFormTrailvex(QWidget* parent) : QMainWindow(parent) {
   BindBackgroundCommands(*this);
   BindSnapshotCommands(*this);
   BindChartSizeCommands(*this);
+  BindHtmlExportCommands(*this);
+  BindDataExportCommands(*this);
+  BindPictureExportCommands(*this);
+  BindGpsExportCommands(*this);
 
   context_.Profil = &profil_;
   setAcceptDrops(true);

@@ -1,5 +1,7 @@
 #include "mainwindow/import_unpack.h"
 
+#include "mainwindow/escape_watch.h"
+
 #include "formats/kml_points.h"
 #include "platform/format_settings.h"
 #include "platform/zip_archive.h"
@@ -7,28 +9,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
-
-// Notes a press of Escape anywhere in the program (the old program polled
-// the key state during unpacking).
-class EscapeWatch : public QObject {
- public:
-  EscapeWatch() {
-    if (QCoreApplication* application = QCoreApplication::instance())
-      application->installEventFilter(this);
-  }
-  bool Pressed() const { return pressed_; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-      pressed_ = true;
-    return false;
-  }
-
- private:
-  bool pressed_ = false;
-};
 
 ZipProgress::ZipProgress(MainWindowServices& window)
     : window_(window), escape_(std::make_unique<EscapeWatch>()) {}

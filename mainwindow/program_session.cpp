@@ -8,6 +8,7 @@
 #include "mainwindow/import_dispatcher.h"
 #include "mainwindow/new_and_combine_commands.h"
 #include "mainwindow/other_ways_in.h"
+#include "mainwindow/profile_photo_batch.h"
 #include "mainwindow/program_start.h"
 #include "mainwindow/raw_data_commands.h"
 #include "mainwindow/raw_data_host.h"
@@ -47,6 +48,7 @@ class FormImportHost : public ImportHost {
   void RefreshAfterSmoothing(const QString& fileName) override {
     form_.AfterProfileLoaded(fileName, false, false);
   }
+  bool BatchRunning() const override { return PictureBatchRunning(); }
 
  private:
   TFormTrailvex& form_;

@@ -43,10 +43,11 @@ constexpr int kDropSound = 18;
 const QStringList& ColumnTitles() {
   static const QStringList titles = {QStringLiteral("Mode"),     QStringLiteral("Datum"),
                                      QStringLiteral("Uhrzeit"),  QStringLiteral("Rec-Zeit"),
-                                     QStringLiteral("Strecke"),  QStringLiteral("Starthöhe")};
+                                     QStringLiteral("Strecke"),  QStringLiteral("Starthöhe"),
+                                     QStringLiteral("Intervall")};
   return titles;
 }
-constexpr int kColumnWidths[TRawTourWindow::ColumnCount] = {49, 80, 70, 70, 70, 70};
+constexpr int kColumnWidths[TRawTourWindow::ColumnCount + 1] = {49, 80, 70, 70, 70, 70, 60};
 
 QString SubItem(const RawTourRow& row, int index) {
   return index >= 0 && index < row.SubItems.size() ? row.SubItems[index] : QString();
@@ -137,31 +138,38 @@ QString RawTourDistanceText(double km) {
   return FormatFloat(QStringLiteral("0.00"), km);
 }
 
+RawTourWaitCursor::RawTourWaitCursor() { MainWindow().SetCursor(CursorShape::Hourglass); }
+
+RawTourWaitCursor::~RawTourWaitCursor() { MainWindow().SetCursor(CursorShape::Default); }
+
 // ---- Window ------------------------------------------------------------------------------------
 
 TRawTourWindow::TRawTourWindow(const Kind& kind, QWidget* parent) : QFrame(parent), kind_(kind) {
   setFrameShape(QFrame::StyledPanel);
   setWindowTitle(kind.Title);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(2, 2, 2, 2);
-  auto* panel1 = new QWidget(this);
-  panel1->setObjectName(QStringLiteral("Panel1"));
-  auto* panel1Layout = new QHBoxLayout(panel1);
-  panel1Layout->setContentsMargins(4, 2, 4, 2);
-  Label1 = new QLabel(kind.Title, panel1);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  QFont bold = Label1->font();
-  bold.setBold(true);
-  Label1->setFont(bold);
-  panel1Layout->addWidget(Label1);
-  layout->addWidget(panel1);
+  MainLayout = new QVBoxLayout(this);
+  MainLayout->setContentsMargins(2, 2, 2, 2);
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  if (kind.TitleAbove) {
+    auto* panel1Layout = new QHBoxLayout(Panel1);
+    panel1Layout->setContentsMargins(4, 2, 4, 2);
+    Label1 = new QLabel(kind.Title, Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    panel1Layout->addWidget(Label1);
+  }
+  MainLayout->addWidget(Panel1);
 
+  const int columns = ColumnCount + (kind.IntervalColumn ? 1 : 0);
   ListView1 = new QTreeWidget(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
-  ListView1->setColumnCount(ColumnCount);
-  ListView1->setHeaderLabels(ColumnTitles());
-  for (int c = 0; c < ColumnCount; ++c) ListView1->setColumnWidth(c, kColumnWidths[c]);
+  ListView1->setColumnCount(columns);
+  ListView1->setHeaderLabels(ColumnTitles().mid(0, columns));
+  for (int c = 0; c < columns; ++c) ListView1->setColumnWidth(c, kColumnWidths[c]);
   ListView1->setRootIsDecorated(false);
   ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -173,7 +181,7 @@ TRawTourWindow::TRawTourWindow(const Kind& kind, QWidget* parent) : QFrame(paren
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
   ListView1->viewport()->installEventFilter(this);
   ListView1->installEventFilter(this);
-  layout->addWidget(ListView1, 1);
+  MainLayout->addWidget(ListView1, 1);
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -191,8 +199,8 @@ TRawTourWindow::TRawTourWindow(const Kind& kind, QWidget* parent) : QFrame(paren
 
   auto* panel3 = new QWidget(this);
   panel3->setObjectName(QStringLiteral("Panel3"));
-  auto* panel3Layout = new QHBoxLayout(panel3);
-  panel3Layout->setContentsMargins(4, 2, 4, 2);
+  ButtonRow = new QHBoxLayout(panel3);
+  ButtonRow->setContentsMargins(4, 2, 4, 2);
   FlatButton3 = new QPushButton(QStringLiteral("&Sichern"), panel3);
   FlatButton3->setObjectName(QStringLiteral("FlatButton3"));
   FlatButton3->setToolTip(QStringLiteral("aktuelle Rohdaten sichern"));
@@ -201,11 +209,11 @@ TRawTourWindow::TRawTourWindow(const Kind& kind, QWidget* parent) : QFrame(paren
   FlatButton1->setToolTip(QStringLiteral("Rohdaten Laden"));
   FlatButton2 = new QPushButton(QStringLiteral("S&chließen"), panel3);
   FlatButton2->setObjectName(QStringLiteral("FlatButton2"));
-  panel3Layout->addWidget(FlatButton3);
-  panel3Layout->addStretch(1);
-  panel3Layout->addWidget(FlatButton1);
-  panel3Layout->addWidget(FlatButton2);
-  layout->addWidget(panel3);
+  ButtonRow->addWidget(FlatButton3);
+  ButtonRow->addStretch(1);
+  ButtonRow->addWidget(FlatButton1);
+  ButtonRow->addWidget(FlatButton2);
+  MainLayout->addWidget(panel3);
   connect(FlatButton3, &QPushButton::clicked, this, [this] { FlatButton3Click(); });
   connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
   connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
@@ -233,15 +241,9 @@ void TRawTourWindow::Show() {
 
 void TRawTourWindow::FocusTourList() { ListView1->setFocus(); }
 
-void TRawTourWindow::LoadRawData(const QString& file, const QStringList& lines) {
-  MainWindow().SetCursor(CursorShape::Hourglass);
-  struct DefaultCursor {
-    ~DefaultCursor() { MainWindow().SetCursor(CursorShape::Default); }
-  } cursor;
+void TRawTourWindow::TakeRawFile(const QString& file) {
   RawFileName = file;
-  TourLines = lines;
   setWindowTitle(file);
-  FillTourList();
 }
 
 int TRawTourWindow::SelectedRow() const {
@@ -259,13 +261,12 @@ void TRawTourWindow::SelectRow(int row) {
   }
 }
 
-void TRawTourWindow::FillTourList() {
-  rows_.clear();
-  const int count = TourLines.size();
-  for (int i = 0; i < count; ++i)
-    rows_ << RowOfLine(i, count, TourLines[i].split(QLatin1Char('\t')));
+void TRawTourWindow::ListTours(QVector<RawTourRow> rows) {
+  rows_ = std::move(rows);
   SortTourList();
 }
+
+int TRawTourWindow::KeyIndex() const { return ListView1->columnCount(); }
 
 void TRawTourWindow::SortTourList() {
   SortColumn = 1;
@@ -276,7 +277,7 @@ void TRawTourWindow::SortTourList() {
 }
 
 void TRawTourWindow::ListView1ColumnClick(int column) {
-  MainWindow().SetCursor(CursorShape::Hourglass);
+  const RawTourWaitCursor cursor;
   sortDirection_ = column == SortColumn ? -sortDirection_ : 1;
   SortColumn = column;
   if (column == 0) {
@@ -291,13 +292,14 @@ void TRawTourWindow::ListView1ColumnClick(int column) {
   }
   // The captions keep their numbers.
   ShowRows();
-  MainWindow().SetCursor(CursorShape::Default);
 }
 
-// The rows in list order; odd rows (the second, fourth, ...) shaded.
+// The rows in list order; every other row shaded.
 void TRawTourWindow::ShowRows() {
+  const int columns = ListView1->columnCount();
+  const int shadedParity = kind_.ShadeFromFirstRow ? 0 : 1;
   const int selected = SelectedRow();
-  const QString selectedKey = selected >= 0 ? SubItem(rows_[selected], 6) : QString();
+  const QString selectedKey = selected >= 0 ? SubItem(rows_[selected], KeyIndex()) : QString();
   ListView1->setUpdatesEnabled(false);
   ListView1->clear();
   static const QVector<QImage> icons = BuiltInSymbolList();
@@ -308,16 +310,16 @@ void TRawTourWindow::ShowRows() {
     item->setData(0, Qt::UserRole, row.Image);
     if (row.Image >= 0 && row.Image < icons.size())
       item->setIcon(0, QIcon(QPixmap::fromImage(icons[row.Image])));
-    for (int c = 1; c < ColumnCount; ++c) item->setText(c, SubItem(row, c - 1));
-    if (i % 2 == 1)
-      for (int c = 0; c < ColumnCount; ++c) item->setBackground(c, kRawTourShade);
+    for (int c = 1; c < columns; ++c) item->setText(c, SubItem(row, c - 1));
+    if (i % 2 == shadedParity)
+      for (int c = 0; c < columns; ++c) item->setBackground(c, kRawTourShade);
   }
   ListView1->header()->setSortIndicator(
       SortColumn, sortDirection_ < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
   ListView1->setUpdatesEnabled(true);
   if (!selectedKey.isEmpty())
     for (int i = 0; i < rows_.size(); ++i)
-      if (SubItem(rows_[i], 6) == selectedKey) SelectRow(i);
+      if (SubItem(rows_[i], KeyIndex()) == selectedKey) SelectRow(i);
 }
 
 // ---- Extraction --------------------------------------------------------------------------------
@@ -333,18 +335,28 @@ void TRawTourWindow::AppendSelectedTour() {
   ConcatenateFiles([this](const QString&) { return ExtractTour(); }, QString(), true, 0, false, 0);
 }
 
+void TRawTourWindow::MergeSelectedTour() {
+  if (SelectedRow() < 0 || !Options.RecordingLoaded) return;
+  ConcatenateFiles([this](const QString&) { return ExtractTour(); }, QString(), false, 0, false, 0);
+}
+
 void TRawTourWindow::ClearForExtraction() {
   Options.RecordingLoaded = false;
   MakeFree();
   Options.TimeAxis = false;
 }
 
+QString RawTourProfileName(const QString& date) {
+  return QFileInfo(UniqueFileName(TourNameFromDate(date, QStringLiteral(".kvq")), true)).fileName();
+}
+
 void TRawTourWindow::FinishExtraction(const QString& date, bool loaded) {
-  Options.ProfileFileName =
-      QFileInfo(UniqueFileName(TourNameFromDate(date, QStringLiteral(".kvq")), true)).fileName();
+  Options.ProfileFileName = RawTourProfileName(date);
   MainWindow().UpdateMainCaption();
-  // A pending append or merge goes on: with the tour, or back to the
-  // recording it saved when none was loaded.
+  ResumePendingAppend(loaded);
+}
+
+void TRawTourWindow::ResumePendingAppend(bool loaded) {
   if (Concatenation().ImportWaitState() == 1) Concatenation().SetImportWaitState(loaded ? 0 : 2);
 }
 
@@ -396,6 +408,8 @@ void TRawTourWindow::FlatButton3Click() {
   if (chosen.isEmpty()) return;
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += QLatin1Char('.') + kind_.SaveExtension;
 
+  // The whole file is read before the copy is written, atomically: saving
+  // onto the file itself leaves it intact.
   QFile source(RawFileName);
   QString error;
   if (!source.open(QIODevice::ReadOnly)) {

@@ -1,9 +1,11 @@
 #pragma once
-// What the raw-data windows share whose tour list a maker library hands out
-// (CM 8.x ".daz", Polar ".hrz"): the docked window with its list, the list's
-// sorting and shading, the drop on the profile picture, the append through
-// ConcatenateFiles, saving the raw file under another name and closing.
-// Each kind adds how a list line becomes a row and how a tour is extracted.
+// What the raw-data windows with a tour list share (the HAC memory images,
+// CM 8.x ".daz", Polar ".hrz"): the docked window with its list, the list's
+// sorting and shading, the drop on the profile picture, the append and merge
+// through ConcatenateFiles, saving the raw file under another name and
+// closing. Each kind adds how its tours become rows and how a tour is
+// extracted (the kinds whose list a maker library hands out build on
+// TLibraryTourWindow).
 
 #include "mainwindow/raw_data_host.h"
 
@@ -14,14 +16,16 @@
 #include <QVector>
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
+class QVBoxLayout;
 
 // One row of a tour list: the icon (an ImageList1 index, -1 for none), the
-// caption and the sub-items 0..6 (5 and 6 have no column: the tour's number
-// and the key handed back on extraction).
+// caption and a sub-item for each column after the first, then two without a
+// column: the tour's number and the key handed back on extraction.
 struct RawTourRow {
   int Image = -1;
   QString Caption;
@@ -43,9 +47,19 @@ inline const QColor kRawTourShade(246, 247, 197);
 // "0.00" with the decimal comma, whatever separator is current.
 QString RawTourDistanceText(double km);
 
+// The hourglass while a list is filled, sorted or a tour read.
+class RawTourWaitCursor {
+ public:
+  RawTourWaitCursor();
+  ~RawTourWaitCursor();
+  RawTourWaitCursor(const RawTourWaitCursor&) = delete;
+  RawTourWaitCursor& operator=(const RawTourWaitCursor&) = delete;
+};
+
 class TRawTourWindow : public QFrame, public RawDataWindow {
  public:
-  // Columns "Mode", "Datum", "Uhrzeit", "Rec-Zeit", "Strecke", "Starthöhe".
+  // Columns "Mode", "Datum", "Uhrzeit", "Rec-Zeit", "Strecke", "Starthöhe";
+  // a kind that records at an interval shows "Intervall" after them.
   static constexpr int ColumnCount = 6;
 
   ~TRawTourWindow() override;
@@ -58,20 +72,17 @@ class TRawTourWindow : public QFrame, public RawDataWindow {
   void BringToFront() override;
   void Show() override;
   void FocusTourList() override;
-  // LoadRawData: the file becomes RawFileName and caption; one row per line.
-  void LoadRawData(const QString& file, const QStringList& lines) override;
 
   // ---- The list -------------------------------------------------------------
   QString RawFileName;
-  QStringList TourLines;
   int SortColumn = 1;
   int SortDirection() const { return sortDirection_; }
   const QVector<RawTourRow>& Rows() const { return rows_; }
   // The row selected in the list; -1 without one.
   int SelectedRow() const;
   void SelectRow(int row);
-  // Fills the rows from TourLines and sorts them (date, start time within a date).
-  void FillTourList();
+  // Sorts the rows by date, start time within a date, and numbers the
+  // captions in that order.
   void SortTourList();
   void ListView1ColumnClick(int column);
 
@@ -86,15 +97,18 @@ class TRawTourWindow : public QFrame, public RawDataWindow {
   bool ExtractSelectedTour();
   // "selektierte Tour anhängen": ConcatenateFiles with this window's extraction.
   void AppendSelectedTour();
+  // "selektierte Tour zusammenführen" of the kinds that offer it:
+  // ConcatenateFiles with the merge.
+  void MergeSelectedTour();
   // A row dragged from the list and let go over target; only a picture
   // control (the profile picture) takes it.
   void ListView1EndDrag(QWidget* target);
   void PopupMenu1Popup();
 
   // ---- Buttons --------------------------------------------------------------
-  void FlatButton3Click();  // "&Sichern": the raw file under another name
-  void FlatButton1Click();  // "&Laden": the raw-file open command
-  void FlatButton2Click();  // "S&chließen"
+  virtual void FlatButton3Click();  // "&Sichern": the raw file under another name
+  virtual void FlatButton1Click();  // "&Laden": the raw-file open command
+  virtual void FlatButton2Click();  // "S&chließen"
 
   QLabel* Label1 = nullptr;
   QTreeWidget* ListView1 = nullptr;
@@ -106,23 +120,36 @@ class TRawTourWindow : public QFrame, public RawDataWindow {
 
  protected:
   struct Kind {
-    QString Title;          // caption of the label and the window
-    QString SaveExtension;  // "daz", "hrz"
+    QString Title;          // caption of the window (and of the label above the list)
+    QString SaveExtension;  // "daz", "hrz", "dat"
     QString SaveTitle;
     QString SaveFilter;
+    // False: the kind fills the panel above the list itself, no title label.
+    bool TitleAbove = true;
+    bool IntervalColumn = false;
+    // The shaded rows: the first, third, ... instead of the second, fourth, ...
+    bool ShadeFromFirstRow = false;
   };
   TRawTourWindow(const Kind& kind, QWidget* parent);
 
-  // The row of line index (from 0) among count lines, fields f0..f6.
-  virtual RawTourRow RowOfLine(int index, int count, const QStringList& fields) const = 0;
   // The window is closing: the main window's handle on it goes.
   virtual void Forget() = 0;
+
+  // The file becomes RawFileName and the caption.
+  void TakeRawFile(const QString& file);
+  // The rows of a fresh listing, sorted and numbered as SortTourList does.
+  void ListTours(QVector<RawTourRow> rows);
+  // The sub-item of a row that holds its extraction key.
+  int KeyIndex() const;
 
   // The common steps around an extraction: the recording cleared, and at the
   // end the profile name from the tour's date, the caption and the wait
   // state of a pending append.
   void ClearForExtraction();
   void FinishExtraction(const QString& date, bool loaded);
+  // A pending append or merge goes on: with the tour, or back to the
+  // recording it saved when none was loaded.
+  static void ResumePendingAppend(bool loaded);
   // The korrupt message for a tour key.
   void ShowCorruptTour(const QString& key);
   // TFormTrailvex.AfterProfileLoaded(file, false, true).
@@ -130,6 +157,11 @@ class TRawTourWindow : public QFrame, public RawDataWindow {
 
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+  QWidget* Panel1 = nullptr;
+  // The window's column: Panel1, the list, the button row.
+  QVBoxLayout* MainLayout = nullptr;
+  QHBoxLayout* ButtonRow = nullptr;
 
  private:
   void ShowRows();
@@ -142,3 +174,6 @@ class TRawTourWindow : public QFrame, public RawDataWindow {
   bool dragging_ = false;
   bool closing_ = false;
 };
+
+// The profile name of a tour of that date ("yyyymmdd.kvq", made unique).
+QString RawTourProfileName(const QString& date);

@@ -5,6 +5,7 @@
 #include "model/recording.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
+#include "reader_test_views.h"
 #include "support/empty_import_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
@@ -60,11 +61,7 @@ class AnalyserClipboardTest : public EmptyImportTest {
     for (int i = 0; i <= ImportLastSample; ++i) values << ImportBuffer->Altitude[i];
     return values;
   }
-  QStringList Comments() const {
-    QStringList values;
-    for (int i = 0; i <= ImportLastSample; ++i) values << ImportBuffer->Comment[i];
-    return values;
-  }
+  QStringList Comments() const { return ImportComments(); }
 
   QTemporaryDir temp_;
   FakeDialogService dialogs_;

@@ -7,9 +7,7 @@
 #include "model/track_points.h"
 #include "support/clock_cases.h"
 #include "support/corpus.h"
-#include "support/empty_import_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
+#include "formats/gps_reader_test.h"
 
 #include <gtest/gtest.h>
 
@@ -85,34 +83,13 @@ QByteArray CorpusFile(const char* name) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class CourseReaderTest : public EmptyImportTest {
+class CourseReaderTest : public TrainingCenterReaderTest {
  protected:
-  void SetUp() override {
-    EmptyImportTest::SetUp();
-    Options = TOptions{};
-    Options.MaxHeartRate = 190;
-    SetSystemTimeZoneForTests(&zone_);
-  }
-  void TearDown() override {
-    SetSystemTimeZoneForTests(nullptr);
-    EmptyImportTest::TearDown();
-  }
-
   CourseImportResult Import(const QByteArray& bytes, const QStringList& names,
                             bool interactive = true) {
     return ImportCourseBytes(bytes, names, QStringLiteral("course.crs"), interactive);
   }
 
-  QStringList TimeTexts() const {
-    QStringList texts;
-    for (int i = 0; i <= LastSample; ++i) texts << Recording->TimeText[i];
-    return texts;
-  }
-  QList<int> HeartRates() const {
-    QList<int> values;
-    for (int i = 0; i <= LastSample; ++i) values << Recording->HeartRate[i];
-    return values;
-  }
   // Sample index -> comment, for the samples that have one.
   QMap<int, QString> Comments() const {
     QMap<int, QString> comments;
@@ -128,10 +105,6 @@ class CourseReaderTest : public EmptyImportTest {
     int seconds = -1;
     return HmsToSeconds(RecordingInfo->MovingTime, seconds) ? seconds : -1;
   }
-
-  SystemTimeZoneInfo zone_{true, 0, 0};  // UTC; EU summer time still adds its hour
-  FakeMainWindow window_;
-  FakeDialogService dialogs_;
 };
 
 // ---- Track points ----------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "formats/fugawi_reader.h"
+#include "gps_reader_test.h"
 #include "model/geo_utils.h"
 #include "model/options.h"
 #include "model/read_list.h"
@@ -6,19 +7,15 @@
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "model/track_points.h"
+#include "reader_test_views.h"
 #include "support/clock_cases.h"
 #include "support/corpus.h"
-#include "support/empty_import_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kLimitWarning =
-    QStringLiteral("\rImportdatensatz übersteigt das Limit von 55000 Datenpunkten!");
 const QString kHead =
     QStringLiteral("# Each record: latitude, longitude, altitude, date, time\n#\n");
 
@@ -40,35 +37,14 @@ double StepKm(double fromKm, double toKm) {
 // "hh:mm:ss" as the export writes it: "hhmmss".
 QString Digits(const char* time) { return QString::fromLatin1(time).remove(QLatin1Char(':')); }
 
-class FugawiReaderTest : public EmptyImportTest {
+class FugawiReaderTest : public GpsReaderTest {
  protected:
-  void SetUp() override {
-    EmptyImportTest::SetUp();
-    Options = TOptions{};
-  }
-
   bool Read(const QString& text, bool interactive = false) {
     GpsLines lines = GpsLines::FromText(text);
     trackCount_ = 7;
     return ReadFugawiFile(lines, trackCount_, QStringLiteral("tour.fug"), interactive);
   }
   bool ReadNoGps(const QString& text) { return ReadFugawiNoGps(TextToStringList(text)); }
-
-  QStringList TimeTexts() const {
-    QStringList texts;
-    for (int i = 0; i <= LastSample; ++i) texts << Recording->TimeText[i];
-    return texts;
-  }
-  QList<QString> Warnings() const {
-    QList<QString> texts;
-    for (const auto& shown : dialogs_.messages)
-      if (shown.kind == DialogKind::Warning) texts << shown.text;
-    return texts;
-  }
-
-  int trackCount_ = 0;
-  FakeMainWindow window_;
-  FakeDialogService dialogs_;
 };
 
 // ---- The GPS export -----------------------------------------------------------------------------
@@ -314,7 +290,7 @@ TEST_F(FugawiReaderTest, LineLimitIsCheckedBeforeReading) {
   MakeFree();
   ImportLastSample = -1;
   EXPECT_FALSE(Read(file + Line(60, "5", "20100515,101500")));
-  EXPECT_EQ(Warnings(), QList<QString>{kLimitWarning});
+  EXPECT_EQ(Warnings(), QStringList{kSampleLimitWarning});
   EXPECT_EQ(ImportLastSample, -1);
   EXPECT_EQ(GPSCoordList.Count(), 0);
 }
@@ -414,7 +390,7 @@ TEST_F(FugawiReaderTest, NoGpsLineLimit) {
   QString file = QStringLiteral("Felder:\n");
   for (int i = 0; i < MaxSamples; ++i) file += QStringLiteral("100,20100515,101500,1,1\n");
   EXPECT_FALSE(ReadNoGps(file));
-  EXPECT_EQ(Warnings(), QList<QString>{kLimitWarning});
+  EXPECT_EQ(Warnings(), QStringList{kSampleLimitWarning});
 }
 
 }  // namespace

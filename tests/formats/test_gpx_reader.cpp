@@ -5,9 +5,8 @@
 #include "model/time_utils.h"
 #include "model/track_points.h"
 #include "support/corpus.h"
-#include "support/empty_import_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
+#include "formats/gps_reader_test.h"
+#include "support/chooser_takes_preselection.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -53,41 +52,25 @@ QString MeridianPoints(const QList<double>& km, const QStringList& inner = {}) {
   return points;
 }
 
-class GpxReaderTest : public EmptyImportTest {
+class GpxReaderTest : public GpsReaderTest {
  protected:
   void SetUp() override {
-    EmptyImportTest::SetUp();
-    Options = TOptions{};
+    GpsReaderTest::SetUp();
     SetSystemTimeZoneForTests(&zone_);
-    // The user takes the chooser's preselection.
-    SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton1Click(); });
   }
   void TearDown() override {
-    SetTrackChooserHook(nullptr);
     SetSystemTimeZoneForTests(nullptr);
-    EmptyImportTest::TearDown();
+    GpsReaderTest::TearDown();
   }
 
   GpxImportResult Import(const QByteArray& bytes, bool interactive = true) {
     return ImportGpxBytes(bytes, QStringLiteral("tour.gpx"), interactive);
   }
 
-  QStringList TimeTexts() const {
-    QStringList texts;
-    for (int i = 0; i <= LastSample; ++i) texts << Recording->TimeText[i];
-    return texts;
-  }
-
-  QList<QString> Warnings() const {
-    QList<QString> texts;
-    for (const auto& shown : dialogs_.messages)
-      if (shown.kind == DialogKind::Warning) texts << shown.text;
-    return texts;
-  }
-
-  SystemTimeZoneInfo zone_{true, 0, 0};  // UTC; EU summer time still adds its hour
-  FakeMainWindow window_;
-  FakeDialogService dialogs_;
+  // UTC; EU summer time still adds its hour. Tests of other zones change it.
+  SystemTimeZoneInfo zone_{true, 0, 0};
+  // The user takes the chooser's preselection.
+  ChooserTakesPreselection chooser_;
 };
 
 // ---- Tracks ---------------------------------------------------------------------------------------

@@ -162,7 +162,7 @@ TEST_F(TurReaderTest, TheHeadAndTheRecordsOfTheWideLayout) {
 }
 
 TEST_F(TurReaderTest, TheNarrowLayoutReadsTheSameRecords) {
-  for (const QByteArray version : {QByteArray("1"), QByteArray("2"), QByteArray("x")}) {
+  for (const QByteArray& version : {QByteArray("1"), QByteArray("2"), QByteArray("x")}) {
     SCOPED_TRACE(version.constData());
     TurContent s;
     s.Version = version;

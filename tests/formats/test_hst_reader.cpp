@@ -11,9 +11,7 @@
 #include "model/time_utils.h"
 #include "model/track_points.h"
 #include "support/clock_cases.h"
-#include "support/empty_import_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
+#include "formats/gps_reader_test.h"
 
 namespace {
 
@@ -72,35 +70,13 @@ QString SimpleRun(int hour, int points, double firstKm = 0) {
   return RunOf(Lap(QStringLiteral("%1:00:00").arg(hour, 2, 10, QLatin1Char('0')), list));
 }
 
-class HstReaderTest : public EmptyImportTest {
+class HstReaderTest : public TrainingCenterReaderTest {
  protected:
-  void SetUp() override {
-    EmptyImportTest::SetUp();
-    Options = TOptions{};
-    Options.MaxHeartRate = 190;
-    SetSystemTimeZoneForTests(&zone_);
-  }
-  void TearDown() override {
-    SetSystemTimeZoneForTests(nullptr);
-    EmptyImportTest::TearDown();
-  }
-
   bool Read(const QByteArray& bytes, QStringList selected, bool interactive = true) {
     GpsLines lines = TrainingCenterLines(bytes);
     trackCount_ = 0;
     return ReadHstFile(lines, selected, trackCount_, QStringLiteral("runs.hst"), interactive);
   }
-
-  QList<int> HeartRates() const {
-    QList<int> rates;
-    for (int i = 0; i <= LastSample; ++i) rates << Recording->HeartRate[i];
-    return rates;
-  }
-
-  SystemTimeZoneInfo zone_{true, 0, 0};  // UTC; EU summer time still adds its hour
-  FakeMainWindow window_;
-  FakeDialogService dialogs_;
-  int trackCount_ = 0;
 };
 
 const QString kFirst = QStringLiteral("2010-01-15T10:00:00Z");

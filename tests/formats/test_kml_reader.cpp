@@ -1,13 +1,11 @@
+#include "coordinate_reader_test.h"
 #include "formats/kml_reader.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
-#include "model/track_points.h"
 #include "platform/format_settings.h"
+#include "reader_test_views.h"
 #include "support/corpus.h"
-#include "support/empty_import_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -42,48 +40,15 @@ QString PointPlacemark(const char* name, const char* coordinate) {
       .arg(QLatin1String(name), QLatin1String(coordinate));
 }
 
-struct Position {
-  double latitude = 0;
-  double longitude = 0;
-  int altitude = 0;
-};
-
-class KmlReaderTest : public EmptyImportTest {
+class KmlReaderTest : public CoordinateReaderTest {
  protected:
-  void SetUp() override {
-    EmptyImportTest::SetUp();
-    Options = TOptions{};
-    Options.KmzOpenMode = 0;
-  }
-
   bool Import(const QByteArray& bytes, bool interactive = false) {
     trackCount_ = 0;
     return ImportKmlBytes(bytes, trackCount_, QStringLiteral("tour.kml"), interactive);
   }
 
-  // Position of sample i, as the coordinate list holds it.
-  static Position At(int i) {
-    Position p;
-    double altitude = 0;
-    EXPECT_TRUE(TrackPointList::ParseLine(GPSCoordList.Line(i), p.latitude, p.longitude, altitude))
-        << i << ": " << qPrintable(GPSCoordList.Line(i));
-    p.altitude = int(altitude);
-    return p;
-  }
-
-  QStringList Warnings() const {
-    QStringList texts;
-    for (const auto& shown : dialogs_.messages)
-      if (shown.kind == DialogKind::Warning) texts << shown.text;
-    return texts;
-  }
-
-  int trackCount_ = 0;
-  FakeMainWindow window_;
-  FakeDialogService dialogs_;
+  static Position At(int i) { return CoordinateAt(i); }
 };
-
-const QString kLimitText = QStringLiteral("\rImportdatensatz übersteigt das Limit von 55000 Datenpunkten!");
 
 // ---- The recording -------------------------------------------------------------------------
 
@@ -305,7 +270,7 @@ TEST_F(KmlReaderTest, AtMost55000SamplesFromLongCoordinateLines) {
   ASSERT_TRUE(Import(block(55003)));
   EXPECT_EQ(LastSample, 54999);
   EXPECT_EQ(ImportLastSample, 54999);
-  EXPECT_EQ(Warnings(), QStringList{kLimitText});
+  EXPECT_EQ(Warnings(), QStringList{kSampleLimitWarning});
   EXPECT_NEAR(At(54999).latitude, 48.0 + 54999 * 0.0001, 1e-5);
   EXPECT_EQ(Recording->Altitude[54999], 999);
 }
@@ -314,7 +279,7 @@ TEST_F(KmlReaderTest, FilesOfMoreThan55000LinesAreRefused) {
   QStringList lines;
   for (int i = 0; i < 55001; ++i) lines << QStringLiteral("9.25,%1,1").arg(48.0 + i * 0.00001, 0, 'f', 5);
   EXPECT_FALSE(Import(Kml(LineString(lines))));
-  EXPECT_EQ(Warnings(), QStringList{kLimitText});
+  EXPECT_EQ(Warnings(), QStringList{kSampleLimitWarning});
   EXPECT_EQ(GPSCoordList.Count(), 0);
   EXPECT_EQ(window_.waves, QList<int>{10});
 }
@@ -401,7 +366,9 @@ TEST_F(KmlReaderTest, Corpus) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(LastSample + 1, row.samples);
     EXPECT_EQ(GPSCoordList.Count(), row.samples);
-    if (row.tourName) EXPECT_EQ(RecordingInfo->TourName, QString::fromUtf8(row.tourName));
+    if (row.tourName) {
+      EXPECT_EQ(RecordingInfo->TourName, QString::fromUtf8(row.tourName));
+    }
     if (row.first.latitude != 0) {
       EXPECT_NEAR(At(0).latitude, row.first.latitude, 1e-5);
       EXPECT_NEAR(At(0).longitude, row.first.longitude, 1e-5);

@@ -1,15 +1,12 @@
+#include "coordinate_reader_test.h"
 #include "formats/ovl_reader.h"
 #include "formats/ovl_writer.h"
 #include "model/options.h"
 #include "model/read_list.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
-#include "model/track_points.h"
 #include "platform/format_settings.h"
 #include "support/corpus.h"
-#include "support/empty_import_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -34,44 +31,21 @@ QStringList Overlay(const QStringList& points, const char* count = nullptr) {
   return lines;
 }
 
-struct Position {
-  double latitude = 0;
-  double longitude = 0;
-};
-
-class OvlReaderTest : public EmptyImportTest {
+class OvlReaderTest : public CoordinateReaderTest {
  protected:
-  void SetUp() override {
-    EmptyImportTest::SetUp();
-    Options = TOptions{};
-    Options.KmzOpenMode = 0;
-  }
-
   bool Read(const QStringList& lines, bool interactive = false) {
     GpsLines gpsLines(lines);
     trackCount_ = 0;
     return ReadOvlOverlay(gpsLines, trackCount_, QStringLiteral("karte.ovl"), interactive);
   }
 
+  // An overlay has no altitudes: every point is at 0.
   static Position At(int i) {
-    Position p;
-    double altitude = 0;
-    EXPECT_TRUE(TrackPointList::ParseLine(GPSCoordList.Line(i), p.latitude, p.longitude, altitude))
-        << i << ": " << qPrintable(GPSCoordList.Line(i));
+    double altitude = -1;
+    const Position p = CoordinateAt(i, &altitude);
     EXPECT_EQ(altitude, 0.0) << i;
     return p;
   }
-
-  QStringList Warnings() const {
-    QStringList texts;
-    for (const auto& shown : dialogs_.messages)
-      if (shown.kind == DialogKind::Warning) texts << shown.text;
-    return texts;
-  }
-
-  int trackCount_ = 0;
-  FakeMainWindow window_;
-  FakeDialogService dialogs_;
 };
 
 TEST_F(OvlReaderTest, PolylineBecomesARecordingWithoutTimes) {

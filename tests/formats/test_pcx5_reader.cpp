@@ -8,9 +8,8 @@
 #include "model/track_points.h"
 #include "support/clock_cases.h"
 #include "support/corpus.h"
-#include "support/empty_import_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
+#include "formats/gps_reader_test.h"
+#include "support/chooser_takes_preselection.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -47,18 +46,8 @@ double MeridianKm(double fromMinutes, double toMinutes) {
   return GreatCircleKm(MeridianLatitude(fromMinutes), MeridianLatitude(toMinutes), 9.25, 9.25);
 }
 
-class Pcx5ReaderTest : public EmptyImportTest {
+class Pcx5ReaderTest : public GpsReaderTest {
  protected:
-  void SetUp() override {
-    EmptyImportTest::SetUp();
-    Options = TOptions{};
-    SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton1Click(); });
-  }
-  void TearDown() override {
-    SetTrackChooserHook(nullptr);
-    EmptyImportTest::TearDown();
-  }
-
   // Reads Text without the track selection (every track).
   bool Read(const QString& text, QStringList selected = {}, bool interactive = false) {
     GpsLines lines = GpsLines::FromText(text);
@@ -66,25 +55,7 @@ class Pcx5ReaderTest : public EmptyImportTest {
     return ReadPcx5Track(lines, selected, trackCount_, QStringLiteral("tour.trk"), interactive);
   }
 
-  QStringList TimeTexts() const {
-    QStringList texts;
-    for (int i = 0; i <= LastSample; ++i) texts << Recording->TimeText[i];
-    return texts;
-  }
-  void Coordinate(int i, double& latitude, double& longitude) const {
-    double altitude = 0;
-    ASSERT_TRUE(TrackPointList::ParseLine(GPSCoordList.Line(i), latitude, longitude, altitude));
-  }
-  QList<QString> Warnings() const {
-    QList<QString> texts;
-    for (const auto& shown : dialogs_.messages)
-      if (shown.kind == DialogKind::Warning) texts << shown.text;
-    return texts;
-  }
-
-  int trackCount_ = 0;
-  FakeMainWindow window_;
-  FakeDialogService dialogs_;
+  ChooserTakesPreselection chooser_;
 };
 
 // ---- The main road -------------------------------------------------------------------------------

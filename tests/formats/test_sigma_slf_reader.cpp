@@ -1,3 +1,4 @@
+#include "device_log_test.h"
 #include "formats/sigma_slf_reader.h"
 #include "model/options.h"
 #include "model/read_list.h"
@@ -5,9 +6,6 @@
 #include "model/string_utils.h"
 #include "platform/format_settings.h"
 #include "support/corpus.h"
-#include "support/empty_import_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +13,6 @@
 #include <cmath>
 
 namespace {
-
-const QString kLimitWarning =
-    QStringLiteral("\rImportdatensatz übersteigt das Limit von 55000 Datenpunkten!");
 
 // The lines as the dispatcher hands them over: Windows-1252, broken at every
 // "><" outside comments.
@@ -65,39 +60,10 @@ QByteArray Log(const QByteArray& header, const QList<Entry>& entries) {
 
 QList<Entry> Entries(int count) { return QList<Entry>(count); }
 
-class SigmaSlfReaderTest : public EmptyImportTest {
+class SigmaSlfReaderTest : public DeviceLogTest {
  protected:
-  void SetUp() override {
-    EmptyImportTest::SetUp();
-    Options = TOptions{};
-    Options.MaxHeartRate = 0;
-    Options.NetTimeLevel = 2;
-    FormatSettings::SetDecimalSeparator(QLatin1Char(','));
-  }
-
   bool Read(const QByteArray& bytes) { return ReadLines(SlfLines(bytes)); }
-  bool ReadLines(const QStringList& lines) {
-    bool showMessage = true;
-    const bool loaded = ReadSigmaSlf(lines, showMessage);
-    EXPECT_TRUE(showMessage);  // the reader leaves the report to the dispatcher
-    // The program's decimal comma is back on every way out.
-    EXPECT_EQ(FormatSettings::DecimalSeparator(), QLatin1Char(','));
-    return loaded;
-  }
-  QStringList Times() const {
-    QStringList times;
-    for (int i = 0; i <= ImportLastSample; ++i) times << ImportBuffer->TimeText[i];
-    return times;
-  }
-  QStringList Warnings() const {
-    QStringList texts;
-    for (const auto& shown : dialogs_.messages)
-      if (shown.kind == DialogKind::Warning) texts << shown.text;
-    return texts;
-  }
-
-  FakeMainWindow window_;
-  FakeDialogService dialogs_;
+  bool ReadLines(const QStringList& lines) { return ReadLeavingTheReport(ReadSigmaSlf, lines); }
 };
 
 // ---- Corpus ---------------------------------------------------------------------------------
@@ -408,7 +374,7 @@ TEST_F(SigmaSlfReaderTest, KeepsAtMost54999Samples) {
   for (int i = 0; i < 55000; ++i) text += entry;
   ASSERT_TRUE(Read(text));
   EXPECT_EQ(ImportLastSample, 54998);
-  EXPECT_EQ(Warnings(), QStringList{kLimitWarning});
+  EXPECT_EQ(Warnings(), QStringList{kSampleLimitWarning});
 
   MakeFree();
   dialogs_.messages.clear();

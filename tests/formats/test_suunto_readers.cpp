@@ -1,3 +1,4 @@
+#include "device_log_test.h"
 #include "formats/gps_multitrack.h"
 #include "formats/suunto_sdf_reader.h"
 #include "formats/suunto_ste_reader.h"
@@ -10,9 +11,6 @@
 #include "platform/format_settings.h"
 #include "support/clock_cases.h"
 #include "support/corpus.h"
-#include "support/empty_import_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -21,39 +19,22 @@
 
 namespace {
 
-const QString kLimitWarning =
-    QStringLiteral("\rImportdatensatz übersteigt das Limit von 55000 Datenpunkten!");
+using SuuntoReaderTest = DeviceLogTest;
 
-class SuuntoReaderTest : public EmptyImportTest {
- protected:
-  void SetUp() override {
-    EmptyImportTest::SetUp();
-    Options = TOptions{};
-    Options.MaxHeartRate = 0;
-    Options.NetTimeLevel = 2;
-    FormatSettings::SetDecimalSeparator(QLatin1Char(','));
-  }
+// The spans the clock rule gives a log read from a clock case: the duration
+// to the last sample's elapsed seconds, each sample's seconds as the case
+// says.
+void ExpectSpansOfClockCase(const ClockCase& c) {
+  EXPECT_EQ(RecordingInfo->Duration, FormatHms(std::max(0, c.elapsed.back()))) << c.name;
+  for (size_t k = 0; k < c.elapsed.size(); ++k)
+    EXPECT_EQ(Recording->Seconds[k], c.elapsed[k]) << c.name << " " << k;
+}
 
-  QStringList Times() const {
-    QStringList times;
-    for (int i = 0; i <= ImportLastSample; ++i) times << ImportBuffer->TimeText[i];
-    return times;
-  }
-  QStringList Comments() const {
-    QStringList comments;
-    for (int i = 0; i <= ImportLastSample; ++i) comments << ImportBuffer->Comment[i];
-    return comments;
-  }
-  QStringList Warnings() const {
-    QStringList texts;
-    for (const auto& shown : dialogs_.messages)
-      if (shown.kind == DialogKind::Warning) texts << shown.text;
-    return texts;
-  }
-
-  FakeMainWindow window_;
-  FakeDialogService dialogs_;
-};
+// The moving time of a clock case whose samples all move: to the furthest
+// clock.
+QString FurthestClock(const ClockCase& c) {
+  return FormatHms(*std::max_element(c.elapsed.begin(), c.elapsed.end()));
+}
 
 // ==== X6HR ======================================================================================
 
@@ -183,7 +164,9 @@ TEST_F(SuuntoX6hrReaderTest, HeartRatesAreCappedOnlyWhenAMaximumIsKnown) {
     ASSERT_TRUE(ReadSuuntoX6hr(X6hrFile(samples)));
     EXPECT_EQ(ImportBuffer->HeartRate[0], stored) << maximum;
     EXPECT_EQ(RecordingInfo->PeakHeartRate, stored) << maximum;
-    if (maximum > 0) EXPECT_EQ(RecordingInfo->MaxHeartRate, maximum);
+    if (maximum > 0) {
+      EXPECT_EQ(RecordingInfo->MaxHeartRate, maximum);
+    }
     MakeFree();
   }
 }
@@ -198,7 +181,7 @@ TEST_F(SuuntoX6hrReaderTest, FewerThanTwoSamplesAndTooManyLines) {
   QStringList lines = X6hrFile(X6hrSamples(2));
   while (lines.size() < 55001) lines << QString();
   EXPECT_FALSE(ReadSuuntoX6hr(lines));
-  EXPECT_EQ(Warnings(), QStringList{kLimitWarning});
+  EXPECT_EQ(Warnings(), QStringList{kSampleLimitWarning});
 }
 
 TEST_F(SuuntoX6hrReaderTest, ARecordingPastMidnight) {
@@ -248,13 +231,7 @@ QStringList SdfFile(const QStringList& points, const QString& start = QStringLit
 
 using SuuntoSdfReaderTest = SuuntoReaderTest;
 
-bool ReadSdf(const QStringList& lines) {
-  bool showMessage = true;
-  const bool loaded = ReadSuuntoSdf(lines, showMessage);
-  EXPECT_TRUE(showMessage);
-  EXPECT_EQ(FormatSettings::DecimalSeparator(), QLatin1Char(','));
-  return loaded;
-}
+bool ReadSdf(const QStringList& lines) { return ReadLeavingTheReport(ReadSuuntoSdf, lines); }
 
 TEST_F(SuuntoSdfReaderTest, LogSamples) {
   const QStringList points{T6Log("10:00:00", 110, 500, "0", "0"),
@@ -410,7 +387,7 @@ TEST_F(SuuntoSdfReaderTest, KeepsAtMost54999Samples) {
   for (int i = 0; i < 55000; ++i) points << T6Log(FormatHms(i % SecondsPerDay), 120, 500, "0", "0");
   ASSERT_TRUE(ReadSdf(SdfFile(points, QStringLiteral("00.00.00"))));
   EXPECT_EQ(ImportLastSample, 54998);
-  EXPECT_EQ(Warnings(), QStringList{kLimitWarning});
+  EXPECT_EQ(Warnings(), QStringList{kSampleLimitWarning});
 
   MakeFree();
   dialogs_.messages.clear();
@@ -428,13 +405,9 @@ TEST_F(SuuntoSdfReaderTest, ClockTimesBecomeSpansByTheSharedRule) {
     for (const char* time : c.times) points << T6Log(QString::fromLatin1(time), 120, 500, "0", "5");
     const QString start = QString::fromLatin1(c.times.front()).replace(QLatin1Char(':'), QLatin1Char('.'));
     ASSERT_TRUE(ReadSdf(SdfFile(points, start))) << c.name;
-    EXPECT_EQ(RecordingInfo->Duration, FormatHms(std::max(0, c.elapsed.back()))) << c.name;
+    ExpectSpansOfClockCase(c);
     // Every sample moves: the moving time reaches the furthest clock.
-    EXPECT_EQ(RecordingInfo->MovingTime,
-              FormatHms(*std::max_element(c.elapsed.begin(), c.elapsed.end())))
-        << c.name;
-    for (size_t k = 0; k < c.elapsed.size(); ++k)
-      EXPECT_EQ(Recording->Seconds[k], c.elapsed[k]) << c.name << " " << k;
+    EXPECT_EQ(RecordingInfo->MovingTime, FurthestClock(c)) << c.name;
     MakeFree();
   }
 }
@@ -494,13 +467,7 @@ QList<SteSample> SteSamples(const QList<int>& seconds) {
 
 using SuuntoSteReaderTest = SuuntoReaderTest;
 
-bool ReadSte(const QStringList& lines) {
-  bool showMessage = true;
-  const bool loaded = ReadSuuntoSte(lines, showMessage);
-  EXPECT_TRUE(showMessage);
-  EXPECT_EQ(FormatSettings::DecimalSeparator(), QLatin1Char(','));
-  return loaded;
-}
+bool ReadSte(const QStringList& lines) { return ReadLeavingTheReport(ReadSuuntoSte, lines); }
 
 TEST_F(SuuntoSteReaderTest, HeaderAndSamples) {
   ASSERT_TRUE(ReadSte(SteFile(SteSamples({64800, 64810, 64820, 64920}))));
@@ -604,7 +571,7 @@ TEST_F(SuuntoSteReaderTest, KeepsAtMost54999Samples) {
   lines = lines.mid(0, 9) + samples + lines.mid(9);
   ASSERT_TRUE(ReadSte(lines.replaceInStrings(QStringLiteral("18.00.00"), QStringLiteral("00.00.00"))));
   EXPECT_EQ(ImportLastSample, 54998);
-  EXPECT_EQ(Warnings(), QStringList{kLimitWarning});
+  EXPECT_EQ(Warnings(), QStringList{kSampleLimitWarning});
 }
 
 }  // namespace
@@ -623,7 +590,9 @@ TEST_F(SuuntoSdfReaderTest, ALogCutOffAnywhereEndsInAResult) {
     bool loaded = false;
     EXPECT_NO_THROW(loaded = ReadSdf(lines.mid(0, size))) << size;
     EXPECT_EQ(loaded, size >= 9) << size;  // two samples read
-    if (loaded) EXPECT_LE(ImportLastSample, 3) << size;
+    if (loaded) {
+      EXPECT_LE(ImportLastSample, 3) << size;
+    }
     MakeFree();
   }
 }
@@ -671,10 +640,8 @@ TEST_F(SuuntoX6hrReaderTest, ClockTimesBecomeSpansByTheSharedRule) {
       samples << s;
     }
     ASSERT_TRUE(ReadSuuntoX6hr(X6hrFile(samples, QString::fromLatin1(c.times.front())))) << c.name;
-    EXPECT_EQ(RecordingInfo->Duration, FormatHms(std::max(0, c.elapsed.back()))) << c.name;
+    ExpectSpansOfClockCase(c);
     EXPECT_EQ(RecordingInfo->MovingTime, RecordingInfo->Duration) << c.name;
-    for (size_t k = 0; k < c.elapsed.size(); ++k)
-      EXPECT_EQ(Recording->Seconds[k], c.elapsed[k]) << c.name << " " << k;
     MakeFree();
   }
 }
@@ -689,12 +656,9 @@ TEST_F(SuuntoSteReaderTest, ClockTimesBecomeSpansByTheSharedRule) {
     }
     const QString start = QString::fromLatin1(c.times.front()).replace(QLatin1Char(':'), QLatin1Char('.'));
     ASSERT_TRUE(ReadSte(SteFile(samples, {}, start))) << c.name;
-    EXPECT_EQ(RecordingInfo->Duration, FormatHms(std::max(0, c.elapsed.back()))) << c.name;
-    EXPECT_EQ(RecordingInfo->MovingTime,
-              FormatHms(*std::max_element(c.elapsed.begin(), c.elapsed.end())))
-        << c.name;
-    for (size_t k = 0; k < c.elapsed.size(); ++k)
-      EXPECT_EQ(Recording->Seconds[k], c.elapsed[k]) << c.name << " " << k;
+    ExpectSpansOfClockCase(c);
+    // Every sample moves: the moving time reaches the furthest clock.
+    EXPECT_EQ(RecordingInfo->MovingTime, FurthestClock(c)) << c.name;
     MakeFree();
   }
 }

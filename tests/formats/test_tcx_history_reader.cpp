@@ -14,9 +14,7 @@
 #include "model/track_points.h"
 #include "support/clock_cases.h"
 #include "support/corpus.h"
-#include "support/empty_import_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
+#include "formats/gps_reader_test.h"
 #include "support/test_files.h"
 
 namespace {
@@ -88,35 +86,14 @@ QString OneLapActivity(const QString& id, const QList<double>& km, int firstMinu
           MeridianPoints(km, firstMinute)));
 }
 
-class TcxHistoryReaderTest : public EmptyImportTest {
+class TcxHistoryReaderTest : public TrainingCenterReaderTest {
  protected:
-  void SetUp() override {
-    EmptyImportTest::SetUp();
-    Options = TOptions{};
-    Options.MaxHeartRate = 190;
-    SetSystemTimeZoneForTests(&zone_);
-  }
-  void TearDown() override {
-    SetSystemTimeZoneForTests(nullptr);
-    EmptyImportTest::TearDown();
-  }
-
   bool Read(const QByteArray& bytes, QStringList selected = {}, bool interactive = true) {
     GpsLines lines = TrainingCenterLines(bytes);
     trackCount_ = 0;
     return ReadTcxHistory(lines, selected, trackCount_, QStringLiteral("tour.tcx"), interactive);
   }
 
-  QStringList TimeTexts() const {
-    QStringList texts;
-    for (int i = 0; i <= LastSample; ++i) texts << Recording->TimeText[i];
-    return texts;
-  }
-  QList<int> HeartRates() const {
-    QList<int> rates;
-    for (int i = 0; i <= LastSample; ++i) rates << Recording->HeartRate[i];
-    return rates;
-  }
   QStringList Comments() const {
     QStringList comments;
     for (int i = 0; i <= LastSample; ++i)
@@ -124,16 +101,6 @@ class TcxHistoryReaderTest : public EmptyImportTest {
         comments << QStringLiteral("%1:").arg(i) + Recording->Comment[i];
     return comments;
   }
-  int Warnings() const {
-    int count = 0;
-    for (const auto& shown : dialogs_.messages) count += shown.kind == DialogKind::Warning ? 1 : 0;
-    return count;
-  }
-
-  SystemTimeZoneInfo zone_{true, 0, 0};  // UTC; EU summer time still adds its hour
-  FakeMainWindow window_;
-  FakeDialogService dialogs_;
-  int trackCount_ = 0;
 };
 
 // ---- One activity ---------------------------------------------------------------------------
@@ -526,7 +493,7 @@ TEST_F(TcxHistoryReaderTest, SampleLimit) {
                   .arg(i);
     ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T08:00:00Z", body)))));
     EXPECT_EQ(ImportLastSample, 54999);
-    EXPECT_EQ(Warnings(), points > 55000 ? 1 : 0);
+    EXPECT_EQ(Warnings().size(), points > 55000 ? 1 : 0);
   }
 }
 
@@ -572,12 +539,6 @@ QByteArray CorpusTcx(const char* name) {
   return ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/tcx/") + QLatin1String(name));
 }
 
-// The coordinate list line's latitude and longitude.
-void LinePosition(int index, double& latitude, double& longitude) {
-  double altitude = 0;
-  ASSERT_TRUE(TrackPointList::ParseLine(GPSCoordList.Line(index), latitude, longitude, altitude));
-}
-
 TEST_F(TcxHistoryReaderTest, CorpusForerunner305WithPositionsAndNoHeartRate) {
   SKIP_WITHOUT_CORPUS();
   ASSERT_TRUE(Read(CorpusTcx("Forerunner305-Running-NoHeartrate-1Lap.tcx")));
@@ -596,10 +557,10 @@ TEST_F(TcxHistoryReaderTest, CorpusForerunner305WithPositionsAndNoHeartRate) {
   EXPECT_EQ(CommentLines,
             (QStringList{"Garmin TCX Import", "2007-08-07T02:42:41Z", "Activity: Running"}));
   double latitude = 0, longitude = 0;
-  LinePosition(0, latitude, longitude);
+  Coordinate(0, latitude, longitude);
   EXPECT_NEAR(latitude, 37.8959665, 1e-5);
   EXPECT_NEAR(longitude, -122.4896709, 1e-5);
-  LinePosition(20, latitude, longitude);
+  Coordinate(20, latitude, longitude);
   EXPECT_NEAR(latitude, 37.8943428, 1e-5);
   EXPECT_NEAR(longitude, -122.4870681, 1e-5);
   // From the second positioned point on the distances are the great-circle

@@ -4,7 +4,6 @@
 // save question before a plain load, the drop, and an append whose
 // extraction fails. The shared list comparison is tested here as well.
 
-#include "mainwindow/concatenate_files.h"
 #include "mainwindow/form_cm_ro.h"
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/import_dispatcher.h"
@@ -14,26 +13,17 @@
 
 #include "model/make_free.h"
 #include "model/maker_libraries.h"
-#include "model/options.h"
-#include "model/recording.h"
-#include "model/time_utils.h"
 #include "platform/format_settings.h"
-#include "support/empty_recording_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
+#include "support/raw_data_window_test.h"
 #include "support/test_files.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QLabel>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -52,62 +42,48 @@ const QByteArray kList =
     "K4\t04.06.2024\t09:30:00\t00:45:00\t800\t260\t1\r\n"
     "K5\t04.06.2024\t07:00:00\t00:10:00\t0\t120\t1\r\n";
 
-// Flushes the windows closed meanwhile (they go with deleteLater).
-void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+using WindowHost = SingleRawDataWindowHost<TFormCMRo, RawDataWindowKind::Cm, &FormCMRo>;
 
-// Makes and finds the real CM window, as the main window's host does.
-class WindowHost : public RawDataHost {
- public:
-  RawDataWindow* FindRawDataWindow(RawDataWindowKind kind) override {
-    return kind == RawDataWindowKind::Cm ? FormCMRo() : nullptr;
-  }
-  RawDataWindow* CreateRawDataWindow(RawDataWindowKind kind, int height) override {
-    if (kind != RawDataWindowKind::Cm) return nullptr;
-    auto* window = new TFormCMRo();
-    window->resize(500, height);
-    return window;
-  }
-};
-
-class CmRawDataWindowTest : public EmptyRecordingTest {
+class CmRawDataWindowTest : public RawDataWindowTest {
  protected:
   void SetUp() override {
-    EmptyRecordingTest::SetUp();
-    ASSERT_TRUE(temp_.isValid());
-    Options.ProfileFolder = Folder(QStringLiteral("profile"));
-    Options.ConnectFolder = Folder(QStringLiteral("connect"));
-    Options.MaxHeartRate = 195;
+    RawDataWindowTest::SetUp();
     Options.SoundsEnabled = true;
-    Concatenation().SetHooks({});
     SetMakerLibraryFolder(kTestKvarn);
     raw_ = Write(QStringLiteral("memory.daz"), "PK\x03\x04raw");
     Write(QStringLiteral("memory.daz.list"), kList);
   }
   void TearDown() override {
     if (TFormCMRo* window = FormCMRo()) window->Close();
-    DeleteClosedWindows();
     SetMakerLibraryFolder(QString());
-    Concatenation().SetHooks({});
-    EmptyRecordingTest::TearDown();
+    RawDataWindowTest::TearDown();
   }
 
-  QString Path(const QString& name) const { return temp_.path() + QLatin1Char('/') + name; }
-  QString Folder(const QString& name) const {
-    QDir().mkpath(Path(name));
-    return Path(name) + QLatin1Char('/');
-  }
   QString Write(const QString& name, const QByteArray& data) {
     EXPECT_TRUE(WriteFile(Path(name), data));
     return Path(name);
   }
 
-  // The window filled through the program's list import.
-  TFormCMRo* OpenWindow() {
+  // The program's list import of the raw file.
+  bool ImportList() {
     RawDataState state;
     WindowHost host;
     RawDataImport import(host, state);
-    EXPECT_TRUE(import.ImportCmRawData(raw_));
+    return import.ImportCmRawData(raw_);
+  }
+  // The window filled through that import.
+  TFormCMRo* OpenWindow() {
+    EXPECT_TRUE(ImportList());
     return FormCMRo();
+  }
+  // The plain load of the only tour of a window listing line; the messages
+  // are those of the load alone.
+  bool ExtractOnlyTour(const QString& line) {
+    TFormCMRo window;
+    window.LoadRawData(raw_, {line});
+    window.SelectRow(0);
+    dialogs_.messages.clear();
+    return window.ExtractSelectedTour();
   }
   // The list row of a key.
   static int RowOf(const TFormCMRo& window, const QString& key) {
@@ -130,30 +106,7 @@ class CmRawDataWindowTest : public EmptyRecordingTest {
   QString CalledWith() const {
     return QString::fromUtf8(ReadAll(Path(QStringLiteral("GetCMFileFromRawData.called")))).trimmed();
   }
-  // A recording of three samples, as a loaded and changed profile.
-  static void LoadBase() {
-    for (int i = 0; i < 3; ++i) {
-      Recording->TimeText[i] = FormatHms(36000 + 10 * i);
-      Recording->Seconds[i] = 10 * i;
-      Recording->Distance[i] = 0.1 * i;
-      Recording->Altitude[i] = 500 + i;
-      Recording->HeartRate[i] = static_cast<uint16_t>(90 + i);
-    }
-    LastSample = 2;
-    RecordingInfo->Date = QStringLiteral("03.04.2025");
-    RecordingInfo->StartTime = QStringLiteral("10:00:00");
-    RecordingInfo->Duration = QStringLiteral("00:00:20");
-    Options.RecordingLoaded = true;
-    Options.ProfileFileName = QStringLiteral("basis.kvq");
-  }
-  static void ExpectBaseRecording() {
-    ASSERT_EQ(LastSample, 2);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Recording->HeartRate[i], 90 + i) << i;
-  }
 
-  FakeMainWindow window_;
-  FakeDialogService dialogs_;
-  QTemporaryDir temp_;
   QString raw_;
 };
 
@@ -324,21 +277,14 @@ TEST_F(CmRawDataWindowTest, ANamedCmFileThatIsMissingLoadsNothingQuietly) {
 
 TEST_F(CmRawDataWindowTest, TheShippedLibraryListsNothingAndSaysSo) {
   SetMakerLibraryFolder(kShippedLibraries);
-  RawDataState state;
-  WindowHost host;
-  RawDataImport import(host, state);
-  EXPECT_TRUE(import.ImportCmRawData(raw_));
+  EXPECT_TRUE(ImportList());
   EXPECT_EQ(FormCMRo(), nullptr);
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Information);
   EXPECT_EQ(dialogs_.messages[0].text, kNoUsableData);
 
   // Its extraction fails as well: the tour is reported, nothing is loaded.
-  TFormCMRo window;
-  window.LoadRawData(raw_, {QStringLiteral("K9\t01.02.2024\t10:00:00\t01:00:00\t100\t5\t1")});
-  window.SelectRow(0);
-  dialogs_.messages.clear();
-  EXPECT_FALSE(window.ExtractSelectedTour());
+  EXPECT_FALSE(ExtractOnlyTour(QStringLiteral("K9\t01.02.2024\t10:00:00\t01:00:00\t100\t5\t1")));
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_TRUE(dialogs_.messages[0].text.startsWith(QStringLiteral("K9 ist korrupt.")));
 }
@@ -346,20 +292,13 @@ TEST_F(CmRawDataWindowTest, TheShippedLibraryListsNothingAndSaysSo) {
 TEST_F(CmRawDataWindowTest, AMissingLibraryIsAnErrorWhenListingAndExtracting) {
   SetMakerLibraryFolder(Folder(QStringLiteral("no-libraries")));
   const QString error = QStringLiteral("Dynamic Link Library 'Kvarn.dll' konnte nicht geladen werden!");
-  RawDataState state;
-  WindowHost host;
-  RawDataImport import(host, state);
-  EXPECT_FALSE(import.ImportCmRawData(raw_));
+  EXPECT_FALSE(ImportList());
   EXPECT_EQ(FormCMRo(), nullptr);
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Error);
   EXPECT_EQ(dialogs_.messages[0].text, error);
 
-  TFormCMRo window;
-  window.LoadRawData(raw_, {QStringLiteral("K1\t05.06.2024\t14:00:00\t01:00:00\t1234\t300\t0")});
-  window.SelectRow(0);
-  dialogs_.messages.clear();
-  EXPECT_FALSE(window.ExtractSelectedTour());
+  EXPECT_FALSE(ExtractOnlyTour(QStringLiteral("K1\t05.06.2024\t14:00:00\t01:00:00\t1234\t300\t0")));
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(dialogs_.messages[0].text, error);
   EXPECT_FALSE(Options.RecordingLoaded);

@@ -4,38 +4,26 @@
 // fails), saving the raw file, docking in the main window and closing.
 
 #include "formats/memory_image.h"
-#include "mainwindow/concatenate_files.h"
 #include "mainwindow/form_hac_ro.h"
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/raw_data_commands.h"
 #include "mainwindow/raw_data_import.h"
-#include "model/options.h"
-#include "model/recording.h"
-#include "model/time_utils.h"
-#include "support/empty_recording_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
+#include "support/raw_data_window_test.h"
 #include "support/test_files.h"
 
 #include "../formats/memory_image_fixtures.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QEvent>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace ciclo_fixture;
 
 namespace {
-
-void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // Three HAC4 tours: 31.12. 10:00 (the year before), 01.01. 09:00 and 01.01.
 // 08:30 (mode 0x17).
@@ -48,30 +36,17 @@ TextImage ThreeTours(int model = 0xB735) {
   return image;
 }
 
-class HacRawDataWindow : public EmptyRecordingTest {
+class HacRawDataWindow : public RawDataWindowTest {
  protected:
   void SetUp() override {
-    EmptyRecordingTest::SetUp();
-    ASSERT_TRUE(temp_.isValid());
-    Options.ProfileFolder = Folder(QStringLiteral("profile"));
-    Options.ConnectFolder = Folder(QStringLiteral("connect"));
-    Options.MaxHeartRate = 195;
-    Concatenation().SetHooks({});
+    RawDataWindowTest::SetUp();
     raw_ = Path(QStringLiteral("memory.dat"));
     ASSERT_TRUE(WriteImage(raw_, ThreeTours().Bytes()));
   }
   void TearDown() override {
     if (TFormHacRo* window = FormHacRo()) window->Close();
-    DeleteClosedWindows();
-    Concatenation().SetHooks({});
     HacDeviceDateCheckPending() = false;
-    EmptyRecordingTest::TearDown();
-  }
-
-  QString Path(const QString& name) const { return temp_.path() + QLatin1Char('/') + name; }
-  QString Folder(const QString& name) const {
-    QDir().mkpath(Path(name));
-    return Path(name) + QLatin1Char('/');
+    RawDataWindowTest::TearDown();
   }
 
   // A window filled from a scan of the file.
@@ -92,30 +67,6 @@ class HacRawDataWindow : public EmptyRecordingTest {
   }
   static QString LabelText(const TFormHacRo& window, int n) { return window.Labels[static_cast<size_t>(n)]->text(); }
 
-  // A loaded recording of three samples.
-  static void LoadBase() {
-    for (int i = 0; i < 3; ++i) {
-      Recording->TimeText[i] = FormatHms(36000 + 10 * i);
-      Recording->Seconds[i] = 10 * i;
-      Recording->Distance[i] = 0.1 * i;
-      Recording->Altitude[i] = 500 + i;
-      Recording->HeartRate[i] = static_cast<uint16_t>(90 + i);
-    }
-    LastSample = 2;
-    RecordingInfo->Date = QStringLiteral("03.04.2025");
-    RecordingInfo->StartTime = QStringLiteral("10:00:00");
-    RecordingInfo->Duration = QStringLiteral("00:00:20");
-    Options.RecordingLoaded = true;
-    Options.ProfileFileName = QStringLiteral("basis.kvq");
-  }
-  static void ExpectBaseRecording() {
-    ASSERT_EQ(LastSample, 2);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Recording->HeartRate[i], 90 + i) << i;
-  }
-
-  FakeMainWindow window_;
-  FakeDialogService dialogs_;
-  QTemporaryDir temp_;
   QString raw_;
 };
 
@@ -145,7 +96,7 @@ TEST_F(HacRawDataWindow, ListInDateOrderShadedFromTheFirstRow) {
 
   // "Datum" again reverses; the captions keep their numbers.
   window->ListView1ColumnClick(1);
-  EXPECT_EQ(window->HacSortDirection, -1);
+  EXPECT_EQ(window->SortDirection(), -1);
   EXPECT_EQ(Keys(*window), QStringList({"1605/2045", "2405/2845", "805/1245"}));
   EXPECT_EQ(window->Rows()[0].Caption, QStringLiteral("  3"));
   // "Uhrzeit" sorts by the start time alone.
@@ -274,7 +225,7 @@ TEST_F(HacRawDataWindow, ACorruptTourIsReported) {
   SetHac4Header(moved);
   AddTextTour(moved, TourLayout{.Header = 21});
   ASSERT_TRUE(WriteImage(raw_, moved.Bytes()));
-  EXPECT_FALSE(window->ExtractHacTour());
+  EXPECT_FALSE(window->ExtractTour());
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(dialogs_.messages[0].text,
             QStringLiteral("Tour 1 ist korrupt. \r\nTourdaten konnten nicht extrahiert werden!"));

@@ -6,28 +6,21 @@
 #include "mainwindow/import_dispatcher.h"
 #include "model/options.h"
 #include "model/recording.h"
-#include "model/time_utils.h"
 #include "support/corpus.h"
-#include "support/empty_recording_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
-#include "support/test_files.h"
+#include "support/import_file_test.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The program's track chooser, answered by the user with its preselection.
-class ChoosingHost : public ImportHost {
+// The program's track chooser listing the file's Windows-1252 lines.
+class ChoosingHost : public ProfileNotingHost {
  public:
   bool SelectGpsTracks(ImportContext& context, int requestedKind) override {
     GpsLines lines(context.Lines);
     return ::SelectGpsTracks(lines, requestedKind, context.Tracks, context.DetectedKind,
                              context.FileName);
   }
-  void AfterProfileLoaded(const QString& fileName, bool) override { profiles << fileName; }
-  QStringList profiles;
 };
 
 QString Point(double lat, const char* time, int heartRate) {
@@ -47,50 +40,7 @@ QByteArray CrsFile(const QString& name, const QString& points) {
          "</Track>\r\n</Course>\r\n</CourseFolder>\r\n</Courses>\r\n</TrainingCenterDatabase>\r\n";
 }
 
-class ImportCourseTest : public EmptyRecordingTest {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(temp_.isValid());
-    EmptyRecordingTest::SetUp();
-    folder_ = temp_.path() + QLatin1Char('/');
-    Options.ProfileFolder = folder_;
-    Options.BaseFolder = folder_;
-    Options.MaxHeartRate = 190;
-    Options.DeleteAfterImport = false;
-    SetSystemTimeZoneForTests(&zone_);
-    SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton1Click(); });
-  }
-  void TearDown() override {
-    SetTrackChooserHook(nullptr);
-    SetSystemTimeZoneForTests(nullptr);
-    EmptyRecordingTest::TearDown();
-  }
-
-  bool ImportFile(const QString& file) {
-    ImportDispatcher dispatcher(host_);
-    Options.ProfilePath = file;
-    const bool loaded = dispatcher.Import(true, true, false, false, true, QString());
-    lastKind_ = dispatcher.LastKind();
-    return loaded;
-  }
-  QString Write(const QString& name, const QByteArray& data) {
-    EXPECT_TRUE(WriteFile(folder_ + name, data));
-    return folder_ + name;
-  }
-  QStringList Messages() const {
-    QStringList texts;
-    for (const auto& shown : dialogs_.messages) texts << shown.text;
-    return texts;
-  }
-
-  QTemporaryDir temp_;
-  QString folder_;
-  SystemTimeZoneInfo zone_{true, 0, 0};
-  FakeDialogService dialogs_;
-  FakeMainWindow window_;
-  ChoosingHost host_;
-  int lastKind_ = -1;
-};
+class ImportCourseTest : public TrainingCenterImportTest<ChoosingHost> {};
 
 TEST_F(ImportCourseTest, CrsFileWithAnUmlautInTheCourseName) {
   const QString name = QString::fromUtf8("M\xC3\xBCnster");

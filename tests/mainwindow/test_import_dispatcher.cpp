@@ -17,17 +17,13 @@
 #include "platform/format_settings.h"
 #include "platform/zip_archive.h"
 #include "support/corpus.h"
-#include "support/empty_recording_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
-#include "support/test_files.h"
+#include "support/import_file_test.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -130,14 +126,11 @@ void RegisterProbes(ImportReaderRegistry& registry, std::initializer_list<int> k
   }
 }
 
-class ImportDispatcherTest : public EmptyRecordingTest {
+class ImportDispatcherTest
+    : public ImportFileTest<RecordingImportHost, ProbingDialogs, ProbingMainWindow> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temp_.isValid());
-    EmptyRecordingTest::SetUp();
-    folder_ = temp_.path() + QLatin1Char('/');
-    Options.ProfileFolder = folder_;
-    Options.BaseFolder = folder_;
+    ImportFileTest::SetUp();
     Options.PictureFolder.clear();
     Options.MapPictureFolder.clear();
     Options.KmzFolder.clear();
@@ -146,31 +139,9 @@ class ImportDispatcherTest : public EmptyRecordingTest {
     Options.RecountZones = false;
     Options.Modified = false;
     Options.RecordingLoaded = false;
-    Options.DeleteAfterImport = false;
     ProfileSaveMode = 1;
   }
 
-  QString Path(const QString& name) const { return folder_ + name; }
-  QString Write(const QString& name, const QByteArray& data) {
-    EXPECT_TRUE(WriteFile(Path(name), data));
-    return Path(name);
-  }
-  QStringList Messages() const {
-    QStringList texts;
-    for (const auto& shown : dialogs_.messages) texts << shown.text;
-    return texts;
-  }
-  bool ImportGiven(ImportDispatcher& dispatcher, const QString& file, bool interactive = true,
-                   bool noProfileLoad = false) {
-    Options.ProfilePath = file;
-    return dispatcher.Import(true, true, false, noProfileLoad, interactive, QString());
-  }
-
-  QTemporaryDir temp_;
-  QString folder_;
-  ProbingDialogs dialogs_;
-  ProbingMainWindow window_;
-  RecordingImportHost host_;
   const ImportReaderRegistry noReaders_;
 };
 
@@ -270,7 +241,7 @@ TEST(ImportRegistryTest, TheProgramStartsWithTheExistingReaders) {
 TEST_F(ImportDispatcherTest, PolarHrmFromTheCorpusBecomesTheLoadedRecording) {
   SKIP_WITHOUT_CORPUS();
   ImportDispatcher dispatcher(host_);
-  ASSERT_TRUE(ImportGiven(dispatcher, kCorpusHrm));
+  ASSERT_TRUE(ImportWith(dispatcher, kCorpusHrm));
   EXPECT_EQ(dispatcher.LastKind(), ImportKind::PolarHrm);
   EXPECT_TRUE(Options.RecordingLoaded);
   EXPECT_EQ(LastSample, 293);
@@ -294,7 +265,7 @@ TEST_F(ImportDispatcherTest, PolarHrmFromTheCorpusBecomesTheLoadedRecording) {
 TEST_F(ImportDispatcherTest, ProfileFileWrittenBySaveGoesToTheProfileLoader) {
   SKIP_WITHOUT_CORPUS();
   ImportDispatcher dispatcher(host_);
-  ASSERT_TRUE(ImportGiven(dispatcher, kCorpusHrm));
+  ASSERT_TRUE(ImportWith(dispatcher, kCorpusHrm));
   Options.ProfileFileName = QStringLiteral("saved.kvq");
   ASSERT_TRUE(SaveProfileFile());
   const QString saved = Path(QStringLiteral("saved.kvq"));
@@ -310,7 +281,7 @@ TEST_F(ImportDispatcherTest, ProfileFileWrittenBySaveGoesToTheProfileLoader) {
     Options.ProfileFileName.clear();
     host_.afterLoad.clear();
     // The dispatcher hands it over and answers false; the loader loaded it.
-    EXPECT_FALSE(ImportGiven(dispatcher, file)) << qPrintable(file);
+    EXPECT_FALSE(ImportWith(dispatcher, file)) << qPrintable(file);
     EXPECT_EQ(dispatcher.LastKind(), ImportKind::ProfileFile);
     EXPECT_TRUE(Options.RecordingLoaded);
     EXPECT_EQ(LastSample, 293);
@@ -352,7 +323,7 @@ TEST_F(ImportDispatcherTest, ProfileMagicInAnotherFileGoesToTheLoaderUnlessTheLo
   const QString file = Write(QStringLiteral("profile.dat2"), "TrailvexDatas\r\nbroken\r\n");
   ImportDispatcher dispatcher(host_);
   // Called by the loader: the file is unknown, nothing goes back.
-  EXPECT_FALSE(ImportGiven(dispatcher, file, true, true));
+  EXPECT_FALSE(ImportWith(dispatcher, file, true, true));
   EXPECT_EQ(Messages(), QStringList{kUnknown});
   EXPECT_TRUE(window_.imports.isEmpty());
   ASSERT_EQ(host_.afterLoad.size(), 1);
@@ -360,7 +331,7 @@ TEST_F(ImportDispatcherTest, ProfileMagicInAnotherFileGoesToTheLoaderUnlessTheLo
   // Called from elsewhere: the loader takes it (and fails with its own report).
   dialogs_.messages.clear();
   host_.afterLoad.clear();
-  EXPECT_FALSE(ImportGiven(dispatcher, file));
+  EXPECT_FALSE(ImportWith(dispatcher, file));
   EXPECT_FALSE(Messages().contains(kUnknown));
   EXPECT_FALSE(Messages().isEmpty());
   EXPECT_TRUE(host_.afterLoad.isEmpty());
@@ -388,7 +359,7 @@ TEST_F(ImportDispatcherTest, UnknownFormatsAndEmptyFiles) {
     window_.waves.clear();
     host_.afterLoad.clear();
     ImportDispatcher dispatcher(host_);
-    EXPECT_FALSE(ImportGiven(dispatcher, Write(QString::fromUtf8(c.name), c.data), c.interactive))
+    EXPECT_FALSE(ImportWith(dispatcher, Write(QString::fromUtf8(c.name), c.data), c.interactive))
         << c.name;
     EXPECT_EQ(dispatcher.LastKind(), c.kind) << c.name;
     EXPECT_EQ(Messages(), c.message ? QStringList{kUnknown} : QStringList()) << c.name;
@@ -401,11 +372,11 @@ TEST_F(ImportDispatcherTest, UnknownFormatsAndEmptyFiles) {
 TEST_F(ImportDispatcherTest, StopsBeforeReadingWhenCancelledOrMissing) {
   ImportDispatcher dispatcher(host_);
   host_.saveAnswer = false;
-  EXPECT_FALSE(ImportGiven(dispatcher, kCorpusHrm));
+  EXPECT_FALSE(ImportWith(dispatcher, kCorpusHrm));
   EXPECT_EQ(dispatcher.LastKind(), -1);
 
   host_.saveAnswer = true;
-  EXPECT_FALSE(ImportGiven(dispatcher, Path(QStringLiteral("missing.hrm"))));
+  EXPECT_FALSE(ImportWith(dispatcher, Path(QStringLiteral("missing.hrm"))));
   EXPECT_EQ(dispatcher.LastKind(), -1);
 
   // Without a given name, a cancelled dialog.
@@ -451,7 +422,7 @@ TEST_F(ImportDispatcherTest, AFailingReaderReports1103Once) {
     window_.waves.clear();
     window_.calls.clear();
     ImportDispatcher dispatcher(host_, registry);
-    EXPECT_FALSE(ImportGiven(dispatcher, Write(QString::fromUtf8(c.name), c.data))) << c.name;
+    EXPECT_FALSE(ImportWith(dispatcher, Write(QString::fromUtf8(c.name), c.data))) << c.name;
     ASSERT_EQ(dialogs_.messages.size(), 1) << c.name;
     EXPECT_EQ(dialogs_.messages.first().kind, DialogKind::Error);
     EXPECT_EQ(dialogs_.messages.first().text, kConvertFailed);
@@ -466,7 +437,7 @@ TEST_F(ImportDispatcherTest, RecordTableWithAnUnreadableRowGives1103) {
   const QString file = Write(QStringLiteral("table.txt"),
                              "Satz\tPuls\tZeit\r\nX\t120\t10:00:00\r\nY\t121\t10:00:05\r\n");
   ImportDispatcher dispatcher(host_);
-  EXPECT_FALSE(ImportGiven(dispatcher, file));
+  EXPECT_FALSE(ImportWith(dispatcher, file));
   EXPECT_EQ(dispatcher.LastKind(), ImportKind::RecordTable);
   EXPECT_EQ(Messages(), QStringList{kConvertFailed});
 }
@@ -515,8 +486,8 @@ TEST_F(ImportDispatcherTest, ColumnTextLayoutsAreRouted) {
                {"Strecke", 11}};
   for (const auto& c : cases) {
     ImportDispatcher dispatcher(host_, registry);
-    ImportGiven(dispatcher, Write(QStringLiteral("col.txt"), QByteArray(c.first) + "\r\nH\xF6he\r\n"),
-                false);
+    ImportWith(dispatcher,
+               Write(QStringLiteral("col.txt"), QByteArray(c.first) + "\r\nH\xF6he\r\n"), false);
     EXPECT_EQ(dispatcher.LastKind(), c.kind) << c.first;
   }
   EXPECT_EQ(seen, (QStringList{QStringLiteral("6:Höhe"), QStringLiteral("7:Höhe"),
@@ -577,7 +548,7 @@ TEST_F(ImportDispatcherTest, ShortXmlFilesAreBrokenIntoTagLines) {
   for (const auto& c : cases) {
     read.clear();
     ImportDispatcher dispatcher(host_, registry);
-    ImportGiven(dispatcher, Write(QString::fromUtf8(c.name), c.data), false);
+    ImportWith(dispatcher, Write(QString::fromUtf8(c.name), c.data), false);
     EXPECT_EQ(dispatcher.LastKind(), c.kind) << c.name;
     ASSERT_EQ(read.size(), 1) << c.name;
     EXPECT_EQ(read.first().kind, c.kind) << c.name;
@@ -600,7 +571,7 @@ TEST_F(ImportDispatcherTest, EveryGpxFileOfTheCorpusReachesItsReaderInTagLines) 
     const QString file = folder.filePath(name);
     const QByteArray bytes = ReadAll(file);
     ImportDispatcher dispatcher(host_, registry);
-    ImportGiven(dispatcher, file, false);
+    ImportWith(dispatcher, file, false);
     ASSERT_EQ(read.size(), 1) << qPrintable(name);
     const QStringList& lines = read.first().lines;
     EXPECT_TRUE(read.first().tracks.isEmpty());  // no track chosen
@@ -687,7 +658,7 @@ TEST_F(ImportDispatcherTest, ArchivesHandTheirFirstMatchingMemberToTheReader) {
     window_.progress.clear();
     window_.calls.clear();
     ImportDispatcher dispatcher(host_, registry);
-    ImportGiven(dispatcher, c.file, false);
+    ImportWith(dispatcher, c.file, false);
     EXPECT_EQ(dispatcher.LastKind(), c.kind) << qPrintable(c.file);
     ASSERT_EQ(read.size(), 1) << qPrintable(c.file);
     EXPECT_EQ(read.first().bytes, c.bytes) << qPrintable(c.file);
@@ -727,7 +698,7 @@ TEST_F(ImportDispatcherTest, EscapeStopsTheUnpacking) {
     QCoreApplication::sendEvent(&anyWidget, &escape);
   };
   ImportDispatcher dispatcher(host_, registry);
-  ImportGiven(dispatcher, kmz, false);
+  ImportWith(dispatcher, kmz, false);
   window_.onProgress = nullptr;
   ASSERT_EQ(read.size(), 1);
   EXPECT_EQ(read.first().bytes, ReadAll(kmz));  // the member was never read
@@ -782,7 +753,7 @@ TEST_F(ImportDispatcherTest, TheTrackChooserDecidesWhichReaderRuns) {
     host_.chooserOk = c.ok;
     host_.chooserSelection = c.chosen;
     ImportDispatcher dispatcher(host_, registry);
-    EXPECT_FALSE(ImportGiven(dispatcher, Write(QString::fromUtf8(c.name), xml))) << label;
+    EXPECT_FALSE(ImportWith(dispatcher, Write(QString::fromUtf8(c.name), xml))) << label;
     EXPECT_EQ(host_.requestedKinds, QList<int>{c.requested}) << label;
     if (c.reader < 0) {
       EXPECT_TRUE(read.isEmpty()) << label;
@@ -818,7 +789,7 @@ TEST_F(ImportDispatcherTest, GpsCourseAndHistoryFilesGetADatedProfileName) {
     host_.afterLoad.clear();
     ImportDispatcher dispatcher(host_, registry);
     const QString file = Write(QString::fromUtf8(c.name), "<a>\r\n<b/>\r\n</a>\r\n");
-    EXPECT_TRUE(ImportGiven(dispatcher, file)) << c.name;
+    EXPECT_TRUE(ImportWith(dispatcher, file)) << c.name;
     EXPECT_EQ(host_.afterLoad, QStringList{c.profile}) << c.name;
     EXPECT_EQ(dispatcher.ProfileName(), c.profile) << c.name;
   }
@@ -844,7 +815,7 @@ TEST_F(ImportDispatcherTest, CourseHeaderFilesAskForTheStartAltitude) {
     dialogs_.inputs.clear();
     if (c.answer) dialogs_.inputs << QString::fromUtf8(c.answer);
     ImportDispatcher dispatcher(host_, registry);
-    ImportGiven(dispatcher, file, c.interactive);
+    ImportWith(dispatcher, file, c.interactive);
     EXPECT_EQ(dispatcher.LastKind(), ImportKind::CourseHeader);
     ASSERT_EQ(read.size(), 1);
     EXPECT_EQ(read.first().startAltitude, c.altitude) << (c.answer ? c.answer : "cancel");
@@ -864,7 +835,7 @@ TEST_F(ImportDispatcherTest, HacTronicReaderReadsTheFileItself) {
   QList<ReaderCall> read;
   RegisterProbes(registry, {ImportKind::HacTronic}, read);
   ImportDispatcher dispatcher(host_, registry);
-  ImportGiven(dispatcher, Write(QStringLiteral("t.tur"), "HACtronic - Tour\r\n3\r\n"), false);
+  ImportWith(dispatcher, Write(QStringLiteral("t.tur"), "HACtronic - Tour\r\n3\r\n"), false);
   ASSERT_EQ(read.size(), 1);
   EXPECT_TRUE(read.first().lines.isEmpty());
   EXPECT_TRUE(read.first().bytes.isEmpty());
@@ -892,7 +863,7 @@ TEST_F(ImportDispatcherTest, RawDataGoesOnByZipFileKindAndKeepsTheLoadedRecordin
     host_.afterLoad.clear();
     const QString file = Write(QString::fromUtf8(c.name), c.data);
     ImportDispatcher dispatcher(host_, noReaders_);
-    EXPECT_FALSE(ImportGiven(dispatcher, file)) << c.name;
+    EXPECT_FALSE(ImportWith(dispatcher, file)) << c.name;
     EXPECT_EQ(host_.calls, (QStringList{QStringLiteral("ChangeAbfrage"),
                                         QStringLiteral("Raw%1:").arg(c.rawKind) + file}))
         << c.name;
@@ -945,7 +916,7 @@ TEST_F(ImportDispatcherTest, TheRecordingLoadedBeforeIsClearedOnlyWhenReadingSta
     Options.RecordingLoaded = true;
     host_.saveAnswer = c.save;
     ImportDispatcher dispatcher(host_, noReaders_);
-    ImportGiven(dispatcher, c.file, false);
+    ImportWith(dispatcher, c.file, false);
     EXPECT_EQ(LastSample == 5 && Options.RecordingLoaded, !c.cleared) << c.label;
   }
 }
@@ -1010,18 +981,6 @@ TEST(ImportFilterTest, EveryEntryOfTheImportFilterWorksInQt) {
 
 // ---- Real files ----------------------------------------------------------------------------
 
-namespace {
-
-// The track chooser answers "OK" with what it preselects, as a user who
-// takes the proposal would.
-class ChooserAnswersOk {
- public:
-  ChooserAnswersOk() { SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton1Click(); }); }
-  ~ChooserAnswersOk() { SetTrackChooserHook(nullptr); }
-};
-
-}  // namespace
-
 TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessage) {
   SKIP_WITHOUT_CORPUS();
   // samples: the recording's sample count, or -1 for the unknown-format
@@ -1071,14 +1030,14 @@ TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessa
       {"tur/pailheres.tur", ImportKind::HacTronic, 453},
   };
   const QString root = QStringLiteral(TRAILVEX_CORPUS_DIR "/");
-  const ChooserAnswersOk chooser;
+  const ChooserTakesPreselection chooser;
   QStringList listed;
   for (const auto& row : table) {
     const QString file = root + QLatin1String(row.file);
     listed << QLatin1String(row.file);
     dialogs_.messages.clear();
     ImportDispatcher dispatcher(host_);
-    const bool loaded = ImportGiven(dispatcher, file);
+    const bool loaded = ImportWith(dispatcher, file);
     EXPECT_EQ(dispatcher.LastKind(), row.kind) << row.file;
     EXPECT_EQ(loaded, row.samples >= 0) << row.file;
     if (row.samples >= 0) {
@@ -1103,7 +1062,7 @@ TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessa
 
 TEST_F(ImportDispatcherTest, DamagedCorpusFilesEndWithARecordingOrAMessage) {
   SKIP_WITHOUT_CORPUS();
-  const ChooserAnswersOk chooser;
+  const ChooserTakesPreselection chooser;
   const QString root = QStringLiteral(TRAILVEX_CORPUS_DIR "/");
   QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
   int tried = 0;
@@ -1117,7 +1076,7 @@ TEST_F(ImportDispatcherTest, DamagedCorpusFilesEndWithARecordingOrAMessage) {
       const QString file =
           Write(QStringLiteral("cut/%1/").arg(size) + source.fileName(), bytes.left(size));
       ImportDispatcher dispatcher(host_);
-      const bool loaded = ImportGiven(dispatcher, file);
+      const bool loaded = ImportWith(dispatcher, file);
       EXPECT_NE(loaded, !dialogs_.messages.isEmpty()) << qPrintable(file);
       ++tried;
     }
@@ -1130,13 +1089,13 @@ TEST_F(ImportDispatcherTest, AnEmptyKmzIsNotStoppedByTheEmptyFileGuard) {
   QList<ReaderCall> read;
   RegisterProbes(registry, {ImportKind::Kml, ImportKind::Gpx}, read);
   ImportDispatcher dispatcher(host_, registry);
-  ImportGiven(dispatcher, Write(QStringLiteral("empty.kmz"), ""));
+  ImportWith(dispatcher, Write(QStringLiteral("empty.kmz"), ""));
   ASSERT_EQ(read.size(), 1);
   EXPECT_EQ(read.first().kind, ImportKind::Kml);
   EXPECT_EQ(Messages(), QStringList{kUnknown});
   // An empty ".gpx" is.
   read.clear();
-  ImportGiven(dispatcher, Write(QStringLiteral("empty.gpx"), "\r\n"));
+  ImportWith(dispatcher, Write(QStringLiteral("empty.gpx"), "\r\n"));
   EXPECT_TRUE(read.isEmpty());
   EXPECT_EQ(dispatcher.LastKind(), ImportKind::Unknown);
 }
@@ -1185,7 +1144,7 @@ TEST_F(ImportDispatcherTest, TheSmoothingEditorIsOfferedOnlyWhenItsWindowExists)
     distance = c.distance;
     ascent = c.ascent;
     ImportDispatcher dispatcher(host_, registry);
-    EXPECT_TRUE(ImportGiven(dispatcher, c.file)) << c.label;
+    EXPECT_TRUE(ImportWith(dispatcher, c.file)) << c.label;
     if (c.offered) {
       ASSERT_EQ(dialogs_.questions.size(), 1) << c.label;
       EXPECT_TRUE(dialogs_.questions.first().text.startsWith(
@@ -1209,7 +1168,7 @@ TEST_F(ImportDispatcherTest, TheSmoothingEditorIsOfferedOnlyWhenItsWindowExists)
   distance = 12.0;
   ascent = 100;
   ImportDispatcher dispatcher(host_, registry);
-  EXPECT_TRUE(ImportGiven(dispatcher, gpx));
+  EXPECT_TRUE(ImportWith(dispatcher, gpx));
   EXPECT_TRUE(dialogs_.questions.isEmpty());
   EXPECT_EQ(host_.smoothingRuns.size(), 1);
 }
@@ -1222,7 +1181,7 @@ TEST_F(ImportDispatcherTest, TheProgramHasNoSmoothingEditorWindowYet) {
 }  // namespace
 
 TEST_F(ImportDispatcherTest, GpxWithoutATrackIsAnUnknownFormatAndOneWithoutPointsHasNoTrackData) {
-  const ChooserAnswersOk chooser;
+  const ChooserTakesPreselection chooser;
   const struct {
     const char* name;
     const char* text;
@@ -1241,7 +1200,7 @@ TEST_F(ImportDispatcherTest, GpxWithoutATrackIsAnUnknownFormatAndOneWithoutPoint
     SCOPED_TRACE(c.name);
     dialogs_.messages.clear();
     ImportDispatcher dispatcher(host_);
-    EXPECT_FALSE(ImportGiven(dispatcher, Write(QLatin1String(c.name), c.text)));
+    EXPECT_FALSE(ImportWith(dispatcher, Write(QLatin1String(c.name), c.text)));
     EXPECT_EQ(dispatcher.LastKind(), ImportKind::Gpx);
     EXPECT_EQ(Messages(), QStringList{c.message});
   }

@@ -11,10 +11,7 @@
 #include "model/track_points.h"
 #include "platform/zip_archive.h"
 #include "support/corpus.h"
-#include "support/empty_recording_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
-#include "support/test_files.h"
+#include "support/import_file_test.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +29,10 @@ const QString kLimit = QStringLiteral("\rImportdatensatz übersteigt das Limit v
 
 // The main window's side without windows: no save question, no smoothing
 // editor; the track preview only counted.
-class QuietHost : public ImportHost {
+class QuietHost : public ProfileNotingHost {
  public:
   bool ChangeAbfrage() override { return true; }
   bool SmoothingEditorAvailable() const override { return false; }
-  void AfterProfileLoaded(const QString&, bool) override {}
   void ShowTrackPreview() override { ++previews; }
   int previews = 0;
 };
@@ -47,35 +43,16 @@ QByteArray Kml(const QByteArray& coordinateLines, const QByteArray& name = "Rund
          "</coordinates>\r\n</LineString>\r\n</Placemark>\r\n</Document>\r\n</kml>\r\n";
 }
 
-class ImportKmlOvlTest : public EmptyRecordingTest {
+class ImportKmlOvlTest : public ImportFileTest<QuietHost> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temp_.isValid());
-    EmptyRecordingTest::SetUp();
-    folder_ = temp_.path() + QLatin1Char('/');
-    Options.ProfileFolder = folder_;
-    Options.BaseFolder = folder_;
+    ImportFileTest::SetUp();
     Options.WorkFolder = folder_ + QStringLiteral("work/");
     Options.KmzFolder.clear();
     Options.WriteOvl = false;
     Options.WriteKmz = false;
     Options.KmzOpenMode = 0;
     Options.RecordingLoaded = false;
-    Options.DeleteAfterImport = false;
-  }
-
-  bool Import(const QString& file, bool interactive = true) {
-    Options.ProfilePath = file;
-    dialogs_.messages.clear();
-    ImportDispatcher dispatcher(host_);
-    const bool loaded = dispatcher.Import(true, true, false, false, interactive, QString());
-    kind_ = dispatcher.LastKind();
-    return loaded;
-  }
-
-  QString Write(const QString& name, const QByteArray& data) {
-    EXPECT_TRUE(WriteFile(folder_ + name, data));
-    return folder_ + name;
   }
 
   QString Archive(const QString& name, const QList<QPair<QString, QByteArray>>& members) {
@@ -86,33 +63,20 @@ class ImportKmlOvlTest : public EmptyRecordingTest {
     return path;
   }
 
-  QStringList Messages() const {
-    QStringList texts;
-    for (const auto& shown : dialogs_.messages) texts << shown.text;
-    return texts;
-  }
-
   static void ExpectPosition(int i, double latitude, double longitude, double tolerance) {
     double lat = 0, lon = 0, alt = 0;
     ASSERT_TRUE(TrackPointList::ParseLine(GPSCoordList.Line(i), lat, lon, alt)) << i;
     EXPECT_NEAR(lat, latitude, tolerance) << i;
     EXPECT_NEAR(lon, longitude, tolerance) << i;
   }
-
-  QTemporaryDir temp_;
-  QString folder_;
-  int kind_ = -1;
-  FakeDialogService dialogs_;
-  FakeMainWindow window_;
-  QuietHost host_;
 };
 
 // ---- KML and OVL files ------------------------------------------------------------------
 
 TEST_F(ImportKmlOvlTest, KmlAndOvlFilesBecomeRecordings) {
   const QString kml = Write(QStringLiteral("runde.kml"), Kml("9.25,48.5,400\r\n9.5,48.75,450\r\n9.75,49,500\r\n"));
-  ASSERT_TRUE(Import(kml));
-  EXPECT_EQ(kind_, ImportKind::Kml);
+  ASSERT_TRUE(ImportFile(kml));
+  EXPECT_EQ(lastKind_, ImportKind::Kml);
   EXPECT_TRUE(Options.RecordingLoaded);
   EXPECT_EQ(LastSample, 2);
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Runde"));
@@ -123,8 +87,8 @@ TEST_F(ImportKmlOvlTest, KmlAndOvlFilesBecomeRecordings) {
   const QString ovl = Write(QStringLiteral("karte.ovl"),
                             "[Symbol 1]\r\nTyp=3\r\nPunkte=2\r\nXKoord0=8.5\r\nYKoord0=47.5\r\n"
                             "XKoord1=8.75\r\nYKoord1=47.75\r\n\r\n[Overlay]\r\nSymbols=1\r\n");
-  ASSERT_TRUE(Import(ovl));
-  EXPECT_EQ(kind_, ImportKind::Ovl);
+  ASSERT_TRUE(ImportFile(ovl));
+  EXPECT_EQ(lastKind_, ImportKind::Ovl);
   EXPECT_EQ(LastSample, 1);
   ExpectPosition(1, 47.75, 8.75, 1e-9);
   EXPECT_EQ(CommentLines, QStringList{QStringLiteral("OVL Import")});
@@ -157,7 +121,7 @@ TEST_F(ImportKmlOvlTest, FailuresAndTheirReports) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_FALSE(Import(Write(QLatin1String(c.name), c.bytes)));
+    EXPECT_FALSE(ImportFile(Write(QLatin1String(c.name), c.bytes)));
     EXPECT_FALSE(Options.RecordingLoaded);
     EXPECT_EQ(Messages(), QStringList{c.message});
   }
@@ -168,7 +132,7 @@ TEST_F(ImportKmlOvlTest, WrongDialectsOfTheCorpusAreUnknownFormats) {
   SKIP_WITHOUT_CORPUS();
   for (const char* file : {"kml/opentracks.kml", "ovl/ggv_bin-sample-v2.ovl"}) {
     SCOPED_TRACE(file);
-    EXPECT_FALSE(Import(QStringLiteral(TRAILVEX_CORPUS_DIR "/") + QLatin1String(file)));
+    EXPECT_FALSE(ImportFile(QStringLiteral(TRAILVEX_CORPUS_DIR "/") + QLatin1String(file)));
     EXPECT_EQ(Messages(), QStringList{kUnknown});
     EXPECT_FALSE(Options.RecordingLoaded);
     EXPECT_EQ(GPSCoordList.Count(), 0);
@@ -181,7 +145,7 @@ TEST_F(ImportKmlOvlTest, ACorpusKmlCutInItsLastPointLoadsThePointsBeforeIt) {
   // The route's last coordinate, cut inside its latitude.
   const qsizetype last = whole.lastIndexOf("-71.");
   ASSERT_GT(last, 0);
-  ASSERT_TRUE(Import(Write(QStringLiteral("abgebrochen.kml"), whole.left(last + 14))));
+  ASSERT_TRUE(ImportFile(Write(QStringLiteral("abgebrochen.kml"), whole.left(last + 14))));
   EXPECT_EQ(LastSample, 108);  // 64 + 46 coordinates less the cut one
   EXPECT_TRUE(Messages().isEmpty());
 }
@@ -192,7 +156,7 @@ TEST_F(ImportKmlOvlTest, TheSampleLimitThroughTheDispatcher) {
     if (i > 0) line += ' ';
     line += "9.25," + QByteArray::number(48.0 + i * 0.0001, 'f', 4) + ",400";
   }
-  ASSERT_TRUE(Import(Write(QStringLiteral("lang.kml"), Kml(line + "\r\n"))));
+  ASSERT_TRUE(ImportFile(Write(QStringLiteral("lang.kml"), Kml(line + "\r\n"))));
   EXPECT_EQ(LastSample, 54999);
   EXPECT_EQ(Messages(), QStringList{kLimit});
 
@@ -200,7 +164,7 @@ TEST_F(ImportKmlOvlTest, TheSampleLimitThroughTheDispatcher) {
   QByteArray ovl = "[Symbol 1]\r\nTyp=3\r\nPunkte=27501\r\n";
   for (int i = 0; i < 27501; ++i)
     ovl += "XKoord" + QByteArray::number(i) + "=9.25\r\nYKoord" + QByteArray::number(i) + "=48.5\r\n";
-  EXPECT_FALSE(Import(Write(QStringLiteral("lang.ovl"), ovl)));
+  EXPECT_FALSE(ImportFile(Write(QStringLiteral("lang.ovl"), ovl)));
   EXPECT_EQ(Messages(), (QStringList{kLimit, kUnknown}));
 }
 
@@ -212,8 +176,8 @@ TEST_F(ImportKmlOvlTest, KmzReadsTheFirstKmlAtTheRootInArchiveOrder) {
                                {QStringLiteral("bild.jpg"), "JFIF"},
                                {QStringLiteral("zweite.KML"), Kml("9.25,48.5,400\r\n9.5,48.75,450\r\n", "Zweite")},
                                {QStringLiteral("a.kml"), Kml("8,47,1\r\n8.25,47.25,2\r\n8.5,47.5,3\r\n8.75,47.75,4\r\n")}});
-  ASSERT_TRUE(Import(kmz));
-  EXPECT_EQ(kind_, ImportKind::Kml);
+  ASSERT_TRUE(ImportFile(kmz));
+  EXPECT_EQ(lastKind_, ImportKind::Kml);
   EXPECT_EQ(LastSample, 1);
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Zweite"));
   ExpectPosition(1, 48.75, 9.5, 1e-9);
@@ -232,7 +196,7 @@ TEST_F(ImportKmlOvlTest, KmzWithoutAKmlAtTheRootIsAnUnknownFormat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_FALSE(Import(Archive(QStringLiteral("ohne.kmz"), c.members)));
+    EXPECT_FALSE(ImportFile(Archive(QStringLiteral("ohne.kmz"), c.members)));
     EXPECT_EQ(Messages(), QStringList{kUnknown});
   }
 }
@@ -242,7 +206,7 @@ TEST_F(ImportKmlOvlTest, ZipSlipNamesAreRefusedAndNothingIsWritten) {
                               {{QStringLiteral("../../evil.kml"), Kml("1,1,1\r\n2,2,2\r\n")},
                                {QStringLiteral("/tmp/abs.kml"), Kml("3,3,3\r\n4,4,4\r\n")},
                                {QStringLiteral("gut.kml"), Kml("9.25,48.5,1\r\n9.5,48.75,2\r\n")}});
-  ASSERT_TRUE(Import(kmz));
+  ASSERT_TRUE(ImportFile(kmz));
   EXPECT_EQ(LastSample, 1);
   ExpectPosition(0, 48.5, 9.25, 1e-9);
   const QDir parent = QFileInfo(temp_.path()).dir();
@@ -276,8 +240,8 @@ TEST_F(ImportKmlOvlTest, KmzWriterToReaderGivesTheSameCoordinates) {
   const KmlWriteResult result = WriteKmlFile(request);
   ASSERT_EQ(result.Status, KmlWriteStatus::Written) << qPrintable(result.Error);
 
-  ASSERT_TRUE(Import(result.ArchivePath, false));
-  EXPECT_EQ(kind_, ImportKind::Kml);
+  ASSERT_TRUE(ImportFile(result.ArchivePath, false));
+  EXPECT_EQ(lastKind_, ImportKind::Kml);
   ASSERT_EQ(LastSample, last);
   for (int i = 0; i <= last; ++i) {
     // The writer keeps six decimals.
@@ -300,8 +264,8 @@ TEST_F(ImportKmlOvlTest, OvlWriterToReaderGivesTheSameCoordinates) {
   ASSERT_TRUE(QFileInfo::exists(ovl));
   Options.WriteOvl = false;
 
-  ASSERT_TRUE(Import(ovl, false));
-  EXPECT_EQ(kind_, ImportKind::Ovl);
+  ASSERT_TRUE(ImportFile(ovl, false));
+  EXPECT_EQ(lastKind_, ImportKind::Ovl);
   ASSERT_EQ(LastSample, last);
   for (int i = 0; i <= last; ++i)
     ExpectPosition(i, track->Latitude[size_t(i)], track->Longitude[size_t(i)], 1e-6);

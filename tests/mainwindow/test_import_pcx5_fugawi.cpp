@@ -10,13 +10,9 @@
 #include "model/track_points.h"
 #include "platform/dialog_service.h"
 #include "support/corpus.h"
-#include "support/empty_recording_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
-#include "support/test_files.h"
+#include "support/import_file_test.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,7 +25,7 @@ const QString kLimitWarning =
 
 // The program's host, optionally with a chooser of its own that lists PCX5
 // tracks and answers with Selection.
-class ChoosingHost : public ImportHost {
+class ChoosingHost : public ProfileNotingHost {
  public:
   bool SelectGpsTracks(ImportContext& context, int requestedKind) override {
     requested << requestedKind;
@@ -38,7 +34,6 @@ class ChoosingHost : public ImportHost {
     context.Tracks = selection;
     return true;
   }
-  void AfterProfileLoaded(const QString&, bool) override {}
   bool listsTracks = false;
   QStringList selection;
   QList<int> requested;
@@ -60,53 +55,16 @@ QByteArray Pcx5Track(const QByteArray& name, int points, int firstMinute = 0) {
   return text;
 }
 
-class ImportPcx5FugawiTest : public EmptyRecordingTest {
+class ImportPcx5FugawiTest : public ImportFileTest<ChoosingHost> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temp_.isValid());
-    EmptyRecordingTest::SetUp();
-    folder_ = temp_.path() + QLatin1Char('/');
-    Options.ProfileFolder = folder_;
-    Options.BaseFolder = folder_;
+    ImportFileTest::SetUp();
     Options.KmzFolder.clear();
     Options.RecordingLoaded = false;
-    Options.DeleteAfterImport = false;
     ProfileSaveMode = 1;
-    SetTrackChooserHook([this](TFormGPSRo& form) {
-      ++chooserShown_;
-      form.FlatButton1Click();
-    });
-  }
-  void TearDown() override {
-    SetTrackChooserHook(nullptr);
-    EmptyRecordingTest::TearDown();
   }
 
-  QString Write(const QString& name, const QByteArray& data) {
-    EXPECT_TRUE(WriteFile(folder_ + name, data));
-    return folder_ + name;
-  }
-  QStringList Messages() const {
-    QStringList texts;
-    for (const auto& shown : dialogs_.messages) texts << shown.text;
-    return texts;
-  }
-  // Imports File as the user would; the kind the dispatcher detected in Kind.
-  bool Import(const QString& file, int& kind, bool interactive = true) {
-    dialogs_.messages.clear();
-    Options.ProfilePath = file;
-    ImportDispatcher dispatcher(host_);
-    const bool loaded = dispatcher.Import(true, true, false, false, interactive, QString());
-    kind = dispatcher.LastKind();
-    return loaded;
-  }
-
-  QTemporaryDir temp_;
-  QString folder_;
-  int chooserShown_ = 0;
-  FakeDialogService dialogs_;
-  FakeMainWindow window_;
-  ChoosingHost host_;
+  ChooserTakesPreselection chooser_;
 };
 
 // ---- PCX5 ----------------------------------------------------------------------------------------
@@ -119,10 +77,9 @@ TEST_F(ImportPcx5FugawiTest, CorpusPcx5Files) {
   } rows[] = {{"pcx.trk", 64}, {"dusky.trk", -1}, {"compegps.trk", -1}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.file);
-    int kind = -1;
     const bool loaded =
-        Import(QStringLiteral(TRAILVEX_CORPUS_DIR "/pcx5/") + QLatin1String(row.file), kind);
-    EXPECT_EQ(kind, ImportKind::Pcx5);
+        ImportFile(QStringLiteral(TRAILVEX_CORPUS_DIR "/pcx5/") + QLatin1String(row.file));
+    EXPECT_EQ(lastKind_, ImportKind::Pcx5);
     EXPECT_EQ(loaded, row.samples > 0);
     if (row.samples > 0) {
       EXPECT_EQ(LastSample + 1, row.samples);
@@ -135,7 +92,7 @@ TEST_F(ImportPcx5FugawiTest, CorpusPcx5Files) {
     }
   }
   // The program's host lists nothing, so the reader asked for the track.
-  EXPECT_EQ(chooserShown_, 1);
+  EXPECT_EQ(chooser_.shown, 1);
 }
 
 TEST_F(ImportPcx5FugawiTest, Pcx5Messages) {
@@ -161,9 +118,8 @@ TEST_F(ImportPcx5FugawiTest, Pcx5Messages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    int kind = -1;
-    EXPECT_FALSE(Import(Write(QLatin1String(c.name), c.text), kind));
-    EXPECT_EQ(kind, ImportKind::Pcx5);
+    EXPECT_FALSE(ImportFile(Write(QLatin1String(c.name), c.text)));
+    EXPECT_EQ(lastKind_, ImportKind::Pcx5);
     EXPECT_EQ(Messages(), QStringList{c.message});
   }
 }
@@ -173,10 +129,9 @@ TEST_F(ImportPcx5FugawiTest, Pcx5TracksChosenByTheHostAreReadWithoutAskingAgain)
   host_.selection = {QStringLiteral("Zwei")};
   const QString file = Write(QStringLiteral("zwei.trk"),
                              Pcx5File(Pcx5Track("Eins", 3) + Pcx5Track("Zwei", 2, 20)));
-  int kind = -1;
-  ASSERT_TRUE(Import(file, kind));
+  ASSERT_TRUE(ImportFile(file));
   EXPECT_EQ(host_.requested, QList<int>{GpsFileKind::Pcx5});
-  EXPECT_EQ(chooserShown_, 0);
+  EXPECT_EQ(chooser_.shown, 0);
   EXPECT_EQ(LastSample, 1);
   EXPECT_EQ(Recording->Altitude[0], 500);
   EXPECT_EQ(Recording->TimeText[0], QStringLiteral("10:20:00"));
@@ -185,29 +140,26 @@ TEST_F(ImportPcx5FugawiTest, Pcx5TracksChosenByTheHostAreReadWithoutAskingAgain)
 
 TEST_F(ImportPcx5FugawiTest, ClosingThePcx5ChooserEndsWithoutAMessage) {
   SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton2Click(); });
-  int kind = -1;
-  EXPECT_FALSE(Import(Write(QStringLiteral("t.trk"), Pcx5File(Pcx5Track("A", 3))), kind));
+  EXPECT_FALSE(ImportFile(Write(QStringLiteral("t.trk"), Pcx5File(Pcx5Track("A", 3)))));
   EXPECT_TRUE(Messages().isEmpty());
   EXPECT_FALSE(Options.RecordingLoaded);
 }
 
 // Without the user every track is read and no chooser asks.
 TEST_F(ImportPcx5FugawiTest, Pcx5WithoutTheUserReadsEveryTrack) {
-  int kind = -1;
-  ASSERT_TRUE(Import(Write(QStringLiteral("t.trk"), Pcx5File(Pcx5Track("A", 3) + Pcx5Track("B", 2, 30))),
-                     kind, false));
-  EXPECT_EQ(chooserShown_, 0);
+  ASSERT_TRUE(ImportFile(
+      Write(QStringLiteral("t.trk"), Pcx5File(Pcx5Track("A", 3) + Pcx5Track("B", 2, 30))), false));
+  EXPECT_EQ(chooser_.shown, 0);
   EXPECT_EQ(LastSample, 4);
 }
 
 TEST_F(ImportPcx5FugawiTest, Pcx5LineLimitWarnsBeforeReading) {
   QByteArray text = Pcx5File(Pcx5Track("A", 2));
   while (text.count('\n') < MaxSamples + 1) text += "\r\n";
-  int kind = -1;
-  EXPECT_FALSE(Import(Write(QStringLiteral("lang.trk"), text), kind));
+  EXPECT_FALSE(ImportFile(Write(QStringLiteral("lang.trk"), text)));
   ASSERT_FALSE(Messages().isEmpty());
   EXPECT_EQ(Messages().first(), kLimitWarning);
-  EXPECT_EQ(chooserShown_, 1);
+  EXPECT_EQ(chooser_.shown, 1);
   EXPECT_EQ(GPSCoordList.Count(), 0);
 }
 
@@ -219,16 +171,15 @@ TEST_F(ImportPcx5FugawiTest, CorpusFugawiFiles) {
     SCOPED_TRACE(name);
     const QString source = QStringLiteral(TRAILVEX_CORPUS_DIR "/fugawi/") + QLatin1String(name);
     // Their first line has none of the Fugawi marks: no reader takes them.
-    int kind = -1;
-    EXPECT_FALSE(Import(source, kind));
-    EXPECT_EQ(kind, ImportKind::Unknown);
+    EXPECT_FALSE(ImportFile(source));
+    EXPECT_EQ(lastKind_, ImportKind::Unknown);
     EXPECT_EQ(Messages(), QStringList{kUnknown});
     // As ".FUG" the empty first field (or a name) is no latitude.
     const QString copy = folder_ + QString::fromLatin1(name).section(QLatin1Char('.'), 0, -2) +
                          QStringLiteral(".FUG");
     ASSERT_TRUE(QFile::copy(source, copy));
-    EXPECT_FALSE(Import(copy, kind));
-    EXPECT_EQ(kind, ImportKind::Fugawi);
+    EXPECT_FALSE(ImportFile(copy));
+    EXPECT_EQ(lastKind_, ImportKind::Fugawi);
     EXPECT_EQ(Messages(), QStringList{kConvertFailed});
   }
 }
@@ -255,9 +206,8 @@ TEST_F(ImportPcx5FugawiTest, FugawiFiles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    int kind = -1;
-    const bool loaded = Import(Write(QLatin1String(c.name), c.text), kind);
-    EXPECT_EQ(kind, c.kind);
+    const bool loaded = ImportFile(Write(QLatin1String(c.name), c.text));
+    EXPECT_EQ(lastKind_, c.kind);
     EXPECT_EQ(loaded, c.samples > 0);
     if (c.samples > 0) {
       EXPECT_EQ(LastSample + 1, c.samples);

@@ -8,24 +8,15 @@
 #include "platform/dialog_service.h"
 #include "platform/zip_archive.h"
 #include "support/corpus.h"
-#include "support/empty_recording_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
-#include "support/test_files.h"
+#include "support/import_file_test.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString kUnknown = QString::fromUtf8(kImportUnknownFormatText);
 const QString kConvertFailed = QString::fromUtf8(kImportConvertFailedText);
-
-class QuietHost : public ImportHost {
- public:
-  void AfterProfileLoaded(const QString&, bool) override {}
-};
 
 // An X6HR export of Count samples, ten seconds apart from 10:00:00.
 QByteArray X6hrText(int count, const QByteArray& heartRate = "120") {
@@ -61,24 +52,15 @@ QByteArray SteXml(int count) {
   return text + "</SAMPLES>\r\n<LAPS>\r\n<LAP>\r\n<L_ST>15</L_ST>\r\n</LAP>\r\n</LAPS>\r\n</LOG>\r\n";
 }
 
-class ImportSuuntoSlfTest : public EmptyRecordingTest {
+class ImportSuuntoSlfTest : public ImportFileTest<> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temp_.isValid());
-    EmptyRecordingTest::SetUp();
-    folder_ = temp_.path() + QLatin1Char('/');
-    Options.ProfileFolder = folder_;
-    Options.BaseFolder = folder_;
+    ImportFileTest::SetUp();
     Options.RecordingLoaded = false;
-    Options.DeleteAfterImport = false;
     Options.MaxHeartRate = 195;
     ProfileSaveMode = 1;
   }
 
-  QString Write(const QString& name, const QByteArray& data) {
-    EXPECT_TRUE(WriteFile(folder_ + name, data));
-    return folder_ + name;
-  }
   QString WriteArchive(const QString& name, const QList<QPair<QString, QByteArray>>& members) {
     QStringList files;
     QStringList names;
@@ -89,32 +71,12 @@ class ImportSuuntoSlfTest : public EmptyRecordingTest {
     EXPECT_TRUE(CreateZip(folder_ + name, files, names));
     return folder_ + name;
   }
-  QStringList Messages() const {
-    QStringList texts;
-    for (const auto& shown : dialogs_.messages) texts << shown.text;
-    return texts;
-  }
-  bool Import(const QString& file, int& kind) {
-    dialogs_.messages.clear();
-    Options.ProfilePath = file;
-    ImportDispatcher dispatcher(host_);
-    const bool loaded = dispatcher.Import(true, true, false, false, true, QString());
-    kind = dispatcher.LastKind();
-    return loaded;
-  }
-
-  QTemporaryDir temp_;
-  QString folder_;
-  FakeDialogService dialogs_;
-  FakeMainWindow window_;
-  QuietHost host_;
 };
 
 TEST_F(ImportSuuntoSlfTest, CorpusSigmaLogOfTheGermanDialect) {
   SKIP_WITHOUT_CORPUS();
-  int kind = -1;
-  ASSERT_TRUE(Import(QStringLiteral(TRAILVEX_CORPUS_DIR "/slf/Log_100502_0951.slf"), kind));
-  EXPECT_EQ(kind, ImportKind::SigmaSlf);
+  ASSERT_TRUE(ImportFile(QStringLiteral(TRAILVEX_CORPUS_DIR "/slf/Log_100502_0951.slf")));
+  EXPECT_EQ(lastKind_, ImportKind::SigmaSlf);
   EXPECT_TRUE(Messages().isEmpty());
   EXPECT_TRUE(Options.RecordingLoaded);
   EXPECT_EQ(LastSample + 1, 254);
@@ -140,10 +102,9 @@ TEST_F(ImportSuuntoSlfTest, OtherDialectsAndTrekManagerFilesAreAnUnknownFormat) 
       {"sdf-other/stmsdf-route.sdf", ImportKind::SuuntoSdf},
   };
   for (const auto& row : rows) {
-    int kind = -1;
-    EXPECT_FALSE(Import(QStringLiteral(TRAILVEX_CORPUS_DIR "/") + QLatin1String(row.file), kind))
+    EXPECT_FALSE(ImportFile(QStringLiteral(TRAILVEX_CORPUS_DIR "/") + QLatin1String(row.file)))
         << row.file;
-    EXPECT_EQ(kind, row.kind) << row.file;
+    EXPECT_EQ(lastKind_, row.kind) << row.file;
     EXPECT_EQ(Messages(), QStringList{kUnknown}) << row.file;
     EXPECT_FALSE(Options.RecordingLoaded) << row.file;
   }
@@ -169,9 +130,8 @@ TEST_F(ImportSuuntoSlfTest, SuuntoLogs) {
       {ste, ImportKind::SuuntoSte, 4, QStringLiteral("18:00:30")},
   };
   for (const auto& row : rows) {
-    int kind = -1;
-    ASSERT_TRUE(Import(row.file, kind)) << qPrintable(row.file);
-    EXPECT_EQ(kind, row.kind) << qPrintable(row.file);
+    ASSERT_TRUE(ImportFile(row.file)) << qPrintable(row.file);
+    EXPECT_EQ(lastKind_, row.kind) << qPrintable(row.file);
     EXPECT_TRUE(Messages().isEmpty()) << qPrintable(row.file);
     EXPECT_EQ(LastSample + 1, row.samples) << qPrintable(row.file);
     EXPECT_EQ(Recording->TimeText[row.samples - 1], row.lastTime) << qPrintable(row.file);
@@ -201,15 +161,13 @@ TEST_F(ImportSuuntoSlfTest, FailuresEndInTheirMessages) {
        kUnknown},
   };
   for (const auto& row : rows) {
-    int kind = -1;
-    EXPECT_FALSE(Import(Write(QLatin1String(row.name), row.data), kind)) << row.name;
+    EXPECT_FALSE(ImportFile(Write(QLatin1String(row.name), row.data))) << row.name;
     EXPECT_EQ(Messages(), QStringList{row.message}) << row.name;
   }
   // An STE archive without an "*.xml" member: its own bytes are no log.
-  int kind = -1;
-  EXPECT_FALSE(Import(WriteArchive(QStringLiteral("leer.ste"), {{QStringLiteral("a.txt"), "x"}}),
-                      kind));
-  EXPECT_EQ(kind, ImportKind::SuuntoSte);
+  EXPECT_FALSE(
+      ImportFile(WriteArchive(QStringLiteral("leer.ste"), {{QStringLiteral("a.txt"), "x"}})));
+  EXPECT_EQ(lastKind_, ImportKind::SuuntoSte);
   EXPECT_EQ(Messages(), QStringList{kUnknown});
 }
 

@@ -4,27 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
-#include "formats/track_chooser_window.h"
 #include "mainwindow/import_dispatcher.h"
 #include "model/options.h"
 #include "model/recording.h"
-#include "model/time_utils.h"
 #include "support/corpus.h"
-#include "support/empty_recording_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
-#include "support/test_files.h"
+#include "support/import_file_test.h"
 
 namespace {
-
-// The program's host; only the hand-over to the profile view is noted.
-class PlainHost : public ImportHost {
- public:
-  void AfterProfileLoaded(const QString& fileName, bool) override { profiles << fileName; }
-  QStringList profiles;
-};
 
 QString HstRun(int hour, int points) {
   QString text = QStringLiteral("<Run>\n<Lap StartTime=\"2010-01-15T%1:00:00Z\">\n<Track>\n")
@@ -48,55 +34,7 @@ QByteArray HstFile(const QString& runs) {
          runs.toUtf8() + "</Running>\n</History>\n</TrainingCenterDatabase>\n";
 }
 
-class ImportTcxHstTest : public EmptyRecordingTest {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(temp_.isValid());
-    EmptyRecordingTest::SetUp();
-    folder_ = temp_.path() + QLatin1Char('/');
-    Options.ProfileFolder = folder_;
-    Options.BaseFolder = folder_;
-    Options.MaxHeartRate = 190;
-    Options.DeleteAfterImport = false;
-    SetSystemTimeZoneForTests(&zone_);
-    // The user takes the chooser's preselection (the last entry).
-    SetTrackChooserHook([this](TFormGPSRo& form) {
-      ++chooserShown_;
-      form.FlatButton1Click();
-    });
-  }
-  void TearDown() override {
-    SetTrackChooserHook(nullptr);
-    SetSystemTimeZoneForTests(nullptr);
-    EmptyRecordingTest::TearDown();
-  }
-
-  bool ImportFile(const QString& file) {
-    ImportDispatcher dispatcher(host_);
-    Options.ProfilePath = file;
-    const bool loaded = dispatcher.Import(true, true, false, false, true, QString());
-    lastKind_ = dispatcher.LastKind();
-    return loaded;
-  }
-  QString Write(const QString& name, const QByteArray& data) {
-    EXPECT_TRUE(WriteFile(folder_ + name, data));
-    return folder_ + name;
-  }
-  QStringList Messages() const {
-    QStringList texts;
-    for (const auto& shown : dialogs_.messages) texts << shown.text;
-    return texts;
-  }
-
-  QTemporaryDir temp_;
-  QString folder_;
-  SystemTimeZoneInfo zone_{true, 0, 0};
-  FakeDialogService dialogs_;
-  FakeMainWindow window_;
-  PlainHost host_;
-  int lastKind_ = -1;
-  int chooserShown_ = 0;
-};
+class ImportTcxHstTest : public TrainingCenterImportTest<> {};
 
 TEST_F(ImportTcxHstTest, TheProgramRegistersBothReaders) {
   EXPECT_TRUE(ImportReaderRegistry::Program().Has(ImportKind::Tcx));
@@ -107,7 +45,7 @@ TEST_F(ImportTcxHstTest, HstRunChosenInTheChooser) {
   ASSERT_TRUE(
       ImportFile(Write(QStringLiteral("laeufe.hst"), HstFile(HstRun(10, 2) + HstRun(11, 3)))));
   EXPECT_EQ(lastKind_, ImportKind::Hst);
-  EXPECT_EQ(chooserShown_, 1);
+  EXPECT_EQ(chooser_.shown, 1);
   EXPECT_TRUE(Messages().isEmpty());
   // The preselected last run.
   EXPECT_EQ(LastSample, 2);
@@ -141,7 +79,6 @@ TEST_F(ImportTcxHstTest, FailuresEndInTheDispatchersMessages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    dialogs_.messages.clear();
     EXPECT_FALSE(ImportFile(Write(QString::fromUtf8(c.name), c.data)));
     EXPECT_EQ(Messages(), QStringList{c.message});
   }
@@ -158,13 +95,12 @@ TEST_F(ImportTcxHstTest, CorpusActivitiesLoad) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    dialogs_.messages.clear();
     ASSERT_TRUE(ImportFile(QStringLiteral(TRAILVEX_CORPUS_DIR "/tcx/") + QLatin1String(c.file)));
     EXPECT_EQ(lastKind_, ImportKind::Tcx);
     EXPECT_EQ(LastSample + 1, c.samples);
     EXPECT_TRUE(Messages().isEmpty());
     // Activities of version 2 files are not listed: no chooser.
-    EXPECT_EQ(chooserShown_, 0);
+    EXPECT_EQ(chooser_.shown, 0);
   }
 }
 

@@ -7,15 +7,11 @@
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "support/corpus.h"
-#include "support/empty_recording_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
-#include "support/test_files.h"
+#include "support/import_file_test.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,50 +21,23 @@ const QString kConvertFailed =
 const QString kUnknownFormat =
     QStringLiteral("\rDateiformat unbekannt!\r\rDaten konnten nicht importiert werden.");
 
-class RecordingHost : public ImportHost {
- public:
-  void AfterProfileLoaded(const QString& fileName, bool) override { profiles << fileName; }
-  QStringList profiles;
-};
-
-class ImportTurCmCourseTest : public EmptyRecordingTest {
+class ImportTurCmCourseTest : public ImportFileTest<> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temp_.isValid());
-    EmptyRecordingTest::SetUp();
-    folder_ = temp_.path() + QLatin1Char('/');
-    Options.ProfileFolder = folder_;
-    Options.BaseFolder = folder_;
+    ImportFileTest::SetUp();
     Options.WorkFolder = folder_;
     Options.MaxHeartRate = 200;
-    Options.DeleteAfterImport = false;
     Options.Modified = false;
     Options.RecordingLoaded = false;
     SetNowForTests(QDateTime(QDate(2024, 5, 7), QTime(9, 30)));
   }
   void TearDown() override {
     SetNowForTests(QDateTime());
-    EmptyRecordingTest::TearDown();
+    ImportFileTest::TearDown();
   }
 
-  bool ImportFile(const QString& file, bool interactive = true, bool allowDelete = false) {
-    ImportDispatcher dispatcher(host_);
-    Options.ProfilePath = file;
-    const bool loaded = dispatcher.Import(true, true, allowDelete, false, interactive, QString());
-    lastKind_ = dispatcher.LastKind();
-    return loaded;
-  }
-  QString Write(const QString& name, const QByteArray& data) {
-    EXPECT_TRUE(WriteFile(folder_ + name, data));
-    return folder_ + name;
-  }
   QString Copy(const char* corpusFile, const QString& name) {
     return Write(name, ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/") + QLatin1String(corpusFile)));
-  }
-  QStringList Messages() const {
-    QStringList texts;
-    for (const auto& shown : dialogs_.messages) texts << shown.text;
-    return texts;
   }
   int Labels() const {
     int labels = 0;
@@ -76,13 +45,6 @@ class ImportTurCmCourseTest : public EmptyRecordingTest {
       if (!ImportBuffer->Comment[i].isEmpty()) ++labels;
     return labels;
   }
-
-  QTemporaryDir temp_;
-  QString folder_;
-  FakeDialogService dialogs_;
-  FakeMainWindow window_;
-  RecordingHost host_;
-  int lastKind_ = -1;
 };
 
 TEST(ImportTurCmCourseRegistryTest, TheProgramReadsTheseKinds) {
@@ -167,7 +129,6 @@ TEST_F(ImportTurCmCourseTest, DamagedTourFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    dialogs_.messages.clear();
     EXPECT_EQ(ImportFile(Write(QStringLiteral("kaputt.tur"), c.Bytes)), c.Loaded);
     if (c.Loaded) EXPECT_EQ(ImportLastSample, c.Last);
     EXPECT_EQ(Messages(), c.Message.isEmpty() ? QStringList{} : QStringList{c.Message});

@@ -5,7 +5,6 @@
 // text are refused with a message, and an append whose extraction fails
 // leaves the recording as it was.
 
-#include "mainwindow/concatenate_files.h"
 #include "mainwindow/form_polar_ro.h"
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/import_dispatcher.h"
@@ -13,24 +12,15 @@
 #include "mainwindow/raw_data_import.h"
 
 #include "model/maker_libraries.h"
-#include "model/options.h"
-#include "model/recording.h"
-#include "model/time_utils.h"
 #include "platform/cp1252.h"
 #include "platform/zip_archive.h"
 #include "support/corpus.h"
-#include "support/empty_recording_test.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
+#include "support/raw_data_window_test.h"
 #include "support/test_files.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -43,8 +33,6 @@ const QString kShippedLibraries = QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR);
 QString CorpusHrm(const char* name) {
   return QStringLiteral(TRAILVEX_CORPUS_DIR "/hrm/") + QLatin1String(name);
 }
-
-void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 using GetPolarListProc = int (*)(int size, const char* rawFileName, char* buffer);
 
@@ -62,29 +50,13 @@ QStringList ShippedPolarList(const QString& archive, int* secondAnswer = nullptr
   return QString::fromLatin1(buffer.constData()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
-class WindowHost : public RawDataHost {
- public:
-  RawDataWindow* FindRawDataWindow(RawDataWindowKind kind) override {
-    return kind == RawDataWindowKind::Polar ? FormPolarRo() : nullptr;
-  }
-  RawDataWindow* CreateRawDataWindow(RawDataWindowKind kind, int height) override {
-    if (kind != RawDataWindowKind::Polar) return nullptr;
-    auto* window = new TFormPolarRo();
-    window->resize(500, height);
-    return window;
-  }
-};
+using WindowHost = SingleRawDataWindowHost<TFormPolarRo, RawDataWindowKind::Polar, &FormPolarRo>;
 
-class PolarRawDataWindowTest : public EmptyRecordingTest {
+class PolarRawDataWindowTest : public RawDataWindowTest {
  protected:
   void SetUp() override {
-    EmptyRecordingTest::SetUp();
+    RawDataWindowTest::SetUp();
     SKIP_WITHOUT_CORPUS();
-    ASSERT_TRUE(temp_.isValid());
-    Options.ProfileFolder = temp_.path() + QStringLiteral("/profile/");
-    QDir().mkpath(Options.ProfileFolder);
-    Options.MaxHeartRate = 195;
-    Concatenation().SetHooks({});
     SetMakerLibraryFolder(kShippedLibraries);
     // Two real recordings, a text that is no HRM file and a name that would
     // lead out of any folder it is unpacked to.
@@ -100,19 +72,20 @@ class PolarRawDataWindowTest : public EmptyRecordingTest {
   }
   void TearDown() override {
     if (TFormPolarRo* window = FormPolarRo()) window->Close();
-    DeleteClosedWindows();
     SetMakerLibraryFolder(QString());
-    Concatenation().SetHooks({});
-    EmptyRecordingTest::TearDown();
+    RawDataWindowTest::TearDown();
   }
 
-  QString Path(const QString& name) const { return temp_.path() + QLatin1Char('/') + name; }
-
-  TFormPolarRo* OpenWindow() {
+  // The program's list import of an archive.
+  static bool ImportList(const QString& archive) {
     RawDataState state;
     WindowHost host;
     RawDataImport import(host, state);
-    EXPECT_TRUE(import.ImportPolarRawData(archive_));
+    return import.ImportPolarRawData(archive);
+  }
+  // The window filled through that import.
+  TFormPolarRo* OpenWindow() {
+    EXPECT_TRUE(ImportList(archive_));
     return FormPolarRo();
   }
   static int RowOf(const TFormPolarRo& window, const QString& key) {
@@ -120,27 +93,6 @@ class PolarRawDataWindowTest : public EmptyRecordingTest {
       if (window.Rows()[i].SubItems.value(6) == key) return i;
     return -1;
   }
-  static void LoadBase() {
-    for (int i = 0; i < 3; ++i) {
-      Recording->TimeText[i] = FormatHms(36000 + 10 * i);
-      Recording->Seconds[i] = 10 * i;
-      Recording->Distance[i] = 0.1 * i;
-      Recording->HeartRate[i] = static_cast<uint16_t>(90 + i);
-    }
-    LastSample = 2;
-    RecordingInfo->Date = QStringLiteral("03.04.2025");
-    RecordingInfo->StartTime = QStringLiteral("10:00:00");
-    Options.RecordingLoaded = true;
-    Options.ProfileFileName = QStringLiteral("basis.kvq");
-  }
-  static void ExpectBaseRecording() {
-    ASSERT_EQ(LastSample, 2);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Recording->HeartRate[i], 90 + i) << i;
-  }
-
-  FakeMainWindow window_;
-  FakeDialogService dialogs_;
-  QTemporaryDir temp_;
   QString archive_;
 };
 
@@ -328,10 +280,7 @@ TEST_F(PolarRawDataWindowTest, APlainLoadOverAModifiedRecordingAsksFirst) {
 
 TEST_F(PolarRawDataWindowTest, WithoutTheLibraryNothingIsListed) {
   SetMakerLibraryFolder(temp_.path() + QStringLiteral("/no-libraries"));
-  RawDataState state;
-  WindowHost host;
-  RawDataImport import(host, state);
-  EXPECT_FALSE(import.ImportPolarRawData(archive_));
+  EXPECT_FALSE(ImportList(archive_));
   EXPECT_EQ(FormPolarRo(), nullptr);
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(dialogs_.messages[0].text,
@@ -342,7 +291,7 @@ TEST_F(PolarRawDataWindowTest, WithoutTheLibraryNothingIsListed) {
   const QString empty = Path(QStringLiteral("empty.hrz"));
   ASSERT_TRUE(CreateZipArchive(empty, {{QStringLiteral("a.txt"), QString(), QByteArray("x")}}, 6));
   dialogs_.messages.clear();
-  EXPECT_TRUE(import.ImportPolarRawData(empty));
+  EXPECT_TRUE(ImportList(empty));
   EXPECT_EQ(FormPolarRo(), nullptr);
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("Rohdaten-Datei enthält keine verwertbaren Daten."));

@@ -1,0 +1,44 @@
+#pragma once
+// What the text table, the spreadsheet and the trainer course share: the
+// "Exporte" folder of the work folder, the file name after the loaded
+// profile, and the ride-time and slope columns.
+
+#include "model/elapsed_seconds.h"
+
+#include <QString>
+
+// The work folder's "Exporte" folder with a trailing separator.
+QString ExportFolder();
+// Creates the folder when missing; false when it is still missing.
+bool MakeExportFolder();
+// The loaded profile's file name (without its folder) with its extension
+// replaced by extension (".txt"); "Export" + extension while no profile name
+// is known.
+QString ExportFileName(const QString& extension);
+
+// The running ride time of consecutive samples from their time-of-day
+// texts, as "hh:mm:ss" whose hours run past 24. The clock becomes elapsed
+// time by the program's one rule: a day is counted only when the clock falls
+// back by more than one hour; a smaller step back is a correction of the
+// clock, not a new day. A time text that does not read repeats the previous
+// value.
+class RideTimeColumn {
+ public:
+  // startText: the time of day the ride time counts from ("h:m:s"); when it
+  // does not read, the first readable sample's time is the start.
+  explicit RideTimeColumn(const QString& startText);
+  QString Next(const QString& timeText);
+
+ private:
+  ElapsedSecondsCounter counter_;
+  int elapsed_ = 0;
+};
+
+// Seconds as "hh:mm:ss" with at least two digits each, hours not wrapped at
+// a day; negative spans with a leading "-".
+QString RideTimeText(int seconds);
+
+// The slope in percent of sample index of the loaded recording against the
+// sample before it; 0 for the first exported sample (first) and where the
+// distance did not grow.
+double SlopePercent(int index, int first);

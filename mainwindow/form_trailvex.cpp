@@ -3,15 +3,20 @@
 
 #include "mainwindow/command_table.h"
 #include "mainwindow/data_export_commands.h"
+#include "mainwindow/form_gps_view.h"
 #include "mainwindow/gps_export_commands.h"
+#include "mainwindow/print_commands.h"
+#include "mainwindow/mail_commands.h"
 #include "mainwindow/html_export.h"
 #include "mainwindow/import_dispatcher.h"
 #include "mainwindow/other_ways_in.h"
+#include "mainwindow/pdf_output.h"
 #include "mainwindow/picture_exports.h"
 #include "mainwindow/profile_canvas.h"
 #include "mainwindow/view_commands.h"
 #include "mainwindow/recent_files.h"
 #include "mainwindow/window_services.h"
+#include "mainwindow/animation_filter.h"
 #include "render/command_icons.h"
 #include "model/options.h"
 #include "model/sounds.h"
@@ -115,6 +120,11 @@ TFormTrailvex::TFormTrailvex(QWidget* parent) : QMainWindow(parent) {
   BindBackgroundCommands(*this);
   BindSnapshotCommands(*this);
   BindChartSizeCommands(*this);
+  BindMapViewCommands(*this);
+  InstallAnimationStopFilter(*this);
+  BindPdfCommands(*this);
+  BindPrintCommands(*this);
+  BindMailCommands(*this);
   BindHtmlExportCommands(*this);
   BindDataExportCommands(*this);
   BindPictureExportCommands(*this);

@@ -11,6 +11,8 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+  // The map view's embedded browser shares the application's GL contexts.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   ConfigureApplication();
   QCoreApplication::setApplicationVersion(QStringLiteral(TRAILVEX_VERSION));

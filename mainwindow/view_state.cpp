@@ -1,5 +1,6 @@
 #include "mainwindow/view_state.h"
 
+#include "mainwindow/form_gps_view.h"
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/profile_canvas.h"
 #include "mainwindow/snapshot_commands.h"
@@ -171,6 +172,7 @@ void TFormTrailvex::FillRenderContext(RenderContext& context) {
   };
   // The snapshot preview opens over the profile's scroll box.
   context.ProfilScrollHook = [this]() -> QWidget* { return ProfilScroll; };
+  context.MapViewWindowHook = [] { return OpenGpsViewWindow(); };
   context.SnapshotTimerHook = [this] { StartSnapshotTimer(*this); };
   context.RefreshProfilHook = [this] {
     if (Profil) Profil->RefreshAll();

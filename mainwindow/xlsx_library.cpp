@@ -2,25 +2,68 @@
 
 #include <QLibrary>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
+// libxlsxwriter's zip code (minizip) exports the same function names as the
+// program's zip library (QuaZip), whose variants take other arguments; once
+// any other library has loaded minizip into the program, even deep binding
+// lets minizip's own calls land in QuaZip. On Linux the library is therefore
+// loaded into a link-map namespace of its own, with its own copies of its
+// dependencies; elsewhere it is loaded with deep binding.
+
 namespace {
 
+class LoadedLibrary {
+ public:
+  bool Load(const QString& name) {
+#if defined(__linux__)
+    handle_ = dlmopen(LM_ID_NEWLM, name.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    return handle_ != nullptr;
+#else
+    library_.setFileName(name);
+    library_.setLoadHints(QLibrary::DeepBindHint | QLibrary::ResolveAllSymbolsHint);
+    return library_.load();
+#endif
+  }
+  void* Resolve(const char* symbol) {
+#if defined(__linux__)
+    return handle_ ? dlsym(handle_, symbol) : nullptr;
+#else
+    return reinterpret_cast<void*>(library_.resolve(symbol));
+#endif
+  }
+  void Unload() {
+#if defined(__linux__)
+    if (handle_) dlclose(handle_);
+    handle_ = nullptr;
+#else
+    library_.unload();
+#endif
+  }
+
+ private:
+#if defined(__linux__)
+  void* handle_ = nullptr;
+#else
+  QLibrary library_;
+#endif
+};
+
 template <typename Function>
-bool Resolve(QLibrary& library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(library.resolve(name));
+bool Resolve(LoadedLibrary& library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(library.Resolve(name));
   return function != nullptr;
 }
 
 XlsxLibrary* Open() {
-  // The name the build found first, then the plain library name.
-  static QLibrary handle;
+  static LoadedLibrary handle;
   bool loaded = false;
-  for (const QString& name : {QStringLiteral(TRAILVEX_XLSXWRITER_LIBRARY), QStringLiteral("xlsxwriter")}) {
-    handle.setFileName(name);
-    // Deep binding: the library and its dependencies (its own zip code)
-    // answer their symbol look-ups before the program's zip library, which
-    // exports the same names.
-    handle.setLoadHints(QLibrary::DeepBindHint | QLibrary::ResolveAllSymbolsHint);
-    loaded = handle.load();
+  // The name the build found, then the library's plain file names.
+  for (const QString& name : {QStringLiteral(TRAILVEX_XLSXWRITER_LIBRARY), QStringLiteral("libxlsxwriter.so.4"),
+                              QStringLiteral("libxlsxwriter.so"), QStringLiteral("xlsxwriter")}) {
+    loaded = handle.Load(name);
     if (loaded) break;
   }
   if (!loaded) return nullptr;
@@ -32,7 +75,7 @@ XlsxLibrary* Open() {
       Resolve(handle, "workbook_close", library.workbook_close) &&
       Resolve(handle, "lxw_strerror", library.lxw_strerror))
     return &library;
-  handle.unload();
+  handle.Unload();
   return nullptr;
 }
 

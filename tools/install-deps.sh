@@ -12,6 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 xvfb xauth x11-apps imagemagick
   gpsbabel libxml2-utils
+  xdg-utils
+  poppler-utils
 )
 
 # Node and npm install the icon sets (package.json). A Node.js from another

@@ -1,0 +1,72 @@
+#include "mainwindow/gps_view_page.h"
+
+#include "mainwindow/browser_host.h"
+#include "mainwindow/map_page.h"
+#include "mainwindow/map_page_loader.h"
+#include "model/options.h"
+
+#include <QEventLoop>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QWebEngineView>
+
+GpsViewPage::~GpsViewPage() = default;
+
+namespace {
+
+class WebGpsViewPage final : public GpsViewPage {
+ public:
+  explicit WebGpsViewPage(QWidget* parent) : view_(new QWebEngineView(parent)) {
+    // Default menu, no frame, no drops, nothing exposed to the page.
+    ApplyBrowserHostPolicy(*view_);
+  }
+
+  QWidget* Widget() override { return view_; }
+
+  void Clear() override { view_->setUrl(QUrl(QStringLiteral("about:blank"))); }
+
+  bool ShowTrack(const QStringList& trackPoints, int mapIndex, const QString& tempFolder,
+                 QString* error) override {
+    QString libraryError;
+    const QString library = EnsureMapLibrary(Options.BaseFolder, &libraryError);
+    // Without the library the page still loads and shows its own error text.
+    const QStringList lines = BuildMapPage(LoadedMapPageInput(trackPoints, mapIndex, library));
+    view_->setHtml(QStringLiteral("Wait a Moment..."));
+    const MapPageLoadResult result = LoadMapPage(*view_, tempFolder, lines, 15000, error);
+    if (result != MapPageLoadResult::Loaded) return false;
+    view_->setFocus();
+    return true;
+  }
+
+  void RunScript(const QString& code) override { RunPageScript(*view_, code); }
+
+  bool ReadMapMode(QString& resultText) override {
+    QString returned;
+    if (!RunPageScriptAndWait(*view_, GetMapModeCall(), &returned)) return false;
+    return ReadHiddenInputValue(*view_, QStringLiteral("result"), &resultText);
+  }
+
+  QImage Grab() override { return view_->grab().toImage(); }
+
+  void PrintPreview(QWidget* parent) override {
+    QPrintPreviewDialog dialog(parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, view_, [this](QPrinter* printer) {
+      QEventLoop loop;
+      QObject::connect(view_, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
+      QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+      view_->print(printer);
+      loop.exec();
+    });
+    dialog.exec();
+  }
+
+ private:
+  QWebEngineView* view_;
+};
+
+}  // namespace
+
+std::unique_ptr<GpsViewPage> CreateWebGpsViewPage(QWidget* parent) {
+  return std::make_unique<WebGpsViewPage>(parent);
+}

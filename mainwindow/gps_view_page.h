@@ -1,0 +1,37 @@
+#pragma once
+// What the map view needs of its web map page, behind a small interface so
+// that the window's logic runs against a recording fake in tests. The real
+// page is a QWebEngineView showing the generated Leaflet page.
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+
+class GpsViewPage {
+ public:
+  virtual ~GpsViewPage();
+  // The browser widget to place in the window; null when there is none.
+  virtual QWidget* Widget() = 0;
+  // An empty document ("about:blank").
+  virtual void Clear() = 0;
+  // Builds the page for the loaded recording from TrackPoints ("lat;lon"
+  // lines) with layer MapIndex first, writes it into TempFolder, loads it
+  // and deletes the file. False, with a reason in Error, when no page shows.
+  virtual bool ShowTrack(const QStringList& trackPoints, int mapIndex, const QString& tempFolder,
+                         QString* error) = 0;
+  // Runs a script in the page; its result is not needed.
+  virtual void RunScript(const QString& code) = 0;
+  // Asks the page for its visible layer ("getMapMode()" and the hidden
+  // field "result"); false when the page did not answer.
+  virtual bool ReadMapMode(QString& resultText) = 0;
+  // The page's present rendering.
+  virtual QImage Grab() = 0;
+  // The print preview with the print dialog.
+  virtual void PrintPreview(QWidget* parent) = 0;
+};
+
+// The QWebEngineView page, created as a child of Parent.
+std::unique_ptr<GpsViewPage> CreateWebGpsViewPage(QWidget* parent);

@@ -1,0 +1,11 @@
+#include "mainwindow/mail_commands.h"
+
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/send_data.h"
+#include "model/options.h"
+
+void KVQDatei1Click() { SendData(Options.ProfilePath, 0); }
+
+void BindMailCommands(TFormTrailvex& form) {
+  form.RegisterHandler(QStringLiteral("KVQDatei1Click"), [](QAction*) { KVQDatei1Click(); });
+}

@@ -1,0 +1,114 @@
+#include "mainwindow/map_page_loader.h"
+
+#include "mainwindow/browser_host.h"
+#include "mainwindow/map_page.h"
+#include "platform/atomic_file.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <memory>
+
+QString MapPageFileName(const QString& tempFolder) {
+  return QDir(tempFolder).filePath(QStringLiteral("_htemp.html"));
+}
+
+MapPageLoadResult LoadMapPage(QWebEngineView& view, const QString& tempFolder, const QStringList& pageLines,
+                              int timeoutMs, QString* error) {
+  const QString file = MapPageFileName(tempFolder);
+  QString reason;
+  if (!QDir().mkpath(tempFolder) || !WriteFileAtomically(file, MapPageBytes(pageLines), &reason)) {
+    if (error) *error = reason.isEmpty() ? QStringLiteral("%1 kann nicht angelegt werden.").arg(tempFolder) : reason;
+    QFile::remove(file);
+    return MapPageLoadResult::WriteFailed;
+  }
+
+  const QUrl target = QUrl::fromLocalFile(file);
+  QEventLoop loop;
+  MapPageLoadResult result = MapPageLoadResult::TimedOut;
+  // Only the end of this load counts; the placeholder before it may still
+  // report its own.
+  const QMetaObject::Connection finished = QObject::connect(
+      view.page(), &QWebEnginePage::loadingChanged, &loop, [&](const QWebEngineLoadingInfo& info) {
+        if (info.url() != target) return;
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+          result = MapPageLoadResult::Loaded;
+          loop.quit();
+        } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus ||
+                   info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) {
+          result = MapPageLoadResult::LoadFailed;
+          if (error) *error = info.errorString();
+          loop.quit();
+        }
+      });
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+
+  // The page is only ever shown under the map view's host policy.
+  ApplyBrowserHostPolicy(view);
+  view.setHtml(QStringLiteral("Wait a Moment..."));
+  view.load(target);
+  view.setFocus();
+  timer.start(qMax(0, timeoutMs));
+  loop.exec();
+  QObject::disconnect(finished);
+  if (result == MapPageLoadResult::TimedOut) {
+    view.stop();
+    if (error) *error = QStringLiteral("Die Karte wurde nicht innerhalb von %1 ms geladen.").arg(timeoutMs);
+  }
+  // The browser keeps the loaded document; the file is not needed any more.
+  QFile::remove(file);
+  return result;
+}
+
+void RunPageScript(QWebEngineView& view, const QString& script, std::function<void(const QString&)> done) {
+  if (done)
+    view.page()->runJavaScript(script, [done](const QVariant& value) { done(value.toString()); });
+  else
+    view.page()->runJavaScript(script);
+}
+
+bool RunPageScriptAndWait(QWebEngineView& view, const QString& script, QString* result, int timeoutMs) {
+  // The answer may come after the wait gave up: it then writes into the
+  // shared state only.
+  struct State {
+    bool done = false;
+    QString value;
+    QPointer<QEventLoop> loop;
+  };
+  auto state = std::make_shared<State>();
+  QEventLoop loop;
+  state->loop = &loop;
+  view.page()->runJavaScript(script, [state](const QVariant& value) {
+    state->done = true;
+    state->value = value.toString();
+    if (state->loop) state->loop->quit();
+  });
+  if (!state->done) {
+    QTimer::singleShot(qMax(0, timeoutMs), &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  state->loop = nullptr;
+  if (state->done && result) *result = state->value;
+  return state->done;
+}
+
+bool ReadHiddenInputValue(QWebEngineView& view, const QString& elementId, QString* value, int timeoutMs) {
+  // The last input of that id wins; nothing without a body or a match.
+  QString id = elementId;
+  id.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+  const QString script = QStringLiteral(
+                             "(function(){var r='';if(!document.body)return r;"
+                             "var e=document.body.getElementsByTagName('INPUT');"
+                             "for(var i=0;i<e.length;i++){if(e[i].id=='%1')r=String(e[i].value);}"
+                             "return r;})()")
+                             .arg(id);
+  return RunPageScriptAndWait(view, script, value, timeoutMs);
+}

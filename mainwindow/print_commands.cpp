@@ -1,0 +1,31 @@
+#include "mainwindow/print_commands.h"
+
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/printing.h"
+#include "platform/print_service.h"
+
+#include <QAction>
+
+void SpeedDruckenClick(TFormTrailvex& form) { PrintProfilePage(form, PrintPageMode::Normal); }
+
+void Drucken1Click(TFormTrailvex& form) {
+  if (Printing().ExecPrintDialog(Printing().Printer())) PrintProfilePage(form, PrintPageMode::Normal);
+}
+
+void Druckereinstellung1Click() { Printing().ExecPrintDialog(Printing().Printer()); }
+
+void Seiteneinrichtung1Click() { ShowPageLayoutWindow(); }
+
+void Plotting1Click(TFormTrailvex& form) { PrintProfile(form, false); }
+
+void Plotpreview1Click(TFormTrailvex& form) { PrintProfile(form, true); }
+
+void BindPrintCommands(TFormTrailvex& form) {
+  TFormTrailvex* f = &form;
+  form.RegisterHandler(QStringLiteral("SpeedDruckenClick"), [f](QAction*) { SpeedDruckenClick(*f); });
+  form.RegisterHandler(QStringLiteral("Drucken1Click"), [f](QAction*) { Drucken1Click(*f); });
+  form.RegisterHandler(QStringLiteral("Druckereinstellung1Click"), [](QAction*) { Druckereinstellung1Click(); });
+  form.RegisterHandler(QStringLiteral("Seiteneinrichtung1Click"), [](QAction*) { Seiteneinrichtung1Click(); });
+  form.RegisterHandler(QStringLiteral("Plotting1Click"), [f](QAction*) { Plotting1Click(*f); });
+  form.RegisterHandler(QStringLiteral("Plotpreview1Click"), [f](QAction*) { Plotpreview1Click(*f); });
+}

@@ -1,0 +1,74 @@
+#include "platform/print_service.h"
+
+#include "platform/dialog_service.h"
+
+#include <QApplication>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+
+namespace {
+
+class QtProgress : public PrintProgress {
+ public:
+  explicit QtProgress(const QString& caption)
+      : dialog_(QString(), QStringLiteral("Abbrechen"), 0, 0, DialogParentWindow()) {
+    dialog_.setWindowTitle(caption);
+    dialog_.setWindowModality(Qt::WindowModal);
+    dialog_.setMinimumDuration(0);
+    dialog_.show();
+    QApplication::processEvents();
+  }
+  void SetText(const QString& text) override {
+    dialog_.setLabelText(text);
+    QApplication::processEvents();
+  }
+  bool Aborted() override {
+    QApplication::processEvents();
+    return dialog_.wasCanceled();
+  }
+
+ private:
+  QProgressDialog dialog_;
+};
+
+class QtPrinting : public PrintService {
+ public:
+  QPrinter& Printer() override {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+  }
+  bool HasDefaultPrinter() override { return !QPrinterInfo::defaultPrinterName().isEmpty(); }
+  bool ExecPrintDialog(QPrinter& printer) override {
+    QPrintDialog dialog(&printer, DialogParentWindow());
+    return dialog.exec() == QDialog::Accepted;
+  }
+  bool ExecPageSetupDialog(QPrinter& printer) override {
+    QPageSetupDialog dialog(&printer, DialogParentWindow());
+    return dialog.exec() == QDialog::Accepted;
+  }
+  std::unique_ptr<PrintProgress> OpenProgress(const QString& caption) override {
+    return std::make_unique<QtProgress>(caption);
+  }
+
+ private:
+  std::unique_ptr<QPrinter> printer_;
+};
+
+PrintService*& Installed() {
+  static PrintService* service = nullptr;
+  return service;
+}
+
+}  // namespace
+
+PrintService* QtPrintService() {
+  static QtPrinting service;
+  return &service;
+}
+
+PrintService& Printing() { return Installed() ? *Installed() : *QtPrintService(); }
+
+void SetPrintService(PrintService* service) { Installed() = service; }

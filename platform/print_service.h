@@ -1,0 +1,44 @@
+#pragma once
+// The printer of the program and the dialogs around printing go through the
+// print service, so that tests can print into a PDF file and answer the
+// dialogs without a window.
+
+#include <QString>
+#include <memory>
+
+class QPrinter;
+
+// The progress and abort dialog of a running print: shows a text and tells
+// whether the user pressed its abort button.
+class PrintProgress {
+ public:
+  virtual ~PrintProgress() = default;
+  virtual void SetText(const QString& text) = 0;
+  // True once the user asked to stop; lets pending events through first.
+  virtual bool Aborted() = 0;
+};
+
+class PrintService {
+ public:
+  virtual ~PrintService() = default;
+
+  // The printer set-up the program prints with; it keeps the user's choice
+  // (printer, paper, orientation) between jobs.
+  virtual QPrinter& Printer() = 0;
+  // True when the system names a default printer.
+  virtual bool HasDefaultPrinter() = 0;
+  // The print dialog on printer; true on OK.
+  virtual bool ExecPrintDialog(QPrinter& printer) = 0;
+  // The system's page-setup dialog on printer; true on OK.
+  virtual bool ExecPageSetupDialog(QPrinter& printer) = 0;
+  // Opens the progress and abort dialog with its caption; it closes when the
+  // returned object goes.
+  virtual std::unique_ptr<PrintProgress> OpenProgress(const QString& caption) = 0;
+};
+
+// The service in use; until one is installed, the Qt service below.
+PrintService& Printing();
+void SetPrintService(PrintService* service);  // nullptr restores the Qt service
+
+// The service of the program: the system's printers and Qt's dialogs.
+PrintService* QtPrintService();

@@ -1,0 +1,580 @@
+// The map view window's logic against a fake page that records the scripts
+// it is asked to run.
+
+#include "mainwindow/form_gps_view.h"
+#include "formats/coordinate_list_points.h"
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/registry_store.h"
+#include "model/recording.h"
+#include "platform/format_settings.h"
+#include "render/track_painter.h"
+#include "support/empty_recording_test.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct PageLog {
+  QStringList Scripts;
+  QStringList ShownTracks;  // point counts of ShowTrack
+  QString MapMode = QStringLiteral("0");
+  bool Answers = true;
+};
+
+class FakePage final : public GpsViewPage {
+ public:
+  explicit FakePage(std::shared_ptr<PageLog> log) : log_(std::move(log)) {}
+  QWidget* Widget() override { return nullptr; }
+  void Clear() override {}
+  bool ShowTrack(const QStringList& points, int, const QString&, QString*) override {
+    log_->ShownTracks << QString::number(points.size());
+    return true;
+  }
+  void RunScript(const QString& code) override { log_->Scripts << code; }
+  bool ReadMapMode(QString& text) override {
+    log_->Scripts << QStringLiteral("getMapMode()");
+    text = log_->MapMode;
+    return log_->Answers;
+  }
+  QImage Grab() override { return QImage(20, 10, QImage::Format_RGB32); }
+  void PrintPreview(QWidget*) override {}
+
+ private:
+  std::shared_ptr<PageLog> log_;
+};
+
+// Runs the event loop until Done or the time-out (ms); true when Done.
+template <typename Done>
+bool PumpUntil(Done done, int timeoutMs = 3000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+void Pump(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+class FormGpsViewTest : public EmptyRecordingTest {
+ protected:
+  void SetUp() override {
+    EmptyRecordingTest::SetUp();
+    ASSERT_TRUE(base_.isValid());
+    Options.BaseFolder = base_.path() + QLatin1Char('/');
+    Options.PictureFolder = base_.path() + QStringLiteral("/pictures/");
+    QDir().mkpath(Options.PictureFolder);
+    Options.KmzFolder.clear();
+    Options.ProfileFileName.clear();
+    Options.MapPageFirst = false;
+    registry_ = std::make_shared<MemoryRegistryData>();
+    SetRegistryStoreFactory([data = registry_] { return std::make_unique<MemoryRegistryStore>(data); });
+    log_ = std::make_shared<PageLog>();
+  }
+  void TearDown() override {
+    form_.reset();
+    painter_.reset();
+    SetRegistryStoreFactory({});
+    EmptyRecordingTest::TearDown();
+  }
+
+  // A track of Count points along a small diagonal.
+  void MakePainter(int count, double step = 0.01) {
+    painter_ = std::make_unique<TGPSPaint>();
+    for (int i = 0; i < count; ++i) {
+      const float lat = float(48.0 + step * i), lon = float(11.5 + step * i);
+      painter_->WidenBox(lat, lon);
+      painter_->AddPoint(500, false, lon, lat);
+    }
+    painter_->DrawTrack(450, 450, nullptr, 0);
+  }
+
+  TFormGPSV& Open(int points = 12) {
+    if (!painter_) MakePainter(points);
+    auto log = log_;
+    form_ = std::make_unique<TFormGPSV>(
+        *painter_, [log](QWidget*) { return std::make_unique<FakePage>(log); });
+    form_->SleepHook = [this](int ms) { sleeps_ << ms; };
+    form_->show();
+    return *form_;
+  }
+
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(form_.get(), &press);
+  }
+
+  int StoredMapIndex() {
+    MemoryRegistryStore store(registry_);
+    int value = -1;
+    if (!store.OpenKey(TFormGPSV::SettingsKey(), false)) return -1;
+    return store.ReadInteger(QStringLiteral("MapIDX"), value) ? value : -1;
+  }
+
+  QTemporaryDir base_;
+  std::shared_ptr<MemoryRegistryData> registry_;
+  std::shared_ptr<PageLog> log_;
+  std::unique_ptr<TGPSPaint> painter_;
+  std::unique_ptr<TFormGPSV> form_;
+  QList<int> sleeps_;
+};
+
+}  // namespace
+
+// ---- Pure rules ---------------------------------------------------------------------------
+
+TEST(GpsViewKeys, KeyTable) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool playing;
+    GpsViewKey action;
+    int delta;
+  };
+  const Qt::KeyboardModifiers pad = Qt::KeypadModifier;
+  const Case cases[] = {
+      {Qt::Key_Asterisk, pad | Qt::ShiftModifier, false, GpsViewKey::ResetBounds, 0},
+      {Qt::Key_Plus, pad | Qt::ShiftModifier, false, GpsViewKey::NarrowBounds, 0},
+      {Qt::Key_Minus, pad | Qt::ShiftModifier, false, GpsViewKey::WidenBounds, 0},
+      {Qt::Key_Asterisk, pad, false, GpsViewKey::Default, 0},
+      {Qt::Key_Plus, pad, false, GpsViewKey::ZoomIn, 0},
+      {Qt::Key_Minus, pad, false, GpsViewKey::ZoomOut, 0},
+      {Qt::Key_Plus, Qt::NoModifier, false, GpsViewKey::None, 0},  // main keyboard plus
+      {Qt::Key_Escape, Qt::NoModifier, false, GpsViewKey::Escape, 0},
+      {Qt::Key_Escape, Qt::NoModifier, true, GpsViewKey::Escape, 0},
+      {Qt::Key_Left, Qt::NoModifier, true, GpsViewKey::Speed, -1},
+      {Qt::Key_Right, Qt::NoModifier, true, GpsViewKey::Speed, 1},
+      {Qt::Key_Up, Qt::NoModifier, true, GpsViewKey::Speed, 10},
+      {Qt::Key_Down, Qt::NoModifier, true, GpsViewKey::Speed, -10},
+      {Qt::Key_Left, Qt::NoModifier, false, GpsViewKey::None, 0},
+      {Qt::Key_B, Qt::NoModifier, false, GpsViewKey::ToggleSurface, 0},
+      {Qt::Key_C, Qt::NoModifier, false, GpsViewKey::NextBackground, 0},
+      {Qt::Key_F, Qt::NoModifier, false, GpsViewKey::ToggleArrows, 0},
+      {Qt::Key_P, Qt::NoModifier, false, GpsViewKey::ToggleArrows, 0},
+      {Qt::Key_M, Qt::NoModifier, false, GpsViewKey::ToggleMaxAltitude, 0},
+      {Qt::Key_X, Qt::NoModifier, false, GpsViewKey::TogglePseudo3D, 0},
+      {Qt::Key_C, Qt::ControlModifier, false, GpsViewKey::None, 0},  // Ctrl+C stays a shortcut
+      {Qt::Key_F5, Qt::NoModifier, false, GpsViewKey::Regenerate, 0},
+      {Qt::Key_F6, Qt::NoModifier, false, GpsViewKey::ExportMenu, 0},
+  };
+  for (const Case& c : cases) {
+    const GpsViewKeyResult r = ClassifyGpsViewKey(c.key, c.modifiers, c.playing);
+    EXPECT_EQ(int(r.Action), int(c.action)) << "key " << c.key << " playing " << c.playing;
+    EXPECT_EQ(r.SpeedDelta, c.delta) << "key " << c.key;
+  }
+}
+
+TEST(GpsViewKeys, WheelStylesSpeedAndLayer) {
+  EXPECT_TRUE(GpsViewWheelUp(120));
+  for (int delta : {240, 360, 60, -120, -240, 0}) EXPECT_FALSE(GpsViewWheelUp(delta)) << delta;
+  const int styles[][3] = {{26, 1, 15}, {15, 0, 26}, {20, 1, 21}, {20, 0, 19}, {23, 1, 24}, {3, 1, 15}};
+  for (const auto& s : styles) EXPECT_EQ(StepBackgroundStyle(s[0], s[1]), s[2]) << s[0] << " " << s[1];
+  EXPECT_EQ(ClampGpsViewSpeed(-1), 0);
+  EXPECT_EQ(ClampGpsViewSpeed(351), 350);
+  EXPECT_EQ(ClampGpsViewSpeed(40), 40);
+  const int layers[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {255, 2}, {-1, 0}};
+  for (const auto& l : layers) EXPECT_EQ(ClampMapIndex(l[0]), l[1]) << l[0];
+}
+
+TEST(GpsViewKeys, NarrowingStopsBeforeTheBoundsCross) {
+  // 0.045° of latitude: each step takes 0.02 off the span; two leave
+  // 0.005, a third would cross the bounds.
+  SketchBounds bounds{48.045f, 48.0f, 11.6f, 11.5f};
+  EXPECT_TRUE(NarrowSketchBounds(bounds, 1.0, 1.0));
+  EXPECT_TRUE(NarrowSketchBounds(bounds, 1.0, 1.0));
+  const SketchBounds before = bounds;
+  EXPECT_FALSE(NarrowSketchBounds(bounds, 1.0, 1.0));
+  EXPECT_EQ(bounds.North, before.North);
+  EXPECT_EQ(bounds.South, before.South);
+  EXPECT_GT(bounds.North, bounds.South);
+  // Exactly the step apart: the span would fall to 0.
+  SketchBounds equal{48.02f, 48.0f, 11.52f, 11.5f};
+  EXPECT_FALSE(NarrowSketchBounds(equal, 1.0, 1.0));
+  WidenSketchBounds(equal, 2.0, 1.0);
+  EXPECT_NEAR(equal.North, 48.025f, 1e-4);
+  EXPECT_NEAR(equal.West, 11.49f, 1e-4);
+}
+
+TEST(GpsViewKeys, AspectOfAOneLatitudeTrack) {
+  // All points on one latitude: the north-south extent becomes 0.1 km.
+  const SketchAspect aspect = ComputeSketchAspect({48.0f, 48.0f, 11.6f, 11.5f});
+  EXPECT_DOUBLE_EQ(aspect.ExtentNS, 0.1);
+  EXPECT_GT(aspect.ExtentEW, 7.0);
+  EXPECT_DOUBLE_EQ(aspect.AspectLat, aspect.ExtentEW / 0.1);
+  EXPECT_DOUBLE_EQ(aspect.AspectLon, 1.0);
+}
+
+// ---- The window ---------------------------------------------------------------------------
+
+TEST_F(FormGpsViewTest, ZoomKeysInPageModeRunTheMapZoom) {
+  TFormGPSV& form = Open();
+  form.ShowMapPage();
+  ASSERT_TRUE(form.PageShown());
+  ASSERT_EQ(log_->ShownTracks, QStringList{QStringLiteral("12")});
+  log_->Scripts.clear();
+  Key(Qt::Key_Plus, Qt::KeypadModifier);
+  Key(Qt::Key_Minus, Qt::KeypadModifier);
+  form.ZoomIn();
+  EXPECT_EQ(log_->Scripts, (QStringList{QStringLiteral("map.zoomIn()"), QStringLiteral("map.zoomOut()"),
+                                        QStringLiteral("map.zoomIn()")}));
+}
+
+TEST_F(FormGpsViewTest, ZoomKeysInSketchModeScaleThePicture) {
+  TFormGPSV& form = Open();
+  const int width = form.Sketch().width();
+  Key(Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_EQ(form.Sketch().width(), int(width * 1.1 + 0.5));
+  EXPECT_TRUE(log_->Scripts.isEmpty());
+  EXPECT_EQ(form.PanelText(0), QStringLiteral("Preview (%1 x %2)").arg(form.Sketch().width()).arg(form.Sketch().height()));
+}
+
+TEST_F(FormGpsViewTest, MaximisingInPageModeFitsTheMapAfter40Ms) {
+  TFormGPSV& form = Open();
+  form.ShowMapPage();
+  log_->Scripts.clear();
+  QElapsedTimer clock;
+  clock.start();
+  form.setWindowState(Qt::WindowMaximized);
+  EXPECT_TRUE(log_->Scripts.isEmpty());  // not at once
+  ASSERT_TRUE(PumpUntil([&] { return !log_->Scripts.isEmpty(); }));
+  EXPECT_GE(clock.elapsed(), 39);
+  EXPECT_EQ(log_->Scripts, QStringList{QStringLiteral("SetMyMap()")});
+}
+
+TEST_F(FormGpsViewTest, MaximisingTheSketchRunsNoScript) {
+  TFormGPSV& form = Open();
+  form.setWindowState(Qt::WindowMaximized);
+  Pump(80);
+  EXPECT_TRUE(log_->Scripts.isEmpty());
+}
+
+TEST_F(FormGpsViewTest, PagePlaybackMovesTheMarkerOnEveryFifthPointThenRemovesIt) {
+  TFormGPSV& form = Open(12);
+  form.ShowMapPage();
+  form.SetSpeed(0);
+  log_->Scripts.clear();
+  form.Play();
+  EXPECT_TRUE(form.Playing());
+  ASSERT_TRUE(PumpUntil([&] { return !form.Playing(); }));
+  const QStringList& points = form.TrackPoints();
+  ASSERT_EQ(points.size(), 12);
+  ASSERT_EQ(log_->Scripts.size(), 3);
+  for (int i = 0; i < 2; ++i) {
+    const QStringList latLon = points[5 * (i + 1)].split(QLatin1Char(';'));
+    EXPECT_TRUE(log_->Scripts[i].startsWith(QStringLiteral("createMarkerLL(")) &&
+                log_->Scripts[i].contains(latLon[0]) && log_->Scripts[i].contains(latLon[1]))
+        << log_->Scripts[i].toStdString();
+  }
+  EXPECT_EQ(log_->Scripts[2], QStringLiteral("deleteMarkerP()"));
+  for (int panel = 1; panel <= 4; ++panel) EXPECT_TRUE(form.PanelText(panel).isEmpty());
+}
+
+TEST_F(FormGpsViewTest, PagePlaybackShowsTheSampleValuesAndStaysWithinTheRecording) {
+  // The page may hold more points than the recording has samples.
+  for (int i = 0; i < 3; ++i) {
+    Recording->Distance[i] = 1.5 * i;
+    Recording->Altitude[i] = 400 + i;
+    Recording->Speed[i] = 20;
+    Recording->HeartRate[i] = 120;
+  }
+  LastSample = 2;
+  TFormGPSV& form = Open(12);
+  form.ShowMapPage();
+  form.SetSpeed(15);  // time to look at the panels between the steps
+  QStringList distances;
+  form.Play();
+  ASSERT_TRUE(PumpUntil([&] {
+    if (!form.PanelText(1).isEmpty()) distances << form.PanelText(1);
+    return !form.Playing();
+  }));
+  ASSERT_FALSE(distances.isEmpty());
+  // Sample 2, not past it (with the program's decimal separator).
+  EXPECT_EQ(distances.last(), FormatFloat(QStringLiteral("0.00"), 3.0) + QStringLiteral(" km"));
+  EXPECT_EQ(log_->Scripts.last(), QStringLiteral("deleteMarkerP()"));
+}
+
+TEST_F(FormGpsViewTest, EscapeWithoutPlaybackCloses) {
+  TFormGPSV& form = Open();
+  ASSERT_TRUE(form.isVisible());
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.result(), int(QDialog::Rejected));
+}
+
+TEST_F(FormGpsViewTest, EscapeDuringAPlaybackOnlyStopsIt) {
+  TFormGPSV& form = Open(40);
+  form.ShowMapPage();
+  form.SetSpeed(20);
+  log_->Scripts.clear();
+  form.Play();
+  ASSERT_TRUE(PumpUntil([&] { return log_->Scripts.size() >= 1; }));
+  Key(Qt::Key_Escape);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.Painter().StopRequested);
+  ASSERT_TRUE(PumpUntil([&] { return !form.Playing(); }));
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_LT(log_->Scripts.size(), 8);  // stopped well before the 7 moves of the whole track
+  EXPECT_EQ(log_->Scripts.last(), QStringLiteral("deleteMarkerP()"));
+  Key(Qt::Key_Escape);  // the next one closes
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(FormGpsViewTest, SpeedKeysActOnlyDuringAPlayback) {
+  TFormGPSV& form = Open(40);
+  form.ShowMapPage();
+  form.SetSpeed(345);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(form.Speed(), 345);
+  form.Play();
+  Key(Qt::Key_Up);
+  EXPECT_EQ(form.Speed(), 350);
+  Key(Qt::Key_Left);
+  EXPECT_EQ(form.Speed(), 349);
+  form.SetSpeed(5);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(form.Speed(), 0);
+  form.Painter().StopRequested = true;
+  ASSERT_TRUE(PumpUntil([&] { return !form.Playing(); }));
+}
+
+TEST_F(FormGpsViewTest, SketchPlaybackWaitsThroughTheInjectedSleep) {
+  TFormGPSV& form = Open(6);
+  form.SetSpeed(30);
+  form.Play();
+  EXPECT_FALSE(form.Playing());
+  EXPECT_EQ(sleeps_, QList<int>(6, 30));
+  EXPECT_FALSE(form.Painter().StopRequested);
+  EXPECT_TRUE(log_->Scripts.isEmpty());
+}
+
+TEST_F(FormGpsViewTest, MapIndexIsReadClampedAndStoredAtClose) {
+  {
+    MemoryRegistryStore store(registry_);
+    ASSERT_TRUE(store.OpenKey(TFormGPSV::SettingsKey(), true));
+    ASSERT_TRUE(store.WriteInteger(QStringLiteral("MapIDX"), 7));
+  }
+  TFormGPSV& form = Open();
+  EXPECT_EQ(form.MapIndex(), 2);
+  form.ShowMapPage();
+  log_->MapMode = QStringLiteral("1");
+  form.reject();
+  EXPECT_TRUE(log_->Scripts.contains(QStringLiteral("getMapMode()")));
+  EXPECT_EQ(form.MapIndex(), 1);
+  EXPECT_EQ(StoredMapIndex(), 1);
+}
+
+TEST_F(FormGpsViewTest, MapIndexStaysWhenThePageDoesNotAnswer) {
+  {
+    MemoryRegistryStore store(registry_);
+    ASSERT_TRUE(store.OpenKey(TFormGPSV::SettingsKey(), true));
+    ASSERT_TRUE(store.WriteInteger(QStringLiteral("MapIDX"), 1));
+  }
+  TFormGPSV& form = Open();
+  form.ShowMapPage();
+  log_->Answers = false;
+  log_->MapMode = QStringLiteral("2");
+  form.reject();
+  EXPECT_EQ(StoredMapIndex(), 1);
+}
+
+TEST_F(FormGpsViewTest, MarkerFlagsAreRestoredAtClose) {
+  Options.MapMarkerFlags = 0x09;
+  TFormGPSV& form = Open();
+  form.ToggleMarkerFlag(0);  // "Kommentare ein/aus"
+  form.ToggleMarkerFlag(1);  // "Snapshotmarker ein/aus"
+  EXPECT_EQ(Options.MapMarkerFlags, 0x0A);
+  form.reject();
+  EXPECT_EQ(Options.MapMarkerFlags, 0x09);
+}
+
+TEST_F(FormGpsViewTest, WheelOf240ActsAsDown) {
+  TFormGPSV& form = Open();
+  const float north = form.Painter().MaxLat;
+  form.HandleWheel(240, Qt::NoModifier);  // down: wider bounds
+  EXPECT_GT(form.Painter().MaxLat, north);
+  const float wider = form.Painter().MaxLat;
+  form.HandleWheel(120, Qt::NoModifier);  // up: narrower
+  EXPECT_LT(form.Painter().MaxLat, wider);
+  form.Painter().BackgroundStyle = 15;
+  form.HandleWheel(240, Qt::ControlModifier);
+  EXPECT_EQ(form.Painter().BackgroundStyle, 26);
+  form.HandleWheel(120, Qt::ControlModifier);
+  EXPECT_EQ(form.Painter().BackgroundStyle, 15);
+}
+
+TEST_F(FormGpsViewTest, NarrowBoundsStopsBeforeTheSketchTurnsMirrored) {
+  MakePainter(3, 0.001);  // 0.002° high and wide
+  TFormGPSV& form = Open();
+  EXPECT_FALSE(form.NarrowBounds());
+  EXPECT_GT(form.Painter().MaxLat, form.Painter().MinLat);
+  EXPECT_GT(form.Painter().MaxLon, form.Painter().MinLon);
+  form.HandleWheel(120, Qt::NoModifier);
+  form.HandleWheel(120, Qt::NoModifier);
+  EXPECT_GT(form.Painter().MaxLat, form.Painter().MinLat);
+}
+
+TEST_F(FormGpsViewTest, ResetAfterNarrowingPutsTheBoundsBack) {
+  TFormGPSV& form = Open();
+  const float north = form.Painter().MaxLat;
+  ASSERT_TRUE(form.NarrowBounds());
+  Key(Qt::Key_Asterisk, Qt::KeypadModifier | Qt::ShiftModifier);
+  EXPECT_EQ(form.Painter().MaxLat, north);
+}
+
+TEST_F(FormGpsViewTest, LetterKeysToggleThePainter) {
+  TFormGPSV& form = Open();
+  const bool surface = form.Painter().ColorBySurface;
+  const bool maxAltitude = form.Painter().ShowMaxAltitude;
+  form.Painter().BackgroundStyle = 26;
+  Key(Qt::Key_B);
+  Key(Qt::Key_M);
+  Key(Qt::Key_C);
+  EXPECT_NE(form.Painter().ColorBySurface, surface);
+  EXPECT_NE(form.Painter().ShowMaxAltitude, maxAltitude);
+  EXPECT_EQ(form.Painter().BackgroundStyle, 15);
+  Key(Qt::Key_X);
+  EXPECT_TRUE(form.Painter().Pseudo3D);
+}
+
+TEST_F(FormGpsViewTest, TempFolderIsEmptiedUnlessItHoldsAConcatenation) {
+  for (bool concatenation : {false, true}) {
+    const QString temp = Options.BaseFolder + QStringLiteral("temp/");
+    TFormGPSV& form = Open();
+    QFile scrap(temp + QStringLiteral("scrap.txt"));
+    ASSERT_TRUE(scrap.open(QIODevice::WriteOnly));
+    scrap.close();
+    if (concatenation) {
+      QFile kept(temp + QStringLiteral("ConcateFile1.kvq"));
+      ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    }
+    form.reject();
+    EXPECT_EQ(QFile::exists(temp + QStringLiteral("scrap.txt")), concatenation) << concatenation;
+    form_.reset();
+  }
+}
+
+TEST_F(FormGpsViewTest, DirectionArrowAndTranslucencyChoicesAreKept) {
+  Options.GpsOptions2 = 0;
+  TFormGPSV& form = Open();
+  Key(Qt::Key_F);
+  form.reject();
+  EXPECT_EQ(Options.GpsOptions2 & 3, 1);
+}
+
+TEST_F(FormGpsViewTest, ScreenshotsOfTheSketchAndThePage) {
+  TFormGPSV& form = Open();
+  form.SaveScreenshot(TFormGPSV::Screenshot::Bmp);
+  EXPECT_TRUE(QFile::exists(Options.PictureFolder + QStringLiteral("GPS_Map.bmp")));
+  form.ShowMapPage();
+  form.SaveScreenshot(TFormGPSV::Screenshot::Png);
+  QImage png(Options.PictureFolder + QStringLiteral("GPS_Map.png"));
+  EXPECT_EQ(png.size(), QSize(20, 10));  // the page's picture
+}
+
+TEST_F(FormGpsViewTest, OpeningWithoutInteractiveDialogsShowsNothing) {
+  MakePainter(3);
+  int shown = 0;
+  ShowGpsView(*painter_);  // headless: must not block
+  TFormGPSV::SetExecHook([&](TFormGPSV& form) {
+    ++shown;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("GPS-Track (Preview)"));
+    return 0;
+  });
+  ShowGpsView(*painter_);
+  TFormGPSV::SetExecHook({});
+  EXPECT_EQ(shown, 1);
+}
+
+// ---- The real page ------------------------------------------------------------------------
+
+TEST_F(FormGpsViewTest, TheWebPageShowsTheTrackAndAnswersWithItsLayer) {
+  MakePainter(3);
+  QWidget host;
+  host.resize(500, 400);
+  std::unique_ptr<GpsViewPage> page = CreateWebGpsViewPage(&host);
+  ASSERT_NE(page->Widget(), nullptr);
+  page->Widget()->resize(500, 400);
+  host.show();
+  const QStringList points{QStringLiteral("48.00000000;11.50000000"), QStringLiteral("48.50000000;11.75000000"),
+                           QStringLiteral("49.00000000;12.00000000")};
+  LastSample = 2;
+  const QString temp = Options.BaseFolder + QStringLiteral("temp/");
+  QString error;
+  ASSERT_TRUE(page->ShowTrack(points, 2, temp, &error)) << error.toStdString();
+  EXPECT_FALSE(QFile::exists(temp + QStringLiteral("_htemp.html")));
+  QString mode;
+  ASSERT_TRUE(page->ReadMapMode(mode));
+  EXPECT_EQ(mode, QStringLiteral("2"));
+  // The user switches to the first layer: the page answers with it.
+  page->RunScript(QStringLiteral("map.removeLayer(cServer2); map.addLayer(cServer0);"));
+  ASSERT_TRUE(page->ReadMapMode(mode));
+  EXPECT_EQ(mode, QStringLiteral("0"));
+}
+
+TEST_F(FormGpsViewTest, TheMainWindowOpensTheTrackPreviewAsTheMapView) {
+  MakePainter(3);
+  QStringList opened;
+  TFormGPSV::SetExecHook([&](TFormGPSV& form) {
+    opened << form.windowTitle();
+    return 0;
+  });
+  {
+    TFormTrailvex main;
+    ShowTrackPreview(*painter_);
+  }
+  TFormGPSV::SetExecHook({});
+  SetTrackPreviewWindow({});
+  EXPECT_EQ(opened, QStringList{QStringLiteral("GPS-Track (Preview)")});
+}
+
+TEST_F(FormGpsViewTest, APictureWiderThanTheScreenOpensAtScreenWidthLess200) {
+  MakePainter(3);
+  const int screen = QGuiApplication::primaryScreen()->geometry().width();
+  painter_->Bitmap = QImage(screen + 1000, 300, QImage::Format_RGB32);
+  EXPECT_EQ(Open().PreviewWidth(), screen - 200);
+}
+
+TEST_F(FormGpsViewTest, ThePlacementIsKeptForTheNextShowing) {
+  TFormGPSV& form = Open();
+  form.setGeometry(30, 40, 700, 650);
+  form.reject();
+  MemoryRegistryStore store(registry_);
+  ASSERT_TRUE(store.OpenKey(TFormGPSV::PlacementKey(), false));
+  QByteArray placement;
+  ASSERT_TRUE(store.ReadBinary(QStringLiteral("Placement"), placement));
+  form_.reset();
+  Options.MapPageFirst = true;  // the size is not set from the picture then
+  auto log = log_;
+  TFormGPSV again(*painter_, [log](QWidget*) { return std::make_unique<FakePage>(log); });
+  EXPECT_EQ(again.size(), QSize(700, 650));
+}
+
+TEST_F(FormGpsViewTest, EscapeDuringASketchPlaybackStopsItAndKeepsTheWindow) {
+  TFormGPSV& form = Open(10);
+  form.SetSpeed(7);
+  form.SleepHook = [&](int ms) {
+    sleeps_ << ms;
+    if (sleeps_.size() == 2) Key(Qt::Key_Escape);
+  };
+  form.Play();
+  EXPECT_FALSE(form.Playing());
+  EXPECT_EQ(sleeps_, (QList<int>{7, 7}));  // no step after the stop
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.PanelText(1).isEmpty());
+}

@@ -5,6 +5,7 @@
 #include "formats/kml_points.h"
 #include "mainwindow/clipboard_imports.h"
 #include "mainwindow/form_trailvex.h"
+#include "mainwindow/fullscreen_window.h"
 #include "mainwindow/other_ways_in.h"
 #include "mainwindow/view_commands.h"
 #include "model/file_utils.h"
@@ -43,7 +44,7 @@ constexpr int SizeStep = 50;
 // ---- Hooks --------------------------------------------------------------------------------
 
 FullscreenWindow& FullscreenHook() {
-  static FullscreenWindow hook;
+  static FullscreenWindow hook = ShowFullscreenView;
   return hook;
 }
 ChartSizeDialog& ChartSizeDialogHook() {
@@ -183,7 +184,9 @@ class ChartViewEvents : public QObject {
 
 // ---- Hooks ------------------------------------------------------------------------------
 
-void SetFullscreenWindow(FullscreenWindow window) { FullscreenHook() = std::move(window); }
+void SetFullscreenWindow(FullscreenWindow window) {
+  FullscreenHook() = window ? std::move(window) : FullscreenWindow(ShowFullscreenView);
+}
 void SetChartSizeDialog(ChartSizeDialog dialog) { ChartSizeDialogHook() = std::move(dialog); }
 void SetScreenSizeSource(ScreenSizeSource source) { ScreenSizeHook() = std::move(source); }
 void SetKmlPointsLoader(KmlPointsLoader loader) {

@@ -1,5 +1,6 @@
 #include "mainwindow/command_line.h"
 
+#include "mainwindow/presentation.h"
 #include "mainwindow/program_start.h"
 #include "model/advisor_box.h"
 #include "model/data_folders.h"
@@ -157,8 +158,7 @@ bool FirstActivationGate::Run(const QStringList& arguments, CommandLineTarget& t
 
 bool RunPresentationFile(bool fromCommandLine, const QString& file) {
   Q_UNUSED(fromCommandLine);
-  Q_UNUSED(file);
-  return false;
+  return RunPresentation(true, file);
 }
 
 void ShowArchiveWindow(const QString& file) { Q_UNUSED(file); }

@@ -89,7 +89,7 @@ class FirstActivationGate {
   bool pending_ = true;
 };
 
-// The presentation runner and the archive window are built later; until then
-// they do nothing (the runner answers false).
+// The presentation runner (a playlist file) and the archive window, which is
+// built later and does nothing until then.
 bool RunPresentationFile(bool fromCommandLine, const QString& file);
 void ShowArchiveWindow(const QString& file);

@@ -2,6 +2,7 @@
 #include "mainwindow/status_panel.h"
 
 #include "mainwindow/command_table.h"
+#include "mainwindow/command_openers.h"
 #include "mainwindow/data_export_commands.h"
 #include "mainwindow/form_gps_view.h"
 #include "mainwindow/gps_export_commands.h"
@@ -9,12 +10,15 @@
 #include "mainwindow/mail_commands.h"
 #include "mainwindow/html_export.h"
 #include "mainwindow/import_dispatcher.h"
+#include "mainwindow/key_map.h"
 #include "mainwindow/other_ways_in.h"
+#include "mainwindow/presentation_commands.h"
 #include "mainwindow/pdf_output.h"
 #include "mainwindow/picture_exports.h"
 #include "mainwindow/profile_canvas.h"
 #include "mainwindow/view_commands.h"
 #include "mainwindow/recent_files.h"
+#include "mainwindow/playlist_commands.h"
 #include "mainwindow/window_services.h"
 #include "mainwindow/animation_filter.h"
 #include "render/command_icons.h"
@@ -120,6 +124,10 @@ TFormTrailvex::TFormTrailvex(QWidget* parent) : QMainWindow(parent) {
   BindBackgroundCommands(*this);
   BindSnapshotCommands(*this);
   BindChartSizeCommands(*this);
+  BindKeyMapCommands(*this);
+  BindCommandMapCommands(*this);
+  BindPlaylistCommands(*this);
+  BindPresentationCommands(*this);
   BindMapViewCommands(*this);
   InstallAnimationStopFilter(*this);
   BindPdfCommands(*this);

@@ -1,4 +1,6 @@
 #include "mainwindow/program_session.h"
+#include "mainwindow/tip_of_the_day.h"
+#include "mainwindow/program_commands.h"
 
 #include "mainwindow/command_line.h"
 #include "mainwindow/command_table.h"
@@ -62,6 +64,7 @@ class FormStartHost : public StartWithoutArgumentsHost {
   int StoredWindowState() override { return ReadStartWindowState(store_); }
   void ShowMaximized() override { form_.showMaximized(); }
   void ShowNormal() override { form_.showNormal(); }
+  void ShowTipOfTheDayAtStart() override { ::ShowTipOfTheDayAtStart(&form_); }
 
  private:
   TFormTrailvex& form_;
@@ -192,6 +195,7 @@ ProgramSession::ProgramSession(QStringList arguments, bool autoQuit)
 
 ProgramSession::~ProgramSession() {
   if (state_) state_->form.SetImportDispatcher(nullptr);
+  SetTipSetting(nullptr, nullptr);
 }
 
 TFormTrailvex& ProgramSession::Form() { return state_->form; }
@@ -268,6 +272,7 @@ bool ProgramSession::Start() {
   MainWindowSettings& windowSettings = state_->windowSettings;
   const SettingsLoadResult loaded = LoadSettings(store, windowSettings);
   ApplyMenuStates(form, windowSettings.Menus);
+  ApplyProgramItemVisibility(form);
   LoadRecentLists(store, form);
   ApplyWindowLayout(form, windowSettings.Window);
   ApplyFontSmoothing(Options.FontSmoothing);
@@ -302,6 +307,7 @@ bool ProgramSession::Start() {
     form.show();
 
   state_->startHost = std::make_unique<FormStartHost>(form, store);
+  SetTipSetting(&windowSettings.Menus.TipAtStart, &store);
   QTimer::singleShot(0, &form, [this] { Activate(); });
   return true;
 }

@@ -3,6 +3,8 @@
 #include "mainwindow/animate_window.h"
 #include "mainwindow/animation_filter.h"
 #include "mainwindow/form_trailvex.h"
+#include "mainwindow/fullscreen_window.h"
+#include "mainwindow/presentation.h"
 #include "mainwindow/snapshot_commands.h"
 #include "model/options.h"
 #include "model/profile_codec.h"
@@ -154,10 +156,10 @@ QWidget* RideAnimationHost::MainWindow() const { return FormTrailvex(); }
 // The mood-meter face window is not built yet: nothing is shown.
 void RideAnimationHost::ShowFaceValues(int, int, int, int, double, double) {}
 void RideAnimationHost::SetFaceScopesActive(bool) {}
-// The full-screen presentation is not built yet: never busy, no window.
-bool RideAnimationHost::Busy() const { return false; }
-QWidget* RideAnimationHost::FullScreenWindow() const { return nullptr; }
-bool RideAnimationHost::PresentationActive() const { return false; }
+// The full-screen presentation: Busy while it runs, and its stage.
+bool RideAnimationHost::Busy() const { return Presentation().Busy; }
+QWidget* RideAnimationHost::FullScreenWindow() const { return PresentationStage(); }
+bool RideAnimationHost::PresentationActive() const { return Presentation().Active; }
 
 // ---- The run ----------------------------------------------------------------------
 

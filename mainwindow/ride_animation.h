@@ -44,9 +44,9 @@ int CheckpointInterval(int intervalSeconds);
 int EffortLevel(int& climbCounter);
 
 // The ride's view of the program. The defaults act on the main window (when
-// one exists), the sound service and the real clock; the later windows (the
-// mood-meter face and the full-screen presentation) are reached through the
-// calls marked as such, which do nothing yet.
+// one exists), the sound service and the real clock; the full-screen
+// presentation and the later mood-meter face (which does nothing yet) are
+// reached through the calls marked as such.
 class RideAnimationHost {
  public:
   RideAnimationHost();
@@ -76,8 +76,9 @@ class RideAnimationHost {
   // The main window (focus and placement of the track window); may be null.
   virtual QWidget* MainWindow() const;
 
-  // ---- Later windows (nothing done yet) ---------------------------------
-  // The mood-meter face: values of both riders, and its traces paused.
+  // ---- Later windows ----------------------------------------------------------
+  // The mood-meter face (nothing done yet): values of both riders, and its
+  // traces paused.
   virtual void ShowFaceValues(int heartRate1, int effort1, int heartRate2, int effort2,
                               double speed1, double speed2);
   virtual void SetFaceScopesActive(bool active);

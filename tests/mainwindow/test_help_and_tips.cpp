@@ -1,0 +1,258 @@
+#include "mainwindow/command_table.h"
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/help_page.h"
+#include "mainwindow/key_map.h"
+#include "mainwindow/program_session.h"
+#include "mainwindow/program_start.h"
+#include "mainwindow/registry_store.h"
+#include "mainwindow/tip_of_the_day.h"
+#include "model/make_free.h"
+#include "model/recording_model.h"
+#include "platform/shell.h"
+#include "support/fake_dialogs.h"
+#include "support/options_guard.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+class UrlShell : public ShellService {
+ public:
+  UrlShell() { SetShellService(this); }
+  ~UrlShell() override { SetShellService(nullptr); }
+  bool OpenUrl(const QUrl& url) override {
+    urls << url;
+    return true;
+  }
+  QList<QUrl> urls;
+};
+
+class HelpAndTipsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AllocateRecordingModel();
+    settings_.emplace();
+    SetHelpFolder(folder.path());
+  }
+  void TearDown() override {
+    form.reset();
+    SetHelpFolder(QString());
+    SetTipDialogHook(nullptr);
+    SetTipSetting(nullptr, nullptr);
+    settings_.reset();
+    MakeFree();
+  }
+  void MakeForm() { form = std::make_unique<TFormTrailvex>(); }
+
+  QTemporaryDir folder;
+  FakeDialogService dialogs;
+  UrlShell shell;
+  std::unique_ptr<TFormTrailvex> form;
+
+ private:
+  std::optional<OptionsGuard> settings_;
+};
+
+TEST_F(HelpAndTipsTest, EachHelpItemOpensThePageAtItsAnchor) {
+  MakeForm();
+  const struct {
+    const char* Row;
+    const char* Anchor;
+  } cases[] = {
+      {"Inhalt1", "inhalt"},       {"Suchen1", "suchen"}, {"Hilfebenutzen1", "hilfe-benutzen"},
+      {"Tastaturblegung1", "tastaturbelegung"}, {"FAQ1", "faq"},
+  };
+  for (const auto& c : cases) {
+    shell.urls.clear();
+    QAction* item = form->Command(QString::fromLatin1(c.Row));
+    ASSERT_TRUE(item && item->isEnabled()) << c.Row;
+    item->trigger();
+    ASSERT_EQ(shell.urls.size(), 1) << c.Row;
+    const QUrl url = shell.urls[0];
+    EXPECT_EQ(url.fragment(), QString::fromLatin1(c.Anchor));
+    EXPECT_EQ(url.toLocalFile(), HelpPagePath());
+    QFile page(url.toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    // The anchor is there in the page as written out.
+    EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains(QStringLiteral("id=\"%1\"").arg(c.Anchor)))
+        << c.Anchor;
+  }
+}
+
+TEST_F(HelpAndTipsTest, KeysPrintedWithGermanModifierNames) {
+  EXPECT_EQ(HelpKeyText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)), QStringLiteral("Strg+Umschalt+T"));
+  EXPECT_EQ(HelpKeyText(QKeySequence(Qt::Key_F6)), QStringLiteral("F6"));
+  EXPECT_EQ(HelpKeyText(QKeySequence(Qt::ALT | Qt::Key_X)), QStringLiteral("Alt+X"));
+}
+
+TEST_F(HelpAndTipsTest, OldHelpContextsMapToAnchors) {
+  EXPECT_EQ(HelpAnchorOfNumber(100), QStringLiteral("suchen"));
+  EXPECT_EQ(HelpAnchorOfNumber(102), QStringLiteral("tastaturbelegung"));
+  EXPECT_EQ(HelpAnchorOfNumber(205), QStringLiteral("faq"));
+  EXPECT_EQ(HelpAnchorOfNumber(0), QStringLiteral("inhalt"));
+  EXPECT_EQ(HelpAnchorOfNumber(999), QStringLiteral("inhalt"));
+}
+
+// Every shortcut the main window carries stands in the key list with the
+// caption of its command, and the list names no key the window lacks.
+TEST_F(HelpAndTipsTest, KeyListMatchesTheWindowsShortcuts) {
+  MakeForm();
+  const QString list = HelpKeyListHtml();
+  QSet<QString> windowKeys;
+  for (const CommandRow& row : CommandTable()) {
+    QAction* action = form->Command(row.Name);
+    if (!action || action->shortcut().isEmpty()) continue;
+    const QString key = HelpKeyText(action->shortcut());
+    windowKeys.insert(key);
+    // The caption as a menu shows it: "&&" is a plain "&".
+    QString caption = row.Caption;
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    EXPECT_TRUE(list.contains(QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                                  .arg(key.toHtmlEscaped(), caption.toHtmlEscaped())))
+        << row.Name.toStdString() << " " << key.toStdString();
+  }
+  ASSERT_FALSE(windowKeys.isEmpty());
+  const QList<KeyBinding> ownKeys = KeyMapEntries();
+  for (const KeyBinding& binding : ownKeys)
+    EXPECT_TRUE(list.contains(QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                                  .arg(binding.Keys.toHtmlEscaped(), binding.Meaning.toHtmlEscaped())))
+        << binding.Keys.toStdString();
+  EXPECT_EQ(list.count(QStringLiteral("<tr><td>")), windowKeys.size() + ownKeys.size());
+  EXPECT_TRUE(HelpPageHtml().contains(list));
+  EXPECT_FALSE(HelpPageHtml().contains(QStringLiteral("TASTENLISTE")));
+}
+
+TEST_F(HelpAndTipsTest, TipDialogShowsItsCheckBoxAndWritesTheSetting) {
+  MemoryRegistryStore store;
+  bool showAtStart = true;
+  SetTipSetting(&showAtStart, &store);
+  MakeForm();
+
+  QString boxText;
+  bool boxState = false;
+  QList<int> order;
+  SetTipDialogHook([&](TipOfTheDayDialog& dialog) {
+    boxText = dialog.ShowAtStartBox->text();
+    boxState = dialog.ShowAtStart();
+    order = dialog.Order();
+    EXPECT_EQ(dialog.TipText->text(), TipsOfTheDay().first());
+    dialog.NextTip();
+    EXPECT_EQ(dialog.TipText->text(), TipsOfTheDay().at(1));
+    dialog.ShowAtStartBox->setChecked(false);
+  });
+  form->Command(QStringLiteral("TipdesTages1"))->trigger();
+  EXPECT_EQ(boxText, QStringLiteral("Tipps beim Start anzeigen"));
+  EXPECT_TRUE(boxState);
+  EXPECT_EQ(order, TipOrder(false));  // from the menu: in order
+  EXPECT_FALSE(showAtStart);
+  ASSERT_TRUE(store.OpenKey(QString::fromLatin1(kMainSettingsKey), false));
+  EXPECT_EQ(store.ReadString(QStringLiteral("Tip")), QStringLiteral("0"));
+  store.CloseKey();
+
+  SetTipDialogHook([](TipOfTheDayDialog& dialog) { dialog.SetShowAtStart(true); });
+  form->Command(QStringLiteral("TipdesTages1"))->trigger();
+  EXPECT_TRUE(showAtStart);
+  ASSERT_TRUE(store.OpenKey(QString::fromLatin1(kMainSettingsKey), false));
+  EXPECT_EQ(store.ReadString(QStringLiteral("Tip")), QStringLiteral("1"));
+}
+
+TEST_F(HelpAndTipsTest, AtStartOnlyWhenSetAndInRandomOrder) {
+  bool showAtStart = false;
+  SetTipSetting(&showAtStart, nullptr);
+  QList<QList<int>> orders;
+  SetTipDialogHook([&](TipOfTheDayDialog& dialog) { orders << dialog.Order(); });
+  ShowTipOfTheDayAtStart(nullptr);
+  EXPECT_TRUE(orders.isEmpty());
+
+  showAtStart = true;
+  for (int i = 0; i < 20; ++i) ShowTipOfTheDayAtStart(nullptr);
+  ASSERT_EQ(orders.size(), 20);
+  QSet<int> firstTips;
+  const QList<int> inOrder = TipOrder(false);
+  for (QList<int> order : orders) {
+    firstTips.insert(order.first());
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, inOrder);  // every tip once
+  }
+  EXPECT_GT(firstTips.size(), 1);  // not always the same start
+  EXPECT_TRUE(showAtStart);        // untouched box keeps the setting
+}
+
+}  // namespace
+
+// ---- The program start -------------------------------------------------------
+
+
+namespace {
+
+class TipAtProgramStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    savedHome_ = qgetenv("HOME");
+    savedDataHome_ = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", home_.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/.local/share")).toUtf8());
+    settings_.emplace();
+    InitDefaults(Options);
+    SetRegistryStoreFactory([data = data_] { return std::make_unique<MemoryRegistryStore>(data); });
+  }
+  void TearDown() override {
+    SetTipDialogHook(nullptr);
+    SetRegistryStoreFactory(nullptr);
+    settings_.reset();
+    qputenv("HOME", savedHome_);
+    if (savedDataHome_.isEmpty())
+      qunsetenv("XDG_DATA_HOME");
+    else
+      qputenv("XDG_DATA_HOME", savedDataHome_);
+  }
+
+  QTemporaryDir home_;
+  std::shared_ptr<MemoryRegistryData> data_ = std::make_shared<MemoryRegistryData>();
+  FakeDialogService dialogs_;
+
+ private:
+  QByteArray savedHome_;
+  QByteArray savedDataHome_;
+  std::optional<OptionsGuard> settings_;
+};
+
+// A start without arguments shows the tip in random order when "Tip" asks for
+// it; the box unticked there keeps it away at the next start. The start also
+// hides the course generator.
+TEST_F(TipAtProgramStartTest, StartShowsTheTipUntilTheBoxIsUnticked) {
+  int shown = 0;
+  SetTipDialogHook([&shown](TipOfTheDayDialog& dialog) {
+    ++shown;
+    dialog.SetShowAtStart(false);
+  });
+  {
+    ProgramSession session({}, false);
+    ASSERT_TRUE(session.Start());
+    session.Activate();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(session.Form().Command(QStringLiteral("Course1"))->isVisible());
+    EXPECT_FALSE(session.Form().Command(QStringLiteral("Dravorechner1"))->isVisible());
+    session.Finish();
+  }
+  {
+    ProgramSession session({}, false);
+    ASSERT_TRUE(session.Start());
+    session.Activate();
+    EXPECT_EQ(shown, 1);
+    session.Finish();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// The playlist editor: the dual list, editing and saving a playlist,
+// compiling from the editor, and the commands of the presentation menu.
+
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/playlist_commands.h"
+#include "mainwindow/playlist_editor.h"
+#include "mainwindow/playlist_files.h"
+#include "mainwindow/registry_store.h"
+#include "model/options.h"
+#include "model/string_utils.h"
+#include "platform/zip_archive.h"
+#include "support/fake_dialogs.h"
+#include "support/options_guard.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PlaylistEditorDialogTest, ListButtonsMoveToursWithoutDoubles) {
+  PlaylistEditorDialog dialog;
+  dialog.SetSourceItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+  dialog.SetPlaylistItems({QStringLiteral("b")});
+  dialog.SourceList()->item(0)->setSelected(true);
+  dialog.SourceList()->item(1)->setSelected(true);
+  dialog.AddSelected();
+  EXPECT_EQ(dialog.PlaylistItems(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+  dialog.AddAll();
+  EXPECT_EQ(dialog.PlaylistItems(),
+            (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
+
+  dialog.PlaylistList()->setCurrentRow(2);
+  dialog.MoveCurrent(-1);
+  EXPECT_EQ(dialog.PlaylistItems(),
+            (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")}));
+  dialog.PlaylistList()->setCurrentRow(0);
+  dialog.MoveCurrent(-1);  // already first
+  EXPECT_EQ(dialog.PlaylistItems().first(), QStringLiteral("b"));
+
+  dialog.PlaylistList()->clearSelection();
+  dialog.PlaylistList()->item(0)->setSelected(true);
+  dialog.RemoveSelected();
+  EXPECT_EQ(dialog.PlaylistItems(), (QStringList{QStringLiteral("c"), QStringLiteral("a")}));
+  EXPECT_EQ(dialog.SourceItems().size(), 3);  // the left list stays whole
+  dialog.RemoveAll();
+  EXPECT_TRUE(dialog.PlaylistItems().isEmpty());
+}
+
+class PlaylistEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root.isValid());
+    Options.ProfileFolder = root.path() + QStringLiteral("/profiles/");
+    Options.BaseFolder = root.path() + QStringLiteral("/base/");
+    Options.DefaultAuthor = QStringLiteral("Ich");
+    QDir().mkpath(Options.ProfileFolder);
+    for (const char* name : {"b.kvq", "A.kvq", "c.gpx"}) Write(Options.ProfileFolder + QLatin1String(name), "x");
+  }
+  void TearDown() override { SetPlaylistEditorShow(nullptr); }
+
+  QString Path(const QString& name) const { return root.path() + QLatin1Char('/') + name; }
+  static void Write(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+  }
+
+  OptionsGuard guard;
+  FakeDialogService dialogs;
+  QTemporaryDir root;
+};
+
+TEST_F(PlaylistEditorTest, EditsATextPlaylistAndSavesItWithHeader) {
+  const QString file = Path(QStringLiteral("list.hsp"));
+  ASSERT_TRUE(WritePlaylistText(file, QStringLiteral("Alt"), QStringLiteral("Jemand"),
+                                {QStringLiteral("/t/one.kvq")}));
+  dialogs.files << file;
+  QStringList shownSource, shownList;
+  QString shownTitle, shownAuthor;
+  SetPlaylistEditorShow([&](PlaylistEditorDialog& dialog) {
+    shownSource = dialog.SourceItems();
+    shownList = dialog.PlaylistItems();
+    shownTitle = dialog.Title();
+    shownAuthor = dialog.Author();
+    dialog.SourceList()->item(0)->setSelected(true);
+    dialog.AddSelected();
+    dialog.SetTitle(QStringLiteral("Neu"));
+    return kPlaylistEditorOk;
+  });
+  ASSERT_TRUE(EditPlaylist());
+
+  EXPECT_EQ(shownSource, (QStringList{Options.ProfileFolder + QStringLiteral("A.kvq"),
+                                      Options.ProfileFolder + QStringLiteral("b.kvq")}));
+  EXPECT_EQ(shownList, QStringList{QStringLiteral("/t/one.kvq")});
+  EXPECT_EQ(shownTitle, QStringLiteral("Alt"));
+  EXPECT_EQ(shownAuthor, QStringLiteral("Ich"));  // a text list gets the user's name
+
+  Playlist list;
+  ASSERT_TRUE(ReadPlaylist(file, list));
+  EXPECT_EQ(list.Title, QStringLiteral("Neu"));
+  EXPECT_EQ(list.Author, QStringLiteral("Ich"));
+  EXPECT_EQ(list.Tours, (QStringList{QStringLiteral("/t/one.kvq"),
+                                     Options.ProfileFolder + QStringLiteral("A.kvq")}));
+}
+
+TEST_F(PlaylistEditorTest, CancelAndNoChoiceLeaveTheFile) {
+  const QString file = Path(QStringLiteral("list.hsp"));
+  ASSERT_TRUE(WritePlaylistText(file, QStringLiteral("T"), QString(), {QStringLiteral("/t/one.kvq")}));
+  QFile in(file);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray before = in.readAll();
+  in.close();
+  int shown = 0;
+  SetPlaylistEditorShow([&](PlaylistEditorDialog& dialog) {
+    ++shown;
+    dialog.RemoveAll();
+    return kPlaylistEditorCancel;
+  });
+  EXPECT_FALSE(EditPlaylist());  // no file chosen
+  EXPECT_EQ(shown, 0);
+  dialogs.files << file;
+  EXPECT_FALSE(EditPlaylist());
+  EXPECT_EQ(shown, 1);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  EXPECT_EQ(in.readAll(), before);
+}
+
+TEST_F(PlaylistEditorTest, CompiledPlaylistIsSavedAsTextBesideIt) {
+  const QString tour = Path(QStringLiteral("t/one.kvq"));
+  Write(tour, "one");
+  ASSERT_TRUE(CompilePlaylistFiles(Path(QStringLiteral("list.hsp")), QStringLiteral("T"),
+                                   QStringLiteral("Gepackt"), {tour}));
+  QFile::remove(Path(QStringLiteral("list.hsp")));
+  dialogs.files << Path(QStringLiteral("list.hcp"));
+  QString shownAuthor;
+  SetPlaylistEditorShow([&](PlaylistEditorDialog& dialog) {
+    shownAuthor = dialog.Author();
+    return kPlaylistEditorOk;
+  });
+  ASSERT_TRUE(EditPlaylist());
+  EXPECT_EQ(shownAuthor, QStringLiteral("Gepackt"));  // from the archive's manifest
+  Playlist list;
+  ASSERT_TRUE(ReadPlaylist(Path(QStringLiteral("list.hsp")), list));
+  EXPECT_EQ(list.Tours, QStringList{tour});
+}
+
+TEST_F(PlaylistEditorTest, CompileButtonBuildsTheArchive) {
+  const QString file = Path(QStringLiteral("list.hsp"));
+  ASSERT_TRUE(WritePlaylistText(file, QString(), QString(), {}));
+  dialogs.files << file;
+  SetPlaylistEditorShow([&](PlaylistEditorDialog& dialog) {
+    dialog.AddAll();
+    return kPlaylistEditorCompile;
+  });
+  ASSERT_TRUE(EditPlaylist());
+  EXPECT_EQ(ListZipEntries(Path(QStringLiteral("list.hcp"))),
+            (QStringList{QStringLiteral("Manifest.txt"), QStringLiteral("A.kvq"), QStringLiteral("b.kvq")}));
+  ASSERT_FALSE(dialogs.messages.isEmpty());
+  EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Dateien kompiliert: 3"));
+}
+
+class PlaylistCommandsTest : public PlaylistEditorTest {
+ protected:
+  void SetUp() override {
+    PlaylistEditorTest::SetUp();
+    SetRegistryStoreFactory([d = data] { return std::make_unique<MemoryRegistryStore>(d); });
+    MemoryRegistryStore store(data);
+    ASSERT_TRUE(store.OpenKey(QLatin1String(kPlaylistHistoryKey), true));
+    store.WriteString(QStringLiteral("File0"), QStringLiteral("/p/b.hsp"));
+    store.WriteString(QStringLiteral("File1"), QStringLiteral("/p/a.hcp"));
+    store.CloseKey();
+    form = std::make_unique<TFormTrailvex>();
+  }
+  void TearDown() override {
+    form.reset();
+    SetPlaylistRunner(nullptr);
+    SetRegistryStoreFactory(nullptr);
+    PlaylistEditorTest::TearDown();
+  }
+  std::shared_ptr<MemoryRegistryData> data = std::make_shared<MemoryRegistryData>();
+  std::unique_ptr<TFormTrailvex> form;
+};
+
+TEST_F(PlaylistCommandsTest, RowsAreBoundAndTheRecentMenuIsFilled) {
+  for (const char* handler : {"TouranersterPositioneinfgen1Click", "Touranhngen1Click",
+                              "Abspieldateieditieren1Click"})
+    EXPECT_TRUE(form->IsHandlerBound(QString::fromLatin1(handler))) << handler;
+
+  QMenu* menu = form->Surface(QStringLiteral("Erneutffnen1"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 2);
+  EXPECT_EQ(menu->actions()[0]->data().toString(), QStringLiteral("/p/b.hsp"));
+
+  QStringList run;
+  SetPlaylistRunner([&](const QString& file) { run << file; });
+  menu->actions()[1]->trigger();
+  EXPECT_EQ(run, QStringList{QStringLiteral("/p/a.hcp")});
+
+  AddRecentPlaylist(QStringLiteral("/p/c.hsp"));
+  ASSERT_EQ(menu->actions().size(), 3);
+  EXPECT_EQ(menu->actions()[0]->data().toString(), QStringLiteral("/p/c.hsp"));
+}
+
+TEST_F(PlaylistCommandsTest, AppendRowAddsTheLoadedTour) {
+  const QString file = Options.ProfileFolder + QStringLiteral("list.hsp");
+  ASSERT_TRUE(WritePlaylistText(file, QString(), QString(), {QStringLiteral("/t/one.kvq")}));
+  Options.RecordingLoaded = true;
+  Options.ProfileFileName = QStringLiteral("b.kvq");
+  for (const char* row : {"Touranhngen1", "TouranersterPositioneinfgen1"}) {
+    dialogs.files << file;
+    form->Command(QString::fromLatin1(row))->trigger();
+  }
+  Playlist list;
+  ASSERT_TRUE(ReadPlaylist(file, list));
+  const QString tour = Options.ProfileFolder + QStringLiteral("b.kvq");
+  EXPECT_EQ(list.Tours, (QStringList{tour, QStringLiteral("/t/one.kvq"), tour}));
+}
+
+}  // namespace

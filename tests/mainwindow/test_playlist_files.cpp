@@ -1,0 +1,327 @@
+// Playlist files: the text list, the compiled archive, finding tours and the
+// recent playlists.
+
+#include "mainwindow/playlist_commands.h"
+#include "mainwindow/playlist_files.h"
+#include "mainwindow/program_start.h"
+#include "mainwindow/registry_store.h"
+#include "model/options.h"
+#include "model/string_utils.h"
+#include "platform/cp1252.h"
+#include "platform/zip_archive.h"
+#include "support/fake_dialogs.h"
+#include "support/options_guard.h"
+#include "support/profile_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PlaylistFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root.isValid());
+    Options.ProfileFolder = root.path() + QStringLiteral("/profiles/");
+    Options.BaseFolder = root.path() + QStringLiteral("/base/");
+    QDir().mkpath(Options.ProfileFolder);
+    QDir().mkpath(Options.BaseFolder + QStringLiteral("temp"));
+  }
+
+  QString Path(const QString& name) const { return root.path() + QLatin1Char('/') + name; }
+  static void Write(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+  }
+  static QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  static QStringList Lines(const QString& path) {
+    QString text = Cp1252ToUnicode(Read(path));
+    EXPECT_TRUE(text.endsWith(QLatin1String("\r\n")));
+    text.chop(2);
+    return text.split(QStringLiteral("\r\n"));
+  }
+
+  OptionsGuard guard;
+  FakeDialogService dialogs;
+  QTemporaryDir root;
+};
+
+TEST_F(PlaylistFilesTest, TextPlaylistWritesScrambledHeaderAndReadsItBack) {
+  const QString file = Path(QStringLiteral("alpen.hsp"));
+  const QString author = QStringLiteral("Jörg Müller");
+  const QStringList tours{QStringLiteral("/data/a.kvq"), QStringLiteral("/data/b b.gpx")};
+  ASSERT_TRUE(WritePlaylistText(file, QStringLiteral("Alpen 2026"), author, tours));
+
+  const QStringList lines = Lines(file);
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_EQ(lines[0], QStringLiteral("HWP$100"));
+  EXPECT_EQ(lines[1], QStringLiteral("$Title: ") + ScrambleText(QStringLiteral("Alpen 2026"), 0));
+  EXPECT_EQ(lines[2], QStringLiteral("$Author: ") + ScrambleText(author, 0));
+  EXPECT_NE(lines[2], QStringLiteral("$Author: ") + author);  // not readable as it stands
+  EXPECT_EQ(lines.mid(3), tours);
+
+  Playlist list;
+  ASSERT_TRUE(ReadPlaylist(file, list));
+  EXPECT_TRUE(list.HasHeader);
+  EXPECT_FALSE(list.Compiled);
+  EXPECT_EQ(list.Title, QStringLiteral("Alpen 2026"));
+  EXPECT_EQ(list.Author, author);
+  EXPECT_EQ(list.Tours, tours);
+}
+
+TEST_F(PlaylistFilesTest, ListWithoutSignatureIsAllToursAndNoTitle) {
+  const QString file = Path(QStringLiteral("plain.hsp"));
+  Write(file, "HWP$101\r\n$Title: x\r\nc:\\t\\a.kvq\r\n\r\nb.kvq\n");
+  Playlist list;
+  ASSERT_TRUE(ReadPlaylist(file, list));
+  EXPECT_FALSE(list.HasHeader);
+  EXPECT_TRUE(list.Title.isEmpty());
+  EXPECT_TRUE(list.Author.isEmpty());
+  EXPECT_EQ(list.Tours, (QStringList{QStringLiteral("HWP$101"), QStringLiteral("$Title: x"),
+                                     QStringLiteral("c:\\t\\a.kvq"), QStringLiteral("b.kvq")}));
+}
+
+TEST_F(PlaylistFilesTest, MissingFileIsReportedNotRead) {
+  for (const char* name : {"none.hsp", "none.hcp"}) {
+    Playlist list;
+    QString error;
+    EXPECT_FALSE(ReadPlaylist(Path(QString::fromLatin1(name)), list, &error)) << name;
+    EXPECT_FALSE(error.isEmpty()) << name;
+  }
+}
+
+TEST_F(PlaylistFilesTest, AddingTheLoadedTourInsertsOrAppends) {
+  const QString file = Options.ProfileFolder + QStringLiteral("list.hsp");
+  ASSERT_TRUE(WritePlaylistText(file, QStringLiteral("T"), QStringLiteral("A"),
+                                {QStringLiteral("/x/one.kvq")}));
+  Options.RecordingLoaded = true;
+  Options.ProfileFileName = QStringLiteral("two.kvq");
+  dialogs.files << file;
+  ASSERT_TRUE(AddLoadedTourToPlaylist(false));
+  Options.ProfileFileName = QStringLiteral("zero.kvq");
+  dialogs.files << file;
+  ASSERT_TRUE(AddLoadedTourToPlaylist(true));
+
+  Playlist list;
+  ASSERT_TRUE(ReadPlaylist(file, list));
+  EXPECT_EQ(list.Title, QStringLiteral("T"));
+  EXPECT_EQ(list.Author, QStringLiteral("A"));
+  EXPECT_EQ(list.Tours, (QStringList{Options.ProfileFolder + QStringLiteral("zero.kvq"),
+                                     QStringLiteral("/x/one.kvq"),
+                                     Options.ProfileFolder + QStringLiteral("two.kvq")}));
+}
+
+TEST_F(PlaylistFilesTest, NothingIsAddedWithoutALoadedRecording) {
+  Options.RecordingLoaded = false;
+  Options.ProfileFileName = QStringLiteral("two.kvq");
+  dialogs.files << Path(QStringLiteral("list.hsp"));
+  EXPECT_FALSE(AddLoadedTourToPlaylist(false));
+  EXPECT_TRUE(dialogs.questions.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("list.hsp"))));
+}
+
+TEST_F(PlaylistFilesTest, CompiledPlaylistFromAnotherComputerFindsItsToursInTheArchive) {
+  // The manifest names the tours as they were on the other computer.
+  const QString manifest = Path(QStringLiteral("src/Manifest.txt"));
+  Write(manifest, "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\Touren\\Alpen.kvq\r\n"
+                  "D:\\Meine Touren\\Rund um.gpx\r\nC:\\Touren\\fehlt.kvq\r\n");
+  Write(Path(QStringLiteral("src/a")), "alpen");
+  Write(Path(QStringLiteral("src/b")), "rund");
+  const QString archive = Path(QStringLiteral("other.hcp"));
+  ASSERT_TRUE(CreateZip(archive, {manifest, Path(QStringLiteral("src/a")), Path(QStringLiteral("src/b"))},
+                        {QStringLiteral("Manifest.txt"), QStringLiteral("Alpen.kvq"),
+                         QStringLiteral("Rund um.gpx")}));
+  // A profile of the same name in the profile folder must not be taken instead.
+  Write(Options.ProfileFolder + QStringLiteral("Alpen.kvq"), "local");
+
+  QString folder;
+  {
+    Playlist list;
+    ASSERT_TRUE(ReadPlaylist(archive, list));
+    EXPECT_TRUE(list.Compiled);
+    folder = list.UnpackFolder;
+    ASSERT_EQ(list.Tours.size(), 3);
+    EXPECT_NE(QDir::cleanPath(folder), QDir::cleanPath(Options.BaseFolder + QStringLiteral("temp")));
+    const QString first = LocatePlaylistTour(list, list.Tours[0]);
+    const QString second = LocatePlaylistTour(list, QStringLiteral("  ") + list.Tours[1] + QStringLiteral(" "));
+    EXPECT_EQ(QFileInfo(first).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_EQ(Read(first), QByteArray("alpen"));
+    EXPECT_EQ(Read(second), QByteArray("rund"));
+    EXPECT_TRUE(LocatePlaylistTour(list, list.Tours[2]).isEmpty());
+  }
+  EXPECT_FALSE(QFileInfo::exists(folder));  // gone with the playlist
+}
+
+TEST_F(PlaylistFilesTest, PlainPlaylistFindsForeignPathsInTheProfileFolder) {
+  Write(Options.ProfileFolder + QStringLiteral("Alpen.kvq"), "local");
+  Playlist list;
+  ParsePlaylistLines({QStringLiteral("C:\\Touren\\Alpen.kvq"), QStringLiteral("C:\\x\\fehlt.kvq")}, list);
+  EXPECT_EQ(Read(LocatePlaylistTour(list, list.Tours[0])), QByteArray("local"));
+  EXPECT_TRUE(LocatePlaylistTour(list, list.Tours[1]).isEmpty());
+}
+
+TEST_F(PlaylistFilesTest, ArchiveWithAnEscapingMemberIsRefusedAndWritesNothingOutside) {
+  const QString sandbox = Path(QStringLiteral("sandbox"));
+  ASSERT_TRUE(QDir().mkpath(sandbox));
+  const QByteArray savedTmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", sandbox.toUtf8());
+  const QString archive = Path(QStringLiteral("evil.hcp"));
+  ASSERT_TRUE(CreateZipArchive(archive,
+                               {ZipSource{QStringLiteral("Manifest.txt"), QString(), "HWP$100\r\n"},
+                                ZipSource{QStringLiteral("../x"), QString(), "escaped"},
+                                ZipSource{QStringLiteral("a.kvq"), QString(), "tour"}},
+                               -1));
+  Playlist list;
+  QString error;
+  const bool read = ReadPlaylist(archive, list, &error);
+  if (savedTmp.isEmpty()) qunsetenv("TMPDIR");
+  else qputenv("TMPDIR", savedTmp);
+
+  EXPECT_FALSE(read);
+  EXPECT_TRUE(error.contains(QStringLiteral("../x")));
+  EXPECT_TRUE(list.Tours.isEmpty());
+  EXPECT_TRUE(list.UnpackFolder.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("x"))));
+  EXPECT_FALSE(QFileInfo::exists(sandbox + QStringLiteral("/x")));
+  EXPECT_TRUE(QDir(sandbox).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+TEST_F(PlaylistFilesTest, CompileStoresBareNamesAndPlaysAfterTheToursAreGone) {
+  const QString tourA = Path(QStringLiteral("Touren/Alpen.kvq"));
+  const QString tourB = Path(QStringLiteral("Meine Touren/Rund um.gpx"));
+  Write(tourA, "alpen");
+  Write(tourB, "rund");
+  const QString temp = Options.BaseFolder + QStringLiteral("temp/ConcateFile1.kvq");
+  Write(temp, "concatenated");
+  ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("out"))));
+
+  int files = 0;
+  QString error;
+  ASSERT_TRUE(CompilePlaylistFiles(Path(QStringLiteral("out/tour.hsp")), QStringLiteral("Titel"),
+                                   QStringLiteral("Autor"), {tourA, tourB, Path(QStringLiteral("fehlt.kvq"))},
+                                   &files, &error))
+      << error.toStdString();
+  const QString archive = Path(QStringLiteral("out/tour.hcp"));
+  EXPECT_EQ(files, 3);
+  EXPECT_EQ(ListZipEntries(archive),
+            (QStringList{QStringLiteral("Manifest.txt"), QStringLiteral("Alpen.kvq"),
+                         QStringLiteral("Rund um.gpx")}));
+  QByteArray manifest;
+  ASSERT_TRUE(ReadZipMember(archive, QStringLiteral("Manifest.txt"), manifest));
+  EXPECT_EQ(manifest, Read(Path(QStringLiteral("out/tour.hsp"))));
+  EXPECT_FALSE(QFileInfo::exists(archive + QStringLiteral(".part")));
+
+  ASSERT_TRUE(QDir(Path(QStringLiteral("Touren"))).removeRecursively());
+  ASSERT_TRUE(QDir(Path(QStringLiteral("Meine Touren"))).removeRecursively());
+  {
+    Playlist list;
+    ASSERT_TRUE(ReadPlaylist(archive, list));
+    EXPECT_EQ(list.Title, QStringLiteral("Titel"));
+    EXPECT_EQ(list.Author, QStringLiteral("Autor"));
+    ASSERT_EQ(list.Tours.size(), 3);
+    EXPECT_EQ(Read(LocatePlaylistTour(list, list.Tours[0])), QByteArray("alpen"));
+    EXPECT_EQ(Read(LocatePlaylistTour(list, list.Tours[1])), QByteArray("rund"));
+  }
+  EXPECT_EQ(Read(temp), QByteArray("concatenated"));
+}
+
+TEST_F(PlaylistFilesTest, CompileTakesThePicturesTheProfileNames) {
+  Options.PictureFolder = Path(QStringLiteral("bilder/"));
+  Write(Options.PictureFolder + QStringLiteral("snap 1.jpg"), "snap");
+  Write(Options.PictureFolder + QStringLiteral("hinter.jpg"), "back");
+  QStringList profile{QStringLiteral("TrailvexDatas"),
+                      QStringLiteral("101\t1200\t300\t550\t800\t10\t200\t15")};
+  const char* snapshots[] = {"snap 1.jpg", "", "fehlt.jpg"};
+  for (int i = 0; i < 3; ++i)
+    profile << QStringLiteral("%1\t250\t%2\t300\t1\t2\t11,5\t10:00:0%1\tK%1\t")
+                       .arg(i)
+                       .arg(10 * (i + 1)) +
+                   QLatin1String(snapshots[i]);
+  profile << ProfileInfoLines(101, QStringLiteral("01.02.99\t10:30:00\t01:15:00\t3\t2\tV"),
+                              QStringLiteral("hinter.jpg"));
+  const QString tour = Path(QStringLiteral("t/bilder.kvq"));
+  Write(tour, ProfileText(profile));
+  ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("out"))));
+
+  QString error;
+  ASSERT_TRUE(CompilePlaylistFiles(Path(QStringLiteral("out/b.hsp")), QString(), QString(), {tour},
+                                   nullptr, &error))
+      << error.toStdString();
+  const QString archive = Path(QStringLiteral("out/b.hcp"));
+  EXPECT_EQ(ListZipEntries(archive),
+            (QStringList{QStringLiteral("Manifest.txt"), QStringLiteral("bilder.kvq"),
+                         QStringLiteral("snap 1.jpg"), QStringLiteral("hinter.jpg")}));
+  QByteArray picture;
+  ASSERT_TRUE(ReadZipMember(archive, QStringLiteral("snap 1.jpg"), picture));
+  EXPECT_EQ(picture, QByteArray("snap"));
+}
+
+TEST_F(PlaylistFilesTest, FailedCompileLeavesThePreviousArchive) {
+  const QString archive = Path(QStringLiteral("tour.hcp"));
+  Write(archive, "previous archive");
+  // The archive cannot be built where its temporary name is taken by a folder.
+  ASSERT_TRUE(QDir().mkpath(archive + QStringLiteral(".part")));
+  Write(Path(QStringLiteral("a.kvq")), "a");
+
+  EXPECT_FALSE(CompilePlaylist(Path(QStringLiteral("tour.hsp")), QString(), QString(),
+                               {Path(QStringLiteral("a.kvq"))}));
+  EXPECT_EQ(Read(archive), QByteArray("previous archive"));
+  EXPECT_EQ(PlaylistPackTotal, 0);
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Error);
+}
+
+TEST_F(PlaylistFilesTest, CompileReplacesAnOlderArchiveAndReportsTheCount) {
+  const QString archive = Path(QStringLiteral("tour.hcp"));
+  Write(archive, "previous archive");
+  Write(Path(QStringLiteral("a.kvq")), "a");
+  ASSERT_TRUE(CompilePlaylist(Path(QStringLiteral("tour.hcp")), QString(), QString(),
+                              {Path(QStringLiteral("a.kvq"))}));
+  EXPECT_EQ(ListZipEntries(archive), (QStringList{QStringLiteral("Manifest.txt"), QStringLiteral("a.kvq")}));
+  EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("tour.hsp"))));
+  EXPECT_EQ(PlaylistPackTotal, 0);
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Dateien kompiliert: 2"));
+}
+
+class RecentPlaylistsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetRegistryStoreFactory([d = data] { return std::make_unique<MemoryRegistryStore>(d); });
+    MemoryRegistryStore store(data);
+    LoadRecentPlaylists(store);
+  }
+  void TearDown() override { SetRegistryStoreFactory(nullptr); }
+  std::shared_ptr<MemoryRegistryData> data = std::make_shared<MemoryRegistryData>();
+};
+
+TEST_F(RecentPlaylistsTest, KeepsFiveNewestFirstAndStoresThem) {
+  for (int i = 1; i <= 6; ++i) AddRecentPlaylist(QStringLiteral("/p/%1.hsp").arg(i));
+  AddRecentPlaylist(QStringLiteral("/P/3.HSP"));  // the same file moves to the top
+  const QStringList expected{QStringLiteral("/P/3.HSP"), QStringLiteral("/p/6.hsp"),
+                             QStringLiteral("/p/5.hsp"), QStringLiteral("/p/4.hsp"),
+                             QStringLiteral("/p/2.hsp")};
+  EXPECT_EQ(RecentPlaylists(), expected);
+
+  MemoryRegistryStore store(data);
+  ASSERT_TRUE(store.OpenKey(QLatin1String(kPlaylistHistoryKey), false));
+  EXPECT_EQ(store.ReadString(QStringLiteral("File0")), expected[0]);
+  EXPECT_EQ(store.ReadString(QStringLiteral("File4")), expected[4]);
+  EXPECT_FALSE(store.ValueExists(QStringLiteral("File5")));
+  store.CloseKey();
+
+  AddRecentPlaylist(QStringLiteral("/p/7.hsp"));
+  LoadRecentPlaylists(store);  // what the next start reads
+  EXPECT_EQ(RecentPlaylists().first(), QStringLiteral("/p/7.hsp"));
+  EXPECT_EQ(RecentPlaylists().size(), kRecentPlaylistsCapacity);
+}
+
+}  // namespace

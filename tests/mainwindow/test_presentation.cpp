@@ -1,0 +1,639 @@
+// The full-screen presentation over short playlists with a fake stage host
+// (no waits, no real windows) and instant rides: Down goes on with the next
+// tour, any other key ends, four missing tours end, the save question comes
+// before the first tour, and the chart size and the loaded recording come
+// back. Also the full-screen window's keys and pictures and the frame-rate
+// menu with the "Animationsparameter" button.
+
+#include "mainwindow/command_line.h"
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/fullscreen_window.h"
+#include "mainwindow/playlist_files.h"
+#include "mainwindow/presentation.h"
+#include "mainwindow/presentation_commands.h"
+#include "mainwindow/profile_canvas.h"
+#include "mainwindow/ride_animation.h"
+#include "model/make_free.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "model/sounds.h"
+#include "platform/zip_archive.h"
+#include "support/fake_dialogs.h"
+#include "support/mouse_events.h"
+#include "support/options_guard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace {
+
+class SilentSounds : public SoundSink {
+ public:
+  void Play(int number, const QString&, bool) override { waves << number; }
+  QList<int> waves;
+};
+
+// A ride of 85 samples 0.5 km and 60 s apart.
+void FillRide() {
+  LastSample = 84;
+  for (int k = 0; k <= LastSample; ++k) {
+    Recording->Distance[k] = 0.5 * k;
+    Recording->Seconds[k] = 60 * k;
+    Recording->Altitude[k] = 300 + int(40 * std::sin(k / 6.0));
+    Recording->TimeText[k] = QStringLiteral("09:%1:00").arg(k % 60, 2, 10, QLatin1Char('0'));
+    Recording->HeartRate[k] = 120;
+  }
+  RecordingInfo->Distance = 42.0;
+  RecordingInfo->StartTime = QStringLiteral("09:00:00");
+  Options.ViewStart = 0;
+  Options.ViewEnd = 42.0;
+  Options.FullDistance = 42.0;
+  Options.RecordingLoaded = true;
+}
+
+void SendKey(QWidget* widget, int key) {
+  QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+// Instant ride steps; a key can be pressed in the stage at a given step.
+class InstantRideHost : public RideAnimationHost {
+ public:
+  std::function<void(int step)> onStep;
+  int steps = 0;
+  void ProcessEvents() override {}
+  void Sleep(int) override {}
+  bool SpaceDown() override { return false; }
+  void LoopSound(int) override {}
+  void PlaySound(int, bool) override {}
+  void StopSounds() override {}
+  void StopSnapshotTimer() override {}
+  void RiderDrawn(int, int, int, const QImage&) override {
+    ++steps;
+    if (onStep) onStep(steps);
+  }
+};
+
+// What the fake host saw, in order: "ask", "wait 6000", "load <name>",
+// "ride <name>" and "stage".
+class FakeHost : public PresentationHost {
+ public:
+  FakeHost() = default;
+
+  bool saveAnswer = true;
+  QString chosen;
+  QStringList log;
+  QStringList loadedPaths;
+  // Key pressed in the stage during the ride of a tour (by file name).
+  std::map<QString, int> keyDuringRide;
+  std::map<QString, int> stepsOfRide;
+  QSize chartDuringRide;
+  QRect stageDuringRide;
+  bool activeDuringRide = false;
+  bool toolPanelHiddenDuringRide = false;
+  bool profilHiddenDuringRide = false;
+  QRgb titleCorner = 0;
+  int maxRides = 20;  // a presentation that never ends fails the test
+
+  bool AskSave() override {
+    log << QStringLiteral("ask");
+    return saveAnswer;
+  }
+  QString ChoosePlaylist() override { return chosen; }
+  QSize ScreenSize() override { return QSize(640, 480); }
+  void Wait(int milliseconds) override {
+    log << QStringLiteral("wait %1").arg(milliseconds);
+    if (TFullscreen* stage = PresentationStage()) titleCorner = stage->Image1.pixel(2, 2);
+  }
+  bool LoadRecording(const QString& file) override {
+    log << QStringLiteral("load ") + QFileInfo(file).fileName();
+    loadedPaths << file;
+    Options.ProfilePath = file;
+    Options.RecordingLoaded = true;
+    return true;
+  }
+  void ShowStage(TFullscreen&) override {}
+  void Ride(TFormTrailvex& form, QImage& target, bool endless, bool& goOn) override {
+    const QString name = QFileInfo(Options.ProfilePath).fileName();
+    log << QStringLiteral("ride ") + name + (endless ? QStringLiteral(" endless") : QString());
+    chartDuringRide = QSize(Options.ChartWidth, Options.ChartHeight);
+    TFullscreen* stage = PresentationStage();
+    stageDuringRide = stage ? stage->geometry() : QRect();
+    activeDuringRide = Presentation().Active && Presentation().Busy;
+    toolPanelHiddenDuringRide = form.ToolPanel->isHidden();
+    profilHiddenDuringRide = form.Profil->isHidden();
+    InstantRideHost rideHost;
+    const auto key = keyDuringRide.find(name);
+    if (key != keyDuringRide.end() && stage)
+      rideHost.onStep = [stage, key](int step) {
+        if (step == 5) SendKey(stage, key->second);
+      };
+    PlayRide(form, endless, false, target, goOn, !endless, rideHost);
+    if (--maxRides <= 0) goOn = false;
+    stepsOfRide[name] = rideHost.steps;
+  }
+};
+
+class PresentationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AllocateRecordingModel();
+    settings_.emplace();
+    SetSoundSink(&sounds);
+    FillRide();
+    Options.SoundsEnabled = false;
+    Options.GpsOptions |= 0x02;  // no track window
+    Options.SnapshotMode = 0;
+    Options.MoodMeter = false;
+    Options.StartLogo = true;
+    Options.ChartWidth = 800;
+    Options.ChartHeight = 550;
+    Options.ProfileFolder = dir.path() + QLatin1Char('/');
+    form = std::make_unique<TFormTrailvex>();
+    form->ToolPanel->show();
+    host.emplace();
+  }
+  void TearDown() override {
+    host.reset();
+    form.reset();
+    SetAnimationSettingsPage({});
+    SetFrameRateMenuPopup({});
+    SetSoundSink(nullptr);
+    MakeFree();
+    settings_.reset();
+  }
+
+  QString Tour(const QString& name) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("tour");
+    return path;
+  }
+  QString List(const QStringList& tours) {
+    const QString path = dir.filePath(QStringLiteral("show.hsp"));
+    EXPECT_TRUE(WritePlaylistText(path, QStringLiteral("Alpenrunde"), QStringLiteral("Ina"), tours));
+    return path;
+  }
+  void Loaded(const QString& name) {
+    Options.ProfilePath = Tour(name);
+    Options.RecordingLoaded = true;
+  }
+  QStringList Rides() const {
+    QStringList rides;
+    for (const QString& line : host->log)
+      if (line.startsWith(QLatin1String("ride "))) rides << line.mid(5);
+    return rides;
+  }
+
+  QTemporaryDir dir;
+  FakeDialogService dialogs;
+  SilentSounds sounds;
+  std::unique_ptr<TFormTrailvex> form;
+  std::optional<FakeHost> host;
+
+ private:
+  std::optional<OptionsGuard> settings_;
+};
+
+// ---- Playlist presentation ----------------------------------------------------------------
+
+TEST_F(PresentationTest, DownGoesOnWithTheNextTourAndOtherKeysEnd) {
+  struct Case {
+    int keyInSecondTour;
+    QStringList rides;
+  };
+  const std::vector<Case> cases = {
+      {Qt::Key_Down, {"a.kvq", "b.kvq", "c.kvq"}},
+      {Qt::Key_Escape, {"a.kvq", "b.kvq"}},
+      {Qt::Key_X, {"a.kvq", "b.kvq"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyInSecondTour);
+    Loaded(QStringLiteral("before.kvq"));
+    const QString list = List({Tour("a.kvq"), Tour("b.kvq"), Tour("c.kvq")});
+    host.emplace();
+    host->keyDuringRide = {{QStringLiteral("b.kvq"), c.keyInSecondTour},
+                           {QStringLiteral("c.kvq"), Qt::Key_Escape}};
+    ASSERT_TRUE(RunPresentation(*form, true, list, *host));
+    EXPECT_EQ(Rides(), c.rides);
+    // Every ride that ran to its end drew more steps than the one cut short.
+    ASSERT_GT(host->stepsOfRide[QStringLiteral("a.kvq")], 5);
+    EXPECT_EQ(host->stepsOfRide[QStringLiteral("b.kvq")], 5);
+    // The recording loaded before comes back.
+    EXPECT_EQ(host->log.last(), QStringLiteral("load before.kvq"));
+    EXPECT_EQ(QFileInfo(Options.ProfilePath).fileName(), QStringLiteral("before.kvq"));
+    EXPECT_EQ(QSize(Options.ChartWidth, Options.ChartHeight), QSize(800, 550));
+    EXPECT_FALSE(Presentation().Active);
+    EXPECT_FALSE(Presentation().Busy);
+    EXPECT_FALSE(Presentation().SkipToNextTour);
+    EXPECT_EQ(PresentationStage(), nullptr);
+    EXPECT_FALSE(form->ToolPanel->isHidden());
+    EXPECT_FALSE(form->Profil->isHidden());
+    EXPECT_FALSE(form->AnimationRunning);
+  }
+}
+
+TEST_F(PresentationTest, DuringTheToursTheChartFillsTheStage) {
+  Loaded(QStringLiteral("before.kvq"));
+  const QString list = List({Tour("a.kvq")});
+  host->keyDuringRide = {{QStringLiteral("a.kvq"), Qt::Key_Escape}};
+  ASSERT_TRUE(RunPresentation(*form, true, list, *host));
+  EXPECT_EQ(host->stageDuringRide, QRect(-1, -1, 643, 483));
+  EXPECT_EQ(host->chartDuringRide, QSize(639, 479));
+  EXPECT_TRUE(host->activeDuringRide);
+  EXPECT_TRUE(host->toolPanelHiddenDuringRide);
+  EXPECT_TRUE(host->profilHiddenDuringRide);
+  EXPECT_EQ(QSize(Options.ChartWidth, Options.ChartHeight), QSize(800, 550));
+}
+
+TEST_F(PresentationTest, TitlePageComesFirstAndWaitsSixSeconds) {
+  const QString list = List({Tour("a.kvq")});
+  host->keyDuringRide = {{QStringLiteral("a.kvq"), Qt::Key_Escape}};
+  ASSERT_TRUE(RunPresentation(*form, true, list, *host));
+  EXPECT_EQ(host->log, QStringList({"ask", "wait 6000", "load a.kvq", "ride a.kvq"}));
+  EXPECT_EQ(host->titleCorner, qRgb(255, 255, 255));
+
+  // Without the start logo no title page.
+  Options.StartLogo = false;
+  host.emplace();
+  host->keyDuringRide = {{QStringLiteral("a.kvq"), Qt::Key_Escape}};
+  ASSERT_TRUE(RunPresentation(*form, true, list, *host));
+  EXPECT_FALSE(host->log.contains(QStringLiteral("wait 6000")));
+}
+
+TEST_F(PresentationTest, TheTitlePageWaitLetsTheWindowsKeysAct) {
+  // The default wait runs a timer: a key sent meanwhile is handled, and the
+  // wait still lasts its time.
+  PresentationHost defaultHost;
+  TFullscreen stage;
+  stage.PresentationFlag = 1;
+  form->AnimationRunning = true;
+  QTimer::singleShot(20, &stage, [&stage] { SendKey(&stage, Qt::Key_Escape); });
+  QElapsedTimer clock;
+  clock.start();
+  defaultHost.Wait(150);
+  EXPECT_GE(clock.elapsed(), 140);
+  EXPECT_FALSE(form->AnimationRunning);
+}
+
+TEST_F(PresentationTest, MissingToursEndAfterFourInARow) {
+  const QString gone = QStringLiteral("C:\\Touren\\gone%1.kvq");
+  struct Case {
+    const char* what;
+    QStringList tours;
+    QStringList rides;
+    int titlePages;
+  };
+  const std::vector<Case> cases = {
+      {"four missing before a tour", {gone.arg(1), gone.arg(2), gone.arg(3), gone.arg(4), "a.kvq"}, {}, 1},
+      {"three missing, then the tour plays", {gone.arg(1), gone.arg(2), gone.arg(3), "a.kvq"}, {"a.kvq"}, 1},
+      {"all three missing: the second pass ends", {gone.arg(1), gone.arg(2), gone.arg(3)}, {}, 2},
+  };
+  Tour(QStringLiteral("a.kvq"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Options.RecordingLoaded = false;
+    Options.ProfilePath.clear();
+    host.emplace();
+    host->keyDuringRide = {{QStringLiteral("a.kvq"), Qt::Key_Escape}};
+    QStringList tours;
+    for (const QString& t : c.tours) tours << (t.startsWith(QLatin1String("C:")) ? t : dir.filePath(t));
+    ASSERT_TRUE(RunPresentation(*form, true, List(tours), *host));
+    EXPECT_EQ(Rides(), c.rides);
+    EXPECT_EQ(host->log.count(QStringLiteral("wait 6000")), c.titlePages);
+    EXPECT_EQ(QSize(Options.ChartWidth, Options.ChartHeight), QSize(800, 550));
+  }
+}
+
+TEST_F(PresentationTest, WindowsPathsOfAnotherComputerFindTheToursInTheProfileFolder) {
+  Tour(QStringLiteral("a.kvq"));
+  const QString list = List({QStringLiteral("D:\\Andere\\Touren\\a.kvq")});
+  host->keyDuringRide = {{QStringLiteral("a.kvq"), Qt::Key_Escape}};
+  ASSERT_TRUE(RunPresentation(*form, true, list, *host));
+  EXPECT_EQ(Rides(), QStringList({"a.kvq"}));
+}
+
+TEST_F(PresentationTest, CompiledListPlaysItsToursFromTheUnpackedArchive) {
+  // A list compiled on another computer: the manifest names Windows paths
+  // that do not exist here; the tours travel in the archive.
+  QDir(dir.path()).mkpath(QStringLiteral("pack"));
+  QStringList files;
+  for (const char* name : {"a.kvq", "b.kvq"}) {
+    QFile tour(dir.filePath(QStringLiteral("pack/") + QLatin1String(name)));
+    ASSERT_TRUE(tour.open(QIODevice::WriteOnly));
+    tour.write("tour");
+    files << tour.fileName();
+  }
+  const QString manifest = dir.filePath(QStringLiteral("pack/Manifest.txt"));
+  ASSERT_TRUE(WritePlaylistText(manifest, QStringLiteral("Alpen"), QStringLiteral("Ina"),
+                                {QStringLiteral("C:\\Touren\\a.kvq"), QStringLiteral("C:\\Touren\\b.kvq")}));
+  files << manifest;
+  const QString archive = dir.filePath(QStringLiteral("show.hcp"));
+  ASSERT_TRUE(CreateZip(archive, files, {}));
+  QDir(dir.filePath(QStringLiteral("pack"))).removeRecursively();
+
+  // The program's own temp folder is left alone.
+  Options.BaseFolder = dir.filePath(QStringLiteral("base")) + QLatin1Char('/');
+  QDir(dir.path()).mkpath(QStringLiteral("base/temp"));
+  const QString kept = Options.BaseFolder + QStringLiteral("temp/ConcateFile1.kvq");
+  QFile keptFile(kept);
+  ASSERT_TRUE(keptFile.open(QIODevice::WriteOnly));
+  keptFile.close();
+
+  Loaded(QStringLiteral("before.kvq"));
+  host->keyDuringRide = {{QStringLiteral("b.kvq"), Qt::Key_Escape}};
+  ASSERT_TRUE(RunPresentation(*form, true, archive, *host));
+  EXPECT_EQ(Rides(), QStringList({"a.kvq", "b.kvq"}));
+  EXPECT_EQ(host->log.last(), QStringLiteral("load before.kvq"));
+  // The tours came from the unpack folder, which is gone afterwards.
+  const QString unpacked = QFileInfo(host->loadedPaths.value(0)).absolutePath();
+  EXPECT_FALSE(unpacked.startsWith(dir.path()));
+  EXPECT_FALSE(QFileInfo::exists(unpacked));
+  EXPECT_TRUE(QFileInfo::exists(kept));
+}
+
+TEST_F(PresentationTest, SaveQuestionComesBeforeTheFirstTourAndCancelEnds) {
+  Loaded(QStringLiteral("before.kvq"));
+  const QString list = List({Tour("a.kvq"), Tour("b.kvq")});
+  host->saveAnswer = false;
+  EXPECT_FALSE(RunPresentation(*form, true, list, *host));
+  EXPECT_EQ(host->log, QStringList({"ask"}));
+  EXPECT_EQ(QFileInfo(Options.ProfilePath).fileName(), QStringLiteral("before.kvq"));
+  EXPECT_FALSE(Presentation().Active);
+  EXPECT_FALSE(form->ToolPanel->isHidden());
+
+  host.emplace();
+  host->keyDuringRide = {{QStringLiteral("a.kvq"), Qt::Key_Escape}};
+  ASSERT_TRUE(RunPresentation(*form, true, list, *host));
+  ASSERT_GE(host->log.size(), 2);
+  EXPECT_EQ(host->log.first(), QStringLiteral("ask"));
+  EXPECT_EQ(host->log.indexOf(QStringLiteral("load a.kvq")), host->log.indexOf(QStringLiteral("ask")) + 2);
+}
+
+TEST_F(PresentationTest, NothingIsReloadedWhenNothingWasLoaded) {
+  Options.RecordingLoaded = false;
+  Options.ProfilePath.clear();
+  const QString list = List({Tour("a.kvq")});
+  host->keyDuringRide = {{QStringLiteral("a.kvq"), Qt::Key_Escape}};
+  ASSERT_TRUE(RunPresentation(*form, true, list, *host));
+  EXPECT_EQ(host->log.count(QStringLiteral("load a.kvq")), 1);
+  EXPECT_EQ(host->log.last(), QStringLiteral("ride a.kvq"));
+}
+
+TEST_F(PresentationTest, CancelledOrMissingPlaylistRunsNothing) {
+  host->chosen.clear();
+  EXPECT_FALSE(RunPresentation(*form, true, QString(), *host));
+  EXPECT_FALSE(RunPresentation(*form, true, dir.filePath(QStringLiteral("none.hsp")), *host));
+  EXPECT_TRUE(host->log.isEmpty());
+  // The command line's way in with a file that is not there.
+  EXPECT_FALSE(RunPresentationFile(true, dir.filePath(QStringLiteral("none.hcp"))));
+
+  // A chosen playlist is played.
+  host->chosen = List({Tour("a.kvq")});
+  host->keyDuringRide = {{QStringLiteral("a.kvq"), Qt::Key_Escape}};
+  EXPECT_TRUE(RunPresentation(*form, true, QString(), *host));
+  EXPECT_EQ(Rides(), QStringList({"a.kvq"}));
+}
+
+TEST_F(PresentationTest, ShowModeRidesTheLoadedRecordingUntilAKey) {
+  Loaded(QStringLiteral("before.kvq"));
+  host->keyDuringRide = {{QStringLiteral("before.kvq"), Qt::Key_Escape}};
+  ASSERT_TRUE(RunPresentation(*form, false, QString(), *host));
+  EXPECT_EQ(host->log, QStringList({"ride before.kvq endless"}));
+  EXPECT_EQ(host->chartDuringRide, QSize(639, 479));
+  EXPECT_EQ(host->stepsOfRide[QStringLiteral("before.kvq")], 5);
+  EXPECT_EQ(QSize(Options.ChartWidth, Options.ChartHeight), QSize(800, 550));
+}
+
+TEST_F(PresentationTest, OnlyOnePresentationAtATime) {
+  Presentation().Active = true;
+  EXPECT_FALSE(RunPresentation(*form, false, QString(), *host));
+  EXPECT_TRUE(host->log.isEmpty());
+  Presentation().Active = false;
+}
+
+// ---- PlayRide -----------------------------------------------------------------------------
+
+TEST_F(PresentationTest, PlayRideOnceReportsTheRunningFlag) {
+  struct Case {
+    int key;  // 0: none
+    bool skip;
+    bool goOn;
+  };
+  const std::vector<Case> cases = {{0, false, true}, {Qt::Key_Escape, false, false},
+                                   {Qt::Key_Down, true, true}};
+  TFullscreen stage;
+  stage.PresentationFlag = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Presentation().SkipToNextTour = false;
+    InstantRideHost rideHost;
+    if (c.key) rideHost.onStep = [&](int step) {
+        if (step == 3) SendKey(&stage, c.key);
+      };
+    QImage target(800, 550, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    bool goOn = !c.goOn;
+    PlayRide(*form, false, false, target, goOn, true, rideHost);
+    EXPECT_EQ(goOn, c.goOn);
+    EXPECT_EQ(rideHost.steps, c.key ? 3 : LastSample + 1);
+    EXPECT_EQ(Presentation().SkipToNextTour, c.skip);
+    EXPECT_FALSE(form->AnimationRunning);
+    EXPECT_TRUE(form->Command(QStringLiteral("RxSpeedButton8"))->isEnabled() ||
+                !form->IsCommandRequestedEnabled(QStringLiteral("RxSpeedButton8")));
+  }
+  Presentation().SkipToNextTour = false;
+}
+
+TEST_F(PresentationTest, PlayRideDoesNothingWithoutARecording) {
+  Options.RecordingLoaded = false;
+  InstantRideHost rideHost;
+  QImage target = form->ProfilPicture();
+  bool goOn = false;
+  PlayRide(*form, true, false, target, goOn, false, rideHost);
+  EXPECT_EQ(rideHost.steps, 0);
+  EXPECT_FALSE(goOn);
+}
+
+// ---- Full-screen window -------------------------------------------------------------------
+
+TEST_F(PresentationTest, FullscreenKeysSteerTheRide) {
+  Options.DefaultFrameRate = 3;
+  Options.SoundsEnabled = true;
+  struct Case {
+    int key;
+    int rateBefore;
+    int rateAfter;
+    bool stop;
+    bool skip;
+  };
+  const std::vector<Case> cases = {
+      {Qt::Key_Right, 99, 100, false, false},  {Qt::Key_Right, 100, 100, false, false},
+      {Qt::Key_PageUp, 95, 105, false, false}, {Qt::Key_Left, -99, -100, false, false},
+      {Qt::Key_Left, -100, -100, false, false}, {Qt::Key_PageDown, -99, -109, false, false},
+      {Qt::Key_Up, 40, 3, false, false},       {Qt::Key_Space, 7, 7, false, false},
+      {Qt::Key_Down, 7, 7, true, true},        {Qt::Key_Escape, 7, 7, true, false},
+      {Qt::Key_A, 7, 7, true, false},
+  };
+  TFullscreen stage;
+  stage.PresentationFlag = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Options.FrameRate = c.rateBefore;
+    form->AnimationRunning = true;
+    Presentation().SkipToNextTour = false;
+    SendKey(&stage, c.key);
+    EXPECT_EQ(Options.FrameRate, c.rateAfter);
+    EXPECT_EQ(form->AnimationRunning, !c.stop);
+    EXPECT_EQ(Presentation().SkipToNextTour, c.skip);
+  }
+  Presentation().SkipToNextTour = false;
+  form->AnimationRunning = false;
+  // The five frame-rate keys click.
+  EXPECT_EQ(sounds.waves.count(11), 7);
+}
+
+TEST_F(PresentationTest, FullViewShowsTheChartUntilAKey) {
+  QImage chart(300, 200, QImage::Format_RGB32);
+  chart.fill(Qt::green);
+  QRect shownAt;
+  QRgb centre = 0;
+  QTimer::singleShot(30, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* view = dynamic_cast<TFullscreen*>(widget); view && view->isVisible()) {
+        shownAt = view->geometry();
+        centre = view->Image1.pixel(view->Image1.width() / 2, view->Image1.height() / 2);
+        SendKey(view, Qt::Key_Escape);
+      }
+  });
+  QTimer guard;  // a window that does not close fails instead of hanging
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* view = dynamic_cast<TFullscreen*>(widget)) view->close();
+  });
+  guard.start(3000);
+  QElapsedTimer clock;
+  clock.start();
+  ShowFullscreenView(QRect(-1, -1, 643, 483), chart);
+  EXPECT_LT(clock.elapsed(), 2500);
+  EXPECT_EQ(shownAt, QRect(-1, -1, 643, 483));
+  EXPECT_EQ(centre, qRgb(0, 255, 0));
+}
+
+TEST_F(PresentationTest, FullscreenStageCountersAndTitlePage) {
+  EXPECT_EQ(TFullscreen::StageGeometry(QSize(1920, 1080)), QRect(-1, -1, 1923, 1083));
+  TFullscreen stage;
+  stage.PresentationFlag = 1;
+  EXPECT_TRUE(stage.windowFlags() & Qt::FramelessWindowHint);
+  stage.PlaceOnScreen(QSize(200, 100));
+  EXPECT_EQ(stage.geometry(), QRect(-1, -1, 203, 103));
+  EXPECT_EQ(stage.Image1.size(), QSize(199, 99));
+
+  // A chart bigger than the stage is scaled down onto black.
+  QImage chart(400, 100, QImage::Format_RGB32);
+  chart.fill(Qt::red);
+  stage.ShowChart(chart);
+  EXPECT_EQ(stage.Image1.pixel(99, 49), qRgb(255, 0, 0));
+  EXPECT_EQ(stage.Image1.pixel(99, 2), qRgb(0, 0, 0));
+
+  // The counter is written at the top left and leaves the rest.
+  const QImage before = stage.Image1;
+  stage.ShowCounter(QStringLiteral("2/3"));
+  EXPECT_NE(stage.Image1.copy(0, 0, 60, 30), before.copy(0, 0, 60, 30));
+  EXPECT_EQ(stage.Image1.copy(100, 40, 99, 59), before.copy(100, 40, 99, 59));
+
+  stage.ShowTitlePage(QStringLiteral("3"), QStringLiteral("Alpenrunde"), QStringLiteral("Ina"));
+  EXPECT_EQ(stage.Image1.pixel(1, 1), qRgb(255, 255, 255));
+  int dark = 0;
+  for (int y = 0; y < stage.Image1.height(); ++y)
+    for (int x = 0; x < stage.Image1.width(); ++x) dark += qGray(stage.Image1.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 0);
+}
+
+// ---- Commands -----------------------------------------------------------------------------
+
+TEST_F(PresentationTest, FrameRateMenuSetsTheFactor) {
+  QMenu* menu = form->Surface(QStringLiteral("PopupMenu5"));
+  ASSERT_NE(menu, nullptr);
+  const std::vector<std::pair<const char*, int>> items = {
+      {"NN20", 25},  {"NN19", 20},  {"NN18", 15},  {"NN17", 10},  {"NN16", 5},
+      {"NN15", 0},   {"NN14", -5},  {"NN13", -10}, {"NN12", -15}, {"NN11", -20},
+      {"NN10", -25}, {"NN9", -30},  {"NN8", -35},  {"NN7", -40}};
+  for (const auto& [name, rate] : items) {
+    SCOPED_TRACE(name);
+    QAction* action = form->Command(QLatin1String(name));
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled());
+    Options.FrameRate = 77;
+    action->trigger();
+    EXPECT_EQ(Options.FrameRate, rate);
+  }
+}
+
+TEST_F(PresentationTest, AnimationButtonSitsBesideTvReport) {
+  QToolButton* button = AnimationParameterButton(*form);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), QStringLiteral("Animationsparameter"));
+  const QList<QAction*> actions = form->ToolPanel->actions();
+  const qsizetype tv = actions.indexOf(form->Command(QStringLiteral("RxSpeedButton8")));
+  ASSERT_GE(tv, 0);
+  ASSERT_LT(tv + 1, actions.size());
+  EXPECT_EQ(form->ToolPanel->widgetForAction(actions.at(tv + 1)), button);
+
+  int pages = 0;
+  int popups = 0;
+  SetAnimationSettingsPage([&] {
+    ++pages;
+    return false;
+  });
+  SetFrameRateMenuPopup([&](TFormTrailvex&) { ++popups; });
+  button->resize(40, 20);
+  const QPoint inside(5, 5);
+  Press(button, Qt::LeftButton, Qt::NoModifier, inside);
+  Release(button, Qt::LeftButton, Qt::NoModifier, inside);
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(popups, 0);
+  Press(button, Qt::RightButton, Qt::NoModifier, inside);
+  Release(button, Qt::RightButton, Qt::NoModifier, inside);
+  EXPECT_EQ(popups, 1);
+  // A release without its press on the button does nothing.
+  Release(button, Qt::RightButton, Qt::NoModifier, inside);
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(pages, 1);
+}
+
+TEST_F(PresentationTest, PresentationMenuEnablesAddingTheLoadedTour) {
+  QAction* action = form->Command(QStringLiteral("VirtuelleFahrten1"));
+  ASSERT_NE(action, nullptr);
+  ASSERT_NE(action->menu(), nullptr);
+  for (bool loaded : {false, true, false}) {
+    Options.RecordingLoaded = loaded;
+    emit action->menu()->aboutToShow();
+    EXPECT_EQ(form->IsCommandRequestedEnabled(QStringLiteral("TourzuAbspieldateihinzufgen1")), loaded);
+  }
+}
+
+TEST_F(PresentationTest, PresentationRowsAreBound) {
+  for (const char* handler : {"RxSpeedButton8Click", "VirtuelleFahrten1Click", "VirtuelleFahrt20001Click",
+                              "TVbertragungEndlosmode1Click", "TVbertragungBatchmodus1Click", "NN20Click"})
+    EXPECT_TRUE(form->IsHandlerBound(QLatin1String(handler))) << handler;
+}
+
+}  // namespace

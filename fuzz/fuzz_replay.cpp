@@ -52,6 +52,15 @@ constexpr Route kRoutes[] = {
     {"users-", "users-file", FuzzUsersFile},
     {"readlist-", "read-list", FuzzReadList},
     {"codec-", "codec", FuzzCodec},
+    {"gpx-", "gpx", FuzzGpx},
+    {"training-center-", "training-center", FuzzTrainingCenter},
+    {"pcx5-", "pcx5", FuzzPcx5},
+    {"kml-", "kml", FuzzKml},
+    {"fugawi-", "fugawi", FuzzFugawi},
+    {"suunto-", "suunto", FuzzSuunto},
+    {"device-log-", "device-log", FuzzDeviceLog},
+    {"hactronic-", "hactronic", FuzzHactronic},
+    {"memory-image-", "memory-image", FuzzMemoryImage},
 };
 
 // An input that runs longer than this hangs: its child is stopped and the
@@ -200,7 +209,8 @@ int main(int argc, char** argv) {
       if (!route) {
         std::printf(
             "FAIL %s: no target for this name (prefixes: hrm-, profile-, column-text-, "
-            "record-table-, zip-, users-, readlist-, codec-)\n",
+            "record-table-, zip-, users-, readlist-, codec-, gpx-, training-center-, pcx5-, "
+            "kml-, fugawi-, suunto-, device-log-, hactronic-, memory-image-)\n",
             name.c_str());
         ++failed;
         continue;

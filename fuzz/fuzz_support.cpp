@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "formats/track_chooser_window.h"
 #include "model/main_window_services.h"
 #include "model/make_free.h"
 #include "model/options.h"
@@ -19,6 +20,7 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/sounds.h"
+#include "model/string_utils.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 
@@ -80,6 +82,9 @@ void FuzzInit() {
   SetMainWindowServices(&window);
   SetDialogService(&dialogs);
   SetSoundSink(&sounds);
+  // The track chooser is a dialog of its own: it takes what it preselects,
+  // as a user who accepts the proposal would.
+  SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton1Click(); });
   AllocateRecordingModel();
 }
 
@@ -199,4 +204,20 @@ void CheckImportSurvivesProfileRoundTrip(const char* target) {
                QStringLiteral("date \"%1\" came back from save and load as \"%2\"")
                    .arg(date, RecordingInfo->Date));
   }
+}
+
+void CheckImportOutcome(const char* target, bool loaded) {
+  CheckSampleIndexes(target);
+  FUZZ_CHECK(target, FormatSettings::DecimalSeparator() == QLatin1Char(','),
+             QStringLiteral("the reader left the decimal separator at '%1'")
+                 .arg(FormatSettings::DecimalSeparator()));
+  if (!loaded) return;
+  CheckComputedTotals(target);
+  CheckImportSurvivesProfileRoundTrip(target);
+  CheckSampleIndexes(target);
+}
+
+QStringList FuzzTagLines(const QStringList& lines, bool keepComments) {
+  const QString text = StringListText(lines);
+  return TextToStringList(keepComments ? BreakTagLinesNoComment(text) : BreakTagLines(text));
 }

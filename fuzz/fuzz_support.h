@@ -65,3 +65,12 @@ void CheckComputedTotals(const char* target);
 // that file gives the same number of samples, heart rates, altitudes and
 // totals, and a date written d.m.yyyy still names the same day.
 void CheckImportSurvivesProfileRoundTrip(const char* target);
+
+// After one import by a reader of the later formats: the sample bounds, the
+// decimal separator back at ',' and, when it loaded, the computed totals and
+// the profile round trip.
+void CheckImportOutcome(const char* target, bool loaded);
+
+// Lines broken at every "><" as the import dispatcher breaks XML files (with
+// keepComments, "<!" stays where it is).
+QStringList FuzzTagLines(const QStringList& lines, bool keepComments);

@@ -18,3 +18,15 @@ int FuzzUsersFile(const uint8_t* data, size_t size);
 int FuzzReadList(const uint8_t* data, size_t size);
 int FuzzCodec(const uint8_t* data, size_t size);
 int FuzzZip(const uint8_t* data, size_t size);
+// The later readers, driven as the import dispatcher drives them; where one
+// target covers several formats, byte 0 chooses (see the head of each
+// targets/*_target.cpp).
+int FuzzGpx(const uint8_t* data, size_t size);
+int FuzzTrainingCenter(const uint8_t* data, size_t size);
+int FuzzPcx5(const uint8_t* data, size_t size);
+int FuzzKml(const uint8_t* data, size_t size);
+int FuzzFugawi(const uint8_t* data, size_t size);
+int FuzzSuunto(const uint8_t* data, size_t size);
+int FuzzDeviceLog(const uint8_t* data, size_t size);
+int FuzzHactronic(const uint8_t* data, size_t size);
+int FuzzMemoryImage(const uint8_t* data, size_t size);

@@ -10,6 +10,8 @@
 #include "platform/dialog_service.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -344,16 +346,21 @@ void AddZoneTime(int heartRate, int seconds) {
   if (seconds < 0) seconds = RecordingInfo ? RecordingInfo->Interval : 0;
   const auto& L = Options.ZoneLimits;
   auto& zone = Options.ZoneTime;
+  // A file's clock may jump by decades between samples: the totals stop at
+  // the largest value instead of wrapping.
+  const auto add = [seconds](int32_t& total) {
+    total = static_cast<int32_t>(std::clamp<int64_t>(int64_t{total} + seconds, INT32_MIN, INT32_MAX));
+  };
   if (heartRate < L[0]) {
-    zone[0] += seconds;
+    add(zone[0]);
   } else if (heartRate <= L[1]) {
-    zone[1] += seconds;
+    add(zone[1]);
   } else if (heartRate >= L[2] && heartRate <= L[3]) {
-    zone[2] += seconds;
+    add(zone[2]);
   } else if (heartRate >= L[4] && heartRate <= L[5]) {
-    zone[3] += seconds;
+    add(zone[3]);
   } else if (heartRate > L[5]) {
-    zone[4] += seconds;
+    add(zone[4]);
   }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the readers with Clang in build-fuzz/ and
 # runs each one for a while, seeded with the kept inputs of its prefix
-# (../shared/regressions and fuzz/regressions).
+# (../shared/regressions and fuzz/regressions) and the real files of its
+# format (../shared/corpus), with the keywords of fuzz/dictionaries/.
 #
 #   tools/fuzz.sh [seconds per target]        default 60
 #
@@ -35,7 +36,8 @@ if ! compgen -G "$runtime_dir/libclang_rt.fuzzer*.a" >/dev/null; then
   exit 0
 fi
 
-all_targets=(hrm profile column_text users_file read_list codec zip)
+all_targets=(hrm profile column_text users_file read_list codec zip
+             gpx training_center pcx5 kml fugawi suunto device_log hactronic memory_image)
 read -r -a targets <<< "${FUZZ_TARGETS:-${all_targets[*]}}"
 
 # File-name prefixes of the kept inputs that seed each target.
@@ -48,7 +50,34 @@ prefixes_of() {
     read_list) echo "readlist-" ;;
     codec) echo "codec-" ;;
     zip) echo "zip-" ;;
+    gpx) echo "gpx-" ;;
+    training_center) echo "training-center-" ;;
+    pcx5) echo "pcx5-" ;;
+    kml) echo "kml-" ;;
+    fugawi) echo "fugawi-" ;;
+    suunto) echo "suunto-" ;;
+    device_log) echo "device-log-" ;;
+    hactronic) echo "hactronic-" ;;
+    memory_image) echo "memory-image-" ;;
     *) echo "fuzz.sh: unknown target $1" >&2; return 1 ;;
+  esac
+}
+
+# Folders of ../shared/corpus that seed a target, as folder:byte, the byte (hex)
+# put in front of each file for the targets whose byte 0 chooses the variant,
+# "-" for the targets that take the file as it is.
+corpus_of() {
+  case "$1" in
+    gpx) echo "gpx:-" ;;
+    training_center) echo "tcx:00 tcx:04 crs:02" ;;
+    pcx5) echo "pcx5:00 pcx5:01" ;;
+    kml) echo "kml:00 kml:02 ovl:01" ;;
+    fugawi) echo "fugawi:00 fugawi:01" ;;
+    suunto) echo "sdf-other:01" ;;
+    device_log) echo "slf:00" ;;
+    hactronic) echo "tur:-" ;;
+    hrm) echo "hrm:00" ;;
+    *) echo "" ;;
   esac
 }
 
@@ -66,6 +95,7 @@ ninja -C "$build" -j"${FUZZ_JOBS:-2}" "${targets[@]/#/fuzz_}"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp}"
 
 mkdir -p "$build/artifacts"
 failed=()
@@ -83,10 +113,26 @@ for target in "${targets[@]}"; do
     done
   done
 
+  # Real files of the format beside the repository (read-only), with the
+  # selector byte the target expects in front where it takes one.
+  for entry in $(corpus_of "$target"); do
+    folder="${entry%%:*}"
+    lead="${entry#*:}"
+    for file in "$root/../shared/corpus/$folder/"*; do
+      [ -f "$file" ] || continue
+      name="$seeds/corpus-$folder-$lead-$(basename "$file")"
+      if [ "$lead" = "-" ]; then cp "$file" "$name"; else
+        { printf "\\x$lead"; cat "$file"; } > "$name"; fi
+    done
+  done
+  dictionary=()
+  [ -f "$root/fuzz/dictionaries/$target.dict" ] && \
+    dictionary=(-dict="$root/fuzz/dictionaries/$target.dict")
+
   echo "== fuzz_$target for ${seconds}s"
   # shellcheck disable=SC2086  # FUZZ_ARGS holds several options
   if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=60 \
-      -artifact_prefix="$build/artifacts/$target-" ${FUZZ_ARGS:-} "$corpus" "$seeds"; then
+      -artifact_prefix="$build/artifacts/$target-" "${dictionary[@]}" ${FUZZ_ARGS:-} "$corpus" "$seeds"; then
     failed+=("$target")
   fi
 done

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -307,6 +308,21 @@ TEST_F(ImportFinisherTest, AddZoneTimeBetweenZonesCountsNowhere) {
     AddZoneTime(c.heartRate, c.seconds);
     EXPECT_EQ(Options.ZoneTime, c.expected) << c.heartRate;
   }
+}
+
+TEST_F(ImportFinisherTest, ZoneTimesStopAtTheLargestValueInsteadOfWrapping) {
+  // A device clock that jumps by months between samples: the zone's total
+  // stays at the largest value, never turns negative.
+  Options.ZoneLimits = {100, 110, 120, 130, 140, 150};
+  Options.ZoneTime.fill(0);
+  Options.ZoneTime[2] = INT32_MAX - 5;
+  AddZoneTime(125, 16777215);
+  EXPECT_EQ(Options.ZoneTime[2], INT32_MAX);
+  AddZoneTime(125, 16777215);
+  EXPECT_EQ(Options.ZoneTime[2], INT32_MAX);
+  Options.ZoneTime[0] = 40;
+  AddZoneTime(90, 2);
+  EXPECT_EQ(Options.ZoneTime[0], 42);
 }
 
 TEST_F(ImportFinisherTest, AltitudeAxisFloorFollowsTheLowestAltitude) {

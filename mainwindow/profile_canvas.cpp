@@ -6,6 +6,8 @@
 #include <QPen>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 ProfileCanvas::ProfileCanvas(QWidget* parent) : QWidget(parent) {
   // The picture covers the whole widget; nothing behind it needs painting.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -37,11 +39,19 @@ void ProfileCanvas::paintEvent(QPaintEvent* event) {
   for (const QRect& dirtyPart : dirty) {
     const QRect part = dirtyPart & picture_->rect();
     if (part.isEmpty()) continue;
-    // A view of just these rows and columns: a painter handed the whole
-    // picture with a source rectangle may convert all of it first.
-    const QImage view(picture_->constScanLine(part.y()) + part.x() * (picture_->depth() / 8), part.width(),
-                      part.height(), picture_->bytesPerLine(), picture_->format());
-    painter.drawImage(part.topLeft(), view);
+    // A small part (the thin strips of a cross-hair move) goes in bands of
+    // at most 64 rows: the painter hands every taller image to its thread
+    // pool, piece by piece, which costs far more than a strip one pixel
+    // wide. A large part keeps the painter's parallel copy.
+    const bool small = qint64(part.width()) * part.height() <= 64 * 1024;
+    const int band = small ? 64 : part.height();
+    for (int top = part.top(); top <= part.bottom(); top += band) {
+      const int rows = std::min(band, part.bottom() + 1 - top);
+      // A view of just these rows and columns.
+      const QImage view(picture_->constScanLine(top) + part.x() * (picture_->depth() / 8), part.width(), rows,
+                        picture_->bytesPerLine(), picture_->format());
+      painter.drawImage(QPoint(part.x(), top), view);
+    }
   }
   for (const QRect& rest : dirty.subtracted(picture_->rect())) painter.fillRect(rest, palette().window());
 }

@@ -10,7 +10,18 @@
 
 #include <QApplication>
 
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
 int main(int argc, char** argv) {
+#if defined(__linux__)
+  // The embedded browser refuses to start its sandbox for the superuser and
+  // then ends the whole program; run as root, it goes without the sandbox,
+  // as the browser engine itself demands.
+  if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
   // The map view's embedded browser shares the application's GL contexts.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);

@@ -6,6 +6,7 @@
 #include "mainwindow/command_line.h"
 #include "mainwindow/program_session.h"
 #include "mainwindow/program_start.h"
+#include "mainwindow/program_windows.h"
 #include "platform/dialog_service.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   if (!autoQuit) SetDialogService(WidgetDialogService());
 
   if (!InitializeProgramUnit()) return 1;
+  InstallProgramWindows();
 
   ProgramSession session(ProgramArguments(), autoQuit);
   if (!session.Start()) return session.ExitCode();

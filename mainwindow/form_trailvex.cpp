@@ -19,6 +19,8 @@
 #include "mainwindow/view_commands.h"
 #include "mainwindow/recent_files.h"
 #include "mainwindow/playlist_commands.h"
+#include "mainwindow/record_set_navigation.h"
+#include "mainwindow/tour_database_opening.h"
 #include "mainwindow/window_services.h"
 #include "mainwindow/animation_filter.h"
 #include "render/command_icons.h"
@@ -124,6 +126,8 @@ TFormTrailvex::TFormTrailvex(QWidget* parent) : QMainWindow(parent) {
   BindBackgroundCommands(*this);
   BindSnapshotCommands(*this);
   BindChartSizeCommands(*this);
+  BindRecordSetNavigationCommands(*this);
+  BindTourDatabaseCommands(*this);
   BindKeyMapCommands(*this);
   BindCommandMapCommands(*this);
   BindPlaylistCommands(*this);
@@ -564,6 +568,7 @@ bool TFormTrailvex::Import(bool addToHistory, bool useGivenName, bool allowDelet
 void TFormTrailvex::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   AnchorToolbar();
+  ShowRecordPosition();
 }
 
 void TFormTrailvex::moveEvent(QMoveEvent* event) {

@@ -190,13 +190,13 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   // ---- Calls into later work: each does nothing visible yet ------------
   void AboutClick() {}                                   // the about box
   void UpdateSnapshotMenu();                             // snapshot menu (snapshot_commands.cpp)
-  void ShowRecordPosition() {}                           // record-set position label
+  void ShowRecordPosition();                             // record-set position label (record_set_navigation.cpp)
   void ShowCursorValues(int x, int y, int mode, int hideCursor, int lookForSnapshot);
   void Calcdatas();                                      // view statistics (view_statistics.cpp)
   void CloseRawDataWindows();                            // device read-out windows (raw_data_commands.cpp)
-  void DrawYearBalance(bool withHeading) {}              // year charts
-  void DrawMonthBalance(bool withHeading) {}
-  void DrawDayDetails(bool withHeading) {}
+  void DrawYearBalance(bool withHeading);               // year charts (balance_chart_drawing.cpp)
+  void DrawMonthBalance(bool withHeading);
+  void DrawDayDetails(bool withHeading);
   void ResetPaging();                                    // paging state: one page (view_paging.cpp)
 
   // ---- MainWindowServices -------------------------------------------------

@@ -1,4 +1,6 @@
 #include "mainwindow/program_windows.h"
+#include "mainwindow/tour_database_opening.h"
+#include "tourdb/record_set_file.h"
 
 #include <QHash>
 
@@ -32,5 +34,7 @@ WindowFactory& ProgramWindows() { return Registered(); }
 
 void InstallProgramWindows() {
   // Each window unit adds its registration call here.
+  RegisterTourDatabaseWindows();
   SetWindowFactory(&ProgramWindows());
+  InstallRecordSetOpener();
 }

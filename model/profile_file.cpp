@@ -20,9 +20,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 int ProfileSaveMode = 1;
 bool ProfileSaveAborted = false;
+// The tour database window's progress bar while Options.ForTourDatabase is
+// set (a maximum below 0 hides it); the window installs it while shown.
+std::function<void(int position, int maximum)> TourDatabaseLoadProgress;
 
 namespace {
 
@@ -138,7 +142,11 @@ void AfterProfileRead(const QString& file, const ProfileReadResult& read, bool a
   if (Options.AutoProfileSize) FitChartToProfileArea();
 
   window.ProofMode();
-  window.SetProgress(0, qMax(0, LastSample));
+  const bool databaseBar = Options.ForTourDatabase && TourDatabaseLoadProgress;
+  if (databaseBar)
+    TourDatabaseLoadProgress(0, qMax(0, LastSample));
+  else
+    window.SetProgress(0, qMax(0, LastSample));
   if (window.ReadyToDraw()) {
     if (window.IsCommandChecked(QStringLiteral("N3DProfil1")))
       window.DrawProfile3D();
@@ -146,7 +154,10 @@ void AfterProfileRead(const QString& file, const ProfileReadResult& read, bool a
       window.DrawProfile2D();
   }
   window.SetCursor(CursorShape::Default);
-  window.HideProgress();
+  if (databaseBar)
+    TourDatabaseLoadProgress(0, -1);
+  else
+    window.HideProgress();
 
   Options.ProfileFileName = WithoutTrailingBlank(QFileInfo(file).fileName());
   UpdateMapCommands(Options.ProfileFileName);

@@ -44,3 +44,10 @@ QByteArray EncodeRecordSetHeader(const TTotType& totals);
 // fields are filled all the same: an old-format set still opens with the
 // values its bytes hold.
 bool DecodeRecordSetHeader(const QByteArray& header, TTotType& totals);
+
+// The duration arithmetic of the totals: Mode 0 gives Second minus First (24
+// hours added when Second is the smaller), Mode 1 their sum, as hours without
+// leading zero (they may exceed 24), ":", two-digit minutes, ":", two-digit
+// seconds. An empty text counts as no time. False, Result unchanged, when a
+// text is no "h:m:s".
+bool CombineDurations(const QString& First, const QString& Second, int Mode, QString& Result);

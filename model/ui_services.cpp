@@ -258,7 +258,13 @@ void ShowExportNotice() {
 
 void ResetGestureCommands() { LooseSettings.GestureCommands = {0, 1, 2, 3, 8, 4, 5, 9}; }
 
-bool OpenCurrentRecordSet() { return false; }
+namespace {
+std::function<bool()> recordSetOpener;
+}  // namespace
+
+void SetRecordSetOpener(std::function<bool()> Opener) { recordSetOpener = std::move(Opener); }
+
+bool OpenCurrentRecordSet() { return recordSetOpener ? recordSetOpener() : false; }
 
 void LoadRecordCount() {
   OpenCurrentRecordSet();

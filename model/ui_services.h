@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 
 class QMessageBox;
 class QObject;
@@ -113,3 +114,6 @@ void LoadRecordCount();
 // Opens the current record set and reads its header into RecordSetTotals.
 // Until the record-set store is installed nothing is opened (false).
 bool OpenCurrentRecordSet();
+// Installs the record-set store's opener; an empty function restores the
+// do-nothing one.
+void SetRecordSetOpener(std::function<bool()> Opener);

@@ -1,28 +1,43 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the readers with Clang in build-fuzz/ and
-# runs each one for a while, seeded with the kept inputs of its prefix
-# (../shared/regressions and fuzz/regressions) and the real files of its
-# format (../shared/corpus), with the keywords of fuzz/dictionaries/.
+# Builds the libFuzzer targets of the readers and writers with Clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/ and runs
+# each one for the given time, several at once (one per core), seeded with
+# the kept inputs of its prefix (../shared/regressions, tests/fuzz/regressions),
+# the real files of its format (../shared/corpus) and the sample ride, with the
+# keywords of tests/fuzz/dictionaries/.
 #
-#   tools/fuzz.sh [seconds per target]        default 60
+#   tools/fuzz.sh [SECONDS]        seconds per target, default 300
 #
-# Environment: FUZZ_TARGETS (e.g. "hrm zip") to run only some targets,
-# FUZZ_JOBS for the build (default 2), FUZZ_ARGS for more libFuzzer options.
-# What a run finds lands in build-fuzz/artifacts/; the inputs it grew in
-# build-fuzz/corpus/. A failing input worth keeping goes to fuzz/regressions/
-# under its target's prefix (see the README there).
+# Environment:
+#   FUZZ_TARGETS    targets to run, e.g. "gpx kml" (default: all)
+#   FUZZ_PARALLEL   targets run at the same time (default: nproc)
+#   FUZZ_JOBS       build parallelism (default 3)
+#   FUZZ_RUNS       stop a target after this many executions as well
+#   FUZZ_MAX_LEN    largest input in bytes (default: per target, a few KB)
+#   FUZZ_TIMEOUT    seconds one input may take before it counts as a hang (10)
+#   FUZZ_ARGS       more libFuzzer options
+#
+# Per target it prints (and writes to build-fuzz/summary.txt) one line:
+#   target  executions  exec/s  findings
+# A finding is an input that crashed, leaked, hung or ran out of memory; it
+# lands in build-fuzz/artifacts/<target>/, the run's log in
+# build-fuzz/logs/<target>.log, the inputs the run grew in
+# build-fuzz/corpus/<target>/. A failing input worth keeping goes to
+# tests/fuzz/regressions/ under its target's prefix (see the README there),
+# so that the replay test runs it from then on.
 #
 # Without clang++ (or without the libFuzzer runtime) there is nothing to run:
 # the script says so and exits 0.
 set -euo pipefail
 
-seconds="${1:-60}"
-if ! [[ "$seconds" =~ ^[0-9]+$ ]]; then
+seconds="${1:-300}"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   echo "usage: $0 [seconds per target]" >&2
   exit 2
 fi
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+fuzzdir="$root/tests/fuzz"
 build="$root/build-fuzz"
 
 if ! command -v clang++ >/dev/null 2>&1 || ! command -v clang >/dev/null 2>&1; then
@@ -36,30 +51,26 @@ if ! compgen -G "$runtime_dir/libclang_rt.fuzzer*.a" >/dev/null; then
   exit 0
 fi
 
-all_targets=(hrm profile column_text users_file read_list codec zip
-             gpx training_center pcx5 kml fugawi suunto device_log hactronic memory_image)
+# The targets the build knows (TRAILVEX_FUZZ_TARGETS of tests/fuzz/CMakeLists.txt).
+mapfile -t all_targets < <(sed -n '/^set(TRAILVEX_FUZZ_TARGETS/,/)/p' "$fuzzdir/CMakeLists.txt" |
+  sed -e 's/set(TRAILVEX_FUZZ_TARGETS//' -e 's/)//' | tr -s ' \t' '\n' | sed '/^$/d')
 read -r -a targets <<< "${FUZZ_TARGETS:-${all_targets[*]}}"
+for target in "${targets[@]}"; do
+  if ! printf '%s\n' "${all_targets[@]}" | grep -qx "$target"; then
+    echo "fuzz.sh: unknown target $target (known: ${all_targets[*]})" >&2
+    exit 2
+  fi
+done
 
-# File-name prefixes of the kept inputs that seed each target.
+# File-name prefixes of the kept inputs that seed each target: the target's
+# name with '-' for '_', plus the extra ones below.
 prefixes_of() {
+  local own="${1//_/-}-"
   case "$1" in
-    hrm) echo "hrm-" ;;
-    profile) echo "profile-" ;;
     column_text) echo "column-text- record-table-" ;;
     users_file) echo "users-" ;;
     read_list) echo "readlist-" ;;
-    codec) echo "codec-" ;;
-    zip) echo "zip-" ;;
-    gpx) echo "gpx-" ;;
-    training_center) echo "training-center-" ;;
-    pcx5) echo "pcx5-" ;;
-    kml) echo "kml-" ;;
-    fugawi) echo "fugawi-" ;;
-    suunto) echo "suunto-" ;;
-    device_log) echo "device-log-" ;;
-    hactronic) echo "hactronic-" ;;
-    memory_image) echo "memory-image-" ;;
-    *) echo "fuzz.sh: unknown target $1" >&2; return 1 ;;
+    *) echo "$own" ;;
   esac
 }
 
@@ -69,15 +80,31 @@ prefixes_of() {
 corpus_of() {
   case "$1" in
     gpx) echo "gpx:-" ;;
+    gpx_round_trip) echo "gpx:00 gpx:01 gpx:02" ;;
     training_center) echo "tcx:00 tcx:04 crs:02" ;;
+    tcx_round_trip) echo "crs:00 tcx:00" ;;
     pcx5) echo "pcx5:00 pcx5:01" ;;
     kml) echo "kml:00 kml:02 ovl:01" ;;
+    kml_round_trip) echo "kml:00" ;;
+    ovl_round_trip) echo "ovl:00" ;;
     fugawi) echo "fugawi:00 fugawi:01" ;;
     suunto) echo "sdf-other:01" ;;
     device_log) echo "slf:00" ;;
     hactronic) echo "tur:-" ;;
     hrm) echo "hrm:00" ;;
     *) echo "" ;;
+  esac
+}
+
+# Largest input: the readers see everything that matters in a few KB; longer
+# inputs only slow the target down.
+max_len_of() {
+  if [ -n "${FUZZ_MAX_LEN:-}" ]; then echo "$FUZZ_MAX_LEN"; return; fi
+  case "$1" in
+    codec | users_file | read_list) echo 4096 ;;
+    year_balance | record_set) echo 8192 ;;
+    zip | memory_image) echo 8192 ;;
+    *) echo 6144 ;;
   esac
 }
 
@@ -89,22 +116,25 @@ fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAILVEX_FUZZ=ON -DBUILD_TESTING=OFF \
-  -DTRAILVEX_BUILD_BENCH=OFF
-ninja -C "$build" -j"${FUZZ_JOBS:-2}" "${targets[@]/#/fuzz_}"
+  -DTRAILVEX_BUILD_BENCH=OFF >/dev/null
+ninja -C "$build" -j"${FUZZ_JOBS:-3}" "${targets[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$fuzzdir/lsan.supp}"
 
-mkdir -p "$build/artifacts"
-failed=()
-for target in "${targets[@]}"; do
-  seeds="$build/seeds/$target"
-  corpus="$build/corpus/$target"
+parallel="${FUZZ_PARALLEL:-$(nproc 2>/dev/null || echo 2)}"
+[[ "$parallel" =~ ^[1-9][0-9]*$ ]] || parallel=1
+timeout="${FUZZ_TIMEOUT:-10}"
+mkdir -p "$build/logs"
+
+# Fills the seed folder of a target.
+gather_seeds() {
+  local target="$1" seeds="$2" folder prefix file entry lead name
   rm -rf "$seeds"
-  mkdir -p "$seeds" "$corpus"
-  for folder in "$root/../shared/regressions" "$root/fuzz/regressions"; do
+  mkdir -p "$seeds"
+  for folder in "$root/../shared/regressions" "$fuzzdir/regressions"; do
     [ -d "$folder" ] || continue
     for prefix in $(prefixes_of "$target"); do
       for file in "$folder/$prefix"*; do
@@ -112,7 +142,6 @@ for target in "${targets[@]}"; do
       done
     done
   done
-
   # Real files of the format beside the repository (read-only), with the
   # selector byte the target expects in front where it takes one.
   for entry in $(corpus_of "$target"); do
@@ -121,24 +150,88 @@ for target in "${targets[@]}"; do
     for file in "$root/../shared/corpus/$folder/"*; do
       [ -f "$file" ] || continue
       name="$seeds/corpus-$folder-$lead-$(basename "$file")"
+      # shellcheck disable=SC2059  # the byte is the format: "\\x<hex>"
       if [ "$lead" = "-" ]; then cp "$file" "$name"; else
         { printf "\\x$lead"; cat "$file"; } > "$name"; fi
     done
   done
-  dictionary=()
-  [ -f "$root/fuzz/dictionaries/$target.dict" ] && \
-    dictionary=(-dict="$root/fuzz/dictionaries/$target.dict")
+  # The sample ride for the HRM reader.
+  if [ "$target" = hrm ] && [ -f "$root/samples/tour-sample.hrm" ]; then
+    { printf '\x00'; cat "$root/samples/tour-sample.hrm"; } > "$seeds/sample-tour.hrm"
+  fi
+  # A target must start from at least one input.
+  [ -n "$(ls -A "$seeds")" ] || printf '\x00' > "$seeds/empty"
+}
 
-  echo "== fuzz_$target for ${seconds}s"
+run_target() {
+  local target="$1"
+  local seeds="$build/seeds/$target" corpus="$build/corpus/$target"
+  local artifacts="$build/artifacts/$target" log="$build/logs/$target.log"
+  gather_seeds "$target" "$seeds"
+  # What an earlier run found stays in <target>.previous until the next run.
+  if [ -d "$artifacts" ] && [ -n "$(ls -A "$artifacts")" ]; then
+    rm -rf "$artifacts.previous"
+    mv "$artifacts" "$artifacts.previous"
+  fi
+  mkdir -p "$corpus" "$artifacts"
+  local dictionary=()
+  [ -f "$fuzzdir/dictionaries/$target.dict" ] && \
+    dictionary=(-dict="$fuzzdir/dictionaries/$target.dict")
+  local runs=()
+  [ -n "${FUZZ_RUNS:-}" ] && runs=(-runs="$FUZZ_RUNS")
   # shellcheck disable=SC2086  # FUZZ_ARGS holds several options
-  if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=60 \
-      -artifact_prefix="$build/artifacts/$target-" "${dictionary[@]}" ${FUZZ_ARGS:-} "$corpus" "$seeds"; then
+  "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout="$timeout" \
+    -max_len="$(max_len_of "$target")" -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/" "${dictionary[@]}" "${runs[@]}" ${FUZZ_ARGS:-} \
+    "$corpus" "$seeds" > "$log" 2>&1 || true
+}
+
+# One summary line per target: executions from the final statistics (or the
+# last status line when the run stopped early), the rate, the findings.
+summary_line() {
+  local target="$1" log="$build/logs/$1.log" artifacts="$build/artifacts/$1"
+  local runs rate findings
+  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
+  rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
+  if [ -z "$runs" ]; then
+    runs="$(sed -n 's/^#\([0-9][0-9]*\).*/\1/p' "$log" | tail -1)"
+    rate="$(sed -n 's/^#[0-9].* exec\/s: \([0-9]*\).*/\1/p' "$log" | tail -1)"
+  fi
+  findings="$(find "$artifacts" -maxdepth 1 -type f \
+    \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)"
+  printf '%-18s executions %10s  exec/s %7s  findings %s\n' "$target" "${runs:-0}" "${rate:-0}" \
+    "$findings"
+}
+
+echo "== fuzzing ${#targets[@]} targets for ${seconds}s each, $parallel at a time"
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$parallel" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  echo "   started fuzz_$target (log: build-fuzz/logs/$target.log)"
+  run_target "$target" &
+  running=$((running + 1))
+done
+wait || true
+
+summary="$build/summary.txt"
+{
+  echo "# tools/fuzz.sh ${seconds}s per target, $(date -u '+%Y-%m-%d %H:%M UTC')"
+  for target in "${targets[@]}"; do summary_line "$target"; done
+} > "$summary"
+cat "$summary"
+
+failed=()
+for target in "${targets[@]}"; do
+  if [ -n "$(find "$build/artifacts/$target" -maxdepth 1 -type f \
+        \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \))" ]; then
     failed+=("$target")
   fi
 done
-
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "fuzz.sh: failures in: ${failed[*]} (inputs in $build/artifacts/)"
+  echo "fuzz.sh: findings in: ${failed[*]} (inputs in $build/artifacts/, logs in $build/logs/)"
   exit 1
 fi
-echo "fuzz.sh: no failures in ${targets[*]}"
+echo "fuzz.sh: no findings in ${targets[*]}"

@@ -20,7 +20,7 @@ inline QByteArray ReadAll(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// A kept fuzzing input (fuzz/regressions): the file's bytes without the
+// A kept fuzzing input (tests/fuzz/regressions): the file's bytes without the
 // options byte that leads the inputs of the reader targets.
 inline QByteArray KeptInputBody(const char* name) {
   QByteArray bytes = ReadAll(QStringLiteral(TRAILVEX_REGRESSION_DIR "/") + QLatin1String(name));

@@ -1,0 +1,42 @@
+#pragma once
+// The fuzz targets: each feeds one input to one reader or codec and checks
+// what must hold afterwards, aborting with a message on stderr when it does
+// not. They return 0 like LLVMFuzzerTestOneInput, so the libFuzzer entry and
+// the replay program call the same code.
+//
+// Input layout: for Hrm, Profile and ColumnText the first byte chooses
+// settings (and, for ColumnText, the reader) and the rest is the file; the
+// other targets take the whole input.
+
+#include <cstddef>
+#include <cstdint>
+
+int FuzzHrm(const uint8_t* data, size_t size);
+int FuzzProfile(const uint8_t* data, size_t size);
+int FuzzColumnText(const uint8_t* data, size_t size);
+int FuzzUsersFile(const uint8_t* data, size_t size);
+int FuzzReadList(const uint8_t* data, size_t size);
+int FuzzCodec(const uint8_t* data, size_t size);
+int FuzzZip(const uint8_t* data, size_t size);
+// The later readers, driven as the import dispatcher drives them; where one
+// target covers several formats, byte 0 chooses (see the head of each
+// targets/*_target.cpp).
+int FuzzGpx(const uint8_t* data, size_t size);
+int FuzzTrainingCenter(const uint8_t* data, size_t size);
+int FuzzPcx5(const uint8_t* data, size_t size);
+int FuzzKml(const uint8_t* data, size_t size);
+int FuzzFugawi(const uint8_t* data, size_t size);
+int FuzzSuunto(const uint8_t* data, size_t size);
+int FuzzDeviceLog(const uint8_t* data, size_t size);
+int FuzzHactronic(const uint8_t* data, size_t size);
+int FuzzMemoryImage(const uint8_t* data, size_t size);
+// Round trips of the GPS writers through their readers (see
+// round_trip_support.h): the input is a file of the format behind byte 0.
+int FuzzGpxRoundTrip(const uint8_t* data, size_t size);
+int FuzzTcxRoundTrip(const uint8_t* data, size_t size);
+int FuzzOvlRoundTrip(const uint8_t* data, size_t size);
+int FuzzKmlRoundTrip(const uint8_t* data, size_t size);
+// The tour database's files: the record set (header and tour records) and
+// the year balance.
+int FuzzRecordSet(const uint8_t* data, size_t size);
+int FuzzYearBalance(const uint8_t* data, size_t size);

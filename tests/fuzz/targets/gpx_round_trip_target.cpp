@@ -1,0 +1,57 @@
+// GPX writer and reader round trip. Byte 0, value % 3: the GPX mode written
+// (0 track, 1 track with extension values, 2 route). The rest is a GPX file,
+// read with the GPX reader; the recording it gives is written, read back and
+// compared (positions to the 6 decimals written; a route without its
+// elevations, which the reader does not take from route points), and written
+// again.
+
+#include "formats/gps_multitrack.h"
+#include "formats/gpx_reader.h"
+#include "formats/gpx_writer.h"
+#include "formats/xml_text.h"
+#include "fuzz_support.h"
+#include "fuzz_targets.h"
+#include "model/recording.h"
+#include "round_trip_support.h"
+
+namespace {
+constexpr const char* kTarget = "gpx-round-trip";
+
+bool ReadGpx(const QByteArray& bytes) {
+  return ImportGpxBytes(bytes, QStringLiteral("input.gpx"), false).Loaded;
+}
+}  // namespace
+
+int FuzzGpxRoundTrip(const uint8_t* data, size_t size) {
+  FuzzInit();
+  if (size == 0) return 0;
+  FuzzResetRecording();
+  FixClockForRoundTrip();
+  const uint8_t mode = data[0] % 3;
+  bool loaded = false;
+  try {
+    loaded = ReadGpx(FuzzBytes(data + 1, size - 1));
+  } catch (const GpsConversionError&) {
+    return 0;
+  }
+  if (!loaded) return 0;
+
+  GpsRoundTrip trip;
+  trip.target = kTarget;
+  // After a route point the reader looks only at shape points: a route
+  // comes back flat, so its elevations are not carried.
+  trip.fields = kPositions;
+  if (mode != GpxRoute) trip.fields |= kAltitudes | kTimes | kDate;
+  if (mode == GpxTrackWithExtensions) trip.fields |= kHeartRates | kCadences | kTemperatures;
+  trip.fewestPoints = 2;
+  trip.write = [mode](const TTrackPoints& points, int last) {
+    return CrLfUtf8Lines(GpxFileLines(points, last, RecordingInfo->TourName, mode));
+  };
+  trip.read = ReadGpx;
+  // A file without times gets "00:00:00" everywhere and a start at noon;
+  // written, those clocks are stamps, so the start mark ("Start: (12:00:00)")
+  // of the first file differs from the later ones.
+  const bool timed = RecordingInfo->StartTime == Recording->TimeText[0];
+  RunGpsRoundTrip(trip, mode != GpxRoute && timed);
+  return 0;
+}

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the whole test suite (not the benchmarks) with AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer in build-asan/ and runs it
+# with ctest. Any report stops the test that made it, so a clean run means no
+# memory error, no undefined behaviour and no leak in our code.
+#
+#   tools/sanitize.sh [ctest arguments...]     e.g. tools/sanitize.sh -R fuzz_replay
+#
+# Environment: SANITIZE_JOBS (build and ctest parallelism, default 3),
+# CC/CXX (default gcc/g++; clang works as well).
+# Leaks inside third-party libraries we cannot fix are suppressed by
+# tools/sanitize.supp; nothing of ours is.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build-asan"
+jobs="${SANITIZE_JOBS:-3}"
+
+# The build needs the icon sets (package-lock.json), as ./trailvex.sh installs them.
+if [ ! -f "$root/node_modules/.package-lock.json" ] || \
+   [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; then
+  (cd "$root" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error >/dev/null)
+fi
+
+flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
+if [ ! -f "$build/build.ninja" ]; then
+  CC="${CC:-gcc}" CXX="${CXX:-g++}" cmake -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAILVEX_BUILD_BENCH=OFF -DBUILD_TESTING=ON \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined"
+fi
+
+# The test programs run already while building (the test discovery), so the
+# sanitizer settings hold for the build as well.
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:print_stacktrace=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/tools/sanitize.supp:print_suppressions=0"
+# The embedded browser runs its own processes and its own allocator: under
+# the sanitizer it needs neither the sandbox nor the GPU.
+export QTWEBENGINE_DISABLE_SANDBOX=1
+export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --disable-gpu --no-sandbox"
+
+cmake --build "$build" --parallel "$jobs"
+
+cd "$build"
+ctest --output-on-failure --parallel "$jobs" --timeout 900 "$@"
+echo "sanitize.sh: the whole suite ran clean under ASan, UBSan and LSan"

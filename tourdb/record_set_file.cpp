@@ -1,0 +1,569 @@
+#include "tourdb/record_set_file.h"
+
+#include "model/file_utils.h"
+#include "model/maker_libraries.h"
+#include "model/options.h"
+#include "model/pictures.h"
+#include "model/profile_file.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "model/sounds.h"
+#include "model/ui_services.h"
+#include "platform/atomic_file.h"
+#include "platform/dialog_service.h"
+#include "platform/format_settings.h"
+#include "platform/imaging.h"
+#include "platform/path_lookup.h"
+#include "tourdb/old_record_set_conversion.h"
+#include "tourdb/record_set_index.h"
+#include "tourdb/record_set_observer.h"
+#include "tourdb/stored_names.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+RecordSetObserver* currentObserver = nullptr;
+RecordSetFileWriter fileWriter;
+TourProfileSaver profileSaver;
+
+TTotType& Totals() {
+  if (!RecordSetTotals) AllocateRecordingModel();
+  return *RecordSetTotals;
+}
+
+bool WriteSetFile(const QString& path, const QByteArray& bytes) {
+  if (fileWriter) return fileWriter(path, bytes);
+  return WriteFileAtomically(path, bytes);
+}
+
+bool ReadWholeFile(const QString& path, QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  bytes = file.readAll();
+  return file.error() == QFileDevice::NoError;
+}
+
+// The path of a file that exists, found in any case; empty otherwise.
+QString ExistingPath(const QString& path) {
+  if (path.isEmpty()) return {};
+  const QString found = ResolveCaseInsensitive(path);
+  return QFileInfo(found).isFile() ? found : QString();
+}
+
+QString CurrentSetPath() { return ExistingPath(RecordSetPath(Options.RecordSetName)); }
+
+void ShowError(const QString& text) {
+  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), text);
+}
+
+void ShowInformation(const QString& text) {
+  Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"), text);
+}
+
+// The bytes of a set holding the header and the given records; the gap in
+// front of the first tour is zero.
+QByteArray BuildSetBytes(const TTotType& totals, const QList<QByteArray>& records) {
+  QByteArray bytes = EncodeRecordSetHeader(totals);
+  if (records.isEmpty()) return bytes;
+  bytes.append(QByteArray(FirstTourOffset - RecordSetHeaderSize, '\0'));
+  for (const QByteArray& record : records) bytes.append(record);
+  return bytes;
+}
+
+// The whole tour records of a set's bytes, in file order.
+QList<QByteArray> WholeRecords(const QByteArray& bytes) {
+  QList<QByteArray> records;
+  const int count = TourRecordCount(bytes.size());
+  for (int i = 0; i < count; ++i)
+    records << bytes.mid(FirstTourOffset + i * TourRecordSize, TourRecordSize);
+  return records;
+}
+
+// Reads the tour recordNumber into CurrentTour; false past the whole records.
+bool ReadTourAt(const QString& path, int recordNumber) {
+  if (recordNumber < 2 || path.isEmpty()) return false;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  if (!file.seek(TourRecordOffset(recordNumber))) return false;
+  const QByteArray bytes = file.read(TourRecordSize);
+  return DecodeTourRecord(bytes, 0, RecordSetFile().CurrentTour);
+}
+
+bool IsAtEnd(const QString& path, int recordNumber) {
+  const qint64 size = QFileInfo(path).size();
+  return recordNumber < 2 || recordNumber - 1 > TourRecordCount(size);
+}
+
+QString StoredProfileName() {
+  const QString bare = BareFileName(Options.ProfileFileName);
+  const int dot = bare.lastIndexOf(QLatin1Char('.'));
+  return (dot > 0 ? bare.left(dot) : bare) + QStringLiteral(".kvq");
+}
+
+QString WithExtension(const QString& name, const QString& extension) {
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  return (dot > 0 ? name.left(dot) : name) + extension;
+}
+
+// A file derived from a tour's profile name in one of the picture folders;
+// empty when the name is unsafe or the file is missing.
+QString TourFile(const QString& folder, const QString& fileName) {
+  if (folder.isEmpty() || !IsSafeStoredName(fileName)) return {};
+  return ExistingPath(IncludeBackslash(folder) + fileName);
+}
+
+// True when the file at path holds the current format; otherwise the old-format
+// notice is shown and false returned.
+bool WritableSet(const QString& path, const QString& name, QByteArray& bytes) {
+  if (!ReadWholeFile(path, bytes)) {
+    ShowError(QStringLiteral("\rDie Datensatzdatei \"%1\" konnte nicht gelesen werden.").arg(name));
+    return false;
+  }
+  if (HasRecordSetMagic(bytes)) return true;
+  ShowError(OldRecordSetNotice(name));
+  return false;
+}
+
+void ReportWriteFailure(const QString& name) {
+  ShowError(QStringLiteral("\rDie Datensatzdatei \"%1\" konnte nicht geschrieben werden.\r\n"
+                           "Sie ist unverändert geblieben.")
+                .arg(name));
+}
+
+void SetCommands(RecordSetObserver& view, bool hasTours, bool backEnabled) {
+  using C = RecordSetCommand;
+  for (C command : {C::Random, C::Change, C::Delete, C::LoadTour, C::LogDelete, C::LogSend,
+                    C::LogLoad, C::BrowseNext, C::BrowseLast})
+    view.EnableCommand(command, hasTours);
+  view.EnableCommand(C::BrowseFirst, hasTours && backEnabled);
+  view.EnableCommand(C::BrowseBack, hasTours && backEnabled);
+}
+
+void SetSearchCommands(RecordSetObserver& view, bool enabled) {
+  using C = RecordSetCommand;
+  for (C command : {C::Search, C::ExtendedSearch, C::MapSearch, C::SnapSearch})
+    view.EnableCommand(command, enabled);
+}
+
+}  // namespace
+
+RecordSetObserver* CurrentRecordSetObserver() { return currentObserver; }
+void SetRecordSetObserver(RecordSetObserver* observer) { currentObserver = observer; }
+
+RecordSetFileState& RecordSetFile() {
+  static RecordSetFileState state;
+  return state;
+}
+
+void SetRecordSetFileWriter(RecordSetFileWriter writer) { fileWriter = std::move(writer); }
+void SetTourProfileSaver(TourProfileSaver saver) { profileSaver = std::move(saver); }
+
+QString RecordSetPath(const QString& name) {
+  if (!IsSafeStoredName(name) || Options.DatasFolder.isEmpty()) return {};
+  return ResolveCaseInsensitive(IncludeBackslash(Options.DatasFolder) + name);
+}
+
+QString OldRecordSetNotice(const QString& name) {
+  return QStringLiteral(
+             "\rDie Datensatzdatei \"%1\" hat ein altes Format und kann nicht konvertiert "
+             "werden.\r\nSie wird nur angezeigt; Touren können darin weder gespeichert, geändert "
+             "noch gelöscht werden.")
+      .arg(name);
+}
+
+QString WidenRecordDate(const QString& date) {
+  if (date.size() >= 10 || date.size() < 8) return date;
+  bool ok = false;
+  const int year = date.mid(6, 2).toInt(&ok);
+  if (!ok || date.mid(6, 2).size() != 2) return date;
+  return date.left(6) + (year <= 94 ? QStringLiteral("20") : QStringLiteral("19")) + date.mid(6, 2);
+}
+
+bool CreateRecordSet(const QString& name) {
+  const QString path = RecordSetPath(name);
+  const QByteArray bytes = EncodeRecordSetHeader(InitialRecordSetTotals());
+  if (path.isEmpty() || !WriteSetFile(path, bytes)) {
+    ShowError(QStringLiteral("\rDie Datensatzdatei \"%1\" konnte nicht angelegt werden.").arg(name));
+    return false;
+  }
+  RecordSetFile().HeaderBuffer = bytes;
+  return true;
+}
+
+bool OpenRecordSet(QStringList* list, bool updateWindow, bool headerOnly) {
+  if (!list) return false;
+  list->clear();
+  RecordSetFileState& state = RecordSetFile();
+  TTotType& totals = Totals();
+  RecordSetObserver* view = CurrentRecordSetObserver();
+
+  *list = ReadRecordSetIndex(RecordSetIndexPath());
+  if (list->isEmpty()) {
+    // An index without lines is no index: there is no first set to take.
+    if (!headerOnly && view) {
+      SetCommands(*view, false, false);
+      SetSearchCommands(*view, false);
+    }
+    totals.TourCount = 0;
+    Options.RecordSetName.clear();
+    return false;
+  }
+
+  if (Options.RecordSetFresh &&
+      (Options.RecordSetName.isEmpty() || CurrentSetPath().isEmpty()))
+    Options.RecordSetName = list->first();
+
+  const QString path = CurrentSetPath();
+  QByteArray bytes;
+  if (path.isEmpty() || !ReadWholeFile(path, bytes) || bytes.size() < RecordSetHeaderSize) {
+    totals.TourCount = 0;
+    if (!headerOnly) ClearTourPage();
+    return false;
+  }
+
+  state.HeaderBuffer = bytes.left(RecordSetHeaderSize);
+  if (!HasRecordSetMagic(state.HeaderBuffer)) {
+    if (ConvertOldRecordSet(Options.RecordSetName)) {
+      if (!ReadWholeFile(path, bytes) || bytes.size() < RecordSetHeaderSize) {
+        totals.TourCount = 0;
+        if (!headerOnly) ClearTourPage();
+        return false;
+      }
+    } else if (!headerOnly) {
+      ShowError(OldRecordSetNotice(Options.RecordSetName));
+    }
+  }
+  DecodeRecordSetHeader(state.HeaderBuffer, totals);
+
+  if (updateWindow && view) {
+    SetCommands(*view, totals.TourCount > 0, state.RecordIndex > 2);
+    SetSearchCommands(*view, true);
+  }
+
+  if (!headerOnly) {
+    const int count = TourRecordCount(bytes.size());
+    if (count == 0) ClearTourPage();
+    const QString loaded = StoredProfileName();
+    for (int i = 0; i < count; ++i) {
+      DecodeTourRecord(bytes, FirstTourOffset + i * TourRecordSize, state.CurrentTour);
+      if (!view) continue;
+      if (state.ShowFirstTourPending) {
+        state.ShowFirstTourPending = false;
+        ShowTourRecord(i + 2);
+      }
+      if (state.CurrentTour.ProfileName.compare(loaded, Qt::CaseInsensitive) == 0)
+        view->EnableTakeOver(false);
+    }
+  }
+  return true;
+}
+
+bool WriteRecordSetHeader() {
+  const QString path = CurrentSetPath();
+  if (path.isEmpty()) return false;
+  QByteArray bytes;
+  if (!WritableSet(path, Options.RecordSetName, bytes)) return false;
+  TTotType& totals = Totals();
+  QByteArray header = EncodeRecordSetHeader(totals);
+  QByteArray out = header;
+  if (bytes.size() > FirstTourOffset) {
+    // The gap is written as zeros; the tours stay as they are.
+    out.append(QByteArray(FirstTourOffset - RecordSetHeaderSize, '\0'));
+    out.append(bytes.mid(FirstTourOffset));
+  }
+  if (!WriteSetFile(path, out)) {
+    ReportWriteFailure(Options.RecordSetName);
+    return false;
+  }
+  RecordSetFile().HeaderBuffer = header;
+  return true;
+}
+
+bool AppendTour() {
+  const bool saved = profileSaver ? profileSaver() : [] {
+    ProfileSaveAborted = false;
+    // A profile that was not written gets no record pointing at it.
+    const bool written = SaveProfileFile();
+    return written && !ProfileSaveAborted;
+  }();
+  if (!saved) return false;
+
+  RecordSetObserver* view = CurrentRecordSetObserver();
+  if (view && view->SavePreviewChecked()) {
+    QImage preview = view->StoringPreview();
+    if (Options.ResampleMode == 1 && !preview.isNull()) {
+      const QImage chart = view->ChartPicture();
+      if (!chart.isNull()) {
+        QImage target(preview.size(), QImage::Format_RGB32);
+        try {
+          if (ResampleBitmap(chart, target, ResampleFilter::Lanczos, 3.0f)) {
+            preview = target;
+            view->SetStoringPreview(preview);
+          }
+        } catch (const std::runtime_error&) {
+          // A chart without pixels leaves the preview as it was.
+        }
+      }
+    }
+    if (!preview.isNull() && !Options.PreviewFolder.isEmpty()) {
+      QDir().mkpath(Options.PreviewFolder);
+      SaveJpegFallback(preview, IncludeBackslash(Options.PreviewFolder) +
+                                    WithExtension(BareFileName(Options.ProfileFileName),
+                                                  QStringLiteral(".jpg")));
+    }
+  }
+
+  const QString name = Options.RecordSetName;
+  const QString path = CurrentSetPath();
+  TTotType& totals = Totals();
+  QByteArray bytes;
+  if (path.isEmpty()) {
+    ShowError(QStringLiteral("\rDie Datensatzdatei \"%1\" ist nicht vorhanden.").arg(name));
+    return false;
+  }
+  if (!WritableSet(path, name, bytes)) {
+    DecodeRecordSetHeader(bytes, totals);
+    return false;
+  }
+
+  TTourRecord& tour = RecordSetFile().CurrentTour;
+  tour = TTourRecord();
+  if (RecordingInfo) {
+    const THRMGenType& info = *RecordingInfo;
+    tour.TourName = info.TourName;
+    tour.Distance = info.Distance;
+    tour.Date = info.Date;
+    tour.Duration = info.Duration;
+    tour.Level = info.Level;
+    tour.Category = info.Category;
+    tour.AvgSpeed = info.AvgMovingSpeed > 0.0 ? info.AvgMovingSpeed : info.AvgSpeed;
+    tour.MaxSpeed = info.MaxSpeed;
+    tour.AvgHeartRate = info.AvgHeartRate;
+    tour.PeakHeartRate = info.PeakHeartRate;
+    tour.Ascent = info.Ascent;
+    tour.Descent = info.Descent;
+    tour.MaxAltitude = info.MaxAltitude;
+    tour.MinTemperature = info.MinTemperature;
+    tour.MaxTemperature = info.MaxTemperature;
+  }
+  tour.ProfileName = StoredProfileName();
+
+  // A torn last record counts as the end of the set: the new tour takes its
+  // place, and the header counts exactly the records that are written.
+  QList<QByteArray> records = WholeRecords(bytes);
+  records << EncodeTourRecord(tour);
+  TTotType written = totals;
+  written.TourCount = records.size();
+  if (!WriteSetFile(path, BuildSetBytes(written, records))) {
+    ReportWriteFailure(name);
+    DecodeRecordSetHeader(bytes, totals);
+    return false;
+  }
+  totals.TourCount = written.TourCount;
+  RecordSetFile().HeaderBuffer = EncodeRecordSetHeader(written);
+  if (view) view->EnableTakeOver(false);
+  return true;
+}
+
+void NextRecord(int& recordNumber, bool quiet, QString& profileName) {
+  const QString path = CurrentSetPath();
+  ++recordNumber;
+  if (path.isEmpty() || IsAtEnd(path, recordNumber)) {
+    --recordNumber;
+    if (quiet)
+      profileName = EndOfRecordSetMarker;
+    else
+      ShowInformation(QStringLiteral("\rLetzter Tourendatensatz erreicht!"));
+    return;
+  }
+  if (!ReadTourAt(path, recordNumber)) return;
+  if (quiet)
+    profileName = RecordSetFile().CurrentTour.ProfileName;
+  else
+    ShowTourRecord(recordNumber);
+}
+
+void PreviousRecord(int& recordNumber, bool quiet, QString& profileName) {
+  if (recordNumber - 1 < 2) {
+    recordNumber = 2;
+    if (quiet)
+      profileName = EndOfRecordSetMarker;
+    else
+      ShowInformation(QStringLiteral("\rErster Tourdatensatz erreicht!"));
+    return;
+  }
+  --recordNumber;
+  if (!ReadTourAt(CurrentSetPath(), recordNumber)) return;
+  if (quiet)
+    profileName = RecordSetFile().CurrentTour.ProfileName;
+  else
+    ShowTourRecord(recordNumber);
+}
+
+void ShowRecordAt(int& recordNumber) {
+  const QString path = CurrentSetPath();
+  if (path.isEmpty() || IsAtEnd(path, recordNumber)) return;
+  if (ReadTourAt(path, recordNumber)) ShowTourRecord(recordNumber);
+}
+
+void ReloadRecordAt(int& recordNumber) {
+  // Without the end test; a tour that cannot be read is not shown, so the
+  // page never shows the previous tour under a new number.
+  if (ReadTourAt(CurrentSetPath(), recordNumber)) ShowTourRecord(recordNumber);
+}
+
+void ShowTourRecord(int recordNumber) {
+  RecordSetObserver* view = CurrentRecordSetObserver();
+  if (!view) return;
+  TTourRecord& tour = RecordSetFile().CurrentTour;
+  TourPageFields fields;
+  fields.Position = QString::number(recordNumber - 1) + QLatin1Char('/') +
+                    QString::number(Totals().TourCount);
+  fields.TourName = tour.TourName;
+  fields.ProfileName = tour.ProfileName;
+  tour.Date = WidenRecordDate(tour.Date);
+  fields.Date = tour.Date;
+  fields.Duration = tour.Duration;
+  fields.Distance = FormatFloat(QStringLiteral("0.00"), tour.Distance);
+  fields.MaxSpeed = FormatFloat(QStringLiteral("0.00"), tour.MaxSpeed);
+  fields.AvgSpeed = FormatFloat(QStringLiteral("0.00"), tour.AvgSpeed);
+  fields.MaxAltitude = QString::number(tour.MaxAltitude);
+  fields.Ascent = QString::number(tour.Ascent);
+  fields.Descent = QString::number(tour.Descent);
+  fields.PeakHeartRate = QString::number(tour.PeakHeartRate);
+  fields.AvgHeartRate = QString::number(tour.AvgHeartRate);
+  fields.Level = QString::number(tour.Level);
+  fields.Category = QString::number(tour.Category);
+  fields.PeakHeartRateKnown = tour.PeakHeartRate != 0;
+  fields.AvgHeartRateKnown = tour.AvgHeartRate != 0;
+  view->ShowTourFields(fields);
+  view->ShowRatingGlyphs(tour.Level, tour.Category);
+
+  const QString preview =
+      TourFile(Options.PreviewFolder, WithExtension(tour.ProfileName, QStringLiteral(".jpg")));
+  const QImage picture = preview.isEmpty() ? QImage() : QImage(preview);
+  if (!picture.isNull())
+    view->ShowTourPreview(picture, true);
+  else
+    view->ShowTourPreview(LoadResourceBitmap(QStringLiteral("PREW")), false);
+  view->EnableMapButton(
+      !TourFile(Options.MapPictureFolder,
+                QLatin1Char('M') + WithExtension(tour.ProfileName, QStringLiteral(".jpg")))
+           .isEmpty());
+  view->EnableKmzButton(
+      !TourFile(Options.KmzFolder, WithExtension(tour.ProfileName, QStringLiteral(".kmz")))
+           .isEmpty());
+}
+
+void ClearTourPage() {
+  RecordSetObserver* view = CurrentRecordSetObserver();
+  if (!view) return;
+  view->ShowTourPreview(LoadResourceBitmap(QStringLiteral("PREW")), false);
+  TourPageFields fields;
+  fields.Position = QStringLiteral("0/0");
+  fields.Date = QStringLiteral("30.12.1899");
+  view->ShowTourFields(fields);
+  view->ShowRatingGlyphs(0, 0);
+}
+
+bool DeleteTour(int& recordNumber, const QString& name) {
+  const QString path = ExistingPath(RecordSetPath(name));
+  if (path.isEmpty()) return false;
+  RecordSetFileState& state = RecordSetFile();
+  TTotType& totals = Totals();
+
+  QByteArray bytes;
+  if (!ReadWholeFile(path, bytes) || bytes.size() < RecordSetHeaderSize) return false;
+  state.HeaderBuffer = bytes.left(RecordSetHeaderSize);
+  if (!HasRecordSetMagic(state.HeaderBuffer)) {
+    if (!ConvertOldRecordSet(name) || !ReadWholeFile(path, bytes) ||
+        !HasRecordSetMagic(bytes)) {
+      ShowError(OldRecordSetNotice(name));
+      return false;
+    }
+  }
+  TTotType read = totals;
+  DecodeRecordSetHeader(state.HeaderBuffer, read);
+
+  // Copy every tour but the removed one.
+  const QList<QByteArray> records = WholeRecords(bytes);
+  const int index = recordNumber - 2;
+  if (index < 0 || index >= records.size()) return false;  // no such tour: nothing changes
+  TTourRecord removed;
+  DecodeTourRecord(records[index], 0, removed);
+  QList<QByteArray> kept = records;
+  kept.removeAt(index);
+
+  // New extremes from the remaining tours.
+  double maxSpeed = 0.0, maxTemperature = 0.0, minTemperature = 100.0;
+  int peakHeartRate = 0, maxAltitude = 0;
+  for (const QByteArray& record : kept) {
+    TTourRecord tour;
+    DecodeTourRecord(record, 0, tour);
+    if (tour.MaxSpeed > maxSpeed) maxSpeed = tour.MaxSpeed;
+    if (tour.MaxTemperature > maxTemperature) maxTemperature = tour.MaxTemperature;
+    if (tour.MinTemperature < minTemperature) minTemperature = tour.MinTemperature;
+    if (tour.PeakHeartRate > peakHeartRate) peakHeartRate = tour.PeakHeartRate;
+    if (tour.MaxAltitude > maxAltitude) maxAltitude = tour.MaxAltitude;
+  }
+
+  TTotType after = read;
+  after.TotalDistance -= removed.Distance;
+  after.TotalAscent -= removed.Ascent;
+  after.TotalDescent -= removed.Descent;
+  after.AvgSpeedSum -= removed.AvgSpeed;
+  after.AvgHeartRateSum -= removed.AvgHeartRate;
+  CombineDurations(removed.Duration, read.TotalDuration, 0, after.TotalDuration);
+
+  TTotType header;
+  if (kept.isEmpty()) {
+    header = InitialRecordSetTotals();
+  } else {
+    header = after;
+    header.TourCount = kept.size();
+    header.MaxSpeed = maxSpeed;
+    header.PeakHeartRate = peakHeartRate;
+    header.MaxAltitude = maxAltitude;
+    header.MinTemperature = minTemperature;
+    header.MaxTemperature = maxTemperature;
+    header.MinAltitude = read.MinAltitude;
+  }
+
+  // The shortened copy goes to "Data.tmp"; only a complete copy replaces the set.
+  const QString temporary = IncludeBackslash(QFileInfo(path).absolutePath()) + QStringLiteral("Data.tmp");
+  const QByteArray copy = BuildSetBytes(header, kept);
+  bool replaced = WriteSetFile(temporary, copy) && QFileInfo(temporary).size() == copy.size();
+  if (replaced) {
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), error);
+    replaced = !error;
+  }
+  if (!replaced) {
+    if (QFileInfo(temporary).isFile()) QFile::remove(temporary);
+    ReportWriteFailure(name);
+    return false;
+  }
+
+  // The totals keep the old count; the callers open the set again.
+  totals = after;
+  state.HeaderBuffer = EncodeRecordSetHeader(header);
+  if (IsSafeStoredName(removed.ProfileName))
+    DeleteTourPictures(WithExtension(removed.ProfileName, QStringLiteral(".jpg")));
+  PlayWaveResource(12);
+  return true;
+}
+
+void InstallRecordSetOpener() {
+  SetRecordSetOpener([] {
+    QStringList lines;
+    return OpenRecordSet(&lines, false, true);
+  });
+}

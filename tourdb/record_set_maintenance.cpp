@@ -1,0 +1,120 @@
+#include "tourdb/record_set_maintenance.h"
+
+#include "model/file_utils.h"
+#include "model/options.h"
+#include "model/record_set_totals.h"
+#include "model/recording.h"
+#include "model/sounds.h"
+#include "platform/dialog_service.h"
+#include "tourdb/record_set_file.h"
+#include "tourdb/record_set_index.h"
+#include "tourdb/record_set_names.h"
+#include "tourdb/stored_names.h"
+#include "tourdb/tour_record.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kCreateSound = 8;
+constexpr int kDeleteSound = 12;
+
+RecordSetFileRemover fileRemover;
+
+bool RemoveSetFile(const QString& path) { return fileRemover ? fileRemover(path) : QFile::remove(path); }
+
+// The profile names of the set's whole tour records, in file order; a short
+// last record or an unreadable file ends the list.
+QStringList TourProfileNames(const QString& path) {
+  QStringList names;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return names;
+  const QByteArray bytes = file.readAll();
+  const int count = TourRecordCount(bytes.size());
+  for (int k = 0; k < count; ++k) {
+    TTourRecord record;
+    if (!DecodeTourRecord(bytes, FirstTourOffset + k * TourRecordSize, record)) break;
+    names << record.ProfileName;
+  }
+  return names;
+}
+
+QString PreviewNameOf(const QString& profileName) {
+  const int dot = profileName.lastIndexOf(QLatin1Char('.'));
+  return (dot < 0 ? profileName : profileName.left(dot)) + QStringLiteral(".jpg");
+}
+
+}  // namespace
+
+void SetRecordSetFileRemover(RecordSetFileRemover remover) { fileRemover = std::move(remover); }
+
+NewRecordSetResult AddRecordSet(const QString& typedName) {
+  const RecordSetNameCheck check = CheckNewRecordSetName(typedName);
+  if (check != RecordSetNameCheck::Ok) {
+    ReportRecordSetName(check);
+    return NewRecordSetResult::NameRefused;
+  }
+  if (Options.DatasFolder.isEmpty() || !QDir().mkpath(Options.DatasFolder)) {
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          QStringLiteral("\rDer Datenordner kann nicht angelegt werden!"));
+    return NewRecordSetResult::FileFailed;
+  }
+  const QString name = typedName + QStringLiteral(".dat");
+  if (!ExistingFileAnyCase(IncludeBackslash(Options.DatasFolder) + name).isEmpty()) {
+    ReportRecordSetName(RecordSetNameCheck::Exists);
+    return NewRecordSetResult::Exists;
+  }
+  PlayWaveResource(kCreateSound);
+  if (!CreateRecordSet(name)) return NewRecordSetResult::FileFailed;
+  NewRecordSetResult result = NewRecordSetResult::Created;
+  if (!AppendToRecordSetIndex(RecordSetIndexPath(), name)) {
+    Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
+                          QStringLiteral("Datensatzdatei konnte nicht angelegt werden!"));
+    result = NewRecordSetResult::CreatedWithoutIndex;
+  }
+  Options.RecordSetName = name;
+  return result;
+}
+
+RecordSetRemoval RemoveRecordSet(const QString& name) {
+  RecordSetRemoval removal;
+  if (!IsRecordSetIndexName(name)) return removal;
+  PlayWaveResource(kDeleteSound);
+
+  const QString path = RecordSetPath(name);
+  if (!path.isEmpty() && QFileInfo(path).isFile()) {
+    // The pictures go only after the file: when it cannot be deleted the set
+    // stays whole, with every picture it points to.
+    const QStringList profiles = TourProfileNames(path);
+    if (!RemoveSetFile(path)) {
+      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                            QStringLiteral("\rDie Datensatzdatei '%1' kann nicht gelöscht werden!")
+                                .arg(name));
+      return removal;
+    }
+    for (const QString& profile : profiles)
+      if (IsSafeStoredName(profile)) DeleteTourPictures(PreviewNameOf(profile));
+  }
+  removal.Removed = true;
+
+  const QString indexPath = RecordSetIndexPath();
+  if (!indexPath.isEmpty() && QFileInfo(indexPath).isFile()) {
+    QStringList names = ReadRecordSetIndex(indexPath);
+    // Every line of the name goes: none may point at the deleted file.
+    names.removeIf([&name](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+    SortRecordSetNames(names);
+    removal.RemainingNames = names;
+    if (!RewriteRecordSetIndex(indexPath, names))
+      Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
+                            QStringLiteral("\rDie Indexdatei konnte nicht geschrieben werden!"));
+    if (names.isEmpty() && RecordSetTotals) {
+      *RecordSetTotals = TTotType{};
+      RecordSetTotals->Magic = RecordSetMagic;
+      RecordSetTotals->TotalDuration = QStringLiteral("00:00:00");
+    }
+  }
+  Options.RecordSetName = removal.RemainingNames.isEmpty() ? QString() : removal.RemainingNames.first();
+  return removal;
+}

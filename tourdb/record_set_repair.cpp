@@ -1,0 +1,160 @@
+#include "tourdb/record_set_repair.h"
+
+#include "model/file_utils.h"
+#include "model/main_window_services.h"
+#include "model/options.h"
+#include "model/record_set_totals.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "platform/dialog_service.h"
+#include "platform/path_lookup.h"
+#include "tourdb/record_set_file.h"
+#include "tourdb/tour_record.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+namespace {
+
+enum class CountResult { Same, Different, Unreadable, TornRecord };
+
+TTotType& Totals() {
+  if (!RecordSetTotals) AllocateRecordingModel();
+  return *RecordSetTotals;
+}
+
+void Show(DialogKind kind, const QString& text) {
+  Dialogs().showMessage(kind,
+                        kind == DialogKind::Error ? QStringLiteral("Fehler")
+                                                  : QStringLiteral("Information"),
+                        text);
+}
+
+QString CurrentPath() {
+  const QString path = RecordSetPath(Options.RecordSetName);
+  return QFileInfo(path).isFile() ? path : QString();
+}
+
+CountResult CountRecords(const QString& path, QByteArray& bytes) {
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return CountResult::Unreadable;
+  bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError || bytes.size() < RecordSetHeaderSize)
+    return CountResult::Unreadable;
+  if (bytes.size() > FirstTourOffset && (bytes.size() - FirstTourOffset) % TourRecordSize != 0)
+    return CountResult::TornRecord;
+  return TourRecordCount(bytes.size()) != Totals().TourCount ? CountResult::Different
+                                                              : CountResult::Same;
+}
+
+struct CursorGuard {
+  CursorGuard() { MainWindow().SetCursor(CursorShape::Hourglass); }
+  ~CursorGuard() { MainWindow().SetCursor(CursorShape::Default); }
+};
+
+}  // namespace
+
+bool CountTourRecords() {
+  QByteArray bytes;
+  const QString path = CurrentPath();
+  if (CountRecords(path, bytes) == CountResult::Unreadable) return false;
+  return TourRecordCount(bytes.size()) != Totals().TourCount;
+}
+
+int RepairRecordSet() {
+  CursorGuard cursor;
+  const QString name = Options.RecordSetName;
+  const QString path = CurrentPath();
+  QByteArray bytes;
+  switch (CountRecords(path, bytes)) {
+    case CountResult::Unreadable:
+      Show(DialogKind::Error,
+           QStringLiteral("\rDie Datensatzdatei \"%1\" konnte nicht gelesen werden.").arg(name));
+      return 0;
+    case CountResult::TornRecord:
+      // An incomplete last record is left for the user to decide about; the
+      // repair changes nothing.
+      Show(DialogKind::Error,
+           QStringLiteral("\rDer letzte Tourdatensatz der Datensatzdatei \"%1\" ist unvollständig.\r\n"
+                          "Die Datei wurde nicht verändert.")
+               .arg(name));
+      return 0;
+    case CountResult::Same:
+      Show(DialogKind::Information,
+           QStringLiteral("Die Datensatzdatei ist konsistent.\r\n\r\n"
+                          "Es sind keine Reparaturmaßnahmen notwendig."));
+      return 0;
+    case CountResult::Different:
+      break;
+  }
+  if (!HasRecordSetMagic(bytes)) {
+    Show(DialogKind::Error, OldRecordSetNotice(name));
+    return 0;
+  }
+
+  // The backup comes first; without it nothing is changed.
+  const QString backupFolder = IncludeBackslash(Options.DatasFolder) + QStringLiteral("Backup");
+  const QString backup = backupFolder + QLatin1Char('/') + QFileInfo(path).fileName();
+  bool backedUp = QDir().mkpath(backupFolder);
+  if (backedUp) {
+    if (QFileInfo(backup).isFile()) QFile::remove(backup);
+    backedUp = QFile::copy(path, backup);
+  }
+  if (!backedUp) {
+    Show(DialogKind::Error,
+         QStringLiteral("\rDie Sicherungskopie der Datensatzdatei \"%1\" konnte nicht angelegt "
+                        "werden.\r\nDie Datei wurde nicht repariert.")
+             .arg(name));
+    return 0;
+  }
+
+  TTotType& totals = Totals();
+  const TTotType before = totals;
+  TTotType sums = InitialRecordSetTotals();
+  QString duration = QStringLiteral("00:00:00");
+  const int count = TourRecordCount(bytes.size());
+  RecordSetFileState& state = RecordSetFile();
+  for (int i = 0; i < count; ++i) {
+    TTourRecord& tour = state.CurrentTour;
+    DecodeTourRecord(bytes, FirstTourOffset + i * TourRecordSize, tour);
+    sums.TotalAscent += tour.Ascent;
+    sums.TotalDescent += tour.Descent;
+    if (tour.MaxAltitude > sums.MaxAltitude) sums.MaxAltitude = tour.MaxAltitude;
+    if (tour.PeakHeartRate > sums.PeakHeartRate) sums.PeakHeartRate = tour.PeakHeartRate;
+    if (tour.MaxSpeed > sums.MaxSpeed) sums.MaxSpeed = tour.MaxSpeed;
+    if (tour.MinTemperature < sums.MinTemperature) sums.MinTemperature = tour.MinTemperature;
+    if (tour.MaxTemperature > sums.MaxTemperature) sums.MaxTemperature = tour.MaxTemperature;
+    sums.AvgHeartRateSum += tour.AvgHeartRate;
+    sums.TotalDistance += tour.Distance;
+    sums.AvgSpeedSum += tour.AvgSpeed;
+    CombineDurations(duration, tour.Duration, 1, duration);
+  }
+
+  totals.TourCount = count;
+  totals.TotalDuration = duration;
+  totals.TotalDistance = sums.TotalDistance;
+  totals.AvgSpeedSum = sums.AvgSpeedSum;
+  totals.MaxSpeed = sums.MaxSpeed;
+  totals.AvgHeartRateSum = sums.AvgHeartRateSum;
+  totals.PeakHeartRate = sums.PeakHeartRate;
+  totals.TotalAscent = sums.TotalAscent;
+  totals.TotalDescent = sums.TotalDescent;
+  totals.MaxAltitude = sums.MaxAltitude;
+  totals.MinTemperature = sums.MinTemperature;
+  totals.MaxTemperature = sums.MaxTemperature;
+  // MinAltitude keeps its value: the tour records hold no minimum altitude.
+  if (!WriteRecordSetHeader()) {
+    totals = before;
+    return 0;
+  }
+
+  const int difference = std::abs(before.TourCount - count);
+  Show(DialogKind::Information,
+       difference <= 1
+           ? QStringLiteral("Es wurde %1 Datensatz repariert.").arg(difference)
+           : QStringLiteral("Es wurden %1 Datensätze repariert.").arg(difference));
+  return 1;
+}

@@ -1,6 +1,7 @@
 #include "formats/course_reader.h"
 
 #include "formats/tcx_line_scheme.h"
+#include "formats/xml_text.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -117,7 +118,9 @@ void CourseReader::CourseHeader(QStringView line) {
   ++trackCount_;
   const QString previous = info_.TourName;
   const QString name = ElementValue(line).toString();
-  info_.TourName = name;
+  // The chooser's key is the name as it stands; the tour takes it without
+  // the writer's escapes, or each save would escape it once more.
+  info_.TourName = XmlUnescapedText(name);
   if (frame_.Interactive) {
     if (TakeSelectedTrack(selected_, name)) {
       accepted_ = true;

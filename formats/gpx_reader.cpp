@@ -2,6 +2,7 @@
 
 #include "formats/gps_track_listing.h"
 #include "formats/track_chooser_window.h"
+#include "formats/xml_text.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/number_utils.h"
@@ -82,7 +83,7 @@ std::vector<TWP> CollectGpxWaypoints(const GpsLines& lines, int end) {
       ReadLatLon(line, 6, latitude, longitude);
     } else if (StartsWithLower(line, "<name>")) {
       // A name before any waypoint (the file's own) becomes one at 0, 0.
-      waypoints.push_back(TWP{latitude, longitude, ElementValue(line).toString()});
+      waypoints.push_back(TWP{latitude, longitude, XmlUnescapedText(ElementValue(line))});
       latitude = 0;
       longitude = 0;
     }
@@ -241,9 +242,12 @@ void GpxReader::Line(QStringView line) {
 void GpxReader::TrackHeader(QStringView line) {
   ++trackCount_;
   const QString previous = info_.TourName;
-  info_.TourName = GpxTrackName(line);
+  // The chooser's key is the name as it stands; the tour takes it without
+  // the writer's escapes, or each save would escape it once more.
+  const QString key = GpxTrackName(line);
+  info_.TourName = XmlUnescapedText(key);
   if (frame_.Interactive) {
-    if (TakeSelectedTrack(selected_, info_.TourName)) {
+    if (TakeSelectedTrack(selected_, key)) {
       CommentLines << QStringLiteral("GPX Track Import") << info_.TourName;
     } else {
       if (!previous.isEmpty()) info_.TourName = previous;

@@ -43,6 +43,31 @@ QString XmlEscapedText(QStringView text) {
   return out;
 }
 
+QString XmlUnescapedText(QStringView text) {
+  static constexpr struct {
+    QStringView entity;
+    QChar character;
+  } kEntities[] = {{u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}};
+  if (!text.contains(u'&')) return text.toString();
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size();) {
+    bool replaced = false;
+    if (text[i] == u'&') {
+      for (const auto& e : kEntities) {
+        if (text.mid(i).startsWith(e.entity)) {
+          out += e.character;
+          i += e.entity.size();
+          replaced = true;
+          break;
+        }
+      }
+    }
+    if (!replaced) out += text[i++];
+  }
+  return out;
+}
+
 bool IsSingleCdataSection(QStringView text) {
   if (!text.startsWith(kCdataOpen) || !text.endsWith(kCdataClose)) return false;
   if (text.size() < kCdataOpen.size() + kCdataClose.size()) return false;  // "<![CDATA[]>" overlaps

@@ -12,6 +12,11 @@
 // out, since no escape makes them valid.
 QString XmlEscapedText(QStringView text);
 
+// The five predefined entities (&amp; &lt; &gt; &quot; &apos;) as their
+// characters, in one pass, so that a name the writers escaped reads back as
+// it was; anything else stays as it stands.
+QString XmlUnescapedText(QStringView text);
+
 // True when Text is exactly one CDATA section ("<![CDATA[" ... "]]>" with no
 // "]]>" inside): it is valid element content already.
 bool IsSingleCdataSection(QStringView text);

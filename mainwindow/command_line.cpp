@@ -2,6 +2,7 @@
 
 #include "mainwindow/presentation.h"
 #include "mainwindow/program_start.h"
+#include "mainwindow/user_storage_opening.h"
 #include "model/advisor_box.h"
 #include "model/data_folders.h"
 #include "model/file_utils.h"
@@ -119,6 +120,8 @@ FirstArgumentAction DispatchFirstArgument(const QStringList& arguments, CommandL
 }
 
 // ---- First activation without arguments -----------------------------------------------
+
+void StartWithoutArgumentsHost::ChooseUser() { ChooseUserAtStart(); }
 
 void StartWithoutArguments(StartWithoutArgumentsHost& host) {
   const int state = host.StoredWindowState();

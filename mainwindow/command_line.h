@@ -66,7 +66,7 @@ class StartWithoutArgumentsHost {
   // The tip of the day when it is set to show at start (random tips once).
   virtual void ShowTipOfTheDayAtStart() {}
   // The users window "User auswählen", modal.
-  virtual void ChooseUser() {}
+  virtual void ChooseUser();
   // The first-steps assistant, modal.
   virtual void RunFirstStepsAssistant() {}
   virtual void SetAssistantRunning(bool running) {}

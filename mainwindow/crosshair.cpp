@@ -8,6 +8,8 @@
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
+#include "tourdb/year_balance_reader.h"
+#include "tourdb/year_balance_record.h"
 
 #include <QAction>
 #include <QCursor>
@@ -386,5 +388,25 @@ bool YearChartPosToDay(int x, int& month, int& day) { return g_yearChartDay && g
 
 void SetYearBalanceReader(YearBalanceReader reader) { g_yearBalanceReader = std::move(reader); }
 bool ReadYearBalanceFile(const QString& file, int month, int day, YearBalanceDay& entry) {
-  return g_yearBalanceReader && g_yearBalanceReader(file, month, day, entry);
+  if (g_yearBalanceReader) return g_yearBalanceReader(file, month, day, entry);
+  if (YearSlotIndex(month, day) < 0) return false;
+  // The charts' reader (with their fallback to the year before), read only;
+  // the record codec knows the layout.
+  QString used;
+  QByteArray buffer = EncodeYearBalance(NewYearBalance());
+  if (ReadYearBalanceFile(0, used, buffer, file) != YearReadOk) return false;
+  TYearBalanceType record;
+  if (!DecodeYearBalance(buffer, record)) return false;
+  const int m = month - 1, d = day - 1;
+  entry.Km = record.Distance[m][d];
+  entry.Duration = record.Duration[m][d];
+  entry.AvgSpeed = record.AvgSpeed[m][d];
+  entry.Ascent = record.Ascent[m][d];
+  entry.AvgHeartRate = record.AvgHeartRate[m][d];
+  entry.Weight = record.Weight[m][d];
+  entry.RestingHeartRate = record.RestingHeartRate[m][d];
+  entry.Temperature = record.Temperature[m][d];
+  entry.Weather = record.Weather[m][d];
+  entry.Mood = record.Mood[m][d];
+  return true;
 }

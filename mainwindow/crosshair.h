@@ -82,8 +82,10 @@ struct YearBalanceDay {
   int Weather = -1;            // 0..5
   int Mood = -1;               // 0..5
 };
-// Reads the day (month 1..12) from the shown year's balance file; false when
-// there is no file or no entry.
+// Reads the day (month 1..12) from the shown year's balance file (the year
+// charts' reader: the year before when the file is missing); false when
+// there is no file to read or the day is outside the year. A reader set
+// here takes its place (tests); an empty one restores the file.
 using YearBalanceReader = std::function<bool(const QString& file, int month, int day, YearBalanceDay& entry)>;
 void SetYearBalanceReader(YearBalanceReader reader);
 bool ReadYearBalanceFile(const QString& file, int month, int day, YearBalanceDay& entry);

@@ -1,4 +1,6 @@
 #include "mainwindow/form_trailvex.h"
+#include "mainwindow/report_commands.h"
+#include "mainwindow/tour_report_command.h"
 #include "mainwindow/status_panel.h"
 
 #include "mainwindow/command_table.h"
@@ -21,7 +23,14 @@
 #include "mainwindow/playlist_commands.h"
 #include "mainwindow/record_set_navigation.h"
 #include "mainwindow/tour_database_opening.h"
+#include "mainwindow/tour_browser_commands.h"
+#include "mainwindow/log_view_commands.h"
+#include "mainwindow/map_page_commands.h"
+#include "mainwindow/record_set_exchange_commands.h"
 #include "mainwindow/window_services.h"
+#include "mainwindow/year_chart_commands.h"
+#include "mainwindow/tour_storing_commands.h"
+#include "mainwindow/user_storage_opening.h"
 #include "mainwindow/animation_filter.h"
 #include "render/command_icons.h"
 #include "model/options.h"
@@ -126,6 +135,15 @@ TFormTrailvex::TFormTrailvex(QWidget* parent) : QMainWindow(parent) {
   BindBackgroundCommands(*this);
   BindSnapshotCommands(*this);
   BindChartSizeCommands(*this);
+  BindMapPageCommands(*this);
+  BindRecordSetExchangeCommands(*this);
+  BindTourReportCommands(*this);
+  BindUserMenuCaption(*this);
+  BindTourBrowserCommands(*this);
+  BindReportCommands(*this);
+  BindTourStoringCommands(*this);
+  BindLogViewCommands(*this);
+  BindYearChartCommands(*this);
   BindRecordSetNavigationCommands(*this);
   BindTourDatabaseCommands(*this);
   BindKeyMapCommands(*this);
@@ -188,7 +206,7 @@ void TFormTrailvex::BuildCentralArea() {
   layout->addWidget(TabSet1);
   setCentralWidget(central);
 
-  connect(TabSet1, &QTabBar::currentChanged, this, [this](int) { IniGraphNow(); });
+  // A tab change runs TabSet1Click, bound with the year chart commands.
 }
 
 void TFormTrailvex::BuildValuesBar() {

@@ -3,6 +3,7 @@
 #include "mainwindow/command_table.h"
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/key_map.h"
+#include "mainwindow/record_set_navigation.h"
 #include "platform/shell.h"
 
 #include <QDir>
@@ -73,7 +74,8 @@ QString HelpKeyListHtml() {
     for (const CommandRow& row : CommandTable()) {
       ++index;
       if (row.Visible != visiblePass) continue;
-      const QKeySequence key = CommandKeySequence(row.Key);
+      QKeySequence key = CommandKeySequence(row.Key);
+      if (key.isEmpty()) key = RecordStepShortcut(row.Name);  // given when the window is made
       if (key.isEmpty() || used.contains(key)) continue;
       used.insert(key);
       entries.append({index, {HelpKeyText(key), PlainCaption(row.Caption)}});

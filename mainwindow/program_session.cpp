@@ -5,6 +5,7 @@
 #include "mainwindow/command_line.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/concatenate_files.h"
+#include "mainwindow/balance_chart_drawing.h"
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/gps_tool_transfer.h"
 #include "mainwindow/import_dispatcher.h"
@@ -18,7 +19,12 @@
 #include "mainwindow/registry_store.h"
 #include "mainwindow/save_question.h"
 #include "mainwindow/settings_registry.h"
+#include "mainwindow/user_storage_opening.h"
+#include "mainwindow/year_chart_commands.h"
 #include "model/main_window_services.h"
+#include "tourdb/report_preview.h"
+#include "tourdb/tour_database_window.h"
+#include "tourdb/tour_storing.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/record_set_totals.h"
@@ -196,6 +202,10 @@ ProgramSession::ProgramSession(QStringList arguments, bool autoQuit)
 ProgramSession::~ProgramSession() {
   if (state_) state_->form.SetImportDispatcher(nullptr);
   SetTipSetting(nullptr, nullptr);
+  SetBalanceChartUserSource({});
+  TourStoring().CurrentUserName = {};
+  TourDatabaseHooks().SaveCurrentUser = {};
+  SetProgramUserProfile(nullptr);
 }
 
 TFormTrailvex& ProgramSession::Form() { return state_->form; }
@@ -236,6 +246,7 @@ bool ProgramSession::Start() {
   BindRawDataCommands(form);
   BindGpsToolCommands(form);
   BindNewAndCombineCommands(form);
+  InstallYearChartServices(form);
   {
     // The file concatenation merges prepared files through the merge command
     // and keeps the view quiet while it makes its temporary files.
@@ -260,7 +271,10 @@ bool ProgramSession::Start() {
 
   form.CloseQuery = [&form] {
     CloseConditions conditions;
-    conditions.SaveQuestionCancelled = !ChangeAbfrage();
+    // An open report preview is closed and this close refused; no save
+    // question is asked for a close that is refused anyway.
+    conditions.ReportPreviewOpen = CloseReportPreview();
+    conditions.SaveQuestionCancelled = !conditions.ReportPreviewOpen && !ChangeAbfrage();
     conditions.AnimationRunning = form.AnimationRunning;
     conditions.PlaylistPackTotal = PlaylistPackTotal;
     const bool refused = CloseRefused(conditions);
@@ -272,6 +286,7 @@ bool ProgramSession::Start() {
   MainWindowSettings& windowSettings = state_->windowSettings;
   const SettingsLoadResult loaded = LoadSettings(store, windowSettings);
   ApplyMenuStates(form, windowSettings.Menus);
+  ApplyYearChartSettings(form);
   ApplyProgramItemVisibility(form);
   LoadRecentLists(store, form);
   ApplyWindowLayout(form, windowSettings.Window);
@@ -289,6 +304,15 @@ bool ProgramSession::Start() {
 
   TUserProfile& user = state_->user;
   user.Init();
+  // The users dialog works on this run's one profile, which is saved at exit.
+  SetProgramUserProfile(&user);
+  // The chart headings name the current user.
+  SetBalanceChartUserSource([this] { return state_ ? state_->user.CurrentUserName : QString(); });
+  // Storing a tour asks who is working; closing the tour database keeps the user's settings.
+  TourStoring().CurrentUserName = [this] { return state_ ? state_->user.CurrentUserName : QString(); };
+  TourDatabaseHooks().SaveCurrentUser = [this] {
+    if (state_) state_->user.SaveCurrentUser(false);
+  };
   if (loaded.Migrated.Any()) TakeOverMigratedSettings(loaded.Migrated, user);
   form.MakeBitMap();
   form.SetAltitudeScaleBox(static_cast<int>(Round(Options.AltitudeScale * 100)));

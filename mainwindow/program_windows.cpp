@@ -1,5 +1,9 @@
 #include "mainwindow/program_windows.h"
+#include "mainwindow/sync_opening.h"
+#include "mainwindow/thumbnail_opening.h"
 #include "mainwindow/tour_database_opening.h"
+#include "mainwindow/user_storage_opening.h"
+#include "mainwindow/year_balance_opening.h"
 #include "tourdb/record_set_file.h"
 
 #include <QHash>
@@ -35,6 +39,10 @@ WindowFactory& ProgramWindows() { return Registered(); }
 void InstallProgramWindows() {
   // Each window unit adds its registration call here.
   RegisterTourDatabaseWindows();
+  RegisterSyncWindow();
+  RegisterYearBalanceWindows();
+  RegisterThumbnailWindows();
+  RegisterUserAndStorageWindows();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

@@ -239,16 +239,22 @@ void mnu_KonvertiereCicloTourDatenbank1Click(TFormTrailvex& form) {
   form.close();
 }
 
-void SetKey(TFormTrailvex& form, const char* name, QKeyCombination key) {
+void SetKey(TFormTrailvex& form, const char* name) {
   QAction* action = form.Command(QString::fromLatin1(name));
   if (!action) return;
-  action->setShortcut(QKeySequence(key));
+  action->setShortcut(RecordStepShortcut(action->objectName()));
   action->setShortcutContext(Qt::WindowShortcut);
   // A menu's items are not on view; the window carries the key.
   if (!form.actions().contains(action)) form.addAction(action);
 }
 
 }  // namespace
+
+QKeySequence RecordStepShortcut(const QString& rowName) {
+  if (rowName == QLatin1String("VorhergehendenDatensatzanspringen1")) return QKeySequence(Qt::ALT | Qt::Key_Left);
+  if (rowName == QLatin1String("NchsterDatensatz1")) return QKeySequence(Qt::ALT | Qt::Key_Right);
+  return {};
+}
 
 void BindRecordSetNavigationCommands(TFormTrailvex& form) {
   form.RegisterHandler(QStringLiteral("NchsterDatensatz1Click"),
@@ -261,8 +267,8 @@ void BindRecordSetNavigationCommands(TFormTrailvex& form) {
   form.RegisterHandler(QStringLiteral("mnu_KonvertiereCicloTourDatenbank1Click"),
                        [&form](QAction*) { mnu_KonvertiereCicloTourDatenbank1Click(form); });
 
-  SetKey(form, "VorhergehendenDatensatzanspringen1", Qt::ALT | Qt::Key_Left);
-  SetKey(form, "NchsterDatensatz1", Qt::ALT | Qt::Key_Right);
+  SetKey(form, "VorhergehendenDatensatzanspringen1");
+  SetKey(form, "NchsterDatensatz1");
 
   GestureHooks().FirstRecord = [](TFormTrailvex&) { OpenFirstRecord(); };
   GestureHooks().LastRecord = [](TFormTrailvex&) { OpenLastRecord(); };

@@ -9,6 +9,7 @@
 // stands on: the tour at position p (from 1) is record p + 1, -1 means no
 // position is known yet.
 
+#include <QKeySequence>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,10 @@ bool OpenLastRecord();
 // "Springe zur Position": the position the user typed, clamped to
 // 1..tourCount; nothing for a text that is no integer.
 std::optional<int> ParseRecordPosition(const QString& text, int tourCount);
+
+// The keys the previous and next rows get when the window is made (their
+// table rows carry none): Alt+Left and Alt+Right; empty for other rows.
+QKeySequence RecordStepShortcut(const QString& rowName);
 
 // Binds the five navigation rows, gives the previous/next rows Alt+Left and
 // Alt+Right and installs the gestures' first and last tour.

@@ -3,9 +3,12 @@
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/program_windows.h"
 #include "tourdb/tour_database_window.h"
+#include "tourdb/tour_storing.h"
+#include "tourdb/year_page.h"
 
 #include <QComboBox>
 #include <QPointer>
+#include <QTabBar>
 
 namespace {
 
@@ -29,6 +32,9 @@ class TourDatabaseWindow : public OpenedWindow {
       form_->resize(form_->width(), value.toInt());
     } else if (name == QLatin1String("RecordSetSelectorVisible")) {
       form_->ComboBox1->setVisible(value.toBool());
+    } else if (name == QLatin1String("Year")) {
+      // The year page's year field (while the page is built).
+      if (auto* page = qobject_cast<TYearPage*>(form_->Page(TourDbPage::Jahresbil))) page->SetShownYear(value.toInt());
     } else if (name == QLatin1String("AdvisorStep")) {
       if (const auto opening = OpeningForAdvisorStep(static_cast<quint8>(value.toInt())))
         form_->ApplyOpening(*opening);
@@ -73,6 +79,13 @@ void BindTourDatabaseCommands(TFormTrailvex& form) {
   hooks.ChartPicture = [window] { return window ? window->ProfilPicture() : QImage(); };
   hooks.ShowRecordPosition = [window] {
     if (window) window->ShowRecordPosition();
+  };
+  hooks.ShowMonthChart = [window] {
+    if (window && window->TabSet1) window->TabSet1->setCurrentIndex(2);
+  };
+  // A preview stored while a balance chart is shown would show the chart.
+  TourStoring().YearChartShown = [window] {
+    return window && window->TabSet1 && window->TabSet1->currentIndex() != 0;
   };
 }
 

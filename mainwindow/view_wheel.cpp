@@ -8,6 +8,7 @@
 #include "mainwindow/view_commands.h"
 #include "mainwindow/view_paging.h"
 #include "mainwindow/view_state.h"
+#include "mainwindow/year_chart_commands.h"
 #include "model/options.h"
 #include "model/sounds.h"
 #include "platform/format_settings.h"
@@ -154,7 +155,9 @@ int TakeWheelNotches(int& remainder, int delta) {
   return notches;
 }
 
-void LoadYearData(TFormTrailvex&, int, bool) {}
+void LoadYearData(TFormTrailvex& form, int step, bool comparisonYear) {
+  StepYearData(form, step > 0 ? 0 : step < 0 ? 1 : 2, comparisonYear ? 0 : 1, false);
+}
 
 bool TakeAltWheelUsed(TFormTrailvex& form) {
   const bool used = form.property(kAltWheelProperty).toBool();

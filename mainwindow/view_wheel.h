@@ -35,8 +35,8 @@ bool IsGradientFillColor(int color);
 int TakeWheelNotches(int& remainder, int delta);
 
 // The year charts' year: step -1 the previous, +1 the next; with
-// comparisonYear the month chart's comparison year. Does nothing until the
-// year charts exist.
+// comparisonYear the month chart's comparison year. Only a year whose file
+// exists is taken (StepYearData).
 void LoadYearData(TFormTrailvex& form, int step, bool comparisonYear);
 
 // True once after Alt was used with the wheel (the key-up of Alt then keeps

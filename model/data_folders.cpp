@@ -169,6 +169,8 @@ bool PlanFolder(const QString& source, const QString& target, const QString& tit
   return true;
 }
 
+}  // namespace
+
 // Copies a file so that the target appears only complete (an existing target
 // is replaced in one step), keeps the modification time and checks the size.
 bool CopyFileChecked(const QString& source, const QString& target, QString& error) {
@@ -208,6 +210,8 @@ bool CopyFileChecked(const QString& source, const QString& target, QString& erro
   }
   return true;
 }
+
+namespace {
 
 bool CopyLink(const QString& source, const QString& target, QString& error) {
   std::error_code code;
@@ -623,9 +627,19 @@ bool MoveDataFolder(const QString& Source, const QString& DataTarget, const QStr
 
 // ---- CicloTour take-over ---------------------------------------------------------
 
+namespace {
+std::function<QString(const QString&)>& CicloTourFolderChooser() {
+  static std::function<QString(const QString&)> chooser;
+  return chooser;
+}
+}  // namespace
+
 QString ChooseCicloTourFolder(const QString& Title) {
-  Q_UNUSED(Title);
-  return {};
+  return CicloTourFolderChooser() ? CicloTourFolderChooser()(Title) : QString();
+}
+
+void SetCicloTourFolderChooser(std::function<QString(const QString& Title)> Chooser) {
+  CicloTourFolderChooser() = std::move(Chooser);
 }
 
 quint8 ImportCicloTourDatabase() {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 
 // Windows special-folder numbers still used as kinds by the callers.
 inline constexpr int kCsidlPersonal = 0x05;
@@ -96,6 +97,11 @@ enum class OverwritePolicy { Ask, Overwrite };
 bool ShellFolderOp(const QString& Source, const QString& Target, int Operation,
                    OverwritePolicy Policy = OverwritePolicy::Ask);
 
+// Copies one file so that the target appears only complete (an existing
+// target is replaced in one step), keeps the modification time and checks the
+// size. False with the German reason in error otherwise.
+bool CopyFileChecked(const QString& source, const QString& target, QString& error);
+
 // True for an existing folder without any entry; false for a missing one.
 bool IsFolderEmpty(const QString& Folder);
 
@@ -115,6 +121,7 @@ bool MoveDataFolder(const QString& Source, const QString& DataTarget, const QStr
 quint8 ImportCicloTourDatabase();
 // The same for a given folder (no folder choice).
 quint8 ImportCicloTourDatabase(const QString& Folder);
-// The folder browser of the synchronisation window; the window provides it
-// later (until then: empty, i.e. cancelled).
+// The folder browser of the synchronisation window (">>"), which the tour
+// database installs; without one the choice counts as cancelled (empty).
 QString ChooseCicloTourFolder(const QString& Title);
+void SetCicloTourFolderChooser(std::function<QString(const QString& Title)> Chooser);

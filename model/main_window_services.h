@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 enum class CursorShape { Default, Hourglass, PageAnimation };
 
@@ -31,6 +32,10 @@ class MainWindowServices {
   virtual void EnableCommand(const QString& name, bool enabled) {}
   virtual void CheckCommand(const QString& name, bool checked) {}
   virtual bool IsCommandChecked(const QString& name) const { return false; }
+  // The text of a menu item or tool button (the user item "Master1" names the
+  // current user). The main window answers it through the handler it installs
+  // with SetCommandCaptionHandler.
+  virtual void SetCommandCaption(const QString& name, const QString& caption);
 
   // The system's warning or error sound.
   virtual void PlaySystemSound(SystemSound sound) {}
@@ -86,6 +91,10 @@ class MainWindowServices {
   virtual void DrawProfile2D() {}
   virtual void DrawProfile3D() {}
 
+  // Shows the record-set position again (TFormTrailvex.ShowRecordPosition),
+  // after the tour count was reloaded.
+  virtual void ShowRecordPosition() {}
+
   // Starts a program in its own folder and waits for it; false when it could
   // not be started.
   virtual bool RunAndWait(const QString& program, const QStringList& arguments, int showMode) {
@@ -94,4 +103,6 @@ class MainWindowServices {
 };
 
 MainWindowServices& MainWindow();
+// Where the default SetCommandCaption sends its texts; empty drops them.
+void SetCommandCaptionHandler(std::function<void(const QString&, const QString&)> handler);
 void SetMainWindowServices(MainWindowServices* services);  // nullptr restores the no-op one

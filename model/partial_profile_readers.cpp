@@ -151,7 +151,7 @@ class CompareReader {
 
 }  // namespace
 
-void LoadCompareProfile(const QString& FileName) {
+bool LoadCompareProfile(const QString& FileName) {
   MainWindowServices& window = MainWindow();
   window.SetProfileRedrawn(true);
   Options.CompareDuration.clear();
@@ -159,7 +159,7 @@ void LoadCompareProfile(const QString& FileName) {
   const QString path = ExistingFileAnyCase(FileName);
   if (path.isEmpty()) {
     ReportProfileMissing();
-    return;
+    return false;
   }
   window.SetCursor(CursorShape::Hourglass);
   CompareLastSample = 0;
@@ -169,14 +169,14 @@ void LoadCompareProfile(const QString& FileName) {
   if (!LoadLines(path, lines)) {
     ReportUnreadableProfile();
     window.SetCursor(CursorShape::Default);
-    return;
+    return false;
   }
   if (lines->ReadLine() != ProfileMagic) {
     PlayWarningSound();
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                           QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!"));
     window.SetCursor(CursorShape::Default);
-    return;
+    return false;
   }
 
   QByteArrayView header[2];
@@ -187,7 +187,7 @@ void LoadCompareProfile(const QString& FileName) {
       case ProfileVersionGate::Refused:
         ReportRefusedProfileVersion();
         window.SetCursor(CursorShape::Default);
-        return;
+        return false;
       case ProfileVersionGate::Newer:
         ReportNewerProfileVersion();
         break;
@@ -195,11 +195,17 @@ void LoadCompareProfile(const QString& FileName) {
         break;
     }
     CompareReader(*lines, ProfileRulesVersion(version)).Read();
+  } else {
+    // A header without a version holds no samples that could be laid over.
+    ReportUnreadableProfile();
+    window.SetCursor(CursorShape::Default);
+    return false;
   }
 
   Options.CrosshairX = -1;
   Options.CrosshairY = -1;
   window.SetCursor(CursorShape::Default);
+  return true;
 }
 
 int ReadProfileComments(const QString& FileName, QStringList& List) {

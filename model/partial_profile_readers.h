@@ -9,8 +9,9 @@
 // Fills CompareRecording, CompareLastSample and the comparison fields of
 // Options (date, tour name, duration, distance, start time, fitness text)
 // from a profile file (full path). Failures are reported by a message; the
-// loaded recording and Options.RecordingLoaded stay as they are.
-void LoadCompareProfile(const QString& FileName);
+// loaded recording and Options.RecordingLoaded stay as they are. True when
+// the file was read; false after a reported failure.
+bool LoadCompareProfile(const QString& FileName);
 
 // The comment lines of a file in the profile folder: 1 when the file exists
 // (List then holds exactly its comment lines), 0 when not (List untouched).

@@ -4,7 +4,9 @@
 
 namespace {
 
-const QString kForbidden = QStringLiteral("\"<>\\|");
+// Besides the five of the original rule, ":", "*" and "?": a user so named
+// could get no folders on Windows.
+const QString kForbidden = QStringLiteral("\"<>\\|:*?");
 
 bool IsStorable(QChar c) { return c.unicode() >= 0x20 && IsCp1252Encodable(c); }
 

@@ -16,7 +16,7 @@ enum class UserNameProblem {
   Reserved,            // "datapic", "mappic" or "stats" in any case
   TooLong,             // more than 20 characters
   DotOrComma,
-  ForbiddenCharacter,  // one of  " < > \ |
+  ForbiddenCharacter,  // one of  " < > \ | : * ?
   PathSeparator,       // "/"
   NotStorable,         // a control character or one without a Windows-1252 byte
 };
@@ -27,8 +27,8 @@ inline bool IsValidUserName(const QString& name) {
   return CheckUserName(name) == UserNameProblem::None;
 }
 
-// How many characters of the name are among the five the users dialog forbids
-// (it shows one error box per character).
+// How many characters of the name are among the forbidden ones (the users
+// dialog shows one error box per character).
 int CountForbiddenUserNameCharacters(const QString& name);
 
 // True for "Master" (exact, as names are compared).

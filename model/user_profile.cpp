@@ -97,7 +97,7 @@ int RenameUserFolders(const QString& OldName, const QString& NewName) {
 }
 
 void ShowUserMenuCaption(const QString& caption) {
-  Q_UNUSED(caption);
+  MainWindow().SetCommandCaption(QStringLiteral("Master1"), caption);
   MainWindow().EnableCommand(QStringLiteral("Master1"), false);
   MainWindow().EnableCommand(QStringLiteral("Master1"), true);
 }

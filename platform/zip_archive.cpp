@@ -42,7 +42,10 @@ bool LiesInside(const QString& canonicalRoot, const QString& path) {
 // The entry is written under a temporary name beside its target, which it
 // replaces only when it is complete and its checksum holds: a failed entry
 // leaves the target (perhaps an earlier member of the same name) as it was.
-bool CopyEntry(QuaZip& zip, const QString& dest) {
+// An entry that unpacks to more than its declared size (limit, when not
+// negative) is refused: the free-space check before an extraction relies on
+// the declared sizes.
+bool CopyEntry(QuaZip& zip, const QString& dest, qint64 limit = -1) {
   QuaZipFile in(&zip);
   if (!in.open(QIODevice::ReadOnly)) return false;
   // An old link at the target would redirect the write; it goes first.
@@ -50,10 +53,16 @@ bool CopyEntry(QuaZip& zip, const QString& dest) {
   AtomicFileWriter out;
   bool ok = out.open(dest);
   char buffer[64 * 1024];
+  qint64 written = 0;
   while (ok) {
     const qint64 n = in.read(buffer, sizeof buffer);
     if (n < 0) ok = false;
     if (n <= 0) break;
+    written += n;
+    if (limit >= 0 && written > limit) {
+      ok = false;
+      break;
+    }
     ok = out.write(QByteArray::fromRawData(buffer, int(n)));
   }
   in.close();  // checks the CRC
@@ -68,7 +77,8 @@ bool CopyEntry(QuaZip& zip, const QString& dest) {
 // The extraction itself; rejected (when given) receives the names refused
 // because of where they would land or because they are links.
 bool ExtractInto(const QString& archive, const QString& folder, QStringList* extracted,
-                 QStringList* rejected, QString* error, const ZipEntryProgress& progress) {
+                 QStringList* rejected, QString* error, const ZipEntryProgress& progress,
+                 const ZipMemberFilter& chosen = {}) {
   if (extracted) extracted->clear();
   if (rejected) rejected->clear();
   if (error) error->clear();
@@ -88,6 +98,11 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
   for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
     QuaZipFileInfo64 info;
     const bool known = zip.getCurrentFileInfo(&info);
+    // Members the caller did not ask for are passed over without a word.
+    if (known && chosen && !chosen(info.name)) {
+      accepted.push_back(false);
+      continue;
+    }
     const bool ok = known && IsSafeZipEntryName(info.name) && !info.isSymbolicLink();
     accepted.push_back(ok);
     if (!ok) {
@@ -102,9 +117,10 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
        more = zip.goToNextFile(), ++index) {
     if (!accepted[index]) continue;
     const QString name = zip.getCurrentFileName();
+    QuaZipFileInfo64 entryInfo;
+    const qint64 declared = zip.getCurrentFileInfo(&entryInfo) ? qint64(entryInfo.uncompressedSize) : -1;
     if (progress) {
-      QuaZipFileInfo64 info;
-      const qint64 size = zip.getCurrentFileInfo(&info) ? qint64(info.uncompressedSize) : 0;
+      const qint64 size = declared < 0 ? 0 : declared;
       if (!progress(name, size)) {
         problems << QStringLiteral("Abgebrochen");
         break;
@@ -124,7 +140,7 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
       if (rejected) *rejected << name;
       continue;
     }
-    if (!CopyEntry(zip, dest)) {
+    if (!CopyEntry(zip, dest, chosen ? declared : -1)) {
       problems << QStringLiteral("Eintrag nicht entpackt: ") + name;
       continue;
     }
@@ -137,7 +153,8 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
 }
 
 // Writes the bytes of one member; false on any read or write error.
-bool WriteMember(QuaZip& zip, const ZipSource& member, int level) {
+bool WriteMember(QuaZip& zip, const ZipSource& member, int level, const ZipByteProgress& progress,
+                 bool& cancelled) {
   QFile in(member.file);
   QBuffer memory;
   QIODevice* source = &in;
@@ -158,6 +175,11 @@ bool WriteMember(QuaZip& zip, const ZipSource& member, int level) {
     if (n < 0) ok = false;
     if (n <= 0) break;
     if (out.write(buffer, n) != n) {
+      ok = false;
+      break;
+    }
+    if (progress && !progress(member.name, n)) {
+      cancelled = true;
       ok = false;
       break;
     }
@@ -208,6 +230,33 @@ bool IsSafeZipEntryName(const QString& name) {
 bool ExtractZipSafely(const QString& archive, const QString& folder, QStringList* extracted,
                       QString* error, const ZipEntryProgress& progress) {
   return ExtractInto(archive, folder, extracted, nullptr, error, progress);
+}
+
+QList<ZipEntryInfo> ListZipEntryInfos(const QString& archive, bool* ok) {
+  if (ok) *ok = false;
+  QList<ZipEntryInfo> entries;
+  QuaZip zip(archive);
+  if (!zip.open(QuaZip::mdUnzip)) return entries;
+  bool complete = true;
+  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    QuaZipFileInfo64 info;
+    if (!zip.getCurrentFileInfo(&info)) {
+      complete = false;
+      continue;
+    }
+    entries << ZipEntryInfo{info.name, qint64(info.uncompressedSize), info.isSymbolicLink()};
+  }
+  if (zip.getZipError() != UNZ_OK) complete = false;
+  zip.close();
+  if (ok) *ok = complete;
+  return entries;
+}
+
+bool ExtractZipMembers(const QString& archive, const QString& folder, const ZipMemberFilter& chosen,
+                       QStringList* extracted, QString* error, const ZipEntryProgress& progress) {
+  // Without a filter nothing is chosen (an empty filter would mean "all").
+  const ZipMemberFilter filter = chosen ? chosen : ZipMemberFilter([](const QString&) { return false; });
+  return ExtractInto(archive, folder, extracted, nullptr, error, progress, filter);
 }
 
 bool ReadZipMember(const QString& archive, const QString& member, QByteArray& data, QString* error,
@@ -271,8 +320,26 @@ bool PrivateZipExtraction::Extract(const QString& archive, const ZipEntryProgres
   return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress);
 }
 
+bool PrivateZipExtraction::ExtractMembers(const QString& archive, const ZipMemberFilter& chosen,
+                                          const ZipEntryProgress& progress) {
+  extracted_.clear();
+  rejected_.clear();
+  error_.clear();
+  if (!IsValid()) {
+    error_ = QStringLiteral("Temporärer Ordner kann nicht angelegt werden");
+    return false;
+  }
+  const ZipMemberFilter filter = chosen ? chosen : ZipMemberFilter([](const QString&) { return false; });
+  return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, filter);
+}
+
 bool CreateZipArchive(const QString& archive, const QList<ZipSource>& members, int level,
                       QString* error) {
+  return CreateZipArchiveWithProgress(archive, members, level, {}, error);
+}
+
+bool CreateZipArchiveWithProgress(const QString& archive, const QList<ZipSource>& members,
+                                  int level, const ZipByteProgress& progress, QString* error) {
   if (error) error->clear();
   if (archive.isEmpty()) return Fail(error, QStringLiteral("Kein Archiv angegeben"));
   const QFileInfo target(archive);
@@ -292,9 +359,11 @@ bool CreateZipArchive(const QString& archive, const QList<ZipSource>& members, i
     if (!zip.open(QuaZip::mdCreate)) problem = QStringLiteral("Archiv nicht angelegt");
     for (const ZipSource& member : members) {
       if (!problem.isEmpty()) break;
-      if (!WriteMember(zip, member, level))
-        problem = QStringLiteral("Eintrag nicht geschrieben: ") +
-                  (member.file.isEmpty() ? member.name : NativePath(member.file));
+      bool cancelled = false;
+      if (!WriteMember(zip, member, level, progress, cancelled))
+        problem = cancelled ? QStringLiteral("Abgebrochen")
+                            : QStringLiteral("Eintrag nicht geschrieben: ") +
+                                  (member.file.isEmpty() ? member.name : NativePath(member.file));
     }
     if (zip.isOpen()) zip.close();
     if (problem.isEmpty() && zip.getZipError() != ZIP_OK) problem = QStringLiteral("Archiv nicht abgeschlossen");

@@ -17,6 +17,16 @@ QStringList ListZipEntries(const QString& archive);
 // The unpacked size of all entries together; 0 when it cannot be read.
 qint64 ZipUncompressedTotal(const QString& archive);
 
+// One entry as the archive's directory declares it.
+struct ZipEntryInfo {
+  QString name;
+  qint64 uncompressedSize = 0;
+  bool symbolicLink = false;
+};
+// The entries in stored order; ok (when given) is false when the archive
+// cannot be opened or its directory is damaged.
+QList<ZipEntryInfo> ListZipEntryInfos(const QString& archive, bool* ok = nullptr);
+
 // Extracts every entry below folder (created when missing). Archives come from
 // outside, so no entry may land outside folder: all names are checked before
 // anything is written, and entries whose name is absolute, carries a drive
@@ -31,6 +41,16 @@ using ZipEntryProgress = std::function<bool(const QString& name, qint64 uncompre
 bool ExtractZipSafely(const QString& archive, const QString& folder,
                       QStringList* extracted = nullptr, QString* error = nullptr,
                       const ZipEntryProgress& progress = {});
+
+// Chooses members by their name in the archive; true extracts the member.
+using ZipMemberFilter = std::function<bool(const QString& name)>;
+// Extracts only the chosen members, judged as by ExtractZipSafely; the others
+// are passed over. A chosen member that unpacks to more than its declared
+// size is not written (the caller checked the declared sizes against the
+// free space). No filter chooses nothing.
+bool ExtractZipMembers(const QString& archive, const QString& folder, const ZipMemberFilter& chosen,
+                       QStringList* extracted = nullptr, QString* error = nullptr,
+                       const ZipEntryProgress& progress = {});
 
 // True when an entry name may be extracted below a folder (see above).
 bool IsSafeZipEntryName(const QString& name);
@@ -59,6 +79,9 @@ class PrivateZipExtraction {
   QString Path() const;
   // True only when every member was extracted.
   bool Extract(const QString& archive, const ZipEntryProgress& progress = {});
+  // Only the chosen members (see ExtractZipMembers).
+  bool ExtractMembers(const QString& archive, const ZipMemberFilter& chosen,
+                      const ZipEntryProgress& progress = {});
   const QStringList& Extracted() const { return extracted_; }
   // Names of the members refused because they would land outside the folder
   // (or are links), as the archive holds them.
@@ -84,6 +107,13 @@ struct ZipSource {
 // one step only on success; error gets the file and the reason otherwise.
 bool CreateZipArchive(const QString& archive, const QList<ZipSource>& members, int level,
                       QString* error = nullptr);
+// The same, calling progress with the member's name and the bytes just packed
+// (unpacked count); returning false cancels: nothing is written, the old
+// archive stays and error reads "... Abgebrochen".
+using ZipByteProgress = std::function<bool(const QString& name, qint64 bytes)>;
+bool CreateZipArchiveWithProgress(const QString& archive, const QList<ZipSource>& members,
+                                  int level, const ZipByteProgress& progress,
+                                  QString* error = nullptr);
 
 // The archives handed to other programs (KMZ): level 9, every member under a
 // bare name (no folder part, nothing IsSafeZipEntryName refuses), each name

@@ -1,11 +1,13 @@
 #include "render/pdf_page.h"
 
+#include "platform/atomic_file.h"
 #include "platform/cp1252.h"
 
 #include <QDateTime>
 
 #include <hpdf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -66,6 +68,10 @@ struct PdfPage::State {
   HPDF_Page page = nullptr;
   HPDF_Font regular = nullptr;
   HPDF_Font bold = nullptr;
+  double width = kPdfPageWidth;
+  double height = kPdfPageHeight;
+  int pageCount = 0;
+  std::vector<HPDF_Outline> outlines;  // by id - 1
 
   bool ok() const { return doc && page && status == HPDF_OK; }
   HPDF_Font font(bool isBold) const { return isBold ? bold : regular; }
@@ -80,6 +86,9 @@ struct PdfPage::State {
 };
 
 PdfPage::PdfPage(double marginLeft, double marginTop)
+    : PdfPage(marginLeft, marginTop, kPdfPageWidth, kPdfPageHeight) {}
+
+PdfPage::PdfPage(double marginLeft, double marginTop, double pageWidth, double pageHeight)
     : state_(std::make_unique<State>()), marginLeft_(marginLeft), marginTop_(marginTop) {
   State& s = *state_;
   s.doc = HPDF_New(OnHaruError, &s.status);
@@ -103,17 +112,102 @@ PdfPage::PdfPage(double marginLeft, double marginTop)
   date.off_minutes = (std::abs(offset) % 3600) / 60;
   HPDF_SetInfoDateAttr(s.doc, HPDF_INFO_CREATION_DATE, date);
 
-  s.page = HPDF_AddPage(s.doc);
-  if (!s.page) return;
-  HPDF_Page_SetWidth(s.page, HPDF_REAL(kPdfPageWidth));
-  HPDF_Page_SetHeight(s.page, HPDF_REAL(kPdfPageHeight));
   s.regular = HPDF_GetFont(s.doc, "Helvetica", "WinAnsiEncoding");
   s.bold = HPDF_GetFont(s.doc, "Helvetica-Bold", "WinAnsiEncoding");
+  NewPage(pageWidth, pageHeight);
   // The viewer opens the page at its top-left corner at 100 %.
+  if (s.page) SetOpenActionXYZ(-marginLeft_, -marginTop_, 1);
+}
+
+void PdfPage::NewPage(double pageWidth, double pageHeight) {
+  State& s = *state_;
+  if (!s.doc || s.status != HPDF_OK) return;
+  HPDF_Page page = HPDF_AddPage(s.doc);
+  if (!page) return;
+  s.page = page;
+  s.width = pageWidth;
+  s.height = pageHeight;
+  ++s.pageCount;
+  HPDF_Page_SetWidth(s.page, HPDF_REAL(pageWidth));
+  HPDF_Page_SetHeight(s.page, HPDF_REAL(pageHeight));
+}
+
+int PdfPage::PageCount() const { return state_->pageCount; }
+double PdfPage::PageWidth() const { return state_->width; }
+double PdfPage::PageHeight() const { return state_->height; }
+
+void PdfPage::SetOpenActionXYZ(double left, double top, double zoom) {
+  State& s = *state_;
+  if (!s.ok()) return;
   if (HPDF_Destination destination = HPDF_Page_CreateDestination(s.page)) {
-    HPDF_Destination_SetXYZ(destination, 0, HPDF_REAL(kPdfPageHeight), 1);
+    HPDF_Destination_SetXYZ(destination, HPDF_REAL(std::max(0.0, marginLeft_ + left)),
+                            HPDF_REAL(s.height - std::max(0.0, marginTop_ + top)), HPDF_REAL(zoom));
     HPDF_SetOpenAction(s.doc, destination);
   }
+}
+
+int PdfPage::AddOutline(int parent, const QString& title, bool opened) {
+  State& s = *state_;
+  if (!s.doc || s.status != HPDF_OK) return -1;
+  HPDF_Outline parentOutline = nullptr;
+  if (parent > 0 && size_t(parent) <= s.outlines.size()) parentOutline = s.outlines[size_t(parent) - 1];
+  const QByteArray bytes = WinAnsi(title);
+  HPDF_Encoder encoder = HPDF_GetEncoder(s.doc, "WinAnsiEncoding");
+  HPDF_Outline outline = HPDF_CreateOutline(s.doc, parentOutline, bytes.constData(), encoder);
+  if (!outline) return -1;
+  HPDF_Outline_SetOpened(outline, opened ? HPDF_TRUE : HPDF_FALSE);
+  s.outlines.push_back(outline);
+  return int(s.outlines.size());
+}
+
+void PdfPage::SetOutlineXYZ(int outline, double left, double top, double zoom) {
+  State& s = *state_;
+  if (!s.ok() || outline < 1 || size_t(outline) > s.outlines.size()) return;
+  if (HPDF_Destination destination = HPDF_Page_CreateDestination(s.page)) {
+    HPDF_Destination_SetXYZ(destination, HPDF_REAL(std::max(0.0, marginLeft_ + left)),
+                            HPDF_REAL(s.height - std::max(0.0, marginTop_ + top)), HPDF_REAL(zoom));
+    HPDF_Outline_SetDestination(s.outlines[size_t(outline) - 1], destination);
+  }
+}
+
+void PdfPage::SetOutlineFitR(int outline, double x, double y, double width, double height) {
+  State& s = *state_;
+  if (!s.ok() || outline < 1 || size_t(outline) > s.outlines.size()) return;
+  if (HPDF_Destination destination = HPDF_Page_CreateDestination(s.page)) {
+    const double left = marginLeft_ + x;
+    const double bottom = s.height - marginTop_ - y - height;
+    HPDF_Destination_SetFitR(destination, HPDF_REAL(left), HPDF_REAL(bottom),
+                             HPDF_REAL(left + width), HPDF_REAL(bottom + height));
+    HPDF_Outline_SetDestination(s.outlines[size_t(outline) - 1], destination);
+  }
+}
+
+void PdfPage::SetPageMode(PageMode mode) {
+  State& s = *state_;
+  if (!s.doc) return;
+  switch (mode) {
+    case PageMode::None: HPDF_SetPageMode(s.doc, HPDF_PAGE_MODE_USE_NONE); break;
+    case PageMode::Outlines: HPDF_SetPageMode(s.doc, HPDF_PAGE_MODE_USE_OUTLINE); break;
+    case PageMode::Thumbs: HPDF_SetPageMode(s.doc, HPDF_PAGE_MODE_USE_THUMBS); break;
+    case PageMode::FullScreen: HPDF_SetPageMode(s.doc, HPDF_PAGE_MODE_FULL_SCREEN); break;
+  }
+}
+
+void PdfPage::SetPageLayout(PageLayout layout) {
+  State& s = *state_;
+  if (!s.doc) return;
+  switch (layout) {
+    case PageLayout::Single: HPDF_SetPageLayout(s.doc, HPDF_PAGE_LAYOUT_SINGLE); break;
+    case PageLayout::OneColumn: HPDF_SetPageLayout(s.doc, HPDF_PAGE_LAYOUT_ONE_COLUMN); break;
+    case PageLayout::TwoColumnLeft: HPDF_SetPageLayout(s.doc, HPDF_PAGE_LAYOUT_TWO_COLUMN_LEFT); break;
+    case PageLayout::TwoColumnRight: HPDF_SetPageLayout(s.doc, HPDF_PAGE_LAYOUT_TWO_COLUMN_RIGHT); break;
+  }
+}
+
+bool PdfPage::WriteFile(const QString& path, QString* error) {
+  QByteArray bytes;
+  if (!Finish(bytes, error)) return false;
+  return WriteFileAtomically(path, bytes, error);
 }
 
 PdfPage::~PdfPage() {
@@ -131,7 +225,7 @@ void PdfPage::Label(double x, double y, const QString& text, double size, bool b
   HPDF_Page_SetFontAndSize(s.page, font, HPDF_REAL(size));
   s.setFill(color);
   HPDF_Page_TextOut(s.page, HPDF_REAL(marginLeft_ + x),
-                    HPDF_REAL(kPdfPageHeight - marginTop_ - y - ascent), bytes.constData());
+                    HPDF_REAL(s.height - marginTop_ - y - ascent), bytes.constData());
   HPDF_Page_EndText(s.page);
 }
 
@@ -148,7 +242,7 @@ void PdfPage::TextBox(double x, double y, double width, double height, const QSt
   HPDF_Page_SetFontAndSize(s.page, s.regular, HPDF_REAL(size));
   const QByteArray bytes = BreakLongWords(s.page, WinAnsi(text), width);
   const double left = marginLeft_ + x;
-  const double top = kPdfPageHeight - marginTop_ - y;
+  const double top = s.height - marginTop_ - y;
   HPDF_Page_BeginText(s.page);
   HPDF_Page_SetFontAndSize(s.page, s.regular, HPDF_REAL(size));
   HPDF_Page_SetTextLeading(s.page, HPDF_REAL(leading));
@@ -163,7 +257,7 @@ void PdfPage::FillRect(double x, double y, double width, double height, const QC
   if (!s.ok()) return;
   s.setFill(color);
   HPDF_Page_Rectangle(s.page, HPDF_REAL(marginLeft_ + x),
-                      HPDF_REAL(kPdfPageHeight - marginTop_ - y - height), HPDF_REAL(width),
+                      HPDF_REAL(s.height - marginTop_ - y - height), HPDF_REAL(width),
                       HPDF_REAL(height));
   HPDF_Page_Fill(s.page);
 }
@@ -174,7 +268,7 @@ void PdfPage::FrameRect(double x, double y, double width, double height, const Q
   s.setStroke(color);
   HPDF_Page_SetLineWidth(s.page, 1);
   HPDF_Page_Rectangle(s.page, HPDF_REAL(marginLeft_ + x),
-                      HPDF_REAL(kPdfPageHeight - marginTop_ - y - height), HPDF_REAL(width),
+                      HPDF_REAL(s.height - marginTop_ - y - height), HPDF_REAL(width),
                       HPDF_REAL(height));
   HPDF_Page_Stroke(s.page);
 }
@@ -193,7 +287,7 @@ void PdfPage::Picture(double x, double y, double width, double height, const QIm
                                               HPDF_UINT(rgb.height()), HPDF_CS_DEVICE_RGB, 8);
   if (!image) return;
   HPDF_Page_DrawImage(s.page, image, HPDF_REAL(marginLeft_ + x),
-                      HPDF_REAL(kPdfPageHeight - marginTop_ - y - height), HPDF_REAL(width),
+                      HPDF_REAL(s.height - marginTop_ - y - height), HPDF_REAL(width),
                       HPDF_REAL(height));
 }
 

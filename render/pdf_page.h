@@ -27,6 +27,8 @@ class PdfPage {
  public:
   // marginLeft, marginTop: where the layout panel starts on the page.
   PdfPage(double marginLeft, double marginTop);
+  // The first page of the size pageWidth × pageHeight points.
+  PdfPage(double marginLeft, double marginTop, double pageWidth, double pageHeight);
   ~PdfPage();
   PdfPage(const PdfPage&) = delete;
   PdfPage& operator=(const PdfPage&) = delete;
@@ -51,6 +53,35 @@ class PdfPage {
 
   // The page's width of text in points, as Label() would write it.
   double TextWidth(const QString& text, double size, bool bold = false);
+
+  // Starts a further page of that size; all drawing goes onto it from now.
+  void NewPage(double pageWidth, double pageHeight);
+  int PageCount() const;
+  // The size of the current page in points.
+  double PageWidth() const;
+  double PageHeight() const;
+
+  // The viewer opens the document on the current page with (left, top) of
+  // the layout at its top-left corner, at zoom (1 = 100 %).
+  void SetOpenActionXYZ(double left, double top, double zoom);
+
+  // Outlines (bookmarks). parent: an id returned before, or kOutlineRoot.
+  // Answers the new outline's id, or -1 when libharu refused it.
+  static constexpr int kOutlineRoot = 0;
+  int AddOutline(int parent, const QString& title, bool opened);
+  // The outline points at the current page: (left, top) of the layout at the
+  // view's top-left corner at zoom, or the rectangle fitted into the view.
+  void SetOutlineXYZ(int outline, double left, double top, double zoom);
+  void SetOutlineFitR(int outline, double x, double y, double width, double height);
+
+  // How the viewer shows the document when opening it.
+  enum class PageMode { None, Outlines, Thumbs, FullScreen };
+  enum class PageLayout { Single, OneColumn, TwoColumnLeft, TwoColumnRight };
+  void SetPageMode(PageMode mode);
+  void SetPageLayout(PageLayout layout);
+
+  // Finish() written atomically into path (a half-written file never stays).
+  bool WriteFile(const QString& path, QString* error);
 
   // Saves the document. False (with libharu's error code in error) when
   // anything failed on the way; bytes stays empty then.

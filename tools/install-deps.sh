@@ -14,6 +14,7 @@ PACKAGES=(
   gpsbabel libxml2-utils
   xdg-utils
   poppler-utils
+  qpdf
 )
 
 # Node and npm install the icon sets (package.json). A Node.js from another

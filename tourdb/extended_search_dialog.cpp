@@ -23,6 +23,11 @@ std::function<void(TFormEWSuche&)>& ShowHook() {
   return hook;
 }
 
+std::function<void(int)>& HelpHandler() {
+  static std::function<void(int)> handler;
+  return handler;
+}
+
 // Row captions and units in preset order of the pairs.
 struct Row {
   const char* group;
@@ -142,12 +147,16 @@ TFormEWSuche::TFormEWSuche(QWidget* parent) : QDialog(parent) {
     ClearFields();
   });
   connect(FlatButton2, &QPushButton::clicked, this, [this] { SaveChosen(); });
+  connect(BitBtn1, &QPushButton::clicked, this, [] {
+    if (HelpHandler()) HelpHandler()(HelpContextNumber);
+  });
   connect(ComboBox5, &QComboBox::activated, this, [this](int item) { PresetChosen(item); });
   installEventFilter(this);
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
 void TFormEWSuche::SetShowHook(std::function<void(TFormEWSuche&)> hook) { ShowHook() = std::move(hook); }
+void TFormEWSuche::SetHelpHandler(std::function<void(int)> handler) { HelpHandler() = std::move(handler); }
 
 int TFormEWSuche::ShowModal() {
   setResult(0);

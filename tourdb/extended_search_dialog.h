@@ -28,6 +28,10 @@ class TFormEWSuche : public QDialog {
   // Tests: called with the shown dialog instead of its event loop; a dialog
   // still open afterwards counts as cancelled. Empty removes it.
   static void SetShowHook(std::function<void(TFormEWSuche&)> hook);
+  // "&Hilfe" opens the program's help at this context (504); until the
+  // program installs a handler the button does nothing.
+  static constexpr int HelpContextNumber = 504;
+  static void SetHelpHandler(std::function<void(int context)> handler);
 
   // The preset value named (empty fields when it does not exist).
   void LoadPreset(const QString& valueName);

@@ -42,7 +42,8 @@ struct LogViewHooks {
   std::function<bool(const QString& path)> LoadProfile;
   // Mails a file (the main window's SendData).
   std::function<void(const QString& path)> SendFile;
-  // The log report (TLogReport) of the grid's rows, title row first.
+  // The log report of the grid's rows, title row first; unset: the
+  // report's preview (ShowLogListReport).
   std::function<void(const QList<QStringList>& rows)> Report;
   // Zip archive of a tour's files, optionally mailed afterwards.
   std::function<void(const QString& profileName, bool send)> ZipExport;

@@ -10,6 +10,7 @@ bool IsRecordSetNameKey(QChar key) {
 }
 
 RecordSetNameCheck CheckNewRecordSetName(const QString& text) {
+  if (text == AdvisorRecordSetName) return RecordSetNameCheck::Ok;
   // The whitelist holds for pasted text too: a name such as "../x" or "a/b"
   // would otherwise be joined onto the data folder and lead out of it.
   for (const QChar c : text)

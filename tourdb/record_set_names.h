@@ -15,6 +15,10 @@ inline constexpr int MaxRecordSetNameLength = 30;
 // (Backspace is the box's own business.)
 bool IsRecordSetNameKey(QChar key);
 
+// The name the first-steps advisor offers for a practice set. The program
+// chose it, so it passes although its umlaut is no key of the filter.
+inline const QString AdvisorRecordSetName = QStringLiteral("Übungsdaten");
+
 enum class RecordSetNameCheck { Ok, InvalidCharacters, TooShort, TooLong, Exists };
 
 // Checks a typed or pasted name (without ".dat") in the order the create

@@ -6,6 +6,7 @@
 #include "model/pictures.h"
 #include "model/recording.h"
 #include "model/sounds.h"
+#include "model/track_points.h"
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
@@ -212,6 +213,11 @@ TourLinkHooks& TourLinks() {
   return hooks;
 }
 
+bool RecordingHasGpsPoints() {
+  const auto& has = TourLinks().RecordingHasGps;
+  return has ? has() : GPSCoordList.Count() > 0;
+}
+
 void OpenEarthViewerFile(LinkSource source, const QString& profileName) {
   const QString kmz = KmzFileFor(profileName);
   const TourLinkHooks& hooks = TourLinks();
@@ -222,7 +228,7 @@ void OpenEarthViewerFile(LinkSource source, const QString& profileName) {
       OpenKmzInEarthViewer(QFileInfo(kmz).fileName());
     return;
   }
-  if (source == LinkSource::Recording && hooks.RecordingHasGps && hooks.RecordingHasGps() &&
+  if (source == LinkSource::Recording && RecordingHasGpsPoints() &&
       hooks.WriteRecordingKmz)
     hooks.WriteRecordingKmz();
 }
@@ -232,7 +238,7 @@ void OpenTrackPreview(const QString& profileName) {
   const TourLinkHooks& hooks = TourLinks();
   if (IsFile(kmz)) {
     if (hooks.PreviewKmz) hooks.PreviewKmz(kmz);
-  } else if (hooks.RecordingHasGps && hooks.RecordingHasGps() && hooks.PreviewRecording) {
+  } else if (RecordingHasGpsPoints() && hooks.PreviewRecording) {
     hooks.PreviewRecording();
   }
 }

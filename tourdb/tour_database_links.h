@@ -102,11 +102,14 @@ struct TourLinkHooks {
   std::function<void()> WriteRecordingKmz;       // main window writes the recording's KMZ
   std::function<void(const QString& kmzPath)> PreviewKmz;  // track view of a KMZ file
   std::function<void()> PreviewRecording;        // track view of the recording's points
-  std::function<bool()> RecordingHasGps;         // GPSCoordList not empty
+  std::function<bool()> RecordingHasGps;         // default: GPSCoordList not empty
   std::function<void(const QImage& picture)> ShowMapPagePicture;  // KartenPic
   std::function<void()> MapPictureLinked;        // map tab visible, map button enabled
 };
 TourLinkHooks& TourLinks();
+
+// The loaded recording has GPS points.
+bool RecordingHasGpsPoints();
 
 // "Google Earth öffnen" for the tour name of the source.
 void OpenEarthViewerFile(LinkSource source, const QString& profileName);

@@ -8,9 +8,15 @@
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/imaging.h"
+#include "tourdb/record_set_names.h"
 #include "render/render_context.h"
 #include "tourdb/record_set_file.h"
 #include "tourdb/search_term_list.h"
+#include "tourdb/tour_browser_page.h"
+#include "tourdb/log_view_page.h"
+#include "tourdb/map_page.h"
+#include "tourdb/import_export_page.h"
+#include "tourdb/totals_page.h"
 #include "tourdb/tour_entry_page.h"
 
 #include <QAbstractButton>
@@ -115,6 +121,9 @@ TFormTourenDaten::~TFormTourenDaten() {
   // pointing at it.
   if (shown_ && !closed_) FormClose();
   if (g_current == this) g_current = nullptr;
+  // The pages go while the observer list they leave still exists.
+  delete PageControl1;
+  PageControl1 = nullptr;
 }
 
 TFormTourenDaten* TFormTourenDaten::Current() { return g_current; }
@@ -141,12 +150,18 @@ QWidget* TFormTourenDaten::CreateTourendatenPage() {
   if (PageFactories()[static_cast<int>(TourDbPage::Tourendaten)]) return PlaceholderPage(TourDbPage::Tourendaten);
   return CreateTourEntryPage(*this);
 }
-QWidget* TFormTourenDaten::CreateKartePage() { return PlaceholderPage(TourDbPage::Karte); }
-QWidget* TFormTourenDaten::CreateTotalDatenPage() { return PlaceholderPage(TourDbPage::TotalDaten); }
-QWidget* TFormTourenDaten::CreateTBrowserPage() { return PlaceholderPage(TourDbPage::TBrowser); }
-QWidget* TFormTourenDaten::CreateLogviewPage() { return PlaceholderPage(TourDbPage::Logview); }
+QWidget* TFormTourenDaten::CreateKartePage() { return PageFactories()[static_cast<int>(TourDbPage::Karte)] ? PlaceholderPage(TourDbPage::Karte) : CreateMapPage(*this); }
+QWidget* TFormTourenDaten::CreateTotalDatenPage() {
+  if (PageFactories()[static_cast<int>(TourDbPage::TotalDaten)]) return PlaceholderPage(TourDbPage::TotalDaten);
+  return new TTotalsPage(*this);
+}
+QWidget* TFormTourenDaten::CreateTBrowserPage() { return PageFactories()[static_cast<int>(TourDbPage::TBrowser)] ? PlaceholderPage(TourDbPage::TBrowser) : MakeTourBrowserPage(*this); }
+QWidget* TFormTourenDaten::CreateLogviewPage() {
+  if (PageFactories()[static_cast<int>(TourDbPage::Logview)]) return PlaceholderPage(TourDbPage::Logview);
+  return new TLogViewPage(*this);
+}
 QWidget* TFormTourenDaten::CreateJahresbilPage() { return PlaceholderPage(TourDbPage::Jahresbil); }
-QWidget* TFormTourenDaten::CreateIMEXPage() { return PlaceholderPage(TourDbPage::IMEX); }
+QWidget* TFormTourenDaten::CreateIMEXPage() { return PageFactories()[static_cast<int>(TourDbPage::IMEX)] ? PlaceholderPage(TourDbPage::IMEX) : CreateImportExportPage(*this); }
 
 template <class T>
 T* TFormTourenDaten::Find(const char* name) const {
@@ -176,11 +191,16 @@ void TFormTourenDaten::ShowPage(TourDbPage page) {
   requestedUnbuilt_ = !built_[index];
   if (!built_[index]) return;
   PageControl1->setTabVisible(index, true);
+  pages_[index]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   PageControl1->setCurrentIndex(index);
 }
 
 void TFormTourenDaten::HidePage(TourDbPage page) {
-  PageControl1->setTabVisible(static_cast<int>(page), false);
+  const int index = static_cast<int>(page);
+  PageControl1->setTabVisible(index, false);
+  // A hidden page does not hold the window at its size (the import/export
+  // opening makes it 315 high).
+  pages_[index]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 }
 
 void TFormTourenDaten::ShowPage(const QString& nameOrCaption) {
@@ -200,7 +220,7 @@ void TFormTourenDaten::ApplyOpening(const TourDbOpening& opening) {
   if (!opening.Caption.isEmpty()) setWindowTitle(opening.Caption);
   if (opening.PresetNewSetName)
     if (auto* box = Find<QLineEdit>("Edit12")) {
-      box->setText(QStringLiteral("Übungsdaten"));
+      box->setText(AdvisorRecordSetName);
       box->setFocus();
     }
 }

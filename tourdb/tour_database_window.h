@@ -51,6 +51,9 @@ struct TourDbWindowHooks {
   // The settings dialog in its important-setting mode on the folders page;
   // true when it was shown.
   std::function<bool()> OpenFolderSettings;
+  // The main window switches to its month chart (the year page's click on a
+  // month name has set the chart's range already).
+  std::function<void()> ShowMonthChart;
 };
 TourDbWindowHooks& TourDatabaseHooks();
 

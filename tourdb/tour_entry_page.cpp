@@ -14,6 +14,7 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
+#include "tourdb/outside_programs.h"
 #include "tourdb/stored_names.h"
 #include "tourdb/speed_defaults_form.h"
 #include "tourdb/tour_database_links.h"
@@ -156,7 +157,7 @@ double AverageSpeedOf(double distance, int seconds) {
 
 TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent)
     : QWidget(parent), window_(window) {
-  setObjectName(QStringLiteral("TourDaten"));
+  setObjectName(QStringLiteral("Tourendaten"));
   auto* grid = new QGridLayout(this);
   int row = 0;
   const auto edit = [this](const char* name) {
@@ -286,6 +287,30 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent)
                          [this] { Edit33->setText(QStringLiteral("http://")); });
   PopupMenu16->addAction(QStringLiteral("als Datei verknüpfen"), this,
                          [this] { Edit33->setText(QStringLiteral("file://")); });
+  PopupMenu3 = new QMenu(this);
+  PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+  PopupMenu3->addAction(QStringLiteral("Preview Speichern"), this, [this] {
+    if (SavePreviewNow)
+      SavePreviewNow();
+    else if (window_)
+      SaveWindowPreview(*window_);
+  });
+  QMenu* entry = PopupMenu3->addMenu(QStringLiteral("Kalenderaufnahme"));
+  entry->addAction(QStringLiteral("Biketour"), this, [this] {
+    if (YearBalanceEntryOnly) YearBalanceEntryOnly(false);
+  });
+  entry->addAction(QStringLiteral("Wandertour"), this, [this] {
+    if (YearBalanceEntryOnly) YearBalanceEntryOnly(true);
+  });
+  PopupMenu3->addAction(QStringLiteral("Tour zu Abspieldatei hinzufügen"), this, [this] {
+    if (AddToPlaylist)
+      AddToPlaylist();
+    else
+      AddStoredTourToPlaylist(Options.ProfileFileName);
+  });
+  connect(Image1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (Options.RecordingLoaded) PopupMenu3->popup(Image1->mapToGlobal(at));
+  });
   auto* kmzMenu = new QMenu(this);
   kmzMenu->setObjectName(QStringLiteral("PopupMenu14"));
   kmzMenu->addAction(QStringLiteral("Google Earth öffnen"), this,
@@ -360,6 +385,9 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent)
   connect(BUebernehm, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { Popupabfrage1->popup(BUebernehm->mapToGlobal(at)); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { OkClicked(); });
+  connect(Hilfe, &QPushButton::clicked, this, [this] {
+    if (ShowHelp) ShowHelp(501);
+  });
   connect(BitBtn2, &QPushButton::clicked, this, [this] {
     if (window_) window_->done(TFormTourenDaten::ResultCancel);
   });
@@ -444,7 +472,7 @@ void TTourEntryPage::FillPage() {
   }
   BUebernehm->setEnabled(loaded);
   imgKMZ->setEnabled(QFileInfo::exists(KmzAttachmentPath()) ||
-                     (TourLinks().RecordingHasGps && TourLinks().RecordingHasGps()));
+                     RecordingHasGpsPoints());
   filling_ = false;
   (window_ ? window_->State : FallbackState()).TourPageModified = false;
 }
@@ -905,7 +933,7 @@ bool TTourEntryPage::LinkKmzAttachment() {
                                 .arg(QFileInfo(chosen).fileName()));
   }
   imgKMZ->setEnabled(QFileInfo(attachment).isFile() ||
-                     (TourLinks().RecordingHasGps && TourLinks().RecordingHasGps()));
+                     RecordingHasGpsPoints());
   if (linked)
     for (const char* command : {"Karte1", "Karte2", "Map"}) MainWindow().EnableCommand(QLatin1String(command), true);
   return linked;

@@ -1,5 +1,5 @@
 #pragma once
-// The tour entry page "TourDaten" of the tour database window: the general
+// The tour entry page "Tourendaten" of the tour database window: the general
 // data of the loaded recording (RecordingInfo) in edits, the recompute
 // commands for the average speeds, a generated profile for recordings without
 // speeds, the map picture and KMZ attachment links, OK and "Übernehmen".
@@ -52,6 +52,8 @@ double AverageSpeedOf(double distance, int seconds);
 // ---- The page --------------------------------------------------------------------
 
 class TTourEntryPage : public QWidget, public RecordSetObserver {
+  Q_OBJECT
+
  public:
   explicit TTourEntryPage(TFormTourenDaten* window = nullptr, QWidget* parent = nullptr);
   ~TTourEntryPage() override;
@@ -103,6 +105,14 @@ class TTourEntryPage : public QWidget, public RecordSetObserver {
   std::function<void()> LinkMapPictureFile;
   // The main window's axis toggle and redraw after OK and a generated profile.
   std::function<void()> ToggleTimeAxis;
+  // Help page of a context number ("&Hilfe": 501).
+  std::function<void(int context)> ShowHelp;
+  // The preview picture's menu: "Preview Speichern", "Kalenderaufnahme"
+  // (bike or hiking year-balance entry only) and "Tour zu Abspieldatei
+  // hinzufügen".
+  std::function<void()> SavePreviewNow;
+  std::function<void(bool hiking)> YearBalanceEntryOnly;
+  std::function<void()> AddToPlaylist;
 
   // Controls under their names.
   QLineEdit *TKomment, *TStart, *TLength, *Edit30, *Edit36, *TDist, *TAVT, *Edit31, *TMAXT,
@@ -115,7 +125,7 @@ class TTourEntryPage : public QWidget, public RecordSetObserver {
   QCheckBox* CheckBox1;
   QPushButton *BitBtn1, *BitBtn2, *FlatSpeedButton2, *btnGenerateKMH, *BitBtn6, *FlatButton4,
       *BUebernehm, *imgSnaps, *imgKMZ, *Hilfe;
-  QMenu *PopupMenu9, *PopupMenu8, *Popupabfrage1, *PopupMenu15, *PopupMenu16;
+  QMenu *PopupMenu9, *PopupMenu8, *Popupabfrage1, *PopupMenu15, *PopupMenu16, *PopupMenu3;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -16,6 +16,7 @@
 #include "render/named_colors.h"
 #include "tourdb/day_entry_viewer.h"
 #include "tourdb/day_values_window.h"
+#include "tourdb/outside_programs.h"
 #include "tourdb/year_balance_file.h"
 #include "tourdb/year_planner.h"
 
@@ -666,10 +667,12 @@ void TYearPage::PrepareDayMenu() {
   in.RecordingLoaded = Options.RecordingLoaded;
   if (p.HoverMonth >= 1 && p.HoverDay >= 1)
     in.Zone = yearRecord_.ZoneHeartRate[p.HoverMonth - 1][p.HoverDay - 1];
-  in.OutsideConfigured = Hooks.OutsideProgramConfigured && Hooks.OutsideProgramConfigured();
+  in.OutsideConfigured = Hooks.OutsideProgramConfigured ? Hooks.OutsideProgramConfigured() : OutsideProgramReady();
   const QDate date(ShownYear(), std::max(1, p.HoverMonth), std::max(1, p.HoverDay));
   in.OutsideDataFound =
-      in.OutsideConfigured && Hooks.OutsideDataFound && Hooks.OutsideDataFound(p.HoverProfileName, date);
+      in.OutsideConfigured && (Hooks.OutsideDataFound ? Hooks.OutsideDataFound(p.HoverProfileName, date)
+                                                      : OutsideDataFileFound(p.HoverProfileName,
+                                                                             date.toString(QStringLiteral("dd.MM.yyyy"))));
   const YearDayMenuState s = YearDayMenuVisibility(in);
   Eintragndern1->setVisible(s.Change);
   Eintraglschen1->setVisible(s.Delete);
@@ -778,8 +781,12 @@ void TYearPage::Overlay() {
 
 void TYearPage::RunOutside() {
   const TYearPlanner& p = *YearPlanner1;
-  if (!Hooks.RunOutsideProgram || p.HoverMonth < 1 || p.HoverDay < 1) return;
-  Hooks.RunOutsideProgram(p.HoverProfileName, QDate(ShownYear(), p.HoverMonth, p.HoverDay));
+  if (p.HoverMonth < 1 || p.HoverDay < 1) return;
+  const QDate date(ShownYear(), p.HoverMonth, p.HoverDay);
+  if (Hooks.RunOutsideProgram)
+    Hooks.RunOutsideProgram(p.HoverProfileName, date);
+  else
+    PrepareAndStartAnalysis(p.HoverProfileName, date.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 bool TYearPage::Print() { return YearPlanner1->PrintPlanner(); }

@@ -51,7 +51,8 @@ QRect TYearReportForm::LogoRect() { return {PrintableSize().width() - 329, 4, 32
 QRect TYearReportForm::TitleRect() { return {27, 2, 250, 48}; }
 
 QRect TYearReportForm::FileNameRect() const {
-  return {Labels.QRLabel20Left, 22, std::max(0, LogoRect().left() - Labels.QRLabel20Left), 24};
+  // The label grows to the right as far as its text; the logo lies above it.
+  return {Labels.QRLabel20Left, 22, std::max(0, PrintableSize().width() - Labels.QRLabel20Left), 24};
 }
 
 QRect TYearReportForm::BoxRect(int row, int column) {

@@ -36,10 +36,11 @@ class SilentMainWindow final : public MainWindowServices {};
 // Input boxes and file choosers are cancelled: nothing may wait for a person.
 class FixedAnswerDialogs final : public DialogService {
  public:
+  bool answerNo = false;
   void showMessage(DialogKind, const QString&, const QString&) override {}
   DialogAnswer ask(DialogKind, const QString&, const QString&, DialogButtons buttons) override {
-    return buttons == DialogButtons::Ok || buttons == DialogButtons::OkCancel ? DialogAnswer::Ok
-                                                                              : DialogAnswer::Yes;
+    if (buttons == DialogButtons::Ok || buttons == DialogButtons::OkCancel) return DialogAnswer::Ok;
+    return answerNo && buttons == DialogButtons::YesNo ? DialogAnswer::No : DialogAnswer::Yes;
   }
   bool inputText(const QString&, const QString&, QString&) override { return false; }
   QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
@@ -63,7 +64,14 @@ std::optional<QDate> CalendarDate(const QString& text) {
   return date;
 }
 
+FixedAnswerDialogs& FuzzDialogs() {
+  static FixedAnswerDialogs dialogs;
+  return dialogs;
+}
+
 }  // namespace
+
+void FuzzAnswerQuestionsNo() { FuzzDialogs().answerNo = true; }
 
 void FuzzInit() {
   static bool done = false;
@@ -78,10 +86,9 @@ void FuzzInit() {
   new QApplication(argc, argv);
 
   static SilentMainWindow window;
-  static FixedAnswerDialogs dialogs;
   static SilentSounds sounds;
   SetMainWindowServices(&window);
-  SetDialogService(&dialogs);
+  SetDialogService(&FuzzDialogs());
   SetSoundSink(&sounds);
   // The track chooser is a dialog of its own: it takes what it preselects,
   // as a user who accepts the proposal would.
@@ -98,6 +105,7 @@ void FuzzResetRecording() {
   FormatSettings::SetDecimalSeparator(QLatin1Char(','));
   ProfileSaveMode = 1;
   ProfileSaveAborted = false;
+  FuzzDialogs().answerNo = false;
   MakeFree();
   ImportLastSample = -1;
 }

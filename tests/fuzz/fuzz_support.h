@@ -23,6 +23,10 @@ void FuzzInit();
 // ImportLastSample -1), the profile save state back at its start.
 void FuzzResetRecording();
 
+// From now until the next FuzzResetRecording, Yes/No questions get No (the
+// round trips: a user who keeps far-off points loses nothing on the way).
+void FuzzAnswerQuestionsNo();
+
 // True when a reader or load left samples, coordinates or import data in
 // the recording's globals.
 bool FuzzRecordingTouched();

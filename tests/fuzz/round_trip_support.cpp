@@ -99,7 +99,10 @@ void CompareGpsRecordings(const char* target, const GpsRecordingView& written,
                           const GpsRecordingView& readBack, unsigned fields, int positionDecimals) {
   FUZZ_CHECK(target, readBack.last == written.last,
              QStringLiteral("%1 samples written, %2 read back").arg(written.last + 1).arg(readBack.last + 1));
-  if (fields & kDate)
+  // A date text that is no date (a reader takes it from the stamp's
+  // characters as they stand) has no stamp to be written in.
+  QDate day;
+  if ((fields & kDate) && TryParseDateText(written.date, day) && day.isValid())
     FUZZ_CHECK(target, readBack.date == written.date,
                QStringLiteral("date \"%1\" written, \"%2\" read back").arg(written.date, readBack.date));
   if (fields & kPositions) {
@@ -126,6 +129,8 @@ void CompareGpsRecordings(const char* target, const GpsRecordingView& written,
 }
 
 void FixClockForRoundTrip() {
+  // Far-off points are kept, as the written file holds them.
+  FuzzAnswerQuestionsNo();
   static const SystemTimeZoneInfo utc{true, 0, 0};
   SetSystemTimeZoneForTests(&utc);
   SetNowForTests(QDateTime(QDate(2024, 1, 15), QTime(10, 20, 30)));
@@ -158,6 +163,7 @@ bool WriteLoaded(const GpsRoundTrip& trip, QByteArray& bytes) {
 
 void ReadBack(const GpsRoundTrip& trip, const QByteArray& bytes, int pass) {
   FuzzResetRecording();
+  FuzzAnswerQuestionsNo();
   bool loaded = false;
   try {
     loaded = trip.read(bytes);

@@ -59,7 +59,9 @@ void CompareGpsRecordings(const char* target, const GpsRecordingView& written,
                           const GpsRecordingView& readBack, unsigned fields, int positionDecimals);
 
 // The writers stamp files with the clock: a fixed one, and UTC as the
-// system's time zone, make two saves comparable.
+// system's time zone, make two saves comparable. The question about
+// distance jumps is answered "keep them" (a user who leaves points out has
+// chosen to lose them).
 void FixClockForRoundTrip();
 
 // The first difference of two writes, for the message of a failed check.

@@ -10,6 +10,7 @@
 #include "tourdb/tour_database_window.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@ struct Seen {
   int Shown = 0;
   TourDbPage Active = TourDbPage::Tourendaten;
   QList<TourDbPage> VisibleTabs;
+  QList<TourDbPage> BuiltTabs;  // built pages but "Import/Export"
   QString Caption;
   int Height = 0;
   bool SelectorVisible = true;
@@ -46,6 +48,8 @@ class TourDatabaseOpeningTest : public ::testing::Test {
       seen.VisibleTabs.clear();
       for (TourDbPage page : AllTourDbPages())
         if (window.TabVisible(page)) seen.VisibleTabs << page;
+      for (TourDbPage page : AllTourDbPages())
+        if (window.PageBuilt(page) && page != TourDbPage::IMEX) seen.BuiltTabs << page;
       seen.Caption = window.windowTitle();
       seen.Height = window.height();
       seen.SelectorVisible = !window.ComboBox1->isHidden();
@@ -91,6 +95,8 @@ TEST_F(TourDatabaseOpeningTest, TheProgramOffersTheWindow) {
 TEST_F(TourDatabaseOpeningTest, OpenerRowsShowTheirPage) {
   BuildPages({TourDbPage::Tourendaten, TourDbPage::TotalDaten, TourDbPage::TBrowser, TourDbPage::Logview,
               TourDbPage::IMEX});
+  // The map page's tab follows its own rule (a map of the loaded tour); left out here.
+  TFormTourenDaten::SetPageFactory(TourDbPage::Karte, [](TFormTourenDaten&) -> QWidget* { return nullptr; });
   const struct {
     const char* Handler;
     TourDbPage Page;
@@ -100,14 +106,13 @@ TEST_F(TourDatabaseOpeningTest, OpenerRowsShowTheirPage) {
                {"GesamtdatenwartungClick", TourDbPage::TBrowser},
                {"RxSpeedButton1Click", TourDbPage::Logview},
                {"Logview2Click", TourDbPage::Logview}};
-  const QList<TourDbPage> built{TourDbPage::Tourendaten, TourDbPage::TotalDaten, TourDbPage::TBrowser,
-                                TourDbPage::Logview};
   for (const auto& c : cases) {
     seen = Seen{};
     ASSERT_TRUE(RunOpener(QString::fromLatin1(c.Handler))) << c.Handler;
     EXPECT_EQ(seen.Shown, 1) << c.Handler;
     EXPECT_EQ(seen.Active, c.Page) << c.Handler;
-    EXPECT_EQ(seen.VisibleTabs, built) << c.Handler;
+    EXPECT_EQ(seen.VisibleTabs, seen.BuiltTabs) << c.Handler;
+    EXPECT_TRUE(seen.VisibleTabs.contains(c.Page)) << c.Handler;
     EXPECT_EQ(seen.Caption, QStringLiteral("Datenbank"));
     EXPECT_TRUE(seen.SelectorVisible);
   }
@@ -126,15 +131,21 @@ TEST_F(TourDatabaseOpeningTest, ImportExportShowsOnlyItsPage) {
 }
 
 TEST_F(TourDatabaseOpeningTest, APageNotBuiltYetOpensNothingVisible) {
-  BuildPages({TourDbPage::Tourendaten, TourDbPage::TotalDaten});
-  EXPECT_TRUE(RunOpener(QStringLiteral("Jahresbilanz1Click")));
+  Options.MapPictureFolder = dir_.path() + QLatin1Char('/');
+  Options.ProfileFileName = QStringLiteral("Tour12.kvq");
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  ASSERT_TRUE(picture.save(dir_.filePath(QStringLiteral("MTour12.jpg"))));
+  // A factory that gives no widget keeps the page unbuilt.
+  TFormTourenDaten::SetPageFactory(TourDbPage::Karte, [](TFormTourenDaten&) -> QWidget* { return nullptr; });
+  EXPECT_TRUE(RunOpener(QStringLiteral("Karte1Click")));
   EXPECT_EQ(seen.Shown, 0);
   EXPECT_FALSE(Options.ForTourDatabase);
-  // Once the year page is there, its row shows it without the selector.
-  BuildPages({TourDbPage::Jahresbil});
-  EXPECT_TRUE(RunOpener(QStringLiteral("RxSpeedButton7Click")));
+  // Once the map page is there, its row shows it without the selector.
+  BuildPages({TourDbPage::Karte});
+  EXPECT_TRUE(RunOpener(QStringLiteral("MapClick")));
   EXPECT_EQ(seen.Shown, 1);
-  EXPECT_EQ(seen.Active, TourDbPage::Jahresbil);
+  EXPECT_EQ(seen.Active, TourDbPage::Karte);
   EXPECT_FALSE(seen.SelectorVisible);
 }
 

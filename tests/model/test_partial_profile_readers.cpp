@@ -102,7 +102,7 @@ class PartialProfileReadersTest : public ::testing::Test {
 TEST_F(PartialProfileReadersTest, CompareCountsDependOnTheVersion) {
   FixtureParts parts;
   parts.samples = 200;
-  LoadCompareProfile(Write("v105.kvq", Deflated(Profile(105, 105, parts))));
+  EXPECT_TRUE(LoadCompareProfile(Write("v105.kvq", Deflated(Profile(105, 105, parts)))));
   EXPECT_EQ(CompareLastSample, 200);
   EXPECT_TRUE(dialogs_.messages.isEmpty());
   const TKVQ2Type& c = *CompareRecording;
@@ -202,7 +202,7 @@ TEST_F(PartialProfileReadersTest, CompareFieldsAndFitnessText) {
 TEST_F(PartialProfileReadersTest, CompareFailuresLeaveTheLoadedRecordingAlone) {
   CompareRecording->HeartRate[0] = 77;
   CompareLastSample = 12;
-  LoadCompareProfile(Write("fremd.kvq", "[Params]\r\nVersion=106\r\n"));
+  EXPECT_FALSE(LoadCompareProfile(Write("fremd.kvq", "[Params]\r\nVersion=106\r\n")));
   EXPECT_EQ(Messages(), QStringList{QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!")});
   EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Error);
   EXPECT_EQ(window_.systemSounds, QList<SystemSound>{SystemSound::Warning});
@@ -211,13 +211,13 @@ TEST_F(PartialProfileReadersTest, CompareFailuresLeaveTheLoadedRecordingAlone) {
   EXPECT_TRUE(window_.imports.isEmpty());
 
   dialogs_.messages.clear();
-  LoadCompareProfile(Options.ProfileFolder + "fehlt.kvq");
+  EXPECT_FALSE(LoadCompareProfile(Options.ProfileFolder + "fehlt.kvq"));
   EXPECT_EQ(Messages(), QStringList{QStringLiteral("\rDatei existiert nicht!")});
   EXPECT_TRUE(Options.RecordingLoaded);
 
   dialogs_.messages.clear();
   window_.systemSounds.clear();
-  LoadCompareProfile(Write("alt.kvq", ProfileText(Profile(220, 105))));
+  EXPECT_FALSE(LoadCompareProfile(Write("alt.kvq", ProfileText(Profile(220, 105)))));
   EXPECT_EQ(Messages(), QStringList{QStringLiteral("\rError-Code 2102: Fehlerhafte KVQ-Datei!")});
   EXPECT_EQ(window_.systemSounds, QList<SystemSound>{SystemSound::Error});
   EXPECT_EQ(CompareRecording->HeartRate[0], 77);

@@ -35,9 +35,14 @@ class FakeMainWindow : public MainWindowServices {
   void EnableCommand(const QString& name, bool enabled) override { enabled_[name] = enabled; }
   void CheckCommand(const QString& name, bool checked) override { checked_[name] = checked; }
   bool IsCommandChecked(const QString& name) const override { return checked_.value(name); }
+  void SetCommandCaption(const QString& name, const QString& caption) override {
+    captions[name] = caption;
+  }
+  QMap<QString, QString> captions;  // the last text set per command
   void PlaySystemSound(SystemSound sound) override { systemSounds << sound; }
   void RecordingCleared() override { calls << QStringLiteral("RecordingCleared"); }
   void ProofMode() override { calls << QStringLiteral("ProofMode"); }
+  void ShowRecordPosition() override { calls << QStringLiteral("ShowRecordPosition"); }
   void UpdateMainCaption() override { calls << QStringLiteral("UpdateMainCaption"); }
   void SetViewDistance() override { calls << QStringLiteral("SetViewDistance"); }
   void UpdateAxisSwitch() override { calls << QStringLiteral("UpdateAxisSwitch"); }

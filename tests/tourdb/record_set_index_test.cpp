@@ -216,6 +216,9 @@ TEST(RecordSetNames, TypedOrPastedNamesAreChecked) {
       {"C:tour", RecordSetNameCheck::InvalidCharacters},
       {"zwei Wörter", RecordSetNameCheck::InvalidCharacters},
       {"x.", RecordSetNameCheck::InvalidCharacters},  // characters before length
+      // The advisor's own practice name passes; other umlaut names do not.
+      {QString::fromUtf8("Übungsdaten"), RecordSetNameCheck::Ok},
+      {QString::fromUtf8("Übungsdaten2"), RecordSetNameCheck::InvalidCharacters},
   };
   for (const Case& c : cases) EXPECT_EQ(CheckNewRecordSetName(c.text), c.check) << c.text.toStdString();
 }

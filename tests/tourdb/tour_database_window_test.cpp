@@ -158,19 +158,27 @@ TEST(TourDatabaseWindowFrame, SevenPagesInTabOrderAndUnbuiltTabsHidden) {
   ASSERT_EQ(window.PageControl1->count(), kTourDbPageCount);
   for (TourDbPage page : AllTourDbPages()) {
     const int i = static_cast<int>(page);
-    EXPECT_EQ(window.PageControl1->widget(i)->objectName(), TourDbPageName(page));
+    QWidget* widget = window.PageControl1->widget(i);
+    EXPECT_EQ(widget->objectName(), TourDbPageName(page));
     EXPECT_EQ(window.PageControl1->tabText(i), TourDbPageCaption(page));
-    EXPECT_FALSE(window.PageBuilt(page));
-    EXPECT_FALSE(window.TabVisible(page));
+    // A placeholder page keeps its tab hidden; a built page shows it.
+    EXPECT_EQ(window.PageBuilt(page), !widget->property("placeholder").toBool());
+    EXPECT_EQ(window.TabVisible(page), window.PageBuilt(page));
   }
+  EXPECT_TRUE(window.PageBuilt(TourDbPage::Karte));
   EXPECT_EQ(TFormTourenDaten::Current(), &window);
-  // Asked for a page that is not built, the window shows nothing.
-  bool shown = false;
-  TFormTourenDaten::SetShowHook([&shown](TFormTourenDaten&) { shown = true; });
-  window.ShowPage(QStringLiteral("Jahresbilanz"));
-  EXPECT_EQ(window.ShowModal(), 0);
-  EXPECT_FALSE(shown);
-  TFormTourenDaten::SetShowHook(nullptr);
+  // Asked for a page that is not built (while one is left), the window shows nothing.
+  std::optional<TourDbPage> unbuilt;
+  for (TourDbPage page : AllTourDbPages())
+    if (!window.PageBuilt(page) && !unbuilt) unbuilt = page;
+  if (unbuilt) {
+    bool shown = false;
+    TFormTourenDaten::SetShowHook([&shown](TFormTourenDaten&) { shown = true; });
+    window.ShowPage(*unbuilt);
+    EXPECT_EQ(window.ShowModal(), 0);
+    EXPECT_FALSE(shown);
+    TFormTourenDaten::SetShowHook(nullptr);
+  }
 }
 
 TEST_F(TourDatabaseWindowTest, OpeningShowsThePageAndHidesTheTabsOfTheTable) {
@@ -180,7 +188,10 @@ TEST_F(TourDatabaseWindowTest, OpeningShowsThePageAndHidesTheTabsOfTheTable) {
   EXPECT_TRUE(window.TabVisible(TourDbPage::Logview));
   EXPECT_TRUE(window.TabVisible(TourDbPage::TBrowser));
   EXPECT_FALSE(window.TabVisible(TourDbPage::IMEX));
-  EXPECT_FALSE(window.TabVisible(TourDbPage::Jahresbil));  // not built yet
+  // Without a map picture of the loaded tour the map tab goes when the window is shown.
+  TFormTourenDaten::SetShowHook([](TFormTourenDaten& shown) { EXPECT_FALSE(shown.TabVisible(TourDbPage::Karte)); });
+  window.ShowModal();
+  TFormTourenDaten::SetShowHook(nullptr);
 
   TFormTourenDaten advisor;
   advisor.ApplyOpening(*OpeningForAdvisorStep(1));

@@ -1,0 +1,12 @@
+#include "mainwindow/log_view_commands.h"
+
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/save_question.h"
+#include "mainwindow/send_data.h"
+#include "tourdb/log_view_page.h"
+
+void BindLogViewCommands(TFormTrailvex&) {
+  LogViewHooks& hooks = LogViewPageHooks();
+  hooks.ChangeAbfrage = [] { return ChangeAbfrage(); };
+  hooks.SendFile = [](const QString& path) { SendData(path, 0); };
+}

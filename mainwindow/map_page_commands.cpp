@@ -1,0 +1,33 @@
+#include "mainwindow/map_page_commands.h"
+
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/send_data.h"
+#include "mainwindow/view_commands.h"
+#include "tourdb/map_page.h"
+#include "tourdb/map_page_pdf.h"
+#include "tourdb/outside_programs.h"
+#include "tourdb/tour_database_window.h"
+
+#include <QPointer>
+#include <QTabBar>
+
+void BindMapPageCommands(TFormTrailvex& form) {
+  QPointer<TFormTrailvex> window(&form);
+  OutsideProgramHooks& outside = OutsidePrograms();
+  outside.AfterOverlay = [window] {
+    if (!window) return;
+    window->UpdateAxisControls();
+    Unzoom(*window);
+  };
+  outside.AfterChain = [window] {
+    if (window) Unzoom(*window);
+  };
+  const auto chartTab = [window] { return window && window->TabSet1 ? window->TabSet1->currentIndex() : 0; };
+  outside.ChartTabIndex = chartTab;
+  MapPage().ChartTabIndex = chartTab;
+  MapPage().RaiseWindows = [window] {
+    if (window) window->raise();
+    if (TFormTourenDaten* database = TFormTourenDaten::Current()) database->raise();
+  };
+  MapPagePdfHooks().SendFile = [](const QString& file) { SendData(file, 0); };
+}

@@ -1,0 +1,13 @@
+#include "mainwindow/record_set_exchange_commands.h"
+
+#include "mainwindow/balance_chart_drawing.h"
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/send_data.h"
+#include "tourdb/import_export_page.h"
+
+void BindRecordSetExchangeCommands(TFormTrailvex&) {
+  ImportExportHooks& hooks = ImportExportPageHooks();
+  // A mail that could not be handed on reports itself; the archive stays.
+  hooks.Send = [](const QString& path) { SendData(path, 0); };
+  hooks.CurrentUserName = [] { return BalanceChartUserName(); };
+}

@@ -1,0 +1,26 @@
+#include "mainwindow/report_commands.h"
+
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/pdf_output.h"
+#include "mainwindow/printing.h"
+#include "tourdb/log_list_report.h"
+#include "tourdb/log_view_page.h"
+#include "tourdb/report_preview.h"
+#include "tourdb/totals_page.h"
+#include "tourdb/totals_report.h"
+
+#include <QPointer>
+#include <QToolBar>
+
+void BindReportCommands(TFormTrailvex& form) {
+  ReportPreviewHooks& hooks = ReportPreviewPageHooks();
+  hooks.PdfFileName = [](int kind, const QString& name) { return PdfFileName(kind, name); };
+  hooks.HasDefaultPrinter = [] { return HasDefaultPrinter(); };
+  QPointer<TFormTrailvex> window(&form);
+  hooks.ToolbarVisible = [window] { return window && window->Toolbar && window->Toolbar->isVisible(); };
+  hooks.SetToolbarVisible = [window](bool visible) {
+    if (window && window->Toolbar) window->Toolbar->setVisible(visible);
+  };
+  SetTotalsReportShower([](const QHash<QString, QString>& labels) { ShowTotalsReport(labels); });
+  LogViewPageHooks().Report = [](const QList<QStringList>& rows) { ShowLogListReport(rows); };
+}

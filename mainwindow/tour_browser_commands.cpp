@@ -1,0 +1,28 @@
+#include "mainwindow/tour_browser_commands.h"
+
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/help_page.h"
+#include "mainwindow/save_question.h"
+#include "tourdb/extended_search_dialog.h"
+#include "tourdb/tour_browser_page.h"
+#include "tourdb/tour_database_window.h"
+
+namespace {
+QStringList& LastResult() {
+  static QStringList lines;
+  return lines;
+}
+}  // namespace
+
+const QStringList& LastBrowserSearchResult() { return LastResult(); }
+
+void BindTourBrowserCommands(TFormTrailvex&) {
+  TourBrowserHooks& browser = TourBrowser();
+  browser.AskSaveChanges = [] { return ChangeAbfrage(); };
+  browser.StoreLastSearchResult = [](const QStringList& hits) {
+    if (!hits.isEmpty()) LastResult() = hits;
+  };
+  TFormEWSuche::SetHelpHandler([](int context) { OpenHelp(static_cast<HelpContext>(context)); });
+  // "Letztes Suchergebnis" reads the kept lines.
+  TourDatabaseHooks().LastSearchResult = [] { return LastResult().join(QStringLiteral("\r\n")); };
+}

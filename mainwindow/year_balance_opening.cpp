@@ -1,0 +1,83 @@
+#include "mainwindow/year_balance_opening.h"
+
+#include "mainwindow/save_question.h"
+#include "model/sounds.h"
+#include "platform/print_service.h"
+#include "tourdb/day_values_window.h"
+#include "tourdb/tour_database_window.h"
+#include "tourdb/year_page.h"
+#include "tourdb/year_planner.h"
+#include "tourdb/year_report.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPrinter>
+
+namespace {
+
+// The window's picture on the printer's page: scaled to the page width
+// ("D"), or at the size it has on the screen ("d").
+void PrintWindowPicture(QWidget* window, bool scaledToPage) {
+  if (!window) return;
+  const QPixmap picture = window->grab();
+  QPrinter& printer = Printing().Printer();
+  QPainter painter;
+  if (picture.isNull() || !painter.begin(&printer)) return;
+  const QRect page = painter.viewport();
+  QSize size = picture.size();
+  if (scaledToPage) {
+    size.scale(page.width(), page.height(), Qt::KeepAspectRatio);
+  } else {
+    const double factor = double(printer.logicalDpiX()) / qMax(1, window->logicalDpiX());
+    size = QSize(qRound(size.width() * factor), qRound(size.height() * factor));
+  }
+  painter.drawPixmap(QRect(page.topLeft(), size), picture);
+}
+
+}  // namespace
+
+QWidget* MakeYearBalancePage(TFormTourenDaten& window) {
+  auto* page = new TYearPage;
+  // A tour is loaded from the planner only after the main window's save question.
+  page->Hooks.SaveQuestion = [] { return ChangeAbfrage(); };
+  // The day commands open the day values window; "Jahresbilanz" previews the year report.
+  ConnectDayValuesWindow(*page);
+  InstallYearReport(*page);
+  page->Hooks.ShowMonthChart = [](int) {
+    if (TourDatabaseHooks().ShowMonthChart) TourDatabaseHooks().ShowMonthChart();
+  };
+
+  QPointer<TYearPage> year = page;
+  QPointer<TFormTourenDaten> frame = &window;
+  QObject::connect(page, &TYearPage::closeWindowRequested, &window, [frame](int result) {
+    if (frame) frame->done(result);
+  });
+  window.Links.YearKey = [year, frame](TourDbKeyAction action) {
+    if (!year) return;
+    switch (action) {
+      case TourDbKeyAction::PrintScaled: PrintWindowPicture(frame, true); break;
+      case TourDbKeyAction::PrintProportional: PrintWindowPicture(frame, false); break;
+      case TourDbKeyAction::PrintPlanner: year->Print(); break;
+      case TourDbKeyAction::YearUp:
+      case TourDbKeyAction::YearDown:
+        PlayWaveResource(9);
+        year->StepYear(action == TourDbKeyAction::YearUp);
+        break;
+      case TourDbKeyAction::YearDoubleClick: year->CurrentYear(); break;
+      case TourDbKeyAction::None: break;
+    }
+  };
+  window.Links.YearWheel = [year](bool up) {
+    if (year) year->StepYear(up);
+  };
+  window.Links.YearHintClose = [year] {
+    if (year && year->YearPlanner1) year->YearPlanner1->CloseHint();
+  };
+  return page;
+}
+
+void RegisterYearBalanceWindows() {
+  TFormTourenDaten::SetPageFactory(TourDbPage::Jahresbil,
+                                   [](TFormTourenDaten& window) { return MakeYearBalancePage(window); });
+}

@@ -1,0 +1,108 @@
+// The main window and the report preview: closing the program while a
+// preview is open closes the preview and refuses this one close; the
+// preview hides the main window's tool bar and names its PDF files as the
+// PDF commands do.
+#include "mainwindow/form_trailvex.h"
+#include "mainwindow/pdf_output.h"
+#include "mainwindow/program_session.h"
+#include "mainwindow/program_start.h"
+#include "mainwindow/registry_store.h"
+#include "model/options.h"
+#include "support/fake_dialogs.h"
+#include "support/options_guard.h"
+#include "tourdb/report_preview.h"
+
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+class ReportPreviewCloseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    savedHome_ = qgetenv("HOME");
+    savedDataHome_ = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", home_.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/.local/share")).toUtf8());
+    settings_.emplace();
+    InitDefaults(Options);
+    SetRegistryStoreFactory([data = data_] { return std::make_unique<MemoryRegistryStore>(data); });
+  }
+  void TearDown() override {
+    TFormQRPrev::SetShowHook({});
+    SetRegistryStoreFactory(nullptr);
+    settings_.reset();
+    qputenv("HOME", savedHome_);
+    if (savedDataHome_.isEmpty())
+      qunsetenv("XDG_DATA_HOME");
+    else
+      qputenv("XDG_DATA_HOME", savedDataHome_);
+  }
+
+  QTemporaryDir home_;
+  std::shared_ptr<MemoryRegistryData> data_ = std::make_shared<MemoryRegistryData>();
+  FakeDialogService dialogs_;
+
+ private:
+  QByteArray savedHome_;
+  QByteArray savedDataHome_;
+  std::optional<OptionsGuard> settings_;
+};
+
+BandReport OnePage() {
+  BandReport report;
+  report.Detail.name = QStringLiteral("Zeile");
+  report.Detail.height = 10;
+  report.Detail.items.append(ReportItem::Text(QStringLiteral("Text"), 0, 0, QStringLiteral("Bericht"), 10));
+  report.Prepare();
+  return report;
+}
+
+TEST_F(ReportPreviewCloseTest, AnOpenPreviewIsClosedAndTheCloseRefusedOnce) {
+  ProgramSession session({}, false);
+  ASSERT_TRUE(session.Start());
+  session.Activate();
+  TFormTrailvex& form = session.Form();
+  ASSERT_TRUE(form.CloseQuery);
+
+  BandReport report = OnePage();
+  bool firstAnswer = true;
+  bool previewGone = false;
+  bool secondAnswer = false;
+  TFormQRPrev::SetShowHook([&](TFormQRPrev&) {
+    firstAnswer = form.CloseQuery();
+    previewGone = TFormQRPrev::Instance() == nullptr;
+    secondAnswer = form.CloseQuery();
+  });
+  ASSERT_TRUE(PreviewReport(report));
+  EXPECT_FALSE(firstAnswer);
+  EXPECT_TRUE(previewGone);
+  EXPECT_TRUE(secondAnswer);
+  session.Finish();
+}
+
+TEST_F(ReportPreviewCloseTest, ThePreviewHidesTheToolbarAndUsesTheProgramsPdfNames) {
+  ProgramSession session({}, false);
+  ASSERT_TRUE(session.Start());
+  session.Activate();
+  TFormTrailvex& form = session.Form();
+  ASSERT_NE(form.Toolbar, nullptr);
+  form.Toolbar->setVisible(true);
+
+  Options.WorkFolder = home_.filePath(QStringLiteral("Arbeit")) + QLatin1Char('/');
+  EXPECT_EQ(ReportPdfFileName(2, QStringLiteral("Runde.kvq")), PdfFileName(2, QStringLiteral("Runde.kvq")));
+  EXPECT_TRUE(ReportPdfFileName(2, QStringLiteral("Runde.kvq")).endsWith(QStringLiteral("PDF/R_Runde.pdf")));
+
+  BandReport report = OnePage();
+  bool hiddenWhileOpen = false;
+  TFormQRPrev::SetShowHook([&](TFormQRPrev&) { hiddenWhileOpen = !form.Toolbar->isVisible(); });
+  ASSERT_TRUE(PreviewReport(report));
+  EXPECT_TRUE(hiddenWhileOpen);
+  EXPECT_TRUE(form.Toolbar->isVisible());
+  session.Finish();
+}
+
+}  // namespace

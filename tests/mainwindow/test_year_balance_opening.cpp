@@ -1,0 +1,229 @@
+#include "mainwindow/command_openers.h"
+#include "mainwindow/crosshair.h"
+#include "mainwindow/program_windows.h"
+#include "mainwindow/tour_database_opening.h"
+#include "mainwindow/year_balance_opening.h"
+#include "model/make_free.h"
+#include "model/options.h"
+#include "model/recording_model.h"
+#include "model/time_utils.h"
+#include "model/ui_services.h"
+#include "platform/format_settings.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_main_window.h"
+#include "support/options_guard.h"
+#include "tourdb/tour_database_window.h"
+#include "tourdb/year_balance_record.h"
+#include "tourdb/year_page.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+class YearBalanceOpeningTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    AllocateRecordingModel();
+    guard_.emplace();
+    Options.BaseFolder = dir_.path() + QLatin1Char('/');
+    Options.DatasFolder = dir_.path() + QStringLiteral("/datas/");
+    Options.StatsFolder = Options.DatasFolder + QStringLiteral("stats/");
+    Options.WorkFolder = dir_.path() + QStringLiteral("/work/");
+    ASSERT_TRUE(QDir().mkpath(Options.StatsFolder));
+    const QString ini = dir_.filePath(QStringLiteral("settings.ini"));
+    SetTourDbSettingsMaker([ini] { return std::make_unique<QSettings>(ini, QSettings::IniFormat); });
+    // The program's own installation, as at start.
+    InstallProgramWindows();
+    TFormTourenDaten::SetShowHook([this](TFormTourenDaten& window) {
+      ++shown;
+      if (onShow) onShow(window);
+    });
+  }
+  void TearDown() override {
+    TFormTourenDaten::SetShowHook(nullptr);
+    for (TourDbPage page : AllTourDbPages()) TFormTourenDaten::SetPageFactory(page, nullptr);
+    SetTourDbSettingsMaker(nullptr);
+    SetWindowFactory(nullptr);
+    SetRecordSetOpener({});
+    SetYearBalanceReader({});
+    guard_.reset();
+    MakeFree();
+  }
+
+  static TYearPage* YearPageOf(TFormTourenDaten& window) {
+    return qobject_cast<TYearPage*>(window.Page(TourDbPage::Jahresbil));
+  }
+
+  QTemporaryDir dir_;
+  FakeDialogService dialogs;
+  FakeMainWindow main;
+  int shown = 0;
+  std::function<void(TFormTourenDaten&)> onShow;
+
+ private:
+  std::optional<OptionsGuard> guard_;
+};
+
+}  // namespace
+
+TEST_F(YearBalanceOpeningTest, YearRowsShowTheYearPageWithItsTab) {
+  for (const char* handler : {"Jahresbilanz1Click", "Jahresbilanz2Click", "RxSpeedButton7Click"}) {
+    shown = 0;
+    bool checked = false;
+    onShow = [&checked](TFormTourenDaten& window) {
+      checked = true;
+      EXPECT_TRUE(window.PageBuilt(TourDbPage::Jahresbil));
+      EXPECT_EQ(window.ActivePage(), TourDbPage::Jahresbil);
+      EXPECT_TRUE(window.TabVisible(TourDbPage::Jahresbil));
+      TYearPage* page = YearPageOf(window);
+      ASSERT_NE(page, nullptr);
+      EXPECT_TRUE(page->isVisible());
+      EXPECT_NE(window.findChild<QSpinBox*>(QStringLiteral("DateEdit1")), nullptr);
+      EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("YearPlanner1")), nullptr);
+    };
+    ASSERT_TRUE(RunOpener(QString::fromLatin1(handler))) << handler;
+    EXPECT_EQ(shown, 1) << handler;
+    EXPECT_TRUE(checked) << handler;
+  }
+}
+
+TEST_F(YearBalanceOpeningTest, ThePageClosesTheWindowWithItsResult) {
+  int result = -1;
+  onShow = [&result](TFormTourenDaten& window) {
+    TYearPage* page = YearPageOf(window);
+    ASSERT_NE(page, nullptr);
+    page->CloseOk();
+    EXPECT_FALSE(window.isVisible());
+    result = window.result();
+  };
+  ASSERT_TRUE(RunOpener(QStringLiteral("Jahresbilanz1Click")));
+  EXPECT_EQ(result, TYearPage::ResultOk);
+}
+
+TEST_F(YearBalanceOpeningTest, WindowKeysAndWheelStepTheShownYear) {
+  onShow = [](TFormTourenDaten& window) {
+    TYearPage* page = YearPageOf(window);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(window.Links.YearKey);
+    ASSERT_TRUE(window.Links.YearWheel);
+    ASSERT_TRUE(window.Links.YearHintClose);
+    page->SetShownYear(2009);
+    const struct {
+      std::function<void()> Do;
+      int Year;
+    } steps[] = {
+        {[&window] { window.Links.YearKey(TourDbKeyAction::YearUp); }, 2010},
+        {[&window] { window.Links.YearKey(TourDbKeyAction::YearDown); }, 2009},
+        {[&window] { window.Links.YearKey(TourDbKeyAction::YearDown); }, 2008},
+        {[&window] { window.Links.YearWheel(true); }, 2009},
+        {[&window] { window.Links.YearWheel(false); }, 2008},
+        {[&window] { window.Links.YearKey(TourDbKeyAction::YearDoubleClick); }, ClockToday().year()},
+    };
+    for (const auto& step : steps) {
+      step.Do();
+      EXPECT_EQ(page->ShownYear(), step.Year);
+    }
+    window.Links.YearHintClose();  // no hint open: nothing to do, no crash
+  };
+  ASSERT_TRUE(RunOpener(QStringLiteral("Jahresbilanz1Click")));
+  EXPECT_EQ(shown, 1);
+}
+
+TEST_F(YearBalanceOpeningTest, LoadsFromThePlannerAskTheSaveQuestion) {
+  onShow = [this](TFormTourenDaten& window) {
+    TYearPage* page = YearPageOf(window);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->Hooks.SaveQuestion);
+    Options.RecordingLoaded = true;
+    Options.Modified = true;
+    Options.ProfileFileName = QStringLiteral("Heute.kvq");
+    dialogs.questions.clear();
+    EXPECT_FALSE(page->Hooks.SaveQuestion());  // the fake answers Cancel
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions[0].text.contains(QStringLiteral("Heute.kvq")));
+    dialogs.answers.enqueue(DialogAnswer::No);
+    EXPECT_TRUE(page->Hooks.SaveQuestion());
+    Options.Modified = false;
+    dialogs.questions.clear();
+    EXPECT_TRUE(page->Hooks.SaveQuestion());
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+  };
+  ASSERT_TRUE(RunOpener(QStringLiteral("Jahresbilanz2Click")));
+  EXPECT_EQ(shown, 1);
+}
+
+// ---- The Shift-click balloon's reading of the year file ------------------------------
+
+TEST_F(YearBalanceOpeningTest, TheBalloonReadsTheDayFromTheYearFile) {
+  TYearBalanceType record = NewYearBalance();
+  const int m = 1, d = 6;  // 7 February
+  record.Distance[m][d] = 42.25f;
+  record.Duration[m][d] = QStringLiteral("1:45:00");
+  record.AvgSpeed[m][d] = 24.0f;
+  record.Ascent[m][d] = 380;
+  record.AvgHeartRate[m][d] = 131;
+  record.Weight[m][d] = 71.5f;
+  record.RestingHeartRate[m][d] = 48;
+  record.Temperature[m][d] = 3.5f;
+  record.Weather[m][d] = 2;
+  record.Mood[m][d] = 1;
+  record.Distance[m][d + 1] = 99.0f;  // the next day must not leak in
+  const QByteArray bytes = EncodeYearBalance(record);
+  ASSERT_EQ(bytes.size(), YearBalanceFileSize);
+  // The distance of the day lies where the layout says.
+  const int slot = YearSlotIndex(2, 7);
+  ASSERT_EQ(slot, 37);
+  float stored = 0;
+  memcpy(&stored, bytes.constData() + YearBalanceOffset::Distance + slot * 4, 4);
+  ASSERT_FLOAT_EQ(stored, 42.25f);
+  {
+    QFile file(Options.StatsFolder + QStringLiteral("B2019.dat"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+  Options.YearBalanceFile = QStringLiteral("B2019.dat");
+
+  YearBalanceDay entry;
+  ASSERT_TRUE(ReadYearBalanceFile(QStringLiteral("B2019.dat"), 2, 7, entry));
+  EXPECT_DOUBLE_EQ(entry.Km, 42.25);
+  EXPECT_EQ(entry.Duration, QStringLiteral("1:45:00"));
+  EXPECT_DOUBLE_EQ(entry.AvgSpeed, 24.0);
+  EXPECT_EQ(entry.Ascent, 380);
+  EXPECT_EQ(entry.AvgHeartRate, 131);
+  EXPECT_DOUBLE_EQ(entry.Weight, 71.5);
+  EXPECT_EQ(entry.RestingHeartRate, 48);
+  EXPECT_DOUBLE_EQ(entry.Temperature, 3.5);
+  EXPECT_EQ(entry.Weather, 2);
+  EXPECT_EQ(entry.Mood, 1);
+
+  // An empty day of a read file is shown with the empty values.
+  const DecimalPointGuard comma(QLatin1Char(','));
+  YearBalanceDay empty;
+  ASSERT_TRUE(ReadYearBalanceFile(QStringLiteral("B2019.dat"), 3, 1, empty));
+  EXPECT_DOUBLE_EQ(empty.Km, 0.0);
+  EXPECT_DOUBLE_EQ(empty.Temperature, -40.0);
+  EXPECT_EQ(empty.Weather, 10);
+  EXPECT_EQ(YearBalanceBalloonText(3, 1, 3, QStringLiteral("2019"), empty),
+            QStringLiteral("Datum: 01.03.2019@--------@Gewicht: 0,0 kg@Ruhepuls: 0 P/Min@Temperatur: n.a.°C@"
+                           "Wetter: n.a.@Stimmung: n.a."));
+
+  // No day outside the year, no file of the hiking kind.
+  for (const auto& c : {std::pair{0, 1}, std::pair{13, 1}, std::pair{2, 0}, std::pair{2, 32}}) {
+    YearBalanceDay none;
+    EXPECT_FALSE(ReadYearBalanceFile(QStringLiteral("B2019.dat"), c.first, c.second, none))
+        << c.first << "." << c.second;
+  }
+  YearBalanceDay hiking;
+  EXPECT_FALSE(ReadYearBalanceFile(QStringLiteral("W2019.dat"), 2, 7, hiking));
+  EXPECT_EQ(QFile(Options.StatsFolder + QStringLiteral("B2019.dat")).size(), YearBalanceFileSize);
+}

@@ -1,0 +1,453 @@
+#include "tourdb/support/record_set_fixture.h"
+
+#include "model/profile_file.h"
+#include "platform/binary_codec.h"
+#include "platform/zip_archive.h"
+#include "support/profile_files.h"
+#include "tourdb/import_export_page.h"
+#include "tourdb/record_set_export.h"
+#include "tourdb/record_set_import.h"
+#include "tourdb/record_set_index.h"
+#include "tourdb/signature.h"
+#include "tourdb/signature_dialog.h"
+#include "tourdb/tour_database_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QFileInfo>
+#include <QMap>
+
+namespace {
+
+// Every file below folder with its bytes, for "nothing changed" checks.
+QMap<QString, QByteArray> Snapshot(const QString& folder) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile file(path);
+    files.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+  }
+  return files;
+}
+
+// A real profile file the program can load.
+QByteArray ProfileBytes(const QString& title) {
+  QStringList lines{QStringLiteral("TrailvexDatas"), QStringLiteral("105\t1200\t300\t550\t800\t10\t200\t15")};
+  for (int i = 0; i < 3; ++i)
+    lines << QStringLiteral("120\t253\t%1\t456\t2\t7\t12,5\t08:00:0%2\tKommentar\tbild.jpg\t85\t210,5\t48,1\t11,5")
+                 .arg(100 * (i + 1))
+                 .arg(i);
+  lines << ProfileInfoLines(105, QStringLiteral("24.12.98\t10:00:00\t00:10:00\t3\t2\t") + title)
+        << QStringLiteral("Zeile A");
+  return Deflated(ProfileText(lines));
+}
+
+}  // namespace
+
+class RecordSetExchangeTest : public RecordSetFixture {
+ protected:
+  void SetUp() override {
+    RecordSetFixture::SetUp();
+    UseUser(QStringLiteral("anna"));
+  }
+
+  void TearDown() override {
+    TFormSigEin::SetShowHook({});
+    RecordSetFixture::TearDown();
+  }
+
+  // The folders of one user below the temporary tree.
+  void UseUser(const QString& user) {
+    const QString base = dir.path() + QLatin1Char('/') + user + QLatin1Char('/');
+    Options.BaseFolder = base;
+    Options.DatasFolder = base + QStringLiteral("datas/");
+    Options.PreviewFolder = Options.DatasFolder + QStringLiteral("datapic/");
+    Options.MapPictureFolder = Options.DatasFolder + QStringLiteral("mappic/");
+    Options.ProfileFolder = base + QStringLiteral("kvq/");
+    Options.WorkFolder = base + QStringLiteral("work/");
+    for (const QString* folder : {&Options.DatasFolder, &Options.PreviewFolder, &Options.MapPictureFolder,
+                                  &Options.ProfileFolder, &Options.WorkFolder})
+      QDir().mkpath(*folder);
+  }
+
+  static void Put(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    WriteBytes(path, bytes);
+  }
+
+  // Berge.dat with two tours, their profiles, previews and maps.
+  QList<TTourRecord> WriteFixtureSet() {
+    const QList<TTourRecord> tours{Tour(QStringLiteral("Tour_Alpen_2010.kvq"), 42.0, QStringLiteral("03:00:00")),
+                                   Tour(QStringLiteral("Berg.kvq"), 12.5, QStringLiteral("01:00:00"))};
+    WriteSet(tours, QStringLiteral("Berge.dat"));
+    WriteIndex({QStringLiteral("Berge.dat")});
+    for (const TTourRecord& tour : tours) {
+      const QString stem = QFileInfo(tour.ProfileName).completeBaseName();
+      Put(Options.ProfileFolder + tour.ProfileName, ProfileBytes(stem));
+      Put(Options.PreviewFolder + stem + QStringLiteral(".jpg"), "preview " + stem.toLatin1());
+      Put(Options.MapPictureFolder + QLatin1Char('M') + stem + QStringLiteral(".jpg"), "map " + stem.toLatin1());
+    }
+    return tours;
+  }
+
+  ExportHooks SigningHooks(bool withPicture = true) {
+    ExportHooks hooks;
+    hooks.Signature = [withPicture](const QString& folder, bool picture) {
+      EXPECT_TRUE(picture);
+      TSignature signature;
+      signature.Author = QStringLiteral("Anna");
+      signature.EMail = QStringLiteral("anna@example.org");
+      signature.Date = QDate(2026, 3, 1);
+      signature.Region = QStringLiteral("Alpen");
+      signature.Comment = {QStringLiteral("Zwei Touren")};
+      EXPECT_TRUE(WriteSignatureFile(folder, signature));
+      if (withPicture) Put(QDir(folder).filePath(QStringLiteral("JVQPic.jpg")), "author");
+      return true;
+    };
+    hooks.Send = [this](const QString& path) { sent << path; };
+    return hooks;
+  }
+
+  QString ExportedArchive() {
+    const ExportResult result = ExportRecordSet(QStringLiteral("Berge.dat"), true, false, SigningHooks());
+    EXPECT_EQ(result.Outcome, ExportOutcome::Written);
+    return result.ArchivePath;
+  }
+
+  // A record set whose first tour carries profileName, in an archive.
+  QString CraftedArchive(const QString& profileName, const QList<ZipSource>& extra = {}) {
+    TTourRecord tour = Tour(QStringLiteral("Harmlos.kvq"), 1.0, QStringLiteral("00:10:00"));
+    QByteArray set = SetBytes(TotalsOf({tour}), {tour});
+    // The field is written byte by byte: the record codec would not let such
+    // a name through either.
+    WriteShortString(set, FirstTourOffset + 21, 20, profileName);
+    QList<ZipSource> members{{QStringLiteral("Fremd.dat"), QString(), set},
+                             {QStringLiteral("Harmlos.kvq"), QString(), QByteArray("kvq")}};
+    members << extra;
+    const QString archive = dir.filePath(QStringLiteral("crafted%1.zip").arg(++crafted));
+    EXPECT_TRUE(CreateZipArchive(archive, members, 9));
+    return archive;
+  }
+
+  QStringList sent;
+  int crafted = 0;
+};
+
+TEST_F(RecordSetExchangeTest, PrefixAndNewNamesFollowTheImportDate) {
+  const struct {
+    QDate date;
+    const char* prefix;
+  } dates[] = {{QDate(2026, 3, 5), "I53"}, {QDate(2026, 3, 12), "I123"}, {QDate(2025, 12, 31), "I3112"}};
+  for (const auto& c : dates) EXPECT_EQ(ImportPrefix(c.date), QLatin1String(c.prefix));
+  const struct {
+    const char* name;
+    const char* renamed;
+  } names[] = {{"Tour_Alpen_2010.kvq", "I53Tour_Alpen_20.kvq"},
+               {"Berg.kvq", "I53Berg.kvq"},
+               {"Abcdefghijklm.kvq", "I53Abcdefghijklm.kvq"},   // exactly 20
+               {"Abcdefghijklmn.kvq", "I53Abcdefghijklm.kvq"}};  // 21: cut
+  for (const auto& c : names)
+    EXPECT_EQ(ImportedProfileName(QStringLiteral("I53"), QLatin1String(c.name)), QLatin1String(c.renamed));
+  EXPECT_EQ(FormatRemainingTime(125), QStringLiteral("02:05 min"));
+  EXPECT_EQ(FormatRemainingTime(0), QStringLiteral("00:00 min"));
+  EXPECT_EQ(FormatRemainingTime(3599), QStringLiteral("59:59 min"));
+  for (const char* name : {"Berge.dat", "BERGE.DAT", "sub/x.dat"}) EXPECT_TRUE(IsRecordSetMember(QLatin1String(name)));
+  for (const char* name : {"x.data.jpg", "dat", "x.dat.kvq"}) EXPECT_FALSE(IsRecordSetMember(QLatin1String(name)));
+}
+
+TEST_F(RecordSetExchangeTest, ExportHoldsExactlyTheSetsMembers) {
+  WriteFixtureSet();
+  Put(Options.ProfileFolder + QStringLiteral("Fremd.kvq"), "not in the set");
+  const QString archive = ExportedArchive();
+  EXPECT_EQ(archive, Options.WorkFolder + QStringLiteral("Exporte/Berge.zip"));
+  EXPECT_EQ(ListZipEntries(archive),
+            (QStringList{"Tour_Alpen_2010.kvq", "Tour_Alpen_2010.jpg", "MTour_Alpen_2010.jpg", "Berg.kvq", "Berg.jpg",
+                         "MBerg.jpg", "Berge.dat", "Trailvex.sig", "JVQPic.jpg"}));
+  QByteArray data;
+  ASSERT_TRUE(ReadZipMember(archive, QStringLiteral("Berge.dat"), data));
+  EXPECT_EQ(data, ReadBytes(SetPath(QStringLiteral("Berge.dat"))));
+  ASSERT_TRUE(ReadZipMember(archive, QStringLiteral("Trailvex.sig"), data));
+  EXPECT_TRUE(data.startsWith("Anna\tanna@example.org\t01.03.2026\tAlpen\r\n"));
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Dateien hinzugefügt = 9"));
+  EXPECT_TRUE(sent.isEmpty());
+
+  // Without the pictures, and mailed afterwards.
+  dialogs.answers.enqueue(DialogAnswer::Yes);
+  const ExportResult again = ExportRecordSet(QStringLiteral("Berge.dat"), false, true, SigningHooks(false));
+  ASSERT_EQ(again.Outcome, ExportOutcome::Written);
+  EXPECT_EQ(ListZipEntries(archive),
+            (QStringList{"Tour_Alpen_2010.kvq", "Berg.kvq", "Berge.dat", "Trailvex.sig"}));
+  EXPECT_EQ(sent, QStringList{archive});
+}
+
+TEST_F(RecordSetExchangeTest, ExistingArchiveAsksAndNoStillWritesIntoTheExportFolder) {
+  WriteFixtureSet();
+  const QString archive = ExportedArchive();
+  const QByteArray first = ReadBytes(archive);
+  const QString elsewhere = dir.filePath(QStringLiteral("woanders/Anders.zip"));
+  QDir().mkpath(QFileInfo(elsewhere).absolutePath());
+
+  dialogs.questions.clear();
+  dialogs.answers.enqueue(DialogAnswer::Abort);
+  EXPECT_EQ(ExportRecordSet(QStringLiteral("Berge.dat"), true, false, SigningHooks()).Outcome, ExportOutcome::Stopped);
+  ASSERT_EQ(dialogs.questions.size(), 1);
+  EXPECT_EQ(dialogs.questions[0].text, QStringLiteral("\rBerge.zip existiert bereits! Überschreiben?"));
+
+  dialogs.answers.enqueue(DialogAnswer::No);
+  dialogs.files.enqueue(elsewhere);
+  const ExportResult result = ExportRecordSet(QStringLiteral("Berge.dat"), true, false, SigningHooks());
+  EXPECT_EQ(result.Outcome, ExportOutcome::Written);
+  EXPECT_EQ(result.ArchivePath, Options.WorkFolder + QStringLiteral("Exporte/Anders.zip"));
+  EXPECT_TRUE(QFileInfo::exists(result.ArchivePath));
+  EXPECT_FALSE(QFileInfo::exists(elsewhere));
+  EXPECT_EQ(ReadBytes(archive), first);
+}
+
+TEST_F(RecordSetExchangeTest, CancelledOrEmptyExportWritesNothing) {
+  WriteFixtureSet();
+  ExportHooks hooks = SigningHooks();
+  int calls = 0;
+  hooks.Progress.Bytes = [&calls](qint64) { return ++calls < 2; };
+  EXPECT_EQ(ExportRecordSet(QStringLiteral("Berge.dat"), true, false, hooks).Outcome, ExportOutcome::Cancelled);
+  EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Operation abgebrochen!"));
+  EXPECT_TRUE(QDir(Options.WorkFolder + QStringLiteral("Exporte")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+  // No profile file: the advisor's hint and no archive.
+  for (const QString& name : QDir(Options.ProfileFolder).entryList(QDir::Files))
+    QFile::remove(Options.ProfileFolder + name);
+  dialogs.questions.clear();
+  EXPECT_EQ(ExportRecordSet(QStringLiteral("Berge.dat"), true, false, SigningHooks()).Outcome,
+            ExportOutcome::NoProfiles);
+  ASSERT_FALSE(dialogs.questions.isEmpty());
+  EXPECT_TRUE(dialogs.questions.last().text.contains(QStringLiteral("Es konnten keine KVQ-Dateien gefunden werden!")));
+  EXPECT_TRUE(QDir(Options.WorkFolder + QStringLiteral("Exporte")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(RecordSetExchangeTest, SingleTourExportCarriesProfilesAndMapsOnly) {
+  WriteFixtureSet();
+  ExportHooks hooks = SigningHooks(false);
+  hooks.Signature = [](const QString& folder, bool picture) {
+    EXPECT_FALSE(picture);  // single tours carry no author picture
+    return WriteSignatureFile(folder, TSignature{QStringLiteral("A"), QStringLiteral("a@b.de"), QDate(2026, 1, 2),
+                                                 QStringLiteral("R"), {QStringLiteral("K")}});
+  };
+  const ExportResult result = ExportSingleTours(QStringLiteral("Berg.kvq"),
+                                                {QStringLiteral("Tour_Alpen_2010.kvq"), QStringLiteral("Berg.kvq")},
+                                                false, hooks);
+  ASSERT_EQ(result.Outcome, ExportOutcome::Written);
+  EXPECT_EQ(QFileInfo(result.ArchivePath).fileName(), QStringLiteral("Berg.zip"));
+  EXPECT_EQ(ListZipEntries(result.ArchivePath),
+            (QStringList{"Tour_Alpen_2010.kvq", "MTour_Alpen_2010.jpg", "Berg.kvq", "MBerg.jpg", "Trailvex.sig"}));
+  EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Dateien hinzugefügt = 2"));
+
+  EXPECT_EQ(ExportSingleTours(QStringLiteral("Fehlt.kvq"), {QStringLiteral("Fehlt.kvq")}, false, hooks).Outcome,
+            ExportOutcome::MissingTour);
+  EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("\rFehlt.kvq nicht vorhanden!"));
+}
+
+TEST_F(RecordSetExchangeTest, ImportAsAnotherUserRenamesMovesAndIndexes) {
+  const QList<TTourRecord> tours = WriteFixtureSet();
+  const QByteArray exportedSet = ReadBytes(SetPath(QStringLiteral("Berge.dat")));
+  const QString archive = ExportedArchive();
+  const QByteArray bergProfile = ReadBytes(Options.ProfileFolder + QStringLiteral("Berg.kvq"));
+
+  UseUser(QStringLiteral("bert"));
+  WriteIndex({QStringLiteral("Eigene.dat")});
+  Put(Options.ProfileFolder + QStringLiteral("I53Berg.kvq"), "bert's own tour");
+  dialogs.messages.clear();
+  const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), {});
+  ASSERT_TRUE(result.Imported);
+  EXPECT_EQ(result.RecordSetName, QStringLiteral("Berge.dat"));
+  EXPECT_EQ(result.NewProfileNames, (QStringList{"I53Tour_Alpen_20.kvq", "I53Berg_1.kvq"}));
+  EXPECT_FALSE(result.Incomplete);
+  EXPECT_EQ(result.Extracted, 9);
+
+  const QByteArray set = ReadBytes(SetPath(QStringLiteral("Berge.dat")));
+  ASSERT_EQ(set.size(), exportedSet.size());
+  EXPECT_EQ(set.left(72), exportedSet.left(72));  // totals untouched
+  TTourRecord first, second;
+  ASSERT_TRUE(DecodeTourRecord(set, FirstTourOffset, first));
+  ASSERT_TRUE(DecodeTourRecord(set, FirstTourOffset + TourRecordSize, second));
+  EXPECT_EQ(first.ProfileName, QStringLiteral("I53Tour_Alpen_20.kvq"));
+  EXPECT_EQ(second.ProfileName, QStringLiteral("I53Berg_1.kvq"));
+  EXPECT_EQ(first.TourName, tours[0].TourName);
+  EXPECT_FLOAT_EQ(float(second.Distance), 12.5f);
+
+  EXPECT_EQ(ReadBytes(Options.ProfileFolder + QStringLiteral("I53Berg.kvq")), QByteArray("bert's own tour"));
+  EXPECT_EQ(ReadBytes(Options.ProfileFolder + QStringLiteral("I53Berg_1.kvq")), bergProfile);
+  EXPECT_EQ(ReadBytes(Options.PreviewFolder + QStringLiteral("I53Tour_Alpen_20.jpg")), QByteArray("preview Tour_Alpen_2010"));
+  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53Tour_Alpen_20.jpg")), QByteArray("map Tour_Alpen_2010"));
+  EXPECT_EQ(ReadBytes(Options.PreviewFolder + QStringLiteral("I53Berg_1.jpg")), QByteArray("preview Berg"));
+  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53Berg_1.jpg")), QByteArray("map Berg"));
+  EXPECT_TRUE(QFileInfo::exists(Options.ProfileFolder + QStringLiteral("I53Tour_Alpen_20.kvq")));
+  EXPECT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), (QStringList{"Eigene.dat", "Berge.dat"}));
+  EXPECT_TRUE(Options.RecordSetFresh);
+  EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Dateien extrahiert = 9"));
+  // Nothing of the archive stays in the signature files' place or elsewhere.
+  EXPECT_FALSE(QFileInfo::exists(Options.ProfileFolder + QStringLiteral("Trailvex.sig")));
+
+  // The same archive again: the set exists, nothing is touched.
+  const auto before = Snapshot(Options.BaseFolder);
+  EXPECT_FALSE(ImportRecordSetArchive(archive, QDate(2026, 3, 5), {}).Imported);
+  EXPECT_EQ(dialogs.messages.last().text,
+            QStringLiteral("\r'Berge.dat' existiert bereits. Die Tourdaten dieses Tourendatensatzes müssen manuell importiert werden"));
+  EXPECT_EQ(Snapshot(Options.BaseFolder), before);
+}
+
+TEST_F(RecordSetExchangeTest, CraftedArchivesAreRefusedWithNothingWritten) {
+  UseUser(QStringLiteral("bert"));
+  WriteIndex({QStringLiteral("Eigene.dat")});
+  Put(Options.BaseFolder + QStringLiteral("Trailvex.dat"), "users file");
+  const struct {
+    const char* label;
+    QString archive;
+  } cases[] = {
+      {"parent member", CraftedArchive(QStringLiteral("Harmlos.kvq"), {{QStringLiteral("../evil"), QString(), "x"}})},
+      {"absolute member",
+       CraftedArchive(QStringLiteral("Harmlos.kvq"), {{dir.filePath(QStringLiteral("abs/evil")), QString(), "x"}})},
+      {"backslash parent", CraftedArchive(QStringLiteral("Harmlos.kvq"), {{QStringLiteral("..\\evil"), QString(), "x"}})},
+      {"record leaves the folder", CraftedArchive(QStringLiteral("..\\Trailvex.dat"))},
+      {"record with slash", CraftedArchive(QStringLiteral("sub/Harmlos.kvq"))},
+      {"record with backslash", CraftedArchive(QStringLiteral("sub\\Harmlos.kvq"))},
+      {"record with drive", CraftedArchive(QStringLiteral("C:Harmlos.kvq"))},
+      {"record of dots", CraftedArchive(QStringLiteral(".."))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto before = Snapshot(dir.path());
+    dialogs.messages.clear();
+    const ImportResult result = ImportRecordSetArchive(c.archive, QDate(2026, 3, 5), {});
+    EXPECT_FALSE(result.Imported);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Zip-Archiv korrupt!"));
+    EXPECT_EQ(Snapshot(dir.path()), before);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("evil"))));
+    QFile::remove(c.archive);
+  }
+}
+
+TEST_F(RecordSetExchangeTest, ArchivesWithoutASetOrWithATakenNameAreRefusedBeforeExtraction) {
+  const QString single = dir.filePath(QStringLiteral("single.zip"));
+  ASSERT_TRUE(CreateZipArchive(single, {{QStringLiteral("Tour.kvq"), QString(), "kvq"},
+                                        {QStringLiteral("x.data.jpg"), QString(), "jpg"}}, 9));
+  const auto before = Snapshot(Options.BaseFolder);
+  EXPECT_FALSE(ImportRecordSetArchive(single, QDate(2026, 3, 5), {}).Imported);
+  ASSERT_FALSE(dialogs.questions.isEmpty());
+  EXPECT_EQ(dialogs.questions.last().text,
+            QStringLiteral("Einzelexporte können nicht importiert werten, sondern müssen manuell eingelesen werden!"));
+
+  // The prefixed name is taken as well as the plain one.
+  Put(SetPath(QStringLiteral("I53Fremd.dat")), "own set");
+  const QString archive = CraftedArchive(QStringLiteral("Harmlos.kvq"));
+  EXPECT_FALSE(ImportRecordSetArchive(archive, QDate(2026, 3, 5), {}).Imported);
+  EXPECT_EQ(dialogs.messages.last().text,
+            QStringLiteral("\r'Fremd.dat' existiert bereits. Die Tourdaten dieses Tourendatensatzes müssen manuell importiert werden"));
+  EXPECT_EQ(ReadBytes(SetPath(QStringLiteral("I53Fremd.dat"))), QByteArray("own set"));
+  EXPECT_FALSE(QFileInfo::exists(Options.ProfileFolder + QStringLiteral("I53Harmlos.kvq")));
+
+  // An archive with no tour file: reported, the index untouched.
+  QFile::remove(SetPath(QStringLiteral("I53Fremd.dat")));
+  TTourRecord tour = Tour(QStringLiteral("Fehlt.kvq"), 1.0, QStringLiteral("00:10:00"));
+  const QString empty = dir.filePath(QStringLiteral("empty.zip"));
+  ASSERT_TRUE(CreateZipArchive(empty, {{QStringLiteral("Fremd.dat"), QString(), SetBytes(TotalsOf({tour}), {tour})}}, 9));
+  EXPECT_FALSE(ImportRecordSetArchive(empty, QDate(2026, 3, 5), {}).Imported);
+  EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("\rArchiv enthält keine KVQ-Dateien!"));
+  EXPECT_FALSE(QFileInfo::exists(SetPath(QStringLiteral("Fremd.dat"))));
+  EXPECT_FALSE(QFileInfo::exists(RecordSetIndexPath()));
+}
+
+TEST_F(RecordSetExchangeTest, ChosenMembersAloneAreExtracted) {
+  const QString archive = dir.filePath(QStringLiteral("members.zip"));
+  ASSERT_TRUE(CreateZipArchive(archive, {{QStringLiteral("Berge.dat"), QString(), "set"},
+                                         {QStringLiteral("Tour.kvq"), QString(), "kvq"},
+                                         {QStringLiteral("x.data.jpg"), QString(), "jpg"},
+                                         {QStringLiteral("Trailvex.sig"), QString(), "sig"},
+                                         {QStringLiteral("../evil.dat"), QString(), "evil"}}, 9));
+  const QString target = dir.filePath(QStringLiteral("out"));
+  QStringList extracted;
+  EXPECT_FALSE(ExtractZipMembers(archive, target, [](const QString& name) { return IsRecordSetMember(name); },
+                                 &extracted));  // the unsafe ".dat" is refused
+  EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList{"Berge.dat"});
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("evil.dat"))));
+  EXPECT_TRUE(ExtractZipMembers(archive, target, [](const QString& name) { return name.endsWith(QStringLiteral(".sig")); }));
+  EXPECT_EQ(QDir(target).entryList(QDir::Files), (QStringList{"Berge.dat", "Trailvex.sig"}));
+}
+
+TEST_F(RecordSetExchangeTest, ExportedSetOpensForAnotherUserAfterImport) {
+  WriteFixtureSet();
+  const QString archive = ExportedArchive();
+
+  UseUser(QStringLiteral("neu"));
+  dialogs.files.enqueue(archive);
+  const ImportResult result = ImportRecordSet({});
+  ASSERT_TRUE(result.Imported);
+  const QString prefix = ImportPrefix(QDate::currentDate());
+
+  Options.RecordSetName = QString();
+  Options.RecordSetFresh = true;
+  QStringList list;
+  ASSERT_TRUE(OpenRecordSet(&list, false, false));
+  EXPECT_EQ(list, QStringList{"Berge.dat"});
+  EXPECT_EQ(Options.RecordSetName, QStringLiteral("Berge.dat"));
+  EXPECT_EQ(RecordSetTotals->TourCount, 2);
+  int record = 2;
+  QString profile;
+  NextRecord(record, true, profile);
+  record = 2;
+  ReloadRecordAt(record);
+  const QString loaded = RecordSetFile().CurrentTour.ProfileName;
+  EXPECT_EQ(loaded, ImportedProfileName(prefix, QStringLiteral("Tour_Alpen_2010.kvq")));
+  ASSERT_TRUE(LoadProfileFile(true, false, Options.ProfileFolder + loaded));
+  EXPECT_TRUE(Options.RecordingLoaded);
+}
+
+TEST_F(RecordSetExchangeTest, PageShowsTheZipProgressAndExportsTheChosenSet) {
+  WriteFixtureSet();
+  TFormTourenDaten window;
+  auto* page = dynamic_cast<TImportExportPage*>(window.Page(TourDbPage::IMEX));
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(window.PageBuilt(TourDbPage::IMEX));
+  EXPECT_TRUE(page->Prevcheck->isChecked());
+  EXPECT_EQ(page->ProgressBar2->minimum(), 1);
+  EXPECT_EQ(page->ProgressBar2->maximum(), 10001);
+  EXPECT_TRUE(page->ProgressBar2->isHidden());
+
+  page->ShowZipCounts = true;
+  const ZipProgressSink sink = page->Progress();
+  sink.Start(3, 4096 * 1024);
+  EXPECT_EQ(page->Label107->text(), QStringLiteral("3 Dateien / "));
+  EXPECT_EQ(page->Label108->text(), QStringLiteral("Gesamtgröße: 4.096 Kb"));
+  EXPECT_FALSE(page->ProgressBar2->isHidden());
+  EXPECT_TRUE(sink.Bytes(1024 * 1024));
+  EXPECT_EQ(page->ProgressBar2->value(), 2501);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:[0-5]\\d min$")).match(page->Label123->text()).hasMatch());
+  page->CancelZip();
+  EXPECT_FALSE(sink.Bytes(1));
+  sink.End();
+
+  // "Export" with the set chosen in the box, through the signature dialog.
+  TFormSigEin::SetShowHook([](TFormSigEin& dialog) {
+    dialog.Edit1->setText(QStringLiteral("Anna"));
+    dialog.Edit2->setText(QStringLiteral("anna@example.org"));
+    dialog.Edit5->setText(QStringLiteral("Alpen"));
+    dialog.Memo1->setPlainText(QStringLiteral("Kommentar"));
+    dialog.Button1Click();
+  });
+  page->ComboBox2->clear();
+  page->ComboBox2->addItem(QStringLiteral("Berge.dat"));
+  page->Prevcheck->setChecked(false);
+  page->BImExport->click();
+  const QString archive = Options.WorkFolder + QStringLiteral("Exporte/Berge.zip");
+  EXPECT_EQ(ListZipEntries(archive), (QStringList{"Tour_Alpen_2010.kvq", "Berg.kvq", "Berge.dat", "Trailvex.sig"}));
+  EXPECT_TRUE(page->ProgressBar2->isHidden());
+  EXPECT_FALSE(page->ZipCancelled());
+}

@@ -1,0 +1,281 @@
+#include "model/recording.h"
+#include "support/record_set_fixture.h"
+#include "tourdb/tour_database_state.h"
+#include "tourdb/tour_entry_page.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// ---- Plain rules -------------------------------------------------------------------------
+
+TEST(TourEntryRules, LinkSplitsOffTheFileSchemeInAnyCase) {
+  struct Case {
+    const char* link;
+    const char* scheme;
+    const char* text;
+    const char* stored;
+  };
+  const Case cases[] = {{"file:///home/a/karte.pdf", "file://", "/home/a/karte.pdf", "file:///home/a/karte.pdf"},
+                        {"FILE://C:\\Touren\\a.txt", "file://", "C:\\Touren\\a.txt", "file://C:\\Touren\\a.txt"},
+                        {"www.example.org", "http://", "www.example.org", "www.example.org"},
+                        {"http://example.org/x", "http://", "http://example.org/x", "http://example.org/x"},
+                        {"", "http://", "", ""}};
+  for (const Case& c : cases) {
+    const LinkParts parts = SplitLink(QString::fromLatin1(c.link));
+    EXPECT_EQ(parts.Scheme, QString::fromLatin1(c.scheme)) << c.link;
+    EXPECT_EQ(parts.Text, QString::fromLatin1(c.text)) << c.link;
+    EXPECT_EQ(JoinLink(parts.Scheme, parts.Text), QString::fromLatin1(c.stored)) << c.link;
+  }
+}
+
+TEST(TourEntryRules, ShiftedTimesWrapAsTheProgramAlwaysDid) {
+  struct Case {
+    const char* time;
+    int moveSeconds;  // positive: the start moved later
+    const char* result;
+  };
+  const Case cases[] = {{"00:30:00", -900, "00:15:00"},
+                        {"00:10:00", -900, "23:54:59"},  // one second short of a day
+                        {"00:15:00", -900, "00:00:00"},
+                        {"23:50:00", 900, "00:05:00"},
+                        {"10:00:00", 3661, "11:01:01"}};
+  for (const Case& c : cases) {
+    int t = 0;
+    ASSERT_TRUE(TimeTextSeconds(QString::fromLatin1(c.time), t));
+    EXPECT_EQ(TimeOfDayText(ShiftTimeOfDay(t, qAbs(c.moveSeconds), c.moveSeconds > 0)), QString::fromLatin1(c.result))
+        << c.time << " " << c.moveSeconds;
+  }
+}
+
+TEST(TourEntryRules, TimeTextsAndSteps) {
+  int seconds = -1;
+  EXPECT_TRUE(TimeTextSeconds(QStringLiteral("01:30:00"), seconds));
+  EXPECT_EQ(seconds, 5400);
+  EXPECT_TRUE(TimeTextSeconds(QStringLiteral("  :  :  "), seconds));
+  EXPECT_EQ(seconds, 0);
+  EXPECT_FALSE(TimeTextSeconds(QStringLiteral("1:30"), seconds));
+  EXPECT_FALSE(TimeTextSeconds(QStringLiteral("a:b:c"), seconds));
+  EXPECT_EQ(SampleTimeStep(3600, 4), 900);
+  EXPECT_EQ(SampleTimeStep(100, 3), 33);   // 33.3 + 0.5 truncated
+  EXPECT_EQ(SampleTimeStep(101, 2), 51);   // 50.5 + 0.5
+  EXPECT_EQ(SampleTimeStep(100, 0), 0);
+  EXPECT_DOUBLE_EQ(AverageSpeedOf(30.0, 5400), 20.0);
+  EXPECT_DOUBLE_EQ(AverageSpeedOf(30.0, 0), 0.0);
+}
+
+// ---- The page ---------------------------------------------------------------------------------
+
+class TourEntryPageTest : public RecordSetFixture {
+ protected:
+  void SetUp() override {
+    RecordSetFixture::SetUp();
+    SetRecordSetObserver(nullptr);
+    Options.RecordingLoaded = true;
+    Options.DataMode = 0;
+    Options.DataSourceType = 0;
+    Options.TimeAxis = false;
+    Options.ProfileFileName = QStringLiteral("Runde.kvq");
+    savedLastSample = LastSample;
+    THRMGenType& info = *RecordingInfo;
+    info = THRMGenType();
+    info.TourName = QStringLiteral("Runde");
+    info.Date = QStringLiteral("24.05.2009");
+    info.StartTime = QStringLiteral("9:05:00");
+    info.Duration = QStringLiteral("01:30:00");
+    info.MovingTime = QStringLiteral("00:00:00");
+    info.Distance = 0;
+    info.AvgSpeed = 0;
+    info.MaxHeartRate = 200;
+    info.AvgHeartRate = 120;
+    info.Level = 6;
+    info.Category = 0;
+    info.AvgTemperature = -40;
+    info.Link = QStringLiteral("file:///daten/karte.pdf");
+    LastSample = 4;
+    for (int i = 0; i <= 4; ++i) {
+      Recording->TimeText[i] = QStringLiteral("00:%1:00").arg(10 + i * 10);
+      Recording->Seconds[i] = i * 1350;  // 1:30:00 over four steps
+      Recording->Distance[i] = 0;
+    }
+    page.emplace();
+    page->FillPage();
+    page->ActivatePage();
+  }
+  void TearDown() override {
+    page.reset();
+    LastSample = savedLastSample;
+    RecordSetFixture::TearDown();
+  }
+
+  static void Leave(QWidget* box) {
+    QFocusEvent event(QEvent::FocusOut);
+    QApplication::sendEvent(box, &event);
+  }
+
+  int StarsShown() const {
+    int shown = 0;
+    for (QLabel* image : page->StarImages) shown += image->pixmap().isNull() ? 0 : 1;
+    return shown;
+  }
+
+  std::optional<TTourEntryPage> page;
+  int savedLastSample = 0;
+};
+
+TEST_F(TourEntryPageTest, FillingShowsTheRecordingWithTheProgramsDecimalComma) {
+  EXPECT_EQ(page->objectName(), QStringLiteral("Tourendaten"));
+  EXPECT_EQ(page->TKomment->text(), QStringLiteral("Runde"));
+  EXPECT_EQ(page->TStart->text(), QStringLiteral("09:05:00"));  // the "0" in front
+  EXPECT_EQ(page->TLength->text(), QStringLiteral("01:30:00"));
+  EXPECT_EQ(page->TDatum->date(), QDate(2009, 5, 24));
+  EXPECT_EQ(page->TDist->text(), QStringLiteral("0,00"));
+  EXPECT_EQ(page->Edit31->text(), QStringLiteral("0"));
+  EXPECT_EQ(page->Edit36->text(), QStringLiteral("n.a."));
+  EXPECT_EQ(page->Edit33->text(), QStringLiteral("file://"));
+  EXPECT_EQ(page->Edit32->text(), QStringLiteral("/daten/karte.pdf"));
+  EXPECT_EQ(page->TDatas->text(), QStringLiteral("5 Punkte"));
+  EXPECT_EQ(page->TLevel->currentText(), QStringLiteral("6"));
+  EXPECT_EQ(page->Edit30->palette().color(QPalette::Base), QColor(255, 0, 0));
+  EXPECT_TRUE(page->BUebernehm->isEnabled());
+}
+
+TEST_F(TourEntryPageTest, LevelSixDrawsSixStarsAndLevelZeroNone) {
+  EXPECT_EQ(StarsShown(), 6);  // level 6, category 0
+  page->ShowTourStars(0, 0);
+  EXPECT_EQ(StarsShown(), 0);
+  page->ShowTourStars(7, 2);  // more than six: five
+  EXPECT_EQ(StarsShown(), 7);
+  EXPECT_FALSE(page->StarImages[4]->pixmap().isNull());
+  EXPECT_TRUE(page->StarImages[5]->pixmap().isNull());
+  page->TKat->setCurrentText(QStringLiteral("3"));
+  EXPECT_EQ(RecordingInfo->Category, 3);
+}
+
+TEST_F(TourEntryPageTest, LeavingTheSpeedGivesTheDistanceOfTheDuration) {
+  page->TAVT->setText(QStringLiteral("20"));
+  Leave(page->TAVT);
+  EXPECT_EQ(page->TDist->text(), QStringLiteral("30,00"));
+  EXPECT_DOUBLE_EQ(RecordingInfo->AvgSpeed, 20.0);
+  // The distance series was rebuilt at 20 km/h from the elapsed times.
+  EXPECT_NEAR(Recording->Distance[2], 15.0, 0.01);
+  EXPECT_NEAR(Recording->Distance[LastSample], 30.0, 0.01);
+}
+
+TEST_F(TourEntryPageTest, NetSpeedNeedsADistance) {
+  page->TDist->setText(QStringLiteral("0,4"));
+  page->Edit30->setText(QStringLiteral("01:00:00"));
+  page->RecomputeNetSpeed();
+  ASSERT_FALSE(dialogs.questions.isEmpty());
+  EXPECT_TRUE(dialogs.questions.last().text.contains(
+      QStringLiteral("Diese Funktion kann nur aufgerufen werden, wenn ein Distanzwert zugewiesen ist!")));
+  EXPECT_EQ(page->Edit31->text(), QStringLiteral("0"));
+
+  page->TDist->setText(QStringLiteral("25,5"));
+  page->RecomputeBothSpeeds();
+  EXPECT_EQ(page->Edit31->text(), QStringLiteral("25,50"));  // over the net hour
+  EXPECT_EQ(page->TAVT->text(), QStringLiteral("17,00"));    // over 1:30:00
+  EXPECT_DOUBLE_EQ(RecordingInfo->AvgMovingSpeed, 25.5);
+  EXPECT_DOUBLE_EQ(RecordingInfo->AvgSpeed, 17.0);
+}
+
+TEST_F(TourEntryPageTest, GeneratedSampleTimesSpreadTheDuration) {
+  page->TDist->setText(QStringLiteral("12"));
+  page->TStart->setText(QStringLiteral("23:30:00"));
+  dialogs.answers.enqueue(DialogAnswer::Yes);
+  ASSERT_TRUE(page->GenerateSampleTimes());
+  // 1:30:00 over four steps: 1350 s each, past midnight.
+  EXPECT_EQ(Recording->TimeText[0], QStringLiteral("23:30:00"));
+  EXPECT_EQ(Recording->TimeText[1], QStringLiteral("23:52:30"));
+  EXPECT_EQ(Recording->TimeText[2], QStringLiteral("00:15:00"));
+  EXPECT_EQ(Recording->TimeText[4], QStringLiteral("01:00:00"));
+  EXPECT_EQ(Options.StartSeconds, 23 * 3600 + 30 * 60);
+  EXPECT_EQ(page->TAVT->text(), QStringLiteral("8,00"));
+}
+
+TEST_F(TourEntryPageTest, GeneratedSampleTimesNeedTwoSamples) {
+  LastSample = 0;
+  Recording->TimeText[0] = QStringLiteral("08:00:00");
+  page->TDist->setText(QStringLiteral("12"));
+  dialogs.answers.enqueue(DialogAnswer::Yes);
+  EXPECT_FALSE(page->GenerateSampleTimes());
+  EXPECT_EQ(Recording->TimeText[0], QStringLiteral("08:00:00"));
+}
+
+TEST_F(TourEntryPageTest, MovingTheStartEarlierShiftsEverySample) {
+  page->TStart->setText(QStringLiteral("00:20:00"));
+  page->ActivatePage();
+  page->TStart->setText(QStringLiteral("00:05:00"));
+  Leave(page->TStart);
+  page->ShiftSampleTimes();
+  EXPECT_EQ(Recording->TimeText[0], QStringLiteral("23:54:59"));  // 00:10:00
+  EXPECT_EQ(Recording->TimeText[2], QStringLiteral("00:15:00"));  // 00:30:00
+  EXPECT_EQ(Recording->TimeText[4], QStringLiteral("00:35:00"));
+}
+
+TEST_F(TourEntryPageTest, TakingThePageStopsAtABoxThatIsNoNumber) {
+  page->TKomment->setText(QStringLiteral("Neu"));
+  page->TMAXH->setText(QStringLiteral("hoch"));
+  EXPECT_FALSE(page->TakeIntoRecording(false));
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Runde"));
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("\"hoch\" ist im Feld \"Höhe\"")));
+
+  page->TMAXH->setText(QStringLiteral("812"));
+  page->Edit36->setText(QStringLiteral("18.5"));  // a point is taken as the comma
+  page->TStart->clear();
+  ASSERT_TRUE(page->TakeIntoRecording(true));
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Neu"));
+  EXPECT_EQ(RecordingInfo->MaxAltitude, 812);
+  EXPECT_FLOAT_EQ(RecordingInfo->AvgTemperature, 18.5f);
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("00:00:00"));
+  EXPECT_EQ(RecordingInfo->Link, QStringLiteral("file:///daten/karte.pdf"));
+  page->Edit36->setText(QStringLiteral("n.a."));
+  ASSERT_TRUE(page->TakeIntoRecording(false));
+  EXPECT_FLOAT_EQ(RecordingInfo->AvgTemperature, -40.0f);
+}
+
+TEST_F(TourEntryPageTest, KmzAttachmentIsReplacedOnlyByACompleteCopy) {
+  const QString attachment = Options.KmzFolder + QStringLiteral("Runde.kmz");
+  QDir().mkpath(Options.KmzFolder);
+  WriteBytes(attachment, "alt");
+  const QString chosen = dir.path() + QStringLiteral("/neu.kmz");
+  WriteBytes(chosen, "neu");
+
+  // A copy that cannot be read keeps the old attachment.
+  dialogs.answers.enqueue(DialogAnswer::Yes);
+  dialogs.files.enqueue(dir.path() + QStringLiteral("/fehlt.kmz"));
+  EXPECT_FALSE(page->LinkKmzAttachment());
+  EXPECT_EQ(ReadBytes(attachment), QByteArray("alt"));
+  EXPECT_TRUE(dialogs.messages.last().text.contains(QStringLiteral("bleibt erhalten")));
+
+  dialogs.answers.enqueue(DialogAnswer::Yes);
+  dialogs.files.enqueue(chosen);
+  EXPECT_TRUE(page->LinkKmzAttachment());
+  EXPECT_EQ(ReadBytes(attachment), QByteArray("neu"));
+  EXPECT_EQ(ReadBytes(chosen), QByteArray("neu"));
+  // Only the attachment's own name was written in the folder.
+  EXPECT_EQ(QDir(Options.KmzFolder).entryList(QDir::Files), QStringList{QStringLiteral("Runde.kmz")});
+  EXPECT_TRUE(page->imgKMZ->isEnabled());
+  EXPECT_TRUE(mainWindow.isEnabled(QStringLiteral("Karte1")));
+
+  // No keeps the link.
+  dialogs.answers.enqueue(DialogAnswer::No);
+  EXPECT_FALSE(page->LinkKmzAttachment());
+}
+
+TEST_F(TourEntryPageTest, LeavingTheLinkSplitsAFileLink) {
+  page->Edit33->setText(QStringLiteral("http://"));
+  page->Edit32->setText(QStringLiteral("FILE:///tmp/x.txt"));
+  Leave(page->Edit32);
+  EXPECT_EQ(page->Edit33->text(), QStringLiteral("file://"));
+  EXPECT_EQ(page->Edit32->text(), QStringLiteral("/tmp/x.txt"));
+}
+
+}  // namespace

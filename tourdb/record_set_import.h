@@ -1,0 +1,68 @@
+#pragma once
+// Import of a record set from an archive another user exported. The archive
+// is judged whole before anything is unpacked, unpacked into a private
+// temporary folder, and only then are its files moved into the user's
+// folders under new names: "I" + day + month of the import (5 March: "I53")
+// before each profile name, cut to 16 characters + ".kvq" beyond 20. Nothing
+// of the user's is overwritten; the totals in the imported header and the
+// year balances stay as they are.
+
+#include "tourdb/record_set_export.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// "I" + day + month without leading zeros.
+QString ImportPrefix(const QDate& date);
+// prefix + name, or its first 16 characters + ".kvq" when longer than 20.
+QString ImportedProfileName(const QString& prefix, const QString& name);
+
+// True when the name of a member ends in ".dat" (case ignored).
+bool IsRecordSetMember(const QString& name);
+
+// What the archive check found.
+enum class ArchiveCheck {
+  Ok,            // one or more record-set members, nothing in the way
+  Unreadable,    // cannot be read or holds no entries
+  Unsafe,        // a member would land outside the folder (or is a link)
+  NoRecordSet,   // a single-tour archive
+  Exists,        // the data folder holds the set (or its prefixed name)
+  TooLarge,      // the declared sizes exceed the free space
+};
+struct ArchiveInspection {
+  ArchiveCheck Result = ArchiveCheck::Unreadable;
+  QString Name;         // the member in the way (Exists)
+  int EntryCount = 0;
+  qint64 TotalBytes = 0;
+};
+// Judges an archive for import (the checks of the archive choice) against
+// the data folder and the free space of tempFolder's drive.
+ArchiveInspection InspectImportArchive(const QString& archive, const QString& prefix,
+                                       const QString& tempFolder);
+
+// Calls out of the import; each unset one does nothing.
+struct ImportHooks {
+  std::function<void()> FolderPrompt;       // the profile folder is missing for "Master"
+  std::function<QString()> CurrentUserName; // empty counts as "Master"
+  ZipProgressSink Progress;
+  // Parent of the private temporary folder; empty: the system's.
+  QString TempParent;
+};
+
+struct ImportResult {
+  bool Imported = false;       // the set is in the data folder and the index
+  QString RecordSetName;
+  int Extracted = 0;           // files unpacked
+  int ProfilesMoved = 0;
+  bool Incomplete = false;
+  QStringList NewProfileNames; // in record order
+};
+
+// The import of "Importieren" for the archive (already chosen) on date.
+ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, const ImportHooks& hooks);
+
+// The whole command: the open dialog in the import folder, then the import
+// with today's date.
+ImportResult ImportRecordSet(const ImportHooks& hooks);

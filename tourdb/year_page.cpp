@@ -769,8 +769,8 @@ void TYearPage::ViewEntry() {
 bool TYearPage::LoadOverlay() {
   const TYearPlanner& p = *YearPlanner1;
   if (p.HoverProfileName.isEmpty() || p.HoverProfileName == kDummy) return false;
-  EnsureCompareRecording();
-  LoadCompareProfile(IncludeBackslash(Options.ProfileFolder) + p.HoverProfileName);
+  // A file that cannot be laid over keeps the window open.
+  if (!OverlayStoredTour(p.HoverProfileName)) return false;
   if (Hooks.AfterOverlay) Hooks.AfterOverlay();
   return true;
 }

@@ -49,3 +49,18 @@ inline QStringList ProfileInfoLines(int rules, const QString& dateLine,
   if (rules >= 5) lines << QStringLiteral("150\t1\tGipfel") << QStringLiteral("***");
   return lines;
 }
+
+// A small stored tour of version 105: three samples (heart rate 100, 101,
+// 102) and the summary of ProfileInfoLines, for tests that load or lay over
+// a real profile file.
+inline QStringList SmallProfileLines(const QString& tourName = QStringLiteral("Vergleich")) {
+  QStringList lines{QStringLiteral("TrailvexDatas"), QStringLiteral("105\t1200\t300\t550\t800\t10\t200\t15")};
+  for (int i = 0; i < 3; ++i)
+    lines << QStringLiteral("%1\t250\t%2\t%3\t1\t2\t11,5\t10:00:0%4\tK\t\t85\t200,5\t48,1\t11,5")
+                 .arg(100 + i)
+                 .arg(10 * (i + 1))
+                 .arg(300 + i)
+                 .arg(i);
+  lines << ProfileInfoLines(105, QStringLiteral("01.02.2009\t10:30:00\t01:15:00\t3\t2\t") + tourName);
+  return lines;
+}

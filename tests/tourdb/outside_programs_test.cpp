@@ -148,18 +148,6 @@ TEST_F(OutsideProgramsTest, OtherProgramsStartWithoutArgumentsAndTheFileOnTheCli
   EXPECT_TRUE(starts.isEmpty());
 }
 
-QStringList SmallProfile() {
-  QStringList lines{QStringLiteral("TrailvexDatas"), QStringLiteral("105\t1200\t300\t550\t800\t10\t200\t15")};
-  for (int i = 0; i < 3; ++i)
-    lines << QStringLiteral("%1\t250\t%2\t%3\t1\t2\t11,5\t10:00:0%4\tK\t\t85\t200,5\t48,1\t11,5")
-                 .arg(100 + i)
-                 .arg(10 * (i + 1))
-                 .arg(300 + i)
-                 .arg(i);
-  lines << ProfileInfoLines(105, QStringLiteral("01.02.2009\t10:30:00\t01:15:00\t3\t2\tVergleich"));
-  return lines;
-}
-
 TEST_F(OutsideProgramsTest, FailedOverlayIsReportedAndKeepsTheLoadedRecording) {
   int after = 0;
   OutsidePrograms().AfterOverlay = [&after] { ++after; };
@@ -186,7 +174,7 @@ TEST_F(OutsideProgramsTest, FailedOverlayIsReportedAndKeepsTheLoadedRecording) {
 
   QFile good(Options.ProfileFolder + QStringLiteral("Gut.kvq"));
   ASSERT_TRUE(good.open(QIODevice::WriteOnly));
-  good.write(Deflated(ProfileText(SmallProfile())));
+  good.write(Deflated(ProfileText(SmallProfileLines())));
   good.close();
   EXPECT_TRUE(OverlayStoredTour(QStringLiteral("Gut.kvq")));
   EXPECT_EQ(after, 1);

@@ -99,9 +99,11 @@ TEST_F(StorageStatisticsTest, CountsAndSumsEveryKind) {
   }
   EXPECT_EQ(s.TotalBytes, 1234 + 1500003 + 45405 + 30);
   EXPECT_EQ(s.TotalCount, 7);
-  EXPECT_EQ(s.DiskFree, DiskFree64(base_));
+  // Free space moves while other programs write, so only its range is fixed.
   EXPECT_EQ(s.DiskSize, DiskSize64(base_));
   EXPECT_GT(s.DiskSize, 0);
+  EXPECT_GT(s.DiskFree, 0);
+  EXPECT_LE(s.DiskFree, s.DiskSize);
 }
 
 TEST_F(StorageStatisticsTest, OtherUsersUseTheirSubFolders) {

@@ -5,6 +5,7 @@
 
 #include "model/maker_libraries.h"
 #include "model/options.h"
+#include "model/recording_model.h"
 #include "model/time_utils.h"
 #include "tourdb/day_entry_viewer.h"
 #include "tourdb/day_values_window.h"
@@ -13,6 +14,7 @@
 #include "support/fake_main_window.h"
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
+#include "support/profile_files.h"
 #include "tourdb/year_balance_file.h"
 #include "tourdb/year_balance_record.h"
 #include "tourdb/year_planner.h"
@@ -770,7 +772,7 @@ TEST_F(YearPageTest, ViewerResultsLoadOrOverlayTheHoveredTour) {
   {
     QFile f(Options.ProfileFolder + QStringLiteral("Schalt.kvq"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("kein Profil\r\n");
+    f.write(Deflated(ProfileText(SmallProfileLines())));
   }
   TYearPage page;
   page.SetShownYear(2008);
@@ -799,6 +801,7 @@ TEST_F(YearPageTest, ViewerResultsLoadOrOverlayTheHoveredTour) {
   EXPECT_TRUE(shownPaths[0].endsWith(QStringLiteral("Schalt.kvq")));
   EXPECT_EQ(shownTimes[0], QStringLiteral("02:10:00 h"));
   answer = TFormbilanzeintrag::ResultOverlay;
+  Options.RecordingLoaded = true;  // only a loaded recording is laid over
   page.ViewEntry();
   EXPECT_EQ(overlays, 1);
   EXPECT_EQ(results, QList<int>{TYearPage::ResultLoaded});
@@ -808,7 +811,19 @@ TEST_F(YearPageTest, ViewerResultsLoadOrOverlayTheHoveredTour) {
   Hover(page, 3, 1);
   page.Overlay();
   page.ViewEntry();
-  TFormbilanzeintrag::SetShowHook({});
   EXPECT_EQ(overlays, 2);
   EXPECT_EQ(shownPaths.size(), 2);
+  // A stored file that is no profile is not laid over, and the window stays.
+  {
+    QFile f(Options.ProfileFolder + QStringLiteral("Schalt.kvq"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kein Profil\r\n");
+  }
+  const qsizetype closes = results.size();
+  Hover(page, 2, 29);
+  page.Overlay();
+  TFormbilanzeintrag::SetShowHook({});
+  EXPECT_EQ(overlays, 2);
+  EXPECT_EQ(results.size(), closes);
+  ReleaseCompareRecording();
 }

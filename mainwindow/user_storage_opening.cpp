@@ -1,5 +1,6 @@
 #include "mainwindow/user_storage_opening.h"
 
+#include "mainwindow/caption_dialog_window.h"
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/program_windows.h"
 #include "model/main_window_services.h"
@@ -15,42 +16,6 @@ namespace {
 
 TUserProfile* g_profile = nullptr;
 
-class UsersWindow : public OpenedWindow {
- public:
-  explicit UsersWindow(TUserProfile& profile) : dialog_(profile, DialogParentWindow()) {}
-  void ShowPage(const QString&) override {}
-  void HidePage(const QString&) override {}
-  void SetValue(const QString& name, const QVariant& value) override {
-    if (name == QLatin1String("Caption")) dialog_.setWindowTitle(value.toString());
-  }
-  QVariant Value(const QString& name) const override {
-    if (name == QLatin1String("Caption")) return dialog_.windowTitle();
-    return {};
-  }
-  bool Exec() override { return dialog_.ShowModal() == TFormUserwahl::ResultChosen; }
-
- private:
-  TFormUserwahl dialog_;
-};
-
-class StorageWindow : public OpenedWindow {
- public:
-  StorageWindow() : dialog_(DialogParentWindow()) {}
-  void ShowPage(const QString&) override {}
-  void HidePage(const QString&) override {}
-  void SetValue(const QString& name, const QVariant& value) override {
-    if (name == QLatin1String("Caption")) dialog_.setWindowTitle(value.toString());
-  }
-  QVariant Value(const QString& name) const override {
-    if (name == QLatin1String("Caption")) return dialog_.windowTitle();
-    return {};
-  }
-  bool Exec() override { return dialog_.ShowModal() == 1; }
-
- private:
-  TFormDGroesse dialog_;
-};
-
 }  // namespace
 
 void SetProgramUserProfile(TUserProfile* profile) { g_profile = profile; }
@@ -59,10 +24,12 @@ TUserProfile* ProgramUserProfile() { return g_profile; }
 void RegisterUserAndStorageWindows() {
   RegisterProgramWindow(QStringLiteral("TFormUserwahl"), []() -> std::unique_ptr<OpenedWindow> {
     if (!g_profile) return nullptr;
-    return std::make_unique<UsersWindow>(*g_profile);
+    return std::make_unique<CaptionDialogWindow<TFormUserwahl>>(TFormUserwahl::ResultChosen, *g_profile,
+                                                                 DialogParentWindow());
   });
-  RegisterProgramWindow(QStringLiteral("TFormDGroesse"),
-                        []() -> std::unique_ptr<OpenedWindow> { return std::make_unique<StorageWindow>(); });
+  RegisterProgramWindow(QStringLiteral("TFormDGroesse"), []() -> std::unique_ptr<OpenedWindow> {
+    return std::make_unique<CaptionDialogWindow<TFormDGroesse>>(1, DialogParentWindow());
+  });
   InstallProgressWindow();
 }
 

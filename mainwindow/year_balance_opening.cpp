@@ -4,6 +4,7 @@
 #include "model/sounds.h"
 #include "platform/print_service.h"
 #include "tourdb/day_values_window.h"
+#include "tourdb/log_view_page.h"
 #include "tourdb/tour_database_window.h"
 #include "tourdb/year_page.h"
 #include "tourdb/year_planner.h"
@@ -13,6 +14,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPrinter>
+#include <QTableWidget>
 
 namespace {
 
@@ -50,6 +52,22 @@ QWidget* MakeYearBalancePage(TFormTourenDaten& window) {
 
   QPointer<TYearPage> year = page;
   QPointer<TFormTourenDaten> frame = &window;
+  // A tour loaded from the planner becomes the browsed one: its row in the
+  // log grid, and the browser position behind its running number.
+  page->Hooks.SelectLogRow = [frame](const QString& profileName) {
+    if (!frame) return;
+    frame->State.KeepBrowserPosition = true;
+    auto* log = dynamic_cast<TLogViewPage*>(frame->Page(TourDbPage::Logview));
+    if (!log) return;
+    log->SelectLogRowByFile(profileName);
+    const QTableWidget& grid = *log->Loggrid;
+    const int row = grid.currentRow();
+    const auto cell = [&grid, row](int column) {
+      const QTableWidgetItem* item = grid.item(row, column);
+      return item ? item->text() : QString();
+    };
+    if (row >= 0 && cell(LogFile) == profileName) frame->State.BrowserPosition = cell(LogRunning).toInt() + 1;
+  };
   QObject::connect(page, &TYearPage::closeWindowRequested, &window, [frame](int result) {
     if (frame) frame->done(result);
   });

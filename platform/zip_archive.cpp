@@ -309,26 +309,23 @@ bool PrivateZipExtraction::IsValid() const { return folder_->isValid(); }
 
 QString PrivateZipExtraction::Path() const { return folder_->isValid() ? folder_->path() : QString(); }
 
-bool PrivateZipExtraction::Extract(const QString& archive, const ZipEntryProgress& progress) {
+bool PrivateZipExtraction::StartExtraction() {
   extracted_.clear();
   rejected_.clear();
   error_.clear();
-  if (!IsValid()) {
-    error_ = QStringLiteral("Temporärer Ordner kann nicht angelegt werden");
-    return false;
-  }
+  if (IsValid()) return true;
+  error_ = QStringLiteral("Temporärer Ordner kann nicht angelegt werden");
+  return false;
+}
+
+bool PrivateZipExtraction::Extract(const QString& archive, const ZipEntryProgress& progress) {
+  if (!StartExtraction()) return false;
   return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress);
 }
 
 bool PrivateZipExtraction::ExtractMembers(const QString& archive, const ZipMemberFilter& chosen,
                                           const ZipEntryProgress& progress) {
-  extracted_.clear();
-  rejected_.clear();
-  error_.clear();
-  if (!IsValid()) {
-    error_ = QStringLiteral("Temporärer Ordner kann nicht angelegt werden");
-    return false;
-  }
+  if (!StartExtraction()) return false;
   const ZipMemberFilter filter = chosen ? chosen : ZipMemberFilter([](const QString&) { return false; });
   return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, filter);
 }

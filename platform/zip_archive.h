@@ -89,6 +89,9 @@ class PrivateZipExtraction {
   const QString& Error() const { return error_; }
 
  private:
+  // Forgets the last run; false (with the error) when there is no folder.
+  bool StartExtraction();
+
   std::unique_ptr<QTemporaryDir> folder_;
   QStringList extracted_;
   QStringList rejected_;

@@ -148,18 +148,17 @@ void MonthBoundaries(GdiCanvas& canvas, int& slotEnd, int& xEnd, int& baseY, int
 
 }  // namespace
 
-void DrawChartFrame2D(GdiCanvas& canvas, int& slotEnd, int& xEnd, int& baseY, int& labelIndex,
-                      double scale, int x0) {
-  xEnd = x0;
+int DrawChartFrame2D(GdiCanvas& canvas, double scale, int x0) {
+  int slotEnd = -31, xEnd = x0, baseY = BalanceBaseY(), labelIndex = CurrentBalancePeriod().FirstMonth - 1;
   MonthBoundaries(canvas, slotEnd, xEnd, baseY, labelIndex, scale, x0, {});
   canvas.SetPenColor(kBlack);
   canvas.Polyline({QPoint(x0, 50), QPoint(x0, baseY), QPoint(xEnd, baseY), QPoint(xEnd, 50)});
   canvas.SetTextAlign(TA_RIGHT | TA_TOP);
+  return xEnd;
 }
 
-void DrawChartFrame3D(GdiCanvas& canvas, int& slotEnd, int& xEnd, int& baseY, int& labelIndex,
-                      double scale, bool swapGuideColours, bool highColour) {
-  xEnd = 70;
+int DrawChartFrame3D(GdiCanvas& canvas, double scale, bool swapGuideColours, bool highColour) {
+  int slotEnd = -31, xEnd = 70, baseY = BalanceBaseY(), labelIndex = CurrentBalancePeriod().FirstMonth - 1;
   MonthBoundaries(canvas, slotEnd, xEnd, baseY, labelIndex, scale, 70, [&] {
     canvas.SetPenColor(kBlack);
     Line(canvas, xEnd, baseY, xEnd + 45, baseY - 45);
@@ -185,6 +184,7 @@ void DrawChartFrame3D(GdiCanvas& canvas, int& slotEnd, int& xEnd, int& baseY, in
   canvas.Polyline({QPoint(86, 84), QPoint(86, baseY - 16), QPoint(xEnd + 16, baseY - 16)});
   canvas.SetPenColor(kBlack);
   canvas.SetTextAlign(TA_RIGHT | TA_TOP);
+  return xEnd;
 }
 
 // ---- Day markers -------------------------------------------------------------
@@ -238,7 +238,8 @@ QString BalanceDurationText(int64_t seconds) {
   return TwoDigits(h) + QLatin1Char(':') + TwoDigits(m) + QLatin1Char(':') + TwoDigits(s);
 }
 
-void DrawBalanceSummary(GdiCanvas& canvas, const BalanceTotals& t) {
+void DrawSummaryBox(GdiCanvas& canvas, const int (&dividerX)[2], const char* const (&captions)[3][3],
+                    const int (&captionX)[3], int (&rowY)[3]) {
   const int cw = Options.ChartWidth;
   const int ch = Options.ChartHeight;
   canvas.SetFontSize(8);
@@ -251,17 +252,22 @@ void DrawBalanceSummary(GdiCanvas& canvas, const BalanceTotals& t) {
   canvas.Rectangle(20, ch - 71, cw - 20, ch - 13);
   Line(canvas, 20, ch - 52, cw - 20, ch - 52);
   Line(canvas, 20, ch - 33, cw - 20, ch - 33);
-  Line(canvas, 200, ch - 71, 200, ch - 13);
-  Line(canvas, 380, ch - 71, 380, ch - 13);
-  const int rows[3] = {ch - 69, ch - 50, ch - 31};
+  for (const int x : dividerX) Line(canvas, x, ch - 71, x, ch - 13);
+  rowY[0] = ch - 69;
+  rowY[1] = ch - 50;
+  rowY[2] = ch - 31;
   canvas.SetFontColor(kNavy);
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) canvas.TextOut(captionX[c], rowY[r], QString::fromUtf8(captions[c][r]));
+  canvas.SetFontColor(kBlack);
+}
+
+void DrawBalanceSummary(GdiCanvas& canvas, const BalanceTotals& t) {
   const char* const captions[3][3] = {{"Einträge:", "Distanz:", "Aufstieg:"},
                                       {"Zeitraum:", "ø-Dist.:", "ø-Aufst.:"},
                                       {"Dauer:", "ø-Tempo:", "ø-Puls:"}};
-  const int captionX[3] = {30, 210, 390};
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) canvas.TextOut(captionX[c], rows[r], QString::fromUtf8(captions[c][r]));
-  canvas.SetFontColor(kBlack);
+  int rows[3];
+  DrawSummaryBox(canvas, {200, 380}, captions, {30, 210, 390}, rows);
   canvas.TextOut(110, rows[0], IntToStr(t.Count));
   canvas.TextOut(110, rows[1], FormatFloat(QStringLiteral("0.00"), t.DistanceSum) + QStringLiteral(" km"));
   canvas.TextOut(110, rows[2], IntToStr(t.AscentSum) + QStringLiteral(" hm"));

@@ -97,15 +97,13 @@ void ScaleDistanceDay(int& max, int& step);
 
 // ---- Frames -----------------------------------------------------------------
 
-// Month grid, labels and the open box of the 2D charts. SlotEnd starts at
-// -31, LabelIndex at ChartFirstMonth - 1, BaseY at y0; XEnd ends as the x of
-// the period's right end. Text alignment is right-aligned afterwards.
-void DrawChartFrame2D(GdiCanvas& canvas, int& slotEnd, int& xEnd, int& baseY, int& labelIndex,
-                      double scale, int x0);
+// Month grid, labels and the open box of the 2D charts over the current
+// period, standing on the base line y0. Returns the x of the period's right
+// end. Text alignment is right-aligned afterwards.
+int DrawChartFrame2D(GdiCanvas& canvas, double scale, int x0);
 // The same with depth (45 pixels up and right), floor, left wall and the two
 // depth guide lines (red outside, teal inside; swapped with SwapGuideColours).
-void DrawChartFrame3D(GdiCanvas& canvas, int& slotEnd, int& xEnd, int& baseY, int& labelIndex,
-                      double scale, bool swapGuideColours, bool highColour);
+int DrawChartFrame3D(GdiCanvas& canvas, double scale, bool swapGuideColours, bool highColour);
 
 // ---- Day markers -------------------------------------------------------------
 
@@ -149,6 +147,12 @@ struct BalanceTotals {
 
 // "hh:mm:ss" of a number of seconds (hours may have more digits).
 QString BalanceDurationText(int64_t seconds);
+// The empty summary box of three rows: font 8 regular, pen 1 black, the
+// frame with its row lines and column dividers at DividerX, and the navy
+// captions (column-major) at CaptionX. Fills RowY with the text rows' y and
+// leaves the font colour black.
+void DrawSummaryBox(GdiCanvas& canvas, const int (&dividerX)[2], const char* const (&captions)[3][3],
+                    const int (&captionX)[3], int (&rowY)[3]);
 // The summary box with its nine captions and values and the credit line.
 void DrawBalanceSummary(GdiCanvas& canvas, const BalanceTotals& totals);
 // Arial 15 px, right-aligned at (CW - 18, CH - 14): the first 42 characters

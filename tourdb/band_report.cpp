@@ -337,3 +337,9 @@ ReportBand ReportHeadingBand(const QString& bandName, const QString& title, doub
                                         ReportLogo()));
   return band;
 }
+
+QColor ListRowColour(int rowNumber, const QColor& previous) {
+  const QColor grey(0xE9, 0xE9, 0xE9);
+  if (rowNumber <= 1) return Qt::white;
+  return previous == grey ? QColor(Qt::white) : grey;
+}

@@ -170,3 +170,7 @@ ReportBand ReportHeadingBand(const QString& bandName, const QString& title, doub
 // The program's report logo (the resource bitmap "REPLOGO"); a null picture
 // when the resource library has none.
 QImage ReportLogo();
+
+// Striped list rows: the first row white, every later one flips between
+// white and $E9E9E9 from the colour of the row before.
+QColor ListRowColour(int rowNumber, const QColor& previous);

@@ -2,6 +2,7 @@
 
 #include "model/options.h"
 #include "platform/dialog_service.h"
+#include "platform/modal_run.h"
 #include "tourdb/balance_chart_common.h"
 
 #include <QComboBox>
@@ -153,16 +154,9 @@ void TChartSkalierung::reject() { done(ResultCancel); }
 int TChartSkalierung::ShowModal() {
   setResult(0);
   adjustSize();
-  if (QWidget* main = DialogParentWindow(); main && main != this)
-    move(main->geometry().center() - rect().center());
+  CentreOverMainWindow(*this);
   Select(ComboQuartal, QuarterIndexOf(Options.YearChartFirstMonth, Options.YearChartEndMonth));
-  if (ShowHook()) {
-    show();
-    ShowHook()(*this);
-    if (isVisible()) done(ResultCancel);
-    return result();
-  }
-  return exec();
+  return ExecOrHook(*this, ShowHook(), [this] { done(ResultCancel); });
 }
 
 bool ShowChartPeriodDialog() {

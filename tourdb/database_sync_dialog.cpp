@@ -7,6 +7,8 @@
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/modal_run.h"
+#include "tourdb/named_widget.h"
 #include "tourdb/record_set_index.h"
 
 #include <QApplication>
@@ -36,12 +38,6 @@ std::function<void(TDAbgleich&)>& ShowHook() {
 SyncFolderBrowser& FolderBrowser() {
   static SyncFolderBrowser browser;
   return browser;
-}
-
-template <typename T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
 }
 
 }  // namespace
@@ -205,15 +201,8 @@ int TDAbgleich::ShowModal() {
   settings.SilentOverwrite = false;
   ApplySettings(settings);
   adjustSize();
-  if (QWidget* main = DialogParentWindow(); main && main != this)
-    move(main->geometry().center() - rect().center());
-  if (ShowHook()) {
-    show();
-    ShowHook()(*this);
-    if (isVisible()) done(ResultAbort);
-    return result();
-  }
-  return exec();
+  CentreOverMainWindow(*this);
+  return ExecOrHook(*this, ShowHook(), [this] { done(ResultAbort); });
 }
 
 SyncSettings TDAbgleich::CurrentSettings() const {

@@ -27,6 +27,22 @@ void Series2D(GdiCanvas& canvas, SeriesPoint& previous, int x, int y, const QCol
   previous = {true, x, y};
 }
 
+// Folds one day's value into the running extremes (with the dates where they
+// stand), the sum and the count.
+void AddDayValue(double value, int m, int d, double& max, QString& maxDate, double& min, QString& minDate,
+                 double& sum, int& count) {
+  if (value > max) {
+    max = value;
+    maxDate = DayDate(m, d);
+  }
+  if (value < min) {
+    min = value;
+    minDate = DayDate(m, d);
+  }
+  sum += value;
+  ++count;
+}
+
 }  // namespace
 
 DayDetailsStatistics ComputeDayDetailsStatistics(const TYearBalanceType& r) {
@@ -39,35 +55,17 @@ DayDetailsStatistics ComputeDayDetailsStatistics(const TYearBalanceType& r) {
       if (r.ProfileName[m][d].isEmpty()) continue;
       ++s.Count;
       const double weight = r.Weight[m][d];
-      if (weight > 0) {
-        if (weight > maxWeight) {
-          maxWeight = weight;
-          s.MaxWeightDate = DayDate(m, d);
-        }
-        if (weight < minWeight) {
-          minWeight = weight;
-          s.MinWeightDate = DayDate(m, d);
-        }
-        s.WeightSum += weight;
-        ++s.WeightCount;
-      }
+      if (weight > 0)
+        AddDayValue(weight, m, d, maxWeight, s.MaxWeightDate, minWeight, s.MinWeightDate, s.WeightSum,
+                    s.WeightCount);
       if (r.RestingHeartRate[m][d] != 0) {
         s.RestingSum += r.RestingHeartRate[m][d];
         ++s.RestingCount;
       }
       const double temperature = r.Temperature[m][d];
-      if (temperature > -39) {
-        if (temperature > maxTemperature) {
-          maxTemperature = temperature;
-          s.MaxTemperatureDate = DayDate(m, d);
-        }
-        if (temperature < minTemperature) {
-          minTemperature = temperature;
-          s.MinTemperatureDate = DayDate(m, d);
-        }
-        s.TemperatureSum += temperature;
-        ++s.TemperatureCount;
-      }
+      if (temperature > -39)
+        AddDayValue(temperature, m, d, maxTemperature, s.MaxTemperatureDate, minTemperature,
+                    s.MinTemperatureDate, s.TemperatureSum, s.TemperatureCount);
     }
   }
   s.MaxWeight = maxWeight == -10 ? 0 : maxWeight;
@@ -93,9 +91,7 @@ void Draw2D(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& r
   canvas.SetPenWidth(1);
   canvas.SetPenColor(kBlack);
   canvas.SetBrushStyle(BrushStyle::Clear);
-  int slotEnd = -31, xEnd = 50, baseY = y0, labelIndex = period.FirstMonth - 1;
-  DrawChartFrame2D(canvas, slotEnd, xEnd, baseY, labelIndex,
-                   (cw - 100.0) / period.DaySlots, 50);
+  const int xEnd = DrawChartFrame2D(canvas, (cw - 100.0) / period.DaySlots, 50);
 
   int value = 0;
   DrawValueScale(canvas, value, y0, 20, 100, 5, 20, xEnd, ps);
@@ -190,8 +186,7 @@ void Draw3D(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& r
   canvas.SetPenWidth(1);
   canvas.SetPenColor(kBlack);
   canvas.SetBrushStyle(BrushStyle::Clear);
-  int slotEnd = -31, xEnd = 70, baseY = y0, labelIndex = period.FirstMonth - 1;
-  DrawChartFrame3D(canvas, slotEnd, xEnd, baseY, labelIndex, (cw - 180.0) / period.DaySlots, true, high);
+  const int xEnd = DrawChartFrame3D(canvas, (cw - 180.0) / period.DaySlots, true, high);
 
   {
     int y = y0;
@@ -276,29 +271,11 @@ QString Extreme(const QString& pattern, double value, const QString& unit, const
 }
 
 void DrawDaySummary(GdiCanvas& canvas, const DayDetailsStatistics& s) {
-  const int cw = Options.ChartWidth;
-  const int ch = Options.ChartHeight;
-  canvas.SetFontSize(8);
-  canvas.SetFontBold(false);
-  canvas.SetPenWidth(1);
-  canvas.SetPenStyle(PenStyle::Solid);
-  canvas.SetPenColor(kBlack);
-  canvas.SetBrushStyle(BrushStyle::Clear);
-  canvas.SetTextAlign(TA_LEFT | TA_TOP);
-  canvas.Rectangle(20, ch - 71, cw - 20, ch - 13);
-  Line(canvas, 20, ch - 52, cw - 20, ch - 52);
-  Line(canvas, 20, ch - 33, cw - 20, ch - 33);
-  Line(canvas, 200, ch - 71, 200, ch - 13);
-  Line(canvas, 420, ch - 71, 420, ch - 13);
-  const int rows[3] = {ch - 69, ch - 50, ch - 31};
-  canvas.SetFontColor(kNavy);
   const char* const captions[3][3] = {{"Einträge:", "ø-Gewicht:", "ø-Temp.:"},
                                       {"Zeitraum:", "Max-Gewicht:", "Max-Temp.:"},
                                       {"ø-Ruhepuls:", "Min-Gewicht:", "Min-Temp.:"}};
-  const int captionX[3] = {30, 210, 430};
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) canvas.TextOut(captionX[c], rows[r], QString::fromUtf8(captions[c][r]));
-  canvas.SetFontColor(kBlack);
+  int rows[3];
+  DrawSummaryBox(canvas, {200, 420}, captions, {30, 210, 430}, rows);
   canvas.TextOut(300, rows[0], BalancePeriodText());
   canvas.TextOut(110, rows[0], IntToStr(s.Count));
   if (s.WeightCount > 0)

@@ -13,6 +13,7 @@
 #include "model/time_utils.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/modal_run.h"
 #include "platform/path_lookup.h"
 
 #include <QAction>
@@ -405,13 +406,7 @@ void TFormbilanzeintrag::KeepDate() {
 
 int TFormbilanzeintrag::ShowModal() {
   setResult(0);
-  if (ShowHook()) {
-    show();
-    ShowHook()(*this);
-    if (isVisible()) done(ResultOk);
-    return result();
-  }
-  return exec();
+  return ExecOrHook(*this, ShowHook(), [this] { done(ResultOk); });
 }
 
 void TFormbilanzeintrag::showEvent(QShowEvent* event) {

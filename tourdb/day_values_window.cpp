@@ -8,6 +8,7 @@
 #include "model/user_profile.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/modal_run.h"
 #include "platform/path_lookup.h"
 #include "tourdb/year_balance_file.h"
 #include "tourdb/year_page.h"
@@ -451,13 +452,7 @@ int TFormWerteanp::ShowModal() {
   if (QWidget* main = DialogParentWindow(); main && main != this)
     move(main->frameGeometry().center() - rect().center());
   ApplyRememberedValues();
-  if (ShowHook()) {
-    show();
-    ShowHook()(*this);
-    if (isVisible()) done(ResultCancel);
-    return result();
-  }
-  return exec();
+  return ExecOrHook(*this, ShowHook(), [this] { done(ResultCancel); });
 }
 
 void TFormWerteanp::Accept() {

@@ -2,6 +2,7 @@
 
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
+#include "platform/modal_run.h"
 #include "tourdb/tour_database_state.h"
 
 #include <QComboBox>
@@ -160,21 +161,14 @@ void TFormEWSuche::SetHelpHandler(std::function<void(int)> handler) { HelpHandle
 
 int TFormEWSuche::ShowModal() {
   setResult(0);
-  if (ShowHook()) {
-    show();
-    ShowHook()(*this);
-    if (isVisible()) reject();
-    return result();
-  }
-  return exec();
+  return ExecOrHook(*this, ShowHook(), [this] { reject(); });
 }
 
 void TFormEWSuche::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  if (QWidget* main = DialogParentWindow(); main && main != this)
-    move(main->geometry().center() - rect().center());
+  CentreOverMainWindow(*this);
   {
     const QSignalBlocker block(ComboBox5);
     ComboBox5->setCurrentIndex(0);

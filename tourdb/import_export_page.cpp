@@ -7,6 +7,7 @@
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "platform/shell.h"
+#include "tourdb/named_widget.h"
 #include "tourdb/signature_dialog.h"
 #include "tourdb/stored_names.h"
 #include "tourdb/tour_database_window.h"
@@ -29,12 +30,6 @@
 #include <cmath>
 
 namespace {
-
-template <class W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
 
 QString CountText(int count) { return QString::number(count) + QStringLiteral(" Dateien / "); }
 QString SizeText(qint64 bytes) {

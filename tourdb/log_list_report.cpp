@@ -59,10 +59,7 @@ TLogReport::TLogReport(const QList<QStringList>& rows) : rows_(rows) {
 
   detail.beforePrint = [this](ReportBand& band, int) {
     // The first row keeps the form's white; every later one flips.
-    if (RowNumber <= 1)
-      rowColor_ = Qt::white;
-    else
-      rowColor_ = rowColor_ == kGrey ? QColor(Qt::white) : kGrey;
+    rowColor_ = ListRowColour(RowNumber, rowColor_);
     band.color = rowColor_;
     for (const Column& column : Columns())
       if (ReportItem* item = band.Item(QString::fromLatin1(column.label))) item->text = Cell(column.gridColumn);

@@ -158,6 +158,24 @@ QImage SymbolFromMime(const QMimeData* data) {
   return symbol;
 }
 
+bool TakeSymbolDragEvent(QEvent* event, const std::function<void(const QMimeData*, const QPoint&)>& drop) {
+  if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+    auto* drag = static_cast<QDragMoveEvent*>(event);
+    if (drag->mimeData()->hasFormat(QLatin1String(kSymbolMimeType))) {
+      drag->acceptProposedAction();
+      return true;
+    }
+  } else if (event->type() == QEvent::Drop) {
+    auto* dropEvent = static_cast<QDropEvent*>(event);
+    if (dropEvent->mimeData()->hasFormat(QLatin1String(kSymbolMimeType))) {
+      drop(dropEvent->mimeData(), dropEvent->position().toPoint());
+      dropEvent->acceptProposedAction();
+      return true;
+    }
+  }
+  return false;
+}
+
 TSymbolImage::TSymbolImage(QWidget* parent) : QLabel(parent) {
   setFixedSize(16, 16);
   setToolTip(QStringLiteral("Symbole auswählen und aufs Bild ziehen"));
@@ -690,23 +708,8 @@ bool TMapPage::eventFilter(QObject* watched, QEvent* event) {
     if (!TabWanted() && window_.ActivePage() != TourDbPage::Karte) window_.HidePage(TourDbPage::Karte);
     return false;
   }
-  if (watched == ScrollBox1->viewport()) {
-    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-      auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (drag->mimeData()->hasFormat(QLatin1String(kSymbolMimeType))) {
-        drag->acceptProposedAction();
-        return true;
-      }
-    } else if (event->type() == QEvent::Drop) {
-      auto* drop = static_cast<QDropEvent*>(event);
-      if (drop->mimeData()->hasFormat(QLatin1String(kSymbolMimeType))) {
-        DropData(drop->mimeData(), drop->position().toPoint());
-        drop->acceptProposedAction();
-        return true;
-      }
-    }
-    return false;
-  }
+  if (watched == ScrollBox1->viewport())
+    return TakeSymbolDragEvent(event, [this](const QMimeData* data, const QPoint& at) { DropData(data, at); });
   if (watched == KartenPic) {
     if (event->type() == QEvent::MouseButtonDblClick) {
       OpenViewer();

@@ -20,6 +20,7 @@
 
 class QLineEdit;
 class QMenu;
+class QEvent;
 class QMimeData;
 class QPushButton;
 class QScrollArea;
@@ -56,6 +57,10 @@ std::optional<std::pair<QString, QString>> ReadMapNotes(const QString& profilePa
 inline constexpr const char* kSymbolMimeType = "application/x-trailvex-symbol";
 QMimeData* SymbolMimeData(const QImage& symbol);
 QImage SymbolFromMime(const QMimeData* data);
+// A viewport's share of a symbol drag: accepts DragEnter/DragMove carrying a
+// symbol and hands a dropped symbol to Drop with its viewport position. True
+// when the event was taken.
+bool TakeSymbolDragEvent(QEvent* event, const std::function<void(const QMimeData*, const QPoint&)>& drop);
 
 // A palette image: a left-button press drags its symbol. canDrag is asked
 // first (false: no drag).

@@ -5,6 +5,7 @@
 #include "model/sounds.h"
 #include "model/user_symbols.h"
 #include "platform/dialog_service.h"
+#include "platform/modal_run.h"
 #include "render/image_lists.h"
 #include "tourdb/map_page.h"
 
@@ -196,16 +197,10 @@ TFormBildviewer::TFormBildviewer(const QImage& picture, const QString& mapFile,
 TFormBildviewer::~TFormBildviewer() = default;
 
 int TFormBildviewer::ShowModal() {
-  if (ShowHook()) {
-    show();
-    ShowHook()(*this);
-    if (isVisible()) {
-      closing_ = true;
-      QDialog::done(QDialog::Rejected);
-    }
-    return result();
-  }
-  return exec();
+  return ExecOrHook(*this, ShowHook(), [this] {
+    closing_ = true;
+    QDialog::done(QDialog::Rejected);
+  });
 }
 
 void TFormBildviewer::showEvent(QShowEvent* event) {
@@ -372,20 +367,8 @@ void TFormBildviewer::keyPressEvent(QKeyEvent* event) {
 
 bool TFormBildviewer::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ScrollBox1->viewport()) {
-    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-      auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (drag->mimeData()->hasFormat(QLatin1String(kSymbolMimeType))) {
-        drag->acceptProposedAction();
-        return true;
-      }
-    } else if (event->type() == QEvent::Drop) {
-      auto* drop = static_cast<QDropEvent*>(event);
-      if (drop->mimeData()->hasFormat(QLatin1String(kSymbolMimeType))) {
-        DropData(drop->mimeData(), drop->position().toPoint());
-        drop->acceptProposedAction();
-        return true;
-      }
-    }
+    if (TakeSymbolDragEvent(event, [this](const QMimeData* data, const QPoint& at) { DropData(data, at); }))
+      return true;
   } else if (watched == AHMLed1 && event->type() == QEvent::MouseButtonPress) {
     Restore();
     return true;

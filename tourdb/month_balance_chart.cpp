@@ -189,29 +189,11 @@ struct BarDrawer {
 };
 
 void DrawCompareSummary(GdiCanvas& canvas, const BalanceTotals& a, const BalanceTotals& c) {
-  const int cw = Options.ChartWidth;
-  const int ch = Options.ChartHeight;
-  canvas.SetFontSize(8);
-  canvas.SetFontBold(false);
-  canvas.SetPenWidth(1);
-  canvas.SetPenStyle(PenStyle::Solid);
-  canvas.SetPenColor(kBlack);
-  canvas.SetBrushStyle(BrushStyle::Clear);
-  canvas.SetTextAlign(TA_LEFT | TA_TOP);
-  canvas.Rectangle(20, ch - 71, cw - 20, ch - 13);
-  Line(canvas, 20, ch - 52, cw - 20, ch - 52);
-  Line(canvas, 20, ch - 33, cw - 20, ch - 33);
-  Line(canvas, 250, ch - 71, 250, ch - 13);
-  Line(canvas, 440, ch - 71, 440, ch - 13);
-  const int rows[3] = {ch - 69, ch - 50, ch - 31};
-  canvas.SetFontColor(kNavy);
   const char* const captions[3][3] = {{"Einträge:", "Distanz:", "Aufstieg:"},
                                       {"Zeitraum:", "ø-Dist.:", "ø-Aufst.:"},
                                       {"Dauer:", "ø-Tempo:", "ø-Puls:"}};
-  const int captionX[3] = {30, 260, 450};
-  for (int col = 0; col < 3; ++col)
-    for (int r = 0; r < 3; ++r) canvas.TextOut(captionX[col], rows[r], QString::fromUtf8(captions[col][r]));
-  canvas.SetFontColor(kBlack);
+  int rows[3];
+  DrawSummaryBox(canvas, {250, 440}, captions, {30, 260, 450}, rows);
   const QString f2 = QStringLiteral("0.00");
   canvas.TextOut(90, rows[0], IntToStr(a.Count) + QStringLiteral(" (") + IntToStr(c.Count) + QLatin1Char(')'));
   canvas.TextOut(90, rows[1], FormatFloat(f2, a.DistanceSum) + QStringLiteral(" (") +
@@ -285,8 +267,7 @@ bool DrawMonthBalanceChart(RenderContext& context, const BalanceChartRequest& re
 
   GdiCanvas canvas(*context.Profil, context.Log);
   BeginBalanceChart(canvas);
-  int slotEnd = -31, xEnd = 70, baseY = y0, labelIndex = period.FirstMonth - 1;
-  DrawChartFrame2D(canvas, slotEnd, xEnd, baseY, labelIndex, xs, 70);
+  const int xEnd = DrawChartFrame2D(canvas, xs, 70);
 
   // Distance scale on the left.
   {

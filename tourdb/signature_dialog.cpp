@@ -5,7 +5,9 @@
 #include "model/string_utils.h"
 #include "platform/dialog_service.h"
 #include "platform/imaging.h"
+#include "platform/modal_run.h"
 #include "platform/shell.h"
+#include "tourdb/named_widget.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -33,12 +35,6 @@ std::function<void(TFormSigEin&)>& ShowHook() {
 AuthorPictureChooser& Chooser() {
   static AuthorPictureChooser chooser;
   return chooser;
-}
-
-template <class W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
 }
 
 QString PicturePath(const QString& folder) { return QDir(folder).filePath(QLatin1String(kAuthorPictureFileName)); }
@@ -273,15 +269,8 @@ bool TFormSigEin::eventFilter(QObject* watched, QEvent* event) {
 int TFormSigEin::ShowModal() {
   setResult(0);
   adjustSize();
-  if (QWidget* main = DialogParentWindow(); main && main != this)
-    move(main->geometry().center() - rect().center());
-  if (ShowHook()) {
-    show();
-    ShowHook()(*this);
-    if (isVisible()) done(ResultAbort);
-    return result();
-  }
-  return exec();
+  CentreOverMainWindow(*this);
+  return ExecOrHook(*this, ShowHook(), [this] { done(ResultAbort); });
 }
 
 void TFormSigEin::SetShowHook(std::function<void(TFormSigEin&)> hook) { ShowHook() = std::move(hook); }

@@ -2,6 +2,7 @@
 
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
+#include "platform/modal_run.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -81,16 +82,9 @@ bool TKMHForm::AcceptsKey(QChar character, int key) {
 
 int TKMHForm::ShowModal() {
   setResult(0);
-  if (QWidget* main = DialogParentWindow(); main && main != this)
-    move(main->geometry().center() - rect().center());
+  CentreOverMainWindow(*this);
   Edit1->setFocus();
-  if (ShowHook()) {
-    show();
-    ShowHook()(*this);
-    if (isVisible()) done(ResultCancel);
-    return result();
-  }
-  return exec();
+  return ExecOrHook(*this, ShowHook(), [this] { done(ResultCancel); });
 }
 
 void TKMHForm::Confirm() {

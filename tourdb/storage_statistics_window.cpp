@@ -8,6 +8,7 @@
 #include "model/users_file.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/modal_run.h"
 #include "platform/shell.h"
 
 #include <QComboBox>
@@ -171,15 +172,8 @@ int TFormDGroesse::ShowModal() {
   setResult(0);
   FormShow();
   adjustSize();
-  if (QWidget* main = DialogParentWindow(); main && main != this)
-    move(main->geometry().center() - rect().center());
-  if (ShowHook()) {
-    show();
-    ShowHook()(*this);
-    if (isVisible()) done(1);
-    return result();
-  }
-  return exec();
+  CentreOverMainWindow(*this);
+  return ExecOrHook(*this, ShowHook(), [this] { done(1); });
 }
 
 void TFormDGroesse::ComboBox1Change() {

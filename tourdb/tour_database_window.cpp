@@ -8,6 +8,7 @@
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/imaging.h"
+#include "platform/modal_run.h"
 #include "tourdb/record_set_names.h"
 #include "render/render_context.h"
 #include "tourdb/record_set_file.h"
@@ -233,15 +234,8 @@ int TFormTourenDaten::ShowModal() {
   // A page of a later unit: nothing to show yet.
   if (requestedUnbuilt_) return 0;
   setResult(0);
-  if (QWidget* main = DialogParentWindow(); main && main != this)
-    move(main->geometry().center() - rect().center());
-  if (ShowHook()) {
-    show();
-    ShowHook()(*this);
-    if (isVisible()) done(ResultCancel);
-    return result();
-  }
-  return exec();
+  CentreOverMainWindow(*this);
+  return ExecOrHook(*this, ShowHook(), [this] { done(ResultCancel); });
 }
 
 // ---- Showing, activation, closing ------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "model/user_profile.h"
 #include "model/users_file.h"
 #include "platform/dialog_service.h"
+#include "platform/modal_run.h"
 #include "platform/path_lookup.h"
 
 #include <QFile>
@@ -155,15 +156,8 @@ int TFormUserwahl::ShowModal() {
   setResult(0);
   FormShow();
   adjustSize();
-  if (QWidget* main = DialogParentWindow(); main && main != this)
-    move(main->geometry().center() - rect().center());
-  if (ShowHook()) {
-    show();
-    ShowHook()(*this);
-    if (isVisible()) FlatButton2Click();
-    return result();
-  }
-  return exec();
+  CentreOverMainWindow(*this);
+  return ExecOrHook(*this, ShowHook(), [this] { FlatButton2Click(); });
 }
 
 QStringList TFormUserwahl::UserNames() const {

@@ -100,8 +100,7 @@ void Draw2D(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& r
   canvas.SetPenWidth(1);
   canvas.SetPenColor(kBlack);
   canvas.SetBrushStyle(BrushStyle::Clear);
-  int slotEnd = -31, xEnd = 50, baseY = y0, labelIndex = period.FirstMonth - 1;
-  DrawChartFrame2D(canvas, slotEnd, xEnd, baseY, labelIndex, xs, 50);
+  const int xEnd = DrawChartFrame2D(canvas, xs, 50);
 
   int value = 0;
   DrawValueScale(canvas, value, y0, 0, sc.MaxLeft, sc.LeftStep, 0, xEnd, ls);
@@ -198,8 +197,7 @@ void Draw3D(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& r
   canvas.SetPenWidth(1);
   canvas.SetPenColor(kBlack);
   canvas.SetBrushStyle(BrushStyle::Clear);
-  int slotEnd = -31, xEnd = 70, baseY = y0, labelIndex = period.FirstMonth - 1;
-  DrawChartFrame3D(canvas, slotEnd, xEnd, baseY, labelIndex, xs, false, high);
+  const int xEnd = DrawChartFrame3D(canvas, xs, false, high);
 
   {
     int y = y0;

@@ -8,7 +8,6 @@
 namespace {
 
 const QColor kSilver(192, 192, 192);
-const QColor kGrey(0xE9, 0xE9, 0xE9);
 const QString kNotAvailable = QStringLiteral("n.a.");
 
 struct YearColumn {
@@ -167,10 +166,7 @@ TFormQYearPlan::TFormQYearPlan(const TYearBalanceType& record, const QString& ki
   header.children.append(headings);
 
   detail.beforePrint = [this](ReportBand& band, int) {
-    if (MonthNumber <= 1)
-      rowColor_ = Qt::white;
-    else
-      rowColor_ = rowColor_ == kGrey ? QColor(Qt::white) : kGrey;
+    rowColor_ = ListRowColour(MonthNumber, rowColor_);
     band.color = rowColor_;
     FillMonthRow(band);
   };

@@ -3,6 +3,7 @@
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "platform/format_settings.h"
+#include "platform/modal_run.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,13 +95,7 @@ void TFormFixedAxis::Prepare() {
 
 int TFormFixedAxis::ShowModal() {
   Prepare();
-  if (ShowHook()) {
-    show();
-    ShowHook()(*this);
-    if (isVisible()) done(ResultCancel);
-    return result();
-  }
-  return exec();
+  return ExecOrHook(*this, ShowHook(), [this] { done(ResultCancel); });
 }
 
 void TFormFixedAxis::AcceptLength() {

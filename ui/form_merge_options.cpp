@@ -2,6 +2,7 @@
 
 #include "model/concatenate_merge.h"
 #include "platform/format_settings.h"
+#include "platform/modal_run.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -149,13 +150,7 @@ int TFormMergeZeitV::RadioGroup1Index() const { return RidingTime->isChecked() ?
 int TFormMergeZeitV::ShowModal() {
   for (TwoDigitSpinBox* spin : {edH, edM, edS}) spin->setValue(0);
   setResult(0);
-  if (ShowHook()) {
-    show();
-    ShowHook()(*this);
-    if (isVisible()) done(ResultEscape);
-    return result();
-  }
-  return exec();
+  return ExecOrHook(*this, ShowHook(), [this] { done(ResultEscape); });
 }
 
 std::uint8_t TFormMergeZeitV::CheckedChannels() const {

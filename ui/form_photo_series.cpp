@@ -1,6 +1,7 @@
 #include "ui/form_photo_series.h"
 
 #include "model/options.h"
+#include "platform/modal_run.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -146,13 +147,7 @@ void TFormPShots::MarkSizeDifference() {
 int TFormPShots::ShowModal() {
   MarkSizeDifference();
   setResult(0);
-  if (ShowHook()) {
-    show();
-    ShowHook()(*this);
-    if (isVisible()) done(ResultCancel);
-    return result();
-  }
-  return exec();
+  return ExecOrHook(*this, ShowHook(), [this] { done(ResultCancel); });
 }
 
 void TFormPShots::reject() { done(ResultCancel); }

@@ -12,6 +12,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
+#include "tourdb/log_view_page.h"
 #include "tourdb/tour_database_window.h"
 #include "tourdb/year_balance_record.h"
 #include "tourdb/year_page.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -226,4 +228,26 @@ TEST_F(YearBalanceOpeningTest, TheBalloonReadsTheDayFromTheYearFile) {
   YearBalanceDay hiking;
   EXPECT_FALSE(ReadYearBalanceFile(QStringLiteral("W2019.dat"), 2, 7, hiking));
   EXPECT_EQ(QFile(Options.StatsFolder + QStringLiteral("B2019.dat")).size(), YearBalanceFileSize);
+}
+
+TEST_F(YearBalanceOpeningTest, ATourLoadedFromThePlannerBecomesTheBrowsedRow) {
+  std::optional<qint32> position;
+  onShow = [&position](TFormTourenDaten& window) {
+    TYearPage* page = YearPageOf(window);
+    auto* log = dynamic_cast<TLogViewPage*>(window.Page(TourDbPage::Logview));
+    if (!page || !log || !page->Hooks.SelectLogRow) return;
+    QTableWidget& grid = *log->Loggrid;
+    grid.setRowCount(3);
+    for (int row = 0; row < 3; ++row) {
+      grid.setItem(row, LogFile, new QTableWidgetItem(QStringLiteral("Tour%1.kvq").arg(row)));
+      grid.setItem(row, LogRunning, new QTableWidgetItem(QString::number(row + 1)));
+    }
+    page->Hooks.SelectLogRow(QStringLiteral("Tour2.kvq"));
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_TRUE(window.State.KeepBrowserPosition);
+    position = window.State.BrowserPosition;
+  };
+  ASSERT_TRUE(RunOpener(QStringLiteral("Jahresbilanz1Click")));
+  ASSERT_TRUE(position.has_value());
+  EXPECT_EQ(*position, 4);  // running number 3 + 1
 }

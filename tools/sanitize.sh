@@ -23,9 +23,15 @@ if [ ! -f "$root/node_modules/.package-lock.json" ] || \
 fi
 
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
+# -O1 with line tables only: the sanitizers' own advice, and a build that
+# takes a fraction of the time of full debug information.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q 'CMAKE_CXX_FLAGS_DEBUG:STRING=-O1 -g1' "$build/CMakeCache.txt"; then
+  rm -rf "$build"
+fi
 if [ ! -f "$build/build.ninja" ]; then
   CC="${CC:-gcc}" CXX="${CXX:-g++}" cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAILVEX_BUILD_BENCH=OFF -DBUILD_TESTING=ON \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DTRAILVEX_BUILD_BENCH=OFF -DBUILD_TESTING=ON \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \

@@ -119,6 +119,10 @@ class ChartViewEvents : public QObject {
   ChartViewEvents(TFormTrailvex& form, QWidget* spinText) : QObject(&form), form_(form), spinText_(spinText) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // Only the mouse reaches the commands. The widgets still get events
+    // (hide, destroy) while the window is torn down, when the form's own
+    // members are gone already.
+    if (!IsMouseEvent(event)) return false;
     if (watched == form_.SpinSliderButton2 || (spinText_ && watched == spinText_))
       return SpinEvent(static_cast<QWidget*>(watched), event);
     if (watched == form_.Label22 && event->type() == QEvent::MouseButtonDblClick) {
@@ -135,6 +139,20 @@ class ChartViewEvents : public QObject {
   }
 
  private:
+  static bool IsMouseEvent(const QEvent* event) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonRelease:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+        return true;
+      default:
+        return false;
+    }
+  }
+
   bool SpinEvent(QWidget* widget, QEvent* event) {
     switch (event->type()) {
       case QEvent::MouseButtonPress:

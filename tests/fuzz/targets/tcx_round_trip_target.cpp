@@ -52,6 +52,10 @@ int FuzzTcxRoundTrip(const uint8_t* data, size_t size) {
       int seconds = 0;
       if (!GpsClockSeconds(Recording->TimeText[i], seconds)) return 0;
     }
+  // Recorded times are stamped with the recording's date: a date text that
+  // is no date (taken from a broken stamp, "21.08.200\x81") is written as a
+  // stamp the reader refuses, so such recordings are left out as well.
+  if (speed == 0 && !(TryParseDateText(RecordingInfo->Date, day) && day.isValid())) return 0;
   GpsRoundTrip trip;
   trip.target = kTarget;
   trip.fields = kPositions | kAltitudes | kHeartRates;

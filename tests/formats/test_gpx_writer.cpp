@@ -11,6 +11,7 @@
 #include "support/empty_import_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,6 @@ const std::vector<Sample> kRide = {
 };
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray CrLf(const QStringList& lines) {
   QByteArray bytes;

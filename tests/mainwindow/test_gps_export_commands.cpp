@@ -12,6 +12,7 @@
 #include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
+#include "support/test_files.h"
 
 #include <QAction>
 #include <QDir>
@@ -53,11 +54,6 @@ class RecordingShell : public ShellService {
   bool startSucceeds = true;
   bool viewerInstalled = false;
 };
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool WriteAll(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());

@@ -5,6 +5,7 @@
 #include "platform/format_settings.h"
 
 #include "key_map_fixture.h"
+#include "support/logging_window_factory.h"
 
 #include <QLineEdit>
 #include <QSet>
@@ -319,46 +320,13 @@ TEST_F(KeyMapWindow, CtrlShiftKeysChangeThePicture) {
 
 }
 
-namespace {
-
-// The settings dialog as the window factory would make it.
-class SettingsWindow : public OpenedWindow {
- public:
-  explicit SettingsWindow(QStringList& log) : log_(log) {}
-  void ShowPage(const QString& page) override { log_ << QStringLiteral("page ") + page; }
-  void HidePage(const QString& page) override { log_ << QStringLiteral("hide ") + page; }
-  void SetValue(const QString& name, const QVariant& value) override {
-    log_ << name + QLatin1Char('=') + value.toString();
-  }
-  QVariant Value(const QString&) const override { return {}; }
-  bool Exec() override {
-    log_ << QStringLiteral("exec");
-    return true;
-  }
-
- private:
-  QStringList& log_;
-};
-
-class SettingsFactory : public WindowFactory {
- public:
-  bool Provides(const QString& windowClass) const override { return windowClass == QLatin1String("TFormPagesDlg"); }
-  std::unique_ptr<OpenedWindow> Create(const QString& windowClass) override {
-    log << QStringLiteral("create ") + windowClass;
-    return std::make_unique<SettingsWindow>(log);
-  }
-  QStringList log;
-};
-
-}  // namespace
-
 TEST_F(KeyMapWindow, CtrlShiftFOpensTheColourPageOfTheSettings) {
-  SettingsFactory factory;
-  SetWindowFactory(&factory);
+  // The settings dialog as the window factory would make it.
+  LoggingWindowFactory factory(QStringLiteral("TFormPagesDlg"), true);
   Key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier);
   SetWindowFactory(nullptr);
   EXPECT_EQ(factory.log, QStringList({QStringLiteral("create TFormPagesDlg"), QStringLiteral("ListEntry=1"),
-                                      QStringLiteral("page Farben/Schriften"), QStringLiteral("exec")}));
+                                      QStringLiteral("show Farben/Schriften"), QStringLiteral("exec")}));
   // Without the window nothing opens and nothing fails.
   Key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(factory.log.size(), 4);

@@ -10,6 +10,7 @@
 #include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
+#include "support/run_tool.h"
 
 #include <QAction>
 #include <QDir>
@@ -38,13 +39,6 @@ bool HavePoppler() {
 #define REQUIRE_POPPLER()                                                                 \
   if (!HavePoppler()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext, pdfimages, "   \
                                       "pdftoppm) are not installed: tools/install-deps.sh"
-
-QString RunTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(30000)) return QString();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 QString PdfInfo(const QString& file) { return RunTool(QStringLiteral("pdfinfo"), {file}); }
 QString PdfText(const QString& file) {

@@ -12,6 +12,7 @@
 #include "support/corpus.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
+#include "support/temporary_home.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -30,33 +31,11 @@ class ProgramSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home_.isValid());
-    savedHome_ = qgetenv("HOME");
-    savedDataHome_ = qgetenv("XDG_DATA_HOME");
-    // The data folders of the run lie in a temporary home, never the real one.
-    qputenv("HOME", home_.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/.local/share")).toUtf8());
-    settings_.emplace();
-    InitDefaults(Options);
-    SetRegistryStoreFactory([data = data_] { return std::make_unique<MemoryRegistryStore>(data); });
   }
-  void TearDown() override {
-    SetRegistryStoreFactory(nullptr);
-    settings_.reset();
-    qputenv("HOME", savedHome_);
-    if (savedDataHome_.isEmpty()) qunsetenv("XDG_DATA_HOME");
-    else qputenv("XDG_DATA_HOME", savedDataHome_);
-  }
-
   QString PanelText(TFormTrailvex& form, int panel) { return form.PanelText(panel); }
 
-  QTemporaryDir home_;
-  std::shared_ptr<MemoryRegistryData> data_ = std::make_shared<MemoryRegistryData>();
+  TemporaryHome home_;
   FakeDialogService dialogs_;
-
- private:
-  QByteArray savedHome_;
-  QByteArray savedDataHome_;
-  std::optional<OptionsGuard> settings_;
 };
 
 TEST_F(ProgramSessionTest, OpensTheRecordingOfTheCommandLineAndDrawsIt) {
@@ -102,7 +81,7 @@ TEST_F(ProgramSessionTest, TheExitSetIsReadBackByTheNextRun) {
     first.Finish();
   }
   const bool expectedCheck = [&] {
-    MemoryRegistryStore store(data_);
+    MemoryRegistryStore store(home_.registry);
     return store.OpenKey(QString(kMainSettingsKey), false);
   }();
   ASSERT_TRUE(expectedCheck) << "the exit wrote no main settings key";
@@ -134,7 +113,7 @@ TEST_F(ProgramSessionTest, BarsAndTabsKeepTheirStateOverTwoRuns) {
   }
   {
     // What the exit stored is what was taken from the window.
-    MemoryRegistryStore store(data_);
+    MemoryRegistryStore store(home_.registry);
     ASSERT_TRUE(store.OpenKey(QString(kMainSettingsKey), false));
     EXPECT_EQ(store.ReadString(QStringLiteral("Ablage")), QStringLiteral("0"));
     EXPECT_EQ(store.ReadString(QStringLiteral("WL")), QStringLiteral("0"));
@@ -157,7 +136,7 @@ TEST_F(ProgramSessionTest, BarsAndTabsKeepTheirStateOverTwoRuns) {
   EXPECT_FALSE(form.SpeedBar1->isHidden());
   EXPECT_TRUE(form.IsCommandChecked(QStringLiteral("ZweiteSymbolliste1")));
   second.Finish();
-  MemoryRegistryStore store(data_);
+  MemoryRegistryStore store(home_.registry);
   ASSERT_TRUE(store.OpenKey(QString(kMainSettingsKey), false));
   EXPECT_EQ(store.ReadString(QStringLiteral("Ablage")), QStringLiteral("1"));
 }
@@ -172,7 +151,7 @@ TEST_F(ProgramSessionTest, SaveAsDefaultWritesTheFullSettings) {
   ASSERT_TRUE(save->isEnabled());
   Options.XScale = 37;
   save->trigger();
-  MemoryRegistryStore store(data_);
+  MemoryRegistryStore store(home_.registry);
   ASSERT_TRUE(store.OpenKey(QString(kMainSettingsKey), false));
   // Values only the full set writes, as they are now.
   EXPECT_TRUE(store.ValueExists(QStringLiteral("XSkala")));
@@ -210,7 +189,7 @@ TEST_F(ProgramSessionTest, RecentFilesAndFavouritesSurviveASecondRun) {
   ASSERT_EQ(second.Form().Bookmarks.size(), 1);
   EXPECT_EQ(second.Form().Bookmarks.first().File, newer);
   EXPECT_EQ(second.Form().Bookmarks.first().Caption, QStringLiteral("Meine Hausrunde"));
-  MemoryRegistryStore store(data_);
+  MemoryRegistryStore store(home_.registry);
   ASSERT_TRUE(store.OpenKey(QStringLiteral("\\Software\\Orvexsoft\\Trailvex\\History"), false));
   EXPECT_EQ(store.ReadString(QStringLiteral("File0")), newer);
   second.Finish();

@@ -16,6 +16,7 @@
 #include "support/options_guard.h"
 #include "tourdb/record_set_file.h"
 #include "tourdb/tour_record.h"
+#include "support/test_files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,11 +58,6 @@ QByteArray SetBytes(const QStringList& profiles) {
   bytes.append(QByteArray(FirstTourOffset - RecordSetHeaderSize, '\0'));
   for (int i = 0; i < profiles.size(); ++i) bytes.append(EncodeTourRecord(Tour(profiles[i], 10.0 + i)));
   return bytes;
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // A recording of three samples saved as a profile file of the profile folder.
@@ -123,11 +119,11 @@ class RecordSetNavigationTest : public ::testing::Test {
   }
 
   void WriteIndex(const QStringList& names) {
-    ASSERT_TRUE(WriteBytes(Options.BaseFolder + Options.IndexFileName,
+    ASSERT_TRUE(WriteFile(Options.BaseFolder + Options.IndexFileName,
                            (names.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1()));
   }
   void WriteSet(const QString& name, const QStringList& profiles) {
-    ASSERT_TRUE(WriteBytes(Options.DatasFolder + name, SetBytes(profiles)));
+    ASSERT_TRUE(WriteFile(Options.DatasFolder + name, SetBytes(profiles)));
   }
 
   // Three stored tours A, B, C with their profile files, the main window on

@@ -11,6 +11,7 @@
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 #include "tourdb/report_preview.h"
+#include "support/temporary_home.h"
 
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -23,33 +24,13 @@ class ReportPreviewCloseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home_.isValid());
-    savedHome_ = qgetenv("HOME");
-    savedDataHome_ = qgetenv("XDG_DATA_HOME");
-    qputenv("HOME", home_.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/.local/share")).toUtf8());
-    settings_.emplace();
-    InitDefaults(Options);
-    SetRegistryStoreFactory([data = data_] { return std::make_unique<MemoryRegistryStore>(data); });
   }
   void TearDown() override {
     TFormQRPrev::SetShowHook({});
-    SetRegistryStoreFactory(nullptr);
-    settings_.reset();
-    qputenv("HOME", savedHome_);
-    if (savedDataHome_.isEmpty())
-      qunsetenv("XDG_DATA_HOME");
-    else
-      qputenv("XDG_DATA_HOME", savedDataHome_);
   }
 
-  QTemporaryDir home_;
-  std::shared_ptr<MemoryRegistryData> data_ = std::make_shared<MemoryRegistryData>();
+  TemporaryHome home_;
   FakeDialogService dialogs_;
-
- private:
-  QByteArray savedHome_;
-  QByteArray savedDataHome_;
-  std::optional<OptionsGuard> settings_;
 };
 
 BandReport OnePage() {

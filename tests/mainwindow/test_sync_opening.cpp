@@ -24,6 +24,7 @@
 #include "tourdb/database_sync.h"
 #include "tourdb/database_sync_dialog.h"
 #include "tourdb/tour_database_state.h"
+#include "support/test_files.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -38,13 +39,6 @@
 #include <optional>
 
 namespace {
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 class SyncOpeningTest : public ::testing::Test {
  protected:
@@ -112,8 +106,8 @@ TEST_F(SyncOpeningTest, TheCommandOpensTheDialogForTheCurrentUser) {
 
 TEST_F(SyncOpeningTest, CatchingUpShowsTheMainWindowsRecordPositionAgain) {
   const QString other = root_ + "other/";
-  WriteBytes(other + "KVQ/neu.kvq", "profile");
-  WriteBytes(other + "datas/Touren.dat", QByteArray(72, '\0'));
+  ASSERT_TRUE(WriteFile(other + "KVQ/neu.kvq", "profile"));
+  ASSERT_TRUE(WriteFile(other + "datas/Touren.dat", QByteArray(72, '\0')));
   TFormTrailvex form;  // registers itself as the main window's services
   RecordSetTotals->TourCount = 3;
   RecordCursor = 2;

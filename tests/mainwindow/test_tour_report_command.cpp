@@ -22,6 +22,7 @@
 #include "tourdb/tour_database_state.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
+#include "support/run_tool.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,13 +42,6 @@
 #include <stdexcept>
 
 namespace {
-
-QString RunTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(30000)) return QString();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 class PdfPrinter : public PrintService {
  public:

@@ -18,6 +18,7 @@
 #include "support/options_guard.h"
 #include "tourdb/chart_period_dialog.h"
 #include "tourdb/year_balance_record.h"
+#include "support/logging_window_factory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -584,40 +585,9 @@ TEST_F(YearChartCommandsTest, TabChangeEnablesTheTvControlsOnTheProfileOnly) {
   EXPECT_TRUE(form_->IsCommandRequestedEnabled(QStringLiteral("RxSpeedButton8")));
 }
 
-// A tour database window that records how it was opened.
-class RecordingWindow : public OpenedWindow {
- public:
-  explicit RecordingWindow(QStringList& log) : log_(log) {}
-  void ShowPage(const QString& page) override { log_ << QStringLiteral("show ") + page; }
-  void HidePage(const QString& page) override { log_ << QStringLiteral("hide ") + page; }
-  void SetValue(const QString& name, const QVariant& value) override {
-    log_ << name + QLatin1Char('=') + value.toString();
-  }
-  QVariant Value(const QString&) const override { return {}; }
-  bool Exec() override {
-    log_ << QStringLiteral("exec");
-    return false;
-  }
-
- private:
-  QStringList& log_;
-};
-
-class RecordingFactory : public WindowFactory {
- public:
-  bool Provides(const QString& windowClass) const override {
-    return windowClass == QLatin1String("TFormTourenDaten");
-  }
-  std::unique_ptr<OpenedWindow> Create(const QString& windowClass) override {
-    log << QStringLiteral("create ") + windowClass;
-    return std::make_unique<RecordingWindow>(log);
-  }
-  QStringList log;
-};
-
 TEST_F(YearChartCommandsTest, YearPlannerJumpOpensTheYearPageOfTheShownYear) {
-  RecordingFactory factory;
-  SetWindowFactory(&factory);
+  // A tour database window that notes how it was opened.
+  LoggingWindowFactory factory(QStringLiteral("TFormTourenDaten"), false);
   Options.YearBalanceFile = QStringLiteral("W2011.dat");
   Options.YearBalanceHiking = true;
   LooseSettings.CalendarHiking = false;
@@ -633,7 +603,6 @@ TEST_F(YearChartCommandsTest, YearPlannerJumpOpensTheYearPageOfTheShownYear) {
   form_->Command(QStringLiteral("Jahresplaneranspringen2"))->trigger();
   EXPECT_FALSE(factory.log.join(QLatin1Char(' ')).contains(QStringLiteral("Year=")));
   EXPECT_TRUE(factory.log.contains(QStringLiteral("show Jahresbil")));
-  SetWindowFactory(nullptr);
 }
 
 // Tried as a new user would: a year file in the stats folder, the three

@@ -1,4 +1,5 @@
 #include "platform/atomic_file.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,11 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 class AtomicFileTest : public ::testing::Test {
  protected:

@@ -1,4 +1,5 @@
 #include "platform/zip_archive.h"
+#include "support/test_files.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -34,16 +35,6 @@ bool BuildArchive(const QString& path, const QList<Entry>& entries) {
   }
   zip.close();
   return zip.getZipError() == 0;
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool WriteFile(const QString& path, const QByteArray& data) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 class ZipArchiveTest : public ::testing::Test {

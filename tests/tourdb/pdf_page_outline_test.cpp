@@ -3,6 +3,7 @@
 // atomic write.
 
 #include "render/pdf_page.h"
+#include "support/run_tool.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,13 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString RunTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(20000)) return QString();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 TEST(PdfPageOutlineTest, PagesOfTheirOwnSizesWithOutlinesAndViewerSettings) {
   QTemporaryDir dir;
@@ -49,16 +43,16 @@ TEST(PdfPageOutlineTest, PagesOfTheirOwnSizesWithOutlinesAndViewerSettings) {
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files) == QStringList{QStringLiteral("doc.pdf")});
 
   const QString info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
-                                                       QStringLiteral("-l"), QStringLiteral("2"), file});
+                                                       QStringLiteral("-l"), QStringLiteral("2"), file}, 20000);
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+600 x 700 pts"))))
       << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page\\s+2 size:\\s+300 x 400 pts"))));
-  const QString text = RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+  const QString text = RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}, 20000);
   EXPECT_TRUE(text.contains(QStringLiteral("Straße Ølberg"))) << text.toStdString();
 
   const QJsonObject json = QJsonDocument::fromJson(
-                               RunTool(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), file})
+                               RunTool(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), file}, 20000)
                                    .toUtf8())
                                .object();
   const QJsonArray outlines = json.value(QStringLiteral("outlines")).toArray();
@@ -72,7 +66,7 @@ TEST(PdfPageOutlineTest, PagesOfTheirOwnSizesWithOutlinesAndViewerSettings) {
 
   // Page mode and layout in the catalogue.
   const QString raw = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), file,
-                                                   QStringLiteral("-")});
+                                                   QStringLiteral("-")}, 20000);
   EXPECT_TRUE(raw.contains(QStringLiteral("/PageMode /UseOutlines")));
   EXPECT_TRUE(raw.contains(QStringLiteral("/PageLayout /OneColumn")));
   // The child points at its rectangle: 32 + 10, 700 − 32 − 20 − 50, …

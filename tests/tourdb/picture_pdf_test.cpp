@@ -8,6 +8,8 @@
 #include "platform/shell.h"
 #include "tourdb/report_preview.h"
 #include "support/options_guard.h"
+#include "support/run_tool.h"
+#include "support/recording_shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,27 +28,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString RunTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(30000)) return QString();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-class RecordingShell : public ShellService {
- public:
-  RecordingShell() { SetShellService(this); }
-  ~RecordingShell() override { SetShellService(nullptr); }
-  bool OpenDocument(const QString& path) override {
-    opened << path;
-    return true;
-  }
-  bool OpenUrl(const QUrl&) override { return true; }
-  bool StartDetached(const QString&, const QStringList&) override { return true; }
-  QString FindExecutable(const QString&) override { return {}; }
-  QStringList opened;
-};
 
 class RecordingProgress : public ScanProgressWindow {
  public:
@@ -172,7 +153,7 @@ TEST_F(PicturePdfTest, SevenPicturesGiveTwoPagesWithOutlinesAndTheLargeOneShrunk
   EXPECT_TRUE(buttonOffDuringRun);
   EXPECT_TRUE(button.isEnabled());
   EXPECT_EQ(label.text(), QStringLiteral("Finalisiere PDF-Datei... -> Bitte Warten!"));
-  EXPECT_EQ(shell_.opened, QStringList{QDir::toNativeSeparators(result.File)});
+  EXPECT_EQ(shell_.documents, QStringList{QDir::toNativeSeparators(result.File)});
   ASSERT_GE(progressLog.size(), 8);
   EXPECT_EQ(progressLog[0], QStringLiteral("show"));
   EXPECT_EQ(progressLog[1], QStringLiteral("0|0 %|PDF-Generierung...|1/7"));
@@ -244,7 +225,7 @@ TEST_F(PicturePdfTest, EscapeAfterTheThirdPictureKeepsThePagesBegun) {
   EXPECT_EQ(result.Pages, 1);
   EXPECT_EQ(result.Placed, 3);
   EXPECT_EQ(label.text(), QStringLiteral("Abbruch -> Finalisiere PDF-Datei... -> Bitte Warten!"));
-  EXPECT_EQ(shell_.opened.size(), 1);   // the document opens
+  EXPECT_EQ(shell_.documents.size(), 1);   // the document opens
 
   const QString info = RunTool(QStringLiteral("pdfinfo"), {result.File});
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << info.toStdString();
@@ -278,7 +259,7 @@ TEST_F(PicturePdfTest, SnapshotCaptionsAndUnreadablePictures) {
   ASSERT_EQ(QFileInfo(result.File).fileName(), QStringLiteral("S_tour1.pdf")) << result.Error.toStdString();
   EXPECT_EQ(result.Placed, 3);
   EXPECT_EQ(result.Embedded, 1);
-  EXPECT_TRUE(shell_.opened.isEmpty());   // the settings do not ask to open it
+  EXPECT_TRUE(shell_.documents.isEmpty());   // the settings do not ask to open it
   const QList<QSize> sizes = ImageSizes(result.File);
   EXPECT_EQ(sizes.count(QSize(320, 200)), 1);
   const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), result.File, QStringLiteral("-")});
@@ -294,7 +275,7 @@ TEST_F(PicturePdfTest, NothingWrittenWithoutPicturesOrWithoutAFileName) {
   ReportPreviewPageHooks().PdfFileName = {};
   const PicturePdfResult result = BuildPicturePdf({Picture(QStringLiteral("a.png"), 10, 10, "PNG")}, {}, QString(), 0);
   EXPECT_TRUE(result.File.isEmpty());
-  EXPECT_TRUE(shell_.opened.isEmpty());
+  EXPECT_TRUE(shell_.documents.isEmpty());
 }
 
 TEST_F(PicturePdfTest, AFailedWriteOpensNothing) {
@@ -307,7 +288,7 @@ TEST_F(PicturePdfTest, AFailedWriteOpensNothing) {
   const PicturePdfResult result = BuildPicturePdf({Picture(QStringLiteral("a.png"), 10, 10, "PNG")}, {}, QString(), 0);
   EXPECT_TRUE(result.File.isEmpty());
   EXPECT_FALSE(result.Error.isEmpty());
-  EXPECT_TRUE(shell_.opened.isEmpty());
+  EXPECT_TRUE(shell_.documents.isEmpty());
 }
 
 }  // namespace

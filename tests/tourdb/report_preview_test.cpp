@@ -9,6 +9,8 @@
 #include "platform/shell.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
+#include "support/run_tool.h"
+#include "support/recording_shell.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,14 +67,6 @@ struct PdfPrintService : PrintService {
   std::unique_ptr<PrintProgress> OpenProgress(const QString&) override { return nullptr; }
 };
 
-struct RecordingShell : ShellService {
-  QStringList opened;
-  bool OpenDocument(const QString& path) override {
-    opened << path;
-    return true;
-  }
-};
-
 class ReportPreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,7 +78,6 @@ class ReportPreviewTest : public ::testing::Test {
     service_.printer.setOutputFormat(QPrinter::PdfFormat);
     service_.printer.setOutputFileName(dir_.filePath(QStringLiteral("druck.pdf")));
     SetPrintService(&service_);
-    SetShellService(&shell_);
     ReportPreviewPageHooks() = {};
     ReportPreviewPageHooks().PdfFileName = [this](int kind, const QString& name) {
       pdfNames_ << qMakePair(kind, name);
@@ -95,14 +88,6 @@ class ReportPreviewTest : public ::testing::Test {
     TFormQRPrev::SetShowHook({});
     ReportPreviewPageHooks() = {};
     SetPrintService(nullptr);
-    SetShellService(nullptr);
-  }
-
-  static QString RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(20000)) return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
   }
 
   OptionsGuard options_;
@@ -237,7 +222,7 @@ TEST_F(ReportPreviewTest, PrintDialogLeavesThePreviewOpenAndPrintsAllPages) {
   EXPECT_TRUE(openAfterDialog);
   EXPECT_TRUE(openAtEnd);
   EXPECT_EQ(service_.dialogs, 2);
-  const QString info = RunTool(QStringLiteral("pdfinfo"), {service_.printer.outputFileName()});
+  const QString info = RunTool(QStringLiteral("pdfinfo"), {service_.printer.outputFileName()}, 20000);
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2")))) << info.toStdString();
 }
 
@@ -391,15 +376,15 @@ TEST_F(ReportPreviewTest, PdfExportIsOnePageOfThePicturesSizeHoldingThePicture) 
   EXPECT_EQ(w.Zoom(), 100);
   ASSERT_EQ(pdfNames_.size(), 1);
   EXPECT_EQ(pdfNames_.first(), qMakePair(2, QStringLiteral("Runde.kvq")));
-  EXPECT_EQ(shell_.opened, QStringList{QDir::toNativeSeparators(file)});
+  EXPECT_EQ(shell_.documents, QStringList{QDir::toNativeSeparators(file)});
   const QImage page = w.PagePicture();
-  const QString info = RunTool(QStringLiteral("pdfinfo"), {file});
+  const QString info = RunTool(QStringLiteral("pdfinfo"), {file}, 20000);
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression(
       QStringLiteral("Page size:\\s+%1 x %2 pts").arg(page.width()).arg(page.height()))))
       << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Trailvex")))) << info.toStdString();
-  const QString images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+  const QString images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}, 20000);
   const QStringList lines = images.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 3) << images.toStdString();  // two heading lines, one image
   const QStringList fields = lines[2].simplified().split(QLatin1Char(' '));
@@ -408,7 +393,7 @@ TEST_F(ReportPreviewTest, PdfExportIsOnePageOfThePicturesSizeHoldingThePicture) 
   EXPECT_EQ(fields[4].toInt(), page.height());
   // The viewer opens the page at its top-left corner at 100 %.
   const QString raw = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
-                                                       file, QStringLiteral("-")});
+                                                       file, QStringLiteral("-")}, 20000);
   EXPECT_TRUE(raw.contains(QStringLiteral("/OpenAction")));
   EXPECT_TRUE(raw.contains(QRegularExpression(QStringLiteral("/XYZ\\s+0\\s+%1\\s+1\\b").arg(page.height()))))
       << raw.left(3000).toStdString();

@@ -8,6 +8,8 @@
 #include "platform/zip_archive.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
+#include "support/recording_shell.h"
+#include "support/test_files.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -23,25 +25,6 @@
 #include <optional>
 
 namespace {
-
-class RecordingShell : public ShellService {
- public:
-  RecordingShell() { SetShellService(this); }
-  ~RecordingShell() override { SetShellService(nullptr); }
-  bool OpenDocument(const QString&) override { return false; }
-  bool OpenUrl(const QUrl& url) override {
-    urls << url;
-    return true;
-  }
-  bool StartDetached(const QString&, const QStringList&) override { return false; }
-  QString FindExecutable(const QString&) override { return {}; }
-  QList<QUrl> urls;
-};
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TSignature Sample() {
   TSignature signature;
@@ -195,7 +178,7 @@ TEST_F(SignatureTest, ViewModeMailsTheAuthorEntryModeDoesNot) {
   EXPECT_TRUE(view.windowTitle().endsWith(QStringLiteral(" (Berge.zip)")));
   EXPECT_TRUE(view.Edit2Click());
   ASSERT_EQ(shell.urls.size(), 1);
-  EXPECT_EQ(shell.urls[0].path(), QStringLiteral("joerg@example.org"));
+  EXPECT_EQ(QUrl(shell.urls[0]).path(), QStringLiteral("joerg@example.org"));
 
   view.Edit2->setText(QStringLiteral("a@b.de?attach=x"));
   shell.urls.clear();

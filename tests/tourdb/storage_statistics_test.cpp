@@ -13,6 +13,8 @@
 #include "platform/shell.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
+#include "support/recording_shell.h"
+#include "support/test_files.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -25,27 +27,6 @@
 #include <optional>
 
 namespace {
-
-class RecordingShell : public ShellService {
- public:
-  RecordingShell() { SetShellService(this); }
-  ~RecordingShell() override { SetShellService(nullptr); }
-  bool OpenDocument(const QString& path) override {
-    documents << path;
-    return true;
-  }
-  bool OpenUrl(const QUrl&) override { return true; }
-  bool StartDetached(const QString&, const QStringList&) override { return true; }
-  QString FindExecutable(const QString&) override { return {}; }
-  QStringList documents;
-};
-
-void WriteFile(const QString& path, int size) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray(size, 'x'));
-}
 
 class StorageStatisticsTest : public ::testing::Test {
  protected:
@@ -60,18 +41,18 @@ class StorageStatisticsTest : public ::testing::Test {
     Options.ProfileFolder2 = profiles_;
 
     // Master's files, by kind.
-    WriteFile(profiles_ + "a.kvq", 1000);
-    WriteFile(profiles_ + "b.KVQ", 234);
-    WriteFile(profiles_ + "note.txt", 50);        // not a profile
-    WriteFile(profiles_ + "Anna/c.kvq", 77);      // another user's
-    WriteFile(base_ + "datas/Touren.dat", 1500000);
-    WriteFile(base_ + "datas/.versteckt.dat", 3);  // hidden files count too
-    WriteFile(base_ + "datas/stats/2024.dat", 45405);
-    WriteFile(base_ + "datas/datapic/P1.jpg", 10);
-    WriteFile(base_ + "datas/datapic/P2.jpg", 20);
+    ASSERT_TRUE(WriteFile(profiles_ + "a.kvq", QByteArray(1000, 'x')));
+    ASSERT_TRUE(WriteFile(profiles_ + "b.KVQ", QByteArray(234, 'x')));
+    ASSERT_TRUE(WriteFile(profiles_ + "note.txt", QByteArray(50, 'x')));        // not a profile
+    ASSERT_TRUE(WriteFile(profiles_ + "Anna/c.kvq", QByteArray(77, 'x')));      // another user's
+    ASSERT_TRUE(WriteFile(base_ + "datas/Touren.dat", QByteArray(1500000, 'x')));
+    ASSERT_TRUE(WriteFile(base_ + "datas/.versteckt.dat", QByteArray(3, 'x')));  // hidden files count too
+    ASSERT_TRUE(WriteFile(base_ + "datas/stats/2024.dat", QByteArray(45405, 'x')));
+    ASSERT_TRUE(WriteFile(base_ + "datas/datapic/P1.jpg", QByteArray(10, 'x')));
+    ASSERT_TRUE(WriteFile(base_ + "datas/datapic/P2.jpg", QByteArray(20, 'x')));
     QDir().mkpath(base_ + "datas/mappic");  // empty
     // no kmz folder at all
-    WriteFile(base_ + "datas/Anna/x.dat", 5);
+    ASSERT_TRUE(WriteFile(base_ + "datas/Anna/x.dat", QByteArray(5, 'x')));
     ApplyUserFolders(UserFoldersFor(QStringLiteral("Master"), base_, profiles_), Options);
   }
   void TearDown() override {

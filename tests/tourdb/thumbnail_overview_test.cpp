@@ -9,6 +9,7 @@
 #include "tourdb/report_preview.h"
 #include "tourdb/tour_database_state.h"
 #include "support/options_guard.h"
+#include "support/recording_shell.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,20 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoShell : public ShellService {
- public:
-  NoShell() { SetShellService(this); }
-  ~NoShell() override { SetShellService(nullptr); }
-  bool OpenDocument(const QString& path) override {
-    opened << path;
-    return true;
-  }
-  bool OpenUrl(const QUrl&) override { return true; }
-  bool StartDetached(const QString&, const QStringList&) override { return true; }
-  QString FindExecutable(const QString&) override { return {}; }
-  QStringList opened;
-};
 
 class ThumbnailOverviewTest : public ::testing::Test {
  protected:
@@ -90,7 +77,7 @@ class ThumbnailOverviewTest : public ::testing::Test {
   OptionsGuard guard_;
   QTemporaryDir dir_;
   QString ini_;
-  NoShell shell_;
+  RecordingShell shell_;
 };
 
 TEST_F(ThumbnailOverviewTest, ProfilePreviewsListedLoadedAndChosen) {

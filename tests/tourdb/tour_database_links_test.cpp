@@ -7,6 +7,8 @@
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 #include "tourdb/tour_database_links.h"
+#include "support/recording_shell.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,33 +22,6 @@
 #include <optional>
 
 namespace {
-
-class RecordingShell : public ShellService {
- public:
-  RecordingShell() { SetShellService(this); }
-  ~RecordingShell() override { SetShellService(nullptr); }
-  bool OpenDocument(const QString& path) override {
-    documents << path;
-    return true;
-  }
-  bool OpenUrl(const QUrl& url) override {
-    urls << url.toString();
-    return true;
-  }
-  bool StartDetached(const QString& program, const QStringList&) override {
-    started << program;
-    return true;
-  }
-  QString FindExecutable(const QString&) override { return {}; }
-  QStringList documents, urls, started;
-};
-
-void WriteFile(const QString& path, const QByteArray& bytes = "data") {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 // ---- Summary ---------------------------------------------------------------------------
 
@@ -162,10 +137,10 @@ class TourDatabaseLinksTest : public ::testing::Test {
 
 TEST_F(TourDatabaseLinksTest, SnapshotLinesAreFoundWhereThePicturesAreAndNumberedWithoutGaps) {
   const QString here = dir.path() + QStringLiteral("/fotos/a.jpg");
-  WriteFile(here);
-  WriteFile(Options.PictureFolder + QStringLiteral("b.jpg"));  // moved into the picture folder
+  ASSERT_TRUE(WriteFile(here, "data"));
+  ASSERT_TRUE(WriteFile(Options.PictureFolder + QStringLiteral("b.jpg"), "data"));  // moved into the picture folder
   const QString other = dir.path() + QStringLiteral("/weitere/");
-  WriteFile(other + QStringLiteral("d.jpg"));
+  ASSERT_TRUE(WriteFile(other + QStringLiteral("d.jpg"), "data"));
   SnapshotFolders << other;
   LastSample = 4;
   const QString snapshots[] = {here, QStringLiteral("C:\\Bilder\\b.jpg"), QStringLiteral("/weg/c.jpg"),
@@ -215,7 +190,7 @@ TEST_F(TourDatabaseLinksTest, EvaluationStartFollowsTheDataFiles) {
   Options.ExternalEvaluator = QStringLiteral("/opt/auswertung");
   Options.ExternalFileExt = QStringLiteral("hrm");
   EXPECT_EQ(EvaluationStartState(QStringLiteral("Tour.kvq"), QDate(2009, 5, 24)), 0);
-  WriteFile(folder + QStringLiteral("09052401.hrm"));
+  ASSERT_TRUE(WriteFile(folder + QStringLiteral("09052401.hrm"), "data"));
   EXPECT_EQ(EvaluationStartState(QStringLiteral("Tour.kvq"), QDate(2009, 5, 24)), 1);
   ExternalDataFolders = savedFolders;
 }
@@ -230,7 +205,7 @@ TEST_F(TourDatabaseLinksTest, PlannerValueKindTakesTheMenuTag) {
 
 TEST_F(TourDatabaseLinksTest, DeletingTheKmzAsksAndNoKeepsEverything) {
   const QString kmz = Options.KmzFolder + QStringLiteral("Tour.kmz");
-  WriteFile(kmz);
+  ASSERT_TRUE(WriteFile(kmz, "data"));
   dialogs.answers.enqueue(DialogAnswer::No);
   EXPECT_TRUE(DeleteKmzLink(QStringLiteral("Tour.kvq")));
   EXPECT_TRUE(QFileInfo::exists(kmz));
@@ -262,9 +237,9 @@ TEST_F(TourDatabaseLinksTest, MapPictureIsWrittenAsJpegUnderTheTourName) {
 
 TEST_F(TourDatabaseLinksTest, ExecutableTargetsAreRecognised) {
   const QString plain = dir.path() + QStringLiteral("/bericht.pdf");
-  WriteFile(plain);
+  ASSERT_TRUE(WriteFile(plain, "data"));
   const QString script = dir.path() + QStringLiteral("/lauf");
-  WriteFile(script, "#!/bin/sh\n");
+  ASSERT_TRUE(WriteFile(script, "#!/bin/sh\n"));
   QFile(script).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_FALSE(IsExecutableTarget(plain));
   EXPECT_TRUE(IsExecutableTarget(script));
@@ -275,7 +250,7 @@ TEST_F(TourDatabaseLinksTest, ExecutableTargetsAreRecognised) {
 
 TEST_F(TourDatabaseLinksTest, LinkFieldRefusesProgramsAndOpensDocumentsAndWebAddresses) {
   const QString script = dir.path() + QStringLiteral("/start.sh");
-  WriteFile(script, "#!/bin/sh\n");
+  ASSERT_TRUE(WriteFile(script, "#!/bin/sh\n"));
   QString scheme = QStringLiteral("file://");
   QString text = script;
   EXPECT_FALSE(FollowLink(scheme, text));
@@ -285,7 +260,7 @@ TEST_F(TourDatabaseLinksTest, LinkFieldRefusesProgramsAndOpensDocumentsAndWebAdd
   EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("ausführbares Programm")));
 
   const QString document = dir.path() + QStringLiteral("/karte.pdf");
-  WriteFile(document);
+  ASSERT_TRUE(WriteFile(document, "data"));
   text = document;
   EXPECT_TRUE(FollowLink(scheme, text));
   EXPECT_EQ(shell.documents, QStringList{document});

@@ -1,5 +1,6 @@
 #include "tourdb/search_term_list.h"
 #include "tourdb/tour_database_state.h"
+#include "support/test_files.h"
 
 #include <QFile>
 #include <QSettings>
@@ -11,12 +12,6 @@ namespace {
 QByteArray FileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
 }
 
 }  // namespace
@@ -56,7 +51,7 @@ TEST(SearchTermList, ReadingSkipsBlankLinesTakesLfAndStopsAtTwenty) {
   const QString path = dir.filePath(QStringLiteral("Trailvex.sul"));
   QByteArray bytes = "eins\n\r\nzwei\r\n";
   for (int i = 0; i < 30; ++i) bytes += "Wort" + QByteArray::number(i) + "\r\n";
-  WriteBytes(path, bytes);
+  ASSERT_TRUE(WriteFile(path, bytes));
   const QStringList terms = LoadSearchTerms(path);
   ASSERT_EQ(terms.size(), kMaxSearchTerms);
   EXPECT_EQ(terms.at(0), QStringLiteral("eins"));

@@ -4,6 +4,7 @@
 #include "tourdb/tour_report.h"
 
 #include "platform/format_settings.h"
+#include "support/run_tool.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -14,13 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString RunTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(30000)) return QString();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 TourReportData Fixture() {
   TourReportData d;

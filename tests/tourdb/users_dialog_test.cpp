@@ -12,6 +12,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
+#include "support/test_files.h"
 
 #include <QAction>
 #include <QDir>
@@ -26,18 +27,6 @@
 #include <optional>
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 class UsersDialogTest : public ::testing::Test {
  protected:
@@ -175,9 +164,9 @@ TEST_F(UsersDialogTest, CreatesRenamesAndDeletesAUser) {
   EXPECT_TRUE(dialogs_.messages.isEmpty());
 
   // Anna's data: index, data folder with a record set, profile folder.
-  WriteFile(base_ + "Anna.idx", "index");
-  WriteFile(base_ + "datas/Anna/Touren.dat", "tours");
-  WriteFile(profiles_ + "Anna/tour.kvq", "profile");
+  ASSERT_TRUE(WriteFile(base_ + "Anna.idx", "index"));
+  ASSERT_TRUE(WriteFile(base_ + "datas/Anna/Touren.dat", "tours"));
+  ASSERT_TRUE(WriteFile(profiles_ + "Anna/tour.kvq", "profile"));
 
   dialogs_.inputs.enqueue(QStringLiteral("Berta"));
   dialog.Userumbenennen1Click();
@@ -249,10 +238,10 @@ TEST_F(UsersDialogTest, RenameThatLeavesDataBehindIsReported) {
   TFormUserwahl dialog(profile_);
   dialog.FormShow();
   Create(dialog, QStringLiteral("Anna"));
-  WriteFile(base_ + "anna.idx", "index");  // another letter case on disk
-  WriteFile(base_ + "datas/Anna/Touren.dat", "tours");
+  ASSERT_TRUE(WriteFile(base_ + "anna.idx", "index"));  // another letter case on disk
+  ASSERT_TRUE(WriteFile(base_ + "datas/Anna/Touren.dat", "tours"));
   // A folder of the new name is in the way: it is never overwritten.
-  WriteFile(base_ + "datas/Berta/fremd.dat", "other");
+  ASSERT_TRUE(WriteFile(base_ + "datas/Berta/fremd.dat", "other"));
 
   dialogs_.inputs.enqueue(QStringLiteral("Berta"));
   dialog.Userumbenennen1Click();

@@ -11,6 +11,7 @@
 #include "platform/binary_codec.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,12 +31,6 @@ class WaveLog : public SoundSink {
 QByteArray ReadFile(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& data) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  ASSERT_EQ(f.write(data), data.size());
 }
 
 // Indexes of the bytes in which two images differ.
@@ -290,7 +285,7 @@ TEST_F(YearBalanceFileTest, ValuesOnlyDayTakesTourWithoutQuestion) {
     r.Overtraining[3][9] = 1;
     r.EventMarker[3][9] = 2;
     QDir().mkpath(Options.StatsFolder);
-    WriteFile(Path(QStringLiteral("B2012.dat")), EncodeYearBalance(r));
+    ASSERT_TRUE(WriteFile(Path(QStringLiteral("B2012.dat")), EncodeYearBalance(r)));
     dialogs_.questions.clear();
     ASSERT_TRUE(Kalenderspeichern(QStringLiteral("10.04.2012"), QStringLiteral("Tour"),
                                   QStringLiteral("01:00:00"), QStringLiteral("120"),
@@ -312,7 +307,7 @@ TEST_F(YearBalanceFileTest, ValuesOnlyDayTakesTourWithoutQuestion) {
   r.Duration[3][9] = QStringLiteral("00:10:00");
   r.ProfileName[3][9] = QStringLiteral("x.kvq");
   r.ZoneHeartRate[3][9] = 64999;
-  WriteFile(Path(QStringLiteral("B2012.dat")), EncodeYearBalance(r));
+  ASSERT_TRUE(WriteFile(Path(QStringLiteral("B2012.dat")), EncodeYearBalance(r)));
   dialogs_.questions.clear();
   dialogs_.answers.enqueue(DialogAnswer::No);
   EXPECT_FALSE(Kalenderspeichern(QStringLiteral("10.04.2012"), QStringLiteral("Tour"),
@@ -358,7 +353,7 @@ TEST_F(YearBalanceFileTest, StoreZoneAndClearTouchOnlyTheirDay) {
   image[YearBalanceFileSize - 1] = 0x22;  // reserved
   QDir().mkpath(Options.StatsFolder);
   const QString path = Path(QStringLiteral("B2013.dat"));
-  WriteFile(path, image);
+  ASSERT_TRUE(WriteFile(path, image));
 
   struct Step {
     int month, day;
@@ -429,7 +424,7 @@ TEST_F(YearBalanceFileTest, OldFormatFileIsNeverWritten) {
   for (int i = 6; i < old.size(); ++i) old[i] = char(i * 7);
   QDir().mkpath(Options.StatsFolder);
   const QString path = Path(QStringLiteral("B2008.dat"));
-  WriteFile(path, old);
+  ASSERT_TRUE(WriteFile(path, old));
 
   EXPECT_FALSE(Kalenderspeichern(QStringLiteral("29.02.2008"), QStringLiteral("x"),
                                  QStringLiteral("01:00:00"), QStringLiteral("1"),
@@ -462,7 +457,7 @@ class YearBalanceCheck : public YearBalanceFileTest,
 TEST_P(YearBalanceCheck, DecidesByLengthAndMagic) {
   const CheckCase& c = GetParam();
   QDir().mkpath(Options.StatsFolder);
-  WriteFile(Path(QStringLiteral("B2001.dat")), c.content);
+  ASSERT_TRUE(WriteFile(Path(QStringLiteral("B2001.dat")), c.content));
   EXPECT_EQ(checkandconvert(Options.StatsFolder, QStringLiteral("B2001")), c.expected);
   EXPECT_EQ(!dialogs_.messages.isEmpty(), c.messaged);
   EXPECT_EQ(ReadFile(Path(QStringLiteral("B2001.dat"))), c.content);
@@ -484,7 +479,7 @@ TEST_F(YearBalanceFileTest, CheckWithoutFileOrLibrary) {
   EXPECT_TRUE(dialogs_.messages.isEmpty());
 
   QDir().mkpath(Options.StatsFolder);
-  WriteFile(Path(QStringLiteral("B1999.dat")), EncodeYearBalance(NewYearBalance()));
+  ASSERT_TRUE(WriteFile(Path(QStringLiteral("B1999.dat")), EncodeYearBalance(NewYearBalance())));
   QTemporaryDir noLibraries;
   SetMakerLibraryFolder(noLibraries.path());
   EXPECT_FALSE(checkandconvert(Options.StatsFolder, QStringLiteral("B1999")));
@@ -501,13 +496,13 @@ TEST_F(YearBalanceFileTest, ShortCurrentFileIsCompletedWithEmptyValues) {
   other.Temperature[11][30] = 25.0f;
   other.Comment[11][30] = QStringLiteral("anderes Jahr");
   QDir().mkpath(Options.StatsFolder);
-  WriteFile(Path(QStringLiteral("B2003.dat")), EncodeYearBalance(other));
+  ASSERT_TRUE(WriteFile(Path(QStringLiteral("B2003.dat")), EncodeYearBalance(other)));
   ASSERT_TRUE(Pulswertchange(2003, false, 1, 1, 100));  // reads 2003 first
 
   TYearBalanceType r = NewYearBalance();
   r.Comment[0][1] = QStringLiteral("kurz");
   const QByteArray shortFile = EncodeYearBalance(r).left(200);
-  WriteFile(Path(QStringLiteral("B2004.dat")), shortFile);
+  ASSERT_TRUE(WriteFile(Path(QStringLiteral("B2004.dat")), shortFile));
   ASSERT_TRUE(Pulswertchange(2004, false, 1, 5, 120));
   const QByteArray after = ReadFile(Path(QStringLiteral("B2004.dat")));
   ASSERT_EQ(after.size(), YearBalanceFileSize);

@@ -34,15 +34,6 @@ class WaitCursor {
   ~WaitCursor() { MainWindow().SetCursor(CursorShape::Default); }
 };
 
-QByteArray EncodeJpeg(const QImage& picture, int quality) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "jpeg");
-  writer.setQuality(std::clamp(quality, 1, 100));
-  return writer.write(picture) ? data : QByteArray();
-}
-
 // "yyyy:mm:dd hh:nn:ss" as EXIF writes it; false when it is no valid moment.
 bool ParseExifDateTime(const QString& value, QDateTime& result) {
   const QString text = value.trimmed();
@@ -97,6 +88,15 @@ QStringList FilesOf(const QString& folder) {
 }
 
 }  // namespace
+
+QByteArray EncodeJpeg(const QImage& picture, int quality) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setQuality(std::clamp(quality, 1, 100));
+  return writer.write(picture) ? data : QByteArray();
+}
 
 bool SaveWithFallingQuality(int StartQuality, const std::function<bool(int)>& TrySave) {
   for (int attempt = 0; attempt < kJpegSaveAttempts; ++attempt) {

@@ -20,6 +20,10 @@ class QWidget;
 // (nothing was written then).
 bool SaveJpegFallback(const QImage& Jpeg, const QString& FileName);
 
+// The picture as JPEG bytes at the given quality (1..100); empty when it
+// cannot be encoded.
+QByteArray EncodeJpeg(const QImage& picture, int quality);
+
 // The attempts of SaveJpegFallback: TrySave(quality) for StartQuality,
 // StartQuality - 1, ... until it succeeds, at most 21 times.
 inline constexpr int kJpegSaveAttempts = 21;

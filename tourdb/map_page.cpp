@@ -58,13 +58,6 @@ constexpr int kWaveDeleted = 12;
 constexpr int kWaveOpen = 17;
 constexpr int kMapJpegQuality = 90;
 
-QByteArray EncodeJpeg(const QImage& picture, int quality) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "JPG", quality)) return {};
-  return bytes;
-}
-
 void Advise(const QString& text) { TMassi().Execute(text, false); }
 
 }  // namespace

@@ -393,10 +393,8 @@ bool ReadYearBalanceFile(const QString& file, int month, int day, YearBalanceDay
   // The charts' reader (with their fallback to the year before), read only;
   // the record codec knows the layout.
   QString used;
-  QByteArray buffer = EncodeYearBalance(NewYearBalance());
-  if (ReadYearBalanceFile(0, used, buffer, file) != YearReadOk) return false;
   TYearBalanceType record;
-  if (!DecodeYearBalance(buffer, record)) return false;
+  if (!ReadYearBalanceRecord(0, file, record, used)) return false;
   const int m = month - 1, d = day - 1;
   entry.Km = record.Distance[m][d];
   entry.Duration = record.Duration[m][d];

@@ -6,6 +6,7 @@
 #include "tourdb/map_page.h"
 #include "tourdb/map_page_pdf.h"
 #include "tourdb/outside_programs.h"
+#include "tourdb/thumbnail_overview.h"
 #include "tourdb/tour_database_window.h"
 
 #include <QPointer>
@@ -14,11 +15,14 @@
 void BindMapPageCommands(TFormTrailvex& form) {
   QPointer<TFormTrailvex> window(&form);
   OutsideProgramHooks& outside = OutsidePrograms();
-  outside.AfterOverlay = [window] {
+  // A tour laid over from outside or from the thumbnails is drawn afresh.
+  const auto afterOverlay = [window] {
     if (!window) return;
     window->UpdateAxisControls();
     Unzoom(*window);
   };
+  outside.AfterOverlay = afterOverlay;
+  ThumbnailHooks().AfterOverlay = afterOverlay;
   outside.AfterChain = [window] {
     if (window) Unzoom(*window);
   };

@@ -2,11 +2,9 @@
 
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/program_windows.h"
-#include "mainwindow/view_commands.h"
 #include "tourdb/thumbnail_overview.h"
 #include "tourdb/tour_database_links.h"
 
-#include <QPointer>
 
 namespace {
 
@@ -58,13 +56,4 @@ void RegisterThumbnailWindows() {
     form.Files = lines;
     form.ShowModal();
   });
-}
-
-void BindThumbnailServices(TFormTrailvex& form) {
-  QPointer<TFormTrailvex> window(&form);
-  ThumbnailHooks().AfterOverlay = [window] {
-    if (!window) return;
-    window->UpdateAxisControls();
-    Unzoom(*window);
-  };
 }

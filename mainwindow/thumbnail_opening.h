@@ -7,7 +7,6 @@
 #include <memory>
 
 class OpenedWindow;
-class TFormTrailvex;
 
 // The overview as the openers see it ("Kind", "MapMode", "List" in,
 // "ChosenProfile" out).
@@ -16,7 +15,3 @@ std::unique_ptr<OpenedWindow> MakeThumbnailWindow();
 // Registers "TFormThumb" with the program's windows and hands the snapshot
 // overview's lines to it.
 void RegisterThumbnailWindows();
-
-// What the overview asks of the main window after a day entry was laid
-// over the recording: the axis controls and the unzoomed view.
-void BindThumbnailServices(TFormTrailvex& form);

@@ -3,7 +3,6 @@
 #include "mainwindow/balance_chart_drawing.h"
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/printing.h"
-#include "mainwindow/thumbnail_opening.h"
 #include "mainwindow/profile_canvas.h"
 #include "model/derived_series.h"
 #include "model/options.h"
@@ -200,5 +199,4 @@ void RunTourReport(TFormTrailvex& form) {
 
 void BindTourReportCommands(TFormTrailvex& form) {
   form.RegisterHandler(QStringLiteral("Report1Click"), [&form](QAction*) { RunTourReport(form); });
-  BindThumbnailServices(form);
 }

@@ -277,7 +277,7 @@ QString SteppedYearFileName(const QString& name, int direction, bool thisYear, b
       else if (direction == 1) --year;
     }
   }
-  return (hiking ? QStringLiteral("W") : QStringLiteral("B")) + QString::number(year) + QStringLiteral(".dat");
+  return YearBalanceFileName(year, hiking);
 }
 
 // ---- Routines ----------------------------------------------------------------------------
@@ -305,8 +305,7 @@ void TabSet1Click(TFormTrailvex& form) {
 
 void TabSet1MouseDown(TFormTrailvex& form, Qt::MouseButton button, const QPoint& globalPosition) {
   if (button != Qt::RightButton) return;
-  tabsetting(form);
-  ListYearFiles(form, 1);
+  // Showing the popup sets up its items and year lists (aboutToShow).
   if (QMenu* popup = form.Surface(QStringLiteral("PopupMenu3"))) popup->popup(globalPosition);
 }
 

@@ -15,23 +15,16 @@
 
 // ---- Reading ----------------------------------------------------------------
 
-namespace {
-// A short file fills only the start of the buffer; the rest keeps the values
-// of a new record.
-bool DecodeRead(int result, QByteArray& buffer, TYearBalanceType& record) {
-  if (result != YearReadOk) return false;
-  return DecodeYearBalance(buffer, record);
-}
-}  // namespace
-
 bool ReadShownBalanceYear(TYearBalanceType& record, QString& fileRead) {
-  QByteArray buffer = EncodeYearBalance(NewYearBalance());
-  return DecodeRead(ReadYearBalanceFile(1, fileRead, buffer, Options.YearBalanceFile), buffer, record);
+  return ReadYearBalanceRecord(1, Options.YearBalanceFile, record, fileRead);
 }
 
 bool ReadComparisonBalanceYear(TYearBalanceType& record) {
+  // A short file fills only the start of the buffer; the rest keeps the
+  // values of a new record.
   QByteArray buffer = EncodeYearBalance(NewYearBalance());
-  return DecodeRead(ReadComparisonYearFile(1, Options.YearBalanceFile2, buffer), buffer, record);
+  return ReadComparisonYearFile(1, Options.YearBalanceFile2, buffer) == YearReadOk &&
+         DecodeYearBalance(buffer, record);
 }
 
 // ---- Period and geometry ----------------------------------------------------

@@ -43,6 +43,11 @@ int ReadYearBalanceFile(int check, QString& name, QByteArray& buffer, const QStr
   return ReadInto(name, buffer);
 }
 
+bool ReadYearBalanceRecord(int check, const QString& wanted, TYearBalanceType& record, QString& name) {
+  QByteArray buffer = EncodeYearBalance(NewYearBalance());
+  return ReadYearBalanceFile(check, name, buffer, wanted) == YearReadOk && DecodeYearBalance(buffer, record);
+}
+
 int ReadComparisonYearFile(int check, const QString& wanted, QByteArray& buffer) {
   if (!Passes(check, wanted)) return YearReadMissing;
   return ReadInto(wanted, buffer);

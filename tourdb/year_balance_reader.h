@@ -17,6 +17,12 @@ constexpr int YearReadMissing = 32;
 // buffer then stays as it was).
 int ReadYearBalanceFile(int check, QString& name, QByteArray& buffer, const QString& wanted);
 
+struct TYearBalanceType;
+
+// ReadYearBalanceFile decoded into record: a short file keeps the values of a
+// new record for the bytes it lacks. False when there was nothing to read.
+bool ReadYearBalanceRecord(int check, const QString& wanted, TYearBalanceType& record, QString& name);
+
 // The same for a year other than the shown one (the comparison year): no
 // fallback, Options is not touched.
 int ReadComparisonYearFile(int check, const QString& wanted, QByteArray& buffer);

@@ -106,8 +106,12 @@ bool SaveWithFallingQuality(int StartQuality, const std::function<bool(int)>& Tr
 }
 
 bool SaveJpegFallback(const QImage& Jpeg, const QString& FileName) {
+  return SaveJpegFallback(Jpeg, FileName, Options.JpegQuality);
+}
+
+bool SaveJpegFallback(const QImage& Jpeg, const QString& FileName, int StartQuality) {
   if (Jpeg.isNull() || FileName.isEmpty()) return false;
-  return SaveWithFallingQuality(Options.JpegQuality, [&](int quality) {
+  return SaveWithFallingQuality(StartQuality, [&](int quality) {
     const QByteArray data = EncodeJpeg(Jpeg, quality);
     return !data.isEmpty() && WriteFileAtomically(FileName, data);
   });

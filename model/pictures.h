@@ -19,6 +19,8 @@ class QWidget;
 // saving tried again, 21 attempts in all. False when the last attempt failed
 // (nothing was written then).
 bool SaveJpegFallback(const QImage& Jpeg, const QString& FileName);
+// The same from the given starting quality.
+bool SaveJpegFallback(const QImage& Jpeg, const QString& FileName, int StartQuality);
 
 // The picture as JPEG bytes at the given quality (1..100); empty when it
 // cannot be encoded.

@@ -8,7 +8,6 @@ const QColor kSilver(192, 192, 192);
 
 }  // namespace
 
-const QColor TLogReport::kGrey(0xE9, 0xE9, 0xE9);
 
 const QList<TLogReport::Column>& TLogReport::Columns() {
   static const QList<Column> columns = {

@@ -28,7 +28,6 @@ class TLogReport {
 
   // Millimetres: the detail row's height.
   static constexpr double kRowHeight = 4.5;
-  static const QColor kGrey;   // $E9E9E9
 
   int RowNumber = 0;  // the row being printed, 1-based
   int RowLimit = 0;   // the grid's row count − 1

@@ -103,11 +103,7 @@ QVector<QImage> MapSymbolSet(int set, const QVector<QImage>& builtIn, const Symb
 }
 
 bool SaveMapJpeg(const QImage& picture, const QString& file) {
-  if (picture.isNull() || file.isEmpty()) return false;
-  return SaveWithFallingQuality(kMapJpegQuality, [&](int quality) {
-    const QByteArray bytes = EncodeJpeg(picture, quality);
-    return !bytes.isEmpty() && WriteFileAtomically(file, bytes);
-  });
+  return SaveJpegFallback(picture, file, kMapJpegQuality);
 }
 
 std::optional<std::pair<QString, QString>> ReadMapNotes(const QString& profilePath) {

@@ -24,8 +24,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Trailvex");
-constexpr int kProfileFieldOffset = 21;
-constexpr int kProfileFieldCapacity = 20;
 
 void Inform(const QString& text) { Dialogs().showMessage(DialogKind::Information, kTitle, text); }
 void Corrupt() { Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QStringLiteral("Zip-Archiv korrupt!")); }
@@ -255,7 +253,7 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
         result.Incomplete = true;
       }
     }
-    WriteShortString(bytes, offset + kProfileFieldOffset, kProfileFieldCapacity, newName);
+    WriteShortString(bytes, offset + TourProfileNameOffset, TourProfileNameCapacity, newName);
     result.NewProfileNames << newName;
   }
   if (result.Incomplete) Inform(QStringLiteral("\rEs konnten nicht alle KVQ-Dateien extrahiert werden!"));

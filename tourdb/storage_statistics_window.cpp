@@ -10,6 +10,7 @@
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
 #include "platform/shell.h"
+#include "tourdb/named_widget.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -46,12 +47,6 @@ const struct {
               {"Karten-JPGs:", "Label110", "Label12", "Label7"},
               {"KMZ-Dateien:", "lblkmz", "lblkmzB", "lblkmzA"}};
 
-QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text = QString()) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QLatin1String(name));
-  return label;
-}
-
 // The drive of a folder as the heading names it ("C:" on Windows, the mount
 // point elsewhere).
 QString DriveOf(const QString& folder) {
@@ -86,43 +81,43 @@ TFormDGroesse::TFormDGroesse(QWidget* parent) : QDialog(parent) {
   Panel4 = new QFrame(this);
   Panel4->setObjectName(QStringLiteral("Panel4"));
   Panel4->setAutoFillBackground(true);
-  lblDefault = NamedLabel(Panel4, "lblDefault");
+  lblDefault = Named(new QLabel(QString(), Panel4), "lblDefault");
   (new QHBoxLayout(Panel4))->addWidget(lblDefault);
   Panel5 = new QFrame(this);
   Panel5->setObjectName(QStringLiteral("Panel5"));
   Panel5->setAutoFillBackground(true);
-  lblDefault2 = NamedLabel(Panel5, "lblDefault2");
+  lblDefault2 = Named(new QLabel(QString(), Panel5), "lblDefault2");
   (new QHBoxLayout(Panel5))->addWidget(lblDefault2);
 
   auto* grid = new QGridLayout;
   for (int i = 0; i < 6; ++i) {
-    Captions[i] = NamedLabel(this, kRows[i].CaptionName, QString::fromUtf8(kRows[i].Caption));
+    Captions[i] = Named(new QLabel(QString::fromUtf8(kRows[i].Caption), this), kRows[i].CaptionName);
     Captions[i]->setCursor(Qt::PointingHandCursor);
     Captions[i]->installEventFilter(this);
-    ByteLabels[i] = NamedLabel(this, kRows[i].BytesName);
+    ByteLabels[i] = Named(new QLabel(QString(), this), kRows[i].BytesName);
     ByteLabels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    CountLabels[i] = NamedLabel(this, kRows[i].CountName);
+    CountLabels[i] = Named(new QLabel(QString(), this), kRows[i].CountName);
     CountLabels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(Captions[i], i, 0);
     grid->addWidget(ByteLabels[i], i, 1);
     grid->addWidget(CountLabels[i], i, 2);
   }
-  Label117 = NamedLabel(this, "Label117");
+  Label117 = Named(new QLabel(QString(), this), "Label117");
   Label117->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Label8 = NamedLabel(this, "Label8");
+  Label8 = Named(new QLabel(QString(), this), "Label8");
   Label8->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  grid->addWidget(NamedLabel(this, "Label118", QStringLiteral("Total:")), 6, 0);
+  grid->addWidget(Named(new QLabel(QStringLiteral("Total:"), this), "Label118"), 6, 0);
   grid->addWidget(Label117, 6, 1);
   grid->addWidget(Label8, 6, 2);
-  grid->addWidget(NamedLabel(this, "Label1", QStringLiteral("Trailvex belegt:")), 7, 0);
-  Label2 = NamedLabel(this, "Label2", QStringLiteral("Disk frei:"));
-  Label3 = NamedLabel(this, "Label3");
+  grid->addWidget(Named(new QLabel(QStringLiteral("Trailvex belegt:"), this), "Label1"), 7, 0);
+  Label2 = Named(new QLabel(QStringLiteral("Disk frei:"), this), "Label2");
+  Label3 = Named(new QLabel(QString(), this), "Label3");
   Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   grid->addWidget(Label2, 8, 0);
   grid->addWidget(Label3, 8, 1);
-  Label4 = NamedLabel(this, "Label4");
+  Label4 = Named(new QLabel(QString(), this), "Label4");
   Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  grid->addWidget(NamedLabel(this, "Label10", QStringLiteral("Kapazität:")), 9, 0);
+  grid->addWidget(Named(new QLabel(QStringLiteral("Kapazität:"), this), "Label10"), 9, 0);
   grid->addWidget(Label4, 9, 1);
 
   Win95PieChart1 = MakePieChart(this);
@@ -183,7 +178,6 @@ void TFormDGroesse::ComboBox1Change() {
 }
 
 void TFormDGroesse::ShowStatistics(const StorageFolders& folders, const QString& userName) {
-  folders_ = folders;
   const QFontMetrics metrics(lblDefault->font());
   QString profile = Options.ProfileFolder2.isEmpty() ? folders.Profile : Options.ProfileFolder2;
   if (!IsMasterUserName(userName)) profile = IncludeBackslash(profile) + userName;
@@ -220,10 +214,9 @@ void TFormDGroesse::ShowStatistics(const StorageFolders& folders, const QString&
 }
 
 bool TFormDGroesse::OpenRowFolder(int row) {
-  const QString folders[6] = {folders_.Profile, folders_.Datas,      folders_.Stats,
-                              folders_.Preview, folders_.MapPicture, folders_.Kmz};
-  if (row < 0 || row >= 6 || folders[row].isEmpty()) return false;
-  return Shell().OpenDocument(folders[row]);
+  const QString folder = statistics_.Rows.value(row).Folder;
+  if (folder.isEmpty()) return false;
+  return Shell().OpenDocument(folder);
 }
 
 void TFormDGroesse::Button2Click() {

@@ -64,6 +64,5 @@ class TFormDGroesse : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  StorageFolders folders_;
   StorageStatistics statistics_;
 };

@@ -4,7 +4,6 @@
 
 namespace {
 constexpr int TourNameOffset = 0, TourNameCapacity = 20;
-constexpr int ProfileNameOffset = 21, ProfileNameCapacity = 20;
 constexpr int DistanceOffset = 44;
 constexpr int DateOffset = 48, DateCapacity = 10;
 constexpr int DurationOffset = 59, DurationCapacity = 8;
@@ -26,7 +25,7 @@ bool DecodeTourRecord(const QByteArray& bytes, int offset, TTourRecord& record) 
   const QByteArray r = bytes.mid(offset, TourRecordSize);
   TTourRecord out;
   out.TourName = ReadShortString(r, TourNameOffset, TourNameCapacity);
-  out.ProfileName = ReadShortString(r, ProfileNameOffset, ProfileNameCapacity);
+  out.ProfileName = ReadShortString(r, TourProfileNameOffset, TourProfileNameCapacity);
   out.Distance = ReadSingle(r, DistanceOffset);
   out.Date = ReadShortString(r, DateOffset, DateCapacity);
   out.Duration = ReadShortString(r, DurationOffset, DurationCapacity);
@@ -48,7 +47,7 @@ bool DecodeTourRecord(const QByteArray& bytes, int offset, TTourRecord& record) 
 QByteArray EncodeTourRecord(const TTourRecord& record) {
   QByteArray r(TourRecordSize, '\0');
   WriteShortString(r, TourNameOffset, TourNameCapacity, record.TourName);
-  WriteShortString(r, ProfileNameOffset, ProfileNameCapacity, record.ProfileName);
+  WriteShortString(r, TourProfileNameOffset, TourProfileNameCapacity, record.ProfileName);
   WriteSingle(r, DistanceOffset, static_cast<float>(record.Distance));
   WriteShortString(r, DateOffset, DateCapacity, record.Date);
   WriteShortString(r, DurationOffset, DurationCapacity, record.Duration);

@@ -12,6 +12,9 @@
 constexpr int TourRecordSize = 96;
 constexpr int FirstTourOffset = 192;
 
+// Where the profile name lies inside a tour record (a short string).
+constexpr int TourProfileNameOffset = 21, TourProfileNameCapacity = 20;
+
 struct TTourRecord {
   QString TourName;             // at most 20 characters
   QString ProfileName;          // profile file name without folder, at most 20

@@ -446,10 +446,7 @@ void TLogViewPage::DeleteSelected() {
   window_.State.BrowserPosition = 2;
   if (auto* takeOver = window_.findChild<QWidget*>(QStringLiteral("BUebernehm"))) takeOver->setEnabled(true);
   window_.State.ShowFirstRecord = true;
-  RecordSetFile().ShowFirstTourPending = true;
-  RecordSetFile().RecordIndex = window_.State.BrowserPosition;
-  OpenRecordSet(&window_.State.RecordSetList, true, false);
-  window_.State.ShowFirstRecord = RecordSetFile().ShowFirstTourPending;
+  window_.OpenCurrentSet();
   if (window_.Links.RefreshTotals) window_.Links.RefreshTotals();
   FillGrid();
   Sorting();

@@ -211,10 +211,7 @@ void TTotalsPage::SetRecordSetLists(const QStringList& names) {
 
 void TTotalsPage::ReopenCurrentSet() {
   window_.State.ShowFirstRecord = true;
-  RecordSetFile().ShowFirstTourPending = true;
-  RecordSetFile().RecordIndex = window_.State.BrowserPosition;
-  OpenRecordSet(&window_.State.RecordSetList, true, false);
-  window_.State.ShowFirstRecord = RecordSetFile().ShowFirstTourPending;
+  window_.OpenCurrentSet();
 }
 
 // ---- Creating, choosing, deleting, repairing ----------------------------------------

@@ -1099,10 +1099,7 @@ void TTourBrowserPage::DeleteShown() {
   state.BrowserPosition = 2;
   if (auto* takeOver = window_.findChild<QWidget*>(QStringLiteral("BUebernehm"))) takeOver->setEnabled(true);
   state.ShowFirstRecord = true;
-  RecordSetFile().ShowFirstTourPending = true;
-  RecordSetFile().RecordIndex = 2;
-  OpenRecordSet(&state.RecordSetList, true, false);
-  state.ShowFirstRecord = RecordSetFile().ShowFirstTourPending;
+  window_.OpenCurrentSet();
   if (TourCount() < 2) {
     BBrowsback->setEnabled(false);
     BBrowsEnd->setEnabled(false);

@@ -137,6 +137,10 @@ class TFormTourenDaten : public QDialog, public RecordSetObserver {
   void SetProgress(int position, int maximum) override;
   void SetProgressLabel(const QString& text) override;
 
+  // Opens the chosen set at State.BrowserPosition (its first tour shown when
+  // State.ShowFirstRecord).
+  void OpenCurrentSet();
+
   void done(int result) override;
 
  protected:
@@ -164,7 +168,6 @@ class TFormTourenDaten : public QDialog, public RecordSetObserver {
   void LeavePage(TourDbPage page);
   void AfterPageChange(TourDbPage page);
   void MakeCurrent(const TourDbCurrent& current, bool fromLog);
-  void OpenCurrentSet();
   void ShowTourAtPosition();
   void SetMoveButtons();
   bool SeenBefore(QObject* watched, QEvent* event);

@@ -770,9 +770,7 @@ bool TYearPage::LoadOverlay() {
   const TYearPlanner& p = *YearPlanner1;
   if (p.HoverProfileName.isEmpty() || p.HoverProfileName == kDummy) return false;
   // A file that cannot be laid over keeps the window open.
-  if (!OverlayStoredTour(p.HoverProfileName)) return false;
-  if (Hooks.AfterOverlay) Hooks.AfterOverlay();
-  return true;
+  return OverlayStoredTour(p.HoverProfileName);
 }
 
 void TYearPage::Overlay() {

@@ -113,8 +113,6 @@ struct YearPageHooks {
   // The day values window in mode 0..3 with a zone preset for the hovered
   // day; returns a DayValuesOutcome as int. Default: the day values window.
   std::function<int(int mode, int preset)> ShowDayValues;
-  // After a comparison recording was loaded: axis controls and zoom reset.
-  std::function<void()> AfterOverlay;
   // Help page of a context number.
   std::function<void(int context)> ShowHelp;
 };

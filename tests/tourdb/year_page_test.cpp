@@ -9,6 +9,7 @@
 #include "model/time_utils.h"
 #include "tourdb/day_entry_viewer.h"
 #include "tourdb/day_values_window.h"
+#include "tourdb/outside_programs.h"
 #include "platform/print_service.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
@@ -359,7 +360,10 @@ class YearPageTest : public ::testing::Test {
     QDir().mkpath(Options.StatsFolder);
     SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
   }
-  void TearDown() override { SetMakerLibraryFolder(QString()); }
+  void TearDown() override {
+    SetMakerLibraryFolder(QString());
+    OutsidePrograms().AfterOverlay = {};
+  }
 
   void WriteYear(const QString& name, const TYearBalanceType& record) {
     QFile f(Options.StatsFolder + name);
@@ -779,7 +783,9 @@ TEST_F(YearPageTest, ViewerResultsLoadOrOverlayTheHoveredTour) {
   QList<int> results;
   QObject::connect(&page, &TYearPage::closeWindowRequested, [&](int r) { results << r; });
   int overlays = 0;
-  page.Hooks.AfterOverlay = [&] { ++overlays; };
+  // The redraw after a tour was laid over (the main window's axis controls
+  // and zoom).
+  OutsidePrograms().AfterOverlay = [&] { ++overlays; };
   int saveQuestions = 0;
   page.Hooks.SaveQuestion = [&] {
     ++saveQuestions;

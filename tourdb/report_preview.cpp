@@ -225,16 +225,13 @@ TFormQRPrev::TFormQRPrev(const ReportPageSource& pages, QWidget* parent)
   connect(ReportalsJPG1, &QAction::triggered, this, [this] { ExportPageAsPicture(1); });
   connect(alsPNG1, &QAction::triggered, this, [this] { ExportPageAsPicture(2); });
 
-  // Dragging the page works over the page, the tool bar and the status bar.
-  for (QWidget* widget : {static_cast<QWidget*>(QRPreview1->viewport()), static_cast<QWidget*>(PageLabel),
-                          panel, static_cast<QWidget*>(StatusBar1)})
-    widget->installEventFilter(this);
-
   const ReportPreviewHooks& hooks = ReportPreviewPageHooks();
   toolbarWasVisible_ = hooks.ToolbarVisible && hooks.ToolbarVisible();
   if (toolbarWasVisible_ && hooks.SetToolbarVisible) hooks.SetToolbarVisible(false);
 
-  // The application's key presses (scrolling keys) while the window exists.
+  // The application's key presses (scrolling keys) while the window exists,
+  // and the mouse anywhere in the window: dragging the page works over the
+  // page, the tool bar and the status bar.
   qApp->installEventFilter(this);
   if (!Current()) Current() = this;
 

@@ -8,6 +8,7 @@
 #include "platform/print_service.h"
 #include "platform/shell.h"
 #include "support/fake_main_window.h"
+#include "support/mouse_events.h"
 #include "support/options_guard.h"
 #include "support/run_tool.h"
 #include "support/recording_shell.h"
@@ -27,6 +28,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -319,6 +321,31 @@ TEST_F(ReportPreviewTest, ScrollKeysMoveTheViewAndTheMainToolbarComesBack) {
   PreviewReport(report);
   EXPECT_TRUE(toolbar);
   EXPECT_EQ(toolbarCalls, (QList<bool>{false, true}));
+}
+
+TEST_F(ReportPreviewTest, DraggingWithTheLeftButtonMovesThePageByTheMouseDistance) {
+  BandReport report = Pages(1);
+  TFormQRPrev::SetShowHook([&](TFormQRPrev& w) {
+    w.resize(400, 400);
+    w.SetZoom(200);
+    QApplication::processEvents();
+    QWidget* places[] = {w.QRPreview1->viewport(), w.StatusBar1};
+    for (QWidget* place : places) {
+      w.QRPreview1->horizontalScrollBar()->setValue(100);
+      w.QRPreview1->verticalScrollBar()->setValue(100);
+      const QPoint before = w.ScrollPosition();
+      Press(place, Qt::LeftButton, Qt::NoModifier, {50, 10});
+      SendMove(place, {40, 7}, Qt::LeftButton, Qt::NoModifier);
+      SendMove(place, {30, 4}, Qt::LeftButton, Qt::NoModifier);
+      Release(place, Qt::LeftButton, Qt::NoModifier, {30, 4});
+      // The page follows the mouse: 20 pixels left and 6 up scroll by +20, +6.
+      EXPECT_EQ(w.ScrollPosition() - before, QPoint(20, 6)) << place->objectName().toStdString();
+      // Without a button held the mouse only moves.
+      SendMove(place, {10, 2}, Qt::NoButton, Qt::NoModifier);
+      EXPECT_EQ(w.ScrollPosition() - before, QPoint(20, 6));
+    }
+  });
+  PreviewReport(report);
 }
 
 TEST_F(ReportPreviewTest, PictureExportsWithoutAProfileAreNamedDefault) {

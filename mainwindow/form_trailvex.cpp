@@ -138,7 +138,6 @@ TFormTrailvex::TFormTrailvex(QWidget* parent) : QMainWindow(parent) {
   BindMapPageCommands(*this);
   BindRecordSetExchangeCommands(*this);
   BindTourReportCommands(*this);
-  BindUserMenuCaption(*this);
   BindTourBrowserCommands(*this);
   BindReportCommands(*this);
   BindTourStoringCommands(*this);
@@ -461,6 +460,10 @@ void TFormTrailvex::EnableCommand(const QString& name, bool enabled) {
   if (!actions_.contains(name)) return;
   requestedEnabled_.insert(name, enabled);
   ApplyCommandState(name);
+}
+
+void TFormTrailvex::SetCommandCaption(const QString& name, const QString& caption) {
+  if (QAction* action = actions_.value(name)) action->setText(caption);
 }
 
 void TFormTrailvex::CheckCommand(const QString& name, bool checked) {

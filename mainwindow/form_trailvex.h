@@ -208,6 +208,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void ProcessEvents() override;
   void EnableCommand(const QString& name, bool enabled) override;
   void CheckCommand(const QString& name, bool checked) override;
+  void SetCommandCaption(const QString& name, const QString& caption) override;
   bool IsCommandChecked(const QString& name) const override;
   void PlaySystemSound(SystemSound sound) override;
   void RecordingCleared() override;

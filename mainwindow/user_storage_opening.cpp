@@ -9,8 +9,6 @@
 #include "tourdb/storage_statistics_window.h"
 #include "tourdb/users_dialog.h"
 
-#include <QAction>
-#include <QPointer>
 
 namespace {
 
@@ -40,12 +38,4 @@ bool ChooseUserAtStart() {
   dialog.ShowModal();
   MainWindow().IniGraph();
   return true;
-}
-
-void BindUserMenuCaption(TFormTrailvex& form) {
-  QPointer<TFormTrailvex> window = &form;
-  SetCommandCaptionHandler([window](const QString& name, const QString& caption) {
-    if (!window) return;
-    if (QAction* action = window->Command(name)) action->setText(caption);
-  });
 }

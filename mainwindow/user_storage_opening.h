@@ -4,7 +4,6 @@
 // TFormDGroesse through the opener table; the users dialog also comes at the
 // start in multi-user mode. The user menu item shows the current user.
 
-class TFormTrailvex;
 class TUserProfile;
 
 // The one user profile of the run. The users dialog works on it (choosing a
@@ -20,7 +19,3 @@ void RegisterUserAndStorageWindows();
 // The users dialog with the caption "User auswählen", then the redraw; false
 // when it could not be shown (no user profile).
 bool ChooseUserAtStart();
-
-// The window's texts for the caption service: the user item "Master1" shows
-// what the user profile sends.
-void BindUserMenuCaption(TFormTrailvex& form);

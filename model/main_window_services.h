@@ -33,9 +33,8 @@ class MainWindowServices {
   virtual void CheckCommand(const QString& name, bool checked) {}
   virtual bool IsCommandChecked(const QString& name) const { return false; }
   // The text of a menu item or tool button (the user item "Master1" names the
-  // current user). The main window answers it through the handler it installs
-  // with SetCommandCaptionHandler.
-  virtual void SetCommandCaption(const QString& name, const QString& caption);
+  // current user).
+  virtual void SetCommandCaption(const QString& name, const QString& caption) {}
 
   // The system's warning or error sound.
   virtual void PlaySystemSound(SystemSound sound) {}
@@ -103,6 +102,4 @@ class MainWindowServices {
 };
 
 MainWindowServices& MainWindow();
-// Where the default SetCommandCaption sends its texts; empty drops them.
-void SetCommandCaptionHandler(std::function<void(const QString&, const QString&)> handler);
 void SetMainWindowServices(MainWindowServices* services);  // nullptr restores the no-op one

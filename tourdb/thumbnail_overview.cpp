@@ -5,6 +5,7 @@
 #include "model/partial_profile_readers.h"
 #include "model/pictures.h"
 #include "model/recording_model.h"
+#include "platform/modal_run.h"
 #include "tourdb/day_entry_viewer.h"
 #include "tourdb/outside_programs.h"
 #include "tourdb/picture_pdf.h"
@@ -195,14 +196,8 @@ TFormThumb::~TFormThumb() {
 void TFormThumb::SetShowHook(std::function<void(TFormThumb&)> hook) { ShowHook() = std::move(hook); }
 
 int TFormThumb::ShowModal() {
-  if (ShowHook()) {
-    show();
-    if (!filled_) Fill();
-    ShowHook()(*this);
-    if (isVisible()) done(ResultCancel);
-    return result();
-  }
-  return exec();
+  // Showing fills the list (showEvent).
+  return ExecOrHook(*this, ShowHook(), [this] { done(ResultCancel); });
 }
 
 void TFormThumb::showEvent(QShowEvent* event) {

@@ -445,21 +445,22 @@ void ShowTourRecord(int recordNumber) {
   fields.AvgHeartRateKnown = tour.AvgHeartRate != 0;
   view->ShowTourFields(fields);
   view->ShowRatingGlyphs(tour.Level, tour.Category);
+  ShowTourLinks(*view, tour.ProfileName);
+}
 
+void ShowTourLinks(RecordSetObserver& view, const QString& profileName) {
   const QString preview =
-      TourFile(Options.PreviewFolder, WithExtension(tour.ProfileName, QStringLiteral(".jpg")));
+      TourFile(Options.PreviewFolder, WithExtension(profileName, QStringLiteral(".jpg")));
   const QImage picture = preview.isEmpty() ? QImage() : QImage(preview);
   if (!picture.isNull())
-    view->ShowTourPreview(picture, true);
+    view.ShowTourPreview(picture, true);
   else
-    view->ShowTourPreview(LoadResourceBitmap(QStringLiteral("PREW")), false);
-  view->EnableMapButton(
-      !TourFile(Options.MapPictureFolder,
-                QLatin1Char('M') + WithExtension(tour.ProfileName, QStringLiteral(".jpg")))
+    view.ShowTourPreview(LoadResourceBitmap(QStringLiteral("PREW")), false);
+  view.EnableMapButton(
+      !TourFile(Options.MapPictureFolder, QLatin1Char('M') + WithExtension(profileName, QStringLiteral(".jpg")))
            .isEmpty());
-  view->EnableKmzButton(
-      !TourFile(Options.KmzFolder, WithExtension(tour.ProfileName, QStringLiteral(".kmz")))
-           .isEmpty());
+  view.EnableKmzButton(
+      !TourFile(Options.KmzFolder, WithExtension(profileName, QStringLiteral(".kmz"))).isEmpty());
 }
 
 void ClearTourPage() {

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <functional>
 
+class RecordSetObserver;
+
 // Working state of the file layer for the whole run.
 struct RecordSetFileState {
   QByteArray HeaderBuffer;   // the last header read or written (72 bytes)
@@ -63,6 +65,9 @@ void ReloadRecordAt(int& recordNumber);
 
 // Shows CurrentTour on the tour page as tour recordNumber.
 void ShowTourRecord(int recordNumber);
+// The tour's preview (or the stand-in picture) and its map and KMZ buttons,
+// from the files named after its profile.
+void ShowTourLinks(RecordSetObserver& view, const QString& profileName);
 void ClearTourPage();
 
 // Removes tour recordNumber from the set name and corrects its header. True

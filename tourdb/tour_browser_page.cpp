@@ -65,17 +65,6 @@ bool IsDuration(const QString& text) {
   return CombineDurations(QString(), text.trimmed(), 1, ignored) && !text.trimmed().isEmpty();
 }
 
-// A file of one of the tour folders named after a stored profile name.
-bool TourFileExists(const QString& folder, const QString& fileName) {
-  if (folder.isEmpty() || !IsSafeStoredName(fileName)) return false;
-  return !ExistingFileAnyCase(IncludeBackslash(folder) + fileName).isEmpty();
-}
-
-QString Stem(const QString& fileName) {
-  const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-  return dot > 0 ? fileName.left(dot) : fileName;
-}
-
 }  // namespace
 
 TourBrowserHooks& TourBrowser() {
@@ -902,17 +891,7 @@ void TTourBrowserPage::ShowSelectedHit() {
     }
   }
   // The preview, map and KMZ buttons follow the hit also without its file.
-  const QString previewPath = IsSafeStoredName(profile) && !Options.PreviewFolder.isEmpty()
-                                  ? ExistingFileAnyCase(IncludeBackslash(Options.PreviewFolder) +
-                                                        Stem(profile) + QStringLiteral(".jpg"))
-                                  : QString();
-  const QImage preview = previewPath.isEmpty() ? QImage() : QImage(previewPath);
-  if (!preview.isNull())
-    ShowTourPreview(preview, true);
-  else
-    ShowTourPreview(LoadResourceBitmap(QStringLiteral("PREW")), false);
-  MapBut->setEnabled(TourFileExists(Options.MapPictureFolder, QLatin1Char('M') + Stem(profile) + QStringLiteral(".jpg")));
-  GoogleBut->setEnabled(TourFileExists(Options.KmzFolder, Stem(profile) + QStringLiteral(".kmz")));
+  ShowTourLinks(*this, profile);
   btnSAgain->setEnabled(!LastSearchResultLines().isEmpty());
   if (NotesShown()) FillNotes(false);
 }

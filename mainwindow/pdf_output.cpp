@@ -10,7 +10,6 @@
 #include "platform/atomic_file.h"
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
-#include "platform/shell.h"
 #include "render/pdf_layout.h"
 #include "render/pdf_report_layout.h"
 
@@ -83,12 +82,6 @@ std::unique_ptr<TPdfPageForm> MakeForm(PdfStyle style, const PdfRequest& request
 
 // Opens the written file: the desktop's handler first, then the associated
 // program.
-void OpenPdf(const QString& file) {
-  const QString native = QDir::toNativeSeparators(file);
-  if (Shell().OpenDocument(native)) return;
-  OpenWithAssociatedProgram(file);
-}
-
 }  // namespace
 
 QString PdfFileName(int kind, const QString& name) {
@@ -135,7 +128,7 @@ QString MakePdf(const PdfRequest& request, PdfTarget target, PdfStyle style) {
     else
       SendData(file, 0);
   } else if (Options.HtmlStartBrowser) {
-    OpenPdf(file);
+    OpenWrittenFile(file);
   }
   return file;
 }

@@ -414,6 +414,11 @@ int OpenWithAssociatedProgram(const QString& Name) {
   return Shell().OpenDocument(found) ? kShellStarted : 0;
 }
 
+void OpenWrittenFile(const QString& Name) {
+  if (Shell().OpenDocument(QDir::toNativeSeparators(Name))) return;
+  OpenWithAssociatedProgram(Name);
+}
+
 bool IsEarthPlusInstalled() {
   return !Shell().FindExecutable(QStringLiteral("google-earth-pro")).isEmpty() ||
          !Shell().FindExecutable(QStringLiteral("googleearth")).isEmpty();

@@ -91,6 +91,9 @@ void DeleteTourPictures(const QString& Name);
 // Opens Name with the associated program: a value above 32 on success, 0 when
 // the file is missing or nothing could open it (the callers' convention).
 int OpenWithAssociatedProgram(const QString& Name);
+// Opens a file the program has just written with its associated program,
+// named in the system's spelling first, then as found on disk.
+void OpenWrittenFile(const QString& Name);
 
 // True when the earth viewer is installed (a program on the PATH).
 bool IsEarthPlusInstalled();

@@ -5,7 +5,6 @@
 #include "model/options.h"
 #include "platform/dialog_service.h"
 #include "platform/imaging.h"
-#include "platform/shell.h"
 #include "render/pdf_page.h"
 #include "tourdb/report_preview.h"
 #include "tourdb/tour_database_window.h"
@@ -73,7 +72,7 @@ QString CreateMapPagePdf(int mode, const QImage& map, const QImage& profile, con
       if (mode == 1) {
         if (MapPagePdfHooks().SendFile) MapPagePdfHooks().SendFile(file);
       } else if (Options.HtmlStartBrowser) {
-        if (!Shell().OpenDocument(QDir::toNativeSeparators(file))) OpenWithAssociatedProgram(file);
+        OpenWrittenFile(file);
       }
     } else {
       Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),

@@ -4,7 +4,6 @@
 #include "model/options.h"
 #include "model/pictures.h"
 #include "platform/imaging.h"
-#include "platform/shell.h"
 #include "render/pdf_page.h"
 #include "tourdb/band_report.h"
 #include "tourdb/report_preview.h"
@@ -91,11 +90,6 @@ class ButtonsOff {
   QList<QPointer<QWidget>> buttons_;
 };
 
-void OpenDocument(const QString& file) {
-  if (!Options.HtmlStartBrowser) return;
-  if (Shell().OpenDocument(QDir::toNativeSeparators(file))) return;
-  OpenWithAssociatedProgram(file);
-}
 
 }  // namespace
 
@@ -281,6 +275,6 @@ PicturePdfResult BuildPicturePdf(const QStringList& files, const QStringList& de
   }
   result.File = file;
   progress.reset();
-  OpenDocument(file);
+  if (Options.HtmlStartBrowser) OpenWrittenFile(file);
   return result;
 }

@@ -103,6 +103,12 @@ QString UserRecordName(const QByteArray& record) {
   return ReadShortString(record, kRecordNameOffset, kNameCapacity);
 }
 
+QStringList AddedUserNames(const QByteArray& file) {
+  QStringList names;
+  for (int i = 2; i <= CompleteUserRecords(file); ++i) names << UserRecordName(UserRecordAt(file, i));
+  return names;
+}
+
 void SetUserRecordName(QByteArray& record, const QString& name) {
   PutShortString(record, kRecordNameOffset, kNameCapacity, name);
 }

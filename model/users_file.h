@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 inline constexpr int kUserHeaderSize = 33;
 inline constexpr int kUserRecordSize = 398;
@@ -50,6 +51,8 @@ QByteArray EmptyUserRecord();
 
 QString UserRecordName(const QByteArray& record);
 void SetUserRecordName(QByteArray& record, const QString& name);
+// The names of the users behind "Master" (records 2, 3, ...), in file order.
+QStringList AddedUserNames(const QByteArray& file);
 QString UserRecordSetName(const QByteArray& record);
 void SetUserRecordSetName(QByteArray& record, const QString& recordSetName);
 

@@ -66,8 +66,7 @@ QStringList UsersOfFile(QString& currentUser) {
   const QByteArray bytes = file.readAll();
   const TUserHeader header = DecodeUserHeader(bytes);
   if (!header.UserName.isEmpty()) currentUser = header.UserName;
-  for (int i = 2; i <= CompleteUserRecords(bytes); ++i) names << UserRecordName(UserRecordAt(bytes, i));
-  return names;
+  return names + AddedUserNames(bytes);
 }
 
 }  // namespace

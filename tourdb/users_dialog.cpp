@@ -140,10 +140,8 @@ void TFormUserwahl::FormShow() {
   const QString path = Options.BaseFolder.isEmpty() ? QString() : UsersFilePath(Options.BaseFolder);
   QFile file(path);
   if (!path.isEmpty() && QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
-    const QByteArray bytes = file.readAll();
     // Record 1 is "Master", which the tree has already.
-    for (int i = 2; i <= CompleteUserRecords(bytes); ++i)
-      AddUserNode(UserRecordName(UserRecordAt(bytes, i)));
+    for (const QString& name : AddedUserNames(file.readAll())) AddUserNode(name);
   }
   TreeView1->expandAll();
   TreeView1->sortItems(0, Qt::AscendingOrder);

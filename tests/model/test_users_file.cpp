@@ -191,6 +191,19 @@ TEST(UsersFileLayout, OnlyCompleteRecordsCount) {
   EXPECT_TRUE(UserRecordAt(file, 0).isEmpty());
 }
 
+TEST(UsersFileLayout, AddedUserNamesAreTheCompleteRecordsAfterMaster) {
+  QByteArray file = NewUserHeader(QStringLiteral("Master"), 3);
+  for (const char* name : {"Master", "Anna", "Bernd"}) {
+    QByteArray record = EmptyUserRecord();
+    SetUserRecordName(record, QString::fromLatin1(name));
+    ASSERT_TRUE(PutUserRecordAt(file, CompleteUserRecords(file) + 1, record));
+  }
+  EXPECT_EQ(AddedUserNames(file), (QStringList{QStringLiteral("Anna"), QStringLiteral("Bernd")}));
+  file.chop(1);  // the last record is cut short: no record
+  EXPECT_EQ(AddedUserNames(file), QStringList{QStringLiteral("Anna")});
+  EXPECT_TRUE(AddedUserNames(NewUserHeader(QStringLiteral("Master"), 1)).isEmpty());
+}
+
 TEST(UsersFileLayout, PutRecordGrowsWithZerosAndChecksItsArguments) {
   QByteArray file = NewUserHeader(QStringLiteral("Master"), 1);
   QByteArray record(398, '\x11');

@@ -79,11 +79,8 @@ LogViewHooks& LogViewPageHooks() {
 }
 
 int AppendLogRows(const QString& name, QList<QStringList>& rows, TSummary* summary) {
-  const QString path = RecordSetPath(name);
-  if (path.isEmpty()) return 0;
-  QFile file(ResolveCaseInsensitive(path));
-  if (!file.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray bytes = file.readAll();
+  QByteArray bytes;
+  if (!ReadRecordSetBytes(name, bytes)) return 0;
   int added = 0;
   for (int number = 2;; ++number) {
     TTourRecord tour;

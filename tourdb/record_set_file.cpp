@@ -170,6 +170,15 @@ QString RecordSetPath(const QString& name) {
   return ResolveCaseInsensitive(IncludeBackslash(Options.DatasFolder) + name);
 }
 
+bool ReadRecordSetBytes(const QString& name, QByteArray& bytes) {
+  const QString path = RecordSetPath(name);
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  bytes = file.readAll();
+  return true;
+}
+
 QString OldRecordSetNotice(const QString& name) {
   return QStringLiteral(
              "\rDie Datensatzdatei \"%1\" hat ein altes Format und kann nicht konvertiert "

@@ -33,6 +33,9 @@ inline const QString EndOfRecordSetMarker = QStringLiteral("$$$");
 // Full path of a record set of the data folder (found in any case); empty for
 // a name that would lead out of the folder.
 QString RecordSetPath(const QString& name);
+// The whole file of a record set; false when it does not exist or cannot be
+// read (a set is small: one read serves a whole pass over its tours).
+bool ReadRecordSetBytes(const QString& name, QByteArray& bytes);
 
 // Writes a new set holding only the initial header; an existing file is
 // replaced. False (with the German error shown) when it cannot be written.

@@ -37,17 +37,6 @@ RecordSetSearchView& QuietView() {
   return view;
 }
 
-// The whole file of a record set; empty when it does not exist or cannot be
-// read (a set is small, one read serves the whole search).
-bool ReadRecordSetBytes(const QString& name, QByteArray& bytes) {
-  const QString path = RecordSetPath(name);
-  if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  bytes = file.readAll();
-  return true;
-}
-
 QString StemOf(const QString& fileName) {
   const int dot = fileName.lastIndexOf(QLatin1Char('.'));
   return dot < 0 ? fileName : fileName.left(dot);

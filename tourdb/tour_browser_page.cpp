@@ -14,6 +14,7 @@
 #include "platform/atomic_file.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "tourdb/day_entry_viewer.h"
 #include "tourdb/extended_search_dialog.h"
 #include "tourdb/hit_sort.h"
 #include "tourdb/old_record_set_conversion.h"
@@ -22,6 +23,8 @@
 #include "tourdb/stored_names.h"
 #include "tourdb/tour_database_links.h"
 #include "tourdb/tour_database_window.h"
+#include "tourdb/year_balance_file.h"
+#include "tourdb/year_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -318,8 +321,16 @@ void TTourBrowserPage::Build() {
   PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
   PopupMenu4->addAction(QStringLiteral("Laden"), this, [this] { LoadShown(); })
       ->setObjectName(QStringLiteral("Laden2"));
-  for (const char* caption : {"Einsehen", "Kalenderaufnahme", "Überblenden", "Tour verketten",
-                              "Tour zu Abspieldatei hinzufügen", "Preview-Bitmap kopieren"}) {
+  PopupMenu4->addAction(QStringLiteral("Einsehen"), this, [this] { ViewShownEntry(); })
+      ->setObjectName(QStringLiteral("Einsehen1"));
+  QMenu* yearEntry = PopupMenu4->addMenu(QStringLiteral("Kalenderaufnahme"));
+  yearEntry->setObjectName(QStringLiteral("Kalenderaufnahme2"));
+  yearEntry->addAction(QStringLiteral("Biketour"), this, [this] { Bikemode1Click(false); })
+      ->setObjectName(QStringLiteral("Bikemode1"));
+  yearEntry->addAction(QStringLiteral("Wandertour"), this, [this] { Bikemode1Click(true); })
+      ->setObjectName(QStringLiteral("Wandermode1"));
+  for (const char* caption : {"Überblenden", "Tour verketten", "Tour zu Abspieldatei hinzufügen",
+                              "Preview-Bitmap kopieren"}) {
     const QString command = QString::fromUtf8(caption);
     PopupMenu4->addAction(command, this, [this, command] {
       const QString profile = HitSelected() ? SelectedHitProfile() : Edit14->text();
@@ -1099,3 +1110,36 @@ void TTourBrowserPage::LoadShown() {
   MainWindow().SetCursor(CursorShape::Default);
   if (agreed && Options.RecordingLoaded && !name.isEmpty()) window_.done(kTourLoadedResult);
 }
+
+QString TTourBrowserPage::ShownProfile() const { return HitSelected() ? SelectedHitProfile() : Edit14->text(); }
+
+void TTourBrowserPage::ViewShownEntry() {
+  const QString profile = ShownProfile();
+  if (profile.isEmpty() || !IsSafeStoredName(profile) || Options.ProfileFolder.isEmpty()) return;
+  const QString path = ExistingFileAnyCase(IncludeBackslash(Options.ProfileFolder) + profile);
+  if (path.isEmpty()) return;
+  const QDate date = QDate::fromString(Edit15->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+  const int result = ShowDayEntry(path, date, Edit16->text());
+  if (result == TFormbilanzeintrag::ResultLoad) {
+    LoadShown();
+  } else if (result == TFormbilanzeintrag::ResultOverlay) {
+    if (OverlayStoredTour(profile)) window_.done(kTourLoadedResult);
+  } else if (result == TFormbilanzeintrag::ResultOpenOutside) {
+    PrepareAndStartAnalysis(profile, Edit15->text());
+  }
+}
+
+bool TTourBrowserPage::Bikemode1Click(bool hiking) {
+  // The fields as the page shows them; the temperature stays as stored.
+  const QString heartRate = Edit26->text().trimmed();
+  const bool stored = Kalenderspeichern(
+      Edit15->text().trimmed(), Edit29->text(), Edit16->text().trimmed(), heartRate, ShownProfile(),
+      static_cast<float>(StrToFloatDef(Edit17->text().trimmed(), 0)),
+      static_cast<float>(StrToFloatDef(Edit25->text().trimmed(), 0)), StrToIntDef(Edit20->text().trimmed(), 0),
+      StrToIntDef(heartRate, 0), -99.0f, hiking);
+  const QDate date = QDate::fromString(Edit15->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+  if (date.isValid())
+    if (auto* year = window_.findChild<TYearPage*>()) year->SetShownYear(date.year());
+  return stored;
+}
+

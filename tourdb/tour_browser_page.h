@@ -124,6 +124,13 @@ class TTourBrowserPage : public QWidget, public RecordSetObserver, public Record
   void ChangeInPlace();
   void DeleteShown();
   void LoadShown();
+  // "Einsehen": the shown tour in the day entry viewer, then load, overlay
+  // or the outside program as the viewer closed.
+  void ViewShownEntry();
+  // "Kalenderaufnahme" → "Biketour" / "Wandertour": the shown tour into its
+  // day of the bike or hiking year balance. False when nothing was stored
+  // because the user kept an existing entry.
+  bool Bikemode1Click(bool hiking);
 
   bool NotesShown() const;
   int TourCount() const;
@@ -186,6 +193,8 @@ class TTourBrowserPage : public QWidget, public RecordSetObserver, public Record
   void UpdateStartButton();
   bool HitSelected() const;
   QString SelectedHitProfile() const;
+  // The selected hit's profile, else the shown tour's.
+  QString ShownProfile() const;
   bool ReadEditedBoxes(TTourRecord& tour);
   void ShowError(const QString& text);
 

@@ -296,12 +296,11 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent)
       SaveWindowPreview(*window_);
   });
   QMenu* entry = PopupMenu3->addMenu(QStringLiteral("Kalenderaufnahme"));
-  entry->addAction(QStringLiteral("Biketour"), this, [this] {
-    if (YearBalanceEntryOnly) YearBalanceEntryOnly(false);
-  });
-  entry->addAction(QStringLiteral("Wandertour"), this, [this] {
-    if (YearBalanceEntryOnly) YearBalanceEntryOnly(true);
-  });
+  entry->setObjectName(QStringLiteral("Kalenderaufnahme1"));
+  entry->addAction(QStringLiteral("Biketour"), this, [this] { Biketour1Click(false); })
+      ->setObjectName(QStringLiteral("Biketour1"));
+  entry->addAction(QStringLiteral("Wandertour"), this, [this] { Biketour1Click(true); })
+      ->setObjectName(QStringLiteral("Wandertour1"));
   PopupMenu3->addAction(QStringLiteral("Tour zu Abspieldatei hinzufügen"), this, [this] {
     if (AddToPlaylist)
       AddToPlaylist();
@@ -948,3 +947,5 @@ void TTourEntryPage::SetStoringPreview(const QImage& picture) {
   preview_ = picture;
   Image1->setPixmap(QPixmap::fromImage(picture));
 }
+
+void TTourEntryPage::Biketour1Click(bool hiking) { StoreTourInYearBalanceOnly(*this, hiking); }

@@ -107,12 +107,14 @@ class TTourEntryPage : public QWidget, public RecordSetObserver {
   std::function<void()> ToggleTimeAxis;
   // Help page of a context number ("&Hilfe": 501).
   std::function<void(int context)> ShowHelp;
-  // The preview picture's menu: "Preview Speichern", "Kalenderaufnahme"
-  // (bike or hiking year-balance entry only) and "Tour zu Abspieldatei
-  // hinzufügen".
+  // The preview picture's menu: "Preview Speichern" and "Tour zu
+  // Abspieldatei hinzufügen" ("Kalenderaufnahme" is Biketour1Click).
   std::function<void()> SavePreviewNow;
-  std::function<void(bool hiking)> YearBalanceEntryOnly;
   std::function<void()> AddToPlaylist;
+
+  // "Kalenderaufnahme" → "Biketour" / "Wandertour": the loaded tour into the
+  // bike or hiking year balance only.
+  void Biketour1Click(bool hiking);
 
   // Controls under their names.
   QLineEdit *TKomment, *TStart, *TLength, *Edit30, *Edit36, *TDist, *TAVT, *Edit31, *TMAXT,

@@ -119,6 +119,19 @@ bool AddTourToTotals(TTotType& totals, const THRMGenType& tour, const QString& d
   return true;
 }
 
+bool StoreTourInYearBalanceOnly(TTourEntryPage& page, bool hiking) {
+  if (!Options.RecordingLoaded || !RecordingInfo) return false;
+  const THRMGenType& info = *RecordingInfo;
+  const QString heartRate = page.TAVP->text().trimmed();
+  const bool stored = Kalenderspeichern(
+      info.Date, page.TKomment->text(), YearBalanceDuration(TimeBoxText(page.Edit30), info.Duration), heartRate,
+      KvqName(Options.ProfileFileName), static_cast<float>(info.Distance), static_cast<float>(info.AvgMovingSpeed),
+      info.Ascent, StrToIntDef(heartRate, 0), info.AvgTemperature, hiking);
+  const QDate date = QDate::fromString(info.Date, QStringLiteral("dd.MM.yyyy"));
+  if (date.isValid()) ReloadYearPage(page.Window(), date.year());
+  return stored;
+}
+
 bool IsBlankTime(const QString& text) {
   for (const QChar c : text)
     if (c != QLatin1Char(':') && !c.isSpace() && c != QLatin1Char('_')) return false;

@@ -53,6 +53,12 @@ struct TourStoringHooks {
 };
 TourStoringHooks& TourStoring();
 
+// "Kalenderaufnahme": the loaded tour into its day of the bike (hiking false)
+// or hiking year balance only, from the page's comment, net time and average
+// heart rate; the year page then shows that year again. False when no
+// recording is loaded or the user kept an existing entry.
+bool StoreTourInYearBalanceOnly(TTourEntryPage& page, bool hiking);
+
 // Stores the tour of the page's window. True once all checks and questions
 // were passed (the store itself may still have failed, which was reported).
 bool Uebernahme(TTourEntryPage& page, StoreMode mode);

@@ -9,6 +9,8 @@
 #include "tourdb/search_term_list.h"
 #include "tourdb/tour_browser_page.h"
 #include "tourdb/tour_database_window.h"
+#include "tourdb/day_entry_viewer.h"
+#include "tourdb/year_balance_record.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -693,3 +695,52 @@ TEST_F(TourBrowserTest, LoadAsksFirstAndKeepsTheWindowWhenRefused) {
     EXPECT_TRUE(window.isVisible());
   });
 }
+
+TEST_F(TourBrowserTest, KalenderaufnahmeStoresTheShownTourIntoItsDay) {
+  Options.StatsFolder = Options.BaseFolder + QStringLiteral("stats/");
+  WriteIndex({QStringLiteral("Touren.dat")});
+  WriteSet(FiveTours());
+  Browse([&](TFormTourenDaten&, TTourBrowserPage& page) {
+    page.BBrowsback->click();  // T2: 20 km, ascent 200
+    page.Edit29->setText(QStringLiteral("Bergtour"));
+    auto* bike = page.findChild<QAction*>(QStringLiteral("Bikemode1"));
+    ASSERT_NE(bike, nullptr);
+    bike->trigger();
+  });
+  EXPECT_FALSE(QFileInfo::exists(Options.StatsFolder + QStringLiteral("W2009.dat")));
+  TYearBalanceType year;
+  ASSERT_TRUE(DecodeYearBalance(ReadBytes(Options.StatsFolder + QStringLiteral("B2009.dat")), year));
+  const int m = 5, d = 0;  // 1 June
+  EXPECT_EQ(year.ProfileName[m][d], QStringLiteral("T2.kvq"));
+  EXPECT_EQ(year.Comment[m][d], QStringLiteral("Bergtour"));
+  EXPECT_EQ(year.Duration[m][d], QStringLiteral("01:00:00"));
+  EXPECT_NEAR(year.Distance[m][d], 20.0, 1e-4);
+  EXPECT_NEAR(year.AvgSpeed[m][d], 20.5, 1e-3);
+  EXPECT_EQ(year.Ascent[m][d], 200);
+  EXPECT_EQ(year.AvgHeartRate[m][d], 130);
+  EXPECT_EQ(year.ZoneHeartRate[m][d], 130);
+  EXPECT_LE(year.Temperature[m][d], -39.0f);  // the temperature stays as it was: none
+}
+
+TEST_F(TourBrowserTest, EinsehenShowsTheTourInTheDayViewerOnlyWhenItsProfileExists) {
+  WriteIndex({QStringLiteral("Touren.dat")});
+  WriteSet(FiveTours());
+  QStringList viewed;
+  TFormbilanzeintrag::SetShowHook([&](TFormbilanzeintrag& viewer) {
+    viewed << QFileInfo(viewer.ProfilePath).fileName() + QLatin1Char(' ') + viewer.Edit16->text();
+    viewer.done(0);
+  });
+  Browse([&](TFormTourenDaten& window, TTourBrowserPage& page) {
+    auto* view = page.findChild<QAction*>(QStringLiteral("Einsehen1"));
+    ASSERT_NE(view, nullptr);
+    view->trigger();  // no profile file: nothing to view
+    EXPECT_TRUE(viewed.isEmpty());
+    WriteProfile(QStringLiteral("T1.kvq"), SmallProfileLines());
+    view->trigger();
+    EXPECT_TRUE(window.isVisible());  // the viewer closed without a command
+  });
+  TFormbilanzeintrag::SetShowHook(nullptr);
+  ASSERT_EQ(viewed.size(), 1);
+  EXPECT_TRUE(viewed.first().startsWith(QStringLiteral("T1.kvq "))) << viewed.first().toStdString();
+}
+

@@ -7,7 +7,9 @@
 #include "tourdb/tour_database_window.h"
 #include "tourdb/tour_entry_page.h"
 #include "tourdb/tour_storing.h"
+#include "tourdb/year_balance_record.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -387,3 +389,36 @@ TEST_F(TourStoringTest, AFailedProfileSaveLeavesNoRecordAndTheFileTotals) {
 }
 
 }  // namespace
+
+TEST_F(TourStoringTest, KalenderaufnahmeStoresTheLoadedTourIntoTheYearBalanceOnly) {
+  WithPage([&](TFormTourenDaten&, TTourEntryPage& page) {
+    page.TKomment->setText(QStringLiteral("Mit Rückenwind"));
+    page.TAVP->setText(QStringLiteral("128"));
+    auto* hiking = page.findChild<QAction*>(QStringLiteral("Wandertour1"));
+    ASSERT_NE(hiking, nullptr);
+    hiking->trigger();
+  });
+  // Nothing went into the record set; the hiking balance of 2009 got the day.
+  EXPECT_TRUE(StoredTours().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(Options.StatsFolder + QStringLiteral("B2009.dat")));
+  TYearBalanceType year;
+  ASSERT_TRUE(DecodeYearBalance(ReadBytes(Options.StatsFolder + QStringLiteral("W2009.dat")), year));
+  const int m = 4, d = 23;  // 24 May
+  EXPECT_EQ(year.Comment[m][d], QStringLiteral("Mit Rückenwind"));
+  EXPECT_EQ(year.ProfileName[m][d], QStringLiteral("Abendrunde.kvq"));
+  EXPECT_EQ(year.Duration[m][d], QStringLiteral("01:20:00"));  // the page's net time
+  EXPECT_EQ(year.AvgHeartRate[m][d], 128);
+  EXPECT_EQ(year.ZoneHeartRate[m][d], 128);
+  EXPECT_NEAR(year.Distance[m][d], 12.5, 1e-4);
+  EXPECT_NEAR(year.AvgSpeed[m][d], 9.38, 1e-3);
+  EXPECT_EQ(year.Ascent[m][d], 430);
+  EXPECT_NEAR(year.Temperature[m][d], 17.5, 1e-4);
+
+  // Without a loaded recording the menu stores nothing.
+  Options.RecordingLoaded = false;
+  WithPage([&](TFormTourenDaten&, TTourEntryPage& page) {
+    page.findChild<QAction*>(QStringLiteral("Biketour1"))->trigger();
+  });
+  EXPECT_FALSE(QFileInfo::exists(Options.StatsFolder + QStringLiteral("B2009.dat")));
+}
+

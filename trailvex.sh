@@ -7,6 +7,10 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 BUILD="$ROOT/build"
 JOBS="$(nproc 2>/dev/null || echo 2)"
+# Compiler cache keys relative to the checkout, so that other checkouts of the
+# project (worktrees, CI clones) share the cached objects.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+export CCACHE_NOHASHDIR=1
 
 install_deps() {
   bash "$ROOT/tools/install-deps.sh"

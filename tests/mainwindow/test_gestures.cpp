@@ -1,6 +1,6 @@
 #include "mainwindow/gestures.h"
 
-#include "key_map_fixture.h"
+#include "support/key_map_fixture.h"
 #include "support/mouse_events.h"
 
 #include <QTabBar>

@@ -4,7 +4,7 @@
 #include "mainwindow/view_wheel.h"
 #include "platform/format_settings.h"
 
-#include "key_map_fixture.h"
+#include "support/key_map_fixture.h"
 #include "support/logging_window_factory.h"
 
 #include <QLineEdit>

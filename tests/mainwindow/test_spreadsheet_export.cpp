@@ -1,5 +1,5 @@
 #include "mainwindow/spreadsheet_export.h"
-#include "data_export_fixture.h"
+#include "support/data_export_fixture.h"
 #include "platform/shell.h"
 #include "platform/zip_archive.h"
 #include "support/test_files.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/export_columns.h"
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/text_exports.h"
-#include "data_export_fixture.h"
+#include "support/data_export_fixture.h"
 #include "model/hrm_reader.h"
 #include "model/read_list.h"
 #include "support/clock_cases.h"

@@ -1,5 +1,5 @@
 #include "mainwindow/trainer_course_export.h"
-#include "data_export_fixture.h"
+#include "support/data_export_fixture.h"
 #include "formats/course_header_reader.h"
 #include "model/read_list.h"
 #include "support/test_files.h"

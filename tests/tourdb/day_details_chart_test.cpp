@@ -2,7 +2,7 @@
 // of 2D and 3D, mood and weather levels, the summary box and the report
 // labels with their changed captions.
 
-#include "balance_chart_fixture.h"
+#include "support/balance_chart_fixture.h"
 
 #include "tourdb/day_details_chart.h"
 

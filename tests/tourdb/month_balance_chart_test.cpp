@@ -2,7 +2,7 @@
 // (side by side and overlapping), value labels by the number of months, the
 // scale tables, a missing comparison file and the report labels.
 
-#include "balance_chart_fixture.h"
+#include "support/balance_chart_fixture.h"
 
 #include "tourdb/month_balance_chart.h"
 

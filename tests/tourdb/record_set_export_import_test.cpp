@@ -1,4 +1,4 @@
-#include "tourdb/support/record_set_fixture.h"
+#include "support/record_set_fixture.h"
 
 #include "model/profile_file.h"
 #include "platform/binary_codec.h"

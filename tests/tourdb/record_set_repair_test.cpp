@@ -1,4 +1,4 @@
-#include "tourdb/support/record_set_fixture.h"
+#include "support/record_set_fixture.h"
 
 #include "tourdb/old_record_set_conversion.h"
 #include "tourdb/record_set_repair.h"

@@ -2,7 +2,7 @@
 // tables, 3D ribbons, heading, summary and report labels, drawn from year
 // files written into a temporary stats folder.
 
-#include "balance_chart_fixture.h"
+#include "support/balance_chart_fixture.h"
 
 #include "render/profile_chart.h"
 #include "tourdb/year_balance_chart.h"

@@ -7,7 +7,7 @@
 #include "tourdb/balance_chart_common.h"
 #include "tourdb/year_balance_chart.h"
 
-#include "balance_chart_fixture.h"
+#include "support/balance_chart_fixture.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // viewer; pictures become the chart's background, or with Shift the
 // snapshot of the sample under the mouse.
 
-#include "mainwindow/command_line.h"
+#include "mainwindow/app/command_line.h"
 
 #include <QList>
 #include <QPoint>

@@ -4,7 +4,7 @@
 #include "mainwindow/playlist_editor.h"
 #include "mainwindow/playlist_files.h"
 #include "mainwindow/presentation.h"
-#include "mainwindow/program_start.h"
+#include "mainwindow/app/program_start.h"
 #include "platform/registry_store.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"

@@ -3,7 +3,7 @@
 
 #include "mainwindow/playlist_commands.h"
 #include "mainwindow/playlist_files.h"
-#include "mainwindow/program_start.h"
+#include "mainwindow/app/program_start.h"
 #include "platform/registry_store.h"
 #include "model/options.h"
 #include "model/string_utils.h"

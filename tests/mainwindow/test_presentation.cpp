@@ -5,7 +5,7 @@
 // back. Also the full-screen window's keys and pictures and the frame-rate
 // menu with the "Animationsparameter" button.
 
-#include "mainwindow/command_line.h"
+#include "mainwindow/app/command_line.h"
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/fullscreen_window.h"
 #include "mainwindow/playlist_files.h"

@@ -4,8 +4,8 @@
 // PDF commands do.
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/pdf_output.h"
-#include "mainwindow/program_session.h"
-#include "mainwindow/program_start.h"
+#include "mainwindow/app/program_session.h"
+#include "mainwindow/app/program_start.h"
 #include "platform/registry_store.h"
 #include "model/options.h"
 #include "support/fake_dialogs.h"

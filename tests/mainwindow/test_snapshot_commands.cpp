@@ -1,7 +1,7 @@
 #include "mainwindow/snapshot_commands.h"
 
 #include "mainwindow/form_trailvex.h"
-#include "mainwindow/settings_registry.h"
+#include "mainwindow/app/settings_registry.h"
 #include "mainwindow/view_commands.h"
 #include "model/make_free.h"
 #include "model/options.h"

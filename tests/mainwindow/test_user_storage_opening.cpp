@@ -1,7 +1,7 @@
 // The users dialog and the storage statistics as the main window opens them,
 // the users dialog at the start in multi-user mode, and the user menu item.
 
-#include "mainwindow/command_line.h"
+#include "mainwindow/app/command_line.h"
 #include "mainwindow/command_openers.h"
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/program_windows.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/settings_registry.h"
+#include "mainwindow/app/settings_registry.h"
 
 #include "model/options.h"
 #include "model/recording_model.h"

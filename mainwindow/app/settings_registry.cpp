@@ -1,4 +1,4 @@
-#include "mainwindow/settings_registry.h"
+#include "mainwindow/app/settings_registry.h"
 
 #include "mainwindow/snapshot_commands.h"
 #include "model/file_utils.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/program_start.h"
+#include "mainwindow/app/program_start.h"
 
 #include "model/advisor_box.h"
 #include "model/data_folders.h"

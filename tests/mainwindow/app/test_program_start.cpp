@@ -2,7 +2,7 @@
 // choice, the rules of the first showing, the close refusals and the per-user
 // file association.
 
-#include "mainwindow/program_start.h"
+#include "mainwindow/app/program_start.h"
 
 #include "model/maker_libraries.h"
 #include "model/options.h"

@@ -1,11 +1,11 @@
 // Program entry: the application, the unit initialisation and one program
-// session (see mainwindow/program_session.h).
+// session (see mainwindow/app/program_session.h).
 //
 // TRAILVEX_AUTOQUIT=1 (for headless runs): every question is answered by the
 // headless dialog service and the program ends after its first activation.
-#include "mainwindow/command_line.h"
-#include "mainwindow/program_session.h"
-#include "mainwindow/program_start.h"
+#include "mainwindow/app/command_line.h"
+#include "mainwindow/app/program_session.h"
+#include "mainwindow/app/program_start.h"
 #include "mainwindow/program_windows.h"
 #include "platform/dialog_service.h"
 

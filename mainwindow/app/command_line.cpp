@@ -1,7 +1,7 @@
-#include "mainwindow/command_line.h"
+#include "mainwindow/app/command_line.h"
 
 #include "mainwindow/presentation.h"
-#include "mainwindow/program_start.h"
+#include "mainwindow/app/program_start.h"
 #include "mainwindow/user_storage_opening.h"
 #include "model/advisor_box.h"
 #include "model/data_folders.h"

@@ -1,10 +1,10 @@
 // A whole program run on the offscreen platform: the main window comes up on
 // a fresh settings store, opens a recording named on the command line and
 // draws it; the exit writes the settings that the next run reads back.
-#include "mainwindow/program_session.h"
+#include "mainwindow/app/program_session.h"
 
 #include "mainwindow/form_trailvex.h"
-#include "mainwindow/program_start.h"
+#include "mainwindow/app/program_start.h"
 #include "platform/registry_store.h"
 #include "model/main_window_services.h"
 #include "model/options.h"

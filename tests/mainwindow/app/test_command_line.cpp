@@ -1,8 +1,8 @@
 // The command line: the uninstall-guard run, the dispatch of the first
 // argument at the first activation, and the start without arguments.
 
-#include "mainwindow/command_line.h"
-#include "mainwindow/program_start.h"
+#include "mainwindow/app/command_line.h"
+#include "mainwindow/app/program_start.h"
 
 #include "model/file_utils.h"
 #include "model/options.h"

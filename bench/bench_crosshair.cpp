@@ -2,7 +2,7 @@
 // exclusive-or lines erased and drawn again, the repaint of just those
 // pixels) against one full drawing of the chart, for a recording of 55,000
 // samples at 1920 x 1080. A move must cost a small part of a drawing.
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"

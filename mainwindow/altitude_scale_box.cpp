@@ -4,8 +4,8 @@
 // presets, and the spin-slider button beside it steps or drags the number.
 
 #include "mainwindow/curve_commands.h"
-#include "mainwindow/form_trailvex.h"
-#include "mainwindow/spin_slider_button.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/spin_slider_button.h"
 #include "mainwindow/view_state.h"
 #include "model/options.h"
 #include "model/sounds.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/animation_filter.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 
 #include <QCoreApplication>
 #include <QEvent>

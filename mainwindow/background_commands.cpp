@@ -1,6 +1,6 @@
 #include "mainwindow/background_commands.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view_commands.h"
 #include "model/file_utils.h"
 #include "model/options.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/balance_chart_drawing.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "tourdb/day_details_chart.h"
 #include "tourdb/month_balance_chart.h"
 #include "tourdb/year_balance_chart.h"

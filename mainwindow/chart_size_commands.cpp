@@ -4,7 +4,7 @@
 #include "formats/gps_multitrack.h"
 #include "formats/kml_points.h"
 #include "mainwindow/clipboard_imports.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/fullscreen_window.h"
 #include "mainwindow/other_ways_in.h"
 #include "mainwindow/view_commands.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/clipboard_imports.h"
 
 #include "formats/analyser_clipboard_reader.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import_dispatcher.h"
 #include "mainwindow/save_question.h"
 #include "model/file_utils.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/crosshair.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/profile_canvas.h"
 #include "mainwindow/raw_data_commands.h"
 #include "mainwindow/view_state.h"

@@ -5,7 +5,7 @@
 
 #include "mainwindow/curve_commands.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view_commands.h"
 #include "model/options.h"
 #include "model/sounds.h"

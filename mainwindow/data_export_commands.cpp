@@ -1,6 +1,6 @@
 #include "mainwindow/data_export_commands.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/spreadsheet_export.h"
 #include "mainwindow/text_exports.h"
 #include "mainwindow/trainer_course_export.h"

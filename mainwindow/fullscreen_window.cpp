@@ -1,6 +1,6 @@
 #include "mainwindow/fullscreen_window.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/presentation.h"
 #include "model/options.h"
 #include "model/sounds.h"

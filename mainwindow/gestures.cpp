@@ -1,8 +1,8 @@
 #include "mainwindow/gestures.h"
 
-#include "mainwindow/command_table.h"
+#include "mainwindow/frame/command_table.h"
 #include "mainwindow/crosshair.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/profile_mouse.h"
 #include "mainwindow/printing.h"
 #include "mainwindow/view_wheel.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/gps_tool_transfer.h"
 
 #include "mainwindow/clipboard_imports.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"

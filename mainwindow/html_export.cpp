@@ -1,7 +1,7 @@
 #include "mainwindow/html_export.h"
 
 #include "formats/gps_multitrack.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/html_map_block.h"
 #include "mainwindow/html_page_writer.h"
 #include "mainwindow/html_pictures.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/import_unpack.h"
 
-#include "mainwindow/escape_watch.h"
+#include "mainwindow/frame/escape_watch.h"
 
 #include "formats/kml_points.h"
 #include "platform/format_settings.h"

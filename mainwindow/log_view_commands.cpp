@@ -1,6 +1,6 @@
 #include "mainwindow/log_view_commands.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/save_question.h"
 #include "mainwindow/send_data.h"
 #include "tourdb/log_view_page.h"

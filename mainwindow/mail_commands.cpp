@@ -1,6 +1,6 @@
 #include "mainwindow/mail_commands.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/send_data.h"
 #include "model/options.h"
 

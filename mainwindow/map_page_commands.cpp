@@ -1,6 +1,6 @@
 #include "mainwindow/map_page_commands.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/send_data.h"
 #include "mainwindow/view_commands.h"
 #include "tourdb/map_page.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/measuring.h"
 
 #include "mainwindow/crosshair.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/profile_canvas.h"
 #include "mainwindow/view_state.h"
 #include "model/advisor_box.h"

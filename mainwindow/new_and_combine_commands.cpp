@@ -1,8 +1,8 @@
 #include "mainwindow/new_and_combine_commands.h"
 
-#include "mainwindow/after_load.h"
+#include "mainwindow/frame/after_load.h"
 #include "mainwindow/concatenate_files.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import_dispatcher.h"
 #include "mainwindow/other_ways_in.h"
 #include "mainwindow/save_question.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/other_ways_in.h"
 
 #include "mainwindow/clipboard_imports.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/recent_files.h"
 #include "mainwindow/save_question.h"
 #include "mainwindow/view_state.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/pdf_output.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/send_data.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"

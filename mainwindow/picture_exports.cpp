@@ -3,7 +3,7 @@
 #include "mainwindow/export_columns.h"
 
 #include "mainwindow/chart_size_commands.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/picture_conversions.h"
 #include "mainwindow/profile_photo_batch.h"
 #include "model/file_utils.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/playlist_commands.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/playlist_editor.h"
 #include "mainwindow/playlist_files.h"
 #include "mainwindow/presentation.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/presentation.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/fullscreen_window.h"
 #include "mainwindow/playlist_commands.h"
 #include "mainwindow/playlist_files.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/presentation_commands.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/presentation.h"
 #include "mainwindow/profile_canvas.h"
 #include "model/options.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/print_commands.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/printing.h"
 #include "platform/print_service.h"
 

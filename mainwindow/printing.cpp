@@ -1,6 +1,6 @@
 #include "mainwindow/printing.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/string_utils.h"

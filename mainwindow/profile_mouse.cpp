@@ -2,7 +2,7 @@
 
 #include "mainwindow/clipboard_imports.h"
 #include "mainwindow/crosshair.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/measuring.h"
 #include "mainwindow/view_commands.h"
 #include "mainwindow/view_state.h"

@@ -1,8 +1,8 @@
 #include "mainwindow/profile_photo_batch.h"
 
-#include "mainwindow/escape_watch.h"
+#include "mainwindow/frame/escape_watch.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/picture_conversions.h"
 #include "mainwindow/picture_exports.h"
 #include "model/file_utils.h"

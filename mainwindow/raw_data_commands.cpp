@@ -5,7 +5,7 @@
 #include "mainwindow/form_cm_ro.h"
 #include "mainwindow/form_hac_ro.h"
 #include "mainwindow/form_polar_ro.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/raw_data_import.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "mainwindow/raw_tour_window.h"
 
 #include "mainwindow/concatenate_files.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/profile_canvas.h"
 #include "mainwindow/raw_data_commands.h"
 #include "mainwindow/raw_data_import.h"

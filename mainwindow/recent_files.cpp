@@ -1,6 +1,6 @@
 #include "mainwindow/recent_files.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/other_ways_in.h"
 #include "platform/registry_store.h"
 #include "mainwindow/save_question.h"

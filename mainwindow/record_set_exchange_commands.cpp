@@ -1,7 +1,7 @@
 #include "mainwindow/record_set_exchange_commands.h"
 
 #include "mainwindow/balance_chart_drawing.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/send_data.h"
 #include "tourdb/import_export_page.h"
 

@@ -1,8 +1,8 @@
 #include "mainwindow/record_set_navigation.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/gestures.h"
-#include "mainwindow/key_map.h"
+#include "mainwindow/frame/key_map.h"
 #include "mainwindow/other_ways_in.h"
 #include "mainwindow/record_set_chooser.h"
 #include "mainwindow/save_question.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/report_commands.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/pdf_output.h"
 #include "mainwindow/printing.h"
 #include "tourdb/log_list_report.h"

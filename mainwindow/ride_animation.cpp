@@ -2,7 +2,7 @@
 
 #include "mainwindow/animate_window.h"
 #include "mainwindow/animation_filter.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/fullscreen_window.h"
 #include "mainwindow/presentation.h"
 #include "mainwindow/snapshot_commands.h"

@@ -5,7 +5,7 @@
 
 #include "mainwindow/rubber_band.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/profile_canvas.h"
 #include "mainwindow/view_commands.h"
 #include "mainwindow/view_state.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/snapshot_commands.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view_commands.h"
 #include "mainwindow/view_state.h"
 #include "model/options.h"

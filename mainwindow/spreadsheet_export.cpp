@@ -1,6 +1,6 @@
 #include "mainwindow/spreadsheet_export.h"
 
-#include "mainwindow/escape_watch.h"
+#include "mainwindow/frame/escape_watch.h"
 
 #include "mainwindow/export_columns.h"
 #include "mainwindow/xlsx_library.h"

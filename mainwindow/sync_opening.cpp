@@ -1,7 +1,7 @@
 #include "mainwindow/sync_opening.h"
 
-#include "mainwindow/caption_dialog_window.h"
-#include "mainwindow/program_windows.h"
+#include "mainwindow/frame/caption_dialog_window.h"
+#include "mainwindow/frame/program_windows.h"
 #include "mainwindow/user_storage_opening.h"
 #include "model/user_names.h"
 #include "model/user_profile.h"

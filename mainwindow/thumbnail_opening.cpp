@@ -1,7 +1,7 @@
 #include "mainwindow/thumbnail_opening.h"
 
-#include "mainwindow/form_trailvex.h"
-#include "mainwindow/program_windows.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/program_windows.h"
 #include "tourdb/thumbnail_overview.h"
 #include "tourdb/tour_database_links.h"
 

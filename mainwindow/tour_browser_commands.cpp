@@ -1,7 +1,7 @@
 #include "mainwindow/tour_browser_commands.h"
 
-#include "mainwindow/form_trailvex.h"
-#include "mainwindow/help_page.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/help_page.h"
 #include "mainwindow/save_question.h"
 #include "tourdb/extended_search_dialog.h"
 #include "tourdb/tour_browser_page.h"

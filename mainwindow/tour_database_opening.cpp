@@ -1,7 +1,7 @@
 #include "mainwindow/tour_database_opening.h"
 
-#include "mainwindow/form_trailvex.h"
-#include "mainwindow/program_windows.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/program_windows.h"
 #include "tourdb/tour_database_window.h"
 #include "tourdb/tour_storing.h"
 #include "tourdb/year_page.h"

@@ -3,7 +3,7 @@
 // opener commands, and what the window needs of the main window (its profile
 // picture, its record position, the last search result).
 
-#include "mainwindow/command_openers.h"
+#include "mainwindow/frame/command_openers.h"
 
 #include <functional>
 

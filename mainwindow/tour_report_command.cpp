@@ -1,7 +1,7 @@
 #include "mainwindow/tour_report_command.h"
 
 #include "mainwindow/balance_chart_drawing.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/printing.h"
 #include "mainwindow/profile_canvas.h"
 #include "model/derived_series.h"

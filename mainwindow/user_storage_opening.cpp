@@ -1,8 +1,8 @@
 #include "mainwindow/user_storage_opening.h"
 
-#include "mainwindow/caption_dialog_window.h"
-#include "mainwindow/form_trailvex.h"
-#include "mainwindow/program_windows.h"
+#include "mainwindow/frame/caption_dialog_window.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/program_windows.h"
 #include "model/main_window_services.h"
 #include "platform/dialog_service.h"
 #include "tourdb/progress_window.h"

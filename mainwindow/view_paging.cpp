@@ -2,8 +2,8 @@
 
 #include "mainwindow/view_paging.h"
 
-#include "mainwindow/after_load.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/after_load.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "platform/registry_store.h"
 #include "mainwindow/rubber_band.h"
 #include "mainwindow/view_commands.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/view_state.h"
 
 #include "mainwindow/form_gps_view.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/profile_canvas.h"
 #include "mainwindow/snapshot_commands.h"
 #include "model/power_energy.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/measuring.h"
 #include "model/options.h"
 #include "model/recording.h"

@@ -4,7 +4,7 @@
 
 #include "mainwindow/view_wheel.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view_commands.h"
 #include "mainwindow/view_paging.h"
 #include "mainwindow/view_state.h"

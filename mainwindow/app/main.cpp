@@ -6,7 +6,7 @@
 #include "mainwindow/app/command_line.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/app/program_start.h"
-#include "mainwindow/program_windows.h"
+#include "mainwindow/frame/program_windows.h"
 #include "platform/dialog_service.h"
 
 #include <QApplication>

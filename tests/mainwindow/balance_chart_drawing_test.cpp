@@ -3,7 +3,7 @@
 // user's name and the report labels coming from their sources.
 
 #include "mainwindow/balance_chart_drawing.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "support/fake_dialogs.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/curve_commands.h"
-#include "mainwindow/form_trailvex.h"
-#include "mainwindow/spin_slider_button.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/spin_slider_button.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording_model.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/background_commands.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording_model.h"

@@ -1,7 +1,7 @@
 #include "formats/coordinate_list_points.h"
 #include "render/track_painter.h"
 #include "mainwindow/chart_size_commands.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/pictures.h"

@@ -5,7 +5,7 @@
 
 #include "formats/memory_image.h"
 #include "mainwindow/ciclo_raw_decoder.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/raw_data_commands.h"
 #include "mainwindow/raw_data_import.h"
 #include "model/options.h"

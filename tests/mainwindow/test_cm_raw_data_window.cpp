@@ -5,7 +5,7 @@
 // extraction fails. The shared list comparison is tested here as well.
 
 #include "mainwindow/form_cm_ro.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import_dispatcher.h"
 #include "mainwindow/profile_canvas.h"
 #include "mainwindow/raw_data_commands.h"

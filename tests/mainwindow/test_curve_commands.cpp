@@ -1,5 +1,5 @@
 #include "mainwindow/curve_commands.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording_model.h"

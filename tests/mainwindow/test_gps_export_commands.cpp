@@ -3,7 +3,7 @@
 #include "formats/gps_multitrack.h"
 #include "formats/gpx_writer.h"
 #include "formats/tcx_course_writer.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/track_points.h"

@@ -2,7 +2,7 @@
 // (GPX text and analyser text).
 
 #include "mainwindow/clipboard_imports.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/gps_tool_transfer.h"
 #include "mainwindow/save_question.h"
 #include "model/make_free.h"

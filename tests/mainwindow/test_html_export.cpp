@@ -1,4 +1,4 @@
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/html_export.h"
 #include "mainwindow/html_map_block.h"
 #include "mainwindow/html_page_writer.h"

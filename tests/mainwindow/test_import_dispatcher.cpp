@@ -1,7 +1,7 @@
 // The import dispatcher: kind detection, the readers' routes, the hand-over
 // to the profile loader and back, and the failure reports.
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "formats/track_chooser_window.h"
 #include "mainwindow/import_dispatcher.h"
 

@@ -4,7 +4,7 @@
 #include "mainwindow/new_and_combine_commands.h"
 
 #include "mainwindow/concatenate_files.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import_dispatcher.h"
 #include "model/make_free.h"
 #include "model/options.h"

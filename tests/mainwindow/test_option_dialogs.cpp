@@ -1,7 +1,7 @@
 // The option dialogs of the fixed kilometre axis, the merge and the photo
 // series, driven through their controls, and their openers.
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/new_and_combine_commands.h"
 #include "platform/registry_store.h"
 #include "mainwindow/view_paging.h"

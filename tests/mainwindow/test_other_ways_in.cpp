@@ -1,4 +1,4 @@
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import_dispatcher.h"
 #include "mainwindow/other_ways_in.h"
 #include "mainwindow/recent_files.h"

@@ -1,5 +1,5 @@
 #include "mainwindow/chart_size_commands.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view_commands.h"
 #include "model/make_free.h"
 #include "model/options.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/pdf_output.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"

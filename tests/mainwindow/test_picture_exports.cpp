@@ -2,7 +2,7 @@
 // dpi marks, the folder they go to, the clipboard copies and the thumbnail,
 // the image editor, the size calculator and the batch of profile pictures.
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import_dispatcher.h"
 #include "mainwindow/picture_conversions.h"
 #include "mainwindow/picture_exports.h"

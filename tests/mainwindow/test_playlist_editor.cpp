@@ -1,7 +1,7 @@
 // The playlist editor: the dual list, editing and saving a playlist,
 // compiling from the editor, and the commands of the presentation menu.
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/playlist_commands.h"
 #include "mainwindow/playlist_editor.h"
 #include "mainwindow/playlist_files.h"

@@ -6,7 +6,7 @@
 // leaves the recording as it was.
 
 #include "mainwindow/form_polar_ro.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import_dispatcher.h"
 #include "mainwindow/raw_data_commands.h"
 #include "mainwindow/raw_data_import.h"

@@ -6,7 +6,7 @@
 // menu with the "Animationsparameter" button.
 
 #include "mainwindow/app/command_line.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/fullscreen_window.h"
 #include "mainwindow/playlist_files.h"
 #include "mainwindow/presentation.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/printing.h"
 #include "model/make_free.h"
 #include "model/options.h"

@@ -5,7 +5,7 @@
 // maker libraries built for the tests.
 
 #include "mainwindow/device_readout.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import_dispatcher.h"
 #include "mainwindow/raw_data_commands.h"
 #include "mainwindow/raw_data_import.h"

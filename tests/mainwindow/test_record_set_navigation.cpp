@@ -1,4 +1,4 @@
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/gestures.h"
 #include "mainwindow/other_ways_in.h"
 #include "mainwindow/record_set_chooser.h"

@@ -2,7 +2,7 @@
 // preview is open closes the preview and refuses this one close; the
 // preview hides the main window's tool bar and names its PDF files as the
 // PDF commands do.
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/pdf_output.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/app/program_start.h"

@@ -4,7 +4,7 @@
 // the first mouse press.
 
 #include "mainwindow/animation_filter.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/ride_animation.h"
 #include "model/track_points.h"
 #include "render/background_preparation.h"

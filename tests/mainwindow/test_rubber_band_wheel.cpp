@@ -1,7 +1,7 @@
 // The rubber band and the mouse wheel of the profile picture, driven by
 // mouse and wheel events on the picture and the two value boxes.
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/rubber_band.h"
 #include "mainwindow/view_commands.h"
 #include "mainwindow/view_paging.h"

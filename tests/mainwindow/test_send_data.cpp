@@ -1,6 +1,6 @@
 #include "mainwindow/send_data.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/mail_commands.h"
 #include "model/options.h"
 #include "platform/mail_client.h"

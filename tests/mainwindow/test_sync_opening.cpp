@@ -3,9 +3,9 @@
 // record position shown again, and the take-over of another database asks the
 // dialog's folder browser.
 
-#include "mainwindow/command_openers.h"
-#include "mainwindow/form_trailvex.h"
-#include "mainwindow/program_windows.h"
+#include "mainwindow/frame/command_openers.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/program_windows.h"
 #include "mainwindow/record_set_navigation.h"
 #include "mainwindow/sync_opening.h"
 #include "mainwindow/user_storage_opening.h"

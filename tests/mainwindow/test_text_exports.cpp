@@ -1,5 +1,5 @@
 #include "mainwindow/export_columns.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/text_exports.h"
 #include "support/data_export_fixture.h"
 #include "model/hrm_reader.h"

@@ -1,5 +1,5 @@
-#include "mainwindow/command_openers.h"
-#include "mainwindow/program_windows.h"
+#include "mainwindow/frame/command_openers.h"
+#include "mainwindow/frame/program_windows.h"
 #include "mainwindow/tour_database_opening.h"
 #include "model/make_free.h"
 #include "model/options.h"

@@ -4,9 +4,9 @@
 // size put back on every way out; the preview-picture overview through the
 // opener rows.
 
-#include "mainwindow/command_openers.h"
-#include "mainwindow/form_trailvex.h"
-#include "mainwindow/program_windows.h"
+#include "mainwindow/frame/command_openers.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/program_windows.h"
 #include "mainwindow/thumbnail_opening.h"
 #include "mainwindow/tour_report_command.h"
 #include "model/make_free.h"

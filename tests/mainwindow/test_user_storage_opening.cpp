@@ -2,9 +2,9 @@
 // the users dialog at the start in multi-user mode, and the user menu item.
 
 #include "mainwindow/app/command_line.h"
-#include "mainwindow/command_openers.h"
-#include "mainwindow/form_trailvex.h"
-#include "mainwindow/program_windows.h"
+#include "mainwindow/frame/command_openers.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/program_windows.h"
 #include "mainwindow/user_storage_opening.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"

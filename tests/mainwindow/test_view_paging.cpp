@@ -1,7 +1,7 @@
 // Pages, fixed kilometre axis, unzoom, section mode and axis switch of the
 // profile view, driven through their commands and the page counter.
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "platform/registry_store.h"
 #include "mainwindow/view_commands.h"
 #include "mainwindow/view_paging.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view_state.h"
 #include "model/make_free.h"
 #include "model/recording_model.h"

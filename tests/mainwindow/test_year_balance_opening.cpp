@@ -1,6 +1,6 @@
-#include "mainwindow/command_openers.h"
+#include "mainwindow/frame/command_openers.h"
 #include "mainwindow/crosshair.h"
-#include "mainwindow/program_windows.h"
+#include "mainwindow/frame/program_windows.h"
 #include "mainwindow/tour_database_opening.h"
 #include "mainwindow/year_balance_opening.h"
 #include "model/make_free.h"

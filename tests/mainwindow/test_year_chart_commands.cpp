@@ -5,10 +5,10 @@
 #include "mainwindow/year_chart_commands.h"
 
 #include "mainwindow/balance_chart_drawing.h"
-#include "mainwindow/command_openers.h"
+#include "mainwindow/frame/command_openers.h"
 #include "mainwindow/crosshair.h"
 #include "mainwindow/curve_commands.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view_wheel.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"

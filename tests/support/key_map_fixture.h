@@ -2,8 +2,8 @@
 // The main window shown offscreen and active, so that key clicks reach it as
 // typed keys do (shortcuts included), with a small loaded ride.
 
-#include "mainwindow/command_table.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/command_table.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/profile_mouse.h"
 #include "model/make_free.h"
 #include "model/recording_model.h"

@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <memory>
 
-#include "mainwindow/command_openers.h"
+#include "mainwindow/frame/command_openers.h"
 
 class LoggingWindowFactory : public WindowFactory {
  public:

@@ -3,7 +3,7 @@
 // draws it; the exit writes the settings that the next run reads back.
 #include "mainwindow/app/program_session.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/app/program_start.h"
 #include "platform/registry_store.h"
 #include "model/main_window_services.h"

@@ -1,8 +1,8 @@
-#include "mainwindow/window_services.h"
+#include "mainwindow/frame/window_services.h"
 
 #include "mainwindow/clipboard_imports.h"
-#include "mainwindow/form_trailvex.h"
-#include "mainwindow/toolbar_shrinker.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/toolbar_shrinker.h"
 #include "model/file_utils.h"
 #include "model/options.h"
 #include "model/recording.h"

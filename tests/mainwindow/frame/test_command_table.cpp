@@ -1,4 +1,4 @@
-#include "mainwindow/command_table.h"
+#include "mainwindow/frame/command_table.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

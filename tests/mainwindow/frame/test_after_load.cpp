@@ -1,5 +1,5 @@
-#include "mainwindow/after_load.h"
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/after_load.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "platform/format_settings.h"
 #include "model/make_free.h"
 #include "model/options.h"

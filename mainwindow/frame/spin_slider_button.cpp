@@ -1,4 +1,4 @@
-#include "mainwindow/spin_slider_button.h"
+#include "mainwindow/frame/spin_slider_button.h"
 
 #include <QMouseEvent>
 #include <QPainter>

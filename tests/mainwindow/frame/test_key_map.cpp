@@ -1,5 +1,5 @@
-#include "mainwindow/command_openers.h"
-#include "mainwindow/key_map.h"
+#include "mainwindow/frame/command_openers.h"
+#include "mainwindow/frame/key_map.h"
 #include "mainwindow/view_state.h"
 #include "mainwindow/view_wheel.h"
 #include "platform/format_settings.h"

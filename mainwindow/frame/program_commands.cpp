@@ -1,6 +1,6 @@
-#include "mainwindow/program_commands.h"
+#include "mainwindow/frame/program_commands.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/file_utils.h"
 #include "model/options.h"
 #include "platform/dialog_service.h"

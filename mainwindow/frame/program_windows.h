@@ -4,7 +4,7 @@
 // the resulting factory before the main window binds its commands, so the
 // rows of a window that exists are enabled and the others stay disabled.
 
-#include "mainwindow/command_openers.h"
+#include "mainwindow/frame/command_openers.h"
 
 #include <functional>
 

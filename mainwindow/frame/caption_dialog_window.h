@@ -3,7 +3,7 @@
 // its "Caption". Exec shows it and is true when ShowModal returned the
 // dialog's OK result.
 
-#include "mainwindow/command_openers.h"
+#include "mainwindow/frame/command_openers.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
-#include "mainwindow/after_load.h"
+#include "mainwindow/frame/after_load.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view_state.h"
 #include "model/derived_series.h"
 #include "model/maker_libraries.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/window_services.h"
+#include "mainwindow/frame/window_services.h"
 
 #include "support/test_files.h"
 

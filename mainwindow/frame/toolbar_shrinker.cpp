@@ -1,4 +1,4 @@
-#include "mainwindow/toolbar_shrinker.h"
+#include "mainwindow/frame/toolbar_shrinker.h"
 
 #include <QEvent>
 #include <QWidget>

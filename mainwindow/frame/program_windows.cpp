@@ -1,4 +1,4 @@
-#include "mainwindow/program_windows.h"
+#include "mainwindow/frame/program_windows.h"
 #include "mainwindow/sync_opening.h"
 #include "mainwindow/thumbnail_opening.h"
 #include "mainwindow/tour_database_opening.h"

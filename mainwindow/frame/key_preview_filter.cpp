@@ -1,7 +1,7 @@
-#include "mainwindow/key_preview_filter.h"
+#include "mainwindow/frame/key_preview_filter.h"
 
-#include "mainwindow/form_trailvex.h"
-#include "mainwindow/key_map.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/key_map.h"
 
 #include <QApplication>
 #include <QKeyEvent>

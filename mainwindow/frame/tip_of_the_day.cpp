@@ -1,6 +1,6 @@
-#include "mainwindow/tip_of_the_day.h"
+#include "mainwindow/frame/tip_of_the_day.h"
 
-#include "mainwindow/form_trailvex.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "platform/registry_store.h"
 #include "platform/dialog_service.h"
 

@@ -1,8 +1,8 @@
-#include "mainwindow/help_page.h"
+#include "mainwindow/frame/help_page.h"
 
-#include "mainwindow/command_table.h"
-#include "mainwindow/form_trailvex.h"
-#include "mainwindow/key_map.h"
+#include "mainwindow/frame/command_table.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/key_map.h"
 #include "mainwindow/record_set_navigation.h"
 #include "platform/shell.h"
 

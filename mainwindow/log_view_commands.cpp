@@ -1,7 +1,7 @@
 #include "mainwindow/log_view_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/save_question.h"
+#include "mainwindow/import/save_question.h"
 #include "mainwindow/send_data.h"
 #include "tourdb/log_view_page.h"
 

@@ -6,7 +6,7 @@
 #include "mainwindow/playlist_files.h"
 #include "mainwindow/profile_canvas.h"
 #include "mainwindow/ride_animation.h"
-#include "mainwindow/save_question.h"
+#include "mainwindow/import/save_question.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/profile_file.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/profile_mouse.h"
 
-#include "mainwindow/clipboard_imports.h"
+#include "mainwindow/import/clipboard_imports.h"
 #include "mainwindow/crosshair.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/measuring.h"

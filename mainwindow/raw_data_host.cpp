@@ -1,6 +1,6 @@
 #include "mainwindow/raw_data_host.h"
 
-#include "mainwindow/gps_tool_transfer.h"
+#include "mainwindow/import/gps_tool_transfer.h"
 
 #include <QFileInfo>
 

@@ -1,11 +1,11 @@
 #include "mainwindow/raw_tour_window.h"
 
-#include "mainwindow/concatenate_files.h"
+#include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/profile_canvas.h"
 #include "mainwindow/raw_data_commands.h"
 #include "mainwindow/raw_data_import.h"
-#include "mainwindow/save_question.h"
+#include "mainwindow/import/save_question.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/make_free.h"

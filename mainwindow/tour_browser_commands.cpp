@@ -2,7 +2,7 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/help_page.h"
-#include "mainwindow/save_question.h"
+#include "mainwindow/import/save_question.h"
 #include "tourdb/extended_search_dialog.h"
 #include "tourdb/tour_browser_page.h"
 #include "tourdb/tour_database_window.h"

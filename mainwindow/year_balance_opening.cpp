@@ -1,6 +1,6 @@
 #include "mainwindow/year_balance_opening.h"
 
-#include "mainwindow/save_question.h"
+#include "mainwindow/import/save_question.h"
 #include "model/sounds.h"
 #include "platform/print_service.h"
 #include "tourdb/day_values_window.h"

@@ -6,7 +6,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/gestures.h"
 #include "mainwindow/frame/key_preview_filter.h"
-#include "mainwindow/recent_files.h"
+#include "mainwindow/import/recent_files.h"
 #include "mainwindow/snapshot_commands.h"
 #include "mainwindow/view_commands.h"
 #include "mainwindow/view_paging.h"

@@ -6,7 +6,7 @@
 
 #include "mainwindow/form_cm_ro.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/import_dispatcher.h"
+#include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/profile_canvas.h"
 #include "mainwindow/raw_data_commands.h"
 #include "mainwindow/raw_data_import.h"

@@ -2,7 +2,7 @@
 // series, driven through their controls, and their openers.
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/new_and_combine_commands.h"
+#include "mainwindow/import/new_and_combine_commands.h"
 #include "platform/registry_store.h"
 #include "mainwindow/view_paging.h"
 #include "model/concatenate_merge.h"

@@ -3,7 +3,7 @@
 // the image editor, the size calculator and the batch of profile pictures.
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/import_dispatcher.h"
+#include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/picture_conversions.h"
 #include "mainwindow/picture_exports.h"
 #include "mainwindow/profile_photo_batch.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/gestures.h"
-#include "mainwindow/other_ways_in.h"
+#include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/record_set_chooser.h"
 #include "mainwindow/record_set_navigation.h"
 #include "model/make_free.h"

@@ -5,7 +5,7 @@
 // test chooses, and the import command's call. Also a host that notes the
 // profiles handed over, and the setting of the Training Center imports.
 
-#include "mainwindow/import_dispatcher.h"
+#include "mainwindow/import/import_dispatcher.h"
 #include "model/options.h"
 #include "support/chooser_takes_preselection.h"
 #include "support/empty_recording_test.h"

@@ -5,7 +5,7 @@
 // main window's does, and a small loaded recording that an append or a
 // cancelled load must leave as it was.
 
-#include "mainwindow/concatenate_files.h"
+#include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/raw_data_host.h"
 #include "model/options.h"
 #include "model/recording.h"

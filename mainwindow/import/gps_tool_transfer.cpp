@@ -1,6 +1,6 @@
-#include "mainwindow/gps_tool_transfer.h"
+#include "mainwindow/import/gps_tool_transfer.h"
 
-#include "mainwindow/clipboard_imports.h"
+#include "mainwindow/import/clipboard_imports.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"

@@ -5,7 +5,7 @@
 #include "formats/gps_multitrack.h"
 #include "formats/kml_writer.h"
 #include "formats/ovl_writer.h"
-#include "mainwindow/import_dispatcher.h"
+#include "mainwindow/import/import_dispatcher.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/track_points.h"

@@ -3,7 +3,7 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "formats/track_chooser_window.h"
-#include "mainwindow/import_dispatcher.h"
+#include "mainwindow/import/import_dispatcher.h"
 
 #include "model/make_free.h"
 #include "model/read_list.h"

@@ -1,7 +1,7 @@
 // Suunto and Sigma device logs through the import dispatcher: the kinds, the
 // recordings and the messages that end a failed import.
 
-#include "mainwindow/import_dispatcher.h"
+#include "mainwindow/import/import_dispatcher.h"
 #include "model/options.h"
 #include "model/profile_file.h"
 #include "model/recording.h"

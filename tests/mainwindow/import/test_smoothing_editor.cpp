@@ -1,7 +1,7 @@
 // The altitude smoothing editor run against a fake editor window: when it
 // runs, what OK smooths, and what happens to the power afterwards.
 
-#include "mainwindow/smoothing_editor.h"
+#include "mainwindow/import/smoothing_editor.h"
 
 #include "model/derived_series.h"
 #include "model/options.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/concatenate_files.h"
+#include "mainwindow/import/concatenate_files.h"
 
 #include "model/concatenate_merge.h"
 #include "model/main_window_services.h"

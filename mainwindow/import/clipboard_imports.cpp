@@ -1,9 +1,9 @@
-#include "mainwindow/clipboard_imports.h"
+#include "mainwindow/import/clipboard_imports.h"
 
 #include "formats/analyser_clipboard_reader.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/import_dispatcher.h"
-#include "mainwindow/save_question.h"
+#include "mainwindow/import/import_dispatcher.h"
+#include "mainwindow/import/save_question.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/make_free.h"

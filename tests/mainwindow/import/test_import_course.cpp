@@ -3,7 +3,7 @@
 // end in the dispatcher's messages.
 
 #include "formats/track_chooser_window.h"
-#include "mainwindow/import_dispatcher.h"
+#include "mainwindow/import/import_dispatcher.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "support/corpus.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/import_dispatcher.h"
+#include "mainwindow/import/import_dispatcher.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "support/corpus.h"

@@ -1,9 +1,9 @@
-#include "mainwindow/recent_files.h"
+#include "mainwindow/import/recent_files.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/other_ways_in.h"
+#include "mainwindow/import/other_ways_in.h"
 #include "platform/registry_store.h"
-#include "mainwindow/save_question.h"
+#include "mainwindow/import/save_question.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"

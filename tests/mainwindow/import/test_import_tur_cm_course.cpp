@@ -1,8 +1,8 @@
 // HACtronic tours, CM files and trainer course files through the import
 // dispatcher, and the analyser clipboard command with its real readers.
 
-#include "mainwindow/clipboard_imports.h"
-#include "mainwindow/import_dispatcher.h"
+#include "mainwindow/import/clipboard_imports.h"
+#include "mainwindow/import/import_dispatcher.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/time_utils.h"

@@ -1,10 +1,10 @@
 // The GPS tool transfer with its wait window, and the two clipboard imports
 // (GPX text and analyser text).
 
-#include "mainwindow/clipboard_imports.h"
+#include "mainwindow/import/clipboard_imports.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/gps_tool_transfer.h"
-#include "mainwindow/save_question.h"
+#include "mainwindow/import/gps_tool_transfer.h"
+#include "mainwindow/import/save_question.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/smoothing_editor.h"
+#include "mainwindow/import/smoothing_editor.h"
 
 #include "model/derived_series.h"
 #include "model/import_finisher.h"

@@ -1,9 +1,9 @@
-#include "mainwindow/other_ways_in.h"
+#include "mainwindow/import/other_ways_in.h"
 
-#include "mainwindow/clipboard_imports.h"
+#include "mainwindow/import/clipboard_imports.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/recent_files.h"
-#include "mainwindow/save_question.h"
+#include "mainwindow/import/recent_files.h"
+#include "mainwindow/import/save_question.h"
 #include "mainwindow/view_state.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"

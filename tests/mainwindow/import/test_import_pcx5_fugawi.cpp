@@ -3,7 +3,7 @@
 
 #include "formats/gps_track_listing.h"
 #include "formats/track_chooser_window.h"
-#include "mainwindow/import_dispatcher.h"
+#include "mainwindow/import/import_dispatcher.h"
 #include "model/options.h"
 #include "model/profile_file.h"
 #include "model/recording.h"

@@ -1,11 +1,11 @@
 // New profile, concatenation and merge, the two name commands and the
 // conversion command of the File menu.
 
-#include "mainwindow/new_and_combine_commands.h"
+#include "mainwindow/import/new_and_combine_commands.h"
 
-#include "mainwindow/concatenate_files.h"
+#include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/import_dispatcher.h"
+#include "mainwindow/import/import_dispatcher.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/profile_file.h"

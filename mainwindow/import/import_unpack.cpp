@@ -1,4 +1,4 @@
-#include "mainwindow/import_unpack.h"
+#include "mainwindow/import/import_unpack.h"
 
 #include "mainwindow/frame/escape_watch.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/import_dispatcher.h"
+#include "mainwindow/import/import_dispatcher.h"
 
 #include "formats/coordinate_list_points.h"
 #include "formats/cm_file_reader.h"
@@ -20,10 +20,10 @@
 #include "formats/suunto_ste_reader.h"
 #include "formats/suunto_x6hr_reader.h"
 
-#include "mainwindow/import_unpack.h"
+#include "mainwindow/import/import_unpack.h"
 #include "mainwindow/raw_data_commands.h"
-#include "mainwindow/save_question.h"
-#include "mainwindow/smoothing_editor.h"
+#include "mainwindow/import/save_question.h"
+#include "mainwindow/import/smoothing_editor.h"
 #include "model/column_text_readers.h"
 #include "model/file_utils.h"
 #include "model/hrm_reader.h"

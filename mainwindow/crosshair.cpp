@@ -2,7 +2,7 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/profile_canvas.h"
-#include "mainwindow/raw_data_commands.h"
+#include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/view_state.h"
 #include "model/options.h"
 #include "model/recording.h"

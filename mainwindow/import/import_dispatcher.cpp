@@ -21,7 +21,7 @@
 #include "formats/suunto_x6hr_reader.h"
 
 #include "mainwindow/import/import_unpack.h"
-#include "mainwindow/raw_data_commands.h"
+#include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/import/save_question.h"
 #include "mainwindow/import/smoothing_editor.h"
 #include "model/column_text_readers.h"

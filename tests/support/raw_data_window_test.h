@@ -6,7 +6,7 @@
 // cancelled load must leave as it was.
 
 #include "mainwindow/import/concatenate_files.h"
-#include "mainwindow/raw_data_host.h"
+#include "mainwindow/rawdata/raw_data_host.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/time_utils.h"

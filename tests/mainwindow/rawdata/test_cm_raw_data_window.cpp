@@ -4,12 +4,12 @@
 // save question before a plain load, the drop, and an append whose
 // extraction fails. The shared list comparison is tested here as well.
 
-#include "mainwindow/form_cm_ro.h"
+#include "mainwindow/rawdata/form_cm_ro.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/profile_canvas.h"
-#include "mainwindow/raw_data_commands.h"
-#include "mainwindow/raw_data_import.h"
+#include "mainwindow/rawdata/raw_data_commands.h"
+#include "mainwindow/rawdata/raw_data_import.h"
 
 #include "model/make_free.h"
 #include "model/maker_libraries.h"

@@ -5,11 +5,11 @@
 // text are refused with a message, and an append whose extraction fails
 // leaves the recording as it was.
 
-#include "mainwindow/form_polar_ro.h"
+#include "mainwindow/rawdata/form_polar_ro.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_dispatcher.h"
-#include "mainwindow/raw_data_commands.h"
-#include "mainwindow/raw_data_import.h"
+#include "mainwindow/rawdata/raw_data_commands.h"
+#include "mainwindow/rawdata/raw_data_import.h"
 
 #include "model/maker_libraries.h"
 #include "platform/cp1252.h"

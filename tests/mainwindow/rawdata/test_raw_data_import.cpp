@@ -4,11 +4,11 @@
 // the read-out's way by "Fenwa.dll" version, Alt and HMode, run against
 // maker libraries built for the tests.
 
-#include "mainwindow/device_readout.h"
+#include "mainwindow/rawdata/device_readout.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_dispatcher.h"
-#include "mainwindow/raw_data_commands.h"
-#include "mainwindow/raw_data_import.h"
+#include "mainwindow/rawdata/raw_data_commands.h"
+#include "mainwindow/rawdata/raw_data_import.h"
 
 #include "model/make_free.h"
 #include "model/maker_libraries.h"

@@ -8,8 +8,8 @@
 // every raw-data window (TRawTourWindow).
 
 #include "formats/memory_image.h"
-#include "mainwindow/raw_data_host.h"
-#include "mainwindow/raw_tour_window.h"
+#include "mainwindow/rawdata/raw_data_host.h"
+#include "mainwindow/rawdata/raw_tour_window.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/ciclo_raw_decoder.h"
+#include "mainwindow/rawdata/ciclo_raw_decoder.h"
 
 std::unique_ptr<CicloRawDecoder> CreateCicloRawDecoder(int decoderClass) {
   return std::make_unique<CicloDecoderHandle>(CreateCicloDecoderForClass(decoderClass));

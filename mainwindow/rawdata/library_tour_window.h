@@ -4,7 +4,7 @@
 // become the rows, and an extraction reads the tour the library gives back
 // through the kind's reader.
 
-#include "mainwindow/raw_tour_window.h"
+#include "mainwindow/rawdata/raw_tour_window.h"
 
 #include <functional>
 

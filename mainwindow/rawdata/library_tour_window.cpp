@@ -1,4 +1,4 @@
-#include "mainwindow/library_tour_window.h"
+#include "mainwindow/rawdata/library_tour_window.h"
 
 #include "model/options.h"
 #include "model/recording.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/raw_data_import.h"
+#include "mainwindow/rawdata/raw_data_import.h"
 
 #include "model/file_utils.h"
 #include "model/main_window_services.h"

@@ -1,12 +1,12 @@
-#include "mainwindow/raw_data_commands.h"
+#include "mainwindow/rawdata/raw_data_commands.h"
 
-#include "mainwindow/ciclo_raw_decoder.h"
-#include "mainwindow/device_readout.h"
-#include "mainwindow/form_cm_ro.h"
-#include "mainwindow/form_hac_ro.h"
-#include "mainwindow/form_polar_ro.h"
+#include "mainwindow/rawdata/ciclo_raw_decoder.h"
+#include "mainwindow/rawdata/device_readout.h"
+#include "mainwindow/rawdata/form_cm_ro.h"
+#include "mainwindow/rawdata/form_hac_ro.h"
+#include "mainwindow/rawdata/form_polar_ro.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/raw_data_import.h"
+#include "mainwindow/rawdata/raw_data_import.h"
 
 #include <QGuiApplication>
 #include <QObject>

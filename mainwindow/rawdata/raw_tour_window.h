@@ -7,7 +7,7 @@
 // extracted (the kinds whose list a maker library hands out build on
 // TLibraryTourWindow).
 
-#include "mainwindow/raw_data_host.h"
+#include "mainwindow/rawdata/raw_data_host.h"
 
 #include <QColor>
 #include <QFrame>

@@ -4,7 +4,7 @@
 // lists them. A tour is read straight from its archive member by the HRM
 // reader; it can be loaded or appended to the loaded recording.
 
-#include "mainwindow/library_tour_window.h"
+#include "mainwindow/rawdata/library_tour_window.h"
 
 #include <QByteArray>
 

@@ -5,7 +5,7 @@
 // the CM and Polar lists come from the maker's libraries "Kvarn.dll" and
 // "Ostrel.dll".
 
-#include "mainwindow/raw_data_host.h"
+#include "mainwindow/rawdata/raw_data_host.h"
 
 #include <QString>
 

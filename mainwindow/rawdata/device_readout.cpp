@@ -1,6 +1,6 @@
-#include "mainwindow/device_readout.h"
+#include "mainwindow/rawdata/device_readout.h"
 
-#include "mainwindow/raw_data_import.h"
+#include "mainwindow/rawdata/raw_data_import.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/maker_libraries.h"

@@ -4,10 +4,10 @@
 // the decoder with its tour list.
 
 #include "formats/memory_image.h"
-#include "mainwindow/ciclo_raw_decoder.h"
+#include "mainwindow/rawdata/ciclo_raw_decoder.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/raw_data_commands.h"
-#include "mainwindow/raw_data_import.h"
+#include "mainwindow/rawdata/raw_data_commands.h"
+#include "mainwindow/rawdata/raw_data_import.h"
 #include "model/options.h"
 #include "model/recording_model.h"
 #include "support/fake_dialogs.h"

@@ -1,10 +1,10 @@
-#include "mainwindow/raw_tour_window.h"
+#include "mainwindow/rawdata/raw_tour_window.h"
 
 #include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/profile_canvas.h"
-#include "mainwindow/raw_data_commands.h"
-#include "mainwindow/raw_data_import.h"
+#include "mainwindow/rawdata/raw_data_commands.h"
+#include "mainwindow/rawdata/raw_data_import.h"
 #include "mainwindow/import/save_question.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"

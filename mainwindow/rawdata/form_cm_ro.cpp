@@ -1,7 +1,7 @@
-#include "mainwindow/form_cm_ro.h"
+#include "mainwindow/rawdata/form_cm_ro.h"
 
 #include "formats/cm_file_reader.h"
-#include "mainwindow/raw_data_import.h"
+#include "mainwindow/rawdata/raw_data_import.h"
 #include "model/maker_libraries.h"
 #include "model/read_list.h"
 #include "platform/format_settings.h"

@@ -5,7 +5,7 @@
 // What they keep (LastRawFile, DeviceImportActive) lives with the bound
 // commands, which belong to the window.
 
-#include "mainwindow/raw_data_host.h"
+#include "mainwindow/rawdata/raw_data_host.h"
 
 #include <QString>
 #include <memory>

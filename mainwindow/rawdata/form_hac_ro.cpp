@@ -1,6 +1,6 @@
-#include "mainwindow/form_hac_ro.h"
+#include "mainwindow/rawdata/form_hac_ro.h"
 
-#include "mainwindow/ciclo_raw_decoder.h"
+#include "mainwindow/rawdata/ciclo_raw_decoder.h"
 #include "model/options.h"
 #include "model/sounds.h"
 #include "model/time_utils.h"

@@ -4,7 +4,7 @@
 // by the library into a CM file, which the CM file reader loads; it can be
 // loaded, appended to the loaded recording or merged into it.
 
-#include "mainwindow/library_tour_window.h"
+#include "mainwindow/rawdata/library_tour_window.h"
 
 class TFormCMRo final : public TLibraryTourWindow {
  public:

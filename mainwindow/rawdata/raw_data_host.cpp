@@ -1,4 +1,4 @@
-#include "mainwindow/raw_data_host.h"
+#include "mainwindow/rawdata/raw_data_host.h"
 
 #include "mainwindow/import/gps_tool_transfer.h"
 

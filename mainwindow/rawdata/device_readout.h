@@ -4,7 +4,7 @@
 // GPS transfer through the outside tool. A read memory image goes on to the
 // raw-data import.
 
-#include "mainwindow/raw_data_host.h"
+#include "mainwindow/rawdata/raw_data_host.h"
 
 #include <QDate>
 #include <QString>

@@ -4,7 +4,7 @@
 // the HAC raw-data window while the import holds it.
 
 #include "formats/memory_image.h"
-#include "mainwindow/raw_data_host.h"
+#include "mainwindow/rawdata/raw_data_host.h"
 
 #include <memory>
 

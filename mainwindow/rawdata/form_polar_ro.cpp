@@ -1,4 +1,4 @@
-#include "mainwindow/form_polar_ro.h"
+#include "mainwindow/rawdata/form_polar_ro.h"
 
 #include "model/hrm_reader.h"
 #include "model/read_list.h"

@@ -4,10 +4,10 @@
 // fails), saving the raw file, docking in the main window and closing.
 
 #include "formats/memory_image.h"
-#include "mainwindow/form_hac_ro.h"
+#include "mainwindow/rawdata/form_hac_ro.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/raw_data_commands.h"
-#include "mainwindow/raw_data_import.h"
+#include "mainwindow/rawdata/raw_data_commands.h"
+#include "mainwindow/rawdata/raw_data_import.h"
 #include "support/raw_data_window_test.h"
 #include "support/test_files.h"
 

@@ -2,7 +2,7 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/send_data.h"
-#include "mainwindow/view_commands.h"
+#include "mainwindow/view/view_commands.h"
 #include "tourdb/map_page.h"
 #include "tourdb/map_page_pdf.h"
 #include "tourdb/outside_programs.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/picture_conversions.h"
 
-#include "mainwindow/profile_canvas.h"
+#include "mainwindow/view/profile_canvas.h"
 #include "model/file_utils.h"
 #include "model/pictures.h"
 #include "platform/atomic_file.h"

@@ -2,7 +2,7 @@
 
 #include "mainwindow/export_columns.h"
 
-#include "mainwindow/chart_size_commands.h"
+#include "mainwindow/view/chart_size_commands.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/picture_conversions.h"
 #include "mainwindow/profile_photo_batch.h"

@@ -1,10 +1,10 @@
 #include "mainwindow/presentation.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/fullscreen_window.h"
+#include "mainwindow/view/fullscreen_window.h"
 #include "mainwindow/playlist_commands.h"
 #include "mainwindow/playlist_files.h"
-#include "mainwindow/profile_canvas.h"
+#include "mainwindow/view/profile_canvas.h"
 #include "mainwindow/ride_animation.h"
 #include "mainwindow/import/save_question.h"
 #include "model/main_window_services.h"

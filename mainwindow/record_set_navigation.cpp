@@ -1,7 +1,7 @@
 #include "mainwindow/record_set_navigation.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/gestures.h"
+#include "mainwindow/view/gestures.h"
 #include "mainwindow/frame/key_map.h"
 #include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/record_set_chooser.h"

@@ -1,10 +1,10 @@
 #include "mainwindow/year_chart_commands.h"
 
 #include "mainwindow/frame/command_openers.h"
-#include "mainwindow/crosshair.h"
-#include "mainwindow/curve_commands.h"
+#include "mainwindow/view/crosshair.h"
+#include "mainwindow/view/curve_commands.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/gestures.h"
+#include "mainwindow/view/gestures.h"
 #include "mainwindow/frame/key_map.h"
 #include "model/main_window_services.h"
 #include "model/options.h"

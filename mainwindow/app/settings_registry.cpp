@@ -1,6 +1,6 @@
 #include "mainwindow/app/settings_registry.h"
 
-#include "mainwindow/snapshot_commands.h"
+#include "mainwindow/view/snapshot_commands.h"
 #include "model/file_utils.h"
 #include "model/sounds.h"
 #include "model/string_utils.h"

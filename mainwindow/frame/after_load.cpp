@@ -1,7 +1,7 @@
 #include "mainwindow/frame/after_load.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view_state.h"
+#include "mainwindow/view/view_state.h"
 #include "model/derived_series.h"
 #include "model/maker_libraries.h"
 #include "model/number_utils.h"

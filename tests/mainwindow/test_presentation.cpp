@@ -7,11 +7,11 @@
 
 #include "mainwindow/app/command_line.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/fullscreen_window.h"
+#include "mainwindow/view/fullscreen_window.h"
 #include "mainwindow/playlist_files.h"
 #include "mainwindow/presentation.h"
 #include "mainwindow/presentation_commands.h"
-#include "mainwindow/profile_canvas.h"
+#include "mainwindow/view/profile_canvas.h"
 #include "mainwindow/ride_animation.h"
 #include "model/make_free.h"
 #include "model/options.h"

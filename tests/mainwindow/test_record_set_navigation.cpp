@@ -1,5 +1,5 @@
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/gestures.h"
+#include "mainwindow/view/gestures.h"
 #include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/record_set_chooser.h"
 #include "mainwindow/record_set_navigation.h"

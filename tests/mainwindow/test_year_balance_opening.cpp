@@ -1,5 +1,5 @@
 #include "mainwindow/frame/command_openers.h"
-#include "mainwindow/crosshair.h"
+#include "mainwindow/view/crosshair.h"
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/tour_database_opening.h"
 #include "mainwindow/year_balance_opening.h"

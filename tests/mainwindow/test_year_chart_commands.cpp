@@ -6,10 +6,10 @@
 
 #include "mainwindow/balance_chart_drawing.h"
 #include "mainwindow/frame/command_openers.h"
-#include "mainwindow/crosshair.h"
-#include "mainwindow/curve_commands.h"
+#include "mainwindow/view/crosshair.h"
+#include "mainwindow/view/curve_commands.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view_wheel.h"
+#include "mainwindow/view/view_wheel.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/time_utils.h"

@@ -4,7 +4,7 @@
 
 #include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/profile_mouse.h"
+#include "mainwindow/view/profile_mouse.h"
 #include "model/make_free.h"
 #include "model/recording_model.h"
 #include "support/fake_dialogs.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/key_map.h"
-#include "mainwindow/view_state.h"
-#include "mainwindow/view_wheel.h"
+#include "mainwindow/view/view_state.h"
+#include "mainwindow/view/view_wheel.h"
 #include "platform/format_settings.h"
 
 #include "support/key_map_fixture.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/curve_commands.h"
+#include "mainwindow/view/curve_commands.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "model/make_free.h"
 #include "model/options.h"

@@ -1,11 +1,11 @@
-#include "mainwindow/gestures.h"
+#include "mainwindow/view/gestures.h"
 
 #include "mainwindow/frame/command_table.h"
-#include "mainwindow/crosshair.h"
+#include "mainwindow/view/crosshair.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/profile_mouse.h"
+#include "mainwindow/view/profile_mouse.h"
 #include "mainwindow/printing.h"
-#include "mainwindow/view_wheel.h"
+#include "mainwindow/view/view_wheel.h"
 #include "model/options.h"
 
 #include <QAction>

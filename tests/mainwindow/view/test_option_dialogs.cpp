@@ -4,7 +4,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/new_and_combine_commands.h"
 #include "platform/registry_store.h"
-#include "mainwindow/view_paging.h"
+#include "mainwindow/view/view_paging.h"
 #include "model/concatenate_merge.h"
 #include "model/make_free.h"
 #include "model/number_utils.h"

@@ -1,9 +1,9 @@
-#include "mainwindow/view_state.h"
+#include "mainwindow/view/view_state.h"
 
 #include "mainwindow/form_gps_view.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/profile_canvas.h"
-#include "mainwindow/snapshot_commands.h"
+#include "mainwindow/view/profile_canvas.h"
+#include "mainwindow/view/snapshot_commands.h"
 #include "model/power_energy.h"
 #include "model/recording.h"
 #include "model/recording_queries.h"

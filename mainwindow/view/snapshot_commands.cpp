@@ -1,8 +1,8 @@
-#include "mainwindow/snapshot_commands.h"
+#include "mainwindow/view/snapshot_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view_commands.h"
-#include "mainwindow/view_state.h"
+#include "mainwindow/view/view_commands.h"
+#include "mainwindow/view/view_state.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/recording_queries.h"

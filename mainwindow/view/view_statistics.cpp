@@ -1,5 +1,5 @@
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/measuring.h"
+#include "mainwindow/view/measuring.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/time_utils.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/background_commands.h"
+#include "mainwindow/view/background_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "model/make_free.h"

@@ -3,10 +3,10 @@
 // 200), a double click returns to the saved scale, a right click opens the
 // presets, and the spin-slider button beside it steps or drags the number.
 
-#include "mainwindow/curve_commands.h"
+#include "mainwindow/view/curve_commands.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/spin_slider_button.h"
-#include "mainwindow/view_state.h"
+#include "mainwindow/view/view_state.h"
 #include "model/options.h"
 #include "model/sounds.h"
 #include "platform/format_settings.h"

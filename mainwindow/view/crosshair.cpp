@@ -1,9 +1,9 @@
-#include "mainwindow/crosshair.h"
+#include "mainwindow/view/crosshair.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/profile_canvas.h"
+#include "mainwindow/view/profile_canvas.h"
 #include "mainwindow/rawdata/raw_data_commands.h"
-#include "mainwindow/view_state.h"
+#include "mainwindow/view/view_state.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/time_utils.h"

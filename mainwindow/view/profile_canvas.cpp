@@ -1,4 +1,4 @@
-#include "mainwindow/profile_canvas.h"
+#include "mainwindow/view/profile_canvas.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

@@ -1,4 +1,4 @@
-#include "mainwindow/gestures.h"
+#include "mainwindow/view/gestures.h"
 
 #include "support/key_map_fixture.h"
 #include "support/mouse_events.h"

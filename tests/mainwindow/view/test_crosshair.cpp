@@ -1,6 +1,6 @@
-#include "mainwindow/crosshair.h"
+#include "mainwindow/view/crosshair.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view_state.h"
+#include "mainwindow/view/view_state.h"
 #include "model/make_free.h"
 #include "model/recording_model.h"
 #include "model/time_utils.h"

@@ -3,8 +3,8 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "platform/registry_store.h"
-#include "mainwindow/view_commands.h"
-#include "mainwindow/view_paging.h"
+#include "mainwindow/view/view_commands.h"
+#include "mainwindow/view/view_paging.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"

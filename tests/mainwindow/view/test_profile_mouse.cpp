@@ -1,6 +1,6 @@
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/measuring.h"
-#include "mainwindow/profile_mouse.h"
+#include "mainwindow/view/measuring.h"
+#include "mainwindow/view/profile_mouse.h"
 #include "model/make_free.h"
 #include "model/recording_model.h"
 #include "platform/format_settings.h"

@@ -1,5 +1,5 @@
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view_state.h"
+#include "mainwindow/view/view_state.h"
 #include "model/make_free.h"
 #include "model/recording_model.h"
 #include "render/profile_chart.h"

@@ -1,6 +1,6 @@
 #include "formats/coordinate_list_points.h"
 #include "render/track_painter.h"
-#include "mainwindow/chart_size_commands.h"
+#include "mainwindow/view/chart_size_commands.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "model/make_free.h"
 #include "model/options.h"

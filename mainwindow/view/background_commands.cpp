@@ -1,7 +1,7 @@
-#include "mainwindow/background_commands.h"
+#include "mainwindow/view/background_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view_commands.h"
+#include "mainwindow/view/view_commands.h"
 #include "model/file_utils.h"
 #include "model/options.h"
 #include "model/sounds.h"

@@ -3,10 +3,10 @@
 // dialogs. Each switch changes check marks or settings that the renderer
 // reads, then redraws.
 
-#include "mainwindow/curve_commands.h"
+#include "mainwindow/view/curve_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view_commands.h"
+#include "mainwindow/view/view_commands.h"
 #include "model/options.h"
 #include "model/sounds.h"
 #include "platform/dialog_service.h"

@@ -1,9 +1,9 @@
-#include "mainwindow/measuring.h"
+#include "mainwindow/view/measuring.h"
 
-#include "mainwindow/crosshair.h"
+#include "mainwindow/view/crosshair.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/profile_canvas.h"
-#include "mainwindow/view_state.h"
+#include "mainwindow/view/profile_canvas.h"
+#include "mainwindow/view/view_state.h"
 #include "model/advisor_box.h"
 #include "model/import_finisher.h"
 #include "model/options.h"

@@ -2,12 +2,12 @@
 // cross-hair across pages; with keys held, or over the stretch and offset
 // boxes, it changes view settings.
 
-#include "mainwindow/view_wheel.h"
+#include "mainwindow/view/view_wheel.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view_commands.h"
-#include "mainwindow/view_paging.h"
-#include "mainwindow/view_state.h"
+#include "mainwindow/view/view_commands.h"
+#include "mainwindow/view/view_paging.h"
+#include "mainwindow/view/view_state.h"
 #include "mainwindow/year_chart_commands.h"
 #include "model/options.h"
 #include "model/sounds.h"

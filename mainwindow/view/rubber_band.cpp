@@ -3,12 +3,12 @@
 // stretches the altitude scale so that the band's top becomes the highest
 // point; on the year tabs it selects a range of months.
 
-#include "mainwindow/rubber_band.h"
+#include "mainwindow/view/rubber_band.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/profile_canvas.h"
-#include "mainwindow/view_commands.h"
-#include "mainwindow/view_state.h"
+#include "mainwindow/view/profile_canvas.h"
+#include "mainwindow/view/view_commands.h"
+#include "mainwindow/view/view_state.h"
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"

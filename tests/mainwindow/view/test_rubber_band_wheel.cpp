@@ -2,11 +2,11 @@
 // mouse and wheel events on the picture and the two value boxes.
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/rubber_band.h"
-#include "mainwindow/view_commands.h"
-#include "mainwindow/view_paging.h"
-#include "mainwindow/view_state.h"
-#include "mainwindow/view_wheel.h"
+#include "mainwindow/view/rubber_band.h"
+#include "mainwindow/view/view_commands.h"
+#include "mainwindow/view/view_paging.h"
+#include "mainwindow/view/view_state.h"
+#include "mainwindow/view/view_wheel.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"

@@ -1,14 +1,14 @@
 // Zoom, section mode, pages and the axis switch of the profile view.
 
-#include "mainwindow/view_paging.h"
+#include "mainwindow/view/view_paging.h"
 
 #include "mainwindow/frame/after_load.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "platform/registry_store.h"
-#include "mainwindow/rubber_band.h"
-#include "mainwindow/view_commands.h"
-#include "mainwindow/view_state.h"
-#include "mainwindow/view_wheel.h"
+#include "mainwindow/view/rubber_band.h"
+#include "mainwindow/view/view_commands.h"
+#include "mainwindow/view/view_state.h"
+#include "mainwindow/view/view_wheel.h"
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"

@@ -1,6 +1,6 @@
-#include "mainwindow/chart_size_commands.h"
+#include "mainwindow/view/chart_size_commands.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view_commands.h"
+#include "mainwindow/view/view_commands.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"

@@ -6,7 +6,7 @@
 #include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/data_export_commands.h"
-#include "mainwindow/form_gps_view.h"
+#include "mainwindow/mapview/form_gps_view.h"
 #include "mainwindow/gps_export_commands.h"
 #include "mainwindow/print_commands.h"
 #include "mainwindow/mail_commands.h"

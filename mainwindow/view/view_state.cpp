@@ -1,6 +1,6 @@
 #include "mainwindow/view/view_state.h"
 
-#include "mainwindow/form_gps_view.h"
+#include "mainwindow/mapview/form_gps_view.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/profile_canvas.h"
 #include "mainwindow/view/snapshot_commands.h"

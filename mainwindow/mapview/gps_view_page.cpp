@@ -1,8 +1,8 @@
-#include "mainwindow/gps_view_page.h"
+#include "mainwindow/mapview/gps_view_page.h"
 
-#include "mainwindow/browser_host.h"
-#include "mainwindow/map_page.h"
-#include "mainwindow/map_page_loader.h"
+#include "mainwindow/mapview/browser_host.h"
+#include "mainwindow/mapview/map_page.h"
+#include "mainwindow/mapview/map_page_loader.h"
 #include "model/options.h"
 
 #include <QEventLoop>

@@ -1,7 +1,7 @@
-#include "mainwindow/map_page_loader.h"
+#include "mainwindow/mapview/map_page_loader.h"
 
-#include "mainwindow/browser_host.h"
-#include "mainwindow/map_page.h"
+#include "mainwindow/mapview/browser_host.h"
+#include "mainwindow/mapview/map_page.h"
 #include "platform/atomic_file.h"
 
 #include <QDir>

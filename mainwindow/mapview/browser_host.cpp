@@ -1,4 +1,4 @@
-#include "mainwindow/browser_host.h"
+#include "mainwindow/mapview/browser_host.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

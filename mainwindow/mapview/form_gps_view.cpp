@@ -1,7 +1,7 @@
-#include "mainwindow/form_gps_view.h"
+#include "mainwindow/mapview/form_gps_view.h"
 
 #include "formats/coordinate_list_points.h"
-#include "mainwindow/map_page.h"
+#include "mainwindow/mapview/map_page.h"
 #include "mainwindow/picture_conversions.h"
 #include "mainwindow/picture_exports.h"
 #include "platform/registry_store.h"

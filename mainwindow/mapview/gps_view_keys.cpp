@@ -1,4 +1,4 @@
-#include "mainwindow/gps_view_keys.h"
+#include "mainwindow/mapview/gps_view_keys.h"
 
 #include "model/geo_utils.h"
 

@@ -5,9 +5,9 @@
 // screenshots and the page's print preview. Shown modally over a filled
 // track painter.
 
-#include "mainwindow/gps_view_keys.h"
-#include "mainwindow/gps_view_page.h"
-#include "mainwindow/gps_view_playback.h"
+#include "mainwindow/mapview/gps_view_keys.h"
+#include "mainwindow/mapview/gps_view_page.h"
+#include "mainwindow/mapview/gps_view_playback.h"
 
 #include <QDialog>
 #include <QImage>

@@ -1,7 +1,7 @@
 // The map view window's logic against a fake page that records the scripts
 // it is asked to run.
 
-#include "mainwindow/form_gps_view.h"
+#include "mainwindow/mapview/form_gps_view.h"
 #include "formats/coordinate_list_points.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "platform/registry_store.h"

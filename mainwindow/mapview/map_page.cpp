@@ -1,4 +1,4 @@
-#include "mainwindow/map_page.h"
+#include "mainwindow/mapview/map_page.h"
 
 #include "formats/kml_points.h"
 #include "mainwindow/html_map_block.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/gps_view_playback.h"
+#include "mainwindow/mapview/gps_view_playback.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,9 +1,9 @@
 // The map view's Leaflet page: its text line by line, the escaping of the
 // recording's texts, the bounds of the sample indices, the page file's life
 // and the page running in the embedded browser (offscreen, no network).
-#include "mainwindow/browser_host.h"
-#include "mainwindow/map_page.h"
-#include "mainwindow/map_page_loader.h"
+#include "mainwindow/mapview/browser_host.h"
+#include "mainwindow/mapview/map_page.h"
+#include "mainwindow/mapview/map_page_loader.h"
 #include "model/recording.h"
 #include "model/track_points.h"
 #include "platform/format_settings.h"

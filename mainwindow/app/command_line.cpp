@@ -1,6 +1,6 @@
 #include "mainwindow/app/command_line.h"
 
-#include "mainwindow/presentation.h"
+#include "mainwindow/presentation/presentation.h"
 #include "mainwindow/app/program_start.h"
 #include "mainwindow/user_storage_opening.h"
 #include "model/advisor_box.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/view/fullscreen_window.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/presentation.h"
+#include "mainwindow/presentation/presentation.h"
 #include "model/options.h"
 #include "model/sounds.h"
 

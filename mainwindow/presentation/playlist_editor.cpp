@@ -1,4 +1,4 @@
-#include "mainwindow/playlist_editor.h"
+#include "mainwindow/presentation/playlist_editor.h"
 
 #include <QFileInfo>
 #include <QFormLayout>

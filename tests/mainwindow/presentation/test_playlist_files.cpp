@@ -1,8 +1,8 @@
 // Playlist files: the text list, the compiled archive, finding tours and the
 // recent playlists.
 
-#include "mainwindow/playlist_commands.h"
-#include "mainwindow/playlist_files.h"
+#include "mainwindow/presentation/playlist_commands.h"
+#include "mainwindow/presentation/playlist_files.h"
 #include "mainwindow/app/program_start.h"
 #include "platform/registry_store.h"
 #include "model/options.h"

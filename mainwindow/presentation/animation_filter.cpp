@@ -1,4 +1,4 @@
-#include "mainwindow/animation_filter.h"
+#include "mainwindow/presentation/animation_filter.h"
 
 #include "mainwindow/frame/form_trailvex.h"
 

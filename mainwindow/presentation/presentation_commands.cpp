@@ -1,7 +1,7 @@
-#include "mainwindow/presentation_commands.h"
+#include "mainwindow/presentation/presentation_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/presentation.h"
+#include "mainwindow/presentation/presentation.h"
 #include "mainwindow/view/profile_canvas.h"
 #include "model/options.h"
 

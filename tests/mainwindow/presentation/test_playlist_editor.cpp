@@ -2,9 +2,9 @@
 // compiling from the editor, and the commands of the presentation menu.
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/playlist_commands.h"
-#include "mainwindow/playlist_editor.h"
-#include "mainwindow/playlist_files.h"
+#include "mainwindow/presentation/playlist_commands.h"
+#include "mainwindow/presentation/playlist_editor.h"
+#include "mainwindow/presentation/playlist_files.h"
 #include "platform/registry_store.h"
 #include "model/options.h"
 #include "model/string_utils.h"

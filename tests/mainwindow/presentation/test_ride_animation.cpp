@@ -3,9 +3,9 @@
 // sounds, the standing text and the waits; the filter that stops a ride at
 // the first mouse press.
 
-#include "mainwindow/animation_filter.h"
+#include "mainwindow/presentation/animation_filter.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/ride_animation.h"
+#include "mainwindow/presentation/ride_animation.h"
 #include "model/track_points.h"
 #include "render/background_preparation.h"
 #include "render/chart_test_fixture.h"

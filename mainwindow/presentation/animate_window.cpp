@@ -1,4 +1,4 @@
-#include "mainwindow/animate_window.h"
+#include "mainwindow/presentation/animate_window.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "mainwindow/playlist_files.h"
+#include "mainwindow/presentation/playlist_files.h"
 
 #include "model/file_utils.h"
 #include "model/options.h"

@@ -1,9 +1,9 @@
-#include "mainwindow/playlist_commands.h"
+#include "mainwindow/presentation/playlist_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/playlist_editor.h"
-#include "mainwindow/playlist_files.h"
-#include "mainwindow/presentation.h"
+#include "mainwindow/presentation/playlist_editor.h"
+#include "mainwindow/presentation/playlist_files.h"
+#include "mainwindow/presentation/presentation.h"
 #include "mainwindow/app/program_start.h"
 #include "platform/registry_store.h"
 #include "model/file_utils.h"

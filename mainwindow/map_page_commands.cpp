@@ -1,7 +1,7 @@
 #include "mainwindow/map_page_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/send_data.h"
+#include "mainwindow/export/send_data.h"
 #include "mainwindow/view/view_commands.h"
 #include "tourdb/map_page.h"
 #include "tourdb/map_page_pdf.h"

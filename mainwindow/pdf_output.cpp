@@ -1,7 +1,7 @@
 #include "mainwindow/pdf_output.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/send_data.h"
+#include "mainwindow/export/send_data.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"

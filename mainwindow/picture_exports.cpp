@@ -1,6 +1,6 @@
 #include "mainwindow/picture_exports.h"
 
-#include "mainwindow/export_columns.h"
+#include "mainwindow/export/export_columns.h"
 
 #include "mainwindow/view/chart_size_commands.h"
 #include "mainwindow/frame/form_trailvex.h"

@@ -2,7 +2,7 @@
 
 #include "mainwindow/balance_chart_drawing.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/send_data.h"
+#include "mainwindow/export/send_data.h"
 #include "tourdb/import_export_page.h"
 
 void BindRecordSetExchangeCommands(TFormTrailvex&) {

@@ -1,7 +1,7 @@
 #include "mainwindow/mapview/map_page.h"
 
 #include "formats/kml_points.h"
-#include "mainwindow/html_map_block.h"
+#include "mainwindow/export/html_map_block.h"
 #include "model/geo_utils.h"
 #include "model/options.h"
 #include "model/recording.h"

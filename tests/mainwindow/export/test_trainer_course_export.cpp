@@ -1,4 +1,4 @@
-#include "mainwindow/trainer_course_export.h"
+#include "mainwindow/export/trainer_course_export.h"
 #include "support/data_export_fixture.h"
 #include "formats/course_header_reader.h"
 #include "model/read_list.h"

@@ -1,7 +1,7 @@
-#include "mainwindow/trainer_course_export.h"
+#include "mainwindow/export/trainer_course_export.h"
 
 #include "formats/gpx_writer.h"
-#include "mainwindow/export_columns.h"
+#include "mainwindow/export/export_columns.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/read_list.h"

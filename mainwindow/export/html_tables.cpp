@@ -1,4 +1,4 @@
-#include "mainwindow/html_tables.h"
+#include "mainwindow/export/html_tables.h"
 
 #include "model/options.h"
 #include "model/recording.h"

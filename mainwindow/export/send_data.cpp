@@ -1,4 +1,4 @@
-#include "mainwindow/send_data.h"
+#include "mainwindow/export/send_data.h"
 
 #include "model/options.h"
 #include "platform/dialog_service.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/gps_export_commands.h"
+#include "mainwindow/export/gps_export_commands.h"
 
 #include "formats/gps_export_file.h"
 #include "formats/gps_multitrack.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/html_map_block.h"
+#include "mainwindow/export/html_map_block.h"
 
 #include "formats/coordinate_list_points.h"
 #include "formats/kml_points.h"

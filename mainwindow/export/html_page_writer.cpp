@@ -1,7 +1,7 @@
-#include "mainwindow/html_page_writer.h"
+#include "mainwindow/export/html_page_writer.h"
 
-#include "mainwindow/html_map_block.h"
-#include "mainwindow/html_tables.h"
+#include "mainwindow/export/html_map_block.h"
+#include "mainwindow/export/html_tables.h"
 #include "model/file_utils.h"
 #include "model/options.h"
 #include "model/recording.h"

@@ -1,9 +1,9 @@
-#include "mainwindow/spreadsheet_export.h"
+#include "mainwindow/export/spreadsheet_export.h"
 
 #include "mainwindow/frame/escape_watch.h"
 
-#include "mainwindow/export_columns.h"
-#include "mainwindow/xlsx_library.h"
+#include "mainwindow/export/export_columns.h"
+#include "mainwindow/export/xlsx_library.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"

@@ -1,6 +1,6 @@
-#include "mainwindow/export_columns.h"
+#include "mainwindow/export/export_columns.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/text_exports.h"
+#include "mainwindow/export/text_exports.h"
 #include "support/data_export_fixture.h"
 #include "model/hrm_reader.h"
 #include "model/read_list.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/html_pictures.h"
+#include "mainwindow/export/html_pictures.h"
 
 #include "mainwindow/picture_conversions.h"
 #include "mainwindow/picture_exports.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/export_columns.h"
+#include "mainwindow/export/export_columns.h"
 
 #include "model/file_utils.h"
 #include "model/options.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/spreadsheet_export.h"
+#include "mainwindow/export/spreadsheet_export.h"
 #include "support/data_export_fixture.h"
 #include "platform/shell.h"
 #include "platform/zip_archive.h"

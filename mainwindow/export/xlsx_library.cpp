@@ -1,4 +1,4 @@
-#include "mainwindow/xlsx_library.h"
+#include "mainwindow/export/xlsx_library.h"
 
 #include <QLibrary>
 

@@ -1,6 +1,6 @@
-#include "mainwindow/text_exports.h"
+#include "mainwindow/export/text_exports.h"
 
-#include "mainwindow/export_columns.h"
+#include "mainwindow/export/export_columns.h"
 #include "model/data_folders.h"
 #include "model/main_window_services.h"
 #include "model/options.h"

@@ -1,7 +1,7 @@
-#include "mainwindow/send_data.h"
+#include "mainwindow/export/send_data.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/mail_commands.h"
+#include "mainwindow/export/mail_commands.h"
 #include "model/options.h"
 #include "platform/mail_client.h"
 #include "support/empty_recording_test.h"

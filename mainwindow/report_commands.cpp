@@ -1,8 +1,8 @@
 #include "mainwindow/report_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/pdf_output.h"
-#include "mainwindow/printing.h"
+#include "mainwindow/print/pdf_output.h"
+#include "mainwindow/print/printing.h"
 #include "tourdb/log_list_report.h"
 #include "tourdb/log_view_page.h"
 #include "tourdb/report_preview.h"

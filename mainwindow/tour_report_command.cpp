@@ -2,7 +2,7 @@
 
 #include "mainwindow/balance_chart_drawing.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/printing.h"
+#include "mainwindow/print/printing.h"
 #include "mainwindow/view/profile_canvas.h"
 #include "model/derived_series.h"
 #include "model/options.h"

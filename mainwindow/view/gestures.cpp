@@ -4,7 +4,7 @@
 #include "mainwindow/view/crosshair.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/profile_mouse.h"
-#include "mainwindow/printing.h"
+#include "mainwindow/print/printing.h"
 #include "mainwindow/view/view_wheel.h"
 #include "model/options.h"
 

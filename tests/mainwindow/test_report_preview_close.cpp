@@ -3,7 +3,7 @@
 // preview hides the main window's tool bar and names its PDF files as the
 // PDF commands do.
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/pdf_output.h"
+#include "mainwindow/print/pdf_output.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/app/program_start.h"
 #include "platform/registry_store.h"

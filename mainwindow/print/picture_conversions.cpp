@@ -1,4 +1,4 @@
-#include "mainwindow/picture_conversions.h"
+#include "mainwindow/print/picture_conversions.h"
 
 #include "mainwindow/view/profile_canvas.h"
 #include "model/file_utils.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/pdf_output.h"
+#include "mainwindow/print/pdf_output.h"
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/export/send_data.h"

@@ -1,7 +1,7 @@
-#include "mainwindow/print_commands.h"
+#include "mainwindow/print/print_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/printing.h"
+#include "mainwindow/print/printing.h"
 #include "platform/print_service.h"
 
 #include <QAction>

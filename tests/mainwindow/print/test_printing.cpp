@@ -1,5 +1,5 @@
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/printing.h"
+#include "mainwindow/print/printing.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"

@@ -1,5 +1,5 @@
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/pdf_output.h"
+#include "mainwindow/print/pdf_output.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/recording.h"

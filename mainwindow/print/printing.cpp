@@ -1,4 +1,4 @@
-#include "mainwindow/printing.h"
+#include "mainwindow/print/printing.h"
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "model/options.h"

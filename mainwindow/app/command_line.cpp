@@ -2,7 +2,7 @@
 
 #include "mainwindow/presentation/presentation.h"
 #include "mainwindow/app/program_start.h"
-#include "mainwindow/user_storage_opening.h"
+#include "mainwindow/tourdb/user_storage_opening.h"
 #include "model/advisor_box.h"
 #include "model/data_folders.h"
 #include "model/file_utils.h"

@@ -1,9 +1,9 @@
 #include "mainwindow/frame/program_windows.h"
-#include "mainwindow/sync_opening.h"
-#include "mainwindow/thumbnail_opening.h"
-#include "mainwindow/tour_database_opening.h"
-#include "mainwindow/user_storage_opening.h"
-#include "mainwindow/year_balance_opening.h"
+#include "mainwindow/tourdb/sync_opening.h"
+#include "mainwindow/tourdb/thumbnail_opening.h"
+#include "mainwindow/tourdb/tour_database_opening.h"
+#include "mainwindow/tourdb/user_storage_opening.h"
+#include "mainwindow/tourdb/year_balance_opening.h"
 #include "tourdb/record_set_file.h"
 
 #include <QHash>

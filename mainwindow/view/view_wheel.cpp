@@ -8,7 +8,7 @@
 #include "mainwindow/view/view_commands.h"
 #include "mainwindow/view/view_paging.h"
 #include "mainwindow/view/view_state.h"
-#include "mainwindow/year_chart_commands.h"
+#include "mainwindow/tourdb/year_chart_commands.h"
 #include "model/options.h"
 #include "model/sounds.h"
 #include "platform/format_settings.h"

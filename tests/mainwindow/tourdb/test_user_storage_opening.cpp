@@ -5,7 +5,7 @@
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
-#include "mainwindow/user_storage_opening.h"
+#include "mainwindow/tourdb/user_storage_opening.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/recording_model.h"

@@ -1,6 +1,6 @@
-#include "mainwindow/record_set_exchange_commands.h"
+#include "mainwindow/tourdb/record_set_exchange_commands.h"
 
-#include "mainwindow/balance_chart_drawing.h"
+#include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/export/send_data.h"
 #include "tourdb/import_export_page.h"

@@ -2,7 +2,7 @@
 // year file into its picture, with the menu's series ticks, the current
 // user's name and the report labels coming from their sources.
 
-#include "mainwindow/balance_chart_drawing.h"
+#include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"

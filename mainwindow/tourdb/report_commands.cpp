@@ -1,4 +1,4 @@
-#include "mainwindow/report_commands.h"
+#include "mainwindow/tourdb/report_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/print/pdf_output.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/tour_database_opening.h"
+#include "mainwindow/tourdb/tour_database_opening.h"
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"

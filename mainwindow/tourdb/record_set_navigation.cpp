@@ -1,10 +1,10 @@
-#include "mainwindow/record_set_navigation.h"
+#include "mainwindow/tourdb/record_set_navigation.h"
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/gestures.h"
 #include "mainwindow/frame/key_map.h"
 #include "mainwindow/import/other_ways_in.h"
-#include "mainwindow/record_set_chooser.h"
+#include "mainwindow/tourdb/record_set_chooser.h"
 #include "mainwindow/import/save_question.h"
 #include "model/data_folders.h"
 #include "model/file_utils.h"

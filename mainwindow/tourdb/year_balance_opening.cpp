@@ -1,4 +1,4 @@
-#include "mainwindow/year_balance_opening.h"
+#include "mainwindow/tourdb/year_balance_opening.h"
 
 #include "mainwindow/import/save_question.h"
 #include "model/sounds.h"

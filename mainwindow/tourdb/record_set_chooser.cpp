@@ -1,4 +1,4 @@
-#include "mainwindow/record_set_chooser.h"
+#include "mainwindow/tourdb/record_set_chooser.h"
 
 #include "model/options.h"
 

@@ -1,6 +1,6 @@
-#include "mainwindow/tour_storing_commands.h"
+#include "mainwindow/tourdb/tour_storing_commands.h"
 
-#include "mainwindow/tour_database_opening.h"
+#include "mainwindow/tourdb/tour_database_opening.h"
 #include "tourdb/tour_database_links.h"
 
 void BindTourStoringCommands(TFormTrailvex&) {

@@ -1,4 +1,4 @@
-#include "mainwindow/thumbnail_opening.h"
+#include "mainwindow/tourdb/thumbnail_opening.h"
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"

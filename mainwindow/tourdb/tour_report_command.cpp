@@ -1,6 +1,6 @@
-#include "mainwindow/tour_report_command.h"
+#include "mainwindow/tourdb/tour_report_command.h"
 
-#include "mainwindow/balance_chart_drawing.h"
+#include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/print/printing.h"
 #include "mainwindow/view/profile_canvas.h"

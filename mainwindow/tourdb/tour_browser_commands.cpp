@@ -1,4 +1,4 @@
-#include "mainwindow/tour_browser_commands.h"
+#include "mainwindow/tourdb/tour_browser_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/help_page.h"

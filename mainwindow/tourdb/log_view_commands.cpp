@@ -1,4 +1,4 @@
-#include "mainwindow/log_view_commands.h"
+#include "mainwindow/tourdb/log_view_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/save_question.h"

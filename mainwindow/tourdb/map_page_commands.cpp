@@ -1,4 +1,4 @@
-#include "mainwindow/map_page_commands.h"
+#include "mainwindow/tourdb/map_page_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/export/send_data.h"

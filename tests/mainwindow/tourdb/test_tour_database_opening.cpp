@@ -1,6 +1,6 @@
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/program_windows.h"
-#include "mainwindow/tour_database_opening.h"
+#include "mainwindow/tourdb/tour_database_opening.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording_model.h"

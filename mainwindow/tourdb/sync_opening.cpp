@@ -1,8 +1,8 @@
-#include "mainwindow/sync_opening.h"
+#include "mainwindow/tourdb/sync_opening.h"
 
 #include "mainwindow/frame/caption_dialog_window.h"
 #include "mainwindow/frame/program_windows.h"
-#include "mainwindow/user_storage_opening.h"
+#include "mainwindow/tourdb/user_storage_opening.h"
 #include "model/user_names.h"
 #include "model/user_profile.h"
 #include "platform/dialog_service.h"

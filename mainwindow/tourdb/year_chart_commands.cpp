@@ -1,4 +1,4 @@
-#include "mainwindow/year_chart_commands.h"
+#include "mainwindow/tourdb/year_chart_commands.h"
 
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/view/crosshair.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/balance_chart_drawing.h"
+#include "mainwindow/tourdb/balance_chart_drawing.h"
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "tourdb/day_details_chart.h"

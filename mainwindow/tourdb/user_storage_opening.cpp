@@ -1,4 +1,4 @@
-#include "mainwindow/user_storage_opening.h"
+#include "mainwindow/tourdb/user_storage_opening.h"
 
 #include "mainwindow/frame/caption_dialog_window.h"
 #include "mainwindow/frame/form_trailvex.h"

@@ -2,9 +2,9 @@
 // main menu "Diagra&mm", the series switches, the year lists, stepping years
 // and the day under the mouse.
 
-#include "mainwindow/year_chart_commands.h"
+#include "mainwindow/tourdb/year_chart_commands.h"
 
-#include "mainwindow/balance_chart_drawing.h"
+#include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/view/crosshair.h"
 #include "mainwindow/view/curve_commands.h"

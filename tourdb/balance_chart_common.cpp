@@ -8,7 +8,7 @@
 #include "render/profile_chart.h"
 #include "render/render_context.h"
 #include "tourdb/balance_report_labels.h"
-#include "tourdb/year_balance_reader.h"
+#include "tourdb/store/year_balance_reader.h"
 
 #include <cmath>
 #include <limits>

@@ -11,7 +11,7 @@
 // the even neighbour unless a rule adds 0.5 and cuts the fraction.
 
 #include "render/gdi_compat.h"
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_record.h"
 
 #include <QColor>
 #include <QString>

@@ -9,10 +9,10 @@
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
 #include "tourdb/progress_window.h"
-#include "tourdb/record_set_index.h"
-#include "tourdb/stored_names.h"
+#include "tourdb/store/record_set_index.h"
+#include "tourdb/store/stored_names.h"
 #include "tourdb/tour_database_state.h"
-#include "tourdb/tour_record.h"
+#include "tourdb/store/tour_record.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -9,7 +9,7 @@
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
 #include "tourdb/named_widget.h"
-#include "tourdb/record_set_index.h"
+#include "tourdb/store/record_set_index.h"
 
 #include <QApplication>
 #include <QCheckBox>

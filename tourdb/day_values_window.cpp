@@ -10,7 +10,7 @@
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
 #include "platform/path_lookup.h"
-#include "tourdb/year_balance_file.h"
+#include "tourdb/store/year_balance_file.h"
 #include "tourdb/year_page.h"
 #include "tourdb/year_planner.h"
 

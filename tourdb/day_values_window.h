@@ -6,7 +6,7 @@
 // Wertefenster prepares it for one of four purposes, shows it modally and on
 // OK writes the day into the year balance file.
 
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_record.h"
 
 #include <QDate>
 #include <QDialog>

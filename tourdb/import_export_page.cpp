@@ -9,7 +9,7 @@
 #include "platform/shell.h"
 #include "tourdb/named_widget.h"
 #include "tourdb/signature_dialog.h"
-#include "tourdb/stored_names.h"
+#include "tourdb/store/stored_names.h"
 #include "tourdb/tour_database_window.h"
 
 #include <QApplication>

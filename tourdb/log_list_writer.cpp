@@ -3,7 +3,7 @@
 #include "model/file_utils.h"
 #include "platform/atomic_file.h"
 #include "platform/cp1252.h"
-#include "tourdb/stored_names.h"
+#include "tourdb/store/stored_names.h"
 
 QByteArray LogListText(const QList<QStringList>& rows) {
   QByteArray bytes;

@@ -12,10 +12,10 @@
 #include "tourdb/log_list_report.h"
 #include "tourdb/log_list_writer.h"
 #include "tourdb/outside_programs.h"
-#include "tourdb/record_set_file.h"
-#include "tourdb/stored_names.h"
+#include "tourdb/store/record_set_file.h"
+#include "tourdb/store/stored_names.h"
 #include "tourdb/tour_database_window.h"
-#include "tourdb/tour_record.h"
+#include "tourdb/store/tour_record.h"
 
 #include <QAction>
 #include <QApplication>

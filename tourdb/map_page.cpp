@@ -19,7 +19,7 @@
 #include "tourdb/map_page_pdf.h"
 #include "tourdb/map_viewer.h"
 #include "tourdb/outside_programs.h"
-#include "tourdb/stored_names.h"
+#include "tourdb/store/stored_names.h"
 #include "tourdb/tour_browser_page.h"
 #include "tourdb/tour_database_links.h"
 #include "tourdb/tour_database_window.h"

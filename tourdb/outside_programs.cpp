@@ -12,8 +12,8 @@
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
 #include "platform/imaging.h"
-#include "tourdb/stored_names.h"
-#include "tourdb/record_set_file.h"
+#include "tourdb/store/stored_names.h"
+#include "tourdb/store/record_set_file.h"
 #include "tourdb/tour_database_links.h"
 #include "tourdb/tour_database_window.h"
 

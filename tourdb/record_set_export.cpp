@@ -7,11 +7,11 @@
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
-#include "tourdb/record_set_file.h"
+#include "tourdb/store/record_set_file.h"
 #include "tourdb/signature.h"
 #include "tourdb/signature_dialog.h"
-#include "tourdb/stored_names.h"
-#include "tourdb/tour_record.h"
+#include "tourdb/store/stored_names.h"
+#include "tourdb/store/tour_record.h"
 
 #include <QDir>
 #include <QFile>

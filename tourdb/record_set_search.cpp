@@ -7,9 +7,9 @@
 #include "model/record_set_totals.h"
 #include "platform/cp1252.h"
 #include "platform/format_settings.h"
-#include "tourdb/record_set_file.h"
-#include "tourdb/stored_names.h"
-#include "tourdb/tour_record.h"
+#include "tourdb/store/record_set_file.h"
+#include "tourdb/store/stored_names.h"
+#include "tourdb/store/tour_record.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -17,13 +17,13 @@
 #include "tourdb/day_entry_viewer.h"
 #include "tourdb/extended_search_dialog.h"
 #include "tourdb/hit_sort.h"
-#include "tourdb/old_record_set_conversion.h"
+#include "tourdb/store/old_record_set_conversion.h"
 #include "tourdb/outside_programs.h"
-#include "tourdb/record_set_file.h"
-#include "tourdb/stored_names.h"
+#include "tourdb/store/record_set_file.h"
+#include "tourdb/store/stored_names.h"
 #include "tourdb/tour_database_links.h"
 #include "tourdb/tour_database_window.h"
-#include "tourdb/year_balance_file.h"
+#include "tourdb/store/year_balance_file.h"
 #include "tourdb/year_page.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 // the header's arithmetic, deleting a tour and loading it into the program.
 
 #include "model/record_set_totals.h"
-#include "tourdb/record_set_observer.h"
+#include "tourdb/store/record_set_observer.h"
 #include "tourdb/record_set_search.h"
-#include "tourdb/tour_record.h"
+#include "tourdb/store/tour_record.h"
 
 #include <QByteArray>
 #include <QPointer>

@@ -12,7 +12,7 @@
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "platform/shell.h"
-#include "tourdb/stored_names.h"
+#include "tourdb/store/stored_names.h"
 #include "tourdb/tour_database_window.h"
 
 #include <QAbstractButton>

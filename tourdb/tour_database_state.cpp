@@ -1,7 +1,7 @@
 #include "tourdb/tour_database_state.h"
 
 #include "platform/format_settings.h"
-#include "tourdb/stored_names.h"
+#include "tourdb/store/stored_names.h"
 
 #include <QSettings>
 

@@ -10,7 +10,7 @@
 // A page not built yet is an empty widget under its object name whose tab
 // stays hidden; each page comes from one small creation function.
 
-#include "tourdb/record_set_observer.h"
+#include "tourdb/store/record_set_observer.h"
 #include "tourdb/tour_database_state.h"
 
 #include <QDialog>

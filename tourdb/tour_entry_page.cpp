@@ -15,7 +15,7 @@
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "tourdb/outside_programs.h"
-#include "tourdb/stored_names.h"
+#include "tourdb/store/stored_names.h"
 #include "tourdb/speed_defaults_form.h"
 #include "tourdb/tour_database_links.h"
 #include "tourdb/tour_database_window.h"

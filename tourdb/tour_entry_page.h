@@ -5,7 +5,7 @@
 // speeds, the map picture and KMZ attachment links, OK and "Übernehmen".
 // Numbers are shown and read with the program's decimal comma.
 
-#include "tourdb/record_set_observer.h"
+#include "tourdb/store/record_set_observer.h"
 
 #include <QImage>
 #include <QString>

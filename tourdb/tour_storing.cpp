@@ -13,11 +13,11 @@
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "tourdb/day_values_window.h"
-#include "tourdb/record_set_file.h"
-#include "tourdb/record_set_index.h"
+#include "tourdb/store/record_set_file.h"
+#include "tourdb/store/record_set_index.h"
 #include "tourdb/tour_database_window.h"
 #include "tourdb/tour_entry_page.h"
-#include "tourdb/year_balance_file.h"
+#include "tourdb/store/year_balance_file.h"
 #include "tourdb/year_page.h"
 
 #include <QCheckBox>

@@ -17,7 +17,7 @@
 #include "tourdb/day_entry_viewer.h"
 #include "tourdb/day_values_window.h"
 #include "tourdb/outside_programs.h"
-#include "tourdb/year_balance_file.h"
+#include "tourdb/store/year_balance_file.h"
 #include "tourdb/year_planner.h"
 
 #include <QApplication>

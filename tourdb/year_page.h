@@ -5,7 +5,7 @@
 // of day commands. The window hosts the page and closes with the result the
 // page asks for through closeWindowRequested.
 
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_record.h"
 
 #include <QColor>
 #include <QString>

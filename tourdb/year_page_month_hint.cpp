@@ -1,6 +1,6 @@
 // The month hint lives apart from the page: the statistics header and the
 // settings header both declare the month texts record.
-#include "tourdb/month_statistics.h"
+#include "tourdb/store/month_statistics.h"
 #include "tourdb/year_page.h"
 
 #include <QStringList>

@@ -8,8 +8,8 @@
 
 #include "model/recording.h"
 #include "tourdb/band_report.h"
-#include "tourdb/month_statistics.h"
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/month_statistics.h"
+#include "tourdb/store/year_balance_record.h"
 
 #include <QString>
 #include <cstdint>

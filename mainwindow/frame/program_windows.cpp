@@ -4,7 +4,7 @@
 #include "mainwindow/tourdb/tour_database_opening.h"
 #include "mainwindow/tourdb/user_storage_opening.h"
 #include "mainwindow/tourdb/year_balance_opening.h"
-#include "tourdb/record_set_file.h"
+#include "tourdb/store/record_set_file.h"
 
 #include <QHash>
 

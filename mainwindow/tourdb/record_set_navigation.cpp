@@ -14,9 +14,9 @@
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
-#include "tourdb/record_set_file.h"
-#include "tourdb/record_set_index.h"
-#include "tourdb/stored_names.h"
+#include "tourdb/store/record_set_file.h"
+#include "tourdb/store/record_set_index.h"
+#include "tourdb/store/stored_names.h"
 
 #include <QAction>
 #include <QApplication>

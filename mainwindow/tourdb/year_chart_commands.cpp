@@ -12,8 +12,8 @@
 #include "model/time_utils.h"
 #include "platform/dialog_service.h"
 #include "tourdb/chart_period_dialog.h"
-#include "tourdb/year_balance_file.h"
-#include "tourdb/year_lists.h"
+#include "tourdb/store/year_balance_file.h"
+#include "tourdb/store/year_lists.h"
 
 #include <QAction>
 #include <QEvent>

@@ -8,8 +8,8 @@
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
-#include "tourdb/year_balance_reader.h"
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_reader.h"
+#include "tourdb/store/year_balance_record.h"
 
 #include <QAction>
 #include <QCursor>

@@ -6,7 +6,7 @@
 
 #include "tourdb/balance_chart_common.h"
 #include "tourdb/balance_report_labels.h"
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_record.h"
 
 #include "model/maker_libraries.h"
 #include "model/options.h"

@@ -13,9 +13,9 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
-#include "tourdb/record_set_file.h"
-#include "tourdb/record_set_observer.h"
-#include "tourdb/tour_record.h"
+#include "tourdb/store/record_set_file.h"
+#include "tourdb/store/record_set_observer.h"
+#include "tourdb/store/tour_record.h"
 
 #include <QDir>
 #include <QFile>

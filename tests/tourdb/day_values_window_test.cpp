@@ -11,9 +11,9 @@
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 #include "support/test_files.h"
-#include "tourdb/month_statistics.h"
-#include "tourdb/year_balance_file.h"
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/month_statistics.h"
+#include "tourdb/store/year_balance_file.h"
+#include "tourdb/store/year_balance_record.h"
 #include "tourdb/year_page.h"
 #include "tourdb/year_planner.h"
 

@@ -7,7 +7,7 @@
 #include "tourdb/log_list_writer.h"
 #include "tourdb/log_sort.h"
 #include "tourdb/log_view_page.h"
-#include "tourdb/record_set_index.h"
+#include "tourdb/store/record_set_index.h"
 #include "tourdb/totals_page.h"
 #include "tourdb/tour_database_state.h"
 #include "tourdb/tour_database_window.h"

@@ -7,7 +7,7 @@
 #include "tourdb/import_export_page.h"
 #include "tourdb/record_set_export.h"
 #include "tourdb/record_set_import.h"
-#include "tourdb/record_set_index.h"
+#include "tourdb/store/record_set_index.h"
 #include "tourdb/signature.h"
 #include "tourdb/signature_dialog.h"
 #include "tourdb/tour_database_window.h"

@@ -13,8 +13,8 @@
 #include "support/empty_recording_test.h"
 #include "support/profile_files.h"
 #include "support/test_files.h"
-#include "tourdb/record_set_file.h"
-#include "tourdb/record_set_observer.h"
+#include "tourdb/store/record_set_file.h"
+#include "tourdb/store/record_set_observer.h"
 #include "tourdb/record_set_search.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "platform/binary_codec.h"
 #include "support/record_set_fixture.h"
-#include "tourdb/record_set_index.h"
+#include "tourdb/store/record_set_index.h"
 #include "tourdb/tour_database_state.h"
 #include "tourdb/tour_database_window.h"
 #include "tourdb/totals_format.h"

@@ -4,13 +4,13 @@
 #include "support/record_set_fixture.h"
 #include "tourdb/extended_search_dialog.h"
 #include "tourdb/hit_sort.h"
-#include "tourdb/record_set_index.h"
+#include "tourdb/store/record_set_index.h"
 #include "tourdb/search_presets.h"
 #include "tourdb/search_term_list.h"
 #include "tourdb/tour_browser_page.h"
 #include "tourdb/tour_database_window.h"
 #include "tourdb/day_entry_viewer.h"
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_record.h"
 
 #include <QAction>
 #include <QCheckBox>

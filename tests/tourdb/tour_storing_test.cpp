@@ -3,11 +3,11 @@
 #include "model/recording.h"
 #include "support/record_set_fixture.h"
 #include "tourdb/day_values_window.h"
-#include "tourdb/record_set_index.h"
+#include "tourdb/store/record_set_index.h"
 #include "tourdb/tour_database_window.h"
 #include "tourdb/tour_entry_page.h"
 #include "tourdb/tour_storing.h"
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_record.h"
 
 #include <QAction>
 #include <QDateEdit>

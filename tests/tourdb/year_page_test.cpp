@@ -16,8 +16,8 @@
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
 #include "support/profile_files.h"
-#include "tourdb/year_balance_file.h"
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_file.h"
+#include "tourdb/store/year_balance_record.h"
 #include "tourdb/year_planner.h"
 
 #include <QAction>

@@ -9,7 +9,7 @@
 #include "fuzz_support.h"
 #include "fuzz_targets.h"
 #include "model/record_set_totals.h"
-#include "tourdb/tour_record.h"
+#include "tourdb/store/tour_record.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "field_bytes.h"
 #include "fuzz_support.h"
 #include "fuzz_targets.h"
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_record.h"
 
 namespace {
 

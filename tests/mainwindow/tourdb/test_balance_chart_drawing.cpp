@@ -9,7 +9,7 @@
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 #include "tourdb/balance_report_labels.h"
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_record.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,12 +9,12 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
-#include "tourdb/record_set_file.h"
-#include "tourdb/record_set_index.h"
+#include "tourdb/store/record_set_file.h"
+#include "tourdb/store/record_set_index.h"
 #include "tourdb/tour_database_links.h"
 #include "tourdb/tour_database_window.h"
 #include "tourdb/tour_entry_page.h"
-#include "tourdb/tour_record.h"
+#include "tourdb/store/tour_record.h"
 
 #include <QAction>
 #include <QDir>

@@ -14,7 +14,7 @@
 #include "support/options_guard.h"
 #include "tourdb/log_view_page.h"
 #include "tourdb/tour_database_window.h"
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_record.h"
 #include "tourdb/year_page.h"
 
 #include <QDir>

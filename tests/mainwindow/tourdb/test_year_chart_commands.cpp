@@ -17,7 +17,7 @@
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
 #include "tourdb/chart_period_dialog.h"
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_record.h"
 #include "support/logging_window_factory.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "tourdb/year_balance_file.h"
+#include "tourdb/store/year_balance_file.h"
 
 #include "model/file_utils.h"
 #include "model/maker_libraries.h"

@@ -1,6 +1,6 @@
 // Month statistics over the 31 slots of a month of a year balance record.
 
-#include "tourdb/month_statistics.h"
+#include "tourdb/store/month_statistics.h"
 
 #include "platform/format_settings.h"
 

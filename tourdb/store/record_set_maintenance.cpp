@@ -1,4 +1,4 @@
-#include "tourdb/record_set_maintenance.h"
+#include "tourdb/store/record_set_maintenance.h"
 
 #include "model/file_utils.h"
 #include "model/options.h"
@@ -6,11 +6,11 @@
 #include "model/recording.h"
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
-#include "tourdb/record_set_file.h"
-#include "tourdb/record_set_index.h"
-#include "tourdb/record_set_names.h"
-#include "tourdb/stored_names.h"
-#include "tourdb/tour_record.h"
+#include "tourdb/store/record_set_file.h"
+#include "tourdb/store/record_set_index.h"
+#include "tourdb/store/record_set_names.h"
+#include "tourdb/store/stored_names.h"
+#include "tourdb/store/tour_record.h"
 
 #include <QDir>
 #include <QFile>

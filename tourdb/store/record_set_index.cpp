@@ -1,12 +1,12 @@
-#include "tourdb/record_set_index.h"
+#include "tourdb/store/record_set_index.h"
 
 #include "model/file_utils.h"
 #include "model/options.h"
 #include "model/read_list.h"
 #include "platform/atomic_file.h"
 #include "platform/path_lookup.h"
-#include "tourdb/record_set_names.h"
-#include "tourdb/stored_names.h"
+#include "tourdb/store/record_set_names.h"
+#include "tourdb/store/stored_names.h"
 
 #include <QFile>
 #include <QFileInfo>

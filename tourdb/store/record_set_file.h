@@ -7,7 +7,7 @@
 // What the operations show goes to the current RecordSetObserver.
 
 #include "model/record_set_totals.h"
-#include "tourdb/tour_record.h"
+#include "tourdb/store/tour_record.h"
 
 #include <QByteArray>
 #include <QString>

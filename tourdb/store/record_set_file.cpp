@@ -1,4 +1,4 @@
-#include "tourdb/record_set_file.h"
+#include "tourdb/store/record_set_file.h"
 
 #include "model/file_utils.h"
 #include "model/maker_libraries.h"
@@ -14,10 +14,10 @@
 #include "platform/format_settings.h"
 #include "platform/imaging.h"
 #include "platform/path_lookup.h"
-#include "tourdb/old_record_set_conversion.h"
-#include "tourdb/record_set_index.h"
-#include "tourdb/record_set_observer.h"
-#include "tourdb/stored_names.h"
+#include "tourdb/store/old_record_set_conversion.h"
+#include "tourdb/store/record_set_index.h"
+#include "tourdb/store/record_set_observer.h"
+#include "tourdb/store/stored_names.h"
 
 #include <QDir>
 #include <QFile>

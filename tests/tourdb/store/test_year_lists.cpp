@@ -1,6 +1,6 @@
 // The year lists of the chart menus, built from the statistics folder.
 
-#include "tourdb/year_lists.h"
+#include "tourdb/store/year_lists.h"
 
 #include <QDir>
 #include <QFile>

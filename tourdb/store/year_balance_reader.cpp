@@ -1,8 +1,8 @@
-#include "tourdb/year_balance_reader.h"
+#include "tourdb/store/year_balance_reader.h"
 
 #include "model/options.h"
-#include "tourdb/year_balance_file.h"
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_file.h"
+#include "tourdb/store/year_balance_record.h"
 
 #include <QFile>
 #include <QFileInfo>

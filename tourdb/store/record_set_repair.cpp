@@ -1,4 +1,4 @@
-#include "tourdb/record_set_repair.h"
+#include "tourdb/store/record_set_repair.h"
 
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
@@ -8,8 +8,8 @@
 #include "model/recording_model.h"
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
-#include "tourdb/record_set_file.h"
-#include "tourdb/tour_record.h"
+#include "tourdb/store/record_set_file.h"
+#include "tourdb/store/tour_record.h"
 
 #include <QDir>
 #include <QFile>

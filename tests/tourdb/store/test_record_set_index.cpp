@@ -11,9 +11,9 @@
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 #include "support/test_files.h"
-#include "tourdb/record_set_index.h"
-#include "tourdb/record_set_maintenance.h"
-#include "tourdb/record_set_names.h"
+#include "tourdb/store/record_set_index.h"
+#include "tourdb/store/record_set_maintenance.h"
+#include "tourdb/store/record_set_names.h"
 
 #include <QDir>
 #include <QFile>

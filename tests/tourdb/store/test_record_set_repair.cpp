@@ -1,7 +1,7 @@
 #include "support/record_set_fixture.h"
 
-#include "tourdb/old_record_set_conversion.h"
-#include "tourdb/record_set_repair.h"
+#include "tourdb/store/old_record_set_conversion.h"
+#include "tourdb/store/record_set_repair.h"
 
 #include <QFileInfo>
 

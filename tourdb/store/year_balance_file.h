@@ -5,7 +5,7 @@
 // changes the bytes of one day slot only and writes the file atomically.
 // A file that did not pass the format check is never written.
 
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_record.h"
 
 #include <QString>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "tourdb/stored_names.h"
+#include "tourdb/store/stored_names.h"
 
 #include <gtest/gtest.h>
 

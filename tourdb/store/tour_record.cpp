@@ -1,4 +1,4 @@
-#include "tourdb/tour_record.h"
+#include "tourdb/store/tour_record.h"
 
 #include "platform/binary_codec.h"
 

@@ -1,4 +1,4 @@
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_record.h"
 
 #include "platform/binary_codec.h"
 

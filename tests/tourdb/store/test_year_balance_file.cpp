@@ -2,8 +2,8 @@
 // tour stored into a new year, questions on an occupied day, the zone value,
 // clearing a day, the format check of old files and failed writes.
 
-#include "tourdb/year_balance_file.h"
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_file.h"
+#include "tourdb/store/year_balance_record.h"
 
 #include "model/maker_libraries.h"
 #include "model/options.h"

@@ -1,7 +1,7 @@
-#include "tourdb/record_set_names.h"
+#include "tourdb/store/record_set_names.h"
 
 #include "platform/dialog_service.h"
-#include "tourdb/stored_names.h"
+#include "tourdb/store/stored_names.h"
 
 bool IsRecordSetNameKey(QChar key) {
   const char16_t c = key.unicode();

@@ -3,7 +3,7 @@
 // hint of a month name and as numbers for the year report.
 
 #include "model/recording.h"
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_record.h"
 
 #include <QString>
 #include <cstdint>

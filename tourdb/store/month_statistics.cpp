@@ -1,4 +1,4 @@
-#include "tourdb/month_statistics.h"
+#include "tourdb/store/month_statistics.h"
 
 #include "model/time_utils.h"
 #include "platform/format_settings.h"

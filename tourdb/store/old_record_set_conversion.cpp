@@ -1,11 +1,11 @@
-#include "tourdb/old_record_set_conversion.h"
+#include "tourdb/store/old_record_set_conversion.h"
 
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/record_set_totals.h"
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
-#include "tourdb/record_set_file.h"
+#include "tourdb/store/record_set_file.h"
 
 #include <QFile>
 

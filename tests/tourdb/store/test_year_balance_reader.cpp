@@ -1,8 +1,8 @@
 // Reading a year balance file for the charts: the fallback to the year
 // before, the shown year kept when no file exists, and the comparison year.
 
-#include "tourdb/year_balance_reader.h"
-#include "tourdb/year_balance_record.h"
+#include "tourdb/store/year_balance_reader.h"
+#include "tourdb/store/year_balance_record.h"
 
 #include "model/maker_libraries.h"
 #include "model/options.h"

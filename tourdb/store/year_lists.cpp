@@ -1,4 +1,4 @@
-#include "tourdb/year_lists.h"
+#include "tourdb/store/year_lists.h"
 
 #include <QDir>
 

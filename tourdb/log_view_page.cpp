@@ -1,5 +1,5 @@
 #include "tourdb/log_view_page.h"
-#include "tourdb/import_export_page.h"
+#include "tourdb/window/import_export_page.h"
 
 #include "model/file_utils.h"
 #include "model/options.h"
@@ -11,10 +11,10 @@
 #include "platform/path_lookup.h"
 #include "tourdb/log_list_report.h"
 #include "tourdb/log_list_writer.h"
-#include "tourdb/outside_programs.h"
+#include "tourdb/window/outside_programs.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/stored_names.h"
-#include "tourdb/tour_database_window.h"
+#include "tourdb/window/tour_database_window.h"
 #include "tourdb/store/tour_record.h"
 
 #include <QAction>

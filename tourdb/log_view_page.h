@@ -5,7 +5,7 @@
 // row: load, delete, send, report, zip export and "Liste Sichern".
 
 #include "tourdb/log_sort.h"
-#include "tourdb/tour_database_links.h"
+#include "tourdb/window/tour_database_links.h"
 
 #include <QList>
 #include <QStringList>

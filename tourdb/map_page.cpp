@@ -18,12 +18,12 @@
 #include "tourdb/isbn.h"
 #include "tourdb/map_page_pdf.h"
 #include "tourdb/map_viewer.h"
-#include "tourdb/outside_programs.h"
+#include "tourdb/window/outside_programs.h"
 #include "tourdb/store/stored_names.h"
 #include "tourdb/tour_browser_page.h"
-#include "tourdb/tour_database_links.h"
-#include "tourdb/tour_database_window.h"
-#include "tourdb/tour_entry_page.h"
+#include "tourdb/window/tour_database_links.h"
+#include "tourdb/window/tour_database_window.h"
+#include "tourdb/window/tour_entry_page.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -7,9 +7,9 @@
 #include "model/recording_model.h"
 #include "platform/modal_run.h"
 #include "tourdb/day_entry_viewer.h"
-#include "tourdb/outside_programs.h"
+#include "tourdb/window/outside_programs.h"
 #include "tourdb/picture_pdf.h"
-#include "tourdb/tour_database_state.h"
+#include "tourdb/window/tour_database_state.h"
 
 #include <QAction>
 #include <QApplication>

@@ -16,7 +16,7 @@
 #include "render/named_colors.h"
 #include "tourdb/day_entry_viewer.h"
 #include "tourdb/day_values_window.h"
-#include "tourdb/outside_programs.h"
+#include "tourdb/window/outside_programs.h"
 #include "tourdb/store/year_balance_file.h"
 #include "tourdb/year_planner.h"
 

@@ -5,9 +5,9 @@
 #include "mainwindow/view/view_commands.h"
 #include "tourdb/map_page.h"
 #include "tourdb/map_page_pdf.h"
-#include "tourdb/outside_programs.h"
+#include "tourdb/window/outside_programs.h"
 #include "tourdb/thumbnail_overview.h"
-#include "tourdb/tour_database_window.h"
+#include "tourdb/window/tour_database_window.h"
 
 #include <QPointer>
 #include <QTabBar>

@@ -6,7 +6,7 @@
 #include "tourdb/log_list_report.h"
 #include "tourdb/log_view_page.h"
 #include "tourdb/report_preview.h"
-#include "tourdb/totals_page.h"
+#include "tourdb/window/totals_page.h"
 #include "tourdb/totals_report.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
 #include "tourdb/thumbnail_overview.h"
-#include "tourdb/tour_database_links.h"
+#include "tourdb/window/tour_database_links.h"
 
 
 namespace {

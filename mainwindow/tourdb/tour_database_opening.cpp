@@ -2,8 +2,8 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
-#include "tourdb/tour_database_window.h"
-#include "tourdb/tour_storing.h"
+#include "tourdb/window/tour_database_window.h"
+#include "tourdb/window/tour_storing.h"
 #include "tourdb/year_page.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "mainwindow/frame/program_windows.h"
 #include "model/main_window_services.h"
 #include "platform/dialog_service.h"
-#include "tourdb/progress_window.h"
+#include "tourdb/window/progress_window.h"
 #include "tourdb/storage_statistics_window.h"
 #include "tourdb/users_dialog.h"
 

@@ -5,7 +5,7 @@
 #include "platform/print_service.h"
 #include "tourdb/day_values_window.h"
 #include "tourdb/log_view_page.h"
-#include "tourdb/tour_database_window.h"
+#include "tourdb/window/tour_database_window.h"
 #include "tourdb/year_page.h"
 #include "tourdb/year_planner.h"
 #include "tourdb/year_report.h"

@@ -3,7 +3,7 @@
 #include "support/options_guard.h"
 #include "tourdb/extended_search_dialog.h"
 #include "tourdb/search_presets.h"
-#include "tourdb/tour_database_state.h"
+#include "tourdb/window/tour_database_state.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -8,9 +8,9 @@
 #include "tourdb/log_sort.h"
 #include "tourdb/log_view_page.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/totals_page.h"
-#include "tourdb/tour_database_state.h"
-#include "tourdb/tour_database_window.h"
+#include "tourdb/window/totals_page.h"
+#include "tourdb/window/tour_database_state.h"
+#include "tourdb/window/tour_database_window.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,13 +4,13 @@
 #include "platform/binary_codec.h"
 #include "platform/zip_archive.h"
 #include "support/profile_files.h"
-#include "tourdb/import_export_page.h"
+#include "tourdb/window/import_export_page.h"
 #include "tourdb/record_set_export.h"
 #include "tourdb/record_set_import.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/signature.h"
 #include "tourdb/signature_dialog.h"
-#include "tourdb/tour_database_window.h"
+#include "tourdb/window/tour_database_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "tourdb/signature.h"
 #include "tourdb/signature_dialog.h"
-#include "tourdb/import_export_page.h"
+#include "tourdb/window/import_export_page.h"
 
 #include "model/options.h"
 #include "platform/cp1252.h"

@@ -8,7 +8,7 @@
 #include "tourdb/search_presets.h"
 #include "tourdb/search_term_list.h"
 #include "tourdb/tour_browser_page.h"
-#include "tourdb/tour_database_window.h"
+#include "tourdb/window/tour_database_window.h"
 #include "tourdb/day_entry_viewer.h"
 #include "tourdb/store/year_balance_record.h"
 

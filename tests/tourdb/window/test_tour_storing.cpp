@@ -4,9 +4,9 @@
 #include "support/record_set_fixture.h"
 #include "tourdb/day_values_window.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/tour_database_window.h"
-#include "tourdb/tour_entry_page.h"
-#include "tourdb/tour_storing.h"
+#include "tourdb/window/tour_database_window.h"
+#include "tourdb/window/tour_entry_page.h"
+#include "tourdb/window/tour_storing.h"
 #include "tourdb/store/year_balance_record.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "tourdb/tour_database_window.h"
+#include "tourdb/window/tour_database_window.h"
 
 #include "model/advisor_box.h"
 #include "model/options.h"
@@ -16,9 +16,9 @@
 #include "tourdb/tour_browser_page.h"
 #include "tourdb/log_view_page.h"
 #include "tourdb/map_page.h"
-#include "tourdb/import_export_page.h"
-#include "tourdb/totals_page.h"
-#include "tourdb/tour_entry_page.h"
+#include "tourdb/window/import_export_page.h"
+#include "tourdb/window/totals_page.h"
+#include "tourdb/window/tour_entry_page.h"
 
 #include <QAbstractButton>
 #include <QApplication>

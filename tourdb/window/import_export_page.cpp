@@ -1,4 +1,4 @@
-#include "tourdb/import_export_page.h"
+#include "tourdb/window/import_export_page.h"
 
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
@@ -7,10 +7,10 @@
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "platform/shell.h"
-#include "tourdb/named_widget.h"
+#include "tourdb/window/named_widget.h"
 #include "tourdb/signature_dialog.h"
 #include "tourdb/store/stored_names.h"
-#include "tourdb/tour_database_window.h"
+#include "tourdb/window/tour_database_window.h"
 
 #include <QApplication>
 #include <QCheckBox>

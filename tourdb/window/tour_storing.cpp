@@ -1,4 +1,4 @@
-#include "tourdb/tour_storing.h"
+#include "tourdb/window/tour_storing.h"
 
 #include "model/advisor_box.h"
 #include "model/file_utils.h"
@@ -15,8 +15,8 @@
 #include "tourdb/day_values_window.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/tour_database_window.h"
-#include "tourdb/tour_entry_page.h"
+#include "tourdb/window/tour_database_window.h"
+#include "tourdb/window/tour_entry_page.h"
 #include "tourdb/store/year_balance_file.h"
 #include "tourdb/year_page.h"
 

@@ -4,10 +4,10 @@
 #include "platform/binary_codec.h"
 #include "support/record_set_fixture.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/tour_database_state.h"
-#include "tourdb/tour_database_window.h"
-#include "tourdb/totals_format.h"
-#include "tourdb/totals_page.h"
+#include "tourdb/window/tour_database_state.h"
+#include "tourdb/window/tour_database_window.h"
+#include "tourdb/window/totals_format.h"
+#include "tourdb/window/totals_page.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
 #include "tourdb/search_term_list.h"
-#include "tourdb/tour_database_state.h"
+#include "tourdb/window/tour_database_state.h"
 #include "support/test_files.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "tourdb/totals_format.h"
+#include "tourdb/window/totals_format.h"
 
 #include "platform/format_settings.h"
 

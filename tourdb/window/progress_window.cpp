@@ -1,4 +1,4 @@
-#include "tourdb/progress_window.h"
+#include "tourdb/window/progress_window.h"
 
 #include "platform/dialog_service.h"
 #include "tourdb/picture_pdf.h"

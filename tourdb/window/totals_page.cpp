@@ -1,4 +1,4 @@
-#include "tourdb/totals_page.h"
+#include "tourdb/window/totals_page.h"
 
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -11,9 +11,9 @@
 #include "tourdb/store/record_set_maintenance.h"
 #include "tourdb/store/record_set_names.h"
 #include "tourdb/store/record_set_repair.h"
-#include "tourdb/totals_format.h"
+#include "tourdb/window/totals_format.h"
 #include "tourdb/totals_report.h"
-#include "tourdb/tour_database_window.h"
+#include "tourdb/window/tour_database_window.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -11,8 +11,8 @@
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/search_term_list.h"
-#include "tourdb/speed_defaults_form.h"
-#include "tourdb/tour_database_window.h"
+#include "tourdb/window/speed_defaults_form.h"
+#include "tourdb/window/tour_database_window.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "model/recording.h"
 #include "support/record_set_fixture.h"
-#include "tourdb/tour_database_state.h"
-#include "tourdb/tour_entry_page.h"
+#include "tourdb/window/tour_database_state.h"
+#include "tourdb/window/tour_entry_page.h"
 
 #include <QApplication>
 #include <QComboBox>

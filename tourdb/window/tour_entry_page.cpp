@@ -1,4 +1,4 @@
-#include "tourdb/tour_entry_page.h"
+#include "tourdb/window/tour_entry_page.h"
 
 #include "model/advisor_box.h"
 #include "model/derived_series.h"
@@ -14,12 +14,12 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
-#include "tourdb/outside_programs.h"
+#include "tourdb/window/outside_programs.h"
 #include "tourdb/store/stored_names.h"
-#include "tourdb/speed_defaults_form.h"
-#include "tourdb/tour_database_links.h"
-#include "tourdb/tour_database_window.h"
-#include "tourdb/tour_storing.h"
+#include "tourdb/window/speed_defaults_form.h"
+#include "tourdb/window/tour_database_links.h"
+#include "tourdb/window/tour_database_window.h"
+#include "tourdb/window/tour_storing.h"
 
 #include <QApplication>
 #include <QBitmap>

@@ -13,7 +13,7 @@
 #include "model/track_points.h"
 #include "platform/binary_codec.h"
 #include "platform/format_settings.h"
-#include "tourdb/record_set_search.h"
+#include "tourdb/browser/record_set_search.h"
 
 #include <QCoreApplication>
 #include <QDir>

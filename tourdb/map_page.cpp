@@ -20,7 +20,7 @@
 #include "tourdb/map_viewer.h"
 #include "tourdb/window/outside_programs.h"
 #include "tourdb/store/stored_names.h"
-#include "tourdb/tour_browser_page.h"
+#include "tourdb/browser/tour_browser_page.h"
 #include "tourdb/window/tour_database_links.h"
 #include "tourdb/window/tour_database_window.h"
 #include "tourdb/window/tour_entry_page.h"

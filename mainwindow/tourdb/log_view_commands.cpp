@@ -3,7 +3,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/save_question.h"
 #include "mainwindow/export/send_data.h"
-#include "tourdb/log_view_page.h"
+#include "tourdb/browser/log_view_page.h"
 
 void BindLogViewCommands(TFormTrailvex&) {
   LogViewHooks& hooks = LogViewPageHooks();

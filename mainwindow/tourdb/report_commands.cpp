@@ -4,7 +4,7 @@
 #include "mainwindow/print/pdf_output.h"
 #include "mainwindow/print/printing.h"
 #include "tourdb/log_list_report.h"
-#include "tourdb/log_view_page.h"
+#include "tourdb/browser/log_view_page.h"
 #include "tourdb/report_preview.h"
 #include "tourdb/window/totals_page.h"
 #include "tourdb/totals_report.h"

@@ -3,8 +3,8 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/help_page.h"
 #include "mainwindow/import/save_question.h"
-#include "tourdb/extended_search_dialog.h"
-#include "tourdb/tour_browser_page.h"
+#include "tourdb/browser/extended_search_dialog.h"
+#include "tourdb/browser/tour_browser_page.h"
 #include "tourdb/window/tour_database_window.h"
 
 namespace {

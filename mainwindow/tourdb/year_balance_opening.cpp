@@ -4,7 +4,7 @@
 #include "model/sounds.h"
 #include "platform/print_service.h"
 #include "tourdb/day_values_window.h"
-#include "tourdb/log_view_page.h"
+#include "tourdb/browser/log_view_page.h"
 #include "tourdb/window/tour_database_window.h"
 #include "tourdb/year_page.h"
 #include "tourdb/year_planner.h"

@@ -9,7 +9,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
-#include "tourdb/tour_browser_page.h"
+#include "tourdb/browser/tour_browser_page.h"
 #include "tourdb/window/tour_database_window.h"
 
 #include <QPushButton>

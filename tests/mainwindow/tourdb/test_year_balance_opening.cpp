@@ -12,7 +12,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
-#include "tourdb/log_view_page.h"
+#include "tourdb/browser/log_view_page.h"
 #include "tourdb/window/tour_database_window.h"
 #include "tourdb/store/year_balance_record.h"
 #include "tourdb/year_page.h"

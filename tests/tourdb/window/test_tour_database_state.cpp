@@ -1,4 +1,4 @@
-#include "tourdb/search_term_list.h"
+#include "tourdb/browser/search_term_list.h"
 #include "tourdb/window/tour_database_state.h"
 #include "support/test_files.h"
 

@@ -10,7 +10,7 @@
 #include "support/options_guard.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/search_term_list.h"
+#include "tourdb/browser/search_term_list.h"
 #include "tourdb/window/speed_defaults_form.h"
 #include "tourdb/window/tour_database_window.h"
 

@@ -1,4 +1,4 @@
-#include "tourdb/log_sort.h"
+#include "tourdb/browser/log_sort.h"
 
 #include "platform/format_settings.h"
 

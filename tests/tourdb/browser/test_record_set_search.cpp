@@ -15,7 +15,7 @@
 #include "support/test_files.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_observer.h"
-#include "tourdb/record_set_search.h"
+#include "tourdb/browser/record_set_search.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // "P1".."P9" and "P0" the ten search profiles), and the criteria the search
 // takes from them.
 
-#include "tourdb/record_set_search.h"
+#include "tourdb/browser/record_set_search.h"
 
 #include <QString>
 

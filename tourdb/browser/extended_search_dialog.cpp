@@ -1,4 +1,4 @@
-#include "tourdb/extended_search_dialog.h"
+#include "tourdb/browser/extended_search_dialog.h"
 
 #include "model/sounds.h"
 #include "platform/dialog_service.h"

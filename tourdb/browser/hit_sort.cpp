@@ -1,4 +1,4 @@
-#include "tourdb/hit_sort.h"
+#include "tourdb/browser/hit_sort.h"
 
 #include <QDate>
 

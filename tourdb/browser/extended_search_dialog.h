@@ -4,8 +4,8 @@
 // in the settings store. OK keeps the bounds as "Letztes", fills the criteria
 // and closes with ResultOk; the browser then runs the extended search.
 
-#include "tourdb/record_set_search.h"
-#include "tourdb/search_presets.h"
+#include "tourdb/browser/record_set_search.h"
+#include "tourdb/browser/search_presets.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "tourdb/tour_browser_page.h"
+#include "tourdb/browser/tour_browser_page.h"
 
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
@@ -15,8 +15,8 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "tourdb/day_entry_viewer.h"
-#include "tourdb/extended_search_dialog.h"
-#include "tourdb/hit_sort.h"
+#include "tourdb/browser/extended_search_dialog.h"
+#include "tourdb/browser/hit_sort.h"
 #include "tourdb/store/old_record_set_conversion.h"
 #include "tourdb/window/outside_programs.h"
 #include "tourdb/store/record_set_file.h"

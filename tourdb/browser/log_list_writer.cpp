@@ -1,4 +1,4 @@
-#include "tourdb/log_list_writer.h"
+#include "tourdb/browser/log_list_writer.h"
 
 #include "model/file_utils.h"
 #include "platform/atomic_file.h"

@@ -1,4 +1,4 @@
-#include "tourdb/search_presets.h"
+#include "tourdb/browser/search_presets.h"
 
 #include "platform/format_settings.h"
 

@@ -1,4 +1,4 @@
-#include "tourdb/log_view_page.h"
+#include "tourdb/browser/log_view_page.h"
 #include "tourdb/window/import_export_page.h"
 
 #include "model/file_utils.h"
@@ -10,7 +10,7 @@
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "tourdb/log_list_report.h"
-#include "tourdb/log_list_writer.h"
+#include "tourdb/browser/log_list_writer.h"
 #include "tourdb/window/outside_programs.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/stored_names.h"

@@ -1,8 +1,8 @@
 #include "model/options.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
-#include "tourdb/extended_search_dialog.h"
-#include "tourdb/search_presets.h"
+#include "tourdb/browser/extended_search_dialog.h"
+#include "tourdb/browser/search_presets.h"
 #include "tourdb/window/tour_database_state.h"
 
 #include <QComboBox>

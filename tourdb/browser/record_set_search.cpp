@@ -1,4 +1,4 @@
-#include "tourdb/record_set_search.h"
+#include "tourdb/browser/record_set_search.h"
 
 #include "model/file_utils.h"
 #include "model/options.h"

@@ -7,7 +7,7 @@
 
 #include "model/record_set_totals.h"
 #include "tourdb/store/record_set_observer.h"
-#include "tourdb/record_set_search.h"
+#include "tourdb/browser/record_set_search.h"
 #include "tourdb/store/tour_record.h"
 
 #include <QByteArray>

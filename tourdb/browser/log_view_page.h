@@ -4,7 +4,7 @@
 // summary below it, a sort of its own by column style, and the commands of a
 // row: load, delete, send, report, zip export and "Liste Sichern".
 
-#include "tourdb/log_sort.h"
+#include "tourdb/browser/log_sort.h"
 #include "tourdb/window/tour_database_links.h"
 
 #include <QList>

@@ -6,7 +6,7 @@
 #include "model/pictures.h"
 #include "model/recording_model.h"
 #include "platform/modal_run.h"
-#include "tourdb/day_entry_viewer.h"
+#include "tourdb/balance/day_entry_viewer.h"
 #include "tourdb/window/outside_programs.h"
 #include "tourdb/picture_pdf.h"
 #include "tourdb/window/tour_database_state.h"

@@ -3,7 +3,7 @@
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
 #include "tourdb/report_preview.h"
-#include "tourdb/year_page.h"
+#include "tourdb/balance/year_page.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // report; the report command puts the chart picture into Image2 and
 // previews or prints the page.
 
-#include "tourdb/balance_report_labels.h"
+#include "tourdb/balance/balance_report_labels.h"
 
 #include <QImage>
 #include <QRect>

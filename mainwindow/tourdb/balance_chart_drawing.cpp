@@ -1,9 +1,9 @@
 #include "mainwindow/tourdb/balance_chart_drawing.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "tourdb/day_details_chart.h"
-#include "tourdb/month_balance_chart.h"
-#include "tourdb/year_balance_chart.h"
+#include "tourdb/balance/day_details_chart.h"
+#include "tourdb/balance/month_balance_chart.h"
+#include "tourdb/balance/year_balance_chart.h"
 
 namespace {
 

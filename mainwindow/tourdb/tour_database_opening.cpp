@@ -4,7 +4,7 @@
 #include "mainwindow/frame/program_windows.h"
 #include "tourdb/window/tour_database_window.h"
 #include "tourdb/window/tour_storing.h"
-#include "tourdb/year_page.h"
+#include "tourdb/balance/year_page.h"
 
 #include <QComboBox>
 #include <QPointer>

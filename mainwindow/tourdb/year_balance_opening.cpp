@@ -3,11 +3,11 @@
 #include "mainwindow/import/save_question.h"
 #include "model/sounds.h"
 #include "platform/print_service.h"
-#include "tourdb/day_values_window.h"
+#include "tourdb/balance/day_values_window.h"
 #include "tourdb/browser/log_view_page.h"
 #include "tourdb/window/tour_database_window.h"
-#include "tourdb/year_page.h"
-#include "tourdb/year_planner.h"
+#include "tourdb/balance/year_page.h"
+#include "tourdb/balance/year_planner.h"
 #include "tourdb/year_report.h"
 
 #include <QPainter>

@@ -11,7 +11,7 @@
 #include "model/sounds.h"
 #include "model/time_utils.h"
 #include "platform/dialog_service.h"
-#include "tourdb/chart_period_dialog.h"
+#include "tourdb/balance/chart_period_dialog.h"
 #include "tourdb/store/year_balance_file.h"
 #include "tourdb/store/year_lists.h"
 

@@ -4,8 +4,8 @@
 // picture as the main window's Profil, the text log, the year chart icons,
 // a high-colour screen and the whole year as the period.
 
-#include "tourdb/balance_chart_common.h"
-#include "tourdb/balance_report_labels.h"
+#include "tourdb/balance/balance_chart_common.h"
+#include "tourdb/balance/balance_report_labels.h"
 #include "tourdb/store/year_balance_record.h"
 
 #include "model/maker_libraries.h"

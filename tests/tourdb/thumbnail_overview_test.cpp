@@ -5,7 +5,7 @@
 
 #include "model/options.h"
 #include "platform/shell.h"
-#include "tourdb/day_entry_viewer.h"
+#include "tourdb/balance/day_entry_viewer.h"
 #include "tourdb/report_preview.h"
 #include "tourdb/window/tour_database_state.h"
 #include "support/options_guard.h"

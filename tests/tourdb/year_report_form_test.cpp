@@ -4,8 +4,8 @@
 #include "tourdb/year_report_form.h"
 
 #include "model/maker_libraries.h"
-#include "tourdb/balance_chart_common.h"
-#include "tourdb/year_balance_chart.h"
+#include "tourdb/balance/balance_chart_common.h"
+#include "tourdb/balance/year_balance_chart.h"
 
 #include "support/balance_chart_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "platform/atomic_file.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
-#include "tourdb/day_entry_viewer.h"
+#include "tourdb/balance/day_entry_viewer.h"
 #include "tourdb/browser/extended_search_dialog.h"
 #include "tourdb/browser/hit_sort.h"
 #include "tourdb/store/old_record_set_conversion.h"
@@ -24,7 +24,7 @@
 #include "tourdb/window/tour_database_links.h"
 #include "tourdb/window/tour_database_window.h"
 #include "tourdb/store/year_balance_file.h"
-#include "tourdb/year_page.h"
+#include "tourdb/balance/year_page.h"
 
 #include <QApplication>
 #include <QCheckBox>

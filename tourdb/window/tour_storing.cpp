@@ -12,13 +12,13 @@
 #include "model/user_names.h"
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
-#include "tourdb/day_values_window.h"
+#include "tourdb/balance/day_values_window.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/window/tour_database_window.h"
 #include "tourdb/window/tour_entry_page.h"
 #include "tourdb/store/year_balance_file.h"
-#include "tourdb/year_page.h"
+#include "tourdb/balance/year_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "model/options.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
-#include "tourdb/balance_report_labels.h"
+#include "tourdb/balance/balance_report_labels.h"
 #include "tourdb/store/year_balance_record.h"
 
 #include <QDir>

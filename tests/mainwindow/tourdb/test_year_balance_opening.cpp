@@ -15,7 +15,7 @@
 #include "tourdb/browser/log_view_page.h"
 #include "tourdb/window/tour_database_window.h"
 #include "tourdb/store/year_balance_record.h"
-#include "tourdb/year_page.h"
+#include "tourdb/balance/year_page.h"
 
 #include <QDir>
 #include <QFile>

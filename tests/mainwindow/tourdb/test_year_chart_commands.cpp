@@ -16,7 +16,7 @@
 #include "support/fake_dialogs.h"
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
-#include "tourdb/chart_period_dialog.h"
+#include "tourdb/balance/chart_period_dialog.h"
 #include "tourdb/store/year_balance_record.h"
 #include "support/logging_window_factory.h"
 

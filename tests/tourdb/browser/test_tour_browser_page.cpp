@@ -9,7 +9,7 @@
 #include "tourdb/browser/search_term_list.h"
 #include "tourdb/browser/tour_browser_page.h"
 #include "tourdb/window/tour_database_window.h"
-#include "tourdb/day_entry_viewer.h"
+#include "tourdb/balance/day_entry_viewer.h"
 #include "tourdb/store/year_balance_record.h"
 
 #include <QAction>

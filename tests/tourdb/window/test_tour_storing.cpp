@@ -2,7 +2,7 @@
 #include "model/record_set_totals.h"
 #include "model/recording.h"
 #include "support/record_set_fixture.h"
-#include "tourdb/day_values_window.h"
+#include "tourdb/balance/day_values_window.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/window/tour_database_window.h"
 #include "tourdb/window/tour_entry_page.h"

@@ -1,4 +1,4 @@
-#include "tourdb/day_entry_viewer.h"
+#include "tourdb/balance/day_entry_viewer.h"
 
 #include "model/file_utils.h"
 #include "model/main_window_services.h"

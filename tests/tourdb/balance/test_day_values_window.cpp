@@ -2,7 +2,7 @@
 // the day's slot of the year file (and nothing else), the remembered values,
 // the marker pairs, the step factors of the spin boxes and the duration menu.
 
-#include "tourdb/day_values_window.h"
+#include "tourdb/balance/day_values_window.h"
 
 #include "model/maker_libraries.h"
 #include "model/options.h"
@@ -14,8 +14,8 @@
 #include "tourdb/store/month_statistics.h"
 #include "tourdb/store/year_balance_file.h"
 #include "tourdb/store/year_balance_record.h"
-#include "tourdb/year_page.h"
-#include "tourdb/year_planner.h"
+#include "tourdb/balance/year_page.h"
+#include "tourdb/balance/year_planner.h"
 
 #include <QAction>
 #include <QApplication>

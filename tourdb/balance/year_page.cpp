@@ -1,4 +1,4 @@
-#include "tourdb/year_page.h"
+#include "tourdb/balance/year_page.h"
 
 #include "model/file_utils.h"
 #include "model/options.h"
@@ -14,11 +14,11 @@
 #include "platform/print_service.h"
 #include "render/image_lists.h"
 #include "render/named_colors.h"
-#include "tourdb/day_entry_viewer.h"
-#include "tourdb/day_values_window.h"
+#include "tourdb/balance/day_entry_viewer.h"
+#include "tourdb/balance/day_values_window.h"
 #include "tourdb/window/outside_programs.h"
 #include "tourdb/store/year_balance_file.h"
-#include "tourdb/year_planner.h"
+#include "tourdb/balance/year_planner.h"
 
 #include <QApplication>
 #include <QCheckBox>

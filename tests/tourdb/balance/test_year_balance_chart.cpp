@@ -5,7 +5,7 @@
 #include "support/balance_chart_fixture.h"
 
 #include "render/profile_chart.h"
-#include "tourdb/year_balance_chart.h"
+#include "tourdb/balance/year_balance_chart.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "tourdb/month_balance_chart.h"
+#include "tourdb/balance/month_balance_chart.h"
 
 #include "model/options.h"
 #include "platform/format_settings.h"
 #include "render/axis_texts.h"
 #include "render/named_colors.h"
 #include "render/render_context.h"
-#include "tourdb/balance_report_labels.h"
+#include "tourdb/balance/balance_report_labels.h"
 
 #include <algorithm>
 #include <limits>

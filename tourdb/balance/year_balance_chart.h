@@ -5,7 +5,7 @@
 // 3D ribbons (Options.Profile3D), with month grid, scales, day markers,
 // heading and summary box.
 
-#include "tourdb/balance_chart_common.h"
+#include "tourdb/balance/balance_chart_common.h"
 
 class RenderContext;
 

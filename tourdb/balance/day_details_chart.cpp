@@ -1,11 +1,11 @@
-#include "tourdb/day_details_chart.h"
+#include "tourdb/balance/day_details_chart.h"
 
 #include "model/options.h"
 #include "platform/format_settings.h"
 #include "render/altitude_labels.h"
 #include "render/named_colors.h"
 #include "render/render_context.h"
-#include "tourdb/balance_report_labels.h"
+#include "tourdb/balance/balance_report_labels.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // by side or overlapping (Options.ChartCumulative). Both years share the
 // scales. There is no 3D variant.
 
-#include "tourdb/balance_chart_common.h"
+#include "tourdb/balance/balance_chart_common.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "tourdb/balance_chart_common.h"
+#include "tourdb/balance/balance_chart_common.h"
 
 #include "model/options.h"
 #include "model/time_utils.h"
@@ -7,7 +7,7 @@
 #include "render/named_colors.h"
 #include "render/profile_chart.h"
 #include "render/render_context.h"
-#include "tourdb/balance_report_labels.h"
+#include "tourdb/balance/balance_report_labels.h"
 #include "tourdb/store/year_balance_reader.h"
 
 #include <cmath>

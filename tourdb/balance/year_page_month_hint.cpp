@@ -1,7 +1,7 @@
 // The month hint lives apart from the page: the statistics header and the
 // settings header both declare the month texts record.
 #include "tourdb/store/month_statistics.h"
-#include "tourdb/year_page.h"
+#include "tourdb/balance/year_page.h"
 
 #include <QStringList>
 

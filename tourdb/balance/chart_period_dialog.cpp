@@ -1,9 +1,9 @@
-#include "tourdb/chart_period_dialog.h"
+#include "tourdb/balance/chart_period_dialog.h"
 
 #include "model/options.h"
 #include "platform/dialog_service.h"
 #include "platform/modal_run.h"
-#include "tourdb/balance_chart_common.h"
+#include "tourdb/balance/balance_chart_common.h"
 
 #include <QComboBox>
 #include <QFormLayout>

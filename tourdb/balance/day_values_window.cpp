@@ -1,4 +1,4 @@
-#include "tourdb/day_values_window.h"
+#include "tourdb/balance/day_values_window.h"
 
 #include "model/advisor_box.h"
 #include "model/options.h"
@@ -11,8 +11,8 @@
 #include "platform/modal_run.h"
 #include "platform/path_lookup.h"
 #include "tourdb/store/year_balance_file.h"
-#include "tourdb/year_page.h"
-#include "tourdb/year_planner.h"
+#include "tourdb/balance/year_page.h"
+#include "tourdb/balance/year_planner.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 
 #include "support/balance_chart_fixture.h"
 
-#include "tourdb/month_balance_chart.h"
+#include "tourdb/balance/month_balance_chart.h"
 
 #include <cmath>
 

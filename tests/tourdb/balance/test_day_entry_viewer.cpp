@@ -1,4 +1,4 @@
-#include "tourdb/day_entry_viewer.h"
+#include "tourdb/balance/day_entry_viewer.h"
 
 #include "model/maker_libraries.h"
 #include "model/options.h"

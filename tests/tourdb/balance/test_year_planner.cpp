@@ -1,4 +1,4 @@
-#include "tourdb/year_planner.h"
+#include "tourdb/balance/year_planner.h"
 
 #include "model/time_utils.h"
 #include "platform/print_service.h"

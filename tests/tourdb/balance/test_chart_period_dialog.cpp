@@ -1,6 +1,6 @@
 // "Diagrammskalierung": the period of the balance charts.
 
-#include "tourdb/chart_period_dialog.h"
+#include "tourdb/balance/chart_period_dialog.h"
 
 #include "model/options.h"
 #include "support/options_guard.h"

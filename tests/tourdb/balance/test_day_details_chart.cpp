@@ -4,7 +4,7 @@
 
 #include "support/balance_chart_fixture.h"
 
-#include "tourdb/day_details_chart.h"
+#include "tourdb/balance/day_details_chart.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
 // The year balance page: the day hint, the colour of a day by mode, the legend
 // limits and texts, the day menu, and the page over real year files.
 
-#include "tourdb/year_page.h"
+#include "tourdb/balance/year_page.h"
 
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/recording_model.h"
 #include "model/time_utils.h"
-#include "tourdb/day_entry_viewer.h"
-#include "tourdb/day_values_window.h"
+#include "tourdb/balance/day_entry_viewer.h"
+#include "tourdb/balance/day_values_window.h"
 #include "tourdb/window/outside_programs.h"
 #include "platform/print_service.h"
 #include "support/fake_dialogs.h"
@@ -18,7 +18,7 @@
 #include "support/profile_files.h"
 #include "tourdb/store/year_balance_file.h"
 #include "tourdb/store/year_balance_record.h"
-#include "tourdb/year_planner.h"
+#include "tourdb/balance/year_planner.h"
 
 #include <QAction>
 #include <QCheckBox>

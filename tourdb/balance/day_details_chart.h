@@ -4,7 +4,7 @@
 // (2D) or ribbons (3D, Options.Profile3D), with the day markers, extremes
 // with their dates and a summary box.
 
-#include "tourdb/balance_chart_common.h"
+#include "tourdb/balance/balance_chart_common.h"
 
 class RenderContext;
 

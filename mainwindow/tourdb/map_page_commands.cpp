@@ -3,10 +3,10 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/export/send_data.h"
 #include "mainwindow/view/view_commands.h"
-#include "tourdb/map_page.h"
-#include "tourdb/map_page_pdf.h"
+#include "tourdb/pictures/map_page.h"
+#include "tourdb/pictures/map_page_pdf.h"
 #include "tourdb/window/outside_programs.h"
-#include "tourdb/thumbnail_overview.h"
+#include "tourdb/pictures/thumbnail_overview.h"
 #include "tourdb/window/tour_database_window.h"
 
 #include <QPointer>

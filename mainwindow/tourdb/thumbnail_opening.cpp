@@ -2,7 +2,7 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
-#include "tourdb/thumbnail_overview.h"
+#include "tourdb/pictures/thumbnail_overview.h"
 #include "tourdb/window/tour_database_links.h"
 
 

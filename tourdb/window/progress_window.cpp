@@ -1,7 +1,7 @@
 #include "tourdb/window/progress_window.h"
 
 #include "platform/dialog_service.h"
-#include "tourdb/picture_pdf.h"
+#include "tourdb/pictures/picture_pdf.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -17,7 +17,7 @@
 #include "platform/print_service.h"
 #include "platform/shell.h"
 #include "tourdb/report_preview.h"
-#include "tourdb/thumbnail_overview.h"
+#include "tourdb/pictures/thumbnail_overview.h"
 #include "tourdb/window/tour_database_links.h"
 #include "tourdb/window/tour_database_state.h"
 #include "support/fake_dialogs.h"

@@ -1,4 +1,4 @@
-#include "tourdb/thumbnail_overview.h"
+#include "tourdb/pictures/thumbnail_overview.h"
 
 #include "model/file_utils.h"
 #include "model/options.h"
@@ -8,7 +8,7 @@
 #include "platform/modal_run.h"
 #include "tourdb/balance/day_entry_viewer.h"
 #include "tourdb/window/outside_programs.h"
-#include "tourdb/picture_pdf.h"
+#include "tourdb/pictures/picture_pdf.h"
 #include "tourdb/window/tour_database_state.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The preview-picture overview: sources per mode, sorting, thumbnail sizes
 // and their stored values, the chosen file, the day entry and the PDF.
 
-#include "tourdb/thumbnail_overview.h"
+#include "tourdb/pictures/thumbnail_overview.h"
 
 #include "model/options.h"
 #include "platform/shell.h"

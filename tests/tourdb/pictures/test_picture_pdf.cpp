@@ -1,7 +1,7 @@
 // The picture index PDF: pages, grid cells, outlines, shrinking of large
 // pictures, the Escape cancel and the written file.
 
-#include "tourdb/picture_pdf.h"
+#include "tourdb/pictures/picture_pdf.h"
 
 #include "model/options.h"
 #include "model/pictures.h"

@@ -1,4 +1,4 @@
-#include "tourdb/map_viewer.h"
+#include "tourdb/pictures/map_viewer.h"
 
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -7,7 +7,7 @@
 #include "platform/dialog_service.h"
 #include "platform/modal_run.h"
 #include "render/image_lists.h"
-#include "tourdb/map_page.h"
+#include "tourdb/pictures/map_page.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -1,4 +1,4 @@
-#include "tourdb/isbn.h"
+#include "tourdb/pictures/isbn.h"
 
 bool IsValidIsbn10(const QString& text) {
   if (text.size() < 2) return false;

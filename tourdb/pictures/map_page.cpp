@@ -1,4 +1,4 @@
-#include "tourdb/map_page.h"
+#include "tourdb/pictures/map_page.h"
 
 #include "model/advisor_box.h"
 #include "model/data_folders.h"
@@ -15,9 +15,9 @@
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
 #include "render/image_lists.h"
-#include "tourdb/isbn.h"
-#include "tourdb/map_page_pdf.h"
-#include "tourdb/map_viewer.h"
+#include "tourdb/pictures/isbn.h"
+#include "tourdb/pictures/map_page_pdf.h"
+#include "tourdb/pictures/map_viewer.h"
 #include "tourdb/window/outside_programs.h"
 #include "tourdb/store/stored_names.h"
 #include "tourdb/browser/tour_browser_page.h"

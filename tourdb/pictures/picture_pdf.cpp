@@ -1,4 +1,4 @@
-#include "tourdb/picture_pdf.h"
+#include "tourdb/pictures/picture_pdf.h"
 
 #include "model/file_utils.h"
 #include "model/options.h"

@@ -1,4 +1,4 @@
-#include "tourdb/map_page_pdf.h"
+#include "tourdb/pictures/map_page_pdf.h"
 
 #include "model/file_utils.h"
 #include "model/main_window_services.h"

@@ -22,7 +22,7 @@
 #include "mainwindow/tourdb/user_storage_opening.h"
 #include "mainwindow/tourdb/year_chart_commands.h"
 #include "model/main_window_services.h"
-#include "tourdb/report_preview.h"
+#include "tourdb/reports/report_preview.h"
 #include "tourdb/window/tour_database_window.h"
 #include "tourdb/window/tour_storing.h"
 #include "model/options.h"

@@ -8,10 +8,10 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "platform/dialog_service.h"
-#include "tourdb/report_preview.h"
-#include "tourdb/tour_analysis.h"
-#include "tourdb/tour_report.h"
-#include "tourdb/year_report_form.h"
+#include "tourdb/reports/report_preview.h"
+#include "tourdb/reports/tour_analysis.h"
+#include "tourdb/reports/tour_report.h"
+#include "tourdb/reports/year_report_form.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "tourdb/window/tour_database_window.h"
 #include "tourdb/balance/year_page.h"
 #include "tourdb/balance/year_planner.h"
-#include "tourdb/year_report.h"
+#include "tourdb/reports/year_report.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -9,7 +9,7 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
-#include "tourdb/log_list_report.h"
+#include "tourdb/reports/log_list_report.h"
 #include "tourdb/browser/log_list_writer.h"
 #include "tourdb/window/outside_programs.h"
 #include "tourdb/store/record_set_file.h"

@@ -6,7 +6,7 @@
 #include "platform/dialog_service.h"
 #include "platform/imaging.h"
 #include "render/pdf_page.h"
-#include "tourdb/report_preview.h"
+#include "tourdb/reports/report_preview.h"
 #include "tourdb/window/tour_database_window.h"
 
 #include <QDate>

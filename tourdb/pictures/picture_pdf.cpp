@@ -5,8 +5,8 @@
 #include "model/pictures.h"
 #include "platform/imaging.h"
 #include "render/pdf_page.h"
-#include "tourdb/band_report.h"
-#include "tourdb/report_preview.h"
+#include "tourdb/reports/band_report.h"
+#include "tourdb/reports/report_preview.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "tourdb/store/record_set_names.h"
 #include "tourdb/store/record_set_repair.h"
 #include "tourdb/window/totals_format.h"
-#include "tourdb/totals_report.h"
+#include "tourdb/reports/totals_report.h"
 #include "tourdb/window/tour_database_window.h"
 
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include "model/options.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
-#include "tourdb/report_preview.h"
+#include "tourdb/reports/report_preview.h"
 #include "support/temporary_home.h"
 
 #include <QTemporaryDir>

@@ -16,7 +16,7 @@
 #include "platform/format_settings.h"
 #include "platform/print_service.h"
 #include "platform/shell.h"
-#include "tourdb/report_preview.h"
+#include "tourdb/reports/report_preview.h"
 #include "tourdb/pictures/thumbnail_overview.h"
 #include "tourdb/window/tour_database_links.h"
 #include "tourdb/window/tour_database_state.h"

@@ -14,7 +14,7 @@
 #include "tourdb/pictures/map_viewer.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/report_preview.h"
+#include "tourdb/reports/report_preview.h"
 #include "tourdb/window/tour_database_links.h"
 #include "tourdb/window/tour_database_window.h"
 

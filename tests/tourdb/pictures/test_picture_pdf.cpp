@@ -6,7 +6,7 @@
 #include "model/options.h"
 #include "model/pictures.h"
 #include "platform/shell.h"
-#include "tourdb/report_preview.h"
+#include "tourdb/reports/report_preview.h"
 #include "support/options_guard.h"
 #include "support/run_tool.h"
 #include "support/recording_shell.h"

@@ -1,7 +1,7 @@
 // The tour report's layout: the figure table, the analysis rows and pies,
 // the reduced layouts, the remarks line, and the printed page.
 
-#include "tourdb/tour_report.h"
+#include "tourdb/reports/tour_report.h"
 
 #include "platform/format_settings.h"
 #include "support/run_tool.h"

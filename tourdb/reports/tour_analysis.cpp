@@ -1,4 +1,4 @@
-#include "tourdb/tour_analysis.h"
+#include "tourdb/reports/tour_analysis.h"
 
 #include "model/number_utils.h"
 #include "model/time_utils.h"

@@ -1,4 +1,4 @@
-#include "tourdb/band_report.h"
+#include "tourdb/reports/band_report.h"
 
 #include "model/maker_libraries.h"
 

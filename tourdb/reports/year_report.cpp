@@ -1,8 +1,8 @@
-#include "tourdb/year_report.h"
+#include "tourdb/reports/year_report.h"
 
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
-#include "tourdb/report_preview.h"
+#include "tourdb/reports/report_preview.h"
 #include "tourdb/balance/year_page.h"
 
 namespace {

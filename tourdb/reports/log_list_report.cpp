@@ -1,6 +1,6 @@
-#include "tourdb/log_list_report.h"
+#include "tourdb/reports/log_list_report.h"
 
-#include "tourdb/report_preview.h"
+#include "tourdb/reports/report_preview.h"
 
 namespace {
 

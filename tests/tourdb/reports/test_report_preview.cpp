@@ -2,7 +2,7 @@
 // print dialog (which leaves the window open), the picture and PDF exports,
 // keys, the tool bar of the main window and the ways the window closes.
 
-#include "tourdb/report_preview.h"
+#include "tourdb/reports/report_preview.h"
 
 #include "model/options.h"
 #include "platform/print_service.h"

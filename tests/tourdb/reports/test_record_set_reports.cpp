@@ -2,9 +2,9 @@
 // several pages with its alternating rows, and the year report with its
 // "Total:" row.
 
-#include "tourdb/log_list_report.h"
-#include "tourdb/totals_report.h"
-#include "tourdb/year_report.h"
+#include "tourdb/reports/log_list_report.h"
+#include "tourdb/reports/totals_report.h"
+#include "tourdb/reports/year_report.h"
 
 #include "platform/format_settings.h"
 

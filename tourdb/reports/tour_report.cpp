@@ -1,4 +1,4 @@
-#include "tourdb/tour_report.h"
+#include "tourdb/reports/tour_report.h"
 
 #include "model/string_utils.h"
 #include "platform/format_settings.h"

@@ -5,7 +5,7 @@
 // temperature). The caller hands finished texts by label name ("QRLabel3",
 // "QRLabel5", "QRLabel23" … "QRLabel34"); the report computes nothing.
 
-#include "tourdb/band_report.h"
+#include "tourdb/reports/band_report.h"
 
 #include <QHash>
 #include <QString>

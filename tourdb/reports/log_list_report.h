@@ -5,7 +5,7 @@
 // on every page, rows white and light grey in turn over the whole report,
 // and "Seite: n" at the bottom of every page.
 
-#include "tourdb/band_report.h"
+#include "tourdb/reports/band_report.h"
 
 #include <QList>
 #include <QStringList>

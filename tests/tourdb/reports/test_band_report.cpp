@@ -1,7 +1,7 @@
 // The band report engine: bands placed on pages, page breaks of the detail
 // rows, headers and footers on every page, the text log and the painting.
 
-#include "tourdb/band_report.h"
+#include "tourdb/reports/band_report.h"
 
 #include <QFile>
 #include <QPageSize>

@@ -1,4 +1,4 @@
-#include "tourdb/year_report_form.h"
+#include "tourdb/reports/year_report_form.h"
 
 #include "model/maker_libraries.h"
 

@@ -1,4 +1,4 @@
-#include "tourdb/tour_analysis.h"
+#include "tourdb/reports/tour_analysis.h"
 
 #include "platform/format_settings.h"
 

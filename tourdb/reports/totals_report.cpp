@@ -1,6 +1,6 @@
-#include "tourdb/totals_report.h"
+#include "tourdb/reports/totals_report.h"
 
-#include "tourdb/report_preview.h"
+#include "tourdb/reports/report_preview.h"
 
 namespace {
 

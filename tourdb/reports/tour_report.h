@@ -5,8 +5,8 @@
 // surface with their pie, and the profile's comment lines as one line.
 
 #include "model/recording.h"
-#include "tourdb/band_report.h"
-#include "tourdb/tour_analysis.h"
+#include "tourdb/reports/band_report.h"
+#include "tourdb/reports/tour_analysis.h"
 
 #include <QImage>
 #include <QList>

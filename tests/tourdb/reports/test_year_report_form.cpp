@@ -1,7 +1,7 @@
 // "Jahresdatenreport": the report page of the balance charts, checked as
 // pixels of the rendered A4 page at the computed places.
 
-#include "tourdb/year_report_form.h"
+#include "tourdb/reports/year_report_form.h"
 
 #include "model/maker_libraries.h"
 #include "tourdb/balance/balance_chart_common.h"

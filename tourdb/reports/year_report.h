@@ -7,7 +7,7 @@
 // of tours; integer division for the whole-number values).
 
 #include "model/recording.h"
-#include "tourdb/band_report.h"
+#include "tourdb/reports/band_report.h"
 #include "tourdb/store/month_statistics.h"
 #include "tourdb/store/year_balance_record.h"
 

@@ -1,4 +1,4 @@
-#include "tourdb/report_preview.h"
+#include "tourdb/reports/report_preview.h"
 
 #include "model/file_utils.h"
 #include "model/main_window_services.h"

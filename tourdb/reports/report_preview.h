@@ -10,7 +10,7 @@
 // Up/Down and the arrows scroll the page) through an event filter that goes
 // with the window, however it closes.
 
-#include "tourdb/band_report.h"
+#include "tourdb/reports/band_report.h"
 
 #include <QPoint>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "model/user_names.h"
 #include "model/user_profile.h"
 #include "platform/dialog_service.h"
-#include "tourdb/database_sync_dialog.h"
+#include "tourdb/exchange/database_sync_dialog.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "model/main_window_services.h"
 #include "platform/dialog_service.h"
 #include "tourdb/window/progress_window.h"
-#include "tourdb/storage_statistics_window.h"
-#include "tourdb/users_dialog.h"
+#include "tourdb/exchange/storage_statistics_window.h"
+#include "tourdb/exchange/users_dialog.h"
 
 
 namespace {

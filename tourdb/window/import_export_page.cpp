@@ -8,7 +8,7 @@
 #include "platform/path_lookup.h"
 #include "platform/shell.h"
 #include "tourdb/window/named_widget.h"
-#include "tourdb/signature_dialog.h"
+#include "tourdb/exchange/signature_dialog.h"
 #include "tourdb/store/stored_names.h"
 #include "tourdb/window/tour_database_window.h"
 

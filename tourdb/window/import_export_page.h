@@ -4,8 +4,8 @@
 // viewer and the import of a record set, with the remaining-time progress
 // of the ZIP work.
 
-#include "tourdb/record_set_export.h"
-#include "tourdb/record_set_import.h"
+#include "tourdb/exchange/record_set_export.h"
+#include "tourdb/exchange/record_set_import.h"
 
 #include <QElapsedTimer>
 #include <QWidget>

@@ -21,8 +21,8 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
-#include "tourdb/database_sync.h"
-#include "tourdb/database_sync_dialog.h"
+#include "tourdb/exchange/database_sync.h"
+#include "tourdb/exchange/database_sync_dialog.h"
 #include "tourdb/window/tour_database_state.h"
 #include "support/test_files.h"
 

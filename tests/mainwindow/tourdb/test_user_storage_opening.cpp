@@ -14,8 +14,8 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
-#include "tourdb/storage_statistics_window.h"
-#include "tourdb/users_dialog.h"
+#include "tourdb/exchange/storage_statistics_window.h"
+#include "tourdb/exchange/users_dialog.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "tourdb/storage_statistics.h"
+#include "tourdb/exchange/storage_statistics.h"
 
 #include "model/options.h"
 #include "model/user_profile.h"

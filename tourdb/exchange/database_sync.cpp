@@ -1,4 +1,4 @@
-#include "tourdb/database_sync.h"
+#include "tourdb/exchange/database_sync.h"
 
 #include "model/advisor_box.h"
 #include "model/data_folders.h"

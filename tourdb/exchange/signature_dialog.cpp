@@ -1,4 +1,4 @@
-#include "tourdb/signature_dialog.h"
+#include "tourdb/exchange/signature_dialog.h"
 
 #include "model/data_folders.h"
 #include "model/options.h"

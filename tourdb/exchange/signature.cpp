@@ -1,4 +1,4 @@
-#include "tourdb/signature.h"
+#include "tourdb/exchange/signature.h"
 
 #include "platform/atomic_file.h"
 #include "platform/cp1252.h"

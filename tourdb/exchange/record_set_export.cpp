@@ -1,4 +1,4 @@
-#include "tourdb/record_set_export.h"
+#include "tourdb/exchange/record_set_export.h"
 
 #include "model/advisor_box.h"
 #include "model/file_utils.h"
@@ -8,8 +8,8 @@
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
 #include "tourdb/store/record_set_file.h"
-#include "tourdb/signature.h"
-#include "tourdb/signature_dialog.h"
+#include "tourdb/exchange/signature.h"
+#include "tourdb/exchange/signature_dialog.h"
 #include "tourdb/store/stored_names.h"
 #include "tourdb/store/tour_record.h"
 

@@ -1,4 +1,4 @@
-#include "tourdb/database_sync_dialog.h"
+#include "tourdb/exchange/database_sync_dialog.h"
 
 #include "model/data_folders.h"
 #include "model/main_window_services.h"

@@ -1,8 +1,8 @@
 // "Datenbankstatistik": counts and sizes of a user's files per kind, the
 // totals, the drive figures and the window that shows them.
 
-#include "tourdb/storage_statistics.h"
-#include "tourdb/storage_statistics_window.h"
+#include "tourdb/exchange/storage_statistics.h"
+#include "tourdb/exchange/storage_statistics_window.h"
 
 #include "model/options.h"
 #include "model/recording_model.h"

@@ -1,4 +1,4 @@
-#include "tourdb/storage_statistics_window.h"
+#include "tourdb/exchange/storage_statistics_window.h"
 
 #include "model/data_folders.h"
 #include "model/file_utils.h"

@@ -3,8 +3,8 @@
 // deleted, the index merged), the file-by-file copy with its question and
 // Escape, the stored options and the dialog.
 
-#include "tourdb/database_sync.h"
-#include "tourdb/database_sync_dialog.h"
+#include "tourdb/exchange/database_sync.h"
+#include "tourdb/exchange/database_sync_dialog.h"
 
 #include "model/data_folders.h"
 #include "model/options.h"

@@ -4,7 +4,7 @@
 // picture and writes them into the export's temporary folder; in view mode it
 // shows the signature read from an archive.
 
-#include "tourdb/signature.h"
+#include "tourdb/exchange/signature.h"
 
 #include <QDialog>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "tourdb/users_dialog.h"
+#include "tourdb/exchange/users_dialog.h"
 
 #include "model/file_utils.h"
 #include "model/main_window_services.h"

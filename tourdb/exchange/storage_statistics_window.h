@@ -5,7 +5,7 @@
 // holds program data.
 
 #include "tourdb/window/pie_chart_interface.h"
-#include "tourdb/storage_statistics.h"
+#include "tourdb/exchange/storage_statistics.h"
 
 #include <QDialog>
 

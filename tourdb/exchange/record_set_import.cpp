@@ -1,4 +1,4 @@
-#include "tourdb/record_set_import.h"
+#include "tourdb/exchange/record_set_import.h"
 
 #include "model/advisor_box.h"
 #include "model/data_folders.h"

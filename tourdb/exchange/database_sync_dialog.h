@@ -6,7 +6,7 @@
 // database_sync.h; the window keeps its choices below the program's settings
 // ("Abgleich").
 
-#include "tourdb/database_sync.h"
+#include "tourdb/exchange/database_sync.h"
 
 #include <QDialog>
 #include <functional>

@@ -7,7 +7,7 @@
 // of the user's is overwritten; the totals in the imported header and the
 // year balances stay as they are.
 
-#include "tourdb/record_set_export.h"
+#include "tourdb/exchange/record_set_export.h"
 
 #include <QDate>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "tourdb/signature.h"
-#include "tourdb/signature_dialog.h"
+#include "tourdb/exchange/signature.h"
+#include "tourdb/exchange/signature_dialog.h"
 #include "tourdb/window/import_export_page.h"
 
 #include "model/options.h"

@@ -5,11 +5,11 @@
 #include "platform/zip_archive.h"
 #include "support/profile_files.h"
 #include "tourdb/window/import_export_page.h"
-#include "tourdb/record_set_export.h"
-#include "tourdb/record_set_import.h"
+#include "tourdb/exchange/record_set_export.h"
+#include "tourdb/exchange/record_set_import.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/signature.h"
-#include "tourdb/signature_dialog.h"
+#include "tourdb/exchange/signature.h"
+#include "tourdb/exchange/signature_dialog.h"
 #include "tourdb/window/tour_database_window.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // "Userverwaltung": the tree of users, choosing, creating, renaming and
 // deleting users with the folders that follow them.
 
-#include "tourdb/users_dialog.h"
+#include "tourdb/exchange/users_dialog.h"
 
 #include "model/maker_libraries.h"
 #include "model/options.h"

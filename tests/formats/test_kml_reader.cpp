@@ -107,7 +107,7 @@ TEST_F(KmlReaderTest, OneCoordinateIsNoRecordingTwoAre) {
   EXPECT_TRUE(Import(Kml(LineString({"9.25,48.5,400", "9.25,48.75,400"}))));
 }
 
-// ---- The spec'd way of reading lines -----------------------------------------------------------
+// ---- How a block's coordinate lines are read: points split at blanks, altitudes carried on ---------
 
 struct LineCase {
   const char* label;

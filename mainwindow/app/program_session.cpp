@@ -23,7 +23,7 @@
 #include "mainwindow/tourdb/year_chart_commands.h"
 #include "model/main_window_services.h"
 #include "tourdb/reports/report_preview.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/window/tour_storing.h"
 #include "model/options.h"
 #include "model/recording.h"

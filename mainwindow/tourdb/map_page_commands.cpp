@@ -5,9 +5,9 @@
 #include "mainwindow/view/view_commands.h"
 #include "tourdb/pictures/map_page.h"
 #include "tourdb/pictures/map_page_pdf.h"
-#include "tourdb/window/outside_programs.h"
+#include "tourdb/frame/outside_programs.h"
 #include "tourdb/pictures/thumbnail_overview.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 
 #include <QPointer>
 #include <QTabBar>

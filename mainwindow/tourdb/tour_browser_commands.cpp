@@ -5,7 +5,7 @@
 #include "mainwindow/import/save_question.h"
 #include "tourdb/browser/extended_search_dialog.h"
 #include "tourdb/browser/tour_browser_page.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 
 namespace {
 QStringList& LastResult() {

@@ -2,7 +2,7 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/window/tour_storing.h"
 #include "tourdb/balance/year_page.h"
 

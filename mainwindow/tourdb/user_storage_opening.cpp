@@ -5,7 +5,7 @@
 #include "mainwindow/frame/program_windows.h"
 #include "model/main_window_services.h"
 #include "platform/dialog_service.h"
-#include "tourdb/window/progress_window.h"
+#include "tourdb/frame/progress_window.h"
 #include "tourdb/exchange/storage_statistics_window.h"
 #include "tourdb/exchange/users_dialog.h"
 

@@ -5,7 +5,7 @@
 #include "platform/print_service.h"
 #include "tourdb/balance/day_values_window.h"
 #include "tourdb/browser/log_view_page.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/balance/year_page.h"
 #include "tourdb/balance/year_planner.h"
 #include "tourdb/reports/year_report.h"

@@ -16,7 +16,7 @@
 #include "render/named_colors.h"
 #include "tourdb/balance/day_entry_viewer.h"
 #include "tourdb/balance/day_values_window.h"
-#include "tourdb/window/outside_programs.h"
+#include "tourdb/frame/outside_programs.h"
 #include "tourdb/store/year_balance_file.h"
 #include "tourdb/balance/year_planner.h"
 

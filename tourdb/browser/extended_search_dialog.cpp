@@ -3,7 +3,7 @@
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
 #include "platform/modal_run.h"
-#include "tourdb/window/tour_database_state.h"
+#include "tourdb/frame/tour_database_state.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -11,10 +11,10 @@
 #include "platform/path_lookup.h"
 #include "tourdb/reports/log_list_report.h"
 #include "tourdb/browser/log_list_writer.h"
-#include "tourdb/window/outside_programs.h"
+#include "tourdb/frame/outside_programs.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/stored_names.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/store/tour_record.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 // row: load, delete, send, report, zip export and "Liste Sichern".
 
 #include "tourdb/browser/log_sort.h"
-#include "tourdb/window/tour_database_links.h"
+#include "tourdb/frame/tour_database_links.h"
 
 #include <QList>
 #include <QStringList>

@@ -8,10 +8,10 @@
 #include "model/user_names.h"
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
-#include "tourdb/window/progress_window.h"
+#include "tourdb/frame/progress_window.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/store/stored_names.h"
-#include "tourdb/window/tour_database_state.h"
+#include "tourdb/frame/tour_database_state.h"
 #include "tourdb/store/tour_record.h"
 
 #include <QApplication>

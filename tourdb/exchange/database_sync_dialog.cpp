@@ -8,7 +8,7 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
-#include "tourdb/window/named_widget.h"
+#include "tourdb/frame/named_widget.h"
 #include "tourdb/store/record_set_index.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "platform/imaging.h"
 #include "platform/modal_run.h"
 #include "platform/shell.h"
-#include "tourdb/window/named_widget.h"
+#include "tourdb/frame/named_widget.h"
 
 #include <QDateEdit>
 #include <QDir>

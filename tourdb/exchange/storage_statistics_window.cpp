@@ -10,7 +10,7 @@
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
 #include "platform/shell.h"
-#include "tourdb/window/named_widget.h"
+#include "tourdb/frame/named_widget.h"
 
 #include <QComboBox>
 #include <QDir>

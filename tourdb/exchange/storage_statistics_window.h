@@ -4,7 +4,7 @@
 // file kind opens its folder, "&Komplettbelegung" lists every folder that
 // holds program data.
 
-#include "tourdb/window/pie_chart_interface.h"
+#include "tourdb/frame/pie_chart_interface.h"
 #include "tourdb/exchange/storage_statistics.h"
 
 #include <QDialog>

@@ -18,11 +18,11 @@
 #include "tourdb/pictures/isbn.h"
 #include "tourdb/pictures/map_page_pdf.h"
 #include "tourdb/pictures/map_viewer.h"
-#include "tourdb/window/outside_programs.h"
+#include "tourdb/frame/outside_programs.h"
 #include "tourdb/store/stored_names.h"
 #include "tourdb/browser/tour_browser_page.h"
-#include "tourdb/window/tour_database_links.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_links.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/window/tour_entry_page.h"
 
 #include <QApplication>

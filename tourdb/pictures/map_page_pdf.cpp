@@ -7,7 +7,7 @@
 #include "platform/imaging.h"
 #include "render/pdf_page.h"
 #include "tourdb/reports/report_preview.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 
 #include <QDate>
 #include <QDir>

@@ -7,9 +7,9 @@
 #include "model/recording_model.h"
 #include "platform/modal_run.h"
 #include "tourdb/balance/day_entry_viewer.h"
-#include "tourdb/window/outside_programs.h"
+#include "tourdb/frame/outside_programs.h"
 #include "tourdb/pictures/picture_pdf.h"
-#include "tourdb/window/tour_database_state.h"
+#include "tourdb/frame/tour_database_state.h"
 
 #include <QAction>
 #include <QApplication>

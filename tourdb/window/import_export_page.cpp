@@ -7,10 +7,10 @@
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "platform/shell.h"
-#include "tourdb/window/named_widget.h"
+#include "tourdb/frame/named_widget.h"
 #include "tourdb/exchange/signature_dialog.h"
 #include "tourdb/store/stored_names.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,9 +11,9 @@
 #include "tourdb/store/record_set_maintenance.h"
 #include "tourdb/store/record_set_names.h"
 #include "tourdb/store/record_set_repair.h"
-#include "tourdb/window/totals_format.h"
+#include "tourdb/frame/totals_format.h"
 #include "tourdb/reports/totals_report.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -14,11 +14,11 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
-#include "tourdb/window/outside_programs.h"
+#include "tourdb/frame/outside_programs.h"
 #include "tourdb/store/stored_names.h"
-#include "tourdb/window/speed_defaults_form.h"
-#include "tourdb/window/tour_database_links.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/speed_defaults_form.h"
+#include "tourdb/frame/tour_database_links.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/window/tour_storing.h"
 
 #include <QApplication>

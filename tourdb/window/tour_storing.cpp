@@ -15,7 +15,7 @@
 #include "tourdb/balance/day_values_window.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/window/tour_entry_page.h"
 #include "tourdb/store/year_balance_file.h"
 #include "tourdb/balance/year_page.h"

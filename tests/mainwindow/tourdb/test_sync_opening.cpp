@@ -23,7 +23,7 @@
 #include "support/options_guard.h"
 #include "tourdb/exchange/database_sync.h"
 #include "tourdb/exchange/database_sync_dialog.h"
-#include "tourdb/window/tour_database_state.h"
+#include "tourdb/frame/tour_database_state.h"
 #include "support/test_files.h"
 
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 #include "tourdb/browser/tour_browser_page.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 
 #include <QPushButton>
 #include <QSettings>

@@ -11,8 +11,8 @@
 #include "support/options_guard.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/window/tour_database_links.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_links.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/window/tour_entry_page.h"
 #include "tourdb/store/tour_record.h"
 

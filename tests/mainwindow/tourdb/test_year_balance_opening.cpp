@@ -13,7 +13,7 @@
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 #include "tourdb/browser/log_view_page.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/store/year_balance_record.h"
 #include "tourdb/balance/year_page.h"
 

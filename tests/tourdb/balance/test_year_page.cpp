@@ -9,7 +9,7 @@
 #include "model/time_utils.h"
 #include "tourdb/balance/day_entry_viewer.h"
 #include "tourdb/balance/day_values_window.h"
-#include "tourdb/window/outside_programs.h"
+#include "tourdb/frame/outside_programs.h"
 #include "platform/print_service.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"

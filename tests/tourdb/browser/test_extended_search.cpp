@@ -3,7 +3,7 @@
 #include "support/options_guard.h"
 #include "tourdb/browser/extended_search_dialog.h"
 #include "tourdb/browser/search_presets.h"
-#include "tourdb/window/tour_database_state.h"
+#include "tourdb/frame/tour_database_state.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -9,8 +9,8 @@
 #include "tourdb/browser/log_view_page.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/window/totals_page.h"
-#include "tourdb/window/tour_database_state.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_state.h"
+#include "tourdb/frame/tour_database_window.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,9 +6,9 @@
 #include "tourdb/browser/hit_sort.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/browser/search_presets.h"
-#include "tourdb/browser/search_term_list.h"
+#include "tourdb/frame/search_term_list.h"
 #include "tourdb/browser/tour_browser_page.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/balance/day_entry_viewer.h"
 #include "tourdb/store/year_balance_record.h"
 

@@ -12,7 +12,7 @@
 #include "model/record_set_totals.h"
 #include "model/user_profile.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/window/tour_database_state.h"
+#include "tourdb/frame/tour_database_state.h"
 #include "tourdb/store/tour_record.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"

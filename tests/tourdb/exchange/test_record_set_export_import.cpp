@@ -10,7 +10,7 @@
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/exchange/signature.h"
 #include "tourdb/exchange/signature_dialog.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -15,8 +15,8 @@
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/reports/report_preview.h"
-#include "tourdb/window/tour_database_links.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_links.h"
+#include "tourdb/frame/tour_database_window.h"
 
 #include <QApplication>
 #include <QClipboard>

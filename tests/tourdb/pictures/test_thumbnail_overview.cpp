@@ -7,7 +7,7 @@
 #include "platform/shell.h"
 #include "tourdb/balance/day_entry_viewer.h"
 #include "tourdb/reports/report_preview.h"
-#include "tourdb/window/tour_database_state.h"
+#include "tourdb/frame/tour_database_state.h"
 #include "support/options_guard.h"
 #include "support/recording_shell.h"
 

@@ -4,9 +4,9 @@
 #include "platform/binary_codec.h"
 #include "support/record_set_fixture.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/window/tour_database_state.h"
-#include "tourdb/window/tour_database_window.h"
-#include "tourdb/window/totals_format.h"
+#include "tourdb/frame/tour_database_state.h"
+#include "tourdb/frame/tour_database_window.h"
+#include "tourdb/frame/totals_format.h"
 #include "tourdb/window/totals_page.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "model/recording.h"
 #include "support/record_set_fixture.h"
-#include "tourdb/window/tour_database_state.h"
+#include "tourdb/frame/tour_database_state.h"
 #include "tourdb/window/tour_entry_page.h"
 
 #include <QApplication>

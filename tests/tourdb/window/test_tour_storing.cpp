@@ -4,7 +4,7 @@
 #include "support/record_set_fixture.h"
 #include "tourdb/balance/day_values_window.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/window/tour_entry_page.h"
 #include "tourdb/window/tour_storing.h"
 #include "tourdb/store/year_balance_record.h"

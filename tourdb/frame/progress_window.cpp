@@ -1,4 +1,4 @@
-#include "tourdb/window/progress_window.h"
+#include "tourdb/frame/progress_window.h"
 
 #include "platform/dialog_service.h"
 #include "tourdb/pictures/picture_pdf.h"

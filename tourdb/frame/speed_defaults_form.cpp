@@ -1,4 +1,4 @@
-#include "tourdb/window/speed_defaults_form.h"
+#include "tourdb/frame/speed_defaults_form.h"
 
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"

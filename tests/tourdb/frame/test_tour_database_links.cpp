@@ -6,7 +6,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
-#include "tourdb/window/tour_database_links.h"
+#include "tourdb/frame/tour_database_links.h"
 #include "support/recording_shell.h"
 #include "support/test_files.h"
 

@@ -1,4 +1,4 @@
-#include "tourdb/browser/search_term_list.h"
+#include "tourdb/frame/search_term_list.h"
 
 #include "platform/atomic_file.h"
 #include "platform/cp1252.h"

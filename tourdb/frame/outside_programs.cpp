@@ -1,4 +1,4 @@
-#include "tourdb/window/outside_programs.h"
+#include "tourdb/frame/outside_programs.h"
 
 #include "model/advisor_box.h"
 #include "model/concatenate_merge.h"
@@ -14,8 +14,8 @@
 #include "platform/imaging.h"
 #include "tourdb/store/stored_names.h"
 #include "tourdb/store/record_set_file.h"
-#include "tourdb/window/tour_database_links.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_links.h"
+#include "tourdb/frame/tour_database_window.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "tourdb/window/totals_format.h"
+#include "tourdb/frame/totals_format.h"
 
 #include "platform/format_settings.h"
 

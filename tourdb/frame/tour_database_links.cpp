@@ -1,4 +1,4 @@
-#include "tourdb/window/tour_database_links.h"
+#include "tourdb/frame/tour_database_links.h"
 
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
@@ -13,7 +13,7 @@
 #include "platform/path_lookup.h"
 #include "platform/shell.h"
 #include "tourdb/store/stored_names.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/tour_database_window.h"
 
 #include "model/advisor_box.h"
 #include "model/options.h"
@@ -12,7 +12,7 @@
 #include "tourdb/store/record_set_names.h"
 #include "render/render_context.h"
 #include "tourdb/store/record_set_file.h"
-#include "tourdb/browser/search_term_list.h"
+#include "tourdb/frame/search_term_list.h"
 #include "tourdb/browser/tour_browser_page.h"
 #include "tourdb/browser/log_view_page.h"
 #include "tourdb/pictures/map_page.h"

@@ -1,7 +1,7 @@
 // "Fortschritt": the shared progress window and the picture scan reporting
 // to it.
 
-#include "tourdb/window/progress_window.h"
+#include "tourdb/frame/progress_window.h"
 
 #include "model/pictures.h"
 

@@ -10,7 +10,7 @@
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 #include "support/profile_files.h"
-#include "tourdb/window/outside_programs.h"
+#include "tourdb/frame/outside_programs.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -11,7 +11,7 @@
 // stays hidden; each page comes from one small creation function.
 
 #include "tourdb/store/record_set_observer.h"
-#include "tourdb/window/tour_database_state.h"
+#include "tourdb/frame/tour_database_state.h"
 
 #include <QDialog>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "tourdb/window/tour_database_state.h"
+#include "tourdb/frame/tour_database_state.h"
 
 #include "platform/format_settings.h"
 #include "tourdb/store/stored_names.h"

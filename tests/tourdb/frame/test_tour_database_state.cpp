@@ -1,5 +1,5 @@
-#include "tourdb/browser/search_term_list.h"
-#include "tourdb/window/tour_database_state.h"
+#include "tourdb/frame/search_term_list.h"
+#include "tourdb/frame/tour_database_state.h"
 #include "support/test_files.h"
 
 #include <QFile>

@@ -10,9 +10,9 @@
 #include "support/options_guard.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/browser/search_term_list.h"
-#include "tourdb/window/speed_defaults_form.h"
-#include "tourdb/window/tour_database_window.h"
+#include "tourdb/frame/search_term_list.h"
+#include "tourdb/frame/speed_defaults_form.h"
+#include "tourdb/frame/tour_database_window.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/export/send_data.h"
-#include "tourdb/window/import_export_page.h"
+#include "tourdb/exchange/import_export_page.h"
 
 void BindRecordSetExchangeCommands(TFormTrailvex&) {
   ImportExportHooks& hooks = ImportExportPageHooks();

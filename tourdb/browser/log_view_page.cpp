@@ -1,5 +1,5 @@
 #include "tourdb/browser/log_view_page.h"
-#include "tourdb/window/import_export_page.h"
+#include "tourdb/exchange/import_export_page.h"
 
 #include "model/file_utils.h"
 #include "model/options.h"

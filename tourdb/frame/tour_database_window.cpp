@@ -16,7 +16,7 @@
 #include "tourdb/browser/tour_browser_page.h"
 #include "tourdb/browser/log_view_page.h"
 #include "tourdb/pictures/map_page.h"
-#include "tourdb/window/import_export_page.h"
+#include "tourdb/exchange/import_export_page.h"
 #include "tourdb/window/totals_page.h"
 #include "tourdb/window/tour_entry_page.h"
 

@@ -4,7 +4,7 @@
 #include "platform/binary_codec.h"
 #include "platform/zip_archive.h"
 #include "support/profile_files.h"
-#include "tourdb/window/import_export_page.h"
+#include "tourdb/exchange/import_export_page.h"
 #include "tourdb/exchange/record_set_export.h"
 #include "tourdb/exchange/record_set_import.h"
 #include "tourdb/store/record_set_index.h"

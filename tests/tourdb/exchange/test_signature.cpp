@@ -1,6 +1,6 @@
 #include "tourdb/exchange/signature.h"
 #include "tourdb/exchange/signature_dialog.h"
-#include "tourdb/window/import_export_page.h"
+#include "tourdb/exchange/import_export_page.h"
 
 #include "model/options.h"
 #include "platform/cp1252.h"

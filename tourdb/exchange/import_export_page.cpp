@@ -1,4 +1,4 @@
-#include "tourdb/window/import_export_page.h"
+#include "tourdb/exchange/import_export_page.h"
 
 #include "model/file_utils.h"
 #include "model/main_window_services.h"

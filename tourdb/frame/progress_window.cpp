@@ -1,7 +1,6 @@
 #include "tourdb/frame/progress_window.h"
 
 #include "platform/dialog_service.h"
-#include "tourdb/pictures/picture_pdf.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -48,13 +47,4 @@ void TFormBProgress::Step(int Percent, const QString& PercentText, const QString
   lblstate->setText(State);
   lblProg->setText(Counter);
   raise();
-}
-
-void InstallProgressWindow() {
-  SetPicturePdfProgressMaker([](QWidget* owner) -> std::unique_ptr<ScanProgressWindow> {
-    // No parent: the run owns the window, which must not die with the owner.
-    auto window = std::make_unique<TFormBProgress>();
-    window->ProgressOwner = owner;
-    return window;
-  });
 }

@@ -29,5 +29,6 @@ class TFormBProgress : public QDialog, public ScanProgressWindow {
   QProgressBar* BergProg1 = nullptr;
 };
 
-// Makes the progress window the default one of the picture scan.
+// Makes the progress window the default one of the picture scan (wiring:
+// defined in tourdb/window/tour_database_wiring.cpp).
 void InstallProgressWindow();

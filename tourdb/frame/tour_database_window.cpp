@@ -13,12 +13,6 @@
 #include "render/render_context.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/frame/search_term_list.h"
-#include "tourdb/browser/tour_browser_page.h"
-#include "tourdb/browser/log_view_page.h"
-#include "tourdb/pictures/map_page.h"
-#include "tourdb/exchange/import_export_page.h"
-#include "tourdb/window/totals_page.h"
-#include "tourdb/window/tour_entry_page.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -138,6 +132,10 @@ void TFormTourenDaten::SetPageFactory(TourDbPage page, PageFactory factory) {
   PageFactories()[static_cast<int>(page)] = std::move(factory);
 }
 
+bool TFormTourenDaten::HasPageFactory(TourDbPage page) {
+  return static_cast<bool>(PageFactories()[static_cast<int>(page)]);
+}
+
 QWidget* TFormTourenDaten::PlaceholderPage(TourDbPage page) {
   if (const PageFactory& factory = PageFactories()[static_cast<int>(page)])
     if (QWidget* widget = factory(*this)) return widget;
@@ -147,22 +145,6 @@ QWidget* TFormTourenDaten::PlaceholderPage(TourDbPage page) {
   return widget;
 }
 
-QWidget* TFormTourenDaten::CreateTourendatenPage() {
-  if (PageFactories()[static_cast<int>(TourDbPage::Tourendaten)]) return PlaceholderPage(TourDbPage::Tourendaten);
-  return CreateTourEntryPage(*this);
-}
-QWidget* TFormTourenDaten::CreateKartePage() { return PageFactories()[static_cast<int>(TourDbPage::Karte)] ? PlaceholderPage(TourDbPage::Karte) : CreateMapPage(*this); }
-QWidget* TFormTourenDaten::CreateTotalDatenPage() {
-  if (PageFactories()[static_cast<int>(TourDbPage::TotalDaten)]) return PlaceholderPage(TourDbPage::TotalDaten);
-  return new TTotalsPage(*this);
-}
-QWidget* TFormTourenDaten::CreateTBrowserPage() { return PageFactories()[static_cast<int>(TourDbPage::TBrowser)] ? PlaceholderPage(TourDbPage::TBrowser) : MakeTourBrowserPage(*this); }
-QWidget* TFormTourenDaten::CreateLogviewPage() {
-  if (PageFactories()[static_cast<int>(TourDbPage::Logview)]) return PlaceholderPage(TourDbPage::Logview);
-  return new TLogViewPage(*this);
-}
-QWidget* TFormTourenDaten::CreateJahresbilPage() { return PlaceholderPage(TourDbPage::Jahresbil); }
-QWidget* TFormTourenDaten::CreateIMEXPage() { return PageFactories()[static_cast<int>(TourDbPage::IMEX)] ? PlaceholderPage(TourDbPage::IMEX) : CreateImportExportPage(*this); }
 
 template <class T>
 T* TFormTourenDaten::Find(const char* name) const {

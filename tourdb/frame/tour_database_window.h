@@ -150,7 +150,9 @@ class TFormTourenDaten : public QDialog, public RecordSetObserver {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // One creation function per page; a page's unit replaces its line.
+  // One creation function per page. The pages live in rooms above the
+  // window, so these are defined with the wiring in
+  // tourdb/window/tour_database_wiring.cpp.
   QWidget* CreateTourendatenPage();
   QWidget* CreateKartePage();
   QWidget* CreateTotalDatenPage();
@@ -159,6 +161,8 @@ class TFormTourenDaten : public QDialog, public RecordSetObserver {
   QWidget* CreateJahresbilPage();
   QWidget* CreateIMEXPage();
   QWidget* PlaceholderPage(TourDbPage page);
+  // Whether a page factory stands in for the page's own creation.
+  static bool HasPageFactory(TourDbPage page);
 
   void FormShow();
   void FormActivate();

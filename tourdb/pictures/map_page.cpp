@@ -23,7 +23,6 @@
 #include "tourdb/browser/tour_browser_page.h"
 #include "tourdb/frame/tour_database_links.h"
 #include "tourdb/frame/tour_database_window.h"
-#include "tourdb/window/tour_entry_page.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -224,10 +223,6 @@ TMapPage::TMapPage(TFormTourenDaten& window, QWidget* parent) : QWidget(parent),
     self->window_.PageControl1->setTabVisible(static_cast<int>(TourDbPage::Karte), true);
     MainWindow().EnableCommand(QStringLiteral("Map"), true);
   };
-  if (auto* entry = dynamic_cast<TTourEntryPage*>(window_.Page(TourDbPage::Tourendaten)))
-    entry->LinkMapPictureFile = [self] {
-      if (self) self->LinkMapPictureFile();
-    };
   TourBrowser().ShowMapPage = [self](const QString& profileName) {
     if (self) self->MapButClick(profileName);
   };

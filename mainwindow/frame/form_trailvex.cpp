@@ -17,7 +17,7 @@
 #include "mainwindow/presentation/presentation_commands.h"
 #include "mainwindow/print/pdf_output.h"
 #include "mainwindow/print/picture_exports.h"
-#include "mainwindow/view/profile_canvas.h"
+#include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/view/view_commands.h"
 #include "mainwindow/import/recent_files.h"
 #include "mainwindow/presentation/playlist_commands.h"

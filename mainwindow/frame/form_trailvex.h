@@ -10,7 +10,7 @@
 // (bars and window services).
 
 #include "model/main_window_services.h"
-#include "mainwindow/view/profile_canvas.h"
+#include "mainwindow/frame/profile_canvas.h"
 #include "render/render_context.h"
 
 #include <QDateTime>

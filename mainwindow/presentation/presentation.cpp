@@ -4,7 +4,7 @@
 #include "mainwindow/view/fullscreen_window.h"
 #include "mainwindow/presentation/playlist_commands.h"
 #include "mainwindow/presentation/playlist_files.h"
-#include "mainwindow/view/profile_canvas.h"
+#include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/presentation/ride_animation.h"
 #include "mainwindow/import/save_question.h"
 #include "model/main_window_services.h"

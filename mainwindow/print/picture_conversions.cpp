@@ -1,6 +1,6 @@
 #include "mainwindow/print/picture_conversions.h"
 
-#include "mainwindow/view/profile_canvas.h"
+#include "mainwindow/frame/profile_canvas.h"
 #include "model/file_utils.h"
 #include "model/pictures.h"
 #include "platform/atomic_file.h"

@@ -2,7 +2,7 @@
 
 #include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view/profile_canvas.h"
+#include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/rawdata/raw_data_import.h"
 #include "mainwindow/import/save_question.h"

@@ -3,7 +3,7 @@
 #include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/print/printing.h"
-#include "mainwindow/view/profile_canvas.h"
+#include "mainwindow/frame/profile_canvas.h"
 #include "model/derived_series.h"
 #include "model/options.h"
 #include "model/recording.h"

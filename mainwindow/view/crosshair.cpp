@@ -1,7 +1,7 @@
 #include "mainwindow/view/crosshair.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view/profile_canvas.h"
+#include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/view/view_state.h"
 #include "model/options.h"

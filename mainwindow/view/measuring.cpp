@@ -2,7 +2,7 @@
 
 #include "mainwindow/view/crosshair.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view/profile_canvas.h"
+#include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/view/view_state.h"
 #include "model/advisor_box.h"
 #include "model/import_finisher.h"

@@ -6,7 +6,7 @@
 #include "mainwindow/view/rubber_band.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view/profile_canvas.h"
+#include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/view/view_commands.h"
 #include "mainwindow/view/view_state.h"
 #include "model/number_utils.h"

@@ -2,7 +2,7 @@
 
 #include "mainwindow/mapview/form_gps_view.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view/profile_canvas.h"
+#include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/view/snapshot_commands.h"
 #include "model/power_energy.h"
 #include "model/recording.h"

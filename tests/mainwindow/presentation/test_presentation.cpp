@@ -11,7 +11,7 @@
 #include "mainwindow/presentation/playlist_files.h"
 #include "mainwindow/presentation/presentation.h"
 #include "mainwindow/presentation/presentation_commands.h"
-#include "mainwindow/view/profile_canvas.h"
+#include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/presentation/ride_animation.h"
 #include "model/make_free.h"
 #include "model/options.h"

@@ -7,7 +7,7 @@
 #include "mainwindow/rawdata/form_cm_ro.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_dispatcher.h"
-#include "mainwindow/view/profile_canvas.h"
+#include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/rawdata/raw_data_import.h"
 

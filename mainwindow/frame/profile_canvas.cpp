@@ -1,4 +1,4 @@
-#include "mainwindow/view/profile_canvas.h"
+#include "mainwindow/frame/profile_canvas.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

@@ -17,7 +17,7 @@
 #include "mainwindow/rawdata/raw_data_host.h"
 #include "mainwindow/import/recent_files.h"
 #include "platform/registry_store.h"
-#include "mainwindow/import/save_question.h"
+#include "mainwindow/frame/save_question.h"
 #include "mainwindow/app/settings_registry.h"
 #include "mainwindow/tourdb/user_storage_opening.h"
 #include "mainwindow/tourdb/year_chart_commands.h"

@@ -4,7 +4,7 @@
 #include "mainwindow/frame/help_page.h"
 #include "mainwindow/frame/program_commands.h"
 #include "mainwindow/frame/tip_of_the_day.h"
-#include "mainwindow/import/save_question.h"
+#include "mainwindow/frame/save_question.h"
 #include "model/file_utils.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"

@@ -3,7 +3,7 @@
 #include "formats/analyser_clipboard_reader.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_dispatcher.h"
-#include "mainwindow/import/save_question.h"
+#include "mainwindow/frame/save_question.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/make_free.h"

@@ -22,7 +22,7 @@
 
 #include "mainwindow/import/import_unpack.h"
 #include "mainwindow/rawdata/raw_data_commands.h"
-#include "mainwindow/import/save_question.h"
+#include "mainwindow/frame/save_question.h"
 #include "mainwindow/import/smoothing_editor.h"
 #include "model/column_text_readers.h"
 #include "model/file_utils.h"

@@ -5,7 +5,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/import/other_ways_in.h"
-#include "mainwindow/import/save_question.h"
+#include "mainwindow/frame/save_question.h"
 #include "mainwindow/view/view_commands.h"
 #include "model/file_utils.h"
 #include "model/make_free.h"

@@ -3,7 +3,7 @@
 #include "mainwindow/import/clipboard_imports.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/recent_files.h"
-#include "mainwindow/import/save_question.h"
+#include "mainwindow/frame/save_question.h"
 #include "mainwindow/view/view_state.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"

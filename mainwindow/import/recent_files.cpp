@@ -3,7 +3,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/other_ways_in.h"
 #include "platform/registry_store.h"
-#include "mainwindow/import/save_question.h"
+#include "mainwindow/frame/save_question.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"

@@ -6,7 +6,7 @@
 #include "mainwindow/presentation/playlist_files.h"
 #include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/presentation/ride_animation.h"
-#include "mainwindow/import/save_question.h"
+#include "mainwindow/frame/save_question.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/profile_file.h"

@@ -5,7 +5,7 @@
 #include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/rawdata/raw_data_import.h"
-#include "mainwindow/import/save_question.h"
+#include "mainwindow/frame/save_question.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/make_free.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/tourdb/log_view_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/import/save_question.h"
+#include "mainwindow/frame/save_question.h"
 #include "mainwindow/export/send_data.h"
 #include "tourdb/browser/log_view_page.h"
 

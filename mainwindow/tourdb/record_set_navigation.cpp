@@ -5,7 +5,7 @@
 #include "mainwindow/frame/key_map.h"
 #include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/tourdb/record_set_chooser.h"
-#include "mainwindow/import/save_question.h"
+#include "mainwindow/frame/save_question.h"
 #include "model/data_folders.h"
 #include "model/file_utils.h"
 #include "model/options.h"

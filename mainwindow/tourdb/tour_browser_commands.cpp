@@ -2,7 +2,7 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/help_page.h"
-#include "mainwindow/import/save_question.h"
+#include "mainwindow/frame/save_question.h"
 #include "tourdb/browser/extended_search_dialog.h"
 #include "tourdb/browser/tour_browser_page.h"
 #include "tourdb/frame/tour_database_window.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/tourdb/year_balance_opening.h"
 
-#include "mainwindow/import/save_question.h"
+#include "mainwindow/frame/save_question.h"
 #include "model/sounds.h"
 #include "platform/print_service.h"
 #include "tourdb/balance/day_values_window.h"

@@ -4,7 +4,7 @@
 #include "mainwindow/import/clipboard_imports.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/gps_tool_transfer.h"
-#include "mainwindow/import/save_question.h"
+#include "mainwindow/frame/save_question.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"

@@ -1,6 +1,6 @@
 // The save question before every load.
 
-#include "mainwindow/import/save_question.h"
+#include "mainwindow/frame/save_question.h"
 
 #include "model/make_free.h"
 #include "model/options.h"

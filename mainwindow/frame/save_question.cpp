@@ -1,4 +1,4 @@
-#include "mainwindow/import/save_question.h"
+#include "mainwindow/frame/save_question.h"
 
 #include "model/options.h"
 #include "model/profile_file.h"

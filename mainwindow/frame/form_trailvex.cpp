@@ -12,7 +12,7 @@
 #include "mainwindow/export/mail_commands.h"
 #include "mainwindow/export/html_export.h"
 #include "mainwindow/import/import_dispatcher.h"
-#include "mainwindow/frame/key_map.h"
+#include "mainwindow/view/key_map.h"
 #include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/presentation/presentation_commands.h"
 #include "mainwindow/print/pdf_output.h"

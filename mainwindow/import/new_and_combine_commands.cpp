@@ -1,6 +1,6 @@
 #include "mainwindow/import/new_and_combine_commands.h"
 
-#include "mainwindow/frame/after_load.h"
+#include "mainwindow/view/after_load.h"
 #include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_dispatcher.h"

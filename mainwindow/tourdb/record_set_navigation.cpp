@@ -2,7 +2,7 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/gestures.h"
-#include "mainwindow/frame/key_map.h"
+#include "mainwindow/view/key_map.h"
 #include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/tourdb/record_set_chooser.h"
 #include "mainwindow/frame/save_question.h"

@@ -5,7 +5,7 @@
 #include "mainwindow/view/curve_commands.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/gestures.h"
-#include "mainwindow/frame/key_map.h"
+#include "mainwindow/view/key_map.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/sounds.h"

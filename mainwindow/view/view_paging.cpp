@@ -2,7 +2,7 @@
 
 #include "mainwindow/view/view_paging.h"
 
-#include "mainwindow/frame/after_load.h"
+#include "mainwindow/view/after_load.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "platform/registry_store.h"
 #include "mainwindow/view/rubber_band.h"

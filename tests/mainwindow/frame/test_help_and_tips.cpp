@@ -1,7 +1,7 @@
 #include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/help_page.h"
-#include "mainwindow/frame/key_map.h"
+#include "mainwindow/view/key_map.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/app/program_start.h"
 #include "platform/registry_store.h"

@@ -1,7 +1,7 @@
-#include "mainwindow/frame/key_preview_filter.h"
+#include "mainwindow/view/key_preview_filter.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/frame/key_map.h"
+#include "mainwindow/view/key_map.h"
 
 #include <QApplication>
 #include <QKeyEvent>

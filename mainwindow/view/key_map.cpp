@@ -1,11 +1,11 @@
-#include "mainwindow/frame/key_map.h"
+#include "mainwindow/view/key_map.h"
 
 #include "mainwindow/view/background_commands.h"
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/view/curve_commands.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/gestures.h"
-#include "mainwindow/frame/key_preview_filter.h"
+#include "mainwindow/view/key_preview_filter.h"
 #include "mainwindow/import/recent_files.h"
 #include "mainwindow/view/snapshot_commands.h"
 #include "mainwindow/view/view_commands.h"

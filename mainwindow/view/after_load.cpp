@@ -1,4 +1,4 @@
-#include "mainwindow/frame/after_load.h"
+#include "mainwindow/view/after_load.h"
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/view_state.h"

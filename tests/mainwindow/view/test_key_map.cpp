@@ -1,5 +1,5 @@
 #include "mainwindow/frame/command_openers.h"
-#include "mainwindow/frame/key_map.h"
+#include "mainwindow/view/key_map.h"
 #include "mainwindow/view/view_state.h"
 #include "mainwindow/view/view_wheel.h"
 #include "platform/format_settings.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/presentation/presentation.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view/fullscreen_window.h"
+#include "mainwindow/presentation/fullscreen_window.h"
 #include "mainwindow/presentation/playlist_commands.h"
 #include "mainwindow/presentation/playlist_files.h"
 #include "mainwindow/frame/profile_canvas.h"

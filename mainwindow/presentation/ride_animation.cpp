@@ -3,7 +3,7 @@
 #include "mainwindow/presentation/animate_window.h"
 #include "mainwindow/presentation/animation_filter.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view/fullscreen_window.h"
+#include "mainwindow/presentation/fullscreen_window.h"
 #include "mainwindow/presentation/presentation.h"
 #include "mainwindow/view/snapshot_commands.h"
 #include "model/options.h"

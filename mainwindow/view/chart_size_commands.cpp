@@ -5,7 +5,7 @@
 #include "formats/kml_points.h"
 #include "mainwindow/import/clipboard_imports.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view/fullscreen_window.h"
+#include "mainwindow/presentation/fullscreen_window.h"
 #include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/view/view_commands.h"
 #include "model/file_utils.h"

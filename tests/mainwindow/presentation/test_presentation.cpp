@@ -7,7 +7,7 @@
 
 #include "mainwindow/app/command_line.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view/fullscreen_window.h"
+#include "mainwindow/presentation/fullscreen_window.h"
 #include "mainwindow/presentation/playlist_files.h"
 #include "mainwindow/presentation/presentation.h"
 #include "mainwindow/presentation/presentation_commands.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/view/fullscreen_window.h"
+#include "mainwindow/presentation/fullscreen_window.h"
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/presentation/presentation.h"

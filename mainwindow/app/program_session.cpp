@@ -7,7 +7,7 @@
 #include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/import/gps_tool_transfer.h"
+#include "mainwindow/rawdata/gps_tool_transfer.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/import/new_and_combine_commands.h"
 #include "mainwindow/import/other_ways_in.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/rawdata/raw_data_host.h"
 
-#include "mainwindow/import/gps_tool_transfer.h"
+#include "mainwindow/rawdata/gps_tool_transfer.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/import/gps_tool_transfer.h"
+#include "mainwindow/rawdata/gps_tool_transfer.h"
 
 #include "mainwindow/import/clipboard_imports.h"
 #include "mainwindow/frame/form_trailvex.h"

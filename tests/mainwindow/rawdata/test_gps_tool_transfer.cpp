@@ -3,7 +3,7 @@
 
 #include "mainwindow/import/clipboard_imports.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/import/gps_tool_transfer.h"
+#include "mainwindow/rawdata/gps_tool_transfer.h"
 #include "mainwindow/frame/save_question.h"
 #include "model/make_free.h"
 #include "model/options.h"

@@ -11,7 +11,7 @@
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/import/new_and_combine_commands.h"
 #include "mainwindow/import/other_ways_in.h"
-#include "mainwindow/print/profile_photo_batch.h"
+#include "mainwindow/export/profile_photo_batch.h"
 #include "mainwindow/app/program_start.h"
 #include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/rawdata/raw_data_host.h"

@@ -5,7 +5,7 @@
 #include "mainwindow/export/html_map_block.h"
 #include "mainwindow/export/html_page_writer.h"
 #include "mainwindow/export/html_pictures.h"
-#include "mainwindow/print/picture_conversions.h"
+#include "mainwindow/export/picture_conversions.h"
 #include "model/advisor_box.h"
 #include "model/data_folders.h"
 #include "model/file_utils.h"

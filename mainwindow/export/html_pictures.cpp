@@ -1,7 +1,7 @@
 #include "mainwindow/export/html_pictures.h"
 
-#include "mainwindow/print/picture_conversions.h"
-#include "mainwindow/print/picture_exports.h"
+#include "mainwindow/export/picture_conversions.h"
+#include "mainwindow/export/picture_exports.h"
 #include "model/options.h"
 #include "model/pictures.h"
 

@@ -16,7 +16,7 @@
 #include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/presentation/presentation_commands.h"
 #include "mainwindow/print/pdf_output.h"
-#include "mainwindow/print/picture_exports.h"
+#include "mainwindow/export/picture_exports.h"
 #include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/view/view_commands.h"
 #include "mainwindow/import/recent_files.h"

@@ -2,8 +2,8 @@
 
 #include "formats/coordinate_list_points.h"
 #include "mainwindow/mapview/map_page.h"
-#include "mainwindow/print/picture_conversions.h"
-#include "mainwindow/print/picture_exports.h"
+#include "mainwindow/export/picture_conversions.h"
+#include "mainwindow/export/picture_exports.h"
 #include "platform/registry_store.h"
 #include "model/file_utils.h"
 #include "model/options.h"

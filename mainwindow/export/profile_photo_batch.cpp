@@ -1,10 +1,10 @@
-#include "mainwindow/print/profile_photo_batch.h"
+#include "mainwindow/export/profile_photo_batch.h"
 
 #include "mainwindow/frame/escape_watch.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/print/picture_conversions.h"
-#include "mainwindow/print/picture_exports.h"
+#include "mainwindow/export/picture_conversions.h"
+#include "mainwindow/export/picture_exports.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"

@@ -4,9 +4,9 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_dispatcher.h"
-#include "mainwindow/print/picture_conversions.h"
-#include "mainwindow/print/picture_exports.h"
-#include "mainwindow/print/profile_photo_batch.h"
+#include "mainwindow/export/picture_conversions.h"
+#include "mainwindow/export/picture_exports.h"
+#include "mainwindow/export/profile_photo_batch.h"
 #include "model/main_window_services.h"
 #include "model/make_free.h"
 #include "model/options.h"

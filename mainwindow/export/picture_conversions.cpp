@@ -1,4 +1,4 @@
-#include "mainwindow/print/picture_conversions.h"
+#include "mainwindow/export/picture_conversions.h"
 
 #include "mainwindow/frame/profile_canvas.h"
 #include "model/file_utils.h"

@@ -12,6 +12,7 @@
 #include "mainwindow/import/new_and_combine_commands.h"
 #include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/export/profile_photo_batch.h"
+#include "mainwindow/presentation/playlist_commands.h"
 #include "mainwindow/app/program_start.h"
 #include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/rawdata/raw_data_host.h"

@@ -19,8 +19,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-int PlaylistPackTotal = 0;
-
 namespace {
 
 bool DiskFolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }

@@ -125,9 +125,6 @@ struct CloseConditions {
 // True when the close is refused; every condition counts.
 bool CloseRefused(const CloseConditions& conditions);
 
-// Items being packed into a playlist; above 0 while the packer runs.
-extern int PlaylistPackTotal;
-
 // ---- File association ("/R") ---------------------------------------------------------
 
 inline constexpr const char* kKvqMimeType = "application/x-trailvex-kvq";

@@ -4,7 +4,6 @@
 #include "mainwindow/presentation/playlist_editor.h"
 #include "mainwindow/presentation/playlist_files.h"
 #include "mainwindow/presentation/presentation.h"
-#include "mainwindow/app/program_start.h"
 #include "platform/registry_store.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
@@ -18,6 +17,8 @@
 #include <QPointer>
 
 #include <algorithm>
+
+int PlaylistPackTotal = 0;
 
 namespace {
 

@@ -19,6 +19,10 @@ inline constexpr const char* kPlaylistFilter =
 
 void BindPlaylistCommands(TFormTrailvex& form);
 
+// Items being packed into a playlist; above 0 while the packer runs (the
+// program refuses to close meanwhile).
+extern int PlaylistPackTotal;
+
 // The recent playlists, newest first.
 const QStringList& RecentPlaylists();
 void LoadRecentPlaylists(RegistryStore& store);

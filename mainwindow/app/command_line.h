@@ -5,6 +5,8 @@
 // nothing; a file name is opened by its extension at the first activation.
 // Further arguments are ignored.
 
+#include "mainwindow/import/other_ways_in.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -33,18 +35,6 @@ enum class FirstArgumentAction {
 };
 
 FirstArgumentAction ClassifyFirstArgument(const QStringList& arguments);
-
-// The places a command-line file ends up; the program's own one calls the
-// profile loader, the presentation runner, the archive window and the import
-// dispatcher. Tests put a fake in.
-class CommandLineTarget {
- public:
-  virtual ~CommandLineTarget() = default;
-  virtual void LoadProfile(const QString& file);
-  virtual void RunPresentation(const QString& file);
-  virtual void OpenArchive(const QString& file);
-  virtual void Import(const QString& file);
-};
 
 // The start of FormActivate with arguments: updates the record count, expands
 // the first argument to its long path name and hands it on by its extension;

@@ -6,8 +6,6 @@
 // viewer; pictures become the chart's background, or with Shift the
 // snapshot of the sample under the mouse.
 
-#include "mainwindow/app/command_line.h"
-
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -17,6 +15,19 @@ class QMimeData;
 class QObject;
 class QUrl;
 class TFormTrailvex;
+
+// The places a command-line file ends up; the program's own one calls the
+// profile loader, the presentation runner, the archive window and the import
+// dispatcher. Its calls are defined with the command line in app/, which
+// reaches every one of them. Tests put a fake in.
+class CommandLineTarget {
+ public:
+  virtual ~CommandLineTarget() = default;
+  virtual void LoadProfile(const QString& file);
+  virtual void RunPresentation(const QString& file);
+  virtual void OpenArchive(const QString& file);
+  virtual void Import(const QString& file);
+};
 
 // The destinations a file is handed to. The command line's own ones, plus the
 // profile loader with free flags. Tests install one that records.

@@ -21,7 +21,6 @@
 #include "formats/suunto_x6hr_reader.h"
 
 #include "mainwindow/import/import_unpack.h"
-#include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/frame/save_question.h"
 #include "mainwindow/import/smoothing_editor.h"
 #include "model/column_text_readers.h"
@@ -302,13 +301,6 @@ QString ImportHost::ChooseImportFile(const QString& proposedFile) {
 }
 
 void ImportHost::ShowArchive(const QString& file) { Q_UNUSED(file); }
-
-void ImportHost::ImportRawData(int zipKind, const QString& file) {
-  // Ciclo memory images go to the raw-data import of the bound commands.
-  if (zipKind == 0) ImportRawDataFile(zipKind, file);
-  // CM and Polar raw data: the windows of their makers' tour lists.
-  if (zipKind == 1 || zipKind == 2) ImportRawDataFile(zipKind, file);
-}
 
 void ImportHost::AfterProfileLoaded(const QString& fileName, bool addToHistory) {
   Q_UNUSED(fileName);

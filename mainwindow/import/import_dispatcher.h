@@ -130,7 +130,8 @@ class ImportHost {
   // its own.
   virtual void ShowArchive(const QString& file);
   // The raw-data imports of ".dat", ".daz", ".hrz" files: kind 0 Ciclo memory
-  // image, 1 CM raw data, 2 Polar raw data.
+  // image, 1 CM raw data, 2 Polar raw data. The program's own is linked in
+  // app/: the raw-data room lies above the import.
   virtual void ImportRawData(int zipKind, const QString& file);
   // TFormTrailvex.AfterProfileLoaded(fileName, addToHistory, resetAxisStep).
   virtual void AfterProfileLoaded(const QString& fileName, bool addToHistory);

@@ -5,7 +5,6 @@
 #include "formats/kml_points.h"
 #include "mainwindow/import/clipboard_imports.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/presentation/fullscreen_window.h"
 #include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/view/view_commands.h"
 #include "model/file_utils.h"
@@ -44,7 +43,7 @@ constexpr int SizeStep = 50;
 // ---- Hooks --------------------------------------------------------------------------------
 
 FullscreenWindow& FullscreenHook() {
-  static FullscreenWindow hook = ShowFullscreenView;
+  static FullscreenWindow hook = ProgramFullscreenView;
   return hook;
 }
 ChartSizeDialog& ChartSizeDialogHook() {
@@ -203,7 +202,7 @@ class ChartViewEvents : public QObject {
 // ---- Hooks ------------------------------------------------------------------------------
 
 void SetFullscreenWindow(FullscreenWindow window) {
-  FullscreenHook() = window ? std::move(window) : FullscreenWindow(ShowFullscreenView);
+  FullscreenHook() = window ? std::move(window) : FullscreenWindow(ProgramFullscreenView);
 }
 void SetChartSizeDialog(ChartSizeDialog dialog) { ChartSizeDialogHook() = std::move(dialog); }
 void SetScreenSizeSource(ScreenSizeSource source) { ScreenSizeHook() = std::move(source); }

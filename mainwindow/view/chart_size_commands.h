@@ -92,6 +92,9 @@ void SpeedBar3MouseDown(TFormTrailvex& form, const QPoint& globalPosition);
 // chart picture. Empty restores the default.
 using FullscreenWindow = std::function<void(const QRect& geometry, const QImage& chart)>;
 void SetFullscreenWindow(FullscreenWindow window);
+// The default: the presentation's stage window showing the chart (linked in
+// app/, the presentation room lying above the view).
+void ProgramFullscreenView(const QRect& geometry, const QImage& chart);
 
 // The dialog of the user-defined size (TFormVorgaben), shown modally; it
 // edits the two values in place. Empty restores the default.

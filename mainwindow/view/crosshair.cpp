@@ -2,7 +2,6 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/profile_canvas.h"
-#include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/view/view_state.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -381,7 +380,7 @@ QString YearBalanceBalloonText(int tab, int day, int month, const QString& year,
 // ---- Seams ------------------------------------------------------------------------------
 
 void SetRawDataWindowProbe(RawDataWindowProbe probe) { g_rawDataProbe = std::move(probe); }
-bool RawDataWindowOpen() { return g_rawDataProbe ? g_rawDataProbe() : AnyRawDataWindowOpen(); }
+bool RawDataWindowOpen() { return g_rawDataProbe ? g_rawDataProbe() : ProgramRawDataWindowOpen(); }
 
 void SetYearChartPosToDay(YearChartDayLookup lookup) { g_yearChartDay = std::move(lookup); }
 bool YearChartPosToDay(int x, int& month, int& day) { return g_yearChartDay && g_yearChartDay(x, month, day); }

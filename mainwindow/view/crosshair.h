@@ -62,6 +62,9 @@ void FreeValueBalloon(TFormTrailvex& form);
 using RawDataWindowProbe = std::function<bool()>;
 void SetRawDataWindowProbe(RawDataWindowProbe probe);
 bool RawDataWindowOpen();
+// The program's own answer: the raw-data room's windows (linked in app/,
+// the raw-data room lying above the view).
+bool ProgramRawDataWindowOpen();
 
 // The year chart's month (1..12) and day under a pixel column; false when the
 // column is no day.

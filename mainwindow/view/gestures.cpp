@@ -4,7 +4,6 @@
 #include "mainwindow/view/crosshair.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/profile_mouse.h"
-#include "mainwindow/print/printing.h"
 #include "mainwindow/view/view_wheel.h"
 #include "model/options.h"
 
@@ -117,7 +116,7 @@ void RunGestureCommand(TFormTrailvex& form, int command) {
       if (!Options.RecordingLoaded) return;
       break;
     case 14:
-      PrintProfilePage(form, PrintPageMode::Normal);
+      PrintProfilePageByGesture(form);
       return;
     default:
       break;

@@ -47,6 +47,9 @@ GestureSeams& GestureHooks();
 
 // Runs gesture command number command (0..14) on the profile tab.
 void RunGestureCommand(TFormTrailvex& form, int command);
+// Command 14: the profile page printed as the print command does (linked in
+// app/, the print room lying above the view).
+void PrintProfilePageByGesture(TFormTrailvex& form);
 
 // Triggers the first enabled row whose handler is handlerName; false when
 // none is (unbound rows stay disabled, so an unbuilt command does nothing).

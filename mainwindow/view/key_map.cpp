@@ -6,7 +6,6 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/gestures.h"
 #include "mainwindow/view/key_preview_filter.h"
-#include "mainwindow/import/recent_files.h"
 #include "mainwindow/view/snapshot_commands.h"
 #include "mainwindow/view/view_commands.h"
 #include "mainwindow/view/view_paging.h"
@@ -133,7 +132,7 @@ bool CtrlShiftKey(TFormTrailvex& form, int key) {
       AskBackgroundBrightness(form);
       return true;
     case Qt::Key_X:
-      ReopenLastFile();  // asks the save question itself
+      ReopenLastFileByKey();  // asks the save question itself
       return true;
     default:
       return false;

@@ -50,5 +50,9 @@ struct KeyMapSeams {
 };
 KeyMapSeams& KeyMapHooks();
 
+// Strg+Umschalt+X: the newest recent file opened again (linked in app/, the
+// import room lying above the view).
+void ReopenLastFileByKey();
+
 // Installs the key preview, the offset field's Enter and the gestures.
 void BindKeyMapCommands(TFormTrailvex& form);

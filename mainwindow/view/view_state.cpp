@@ -1,6 +1,5 @@
 #include "mainwindow/view/view_state.h"
 
-#include "mainwindow/mapview/form_gps_view.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/view/snapshot_commands.h"
@@ -172,7 +171,7 @@ void TFormTrailvex::FillRenderContext(RenderContext& context) {
   };
   // The snapshot preview opens over the profile's scroll box.
   context.ProfilScrollHook = [this]() -> QWidget* { return ProfilScroll; };
-  context.MapViewWindowHook = [] { return OpenGpsViewWindow(); };
+  context.MapViewWindowHook = [] { return ProgramMapViewWindow(); };
   context.SnapshotTimerHook = [this] { StartSnapshotTimer(*this); };
   context.RefreshProfilHook = [this] {
     if (Profil) Profil->RefreshAll();

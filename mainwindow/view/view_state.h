@@ -5,6 +5,8 @@
 
 #include "model/options.h"
 
+class QWidget;
+
 // The part of the view state the mapping reads.
 struct ViewMapping {
   bool TimeAxis = false;
@@ -53,3 +55,7 @@ void SetWholeTimeRange();
 // y mapping divides by it.
 constexpr double MinAltitudeScale = 0.01;
 inline double LimitedAltitudeScale(double scale) { return scale < MinAltitudeScale ? MinAltitudeScale : scale; }
+
+// The map view window the drawing context opens (FillRenderContext): the map
+// view room's (linked in app/, that room lying above the view).
+QWidget* ProgramMapViewWindow();

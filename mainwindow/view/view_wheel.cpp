@@ -8,7 +8,6 @@
 #include "mainwindow/view/view_commands.h"
 #include "mainwindow/view/view_paging.h"
 #include "mainwindow/view/view_state.h"
-#include "mainwindow/tourdb/year_chart_commands.h"
 #include "model/options.h"
 #include "model/sounds.h"
 #include "platform/format_settings.h"
@@ -153,10 +152,6 @@ int TakeWheelNotches(int& remainder, int delta) {
   const int notches = remainder / kNotch;
   remainder -= notches * kNotch;
   return notches;
-}
-
-void LoadYearData(TFormTrailvex& form, int step, bool comparisonYear) {
-  StepYearData(form, step > 0 ? 0 : step < 0 ? 1 : 2, comparisonYear ? 0 : 1, false);
 }
 
 bool TakeAltWheelUsed(TFormTrailvex& form) {

@@ -36,7 +36,8 @@ int TakeWheelNotches(int& remainder, int delta);
 
 // The year charts' year: step -1 the previous, +1 the next; with
 // comparisonYear the month chart's comparison year. Only a year whose file
-// exists is taken (StepYearData).
+// exists is taken (StepYearData; linked in app/, the year charts lying above
+// the view).
 void LoadYearData(TFormTrailvex& form, int step, bool comparisonYear);
 
 // True once after Alt was used with the wheel (the key-up of Alt then keeps

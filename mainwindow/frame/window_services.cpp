@@ -1,6 +1,6 @@
 #include "mainwindow/frame/window_services.h"
 
-#include "mainwindow/import/clipboard_imports.h"
+#include "mainwindow/frame/clipboard_queries.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/toolbar_shrinker.h"
 #include "model/file_utils.h"

@@ -1,5 +1,6 @@
 #include "mainwindow/import/clipboard_imports.h"
 
+#include "mainwindow/frame/clipboard_queries.h"
 #include "formats/analyser_clipboard_reader.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_dispatcher.h"
@@ -33,14 +34,6 @@ struct AnalyserReaders {
 AnalyserReaders& Readers() {
   static AnalyserReaders readers;
   return readers;
-}
-
-// The clipboard's plain text; empty when it holds none (or there is no GUI).
-QString ClipboardText() {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  if (!data || !data->hasText()) return {};
-  return data->text();
 }
 
 }  // namespace
@@ -78,24 +71,6 @@ bool ImportGpsFromClipboard() {
     Dialogs().showMessage(DialogKind::Information, QStringLiteral("Trailvex"),
                           QStringLiteral("No GPS Datas found."));
   return result;
-}
-
-// ---- Analyser text ---------------------------------------------------------------
-
-bool IsAnalyserClipboardText(const QString& text) {
-  const QStringList lines = TextToStringList(text);
-  const QLatin1String marker("(h:m:s)");
-  if (lines.size() > 3) {
-    const QString& fourth = lines.at(3);
-    if (fourth.mid(2, 7) == marker || fourth.mid(4, 7) == marker) return true;
-  }
-  return !lines.isEmpty() && lines.first().contains(QLatin1String("Satz \tZeit "));
-}
-
-bool ClipboardHoldsAnalyserText() {
-  if (!ClipboardFileName().isEmpty()) return false;
-  const QString text = ClipboardText();
-  return !text.isEmpty() && IsAnalyserClipboardText(text);
 }
 
 void ImportAnalyserClipboard() {

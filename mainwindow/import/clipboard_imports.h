@@ -25,13 +25,8 @@ bool ImportGpsFromClipboard();
 
 // ---- Analyser text ---------------------------------------------------------------
 
-// True for analyser table text: a fourth line with "(h:m:s)" at character 3
-// or 5 (counted from 1), or a first line holding "Satz \tZeit ".
-bool IsAnalyserClipboardText(const QString& text);
-
-// The File menu's test for the analyser item: false while the clipboard holds
-// a file (Paste opens that instead) or no text; else IsAnalyserClipboardText.
-bool ClipboardHoldsAnalyserText();
+// Whether the clipboard holds analyser text is asked through
+// mainwindow/frame/clipboard_queries.h, which the menus ask too.
 
 // mnuTacxAnalyserClipboardImportieren1Click: after the save question (Cancel
 // keeps the loaded recording), clears the recording, asks the start altitude

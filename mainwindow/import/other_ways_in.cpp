@@ -1,6 +1,7 @@
 #include "mainwindow/import/other_ways_in.h"
 
 #include "mainwindow/import/clipboard_imports.h"
+#include "mainwindow/frame/clipboard_queries.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/recent_files.h"
 #include "mainwindow/frame/save_question.h"
@@ -61,17 +62,6 @@ void AttachSnapshot(const QString& picture, int profilX) {
   const int sample = SampleAtPosition(position, Options.TimeAxis);
   if (sample < 0) return;
   Recording->Snapshot[sample] = QFileInfo(picture).absoluteFilePath();
-}
-
-// "copy" or "cut" on the first line, then one URL per line.
-QString GnomeCopiedFile(const QMimeData& data) {
-  const QByteArray raw = data.data(QStringLiteral("x-special/gnome-copied-files"));
-  const QStringList lines = QString::fromUtf8(raw).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  for (int i = 1; i < lines.size(); ++i) {
-    const QUrl url(lines[i].trimmed());
-    if (url.isLocalFile()) return url.toLocalFile();
-  }
-  return {};
 }
 
 }  // namespace
@@ -161,14 +151,6 @@ void DropFiles(TFormTrailvex& form, const QList<QUrl>& urls, Qt::KeyboardModifie
 }
 
 // ---- Paste ----------------------------------------------------------------------------
-
-QString PastedFileName() {
-  const QString listed = ClipboardFileName();
-  if (!listed.isEmpty()) return listed;
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  return data ? GnomeCopiedFile(*data) : QString();
-}
 
 void Einfgen1Click() {
   if (ClipboardHoldsAnalyserText()) {

@@ -86,10 +86,6 @@ bool ProfilDragOver(const QObject* source);
 void DropFiles(TFormTrailvex& form, const QList<QUrl>& urls, Qt::KeyboardModifiers modifiers,
                const QPoint& windowPosition);
 
-// The first local file copied to the clipboard: a URL list, or the form the
-// GNOME-style file managers put on X11. Empty when there is none.
-QString PastedFileName();
-
 // ---- Commands ----------------------------------------------------------------------
 
 // "Ein&fügen": analyser text on the clipboard goes to its own import; a copied

@@ -1,6 +1,6 @@
 #include "mainwindow/view/profile_mouse.h"
 
-#include "mainwindow/import/clipboard_imports.h"
+#include "mainwindow/frame/clipboard_queries.h"
 #include "mainwindow/view/crosshair.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/measuring.h"

@@ -1,3 +1,4 @@
+#include "mainwindow/frame/clipboard_queries.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/import/other_ways_in.h"

@@ -2,6 +2,7 @@
 // (GPX text and analyser text).
 
 #include "mainwindow/import/clipboard_imports.h"
+#include "mainwindow/frame/clipboard_queries.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/rawdata/gps_tool_transfer.h"
 #include "mainwindow/frame/save_question.h"

@@ -530,6 +530,12 @@ bool CommandOpensSubmenu(int index) {
   return next.Surface == row.Surface && next.Depth > row.Depth;
 }
 
+QKeySequence RecordStepShortcut(const QString& rowName) {
+  if (rowName == QLatin1String("VorhergehendenDatensatzanspringen1")) return QKeySequence(Qt::ALT | Qt::Key_Left);
+  if (rowName == QLatin1String("NchsterDatensatz1")) return QKeySequence(Qt::ALT | Qt::Key_Right);
+  return {};
+}
+
 QString SurfaceName(CommandSurface surface) {
   switch (surface) {
     case S::ToolPanel: return QStringLiteral("ToolPanel");

@@ -58,5 +58,9 @@ bool CommandOpensSubmenu(int index);
 // follows the item's visibility).
 bool CommandSeparatorBefore(const QString& name);
 
+// The keys the previous and next rows get when the window is made (their
+// table rows carry none): Alt+Left and Alt+Right; empty for other rows.
+QKeySequence RecordStepShortcut(const QString& rowName);
+
 // Object name of a surface's own widget or menu ("PopupMenu1", "Toolbar" ...).
 QString SurfaceName(CommandSurface surface);

@@ -2,8 +2,7 @@
 
 #include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view/key_map.h"
-#include "mainwindow/tourdb/record_set_navigation.h"
+#include "mainwindow/frame/key_list.h"
 #include "platform/shell.h"
 
 #include <QDir>

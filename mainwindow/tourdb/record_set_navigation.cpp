@@ -1,5 +1,6 @@
 #include "mainwindow/tourdb/record_set_navigation.h"
 
+#include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/gestures.h"
 #include "mainwindow/view/key_map.h"
@@ -249,12 +250,6 @@ void SetKey(TFormTrailvex& form, const char* name) {
 }
 
 }  // namespace
-
-QKeySequence RecordStepShortcut(const QString& rowName) {
-  if (rowName == QLatin1String("VorhergehendenDatensatzanspringen1")) return QKeySequence(Qt::ALT | Qt::Key_Left);
-  if (rowName == QLatin1String("NchsterDatensatz1")) return QKeySequence(Qt::ALT | Qt::Key_Right);
-  return {};
-}
 
 void BindRecordSetNavigationCommands(TFormTrailvex& form) {
   form.RegisterHandler(QStringLiteral("NchsterDatensatz1Click"),

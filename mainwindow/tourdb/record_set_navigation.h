@@ -59,10 +59,6 @@ bool OpenLastRecord();
 // 1..tourCount; nothing for a text that is no integer.
 std::optional<int> ParseRecordPosition(const QString& text, int tourCount);
 
-// The keys the previous and next rows get when the window is made (their
-// table rows carry none): Alt+Left and Alt+Right; empty for other rows.
-QKeySequence RecordStepShortcut(const QString& rowName);
-
 // Binds the five navigation rows, gives the previous/next rows Alt+Left and
 // Alt+Right and installs the gestures' first and last tour.
 void BindRecordSetNavigationCommands(TFormTrailvex& form);

@@ -3,7 +3,10 @@
 // FormKeyPress and FormKeyUp, and the Enter of the overlay offset field.
 // The window sees every key before its controls through KeyPreviewFilter
 // (key_preview_filter.h); keys that are menu shortcuts never get here,
-// because Qt runs the shortcut first.
+// because Qt runs the shortcut first. The list of these keys that the help
+// page prints is mainwindow/frame/key_list.h.
+
+#include "mainwindow/frame/key_list.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -13,13 +16,6 @@
 
 class TFormTrailvex;
 class QKeyEvent;
-
-// One line of the key list (the help page's key table is written from it).
-struct KeyBinding {
-  QString Keys;     // as printed, e.g. "Strg+Umschalt+G"
-  QString Meaning;  // what the key does
-};
-QList<KeyBinding> KeyMapEntries();
 
 // The modifiers that count for the key map: Qt adds KeypadModifier to the
 // number-pad keys (arrows included) and GroupSwitch on some layouts; neither

@@ -1,37 +1,10 @@
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/tourdb/report_commands.h"
-#include "mainwindow/tourdb/tour_report_command.h"
 #include "mainwindow/frame/status_panel.h"
 
 #include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/command_openers.h"
-#include "mainwindow/export/data_export_commands.h"
-#include "mainwindow/mapview/form_gps_view.h"
-#include "mainwindow/export/gps_export_commands.h"
-#include "mainwindow/print/print_commands.h"
-#include "mainwindow/export/mail_commands.h"
-#include "mainwindow/export/html_export.h"
-#include "mainwindow/import/import_dispatcher.h"
-#include "mainwindow/view/key_map.h"
-#include "mainwindow/import/other_ways_in.h"
-#include "mainwindow/presentation/presentation_commands.h"
-#include "mainwindow/print/pdf_output.h"
-#include "mainwindow/export/picture_exports.h"
 #include "mainwindow/frame/profile_canvas.h"
-#include "mainwindow/view/view_commands.h"
-#include "mainwindow/import/recent_files.h"
-#include "mainwindow/presentation/playlist_commands.h"
-#include "mainwindow/tourdb/record_set_navigation.h"
-#include "mainwindow/tourdb/tour_database_opening.h"
-#include "mainwindow/tourdb/tour_browser_commands.h"
-#include "mainwindow/tourdb/log_view_commands.h"
-#include "mainwindow/tourdb/map_page_commands.h"
-#include "mainwindow/tourdb/record_set_exchange_commands.h"
 #include "mainwindow/frame/window_services.h"
-#include "mainwindow/tourdb/year_chart_commands.h"
-#include "mainwindow/tourdb/tour_storing_commands.h"
-#include "mainwindow/tourdb/user_storage_opening.h"
-#include "mainwindow/presentation/animation_filter.h"
 #include "render/command_icons.h"
 #include "model/options.h"
 #include "model/sounds.h"
@@ -130,34 +103,8 @@ TFormTrailvex::TFormTrailvex(QWidget* parent) : QMainWindow(parent) {
   BuildCommands();
   BindOwnHandlers();
   BindAltitudeScaleBox();
-  BindPagingCommands(*this);
-  BindCurveCommands(*this);
-  BindBackgroundCommands(*this);
-  BindSnapshotCommands(*this);
-  BindChartSizeCommands(*this);
-  BindMapPageCommands(*this);
-  BindRecordSetExchangeCommands(*this);
-  BindTourReportCommands(*this);
-  BindTourBrowserCommands(*this);
-  BindReportCommands(*this);
-  BindTourStoringCommands(*this);
-  BindLogViewCommands(*this);
-  BindYearChartCommands(*this);
-  BindRecordSetNavigationCommands(*this);
-  BindTourDatabaseCommands(*this);
-  BindKeyMapCommands(*this);
-  BindCommandMapCommands(*this);
-  BindPlaylistCommands(*this);
-  BindPresentationCommands(*this);
-  BindMapViewCommands(*this);
-  InstallAnimationStopFilter(*this);
-  BindPdfCommands(*this);
-  BindPrintCommands(*this);
-  BindMailCommands(*this);
-  BindHtmlExportCommands(*this);
-  BindDataExportCommands(*this);
-  BindPictureExportCommands(*this);
-  BindGpsExportCommands(*this);
+  // Every room binds its commands; the list stands at the composition root.
+  BindProgramCommands(*this);
 
   context_.Profil = &profil_;
   setAcceptDrops(true);
@@ -507,32 +454,12 @@ void TFormTrailvex::ProcessEvents() { QApplication::processEvents(); }
 
 void TFormTrailvex::PlaySystemSound(SystemSound) { QApplication::beep(); }
 
-void TFormTrailvex::RecordingCleared() {
-  BlankValuesBar();
-  Speedbar2->clear();
-  SetStatusLed(0, QStringLiteral("Profildaten unverändert"));
-  EnableCommand(QStringLiteral("Prozentwerteliste1"), false);
-  EnableCommand(QStringLiteral("Prozi"), false);
-  BackgroundPicture = QImage();
-  LoadedBackgroundPath.clear();
-  ClearPagingState(*this);
-  ClearSnapshotState(*this);
-}
-
 // The year chart's own page control, not the chart tab strip: the profile
 // that is being opened stays on view.
 void TFormTrailvex::SelectFirstYearChartPage() { YearChartPage = 0; }
 
 void TFormTrailvex::BlankValuesBar() {
   for (QLabel* label : std::as_const(valueLabels_)) label->clear();
-}
-
-void TFormTrailvex::AddToRecentFiles(const QString& path) {
-  if (path.isEmpty()) return;
-  RecentFiles.removeAll(path);
-  RecentFiles.prepend(path);
-  while (RecentFiles.size() > kRecentFilesCapacity) RecentFiles.removeLast();
-  FillHistoryMenu(*this);
 }
 
 QLabel* TFormTrailvex::Panel(int n) const {
@@ -577,13 +504,6 @@ bool TFormTrailvex::RunAndWait(const QString& program, const QStringList& argume
   return ::RunAndWait(program, arguments, showMode);
 }
 
-bool TFormTrailvex::Import(bool addToHistory, bool useGivenName, bool allowDeleteSource,
-                           bool noProfileLoad, bool interactive, const QString& sampleName) {
-  if (!importDispatcher_) return false;
-  return importDispatcher_->Import(addToHistory, useGivenName, allowDeleteSource, noProfileLoad,
-                                   interactive, sampleName);
-}
-
 // ---- Window events --------------------------------------------------------------
 
 void TFormTrailvex::resizeEvent(QResizeEvent* event) {
@@ -605,23 +525,4 @@ void TFormTrailvex::closeEvent(QCloseEvent* event) {
     return;
   }
   QMainWindow::closeEvent(event);
-}
-
-void TFormTrailvex::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData() &&
-      AcceptsDrag(*this, *event->mimeData(), event->source(), event->position().toPoint()))
-    event->acceptProposedAction();
-}
-
-void TFormTrailvex::dropEvent(QDropEvent* event) {
-  if (!event->mimeData()) return;
-  event->acceptProposedAction();
-  // Opened once the drop has finished: a load may ask questions, and the
-  // program the files came from waits until the drop is over.
-  const QList<QUrl> urls = event->mimeData()->urls();
-  const Qt::KeyboardModifiers modifiers = event->modifiers();
-  const QPoint position = event->position().toPoint();
-  QTimer::singleShot(0, this, [this, urls, modifiers, position] {
-    DropFiles(*this, urls, modifiers, position);
-  });
 }

@@ -5,9 +5,12 @@
 // MainWindowServices and registers itself while it lives.
 //
 // The member functions are spread over the units of their topic:
-// form_trailvex.cpp (building, command binding, services), view_state.cpp
-// (redraw path), after_load.cpp (state after a load), window_services.cpp
-// (bars and window services).
+// form_trailvex.cpp (building, command binding, services), window_services.cpp
+// (bars and window services), and in the rooms above the frame view_state.cpp
+// (redraw path), after_load.cpp (state after a load), recent_files.cpp (the
+// recent-files list), other_ways_in.cpp (drag and drop) and
+// import_dispatcher.cpp (the import service). The rooms' commands are bound
+// by the list in mainwindow/app/command_bindings.cpp.
 
 #include "model/main_window_services.h"
 #include "mainwindow/frame/profile_canvas.h"
@@ -297,3 +300,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
 
 // The main window while one exists; null otherwise.
 TFormTrailvex* FormTrailvex();
+
+// Binds every room's commands to the window while it is made: the one list
+// of bindings, in mainwindow/app/command_bindings.cpp.
+void BindProgramCommands(TFormTrailvex& form);

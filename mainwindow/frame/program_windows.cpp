@@ -1,10 +1,4 @@
 #include "mainwindow/frame/program_windows.h"
-#include "mainwindow/tourdb/sync_opening.h"
-#include "mainwindow/tourdb/thumbnail_opening.h"
-#include "mainwindow/tourdb/tour_database_opening.h"
-#include "mainwindow/tourdb/user_storage_opening.h"
-#include "mainwindow/tourdb/year_balance_opening.h"
-#include "tourdb/store/record_set_file.h"
 
 #include <QHash>
 
@@ -35,14 +29,3 @@ void RegisterProgramWindow(const QString& windowClass, WindowMaker maker) {
 }
 
 WindowFactory& ProgramWindows() { return Registered(); }
-
-void InstallProgramWindows() {
-  // Each window unit adds its registration call here.
-  RegisterTourDatabaseWindows();
-  RegisterSyncWindow();
-  RegisterYearBalanceWindows();
-  RegisterThumbnailWindows();
-  RegisterUserAndStorageWindows();
-  SetWindowFactory(&ProgramWindows());
-  InstallRecordSetOpener();
-}

@@ -17,5 +17,6 @@ void RegisterProgramWindow(const QString& windowClass, WindowMaker maker);
 WindowFactory& ProgramWindows();
 
 // Registers every window of the program and makes their factory the one the
-// commands use.
+// commands use. The list of registrations is wiring: it stands in
+// mainwindow/app/window_registrations.cpp.
 void InstallProgramWindows();

@@ -20,6 +20,7 @@
 #include "formats/suunto_ste_reader.h"
 #include "formats/suunto_x6hr_reader.h"
 
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_unpack.h"
 #include "mainwindow/frame/save_question.h"
 #include "mainwindow/import/smoothing_editor.h"
@@ -646,4 +647,13 @@ bool RunProgramImport(bool addToHistory, bool useGivenName, bool allowDeleteSour
   ImportDispatcher dispatcher(host);
   return dispatcher.Import(addToHistory, useGivenName, allowDeleteSource, noProfileLoad,
                            interactive, sampleName);
+}
+
+// ---- The main window's import service ----------------------------------------------
+
+bool TFormTrailvex::Import(bool addToHistory, bool useGivenName, bool allowDeleteSource,
+                           bool noProfileLoad, bool interactive, const QString& sampleName) {
+  if (!importDispatcher_) return false;
+  return importDispatcher_->Import(addToHistory, useGivenName, allowDeleteSource, noProfileLoad,
+                                   interactive, sampleName);
 }

@@ -14,12 +14,15 @@
 #include "model/sounds.h"
 
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QTabBar>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -148,6 +151,26 @@ void DropFiles(TFormTrailvex& form, const QList<QUrl>& urls, Qt::KeyboardModifie
   gesture.Modifiers = modifiers;
   if (form.Profil) gesture.ProfilPosition = form.Profil->mapFrom(&form, windowPosition);
   OpenFileByExtension(ToLongPathName(file), gesture);
+}
+
+// The main window's own drag and drop events.
+void TFormTrailvex::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData() &&
+      AcceptsDrag(*this, *event->mimeData(), event->source(), event->position().toPoint()))
+    event->acceptProposedAction();
+}
+
+void TFormTrailvex::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()) return;
+  event->acceptProposedAction();
+  // Opened once the drop has finished: a load may ask questions, and the
+  // program the files came from waits until the drop is over.
+  const QList<QUrl> urls = event->mimeData()->urls();
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  const QPoint position = event->position().toPoint();
+  QTimer::singleShot(0, this, [this, urls, modifiers, position] {
+    DropFiles(*this, urls, modifiers, position);
+  });
 }
 
 // ---- Paste ----------------------------------------------------------------------------

@@ -51,6 +51,14 @@ QString Numbered(const char* stem, int n) { return QLatin1String(stem) + QString
 
 // ---- Recent files -------------------------------------------------------------------
 
+void TFormTrailvex::AddToRecentFiles(const QString& path) {
+  if (path.isEmpty()) return;
+  RecentFiles.removeAll(path);
+  RecentFiles.prepend(path);
+  while (RecentFiles.size() > kRecentFilesCapacity) RecentFiles.removeLast();
+  FillHistoryMenu(*this);
+}
+
 void HistoryList1Click(const QString& file) {
   if (!IsProfile(file))
     ImportFile(file);

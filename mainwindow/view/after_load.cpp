@@ -1,6 +1,7 @@
 #include "mainwindow/view/after_load.h"
 
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/view/view_commands.h"
 #include "mainwindow/view/view_state.h"
 #include "model/derived_series.h"
 #include "model/maker_libraries.h"
@@ -332,4 +333,17 @@ void TFormTrailvex::SetStatusLed(int state, QLabel* image) {
   }
   image->setPixmap(QPixmap::fromImage(led));
   image->setProperty("LedState", state);
+}
+
+// The recording was cleared: the values, the status and the view state go with it.
+void TFormTrailvex::RecordingCleared() {
+  BlankValuesBar();
+  Speedbar2->clear();
+  SetStatusLed(0, QStringLiteral("Profildaten unverändert"));
+  EnableCommand(QStringLiteral("Prozentwerteliste1"), false);
+  EnableCommand(QStringLiteral("Prozi"), false);
+  BackgroundPicture = QImage();
+  LoadedBackgroundPath.clear();
+  ClearPagingState(*this);
+  ClearSnapshotState(*this);
 }

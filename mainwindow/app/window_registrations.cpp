@@ -1,0 +1,21 @@
+// The one list of the program's window registrations: each window unit
+// registers its makers under the window class names (RegisterProgramWindow);
+// a new window's registration call goes here.
+
+#include "mainwindow/frame/program_windows.h"
+#include "mainwindow/tourdb/sync_opening.h"
+#include "mainwindow/tourdb/thumbnail_opening.h"
+#include "mainwindow/tourdb/tour_database_opening.h"
+#include "mainwindow/tourdb/user_storage_opening.h"
+#include "mainwindow/tourdb/year_balance_opening.h"
+#include "tourdb/store/record_set_file.h"
+
+void InstallProgramWindows() {
+  RegisterTourDatabaseWindows();
+  RegisterSyncWindow();
+  RegisterYearBalanceWindows();
+  RegisterThumbnailWindows();
+  RegisterUserAndStorageWindows();
+  SetWindowFactory(&ProgramWindows());
+  InstallRecordSetOpener();
+}

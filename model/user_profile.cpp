@@ -365,7 +365,11 @@ bool TUserProfile::SaveCurrentUser(bool WithLists) {
   UsersFileChange change(UsersFileName());
   if (!change) return false;
   QByteArray bytes;
-  if (!ReadFileForUpdate(bytes)) return false;
+  if (!ReadFileForUpdate(bytes)) {
+    // Settings that find no file are lost: the user is told.
+    ReportError(lastError_ + QStringLiteral("\r\nDie Einstellungen wurden nicht gespeichert."));
+    return false;
+  }
   const QString name = Stored(CurrentUserName);
   bool matched = false;
   for (int i = 1; i <= CompleteUserRecords(bytes); ++i) {

@@ -329,7 +329,7 @@ bool WriteRecordSetHeader() {
       failure = ReadWritableSet(path, Options.RecordSetName, bytes);
     if (failure.isEmpty()) {
       TTotType written = totals;
-      if (bytes.size() > FirstTourOffset) written.TourCount = TourRecordCount(bytes.size());
+      written.TourCount = TourRecordCount(bytes.size());
       header = EncodeRecordSetHeader(written);
       QByteArray out = header;
       if (bytes.size() > FirstTourOffset) {

@@ -17,6 +17,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
 
 #include <functional>
 
@@ -171,6 +172,43 @@ TEST_F(SharedStoreTest, DeleteLeavesATourThatAnotherWindowMoved) {
   EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("anderen Trailvex-Fenster")));
   number = 3;
   EXPECT_TRUE(DeleteTour(number, QStringLiteral("Touren.dat"), QStringLiteral("c.KVQ")));
+}
+
+TEST_F(SharedStoreTest, YearDayThatAnotherWindowFilledMeanwhileIsAskedAboutAgain) {
+  ASSERT_TRUE(Kalenderspeichern(QStringLiteral("02.05.2024"), QStringLiteral("x"), QStringLiteral("01:00:00"),
+                                QStringLiteral("120"), QStringLiteral("A.kvq"), 1, 1, 1, 1, 1, false));
+  const QString path = YearBalanceFilePath(2024, false);
+  // While this window waits for the lock, another stores a tour into 1 May.
+  QLockFile other(LockFilePath(path));
+  ASSERT_TRUE(other.tryLock(0));
+  QThread* otherWindow = QThread::create([&] {
+    QThread::msleep(50);
+    TYearBalanceType year;
+    ReadYearBalance(path, year);
+    year.ProfileName[4][0] = QStringLiteral("Other.kvq");
+    year.Comment[4][0] = QStringLiteral("Andere");
+    year.Duration[4][0] = QStringLiteral("00:30:00");
+    year.Distance[4][0] = 5;
+    WriteBytes(path, EncodeYearBalance(year));
+    other.unlock();
+  });
+  otherWindow->start();
+  dialogs.answers.enqueue(DialogAnswer::Yes);  // add the values
+  EXPECT_TRUE(Kalenderspeichern(QStringLiteral("01.05.2024"), QStringLiteral("Meine"),
+                                QStringLiteral("01:00:00"), QStringLiteral("130"), QStringLiteral("Mine.kvq"),
+                                10, 20, 100, 130, 15, false));
+  otherWindow->wait();
+  delete otherWindow;
+  // The day was empty when this window looked first; it is asked about the
+  // other window's tour, which is added to and not overwritten.
+  ASSERT_EQ(dialogs.questions.size(), 1);
+  EXPECT_TRUE(dialogs.questions[0].text.contains(QStringLiteral("addiert")));
+  TYearBalanceType year;
+  ASSERT_TRUE(ReadYearBalance(path, year));
+  EXPECT_EQ(year.Duration[4][0], QStringLiteral("01:30:00"));
+  EXPECT_FLOAT_EQ(year.Distance[4][0], 15.0f);
+  EXPECT_EQ(year.ProfileName[4][0], QStringLiteral("Mine.kvq"));
+  EXPECT_EQ(year.ProfileName[4][1], QStringLiteral("A.kvq"));
 }
 
 // Each change of a shared file while another program holds its lock.

@@ -6,12 +6,14 @@
 #include "model/user_names.h"
 #include "platform/atomic_file.h"
 #include "platform/dialog_service.h"
+#include "platform/file_lock.h"
 #include "platform/path_lookup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -29,6 +31,43 @@ QString SubFolder(const QString& parent, const QString& name) {
 }
 
 quint8 CountByte(int count) { return static_cast<quint8>(std::clamp(count, 0, kMaxUserCount)); }
+
+// Messages of a change of the users file wait until its lock is let go, so
+// that another program window is never kept waiting behind a message box.
+int changeDepth = 0;
+QStringList deferredErrors;
+
+void ReportError(const QString& text) {
+  if (changeDepth > 0)
+    deferredErrors << text;
+  else
+    Dialogs().showMessage(DialogKind::Error, kCaption, text);
+}
+
+// One change of the users file: it holds the file's lock, and the change
+// reads the file again under it, so users and settings that another window
+// wrote meanwhile stay.
+class UsersFileChange {
+ public:
+  explicit UsersFileChange(const QString& path) : lock_(path) {
+    locked_ = !path.isEmpty() && lock_.acquire();
+    if (locked_) ++changeDepth;
+  }
+  ~UsersFileChange() {
+    if (!locked_) return;
+    lock_.release();
+    if (--changeDepth > 0) return;
+    const QStringList errors = std::exchange(deferredErrors, {});
+    for (const QString& text : errors) Dialogs().showMessage(DialogKind::Error, kCaption, text);
+  }
+  UsersFileChange(const UsersFileChange&) = delete;
+  UsersFileChange& operator=(const UsersFileChange&) = delete;
+  explicit operator bool() const { return locked_; }
+
+ private:
+  FileLock lock_;
+  bool locked_ = false;
+};
 
 }  // namespace
 
@@ -129,7 +168,7 @@ bool TUserProfile::WriteFile(const QByteArray& bytes) {
   lastError_ = QStringLiteral("Die Userdatei '") + path +
                QStringLiteral("' konnte nicht gespeichert werden.");
   if (!error.isEmpty()) lastError_ += QStringLiteral("\r\n") + error;
-  Dialogs().showMessage(DialogKind::Error, kCaption, lastError_);
+  ReportError(lastError_);
   return false;
 }
 
@@ -149,16 +188,26 @@ bool TUserProfile::ReadFileForUpdate(QByteArray& bytes) {
 }
 
 bool TUserProfile::CreateFreshFile() {
+  const QString path = IncludeBackslash(Options.BaseFolder) + QLatin1String(kUsersFileName);
+  UsersFileChange change(Options.BaseFolder.isEmpty() ? QString() : path);
+  if (!Options.BaseFolder.isEmpty() && !change) return false;
+  // Another window may have made the file in the meantime; it is kept.
+  if (!Options.BaseFolder.isEmpty() && QFileInfo(UsersFileName()).isFile()) {
+    QByteArray bytes;
+    if (ReadFile(bytes) && UserHeaderReads(bytes) && CompleteUserRecords(bytes) >= 1) {
+      ReadHeader();
+      return true;
+    }
+  }
   CurrentUserName = Master();
   UserCount = 1;
-  const QString path = IncludeBackslash(Options.BaseFolder) + QLatin1String(kUsersFileName);
   QString error;
   if (Options.BaseFolder.isEmpty() ||
       !WriteFileAtomically(path, NewUserHeader(CurrentUserName, CountByte(UserCount)), &error)) {
     lastError_ = QStringLiteral("Die Userdatei '") + path +
                  QStringLiteral("' kann nicht erstellt werden.");
     if (!error.isEmpty()) lastError_ += QStringLiteral("\r\n") + error;
-    Dialogs().showMessage(DialogKind::Error, kCaption, lastError_);
+    ReportError(lastError_);
     return false;
   }
   Header = DecodeUserHeader(NewUserHeader(CurrentUserName, CountByte(UserCount)));
@@ -176,7 +225,9 @@ bool TUserProfile::Init() {
 
 bool TUserProfile::ReadHeader() {
   QByteArray bytes;
-  if (!ReadFile(bytes) || bytes.size() < kUserHeaderSize) return false;
+  // A header that does not read is not taken: the file is set aside when
+  // the user is loaded.
+  if (!ReadFile(bytes) || !UserHeaderReads(bytes)) return false;
   const TUserHeader header = DecodeUserHeader(bytes);
   if (header.Magic == QLatin1String(kOldUsersFileMagic)) {
     // The fields behind an old magic are not laid out as ours.
@@ -206,33 +257,52 @@ void TUserProfile::ConvertOldUsersFile() {
   SetAsideUnreadableFile(path, true);
 }
 
-void TUserProfile::SetAsideUnreadableFile(const QString& path, bool oldLayout) {
-  const QString backup =
-      UniqueFileName(IncludeBackslash(Options.BaseFolder) + QStringLiteral("Trailvex.bak"), false);
-  if (backup.isEmpty() || !QFile::rename(path, backup)) {
+bool TUserProfile::SetAsideUnreadableFile(const QString& path, bool oldLayout) {
+  QString backup;
+  bool moved = false;
+  {
+    UsersFileChange change(path);
+    if (change) {
+      // Another window may have made a new file meanwhile: that one stays.
+      QByteArray bytes;
+      if (!oldLayout && ReadFile(bytes) && UserHeaderReads(bytes) && CompleteUserRecords(bytes) >= 1)
+        return true;
+      backup = UniqueFileName(IncludeBackslash(Options.BaseFolder) + QStringLiteral("Trailvex.bak"),
+                              false);
+      moved = !backup.isEmpty() && QFile::rename(path, backup);
+    }
+  }
+  if (!moved) {
     Dialogs().showMessage(DialogKind::Error, kCaption,
                           QStringLiteral("Die MUV-Datensatzdatei '") + path +
                               QStringLiteral("' ist korrupt!\r\n"
                                              "Bitte löschen oder benennen Sie diese Datei um.\r\n\r\n"
                                              "Trailvex wird nun geschlossen!"));
     EndProgramAfterCorruptUsersFile();
-    return;
+    return false;
   }
-  if (!oldLayout) return;
-  // The old file is kept; the run goes on with a new file holding "Master".
+  // The file is kept; the run goes on with a new file holding "Master", so
+  // that the settings saved from now on have a place.
+  const QString reason = oldLayout ? QStringLiteral("' hat ein älteres Format und konnte nicht "
+                                                    "konvertiert werden.\r\n")
+                                   : QStringLiteral("' ist beschädigt und konnte nicht gelesen "
+                                                    "werden.\r\n");
   Dialogs().showMessage(DialogKind::Warning, kCaption,
-                        QStringLiteral("Die Userdatei '") + path +
-                            QStringLiteral("' hat ein älteres Format und konnte nicht "
-                                           "konvertiert werden.\r\n"
-                                           "Sie wurde als '") +
-                            backup +
-                            QStringLiteral("' gesichert; eine neue Userdatei wurde angelegt."));
-  CreateFreshFile();
+                        QStringLiteral("Die Userdatei '") + QDir::toNativeSeparators(path) + reason +
+                            QStringLiteral("Sie wurde als '") + QDir::toNativeSeparators(backup) +
+                            QStringLiteral("' gesichert; eine neue Userdatei mit dem User "
+                                           "'Master' wurde angelegt."));
+  return CreateFreshFile();
 }
 
 bool TUserProfile::WriteHeader() {
+  UsersFileChange change(UsersFileName());
+  if (!change) return false;
   QByteArray bytes;
   if (!ReadFileForUpdate(bytes)) return false;
+  // The count is that of the records in the file, which another window may
+  // have added to.
+  UserCount = CompleteUserRecords(bytes);
   const TUserHeader header{QLatin1String(kUsersFileMagic), Stored(CurrentUserName),
                            CountByte(UserCount)};
   EncodeUserHeader(bytes, header);
@@ -247,15 +317,22 @@ void TUserProfile::LoadUser(quint8 HeaderMode) {
   else if (HeaderMode == 1)
     ReadHeader();
 
+  const QString path = UsersFileName();
+  QByteArray bytes;
+  bool readable = false;
+  if (!path.isEmpty() && QFileInfo(path).isFile()) {
+    readable = ReadFile(bytes) && UserHeaderReads(bytes) && CompleteUserRecords(bytes) >= 1;
+    // A file whose header or first record does not read is set aside and a
+    // new one made; the run goes on with its user "Master".
+    if (!readable && SetAsideUnreadableFile(path, false)) readable = ReadFile(bytes);
+  }
   // Before any header was read or written, the user named in the object.
   const QString userName = Header.Magic.isEmpty() ? Stored(CurrentUserName) : Header.UserName;
-  const QString path = UsersFileName();
   if (path.isEmpty() || !QFileInfo(path).isFile()) {
     // Nothing to load; the settings and folders stay as they are.
   } else {
-    QByteArray bytes;
-    if (!ReadFile(bytes) || CompleteUserRecords(bytes) < 1) {
-      SetAsideUnreadableFile(path, false);
+    if (!readable) {
+      // Neither read nor set aside: the program ends.
     } else if (DecodeUserHeader(bytes).Magic == QLatin1String(kOldUsersFileMagic)) {
       // Still the old layout (it could not be set aside): its bytes are no
       // settings of ours.
@@ -285,8 +362,14 @@ void TUserProfile::LoadUser(quint8 HeaderMode) {
 }
 
 bool TUserProfile::SaveCurrentUser(bool WithLists) {
+  UsersFileChange change(UsersFileName());
+  if (!change) return false;
   QByteArray bytes;
-  if (!ReadFileForUpdate(bytes)) return false;
+  if (!ReadFileForUpdate(bytes)) {
+    // Settings that find no file are lost: the user is told.
+    ReportError(lastError_ + QStringLiteral("\r\nDie Einstellungen wurden nicht gespeichert."));
+    return false;
+  }
   const QString name = Stored(CurrentUserName);
   bool matched = false;
   for (int i = 1; i <= CompleteUserRecords(bytes); ++i) {
@@ -307,6 +390,8 @@ bool TUserProfile::SaveCurrentUser(bool WithLists) {
 bool TUserProfile::AddUser(const QString& Name, const QString& RecordSetName) {
   if (!IsValidUserName(Name))
     return Refuse(QStringLiteral("Ungültiger Username"));
+  UsersFileChange change(UsersFileName());
+  if (!change) return false;
   QByteArray bytes;
   if (!ReadFileForUpdate(bytes)) return false;
   const int records = CompleteUserRecords(bytes);
@@ -317,15 +402,16 @@ bool TUserProfile::AddUser(const QString& Name, const QString& RecordSetName) {
   if (records >= kMaxUserCount) {
     Refuse(QStringLiteral("Es können höchstens ") + QString::number(kMaxUserCount) +
            QStringLiteral(" User angelegt werden."));
-    Dialogs().showMessage(DialogKind::Error, kCaption, lastError_);
+    ReportError(lastError_);
     return false;
   }
 
   // Without a record-set name the header names the new user too; header and
   // record reach the file in one write.
+  // The count is that of the records in the file with the new one.
   TUserHeader header = Header;
   if (RecordSetName.isEmpty()) {
-    header = {QLatin1String(kUsersFileMagic), Stored(CurrentUserName), CountByte(UserCount)};
+    header = {QLatin1String(kUsersFileMagic), Stored(CurrentUserName), CountByte(records + 1)};
     EncodeUserHeader(bytes, header);
   }
   // A new user starts with a copy of the current settings; the tail of the
@@ -339,6 +425,7 @@ bool TUserProfile::AddUser(const QString& Name, const QString& RecordSetName) {
   if (!WriteFile(bytes)) return false;
   Header = header;
   UserRecord = record;
+  UserCount = CompleteUserRecords(bytes);
   return true;
 }
 
@@ -346,6 +433,8 @@ bool TUserProfile::RenameUser(const QString& OldName, const QString& NewName) {
   if (IsMasterUserName(OldName))
     return Refuse(QStringLiteral("Master-User kann nicht umbenannt werden!"));
   if (!IsValidUserName(NewName)) return Refuse(QStringLiteral("Ungültiger Username"));
+  UsersFileChange change(UsersFileName());
+  if (!change) return false;
   QByteArray bytes;
   if (!ReadFileForUpdate(bytes)) return false;
   const QString oldName = Stored(OldName);
@@ -388,6 +477,8 @@ bool TUserProfile::DeleteUser(const QString& Name) {
     }
   }
 
+  UsersFileChange change(UsersFileName());
+  if (!change) return false;
   QByteArray bytes;
   if (!ReadFileForUpdate(bytes)) return false;
   const QString name = Stored(Name);
@@ -397,13 +488,19 @@ bool TUserProfile::DeleteUser(const QString& Name) {
   // is apart from the count; the other records move up in their order.
   QByteArray result = bytes.left(kUserRecordSize);
   if (result.size() < kUserRecordSize) result.append(QByteArray(kUserRecordSize - result.size(), '\0'));
-  SetUserHeaderCount(result, CountByte(UserCount));
+  int kept = 0;
   for (int i = 1; i <= records; ++i) {
     const QByteArray record = UserRecordAt(bytes, i);
-    if (UserRecordName(record) != name) result.append(record);
+    if (UserRecordName(record) != name) {
+      result.append(record);
+      ++kept;
+    }
   }
+  // The count is that of the records left in the file.
+  SetUserHeaderCount(result, CountByte(kept));
   result.append(bytes.mid(static_cast<qsizetype>(records + 1) * kUserRecordSize));
   if (!WriteFile(result)) return false;
   Header = DecodeUserHeader(result);
+  UserCount = kept;
   return true;
 }

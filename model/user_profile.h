@@ -5,7 +5,10 @@
 //
 // Every change of the users file replaces the whole file at once (a temporary
 // file renamed over it), so a failing write leaves the old file as it was;
-// write failures are reported to the user and returned as false.
+// write failures are reported to the user and returned as false. A change
+// holds the file's lock (platform/file_lock.h) and reads the file again under
+// it, so that two program windows never lose each other's users; the header's
+// count is that of the records in the file.
 
 #include "model/options.h"
 #include "model/users_file.h"
@@ -65,7 +68,9 @@ class TUserProfile {
 
   // HeaderMode 0 writes the header first, 1 reads it first, other values do
   // neither; then loads the header's user into Options and sets the per-user
-  // folders. A users file without a complete first record is moved aside.
+  // folders. A users file whose header does not read or that has no complete
+  // first record is moved aside (with a message saying where) and replaced
+  // by a new one holding "Master".
   void LoadUser(quint8 HeaderMode);
 
   // Writes Options into every record of the current user (the lists only
@@ -101,7 +106,10 @@ class TUserProfile {
   bool ReadFileForUpdate(QByteArray& bytes);
   bool CreateFreshFile();
   void ConvertOldUsersFile();
-  void SetAsideUnreadableFile(const QString& path, bool oldLayout);
+  // Moves the file to "Trailvex.bak" (or a free name beside it), reports
+  // where and makes a new file; false when it could not be moved (the
+  // program then ends) or the new file could not be made.
+  bool SetAsideUnreadableFile(const QString& path, bool oldLayout);
   bool Refuse(const QString& reason);
 
   QString lastError_;

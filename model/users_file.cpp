@@ -52,6 +52,19 @@ QString UsersFilePath(const QString& baseFolder) {
   return ResolveCaseInsensitive(IncludeBackslash(baseFolder) + QLatin1String(kUsersFileName));
 }
 
+bool UserHeaderReads(const QByteArray& file) {
+  if (file.size() < kUserHeaderSize) return false;
+  const QByteArray magic = file.mid(kMagicOffset + 1, kMagicCapacity);
+  if (static_cast<quint8>(file[kMagicOffset]) != kMagicCapacity ||
+      (magic != kUsersFileMagic && magic != kOldUsersFileMagic))
+    return false;
+  const int nameLength = static_cast<quint8>(file[kHeaderNameOffset]);
+  if (nameLength < 1 || nameLength > kNameCapacity) return false;
+  for (int i = 1; i <= nameLength; ++i)
+    if (static_cast<quint8>(file[kHeaderNameOffset + i]) < 0x20) return false;
+  return true;
+}
+
 TUserHeader DecodeUserHeader(const QByteArray& file) {
   TUserHeader header;
   if (file.size() < kUserHeaderSize) return header;

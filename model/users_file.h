@@ -27,6 +27,12 @@ struct TUserHeader {
 // The users file in the base folder, in whatever case it exists.
 QString UsersFilePath(const QString& baseFolder);
 
+// True when the first 33 bytes read as a header: the magic "JVQUser002" (or
+// the older "JVQUser001") with its length byte, and a user name of 1 to 20
+// characters without control characters. A header with one byte flipped in
+// those fields does not read.
+bool UserHeaderReads(const QByteArray& file);
+
 // The fields of the first 33 bytes; fields outside the array come back empty/0.
 TUserHeader DecodeUserHeader(const QByteArray& file);
 // Writes the header fields into the first 33 bytes (the array grows to 33

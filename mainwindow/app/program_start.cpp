@@ -3,6 +3,7 @@
 #include "model/advisor_box.h"
 #include "model/data_folders.h"
 #include "model/file_utils.h"
+#include "model/leftover_temporaries.h"
 #include "model/maker_libraries.h"
 #include "platform/atomic_file.h"
 #include "platform/dialog_service.h"
@@ -119,6 +120,8 @@ bool SetUpDataFolders(const DataFolderInputs& inputs) {
     return false;
   }
   if (inputs.NtFamily) CheckWriteAccess(choice.BaseFolder, false);
+  // Temporaries of a run that was ended while it wrote a data file.
+  RemoveLeftoverTemporaries(choice.BaseFolder);
   return true;
 }
 

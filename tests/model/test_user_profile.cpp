@@ -473,20 +473,65 @@ TEST_F(UserProfileTest, TheCountByteNeverWraps) {
 }
 
 TEST_F(UserProfileTest, CorruptFileIsSetAsideUnderAFreeName) {
+  // No complete first record.
   ASSERT_TRUE(WriteFile(UsersFile(), HeaderBytes("Anna", 2) + QByteArray(500, '\0')));
   ASSERT_TRUE(WriteFile(base_ + "Trailvex.bak", "older backup"));
+  Options.RecordSetName = QString();
   TUserProfile profile;
   ASSERT_TRUE(profile.Init());
-  EXPECT_FALSE(QFileInfo::exists(UsersFile()));
   EXPECT_EQ(ReadAll(base_ + "Trailvex.bak"), "older backup");
   EXPECT_EQ(ReadAll(base_ + "Trailvex_1.bak").size(), 533);
-  EXPECT_TRUE(dialogs_.messages.isEmpty());
-  EXPECT_EQ(Options.DatasFolder, base_ + "datas/Anna/");  // folders are still derived
+  // The user is told where the file went, and the run goes on with a new
+  // file holding "Master" instead of silently without one.
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Warning);
+  EXPECT_TRUE(dialogs_.messages[0].text.contains(QDir::toNativeSeparators(base_ + "Trailvex_1.bak")));
+  EXPECT_EQ(Users(), FileBytes(HeaderBytes("Master", 1), {RecordBytes(Options, "Master", "")}));
+  EXPECT_EQ(profile.CurrentUserName, QStringLiteral("Master"));
+  EXPECT_EQ(Options.DatasFolder, base_ + "datas/");
+}
 
-  // The next start begins a fresh file.
-  TUserProfile next;
-  ASSERT_TRUE(next.Init());
-  EXPECT_EQ(Users().size(), 796);
+TEST_F(UserProfileTest, HeaderWithAFlippedByteIsKeptAndANewFileMade) {
+  const struct {
+    const char* what;
+    int offset;
+    char mask;
+  } cases[] = {
+      {"magic character", 4, 0x01},
+      {"magic length", 0, 0x02},
+      {"name length", 11, 0x40},
+      {"name character", 13, 0x60},
+  };
+  for (const auto& c : cases) {
+    QDir(base_).removeRecursively();
+    QDir().mkpath(base_);
+    dialogs_.messages.clear();
+    Options.RecordSetName = QString();
+    WriteUsers("Anna", {"Master", "Anna"});
+    QByteArray damaged = Users();
+    damaged[c.offset] = static_cast<char>(damaged[c.offset] ^ c.mask);
+    ASSERT_TRUE(WriteFile(UsersFile(), damaged));
+
+    TUserProfile profile;
+    ASSERT_TRUE(profile.Init()) << c.what;
+    // The message says where the kept copy is.
+    ASSERT_EQ(dialogs_.messages.size(), 1) << c.what;
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(QDir::toNativeSeparators(base_ + "Trailvex.bak")))
+        << c.what;
+    EXPECT_EQ(ReadAll(base_ + "Trailvex.bak"), damaged) << c.what;
+    // A working new file: it loads, and saves reach it.
+    EXPECT_EQ(profile.CurrentUserName, QStringLiteral("Master")) << c.what;
+    Options.PersonWeight = 81.5;
+    EXPECT_TRUE(profile.SaveCurrentUser(false)) << c.what;
+    TUserProfile next;
+    ASSERT_TRUE(next.Init()) << c.what;
+    EXPECT_EQ(dialogs_.messages.size(), 1) << c.what;
+    EXPECT_EQ(next.Header.UserName, QStringLiteral("Master")) << c.what;
+    EXPECT_EQ(CompleteUserRecords(Users()), 1) << c.what;
+    Options.PersonWeight = 0;
+    next.LoadUser(1);
+    EXPECT_DOUBLE_EQ(Options.PersonWeight, 81.5) << c.what;
+  }
 }
 
 TEST_F(UserProfileTest, OldLayoutThatCannotBeConvertedIsKeptAside) {

@@ -438,7 +438,7 @@ void TLogViewPage::DeleteSelected() {
   int index = running + 1;
   // The row's own set is tested for the old format and, when it stays
   // unconverted, refused (DeleteTour reports it).
-  DeleteTour(index, name);
+  DeleteTour(index, name, Cell(row, LogFile));
 
   window_.State.BrowserPosition = 2;
   if (auto* takeOver = window_.findChild<QWidget*>(QStringLiteral("BUebernehm"))) takeOver->setEnabled(true);

@@ -13,6 +13,7 @@
 #include "model/time_utils.h"
 #include "platform/atomic_file.h"
 #include "platform/dialog_service.h"
+#include "platform/file_lock.h"
 #include "platform/format_settings.h"
 #include "tourdb/balance/day_entry_viewer.h"
 #include "tourdb/browser/extended_search_dialog.h"
@@ -1053,19 +1054,53 @@ void TTourBrowserPage::ChangeInPlace() {
   const int shownHeartRate = notedHere ? noted_.AvgHeartRate : before.AvgHeartRate;
   const QString unedited = notedHere ? noted_.Duration : before.Duration;
   TTotType updated;
+  const QString badTotal =
+      QStringLiteral("\rDie Gesamtdauer des Datensatzes ist ungültig. Der Datensatz wurde nicht geändert.");
   if (!InPlaceHeader(header, before, after, shownHeartRate, unedited, updated)) {
-    ShowError(QStringLiteral("\rDie Gesamtdauer des Datensatzes ist ungültig. Der Datensatz wurde nicht geändert."));
+    ShowError(badTotal);
     return;
   }
 
-  QByteArray out = bytes;
-  out.replace(0, RecordSetHeaderSize, EncodeRecordSetHeader(updated));
-  out.replace(int(offset), TourRecordSize, EncodeTourRecord(after));
-  const auto& writer = TourBrowser().WriteSet;
-  if (!(writer ? writer(path, out) : WriteFileAtomically(path, out))) {
-    ShowError(QStringLiteral("\rDie Datensatzdatei \"%1\" konnte nicht geschrieben werden.\r\n"
-                             "Sie ist unverändert geblieben.")
-                  .arg(name));
+  // The change is made on the set as it is under its lock: the header as
+  // another window may have left it, and only while the tour is still the one
+  // that was edited.
+  QString failure;
+  {
+    FileLock lock(path);
+    QByteArray current;
+    if (!lock.tryAcquire()) {
+      failure = lock.message();
+    } else {
+      QFile file(path);
+      if (!file.open(QIODevice::ReadOnly)) {
+        failure = QStringLiteral("\rDie Datensatzdatei \"%1\" konnte nicht gelesen werden.").arg(name);
+      } else {
+        current = file.readAll();
+        file.close();
+        TTotType currentHeader;
+        if (current.mid(int(offset), TourRecordSize) != bytes.mid(int(offset), TourRecordSize) ||
+            !HasRecordSetMagic(current))
+          failure = QStringLiteral("\rDie Tour %1 wurde inzwischen in einem anderen Trailvex-Fenster "
+                                   "verändert.\r\nDer Datensatz wurde nicht geändert.")
+                        .arg(position - 1);
+        else if (!DecodeRecordSetHeader(current, currentHeader) ||
+                 !InPlaceHeader(currentHeader, before, after, shownHeartRate, unedited, updated))
+          failure = badTotal;
+      }
+    }
+    if (failure.isEmpty()) {
+      QByteArray out = current;
+      out.replace(0, RecordSetHeaderSize, EncodeRecordSetHeader(updated));
+      out.replace(int(offset), TourRecordSize, EncodeTourRecord(after));
+      const auto& writer = TourBrowser().WriteSet;
+      if (!(writer ? writer(path, out) : WriteFileAtomically(path, out)))
+        failure = QStringLiteral("\rDie Datensatzdatei \"%1\" konnte nicht geschrieben werden.\r\n"
+                                 "Sie ist unverändert geblieben.")
+                      .arg(name);
+    }
+  }
+  if (!failure.isEmpty()) {
+    ShowError(failure);
     return;
   }
   noted_.AvgHeartRate = after.AvgHeartRate;
@@ -1084,7 +1119,8 @@ void TTourBrowserPage::DeleteShown() {
     return;
   PlayWaveResource(12);
   int position = window_.State.BrowserPosition;
-  if (!DeleteTour(position, Options.RecordSetName)) return;
+  // The tour shown must still be the one at that place in the file.
+  if (!DeleteTour(position, Options.RecordSetName, Edit14->text())) return;
   TTourDatabaseState& state = window_.State;
   state.BrowserPosition = 2;
   if (auto* takeOver = window_.findChild<QWidget*>(QStringLiteral("BUebernehm"))) takeOver->setEnabled(true);

@@ -11,21 +11,21 @@
 #include "model/ui_services.h"
 #include "platform/atomic_file.h"
 #include "platform/dialog_service.h"
+#include "platform/file_lock.h"
 #include "platform/format_settings.h"
 #include "platform/imaging.h"
 #include "platform/path_lookup.h"
 #include "tourdb/store/old_record_set_conversion.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/store/record_set_observer.h"
+#include "tourdb/store/repair_copy.h"
 #include "tourdb/store/stored_names.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 namespace {
 
@@ -119,22 +119,60 @@ QString TourFile(const QString& folder, const QString& fileName) {
   return ExistingPath(IncludeBackslash(folder) + fileName);
 }
 
-// True when the file at path holds the current format; otherwise the old-format
-// notice is shown and false returned.
-bool WritableSet(const QString& path, const QString& name, QByteArray& bytes) {
-  if (!ReadWholeFile(path, bytes)) {
-    ShowError(QStringLiteral("\rDie Datensatzdatei \"%1\" konnte nicht gelesen werden.").arg(name));
-    return false;
-  }
-  if (HasRecordSetMagic(bytes)) return true;
-  ShowError(OldRecordSetNotice(name));
-  return false;
+// Reads the set at path for a change: empty when it holds the current format,
+// otherwise the German reason (unreadable, or the old-format notice).
+QString ReadWritableSet(const QString& path, const QString& name, QByteArray& bytes) {
+  if (!ReadWholeFile(path, bytes))
+    return QStringLiteral("\rDie Datensatzdatei \"%1\" konnte nicht gelesen werden.").arg(name);
+  if (HasRecordSetMagic(bytes)) return {};
+  return OldRecordSetNotice(name);
 }
 
-void ReportWriteFailure(const QString& name) {
-  ShowError(QStringLiteral("\rDie Datensatzdatei \"%1\" konnte nicht geschrieben werden.\r\n"
-                           "Sie ist unverändert geblieben.")
-                .arg(name));
+// True when the file ends in part of a tour record, which a rewrite drops.
+bool HasTornRecord(const QByteArray& bytes) {
+  return bytes.size() > FirstTourOffset && (bytes.size() - FirstTourOffset) % TourRecordSize != 0;
+}
+
+// Before a rewrite drops a torn last record, the set is copied aside. Empty
+// when that worked (notice then tells where the copy is); otherwise the reason
+// not to write.
+QString CopyTornSetAside(const QString& path, const QString& name, QString& notice) {
+  const QString copy = CopyBeforeRepair(path);
+  if (copy.isEmpty())
+    return QStringLiteral("\rDer letzte Tourdatensatz der Datensatzdatei \"%1\" ist unvollständig, "
+                          "und es konnte keine Sicherungskopie angelegt werden.\r\n"
+                          "Die Datei wurde nicht verändert.")
+        .arg(name);
+  notice = QStringLiteral("\rDer letzte Tourdatensatz der Datensatzdatei \"%1\" war unvollständig "
+                          "und wurde entfernt.\r\n")
+               .arg(name) +
+           RepairCopySentence(copy);
+  return {};
+}
+
+QString WriteFailureText(const QString& name) {
+  return QStringLiteral("\rDie Datensatzdatei \"%1\" konnte nicht geschrieben werden.\r\n"
+                        "Sie ist unverändert geblieben.")
+      .arg(name);
+}
+
+// The header after one more tour, as storing a tour adds it: sums, extremes
+// and the lowest altitude, which the records themselves do not hold.
+void AddTourToHeader(TTotType& header, const TTourRecord& tour, int minAltitude) {
+  QString duration;
+  if (CombineDurations(header.TotalDuration, tour.Duration, 1, duration))
+    header.TotalDuration = duration;
+  header.TotalDistance += tour.Distance;
+  header.AvgSpeedSum += tour.AvgSpeed;
+  header.AvgHeartRateSum += tour.AvgHeartRate;
+  header.TotalAscent += tour.Ascent;
+  header.TotalDescent += tour.Descent;
+  if (tour.MaxSpeed > header.MaxSpeed) header.MaxSpeed = tour.MaxSpeed;
+  if (tour.PeakHeartRate > header.PeakHeartRate) header.PeakHeartRate = tour.PeakHeartRate;
+  if (tour.MaxAltitude > header.MaxAltitude) header.MaxAltitude = tour.MaxAltitude;
+  if (minAltitude < header.MinAltitude) header.MinAltitude = minAltitude;
+  if (tour.MinTemperature < header.MinTemperature) header.MinTemperature = tour.MinTemperature;
+  if (tour.MaxTemperature > header.MaxTemperature) header.MaxTemperature = tour.MaxTemperature;
 }
 
 void SetCommands(RecordSetObserver& view, bool hasTours, bool backEnabled) {
@@ -277,18 +315,36 @@ bool OpenRecordSet(QStringList* list, bool updateWindow, bool headerOnly) {
 bool WriteRecordSetHeader() {
   const QString path = CurrentSetPath();
   if (path.isEmpty()) return false;
-  QByteArray bytes;
-  if (!WritableSet(path, Options.RecordSetName, bytes)) return false;
   TTotType& totals = Totals();
-  QByteArray header = EncodeRecordSetHeader(totals);
-  QByteArray out = header;
-  if (bytes.size() > FirstTourOffset) {
-    // The gap is written as zeros; the tours stay as they are.
-    out.append(QByteArray(FirstTourOffset - RecordSetHeaderSize, '\0'));
-    out.append(bytes.mid(FirstTourOffset));
+  QString failure;
+  QByteArray header;
+  {
+    // The tours are read again under the lock, so none stored by another
+    // window meanwhile is lost, and the count is theirs.
+    FileLock lock(path);
+    QByteArray bytes;
+    if (!lock.tryAcquire())
+      failure = lock.message();
+    else
+      failure = ReadWritableSet(path, Options.RecordSetName, bytes);
+    if (failure.isEmpty()) {
+      TTotType written = totals;
+      written.TourCount = TourRecordCount(bytes.size());
+      header = EncodeRecordSetHeader(written);
+      QByteArray out = header;
+      if (bytes.size() > FirstTourOffset) {
+        // The gap is written as zeros; the tours stay as they are.
+        out.append(QByteArray(FirstTourOffset - RecordSetHeaderSize, '\0'));
+        out.append(bytes.mid(FirstTourOffset));
+      }
+      if (WriteSetFile(path, out))
+        totals.TourCount = written.TourCount;
+      else
+        failure = WriteFailureText(Options.RecordSetName);
+    }
   }
-  if (!WriteSetFile(path, out)) {
-    ReportWriteFailure(Options.RecordSetName);
+  if (!failure.isEmpty()) {
+    ShowError(failure);
     return false;
   }
   RecordSetFile().HeaderBuffer = header;
@@ -332,18 +388,14 @@ bool AppendTour() {
   const QString name = Options.RecordSetName;
   const QString path = CurrentSetPath();
   TTotType& totals = Totals();
-  QByteArray bytes;
   if (path.isEmpty()) {
     ShowError(QStringLiteral("\rDie Datensatzdatei \"%1\" ist nicht vorhanden.").arg(name));
-    return false;
-  }
-  if (!WritableSet(path, name, bytes)) {
-    DecodeRecordSetHeader(bytes, totals);
     return false;
   }
 
   TTourRecord& tour = RecordSetFile().CurrentTour;
   tour = TTourRecord();
+  int minAltitude = InitialRecordSetTotals().MinAltitude;
   if (RecordingInfo) {
     const THRMGenType& info = *RecordingInfo;
     tour.TourName = info.TourName;
@@ -361,22 +413,46 @@ bool AppendTour() {
     tour.MaxAltitude = info.MaxAltitude;
     tour.MinTemperature = info.MinTemperature;
     tour.MaxTemperature = info.MaxTemperature;
+    minAltitude = info.MinAltitude;
   }
   tour.ProfileName = StoredProfileName();
+  const QByteArray record = EncodeTourRecord(tour);
+  // The header adds the values as the record keeps them.
+  TTourRecord stored;
+  DecodeTourRecord(record, 0, stored);
 
-  // A torn last record counts as the end of the set: the new tour takes its
-  // place, and the header counts exactly the records that are written.
-  QList<QByteArray> records = WholeRecords(bytes);
-  records << EncodeTourRecord(tour);
-  TTotType written = totals;
-  written.TourCount = records.size();
-  if (!WriteSetFile(path, BuildSetBytes(written, records))) {
-    ReportWriteFailure(name);
-    DecodeRecordSetHeader(bytes, totals);
+  QString failure, notice;
+  QByteArray bytes;
+  TTotType written;
+  {
+    // Under the lock the set is read again and its header, not the totals in
+    // memory, takes the tour: what another window stored meanwhile stays.
+    FileLock lock(path);
+    if (!lock.tryAcquire())
+      failure = lock.message();
+    else
+      failure = ReadWritableSet(path, name, bytes);
+    if (failure.isEmpty() && HasTornRecord(bytes)) failure = CopyTornSetAside(path, name, notice);
+    if (failure.isEmpty()) {
+      DecodeRecordSetHeader(bytes, written);
+      AddTourToHeader(written, stored, minAltitude);
+      // A torn last record counts as the end of the set: the new tour takes
+      // its place, and the header counts exactly the records that are written.
+      QList<QByteArray> records = WholeRecords(bytes);
+      records << record;
+      written.TourCount = records.size();
+      if (!WriteSetFile(path, BuildSetBytes(written, records))) failure = WriteFailureText(name);
+    }
+  }
+  if (!failure.isEmpty()) {
+    ShowError(failure);
+    // The totals go back to what the file holds.
+    if (bytes.size() >= RecordSetHeaderSize) DecodeRecordSetHeader(bytes, totals);
     return false;
   }
-  totals.TourCount = written.TourCount;
+  totals = written;
   RecordSetFile().HeaderBuffer = EncodeRecordSetHeader(written);
+  if (!notice.isEmpty()) ShowInformation(notice);
   if (view) view->EnableTakeOver(false);
   return true;
 }
@@ -483,12 +559,14 @@ void ClearTourPage() {
   view->ShowRatingGlyphs(0, 0);
 }
 
-bool DeleteTour(int& recordNumber, const QString& name) {
+bool DeleteTour(int& recordNumber, const QString& name, const QString& expectedProfileName) {
   const QString path = ExistingPath(RecordSetPath(name));
   if (path.isEmpty()) return false;
   RecordSetFileState& state = RecordSetFile();
   TTotType& totals = Totals();
 
+  // An old set is converted first; the conversion may report, so it runs
+  // before the lock is taken.
   QByteArray bytes;
   if (!ReadWholeFile(path, bytes) || bytes.size() < RecordSetHeaderSize) return false;
   state.HeaderBuffer = bytes.left(RecordSetHeaderSize);
@@ -499,66 +577,86 @@ bool DeleteTour(int& recordNumber, const QString& name) {
       return false;
     }
   }
-  TTotType read = totals;
-  DecodeRecordSetHeader(state.HeaderBuffer, read);
 
-  // Copy every tour but the removed one.
-  const QList<QByteArray> records = WholeRecords(bytes);
-  const int index = recordNumber - 2;
-  if (index < 0 || index >= records.size()) return false;  // no such tour: nothing changes
+  QString failure, notice;
+  TTotType after, header;
   TTourRecord removed;
-  DecodeTourRecord(records[index], 0, removed);
-  QList<QByteArray> kept = records;
-  kept.removeAt(index);
+  {
+    // The set is read again under the lock: another window may have changed
+    // it since it was shown.
+    FileLock lock(path);
+    if (!lock.tryAcquire())
+      failure = lock.message();
+    else
+      failure = ReadWritableSet(path, name, bytes);
+    if (!failure.isEmpty()) {
+      lock.release();
+      ShowError(failure);
+      return false;
+    }
+    state.HeaderBuffer = bytes.left(RecordSetHeaderSize);
+    TTotType read = totals;
+    DecodeRecordSetHeader(state.HeaderBuffer, read);
 
-  // New extremes from the remaining tours.
-  double maxSpeed = 0.0, maxTemperature = 0.0, minTemperature = 100.0;
-  int peakHeartRate = 0, maxAltitude = 0;
-  for (const QByteArray& record : kept) {
-    TTourRecord tour;
-    DecodeTourRecord(record, 0, tour);
-    if (tour.MaxSpeed > maxSpeed) maxSpeed = tour.MaxSpeed;
-    if (tour.MaxTemperature > maxTemperature) maxTemperature = tour.MaxTemperature;
-    if (tour.MinTemperature < minTemperature) minTemperature = tour.MinTemperature;
-    if (tour.PeakHeartRate > peakHeartRate) peakHeartRate = tour.PeakHeartRate;
-    if (tour.MaxAltitude > maxAltitude) maxAltitude = tour.MaxAltitude;
+    // Copy every tour but the removed one.
+    const QList<QByteArray> records = WholeRecords(bytes);
+    const int index = recordNumber - 2;
+    if (index < 0 || index >= records.size()) return false;  // no such tour: nothing changes
+    DecodeTourRecord(records[index], 0, removed);
+    if (!expectedProfileName.isEmpty() &&
+        removed.ProfileName.compare(expectedProfileName, Qt::CaseInsensitive) != 0) {
+      lock.release();
+      ShowError(QStringLiteral("\rDie Tour %1 der Datensatzdatei \"%2\" wurde inzwischen in einem "
+                               "anderen Trailvex-Fenster verändert.\r\nEs wurde nichts gelöscht.")
+                    .arg(recordNumber - 1)
+                    .arg(name));
+      return false;
+    }
+    QList<QByteArray> kept = records;
+    kept.removeAt(index);
+
+    // New extremes from the remaining tours.
+    double maxSpeed = 0.0, maxTemperature = 0.0, minTemperature = 100.0;
+    int peakHeartRate = 0, maxAltitude = 0;
+    for (const QByteArray& record : kept) {
+      TTourRecord tour;
+      DecodeTourRecord(record, 0, tour);
+      if (tour.MaxSpeed > maxSpeed) maxSpeed = tour.MaxSpeed;
+      if (tour.MaxTemperature > maxTemperature) maxTemperature = tour.MaxTemperature;
+      if (tour.MinTemperature < minTemperature) minTemperature = tour.MinTemperature;
+      if (tour.PeakHeartRate > peakHeartRate) peakHeartRate = tour.PeakHeartRate;
+      if (tour.MaxAltitude > maxAltitude) maxAltitude = tour.MaxAltitude;
+    }
+
+    after = read;
+    after.TotalDistance -= removed.Distance;
+    after.TotalAscent -= removed.Ascent;
+    after.TotalDescent -= removed.Descent;
+    after.AvgSpeedSum -= removed.AvgSpeed;
+    after.AvgHeartRateSum -= removed.AvgHeartRate;
+    CombineDurations(removed.Duration, read.TotalDuration, 0, after.TotalDuration);
+
+    if (kept.isEmpty()) {
+      header = InitialRecordSetTotals();
+    } else {
+      header = after;
+      header.TourCount = kept.size();
+      header.MaxSpeed = maxSpeed;
+      header.PeakHeartRate = peakHeartRate;
+      header.MaxAltitude = maxAltitude;
+      header.MinTemperature = minTemperature;
+      header.MaxTemperature = maxTemperature;
+      header.MinAltitude = read.MinAltitude;
+    }
+
+    // The shortened set replaces the old one in one atomic write (a unique
+    // temporary beside it); a torn last record is dropped only after a copy.
+    if (HasTornRecord(bytes)) failure = CopyTornSetAside(path, name, notice);
+    if (failure.isEmpty() && !WriteSetFile(path, BuildSetBytes(header, kept)))
+      failure = WriteFailureText(name);
   }
-
-  TTotType after = read;
-  after.TotalDistance -= removed.Distance;
-  after.TotalAscent -= removed.Ascent;
-  after.TotalDescent -= removed.Descent;
-  after.AvgSpeedSum -= removed.AvgSpeed;
-  after.AvgHeartRateSum -= removed.AvgHeartRate;
-  CombineDurations(removed.Duration, read.TotalDuration, 0, after.TotalDuration);
-
-  TTotType header;
-  if (kept.isEmpty()) {
-    header = InitialRecordSetTotals();
-  } else {
-    header = after;
-    header.TourCount = kept.size();
-    header.MaxSpeed = maxSpeed;
-    header.PeakHeartRate = peakHeartRate;
-    header.MaxAltitude = maxAltitude;
-    header.MinTemperature = minTemperature;
-    header.MaxTemperature = maxTemperature;
-    header.MinAltitude = read.MinAltitude;
-  }
-
-  // The shortened copy goes to "Data.tmp"; only a complete copy replaces the set.
-  const QString temporary = IncludeBackslash(QFileInfo(path).absolutePath()) + QStringLiteral("Data.tmp");
-  const QByteArray copy = BuildSetBytes(header, kept);
-  bool replaced = WriteSetFile(temporary, copy) && QFileInfo(temporary).size() == copy.size();
-  if (replaced) {
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), error);
-    replaced = !error;
-  }
-  if (!replaced) {
-    if (QFileInfo(temporary).isFile()) QFile::remove(temporary);
-    ReportWriteFailure(name);
+  if (!failure.isEmpty()) {
+    ShowError(failure);
     return false;
   }
 
@@ -568,6 +666,7 @@ bool DeleteTour(int& recordNumber, const QString& name) {
   if (IsSafeStoredName(removed.ProfileName))
     DeleteTourPictures(WithExtension(removed.ProfileName, QStringLiteral(".jpg")));
   PlayWaveResource(12);
+  if (!notice.isEmpty()) ShowInformation(notice);
   return true;
 }
 

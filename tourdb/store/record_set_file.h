@@ -2,7 +2,9 @@
 // The record-set file: a 72-byte header with the totals of the set and one
 // 96-byte record per tour (tour_record.h), in Options.DatasFolder. Every
 // operation opens, works and closes. Changes rewrite the whole set through an
-// atomic write, so a crash half-way leaves the old file; a set whose header
+// atomic write, so a crash half-way leaves the old file, and they read the set
+// again under its lock (platform/file_lock.h) first, so that another program
+// window working on the same set loses nothing; a set whose header
 // still lacks "KVQ1" after the conversion attempt is only read, never written.
 // What the operations show goes to the current RecordSetObserver.
 
@@ -75,7 +77,10 @@ void ClearTourPage();
 
 // Removes tour recordNumber from the set name and corrects its header. True
 // when the tour was removed; the set is replaced only by a complete copy.
-bool DeleteTour(int& recordNumber, const QString& name);
+// With expectedProfileName the tour at that number must still carry it (the
+// window's view may be older than the file); otherwise nothing is deleted.
+bool DeleteTour(int& recordNumber, const QString& name,
+                const QString& expectedProfileName = QString());
 
 // The widened date of a record: "dd.mm.yy" becomes "dd.mm.20yy" for yy <= 94
 // and "dd.mm.19yy" otherwise; other texts stay as they are.

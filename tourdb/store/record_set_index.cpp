@@ -4,6 +4,7 @@
 #include "model/options.h"
 #include "model/read_list.h"
 #include "platform/atomic_file.h"
+#include "platform/file_lock.h"
 #include "platform/path_lookup.h"
 #include "tourdb/store/record_set_names.h"
 #include "tourdb/store/stored_names.h"
@@ -46,6 +47,9 @@ QStringList ReadRecordSetIndex(const QString& indexPath) {
 bool AppendToRecordSetIndex(const QString& indexPath, const QString& name) {
   if (indexPath.isEmpty() || !IsRecordSetIndexName(name)) return false;
   const QString target = ResolveCaseInsensitive(indexPath);
+  // Read again under the lock: a line another window appended stays.
+  FileLock lock(target);
+  if (!lock.acquire()) return false;
   QByteArray bytes;
   if (IndexExists(target)) {
     QFile file(target);
@@ -68,6 +72,8 @@ void SortRecordSetNames(QStringList& names) {
 bool RewriteRecordSetIndex(const QString& indexPath, QStringList names) {
   if (indexPath.isEmpty()) return false;
   const QString target = ResolveCaseInsensitive(indexPath);
+  FileLock lock(target);
+  if (!lock.acquire()) return false;
   names.erase(std::remove_if(names.begin(), names.end(),
                              [](const QString& n) {
                                return n.trimmed().isEmpty() || !IsRecordSetIndexName(n);
@@ -81,6 +87,9 @@ bool RewriteRecordSetIndex(const QString& indexPath, QStringList names) {
 bool RemoveFromRecordSetIndex(const QString& indexPath, const QString& name) {
   if (indexPath.isEmpty()) return false;
   const QString target = ResolveCaseInsensitive(indexPath);
+  // The names are read under the lock that the rewrite keeps.
+  FileLock lock(target);
+  if (!lock.acquire()) return false;
   if (!IndexExists(target)) return true;
   QStringList names = ReadRecordSetIndex(target);
   names.erase(std::remove_if(names.begin(), names.end(),

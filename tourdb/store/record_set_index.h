@@ -4,7 +4,10 @@
 // New sets are appended; after a delete the file is written again in
 // alphabetical order, and it goes when its last set goes. The data tree may
 // spell the file differently ("JVQData.idx"), so it is always looked up
-// ignoring case. Every write replaces the file whole and atomically.
+// ignoring case. Every write replaces the file whole and atomically, under
+// the file's lock (platform/file_lock.h); a change reads the file again under
+// it, so lines written by another program window stay. A lock that stays
+// taken is reported and the change returns false.
 
 #include <QString>
 #include <QStringList>

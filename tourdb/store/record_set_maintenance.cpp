@@ -6,6 +6,7 @@
 #include "model/recording.h"
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
+#include "platform/file_lock.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/store/record_set_names.h"
@@ -87,8 +88,13 @@ RecordSetRemoval RemoveRecordSet(const QString& name) {
   if (!path.isEmpty() && QFileInfo(path).isFile()) {
     // The pictures go only after the file: when it cannot be deleted the set
     // stays whole, with every picture it points to.
+    // Under the set's lock, so that no store of another window is under way.
+    FileLock lock(path);
+    if (!lock.acquire()) return removal;
     const QStringList profiles = TourProfileNames(path);
-    if (!RemoveSetFile(path)) {
+    const bool removed = RemoveSetFile(path);
+    lock.release();
+    if (!removed) {
       Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                             QStringLiteral("\rDie Datensatzdatei '%1' kann nicht gelöscht werden!")
                                 .arg(name));
@@ -101,12 +107,14 @@ RecordSetRemoval RemoveRecordSet(const QString& name) {
 
   const QString indexPath = RecordSetIndexPath();
   if (!indexPath.isEmpty() && QFileInfo(indexPath).isFile()) {
+    // Every line of the name goes: none may point at the deleted file. The
+    // index is changed as it is now, with sets another window added.
+    const bool written = RemoveFromRecordSetIndex(indexPath, name);
     QStringList names = ReadRecordSetIndex(indexPath);
-    // Every line of the name goes: none may point at the deleted file.
     names.removeIf([&name](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
     SortRecordSetNames(names);
     removal.RemainingNames = names;
-    if (!RewriteRecordSetIndex(indexPath, names))
+    if (!written)
       Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
                             QStringLiteral("\rDie Indexdatei konnte nicht geschrieben werden!"));
     if (names.isEmpty() && RecordSetTotals) {

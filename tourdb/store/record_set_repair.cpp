@@ -7,8 +7,10 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "platform/dialog_service.h"
+#include "platform/file_lock.h"
 #include "platform/path_lookup.h"
 #include "tourdb/store/record_set_file.h"
+#include "tourdb/store/repair_copy.h"
 #include "tourdb/store/tour_record.h"
 
 #include <QDir>
@@ -68,6 +70,14 @@ int RepairRecordSet() {
   CursorGuard cursor;
   const QString name = Options.RecordSetName;
   const QString path = CurrentPath();
+  // Count, copy and header are one change of the set under its lock; every
+  // message comes after the lock is let go.
+  FileLock lock(path);
+  if (!path.isEmpty() && !lock.acquire()) return 0;
+  auto Show = [&lock](DialogKind kind, const QString& text) {
+    lock.release();
+    ::Show(kind, text);
+  };
   QByteArray bytes;
   switch (CountRecords(path, bytes)) {
     case CountResult::Unreadable:
@@ -153,8 +163,9 @@ int RepairRecordSet() {
 
   const int difference = std::abs(before.TourCount - count);
   Show(DialogKind::Information,
-       difference <= 1
-           ? QStringLiteral("Es wurde %1 Datensatz repariert.").arg(difference)
-           : QStringLiteral("Es wurden %1 Datensätze repariert.").arg(difference));
+       (difference <= 1
+            ? QStringLiteral("Es wurde %1 Datensatz repariert.").arg(difference)
+            : QStringLiteral("Es wurden %1 Datensätze repariert.").arg(difference)) +
+           QStringLiteral("\r\n") + RepairCopySentence(backup));
   return 1;
 }

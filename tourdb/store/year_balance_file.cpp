@@ -8,7 +8,9 @@
 #include "platform/atomic_file.h"
 #include "platform/binary_codec.h"
 #include "platform/dialog_service.h"
+#include "platform/file_lock.h"
 #include "platform/format_settings.h"
+#include "tourdb/store/repair_copy.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,6 +132,39 @@ void ClearYearDaySlot(TYearBalanceType& r, int month, int day) {
   r.EventMarker[m][d] = 0;
 }
 
+namespace {
+
+// How a day slot reads in a file image, as bytes of a new file holding only
+// that day: two images hold the same day when these are equal.
+QByteArray DayBytes(const QByteArray& image, int month, int day) {
+  TYearBalanceType record;
+  DecodeYearBalance(image, record);
+  QByteArray bytes = EncodeYearBalance(NewYearBalance());
+  EncodeYearBalanceDay(bytes, record, month, day);
+  return bytes;
+}
+
+enum class ImageRead { Read, Missing, Failed };
+
+// The file's bytes; a short file keeps its bytes and the rest takes the new
+// file's values (short is then true).
+ImageRead ReadImage(const QString& path, QByteArray& image, bool& shortFile) {
+  shortFile = false;
+  if (!QFileInfo(path).isFile()) return ImageRead::Missing;
+  if (!ReadWholeFile(path, image)) return ImageRead::Failed;
+  if (image.size() < YearBalanceFileSize) {
+    shortFile = true;
+    image += EncodeYearBalance(NewYearBalance()).mid(image.size());
+  }
+  return ImageRead::Read;
+}
+
+QString ReadFailureText(const QString& path) {
+  return QStringLiteral("\rJahresbilanz konnte nicht gelesen werden!\r\r") + QDir::toNativeSeparators(path);
+}
+
+}  // namespace
+
 YearUpdateResult UpdateYearBalanceDay(int year, bool hiking, int month, int day, bool createMissing,
                                       const std::function<bool(TYearBalanceType&)>& change) {
   if (YearSlotIndex(month, day) < 0) return YearUpdateResult::Skipped;
@@ -140,38 +175,92 @@ YearUpdateResult UpdateYearBalanceDay(int year, bool hiking, int month, int day,
     return YearUpdateResult::Skipped;
 
   const QString path = YearBalanceFilePathFor(fileName);
-  QByteArray image;
-  if (QFileInfo(path).isFile()) {
-    if (!ReadWholeFile(path, image)) {
-      ShowError(QStringLiteral("\rJahresbilanz konnte nicht gelesen werden!\r\r") +
-                QDir::toNativeSeparators(path));
+  // The change (with its questions) is made on the file as read without the
+  // lock; under the lock the file is read again and the day written into it,
+  // as long as the day is still the one the change saw. When another window
+  // changed that day meanwhile, the change is made again.
+  constexpr int kAttempts = 3;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    QByteArray image;
+    bool shortFile = false;
+    switch (ReadImage(path, image, shortFile)) {
+      case ImageRead::Failed:
+        ShowError(ReadFailureText(path));
+        return YearUpdateResult::Failed;
+      case ImageRead::Missing:
+        if (!createMissing) return YearUpdateResult::Skipped;
+        image = EncodeYearBalance(NewYearBalance());
+        break;
+      case ImageRead::Read:
+        break;
+    }
+
+    TYearBalanceType record;
+    DecodeYearBalance(image, record);
+    const QString oldMagic = record.Magic;
+    if (!change(record)) return YearUpdateResult::Declined;
+    const QByteArray seenDay = DayBytes(image, month, day);
+
+    QString failure, notice;
+    bool changedMeanwhile = false, skipped = false;
+    {
+      FileLock lock(path);
+      QByteArray current;
+      if (!lock.tryAcquire()) {
+        failure = lock.message();
+      } else {
+        switch (ReadImage(path, current, shortFile)) {
+          case ImageRead::Failed:
+            failure = ReadFailureText(path);
+            break;
+          case ImageRead::Missing:
+            skipped = !createMissing;
+            current = EncodeYearBalance(NewYearBalance());
+            break;
+          case ImageRead::Read:
+            break;
+        }
+      }
+      if (failure.isEmpty() && !skipped) {
+        changedMeanwhile = DayBytes(current, month, day) != seenDay;
+        // A file too short is completed by this write: it is copied first.
+        if (!changedMeanwhile && shortFile) {
+          const QString copy = CopyBeforeRepair(path);
+          if (copy.isEmpty())
+            failure = QStringLiteral("\rDie Jahresbilanz ist unvollständig, und es konnte keine "
+                                     "Sicherungskopie angelegt werden. Sie wurde nicht verändert.\r\r") +
+                      QDir::toNativeSeparators(path);
+          else
+            notice = QStringLiteral("\rDie Jahresbilanz war unvollständig und wurde ergänzt.\r\r") +
+                     QDir::toNativeSeparators(path) + QStringLiteral("\r\r") + RepairCopySentence(copy);
+        }
+      }
+      if (failure.isEmpty() && !skipped && !changedMeanwhile) {
+        EncodeYearBalanceDay(current, record, month, day);
+        if (record.Magic != oldMagic) {
+          std::memset(current.data() + YearBalanceOffset::Magic, 0, 6);
+          WriteShortString(current, YearBalanceOffset::Magic, 5, record.Magic);
+        }
+        QString error;
+        if (!WriteFileAtomically(path, current, &error))
+          failure = QStringLiteral("\rJahresbilanz konnte nicht gespeichert werden!\r\r") +
+                    QDir::toNativeSeparators(path) + QStringLiteral("\r") + error;
+      }
+    }
+    if (!failure.isEmpty()) {
+      ShowError(failure);
       return YearUpdateResult::Failed;
     }
-    // A short file keeps its bytes; the rest takes the new file's values.
-    if (image.size() < YearBalanceFileSize)
-      image += EncodeYearBalance(NewYearBalance()).mid(image.size());
-  } else {
-    if (!createMissing) return YearUpdateResult::Skipped;
-    image = EncodeYearBalance(NewYearBalance());
+    if (skipped) return YearUpdateResult::Skipped;
+    if (changedMeanwhile) continue;
+    if (!notice.isEmpty())
+      Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"), notice);
+    return YearUpdateResult::Written;
   }
-
-  TYearBalanceType record;
-  DecodeYearBalance(image, record);
-  const QString oldMagic = record.Magic;
-  if (!change(record)) return YearUpdateResult::Declined;
-  EncodeYearBalanceDay(image, record, month, day);
-  if (record.Magic != oldMagic) {
-    std::memset(image.data() + YearBalanceOffset::Magic, 0, 6);
-    WriteShortString(image, YearBalanceOffset::Magic, 5, record.Magic);
-  }
-
-  QString error;
-  if (!WriteFileAtomically(path, image, &error)) {
-    ShowError(QStringLiteral("\rJahresbilanz konnte nicht gespeichert werden!\r\r") +
-              QDir::toNativeSeparators(path) + QStringLiteral("\r") + error);
-    return YearUpdateResult::Failed;
-  }
-  return YearUpdateResult::Written;
+  ShowError(QStringLiteral("\rDer Tag wird gerade in einem anderen Trailvex-Fenster geändert; die "
+                           "Jahresbilanz wurde nicht verändert.\r\r") +
+            QDir::toNativeSeparators(path));
+  return YearUpdateResult::Failed;
 }
 
 bool Kalenderspeichern(const QString& dateText, const QString& comment, const QString& duration,

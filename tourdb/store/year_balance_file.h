@@ -2,8 +2,10 @@
 // The year balance files of the current user (StatsFolder, "B<yyyy>.dat" for
 // bike tours, "W<yyyy>.dat" for hiking) and every operation that writes them.
 // Each operation reads the file into a record that starts as a new file,
-// changes the bytes of one day slot only and writes the file atomically.
-// A file that did not pass the format check is never written.
+// changes the bytes of one day slot only and writes the file atomically,
+// under the file's lock and into the file as it is then, so days written by
+// another program window stay. A file that did not pass the format check is
+// never written; a file too short is copied aside before it is completed.
 
 #include "tourdb/store/year_balance_record.h"
 

@@ -1,5 +1,6 @@
 #include "model/options.h"
 #include "model/record_set_totals.h"
+#include "platform/file_lock.h"
 #include "support/profile_files.h"
 #include "support/record_set_fixture.h"
 #include "tourdb/browser/extended_search_dialog.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLockFile>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -564,6 +566,54 @@ TEST_F(TourBrowserTest, InPlaceEditWritesTheRecordAndMovesTheHeader) {
   EXPECT_NEAR(other.Distance, 10.0, 1e-4);
   // The totals were read again from the written header.
   EXPECT_EQ(EncodeRecordSetHeader(*RecordSetTotals), EncodeRecordSetHeader(header));
+}
+
+TEST_F(TourBrowserTest, InPlaceEditGoesIntoTheSetAsAnotherWindowLeftIt) {
+  WriteIndex({QStringLiteral("Touren.dat")});
+  QList<TTourRecord> tours = FiveTours();
+  WriteSet(tours);
+  // While the edit waits for the lock, another window changes the set and
+  // lets go: first it stores a sixth tour, then it changes the edited tour.
+  auto otherWindow = [this](const QList<TTourRecord>& written) {
+    auto* lock = new QLockFile(LockFilePath(SetPath()));
+    EXPECT_TRUE(lock->tryLock(0));
+    return QThread::create([this, lock, written] {
+      QThread::msleep(50);
+      WriteBytes(SetPath(), SetBytes(TotalsOf(written), written));
+      lock->unlock();
+      delete lock;
+    });
+  };
+  Browse([&](TFormTourenDaten&, TTourBrowserPage& page) {
+    page.BBrowsback->click();  // tour 2, 20 km
+    page.Edit17->setText(QStringLiteral("22,5"));
+    QList<TTourRecord> six = tours;
+    six << Tour(QStringLiteral("T6.kvq"), 60, QStringLiteral("01:00:00"));
+    QThread* other = otherWindow(six);
+    other->start();
+    dialogs.answers.enqueue(DialogAnswer::Yes);
+    page.ChangeInPlace();
+    other->wait();
+    delete other;
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    TTotType header;
+    ASSERT_TRUE(DecodeRecordSetHeader(ReadBytes(SetPath()), header));
+    EXPECT_EQ(header.TourCount, 6);
+    EXPECT_NEAR(header.TotalDistance, TotalsOf(six).TotalDistance + 2.5, 1e-3);
+
+    QList<TTourRecord> changed = six;
+    changed[1].Distance = 99;
+    other = otherWindow(changed);
+    other->start();
+    page.Edit17->setText(QStringLiteral("30"));
+    dialogs.answers.enqueue(DialogAnswer::Yes);
+    page.ChangeInPlace();
+    other->wait();
+    delete other;
+    EXPECT_EQ(ReadBytes(SetPath()), SetBytes(TotalsOf(changed), changed));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("anderen Trailvex-Fenster")));
+  });
 }
 
 TEST_F(TourBrowserTest, InPlaceEditOfAnOldSetLeavesTheFileByteForByte) {

@@ -585,31 +585,24 @@ TEST_F(RecordSetDeleteTest, RemovesOneTourSubtractsSumsAndRescansExtremes) {
   EXPECT_FLOAT_EQ(float(RecordSetTotals->TotalDistance), 40.0f);
 }
 
-TEST_F(RecordSetDeleteTest, FailedCopyLeavesTheSetByteForByte) {
+TEST_F(RecordSetDeleteTest, FailedWriteLeavesTheSetByteForByte) {
   WriteSet({Tour(QStringLiteral("A.kvq"), 10, QStringLiteral("1:00:00")),
             Tour(QStringLiteral("B.kvq"), 20, QStringLiteral("2:00:00"))});
   const QByteArray before = ReadBytes(SetPath());
-  const QString temporary = Options.DatasFolder + QStringLiteral("Data.tmp");
 
-  // A copy cut short (a full disk) and a place the copy cannot be written to.
-  SetRecordSetFileWriter([](const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(bytes.left(bytes.size() / 2));
+  // The shortened set goes to the set itself through the atomic-write layer
+  // (no fixed temporary name); a write that fails (a full disk) changes nothing.
+  QStringList written;
+  SetRecordSetFileWriter([&written](const QString& path, const QByteArray&) {
+    written << path;
     return false;
   });
   int number = 2;
   EXPECT_FALSE(DeleteTour(number, QStringLiteral("Touren.dat")));
+  EXPECT_EQ(written, QStringList{SetPath()});
   EXPECT_EQ(ReadBytes(SetPath()), before);
-  EXPECT_FALSE(QFile::exists(temporary));
-
-  SetRecordSetFileWriter({});
-  ASSERT_TRUE(QDir().mkpath(temporary));
-  EXPECT_FALSE(DeleteTour(number, QStringLiteral("Touren.dat")));
-  EXPECT_EQ(ReadBytes(SetPath()), before);
-  EXPECT_TRUE(QFileInfo(temporary).isDir());  // not ours to remove
-
-  ASSERT_EQ(dialogs.messages.size(), 2);
+  EXPECT_FALSE(QFile::exists(Options.DatasFolder + QStringLiteral("Data.tmp")));
+  ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Error);
   EXPECT_TRUE(mainWindow.waves.isEmpty());
 }

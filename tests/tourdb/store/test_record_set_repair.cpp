@@ -71,7 +71,10 @@ TEST_F(RecordSetRepairTest, RepairsTheHeaderAfterABackupCopy) {
     EXPECT_EQ(RecordSetTotals->TourCount, c.records);
     EXPECT_FALSE(CountTourRecords());
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8(c.message));
+    // The message also says where the copy of the file before the repair is.
+    EXPECT_EQ(dialogs.messages[0].text,
+              QString::fromUtf8(c.message) + QStringLiteral("\r\nDie Datei vor der Reparatur wurde nach '") +
+                  QDir::toNativeSeparators(BackupPath()) + QStringLiteral("' kopiert."));
   }
   EXPECT_EQ(TotalsOf(Tours(13)).TotalDuration, QStringLiteral("32:30:00"));
 }

@@ -1,0 +1,116 @@
+// A second program instance for the tests: works on the tour database of a
+// base folder as a program window would, so that a test can run two of them
+// at once on one data folder.
+//
+//   store_writer together <base folder> <tag> <maker library folder> <start file>
+//     waits for the start file, then 100 times: stores a tour into
+//     "Touren.dat", adds the user <tag>NNN, appends <tag>NNN.dat to the index
+//     and stores a tour into its own day of the 2024 bike year balance.
+//     Exit code 0 when every step reported success.
+//   store_writer die-writing <file>
+//     begins an atomic write of the file and ends without finishing it, as a
+//     killed program does.
+
+#include "model/maker_libraries.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "model/user_profile.h"
+#include "platform/atomic_file.h"
+#include "tourdb/store/record_set_file.h"
+#include "tourdb/store/record_set_index.h"
+#include "tourdb/store/year_balance_file.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kRounds = 100;
+
+int Fail(const char* step, int round) {
+  std::fprintf(stderr, "store_writer: %s failed in round %d\n", step, round);
+  return 1;
+}
+
+int Together(const QStringList& args) {
+  const QString base = args.value(0);
+  const QString tag = args.value(1);
+  SetMakerLibraryFolder(args.value(2));
+  const QString startFile = args.value(3);
+
+  AllocateRecordingModel();
+  Options.BaseFolder = base;
+  Options.DatasFolder = base + QStringLiteral("datas/");
+  Options.StatsFolder = Options.DatasFolder + QStringLiteral("stats/");
+  Options.PreviewFolder = Options.DatasFolder + QStringLiteral("datapic/");
+  Options.IndexFileName = QStringLiteral("Jvqdata.idx");
+  Options.RecordSetName = QStringLiteral("Touren.dat");
+  Options.SoundsEnabled = false;
+  SetTourProfileSaver([] { return true; });
+  TUserProfile users;
+
+  for (int wait = 0; !QFileInfo::exists(startFile); ++wait) {
+    if (wait > 3000) return Fail("waiting for the start", 0);
+    QThread::msleep(5);
+  }
+
+  // Each instance has days of its own: the first from 1 January, the
+  // second from the 101st day of the year.
+  const QDate firstDay(2024, 1, 1);
+  const int dayOffset = tag == QLatin1String("A") ? 0 : kRounds;
+  for (int i = 0; i < kRounds; ++i) {
+    const QString name = tag + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+
+    THRMGenType& tour = *RecordingInfo;
+    tour = THRMGenType();
+    tour.TourName = name;
+    tour.Distance = i + 1;
+    tour.Duration = QStringLiteral("00:%1:00").arg(i % 60, 2, 10, QLatin1Char('0'));
+    tour.Date = firstDay.addDays(dayOffset + i).toString(QStringLiteral("dd.MM.yyyy"));
+    tour.AvgSpeed = 10 + i % 7;
+    tour.MaxSpeed = 20 + i;
+    tour.AvgHeartRate = 100 + i % 50;
+    tour.PeakHeartRate = 150 + i % 40;
+    tour.Ascent = 10 * i;
+    tour.Descent = 5 * i;
+    tour.MaxAltitude = 300 + i;
+    tour.MinAltitude = 200 - i;
+    tour.MinTemperature = 90.0;
+    tour.MaxTemperature = -40.0;
+    Options.ProfileFileName = name + QStringLiteral(".kvq");
+    if (!AppendTour()) return Fail("storing a tour", i);
+
+    if (!users.AddUser(name, QString())) return Fail("adding a user", i);
+    if (!AppendToRecordSetIndex(RecordSetIndexPath(), name + QStringLiteral(".dat")))
+      return Fail("appending an index line", i);
+    if (!Kalenderspeichern(tour.Date, name, QStringLiteral("01:00:00"), QStringLiteral("120"),
+                           Options.ProfileFileName, float(tour.Distance), 12.0f, tour.Ascent, 120,
+                           15.0f, false))
+      return Fail("storing a year-balance day", i);
+  }
+  return 0;
+}
+
+int DieWriting(const QString& file) {
+  AtomicFileWriter writer;
+  if (!writer.open(file) || !writer.write(QByteArray(1000, 'x'))) return 2;
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  if (args.value(0) == QLatin1String("together")) return Together(args.mid(1));
+  if (args.value(0) == QLatin1String("die-writing")) return DieWriting(args.value(1));
+  std::fprintf(stderr, "store_writer: unknown mode\n");
+  return 2;
+}

@@ -1,0 +1,362 @@
+// Two program windows on one tour database, and stored files the program must
+// repair: every change of a shared store file is made under its lock on the
+// file as it is then, a lock held too long is reported, repairs keep a copy,
+// and temporaries of an ended run go at the next start.
+
+#include "support/record_set_fixture.h"
+
+#include "model/leftover_temporaries.h"
+#include "model/user_profile.h"
+#include "model/users_file.h"
+#include "platform/file_lock.h"
+#include "tourdb/store/record_set_index.h"
+#include "tourdb/store/year_balance_file.h"
+#include "tourdb/store/year_balance_record.h"
+
+#include <QDateTime>
+#include <QLockFile>
+#include <QProcess>
+#include <QSet>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+
+void FillRecordingInfo(const TTourRecord& tour) {
+  THRMGenType& info = *RecordingInfo;
+  info = THRMGenType();
+  info.TourName = tour.TourName;
+  info.Distance = tour.Distance;
+  info.Date = tour.Date;
+  info.Duration = tour.Duration;
+  info.AvgSpeed = tour.AvgSpeed;
+  info.MaxSpeed = tour.MaxSpeed;
+  info.AvgHeartRate = tour.AvgHeartRate;
+  info.PeakHeartRate = tour.PeakHeartRate;
+  info.Ascent = tour.Ascent;
+  info.Descent = tour.Descent;
+  info.MaxAltitude = tour.MaxAltitude;
+  info.MinAltitude = 250;
+  info.MinTemperature = float(tour.MinTemperature);
+  info.MaxTemperature = float(tour.MaxTemperature);
+}
+
+QStringList Names(const QString& tag, int count) {
+  QStringList names;
+  for (int i = 0; i < count; ++i) names << tag + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+  return names;
+}
+
+class SharedStoreTest : public RecordSetFixture {
+ protected:
+  void SetUp() override {
+    RecordSetFixture::SetUp();
+    Options.StatsFolder = Options.DatasFolder + QStringLiteral("stats/");
+    Options.SoundsEnabled = false;
+  }
+  void TearDown() override {
+    SetFileLockWait({});
+    RecordSetFixture::TearDown();
+  }
+};
+
+// ---- Two program instances ------------------------------------------------------
+
+TEST_F(SharedStoreTest, TwoInstancesTogetherLoseNothing) {
+  ASSERT_TRUE(CreateRecordSet(QStringLiteral("Touren.dat")));
+  {
+    TUserProfile users;
+    ASSERT_TRUE(users.Init());
+  }
+  const QString start = Options.BaseFolder + QStringLiteral("start");
+  QProcess a, b;
+  for (auto [process, tag] : {std::pair{&a, "A"}, std::pair{&b, "B"}}) {
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QStringLiteral(TRAILVEX_STORE_WRITER),
+                   {QStringLiteral("together"), Options.BaseFolder, QLatin1String(tag),
+                    QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR), start});
+    ASSERT_TRUE(process->waitForStarted(10000));
+  }
+  WriteBytes(start, "go");
+  for (QProcess* process : {&a, &b}) {
+    ASSERT_TRUE(process->waitForFinished(300000));
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process->exitCode(), 0);
+  }
+  const QStringList expected = Names(QStringLiteral("A"), 100) + Names(QStringLiteral("B"), 100);
+  const QSet<QString> expectedSet(expected.cbegin(), expected.cend());
+
+  // The record set: all 200 tours, and a header that sums exactly them.
+  const QByteArray set = ReadBytes(SetPath());
+  ASSERT_EQ(TourRecordCount(set.size()), 200);
+  TTotType header, sums = InitialRecordSetTotals();
+  ASSERT_TRUE(DecodeRecordSetHeader(set, header));
+  QSet<QString> tours;
+  for (int i = 0; i < 200; ++i) {
+    TTourRecord tour;
+    ASSERT_TRUE(DecodeTourRecord(set, FirstTourOffset + i * TourRecordSize, tour));
+    tours << tour.TourName;
+    AddTour(sums, tour);
+  }
+  EXPECT_EQ(tours, expectedSet);
+  EXPECT_EQ(header.TourCount, 200);
+  EXPECT_DOUBLE_EQ(header.TotalDistance, sums.TotalDistance);
+  EXPECT_DOUBLE_EQ(header.AvgSpeedSum, sums.AvgSpeedSum);
+  EXPECT_EQ(header.TotalDuration, sums.TotalDuration);
+  EXPECT_EQ(header.AvgHeartRateSum, sums.AvgHeartRateSum);
+  EXPECT_EQ(header.TotalAscent, sums.TotalAscent);
+  EXPECT_EQ(header.TotalDescent, sums.TotalDescent);
+  EXPECT_DOUBLE_EQ(header.MaxSpeed, sums.MaxSpeed);
+  EXPECT_EQ(header.PeakHeartRate, sums.PeakHeartRate);
+  EXPECT_EQ(header.MaxAltitude, sums.MaxAltitude);
+  EXPECT_EQ(header.MinAltitude, 101);  // the lowest the stored tours brought
+
+  // The users file: "Master" and the 200 users, counted in the header.
+  const QByteArray users = ReadBytes(UsersFilePath(Options.BaseFolder));
+  ASSERT_EQ(CompleteUserRecords(users), 201);
+  const QStringList added = AddedUserNames(users);
+  EXPECT_EQ(QSet<QString>(added.cbegin(), added.cend()), expectedSet);
+  EXPECT_EQ(DecodeUserHeader(users).UserCount, 201);
+
+  // The index: 200 lines.
+  QStringList lines = ReadRecordSetIndex(Options.BaseFolder + Options.IndexFileName);
+  ASSERT_EQ(lines.size(), 200);
+  for (QString& line : lines) line.chop(4);
+  EXPECT_EQ(QSet<QString>(lines.cbegin(), lines.cend()), expectedSet);
+
+  // The year balance: 200 days, each with its tour.
+  TYearBalanceType year;
+  ASSERT_TRUE(ReadYearBalance(YearBalanceFilePath(2024, false), year));
+  int days = 0;
+  for (int i = 0; i < 200; ++i) {
+    const QDate date = QDate(2024, 1, 1).addDays(i);
+    const QString profile = year.ProfileName[date.month() - 1][date.day() - 1];
+    days += profile == expected[i] + QStringLiteral(".kvq");
+  }
+  EXPECT_EQ(days, 200);
+}
+
+TEST_F(SharedStoreTest, StoringAddsTheTourToTheHeaderInTheFile) {
+  // Another window stored a tour after this one opened the set: the totals in
+  // memory are stale, the header in the file is not.
+  const TTourRecord other = Tour(QStringLiteral("Other.kvq"), 40, QStringLiteral("2:00:00"), 700);
+  WriteSet({other});
+  *RecordSetTotals = InitialRecordSetTotals();
+  RecordSetTotals->TotalDistance = 999;
+  const TTourRecord mine = Tour(QStringLiteral("Heute.kvq"), 10, QStringLiteral("0:30:00"), 100);
+  FillRecordingInfo(mine);
+  ASSERT_TRUE(AppendTour());
+
+  TTotType header;
+  ASSERT_TRUE(DecodeRecordSetHeader(ReadBytes(SetPath()), header));
+  EXPECT_EQ(header.TourCount, 2);
+  EXPECT_FLOAT_EQ(float(header.TotalDistance), 50.0f);
+  EXPECT_EQ(header.TotalDuration, QStringLiteral("2:30:00"));
+  EXPECT_EQ(header.TotalAscent, 800);
+  EXPECT_EQ(header.MinAltitude, 250);
+  // The totals in memory follow the file.
+  EXPECT_FLOAT_EQ(float(RecordSetTotals->TotalDistance), 50.0f);
+}
+
+TEST_F(SharedStoreTest, DeleteLeavesATourThatAnotherWindowMoved) {
+  // The window shows B as tour 2; another window removed A meanwhile, so the
+  // tour at that place is now C.
+  WriteSet({Tour(QStringLiteral("B.kvq"), 1, QStringLiteral("0:10:00")),
+            Tour(QStringLiteral("C.kvq"), 2, QStringLiteral("0:10:00"))});
+  const QByteArray before = ReadBytes(SetPath());
+  int number = 3;
+  EXPECT_FALSE(DeleteTour(number, QStringLiteral("Touren.dat"), QStringLiteral("B.kvq")));
+  EXPECT_EQ(ReadBytes(SetPath()), before);
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("anderen Trailvex-Fenster")));
+  number = 3;
+  EXPECT_TRUE(DeleteTour(number, QStringLiteral("Touren.dat"), QStringLiteral("c.KVQ")));
+}
+
+TEST_F(SharedStoreTest, YearDayThatAnotherWindowFilledMeanwhileIsAskedAboutAgain) {
+  ASSERT_TRUE(Kalenderspeichern(QStringLiteral("02.05.2024"), QStringLiteral("x"), QStringLiteral("01:00:00"),
+                                QStringLiteral("120"), QStringLiteral("A.kvq"), 1, 1, 1, 1, 1, false));
+  const QString path = YearBalanceFilePath(2024, false);
+  // While this window waits for the lock, another stores a tour into 1 May.
+  QLockFile other(LockFilePath(path));
+  ASSERT_TRUE(other.tryLock(0));
+  QThread* otherWindow = QThread::create([&] {
+    QThread::msleep(50);
+    TYearBalanceType year;
+    ReadYearBalance(path, year);
+    year.ProfileName[4][0] = QStringLiteral("Other.kvq");
+    year.Comment[4][0] = QStringLiteral("Andere");
+    year.Duration[4][0] = QStringLiteral("00:30:00");
+    year.Distance[4][0] = 5;
+    WriteBytes(path, EncodeYearBalance(year));
+    other.unlock();
+  });
+  otherWindow->start();
+  dialogs.answers.enqueue(DialogAnswer::Yes);  // add the values
+  EXPECT_TRUE(Kalenderspeichern(QStringLiteral("01.05.2024"), QStringLiteral("Meine"),
+                                QStringLiteral("01:00:00"), QStringLiteral("130"), QStringLiteral("Mine.kvq"),
+                                10, 20, 100, 130, 15, false));
+  otherWindow->wait();
+  delete otherWindow;
+  // The day was empty when this window looked first; it is asked about the
+  // other window's tour, which is added to and not overwritten.
+  ASSERT_EQ(dialogs.questions.size(), 1);
+  EXPECT_TRUE(dialogs.questions[0].text.contains(QStringLiteral("addiert")));
+  TYearBalanceType year;
+  ASSERT_TRUE(ReadYearBalance(path, year));
+  EXPECT_EQ(year.Duration[4][0], QStringLiteral("01:30:00"));
+  EXPECT_FLOAT_EQ(year.Distance[4][0], 15.0f);
+  EXPECT_EQ(year.ProfileName[4][0], QStringLiteral("Mine.kvq"));
+  EXPECT_EQ(year.ProfileName[4][1], QStringLiteral("A.kvq"));
+}
+
+// Each change of a shared file while another program holds its lock.
+TEST_F(SharedStoreTest, LockHeldTooLongIsReportedAndChangesNothing) {
+  WriteSet({Tour(QStringLiteral("A.kvq"), 1, QStringLiteral("0:10:00"))});
+  WriteIndex({QStringLiteral("Touren.dat")});
+  {
+    TUserProfile users;
+    ASSERT_TRUE(users.Init());
+  }
+  ASSERT_TRUE(Kalenderspeichern(QStringLiteral("01.05.2024"), QStringLiteral("x"), QStringLiteral("01:00:00"),
+                                QStringLiteral("120"), QStringLiteral("A.kvq"), 1, 1, 1, 1, 1, false));
+  FillRecordingInfo(Tour(QStringLiteral("Heute.kvq"), 5, QStringLiteral("0:20:00")));
+  SetFileLockWait(std::chrono::milliseconds(150));
+
+  const struct {
+    const char* what;
+    QString file;
+    std::function<bool()> change;
+  } cases[] = {
+      {"store a tour", SetPath(), [] { return AppendTour(); }},
+      {"delete a tour", SetPath(),
+       [] {
+         int number = 2;
+         return DeleteTour(number, QStringLiteral("Touren.dat"));
+       }},
+      {"header", SetPath(),
+       [] {
+         RecordSetTotals->TotalDistance += 1000;
+         return WriteRecordSetHeader();
+       }},
+      {"index", Options.BaseFolder + Options.IndexFileName,
+       [] { return AppendToRecordSetIndex(RecordSetIndexPath(), QStringLiteral("Neu.dat")); }},
+      {"users file", UsersFilePath(Options.BaseFolder),
+       [] {
+         TUserProfile users;
+         return users.AddUser(QStringLiteral("Lisa"), QString());
+       }},
+      {"year balance", YearBalanceFilePath(2024, false),
+       [] { return Pulswertchange(2024, false, 5, 2, 130); }},
+  };
+  for (const auto& c : cases) {
+    dialogs.messages.clear();
+    const QByteArray before = ReadBytes(c.file);
+    ASSERT_FALSE(before.isEmpty()) << c.what;
+    // Another program: the lock file names a live process (this one) that
+    // this lock object does not share.
+    QLockFile other(LockFilePath(c.file));
+    ASSERT_TRUE(other.tryLock(0)) << c.what;
+    EXPECT_FALSE(c.change()) << c.what;
+    EXPECT_EQ(ReadBytes(c.file), before) << c.what;
+    ASSERT_EQ(dialogs.messages.size(), 1) << c.what;
+    EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Error) << c.what;
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("anderen Trailvex-Fenster"))) << c.what;
+    other.unlock();
+    // Once the other program let go, the change goes through.
+    EXPECT_TRUE(c.change()) << c.what;
+    EXPECT_NE(ReadBytes(c.file), before) << c.what;
+  }
+}
+
+// ---- Repairs keep a copy ------------------------------------------------------------
+
+TEST_F(SharedStoreTest, TornRecordIsCopiedAsideBeforeTheStoreDropsIt) {
+  const QList<TTourRecord> tours{Tour(QStringLiteral("A.kvq"), 5, QStringLiteral("0:10:00"))};
+  const QByteArray torn = SetBytes(TotalsOf(tours), tours, QByteArray(40, '\x7F'));
+  WriteBytes(SetPath(), torn);
+  FillRecordingInfo(Tour(QStringLiteral("Heute.kvq"), 7, QStringLiteral("0:20:00")));
+  ASSERT_TRUE(AppendTour());
+  EXPECT_EQ(ReadBytes(SetPath()).size(), 384);
+  const QString copy = Options.DatasFolder + QStringLiteral("Backup/Touren.dat");
+  EXPECT_EQ(ReadBytes(copy), torn);
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(copy)));
+
+  // A second repair keeps the first copy.
+  WriteBytes(SetPath(), ReadBytes(SetPath()) + "x");
+  int number = 2;
+  ASSERT_TRUE(DeleteTour(number, QStringLiteral("Touren.dat")));
+  EXPECT_EQ(ReadBytes(copy), torn);
+  EXPECT_EQ(ReadBytes(Options.DatasFolder + QStringLiteral("Backup/Touren_1.dat")).size(), 385);
+}
+
+TEST_F(SharedStoreTest, ShortYearBalanceIsCopiedAsideBeforeItIsCompleted) {
+  QDir().mkpath(Options.StatsFolder);
+  QByteArray shortFile = EncodeYearBalance(NewYearBalance()).left(30000);
+  const QString path = Options.StatsFolder + QStringLiteral("B2024.dat");
+  WriteBytes(path, shortFile);
+  ASSERT_TRUE(Pulswertchange(2024, false, 3, 4, 140));
+  EXPECT_EQ(ReadBytes(path).size(), YearBalanceFileSize);
+  const QString copy = Options.StatsFolder + QStringLiteral("Backup/B2024.dat");
+  EXPECT_EQ(ReadBytes(copy), shortFile);
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(copy)));
+}
+
+// ---- Temporaries of an ended run ----------------------------------------------------
+
+TEST_F(SharedStoreTest, LeftoverTemporariesGoAtTheNextStart) {
+  // A run killed while it replaced the record set. Where the system offers
+  // unnamed temporaries the write layer leaves nothing; otherwise it leaves
+  // "<name>.XXXXXX" beside the file, as the names below.
+  WriteSet({});
+  QProcess killed;
+  killed.start(QStringLiteral(TRAILVEX_STORE_WRITER), {QStringLiteral("die-writing"), SetPath()});
+  ASSERT_TRUE(killed.waitForFinished(30000));
+  EXPECT_EQ(killed.exitCode(), 0);
+  QStringList old;
+  for (const QString& name : QDir(Options.DatasFolder).entryList(QDir::Files)) {
+    if (name == QLatin1String("Touren.dat")) continue;
+    EXPECT_TRUE(IsLeftoverTemporaryName(name)) << name.toStdString();
+    old << Options.DatasFolder + name;
+  }
+
+  const QString user = Options.DatasFolder + QStringLiteral("Anna/");
+  QDir().mkpath(user + QStringLiteral("stats"));
+  old << Options.DatasFolder + QStringLiteral("Touren.dat.k7Lm2P") << Options.DatasFolder + QStringLiteral("Data.tmp")
+      << Options.BaseFolder + QStringLiteral("Trailvex.dat.Ab3dE9")
+      << user + QStringLiteral("stats/W2020.dat.x1Y2z3");
+  const QStringList kept{Options.DatasFolder + QStringLiteral("Touren.dat"),
+                         Options.BaseFolder + QStringLiteral("Notizen.txt.abcdef"),
+                         user + QStringLiteral("Anna.dat.123")};
+  for (const QString& file : old + kept)
+    if (!QFile::exists(file)) WriteBytes(file, "x");
+  const QDateTime past = QDateTime::currentDateTime().addSecs(-600);
+  for (const QString& file : old + kept) {
+    QFile handle(file);
+    ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(handle.setFileTime(past, QFileDevice::FileModificationTime));
+  }
+  // A fresh temporary and one whose file another window writes now stay.
+  const QString fresh = Options.DatasFolder + QStringLiteral("Neu.dat.q1w2e3");
+  const QString busy = Options.BaseFolder + QStringLiteral("Jvqdata.idx.r4t5z6");
+  WriteBytes(fresh, "x");
+  WriteBytes(busy, "x");
+  {
+    QFile handle(busy);
+    ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(handle.setFileTime(past, QFileDevice::FileModificationTime));
+  }
+  QLockFile writer(LockFilePath(Options.BaseFolder + QStringLiteral("Jvqdata.idx")));
+  ASSERT_TRUE(writer.tryLock(0));
+
+  const QStringList removed = RemoveLeftoverTemporaries(Options.BaseFolder);
+  EXPECT_EQ(QSet<QString>(removed.cbegin(), removed.cend()), QSet<QString>(old.cbegin(), old.cend()));
+  for (const QString& file : old) EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+  for (const QString& file : kept + QStringList{fresh, busy})
+    EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+}
+
+}  // namespace

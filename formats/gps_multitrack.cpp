@@ -400,7 +400,8 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
   THRMType& b = *ImportBuffer;
   const int i = Index;
 
-  if (DateText.isEmpty()) {
+  const bool firstStamp = DateText.isEmpty();
+  if (firstStamp) {
     DateText = CharsAt(argument, 15, 2).toString() + QLatin1Char('.') +
                CharsAt(argument, 12, 2).toString() + QLatin1Char('.') +
                CharsAt(argument, 7, 4).toString();
@@ -420,6 +421,13 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
     }
     hour += *utcOffset_;
     UtcConverted = true;
+    // The recording's date is the local day of its first stamp: a shift
+    // over midnight moves it as well (a file the program writes in UTC reads
+    // back on its day).
+    if (firstStamp && (hour < 0 || hour > 23)) {
+      QDate date;
+      if (TryParseDateText(DateText, date)) DateText = FormatDateText(date.addDays(hour < 0 ? -1 : 1));
+    }
   }
   // Back into the day (a day earlier or later for offsets across midnight).
   hour = (hour % 24 + 24) % 24;

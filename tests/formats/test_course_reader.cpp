@@ -666,8 +666,8 @@ TEST_F(CourseReaderTest, CorpusCoursePointsCutKeepThoseBeforeTheCut) {
 // ---- Round trip with the course writer --------------------------------------------------------------
 
 // The writer writes UTC, the local time less the offset the reader adds
-// back: a course written and read back keeps its times, also in a zone east
-// of UTC, over midnight and with an offset of the settings.
+// back: a course written and read back keeps its times and its date, also in
+// a zone east of UTC, over midnight and with an offset of the settings.
 TEST_F(CourseReaderTest, CourseWriterRoundTrip) {
   const QList<double> latitudes{48.123457, 48.124891, 48.130017, 48.141233};
   const QList<double> longitudes{11.587412, 11.590003, 11.601234, 11.612345};
@@ -682,6 +682,8 @@ TEST_F(CourseReaderTest, CourseWriterRoundTrip) {
       {"January in UTC", 0, 0, "15.01.2010", {"10:00:00", "10:01:00", "10:02:30", "10:04:00"}},
       {"central European summer", -60, 0, "05.06.2010", {"10:00:00", "10:01:00", "10:02:30", "10:04:00"}},
       {"over midnight", -60, 0, "05.06.2010", {"23:58:00", "23:59:30", "00:01:00", "00:02:30"}},
+      // The first stamp lies on the day before in UTC.
+      {"after midnight", -60, 0, "06.06.2010", {"00:30:00", "00:31:00", "01:02:30", "02:04:00"}},
       {"offset of the settings", 0, 3, "15.01.2010", {"01:00:00", "01:01:00", "02:02:30", "03:04:00"}},
   };
   for (const auto& c : cases) {
@@ -715,6 +717,7 @@ TEST_F(CourseReaderTest, CourseWriterRoundTrip) {
       EXPECT_EQ(Recording->HeartRate[i], 120 + i) << i;
     }
     EXPECT_EQ(TimeTexts(), c.times);
+    EXPECT_EQ(RecordingInfo->Date, QString::fromLatin1(c.date));
     EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Runde_am_See"));
   }
   SetSystemTimeZoneForTests(nullptr);

@@ -399,9 +399,11 @@ INSTANTIATE_TEST_SUITE_P(
         OffsetCase{"CentralEuropeWinter", -60, 0, "2010-01-15T08:15:30Z", "09:15:30", "15.01.2010"},
         OffsetCase{"CentralEuropeSummer", -60, 0, "2010-05-02T08:15:30Z", "10:15:30", "02.05.2010"},
         OffsetCase{"LastSundayOfOctoberIsWinter", 0, 0, "2010-10-31T08:00:00Z", "08:00:00", "31.10.2010"},
-        // A configured offset adds no summer hour; the date stays that of the stamp.
-        OffsetCase{"ConfiguredPastMidnight", 0, 2, "2010-05-02T22:30:00Z", "00:30:00", "02.05.2010"},
-        OffsetCase{"ConfiguredBackBeforeMidnight", 0, -2, "2010-05-02T00:30:00Z", "22:30:00", "02.05.2010"},
+        // A configured offset adds no summer hour; a shift over midnight
+        // moves the date to the local day.
+        OffsetCase{"ConfiguredPastMidnight", 0, 2, "2010-05-02T22:30:00Z", "00:30:00", "03.05.2010"},
+        OffsetCase{"ConfiguredBackBeforeMidnight", 0, -2, "2010-05-02T00:30:00Z", "22:30:00", "01.05.2010"},
+        OffsetCase{"CentralEuropePastTheEndOfTheYear", -60, 0, "2010-12-31T23:30:00Z", "00:30:00", "01.01.2011"},
         // Fractional seconds and explicit offsets stay as written.
         OffsetCase{"FractionalSecondsAsWritten", 0, 2, "2010-05-02T08:15:30.000Z", "08:15:30", "02.05.2010"},
         OffsetCase{"ExplicitOffsetAsWritten", 0, 2, "2010-05-02T08:15:30+02:00", "08:15:30", "02.05.2010"},

@@ -496,6 +496,21 @@ TEST_F(GpxWriterTest, TimesOverMidnightAdvanceTheDateAndReadBack) {
   EXPECT_EQ(Recording->Seconds[3], 1830);
   EXPECT_EQ(Recording->HeartRate[3], 123);
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:30:29"));
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("05.06.2010"));
+
+  // A ride that starts after midnight: its first stamp lies on the day
+  // before in UTC, and it reads back on its own day.
+  Load({{48.5f, 9.25f, 500, "00:30:00", 0, NoTemperature, 0, ""},
+        {48.501f, 9.25f, 501, "00:31:00", 0, NoTemperature, 0, ""}});
+  RecordingInfo->Date = QStringLiteral("06.06.2010");
+  EXPECT_EQ(TrackStamps(Lines(QStringLiteral("A"), 0)).value(0), QStringLiteral("<time>2010-06-05T22:30:00Z</time>"));
+  ASSERT_TRUE(WriteGpxFile(*points_, Last(), QStringLiteral("b.kvq"), QStringLiteral("Nacht"), 0, 1));
+  MakeFree();
+  SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton1Click(); });
+  ASSERT_TRUE(ImportGpxBytes(ReadAll(GpxPath("b.gpx")), GpxPath("b.gpx"), false).Loaded);
+  SetTrackChooserHook(nullptr);
+  EXPECT_EQ(Recording->TimeText[0], QStringLiteral("00:30:00"));
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("06.06.2010"));
 }
 
 // ---- Time stamps ---------------------------------------------------------------------------------

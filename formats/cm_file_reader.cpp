@@ -100,8 +100,9 @@ bool ReadCmFile(QStringList& Lines) {
       b.Distance[count] = s.Distance;
       b.Altitude[count] = s.Altitude;
       b.Temperature[count] = s.Temperature;
-      int heartRate = s.HeartRate;
-      if (Options.MaxHeartRate > 0 && heartRate > Options.MaxHeartRate) heartRate = Options.MaxHeartRate;
+      // As read, like the peak: a summary never shows a peak above every
+      // value of the curve.
+      const int heartRate = s.HeartRate;
       b.HeartRate[count] = static_cast<uint16_t>(heartRate);
       b.Cadence[count] = static_cast<uint16_t>(s.Cadence);
       if (heartRate != 0) {

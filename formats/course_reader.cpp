@@ -125,7 +125,7 @@ void CourseReader::CourseHeader(QStringView line) {
     if (TakeSelectedTrack(selected_, name)) {
       accepted_ = true;
       CommentLines << QStringLiteral("Garmin CRS/TCX Course Import")
-                   << QStringLiteral("Course: ") + name;
+                   << QStringLiteral("Course: ") + info_.TourName;
     } else {
       if (!previous.isEmpty()) info_.TourName = previous;
       inCourse_ = false;

@@ -187,6 +187,20 @@ QStringView TrimmedLine(QStringView line) {
   return line.sliced(begin, end - begin);
 }
 
+bool StartsWithLocalTag(QStringView text, std::string_view pattern) {
+  if (text.isEmpty() || text[0] != u'<') return false;
+  qsizetype name = 1;
+  for (qsizetype i = 1; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c == u':') {
+      name = i + 1;
+      break;
+    }
+    if (c == u'>' || c == u'/' || c <= u' ') break;
+  }
+  return StartsWithLower(text.sliced(name), pattern);
+}
+
 qsizetype IndexOfLower(QStringView text, std::string_view pattern, qsizetype from) {
   const qsizetype n = static_cast<qsizetype>(pattern.size());
   if (n == 0) return from <= text.size() ? from : -1;
@@ -221,9 +235,12 @@ QStringView ElementValue(QStringView text) {
 QStringView QuotedValue(QStringView text, int number) {
   qsizetype from = 0;
   for (int k = 0; k <= number; ++k) {
-    const qsizetype open = text.indexOf(u'"', from);
-    if (open < 0) return {};
-    const qsizetype close = text.indexOf(u'"', open + 1);
+    // XML allows either mark around an attribute value; the value ends at
+    // the mark it opened with.
+    qsizetype open = from;
+    while (open < text.size() && text[open] != u'"' && text[open] != u'\'') ++open;
+    if (open >= text.size()) return {};
+    const qsizetype close = text.indexOf(text[open], open + 1);
     if (close < 0) return {};
     if (k == number) return text.sliced(open + 1, close - open - 1);
     from = close + 1;
@@ -383,7 +400,8 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
   THRMType& b = *ImportBuffer;
   const int i = Index;
 
-  if (DateText.isEmpty()) {
+  const bool firstStamp = DateText.isEmpty();
+  if (firstStamp) {
     DateText = CharsAt(argument, 15, 2).toString() + QLatin1Char('.') +
                CharsAt(argument, 12, 2).toString() + QLatin1Char('.') +
                CharsAt(argument, 7, 4).toString();
@@ -403,6 +421,13 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
     }
     hour += *utcOffset_;
     UtcConverted = true;
+    // The recording's date is the local day of its first stamp: a shift
+    // over midnight moves it as well (a file the program writes in UTC reads
+    // back on its day).
+    if (firstStamp && (hour < 0 || hour > 23)) {
+      QDate date;
+      if (TryParseDateText(DateText, date)) DateText = FormatDateText(date.addDays(hour < 0 ? -1 : 1));
+    }
   }
   // Back into the day (a day earlier or later for offsets across midnight).
   hour = (hour % 24 + 24) % 24;

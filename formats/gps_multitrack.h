@@ -97,6 +97,11 @@ inline bool StartsWithLower(QStringView text, std::string_view pattern) {
 inline bool EqualsLower(QStringView text, std::string_view pattern) {
   return text.size() == static_cast<qsizetype>(pattern.size()) && StartsWithLower(text, pattern);
 }
+// Whether Text starts with a tag whose local name, the part after a
+// namespace prefix ("<ns3:Watts>", "<gpxtpx:hr>") or the whole name when it
+// has none, begins with Pattern ("watts", "hr>"), ignoring case. Devices and
+// programs name the same extension's prefix as they like.
+bool StartsWithLocalTag(QStringView text, std::string_view pattern);
 // Index of Pattern in Text from From on, ignoring case; -1 when absent.
 qsizetype IndexOfLower(QStringView text, std::string_view pattern, qsizetype from = 0);
 inline bool ContainsLower(QStringView text, std::string_view pattern) {
@@ -105,8 +110,9 @@ inline bool ContainsLower(QStringView text, std::string_view pattern) {
 // The text between the first ">" and the following "</"; empty when either
 // is missing.
 QStringView ElementValue(QStringView text);
-// Number-th double-quoted value (0: between the first and second '"', 1:
-// between the third and fourth); empty when the quotes are missing.
+// Number-th quoted value (0: the first, 1: the second), each in double or
+// single quotes and ended by the mark it opened with; empty when the quotes
+// are missing.
 QStringView QuotedValue(QStringView text, int number);
 // The name of a GPX track header line "<name>...</name>" (trimmed): the text
 // from its seventh character up to "</name>"; empty without "</name>". The

@@ -4,12 +4,14 @@
 #include "formats/track_chooser_window.h"
 #include "formats/xml_text.h"
 #include "model/file_utils.h"
+#include "model/import_finisher.h"
 #include "model/main_window_services.h"
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/track_points.h"
 #include "platform/format_settings.h"
+#include "render/track_painter.h"
 
 #include <array>
 #include <cmath>
@@ -118,6 +120,28 @@ void AttachWaypointComments(const std::vector<TWP>& waypoints) {
   }
 }
 
+// The heart rates of samples 0..Last as the recording's average and peak,
+// as a TCX import gives them: the average of the values as read, the peak
+// at most the athlete's maximum. Without any the curve goes off.
+void FinishGpxHeartRates(int last) {
+  const THRMType& b = *ImportBuffer;
+  THRMGenType& info = *RecordingInfo;
+  int64_t sum = 0;
+  int count = 0;
+  int peak = 0;
+  for (int i = 0; i <= last && i < SampleArraySize; ++i) {
+    const int rate = b.HeartRate[i];
+    if (rate <= 0) continue;
+    sum += rate;
+    ++count;
+    peak = std::max(peak, rate);
+  }
+  if (Options.MaxHeartRate > 0) peak = std::min<int>(peak, Options.MaxHeartRate);
+  info.AvgHeartRate = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+  info.PeakHeartRate = peak;
+  FinishAverages(count);
+}
+
 class GpxReader {
  public:
   GpxReader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName,
@@ -140,6 +164,9 @@ class GpxReader {
   void Extensions(QStringView text);
   void ColorIndex(QStringView text);
   void NewSample();
+  // The painter and the coordinate list take a point once its lines are
+  // read, so that it carries its own elevation, not the one before it.
+  void FlushPoint();
 
   GpsLines& lines_;
   QStringList& selected_;
@@ -154,6 +181,10 @@ class GpxReader {
   bool routeMode_ = false;
   // The lines of a point left out as a distance jump belong to no sample.
   bool skipPointData_ = false;
+  // A stored point whose painter entry waits for the end of its lines.
+  int pendingIndex_ = -1;
+  float pendingLatitude_ = 0;
+  float pendingLongitude_ = 0;
 };
 
 bool GpxReader::Read() {
@@ -169,6 +200,7 @@ bool GpxReader::Read() {
       Line(TrimmedLine(lines_.at(i)));
       if (frame_.PassedLimit()) break;
     }
+    FlushPoint();
   }
 
   GpsReaderFrame::FinishSteps steps;
@@ -179,6 +211,7 @@ bool GpxReader::Read() {
   };
   steps.BeforeTransfer = [&] {
     if (waypointsWanted && !waypoints.empty()) AttachWaypointComments(waypoints);
+    FinishGpxHeartRates(frame_.Index);
   };
   return frame_.Finish(steps);
 }
@@ -214,9 +247,11 @@ void GpxReader::Line(QStringView line) {
 
   if (inSegment_) {
     if (EqualsLower(line, "</trkseg>")) {
+      FlushPoint();
       inSegment_ = false;
       return;
     }
+    if (StartsWithLower(line, "</trkpt")) FlushPoint();
   } else {
     if (StartsWithLower(line, "<name>")) TrackHeader(line);
     if (EqualsLower(line, "<trkseg>")) {
@@ -265,7 +300,18 @@ void GpxReader::NewSample() {
   b_.HeartRate[i] = 0;
 }
 
+void GpxReader::FlushPoint() {
+  const int i = pendingIndex_;
+  pendingIndex_ = -1;
+  // The point after the last one a recording holds is none.
+  if (i < 0 || i >= MaxSamples) return;
+  frame_.Points->Altitude[i] = frame_.Altitude;
+  // The painter takes the longitude before the latitude.
+  frame_.Painter->AddPoint(frame_.Altitude, true, pendingLongitude_, pendingLatitude_);
+}
+
 void GpxReader::PointLine(QStringView line) {
+  FlushPoint();
   skipPointData_ = false;
   ++frame_.Index;
   double latitude = 0, longitude = 0;
@@ -276,9 +322,10 @@ void GpxReader::PointLine(QStringView line) {
     skipPointData_ = true;
     return;
   }
-  // The painter gets the elevation read before this line.
-  frame_.StorePoint(static_cast<float>(latitude), static_cast<float>(longitude), frame_.Altitude,
-                    true);
+  frame_.Painter->WidenBox(static_cast<float>(latitude), static_cast<float>(longitude));
+  pendingIndex_ = frame_.Index;
+  pendingLatitude_ = static_cast<float>(latitude);
+  pendingLongitude_ = static_cast<float>(longitude);
   NewSample();
   qsizetype at = IndexOfLower(line, "<ele>");
   if (at >= 0) Elevation(line.sliced(at));
@@ -290,6 +337,7 @@ void GpxReader::PointLine(QStringView line) {
 
 void GpxReader::RoutePoint(QStringView line) {
   if (!StartsWithLower(line, "<gpxx:rpt")) return;
+  FlushPoint();
   ++frame_.Index;
   double latitude = 0, longitude = 0;
   ReadLatLon(line, 11, latitude, longitude);
@@ -308,13 +356,14 @@ void GpxReader::Elevation(QStringView text) {
 }
 
 void GpxReader::Extensions(QStringView text) {
-  if (!StartsWithLower(text, "<gpxtpx:")) return;
+  // By the local name: programs give the track-point extension's namespace
+  // the prefix they like (gpxtpx:, ns3:, none).
   const int i = frame_.Index;
-  if (StartsWithLower(text, "<gpxtpx:atemp>")) {
+  if (StartsWithLocalTag(text, "atemp>")) {
     b_.Temperature[i] = GpsNumber(ElementValue(text));
-  } else if (StartsWithLower(text, "<gpxtpx:hr>")) {
+  } else if (StartsWithLocalTag(text, "hr>")) {
     b_.HeartRate[i] = static_cast<uint16_t>(GpsRoundedValue(ElementValue(text), 0, 65535));
-  } else if (StartsWithLower(text, "<gpxtpx:cad>")) {
+  } else if (StartsWithLocalTag(text, "cad>")) {
     b_.Cadence[i] = static_cast<uint16_t>(GpsRoundedValue(ElementValue(text), 0, 65535));
   }
 }

@@ -1,6 +1,7 @@
 #include "formats/gpx_writer.h"
 
 #include "formats/gps_export_file.h"
+#include "formats/utc_stamps.h"
 #include "formats/xml_text.h"
 #include "model/file_utils.h"
 #include "model/options.h"
@@ -24,34 +25,13 @@ namespace {
 const QString kGpxNamespace = QStringLiteral("http://www.topografix.com/GPX/1/1");
 const QString kGpxSchema = QStringLiteral("http://www.topografix.com/GPX/1/1/gpx.xsd");
 const QString kXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+// The prefix of the heart-rate, cadence and temperature extension values.
+const QString kTrackPointExtensionNamespace =
+    QStringLiteral("http://www.garmin.com/xmlschemas/TrackPointExtension/v1");
 
 QString Coordinate(float value) { return QString::asprintf("%.6f", static_cast<double>(value)); }
 
 QString Metres(int32_t altitude) { return FormatFloat(QStringLiteral("0.00"), altitude); }
-
-// "hh:mm:ss" (also "h:m", "24:00:00") as hour, minute and second; nothing for
-// a text that is no time of day.
-struct ClockTime {
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
-std::optional<ClockTime> ReadClockTime(const QString& text) {
-  const QStringList parts = text.trimmed().split(QLatin1Char(':'));
-  if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
-  int values[3] = {0, 0, 0};
-  for (qsizetype i = 0; i < parts.size(); ++i) {
-    const QString& part = parts[i];
-    if (part.isEmpty() || part.size() > 2) return std::nullopt;
-    for (QChar c : part)
-      if (c < u'0' || c > u'9') return std::nullopt;
-    values[i] = part.toInt();
-  }
-  const ClockTime t{values[0], values[1], values[2]};
-  if (t.minute > 59 || t.second > 59 || t.hour > 24) return std::nullopt;
-  if (t.hour == 24 && (t.minute != 0 || t.second != 0)) return std::nullopt;
-  return t;
-}
 
 // The base date of the stamps with a zero day or month made 1 and a zero
 // year the current one; a text that is no date counts as all zeros.
@@ -65,18 +45,9 @@ int OffsetHoursOf(const QDate& date) {
   return UtcOffsetHours(true, DelphiFromDateTime(QDateTime(date, QTime(0, 0))));
 }
 
-// "<time>yyyy-mm-ddThh:mm:ssZ</time>": the hour shifted by the offset and
-// wrapped once; the date stays the base date, so that a re-import keeps the
-// tour on its day.
-QString Stamp(const QDate& date, const ClockTime& t, int offsetHours) {
-  int hour = t.hour - offsetHours;
-  if (hour < 0) {
-    hour += 24;
-  } else if (hour > 23) {
-    hour -= 24;
-  }
-  return QString::asprintf("<time>%04d-%02d-%02dT%02d:%02d:%02dZ</time>", date.year(),
-                           date.month(), date.day(), hour, t.minute, t.second);
+// "<time>yyyy-mm-ddThh:mm:ssZ</time>" of a stamp in UTC.
+QString TimeElement(const QString& utcStamp) {
+  return QStringLiteral("<time>") + utcStamp + QStringLiteral("Z</time>");
 }
 
 void AppendName(QStringList& lines, const QString& tourName) {
@@ -109,17 +80,17 @@ QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QStrin
   QStringList lines;
   lines << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>")
         << QStringLiteral("<gpx xmlns=\"%1\" creator=\"Trailvex %2\" version=\"1.1\" "
-                          "xmlns:xsi=\"%3\" xsi:schemaLocation=\"%1 %4\">")
-               .arg(kGpxNamespace, GpxVersionText(), kXsiNamespace, kGpxSchema)
+                          "xmlns:xsi=\"%3\" xmlns:gpxtpx=\"%5\" xsi:schemaLocation=\"%1 %4\">")
+               .arg(kGpxNamespace, GpxVersionText(), kXsiNamespace, kGpxSchema,
+                    kTrackPointExtensionNamespace)
         << QStringLiteral(" ") << QStringLiteral(" <metadata>")
         << QStringLiteral("  <link href=\"%1\">").arg(QLatin1String(DefaultUpdateUrl))
         << QStringLiteral("    <text>Trailvex</text>") << QStringLiteral("  </link>");
   const QDateTime now = ClockNow();
-  const QTime clock = now.time();
   const QDate today = now.date();
   lines << QStringLiteral("  ") +
-               Stamp(today, ClockTime{clock.hour(), clock.minute(), clock.second()},
-                     OffsetHoursOf(today))
+               TimeElement(UtcStampClock(today, OffsetHoursOf(today))
+                               .At(now.time().msecsSinceStartOfDay() / 1000))
         << QStringLiteral(" </metadata>") << QStringLiteral(" ");
 
   // Waypoints: one per commented position; pause and lap marks ("$V", "$H")
@@ -144,7 +115,8 @@ QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QStrin
 
   if (mode == GpxTrack || mode == GpxTrackWithExtensions) {
     const QDate date = StampDate(RecordingInfo->Date);
-    const int offset = OffsetHoursOf(date);
+    // Times after midnight take the next day: the stamps never run backwards.
+    UtcStampClock stamps(date, OffsetHoursOf(date));
     lines << QStringLiteral(" <trk>");
     AppendName(lines, tourName);
     lines << QStringLiteral("   <trkseg>");
@@ -156,8 +128,8 @@ QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QStrin
       const QString& timeText = Recording->TimeText[i];
       if (!timeText.isEmpty()) {
         // A text that is no time of day gives no stamp rather than an invented one.
-        if (const auto t = ReadClockTime(timeText))
-          lines << QStringLiteral("       ") + Stamp(date, *t, offset);
+        if (const auto seconds = WriterClockSeconds(timeText))
+          lines << QStringLiteral("       ") + TimeElement(stamps.Next(*seconds));
       }
       const uint16_t heartRate = Recording->HeartRate[i];
       const double temperature = Recording->Temperature[i];

@@ -17,7 +17,9 @@ enum GpxMode : uint8_t { GpxTrack = 0, GpxTrackWithExtensions = 1, GpxRoute = 2 
 QString GpxVersionText();
 
 // The lines of the file for points 0..lastIndex (no line ends). Fills an
-// empty RecordingInfo->Date with today's date first, as writing does.
+// empty RecordingInfo->Date with today's date first, as writing does. Times
+// are UTC, the date advancing past midnight by the clock rule; the root
+// declares the gpxtpx prefix of the extension values.
 // Numbers are written with a decimal point whatever the program's separator.
 QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QString& tourName,
                          uint8_t mode);

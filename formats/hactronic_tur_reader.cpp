@@ -206,9 +206,11 @@ bool ReadHactronicTur(QStringList& Lines, const QString& FileName, bool* OldVers
     const int low = record[8];
     const int high = record[9];
     b.Altitude[i] = high > 250 ? (high - 256) * 256 + low : high * 256 + low;
+    // The sample keeps the heart rate as read; the peak and the average
+    // count it at most at the athlete's maximum.
+    b.HeartRate[i] = record[10];
     int heartRate = record[10];
     if (Options.MaxHeartRate > 0 && heartRate > Options.MaxHeartRate) heartRate = Options.MaxHeartRate;
-    b.HeartRate[i] = uint16_t(heartRate);
     b.Cadence[i] = record[11];
     const int temperatureByte = record[12];
     const double temperature = temperatureByte > 100 ? temperatureByte - 256 : temperatureByte;

@@ -37,6 +37,13 @@ QString KmlName(QStringView line) {
   return name.toString();
 }
 
+// A line whose transfer broke off inside it without its last, unfinished
+// coordinate.
+QStringView WithoutLastPiece(QStringView line) {
+  const qsizetype blank = line.lastIndexOf(u' ');
+  return blank < 0 ? QStringView() : TrimmedLine(line.first(blank));
+}
+
 class KmlReader {
  public:
   KmlReader(GpsLines& lines, const QString& fileName, bool interactive, bool lastLineComplete)
@@ -80,7 +87,19 @@ bool KmlReader::Read() {
             // "</Point>" line would skip every block after it.
             if (!ContainsLower(line, "</point>")) state = 2;
           } else if (StartsWithLower(line, "<coordinates>")) {
-            state = 4;  // the text on this line is not read
+            state = 4;
+            // Coordinates may follow the tag on its line, the whole block
+            // with its closing tag too.
+            QStringView rest = line.sliced(13);
+            const qsizetype close = IndexOfLower(rest, "</coordinates>");
+            if (close >= 0) {
+              rest = TrimmedLine(rest.first(close));
+            } else {
+              rest = TrimmedLine(rest);
+              if (i == count - 1 && !lastLineComplete_) rest = WithoutLastPiece(rest);
+            }
+            CoordinateLine(rest);
+            if (close >= 0) state = 0;
           } else if (info.TourName.isEmpty() && ContainsLower(line, "<name>")) {
             info.TourName = KmlName(line);
           }
@@ -94,12 +113,8 @@ bool KmlReader::Read() {
             state = 0;
             break;
           }
-          if (i == count - 1 && !lastLineComplete_ && !line.startsWith(u'<')) {
-            // The transfer broke off inside this line: its last coordinate
-            // is unfinished.
-            const qsizetype blank = line.lastIndexOf(u' ');
-            line = blank < 0 ? QStringView() : TrimmedLine(line.first(blank));
-          }
+          if (i == count - 1 && !lastLineComplete_ && !line.startsWith(u'<'))
+            line = WithoutLastPiece(line);
           CoordinateLine(line);
           if (StartsWithLower(line, "</coordinates>") || EqualsLower(line, "</linestring>"))
             state = 0;
@@ -196,5 +211,8 @@ bool ImportKmlBytes(const QByteArray& bytes, int& TrackCount, const QString& Fil
   const bool complete = text.isEmpty() || text.endsWith(QLatin1Char('\n')) ||
                         text.endsWith(QLatin1Char('\r'));
   GpsLines lines = GpsLines::FromText(std::move(text));
+  // A document written on one line (or after its declaration) has its tags
+  // broken apart first, as the Training Center files are.
+  if (lines.size() < 3) lines = GpsLines::FromXmlBytes(bytes);
   return ReadKmlTrack(lines, TrackCount, FileName, Interactive, complete);
 }

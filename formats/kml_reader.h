@@ -6,10 +6,11 @@
 // placemarks are passed over. KML carries no times: every sample gets
 // "00:00:00", today's date, and the duration is estimated at 20 km/h.
 //
-// The file is read line by line, as written (its tags are not broken apart):
-//  - the text on the "<coordinates>" line itself is not read, so a
-//    coordinate block written on one line, and a KML file without line
-//    breaks, yields nothing;
+// The file is read line by line, as written; only a document of fewer than
+// three lines (one written without line breaks) has its tags broken apart
+// at every "><" first:
+//  - coordinates on the "<coordinates>" line itself are read, up to the
+//    closing tag when it stands on that line too;
 //  - a coordinate line is split at blanks; a line of exactly three pieces is
 //    one coordinate (a coordinate written with a blank after each comma), so
 //    a line holding exactly three coordinates gives only its first;

@@ -35,13 +35,17 @@ double Coordinate(const QString& text, bool degreesMinutes) {
   return value;
 }
 
-// The month of a "dd-mmm-yy" date by its German abbreviation; every other
-// name gives December.
+// The month of a "dd-mmm-yy" date by its German or English abbreviation
+// (Garmin's own files write MAY, OCT, DEC); every other name gives December.
 QString MonthNumber(QStringView name) {
-  static constexpr std::array<const char*, 11> months = {"jan", "feb", "mar", "apr", "mai", "jun",
-                                                         "jul", "aug", "sep", "okt", "nov"};
-  for (size_t m = 0; m < months.size(); ++m) {
-    if (EqualsLower(name, months[m])) return TwoDigits(static_cast<int64_t>(m + 1));
+  static constexpr struct {
+    const char* name;
+    int month;
+  } months[] = {{"jan", 1}, {"feb", 2}, {"mar", 3}, {"apr", 4},  {"mai", 5},  {"may", 5},
+                {"jun", 6}, {"jul", 7}, {"aug", 8}, {"sep", 9},  {"okt", 10}, {"oct", 10},
+                {"nov", 11}, {"dez", 12}, {"dec", 12}};
+  for (const auto& m : months) {
+    if (EqualsLower(name, m.name)) return TwoDigits(m.month);
   }
   return QStringLiteral("12");
 }

@@ -4,9 +4,8 @@
 // track headers "H  TN name", a column header "H  LATITUDE ..." and points
 //   T  N4807.2500 W01130.0000 05-JUN-07 10:15:00 545
 // whose first four fields are each ended by exactly one blank (a second blank
-// makes an empty field and shifts the rest). Month names are the German
-// ones (mai, okt); any other name, the English may/oct/dec among them, is
-// December, as the program has always read them.
+// makes an empty field and shifts the rest). Month names are the German or
+// the English ones (mai/may, okt/oct, dez/dec); any other name is December.
 
 #include "formats/gps_multitrack.h"
 

@@ -194,10 +194,11 @@ bool SlfReader::Read() {
     } else if (upper.startsWith(QStringLiteral("<RPLABS>"))) {
       const double revolutions = DecimalOrZero(ElementText(line));
       if (wheel_ != 0) {
-        // The step alternates down to rate - 1: a rate of 1 leaves none.
-        if (step_ < 1) throw NotReadable{};
-        const double speed = wheel_ * revolutions / step_ * 3.6 * 0.001;
-        distance_ += step_ * speed / 3600.0;
+        // The step alternates down to rate - 1; a log sampled every second
+        // reaches 0 there, and its revolutions count over one second.
+        const int seconds = std::max(step_, 1);
+        const double speed = wheel_ * revolutions / seconds * 3.6 * 0.001;
+        distance_ += seconds * speed / 3600.0;
       } else {
         speedDistance_ = true;
       }

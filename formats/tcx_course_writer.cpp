@@ -1,15 +1,20 @@
 #include "formats/tcx_course_writer.h"
 
 #include "formats/gps_export_file.h"
+#include "formats/utc_stamps.h"
 #include "formats/xml_text.h"
 #include "model/geo_utils.h"
 #include "model/number_utils.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/time_utils.h"
+#include "platform/binary_codec.h"
 #include "platform/format_settings.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QStringList>
+#include <QTime>
 
 #include <algorithm>
 #include <cstdint>
@@ -33,6 +38,12 @@ QString FirstCharacters(const QString& text, int count) {
 // "dd.mm.yyyy" -> "yyyy-mm-dd", taken by position as the date is stored.
 QString IsoDate(const QString& date) {
   return date.mid(6, 4) + u'-' + date.mid(3, 2) + u'-' + date.mid(0, 2);
+}
+
+// The offset the course readers take off again, so that a course read back
+// keeps its times.
+int CourseOffsetHours(const QDate& date) {
+  return UtcOffsetHours(false, DelphiFromDateTime(QDateTime(date, QTime(0, 0))));
 }
 
 class Lines {
@@ -71,7 +82,12 @@ QByteArray CourseTcxBytes(const TTrackPoints& points, int lastIndex, const QStri
 
   THRMGenType& info = *RecordingInfo;
   if (info.Date.isEmpty()) info.Date = FormatDateText(ClockToday());
-  const QString date = XmlEscapedText(IsoDate(info.Date));
+  // Times in UTC, the date advancing with them; a date that is none keeps
+  // the stamps' date as the text gives it.
+  QDate baseDate;
+  const bool dated = TryParseDateText(info.Date, baseDate);
+  UtcStampClock stamps(baseDate, dated ? CourseOffsetHours(baseDate) : 0);
+  QString date = XmlEscapedText(IsoDate(info.Date));
 
   // The lap totals come first in the file but are known only after the
   // points, so the points are built first.
@@ -87,21 +103,32 @@ QByteArray CourseTcxBytes(const TTrackPoints& points, int lastIndex, const QStri
                              points.Longitude[i]);
       totalKm += stepKm;
     }
-    QString time = Recording->TimeText[i];
+    QString stamp;
     if (timed) {
       const double raw = stepKm * 3600.0 / speed;
       const int64_t seconds =
           raw < std::numeric_limits<int32_t>::max() ? RoundHalfAway(raw) : std::numeric_limits<int32_t>::max();
       clock += seconds;
       courseSeconds += seconds;
-      // Kept in (0, 86400]: a clock of exactly one day stays "24:00:00".
-      if (clock > SecondsPerDay) clock = (clock - 1) % SecondsPerDay + 1;
-      const int c = static_cast<int>(clock);
-      time = TwoDigits(c / 3600) + u':' + TwoDigits(c / 60 % 60) + u':' + TwoDigits(c % 60);
+      // The course runs from the recording's midnight on, past 24 hours
+      // into the next days.
+      if (dated) stamp = stamps.At(clock);
+    } else if (const auto seconds = WriterClockSeconds(Recording->TimeText[i]); seconds && dated) {
+      stamp = stamps.Next(*seconds);
     }
-    // Local time marked as UTC, as the devices take these courses.
-    track.Add(QStringLiteral("       <Time>") + date + u'T' + XmlEscapedText(time) +
-              QStringLiteral("Z</Time>"));
+    if (!stamp.isEmpty()) {
+      date = stamp.left(10);
+    } else {
+      // No time to convert (an empty or unreadable text, a date that is
+      // none): the text as it stands, on the date of the stamp before.
+      QString time = Recording->TimeText[i];
+      if (timed) {
+        const int c = static_cast<int>(clock % SecondsPerDay);
+        time = TwoDigits(c / 3600) + u':' + TwoDigits(c / 60 % 60) + u':' + TwoDigits(c % 60);
+      }
+      stamp = date + u'T' + XmlEscapedText(time);
+    }
+    track.Add(QStringLiteral("       <Time>") + stamp + QStringLiteral("Z</Time>"));
     track.Add("       <Position>");
     track.Element("         ", "LatitudeDegrees", number(points.Latitude[i]));
     track.Element("         ", "LongitudeDegrees", number(points.Longitude[i]));

@@ -14,9 +14,12 @@
 QString CourseName(const QString& tourName);
 
 // The file's bytes (UTF-8, CR LF after every line). With Speed > 0 (km/h) the
-// times run from 00:00:00 along the track at that speed; otherwise they are
-// the recorded times of day. An empty RecordingInfo date becomes today's date
-// first (the recording keeps it).
+// times run from 00:00:00 of the recording's date along the track at that
+// speed, on into the next days; otherwise they are the recorded times of day,
+// a day passing where the clock falls back (the clock rule). Either way they
+// are written in UTC, the local time less the offset the course readers add
+// back (UtcOffsetHours), so that a course read back keeps its times. An empty
+// RecordingInfo date becomes today's date first (the recording keeps it).
 QByteArray CourseTcxBytes(const TTrackPoints& points, int lastIndex, const QString& tourName,
                           double speed);
 

@@ -149,10 +149,12 @@ bool TcxHistoryReader::TrackElement(int index, QStringView line, QStringView tag
     // before it.
     if (index + 1 < lines_.size() && ElementInteger(TrimmedLine(lines_.at(index + 1)), whole))
       heartRate_ = std::clamp(whole, 0, 65535);
-  } else if (StartsWithLower(tag, "<cadence") || StartsWithLower(tag, "<runcadence")) {
+  } else if (StartsWithLower(tag, "<cadence") || StartsWithLocalTag(tag, "runcadence")) {
+    // The extension values go by their local names: files name the
+    // extension's namespace ns3:, ext: or nothing.
     if (ElementInteger(line, whole))
       b_.Cadence[i] = static_cast<uint16_t>(std::clamp(whole, 0, 65535));
-  } else if (StartsWithLower(tag, "<watts")) {
+  } else if (StartsWithLocalTag(tag, "watts")) {
     Options.PowerOrigin = 1;
     if (ParseGpsNumber(ElementValue(line), value)) b_.Power[i] = value;
   } else if (StartsWithLower(tag, "<distancemeters>")) {
@@ -160,7 +162,7 @@ bool TcxHistoryReader::TrackElement(int index, QStringView line, QStringView tag
       b_.Distance[i] = value * 0.001;
       frame_.Total = b_.Distance[i];
     }
-  } else if (StartsWithLower(tag, "<speed>")) {
+  } else if (StartsWithLocalTag(tag, "speed>")) {
     if (ParseGpsNumber(ElementValue(line), value)) {
       b_.Speed[i] = value * 3600 * 0.001;
       frame_.FileSpeed = b_.Speed[i];

@@ -591,6 +591,13 @@ void HrmReader::ReadSamples(int first, int count) {
     if (lapTemperature_ > NoTemperature) {
       lapTemperature_ += temperatureStep_;
       ImportBuffer->Temperature[n] = lapTemperature_;
+      // The tour's range, as the other device logs give it.
+      if (lapTemperature_ > NoTemperature) {
+        RecordingInfo->MinTemperature =
+            std::min(RecordingInfo->MinTemperature, static_cast<float>(lapTemperature_));
+        RecordingInfo->MaxTemperature =
+            std::max(RecordingInfo->MaxTemperature, static_cast<float>(lapTemperature_));
+      }
     } else {
       ImportBuffer->Temperature[n] = NoTemperature;
     }

@@ -118,15 +118,18 @@ TEST_F(CmFileReaderTest, FewerThanTwoGoodLinesLoadNothing) {
   }
 }
 
-TEST_F(CmFileReaderTest, HeartRatesAboveTheMaximumAreLoweredButThePeakIsTheFiles) {
-  Options.MaxHeartRate = 150;
-  ASSERT_TRUE(Read(kRows));
-  EXPECT_EQ(ImportBuffer->HeartRate[2], 150);
-  EXPECT_EQ(RecordingInfo->PeakHeartRate, 170);
-
-  Options.MaxHeartRate = 0;  // no maximum known: nothing is cut
-  ASSERT_TRUE(Read(kRows));
-  EXPECT_EQ(ImportBuffer->HeartRate[2], 170);
+// A spike above the athlete's maximum stays in the samples and the average,
+// as the peak has it: the summary never shows a peak above every value.
+TEST_F(CmFileReaderTest, HeartRatesAboveTheMaximumAreKeptAsRead) {
+  for (const int maximum : {150, 0}) {
+    SCOPED_TRACE(maximum);
+    MakeFree();
+    Options.MaxHeartRate = static_cast<quint16>(maximum);
+    ASSERT_TRUE(Read(kRows));
+    EXPECT_EQ(ImportBuffer->HeartRate[2], 170);
+    EXPECT_EQ(RecordingInfo->PeakHeartRate, 170);
+    EXPECT_EQ(RecordingInfo->AvgHeartRate, 140);
+  }
 }
 
 TEST_F(CmFileReaderTest, AFileLongerThanTheSampleLimitIsRefused) {

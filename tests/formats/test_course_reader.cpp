@@ -665,38 +665,74 @@ TEST_F(CourseReaderTest, CorpusCoursePointsCutKeepThoseBeforeTheCut) {
 
 // ---- Round trip with the course writer --------------------------------------------------------------
 
+// The writer writes UTC, the local time less the offset the reader adds
+// back: a course written and read back keeps its times and its date, also in
+// a zone east of UTC, over midnight and with an offset of the settings.
 TEST_F(CourseReaderTest, CourseWriterRoundTrip) {
   const QList<double> latitudes{48.123457, 48.124891, 48.130017, 48.141233};
   const QList<double> longitudes{11.587412, 11.590003, 11.601234, 11.612345};
   const QList<int> altitudes{520, 524, 531, 529};
-  const QStringList times{"10:00:00", "10:01:00", "10:02:30", "10:04:00"};
-  TTrackPoints points;
-  for (int i = 0; i < latitudes.size(); ++i) {
-    points.Latitude[i] = static_cast<float>(latitudes[i]);
-    points.Longitude[i] = static_cast<float>(longitudes[i]);
-    points.Altitude[i] = altitudes[i];
-    Recording->TimeText[i] = times[i];
-    Recording->Altitude[i] = altitudes[i];
-    Recording->HeartRate[i] = static_cast<uint16_t>(120 + i);
-  }
-  RecordingInfo->Date = QStringLiteral("15.01.2010");
-  const QByteArray file = CourseTcxBytes(points, 3, QStringLiteral("Runde am See"), 0);
+  const struct {
+    const char* label;
+    int baseBias;      // minutes, UTC minus local standard time
+    int configured;    // Options.UtcOffset
+    const char* date;
+    QStringList times;
+  } cases[] = {
+      {"January in UTC", 0, 0, "15.01.2010", {"10:00:00", "10:01:00", "10:02:30", "10:04:00"}},
+      {"central European summer", -60, 0, "05.06.2010", {"10:00:00", "10:01:00", "10:02:30", "10:04:00"}},
+      {"over midnight", -60, 0, "05.06.2010", {"23:58:00", "23:59:30", "00:01:00", "00:02:30"}},
+      // The first stamp lies on the day before in UTC.
+      {"after midnight", -60, 0, "06.06.2010", {"00:30:00", "00:31:00", "01:02:30", "02:04:00"}},
+      {"offset of the settings", 0, 3, "15.01.2010", {"01:00:00", "01:01:00", "02:02:30", "03:04:00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    MakeFree();
+    SystemTimeZoneInfo zone{true, c.baseBias, 0};
+    SetSystemTimeZoneForTests(&zone);
+    Options.UtcOffset = static_cast<qint8>(c.configured);
+    TTrackPoints points;
+    for (int i = 0; i < latitudes.size(); ++i) {
+      points.Latitude[i] = static_cast<float>(latitudes[i]);
+      points.Longitude[i] = static_cast<float>(longitudes[i]);
+      points.Altitude[i] = altitudes[i];
+      Recording->TimeText[i] = c.times[i];
+      Recording->Altitude[i] = altitudes[i];
+      Recording->HeartRate[i] = static_cast<uint16_t>(120 + i);
+    }
+    RecordingInfo->Date = QString::fromLatin1(c.date);
+    const QByteArray file = CourseTcxBytes(points, 3, QStringLiteral("Runde am See"), 0);
 
-  MakeFree();
-  ASSERT_TRUE(Import(file, {"Runde_am_See"}).Loaded);
-  ASSERT_EQ(LastSample, 3);
-  ASSERT_EQ(GPSCoordList.Count(), 4);
-  for (int i = 0; i <= 3; ++i) {
-    double latitude = 0, longitude = 0, altitude = 0;
-    ASSERT_TRUE(TrackPointList::ParseLine(GPSCoordList.Line(i), latitude, longitude, altitude));
-    EXPECT_NEAR(latitude, latitudes[i], 1e-5) << i;
-    EXPECT_NEAR(longitude, longitudes[i], 1e-5) << i;
-    EXPECT_EQ(Recording->Altitude[i], altitudes[i]) << i;
-    EXPECT_EQ(Recording->HeartRate[i], 120 + i) << i;
+    MakeFree();
+    ASSERT_TRUE(Import(file, {"Runde_am_See"}).Loaded);
+    ASSERT_EQ(LastSample, 3);
+    ASSERT_EQ(GPSCoordList.Count(), 4);
+    for (int i = 0; i <= 3; ++i) {
+      double latitude = 0, longitude = 0, altitude = 0;
+      ASSERT_TRUE(TrackPointList::ParseLine(GPSCoordList.Line(i), latitude, longitude, altitude));
+      EXPECT_NEAR(latitude, latitudes[i], 1e-5) << i;
+      EXPECT_NEAR(longitude, longitudes[i], 1e-5) << i;
+      EXPECT_EQ(Recording->Altitude[i], altitudes[i]) << i;
+      EXPECT_EQ(Recording->HeartRate[i], 120 + i) << i;
+    }
+    EXPECT_EQ(TimeTexts(), c.times);
+    EXPECT_EQ(RecordingInfo->Date, QString::fromLatin1(c.date));
+    EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Runde_am_See"));
   }
-  // January in UTC: the times marked as UTC come back as written.
-  EXPECT_EQ(TimeTexts(), times);
-  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Runde_am_See"));
+  SetSystemTimeZoneForTests(nullptr);
+  Options.UtcOffset = 0;
+}
+
+// The comment line names the course as the tour name does, without the
+// file's escapes.
+TEST_F(CourseReaderTest, CommentLineShowsTheNameUnescaped) {
+  ASSERT_TRUE(Import(Tcx(Course(QStringLiteral("Berg &amp; Tal"),
+                                MeridianPoints({0, 1}, {"10:00:00", "10:01:00"}))),
+                     {"Berg &amp; Tal"})
+                  .Loaded);
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Berg & Tal"));
+  EXPECT_EQ(CommentLines, (QStringList{"Garmin CRS/TCX Course Import", "Course: Berg & Tal"}));
 }
 
 }  // namespace

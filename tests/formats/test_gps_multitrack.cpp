@@ -111,8 +111,18 @@ TEST(GpsText, ValuesOfElementsAndAttributes) {
   EXPECT_TRUE(ElementValue(u"no tag").isEmpty());
   EXPECT_EQ(QuotedValue(u"<trkpt lat=\"48.5\" lon=\"9.25\">", 0), QStringView(u"48.5"));
   EXPECT_EQ(QuotedValue(u"<trkpt lat=\"48.5\" lon=\"9.25\">", 1), QStringView(u"9.25"));
-  EXPECT_TRUE(QuotedValue(u"<trkpt lat='48.5' lon='9.25'>", 0).isEmpty());
+  // Single quotes as well; each value ends at the mark it opened with.
+  EXPECT_EQ(QuotedValue(u"<trkpt lat='48.5' lon='9.25'>", 0), QStringView(u"48.5"));
+  EXPECT_EQ(QuotedValue(u"<trkpt lat='48.5' lon='9.25'>", 1), QStringView(u"9.25"));
+  EXPECT_EQ(QuotedValue(u"<wpt name=\"Bob's\" lat='48.5'>", 1), QStringView(u"48.5"));
   EXPECT_TRUE(QuotedValue(u"<trkpt lat=\"48.5\" lon=\"9.2", 1).isEmpty());
+  // Tags by their local name, whatever the namespace prefix.
+  for (const char16_t* tag : {u"<gpxtpx:hr>140</gpxtpx:hr>", u"<ns3:HR>140</ns3:HR>", u"<hr>140</hr>"})
+    EXPECT_TRUE(StartsWithLocalTag(tag, "hr>")) << QString::fromUtf16(tag).toStdString();
+  EXPECT_FALSE(StartsWithLocalTag(u"<gpxtpx:hrv>1</gpxtpx:hrv>", "hr>"));
+  EXPECT_FALSE(StartsWithLocalTag(u"<a hr:x>", "x>"));
+  EXPECT_FALSE(StartsWithLocalTag(u"hr>", "hr>"));
+  EXPECT_TRUE(StartsWithLocalTag(u"<ns3:Watts>250</ns3:Watts>", "watts"));
   EXPECT_EQ(CharsAt(u"<time>2010-05-02T08:15:30Z", 18, 2), QStringView(u"08"));
   EXPECT_EQ(CharsAt(u"abc", 2, 10), QStringView(u"bc"));
   EXPECT_TRUE(CharsAt(u"abc", 4, 1).isEmpty());

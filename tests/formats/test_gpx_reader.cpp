@@ -103,15 +103,17 @@ TEST_F(GpxReaderTest, TrackPointsWithElevationTimeAndExtensions) {
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:02:00"));
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Runde"));
   EXPECT_EQ(RecordingInfo->Interval, 0);
-  EXPECT_EQ(RecordingInfo->AvgHeartRate, 0);
+  // The heart rates as read give the average (141 and 150) and the peak.
+  EXPECT_EQ(RecordingInfo->AvgHeartRate, 145);
+  EXPECT_EQ(RecordingInfo->PeakHeartRate, 150);
   EXPECT_EQ(CommentLines, (QStringList{"GPX Track Import", "Runde"}));
   EXPECT_EQ(Options.DataMode, 9);
   EXPECT_EQ(Options.DataSourceType, 9);
-  // The coordinate list has a line per sample; the painter's altitude of a
-  // point is the one read before the point's line.
+  // The coordinate list has a line per sample, each with its own point's
+  // elevation.
   EXPECT_EQ(GPSCoordList.Lines(),
-            (QStringList{"48.50000000;9.25000000;0", "48.50999832;9.25000000;513",
-                         "48.52000046;9.25000000;-4"}));
+            (QStringList{"48.50000000;9.25000000;513", "48.50999832;9.25000000;-4",
+                         "48.52000046;9.25000000;520"}));
 }
 
 TEST_F(GpxReaderTest, ElevationOnTheFollowingLineBelongsToItsOwnSample) {
@@ -120,8 +122,30 @@ TEST_F(GpxReaderTest, ElevationOnTheFollowingLineBelongsToItsOwnSample) {
   ASSERT_TRUE(result.Loaded);
   EXPECT_EQ(Recording->Altitude[0], 100);
   EXPECT_EQ(Recording->Altitude[1], 200);
-  EXPECT_TRUE(GPSCoordList.Line(0).endsWith(QStringLiteral(";0")));
-  EXPECT_TRUE(GPSCoordList.Line(1).endsWith(QStringLiteral(";100")));
+  // The painter and the coordinate list too, not the point before's.
+  EXPECT_TRUE(GPSCoordList.Line(0).endsWith(QStringLiteral(";100")));
+  EXPECT_TRUE(GPSCoordList.Line(1).endsWith(QStringLiteral(";200")));
+  // A point without an elevation of its own keeps the one before.
+  MakeFree();
+  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), Pt(48.5, 9.25, Ele("100")) + Pt(48.51, 9.25) +
+                                                     Pt(48.52, 9.25, Ele("300"))))).Loaded);
+  EXPECT_EQ(GPSCoordList.Lines(),
+            (QStringList{"48.50000000;9.25000000;100", "48.50999832;9.25000000;100",
+                         "48.52000046;9.25000000;300"}));
+}
+
+// XML allows single quotes around attribute values as well as double ones.
+TEST_F(GpxReaderTest, SingleQuotedAttributes) {
+  const QString points = QStringLiteral("<trkpt lat='48.5' lon='9.25'>") + Ele("100") +
+                         QStringLiteral("</trkpt>\n<trkpt lon='9.5' lat=\"48.75\"/>\n");
+  const QByteArray file = "<?xml version='1.0' encoding='UTF-8'?>\n<gpx version='1.1' creator='test'>\n"
+                          "<wpt lat='48.75' lon='9.5'><name>Gipfel</name></wpt>\n" +
+                          Trk(QStringLiteral("A"), points).toUtf8() + "</gpx>\n";
+  ASSERT_TRUE(Import(file).Loaded);
+  ASSERT_EQ(LastSample, 1);
+  EXPECT_EQ(GPSCoordList.Lines(),
+            (QStringList{"48.50000000;9.25000000;100", "48.75000000;9.50000000;100"}));
+  EXPECT_EQ(Recording->Comment[1], QStringLiteral("Gipfel"));
 }
 
 TEST_F(GpxReaderTest, LongitudeBeforeLatitude) {
@@ -375,9 +399,11 @@ INSTANTIATE_TEST_SUITE_P(
         OffsetCase{"CentralEuropeWinter", -60, 0, "2010-01-15T08:15:30Z", "09:15:30", "15.01.2010"},
         OffsetCase{"CentralEuropeSummer", -60, 0, "2010-05-02T08:15:30Z", "10:15:30", "02.05.2010"},
         OffsetCase{"LastSundayOfOctoberIsWinter", 0, 0, "2010-10-31T08:00:00Z", "08:00:00", "31.10.2010"},
-        // A configured offset adds no summer hour; the date stays that of the stamp.
-        OffsetCase{"ConfiguredPastMidnight", 0, 2, "2010-05-02T22:30:00Z", "00:30:00", "02.05.2010"},
-        OffsetCase{"ConfiguredBackBeforeMidnight", 0, -2, "2010-05-02T00:30:00Z", "22:30:00", "02.05.2010"},
+        // A configured offset adds no summer hour; a shift over midnight
+        // moves the date to the local day.
+        OffsetCase{"ConfiguredPastMidnight", 0, 2, "2010-05-02T22:30:00Z", "00:30:00", "03.05.2010"},
+        OffsetCase{"ConfiguredBackBeforeMidnight", 0, -2, "2010-05-02T00:30:00Z", "22:30:00", "01.05.2010"},
+        OffsetCase{"CentralEuropePastTheEndOfTheYear", -60, 0, "2010-12-31T23:30:00Z", "00:30:00", "01.01.2011"},
         // Fractional seconds and explicit offsets stay as written.
         OffsetCase{"FractionalSecondsAsWritten", 0, 2, "2010-05-02T08:15:30.000Z", "08:15:30", "02.05.2010"},
         OffsetCase{"ExplicitOffsetAsWritten", 0, 2, "2010-05-02T08:15:30+02:00", "08:15:30", "02.05.2010"},
@@ -500,12 +526,48 @@ TEST_F(GpxReaderTest, SurfaceCodesFromTheColourIndexSurviveTheFinisher) {
   EXPECT_EQ(Recording->Surface[0], 0);
 }
 
-// Extension values under another prefix are not read.
-TEST_F(GpxReaderTest, OtherExtensionPrefixesAreNotRead) {
-  const QString other = QStringLiteral("<extensions><ns3:TrackPointExtension><ns3:hr>140</ns3:hr>"
-                                       "</ns3:TrackPointExtension></extensions>");
-  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1}, {other, other})))).Loaded);
-  EXPECT_EQ(Recording->HeartRate[0], 0);
+// Programs give the track-point extension's namespace the prefix they like:
+// the values are read by their local names.
+TEST_F(GpxReaderTest, ExtensionValuesByTheirLocalNameWhateverThePrefix) {
+  for (const char* prefix : {"gpxtpx:", "ns3:", "tpx1:", ""}) {
+    SCOPED_TRACE(prefix);
+    MakeFree();
+    const QString inner = QStringLiteral("<extensions><%1TrackPointExtension><%1atemp>12.5</%1atemp>"
+                                         "<%1hr>140</%1hr><%1cad>88</%1cad></%1TrackPointExtension>"
+                                         "</extensions>")
+                              .arg(QLatin1String(prefix));
+    ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1}, {inner, inner})))).Loaded);
+    EXPECT_EQ(Recording->HeartRate[0], 140);
+    EXPECT_EQ(Recording->Cadence[1], 88);
+    EXPECT_DOUBLE_EQ(Recording->Temperature[0], 12.5);
+  }
+}
+
+// A GPX import with heart rates shows their average and peak, as a TCX
+// import does, and the heart-rate curve stays on; without any it goes off.
+TEST_F(GpxReaderTest, HeartRatesGiveTheAverageAndThePeak) {
+  Options.MaxHeartRate = 180;
+  const auto hr = [](int rate) {
+    return Ext(QStringLiteral("<gpxtpx:hr>%1</gpxtpx:hr>").arg(rate));
+  };
+  window_.CheckCommand(QStringLiteral("Pulskurve1"), true);
+  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1, 2, 3},
+                                                                  {hr(120), QString(), hr(190), hr(140)}))))
+                  .Loaded);
+  // Samples as read; the average counts the three heart rates as read, the
+  // peak at most the athlete's maximum.
+  EXPECT_EQ(HeartRates(), (QList<int>{120, 0, 190, 140}));
+  EXPECT_EQ(RecordingInfo->AvgHeartRate, (120 + 190 + 140) / 3);
+  EXPECT_EQ(RecordingInfo->PeakHeartRate, 180);
+  EXPECT_EQ(RecordingInfo->AvgHeartRatePercent, 150 * 100 / 180);
+  EXPECT_EQ(RecordingInfo->PeakHeartRatePercent, 100);
+  EXPECT_TRUE(window_.IsCommandChecked(QStringLiteral("Pulskurve1")));
+
+  MakeFree();
+  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1})))).Loaded);
+  EXPECT_EQ(RecordingInfo->AvgHeartRate, 0);
+  EXPECT_EQ(RecordingInfo->PeakHeartRate, 0);
+  EXPECT_FALSE(window_.IsCommandChecked(QStringLiteral("Pulskurve1")));
 }
 
 // ---- Text encodings ----------------------------------------------------------------------------------
@@ -578,7 +640,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"Latitude", {}, QStringLiteral("<trkpt lat=\"4x.5\" lon=\"11.5\"/>\n")},
         BrokenCase{"DecimalComma", {}, QStringLiteral("<trkpt lat=\"48,5\" lon=\"11.5\"/>\n")},
-        BrokenCase{"SingleQuotedAttributes", {}, QStringLiteral("<trkpt lat='48.5' lon='11.5'/>\n")},
+        BrokenCase{"SingleQuotedLatitude", {}, QStringLiteral("<trkpt lat='4x.5' lon='11.5'/>\n")},
         BrokenCase{"Elevation", Ele("hoch"), {}},
         BrokenCase{"EmptyElevation", QStringLiteral("<ele></ele>"), {}},
         BrokenCase{"HeartRate", Ext(QStringLiteral("<gpxtpx:hr>-</gpxtpx:hr>")), {}},
@@ -696,6 +758,10 @@ TEST_F(GpxReaderTest, CorpusHeartRatesAndElevations) {
   EXPECT_EQ(Recording->Altitude[0], 52);
   EXPECT_EQ(Recording->HeartRate[203], 154);
   EXPECT_EQ(Recording->Altitude[203], 33);
+  // Average and peak of the heart rates (another program's test, which
+  // rounds the average, gives 152 and 169).
+  EXPECT_EQ(RecordingInfo->AvgHeartRate, 151);
+  EXPECT_EQ(RecordingInfo->PeakHeartRate, 169);
 }
 
 }  // namespace

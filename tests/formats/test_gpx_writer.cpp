@@ -147,6 +147,7 @@ const QStringList kHeader = {
     R"(<?xml version="1.0" encoding="UTF-8" standalone="no"?>)",
     R"(<gpx xmlns="http://www.topografix.com/GPX/1/1" creator="Trailvex 10.01.1234" version="1.1" )"
     R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" )"
+    R"(xmlns:gpxtpx="http://www.garmin.com/xmlschemas/TrackPointExtension/v1" )"
     R"(xsi:schemaLocation="http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd">)",
     " ",
     " <metadata>",
@@ -435,14 +436,81 @@ TEST_F(GpxWriterTest, XmllintAcceptsEveryMode) {
       QProcess lint;
       lint.start(xmllint, {QStringLiteral("--noout"), GpxPath("a.gpx")});
       ASSERT_TRUE(lint.waitForFinished(30000));
-      EXPECT_EQ(lint.exitCode(), 0) << tourName << " mode " << int(mode) << ": "
-                                    << lint.readAllStandardError().toStdString();
-      // Mode 1 uses the gpxtpx prefix the file does not declare; xmllint only reports it.
-      if (mode != 1) {
-        EXPECT_TRUE(lint.readAllStandardError().isEmpty());
-      }
+      const QByteArray errors = lint.readAllStandardError();
+      EXPECT_EQ(lint.exitCode(), 0) << tourName << " mode " << int(mode) << ": " << errors.toStdString();
+      // The root declares the gpxtpx prefix of mode 1: nothing to report.
+      EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
     }
   }
+}
+
+// The file passes the published GPX 1.1 schema, the heart rates in their
+// declared extension namespace.
+TEST_F(GpxWriterTest, SchemaAcceptsATrackWithHeartRates) {
+  const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+  if (xmllint.isEmpty()) GTEST_FAIL() << "xmllint is missing: tools/install-deps.sh installs libxml2-utils";
+  Load(kRide);
+  for (uint8_t mode : {0, 1, 2}) {
+    SCOPED_TRACE(int(mode));
+    ASSERT_TRUE(WriteGpxFile(*points_, Last(), QStringLiteral("a.kvq"), QStringLiteral("Runde & <Weg>"),
+                             mode, 1));
+    QProcess lint;
+    lint.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                         QStringLiteral(TRAILVEX_FIXTURE_DIR "/gpx/gpx.xsd"), GpxPath("a.gpx")});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    const QByteArray errors = lint.readAllStandardError();
+    EXPECT_EQ(lint.exitCode(), 0) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("validates")) << errors.toStdString();
+  }
+  // The schema does check: a file without its creator is refused.
+  QByteArray broken = ReadAll(GpxPath("a.gpx"));
+  broken.replace("creator=\"Trailvex 10.01.1234\" ", "");
+  ASSERT_TRUE(WriteFile(GpxPath("b.gpx"), broken));
+  QProcess lint;
+  lint.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                       QStringLiteral(TRAILVEX_FIXTURE_DIR "/gpx/gpx.xsd"), GpxPath("b.gpx")});
+  ASSERT_TRUE(lint.waitForFinished(30000));
+  EXPECT_NE(lint.exitCode(), 0);
+}
+
+// A ride over midnight: the stamps take the next day, never run backwards,
+// and the file reads back with its times increasing.
+TEST_F(GpxWriterTest, TimesOverMidnightAdvanceTheDateAndReadBack) {
+  Load({{48.5f, 9.25f, 500, "23:59:40", 120, NoTemperature, 0, ""},
+        {48.501f, 9.25f, 501, "23:59:55", 121, NoTemperature, 0, ""},
+        {48.502f, 9.25f, 502, "00:00:10", 122, NoTemperature, 0, ""},
+        {48.503f, 9.25f, 503, "00:30:10", 123, NoTemperature, 0, ""}});
+  EXPECT_EQ(TrackStamps(Lines(QStringLiteral("A"), 1)),
+            (QStringList{"<time>2010-06-05T21:59:40Z</time>", "<time>2010-06-05T21:59:55Z</time>",
+                         "<time>2010-06-05T22:00:10Z</time>", "<time>2010-06-05T22:30:10Z</time>"}));
+  ASSERT_TRUE(WriteGpxFile(*points_, Last(), QStringLiteral("a.kvq"), QStringLiteral("Nacht"), 1, 1));
+
+  MakeFree();
+  SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton1Click(); });
+  ASSERT_TRUE(ImportGpxBytes(ReadAll(GpxPath("a.gpx")), GpxPath("a.gpx"), false).Loaded);
+  SetTrackChooserHook(nullptr);
+  ASSERT_EQ(LastSample, 3);
+  EXPECT_EQ(Recording->TimeText[0], QStringLiteral("23:59:40"));
+  EXPECT_EQ(Recording->TimeText[2], QStringLiteral("00:00:10"));
+  for (int i = 1; i <= LastSample; ++i) EXPECT_GT(Recording->Seconds[i], Recording->Seconds[i - 1]) << i;
+  EXPECT_EQ(Recording->Seconds[3], 1830);
+  EXPECT_EQ(Recording->HeartRate[3], 123);
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:30:29"));
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("05.06.2010"));
+
+  // A ride that starts after midnight: its first stamp lies on the day
+  // before in UTC, and it reads back on its own day.
+  Load({{48.5f, 9.25f, 500, "00:30:00", 0, NoTemperature, 0, ""},
+        {48.501f, 9.25f, 501, "00:31:00", 0, NoTemperature, 0, ""}});
+  RecordingInfo->Date = QStringLiteral("06.06.2010");
+  EXPECT_EQ(TrackStamps(Lines(QStringLiteral("A"), 0)).value(0), QStringLiteral("<time>2010-06-05T22:30:00Z</time>"));
+  ASSERT_TRUE(WriteGpxFile(*points_, Last(), QStringLiteral("b.kvq"), QStringLiteral("Nacht"), 0, 1));
+  MakeFree();
+  SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton1Click(); });
+  ASSERT_TRUE(ImportGpxBytes(ReadAll(GpxPath("b.gpx")), GpxPath("b.gpx"), false).Loaded);
+  SetTrackChooserHook(nullptr);
+  EXPECT_EQ(Recording->TimeText[0], QStringLiteral("00:30:00"));
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("06.06.2010"));
 }
 
 // ---- Time stamps ---------------------------------------------------------------------------------
@@ -457,7 +525,7 @@ struct StampCase {
 
 class GpxStamps : public GpxWriterTest, public ::testing::WithParamInterface<StampCase> {};
 
-TEST_P(GpxStamps, HourShiftedDateKept) {
+TEST_P(GpxStamps, UtcWithTheDateOfTheMoment) {
   const StampCase& c = GetParam();
   SetZone(c.baseBias);
   Load({{48.5f, 9.25f, 1, c.time, 0, NoTemperature, 0, ""}, {48.5f, 9.25f, 1, "", 0, NoTemperature, 0, ""}});
@@ -472,11 +540,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StampCase{"CentralEuropeSummer", -60, "05.06.2010", "12:34:56", "2010-06-05T10:34:56Z"},
         StampCase{"CentralEuropeWinter", -60, "15.01.2010", "12:34:56", "2010-01-15T11:34:56Z"},
-        StampCase{"WrapsBelowMidnightDateKept", -60, "05.06.2010", "01:30:05", "2010-06-05T23:30:05Z"},
+        // The shift past midnight moves the date with the hour.
+        StampCase{"BelowMidnightIsTheDayBefore", -60, "05.06.2010", "01:30:05", "2010-06-04T23:30:05Z"},
         // A zone on UTC still gets the EU summer hour.
-        StampCase{"UtcZoneSummerHour", 0, "05.06.2010", "00:15:00", "2010-06-05T23:15:00Z"},
+        StampCase{"UtcZoneSummerHour", 0, "05.06.2010", "00:15:00", "2010-06-04T23:15:00Z"},
         StampCase{"UtcZoneWinter", 0, "15.01.2010", "00:15:00", "2010-01-15T00:15:00Z"},
-        StampCase{"WestWrapsAboveMidnightDateKept", 300, "15.01.2010", "21:00:00", "2010-01-15T02:00:00Z"},
+        StampCase{"WestAboveMidnightIsTheDayAfter", 300, "15.01.2010", "21:00:00", "2010-01-16T02:00:00Z"},
         StampCase{"SummerStartsLastSundayOfMarch", -60, "28.03.2010", "12:00:00", "2010-03-28T10:00:00Z"},
         StampCase{"DayBeforeIsWinter", -60, "27.03.2010", "12:00:00", "2010-03-27T11:00:00Z"},
         StampCase{"EndOfDay", -60, "15.01.2010", "24:00:00", "2010-01-15T23:00:00Z"},
@@ -488,15 +557,15 @@ INSTANTIATE_TEST_SUITE_P(
         StampCase{"HourOutOfRange", -60, "15.01.2010", "25:00:00", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GpxWriterTest, MetadataTimeIsTheCurrentMomentInUtcOnToday) {
+TEST_F(GpxWriterTest, MetadataTimeIsTheCurrentMomentInUtc) {
   Load(kRide);
   SetNow(QDate(2010, 1, 15), QTime(0, 30, 0));
   const QStringList lines = Lines(QStringLiteral("A"), 0);
-  EXPECT_EQ(lines[7], QStringLiteral("  <time>2010-01-15T23:30:00Z</time>"));
+  EXPECT_EQ(lines[7], QStringLiteral("  <time>2010-01-14T23:30:00Z</time>"));
   // A recording without time texts still has the metadata time.
   Load({{48.5f, 9.25f, 1, "", 0, NoTemperature, 0, ""}, {48.5f, 9.25f, 1, "", 0, NoTemperature, 0, ""}});
   const QStringList untimed = Lines(QStringLiteral("A"), 0);
-  EXPECT_EQ(untimed[7], QStringLiteral("  <time>2010-01-15T23:30:00Z</time>"));
+  EXPECT_EQ(untimed[7], QStringLiteral("  <time>2010-01-14T23:30:00Z</time>"));
   EXPECT_TRUE(TrackStamps(untimed).isEmpty());
 }
 

@@ -140,7 +140,7 @@ TEST_F(TurReaderTest, TheHeadAndTheRecordsOfTheWideLayout) {
   EXPECT_DOUBLE_EQ(b.Distance[2], 0.25);
   EXPECT_DOUBLE_EQ(b.Speed[1], 0.1 * 3600 / 20);
   EXPECT_EQ(b.HeartRate[1], 160);
-  EXPECT_EQ(b.HeartRate[2], 200);  // lowered to the maximum
+  EXPECT_EQ(b.HeartRate[2], 210);  // the spike above the maximum stays in the sample
   EXPECT_EQ(b.Cadence[0], 70);
 
   const THRMGenType& info = *RecordingInfo;
@@ -150,6 +150,7 @@ TEST_F(TurReaderTest, TheHeadAndTheRecordsOfTheWideLayout) {
   EXPECT_EQ(info.StartTime, QStringLiteral("10:00:00"));
   EXPECT_EQ(info.Duration, QStringLiteral("00:01:00"));
   EXPECT_EQ(info.Interval, 20);
+  // The peak and the average count it at the athlete's maximum.
   EXPECT_EQ(info.PeakHeartRate, 200);
   EXPECT_EQ(info.AvgHeartRate, (150 + 160 + 200) / 3);
   EXPECT_DOUBLE_EQ(info.Distance, 0.25);

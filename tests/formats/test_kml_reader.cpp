@@ -171,14 +171,6 @@ TEST_F(KmlReaderTest, WhatIsNotReadAsTrack) {
     const char* label;
     QByteArray file;
   } cases[] = {
-      // The coordinates on the "<coordinates>" line itself are not read.
-      {"coordinates on the tag's line",
-       Kml("<Placemark>\r\n<LineString>\r\n<coordinates>9.25,48.5,1 9.5,48.75,2 9.75,49,3 10,49.25,4"
-           "</coordinates>\r\n</LineString>\r\n</Placemark>\r\n")},
-      // The dispatcher does not break KML tags: a file on one line is one line.
-      {"a file on one line",
-       "<?xml version=\"1.0\"?><kml><Document><Placemark><LineString><coordinates>9.25,48.5,1 "
-       "9.5,48.75,2</coordinates></LineString></Placemark></Document></kml>"},
       {"point placemarks only", Kml(PointPlacemark("A", "9.25,48.5,1") + PointPlacemark("B", "9.5,48.75,2"))},
       {"no coordinates at all", Kml("<Placemark><name>x</name></Placemark>\r\n")},
       {"empty file", ""},
@@ -190,12 +182,45 @@ TEST_F(KmlReaderTest, WhatIsNotReadAsTrack) {
     EXPECT_EQ(trackCount_, 0);
     EXPECT_LE(ImportLastSample, 0);
   }
-  // Lines after the tag's own line are read.
-  MakeFree();
-  ASSERT_TRUE(Import(Kml("<LineString>\r\n<coordinates>9.25,48.5,1\r\n9.5,48.75,2\r\n9.75,49,3\r\n"
-                         "</coordinates>\r\n</LineString>\r\n")));
-  EXPECT_EQ(LastSample, 1);
-  EXPECT_DOUBLE_EQ(At(0).latitude, 48.75);
+}
+
+// Coordinates on the "<coordinates>" line itself are read, with the lines
+// after it; a document written on one line has its tags broken apart.
+TEST_F(KmlReaderTest, CoordinatesOnTheTagLineAndFilesOnOneLine) {
+  const struct {
+    const char* label;
+    QByteArray file;
+    QList<double> latitudes;
+    int lastAltitude;
+  } cases[] = {
+      {"the whole block on the tag's line",
+       Kml("<Placemark>\r\n<LineString>\r\n<coordinates>9.25,48.5,1 9.5,48.75,2 9.75,49,3 10,49.25,4"
+           "</coordinates>\r\n</LineString>\r\n</Placemark>\r\n"),
+       {48.5, 48.75, 49, 49.25}, 4},
+      {"the block begins on the tag's line",
+       Kml("<LineString>\r\n<coordinates>9.25,48.5,1\r\n9.5,48.75,2\r\n9.75,49,3\r\n"
+           "</coordinates>\r\n</LineString>\r\n"),
+       {48.5, 48.75, 49}, 3},
+      {"a file on one line",
+       "<?xml version=\"1.0\"?><kml><Document><name>Eins</name><Placemark><Point><coordinates>8,47,100"
+       "</coordinates></Point></Placemark><Placemark><LineString><coordinates>9.25,48.5,1 "
+       "9.5,48.75,2</coordinates></LineString></Placemark></Document></kml>",
+       {48.5, 48.75}, 2},
+      {"a document on one line after its declaration",
+       "<?xml version='1.0' encoding='UTF-8'?>\n<kml xmlns='http://www.opengis.net/kml/2.2'><Document>"
+       "<Placemark><name>Eins</name><LineString><tessellate>1</tessellate><coordinates>\t9.25,48.5,1 "
+       "9.5,48.75,2 </coordinates></LineString></Placemark></Document></kml>\n",
+       {48.5, 48.75}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    MakeFree();
+    ASSERT_TRUE(Import(c.file));
+    ASSERT_EQ(LastSample + 1, c.latitudes.size());
+    for (int i = 0; i < c.latitudes.size(); ++i) EXPECT_DOUBLE_EQ(At(i).latitude, c.latitudes[i]) << i;
+    EXPECT_EQ(Recording->Altitude[LastSample], c.lastAltitude);
+  }
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Eins"));
 }
 
 TEST_F(KmlReaderTest, PointPlacemarksAreSkippedAndEveryBlockIsRead) {

@@ -5,6 +5,7 @@
 #include "model/options.h"
 #include "model/pictures.h"
 #include "model/recording.h"
+#include "model/track_points.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
 #include "platform/shell.h"
@@ -17,6 +18,8 @@
 #include "support/test_images.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <QBuffer>
 #include <QDir>
@@ -612,6 +615,17 @@ TEST_F(KmlAutomaticConversion, TheImportGoesOnWhetherTheArchiveIsWrittenOrNot) {
     EXPECT_EQ(lines[start + 4], QStringLiteral("   <br><b>Höhe: </b>512 m"));
     EXPECT_EQ(lines[start + 5], QStringLiteral("   <br><b>Puls: </b>141 P/Min"));
     EXPECT_TRUE(lines.contains(QStringLiteral(" <description>Runde </description>")));
+    // Each point carries its own elevation, also where it stands on the
+    // line after the point's tag: the start placemark the start's.
+    qsizetype point = start;
+    while (point < lines.size() && !lines[point].startsWith(QStringLiteral("   <coordinates>"))) ++point;
+    ASSERT_LT(point, lines.size());
+    EXPECT_TRUE(lines[point].endsWith(QStringLiteral(", 512</coordinates>"))) << lines[point].toStdString();
+    const QStringList track = lines.filter(QRegularExpression(QStringLiteral("^      9\\.250000,")));
+    ASSERT_EQ(track.size(), 4);
+    EXPECT_TRUE(track[0].endsWith(QStringLiteral(",512"))) << track[0].toStdString();
+    EXPECT_TRUE(track[3].endsWith(QStringLiteral(",540"))) << track[3].toStdString();
+    EXPECT_TRUE(GPSCoordList.Line(0).endsWith(QStringLiteral(";512")));
   }
 }
 

@@ -126,7 +126,8 @@ struct DateCase {
 
 class Pcx5Dates : public Pcx5ReaderTest, public ::testing::WithParamInterface<DateCase> {};
 
-// German month names; every other name is December. Years above 80 are 19yy.
+// German and English month names; every other name is December. Years above
+// 80 are 19yy.
 TEST_P(Pcx5Dates, MonthTableAndCentury) {
   ASSERT_TRUE(Read(Head() + Track(QStringLiteral("A"),
                                   MeridianPt(0, "10:00:00", "1", "01-JAN-05") +
@@ -136,10 +137,11 @@ TEST_P(Pcx5Dates, MonthTableAndCentury) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, Pcx5Dates,
-    ::testing::Values(DateCase{"01-MAI-05", "01.05.2005"}, DateCase{"01-may-05", "01.12.2005"},
+    ::testing::Values(DateCase{"01-MAI-05", "01.05.2005"}, DateCase{"01-may-05", "01.05.2005"},
                       DateCase{"01-OKT-99", "01.10.1999"}, DateCase{"05-JUN-07", "05.06.2007"},
-                      DateCase{"05-JUN-97", "05.06.1997"}, DateCase{"25-MAY-02", "25.12.2002"},
-                      DateCase{"31-OCT-10", "31.12.2010"}, DateCase{"24-DEZ-10", "24.12.2010"},
+                      DateCase{"05-JUN-97", "05.06.1997"}, DateCase{"25-MAY-02", "25.05.2002"},
+                      DateCase{"31-OCT-10", "31.10.2010"}, DateCase{"24-DEZ-10", "24.12.2010"},
+                      DateCase{"24-DEC-10", "24.12.2010"}, DateCase{"01-XYZ-10", "01.12.2010"},
                       DateCase{"11-NOV-11", "11.11.2011"}, DateCase{"01-JAN-80", "01.01.2080"},
                       DateCase{"01-FEB-81", "01.02.1981"}, DateCase{"14-Mar-00", "14.03.2000"}));
 
@@ -457,7 +459,7 @@ QStringList CorpusLines(const char* name) {
   return TextToList(ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/pcx5/") + QLatin1String(name)));
 }
 
-TEST_F(Pcx5ReaderTest, CorpusTrackReadsMayAsDecember) {
+TEST_F(Pcx5ReaderTest, CorpusTrackWithAnEnglishMonth) {
   SKIP_WITHOUT_CORPUS();
   int listed = -1;
   SetTrackChooserHook([&listed](TFormGPSRo& form) {
@@ -471,8 +473,8 @@ TEST_F(Pcx5ReaderTest, CorpusTrackReadsMayAsDecember) {
   EXPECT_EQ(result.TrackCount, 1);
   ASSERT_EQ(LastSample, 63);
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("meridian"));
-  // 25-MAY-02: "may" is no German month name.
-  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("25.12.2002"));
+  // 25-MAY-02, as Garmin writes the month.
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("25.05.2002"));
   EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("17:06:21"));
   EXPECT_EQ(Recording->TimeText[63], QStringLiteral("19:05:57"));
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("01:59:36"));

@@ -180,9 +180,17 @@ TEST_F(SigmaSlfReaderTest, ASamplingRateMissingOrBelowOneIsNoLog) {
   EXPECT_TRUE(dialogs_.messages.isEmpty());
 }
 
-TEST_F(SigmaSlfReaderTest, ARateOfOneLeavesNoStepToDivideTheRevolutionsBy) {
-  // The step alternates 1, 0: the second entry's revolutions have no step.
-  EXPECT_FALSE(Read(Log(Header("1", "2100"), Entries(3))));
+// A log sampled every second with a wheel sensor: the step alternates 1, 0,
+// and where it is 0 the revolutions count over one second.
+TEST_F(SigmaSlfReaderTest, ALogSampledEverySecondWithAWheelSensor) {
+  QList<Entry> entries = Entries(3);
+  for (Entry& e : entries) e.revolutions = "2";
+  ASSERT_TRUE(Read(Log(Header("1", "2100"), entries)));
+  EXPECT_EQ(Times(), (QStringList{"10:00:00", "10:00:01", "10:00:01"}));
+  // 2 x 2,100 mm an entry.
+  EXPECT_NEAR(ImportBuffer->Distance[0], 0.0042, 1e-12);
+  EXPECT_NEAR(ImportBuffer->Distance[1], 0.0084, 1e-12);
+  EXPECT_NEAR(RecordingInfo->Distance, 0.0126, 1e-12);
   MakeFree();
   // Without a wheel size nothing is divided.
   ASSERT_TRUE(Read(Log(Header("1", QByteArray()), Entries(3))));

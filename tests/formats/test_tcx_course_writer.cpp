@@ -28,6 +28,8 @@ class TcxCourse : public EmptyRecordingTest {
   void SetUp() override {
     EmptyRecordingTest::SetUp();
     ASSERT_TRUE(work_.isValid());
+    // Central Europe: in June the stamps lie two hours before local time.
+    SetSystemTimeZoneForTests(&zone_);
     Options.WorkFolder = work_.path() + u'/';
     // Exactly representable coordinates: no float noise in the text.
     SetPoint(0, 48.5f, 9.25f, 512, "10:00:00", 120);
@@ -40,6 +42,7 @@ class TcxCourse : public EmptyRecordingTest {
   }
   void TearDown() override {
     SetNowForTests(QDateTime());
+    SetSystemTimeZoneForTests(nullptr);
     EmptyRecordingTest::TearDown();
   }
 
@@ -69,6 +72,7 @@ class TcxCourse : public EmptyRecordingTest {
   QTemporaryDir work_;
   std::unique_ptr<TTrackPoints> points_ = std::make_unique<TTrackPoints>();
   FakeDialogService dialogs_;
+  SystemTimeZoneInfo zone_{true, -60, 0};  // UTC+1, summer hour by the EU rule
 };
 
 TEST_F(TcxCourse, WritesTheCourseLinesWithTheRecordedTimes) {
@@ -104,7 +108,7 @@ TEST_F(TcxCourse, WritesTheCourseLinesWithTheRecordedTimes) {
           "   </Lap>",
           "    <Track>",
           "     <Trackpoint>",
-          "       <Time>2010-06-05T10:00:00Z</Time>",
+          "       <Time>2010-06-05T08:00:00Z</Time>",
           "       <Position>",
           "         <LatitudeDegrees>48.500000</LatitudeDegrees>",
           "         <LongitudeDegrees>9.250000</LongitudeDegrees>",
@@ -115,7 +119,7 @@ TEST_F(TcxCourse, WritesTheCourseLinesWithTheRecordedTimes) {
           "       <SensorState>Absent</SensorState>",
           "     </Trackpoint>",
           "     <Trackpoint>",
-          "       <Time>2010-06-05T10:01:00Z</Time>",
+          "       <Time>2010-06-05T08:01:00Z</Time>",
           "       <Position>",
           "         <LatitudeDegrees>48.500000</LatitudeDegrees>",
           "         <LongitudeDegrees>9.500000</LongitudeDegrees>",
@@ -125,7 +129,7 @@ TEST_F(TcxCourse, WritesTheCourseLinesWithTheRecordedTimes) {
           "       <SensorState>Absent</SensorState>",
           "     </Trackpoint>",
           "     <Trackpoint>",
-          "       <Time>2010-06-05T10:02:30Z</Time>",
+          "       <Time>2010-06-05T08:02:30Z</Time>",
           "       <Position>",
           "         <LatitudeDegrees>48.250000</LatitudeDegrees>",
           "         <LongitudeDegrees>9.500000</LongitudeDegrees>",
@@ -200,25 +204,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TcxCourse, ATargetSpeedTimesTheCourseFromMidnight) {
-  // Two points about 1 km apart at 20 km/h: three minutes.
+  // Two points about 1 km apart at 20 km/h: three minutes from local
+  // midnight, which is 22:00 UTC of the day before.
   SetPoint(1, 48.5f + 1.0f / 111.12f, 9.25f, 520, "", 0);
   const QStringList lines = Lines(1, QString(), 20.0);
-  EXPECT_EQ(TimeLines(lines), (QStringList{"       <Time>2010-06-05T00:00:00Z</Time>",
-                                           "       <Time>2010-06-05T00:03:00Z</Time>"}));
+  EXPECT_EQ(TimeLines(lines), (QStringList{"       <Time>2010-06-04T22:00:00Z</Time>",
+                                           "       <Time>2010-06-04T22:03:00Z</Time>"}));
   EXPECT_TRUE(lines.contains(QStringLiteral("    <TotalTimeSeconds>180.000000</TotalTimeSeconds>")));
 }
 
-TEST_F(TcxCourse, TheClockWrapsAfterOneDayButStopsAtTwentyFourHours) {
+// A course longer than a day runs on into the next days: its times never
+// run backwards.
+TEST_F(TcxCourse, ACourseLongerThanADayAdvancesTheDate) {
   SetPoint(0, 0, 0, 0, "", 0);
   SetPoint(1, 1, 0, 0, "", 0);
   SetPoint(2, 2, 0, 0, "", 0);
   SetPoint(3, 2.5f, 0, 0, "", 0);
   const double speed = StepKm(1) / 24.0;  // one day per step
   const QStringList lines = Lines(3, QString(), speed);
-  EXPECT_EQ(TimeLines(lines), (QStringList{"       <Time>2010-06-05T00:00:00Z</Time>",
-                                           "       <Time>2010-06-05T24:00:00Z</Time>",
-                                           "       <Time>2010-06-05T24:00:00Z</Time>",
-                                           "       <Time>2010-06-05T12:00:00Z</Time>"}));
+  EXPECT_EQ(TimeLines(lines), (QStringList{"       <Time>2010-06-04T22:00:00Z</Time>",
+                                           "       <Time>2010-06-05T22:00:00Z</Time>",
+                                           "       <Time>2010-06-06T22:00:00Z</Time>",
+                                           "       <Time>2010-06-07T10:00:00Z</Time>"}));
   EXPECT_TRUE(lines.contains(QStringLiteral("    <TotalTimeSeconds>216000.000000</TotalTimeSeconds>")));
 }
 
@@ -227,7 +234,7 @@ TEST_F(TcxCourse, IdenticalPointsStayAtZero) {
   const QStringList lines = Lines(2, QString(), 25.0);
   EXPECT_EQ(lines.filter(QStringLiteral("DistanceMeters>0.000000<")).size(), 4);  // lap and 3 points
   EXPECT_EQ(lines.filter(QStringLiteral("DistanceMeters")).size(), 4);
-  EXPECT_EQ(lines.filter(QStringLiteral("T00:00:00Z")).size(), 3);
+  EXPECT_EQ(lines.filter(QStringLiteral("2010-06-04T22:00:00Z")).size(), 3);
 }
 
 TEST_F(TcxCourse, MissingRecordedTimesGiveAnEmptyClock) {
@@ -242,7 +249,20 @@ TEST_F(TcxCourse, AnEmptyDateBecomesTodayAndStays) {
   RecordingInfo->Date.clear();
   const QStringList lines = Lines(1, QString(), 0);
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("29.02.2024"));
-  EXPECT_EQ(TimeLines(lines).first(), QStringLiteral("       <Time>2024-02-29T10:00:00Z</Time>"));
+  // Winter: one hour before local time.
+  EXPECT_EQ(TimeLines(lines).first(), QStringLiteral("       <Time>2024-02-29T09:00:00Z</Time>"));
+}
+
+// Recorded times after midnight take the next day (the clock rule), in UTC.
+TEST_F(TcxCourse, RecordedTimesOverMidnightAdvanceTheDate) {
+  SetPoint(0, 48.5f, 9.25f, 0, "23:30:00", 0);
+  SetPoint(1, 48.5f, 9.5f, 0, "01:59:00", 0);
+  SetPoint(2, 48.25f, 9.5f, 0, "02:30:00", 0);
+  SetPoint(3, 48.25f, 9.75f, 0, "", 0);
+  EXPECT_EQ(TimeLines(Lines(3, QString(), 0)), (QStringList{"       <Time>2010-06-05T21:30:00Z</Time>",
+                                                            "       <Time>2010-06-05T23:59:00Z</Time>",
+                                                            "       <Time>2010-06-06T00:30:00Z</Time>",
+                                                            "       <Time>2010-06-06TZ</Time>"}));
 }
 
 TEST_F(TcxCourse, FewerThanTwoPointsWriteNothing) {

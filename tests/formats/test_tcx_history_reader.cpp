@@ -258,7 +258,7 @@ TEST_F(TcxHistoryReaderTest, HeartRateValueThatIsNoIntegerIsSkipped) {
 }
 
 // The file's speed in m/s becomes km/h and is kept; the time step counts
-// with it. A namespaced speed is not read (the tag's prefix differs).
+// with it. A namespaced speed is read by its local name.
 TEST_F(TcxHistoryReaderTest, SpeedOfTheFileInKilometresPerHour) {
   const QString points =
       Tp(Time("2010-01-15T10:00:00Z") + North(0) + Ext("<Speed>5</Speed>\n")) +
@@ -269,12 +269,11 @@ TEST_F(TcxHistoryReaderTest, SpeedOfTheFileInKilometresPerHour) {
   ASSERT_EQ(LastSample, 3);
   EXPECT_DOUBLE_EQ(Recording->Speed[0], 0.0);  // the first sample has none
   EXPECT_DOUBLE_EQ(Recording->Speed[1], 18.0);
-  const double step = Recording->Distance[2] - Recording->Distance[1];
-  EXPECT_NEAR(Recording->Speed[2], step * 60, 1e-9);
+  EXPECT_NEAR(Recording->Speed[2], 32.4, 1e-9);
   // No time step: speed 0, also over the file's own.
   EXPECT_DOUBLE_EQ(Recording->Speed[3], 0.0);
   // The maximum speed takes the file's speeds.
-  EXPECT_NEAR(RecordingInfo->MaxSpeed, 25.2, 1e-9);
+  EXPECT_NEAR(RecordingInfo->MaxSpeed, 32.4, 1e-9);
 }
 
 TEST_F(TcxHistoryReaderTest, WattsSetTheMeasuredPowerOrigin) {
@@ -287,18 +286,46 @@ TEST_F(TcxHistoryReaderTest, WattsSetTheMeasuredPowerOrigin) {
   EXPECT_DOUBLE_EQ(ImportBuffer->Power[1], 180.5);
 }
 
-// Garmin Connect writes its extension values with a namespace prefix: they
-// are not read, so neither power nor run cadence arrive.
-TEST_F(TcxHistoryReaderTest, NamespacedExtensionValuesAreNotRead) {
-  const QString points =
-      Tp(Time("2010-01-15T10:00:00Z") + North(0) +
-         Ext("<ns3:Watts>250</ns3:Watts>\n<ns3:RunCadence>80</ns3:RunCadence>\n")) +
-      Tp(Time("2010-01-15T10:01:00Z") + North(1) + Ext("<RunCadence>82</RunCadence>\n"));
-  ASSERT_TRUE(Read(Tcx(Activity("Running", "A", Lap("2010-01-15T10:00:00Z", points)))));
-  EXPECT_EQ(Options.PowerOrigin, 0);
-  EXPECT_DOUBLE_EQ(ImportBuffer->Power[0], 0.0);
-  EXPECT_EQ(Recording->Cadence[0], 0);
-  EXPECT_EQ(Recording->Cadence[1], 82);
+// Garmin Connect and the devices write the extension values under the
+// prefix they like (ns3:, ext:) or none: each is read by its local name.
+TEST_F(TcxHistoryReaderTest, ExtensionValuesByTheirLocalNameWhateverThePrefix) {
+  for (const char* prefix : {"ns3:", "ext:", ""}) {
+    SCOPED_TRACE(prefix);
+    MakeFree();
+    Options.PowerOrigin = 0;
+    const QString p = QString::fromLatin1(prefix);
+    const auto values = [&p](int watts, int cadence, int speed) {
+      return Ext(QStringLiteral("<%1Speed>%4</%1Speed>\n<%1RunCadence>%3</%1RunCadence>\n"
+                                "<%1Watts>%2</%1Watts>\n")
+                     .arg(p)
+                     .arg(watts)
+                     .arg(cadence)
+                     .arg(speed));
+    };
+    const QString points = Tp(Time("2010-01-15T10:00:00Z") + North(0) + values(250, 80, 5)) +
+                           Tp(Time("2010-01-15T10:01:00Z") + North(1) + values(180, 82, 10));
+    ASSERT_TRUE(Read(Tcx(Activity("Running", "A", Lap("2010-01-15T10:00:00Z", points)))));
+    EXPECT_EQ(Options.PowerOrigin, 1);
+    EXPECT_DOUBLE_EQ(ImportBuffer->Power[0], 250.0);
+    EXPECT_DOUBLE_EQ(ImportBuffer->Power[1], 180.0);
+    EXPECT_EQ(Recording->Cadence[0], 80);
+    EXPECT_EQ(Recording->Cadence[1], 82);
+    EXPECT_DOUBLE_EQ(Recording->Speed[1], 36.0);
+    EXPECT_DOUBLE_EQ(RecordingInfo->MaxSpeed, 36.0);
+  }
+}
+
+// Attributes in single quotes are read as those in double quotes: the sport
+// and the lap starts.
+TEST_F(TcxHistoryReaderTest, SingleQuotedAttributes) {
+  QString activity = Activity("Biking", "A",
+                              Lap("2010-01-15T10:00:00Z", MeridianPoints({0, 1})) +
+                                  Lap("2010-01-15T10:02:00Z", MeridianPoints({2, 3}, 2)));
+  activity.replace(u'"', u'\'');
+  ASSERT_TRUE(Read(Tcx(activity)));
+  ASSERT_EQ(LastSample, 3);
+  EXPECT_TRUE(CommentLines.contains(QStringLiteral("Activity: Biking")));
+  EXPECT_TRUE(Comments().contains(QStringLiteral("2:WP1 (10:02:00)"))) << Comments().join(u'|').toStdString();
 }
 
 // ---- Choosing activities --------------------------------------------------------------------
@@ -586,8 +613,10 @@ TEST_F(TcxHistoryReaderTest, CorpusForerunner405WithoutPositionsAndNamespacedCad
   EXPECT_EQ(Recording->HeartRate[0], 94);
   EXPECT_EQ(Recording->HeartRate[10], 125);
   EXPECT_EQ(Recording->HeartRate[20], 150);
-  // The cadence is in "<ext:RunCadence>", which is not read.
-  for (int i = 0; i <= LastSample; ++i) ASSERT_EQ(Recording->Cadence[i], 0) << i;
+  // The cadence stands in "<ext:RunCadence>".
+  EXPECT_EQ(Recording->Cadence[0], 50);
+  EXPECT_EQ(Recording->Cadence[10], 90);
+  EXPECT_EQ(Recording->Cadence[20], 79);
   // No positions: the file's distances, and no coordinates at all.
   EXPECT_NEAR(Recording->Distance[10], 0.092, 0.001);
   EXPECT_NEAR(Recording->Distance[20], 0.278, 0.001);

@@ -604,18 +604,20 @@ TEST_F(HrmReaderTest, NoteTakesAtMostFiftyOneLines) {
 // ---- Temperatures ---------------------------------------------------------------
 
 TEST_F(HrmReaderTest, LapTemperaturesRampBetweenSplits) {
-  // Laps at 20 s (20.0 °C) and 40 s (22.0 °C), one sample every 5 s.
+  // Laps at 20 s (20.0 °C) and 40 s (22.0 °C), one sample every 5 s. The
+  // samples' range becomes the tour's (the presets 90 / -40 without any).
   const struct {
     int s710Mode;
     int firstLapTenths;
     double at0, at4, at7, at9;
+    float lowest, highest;
   } cases[] = {
-      {4, 200, 20.0, 20.5, 22.0, 22.0},
-      {1, 200, 20.0, 20.5, 22.0, 22.0},
-      {1, 0, 0.0, 5.5, 22.0, 22.0},
-      {4, 0, NoTemperature, NoTemperature, NoTemperature, NoTemperature},
-      {0, 200, NoTemperature, NoTemperature, NoTemperature, NoTemperature},
-      {2, 200, NoTemperature, NoTemperature, NoTemperature, NoTemperature},
+      {4, 200, 20.0, 20.5, 22.0, 22.0, 20.0f, 22.0f},
+      {1, 200, 20.0, 20.5, 22.0, 22.0, 20.0f, 22.0f},
+      {1, 0, 0.0, 5.5, 22.0, 22.0, 0.0f, 22.0f},
+      {4, 0, NoTemperature, NoTemperature, NoTemperature, NoTemperature, 90.0f, -40.0f},
+      {0, 200, NoTemperature, NoTemperature, NoTemperature, NoTemperature, 90.0f, -40.0f},
+      {2, 200, NoTemperature, NoTemperature, NoTemperature, NoTemperature, 90.0f, -40.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.s710Mode) + "/" + std::to_string(c.firstLapTenths));
@@ -632,6 +634,8 @@ TEST_F(HrmReaderTest, LapTemperaturesRampBetweenSplits) {
     EXPECT_NEAR(ImportBuffer->Temperature[4], c.at4, 1e-9);
     EXPECT_NEAR(ImportBuffer->Temperature[7], c.at7, 1e-9);
     EXPECT_NEAR(ImportBuffer->Temperature[9], c.at9, 1e-9);
+    EXPECT_FLOAT_EQ(RecordingInfo->MinTemperature, c.lowest);
+    EXPECT_FLOAT_EQ(RecordingInfo->MaxTemperature, c.highest);
   }
 }
 

@@ -400,7 +400,8 @@ bool AppendTour() {
     const THRMGenType& info = *RecordingInfo;
     tour.TourName = info.TourName;
     tour.Distance = info.Distance;
-    tour.Date = info.Date;
+    // A two-digit year is filed widened, as the record is read back.
+    tour.Date = WidenRecordDate(info.Date);
     tour.Duration = info.Duration;
     tour.Level = info.Level;
     tour.Category = info.Category;

@@ -439,7 +439,7 @@ void TTourEntryPage::FillPage() {
     const LinkParts link = SplitLink(info.Link);
     Edit33->setText(link.Scheme);
     Edit32->setText(link.Text);
-    const QDate date = QDate::fromString(info.Date, QStringLiteral("dd.MM.yyyy"));
+    const QDate date = QDate::fromString(StoredTourDate(info.Date), QStringLiteral("dd.MM.yyyy"));
     TDatum->setDate(date.isValid() ? date : QDate::currentDate());
     TDist->setText(FormatFloat(QStringLiteral("0.00"), info.Distance));
     QString index;
@@ -788,7 +788,10 @@ bool TTourEntryPage::TakeIntoRecording(bool storing) {
   THRMGenType& info = *RecordingInfo;
   info.TourName = TKomment->text();
   info.Link = JoinLink(Edit33->text(), Edit32->text());
-  info.Date = TDatum->date().toString(QStringLiteral("dd.MM.yyyy"));
+  // The recording keeps its date text as its file wrote it ("02.05.10")
+  // while the page shows that day.
+  const QString pageDate = TDatum->date().toString(QStringLiteral("dd.MM.yyyy"));
+  if (pageDate != StoredTourDate(info.Date)) info.Date = pageDate;
   const QString start = TimeBoxText(TStart);
   info.StartTime = storing && IsBlankTime(start) ? QStringLiteral("00:00:00") : start;
   info.Duration = TimeBoxText(TLength);

@@ -123,11 +123,12 @@ bool StoreTourInYearBalanceOnly(TTourEntryPage& page, bool hiking) {
   if (!Options.RecordingLoaded || !RecordingInfo) return false;
   const THRMGenType& info = *RecordingInfo;
   const QString heartRate = page.TAVP->text().trimmed();
+  const QString dateText = StoredTourDate(info.Date);
   const bool stored = Kalenderspeichern(
-      info.Date, page.TKomment->text(), YearBalanceDuration(TimeBoxText(page.Edit30), info.Duration), heartRate,
+      dateText, page.TKomment->text(), YearBalanceDuration(TimeBoxText(page.Edit30), info.Duration), heartRate,
       KvqName(Options.ProfileFileName), static_cast<float>(info.Distance), static_cast<float>(info.AvgMovingSpeed),
       info.Ascent, StrToIntDef(heartRate, 0), info.AvgTemperature, hiking);
-  const QDate date = QDate::fromString(info.Date, QStringLiteral("dd.MM.yyyy"));
+  const QDate date = QDate::fromString(dateText, QStringLiteral("dd.MM.yyyy"));
   if (date.isValid()) ReloadYearPage(page.Window(), date.year());
   return stored;
 }
@@ -142,6 +143,8 @@ QString YearBalanceDuration(const QString& netTime, const QString& duration) {
   if (IsBlankTime(netTime) || netTime == QLatin1String("00:00:00")) return duration;
   return netTime;
 }
+
+QString StoredTourDate(const QString& dateText) { return WidenRecordDate(dateText.trimmed()); }
 
 QString StoredProfileFileName(const QString& name) {
   if (name.size() <= 20) return name;
@@ -255,12 +258,13 @@ bool Uebernahme(TTourEntryPage& page, StoreMode mode) {
     if (mode != StoreMode::WithoutYearBalance) {
       const QString heartRate = page.TAVP->text().trimmed();
       const bool hiking = Options.TimeAxis;
+      const QString dateText = StoredTourDate(info.Date);
       const bool stored = Kalenderspeichern(
-          info.Date, info.TourName, YearBalanceDuration(TimeBoxText(page.Edit30), info.Duration), heartRate,
+          dateText, info.TourName, YearBalanceDuration(TimeBoxText(page.Edit30), info.Duration), heartRate,
           KvqName(Options.ProfileFileName), static_cast<float>(info.Distance),
           static_cast<float>(info.AvgMovingSpeed), info.Ascent, StrToIntDef(heartRate, 0), info.AvgTemperature,
           hiking);
-      const QDate date = QDate::fromString(info.Date, QStringLiteral("dd.MM.yyyy"));
+      const QDate date = QDate::fromString(dateText, QStringLiteral("dd.MM.yyyy"));
       if (date.isValid()) ReloadYearPage(window, date.year());
       if (stored && Options.DayDetailAfterStore && date.isValid()) {
         DayValuesContext context;

@@ -33,6 +33,11 @@ bool IsBlankTime(const QString& text);
 // or blank, else the gross duration.
 QString YearBalanceDuration(const QString& netTime, const QString& duration);
 
+// The recording's date text as the tour database files it: a two-digit year
+// ("02.05.10", as a Sigma log writes it) widened as the record sets widen it
+// (95-99 to 19xx, else 20xx); "dd.mm.yyyy" and other texts as they are.
+QString StoredTourDate(const QString& dateText);
+
 // The stored name of a profile file: a name longer than 20 characters becomes
 // its first 16 characters + ".kvq"; when that name is taken in the profile
 // folder, a free name of at most 20 characters (UniqueProfileFileName).

@@ -11,7 +11,6 @@
 #include "fuzz_targets.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
-#include "platform/binary_codec.h"
 #include "round_trip_support.h"
 
 namespace {
@@ -36,14 +35,9 @@ int FuzzTcxRoundTrip(const uint8_t* data, size_t size) {
   }
   if (!loaded) return 0;
 
-  // The recorded times are written as local clock marked as UTC, as the
-  // devices take courses; the reader adds the hour of EU summer time to such
-  // stamps, so in summer each round trip moves the clock by an hour. There
-  // the times (and the day they may push over midnight) are not compared,
-  // nor the bytes of the later saves.
+  // The recorded times are written in UTC, less the offset the reader adds
+  // back (EU summer time included): times and date come back as written.
   QDate day;
-  const bool summer = speed == 0 && TryParseDateText(RecordingInfo->Date, day) && day.isValid() &&
-                      IsEuSummerTime(DelphiFromDateTime(QDateTime(day, QTime(12, 0))));
   // A sample without a recorded clock is written as a stamp without one
   // ("2010-06-05TZ"), which the reader refuses as a whole file: such
   // recordings are written only as timed courses here.
@@ -59,7 +53,7 @@ int FuzzTcxRoundTrip(const uint8_t* data, size_t size) {
   GpsRoundTrip trip;
   trip.target = kTarget;
   trip.fields = kPositions | kAltitudes | kHeartRates;
-  if (speed == 0 && !summer) trip.fields |= kTimes | kDate;
+  if (speed == 0) trip.fields |= kTimes | kDate;
   trip.fewestPoints = 2;
   trip.write = [speed](const TTrackPoints& points, int last) {
     return CourseTcxBytes(points, last, RecordingInfo->TourName, speed);
@@ -67,6 +61,6 @@ int FuzzTcxRoundTrip(const uint8_t* data, size_t size) {
   trip.read = ReadCourse;
   // The lap's total time comes from the recording's duration, which the
   // first file may state differently from its times.
-  RunGpsRoundTrip(trip, false, !summer);
+  RunGpsRoundTrip(trip, false);
   return 0;
 }

@@ -92,6 +92,15 @@ TEST_F(ImportKmlOvlTest, KmlAndOvlFilesBecomeRecordings) {
   EXPECT_EQ(LastSample, 1);
   ExpectPosition(1, 47.75, 8.75, 1e-9);
   EXPECT_EQ(CommentLines, QStringList{QStringLiteral("OVL Import")});
+
+  // A KML document written on one line.
+  ASSERT_TRUE(ImportFile(Write(QStringLiteral("eine.kml"),
+                               "<kml><Document><Placemark><LineString><coordinates>9.25,48.5,1 9.5,48.75,2 "
+                               "9.75,49,3 10,49.25,4</coordinates></LineString></Placemark></Document></kml>")));
+  EXPECT_EQ(lastKind_, ImportKind::Kml);
+  EXPECT_EQ(LastSample, 3);
+  ExpectPosition(3, 49.25, 10, 1e-6);
+  EXPECT_EQ(Recording->Altitude[3], 4);
 }
 
 TEST_F(ImportKmlOvlTest, FailuresAndTheirReports) {
@@ -102,10 +111,6 @@ TEST_F(ImportKmlOvlTest, FailuresAndTheirReports) {
     QString message;
   } cases[] = {
       {"kml without coordinates", "leer.kml", Kml(""), kUnknown},
-      {"kml on one line", "eine.kml",
-       "<kml><Document><Placemark><LineString><coordinates>9.25,48.5,1 9.5,48.75,2 9.75,49,3 10,49.25,4"
-       "</coordinates></LineString></Placemark></Document></kml>",
-       kUnknown},
       {"kml latitude no number", "falsch.kml", Kml("9.25,48.5,1\r\n9.5,Nord,2\r\n"), kConvertFailed},
       {"ovl without polyline", "leer.ovl", "[Symbol 1]\r\nTyp=2\r\n", kUnknown},
       {"ovl with one point", "ein.ovl", "[Symbol 1]\r\nTyp=3\r\nPunkte=1\r\nXKoord0=8.5\r\nYKoord0=47.5\r\n",

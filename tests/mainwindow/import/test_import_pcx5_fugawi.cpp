@@ -84,7 +84,7 @@ TEST_F(ImportPcx5FugawiTest, CorpusPcx5Files) {
     if (row.samples > 0) {
       EXPECT_EQ(LastSample + 1, row.samples);
       EXPECT_TRUE(Messages().isEmpty());
-      EXPECT_EQ(RecordingInfo->Date, QStringLiteral("25.12.2002"));
+      EXPECT_EQ(RecordingInfo->Date, QStringLiteral("25.05.2002"));  // 25-MAY-02
       EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("meridian"));
       EXPECT_EQ(GPSCoordList.Count(), row.samples);
     } else {

@@ -253,6 +253,48 @@ TEST_F(TourStoringTest, StoringTheLoadedTourWritesRecordAndTotalsAndDisablesTheB
   EXPECT_FALSE(QFileInfo::exists(Options.StatsFolder + QStringLiteral("W2009.dat")));
 }
 
+// A log that writes its date with a two-digit year ("02.05.10", Sigma) is
+// filed under that date, widened as the record sets widen it, never under
+// today's; the recording keeps its date text as the file wrote it.
+TEST_F(TourStoringTest, ATwoDigitYearIsStoredUnderItsDate) {
+  const struct {
+    const char* text;
+    QDate date;
+    const char* stored;
+    const char* balance;
+  } cases[] = {
+      {"02.05.10", QDate(2010, 5, 2), "02.05.2010", "B2010.dat"},
+      {"31.12.97", QDate(1997, 12, 31), "31.12.1997", "B1997.dat"},
+  };
+  int stored = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    LoadSampleTour(QStringLiteral("Sigma%1.kvq").arg(stored), QStringLiteral("Sigma"));
+    RecordingInfo->Date = QString::fromLatin1(c.text);
+    WithPage([&](TFormTourenDaten&, TTourEntryPage& page) {
+      EXPECT_EQ(page.TDatum->date(), c.date);
+      page.BUebernehm->click();
+    });
+    const QList<TTourRecord> tours = StoredTours();
+    ASSERT_EQ(tours.size(), ++stored);
+    EXPECT_EQ(tours.last().Date, QString::fromLatin1(c.stored));
+    EXPECT_EQ(RecordingInfo->Date, QString::fromLatin1(c.text));
+    TYearBalanceType year;
+    ASSERT_TRUE(DecodeYearBalance(ReadBytes(Options.StatsFolder + QLatin1String(c.balance)), year));
+    EXPECT_EQ(year.ProfileName[c.date.month() - 1][c.date.day() - 1], QStringLiteral("Sigma%1.kvq").arg(stored - 1));
+  }
+  // The calendar entry alone takes the same date.
+  LoadSampleTour(QStringLiteral("Sigma9.kvq"), QStringLiteral("Sigma"));
+  RecordingInfo->Date = QStringLiteral("03.05.10");
+  WithPage([&](TFormTourenDaten&, TTourEntryPage& page) {
+    page.findChild<QAction*>(QStringLiteral("Biketour1"))->trigger();
+  });
+  TYearBalanceType year;
+  ASSERT_TRUE(DecodeYearBalance(ReadBytes(Options.StatsFolder + QStringLiteral("B2010.dat")), year));
+  EXPECT_EQ(year.ProfileName[4][2], QStringLiteral("Sigma9.kvq"));
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("03.05.10"));
+}
+
 TEST_F(TourStoringTest, TheButtonIsDisabledWhenTheTourIsAlreadyInTheSet) {
   WithPage([&](TFormTourenDaten&, TTourEntryPage& page) { page.BUebernehm->click(); });
   WithPage([&](TFormTourenDaten&, TTourEntryPage& page) { EXPECT_FALSE(page.BUebernehm->isEnabled()); });

@@ -9,9 +9,12 @@
 #include "model/options.h"
 #include "model/sounds.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGridLayout>
@@ -75,6 +78,20 @@ QHash<QString, QKeySequence> AssignCommandKeys() {
     }
   }
   return keys;
+}
+
+// The compiler names a source by the path it was given; the index names it
+// from the library folder on, whatever the checkout's place.
+QString ProjectRelativeSourcePath(const QString& path) {
+  static const QStringList kLibraries = {QStringLiteral("mainwindow/"), QStringLiteral("analysis/"),
+                                         QStringLiteral("ui/"), QStringLiteral("tourdb/")};
+  const QString clean = QDir::fromNativeSeparators(path);
+  int best = -1;
+  for (const QString& library : kLibraries) {
+    const int at = clean.lastIndexOf(library);
+    if (at >= 0 && (at == 0 || clean.at(at - 1) == QLatin1Char('/')) && at > best) best = at;
+  }
+  return best >= 0 ? clean.mid(best) : clean;
 }
 
 }  // namespace
@@ -364,11 +381,22 @@ QAction* TFormTrailvex::Command(const QString& name) const { return actions_.val
 
 QMenu* TFormTrailvex::Surface(const QString& popupName) const { return menus_.value(popupName); }
 
-void TFormTrailvex::RegisterHandler(const QString& handlerName, Handler handler) {
+void TFormTrailvex::RegisterHandler(const QString& handlerName, Handler handler, std::source_location where) {
   if (handlerName.isEmpty()) return;
+  const std::vector<CommandRow>& table = CommandTable();
+  const bool carried = std::any_of(table.begin(), table.end(),
+                                   [&handlerName](const CommandRow& row) { return row.Handler == handlerName; });
+  if (!carried)
+    qFatal("RegisterHandler: no row of the command table carries the handler \"%s\" (bound in %s:%u)",
+           qPrintable(handlerName), where.file_name(), where.line());
   handlers_.insert(handlerName, std::move(handler));
-  for (const CommandRow& row : CommandTable())
+  handlerFiles_.insert(handlerName, ProjectRelativeSourcePath(QString::fromUtf8(where.file_name())));
+  for (const CommandRow& row : table)
     if (row.Handler == handlerName) ApplyCommandState(row.Name);
+}
+
+QString TFormTrailvex::HandlerBindingFile(const QString& handlerName) const {
+  return handlerFiles_.value(handlerName);
 }
 
 bool TFormTrailvex::IsHandlerBound(const QString& handlerName) const {

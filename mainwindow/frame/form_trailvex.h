@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <source_location>
 
 class ImportDispatcher;
 
@@ -55,8 +56,14 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   QAction* Command(const QString& name) const;
   // Binds every row whose handler is handlerName; bound rows take the
   // enabled state the program asked for, unbound ones stay disabled.
-  void RegisterHandler(const QString& handlerName, Handler handler);
+  // A name that no row of the command table carries is a programming error
+  // and ends the program with its name. The file that binds is kept for the
+  // command index (docs/commands.md).
+  void RegisterHandler(const QString& handlerName, Handler handler,
+                       std::source_location where = std::source_location::current());
   bool IsHandlerBound(const QString& handlerName) const;
+  // The source file, relative to the project, that bound handlerName.
+  QString HandlerBindingFile(const QString& handlerName) const;
   // Rows (component names) whose handler nobody registered, in table order.
   QStringList UnboundCommands() const;
   // The state the program asked for, regardless of binding.
@@ -293,6 +300,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   QHash<QString, QAction*> actions_;
   QHash<QString, QMenu*> menus_;            // submenus and context menus by name
   QHash<QString, Handler> handlers_;
+  QHash<QString, QString> handlerFiles_;
   QHash<QString, bool> requestedEnabled_;
   QList<StatusPanel*> panels_;
   QHash<QString, QLabel*> valueLabels_;

@@ -629,7 +629,6 @@ void BindCurveCommands(TFormTrailvex& form) {
   });
 
   // The curve menu's refresh when it opens.
-  form.RegisterHandler(QStringLiteral("PopupMenu2Popup"), [&form](QAction*) { PopupMenu2Popup(form); });
   if (QMenu* curves = form.Surface(QStringLiteral("PopupMenu2"))) {
     QObject::connect(curves, &QMenu::aboutToShow, &form, [&form] { PopupMenu2Popup(form); });
     AddMenuBanner(curves, QStringLiteral("Zweitkurven"));

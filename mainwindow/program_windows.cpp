@@ -5,6 +5,7 @@
 #include "mainwindow/user_storage_opening.h"
 #include "mainwindow/year_balance_opening.h"
 #include "tourdb/record_set_file.h"
+#include "ui/own_control_makers.h"
 
 #include <QHash>
 
@@ -37,6 +38,8 @@ void RegisterProgramWindow(const QString& windowClass, WindowMaker maker) {
 WindowFactory& ProgramWindows() { return Registered(); }
 
 void InstallProgramWindows() {
+  // The program's own controls that the tour database windows place.
+  InstallOwnControlMakers();
   // Each window unit adds its registration call here.
   RegisterTourDatabaseWindows();
   RegisterSyncWindow();

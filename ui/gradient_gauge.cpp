@@ -41,6 +41,7 @@ QImage GaugeGradientPicture(int width, int height, const QColor& top, const QCol
 }
 
 Tgradgauge::Tgradgauge(QWidget* parent) : QWidget(parent) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   resize(kDefaultWidth, kDefaultHeight);
   gradientSize_ = QSize(kDefaultWidth, kDefaultHeight - kGradientHeightLess);
   RebuildGradient();

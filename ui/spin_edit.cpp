@@ -136,7 +136,7 @@ QImage TBMAGauge::Picture() const {
   double span = hi - lo;
   if (span <= 0) span = 100;
   const double c = edit_.GaugeAroundCenter();
-  const double v = edit_.Value();
+  const double v = edit_.ShownValue();
   const int x = std::min(static_cast<int>(Round((v - lo) * w / span + 1)), w);
 
   int from = 0;
@@ -302,6 +302,12 @@ double TBMSpinEdit::Value() {
     return minValue_;
   }
   return value;
+}
+
+double TBMSpinEdit::ShownValue() const {
+  if (text().isEmpty()) return 0;
+  double value = 0;
+  return SpinEditParseValue(text(), valueUnit_, value) ? value : minValue_;
 }
 
 void TBMSpinEdit::SetValue(double value) {

@@ -97,7 +97,11 @@ class TBMSpinEdit : public QLineEdit {
   explicit TBMSpinEdit(QWidget* parent = nullptr);
   ~TBMSpinEdit() override;
 
+  // The value of the text; an empty or unreadable text is replaced by the
+  // formatted 0 or MinValue.
   double Value();
+  // The same value without touching the text (for painting).
+  double ShownValue() const;
   void SetValue(double value);
   double ClampValue(double value) const;
   QString FormatValue(double value) const;

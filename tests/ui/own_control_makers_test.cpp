@@ -37,7 +37,7 @@ class OwnControlMakersTest : public EmptyRecordingTest {
     EmptyRecordingTest::TearDown();
   }
 
-  // The share of the picture's pixels in Colour.
+  // True when any pixel of the picture has Colour.
   static bool Shows(const QImage& picture, const QColor& colour) {
     for (int y = 0; y < picture.height(); ++y)
       for (int x = 0; x < picture.width(); ++x)
@@ -118,8 +118,12 @@ TEST_F(OwnControlMakersTest, StorageStatisticsShowsBothPies) {
   const StorageStatistics& s = window.Statistics();
   const int angle = int(PieSliceAngle(free->Value(1), free->Maximum()));
   EXPECT_NEAR(angle, 360.0 * double(s.DiskFree) / double(s.DiskSize), 1.0);
-  if (angle > 0) EXPECT_TRUE(Shows(free->Picture(), free->UsedColor(1)));
-  if (angle < 360) EXPECT_TRUE(Shows(free->Picture(), free->FreeColor()));
+  if (angle > 0) {
+    EXPECT_TRUE(Shows(free->Picture(), free->UsedColor(1)));
+  }
+  if (angle < 360) {
+    EXPECT_TRUE(Shows(free->Picture(), free->FreeColor()));
+  }
   EXPECT_EQ(free->toolTip(), FreeSpaceHint(s.DiskFree, s.DiskSize));
 }
 

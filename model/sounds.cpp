@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 // The sounds live in a static library, whose resources are not registered
 // unless something asks for them.
 static void InitSoundResources() {
@@ -38,8 +40,24 @@ class QtSoundEffectSink final : public SoundSink {
       return;
     QSoundEffect* effect = EffectFor(number, resourcePath);
     if (effect->isPlaying()) effect->stop();
+    effect->setLoopCount(1);
     effect->play();
     if (wait) WaitForEnd(effect);
+  }
+
+  void PlayLooping(int number, const QString& resourcePath) override {
+    if (resourcePath.isEmpty() || !QCoreApplication::instance() ||
+        QMediaDevices::audioOutputs().isEmpty())
+      return;
+    QSoundEffect* effect = EffectFor(number, resourcePath);
+    if (effect->isPlaying()) effect->stop();
+    effect->setLoopCount(QSoundEffect::Infinite);
+    effect->play();
+  }
+
+  void Stop() override {
+    for (const QPointer<QSoundEffect>& effect : std::as_const(effects_))
+      if (effect && effect->isPlaying()) effect->stop();
   }
 
  private:
@@ -98,6 +116,18 @@ void PlayWaveResource(int number, bool wait) {
   const QString path = WaveResourcePath(number);
   if (!path.isEmpty()) Sounds().Play(number, path, wait);
 }
+
+void PlayWaveResourceAlways(int number) {
+  const QString path = WaveResourcePath(number);
+  if (!path.isEmpty()) Sounds().Play(number, path, false);
+}
+
+void LoopWaveResource(int number) {
+  const QString path = WaveResourcePath(number);
+  if (!path.isEmpty()) Sounds().PlayLooping(number, path);
+}
+
+void StopWaveResources() { Sounds().Stop(); }
 
 void PlayWarningSound() { MainWindow().PlaySystemSound(SystemSound::Warning); }
 

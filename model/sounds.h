@@ -11,6 +11,12 @@ void PlayWaveResource(int number);
 // The same; with wait, returns only after the sound has ended.
 void PlayWaveResource(int number, bool wait);
 
+// Sounds of controls that play whatever the sounds setting: once, or in a
+// loop until StopWaveResources (or the next sound of the sink) ends it.
+void PlayWaveResourceAlways(int number);
+void LoopWaveResource(int number);
+void StopWaveResources();
+
 // The warning and error sounds that go with messages (the system's own).
 void PlayWarningSound();
 void PlayErrorSound();
@@ -25,6 +31,11 @@ class SoundSink {
   // Plays the sound at resourcePath (a ":/" path); with wait, returns after
   // its end.
   virtual void Play(int number, const QString& resourcePath, bool wait) = 0;
+  // Plays the sound over and over until Stop; sinks that cannot loop
+  // ignore it.
+  virtual void PlayLooping(int number, const QString& resourcePath) {}
+  // Ends every sound of the sink that is still playing.
+  virtual void Stop() {}
 };
 
 // The sink in use: the Qt Multimedia one unless another was installed.

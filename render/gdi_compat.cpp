@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygon>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -658,6 +659,55 @@ void GdiCanvas::Ellipse(int left, int top, int right, int bottom) {
   const QRect box = GdiBox(left, top, right, bottom);
   if (box.isEmpty()) return;
   Painter().drawEllipse(box.adjusted(0, 0, -1, -1));
+}
+
+void GdiCanvas::Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+  const QRect box = GdiBox(left, top, right, bottom);
+  if (box.isEmpty()) return;
+  const QRect shape = box.adjusted(0, 0, -1, -1);
+  const QPointF centre = QRectF(shape).center();
+  // Directions of the rays in degrees, counter-clockwise on screen.
+  auto directionOf = [&](int x, int y) { return std::atan2(centre.y() - y, x - centre.x()) * 180.0 / M_PI; };
+  const double start = directionOf(x1, y1);
+  double sweep = directionOf(x2, y2) - start;
+  while (sweep <= 0) sweep += 360.0;
+  while (sweep > 360.0) sweep -= 360.0;
+  constexpr double kSameRay = 1e-9;
+  if (sweep < kSameRay || sweep > 360.0 - kSameRay) {
+    Painter().drawEllipse(shape);
+    return;
+  }
+  // The sector is the ellipse as Ellipse draws it, cut by a wedge between
+  // the rays, so that sectors of one ellipse meet without a gap in the rim.
+  const double reach = 2.0 * (shape.width() + shape.height()) + 16.0;
+  auto far = [&](double degrees) {
+    const double a = degrees * M_PI / 180.0;
+    return QPointF(centre.x() + reach * std::cos(a), centre.y() - reach * std::sin(a));
+  };
+  QPolygonF wedge;
+  wedge << centre;
+  constexpr double kStep = 30.0;
+  for (double d = 0; d < sweep; d += kStep) wedge << far(start + d);
+  wedge << far(start + sweep);
+  QPainter& p = Painter();
+  p.save();
+  p.setClipRegion(QRegion(wedge.toPolygon()));
+  p.drawEllipse(shape);
+  p.restore();
+  if (penStyle_ == PenStyle::Clear) return;
+  // The radials from the centre to where the rays cut the ellipse.
+  const double rx = std::max(shape.width() / 2.0, 0.5);
+  const double ry = std::max(shape.height() / 2.0, 0.5);
+  auto rim = [&](int x, int y) {
+    const double dx = x - centre.x();
+    const double dy = y - centre.y();
+    if (dx == 0 && dy == 0) return QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    const double scale = 1.0 / std::sqrt((dx / rx) * (dx / rx) + (dy / ry) * (dy / ry));
+    return QPoint(static_cast<int>(std::lround(centre.x() + dx * scale)),
+                  static_cast<int>(std::lround(centre.y() + dy * scale)));
+  };
+  const QPoint middle(static_cast<int>(std::lround(centre.x())), static_cast<int>(std::lround(centre.y())));
+  for (const QPoint& end : {rim(x1, y1), rim(x2, y2)}) p.drawLine(middle, end);
 }
 
 void GdiCanvas::RoundRect(int left, int top, int right, int bottom, int cornerWidth,

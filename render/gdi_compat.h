@@ -201,6 +201,11 @@ class GdiCanvas {
   void FillRect(int left, int top, int right, int bottom);  // brush only
   void FillRect(const QRect& rect) { FillRect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1); }
   void Ellipse(int left, int top, int right, int bottom);
+  // The sector of the ellipse in the box from the ray through (x1, y1)
+  // counter-clockwise on screen to the ray through (x2, y2), both rays from
+  // the box's centre: outline in the pen, inside in the brush. Points on one
+  // ray (equal points) give the whole ellipse.
+  void Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
   void RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
   void FrameRect(int left, int top, int right, int bottom);  // 1-pixel frame in the brush colour
 

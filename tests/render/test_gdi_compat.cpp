@@ -518,3 +518,33 @@ TEST(GdiCompatTest, IconDrawHonoursAlphaAndPixelAccessIsSafe) {
   EXPECT_EQ(At(canvas.Image(), 0, 0), kRed);
   EXPECT_EQ(At(canvas.Image(), 9, 4), kBlack);
 }
+
+TEST(GdiCompatTest, PieRunsCounterClockwiseBetweenTheRaysThroughItsPoints) {
+  auto pie = [](int x1, int y1, int x2, int y2) {
+    QImage image = WhiteImage(101, 61);
+    GdiCanvas canvas(image);
+    canvas.SetPenColor(Qt::black);
+    canvas.SetBrushColor(Qt::red);
+    canvas.Pie(0, 0, 101, 61, x1, y1, x2, y2);
+    return canvas.Image();
+  };
+  // From the right end counter-clockwise to the top: the upper right quarter.
+  const QImage quarter = pie(100, 30, 50, 0);
+  EXPECT_EQ(At(quarter, 75, 15), kRed);
+  EXPECT_EQ(At(quarter, 25, 15), kWhite);
+  EXPECT_EQ(At(quarter, 75, 45), kWhite);
+  EXPECT_EQ(At(quarter, 25, 45), kWhite);
+  EXPECT_EQ(At(quarter, 50, 5), kBlack);  // the upright radial
+  // Only the rays count, not where on them the points lie.
+  EXPECT_EQ(pie(300, 30, 50, -500), quarter);
+  // The other way round: the rest of the ellipse.
+  const QImage rest = pie(50, 0, 100, 30);
+  EXPECT_EQ(At(rest, 75, 15), kWhite);
+  EXPECT_EQ(At(rest, 25, 15), kRed);
+  EXPECT_EQ(At(rest, 75, 45), kRed);
+  // Equal points: the whole ellipse.
+  const QImage whole = pie(0, 30, 0, 30);
+  for (QPoint p : {QPoint(75, 15), QPoint(25, 15), QPoint(75, 45), QPoint(25, 45), QPoint(50, 30)})
+    EXPECT_EQ(At(whole, p.x(), p.y()), kRed) << p.x() << "," << p.y();
+  EXPECT_EQ(At(whole, 1, 1), kWhite);
+}

@@ -11,7 +11,7 @@
 
 class FakeMainWindow : public MainWindowServices {
  public:
-  FakeMainWindow() : waveRecorder_(waves) {
+  FakeMainWindow() : waveRecorder_(waves, loopingWaves, soundStops) {
     SetMainWindowServices(this);
     SetSoundSink(&waveRecorder_);
   }
@@ -96,6 +96,8 @@ class FakeMainWindow : public MainWindowServices {
   QStringList statusHistory;
   QList<CursorShape> cursors;
   QList<int> waves;  // feedback sounds played while this window is installed
+  QList<int> loopingWaves;  // sounds started in a loop
+  int soundStops = 0;       // calls that ended the sounds playing
   QList<SystemSound> systemSounds;
 
   struct ImportCall {
@@ -118,11 +120,16 @@ class FakeMainWindow : public MainWindowServices {
   // Records the feedback sounds instead of playing them.
   class WaveRecorder : public SoundSink {
    public:
-    explicit WaveRecorder(QList<int>& target) : target_(target) {}
+    WaveRecorder(QList<int>& target, QList<int>& loops, int& stops)
+        : target_(target), loops_(loops), stops_(stops) {}
     void Play(int number, const QString&, bool) override { target_ << number; }
+    void PlayLooping(int number, const QString&) override { loops_ << number; }
+    void Stop() override { ++stops_; }
 
    private:
     QList<int>& target_;
+    QList<int>& loops_;
+    int& stops_;
   };
 
   WaveRecorder waveRecorder_;

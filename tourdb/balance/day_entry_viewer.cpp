@@ -24,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,6 +41,9 @@ const QColor kBarAqua(0, 255, 255);
 const QColor kBarYellow(255, 255, 0);
 const QColor kBarRed(255, 0, 0);
 const QColor kStarTransparent(192, 192, 192);
+// The zone gauges as the form places them.
+constexpr int kZoneGaugeWidth = 160;
+constexpr int kZoneGaugeHeight = 21;
 
 std::function<void(TFormbilanzeintrag&)>& ShowHook() {
   static std::function<void(TFormbilanzeintrag&)> hook;
@@ -212,34 +214,6 @@ QString DayEntryGaugeHint(int zone) {
   }
 }
 
-// ---- Gauge -----------------------------------------------------------------------
-
-TDayEntryGauge::TDayEntryGauge(QWidget* parent) : QWidget(parent) {
-  setMinimumSize(120, 16);
-}
-
-void TDayEntryGauge::SetProgress(int percent) {
-  progress_ = percent;
-  update();
-}
-
-void TDayEntryGauge::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  const QRect frame = rect().adjusted(0, 0, -1, -1);
-  painter.fillRect(rect(), palette().color(QPalette::Base));
-  const int filled = frame.width() * std::clamp(progress_, 0, 100) / 100;
-  if (filled > 0) {
-    QLinearGradient gradient(frame.topLeft(), frame.topRight());
-    gradient.setColorAt(0, QColor(0, 160, 0));
-    gradient.setColorAt(1, QColor(220, 0, 0));
-    painter.fillRect(QRect(frame.left(), frame.top(), filled, frame.height()), gradient);
-  }
-  painter.setPen(palette().color(QPalette::Dark));
-  painter.drawRect(frame);
-  painter.setPen(palette().color(QPalette::Text));
-  painter.drawText(rect(), Qt::AlignCenter, IntToStr(progress_) + QLatin1Char('%'));
-}
-
 // ---- Window ----------------------------------------------------------------------
 
 TFormbilanzeintrag::TFormbilanzeintrag(QWidget* parent) : QDialog(parent) {
@@ -333,9 +307,12 @@ TFormbilanzeintrag::TFormbilanzeintrag(QWidget* parent) : QDialog(parent) {
     ZoneBoxes[k] = ReadOnlyBox(QString::fromLatin1(boxNames[k]), GroupBox1);
     zones->addWidget(ZoneBoxes[k], k, 0);
     zones->addWidget(new QLabel(QStringLiteral("h"), GroupBox1), k, 1);
-    Gauges[k] = new TDayEntryGauge(GroupBox1);
-    Gauges[k]->setObjectName(QStringLiteral("gradgauge") + QString::number(k + 1));
-    zones->addWidget(Gauges[k], k, 2);
+    Gauges[k] = MakeGradientGauge(GroupBox1);
+    if (QWidget* gauge = Gauges[k]->Widget()) {
+      gauge->setObjectName(QStringLiteral("gradgauge") + QString::number(k + 1));
+      gauge->setFixedSize(kZoneGaugeWidth, kZoneGaugeHeight);
+      zones->addWidget(gauge, k, 2);
+    }
   }
   Edit4 = ReadOnlyBox(QStringLiteral("Edit4"), GroupBox1);
   zones->addWidget(Edit4, 5, 0);
@@ -425,7 +402,7 @@ void TFormbilanzeintrag::Fill() {
   const bool outside = !Options.ExternalEvaluator.isEmpty();
   Anwendungstarten1->setVisible(outside);
   N1->setVisible(outside);
-  for (int k = 0; k < 5; ++k) Gauges[k]->setToolTip(DayEntryGaugeHint(k + 1));
+  for (int k = 0; k < 5; ++k) Gauges[k]->SetHint(DayEntryGaugeHint(k + 1));
   if (EntryDate.isValid()) Edit15->setDate(EntryDate);
 
   const QString path = ExistingFileAnyCase(ProfilePath);

@@ -7,6 +7,8 @@
 // and the tour browser open it and act on its result (load, overlay, open in
 // the outside analysis program).
 
+#include "tourdb/frame/gradient_gauge_interface.h"
+
 #include <QColor>
 #include <QDate>
 #include <QDialog>
@@ -17,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -91,20 +94,6 @@ QString DayEntryGaugeHint(int zone);
 
 // ---- The window --------------------------------------------------------------
 
-// A plain gauge from 0 to 100 percent, filled with a gradient.
-class TDayEntryGauge : public QWidget {
- public:
-  explicit TDayEntryGauge(QWidget* parent = nullptr);
-  int Progress() const { return progress_; }
-  void SetProgress(int percent);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  int progress_ = 0;
-};
-
 class TFormbilanzeintrag : public QDialog {
  public:
   static constexpr int ResultOk = 1;
@@ -152,7 +141,7 @@ class TFormbilanzeintrag : public QDialog {
   std::array<QLabel*, 12> Stars{};  // Image3..Image14
   QGroupBox* GroupBox1 = nullptr;
   std::array<QLineEdit*, 5> ZoneBoxes{};        // Edit2, Edit3, Edit1, Edit6, Edit7
-  std::array<TDayEntryGauge*, 5> Gauges{};      // gradgauge1..5
+  std::array<std::unique_ptr<GradientGaugeView>, 5> Gauges{};  // gradgauge1..5
   QLineEdit* Edit4 = nullptr;   // duration
   QLabel* Image1 = nullptr;     // the bar
   QLabel* Image2 = nullptr;     // preview

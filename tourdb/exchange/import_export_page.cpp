@@ -240,9 +240,7 @@ void TImportExportPage::ClearLabels() {
 }
 
 qint64 TImportExportPage::RemainingSeconds() const {
-  if (ZipBytesDone <= 0 || !clock_.isValid()) return 0;
-  const double elapsed = clock_.elapsed() / 1000.0;
-  return qint64(std::llround(elapsed * double(ZipBytesTotal - ZipBytesDone) / double(ZipBytesDone)));
+  return clock_.RemainingSeconds(ProgressBar2->value(), ProgressBar2->minimum(), ProgressBar2->maximum());
 }
 
 ZipProgressSink TImportExportPage::Progress() {
@@ -256,7 +254,7 @@ ZipProgressSink TImportExportPage::Progress() {
     }
     ProgressBar2->setValue(1);
     MainWindow().SetProgress(1, 10001);
-    clock_.start();
+    clock_.Start();
     ZipBytesTotal = total;
     ZipBytesDone = 0;
     // Escape anywhere cancels the ZIP work.

@@ -4,10 +4,10 @@
 // viewer and the import of a record set, with the remaining-time progress
 // of the ZIP work.
 
+#include "model/remaining_time.h"
 #include "tourdb/exchange/record_set_export.h"
 #include "tourdb/exchange/record_set_import.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 
@@ -60,7 +60,8 @@ class TImportExportPage : public QWidget {
   ZipProgressSink Progress();
   // Escape during ZIP work.
   void CancelZip() { cancelled_ = true; }
-  // Remaining seconds of the current ZIP work as estimated now.
+  // Remaining seconds of the current ZIP work as estimated now from
+  // ProgressBar2's position; -1 before its first step.
   qint64 RemainingSeconds() const;
 
   QComboBox* ComboBox2 = nullptr;
@@ -95,7 +96,7 @@ class TImportExportPage : public QWidget {
 
   TFormTourenDaten& window_;
   bool cancelled_ = false;
-  QElapsedTimer clock_;
+  RemainingTimeClock clock_;
 };
 
 // The page's creation for the window.

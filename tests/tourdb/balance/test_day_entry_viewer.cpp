@@ -350,11 +350,8 @@ TEST_F(DayEntryViewerWindow, ShowsAStoredToursValuesZonesAndBar) {
     auto* box = window.findChild<QLineEdit*>(QString::fromLatin1(boxes[k]));
     ASSERT_NE(box, nullptr) << boxes[k];
     EXPECT_EQ(box->text(), QString::fromLatin1(times[k])) << boxes[k];
-    auto* gauge = dynamic_cast<TDayEntryGauge*>(
-        window.findChild<QWidget*>(QStringLiteral("gradgauge") + QString::number(k + 1)));
-    ASSERT_NE(gauge, nullptr) << k;
-    EXPECT_EQ(gauge->Progress(), gauges[k]) << k;
-    EXPECT_EQ(gauge->toolTip(), DayEntryGaugeHint(k + 1));
+    EXPECT_EQ(window.Gauges[k]->Progress(), gauges[k]) << k;
+    EXPECT_EQ(window.Gauges[k]->Hint(), DayEntryGaugeHint(k + 1));
   }
 
   auto* bar = window.findChild<QLabel*>(QStringLiteral("Image1"));

@@ -1,6 +1,7 @@
 #include "support/record_set_fixture.h"
 
 #include "model/profile_file.h"
+#include "model/time_utils.h"
 #include "platform/binary_codec.h"
 #include "platform/zip_archive.h"
 #include "support/profile_files.h"
@@ -450,4 +451,23 @@ TEST_F(RecordSetExchangeTest, PageShowsTheZipProgressAndExportsTheChosenSet) {
   EXPECT_EQ(ListZipEntries(archive), (QStringList{"Tour_Alpen_2010.kvq", "Berg.kvq", "Berge.dat", "Trailvex.sig"}));
   EXPECT_TRUE(page->ProgressBar2->isHidden());
   EXPECT_FALSE(page->ZipCancelled());
+}
+
+TEST_F(RecordSetExchangeTest, PageEstimatesTheRemainingTimeFromItsBar) {
+  TFormTourenDaten window;
+  auto* page = dynamic_cast<TImportExportPage*>(window.Page(TourDbPage::IMEX));
+  ASSERT_NE(page, nullptr);
+  // Started just before midnight, half done 30 seconds later.
+  const QDateTime start(QDate(2024, 5, 1), QTime(23, 59, 45));
+  SetNowForTests(start);
+  const ZipProgressSink sink = page->Progress();
+  sink.Start(2, 1000);
+  EXPECT_EQ(page->RemainingSeconds(), -1);  // the bar stands at its minimum
+  SetNowForTests(start.addSecs(30));
+  EXPECT_TRUE(sink.Bytes(500));
+  EXPECT_EQ(page->ProgressBar2->value(), 5001);
+  EXPECT_EQ(page->RemainingSeconds(), 30);
+  EXPECT_EQ(page->Label123->text(), QStringLiteral("00:30 min"));
+  sink.End();
+  SetNowForTests(QDateTime());
 }

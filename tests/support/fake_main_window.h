@@ -84,6 +84,7 @@ class FakeMainWindow : public MainWindowServices {
     return true;
   }
   bool ReadyToDraw() const override { return readyToDraw; }
+  void ShowHelp(int context) override { helpContexts << context; }
   void DrawProfile2D() override { calls << QStringLiteral("DrawProfile2D"); }
   void DrawProfile3D() override { calls << QStringLiteral("DrawProfile3D"); }
 
@@ -97,6 +98,7 @@ class FakeMainWindow : public MainWindowServices {
   QList<CursorShape> cursors;
   QList<int> waves;  // feedback sounds played while this window is installed
   QList<SystemSound> systemSounds;
+  QList<int> helpContexts;  // help opened, by context number
 
   struct ImportCall {
     bool addToHistory, useGivenName, allowDeleteSource, noProfileLoad, interactive;

@@ -82,16 +82,16 @@ TFormBMI::TFormBMI(QWidget* parent) : QDialog(parent) {
   Edit2 = new QSpinBox(this);
   Edit2->setObjectName(QStringLiteral("Edit2"));
   Edit2->setRange(0, 999);
-  Edit3 = ValueField("Edit3", QString(), this);
-  grid->addWidget(Caption(QStringLiteral("Gewicht"), this), 0, 0);
+  Edit3 = CalculatorField("Edit3", QString(), this);
+  grid->addWidget(CalculatorCaption(QStringLiteral("Gewicht"), this), 0, 0);
   grid->addWidget(Edit1, 0, 1);
-  grid->addWidget(Caption(QStringLiteral("kg"), this), 0, 2);
-  grid->addWidget(Caption(QString::fromUtf8("Größe"), this), 1, 0);
+  grid->addWidget(CalculatorCaption(QStringLiteral("kg"), this), 0, 2);
+  grid->addWidget(CalculatorCaption(QString::fromUtf8("Größe"), this), 1, 0);
   grid->addWidget(Edit2, 1, 1);
-  grid->addWidget(Caption(QStringLiteral("cm"), this), 1, 2);
-  grid->addWidget(Caption(QStringLiteral("BMI"), this), 2, 0);
+  grid->addWidget(CalculatorCaption(QStringLiteral("cm"), this), 1, 2);
+  grid->addWidget(CalculatorCaption(QStringLiteral("BMI"), this), 2, 0);
   grid->addWidget(Edit3, 2, 1);
-  grid->addWidget(Caption(QStringLiteral("berechneter Wert"), this), 2, 2);
+  grid->addWidget(CalculatorCaption(QStringLiteral("berechneter Wert"), this), 2, 2);
   Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setFixedSize(kPictureSize, kPictureSize);
@@ -99,9 +99,9 @@ TFormBMI::TFormBMI(QWidget* parent) : QDialog(parent) {
   layout->addLayout(grid);
 
   auto* buttons = new QHBoxLayout;
-  Button3 = Button("Button3", QStringLiteral("&Berechnen"), this);
-  Button1 = Button("Button1", QStringLiteral("&Abbruch"), this);
-  Button2 = Button("Button2", QStringLiteral("&Hilfe"), this);
+  Button3 = CalculatorButton("Button3", QStringLiteral("&Berechnen"), this);
+  Button1 = CalculatorButton("Button1", QStringLiteral("&Abbruch"), this);
+  Button2 = CalculatorButton("Button2", QStringLiteral("&Hilfe"), this);
   for (QPushButton* button : {Button3, Button1, Button2}) buttons->addWidget(button);
   layout->addLayout(buttons);
 

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-QLineEdit* ValueField(const char* name, const QString& text, QWidget* parent) {
+QLineEdit* CalculatorField(const char* name, const QString& text, QWidget* parent) {
   auto* field = new QLineEdit(text, parent);
   field->setObjectName(QString::fromLatin1(name));
   field->setReadOnly(true);
@@ -13,9 +13,9 @@ QLineEdit* ValueField(const char* name, const QString& text, QWidget* parent) {
   return field;
 }
 
-QLabel* Caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+QLabel* CalculatorCaption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
 
-QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
+QPushButton* CalculatorButton(const char* name, const QString& caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(false);

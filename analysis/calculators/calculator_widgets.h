@@ -10,7 +10,7 @@ class QPushButton;
 class QWidget;
 
 // A read-only field showing text.
-QLineEdit* ValueField(const char* name, const QString& text, QWidget* parent);
-QLabel* Caption(const QString& text, QWidget* parent);
+QLineEdit* CalculatorField(const char* name, const QString& text, QWidget* parent);
+QLabel* CalculatorCaption(const QString& text, QWidget* parent);
 // A button that never takes Enter as its own unless made the default.
-QPushButton* Button(const char* name, const QString& caption, QWidget* parent);
+QPushButton* CalculatorButton(const char* name, const QString& caption, QWidget* parent);

@@ -65,13 +65,13 @@ TLeistung2::TLeistung2(QWidget* parent) : QDialog(parent) {
               {"Gesamtgewicht", SpinSliderEdit3, "kg"}};
   int row = 0;
   for (const auto& r : rows) {
-    grid->addWidget(Caption(QString::fromLatin1(r.caption), inputs), row, 0);
+    grid->addWidget(CalculatorCaption(QString::fromLatin1(r.caption), inputs), row, 0);
     grid->addWidget(r.edit, row, 1);
-    grid->addWidget(Caption(QString::fromLatin1(r.unit), inputs), row, 2);
+    grid->addWidget(CalculatorCaption(QString::fromLatin1(r.unit), inputs), row, 2);
     ++row;
   }
   Time = std::make_unique<DurationEdits>(inputs);
-  auto* timeCaption = Caption(QString::fromUtf8("benötigte &Zeit"), inputs);
+  auto* timeCaption = CalculatorCaption(QString::fromUtf8("benötigte &Zeit"), inputs);
   timeCaption->setBuddy(Time->Edit2);
   grid->addWidget(timeCaption, row, 0);
   auto* time = new QHBoxLayout;
@@ -83,23 +83,23 @@ TLeistung2::TLeistung2(QWidget* parent) : QDialog(parent) {
 
   auto* stretch = new QGroupBox(QStringLiteral("Streckendaten"), this);
   auto* stretchGrid = new QGridLayout(stretch);
-  edSlope = ValueField("edSlope", QStringLiteral("0"), stretch);
-  edClimbRate = ValueField("edClimbRate", QStringLiteral("0"), stretch);
-  stretchGrid->addWidget(Caption(QStringLiteral("Steigung"), stretch), 0, 0);
+  edSlope = CalculatorField("edSlope", QStringLiteral("0"), stretch);
+  edClimbRate = CalculatorField("edClimbRate", QStringLiteral("0"), stretch);
+  stretchGrid->addWidget(CalculatorCaption(QStringLiteral("Steigung"), stretch), 0, 0);
   stretchGrid->addWidget(edSlope, 0, 1);
-  stretchGrid->addWidget(Caption(QStringLiteral("%"), stretch), 0, 2);
-  stretchGrid->addWidget(Caption(QStringLiteral("Aufstiegsrate"), stretch), 1, 0);
+  stretchGrid->addWidget(CalculatorCaption(QStringLiteral("%"), stretch), 0, 2);
+  stretchGrid->addWidget(CalculatorCaption(QStringLiteral("Aufstiegsrate"), stretch), 1, 0);
   stretchGrid->addWidget(edClimbRate, 1, 1);
-  stretchGrid->addWidget(Caption(QStringLiteral("m/h"), stretch), 1, 2);
+  stretchGrid->addWidget(CalculatorCaption(QStringLiteral("m/h"), stretch), 1, 2);
   layout->addWidget(stretch);
 
   auto* powers = new QGroupBox(QStringLiteral("Errechnete Leistungswerte"), this);
   auto* powerGrid = new QGridLayout(powers);
-  edClimbPower = ValueField("edClimbPower", QStringLiteral("0"), powers);
-  edAirPower = ValueField("edAirPower", QStringLiteral("0"), powers);
-  edRollingPower = ValueField("edRollingPower", QStringLiteral("0"), powers);
-  edTotalPower = ValueField("edTotalPower", QStringLiteral("0"), powers);
-  edSpeed = ValueField("edSpeed", QStringLiteral("0"), powers);
+  edClimbPower = CalculatorField("edClimbPower", QStringLiteral("0"), powers);
+  edAirPower = CalculatorField("edAirPower", QStringLiteral("0"), powers);
+  edRollingPower = CalculatorField("edRollingPower", QStringLiteral("0"), powers);
+  edTotalPower = CalculatorField("edTotalPower", QStringLiteral("0"), powers);
+  edSpeed = CalculatorField("edSpeed", QStringLiteral("0"), powers);
   const struct {
     const char* caption;
     QLineEdit* field;
@@ -111,26 +111,26 @@ TLeistung2::TLeistung2(QWidget* parent) : QDialog(parent) {
                    {"Durchschnittstempo", edSpeed, "km/h"}};
   row = 0;
   for (const auto& r : powerRows) {
-    powerGrid->addWidget(Caption(QString::fromLatin1(r.caption), powers), row, 0);
+    powerGrid->addWidget(CalculatorCaption(QString::fromLatin1(r.caption), powers), row, 0);
     powerGrid->addWidget(r.field, row, 1);
-    powerGrid->addWidget(Caption(QString::fromLatin1(r.unit), powers), row, 2);
+    powerGrid->addWidget(CalculatorCaption(QString::fromLatin1(r.unit), powers), row, 2);
     ++row;
   }
-  edKcal = ValueField("edKcal", QStringLiteral("0"), powers);
-  edKj = ValueField("edKj", QStringLiteral("0"), powers);
-  powerGrid->addWidget(Caption(QString::fromUtf8("geschätzter\nKalorienverbrauch"), powers), row, 0);
+  edKcal = CalculatorField("edKcal", QStringLiteral("0"), powers);
+  edKj = CalculatorField("edKj", QStringLiteral("0"), powers);
+  powerGrid->addWidget(CalculatorCaption(QString::fromUtf8("geschätzter\nKalorienverbrauch"), powers), row, 0);
   auto* energy = new QHBoxLayout;
   energy->addWidget(edKcal);
-  energy->addWidget(Caption(QStringLiteral("Kcal"), powers));
+  energy->addWidget(CalculatorCaption(QStringLiteral("Kcal"), powers));
   energy->addWidget(edKj);
-  energy->addWidget(Caption(QStringLiteral("KJ"), powers));
+  energy->addWidget(CalculatorCaption(QStringLiteral("KJ"), powers));
   powerGrid->addLayout(energy, row, 1, 1, 2);
   layout->addWidget(powers);
 
   auto* buttons = new QHBoxLayout;
-  FlatButton1 = Button("FlatButton1", QStringLiteral("&Kopieren"), this);
+  FlatButton1 = CalculatorButton("FlatButton1", QStringLiteral("&Kopieren"), this);
   FlatButton1->setToolTip(QStringLiteral("Werte in Zwischenablage kopieren"));
-  OkButton = Button("OkButton", QStringLiteral("&OK"), this);
+  OkButton = CalculatorButton("OkButton", QStringLiteral("&OK"), this);
   buttons->addWidget(FlatButton1);
   buttons->addStretch();
   buttons->addWidget(OkButton);

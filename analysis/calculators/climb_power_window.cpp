@@ -46,18 +46,18 @@ TFormLeistung::TFormLeistung(QWidget* parent) : QDialog(parent) {
 
   auto* points = new QGroupBox(QStringLiteral("Peilpunkte"), this);
   auto* grid = new QGridLayout(points);
-  grid->addWidget(Caption(QStringLiteral("km"), points), 0, 1);
-  grid->addWidget(Caption(QStringLiteral("m"), points), 0, 2);
-  grid->addWidget(Caption(QStringLiteral("Zeit"), points), 0, 3);
-  edStartKm = ValueField("edStartKm", QString(), points);
-  edStartAltitude = ValueField("edStartAltitude", QString(), points);
-  edStartTime = ValueField("edStartTime", QString(), points);
-  edEndKm = ValueField("edEndKm", QString(), points);
-  edEndAltitude = ValueField("edEndAltitude", QString(), points);
-  edEndTime = ValueField("edEndTime", QString(), points);
-  edDeltaKm = ValueField("edDeltaKm", QString(), points);
-  edDeltaAltitude = ValueField("edDeltaAltitude", QString(), points);
-  edDuration = ValueField("edDuration", QString(), points);
+  grid->addWidget(CalculatorCaption(QStringLiteral("km"), points), 0, 1);
+  grid->addWidget(CalculatorCaption(QStringLiteral("m"), points), 0, 2);
+  grid->addWidget(CalculatorCaption(QStringLiteral("Zeit"), points), 0, 3);
+  edStartKm = CalculatorField("edStartKm", QString(), points);
+  edStartAltitude = CalculatorField("edStartAltitude", QString(), points);
+  edStartTime = CalculatorField("edStartTime", QString(), points);
+  edEndKm = CalculatorField("edEndKm", QString(), points);
+  edEndAltitude = CalculatorField("edEndAltitude", QString(), points);
+  edEndTime = CalculatorField("edEndTime", QString(), points);
+  edDeltaKm = CalculatorField("edDeltaKm", QString(), points);
+  edDeltaAltitude = CalculatorField("edDeltaAltitude", QString(), points);
+  edDuration = CalculatorField("edDuration", QString(), points);
   const struct {
     const char* caption;
     QLineEdit* km;
@@ -68,7 +68,7 @@ TFormLeistung::TFormLeistung(QWidget* parent) : QDialog(parent) {
               {"Differenz", edDeltaKm, edDeltaAltitude, edDuration}};
   int row = 1;
   for (const auto& r : rows) {
-    grid->addWidget(Caption(QString::fromLatin1(r.caption), points), row, 0);
+    grid->addWidget(CalculatorCaption(QString::fromLatin1(r.caption), points), row, 0);
     grid->addWidget(r.km, row, 1);
     grid->addWidget(r.m, row, 2);
     grid->addWidget(r.time, row, 3);
@@ -76,14 +76,14 @@ TFormLeistung::TFormLeistung(QWidget* parent) : QDialog(parent) {
   }
   Edit9 = new QLineEdit(QStringLiteral("0"), points);
   Edit9->setObjectName(QStringLiteral("Edit9"));
-  grid->addWidget(Caption(QStringLiteral("Steigung"), points), row, 0);
+  grid->addWidget(CalculatorCaption(QStringLiteral("Steigung"), points), row, 0);
   grid->addWidget(Edit9, row, 1);
-  grid->addWidget(Caption(QStringLiteral("%"), points), row, 2);
+  grid->addWidget(CalculatorCaption(QStringLiteral("%"), points), row, 2);
   ++row;
-  edClimbRate = ValueField("edClimbRate", QStringLiteral("0"), points);
-  grid->addWidget(Caption(QStringLiteral("Auf-/Abstiegsrate"), points), row, 0);
+  edClimbRate = CalculatorField("edClimbRate", QStringLiteral("0"), points);
+  grid->addWidget(CalculatorCaption(QStringLiteral("Auf-/Abstiegsrate"), points), row, 0);
   grid->addWidget(edClimbRate, row, 1);
-  grid->addWidget(Caption(QStringLiteral("m/h"), points), row, 2);
+  grid->addWidget(CalculatorCaption(QStringLiteral("m/h"), points), row, 2);
   lblPassIndex = new QLabel(QStringLiteral("Passindex:"), points);
   lblPassIndex->setObjectName(QStringLiteral("lblPassIndex"));
   grid->addWidget(lblPassIndex, row, 3);
@@ -91,12 +91,12 @@ TFormLeistung::TFormLeistung(QWidget* parent) : QDialog(parent) {
 
   auto* powers = new QGroupBox(QStringLiteral("Errechnete Leistungswerte"), this);
   auto* powerGrid = new QGridLayout(powers);
-  edHeartRate = ValueField("edHeartRate", QStringLiteral("0"), powers);
-  edClimbPower = ValueField("edClimbPower", QStringLiteral("0"), powers);
-  edAirPower = ValueField("edAirPower", QStringLiteral("0"), powers);
-  edRollingPower = ValueField("edRollingPower", QStringLiteral("0"), powers);
-  edTotalPower = ValueField("edTotalPower", QStringLiteral("0"), powers);
-  edSpeed = ValueField("edSpeed", QStringLiteral("0"), powers);
+  edHeartRate = CalculatorField("edHeartRate", QStringLiteral("0"), powers);
+  edClimbPower = CalculatorField("edClimbPower", QStringLiteral("0"), powers);
+  edAirPower = CalculatorField("edAirPower", QStringLiteral("0"), powers);
+  edRollingPower = CalculatorField("edRollingPower", QStringLiteral("0"), powers);
+  edTotalPower = CalculatorField("edTotalPower", QStringLiteral("0"), powers);
+  edSpeed = CalculatorField("edSpeed", QStringLiteral("0"), powers);
   const struct {
     const char* caption;
     QLineEdit* field;
@@ -109,19 +109,19 @@ TFormLeistung::TFormLeistung(QWidget* parent) : QDialog(parent) {
                    {"Durchschnittstempo", edSpeed, "km/h"}};
   row = 0;
   for (const auto& r : powerRows) {
-    powerGrid->addWidget(Caption(QString::fromUtf8(r.caption), powers), row, 0);
+    powerGrid->addWidget(CalculatorCaption(QString::fromUtf8(r.caption), powers), row, 0);
     powerGrid->addWidget(r.field, row, 1);
-    powerGrid->addWidget(Caption(QString::fromLatin1(r.unit), powers), row, 2);
+    powerGrid->addWidget(CalculatorCaption(QString::fromLatin1(r.unit), powers), row, 2);
     ++row;
   }
-  edKcal = ValueField("edKcal", QStringLiteral("0"), powers);
-  edKj = ValueField("edKj", QStringLiteral("0"), powers);
-  powerGrid->addWidget(Caption(QString::fromUtf8("geschätzter\nKalorienverbrauch"), powers), row, 0);
+  edKcal = CalculatorField("edKcal", QStringLiteral("0"), powers);
+  edKj = CalculatorField("edKj", QStringLiteral("0"), powers);
+  powerGrid->addWidget(CalculatorCaption(QString::fromUtf8("geschätzter\nKalorienverbrauch"), powers), row, 0);
   auto* energy = new QHBoxLayout;
   energy->addWidget(edKcal);
-  energy->addWidget(Caption(QStringLiteral("Kcal"), powers));
+  energy->addWidget(CalculatorCaption(QStringLiteral("Kcal"), powers));
   energy->addWidget(edKj);
-  energy->addWidget(Caption(QStringLiteral("KJ"), powers));
+  energy->addWidget(CalculatorCaption(QStringLiteral("KJ"), powers));
   powerGrid->addLayout(energy, row, 1, 1, 2);
   layout->addWidget(powers);
 
@@ -130,12 +130,12 @@ TFormLeistung::TFormLeistung(QWidget* parent) : QDialog(parent) {
   RxSpinEdit1 = new DecimalSpinBox(1, inputs);
   RxSpinEdit1->setObjectName(QStringLiteral("RxSpinEdit1"));
   RxSpinEdit1->setRange(20.0, 250.0);
-  auto* weightCaption = Caption(QStringLiteral("Gesamtgewicht"), inputs);
+  auto* weightCaption = CalculatorCaption(QStringLiteral("Gesamtgewicht"), inputs);
   inputGrid->addWidget(weightCaption, 0, 0);
   inputGrid->addWidget(RxSpinEdit1, 0, 1);
-  inputGrid->addWidget(Caption(QStringLiteral("kg"), inputs), 0, 2);
+  inputGrid->addWidget(CalculatorCaption(QStringLiteral("kg"), inputs), 0, 2);
   Time = std::make_unique<DurationEdits>(inputs);
-  auto* timeCaption = Caption(QString::fromUtf8("benötigte &Zeit"), inputs);
+  auto* timeCaption = CalculatorCaption(QString::fromUtf8("benötigte &Zeit"), inputs);
   timeCaption->setBuddy(Time->Edit2);
   inputGrid->addWidget(timeCaption, 1, 0);
   auto* time = new QHBoxLayout;
@@ -146,13 +146,13 @@ TFormLeistung::TFormLeistung(QWidget* parent) : QDialog(parent) {
   layout->addWidget(inputs);
 
   auto* buttons = new QHBoxLayout;
-  BitBtn1 = Button("BitBtn1", QStringLiteral("&Hilfe"), this);
-  BitBtn2 = Button("BitBtn2", QStringLiteral("M. &Setzen"), this);
+  BitBtn1 = CalculatorButton("BitBtn1", QStringLiteral("&Hilfe"), this);
+  BitBtn2 = CalculatorButton("BitBtn2", QStringLiteral("M. &Setzen"), this);
   BitBtn2->setToolTip(QStringLiteral("Prozentmarke setzen"));
-  BitBtn3 = Button("BitBtn3", QString::fromUtf8("M. &Löschen"), this);
+  BitBtn3 = CalculatorButton("BitBtn3", QString::fromUtf8("M. &Löschen"), this);
   BitBtn3->setToolTip(QStringLiteral("Prozentmarken entfernen"));
-  OkButton = Button("OkButton", QStringLiteral("&OK"), this);
-  FlatButton1 = Button("FlatButton1", QStringLiteral("&Copy"), this);
+  OkButton = CalculatorButton("OkButton", QStringLiteral("&OK"), this);
+  FlatButton1 = CalculatorButton("FlatButton1", QStringLiteral("&Copy"), this);
   for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3, FlatButton1, OkButton}) buttons->addWidget(button);
   layout->addLayout(buttons);
 

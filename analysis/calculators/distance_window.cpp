@@ -78,7 +78,7 @@ TFormDist::TFormDist(QWidget* parent) : QDialog(parent) {
               {"Lon&gitude2", Longitude2, nullptr}};
   int row = 0;
   for (const auto& r : rows) {
-    auto* caption = Caption(QString::fromLatin1(r.caption), this);
+    auto* caption = CalculatorCaption(QString::fromLatin1(r.caption), this);
     caption->setBuddy(r.edit);
     grid->addWidget(caption, row, 0);
     grid->addWidget(r.edit, row, 1);
@@ -86,20 +86,20 @@ TFormDist::TFormDist(QWidget* parent) : QDialog(parent) {
     ++row;
   }
   grid->addWidget(MySpeedButton3, 1, 2);
-  ResultKm = ValueField("ResultKm", QStringLiteral("0"), this);
-  ResultM = ValueField("ResultM", QStringLiteral("0"), this);
-  grid->addWidget(Caption(QStringLiteral("Entfernung"), this), row, 0);
+  ResultKm = CalculatorField("ResultKm", QStringLiteral("0"), this);
+  ResultM = CalculatorField("ResultM", QStringLiteral("0"), this);
+  grid->addWidget(CalculatorCaption(QStringLiteral("Entfernung"), this), row, 0);
   grid->addWidget(ResultKm, row, 1);
-  grid->addWidget(Caption(QStringLiteral("km"), this), row, 2);
+  grid->addWidget(CalculatorCaption(QStringLiteral("km"), this), row, 2);
   ++row;
   grid->addWidget(ResultM, row, 1);
-  grid->addWidget(Caption(QStringLiteral("m"), this), row, 2);
+  grid->addWidget(CalculatorCaption(QStringLiteral("m"), this), row, 2);
   layout->addLayout(grid);
 
   auto* buttons = new QHBoxLayout;
-  FlatButton1 = Button("FlatButton1", QStringLiteral("&Berechnen"), this);
+  FlatButton1 = CalculatorButton("FlatButton1", QStringLiteral("&Berechnen"), this);
   FlatButton1->setDefault(true);
-  FlatButton2 = Button("FlatButton2", QStringLiteral("&Abbruch"), this);
+  FlatButton2 = CalculatorButton("FlatButton2", QStringLiteral("&Abbruch"), this);
   buttons->addWidget(FlatButton1);
   buttons->addWidget(FlatButton2);
   layout->addLayout(buttons);

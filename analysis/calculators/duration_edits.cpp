@@ -1,12 +1,5 @@
 #include "analysis/calculators/duration_edits.h"
 
-#include "platform/format_settings.h"
-
-
-QString TwoDigitSpinBox::textFromValue(int value) const {
-  return FormatFloat(QStringLiteral("00"), value);
-}
-
 namespace {
 
 TwoDigitSpinBox* TimeSpin(const char* name, int minimum, int maximum, QWidget* parent) {

@@ -5,18 +5,11 @@
 // hours, -1 becomes 59 and lowers them; seconds do the same to the minutes;
 // hours below 0 stay 00 with the minutes at 59.
 
-#include <QSpinBox>
-#include <QString>
+#include "ui/form_merge_options.h"  // TwoDigitSpinBox
+
 #include <functional>
 
 class QWidget;
-
-// A spin edit that shows its value in the "00" format.
-class TwoDigitSpinBox : public QSpinBox {
- public:
-  explicit TwoDigitSpinBox(QWidget* parent = nullptr) : QSpinBox(parent) {}
-  QString textFromValue(int value) const override;
-};
 
 class DurationEdits {
  public:

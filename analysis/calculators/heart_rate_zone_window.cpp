@@ -85,11 +85,11 @@ THerzzonenkalkulator::THerzzonenkalkulator(QWidget* parent) : QDialog(parent) {
   MHF = InputSpin("MHF", 240, page);
   RHF = InputSpin("RHF", 120, page);
   Alter = InputSpin("Alter", 100, page);
-  inputs->addWidget(Caption(QStringLiteral("MHF"), page), 0, 0);
+  inputs->addWidget(CalculatorCaption(QStringLiteral("MHF"), page), 0, 0);
   inputs->addWidget(MHF, 0, 1);
-  inputs->addWidget(Caption(QStringLiteral("RHF"), page), 1, 0);
+  inputs->addWidget(CalculatorCaption(QStringLiteral("RHF"), page), 1, 0);
   inputs->addWidget(RHF, 1, 1);
-  inputs->addWidget(Caption(QStringLiteral("Alter"), page), 2, 0);
+  inputs->addWidget(CalculatorCaption(QStringLiteral("Alter"), page), 2, 0);
   inputs->addWidget(Alter, 2, 1);
   auto* sex = new QGroupBox(QStringLiteral("Geschlecht"), page);
   sex->setObjectName(QStringLiteral("RadioGroup1"));
@@ -144,9 +144,9 @@ THerzzonenkalkulator::THerzzonenkalkulator(QWidget* parent) : QDialog(parent) {
   copy->setObjectName(QStringLiteral("Copy1"));
 
   auto* buttons = new QHBoxLayout;
-  BitBtn1 = Button("BitBtn1", QStringLiteral("&Berechnen"), this);
-  BitBtn2 = Button("BitBtn2", QStringLiteral("&Abbruch"), this);
-  BitBtn3 = Button("BitBtn3", QStringLiteral("&Hilfe"), this);
+  BitBtn1 = CalculatorButton("BitBtn1", QStringLiteral("&Berechnen"), this);
+  BitBtn2 = CalculatorButton("BitBtn2", QStringLiteral("&Abbruch"), this);
+  BitBtn3 = CalculatorButton("BitBtn3", QStringLiteral("&Hilfe"), this);
   for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3}) buttons->addWidget(button);
   layout->addLayout(buttons);
 

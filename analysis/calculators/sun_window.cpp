@@ -71,22 +71,22 @@ TFSun::TFSun(QWidget* parent) : QDialog(parent) {
               {"&Zeitzone", ZoneBox}};
   int row = 0;
   for (const auto& r : rows) {
-    auto* caption = Caption(QString::fromUtf8(r.caption), this);
+    auto* caption = CalculatorCaption(QString::fromUtf8(r.caption), this);
     caption->setBuddy(r.field);
     grid->addWidget(caption, row, 0);
     grid->addWidget(r.field, row, 1);
     ++row;
   }
   grid->addWidget(MySpeedButton1, 0, 2);
-  auto* zoneHint = Caption(QStringLiteral("GMT=0, MEZ=1, MESZ(Sommerzeit)=2"), this);
+  auto* zoneHint = CalculatorCaption(QStringLiteral("GMT=0, MEZ=1, MESZ(Sommerzeit)=2"), this);
   grid->addWidget(zoneHint, row++, 1);
-  Sunrise = ValueField("Sunrise", QString(), this);
-  Sunset = ValueField("Sunset", QString(), this);
-  grid->addWidget(Caption(QStringLiteral("Sonnenaufgang"), this), row, 0);
+  Sunrise = CalculatorField("Sunrise", QString(), this);
+  Sunset = CalculatorField("Sunset", QString(), this);
+  grid->addWidget(CalculatorCaption(QStringLiteral("Sonnenaufgang"), this), row, 0);
   grid->addWidget(Sunrise, row++, 1);
-  grid->addWidget(Caption(QStringLiteral("Sonnenuntergang"), this), row, 0);
+  grid->addWidget(CalculatorCaption(QStringLiteral("Sonnenuntergang"), this), row, 0);
   grid->addWidget(Sunset, row++, 1);
-  grid->addWidget(Caption(QStringLiteral("Mondphase"), this), row, 0);
+  grid->addWidget(CalculatorCaption(QStringLiteral("Mondphase"), this), row, 0);
   auto* moon = new QHBoxLayout;
   MoonPhase = new QLabel(QStringLiteral("Neumond"), this);
   MoonPhase->setObjectName(QStringLiteral("MoonPhase"));
@@ -106,9 +106,9 @@ TFSun::TFSun(QWidget* parent) : QDialog(parent) {
   layout->addWidget(NoticeText);
 
   auto* buttons = new QHBoxLayout;
-  FlatButton1 = Button("FlatButton1", QStringLiteral("&Berechnen"), this);
+  FlatButton1 = CalculatorButton("FlatButton1", QStringLiteral("&Berechnen"), this);
   FlatButton1->setDefault(true);
-  FlatButton2 = Button("FlatButton2", QStringLiteral("&Abbruch"), this);
+  FlatButton2 = CalculatorButton("FlatButton2", QStringLiteral("&Abbruch"), this);
   buttons->addWidget(FlatButton1);
   buttons->addWidget(FlatButton2);
   layout->addLayout(buttons);

@@ -9,6 +9,7 @@
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/gps_tool_transfer.h"
 #include "mainwindow/import_dispatcher.h"
+#include "mainwindow/measuring.h"
 #include "mainwindow/new_and_combine_commands.h"
 #include "mainwindow/other_ways_in.h"
 #include "mainwindow/profile_photo_batch.h"
@@ -205,6 +206,7 @@ ProgramSession::~ProgramSession() {
   SetBalanceChartUserSource({});
   TourStoring().CurrentUserName = {};
   TourDatabaseHooks().SaveCurrentUser = {};
+  SetCurrentUserSaver({});
   SetProgramUserProfile(nullptr);
 }
 
@@ -313,6 +315,10 @@ bool ProgramSession::Start() {
   TourDatabaseHooks().SaveCurrentUser = [this] {
     if (state_) state_->user.SaveCurrentUser(false);
   };
+  // The climbing analysis of a measured stretch hands its weight back to the user.
+  SetCurrentUserSaver([this] {
+    if (state_) state_->user.SaveCurrentUser(false);
+  });
   if (loaded.Migrated.Any()) TakeOverMigratedSettings(loaded.Migrated, user);
   form.MakeBitMap();
   form.SetAltitudeScaleBox(static_cast<int>(Round(Options.AltitudeScale * 100)));

@@ -94,6 +94,9 @@ class MainWindowServices {
   // after the tour count was reloaded.
   virtual void ShowRecordPosition() {}
 
+  // Opens the help at a context number; unknown numbers open its start.
+  virtual void ShowHelp(int context) {}
+
   // Starts a program in its own folder and waits for it; false when it could
   // not be started.
   virtual bool RunAndWait(const QString& program, const QStringList& arguments, int showMode) {

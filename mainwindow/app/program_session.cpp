@@ -9,10 +9,10 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/rawdata/gps_tool_transfer.h"
 #include "mainwindow/import/import_dispatcher.h"
+#include "mainwindow/view/measuring.h"
 #include "mainwindow/import/new_and_combine_commands.h"
 #include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/export/profile_photo_batch.h"
-#include "mainwindow/presentation/playlist_commands.h"
 #include "mainwindow/app/program_start.h"
 #include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/rawdata/raw_data_host.h"
@@ -22,6 +22,7 @@
 #include "mainwindow/app/settings_registry.h"
 #include "mainwindow/tourdb/user_storage_opening.h"
 #include "mainwindow/tourdb/year_chart_commands.h"
+#include "mainwindow/presentation/playlist_commands.h"
 #include "model/main_window_services.h"
 #include "tourdb/reports/report_preview.h"
 #include "tourdb/frame/tour_database_window.h"
@@ -206,6 +207,7 @@ ProgramSession::~ProgramSession() {
   SetBalanceChartUserSource({});
   TourStoring().CurrentUserName = {};
   TourDatabaseHooks().SaveCurrentUser = {};
+  SetCurrentUserSaver({});
   SetProgramUserProfile(nullptr);
 }
 
@@ -314,6 +316,10 @@ bool ProgramSession::Start() {
   TourDatabaseHooks().SaveCurrentUser = [this] {
     if (state_) state_->user.SaveCurrentUser(false);
   };
+  // The climbing analysis of a measured stretch hands its weight back to the user.
+  SetCurrentUserSaver([this] {
+    if (state_) state_->user.SaveCurrentUser(false);
+  });
   if (loaded.Migrated.Any()) TakeOverMigratedSettings(loaded.Migrated, user);
   form.MakeBitMap();
   form.SetAltitudeScaleBox(static_cast<int>(Round(Options.AltitudeScale * 100)));

@@ -3,6 +3,7 @@
 // a new window's registration call goes here.
 
 #include "mainwindow/frame/program_windows.h"
+#include "mainwindow/tools/calculator_opening.h"
 #include "mainwindow/tourdb/sync_opening.h"
 #include "mainwindow/tourdb/thumbnail_opening.h"
 #include "mainwindow/tourdb/tour_database_opening.h"
@@ -20,6 +21,7 @@ void InstallProgramWindows() {
   RegisterYearBalanceWindows();
   RegisterThumbnailWindows();
   RegisterUserAndStorageWindows();
+  RegisterCalculatorWindows();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

@@ -7,6 +7,7 @@
 #include "mainwindow/export/html_pictures.h"
 #include "mainwindow/export/picture_conversions.h"
 #include "model/advisor_box.h"
+#include "model/browser_start.h"
 #include "model/data_folders.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
@@ -81,12 +82,7 @@ bool CopyMapPicture(const QString& source, const QString& target) {
   return file.open(QIODevice::ReadOnly) && WriteFileAtomically(target, file.readAll());
 }
 
-void OpenPage(const QString& page) {
-  if (!Options.BrowserPath.isEmpty() && QFileInfo(Options.BrowserPath).isFile())
-    Shell().StartDetached(Options.BrowserPath, {page});
-  else
-    Shell().OpenDocument(page);
-}
+void OpenPage(const QString& page) { OpenInBrowser(QUrl::fromLocalFile(page)); }
 
 }  // namespace
 

@@ -245,6 +245,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void DrawProfile2D() override;
   void DrawProfile3D() override;
   bool RunAndWait(const QString& program, const QStringList& arguments, int showMode) override;
+  void ShowHelp(int context) override;
   // TFormTrailvex.Import: the window answers every service itself; the
   // program session gives it its dispatcher. False while none is set.
   bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,

@@ -118,7 +118,9 @@ QString HelpPagePath() {
   return QDir(folder).filePath(QStringLiteral("trailvex-hilfe.html"));
 }
 
-bool OpenHelp(HelpContext context) {
+namespace {
+
+bool OpenHelpAtAnchor(const QString& anchor) {
   const QString path = HelpPagePath();
   const QString page = HelpPageHtml();
   if (page.isEmpty()) return false;
@@ -128,9 +130,16 @@ bool OpenHelp(HelpContext context) {
   out.write(page.toUtf8());
   if (!out.commit()) return false;
   QUrl url = QUrl::fromLocalFile(path);
-  url.setFragment(HelpAnchor(context));
+  url.setFragment(anchor);
   return Shell().OpenUrl(url);
 }
+
+}  // namespace
+
+bool OpenHelp(HelpContext context) { return OpenHelpAtAnchor(HelpAnchor(context)); }
+bool OpenHelpAt(int context) { return OpenHelpAtAnchor(HelpAnchorOfNumber(context)); }
+
+void TFormTrailvex::ShowHelp(int context) { OpenHelpAt(context); }
 
 void BindHelpCommands(TFormTrailvex& form) {
   const struct {

@@ -40,6 +40,8 @@ QString HelpPagePath();
 // Writes the page out and opens it at the context's anchor. False when it
 // could not be written or the shell refused.
 bool OpenHelp(HelpContext context);
+// The same for a window's help button, by its context number.
+bool OpenHelpAt(int context);
 
 // "&Inhalt...", "Thema &Suchen...", "&Hilfe benutzen...", "Tastaturbele&gung", "&FAQ".
 void BindHelpCommands(TFormTrailvex& form);

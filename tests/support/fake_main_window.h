@@ -84,6 +84,7 @@ class FakeMainWindow : public MainWindowServices {
     return true;
   }
   bool ReadyToDraw() const override { return readyToDraw; }
+  void ShowHelp(int context) override { helpContexts << context; }
   void DrawProfile2D() override { calls << QStringLiteral("DrawProfile2D"); }
   void DrawProfile3D() override { calls << QStringLiteral("DrawProfile3D"); }
 
@@ -99,6 +100,7 @@ class FakeMainWindow : public MainWindowServices {
   QList<int> loopingWaves;  // sounds started in a loop
   int soundStops = 0;       // calls that ended the sounds playing
   QList<SystemSound> systemSounds;
+  QList<int> helpContexts;  // help opened, by context number
 
   struct ImportCall {
     bool addToHistory, useGivenName, allowDeleteSource, noProfileLoad, interactive;

@@ -21,14 +21,18 @@ class RecordingShell : public ShellService {
   }
   bool OpenUrl(const QUrl& url) override {
     urls << url.toString();
+    encodedUrls << url.toString(QUrl::FullyEncoded);
     return answer;
   }
-  bool StartDetached(const QString& program, const QStringList&) override {
+  bool StartDetached(const QString& program, const QStringList& arguments) override {
     started << program;
+    startArguments << arguments;
     return answer;
   }
   QString FindExecutable(const QString&) override { return {}; }
 
   bool answer = true;  // what every call reports
   QStringList documents, urls, started;
+  QList<QStringList> startArguments;  // the arguments of each start, in order
+  QStringList encodedUrls;            // the addresses as they go out
 };

@@ -1,5 +1,6 @@
 #include "tourdb/exchange/import_export_page.h"
 
+#include "model/browser_start.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -348,12 +349,7 @@ ImportResult TImportExportPage::BImImportClick() {
 }
 
 void TImportExportPage::Image39Click() {
-  const QString address = Options.UpdateUrl + QStringLiteral("/Tourendaten.htm");
-  if (!Options.BrowserPath.isEmpty() && QFileInfo(Options.BrowserPath).isFile()) {
-    Shell().StartDetached(Options.BrowserPath, {address});
-    return;
-  }
-  if (!Shell().OpenUrl(QUrl(address)))
+  if (!OpenInBrowser(QUrl(Options.UpdateUrl + QStringLiteral("/Tourendaten.htm"))))
     Dialogs().showMessage(DialogKind::Information, QStringLiteral("Trailvex"),
                           QStringLiteral("Standard-Browser konnte nicht aufgerufen werden."));
 }

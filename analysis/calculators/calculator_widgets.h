@@ -1,0 +1,16 @@
+#pragma once
+// Small builders the calculator windows share: read-only value fields,
+// captions and push buttons with their object names.
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// A read-only field showing text.
+QLineEdit* CalculatorField(const char* name, const QString& text, QWidget* parent);
+QLabel* CalculatorCaption(const QString& text, QWidget* parent);
+// A button that never takes Enter as its own unless made the default.
+QPushButton* CalculatorButton(const char* name, const QString& caption, QWidget* parent);

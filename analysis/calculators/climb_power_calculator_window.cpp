@@ -1,0 +1,260 @@
+#include "analysis/calculators/climb_power_calculator_window.h"
+
+#include "analysis/calculators/calculator_widgets.h"
+#include "analysis/calculators/duration_edits.h"
+#include "model/sounds.h"
+#include "model/ui_services.h"
+#include "platform/format_settings.h"
+#include "platform/modal_run.h"
+#include "ui/decimal_spin_box.h"
+
+#include <QClipboard>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::function<void(TLeistung2&)>& ShowHook() {
+  static std::function<void(TLeistung2&)> hook;
+  return hook;
+}
+
+constexpr int kCopySound = 17;
+const QString kCaption = QStringLiteral("Bergleistungskalkulator");
+
+QString Fixed(const char* pattern, double value) { return FormatFloat(QLatin1String(pattern), value); }
+
+}  // namespace
+
+TLeistung2::TLeistung2(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Leistung2"));
+  setWindowTitle(kCaption);
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  auto* layout = new QVBoxLayout(this);
+
+  auto* inputs = new QGroupBox(QStringLiteral("manuelle Eingaben"), this);
+  auto* grid = new QGridLayout(inputs);
+  SpinSliderEdit1 = new DecimalSpinBox(2, inputs);
+  SpinSliderEdit1->setObjectName(QStringLiteral("SpinSliderEdit1"));
+  SpinSliderEdit1->setToolTip(QStringLiteral("Shift/Maus synchron = Schrittfaktor 0.1"));
+  SpinSliderEdit2 = new QSpinBox(inputs);
+  SpinSliderEdit2->setObjectName(QStringLiteral("SpinSliderEdit2"));
+  SpinSliderEdit2->setRange(std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2);
+  SpinSliderEdit2->setToolTip(QStringLiteral("Shift/Maus synchron = Schrittfaktor 100"));
+  SpinSliderEdit3 = new DecimalSpinBox(1, inputs);
+  SpinSliderEdit3->setObjectName(QStringLiteral("SpinSliderEdit3"));
+  SpinSliderEdit3->setToolTip(QStringLiteral("Shift/Maus synchron = Schrittfaktor 0.1"));
+  const struct {
+    const char* caption;
+    QWidget* edit;
+    const char* unit;
+  } rows[] = {{"Distanz", SpinSliderEdit1, "km"},
+              {"Anstieg", SpinSliderEdit2, "hm"},
+              {"Gesamtgewicht", SpinSliderEdit3, "kg"}};
+  int row = 0;
+  for (const auto& r : rows) {
+    grid->addWidget(CalculatorCaption(QString::fromLatin1(r.caption), inputs), row, 0);
+    grid->addWidget(r.edit, row, 1);
+    grid->addWidget(CalculatorCaption(QString::fromLatin1(r.unit), inputs), row, 2);
+    ++row;
+  }
+  Time = std::make_unique<DurationEdits>(inputs);
+  auto* timeCaption = CalculatorCaption(QString::fromUtf8("benötigte &Zeit"), inputs);
+  timeCaption->setBuddy(Time->Edit2);
+  grid->addWidget(timeCaption, row, 0);
+  auto* time = new QHBoxLayout;
+  time->addWidget(Time->Edit2);
+  time->addWidget(Time->Edit17);
+  time->addWidget(Time->Edit18);
+  grid->addLayout(time, row, 1, 1, 2);
+  layout->addWidget(inputs);
+
+  auto* stretch = new QGroupBox(QStringLiteral("Streckendaten"), this);
+  auto* stretchGrid = new QGridLayout(stretch);
+  edSlope = CalculatorField("edSlope", QStringLiteral("0"), stretch);
+  edClimbRate = CalculatorField("edClimbRate", QStringLiteral("0"), stretch);
+  stretchGrid->addWidget(CalculatorCaption(QStringLiteral("Steigung"), stretch), 0, 0);
+  stretchGrid->addWidget(edSlope, 0, 1);
+  stretchGrid->addWidget(CalculatorCaption(QStringLiteral("%"), stretch), 0, 2);
+  stretchGrid->addWidget(CalculatorCaption(QStringLiteral("Aufstiegsrate"), stretch), 1, 0);
+  stretchGrid->addWidget(edClimbRate, 1, 1);
+  stretchGrid->addWidget(CalculatorCaption(QStringLiteral("m/h"), stretch), 1, 2);
+  layout->addWidget(stretch);
+
+  auto* powers = new QGroupBox(QStringLiteral("Errechnete Leistungswerte"), this);
+  auto* powerGrid = new QGridLayout(powers);
+  edClimbPower = CalculatorField("edClimbPower", QStringLiteral("0"), powers);
+  edAirPower = CalculatorField("edAirPower", QStringLiteral("0"), powers);
+  edRollingPower = CalculatorField("edRollingPower", QStringLiteral("0"), powers);
+  edTotalPower = CalculatorField("edTotalPower", QStringLiteral("0"), powers);
+  edSpeed = CalculatorField("edSpeed", QStringLiteral("0"), powers);
+  const struct {
+    const char* caption;
+    QLineEdit* field;
+    const char* unit;
+  } powerRows[] = {{"Steigungsleistung", edClimbPower, "Watt"},
+                   {"Luftwiderstand", edAirPower, "Watt"},
+                   {"Rollwiderstand", edRollingPower, "Watt"},
+                   {"Gesamtleistung", edTotalPower, "Watt"},
+                   {"Durchschnittstempo", edSpeed, "km/h"}};
+  row = 0;
+  for (const auto& r : powerRows) {
+    powerGrid->addWidget(CalculatorCaption(QString::fromLatin1(r.caption), powers), row, 0);
+    powerGrid->addWidget(r.field, row, 1);
+    powerGrid->addWidget(CalculatorCaption(QString::fromLatin1(r.unit), powers), row, 2);
+    ++row;
+  }
+  edKcal = CalculatorField("edKcal", QStringLiteral("0"), powers);
+  edKj = CalculatorField("edKj", QStringLiteral("0"), powers);
+  powerGrid->addWidget(CalculatorCaption(QString::fromUtf8("geschätzter\nKalorienverbrauch"), powers), row, 0);
+  auto* energy = new QHBoxLayout;
+  energy->addWidget(edKcal);
+  energy->addWidget(CalculatorCaption(QStringLiteral("Kcal"), powers));
+  energy->addWidget(edKj);
+  energy->addWidget(CalculatorCaption(QStringLiteral("KJ"), powers));
+  powerGrid->addLayout(energy, row, 1, 1, 2);
+  layout->addWidget(powers);
+
+  auto* buttons = new QHBoxLayout;
+  FlatButton1 = CalculatorButton("FlatButton1", QStringLiteral("&Kopieren"), this);
+  FlatButton1->setToolTip(QStringLiteral("Werte in Zwischenablage kopieren"));
+  OkButton = CalculatorButton("OkButton", QStringLiteral("&OK"), this);
+  buttons->addWidget(FlatButton1);
+  buttons->addStretch();
+  buttons->addWidget(OkButton);
+  layout->addLayout(buttons);
+
+  connect(OkButton, &QPushButton::clicked, this, [this] { done(ResultOk); });
+  connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
+  connect(SpinSliderEdit1, &QDoubleSpinBox::valueChanged, this, [this] { Berechnung(); });
+  connect(SpinSliderEdit2, &QSpinBox::valueChanged, this, [this] { Berechnung(); });
+  connect(SpinSliderEdit3, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+    Weight = value;
+    Berechnung();
+  });
+  Time->Changed = [this] {
+    Hours = quint16(Time->Hours());
+    Minutes = quint16(Time->Minutes());
+    Seconds = quint16(Time->Seconds());
+    Berechnung();
+  };
+  for (QWidget* edit : {static_cast<QWidget*>(SpinSliderEdit1), static_cast<QWidget*>(SpinSliderEdit2),
+                        static_cast<QWidget*>(SpinSliderEdit3)})
+    edit->installEventFilter(this);
+  InstallEnterToNextControl(this);
+  ready_ = true;
+}
+
+TLeistung2::~TLeistung2() = default;
+
+void TLeistung2::SetShowHook(std::function<void(TLeistung2&)> hook) { ShowHook() = std::move(hook); }
+
+int TLeistung2::ShowModal() {
+  FormShow();
+  return ExecOrHook(*this, ShowHook(), [this] { done(ResultCancel); });
+}
+
+void TLeistung2::FormShow() {
+  CentreOverMainWindow(*this);
+  FormActivate();
+  setResult(0);
+}
+
+void TLeistung2::FormActivate() {
+  SpinSliderEdit3->setValue(Weight);
+  Time->SetTime(0, 0, 0);
+}
+
+bool TLeistung2::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && ready_) FormActivate();
+  return QDialog::event(event);
+}
+
+// Shift held: steps of 0.1 in distance and weight, 100 in the ascent;
+// any key released (and leaving distance or weight) goes back to 1.
+bool TLeistung2::eventFilter(QObject* watched, QEvent* event) {
+  const bool ascent = watched == SpinSliderEdit2;
+  const auto setStep = [&](bool fine) {
+    if (ascent)
+      SpinSliderEdit2->setSingleStep(fine ? 100 : 1);
+    else
+      static_cast<QDoubleSpinBox*>(watched)->setSingleStep(fine ? 0.1 : 1.0);
+  };
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Shift || key->modifiers().testFlag(Qt::ShiftModifier)) setStep(true);
+      break;
+    }
+    case QEvent::KeyRelease:
+      setStep(false);
+      break;
+    case QEvent::FocusOut:
+      if (!ascent) setStep(false);
+      break;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TLeistung2::Berechnung() {
+  if (!ready_) return;
+  const double distance = SpinSliderEdit1->value();
+  const double ascent = SpinSliderEdit2->value();
+  const int seconds = Hours * 3600 + Minutes * 60 + Seconds;
+  const ClimbPowerValues values = ComputeTypedClimbPower(distance, ascent, seconds, Weight, Slope);
+  Slope = values.Slope;
+  if (values.HasTime) edClimbRate->setText(Fixed("0.0", values.ClimbRate));
+  edSlope->setText(Fixed("0.0", values.Slope));
+  edClimbPower->setText(Fixed("0.0", values.ClimbPower));
+  edKcal->setText(Fixed("0.0", values.Kcal));
+  edKj->setText(Fixed("0.0", values.Kj));
+  edAirPower->setText(Fixed("0.0", values.AirPower));
+  edTotalPower->setText(Fixed("0.00", values.TotalPower));
+  edRollingPower->setText(Fixed("0.00", values.RollingPower));
+  edSpeed->setText(Fixed("0.00", values.Speed));
+  if (values.Slope > 0 && std::isfinite(values.PassIndex))
+    setWindowTitle(kCaption + QLatin1Char(' ') + PassIndexText(values));
+  else if (!(values.Slope > 0))
+    setWindowTitle(kCaption);
+}
+
+QString TLeistung2::SummaryText() const {
+  ClimbSummaryFields fields;
+  fields.Distance = SpinSliderEdit1->text();
+  fields.Ascent = SpinSliderEdit2->text();
+  fields.Weight = SpinSliderEdit3->text();
+  fields.Hours = Time->Edit2->text();
+  fields.Minutes = Time->Edit17->text();
+  fields.Seconds = Time->Edit18->text();
+  fields.Slope = edSlope->text();
+  fields.ClimbRate = edClimbRate->text();
+  fields.ClimbPower = edClimbPower->text();
+  fields.AirPower = edAirPower->text();
+  fields.RollingPower = edRollingPower->text();
+  fields.TotalPower = edTotalPower->text();
+  fields.Speed = edSpeed->text();
+  fields.Kcal = edKcal->text();
+  fields.Kj = edKj->text();
+  return ClimbSummaryText(fields, false);
+}
+
+void TLeistung2::FlatButton1Click() {
+  PlayWaveResource(kCopySound);
+  QGuiApplication::clipboard()->setText(SummaryText());
+}
+
+void TLeistung2::reject() { done(ResultCancel); }

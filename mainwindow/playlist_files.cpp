@@ -99,8 +99,10 @@ bool ReadPlaylist(const QString& file, Playlist& out, QString* error) {
       }
     }
     int done = 0;
-    if (!UnpackPlaylistArchive(file, folder->path(), lines, done) || done != 1) {
-      SetError(error, QStringLiteral("Abspieldatei kann nicht entpackt werden: ") + file);
+    QString reason;
+    if (!UnpackPlaylistArchive(file, folder->path(), lines, done, &reason) || done != 1) {
+      SetError(error, QStringLiteral("Abspieldatei kann nicht entpackt werden: ") + file +
+                          (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason));
       return false;
     }
     result.Compiled = true;

@@ -101,12 +101,17 @@ bool AddToPlaybackFile(const QString& TourFile, bool AtTop) {
 }
 
 bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List,
-                           int& Done) {
-  if (Folder.isEmpty() || !QDir().mkpath(Folder)) return false;
+                           int& Done, QString* Reason) {
+  if (Reason) Reason->clear();
+  if (Folder.isEmpty() || !QDir().mkpath(Folder)) {
+    if (Reason) *Reason = QStringLiteral("Ordner kann nicht angelegt werden: ") + Folder;
+    return false;
+  }
   const QString oldStatus = MainWindow().SetStatusText(QStringLiteral("Dekompilieren"));
   const int entries = static_cast<int>(ListZipEntries(Archive).size());
   MainWindow().SetProgress(0, std::max(entries, 1));
-  bool ok = ExtractZipSafely(Archive, Folder);
+  QString error;
+  bool ok = ExtractZipSafely(Archive, Folder, nullptr, &error);
   MainWindow().SetProgress(std::max(entries, 1), std::max(entries, 1));
   if (ok) {
     QStringList lines;
@@ -115,8 +120,11 @@ bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStrin
     if (ok) {
       List = lines;
       Done = 1;
+    } else {
+      error = QStringLiteral("Das Archiv enthält keine Manifest.txt.");
     }
   }
+  if (!ok && Reason) *Reason = error;
   MainWindow().SetStatusText(oldStatus);
   MainWindow().HideProgress();
   return ok;

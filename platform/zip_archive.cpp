@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -200,6 +201,7 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
   }
 
   QStringList written;  // every file this run wrote, for a refusal
+  QSet<QString> listed;
   qint64 total = 0;
   size_t index = 0;
   for (bool more = zip.goToFirstFile(); more && index < accepted.size();
@@ -253,9 +255,11 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
       // would otherwise inflate member after member to no use.
       break;
     }
-    written << dest;
     // A later member of the same name replaced the file: it is listed once.
-    if (extracted && !extracted->contains(dest)) *extracted << dest;
+    if (listed.contains(dest)) continue;
+    listed.insert(dest);
+    written << dest;
+    if (extracted) *extracted << dest;
   }
   zip.close();
   if (IsLimitProblem(first)) {
@@ -351,8 +355,8 @@ bool IsSafeZipEntryName(const QString& name) {
 
 
 bool ExtractZipSafely(const QString& archive, const QString& folder, QStringList* extracted,
-                      QString* error, const ZipEntryProgress& progress) {
-  return ExtractInto(archive, folder, extracted, nullptr, error, progress);
+                      QString* error, const ZipEntryProgress& progress, ZipProblem* problem) {
+  return ExtractInto(archive, folder, extracted, nullptr, error, progress, {}, problem);
 }
 
 QList<ZipEntryInfo> ListZipEntryInfos(const QString& archive, bool* ok) {
@@ -362,6 +366,10 @@ QList<ZipEntryInfo> ListZipEntryInfos(const QString& archive, bool* ok) {
   if (!zip.open(QuaZip::mdUnzip)) return entries;
   bool complete = true;
   for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    if (entries.size() > kZipMaxMembers) {
+      complete = false;
+      break;
+    }
     QuaZipFileInfo64 info;
     if (!zip.getCurrentFileInfo(&info)) {
       complete = false;
@@ -399,8 +407,7 @@ bool ReadZipMemberStreamed(const QString& archive, const QString& member, const 
   QuaZipFileInfo64 info;
   // A member that declares more than it may unpack to is not inflated at all.
   if (zip.getCurrentFileInfo(&info) && qint64(info.uncompressedSize) > maxSize)
-    return refuse(ZipProblem::MemberTooLarge, ZipProblemText(ZipProblem::MemberTooLarge, member) +
-                                                  QStringLiteral(" (höchstens %1 MB)").arg(maxSize >> 20));
+    return refuse(ZipProblem::MemberTooLarge, ZipProblemText(ZipProblem::MemberTooLarge, member, maxSize));
   QuaZipFile in(&zip);
   if (!in.open(QIODevice::ReadOnly))
     return refuse(ZipProblem::Damaged, QStringLiteral("Eintrag nicht lesbar: ") + member);
@@ -426,8 +433,7 @@ bool ReadZipMemberStreamed(const QString& archive, const QString& member, const 
   }
   in.close();  // checks the CRC when the member was read to its end
   if (tooLarge)
-    return refuse(ZipProblem::MemberTooLarge, ZipProblemText(ZipProblem::MemberTooLarge, member) +
-                                                  QStringLiteral(" (höchstens %1 MB)").arg(maxSize >> 20));
+    return refuse(ZipProblem::MemberTooLarge, ZipProblemText(ZipProblem::MemberTooLarge, member, maxSize));
   if (stopped) return true;
   if (!ok || in.getZipError() != UNZ_OK)
     return refuse(ZipProblem::Damaged, QStringLiteral("Eintrag nicht entpackt: ") + member);
@@ -448,8 +454,12 @@ bool ReadZipMember(const QString& archive, const QString& member, QByteArray& da
   return ok;
 }
 
-QString ZipProblemText(ZipProblem problem, const QString& member) {
-  const auto mb = [](qint64 bytes) { return QString::number(bytes / (1024 * 1024)); };
+QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit) {
+  const auto size = [](qint64 bytes) {
+    return bytes >= 1024 * 1024 ? QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MB")
+                                : QString::number(bytes) + QStringLiteral(" Bytes");
+  };
+  if (limit < 0) limit = kZipMaxMemberBytes;
   switch (problem) {
     case ZipProblem::None:
       return {};
@@ -463,10 +473,10 @@ QString ZipProblemText(ZipProblem problem, const QString& member) {
       return QStringLiteral("Das Archiv hat mehr als %1 Einträge.").arg(kZipMaxMembers);
     case ZipProblem::MemberTooLarge:
       return member.isEmpty()
-                 ? QStringLiteral("Ein Eintrag des Archivs ist entpackt größer als %1 MB.").arg(mb(kZipMaxMemberBytes))
-                 : QStringLiteral("Der Eintrag '%1' ist entpackt zu groß.").arg(member);
+                 ? QStringLiteral("Ein Eintrag des Archivs ist entpackt größer als %1.").arg(size(limit))
+                 : QStringLiteral("Der Eintrag '%1' ist entpackt größer als %2.").arg(member, size(limit));
     case ZipProblem::TotalTooLarge:
-      return QStringLiteral("Das Archiv ist entpackt größer als %1 MB.").arg(mb(kZipMaxTotalBytes));
+      return QStringLiteral("Das Archiv ist entpackt größer als %1.").arg(size(kZipMaxTotalBytes));
     case ZipProblem::WriteFailed:
       return QStringLiteral("Die entpackten Dateien konnten nicht geschrieben werden.");
     case ZipProblem::Cancelled:

@@ -40,8 +40,9 @@ enum class ZipProblem {
   WriteFailed,     // an unpacked file could not be written
   Cancelled,
 };
-// The German sentence that says why (member: the name concerned, when any).
-QString ZipProblemText(ZipProblem problem, const QString& member = QString());
+// The German sentence that says why (member: the name concerned, when any;
+// limit: the size a member may unpack to, -1 for kZipMaxMemberBytes).
+QString ZipProblemText(ZipProblem problem, const QString& member = QString(), qint64 limit = -1);
 
 // The entry names of an archive in stored order; empty when it cannot be read.
 QStringList ListZipEntries(const QString& archive);
@@ -55,7 +56,8 @@ struct ZipEntryInfo {
   bool symbolicLink = false;
 };
 // The entries in stored order; ok (when given) is false when the archive
-// cannot be opened or its directory is damaged.
+// cannot be opened or its directory is damaged. The walk stops after
+// kZipMaxMembers + 1 entries (ok false): more are refused anyway.
 QList<ZipEntryInfo> ListZipEntryInfos(const QString& archive, bool* ok = nullptr);
 
 // Extracts every entry below folder (created when missing). Archives come from
@@ -73,9 +75,10 @@ QList<ZipEntryInfo> ListZipEntryInfos(const QString& archive, bool* ok = nullptr
 // Progress is called before each member is written, with its name and its
 // unpacked size; returning false stops the extraction ("Abgebrochen").
 using ZipEntryProgress = std::function<bool(const QString& name, qint64 uncompressedSize)>;
+// problem (when given) gets the reason the run stopped or failed.
 bool ExtractZipSafely(const QString& archive, const QString& folder,
                       QStringList* extracted = nullptr, QString* error = nullptr,
-                      const ZipEntryProgress& progress = {});
+                      const ZipEntryProgress& progress = {}, ZipProblem* problem = nullptr);
 
 // Chooses members by their name in the archive; true extracts the member.
 using ZipMemberFilter = std::function<bool(const QString& name)>;

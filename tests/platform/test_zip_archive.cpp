@@ -554,7 +554,8 @@ TEST_F(ZipBombTest, AMemberReadIntoMemoryIsHeldToItsLimitWhateverItDeclares) {
   EXPECT_FALSE(ReadZipMember(archive_, "doc.kml", data, &error, kZipMemberReadLimit, &problem));
   EXPECT_EQ(problem, ZipProblem::MemberTooLarge);
   EXPECT_TRUE(data.isEmpty());
-  EXPECT_TRUE(error.startsWith(ZipProblemText(ZipProblem::MemberTooLarge, "doc.kml")));
+  EXPECT_EQ(error, ZipProblemText(ZipProblem::MemberTooLarge, "doc.kml", kZipMemberReadLimit));
+  EXPECT_EQ(error, QStringLiteral("Der Eintrag 'doc.kml' ist entpackt größer als 32 MB."));
 
   // Declared small, the reading stops at the limit all the same.
   ASSERT_TRUE(WriteBombArchive(archive_, lines, {{"doc.kml", 1000}}));

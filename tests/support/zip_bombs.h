@@ -18,19 +18,21 @@
 struct RepeatedDeflate {
   QByteArray first;  // the first chunk compressed
   QByteArray block;  // every further chunk compressed (the same bytes each time)
-  QByteArray last;   // the final empty block
+  QByteArray last;   // the tail compressed and the final block
   qint64 chunks = 0;
   qint64 chunkSize = 0;
-  quint32 crc = 0;   // of all chunks inflated
+  qint64 tailSize = 0;
+  quint32 crc = 0;   // of all chunks and the tail inflated
 
-  qint64 inflatedSize() const { return chunks * chunkSize; }
+  qint64 inflatedSize() const { return chunks * chunkSize + tailSize; }
   qint64 compressedSize() const {
     return first.size() + block.size() * (chunks - 1) + last.size();
   }
 };
 
-// chunk repeated chunks times, as a raw deflate stream.
-inline RepeatedDeflate DeflateRepeated(const QByteArray& chunk, qint64 chunks) {
+// chunk repeated chunks times, then tail, as a raw deflate stream.
+inline RepeatedDeflate DeflateRepeated(const QByteArray& chunk, qint64 chunks,
+                                       const QByteArray& tail = QByteArray()) {
   RepeatedDeflate result;
   result.chunks = chunks;
   result.chunkSize = chunk.size();
@@ -48,12 +50,16 @@ inline RepeatedDeflate DeflateRepeated(const QByteArray& chunk, qint64 chunks) {
   };
   result.first = pass(chunk, Z_FULL_FLUSH);
   result.block = pass(chunk, Z_FULL_FLUSH);
-  result.last = pass(QByteArray(), Z_FINISH);
+  result.last = pass(tail, Z_FINISH);
+  result.tailSize = tail.size();
   deflateEnd(&z);
   const quint32 one = quint32(crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size())));
   quint32 crc = 0;
   for (qint64 i = 0; i < chunks; ++i)
     crc = i == 0 ? one : quint32(crc32_combine(crc, one, z_off_t(chunk.size())));
+  if (!tail.isEmpty())
+    crc = quint32(crc32_combine(crc, crc32(0, reinterpret_cast<const Bytef*>(tail.constData()), uInt(tail.size())),
+                                z_off_t(tail.size())));
   result.crc = crc;
   return result;
 }

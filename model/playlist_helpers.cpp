@@ -97,7 +97,13 @@ bool AddToPlaybackFile(const QString& TourFile, bool AtTop) {
     lines << TourFile;
   }
   const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-  return WriteFileAtomically(playlist, UnicodeToCp1252(text));
+  QString error;
+  if (WriteFileAtomically(playlist, UnicodeToCp1252(text), &error)) return true;
+  // The tour did not reach the playlist: that must not pass unnoticed.
+  Dialogs().showMessage(DialogKind::Error, kCaption,
+                        QStringLiteral("\rDie Abspieldatei ") + QDir::toNativeSeparators(playlist) +
+                            QStringLiteral(" konnte nicht gespeichert werden:\r\n") + error);
+  return false;
 }
 
 bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List,

@@ -473,8 +473,8 @@ QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit) 
       return QStringLiteral("Das Archiv hat mehr als %1 Einträge.").arg(kZipMaxMembers);
     case ZipProblem::MemberTooLarge:
       return member.isEmpty()
-                 ? QStringLiteral("Ein Eintrag des Archivs ist entpackt größer als %1.").arg(size(limit))
-                 : QStringLiteral("Der Eintrag '%1' ist entpackt größer als %2.").arg(member, size(limit));
+                 ? QStringLiteral("Ein Eintrag des Archivs ist entpackt zu groß (mehr als %1).").arg(size(limit))
+                 : QStringLiteral("Der Eintrag '%1' ist entpackt zu groß (mehr als %2).").arg(member, size(limit));
     case ZipProblem::TotalTooLarge:
       return QStringLiteral("Das Archiv ist entpackt größer als %1.").arg(size(kZipMaxTotalBytes));
     case ZipProblem::WriteFailed:

@@ -343,7 +343,7 @@ TEST_F(KmlPointsTest, AKmzOfFourHundredMegabytesIsRefusedWithItsReason) {
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("\rDas KMZ-Archiv ") + QDir::toNativeSeparators(kmz) +
                                            QStringLiteral(" wird nicht gelesen:\r\nDer Eintrag 'doc.kml' ist "
-                                                          "entpackt größer als 256 MB."));
+                                                          "entpackt zu groß (mehr als 256 MB)."));
   EXPECT_EQ(shown_, 0);
 }
 

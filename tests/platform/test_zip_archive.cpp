@@ -555,7 +555,7 @@ TEST_F(ZipBombTest, AMemberReadIntoMemoryIsHeldToItsLimitWhateverItDeclares) {
   EXPECT_EQ(problem, ZipProblem::MemberTooLarge);
   EXPECT_TRUE(data.isEmpty());
   EXPECT_EQ(error, ZipProblemText(ZipProblem::MemberTooLarge, "doc.kml", kZipMemberReadLimit));
-  EXPECT_EQ(error, QStringLiteral("Der Eintrag 'doc.kml' ist entpackt größer als 32 MB."));
+  EXPECT_EQ(error, QStringLiteral("Der Eintrag 'doc.kml' ist entpackt zu groß (mehr als 32 MB)."));
 
   // Declared small, the reading stops at the limit all the same.
   ASSERT_TRUE(WriteBombArchive(archive_, lines, {{"doc.kml", 1000}}));

@@ -504,9 +504,9 @@ TEST_F(RecordSetExchangeTest, ArchivesThatUnpackToFarMoreAreRefusedQuicklyWithNo
     QString reason;
   } cases[] = {
       {"one member of 10 GB", tenGigabytes, {{"Bombe.dat"}},
-       QStringLiteral("Der Eintrag 'Bombe.dat' ist entpackt größer als 256 MB.")},
+       QStringLiteral("Der Eintrag 'Bombe.dat' ist entpackt zu groß (mehr als 256 MB).")},
       {"ten entries sharing one 1 GB stream", oneGigabyte, shared,
-       QStringLiteral("Der Eintrag 'Bombe0.dat' ist entpackt größer als 256 MB.")},
+       QStringLiteral("Der Eintrag 'Bombe0.dat' ist entpackt zu groß (mehr als 256 MB).")},
       // The header claims 100 MB of the ten gigabytes: the inflating stops
       // there and the checksum gives it away.
       {"10 GB behind a small size", tenGigabytes, {{"Bombe.dat", qint64(100) << 20}},

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 
 #include <functional>
 #include <limits>
@@ -69,6 +70,9 @@ class WriteBudgetSweepTest : public RecordSetFixture {
       r.Cadence[i] = 80;
       r.Speed[i] = 18 + i % 9;
       r.Power[i] = 150;
+      r.Comment[i].clear();
+      r.Snapshot[i].clear();
+      r.Symbol[i] = 0;
       points_->Latitude[i] = 48.1f + 0.0007f * i;
       points_->Longitude[i] = 11.5f + 0.0011f * i;
       points_->Altitude[i] = r.Altitude[i];
@@ -278,7 +282,7 @@ TEST_F(WriteBudgetSweepTest, KmzExport) {
   QDir().mkpath(request.ScratchParent);
   // The members' times follow the clock, so the archive is judged by what
   // it holds: the same members with the same bytes.
-  QByteArray document;
+  QMap<QString, QByteArray> expected;
   Sweep({"kmz", kmz, [&] { WriteBytes(kmz, "old archive"); },
          [&](QString& error) {
            const KmlWriteResult result = WriteKmlFile(request);
@@ -286,12 +290,15 @@ TEST_F(WriteBudgetSweepTest, KmzExport) {
            return result.Status == KmlWriteStatus::Written;
          },
          [&](const QByteArray&) {
-           QByteArray text;
-           if (ListZipEntries(kmz) != QStringList{"Seerunde.kml", "HSym_256.png"} ||
-               !ReadZipMember(kmz, QStringLiteral("Seerunde.kml"), text))
-             return false;
-           if (document.isEmpty()) document = text;
-           return text == document && text.endsWith("</kml>\r\n");
+           QMap<QString, QByteArray> members;
+           for (const QString& name : ListZipEntries(kmz)) {
+             QByteArray bytes;
+             if (!ReadZipMember(kmz, name, bytes)) return false;
+             members.insert(name, bytes);
+           }
+           if (expected.isEmpty()) expected = members;
+           return members == expected && members.value(QStringLiteral("Seerunde.kml")).endsWith("</kml>\r\n") &&
+                  members.contains(QStringLiteral("HSym_256.png"));
          }});
 }
 

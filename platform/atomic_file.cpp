@@ -23,6 +23,7 @@
 namespace {
 
 std::atomic<qint64> writeBudget{-1};
+std::atomic<bool> syncEnabled{true};
 
 // Bytes gathered before they go to the file in one system call.
 constexpr qsizetype kBufferSize = 64 * 1024;
@@ -188,7 +189,7 @@ AtomicFileWriter::~AtomicFileWriter() { cancel(); }
 bool AtomicFileWriter::open(const QString& path, bool syncToDisk) {
   cancel();
   auto state = std::make_unique<State>();
-  state->sync = syncToDisk;
+  state->sync = syncToDisk && syncEnabled.load();
   const QFileInfo info(path);
   // A link is written through, as editors do: the file it names is replaced.
   state->target = info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath()
@@ -268,3 +269,5 @@ QString AtomicFileWriter::errorString() const { return d_ ? d_->error : lastErro
 void SetWriteBudgetForTests(qint64 bytes) { writeBudget.store(bytes < 0 ? -1 : bytes); }
 
 qint64 WriteBudgetForTests() { return writeBudget.load(); }
+
+void SetSyncToDiskForTests(bool sync) { syncEnabled.store(sync); }

@@ -60,3 +60,7 @@ class AtomicFileWriter {
 void SetWriteBudgetForTests(qint64 bytes);
 // What is left of the budget (-1 = unlimited).
 qint64 WriteBudgetForTests();
+
+// For the fuzz targets, whose files live for one input: false skips the
+// flush to the disk of every commit (true again restores it).
+void SetSyncToDiskForTests(bool sync);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <atomic>
@@ -33,8 +34,8 @@ QString NoSpaceText() { return qt_error_string(ENOSPC); }
 
 QString FreshTemporaryName(const QString& target) {
   const QFileInfo info(target);
-  return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-         QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36) +
+  return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".~") +
+         QString::number(QRandomGenerator::global()->generate() & 0x7FFFFFF, 36).rightJustified(6, u'0') +
          QStringLiteral(".tmp");
 }
 
@@ -173,6 +174,11 @@ qint64 AtomicWriterDevice::writeData(const char* data, qint64 size) {
     return -1;
   }
   return size;
+}
+
+bool IsAtomicWriteTemporaryName(const QString& fileName) {
+  static const QRegularExpression pattern(QStringLiteral("^\\..+\\.~[0-9a-z]{6}\\.tmp$"));
+  return pattern.match(fileName).hasMatch();
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error) {

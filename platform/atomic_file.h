@@ -15,6 +15,11 @@
 
 class QIODevice;
 
+// The temporary file of a write lies beside its target as "." + the
+// target's name + ".~" + six random letters or digits + ".tmp"; a run that was killed
+// half-way can leave one behind. True for a file name of that form.
+bool IsAtomicWriteTemporaryName(const QString& fileName);
+
 // False (with the reason in error when given) when the file could not be
 // written; the old file is then unchanged.
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);

@@ -169,6 +169,19 @@ TEST_F(AtomicFileTest, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirPermission
   EXPECT_EQ(QFile::permissions(path_) & 0x0FFF, QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
 }
 
+TEST_F(AtomicFileTest, TheTemporaryFileIsKnownByItsName) {
+  AtomicFileWriter writer;
+  ASSERT_TRUE(writer.open(path_));
+  ASSERT_TRUE(writer.write("new"));
+  const QStringList during = QDir(temp_.path()).entryList(QDir::Files | QDir::Hidden);
+  ASSERT_EQ(during.size(), 2);
+  for (const QString& name : during) EXPECT_EQ(IsAtomicWriteTemporaryName(name), name != "Jvqdata.idx") << name.toStdString();
+  writer.cancel();
+  for (const char* name : {"Jvqdata.idx", ".hidden", "a.tmp", ".Jvqdata.idx.tmp", ".Jvqdata.idx.ABC.tmp"})
+    EXPECT_FALSE(IsAtomicWriteTemporaryName(QString::fromUtf8(name))) << name;
+  EXPECT_TRUE(IsAtomicWriteTemporaryName(QStringLiteral(".B2026.dat.~0k3x9a.tmp")));
+}
+
 TEST_F(AtomicFileTest, ALinkIsWrittenThrough) {
   const QString link = temp_.filePath("link.idx");
   ASSERT_TRUE(QFile::link(path_, link));

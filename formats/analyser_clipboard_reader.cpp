@@ -17,6 +17,7 @@
 #include "platform/format_settings.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -363,5 +364,10 @@ bool OfferSaveClipboard(const QStringList& Lines) {
                                             QStringLiteral("Txt-Dateien (*.txt)|*.txt|Alle (*.*)|*.*"));
   if (chosen.isEmpty()) return false;
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".txt");
-  return WriteFileAtomically(chosen, ListToText(Lines));
+  QString error;
+  if (WriteFileAtomically(chosen, ListToText(Lines), &error)) return true;
+  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                        QStringLiteral("\rDie Klemmbrettdaten konnten nicht gespeichert werden:\r\n") +
+                            QDir::toNativeSeparators(chosen) + QStringLiteral("\r\n") + error);
+  return false;
 }

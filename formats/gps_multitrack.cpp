@@ -177,6 +177,8 @@ QString DecodeXmlBytes(const QByteArray& bytes) {
   return decoder(bytes);
 }
 
+QByteArray DeclaredXmlEncoding(const QByteArray& bytes) { return DeclaredEncoding(bytes); }
+
 // ---- Text tools ------------------------------------------------------------------------------
 
 QStringView TrimmedLine(QStringView line) {

@@ -77,6 +77,9 @@ class GpsLines {
 // there is none. Windows-1252 and ISO-8859-1 go through the program's
 // Windows-1252 table.
 QString DecodeXmlBytes(const QByteArray& bytes);
+// The encoding named in the XML declaration within the first 512 bytes,
+// lower-cased; empty without one.
+QByteArray DeclaredXmlEncoding(const QByteArray& bytes);
 
 // ---- Text tools --------------------------------------------------------------------------
 // Patterns are lower-case ASCII; comparing a line with them ignores the case

@@ -2,12 +2,13 @@
 
 #include "formats/coordinate_list_points.h"
 #include "formats/gps_multitrack.h"
-#include "formats/import_hand_over.h"
 #include "formats/kml_reader.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/string_utils.h"
 #include "model/track_points.h"
+#include "formats/xml_line_stream.h"
+#include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/zip_archive.h"
 #include "render/track_painter.h"
@@ -38,28 +39,23 @@ class KmlPointsReader {
  public:
   KmlPointsReader(TGPSPaint& painter, QStringList& points) : painter_(painter), points_(points) {}
 
-  // The coordinates of the first coordinate block of Lines.
-  void Read(const QStringList& lines) {
-    MainWindow().SetProgress(0, std::max(0, static_cast<int>(lines.size()) - 1));
-    const DecimalPointGuard point;
-    int state = 0;
-    for (int i = 0; i < lines.size(); ++i) {
-      ShowLineProgress(i, static_cast<int>(lines.size()));
-      const QStringView line = TrimmedLine(lines.at(i));
-      if (state == 0) {
-        // A point written on one line is over with it.
-        if (StartsWithLower(line, "<point>")) state = ContainsLower(line, "</point>") ? 0 : 2;
-        else if (StartsWithLower(line, "<coordinates>")) state = 4;  // its own text is not read
-      } else if (state == 2) {
-        if (StartsWithLower(line, "</point>")) state = 0;
-      } else if (StartsWithLower(line, "</point>")) {
-        state = 0;
-      } else if (StartsWithLower(line, "</coordinates>") || EqualsLower(line, "</linestring>")) {
-        break;  // only the first block
-      } else {
-        CoordinateLine(line);
-      }
+  // One line of the document, trimmed; false once the first coordinate
+  // block is over (nothing after it is read).
+  bool Line(QStringView line) {
+    if (state_ == 0) {
+      // A point written on one line is over with it.
+      if (StartsWithLower(line, "<point>")) state_ = ContainsLower(line, "</point>") ? 0 : 2;
+      else if (StartsWithLower(line, "<coordinates>")) state_ = 4;  // its own text is not read
+    } else if (state_ == 2) {
+      if (StartsWithLower(line, "</point>")) state_ = 0;
+    } else if (StartsWithLower(line, "</point>")) {
+      state_ = 0;
+    } else if (StartsWithLower(line, "</coordinates>") || EqualsLower(line, "</linestring>")) {
+      return false;  // only the first block
+    } else {
+      CoordinateLine(line);
     }
+    return true;
   }
 
  private:
@@ -91,6 +87,7 @@ class KmlPointsReader {
 
   TGPSPaint& painter_;
   QStringList& points_;
+  int state_ = 0;
   const QString pattern_ = QStringLiteral("0.00000000");
   double latitude_ = 0;
   double longitude_ = 0;
@@ -122,22 +119,61 @@ bool ReadFirstRootZipMember(const QString& archive, const QString& mask, QByteAr
 
 bool LoadKmlPoints(QStringList& Work, QStringList& Points, const QString& KmzFile, bool NoView) {
   MainWindowServices& window = MainWindow();
-  QByteArray bytes;
-  bool found = false;
-  {
-    const QString panel = window.PanelText(3);
-    window.SetProgress(0, static_cast<int>(ListZipEntries(KmzFile).size()) + 10000);
-    found = ReadFirstRootZipMember(KmzFile, QStringLiteral("*.kml"), bytes);
+  Work.clear();
+  const QString panel = window.PanelText(3);
+  const QList<ZipEntryInfo> entries = ListZipEntryInfos(KmzFile);
+  QStringList names;
+  for (const ZipEntryInfo& entry : entries) names << entry.name;
+  const QString member = FirstRootZipMember(names, QStringLiteral("*.kml"));
+  auto endProgress = [&window, &panel] {
     window.SetPanelText(3, panel);
     window.SetProgress(0, 100);
     window.HideProgress();
+  };
+  if (member.isEmpty()) {
+    endProgress();
+    return false;
   }
-  if (!found) return false;
-  Work = TextToStringList(DecodeXmlBytes(bytes));
 
+  // The document is read as it inflates, line by line: only the points it
+  // yields are kept, whatever the size of the text around them.
+  const qsizetype pointsBefore = Points.size();
   TGPSPaint painter;
+  KmlPointsReader reader(painter, Points);
+  XmlLineStream lines([&reader](QStringView line) { return reader.Line(line); });
+  constexpr int kSteps = 1000;
+  const qint64 expected = std::max<qint64>(1, entries.at(names.indexOf(member)).uncompressedSize);
+  qint64 done = 0;
+  int shown = -1;
+  window.SetProgress(0, kSteps);
+  QString error;
+  ZipProblem problem = ZipProblem::None;
+  bool read = false;
+  {
+    const DecimalPointGuard point;
+    read = ReadZipMemberStreamed(
+        KmzFile, member,
+        [&](const char* data, qint64 size) {
+          done += size;
+          const int step = int(std::min<qint64>(kSteps, done * kSteps / expected));
+          if (step != shown) window.SetProgress(shown = step, kSteps);
+          return lines.Feed(data, size);
+        },
+        &error, kZipMaxMemberBytes, &problem);
+    if (read) lines.Finish();
+  }
+  endProgress();
+  if (!read) {
+    // A document that does not read leaves nothing behind.
+    Points.resize(pointsBefore);
+    if (problem == ZipProblem::MemberTooLarge)
+      Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
+                            QStringLiteral("\rDas KMZ-Archiv ") + QDir::toNativeSeparators(KmzFile) +
+                                QStringLiteral(" wird nicht gelesen:\r\n") + error);
+    return false;
+  }
+
   window.SetCursor(CursorShape::Hourglass);
-  KmlPointsReader(painter, Points).Read(Work);
   FixPreviewLeadingPoints(painter);
   window.HideProgress();
   window.ProcessEvents();

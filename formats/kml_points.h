@@ -20,10 +20,14 @@ QString FirstRootZipMember(const QString& archive, const QString& mask);
 // False when there is none or it cannot be unpacked.
 bool ReadFirstRootZipMember(const QString& archive, const QString& mask, QByteArray& bytes);
 
-// Reads the first "*.kml" member of the KMZ archive into Work (its lines,
-// decoded by the document's declared encoding) and the coordinates of its
-// first coordinate block into Points, one line "0.00000000;0.00000000"
-// (latitude;longitude, decimal point) per coordinate:
+// Reads the coordinates of the first coordinate block of the first "*.kml"
+// member of the KMZ archive into Points (appended), one line
+// "0.00000000;0.00000000" (latitude;longitude, decimal point) per
+// coordinate. The document is read as it inflates, line by line (decoded by
+// its declared encoding), and reading ends with the block: memory grows with
+// the points, not with the document, which may unpack to at most
+// kZipMaxMemberBytes (beyond, a warning says so and nothing is read). Work,
+// the caller's work list, is left empty. Reading the block:
 //  - the text on the "<coordinates>" line itself is not read;
 //  - a coordinate line is split at blanks: a line of exactly three pieces
 //    is one coordinate, otherwise every piece is one, an empty piece (two
@@ -36,5 +40,5 @@ bool ReadFirstRootZipMember(const QString& archive, const QString& mask, QByteAr
 // Unless NoView, the sketch window shows the track when the painter drew it
 // and the setting "Trackskizze anzeigen" (ShowTrackSketch) is on. False only
 // when the archive holds no KML document it can read; nothing else happens
-// then.
+// then (Points is as it was).
 bool LoadKmlPoints(QStringList& Work, QStringList& Points, const QString& KmzFile, bool NoView);

@@ -9,12 +9,14 @@
 #include "model/pictures.h"
 #include "model/ui_services.h"
 #include "model/user_symbols.h"
+#include "platform/atomic_file.h"
 #include "platform/format_settings.h"
 #include "platform/imaging.h"
 #include "platform/shell.h"
 #include "platform/zip_archive.h"
 #include "render/image_lists.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -438,14 +440,23 @@ bool StoredPictureFile(const KmlPicture& picture, const KmlSettings& settings, c
     drawn = ResampleBitmap(source, scaled, ResampleFilter::Lanczos, 3.0f);
   }
   bool saved = false;
+  QString reason;
   if (drawn) {
-    if (picture.Format == "jpeg")
-      saved = SaveJpegFallback(scaled, target);
-    else
-      saved = scaled.save(target, picture.Format == "png" ? "PNG" : "BMP");
+    if (picture.Format == "jpeg") {
+      saved = SaveJpegFallback(scaled, target, &reason);
+    } else {
+      // Encoded first and written through the atomic layer, so that a copy
+      // cut short by a full disk never goes into the archive.
+      QByteArray bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      saved = scaled.save(&buffer, picture.Format == "png" ? "PNG" : "BMP") &&
+              WriteFileAtomically(target, bytes, &reason);
+    }
   }
   if (!saved) {
     error = QStringLiteral("Bild %1 kann nicht verkleinert werden.").arg(QDir::toNativeSeparators(picture.Path));
+    if (!reason.isEmpty()) error += QStringLiteral("\r\n") + reason;
     return false;
   }
   file = target;
@@ -634,10 +645,13 @@ KmlWriteResult WriteKmlFile(const KmlWriteRequest& request) {
 
   for (int style : document.Styles) {
     const QString member = KmlStyleId(style) + QStringLiteral(".png");
-    const QString file = QDir(scratch.path()).filePath(member);
-    if (!KmlStyleIcon(style).save(file, "PNG"))
-      return fail(QStringLiteral("Datei %1 kann nicht erstellt werden.").arg(QDir::toNativeSeparators(file)));
-    members << ZipSource{member, file, QByteArray()};
+    // The icon goes into the archive straight from memory.
+    QByteArray icon;
+    QBuffer buffer(&icon);
+    buffer.open(QIODevice::WriteOnly);
+    if (!KmlStyleIcon(style).save(&buffer, "PNG"))
+      return fail(QStringLiteral("Symbol %1 kann nicht erstellt werden.").arg(member));
+    members << ZipSource{member, QString(), icon};
   }
 
   QDir().mkpath(QFileInfo(archive).absolutePath());

@@ -181,7 +181,7 @@ bool CopyFileChecked(const QString& source, const QString& target, QString& erro
   }
   AtomicFileWriter out;
   if (!out.open(target)) {
-    error = QStringLiteral("Datei ") + target + QStringLiteral(" kann nicht erstellt werden");
+    error = QStringLiteral("Datei ") + target + QStringLiteral(" kann nicht erstellt werden: ") + out.errorString();
     return false;
   }
   qint64 copied = 0;
@@ -197,7 +197,7 @@ bool CopyFileChecked(const QString& source, const QString& target, QString& erro
     return false;
   }
   if (!out.commit()) {
-    error = QStringLiteral("Datei ") + target + QStringLiteral(" kann nicht erstellt werden");
+    error = QStringLiteral("Datei ") + target + QStringLiteral(" kann nicht erstellt werden: ") + out.errorString();
     return false;
   }
   QFile written(target);

@@ -11,8 +11,14 @@
 
 namespace {
 
-// The files the program writes into the data folders, with the six random
-// characters the atomic-write layer appends to their names.
+// The atomic-write layer's temporary beside its target: ".<name>.~xxxxxx.tmp".
+const QRegularExpression& AtomicTemporaryPattern() {
+  static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.~[0-9a-z]{6}\\.tmp$"));
+  return pattern;
+}
+
+// Earlier versions wrote their temporaries as the target's name with six
+// random characters appended.
 const QRegularExpression& TemporaryPattern() {
   static const QRegularExpression pattern(
       QStringLiteral("^(.+\\.(?:dat|idx|sul|his|jpg|kmz|gpx))\\.[A-Za-z0-9]{6}$"),
@@ -37,7 +43,8 @@ bool IsLeftoverTemporaryName(const QString& fileName, QString* target) {
     if (target) target->clear();
     return true;
   }
-  const QRegularExpressionMatch match = TemporaryPattern().match(fileName);
+  QRegularExpressionMatch match = AtomicTemporaryPattern().match(fileName);
+  if (!match.hasMatch()) match = TemporaryPattern().match(fileName);
   if (!match.hasMatch()) return false;
   if (target) *target = match.captured(1);
   return true;

@@ -87,6 +87,9 @@ QStringList FilesOf(const QString& folder) {
   return files;
 }
 
+// The attempts of SaveJpegFallback; error gets the reason of the last one.
+bool SaveJpegAtQuality(const QImage& jpeg, const QString& fileName, int startQuality, QString* error);
+
 }  // namespace
 
 QByteArray EncodeJpeg(const QImage& picture, int quality) {
@@ -110,11 +113,11 @@ bool SaveJpegFallback(const QImage& Jpeg, const QString& FileName) {
 }
 
 bool SaveJpegFallback(const QImage& Jpeg, const QString& FileName, int StartQuality) {
-  if (Jpeg.isNull() || FileName.isEmpty()) return false;
-  return SaveWithFallingQuality(StartQuality, [&](int quality) {
-    const QByteArray data = EncodeJpeg(Jpeg, quality);
-    return !data.isEmpty() && WriteFileAtomically(FileName, data);
-  });
+  return SaveJpegAtQuality(Jpeg, FileName, StartQuality, nullptr);
+}
+
+bool SaveJpegFallback(const QImage& Jpeg, const QString& FileName, QString* Error) {
+  return SaveJpegAtQuality(Jpeg, FileName, Options.JpegQuality, Error);
 }
 
 bool SetBmpResolution(const QString& FileName, int Dpi) {
@@ -243,3 +246,20 @@ bool ReadExifTags(const QString& FileName, QStringList& Tags) {
 }
 
 void SetPicturePreview(PicturePreview Preview) { g_preview = std::move(Preview); }
+
+namespace {
+
+bool SaveJpegAtQuality(const QImage& jpeg, const QString& fileName, int startQuality, QString* error) {
+  if (error) error->clear();
+  if (jpeg.isNull() || fileName.isEmpty()) return false;
+  return SaveWithFallingQuality(startQuality, [&](int quality) {
+    const QByteArray data = EncodeJpeg(jpeg, quality);
+    if (data.isEmpty()) return false;
+    QString reason;
+    if (WriteFileAtomically(fileName, data, &reason)) return true;
+    if (error) *error = reason;
+    return false;
+  });
+}
+
+}  // namespace

@@ -21,6 +21,9 @@ class QWidget;
 bool SaveJpegFallback(const QImage& Jpeg, const QString& FileName);
 // The same from the given starting quality.
 bool SaveJpegFallback(const QImage& Jpeg, const QString& FileName, int StartQuality);
+// The same with the setting's quality; Error (when given) gets the system's
+// reason of the last failed write.
+bool SaveJpegFallback(const QImage& Jpeg, const QString& FileName, QString* Error);
 
 // The picture as JPEG bytes at the given quality (1..100); empty when it
 // cannot be encoded.

@@ -97,16 +97,27 @@ bool AddToPlaybackFile(const QString& TourFile, bool AtTop) {
     lines << TourFile;
   }
   const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-  return WriteFileAtomically(playlist, UnicodeToCp1252(text));
+  QString error;
+  if (WriteFileAtomically(playlist, UnicodeToCp1252(text), &error)) return true;
+  // The tour did not reach the playlist: that must not pass unnoticed.
+  Dialogs().showMessage(DialogKind::Error, kCaption,
+                        QStringLiteral("\rDie Abspieldatei ") + QDir::toNativeSeparators(playlist) +
+                            QStringLiteral(" konnte nicht gespeichert werden:\r\n") + error);
+  return false;
 }
 
 bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List,
-                           int& Done) {
-  if (Folder.isEmpty() || !QDir().mkpath(Folder)) return false;
+                           int& Done, QString* Reason) {
+  if (Reason) Reason->clear();
+  if (Folder.isEmpty() || !QDir().mkpath(Folder)) {
+    if (Reason) *Reason = QStringLiteral("Ordner kann nicht angelegt werden: ") + Folder;
+    return false;
+  }
   const QString oldStatus = MainWindow().SetStatusText(QStringLiteral("Dekompilieren"));
   const int entries = static_cast<int>(ListZipEntries(Archive).size());
   MainWindow().SetProgress(0, std::max(entries, 1));
-  bool ok = ExtractZipSafely(Archive, Folder);
+  QString error;
+  bool ok = ExtractZipSafely(Archive, Folder, nullptr, &error);
   MainWindow().SetProgress(std::max(entries, 1), std::max(entries, 1));
   if (ok) {
     QStringList lines;
@@ -115,8 +126,11 @@ bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStrin
     if (ok) {
       List = lines;
       Done = 1;
+    } else {
+      error = QStringLiteral("Das Archiv enthält keine Manifest.txt.");
     }
   }
+  if (!ok && Reason) *Reason = error;
   MainWindow().SetStatusText(oldStatus);
   MainWindow().HideProgress();
   return ok;

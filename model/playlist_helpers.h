@@ -12,6 +12,8 @@ bool AddToPlaybackFile(const QString& TourFile, bool AtTop);
 
 // Extracts Archive into Folder (created when missing) and loads its manifest
 // into List; Done becomes 1 then. False, with List and Done unchanged, when the
-// archive could not be extracted completely or holds no manifest.
+// archive could not be extracted completely or holds no manifest; Reason
+// (when given) then says why in German. An archive over the unpacking limits
+// (platform/zip_archive.h) leaves nothing in Folder.
 bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List,
-                           int& Done);
+                           int& Done, QString* Reason = nullptr);

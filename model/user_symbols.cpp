@@ -5,6 +5,7 @@
 #include "model/options.h"
 #include "model/pictures.h"
 #include "platform/atomic_file.h"
+#include "platform/dialog_service.h"
 #include "platform/imaging.h"
 #include "platform/path_lookup.h"
 #include "platform/zip_archive.h"
@@ -134,7 +135,18 @@ bool LoadFromArchive(const QString& archive) {
   const QString temp = ResolveCaseInsensitive(IncludeBackslash(Options.BaseFolder) +
                                               QStringLiteral("temp"));
   QStringList extracted;
-  ExtractZipSafely(archive, temp, &extracted);
+  QString error;
+  ZipProblem problem = ZipProblem::None;
+  if (!ExtractZipSafely(archive, temp, &extracted, &error, {}, &problem) &&
+      (problem == ZipProblem::TooManyMembers || problem == ZipProblem::MemberTooLarge ||
+       problem == ZipProblem::TotalTooLarge)) {
+    // Refused whole, nothing of it unpacked.
+    ClearTempFolder(temp);
+    Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
+                          QStringLiteral("\rDas Symbolarchiv ") + QDir::toNativeSeparators(archive) +
+                              QStringLiteral(" wird nicht gelesen:\r\n") + error);
+    return false;
+  }
   // Only what this archive brought counts, never a leftover of an earlier run.
   QHash<QString, QString> byName;
   const QDir folder(temp);

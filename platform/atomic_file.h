@@ -1,14 +1,24 @@
 #pragma once
 // Writing files so that a failure never leaves a half-written file behind: the
 // bytes go to a temporary file beside the target, which replaces the target
-// only after everything was written.
+// only after everything was written and flushed to the disk. A write counts
+// as done only when every byte reached the file (the last buffered bytes and
+// the flush to the disk included); any failure leaves the old file as it was.
+//
+// A new file gets the permissions that the user's umask gives new files; a
+// replaced file keeps the permissions it had. A target that is a symbolic
+// link is written through: the file it points to is replaced.
 
 #include <QByteArray>
 #include <QString>
 #include <memory>
 
 class QIODevice;
-class QSaveFile;
+
+// The temporary file of a write lies beside its target as "." + the
+// target's name + ".~" + six random letters or digits + ".tmp"; a run that was killed
+// half-way can leave one behind. True for a file name of that form.
+bool IsAtomicWriteTemporaryName(const QString& fileName);
 
 // False (with the reason in error when given) when the file could not be
 // written; the old file is then unchanged.
@@ -24,19 +34,38 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  bool open(const QString& path);
+  // Scratch files (an archive unpacked for a moment) need not wait for the
+  // disk: without syncToDisk the commit skips the flush to the disk.
+  bool open(const QString& path, bool syncToDisk = true);
   bool isOpen() const;
+  // False once any write failed; the writer then refuses the commit.
   bool write(const QByteArray& bytes);
-  // For streams (QTextStream, QDataStream) that write to a device; null when
-  // not open.
+  bool write(const char* data, qint64 size);
+  // For streams (QTextStream, QDataStream) and the zip writer, which write
+  // to a device (it can seek); null when not open.
   QIODevice* device();
-  // Replaces the target; false when any write failed or the replacement did.
+  // Writes what is buffered, flushes the file to the disk and replaces the
+  // target; false when any write failed or one of these steps did.
   bool commit();
   // Discards what was written; the target stays as it was.
   void cancel();
   QString errorString() const;
 
+  struct State;
+
  private:
-  std::unique_ptr<QSaveFile> file_;
-  QString error_;
+  std::unique_ptr<State> d_;
+  QString lastError_;  // of the last open or commit
 };
+
+// For tests: the number of bytes that the atomic-write layer (and the zip
+// writer, which writes through it) may still hand to files; -1 = unlimited.
+// A write beyond the budget fails like a full disk: the bytes that fit are
+// written, the rest is refused with the system's "no space" reason.
+void SetWriteBudgetForTests(qint64 bytes);
+// What is left of the budget (-1 = unlimited).
+qint64 WriteBudgetForTests();
+
+// For the fuzz targets, whose files live for one input: false skips the
+// flush to the disk of every commit (true again restores it).
+void SetSyncToDiskForTests(bool sync);

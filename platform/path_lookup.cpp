@@ -7,18 +7,19 @@
 
 namespace {
 
-// The spelling of name inside folder, or empty when nothing matches.
-QString FindEntry(const QString& folder, const QString& name) {
+QStringList FolderEntries(const QString& folder) {
   const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-  QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                          QDir::NoDotAndDotDot,
-                                      QDir::NoSort);
-  std::sort(entries.begin(), entries.end());
+  return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+}
+
+// The spelling of name inside folder, or empty when nothing matches: the name
+// itself, else the first match in sorted order (found in one pass).
+QString FindEntry(const QString& folder, const QString& name) {
   QString found;
-  for (const QString& entry : entries) {
+  for (const QString& entry : FolderEntries(folder)) {
     if (entry.compare(name, Qt::CaseInsensitive) != 0) continue;
     if (entry == name) return entry;
-    if (found.isEmpty()) found = entry;
+    if (found.isEmpty() || entry < found) found = entry;
   }
   return found;
 }
@@ -53,6 +54,35 @@ QString ResolveCaseInsensitive(const QString& path) {
   }
   if (path.endsWith(u'/') && !resolved.endsWith(u'/')) resolved += u'/';
   return resolved;
+}
+
+FolderNames::FolderNames(const QString& folder) : folder_(folder) {
+  for (const QString& entry : FolderEntries(folder)) Add(entry);
+}
+
+QString FolderNames::Find(const QString& name) const {
+  const auto found = byFoldedName_.constFind(name.toCaseFolded());
+  if (found == byFoldedName_.cend() || found->isEmpty()) return {};
+  return found->contains(name) ? name : found->first();
+}
+
+QString FolderNames::PathOf(const QString& name) const {
+  const QString entry = Find(name);
+  if (entry.isEmpty()) return {};
+  return folder_.endsWith(u'/') || folder_.endsWith(u'\\') ? folder_ + entry : folder_ + u'/' + entry;
+}
+
+void FolderNames::Add(const QString& name) {
+  QStringList& spellings = byFoldedName_[name.toCaseFolded()];
+  if (spellings.contains(name)) return;
+  spellings.insert(std::lower_bound(spellings.begin(), spellings.end(), name), name);
+}
+
+void FolderNames::Remove(const QString& name) {
+  const auto found = byFoldedName_.find(name.toCaseFolded());
+  if (found == byFoldedName_.end()) return;
+  found->removeAll(name);
+  if (found->isEmpty()) byFoldedName_.erase(found);
 }
 
 QString NormalizeDataPath(const QString& path) {

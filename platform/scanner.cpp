@@ -1,5 +1,7 @@
 #include "platform/scanner.h"
 
+#include "platform/atomic_file.h"
+
 #include "platform/shell.h"
 
 #include <QDir>
@@ -7,7 +9,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QTemporaryFile>
 
 namespace {
@@ -118,9 +120,10 @@ int TTwainControl::Acquire(const QString& fileName) {
   QImageReader reader(raw.fileName());
   const QImage image = reader.read();
   if (image.isNull()) return kScanFailed;
-  QSaveFile target(fileName);
-  if (!target.open(QIODevice::WriteOnly)) return kScanFailed;
-  if (!image.save(&target, "BMP") || !target.commit()) return kScanFailed;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "BMP") || !WriteFileAtomically(fileName, bytes)) return kScanFailed;
   return 0;
 }
 

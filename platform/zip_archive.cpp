@@ -11,11 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -42,60 +41,129 @@ bool LiesInside(const QString& canonicalRoot, const QString& path) {
 // The entry is written under a temporary name beside its target, which it
 // replaces only when it is complete and its checksum holds: a failed entry
 // leaves the target (perhaps an earlier member of the same name) as it was.
-// An entry that unpacks to more than its declared size (limit, when not
-// negative) is refused: the free-space check before an extraction relies on
-// the declared sizes.
-bool CopyEntry(QuaZip& zip, const QString& dest, qint64 limit = -1) {
+// limit caps what the member may unpack to, counted while it inflates;
+// written receives the bytes it came to.
+ZipProblem CopyEntry(QuaZip& zip, const QString& dest, qint64 limit, qint64& written,
+                     QString& reason) {
+  written = 0;
   QuaZipFile in(&zip);
-  if (!in.open(QIODevice::ReadOnly)) return false;
+  if (!in.open(QIODevice::ReadOnly)) return ZipProblem::Damaged;
   // An old link at the target would redirect the write; it goes first.
-  if (QFileInfo(dest).isSymLink() && !QFile::remove(dest)) return false;
+  if (QFileInfo(dest).isSymLink() && !QFile::remove(dest)) return ZipProblem::WriteFailed;
   AtomicFileWriter out;
-  bool ok = out.open(dest);
+  if (!out.open(dest, false)) {
+    reason = out.errorString();
+    return ZipProblem::WriteFailed;
+  }
+  ZipProblem problem = ZipProblem::None;
   char buffer[64 * 1024];
-  qint64 written = 0;
-  while (ok) {
+  while (problem == ZipProblem::None) {
     const qint64 n = in.read(buffer, sizeof buffer);
-    if (n < 0) ok = false;
+    if (n < 0) problem = ZipProblem::Damaged;
     if (n <= 0) break;
     written += n;
-    if (limit >= 0 && written > limit) {
-      ok = false;
-      break;
+    if (written > limit) {
+      problem = ZipProblem::MemberTooLarge;
+    } else if (!out.write(buffer, n)) {
+      reason = out.errorString();
+      problem = ZipProblem::WriteFailed;
     }
-    ok = out.write(QByteArray::fromRawData(buffer, int(n)));
   }
-  in.close();  // checks the CRC
-  if (in.getZipError() != UNZ_OK) ok = false;
-  if (!ok) {
+  in.close();  // checks the CRC when the member was read to its end
+  if (problem == ZipProblem::None && in.getZipError() != UNZ_OK) problem = ZipProblem::Damaged;
+  if (problem != ZipProblem::None) {
     out.cancel();
-    return false;
+    return problem;
   }
-  return out.commit();
+  if (!out.commit()) {
+    reason = out.errorString();
+    return ZipProblem::WriteFailed;
+  }
+  return ZipProblem::None;
+}
+
+// Makes folder with its missing parents and notes each folder it made, so
+// that a refused extraction can take them away again.
+bool MakeFolder(const QString& folder, QStringList& made) {
+  QStringList missing;
+  for (QString path = QDir::cleanPath(folder); !path.isEmpty() && !QFileInfo::exists(path);) {
+    missing.prepend(path);
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent == path) break;
+    path = parent;
+  }
+  if (!QDir().mkpath(folder)) return false;
+  made << missing;
+  return true;
+}
+
+// Takes away what a refused extraction made: its files, then its folders
+// (deepest first, only when empty).
+void RemoveUnpacked(QStringList* extracted, const QStringList& written, const QStringList& madeFolders) {
+  for (const QString& file : written) QFile::remove(file);
+  for (auto folder = madeFolders.crbegin(); folder != madeFolders.crend(); ++folder)
+    QDir().rmdir(*folder);
+  if (extracted) extracted->clear();
+}
+
+bool IsLimitProblem(ZipProblem problem) {
+  return problem == ZipProblem::TooManyMembers || problem == ZipProblem::MemberTooLarge ||
+         problem == ZipProblem::TotalTooLarge;
 }
 
 // The extraction itself; rejected (when given) receives the names refused
-// because of where they would land or because they are links.
+// because of where they would land or because they are links, problem the
+// reason the run stopped or failed.
 bool ExtractInto(const QString& archive, const QString& folder, QStringList* extracted,
                  QStringList* rejected, QString* error, const ZipEntryProgress& progress,
-                 const ZipMemberFilter& chosen = {}) {
+                 const ZipMemberFilter& chosen = {}, ZipProblem* problemOut = nullptr) {
   if (extracted) extracted->clear();
   if (rejected) rejected->clear();
   if (error) error->clear();
-  if (folder.isEmpty()) return Fail(error, QStringLiteral("Kein Zielordner angegeben"));
+  ZipProblem first = ZipProblem::None;
+  auto note = [&first](ZipProblem problem) {
+    if (first == ZipProblem::None) first = problem;
+  };
+  auto finish = [&](bool ok) {
+    if (problemOut) *problemOut = first;
+    return ok;
+  };
+  if (folder.isEmpty()) {
+    note(ZipProblem::WriteFailed);
+    return finish(Fail(error, QStringLiteral("Kein Zielordner angegeben")));
+  }
   const QString root = QDir::cleanPath(QDir(folder).absolutePath());
-  if (!QDir().mkpath(root))
-    return Fail(error, QStringLiteral("Ordner kann nicht angelegt werden: ") + root);
+  QStringList madeFolders;
+  if (!MakeFolder(root, madeFolders)) {
+    note(ZipProblem::WriteFailed);
+    return finish(Fail(error, QStringLiteral("Ordner kann nicht angelegt werden: ") + root));
+  }
   const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
 
   QuaZip zip(archive);
-  if (!zip.open(QuaZip::mdUnzip))
-    return Fail(error, QStringLiteral("Archiv kann nicht geöffnet werden: ") + archive);
+  if (!zip.open(QuaZip::mdUnzip)) {
+    note(ZipProblem::Damaged);
+    RemoveUnpacked(extracted, {}, madeFolders);
+    return finish(Fail(error, QStringLiteral("Archiv kann nicht geöffnet werden: ") + archive));
+  }
+  // The directory's own count first: an archive that claims too many
+  // members is not walked at all.
+  if (zip.getEntriesCount() > kZipMaxMembers) {
+    note(ZipProblem::TooManyMembers);
+    RemoveUnpacked(extracted, {}, madeFolders);
+    return finish(Fail(error, ZipProblemText(first)));
+  }
 
-  // Every name is judged before anything is written.
+  // Every name and declared size is judged before anything is written.
   std::vector<bool> accepted;
   QStringList problems;
+  qint64 declaredTotal = 0;
+  QString refusedMember;
   for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    if (int(accepted.size()) >= kZipMaxMembers) {
+      note(ZipProblem::TooManyMembers);
+      break;
+    }
     QuaZipFileInfo64 info;
     const bool known = zip.getCurrentFileInfo(&info);
     // Members the caller did not ask for are passed over without a word.
@@ -108,10 +176,33 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
     if (!ok) {
       problems << QStringLiteral("Eintrag übersprungen: ") + info.name;
       if (rejected) *rejected << info.name;
+      note(known ? ZipProblem::UnsafeName : ZipProblem::Damaged);
+      continue;
+    }
+    if (qint64(info.uncompressedSize) > kZipMaxMemberBytes || qint64(info.uncompressedSize) < 0) {
+      note(ZipProblem::MemberTooLarge);
+      refusedMember = info.name;
+      break;
+    }
+    declaredTotal += qint64(info.uncompressedSize);
+    if (declaredTotal > kZipMaxTotalBytes) {
+      note(ZipProblem::TotalTooLarge);
+      break;
     }
   }
-  if (zip.getZipError() != UNZ_OK) problems << QStringLiteral("Archiv ist beschädigt");
+  if (IsLimitProblem(first)) {
+    zip.close();
+    RemoveUnpacked(extracted, {}, madeFolders);
+    return finish(Fail(error, ZipProblemText(first, refusedMember)));
+  }
+  if (zip.getZipError() != UNZ_OK) {
+    problems << QStringLiteral("Archiv ist beschädigt");
+    note(ZipProblem::Damaged);
+  }
 
+  QStringList written;  // every file this run wrote, for a refusal
+  QSet<QString> listed;
+  qint64 total = 0;
   size_t index = 0;
   for (bool more = zip.goToFirstFile(); more && index < accepted.size();
        more = zip.goToNextFile(), ++index) {
@@ -123,33 +214,66 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
       const qint64 size = declared < 0 ? 0 : declared;
       if (!progress(name, size)) {
         problems << QStringLiteral("Abgebrochen");
+        note(ZipProblem::Cancelled);
         break;
       }
     }
     const QString relative = SlashName(name);
     const QString dest = QDir::cleanPath(root + QLatin1Char('/') + relative);
     if (relative.endsWith(QLatin1Char('/'))) {
-      if (!QDir().mkpath(dest) || !LiesInside(canonicalRoot, dest))
+      if (!MakeFolder(dest, madeFolders) || !LiesInside(canonicalRoot, dest)) {
         problems << QStringLiteral("Ordner nicht angelegt: ") + name;
+        note(ZipProblem::WriteFailed);
+      }
       continue;
     }
     const QFileInfo target(dest);
     const QString parent = target.absolutePath();
-    if (!QDir().mkpath(parent) || !LiesInside(canonicalRoot, parent)) {
+    if (!MakeFolder(parent, madeFolders) || !LiesInside(canonicalRoot, parent)) {
       problems << QStringLiteral("Eintrag übersprungen: ") + name;
       if (rejected) *rejected << name;
+      note(ZipProblem::UnsafeName);
       continue;
     }
-    if (!CopyEntry(zip, dest, chosen ? declared : -1)) {
-      problems << QStringLiteral("Eintrag nicht entpackt: ") + name;
-      continue;
+    // The member's limit, and what is left of the archive's.
+    const qint64 limit = std::min(kZipMaxMemberBytes, kZipMaxTotalBytes - total);
+    qint64 bytes = 0;
+    QString reason;
+    const ZipProblem problem = CopyEntry(zip, dest, limit, bytes, reason);
+    total += bytes;
+    if (problem == ZipProblem::MemberTooLarge) {
+      // Over the archive's rest rather than the member's own limit.
+      note(bytes > kZipMaxMemberBytes ? ZipProblem::MemberTooLarge : ZipProblem::TotalTooLarge);
+      refusedMember = name;
+      break;
+    }
+    if (problem != ZipProblem::None) {
+      problems << QStringLiteral("Eintrag nicht entpackt: ") + name +
+                      (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')'));
+      note(problem);
+      // A damaged member or a full disk ends the run: a crafted archive
+      // would otherwise inflate member after member to no use.
+      break;
     }
     // A later member of the same name replaced the file: it is listed once.
-    if (extracted && !extracted->contains(dest)) *extracted << dest;
+    if (listed.contains(dest)) continue;
+    listed.insert(dest);
+    written << dest;
+    if (extracted) *extracted << dest;
   }
   zip.close();
-  if (!problems.isEmpty()) return Fail(error, problems.join(QLatin1Char('\n')));
-  return true;
+  if (IsLimitProblem(first)) {
+    RemoveUnpacked(extracted, written, madeFolders);
+    return finish(Fail(error, ZipProblemText(first, refusedMember)));
+  }
+  if (!problems.isEmpty()) return finish(Fail(error, problems.join(QLatin1Char('\n'))));
+  return finish(true);
+}
+
+bool HasNonAsciiCharacters(const QString& text) {
+  for (const QChar c : text)
+    if (c.unicode() > 0x7F) return true;
+  return false;
 }
 
 // Writes the bytes of one member; false on any read or write error.
@@ -166,6 +290,9 @@ bool WriteMember(QuaZip& zip, const ZipSource& member, int level, const ZipByteP
     info = QuaZipNewInfo(member.name, member.file);
   }
   if (!source->open(QIODevice::ReadOnly)) return false;
+  // An ordinary file whoever unpacks it, whatever rights the source had.
+  info.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                      QFile::ReadGroup | QFile::ReadOther);
   QuaZipFile out(&zip);
   if (!out.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, level)) return false;
   bool ok = true;
@@ -228,8 +355,8 @@ bool IsSafeZipEntryName(const QString& name) {
 
 
 bool ExtractZipSafely(const QString& archive, const QString& folder, QStringList* extracted,
-                      QString* error, const ZipEntryProgress& progress) {
-  return ExtractInto(archive, folder, extracted, nullptr, error, progress);
+                      QString* error, const ZipEntryProgress& progress, ZipProblem* problem) {
+  return ExtractInto(archive, folder, extracted, nullptr, error, progress, {}, problem);
 }
 
 QList<ZipEntryInfo> ListZipEntryInfos(const QString& archive, bool* ok) {
@@ -239,6 +366,10 @@ QList<ZipEntryInfo> ListZipEntryInfos(const QString& archive, bool* ok) {
   if (!zip.open(QuaZip::mdUnzip)) return entries;
   bool complete = true;
   for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    if (entries.size() > kZipMaxMembers) {
+      complete = false;
+      break;
+    }
     QuaZipFileInfo64 info;
     if (!zip.getCurrentFileInfo(&info)) {
       complete = false;
@@ -259,42 +390,99 @@ bool ExtractZipMembers(const QString& archive, const QString& folder, const ZipM
   return ExtractInto(archive, folder, extracted, nullptr, error, progress, filter);
 }
 
-bool ReadZipMember(const QString& archive, const QString& member, QByteArray& data, QString* error,
-                   qint64 maxSize) {
-  data.clear();
+bool ReadZipMemberStreamed(const QString& archive, const QString& member, const ZipChunkSink& sink,
+                           QString* error, qint64 maxSize, ZipProblem* problem) {
   if (error) error->clear();
+  if (problem) *problem = ZipProblem::None;
+  auto refuse = [&](ZipProblem why, const QString& text) {
+    if (problem) *problem = why;
+    return Fail(error, text);
+  };
   QuaZip zip(archive);
   if (!zip.open(QuaZip::mdUnzip))
-    return Fail(error, QStringLiteral("Archiv kann nicht geöffnet werden: ") + NativePath(archive));
+    return refuse(ZipProblem::Damaged,
+                  QStringLiteral("Archiv kann nicht geöffnet werden: ") + NativePath(archive));
   if (member.isEmpty() || !zip.setCurrentFile(member, QuaZip::csSensitive))
-    return Fail(error, QStringLiteral("Eintrag fehlt: ") + member);
+    return refuse(ZipProblem::Damaged, QStringLiteral("Eintrag fehlt: ") + member);
+  QuaZipFileInfo64 info;
+  // A member that declares more than it may unpack to is not inflated at all.
+  if (zip.getCurrentFileInfo(&info) && qint64(info.uncompressedSize) > maxSize)
+    return refuse(ZipProblem::MemberTooLarge, ZipProblemText(ZipProblem::MemberTooLarge, member, maxSize));
   QuaZipFile in(&zip);
   if (!in.open(QIODevice::ReadOnly))
-    return Fail(error, QStringLiteral("Eintrag nicht lesbar: ") + member);
+    return refuse(ZipProblem::Damaged, QStringLiteral("Eintrag nicht lesbar: ") + member);
   // The header's size may lie: the limit holds for what actually comes out.
   bool ok = true;
   bool tooLarge = false;
+  bool stopped = false;
+  qint64 done = 0;
   char buffer[64 * 1024];
   for (;;) {
     const qint64 n = in.read(buffer, sizeof buffer);
     if (n < 0) ok = false;
     if (n <= 0) break;
-    if (data.size() + n > maxSize) {
+    if (done + n > maxSize) {
       tooLarge = true;
       break;
     }
-    data.append(buffer, n);
+    done += n;
+    if (sink && !sink(buffer, n)) {
+      stopped = true;
+      break;
+    }
   }
   in.close();  // checks the CRC when the member was read to its end
-  if (tooLarge) {
-    data.clear();
-    return Fail(error, QStringLiteral("Eintrag zu groß: ") + member);
-  }
-  if (!ok || in.getZipError() != UNZ_OK) {
-    data.clear();
-    return Fail(error, QStringLiteral("Eintrag nicht entpackt: ") + member);
-  }
+  if (tooLarge)
+    return refuse(ZipProblem::MemberTooLarge, ZipProblemText(ZipProblem::MemberTooLarge, member, maxSize));
+  if (stopped) return true;
+  if (!ok || in.getZipError() != UNZ_OK)
+    return refuse(ZipProblem::Damaged, QStringLiteral("Eintrag nicht entpackt: ") + member);
   return true;
+}
+
+bool ReadZipMember(const QString& archive, const QString& member, QByteArray& data, QString* error,
+                   qint64 maxSize, ZipProblem* problem) {
+  data.clear();
+  const bool ok = ReadZipMemberStreamed(
+      archive, member,
+      [&data](const char* piece, qint64 size) {
+        data.append(piece, size);
+        return true;
+      },
+      error, maxSize, problem);
+  if (!ok) data.clear();
+  return ok;
+}
+
+QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit) {
+  const auto size = [](qint64 bytes) {
+    return bytes >= 1024 * 1024 ? QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MB")
+                                : QString::number(bytes) + QStringLiteral(" Bytes");
+  };
+  if (limit < 0) limit = kZipMaxMemberBytes;
+  switch (problem) {
+    case ZipProblem::None:
+      return {};
+    case ZipProblem::Damaged:
+      return QStringLiteral("Das Archiv ist beschädigt.");
+    case ZipProblem::UnsafeName:
+      return member.isEmpty()
+                 ? QStringLiteral("Ein Eintrag des Archivs würde außerhalb des Zielordners landen.")
+                 : QStringLiteral("Der Eintrag '%1' würde außerhalb des Zielordners landen.").arg(member);
+    case ZipProblem::TooManyMembers:
+      return QStringLiteral("Das Archiv hat mehr als %1 Einträge.").arg(kZipMaxMembers);
+    case ZipProblem::MemberTooLarge:
+      return member.isEmpty()
+                 ? QStringLiteral("Ein Eintrag des Archivs ist entpackt zu groß (mehr als %1).").arg(size(limit))
+                 : QStringLiteral("Der Eintrag '%1' ist entpackt zu groß (mehr als %2).").arg(member, size(limit));
+    case ZipProblem::TotalTooLarge:
+      return QStringLiteral("Das Archiv ist entpackt größer als %1.").arg(size(kZipMaxTotalBytes));
+    case ZipProblem::WriteFailed:
+      return QStringLiteral("Die entpackten Dateien konnten nicht geschrieben werden.");
+    case ZipProblem::Cancelled:
+      return QStringLiteral("Abgebrochen");
+  }
+  return {};
 }
 
 PrivateZipExtraction::PrivateZipExtraction(const QString& parentFolder)
@@ -313,21 +501,24 @@ bool PrivateZipExtraction::StartExtraction() {
   extracted_.clear();
   rejected_.clear();
   error_.clear();
+  problem_ = ZipProblem::None;
   if (IsValid()) return true;
   error_ = QStringLiteral("Temporärer Ordner kann nicht angelegt werden");
+  problem_ = ZipProblem::WriteFailed;
   return false;
 }
 
 bool PrivateZipExtraction::Extract(const QString& archive, const ZipEntryProgress& progress) {
   if (!StartExtraction()) return false;
-  return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress);
+  return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, {}, &problem_);
 }
 
 bool PrivateZipExtraction::ExtractMembers(const QString& archive, const ZipMemberFilter& chosen,
                                           const ZipEntryProgress& progress) {
   if (!StartExtraction()) return false;
   const ZipMemberFilter filter = chosen ? chosen : ZipMemberFilter([](const QString&) { return false; });
-  return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, filter);
+  return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, filter,
+                     &problem_);
 }
 
 bool CreateZipArchive(const QString& archive, const QList<ZipSource>& members, int level,
@@ -339,20 +530,22 @@ bool CreateZipArchiveWithProgress(const QString& archive, const QList<ZipSource>
                                   int level, const ZipByteProgress& progress, QString* error) {
   if (error) error->clear();
   if (archive.isEmpty()) return Fail(error, QStringLiteral("Kein Archiv angegeben"));
-  const QFileInfo target(archive);
-  QString partial;
-  {
-    // A unique name beside the archive; QuaZip writes it by name.
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.zip-XXXXXX"));
-    temp.setAutoRemove(false);
-    if (!temp.open())
-      return Fail(error, QStringLiteral("Datei %1 kann nicht erstellt werden: %2")
-                             .arg(NativePath(archive), temp.errorString()));
-    partial = temp.fileName();
-  }
+  // The archive goes through the atomic-write layer: it replaces the old one
+  // only when every byte, the directory at the end included, reached the
+  // disk.
+  AtomicFileWriter out;
+  if (!out.open(archive))
+    return Fail(error, QStringLiteral("Datei %1 kann nicht erstellt werden: %2")
+                           .arg(NativePath(archive), out.errorString()));
   QString problem;
   {
-    QuaZip zip(partial);
+    QuaZip zip(out.device());
+    zip.setAutoClose(false);
+    // The flag is the archive's: names beyond ASCII are stored as UTF-8 and
+    // say so (an ASCII name is the same in UTF-8).
+    zip.setUtf8Enabled(std::any_of(members.cbegin(), members.cend(), [](const ZipSource& member) {
+      return HasNonAsciiCharacters(member.name);
+    }));
     if (!zip.open(QuaZip::mdCreate)) problem = QStringLiteral("Archiv nicht angelegt");
     for (const ZipSource& member : members) {
       if (!problem.isEmpty()) break;
@@ -365,15 +558,12 @@ bool CreateZipArchiveWithProgress(const QString& archive, const QList<ZipSource>
     if (zip.isOpen()) zip.close();
     if (problem.isEmpty() && zip.getZipError() != ZIP_OK) problem = QStringLiteral("Archiv nicht abgeschlossen");
   }
-  if (problem.isEmpty()) {
-    // rename() replaces the old archive in one step.
-    std::error_code failed;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(partial).toStdString()),
-                            std::filesystem::path(QFile::encodeName(archive).toStdString()), failed);
-    if (failed) problem = QString::fromStdString(failed.message());
-  }
+  // A write the disk refused names the system's reason.
+  if (!problem.isEmpty() && problem != QLatin1String("Abgebrochen") && !out.errorString().isEmpty())
+    problem += QStringLiteral(" (") + out.errorString() + QLatin1Char(')');
+  if (problem.isEmpty() && !out.commit()) problem = out.errorString();
   if (problem.isEmpty()) return true;
-  QFile::remove(partial);
+  out.cancel();
   return Fail(error, QStringLiteral("Datei %1 kann nicht erstellt werden: %2")
                          .arg(NativePath(archive), problem));
 }

@@ -12,6 +12,38 @@
 
 class QTemporaryDir;
 
+// Limits for unpacking archives that come from outside. An archive is
+// refused before anything is unpacked when its directory already breaks
+// one, and while inflating when a member turns out larger than allowed (the
+// sizes the directory declares may lie); what was unpacked is then removed.
+// Real data stay far below them: the largest recording the program holds
+// (55,000 samples) makes a profile file of about 5 MB and a KML document of
+// about 6 MB, a record-set export of thousands of tours a few thousand
+// members of a few MB each, and a zip archive without its 64-bit extension
+// holds at most 65,535 members of at most 4 GB in all.
+inline constexpr int kZipMaxMembers = 100000;
+// One member unpacked to disk, or read piece by piece.
+inline constexpr qint64 kZipMaxMemberBytes = qint64(256) * 1024 * 1024;
+// All members of one archive unpacked together.
+inline constexpr qint64 kZipMaxTotalBytes = qint64(4) * 1024 * 1024 * 1024;
+// One member read whole into memory (a KML or XML document to import).
+inline constexpr qint64 kZipMemberReadLimit = qint64(32) * 1024 * 1024;
+
+// Why an archive was refused or an unpacking stopped.
+enum class ZipProblem {
+  None,
+  Damaged,         // cannot be read, or a member fails its checksum
+  UnsafeName,      // a member would land outside the folder, or is a link
+  TooManyMembers,  // more than kZipMaxMembers
+  MemberTooLarge,  // one member beyond its limit
+  TotalTooLarge,   // all members together beyond kZipMaxTotalBytes
+  WriteFailed,     // an unpacked file could not be written
+  Cancelled,
+};
+// The German sentence that says why (member: the name concerned, when any;
+// limit: the size a member may unpack to, -1 for kZipMaxMemberBytes).
+QString ZipProblemText(ZipProblem problem, const QString& member = QString(), qint64 limit = -1);
+
 // The entry names of an archive in stored order; empty when it cannot be read.
 QStringList ListZipEntries(const QString& archive);
 // The unpacked size of all entries together; 0 when it cannot be read.
@@ -24,7 +56,8 @@ struct ZipEntryInfo {
   bool symbolicLink = false;
 };
 // The entries in stored order; ok (when given) is false when the archive
-// cannot be opened or its directory is damaged.
+// cannot be opened or its directory is damaged. The walk stops after
+// kZipMaxMembers + 1 entries (ok false): more are refused anyway.
 QList<ZipEntryInfo> ListZipEntryInfos(const QString& archive, bool* ok = nullptr);
 
 // Extracts every entry below folder (created when missing). Archives come from
@@ -32,15 +65,20 @@ QList<ZipEntryInfo> ListZipEntryInfos(const QString& archive, bool* ok = nullptr
 // anything is written, and entries whose name is absolute, carries a drive
 // letter, holds a NUL or a ".." component (after "\" became "/"), as well as symbolic
 // link entries, are skipped. Files are always written as plain files, never
-// through a link that already lies in the folder. The rest is extracted.
+// through a link that already lies in the folder. The rest is extracted,
+// up to a member that fails its checksum or cannot be written, which ends
+// the extraction. An archive beyond the limits above is refused whole: before anything is
+// written when its directory shows it, otherwise as soon as the inflated
+// bytes do, and then every file and folder this extraction made is removed.
 // True only when every entry was extracted; extracted receives the paths of
 // the files written, error a description of what went wrong.
 // Progress is called before each member is written, with its name and its
 // unpacked size; returning false stops the extraction ("Abgebrochen").
 using ZipEntryProgress = std::function<bool(const QString& name, qint64 uncompressedSize)>;
+// problem (when given) gets the reason the run stopped or failed.
 bool ExtractZipSafely(const QString& archive, const QString& folder,
                       QStringList* extracted = nullptr, QString* error = nullptr,
-                      const ZipEntryProgress& progress = {});
+                      const ZipEntryProgress& progress = {}, ZipProblem* problem = nullptr);
 
 // Chooses members by their name in the archive; true extracts the member.
 using ZipMemberFilter = std::function<bool(const QString& name)>;
@@ -56,12 +94,22 @@ bool ExtractZipMembers(const QString& archive, const QString& folder, const ZipM
 bool IsSafeZipEntryName(const QString& name);
 
 // Reads the member named exactly member (the first of that name) into data.
-// Nothing is written to disk. False, with data empty and the reason in error,
-// when the archive cannot be read, the member is missing, unpacks to more
-// than maxSize bytes (whatever its header claims) or fails its checksum.
-inline constexpr qint64 kZipMemberReadLimit = qint64(512) * 1024 * 1024;
+// Nothing is written to disk. False, with data empty and the reason in error
+// (and problem, when given), when the archive cannot be read, the member is
+// missing, unpacks to more than maxSize bytes (whatever its header claims)
+// or fails its checksum.
 bool ReadZipMember(const QString& archive, const QString& member, QByteArray& data,
-                   QString* error = nullptr, qint64 maxSize = kZipMemberReadLimit);
+                   QString* error = nullptr, qint64 maxSize = kZipMemberReadLimit,
+                   ZipProblem* problem = nullptr);
+
+// Reads that member piece by piece as it inflates, without holding it:
+// sink gets each piece; returning false ends the reading early (the result
+// is then true, the checksum unchecked). Refused as ReadZipMember refuses,
+// with the member's limit counted over the pieces already handed out.
+using ZipChunkSink = std::function<bool(const char* data, qint64 size)>;
+bool ReadZipMemberStreamed(const QString& archive, const QString& member, const ZipChunkSink& sink,
+                           QString* error = nullptr, qint64 maxSize = kZipMaxMemberBytes,
+                           ZipProblem* problem = nullptr);
 
 // Extraction into a folder of its own: a new private temporary folder (below
 // parentFolder, or the system's temporary folder when that is empty) that no
@@ -87,6 +135,8 @@ class PrivateZipExtraction {
   // (or are links), as the archive holds them.
   const QStringList& Rejected() const { return rejected_; }
   const QString& Error() const { return error_; }
+  // Why the last run stopped (None after a complete one).
+  ZipProblem Problem() const { return problem_; }
 
  private:
   // Forgets the last run; false (with the error) when there is no folder.
@@ -96,6 +146,7 @@ class PrivateZipExtraction {
   QStringList extracted_;
   QStringList rejected_;
   QString error_;
+  ZipProblem problem_ = ZipProblem::None;
 };
 
 // One member of a new archive: the bytes of file, or data when file is empty.
@@ -107,7 +158,10 @@ struct ZipSource {
 
 // Writes the members, under their names as given, into a new archive at the
 // zlib level (0..9, -1 for zlib's default), replacing an existing archive in
-// one step only on success; error gets the file and the reason otherwise.
+// one step only on success (every byte written and flushed to the disk);
+// error gets the file and the reason otherwise. Members carry the
+// permissions of an ordinary file (rw-r--r--); when a name has characters
+// beyond ASCII, the names are stored as UTF-8 with the flag that says so.
 bool CreateZipArchive(const QString& archive, const QList<ZipSource>& members, int level,
                       QString* error = nullptr);
 // The same, calling progress with the member's name and the bytes just packed

@@ -18,6 +18,7 @@
 #include "platform/dialog_service.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -57,8 +58,17 @@ bool ImportGpsFromClipboard() {
     const QString file = ClipboardGpxFile();
     // UTF-8, the encoding the GPX reader assumes without a declaration, so
     // that umlauts in names survive.
-    if (!file.isEmpty() && WriteFileAtomically(file, StringListText(lines).toUtf8()) &&
-        QFileInfo::exists(file)) {
+    QString error;
+    const bool written = !file.isEmpty() && WriteFileAtomically(file, StringListText(lines).toUtf8(), &error);
+    if (!file.isEmpty() && !written) {
+      DeleteFilesSilent(file);
+      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                            QStringLiteral("\rDie GPS-Daten der Zwischenablage konnten nicht in ") +
+                                QDir::toNativeSeparators(file) +
+                                QStringLiteral(" abgelegt werden:\r\n") + error);
+      return false;
+    }
+    if (written && QFileInfo::exists(file)) {
       result = true;
       Options.ProfilePath = file;
       window.Import(true, true, false, false, true, QString());

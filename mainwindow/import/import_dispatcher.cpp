@@ -42,6 +42,7 @@
 #include "platform/format_settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -437,12 +438,24 @@ int AskStartAltitude(bool interactive) {
 }
 
 // The member of a ".kmz" or ".ste" archive replaces the lines; without one
-// the archive's own bytes stay, and the reader rejects them.
-void ReadArchiveMember(ImportContext& context, const QString& mask) {
+// the archive's own bytes stay, and the reader rejects them. False when the
+// member is refused for its size (which is reported).
+bool ReadArchiveMember(ImportContext& context, const QString& mask, bool asLines) {
   QByteArray member;
-  if (!UnpackFirstMember(context.FileName, mask, member)) return;
+  QString refusal;
+  if (!UnpackFirstMember(context.FileName, mask, member, &refusal)) {
+    if (refusal.isEmpty()) return true;
+    PlayWaveResource(10);
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          QStringLiteral("\rDas Archiv ") + QDir::toNativeSeparators(context.FileName) +
+                              QStringLiteral(" wird nicht importiert:\r\n") + refusal);
+    return false;
+  }
   context.Bytes = member;
-  context.Lines = TextToList(member);
+  // The KML reader reads the bytes; a line list of them would cost many
+  // times their size.
+  context.Lines = asLines ? TextToList(member) : QStringList();
+  return true;
 }
 
 int RequestedTrackKind(int kind) {
@@ -482,11 +495,17 @@ ImportReaderResult ImportDispatcher::ReadKind(int kind, const ImportRequest& req
       if (!ChooseTracks(context, RequestedTrackKind(kind))) return ImportReaderResult::NotLoaded;
       break;
     case ImportKind::Kml:
-      if (UpperExtension(context.FileName) == QStringLiteral(".KMZ"))
-        ReadArchiveMember(context, QStringLiteral("*.kml"));
+      if (UpperExtension(context.FileName) == QStringLiteral(".KMZ") &&
+          !ReadArchiveMember(context, QStringLiteral("*.kml"), false)) {
+        context.ShowMessage = false;
+        return ImportReaderResult::NotLoaded;
+      }
       break;
     case ImportKind::SuuntoSte:
-      ReadArchiveMember(context, QStringLiteral("*.xml"));
+      if (!ReadArchiveMember(context, QStringLiteral("*.xml"), true)) {
+        context.ShowMessage = false;
+        return ImportReaderResult::NotLoaded;
+      }
       break;
     case ImportKind::SigmaSlf:
       BreakIntoTagLines(context.Lines, true);

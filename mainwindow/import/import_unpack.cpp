@@ -48,7 +48,9 @@ void ZipProgress::Event(int type, qint64 bytes, const QString& member) {
 
 bool ZipProgress::Cancelled() const { return escape_->Pressed(); }
 
-bool UnpackFirstMember(const QString& archive, const QString& mask, QByteArray& bytes) {
+bool UnpackFirstMember(const QString& archive, const QString& mask, QByteArray& bytes,
+                       QString* refusal) {
+  if (refusal) refusal->clear();
   MainWindowServices& window = MainWindow();
   const QString panel = window.PanelText(3);
   bool read = false;
@@ -60,10 +62,14 @@ bool UnpackFirstMember(const QString& archive, const QString& mask, QByteArray& 
     // reaches the disk, and no name in it can point anywhere.
     const QString member = progress.Cancelled() ? QString() : FirstRootZipMember(members, mask);
     QByteArray data;
-    if (!member.isEmpty() && ReadZipMember(archive, member, data)) {
+    QString error;
+    ZipProblem problem = ZipProblem::None;
+    if (!member.isEmpty() && ReadZipMember(archive, member, data, &error, kZipMemberReadLimit, &problem)) {
       progress.Event(ZipProgress::BatchTotal, data.size(), member);
       progress.Event(ZipProgress::MemberBytes, data.size(), member);
       read = !progress.Cancelled();
+    } else if (problem == ZipProblem::MemberTooLarge && refusal) {
+      *refusal = error;
     }
     progress.Event(ZipProgress::BatchEnd, 0, QString());
     if (read) bytes = data;

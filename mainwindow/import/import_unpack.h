@@ -50,5 +50,8 @@ class ZipProgress {
 // in sub-folders and names that could lead outside a folder are passed over.
 // Panel 3 keeps its text and the bar is hidden afterwards, also when the
 // reading fails. False, bytes untouched, when the archive cannot be read,
-// holds no such member, or Escape stopped it.
-bool UnpackFirstMember(const QString& archive, const QString& mask, QByteArray& bytes);
+// holds no such member, or Escape stopped it. A member that unpacks to more
+// than kZipMemberReadLimit is not read: refusal (when given) then gets the
+// German reason.
+bool UnpackFirstMember(const QString& archive, const QString& mask, QByteArray& bytes,
+                       QString* refusal = nullptr);

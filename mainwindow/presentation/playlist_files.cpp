@@ -16,8 +16,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -99,8 +97,10 @@ bool ReadPlaylist(const QString& file, Playlist& out, QString* error) {
       }
     }
     int done = 0;
-    if (!UnpackPlaylistArchive(file, folder->path(), lines, done) || done != 1) {
-      SetError(error, QStringLiteral("Abspieldatei kann nicht entpackt werden: ") + file);
+    QString reason;
+    if (!UnpackPlaylistArchive(file, folder->path(), lines, done, &reason) || done != 1) {
+      SetError(error, QStringLiteral("Abspieldatei kann nicht entpackt werden: ") + file +
+                          (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason));
       return false;
     }
     result.Compiled = true;
@@ -178,20 +178,13 @@ bool CompilePlaylistFiles(const QString& file, const QString& title, const QStri
     }
   }
 
-  // Built beside the old archive and swapped in only when complete.
-  const QString partial = archive + QStringLiteral(".part");
-  QFile::remove(partial);
-  if (!CreateZip(partial, sources, names)) {
-    QFile::remove(partial);
-    SetError(error, QStringLiteral("Archiv kann nicht geschrieben werden: ") + archive);
-    return false;
-  }
-  // One step: the old archive stays whole until the new one takes its place.
-  std::error_code failed;
-  std::filesystem::rename(partial.toStdU16String(), archive.toStdU16String(), failed);
-  if (failed) {
-    QFile::remove(partial);
-    SetError(error, QStringLiteral("Archiv kann nicht ersetzt werden: ") + archive);
+  // The zip layer builds it beside the old archive and swaps it in only
+  // when every byte reached the disk.
+  QList<ZipSource> members;
+  for (int i = 0; i < sources.size(); ++i) members << ZipSource{names[i], sources[i], QByteArray()};
+  QString reason;
+  if (!CreateZipArchive(archive, members, -1, &reason)) {
+    SetError(error, QStringLiteral("Archiv kann nicht geschrieben werden: ") + reason);
     return false;
   }
   if (files) *files = static_cast<int>(sources.size());

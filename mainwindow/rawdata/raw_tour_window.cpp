@@ -417,7 +417,8 @@ void TRawTourWindow::FlatButton3Click() {
   } else {
     const QByteArray data = source.readAll();
     source.close();
-    WriteFileAtomically(chosen, data, &error);
+    if (!WriteFileAtomically(chosen, data, &error) && error.isEmpty())
+      error = QStringLiteral("Datei kann nicht geschrieben werden");
   }
   if (!error.isEmpty()) {
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), chosen + QStringLiteral(": ") + error);

@@ -1,6 +1,7 @@
 #include "formats/coordinate_list_points.h"
 #include "formats/kml_points.h"
 #include "formats/kml_writer.h"
+#include "formats/xml_line_stream.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/string_utils.h"
@@ -13,12 +14,16 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/test_files.h"
+#include "support/zip_bombs.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -77,8 +82,10 @@ TEST_F(KmlPointsTest, FirstBlockOfTheFirstKmlInArchiveOrder) {
                                {QStringLiteral("a.kml"), Kml(Block("2,2,2\r\n"))}});
   QStringList work, points;
   window_.panels[3] = QStringLiteral("Bereit");
+  work << QStringLiteral("left from before");
   ASSERT_TRUE(LoadKmlPoints(work, points, kmz, true));
-  EXPECT_EQ(work, TextToStringList(QString::fromUtf8(first)));
+  // The document is read as a stream: no list of its lines is kept.
+  EXPECT_TRUE(work.isEmpty());
   EXPECT_EQ(points, (QStringList{"48.50000000;9.25000000", "48.75000000;9.50000000"}));
   EXPECT_EQ(shown_, 0);  // no view
   EXPECT_EQ(window_.panels.value(3), QStringLiteral("Bereit"));
@@ -250,6 +257,94 @@ TEST_F(KmlPointsTest, WriterToReaderGivesTheSameCoordinates) {
     EXPECT_NEAR(fields[0].toDouble(), track->Latitude[size_t(i)], 1e-5) << i;
     EXPECT_NEAR(fields[1].toDouble(), track->Longitude[size_t(i)], 1e-5) << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KmlPointsTest, LinesArriveInAnyEncodingAndAnyPieces) {
+  // The same block in UTF-8 with a mark, declared Windows-1252 and UTF-16,
+  // fed in pieces of every size: the points and names agree.
+  const QByteArray body = "<kml>\r\n<name>H\xC3\xB6he</name>\r\n<LineString>\r\n<coordinates>\r\n"
+                          "9.25,48.5,1\r\n\r\n   \r\n9.5,48.75,2\n10,49,3\r</coordinates>\r\n";
+  const QString text = QString::fromUtf8(body);
+  struct Case {
+    const char* label;
+    QByteArray bytes;
+  };
+  QByteArray utf16("\xFF\xFE", 2);
+  const QString declared16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n") + text;
+  utf16.append(reinterpret_cast<const char*>(declared16.utf16()), declared16.size() * 2);
+  const Case cases[] = {
+      {"utf-8 with mark", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n" + body},
+      {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n" +
+                           QByteArray(body).replace("H\xC3\xB6he", "H\xF6he")},
+      {"utf-16", utf16},
+  };
+  for (const Case& c : cases) {
+    for (const int piece : {1, 2, 3, 7, 512, 100000}) {
+      SCOPED_TRACE(std::string(c.label) + " " + std::to_string(piece));
+      QStringList lines;
+      XmlLineStream stream([&lines](QStringView line) {
+        lines << line.toString();
+        return true;
+      });
+      for (int at = 0; at < c.bytes.size(); at += piece)
+        ASSERT_TRUE(stream.Feed(c.bytes.constData() + at, std::min<int>(piece, c.bytes.size() - at)));
+      ASSERT_TRUE(stream.Finish());
+      // Blank lines are passed over, the rest comes trimmed.
+      ASSERT_GE(lines.size(), 8);
+      EXPECT_EQ(lines.mid(lines.size() - 8),
+                (QStringList{"<kml>", QStringLiteral("<name>Höhe</name>"), "<LineString>", "<coordinates>",
+                             "9.25,48.5,1", "9.5,48.75,2", "10,49,3", "</coordinates>"}));
+    }
+  }
+}
+
+TEST_F(KmlPointsTest, HundredMegabytesOfEmptyLinesCostAFewMegabytes) {
+  // 100 MB of empty lines before the block, deflated: the points come out,
+  // the text around them is never held.
+  const RepeatedDeflate stream = DeflateRepeated(
+      QByteArray("\r\n").repeated(1 << 19), 100,
+      "<LineString>\r\n<coordinates>\r\n9.25,48.5,400\r\n9.5,48.75,450\r\n</coordinates>\r\n");
+  const QString kmz = dir_.filePath(QStringLiteral("empty.kmz"));
+  ASSERT_TRUE(WriteBombArchive(kmz, stream, {{"doc.kml"}}));
+  QStringList work, points;
+  const qint64 before = ResidentBytes(false);
+  const bool peakReset = ResetPeakResident();
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(LoadKmlPoints(work, points, kmz, true));
+  const qint64 elapsed = clock.elapsed();
+  const qint64 more = peakReset ? ResidentBytes(true) - before : -1;
+  EXPECT_EQ(points, (QStringList{"48.50000000;9.25000000", "48.75000000;9.50000000"}));
+  EXPECT_TRUE(work.isEmpty());
+  if (peakReset) EXPECT_LT(more, 16 * 1024 * 1024);
+  EXPECT_TRUE(dialogs_.messages.isEmpty());
+  std::cout << "[ figures  ] 100 MB of empty lines: " << elapsed << " ms, " << more / 1024
+            << " KB more at the peak\n";
+}
+
+TEST_F(KmlPointsTest, AKmzOfFourHundredMegabytesIsRefusedWithItsReason) {
+  const RepeatedDeflate empty = DeflateRepeated(QByteArray("\r\n").repeated(1 << 19), 400);
+  const QString kmz = dir_.filePath(QStringLiteral("huge.kmz"));
+  ASSERT_TRUE(WriteBombArchive(kmz, empty, {{"doc.kml"}}));
+  const QStringList before{"48.1;9.1"};
+  QStringList work, points = before;
+  const qint64 resident = ResidentBytes(false);
+  const bool peakReset = ResetPeakResident();
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(LoadKmlPoints(work, points, kmz, false));
+  EXPECT_LT(clock.elapsed(), 1000);
+  if (peakReset) EXPECT_LT(ResidentBytes(true) - resident, 200 * 1024 * 1024);
+  EXPECT_EQ(points, before);
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("\rDas KMZ-Archiv ") + QDir::toNativeSeparators(kmz) +
+                                           QStringLiteral(" wird nicht gelesen:\r\nDer Eintrag 'doc.kml' ist "
+                                                          "entpackt zu groß (mehr als 256 MB)."));
+  EXPECT_EQ(shown_, 0);
 }
 
 }  // namespace

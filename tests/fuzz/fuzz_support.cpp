@@ -1,5 +1,7 @@
 #include "fuzz_support.h"
 
+#include "platform/atomic_file.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -85,6 +87,9 @@ void FuzzInit() {
   static char* argv[] = {name, nullptr};
   new QApplication(argc, argv);
 
+  // The files of an input live for that input only: they need not wait for
+  // the disk.
+  SetSyncToDiskForTests(false);
   static SilentMainWindow window;
   static SilentSounds sounds;
   SetMainWindowServices(&window);

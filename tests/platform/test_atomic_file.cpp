@@ -1,11 +1,17 @@
 #include "platform/atomic_file.h"
 #include "support/test_files.h"
+#include "support/write_budget.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <vector>
 
 namespace {
 
@@ -83,6 +89,125 @@ TEST_F(AtomicFileTest, WriterOpenFailsForMissingFolder) {
   EXPECT_EQ(writer.device(), nullptr);
   EXPECT_FALSE(writer.errorString().isEmpty());
   EXPECT_FALSE(writer.commit());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AtomicFileTest, AFullDiskIsAFailureAtEveryByte) {
+  // A file larger than the writer's buffer, so that both the writes on the
+  // way and the last buffered bytes meet the full disk.
+  QByteArray big(200 * 1024, '\0');
+  for (int i = 0; i < big.size(); ++i) big[i] = char('a' + i % 23);
+  WriteBudgetGuard budget;
+  for (const QByteArray& data : {QByteArray("new contents"), big}) {
+    std::vector<qint64> budgets;
+    const qint64 size = data.size();
+    for (qint64 b = 0; b <= size + 1; b += size > 100 ? 4093 : 1) budgets.push_back(b);
+    for (qint64 b : {size - 1, size, qint64(64 * 1024 - 1), qint64(64 * 1024)}) budgets.push_back(b);
+    for (qint64 b : budgets) {
+      SCOPED_TRACE(b);
+      budget.Set(b);
+      QString error;
+      const bool written = WriteFileAtomically(path_, data, &error);
+      budget.Set(-1);
+      EXPECT_EQ(written, b >= size);
+      if (written) {
+        EXPECT_EQ(ReadAll(path_), data);
+        ASSERT_TRUE(WriteFileAtomically(path_, "old contents"));
+      } else {
+        EXPECT_EQ(ReadAll(path_), QByteArray("old contents"));
+        EXPECT_EQ(error, qt_error_string(ENOSPC));
+      }
+      EXPECT_EQ(entries(), QStringList{"Jvqdata.idx"});
+    }
+  }
+}
+
+TEST_F(AtomicFileTest, BufferedLastBytesThatDoNotFitFailTheCommit) {
+  WriteBudgetGuard budget(10);
+  AtomicFileWriter writer;
+  ASSERT_TRUE(writer.open(path_));
+  // Small pieces wait in the buffer: the disk sees them at the commit.
+  EXPECT_TRUE(writer.write("0123456789"));
+  EXPECT_TRUE(writer.write("abc"));
+  EXPECT_FALSE(writer.commit());
+  EXPECT_EQ(writer.errorString(), qt_error_string(ENOSPC));
+  EXPECT_EQ(ReadAll(path_), QByteArray("old contents"));
+  EXPECT_EQ(entries(), QStringList{"Jvqdata.idx"});
+  EXPECT_EQ(WriteBudgetForTests(), 0);
+}
+
+TEST_F(AtomicFileTest, AFailedWriteRefusesTheCommitEvenWhenLaterWritesFit) {
+  WriteBudgetGuard budget(100);
+  AtomicFileWriter writer;
+  ASSERT_TRUE(writer.open(path_));
+  EXPECT_FALSE(writer.write(QByteArray(70 * 1024, 'x')));
+  budget.Set(-1);
+  EXPECT_FALSE(writer.write("more"));
+  EXPECT_FALSE(writer.commit());
+  EXPECT_EQ(ReadAll(path_), QByteArray("old contents"));
+  EXPECT_EQ(entries(), QStringList{"Jvqdata.idx"});
+}
+
+TEST_F(AtomicFileTest, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirPermissions) {
+  const mode_t mask = ::umask(022);
+  const QString fresh = temp_.filePath("fresh.dat");
+  ASSERT_TRUE(WriteFileAtomically(fresh, "x"));
+  EXPECT_EQ(QFile::permissions(fresh) & 0x0FFF,
+            QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+  ::umask(077);
+  const QString privateFile = temp_.filePath("private.dat");
+  ASSERT_TRUE(WriteFileAtomically(privateFile, "x"));
+  EXPECT_EQ(QFile::permissions(privateFile) & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
+  ::umask(mask);
+
+  ASSERT_TRUE(QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                               QFile::WriteUser | QFile::ReadGroup));
+  ASSERT_TRUE(WriteFileAtomically(path_, "replaced"));
+  EXPECT_EQ(QFile::permissions(path_) & 0x0FFF, QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+}
+
+TEST_F(AtomicFileTest, TheTemporaryFileIsKnownByItsName) {
+  AtomicFileWriter writer;
+  ASSERT_TRUE(writer.open(path_));
+  ASSERT_TRUE(writer.write("new"));
+  const QStringList during = QDir(temp_.path()).entryList(QDir::Files | QDir::Hidden);
+  ASSERT_EQ(during.size(), 2);
+  for (const QString& name : during) EXPECT_EQ(IsAtomicWriteTemporaryName(name), name != "Jvqdata.idx") << name.toStdString();
+  writer.cancel();
+  for (const char* name : {"Jvqdata.idx", ".hidden", "a.tmp", ".Jvqdata.idx.tmp", ".Jvqdata.idx.ABC.tmp"})
+    EXPECT_FALSE(IsAtomicWriteTemporaryName(QString::fromUtf8(name))) << name;
+  EXPECT_TRUE(IsAtomicWriteTemporaryName(QStringLiteral(".B2026.dat.~0k3x9a.tmp")));
+}
+
+TEST_F(AtomicFileTest, ALinkIsWrittenThrough) {
+  const QString link = temp_.filePath("link.idx");
+  ASSERT_TRUE(QFile::link(path_, link));
+  ASSERT_TRUE(WriteFileAtomically(link, "through the link"));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(ReadAll(path_), QByteArray("through the link"));
+}
+
+TEST_F(AtomicFileTest, TheDeviceSeeksBackToPatchWhatWasWritten) {
+  AtomicFileWriter writer;
+  ASSERT_TRUE(writer.open(path_));
+  QIODevice* device = writer.device();
+  ASSERT_NE(device, nullptr);
+  EXPECT_FALSE(device->isSequential());
+  EXPECT_EQ(device->write("header: ????\r\n"), 14);
+  EXPECT_EQ(device->write(QByteArray(100 * 1024, 'b')), 100 * 1024);
+  EXPECT_EQ(device->size(), 14 + 100 * 1024);
+  ASSERT_TRUE(device->seek(8));
+  EXPECT_EQ(device->write("0042"), 4);
+  ASSERT_TRUE(device->seek(device->size()));
+  EXPECT_EQ(device->write("end"), 3);
+  ASSERT_TRUE(writer.commit());
+  const QByteArray written = ReadAll(path_);
+  EXPECT_EQ(written.left(14), QByteArray("header: 0042\r\n"));
+  EXPECT_EQ(written.size(), 14 + 100 * 1024 + 3);
+  EXPECT_TRUE(written.endsWith("bend"));
 }
 
 }  // namespace

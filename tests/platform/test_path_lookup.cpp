@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,34 @@ TEST(PathLookup, DataPathsFromWindows) {
     EXPECT_EQ(NormalizeDataPath(QString::fromUtf8(c.stored)), QString::fromUtf8(c.normalized));
     EXPECT_EQ(BareFileName(QString::fromUtf8(c.stored)), QString::fromUtf8(c.bare));
   }
+}
+
+TEST(FolderNames, OneListingServesEveryLookupAndFollowsItsUser) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  for (const char* name : {"Tour.KVQ", "tour.kvq", "Bild.jpg", "MBild.JPG"}) {
+    QFile file(temp.filePath(QString::fromUtf8(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  FolderNames names(temp.path());
+  // The spelling ResolveCaseInsensitive finds: the name itself, else the
+  // first match in sorted order.
+  for (const char* asked : {"tour.kvq", "Tour.KVQ", "TOUR.kvq", "bild.JPG", "mbild.jpg", "fehlt.kvq"}) {
+    const QString name = QString::fromUtf8(asked);
+    const QString resolved = ResolveCaseInsensitive(temp.filePath(name));
+    SCOPED_TRACE(asked);
+    EXPECT_EQ(names.PathOf(name), QFileInfo::exists(resolved) ? resolved : QString());
+  }
+  EXPECT_EQ(names.Find(QStringLiteral("TOUR.kvq")), QStringLiteral("Tour.KVQ"));
+  EXPECT_FALSE(names.Contains(QStringLiteral("fehlt.kvq")));
+  // What its user adds or removes counts at once, without a new listing.
+  names.Add(QStringLiteral("Fehlt.kvq"));
+  EXPECT_EQ(names.Find(QStringLiteral("FEHLT.KVQ")), QStringLiteral("Fehlt.kvq"));
+  names.Remove(QStringLiteral("Tour.KVQ"));
+  EXPECT_EQ(names.Find(QStringLiteral("TOUR.kvq")), QStringLiteral("tour.kvq"));
+  names.Remove(QStringLiteral("tour.kvq"));
+  EXPECT_FALSE(names.Contains(QStringLiteral("tour.kvq")));
+  EXPECT_EQ(FolderNames(temp.filePath(QStringLiteral("missing"))).Find(QStringLiteral("a")), QString());
 }
 
 }  // namespace

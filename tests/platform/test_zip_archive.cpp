@@ -1,15 +1,20 @@
 #include "platform/zip_archive.h"
 #include "support/test_files.h"
+#include "support/write_budget.h"
+#include "support/zip_bombs.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -375,6 +380,202 @@ TEST_F(ZipArchiveTest, FlatPackingAtTheHighestLevel) {
     EXPECT_EQ(ReadAll(zip), before);
   }
   EXPECT_EQ(QDir(temp_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.kmz"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZipArchiveTest, MembersAreOrdinaryFilesAndNamesBeyondAsciiCarryTheUtf8Flag) {
+  // A source file that only its owner may read still becomes an ordinary
+  // member.
+  const QString privateFile = temp_.filePath("private.jpg");
+  ASSERT_TRUE(WriteFile(privateFile, "picture"));
+  ASSERT_TRUE(QFile::setPermissions(privateFile, QFile::ReadOwner | QFile::WriteOwner));
+  const QString zip = temp_.filePath("out.kmz");
+  QString error;
+  ASSERT_TRUE(PackZipFlat(zip, {{"Tour.kml", QString(), "<kml/>"},
+                                {QStringLiteral("Höhenweg Ärmelkanal.kml"), QString(), "<kml/>"},
+                                {"private.jpg", privateFile, {}}},
+                          &error))
+      << error.toStdString();
+  QuaZip check(zip);
+  ASSERT_TRUE(check.open(QuaZip::mdUnzip));
+  QStringList names;
+  for (bool more = check.goToFirstFile(); more; more = check.goToNextFile()) {
+    QuaZipFileInfo64 info;
+    ASSERT_TRUE(check.getCurrentFileInfo(&info));
+    names << info.name;
+    SCOPED_TRACE(info.name.toStdString());
+    EXPECT_EQ(info.versionCreated >> 8, 3);  // the attributes are Unix ones
+    EXPECT_EQ(info.externalAttr >> 16, 0100644u);
+    EXPECT_NE(info.flags & 0x0800, 0) << info.flags;
+  }
+  check.close();
+  // Only names beyond ASCII need the flag.
+  const QString plain = temp_.filePath("plain.kmz");
+  ASSERT_TRUE(PackZipFlat(plain, {{"Tour.kml", QString(), "<kml/>"}}));
+  QuaZip plainCheck(plain);
+  ASSERT_TRUE(plainCheck.open(QuaZip::mdUnzip) && plainCheck.goToFirstFile());
+  QuaZipFileInfo64 plainInfo;
+  ASSERT_TRUE(plainCheck.getCurrentFileInfo(&plainInfo));
+  EXPECT_EQ(plainInfo.flags & 0x0800, 0);
+  EXPECT_EQ(plainInfo.externalAttr >> 16, 0100644u);
+  plainCheck.close();
+  EXPECT_EQ(names, (QStringList{"Tour.kml", QStringLiteral("Höhenweg Ärmelkanal.kml"), "private.jpg"}));
+  ASSERT_TRUE(ExtractZipSafely(zip, target_));
+  EXPECT_EQ(ReadAll(target_ + QStringLiteral("/Höhenweg Ärmelkanal.kml")), "<kml/>");
+}
+
+TEST_F(ZipArchiveTest, AnArchiveThatDoesNotFitOnTheDiskIsAFailure) {
+  QByteArray picture(150 * 1024, '\0');
+  for (int i = 0; i < picture.size(); ++i) picture[i] = char((i * 7919) >> 3);
+  const QList<ZipSource> members{{"Tour.kml", QString(), QByteArray("<kml/>").repeated(300)},
+                                 {"picture.png", QString(), picture}};
+  const QString zip = temp_.filePath("out.kmz");
+  ASSERT_TRUE(CreateZipArchive(zip, members, 9));
+  const QByteArray whole = ReadAll(zip);
+  ASSERT_TRUE(WriteFile(zip, "old archive"));
+  WriteBudgetGuard budget;
+  const qint64 size = whole.size();
+  for (qint64 b = 0; b <= size + 10; b += (b < 200 || b > size - 200) ? 1 : 997) {
+    SCOPED_TRACE(b);
+    budget.Set(b);
+    QString error;
+    const bool written = CreateZipArchive(zip, members, 9, &error);
+    budget.Set(-1);
+    ASSERT_EQ(written, b >= size);
+    if (written) {
+      EXPECT_EQ(ReadAll(zip), whole);
+      ASSERT_TRUE(WriteFile(zip, "old archive"));
+    } else {
+      EXPECT_EQ(ReadAll(zip), "old archive");
+      EXPECT_TRUE(error.contains(qt_error_string(ENOSPC))) << error.toStdString();
+    }
+    EXPECT_EQ(QDir(temp_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.kmz"});
+  }
+}
+
+// Refused bombs: within a second, under 200 MB, with the reason, nothing left.
+class ZipBombTest : public ZipArchiveTest {
+ protected:
+  struct Outcome {
+    bool extracted = true;
+    ZipProblem problem = ZipProblem::None;
+    QString error;
+    qint64 milliseconds = 0;
+    qint64 memory = 0;
+  };
+  Outcome Extract(const QString& archive) {
+    Outcome outcome;
+    const bool peak = ResetPeakResident();
+    const qint64 before = ResidentBytes(false);
+    QElapsedTimer clock;
+    clock.start();
+    {
+      PrivateZipExtraction extraction(temp_.path());
+      outcome.extracted = extraction.Extract(archive);
+      outcome.problem = extraction.Problem();
+      outcome.error = extraction.Error();
+      EXPECT_TRUE(extraction.Extracted().isEmpty());
+      EXPECT_TRUE(QDir(extraction.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+    outcome.milliseconds = clock.elapsed();
+    if (peak) outcome.memory = ResidentBytes(true) - before;
+    // Nothing beside the archive either.
+    EXPECT_EQ(QDir(temp_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(archive).fileName()});
+    return outcome;
+  }
+};
+
+TEST_F(ZipBombTest, OneMemberOfTenGigabytesIsRefusedBeforeItInflates) {
+  const RepeatedDeflate zeros = DeflateRepeated(QByteArray(1 << 20, '\0'), 10 * 1024);
+  ASSERT_TRUE(WriteBombArchive(archive_, zeros, {{"zeros.kvq"}}));
+  ASSERT_LT(QFileInfo(archive_).size(), 20 * 1024 * 1024);
+  const Outcome outcome = Extract(archive_);
+  EXPECT_FALSE(outcome.extracted);
+  EXPECT_EQ(outcome.problem, ZipProblem::MemberTooLarge);
+  EXPECT_EQ(outcome.error, ZipProblemText(ZipProblem::MemberTooLarge, "zeros.kvq"));
+  EXPECT_LT(outcome.milliseconds, 1000);
+  EXPECT_LT(outcome.memory, 200 * 1024 * 1024);
+}
+
+TEST_F(ZipBombTest, AMemberThatDeclaresLessThanItHoldsStopsAtWhatItDeclared) {
+  // The same ten gigabytes behind a header that claims 64 MB: the inflating
+  // stops there, and the checksum no longer fits.
+  const RepeatedDeflate zeros = DeflateRepeated(QByteArray(1 << 20, '\0'), 10 * 1024);
+  ASSERT_TRUE(WriteBombArchive(archive_, zeros, {{"zeros.kvq", qint64(64) << 20}}));
+  const Outcome outcome = Extract(archive_);
+  EXPECT_FALSE(outcome.extracted);
+  EXPECT_EQ(outcome.problem, ZipProblem::Damaged);
+  EXPECT_LT(outcome.milliseconds, 1000);
+  EXPECT_LT(outcome.memory, 200 * 1024 * 1024);
+}
+
+TEST_F(ZipBombTest, TenEntriesSharingOneGigabyteStream) {
+  const RepeatedDeflate zeros = DeflateRepeated(QByteArray(1 << 20, '\0'), 1024);
+  QList<BombEntry> entries;
+  for (int i = 0; i < 10; ++i) entries << BombEntry{"m" + QByteArray::number(i) + ".dat"};
+  ASSERT_TRUE(WriteBombArchive(archive_, zeros, entries));
+  Outcome outcome = Extract(archive_);
+  EXPECT_EQ(outcome.problem, ZipProblem::MemberTooLarge);
+  EXPECT_LT(outcome.milliseconds, 1000);
+  EXPECT_LT(outcome.memory, 200 * 1024 * 1024);
+
+  // Twenty that each claim a size within the member limit still claim more
+  // than an archive may unpack to.
+  entries.clear();
+  for (int i = 10; i < 30; ++i) entries << BombEntry{"m" + QByteArray::number(i) + ".dat", qint64(250) << 20};
+  ASSERT_TRUE(WriteBombArchive(archive_, zeros, entries));
+  outcome = Extract(archive_);
+  EXPECT_EQ(outcome.problem, ZipProblem::TotalTooLarge);
+  EXPECT_EQ(outcome.error, ZipProblemText(ZipProblem::TotalTooLarge));
+  EXPECT_LT(outcome.milliseconds, 1000);
+}
+
+TEST_F(ZipBombTest, TooManyMembersAreRefusedWhileTheDirectoryIsRead) {
+  // The end record says 65,535 (its largest count); the directory holds more.
+  const RepeatedDeflate tiny = DeflateRepeated("x", 1);
+  QList<BombEntry> entries;
+  for (int i = 0; i <= kZipMaxMembers; ++i) entries << BombEntry{QByteArray::number(1000000 + i) + ".txt"};
+  ASSERT_TRUE(WriteBombArchive(archive_, tiny, entries));
+  const Outcome outcome = Extract(archive_);
+  EXPECT_EQ(outcome.problem, ZipProblem::TooManyMembers);
+  EXPECT_EQ(outcome.error, ZipProblemText(ZipProblem::TooManyMembers));
+}
+
+TEST_F(ZipBombTest, AMemberReadIntoMemoryIsHeldToItsLimitWhateverItDeclares) {
+  const RepeatedDeflate lines = DeflateRepeated(QByteArray("\r\n").repeated(1 << 19), 400);
+  ASSERT_TRUE(WriteBombArchive(archive_, lines, {{"doc.kml"}}));
+  QByteArray data;
+  QString error;
+  ZipProblem problem = ZipProblem::None;
+  EXPECT_FALSE(ReadZipMember(archive_, "doc.kml", data, &error, kZipMemberReadLimit, &problem));
+  EXPECT_EQ(problem, ZipProblem::MemberTooLarge);
+  EXPECT_TRUE(data.isEmpty());
+  EXPECT_EQ(error, ZipProblemText(ZipProblem::MemberTooLarge, "doc.kml", kZipMemberReadLimit));
+  EXPECT_EQ(error, QStringLiteral("Der Eintrag 'doc.kml' ist entpackt zu groß (mehr als 32 MB)."));
+
+  // Declared small, the reading stops at the limit all the same.
+  ASSERT_TRUE(WriteBombArchive(archive_, lines, {{"doc.kml", 1000}}));
+  qint64 seen = 0;
+  EXPECT_FALSE(ReadZipMemberStreamed(archive_, "doc.kml", [&seen](const char*, qint64 n) {
+    seen += n;
+    return true;
+  }, &error, 100, &problem));
+  EXPECT_LE(seen, 100);
+  EXPECT_EQ(problem, ZipProblem::MemberTooLarge);
+
+  // A sink that has enough ends the reading early, which is no failure.
+  ASSERT_TRUE(WriteBombArchive(archive_, lines, {{"doc.kml"}}));
+  seen = 0;
+  EXPECT_TRUE(ReadZipMemberStreamed(archive_, "doc.kml", [&seen](const char*, qint64 n) {
+    seen += n;
+    return seen < 200000;
+  }, &error, kZipMaxTotalBytes, &problem));
+  EXPECT_GE(seen, 200000);
+  EXPECT_LT(seen, 400000);
 }
 
 }  // namespace

@@ -73,13 +73,13 @@ SignatureView ViewArchiveSignature(const QString& archive, const ZipProgressSink
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QStringLiteral("\rZip-Datei enthält keine Einträge"));
     return SignatureView::Refused;
   }
+  if (const QString refusal = ArchiveDirectoryRefusal(entries, ok); !refusal.isEmpty()) {
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), CorruptArchiveText(refusal));
+    return SignatureView::Refused;
+  }
   qint64 total = 0;
   bool hasSet = false;
   for (const ZipEntryInfo& entry : entries) {
-    if (!ok || !IsSafeZipEntryName(entry.name) || entry.symbolicLink) {
-      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QStringLiteral("Zip-Archiv korrupt!"));
-      return SignatureView::Refused;
-    }
     total += entry.uncompressedSize;
     hasSet = hasSet || IsRecordSetMember(entry.name);
   }
@@ -110,7 +110,14 @@ SignatureView ViewArchiveSignature(const QString& archive, const ZipProgressSink
   });
   if (progress.End) progress.End();
   if (cancelled) return SignatureView::Cancelled;
-  if (!extracted) Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QStringLiteral("Zip-Archiv korrupt!"));
+  if (!extracted) {
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          CorruptArchiveText(ArchiveExtractionRefusal(temp)));
+    // Over a limit, what was unpacked is gone again: there is nothing to show.
+    if (temp.Problem() == ZipProblem::TooManyMembers || temp.Problem() == ZipProblem::MemberTooLarge ||
+        temp.Problem() == ZipProblem::TotalTooLarge)
+      return SignatureView::Refused;
+  }
 
   const QDir folder(temp.Path());
   const QString sigPath = ResolveCaseInsensitive(folder.filePath(QLatin1String(kSignatureFileName)));

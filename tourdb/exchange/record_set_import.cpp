@@ -26,7 +26,9 @@ namespace {
 const QString kTitle = QStringLiteral("Trailvex");
 
 void Inform(const QString& text) { Dialogs().showMessage(DialogKind::Information, kTitle, text); }
-void Corrupt() { Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QStringLiteral("Zip-Archiv korrupt!")); }
+void Corrupt(const QString& reason) {
+  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), CorruptArchiveText(reason));
+}
 
 bool ExistsAnyCase(const QString& folder, const QString& name) {
   return !folder.isEmpty() && QFileInfo::exists(ResolveCaseInsensitive(IncludeBackslash(folder) + name));
@@ -35,27 +37,69 @@ bool ExistsAnyCase(const QString& folder, const QString& name) {
 QString JpgName(const QString& name) { return QFileInfo(name).completeBaseName() + QStringLiteral(".jpg"); }
 
 // The file name in the unpacking folder, found in any case; empty when none.
-QString Unpacked(const QString& folder, const QString& name) {
+QString Unpacked(const FolderNames& folder, const QString& name) {
   if (!IsSafeStoredName(name)) return {};
-  const QString path = ResolveCaseInsensitive(QDir(folder).filePath(name));
-  return QFileInfo(path).isFile() ? path : QString();
+  const QString path = folder.PathOf(name);
+  return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
 }
 
-// Moves source to folder/name unless something of that name is there (any
-// case). Across drives the checked copy takes over, and the source goes
-// only after a complete copy.
-bool MoveInto(const QString& source, const QString& folder, const QString& name) {
-  if (source.isEmpty() || folder.isEmpty() || !IsSafeStoredName(name) || ExistsAnyCase(folder, name))
+// Moves source to the folder as name unless something of that name is there
+// (any case). Across drives the checked copy takes over, and the source goes
+// only after a complete copy. Both listings learn of the move.
+bool MoveInto(const QString& source, FolderNames& from, FolderNames& folder, const QString& name) {
+  if (source.isEmpty() || folder.Folder().isEmpty() || !IsSafeStoredName(name) || folder.Contains(name))
     return false;
-  const QString target = IncludeBackslash(folder) + name;
-  if (QFile::rename(source, target)) return true;
-  QString error;
-  if (!CopyFileChecked(source, target, error)) return false;
-  QFile::remove(source);
+  const QString target = IncludeBackslash(folder.Folder()) + name;
+  if (!QFile::rename(source, target)) {
+    QString error;
+    if (!CopyFileChecked(source, target, error)) return false;
+    QFile::remove(source);
+  }
+  from.Remove(QFileInfo(source).fileName());
+  folder.Add(name);
   return true;
 }
 
 }  // namespace
+
+QString CorruptArchiveText(const QString& reason) {
+  const QString text = QStringLiteral("Zip-Archiv korrupt!");
+  return reason.isEmpty() ? text : text + QStringLiteral("\r\n") + reason;
+}
+
+QString ArchiveDirectoryRefusal(const QList<ZipEntryInfo>& entries, bool ok, QString* name) {
+  if (name) name->clear();
+  // The unpacking limits are judged on the declared sizes first; the
+  // extraction holds the members to them again while they inflate.
+  if (entries.size() > kZipMaxMembers) return ZipProblemText(ZipProblem::TooManyMembers);
+  if (!ok) return ZipProblemText(ZipProblem::Damaged);
+  qint64 total = 0;
+  for (const ZipEntryInfo& entry : entries) {
+    if (name) *name = entry.name;
+    if (!IsSafeZipEntryName(entry.name) || entry.symbolicLink)
+      return ZipProblemText(ZipProblem::UnsafeName, entry.name);
+    if (entry.uncompressedSize < 0) return ZipProblemText(ZipProblem::Damaged);
+    if (entry.uncompressedSize > kZipMaxMemberBytes) return ZipProblemText(ZipProblem::MemberTooLarge, entry.name);
+    total += entry.uncompressedSize;
+    if (total > kZipMaxTotalBytes) return ZipProblemText(ZipProblem::TotalTooLarge);
+  }
+  if (name) name->clear();
+  return {};
+}
+
+QString ArchiveExtractionRefusal(const PrivateZipExtraction& extraction) {
+  switch (extraction.Problem()) {
+    case ZipProblem::UnsafeName:
+      return ZipProblemText(ZipProblem::UnsafeName, extraction.Rejected().value(0));
+    case ZipProblem::TooManyMembers:
+    case ZipProblem::MemberTooLarge:
+    case ZipProblem::TotalTooLarge:
+      return extraction.Error();
+    default:
+      return ZipProblemText(ZipProblem::Damaged) +
+             (extraction.Error().isEmpty() ? QString() : QStringLiteral("\r\n") + extraction.Error());
+  }
+}
 
 QString ImportPrefix(const QDate& date) {
   return QLatin1Char('I') + QString::number(date.day()) + QString::number(date.month());
@@ -76,19 +120,14 @@ ArchiveInspection InspectImportArchive(const QString& archive, const QString& pr
   const QList<ZipEntryInfo> entries = ListZipEntryInfos(archive, &ok);
   inspection.EntryCount = int(entries.size());
   if (entries.isEmpty()) return inspection;
-  if (!ok) {
+  const QString refusal = ArchiveDirectoryRefusal(entries, ok, &inspection.Name);
+  if (!refusal.isEmpty()) {
     inspection.Result = ArchiveCheck::Unsafe;
+    inspection.Reason = refusal;
     return inspection;
   }
   bool anySet = false;
-  for (const ZipEntryInfo& entry : entries) {
-    if (!IsSafeZipEntryName(entry.name) || entry.symbolicLink || entry.uncompressedSize < 0) {
-      inspection.Result = ArchiveCheck::Unsafe;
-      inspection.Name = entry.name;
-      return inspection;
-    }
-    inspection.TotalBytes += entry.uncompressedSize;
-  }
+  for (const ZipEntryInfo& entry : entries) inspection.TotalBytes += entry.uncompressedSize;
   for (const ZipEntryInfo& entry : entries) {
     if (!IsRecordSetMember(entry.name)) continue;
     anySet = true;
@@ -139,7 +178,7 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
       Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QStringLiteral("\rZip-Datei enthält keine Einträge"));
       return result;
     case ArchiveCheck::Unsafe:
-      Corrupt();
+      Corrupt(inspection.Reason);
       return result;
     case ArchiveCheck::Exists:
       PlayWarningSound();
@@ -174,7 +213,11 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   if (progress.End) progress.End();
   if (cancelled) return result;
   if (!extracted) {
-    Corrupt();
+    if (temp.Problem() == ZipProblem::WriteFailed)
+      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                            QStringLiteral("\rDas Archiv konnte nicht entpackt werden:\r\n") + temp.Error());
+    else
+      Corrupt(ArchiveExtractionRefusal(temp));
     return result;
   }
   result.Extracted = int(temp.Extracted().size());
@@ -204,25 +247,58 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
            QStringLiteral("' existiert bereits. Die Tourdaten dieses Tourendatensatzes müssen manuell importiert werden"));
     return result;
   }
+  // The set is read record by record, never whole: its size is the archive's
+  // to choose.
   QFile setFile(QDir(temp.Path()).filePath(setName));
   if (!setFile.open(QIODevice::ReadOnly)) {
-    Corrupt();
+    Corrupt(ZipProblemText(ZipProblem::Damaged));
     return result;
   }
-  QByteArray bytes = setFile.readAll();
-  setFile.close();
+  const auto nextRecord = [&setFile](QByteArray& record) {
+    record = setFile.read(TourRecordSize);
+    return record.size() == TourRecordSize;
+  };
 
   // The records' names are joined onto folders: one that would lead out of
   // them refuses the archive before anything of the user's is touched.
   TTourRecord record;
-  for (int offset = FirstTourOffset; DecodeTourRecord(bytes, offset, record); offset += TourRecordSize)
+  QByteArray chunk;
+  setFile.seek(FirstTourOffset);
+  while (nextRecord(chunk) && DecodeTourRecord(chunk, 0, record))
     if (!record.ProfileName.isEmpty() && !IsSafeStoredName(record.ProfileName)) {
-      Corrupt();
+      Corrupt(QStringLiteral("Die Datensatzdatei '%1' nennt die Profildatei '%2', die außerhalb des "
+                             "Profilordners läge.")
+                  .arg(setName, record.ProfileName));
       return result;
     }
+  if (setFile.error() != QFileDevice::NoError) {
+    Corrupt(ZipProblemText(ZipProblem::Damaged));
+    return result;
+  }
 
+  // The changed set is written as it is read; it replaces nothing (the name
+  // is free) and appears only complete.
+  const QString target = IncludeBackslash(Options.DatasFolder) + setName;
+  AtomicFileWriter out;
+  auto writeFailed = [&target](const QString& reason) {
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          QStringLiteral("Datei ") + QDir::toNativeSeparators(target) +
+                              QStringLiteral(" kann nicht erstellt werden") +
+                              (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+  };
+  setFile.seek(0);
+  if (!out.open(target) || !out.write(setFile.read(FirstTourOffset))) {
+    writeFailed(out.errorString());
+    return result;
+  }
+
+  // Each folder is listed once; the moves below keep the listings current.
+  FolderNames unpacked(temp.Path());
+  FolderNames profiles(Options.ProfileFolder);
+  FolderNames previews(Options.PreviewFolder);
+  FolderNames maps(Options.MapPictureFolder);
   QHash<QString, QString> movedAs;  // old name (lower case) -> new name
-  for (int offset = FirstTourOffset; DecodeTourRecord(bytes, offset, record); offset += TourRecordSize) {
+  while (nextRecord(chunk) && DecodeTourRecord(chunk, 0, record)) {
     const QString oldName = record.ProfileName;
     QString newName = ImportedProfileName(prefix, oldName);
     const auto earlier = movedAs.constFind(oldName.toLower());
@@ -230,19 +306,19 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
       // A second record of the same tour follows the first one's file.
       newName = *earlier;
     } else {
-      if (ExistsAnyCase(Options.ProfileFolder, newName)) {
+      if (profiles.Contains(newName)) {
         // Another tour has that name already: this one gets a free name.
         newName = BareFileName(UniqueProfileFileName(newName));
       }
-      const QString source = Unpacked(temp.Path(), oldName);
+      const QString source = Unpacked(unpacked, oldName);
       if (newName.isEmpty() || !IsSafeStoredName(newName)) {
         result.Incomplete = true;
         newName = oldName;
-      } else if (!source.isEmpty() && MoveInto(source, Options.ProfileFolder, newName)) {
+      } else if (!source.isEmpty() && MoveInto(source, unpacked, profiles, newName)) {
         ++result.ProfilesMoved;
         movedAs.insert(oldName.toLower(), newName);
-        MoveInto(Unpacked(temp.Path(), JpgName(oldName)), Options.PreviewFolder, JpgName(newName));
-        MoveInto(Unpacked(temp.Path(), QLatin1Char('M') + JpgName(oldName)), Options.MapPictureFolder,
+        MoveInto(Unpacked(unpacked, JpgName(oldName)), unpacked, previews, JpgName(newName));
+        MoveInto(Unpacked(unpacked, QLatin1Char('M') + JpgName(oldName)), unpacked, maps,
                  QLatin1Char('M') + JpgName(newName));
       } else if (result.ProfilesMoved == 0) {
         PlayWarningSound();
@@ -253,18 +329,18 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
         result.Incomplete = true;
       }
     }
-    WriteShortString(bytes, offset + TourProfileNameOffset, TourProfileNameCapacity, newName);
+    WriteShortString(chunk, TourProfileNameOffset, TourProfileNameCapacity, newName);
     result.NewProfileNames << newName;
+    if (!out.write(chunk)) break;
   }
+  // A torn last record stays as the archive had it.
+  if (!chunk.isEmpty() && chunk.size() < TourRecordSize) out.write(chunk);
   if (result.Incomplete) Inform(QStringLiteral("\rEs konnten nicht alle KVQ-Dateien extrahiert werden!"));
 
   // The set goes in before its name does: an index line never names a
   // missing file.
-  QString error;
-  const QString target = IncludeBackslash(Options.DatasFolder) + setName;
-  if (ExistsAnyCase(Options.DatasFolder, setName) || !WriteFileAtomically(target, bytes, &error)) {
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                          error.isEmpty() ? QStringLiteral("Datei ") + target + QStringLiteral(" kann nicht erstellt werden") : error);
+  if (ExistsAnyCase(Options.DatasFolder, setName) || !out.commit()) {
+    writeFailed(out.errorString());
     return result;
   }
   if (!AppendToRecordSetIndex(RecordSetIndexPath().isEmpty()

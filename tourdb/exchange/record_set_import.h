@@ -26,17 +26,30 @@ bool IsRecordSetMember(const QString& name);
 enum class ArchiveCheck {
   Ok,            // one or more record-set members, nothing in the way
   Unreadable,    // cannot be read or holds no entries
-  Unsafe,        // a member would land outside the folder (or is a link)
+  Unsafe,        // a member would land outside the folder (or is a link),
+                 // the directory is damaged, or it breaks the unpacking limits
   NoRecordSet,   // a single-tour archive
   Exists,        // the data folder holds the set (or its prefixed name)
   TooLarge,      // the declared sizes exceed the free space
 };
 struct ArchiveInspection {
   ArchiveCheck Result = ArchiveCheck::Unreadable;
-  QString Name;         // the member in the way (Exists)
+  QString Name;         // the member in the way (Exists, Unsafe)
+  QString Reason;       // why an Unsafe archive is refused (German)
   int EntryCount = 0;
   qint64 TotalBytes = 0;
 };
+
+// The refusal of an archive that cannot be imported: "Zip-Archiv korrupt!"
+// and, on the next line, the reason.
+QString CorruptArchiveText(const QString& reason);
+// Why an archive's directory (as ListZipEntryInfos read it, ok its flag)
+// refuses it: a damaged directory, a member name that would lead out of the
+// folder or a link, or a declared size or count over the unpacking limits.
+// Empty when none does; name (when given) gets the member concerned.
+QString ArchiveDirectoryRefusal(const QList<ZipEntryInfo>& entries, bool ok, QString* name = nullptr);
+// Why an unpacking stopped, for the refusal.
+QString ArchiveExtractionRefusal(const PrivateZipExtraction& extraction);
 // Judges an archive for import (the checks of the archive choice) against
 // the data folder and the free space of tempFolder's drive.
 ArchiveInspection InspectImportArchive(const QString& archive, const QString& prefix,

@@ -288,8 +288,14 @@ QString SavePreviewPicture(bool chartIsProfile, const QImage& preview, bool prev
     PlayWaveResource(kWaveSaved);
     QDir().mkpath(Options.PreviewFolder);
   }
-  const bool saved = !file.isEmpty() && SaveJpegFallback(picture, file);
+  QString error;
+  const bool saved = !file.isEmpty() && SaveJpegFallback(picture, file, &error);
   window.SetCursor(CursorShape::Default);
+  if (!saved && !file.isEmpty())
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          QStringLiteral("\rDas Previewbild ") + QDir::toNativeSeparators(file) +
+                              QStringLiteral(" konnte nicht gespeichert werden.") +
+                              (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error));
   return saved ? file : QString();
 }
 

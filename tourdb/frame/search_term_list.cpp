@@ -28,11 +28,11 @@ QStringList LoadSearchTerms(const QString& path) {
   return terms;
 }
 
-bool SaveSearchTerms(const QString& path, const QStringList& terms) {
+bool SaveSearchTerms(const QString& path, const QStringList& terms, QString* error) {
   if (path.isEmpty()) return false;
   QByteArray bytes;
   for (const QString& term : terms.mid(0, kMaxSearchTerms)) bytes += UnicodeToCp1252(term) + "\r\n";
-  return WriteFileAtomically(path, bytes);
+  return WriteFileAtomically(path, bytes, error);
 }
 
 bool AddSearchTerm(QStringList& terms, const QString& term) {

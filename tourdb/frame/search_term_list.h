@@ -18,8 +18,8 @@ QString SearchTermListPath(const QString& baseFolder);
 QStringList LoadSearchTerms(const QString& path);
 
 // Writes the list whole and atomically (at most the first 20 terms). False
-// when the file could not be written.
-bool SaveSearchTerms(const QString& path, const QStringList& terms);
+// when the file could not be written (error, when given, says why).
+bool SaveSearchTerms(const QString& path, const QStringList& terms, QString* error = nullptr);
 
 // A term of more than 2 characters moves to the top (its older entry,
 // compared without regard to case, goes) and the list is cut to 20 terms.

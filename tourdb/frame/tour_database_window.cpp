@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -382,8 +383,14 @@ void TFormTourenDaten::FormClose() {
   RecordCursor = RecordCursorAfterClose(RecordCursor, State.BrowserPosition, State.KeepBrowserPosition);
   Call(TourDatabaseHooks().ShowRecordPosition);
 
-  // A failed write of the list costs only the recent terms.
-  SaveSearchTerms(SearchTermListPath(Options.BaseFolder), State.SearchTerms);
+  // A failed write of the list costs only the recent terms, which the user
+  // is told.
+  const QString termsFile = SearchTermListPath(Options.BaseFolder);
+  QString error;
+  if (!termsFile.isEmpty() && !SaveSearchTerms(termsFile, State.SearchTerms, &error))
+    Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
+                          QStringLiteral("\rDie Suchbegriffe konnten nicht in ") + QDir::toNativeSeparators(termsFile) +
+                              QStringLiteral(" gespeichert werden:\r\n") + error);
 }
 
 // ---- Shared operations --------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "model/options.h"
 #include "model/sounds.h"
 #include "platform/atomic_file.h"
+#include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
 #include "platform/print_service.h"
 #include "platform/shell.h"
@@ -37,6 +38,14 @@
 #include <cmath>
 
 namespace {
+
+// An export that did not reach its file says so, with the system's reason.
+void ReportNotWritten(const QString& file, const QString& error) {
+  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                        QStringLiteral("\rDie Datei ") + QDir::toNativeSeparators(file) +
+                            QStringLiteral(" konnte nicht geschrieben werden.") +
+                            (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error));
+}
 
 // The page at 100 % is drawn at the screen's nominal 96 dots per inch.
 constexpr double kScreenDpi = 96;
@@ -375,7 +384,11 @@ QString TFormQRPrev::ExportPageAsPicture(int kind) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (!picture.save(&buffer, kFormats[kind], kind == 1 ? 90 : -1)) return QString();
-  if (!WriteFileAtomically(file, bytes)) return QString();
+  QString error;
+  if (!WriteFileAtomically(file, bytes, &error)) {
+    ReportNotWritten(file, error);
+    return QString();
+  }
   PlayWaveResource(kWaveDone);
   return file;
 }
@@ -393,7 +406,10 @@ QString TFormQRPrev::ExportPageAsPdf() {
   document.Picture(0, 0, picture.width(), picture.height(), picture);
   document.SetOpenActionXYZ(0, 0, 1);
   QString error;
-  if (!document.WriteFile(file, &error)) return QString();
+  if (!document.WriteFile(file, &error)) {
+    ReportNotWritten(file, error);
+    return QString();
+  }
   PlayWaveResource(kWaveDone);
   MainWindow().ProcessEvents();
   if (Options.HtmlStartBrowser) Shell().OpenDocument(QDir::toNativeSeparators(file));

@@ -379,9 +379,14 @@ bool AppendTour() {
     }
     if (!preview.isNull() && !Options.PreviewFolder.isEmpty()) {
       QDir().mkpath(Options.PreviewFolder);
-      SaveJpegFallback(preview, IncludeBackslash(Options.PreviewFolder) +
-                                    WithExtension(BareFileName(Options.ProfileFileName),
-                                                  QStringLiteral(".jpg")));
+      const QString file = IncludeBackslash(Options.PreviewFolder) +
+                           WithExtension(BareFileName(Options.ProfileFileName), QStringLiteral(".jpg"));
+      // The tour is stored without it; the user learns that it is missing.
+      QString error;
+      if (!SaveJpegFallback(preview, file, &error))
+        ShowError(QStringLiteral("\rDas Previewbild ") + QDir::toNativeSeparators(file) +
+                  QStringLiteral(" konnte nicht gespeichert werden.") +
+                  (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error));
     }
   }
 

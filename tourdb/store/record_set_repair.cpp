@@ -1,5 +1,6 @@
 #include "tourdb/store/record_set_repair.h"
 
+#include "model/data_folders.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -108,16 +109,16 @@ int RepairRecordSet() {
   // The backup comes first; without it nothing is changed.
   const QString backupFolder = IncludeBackslash(Options.DatasFolder) + QStringLiteral("Backup");
   const QString backup = backupFolder + QLatin1Char('/') + QFileInfo(path).fileName();
-  bool backedUp = QDir().mkpath(backupFolder);
-  if (backedUp) {
-    if (QFileInfo(backup).isFile()) QFile::remove(backup);
-    backedUp = QFile::copy(path, backup);
-  }
+  // The copy counts only when every byte of it reached the disk; it
+  // replaces an older backup in one step.
+  QString error;
+  const bool backedUp = QDir().mkpath(backupFolder) && CopyFileChecked(path, backup, error);
   if (!backedUp) {
     Show(DialogKind::Error,
          QStringLiteral("\rDie Sicherungskopie der Datensatzdatei \"%1\" konnte nicht angelegt "
                         "werden.\r\nDie Datei wurde nicht repariert.")
-             .arg(name));
+                 .arg(name) +
+             (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error));
     return 0;
   }
 

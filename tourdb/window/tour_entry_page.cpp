@@ -932,7 +932,8 @@ bool TTourEntryPage::LinkKmzAttachment() {
       Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                             QStringLiteral("Die KMZ-Datei \"%1\" konnte nicht übernommen werden.\r\n"
                                            "Die bisherige Verknüpfung bleibt erhalten.")
-                                .arg(QFileInfo(chosen).fileName()));
+                                    .arg(QFileInfo(chosen).fileName()) +
+                                (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error));
   }
   imgKMZ->setEnabled(QFileInfo(attachment).isFile() ||
                      RecordingHasGpsPoints());

@@ -18,10 +18,12 @@
 #include "platform/zip_archive.h"
 #include "support/corpus.h"
 #include "support/import_file_test.h"
+#include "support/zip_bombs.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
@@ -632,12 +634,13 @@ TEST_F(ImportDispatcherTest, ArchivesHandTheirFirstMatchingMemberToTheReader) {
     int kind;
     QByteArray bytes;  // what the reader is handed
     bool unpacked;
+    bool asLines;      // the bytes also as lines (the KML reader reads the bytes alone)
   } cases[] = {
-      {kmz, ImportKind::Kml, kml, true},
-      {ste, ImportKind::SuuntoSte, steXml, true},
-      {noKml, ImportKind::Kml, ReadAll(noKml), true},  // the archive's own bytes stay
-      {notZip, ImportKind::Kml, ReadAll(notZip), true},
-      {plainKml, ImportKind::Kml, ReadAll(plainKml), false},
+      {kmz, ImportKind::Kml, kml, true, false},
+      {ste, ImportKind::SuuntoSte, steXml, true, true},
+      {noKml, ImportKind::Kml, ReadAll(noKml), true, true},  // the archive's own bytes stay
+      {notZip, ImportKind::Kml, ReadAll(notZip), true, true},
+      {plainKml, ImportKind::Kml, ReadAll(plainKml), false, true},
   };
 
   // The member is read into memory: nothing reaches the disk, TMPDIR
@@ -662,7 +665,7 @@ TEST_F(ImportDispatcherTest, ArchivesHandTheirFirstMatchingMemberToTheReader) {
     EXPECT_EQ(dispatcher.LastKind(), c.kind) << qPrintable(c.file);
     ASSERT_EQ(read.size(), 1) << qPrintable(c.file);
     EXPECT_EQ(read.first().bytes, c.bytes) << qPrintable(c.file);
-    EXPECT_EQ(read.first().lines, TextToList(c.bytes)) << qPrintable(c.file);
+    EXPECT_EQ(read.first().lines, c.asLines ? TextToList(c.bytes) : QStringList()) << qPrintable(c.file);
     // Nothing is left of the unpacking, and the status bar is as before.
     EXPECT_TRUE(QDir(scratch).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(window_.panels.value(3), QStringLiteral("Datenpunkte: 12"));
@@ -706,6 +709,31 @@ TEST_F(ImportDispatcherTest, EscapeStopsTheUnpacking) {
   ASSERT_FALSE(window_.cursors.isEmpty());
   EXPECT_TRUE(window_.cursors.contains(CursorShape::PageAnimation));
   EXPECT_EQ(window_.cursors.last(), CursorShape::Default);
+}
+
+TEST_F(ImportDispatcherTest, AKmzOfFourHundredMegabytesIsRefusedWithItsReason) {
+  ImportReaderRegistry registry;
+  QList<ReaderCall> read;
+  RegisterProbes(registry, {ImportKind::Kml}, read);
+  const QString kmz = folder_ + QStringLiteral("empty.kmz");
+  ASSERT_TRUE(WriteBombArchive(kmz, DeflateRepeated(QByteArray("\r\n").repeated(1 << 19), 400), {{"doc.kml"}}));
+  const qint64 resident = ResidentBytes(false);
+  const bool peak = ResetPeakResident();
+  QElapsedTimer clock;
+  clock.start();
+  ImportDispatcher dispatcher(host_, registry);
+  ImportWith(dispatcher, kmz, true);
+  EXPECT_LT(clock.elapsed(), 1000);
+  if (peak) EXPECT_LT(ResidentBytes(true) - resident, 200 * 1024 * 1024);
+  // No reader sees it, and the one message says why.
+  EXPECT_TRUE(read.isEmpty());
+  EXPECT_FALSE(Options.RecordingLoaded);
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0].text,
+            QStringLiteral("\rDas Archiv ") + QDir::toNativeSeparators(kmz) +
+                QStringLiteral(" wird nicht importiert:\r\nDer Eintrag 'doc.kml' ist entpackt zu groß (mehr als 32 MB)."));
+  EXPECT_EQ(QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{QStringLiteral("empty.kmz")});
 }
 
 TEST_F(ImportDispatcherTest, TheTrackChooserDecidesWhichReaderRuns) {

@@ -9,6 +9,7 @@
 #include "model/string_utils.h"
 #include "platform/cp1252.h"
 #include "platform/zip_archive.h"
+#include "support/write_budget.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 #include "support/profile_files.h"
@@ -266,13 +267,20 @@ TEST_F(PlaylistFilesTest, CompileTakesThePicturesTheProfileNames) {
 
 TEST_F(PlaylistFilesTest, FailedCompileLeavesThePreviousArchive) {
   const QString archive = Path(QStringLiteral("tour.hcp"));
-  Write(archive, "previous archive");
-  // The archive cannot be built where its temporary name is taken by a folder.
-  ASSERT_TRUE(QDir().mkpath(archive + QStringLiteral(".part")));
   Write(Path(QStringLiteral("a.kvq")), "a");
+  // A disk that fills up while the archive is written: the playlist and the
+  // manifest still fit, the archive does not.
+  ASSERT_TRUE(CompilePlaylist(Path(QStringLiteral("probe.hsp")), QString(), QString(),
+                              {Path(QStringLiteral("a.kvq"))}));
+  const qint64 text = QFileInfo(Path(QStringLiteral("probe.hsp"))).size();
+  ASSERT_GT(QFileInfo(Path(QStringLiteral("probe.hcp"))).size(), text + 16);
+  dialogs.messages.clear();
+  Write(archive, "previous archive");
+  WriteBudgetGuard budget(2 * text + 16);
 
   EXPECT_FALSE(CompilePlaylist(Path(QStringLiteral("tour.hsp")), QString(), QString(),
                                {Path(QStringLiteral("a.kvq"))}));
+  budget.Set(-1);
   EXPECT_EQ(Read(archive), QByteArray("previous archive"));
   EXPECT_EQ(PlaylistPackTotal, 0);
   ASSERT_EQ(dialogs.messages.size(), 1);

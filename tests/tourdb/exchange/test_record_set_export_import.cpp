@@ -5,6 +5,7 @@
 #include "platform/binary_codec.h"
 #include "platform/zip_archive.h"
 #include "support/profile_files.h"
+#include "support/zip_bombs.h"
 #include "tourdb/exchange/import_export_page.h"
 #include "tourdb/exchange/record_set_export.h"
 #include "tourdb/exchange/record_set_import.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +26,8 @@
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QMap>
+
+#include <iostream>
 
 namespace {
 
@@ -308,19 +312,26 @@ TEST_F(RecordSetExchangeTest, CraftedArchivesAreRefusedWithNothingWritten) {
   UseUser(QStringLiteral("bert"));
   WriteIndex({QStringLiteral("Eigene.dat")});
   Put(Options.BaseFolder + QStringLiteral("Trailvex.dat"), "users file");
+  const QString member = QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag '%1' würde außerhalb des Zielordners landen.");
+  const QString record = QStringLiteral("Zip-Archiv korrupt!\r\nDie Datensatzdatei 'Fremd.dat' nennt die Profildatei "
+                                        "'%1', die außerhalb des Profilordners läge.");
+  const QString absolute = dir.filePath(QStringLiteral("abs/evil"));
   const struct {
     const char* label;
     QString archive;
+    QString message;  // the refusal names its reason
   } cases[] = {
-      {"parent member", CraftedArchive(QStringLiteral("Harmlos.kvq"), {{QStringLiteral("../evil"), QString(), "x"}})},
-      {"absolute member",
-       CraftedArchive(QStringLiteral("Harmlos.kvq"), {{dir.filePath(QStringLiteral("abs/evil")), QString(), "x"}})},
-      {"backslash parent", CraftedArchive(QStringLiteral("Harmlos.kvq"), {{QStringLiteral("..\\evil"), QString(), "x"}})},
-      {"record leaves the folder", CraftedArchive(QStringLiteral("..\\Trailvex.dat"))},
-      {"record with slash", CraftedArchive(QStringLiteral("sub/Harmlos.kvq"))},
-      {"record with backslash", CraftedArchive(QStringLiteral("sub\\Harmlos.kvq"))},
-      {"record with drive", CraftedArchive(QStringLiteral("C:Harmlos.kvq"))},
-      {"record of dots", CraftedArchive(QStringLiteral(".."))},
+      {"parent member", CraftedArchive(QStringLiteral("Harmlos.kvq"), {{QStringLiteral("../evil"), QString(), "x"}}),
+       member.arg("../evil")},
+      {"absolute member", CraftedArchive(QStringLiteral("Harmlos.kvq"), {{absolute, QString(), "x"}}),
+       member.arg(absolute)},
+      {"backslash parent", CraftedArchive(QStringLiteral("Harmlos.kvq"), {{QStringLiteral("..\\evil"), QString(), "x"}}),
+       member.arg("..\\evil")},
+      {"record leaves the folder", CraftedArchive(QStringLiteral("..\\Trailvex.dat")), record.arg("..\\Trailvex.dat")},
+      {"record with slash", CraftedArchive(QStringLiteral("sub/Harmlos.kvq")), record.arg("sub/Harmlos.kvq")},
+      {"record with backslash", CraftedArchive(QStringLiteral("sub\\Harmlos.kvq")), record.arg("sub\\Harmlos.kvq")},
+      {"record with drive", CraftedArchive(QStringLiteral("C:Harmlos.kvq")), record.arg("C:Harmlos.kvq")},
+      {"record of dots", CraftedArchive(QStringLiteral("..")), record.arg("..")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -329,7 +340,7 @@ TEST_F(RecordSetExchangeTest, CraftedArchivesAreRefusedWithNothingWritten) {
     const ImportResult result = ImportRecordSetArchive(c.archive, QDate(2026, 3, 5), {});
     EXPECT_FALSE(result.Imported);
     ASSERT_FALSE(dialogs.messages.isEmpty());
-    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Zip-Archiv korrupt!"));
+    EXPECT_EQ(dialogs.messages.last().text, c.message);
     EXPECT_EQ(Snapshot(dir.path()), before);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("evil"))));
     QFile::remove(c.archive);
@@ -470,4 +481,104 @@ TEST_F(RecordSetExchangeTest, PageEstimatesTheRemainingTimeFromItsBar) {
   EXPECT_EQ(page->Label123->text(), QStringLiteral("00:30 min"));
   sink.End();
   SetNowForTests(QDateTime());
+namespace {
+
+// What an import of an archive from outside costs and leaves.
+struct ImportCost {
+  ImportResult result;
+  qint64 milliseconds = 0;
+  qint64 memory = 0;
+};
+
+ImportCost TimedImport(const QString& archive, const QString& tempParent) {
+  ImportCost cost;
+  const bool peak = ResetPeakResident();
+  const qint64 before = ResidentBytes(false);
+  QElapsedTimer clock;
+  clock.start();
+  ImportHooks hooks;
+  hooks.TempParent = tempParent;
+  cost.result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks);
+  cost.milliseconds = clock.elapsed();
+  if (peak) cost.memory = ResidentBytes(true) - before;
+  return cost;
+}
+
+}  // namespace
+
+TEST_F(RecordSetExchangeTest, ArchivesThatUnpackToFarMoreAreRefusedQuicklyWithNothingLeft) {
+  UseUser(QStringLiteral("bert"));
+  WriteIndex({QStringLiteral("Eigene.dat")});
+  const QString scratch = dir.filePath(QStringLiteral("scratch"));
+  ASSERT_TRUE(QDir().mkpath(scratch));
+  const RepeatedDeflate tenGigabytes = DeflateRepeated(QByteArray(1 << 20, '\0'), 10 * 1024);
+  const RepeatedDeflate oneGigabyte = DeflateRepeated(QByteArray(1 << 20, '\0'), 1024);
+  QList<BombEntry> shared;
+  for (int i = 0; i < 10; ++i) shared << BombEntry{"Bombe" + QByteArray::number(i) + ".dat"};
+  const struct {
+    const char* label;
+    const RepeatedDeflate& stream;
+    QList<BombEntry> entries;
+    QString reason;
+  } cases[] = {
+      {"one member of 10 GB", tenGigabytes, {{"Bombe.dat"}},
+       QStringLiteral("Der Eintrag 'Bombe.dat' ist entpackt zu groß (mehr als 256 MB).")},
+      {"ten entries sharing one 1 GB stream", oneGigabyte, shared,
+       QStringLiteral("Der Eintrag 'Bombe0.dat' ist entpackt zu groß (mehr als 256 MB).")},
+      // The header claims 100 MB of the ten gigabytes: the inflating stops
+      // there and the checksum gives it away.
+      {"10 GB behind a small size", tenGigabytes, {{"Bombe.dat", qint64(100) << 20}},
+       QStringLiteral("Das Archiv ist beschädigt.\r\nEintrag nicht entpackt: Bombe.dat")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const QString archive = dir.filePath(QStringLiteral("bomb.zip"));
+    ASSERT_TRUE(WriteBombArchive(archive, c.stream, c.entries));
+    const auto before = Snapshot(dir.path());
+    dialogs.messages.clear();
+    const ImportCost cost = TimedImport(archive, scratch);
+    EXPECT_FALSE(cost.result.Imported);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().text, CorruptArchiveText(c.reason));
+    EXPECT_LT(cost.milliseconds, 1000);
+    EXPECT_LT(cost.memory, 200 * 1024 * 1024);
+    EXPECT_EQ(Snapshot(dir.path()), before);
+    EXPECT_TRUE(QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  }
+}
+
+TEST_F(RecordSetExchangeTest, AnArchiveOfTwentyThousandMembersImportsInSeconds) {
+  // 6,666 tours with profile, preview and map, the set and the signature.
+  QList<TTourRecord> tours;
+  QList<ZipSource> members;
+  for (int i = 0; i < 6666; ++i) {
+    const QString stem = QStringLiteral("T%1").arg(i, 5, 10, QLatin1Char('0'));
+    tours << Tour(stem + QStringLiteral(".kvq"), 1.0 + i, QStringLiteral("01:00:00"));
+    members << ZipSource{stem + QStringLiteral(".kvq"), QString(), "kvq " + stem.toLatin1()}
+            << ZipSource{stem + QStringLiteral(".jpg"), QString(), "preview"}
+            << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(), "map"};
+  }
+  members.prepend(ZipSource{QStringLiteral("Gross.dat"), QString(), SetBytes(TotalsOf(tours), tours)});
+  members << ZipSource{QStringLiteral("Trailvex.sig"), QString(), "Anna\tanna@example.org\t01.03.2026\tAlpen\r\n"};
+  ASSERT_EQ(members.size(), 20000);
+  const QString archive = dir.filePath(QStringLiteral("gross.zip"));
+  ASSERT_TRUE(CreateZipArchive(archive, members, 1));
+
+  UseUser(QStringLiteral("bert"));
+  const ImportCost cost = TimedImport(archive, QString());
+  ASSERT_TRUE(cost.result.Imported);
+  EXPECT_EQ(cost.result.Extracted, 20000);
+  EXPECT_EQ(cost.result.ProfilesMoved, 6666);
+  EXPECT_LT(cost.milliseconds, 10000);
+  EXPECT_EQ(QDir(Options.ProfileFolder).entryList(QDir::Files).size(), 6666);
+  EXPECT_EQ(QDir(Options.PreviewFolder).entryList(QDir::Files).size(), 6666);
+  EXPECT_EQ(QDir(Options.MapPictureFolder).entryList(QDir::Files).size(), 6666);
+  EXPECT_EQ(ReadBytes(Options.ProfileFolder + QStringLiteral("I53T06665.kvq")), QByteArray("kvq T06665"));
+  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53T00000.jpg")), QByteArray("map"));
+  TTourRecord last;
+  ASSERT_TRUE(DecodeTourRecord(ReadBytes(SetPath(QStringLiteral("Gross.dat"))),
+                               FirstTourOffset + 6665 * TourRecordSize, last));
+  EXPECT_EQ(last.ProfileName, QStringLiteral("I53T06665.kvq"));
+  EXPECT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), QStringList{"Gross.dat"});
+  std::cout << "[ figures  ] 20,000-member import: " << cost.milliseconds << " ms\n";
 }

@@ -252,6 +252,7 @@ TEST_F(SignatureTest, SignatureViewOfAnArchive) {
   const QString evil = dir.filePath(QStringLiteral("evil.zip"));
   ASSERT_TRUE(CreateZipArchive(evil, {{QStringLiteral("../Trailvex.sig"), QString(), "x"}}, 9));
   EXPECT_EQ(ViewArchiveSignature(evil), SignatureView::Refused);
-  EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Zip-Archiv korrupt!"));
+  EXPECT_EQ(dialogs.messages.last().text,
+            QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag '../Trailvex.sig' würde außerhalb des Zielordners landen."));
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("../Trailvex.sig"))));
 }

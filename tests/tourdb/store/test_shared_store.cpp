@@ -308,17 +308,17 @@ TEST_F(SharedStoreTest, ShortYearBalanceIsCopiedAsideBeforeItIsCompleted) {
 // ---- Temporaries of an ended run ----------------------------------------------------
 
 TEST_F(SharedStoreTest, LeftoverTemporariesGoAtTheNextStart) {
-  // A run killed while it replaced the record set. Where the system offers
-  // unnamed temporaries the write layer leaves nothing; otherwise it leaves
-  // "<name>.XXXXXX" beside the file, as the names below.
+  // A run killed while it replaced the record set leaves the write layer's
+  // ".<name>.~xxxxxx.tmp" beside the file; earlier versions left
+  // "<name>.XXXXXX", as the names below.
   WriteSet({});
   QProcess killed;
   killed.start(QStringLiteral(TRAILVEX_STORE_WRITER), {QStringLiteral("die-writing"), SetPath()});
   ASSERT_TRUE(killed.waitForFinished(30000));
   EXPECT_EQ(killed.exitCode(), 0);
   QStringList old;
-  for (const QString& name : QDir(Options.DatasFolder).entryList(QDir::Files)) {
-    if (name == QLatin1String("Touren.dat")) continue;
+  for (const QString& name : QDir(Options.DatasFolder).entryList(QDir::Files | QDir::Hidden)) {
+    if (name == QLatin1String("Touren.dat") || name.endsWith(QLatin1String(".lock"))) continue;
     EXPECT_TRUE(IsLeftoverTemporaryName(name)) << name.toStdString();
     old << Options.DatasFolder + name;
   }
@@ -326,6 +326,7 @@ TEST_F(SharedStoreTest, LeftoverTemporariesGoAtTheNextStart) {
   const QString user = Options.DatasFolder + QStringLiteral("Anna/");
   QDir().mkpath(user + QStringLiteral("stats"));
   old << Options.DatasFolder + QStringLiteral("Touren.dat.k7Lm2P") << Options.DatasFolder + QStringLiteral("Data.tmp")
+      << Options.DatasFolder + QStringLiteral(".Touren.dat.~q8w7e6.tmp")
       << Options.BaseFolder + QStringLiteral("Trailvex.dat.Ab3dE9")
       << user + QStringLiteral("stats/W2020.dat.x1Y2z3");
   const QStringList kept{Options.DatasFolder + QStringLiteral("Touren.dat"),

@@ -4,7 +4,7 @@
 #include "mainwindow/map_page.h"
 #include "mainwindow/picture_conversions.h"
 #include "mainwindow/picture_exports.h"
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 #include "model/file_utils.h"
 #include "model/options.h"
 #include "model/recording.h"

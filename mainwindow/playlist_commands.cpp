@@ -5,7 +5,7 @@
 #include "mainwindow/playlist_files.h"
 #include "mainwindow/presentation.h"
 #include "mainwindow/program_start.h"
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"

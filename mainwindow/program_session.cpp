@@ -16,7 +16,7 @@
 #include "mainwindow/raw_data_commands.h"
 #include "mainwindow/raw_data_host.h"
 #include "mainwindow/recent_files.h"
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 #include "mainwindow/save_question.h"
 #include "mainwindow/settings_registry.h"
 #include "mainwindow/user_storage_opening.h"

@@ -2,7 +2,7 @@
 
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/other_ways_in.h"
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 #include "mainwindow/save_question.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"

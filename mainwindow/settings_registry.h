@@ -15,7 +15,7 @@
 // back to their defaults and go on. So a store holding only what the program
 // wrote at its last exit restores all of it.
 
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 #include "model/options.h"
 
 #include <QMap>

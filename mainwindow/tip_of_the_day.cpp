@@ -1,7 +1,7 @@
 #include "mainwindow/tip_of_the_day.h"
 
 #include "mainwindow/form_trailvex.h"
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 #include "platform/dialog_service.h"
 
 #include <QCheckBox>

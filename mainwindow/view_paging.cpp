@@ -4,7 +4,7 @@
 
 #include "mainwindow/after_load.h"
 #include "mainwindow/form_trailvex.h"
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 #include "mainwindow/rubber_band.h"
 #include "mainwindow/view_commands.h"
 #include "mainwindow/view_state.h"

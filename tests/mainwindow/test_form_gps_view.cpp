@@ -4,7 +4,7 @@
 #include "mainwindow/form_gps_view.h"
 #include "formats/coordinate_list_points.h"
 #include "mainwindow/form_trailvex.h"
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 #include "model/recording.h"
 #include "platform/format_settings.h"
 #include "render/track_painter.h"

@@ -4,7 +4,7 @@
 #include "mainwindow/key_map.h"
 #include "mainwindow/program_session.h"
 #include "mainwindow/program_start.h"
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 #include "mainwindow/tip_of_the_day.h"
 #include "model/make_free.h"
 #include "model/recording_model.h"

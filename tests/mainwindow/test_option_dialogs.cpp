@@ -3,7 +3,7 @@
 
 #include "mainwindow/form_trailvex.h"
 #include "mainwindow/new_and_combine_commands.h"
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 #include "mainwindow/view_paging.h"
 #include "model/concatenate_merge.h"
 #include "model/make_free.h"

@@ -2,7 +2,7 @@
 #include "mainwindow/import_dispatcher.h"
 #include "mainwindow/other_ways_in.h"
 #include "mainwindow/recent_files.h"
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/profile_file.h"

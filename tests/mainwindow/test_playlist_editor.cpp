@@ -5,7 +5,7 @@
 #include "mainwindow/playlist_commands.h"
 #include "mainwindow/playlist_editor.h"
 #include "mainwindow/playlist_files.h"
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 #include "model/options.h"
 #include "model/string_utils.h"
 #include "platform/zip_archive.h"

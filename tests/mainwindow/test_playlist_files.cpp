@@ -4,7 +4,7 @@
 #include "mainwindow/playlist_commands.h"
 #include "mainwindow/playlist_files.h"
 #include "mainwindow/program_start.h"
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 #include "model/options.h"
 #include "model/string_utils.h"
 #include "platform/cp1252.h"

@@ -6,7 +6,7 @@
 #include "mainwindow/pdf_output.h"
 #include "mainwindow/program_session.h"
 #include "mainwindow/program_start.h"
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 #include "model/options.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"

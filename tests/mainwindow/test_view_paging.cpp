@@ -2,7 +2,7 @@
 // profile view, driven through their commands and the page counter.
 
 #include "mainwindow/form_trailvex.h"
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 #include "mainwindow/view_commands.h"
 #include "mainwindow/view_paging.h"
 #include "model/make_free.h"

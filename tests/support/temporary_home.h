@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 #include "model/options.h"
 #include "support/options_guard.h"
 

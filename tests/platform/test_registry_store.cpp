@@ -1,4 +1,4 @@
-#include "mainwindow/registry_store.h"
+#include "platform/registry_store.h"
 
 #include "support/test_files.h"
 

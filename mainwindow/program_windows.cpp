@@ -1,4 +1,5 @@
 #include "mainwindow/program_windows.h"
+#include "mainwindow/point_editor_opening.h"
 #include "mainwindow/sync_opening.h"
 #include "mainwindow/thumbnail_opening.h"
 #include "mainwindow/tour_database_opening.h"
@@ -43,6 +44,7 @@ void InstallProgramWindows() {
   RegisterYearBalanceWindows();
   RegisterThumbnailWindows();
   RegisterUserAndStorageWindows();
+  RegisterPointEditorWindow();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

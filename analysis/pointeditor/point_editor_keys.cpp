@@ -393,6 +393,7 @@ void TFormDatenEingabe::ComboBox1Enter(bool shift) {
 void TFormDatenEingabe::ComboBox1Exit() {
   const int row = CurrentRow();
   const int column = comboColumn_;
+  if (column < 0) return;  // already closed
   if (column >= ColSurface && column != ColSnapshot) {
     State.Table.SetCell(row, column, ComboBox1->currentText());
     Model->RowsChanged(row, row);

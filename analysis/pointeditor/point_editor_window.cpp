@@ -448,7 +448,8 @@ void TFormDatenEingabe::reject() { BitBtn2Click(); }
 
 bool TFormDatenEingabe::TakeOverAndSelect() {
   CommitEditor();
-  HideCombo();
+  // An open pop-up list hands its choice to the cell first.
+  if (ComboBox1->isVisible()) ComboBox1Exit();
   const int bad = TakeOverPoints(State);
   if (bad == 0) return true;
   SetCurrentCell(bad, ColAltitude);
@@ -497,7 +498,7 @@ void TFormDatenEingabe::BitBtn3Click() { MainWindow().ShowHelp(kHelpContext); }
 void TFormDatenEingabe::RxSpeedButton10Click() {
   MainWindow().ShowCursorValues(-1, -1, 0, 0, 0);
   CommitEditor();
-  HideCombo();
+  if (ComboBox1->isVisible()) ComboBox1Exit();
   MainWindow().ProcessEvents();
   PlayWaveResource(kViewSound);
   MainWindow().SelectFirstYearChartPage();

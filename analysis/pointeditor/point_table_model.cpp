@@ -14,8 +14,12 @@ int PointTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant PointTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  return table_.Cell(TableRow(index), index.column());
+  if (!index.isValid()) return {};
+  const QString& text = table_.Cell(TableRow(index), index.column());
+  // The snapshot column shows a picture; the hint names its path.
+  if (role == Qt::ToolTipRole) return index.column() == ColSnapshot && !text.isEmpty() ? QVariant(text) : QVariant();
+  if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+  return text;
 }
 
 bool PointTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -30,6 +34,8 @@ bool PointTableModel::setData(const QModelIndex& index, const QVariant& value, i
 }
 
 QVariant PointTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && section == ColSnapshot)
+    return QStringLiteral("Snapshotübersicht öffnen mit Mausklick (CTRL/S)");
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Horizontal) return table_.Cell(0, section);
   return section + 1;

@@ -3,17 +3,23 @@
 #include "analysis/pointeditor/point_table.h"
 #include "analysis/pointeditor/point_table_model.h"
 #include "model/options.h"
+#include "model/user_symbols.h"
 #include "render/image_lists.h"
 #include "render/render_context.h"
 
 #include <QPainter>
+
+QImage PointSymbolPicture(int number) {
+  if (number >= 1 && number <= 42) return RenderContext::ListPicture(BuiltInSymbolList(), number - 1);
+  return number > 42 ? imgBen.Symbol(number - 43) : QImage();
+}
 
 void PaintCellLook(QPainter& painter, const QRect& rect, const CellLook& look, const QString& text,
                    const QFont& font) {
   painter.save();
   painter.fillRect(rect, look.Background);
   if (look.Symbol > 0) {
-    const QImage symbol = CurrentRenderContext().SymbolPicture(look.Symbol);
+    const QImage symbol = PointSymbolPicture(look.Symbol);
     if (!symbol.isNull()) painter.drawImage(rect.topLeft(), symbol);
   }
   if (look.Glyph >= 0) {
@@ -77,7 +83,7 @@ void ComboItemPainter::paint(QPainter* painter, const QStyleOptionViewItem& opti
   const int item = index.row();
   if (column == ColSymbol) {
     painter->fillRect(option.rect, QColor(192, 192, 192));
-    const QImage symbol = CurrentRenderContext().SymbolPicture(item + 1);
+    const QImage symbol = PointSymbolPicture(item + 1);
     if (!symbol.isNull()) painter->drawImage(option.rect.topLeft(), symbol);
     painter->setPen(Qt::black);
     painter->drawText(option.rect.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,

@@ -15,6 +15,10 @@ class PointTable;
 
 using CellLookSettingsSource = std::function<CellLookSettings()>;
 
+// The picture of point symbol number: 1..42 from the built-in symbols
+// (ImageList1), 43 and above the user symbols (imgBen); null for others.
+QImage PointSymbolPicture(int number);
+
 // Draws a cell's look into rect: background, picture, then the text.
 void PaintCellLook(QPainter& painter, const QRect& rect, const CellLook& look, const QString& text,
                    const QFont& font);

@@ -89,6 +89,12 @@ void TFormDatenEingabe::BuildButtons() {
   btnTransWin = Button(QStringLiteral("btnTransWin"));
   add("btnMarker", QStringLiteral("M"), QStringLiteral("Markeroptionen"), {});
   add("btnSnapshots", QStringLiteral("Sn"), QStringLiteral("spezielle Snapshotfunktionen"), {});
+  add("btnSaveList", QStringLiteral("L"), QStringLiteral("Liste sichern"),
+      [this] { EditorExtensions().SaveList(State); });
+  add("btnPrintList", QStringLiteral("P"), QStringLiteral("Gesamte Liste drucken"),
+      [this] { EditorExtensions().PrintList(State, false); });
+  add("btnPrintComments", QStringLiteral("PK"), QStringLiteral("Nur kommentierte Punkte drucken"),
+      [this] { EditorExtensions().PrintList(State, true); });
   row->addStretch(1);
 
   // The right mouse button on the comment and symbol searches looks for

@@ -61,6 +61,7 @@ void TFormDatenEingabe::Relayout() {
 
 void TFormDatenEingabe::SetGridHeight(int height) {
   Panel4->resize(Panel4->width(), height);
+  Punktelist->resize(Panel4->width(), height);
   Relayout();
 }
 

@@ -103,12 +103,12 @@ void TFormDatenEingabe::BuildGrid() {
   Panel4 = new QWidget(this);
   Panel4->setObjectName(QStringLiteral("Panel4"));
   Panel4->setGeometry(kGridLeft, kGridTop, kGridWidth, kGridHeight);
-  auto* frame = new QVBoxLayout(Panel4);
-  frame->setContentsMargins(0, 0, 0, 0);
 
+  // Sized at once, not by a layout: the opening scrolls to the start row
+  // before the window is shown.
   Punktelist = new QTableView(Panel4);
   Punktelist->setObjectName(QStringLiteral("Punktelist"));
-  frame->addWidget(Punktelist);
+  Punktelist->setGeometry(0, 0, kGridWidth, kGridHeight);
   Model = new PointTableModel(State.Table, Punktelist);
   Punktelist->setModel(Model);
   auto* header = new PointHeaderView([this] { return LookSettings(); }, Punktelist);

@@ -5,6 +5,9 @@
 #include "analysis/pointeditor/point_cell_painter.h"
 #include "analysis/pointeditor/point_table.h"
 #include "platform/format_settings.h"
+#include "render/image_lists.h"
+
+#include "model/user_symbols.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -115,6 +118,13 @@ TEST(CellLook, PaintingFillsTheCellAndLeavesTheRest) {
   EXPECT_EQ(QColor(picture.pixel(49, 24)), QColor(0, 0, 128));
   EXPECT_EQ(QColor(picture.pixel(9, 5)), QColor(255, 255, 255));
   EXPECT_EQ(QColor(picture.pixel(50, 25)), QColor(255, 255, 255));
+}
+
+TEST(CellLook, SymbolPicturesComeFromTheBuiltInAndUserLists) {
+  EXPECT_EQ(PointSymbolPicture(7), BuiltInSymbolList()[6]);
+  EXPECT_EQ(PointSymbolPicture(42), BuiltInSymbolList()[41]);
+  EXPECT_TRUE(PointSymbolPicture(0).isNull());
+  EXPECT_TRUE(PointSymbolPicture(43 + SymbolImageList::kMaxSymbols).isNull());
 }
 
 }  // namespace

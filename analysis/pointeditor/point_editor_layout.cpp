@@ -77,6 +77,15 @@ void TFormDatenEingabe::PlaceWindow() {
                        WithComposition()));
 }
 
+void TFormDatenEingabe::KeepOnScreen() {
+  // The place below the page counter, widened by the previews, may reach
+  // past the screen's edge.
+  const QSize screen = EditorScreenSize();
+  const QPoint inside(qBound(0, x(), qMax(0, screen.width() - width())),
+                      qBound(0, y(), qMax(0, screen.height() - height())));
+  if (inside != pos()) move(inside);
+}
+
 void TFormDatenEingabe::ArrangeSideBar(bool shown) {
   Panel3->resize(shown ? kSideBarWidth : kNarrowSideBarWidth, Panel3->height());
   if (!GpsPreview) setFixedSize(shown ? kSideBarWindowWidth : kNarrowSideBarWindowWidth, height());
@@ -195,6 +204,7 @@ void TFormDatenEingabe::btnGPSPrewRClick(bool withSound) {
     imgAChart->setPixmap(QPixmap::fromImage(AltitudePicture));
   }
   Relayout();
+  KeepOnScreen();
   if (withSound) PlayWaveResource(kViewSound);
 }
 

@@ -415,6 +415,7 @@ void TFormDatenEingabe::FormShow() {
   if (!BitIsSet(Options.GpsOptions, 4) && ExtendedModePossible(screenWidth) &&
       (GPSCoordList.Count() > 0 || distance) && !GpsPreview)
     btnGPSPrewRClick(false);
+  KeepOnScreen();
   UpdateSideButtons();
   UpdateTrackMarker();
   Punktelist->setFocus();

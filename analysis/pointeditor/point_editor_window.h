@@ -237,6 +237,7 @@ class TFormDatenEingabe : public QDialog {
   void EnterCompactMode();
   void MoveToMainCorner();
   void SetGridHeight(int height);
+  void KeepOnScreen();
 
   QHash<QString, QToolButton*> buttons_;
   QHash<QString, QAction*> items_;

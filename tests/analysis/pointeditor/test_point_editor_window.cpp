@@ -368,6 +368,13 @@ TEST_F(PointEditorWindowTest, ItPlacesItselfBelowThePageCounter) {
   EXPECT_EQ(OpenEditor().pos(), QPoint(300, 200));
   Options.SmallScreen = true;
   EXPECT_EQ(OpenEditor().pos(), QPoint(10, 20));
+  // With the previews the editor is wider; it stays on the screen.
+  Options.SmallScreen = false;
+  Options.GpsOptions = 0;
+  main.anchorBelowPageCounter = QPoint(540, 200);
+  TFormDatenEingabe& wide = OpenEditor();
+  ASSERT_EQ(wide.width(), kExtendedEditorWidth);
+  EXPECT_EQ(wide.pos(), QPoint(1280 - kExtendedEditorWidth, 200));
   EXPECT_EQ(EditorPlacement(false, 1024, true, QPoint(1, 2), QPoint(3, 4), true), QPoint(6, 7));
   EXPECT_EQ(EditorPlacement(false, 1025, true, QPoint(1, 2), QPoint(3, 4), true), QPoint(3, 4));
 }

@@ -4,6 +4,7 @@
 // registers its implementation at start; tests register a fake. Until then a
 // do-nothing implementation answers with the "nothing done" result.
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -102,6 +103,35 @@ class MainWindowServices {
   virtual bool RunAndWait(const QString& program, const QStringList& arguments, int showMode) {
     return false;
   }
+
+  // ---- What tool windows over the chart ask (the point editor) -------------
+  // The cross-hair and values at chart column x (TFormTrailvex.ShowCursorValues);
+  // (-1, -1, 0, 0, 0) takes the cross-hair away.
+  virtual void ShowCursorValues(int x, int y, int mode, int hideCursor, int lookForSnapshot) {}
+  // The time axis set up again for a changed recording.
+  virtual void SwitchToTimeAxis() {}
+  // "Unzoom": the whole recording on view.
+  virtual void Unzoom() {}
+  // The values bar's figures of the range on view.
+  virtual void ShowProfileStatistics() {}
+  // "Zeit-/Wegeachse umschalten" when that command is enabled; true when it ran.
+  virtual bool SpeedItem18Click() { return false; }
+  // The length of the fixed kilometre axis; 0 when the axis is not fixed.
+  virtual int CurrentFixedAxisKm() const { return 0; }
+  // Removes the page division of the view ("Seiteneinteilung löschen").
+  virtual void RemovePageDivision() {}
+  // A year, month or day chart is shown instead of the profile.
+  virtual bool YearChartShown() const { return false; }
+  // Where tool windows place themselves, on the screen: the main window's
+  // top-left corner, and the point just below the page counter Speedbar2
+  // (right of it when the speed bar SpeedBar1 is docked at the left). False
+  // without a main window.
+  virtual bool GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageCounter) const {
+    return false;
+  }
+
+  // The help page at a help context number.
+  virtual void ShowHelp(int context) {}
 };
 
 MainWindowServices& MainWindow();

@@ -23,8 +23,9 @@ inline constexpr QRgb ImageListTransparentRgb = 0x00000000;
 // fixed to time), 42 the "Puls" glyph, 43 to 47 rider and sport icons (44 the
 // first rider, 46 the first rider on a dark background, 43 the second rider).
 inline constexpr int SymbolListCount = 48;
-// ImageList3: small glyphs up to the snapshot mark at 69.
-inline constexpr int GlyphListCount = 70;
+// ImageList3: small glyphs up to the surface-column header at 80 (69 the
+// snapshot mark).
+inline constexpr int GlyphListCount = 81;
 // ImageList4: day markers of the year planner and the year charts: 0
 // overtraining, 1 sick, 2 supercompensation, 3 event 2, 4 event 1.
 inline constexpr int YearIconCount = 5;

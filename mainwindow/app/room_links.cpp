@@ -3,6 +3,8 @@
 // which is the only place that may include every room.
 
 #include "mainwindow/import/import_dispatcher.h"
+#include "mainwindow/import/new_and_combine_commands.h"
+#include "mainwindow/tools/point_editor_opening.h"
 #include "mainwindow/import/recent_files.h"
 #include "mainwindow/mapview/form_gps_view.h"
 #include "mainwindow/presentation/fullscreen_window.h"
@@ -33,6 +35,8 @@ void LoadYearData(TFormTrailvex& form, int step, bool comparisonYear) {
 void ReopenLastFileByKey() { ReopenLastFile(); }
 
 // ---- The import ------------------------------------------------------------------------
+
+bool ProgramPointEditor() { return RunPointEditor(); }
 
 void ImportHost::ImportRawData(int zipKind, const QString& file) {
   // Ciclo memory images go to the raw-data import of the bound commands.

@@ -4,6 +4,7 @@
 
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/tools/calculator_opening.h"
+#include "mainwindow/tools/point_editor_opening.h"
 #include "mainwindow/tourdb/sync_opening.h"
 #include "mainwindow/tourdb/thumbnail_opening.h"
 #include "mainwindow/tourdb/tour_database_opening.h"
@@ -22,6 +23,7 @@ void InstallProgramWindows() {
   RegisterThumbnailWindows();
   RegisterUserAndStorageWindows();
   RegisterCalculatorWindows();
+  RegisterPointEditorWindow();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

@@ -251,6 +251,16 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
               bool interactive, const QString& sampleName) override;
   void SetImportDispatcher(ImportDispatcher* dispatcher) { importDispatcher_ = dispatcher; }
+  // What tool windows ask (tool_window_services.cpp); ShowCursorValues and
+  // ShowProfileStatistics above answer too.
+  void SwitchToTimeAxis() override;
+  void Unzoom() override;
+  bool SpeedItem18Click() override;
+  int CurrentFixedAxisKm() const override { return FixedAxisKm; }
+  void RemovePageDivision() override;
+  bool YearChartShown() const override;
+  bool GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageCounter) const override;
+  void ShowHelp(int context) override;
 
   bool NewRecordingLoaded = false;
 

@@ -142,8 +142,7 @@ CombineOperations DefaultCombineOperations() {
     return outcome == FileConcatenation::Outcome::Combined ? Concatenation().LastResult() : 0;
   };
   ops.MergeDialog = [](MergeSettings& settings) { return RunMergeDialog(settings); };
-  // The point editor is a window of later work: it leaves no recording.
-  ops.PointEditor = [](double, double) {};
+  ops.PointEditor = [](double, double) { ProgramPointEditor(); };
   ops.Unzoom = [] {
     if (TFormTrailvex* form = FormTrailvex()) Unzoom(*form);
   };
@@ -343,8 +342,4 @@ void BindNewAndCombineCommands(TFormTrailvex& form) {
   form.RegisterHandler(QStringLiteral("mnu_KVQDatenkonvertieren1Click"),
                        [](QAction*) { ConvertAllToCompressed(); });
   // "BatchImport..." does nothing and its row stays disabled and hidden.
-
-  // Until the point editor exists a new profile could only be cleared, never
-  // typed in: the menu item stays disabled.
-  form.EnableCommand(QStringLiteral("Neu1"), false);
 }

@@ -79,6 +79,9 @@ struct CombineOperations {
 bool RunMergeDialog(MergeSettings& settings);
 
 CombineOperations DefaultCombineOperations();
+
+// Opens the point editor for a profile typed by hand (linked in app/).
+bool ProgramPointEditor();
 // The operations in use; tests change members and call
 // ResetCombineOperations() afterwards.
 CombineOperations& CombineOps();

@@ -38,7 +38,7 @@ int ColouredCount(const QImage& picture) {
 
 TEST(ImageListsTest, ListSizes) {
   EXPECT_EQ(BuiltInSymbolList().size(), 48);
-  EXPECT_EQ(GlyphList().size(), 70);
+  EXPECT_EQ(GlyphList().size(), 81);
   EXPECT_EQ(YearIconList().size(), 5);
   for (const QVector<QImage>& list : {BuiltInSymbolList(), GlyphList(), YearIconList()}) {
     for (const QImage& picture : list) {
@@ -64,6 +64,7 @@ TEST(ImageListsTest, PicturesShowTheirIconOverATransparentCorner) {
       {"first rider", BuiltInSymbolList(), 44},
       {"snapshot mark", GlyphList(), 69},
       {"comment glyph", GlyphList(), 33},
+      {"surface column header", GlyphList(), 80},
       {"overtraining", YearIconList(), 0},
       {"event 1", YearIconList(), 4},
   };
@@ -126,7 +127,7 @@ TEST(ImageListsTest, FillImageListsFillsTheContext) {
   RenderContext context;
   FillImageLists(context);
   EXPECT_EQ(context.Symbols.size(), 48);
-  EXPECT_EQ(context.Glyphs.size(), 70);
+  EXPECT_EQ(context.Glyphs.size(), 81);
   EXPECT_EQ(context.YearIcons.size(), 5);
   EXPECT_EQ(context.SymbolPicture(8), BuiltInSymbolList()[7]);
   EXPECT_EQ(RenderContext::ListPicture(context.Glyphs, 69), GlyphList()[69]);

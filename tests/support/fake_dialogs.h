@@ -29,6 +29,7 @@ class FakeDialogService : public DialogService {
   }
   bool inputText(const QString& title, const QString& prompt, QString& value) override {
     questions << Shown{DialogKind::Question, title, prompt};
+    inputDefaults << value;
     if (inputs.isEmpty()) return false;
     value = inputs.dequeue();
     return true;
@@ -56,6 +57,7 @@ class FakeDialogService : public DialogService {
   QList<Shown> questions;
   QQueue<DialogAnswer> answers;
   QQueue<QString> inputs;
+  QStringList inputDefaults;  // what each input box proposed
   QQueue<QString> files;
   QStringList openFilters;
   QList<int> openFilterIndexes;

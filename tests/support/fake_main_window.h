@@ -88,6 +88,27 @@ class FakeMainWindow : public MainWindowServices {
   void DrawProfile2D() override { calls << QStringLiteral("DrawProfile2D"); }
   void DrawProfile3D() override { calls << QStringLiteral("DrawProfile3D"); }
 
+  void ShowCursorValues(int x, int y, int mode, int hideCursor, int lookForSnapshot) override {
+    cursorValues << CursorValuesCall{x, y, mode, hideCursor, lookForSnapshot};
+  }
+  void SwitchToTimeAxis() override { calls << QStringLiteral("SwitchToTimeAxis"); }
+  void Unzoom() override { calls << QStringLiteral("Unzoom"); }
+  void ShowProfileStatistics() override { calls << QStringLiteral("ShowProfileStatistics"); }
+  bool SpeedItem18Click() override {
+    calls << QStringLiteral("SpeedItem18Click");
+    return axisSwitchEnabled;
+  }
+  int CurrentFixedAxisKm() const override { return fixedAxisKm; }
+  void RemovePageDivision() override { calls << QStringLiteral("RemovePageDivision"); }
+  bool YearChartShown() const override { return yearChartShown; }
+  bool GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageCounter) const override {
+    if (!hasAnchors) return false;
+    mainTopLeft = anchorMainTopLeft;
+    belowPageCounter = anchorBelowPageCounter;
+    return true;
+  }
+  void ShowHelp(int context) override { helpContexts << context; }
+
   bool isEnabled(const QString& name) const { return enabled_.value(name); }
   bool wasSet(const QString& name) const { return enabled_.contains(name); }
 
@@ -117,6 +138,18 @@ class FakeMainWindow : public MainWindowServices {
   int profileAreaWidth = 0;
   int profileAreaHeight = 0;
   bool readyToDraw = false;
+
+  struct CursorValuesCall {
+    int x, y, mode, hideCursor, lookForSnapshot;
+  };
+  QList<CursorValuesCall> cursorValues;
+  QList<int> helpContexts;
+  bool axisSwitchEnabled = false;
+  int fixedAxisKm = 0;
+  bool yearChartShown = false;
+  bool hasAnchors = false;
+  QPoint anchorMainTopLeft;
+  QPoint anchorBelowPageCounter;
 
  private:
   // Records the feedback sounds instead of playing them.

@@ -156,6 +156,8 @@ class NewAndCombineTest : public EmptyRecordingTest {
     };
     ops.Unzoom = [this] { calls << CombineCall{QStringLiteral("Unzoom")}; };
     ops.Modifiers = [this] { return keys; };
+    // The point editor types nothing here (its own tests type profiles).
+    ops.PointEditor = [](double, double) {};
   }
   void TearDown() override {
     ResetCombineOperations();
@@ -210,8 +212,8 @@ TEST_F(NewAndCombineTest, BindsItsCommands) {
   // "BatchImport..." does nothing; its row stays unbound, disabled and hidden.
   EXPECT_FALSE(form->IsHandlerBound(QStringLiteral("BatchImport2Click")));
   EXPECT_FALSE(form->Command(QStringLiteral("BatchImport2"))->isEnabled());
-  // Without the point editor a new profile could not be typed in.
-  EXPECT_FALSE(form->Command(QStringLiteral("Neu1"))->isEnabled());
+  // The point editor types the new profile in.
+  EXPECT_TRUE(form->Command(QStringLiteral("Neu1"))->isEnabled());
 }
 
 TEST_F(NewAndCombineTest, ConvertCommandAsksBeforeConvertingTheProfileFolder) {

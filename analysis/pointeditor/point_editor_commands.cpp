@@ -1,0 +1,490 @@
+// The point editor's buttons and menus: editing, searches and jumps,
+// calibrations and filters, comment tools, and the commands of other units.
+
+#include "analysis/pointeditor/point_editor_window.h"
+
+#include "analysis/pointeditor/editor_arrangement.h"
+#include "analysis/pointeditor/point_table_model.h"
+#include "analysis/pointeditor/table_filling.h"
+#include "model/advisor_box.h"
+#include "model/main_window_services.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/sounds.h"
+#include "model/track_points.h"
+#include "render/image_lists.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFoundSound = 11;
+constexpr int kViewSound = 9;
+
+const char* const kCorrectionButtons[] = {"RxSpeedButton20", "RxSpeedButton21", "RxSpeedButton22",
+                                          "RxSpeedButton23", "RxSpeedButton24", "RxSpeedButton25"};
+const char* const kCommentButtons[] = {"RxSpeedButton27", "RxSpeedButton28", "RxSpeedButton29",
+                                       "RxSpeedButton30", "RxSpeedButton31"};
+
+// PopupMenu1's groups: the items each column shows.
+const char* const kSpeedItems[] = {"Geschwindigkeitswertefiltern1"};
+const char* const kKmItems[] = {"Kilometerwertekalibrieren1"};
+const char* const kKmShiftItems[] = {"kmmiles1", "mileskm1"};
+const char* const kAltitudeItems[] = {"Hhenwertekalibrieren1", "Nullhhenausfiltern1", "Endhhenanpassung1",
+                                      "SRTMHhendateneinholen1"};
+const char* const kAltitudeShiftItems[] = {"MeterFeed1", "FeedMeter1"};
+const char* const kCommentItems[] = {"Uhrzeitanfgen1",          "Fahrzeitanfgen1",
+                                     "Hhevoranstellen1",        "HhevoranstellenundZeitentfernen1",
+                                     "Kommentarverbergenanzeigen1", "Kilometerhint1",
+                                     "KilometerHhenhint1",      "PrfixfrKurzhintvoranstellen1"};
+
+bool ShiftHeld() { return QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); }
+
+}  // namespace
+
+// ---- Building ----------------------------------------------------------------------
+
+void TFormDatenEingabe::BuildButtons() {
+  auto* top = new QWidget(this);
+  top->setObjectName(QStringLiteral("Panel1"));
+  top->setGeometry(4, 4, kEditorWidth - 8, 28);
+  auto* row = new QHBoxLayout(top);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(1);
+  const auto add = [&](const char* name, const QString& text, const QString& hint, std::function<void()> run) {
+    row->addWidget(AddButton(top, QLatin1String(name), text, hint, std::move(run)));
+  };
+  add("RxSpeedButton10", QStringLiteral("&Übernehmen"), QStringLiteral("Änderungen übernehmen und Grafik neu aufbauen"),
+      [this] { RxSpeedButton10Click(); });
+  add("RxSpeedButton11", QStringLiteral("\u21ba"), QStringLiteral("Urzustand Wiederherstellen"),
+      [this] { RxSpeedButton11Click(); });
+  add("SEinf", QStringLiteral("+Z"), QStringLiteral("Zeile einfügen"), [this] { SEinfClick(); });
+  add("SEnt", QStringLiteral("-Z"), QStringLiteral("Zeile löschen"), [this] { SEntClick(); });
+  add("RxSpeedButton1", QStringLiteral("&-"), QStringLiteral("vorheriger Kommentar"),
+      [this] { SearchRows(RowKind::Comment, -1); });
+  add("RxSpeedButton2", QStringLiteral("&+"), QStringLiteral("nächster Kommentar"),
+      [this] { SearchRows(RowKind::Comment, 1); });
+  add("RxSpeedButton4", QStringLiteral("B\u2191"), QStringLiteral("vorherige Belagzuweisung"),
+      [this] { SearchRows(RowKind::Surface, -1); });
+  add("RxSpeedButton3", QStringLiteral("B\u2193"), QStringLiteral("nächste Belagzuweisung"),
+      [this] { SearchRows(RowKind::Surface, 1); });
+  add("RxSpeedButton8", QStringLiteral("S\u2191"), QStringLiteral("vorheriges Symbol"),
+      [this] { SearchRows(RowKind::Symbol, -1); });
+  add("RxSpeedButton9", QStringLiteral("S\u2193"), QStringLiteral("nächstes Symbol"),
+      [this] { SearchRows(RowKind::Symbol, 1); });
+  add("btnSearch", QStringLiteral("Max"), QStringLiteral("spezielle Suchfunktionen"), {});
+  add("RxSpeedButton5", QStringLiteral("K"), QStringLiteral("sämtliche Kommentare umwandeln"),
+      [this] { RxSpeedButton5Click(); });
+  add("RxSpeedButton7", QStringLiteral("&Jump"), QStringLiteral("JumpMode"), [this] { RxSpeedButton7Click(); });
+  add("RxSpeedButton17", QStringLiteral("\u2196"), QStringLiteral("Fenster ausrichten \r\n(CTRL/P)"),
+      [this] { RxSpeedButton17Click(); });
+  add("btnTransWin", QStringLiteral("T"), QStringLiteral("Fenstertransparenz ein/aus"), [this] { btnTransWinClick(); });
+  btnTransWin = Button(QStringLiteral("btnTransWin"));
+  add("btnMarker", QStringLiteral("M"), QStringLiteral("Markeroptionen"), {});
+  add("btnSnapshots", QStringLiteral("Sn"), QStringLiteral("spezielle Snapshotfunktionen"), {});
+  add("btnSaveList", QStringLiteral("L"), QStringLiteral("Liste sichern"),
+      [this] { EditorExtensions().SaveList(State); });
+  add("btnPrintList", QStringLiteral("P"), QStringLiteral("Gesamte Liste drucken"),
+      [this] { EditorExtensions().PrintList(State, false); });
+  add("btnPrintComments", QStringLiteral("PK"), QStringLiteral("Nur kommentierte Punkte drucken"),
+      [this] { EditorExtensions().PrintList(State, true); });
+  row->addStretch(1);
+
+  // The right mouse button on the comment and symbol searches looks for
+  // hidden comments and snapshots instead.
+  const auto onRightClick = [this](const char* name, std::function<void()> run) {
+    QToolButton* button = Button(QLatin1String(name));
+    button->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(button, &QWidget::customContextMenuRequested, this, [run](const QPoint&) { run(); });
+  };
+  onRightClick("RxSpeedButton1", [this] { SearchRows(RowKind::HiddenComment, -1); });
+  onRightClick("RxSpeedButton2", [this] { SearchRows(RowKind::HiddenComment, 1); });
+  onRightClick("RxSpeedButton8", [this] { SearchRows(RowKind::Snapshot, -1); });
+  onRightClick("RxSpeedButton9", [this] { SearchRows(RowKind::Snapshot, 1); });
+
+  Panel3 = new QWidget(this);
+  Panel3->setObjectName(QStringLiteral("Panel3"));
+  auto* side = new QVBoxLayout(Panel3);
+  side->setContentsMargins(0, 0, 0, 0);
+  side->setSpacing(1);
+  const auto addSide = [&](const char* name, const QString& text, const QString& hint, std::function<void()> run) {
+    side->addWidget(AddButton(Panel3, QLatin1String(name), text, hint, std::move(run)));
+  };
+  addSide("RxSpeedButton20", QStringLiteral("H"), QStringLiteral("Höhenwerte kalibrieren"),
+          [this] { Hhenwertekalibrieren1Click(); });
+  addSide("RxSpeedButton21", QStringLiteral("V"), QStringLiteral("Geschwindigkeitswerte filtern"),
+          [this] { GeschwindigkeitClick(); });
+  addSide("RxSpeedButton22", QStringLiteral("km"), QStringLiteral("Kilometerwerte kalibrieren"),
+          [this] { Kilometerwertekalibrieren1Click(); });
+  addSide("RxSpeedButton23", QStringLiteral("W"), QStringLiteral("SRTM-Höhendaten einholen"), {});
+  addSide("RxSpeedButton24", QStringLiteral("E"), QStringLiteral("Endhöhenanpassung"),
+          [this] { Endhhenanpassung1Click(); });
+  addSide("RxSpeedButton25", QStringLiteral("0"), QStringLiteral("Nullhöhenwerte ausfiltern"),
+          [this] { Nullhhenausfiltern1Click(); });
+  addSide("RxSpeedButton26", QStringLiteral("\u2026"),
+          QStringLiteral("spezielle Filter-/Kalibrierungs- und Kommentarfunktionen"), {});
+  addSide("RxSpeedButton27", QStringLiteral("U"), QStringLiteral("Uhrzeit anfügen (F5)"),
+          [this] { Kommentarstatuswechseln(CommentTool::AppendTimeOfDay, false); });
+  addSide("RxSpeedButton28", QStringLiteral("F"), QStringLiteral("Fahrzeit anfügen (F6)"),
+          [this] { Kommentarstatuswechseln(CommentTool::AppendElapsedTime, false); });
+  addSide("RxSpeedButton29", QStringLiteral("H"), QStringLiteral("Höhe voranstellen (F7)"),
+          [this] { Kommentarstatuswechseln(CommentTool::PrependAltitude, false); });
+  addSide("RxSpeedButton30", QStringLiteral(";"), QStringLiteral("Kommentar verbergen/anzeigen"),
+          [this] { Kommentarstatuswechseln(CommentTool::ToggleHidden, false); });
+  addSide("RxSpeedButton31", QStringLiteral("K"), QStringLiteral("spezielle Kommentarfunktionen"), {});
+  addSide("RxSpeedButton32", QStringLiteral("\u2316"), QStringLiteral("Koordinate anzeigen"), {});
+  side->addStretch(1);
+}
+
+void TFormDatenEingabe::BuildMenus() {
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  AddItem(PopupMenu1, QStringLiteral("Geschwindigkeitswertefiltern1"), QStringLiteral("&Geschwindigkeitswerte filtern"),
+          [this] { GeschwindigkeitClick(); });
+  AddItem(PopupMenu1, QStringLiteral("Kilometerwertekalibrieren1"), QStringLiteral("&Kilometerwerte kalibrieren"),
+          [this] { Kilometerwertekalibrieren1Click(); });
+  AddItem(PopupMenu1, QStringLiteral("kmmiles1"), QStringLiteral("Konvertiere: km -> Miles"),
+          [this] { ConvertColumn(UnitConversion::KmToMiles); });
+  AddItem(PopupMenu1, QStringLiteral("mileskm1"), QStringLiteral("Konvertiere: Miles -> km"),
+          [this] { ConvertColumn(UnitConversion::MilesToKm); });
+  AddItem(PopupMenu1, QStringLiteral("Hhenwertekalibrieren1"), QStringLiteral("&Höhenwerte kalibrieren"),
+          [this] { Hhenwertekalibrieren1Click(); });
+  AddItem(PopupMenu1, QStringLiteral("Nullhhenausfiltern1"), QStringLiteral("&Nullhöhenwerte ausfiltern"),
+          [this] { Nullhhenausfiltern1Click(); });
+  AddItem(PopupMenu1, QStringLiteral("Endhhenanpassung1"), QStringLiteral("&Endhöhenanpassung"),
+          [this] { Endhhenanpassung1Click(); });
+
+  // The web altitude correction: one item per service, in the context menu
+  // and in the side button's drop-down.
+  PopupMenu4 = new QMenu(QStringLiteral("SRTM-Höhendaten einholen"), this);
+  PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
+  QAction* correction = PopupMenu1->addMenu(PopupMenu4);
+  correction->setObjectName(QStringLiteral("SRTMHhendateneinholen1"));
+  items_.insert(correction->objectName(), correction);
+  QStringList services = EditorExtensions().ElevationServiceNames();
+  if (services.size() < 2) services = {QStringLiteral("GeoNames"), QStringLiteral("EarthTools")};
+  for (int service = 1; service <= 2; ++service)
+    AddItem(PopupMenu4, service == 1 ? QStringLiteral("GeoNamesElevation1") : QStringLiteral("EarthToolsElevation1"),
+            services[service - 1], [this, service] {
+              if (EditorExtensions().CorrectAltitudes(State, ShiftHeld(), service)) {
+                State.Modified = true;
+                RefreshGrid();
+              }
+            });
+  AddItem(PopupMenu1, QStringLiteral("MeterFeed1"), QStringLiteral("Konvertiere: Meter -> Feet"),
+          [this] { ConvertColumn(UnitConversion::MetresToFeet); });
+  AddItem(PopupMenu1, QStringLiteral("FeedMeter1"), QStringLiteral("Konvertiere: Feet -> Meter"),
+          [this] { ConvertColumn(UnitConversion::FeetToMetres); });
+
+  const QStringList commentTexts = {QStringLiteral("&Uhrzeit anfügen"),
+                                    QStringLiteral("&Fahrzeit anfügen"),
+                                    QStringLiteral("&Höhe voranstellen"),
+                                    QStringLiteral("Höhe voranstellen und &Zeit entfernen"),
+                                    QStringLiteral("&Kommentar verbergen/anzeigen"),
+                                    QStringLiteral("Kilometer&hint"),
+                                    QStringLiteral("Kilo&meter-/Höhenhint"),
+                                    QStringLiteral("&Präfix für Kurzhint voranstellen")};
+  for (int k = 0; k < commentTexts.size(); ++k) {
+    const auto tool = static_cast<CommentTool>(k + 1);
+    QAction* item = AddItem(PopupMenu1, QLatin1String(kCommentItems[k]), commentTexts[k],
+                            [this, tool] { Kommentarstatuswechseln(tool, ShiftHeld()); });
+    item->setProperty("Tag", k + 5);
+  }
+
+  // The coordinate commands, also at the end of the context menu.
+  PopupMenu6 = new QMenu(QStringLiteral("Koordinate anzeigen"), this);
+  PopupMenu6->setObjectName(QStringLiteral("PopupMenu6"));
+  const struct {
+    const char* name;
+    const char* text;
+    CoordinateCommand command;
+  } coordinates[] = {
+      {"Koordinateinearthviewer1", "Koordinate im Earth-Viewer (Strg+0)", CoordinateCommand::EarthViewer},
+      {"KoordinateinKartenprogramm1", "Koordinate im Kartenprogramm (Strg+1)", CoordinateCommand::MapProgram},
+      {"KoordinateinWebkarte1", "Koordinate in der Webkarte (Strg+2)", CoordinateCommand::WebMap},
+      {"KoordinateStrassenansicht1", "Koordinate in der Straßenansicht (Strg+3)", CoordinateCommand::RoadView},
+      {"KoordinateVogelperspektive1", "Koordinate aus der Vogelperspektive (Strg+4)", CoordinateCommand::BirdsEyeView},
+      {"KoordinateGeodaten1", "Koordinate in die Benutzer-Geodaten (Strg+E)", CoordinateCommand::UserGeoData},
+      {"KoordinateZwischenablage1", "Koordinate in die Zwischenablage (Strg+G)", CoordinateCommand::Clipboard},
+  };
+  for (const auto& item : coordinates) {
+    const CoordinateCommand command = item.command;
+    AddItem(PopupMenu6, QLatin1String(item.name), QString::fromUtf8(item.text), [this, command] {
+      EditorExtensions().RunCoordinateCommand(State, CurrentRow(), command);
+    });
+  }
+  PopupMenu1->addSeparator();
+  PopupMenu1->addMenu(PopupMenu6);
+
+  PopupMenu2 = new QMenu(this);
+  PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+  AddItem(PopupMenu2, QStringLiteral("Prozmarker"), QStringLiteral("Prozent-Marker"), [this] { ProzmarkerClick(); })
+      ->setCheckable(true);
+  AddItem(PopupMenu2, QStringLiteral("TrackMarker1"), QStringLiteral("Track-Marker"), [this] { TrackMarker1Click(); })
+      ->setCheckable(true);
+  AddItem(PopupMenu2, QStringLiteral("Symbolleiste1"), QStringLiteral("Symbolleiste"), [this] { Symbolleiste1Click(); })
+      ->setCheckable(true);
+
+  PopupMenu3 = new QMenu(this);
+  PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+  AddItem(PopupMenu3, QStringLiteral("Snapshotzuweisungenlschen1"), QStringLiteral("Snapshotzuweisungen löschen"),
+          [this] {
+            if (EditorExtensions().RemoveAllSnapshots(State)) {
+              UpdateSnapshotRowsPresent(State);
+              RefreshGrid();
+            }
+          });
+  AddItem(PopupMenu3, QStringLiteral("AutomatischeSnapshotzuweisung1"), QStringLiteral("Automatische Snapshotzuweisung"),
+          [this] {
+            const Qt::KeyboardModifiers keys = QApplication::keyboardModifiers();
+            const int choice = keys.testFlag(Qt::ControlModifier) ? 2 : keys.testFlag(Qt::ShiftModifier) ? 1 : 0;
+            if (EditorExtensions().AssignSnapshotsAutomatically(State, choice)) {
+              UpdateSnapshotRowsPresent(State);
+              RefreshGrid();
+            }
+          });
+  connect(PopupMenu3, &QMenu::aboutToShow, this, [this] {
+    Item(QStringLiteral("Snapshotzuweisungenlschen1"))->setEnabled(State.SnapshotRowsPresent);
+  });
+
+  PopupMenu5 = new QMenu(this);
+  PopupMenu5->setObjectName(QStringLiteral("PopupMenu5"));
+  AddItem(PopupMenu5, QStringLiteral("SpringezuMaxHhe1"), QStringLiteral("Springe zu Max-Höhe"),
+          [this] { SpringezuMaxHhe1Click(); });
+  AddItem(PopupMenu5, QStringLiteral("SpringezuMaxHerzfrequenz1"), QStringLiteral("Springe zu Max-Herzfrequenz"),
+          [this] { SpringezuMaxHerzfrequenz1Click(); });
+  AddItem(PopupMenu5, QStringLiteral("SpringezuMaxkmh1"), QStringLiteral("Springe zu Max-km/h"),
+          [this] { SpringezuMaxkmh1Click(); });
+
+  const auto dropDown = [this](const char* button, QMenu* menu) {
+    QToolButton* tool = Button(QLatin1String(button));
+    tool->setMenu(menu);
+    tool->setPopupMode(QToolButton::InstantPopup);
+  };
+  dropDown("btnSearch", PopupMenu5);
+  dropDown("btnMarker", PopupMenu2);
+  dropDown("btnSnapshots", PopupMenu3);
+  dropDown("RxSpeedButton23", PopupMenu4);
+  dropDown("RxSpeedButton26", PopupMenu1);
+  dropDown("RxSpeedButton31", PopupMenu1);
+  dropDown("RxSpeedButton32", PopupMenu6);
+  connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(ShiftHeld()); });
+}
+
+// ---- Menus by column ------------------------------------------------------------------
+
+bool TFormDatenEingabe::PopupMenu1Popup(bool shift) {
+  const auto showAll = [&](const auto& names, bool visible) {
+    for (const char* name : names)
+      if (QAction* item = Item(QLatin1String(name))) item->setVisible(visible);
+  };
+  showAll(kSpeedItems, false);
+  showAll(kKmItems, false);
+  showAll(kKmShiftItems, false);
+  showAll(kAltitudeItems, false);
+  showAll(kAltitudeShiftItems, false);
+  showAll(kCommentItems, false);
+
+  switch (CurrentColumn()) {
+    case ColSpeed:
+      showAll(kSpeedItems, true);
+      return true;
+    case ColKm:
+      showAll(kKmItems, true);
+      if (shift) showAll(kKmShiftItems, true);
+      return true;
+    case ColAltitude:
+      showAll(kAltitudeItems, true);
+      Item(QStringLiteral("SRTMHhendateneinholen1"))->setEnabled(GPSCoordList.Count() > 0);
+      if (shift) showAll(kAltitudeShiftItems, true);
+      return true;
+    case ColComment:
+      showAll(kCommentItems, true);
+      return true;
+    default:
+      TMassi().Execute(QStringLiteral("Die Formatierungsfunktionen sind für die fokussierte Spalte nicht verfügbar!"
+                                      "\r\rTip: Selektieren Sie eine Spalte, die diese Funktionen unterstützt."),
+                       false);
+      return false;
+  }
+}
+
+void TFormDatenEingabe::UpdateSideButtons() {
+  const auto enable = [this](const auto& names, bool on) {
+    for (const char* name : names)
+      if (QToolButton* button = Button(QLatin1String(name))) button->setEnabled(on);
+  };
+  const int column = CurrentColumn();
+  switch (column) {
+    case ColSpeed:
+    case ColKm:
+    case ColAltitude:
+      enable(kCorrectionButtons, false);
+      enable(kCommentButtons, false);
+      if (column == ColSpeed) Button(QStringLiteral("RxSpeedButton21"))->setEnabled(true);
+      if (column == ColKm) Button(QStringLiteral("RxSpeedButton22"))->setEnabled(true);
+      if (column == ColAltitude) {
+        for (const char* name : {"RxSpeedButton20", "RxSpeedButton24", "RxSpeedButton25"})
+          Button(QLatin1String(name))->setEnabled(true);
+        Button(QStringLiteral("RxSpeedButton23"))->setEnabled(GPSCoordList.Count() > 0);
+      }
+      break;
+    case ColComment:
+      enable(kCommentButtons, true);
+      enable(kCorrectionButtons, false);
+      break;
+    default:
+      enable(kCorrectionButtons, false);
+      break;
+  }
+}
+
+// ---- Editing ----------------------------------------------------------------------------
+
+void TFormDatenEingabe::SEinfClick() {
+  CommitEditor();
+  HideCombo();
+  const int row = CurrentRow();
+  if (!InsertRowAt(State, row)) return;
+  RefreshGrid();
+  SetCurrentCell(row, ColSpeed);
+}
+
+void TFormDatenEingabe::SEntClick() {
+  CommitEditor();
+  HideCombo();
+  lblMark->clear();
+  int top = 0, bottom = 0;
+  SelectedRows(top, bottom);
+  if (!DeleteRows(State, top, bottom)) return;
+  RefreshGrid();
+  SetCurrentCell(qMin(top, State.Table.LastRow()), CurrentColumn());
+}
+
+void TFormDatenEingabe::RxSpeedButton5Click() {
+  CommitEditor();
+  Button(QStringLiteral("RxSpeedButton5"))->setEnabled(false);
+  ConvertAllComments(State);
+  RefreshGrid();
+  SetTopRow(1);
+}
+
+void TFormDatenEingabe::Kommentarstatuswechseln(CommentTool tool, bool shift) {
+  CommitEditor();
+  const int row = CurrentRow();
+  if (ApplyCommentTool(State, row, CurrentColumn(), tool, shift)) Model->RowsChanged(row, row);
+}
+
+void TFormDatenEingabe::ShowFound(int row, int column) {
+  PlayWaveResource(kFoundSound);
+  SetTopRow(row);
+  SetCurrentCell(row, column);
+}
+
+void TFormDatenEingabe::SearchRows(RowKind kind, int direction) {
+  HideCombo();
+  Punktelist->setFocus();
+  const int columns[] = {ColComment, ColComment, ColSurface, ColSymbol, ColSnapshot};
+  const int found = FindRow(State.Table, CurrentRow(), direction, kind);
+  if (found > 0) ShowFound(found, columns[static_cast<int>(kind)]);
+}
+
+void TFormDatenEingabe::SpringezuMaxHhe1Click() {
+  if (!RecordingInfo) return;
+  if (const int row = FindAtLeast(State.Table, CurrentRow(), ColAltitude, RecordingInfo->MaxAltitude))
+    ShowFound(row, ColAltitude);
+}
+
+void TFormDatenEingabe::SpringezuMaxHerzfrequenz1Click() {
+  if (!RecordingInfo) return;
+  if (const int row = FindAtLeast(State.Table, CurrentRow(), ColHeartRate, RecordingInfo->PeakHeartRate))
+    ShowFound(row, ColSpeed);
+}
+
+void TFormDatenEingabe::SpringezuMaxkmh1Click() {
+  if (const int row = FindAtLeast(State.Table, CurrentRow(), ColSpeed, LargestValue(State.Table, ColSpeed)))
+    ShowFound(row, ColSpeed);
+}
+
+void TFormDatenEingabe::ShowSymbolPage(int page) {
+  const QVector<QImage> symbols = BuiltInSymbolList();
+  const int first = page == 0 ? 0 : 24;
+  for (int k = 0; k < paletteImages_.size(); ++k) {
+    const int index = first + k;
+    const bool shown = index < 42;
+    paletteImages_[k]->setPixmap(shown && index < symbols.size() ? QPixmap::fromImage(symbols[index]) : QPixmap());
+  }
+  SymbolPage = page;
+  Button(QStringLiteral("RxSpeedButton14"))->setEnabled(page != 0);
+  Button(QStringLiteral("RxSpeedButton15"))->setEnabled(page != 1);
+}
+
+void TFormDatenEingabe::RxSpeedButton14Click() {
+  if (SymbolPage == 0) return;
+  PlayWaveResource(kViewSound);
+  ShowSymbolPage(0);
+}
+
+void TFormDatenEingabe::RxSpeedButton15Click() {
+  if (SymbolPage == 1) return;
+  PlayWaveResource(kViewSound);
+  ShowSymbolPage(1);
+}
+
+// ---- Calibrations and filters -----------------------------------------------------------------
+
+namespace {
+
+void AfterCalibration(TFormDatenEingabe& editor, const CalibrationResult& result) {
+  editor.RefreshGrid();
+  if (result.Outcome == CalibrationOutcome::Stopped) editor.SetCurrentCell(result.Row, editor.CurrentColumn());
+}
+
+}  // namespace
+
+void TFormDatenEingabe::Hhenwertekalibrieren1Click() {
+  CommitEditor();
+  AfterCalibration(*this, CalibrateAltitudes(State, CurrentRow()));
+}
+
+void TFormDatenEingabe::Nullhhenausfiltern1Click() {
+  CommitEditor();
+  AfterCalibration(*this, FilterZeroAltitudes(State));
+}
+
+void TFormDatenEingabe::Endhhenanpassung1Click() {
+  CommitEditor();
+  AfterCalibration(*this, AdjustEndAltitude(State, CurrentRow()));
+}
+
+void TFormDatenEingabe::Kilometerwertekalibrieren1Click() {
+  CommitEditor();
+  AfterCalibration(*this, CalibrateKm(State, CurrentRow()));
+}
+
+void TFormDatenEingabe::GeschwindigkeitClick() {
+  CommitEditor();
+  AfterCalibration(*this, FilterSpeeds(State));
+}
+
+void TFormDatenEingabe::ConvertColumn(UnitConversion conversion) {
+  CommitEditor();
+  AfterCalibration(*this, ConvertUnits(State, conversion));
+}
+
+int TFormDatenEingabe::AltitudeJumpSearch() {
+  Punktelist->setFocus();
+  const int found = FindAltitudeJump(State.Table, CurrentRow());
+  if (found > 0) {
+    SetTopRow(found - 1);
+    SetCurrentCell(found, ColAltitude);
+  }
+  return found;
+}

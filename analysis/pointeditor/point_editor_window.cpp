@@ -1,0 +1,538 @@
+#include "analysis/pointeditor/point_editor_window.h"
+
+#include "analysis/pointeditor/editor_arrangement.h"
+#include "analysis/pointeditor/point_cell_painter.h"
+#include "analysis/pointeditor/point_table_model.h"
+#include "analysis/pointeditor/table_filling.h"
+#include "analysis/pointeditor/take_over.h"
+#include "model/main_window_services.h"
+#include "model/number_utils.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/sounds.h"
+#include "model/track_points.h"
+#include "model/ui_services.h"
+#include "platform/format_settings.h"
+#include "render/altitude_profile_small.h"
+#include "render/gradients.h"
+#include "render/track_painter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+std::function<void(TFormDatenEingabe&)>& ShowHook() {
+  static std::function<void(TFormDatenEingabe&)> hook;
+  return hook;
+}
+
+constexpr int kHelpContext = 301;
+constexpr int kViewSound = 9;
+constexpr int kRowHeight = 20;
+constexpr int kGridLeft = 4;
+constexpr int kGridTop = 34;
+constexpr int kGridWidth = 676;
+const QString kCaption = QStringLiteral("Koordinateneditor");
+
+// Column widths; the three without one keep the grid's default.
+constexpr int kColumnWidths[kPointColumnCount] = {45, 40, 40, 64, 64, 64, 40, 40, 40, 250};
+
+}  // namespace
+
+// ---- Creation --------------------------------------------------------------------
+
+TFormDatenEingabe::TFormDatenEingabe(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FormDatenEingabe"));
+  setWindowTitle(kCaption);
+  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(kEditorWidth, kEditorHeight);
+
+  SoftColours = ScreenColorDepth() > 8;
+  BuildGrid();
+  BuildButtons();
+  BuildBottom();
+  BuildPreviews();
+  BuildMenus();
+  Relayout();
+
+  Item(QStringLiteral("Prozmarker"))->setChecked(Options.PercentMarks);
+  Item(QStringLiteral("TrackMarker1"))->setChecked(Options.TrackMarks);
+  btnTransWin->setEnabled(IsWin2000OrLater());
+  if (Options.RecordingLoaded && MainWindow().YearChartShown()) {
+    MainWindow().SelectFirstYearChartPage();
+    MainWindow().IniGraph();
+  }
+  ShowSymbolPage(0);
+
+  PreparePointEditor(State);
+  Model->Reload();
+  const int start = State.StartRow > 0 ? State.StartRow : 1;
+  SetTopRow(start);
+  SetCurrentCell(start, ColKm);
+
+  // Keys are looked at before the focused control gets them, and F12's
+  // release reaches the editor while it is hidden.
+  qApp->installEventFilter(this);
+}
+
+TFormDatenEingabe::~TFormDatenEingabe() {
+  qApp->removeEventFilter(this);
+  if (!closed_) FormClose();
+  // The grid, its model and the pop-up list read State and the fields, which
+  // go before the widgets would.
+  delete Panel4;
+  delete ComboBox1;
+}
+
+void TFormDatenEingabe::BuildGrid() {
+  Panel4 = new QWidget(this);
+  Panel4->setObjectName(QStringLiteral("Panel4"));
+  Panel4->setGeometry(kGridLeft, kGridTop, kGridWidth, kGridHeight);
+
+  // Sized at once, not by a layout: the opening scrolls to the start row
+  // before the window is shown.
+  Punktelist = new QTableView(Panel4);
+  Punktelist->setObjectName(QStringLiteral("Punktelist"));
+  Punktelist->setGeometry(0, 0, kGridWidth, kGridHeight);
+  Model = new PointTableModel(State.Table, Punktelist);
+  Punktelist->setModel(Model);
+  auto* header = new PointHeaderView([this] { return LookSettings(); }, Punktelist);
+  Punktelist->setHorizontalHeader(header);
+  auto* cells = new PointCellDelegate(State.Table, [this] { return LookSettings(); }, Punktelist);
+  cells->EditorCreated = [this](QWidget* editor) {
+    editor_ = editor;
+    connect(editor, &QObject::destroyed, this, [this, editor] {
+      if (editor_ == editor) editor_ = nullptr;
+    });
+  };
+  Punktelist->setItemDelegate(cells);
+  Punktelist->verticalHeader()->hide();
+  Punktelist->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  Punktelist->verticalHeader()->setMinimumSectionSize(kRowHeight);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(15);
+  Punktelist->setFont(font);
+  Punktelist->setShowGrid(true);
+  Punktelist->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  Punktelist->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+  Punktelist->setTabKeyNavigation(false);
+  Punktelist->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  for (int column = 0; column < kPointColumnCount; ++column)
+    Punktelist->setColumnWidth(column, kColumnWidths[column]);
+  Punktelist->setContextMenuPolicy(Qt::CustomContextMenu);
+
+  Model->CellEdited = [this](int row, int column) {
+    if (column == ColAltitude) State.Modified = true;
+    if (column == ColSnapshot) UpdateSnapshotRowsPresent(State);
+    Q_UNUSED(row);
+  };
+  connect(Punktelist, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    PunktelistClick();
+    if (index.column() >= ColSurface && index.column() <= ColSnapshot) OpenCombo();
+  });
+  connect(Punktelist, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    PunktelistClick();
+    if (PopupMenu1Popup(QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)))
+      PopupMenu1->popup(Punktelist->viewport()->mapToGlobal(at));
+  });
+  connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+    if (column == ColSnapshot && State.SnapshotRowsPresent) EditorExtensions().ShowSnapshotOverview(State);
+  });
+  connect(Punktelist->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex&, const QModelIndex&) { UpdateTrackMarker(); });
+
+  auto* combo = new PointComboBox(this);
+  ComboBox1 = combo;
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->setEditable(true);
+  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox1->setItemDelegate(new ComboItemPainter([this] { return comboColumn_; }, ComboBox1));
+  // The snapshot column's drop-down is the picture chooser.
+  combo->DropDown = [this] {
+    if (comboColumn_ != ColSnapshot) return false;
+    const int row = CurrentRow();
+    HideCombo();
+    if (EditorExtensions().ChooseSnapshot(State, row)) {
+      UpdateSnapshotRowsPresent(State);
+      Model->RowsChanged(row, row);
+    }
+    return true;
+  };
+  ComboBox1->hide();
+}
+
+void TFormDatenEingabe::BuildBottom() {
+  auto* bottom = new QWidget(this);
+  bottom->setObjectName(QStringLiteral("Panel2"));
+  bottom->setGeometry(kGridLeft, kGridTop + kGridHeight + 2, kEditorWidth - 2 * kGridLeft,
+                      kEditorHeight - kGridTop - kGridHeight - 4);
+  auto* rows = new QVBoxLayout(bottom);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(2);
+
+  auto* first = new QHBoxLayout;
+  Label10 = new QLabel(bottom);
+  Label10->setObjectName(QStringLiteral("Label10"));
+  first->addWidget(Label10);
+  imgDel = new QLabel(bottom);
+  imgDel->setObjectName(QStringLiteral("imgDel"));
+  imgDel->setText(QStringLiteral("\u2702"));
+  imgDel->hide();
+  first->addWidget(imgDel);
+  lblMark = new QLabel(bottom);
+  lblMark->setObjectName(QStringLiteral("lblMark"));
+  first->addWidget(lblMark, 1);
+  auto* hintEnter = new QLabel(QStringLiteral("Koordinatenübernahme mit Shift-Enter"), bottom);
+  hintEnter->setObjectName(QStringLiteral("Label11"));
+  first->addWidget(hintEnter);
+  auto* hintMove = new QLabel(QStringLiteral("Navigieren mit Enter oder TAB-Taste"), bottom);
+  hintMove->setObjectName(QStringLiteral("Label12"));
+  first->addWidget(hintMove);
+  rows->addLayout(first);
+
+  auto* second = new QHBoxLayout;
+  Panel5 = new QWidget(bottom);
+  Panel5->setObjectName(QStringLiteral("Panel5"));
+  auto* palette = new QHBoxLayout(Panel5);
+  palette->setContentsMargins(0, 0, 0, 0);
+  palette->setSpacing(1);
+  AddButton(Panel5, QStringLiteral("RxSpeedButton14"), QStringLiteral("<"), QStringLiteral("Symbole 1 bis 24"),
+            [this] { RxSpeedButton14Click(); });
+  palette->addWidget(Button(QStringLiteral("RxSpeedButton14")));
+  for (int n = 1; n <= 24; ++n) {
+    auto* image = new QLabel(Panel5);
+    image->setObjectName(QStringLiteral("Image%1").arg(n));
+    image->setFixedSize(16, 16);
+    palette->addWidget(image);
+    paletteImages_ << image;
+  }
+  AddButton(Panel5, QStringLiteral("RxSpeedButton15"), QStringLiteral(">"), QStringLiteral("Symbole 25 bis 42"),
+            [this] { RxSpeedButton15Click(); });
+  palette->addWidget(Button(QStringLiteral("RxSpeedButton15")));
+  second->addWidget(Panel5);
+  second->addStretch(1);
+
+  BitBtn1 = new QPushButton(QStringLiteral("&OK"), bottom);
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  BitBtn2 = new QPushButton(QStringLiteral("&Abbruch"), bottom);
+  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+  BitBtn3 = new QPushButton(QStringLiteral("&Hilfe"), bottom);
+  BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+  for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3}) {
+    button->setAutoDefault(false);
+    second->addWidget(button);
+  }
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  rows->addLayout(second);
+}
+
+void TFormDatenEingabe::BuildPreviews() {
+  grpGPS = new QGroupBox(QStringLiteral("GPS-Trackskizze"), this);
+  grpGPS->setObjectName(QStringLiteral("grpGPS"));
+  imgGPS = new QLabel(grpGPS);
+  imgGPS->setObjectName(QStringLiteral("imgGPS"));
+  imgGPS->setGeometry(8, 18, 214, 214);
+  grpGPS->hide();
+  grpAchart = new QGroupBox(QStringLiteral("Höhenprofilskizze"), this);
+  grpAchart->setObjectName(QStringLiteral("grpAchart"));
+  imgAChart = new QLabel(grpAchart);
+  imgAChart->setObjectName(QStringLiteral("imgAChart"));
+  imgAChart->setGeometry(8, 18, 214, 113);
+  grpAchart->hide();
+
+  btnGPSPrewR = new QToolButton(this);
+  btnGPSPrewR->setObjectName(QStringLiteral("btnGPSPrewR"));
+  btnGPSPrewR->setText(QStringLiteral("\u203a"));
+  btnGPSPrewR->setToolTip(QStringLiteral("Erweiterten Editiermodus aktivieren"));
+  btnGPSPrewL = new QToolButton(this);
+  btnGPSPrewL->setObjectName(QStringLiteral("btnGPSPrewL"));
+  btnGPSPrewL->setText(QStringLiteral("\u2039"));
+  btnGPSPrewL->setToolTip(QStringLiteral("Erweiterten Editiermodus deaktivieren"));
+  btnGPSPrewL->hide();
+  for (QToolButton* button : {btnGPSPrewR, btnGPSPrewL})
+    connect(button, &QToolButton::clicked, this, [this] { btnGPSPrewRClick(true); });
+}
+
+QToolButton* TFormDatenEingabe::AddButton(QWidget* parent, const QString& name, const QString& text,
+                                          const QString& hint, std::function<void()> onClick) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(text);
+  button->setToolTip(hint);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  if (onClick) connect(button, &QToolButton::clicked, this, [onClick] { onClick(); });
+  buttons_.insert(name, button);
+  return button;
+}
+
+QAction* TFormDatenEingabe::AddItem(QMenu* menu, const QString& name, const QString& text,
+                                    std::function<void()> onTrigger) {
+  auto* action = new QAction(text, menu);
+  action->setObjectName(name);
+  menu->addAction(action);
+  if (onTrigger) connect(action, &QAction::triggered, this, [onTrigger] { onTrigger(); });
+  items_.insert(name, action);
+  return action;
+}
+
+QToolButton* TFormDatenEingabe::Button(const QString& name) const { return buttons_.value(name); }
+QAction* TFormDatenEingabe::Item(const QString& name) const { return items_.value(name); }
+QLabel* TFormDatenEingabe::PaletteImage(int n) const { return paletteImages_.value(n - 1); }
+
+CellLookSettings TFormDatenEingabe::LookSettings() const {
+  CellLookSettings settings;
+  settings.SoftColours = SoftColours;
+  settings.PercentMarks = Item(QStringLiteral("Prozmarker")) && Item(QStringLiteral("Prozmarker"))->isChecked();
+  settings.TrackPoints = GPSCoordList.Count() > 0;
+  settings.SnapshotRowsPresent = State.SnapshotRowsPresent;
+  settings.SurfaceColours = SettingsSurfaceColours();
+  return settings;
+}
+
+// ---- The grid's cursor -------------------------------------------------------------
+
+int TFormDatenEingabe::CurrentRow() const {
+  const QModelIndex current = Punktelist->currentIndex();
+  return current.isValid() ? current.row() + 1 : 1;
+}
+
+int TFormDatenEingabe::CurrentColumn() const {
+  const QModelIndex current = Punktelist->currentIndex();
+  return current.isValid() ? current.column() : ColKm;
+}
+
+void TFormDatenEingabe::SetCurrentCell(int row, int column) {
+  if (Model->rowCount() == 0) return;
+  const QModelIndex index = Model->index(qBound(1, row, State.Table.LastRow()) - 1,
+                                         qBound(0, column, kPointColumnCount - 1));
+  Punktelist->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  Punktelist->scrollTo(index);
+}
+
+int TFormDatenEingabe::TopRow() const { return Punktelist->rowAt(0) + 1; }
+
+void TFormDatenEingabe::SetTopRow(int row) {
+  if (Model->rowCount() == 0) return;
+  Punktelist->scrollTo(Model->index(qBound(1, row, State.Table.LastRow()) - 1, 0),
+                       QAbstractItemView::PositionAtTop);
+}
+
+void TFormDatenEingabe::SelectRows(int top, int bottom) {
+  SetCurrentCell(top, CurrentColumn());
+  const QItemSelection range(Model->index(top - 1, 0), Model->index(bottom - 1, kPointColumnCount - 1));
+  Punktelist->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
+}
+
+void TFormDatenEingabe::SelectedRows(int& top, int& bottom) const {
+  top = bottom = CurrentRow();
+  const QModelIndexList selected = Punktelist->selectionModel()->selectedIndexes();
+  if (selected.isEmpty()) return;
+  int first = selected.first().row(), last = first;
+  for (const QModelIndex& index : selected) {
+    first = qMin(first, index.row());
+    last = qMax(last, index.row());
+  }
+  if (last > first) {
+    top = first + 1;
+    bottom = last + 1;
+  }
+}
+
+void TFormDatenEingabe::RefreshGrid() {
+  const int row = CurrentRow();
+  const int column = CurrentColumn();
+  const int top = TopRow();
+  Model->Reload();
+  SetTopRow(top);
+  SetCurrentCell(row, column);
+}
+
+// ---- Life ----------------------------------------------------------------------------
+
+int TFormDatenEingabe::ShowModal() {
+  if (ShowHook()) {
+    show();
+    ShowHook()(*this);
+    if (!closed_) BitBtn2Click();
+    return result();
+  }
+  // A loop of its own rather than exec(): F12 hides the editor for a moment,
+  // and hiding must not end the modal run.
+  setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+  show();
+  if (!closed_) loop.exec(QEventLoop::DialogExec);
+  return result();
+}
+
+void TFormDatenEingabe::SetShowHook(std::function<void(TFormDatenEingabe&)> hook) {
+  ShowHook() = std::move(hook);
+}
+
+void TFormDatenEingabe::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  FormShow();
+}
+
+void TFormDatenEingabe::FormShow() {
+  if (GPSCoordList.Count() > 0) {
+    if (!windowTitle().endsWith(QStringLiteral("Daten Modus)")))
+      setWindowTitle(windowTitle() + QStringLiteral(" (GPS-Daten Modus)"));
+  }
+  if (QToolButton* coordinates = Button(QStringLiteral("RxSpeedButton32")))
+    coordinates->setEnabled(GPSCoordList.Count() > 0);
+  for (QAction* action : PopupMenu6->actions()) action->setEnabled(GPSCoordList.Count() > 0);
+
+  const int screenWidth = EditorScreenSize().width();
+  btnGPSPrewR->setVisible(ExtendedModePossible(screenWidth));
+  const bool sideBar = BitIsSet(Options.ProfileOptions, 0);
+  Item(QStringLiteral("Symbolleiste1"))->setChecked(sideBar);
+  ArrangeSideBar(sideBar);
+  PlaceWindow();
+  const bool distance = RecordingInfo && RecordingInfo->Distance >= 0.1;
+  if (!BitIsSet(Options.GpsOptions, 4) && ExtendedModePossible(screenWidth) &&
+      (GPSCoordList.Count() > 0 || distance) && !GpsPreview)
+    btnGPSPrewRClick(false);
+  KeepOnScreen();
+  UpdateSideButtons();
+  UpdateTrackMarker();
+  Punktelist->setFocus();
+}
+
+void TFormDatenEingabe::FormClose() {
+  closed_ = true;
+  HideCombo();
+  GpsPreview.reset();
+  AltitudePreview.reset();
+  MainWindow().ShowCursorValues(-1, -1, 0, 0, 0);
+  Options.PercentMarks = Item(QStringLiteral("Prozmarker"))->isChecked();
+  Options.TrackMarks = Item(QStringLiteral("TrackMarker1"))->isChecked();
+}
+
+void TFormDatenEingabe::Finish(int result) {
+  if (closed_) return;
+  FormClose();
+  done(result);
+}
+
+void TFormDatenEingabe::closeEvent(QCloseEvent* event) {
+  // The window's close box answers like "&Abbruch".
+  event->ignore();
+  BitBtn2Click();
+}
+
+void TFormDatenEingabe::reject() { BitBtn2Click(); }
+
+// ---- Closing and the take-over ---------------------------------------------------------
+
+bool TFormDatenEingabe::TakeOverAndSelect() {
+  CommitEditor();
+  // An open pop-up list hands its choice to the cell first.
+  if (ComboBox1->isVisible()) ComboBox1Exit();
+  const int bad = TakeOverPoints(State);
+  if (bad == 0) return true;
+  SetCurrentCell(bad, ColAltitude);
+  Punktelist->setFocus();
+  return false;
+}
+
+bool TFormDatenEingabe::Uebernehmen() { return TakeOverAndSelect(); }
+
+void TFormDatenEingabe::BitBtn1Click() {
+  CommitEditor();
+  SetCurrentCell(1, CurrentColumn());
+  if (!Uebernehmen()) return;
+  if (!Options.TimeAxis && MainWindow().CurrentFixedAxisKm() == 0 && RecordingInfo &&
+      Options.ViewEnd > RecordingInfo->Distance)
+    Options.ViewEnd = RecordingInfo->Distance;
+  if (RecordingInfo) SetDistanceAxisStep(static_cast<int32_t>(Round(RecordingInfo->Distance)));
+  Finish(ResultOk);
+}
+
+void TFormDatenEingabe::BitBtn2Click() {
+  if (closed_) return;
+  // An Escape that stopped the altitude correction does not also close.
+  if (EditorExtensions().TakeCorrectionAbort()) return;
+  if (Compact) {
+    PlayWaveResource(kViewSound);
+    move(CompactLeft, CompactTop);
+    Compact = false;
+    CompactTop = -1;
+    setFixedSize(width(), kEditorHeight);
+    setWindowTitle(kCaption);
+    SetGridHeight(kGridHeightAfterCancel);
+    return;
+  }
+  if (State.TakenOver) {
+    if (!Uebernehmen()) return;
+    Finish(ResultOk);
+    return;
+  }
+  LastSample = State.InitialLastSample;
+  Finish(ResultCancel);
+}
+
+void TFormDatenEingabe::BitBtn3Click() { MainWindow().ShowHelp(kHelpContext); }
+
+void TFormDatenEingabe::RxSpeedButton10Click() {
+  MainWindow().ShowCursorValues(-1, -1, 0, 0, 0);
+  CommitEditor();
+  if (ComboBox1->isVisible()) ComboBox1Exit();
+  MainWindow().ProcessEvents();
+  PlayWaveResource(kViewSound);
+  MainWindow().SelectFirstYearChartPage();
+  State.TakenOver = true;
+  const bool manual = Options.DataMode == 6;
+  // A typed profile counts its rows while the editor is open; the take-over
+  // here reads only the rows typed.
+  if (manual) LastSample = State.Table.RowCount() - 2;
+  TrackMarkerEnabled = false;
+  const bool done = Uebernehmen();
+  if (done) {
+    MainWindow().SetCursor(CursorShape::Hourglass);
+    MainWindow().ProofMode();
+    if (Options.RecordingLoaded) {
+      if (MainWindow().IsCommandChecked(QStringLiteral("N3DProfil1")))
+        MainWindow().DrawProfile3D();
+      else
+        MainWindow().DrawProfile2D();
+    }
+    MainWindow().ShowCursorValues(-1, -1, 0, 0, 0);
+    DrawPreviews();
+    MainWindow().SetCursor(CursorShape::Default);
+  }
+  if (manual) LastSample = State.Table.RowCount() - 1;
+  TrackMarkerEnabled = true;
+  LastTrackedRow = -1;
+}
+
+void TFormDatenEingabe::RxSpeedButton11Click() {
+  if (!Options.RecordingLoaded) return;
+  PlayWaveResource(kViewSound);
+  if (!RestoreOriginalState(State)) return;
+  Model->Reload();
+  SetTopRow(1);
+  SetCurrentCell(1, ColAltitude);
+}

@@ -1,0 +1,185 @@
+#include "analysis/pointeditor/take_over.h"
+
+#include "analysis/pointeditor/point_editor_state.h"
+#include "model/import_finisher.h"
+#include "model/main_window_services.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/recording_queries.h"
+#include "model/track_points.h"
+#include "platform/dialog_service.h"
+#include "platform/format_settings.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kManualDataMode = 6;
+
+double NumberOrZero(const QString& text) {
+  double value = 0;
+  return TryStrToFloat(text, value) ? value : 0.0;
+}
+
+int IntegerOrZero(const QString& text) {
+  int value = 0;
+  return TryStrToInt(text, value) ? value : 0;
+}
+
+// Surface and symbol: their number when the text starts with a digit 1..9.
+int CodeNumber(const QString& text) {
+  if (text.isEmpty() || text[0] < QLatin1Char('1') || text[0] > QLatin1Char('9')) return 0;
+  return IntegerOrZero(text);
+}
+
+// The first row from 1 to lastRow whose altitude text is neither empty nor a
+// whole number; 0 when all read.
+int FirstBadAltitudeRow(const PointTable& table, int lastRow) {
+  for (int row = 1; row <= lastRow; ++row) {
+    const QString& text = table.Cell(row, ColAltitude);
+    int value = 0;
+    if (!text.isEmpty() && !TryStrToInt(text, value)) return row;
+  }
+  return 0;
+}
+
+void RebuildTrackPoints(const PointEditorState& state, int lastRow) {
+  QStringList lines;
+  lines.reserve(lastRow + state.TrailingTrackLines.size());
+  for (int row = 1; row <= lastRow; ++row)
+    if (state.Table.HasTrackLine(row)) lines << state.Table.TrackLine(row);
+  lines << state.TrailingTrackLines;
+  GPSCoordList.SetLines(lines);
+}
+
+}  // namespace
+
+QString AltitudeNotWholeMessage(int row, const QString& text) {
+  return QStringLiteral("Die Höhe \"%1\" in Zeile %2 ist keine ganze Zahl.\r\r"
+                        "Bitte korrigieren Sie den Wert; es wurde nichts übernommen.")
+      .arg(text)
+      .arg(row);
+}
+
+int TakeOverPoints(PointEditorState& state) {
+  if (!Recording || !ImportBuffer || !RecordingInfo) return 0;
+  const int last = std::clamp(LastSample, 0, MaxSamples);
+  const PointTable& table = state.Table;
+  if (const int bad = FirstBadAltitudeRow(table, last + 1)) {
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Koordinateneditor"),
+                          AltitudeNotWholeMessage(bad, table.Cell(bad, ColAltitude)));
+    return bad;
+  }
+
+  ImportLastSample = last;
+  THRMGenType& info = *RecordingInfo;
+  TKVQType& r = *Recording;
+  THRMType& b = *ImportBuffer;
+  const bool recountHeartRate = info.AvgHeartRate != 0 && Options.RecountZones;
+  if (recountHeartRate) {
+    info.PeakHeartRate = 0;
+    info.AvgHeartRate = 0;
+  }
+  const bool manual = Options.DataMode == kManualDataMode;
+  int heartRates = 0;
+
+  for (int j = 0; j <= last; ++j) {
+    const int row = j + 1;
+    double km = NumberOrZero(table.Cell(row, ColKm));
+    if (j >= 1 && km < r.Distance[j - 1]) km = r.Distance[j - 1];
+    r.Distance[j] = km;
+    r.Speed[j] = NumberOrZero(table.Cell(row, ColSpeed));
+    r.Comment[j] = table.Cell(row, ColComment);
+    r.Snapshot[j] = table.Cell(row, ColSnapshot);
+    r.Altitude[j] = IntegerOrZero(table.Cell(row, ColAltitude));
+    const uint16_t heartRate = static_cast<uint16_t>(IntegerOrZero(table.Cell(row, ColHeartRate)));
+    r.HeartRate[j] = heartRate;
+    r.Surface[j] = static_cast<uint8_t>(CodeNumber(table.Cell(row, ColSurface)));
+    r.Symbol[j] = static_cast<uint16_t>(CodeNumber(table.Cell(row, ColSymbol)));
+
+    b.Distance[j] = r.Distance[j];
+    b.Altitude[j] = r.Altitude[j];
+    b.Speed[j] = r.Speed[j];
+    b.Comment[j] = r.Comment[j];
+    b.HeartRate[j] = r.HeartRate[j];
+
+    if (recountHeartRate && heartRate > 0) {
+      info.AvgHeartRate += heartRate;
+      ++heartRates;
+      info.PeakHeartRate = std::max<int32_t>(info.PeakHeartRate, heartRate);
+    }
+    if (manual) {
+      r.Temperature[j] = NoTemperature;
+      r.HeartRate[j] = 0;
+    }
+    info.MaxSpeed = std::max(info.MaxSpeed, r.Speed[j]);
+  }
+
+  if (GPSCoordList.Count() > 0 && state.TrackPointsShown) RebuildTrackPoints(state, std::min(last + 1, table.LastRow()));
+
+  HMCheck(state.Modified);
+  if (recountHeartRate) FinishAverages(heartRates);
+  Options.Modified = true;
+  if (LastSample > 3) Options.RecordingLoaded = true;
+  if (Options.TimeAxis) MainWindow().SwitchToTimeAxis();
+  if (!Options.Zoomed && !Options.PagesActive) MainWindow().ShowProfileStatistics();
+  if (state.KmCalibrated) {
+    Options.ViewStart = r.Distance[0];
+    MainWindow().Unzoom();
+    MainWindow().ShowProfileStatistics();
+  }
+  return 0;
+}
+
+void HMCheck(bool altitudesModified) {
+  if (!Recording || !ImportBuffer || !RecordingInfo) return;
+  THRMGenType& info = *RecordingInfo;
+  const TKVQType& r = *Recording;
+  const int last = std::clamp(LastSample, 0, MaxSamples);
+  // A typed profile ends with one empty row past its points.
+  const int beforeLast = std::max(last - 1, 0);
+  if (Options.ManualEntry) {
+    info.Distance = r.Distance[beforeLast] - r.Distance[0];
+  } else {
+    info.Distance = std::max(r.Distance[last] - r.Distance[0], r.Distance[beforeLast] - r.Distance[0]);
+  }
+
+  if (altitudesModified) {
+    const THRMType& b = *ImportBuffer;
+    info.MinAltitude = 6000;
+    info.MaxAltitude = 0;
+    Options.ViewEnd = info.Distance;
+    int reference = b.Altitude[0];
+    const bool recount = Options.RecalculateAscent;
+    if (recount) {
+      info.Ascent = 0;
+      info.Descent = 0;
+    }
+    const int threshold = ClimbThreshold(OriginalSourceType());
+    const int top = std::min(Options.ManualEntry ? ImportLastSample - 1 : ImportLastSample, MaxSamples);
+    for (int i = 0; i <= top; ++i) {
+      const int a = b.Altitude[i];
+      if (recount) {
+        if (a > reference + threshold) {
+          info.Ascent += a - reference;
+          reference = a;
+        } else if (a < reference - threshold) {
+          info.Descent += reference - a;
+          reference = a;
+        }
+      }
+      info.MaxAltitude = std::max(info.MaxAltitude, a);
+      info.MinAltitude = std::min(info.MinAltitude, a);
+    }
+    ClassifyTour(info.Ascent, info.AvgHeartRatePercent);
+  }
+
+  if (Options.DataMode == kManualDataMode) {
+    const int64_t hours = Trunc(info.Distance * 0.05);  // an assumed 20 km/h
+    const bool wholeHours = Round(info.Distance) % 20 == 0;
+    info.Duration = FormatFloat(QStringLiteral("00"), static_cast<double>(hours)) +
+                    (wholeHours ? QStringLiteral(":00:00") : QStringLiteral(":30:00"));
+    info.MovingTime = info.Duration;
+    if (!Options.Modified) ClassifyTour(info.Ascent, 1);
+  }
+}

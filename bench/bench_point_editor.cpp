@@ -1,0 +1,108 @@
+// The point editor's end-altitude adjustment on a full table (55,000 rows,
+// from row 1 to 400 m above the last altitude; it runs all 21 passes)
+// against the bare work underneath: reading, converting and writing back
+// every altitude cell once per pass the adjustment made. The program prints
+// the ratio of the two at the end.
+
+#include "analysis/pointeditor/calibrations.h"
+#include "analysis/pointeditor/point_editor_state.h"
+#include "model/make_free.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "platform/format_settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kRaise = 400;
+
+struct Fixture {
+  PointEditorState state;
+  int passes = 0;
+  int target = 0;
+
+  Fixture() {
+    FormatSettings::SetDecimalSeparator(QLatin1Char(','));
+    AllocateRecordingModel();
+    MakeFree();
+    LastSample = MaxSamples - 1;
+    ImportLastSample = LastSample;
+    PointTable& table = state.Table;
+    table.SetRowCount(MaxSamples + 1);
+    for (int row = 1; row <= MaxSamples; ++row) {
+      const int altitude = 400 + (row * 37) % 900;
+      table.SetCell(row, ColNumber, IntToStr(row));
+      table.SetCell(row, ColKm, FormatFloat(QStringLiteral("0.00"), row * 0.01));
+      table.SetCell(row, ColAltitude, IntToStr(altitude));
+      ImportBuffer->Altitude[row - 1] = altitude;
+    }
+    target = table.Cell(MaxSamples, ColAltitude).toInt() + kRaise;
+    PointEditorState probe = state;
+    passes = RampEndAltitude(probe, 1, target).Count;
+  }
+};
+
+Fixture& Shared() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void BM_EndAltitudeAdjustment(benchmark::State& bench) {
+  Fixture& f = Shared();
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    PointEditorState state = f.state;
+    bench.ResumeTiming();
+    benchmark::DoNotOptimize(RampEndAltitude(state, 1, f.target).Count);
+  }
+  bench.counters["passes"] = f.passes;
+}
+
+void BM_BareAltitudeLoop(benchmark::State& bench) {
+  Fixture& f = Shared();
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    PointTable table = f.state.Table;
+    bench.ResumeTiming();
+    for (int pass = 0; pass < f.passes; ++pass)
+      for (int row = 1; row <= table.LastRow(); ++row) {
+        int altitude = 0;
+        TryStrToInt(table.Cell(row, ColAltitude), altitude);
+        table.SetCell(row, ColAltitude, IntToStr(altitude + 1));
+      }
+    benchmark::DoNotOptimize(table.Cell(table.LastRow(), ColAltitude));
+  }
+  bench.counters["passes"] = f.passes;
+}
+
+BENCHMARK(BM_EndAltitudeAdjustment)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareAltitudeLoop)->Unit(benchmark::kMillisecond);
+
+// Keeps the times of the runs for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto adjustment = reporter.times.find("BM_EndAltitudeAdjustment");
+  const auto bare = reporter.times.find("BM_BareAltitudeLoop");
+  if (adjustment != reporter.times.end() && bare != reporter.times.end() && bare->second > 0)
+    std::printf("end-altitude adjustment / bare loop: %.2f (at most 2)\n", adjustment->second / bare->second);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -129,9 +129,6 @@ class MainWindowServices {
   virtual bool GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageCounter) const {
     return false;
   }
-
-  // The help page at a help context number.
-  virtual void ShowHelp(int context) {}
 };
 
 MainWindowServices& MainWindow();

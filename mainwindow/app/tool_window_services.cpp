@@ -39,4 +39,3 @@ bool TFormTrailvex::GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageC
   return true;
 }
 
-void TFormTrailvex::ShowHelp(int context) { OpenHelp(static_cast<HelpContext>(context)); }

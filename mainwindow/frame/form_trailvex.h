@@ -260,7 +260,6 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void RemovePageDivision() override;
   bool YearChartShown() const override;
   bool GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageCounter) const override;
-  void ShowHelp(int context) override;
 
   bool NewRecordingLoaded = false;
 

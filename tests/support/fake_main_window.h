@@ -107,7 +107,6 @@ class FakeMainWindow : public MainWindowServices {
     belowPageCounter = anchorBelowPageCounter;
     return true;
   }
-  void ShowHelp(int context) override { helpContexts << context; }
 
   bool isEnabled(const QString& name) const { return enabled_.value(name); }
   bool wasSet(const QString& name) const { return enabled_.contains(name); }
@@ -143,7 +142,6 @@ class FakeMainWindow : public MainWindowServices {
     int x, y, mode, hideCursor, lookForSnapshot;
   };
   QList<CursorValuesCall> cursorValues;
-  QList<int> helpContexts;
   bool axisSwitchEnabled = false;
   int fixedAxisKm = 0;
   bool yearChartShown = false;

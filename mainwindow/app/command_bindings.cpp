@@ -29,7 +29,7 @@
 #include "mainwindow/view/key_map.h"
 #include "mainwindow/view/view_commands.h"
 
-void BindProgramCommands(TFormTrailvex& form) {
+void BindAllCommands(TFormTrailvex& form) {
   BindPagingCommands(form);
   BindCurveCommands(form);
   BindBackgroundCommands(form);

@@ -203,6 +203,8 @@ ProgramSession::ProgramSession(QStringList arguments, bool autoQuit)
 
 ProgramSession::~ProgramSession() {
   if (state_) state_->form.SetImportDispatcher(nullptr);
+  // The concatenation's hooks reach into this session's window.
+  Concatenation().SetHooks({});
   SetTipSetting(nullptr, nullptr);
   SetBalanceChartUserSource({});
   TourStoring().CurrentUserName = {};

@@ -121,7 +121,7 @@ TFormTrailvex::TFormTrailvex(QWidget* parent) : QMainWindow(parent) {
   BindOwnHandlers();
   BindAltitudeScaleBox();
   // Every room binds its commands; the list stands at the composition root.
-  BindProgramCommands(*this);
+  BindAllCommands(*this);
 
   context_.Profil = &profil_;
   setAcceptDrops(true);

@@ -321,4 +321,4 @@ TFormTrailvex* FormTrailvex();
 
 // Binds every room's commands to the window while it is made: the one list
 // of bindings, in mainwindow/app/command_bindings.cpp.
-void BindProgramCommands(TFormTrailvex& form);
+void BindAllCommands(TFormTrailvex& form);

@@ -46,6 +46,9 @@ class KeyWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     SetGestureMoveHandler({});
+    // Qt keeps the modifiers of the last simulated key (a Shift click leaves
+    // Shift held) for every later test of the program: release them.
+    QTest::keyRelease(form.get(), Qt::Key_Shift);
     form.reset();
     MakeFree();
     dialogs_.reset();

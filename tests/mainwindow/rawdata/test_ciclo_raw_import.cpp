@@ -14,7 +14,7 @@
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 
-#include "../formats/memory_image_fixtures.h"
+#include "formats/memory_image_fixtures.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "support/raw_data_window_test.h"
 #include "support/test_files.h"
 
-#include "../formats/memory_image_fixtures.h"
+#include "formats/memory_image_fixtures.h"
 
 #include <QKeyEvent>
 #include <QPixmap>

@@ -481,6 +481,8 @@ TEST_F(RecordSetExchangeTest, PageEstimatesTheRemainingTimeFromItsBar) {
   EXPECT_EQ(page->Label123->text(), QStringLiteral("00:30 min"));
   sink.End();
   SetNowForTests(QDateTime());
+}
+
 namespace {
 
 // What an import of an archive from outside costs and leaves.

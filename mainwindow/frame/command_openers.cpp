@@ -1,4 +1,5 @@
 #include "mainwindow/frame/command_openers.h"
+#include "mainwindow/frame/command_table.h"
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/help_page.h"
@@ -326,10 +327,14 @@ void BindOpenerCommands(TFormTrailvex& form) {
   TFormTrailvex* window = &form;
   for (const OpenerRow& row : OpenerTable()) {
     if (!Windows().Provides(row.WindowClass)) continue;
-    for (const QString& handler : row.Handlers)
+    for (const QString& handler : row.Handlers) {
+      // An alias that no row runs ("ImportExport1Click") is reached through
+      // RunOpener alone.
+      if (!CommandTableCarriesHandler(handler)) continue;
       form.RegisterHandler(handler, [window, handler](QAction*) {
         RunOpener(handler, QGuiApplication::keyboardModifiers(), window);
       });
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/frame/command_table.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSet>
 
 namespace {
@@ -551,4 +552,10 @@ QString SurfaceName(CommandSurface surface) {
     case S::PopupMenu6: return QStringLiteral("PopupMenu6");
   }
   return {};
+}
+
+bool CommandTableCarriesHandler(const QString& handlerName) {
+  const std::vector<CommandRow>& table = CommandTable();
+  return std::any_of(table.begin(), table.end(),
+                     [&handlerName](const CommandRow& row) { return row.Handler == handlerName; });
 }

@@ -42,6 +42,8 @@ struct CommandRow {
 
 // The whole table in the order of the surfaces, rows in menu order.
 const std::vector<CommandRow>& CommandTable();
+// True when some row runs handlerName.
+bool CommandTableCarriesHandler(const QString& handlerName);
 
 // The row of a component name; null when there is none.
 const CommandRow* FindCommandRow(const QString& name);

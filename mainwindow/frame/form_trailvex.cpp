@@ -9,8 +9,6 @@
 #include "model/options.h"
 #include "model/sounds.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -383,15 +381,12 @@ QMenu* TFormTrailvex::Surface(const QString& popupName) const { return menus_.va
 
 void TFormTrailvex::RegisterHandler(const QString& handlerName, Handler handler, std::source_location where) {
   if (handlerName.isEmpty()) return;
-  const std::vector<CommandRow>& table = CommandTable();
-  const bool carried = std::any_of(table.begin(), table.end(),
-                                   [&handlerName](const CommandRow& row) { return row.Handler == handlerName; });
-  if (!carried)
+  if (!CommandTableCarriesHandler(handlerName))
     qFatal("RegisterHandler: no row of the command table carries the handler \"%s\" (bound in %s:%u)",
            qPrintable(handlerName), where.file_name(), where.line());
   handlers_.insert(handlerName, std::move(handler));
   handlerFiles_.insert(handlerName, ProjectRelativeSourcePath(QString::fromUtf8(where.file_name())));
-  for (const CommandRow& row : table)
+  for (const CommandRow& row : CommandTable())
     if (row.Handler == handlerName) ApplyCommandState(row.Name);
 }
 

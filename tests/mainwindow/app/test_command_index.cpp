@@ -3,8 +3,10 @@
 
 #include "mainwindow/app/command_index.h"
 #include "mainwindow/app/program_session.h"
+#include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/program_windows.h"
 #include "support/fake_dialogs.h"
 #include "support/temporary_home.h"
 
@@ -16,10 +18,20 @@ namespace {
 
 QString IndexPath() { return QStringLiteral(TRAILVEX_FIXTURE_DIR "/../../docs/commands.md"); }
 
-TEST(CommandIndex, DocumentIsCurrent) {
+// The program as its entry starts it: the windows registered, then the session.
+class CommandIndex : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    InstallProgramWindows();
+  }
+  void TearDown() override { SetWindowFactory(nullptr); }
+
   TemporaryHome home;
-  ASSERT_TRUE(home.isValid());
   FakeDialogService dialogs;
+};
+
+TEST_F(CommandIndex, DocumentIsCurrent) {
   ProgramSession session({}, false);
   ASSERT_TRUE(session.Start());
   const QString index = CommandIndexMarkdown(session.Form());
@@ -37,10 +49,7 @@ TEST(CommandIndex, DocumentIsCurrent) {
          "TRAILVEX_WRITE_COMMAND_INDEX=1";
 }
 
-TEST(CommandIndex, NamesTheBindingFileOfEachBoundRow) {
-  TemporaryHome home;
-  ASSERT_TRUE(home.isValid());
-  FakeDialogService dialogs;
+TEST_F(CommandIndex, NamesTheBindingFileOfEachBoundRow) {
   ProgramSession session({}, false);
   ASSERT_TRUE(session.Start());
   const TFormTrailvex& form = session.Form();
@@ -49,6 +58,8 @@ TEST(CommandIndex, NamesTheBindingFileOfEachBoundRow) {
             QStringLiteral("mainwindow/frame/form_trailvex.cpp"));
   EXPECT_EQ(form.HandlerBindingFile(QStringLiteral("HRMImport1Click")),
             QStringLiteral("mainwindow/app/program_session.cpp"));
+  EXPECT_EQ(form.HandlerBindingFile(QStringLiteral("SpeedPListeClick")),
+            QStringLiteral("mainwindow/frame/command_openers.cpp"));
   const QString index = CommandIndexMarkdown(form);
   EXPECT_TRUE(index.contains(QStringLiteral("| Beenden | `Beenden1` | `Beenden1Click` | "
                                             "`mainwindow/frame/form_trailvex.cpp` |")))

@@ -93,38 +93,15 @@ TLeistung2::TLeistung2(QWidget* parent) : QDialog(parent) {
   stretchGrid->addWidget(CalculatorCaption(QStringLiteral("m/h"), stretch), 1, 2);
   layout->addWidget(stretch);
 
-  auto* powers = new QGroupBox(QStringLiteral("Errechnete Leistungswerte"), this);
-  auto* powerGrid = new QGridLayout(powers);
-  edClimbPower = CalculatorField("edClimbPower", QStringLiteral("0"), powers);
-  edAirPower = CalculatorField("edAirPower", QStringLiteral("0"), powers);
-  edRollingPower = CalculatorField("edRollingPower", QStringLiteral("0"), powers);
-  edTotalPower = CalculatorField("edTotalPower", QStringLiteral("0"), powers);
-  edSpeed = CalculatorField("edSpeed", QStringLiteral("0"), powers);
-  const struct {
-    const char* caption;
-    QLineEdit* field;
-    const char* unit;
-  } powerRows[] = {{"Steigungsleistung", edClimbPower, "Watt"},
-                   {"Luftwiderstand", edAirPower, "Watt"},
-                   {"Rollwiderstand", edRollingPower, "Watt"},
-                   {"Gesamtleistung", edTotalPower, "Watt"},
-                   {"Durchschnittstempo", edSpeed, "km/h"}};
-  row = 0;
-  for (const auto& r : powerRows) {
-    powerGrid->addWidget(CalculatorCaption(QString::fromLatin1(r.caption), powers), row, 0);
-    powerGrid->addWidget(r.field, row, 1);
-    powerGrid->addWidget(CalculatorCaption(QString::fromLatin1(r.unit), powers), row, 2);
-    ++row;
-  }
-  edKcal = CalculatorField("edKcal", QStringLiteral("0"), powers);
-  edKj = CalculatorField("edKj", QStringLiteral("0"), powers);
-  powerGrid->addWidget(CalculatorCaption(QString::fromUtf8("geschätzter\nKalorienverbrauch"), powers), row, 0);
-  auto* energy = new QHBoxLayout;
-  energy->addWidget(edKcal);
-  energy->addWidget(CalculatorCaption(QStringLiteral("Kcal"), powers));
-  energy->addWidget(edKj);
-  energy->addWidget(CalculatorCaption(QStringLiteral("KJ"), powers));
-  powerGrid->addLayout(energy, row, 1, 1, 2);
+  PowerResultFields fields;
+  QGroupBox* powers = PowerResultsBox(false, fields, this);
+  edClimbPower = fields.ClimbPower;
+  edAirPower = fields.AirPower;
+  edRollingPower = fields.RollingPower;
+  edTotalPower = fields.TotalPower;
+  edSpeed = fields.Speed;
+  edKcal = fields.Kcal;
+  edKj = fields.Kj;
   layout->addWidget(powers);
 
   auto* buttons = new QHBoxLayout;

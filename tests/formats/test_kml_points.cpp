@@ -320,7 +320,9 @@ TEST_F(KmlPointsTest, HundredMegabytesOfEmptyLinesCostAFewMegabytes) {
   const qint64 more = peakReset ? ResidentBytes(true) - before : -1;
   EXPECT_EQ(points, (QStringList{"48.50000000;9.25000000", "48.75000000;9.50000000"}));
   EXPECT_TRUE(work.isEmpty());
-  if (peakReset) EXPECT_LT(more, 16 * 1024 * 1024);
+  if (peakReset) {
+    EXPECT_LT(more, 16 * 1024 * 1024);
+  }
   EXPECT_TRUE(dialogs_.messages.isEmpty());
   std::cout << "[ figures  ] 100 MB of empty lines: " << elapsed << " ms, " << more / 1024
             << " KB more at the peak\n";
@@ -338,7 +340,9 @@ TEST_F(KmlPointsTest, AKmzOfFourHundredMegabytesIsRefusedWithItsReason) {
   clock.start();
   EXPECT_FALSE(LoadKmlPoints(work, points, kmz, false));
   EXPECT_LT(clock.elapsed(), 1000);
-  if (peakReset) EXPECT_LT(ResidentBytes(true) - resident, 200 * 1024 * 1024);
+  if (peakReset) {
+    EXPECT_LT(ResidentBytes(true) - resident, 200 * 1024 * 1024);
+  }
   EXPECT_EQ(points, before);
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("\rDas KMZ-Archiv ") + QDir::toNativeSeparators(kmz) +

@@ -724,7 +724,9 @@ TEST_F(ImportDispatcherTest, AKmzOfFourHundredMegabytesIsRefusedWithItsReason) {
   ImportDispatcher dispatcher(host_, registry);
   ImportWith(dispatcher, kmz, true);
   EXPECT_LT(clock.elapsed(), 1000);
-  if (peak) EXPECT_LT(ResidentBytes(true) - resident, 200 * 1024 * 1024);
+  if (peak) {
+    EXPECT_LT(ResidentBytes(true) - resident, 200 * 1024 * 1024);
+  }
   // No reader sees it, and the one message says why.
   EXPECT_TRUE(read.isEmpty());
   EXPECT_FALSE(Options.RecordingLoaded);

@@ -95,7 +95,22 @@ void ResetChartImage(QImage& image, int width, int height) {
     SetChartResolution(image);
     return;
   }
-  image = NewChartImage(width, height);
+  if (width <= 0 || height <= 0) {
+    image = QImage();
+    return;
+  }
+  constexpr qsizetype kCacheLine = 64;
+  const qsizetype stride =
+      (static_cast<qsizetype>(width) * 4 + kCacheLine - 1) / kCacheLine * kCacheLine + kCacheLine;
+  void* data = std::aligned_alloc(kCacheLine, static_cast<size_t>(stride) * height);
+  if (!data) {
+    image = NewChartImage(width, height);
+    return;
+  }
+  image = QImage(static_cast<uchar*>(data), width, height, stride, QImage::Format_RGB32,
+                 [](void* bits) { std::free(bits); }, data);
+  image.fill(Qt::white);
+  SetChartResolution(image);
 }
 
 // ---- TextLog -----------------------------------------------------------------
@@ -636,13 +651,15 @@ const GdiCanvas::LineStamp* GdiCanvas::StampFor(int width, int dx, int dy) {
 }
 
 inline const GdiCanvas::LineStamp* GdiCanvas::RecentStampFor(int width, int dx, int dy) {
-  if (width < 1 || width > kStampMaxWidth || std::abs(dx) > kStampReachX ||
-      std::abs(dy) > kStampReachY)
+  // One unsigned comparison per range (width 1..max, |dx|, |dy| within reach).
+  if (static_cast<unsigned>(width - 1) >= static_cast<unsigned>(kStampMaxWidth) ||
+      static_cast<unsigned>(dx + kStampReachX) > static_cast<unsigned>(2 * kStampReachX) ||
+      static_cast<unsigned>(dy + kStampReachY) > static_cast<unsigned>(2 * kStampReachY))
     return nullptr;
   const int key = ((dy + kStampReachY) * (2 * kStampReachX + 1) + (dx + kStampReachX)) *
                       kStampMaxWidth + (width - 1);
   StampSlot& slot =
-      stampSlots_[(static_cast<uint32_t>(key) * 2654435761u) >> 26];  // 64 slots
+      stampSlots_[(static_cast<uint32_t>(key) * 2654435761u) >> (32 - kStampSlotBits)];
   if (slot.Key != key) {
     slot.Key = key;
     slot.Stamp = StampFor(width, dx, dy);
@@ -650,11 +667,15 @@ inline const GdiCanvas::LineStamp* GdiCanvas::RecentStampFor(int width, int dx, 
   return slot.Stamp;
 }
 
-const GdiCanvas::DirectAccess* GdiCanvas::DirectPixels() {
+inline const GdiCanvas::DirectAccess* GdiCanvas::DirectPixels() {
   // Only stamped lines used the picture since the pixels were looked up: they
   // are where they were as long as the picture holds the same data and
   // nobody shares it (a copy taken meanwhile must keep its pixels).
   if (direct_.Data && direct_.Data == image_->data_ptr() && image_->isDetached()) return &direct_;
+  return LookUpDirectPixels();
+}
+
+const GdiCanvas::DirectAccess* GdiCanvas::LookUpDirectPixels() {
   direct_ = DirectAccess{};
   const QImage::Format format = image_->format();
   if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
@@ -669,7 +690,7 @@ const GdiCanvas::DirectAccess* GdiCanvas::DirectPixels() {
   return &direct_;
 }
 
-bool GdiCanvas::StampLine(QPoint from, QPoint to) {
+inline bool GdiCanvas::StampLine(QPoint from, QPoint to) {
   if (penStyle_ != PenStyle::Solid || penMode_ != PenMode::Copy || !penStampable_) return false;
   const LineStamp* stamp = RecentStampFor(penWidth_, to.x() - from.x(), to.y() - from.y());
   if (!stamp) return false;

@@ -71,7 +71,9 @@ QImage NewChartImage(int width, int height);
 // Makes Image such a picture, filled white: the one it holds when that has
 // the size and format already and no other QImage shares it (a picture of
 // 1920 x 1080 made anew for every drawing costs its page faults each time),
-// else a new one.
+// else a new one whose rows are one cache line longer than their pixels: a
+// vertical line through rows of 7,680 bytes falls into a handful of cache
+// sets and misses the cache on nearly every pixel.
 void ResetChartImage(QImage& image, int width, int height);
 // Sets 96 dots per inch on an existing picture (point sizes of fonts then
 // match the original program's pixel sizes).
@@ -243,6 +245,7 @@ class GdiCanvas {
   // not a 32-bit RGB one, or when a painter is at work on a picture another
   // QImage shares.
   const DirectAccess* DirectPixels();
+  const DirectAccess* LookUpDirectPixels();
 
   void EndPainter();
   void ApplyPen();
@@ -287,7 +290,8 @@ class GdiCanvas {
     int Key = -1;
     const LineStamp* Stamp = nullptr;
   };
-  std::array<StampSlot, 64> stampSlots_{};
+  static constexpr int kStampSlotBits = 8;
+  std::array<StampSlot, 1 << kStampSlotBits> stampSlots_{};
   int penWidth_ = 1;
   PenStyle penStyle_ = PenStyle::Solid;
   PenMode penMode_ = PenMode::Copy;

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -17,6 +19,14 @@ namespace {
 constexpr int kDotsPerMeter96 = 3780;  // 96 dots per inch
 
 QRgb Opaque(QRgb c) { return c | 0xFF000000u; }
+
+// Colours compared and copied as bytes: the same bytes are the same colour,
+// and an equal colour in other bytes only costs converting it again.
+static_assert(std::is_trivially_copyable_v<QColor>);
+bool SameColorBytes(const QColor& a, const QColor& b) {
+  return std::memcmp(&a, &b, sizeof(QColor)) == 0;
+}
+void CopyColorBytes(QColor& to, const QColor& from) { std::memcpy(&to, &from, sizeof(QColor)); }
 bool SameRgb(QRgb a, QRgb b) { return (a & 0x00FFFFFFu) == (b & 0x00FFFFFFu); }
 
 // A colour the painter writes exactly as its 8-bit RGB: opaque and without
@@ -76,6 +86,32 @@ QImage NewChartImage(int width, int height) {
   image.fill(Qt::white);
   SetChartResolution(image);
   return image;
+}
+
+void ResetChartImage(QImage& image, int width, int height) {
+  if (width > 0 && height > 0 && image.width() == width && image.height() == height &&
+      image.format() == QImage::Format_RGB32 && image.devicePixelRatio() == 1.0 &&
+      image.isDetached()) {
+    image.fill(Qt::white);
+    SetChartResolution(image);
+    return;
+  }
+  if (width <= 0 || height <= 0) {
+    image = QImage();
+    return;
+  }
+  constexpr qsizetype kCacheLine = 64;
+  const qsizetype stride =
+      (static_cast<qsizetype>(width) * 4 + kCacheLine - 1) / kCacheLine * kCacheLine + kCacheLine;
+  void* data = std::aligned_alloc(kCacheLine, static_cast<size_t>(stride) * height);
+  if (!data) {
+    image = NewChartImage(width, height);
+    return;
+  }
+  image = QImage(static_cast<uchar*>(data), width, height, stride, QImage::Format_RGB32,
+                 [](void* bits) { std::free(bits); }, data);
+  image.fill(Qt::white);
+  SetChartResolution(image);
 }
 
 // ---- TextLog -----------------------------------------------------------------
@@ -199,40 +235,69 @@ int FloodFillBorder(QImage& image, const QVector<QPoint>& seeds, QRgb border, QC
   struct Run {
     int Y, Left, Right;
   };
-  // Kept between fills: a fresh picture-sized buffer costs page faults.
+  // A place to start a run from, and the run of the row before that found
+  // it (Y -1 for the seeds): that run is marked already, so its columns of
+  // that row need no second look.
+  struct Start {
+    int X, Y;
+    Run From;
+  };
+  // Kept between fills: a fresh picture-sized buffer costs page faults, and
+  // clearing it costs as much as the fill. A pixel is marked when its entry
+  // holds this fill's number.
   thread_local std::vector<uint8_t> mark;
+  thread_local uint8_t fillNumber = 0;
   thread_local std::vector<Run> runs;
-  thread_local std::vector<QPoint> stack;
-  mark.assign(static_cast<size_t>(w) * h, 0);
+  thread_local std::vector<Start> stack;
+  if (mark.size() != static_cast<size_t>(w) * h) {
+    mark.assign(static_cast<size_t>(w) * h, 0);
+    fillNumber = 0;
+  }
+  if (++fillNumber == 0) {
+    std::fill(mark.begin(), mark.end(), uint8_t{0});
+    fillNumber = 1;
+  }
+  const uint8_t marked = fillNumber;
   runs.clear();
   stack.clear();
   for (const QPoint& seed : seeds)
-    if (usable(seed)) stack.push_back(seed);
+    if (usable(seed)) stack.push_back({seed.x(), seed.y(), {-1, 0, -1}});
   int count = 0;
   while (!stack.empty()) {
-    const QPoint p = stack.back();
+    const Start p = stack.back();
     stack.pop_back();
-    const int py = p.y();
+    const int py = p.Y;
     const QRgb* line = row(py);
     uint8_t* marks = &mark[static_cast<size_t>(py) * w];
-    auto inside = [&](int px) { return !marks[px] && (line[px] & 0x00FFFFFFu) != borderRgb; };
-    if (!inside(p.x())) continue;
-    int left = p.x();
+    auto inside = [&](int px) {
+      return marks[px] != marked && (line[px] & 0x00FFFFFFu) != borderRgb;
+    };
+    if (!inside(p.X)) continue;
+    int left = p.X;
     while (left > 0 && inside(left - 1)) --left;
-    int right = p.x();
+    int right = p.X;
     while (right + 1 < w && inside(right + 1)) ++right;
-    std::fill(marks + left, marks + right + 1, uint8_t{1});
-    runs.push_back({py, left, right});
+    std::fill(marks + left, marks + right + 1, marked);
+    const Run found{py, left, right};
+    runs.push_back(found);
     count += right - left + 1;
     for (int ny : {py - 1, py + 1}) {
       if (ny < 0 || ny >= h) continue;
       const QRgb* nline = row(ny);
       const uint8_t* nmarks = &mark[static_cast<size_t>(ny) * w];
-      bool inRun = false;
-      for (int px = left; px <= right; ++px) {
-        const bool in = !nmarks[px] && (nline[px] & 0x00FFFFFFu) != borderRgb;
-        if (in && !inRun) stack.emplace_back(px, ny);
-        inRun = in;
+      auto scan = [&](int from, int to) {
+        bool inRun = false;
+        for (int px = from; px <= to; ++px) {
+          const bool in = nmarks[px] != marked && (nline[px] & 0x00FFFFFFu) != borderRgb;
+          if (in && !inRun) stack.push_back({px, ny, found});
+          inRun = in;
+        }
+      };
+      if (ny == p.From.Y) {
+        scan(left, std::min(right, p.From.Left - 1));
+        scan(std::max(left, p.From.Right + 1), right);
+      } else {
+        scan(left, right);
       }
     }
   }
@@ -265,6 +330,8 @@ int GdiCanvas::Width() const { return image_->width(); }
 int GdiCanvas::Height() const { return image_->height(); }
 
 void GdiCanvas::EndPainter() {
+  // Called before every other use of the picture's pixels, Image() included.
+  direct_.Data = nullptr;
   if (painter_) {
     painter_->end();
     painter_.reset();
@@ -272,6 +339,7 @@ void GdiCanvas::EndPainter() {
 }
 
 QPainter& GdiCanvas::Painter() {
+  direct_.Data = nullptr;
   if (!painter_) {
     painter_ = std::make_unique<QPainter>(image_);
     painter_->setRenderHint(QPainter::Antialiasing, false);
@@ -335,11 +403,19 @@ void GdiCanvas::ApplyBrush() {
 // Setters only mark the painter for an update when something changed: the
 // profile line sets its colour once per sample.
 void GdiCanvas::SetPenColor(const QColor& color) {
-  if (color == penColor_) return;
-  penColor_ = color;
-  penRgb_ = color.rgb() | 0xFF000000u;
-  penStampable_ = ExactOpaqueColor(color);
+  if (SameColorBytes(color, penColor_)) return;
+  CopyColorBytes(penColor_, color);
   penDirty_ = true;
+  PenColorSlot& slot = penColorSlots_[(reinterpret_cast<std::uintptr_t>(&color) / sizeof(QColor)) %
+                                      penColorSlots_.size()];
+  if (slot.Source != &color || !SameColorBytes(slot.Color, color)) {
+    slot.Source = &color;
+    CopyColorBytes(slot.Color, color);
+    slot.Rgb = color.rgb() | 0xFF000000u;
+    slot.Stampable = ExactOpaqueColor(color);
+  }
+  penRgb_ = slot.Rgb;
+  penStampable_ = slot.Stampable;
 }
 void GdiCanvas::SetPenWidth(int width) {
   width = std::max(1, width);
@@ -494,8 +570,6 @@ QRect GdiCanvas::GdiBox(int left, int top, int right, int bottom) const {
   return QRect(left, top, right - left, bottom - top);  // covers left..right-1
 }
 
-void GdiCanvas::MoveTo(int x, int y) { penPos_ = QPoint(x, y); }
-
 // The extra curves draw one short segment per sample, several curves in
 // turn, so their pens change from segment to segment. Handing each of them
 // to the painter costs far more than the few pixels it sets: the pixels of a
@@ -577,28 +651,65 @@ const GdiCanvas::LineStamp* GdiCanvas::StampFor(int width, int dx, int dy) {
   return slot->Usable ? slot.get() : nullptr;
 }
 
-bool GdiCanvas::StampLine(QPoint from, QPoint to) {
-  if (penStyle_ != PenStyle::Solid || penMode_ != PenMode::Copy || !penStampable_) return false;
+inline const GdiCanvas::LineStamp* GdiCanvas::RecentStampFor(int width, int dx, int dy) {
+  // One unsigned comparison per range (width 1..max, |dx|, |dy| within reach).
+  if (static_cast<unsigned>(width - 1) >= static_cast<unsigned>(kStampMaxWidth) ||
+      static_cast<unsigned>(dx + kStampReachX) > static_cast<unsigned>(2 * kStampReachX) ||
+      static_cast<unsigned>(dy + kStampReachY) > static_cast<unsigned>(2 * kStampReachY))
+    return nullptr;
+  const int key = ((dy + kStampReachY) * (2 * kStampReachX + 1) + (dx + kStampReachX)) *
+                      kStampMaxWidth + (width - 1);
+  StampSlot& slot =
+      stampSlots_[(static_cast<uint32_t>(key) * 2654435761u) >> (32 - kStampSlotBits)];
+  if (slot.Key != key) {
+    slot.Key = key;
+    slot.Stamp = StampFor(width, dx, dy);
+  }
+  return slot.Stamp;
+}
+
+inline const GdiCanvas::DirectAccess* GdiCanvas::DirectPixels() {
+  // Only stamped lines used the picture since the pixels were looked up: they
+  // are where they were as long as the picture holds the same data and
+  // nobody shares it (a copy taken meanwhile must keep its pixels).
+  if (direct_.Data && direct_.Data == image_->data_ptr() && image_->isDetached()) return &direct_;
+  return LookUpDirectPixels();
+}
+
+const GdiCanvas::DirectAccess* GdiCanvas::LookUpDirectPixels() {
+  direct_ = DirectAccess{};
   const QImage::Format format = image_->format();
   if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
       format != QImage::Format_ARGB32_Premultiplied)
-    return false;
+    return nullptr;
   // A painter at work on a picture shared with another must keep drawing
   // into the data it began with.
-  if (painter_ && !image_->isDetached()) return false;
-  const LineStamp* stamp = StampFor(penWidth_, to.x() - from.x(), to.y() - from.y());
-  if (!stamp || !penStampable_) return false;
+  if (painter_ && !image_->isDetached()) return nullptr;
+  // Writing detaches a shared picture, as the painter would.
+  uchar* bits = image_->bits();
+  direct_ = {image_->data_ptr(), bits, image_->bytesPerLine(), image_->width(), image_->height()};
+  return &direct_;
+}
+
+inline bool GdiCanvas::StampLine(QPoint from, QPoint to) {
+  if (penStyle_ != PenStyle::Solid || penMode_ != PenMode::Copy || !penStampable_) return false;
+  const LineStamp* stamp = RecentStampFor(penWidth_, to.x() - from.x(), to.y() - from.y());
+  if (!stamp) return false;
+  const DirectAccess* pixels = DirectPixels();
+  if (!pixels) return false;
   const QRect extent = stamp->Extent.translated(from);
   if (extent.left() < kStampEdgeGuard || extent.top() < kStampEdgeGuard ||
-      extent.right() >= image_->width() - kStampEdgeGuard ||
-      extent.bottom() >= image_->height() - kStampEdgeGuard)
+      extent.right() >= pixels->Width - kStampEdgeGuard ||
+      extent.bottom() >= pixels->Height - kStampEdgeGuard)
     return false;
   const QRgb rgb = penRgb_;
-  uchar* origin = image_->bits();
-  const qsizetype stride = image_->bytesPerLine();
+  const qsizetype stride = pixels->Stride;
+  uchar* const bits = pixels->Bits;
+  uchar* const origin = bits + from.y() * stride + from.x() * 4;
   for (const LineStamp::Run& run : stamp->Runs) {
-    uchar* at = origin + (from.y() + run.Dy) * stride + (from.x() + run.Dx) * 4;
-    for (int k = 0; k < run.Length; ++k, at += stride) *reinterpret_cast<QRgb*>(at) = rgb;
+    uchar* at = origin + run.Dy * stride + run.Dx * 4;
+    const int length = run.Length;
+    for (int k = 0; k < length; ++k, at += stride) *reinterpret_cast<QRgb*>(at) = rgb;
   }
   return true;
 }

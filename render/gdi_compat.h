@@ -20,6 +20,7 @@
 #include <QRect>
 #include <QString>
 #include <QVector>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,6 +68,13 @@ int MulDiv(int a, int b, int c);
 // Chart pictures: Format_RGB32 at 96 dots per inch, filled white. A size of 0
 // or less gives a null picture.
 QImage NewChartImage(int width, int height);
+// Makes Image such a picture, filled white: the one it holds when that has
+// the size and format already and no other QImage shares it (a picture of
+// 1920 x 1080 made anew for every drawing costs its page faults each time),
+// else a new one whose rows are one cache line longer than their pixels: a
+// vertical line through rows of 7,680 bytes falls into a handful of cache
+// sets and misses the cache on nearly every pixel.
+void ResetChartImage(QImage& image, int width, int height);
 // Sets 96 dots per inch on an existing picture (point sizes of fonts then
 // match the original program's pixel sizes).
 void SetChartResolution(QImage& image);
@@ -192,7 +200,7 @@ class GdiCanvas {
   int TextAscent() const;
 
   // ---- Shapes -------------------------------------------------------------
-  void MoveTo(int x, int y);
+  void MoveTo(int x, int y) { penPos_ = QPoint(x, y); }
   void LineTo(int x, int y);
   QPoint PenPos() const { return penPos_; }
   void Polyline(const QVector<QPoint>& points);
@@ -227,13 +235,22 @@ class GdiCanvas {
 
  private:
   struct LineStamp;
+  struct DirectAccess;
   // The pixels a line from (0, 0) to (Dx, Dy) covers with a solid pen of
   // Width, as the painter draws it; nullptr when out of reach.
   static const LineStamp* StampFor(int width, int dx, int dy);
+  // StampFor through a small table of the shapes this canvas used last:
+  // the extra curves ask for the same few shapes sample after sample.
+  const LineStamp* RecentStampFor(int width, int dx, int dy);
   // Writes the line's pixels straight into the picture when the pen allows
   // it (solid, copied, opaque, narrow) and the line is short and clear of
   // the picture's edges; false when the painter has to draw it.
   bool StampLine(QPoint from, QPoint to);
+  // The picture's pixels for writing them directly: null when the format is
+  // not a 32-bit RGB one, or when a painter is at work on a picture another
+  // QImage shares.
+  const DirectAccess* DirectPixels();
+  const DirectAccess* LookUpDirectPixels();
 
   void EndPainter();
   void ApplyPen();
@@ -251,6 +268,35 @@ class GdiCanvas {
   // stamped in it (see StampLine).
   QRgb penRgb_ = 0xFF000000u;
   bool penStampable_ = true;
+  // What SetPenColor derived from the colours it was given last, by the
+  // address of the colour handed in: the extra curves switch between a few
+  // colours on every segment, and comparing and converting QColor values
+  // costs more than stamping a short line.
+  struct PenColorSlot {
+    const QColor* Source = nullptr;
+    QColor Color;
+    QRgb Rgb = 0;
+    bool Stampable = false;
+  };
+  std::array<PenColorSlot, 8> penColorSlots_{};
+  // The picture's pixels as stamped lines write them, kept from the first
+  // stamped line after any other use of the picture up to the next one (see
+  // DirectPixels): asking the picture for them costs several library calls,
+  // about as much as stamping a short line.
+  struct DirectAccess {
+    QImage::DataPtr Data = nullptr;  // null: look them up again
+    uchar* Bits = nullptr;
+    qsizetype Stride = 0;
+    int Width = 0;
+    int Height = 0;
+  };
+  DirectAccess direct_;
+  struct StampSlot {
+    int Key = -1;
+    const LineStamp* Stamp = nullptr;
+  };
+  static constexpr int kStampSlotBits = 8;
+  std::array<StampSlot, 1 << kStampSlotBits> stampSlots_{};
   int penWidth_ = 1;
   PenStyle penStyle_ = PenStyle::Solid;
   PenMode penMode_ = PenMode::Copy;

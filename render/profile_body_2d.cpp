@@ -36,12 +36,37 @@ int ChartAxis::ToX(double value) const {
 
 // ---- SegmentBatch -------------------------------------------------------------
 
+// Storage handed from one batch to the next (one pass at a time draws).
+std::vector<SegmentBatch::Segment>& SegmentBatch::SpareStorage() {
+  thread_local std::vector<Segment> spare;
+  return spare;
+}
+
+SegmentBatch::SegmentBatch(GdiCanvas* drawAtOnce) : drawAtOnce_(drawAtOnce) {
+  if (!drawAtOnce_) segments_.swap(SpareStorage());
+}
+
+SegmentBatch::~SegmentBatch() {
+  std::vector<Segment>& spare = SpareStorage();
+  if (segments_.capacity() > spare.capacity()) {
+    segments_.clear();
+    spare.swap(segments_);
+  }
+}
+
 void SegmentBatch::Add(QPoint a, QPoint b) {
   if (b.x() < a.x() || (b.x() == a.x() && b.y() < a.y())) std::swap(a, b);
   const Segment s{a.x(), a.y(), b.x(), b.y()};
-  // Dense samples repeat the segment before; the sort would drop them too.
-  if (!segments_.empty() && segments_.back() == s) return;
-  segments_.push_back(s);
+  // Dense samples repeat the segment before.
+  if (hasLast_ && last_ == s) return;
+  last_ = s;
+  hasLast_ = true;
+  if (drawAtOnce_) {
+    drawAtOnce_->MoveTo(s.x0, s.y0);
+    drawAtOnce_->LineTo(s.x1, s.y1);
+  } else {
+    segments_.push_back(s);
+  }
 }
 
 // Draws with the canvas pen as it is and empties the batch. Within one pen
@@ -53,6 +78,7 @@ void SegmentBatch::Flush(GdiCanvas& canvas) {
     canvas.LineTo(s.x1, s.y1);
   }
   segments_.clear();
+  hasLast_ = false;
 }
 
 // ---- The axis and the distance ticks ------------------------------------------
@@ -171,7 +197,8 @@ void ProfileBodySteps::DrawOutline(bool batched) {
                            Recording->Distance[0] == 0;
   const bool runOnToEdge = (Options.ProfileOptions & 2) != 0;
 
-  SegmentBatch outline;
+  // Nothing else draws during the pass: each segment goes out at once.
+  SegmentBatch outline(&canvas_);
   for (int i = first_; i <= last_ && axis_.Value(i) <= axis_.End; ++i) {
     ReportChartProgress(ctx_, i);
     const int altitude = Recording->Altitude[i];

@@ -124,6 +124,16 @@ void DrawProfileBody2D(RenderContext& Context, const ChartAxis& Axis);
 // often.
 class SegmentBatch {
  public:
+  // With DrawAtOnce, each segment is drawn on that canvas as it comes
+  // instead of at Flush: the same picture for a pass that draws nothing else
+  // meanwhile, without storing 55,000 segments. Otherwise the batch takes
+  // the storage of the one before, so that a pass neither grows nor maps
+  // fresh memory on every drawing.
+  explicit SegmentBatch(GdiCanvas* drawAtOnce = nullptr);
+  ~SegmentBatch();
+  SegmentBatch(const SegmentBatch&) = delete;
+  SegmentBatch& operator=(const SegmentBatch&) = delete;
+
   void Add(QPoint a, QPoint b);
   bool Empty() const { return segments_.empty(); }
   // Draws with the canvas pen as it is and empties the batch.
@@ -136,6 +146,10 @@ class SegmentBatch {
       return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1;
     }
   };
+  static std::vector<Segment>& SpareStorage();
 
+  GdiCanvas* drawAtOnce_;
+  Segment last_{};
+  bool hasLast_ = false;
   std::vector<Segment> segments_;
 };

@@ -28,7 +28,7 @@ class ChartDrawingScope {
  public:
   explicit ChartDrawingScope(RenderContext& context) {
     WorkBuffer.Allocate();
-    ChartBitmap = NewChartImage(Options.ChartWidth, Options.ChartHeight);
+    ResetChartImage(ChartBitmap, Options.ChartWidth, Options.ChartHeight);
     if (!ChartBitmap.isNull()) gChartCanvas = std::make_unique<GdiCanvas>(ChartBitmap, context.Log);
     context.ResetProgressThrottle();
   }
@@ -155,10 +155,7 @@ void TWorkBuffer::Allocate() {
 }
 
 void TWorkBuffer::Release() {
-  for (auto* series : {&X, &LineX, &Y, &Surface}) {
-    series->clear();
-    series->shrink_to_fit();
-  }
+  for (auto* series : {&X, &LineX, &Y, &Surface}) series->clear();
 }
 
 GdiCanvas& ChartCanvas() {
@@ -230,14 +227,6 @@ void ComputeBottomMargin(const RenderContext& Context) {
 
 void ReportChartProgress(RenderContext& Context, int SampleIndex) {
   Context.ReportProgress(SampleIndex);
-}
-
-int ChartRound(double value) {
-  if (std::isnan(value)) return 0;
-  constexpr double kLimit = 1e9;
-  if (value > kLimit) value = kLimit;
-  if (value < -kLimit) value = -kLimit;
-  return static_cast<int>(Round(value));
 }
 
 int DistanceToX(double km) {

@@ -29,6 +29,7 @@
 
 #include <QImage>
 #include <QString>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -108,6 +109,8 @@ struct TWorkBuffer {
   // Series by number 1..4 (Surface for anything else).
   std::vector<int32_t>& Series(int number);
   void Allocate();   // all four series, zero-filled
+  // Empties the series. Their memory stays for the next drawing: mapping
+  // 880 KB afresh costs a page fault per 4 KB on every drawing.
   void Release();
   bool Allocated() const { return !X.empty(); }
 };
@@ -151,8 +154,19 @@ void ReportChartProgress(RenderContext& Context, int SampleIndex);
 // ---- Coordinate mapping -----------------------------------------------------
 
 // A pixel coordinate from a real number: nearest integer, halves to even;
-// not-a-number gives 0, huge values are clamped to +/- 1e9.
-int ChartRound(double value);
+// not-a-number gives 0, huge values are clamped to +/- 1e9. Inline: the
+// chart maps several values of each of up to 55,000 samples.
+inline int ChartRound(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double kLimit = 1e9;
+  if (value > kLimit) value = kLimit;
+  if (value < -kLimit) value = -kLimit;
+  // Adding and taking away 1.5 x 2^52 leaves the value rounded to an integer
+  // in the current rounding mode (to nearest, halves to even, as Round does):
+  // exact for every value below 2^51, and no library call.
+  constexpr double kShift = 6755399441055744.0;
+  return static_cast<int>((value + kShift) - kShift);
+}
 // round((km - ViewStart) x PixelsPerKm + 50) with the values of Options.
 int DistanceToX(double km);
 // round((seconds - TimeViewStart) x PixelsPerKm + 50).

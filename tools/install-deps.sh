@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config python3
   qt6-base-dev qt6-svg-dev qt6-charts-dev qt6-multimedia-dev qt6-webengine-dev
   qt6-serialport-dev libqt6opengl6-dev qt6-l10n-tools qt6-translations-l10n
   libquazip1-qt6-dev zlib1g-dev libhpdf-dev libmagick++-dev

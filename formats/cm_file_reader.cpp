@@ -134,3 +134,5 @@ bool ReadCmFile(QStringList& Lines) {
 
   return HandOverImport(count - 1, 16, info.AvgHeartRatePercent);
 }
+
+ImportReaderResult ReadCmImport(ImportContext& context) { return ImportReaderResultOf(ReadCmFile(context.Lines)); }

@@ -8,6 +8,8 @@
 //            seconds, distance in 10 m, speed in 0.01 km/h, heart rate,
 //            altitude m, "1" for a marker, cadence, temperature degC
 
+#include "model/import_reader.h"
+
 #include <QStringList>
 
 // Reads the lines of a CM file into the import buffer and hands over to the
@@ -15,3 +17,6 @@
 // least two samples were read and a recording was built; false also when the
 // file has more lines than a recording holds (after the limit warning).
 bool ReadCmFile(QStringList& Lines);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadCmImport(ImportContext& context);

@@ -99,3 +99,8 @@ bool ReadCourseHeaderFile(const QStringList& Lines, int StartAltitude) {
   info.MovingTime = info.Duration;
   return HandOverImport(count - 1, 3, 1);
 }
+
+ImportReaderResult ReadCourseHeaderImport(ImportContext& context) {
+  // From the start altitude the dispatcher asked before.
+  return ImportReaderResultOf(ReadCourseHeaderFile(context.Lines, context.StartAltitude));
+}

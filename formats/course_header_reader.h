@@ -6,6 +6,8 @@
 // the gradient one column further right). The course has no times: the
 // altitude profile is the gradient integrated from a start altitude.
 
+#include "model/import_reader.h"
+
 #include <QStringList>
 
 // Reads Lines (the file's lines) into the import buffer and hands over to the
@@ -17,3 +19,6 @@
 // also when the file has more lines than a recording holds (after the limit
 // warning). A length or gradient that is no number throws GpsConversionError.
 bool ReadCourseHeaderFile(const QStringList& Lines, int StartAltitude);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadCourseHeaderImport(ImportContext& context);

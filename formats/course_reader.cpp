@@ -249,3 +249,11 @@ CourseImportResult ImportCourseBytes(const QByteArray& bytes, const QStringList&
   result.Loaded = ReadCourseFile(lines, selected, result.TrackCount, fileName, interactive);
   return result;
 }
+
+ImportReaderResult ReadCourseImport(ImportContext& context) {
+  // Read with the courses chosen in the track chooser.
+  const CourseImportResult result =
+      ImportCourseBytes(context.Bytes, context.Tracks, context.FileName, context.Interactive);
+  context.NoTrack = result.Loaded ? 0 : result.TrackCount;
+  return ImportReaderResultOf(result.Loaded);
+}

@@ -39,3 +39,6 @@ struct CourseImportResult {
 };
 CourseImportResult ImportCourseBytes(const QByteArray& bytes, const QStringList& chosenNames,
                                      const QString& fileName, bool interactive);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadCourseImport(ImportContext& context);

@@ -269,3 +269,16 @@ bool ReadFugawiNoGps(const QStringList& Lines) {
   Options.DataSourceType = 9;
   return HandOverImport(last, 9, 1);
 }
+
+ImportReaderResult ReadFugawiImport(ImportContext& context) {
+  // Fugawi exports know no tracks: a failure is always an unknown format.
+  GpsLines lines(context.Lines);
+  int trackCount = 0;
+  context.NoTrack = 0;
+  return RunGpsLinesReader(context, lines,
+                           [&] { return ReadFugawiFile(lines, trackCount, context.FileName, context.Interactive); });
+}
+
+ImportReaderResult ReadFugawiNoGpsImport(ImportContext& context) {
+  return ImportReaderResultOf(ReadFugawiNoGps(context.Lines));
+}

@@ -29,3 +29,9 @@ bool ReadFugawiFile(GpsLines& Lines, int& TrackCount, const QString& FileName, b
 // Reads the export without positions; true when at least two samples were
 // read and the recording was built.
 bool ReadFugawiNoGps(const QStringList& Lines);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadFugawiImport(ImportContext& context);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadFugawiNoGpsImport(ImportContext& context);

@@ -1,9 +1,32 @@
 #pragma once
 // Where the GPS export writers (GPX, TCX course, OVL) put their files, how
-// they replace them, and the box that reports a written file.
+// they replace them, what they are asked and answer, and the box that
+// reports a written file.
 
 #include <QByteArray>
 #include <QString>
+
+struct TTrackPoints;
+
+// Every GPS file writer takes a request (the points, the file to name the
+// output after, the tour) and answers a result, as the KMZ writer does. The
+// writers show nothing: the command that asked reports the written file
+// (ShowGpsFileCreated) or the error.
+struct GpsWriteRequest {
+  const TTrackPoints* Points = nullptr;
+  int LastIndex = -1;
+  QString FileName;  // its name part names the file written
+  QString TourName;
+};
+
+enum class GpsWriteStatus { NothingDone, Written, Failed };
+
+struct GpsWriteResult {
+  GpsWriteStatus Status = GpsWriteStatus::NothingDone;
+  QString Path;   // Written: the file
+  QString Error;  // Failed: the message for the user, with the system's reason
+  bool Written() const { return Status == GpsWriteStatus::Written; }
+};
 
 // Options.WorkFolder + Folder + "/" + the name part of FileName with its last
 // extension replaced by Extension (".ovl").

@@ -132,6 +132,7 @@ GpsLines GpsLines::FromXmlBytes(const QByteArray& bytes) {
 
 QStringView GpsLines::at(int index) const {
   if (index < 0 || index >= size()) return {};
+  lastRead_ = index;
   const Span& span = spans_[static_cast<size_t>(index)];
   if (span.start < 0) return QStringView(extra_.at(-span.start - 1));
   return QStringView(text_).sliced(span.start, span.length);
@@ -284,6 +285,14 @@ bool ParseGpsNumber(QStringView text, double& value) {
 GpsConversionError::GpsConversionError(const QString& text)
     : std::runtime_error(text.toStdString()) {}
 
+ImportReaderResult RunGpsLinesReader(ImportContext& context, const GpsLines& lines, const std::function<bool()>& read) {
+  try {
+    return ImportReaderResultOf(read());
+  } catch (const GpsConversionError& error) {
+    return ImportConversionFailed(context, QString::fromStdString(error.what()), lines.LastReadIndex() + 1);
+  }
+}
+
 double GpsNumber(QStringView text) {
   double value = 0;
   if (!ParseGpsNumber(text, value))
@@ -333,10 +342,14 @@ bool AutoConvertToKmz(const TTrackPoints& points, int lastIndex, const QString& 
 bool AutoConvertToOvl(const TTrackPoints& points, int lastIndex, const QString& fileName) {
   // The recording was read without fault: a failed conversion is told, not
   // allowed to cost the import.
-  QString error;
-  const bool written = WriteOvlFile(points, lastIndex, fileName, false, &error);
-  if (!error.isEmpty()) Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), error);
-  return written;
+  OvlWriteRequest request;
+  request.Points = &points;
+  request.LastIndex = lastIndex;
+  request.FileName = fileName;
+  const GpsWriteResult result = WriteOvlFile(request);
+  if (result.Status == GpsWriteStatus::Failed)
+    Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), result.Error);
+  return result.Written();
 }
 
 // ---- The frame -------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 // was built. A value that must be a number and is none throws
 // GpsConversionError; the import dispatcher reports it as "Error-Code 1103".
 
+#include "model/import_reader.h"
 #include "model/recording.h"
 
 #include <QByteArray>
@@ -58,6 +59,9 @@ class GpsLines {
   void insert(int index, const QString& line);
   void removeAt(int index);
   QStringList toStringList() const;
+  // The index of the line read last through at() or text() (-1 before any):
+  // where a reader stood when a value did not convert.
+  int LastReadIndex() const { return lastRead_; }
 
  private:
   static GpsLines Split(QString text, bool breakTags);
@@ -70,6 +74,7 @@ class GpsLines {
   QString text_;
   QStringList extra_;
   std::vector<Span> spans_;
+  mutable int lastRead_ = -1;
 };
 
 // The text of an XML file: a UTF-8 byte-order mark is skipped, a UTF-16 one
@@ -133,6 +138,11 @@ class GpsConversionError : public std::runtime_error {
  public:
   explicit GpsConversionError(const QString& text);
 };
+
+// Runs a reader over lines for the import dispatcher: true gives Loaded,
+// false NotLoaded, and a GpsConversionError Failed with its reason and the
+// line the reader stood on.
+ImportReaderResult RunGpsLinesReader(ImportContext& context, const GpsLines& lines, const std::function<bool()>& read);
 
 // As ParseGpsNumber, but a text that is no number throws GpsConversionError.
 double GpsNumber(QStringView text);

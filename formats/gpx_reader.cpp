@@ -398,3 +398,16 @@ GpxImportResult ImportGpxBytes(const QByteArray& bytes, const QString& fileName,
   result.Loaded = ReadGpxTrack(lines, tracks, result.TrackCount, fileName, interactive);
   return result;
 }
+
+ImportReaderResult ReadGpxImport(ImportContext& context) {
+  // The reader lists the tracks and asks for them itself.
+  const GpxImportResult result = ImportGpxBytes(context.Bytes, context.FileName, context.Interactive);
+  if (result.Cancelled) {
+    context.ShowMessage = false;
+    return ImportReaderResult::NotLoaded;
+  }
+  // No track header at all is an unknown format, tracks without usable
+  // points are "no track data".
+  context.NoTrack = result.Loaded ? 0 : result.TrackCount;
+  return ImportReaderResultOf(result.Loaded);
+}

@@ -35,3 +35,6 @@ struct GpxImportResult {
   int TrackCount = 0;      // track headers the reader met (0: no track at all)
 };
 GpxImportResult ImportGpxBytes(const QByteArray& bytes, const QString& fileName, bool interactive);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadGpxImport(ImportContext& context);

@@ -175,27 +175,26 @@ QString GpxFilePath(const QString& fileName) {
   return GpsExportFilePath(QStringLiteral("GPX"), fileName, QStringLiteral(".gpx"));
 }
 
-bool WriteGpxFile(const TTrackPoints& points, int lastIndex, const QString& fileName,
-                  const QString& tourName, uint8_t mode, uint8_t quiet, QString* error) {
-  if (error) error->clear();
-  if (lastIndex < 1) return false;
-  const QByteArray bytes = CrLfUtf8Lines(GpxFileLines(points, lastIndex, tourName, mode));
+GpsWriteResult WriteGpxFile(const GpxWriteRequest& request) {
+  GpsWriteResult result;
+  if (request.LastIndex < 1 || !request.Points) return result;
+  const QByteArray bytes =
+      CrLfUtf8Lines(GpxFileLines(*request.Points, request.LastIndex, request.TourName, request.Mode));
 
-  const QString path = GpxFilePath(fileName);
+  result.Path = GpxFilePath(request.FileName);
   const QString folder = IncludeBackslash(Options.WorkFolder) + QStringLiteral("GPX");
   const bool folderMade = QDir().mkpath(folder);
   QString reason;
-  if (!WriteFileAtomically(path, bytes, &reason)) {
+  if (!WriteFileAtomically(result.Path, bytes, &reason)) {
     if (reason.isEmpty() && !folderMade)
       reason = QStringLiteral("Das Verzeichnis '") + folder +
                QStringLiteral("' konnte nicht angelegt werden.");
-    if (error) {
-      *error = QStringLiteral("Die GPX-Datei '") + path +
-               QStringLiteral("' konnte nicht geschrieben werden.");
-      if (!reason.isEmpty()) *error += QStringLiteral("\r\n") + reason;
-    }
-    return false;
+    result.Status = GpsWriteStatus::Failed;
+    result.Error =
+        QStringLiteral("Die GPX-Datei '") + result.Path + QStringLiteral("' konnte nicht geschrieben werden.");
+    if (!reason.isEmpty()) result.Error += QStringLiteral("\r\n") + reason;
+    return result;
   }
-  if (quiet == 0) ShowGpsFileCreated(QStringLiteral("GPX"), path);
-  return true;
+  result.Status = GpsWriteStatus::Written;
+  return result;
 }

@@ -5,6 +5,7 @@
 // comments become waypoints. Latitude and longitude come from the points,
 // every other value from Recording and RecordingInfo.
 
+#include "formats/gps_export_file.h"
 #include "formats/gps_multitrack.h"
 
 #include <QString>
@@ -27,10 +28,10 @@ QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QStrin
 // Work folder + "GPX/" + the name part of fileName with ".gpx" as extension.
 QString GpxFilePath(const QString& fileName);
 
-// Writes the file (atomically; an old file is replaced only when all went
-// well) and, unless quiet, shows the completion message. With lastIndex < 1
-// nothing happens and false is returned with error left empty. A failed
-// write returns false, shows nothing and puts the message for the user, with
-// the system's reason, into error.
-bool WriteGpxFile(const TTrackPoints& points, int lastIndex, const QString& fileName,
-                  const QString& tourName, uint8_t mode, uint8_t quiet, QString* error = nullptr);
+struct GpxWriteRequest : GpsWriteRequest {
+  GpxMode Mode = GpxTrack;
+};
+
+// Writes GpxFilePath(FileName) atomically: an old file is replaced only when
+// all went well. With LastIndex < 1 nothing is done.
+GpsWriteResult WriteGpxFile(const GpxWriteRequest& request);

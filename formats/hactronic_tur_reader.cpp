@@ -307,3 +307,13 @@ bool ReadHactronicTur(QStringList& Lines, const QString& FileName, bool* OldVers
   ClassifyTour(info.Ascent, info.AvgHeartRatePercent);
   return true;
 }
+
+ImportReaderResult ReadHactronicImport(ImportContext& context) {
+  // The reader reads the file itself (the dispatcher hands it no lines); the
+  // laps come back in the lines. A file of an old HACtronic version was
+  // explained by the reader's own box.
+  bool oldVersion = false;
+  const bool loaded = ReadHactronicTur(context.Lines, context.FileName, &oldVersion);
+  if (oldVersion) context.ShowMessage = false;
+  return ImportReaderResultOf(loaded);
+}

@@ -19,6 +19,8 @@
 // 10 m, 8-9 altitude m (a high byte above 250 is negative), 10 heart rate,
 // 11 cadence, 12 temperature degC (a byte above 100 is negative).
 
+#include "model/import_reader.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,3 +36,6 @@
 // records before the cut. Records past the sample limit are passed over
 // (with the limit warning), and the laps behind them are still read.
 bool ReadHactronicTur(QStringList& Lines, const QString& FileName, bool* OldVersion = nullptr);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadHactronicImport(ImportContext& context);

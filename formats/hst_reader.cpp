@@ -166,3 +166,13 @@ bool ReadHstFile(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
   HstReader reader(Lines, SelectedTracks, TrackCount, FileName, Interactive);
   return reader.Read();
 }
+
+ImportReaderResult ReadHstImport(ImportContext& context) {
+  GpsLines lines = context.Bytes.isEmpty() ? GpsLines(context.Lines) : TrainingCenterLines(context.Bytes);
+  int trackCount = 0;
+  const ImportReaderResult result = RunGpsLinesReader(context, lines, [&] {
+    return ReadHstFile(lines, context.Tracks, trackCount, context.FileName, context.Interactive);
+  });
+  context.NoTrack = result == ImportReaderResult::Loaded ? 0 : trackCount;
+  return result;
+}

@@ -21,3 +21,6 @@
 // cut off inside its last track point loads the points before it.
 bool ReadHstFile(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
                  const QString& FileName, bool Interactive);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadHstImport(ImportContext& context);

@@ -216,3 +216,10 @@ bool ImportKmlBytes(const QByteArray& bytes, int& TrackCount, const QString& Fil
   if (lines.size() < 3) lines = GpsLines::FromXmlBytes(bytes);
   return ReadKmlTrack(lines, TrackCount, FileName, Interactive, complete);
 }
+
+ImportReaderResult ReadKmlImport(ImportContext& context) {
+  // These files know no tracks, so a failure is always an unknown format.
+  int trackCount = 0;
+  context.NoTrack = 0;
+  return ImportReaderResultOf(ImportKmlBytes(context.Bytes, trackCount, context.FileName, context.Interactive));
+}

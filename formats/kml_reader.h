@@ -52,3 +52,6 @@ bool ReadKmlTrack(GpsLines& Lines, int& TrackCount, const QString& FileName, boo
 // declares (UTF-8 without a declaration).
 bool ImportKmlBytes(const QByteArray& bytes, int& TrackCount, const QString& FileName,
                     bool Interactive);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadKmlImport(ImportContext& context);

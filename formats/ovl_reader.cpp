@@ -100,3 +100,11 @@ bool ReadOvlOverlay(GpsLines& Lines, int& TrackCount, const QString& FileName, b
   OvlReader reader(Lines, FileName, Interactive);
   return reader.Read();
 }
+
+ImportReaderResult ReadOvlImport(ImportContext& context) {
+  GpsLines lines(context.Lines);
+  int trackCount = 0;
+  context.NoTrack = 0;
+  return RunGpsLinesReader(context, lines,
+                           [&] { return ReadOvlOverlay(lines, trackCount, context.FileName, context.Interactive); });
+}

@@ -30,3 +30,6 @@
 //
 // True when at least two samples were read and the recording was built.
 bool ReadOvlOverlay(GpsLines& Lines, int& TrackCount, const QString& FileName, bool Interactive);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadOvlImport(ImportContext& context);

@@ -29,12 +29,12 @@ QByteArray OvlFileBytes(const TTrackPoints& points, int lastIndex) {
   return out;
 }
 
-bool WriteOvlFile(const TTrackPoints& points, int lastIndex, const QString& fileName,
-                  bool interactive, QString* error) {
-  if (error) error->clear();
-  if (lastIndex < 2 || (!interactive && !Options.WriteOvl)) return false;
-  const QString path = GpsExportFilePath(QStringLiteral("OVL"), fileName, QStringLiteral(".ovl"));
-  if (!WriteGpsExportFile(path, OvlFileBytes(points, lastIndex), error)) return false;
-  if (interactive) ShowGpsFileCreated(QStringLiteral("OVL"), path);
-  return true;
+GpsWriteResult WriteOvlFile(const OvlWriteRequest& request) {
+  GpsWriteResult result;
+  if (request.LastIndex < 2 || !request.Points || (!request.Interactive && !Options.WriteOvl)) return result;
+  result.Path = GpsExportFilePath(QStringLiteral("OVL"), request.FileName, QStringLiteral(".ovl"));
+  result.Status = WriteGpsExportFile(result.Path, OvlFileBytes(*request.Points, request.LastIndex), &result.Error)
+                      ? GpsWriteStatus::Written
+                      : GpsWriteStatus::Failed;
+  return result;
 }

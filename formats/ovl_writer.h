@@ -3,6 +3,7 @@
 // "OVL Datei generieren" command and, while the setting WriteOvl is on, right
 // after a GPS import.
 
+#include "formats/gps_export_file.h"
 #include "formats/gps_multitrack.h"
 
 #include <QByteArray>
@@ -11,10 +12,13 @@
 // The OVL bytes of points 0..LastIndex (ASCII, CR LF after every line).
 QByteArray OvlFileBytes(const TTrackPoints& points, int lastIndex);
 
-// Writes <WorkFolder>/OVL/<name>.ovl. Nothing happens when LastIndex < 2, or
-// when not Interactive and Options.WriteOvl is off; Interactive also shows
-// the completion box. True when the file was written. Nothing to write gives
-// false with error left empty; a failed write gives false, shows nothing and
-// puts the message for the user, with the system's reason, into error.
-bool WriteOvlFile(const TTrackPoints& points, int lastIndex, const QString& fileName,
-                  bool interactive, QString* error = nullptr);
+struct OvlWriteRequest : GpsWriteRequest {
+  // The command writes always; the automatic conversion after a GPS import
+  // only while Options.WriteOvl is on.
+  bool Interactive = false;
+};
+
+// Writes <WorkFolder>/OVL/<name>.ovl, replacing an old file in one step.
+// Nothing is done when LastIndex < 2, or when not Interactive and
+// Options.WriteOvl is off.
+GpsWriteResult WriteOvlFile(const OvlWriteRequest& request);

@@ -223,3 +223,17 @@ Pcx5ImportResult ImportPcx5Lines(const QStringList& lines, const QString& fileNa
   result.Loaded = ReadPcx5Track(gpsLines, tracks, result.TrackCount, fileName, interactive);
   return result;
 }
+
+ImportReaderResult ReadPcx5Import(ImportContext& context) {
+  // The tracks the host's chooser listed, or, where it lists none, the
+  // reader's own listing and chooser.
+  const bool chosen = context.DetectedKind == GpsFileKind::Pcx5;
+  const Pcx5ImportResult result =
+      ImportPcx5Lines(context.Lines, context.FileName, context.Interactive, chosen ? &context.Tracks : nullptr);
+  if (result.Cancelled) {
+    context.ShowMessage = false;
+    return ImportReaderResult::NotLoaded;
+  }
+  context.NoTrack = result.Loaded ? 0 : result.TrackCount;
+  return ImportReaderResultOf(result.Loaded);
+}

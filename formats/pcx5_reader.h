@@ -34,3 +34,6 @@ struct Pcx5ImportResult {
 };
 Pcx5ImportResult ImportPcx5Lines(const QStringList& lines, const QString& fileName,
                                  bool interactive, const QStringList* chosenTracks);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadPcx5Import(ImportContext& context);

@@ -242,3 +242,7 @@ bool ReadSigmaSlf(const QStringList& Lines, bool& ShowMessage) {
     return reader.Read();
   });
 }
+
+ImportReaderResult ReadSigmaSlfImport(ImportContext& context) {
+  return ImportReaderResultOf(ReadSigmaSlf(context.Lines, context.ShowMessage));
+}

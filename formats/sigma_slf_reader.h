@@ -7,6 +7,8 @@
 // steps alternate between the rate and one second less; speed and distance
 // from the wheel revolutions (with a wheel size) or the logged speed.
 
+#include "model/import_reader.h"
+
 #include <QStringList>
 
 // Reads the lines into the import buffer and hands over to the finisher.
@@ -18,3 +20,6 @@
 // the limit warning beyond. The other Sigma dialects have no "<Eintrag "
 // entries and give false.
 bool ReadSigmaSlf(const QStringList& Lines, bool& ShowMessage);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadSigmaSlfImport(ImportContext& context);

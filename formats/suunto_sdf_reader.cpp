@@ -97,3 +97,7 @@ bool ReadSuuntoSdf(const QStringList& Lines, bool& ShowMessage) {
   (void)ShowMessage;
   return ReadDeviceLogQuietly([&Lines] { return Read(Lines); });
 }
+
+ImportReaderResult ReadSuuntoSdfImport(ImportContext& context) {
+  return ImportReaderResultOf(ReadSuuntoSdf(context.Lines, context.ShowMessage));
+}

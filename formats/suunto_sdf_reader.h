@@ -4,6 +4,8 @@
 // "ALTHR" with altitude and heart rate at the sample interval) and the lap
 // lines ("T6LAP"), all split at ",".
 
+#include "model/import_reader.h"
+
 #include <QStringList>
 
 // Reads the lines into the import buffer and hands over to the finisher.
@@ -13,3 +15,6 @@
 // which the dispatcher reports as an unknown format; ShowMessage is left as
 // it is. Keeps 54,999 samples and shows the limit warning beyond.
 bool ReadSuuntoSdf(const QStringList& Lines, bool& ShowMessage);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadSuuntoSdfImport(ImportContext& context);

@@ -95,3 +95,7 @@ bool ReadSuuntoSte(const QStringList& Lines, bool& ShowMessage) {
   (void)ShowMessage;
   return ReadDeviceLogQuietly([&Lines] { return Read(Lines); });
 }
+
+ImportReaderResult ReadSuuntoSteImport(ImportContext& context) {
+  return ImportReaderResultOf(ReadSuuntoSte(context.Lines, context.ShowMessage));
+}

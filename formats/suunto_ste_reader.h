@@ -5,6 +5,8 @@
 // seconds ("<L_ST>") after "<LAP>". The elements are matched at the start of
 // the trimmed line, as the device writes them, one a line.
 
+#include "model/import_reader.h"
+
 #include <QStringList>
 
 // Reads the lines into the import buffer and hands over to the finisher.
@@ -14,3 +16,6 @@
 // shows the limit warning beyond. A lap's start is held in 16 bits of
 // seconds, as the program has always read it: 70,000 s becomes 4,464 s.
 bool ReadSuuntoSte(const QStringList& Lines, bool& ShowMessage);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadSuuntoSteImport(ImportContext& context);

@@ -105,3 +105,7 @@ bool ReadSuuntoX6hr(const QStringList& Lines) {
   summary.DataMode = 10;
   return FinishDeviceLog(summary);
 }
+
+ImportReaderResult ReadSuuntoX6hrImport(ImportContext& context) {
+  return ImportReaderResultOf(ReadSuuntoX6hr(context.Lines));
+}

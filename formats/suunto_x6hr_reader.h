@@ -4,6 +4,8 @@
 // line, one sample a line with its clock, heart rate, altitude and lap marker.
 // The file has no distance and no speed.
 
+#include "model/import_reader.h"
+
 #include <QStringList>
 
 // Reads the lines into the import buffer and hands over to the finisher.
@@ -13,3 +15,6 @@
 // start or last sample time that is no time of day, throw
 // GpsConversionError ("Error-Code 1103").
 bool ReadSuuntoX6hr(const QStringList& Lines);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadSuuntoX6hrImport(ImportContext& context);

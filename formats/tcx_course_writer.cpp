@@ -187,13 +187,12 @@ QByteArray CourseTcxBytes(const TTrackPoints& points, int lastIndex, const QStri
   return CrLfUtf8Lines(out.List());
 }
 
-bool WriteCourseTcx(const TTrackPoints& points, int lastIndex, const QString& fileName,
-                    const QString& tourName, double speed, QString* error) {
-  if (error) error->clear();
-  if (lastIndex < 1) return false;
-  const QString path = GpsExportFilePath(QStringLiteral("CRS"), fileName, QStringLiteral(".crs"));
-  if (!WriteGpsExportFile(path, CourseTcxBytes(points, lastIndex, tourName, speed), error))
-    return false;
-  ShowGpsFileCreated(QStringLiteral("CRS"), path);
-  return true;
+GpsWriteResult WriteCourseTcx(const CourseWriteRequest& request) {
+  GpsWriteResult result;
+  if (request.LastIndex < 1 || !request.Points) return result;
+  result.Path = GpsExportFilePath(QStringLiteral("CRS"), request.FileName, QStringLiteral(".crs"));
+  const QByteArray bytes = CourseTcxBytes(*request.Points, request.LastIndex, request.TourName, request.Speed);
+  result.Status =
+      WriteGpsExportFile(result.Path, bytes, &result.Error) ? GpsWriteStatus::Written : GpsWriteStatus::Failed;
+  return result;
 }

@@ -3,6 +3,7 @@
 // format (version 1 namespace) for devices that follow a course: one lap, one
 // track point per sample, written to <WorkFolder>/CRS/<name>.crs.
 
+#include "formats/gps_export_file.h"
 #include "formats/gps_multitrack.h"
 
 #include <QByteArray>
@@ -23,9 +24,10 @@ QString CourseName(const QString& tourName);
 QByteArray CourseTcxBytes(const TTrackPoints& points, int lastIndex, const QString& tourName,
                           double speed);
 
-// Writes <WorkFolder>/CRS/<name>.crs and shows the completion box. With
-// LastIndex < 1 nothing happens and false is returned with error left empty.
-// A failed write returns false, leaves the old file as it was, shows nothing
-// and puts the message for the user, with the system's reason, into error.
-bool WriteCourseTcx(const TTrackPoints& points, int lastIndex, const QString& fileName,
-                    const QString& tourName, double speed, QString* error = nullptr);
+struct CourseWriteRequest : GpsWriteRequest {
+  double Speed = 0;  // km/h; 0 keeps the recorded times
+};
+
+// Writes <WorkFolder>/CRS/<name>.crs; a failed write leaves the old file as
+// it was. With LastIndex < 1 nothing is done.
+GpsWriteResult WriteCourseTcx(const CourseWriteRequest& request);

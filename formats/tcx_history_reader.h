@@ -24,3 +24,6 @@
 // cut off inside its last track point loads the points before it.
 bool ReadTcxHistory(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
                     const QString& FileName, bool Interactive);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadTcxHistoryImport(ImportContext& context);

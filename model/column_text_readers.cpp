@@ -169,3 +169,55 @@ TextImportResult TextImportFrame::FinishTimedSamples(int SampleCount, double Las
   FinishHeartRates();
   return Build(SampleCount, DataKind) ? TextImportResult::Loaded : TextImportResult::NotLoaded;
 }
+
+namespace {
+
+ImportReaderResult TextImportReaderResult(TextImportResult result) {
+  switch (result) {
+    case TextImportResult::Loaded:
+      return ImportReaderResult::Loaded;
+    case TextImportResult::NotLoaded:
+      return ImportReaderResult::NotLoaded;
+    case TextImportResult::Failed:
+      break;
+  }
+  return ImportReaderResult::Failed;
+}
+
+}  // namespace
+
+ImportReaderResult ReadTrpImport(ImportContext& context) {
+  // A ".trp" file without a TRP start line stays unloaded.
+  const QString first = context.Lines.value(0);
+  if (!first.startsWith(QStringLiteral("0,")) && !first.startsWith(QStringLiteral("000")))
+    return ImportReaderResult::NotLoaded;
+  return TextImportReaderResult(ImportTrpFile(context.Lines));
+}
+
+ImportReaderResult ReadRecordTableImport(ImportContext& context) {
+  return TextImportReaderResult(ImportRecordTableText(context.Lines));
+}
+
+ImportReaderResult ReadIBikeCsvImport(ImportContext& context) {
+  return ImportReaderResultOf(ReadIBikeCsv(context.Lines));
+}
+
+ImportReaderResult ReadColumnText0Import(ImportContext& context) {
+  return ImportReaderResultOf(ReadColumnText(context.Lines, 0));
+}
+
+ImportReaderResult ReadColumnText1Import(ImportContext& context) {
+  return ImportReaderResultOf(ReadColumnText(context.Lines, 1));
+}
+
+ImportReaderResult ReadColumnText2Import(ImportContext& context) {
+  return ImportReaderResultOf(ReadColumnText(context.Lines, 2));
+}
+
+ImportReaderResult ReadColumnText3Import(ImportContext& context) {
+  return ImportReaderResultOf(ReadColumnText(context.Lines, 3));
+}
+
+ImportReaderResult ReadColumnText4Import(ImportContext& context) {
+  return ImportReaderResultOf(ReadColumnText(context.Lines, 4));
+}

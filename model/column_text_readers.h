@@ -5,6 +5,8 @@
 // loaded and hands over to the import finisher. The caller clears the loaded
 // recording first (MakeFree) and has the settings loaded.
 
+#include "model/import_reader.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -130,3 +132,27 @@ QString TextImportHms(int64_t Seconds);
 // split times are shown as riding time, else Time itself. False when the
 // riding time cannot be computed from the texts.
 bool TextImportWaypointLabel(int Number, const QString& Time, QString& Label);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadTrpImport(ImportContext& context);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadRecordTableImport(ImportContext& context);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadIBikeCsvImport(ImportContext& context);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadColumnText0Import(ImportContext& context);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadColumnText1Import(ImportContext& context);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadColumnText2Import(ImportContext& context);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadColumnText3Import(ImportContext& context);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadColumnText4Import(ImportContext& context);

@@ -689,3 +689,5 @@ bool ReadHrmFile(const QStringList& Lines) {
   CommentLines = savedComments;
   return false;
 }
+
+ImportReaderResult ReadHrmImport(ImportContext& context) { return ImportReaderResultOf(ReadHrmFile(context.Lines)); }

@@ -3,6 +3,8 @@
 // file into the import buffer and the recording's general data, then hands
 // over to the import finisher.
 
+#include "model/import_reader.h"
+
 #include <QStringList>
 
 // True when at least two samples were read and the recording was built.
@@ -19,3 +21,6 @@
 // character of "SMode=" is "1") are converted to km/h, metres and degrees
 // Celsius while they are read.
 bool ReadHrmFile(const QStringList& Lines);
+
+// The reader as the import dispatcher runs it.
+ImportReaderResult ReadHrmImport(ImportContext& context);

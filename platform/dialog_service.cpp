@@ -1,5 +1,6 @@
 #include "platform/dialog_service.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -17,7 +18,9 @@ class HeadlessDialogService final : public DialogService {
   DialogAnswer ask(DialogKind, const QString&, const QString&, DialogButtons buttons) override {
     switch (buttons) {
       case DialogButtons::Ok: return DialogAnswer::Ok;
-      case DialogButtons::YesNo: return DialogAnswer::No;
+      case DialogButtons::YesNo:
+      case DialogButtons::YesNoAll:
+        return DialogAnswer::No;
       case DialogButtons::YesNoAbort: return DialogAnswer::Abort;
       default: return DialogAnswer::Cancel;
     }
@@ -55,15 +58,25 @@ class WidgetDialogServiceImpl final : public DialogService {
       case DialogButtons::YesNo: std = QMessageBox::Yes | QMessageBox::No; break;
       case DialogButtons::YesNoCancel: std = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
       case DialogButtons::YesNoAbort: std = QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort; break;
+      case DialogButtons::YesNoAll:
+        std = QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll;
+        break;
     }
     QMessageBox box(IconOf(kind), title, text, std, DialogParent());
+    if (buttons == DialogButtons::YesNoAll) {
+      box.button(QMessageBox::YesToAll)->setText(QStringLiteral("&Alle"));
+      box.setEscapeButton(QMessageBox::No);
+    }
     switch (box.exec()) {
       case QMessageBox::Ok: return DialogAnswer::Ok;
       case QMessageBox::Yes: return DialogAnswer::Yes;
       case QMessageBox::No: return DialogAnswer::No;
       case QMessageBox::Abort: return DialogAnswer::Abort;
+      case QMessageBox::YesToAll:
+        return DialogAnswer::All;
       default:
-        return buttons == DialogButtons::YesNo ? DialogAnswer::No : DialogAnswer::Cancel;
+        return buttons == DialogButtons::YesNo || buttons == DialogButtons::YesNoAll ? DialogAnswer::No
+                                                                                     : DialogAnswer::Cancel;
     }
   }
   bool inputText(const QString& title, const QString& prompt, QString& value) override {

@@ -8,8 +8,10 @@
 enum class DialogKind { Information, Warning, Error, Question };
 
 // Buttons a question offers; the answer is the button pressed.
-enum class DialogButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoAbort };
-enum class DialogAnswer { Ok, Cancel, Yes, No, Abort };
+// YesNoAll: "&Ja", "&Nein" and "&Alle" (yes to this and every following
+// question of the same run); Escape answers No.
+enum class DialogButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoAbort, YesNoAll };
+enum class DialogAnswer { Ok, Cancel, Yes, No, Abort, All };
 
 class DialogService {
  public:

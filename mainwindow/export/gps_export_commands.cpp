@@ -54,6 +54,14 @@ void ShowError(const QString& text) {
   Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), text);
 }
 
+// What a writer answered, told to the user: the written file (unless quiet)
+// or the failure. True when the file was written.
+bool ReportWritten(const QString& kind, const GpsWriteResult& result, bool announce) {
+  if (result.Status == GpsWriteStatus::Failed) ShowError(result.Error);
+  if (result.Written() && announce) ShowGpsFileCreated(kind, result.Path);
+  return result.Written();
+}
+
 // The writers name their files after this; an unnamed recording takes the
 // stand-in name, while the setting itself stays empty, so that saving still
 // asks for a name.
@@ -95,14 +103,16 @@ void StartGpxApplication(int tag, const QString& gpxFile) {
 // afterwards (1..3), 0 for none.
 void ExportGpx(uint8_t kind, bool forApplication, int tag) {
   RunExport([&](const TTrackPoints& points, int last) {
-    const QString name = ExportName();
-    QString error;
-    if (!WriteGpxFile(points, last, name, TourName(), kind, forApplication ? 1 : 0, &error)) {
-      // An application is never handed a file that was not written.
-      if (!error.isEmpty()) ShowError(error);
-      return;
-    }
-    if (tag >= 1 && tag <= 3) StartGpxApplication(tag, GpxFilePath(name));
+    GpxWriteRequest request;
+    request.Points = &points;
+    request.LastIndex = last;
+    request.FileName = ExportName();
+    request.TourName = TourName();
+    request.Mode = static_cast<GpxMode>(kind);
+    const GpsWriteResult result = WriteGpxFile(request);
+    // An application is never handed a file that was not written.
+    if (!ReportWritten(QStringLiteral("GPX"), result, !forApplication)) return;
+    if (tag >= 1 && tag <= 3) StartGpxApplication(tag, result.Path);
   });
 }
 
@@ -210,16 +220,24 @@ void GarminCRSDateigenerieren1Click() {
     speed = ParseCourseSpeed(answer);
   }
   RunExport([speed](const TTrackPoints& points, int last) {
-    QString error;
-    if (!WriteCourseTcx(points, last, ExportName(), TourName(), speed, &error) && !error.isEmpty())
-      ShowError(error);
+    CourseWriteRequest request;
+    request.Points = &points;
+    request.LastIndex = last;
+    request.FileName = ExportName();
+    request.TourName = TourName();
+    request.Speed = speed;
+    ReportWritten(QStringLiteral("CRS"), WriteCourseTcx(request), true);
   });
 }
 
 void OVLDateigenieren1Click() {
   RunExport([](const TTrackPoints& points, int last) {
-    QString error;
-    if (!WriteOvlFile(points, last, ExportName(), true, &error) && !error.isEmpty()) ShowError(error);
+    OvlWriteRequest request;
+    request.Points = &points;
+    request.LastIndex = last;
+    request.FileName = ExportName();
+    request.Interactive = true;
+    ReportWritten(QStringLiteral("OVL"), WriteOvlFile(request), true);
   });
 }
 

@@ -56,25 +56,6 @@ QString UpperExtension(const QString& file) {
   return dot < 0 ? QString() : name.mid(dot).toUpper();
 }
 
-ImportReaderResult FromBool(bool loaded) {
-  return loaded ? ImportReaderResult::Loaded : ImportReaderResult::NotLoaded;
-}
-
-ImportReaderResult FromTextResult(TextImportResult result) {
-  switch (result) {
-    case TextImportResult::Loaded: return ImportReaderResult::Loaded;
-    case TextImportResult::NotLoaded: return ImportReaderResult::NotLoaded;
-    case TextImportResult::Failed: break;
-  }
-  return ImportReaderResult::Failed;
-}
-
-ImportReader ColumnTextReader(int mode) {
-  return [mode](ImportContext& context) {
-    return FromBool(ReadColumnText(context.Lines, mode));
-  };
-}
-
 }  // namespace
 
 // ---- Kind detection --------------------------------------------------------------------
@@ -122,18 +103,59 @@ int DetectImportKind(const QString& fileName, const QStringList& lines) {
   return ImportKind::Unknown;
 }
 
+// ---- The kinds' table ------------------------------------------------------------------
+
+namespace {
+
+using Prep = ImportPreparation;
+
+// Kind, reader, preparation, track chooser kind, needs a chosen track, XML
+// bytes, GPS recording, source may be deleted, dated profile name.
+const ImportKindRow kImportKinds[] = {
+    {ImportKind::Trp, &ReadTrpImport, Prep::None, -1, false, false, false, true, false},
+    {ImportKind::FugawiNoGps, &ReadFugawiNoGpsImport, Prep::None, -1, false, false, true, false, false},
+    {ImportKind::RecordTable, &ReadRecordTableImport, Prep::None, -1, false, false, false, true, false},
+    {ImportKind::HacTronic, &ReadHactronicImport, Prep::EmptyLines, -1, false, false, false, true, false},
+    {ImportKind::PolarHrm, &ReadHrmImport, Prep::None, -1, false, false, false, false, false},
+    {ImportKind::ColumnText0, &ReadColumnText0Import, Prep::None, -1, false, false, false, false, false},
+    {ImportKind::ColumnText1, &ReadColumnText1Import, Prep::None, -1, false, false, false, false, false},
+    {ImportKind::ColumnText2, &ReadColumnText2Import, Prep::None, -1, false, false, false, false, false},
+    {ImportKind::ColumnText3, &ReadColumnText3Import, Prep::None, -1, false, false, false, false, false},
+    {ImportKind::SuuntoX6hr, &ReadSuuntoX6hrImport, Prep::None, -1, false, false, false, false, false},
+    {ImportKind::ColumnText4, &ReadColumnText4Import, Prep::None, -1, false, false, false, false, false},
+    {ImportKind::CourseHeader, &ReadCourseHeaderImport, Prep::AskStartAltitude, -1, false, false, false, false, false},
+    {ImportKind::Gpx, &ReadGpxImport, Prep::TagLines, 11, false, true, true, false, false},
+    {ImportKind::Pcx5, &ReadPcx5Import, Prep::None, 10, false, false, true, false, false},
+    {ImportKind::SuuntoSdf, &ReadSuuntoSdfImport, Prep::None, -1, false, false, false, false, false},
+    {ImportKind::Fugawi, &ReadFugawiImport, Prep::None, -1, false, false, true, false, false},
+    {ImportKind::Kml, &ReadKmlImport, Prep::KmzMember, -1, false, true, true, false, false},
+    {ImportKind::Crs, &ReadCourseImport, Prep::ShortFileTagLines, 0, true, true, true, false, true},
+    {ImportKind::SuuntoSte, &ReadSuuntoSteImport, Prep::SteMember, -1, false, true, false, false, false},
+    {ImportKind::Hst, &ReadHstImport, Prep::ShortFileTagLines, 1, true, true, true, false, true},
+    {ImportKind::Ovl, &ReadOvlImport, Prep::None, -1, false, false, false, false, false},
+    // A TCX file holds courses or a history: the chooser tells which reader.
+    {ImportKind::Tcx, &ReadTcxHistoryImport, Prep::ShortFileTagLines, 2, false, true, true, false, true},
+    {ImportKind::IBikeCsv, &ReadIBikeCsvImport, Prep::None, -1, false, false, false, false, false},
+    {ImportKind::CmFile, &ReadCmImport, Prep::None, -1, false, false, false, false, false},
+    {ImportKind::SigmaSlf, &ReadSigmaSlfImport, Prep::TagLinesKeepComments, -1, false, true, false, false, false},
+};
+
+}  // namespace
+
+const ImportKindRow* ImportKindRowOf(int kind) {
+  for (const ImportKindRow& row : kImportKinds)
+    if (row.Kind == kind) return &row;
+  return nullptr;
+}
+
 bool IsXmlImportKind(int kind) {
-  switch (kind) {
-    case 13: case 18: case 22: case 23: case 24: case 27: case 30: return true;
-    default: return false;
-  }
+  const ImportKindRow* row = ImportKindRowOf(kind);
+  return row && row->XmlBytes;
 }
 
 bool IsGpsImportKind(int kind) {
-  switch (kind) {
-    case 2: case 13: case 14: case 17: case 18: case 22: case 24: case 27: return true;
-    default: return false;
-  }
+  const ImportKindRow* row = ImportKindRowOf(kind);
+  return row && row->GpsRecording;
 }
 
 // ---- Registry --------------------------------------------------------------------------
@@ -159,134 +181,7 @@ ImportReaderRegistry& ImportReaderRegistry::Program() {
 }
 
 void ImportReaderRegistry::RegisterBuiltInReaders(ImportReaderRegistry& registry) {
-  registry.Register(
-      ImportKind::Trp,
-      [](ImportContext& context) { return FromTextResult(ImportTrpFile(context.Lines)); }, true);
-  registry.Register(
-      ImportKind::RecordTable,
-      [](ImportContext& context) { return FromTextResult(ImportRecordTableText(context.Lines)); },
-      true);
-  registry.Register(ImportKind::PolarHrm,
-                    [](ImportContext& context) { return FromBool(ReadHrmFile(context.Lines)); });
-  registry.Register(ImportKind::ColumnText0, ColumnTextReader(0));
-  registry.Register(ImportKind::ColumnText1, ColumnTextReader(1));
-  registry.Register(ImportKind::ColumnText2, ColumnTextReader(2));
-  registry.Register(ImportKind::ColumnText3, ColumnTextReader(3));
-  registry.Register(ImportKind::ColumnText4, ColumnTextReader(4));
-  // GPX: decoded from the file's bytes by its declared encoding; the reader
-  // lists the tracks and asks for them itself.
-  registry.Register(ImportKind::Gpx, [](ImportContext& context) {
-    const GpxImportResult result =
-        ImportGpxBytes(context.Bytes, context.FileName, context.Interactive);
-    if (result.Cancelled) {
-      context.ShowMessage = false;
-      return ImportReaderResult::NotLoaded;
-    }
-    // No track header at all is an unknown format, tracks without usable
-    // points are "no track data".
-    context.NoTrack = result.Loaded ? 0 : result.TrackCount;
-    return result.Loaded ? ImportReaderResult::Loaded : ImportReaderResult::NotLoaded;
-  });
-  // PCX5: the tracks the host's chooser listed, or, where it lists none,
-  // the reader's own listing and chooser.
-  registry.Register(ImportKind::Pcx5, [](ImportContext& context) {
-    const bool chosen = context.DetectedKind == GpsFileKind::Pcx5;
-    const Pcx5ImportResult result = ImportPcx5Lines(context.Lines, context.FileName,
-                                                    context.Interactive,
-                                                    chosen ? &context.Tracks : nullptr);
-    if (result.Cancelled) {
-      context.ShowMessage = false;
-      return ImportReaderResult::NotLoaded;
-    }
-    context.NoTrack = result.Loaded ? 0 : result.TrackCount;
-    return result.Loaded ? ImportReaderResult::Loaded : ImportReaderResult::NotLoaded;
-  });
-  // Fugawi exports know no tracks: a failure is always an unknown format.
-  registry.Register(ImportKind::Fugawi, [](ImportContext& context) {
-    GpsLines lines(context.Lines);
-    int trackCount = 0;
-    const bool loaded = ReadFugawiFile(lines, trackCount, context.FileName, context.Interactive);
-    context.NoTrack = 0;
-    return FromBool(loaded);
-  });
-  registry.Register(ImportKind::FugawiNoGps,
-                    [](ImportContext& context) { return FromBool(ReadFugawiNoGps(context.Lines)); });
-  registry.Register(ImportKind::IBikeCsv,
-                    [](ImportContext& context) { return FromBool(ReadIBikeCsv(context.Lines)); });
-  // HACtronic tours: the reader reads the file itself (the line list is
-  // empty); the laps come back in the lines. A file of an old HACtronic
-  // version was explained by the reader's own box.
-  registry.Register(
-      ImportKind::HacTronic,
-      [](ImportContext& context) {
-        bool oldVersion = false;
-        const bool loaded = ReadHactronicTur(context.Lines, context.FileName, &oldVersion);
-        if (oldVersion) context.ShowMessage = false;
-        return FromBool(loaded);
-      },
-      true);
-  // Trainer course files, from the start altitude asked before.
-  registry.Register(ImportKind::CourseHeader, [](ImportContext& context) {
-    return FromBool(ReadCourseHeaderFile(context.Lines, context.StartAltitude));
-  });
-  registry.Register(ImportKind::CmFile,
-                    [](ImportContext& context) { return FromBool(ReadCmFile(context.Lines)); });
-  // TCX activities and HST runs: decoded from the file's bytes (short files
-  // broken at every "><" as the dispatcher breaks them), read with the
-  // activities or runs chosen in the track chooser.
-  using GpsReader = bool (*)(GpsLines&, QStringList&, int&, const QString&, bool);
-  const auto trainingCenterReader = [](GpsReader read) {
-    return [read](ImportContext& context) {
-      GpsLines lines =
-          context.Bytes.isEmpty() ? GpsLines(context.Lines) : TrainingCenterLines(context.Bytes);
-      int trackCount = 0;
-      const bool loaded =
-          read(lines, context.Tracks, trackCount, context.FileName, context.Interactive);
-      context.NoTrack = loaded ? 0 : trackCount;
-      return FromBool(loaded);
-    };
-  };
-  registry.Register(ImportKind::Tcx, trainingCenterReader(&ReadTcxHistory));
-  registry.Register(ImportKind::Hst, trainingCenterReader(&ReadHstFile));
-  // KML (for a ".kmz" the member read out of the archive): decoded from its
-  // bytes by its declared encoding. These files know no tracks, so a failure
-  // is always an unknown format.
-  registry.Register(ImportKind::Kml, [](ImportContext& context) {
-    int trackCount = 0;
-    const bool loaded =
-        ImportKmlBytes(context.Bytes, trackCount, context.FileName, context.Interactive);
-    context.NoTrack = 0;
-    return FromBool(loaded);
-  });
-  registry.Register(ImportKind::Ovl, [](ImportContext& context) {
-    GpsLines lines(context.Lines);
-    int trackCount = 0;
-    const bool loaded = ReadOvlOverlay(lines, trackCount, context.FileName, context.Interactive);
-    context.NoTrack = 0;
-    return FromBool(loaded);
-  });
-  // Device logs: Suunto X6HR, T6 SDF and STE (the lines of the archive's
-  // first "*.xml" member), Sigma SLF (broken at "><" outside comments). They
-  // know no tracks: a failure is an unknown format.
-  registry.Register(ImportKind::SuuntoX6hr,
-                    [](ImportContext& context) { return FromBool(ReadSuuntoX6hr(context.Lines)); });
-  registry.Register(ImportKind::SuuntoSdf, [](ImportContext& context) {
-    return FromBool(ReadSuuntoSdf(context.Lines, context.ShowMessage));
-  });
-  registry.Register(ImportKind::SuuntoSte, [](ImportContext& context) {
-    return FromBool(ReadSuuntoSte(context.Lines, context.ShowMessage));
-  });
-  registry.Register(ImportKind::SigmaSlf, [](ImportContext& context) {
-    return FromBool(ReadSigmaSlf(context.Lines, context.ShowMessage));
-  });
-  // CRS files and the course section of TCX files: decoded from the file's
-  // bytes, read with the courses chosen in the track chooser.
-  registry.Register(ImportKind::Crs, [](ImportContext& context) {
-    const CourseImportResult result = ImportCourseBytes(context.Bytes, context.Tracks,
-                                                        context.FileName, context.Interactive);
-    context.NoTrack = result.Loaded ? 0 : result.TrackCount;
-    return result.Loaded ? ImportReaderResult::Loaded : ImportReaderResult::NotLoaded;
-  });
+  for (const ImportKindRow& row : kImportKinds) registry.Register(row.Kind, row.Read, row.SourceMayBeDeleted);
 }
 
 // ---- Host defaults -----------------------------------------------------------------------
@@ -423,6 +318,17 @@ bool ImportDispatcher::ChooseTracks(ImportContext& context, int requestedKind) {
 
 namespace {
 
+// The reason and line of a conversion failure go to the log; the user sees
+// the fixed error box.
+void LogImportFailure(const QString& file, const ImportContext& context) {
+  const QString reason = context.FailureReason.isEmpty() ? QStringLiteral("ohne Angabe") : context.FailureReason;
+  if (context.FailureLine > 0)
+    qWarning("Import %s: Zeile %d: %s", qUtf8Printable(QDir::toNativeSeparators(file)), context.FailureLine,
+             qUtf8Printable(reason));
+  else
+    qWarning("Import %s: %s", qUtf8Printable(QDir::toNativeSeparators(file)), qUtf8Printable(reason));
+}
+
 // The whole text through the tag breaker and back into lines.
 void BreakIntoTagLines(QStringList& lines, bool keepComments) {
   const QString text = StringListText(lines);
@@ -458,80 +364,60 @@ bool ReadArchiveMember(ImportContext& context, const QString& mask, bool asLines
   return true;
 }
 
-int RequestedTrackKind(int kind) {
-  switch (kind) {
-    case ImportKind::Gpx: return 11;
-    case ImportKind::Pcx5: return 10;
-    case ImportKind::Crs: return 0;
-    case ImportKind::Hst: return 1;
-    case ImportKind::Tcx: return 2;
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 ImportReaderResult ImportDispatcher::ReadKind(int kind, const ImportRequest& request,
                                               ImportContext& context) {
-  switch (kind) {
-    case ImportKind::Trp: {
-      // A ".trp" file without a TRP start line stays unloaded.
-      const QString first = context.Lines.value(0);
-      if (!first.startsWith(QStringLiteral("0,")) && !first.startsWith(QStringLiteral("000")))
-        return ImportReaderResult::NotLoaded;
+  const ImportKindRow* row = ImportKindRowOf(kind);
+  if (!row) return RunReader(kind, context);
+  switch (row->Preparation) {
+    case ImportPreparation::None:
       break;
-    }
-    case ImportKind::HacTronic:
-      context.Lines.clear();  // the reader reads the file itself
+    case ImportPreparation::EmptyLines:
+      context.Lines.clear();
       break;
-    case ImportKind::CourseHeader:
+    case ImportPreparation::AskStartAltitude:
       context.StartAltitude = AskStartAltitude(request.Interactive);
       break;
-    case ImportKind::Gpx:
+    case ImportPreparation::TagLines:
       BreakIntoTagLines(context.Lines, false);
-      if (!ChooseTracks(context, RequestedTrackKind(kind))) return ImportReaderResult::NotLoaded;
       break;
-    case ImportKind::Pcx5:
-      if (!ChooseTracks(context, RequestedTrackKind(kind))) return ImportReaderResult::NotLoaded;
+    case ImportPreparation::TagLinesKeepComments:
+      BreakIntoTagLines(context.Lines, true);
       break;
-    case ImportKind::Kml:
+    case ImportPreparation::ShortFileTagLines:
+      if (context.Lines.size() < 3) BreakIntoTagLines(context.Lines, false);
+      break;
+    case ImportPreparation::KmzMember:
       if (UpperExtension(context.FileName) == QStringLiteral(".KMZ") &&
           !ReadArchiveMember(context, QStringLiteral("*.kml"), false)) {
         context.ShowMessage = false;
         return ImportReaderResult::NotLoaded;
       }
       break;
-    case ImportKind::SuuntoSte:
+    case ImportPreparation::SteMember:
       if (!ReadArchiveMember(context, QStringLiteral("*.xml"), true)) {
         context.ShowMessage = false;
         return ImportReaderResult::NotLoaded;
       }
       break;
-    case ImportKind::SigmaSlf:
-      BreakIntoTagLines(context.Lines, true);
-      break;
-    case ImportKind::Crs:
-    case ImportKind::Hst:
-    case ImportKind::Tcx: {
-      if (context.Lines.size() < 3) BreakIntoTagLines(context.Lines, false);
-      if (!ChooseTracks(context, RequestedTrackKind(kind))) return ImportReaderResult::NotLoaded;
-      if (kind != ImportKind::Tcx) {
-        if (context.Tracks.isEmpty()) return ImportReaderResult::NotLoaded;
-        break;
-      }
-      if (context.Tracks.isEmpty()) {
-        const ImportReaderResult history = RunReader(ImportKind::Tcx, context);
-        if (history == ImportReaderResult::NotLoaded && context.NoTrack == 0) context.NoTrack = 1;
-        return history;
-      }
-      if (context.DetectedKind == 2) return RunReader(ImportKind::Crs, context);
-      if (context.DetectedKind == 3) return RunReader(ImportKind::Tcx, context);
-      return ImportReaderResult::NotLoaded;
-    }
-    default:
-      break;
   }
+  if (row->TrackChooserKind >= 0 && !ChooseTracks(context, row->TrackChooserKind)) return ImportReaderResult::NotLoaded;
+  if (row->NeedsChosenTrack && context.Tracks.isEmpty()) return ImportReaderResult::NotLoaded;
+  if (kind == ImportKind::Tcx) return ReadTrainingCenterFile(context);
   return RunReader(kind, context);
+}
+
+ImportReaderResult ImportDispatcher::ReadTrainingCenterFile(ImportContext& context) {
+  // No course listed: the history reader, which lists its activities itself.
+  if (context.Tracks.isEmpty()) {
+    const ImportReaderResult history = RunReader(ImportKind::Tcx, context);
+    if (history == ImportReaderResult::NotLoaded && context.NoTrack == 0) context.NoTrack = 1;
+    return history;
+  }
+  if (context.DetectedKind == 2) return RunReader(ImportKind::Crs, context);
+  if (context.DetectedKind == 3) return RunReader(ImportKind::Tcx, context);
+  return ImportReaderResult::NotLoaded;
 }
 
 bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& file) {
@@ -581,12 +467,13 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
     ImportReaderResult outcome = ImportReaderResult::Failed;
     try {
       outcome = ReadKind(kind, request, context);
-    } catch (const std::exception&) {
-      outcome = ImportReaderResult::Failed;
+    } catch (const std::exception& error) {
+      outcome = ImportConversionFailed(context, QString::fromStdString(error.what()));
     } catch (...) {
-      outcome = ImportReaderResult::Failed;
+      outcome = ImportConversionFailed(context, QStringLiteral("unbekannter Fehler"));
     }
     if (outcome == ImportReaderResult::Failed) {
+      LogImportFailure(file, context);
       window.HideProgress();
       PlayWaveResource(10);
       Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
@@ -600,8 +487,8 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
         request.AllowDeleteSource && Options.DeleteAfterImport)
       QFile::remove(file);
     // GPS course and history files get a dated profile name.
-    if (Options.RecordingLoaded &&
-        (kind == ImportKind::Crs || kind == ImportKind::Hst || kind == ImportKind::Tcx))
+    const ImportKindRow* row = ImportKindRowOf(kind);
+    if (Options.RecordingLoaded && row && row->DatedProfileName)
       context.ProposedName = QStringLiteral("GPS_") + DatedFileName(QStringLiteral(".kvq"));
   }
 

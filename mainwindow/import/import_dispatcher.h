@@ -10,6 +10,7 @@
 // would ask the user in vain). The reader of kind 22 also reads the courses
 // of TCX files, that of kind 27 their histories.
 
+#include "model/import_reader.h"
 #include "model/main_window_services.h"
 
 #include <QByteArray>
@@ -51,6 +52,43 @@ inline constexpr int SigmaSlf = 30;
 inline constexpr int ProfileFile = 60;
 }  // namespace ImportKind
 
+// How the dispatcher prepares a kind's input before its reader runs.
+enum class ImportPreparation {
+  None,
+  EmptyLines,            // the reader reads the file itself
+  AskStartAltitude,      // "Starthöhe zuweisen" (0 when not interactive)
+  TagLines,              // the text broken at every "><"
+  TagLinesKeepComments,  // the same, comments left whole
+  ShortFileTagLines,     // broken only when the file has fewer than 3 lines
+  KmzMember,             // a ".kmz": the bytes of its "*.kml" member
+  SteMember,             // the lines of the archive's "*.xml" member
+};
+
+// One row of the dispatcher's table: a kind, its reader and what the steps
+// around the reader need to know of it.
+struct ImportKindRow {
+  int Kind = 0;
+  ImportReaderFunction Read = nullptr;
+  ImportPreparation Preparation = ImportPreparation::None;
+  // The track chooser's kind (11 GPX, 10 PCX5, 0 CRS, 1 HST, 2 TCX); -1: no
+  // choice before the reader.
+  int TrackChooserKind = -1;
+  // Without a chosen track the file stays unloaded (CRS, HST).
+  bool NeedsChosenTrack = false;
+  // The reader decodes the file's bytes by the encoding the file declares.
+  bool XmlBytes = false;
+  // A GPS recording: the altitude smoothing offer follows the import.
+  bool GpsRecording = false;
+  // The source may be deleted after a successful read (setting "IML").
+  bool SourceMayBeDeleted = false;
+  // The new profile gets a dated "GPS_" name instead of the source's.
+  bool DatedProfileName = false;
+};
+
+// The row of a kind; nullptr for kinds without a reader of their own
+// (unknown files, profile files).
+const ImportKindRow* ImportKindRowOf(int kind);
+
 // The kind of a file from its name and its lines, by the fixed order of tests
 // (the extension tests of profile, SLF, KMZ/KML and STE files first, then the
 // first lines, then the remaining extensions).
@@ -63,32 +101,6 @@ bool IsGpsImportKind(int kind);
 // True for the XML kinds, whose readers decode the file's bytes by the
 // encoding the file declares.
 bool IsXmlImportKind(int kind);
-
-// What a reader works on and may report back.
-struct ImportContext {
-  QStringList Lines;        // the file as Windows-1252 lines
-  // The file's bytes for the XML kinds (GPX, TCX, CRS, HST, KML, SLF; for a
-  // ".kmz" or ".ste" those of the member read), else empty.
-  QByteArray Bytes;
-  QString FileName;         // full path
-  bool Interactive = true;  // readers may ask and show their own windows
-  int NoTrack = 0;          // set non-zero when the file holds no usable track
-  bool ShowMessage = true;  // cleared when a reader reported a problem itself
-  // The tracks chosen in the track chooser (GPS kinds 13, 14, 22, 24, 27) and
-  // the kind the listing detected (for TCX: 2 course, 3 history).
-  QStringList Tracks;
-  int DetectedKind = 0;
-  // The start altitude the user gave for a "[COURSE HEADER]" file.
-  int StartAltitude = 0;
-  // A name to propose for the new profile instead of the source's name.
-  QString ProposedName;
-};
-
-// A reader's outcome; Failed is a row the reader could not convert (the
-// "1103" error), NotLoaded simply no recording.
-enum class ImportReaderResult { Loaded, NotLoaded, Failed };
-
-using ImportReader = std::function<ImportReaderResult(ImportContext&)>;
 
 struct ImportReaderEntry {
   ImportReader Read;
@@ -190,6 +202,8 @@ class ImportDispatcher {
   // The steps before the reader of the kind, then the reader.
   ImportReaderResult ReadKind(int kind, const ImportRequest& request, ImportContext& context);
   ImportReaderResult RunReader(int kind, ImportContext& context) const;
+  // A TCX file: its courses (course reader) or its history.
+  ImportReaderResult ReadTrainingCenterFile(ImportContext& context);
   // The host's track chooser; when the user cancelled, no tracks and no
   // failure message.
   bool ChooseTracks(ImportContext& context, int requestedKind);

@@ -101,6 +101,16 @@ class GpxWriterTest : public EmptyImportTest {
     LastSample = static_cast<int32_t>(samples.size()) - 1;
   }
 
+  // The writer as the export command asks it.
+  GpsWriteResult WriteGpx(int lastIndex, const QString& fileName, const QString& tourName, int mode) const {
+    GpxWriteRequest request;
+    request.Points = points_.get();
+    request.LastIndex = lastIndex;
+    request.FileName = fileName;
+    request.TourName = tourName;
+    request.Mode = static_cast<GpxMode>(mode);
+    return WriteGpxFile(request);
+  }
   int Last() const { return LastSample; }
   QString GpxPath(const char* name) const { return work_.path() + QStringLiteral("/GPX/") + Utf8(name); }
 
@@ -243,19 +253,16 @@ class GpxGolden : public GpxWriterTest, public ::testing::WithParamInterface<Gol
 TEST_P(GpxGolden, FileMatchesLineForLine) {
   const GoldenCase& c = GetParam();
   Load(kRide);
-  QString error;
-  ASSERT_TRUE(WriteGpxFile(*points_, Last(), QStringLiteral("/some/where/Runde 1.kvq"),
-                           QStringLiteral("Runde"), c.mode, 0, &error))
-      << error.toStdString();
-  EXPECT_TRUE(error.isEmpty());
+  const GpsWriteResult result =
+      WriteGpx(Last(), QStringLiteral("/some/where/Runde 1.kvq"), QStringLiteral("Runde"), c.mode);
+  ASSERT_TRUE(result.Written()) << result.Error.toStdString();
+  EXPECT_TRUE(result.Error.isEmpty());
   const QString path = GpxPath("Runde 1.gpx");
+  EXPECT_EQ(result.Path, path);
   const QByteArray bytes = ReadAll(path);
   EXPECT_EQ(bytes, CrLf(kHeader + c.body + QStringList{"</gpx>"}));
   EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
-  ASSERT_EQ(dialogs_.messages.size(), 1);
-  EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Information);
-  EXPECT_EQ(dialogs_.messages[0].text,
-            QStringLiteral("\rGPX Datei wurde im Verzeichnis\r\n") + path + QStringLiteral("\r\nerstellt."));
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << "the command announces the file, not the writer";
   EXPECT_EQ(FormatSettings::DecimalSeparator(), QLatin1Char(','));
 }
 
@@ -272,9 +279,9 @@ INSTANTIATE_TEST_SUITE_P(GpxWriter, GpxGolden,
 TEST_F(GpxWriterTest, FewerThanTwoPointsWriteNothing) {
   Load(kRide);
   for (int lastIndex : {0, -1}) {
-    QString error = QStringLiteral("old");
-    EXPECT_FALSE(WriteGpxFile(*points_, lastIndex, QStringLiteral("a.kvq"), QStringLiteral("A"), 0, 0, &error));
-    EXPECT_TRUE(error.isEmpty());
+    const GpsWriteResult result = WriteGpx(lastIndex, QStringLiteral("a.kvq"), QStringLiteral("A"), 0);
+    EXPECT_EQ(result.Status, GpsWriteStatus::NothingDone);
+    EXPECT_TRUE(result.Error.isEmpty());
   }
   EXPECT_FALSE(QFileInfo::exists(work_.path() + QStringLiteral("/GPX")));
   EXPECT_TRUE(dialogs_.messages.isEmpty());
@@ -282,12 +289,12 @@ TEST_F(GpxWriterTest, FewerThanTwoPointsWriteNothing) {
 
 TEST_F(GpxWriterTest, TwoPointsMakeACompleteFile) {
   Load(kRide);
-  ASSERT_TRUE(WriteGpxFile(*points_, 1, QStringLiteral("GPSDummy"), QString(), 0, 1));
+  ASSERT_TRUE(WriteGpx(1, QStringLiteral("GPSDummy"), QString(), 0).Written());
   const QString text = QString::fromUtf8(ReadAll(GpxPath("GPSDummy.gpx")));
   EXPECT_EQ(text.count(QStringLiteral("<trkpt ")), 2);
   EXPECT_TRUE(text.contains(QStringLiteral("\r\n  <name>Tour</name>\r\n")));
   EXPECT_TRUE(text.endsWith(QStringLiteral("</trk>\r\n</gpx>\r\n")));
-  // Quiet: no completion message.
+  // The writer shows nothing.
   EXPECT_TRUE(dialogs_.messages.isEmpty());
 }
 
@@ -310,7 +317,7 @@ TEST_F(GpxWriterTest, ExistingFileIsReplaced) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(QByteArray(5000, 'x'));
   }
-  ASSERT_TRUE(WriteGpxFile(*points_, Last(), QStringLiteral("a.kvq"), QStringLiteral("A"), 0, 1));
+  ASSERT_TRUE(WriteGpx(Last(), QStringLiteral("a.kvq"), QStringLiteral("A"), 0).Written());
   const QByteArray bytes = ReadAll(GpxPath("a.gpx"));
   EXPECT_TRUE(bytes.startsWith("<?xml"));
   EXPECT_FALSE(bytes.contains('x' + QByteArray(10, 'x')));
@@ -324,8 +331,9 @@ TEST_F(GpxWriterTest, FailedWriteReportsTheReasonAndShowsNoCompletion) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.write("keep");
   }
-  QString error;
-  EXPECT_FALSE(WriteGpxFile(*points_, Last(), QStringLiteral("a.kvq"), QStringLiteral("A"), 0, 0, &error));
+  const GpsWriteResult result = WriteGpx(Last(), QStringLiteral("a.kvq"), QStringLiteral("A"), 0);
+  EXPECT_EQ(result.Status, GpsWriteStatus::Failed);
+  const QString& error = result.Error;
   EXPECT_TRUE(error.startsWith(QStringLiteral("Die GPX-Datei '") + GpxPath("a.gpx") +
                                QStringLiteral("' konnte nicht geschrieben werden.\r\n")))
       << error.toStdString();
@@ -338,7 +346,7 @@ TEST_F(GpxWriterTest, FailedWriteReportsTheReasonAndShowsNoCompletion) {
 TEST_F(GpxWriterTest, WriteIntoMissingWorkSubfoldersCreatesThem) {
   Load(kRide);
   Options.WorkFolder = work_.path() + QStringLiteral("/neu/tiefer");  // without a trailing slash
-  ASSERT_TRUE(WriteGpxFile(*points_, Last(), QStringLiteral("a.kvq"), QStringLiteral("A"), 2, 1));
+  ASSERT_TRUE(WriteGpx(Last(), QStringLiteral("a.kvq"), QStringLiteral("A"), 2).Written());
   EXPECT_TRUE(QFileInfo::exists(work_.path() + QStringLiteral("/neu/tiefer/GPX/a.gpx")));
 }
 
@@ -412,7 +420,7 @@ TEST_F(GpxWriterTest, LoneSurrogateLeftOut) {
 TEST_F(GpxWriterTest, CommentsEscapedAndWrittenAsUtf8) {
   Load({{48.5f, 9.25f, 5, "", 0, NoTemperature, 0, "Brücke & <Bach> 5 €\x02"},
         {48.75f, 9.25f, 6, "", 0, NoTemperature, 0, ""}});
-  ASSERT_TRUE(WriteGpxFile(*points_, Last(), QStringLiteral("a.kvq"), Utf8("Höhenweg & <Grat> €"), 0, 1));
+  ASSERT_TRUE(WriteGpx(Last(), QStringLiteral("a.kvq"), Utf8("Höhenweg & <Grat> €"), 0).Written());
   const QByteArray bytes = ReadAll(GpxPath("a.gpx"));
   EXPECT_TRUE(bytes.contains("\r\n   <name>Br\xc3\xbc" "cke &amp; &lt;Bach&gt; 5 \xe2\x82\xac</name>\r\n"));
   EXPECT_TRUE(bytes.contains("\r\n    H\xc3\xb6henweg &amp; &lt;Grat&gt; \xe2\x82\xac\r\n"));
@@ -432,7 +440,7 @@ TEST_F(GpxWriterTest, XmllintAcceptsEveryMode) {
         {48.75f, 9.25f, 6, "08:00:05", 0, NoTemperature, 0, "\"Gipfel\" 'Kreuz' \x01"}});
   for (const char* tourName : {"Höhenweg & <Grat> €", "<![CDATA[Tour <1> & mehr]]>"}) {
     for (uint8_t mode : {0, 1, 2}) {
-      ASSERT_TRUE(WriteGpxFile(*points_, Last(), QStringLiteral("a.kvq"), Utf8(tourName), mode, 1));
+      ASSERT_TRUE(WriteGpx(Last(), QStringLiteral("a.kvq"), Utf8(tourName), mode).Written());
       QProcess lint;
       lint.start(xmllint, {QStringLiteral("--noout"), GpxPath("a.gpx")});
       ASSERT_TRUE(lint.waitForFinished(30000));
@@ -452,8 +460,7 @@ TEST_F(GpxWriterTest, SchemaAcceptsATrackWithHeartRates) {
   Load(kRide);
   for (uint8_t mode : {0, 1, 2}) {
     SCOPED_TRACE(int(mode));
-    ASSERT_TRUE(WriteGpxFile(*points_, Last(), QStringLiteral("a.kvq"), QStringLiteral("Runde & <Weg>"),
-                             mode, 1));
+    ASSERT_TRUE(WriteGpx(Last(), QStringLiteral("a.kvq"), QStringLiteral("Runde & <Weg>"), mode).Written());
     QProcess lint;
     lint.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--schema"),
                          QStringLiteral(TRAILVEX_FIXTURE_DIR "/gpx/gpx.xsd"), GpxPath("a.gpx")});
@@ -483,7 +490,7 @@ TEST_F(GpxWriterTest, TimesOverMidnightAdvanceTheDateAndReadBack) {
   EXPECT_EQ(TrackStamps(Lines(QStringLiteral("A"), 1)),
             (QStringList{"<time>2010-06-05T21:59:40Z</time>", "<time>2010-06-05T21:59:55Z</time>",
                          "<time>2010-06-05T22:00:10Z</time>", "<time>2010-06-05T22:30:10Z</time>"}));
-  ASSERT_TRUE(WriteGpxFile(*points_, Last(), QStringLiteral("a.kvq"), QStringLiteral("Nacht"), 1, 1));
+  ASSERT_TRUE(WriteGpx(Last(), QStringLiteral("a.kvq"), QStringLiteral("Nacht"), 1).Written());
 
   MakeFree();
   SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton1Click(); });
@@ -504,7 +511,7 @@ TEST_F(GpxWriterTest, TimesOverMidnightAdvanceTheDateAndReadBack) {
         {48.501f, 9.25f, 501, "00:31:00", 0, NoTemperature, 0, ""}});
   RecordingInfo->Date = QStringLiteral("06.06.2010");
   EXPECT_EQ(TrackStamps(Lines(QStringLiteral("A"), 0)).value(0), QStringLiteral("<time>2010-06-05T22:30:00Z</time>"));
-  ASSERT_TRUE(WriteGpxFile(*points_, Last(), QStringLiteral("b.kvq"), QStringLiteral("Nacht"), 0, 1));
+  ASSERT_TRUE(WriteGpx(Last(), QStringLiteral("b.kvq"), QStringLiteral("Nacht"), 0).Written());
   MakeFree();
   SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton1Click(); });
   ASSERT_TRUE(ImportGpxBytes(ReadAll(GpxPath("b.gpx")), GpxPath("b.gpx"), false).Loaded);
@@ -628,7 +635,7 @@ TEST_F(GpxWriterTest, ReadBackGivesTheSameTrack) {
   };
   Load(ride);
   RecordingInfo->Date = QStringLiteral("15.01.2010");
-  ASSERT_TRUE(WriteGpxFile(*points_, Last(), QStringLiteral("rt.kvq"), QStringLiteral("Runde"), 1, 1));
+  ASSERT_TRUE(WriteGpx(Last(), QStringLiteral("rt.kvq"), QStringLiteral("Runde"), 1).Written());
   const QByteArray bytes = ReadAll(GpxPath("rt.gpx"));
   MakeFree();
   ImportLastSample = -1;

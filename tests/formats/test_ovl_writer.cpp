@@ -34,6 +34,14 @@ class OvlWriter : public EmptyRecordingTest {
   QString OvlPath(const char* name) const { return work_.path() + QStringLiteral("/OVL/") + QLatin1String(name); }
 
   QTemporaryDir work_;
+  GpsWriteResult WriteOvl(int lastIndex, const QString& fileName, bool interactive) const {
+    OvlWriteRequest request;
+    request.Points = points_.get();
+    request.LastIndex = lastIndex;
+    request.FileName = fileName;
+    request.Interactive = interactive;
+    return WriteOvlFile(request);
+  }
   std::unique_ptr<TTrackPoints> points_ = std::make_unique<TTrackPoints>();
   FakeDialogService dialogs_;
 };
@@ -46,14 +54,12 @@ const QByteArray kThreePoints =
     "\r\n[Overlay]\r\nSymbols=1\r\n";
 
 TEST_F(OvlWriter, WritesTheOverlayLinesWithTheNamePartOfTheFile) {
-  EXPECT_TRUE(WriteOvlFile(*points_, 2, QStringLiteral("C:\\Touren\\Alb.runde.gpx"), true));
+  const GpsWriteResult result = WriteOvl(2, QStringLiteral("C:\\Touren\\Alb.runde.gpx"), true);
+  EXPECT_TRUE(result.Written());
+  EXPECT_EQ(result.Path, OvlPath("Alb.runde.ovl"));
   EXPECT_EQ(ReadAll(OvlPath("Alb.runde.ovl")), kThreePoints);
   EXPECT_EQ(FormatSettings::DecimalSeparator(), u',');
-  ASSERT_EQ(dialogs_.messages.size(), 1);
-  EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Information);
-  EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("\rOVL Datei wurde im Verzeichnis\r\n") +
-                                           QDir::toNativeSeparators(OvlPath("Alb.runde.ovl")) +
-                                           QStringLiteral("\r\nerstellt."));
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << "the command announces the file, not the writer";
 }
 
 TEST_F(OvlWriter, ReplacesAnExistingFile) {
@@ -61,7 +67,7 @@ TEST_F(OvlWriter, ReplacesAnExistingFile) {
                                            "..........................................................."
                                            "..........................................................."
                                            "..........................................................."));
-  WriteOvlFile(*points_, 2, QStringLiteral("a.kvq"), true);
+  EXPECT_TRUE(WriteOvl(2, QStringLiteral("a.kvq"), true).Written());
   EXPECT_EQ(ReadAll(OvlPath("a.ovl")), kThreePoints);
 }
 
@@ -71,7 +77,6 @@ struct WhenCase {
   bool interactive;
   bool writeOvl;
   bool written;
-  int messages;
 };
 
 class OvlWriterWhen : public OvlWriter, public ::testing::WithParamInterface<WhenCase> {};
@@ -79,19 +84,19 @@ class OvlWriterWhen : public OvlWriter, public ::testing::WithParamInterface<Whe
 TEST_P(OvlWriterWhen, WritesOnlyWithThreePointsAndWhenAskedOrSwitchedOn) {
   const WhenCase& c = GetParam();
   Options.WriteOvl = c.writeOvl;
-  EXPECT_EQ(WriteOvlFile(*points_, c.lastIndex, QStringLiteral("t.gpx"), c.interactive), c.written);
+  const GpsWriteResult result = WriteOvl(c.lastIndex, QStringLiteral("t.gpx"), c.interactive);
+  EXPECT_EQ(result.Status, c.written ? GpsWriteStatus::Written : GpsWriteStatus::NothingDone);
   EXPECT_EQ(QFileInfo::exists(OvlPath("t.ovl")), c.written);
-  EXPECT_EQ(dialogs_.messages.size(), c.messages);
+  EXPECT_TRUE(dialogs_.messages.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OvlWriterWhen,
-    ::testing::Values(WhenCase{"TwoPointsInteractive", 1, true, true, false, 0},
-                      WhenCase{"NoPoints", -1, true, true, false, 0},
-                      WhenCase{"ReaderWithSettingOff", 2, false, false, false, 0},
-                      WhenCase{"ReaderWithSettingOn", 2, false, true, true, 0},
-                      WhenCase{"CommandWithSettingOff", 2, true, false, true, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OvlWriterWhen,
+                         ::testing::Values(WhenCase{"TwoPointsInteractive", 1, true, true, false},
+                                           WhenCase{"NoPoints", -1, true, true, false},
+                                           WhenCase{"ReaderWithSettingOff", 2, false, false, false},
+                                           WhenCase{"ReaderWithSettingOn", 2, false, true, true},
+                                           WhenCase{"CommandWithSettingOff", 2, true, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OvlWriter, APointCountOfTheLastSampleIndexPlusOne) {
   EXPECT_TRUE(OvlFileBytes(*points_, 2).contains("\r\nPunkte=3\r\n"));
@@ -102,8 +107,9 @@ TEST_F(OvlWriter, APointCountOfTheLastSampleIndexPlusOne) {
 
 TEST_F(OvlWriter, AFolderThatCannotBeMadeGivesTheReasonAndShowsNothing) {
   ASSERT_TRUE(WriteFile(work_.path() + QStringLiteral("/OVL"), "a file where the folder belongs"));
-  QString error;
-  EXPECT_FALSE(WriteOvlFile(*points_, 2, QStringLiteral("t.gpx"), true, &error));
+  const GpsWriteResult result = WriteOvl(2, QStringLiteral("t.gpx"), true);
+  EXPECT_EQ(result.Status, GpsWriteStatus::Failed);
+  const QString& error = result.Error;
   EXPECT_TRUE(error.startsWith(QStringLiteral("Datei ") + QDir::toNativeSeparators(OvlPath("t.ovl")) +
                                QStringLiteral(" kann nicht erstellt werden: ")))
       << error.toStdString();
@@ -113,17 +119,17 @@ TEST_F(OvlWriter, AFolderThatCannotBeMadeGivesTheReasonAndShowsNothing) {
 }
 
 TEST_F(OvlWriter, NothingToWriteLeavesTheErrorEmpty) {
-  QString error = QStringLiteral("stale");
-  EXPECT_FALSE(WriteOvlFile(*points_, 1, QStringLiteral("t.gpx"), true, &error));
-  EXPECT_TRUE(error.isEmpty());
+  const GpsWriteResult result = WriteOvl(1, QStringLiteral("t.gpx"), true);
+  EXPECT_EQ(result.Status, GpsWriteStatus::NothingDone);
+  EXPECT_TRUE(result.Error.isEmpty());
 }
 
 TEST_F(OvlWriter, AFailedReplacementLeavesTheOldEntryAndNoTemporaryFile) {
   // A folder in the file's place cannot be replaced by the new file.
   ASSERT_TRUE(WriteFile(OvlPath("t.ovl/keep.txt"), "kept"));
-  QString error;
-  EXPECT_FALSE(WriteOvlFile(*points_, 2, QStringLiteral("t.gpx"), true, &error));
-  EXPECT_FALSE(error.isEmpty());
+  const GpsWriteResult result = WriteOvl(2, QStringLiteral("t.gpx"), true);
+  EXPECT_EQ(result.Status, GpsWriteStatus::Failed);
+  EXPECT_FALSE(result.Error.isEmpty());
   EXPECT_EQ(ReadAll(OvlPath("t.ovl/keep.txt")), "kept");
   EXPECT_EQ(QDir(work_.path() + QStringLiteral("/OVL"))
                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

@@ -70,6 +70,14 @@ class TcxCourse : public EmptyRecordingTest {
   }
 
   QTemporaryDir work_;
+  GpsWriteResult WriteCourse(int lastIndex, const QString& fileName, const QString& tourName) const {
+    CourseWriteRequest request;
+    request.Points = points_.get();
+    request.LastIndex = lastIndex;
+    request.FileName = fileName;
+    request.TourName = tourName;
+    return WriteCourseTcx(request);
+  }
   std::unique_ptr<TTrackPoints> points_ = std::make_unique<TTrackPoints>();
   FakeDialogService dialogs_;
   SystemTimeZoneInfo zone_{true, -60, 0};  // UTC+1, summer hour by the EU rule
@@ -149,25 +157,21 @@ TEST_F(TcxCourse, WritesTheCourseLinesWithTheRecordedTimes) {
           .join(QStringLiteral("\r\n"))
           .toUtf8();
 
-  QString error = QStringLiteral("stale");
-  EXPECT_TRUE(WriteCourseTcx(*points_, 2, QStringLiteral("C:\\Daten\\Alb.tour.kvq"),
-                             QStringLiteral("Höhe & <Weg> €"), 0, &error));
-  EXPECT_TRUE(error.isEmpty());
+  const GpsWriteResult result =
+      WriteCourse(2, QStringLiteral("C:\\Daten\\Alb.tour.kvq"), QStringLiteral("Höhe & <Weg> €"));
+  EXPECT_TRUE(result.Written());
+  EXPECT_TRUE(result.Error.isEmpty());
+  EXPECT_EQ(result.Path, CrsPath("Alb.tour.crs"));
   const QByteArray written = ReadAll(CrsPath("Alb.tour.crs"));
   EXPECT_EQ(written, expected);
   EXPECT_EQ(FormatSettings::DecimalSeparator(), u',');
 
-  ASSERT_EQ(dialogs_.messages.size(), 1);
-  EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Information);
-  EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("\rCRS Datei wurde im Verzeichnis\r\n") +
-                                           QDir::toNativeSeparators(CrsPath("Alb.tour.crs")) +
-                                           QStringLiteral("\r\nerstellt."));
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << "the command announces the file, not the writer";
 }
 
 TEST_F(TcxCourse, NamesAndControlCharactersGiveWellFormedUtf8) {
   SetPoint(1, 48.5f, 9.5f, 520, "10:01:\x01" "00", 0);
-  EXPECT_TRUE(WriteCourseTcx(*points_, 2, QStringLiteral("a.kvq"),
-                             QStringLiteral("<&>\x02\"' äöüß€Š"), 0));
+  EXPECT_TRUE(WriteCourse(2, QStringLiteral("a.kvq"), QStringLiteral("<&>\x02\"' äöüß€Š")).Written());
   const QByteArray bytes = ReadAll(CrsPath("a.crs"));
   QStringDecoder utf8(QStringDecoder::Utf8);
   const QString text = utf8.decode(bytes);
@@ -266,9 +270,9 @@ TEST_F(TcxCourse, RecordedTimesOverMidnightAdvanceTheDate) {
 }
 
 TEST_F(TcxCourse, FewerThanTwoPointsWriteNothing) {
-  QString error = QStringLiteral("stale");
-  EXPECT_FALSE(WriteCourseTcx(*points_, 0, QStringLiteral("a.kvq"), QString(), 0, &error));
-  EXPECT_TRUE(error.isEmpty());
+  const GpsWriteResult result = WriteCourse(0, QStringLiteral("a.kvq"), QString());
+  EXPECT_EQ(result.Status, GpsWriteStatus::NothingDone);
+  EXPECT_TRUE(result.Error.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(work_.path() + QStringLiteral("/CRS")));
   EXPECT_TRUE(dialogs_.messages.isEmpty());
 }
@@ -276,8 +280,9 @@ TEST_F(TcxCourse, FewerThanTwoPointsWriteNothing) {
 TEST_F(TcxCourse, AFailedWriteKeepsTheOldFileShowsNothingAndGivesTheReason) {
   // A folder in the file's place cannot be replaced by the new file.
   ASSERT_TRUE(WriteFile(CrsPath("a.crs/old.crs"), "old"));
-  QString error;
-  EXPECT_FALSE(WriteCourseTcx(*points_, 2, QStringLiteral("a.kvq"), QString(), 0, &error));
+  const GpsWriteResult result = WriteCourse(2, QStringLiteral("a.kvq"), QString());
+  EXPECT_EQ(result.Status, GpsWriteStatus::Failed);
+  const QString& error = result.Error;
   EXPECT_TRUE(error.startsWith(QStringLiteral("Datei ") + QDir::toNativeSeparators(CrsPath("a.crs")) +
                                QStringLiteral(" kann nicht erstellt werden: ")))
       << error.toStdString();
@@ -291,8 +296,9 @@ TEST_F(TcxCourse, AFailedWriteKeepsTheOldFileShowsNothingAndGivesTheReason) {
 
 TEST_F(TcxCourse, AFolderThatCannotBeMadeGivesTheReason) {
   ASSERT_TRUE(WriteFile(work_.path() + QStringLiteral("/CRS"), "a file where the folder belongs"));
-  QString error;
-  EXPECT_FALSE(WriteCourseTcx(*points_, 2, QStringLiteral("a.kvq"), QString(), 0, &error));
+  const GpsWriteResult result = WriteCourse(2, QStringLiteral("a.kvq"), QString());
+  EXPECT_EQ(result.Status, GpsWriteStatus::Failed);
+  const QString& error = result.Error;
   EXPECT_GT(error.size(), error.indexOf(QStringLiteral("werden: ")) + 8) << error.toStdString();
   EXPECT_TRUE(dialogs_.messages.isEmpty());
 }

@@ -1,8 +1,12 @@
 #include "platform/dialog_service.h"
 
-#include <QApplication>
-#include <QMainWindow>
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTimer>
 
 TEST(DialogParent, MessagesAreCentredOnTheProgramsWindow) {
   EXPECT_EQ(DialogParentWindow(), QApplication::activeWindow());
@@ -14,4 +18,41 @@ TEST(DialogParent, MessagesAreCentredOnTheProgramsWindow) {
   main.hide();
   QApplication::processEvents();
   EXPECT_NE(DialogParentWindow(), &main);
+}
+
+namespace {
+
+// Presses the button captioned `caption` of the next message box that opens,
+// or Escape when `caption` is empty; records the captions it offered.
+void AnswerNextBox(const QString& caption, QStringList& offered) {
+  QTimer::singleShot(0, [caption, &offered] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    for (QAbstractButton* button : box->buttons()) offered << button->text();
+    if (caption.isEmpty()) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(box, &escape);
+      return;
+    }
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == caption) button->click();
+  });
+}
+
+}  // namespace
+
+TEST(WidgetDialogs, TheAllButtonSetAnswersAllYesAndNoOnEscape) {
+  DialogService& dialogs = *WidgetDialogService();
+  const struct {
+    const char* press;
+    DialogAnswer expected;
+  } cases[] = {{"&Alle", DialogAnswer::All}, {"", DialogAnswer::No}};
+  for (const auto& c : cases) {
+    QStringList offered;
+    AnswerNextBox(QString::fromUtf8(c.press), offered);
+    EXPECT_EQ(dialogs.ask(DialogKind::Question, "Bestätigung", "Überschreiben?", DialogButtons::YesNoAll), c.expected)
+        << c.press;
+    EXPECT_TRUE(offered.contains("&Alle")) << offered.join('|').toStdString();
+    EXPECT_EQ(offered.size(), 3);
+  }
 }

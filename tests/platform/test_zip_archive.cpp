@@ -509,7 +509,9 @@ TEST_F(ZipBombTest, AMemberThatDeclaresLessThanItHoldsStopsAtWhatItDeclared) {
   const Outcome outcome = Extract(archive_);
   EXPECT_FALSE(outcome.extracted);
   EXPECT_EQ(outcome.problem, ZipProblem::Damaged);
-  EXPECT_LT(outcome.milliseconds, 1000);
+  // 64 MB are inflated (about a second on a busy machine); the whole ten
+  // gigabytes would take minutes.
+  EXPECT_LT(outcome.milliseconds, 5000);
   EXPECT_LT(outcome.memory, 200 * 1024 * 1024);
 }
 

@@ -22,9 +22,9 @@ class FakeDialogService : public DialogService {
   void showMessage(DialogKind kind, const QString& title, const QString& text) override {
     messages << Shown{kind, title, text};
   }
-  DialogAnswer ask(DialogKind kind, const QString& title, const QString& text,
-                   DialogButtons) override {
+  DialogAnswer ask(DialogKind kind, const QString& title, const QString& text, DialogButtons buttons) override {
     questions << Shown{kind, title, text};
+    buttonSets << buttons;
     return answers.isEmpty() ? DialogAnswer::Cancel : answers.dequeue();
   }
   bool inputText(const QString& title, const QString& prompt, QString& value) override {
@@ -55,6 +55,7 @@ class FakeDialogService : public DialogService {
 
   QList<Shown> messages;
   QList<Shown> questions;
+  QList<DialogButtons> buttonSets;  // the buttons each question offered
   QQueue<DialogAnswer> answers;
   QQueue<QString> inputs;
   QStringList inputDefaults;  // what each input box proposed

@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
 #include <QSettings>
@@ -368,19 +367,14 @@ SyncOverwriteAnswer AskSyncOverwrite(const QString& name) {
   if (OverwriteQuestion()) return OverwriteQuestion()(name);
   const QString text =
       QStringLiteral("Soll die Datei '") + name + QStringLiteral("' überschrieben werden?");
-  if (&Dialogs() != WidgetDialogService()) {
-    return Dialogs().ask(DialogKind::Question, QStringLiteral("Bestätigung"), text,
-                         DialogButtons::YesNo) == DialogAnswer::Yes
-               ? SyncOverwriteAnswer::Yes
-               : SyncOverwriteAnswer::No;
+  switch (Dialogs().ask(DialogKind::Question, QStringLiteral("Bestätigung"), text, DialogButtons::YesNoAll)) {
+    case DialogAnswer::All:
+      return SyncOverwriteAnswer::All;
+    case DialogAnswer::Yes:
+      return SyncOverwriteAnswer::Yes;
+    default:
+      return SyncOverwriteAnswer::No;
   }
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigung"), text,
-                  QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll, DialogParentWindow());
-  box.button(QMessageBox::YesToAll)->setText(QStringLiteral("&Alle"));
-  box.setEscapeButton(QMessageBox::No);
-  const int answer = box.exec();
-  if (answer == QMessageBox::YesToAll) return SyncOverwriteAnswer::All;
-  return answer == QMessageBox::Yes ? SyncOverwriteAnswer::Yes : SyncOverwriteAnswer::No;
 }
 
 void SetSyncProgressMaker(SyncProgressMaker maker) { ProgressMaker() = std::move(maker); }

@@ -222,6 +222,20 @@ TEST_F(GpsExportCommandsTest, EachCommandWritesItsFileUnderTheProfileName) {
   EXPECT_TRUE(Messages(DialogKind::Error).isEmpty()) << Messages(DialogKind::Error).join('\n').toStdString();
 }
 
+TEST_F(GpsExportCommandsTest, TheFileCommandsAnnounceTheWrittenFile) {
+  for (const CommandCase& c : kCommands) {
+    if (QByteArray(c.label) == "KMZ") continue;  // opens the viewer instead
+    dialogs_.messages.clear();
+    c.run(*this);
+    const QString kind = QString::fromLatin1(c.file).section(u'/', 0, 0);
+    EXPECT_EQ(
+        Messages(DialogKind::Information),
+        QStringList{QStringLiteral("\r") + kind + QStringLiteral(" Datei wurde im Verzeichnis\r\n") +
+                    QDir::toNativeSeparators(Work(QString::fromLatin1(c.file))) + QStringLiteral("\r\nerstellt.")})
+        << c.label;
+  }
+}
+
 TEST_F(GpsExportCommandsTest, AnUnnamedRecordingExportsAsGpsDummy) {
   Options.ProfileFileName.clear();
   for (const CommandCase& c : kCommands) {

@@ -434,6 +434,46 @@ TEST_F(ImportDispatcherTest, AFailingReaderReports1103Once) {
   }
 }
 
+namespace {
+
+QStringList* g_loggedWarnings = nullptr;
+
+void RecordWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtWarningMsg && g_loggedWarnings) *g_loggedWarnings << text;
+}
+
+}  // namespace
+
+TEST_F(ImportDispatcherTest, AConversionFailureLogsItsReasonAndLine) {
+  // A latitude that is no number on the fifth line of an overlay, and a
+  // reader that can tell no line.
+  ImportReaderRegistry registry;
+  ImportReaderRegistry::RegisterBuiltInReaders(registry);
+  registry.Register(ImportKind::ColumnText1, [](ImportContext& context) {
+    return ImportConversionFailed(context, QStringLiteral("'x' ist keine Zahl"));
+  });
+  const QString overlay =
+      Write(QStringLiteral("bad.ovl"), "[Symbol 1]\r\nTyp=3\r\nPunkte=1\r\nXKoord0=9.0\r\nYKoord0=4x8\r\n");
+  const QString text = Write(QStringLiteral("bad.txt"), "0,1,2\r\n");
+  QStringList logged;
+  g_loggedWarnings = &logged;
+  const QtMessageHandler previous = qInstallMessageHandler(RecordWarning);
+  for (const QString& file : {overlay, text}) {
+    ImportDispatcher dispatcher(host_, registry);
+    EXPECT_FALSE(ImportWith(dispatcher, file));
+  }
+  qInstallMessageHandler(previous);
+  g_loggedWarnings = nullptr;
+  ASSERT_EQ(logged.size(), 2) << logged.join('\n').toStdString();
+  EXPECT_EQ(logged[0], QStringLiteral("Import ") + QDir::toNativeSeparators(overlay) +
+                           QString::fromUtf8(": Zeile 5: '4x8' ist kein gültiger Gleitkommawert"));
+  EXPECT_EQ(logged[1],
+            QStringLiteral("Import ") + QDir::toNativeSeparators(text) + QStringLiteral(": 'x' ist keine Zahl"));
+  // The user still sees the one fixed box per import.
+  ASSERT_EQ(dialogs_.messages.size(), 2);
+  EXPECT_EQ(dialogs_.messages[0].text, kConvertFailed);
+}
+
 TEST_F(ImportDispatcherTest, RecordTableWithAnUnreadableRowGives1103) {
   // A record table whose row kind cannot be converted.
   const QString file = Write(QStringLiteral("table.txt"),

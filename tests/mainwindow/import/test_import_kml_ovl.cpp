@@ -263,8 +263,12 @@ TEST_F(ImportKmlOvlTest, OvlWriterToReaderGivesTheSameCoordinates) {
     track->Longitude[size_t(i)] = 151.2f + 0.0077f * float(i);
   }
   Options.WriteOvl = true;
-  QString error;
-  ASSERT_TRUE(WriteOvlFile(*track, last, QStringLiteral("Hafen.gpx"), false, &error)) << qPrintable(error);
+  OvlWriteRequest request;
+  request.Points = track.get();
+  request.LastIndex = last;
+  request.FileName = QStringLiteral("Hafen.gpx");
+  const GpsWriteResult written = WriteOvlFile(request);
+  ASSERT_TRUE(written.Written()) << qPrintable(written.Error);
   const QString ovl = Options.WorkFolder + QStringLiteral("OVL/Hafen.ovl");
   ASSERT_TRUE(QFileInfo::exists(ovl));
   Options.WriteOvl = false;

@@ -423,6 +423,18 @@ class RecordingProgress : public ScanProgressWindow {
   std::function<void(int)> onStep_;
 };
 
+TEST_F(DatabaseSyncTest, TheOverwriteQuestionOffersAllThroughTheDialogService) {
+  SetSyncOverwriteQuestion({});
+  FakeDialogService dialogs;
+  dialogs.answers << DialogAnswer::All << DialogAnswer::Yes << DialogAnswer::No;
+  EXPECT_EQ(AskSyncOverwrite("1.dat"), SyncOverwriteAnswer::All);
+  EXPECT_EQ(AskSyncOverwrite("2.dat"), SyncOverwriteAnswer::Yes);
+  EXPECT_EQ(AskSyncOverwrite("3.dat"), SyncOverwriteAnswer::No);
+  ASSERT_EQ(dialogs.questions.size(), 3);
+  EXPECT_EQ(dialogs.buttonSets[0], DialogButtons::YesNoAll);
+  EXPECT_EQ(dialogs.questions[0].text, QString::fromUtf8("Soll die Datei '1.dat' überschrieben werden?"));
+}
+
 TEST_F(DatabaseSyncTest, CopyFileListShowsProgressAndAsksBeforeOverwriting) {
   const QString from = root_ + "from/";
   const QString to = root_ + "to/";

@@ -246,21 +246,44 @@ TEST_F(WriteBudgetSweepTest, GpsExports) {
   const QString crs = Options.WorkFolder + QStringLiteral("CRS/Seerunde.crs");
   const QString ovl = Options.WorkFolder + QStringLiteral("OVL/Seerunde.ovl");
   for (const QString& file : {gpx, crs, ovl}) QDir().mkpath(QFileInfo(file).absolutePath());
-  Sweep({"gpx", gpx, [&] { WriteBytes(gpx, "old gpx"); },
+  // A writer's result as the sweep reads it: true when written, else its error.
+  const auto outcome = [](const GpsWriteResult& result, QString& error) {
+    error = result.Error;
+    return result.Written();
+  };
+  const auto request = [&](auto& into) {
+    into.Points = points_.get();
+    into.LastIndex = last;
+    into.FileName = QStringLiteral("Seerunde.kvq");
+    into.TourName = QStringLiteral("Seerunde");
+  };
+  Sweep({"gpx",
+         gpx,
+         [&] { WriteBytes(gpx, "old gpx"); },
          [&](QString& error) {
-           return WriteGpxFile(*points_, last, QStringLiteral("Seerunde.kvq"), QStringLiteral("Seerunde"), 1, 1,
-                               &error);
+           GpxWriteRequest gpxRequest;
+           request(gpxRequest);
+           gpxRequest.Mode = GpxTrackWithExtensions;
+           return outcome(WriteGpxFile(gpxRequest), error);
          },
          {}});
-  Sweep({"course", crs, [&] { WriteBytes(crs, "old course"); },
+  Sweep({"course",
+         crs,
+         [&] { WriteBytes(crs, "old course"); },
          [&](QString& error) {
-           return WriteCourseTcx(*points_, last, QStringLiteral("Seerunde.kvq"), QStringLiteral("Seerunde"), 0,
-                                 &error);
+           CourseWriteRequest courseRequest;
+           request(courseRequest);
+           return outcome(WriteCourseTcx(courseRequest), error);
          },
          {}});
-  Sweep({"ovl", ovl, [&] { WriteBytes(ovl, "old overlay"); },
+  Sweep({"ovl",
+         ovl,
+         [&] { WriteBytes(ovl, "old overlay"); },
          [&](QString& error) {
-           return WriteOvlFile(*points_, last, QStringLiteral("Seerunde.kvq"), true, &error);
+           OvlWriteRequest ovlRequest;
+           request(ovlRequest);
+           ovlRequest.Interactive = true;
+           return outcome(WriteOvlFile(ovlRequest), error);
          },
          {}});
 }

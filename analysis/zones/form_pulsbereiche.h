@@ -58,6 +58,8 @@ class TFormPulsbereiche : public QDialog {
   void CopyStopsText();      // FlatButton4
   void CopyDistancePicture();  // FlatButton5
   void CopyDistanceText();     // FlatButton6
+  // Esc closes with OK, as every sheet's OK button is also its cancel button.
+  void reject() override { done(ResultOk); }
 
   bool SoftColours = false;
   bool PositionToggled = false;
@@ -106,8 +108,6 @@ class TFormPulsbereiche : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void done(int result) override;
-  // Esc closes with OK, as every sheet's OK button is also its cancel button.
-  void reject() override { done(ResultOk); }
 
  private:
   QWidget* BuildZonePage();

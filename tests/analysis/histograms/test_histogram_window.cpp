@@ -85,7 +85,9 @@ TEST_F(HistogramWindowTest, SixChartsOfTheRecording) {
     const auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
     ASSERT_NE(y, nullptr);
     // An axis of 0 (no power) is widened by the chart itself.
-    if (window.Shown(c.chart).AxisMaximum > 0) EXPECT_EQ(y->max(), window.Shown(c.chart).AxisMaximum) << c.chart;
+    if (window.Shown(c.chart).AxisMaximum > 0) {
+      EXPECT_EQ(y->max(), window.Shown(c.chart).AxisMaximum) << c.chart;
+    }
     auto* x = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(x->categories(), window.Shown(c.chart).Labels);

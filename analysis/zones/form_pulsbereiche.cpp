@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -305,6 +306,7 @@ QWidget* TFormPulsbereiche::BuildSplitPage() {
   connect(ok, &QPushButton::clicked, this, [this] { done(ResultOk); });
   connect(Edit11, &QSpinBox::valueChanged, this, [this] { Edit11Change(); });
   connect(Edit12, &QSpinBox::valueChanged, this, [this] { Edit12Change(); });
+  Loggrid->viewport()->installEventFilter(this);
   connect(Loggrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { SortSplitTable(c); });
   connect(Loggrid, &QTableWidget::currentCellChanged, this, [this](int row) {
     if (row >= 0) LoggridSelectCell(row + 1);
@@ -529,6 +531,24 @@ void TFormPulsbereiche::LoggridSelectCell(int row) {
   apply(Edit14, selection.Opening);
   ClosingNumber->setText(selection.ClosingNumber);
   OpeningNumber->setText(selection.OpeningNumber);
+}
+
+void TFormPulsbereiche::MSWheel1WheelEvent(int delta) {
+  if (!Options.MouseWheel) return;
+  const int row = Loggrid->currentRow();
+  if (delta == 120) {
+    if (row > 0) Loggrid->setCurrentCell(row - 1, qMax(0, Loggrid->currentColumn()));
+  } else if (row + 1 < Loggrid->rowCount()) {
+    Loggrid->setCurrentCell(row + 1, qMax(0, Loggrid->currentColumn()));
+  }
+}
+
+bool TFormPulsbereiche::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Loggrid->viewport() && event->type() == QEvent::Wheel && Options.MouseWheel) {
+    MSWheel1WheelEvent(static_cast<QWheelEvent*>(event)->angleDelta().y());
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TFormPulsbereiche::FollowCrosshair() {

@@ -51,6 +51,9 @@ class TFormPulsbereiche : public QDialog {
   void Edit12Change();
   void SortSplitTable(int column);
   void LoggridSelectCell(int row);
+  // The wheel over the table, with the extended wheel only: +120 selects
+  // the row above, any other step the row below.
+  void MSWheel1WheelEvent(int delta);
   void Listesichern1Click();
   void BuildStopsPage();
   void BuildDistancePage();
@@ -107,6 +110,7 @@ class TFormPulsbereiche : public QDialog {
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void done(int result) override;
 
  private:

@@ -99,9 +99,10 @@ TEST_F(HistogramWindowTest, SixChartsOfTheRecording) {
   EXPECT_TRUE(window.GeschwindigkeitproKilometer1->isChecked());
   EXPECT_TRUE(window.Steigungsprozente1->isChecked());
 
-  window.ShowHoverText(1, 18);
+  QBarSet* heartRates = window.Series(1)->barSets()[0];
+  emit heartRates->hovered(true, 18);
   EXPECT_EQ(window.Label1->text(), QStringLiteral("Prozentwert: 50,0 %"));
-  window.ShowHoverText(1, -1);
+  emit heartRates->hovered(false, 18);
   EXPECT_TRUE(window.Label1->text().isEmpty());
 }
 

@@ -247,6 +247,22 @@ TEST_F(SplitWindowTest, SelectingARowFillsTheCommentBoxesAndMovesTheCrosshair) {
   EXPECT_EQ(main_.cursorValues.last().y, -1);
 }
 
+TEST_F(SplitWindowTest, WheelMovesTheSelectionWithTheExtendedWheelOnly) {
+  TFormPulsbereiche window;
+  window.FormShow();
+  window.Loggrid->setCurrentCell(1, 0);
+  Options.MouseWheel = false;
+  window.MSWheel1WheelEvent(-120);
+  EXPECT_EQ(window.Loggrid->currentRow(), 1);
+  Options.MouseWheel = true;
+  window.MSWheel1WheelEvent(-120);
+  EXPECT_EQ(window.Loggrid->currentRow(), 2);
+  window.MSWheel1WheelEvent(120);
+  window.MSWheel1WheelEvent(120);
+  window.MSWheel1WheelEvent(120);
+  EXPECT_EQ(window.Loggrid->currentRow(), 0);
+}
+
 TEST_F(SplitWindowTest, ListSavingWritesTheGridAsText) {
   QTemporaryDir datas;
   Options.DatasFolder = datas.path() + QLatin1Char('/');

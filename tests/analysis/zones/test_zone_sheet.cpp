@@ -6,13 +6,19 @@
 #include "analysis/zones/zone_sheet.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "platform/print_service.h"
 #include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/temporary_home.h"
 #include "ui/gradient_gauge.h"
 
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -110,6 +116,27 @@ TEST(ZoneSheet, ZoneOneOfAHundredPercentFillsTheBar) {
   for (int x : {0, 209, 417}) EXPECT_EQ(At(bar, x), ZoneColour(1, false)) << x;
 }
 
+// Prints into a PDF file.
+class PdfPrinting : public PrintService {
+ public:
+  PdfPrinting() {
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+    printer_.setOutputFileName(dir_.filePath(QStringLiteral("window.pdf")));
+    SetPrintService(this);
+  }
+  ~PdfPrinting() override { SetPrintService(nullptr); }
+  QPrinter& Printer() override { return printer_; }
+  bool HasDefaultPrinter() override { return true; }
+  bool ExecPrintDialog(QPrinter&) override { return false; }
+  bool ExecPageSetupDialog(QPrinter&) override { return false; }
+  std::unique_ptr<PrintProgress> OpenProgress(const QString&) override { return nullptr; }
+  QString File() const { return printer_.outputFileName(); }
+
+ private:
+  QTemporaryDir dir_;
+  QPrinter printer_;
+};
+
 class ZoneWindowTest : public EmptyRecordingTest {
  protected:
   void SetUp() override {
@@ -189,6 +216,26 @@ TEST_F(ZoneWindowTest, HelpAndClosingClearTheCursorValues) {
   EXPECT_EQ(window.result(), TFormPulsbereiche::ResultOk);
   ASSERT_EQ(main_.cursorValues.size(), 1);
   EXPECT_EQ(main_.cursorValues[0].x, -1);
+}
+
+TEST_F(ZoneWindowTest, KeysMoveAndPrintTheWindow) {
+  main_.hasAnchors = true;
+  main_.anchorMainTopLeft = QPoint(40, 30);
+  TFormPulsbereiche window;
+  window.FormShow();
+  QKeyEvent ctrlP(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+  QApplication::sendEvent(&window, &ctrlP);
+  EXPECT_EQ(window.pos(), QPoint(40, 30));
+  EXPECT_TRUE(window.PositionToggled);
+  QKeyEvent altJ(QEvent::KeyPress, Qt::Key_J, Qt::AltModifier);
+  QApplication::sendEvent(&window, &altJ);
+  EXPECT_FALSE(window.PositionToggled);
+  EXPECT_EQ(main_.waves, (QList<int>{9, 9}));
+
+  PdfPrinting printing;
+  QKeyEvent d(QEvent::KeyPress, Qt::Key_D, Qt::ShiftModifier, QStringLiteral("D"));
+  QApplication::sendEvent(&window, &d);
+  EXPECT_GT(QFileInfo(printing.File()).size(), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/modal_run.h"
 #include "platform/print_service.h"
 #include "render/gradients.h"
+#include "render/render_context.h"
 #include "tourdb/browser/log_list_writer.h"
 #include "ui/gradient_gauge.h"
 
@@ -273,6 +274,13 @@ QWidget* TFormPulsbereiche::BuildSplitPage() {
   Loggrid->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: rgb(246, 247, 197); }"));
   Loggrid->setContextMenuPolicy(Qt::CustomContextMenu);
   for (int c = 0; c < kSplitColumns; ++c) Loggrid->setColumnWidth(c, SplitColumnWidths()[size_t(c)]);
+  // Header icons from the symbol pictures: the heart at the heart rate, the
+  // flag at the times and distances, the slope sign at the slope.
+  const QVector<QImage>& symbols = CurrentRenderContext().Symbols;
+  for (const auto& [column, picture] : {std::pair{3, 42}, {1, 15}, {6, 15}, {8, 15}, {11, 9}}) {
+    const QImage icon = RenderContext::ListPicture(symbols, picture);
+    if (!icon.isNull()) Loggrid->horizontalHeaderItem(column)->setIcon(QIcon(QPixmap::fromImage(icon)));
+  }
   layout->addWidget(Loggrid, 1);
   LoggridMenu = new QMenu(this);
   QAction* save = LoggridMenu->addAction(QStringLiteral("Liste Sichern"));

@@ -3,6 +3,8 @@
 // a new window's registration call goes here.
 
 #include "mainwindow/frame/program_windows.h"
+// Analysis windows: zones, split times, stops, distances, histograms.
+#include "mainwindow/tools/analysis_windows_opening.h"
 #include "mainwindow/tools/calculator_opening.h"
 #include "mainwindow/tools/point_editor_opening.h"
 #include "mainwindow/tourdb/sync_opening.h"
@@ -24,6 +26,8 @@ void InstallProgramWindows() {
   RegisterUserAndStorageWindows();
   RegisterCalculatorWindows();
   RegisterPointEditorWindow();
+  // Analysis windows: zones, split times, stops, distances, histograms.
+  RegisterAnalysisWindows();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

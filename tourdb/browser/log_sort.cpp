@@ -20,6 +20,18 @@ bool ParseTimeOfDay(const QString& text, double& seconds) {
   return true;
 }
 
+// Hours without a day limit, minutes and seconds below 60.
+bool ParseDuration(const QString& text, double& seconds) {
+  static const QRegularExpression pattern(QStringLiteral(R"(^\s*(\d{1,6}):(\d{1,2}):(\d{1,2})\s*$)"));
+  const QRegularExpressionMatch m = pattern.match(text);
+  if (!m.hasMatch()) return false;
+  const int mi = m.captured(2).toInt();
+  const int s = m.captured(3).toInt();
+  if (mi > 59 || s > 59) return false;
+  seconds = m.captured(1).toDouble() * 3600 + mi * 60 + s;
+  return true;
+}
+
 bool ParseDateTime(const QString& text, double& days) {
   static const QRegularExpression pattern(QStringLiteral(
       R"(^\s*(\d{1,2})\.(\d{1,2})\.(\d{1,4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
@@ -58,6 +70,7 @@ LogSortKey MakeLogSortKey(const QString& cell, LogSortStyle style, bool caseSens
     case LogSortStyle::Numeric: key.Valid = TryStrToFloat(cell, key.Number); break;
     case LogSortStyle::DateTime: key.Valid = ParseDateTime(cell, key.Number); break;
     case LogSortStyle::TimeOfDay: key.Valid = ParseTimeOfDay(cell, key.Number); break;
+    case LogSortStyle::Duration: key.Valid = ParseDuration(cell, key.Number); break;
   }
   return key;
 }

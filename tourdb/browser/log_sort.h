@@ -11,7 +11,8 @@
 #include <QStringList>
 #include <cstdint>
 
-enum class LogSortStyle : uint8_t { Alphabetic = 1, Numeric = 2, DateTime = 3, TimeOfDay = 4 };
+// Duration: "h:mm:ss" with any number of hours (elapsed and split times).
+enum class LogSortStyle : uint8_t { Alphabetic = 1, Numeric = 2, DateTime = 3, TimeOfDay = 4, Duration = 5 };
 
 // The style a click on a column's title sorts by: columns 0..2 alphabetic,
 // 3 date and time, 4 time of day, the others numeric.
@@ -20,7 +21,7 @@ LogSortStyle LogSortStyleForColumn(int column);
 // A cell converted for its style.
 struct LogSortKey {
   bool Valid = false;
-  double Number = 0;  // numeric, date and time (days), time of day (seconds)
+  double Number = 0;  // numeric, date and time (days), time of day and duration (seconds)
   QString Text;       // alphabetic
 };
 LogSortKey MakeLogSortKey(const QString& cell, LogSortStyle style, bool caseSensitive = false);

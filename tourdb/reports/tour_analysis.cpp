@@ -49,6 +49,9 @@ TourAnalysis BuildTourAnalysis(const TourAnalysisInput& input) {
   const int shortStops = stop - pause;
   a.ShortStopSeconds = shortStops;
   a.StopTimeText = FormatHms(stop);
+  a.StopShareText = FormatFloat(QStringLiteral("0.0"), stop * 100.0 / d);
+  a.TimePieValues[1] = SliceValue(pause, d);
+  a.TimePieValues[2] = SliceValue(shortStops, d);
 
   a.PauseShareText = FormatFloat(QStringLiteral("0.0"), pause * 100.0 / d);
   if (const int v = SliceValue(pause, d); v > 0) a.TimeSlices.append({v, QColor(Qt::red)});
@@ -59,13 +62,33 @@ TourAnalysis BuildTourAnalysis(const TourAnalysisInput& input) {
   a.ShortStopTimeText = FormatHms(shortStops);
 
   int moving = 0;
-  a.MovingTimeRead = TourMovingSeconds(input.MovingTime, moving);
+  if (input.MovingTimeByParts) {
+    moving = TourDurationSeconds(input.MovingTime);
+    a.MovingTimeRead = true;
+  } else {
+    a.MovingTimeRead = TourMovingSeconds(input.MovingTime, moving);
+  }
+  a.MovingSeconds = moving;
+  a.TimePieValues[0] = SliceValue(moving, d);
   if (a.MovingTimeRead) {
     if (const int v = SliceValue(moving, d); v > 0) a.TimeSlices.append({v, QColor(Qt::yellow)});
     a.MovingShareText = FormatFloat(QStringLiteral("0.0"), moving * 100.0 / d);
   } else {
     a.MovingShareText = FormatFloat(QStringLiteral("0.0"), 0);
   }
+
+  a.SurfaceSharesKnown = input.Distance > 0;
+  for (int k = 0; k < 4; ++k) {
+    const double km = input.SurfaceKm[size_t(k)];
+    a.SurfaceKmText[size_t(k)] = FormatFloat(QStringLiteral("0.00"), km) + QStringLiteral(" km");
+    if (a.SurfaceSharesKnown) {
+      a.SurfacePieValues[size_t(k)] = SliceValue(km, input.Distance);
+      a.SurfaceShareText[size_t(k)] = FormatFloat(QStringLiteral("0.0"), km * 100.0 / input.Distance);
+    }
+  }
+  if (!a.SurfaceSharesKnown) a.SurfacePieValues[0] = 100;
+  a.TimePieColours = TimePieColours(input.SoftColours);
+  a.SurfacePieColours = SurfacePieColours(input.SoftColours);
 
   // Surfaces: the share base is the distance, 1 when there is none.
   const double e = input.Distance == 0 ? 1.0 : input.Distance;
@@ -81,6 +104,21 @@ TourAnalysis BuildTourAnalysis(const TourAnalysisInput& input) {
     }
   }
   return a;
+}
+
+std::array<QColor, 5> TimePieColours(bool soft) {
+  const QColor riding = soft ? QColor(248, 253, 181) : QColor(Qt::yellow);
+  const QColor pauses = soft ? QColor(255, 98, 98) : QColor(Qt::red);
+  const QColor shortStops = soft ? QColor(216, 216, 216) : QColor(0xC0, 0xC0, 0xC0);
+  return {riding, pauses, shortStops, riding, pauses};
+}
+
+std::array<QColor, 5> SurfacePieColours(bool soft) {
+  if (soft)
+    return {QColor(216, 216, 216), QColor(168, 0, 0), QColor(159, 159, 159), QColor(248, 253, 181),
+            QColor(216, 216, 216)};
+  return {QColor(0xC0, 0xC0, 0xC0), QColor(0x80, 0, 0), QColor(0x80, 0x80, 0x80), QColor(Qt::yellow),
+          QColor(0xC0, 0xC0, 0xC0)};
 }
 
 QString ReportSurfaceCaption(const QString& name) {

@@ -17,6 +17,10 @@ struct TourAnalysisInput {
   QString MovingTime;     // "hh:mm:ss" as stored
   double Distance = 0;    // km
   std::array<double, 5> SurfaceKm{};  // km per surface code 1..5
+  // The analysis window's reading: the moving time by its "h:mm:ss" parts
+  // (ParseHms), and its soft pie colours on screens of more than 256 colours.
+  bool MovingTimeByParts = false;
+  bool SoftColours = false;
 };
 
 struct PieSlice {
@@ -43,6 +47,18 @@ struct TourAnalysis {
   std::array<QString, 4> SurfaceKmText;     // "0.00 km"
   std::array<QString, 4> SurfaceShareText;  // "0.0"
   QList<PieSlice> SurfaceSlices;
+
+  // The analysis window's pies, value k at k - 1, each trunc(share + 0.5):
+  // moving, pauses, short stops; the four surfaces (100 on the first without
+  // a distance, whose shares then stay unknown).
+  QString StopShareText;  // "0.0"
+  int MovingSeconds = 0;
+  std::array<int, 3> TimePieValues{};
+  std::array<int, 4> SurfacePieValues{};
+  bool SurfaceSharesKnown = false;
+  // The pies' five colours, soft or plain.
+  std::array<QColor, 5> TimePieColours;
+  std::array<QColor, 5> SurfacePieColours;
 };
 
 // Duration seconds of a stored duration text: hours before the first ":",
@@ -54,6 +70,11 @@ int TourDurationSeconds(const QString& duration);
 bool TourMovingSeconds(const QString& movingTime, int& seconds);
 
 TourAnalysis BuildTourAnalysis(const TourAnalysisInput& input);
+
+// The colours of the time pie (moving, pauses, short stops, then moving and
+// pauses again) and of the surface pie (surfaces 1..4, then surface 1's).
+std::array<QColor, 5> TimePieColours(bool soft);
+std::array<QColor, 5> SurfacePieColours(bool soft);
 
 // A surface name as the report shows it: up to 10 characters + ":", a
 // longer one cut to 10 + ".:".

@@ -97,6 +97,15 @@ TEST(LogSort, AnUnconvertibleKeyIsEqualToEveryOther) {
             0);
 }
 
+TEST(LogSort, DurationsKeepHoursAboveADay) {
+  EXPECT_EQ(MakeLogSortKey(QStringLiteral("25:00:00"), LogSortStyle::Duration).Number, 90000);
+  EXPECT_EQ(MakeLogSortKey(QStringLiteral("100:00:01"), LogSortStyle::Duration).Number, 360001);
+  EXPECT_FALSE(MakeLogSortKey(QStringLiteral("01:60:00"), LogSortStyle::Duration).Valid);
+  EXPECT_FALSE(MakeLogSortKey(QStringLiteral("nv"), LogSortStyle::Duration).Valid);
+  EXPECT_EQ(LogSortOrder({"25:00:00", "100:00:00", "09:30:00"}, LogSortStyle::Duration, true),
+            (QList<int>{2, 0, 1}));
+}
+
 TEST(LogSort, ALargeColumnWithManyUnconvertibleCellsSortsToAPermutation) {
   QRandomGenerator random(4711);
   QStringList cells;

@@ -33,6 +33,30 @@ TEST_F(TourAnalysisTest, StopsPausesAndMovingShares) {
   EXPECT_EQ(a.TimeSlices, expected);
 }
 
+TEST_F(TourAnalysisTest, AnalysisWindowReading) {
+  TourAnalysisInput in;
+  in.Duration = QStringLiteral("2:00:00");
+  in.StopSeconds = 1800;
+  in.PauseSeconds = 1200;
+  in.MovingTime = QStringLiteral("1:30:00");  // one hour digit: read by its parts
+  in.MovingTimeByParts = true;
+  in.SoftColours = true;
+  const TourAnalysis a = BuildTourAnalysis(in);
+  EXPECT_EQ(a.MovingSeconds, 5400);
+  EXPECT_EQ(a.StopShareText, QStringLiteral("25,0"));
+  EXPECT_EQ(a.TimePieValues, (std::array<int, 3>{75, 17, 8}));
+  EXPECT_EQ(a.TimePieColours[0], QColor(248, 253, 181));
+  EXPECT_EQ(a.SurfacePieValues, (std::array<int, 4>{100, 0, 0, 0}));  // no distance
+  EXPECT_FALSE(a.SurfaceSharesKnown);
+
+  in.Distance = 8;
+  in.SurfaceKm = {2, 6, 0, 0, 0};
+  const TourAnalysis surfaces = BuildTourAnalysis(in);
+  EXPECT_EQ(surfaces.SurfacePieValues, (std::array<int, 4>{25, 75, 0, 0}));
+  EXPECT_EQ(surfaces.SurfaceShareText[1], QStringLiteral("75,0"));
+  EXPECT_EQ(SurfacePieColours(false)[1], QColor(0x80, 0, 0));
+}
+
 TEST_F(TourAnalysisTest, PauseLongerThanStopsIsCutToTheStops) {
   TourAnalysisInput in;
   in.Duration = QStringLiteral("1:00:00");

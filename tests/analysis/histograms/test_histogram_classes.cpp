@@ -1,0 +1,183 @@
+// The histograms as numbers: class widths and lower edges, the shares over
+// all samples, skipped pairs, the axis maximum, the hover texts and the
+// stored modes.
+
+#include "analysis/histograms/histogram_classes.h"
+#include "analysis/histograms/histogram_modes.h"
+#include "support/empty_recording_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HistogramTest : public EmptyRecordingTest {
+ protected:
+  HistogramInput Input(int samples) const {
+    LastSample = samples - 1;
+    HistogramInput input;
+    input.Samples = Recording;
+    input.LastSample = LastSample;
+    return input;
+  }
+};
+
+TEST_F(HistogramTest, HeartRateBelow140InFiveBeatClassesFrom30) {
+  HistogramInput in = Input(4);
+  in.PeakHeartRate = 139;
+  const quint16 rates[] = {29, 30, 139, 140};
+  for (int i = 0; i < 4; ++i) Recording->HeartRate[i] = rates[i];
+  const HistogramChart chart = BuildHeartRateHistogram(in, true);
+  ASSERT_EQ(chart.Values.size(), 22);
+  EXPECT_EQ(chart.Labels.first(), QStringLiteral("30"));
+  EXPECT_EQ(chart.Labels.last(), QStringLiteral("135"));
+  EXPECT_DOUBLE_EQ(chart.Values[0], 25.0);   // 30; 29 is in no class but counts in N
+  EXPECT_DOUBLE_EQ(chart.Values[21], 25.0);  // 139; 140 lies above all classes
+  EXPECT_EQ(chart.AxisMaximum, 30);
+  EXPECT_EQ(chart.Title, QStringLiteral("Herzfrequenz"));
+  EXPECT_EQ(chart.XCaption, QStringLiteral("P/min"));
+
+  in.PeakHeartRate = 140;
+  const HistogramChart wide = BuildHeartRateHistogram(in, true);
+  EXPECT_EQ(wide.Labels[1], QStringLiteral("10"));
+  EXPECT_DOUBLE_EQ(wide.Values[2], 25.0);   // 29
+  EXPECT_DOUBLE_EQ(wide.Values[13], 25.0);  // 139
+  EXPECT_DOUBLE_EQ(wide.Values[14], 25.0);  // 140
+}
+
+TEST_F(HistogramTest, PowerClassesStartAtOneWatt) {
+  HistogramInput in = Input(5);
+  const double watts[] = {0, 1, 9.9, 10, 209};
+  for (int i = 0; i < 5; ++i) Recording->Power[i] = watts[i];
+  const HistogramChart chart = BuildPowerHistogram(in, false);
+  ASSERT_EQ(chart.Values.size(), 21);
+  EXPECT_DOUBLE_EQ(chart.Values[0], 40.0);
+  EXPECT_DOUBLE_EQ(chart.Values[1], 20.0);
+  EXPECT_DOUBLE_EQ(chart.Values[20], 20.0);
+  EXPECT_EQ(chart.Labels[20], QStringLiteral("200"));
+  EXPECT_EQ(chart.Colour, QColor(255, 255, 0));
+  EXPECT_EQ(PowerClassWidth(209), 10);
+  EXPECT_EQ(PowerClassWidth(210), 25);
+  EXPECT_EQ(PowerClassWidth(525), 50);
+}
+
+TEST_F(HistogramTest, NoPowerGivesEmptyBarsAndAxisZero) {
+  const HistogramChart chart = BuildPowerHistogram(Input(10), true);
+  EXPECT_EQ(chart.Values, QList<double>(21, 0.0));
+  EXPECT_EQ(chart.AxisMaximum, 0);
+}
+
+TEST_F(HistogramTest, ClimbRateSkipsEqualTimes) {
+  HistogramInput in = Input(4);
+  const int seconds[] = {0, 60, 60, 120};
+  const int altitudes[] = {100, 110, 120, 120};
+  for (int i = 0; i < 4; ++i) {
+    Recording->Seconds[i] = seconds[i];
+    Recording->Altitude[i] = altitudes[i];
+  }
+  const HistogramChart chart = BuildClimbRateHistogram(in, true);
+  ASSERT_EQ(chart.Values.size(), 26);
+  EXPECT_DOUBLE_EQ(chart.Values[5], 25.0);  // 10 m/min
+  EXPECT_DOUBLE_EQ(chart.Values[0], 25.0);  // unchanged altitude
+  double sum = 0;
+  for (double v : chart.Values) sum += v;
+  EXPECT_DOUBLE_EQ(sum, 50.0);
+  EXPECT_EQ(HistogramHoverText(chart, 5, 0), QStringLiteral("Prozentwert: 25,0 % (600 m/h)"));
+}
+
+TEST_F(HistogramTest, SlopeSkipsEqualDistances) {
+  HistogramInput in = Input(4);
+  in.Distance = 0.2;
+  const double kms[] = {0, 0.1, 0.1, 0.2};
+  const int altitudes[] = {100, 105, 110, 104};
+  for (int i = 0; i < 4; ++i) {
+    Recording->Distance[i] = kms[i];
+    Recording->Altitude[i] = altitudes[i];
+  }
+  const HistogramChart shares = BuildSlopeHistogram(in, true);
+  EXPECT_DOUBLE_EQ(shares.Values[2], 25.0);  // 5 %; the descent is dropped
+  double sum = 0;
+  for (double v : shares.Values) sum += v;
+  EXPECT_DOUBLE_EQ(sum, 25.0);
+
+  const HistogramChart perKm = BuildSlopePerKmHistogram(in, true);
+  ASSERT_EQ(perKm.Values.size(), 31);
+  EXPECT_EQ(perKm.Labels.first(), QStringLiteral("-30"));
+  EXPECT_EQ(perKm.Labels.last(), QStringLiteral("30"));
+  EXPECT_EQ(perKm.Labels[12], QStringLiteral("-6"));
+  EXPECT_NEAR(perKm.Values[12], 0.1, 1e-12);
+  EXPECT_NEAR(perKm.Values[17], 0.1, 1e-12);
+  EXPECT_EQ(perKm.LeftCaption, QStringLiteral("km"));
+  EXPECT_EQ(HistogramHoverText(perKm, 17, in.Distance), QStringLiteral("Kilometerwert: 0,100 km  ->  50,0 %"));
+  EXPECT_EQ(HistogramHoverText(perKm, 17, 0), QStringLiteral("Kilometerwert: 0,100 km  ->  0,0 %"));
+}
+
+TEST_F(HistogramTest, SpeedClassEdges) {
+  HistogramInput in = Input(4);
+  in.MaxSpeed = 30;  // width 2
+  const double speeds[] = {4.0, 3.99, 5.5, 200};
+  for (int i = 0; i < 4; ++i) {
+    Recording->Speed[i] = speeds[i];
+    Recording->Distance[i] = 0.5 * i;
+  }
+  const HistogramChart shares = BuildSpeedHistogram(in, 1, true);
+  EXPECT_DOUBLE_EQ(shares.Values[1], 25.0);  // 3,99
+  EXPECT_DOUBLE_EQ(shares.Values[2], 50.0);  // 4,0 and 5,5
+  EXPECT_EQ(shares.Title, QStringLiteral("Geschwindigkeit"));
+  EXPECT_EQ(shares.LeftCaption, QStringLiteral("%"));
+  const HistogramChart km = BuildSpeedHistogram(in, 2, true);
+  EXPECT_DOUBLE_EQ(km.Values[1], 0.5);  // the stretch up to sample 1
+  EXPECT_DOUBLE_EQ(km.Values[2], 0.5);  // sample 0 adds nothing
+  EXPECT_EQ(km.Title, QStringLiteral("Geschwindigkeit pro Kilometer"));
+  const struct {
+    double speed;
+    int width;
+  } widths[] = {{21.9, 1}, {22, 2}, {44, 3}, {66, 5}, {110, 10}, {220, 50}};
+  for (const auto& w : widths) EXPECT_EQ(SpeedClassWidth(w.speed), w.width) << w.speed;
+}
+
+TEST_F(HistogramTest, CadenceInTenRpmClasses) {
+  HistogramInput in = Input(2);
+  Recording->Cadence[0] = 95;
+  Recording->Cadence[1] = 215;
+  const HistogramChart chart = BuildCadenceHistogram(in, false);
+  ASSERT_EQ(chart.Values.size(), 21);
+  EXPECT_DOUBLE_EQ(chart.Values[9], 50.0);
+  EXPECT_EQ(chart.AxisMaximum, 60);
+}
+
+TEST(HistogramAxis, NextMultipleOfTenAboveTheRoundedLargestBar) {
+  const struct {
+    QList<double> values;
+    int axis;
+  } cases[] = {{{35.4}, 40}, {{100}, 110}, {{40}, 50}, {{0, 0}, 0}, {{9.5, 3}, 20}, {{0.4}, 0}};
+  for (const auto& c : cases) EXPECT_EQ(HistogramAxisMaximum(c.values), c.axis) << c.values.first();
+  HistogramChart chart;
+  chart.Values = {35.4};
+  EXPECT_EQ(HistogramHoverText(chart, 0, 0), QStringLiteral("Prozentwert: 35,4 %"));
+  EXPECT_EQ(HistogramHoverText(chart, 1, 0), QString());
+}
+
+TEST(HistogramModes, ParseAndFormat) {
+  const HistogramModes modes = ParseHistogramModes(QStringLiteral("2,7,1,3,4,5"));
+  EXPECT_EQ(modes.SlopeMode, 2);
+  EXPECT_EQ(modes.Slots[0], 7);
+  EXPECT_EQ(modes.SpeedMode, 1);
+  EXPECT_EQ(modes.Slots[1], 1);  // only the first three are read
+  EXPECT_EQ(FormatHistogramModes(modes), QStringLiteral("2,7,1,1,1,1"));
+  EXPECT_EQ(ParseHistogramModes(QStringLiteral("9,1,1")).SlopeMode, 2);
+  const HistogramModes broken = ParseHistogramModes(QStringLiteral("a,,x"));
+  EXPECT_EQ(broken.SlopeMode, 1);
+  EXPECT_EQ(broken.SpeedMode, 2);
+  EXPECT_EQ(FormatHistogramModes(HistogramModes{}), QStringLiteral("1,1,2,1,1,1"));
+}
+
+TEST(HistogramModes, WheelSteps) {
+  EXPECT_EQ(SpeedModeAfterWheel(1), 2);
+  EXPECT_EQ(SpeedModeAfterWheel(2), 1);
+  const struct {
+    int mode, delta, want;
+  } cases[] = {{2, 120, 1}, {1, 120, 2}, {0, 120, 2}, {1, -120, 2}, {2, -120, 1}, {0, -120, 0}};
+  for (const auto& c : cases) EXPECT_EQ(SlopeModeAfterWheel(c.mode, c.delta), c.want) << c.mode << " " << c.delta;
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// The histogram window: six charts with one bar series each, the axis
+// maximum, the stored modes ("HModes") and geometry, the menus, the wheel,
+// the hover text, and X, C and V typed into the window only.
+
+#include "analysis/histograms/form_histogramme.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "platform/registry_store.h"
+#include "support/empty_recording_test.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_main_window.h"
+#include "support/temporary_home.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QValueAxis>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HistogramWindowTest : public EmptyRecordingTest {
+ protected:
+  void SetUp() override {
+    EmptyRecordingTest::SetUp();
+    LastSample = 9;
+    for (int i = 0; i <= LastSample; ++i) {
+      Recording->HeartRate[i] = quint16(120 + i);
+      Recording->Speed[i] = 10 + i;
+      Recording->Distance[i] = 0.1 * i;
+      Recording->Altitude[i] = 100 + 2 * i;
+      Recording->Seconds[i] = 10 * i;
+      Recording->Cadence[i] = 80;
+    }
+    RecordingInfo->PeakHeartRate = 129;
+    RecordingInfo->MaxSpeed = 19;
+    RecordingInfo->Distance = 0.9;
+    Options.RecordingLoaded = true;
+  }
+
+  void WriteModes(const QString& text) {
+    std::unique_ptr<RegistryStore> store = CreateRegistryStore();
+    ASSERT_TRUE(store->OpenKey(QString::fromLatin1(kMainSettingsKey), true));
+    store->WriteString(QStringLiteral("HModes"), text);
+  }
+  QString StoredModes() {
+    std::unique_ptr<RegistryStore> store = CreateRegistryStore();
+    if (!store->OpenKey(QString::fromLatin1(kMainSettingsKey), false)) return {};
+    return store->ReadString(QStringLiteral("HModes"));
+  }
+  static void Type(QWidget* target, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+  }
+
+  TemporaryHome home_;
+  FakeMainWindow main_;
+  FakeDialogService dialogs_;
+};
+
+TEST_F(HistogramWindowTest, SixChartsOfTheRecording) {
+  TFormHistogramme window;
+  window.FormShow();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Histogramme"));
+  const struct {
+    int chart;
+    const char* title;
+  } charts[] = {{1, "Herzfrequenz"}, {2, "Leistung"}, {3, "Geschwindigkeit pro Kilometer"},
+                {4, "Steigung"},     {5, "Trittfrequenz"}, {6, "Steigrate"}};
+  for (const auto& c : charts) {
+    QChart* chart = window.Charts[size_t(c.chart - 1)]->chart();
+    EXPECT_EQ(chart->title(), QString::fromLatin1(c.title)) << c.chart;
+    ASSERT_EQ(chart->series().size(), 1) << c.chart;
+    QBarSeries* series = window.Series(c.chart);
+    ASSERT_NE(series, nullptr);
+    ASSERT_EQ(series->barSets().size(), 1);
+    EXPECT_EQ(series->barSets()[0]->count(), window.Shown(c.chart).Values.size());
+    const auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    ASSERT_NE(y, nullptr);
+    // An axis of 0 (no power) is widened by the chart itself.
+    if (window.Shown(c.chart).AxisMaximum > 0) {
+      EXPECT_EQ(y->max(), window.Shown(c.chart).AxisMaximum) << c.chart;
+    }
+    auto* x = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->categories(), window.Shown(c.chart).Labels);
+  }
+  // Heart rates 120..129 in 5-bpm classes from 30: classes 18 and 19, half each.
+  EXPECT_DOUBLE_EQ(window.Series(1)->barSets()[0]->at(18), 50.0);
+  EXPECT_EQ(window.Shown(1).AxisMaximum, 60);
+  EXPECT_EQ(window.Shown(2).AxisMaximum, 0);
+  EXPECT_TRUE(window.GeschwindigkeitproKilometer1->isChecked());
+  EXPECT_TRUE(window.Steigungsprozente1->isChecked());
+
+  QBarSet* heartRates = window.Series(1)->barSets()[0];
+  emit heartRates->hovered(true, 18);
+  EXPECT_EQ(window.Label1->text(), QStringLiteral("Prozentwert: 50,0 %"));
+  emit heartRates->hovered(false, 18);
+  EXPECT_TRUE(window.Label1->text().isEmpty());
+}
+
+TEST_F(HistogramWindowTest, ModesAreStoredAndTheirFirstFieldMayLeaveTheSlopeChartOut) {
+  WriteModes(QStringLiteral("0,1,1,1,1,1"));
+  {
+    TFormHistogramme window;
+    window.FormShow();
+    EXPECT_EQ(window.SlopeMode, 0);
+    EXPECT_EQ(window.Series(4), nullptr);
+    EXPECT_EQ(window.Shown(3).Title, QStringLiteral("Geschwindigkeit"));
+    window.SteigungsprozenteproKilometer1->trigger();
+    ASSERT_NE(window.Series(4), nullptr);
+    EXPECT_EQ(window.Shown(4).Title, QStringLiteral("Steigung pro Kilometer"));
+    window.Geschwindigkeit1->trigger();
+    window.reject();
+  }
+  EXPECT_EQ(StoredModes(), QStringLiteral("2,1,1,1,1,1"));
+  std::unique_ptr<RegistryStore> store = CreateRegistryStore();
+  ASSERT_TRUE(store->OpenKey(TFormHistogramme::PlacementKey(), false));
+  QByteArray geometry;
+  EXPECT_TRUE(store->ReadBinary(QStringLiteral("Placement"), geometry));
+
+  // A field that is no number keeps its default.
+  WriteModes(QStringLiteral("x,1,y"));
+  TFormHistogramme window;
+  window.FormShow();
+  EXPECT_EQ(window.SlopeMode, 1);
+  EXPECT_EQ(window.SpeedMode, 2);
+}
+
+TEST_F(HistogramWindowTest, WheelSwitchesModesOnlyWithTheExtendedWheel) {
+  TFormHistogramme window;
+  window.FormShow();
+  window.WheelTarget = 3;
+  Options.MouseWheel = false;
+  window.WheelStep(120);
+  EXPECT_EQ(window.SpeedMode, 2);
+  Options.MouseWheel = true;
+  window.WheelStep(120);
+  EXPECT_EQ(window.SpeedMode, 1);
+  EXPECT_EQ(window.Shown(3).Title, QStringLiteral("Geschwindigkeit"));
+  window.WheelTarget = 4;
+  window.WheelStep(120);
+  EXPECT_EQ(window.SlopeMode, 2);
+  EXPECT_EQ(window.Shown(4).Title, QStringLiteral("Steigung pro Kilometer"));
+}
+
+TEST_F(HistogramWindowTest, KeysTypedInTheWindowToggleTheLook) {
+  TFormHistogramme window;
+  window.FormShow();
+  QWidget other;
+  Type(&other, Qt::Key_X, QStringLiteral("x"));
+  Type(&other, Qt::Key_C, QStringLiteral("c"));
+  Type(&other, Qt::Key_V, QStringLiteral("v"));
+  EXPECT_FALSE(window.View3D);
+  EXPECT_TRUE(window.GradientBack);
+  EXPECT_FALSE(window.GradientBars);
+
+  QChart* chart = window.Charts[0]->chart();
+  EXPECT_FALSE(chart->isDropShadowEnabled());
+  EXPECT_EQ(chart->backgroundBrush().style(), Qt::LinearGradientPattern);
+  Type(&window, Qt::Key_X, QStringLiteral("x"));
+  Type(&window, Qt::Key_C, QStringLiteral("c"));
+  Type(&window, Qt::Key_V, QStringLiteral("v"));
+  EXPECT_TRUE(window.View3D);
+  EXPECT_FALSE(window.GradientBack);
+  EXPECT_TRUE(window.GradientBars);
+  EXPECT_TRUE(chart->isDropShadowEnabled());
+  EXPECT_EQ(chart->backgroundBrush().style(), Qt::SolidPattern);
+  EXPECT_EQ(window.Series(1)->barSets()[0]->brush().style(), Qt::LinearGradientPattern);
+}
+
+TEST_F(HistogramWindowTest, ZoomKeepsTheAxisAtZeroAndUnzoomResets) {
+  TFormHistogramme window;
+  window.resize(800, 600);
+  window.FormShow();
+  QChart* chart = window.Charts[0]->chart();
+  auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+  ASSERT_NE(y, nullptr);
+  window.show();
+  chart->zoom(2.0);
+  EXPECT_EQ(y->min(), 0);
+  EXPECT_LT(y->max(), window.Shown(1).AxisMaximum);
+  chart->zoomReset();
+  EXPECT_EQ(y->max(), window.Shown(1).AxisMaximum);
+  window.findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
+  EXPECT_EQ(main_.helpContexts, QList<int>{212});
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/tools/calculator_opening.h"
 #include "mainwindow/tools/point_editor_opening.h"
+// The settings dialog.
+#include "mainwindow/tools/settings_dialog_opening.h"
 #include "mainwindow/tourdb/sync_opening.h"
 #include "mainwindow/tourdb/thumbnail_opening.h"
 #include "mainwindow/tourdb/tour_database_opening.h"
@@ -24,6 +26,8 @@ void InstallProgramWindows() {
   RegisterUserAndStorageWindows();
   RegisterCalculatorWindows();
   RegisterPointEditorWindow();
+  // The settings dialog, its list window and folder chooser.
+  RegisterSettingsDialogWindows();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

@@ -508,18 +508,25 @@ QStringList UninstallGuardLines(const TUninstallScan& Scan) {
 QStringList UninstallGuard(const QString& Root, const QString& Caption) {
   const QStringList lines =
       UninstallGuardLines({Root, Options.ProfileFolder, ProgramFolder()});
-  ShowListWindow(Caption.isEmpty() ? QStringLiteral("Trailvex Deinstallationswächter") : Caption,
-                 lines, QStringLiteral("DDog"), 700, 500);
+  QStringList shown = lines;
+  ShowListWindow(QStringLiteral("DDog"),
+                 Caption.isEmpty() ? QStringLiteral("Trailvex Deinstallationswächter") : Caption, 1, shown);
   return lines;
 }
 
-void ShowListWindow(const QString& Caption, const QStringList& Lines, const QString& Name,
-                    int Width, int Height) {
-  Q_UNUSED(Caption);
-  Q_UNUSED(Lines);
-  Q_UNUSED(Name);
-  Q_UNUSED(Width);
-  Q_UNUSED(Height);
+namespace {
+
+ListWindowShower& ListWindow() {
+  static ListWindowShower shower;
+  return shower;
+}
+
+}  // namespace
+
+void SetListWindow(ListWindowShower shower) { ListWindow() = std::move(shower); }
+
+void ShowListWindow(const QString& Name, const QString& Caption, int Mode, QStringList& Lines) {
+  if (ListWindow()) ListWindow()(Name, Caption, Mode, Lines);
 }
 
 // ---- VirtualStore --------------------------------------------------------------

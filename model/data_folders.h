@@ -73,10 +73,15 @@ QStringList UninstallGuardLines(const TUninstallScan& Scan);
 // executable's folder and shows the report (caption defaults to "Trailvex
 // Deinstallationswächter"). Returns the lines shown.
 QStringList UninstallGuard(const QString& Root, const QString& Caption = QString());
-// The read-only list window that shows such a report; the main window
-// provides it (does nothing until then).
-void ShowListWindow(const QString& Caption, const QStringList& Lines, const QString& Name,
-                    int Width, int Height);
+// The list window over lines of text, shown modally under the window name
+// Name with Caption. Mode 0 shows a sorted copy read-only (the caller's
+// order stays), 1 the lines read-only, 2 the lines editable (Lines then hold
+// the edited text), 3 and above an empty editable page. The windows of ui/
+// install it at start; until then nothing is shown.
+using ListWindowShower =
+    std::function<void(const QString& Name, const QString& Caption, int Mode, QStringList& Lines)>;
+void SetListWindow(ListWindowShower shower);
+void ShowListWindow(const QString& Name, const QString& Caption, int Mode, QStringList& Lines);
 
 // Windows redirected writes into the program folder to a per-user
 // "VirtualStore"; there is none here, so both give an empty text.

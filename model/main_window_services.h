@@ -129,6 +129,12 @@ class MainWindowServices {
   virtual bool GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageCounter) const {
     return false;
   }
+
+  // ---- What the settings dialog changes at once ------------------------------
+  // Shows or hides a menu item or tool button (the user item "Master1").
+  virtual void SetCommandVisible(const QString& name, bool visible) {}
+  // How the program's own fonts are drawn (smoothed or not).
+  virtual void SetFontSmoothing(bool smoothing) {}
 };
 
 MainWindowServices& MainWindow();

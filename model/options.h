@@ -53,7 +53,7 @@ struct TOptions {
   bool ShortSummary = true;           // "Kurzzusammenfassung einblenden"
   quint8 TextAlignment = 1;           // 0 "linksbündig", 1 "zentriert", 2 "rechtsbündig"
   bool MouseWheel = true;             // extended mouse-wheel actions
-  quint8 MouseGestures = 1;           // 0 off, 1 middle button, 2 right button
+  qint8 MouseGestures = 1;            // button 1 middle, 2 right; negative = off (magnitude keeps the button)
   quint8 PowerFormula = 4;            // 0 "keine Berechnung", 1..4 "Formel A".."Formel D"
   quint8 CalorieMode = 1;             // 0 "Wattbasiert", 1 "Herzfrequenzbasiert"
   double FrontalArea = 0.42;          // m² for the power estimation

@@ -43,7 +43,6 @@
 #include <QTabBar>
 #include <QToolBar>
 
-#include <cstdio>
 
 namespace {
 
@@ -217,8 +216,8 @@ TFormTrailvex& ProgramSession::Form() { return state_->form; }
 
 bool ProgramSession::Start() {
   if (IsUninstallGuardRun(arguments_)) {
-    // The list window is built later; the report also goes to the terminal.
-    for (const QString& line : RunUninstallGuard()) std::printf("%s\n", qPrintable(line));
+    // The report shows in the list window.
+    RunUninstallGuard();
     exitCode_ = 0;
     return false;
   }

@@ -2,6 +2,8 @@
 // the call in its own header; it is defined here, at the composition root,
 // which is the only place that may include every room.
 
+#include "mainwindow/app/program_start.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/import/new_and_combine_commands.h"
 #include "mainwindow/tools/point_editor_opening.h"
@@ -44,3 +46,7 @@ void ImportHost::ImportRawData(int zipKind, const QString& file) {
   // CM and Polar raw data: the windows of their makers' tour lists.
   if (zipKind == 1 || zipKind == 2) ImportRawDataFile(zipKind, file);
 }
+
+// ---- The settings dialog -----------------------------------------------------------------
+
+void TFormTrailvex::SetFontSmoothing(bool smoothing) { ApplyFontSmoothing(smoothing); }

@@ -7,6 +7,8 @@
 #include "mainwindow/tools/analysis_windows_opening.h"
 #include "mainwindow/tools/calculator_opening.h"
 #include "mainwindow/tools/point_editor_opening.h"
+// The settings dialog.
+#include "mainwindow/tools/settings_dialog_opening.h"
 #include "mainwindow/tourdb/sync_opening.h"
 #include "mainwindow/tourdb/thumbnail_opening.h"
 #include "mainwindow/tourdb/tour_database_opening.h"
@@ -28,6 +30,8 @@ void InstallProgramWindows() {
   RegisterPointEditorWindow();
   // Analysis windows: zones, split times, stops, distances, histograms.
   RegisterAnalysisWindows();
+  // The settings dialog, its list window and folder chooser.
+  RegisterSettingsDialogWindows();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

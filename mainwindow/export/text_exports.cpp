@@ -69,6 +69,7 @@ void CreateTextTable(bool showList) {
                         QStringLiteral("\rTextdatei wurde im Verzeichnis\r\n") +
                             QDir::toNativeSeparators(folder) + name + QStringLiteral("\r\nerstellt."));
   if (showList) {
-    ShowListWindow(QStringLiteral("Datas"), lines, QStringLiteral("Textexport"), 700, 500);
+    QStringList shown = lines;
+    ShowListWindow(QStringLiteral("Textexport"), QStringLiteral("Datas"), 1, shown);
   }
 }

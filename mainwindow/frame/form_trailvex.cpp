@@ -436,6 +436,11 @@ void TFormTrailvex::SetCommandCaption(const QString& name, const QString& captio
   if (QAction* action = actions_.value(name)) action->setText(caption);
 }
 
+// Settings dialog: the user item's visibility.
+void TFormTrailvex::SetCommandVisible(const QString& name, bool visible) {
+  if (QAction* action = actions_.value(name)) action->setVisible(visible);
+}
+
 void TFormTrailvex::CheckCommand(const QString& name, bool checked) {
   if (QAction* action = actions_.value(name)) {
     if (!action->isCheckable()) action->setCheckable(true);

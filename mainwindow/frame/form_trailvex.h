@@ -260,6 +260,9 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void RemovePageDivision() override;
   bool YearChartShown() const override;
   bool GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageCounter) const override;
+  // Settings dialog: immediate effects (font smoothing is linked in app/).
+  void SetCommandVisible(const QString& name, bool visible) override;
+  void SetFontSmoothing(bool smoothing) override;
 
   bool NewRecordingLoaded = false;
 

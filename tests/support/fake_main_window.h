@@ -108,6 +108,12 @@ class FakeMainWindow : public MainWindowServices {
     return true;
   }
 
+  // The settings dialog's immediate effects.
+  void SetCommandVisible(const QString& name, bool visible) override { visibleCommands[name] = visible; }
+  void SetFontSmoothing(bool smoothing) override { fontSmoothing << smoothing; }
+  QMap<QString, bool> visibleCommands;
+  QList<bool> fontSmoothing;
+
   bool isEnabled(const QString& name) const { return enabled_.value(name); }
   bool wasSet(const QString& name) const { return enabled_.contains(name); }
 

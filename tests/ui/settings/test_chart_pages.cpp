@@ -1,0 +1,437 @@
+// The five chart pages: load and store, the exit clamps and input filter,
+// the curve rules, the zone mode's gradient and the symbol slots.
+
+#include "settings_dialog_fixture.h"
+
+#include "model/recording.h"
+#include "ui/settings/colours_page.h"
+#include "ui/settings/layout_page.h"
+#include "ui/settings/legend_page.h"
+#include "ui/settings/number_fields.h"
+#include "ui/settings/scaling_page.h"
+#include "ui/settings/zones_page.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// A record with every chart-page setting away from its default.
+void ChangeEveryChartSetting() {
+  TOptions& o = Options;
+  o.ChartWidth = 1234;
+  o.ChartHeight = 777;
+  o.AutoProfileSize = false;
+  o.ProfileLineWidth = 4;
+  o.LabelAngle = 30;
+  o.AltitudeLines = false;
+  o.DistanceTimeLines = true;
+  o.MaxAltitudeMark = false;
+  o.KmScaleBar = false;
+  o.ClimbFigures = true;
+  o.SpeedFigures = true;
+  o.Comments = false;
+  o.PercentMarkers = false;
+  o.SecondAltitudeScale = true;
+  o.ZoneBands = true;
+  o.BoldSecondCurves = true;
+  o.SecondCurveWidth = 2;
+  o.AllCurves = true;
+  o.InfoBox = false;
+  o.HeartRateFigures = false;
+  o.Legend = false;
+  o.DateFooter = true;
+  for (int i = 0; i < 19; ++i) o.Colors[i] = quint8((i * 4 + 1) % 15);
+  o.Colors[3] = 20;  // a background gradient
+  o.Colors[6] = 24;  // a fill gradient
+  o.Colors[7] = 5;   // fill pattern
+  o.Colors[13] = 13; // the second "clGray"
+  o.Fill3DColor = 26;
+  o.FillStyle = 3;
+  o.GradientSteps = 17;
+  o.FontSmoothing = false;
+  o.SteppedGradient = false;
+  LooseSettings.AnnotationFont = {QStringLiteral("Courier"), 12, 0xFFFFFF, true, true};
+  LooseSettings.HeadingFont = {QStringLiteral("Times"), 7, 0x0000FF, false, true};
+  LooseSettings.TitleFont = {QStringLiteral("Helvetica"), 14, 0x00FF00, true, false};
+  o.SurfaceNames = {QStringLiteral("Asphalt"), QStringLiteral("Kies"), QStringLiteral("Sand"), QStringLiteral("Fels")};
+  o.SurfaceColoring = false;
+  for (int i = 0; i < 8; ++i) o.SymbolNames[i] = QStringLiteral("Symbol %1").arg(i);
+  o.SymbolPictures = {43, 2, 3, 4, 40, 41, 42, 7};
+  o.SymbolFrames = true;
+  o.TourNameTitle = false;
+  o.TransparentInfoBox = false;
+  o.NetRidingTime = true;
+  o.TextAlignment = 2;
+  o.ZoneLimits = {100, 120, 121, 140, 141, 200};
+  o.ZoneBand1 = false;
+  o.ZoneBand2 = false;
+  o.ZoneBand3 = false;
+  o.ZoneThresholdsOnly = true;
+  o.RecountZones = true;
+  o.ZoneNames[0] = QStringLiteral("Locker");
+  o.ZoneNames[4] = QStringLiteral("Vollgas");
+  o.XScale = 2.5;
+  o.YScale = 250;
+  o.AltitudeAxisFloor = 300;
+  o.AltitudeScale = 0.07;
+}
+
+TEST_F(SettingsDialogTest, StoreAfterLoadKeepsTheDefaultRecord) {
+  const QStringList before = ChartPageSettings();
+  Run([](TFormPagesDlg& dialog) { dialog.BitBtn1->click(); });
+  EXPECT_EQ(ChartPageSettings(), before);
+}
+
+TEST_F(SettingsDialogTest, StoreAfterLoadKeepsAChangedRecord) {
+  ChangeEveryChartSetting();
+  const QStringList before = ChartPageSettings();
+  Run([](TFormPagesDlg& dialog) { dialog.BitBtn1->click(); });
+  EXPECT_EQ(ChartPageSettings(), before);
+  EXPECT_EQ(main_.panels.value(7), QStringLiteral("Pixel: 1234*777"));
+  EXPECT_EQ(main_.altitudeScaleBox, 7);
+  ASSERT_FALSE(main_.fontSmoothing.isEmpty());
+  EXPECT_FALSE(main_.fontSmoothing.last());
+}
+
+struct ClampCase {
+  const char* Name;
+  const char* Typed;
+  const char* Shown;  // after leaving the field
+};
+
+TEST_F(SettingsDialogTest, ExitValidationsClampAndKeepTheStoredValueWhenEmpty) {
+  Options.AltitudeScale = 0.25;
+  Run([](TFormPagesDlg& dialog) {
+    LayoutPage* layout = dialog.FindPage<LayoutPage>();
+    ScalingPage* scaling = dialog.FindPage<ScalingPage>();
+    struct Field {
+      QLineEdit* Edit;
+      std::function<void()> Leave;
+    };
+    const QMap<QString, Field> fields = {
+        {QStringLiteral("EBreite"), {layout->EBreite->lineEdit(), [=] { layout->EBreiteExit(); }}},
+        {QStringLiteral("EHoehe"), {layout->EHoehe->lineEdit(), [=] { layout->EHoeheExit(); }}},
+        {QStringLiteral("ESkalaX"), {scaling->ESkalaX->lineEdit(), [=] { scaling->ESkalaXExit(); }}},
+        {QStringLiteral("ESkalaY"), {scaling->ESkalaY->lineEdit(), [=] { scaling->ESkalaYExit(); }}},
+        {QStringLiteral("EYZoom"), {scaling->EYZoom, [=] { scaling->EYZoomExit(); }}},
+    };
+    const ClampCase cases[] = {
+        {"EBreite", "599", "600"},   {"EBreite", "2600", "2500"}, {"EBreite", "", "800"},
+        {"EBreite", "1000", "1000"}, {"EHoehe", "299", "300"},    {"EHoehe", "1600", "1500"},
+        {"ESkalaX", "-3", "1"},      {"ESkalaX", "101", "100"},   {"ESkalaX", "0", "0"},
+        {"ESkalaY", "5", "10"},      {"ESkalaY", "1001", "1000"}, {"EYZoom", "0", "1"},
+        {"EYZoom", "300", "200"},    {"EYZoom", "", "25"},        {"EYZoom", "-", "25"},
+    };
+    for (const ClampCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + " " + c.Typed);
+      const Field& field = fields[QLatin1String(c.Name)];
+      field.Edit->setText(QLatin1String(c.Typed));
+      field.Leave();
+      EXPECT_EQ(field.Edit->text(), QLatin1String(c.Shown));
+    }
+    layout->EBreite->setEditText(QStringLiteral("599"));
+    scaling->EYZoom->setText(QStringLiteral("0"));
+    dialog.BitBtn1->click();
+  });
+  EXPECT_EQ(Options.ChartWidth, 600);
+  EXPECT_DOUBLE_EQ(Options.AltitudeScale, 0.01);
+}
+
+TEST_F(SettingsDialogTest, AnEmptiedYZoomKeepsTheFactor) {
+  Options.AltitudeScale = 0.25;
+  Run([](TFormPagesDlg& dialog) {
+    dialog.FindPage<ScalingPage>()->EYZoom->clear();
+    dialog.BitBtn1->click();
+  });
+  EXPECT_DOUBLE_EQ(Options.AltitudeScale, 0.25);
+}
+
+TEST_F(SettingsDialogTest, ANonNumberInAnUnguardedFieldKeepsTheValue) {
+  Options.ProfileLineWidth = 3;
+  Options.LabelAngle = 60;
+  Options.AltitudeAxisFloor = 200;
+  Run([](TFormPagesDlg& dialog) {
+    LayoutPage* layout = dialog.FindPage<LayoutPage>();
+    layout->EStrichstaerke->setText(QStringLiteral("dick"));
+    layout->EDWinkel->clear();
+    dialog.FindPage<ScalingPage>()->Edit32->setText(QStringLiteral("1x"));
+    // The fields after them are stored all the same.
+    dialog.FindPage<ZonesPage>()->ZoneEdits[1]->setText(QStringLiteral("GA1"));
+    dialog.BitBtn1->click();
+  });
+  EXPECT_EQ(Options.ProfileLineWidth, 3);
+  EXPECT_EQ(Options.LabelAngle, 60);
+  EXPECT_EQ(Options.AltitudeAxisFloor, 200);
+  EXPECT_EQ(Options.ZoneNames[1], QStringLiteral("GA1"));
+}
+
+TEST_F(SettingsDialogTest, TheKeyFilterLetsDigitsAndMinusThrough) {
+  Run([](TFormPagesDlg& dialog) {
+    QLineEdit* width = dialog.FindPage<LayoutPage>()->EBreite->lineEdit();
+    width->clear();
+    width->setFocus();
+    for (const QString& key : {QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("-"), QStringLiteral(","),
+                               QStringLiteral("9")}) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+      QCoreApplication::sendEvent(width, &press);
+    }
+    EXPECT_EQ(width->text(), QStringLiteral("1-9"));
+    dialog.BitBtn2->click();
+  });
+}
+
+TEST_F(SettingsDialogTest, StartAltitudeTypingMarksARecount) {
+  Run([](TFormPagesDlg& dialog) {
+    QLineEdit* floor = dialog.FindPage<ScalingPage>()->Edit32;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+    QCoreApplication::sendEvent(floor, &press);
+    EXPECT_TRUE(TFormPagesDlg::RecalcPending);
+    // Without a loaded recording, leaving the field resets it.
+    dialog.FindPage<ScalingPage>()->Edit32Exit();
+    EXPECT_EQ(floor->text(), QStringLiteral("0"));
+    dialog.BitBtn2->click();
+  });
+}
+
+TEST(MaxHeartRateField, ClampsAndHandsTheValueToTheRecording) {
+  OptionsGuard guard;
+  AllocateRecordingModel();
+  Options.MaxHeartRate = 190;
+  Options.DataMode = 1;
+  RecordingInfo->MaxHeartRate = 0;
+  QLineEdit field;
+  const ClampCase cases[] = {{"", "", "190"}, {"", "100", "150"}, {"", "119", "150"}, {"", "120", "120"},
+                             {"", "250", "250"}, {"", "260", "220"}, {"", "x", "190"}};
+  for (const ClampCase& c : cases) {
+    field.setText(QLatin1String(c.Typed));
+    ValidateMaxHeartRateField(&field);
+    EXPECT_EQ(field.text(), QLatin1String(c.Shown)) << c.Typed;
+  }
+  // The last number (260) reached the recording as 220; "x" changed nothing.
+  EXPECT_EQ(RecordingInfo->MaxHeartRate, 220);
+  Options.DataMode = 3;
+  field.setText(QStringLiteral("130"));
+  ValidateMaxHeartRateField(&field);
+  EXPECT_EQ(RecordingInfo->MaxHeartRate, 220);
+}
+
+// ---- Curve rules ---------------------------------------------------------------------
+
+TEST_F(SettingsDialogTest, TheTemperatureBoxFollowsTheKindOfData) {
+  for (int mode : {0, 6, 9}) EXPECT_TRUE(TemperatureBoxDisabled(mode)) << mode;
+  for (int mode : {1, 3, 5}) EXPECT_FALSE(TemperatureBoxDisabled(mode)) << mode;
+  Options.DataMode = 0;
+  Run([](TFormPagesDlg& dialog) {
+    EXPECT_FALSE(dialog.FindPage<LayoutPage>()->TTempwerte->isEnabled());
+    dialog.BitBtn2->click();
+  });
+  Options.DataMode = 3;
+  Run([&](TFormPagesDlg& dialog) {
+    LayoutPage* layout = dialog.FindPage<LayoutPage>();
+    EXPECT_TRUE(layout->TTempwerte->isEnabled());
+    layout->chkWindch->click();
+    EXPECT_FALSE(layout->chkWindch->isChecked());
+    EXPECT_FALSE(main_.IsCommandChecked(QStringLiteral("WindChillkurve1")));
+    dialog.BitBtn2->click();
+  });
+  Options.DataMode = 1;
+  Run([&](TFormPagesDlg& dialog) {
+    LayoutPage* layout = dialog.FindPage<LayoutPage>();
+    layout->chkWindch->click();
+    EXPECT_TRUE(layout->chkWindch->isChecked());
+    EXPECT_TRUE(main_.IsCommandChecked(QStringLiteral("WindChillkurve1")));
+    dialog.BitBtn2->click();
+  });
+}
+
+TEST_F(SettingsDialogTest, TheCadenceBoxNeedsCadenceInMoreThanFiveSamples) {
+  LastSample = 20;
+  for (int i = 0; i <= 20; ++i) Recording->Cadence[i] = 0;
+  for (int samples : {5, 6}) {
+    for (int i = 1; i <= samples; ++i) Recording->Cadence[i] = 80;
+    Run([&](TFormPagesDlg& dialog) {
+      EXPECT_EQ(dialog.FindPage<LayoutPage>()->ckTritt->isEnabled(), samples == 6) << samples;
+      dialog.BitBtn2->click();
+    });
+  }
+}
+
+TEST_F(SettingsDialogTest, AbbruchAfterUntickingTheSpeedCurveKeepsTheMenuItemUnticked) {
+  main_.CheckCommand(QStringLiteral("Geschwindigkeitskurve1"), true);
+  const int result = Run([&](TFormPagesDlg& dialog) {
+    LayoutPage* layout = dialog.FindPage<LayoutPage>();
+    EXPECT_TRUE(layout->kilom->isChecked());
+    layout->kilom->click();
+    dialog.BitBtn2->click();
+  });
+  EXPECT_EQ(result, TFormPagesDlg::ResultCancel);
+  EXPECT_FALSE(main_.IsCommandChecked(QStringLiteral("Geschwindigkeitskurve1")));
+}
+
+TEST_F(SettingsDialogTest, LoadingAppliesNoRule) {
+  Options.DataMode = 0;  // no temperatures: a click would refuse the tick
+  main_.CheckCommand(QStringLiteral("Temperaturkurve1"), true);
+  main_.CheckCommand(QStringLiteral("Wattkurve1"), true);
+  main_.CheckCommand(QStringLiteral("Pulskurve1"), true);
+  Run([&](TFormPagesDlg& dialog) {
+    LayoutPage* layout = dialog.FindPage<LayoutPage>();
+    EXPECT_TRUE(layout->TTempwerte->isChecked());
+    EXPECT_TRUE(layout->ckWatt->isChecked());
+    EXPECT_TRUE(layout->TPulswerte->isChecked());
+    dialog.BitBtn2->click();
+  });
+  EXPECT_TRUE(main_.IsCommandChecked(QStringLiteral("Wattkurve1")));
+}
+
+TEST_F(SettingsDialogTest, TickingAllLeavesTheSlopeUntickedWithoutTheDiagram) {
+  Options.DataMode = 1;
+  Run([&](TFormPagesDlg& dialog) {
+    LayoutPage* layout = dialog.FindPage<LayoutPage>();
+    layout->CheckBox1->click();
+    EXPECT_TRUE(layout->TPulswerte->isChecked());
+    EXPECT_TRUE(layout->kilom->isChecked());
+    EXPECT_TRUE(layout->TTempwerte->isChecked());
+    EXPECT_FALSE(layout->chkSteig->isChecked());
+    EXPECT_TRUE(main_.IsCommandChecked(QStringLiteral("Pulskurve1")));
+    EXPECT_TRUE(main_.IsCommandChecked(QStringLiteral("Temperaturkurve1")));
+    EXPECT_FALSE(main_.IsCommandChecked(QStringLiteral("Steigprozkurve1")));
+    dialog.BitBtn2->click();
+  });
+}
+
+TEST_F(SettingsDialogTest, TheSecondAltitudeScaleUnticksEveryOptionalCurve) {
+  Options.DataMode = 1;
+  Options.ZoneBands = true;
+  for (const char* item : {"Pulskurve1", "Geschwindigkeitskurve1", "Temperaturkurve1", "WindChillkurve1"})
+    main_.CheckCommand(QLatin1String(item), true);
+  Run([&](TFormPagesDlg& dialog) {
+    LayoutPage* layout = dialog.FindPage<LayoutPage>();
+    layout->SecYIndex->click();
+    for (QCheckBox* box : {layout->Pulsicheck, layout->CheckBox1, layout->TPulswerte, layout->kilom,
+                           layout->TTempwerte, layout->chkWindch, layout->chkSteig, layout->ckTritt, layout->ckWatt})
+      EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+    for (const char* item : {"Pulskurve1", "Geschwindigkeitskurve1", "Temperaturkurve1", "WindChillkurve1"})
+      EXPECT_FALSE(main_.IsCommandChecked(QLatin1String(item))) << item;
+    dialog.BitBtn1->click();
+  });
+  EXPECT_TRUE(Options.SecondAltitudeScale);
+  EXPECT_FALSE(Options.ZoneBands);
+}
+
+TEST_F(SettingsDialogTest, BoldSecondCurvesSetsThePenWidthAtOnce) {
+  Run([](TFormPagesDlg& dialog) {
+    LayoutPage* layout = dialog.FindPage<LayoutPage>();
+    layout->ZKurvefett1->click();
+    EXPECT_EQ(Options.SecondCurveWidth, 2);
+    layout->ZKurvefett1->click();
+    EXPECT_EQ(Options.SecondCurveWidth, 1);
+    dialog.BitBtn2->click();
+  });
+}
+
+// ---- Colours, gradients, fonts -----------------------------------------------------------
+
+TEST(ColourLists, EntriesAndThePlainColourOfEachGradient) {
+  const QStringList plain = ColourListEntries(ColourListKind::Plain);
+  ASSERT_EQ(plain.size(), 15);
+  EXPECT_EQ(plain.at(5), QStringLiteral("clGray"));
+  EXPECT_EQ(plain.at(13), QStringLiteral("clGray"));
+  EXPECT_EQ(ColourListEntries(ColourListKind::Background).size(), 26);
+  const QStringList fill = ColourListEntries(ColourListKind::Fill);
+  ASSERT_EQ(fill.size(), 27);
+  const QMap<QString, QString> expected = {
+      {"BlueWhite", "clBlue"},      {"GlacierBlue", "clBlue"},   {"GrayWhite", "clGray"},
+      {"SandDark", "clGray"},       {"PurpleWhite", "clPurple"}, {"YellowWhite", "clYellow"},
+      {"RedWhite", "clRed"},        {"NavyWhite", "clNavy"},     {"MarsRocks", "clMaroon"},
+      {"SandLight", "clMaroon"},    {"GreenMaroon", "clMaroon"}, {"GlacierWhite", "clSilver"}};
+  for (int index = 15; index < 27; ++index)
+    EXPECT_EQ(plain.at(PlainColourOfFillEntry(index)), expected.value(fill.at(index))) << fill.at(index).toStdString();
+  EXPECT_EQ(PlainColourOfFillEntry(13), 13);
+}
+
+TEST_F(SettingsDialogTest, TheZoneModeTurnsARecordedGradientIntoItsPlainColour) {
+  Options.GradientSteps = 17;  // "PurpleWhite"
+  Run([&](TFormPagesDlg& dialog) {
+    LayoutPage* layout = dialog.FindPage<LayoutPage>();
+    ColoursPage* colours = dialog.FindPage<ColoursPage>();
+    // Zone mode off: the recorded gradient comes back.
+    layout->Pulsicheck->click();  // on
+    layout->Pulsicheck->click();  // off
+    EXPECT_EQ(colours->FProfF->currentIndex(), 17);
+    EXPECT_TRUE(dialog.GradientReplaced);
+    // Zone mode on: the gradient's plain colour.
+    layout->Pulsicheck->click();
+    EXPECT_EQ(colours->FProfF->currentIndex(), 4);
+    EXPECT_FALSE(dialog.GradientReplaced);
+    EXPECT_TRUE(layout->TPulswerte->isChecked());
+    dialog.BitBtn1->click();
+  });
+  EXPECT_EQ(Options.Colors[6], 4);
+  EXPECT_TRUE(Options.ZoneBands);
+}
+
+TEST_F(SettingsDialogTest, AWhiteFontShowsOnNavy) {
+  LooseSettings.HeadingFont.Color = 0xFFFFFF;
+  Run([](TFormPagesDlg& dialog) {
+    ColoursPage* colours = dialog.FindPage<ColoursPage>();
+    EXPECT_EQ(colours->KommentFont->palette().color(QPalette::Base), QColor(0, 0, 128));
+    EXPECT_NE(colours->AchsenFont->palette().color(QPalette::Base), QColor(0, 0, 128));
+    EXPECT_TRUE(colours->KommentFont->font().bold());
+    dialog.BitBtn2->click();
+  });
+}
+
+TEST_F(SettingsDialogTest, TheFillPatternTakesEffectAtOnce) {
+  Run([](TFormPagesDlg& dialog) {
+    ColoursPage* colours = dialog.FindPage<ColoursPage>();
+    colours->FProfMuster->setCurrentIndex(6);
+    colours->FProfMusterChange();
+    dialog.BitBtn2->click();
+  });
+  EXPECT_EQ(Options.FillStyle, 6);
+  EXPECT_EQ(Options.Colors[7], 0);  // stored only by OK
+}
+
+// ---- Symbol slots -----------------------------------------------------------------------
+
+TEST(SymbolSlots, TagAndSlotMapBothWays) {
+  const int slotOfTag[9] = {0, 3, 1, 2, 5, 6, 7, 4, 8};
+  for (int tag = 1; tag <= 8; ++tag) {
+    EXPECT_EQ(SymbolSlotOfTag(tag), slotOfTag[tag]) << tag;
+    EXPECT_EQ(SymbolTagOfSlot(slotOfTag[tag]), tag) << tag;
+  }
+  EXPECT_EQ(SymbolSlotOfTag(0), 0);
+  EXPECT_EQ(SymbolTagOfSlot(9), 0);
+}
+
+TEST_F(SettingsDialogTest, ChoosingAPictureStoresItsNumberInTheSlotOfThePicture) {
+  Run([&](TFormPagesDlg& dialog) {
+    LegendPage* legend = dialog.FindPage<LegendPage>();
+    legend->ImageMouseDown(2);  // Image2 shows slot 1
+    EXPECT_EQ(legend->ComboBox1->count(), 42);
+    EXPECT_EQ(legend->ComboBox1->currentIndex(), Options.SymbolPictures[0] - 1);
+    legend->ComboBox1Choose(19);
+    EXPECT_FALSE(legend->ComboBox1->isVisible());
+    dialog.BitBtn1->click();
+  });
+  EXPECT_EQ(Options.SymbolPictures[0], 20);
+  EXPECT_EQ(main_.waves, QList<int>({18}));
+}
+
+TEST_F(SettingsDialogTest, TheOverlayButtonShowsInTheExtendedModeOnly) {
+  for (int mode : {0, 1, 2})
+    Run(
+        [&](TFormPagesDlg& dialog) {
+          EXPECT_EQ(dialog.FindPage<LegendPage>()->btnTTQV->isHidden(), mode != 1) << mode;
+          dialog.BitBtn2->click();
+        },
+        [&](TFormPagesDlg& dialog) { dialog.DialogMode = quint8(mode); });
+}
+
+}  // namespace

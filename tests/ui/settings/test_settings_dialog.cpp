@@ -1,0 +1,252 @@
+// The settings dialog: its 20 entries and pages, the page keys, help,
+// "&OK" with the rebuild of the loaded recording, "&Sichern" and the
+// questions at close.
+
+#include "settings_dialog_fixture.h"
+
+#include "model/recording.h"
+#include "ui/settings/legend_page.h"
+#include "ui/settings/settings_page.h"
+#include "ui/settings/zones_page.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+
+namespace {
+
+void SendKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QCoreApplication::sendEvent(to, &press);
+}
+
+struct PageCase {
+  int ListIndex;
+  const char* ListEntry;
+  const char* TabSheet;
+  const char* Caption;
+  int PageIndex;
+  int Help;
+};
+
+const PageCase kPages[] = {
+    {0, "Layout", "tabGrafik", "Layout", 0, 800},
+    {1, "   Farben/Schriften", "tabFarben", "Farben/Schriften", 1, 801},
+    {2, "   Legende", "tabLegend", "Legende", 2, 802},
+    {3, "   HF-Zonen", "tabHFZones", "HF-Zonen", 7, 807},
+    {4, "   Skalierung", "tabSkalierung", "Skalierung", 11, 811},
+    {5, "Operation", "tabOper", "Operation", 13, 813},
+    {6, "   Verzeichnisse", "tabAllgemein", "Verzeichnisse", 3, 803},
+    {7, "   Druckparameter", "tabDruckOption", "Druckparameter", 8, 808},
+    {8, "   Internet", "tabInternet", "Internet", 4, 804},
+    {9, "   Animation", "tabAnimat", "Animation", 5, 805},
+    {10, "   Userverwaltung", "tabUserv", "Userverwaltung", 9, 809},
+    {11, "Datenübernahme", "tabDatenUB", "Datenübernahme", 6, 806},
+    {12, "   Geräte", "tabDevice", "Geräte", 16, 816},
+    {13, "   GPS", "tabGPS", "GPS", 10, 810},
+    {14, "   Konvertierungen", "tabKonvert", "Konvertierungsoptionen", 14, 814},
+    {15, "Datenübergabe", "tabDatenUEB", "Datenübergabe", 18, 818},
+    {16, "  Google Earth ", "tabGoogle", "Google Earth", 19, 401},
+    {17, "  externe GPS-Anw.", "tabGPSApp", "externe GPS-Anwendungen", 17, 817},
+    {18, "Diverses", "tabDivers", "Diverses", 12, 812},
+    {19, "  Administration", "tabAdmin", "Administration", 15, 815},
+};
+
+TEST_F(SettingsDialogTest, EveryListEntrySelectsItsPageCaptionAndHelp) {
+  Run([&](TFormPagesDlg& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Einstellungen"));
+    ASSERT_EQ(dialog.ListBox1->count(), 20);
+    for (const PageCase& c : kPages) {
+      SCOPED_TRACE(c.Caption);
+      EXPECT_EQ(dialog.ListBox1->item(c.ListIndex)->text(), QString::fromUtf8(c.ListEntry));
+      dialog.ListBox1->setCurrentRow(c.ListIndex);
+      EXPECT_EQ(dialog.Einstellungen->currentWidget()->objectName(), QLatin1String(c.TabSheet));
+      EXPECT_EQ(dialog.Einstellungen->currentIndex(), c.PageIndex);
+      EXPECT_EQ(dialog.Panel3->text(), QString::fromUtf8(c.Caption));
+      EXPECT_EQ(dialog.LastListIndex, c.ListIndex);
+      dialog.BitBtn3->click();
+      ASSERT_FALSE(main_.helpContexts.isEmpty());
+      EXPECT_EQ(main_.helpContexts.last(), c.Help);
+    }
+    dialog.BitBtn2->click();
+  });
+}
+
+TEST_F(SettingsDialogTest, CtrlTabStepsTheListAndWrapsAtBothEnds) {
+  Run([&](TFormPagesDlg& dialog) {
+    dialog.ListBox1->setCurrentRow(19);
+    SendKey(dialog.ListBox1, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(dialog.ListBox1->currentRow(), 0);
+    EXPECT_EQ(dialog.Panel3->text(), QStringLiteral("Layout"));
+    SendKey(dialog.ListBox1, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(dialog.Panel3->text(), QStringLiteral("Farben/Schriften"));
+    dialog.ListBox1->setCurrentRow(0);
+    SendKey(dialog.ListBox1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialog.ListBox1->currentRow(), 19);
+    EXPECT_EQ(dialog.Panel3->text(), QStringLiteral("Administration"));
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.BitBtn2->click();
+  });
+}
+
+TEST_F(SettingsDialogTest, TheOpenersListEntryDecidesThePage) {
+  Run(
+      [&](TFormPagesDlg& dialog) {
+        EXPECT_EQ(dialog.ListBox1->currentRow(), 15);
+        EXPECT_EQ(dialog.Panel3->text(), QString::fromUtf8("Datenübergabe"));
+        EXPECT_TRUE(dialog.BitBtn1->font().bold());
+        dialog.BitBtn2->click();
+      },
+      [](TFormPagesDlg& dialog) {
+        dialog.ImportantSetting = true;
+        dialog.SettingsSaved = true;
+        dialog.SelectListEntry(15);
+      });
+}
+
+TEST_F(SettingsDialogTest, OkStoresAndAbbruchStoresNothing) {
+  const int ok = Run([](TFormPagesDlg& dialog) {
+    dialog.FindPage<ZonesPage>()->ZoneEdits[0]->setText(QStringLiteral("Locker"));
+    dialog.BitBtn1->click();
+  });
+  EXPECT_EQ(ok, TFormPagesDlg::ResultOk);
+  EXPECT_EQ(Options.ZoneNames[0], QStringLiteral("Locker"));
+  const int cancelled = Run([](TFormPagesDlg& dialog) {
+    dialog.FindPage<ZonesPage>()->ZoneEdits[0]->setText(QStringLiteral("Anders"));
+    dialog.BitBtn2->click();
+  });
+  EXPECT_EQ(cancelled, TFormPagesDlg::ResultCancel);
+  EXPECT_EQ(Options.ZoneNames[0], QStringLiteral("Locker"));
+}
+
+TEST_F(SettingsDialogTest, AChangedZoneLimitRebuildsTheLoadedRecordingOnOk) {
+  // An import buffer of 11 samples; the loaded recording shows only 4 of them.
+  for (int i = 0; i <= 10; ++i) {
+    ImportBuffer->HeartRate[i] = 140;
+    ImportBuffer->Distance[i] = i * 0.1;
+  }
+  ImportLastSample = 10;
+  LastSample = 3;
+  Options.RecordingLoaded = true;
+  Options.DataMode = 1;
+  Run([](TFormPagesDlg& dialog) {
+    dialog.FindPage<ZonesPage>()->RxSpinEdits[0]->setValue(140);
+    EXPECT_TRUE(TFormPagesDlg::RecalcPending);
+    dialog.BitBtn1->click();
+  });
+  EXPECT_EQ(Options.ZoneLimits[0], 140);
+  EXPECT_EQ(LastSample, 10);
+  EXPECT_FALSE(TFormPagesDlg::RecalcPending);
+
+  // Without a change nothing is rebuilt.
+  LastSample = 3;
+  Run([](TFormPagesDlg& dialog) { dialog.BitBtn1->click(); });
+  EXPECT_EQ(LastSample, 3);
+}
+
+TEST_F(SettingsDialogTest, SichernStoresAndRunsTheMainWindowsSaveWithoutClosing) {
+  int saves = 0;
+  int widthAtSave = 0;
+  SettingsDialogServices().SaveAllSettings = [&] {
+    ++saves;
+    widthAtSave = Options.ChartWidth;
+  };
+  Run([&](TFormPagesDlg& dialog) {
+    dialog.SettingsSaved = false;
+    auto* width = dialog.findChild<QComboBox*>(QStringLiteral("EBreite"));
+    ASSERT_NE(width, nullptr);
+    width->setEditText(QStringLiteral("1200"));
+    dialog.BitBtn4->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.SettingsSaved);
+    dialog.BitBtn2->click();
+  });
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(widthAtSave, 1200);
+  ASSERT_GE(main_.cursors.size(), 2);
+  EXPECT_EQ(main_.cursors.first(), CursorShape::Hourglass);
+  EXPECT_EQ(main_.cursors.last(), CursorShape::Default);
+}
+
+TEST_F(SettingsDialogTest, TheImportantSettingQuestionComesOnlyWhenNotSaved) {
+  struct Case {
+    bool Important, Saved;
+    bool Asked;
+  };
+  for (const Case c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
+    SCOPED_TRACE(QStringLiteral("important %1 saved %2").arg(c.Important).arg(c.Saved).toStdString());
+    dialogs_.questions.clear();
+    int saves = 0;
+    SettingsDialogServices().SaveAllSettings = [&] { ++saves; };
+    dialogs_.answers.enqueue(DialogAnswer::Yes);
+    Run([&](TFormPagesDlg& dialog) {
+      dialog.ImportantSetting = c.Important;
+      dialog.SettingsSaved = c.Saved;
+      dialog.BitBtn2->click();
+    });
+    dialogs_.answers.clear();
+    EXPECT_EQ(dialogs_.questions.size(), c.Asked ? 1 : 0);
+    EXPECT_EQ(saves, c.Asked ? 1 : 0);
+    if (c.Asked) EXPECT_TRUE(dialogs_.questions.first().text.contains(QStringLiteral("'wichtige' Grundeinstellung")));
+  }
+}
+
+TEST_F(SettingsDialogTest, TheWeightQuestionRefusesTheCloseOnYesOnly) {
+  Options.TotalWeight = 0;
+  Options.PowerFormula = 2;
+  dialogs_.answers.enqueue(DialogAnswer::Yes);
+  dialogs_.answers.enqueue(DialogAnswer::No);
+  const int result = Run([&](TFormPagesDlg& dialog) {
+    dialog.BitBtn2->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.Panel3->text(), QStringLiteral("Konvertierungsoptionen"));
+    dialog.BitBtn2->click();
+    EXPECT_FALSE(dialog.isVisible());
+  });
+  EXPECT_EQ(result, TFormPagesDlg::ResultCancel);
+  EXPECT_EQ(dialogs_.questions.size(), 2);
+}
+
+TEST_F(SettingsDialogTest, EscapeInTheSymbolListKeepsTheDialogOpenOnce) {
+  const int result = Run([&](TFormPagesDlg& dialog) {
+    LegendPage* legend = dialog.FindPage<LegendPage>();
+    dialog.SelectListEntry(2);
+    legend->ImageMouseDown(1);
+    ASSERT_TRUE(legend->ComboBox1->isVisible());
+    SendKey(legend->ComboBox1, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(legend->ComboBox1->isVisible());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.EscInCombo);
+    SendKey(dialog.ListBox1, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(dialog.isVisible());
+  });
+  EXPECT_EQ(result, TFormPagesDlg::ResultCancel);
+}
+
+TEST_F(SettingsDialogTest, ClosingEnablesTheTemperatureButtonsAndShowsTheUserItem) {
+  Options.ShowUserName = true;
+  main_.CheckCommand(QStringLiteral("Temperaturkurve1"), true);
+  Options.DataMode = 1;
+  Run([](TFormPagesDlg& dialog) { dialog.BitBtn2->click(); });
+  EXPECT_TRUE(main_.isEnabled(QStringLiteral("SpeedButton2")));
+  EXPECT_TRUE(main_.isEnabled(QStringLiteral("SpeedButton3")));
+  EXPECT_TRUE(main_.visibleCommands.value(QStringLiteral("Master1")));
+}
+
+TEST(SettingsPageTable, HelpContextsAndCaptionLookUp) {
+  EXPECT_EQ(SettingsHelpContext(0), 800);
+  EXPECT_EQ(SettingsHelpContext(18), 818);
+  EXPECT_EQ(SettingsHelpContext(19), 401);
+  EXPECT_EQ(SettingsListIndexOfCaption(QStringLiteral("Internet")), 8);
+  EXPECT_EQ(SettingsListIndexOfCaption(QStringLiteral("Konvertierungen")), 14);
+  EXPECT_EQ(SettingsListIndexOfCaption(QStringLiteral("Konvertierungsoptionen")), 14);
+  EXPECT_EQ(SettingsListIndexOfCaption(QStringLiteral("gibt es nicht")), -1);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "ui/settings/settings_page.h"
+
+#include "ui/settings/colours_page.h"
+#include "ui/settings/form_pages_dlg.h"
+#include "ui/settings/layout_page.h"
+#include "ui/settings/legend_page.h"
+#include "ui/settings/scaling_page.h"
+#include "ui/settings/zones_page.h"
+
+SettingsPage::SettingsPage(TFormPagesDlg& dialog) : QWidget(nullptr), Dialog(dialog) {}
+
+namespace {
+
+template <class Page>
+SettingsPageMaker MakerOf() {
+  return [](TFormPagesDlg& dialog) -> SettingsPage* { return new Page(dialog); };
+}
+
+}  // namespace
+
+const std::vector<SettingsPageRow>& SettingsPageTable() {
+  static const std::vector<SettingsPageRow> table = {
+      {QStringLiteral("Layout"), QStringLiteral("tabGrafik"), QStringLiteral("Layout"), 0, MakerOf<LayoutPage>()},
+      {QStringLiteral("   Farben/Schriften"), QStringLiteral("tabFarben"), QStringLiteral("Farben/Schriften"), 1,
+       MakerOf<ColoursPage>()},
+      {QStringLiteral("   Legende"), QStringLiteral("tabLegend"), QStringLiteral("Legende"), 2, MakerOf<LegendPage>()},
+      {QStringLiteral("   HF-Zonen"), QStringLiteral("tabHFZones"), QStringLiteral("HF-Zonen"), 7, MakerOf<ZonesPage>()},
+      {QStringLiteral("   Skalierung"), QStringLiteral("tabSkalierung"), QStringLiteral("Skalierung"), 11,
+       MakerOf<ScalingPage>()},
+      // The general, data and administration pages: their controls come later.
+      {QStringLiteral("Operation"), QStringLiteral("tabOper"), QStringLiteral("Operation"), 13, {}},
+      {QStringLiteral("   Verzeichnisse"), QStringLiteral("tabAllgemein"), QStringLiteral("Verzeichnisse"), 3, {}},
+      {QStringLiteral("   Druckparameter"), QStringLiteral("tabDruckOption"), QStringLiteral("Druckparameter"), 8, {}},
+      {QStringLiteral("   Internet"), QStringLiteral("tabInternet"), QStringLiteral("Internet"), 4, {}},
+      {QStringLiteral("   Animation"), QStringLiteral("tabAnimat"), QStringLiteral("Animation"), 5, {}},
+      {QStringLiteral("   Userverwaltung"), QStringLiteral("tabUserv"), QStringLiteral("Userverwaltung"), 9, {}},
+      {QString::fromUtf8("Datenübernahme"), QStringLiteral("tabDatenUB"), QString::fromUtf8("Datenübernahme"), 6, {}},
+      {QString::fromUtf8("   Geräte"), QStringLiteral("tabDevice"), QString::fromUtf8("Geräte"), 16, {}},
+      {QStringLiteral("   GPS"), QStringLiteral("tabGPS"), QStringLiteral("GPS"), 10, {}},
+      {QStringLiteral("   Konvertierungen"), QStringLiteral("tabKonvert"), QStringLiteral("Konvertierungsoptionen"), 14, {}},
+      {QString::fromUtf8("Datenübergabe"), QStringLiteral("tabDatenUEB"), QString::fromUtf8("Datenübergabe"), 18, {}},
+      {QStringLiteral("  Google Earth "), QStringLiteral("tabGoogle"), QStringLiteral("Google Earth"), 19, {}},
+      {QStringLiteral("  externe GPS-Anw."), QStringLiteral("tabGPSApp"), QStringLiteral("externe GPS-Anwendungen"), 17, {}},
+      {QStringLiteral("Diverses"), QStringLiteral("tabDivers"), QStringLiteral("Diverses"), 12, {}},
+      {QStringLiteral("  Administration"), QStringLiteral("tabAdmin"), QStringLiteral("Administration"), 15, {}},
+  };
+  return table;
+}
+
+int SettingsHelpContext(int pageIndex) { return pageIndex <= 18 ? 800 + pageIndex : 401; }
+
+int SettingsListIndexOfCaption(const QString& caption) {
+  const QString wanted = caption.trimmed();
+  const auto& table = SettingsPageTable();
+  for (int i = 0; i < int(table.size()); ++i)
+    if (table[i].Caption == wanted || table[i].ListEntry.trimmed() == wanted) return i;
+  return -1;
+}

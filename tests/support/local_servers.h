@@ -1,10 +1,14 @@
 #pragma once
 // Servers on 127.0.0.1 for the online tests: an HTTP server that answers
-// from a handler, and an SMTP sink that keeps the mails it received. Both run
-// in the test's thread; the program's requests let events through while
-// they wait, so they are served as they go.
+// from a handler, in the test's thread (the program's requests let events
+// through while they wait), and an SMTP sink that keeps the mails it
+// received.
 
 #include <QByteArray>
+#include <QEventLoop>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -75,6 +79,8 @@ inline quint16 RefusedLocalPort() {
   return port;
 }
 
+// The sink runs in a thread of its own: libcurl waits for the reply to the
+// mail's closing line without letting events through.
 class LocalSmtpSink {
  public:
   struct Mail {
@@ -83,22 +89,30 @@ class LocalSmtpSink {
     QByteArray Data;  // the message, dots unstuffed, without the closing "."
   };
 
-  LocalSmtpSink() {
-    server_.listen(QHostAddress::LocalHost);
-    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        sessions_[socket] = Session{};
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Read(socket); });
-        socket->write("220 sink ESMTP\r\n");
-      }
-    });
+  // requireLogin answers MAIL FROM with 530; dataReplyDelayMs waits this
+  // long before the 354 to DATA.
+  explicit LocalSmtpSink(bool requireLogin = false, int dataReplyDelayMs = 0)
+      : requireLogin_(requireLogin), dataReplyDelayMs_(dataReplyDelayMs) {
+    thread_ = QThread::create([this] { Run(); });
+    QMutexLocker lock(&mutex_);
+    thread_->start();
+    ready_.wait(&mutex_);
   }
-  QString Server() const { return QStringLiteral("127.0.0.1:%1").arg(server_.serverPort()); }
+  ~LocalSmtpSink() {
+    if (loop_) QMetaObject::invokeMethod(loop_, [loop = loop_] { loop->quit(); });
+    thread_->wait();
+    delete thread_;
+  }
+  QString Server() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
 
-  bool RequireLogin = false;  // answers MAIL FROM with 530
-  int DataReplyDelayMs = 0;   // waits this long before the 354 to DATA
-  QList<Mail> mails;          // the delivered mails
-  QList<QByteArray> commands;
+  QList<Mail> mails() const {
+    QMutexLocker lock(&mutex_);
+    return mails_;
+  }
+  QList<QByteArray> commands() const {
+    QMutexLocker lock(&mutex_);
+    return commands_;
+  }
 
  private:
   struct Session {
@@ -107,8 +121,29 @@ class LocalSmtpSink {
     Mail Current;
   };
 
-  void Read(QTcpSocket* socket) {
-    Session& session = sessions_[socket];
+  void Run() {
+    QEventLoop loop;
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    QHash<QTcpSocket*, Session> sessions;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+      while (QTcpSocket* socket = server.nextPendingConnection()) {
+        sessions[socket] = Session{};
+        QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                         [this, socket, &sessions] { Read(socket, sessions[socket]); });
+        socket->write("220 sink ESMTP\r\n");
+      }
+    });
+    {
+      QMutexLocker lock(&mutex_);
+      port_ = server.serverPort();
+      loop_ = &loop;
+      ready_.wakeAll();
+    }
+    loop.exec();
+  }
+
+  void Read(QTcpSocket* socket, Session& session) {
     session.Buffer += socket->readAll();
     int end;
     while ((end = session.Buffer.indexOf("\r\n")) >= 0) {
@@ -117,7 +152,10 @@ class LocalSmtpSink {
       if (session.InData) {
         if (line == ".") {
           session.InData = false;
-          mails << session.Current;
+          {
+            QMutexLocker lock(&mutex_);
+            mails_ << session.Current;
+          }
           session.Current = Mail{};
           socket->write("250 OK queued\r\n");
         } else {
@@ -126,14 +164,17 @@ class LocalSmtpSink {
         }
         continue;
       }
-      commands << line;
+      {
+        QMutexLocker lock(&mutex_);
+        commands_ << line;
+      }
       const QByteArray verb = line.left(4).toUpper();
       if (verb == "EHLO") {
         socket->write("250-sink\r\n250 8BITMIME\r\n");
       } else if (verb == "HELO") {
         socket->write("250 sink\r\n");
       } else if (verb == "MAIL") {
-        if (RequireLogin) {
+        if (requireLogin_) {
           socket->write("530 5.7.0 Authentication required\r\n");
         } else {
           session.Current.From = line.mid(line.indexOf(':') + 1).trimmed();
@@ -145,8 +186,8 @@ class LocalSmtpSink {
       } else if (verb == "DATA") {
         session.InData = true;
         QPointer<QTcpSocket> guard(socket);
-        if (DataReplyDelayMs > 0)
-          QTimer::singleShot(DataReplyDelayMs, [guard] {
+        if (dataReplyDelayMs_ > 0)
+          QTimer::singleShot(dataReplyDelayMs_, socket, [guard] {
             if (guard) guard->write("354 go ahead\r\n");
           });
         else
@@ -160,6 +201,13 @@ class LocalSmtpSink {
     }
   }
 
-  QTcpServer server_;
-  QHash<QTcpSocket*, Session> sessions_;
+  const bool requireLogin_;
+  const int dataReplyDelayMs_;
+  QThread* thread_ = nullptr;
+  QEventLoop* loop_ = nullptr;
+  quint16 port_ = 0;
+  mutable QMutex mutex_;
+  QWaitCondition ready_;
+  QList<Mail> mails_;
+  QList<QByteArray> commands_;
 };

@@ -1,6 +1,7 @@
 #include "ui/online/smtp_mail.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -30,7 +31,13 @@ struct Upload {
   QList<QByteArray> Lines;  // each with its CR LF
   int Next = 0;
   bool Paused = false;  // one line went out; the loop lets events through
+  curl_socket_t Socket = CURL_SOCKET_BAD;  // the connection, for a cancel
 };
+
+int KeepSocket(void* data, curl_socket_t socket, curlsocktype) {
+  static_cast<Upload*>(data)->Socket = socket;
+  return CURL_SOCKOPT_OK;
+}
 
 size_t ReadLine(char* buffer, size_t size, size_t count, void* data) {
   auto* upload = static_cast<Upload*>(data);
@@ -163,12 +170,15 @@ MailSendResult SmtpMailSender::Send(const QString& server, const MailMessage& me
   curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(easy, CURLOPT_READFUNCTION, ReadLine);
   curl_easy_setopt(easy, CURLOPT_READDATA, &upload);
+  curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, KeepSocket);
+  curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, &upload);
   curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 20L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+  if (qEnvironmentVariableIsSet("TRAILVEX_CURL_VERBOSE")) curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
   curl_multi_add_handle(multi, easy);
 
   MailSendResult result = MailSendResult::Failed;
@@ -180,8 +190,10 @@ MailSendResult SmtpMailSender::Send(const QString& server, const MailMessage& me
     if (Progress) Progress(upload.Next, static_cast<int>(upload.Lines.size()));
     QCoreApplication::processEvents();
     if (Cancelled && Cancelled()) {
-      // Dropping the connection before the closing "." leaves the server
-      // nothing to deliver.
+      // The connection is shut first: removing a running transfer would
+      // otherwise send the closing "." and so deliver what went out so far.
+      // Without it the server has nothing to deliver.
+      if (upload.Socket != CURL_SOCKET_BAD) ::shutdown(upload.Socket, SHUT_RDWR);
       cancelled = true;
       break;
     }

@@ -4,6 +4,7 @@
 
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/tools/calculator_opening.h"
+#include "mainwindow/tools/online_opening.h"
 #include "mainwindow/tools/point_editor_opening.h"
 #include "mainwindow/tourdb/sync_opening.h"
 #include "mainwindow/tourdb/thumbnail_opening.h"
@@ -24,6 +25,8 @@ void InstallProgramWindows() {
   RegisterUserAndStorageWindows();
   RegisterCalculatorWindows();
   RegisterPointEditorWindow();
+  // Online services: version check, elevation lookup, mail window, point exports.
+  RegisterOnlineWindows();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

@@ -3,6 +3,7 @@
 // and its print, and the coordinate commands with a recording shell.
 
 #include "analysis/pointeditor/online_point_commands.h"
+#include "analysis/pointeditor/point_editor_window.h"
 #include "analysis/pointeditor/point_exports.h"
 #include "model/sounds.h"
 #include "platform/print_service.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -314,6 +316,19 @@ TEST_F(PointExportTest, PrintedListGoesToPdf) {
   EXPECT_TRUE(file.read(5).startsWith("%PDF"));
   EXPECT_GT(file.size(), 500);
   EXPECT_TRUE(printer.docName().isEmpty());
+}
+
+TEST_F(PointExportTest, MapProgramItemOnlyWhileTheProgramExists) {
+  OpenRows();
+  TFormDatenEingabe editor;
+  QAction* item = editor.Item(QStringLiteral("KoordinateinKartenprogramm1"));
+  ASSERT_NE(item, nullptr);
+  Options.UserApp1Path = QStringLiteral("/nicht/da/mapsource");
+  emit editor.PopupMenu6->aboutToShow();
+  EXPECT_FALSE(item->isVisible());
+  Options.UserApp1Path = QCoreApplication::applicationFilePath();
+  emit editor.PopupMenu6->aboutToShow();
+  EXPECT_TRUE(item->isVisible());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "formats/xml_text.h"
 #include "model/file_utils.h"
 #include "model/options.h"
+#include "model/program_version.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "platform/atomic_file.h"
@@ -66,10 +67,7 @@ void AppendName(QStringList& lines, const QString& tourName) {
 
 // The build number: the part after the version's last dot ("4.0.0.1234" and
 // "4.0.152" give "1234" and "152"), never a second dot in the creator text.
-QString GpxVersionText() {
-  const QString version = QCoreApplication::applicationVersion();
-  return QStringLiteral("10.01.") + version.mid(version.lastIndexOf(QLatin1Char('.')) + 1).right(4);
-}
+QString GpxVersionText() { return QStringLiteral("10.01.") + BuildNumberText(); }
 
 QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QString& tourName,
                          uint8_t mode) {

@@ -2,6 +2,9 @@
 // The web elevation lookup seen from the model: whoever owns the web service
 // installs an implementation; until then every lookup answers 0.
 
+// The lookup's answer when the computer is offline or no service answered.
+inline constexpr int kElevationOffline = -6666;
+
 class ElevationLookup {
  public:
   virtual ~ElevationLookup() = default;

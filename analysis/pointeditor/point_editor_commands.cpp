@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -222,6 +223,12 @@ void TFormDatenEingabe::BuildMenus() {
   }
   PopupMenu1->addSeparator();
   PopupMenu1->addMenu(PopupMenu6);
+  // Point exports: the map-program item only while the map program exists
+  // (PopupMenu6Popup).
+  connect(PopupMenu6, &QMenu::aboutToShow, this, [this] {
+    if (QAction* item = Item(QStringLiteral("KoordinateinKartenprogramm1")))
+      item->setVisible(GPSCoordList.Count() > 0 && QFileInfo(Options.UserApp1Path).isFile());
+  });
 
   PopupMenu2 = new QMenu(this);
   PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));

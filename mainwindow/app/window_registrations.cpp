@@ -6,6 +6,7 @@
 // Analysis windows: zones, split times, stops, distances, histograms.
 #include "mainwindow/tools/analysis_windows_opening.h"
 #include "mainwindow/tools/calculator_opening.h"
+#include "mainwindow/tools/online_opening.h"
 #include "mainwindow/tools/point_editor_opening.h"
 // The settings dialog.
 #include "mainwindow/tools/settings_dialog_opening.h"
@@ -32,6 +33,8 @@ void InstallProgramWindows() {
   RegisterAnalysisWindows();
   // The settings dialog, its list window and folder chooser.
   RegisterSettingsDialogWindows();
+  // Online services: version check, elevation lookup, mail window, point exports.
+  RegisterOnlineWindows();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

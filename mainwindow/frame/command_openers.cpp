@@ -186,7 +186,9 @@ void Finish(const QString& first, OpenedWindow& window, bool ok, TFormTrailvex* 
       MainWindow().IniGraph();
     }
   } else if (first == QLatin1String("NachUpdatesuchen1Click")) {
-    if (ok && !Shell().OpenUrl(QUrl(Options.UpdateUrl + QStringLiteral("/Sharwar.htm"))))
+    // The address the window checked: the built-in one when the setting is empty.
+    const QString base = window.Value(QStringLiteral("BaseAddress")).toString();
+    if (ok && !Shell().OpenUrl(QUrl(base + QStringLiteral("/Sharwar.htm"))))
       Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                             QStringLiteral("Standard-Browser konnte nicht aufgerufen werden."));
   }

@@ -75,6 +75,9 @@ class SendDataTest : public EmptyRecordingTest {
  protected:
   void SetUp() override {
     EmptyRecordingTest::SetUp();
+    // The program's own mail window, which installing the windows sets up,
+    // is left out here: each test installs the hook it looks at.
+    SetSendWindowHook({});
     Options.InternalMail = false;
     Options.EMailAddress = QStringLiteral("jörg@example.org");
     Options.SmtpServer = QStringLiteral("mail.example.org");

@@ -1,0 +1,291 @@
+#include "ui/online/update_window.h"
+
+#include "model/advisor_box.h"
+#include "model/options.h"
+#include "model/program_version.h"
+#include "model/sounds.h"
+#include "model/string_utils.h"
+#include "platform/modal_run.h"
+#include "ui/online/http_get.h"
+#include "ui/online/online_state.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+std::function<void(TFormUp&)>& ShowHook() {
+  static std::function<void(TFormUp&)> hook;
+  return hook;
+}
+
+const char* const kServiceBases[] = {"http://www.earthtools.org", "http://api.geonames.org"};
+const char* const kServicePaths[] = {"/height.php?lat=%.2f&lng=%.2f", "/srtm3?lat=%.2f&lng=%.2f"};
+QString g_serviceBaseForTests[2];
+
+constexpr int kNewVersionSound = 7;
+constexpr int kNoNewVersionSound = 6;
+const char* const kMarker = "<!--JVQ-bv:";
+const char* const kHomePage = "https://www.orvexsoft.de/trailvex";
+
+QString Unreachable() { return QStringLiteral("UpdateCheck nicht erreichbar!"); }
+
+// The two version sounds play even with sounds off; the setting is back
+// as it was on every way out.
+void PlayVersionSound(int number) {
+  const bool saved = Options.SoundsEnabled;
+  Options.SoundsEnabled = true;
+  PlayWaveResource(number);
+  Options.SoundsEnabled = saved;
+}
+
+bool WholeNumber(const QString& text, int& value) {
+  bool ok = false;
+  value = text.trimmed().toInt(&ok);
+  return ok;
+}
+
+}  // namespace
+
+QString ElevationServiceBase(int service) {
+  if (service < 0 || service > 1) return {};
+  if (!g_serviceBaseForTests[service].isEmpty()) return g_serviceBaseForTests[service];
+  return QString::fromLatin1(kServiceBases[service]);
+}
+
+void SetElevationServiceBaseForTests(int service, const QString& base) {
+  if (service >= 0 && service <= 1) g_serviceBaseForTests[service] = base;
+}
+
+QString ElevationServiceHost(int service) { return QUrl(ElevationServiceBase(service)).host(); }
+
+QString ElevationRequestUrl(int service, double latitude, double longitude) {
+  if (service < 0 || service > 1) return {};
+  // Always a decimal point, whatever the program's separator.
+  return ElevationServiceBase(service) + QString::asprintf(kServicePaths[service], latitude, longitude);
+}
+
+int ElevationFromLines(int service, const QStringList& lines) {
+  int value = 0;
+  if (service == 0) {
+    for (int i = 5; i < lines.size(); ++i) {
+      QString line = lines[i].toLower();
+      if (!line.contains(QStringLiteral("<meters>"))) continue;
+      line.remove(0, line.indexOf(QLatin1Char('>')) + 1);
+      const int end = line.indexOf(QLatin1Char('<'));
+      if (end >= 0) line.truncate(end);
+      return WholeNumber(line, value) ? value : 0;
+    }
+    return 0;
+  }
+  if (service == 1 && !lines.isEmpty()) return WholeNumber(lines[0], value) ? value : 0;
+  return 0;
+}
+
+VersionPageResult ReadVersionPage(const QStringList& lines) {
+  VersionPageResult result;
+  if (lines.isEmpty() || !lines[0].contains(QLatin1String(kMarker))) return result;
+  result.MarkerFound = true;
+  const QStringList fields = SplitFields(3, QLatin1Char(':'), lines[0]);
+  result.BuildText = fields.value(1);
+  result.VersionText = fields.value(2);
+  result.BuildValid = WholeNumber(result.BuildText, result.Build);
+  result.News = lines.mid(1);
+  return result;
+}
+
+TFormUp::TFormUp(QWidget* parent) : QDialog(parent), http_(new HttpGetter(this)) {
+  setObjectName(QStringLiteral("FormUp"));
+  setWindowTitle(QStringLiteral("Online Update-Check"));
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setFixedSize(463, 460);
+  setAutoFillBackground(true);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, QColor(47, 54, 60));
+  setPalette(colours);
+
+  Image1 = new QLabel(this);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setGeometry(0, 0, 463, 60);
+  Image1->setScaledContents(true);
+  Image1->setStyleSheet(QStringLiteral("background-color: rgb(30, 90, 140);"));
+
+  Label1 = new QLabel(QStringLiteral("Versionscheck...Wait a second"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-family: Arial; font-size: 27px;"));
+  Label1->setGeometry(31, 68, 420, 34);
+  Label2 = new QLabel(this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+  Label2->setGeometry(31, 106, 420, 20);
+  Label3 = new QLabel(QStringLiteral("Neuerungen:"), this);
+  Label3->setObjectName(QStringLiteral("Label3"));
+  Label3->setStyleSheet(QStringLiteral("color: white;"));
+  Label3->setGeometry(12, 130, 200, 18);
+
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setReadOnly(true);
+  Memo1->setStyleSheet(QStringLiteral("background-color: silver;"));
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setGeometry(12, 150, 439, 150);
+  Memo2 = new QPlainTextEdit(this);
+  Memo2->setObjectName(QStringLiteral("Memo2"));
+  Memo2->setReadOnly(true);
+  Memo2->setStyleSheet(QStringLiteral("background-color: white;"));
+  Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo2->setGeometry(12, 308, 439, 100);
+
+  BitBtn1 = new QPushButton(QStringLiteral("&Homepage ansurfen"), this);
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  BitBtn1->setToolTip(QLatin1String(kHomePage));
+  BitBtn1->setGeometry(12, 420, 200, 28);
+  BitBtn2 = new QPushButton(QStringLiteral("&Abbruch"), this);
+  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+  BitBtn2->setDefault(true);
+  BitBtn2->setGeometry(251, 420, 200, 28);
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { done(ResultHomepage); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+
+  ElevationMode = 0;
+  OwnBuildNumber = BuildNumber();
+}
+
+TFormUp::~TFormUp() = default;
+
+void TFormUp::SetShowHook(std::function<void(TFormUp&)> hook) { ShowHook() = std::move(hook); }
+
+int TFormUp::ShowModal() {
+  FormShow();
+  return ExecOrHook(*this, ShowHook(), [this] { done(ResultClosed); });
+}
+
+void TFormUp::FormShow() {
+  CentreOverMainWindow(*this);
+  setResult(0);
+  checked_ = false;
+  setCursor(Qt::WaitCursor);
+}
+
+void TFormUp::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The check starts once the window is on the screen.
+  if (!checked_ && !ShowHook()) QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TFormUp::reject() {
+  http_->Abort();
+  done(ResultClosed);
+}
+
+void TFormUp::BitBtn2Click() {
+  http_->Abort();
+  done(ResultAbort);
+}
+
+void TFormUp::FormActivate() {
+  if (ElevationMode == 1 || checked_) return;
+  checked_ = true;
+  RunVersionCheck();
+}
+
+void TFormUp::Log(const QString& line) { Memo2->appendPlainText(line); }
+
+void TFormUp::ShowIntMes() {
+  Label1->setText(Unreachable());
+  TMassi().Execute(QStringLiteral("Es besteht keine Verbindung zum Internet.\r\rStellen Sie bitte erst eine "
+                                  "Verbindung zum Internet her, bevor Sie von dieser Funktion Gebrauch machen."),
+                   false);
+}
+
+void TFormUp::RunVersionCheck() {
+  QCoreApplication::processEvents();
+  const QUrl url(BaseUrl + QStringLiteral("/Sharindex.htm"));
+  if (!ComputerIsOnline()) {
+    unsetCursor();
+    ShowIntMes();
+    return;
+  }
+
+  // While the request waits only "&Abbruch" stays usable.
+  BitBtn1->setEnabled(false);
+  Log(HttpGetter::ProxyLogLine());
+  const HttpAnswer answer = http_->Get(url);
+  BitBtn1->setEnabled(true);
+  if (answer.Aborted) {
+    unsetCursor();
+    return;
+  }
+  if (!answer.Ok) {
+    Log(QStringLiteral("GET Failed !"));
+    Log(QStringLiteral("StatusCode   = ") + QString::number(answer.StatusCode));
+    Log(QStringLiteral("ReasonPhrase = ") + answer.ReasonPhrase);
+  }
+  Log(QStringLiteral("StatusCode = ") + QString::number(answer.StatusCode));
+  for (const QString& header : answer.HeaderLines) Log(QStringLiteral("hdr>") + header);
+
+  QStringList lines;
+  if (answer.Ok) {
+    if (answer.ContentType.left(5) == QLatin1String("text/"))
+      lines = BodyLines(answer.Body);
+    else
+      Log(QStringLiteral("Content type is ") + answer.ContentType);
+  }
+
+  const VersionPageResult page = ReadVersionPage(lines);
+  // A build field that is no whole number ends the check as unreachable.
+  if (page.MarkerFound && page.BuildValid) {
+    if (page.Build > OwnBuildNumber) {
+      PlayVersionSound(kNewVersionSound);
+      for (const QString& line : page.News) Memo1->appendPlainText(line);
+      Memo1->moveCursor(QTextCursor::Start);
+      Memo1->verticalScrollBar()->setValue(0);
+      Label1->move(65, Label1->y());
+      Label1->setText(QStringLiteral("Neue Version erhältlich:"));
+      Label2->setText(QStringLiteral("Trailvex Version ") + page.VersionText + QStringLiteral(" (bv: ") +
+                      page.BuildText + QLatin1Char(')'));
+    } else {
+      PlayVersionSound(kNoNewVersionSound);
+      Label1->setText(QStringLiteral("Keine neue Version verfügbar"));
+      Label1->move(33, Label1->y());
+      Memo1->appendPlainText(QStringLiteral("Derzeit keine Neuerungen..."));
+    }
+    unsetCursor();
+    QCoreApplication::processEvents();
+  }
+  if (Memo1->document()->isEmpty()) Label1->setText(Unreachable());
+  unsetCursor();
+}
+
+int TFormUp::LookupElevation(quint8 Service, double Latitude, double Longitude) {
+  const QString address = ElevationRequestUrl(Service, Latitude, Longitude);
+  if (!ComputerIsOnline()) {
+    unsetCursor();
+    ShowIntMes();
+    return kElevationOffline;
+  }
+  if (address.isEmpty()) return 0;
+  HttpAnswer answer;
+  bool reached = false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    answer = http_->Get(QUrl(address));
+    reached = reached || answer.Reached;
+    if (answer.Ok) break;
+  }
+  // No answer from the server at all counts as offline: writing 0 m into
+  // the rows would pass for a height.
+  if (!reached) return kElevationOffline;
+  if (!answer.Ok || answer.ContentType.isEmpty()) return 0;
+  if (Service == 0 && answer.ContentType.toLower() != QLatin1String("application/xml")) return 0;
+  return ElevationFromLines(Service, BodyLines(answer.Body));
+}
+
+int WebElevationLookup::LookupElevation(int Service, double Latitude, double Longitude) {
+  TFormUp window;
+  window.ElevationMode = 1;
+  return window.LookupElevation(static_cast<quint8>(Service), Latitude, Longitude);
+}

@@ -69,9 +69,10 @@ void CheckSampleIndexes(const char* target);
 // climbs: never negative, whatever the altitudes were.
 void CheckComputedTotals(const char* target);
 
-// For a recording an import has just built: saving it as a profile and loading
-// that file gives the same number of samples, heart rates, altitudes and
-// totals, and a date written d.m.yyyy still names the same day.
+// For a recording an import has just built: writing it as a profile and
+// reading that back (the text of the file, without the file) gives the same
+// number of samples, heart rates, altitudes and totals, and a date written
+// d.m.yyyy still names the same day.
 void CheckImportSurvivesProfileRoundTrip(const char* target);
 
 // After one import by a reader of the later formats: the sample bounds, the

@@ -113,7 +113,17 @@ void FuzzInit() {
   InstallTouchedPageClearer();
 }
 
+namespace {
+bool gStaysEmpty = false;
+}  // namespace
+
+void FuzzRecordingStaysEmpty(bool on) { gStaysEmpty = on; }
+
 void FuzzResetRecording() {
+  if (gStaysEmpty) {
+    gStaysEmpty = false;
+    SkipNextTouchedPageClearing();
+  }
   InitDefaults(Options);
   InitDefaults(LooseSettings);
   // Start-up turns a maximum heart rate below 100 into 195; readers cut heart

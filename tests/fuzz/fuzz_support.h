@@ -23,6 +23,12 @@ void FuzzInit();
 // ImportLastSample -1), the profile save state back at its start.
 void FuzzResetRecording();
 
+// For the libFuzzer entry: On right after the entry emptied the recording
+// with FuzzResetRecording, as nothing runs before the next input's first
+// FuzzResetRecording, which then leaves the sample arrays alone; Off after
+// every input (it may have written anything).
+void FuzzRecordingStaysEmpty(bool on);
+
 // From now until the next FuzzResetRecording, Yes/No questions get No (the
 // round trips: a user who keeps far-off points loses nothing on the way).
 void FuzzAnswerQuestionsNo();

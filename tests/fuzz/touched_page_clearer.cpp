@@ -88,6 +88,7 @@ class TouchedPageClearer final : public SampleArrayClearer {
   void Clear(SampleArray<uint8_t>& values) override { Note(values, false); }
   void Clear(SampleArray<QString>& texts) override { Note(texts, true); }
   void Finish() override;
+  void SkipNext() { skipNext_ = true; }
 
  private:
   struct Range {
@@ -121,6 +122,7 @@ class TouchedPageClearer final : public SampleArrayClearer {
   std::vector<Range> ranges_;
   std::vector<std::uint64_t> map_;
   std::uintptr_t mapFirst_ = 0;
+  bool skipNext_ = false;
 };
 
 std::size_t TouchedPageClearer::ClearUsedPages(const Range& range) {
@@ -131,11 +133,15 @@ std::size_t TouchedPageClearer::ClearUsedPages(const Range& range) {
     ++used;
     const std::uintptr_t from = std::max(range.Begin, at);
     const std::uintptr_t to = std::min(range.End, at + page);
+    // Null texts are zeros too: a page of zeros holds nothing to clear.
+    if (AllZero(reinterpret_cast<const unsigned char*>(from), to - from)) continue;
     if (range.Texts) {
-      // Texts that lie on the page, also one reaching into the next page.
+      // Texts that lie on the page, also one reaching into the next page
+      // (one reaching in from the page before is cleared with that page,
+      // which holds its start and so is used).
       ResetTexts(reinterpret_cast<QString*>(range.Begin), (from - range.Begin) / sizeof(QString),
                  (to - range.Begin + sizeof(QString) - 1) / sizeof(QString));
-    } else if (!AllZero(reinterpret_cast<const unsigned char*>(from), to - from)) {
+    } else {
       std::memset(reinterpret_cast<void*>(from), 0, to - from);
     }
   }
@@ -169,6 +175,11 @@ void TouchedPageClearer::ClearRecord(std::size_t from, std::size_t to) {
 }
 
 void TouchedPageClearer::Finish() {
+  if (skipNext_) {
+    skipNext_ = false;
+    ranges_.clear();
+    return;
+  }
   std::sort(ranges_.begin(), ranges_.end(),
             [](const Range& a, const Range& b) { return a.Begin < b.Begin; });
   std::size_t from = 0;
@@ -186,6 +197,7 @@ void TouchedPageClearer::Finish() {
 // Elsewhere: each array filled whole, as MakeFree does by default.
 class TouchedPageClearer final : public SampleArrayClearer {
  public:
+  void SkipNext() {}
   void Clear(SampleArray<double>& values) override { values.fill(0); }
   void Clear(SampleArray<int32_t>& values) override { values.fill(0); }
   void Clear(SampleArray<uint16_t>& values) override { values.fill(0); }
@@ -195,9 +207,13 @@ class TouchedPageClearer final : public SampleArrayClearer {
 
 #endif
 
+TouchedPageClearer& TheClearer() {
+  static TouchedPageClearer clearer;
+  return clearer;
+}
+
 }  // namespace
 
-void InstallTouchedPageClearer() {
-  static TouchedPageClearer clearer;
-  SetSampleArrayClearer(&clearer);
-}
+void InstallTouchedPageClearer() { SetSampleArrayClearer(&TheClearer()); }
+
+void SkipNextTouchedPageClearing() { TheClearer().SkipNext(); }

@@ -10,3 +10,7 @@
 // Installs the clearer for MakeFree (see SetSampleArrayClearer); later calls
 // do nothing more.
 void InstallTouchedPageClearer();
+
+// The arrays are empty as the last clearing left them and nothing has run
+// since: the next clearing leaves them alone.
+void SkipNextTouchedPageClearing();

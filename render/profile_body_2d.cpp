@@ -26,14 +26,6 @@
 #include <climits>
 #include <cstdlib>
 
-double ChartAxis::Value(int i) const {
-  return OverTime ? static_cast<double>(Recording->Seconds[i]) : Recording->Distance[i];
-}
-
-int ChartAxis::ToX(double value) const {
-  return OverTime ? SecondsToX(value) : DistanceToX(value);
-}
-
 // ---- SegmentBatch -------------------------------------------------------------
 
 // Storage handed from one batch to the next (one pass at a time draws).

@@ -96,9 +96,11 @@ class TouchedPageClearer final : public SampleArrayClearer {
     std::uintptr_t End;
     bool Texts;
   };
-  // Arrays closer than this lie side by side in their record (alignment);
-  // a larger gap holds something else (markers, laps) that is left alone.
-  static constexpr std::uintptr_t kAdjacent = 16;
+  // Arrays closer than this lie side by side in their record: the gap is
+  // alignment padding of at most 7 bytes. A larger gap holds something else
+  // that must be left alone: the markers or the laps, or between two records
+  // the allocator's own header (at least 8 bytes).
+  static constexpr std::uintptr_t kAdjacent = 8;
   // Ranges closer than this share one reading of the page map (a record).
   static constexpr std::uintptr_t kSameRecord = std::uintptr_t{1} << 20;
   // More used pages than this in a record (2 MB) go back to the kernel.

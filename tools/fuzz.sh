@@ -16,6 +16,8 @@
 #   FUZZ_MAX_LEN    largest input in bytes (default: per target, a few KB)
 #   FUZZ_TIMEOUT    seconds one input may take before it counts as a hang (10)
 #   FUZZ_ARGS       more libFuzzer options
+#   TMPDIR          folder of the inputs' temporary files (default: a fresh
+#                   folder below /dev/shm when it exists)
 #
 # Per target it prints (and writes to build-fuzz/summary.txt) one line:
 #   target  executions  exec/s  findings
@@ -120,6 +122,14 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
 ninja -C "$build" -j"${FUZZ_JOBS:-3}" "${targets[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen
+# The round trips save and load a file for every input, and the file layer
+# syncs each one to the disk: their folders go to a memory file system when
+# there is one.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  fuzz_tmp="$(mktemp -d /dev/shm/trailvex-fuzz.XXXXXX)"
+  trap 'rm -rf "$fuzz_tmp"' EXIT
+  export TMPDIR="$fuzz_tmp"
+fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$fuzzdir/lsan.supp}"

@@ -18,6 +18,8 @@
 #   FUZZ_ARGS       more libFuzzer options
 #   TMPDIR          folder of the inputs' temporary files (default: a fresh
 #                   folder below /dev/shm when it exists)
+#   FUZZ_MIN_RATE   executions a second a target should reach on one core;
+#                   slower ones are marked in the summary (default 1000)
 #
 # Per target it prints (and writes to build-fuzz/summary.txt) one line:
 #   target  executions  exec/s  findings
@@ -111,8 +113,10 @@ max_len_of() {
 }
 
 # The build needs the icon sets (package-lock.json), as ./trailvex.sh installs them.
-if [ ! -f "$root/node_modules/.package-lock.json" ] || \
-   [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; then
+# A node_modules that links to another checkout belongs to that one: installing
+# here would empty it under the other checkout's feet.
+if [ ! -L "$root/node_modules" ] && { [ ! -f "$root/node_modules/.package-lock.json" ] || \
+   [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; }; then
   (cd "$root" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error >/dev/null)
 fi
 
@@ -137,6 +141,8 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$fuzzdir/lsan.supp}"
 parallel="${FUZZ_PARALLEL:-$(nproc 2>/dev/null || echo 2)}"
 [[ "$parallel" =~ ^[1-9][0-9]*$ ]] || parallel=1
 timeout="${FUZZ_TIMEOUT:-10}"
+min_rate="${FUZZ_MIN_RATE:-1000}"
+[[ "$min_rate" =~ ^[0-9]+$ ]] || min_rate=1000
 mkdir -p "$build/logs"
 
 # Fills the seed folder of a target.
@@ -209,8 +215,10 @@ summary_line() {
   fi
   findings="$(find "$artifacts" -maxdepth 1 -type f \
     \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)"
-  printf '%-18s executions %10s  exec/s %7s  findings %s\n' "$target" "${runs:-0}" "${rate:-0}" \
-    "$findings"
+  local slow=""
+  [ "${rate:-0}" -lt "$min_rate" ] && slow="  (below $min_rate exec/s)"
+  printf '%-18s executions %10s  exec/s %7s  findings %s%s\n' "$target" "${runs:-0}" "${rate:-0}" \
+    "$findings" "$slow"
 }
 
 echo "== fuzzing ${#targets[@]} targets for ${seconds}s each, $parallel at a time"

@@ -233,7 +233,7 @@ summary_line() {
   # Executions per second of processor time: the rate on one core of its own.
   local cpu core
   cpu="$(cat "$build/logs/$target.cpu" 2>/dev/null || echo 0)"
-  core="$(awk -v r="${runs:-0}" -v c="$cpu" 'BEGIN { printf "%d", c > 0 ? r / c : 0 }')"
+  core="$(awk -v r="${runs:-0}" -v c="$cpu" 'BEGIN { printf "%d", (c > 0 ? r / c : 0) }')"
   local slow=""
   [ "$core" -lt "$min_rate" ] && slow="  (below $min_rate exec/s on one core)"
   printf '%-18s executions %10s  exec/s %7s  per CPU second %7s  findings %s%s\n' "$target" \

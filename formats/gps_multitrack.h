@@ -16,6 +16,7 @@
 // was built. A value that must be a number and is none throws
 // GpsConversionError; the import dispatcher reports it as "Error-Code 1103".
 
+#include "model/block_recycler.h"
 #include "model/import_reader.h"
 #include "model/recording.h"
 
@@ -25,6 +26,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -158,6 +160,10 @@ struct TTrackPoints {
   std::array<float, SampleArraySize> Latitude{};
   std::array<float, SampleArraySize> Longitude{};
   std::array<int32_t, SampleArraySize> Altitude{};
+
+  // Made per import: the memory is kept for the next.
+  static void* operator new(std::size_t size) { return RecycledBlocks::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) { RecycledBlocks::Free(block, size); }
 };
 
 // The key of a track header against the tracks the user chose: the first

@@ -31,6 +31,8 @@ TrackChooserHook& ChooserHook() {
   return hook;
 }
 
+bool gTakePreselection = false;
+
 constexpr int StateRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
 
@@ -276,6 +278,7 @@ void TFormGPSRo::FillGpsTrackTree(const QList<GpsTrackEntry>& lines, int kind) {
     case 11: label1_->setText(QStringLiteral("GPX-Trackdaten")); break;
     default: break;
   }
+  const QList<bool> checked = PreselectedGpsTracks(lines, kind);
   for (int i = 0; i < lines.size(); ++i) {
     auto* item = new QTreeWidgetItem(root);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -283,34 +286,30 @@ void TFormGPSRo::FillGpsTrackTree(const QList<GpsTrackEntry>& lines, int kind) {
     const int image = ImageOfKind(lines.at(i).Kind);
     item->setData(0, ImageRole, image);
     if (image >= 0) item->setIcon(0, NodeIcon(image));
-    SetState(item, StateUnchecked);
+    SetState(item, checked.at(i) ? StateChecked : StateUnchecked);
   }
-  if (root->childCount() > 0) {
-    QTreeWidgetItem* last = root->child(root->childCount() - 1);
-    SetState(last, StateChecked);
-    treeView1_->expandAll();
-    treeView1_->setCurrentItem(last);
-  } else {
-    treeView1_->expandAll();
-  }
-  PreselectGpsTracks();
+  treeView1_->expandAll();
+  if (root->childCount() > 0) treeView1_->setCurrentItem(root->child(root->childCount() - 1));
 }
 
-void TFormGPSRo::PreselectGpsTracks() {
-  for (int node = 1; node < NodeCount(); ++node) {
-    QTreeWidgetItem* item = Node(node);
-    const QString text = item->text(0);
+QList<bool> PreselectedGpsTracks(const QList<GpsTrackEntry>& lines, int kind) {
+  QList<bool> checked(lines.size(), false);
+  if (lines.isEmpty()) return checked;
+  checked.last() = true;
+  QString before;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString text = NodeTextOf(lines.at(i), i, kind);
     if (text.toUpper().contains(QStringLiteral("ACTIVE LOG"))) {
-      SetState(item, StateChecked);
-    } else if (node > 1 && !text.isEmpty() && NodeState(node) == StateChecked) {
+      checked[i] = true;
+    } else if (i > 0 && !text.isEmpty() && checked.at(i)) {
       // The track before with the same date and start time (the 16
       // characters after the opening bracket) belongs to the same tour.
       const int from = text.indexOf(QLatin1Char('(')) + 2;
-      const QString own = StrCopyFrom(text, from, 16);
-      const QString before = StrCopyFrom(NodeText(node - 1), from, 16);
-      if (own == before) SetState(Node(node - 1), StateChecked);
+      if (StrCopyFrom(text, from, 16) == StrCopyFrom(before, from, 16)) checked[i - 1] = true;
     }
+    before = text;
   }
+  return checked;
 }
 
 void TFormGPSRo::ToggleTrackCheck(int node, bool keepOthers) {
@@ -417,6 +416,8 @@ bool TFormGPSRo::eventFilter(QObject* watched, QEvent* event) {
 
 void SetTrackChooserHook(TrackChooserHook hook) { ChooserHook() = std::move(hook); }
 
+void SetTrackChooserTakesPreselection(bool on) { gTakePreselection = on; }
+
 bool SelectGpsTracks(GpsLines& Lines, int RequestedKind, QStringList& SelectedTracks,
                      int& DetectedKind, const QString& FileName) {
   DetectedKind = 0;
@@ -424,6 +425,12 @@ bool SelectGpsTracks(GpsLines& Lines, int RequestedKind, QStringList& SelectedTr
   const int count = ListTracksInFile(Lines, tracks, FileName, RequestedKind, DetectedKind);
   SelectedTracks.clear();
   if (count == 0) return true;
+  if (gTakePreselection) {
+    const QList<bool> checked = PreselectedGpsTracks(tracks, DetectedKind);
+    for (int i = 0; i < tracks.size(); ++i)
+      if (checked.at(i)) SelectedTracks << tracks.at(i).Key;
+    return !SelectedTracks.isEmpty();
+  }
   TFormGPSRo form(DialogParentWindow());
   form.FillGpsTrackTree(tracks, DetectedKind);
   if (form.ShowModal() == TFormGPSRo::ResultOk) {

@@ -78,7 +78,6 @@ class TFormGPSRo : public QDialog {
  private:
   QTreeWidgetItem* Node(int node) const;
   void SetState(QTreeWidgetItem* item, int state);
-  void PreselectGpsTracks();
   void SetAll(bool checked);
   void PlaceBelowPageBar();
 
@@ -98,6 +97,16 @@ class TFormGPSRo : public QDialog {
 // window.
 using TrackChooserHook = std::function<void(TFormGPSRo& form)>;
 void SetTrackChooserHook(TrackChooserHook hook);
+
+// Which tracks of a file of Kind the window checks before the user acts:
+// the last one, every "ACTIVE LOG", and the one before a checked track of
+// the same date and start time. One flag per line.
+QList<bool> PreselectedGpsTracks(const QList<GpsTrackEntry>& lines, int kind);
+
+// With On, the chooser is answered with its preselection as "&Importieren"
+// would, without making the window (the fuzzers choose thousands of times a
+// second); the hook is not called then. Off restores the window.
+void SetTrackChooserTakesPreselection(bool on);
 
 // The dispatcher's track choice: lists the tracks of Lines for RequestedKind
 // (DetectedKind gets the kind the listing found). Without any track it

@@ -22,6 +22,18 @@ void Zero(std::array<QString, N>& texts) {
   }
 }
 
+class FillingClearer final : public SampleArrayClearer {
+ public:
+  void Clear(SampleArray<double>& values) override { Zero(values); }
+  void Clear(SampleArray<int32_t>& values) override { Zero(values); }
+  void Clear(SampleArray<uint16_t>& values) override { Zero(values); }
+  void Clear(SampleArray<uint8_t>& values) override { Zero(values); }
+  void Clear(SampleArray<QString>& texts) override { Zero(texts); }
+};
+
+FillingClearer gFillingClearer;
+SampleArrayClearer* gClearer = &gFillingClearer;
+
 void ClearGeneralData(THRMGenType& info) {
   // MaxHeartRate, Interval, InputLineCount, LapCount and the temperature
   // extremes stay: the next reader sets them itself.
@@ -53,19 +65,20 @@ void ClearGeneralData(THRMGenType& info) {
 }
 
 void ClearRecording(TKVQType& r) {
-  Zero(r.Distance);
-  Zero(r.Altitude);
-  Zero(r.TimeText);
-  Zero(r.Seconds);
-  Zero(r.HeartRate);
-  Zero(r.Temperature);
-  Zero(r.Cadence);
-  Zero(r.Speed);
-  Zero(r.Surface);
-  Zero(r.Symbol);
-  Zero(r.Comment);
-  Zero(r.Snapshot);
-  Zero(r.Power);
+  SampleArrayClearer& c = *gClearer;
+  c.Clear(r.Distance);
+  c.Clear(r.Altitude);
+  c.Clear(r.TimeText);
+  c.Clear(r.Seconds);
+  c.Clear(r.HeartRate);
+  c.Clear(r.Temperature);
+  c.Clear(r.Cadence);
+  c.Clear(r.Speed);
+  c.Clear(r.Surface);
+  c.Clear(r.Symbol);
+  c.Clear(r.Comment);
+  c.Clear(r.Snapshot);
+  c.Clear(r.Power);
   Zero(r.MarkerDistance);
   Zero(r.MarkerKind);
   Zero(r.MarkerText);
@@ -73,17 +86,24 @@ void ClearRecording(TKVQType& r) {
 
 void ClearImportBuffer(THRMType& b) {
   // The lap arrays belong to the HRM reader, which fills them itself.
-  Zero(b.Comment);
-  Zero(b.Distance);
-  Zero(b.Altitude);
-  Zero(b.TimeText);
-  Zero(b.HeartRate);
-  Zero(b.Speed);
-  Zero(b.Temperature);
-  Zero(b.Cadence);
-  Zero(b.Power);
+  SampleArrayClearer& c = *gClearer;
+  c.Clear(b.Comment);
+  c.Clear(b.Distance);
+  c.Clear(b.Altitude);
+  c.Clear(b.TimeText);
+  c.Clear(b.HeartRate);
+  c.Clear(b.Speed);
+  c.Clear(b.Temperature);
+  c.Clear(b.Cadence);
+  c.Clear(b.Power);
 }
 }  // namespace
+
+SampleArrayClearer* SetSampleArrayClearer(SampleArrayClearer* clearer) {
+  SampleArrayClearer* previous = gClearer == &gFillingClearer ? nullptr : gClearer;
+  gClearer = clearer ? clearer : &gFillingClearer;
+  return previous;
+}
 
 void MakeFree() {
   if (RecordingInfo) ClearGeneralData(*RecordingInfo);
@@ -101,6 +121,7 @@ void MakeFree() {
 
   if (Recording) ClearRecording(*Recording);
   if (ImportBuffer) ClearImportBuffer(*ImportBuffer);
+  gClearer->Finish();
 
   Options.Modified = false;
   MainWindow().RecordingCleared();

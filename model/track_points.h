@@ -2,11 +2,13 @@
 // The loaded recording's track points: the text list the profile file and the
 // exports use, and the point store of the track painter.
 
+#include "model/block_recycler.h"
 #include "model/recording.h"
 
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The loaded recording's track points as text lines "lat;lon;alt" ("." decimal,
@@ -56,4 +58,8 @@ class TGPSPoints {
   void Clear();
   // Coordinates of entry Index; 0/0 outside the arrays.
   void GetPoint(int32_t Index, float& Latitude, float& Longitude) const;
+
+  // Made per import and per loaded profile: the memory is kept for the next.
+  static void* operator new(std::size_t size) { return RecycledBlocks::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) { RecycledBlocks::Free(block, size); }
 };

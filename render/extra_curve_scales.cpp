@@ -173,29 +173,6 @@ bool PowerShown(const ViewSwitches& view) { return view.PowerCurve && Options.Po
 
 }  // namespace
 
-int HeartRateCurveY(double Value, int BaseY, double HeartRateScale) {
-  return BaseY - ChartRound((Value - Options.HeartRateAxisMin) * HeartRateScale);
-}
-
-int SpeedCurveY(double Value, int BaseY, double SpeedScale) {
-  return BaseY - ChartRound((Value - Options.SpeedAxisMin) * SpeedScale);
-}
-
-int PowerCurveY(double Watts, int BaseY, double PowerScale) {
-  return BaseY - ChartRound(Watts * PowerScale);
-}
-
-int TemperatureCurveY(double Celsius) {
-  return ChartRound(static_cast<double>(ChartB()) - 80.0 -
-                    Celsius * Options.TempCurveStretch * 0.2 - Options.TempCurveOffset);
-}
-
-int SlopeCurveY(double Percent) {
-  return ChartRound(static_cast<double>(ChartB()) - 80.0 -
-                    Percent * static_cast<double>(Options.SlopeCurveStretch) -
-                    Options.SlopeCurveOffset);
-}
-
 int PowerLabelStep(int ChartHeight) {
   if (ChartHeight <= 400) return 200;
   if (ChartHeight <= 800) return 100;

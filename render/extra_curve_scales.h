@@ -12,6 +12,9 @@
 // The scale factors come from ComputeValueScales (render/profile_chart.h);
 // an axis whose maximum equals its minimum has the factor 0.
 
+#include "model/options.h"
+#include "render/profile_chart.h"
+
 #include <QColor>
 
 class GdiCanvas;
@@ -19,11 +22,27 @@ class RenderContext;
 struct TWorkBuffer;
 struct ValueScales;
 
-int HeartRateCurveY(double Value, int BaseY, double HeartRateScale);
-int SpeedCurveY(double Value, int BaseY, double SpeedScale);
-int PowerCurveY(double Watts, int BaseY, double PowerScale);
-int TemperatureCurveY(double Celsius);
-int SlopeCurveY(double Percent);
+// Inline: the point labels place several curves at every sample.
+inline int HeartRateCurveY(double Value, int BaseY, double HeartRateScale) {
+  return BaseY - ChartRound((Value - Options.HeartRateAxisMin) * HeartRateScale);
+}
+inline int SpeedCurveY(double Value, int BaseY, double SpeedScale) {
+  return BaseY - ChartRound((Value - Options.SpeedAxisMin) * SpeedScale);
+}
+inline int PowerCurveY(double Watts, int BaseY, double PowerScale) {
+  return BaseY - ChartRound(Watts * PowerScale);
+}
+inline int TemperatureCurveY(double Celsius) {
+  const int b = Options.ChartHeight - Options.BottomMargin;
+  return ChartRound(static_cast<double>(b) - 80.0 - Celsius * Options.TempCurveStretch * 0.2 -
+                    Options.TempCurveOffset);
+}
+inline int SlopeCurveY(double Percent) {
+  const int b = Options.ChartHeight - Options.BottomMargin;
+  return ChartRound(static_cast<double>(b) - 80.0 -
+                    Percent * static_cast<double>(Options.SlopeCurveStretch) -
+                    Options.SlopeCurveOffset);
+}
 
 // Label step of the power scale by chart height: 200 W up to 400 pixels,
 // 100 W up to 800, else 50 W.

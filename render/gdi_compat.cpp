@@ -6,6 +6,7 @@
 #include <QPen>
 #include <QPolygon>
 #include <QRegion>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -235,11 +236,12 @@ int FloodFillBorder(QImage& image, const QVector<QPoint>& seeds, QRgb border, QC
   struct Run {
     int Y, Left, Right;
   };
-  // A place to start a run from, and the run of the row before that found
-  // it (Y -1 for the seeds): that run is marked already, so its columns of
-  // that row need no second look.
+  // Where a run lies at least (X to End: pixels inside, all marked or all
+  // not), and the run of the row before that found it (Y -1 for the seeds):
+  // that run is marked already, so its columns of that row need no second
+  // look.
   struct Start {
-    int X, Y;
+    int X, End, Y;
     Run From;
   };
   // Kept between fills: a fresh picture-sized buffer costs page faults, and
@@ -261,7 +263,7 @@ int FloodFillBorder(QImage& image, const QVector<QPoint>& seeds, QRgb border, QC
   runs.clear();
   stack.clear();
   for (const QPoint& seed : seeds)
-    if (usable(seed)) stack.push_back({seed.x(), seed.y(), {-1, 0, -1}});
+    if (usable(seed)) stack.push_back({seed.x(), seed.x(), seed.y(), {-1, 0, -1}});
   int count = 0;
   while (!stack.empty()) {
     const Start p = stack.back();
@@ -272,10 +274,11 @@ int FloodFillBorder(QImage& image, const QVector<QPoint>& seeds, QRgb border, QC
     auto inside = [&](int px) {
       return marks[px] != marked && (line[px] & 0x00FFFFFFu) != borderRgb;
     };
-    if (!inside(p.X)) continue;
+    // A run reached meanwhile from elsewhere is marked as a whole.
+    if (marks[p.X] == marked) continue;
     int left = p.X;
     while (left > 0 && inside(left - 1)) --left;
-    int right = p.X;
+    int right = p.End;
     while (right + 1 < w && inside(right + 1)) ++right;
     std::fill(marks + left, marks + right + 1, marked);
     const Run found{py, left, right};
@@ -285,12 +288,19 @@ int FloodFillBorder(QImage& image, const QVector<QPoint>& seeds, QRgb border, QC
       if (ny < 0 || ny >= h) continue;
       const QRgb* nline = row(ny);
       const uint8_t* nmarks = &mark[static_cast<size_t>(ny) * w];
+      auto in = [&](int px) {
+        return nmarks[px] != marked && (nline[px] & 0x00FFFFFFu) != borderRgb;
+      };
+      // Each stretch of inside pixels with its extent, so that taking it up
+      // later does not walk it again.
       auto scan = [&](int from, int to) {
-        bool inRun = false;
-        for (int px = from; px <= to; ++px) {
-          const bool in = nmarks[px] != marked && (nline[px] & 0x00FFFFFFu) != borderRgb;
-          if (in && !inRun) stack.push_back({px, ny, found});
-          inRun = in;
+        int px = from;
+        while (px <= to) {
+          while (px <= to && !in(px)) ++px;
+          if (px > to) break;
+          const int start = px;
+          while (px <= to && in(px)) ++px;
+          stack.push_back({start, px - 1, ny, found});
         }
       };
       if (ny == p.From.Y) {
@@ -406,8 +416,9 @@ void GdiCanvas::SetPenColor(const QColor& color) {
   if (SameColorBytes(color, penColor_)) return;
   CopyColorBytes(penColor_, color);
   penDirty_ = true;
-  PenColorSlot& slot = penColorSlots_[(reinterpret_cast<std::uintptr_t>(&color) / sizeof(QColor)) %
-                                      penColorSlots_.size()];
+  // Colours of one record lie side by side: consecutive slots.
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(&color) / sizeof(QColor);
+  PenColorSlot& slot = penColorSlots_[(at ^ (at >> 5)) % penColorSlots_.size()];
   if (slot.Source != &color || !SameColorBytes(slot.Color, color)) {
     slot.Source = &color;
     CopyColorBytes(slot.Color, color);
@@ -582,7 +593,9 @@ struct GdiCanvas::LineStamp {
   struct Run {
     int Dx, Dy, Length;
   };
-  std::vector<Run> Runs;
+  // Most shapes are a run or two: kept in the stamp itself, not behind a
+  // pointer of their own.
+  QVarLengthArray<Run, 4> Runs;
   QRect Extent;
   bool Usable = false;
 };
@@ -691,7 +704,9 @@ const GdiCanvas::DirectAccess* GdiCanvas::LookUpDirectPixels() {
   return &direct_;
 }
 
-inline bool GdiCanvas::StampLine(QPoint from, QPoint to) {
+// Inlined into LineTo, its only caller: the call costs as much as stamping a
+// one-pixel line.
+[[gnu::always_inline]] inline bool GdiCanvas::StampLine(QPoint from, QPoint to) {
   if (penStyle_ != PenStyle::Solid || penMode_ != PenMode::Copy || !penStampable_) return false;
   const LineStamp* stamp = RecentStampFor(penWidth_, to.x() - from.x(), to.y() - from.y());
   if (!stamp) return false;

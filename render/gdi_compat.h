@@ -278,7 +278,7 @@ class GdiCanvas {
     QRgb Rgb = 0;
     bool Stampable = false;
   };
-  std::array<PenColorSlot, 8> penColorSlots_{};
+  std::array<PenColorSlot, 16> penColorSlots_{};
   // The picture's pixels as stamped lines write them, kept from the first
   // stamped line after any other use of the picture up to the next one (see
   // DirectPixels): asking the picture for them costs several library calls,

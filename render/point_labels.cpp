@@ -120,7 +120,8 @@ class PointLabelPass {
 
   void DrawComment() {
     const QString& c = Recording->Comment[k_];
-    if (c.trimmed().length() <= 1 || c.startsWith(QLatin1Char(';'))) return;
+    // Most samples carry no comment: no trimmed copy for them.
+    if (c.size() <= 1 || c.trimmed().length() <= 1 || c.startsWith(QLatin1Char(';'))) return;
     const QString kind = c.left(2);
     const bool hasSymbol = Recording->Symbol[k_] != 0;
     if (kind != QLatin1String("$H") && kind != QLatin1String("$V")) {

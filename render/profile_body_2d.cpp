@@ -26,14 +26,6 @@
 #include <climits>
 #include <cstdlib>
 
-double ChartAxis::Value(int i) const {
-  return OverTime ? static_cast<double>(Recording->Seconds[i]) : Recording->Distance[i];
-}
-
-int ChartAxis::ToX(double value) const {
-  return OverTime ? SecondsToX(value) : DistanceToX(value);
-}
-
 // ---- SegmentBatch -------------------------------------------------------------
 
 // Storage handed from one batch to the next (one pass at a time draws).
@@ -483,10 +475,14 @@ class Profile2DBody : private ProfileBodySteps {
     };
     for (int j = first_; j <= last_; ++j) {
       const bool beyond = axis_.Value(j) > axis_.End;
-      if (Options.SurfaceColoring && j > 0) current = SurfaceColor(WorkBuffer.Surface[j - 1], current);
-      if (current != batchColor) {
-        flush();
-        batchColor = current;
+      // Only a surface code changes the colour (the batch has the current
+      // one otherwise).
+      if (Options.SurfaceColoring && j > 0 && WorkBuffer.Surface[j - 1] != 0) {
+        current = SurfaceColor(WorkBuffer.Surface[j - 1], current);
+        if (current != batchColor) {
+          flush();
+          batchColor = current;
+        }
       }
       if (beyond) {
         // Runs on at the last height to the right edge.

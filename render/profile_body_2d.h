@@ -9,6 +9,9 @@
 // charts (axis texts, info box or info strip, grid lines, percent markers,
 // the symbol floor) is chosen inside the body from ChartAxis::OverTime.
 
+#include "model/recording.h"
+#include "render/profile_chart.h"
+
 #include <QColor>
 #include <QPoint>
 #include <QRect>
@@ -25,9 +28,11 @@ struct ChartAxis {
   double Start = 0;
   double End = 0;
   // Recording's distance (km) or elapsed seconds of sample i.
-  double Value(int i) const;
+  double Value(int i) const {
+    return OverTime ? static_cast<double>(Recording->Seconds[i]) : Recording->Distance[i];
+  }
   // The x of a value: DistanceToX or SecondsToX.
-  int ToX(double value) const;
+  int ToX(double value) const { return OverTime ? SecondsToX(value) : DistanceToX(value); }
 };
 
 // The axis of the shown range: Options.TimeViewStart to TimeViewEnd over

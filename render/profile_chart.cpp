@@ -229,20 +229,4 @@ void ReportChartProgress(RenderContext& Context, int SampleIndex) {
   Context.ReportProgress(SampleIndex);
 }
 
-int DistanceToX(double km) {
-  return ChartRound((km - Options.ViewStart) * Options.PixelsPerKm + 50.0);
-}
 
-int SecondsToX(double seconds) {
-  return ChartRound((seconds - Options.TimeViewStart) * Options.PixelsPerKm + 50.0);
-}
-
-int ChartBaseY() { return Options.ChartHeight - Options.BottomMargin - 20; }
-
-int DistanceLowestY() {
-  return Options.ChartHeight - Options.BottomMargin - (Options.KmScaleBar ? 18 : 20);
-}
-
-int AltitudeToY(double metres, int baseY) {
-  return ChartRound(baseY - metres * Options.AltitudeScale) + Options.AltitudeFloorOffset;
-}

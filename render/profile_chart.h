@@ -25,6 +25,7 @@
 // The comparison bodies get only step 1 and step 6 and do the rest
 // themselves (they use fixed colours and their own margins).
 
+#include "model/options.h"
 #include "render/gdi_compat.h"
 
 #include <QImage>
@@ -167,17 +168,26 @@ inline int ChartRound(double value) {
   constexpr double kShift = 6755399441055744.0;
   return static_cast<int>((value + kShift) - kShift);
 }
+// The mappings below are inline too, for the passes over the samples.
 // round((km - ViewStart) x PixelsPerKm + 50) with the values of Options.
-int DistanceToX(double km);
+inline int DistanceToX(double km) {
+  return ChartRound((km - Options.ViewStart) * Options.PixelsPerKm + 50.0);
+}
 // round((seconds - TimeViewStart) x PixelsPerKm + 50).
-int SecondsToX(double seconds);
+inline int SecondsToX(double seconds) {
+  return ChartRound((seconds - Options.TimeViewStart) * Options.PixelsPerKm + 50.0);
+}
 // ChartHeight - BottomMargin - 20.
-int ChartBaseY();
+inline int ChartBaseY() { return Options.ChartHeight - Options.BottomMargin - 20; }
 // Lowest allowed profile y of the distance bodies: ChartHeight -
 // BottomMargin - 18 with the km scale bar, else - 20. Time bodies use
 // ChartBaseY() - 1.
-int DistanceLowestY();
+inline int DistanceLowestY() {
+  return Options.ChartHeight - Options.BottomMargin - (Options.KmScaleBar ? 18 : 20);
+}
 // round(BaseY - metres x AltitudeScale) + AltitudeFloorOffset, not limited.
-int AltitudeToY(double metres, int baseY);
+inline int AltitudeToY(double metres, int baseY) {
+  return ChartRound(baseY - metres * Options.AltitudeScale) + Options.AltitudeFloorOffset;
+}
 // A y below the lowest allowed one (larger) is drawn on it.
 inline int LimitToLowestY(int y, int lowestY) { return y > lowestY ? lowestY : y; }

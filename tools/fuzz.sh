@@ -16,9 +16,15 @@
 #   FUZZ_MAX_LEN    largest input in bytes (default: per target, a few KB)
 #   FUZZ_TIMEOUT    seconds one input may take before it counts as a hang (10)
 #   FUZZ_ARGS       more libFuzzer options
+#   TMPDIR          folder of the inputs' temporary files (default: a fresh
+#                   folder below /dev/shm when it exists)
+#   FUZZ_MIN_RATE   executions a second a target should reach on one core;
+#                   slower ones are marked in the summary (default 1000)
 #
 # Per target it prints (and writes to build-fuzz/summary.txt) one line:
-#   target  executions  exec/s  findings
+#   target  executions  exec/s  per CPU second  findings
+# (exec/s: over the wall-clock time; per CPU second: over the processor time
+# the fuzzer used, its rate on one core of its own.)
 # A finding is an input that crashed, leaked, hung or ran out of memory; it
 # lands in build-fuzz/artifacts/<target>/, the run's log in
 # build-fuzz/logs/<target>.log, the inputs the run grew in
@@ -109,8 +115,10 @@ max_len_of() {
 }
 
 # The build needs the icon sets (package-lock.json), as ./trailvex.sh installs them.
-if [ ! -f "$root/node_modules/.package-lock.json" ] || \
-   [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; then
+# A node_modules that links to another checkout belongs to that one: installing
+# here would empty it under the other checkout's feet.
+if [ ! -L "$root/node_modules" ] && { [ ! -f "$root/node_modules/.package-lock.json" ] || \
+   [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; }; then
   (cd "$root" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error >/dev/null)
 fi
 
@@ -120,13 +128,27 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
 ninja -C "$build" -j"${FUZZ_JOBS:-3}" "${targets[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
+# The round trips save and load a file for every input, and the file layer
+# syncs each one to the disk: their folders go to a memory file system when
+# there is one.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  fuzz_tmp="$(mktemp -d /dev/shm/trailvex-fuzz.XXXXXX)"
+  trap 'rm -rf "$fuzz_tmp"' EXIT
+  export TMPDIR="$fuzz_tmp"
+fi
+# A freed block stays poisoned until 64 MB more have been freed (several
+# inputs' worth, so a use after free within an input is still found): the
+# default 256 MB hands every input fresh pages to fault in, a quarter of the
+# time of the readers' targets.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:quarantine_size_mb=64}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$fuzzdir/lsan.supp}"
 
 parallel="${FUZZ_PARALLEL:-$(nproc 2>/dev/null || echo 2)}"
 [[ "$parallel" =~ ^[1-9][0-9]*$ ]] || parallel=1
 timeout="${FUZZ_TIMEOUT:-10}"
+min_rate="${FUZZ_MIN_RATE:-1000}"
+[[ "$min_rate" =~ ^[0-9]+$ ]] || min_rate=1000
 mkdir -p "$build/logs"
 
 # Fills the seed folder of a target.
@@ -179,15 +201,24 @@ run_target() {
     dictionary=(-dict="$fuzzdir/dictionaries/$target.dict")
   local runs=()
   [ -n "${FUZZ_RUNS:-}" ] && runs=(-runs="$FUZZ_RUNS")
+  # The processor time the fuzzer used (user and system, from the shell's
+  # times of its children before and after): on a machine busy with other
+  # work the wall-clock rate says little about the rate on one core.
+  # (times runs in this shell: in a command substitution it would see none.)
+  times > "$build/logs/$target.times"
   # shellcheck disable=SC2086  # FUZZ_ARGS holds several options
   "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout="$timeout" \
     -max_len="$(max_len_of "$target")" -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "${dictionary[@]}" "${runs[@]}" ${FUZZ_ARGS:-} \
     "$corpus" "$seeds" > "$log" 2>&1 || true
+  times >> "$build/logs/$target.times"
+  sed -n '2p;4p' "$build/logs/$target.times" | tr '\n' ' ' | awk '
+    function secs(t) { split(t, p, "m"); return p[1] * 60 + substr(p[2], 1, length(p[2]) - 1) }
+    { printf "%.2f\n", secs($3) + secs($4) - secs($1) - secs($2) }' > "$build/logs/$target.cpu"
 }
 
 # One summary line per target: executions from the final statistics (or the
-# last status line when the run stopped early), the rate, the findings.
+# last status line when the run stopped early), the rates, the findings.
 summary_line() {
   local target="$1" log="$build/logs/$1.log" artifacts="$build/artifacts/$1"
   local runs rate findings
@@ -199,8 +230,14 @@ summary_line() {
   fi
   findings="$(find "$artifacts" -maxdepth 1 -type f \
     \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)"
-  printf '%-18s executions %10s  exec/s %7s  findings %s\n' "$target" "${runs:-0}" "${rate:-0}" \
-    "$findings"
+  # Executions per second of processor time: the rate on one core of its own.
+  local cpu core
+  cpu="$(cat "$build/logs/$target.cpu" 2>/dev/null || echo 0)"
+  core="$(awk -v r="${runs:-0}" -v c="$cpu" 'BEGIN { printf "%d", (c > 0 ? r / c : 0) }')"
+  local slow=""
+  [ "$core" -lt "$min_rate" ] && slow="  (below $min_rate exec/s on one core)"
+  printf '%-18s executions %10s  exec/s %7s  per CPU second %7s  findings %s%s\n' "$target" \
+    "${runs:-0}" "${rate:-0}" "$core" "$findings" "$slow"
 }
 
 echo "== fuzzing ${#targets[@]} targets for ${seconds}s each, $parallel at a time"

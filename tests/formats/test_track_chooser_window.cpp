@@ -29,7 +29,10 @@ QList<GpsTrackEntry> GpxTracks(const QStringList& names) {
 
 class TrackChooser : public ::testing::Test {
  protected:
-  void TearDown() override { SetTrackChooserHook(nullptr); }
+  void TearDown() override {
+    SetTrackChooserHook(nullptr);
+    SetTrackChooserTakesPreselection(false);
+  }
 
   // A window filled with the lines and shown off-screen.
   std::unique_ptr<TFormGPSRo> Shown(const QList<GpsTrackEntry>& lines, int kind) {
@@ -177,6 +180,13 @@ TEST_P(TrackChooserPreselection, CheckedBeforeTheUserActs) {
   EXPECT_EQ(Checked(form), GetParam().checked);
   EXPECT_EQ(Tree(form)->currentItem(), Tree(form)->topLevelItem(0)->child(form.NodeCount() - 2));
   EXPECT_TRUE(Tree(form)->topLevelItem(0)->isExpanded());
+
+  // The same tracks without a window.
+  const QList<bool> flags = PreselectedGpsTracks(GetParam().lines, GetParam().kind);
+  QList<int> nodes;
+  for (int i = 0; i < flags.size(); ++i)
+    if (flags.at(i)) nodes << i + 1;
+  EXPECT_EQ(nodes, GetParam().checked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -313,6 +323,34 @@ TEST_F(TrackChooser, SelectGpsTracksThroughTheWindow) {
   SetTrackChooserHook([](TFormGPSRo&) {});
   EXPECT_FALSE(SelectGpsTracks(lines, GpsFileKind::Gpx, tracks, kind, QStringLiteral("f.gpx")));
   EXPECT_TRUE(tracks.isEmpty());
+}
+
+TEST_F(TrackChooser, SelectGpsTracksTakesThePreselectionWithoutWindow) {
+  // The window checks the "Active Log" and the last track before the user acts.
+  const QString text = QStringLiteral(
+      "<gpx><trk><name>A</name></trk><trk><name>Active Log</name></trk>"
+      "<trk><name>C</name></trk></gpx>");
+  int shown = 0;
+  SetTrackChooserHook([&shown](TFormGPSRo& form) {
+    ++shown;
+    form.FlatButton1Click();
+  });
+  GpsLines lines = GpsLines::FromXmlBytes(text.toUtf8());
+  QStringList throughWindow;
+  int kind = -1;
+  ASSERT_TRUE(SelectGpsTracks(lines, GpsFileKind::Gpx, throughWindow, kind, QStringLiteral("f.gpx")));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(throughWindow, (QStringList{"Active Log", "C"}));
+
+  SetTrackChooserTakesPreselection(true);
+  QStringList withoutWindow{"stale"};
+  EXPECT_TRUE(SelectGpsTracks(lines, GpsFileKind::Gpx, withoutWindow, kind, QStringLiteral("f.gpx")));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(withoutWindow, throughWindow);
+
+  SetTrackChooserTakesPreselection(false);
+  EXPECT_TRUE(SelectGpsTracks(lines, GpsFileKind::Gpx, withoutWindow, kind, QStringLiteral("f.gpx")));
+  EXPECT_EQ(shown, 2);
 }
 
 TEST_F(TrackChooser, SelectGpsTracksWithoutTracksShowsNoWindow) {

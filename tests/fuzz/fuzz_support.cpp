@@ -26,6 +26,7 @@
 #include "model/string_utils.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "touched_page_clearer.h"
 
 namespace {
 
@@ -66,6 +67,17 @@ std::optional<QDate> CalendarDate(const QString& text) {
   return date;
 }
 
+// The offscreen platform warns about every window it cannot size or raise
+// (the track chooser, once per input): the fuzzers' logs and time go to
+// other things.
+QtMessageHandler gQtMessages = nullptr;
+
+void DropPlatformNoise(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+    return;
+  if (gQtMessages) gQtMessages(type, context, text);
+}
+
 FixedAnswerDialogs& FuzzDialogs() {
   static FixedAnswerDialogs dialogs;
   return dialogs;
@@ -86,6 +98,7 @@ void FuzzInit() {
   static char name[] = "trailvex-fuzz";
   static char* argv[] = {name, nullptr};
   new QApplication(argc, argv);
+  gQtMessages = qInstallMessageHandler(DropPlatformNoise);
 
   // The files of an input live for that input only: they need not wait for
   // the disk.
@@ -95,13 +108,27 @@ void FuzzInit() {
   SetMainWindowServices(&window);
   SetDialogService(&FuzzDialogs());
   SetSoundSink(&sounds);
-  // The track chooser is a dialog of its own: it takes what it preselects,
-  // as a user who accepts the proposal would.
-  SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton1Click(); });
+  // The track chooser takes what it preselects, as a user who accepts the
+  // proposal would, without making its window: a window per input costs more
+  // than the reading, and its font caches grow with every new track name.
+  SetTrackChooserTakesPreselection(true);
   AllocateRecordingModel();
+  // Every input empties the recording at least once: at the cost of what
+  // the input before used, not of all 55,001 entries of every channel.
+  InstallTouchedPageClearer();
 }
 
+namespace {
+bool gStaysEmpty = false;
+}  // namespace
+
+void FuzzRecordingStaysEmpty(bool on) { gStaysEmpty = on; }
+
 void FuzzResetRecording() {
+  if (gStaysEmpty) {
+    gStaysEmpty = false;
+    SkipNextTouchedPageClearing();
+  }
   InitDefaults(Options);
   InitDefaults(LooseSettings);
   // Start-up turns a maximum heart rate below 100 into 195; readers cut heart
@@ -172,8 +199,6 @@ void CheckImportSurvivesProfileRoundTrip(const char* target) {
   // A profile holds at most MaxProfileSamples samples; more is for the sample
   // bounds check to judge.
   if (LastSample < -1 || LastSample >= MaxProfileSamples) return;
-  FuzzFolder folder;
-  if (!folder.IsValid()) return;
 
   const int last = LastSample;
   const QString date = RecordingInfo->Date;
@@ -184,16 +209,18 @@ void CheckImportSurvivesProfileRoundTrip(const char* target) {
   const std::vector<int32_t> altitudes(Recording->Altitude.begin(),
                                        Recording->Altitude.begin() + (last + 1));
 
-  Options.ProfileFolder = folder.Path();
-  Options.BaseFolder = folder.Path();
-  Options.ProfileFileName = QStringLiteral("import.kvq");
-  ProfileSaveMode = 1;
-  ProfileSaveAborted = false;
-  FUZZ_CHECK(target, SaveProfileFile(),
+  // The text SaveProfileFile writes, read back as LoadProfileFile reads it,
+  // without the file and its compression in between (the profile target
+  // covers those): a file per input costs more than most readers.
+  QByteArray text;
+  FUZZ_CHECK(target, BuildProfileText(text),
              QStringLiteral("the imported recording (%1 samples) could not be saved as a profile")
                  .arg(last + 1));
-  const QString saved = Options.ProfilePath;
-  FUZZ_CHECK(target, LoadProfileFile(true, false, saved),
+  MakeFree();
+  Options.TimeAxis = false;
+  LastSample = 0;
+  ProfileLines lines(std::move(text));
+  FUZZ_CHECK(target, ReadProfile(lines).status == ProfileReadStatus::Ok,
              QStringLiteral("the profile saved from the import does not load"));
 
   FUZZ_CHECK(target, LastSample == last,

@@ -23,6 +23,12 @@ void FuzzInit();
 // ImportLastSample -1), the profile save state back at its start.
 void FuzzResetRecording();
 
+// For the libFuzzer entry: On right after the entry emptied the recording
+// with FuzzResetRecording, as nothing runs before the next input's first
+// FuzzResetRecording, which then leaves the sample arrays alone; Off after
+// every input (it may have written anything).
+void FuzzRecordingStaysEmpty(bool on);
+
 // From now until the next FuzzResetRecording, Yes/No questions get No (the
 // round trips: a user who keeps far-off points loses nothing on the way).
 void FuzzAnswerQuestionsNo();
@@ -69,9 +75,10 @@ void CheckSampleIndexes(const char* target);
 // climbs: never negative, whatever the altitudes were.
 void CheckComputedTotals(const char* target);
 
-// For a recording an import has just built: saving it as a profile and loading
-// that file gives the same number of samples, heart rates, altitudes and
-// totals, and a date written d.m.yyyy still names the same day.
+// For a recording an import has just built: writing it as a profile and
+// reading that back (the text of the file, without the file) gives the same
+// number of samples, heart rates, altitudes and totals, and a date written
+// d.m.yyyy still names the same day.
 void CheckImportSurvivesProfileRoundTrip(const char* target);
 
 // After one import by a reader of the later formats: the sample bounds, the

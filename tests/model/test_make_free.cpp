@@ -3,6 +3,7 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/track_points.h"
+#include "fuzz/touched_page_clearer.h"
 #include "support/fake_main_window.h"
 
 #include <QVariant>
@@ -100,6 +101,34 @@ class MakeFreeTest : public ::testing::Test {
   void TearDown() override { MakeFree(); }
   FakeMainWindow window;
 };
+
+// MakeFree with the fuzzers' clearer, which looks only at the memory pages
+// used since and hands whole ones back to the kernel.
+class MakeFreeTouchedPagesTest : public MakeFreeTest {
+ protected:
+  void SetUp() override {
+    InstallTouchedPageClearer();
+    MakeFreeTest::SetUp();
+  }
+  void TearDown() override {
+    MakeFreeTest::TearDown();
+    SetSampleArrayClearer(nullptr);
+  }
+};
+
+// Counts what MakeFree hands to a clearer and clears nothing.
+class CountingClearer final : public SampleArrayClearer {
+ public:
+  void Clear(SampleArray<double>&) override { ++numbers; }
+  void Clear(SampleArray<int32_t>&) override { ++numbers; }
+  void Clear(SampleArray<uint16_t>&) override { ++numbers; }
+  void Clear(SampleArray<uint8_t>&) override { ++numbers; }
+  void Clear(SampleArray<QString>&) override { ++texts; }
+  void Finish() override { ++finished; }
+  int numbers = 0;
+  int texts = 0;
+  int finished = 0;
+};
 }  // namespace
 
 TEST_F(MakeFreeTest, GeneralDataIsResetExceptWhatReadersSet) {
@@ -151,8 +180,7 @@ TEST_F(MakeFreeTest, GeneralDataIsResetExceptWhatReadersSet) {
   }
 }
 
-TEST_F(MakeFreeTest, EveryChannelIsZeroedUpToTheLastEntry) {
-  MakeFree();
+void ExpectEveryChannelZeroed() {
   const TKVQType& r = *Recording;
   const THRMType& b = *ImportBuffer;
   for (int i : DirtyIndices) {
@@ -189,6 +217,66 @@ TEST_F(MakeFreeTest, EveryChannelIsZeroedUpToTheLastEntry) {
   EXPECT_EQ(b.LapAltitude[200], 700);
   EXPECT_EQ(b.LapTime[1], 1800);
   EXPECT_EQ(b.LapTemperature[5], 18.5);
+}
+
+TEST_F(MakeFreeTest, EveryChannelIsZeroedUpToTheLastEntry) {
+  MakeFree();
+  ExpectEveryChannelZeroed();
+}
+
+TEST_F(MakeFreeTest, AnInstalledClearerGetsEverySampleArray) {
+  CountingClearer counting;
+  EXPECT_EQ(SetSampleArrayClearer(&counting), nullptr);
+  MakeFree();
+  EXPECT_EQ(SetSampleArrayClearer(nullptr), &counting);
+  EXPECT_EQ(counting.numbers, 10 + 7);  // Recording, ImportBuffer
+  EXPECT_EQ(counting.texts, 3 + 2);
+  EXPECT_EQ(counting.finished, 1);
+  // It cleared nothing; the default clearer is back.
+  EXPECT_EQ(Recording->HeartRate[2718], 150);
+  MakeFree();
+  ExpectEveryChannelZeroed();
+}
+
+TEST_F(MakeFreeTouchedPagesTest, EveryChannelIsZeroedUpToTheLastEntry) {
+  MakeFree();
+  ExpectEveryChannelZeroed();
+  // Again, with only a few entries used since.
+  DirtyEverything();
+  MakeFree();
+  ExpectEveryChannelZeroed();
+  MakeFree();
+  ExpectEveryChannelZeroed();
+}
+
+TEST_F(MakeFreeTouchedPagesTest, TextsAndNumbersAcrossPageBoundaries) {
+  MakeFree();
+  // Thousands of entries in a row: texts of 24 bytes straddle the 4 KB
+  // pages, and enough pages are used for them to go back to the kernel.
+  TKVQType& r = *Recording;
+  THRMType& b = *ImportBuffer;
+  for (int i = 1000; i < 30000; ++i) {
+    r.TimeText[i] = QString::number(i);
+    r.Snapshot[i] = QStringLiteral("bild%1.jpg").arg(i);
+    b.Comment[i] = QStringLiteral("Punkt %1").arg(i);
+    r.Distance[i] = i * 0.5;
+    r.Surface[i] = uint8_t(i % 5);
+    b.Cadence[i] = uint16_t(i);
+  }
+  MakeFree();
+  for (int i = 990; i < 30010; ++i) {
+    ASSERT_TRUE(r.TimeText[i].isNull()) << i;
+    ASSERT_TRUE(r.Snapshot[i].isNull()) << i;
+    ASSERT_TRUE(b.Comment[i].isNull()) << i;
+    ASSERT_EQ(r.Distance[i], 0.0) << i;
+    ASSERT_EQ(r.Surface[i], 0) << i;
+    ASSERT_EQ(b.Cadence[i], 0) << i;
+  }
+  // Entries used again read back what was written.
+  r.TimeText[5000] = QStringLiteral("12:00:00");
+  r.Distance[5000] = 3.5;
+  EXPECT_EQ(r.TimeText[5000], QStringLiteral("12:00:00"));
+  EXPECT_EQ(r.Distance[5000], 3.5);
 }
 
 TEST_F(MakeFreeTest, CountersListsAndSettingsAreReset) {

@@ -83,63 +83,67 @@ void CheckField(const QByteArray& data, int offset, const char* name, Read read,
   const T value = read(data, offset);
   uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof(T));
-  const QString where =
-      QStringLiteral("%1 at %2 of %3 bytes").arg(QLatin1String(name)).arg(offset).arg(data.size());
+  // Made only for a failure: the checks run some 200 times an input.
+  auto where = [&] {
+    return QStringLiteral("%1 at %2 of %3 bytes").arg(QLatin1String(name)).arg(offset).arg(data.size());
+  };
   QByteArray copy = data;
   if (!Fits(data, offset, size)) {
-    FUZZ_CHECK(kTarget, bits == 0, where + QStringLiteral(": read outside gave a value"));
+    FUZZ_CHECK(kTarget, bits == 0, where() + QStringLiteral(": read outside gave a value"));
     FUZZ_CHECK(kTarget, !write(copy, offset, T{}) && copy == data,
-               where + QStringLiteral(": write outside was not refused"));
+               where() + QStringLiteral(": write outside was not refused"));
     return;
   }
   FUZZ_CHECK(kTarget, bits == Assembled(data, offset, size),
-             where + QStringLiteral(": read differs from the bytes"));
+             where() + QStringLiteral(": read differs from the bytes"));
   FUZZ_CHECK(kTarget, write(copy, offset, value) && copy == data,
-             where + QStringLiteral(": writing back what was read changed the data"));
+             where() + QStringLiteral(": writing back what was read changed the data"));
   uint64_t otherBits = ~bits;
   T other;
   std::memcpy(&other, &otherBits, sizeof(T));
-  FUZZ_CHECK(kTarget, write(copy, offset, other), where + QStringLiteral(": write refused"));
+  FUZZ_CHECK(kTarget, write(copy, offset, other), where() + QStringLiteral(": write refused"));
   const T back = read(copy, offset);
   FUZZ_CHECK(kTarget, std::memcmp(&back, &other, sizeof(T)) == 0,
-             where + QStringLiteral(": written value does not read back"));
+             where() + QStringLiteral(": written value does not read back"));
   FUZZ_CHECK(kTarget,
              copy.size() == data.size() && copy.left(offset) == data.left(offset) &&
                  copy.mid(offset + size) == data.mid(offset + size),
-             where + QStringLiteral(": write touched bytes outside the field"));
+             where() + QStringLiteral(": write touched bytes outside the field"));
 }
 
 void CheckShortString(const QByteArray& data, int offset, int capacity) {
-  const QString where = QStringLiteral("short string [%1] at %2 of %3 bytes")
-                            .arg(capacity)
-                            .arg(offset)
-                            .arg(data.size());
+  auto where = [&] {
+    return QStringLiteral("short string [%1] at %2 of %3 bytes")
+        .arg(capacity)
+        .arg(offset)
+        .arg(data.size());
+  };
   const QString text = ReadShortString(data, offset, capacity);
   if (capacity < 0 || !Fits(data, offset, 1)) {
-    FUZZ_CHECK(kTarget, text.isEmpty(), where + QStringLiteral(": read outside gave text"));
+    FUZZ_CHECK(kTarget, text.isEmpty(), where() + QStringLiteral(": read outside gave text"));
   } else {
     const qsizetype length =
         qMin<qsizetype>(qMin(int(uchar(data[offset])), capacity), data.size() - offset - 1);
     FUZZ_CHECK(
         kTarget, text.size() == length,
-        where + QStringLiteral(": %1 characters read, %2 expected").arg(text.size()).arg(length));
+        where() + QStringLiteral(": %1 characters read, %2 expected").arg(text.size()).arg(length));
   }
   QByteArray copy = data;
   const bool fits = capacity >= 0 && capacity <= 255 && Fits(data, offset, capacity + 1);
   const bool written = WriteShortString(copy, offset, capacity, text);
   FUZZ_CHECK(kTarget, written == fits,
-             where + QStringLiteral(": write %1 wrongly").arg(written ? "accepted" : "refused"));
+             where() + QStringLiteral(": write %1 wrongly").arg(written ? "accepted" : "refused"));
   if (!written) {
-    FUZZ_CHECK(kTarget, copy == data, where + QStringLiteral(": refused write changed the data"));
+    FUZZ_CHECK(kTarget, copy == data, where() + QStringLiteral(": refused write changed the data"));
     return;
   }
   FUZZ_CHECK(kTarget, ReadShortString(copy, offset, capacity) == text,
-             where + QStringLiteral(": text does not read back"));
+             where() + QStringLiteral(": text does not read back"));
   const qsizetype end = offset + 1 + text.size();
   FUZZ_CHECK(kTarget,
              copy.size() == data.size() && copy.left(offset) == data.left(offset) &&
                  copy.mid(end) == data.mid(end),
-             where + QStringLiteral(": write touched bytes behind the text"));
+             where() + QStringLiteral(": write touched bytes behind the text"));
 }
 
 // A TDateTime read from the data, once it is a date and time, converts back

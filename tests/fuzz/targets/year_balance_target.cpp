@@ -60,31 +60,34 @@ void CompareRecords(const TYearBalanceType& a, const TYearBalanceType& b) {
 #undef SAME_DAYS
 }
 
-// Every field of the file, slot by slot.
-QList<FieldSpan> FileFields() {
-  namespace O = YearBalanceOffset;
-  QList<FieldSpan> fields;
-  fields << FieldSpan{"Magic", O::Magic, 5, true, false} << FieldSpan{"Header", O::Header, 15, false, false};
-  for (int s = 0; s < 372; ++s) {
-    fields << FieldSpan{"Comment", O::Comment + s * 56, 55, true, false}
-           << FieldSpan{"Duration", O::Duration + s * 10, 9, true, false}
-           << FieldSpan{"ProfileName", O::ProfileName + s * 21, 20, true, false}
-           << FieldSpan{"AvgHeartRate", O::AvgHeartRate + s * 2, 2, false, false}
-           << FieldSpan{"Distance", O::Distance + s * 4, 4, false, true}
-           << FieldSpan{"Ascent", O::Ascent + s * 4, 4, false, false}
-           << FieldSpan{"AvgSpeed", O::AvgSpeed + s * 4, 4, false, true}
-           << FieldSpan{"ZoneHeartRate", O::ZoneHeartRate + s * 2, 2, false, false}
-           << FieldSpan{"Weight", O::Weight + s * 4, 4, false, true}
-           << FieldSpan{"Temperature", O::Temperature + s * 4, 4, false, true}
-           << FieldSpan{"RestingHeartRate", O::RestingHeartRate + s, 1, false, false}
-           << FieldSpan{"Mood", O::Mood + s, 1, false, false}
-           << FieldSpan{"Weather", O::Weather + s, 1, false, false}
-           << FieldSpan{"Overtraining", O::Overtraining + s, 1, false, false}
-           << FieldSpan{"Supercompensation", O::Supercompensation + s, 1, false, false}
-           << FieldSpan{"EventMarker", O::EventMarker + s, 1, false, false};
-  }
-  fields << FieldSpan{"Reserved", O::Reserved, 1860, false, false};
-  return fields;
+// Every field of the file, slot by slot (made once: 5,954 of them).
+const QList<FieldSpan>& FileFields() {
+  static const QList<FieldSpan> all = [] {
+    namespace O = YearBalanceOffset;
+    QList<FieldSpan> fields;
+    fields << FieldSpan{"Magic", O::Magic, 5, true, false} << FieldSpan{"Header", O::Header, 15, false, false};
+    for (int s = 0; s < 372; ++s) {
+      fields << FieldSpan{"Comment", O::Comment + s * 56, 55, true, false}
+             << FieldSpan{"Duration", O::Duration + s * 10, 9, true, false}
+             << FieldSpan{"ProfileName", O::ProfileName + s * 21, 20, true, false}
+             << FieldSpan{"AvgHeartRate", O::AvgHeartRate + s * 2, 2, false, false}
+             << FieldSpan{"Distance", O::Distance + s * 4, 4, false, true}
+             << FieldSpan{"Ascent", O::Ascent + s * 4, 4, false, false}
+             << FieldSpan{"AvgSpeed", O::AvgSpeed + s * 4, 4, false, true}
+             << FieldSpan{"ZoneHeartRate", O::ZoneHeartRate + s * 2, 2, false, false}
+             << FieldSpan{"Weight", O::Weight + s * 4, 4, false, true}
+             << FieldSpan{"Temperature", O::Temperature + s * 4, 4, false, true}
+             << FieldSpan{"RestingHeartRate", O::RestingHeartRate + s, 1, false, false}
+             << FieldSpan{"Mood", O::Mood + s, 1, false, false}
+             << FieldSpan{"Weather", O::Weather + s, 1, false, false}
+             << FieldSpan{"Overtraining", O::Overtraining + s, 1, false, false}
+             << FieldSpan{"Supercompensation", O::Supercompensation + s, 1, false, false}
+             << FieldSpan{"EventMarker", O::EventMarker + s, 1, false, false};
+    }
+    fields << FieldSpan{"Reserved", O::Reserved, 1860, false, false};
+    return fields;
+  }();
+  return all;
 }
 
 }  // namespace

@@ -37,7 +37,14 @@ int FuzzZip(const uint8_t* data, size_t size) {
   const bool complete =
       ExtractZipSafely(scratch.File(QStringLiteral("input.zip")), folder, &extracted, &error);
   const QString root = QFileInfo(folder).canonicalFilePath();
-  FUZZ_CHECK(kTarget, !root.isEmpty(), QStringLiteral("the target folder was not created"));
+  // An input that is no archive at all (the empty one, for a start) is
+  // refused before the folder is made: then nothing may count as extracted.
+  if (root.isEmpty()) {
+    FUZZ_CHECK(kTarget, !complete && extracted.isEmpty(),
+               QStringLiteral("%1 files listed as extracted, yet the target folder was not created")
+                   .arg(extracted.size()));
+    return 0;
+  }
 
   QSet<QByteArray> listed;
   for (const QString& path : extracted) {

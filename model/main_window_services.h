@@ -129,6 +129,11 @@ class MainWindowServices {
   virtual bool GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageCounter) const {
     return false;
   }
+
+  // ---- Program end ---------------------------------------------------------
+  // Ends the program (after a users file that could be neither read nor set
+  // aside): the main window closes and the event loop stops.
+  virtual void EndProgram() {}
 };
 
 MainWindowServices& MainWindow();

@@ -291,7 +291,9 @@ void TFormThumb::LoadEntries() {
       } else {
         // Exactly the listed entries, a missing file too (it shows an empty
         // thumbnail); a record-set overview's entry carries "$$;" and the
-        // file time behind its path.
+        // file time behind its path. Its "xx" stands for a set without
+        // pictures and shows nothing.
+        if (line == QLatin1String("xx")) continue;
         const qsizetype mark = line.indexOf(QLatin1String("$$;"));
         const QString path = mark < 0 ? line : line.left(mark);
         add(path, QFileInfo(path).fileName(), QString());

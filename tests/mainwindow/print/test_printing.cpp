@@ -422,7 +422,7 @@ TEST_F(PrintingTest, TourDatabasePageHasItsMapAboveTheChart) {
 TEST_F(PrintingTest, MapPagePrintsItsTitleAndMapThroughTheMainWindow) {
   BindMapPageCommands(*form);
   ASSERT_TRUE(MapPage().PrintMapPage);
-  QImage map(240, 180, QImage::Format_RGB32);
+  QImage map(300, 220, QImage::Format_RGB32);
   map.fill(Qt::darkGreen);
   ASSERT_TRUE(MapPage().PrintMapPage(QStringLiteral("Seerunde"), map));
   MapPage() = MapPageHooks{};
@@ -430,7 +430,7 @@ TEST_F(PrintingTest, MapPagePrintsItsTitleAndMapThroughTheMainWindow) {
 
   const QList<PdfImage> images = ListImages(pdf);
   ASSERT_EQ(images.size(), 2);
-  EXPECT_EQ(images[0].width, 240);
+  EXPECT_EQ(images[0].width, 300);
   EXPECT_NEAR(images[0].width / images[0].xPpi * 2.54, 15.0, kMillimetre);
   EXPECT_NEAR(images[1].width / images[1].xPpi * 2.54, 13.0, kMillimetre);
   const std::optional<QRectF> title = WordBox(pdf, QStringLiteral("Seerunde"));

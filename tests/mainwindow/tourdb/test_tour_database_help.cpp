@@ -10,6 +10,7 @@
 #include "platform/shell.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
+#include "tourdb/balance/year_page.h"
 #include "tourdb/exchange/database_sync_dialog.h"
 #include "tourdb/exchange/signature_dialog.h"
 #include "tourdb/exchange/users_dialog.h"
@@ -104,11 +105,14 @@ TEST_F(TourDatabaseHelpTest, EveryHelpButtonOpensItsContextsAnchor) {
       {"totals", pageButton(TourDbPage::TotalDaten, "BitBtn3"), "gesamtdaten"},
       {"log view", pageButton(TourDbPage::Logview, "BitBtn17"), "logview"},
       {"import/export", pageButton(TourDbPage::IMEX, "BitBtn21"), "import-export"},
-      {"year page", pageButton(TourDbPage::Jahresbil, "BitBtn19"), "jahresbilanz"},
       {"map page", pageButton(TourDbPage::Karte, "BitBtn5"), "karte"},
   };
   for (const auto& c : pages) EXPECT_EQ(AnchorOf(c.button), QString::fromLatin1(c.anchor)) << c.label;
 
+  // The year page comes into the window from the main window's opening; made
+  // here on its own.
+  TYearPage year;
+  EXPECT_EQ(AnchorOf(year.BitBtn19), QStringLiteral("jahresbilanz"));
   TDAbgleich sync;
   EXPECT_EQ(AnchorOf(sync.findChild<QAbstractButton*>(QStringLiteral("FlatButton4"))), QStringLiteral("abgleich"));
   EXPECT_EQ(AnchorOf(sync.findChild<QAbstractButton*>(QStringLiteral("FlatButton4b"))), QStringLiteral("abgleich"));

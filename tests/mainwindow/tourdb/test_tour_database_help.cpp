@@ -19,6 +19,7 @@
 #include "tourdb/reports/report_preview.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>

@@ -135,6 +135,10 @@ class MainWindowServices {
   virtual void SetCommandVisible(const QString& name, bool visible) {}
   // How the program's own fonts are drawn (smoothed or not).
   virtual void SetFontSmoothing(bool smoothing) {}
+  // ---- Program end ---------------------------------------------------------
+  // Ends the program (after a users file that could be neither read nor set
+  // aside): the main window closes and the event loop stops.
+  virtual void EndProgram() {}
 };
 
 MainWindowServices& MainWindow();

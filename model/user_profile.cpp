@@ -141,7 +141,7 @@ void ShowUserMenuCaption(const QString& caption) {
   MainWindow().EnableCommand(QStringLiteral("Master1"), true);
 }
 
-void EndProgramAfterCorruptUsersFile() {}
+void EndProgramAfterCorruptUsersFile() { MainWindow().EndProgram(); }
 
 // ---- TUserProfile ----------------------------------------------------------
 

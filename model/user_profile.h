@@ -44,11 +44,10 @@ QString UserMenuCaption(const QString& userName);
 // overwritten. Returns how many renames were done.
 int RenameUserFolders(const QString& OldName, const QString& NewName);
 
-// Calls into the main window that it does not offer yet; they do nothing
-// visible for now. The user menu item "Master1" shows the caption (it is
-// disabled and enabled again through the command states to repaint it); the
-// end of the program follows a users file that could be neither read nor set
-// aside.
+// Calls into the main window. The user menu item "Master1" shows the caption
+// (it is disabled and enabled again through the command states to repaint
+// it); the end of the program follows a users file that could be neither read
+// nor set aside.
 void ShowUserMenuCaption(const QString& caption);
 void EndProgramAfterCorruptUsersFile();
 

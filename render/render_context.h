@@ -123,7 +123,6 @@ class RenderContext {
   void Sleep(int milliseconds) const { if (SleepHook) SleepHook(milliseconds); }
   void ProcessEvents() const { if (ProcessEventsHook) ProcessEventsHook(); }
   void PlaySound(int wave) const { if (SoundHook) SoundHook(wave); }
-  bool SpaceKeyDown() const { return SpaceKeyHook ? SpaceKeyHook() : false; }
   // TFormTrailvex.ShowCursorValues(x, y, mode, hideCursor, lookForSnapshot).
   void ShowCursorValues(int x, int y, int mode, int hideCursor, int lookForSnapshot) const {
     if (CursorValuesHook) CursorValuesHook(x, y, mode, hideCursor, lookForSnapshot);
@@ -131,7 +130,6 @@ class RenderContext {
   std::function<void(int milliseconds)> SleepHook;
   std::function<void()> ProcessEventsHook;
   std::function<void(int wave)> SoundHook;
-  std::function<bool()> SpaceKeyHook;
   std::function<void(int x, int y, int mode, int hideCursor, int lookForSnapshot)> CursorValuesHook;
 
   // ---- Windows the snapshot preview reaches -------------------------------

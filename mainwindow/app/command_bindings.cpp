@@ -26,6 +26,8 @@
 #include "mainwindow/tourdb/tour_report_command.h"
 #include "mainwindow/tourdb/tour_storing_commands.h"
 #include "mainwindow/tourdb/year_chart_commands.h"
+// Tour database links: earth viewer and track preview.
+#include "mainwindow/tourdb/tour_link_commands.h"
 #include "mainwindow/view/key_map.h"
 #include "mainwindow/view/view_commands.h"
 
@@ -58,4 +60,6 @@ void BindAllCommands(TFormTrailvex& form) {
   BindDataExportCommands(form);
   BindPictureExportCommands(form);
   BindGpsExportCommands(form);
+  // Tour database links: earth viewer and track preview.
+  BindTourLinkCommands(form);
 }

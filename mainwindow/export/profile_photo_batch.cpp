@@ -11,6 +11,7 @@
 #include "model/pictures.h"
 #include "model/profile_file.h"
 #include "platform/dialog_service.h"
+#include "ui/form_photo_series.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,8 +24,20 @@ namespace {
 
 bool g_batchRunning = false;
 
+// The options window "Profil-Fotos anfertigen", preset with the proposal.
+bool ShowPhotoOptionsWindow(ProfilePhotoOptions& options) {
+  TFormPShots dialog(DialogParentWindow());
+  dialog.SetPictureSize(options.MaxHeight, options.MaxWidth);
+  dialog.SetFormatIndex(static_cast<int>(options.Format));
+  if (dialog.ShowModal() != TFormPShots::ResultOk) return false;
+  options.MaxHeight = dialog.PictureHeight();
+  options.MaxWidth = dialog.PictureWidth();
+  options.Format = static_cast<ProfilePhotoFormat>(qBound(0, dialog.FormatIndex(), 2));
+  return true;
+}
+
 ProfilePhotoDialog& DialogHook() {
-  static ProfilePhotoDialog hook;
+  static ProfilePhotoDialog hook = ShowPhotoOptionsWindow;
   return hook;
 }
 ProfilePhotoFileChooser& ChooserHook() {
@@ -122,7 +135,9 @@ bool WritePhoto(const QImage& chart, const ProfilePhotoOptions& options, const Q
 
 }  // namespace
 
-void SetProfilePhotoDialog(ProfilePhotoDialog dialog) { DialogHook() = std::move(dialog); }
+void SetProfilePhotoDialog(ProfilePhotoDialog dialog) {
+  DialogHook() = dialog ? std::move(dialog) : ProfilePhotoDialog(ShowPhotoOptionsWindow);
+}
 void SetProfilePhotoFileChooser(ProfilePhotoFileChooser chooser) { ChooserHook() = std::move(chooser); }
 void SetProfilePhotoEscapeProbe(ProfilePhotoEscapeProbe probe) { EscapeHook() = std::move(probe); }
 

@@ -24,8 +24,7 @@ struct ProfilePhotoOptions {
 };
 
 // The options window (TFormPShots), shown with the proposal in options; true
-// with the user's choice on OK. Until that window is installed nothing is
-// shown and the answer is false (cancelled). Empty restores that.
+// with the user's choice on OK. Tests replace it; empty restores the window.
 using ProfilePhotoDialog = std::function<bool(ProfilePhotoOptions& options)>;
 void SetProfilePhotoDialog(ProfilePhotoDialog dialog);
 

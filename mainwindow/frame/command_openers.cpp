@@ -15,6 +15,9 @@
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/shell.h"
+#include "tourdb/frame/tour_database_links.h"
+#include "tourdb/store/record_set_file.h"
+#include "tourdb/store/tour_record.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -24,6 +27,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QUrl>
+#include <QDateTime>
 #include <exception>
 
 namespace {
@@ -248,7 +252,24 @@ const OpenerRow* FindOpener(const QString& handler) {
   return nullptr;
 }
 
-QStringList RecordSetOverviewPictures(int) { return {}; }
+QStringList RecordSetOverviewPictures(int kind) {
+  // Each tour of the current set whose preview (kind 2) or map picture
+  // (kind 3) exists, as "path$$;file time"; a set that does not read ends
+  // the list where it stands.
+  QStringList list;
+  QByteArray bytes;
+  if (!ReadRecordSetBytes(Options.RecordSetName, bytes)) return list;
+  const int count = TourRecordCount(bytes.size());
+  for (int number = 2; number < count + 2; ++number) {
+    TTourRecord tour;
+    if (!DecodeTourRecord(bytes, int(TourRecordOffset(number)), tour)) break;
+    const QString picture = kind == 3 ? MapPictureFileFor(tour.ProfileName) : PreviewFileFor(tour.ProfileName);
+    const QFileInfo info(picture);
+    if (picture.isEmpty() || !info.isFile()) continue;
+    list << picture + QStringLiteral("$$;") + QString::number(info.lastModified().toSecsSinceEpoch());
+  }
+  return list;
+}
 
 bool RunOpener(const QString& handler, Qt::KeyboardModifiers modifiers, TFormTrailvex* form) {
   const OpenerRow* row = FindOpener(handler);

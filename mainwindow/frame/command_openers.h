@@ -75,8 +75,9 @@ void ForgetNonModalWindows();
 // Set while the first-steps assistant runs.
 bool OpenerAssistantRunning();
 
-// The record-set overview list (kinds 2 and 3) waits for the record-set
-// reader: until then it has no pictures and answers the empty list.
+// The record-set overview list (kinds 2 and 3): the previews (2) or map
+// pictures (3) of the current record set's tours that exist, in file order,
+// each as its path + "$$;" + its file time (seconds since 1970).
 QStringList RecordSetOverviewPictures(int kind);
 
 // Binds every opener whose window the factory provides; the others stay

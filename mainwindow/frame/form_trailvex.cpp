@@ -545,6 +545,13 @@ void TFormTrailvex::moveEvent(QMoveEvent* event) {
   AnchorToolbar();
 }
 
+void TFormTrailvex::EndProgram() {
+  programEndRequested_ = true;
+  close();
+  // Queued: a request during the start reaches the loop once it runs.
+  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
 void TFormTrailvex::closeEvent(QCloseEvent* event) {
   // The save question and the other refusals come with the close query of
   // the program start.

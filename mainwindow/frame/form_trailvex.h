@@ -263,6 +263,10 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   // Settings dialog: immediate effects (font smoothing is linked in app/).
   void SetCommandVisible(const QString& name, bool visible) override;
   void SetFontSmoothing(bool smoothing) override;
+  // Program end: the window closes and the event loop is asked to stop (once
+  // it runs, when the request comes during the start).
+  void EndProgram() override;
+  bool ProgramEndRequested() const { return programEndRequested_; }
 
   bool NewRecordingLoaded = false;
 
@@ -309,6 +313,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   QImage profil_;
   RenderContext context_;
   ImportDispatcher* importDispatcher_ = nullptr;
+  bool programEndRequested_ = false;
   ToolbarShrinker* shrinker_ = nullptr;
   QHash<QString, QAction*> actions_;
   QHash<QString, QMenu*> menus_;            // submenus and context menus by name

@@ -45,6 +45,17 @@ QString HelpAnchorOfNumber(int context) {
     case 100: return HelpAnchor(HelpContext::Search);
     case 102: return HelpAnchor(HelpContext::KeyList);
     case 205: return HelpAnchor(HelpContext::Faq);
+    // The tour database's windows.
+    case 210: return QStringLiteral("druckvorschau");
+    case 501: return QStringLiteral("tourendaten");
+    case 502: return QStringLiteral("gesamtdaten");
+    case 505: return QStringLiteral("logview");
+    case 506: return QStringLiteral("import-export");
+    case 507: return QStringLiteral("signatur");
+    case 508: return QStringLiteral("karte");
+    case 509: return QStringLiteral("jahresbilanz");
+    case 520: return QStringLiteral("abgleich");
+    case 701: return QStringLiteral("benutzer");
     default: return HelpAnchor(HelpContext::Contents);
   }
 }

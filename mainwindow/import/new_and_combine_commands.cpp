@@ -341,5 +341,6 @@ void BindNewAndCombineCommands(TFormTrailvex& form) {
                        [&form](QAction*) { Dateinamengenerieren1Click(form); });
   form.RegisterHandler(QStringLiteral("mnu_KVQDatenkonvertieren1Click"),
                        [](QAction*) { ConvertAllToCompressed(); });
-  // "BatchImport..." does nothing and its row stays disabled and hidden.
+  // "BatchImport..." does nothing; its row stays disabled and hidden.
+  form.RegisterHandler(QStringLiteral("BatchImport2Click"), [](QAction*) {});
 }

@@ -45,10 +45,6 @@ PageLayoutWindow& PageLayoutHook() {
   static PageLayoutWindow hook;
   return hook;
 }
-ReportPreviewWindow& ReportPreviewHook() {
-  static ReportPreviewWindow hook;
-  return hook;
-}
 PlotScreenSizeSource& ScreenSizeHook() {
   static PlotScreenSizeSource hook;
   return hook;
@@ -368,13 +364,7 @@ bool HasDefaultPrinter() {
 void SetTourDatabasePageSource(TourDatabasePageSource source) { TourPageHook() = std::move(source); }
 void SetPlotPreviewWindow(PlotPreviewWindow window) { PreviewHook() = std::move(window); }
 void SetPageLayoutWindow(PageLayoutWindow window) { PageLayoutHook() = std::move(window); }
-void SetReportPreviewWindow(ReportPreviewWindow window) { ReportPreviewHook() = std::move(window); }
 void SetPlotScreenSizeSource(PlotScreenSizeSource source) { ScreenSizeHook() = std::move(source); }
-
-void ShowPreview(TFormTrailvex& form, QPrinter& reportPrinter) {
-  HourglassCursor cursor(form);
-  if (ReportPreviewHook()) ReportPreviewHook()(reportPrinter);
-}
 
 void ShowPageLayoutWindow() {
   if (PageLayoutHook()) PageLayoutHook()();

@@ -7,7 +7,7 @@
 //
 // The printer and the print dialogs come from the print service
 // (platform/print_service.h). Windows that come with later work (the page
-// layout window, the full-screen preview, the report preview, the tour
+// layout window, the full-screen preview, the tour
 // database's data) are reached through hooks that show nothing until they
 // are set.
 
@@ -96,13 +96,6 @@ void SetPlotPreviewWindow(PlotPreviewWindow window);
 using PageLayoutWindow = std::function<void()>;
 void SetPageLayoutWindow(PageLayoutWindow window);
 void ShowPageLayoutWindow();
-
-// The report preview window, shown without being modal for a report
-// printer. Unset: nothing is shown.
-using ReportPreviewWindow = std::function<void(QPrinter& reportPrinter)>;
-void SetReportPreviewWindow(ReportPreviewWindow window);
-// Shows the report preview for reportPrinter, with the hourglass meanwhile.
-void ShowPreview(TFormTrailvex& form, QPrinter& reportPrinter);
 
 // The size of the screen the preview covers; by default that of the main
 // window's screen. Empty restores the default.

@@ -1,4 +1,5 @@
 #include "mainwindow/rawdata/device_readout.h"
+#include "mainwindow/rawdata/form_hac_ro.h"
 
 #include "mainwindow/rawdata/raw_data_import.h"
 #include "model/file_utils.h"
@@ -156,6 +157,9 @@ bool DeviceReadout::RunFenwaDialog(bool hac5) {
   state_.DeviceImportActive = true;
   MainWindow().ProcessEvents();
   PlayWaveResource(kWaveDeviceRead);
+  // The HAC window compares the device's date with today's for a file read
+  // from the device (not for one opened from disk).
+  HacDeviceDateCheckPending() = true;
   import_.ImportCicloRawData(IncludeBackslash(Options.ConnectFolder) + QStringLiteral("Connect.dat"));
   state_.DeviceImportActive = false;
   return true;

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
+#include "model/file_utils.h"
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -470,6 +471,22 @@ TEST_F(UserProfileTest, TheCountByteNeverWraps) {
 
   ASSERT_TRUE(profile.WriteHeader());
   EXPECT_EQ(static_cast<quint8>(Users()[32]), 255);
+}
+
+// A corrupt file that cannot be set aside (every backup name taken): the
+// user is told that the program closes, and the main window is asked to end.
+TEST_F(UserProfileTest, CorruptFileThatCannotBeSetAsideEndsTheProgram) {
+  ASSERT_TRUE(WriteFile(UsersFile(), HeaderBytes("Anna", 2) + QByteArray(500, '\0')));
+  ASSERT_TRUE(WriteFile(base_ + "Trailvex.bak", "taken"));
+  for (int n = 1; n <= kMaxUniqueNumber; ++n)
+    ASSERT_TRUE(WriteFile(base_ + QStringLiteral("Trailvex_%1.bak").arg(n), "taken"));
+  Options.RecordSetName = QString();
+  TUserProfile profile;
+  profile.Init();
+  ASSERT_FALSE(dialogs_.messages.isEmpty());
+  EXPECT_TRUE(dialogs_.messages[0].text.endsWith(QStringLiteral("Trailvex wird nun geschlossen!")));
+  EXPECT_EQ(window_.calls.count(QStringLiteral("EndProgram")), 1);
+  EXPECT_EQ(ReadAll(UsersFile()).size(), 533);  // left as it was
 }
 
 TEST_F(UserProfileTest, CorruptFileIsSetAsideUnderAFreeName) {

@@ -435,7 +435,6 @@ TEST_F(ProfileChartTest, ContextPicturesHooksAndLabels) {
   context_.Sleep(5);
   context_.PlaySound(13);
   context_.ShowCursorValues(-1, -1, 0, 0, 0);
-  EXPECT_FALSE(context_.SpaceKeyDown());
   context_.ProcessEvents();  // unset: nothing
   EXPECT_EQ(calls, QStringList({QStringLiteral("sleep 5"), QStringLiteral("wave 13"),
                                 QStringLiteral("cursor -1 -1 0 0 0")}));

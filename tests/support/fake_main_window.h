@@ -100,6 +100,8 @@ class FakeMainWindow : public MainWindowServices {
   }
   int CurrentFixedAxisKm() const override { return fixedAxisKm; }
   void RemovePageDivision() override { calls << QStringLiteral("RemovePageDivision"); }
+  // Program end.
+  void EndProgram() override { calls << QStringLiteral("EndProgram"); }
   bool YearChartShown() const override { return yearChartShown; }
   bool GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageCounter) const override {
     if (!hasAnchors) return false;

@@ -118,13 +118,13 @@ struct BarDrawer {
   double Width = 0;
   bool ComparisonBehind = false;
 
-  void DrawBar(double x, int top, const QColor& colour) {
-    BarPolygon(Canvas, RoundEven(x), RoundEven(x + Width), top, colour);
-  }
+  // x is the bar's rounded left edge; the right edge and the half split are
+  // rounded from it.
+  void DrawBar(int x, int top, const QColor& colour) { BarPolygon(Canvas, x, RoundEven(x + Width), top, colour); }
 
-  void DrawCompareBar(double x, int topMain, int topCompare, const QColor& compareColour,
+  void DrawCompareBar(int x, int topMain, int topCompare, const QColor& compareColour,
                       const QColor& mainColour) {
-    const int left = RoundEven(x);
+    const int left = x;
     const int half = RoundEven(x + Width * 0.5);
     const int right = RoundEven(x + Width);
     if (!Overlap) {
@@ -152,9 +152,8 @@ struct BarDrawer {
     Canvas.SetFontColor(kBlack);
   }
 
-  void DrawBarLabel(double xd, const QString& unit, double mainValue, double compareValue,
+  void DrawBarLabel(int x, const QString& unit, double mainValue, double compareValue,
                     int topMain, int topCompare) {
-    const int x = RoundEven(xd);
     Canvas.SetFontColor(kBlack);
     Canvas.SetFontName(QStringLiteral("Arial"));
     const QString mainText = FormatFloat(QStringLiteral("0"), mainValue) + QLatin1Char(' ') + unit;
@@ -169,7 +168,7 @@ struct BarDrawer {
     const int overlapY = ComparisonBehind ? topCompare : topMain;
     const int yMain = Overlap ? overlapY : topMain;
     const int yCompare = Overlap ? overlapY : topCompare;
-    const int xCompare = RoundEven(xd + Width * 0.5 + 1);
+    const int xCompare = RoundEven(x + Width * 0.5 + 1);
     if (Months <= 2) {
       Label(x + 1, yMain - 20, mainText, kBlack, false);
       Label(xCompare, yCompare - 20, compareText, kNavy, false);
@@ -352,7 +351,7 @@ bool DrawMonthBalanceChart(RenderContext& context, const BalanceChartRequest& re
   for (int month = period.FirstMonth; month < period.EndMonth; ++month) {
     const int m = month - 1;
     for (std::size_t k = 0; k < kinds.size(); ++k) {
-      const double x = four ? xs * b * 7.75 + 70 : b * 10.33333333 * xs + 70;
+      const int x = RoundEven(four ? xs * b * 7.75 + 70 : b * 10.33333333 * xs + 70);
       double mainValue = 0, compareValue = 0, mainScaled = 0, compareScaled = 0;
       switch (k) {
         case 0:

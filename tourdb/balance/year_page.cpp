@@ -19,6 +19,7 @@
 #include "tourdb/frame/outside_programs.h"
 #include "tourdb/store/year_balance_file.h"
 #include "tourdb/balance/year_planner.h"
+#include "tourdb/frame/help_button.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -340,6 +341,12 @@ TYearPage::TYearPage(QWidget* parent) : QWidget(parent), yearRecord_(NewYearBala
   MapHintChk = new QCheckBox(QStringLiteral(" MapHint"), this);
   MapHintChk->setObjectName(QStringLiteral("MapHintChk"));
   MapHintChk->setChecked(true);
+  // The hint names what a click does next.
+  const auto mapHintTip = [box = MapHintChk](bool checked) {
+    box->setToolTip(checked ? QStringLiteral("Maphints ausblenden") : QStringLiteral("Maphints einblenden"));
+  };
+  mapHintTip(true);
+  connect(MapHintChk, &QCheckBox::toggled, MapHintChk, mapHintTip);
   bottom->addWidget(MapHintChk);
   Label113 = new QLabel(QStringLiteral("Dateiname:"), this);
   Label113->setObjectName(QStringLiteral("Label113"));
@@ -429,7 +436,7 @@ TYearPage::TYearPage(QWidget* parent) : QWidget(parent), yearRecord_(NewYearBala
   connect(BitBtn24, &QPushButton::clicked, this, [this] { Print(); });
   connect(FlatButton2, &QPushButton::clicked, this, &TYearPage::CopyPicture);
   connect(FlatButton6, &QPushButton::clicked, this, &TYearPage::Report);
-  connect(BitBtn19, &QPushButton::clicked, this, &TYearPage::Help);
+  ConnectHelpButton(BitBtn19, 509);
   connect(Button4, &QPushButton::clicked, this, &TYearPage::CloseOk);
 
   BitBtn20->setToolTip(LooseSettings.CalendarHiking ? QStringLiteral("Wandermode")
@@ -802,9 +809,6 @@ void TYearPage::Report() {
   if (window()) window()->raise();
 }
 
-void TYearPage::Help() {
-  if (Hooks.ShowHelp) Hooks.ShowHelp(509);
-}
 
 void TYearPage::CloseOk() {
   YearPlanner1->CloseHint();

@@ -113,8 +113,6 @@ struct YearPageHooks {
   // The day values window in mode 0..3 with a zone preset for the hovered
   // day; returns a DayValuesOutcome as int. Default: the day values window.
   std::function<int(int mode, int preset)> ShowDayValues;
-  // Help page of a context number.
-  std::function<void(int context)> ShowHelp;
 };
 
 class TYearPage : public QWidget {
@@ -174,7 +172,6 @@ class TYearPage : public QWidget {
   bool Print();
   void CopyPicture();
   void Report();
-  void Help();
   void CloseOk();
   void MarkerToggled(bool checked);
   void MapHintToggled(bool checked);

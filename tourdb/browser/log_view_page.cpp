@@ -16,6 +16,7 @@
 #include "tourdb/store/stored_names.h"
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/store/tour_record.h"
+#include "tourdb/frame/help_button.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,7 +130,7 @@ TLogViewPage::TLogViewPage(TFormTourenDaten& window, QWidget* parent) : QWidget(
   QPushButton* load = Button(this, "BitBtn15", QStringLiteral("&Laden"), QStringLiteral("Tourenprofil laden"));
   QPushButton* help = Button(this, "BitBtn17", QStringLiteral("&Hilfe"));
   QPushButton* cancel = Button(this, "Button6", QStringLiteral("&Abbruch"));
-  help->setProperty("helpContext", 505);
+  ConnectHelpButton(help, 505);
 
   GroupBox9 = new QGroupBox(QStringLiteral("Zusammenfassung"), this);
   GroupBox9->setObjectName(QStringLiteral("GroupBox9"));

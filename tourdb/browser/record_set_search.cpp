@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 
 TExtendedSearch ExtendedSearchCriteria;
 bool SearchAborted = false;
@@ -251,9 +252,11 @@ bool DurationHours(const QString& duration, int& hours) {
   return TryStrToInt((colon < 0 ? duration : duration.left(colon)).trimmed(), hours);
 }
 
-bool MatchesCriteria(const TTourRecord& tour, const TExtendedSearch& c) {
+// Whether the tour meets the criteria; nullopt when its hours do not convert,
+// which ends the search of its record set as a read error does.
+std::optional<bool> MatchesCriteria(const TTourRecord& tour, const TExtendedSearch& c) {
   int hours = 0;
-  if (!DurationHours(tour.Duration, hours)) return false;
+  if (!DurationHours(tour.Duration, hours)) return std::nullopt;
   // Speeds are stored as singles: compare them as singles.
   const float avgSpeed = static_cast<float>(tour.AvgSpeed);
   const float maxSpeed = static_cast<float>(tour.MaxSpeed);
@@ -269,8 +272,9 @@ bool MatchesCriteria(const TTourRecord& tour, const TExtendedSearch& c) {
 }
 
 // The searches over the tour records themselves (extended, map picture, KMZ).
+// A tour that cannot be judged (nullopt) ends the search of the set.
 void SearchRecords(const QString& setName, SearchRun& run,
-                   const std::function<bool(const TTourRecord&)>& matches) {
+                   const std::function<std::optional<bool>(const TTourRecord&)>& matches) {
   QByteArray bytes;
   if (!ReadRecordSetBytes(setName, bytes)) return;
   run.view.ShowLabel(QStringLiteral("Datensatz: ") + setName);
@@ -285,7 +289,9 @@ void SearchRecords(const QString& setName, SearchRun& run,
     TTourRecord tour;
     if (!DecodeTourRecord(bytes, FirstTourOffset + read * TourRecordSize, tour)) return;
     run.view.SetProgressPosition(read + 1);
-    if (matches(tour))
+    const std::optional<bool> match = matches(tour);
+    if (!match) return;
+    if (*match)
       run.Found(SearchResultLine(tour.ProfileName, tour.Date, tour.Distance, setName, read + 1));
   }
 }
@@ -298,13 +304,13 @@ void SearchOneSet(const QString& setName, SearchRun& run) {
       break;
     }
     case MapPictureSearchMode:
-      SearchRecords(setName, run, [](const TTourRecord& t) {
+      SearchRecords(setName, run, [](const TTourRecord& t) -> std::optional<bool> {
         return DerivedFileExists(Options.MapPictureFolder,
                                  QLatin1Char('M') + StemOf(t.ProfileName) + QStringLiteral(".jpg"));
       });
       break;
     case KmzSearchMode:
-      SearchRecords(setName, run, [](const TTourRecord& t) {
+      SearchRecords(setName, run, [](const TTourRecord& t) -> std::optional<bool> {
         return DerivedFileExists(Options.KmzFolder, StemOf(t.ProfileName) + QStringLiteral(".kmz"));
       });
       break;

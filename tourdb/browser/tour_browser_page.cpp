@@ -432,7 +432,7 @@ void TTourBrowserPage::Build() {
     if (TourBrowser().ShowMapPage) TourBrowser().ShowMapPage(Edit14->text());
   });
   connect(GoogleBut, &QPushButton::clicked, this,
-          [this] { OpenEarthViewerFile(LinkSource::TourPage, Edit14->text()); });
+          [this] { LinkButtonClick(&window_, GoogleBut, LinkSource::TourPage, Edit14->text()); });
   connect(BBSuch, &QPushButton::clicked, this, [this] { KeywordSearch(); });
   connect(BBEWS, &QPushButton::clicked, this, [this] { ExtendedSearch(); });
   connect(BBClear, &QPushButton::clicked, this, [this] { SearchLinks(1); });
@@ -508,6 +508,14 @@ void TTourBrowserPage::ShowTourFields(const TourPageFields& f) {
   Edit25->setText(f.AvgSpeed);
   Edit26->setText(f.AvgHeartRate);
   Edit22->setText(f.PeakHeartRate);
+  // The heart-rate boxes take the window colour with a value and the button
+  // face without one.
+  const std::pair<QLineEdit*, bool> pulseBoxes[] = {{Edit22, f.PeakHeartRateKnown}, {Edit26, f.AvgHeartRateKnown}};
+  for (const auto& [box, known] : pulseBoxes) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(known ? QPalette::Base : QPalette::Button));
+    box->setPalette(palette);
+  }
   Edit23->setCurrentIndex(Edit23->findText(f.Level));
   Edit24->setCurrentIndex(Edit24->findText(f.Category));
   // The unedited values belong to the tour now shown.

@@ -274,6 +274,24 @@ QStringList SyncCandidates(const SyncSettings& settings, int group, bool& record
   return names;
 }
 
+namespace {
+
+// The index is merged, never copied, so it differs from the other's by the
+// sets that exist only here: it is behind when the other lists a set it
+// lacks (a name the merge would refuse does not count).
+SyncDifference CompareSyncIndex(const QString& source, const QString& local) {
+  if (local.isEmpty() || !IsPlainFile(local)) return SyncDifference::Missing;
+  QSet<QString> known;
+  for (const QString& name : ReadRecordSetIndex(local)) known.insert(name.trimmed().toUpper());
+  for (const QString& name : ReadRecordSetIndex(source)) {
+    const QString trimmed = name.trimmed();
+    if (IsSafeStoredName(trimmed) && !known.contains(trimmed.toUpper())) return SyncDifference::Crc;
+  }
+  return SyncDifference::None;
+}
+
+}  // namespace
+
 SyncScanResult ScanForSync(const SyncSettings& settings, SyncScanObserver* observer) {
   SyncScanResult result;
   if (settings.Groups[SyncKvq] && !IsFolder(Options.ProfileFolder)) {
@@ -318,7 +336,9 @@ SyncScanResult ScanForSync(const SyncSettings& settings, SyncScanObserver* obser
       const QString source = sourceFolder + name;
       const QString local = localFolder.isEmpty() ? QString() : LocalPath(localFolder, name);
       QString line = name + QStringLiteral(" / ") + SourceDateText(source);
-      switch (CompareSyncFile(source, local, settings.Crc)) {
+      const SyncDifference difference =
+          group == SyncIdx ? CompareSyncIndex(source, local) : CompareSyncFile(source, local, settings.Crc);
+      switch (difference) {
         case SyncDifference::None: continue;
         case SyncDifference::Missing: line += QStringLiteral(" -> n.v."); break;
         case SyncDifference::Older: line += QStringLiteral(" -> obsolet"); break;

@@ -10,6 +10,7 @@
 #include "platform/modal_run.h"
 #include "tourdb/frame/named_widget.h"
 #include "tourdb/store/record_set_index.h"
+#include "tourdb/frame/help_button.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -157,7 +158,7 @@ TDAbgleich::TDAbgleich(const QString& userName, QWidget* parent)
   Button2->setEnabled(false);
   ShowProgressLabels(false);
 
-  for (QPushButton* help : {help1, help2}) help->setProperty("helpContext", 520);
+  for (QPushButton* help : {help1, help2}) ConnectHelpButton(help, 520);
   for (QPushButton* b : {Button1, Button2, Button3, Button4, FlatButton1, FlatButton2, FlatButton3,
                          help1, help2})
     b->setAutoDefault(false);

@@ -12,6 +12,7 @@
 #include "tourdb/exchange/signature_dialog.h"
 #include "tourdb/store/stored_names.h"
 #include "tourdb/frame/tour_database_window.h"
+#include "tourdb/frame/help_button.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -227,9 +228,7 @@ TImportExportPage::TImportExportPage(TFormTourenDaten& window, QWidget* parent)
   connect(BImSig, &QPushButton::clicked, this, [this] { BImSigClick(); });
   connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
   connect(BImImport, &QPushButton::clicked, this, [this] { BImImportClick(); });
-  connect(BitBtn21, &QPushButton::clicked, this, [] {
-    if (const auto& help = ImportExportPageHooks().ShowHelp) help(506);
-  });
+  ConnectHelpButton(BitBtn21, 506);
   connect(Button8, &QPushButton::clicked, this, [this] { window_.done(TFormTourenDaten::ResultCancel); });
 }
 

@@ -28,8 +28,6 @@ struct ImportExportHooks {
   // it loaded a tour into the main window. It belongs to a window of its own;
   // until that is installed it shows nothing and answers 0.
   std::function<int(const QString& archive)> ArchiveViewer;
-  // Help for a context number.
-  std::function<void(int context)> ShowHelp;
 };
 ImportExportHooks& ImportExportPageHooks();
 

@@ -8,6 +8,7 @@
 #include "platform/modal_run.h"
 #include "platform/shell.h"
 #include "tourdb/frame/named_widget.h"
+#include "tourdb/frame/help_button.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -104,6 +105,7 @@ TFormSigEin::TFormSigEin(QWidget* parent) : QDialog(parent) {
   side->addWidget(Button1);
   side->addWidget(Button2);
   side->addWidget(BitBtn1);
+  ConnectHelpButton(BitBtn1, 507);
   auto* layout = new QGridLayout(this);
   layout->addLayout(form, 0, 0);
   layout->addLayout(side, 0, 1);

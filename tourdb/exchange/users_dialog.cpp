@@ -10,6 +10,7 @@
 #include "platform/dialog_service.h"
 #include "platform/modal_run.h"
 #include "platform/path_lookup.h"
+#include "tourdb/frame/help_button.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -81,7 +82,7 @@ TFormUserwahl::TFormUserwahl(TUserProfile& profile, QWidget* parent)
   FlatButton2->setObjectName(QStringLiteral("FlatButton2"));
   FlatButton3 = new QPushButton(QStringLiteral("&Hilfe"), this);
   FlatButton3->setObjectName(QStringLiteral("FlatButton3"));
-  FlatButton3->setProperty("helpContext", 701);
+  ConnectHelpButton(FlatButton3, 701);
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -103,9 +104,6 @@ TFormUserwahl::TFormUserwahl(TUserProfile& profile, QWidget* parent)
 
   connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
   connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
-  connect(FlatButton3, &QPushButton::clicked, this, [this] {
-    if (ShowHelp) ShowHelp(701);
-  });
   connect(Neu1, &QAction::triggered, this, [this] { Neu1Click(); });
   connect(Userumbenennen1, &QAction::triggered, this, [this] { Userumbenennen1Click(); });
   connect(Userlschen1, &QAction::triggered, this, [this] { Userlschen1Click(); });

@@ -67,8 +67,6 @@ class TFormUserwahl : public QDialog {
   QAction* Neu1 = nullptr;
   QAction* Userumbenennen1 = nullptr;
   QAction* Userlschen1 = nullptr;
-  // Help topic of "&Hilfe" (701); nothing until the help viewer is given.
-  std::function<void(int)> ShowHelp;
 
   void reject() override;
 

@@ -253,11 +253,43 @@ bool DeleteKmzLink(const QString& profileName) {
       DialogButtons::YesNo);
   if (answer == DialogAnswer::Yes) {
     DeleteFilesSilent(kmz);
-    if (!IsFile(MapPictureFileFor(profileName)))
+    // The main window's map commands are those of the loaded tour only.
+    const bool loaded = QFileInfo(profileName).fileName().compare(QFileInfo(Options.ProfileFileName).fileName(),
+                                                                  Qt::CaseInsensitive) == 0;
+    if (loaded && !IsFile(MapPictureFileFor(profileName)))
       for (const char* command : {"Karte1", "Karte2", "Map"})
         MainWindow().EnableCommand(QLatin1String(command), false);
   }
   return IsFile(kmz);
+}
+
+TourLinkMenu::TourLinkMenu(QWidget* parent) : QMenu(parent) {
+  setObjectName(QStringLiteral("PopupMenu14"));
+  addAction(QStringLiteral("Google Earth öffnen"), this, [this] { OpenEarthViewerFile(Source, ProfileName); });
+  addAction(QStringLiteral("Previewansicht öffnen"), this, [this] { OpenTrackPreview(ProfileName); });
+  addAction(QStringLiteral("KMZ-Verknüpfung löschen"), this, [this] {
+    const bool exists = DeleteKmzLink(ProfileName);
+    if (AfterDelete) AfterDelete(exists);
+  });
+}
+
+TourLinkMenu* TourLinkMenu::Of(QWidget* window) {
+  for (QObject* child : window->children())
+    if (auto* menu = dynamic_cast<TourLinkMenu*>(child)) return menu;
+  return new TourLinkMenu(window);
+}
+
+void LinkButtonClick(QWidget* window, QWidget* button, LinkSource source, const QString& profileName,
+                     std::function<void(bool kmzExists)> afterDelete) {
+  TourLinkMenu* menu = TourLinkMenu::Of(window);
+  menu->Source = source;
+  menu->ProfileName = profileName;
+  menu->AfterDelete = std::move(afterDelete);
+  const auto& modifiers = TourLinks().Modifiers;
+  if ((modifiers ? modifiers() : QApplication::keyboardModifiers()) & Qt::ShiftModifier)
+    OpenTrackPreview(profileName);
+  else
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 // ---- Map picture -----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QImage>
+#include <QMenu>
 #include <QString>
 #include <QStringList>
 
@@ -105,6 +106,7 @@ struct TourLinkHooks {
   std::function<bool()> RecordingHasGps;         // default: GPSCoordList not empty
   std::function<void(const QImage& picture)> ShowMapPagePicture;  // KartenPic
   std::function<void()> MapPictureLinked;        // map tab visible, map button enabled
+  std::function<Qt::KeyboardModifiers()> Modifiers;  // default: the application's
 };
 TourLinkHooks& TourLinks();
 
@@ -119,6 +121,27 @@ void OpenTrackPreview(const QString& profileName);
 // commands when no map picture is left. Answers whether the file still exists
 // (imgKMZ is enabled exactly then).
 bool DeleteKmzLink(const QString& profileName);
+
+// The pop-up menu PopupMenu14 that the three earth-viewer buttons (imgKMZ,
+// FlatButton7, GoogleBut) share: "Google Earth öffnen", "Previewansicht
+// öffnen" and "KMZ-Verknüpfung löschen" act on the tour of the button last
+// pressed.
+class TourLinkMenu : public QMenu {
+ public:
+  // The menu of window (a child named PopupMenu14), made on first use.
+  static TourLinkMenu* Of(QWidget* window);
+  LinkSource Source = LinkSource::Recording;
+  QString ProfileName;
+  // Told after a delete whether the tour's file still exists.
+  std::function<void(bool kmzExists)> AfterDelete;
+
+ private:
+  explicit TourLinkMenu(QWidget* parent);
+};
+// A press on an earth-viewer button: remembers source and tour; with Shift
+// held the track preview opens at once, otherwise the menu below button.
+void LinkButtonClick(QWidget* window, QWidget* button, LinkSource source, const QString& profileName,
+                     std::function<void(bool kmzExists)> afterDelete = {});
 
 // ---- Map picture ----------------------------------------------------------------
 

@@ -23,6 +23,7 @@
 #include "tourdb/browser/tour_browser_page.h"
 #include "tourdb/frame/tour_database_links.h"
 #include "tourdb/frame/tour_database_window.h"
+#include "tourdb/frame/help_button.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -356,6 +357,7 @@ void TMapPage::Build() {
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(Label106, 1);
   bottom->addWidget(BitBtn5);
+  ConnectHelpButton(BitBtn5, 508);
   bottom->addWidget(Button2);
   auto* left = new QVBoxLayout;
   left->addWidget(heading);
@@ -375,8 +377,11 @@ void TMapPage::Build() {
   connect(BitBtn12, &QPushButton::clicked, this, [this] { Print(); });
   connect(FlatButton5, &QPushButton::clicked, this,
           [this] { PopupMenu7->popup(FlatButton5->mapToGlobal(QPoint(0, FlatButton5->height()))); });
-  connect(FlatButton7, &QPushButton::clicked, this,
-          [this] { OpenEarthViewerFile(LinkSource::MapPage, KmzBaseName.isEmpty() ? Options.ProfileFileName : KmzBaseName); });
+  connect(FlatButton7, &QPushButton::clicked, this, [this] {
+    LinkButtonClick(&window_, FlatButton7, LinkSource::MapPage,
+                    KmzBaseName.isEmpty() ? Options.ProfileFileName : KmzBaseName,
+                    [this](bool exists) { FlatButton7->setVisible(exists); });
+  });
   connect(Button2, &QPushButton::clicked, this, [this] {
     if (auto* ok = window_.findChild<QPushButton*>(QStringLiteral("BitBtn1"))) ok->click();
   });

@@ -217,7 +217,8 @@ PicturePdfResult BuildPicturePdf(const QStringList& files, const QStringList& de
 
       SetLabel(controls.CountLabel, QStringLiteral("PDF-Fortschritt: %1/%2").arg(index + 1).arg(n));
       if (progress) {
-        const int position = n == 1 ? 100 : int(std::lround(index * 100.0 / (n - 1)));
+        // Rounded half to even, as every rounding of the program.
+        const int position = n == 1 ? 100 : int(std::nearbyint(index * 100.0 / (n - 1)));
         progress->Step(position, QString::number(position) + QStringLiteral(" %"),
                        QStringLiteral("PDF-Generierung..."), QStringLiteral("%1/%2").arg(index + 1).arg(n));
       }

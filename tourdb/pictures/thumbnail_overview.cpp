@@ -289,8 +289,14 @@ void TFormThumb::LoadEntries() {
         const QString description = semicolon < 0 ? QString() : rest.mid(semicolon + 1);
         add(path, QStringLiteral("S") + number, description);
       } else {
-        if (!QFileInfo(line).isFile()) continue;
-        add(line, QFileInfo(line).fileName(), QString());
+        // Exactly the listed entries, a missing file too (it shows an empty
+        // thumbnail); a record-set overview's entry carries "$$;" and the
+        // file time behind its path. Its "xx" stands for a set without
+        // pictures and shows nothing.
+        if (line == QLatin1String("xx")) continue;
+        const qsizetype mark = line.indexOf(QLatin1String("$$;"));
+        const QString path = mark < 0 ? line : line.left(mark);
+        add(path, QFileInfo(path).fileName(), QString());
       }
     }
     return;

@@ -10,6 +10,7 @@
 #include "platform/print_service.h"
 #include "platform/shell.h"
 #include "render/pdf_page.h"
+#include "tourdb/frame/help_button.h"
 
 #include <QAction>
 #include <QApplication>
@@ -223,9 +224,7 @@ TFormQRPrev::TFormQRPrev(const ReportPageSource& pages, QWidget* parent)
   connect(BitBtn1, &QPushButton::clicked, this, [this] { PrintAll(); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { PrintDialog(); });
   connect(BitBtn3, &QPushButton::clicked, this, [this] { close(); });
-  connect(RxSpeedButton1, &QToolButton::clicked, this, [] {
-    if (const auto& help = ReportPreviewPageHooks().ShowHelp) help(210);
-  });
+  ConnectHelpButton(RxSpeedButton1, 210);
   connect(ComboBox1, &QComboBox::activated, this, [this](int index) {
     SetZoom(ComboBox1->itemData(index).toInt());
   });

@@ -38,8 +38,6 @@ struct ReportPreviewHooks {
   // The main window's printer check, which tells the user when there is no
   // default printer; unset: the print service is asked silently.
   std::function<bool()> HasDefaultPrinter;
-  // The program's help at a topic number ("Hilfe aufrufen": 210).
-  std::function<void(int topic)> ShowHelp;
 };
 ReportPreviewHooks& ReportPreviewPageHooks();
 // Whether a report may be made (a default printer exists).

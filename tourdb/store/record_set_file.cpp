@@ -283,7 +283,8 @@ bool OpenRecordSet(QStringList* list, bool updateWindow, bool headerOnly) {
         if (!headerOnly) ClearTourPage();
         return false;
       }
-    } else if (!headerOnly) {
+    } else if (!headerOnly && !state.OldFormatNoticed.contains(Options.RecordSetName.toUpper())) {
+      state.OldFormatNoticed.insert(Options.RecordSetName.toUpper());
       ShowError(OldRecordSetNotice(Options.RecordSetName));
     }
   }

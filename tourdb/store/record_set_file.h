@@ -12,6 +12,7 @@
 #include "tourdb/store/tour_record.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,6 +27,9 @@ struct RecordSetFileState {
   // its request to show the first tour during the next open.
   int RecordIndex = 2;
   bool ShowFirstTourPending = false;
+  // The old-format sets already named to the user (upper case): the notice
+  // comes once per set and run, not at every open and page change.
+  QSet<QString> OldFormatNoticed;
 };
 RecordSetFileState& RecordSetFile();
 

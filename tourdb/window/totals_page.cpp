@@ -14,6 +14,7 @@
 #include "tourdb/frame/totals_format.h"
 #include "tourdb/reports/totals_report.h"
 #include "tourdb/frame/tour_database_window.h"
+#include "tourdb/frame/help_button.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -125,7 +126,7 @@ TTotalsPage::TTotalsPage(TFormTourenDaten& window, QWidget* parent) : QWidget(pa
   QPushButton* change = Button(this, "BitBtn13", QStringLiteral("&Ändern"), QStringLiteral("Werte speichern"));
   QPushButton* report = Button(this, "BitBtn22", QStringLiteral("&Report"));
   QPushButton* help = Button(this, "BitBtn3", QStringLiteral("&Hilfe"));
-  help->setProperty("helpContext", 502);
+  ConnectHelpButton(help, 502);
 
   auto* gauges = new QHBoxLayout;
   gauges->addWidget(GnouMeter1);

@@ -20,6 +20,7 @@
 #include "tourdb/frame/tour_database_links.h"
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/window/tour_storing.h"
+#include "tourdb/frame/help_button.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -310,15 +311,6 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent)
   connect(Image1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (Options.RecordingLoaded) PopupMenu3->popup(Image1->mapToGlobal(at));
   });
-  auto* kmzMenu = new QMenu(this);
-  kmzMenu->setObjectName(QStringLiteral("PopupMenu14"));
-  kmzMenu->addAction(QStringLiteral("Google Earth öffnen"), this,
-                     [] { OpenEarthViewerFile(LinkSource::Recording, Options.ProfileFileName); });
-  kmzMenu->addAction(QStringLiteral("Previewansicht öffnen"), this,
-                     [] { OpenTrackPreview(Options.ProfileFileName); });
-  kmzMenu->addAction(QStringLiteral("KMZ-Verknüpfung löschen"), this,
-                     [this] { imgKMZ->setEnabled(DeleteKmzLink(Options.ProfileFileName)); });
-
   add(QStringLiteral("Tour-&Name"), TKomment);
   add(QStringLiteral("Datum"), TDatum);
   add(QStringLiteral("Start"), TStart);
@@ -374,19 +366,15 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent)
   connect(BitBtn6, &QPushButton::clicked, this, [this] { LinkMapPicture(); });
   connect(FlatButton4, &QPushButton::clicked, this, [this] { LinkKmzAttachment(); });
   connect(imgSnaps, &QPushButton::clicked, this, [] { ShowSnapshotOverview(); });
-  connect(imgKMZ, &QPushButton::clicked, this, [this, kmzMenu] {
-    if (QApplication::keyboardModifiers() & Qt::ShiftModifier)
-      OpenTrackPreview(Options.ProfileFileName);
-    else
-      kmzMenu->popup(imgKMZ->mapToGlobal(QPoint(0, imgKMZ->height())));
+  connect(imgKMZ, &QPushButton::clicked, this, [this] {
+    LinkButtonClick(window_ ? static_cast<QWidget*>(window_) : this, imgKMZ, LinkSource::Recording,
+                    Options.ProfileFileName, [this](bool exists) { imgKMZ->setEnabled(exists); });
   });
   connect(BUebernehm, &QPushButton::clicked, this, [this] { StoreClicked(0); });
   connect(BUebernehm, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { Popupabfrage1->popup(BUebernehm->mapToGlobal(at)); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { OkClicked(); });
-  connect(Hilfe, &QPushButton::clicked, this, [this] {
-    if (ShowHelp) ShowHelp(501);
-  });
+  ConnectHelpButton(Hilfe, 501);
   connect(BitBtn2, &QPushButton::clicked, this, [this] {
     if (window_) window_->done(TFormTourenDaten::ResultCancel);
   });
@@ -825,11 +813,10 @@ void TTourEntryPage::OkClicked() {
     RecordingInfo->Category = 0;
     RecordingInfo->Level = 0;
   }
-  if (ToggleTimeAxis) {
-    // The main window's toggle flips the axis back and resets paging.
-    Options.TimeAxis = !Options.TimeAxis;
-    ToggleTimeAxis();
-  }
+  // The main window's toggle flips the axis back and resets paging and
+  // sections; when its switch is off the flag is put back here.
+  Options.TimeAxis = !Options.TimeAxis;
+  if (!MainWindow().SpeedItem18Click()) Options.TimeAxis = !Options.TimeAxis;
   MainWindow().IniGraph();
   if (window_) window_->done(TFormTourenDaten::ResultOk);
 }

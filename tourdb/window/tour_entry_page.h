@@ -103,10 +103,6 @@ class TTourEntryPage : public QWidget, public RecordSetObserver {
   // Seams to parts of the program not present here; each does nothing until set.
   // The map page's file link of a map picture.
   std::function<void()> LinkMapPictureFile;
-  // The main window's axis toggle and redraw after OK and a generated profile.
-  std::function<void()> ToggleTimeAxis;
-  // Help page of a context number ("&Hilfe": 501).
-  std::function<void(int context)> ShowHelp;
   // The preview picture's menu: "Preview Speichern" and "Tour zu
   // Abspieldatei hinzufügen" ("Kalenderaufnahme" is Biketour1Click).
   std::function<void()> SavePreviewNow;

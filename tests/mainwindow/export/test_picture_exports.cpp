@@ -28,6 +28,9 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QTemporaryDir>
+#include "ui/form_photo_series.h"
+#include <QPushButton>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -615,9 +618,32 @@ TEST(ProfilePhotoTextTest, MessageAndFilterAsTheCommandShowsThem) {
   EXPECT_EQ(parts[29], QStringLiteral("*.csv"));
 }
 
-TEST_F(ProfilePhotoBatchTest, WithoutTheOptionsWindowNothingHappens) {
+TEST_F(ProfilePhotoBatchTest, TheOptionsWindowOpensWithTheChartSizeAndItsChoiceIsUsed) {
+  SKIP_WITHOUT_CORPUS();
   chosen = {Corpus("hrm/s410-sample.hrm")};
+  int shown = 0;
+  TFormPShots::SetShowHook([&shown](TFormPShots& dialog) {
+    ++shown;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Profil-Fotos anfertigen"));
+    EXPECT_EQ(dialog.PictureWidth(), 800);
+    EXPECT_EQ(dialog.PictureHeight(), 550);
+    EXPECT_EQ(dialog.FormatIndex(), 2);
+    dialog.SetPictureSize(300, 400);
+    dialog.FormatJpg->setChecked(true);
+    dialog.OkButton->click();
+  });
   Trigger("BatchImport1");
+  TFormPShots::SetShowHook(nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(chooserCalls.size(), 1);
+  EXPECT_EQ(PictureSize(PhotoPath(QStringLiteral("s410-sample.jpg"))), QSize(382, 262));
+}
+
+TEST_F(ProfilePhotoBatchTest, CancelInTheOptionsWindowEndsTheBatch) {
+  chosen = {Corpus("hrm/s410-sample.hrm")};
+  TFormPShots::SetShowHook([](TFormPShots& dialog) { dialog.CancelButton->click(); });
+  Trigger("BatchImport1");
+  TFormPShots::SetShowHook(nullptr);
   EXPECT_TRUE(chooserCalls.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(Options.WorkFolder + QStringLiteral("Profilfotos")));
   EXPECT_TRUE(dialogs_.messages.isEmpty());

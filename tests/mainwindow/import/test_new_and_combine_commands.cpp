@@ -209,9 +209,11 @@ TEST_F(NewAndCombineTest, BindsItsCommands) {
         "SpeichernunterCONCATE1Click", "Dateinamengenerieren1Click",
         "mnu_KVQDatenkonvertieren1Click"})
     EXPECT_TRUE(form->IsHandlerBound(QLatin1String(handler))) << handler;
-  // "BatchImport..." does nothing; its row stays unbound, disabled and hidden.
-  EXPECT_FALSE(form->IsHandlerBound(QStringLiteral("BatchImport2Click")));
+  // "BatchImport..." is bound to a handler that does nothing; its row stays
+  // disabled and hidden.
+  EXPECT_TRUE(form->IsHandlerBound(QStringLiteral("BatchImport2Click")));
   EXPECT_FALSE(form->Command(QStringLiteral("BatchImport2"))->isEnabled());
+  EXPECT_FALSE(form->Command(QStringLiteral("BatchImport2"))->isVisible());
   // The point editor types the new profile in.
   EXPECT_TRUE(form->Command(QStringLiteral("Neu1"))->isEnabled());
 }

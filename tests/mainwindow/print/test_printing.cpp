@@ -1,5 +1,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/print/printing.h"
+#include "mainwindow/tourdb/map_page_commands.h"
+#include "tourdb/pictures/map_page.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -190,7 +192,6 @@ class PrintingTest : public ::testing::Test {
     SetTourDatabasePageSource({});
     SetPlotPreviewWindow({});
     SetPageLayoutWindow({});
-    SetReportPreviewWindow({});
     SetPlotScreenSizeSource({});
     CommentLines.clear();
     MakeFree();
@@ -416,6 +417,32 @@ TEST_F(PrintingTest, TourDatabasePageHasItsMapAboveTheChart) {
   EXPECT_TRUE(WordBox(pdf, QStringLiteral("Karte")).has_value());
 }
 
+// The map page's "Dr&ucken" reaches the main window's print in the tour
+// database layout, and the layout ends with the print.
+TEST_F(PrintingTest, MapPagePrintsItsTitleAndMapThroughTheMainWindow) {
+  BindMapPageCommands(*form);
+  ASSERT_TRUE(MapPage().PrintMapPage);
+  QImage map(300, 220, QImage::Format_RGB32);
+  map.fill(Qt::darkGreen);
+  ASSERT_TRUE(MapPage().PrintMapPage(QStringLiteral("Seerunde"), map));
+  MapPage() = MapPageHooks{};
+  EXPECT_FALSE(Options.PrintingActive);
+
+  const QList<PdfImage> images = ListImages(pdf);
+  ASSERT_EQ(images.size(), 2);
+  EXPECT_EQ(images[0].width, 300);
+  EXPECT_NEAR(images[0].width / images[0].xPpi * 2.54, 15.0, kMillimetre);
+  EXPECT_NEAR(images[1].width / images[1].xPpi * 2.54, 13.0, kMillimetre);
+  const std::optional<QRectF> title = WordBox(pdf, QStringLiteral("Seerunde"));
+  ASSERT_TRUE(title.has_value());
+  EXPECT_NEAR(title->left(), 2.0, kMillimetre);
+
+  // The next print of the profile is the normal page again.
+  ASSERT_TRUE(PrintProfilePage(*form, PrintPageMode::Normal));
+  EXPECT_EQ(ListImages(pdf).size(), 1);
+  EXPECT_FALSE(WordBox(pdf, QStringLiteral("Seerunde")).has_value());
+}
+
 TEST_F(PrintingTest, TourDatabasePageWithoutMapIsAbortedWithoutPage) {
   Options.PrintingActive = true;  // the tour database gives nothing yet
   EXPECT_FALSE(PrintProfilePage(*form, PrintPageMode::Normal));
@@ -602,14 +629,6 @@ TEST_F(PrintingTest, DefaultPrinterQuestion) {
   EXPECT_EQ(dialogs.messages[0].text,
             QStringLiteral("Es ist kein Standard Drucker definiert.\n\n"
                            "Bitte installieren sie einen Drucker bevor sie den Report nutzen."));
-}
-
-TEST_F(PrintingTest, ReportPreviewGoesToItsWindow) {
-  QPrinter* shownFor = nullptr;
-  SetReportPreviewWindow([&](QPrinter& printer) { shownFor = &printer; });
-  QPrinter report;
-  ShowPreview(*form, report);
-  EXPECT_EQ(shownFor, &report);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include "mainwindow/rawdata/form_hac_ro.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -716,7 +717,11 @@ TEST_F(RawDataTest, ReadDeviceGoesToTheCicloImport) {
     Options.NewProfilometer = c.newProfilometer;
     Options.DeviceBaudRate = 9600;
     Rig rig;
+    HacDeviceDateCheckPending() = false;
     rig.readout.Interfaceeinlesen1Click(Qt::NoModifier);
+    // The HAC window checks the device date of what was read.
+    EXPECT_TRUE(HacDeviceDateCheckPending()) << c.exportName;
+    HacDeviceDateCheckPending() = false;
 
     EXPECT_EQ(CallArguments(c.exportName),
               QStringList({QStringLiteral("window"), Options.ConnectFolder}) + c.arguments)

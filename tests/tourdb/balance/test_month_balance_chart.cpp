@@ -102,6 +102,30 @@ TEST_F(MonthBalanceChartTest, FourBarsWithSpeed) {
   EXPECT_NE(Logged(QStringLiteral("50"), 25), nullptr);
 }
 
+// The bar's x is rounded first; its right edge and the half split are
+// rounded from that x. Four bars: W = 13.54; the second bar (ascent) starts at
+// 83.54, so x = 84 and the halves meet at round(84 + 6.77) = 91 (from the
+// unrounded x: 90). The fourth (speed) starts at 110.63: x = 111, it ends at
+// round(111 + 13.54) = 125 (from the unrounded x: 124); February's empty
+// bars leave that edge to be seen.
+TEST_F(MonthBalanceChartTest, EdgesAreRoundedFromTheRoundedX) {
+  Options.YearCompareMode = true;
+  BalanceChartRequest request;
+  request.Switches = None();
+  request.Switches.SpeedBars = true;
+  ASSERT_TRUE(DrawMonthBalanceChart(context_, request));
+  const int y = 550 - 100 - 3;  // just above the base line
+  EXPECT_EQ(Pixel(84, y), Rgb(kBlack));   // left edge
+  EXPECT_EQ(Pixel(90, y), Rgb(kGrey));    // main year's half still
+  EXPECT_EQ(Pixel(91, y), Rgb(kBlack));   // the halves' common edge
+  EXPECT_EQ(Pixel(92, y), Rgb(kSilver));  // the comparison year's half
+  EXPECT_EQ(Pixel(111, y), Rgb(kBlack));
+  EXPECT_EQ(Pixel(117, y), Rgb(QColor(255, 255, 0)));    // main year's speed, left half
+  EXPECT_EQ(Pixel(118, y), Rgb(kBlack));                 // split at round(111 + 6.77)
+  EXPECT_EQ(Pixel(124, y), Rgb(QColor(255, 255, 192)));  // comparison half still
+  EXPECT_EQ(Pixel(125, y), Rgb(kBlack));                 // right edge
+}
+
 TEST_F(MonthBalanceChartTest, LabelsByNumberOfMonths) {
   struct Case {
     int First, End;

@@ -721,9 +721,11 @@ TEST_F(YearPageTest, MapMarksComeFromPictureAndKmzFiles) {
   EXPECT_EQ(p.Day(2, 29).KmzMark, 0);
   EXPECT_EQ(p.Day(3, 3).MapMark, 0);
   EXPECT_EQ(p.Day(3, 3).KmzMark, 1);
+  EXPECT_EQ(page.MapHintChk->toolTip(), QStringLiteral("Maphints ausblenden"));
   page.MapHintChk->setChecked(false);
   EXPECT_EQ(p.Day(2, 29).MapMark, 0);
   EXPECT_FALSE(p.ShowMap());
+  EXPECT_EQ(page.MapHintChk->toolTip(), QStringLiteral("Maphints einblenden"));
 }
 
 TEST_F(YearPageTest, YearStepsStayInTheBoxAndDoubleClickGoesToThisYear) {

@@ -317,6 +317,26 @@ TEST_F(RecordSetSearchTest, ExtendedSearchBoundsAreInclusive) {
   EXPECT_EQ(Run(ExtendedSearchMode).Lines, QStringList{"P1.kvq / 14.06.24 / 45,67 km / Alpen.dat / 1"});
 }
 
+// A tour whose hours do not convert ends the extended search of its record
+// set; the tours before it stay found and the next set is searched.
+TEST_F(RecordSetSearchTest, HoursThatDoNotConvertEndTheSetsSearch) {
+  ASSERT_TRUE(WriteFile(Options.DatasFolder + "Kaputt.dat",
+                        SetBytes({{.profile = "K1.kvq", .date = "01.01.2024"},
+                                  {.profile = "K2.kvq", .date = "02.01.2024", .duration = "xx:00:00"},
+                                  {.profile = "K3.kvq", .date = "03.01.2024"}})));
+  ExtendedSearchCriteria = TExtendedSearch{};
+  ExtendedSearchCriteria.MaxDistance = 1000;
+  ExtendedSearchCriteria.MaxHours = 100;
+  ExtendedSearchCriteria.MaxLevel = ExtendedSearchCriteria.MaxCategory = 6;
+  ExtendedSearchCriteria.MaxAvgSpeed = ExtendedSearchCriteria.MaxMaxSpeed = 100;
+  ExtendedSearchCriteria.MaxAscent = ExtendedSearchCriteria.MaxDescent = ExtendedSearchCriteria.MaxAltitude = 10000;
+  ExtendedSearchCriteria.MaxAvgHeartRate = 255;
+  QStringList found;
+  for (const QString& line : Run(ExtendedSearchMode, QString(), {"Kaputt.dat", "Flach.dat"}).Lines)
+    found << line.section(".kvq", 0, 0);
+  EXPECT_EQ(found, (QStringList{"K1", "F1", "F2", "F3", "F4"}));
+}
+
 TEST_F(RecordSetSearchTest, OnlyTheCurrentSetWhenAsked) {
   Options.RecordSetName = "Flach.dat";
   TRecordSetSearch search;

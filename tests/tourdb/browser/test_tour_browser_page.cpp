@@ -373,6 +373,28 @@ TEST_F(TourBrowserTest, MovesThroughTheSet) {
   });
 }
 
+// The heart-rate boxes show the window colour with a value and the button
+// face at 0.
+TEST_F(TourBrowserTest, HeartRateBoxesTakeTheButtonFaceWithoutAValue) {
+  WriteIndex({QStringLiteral("Touren.dat")});
+  QList<TTourRecord> tours = FiveTours();
+  tours[1].PeakHeartRate = 0;
+  tours[1].AvgHeartRate = 0;
+  WriteSet(tours);
+  const QColor window = QApplication::palette().color(QPalette::Base);
+  const QColor face = QApplication::palette().color(QPalette::Button);
+  ASSERT_NE(window, face);
+  Browse([&](TFormTourenDaten&, TTourBrowserPage& page) {
+    EXPECT_EQ(page.Edit22->palette().color(QPalette::Base), window);
+    EXPECT_EQ(page.Edit26->palette().color(QPalette::Base), window);
+    page.BBrowsback->click();  // the tour without heart rates
+    EXPECT_EQ(page.Edit22->palette().color(QPalette::Base), face);
+    EXPECT_EQ(page.Edit26->palette().color(QPalette::Base), face);
+    page.BBrowsback->click();
+    EXPECT_EQ(page.Edit22->palette().color(QPalette::Base), window);
+  });
+}
+
 TEST_F(TourBrowserTest, JumpClampsAndIgnoresTextsThatAreNoNumbers) {
   WriteIndex({QStringLiteral("Touren.dat")});
   WriteSet(FiveTours());

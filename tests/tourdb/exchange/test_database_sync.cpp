@@ -643,6 +643,34 @@ TEST_F(DatabaseSyncTest, DialogScansCopiesAndKeepsItsChoices) {
   EXPECT_EQ(stored.value("Abgleich/Options").toStringList().join(','), "1,1,1,1,1,1,0,0");
 }
 
+// With the CRC check (the default) the index is behind only while the other
+// lists a set this one lacks: after one catch-up nothing is pending, and the
+// sets that exist only here stay listed.
+TEST_F(DatabaseSyncTest, WithTheCrcCheckOneCatchUpFinishes) {
+  BuildInstallations();
+  TDAbgleich dialog;
+  TDAbgleich::SetShowHook([&](TDAbgleich& d) {
+    d.ComboEdit1->setText(root_ + "other");
+    d.ComboEdit2->setText(otherKvq_);
+    ASSERT_TRUE(d.chkCRC32->isChecked());
+    d.ChkbOverwrite->setChecked(true);
+    d.Button1->click();
+    ASSERT_GT(d.PendingCount(), 0);
+    ASSERT_TRUE(d.Button2->isEnabled());
+    d.Button2->click();
+    EXPECT_EQ(d.PendingCount(), 0);
+    EXPECT_FALSE(d.Button2->isEnabled());
+    d.FlatButton3->click();
+  });
+  dialog.ShowModal();
+  EXPECT_EQ(ReadRecordSetIndex(here_ + "Jvqdata.idx"), (QStringList{"Lokal.dat", "Touren.dat", "Berge.dat"}));
+  EXPECT_EQ(ScanForSync(Settings()).PendingCount, 0);
+
+  // A set added on the other side makes the index pending again.
+  WriteBytes(other_ + "Jvqdata.idx", IndexBytes({"Touren.dat", "Berge.dat", "Neu.dat"}), kNew);
+  EXPECT_EQ(ScanForSync(Settings()).PendingFiles[SyncIdx], QStringList{"Jvqdata.idx"});
+}
+
 TEST_F(DatabaseSyncTest, EscapeDuringAScanStopsItAndLeavesTheDialogOpen) {
   BuildInstallations();
   TDAbgleich dialog;

@@ -204,6 +204,7 @@ TEST_F(TourDatabaseLinksTest, PlannerValueKindTakesTheMenuTag) {
 }
 
 TEST_F(TourDatabaseLinksTest, DeletingTheKmzAsksAndNoKeepsEverything) {
+  Options.ProfileFileName = QStringLiteral("Tour.kvq");  // the loaded tour's link
   const QString kmz = Options.KmzFolder + QStringLiteral("Tour.kmz");
   ASSERT_TRUE(WriteFile(kmz, "data"));
   dialogs.answers.enqueue(DialogAnswer::No);
@@ -218,6 +219,18 @@ TEST_F(TourDatabaseLinksTest, DeletingTheKmzAsksAndNoKeepsEverything) {
   EXPECT_FALSE(QFileInfo::exists(kmz));
   EXPECT_TRUE(mainWindow.wasSet(QStringLiteral("Karte1")));
   EXPECT_FALSE(mainWindow.isEnabled(QStringLiteral("Karte1")));
+}
+
+// A stored tour's link goes from the shared menu; the main window's map
+// commands belong to the loaded tour and stay as they are.
+TEST_F(TourDatabaseLinksTest, DeletingAStoredToursKmzLeavesTheMainWindowsMapCommands) {
+  Options.ProfileFileName = QStringLiteral("Heute.kvq");
+  const QString kmz = Options.KmzFolder + QStringLiteral("Alt.kmz");
+  ASSERT_TRUE(WriteFile(kmz, "data"));
+  dialogs.answers.enqueue(DialogAnswer::Yes);
+  EXPECT_FALSE(DeleteKmzLink(QStringLiteral("Alt.kvq")));
+  EXPECT_FALSE(QFileInfo::exists(kmz));
+  EXPECT_FALSE(mainWindow.wasSet(QStringLiteral("Karte1")));
 }
 
 TEST_F(TourDatabaseLinksTest, MapPictureIsWrittenAsJpegUnderTheTourName) {

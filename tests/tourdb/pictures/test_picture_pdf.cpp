@@ -133,6 +133,23 @@ TEST(PicturePdfCellTest, GridOfTwoColumnsAndThreeRowsInsideThePanel) {
   EXPECT_LE(box.X + box.Width, cell3.X + cell3.Width);
 }
 
+// Nine pictures: the steps of 12.5 % round half to even (12, 38, 62, 88).
+TEST_F(PicturePdfTest, ProgressRoundsHalfToEven) {
+  QStringList files;
+  for (int i = 1; i <= 9; ++i) files << Picture(QStringLiteral("klein%1.png").arg(i), 30, 20, "PNG");
+  QLabel label;
+  PicturePdfControls controls;
+  controls.CountLabel = &label;
+  QStringList progressLog;
+  SetPicturePdfProgressMaker([&](QWidget*) { return std::make_unique<RecordingProgress>(&progressLog); });
+  const PicturePdfResult result = BuildPicturePdf(files, {}, dir_.path(), 0, controls);
+  ASSERT_FALSE(result.File.isEmpty()) << result.Error.toStdString();
+  QStringList positions;
+  for (const QString& line : progressLog)
+    if (line.contains(QLatin1Char('|'))) positions << line.section(QLatin1Char('|'), 0, 0);
+  EXPECT_EQ(positions, (QStringList{"0", "12", "25", "38", "50", "62", "75", "88", "100"}));
+}
+
 TEST_F(PicturePdfTest, SevenPicturesGiveTwoPagesWithOutlinesAndTheLargeOneShrunk) {
   const QStringList files = SevenPictures();
   QLabel label;

@@ -231,6 +231,24 @@ TEST_F(ThumbnailOverviewTest, SnapshotsKeepTheStoredOrder) {
   EXPECT_EQ(Stored(QStringLiteral("ThumbOrder")).toInt(), 2);
 }
 
+// A file list shows exactly its entries: a missing picture is an empty
+// thumbnail and counts; the file time behind "$$;" is no part of the path.
+TEST_F(ThumbnailOverviewTest, AFileListCountsEveryEntryAMissingOneToo) {
+  const QString present = Picture(QStringLiteral("pictures/da.jpg"), 30, 20);
+  const QString missing = dir_.filePath(QStringLiteral("pictures/weg.jpg"));
+  TFormThumb form;
+  form.Mode = 0;
+  form.Files = {present + QStringLiteral("$$;1700000000"), missing + QStringLiteral("$$;1700000001")};
+  form.show();
+  form.Fill();
+  EXPECT_EQ(form.ShownFiles(), (QStringList{present, missing}));
+  EXPECT_EQ(form.Label1->text(), QStringLiteral("Profil-Previews: 2"));
+  form.WaitForThumbnails();
+  const QImage empty = form.Thumbnail(1);
+  ASSERT_FALSE(empty.isNull());
+  EXPECT_EQ(empty.pixelColor(empty.width() / 2, empty.height() / 2), QColor(Qt::white));
+}
+
 TEST_F(ThumbnailOverviewTest, FolderModesAndFilesThatAreNoPictures) {
   Picture(QStringLiteral("pictures/a.jpg"), 30, 20);
   Picture(QStringLiteral("pictures/b.png"), 30, 20);

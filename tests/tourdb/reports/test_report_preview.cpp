@@ -193,10 +193,8 @@ TEST_F(ReportPreviewTest, PagingThroughSeveralPages) {
   EXPECT_FALSE(w.SetPage(4));
   EXPECT_EQ(w.CurrentPage(), 3);
   // "Hilfe aufrufen" asks for topic 210.
-  QList<int> topics;
-  ReportPreviewPageHooks().ShowHelp = [&](int topic) { topics << topic; };
   w.RxSpeedButton1->click();
-  EXPECT_EQ(topics, QList<int>{210});
+  EXPECT_EQ(main_.helpContexts, QList<int>{210});
   w.close();
 }
 

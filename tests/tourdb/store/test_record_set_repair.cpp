@@ -137,6 +137,28 @@ TEST_F(RecordSetRepairTest, MissingSetIsReportedNotRepaired) {
 
 class OldRecordSetTest : public RecordSetFixture {};
 
+// The notice comes once per set and run: opening the set again (every page
+// change does) shows nothing; another old set has its own notice.
+TEST_F(OldRecordSetTest, TheNoticeComesOncePerSet) {
+  const QList<TTourRecord> tours{Tour(QStringLiteral("A.kvq"), 10, QStringLiteral("1:00:00"))};
+  QByteArray old = OldHeader(TotalsOf(tours)) + QByteArray(120, '\0');
+  for (const TTourRecord& tour : tours) old += EncodeTourRecord(tour);
+  WriteBytes(SetPath(), old);
+  WriteBytes(SetPath(QStringLiteral("Alt.dat")), old);
+  WriteIndex({QStringLiteral("Touren.dat"), QStringLiteral("Alt.dat")});
+  QStringList lines;
+  for (int open = 0; open < 3; ++open) ASSERT_TRUE(OpenRecordSet(&lines, true, false));
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].text, OldRecordSetNotice(QStringLiteral("Touren.dat")));
+  Options.RecordSetName = QStringLiteral("alt.DAT");
+  for (int open = 0; open < 2; ++open) ASSERT_TRUE(OpenRecordSet(&lines, true, false));
+  ASSERT_EQ(dialogs.messages.size(), 2);
+  EXPECT_EQ(dialogs.messages[1].text, OldRecordSetNotice(QStringLiteral("alt.DAT")));
+  Options.RecordSetName = QStringLiteral("Alt.dat");
+  ASSERT_TRUE(OpenRecordSet(&lines, true, false));
+  EXPECT_EQ(dialogs.messages.size(), 2);
+}
+
 TEST_F(OldRecordSetTest, OpensWithItsOwnValuesAndRefusesEveryWrite) {
   QList<TTourRecord> tours{Tour(QStringLiteral("A.kvq"), 10, QStringLiteral("1:00:00")),
                            Tour(QStringLiteral("B.kvq"), 20, QStringLiteral("2:00:00"))};

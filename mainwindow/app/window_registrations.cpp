@@ -5,6 +5,8 @@
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/tools/calculator_opening.h"
 #include "mainwindow/tools/point_editor_opening.h"
+// Pictures and files
+#include "mainwindow/tools/picture_windows_opening.h"
 #include "mainwindow/tourdb/sync_opening.h"
 #include "mainwindow/tourdb/thumbnail_opening.h"
 #include "mainwindow/tourdb/tour_database_opening.h"
@@ -24,6 +26,8 @@ void InstallProgramWindows() {
   RegisterUserAndStorageWindows();
   RegisterCalculatorWindows();
   RegisterPointEditorWindow();
+  // Pictures and files: EXIF reader, picture chooser, archive viewer, user symbols.
+  RegisterPictureWindows();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

@@ -28,6 +28,7 @@
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/window/tour_storing.h"
 #include "model/options.h"
+#include "platform/dialog_service.h"
 #include "model/recording.h"
 #include "model/record_set_totals.h"
 #include "model/recording_model.h"
@@ -303,6 +304,8 @@ bool ProgramSession::Start() {
                   form.IsCommandChecked(QStringLiteral("Steigprozkurve1"))))
     Options.AllCurves = true;
   SetDerivedFolders(Options);
+  // Pictures and files: the work folder in the places bar of the file dialogs.
+  SetPlacesBarWorkFolder(Options.WorkFolder);
   windowSettings.LastRawFile = LastRawFilePath(Options);
   if (RawDataState* raw = ProgramRawDataState()) raw->LastRawFile = windowSettings.LastRawFile;
   HandleRegisterSwitch(arguments_, DefaultFileAssociationTarget());

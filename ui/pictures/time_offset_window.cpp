@@ -20,10 +20,6 @@ std::function<void(TFormZeitV&)>& ShowHook() {
 
 }  // namespace
 
-QString TwoDigitSpinBox::textFromValue(int value) const {
-  return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
 int TimeOffsetSeconds(const QString& hours, const QString& minutes, const QString& seconds) {
   bool okH = false, okM = false, okS = false;
   const double h = hours.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okH);

@@ -4,21 +4,13 @@
 // as hours, minutes and seconds; 00:00:00 means a picture matches a sample
 // taken up to ten minutes after it.
 
+#include "ui/form_merge_options.h"  // TwoDigitSpinBox
+
 #include <QDialog>
-#include <QSpinBox>
 #include <functional>
 
 class QLabel;
 class QPushButton;
-
-// A whole-number spin edit that always shows two digits ("00").
-class TwoDigitSpinBox : public QSpinBox {
- public:
-  using QSpinBox::QSpinBox;
-
- protected:
-  QString textFromValue(int value) const override;
-};
 
 // hours × 3600 + minutes × 60 + seconds from the three texts, each rounded;
 // 0 when one of them is no number.

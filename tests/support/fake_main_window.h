@@ -91,6 +91,11 @@ class FakeMainWindow : public MainWindowServices {
     runArguments << arguments;
     return runResult;
   }
+  bool ChangeAbfrage() override {
+    calls << QStringLiteral("ChangeAbfrage");
+    return changeAbfrageAnswer;
+  }
+  bool changeAbfrageAnswer = true;
   QStringList runPrograms;
   QList<QStringList> runArguments;
   bool runResult = false;

@@ -699,7 +699,7 @@ void TFormPicchoser::done(int result) {
 
 // ---- Openers -------------------------------------------------------------------------------
 
-PictureChoice RunPictureChooser(const PictureChooserRequest& request) {
+PictureChooserAnswer RunPictureChooser(const PictureChooserRequest& request) {
   TFormPicchoser chooser(DialogParentWindow());
   if (!request.Caption.isEmpty()) chooser.setWindowTitle(request.Caption);
   chooser.Mode = request.Mode;
@@ -716,7 +716,7 @@ PictureChoice RunPictureChooser(const PictureChooserRequest& request) {
       chooser.Edit1->setText(request.File);
     }
   }
-  PictureChoice choice;
+  PictureChooserAnswer choice;
   choice.Result = chooser.ShowModal();
   if (choice.Result == TFormPicchoser::ResultOk) choice.File = chooser.ChosenFile();
   return choice;

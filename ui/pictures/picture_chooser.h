@@ -42,13 +42,13 @@ struct PictureChooserRequest {
 };
 
 // What the chooser answers: its result, and with result 1 the chosen file.
-struct PictureChoice {
+struct PictureChooserAnswer {
   int Result = 2;
   QString File;
 };
 
 // Runs the chooser as every opener does.
-PictureChoice RunPictureChooser(const PictureChooserRequest& request);
+PictureChooserAnswer RunPictureChooser(const PictureChooserRequest& request);
 
 // The main window's keeping of the chooser's place for the program run.
 struct PicChooserPlacement {

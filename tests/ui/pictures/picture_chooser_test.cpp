@@ -110,7 +110,7 @@ TEST_F(PictureChooserTest, HistoryKeepsTwentyFoldersMostRecentFirst) {
       PictureChooserRequest request;
       request.Mode = 2;
       request.Folder = folder;
-      const PictureChoice choice = RunPictureChooser(request);
+      const PictureChooserAnswer choice = RunPictureChooser(request);
       ASSERT_EQ(choice.Result, TFormPicchoser::ResultOk);
       EXPECT_EQ(choice.File, folder + QStringLiteral("/p.jpg"));
       if (round == 1) break;  // the same folder again: still one entry
@@ -137,7 +137,7 @@ TEST_F(PictureChooserTest, APastedPngInMapModeIsAnsweredAsJpeg) {
   PictureChooserRequest request;
   request.Mode = 0;
   request.Folder = Folder(QStringLiteral("start"));
-  const PictureChoice choice = RunPictureChooser(request);
+  const PictureChooserAnswer choice = RunPictureChooser(request);
   ASSERT_EQ(choice.Result, TFormPicchoser::ResultOk);
   EXPECT_TRUE(choice.File.endsWith(QStringLiteral("Karte.jpg")));
   EXPECT_TRUE(ReadAll(choice.File).startsWith("\xFF\xD8"));

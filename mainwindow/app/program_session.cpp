@@ -29,6 +29,7 @@
 #include "tourdb/window/tour_storing.h"
 #include "model/options.h"
 #include "platform/dialog_service.h"
+#include "ui/pictures/archive_viewer.h"
 #include "model/recording.h"
 #include "model/record_set_totals.h"
 #include "model/recording_model.h"
@@ -60,6 +61,8 @@ class FormImportHost : public ImportHost {
     form_.AfterProfileLoaded(fileName, false, false);
   }
   bool BatchRunning() const override { return PictureBatchRunning(); }
+  // Pictures and files: a ".zip" chosen in the import dialog.
+  void ShowArchive(const QString& file) override { RunArchiveViewer(file); }
 
  private:
   TFormTrailvex& form_;

@@ -24,7 +24,8 @@ void WindowedByteReader::Fill(qint64 offset) {
   if (offset >= start_ && offset < start_ + count_) return;
   count_ = 0;
   start_ = offset;
-  if (offset < 0 || !device_.seek(offset)) return;
+  // Past the end there is nothing to read (and no seek to complain about).
+  if (offset < 0 || (!device_.isSequential() && offset >= device_.size()) || !device_.seek(offset)) return;
   const qint64 got = device_.read(window_, kWindowSize);
   count_ = got > 0 ? int(got) : 0;
 }

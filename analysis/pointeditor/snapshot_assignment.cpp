@@ -189,7 +189,7 @@ bool SnapshotExtensions::ChooseSnapshot(PointEditorState& state, int row) {
   } else {
     request.Folder = Options.PictureFolder;
   }
-  const PictureChoice choice = RunPictureChooser(request);
+  const PictureChooserAnswer choice = RunPictureChooser(request);
   if (choice.Result == TFormPicchoser::ResultOk) state.Table.SetCell(row, ColSnapshot, choice.File);
   if (choice.Result == TFormPicchoser::ResultUnlink) state.Table.SetCell(row, ColSnapshot, QString());
   state.SnapshotRowsPresent = HasSnapshotRows(state.Table);

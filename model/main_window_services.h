@@ -98,6 +98,11 @@ class MainWindowServices {
   // Opens the help at a context number; unknown numbers open its start.
   virtual void ShowHelp(int context) {}
 
+  // Pictures and files: the save question before a load
+  // (TFormTrailvex.ChangeAbfrage); true when the load may go on. Without a
+  // main window there is no changed profile to lose.
+  virtual bool ChangeAbfrage() { return true; }
+
   // Starts a program in its own folder and waits for it; false when it could
   // not be started.
   virtual bool RunAndWait(const QString& program, const QStringList& arguments, int showMode) {

@@ -358,3 +358,9 @@ QString UnscrambleText(const QString& Text) {
   }
   return plain;
 }
+
+QString WithoutSurroundingQuotes(const QString& Text) {
+  if (Text.size() >= 2 && Text.startsWith(QLatin1Char('"')) && Text.endsWith(QLatin1Char('"')))
+    return Text.mid(1, Text.size() - 2);
+  return Text;
+}

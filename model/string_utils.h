@@ -102,3 +102,7 @@ QString ScrambleText(const QString& Text, int Mode);
 // Unscrambles a stored text; empty when the result holds control characters
 // (the value was not scrambled by this program).
 QString UnscrambleText(const QString& Text);
+
+// A program path from the settings without the double quotes around it:
+// only a pair enclosing the whole text goes, quotes elsewhere stay.
+QString WithoutSurroundingQuotes(const QString& Text);

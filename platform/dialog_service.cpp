@@ -6,9 +6,17 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
+#include "platform/modal_run.h"
+
 namespace {
+
+QString g_placesWorkFolder;
+std::function<void(QFileDialog&)> g_fileDialogHook;
 
 class HeadlessDialogService final : public DialogService {
  public:
@@ -86,21 +94,71 @@ class WidgetDialogServiceImpl final : public DialogService {
     if (ok) value = text;
     return ok;
   }
+  // Every file question of the program gets the places bar.
   QString chooseOpenFile(const QString& title, const QString& folder, const QString& filter) override {
-    return QFileDialog::getOpenFileName(DialogParent(), title, folder, QtFilter(filter));
+    int index = 1;
+    return chooseOpenFileWithFilter(title, folder, filter, index);
   }
   QString chooseOpenFileWithFilter(const QString& title, const QString& folder,
                                    const QString& filter, int& filterIndex) override {
-    const QStringList filters = QtFilterList(filter);
-    QString selected = filters.value(filterIndex - 1, filters.value(0));
-    const QString chosen = QFileDialog::getOpenFileName(
-        DialogParent(), title, folder, filters.join(QStringLiteral(";;")), &selected);
-    const int index = int(filters.indexOf(selected));
-    if (!chosen.isEmpty() && index >= 0) filterIndex = index + 1;
-    return chosen;
+    FileRequest request;
+    request.Title = title;
+    request.InitialDir = folder;
+    request.Filter = filter;
+    request.FilterIndex = filterIndex;
+    const FileAnswer answer = runFileDialog(request);
+    if (answer.Accepted) filterIndex = answer.FilterIndex;
+    return answer.FileName;
   }
   QString chooseSaveFile(const QString& title, const QString& folder, const QString& filter) override {
-    return QFileDialog::getSaveFileName(DialogParent(), title, folder, QtFilter(filter));
+    FileRequest request;
+    request.Save = true;
+    request.Title = title;
+    // A folder that names a file presets that name.
+    if (QFileInfo(folder).isDir() || folder.isEmpty()) {
+      request.InitialDir = folder;
+    } else {
+      request.InitialDir = QFileInfo(folder).absolutePath();
+      request.FileName = QFileInfo(folder).fileName();
+    }
+    request.Filter = filter;
+    request.OverwritePrompt = true;
+    return runFileDialog(request).FileName;
+  }
+  FileAnswer runFileDialog(const FileRequest& request) override {
+    QFileDialog dialog(DialogParent(), request.Title, NormalizedInitialDir(request.InitialDir));
+    // The sidebar of Qt's own dialog is the places bar; tests drive that
+    // dialog as well.
+    if (request.ShowPlacesBar || g_fileDialogHook) dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.Save               ? QFileDialog::AnyFile
+                       : request.AllowMultiSelect ? QFileDialog::ExistingFiles
+                                                  : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
+    if (request.ShowPlacesBar) dialog.setSidebarUrls(PlacesBarFolders());
+    else dialog.setSidebarUrls({});
+    const QStringList filters = QtFilterList(request.Filter);
+    if (!filters.isEmpty()) {
+      dialog.setNameFilters(filters);
+      dialog.selectNameFilter(filters.value(request.FilterIndex - 1, filters.value(0)));
+    }
+    if (!request.DefaultExt.isEmpty()) dialog.setDefaultSuffix(request.DefaultExt);
+    if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
+    FileAnswer answer;
+    answer.FilterIndex = request.FilterIndex;
+    const int result = ExecOrHook<QFileDialog>(dialog, g_fileDialogHook, [&dialog] { dialog.reject(); });
+    if (result != QDialog::Accepted) return answer;
+    answer.Files = dialog.selectedFiles();
+    if (request.Save && !answer.Files.isEmpty())
+      answer.Files[0] = WithDefaultExtension(answer.Files[0], request.DefaultExt);
+    answer.FileName = answer.Files.value(0);
+    answer.Accepted = !answer.FileName.isEmpty();
+    const int index = int(filters.indexOf(dialog.selectedNameFilter()));
+    if (index >= 0) answer.FilterIndex = index + 1;
+    return answer;
+  }
+  QString chooseFolder(const QString& title, const QString& folder) override {
+    return QFileDialog::getExistingDirectory(DialogParent(), title, folder);
   }
 };
 
@@ -163,3 +221,40 @@ DialogService* WidgetDialogService() {
   static WidgetDialogServiceImpl service;
   return &service;
 }
+
+QString NormalizedInitialDir(const QString& folder) {
+  QString dir = folder;
+  while (dir.size() > 1 && (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\')))) {
+    // "c:\\" and "/" are roots and keep their separator.
+    if (dir.size() == 3 && dir[1] == QLatin1Char(':')) break;
+    dir.chop(1);
+  }
+  return dir;
+}
+
+QList<QUrl> PlacesBarFolders() {
+  QList<QUrl> places;
+  QStringList folders = {QDir::homePath(),
+                         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                         g_placesWorkFolder};
+  QStringList seen;
+  for (const QString& folder : folders) {
+    const QString clean = QDir::cleanPath(folder);
+    if (folder.isEmpty() || seen.contains(clean) || !QFileInfo(folder).isDir()) continue;
+    seen << clean;
+    places << QUrl::fromLocalFile(clean);
+  }
+  return places;
+}
+
+void SetPlacesBarWorkFolder(const QString& folder) { g_placesWorkFolder = folder; }
+
+QString WithDefaultExtension(const QString& fileName, const QString& defaultExt) {
+  if (fileName.isEmpty() || defaultExt.isEmpty() || !QFileInfo(fileName).suffix().isEmpty()) return fileName;
+  QString ext = defaultExt;
+  if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
+  return fileName + QLatin1Char('.') + ext;
+}
+
+void SetFileDialogShowHook(std::function<void(QFileDialog&)> hook) { g_fileDialogHook = std::move(hook); }

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <functional>
 
 enum class DialogKind { Information, Warning, Error, Question };
 
@@ -40,7 +42,61 @@ class DialogService {
   }
   virtual QString chooseSaveFile(const QString& title, const QString& folder,
                                  const QString& filter) = 0;
+
+  // ---- Open and save dialogs with every setting (TAgOpenDialog, TAgSaveDialog) ----
+  struct FileRequest {
+    bool Save = false;
+    QString Title;
+    QString InitialDir;   // taken through NormalizedInitialDir
+    QString FileName;     // preset name
+    QString Filter;       // "Name|*.a|..."
+    int FilterIndex = 1;  // counts from 1
+    QString DefaultExt;   // added to a name typed without extension ("gpx")
+    bool AllowMultiSelect = false;
+    bool OverwritePrompt = false;  // save: ask before replacing a file
+    bool ShowPlacesBar = true;     // the column of the user's folders
+  };
+  struct FileAnswer {
+    bool Accepted = false;
+    QString FileName;   // the first chosen file
+    QStringList Files;  // all chosen files
+    int FilterIndex = 1;
+  };
+  // Shows the dialog of the request. The default goes through the simple
+  // choosers above.
+  virtual FileAnswer runFileDialog(const FileRequest& request) {
+    FileAnswer answer;
+    answer.FilterIndex = request.FilterIndex;
+    if (request.Save) {
+      answer.FileName = chooseSaveFile(request.Title, request.InitialDir, request.Filter);
+    } else {
+      int index = request.FilterIndex;
+      answer.FileName = chooseOpenFileWithFilter(request.Title, request.InitialDir, request.Filter, index);
+      answer.FilterIndex = index;
+    }
+    answer.Accepted = !answer.FileName.isEmpty();
+    if (answer.Accepted) answer.Files << answer.FileName;
+    return answer;
+  }
+
+  // A folder, starting at folder; empty when cancelled.
+  virtual QString chooseFolder(const QString& title, const QString& folder) { return {}; }
 };
+
+// A start folder without a trailing separator, except a root ("c:\", "/").
+QString NormalizedInitialDir(const QString& folder);
+// The folders of the places bar: home, documents, pictures and the work
+// folder (when set), those that exist.
+QList<QUrl> PlacesBarFolders();
+// The program's work folder for the places bar (set at start and when it
+// changes).
+void SetPlacesBarWorkFolder(const QString& folder);
+// The name with the default extension when it has none.
+QString WithDefaultExtension(const QString& fileName, const QString& defaultExt);
+// Tests: the hook gets the shown Qt file dialog of runFileDialog instead of
+// its event loop (the widget service uses Qt's own dialog then).
+class QFileDialog;
+void SetFileDialogShowHook(std::function<void(QFileDialog&)> hook);
 
 // The service in use. Until one is installed, a headless service answers every
 // question with its default (Cancel/No) and logs messages to stderr.

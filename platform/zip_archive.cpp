@@ -375,7 +375,8 @@ QList<ZipEntryInfo> ListZipEntryInfos(const QString& archive, bool* ok) {
       complete = false;
       continue;
     }
-    entries << ZipEntryInfo{info.name, qint64(info.uncompressedSize), info.isSymbolicLink()};
+    entries << ZipEntryInfo{info.name, qint64(info.uncompressedSize), info.isSymbolicLink(),
+                            qint64(info.compressedSize), info.dateTime};
   }
   if (zip.getZipError() != UNZ_OK) complete = false;
   zip.close();

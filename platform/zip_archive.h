@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +55,8 @@ struct ZipEntryInfo {
   QString name;
   qint64 uncompressedSize = 0;
   bool symbolicLink = false;
+  qint64 compressedSize = 0;
+  QDateTime dateTime;  // as stored (local time)
 };
 // The entries in stored order; ok (when given) is false when the archive
 // cannot be opened or its directory is damaged. The walk stops after

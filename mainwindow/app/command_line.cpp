@@ -10,6 +10,7 @@
 #include "model/options.h"
 #include "model/profile_file.h"
 #include "model/ui_services.h"
+#include "ui/pictures/archive_viewer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -164,4 +165,4 @@ bool RunPresentationFile(bool fromCommandLine, const QString& file) {
   return RunPresentation(true, file);
 }
 
-void ShowArchiveWindow(const QString& file) { Q_UNUSED(file); }
+void ShowArchiveWindow(const QString& file) { RunArchiveViewer(file); }

@@ -28,6 +28,8 @@
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/window/tour_storing.h"
 #include "model/options.h"
+#include "platform/dialog_service.h"
+#include "ui/pictures/archive_viewer.h"
 #include "model/recording.h"
 #include "model/record_set_totals.h"
 #include "model/recording_model.h"
@@ -58,6 +60,8 @@ class FormImportHost : public ImportHost {
     form_.AfterProfileLoaded(fileName, false, false);
   }
   bool BatchRunning() const override { return PictureBatchRunning(); }
+  // Pictures and files: a ".zip" chosen in the import dialog.
+  void ShowArchive(const QString& file) override { RunArchiveViewer(file); }
 
  private:
   TFormTrailvex& form_;
@@ -302,6 +306,8 @@ bool ProgramSession::Start() {
                   form.IsCommandChecked(QStringLiteral("Steigprozkurve1"))))
     Options.AllCurves = true;
   SetDerivedFolders(Options);
+  // Pictures and files: the work folder in the places bar of the file dialogs.
+  SetPlacesBarWorkFolder(Options.WorkFolder);
   windowSettings.LastRawFile = LastRawFilePath(Options);
   if (RawDataState* raw = ProgramRawDataState()) raw->LastRawFile = windowSettings.LastRawFile;
   HandleRegisterSwitch(arguments_, DefaultFileAssociationTarget());

@@ -7,8 +7,8 @@
 #include "mainwindow/tools/analysis_windows_opening.h"
 #include "mainwindow/tools/calculator_opening.h"
 #include "mainwindow/tools/online_opening.h"
+#include "mainwindow/tools/picture_windows_opening.h"
 #include "mainwindow/tools/point_editor_opening.h"
-// The settings dialog.
 #include "mainwindow/tools/settings_dialog_opening.h"
 #include "mainwindow/tourdb/sync_opening.h"
 #include "mainwindow/tourdb/thumbnail_opening.h"
@@ -35,6 +35,10 @@ void InstallProgramWindows() {
   RegisterSettingsDialogWindows();
   // Online services: version check, elevation lookup, mail window, point exports.
   RegisterOnlineWindows();
+  // Pictures and files: EXIF reader, picture chooser, archive viewer, user
+  // symbols. After the online windows: its point-editor extensions pass the
+  // calls they do not answer on to those installed before.
+  RegisterPictureWindows();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

@@ -9,6 +9,7 @@
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
+#include "model/string_utils.h"
 #include "model/pictures.h"
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
@@ -178,11 +179,7 @@ void Thumbnailkopieren1Click(TFormTrailvex& form) {
 
 // ---- Outside image editor ----------------------------------------------------
 
-QString ImageEditorProgram(const QString& setting) {
-  if (setting.size() >= 2 && setting.startsWith(QLatin1Char('"')) && setting.endsWith(QLatin1Char('"')))
-    return setting.mid(1, setting.size() - 2);
-  return setting;
-}
+QString ImageEditorProgram(const QString& setting) { return WithoutSurroundingQuotes(setting); }
 
 void BildbearClick(TFormTrailvex& form) {
   const QImage& chart = form.ProfilPicture();

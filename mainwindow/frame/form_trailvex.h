@@ -246,6 +246,8 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void DrawProfile3D() override;
   bool RunAndWait(const QString& program, const QStringList& arguments, int showMode) override;
   void ShowHelp(int context) override;
+  // Pictures and files: the save question for windows below the main window.
+  bool ChangeAbfrage() override;
   // TFormTrailvex.Import: the window answers every service itself; the
   // program session gives it its dispatcher. False while none is set.
   bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,

@@ -1,5 +1,7 @@
 #include "mainwindow/frame/save_question.h"
 
+#include "mainwindow/frame/form_trailvex.h"
+
 #include "model/options.h"
 #include "model/profile_file.h"
 #include "model/sounds.h"
@@ -29,3 +31,7 @@ bool ChangeAbfrage() {
     default: return false;
   }
 }
+
+// Pictures and files: the same question for the windows that reach the main
+// window through its services.
+bool TFormTrailvex::ChangeAbfrage() { return ::ChangeAbfrage(); }

@@ -68,6 +68,7 @@ constexpr Route kRoutes[] = {
     {"device-log-", "device-log", FuzzDeviceLog},
     {"hactronic-", "hactronic", FuzzHactronic},
     {"memory-image-", "memory-image", FuzzMemoryImage},
+    {"exif-", "exif", FuzzExif},
 };
 
 // An input that runs longer than this hangs: its child is stopped and the

@@ -40,3 +40,5 @@ int FuzzKmlRoundTrip(const uint8_t* data, size_t size);
 // the year balance.
 int FuzzRecordSet(const uint8_t* data, size_t size);
 int FuzzYearBalance(const uint8_t* data, size_t size);
+// The EXIF reader of the pictures: the whole input as the JPEG file.
+int FuzzExif(const uint8_t* data, size_t size);

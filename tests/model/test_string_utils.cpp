@@ -313,3 +313,17 @@ TEST(StringUtilsScramble, LengthModesAndForeignValues) {
   EXPECT_EQ(UnscrambleText(QStringLiteral("ab\x01")), QString());
   EXPECT_EQ(UnscrambleText(QString()), QString());
 }
+
+TEST(WithoutSurroundingQuotes, OnlyAPairAroundTheWholeTextGoes) {
+  const struct {
+    const char* given;
+    const char* result;
+  } cases[] = {{"\"C:\\Programme\\Gimp\\gimp.exe\"", "C:\\Programme\\Gimp\\gimp.exe"},
+               {"/usr/bin/gimp", "/usr/bin/gimp"},
+               {"/opt/my \"editor\"", "/opt/my \"editor\""},
+               {"\"/opt/x\" --new", "\"/opt/x\" --new"},
+               {"\"", "\""},
+               {"\"\"", ""}};
+  for (const auto& c : cases)
+    EXPECT_EQ(WithoutSurroundingQuotes(QString::fromLatin1(c.given)), QString::fromLatin1(c.result)) << c.given;
+}

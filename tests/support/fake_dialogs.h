@@ -53,6 +53,16 @@ class FakeDialogService : public DialogService {
     return files.isEmpty() ? QString() : files.dequeue();
   }
 
+  // Pictures and files: the folder chooser answers from chosenFolders and
+  // records where it started.
+  QString chooseFolder(const QString& title, const QString& folder) override {
+    questions << Shown{DialogKind::Question, title, QString()};
+    folderStarts << folder;
+    return chosenFolders.isEmpty() ? QString() : chosenFolders.dequeue();
+  }
+  QQueue<QString> chosenFolders;
+  QStringList folderStarts;
+
   QList<Shown> messages;
   QList<Shown> questions;
   QList<DialogButtons> buttonSets;  // the buttons each question offered

@@ -85,6 +85,20 @@ class FakeMainWindow : public MainWindowServices {
   }
   bool ReadyToDraw() const override { return readyToDraw; }
   void ShowHelp(int context) override { helpContexts << context; }
+  // Pictures and files: programs started and waited for.
+  bool RunAndWait(const QString& program, const QStringList& arguments, int) override {
+    runPrograms << program;
+    runArguments << arguments;
+    return runResult;
+  }
+  bool ChangeAbfrage() override {
+    calls << QStringLiteral("ChangeAbfrage");
+    return changeAbfrageAnswer;
+  }
+  bool changeAbfrageAnswer = true;
+  QStringList runPrograms;
+  QList<QStringList> runArguments;
+  bool runResult = false;
   void DrawProfile2D() override { calls << QStringLiteral("DrawProfile2D"); }
   void DrawProfile3D() override { calls << QStringLiteral("DrawProfile3D"); }
 

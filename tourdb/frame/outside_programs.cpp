@@ -5,6 +5,7 @@
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
+#include "model/string_utils.h"
 #include "model/partial_profile_readers.h"
 #include "model/pictures.h"
 #include "model/playlist_helpers.h"
@@ -134,10 +135,7 @@ OutsideProgramHooks& OutsidePrograms() {
   return hooks;
 }
 
-QString OutsideProgramPath(const QString& setting) {
-  if (setting.contains(QLatin1Char('"')) && setting.size() >= 2) return setting.mid(1, setting.size() - 2);
-  return setting;
-}
+QString OutsideProgramPath(const QString& setting) { return WithoutSurroundingQuotes(setting); }
 
 bool IsPolarPppProgram(const QString& program) {
   return program.toLower().contains(QLatin1String("polar 32.exe"));

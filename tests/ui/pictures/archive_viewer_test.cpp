@@ -1,0 +1,189 @@
+#include "ui/pictures/archive_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "model/options.h"
+#include "model/profile_file.h"
+#include "model/recording.h"
+#include "platform/zip_archive.h"
+#include "support/empty_recording_test.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_main_window.h"
+#include "support/test_files.h"
+
+namespace {
+
+ZipEntryInfo Entry(const char* name, qint64 compressed, qint64 uncompressed) {
+  ZipEntryInfo entry;
+  entry.name = QString::fromLatin1(name);
+  entry.compressedSize = compressed;
+  entry.uncompressedSize = uncompressed;
+  entry.dateTime = QDateTime(QDate(2008, 8, 21), QTime(14, 5));
+  return entry;
+}
+
+class ArchiveViewerTest : public EmptyRecordingTest {
+ protected:
+  void SetUp() override {
+    EmptyRecordingTest::SetUp();
+    ASSERT_TRUE(dir_.isValid());
+    Options.BaseFolder = dir_.path() + QLatin1Char('/');
+    Options.ProfileFolder = dir_.path() + QLatin1Char('/');
+  }
+  void TearDown() override {
+    TFormArchiv::SetShowHook({});
+    EmptyRecordingTest::TearDown();
+  }
+  QString Archive(const QList<ZipSource>& members) {
+    const QString path = dir_.filePath(QStringLiteral("tours.zip"));
+    QString error;
+    EXPECT_TRUE(CreateZipArchive(path, members, 9, &error)) << error.toStdString();
+    return path;
+  }
+  // Runs the viewer on the archive with the hook doing the clicks.
+  int Run(const QString& archive, const std::function<void(TFormArchiv&)>& hook) {
+    TFormArchiv::SetShowHook(hook);
+    return RunArchiveViewer(archive);
+  }
+  QStringList FilesBelow(const QString& folder) {
+    QStringList files;
+    QDirIterator walk(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (walk.hasNext()) files << walk.next();
+    return files;
+  }
+
+  QTemporaryDir dir_;
+  FakeMainWindow main_;
+  FakeDialogService dialogs_;
+};
+
+}  // namespace
+
+TEST(ArchiveListing, ProfileViewAllViewAndTotals) {
+  const QList<ZipEntryInfo> entries = {Entry("b.kvq", 50, 200), Entry("a.gpx", 0, 0), Entry("a.kvq", 91, 100)};
+  const ArchiveListing profiles = ListArchiveEntries(entries, false);
+  ASSERT_EQ(profiles.Rows.size(), 2u);
+  EXPECT_EQ(profiles.Rows[0], (QStringList{"b.kvq", "50", "200", "75% ", "21.08.2008  14:05"}));
+  EXPECT_TRUE(profiles.Totals.isEmpty());
+
+  const ArchiveListing all = ListArchiveEntries(entries, true);
+  EXPECT_EQ(all.Rows[1][3], QStringLiteral("0% "));
+  EXPECT_EQ(all.Totals, (QStringList{"Total: 3", "141", "300", "53% ", ""}));
+  EXPECT_EQ(ListArchiveEntries({Entry("x.txt", 0, 0)}, true).Totals[3], QStringLiteral("0 % "));
+  EXPECT_EQ(ListArchiveEntries({Entry("x.txt", 2000, 1234567)}, true).Totals[2], QStringLiteral("1.234.567"));
+}
+
+TEST_F(ArchiveViewerTest, AllToggleSortsTheRatioAsTextAndKeepsTheTotalsLast) {
+  const QString archive = Archive({{QStringLiteral("tour.kvq"), QString(), QByteArray(1000, 'a')},
+                                   {QStringLiteral("b.gpx"), QString(), QByteArray()},
+                                   {QStringLiteral("c.txt"), QString(), QByteArray("abcdefghij")}});
+  Run(archive, [&](TFormArchiv& viewer) {
+    EXPECT_TRUE(viewer.windowTitle().endsWith(QStringLiteral("(tours.zip)")));
+    ASSERT_EQ(viewer.RowCount(), 1);
+    EXPECT_EQ(viewer.RowTexts(0)[0], QStringLiteral("tour.kvq"));
+    viewer.FlatButton3->click();
+    EXPECT_EQ(viewer.FlatButton3->text(), QStringLiteral("&Datas"));
+    ASSERT_EQ(viewer.RowCount(), 4);
+    EXPECT_EQ(viewer.RowTexts(3)[0], QStringLiteral("Total: 3"));
+    const QStringList totals = viewer.RowTexts(3);
+    viewer.SortByColumn(3, Qt::AscendingOrder);
+    QStringList ratios;
+    for (int row = 0; row < 3; ++row) ratios << viewer.RowTexts(row)[3];
+    QStringList asText = ratios;
+    asText.sort();
+    EXPECT_EQ(ratios, asText);
+    EXPECT_EQ(viewer.RowTexts(3), totals);
+    viewer.FlatButton3->click();
+    EXPECT_EQ(viewer.RowCount(), 1);
+    viewer.FlatButton3->click();
+    EXPECT_EQ(viewer.RowTexts(3), totals);
+  });
+  EXPECT_EQ(main_.waves, (QList<int>{17, 17, 17}));
+}
+
+TEST_F(ArchiveViewerTest, AnArchiveWithoutProfilesOpensInTheAllView) {
+  const QString archive = Archive({{QStringLiteral("ride.gpx"), QString(), QByteArray("<gpx/>")}});
+  Run(archive, [&](TFormArchiv& viewer) {
+    EXPECT_TRUE(viewer.ShowAll);
+    EXPECT_EQ(viewer.RowCount(), 2);
+  });
+}
+
+TEST_F(ArchiveViewerTest, AGpxEntryIsImportedUnderItsExtractedName) {
+  const QString archive = Archive({{QStringLiteral("ride.gpx"), QString(), QByteArray("<gpx/>")},
+                                   {QStringLiteral("notes.doc"), QString(), QByteArray("x")}});
+  QString extracted;
+  main_.importHandler = [&](bool, bool useGivenName, bool, bool, bool, const QString&) {
+    EXPECT_TRUE(useGivenName);
+    extracted = Options.ProfilePath;
+    EXPECT_EQ(ReadAll(extracted), QByteArray("<gpx/>"));
+    return true;
+  };
+  Options.ForTourDatabase = true;
+  const int result = Run(archive, [&](TFormArchiv& viewer) {
+    viewer.SelectEntry(QStringLiteral("notes.doc"));
+    viewer.FlatButton2Click();  // not a format of the program: nothing
+    EXPECT_TRUE(viewer.isVisible());
+    viewer.SelectEntry(QStringLiteral("ride.gpx"));
+    viewer.FlatButton2->click();
+  });
+  EXPECT_EQ(result, TFormArchiv::ResultLoaded);
+  EXPECT_TRUE(extracted.endsWith(QStringLiteral("/ride.gpx")));
+  EXPECT_FALSE(Options.ForTourDatabase);
+  EXPECT_FALSE(QFileInfo::exists(extracted));  // the private folder went with the window
+}
+
+TEST_F(ArchiveViewerTest, AProfileEntryIsLoadedAfterTheSaveQuestion) {
+  // A small profile saved by the program, packed into the archive.
+  LastSample = 2;
+  for (int i = 0; i <= 2; ++i) {
+    Recording->Distance[i] = 0.01 * i;
+    Recording->Altitude[i] = 400 + i;
+    Recording->Seconds[i] = 10 * i;
+    Recording->TimeText[i] = QStringLiteral("10:00:%1").arg(10 * i, 2, 10, QLatin1Char('0'));
+    Recording->Temperature[i] = 12;
+  }
+  RecordingInfo->Date = QStringLiteral("21.08.2008");
+  RecordingInfo->StartTime = QStringLiteral("10:00:00");
+  Options.RecordingLoaded = true;
+  Options.ProfileFileName = QStringLiteral("Runde");
+  Options.Modified = true;
+  ASSERT_TRUE(SaveProfileFile());
+  const QByteArray profile = ReadAll(dir_.filePath(QStringLiteral("Runde.kvq")));
+  ASSERT_FALSE(profile.isEmpty());
+  MakeFree();
+  ASSERT_NE(Recording->Altitude[2], 402);
+  const QString archive = Archive({{QStringLiteral("Runde.kvq"), QString(), profile}});
+
+  main_.changeAbfrageAnswer = false;
+  EXPECT_EQ(Run(archive, [](TFormArchiv& viewer) { viewer.FlatButton2->click(); }), TFormArchiv::ResultOk);
+  EXPECT_NE(Recording->Altitude[2], 402);  // the question said no: nothing loaded
+  main_.changeAbfrageAnswer = true;
+  EXPECT_EQ(Run(archive, [](TFormArchiv& viewer) { viewer.FlatButton2->click(); }), TFormArchiv::ResultLoaded);
+  EXPECT_EQ(main_.calls.count(QStringLiteral("ChangeAbfrage")), 2);
+  EXPECT_EQ(LastSample, 2);
+  EXPECT_EQ(Recording->Altitude[2], 402);
+}
+
+TEST_F(ArchiveViewerTest, AnEntryLeadingOutsideIsCorruptAndWritesNothing) {
+  const QString archive = Archive({{QStringLiteral("../x.kvq"), QString(), QByteArray("profile")}});
+  const QStringList before = FilesBelow(dir_.path());
+  const int result = Run(archive, [](TFormArchiv& viewer) {
+    ASSERT_EQ(viewer.RowCount(), 1);
+    viewer.FlatButton2->click();
+    EXPECT_TRUE(viewer.isVisible());
+  });
+  EXPECT_EQ(result, TFormArchiv::ResultOk);
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("Zip-Archiv korrupt!"));
+  EXPECT_EQ(FilesBelow(dir_.path()), before);
+  EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + QStringLiteral("/x.kvq")));
+  EXPECT_TRUE(main_.imports.isEmpty());
+  EXPECT_EQ(main_.calls.count(QStringLiteral("ChangeAbfrage")), 0);
+}

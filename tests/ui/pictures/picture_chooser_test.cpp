@@ -1,0 +1,198 @@
+#include "ui/pictures/picture_chooser.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include "model/options.h"
+#include "platform/cp1252.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_main_window.h"
+#include "support/options_guard.h"
+#include "support/test_files.h"
+#include "support/test_images.h"
+
+namespace {
+
+class PictureChooserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(base_.isValid());
+    Options.BaseFolder = base_.path();
+    Options.WorkFolder = base_.path();
+    Options.PictureFolder = base_.path();
+  }
+  void TearDown() override {
+    TFormPicchoser::SetShowHook({});
+    SetPicturePreviewShowHook({});
+    PicChooserPlacementForRun() = {};
+  }
+  QString Folder(const QString& name) {
+    const QString path = base_.filePath(name);
+    QDir().mkpath(path);
+    return path;
+  }
+  static void Picture(const QString& path, const char* format) {
+    ASSERT_TRUE(WriteFile(path, EncodedImage(SolidImage(8, 6, qRgb(200, 10, 10)), format)));
+  }
+
+  OptionsGuard options_;
+  FakeMainWindow main_;
+  FakeDialogService dialogs_;
+  QTemporaryDir base_;
+};
+
+}  // namespace
+
+TEST_F(PictureChooserTest, MapModeTurnsABitmapBackToTheJpgFilter) {
+  const QString folder = Folder(QStringLiteral("maps"));
+  Picture(folder + QStringLiteral("/a.jpg"), "JPG");
+  Picture(folder + QStringLiteral("/b.bmp"), "BMP");
+  bool checked = false;
+  TFormPicchoser::SetShowHook([&](TFormPicchoser& chooser) {
+    EXPECT_TRUE(chooser.SpeedButton1->isVisibleTo(&chooser));
+    chooser.Edit1->setText(QStringLiteral("b.bmp"));
+    EXPECT_EQ(chooser.Edit1->text(), QStringLiteral("*.jpg"));
+    ASSERT_EQ(chooser.FilterComboBox1->count(), 1);
+    EXPECT_EQ(chooser.FilterComboBox1->itemText(0), QStringLiteral("JPG-Dateien (*.jpg)"));
+    // "*.jpg" chooses nothing: the window stays open.
+    chooser.Button1Click();
+    EXPECT_TRUE(chooser.isVisible());
+    checked = true;
+  });
+  PictureChooserRequest request;
+  request.Mode = 0;
+  request.Folder = folder;
+  EXPECT_EQ(RunPictureChooser(request).Result, TFormPicchoser::ResultOther);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(PictureChooserTest, AFolderOfBitmapsSwitchesTheMaskAndAnEmptyOneEndsWithPng) {
+  const QString bitmaps = Folder(QStringLiteral("bitmaps"));
+  Picture(bitmaps + QStringLiteral("/x.BMP"), "BMP");
+  const QString empty = Folder(QStringLiteral("empty"));
+  TFormPicchoser::SetShowHook([&](TFormPicchoser& chooser) {
+    EXPECT_EQ(chooser.Mask(), QStringLiteral("*.bmp"));
+    EXPECT_EQ(chooser.FilterComboBox1->currentIndex(), 1);
+    EXPECT_EQ(chooser.ListedFiles(), QStringList{QStringLiteral("x.BMP")});
+    EXPECT_EQ(chooser.Edit1->text(), QStringLiteral("x.BMP"));
+    EXPECT_TRUE(chooser.SpeedButton1->isHidden());
+    EXPECT_TRUE(chooser.BitBtn2->isHidden());
+    chooser.SetFolder(empty);
+    EXPECT_EQ(chooser.Mask(), QStringLiteral("*.png"));
+    EXPECT_TRUE(chooser.ListedFiles().isEmpty());
+    EXPECT_TRUE(chooser.FullPicture().isNull());
+  });
+  PictureChooserRequest request;
+  request.Mode = 2;
+  request.Folder = bitmaps;
+  RunPictureChooser(request);
+}
+
+TEST_F(PictureChooserTest, HistoryKeepsTwentyFoldersMostRecentFirst) {
+  QStringList folders;
+  for (int i = 0; i < 21; ++i) {
+    folders << Folder(QStringLiteral("f%1").arg(i));
+    Picture(folders.last() + QStringLiteral("/p.jpg"), "JPG");
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (const QString& folder : folders) {
+      TFormPicchoser::SetShowHook([](TFormPicchoser& chooser) { chooser.Button1Click(); });
+      PictureChooserRequest request;
+      request.Mode = 2;
+      request.Folder = folder;
+      const PictureChooserAnswer choice = RunPictureChooser(request);
+      ASSERT_EQ(choice.Result, TFormPicchoser::ResultOk);
+      EXPECT_EQ(choice.File, folder + QStringLiteral("/p.jpg"));
+      if (round == 1) break;  // the same folder again: still one entry
+    }
+  }
+  const QStringList history =
+      Cp1252ToUnicode(ReadAll(base_.filePath(QStringLiteral("Trailvex.his")))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(history.size(), 20);
+  EXPECT_EQ(history.first(), QDir::cleanPath(folders[0]));
+  EXPECT_EQ(history[1], QDir::cleanPath(folders[20]));
+  EXPECT_FALSE(history.contains(QDir::cleanPath(folders[1])));  // the oldest went
+}
+
+TEST_F(PictureChooserTest, APastedPngInMapModeIsAnsweredAsJpeg) {
+  const QString folder = Folder(QStringLiteral("drop"));
+  const QString png = folder + QStringLiteral("/Karte.png");
+  Picture(png, "PNG");
+  TFormPicchoser::SetShowHook([&](TFormPicchoser& chooser) {
+    chooser.PasteFile(png);
+    EXPECT_EQ(chooser.Edit1->text(), QStringLiteral("Karte.png"));
+    EXPECT_EQ(chooser.Panel2->title(), QStringLiteral("Preview (8x6)"));
+    chooser.Button1Click();
+  });
+  PictureChooserRequest request;
+  request.Mode = 0;
+  request.Folder = Folder(QStringLiteral("start"));
+  const PictureChooserAnswer choice = RunPictureChooser(request);
+  ASSERT_EQ(choice.Result, TFormPicchoser::ResultOk);
+  EXPECT_TRUE(choice.File.endsWith(QStringLiteral("Karte.jpg")));
+  EXPECT_TRUE(ReadAll(choice.File).startsWith("\xFF\xD8"));
+  EXPECT_TRUE(ReadAll(png).startsWith("\x89PNG"));  // the chosen file stays as it was
+}
+
+TEST_F(PictureChooserTest, DroppingATextFileChangesNothingAndUnlinkAnswersSeven) {
+  const QString folder = Folder(QStringLiteral("pics"));
+  Picture(folder + QStringLiteral("/a.jpg"), "JPG");
+  ASSERT_TRUE(WriteFile(base_.filePath(QStringLiteral("notes.txt")), "text"));
+  TFormPicchoser::SetShowHook([&](TFormPicchoser& chooser) {
+    chooser.DropFiles({base_.filePath(QStringLiteral("notes.txt")), folder + QStringLiteral("/a.jpg")});
+    EXPECT_EQ(chooser.Folder(), QDir::cleanPath(folder));
+    EXPECT_EQ(chooser.Edit1->text(), QStringLiteral("a.jpg"));
+    chooser.FlatButton2->click();
+  });
+  PictureChooserRequest request;
+  request.Mode = 2;
+  request.Folder = folder;
+  EXPECT_EQ(RunPictureChooser(request).Result, TFormPicchoser::ResultUnlink);
+}
+
+TEST_F(PictureChooserTest, PreviewAnswersSixForDAndALargePictureFitsTheScreen) {
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  QSize shown;
+  QString caption;
+  SetPicturePreviewShowHook([&](QDialog& preview) {
+    shown = preview.size();
+    caption = preview.windowTitle();
+    QKeyEvent d(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier, QStringLiteral("d"));
+    QCoreApplication::sendEvent(&preview, &d);
+  });
+  const QImage large = SolidImage(screen.width() + 50, 20, qRgb(0, 0, 255));
+  EXPECT_EQ(ShowPicturePreview(nullptr, large, true), 6);
+  EXPECT_EQ(shown, QSize(screen.width() - 10, screen.height() - 10));
+  EXPECT_EQ(caption, QStringLiteral("Preview (%1 x 20) - (Taste 'D' -> 3D-Ansicht)").arg(large.width()));
+
+  SetPicturePreviewShowHook([&](QDialog& preview) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&preview, &escape);
+  });
+  EXPECT_EQ(ShowPicturePreview(nullptr, SolidImage(10, 10, qRgb(1, 2, 3)), false), 2);
+}
+
+TEST_F(PictureChooserTest, TheImageEditorStartsWithoutItsQuotesAndTheChooserWaits) {
+  Options.ImageEditor = QStringLiteral("\"/opt/paint/paint\"");
+  TFormPicchoser chooser;
+  chooser.SpeedButton1Click();
+  EXPECT_EQ(main_.runPrograms, QStringList{QStringLiteral("/opt/paint/paint")});
+  EXPECT_EQ(main_.runArguments.value(0), QStringList());
+  ASSERT_EQ(dialogs_.messages.size(), 1);  // not started
+  EXPECT_EQ(dialogs_.messages.value(0).text, QStringLiteral("Bildbearbeitungsprogramm konnte nicht aufgerufen werden"));
+  main_.runResult = true;
+  chooser.SpeedButton1Click();
+  EXPECT_EQ(dialogs_.messages.size(), 1);
+  chooser.FlatButton4->click();
+  EXPECT_EQ(main_.helpContexts, QList<int>{208});
+}

@@ -1,0 +1,268 @@
+#include "ui/pictures/archive_viewer.h"
+
+#include "model/main_window_services.h"
+#include "model/options.h"
+#include "model/profile_file.h"
+#include "model/sounds.h"
+#include "platform/dialog_service.h"
+#include "platform/format_settings.h"
+#include "platform/modal_run.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+std::function<void(TFormArchiv&)>& ShowHook() {
+  static std::function<void(TFormArchiv&)> hook;
+  return hook;
+}
+
+const QStringList kLoadable = {".KVQ", ".CRP", ".TUR", ".HRM", ".TRP", ".SDF",
+                               ".TRK", ".GPX", ".CRS", ".TCX", ".HST", ".TXT"};
+const QString kCorrupt = QStringLiteral("Zip-Archiv korrupt!");
+
+QString Extension(const QString& name) {
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? QString() : name.mid(dot).toUpper();
+}
+
+QString SizeText(qint64 bytes) { return QString::number(bytes); }
+
+}  // namespace
+
+QString ArchiveRatioText(qint64 compressed, qint64 uncompressed) {
+  if (uncompressed == 0) return QStringLiteral("0% ");
+  return QString::number(Round((1.0 - double(compressed) / double(uncompressed)) * 100)) + QStringLiteral("% ");
+}
+
+ArchiveListing ListArchiveEntries(const QList<ZipEntryInfo>& entries, bool showAll) {
+  ArchiveListing listing;
+  for (const ZipEntryInfo& entry : entries) {
+    if (!showAll && !entry.name.contains(QLatin1String(".kvq"))) continue;
+    listing.Rows.push_back({entry.name, SizeText(entry.compressedSize), SizeText(entry.uncompressedSize),
+                            ArchiveRatioText(entry.compressedSize, entry.uncompressedSize),
+                            entry.dateTime.toString(QStringLiteral("dd.MM.yyyy  hh:mm"))});
+    ++listing.ListedCount;
+    if (showAll) {
+      listing.TotalCompressed += entry.compressedSize;
+      listing.TotalUncompressed += entry.uncompressedSize;
+    }
+  }
+  if (showAll) {
+    listing.Totals = {QStringLiteral("Total: ") + QString::number(listing.ListedCount),
+                      FormatFloat(QStringLiteral("#,#"), double(listing.TotalCompressed)),
+                      FormatFloat(QStringLiteral("#,#"), double(listing.TotalUncompressed)),
+                      listing.TotalUncompressed == 0
+                          ? QStringLiteral("0 % ")
+                          : ArchiveRatioText(listing.TotalCompressed, listing.TotalUncompressed),
+                      QString()};
+  }
+  return listing;
+}
+
+bool IsLoadableArchiveEntry(const QString& name) { return kLoadable.contains(Extension(name)); }
+
+TFormArchiv::TFormArchiv(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FormArchiv"));
+  setWindowTitle(QStringLiteral("Archiv einsehen"));
+  resize(662, 524);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(20, 20, 20, 0);
+  SortGrid1 = new QTableWidget(0, 5, this);
+  SortGrid1->setObjectName(QStringLiteral("SortGrid1"));
+  SortGrid1->setHorizontalHeaderLabels(
+      {QStringLiteral("Dateiname"), QStringLiteral("Compr. Size"), QStringLiteral("Uncompr. Size"),
+       QStringLiteral("Ratio"), QStringLiteral("Datum/Zeit")});
+  const int widths[] = {140, 110, 110, 80, 146};
+  for (int column = 0; column < 5; ++column) SortGrid1->setColumnWidth(column, widths[column]);
+  SortGrid1->verticalHeader()->hide();
+  SortGrid1->verticalHeader()->setDefaultSectionSize(SortGrid1->verticalHeader()->defaultSectionSize() - 5);
+  SortGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  SortGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  SortGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  SortGrid1->setToolTip(QString::fromUtf8("Doppelklick lädt KVQ-Datei"));
+  SortGrid1->horizontalHeader()->setSortIndicatorShown(true);
+  layout->addWidget(SortGrid1, 1);
+  auto* buttons = new QHBoxLayout;
+  FlatButton1 = new QPushButton(QStringLiteral("&OK"), this);
+  FlatButton1->setObjectName(QStringLiteral("FlatButton1"));
+  FlatButton2 = new QPushButton(QStringLiteral("&Laden"), this);
+  FlatButton2->setObjectName(QStringLiteral("FlatButton2"));
+  FlatButton3 = new QPushButton(QStringLiteral("&Alle"), this);
+  FlatButton3->setObjectName(QStringLiteral("FlatButton3"));
+  buttons->addStretch(1);
+  for (QPushButton* button : {FlatButton1, FlatButton2, FlatButton3}) buttons->addWidget(button);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+  layout->addSpacing(10);
+
+  connect(FlatButton1, &QPushButton::clicked, this, [this] { done(ResultOk); });
+  connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
+  connect(FlatButton3, &QPushButton::clicked, this, [this] { FlatButton3Click(); });
+  connect(SortGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
+    if (RowCount() > 0) FlatButton2Click();
+  });
+  connect(SortGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    QHeaderView* header = SortGrid1->horizontalHeader();
+    const Qt::SortOrder order = header->sortIndicatorSection() == column && header->sortIndicatorOrder() == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    SortByColumn(column, order);
+  });
+}
+
+TFormArchiv::~TFormArchiv() = default;
+
+void TFormArchiv::SetShowHook(std::function<void(TFormArchiv&)> hook) { ShowHook() = std::move(hook); }
+
+int TFormArchiv::ShowModal() {
+  CentreOverMainWindow(*this);
+  return ExecOrHook<TFormArchiv>(*this, ShowHook(), [this] { done(ResultOk); });
+}
+
+void TFormArchiv::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!activated_) FormActivate();
+}
+
+void TFormArchiv::FormActivate() {
+  activated_ = true;
+  setWindowTitle(windowTitle() + QStringLiteral(" (") + QFileInfo(ZipFileName).fileName() + QLatin1Char(')'));
+  entries_ = ListZipEntryInfos(ZipFileName);
+  if (entries_.isEmpty()) return;
+  FillGrid();
+  if (Listing.ListedCount == 0) FlatButton3Click();
+}
+
+void TFormArchiv::FillGrid() {
+  Listing = ListArchiveEntries(entries_, ShowAll);
+  if (Listing.Rows.size() > 1) {
+    SortByColumn(0, Qt::AscendingOrder);
+  } else {
+    ShowRows();
+  }
+}
+
+void TFormArchiv::ShowRows() {
+  SortGrid1->setRowCount(0);
+  std::vector<QStringList> rows = Listing.Rows;
+  if (!Listing.Totals.isEmpty()) rows.push_back(Listing.Totals);
+  SortGrid1->setRowCount(int(rows.size()));
+  for (int row = 0; row < int(rows.size()); ++row) {
+    for (int column = 0; column < 5; ++column) {
+      auto* item = new QTableWidgetItem(rows[size_t(row)].value(column));
+      if (!Listing.Totals.isEmpty() && row == int(rows.size()) - 1 && rows.size() > 1) {
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+        item->setForeground(Qt::gray);
+      }
+      SortGrid1->setItem(row, column, item);
+    }
+  }
+  if (!rows.empty()) SortGrid1->selectRow(0);
+}
+
+void TFormArchiv::SortByColumn(int column, Qt::SortOrder order) {
+  MainWindow().SetCursor(CursorShape::Hourglass);
+  auto key = [column](const QStringList& row) { return row.value(column); };
+  auto less = [&](const QStringList& a, const QStringList& b) {
+    switch (column) {
+      case 1:
+      case 2:
+        return key(a).toLongLong() < key(b).toLongLong();
+      case 4:
+        return QDateTime::fromString(key(a), QStringLiteral("dd.MM.yyyy  hh:mm")) <
+               QDateTime::fromString(key(b), QStringLiteral("dd.MM.yyyy  hh:mm"));
+      default:
+        return key(a).compare(key(b), Qt::CaseInsensitive) < 0;
+    }
+  };
+  std::stable_sort(Listing.Rows.begin(), Listing.Rows.end(),
+                   [&](const QStringList& a, const QStringList& b) {
+                     return order == Qt::AscendingOrder ? less(a, b) : less(b, a);
+                   });
+  SortGrid1->horizontalHeader()->setSortIndicator(column, order);
+  ShowRows();
+  MainWindow().SetCursor(CursorShape::Default);
+}
+
+void TFormArchiv::FlatButton3Click() {
+  PlayWaveResource(17);
+  ShowAll = !ShowAll;
+  FlatButton3->setText(ShowAll ? QStringLiteral("&Datas") : QStringLiteral("&Alle"));
+  FillGrid();
+}
+
+QStringList TFormArchiv::RowTexts(int row) const {
+  QStringList texts;
+  for (int column = 0; column < 5; ++column) {
+    const QTableWidgetItem* item = SortGrid1->item(row, column);
+    texts << (item ? item->text() : QString());
+  }
+  return texts;
+}
+
+int TFormArchiv::RowCount() const { return SortGrid1->rowCount(); }
+
+void TFormArchiv::SelectEntry(const QString& name) {
+  for (int row = 0; row < RowCount(); ++row)
+    if (RowTexts(row).value(0) == name) SortGrid1->selectRow(row);
+}
+
+QString TFormArchiv::ExtractionFolder() const { return extraction_ ? extraction_->Path() : QString(); }
+
+void TFormArchiv::FlatButton2Click() {
+  const int row = SortGrid1->currentRow();
+  if (!LoadEnabled || row < 0 || row >= int(Listing.Rows.size())) return;
+  const QString name = RowTexts(row).value(0);
+  if (!IsLoadableArchiveEntry(name)) return;
+
+  MainWindow().SetCursor(CursorShape::Hourglass);
+  MainWindow().ProcessEvents();
+  // Only this entry, into the window's own folder; a name that would land
+  // outside it, or a failed extraction, loads nothing.
+  if (!extraction_) extraction_ = std::make_unique<PrivateZipExtraction>();
+  const bool extracted =
+      IsSafeZipEntryName(name) && extraction_->IsValid() &&
+      extraction_->ExtractMembers(ZipFileName, [&name](const QString& member) { return member == name; }) &&
+      extraction_->Rejected().isEmpty() && extraction_->Extracted().size() == 1;
+  if (!extracted) {
+    MainWindow().SetCursor(CursorShape::Default);
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), kCorrupt);
+    return;
+  }
+  const QString path = extraction_->Extracted().first();
+  Options.ForTourDatabase = false;
+  const QString extension = Extension(name);
+  if (extension == QLatin1String(".KVQ") || extension == QLatin1String(".CRP")) {
+    if (MainWindow().ChangeAbfrage()) {
+      LoadProfileFile(true, true, path);
+      MainWindow().SetCursor(CursorShape::Default);
+      done(ResultLoaded);
+      return;
+    }
+  } else {
+    Options.ProfilePath = path;
+    hide();
+    MainWindow().Import(false, true, false, false, true, QString());
+    MainWindow().SetCursor(CursorShape::Default);
+    done(ResultLoaded);
+    return;
+  }
+  MainWindow().SetCursor(CursorShape::Default);
+}
+
+int RunArchiveViewer(const QString& archive) {
+  TFormArchiv viewer(DialogParentWindow());
+  viewer.ZipFileName = archive;
+  return viewer.ShowModal();
+}

@@ -367,6 +367,7 @@ bool HasDefaultPrinter() {
 
 void SetTourDatabasePageSource(TourDatabasePageSource source) { TourPageHook() = std::move(source); }
 void SetPlotPreviewWindow(PlotPreviewWindow window) { PreviewHook() = std::move(window); }
+bool PlotPreviewWindowInstalled() { return bool(PreviewHook()); }
 void SetPageLayoutWindow(PageLayoutWindow window) { PageLayoutHook() = std::move(window); }
 void SetReportPreviewWindow(ReportPreviewWindow window) { ReportPreviewHook() = std::move(window); }
 void SetPlotScreenSizeSource(PlotScreenSizeSource source) { ScreenSizeHook() = std::move(source); }

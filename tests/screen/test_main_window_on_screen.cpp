@@ -62,7 +62,9 @@ TEST_F(MainWindowOnScreenTest, AFloatingToolBarIsBackInTheNextRun) {
   Pump(300);
   EXPECT_TRUE(form.Toolbar->isWindow());
   ASSERT_TRUE(form.Toolbar->isVisible());
-  EXPECT_EQ(form.Toolbar->geometry(), floated);
+  // Anchored again by the values bar: its size and height as left.
+  EXPECT_EQ(form.Toolbar->size(), floated.size());
+  EXPECT_EQ(form.Toolbar->geometry().top(), floated.top());
   // Its buttons are on the screen: more than one colour where the bar is.
   const QImage shown = ShownPixels(form.Toolbar);
   QSet<QRgb> colours;

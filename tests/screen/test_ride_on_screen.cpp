@@ -4,6 +4,7 @@
 #include "screen_test.h"
 
 #include "formats/coordinate_list_points.h"
+#include "formats/track_chooser_window.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/profile_canvas.h"
@@ -37,7 +38,10 @@ class RideOnScreenTest : public screen::ScreenTest {
     screen::ScreenTest::SetUp();
     ASSERT_TRUE(home_.isValid());
   }
-  void TearDown() override { TFormGPSV::SetExecHook({}); }
+  void TearDown() override {
+    TFormGPSV::SetExecHook({});
+    SetTrackChooserHook(nullptr);
+  }
 
   // Starts the program on File and waits until its window is on the screen.
   TFormTrailvex& Start(const QString& file) {
@@ -95,8 +99,9 @@ TEST_F(RideOnScreenTest, TheTvRideMovesTheRiderOnTheScreen) {
 
 TEST_F(RideOnScreenTest, TheSketchPlaybackMovesItsMarkersAndTheMainCrossHair) {
   SKIP_WITHOUT_CORPUS();
+  SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
   TFormTrailvex& form =
-      Start(QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/gpx/bike-tour-garmin-oregon-with-heartrate.gpx"));
+      Start(QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/gpx/bike-tour-gpsies.gpx"));
   ASSERT_TRUE(Options.RecordingLoaded);
   ASSERT_GT(GPSCoordList.Count(), 10);
   Options.ShowTrackSketch = true;

@@ -5,6 +5,8 @@
 
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/program_windows.h"
+#include "formats/track_chooser_window.h"
 #include "model/options.h"
 #include "support/corpus.h"
 #include "support/fake_dialogs.h"
@@ -39,7 +41,7 @@ QString FileFor(Loaded state) {
   switch (state) {
     case Loaded::Hrm: return QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/hrm/s710-cycling-metric.hrm");
     case Loaded::Gpx:
-      return QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/gpx/bike-tour-garmin-oregon-with-heartrate.gpx");
+      return QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/gpx/bike-tour-gpsies.gpx");
     default: return QString();
   }
 }
@@ -50,6 +52,10 @@ const char* NameOf(Loaded state) {
 
 TEST(MenuReachability, EveryTopMenuRefreshLeavesTheOfferedCommandsEnabled) {
   SKIP_WITHOUT_CORPUS();
+  // The program's windows, as the program installs them at its start.
+  InstallProgramWindows();
+  // The GPX track is taken from the track chooser as the user would.
+  SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
   for (Loaded state : {Loaded::Nothing, Loaded::Hrm, Loaded::Gpx}) {
     SCOPED_TRACE(NameOf(state));
     TemporaryHome home;
@@ -78,6 +84,7 @@ TEST(MenuReachability, EveryTopMenuRefreshLeavesTheOfferedCommandsEnabled) {
     }
     session.Finish();
   }
+  SetTrackChooserHook(nullptr);
 }
 
 }  // namespace

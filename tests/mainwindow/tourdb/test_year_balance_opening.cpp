@@ -17,6 +17,7 @@
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/store/year_balance_record.h"
 #include "tourdb/balance/year_page.h"
+#include "tourdb/balance/year_planner.h"
 
 #include <QApplication>
 #include <QDir>

@@ -563,7 +563,7 @@ void Unzoom(TFormTrailvex& form) {
   ShowPageCounter(form);
 
   // A scale never saved would flatten the chart to nothing.
-  Options.AltitudeScale = RestoredAltitudeScale(Options.AltitudeScaleSaved, Options.AltitudeScale);
+  Options.AltitudeScale = LimitedAltitudeScale(Options.AltitudeScaleSaved);
   form.Edit1->setText(FormatFloat(QStringLiteral("0"), Options.AltitudeScale * 100));
   form.SetPanelText(9, QString());
   form.ShowProfileStatistics();

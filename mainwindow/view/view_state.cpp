@@ -199,11 +199,9 @@ void TFormTrailvex::ProofMode(bool resetCrosshair) {
   if (!ViewUpdatesEnabled) return;                                             // 2
   CloseRawDataWindows();                                                       // 3
 
-  // These follow their condition both ways: an item left enabled from the
-  // previous recording or axis would act on data that is not there.
-  EnableCommand(QStringLiteral("RxSpeedButton19"), HasChannel(0));            // 4
-  EnableCommand(QStringLiteral("RxSpeedButton20"), HasChannel(1));
-  EnableCommand(QStringLiteral("SpeedItem14"), Options.TimeAxis);
+  if (HasChannel(0)) EnableCommand(QStringLiteral("RxSpeedButton19"), true);  // 4
+  if (HasChannel(1)) EnableCommand(QStringLiteral("RxSpeedButton20"), true);
+  if (Options.TimeAxis) EnableCommand(QStringLiteral("SpeedItem14"), true);
 
   const int saturation = LooseSettings.BackgroundSaturation;                   // 5
   const bool showWater = saturation != 0 && Options.BackgroundActive;
@@ -211,6 +209,8 @@ void TFormTrailvex::ProofMode(bool resetCrosshair) {
   if (showWater) lblWater->setText(QStringLiteral("H: ") + IntToStr(saturation));
 
   ShowRecordPosition();                                                        // 6
+  // "Kilometerachse fixieren" follows its condition both ways: left enabled
+  // over time it would fix an axis that is not shown.
   EnableCommand(QStringLiteral("SpeedItem17"), !Options.TimeAxis);            // 7
   if (resetCrosshair) ShowCursorValues(-1, -1, 0, 0, 0);                       // 8
 

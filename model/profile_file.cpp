@@ -19,6 +19,7 @@
 #include "platform/format_settings.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <functional>
 
@@ -253,6 +254,11 @@ bool SaveProfileFile() {
   QByteArray text;
   bool saved = BuildProfileText(text, [&window, last](int i) { window.SetProgress(i, last); });
   if (saved) {
+    // The profile folder is made when the first profile goes into it.
+    const QString folder = QDir::cleanPath(QFileInfo(target).absolutePath());
+    if (!Options.ProfileFolder.isEmpty() && !QFileInfo(folder).isDir() &&
+        folder == QDir::cleanPath(QFileInfo(Options.ProfileFolder).absoluteFilePath()))
+      QDir().mkpath(folder);
     try {
       TMyReadList::SaveTextCompressed(text, target);
     } catch (const ReadListError&) {

@@ -7,6 +7,7 @@
 #include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/toolbar_shrinker.h"
 #include "mainwindow/rawdata/gps_tool_transfer.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/import/new_and_combine_commands.h"
@@ -43,6 +44,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTabBar>
+#include <QFileInfo>
 #include <QToolBar>
 
 
@@ -132,7 +134,11 @@ void ApplyWindowLayout(TFormTrailvex& form, const WindowLayout& layout) {
            layout.ToolbarDockSide == BarBottom ? Qt::BottomToolBarArea : Qt::TopToolBarArea);
   if (!layout.ToolbarDocked && layout.ToolbarFloatingRestored && layout.ToolbarWidth > 0 &&
       layout.ToolbarHeight > 0) {
-    form.Toolbar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // Floating as it was left: a window of its own above the main window,
+    // shown with it (ShowFloatingToolbar).
+    form.Toolbar->setMovable(false);
+    form.Toolbar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    form.Toolbar->setOrientation(layout.ToolbarHeight > layout.ToolbarWidth ? Qt::Vertical : Qt::Horizontal);
     form.Toolbar->setGeometry(layout.ToolbarLeft, layout.ToolbarTop, layout.ToolbarWidth,
                               layout.ToolbarHeight);
   }
@@ -140,6 +146,16 @@ void ApplyWindowLayout(TFormTrailvex& form, const WindowLayout& layout) {
   form.CheckCommand(QStringLiteral("ZweiteSymbolliste1"), layout.SecondBarVisible);
   form.CheckCommand(QStringLiteral("DritteSymbolleiste1"), layout.ValuesBarVisible);
   form.TabSet1->setVisible(form.IsCommandChecked(QStringLiteral("Tableiste1")));
+}
+
+// After the main window is shown: a floating tool bar comes up with it, and
+// the stored "Tool" switches act as their commands do (shrinking of a
+// floating bar, its speed), not only as check marks.
+void ShowFloatingToolbar(TFormTrailvex& form) {
+  if (form.Toolbar->isWindow()) form.Toolbar->show();
+  form.ToolbarSpeed1Click();
+  if (form.Toolbar->isWindow() && form.IsCommandChecked(QStringLiteral("Toolbar1")))
+    form.Shrinker().SetEnabled(true);
 }
 
 void TakeWindowLayout(const TFormTrailvex& form, WindowLayout& layout) {
@@ -293,6 +309,8 @@ bool ProgramSession::Start() {
   // ---- First showing -------------------------------------------------------------
   MainWindowSettings& windowSettings = state_->windowSettings;
   const SettingsLoadResult loaded = LoadSettings(store, windowSettings);
+  // A first start reads no scale: the default one is the scale to go back to.
+  if (Options.AltitudeScaleSaved <= 0) Options.AltitudeScaleSaved = Options.AltitudeScale;
   ApplyMenuStates(form, windowSettings.Menus);
   ApplyYearChartSettings(form);
   ApplyProgramItemVisibility(form);
@@ -308,6 +326,17 @@ bool ProgramSession::Start() {
   SetDerivedFolders(Options);
   // Pictures and files: the work folder in the places bar of the file dialogs.
   SetPlacesBarWorkFolder(Options.WorkFolder);
+  DefaultProfileFolder(Options);
+  // The configured default background ("BGPic") is the chart's background
+  // from the start, and a load keeps it (the load applies the same picture).
+  if (!Options.DefaultBackgroundPath.isEmpty() && QFileInfo::exists(Options.DefaultBackgroundPath)) {
+    form.SetCursor(CursorShape::Hourglass);
+    Options.BackgroundPicturePath = Options.DefaultBackgroundPath;
+    Options.BackgroundActive = true;
+    form.CheckCommand(QStringLiteral("HintergrundAusblenden1"), true);
+    form.ProofMode(true);
+    form.SetCursor(CursorShape::Default);
+  }
   windowSettings.LastRawFile = LastRawFilePath(Options);
   if (RawDataState* raw = ProgramRawDataState()) raw->LastRawFile = windowSettings.LastRawFile;
   HandleRegisterSwitch(arguments_, DefaultFileAssociationTarget());
@@ -343,6 +372,7 @@ bool ProgramSession::Start() {
     form.showNormal();
   else
     form.show();
+  ShowFloatingToolbar(form);
 
   state_->startHost = std::make_unique<FormStartHost>(form, store);
   SetTipSetting(&windowSettings.Menus.TipAtStart, &store);

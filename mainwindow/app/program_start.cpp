@@ -11,6 +11,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+
+#if defined(Q_OS_UNIX)
+#include <pwd.h>
+#include <unistd.h>
+#endif
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -134,6 +139,13 @@ void SetDerivedFolders(TOptions& options) {
   options.StatsFolder = options.DatasFolder + QStringLiteral("stats/");
 }
 
+void DefaultProfileFolder(TOptions& options) {
+  if (!options.ProfileFolder2.trimmed().isEmpty() || options.WorkFolder.isEmpty()) return;
+  options.ProfileFolder2 = IncludeBackslash(options.WorkFolder) + QStringLiteral("KVQ Dateien/");
+  if (options.ProfileFolder.trimmed().isEmpty()) options.ProfileFolder = options.ProfileFolder2;
+  QDir().mkpath(options.ProfileFolder2);
+}
+
 QString LastRawFilePath(const TOptions& options) {
   static const char* const names[] = {"Connect.dat", "Connect.daz", "Connect.hrz"};
   const int kind = options.RawFileKind <= 2 ? options.RawFileKind : 0;
@@ -186,6 +198,14 @@ QString FirstRunAdviceText(const QString& userName) {
 QString LoginUserName() {
   QString name = qEnvironmentVariable("USER");
   if (name.isEmpty()) name = qEnvironmentVariable("USERNAME");
+#if defined(Q_OS_UNIX)
+  // Started without a login environment (a service, a desktop entry, sudo
+  // with a cleaned environment): the system knows the account all the same.
+  if (name.isEmpty())
+    if (const passwd* account = getpwuid(geteuid()); account && account->pw_name)
+      name = QString::fromLocal8Bit(account->pw_name);
+#endif
+  if (name.isEmpty()) name = QDir::home().dirName();
   return name;
 }
 

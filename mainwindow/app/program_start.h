@@ -88,6 +88,10 @@ bool SetUpDataFolders(const DataFolderInputs& Inputs);
 // below the work folder. The path of the last raw-data file follows the stored
 // kind (0 ".dat", 1 ".daz", 2 ".hrz").
 void SetDerivedFolders(TOptions& options);
+// A first start has no profile folder ("KVQData"): the profile files then go
+// to "KVQ Dateien" in the work folder, created when missing, instead of the
+// process's current folder.
+void DefaultProfileFolder(TOptions& options);
 QString LastRawFilePath(const TOptions& options);
 
 // The state the window creation puts into Options: the year-balance files of

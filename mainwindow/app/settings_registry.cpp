@@ -300,11 +300,15 @@ void ReadFont(MainKeyReader& r, const QString& prefix, ChartFontSetting& font) {
 
 void CollectSubfolders(MainWindowSettings& window) {
   TOptions& o = Options;
-  if (!o.ScanSubfolders) return;
-  for (const QString& folder : {o.PictureFolder, o.PictureFolder2})
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) ListSubfolders(folder, window.SnapshotFolders);
-  if (!o.ExternalDataPath.isEmpty() && QFileInfo(o.ExternalDataPath).isDir())
-    ListSubfolders(o.ExternalDataPath, window.ExternalDataFolders);
+  if (o.ScanSubfolders) {
+    for (const QString& folder : {o.PictureFolder, o.PictureFolder2})
+      if (!folder.isEmpty() && QFileInfo(folder).isDir()) ListSubfolders(folder, window.SnapshotFolders);
+    if (!o.ExternalDataPath.isEmpty() && QFileInfo(o.ExternalDataPath).isDir())
+      ListSubfolders(o.ExternalDataPath, window.ExternalDataFolders);
+  }
+  // The lists the picture and data lookups search.
+  ::SnapshotFolders = window.SnapshotFolders;
+  ::ExternalDataFolders = window.ExternalDataFolders;
 }
 
 // "ToolPos" to "PLS": tool bar, folders, power, chart size and scales.

@@ -121,7 +121,10 @@ QString RunHtmlExport(const HtmlExportRequest& request) {
   ExportScope scope;
   if (request.ShiftHeld) Options.ResampleMode = 0;
   HtmlPageValues values;
-  values.VersionText = request.FileVersion.right(4);
+  // The build number behind the version's last dot, as the GPS files' creator
+  // carries it ("4.0.152" gives "152").
+  values.VersionText =
+      request.FileVersion.mid(request.FileVersion.lastIndexOf(QLatin1Char('.')) + 1).right(4);
   if (!Options.RecordingLoaded) return QString();
 
   const QString folder = HtmlFolderOrAsk();

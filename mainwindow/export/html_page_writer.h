@@ -9,7 +9,7 @@
 
 // The working values of one export that the page names.
 struct HtmlPageValues {
-  QString VersionText;        // the last four characters of the program's version
+  QString VersionText;        // the build number: the version after its last dot
   QString ProfilePictureName; // in the HTML folder
   QString ProfileThumbName;   // the picture itself when it needs no thumbnail
   int ProfileWidth = 0;       // sizes written into the page

@@ -536,6 +536,7 @@ bool TFormTrailvex::RunAndWait(const QString& program, const QStringList& argume
 
 void TFormTrailvex::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  if (ResizeRawDataWindows) ResizeRawDataWindows();
   AnchorToolbar();
   ShowRecordPosition();
 }

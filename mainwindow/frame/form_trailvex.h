@@ -185,6 +185,9 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   bool AnchorBlocked = false;
   // The close query of the program start; unset allows closing.
   std::function<bool()> CloseQuery;
+  // Raw-data windows: an open one follows the window's size (set by the
+  // raw-data commands).
+  std::function<void()> ResizeRawDataWindows;
   bool ToolbarSoundsOn = false;
   int ToolbarShrinkSpeed = 2;
   // Rolls the floating tool bar up and down ("&Toolbar (schrumpfend)").

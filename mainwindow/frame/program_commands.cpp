@@ -54,6 +54,13 @@ void ApplyProgramItemVisibility(TFormTrailvex& form) {
   form.EnableCommand(QStringLiteral("Dravorechner1"), dravo);
   if (QAction* item = form.Command(QStringLiteral("Systeminfo1")))
     item->setVisible(IsFile(SystemInfoProgramPath()));
+  // The default background and the manual follow their files.
+  const QString base = IncludeBackslash(Options.BaseFolder);
+  const bool defaultPicture = !Options.BaseFolder.isEmpty() &&
+                              (!ExistingFileAnyCase(base + QStringLiteral("Default.bmp")).isEmpty() ||
+                               !ExistingFileAnyCase(base + QStringLiteral("Default.jpg")).isEmpty());
+  form.EnableCommand(QStringLiteral("DefaultBMPLaden1"), defaultPicture);
+  if (QAction* item = form.Command(QStringLiteral("Benutzerhandbuch1"))) item->setVisible(IsFile(ManualPath()));
   // The course generator is no part of this program; its separator follows.
   if (QAction* item = form.Command(QStringLiteral("Course1"))) item->setVisible(false);
   form.EnableCommand(QStringLiteral("Course1"), false);

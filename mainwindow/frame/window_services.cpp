@@ -104,6 +104,9 @@ void FloatToolbar(TFormTrailvex& form, const QRect& rect) {
   if (!bar->isWindow()) {
     bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   }
+  // A tall place (the anchored one beside the values bar) takes the buttons
+  // in a column; in a row most of them would lie outside the narrow window.
+  bar->setOrientation(rect.height() > rect.width() ? Qt::Vertical : Qt::Horizontal);
   bar->setGeometry(rect);
   if (form.isVisible()) bar->show();
 }
@@ -219,9 +222,7 @@ void TFormTrailvex::Datei1Click() {
   CheckCommand(QStringLiteral("Snapshotmarker2"),                             // 3
                IsCommandChecked(QStringLiteral("Snapshotmarker1")));
   EnableCommand(QStringLiteral("KVQDateienzusammenfgen1"), Options.RecordingLoaded);  // 4
-  // Merging asks its settings in a window that does not exist yet: until
-  // then the item stays off rather than stop at a dialog that never shows.
-  EnableCommand(QStringLiteral("KVQDateienzusammenfhrenmergen1"), false);
+  EnableCommand(QStringLiteral("KVQDateienzusammenfhrenmergen1"), Options.RecordingLoaded);
 
   for (const char* hidden : {"mnu_KonvertiereCicloTourDatenbank1", "mnu_KVQDatenkonvertieren1"})  // 5
     if (QAction* action = Command(QString::fromLatin1(hidden))) action->setVisible(false);

@@ -504,7 +504,11 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
 
   profileName_ =
       UniqueProfileFileName(context.ProposedName.isEmpty() ? file : context.ProposedName);
-  host_.AfterProfileLoaded(profileName_, request.AddToHistory);
+  // The recent list names the file that was read: the profile name is only
+  // proposed, no file carries it until the recording is saved.
+  host_.AfterProfileLoaded(profileName_, false);
+  if (loaded && request.AddToHistory && QFileInfo(file).isFile())
+    MainWindow().AddToRecentFiles(QFileInfo(file).absoluteFilePath());
 
   if (loaded && !host_.BatchRunning()) {
     // Without the editor window there is nothing to offer, nor to advise on.

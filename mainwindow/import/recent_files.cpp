@@ -7,6 +7,7 @@
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
+#include "model/profile_file.h"
 #include "model/recording.h"
 #include "platform/dialog_service.h"
 
@@ -59,11 +60,29 @@ void TFormTrailvex::AddToRecentFiles(const QString& path) {
   FillHistoryMenu(*this);
 }
 
-void HistoryList1Click(const QString& file) {
+namespace {
+
+void OpenListedFile(const QString& file) {
   if (!IsProfile(file))
     ImportFile(file);
   else
     LoadProfileAfterQuestion(file);
+}
+
+}  // namespace
+
+void HistoryList1Click(const QString& file) {
+  // A file gone since it was listed: the loaded recording and its chart stay
+  // as they are, and the entry leaves the list.
+  if (ExistingFileAnyCase(file.trimmed()).isEmpty()) {
+    ReportProfileMissing();
+    if (TFormTrailvex* form = FormTrailvex()) {
+      form->RecentFiles.removeAll(file);
+      FillHistoryMenu(*form);
+    }
+    return;
+  }
+  OpenListedFile(file);
 }
 
 bool ReopenLastFile(RegistryStore& store) {
@@ -73,7 +92,7 @@ bool ReopenLastFile(RegistryStore& store) {
                            : QString();
   store.CloseKey();
   if (file.isEmpty()) return false;
-  HistoryList1Click(file);
+  OpenListedFile(file);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/mapview/form_gps_view.h"
 
 #include "formats/coordinate_list_points.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/mapview/map_page.h"
 #include "mainwindow/export/picture_conversions.h"
 #include "mainwindow/export/picture_exports.h"
@@ -221,6 +222,7 @@ void TFormGPSV::BuildUi() {
   left->setSpacing(0);
   ScrollBox1 = new QScrollArea(this);
   Image1 = new QLabel;
+  Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ScrollBox1->setWidget(Image1);
   Image1->installEventFilter(this);
@@ -232,6 +234,7 @@ void TFormGPSV::BuildUi() {
   Panel2->hide();
   left->addWidget(Panel2, 1);
   imgAChart = new QLabel(this);
+  imgAChart->setObjectName(QStringLiteral("imgAChart"));
   imgAChart->setFixedHeight(kProfileHeight);
   imgAChart->setMinimumWidth(100);
   left->addWidget(imgAChart);
@@ -622,7 +625,12 @@ void TFormGPSV::Play() {
   RenderContext& ctx = painter_.Context ? *painter_.Context : CurrentRenderContext();
   const auto savedSleep = ctx.SleepHook;
   const auto savedPanels = painter_.StatusPanelHook;
-  ctx.SleepHook = [this](int ms) { if (SleepHook) SleepHook(ms); };
+  // The labels hold copies of the pictures: show each step before waiting.
+  ctx.SleepHook = [this](int ms) {
+    Image1->setPixmap(QPixmap::fromImage(sketch_));
+    if (!profile_.isNull()) imgAChart->setPixmap(QPixmap::fromImage(profile_));
+    if (SleepHook) SleepHook(ms);
+  };
   painter_.StatusPanelHook = [this](int panel, const QString& text) { SetPanel(panel, text); };
   try {
     if (profile_.isNull()) DrawSmallProfile();
@@ -874,6 +882,21 @@ void ShowGpsView(TGPSPaint& painter) {
   // Without the program's interactive dialogs (tests, batch runs) nothing
   // may wait for a user.
   if (!hook && &Dialogs() != WidgetDialogService()) return;
+  // The sketch takes the main window's symbols and pictures, and the
+  // playback moves the main chart's cross-hair.
+  RenderContext mainContext;
+  std::unique_ptr<ScopedRenderContext> installed;
+  RenderContext* const previousContext = painter.Context;
+  if (TFormTrailvex* main = FormTrailvex()) {
+    main->FillRenderContext(mainContext);
+    painter.Context = &mainContext;
+    installed = std::make_unique<ScopedRenderContext>(mainContext);
+  }
+  struct RestoreContext {
+    TGPSPaint& painter;
+    RenderContext* previous;
+    ~RestoreContext() { painter.Context = previous; }
+  } restore{painter, previousContext};
   TFormGPSV form(painter, {}, DialogParentWindow());
   if (hook)
     hook(form);

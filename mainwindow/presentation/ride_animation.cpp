@@ -3,6 +3,7 @@
 #include "mainwindow/presentation/animate_window.h"
 #include "mainwindow/presentation/animation_filter.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/presentation/fullscreen_window.h"
 #include "mainwindow/presentation/presentation.h"
 #include "mainwindow/view/snapshot_commands.h"
@@ -145,7 +146,19 @@ void RideAnimationHost::StopSounds() {
   if (loop_) loop_->Stop();
 }
 
-void RideAnimationHost::RiderDrawn(int, int, int, const QImage&) {}
+// The rider moves inside the main window's own picture: its canvas repaints
+// the new spot and the one restored from the previous step.
+void RideAnimationHost::RiderDrawn(int, int x, int y, const QImage& target) {
+  TFormTrailvex* form = FormTrailvex();
+  if (!form || !form->Profil || form->Profil->Picture() != &target) return;
+  if (Options.CompareMode) {
+    form->Profil->RefreshAll();
+    return;
+  }
+  const QRect area(x - 5, y - 35, 95, 65);
+  form->Profil->RefreshRect(area.united(lastRiderArea_.isNull() ? area : lastRiderArea_));
+  lastRiderArea_ = area;
+}
 
 void RideAnimationHost::StopSnapshotTimer() {
   if (TFormTrailvex* form = FormTrailvex()) ::StopSnapshotTimer(*form);
@@ -196,7 +209,7 @@ bool DarkChartBackground() {
 
 QString SpeedText(double speed) {
   QByteArray text;
-  AppendFixedNumber(text, speed, 2, '.');
+  AppendFixedNumber(text, speed, 2, ',');
   return QString::fromLatin1(text) + QStringLiteral(" km/h");
 }
 

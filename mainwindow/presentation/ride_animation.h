@@ -12,6 +12,7 @@
 // the running flag.
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <memory>
 
@@ -92,6 +93,7 @@ class RideAnimationHost {
   std::unique_ptr<SpaceKeyTracker> space_;
   class LoopPlayer;
   std::unique_ptr<LoopPlayer> loop_;
+  QRect lastRiderArea_;
 };
 
 // Runs one animation over the loaded recording on Target (which holds the

@@ -18,7 +18,9 @@ void Seiteneinrichtung1Click() { ShowPageLayoutWindow(); }
 
 void Plotting1Click(TFormTrailvex& form) { PrintProfile(form, false); }
 
-void Plotpreview1Click(TFormTrailvex& form) { PrintProfile(form, true); }
+void Plotpreview1Click(TFormTrailvex& form) {
+  if (PlotPreviewWindowInstalled()) PrintProfile(form, true);
+}
 
 void BindPrintCommands(TFormTrailvex& form) {
   TFormTrailvex* f = &form;
@@ -28,4 +30,5 @@ void BindPrintCommands(TFormTrailvex& form) {
   form.RegisterHandler(QStringLiteral("Seiteneinrichtung1Click"), [](QAction*) { Seiteneinrichtung1Click(); });
   form.RegisterHandler(QStringLiteral("Plotting1Click"), [f](QAction*) { Plotting1Click(*f); });
   form.RegisterHandler(QStringLiteral("Plotpreview1Click"), [f](QAction*) { Plotpreview1Click(*f); });
+  form.EnableCommand(QStringLiteral("Plotpreview1"), PlotPreviewWindowInstalled());
 }

@@ -363,6 +363,7 @@ bool HasDefaultPrinter() {
 
 void SetTourDatabasePageSource(TourDatabasePageSource source) { TourPageHook() = std::move(source); }
 void SetPlotPreviewWindow(PlotPreviewWindow window) { PreviewHook() = std::move(window); }
+bool PlotPreviewWindowInstalled() { return bool(PreviewHook()); }
 void SetPageLayoutWindow(PageLayoutWindow window) { PageLayoutHook() = std::move(window); }
 void SetPlotScreenSizeSource(PlotScreenSizeSource source) { ScreenSizeHook() = std::move(source); }
 

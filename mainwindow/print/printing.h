@@ -91,6 +91,10 @@ void SetTourDatabasePageSource(TourDatabasePageSource source);
 // chart picture. Unset: nothing is shown.
 using PlotPreviewWindow = std::function<void(const QRect& geometry, const QImage& chart)>;
 void SetPlotPreviewWindow(PlotPreviewWindow window);
+// Whether a plot preview window is installed ("Plotpreview" stays disabled
+// until one is: the command would resize the chart for a window that never
+// shows).
+bool PlotPreviewWindowInstalled();
 
 // The page layout window ("Seiteneinrichtung"). Unset: nothing is shown.
 using PageLayoutWindow = std::function<void()>;

@@ -6,6 +6,8 @@
 #include "mainwindow/rawdata/form_hac_ro.h"
 #include "mainwindow/rawdata/form_polar_ro.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/window_services.h"
+#include "model/options.h"
 #include "mainwindow/rawdata/raw_data_import.h"
 
 #include <QGuiApplication>
@@ -106,6 +108,21 @@ void BindRawDataCommands(TFormTrailvex& form) {
 
 void BindRawDataCommands(TFormTrailvex& form, std::unique_ptr<RawDataHost> host) {
   auto* commands = new RawDataCommands(form, std::move(host));
+  // An open raw-data window (HAC, else CM, else Polar) takes the profile
+  // area's height, 18 less while the chart is taller than the area; a
+  // maximized one fills the area from its origin. It spans the area's width.
+  form.ResizeRawDataWindows = [&form] {
+    QWidget* window = FormHacRo();
+    if (!window) window = FormCMRo();
+    if (!window) window = FormPolarRo();
+    if (!window || !form.ProfilScroll || window->parentWidget() != form.ProfilScroll) return;
+    const int height = form.ProfilScroll->height();
+    if (window->isMaximized()) {
+      MoveWindowTo(window, form.ProfilScroll->width(), height, true);
+      return;
+    }
+    window->resize(form.ProfilScroll->width(), height < Options.ChartHeight ? height - 18 : height);
+  };
   form.RegisterHandler(QStringLiteral("SpeedGrafikClick"),
                        [commands](QAction*) { commands->Import().SpeedGrafikClick(); });
   // The keys held at the click: the state the last input event reported.

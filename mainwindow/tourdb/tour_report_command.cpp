@@ -184,7 +184,9 @@ void TourReport(TFormTrailvex& form) {
 void SetTourReportPagesHook(std::function<void(const ReportPageSource&)> hook) { PagesHook() = std::move(hook); }
 
 void RunTourReport(TFormTrailvex& form) {
-  if (!HasDefaultPrinter() || form.AnimationRunning) return;
+  // No printer is needed to look at a report or to write its PDF: the
+  // preview asks for one when the user prints on paper.
+  if (form.AnimationRunning) return;
   const int tab = form.TabSet1 ? form.TabSet1->currentIndex() : 0;
   try {
     if (tab >= 1 && tab <= 3) {

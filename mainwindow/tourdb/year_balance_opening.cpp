@@ -79,15 +79,16 @@ QWidget* MakeYearBalancePage(TFormTourenDaten& window) {
       case TourDbKeyAction::PrintPlanner: year->Print(); break;
       case TourDbKeyAction::YearUp:
       case TourDbKeyAction::YearDown:
-        PlayWaveResource(9);
+        // The window's key handling plays the slide sound of the step.
         year->StepYear(action == TourDbKeyAction::YearUp);
         break;
       case TourDbKeyAction::YearDoubleClick: year->CurrentYear(); break;
       case TourDbKeyAction::None: break;
     }
   };
+  // The wheel turned up shows the year before, down the year after.
   window.Links.YearWheel = [year](bool up) {
-    if (year) year->StepYear(up);
+    if (year) year->StepYear(!up);
   };
   window.Links.YearHintClose = [year] {
     if (year && year->YearPlanner1) year->YearPlanner1->CloseHint();

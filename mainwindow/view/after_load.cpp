@@ -1,6 +1,7 @@
 #include "mainwindow/view/after_load.h"
 
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/view/chart_size_commands.h"
 #include "mainwindow/view/view_commands.h"
 #include "mainwindow/view/view_state.h"
 #include "model/derived_series.h"
@@ -143,7 +144,9 @@ void TFormTrailvex::AfterProfileLoaded(const QString& fileName, bool addToHistor
     const QSignalBlocker quiet(TabSet1);
     TabSet1->setCurrentIndex(0);                                               // 14
   }
-  if (Options.AutoProfileSize) FitChartToProfileArea();                        // 15
+  // The values bar's "Pixel:" panel shows the size the chart now has.
+  if (Options.AutoProfileSize && FitChartToProfileArea())                      // 15
+    SetPanelText(7, ChartSizePanelText());
   EnableProfileCommandsNow();                                                  // 16
   ProofMode(false);                                                            // 17
   DrawChart(IsCommandChecked(QStringLiteral("N3DProfil1")));                   // 18

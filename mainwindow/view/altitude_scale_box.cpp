@@ -143,7 +143,7 @@ void TFormTrailvex::Edit1Enter() {
 }
 
 void TFormTrailvex::Edit1DblClick() {
-  Options.AltitudeScale = Options.AltitudeScaleSaved;
+  Options.AltitudeScale = RestoredAltitudeScale(Options.AltitudeScaleSaved, Options.AltitudeScale);
   SecA();
   PlayWaveResource(18);
   Options.ScaleRedrawPending = false;

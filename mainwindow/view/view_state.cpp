@@ -209,7 +209,9 @@ void TFormTrailvex::ProofMode(bool resetCrosshair) {
   if (showWater) lblWater->setText(QStringLiteral("H: ") + IntToStr(saturation));
 
   ShowRecordPosition();                                                        // 6
-  if (!Options.TimeAxis) EnableCommand(QStringLiteral("SpeedItem17"), true);  // 7
+  // "Kilometerachse fixieren" follows its condition both ways: left enabled
+  // over time it would fix an axis that is not shown.
+  EnableCommand(QStringLiteral("SpeedItem17"), !Options.TimeAxis);            // 7
   if (resetCrosshair) ShowCursorValues(-1, -1, 0, 0, 0);                       // 8
 
   if (TabSet1->currentIndex() > 0) {                                           // 9

@@ -55,6 +55,11 @@ void SetWholeTimeRange();
 // y mapping divides by it.
 constexpr double MinAltitudeScale = 0.01;
 inline double LimitedAltitudeScale(double scale) { return scale < MinAltitudeScale ? MinAltitudeScale : scale; }
+// The scale to go back to (double click on the scale box, unzoom): the saved
+// one, or the present one while none was saved (a first start).
+inline double RestoredAltitudeScale(double saved, double current) {
+  return LimitedAltitudeScale(saved > 0 ? saved : current);
+}
 
 // The map view window the drawing context opens (FillRenderContext): the map
 // view room's (linked in app/, that room lying above the view).

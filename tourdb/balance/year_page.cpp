@@ -300,7 +300,9 @@ TYearPage::TYearPage(QWidget* parent) : QWidget(parent), yearRecord_(NewYearBala
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, LegendColors()[i]);
     panel->setPalette(pal);
-    panel->setMinimumWidth(75);
+    // The legend panels keep their width of 75: the in-place editor of a limit
+    // is laid out against it.
+    panel->setFixedWidth(75);
     panel->installEventFilter(this);
     Panels[i] = panel;
     top->addWidget(panel);

@@ -102,6 +102,26 @@ QFont ScaledFont(const QFont& font, double factor) {
   return f;
 }
 
+// The day numbers' font, made smaller until the widest number "31" fits a
+// day column with a pixel to spare: font widths differ between platforms,
+// and a number wider than its cell is not drawn at all.
+QFont DayNumberFont(const QFont& font, int columnWidth) {
+  QFont f = font;
+  const QString widest = QStringLiteral("31");
+  const int room = columnWidth - 1;
+  if (room <= 0) return f;
+  for (int guard = 0; guard < 64 && QFontMetrics(f).horizontalAdvance(widest) > room; ++guard) {
+    if (f.pixelSize() > 0) {
+      if (f.pixelSize() <= 4) break;
+      f.setPixelSize(f.pixelSize() - 1);
+    } else {
+      if (f.pointSizeF() <= 3) break;
+      f.setPointSizeF(f.pointSizeF() - 0.5);
+    }
+  }
+  return f;
+}
+
 QTextOption HintTextOption(const QFont& font) {
   QTextOption option;
   option.setWrapMode(QTextOption::WordWrap);
@@ -343,7 +363,7 @@ void TYearPlanner::PaintTo(QPainter& p, int width, int height, bool printing) {
   const PlannerGeometry g = CalcPlannerGeometry(width, height, useFreeSpace_);
   const QDate today = ClockToday();
   const double scale = printing ? p.device()->logicalDpiY() / 96.0 : 1.0;
-  const QFont dayNumberFont = ScaledFont(font(), scale);
+  const QFont dayNumberFont = DayNumberFont(ScaledFont(font(), scale), g.ColWidths[1]);
   p.fillRect(0, 0, width, height, background_);
 
   auto cellColor = [&](int c, int r) {

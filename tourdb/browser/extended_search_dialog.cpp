@@ -129,7 +129,9 @@ TFormEWSuche::TFormEWSuche(QWidget* parent) : QDialog(parent) {
   Button2 = button("Button2", QStringLiteral("&Abbruch"));
   BitBtn1 = button("BitBtn1", QStringLiteral("&Hilfe"));
   auto* presets = new QHBoxLayout;
-  presets->addWidget(new QLabel(QStringLiteral("Such&profil:")));
+  auto* presetLabel = new QLabel(QStringLiteral("Such&profil:"));
+  presetLabel->setBuddy(ComboBox5);
+  presets->addWidget(presetLabel);
   presets->addWidget(ComboBox5, 1);
   presets->addWidget(FlatButton2);
   presets->addWidget(FlatButton1);

@@ -1,4 +1,5 @@
 #include "tourdb/browser/log_view_page.h"
+#include "tourdb/frame/updates_pause.h"
 #include "tourdb/exchange/import_export_page.h"
 
 #include "model/file_utils.h"
@@ -290,8 +291,7 @@ void TLogViewPage::FillGrid() {
   ShowSummary(summary, rows.size() + 1, GroupBox9);
   logTourCount_ = rows.size();
 
-  const bool updates = Loggrid->updatesEnabled();
-  Loggrid->setUpdatesEnabled(false);
+  const UpdatesPause pause(Loggrid);
   const QSignalBlocker block(Loggrid);
   Loggrid->clearContents();
   // Without a tour one empty row stays below the titles.
@@ -301,7 +301,6 @@ void TLogViewPage::FillGrid() {
       Loggrid->setItem(row, column, new QTableWidgetItem(row < rows.size() ? rows[row][column] : QString()));
   Loggrid->setCurrentCell(0, 0);
   ColourRows();
-  Loggrid->setUpdatesEnabled(updates);
   UpdateRowLabel();
 }
 
@@ -392,12 +391,10 @@ void TLogViewPage::SetGridHeight() {
 void TLogViewPage::AllRecordSetsClicked() {
   const QString file = Cell(Loggrid->currentRow(), LogFile);
   PlayWaveResource(17);
-  const bool updates = Loggrid->updatesEnabled();
-  Loggrid->setUpdatesEnabled(false);
+  const UpdatesPause pause(Loggrid);
   FillGrid();
   Sorting();
   SelectLogRowByFile(file);
-  Loggrid->setUpdatesEnabled(updates);
 }
 
 void TLogViewPage::LoadSelected() {

@@ -90,7 +90,9 @@ std::optional<HitProfileValues> ReadHitProfile(const QString& path) {
   const char separator = ProfileDecimalSeparator();
   lines.ReadLine();  // magic
   std::array<QByteArrayView, 17> f;
-  SplitProfileLine(lines.ReadLine(), 1, f.data());
+  // The header: version, maximum and minimum altitude, chart height and
+  // width, the scales; eight fields, of which the first two are read.
+  SplitProfileLine(lines.ReadLine(), 7, f.data());
   if (!ProfileToInt(f[0], v.Version)) return v;
   v.MaxAltitude = ProfileTextOf(f[1]);
   while (!lines.EndOfList())
@@ -832,7 +834,9 @@ void TTourBrowserPage::ExtendedSearch() {
   }
   MainWindow().SetCursor(CursorShape::Default);
   state.SearchRunning = false;
-  if (mode == 1) HandleHits(false);
+  // A cancelled search has emptied the hit list as well: the record commands
+  // come back and the current record is shown again.
+  HandleHits(false);
 }
 
 void TTourBrowserPage::SearchLinks(int kind) {

@@ -80,6 +80,7 @@ TFormSigEin::TFormSigEin(QWidget* parent) : QDialog(parent) {
   Image1 = Named(new QLabel(this), "Image1");
   Image1->setToolTip(QStringLiteral("Visit Trailvex Headquarter Homepage"));
   BtnJPG = Named(new QPushButton(QStringLiteral(">>"), this), "BtnJPG");
+  Label9->setBuddy(BtnJPG);
   Button1 = Named(new QPushButton(QStringLiteral("&OK"), this), "Button1");
   Button2 = Named(new QPushButton(QStringLiteral("&Abbruch"), this), "Button2");
   BitBtn1 = Named(new QPushButton(QStringLiteral("&Hilfe"), this), "BitBtn1");

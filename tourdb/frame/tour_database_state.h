@@ -23,6 +23,11 @@ class QSettings;
 enum class TourDbPage { Tourendaten = 0, Karte, TotalDaten, TBrowser, Logview, Jahresbil, IMEX };
 inline constexpr int kTourDbPageCount = 7;
 
+// The tour page's preview picture (Image1): the main chart stretched into it,
+// and stored at this size.
+inline constexpr int kTourPreviewWidth = 200;
+inline constexpr int kTourPreviewHeight = 140;
+
 QList<TourDbPage> AllTourDbPages();
 // The object name ("TotalDaten") and the tab caption ("Gesamtdaten").
 QString TourDbPageName(TourDbPage page);

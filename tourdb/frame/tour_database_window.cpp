@@ -1,4 +1,5 @@
 #include "tourdb/frame/tour_database_window.h"
+#include "tourdb/frame/updates_pause.h"
 
 #include "model/advisor_box.h"
 #include "model/options.h"
@@ -12,6 +13,7 @@
 #include "tourdb/store/record_set_names.h"
 #include "render/render_context.h"
 #include "tourdb/store/record_set_file.h"
+#include "tourdb/store/record_set_index.h"
 #include "tourdb/frame/search_term_list.h"
 
 #include <QAbstractButton>
@@ -294,8 +296,13 @@ void TFormTourenDaten::FormShow() {
   State.BrowserPosition = 2;
   if (auto* label = Find<QLabel>("Label63")) label->setText(QStringLiteral("0"));
 
+  // The preview has the picture's own size: the chart stretched into it
+  // (the resampling below makes it fine), never the whole chart.
   const QImage chart = ChartPicture();
-  preview_ = chart;
+  preview_ = chart.isNull() ? chart
+                            : chart.scaled(kTourPreviewWidth, kTourPreviewHeight, Qt::IgnoreAspectRatio,
+                                           Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
+  for (RecordSetObserver* observer : observers_) observer->SetStoringPreview(preview_);
   State.PreviewScaled = false;
   if (Options.ResampleMode == 0 && !chart.isNull())
     QTimer::singleShot(0, this, [this] { ScalePreview(); });
@@ -309,12 +316,15 @@ void TFormTourenDaten::FormShow() {
     if (ok) State.ShownAvgHeartRate = shown;
   }
 
+  // The three record-set lists are sorted; the index keeps its own order.
+  QStringList sortedSets = State.RecordSetList;
+  SortRecordSetNames(sortedSets);
   ComboBox1->clear();
-  ComboBox1->addItems(State.RecordSetList);
+  ComboBox1->addItems(sortedSets);
   for (const char* name : {"ComboBox2", "ComboBox3"})
     if (auto* box = Find<QComboBox>(name)) {
       box->clear();
-      box->addItems(State.RecordSetList);
+      box->addItems(sortedSets);
     }
   Call(Links.RefreshTotals);
   Call(Links.RefillLogGrid, 1);
@@ -344,9 +354,9 @@ void TFormTourenDaten::ScalePreview() {
   if (closed_ || State.PreviewScaled || Options.ResampleMode != 0) return;
   const QImage chart = ChartPicture();
   if (chart.isNull()) return;
-  QImage scaled = preview_;
   const QImage current = StoringPreview();
-  if (!current.isNull()) scaled = QImage(current.size(), QImage::Format_RGB32);
+  QImage scaled(current.isNull() ? QSize(kTourPreviewWidth, kTourPreviewHeight) : current.size(),
+                QImage::Format_RGB32);
   if (ResampleBitmap(chart, scaled, ResampleFilter::Lanczos, 3.0f)) {
     preview_ = scaled;
     for (RecordSetObserver* observer : observers_) observer->SetStoringPreview(preview_);
@@ -466,17 +476,14 @@ void TFormTourenDaten::PageChanged(int index) {
   // Before the window is shown the opener only chooses the page.
   if (!shown_ || closed_ || changing_ || left == entered) return;
   changing_ = true;
-  const bool updates = updatesEnabled();
-  setUpdatesEnabled(false);
   try {
+    const UpdatesPause pause(this);
     LeavePage(left);
     AfterPageChange(entered);
   } catch (...) {
-    setUpdatesEnabled(updates);
     changing_ = false;
     throw;
   }
-  setUpdatesEnabled(updates);
   changing_ = false;
 }
 

@@ -338,9 +338,15 @@ void TMapPage::Build() {
       ->setObjectName(QStringLiteral("PDFversenden1"));
 
   auto* notes = new QGridLayout;
-  notes->addWidget(new QLabel(QStringLiteral("&Karte:"), this), 0, 0);
+  // The labels' "&" marks the key that focuses their box; without the box as
+  // buddy it would show as a character.
+  auto* mapLabel = new QLabel(QStringLiteral("&Karte:"), this);
+  mapLabel->setBuddy(Edit34);
+  auto* isbnLabel = new QLabel(QStringLiteral("&ISBN:"), this);
+  isbnLabel->setBuddy(Edit35);
+  notes->addWidget(mapLabel, 0, 0);
   notes->addWidget(Edit34, 0, 1);
-  notes->addWidget(new QLabel(QStringLiteral("&ISBN:"), this), 1, 0);
+  notes->addWidget(isbnLabel, 1, 0);
   notes->addWidget(Edit35, 1, 1);
   auto* setButtons = new QHBoxLayout;
   setButtons->addWidget(RxSpeedButton3);

@@ -85,7 +85,6 @@ TLogReport::TLogReport(const QList<QStringList>& rows) : rows_(rows) {
 }
 
 void ShowLogListReport(const QList<QStringList>& rows) {
-  if (!ReportPrinterReady()) return;
   TLogReport form(rows);
   form.Report.Prepare();
   PreviewReport(form.Report);

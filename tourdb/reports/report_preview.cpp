@@ -350,6 +350,8 @@ void TFormQRPrev::ScrollBy(int dx, int dy) {
 }
 
 bool TFormQRPrev::PrintAll() {
+  // Only paper needs the printer; without one the user is told so here.
+  if (!ReportPrinterReady()) return false;
   MainWindow().ProcessEvents();
   CursorScope cursor(CursorShape::Hourglass);
   const bool printed = pages_.Print(Printing().Printer());
@@ -358,6 +360,7 @@ bool TFormQRPrev::PrintAll() {
 }
 
 bool TFormQRPrev::PrintDialog() {
+  if (!ReportPrinterReady()) return false;
   QPrinter& printer = Printing().Printer();
   bool accepted = false;
   {

@@ -40,7 +40,8 @@ struct ReportPreviewHooks {
   std::function<bool()> HasDefaultPrinter;
 };
 ReportPreviewHooks& ReportPreviewPageHooks();
-// Whether a report may be made (a default printer exists).
+// Whether a report may go to paper (a default printer exists); the hook
+// tells the user when none does.
 bool ReportPrinterReady();
 // The PDF file name through the installed routine; empty without one.
 QString ReportPdfFileName(int kind, const QString& name);

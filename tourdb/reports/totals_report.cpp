@@ -79,7 +79,6 @@ TQUickGDaten::TQUickGDaten(const QHash<QString, QString>& labels) {
 }
 
 void ShowTotalsReport(const QHash<QString, QString>& labels) {
-  if (!ReportPrinterReady()) return;
   TQUickGDaten form(labels);
   form.Report.Prepare();
   PreviewReport(form.Report);

@@ -135,6 +135,7 @@ std::unique_ptr<BandReport> BuildTourReport(const TourReportData& data) {
   // Level and category sit in row 7 with everything shown; in row 6 when
   // the surfaces are dropped; in row 5 without the analysis.
   int levelRow = 6;
+  int levelColumn = 2;
   double sectionTop = kTableTop + 7 * kCellHeight + 4;
   if (data.ExtraInfo) {
     AddCell(d, 4, 0, QStringLiteral("Sonstige:"), QString());
@@ -175,11 +176,14 @@ std::unique_ptr<BandReport> BuildTourReport(const TourReportData& data) {
     }
     sectionTop += kPieSize + 4;
   } else {
+    // The reduced layout: the two silver cells take the first two cells of
+    // row 5, where "Sonstige:" and the stop times would stand.
     levelRow = 4;
+    levelColumn = 0;
     sectionTop = kTableTop + 5 * kCellHeight + 4;
   }
-  AddCell(d, levelRow, 2, QStringLiteral("Schwierigkeit:"), QString::number(info.Level), kSilver);
-  AddCell(d, levelRow, 3, QStringLiteral("Kategorie:"), QString::number(info.Category), kSilver);
+  AddCell(d, levelRow, levelColumn, QStringLiteral("Schwierigkeit:"), QString::number(info.Level), kSilver);
+  AddCell(d, levelRow, levelColumn + 1, QStringLiteral("Kategorie:"), QString::number(info.Category), kSilver);
 
   if (data.PrintRemarks) {
     d.items.append(ReportItem::Text(QStringLiteral("QRLBemerkung"), 0, sectionTop, QStringLiteral("Bemerkungen:"), 9, true));

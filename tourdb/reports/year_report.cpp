@@ -187,7 +187,6 @@ TFormQYearPlan::TFormQYearPlan(const TYearBalanceType& record, const QString& ki
 }
 
 void ShowYearReport(const TYearBalanceType& record, const QString& kindAndYear) {
-  if (!ReportPrinterReady()) return;
   TFormQYearPlan form(record, kindAndYear);
   form.Report.Prepare();
   PreviewReport(form.Report);

@@ -111,14 +111,20 @@ TTotalsPage::TTotalsPage(TFormTourenDaten& window, QWidget* parent) : QWidget(pa
   auto* createRow = new QHBoxLayout;
   createRow->addWidget(Edit12, 1);
   createRow->addWidget(create);
-  maintenanceForm->addRow(QStringLiteral("&Neue Datensatzdatei anlegen"), createRow);
+  // A row label's "&" focuses its box only with the box as buddy; otherwise
+  // it shows as a character.
+  auto* createLabel = new QLabel(QStringLiteral("&Neue Datensatzdatei anlegen"), maintenance);
+  createLabel->setBuddy(Edit12);
+  maintenanceForm->addRow(createLabel, createRow);
   ComboBox3 = new QComboBox(maintenance);
   ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
   QPushButton* remove = Button(maintenance, "BDDelete", QStringLiteral("Löschen"));
   auto* deleteRow = new QHBoxLayout;
   deleteRow->addWidget(ComboBox3, 1);
   deleteRow->addWidget(remove);
-  maintenanceForm->addRow(QStringLiteral("Datensatzdatei &löschen"), deleteRow);
+  auto* deleteLabel = new QLabel(QStringLiteral("Datensatzdatei &löschen"), maintenance);
+  deleteLabel->setBuddy(ComboBox3);
+  maintenanceForm->addRow(deleteLabel, deleteRow);
   Button3 = Button(maintenance, "Button3", QStringLiteral("Reparieren"),
                    QStringLiteral("Inkonsistente Datensatzdatei reparieren"));
   maintenanceForm->addRow(Button3);
@@ -200,13 +206,13 @@ void TTotalsPage::SetRecordSetLists(const QStringList& names) {
   {
     const QSignalBlocker block(window_.ComboBox1);
     window_.ComboBox1->clear();
-    window_.ComboBox1->addItems(names);
+    window_.ComboBox1->addItems(sorted);
   }
+  // The current, export and delete lists are all sorted.
   for (const char* name : {"ComboBox2", "ComboBox3"})
     if (auto* box = window_.findChild<QComboBox*>(QLatin1String(name))) {
       box->clear();
-      // The delete list is sorted.
-      box->addItems(box == ComboBox3 ? sorted : names);
+      box->addItems(sorted);
     }
 }
 

@@ -190,8 +190,14 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent)
   TLevel->setObjectName(QStringLiteral("TLevel"));
   TKat = new QComboBox(this);
   TKat->setObjectName(QStringLiteral("TKat"));
-  for (QComboBox* box : {TLevel, TKat})
+  for (QComboBox* box : {TLevel, TKat}) {
     for (int i = 1; i <= 6; ++i) box->addItem(QString::number(i));
+    // A drop-down with a text of its own: a tour without level or category
+    // shows (and keeps) its 0 instead of falling back to the first item.
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->lineEdit()->setMaxLength(1);
+  }
   Edit36 = edit("Edit36");
   TDist = edit("TDist");
   TAVT = edit("TAVT");
@@ -222,6 +228,10 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent)
   Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+  // A picture of another size is stretched into the preview, never the
+  // page (and the window) made larger by it.
+  Image1->setFixedSize(kTourPreviewWidth, kTourPreviewHeight);
+  Image1->setScaledContents(true);
   auto* stars = new QHBoxLayout;
   for (int i = 0; i < 12; ++i) {
     StarImages[i] = new QLabel(this);

@@ -238,7 +238,9 @@ bool Uebernahme(TTourEntryPage& page, StoreMode mode) {
 
   // 8. - 10. From here the store runs; the page must convert first.
   MainWindow().SetCursor(CursorShape::Hourglass);
-  if (!page.TakeIntoRecording(true)) return true;
+  // A field that does not convert stops the store before anything is
+  // written: that is a failure, not a stored tour.
+  if (!page.TakeIntoRecording(true)) return false;
   Options.ProfileFileName = StoredProfileFileName(Options.ProfileFileName);
   THRMGenType& info = *RecordingInfo;
 
@@ -248,7 +250,7 @@ bool Uebernahme(TTourEntryPage& page, StoreMode mode) {
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                           QStringLiteral("Die Dauer \"%1\" ist keine gültige Zeitangabe (h:mm:ss).")
                               .arg(TimeBoxText(page.TLength)));
-    return true;
+    return false;
   }
 
   // 12. Profile, preview, header and record.

@@ -15,6 +15,8 @@
 #include "support/temporary_home.h"
 
 #include <QAction>
+#include <QDir>
+#include <QImage>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabBar>
@@ -201,6 +203,53 @@ TEST(ProgramApplication, TitlesGetNothingAppendedAndQtSpeaksGerman) {
   // Without a display name of its own the toolkit appends nothing to a title.
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
   EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Öffnen"));
+}
+
+}  // namespace
+
+namespace {
+
+class ProgramSessionFilesTest : public ::testing::Test {
+ protected:
+  TemporaryHome home_;
+  FakeDialogService dialogs_;
+};
+
+// The configured default background shows from the start, and the items
+// that depend on files follow them: "Default H.-Bild Laden" with a default
+// picture in the data folder.
+TEST_F(ProgramSessionFilesTest, TheDefaultBackgroundAndTheFileItemsFollowTheirFiles) {
+  ASSERT_TRUE(home_.isValid());
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  const QString configured = home_.filePath(QStringLiteral("Hintergrund.bmp"));
+  QString base;
+  {
+    ProgramSession first({}, false);
+    ASSERT_TRUE(first.Start());
+    first.Activate();
+    base = Options.BaseFolder;
+    EXPECT_FALSE(first.Form().Command(QStringLiteral("DefaultBMPLaden1"))->isEnabled());
+    EXPECT_FALSE(first.Form().IsCommandChecked(QStringLiteral("HintergrundAusblenden1")));
+    // The settings dialog configures the default background ("BGPic"), and
+    // "als Standard sichern" keeps it.
+    Options.DefaultBackgroundPath = configured;
+    first.Form().Command(QStringLiteral("alsStandardsichern1"))->trigger();
+    first.Finish();
+  }
+  ASSERT_FALSE(base.isEmpty());
+  ASSERT_TRUE(picture.save(QDir(base).filePath(QStringLiteral("Default.bmp")), "BMP"));
+  ASSERT_TRUE(picture.save(configured, "BMP"));
+
+  ProgramSession second({}, false);
+  ASSERT_TRUE(second.Start());
+  second.Activate();
+  ASSERT_EQ(Options.DefaultBackgroundPath, configured);
+  EXPECT_TRUE(second.Form().Command(QStringLiteral("DefaultBMPLaden1"))->isEnabled());
+  EXPECT_TRUE(second.Form().IsCommandChecked(QStringLiteral("HintergrundAusblenden1")));
+  EXPECT_TRUE(Options.BackgroundActive);
+  EXPECT_EQ(Options.BackgroundPicturePath, configured);
+  second.Finish();
 }
 
 }  // namespace

@@ -278,3 +278,17 @@ TEST_F(ProgramStartTest, FirstRunAdviceGreetsTheUser) {
 }
 
 }  // namespace
+
+// The first-start greeting names the user also when the login environment
+// is missing ($USER unset): never "Hallo , ".
+TEST(ProgramStartGreeting, TheLoginNameComesFromTheSystemWithoutUser) {
+  const QByteArray user = qgetenv("USER");
+  const QByteArray userName = qgetenv("USERNAME");
+  qunsetenv("USER");
+  qunsetenv("USERNAME");
+  const QString name = LoginUserName();
+  if (!user.isEmpty()) qputenv("USER", user);
+  if (!userName.isEmpty()) qputenv("USERNAME", userName);
+  EXPECT_FALSE(name.trimmed().isEmpty());
+  EXPECT_FALSE(FirstRunAdviceText(name).startsWith(QStringLiteral("Hallo ,")));
+}

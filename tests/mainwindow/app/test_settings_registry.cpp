@@ -1,5 +1,6 @@
 #include "mainwindow/app/settings_registry.h"
 
+#include "model/file_utils.h"
 #include "model/options.h"
 #include "model/recording_model.h"
 #include "model/string_utils.h"
@@ -9,6 +10,7 @@
 #include "support/options_guard.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -1008,10 +1010,20 @@ TEST_F(SettingsRegistryTest, SubfoldersAreCollectedWhenAsked) {
                  {QStringLiteral("Vk"), 1000}});
     events_.clear();
     Load(store);
+    // The picture and data lookups search the same lists.
+    EXPECT_EQ(::SnapshotFolders, window_.SnapshotFolders);
+    EXPECT_EQ(::ExternalDataFolders, window_.ExternalDataFolders);
     if (scan) {
       EXPECT_EQ(window_.SnapshotFolders,
                 (QStringList{pics + QStringLiteral("/Urlaub"), pics + QStringLiteral("/Urlaub/Tag1")}));
       EXPECT_EQ(window_.ExternalDataFolders, QStringList{eval + QStringLiteral("/2024")});
+      // A picture in a sub-folder is found by its name.
+      QFile photo(pics + QStringLiteral("/Urlaub/Tag1/gipfel.jpg"));
+      ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+      photo.close();
+      QString name = QStringLiteral("gipfel.jpg");
+      EXPECT_TRUE(LocateFile(name, 2));
+      EXPECT_EQ(name, photo.fileName());
     } else {
       EXPECT_TRUE(window_.SnapshotFolders.isEmpty());
       EXPECT_TRUE(window_.ExternalDataFolders.isEmpty());

@@ -257,7 +257,11 @@ TEST_F(ImportDispatcherTest, PolarHrmFromTheCorpusBecomesTheLoadedRecording) {
   EXPECT_TRUE(host_.afterLoad.first().startsWith(folder_ + QStringLiteral("s710")))
       << qPrintable(host_.afterLoad.first());
   EXPECT_EQ(host_.afterLoad.first(), dispatcher.ProfileName());
-  EXPECT_TRUE(host_.lastAddToHistory);
+  // The recent list names the file read, not the profile name no file has yet.
+  EXPECT_FALSE(host_.lastAddToHistory);
+  ASSERT_EQ(window_.recentFiles.size(), 1);
+  EXPECT_TRUE(window_.recentFiles.first().endsWith(QStringLiteral("s710-cycling-metric.hrm")))
+      << qPrintable(window_.recentFiles.first());
   EXPECT_EQ(host_.calls, QStringList{QStringLiteral("ChangeAbfrage")});
   EXPECT_TRUE(window_.calls.contains(QStringLiteral("SetProfileRedrawn(1)")));
   ASSERT_FALSE(window_.cursors.isEmpty());

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTabBar>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -472,31 +473,57 @@ TEST_F(OtherWaysInTest, ReopenLastFileOpensTheNewestStoredEntry) {
 }
 
 TEST_F(OtherWaysInTest, ARecentProfileGoesToTheLoaderAndAnyOtherFileToTheDispatcher) {
-  form->AddToRecentFiles(QStringLiteral("/touren/fahrt.HRM"));
-  form->AddToRecentFiles(QStringLiteral("/touren/profil.kvq "));
+  QTemporaryDir touren;
+  ASSERT_TRUE(touren.isValid());
+  const QString rideFile = touren.filePath(QStringLiteral("fahrt.HRM"));
+  const QString profileFile = touren.filePath(QStringLiteral("profil.kvq"));
+  for (const QString& file : {rideFile, profileFile}) {
+    QFile made(file);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+  }
+  form->AddToRecentFiles(rideFile);
+  form->AddToRecentFiles(profileFile + QLatin1Char(' '));
   QAction* profile = MenuEntry("History1", QStringLiteral("HistoryFile0"));
   QAction* ride = MenuEntry("History1", QStringLiteral("HistoryFile1"));
   ASSERT_NE(profile, nullptr);
   ASSERT_NE(ride, nullptr);
-  EXPECT_EQ(ride->text(), QStringLiteral("&2 /touren/fahrt.HRM"));
+  EXPECT_EQ(ride->text(), QStringLiteral("&2 ") + rideFile);
 
   profile->trigger();
   ASSERT_EQ(target.loads.size(), 1);
   EXPECT_TRUE(target.loads[0].nameGiven);
   EXPECT_FALSE(target.loads[0].addToRecentFiles);
-  EXPECT_EQ(target.loads[0].file, QStringLiteral("/touren/profil.kvq "));
+  EXPECT_EQ(target.loads[0].file, profileFile + QLatin1Char(' '));
   EXPECT_TRUE(window->imports.isEmpty());
 
   ride->trigger();
-  ExpectImportOf(QStringLiteral("/touren/fahrt.HRM"), false);
+  ExpectImportOf(rideFile, false);
 
   // The profile waits for the save question; Cancel keeps what is loaded.
   Options.RecordingLoaded = true;
   Options.Modified = true;
   dialogs.answers.enqueue(DialogAnswer::Cancel);
-  HistoryList1Click(QStringLiteral("/touren/profil.kvq"));
+  HistoryList1Click(profileFile);
   EXPECT_EQ(target.loads.size(), 1);
   EXPECT_EQ(dialogs.questions.size(), 1);
+}
+
+TEST_F(OtherWaysInTest, ARecentFileGoneSinceLeavesTheRecordingAndLeavesTheList) {
+  QTemporaryDir touren;
+  ASSERT_TRUE(touren.isValid());
+  const QString gone = touren.filePath(QStringLiteral("weg.kvq"));
+  const QString goneRide = touren.filePath(QStringLiteral("weg.hrm"));
+  form->AddToRecentFiles(gone);
+  form->AddToRecentFiles(goneRide);
+  Options.RecordingLoaded = true;
+  HistoryList1Click(gone);
+  HistoryList1Click(goneRide);
+  EXPECT_TRUE(target.loads.isEmpty());
+  EXPECT_TRUE(window->imports.isEmpty());
+  EXPECT_TRUE(Options.RecordingLoaded);
+  EXPECT_TRUE(form->RecentFiles.isEmpty());
+  ASSERT_EQ(dialogs.messages.size(), 2);
+  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("\rDatei existiert nicht!"));
 }
 
 TEST_F(OtherWaysInTest, FavouriteCaptions) {

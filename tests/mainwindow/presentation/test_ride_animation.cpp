@@ -326,7 +326,7 @@ TEST_F(RideAnimationTest, StandingShowsSchnaufOnlyOverDistance) {
     RecordingHost host;
     ASSERT_TRUE(RideAnimation(context_, target, false, host));
     EXPECT_EQ(log_.First(QStringLiteral("Schnauf!")) != nullptr, c.schnauf) << c.timeAxis;
-    EXPECT_EQ(log_.First(QStringLiteral("12.00 km/h")) != nullptr, !c.timeAxis) << c.timeAxis;
+    EXPECT_EQ(log_.First(QStringLiteral("12,00 km/h")) != nullptr, !c.timeAxis) << c.timeAxis;
     const TextLogEntry* heartRate = log_.First(QStringLiteral("130 P/min"));
     ASSERT_NE(heartRate, nullptr);
     EXPECT_TRUE(heartRate->Bold);

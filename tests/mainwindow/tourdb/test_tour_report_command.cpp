@@ -7,6 +7,7 @@
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
+#include "mainwindow/print/printing.h"
 #include "mainwindow/tourdb/thumbnail_opening.h"
 #include "mainwindow/tourdb/tour_report_command.h"
 #include "model/make_free.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListView>
 #include <QPrinter>
 #include <QProcess>
@@ -227,16 +229,14 @@ TEST_F(TourReportCommandTest, SizesComeBackWhenThePreviewFails) {
   EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("Druckerfehler"));
 }
 
-TEST_F(TourReportCommandTest, NothingWithoutPrinterOrRecording) {
+TEST_F(TourReportCommandTest, NothingWithoutRecordingOrDuringARide) {
   struct Case {
-    bool printer;
     bool loaded;
     bool animation;
   };
-  const Case cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+  const Case cases[] = {{false, false}, {true, true}};
   for (const Case& c : cases) {
     FillRide(true);
-    printer_->hasDefault = c.printer;
     Options.RecordingLoaded = c.loaded;
     form->AnimationRunning = c.animation;
     int shown = 0;
@@ -245,6 +245,36 @@ TEST_F(TourReportCommandTest, NothingWithoutPrinterOrRecording) {
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(Options.ChartWidth, 800);
   }
+}
+
+// Without a printer (no print queue at all) the report still previews and
+// writes its PDF; only printing on paper tells the user that none exists.
+TEST_F(TourReportCommandTest, WithoutAPrinterTheReportPreviewsAndWritesItsPdf) {
+  FillRide(true);
+  printer_->hasDefault = false;
+  ReportPreviewPageHooks().HasDefaultPrinter = [] { return HasDefaultPrinter(); };
+  const QString pdf = dir_.filePath(QStringLiteral("R_Seerunde.pdf"));
+  ReportPreviewPageHooks().PdfFileName = [pdf](int, const QString&) { return pdf; };
+  int shown = 0;
+  int messagesBeforePrinting = -1;
+  QString written;
+  bool printed = true;
+  TFormQRPrev::SetShowHook([&](TFormQRPrev& w) {
+    ++shown;
+    messagesBeforePrinting = int(dialogs_.messages.size());
+    written = w.ExportPageAsPdf();
+    printed = w.PrintAll();
+  });
+  RunTourReport(*form);
+  ReportPreviewPageHooks().HasDefaultPrinter = {};
+  ReportPreviewPageHooks().PdfFileName = {};
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(messagesBeforePrinting, 0);
+  EXPECT_EQ(written, pdf);
+  EXPECT_GT(QFileInfo(pdf).size(), 1000);
+  EXPECT_FALSE(printed);
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_TRUE(dialogs_.messages[0].text.startsWith(QStringLiteral("Es ist kein Standard Drucker definiert")));
 }
 
 TEST_F(TourReportCommandTest, ChartTabGivesTheYearDataReport) {

@@ -7,6 +7,7 @@
 #include "model/options.h"
 #include "model/recording_model.h"
 #include "model/time_utils.h"
+#include "model/sounds.h"
 #include "model/ui_services.h"
 #include "platform/format_settings.h"
 #include "support/fake_dialogs.h"
@@ -16,8 +17,12 @@
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/store/year_balance_record.h"
 #include "tourdb/balance/year_page.h"
+#include "tourdb/balance/year_planner.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QWheelEvent>
+#include <QtTest/QTest>
 #include <QFile>
 #include <QSettings>
 #include <QSpinBox>
@@ -127,7 +132,7 @@ TEST_F(YearBalanceOpeningTest, WindowKeysAndWheelStepTheShownYear) {
         {[&window] { window.Links.YearKey(TourDbKeyAction::YearUp); }, 2010},
         {[&window] { window.Links.YearKey(TourDbKeyAction::YearDown); }, 2009},
         {[&window] { window.Links.YearKey(TourDbKeyAction::YearDown); }, 2008},
-        {[&window] { window.Links.YearWheel(true); }, 2009},
+        {[&window] { window.Links.YearWheel(true); }, 2007},
         {[&window] { window.Links.YearWheel(false); }, 2008},
         {[&window] { window.Links.YearKey(TourDbKeyAction::YearDoubleClick); }, ClockToday().year()},
     };
@@ -139,6 +144,54 @@ TEST_F(YearBalanceOpeningTest, WindowKeysAndWheelStepTheShownYear) {
   };
   ASSERT_TRUE(RunOpener(QStringLiteral("Jahresbilanz1Click")));
   EXPECT_EQ(shown, 1);
+}
+
+// As the user steps it: the wheel turned up shows the year before, down the
+// year after, and "+" / "-" step up and down; each step plays the slide
+// sound once.
+TEST_F(YearBalanceOpeningTest, EachYearStepByWheelOrKeyPlaysOneSlideSound) {
+  struct CountingSounds : SoundSink {
+    void Play(int number, const QString&, bool) override { played << number; }
+    QList<int> played;
+  } sounds;
+  SetSoundSink(&sounds);
+  Options.SoundsEnabled = true;
+  Options.MouseWheel = true;
+  onShow = [&sounds](TFormTourenDaten& window) {
+    TYearPage* page = YearPageOf(window);
+    ASSERT_NE(page, nullptr);
+    page->SetShownYear(2009);
+    QWidget* target = page->YearPlanner1;
+    const struct {
+      std::function<void()> Do;
+      int Year;
+    } steps[] = {
+        {[target] {
+           const QPointF at(10, 10);
+           QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+           QApplication::sendEvent(target, &wheel);
+         },
+         2008},
+        {[target] {
+           const QPointF at(10, 10);
+           QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+           QApplication::sendEvent(target, &wheel);
+         },
+         2009},
+        {[target] { QTest::keyClick(target, Qt::Key_Plus); }, 2010},
+        {[target] { QTest::keyClick(target, Qt::Key_Minus); }, 2009},
+    };
+    for (const auto& step : steps) {
+      sounds.played.clear();
+      step.Do();
+      EXPECT_EQ(page->ShownYear(), step.Year);
+      EXPECT_EQ(sounds.played.count(9), 1) << step.Year;
+    }
+  };
+  ASSERT_TRUE(RunOpener(QStringLiteral("Jahresbilanz1Click")));
+  SetSoundSink(nullptr);
 }
 
 TEST_F(YearBalanceOpeningTest, LoadsFromThePlannerAskTheSaveQuestion) {

@@ -256,6 +256,15 @@ TEST_F(ViewStateTest, ProofModeEnablesChannelButtons) {
   EXPECT_TRUE(form->IsCommandRequestedEnabled(QStringLiteral("SpeedItem17")));
   EXPECT_FALSE(form->IsCommandRequestedEnabled(QStringLiteral("SpeedItem14")));
 
+  // When the condition ends the axis items go off again: over time the
+  // distance axis cannot be fixed.
+  Options.TimeAxis = true;
+  for (int k = 0; k < 20; ++k) Recording->Cadence[k] = 0;
+  form->ProofMode(false);
+  EXPECT_FALSE(form->IsCommandRequestedEnabled(QStringLiteral("SpeedItem17")));
+  EXPECT_TRUE(form->IsCommandRequestedEnabled(QStringLiteral("SpeedItem14")));
+  Options.TimeAxis = false;
+
   // While view updates are off only the snapshot menu is refreshed.
   form->EnableCommand(QStringLiteral("SpeedItem17"), false);
   form->ViewUpdatesEnabled = false;

@@ -257,6 +257,24 @@ TEST_F(LogViewPageTest, TheShownPageListsTheCurrentSetOrAllSets) {
   });
 }
 
+// The grid is refilled while the window has painting off for a page change;
+// it must paint again afterwards, on every page change and after the
+// all-sets box.
+TEST_F(LogViewPageTest, TheGridPaintsAgainAfterEveryPageChange) {
+  WriteTwoSets();
+  OpenLog([](TFormTourenDaten& window, TLogViewPage& page) {
+    for (TourDbPage other : AllTourDbPages()) {
+      if (other == TourDbPage::Logview || !window.TabVisible(other)) continue;
+      window.PageControl1->setCurrentWidget(window.Page(other));
+      window.PageControl1->setCurrentWidget(window.Page(TourDbPage::Logview));
+      EXPECT_TRUE(window.updatesEnabled()) << TourDbPageName(other).toStdString();
+      EXPECT_TRUE(page.Loggrid->updatesEnabled()) << TourDbPageName(other).toStdString();
+    }
+    page.CheckBox3->click();
+    EXPECT_TRUE(page.Loggrid->updatesEnabled());
+  });
+}
+
 TEST_F(LogViewPageTest, EveryOtherRowIsTinted) {
   WriteTwoSets();
   OpenLog([](TFormTourenDaten&, TLogViewPage& page) {

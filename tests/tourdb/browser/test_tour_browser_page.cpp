@@ -36,9 +36,11 @@ namespace {
 // A profile file of the given version: magic, header, one sample line, the
 // summary after "***", the date line, the zone times, "***", one marker,
 // "***" and the comment lines.
+// The header line holds the eight fields the program writes: version,
+// maximum and minimum altitude, chart height and width, and three scales.
 QStringList ProfileLinesFor(int version, const QStringList& summary, const QString& dateLine,
                             const QStringList& comments = {}) {
-  QStringList lines{QStringLiteral("TrailvexDatas"), QString::number(version) + QStringLiteral("\t812"),
+  QStringList lines{QStringLiteral("TrailvexDatas"), QString::number(version) + QStringLiteral("\t812\t203\t1400\t2000\t1\t1\t25"),
                     QStringLiteral("0\t120\t5,5"), QStringLiteral("***"), summary.join(QLatin1Char('\t')),
                     dateLine, QStringLiteral("60\t120\t180\t240\t300"), QStringLiteral("***"),
                     QStringLiteral("150\t1\tGipfel"), QStringLiteral("***")};
@@ -544,10 +546,14 @@ TEST_F(TourBrowserTest, CancellingTheExtendedSearchSearchesNothing) {
   Browse([](TFormTourenDaten& window, TTourBrowserPage& page) {
     page.ListBox1->addItem(QStringLiteral("alt"));
     page.Label90->setText(QStringLiteral("x"));
+    // A hit had disabled the record commands; the cancelled search hands
+    // them back, as a search without hits does.
+    for (QPushButton* b : {page.BBDelete, page.BitBtn18, page.BitBtn14}) b->setEnabled(false);
     page.BBEWS->click();
     EXPECT_EQ(page.ListBox1->count(), 0);
     EXPECT_EQ(page.Label90->text(), QStringLiteral("Begriff gefunden in"));
     EXPECT_FALSE(window.State.SearchRunning);
+    for (QPushButton* b : {page.BBDelete, page.BitBtn18, page.BitBtn14}) EXPECT_TRUE(b->isEnabled());
   });
 }
 

@@ -434,8 +434,10 @@ TEST_F(TourDatabaseWindowTest, AProfileLoadedWhileShownReportsToTheWindowsBar) {
   EXPECT_EQ(main.progress.value(0), qMakePair(0, 2));
 }
 
+// The preview has its own size whatever the chart's: the chart is stretched
+// into it, and resampled once after showing unless only when stored.
 TEST_F(TourDatabaseWindowTest, PreviewIsResampledOnceAfterShowingUnlessOnlyWhenStored) {
-  QImage chart(60, 40, QImage::Format_RGB32);
+  QImage chart(2000, 1400, QImage::Format_RGB32);
   chart.fill(Qt::blue);
   TourDatabaseHooks().ChartPicture = [chart] { return chart; };
   for (const quint8 mode : {quint8(0), quint8(1)}) {
@@ -444,8 +446,8 @@ TEST_F(TourDatabaseWindowTest, PreviewIsResampledOnceAfterShowingUnlessOnlyWhenS
       EXPECT_FALSE(window.State.PreviewScaled);  // not before the event loop ran
       QCoreApplication::processEvents();
       EXPECT_EQ(window.State.PreviewScaled, mode == 0);
-      EXPECT_EQ(window.Preview().size(), QSize(60, 40));
-      EXPECT_EQ(QColor(window.Preview().pixel(30, 20)), QColor(Qt::blue));
+      EXPECT_EQ(window.Preview().size(), QSize(kTourPreviewWidth, kTourPreviewHeight));
+      EXPECT_EQ(QColor(window.Preview().pixel(kTourPreviewWidth / 2, kTourPreviewHeight / 2)), QColor(Qt::blue));
     });
   }
   TourDatabaseHooks().ChartPicture = nullptr;

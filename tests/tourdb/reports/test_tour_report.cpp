@@ -119,14 +119,17 @@ TEST_F(TourReportTest, ReducedLayouts) {
   EXPECT_EQ(TextOf(*report, QStringLiteral("Caption6_4")), QStringLiteral("Kategorie:"));
   EXPECT_EQ(TextOf(*report, QStringLiteral("Value5_2")), QStringLiteral("00:00:00"));
 
-  // Without the analysis: no rows 5 and 6, no pies, level in row 5.
+  // Without the analysis: no rows 5 and 6, no pies; level and category take
+  // the first two cells of row 5.
   d = Fixture();
   d.ExtraInfo = false;
   d.PrintRemarks = false;
   report = BuildTourReport(d);
-  for (const char* gone : {"Caption5_2", "Caption6_1", "TimeLegend1", "QRChart1", "QRMemo1", "QRLBemerkung"})
+  for (const char* gone : {"Caption5_3", "Caption5_4", "Caption6_1", "TimeLegend1", "QRChart1", "QRMemo1",
+                           "QRLBemerkung"})
     EXPECT_TRUE(report->FindName(QString::fromUtf8(gone)).isEmpty()) << gone;
-  EXPECT_EQ(TextOf(*report, QStringLiteral("Caption5_3")), QStringLiteral("Schwierigkeit:"));
+  EXPECT_EQ(TextOf(*report, QStringLiteral("Caption5_1")), QStringLiteral("Schwierigkeit:"));
+  EXPECT_EQ(TextOf(*report, QStringLiteral("Caption5_2")), QStringLiteral("Kategorie:"));
   EXPECT_TRUE(report->FindText(QStringLiteral("Fahrt/Pausen-Verhältnis:")).isEmpty());
 }
 

@@ -10,6 +10,7 @@
 #include "tourdb/store/year_balance_record.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -253,6 +254,23 @@ TEST_F(TourStoringTest, StoringTheLoadedTourWritesRecordAndTotalsAndDisablesTheB
   EXPECT_FALSE(QFileInfo::exists(Options.StatsFolder + QStringLiteral("W2009.dat")));
 }
 
+// A tour without level and category keeps its 0 for both: the drop-downs
+// show the 0 instead of falling back to their first item.
+TEST_F(TourStoringTest, LevelAndCategoryZeroAreStoredAsZero) {
+  RecordingInfo->Level = 0;
+  RecordingInfo->Category = 0;
+  WithPage([&](TFormTourenDaten&, TTourEntryPage& page) {
+    EXPECT_EQ(page.TLevel->currentText(), QStringLiteral("0"));
+    EXPECT_EQ(page.TKat->currentText(), QStringLiteral("0"));
+    dialogs.answers.enqueue(DialogAnswer::Yes);
+    page.BUebernehm->click();
+  });
+  const QList<TTourRecord> tours = StoredTours();
+  ASSERT_EQ(tours.size(), 1);
+  EXPECT_EQ(tours.first().Level, 0);
+  EXPECT_EQ(tours.first().Category, 0);
+}
+
 // A log that writes its date with a two-digit year ("02.05.10", Sigma) is
 // filed under that date, widened as the record sets widen it, never under
 // today's; the recording keeps its date text as the file wrote it.
@@ -408,10 +426,13 @@ TEST_F(TourStoringTest, ChecksStopBeforeAnythingIsWritten) {
     dialogs.questions.clear();
     Options.RecordingLoaded = true;
     Options.RecordSetName = QStringLiteral("Touren.dat");
+    bool stored = true;
     WithPage([&](TFormTourenDaten&, TTourEntryPage& page) {
       c.prepare(page);
-      Uebernahme(page, StoreMode::Bike);
+      stored = Uebernahme(page, StoreMode::Bike);
     });
+    // A stop is a failure: the advisor must not take it for a stored tour.
+    EXPECT_FALSE(stored) << c.what;
     bool shown = false;
     for (const auto& m : dialogs.messages) shown |= m.text.contains(c.expected);
     for (const auto& q : dialogs.questions) shown |= q.text.contains(c.expected);

@@ -1,0 +1,77 @@
+// The main window over two runs on the screen: a tool bar left floating is
+// back where it was, visible, in the next run.
+
+#include "screen_test.h"
+
+#include "mainwindow/app/program_session.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "model/options.h"
+#include "support/fake_dialogs.h"
+#include "support/temporary_home.h"
+
+#include <QAction>
+#include <QSet>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <optional>
+
+namespace {
+
+using screen::Pump;
+using screen::ShownPixels;
+
+class MainWindowOnScreenTest : public screen::ScreenTest {
+ protected:
+  TemporaryHome home_;
+  FakeDialogService dialogs_;
+};
+
+TEST_F(MainWindowOnScreenTest, AFloatingToolBarIsBackInTheNextRun) {
+  ASSERT_TRUE(home_.isValid());
+  QRect floated;
+  {
+    ProgramSession first({}, false);
+    ASSERT_TRUE(first.Start());
+    first.Activate();
+    TFormTrailvex& form = first.Form();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_FALSE(form.SpeedBar3->isHidden());
+    ASSERT_EQ(form.toolBarArea(form.SpeedBar3), Qt::RightToolBarArea);
+    // "Toolbar verankern": the bar floats beside the values bar.
+    QAction* anchor = form.Command(QStringLiteral("Toolbarpositionieren1"));
+    ASSERT_NE(anchor, nullptr);
+    anchor->trigger();
+    Pump(200);
+    ASSERT_TRUE(form.Toolbar->isWindow());
+    ASSERT_TRUE(form.Toolbar->isVisible());
+    // Usable: its first buttons lie inside the narrow window.
+    int inside = 0;
+    for (QToolButton* button : form.Toolbar->findChildren<QToolButton*>())
+      if (button->isVisible() && form.Toolbar->rect().contains(button->geometry())) ++inside;
+    EXPECT_GE(inside, 3);
+    floated = form.Toolbar->geometry();
+    first.Finish();
+  }
+  ProgramSession second({}, false);
+  ASSERT_TRUE(second.Start());
+  second.Activate();
+  TFormTrailvex& form = second.Form();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  Pump(300);
+  EXPECT_TRUE(form.Toolbar->isWindow());
+  ASSERT_TRUE(form.Toolbar->isVisible());
+  // Anchored again by the values bar: its size and height as left.
+  EXPECT_EQ(form.Toolbar->size(), floated.size());
+  EXPECT_EQ(form.Toolbar->geometry().top(), floated.top());
+  // Its buttons are on the screen: more than one colour where the bar is.
+  const QImage shown = ShownPixels(form.Toolbar);
+  QSet<QRgb> colours;
+  for (int y = 0; y < shown.height(); y += 2)
+    for (int x = 0; x < shown.width(); x += 2) colours.insert(shown.pixel(x, y));
+  EXPECT_GT(colours.size(), 3);
+  second.Finish();
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The rides on the screen: "TV-Bericht" in the main window and the map
+// view's sketch playback, read back from the X server between two steps.
+
+#include "screen_test.h"
+
+#include "formats/coordinate_list_points.h"
+#include "formats/track_chooser_window.h"
+#include "mainwindow/app/program_session.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/profile_canvas.h"
+#include "mainwindow/mapview/form_gps_view.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "render/track_painter.h"
+#include "support/corpus.h"
+#include "support/fake_dialogs.h"
+#include "support/temporary_home.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <QScrollBar>
+#include <QtTest/QTest>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+using screen::ChangedPixels;
+using screen::Pump;
+using screen::ShownPixels;
+
+class RideOnScreenTest : public screen::ScreenTest {
+ protected:
+  void SetUp() override {
+    screen::ScreenTest::SetUp();
+    ASSERT_TRUE(home_.isValid());
+  }
+  void TearDown() override {
+    TFormGPSV::SetExecHook({});
+    SetTrackChooserHook(nullptr);
+  }
+
+  // Starts the program on File and waits until its window is on the screen.
+  TFormTrailvex& Start(const QString& file) {
+    session_.emplace(QStringList{file}, false);
+    EXPECT_TRUE(session_->Start());
+    session_->Activate();
+    TFormTrailvex& form = session_->Form();
+    form.showMaximized();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Options.SoundsEnabled = false;
+    Pump(300);
+    return form;
+  }
+
+  // The part of the chart the scroll box shows, as the screen holds it.
+  static QImage ShownChart(TFormTrailvex& form) {
+    QWidget* viewport = form.ProfilScroll->viewport();
+    return ShownPixels(viewport);
+  }
+
+  TemporaryHome home_;
+  FakeDialogService dialogs_;
+  std::optional<ProgramSession> session_;
+};
+
+TEST_F(RideOnScreenTest, TheTvRideMovesTheRiderOnTheScreen) {
+  TFormTrailvex& form = Start(QStringLiteral(TRAILVEX_SOURCE_DIR) + QStringLiteral("/samples/tour-sample.hrm"));
+  ASSERT_TRUE(Options.RecordingLoaded);
+  Options.GpsOptions |= 0x02;  // no track window over the chart
+  Options.FrameRate = -20;     // one sample per 100 ms
+  Options.AnimationSpeedText = true;
+  // The rider runs along the chart's lower part: that part in view.
+  form.ProfilScroll->verticalScrollBar()->setValue(form.ProfilScroll->verticalScrollBar()->maximum());
+  form.ProfilScroll->horizontalScrollBar()->setValue(0);
+  Pump(200);
+  QList<QImage> shots;
+  QTimer shooter;
+  shooter.setInterval(400);
+  QObject::connect(&shooter, &QTimer::timeout, [&] {
+    shots << ShownChart(form);
+    if (shots.size() >= 3) form.AnimationRunning = false;
+  });
+  const QImage before = ShownChart(form);
+  shooter.start();
+  QAction* tv = form.Command(QStringLiteral("RxSpeedButton8"));
+  ASSERT_NE(tv, nullptr);
+  tv->trigger();
+  shooter.stop();
+  ASSERT_GE(shots.size(), 3);
+  // The rider is on the screen, and it moved between two steps.
+  EXPECT_GT(ChangedPixels(before, shots[1]), 20);
+  EXPECT_GT(ChangedPixels(shots[1], shots[2]), 20);
+  session_->Finish();
+}
+
+TEST_F(RideOnScreenTest, TheSketchPlaybackMovesItsMarkersAndTheMainCrossHair) {
+  SKIP_WITHOUT_CORPUS();
+  SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
+  TFormTrailvex& form =
+      Start(QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/gpx/bike-tour-gpsies.gpx"));
+  ASSERT_TRUE(Options.RecordingLoaded);
+  ASSERT_GT(GPSCoordList.Count(), 10);
+  Options.ShowTrackSketch = true;
+  Options.MapPageFirst = false;
+
+  struct Shot {
+    QImage Sketch, Profile, Chart;
+  };
+  QList<Shot> shots;
+  bool ran = false;
+  TFormGPSV::SetExecHook([&](TFormGPSV& view) {
+    ran = true;
+    view.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    Pump(300);
+    auto* sketch = view.findChild<QLabel*>(QStringLiteral("Image1"));
+    auto* profile = view.findChild<QLabel*>(QStringLiteral("imgAChart"));
+    EXPECT_NE(sketch, nullptr);
+    EXPECT_NE(profile, nullptr);
+    if (!sketch || !profile) return QDialog::Rejected;
+    view.SetSpeed(40);
+    int steps = 0;
+    view.SleepHook = [&](int ms) {
+      Pump(std::max(ms, 20));
+      ++steps;
+      if (steps == 5 || steps == 25) {
+        // The main window lies below the view: read its chart where the view
+        // leaves it free, by the picture it shows.
+        shots << Shot{ShownPixels(sketch, sketch->rect() & sketch->visibleRegion().boundingRect()),
+                      ShownPixels(profile), form.Profil->grab().toImage()};
+      }
+      if (steps >= 25) view.Painter().StopRequested = true;
+    };
+    view.Play();
+    return QDialog::Accepted;
+  });
+  QAction* preview = form.Command(QStringLiteral("mnuGPSPreview"));
+  ASSERT_NE(preview, nullptr);
+  preview->trigger();
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(shots.size(), 2);
+  EXPECT_GT(ChangedPixels(shots[0].Sketch, shots[1].Sketch), 0) << "the sketch's marker stood still";
+  EXPECT_GT(ChangedPixels(shots[0].Profile, shots[1].Profile), 0) << "the small profile's marker stood still";
+  EXPECT_GT(ChangedPixels(shots[0].Chart, shots[1].Chart), 0) << "the main chart's cross-hair stood still";
+  session_->Finish();
+}
+
+}  // namespace

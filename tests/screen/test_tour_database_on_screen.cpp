@@ -1,0 +1,159 @@
+// The tour database window as the screen shows it: the log grid after every
+// page change, the planner's two-digit days, and the window and the
+// signature dialog inside the screen.
+
+#include "screen_test.h"
+
+#include "mainwindow/frame/command_openers.h"
+#include "mainwindow/frame/program_windows.h"
+#include "support/record_set_fixture.h"
+#include "tourdb/balance/year_planner.h"
+#include "tourdb/browser/log_view_page.h"
+#include "tourdb/exchange/signature_dialog.h"
+#include "tourdb/frame/tour_database_state.h"
+#include "tourdb/frame/tour_database_window.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest/QTest>
+
+#include <functional>
+
+namespace {
+
+using screen::Pump;
+using screen::ShownPixels;
+
+// Pixels dark enough to be text (the grid lines and cell faces are lighter).
+int TextPixels(const QImage& image) {
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 90) ++dark;
+  return dark;
+}
+
+bool InsideScreen(const QWidget& window) {
+  const QRect area = window.screen()->availableGeometry();
+  return area.contains(window.frameGeometry());
+}
+
+class TourDatabaseOnScreenTest : public RecordSetFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    RecordSetFixture::SetUp();
+    Options.ProfileFolder = dir.path() + QStringLiteral("/profiles/");
+    const QString ini = dir.filePath(QStringLiteral("settings.ini"));
+    SetTourDbSettingsMaker([ini] { return std::make_unique<QSettings>(ini, QSettings::IniFormat); });
+    InstallProgramWindows();
+    WriteSet({Tour("A.kvq", 10.0, "01:00:00"), Tour("B.kvq", 20.0, "02:00:00"), Tour("C.kvq", 30.0, "03:00:00")});
+    WriteIndex({"Touren.dat"});
+  }
+  void TearDown() override {
+    TFormTourenDaten::SetShowHook(nullptr);
+    TFormSigEin::SetShowHook(nullptr);
+    TourDatabaseHooks().ChartPicture = nullptr;
+    for (TourDbPage page : AllTourDbPages()) TFormTourenDaten::SetPageFactory(page, nullptr);
+    SetWindowFactory(nullptr);
+    SetTourDbSettingsMaker(nullptr);
+    RecordSetFixture::TearDown();
+  }
+
+  // Opens the window as Command opens it and runs check while it is shown
+  // on the screen.
+  void Open(const char* command, const std::function<void(TFormTourenDaten&)>& check) {
+    bool shown = false;
+    TFormTourenDaten::SetShowHook([&](TFormTourenDaten& window) {
+      shown = true;
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+      Pump(200);
+      check(window);
+    });
+    TFormTourenDaten window;
+    const auto opening = OpeningForCommand(QString::fromLatin1(command));
+    ASSERT_TRUE(opening.has_value()) << command;
+    window.ApplyOpening(*opening);
+    window.ShowModal();
+    EXPECT_TRUE(shown) << command;
+  }
+
+  static void Enter(TFormTourenDaten& window, TourDbPage page) {
+    window.PageControl1->setCurrentWidget(window.Page(page));
+    Pump(150);
+  }
+};
+
+TEST_F(TourDatabaseOnScreenTest, TheLogGridIsDrawnAfterEveryPageChange) {
+  Open("Logview1Click", [](TFormTourenDaten& window) {
+    auto* page = dynamic_cast<TLogViewPage*>(window.Page(TourDbPage::Logview));
+    ASSERT_NE(page, nullptr);
+    QWidget* grid = page->Loggrid->viewport();
+    for (TourDbPage other : AllTourDbPages()) {
+      if (other == TourDbPage::Logview || !window.TabVisible(other)) continue;
+      SCOPED_TRACE(TourDbPageName(other).toStdString());
+      Enter(window, other);
+      Enter(window, TourDbPage::Logview);
+      ASSERT_EQ(window.ActivePage(), TourDbPage::Logview);
+      // What the screen shows is what the grid draws now: its rows.
+      const QImage shown = ShownPixels(grid);
+      const QImage drawn = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      EXPECT_GT(TextPixels(shown), 50);
+      EXPECT_LT(screen::ChangedPixels(shown, drawn), shown.width() * shown.height() / 100);
+    }
+  });
+}
+
+TEST_F(TourDatabaseOnScreenTest, ThePlannerShowsTheThirtyFirstOfJanuary) {
+  Open("Jahresbilanz1Click", [](TFormTourenDaten& window) {
+    auto* planner = window.findChild<TYearPlanner*>();
+    ASSERT_NE(planner, nullptr);
+    ASSERT_TRUE(planner->isVisible());
+    for (int day : {9, 10, 31}) {
+      int column = 0, row = 0;
+      ASSERT_TRUE(planner->CellOfDay(1, day, column, row));
+      const QRect cell = planner->CellRect(column, row).adjusted(1, 1, -1, -1);
+      EXPECT_GT(TextPixels(ShownPixels(planner, cell)), 3) << "day " << day;
+    }
+  });
+}
+
+TEST_F(TourDatabaseOnScreenTest, TheWindowOpensInsideTheScreenWithAPreviewOfItsOwnSize) {
+  QImage chart(2000, 1400, QImage::Format_RGB32);
+  chart.fill(Qt::red);
+  TourDatabaseHooks().ChartPicture = [chart] { return chart; };
+  Options.RecordingLoaded = true;
+  Open("Tourendaten1Click", [](TFormTourenDaten& window) {
+    EXPECT_TRUE(InsideScreen(window)) << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+    auto* preview = window.findChild<QLabel*>(QStringLiteral("Image1"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->size(), QSize(kTourPreviewWidth, kTourPreviewHeight));
+    EXPECT_EQ(window.StoringPreview().size(), QSize(kTourPreviewWidth, kTourPreviewHeight));
+  });
+}
+
+TEST_F(TourDatabaseOnScreenTest, TheSignatureDialogOpensInsideTheScreen) {
+  // A main window at the screen's lower right corner: the dialog centred
+  // over it would hang out of the screen.
+  QMainWindow main;
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  main.setGeometry(area.right() - 300, area.bottom() - 200, 600, 400);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  main.activateWindow();
+  QTest::qWaitForWindowActive(&main);
+  bool shown = false;
+  TFormSigEin::SetShowHook([&](TFormSigEin& dialog) {
+    shown = true;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Pump(100);
+    EXPECT_TRUE(InsideScreen(dialog)) << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
+  });
+  RunSignatureEntry(dir.path(), true);
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace

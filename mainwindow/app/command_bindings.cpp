@@ -16,6 +16,7 @@
 #include "mainwindow/presentation/presentation_commands.h"
 #include "mainwindow/print/pdf_output.h"
 #include "mainwindow/print/print_commands.h"
+#include "mainwindow/tools/profile_tools_opening.h"  // profile tools
 #include "mainwindow/tourdb/log_view_commands.h"
 #include "mainwindow/tourdb/map_page_commands.h"
 #include "mainwindow/tourdb/record_set_exchange_commands.h"
@@ -58,4 +59,6 @@ void BindAllCommands(TFormTrailvex& form) {
   BindDataExportCommands(form);
   BindPictureExportCommands(form);
   BindGpsExportCommands(form);
+  // Profile tools: smoothing editor command, curve scaling, percent markers.
+  BindProfileToolCommands(form);
 }

@@ -5,6 +5,7 @@
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/tools/calculator_opening.h"
 #include "mainwindow/tools/point_editor_opening.h"
+#include "mainwindow/tools/profile_tools_opening.h"  // profile tools
 #include "mainwindow/tourdb/sync_opening.h"
 #include "mainwindow/tourdb/thumbnail_opening.h"
 #include "mainwindow/tourdb/tour_database_opening.h"
@@ -24,6 +25,8 @@ void InstallProgramWindows() {
   RegisterUserAndStorageWindows();
   RegisterCalculatorWindows();
   RegisterPointEditorWindow();
+  // Profile tools: smoothing editor, percent markers, sequence analysis.
+  RegisterProfileToolWindows();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

@@ -260,6 +260,10 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void RemovePageDivision() override;
   bool YearChartShown() const override;
   bool GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageCounter) const override;
+  // What the profile tools ask (tool_window_services.cpp); Calcdatas above
+  // answers too.
+  void SelectProfileTab() override;
+  void ShowPageCounter() override;
 
   bool NewRecordingLoaded = false;
 

@@ -101,6 +101,10 @@ class FakeMainWindow : public MainWindowServices {
   int CurrentFixedAxisKm() const override { return fixedAxisKm; }
   void RemovePageDivision() override { calls << QStringLiteral("RemovePageDivision"); }
   bool YearChartShown() const override { return yearChartShown; }
+  // Profile tools.
+  void SelectProfileTab() override { calls << QStringLiteral("SelectProfileTab"); }
+  void Calcdatas() override { calls << QStringLiteral("Calcdatas"); }
+  void ShowPageCounter() override { calls << QStringLiteral("ShowPageCounter"); }
   bool GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageCounter) const override {
     if (!hasAnchors) return false;
     mainTopLeft = anchorMainTopLeft;

@@ -17,6 +17,7 @@
 #include "model/import_finisher.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "support/chooser_takes_preselection.h"
 #include "support/import_file_test.h"
 #include "ui/spin_edit.h"
 
@@ -75,6 +76,7 @@ class SmoothingAfterImportTest : public ImportFileTest<SmoothingHost> {
   }
 
   QString file_;
+  ChooserTakesPreselection chooser_;
 };
 
 TEST_F(SmoothingAfterImportTest, FactorTwentySmoothsTheRecordingAndCancelLeavesIt) {

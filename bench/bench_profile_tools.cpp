@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,12 @@ struct Fixture {
   }
 };
 
+// Made on first use, gone before the application object.
+std::unique_ptr<Fixture> g_fixture;
+
 Fixture& Shared() {
-  static Fixture fixture;
-  return fixture;
+  if (!g_fixture) g_fixture = std::make_unique<Fixture>();
+  return *g_fixture;
 }
 
 void BM_EditorFactorChange(benchmark::State& bench) {
@@ -156,6 +160,8 @@ int main(int argc, char** argv) {
   const auto bare = reporter.times.find("BM_BareSmoothingLoop");
   if (editor != reporter.times.end() && bare != reporter.times.end() && bare->second > 0)
     std::printf("factor change / bare loop: %.2f (at most 1.5)\n", editor->second / bare->second);
+  std::fflush(stdout);
   benchmark::Shutdown();
+  g_fixture.reset();
   return 0;
 }

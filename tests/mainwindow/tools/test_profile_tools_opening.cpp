@@ -81,6 +81,7 @@ class SmoothingAfterImportTest : public ImportFileTest<SmoothingHost> {
 
 TEST_F(SmoothingAfterImportTest, FactorTwentySmoothsTheRecordingAndCancelLeavesIt) {
   // Without the editor: the recording as imported.
+  SetSmoothingEditorFactory(nullptr);
   ASSERT_TRUE(ImportFile(file_));
   ASSERT_GT(RecordingInfo->Distance, 0.5);
   ASSERT_GT(RecordingInfo->Ascent, 0);

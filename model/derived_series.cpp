@@ -33,17 +33,6 @@ void ApplyViewDistance(double km) {
   MainWindow().SetViewDistance();
 }
 
-template <typename Array>
-void SmoothInPlace(Array& altitude, int last, int width) {
-  if (width > last) return;
-  const int half = width / 2;
-  for (int k = last; k >= width; --k) {
-    double sum = 0.0;
-    for (int n = k - width; n <= k; ++n) sum += double(altitude[n]);
-    altitude[k - half] = RoundHalfAway(sum / (width + 1));
-  }
-}
-
 // "h:mm:ss" read part by part as ParseHms does; false where ParseHms would
 // meet a part that is no number.
 bool ReadDurationParts(const QString& text, quint16& hours, quint16& minutes, quint16& secs) {
@@ -86,6 +75,16 @@ const QString& SpeedRecalculationWarning() {
 }
 
 }  // namespace
+
+void SmoothInPlace(int32_t* altitude, int last, int width) {
+  if (width < 0 || width > last) return;
+  const int half = width / 2;
+  for (int k = last; k >= width; --k) {
+    double sum = 0.0;
+    for (int n = k - width; n <= k; ++n) sum += double(altitude[n]);
+    altitude[k - half] = RoundHalfAway(sum / (width + 1));
+  }
+}
 
 // After a thinned import the import buffer holds more samples than Recording,
 // and index i of one is not index i of the other. The speeds are rebuilt from
@@ -134,8 +133,8 @@ void AverageTemperature() {
 
 void SmoothAltitudeSeries(int Width) {
   if (Width < 0 || Width >= SmoothingBufferSize) return;
-  if (Recording) SmoothInPlace(Recording->Altitude, LastRecordingIndex(), Width);
-  if (ImportBuffer) SmoothInPlace(ImportBuffer->Altitude, LastImportIndex(), Width);
+  if (Recording) SmoothInPlace(Recording->Altitude.data(), LastRecordingIndex(), Width);
+  if (ImportBuffer) SmoothInPlace(ImportBuffer->Altitude.data(), LastImportIndex(), Width);
 }
 
 void ComputeSurfaceDistances() {

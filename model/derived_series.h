@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 #include <functional>
 
 // A source of uniform random numbers in [0, 1).
@@ -23,6 +24,12 @@ void AverageTemperature();
 // Recording and of ImportBuffer (each only when Width does not exceed its last
 // index). Widths outside 0..249 change nothing.
 void SmoothAltitudeSeries(int Width);
+
+// The running mean of SmoothAltitudeSeries on one altitude array
+// altitude[0..last]: from the last sample down, the rounded mean (halves away
+// from zero) of altitude[k - width .. k] as they stand is written to
+// k - width / 2. Nothing happens when width is negative or exceeds last.
+void SmoothInPlace(int32_t* altitude, int last, int width);
 
 // Options.SurfaceDistance[n - 1] := km ridden on surface code n (1..5). A
 // sample's code starts a stretch of that surface; codes outside 1..5 are

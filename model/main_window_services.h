@@ -127,6 +127,14 @@ class MainWindowServices {
   virtual void RemovePageDivision() {}
   // A year, month or day chart is shown instead of the profile.
   virtual bool YearChartShown() const { return false; }
+  // ---- Profile tools (smoothing, percent markers, curve scaling) ----------
+  // The year/profile tab set back to the profile tab (index 0).
+  virtual void SelectProfileTab() {}
+  // The values bar's figures of a zoomed range (TFormTrailvex.Calcdatas).
+  virtual void Calcdatas() {}
+  // The page label "page/pages" from Options.CurrentPage and PageCount.
+  virtual void ShowPageCounter() {}
+
   // Where tool windows place themselves, on the screen: the main window's
   // top-left corner, and the point just below the page counter Speedbar2
   // (right of it when the speed bar SpeedBar1 is docked at the left). False

@@ -16,6 +16,7 @@
 #include "mainwindow/presentation/presentation_commands.h"
 #include "mainwindow/print/pdf_output.h"
 #include "mainwindow/print/print_commands.h"
+#include "mainwindow/tools/profile_tools_opening.h"  // profile tools
 #include "mainwindow/tourdb/log_view_commands.h"
 #include "mainwindow/tourdb/map_page_commands.h"
 #include "mainwindow/tourdb/record_set_exchange_commands.h"
@@ -62,4 +63,6 @@ void BindAllCommands(TFormTrailvex& form) {
   BindGpsExportCommands(form);
   // Tour database links: earth viewer and track preview.
   BindTourLinkCommands(form);
+  // Profile tools: smoothing editor command, curve scaling, percent markers.
+  BindProfileToolCommands(form);
 }

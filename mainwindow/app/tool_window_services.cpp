@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QToolBar>
 
@@ -39,3 +40,14 @@ bool TFormTrailvex::GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageC
   return true;
 }
 
+
+// ---- Profile tools ------------------------------------------------------------
+
+// The caller redraws: the tab strip's own redraw is held back.
+void TFormTrailvex::SelectProfileTab() {
+  if (!TabSet1) return;
+  const QSignalBlocker quiet(TabSet1);
+  TabSet1->setCurrentIndex(0);
+}
+
+void TFormTrailvex::ShowPageCounter() { ::ShowPageCounter(*this); }

@@ -9,6 +9,7 @@
 #include "mainwindow/tools/online_opening.h"
 #include "mainwindow/tools/picture_windows_opening.h"
 #include "mainwindow/tools/point_editor_opening.h"
+#include "mainwindow/tools/profile_tools_opening.h"
 #include "mainwindow/tools/settings_dialog_opening.h"
 #include "mainwindow/tourdb/sync_opening.h"
 #include "mainwindow/tourdb/thumbnail_opening.h"
@@ -39,6 +40,8 @@ void InstallProgramWindows() {
   // symbols. After the online windows: its point-editor extensions pass the
   // calls they do not answer on to those installed before.
   RegisterPictureWindows();
+  // Profile tools: smoothing editor, percent markers, sequence analysis.
+  RegisterProfileToolWindows();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

@@ -272,6 +272,10 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   // it runs, when the request comes during the start).
   void EndProgram() override;
   bool ProgramEndRequested() const { return programEndRequested_; }
+  // What the profile tools ask (tool_window_services.cpp); Calcdatas above
+  // answers too.
+  void SelectProfileTab() override;
+  void ShowPageCounter() override;
 
   bool NewRecordingLoaded = false;
 

@@ -117,6 +117,10 @@ class FakeMainWindow : public MainWindowServices {
   // Program end.
   void EndProgram() override { calls << QStringLiteral("EndProgram"); }
   bool YearChartShown() const override { return yearChartShown; }
+  // Profile tools.
+  void SelectProfileTab() override { calls << QStringLiteral("SelectProfileTab"); }
+  void Calcdatas() override { calls << QStringLiteral("Calcdatas"); }
+  void ShowPageCounter() override { calls << QStringLiteral("ShowPageCounter"); }
   bool GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageCounter) const override {
     if (!hasAnchors) return false;
     mainTopLeft = anchorMainTopLeft;

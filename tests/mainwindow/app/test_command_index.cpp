@@ -7,6 +7,7 @@
 #include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
+#include "mainwindow/import/smoothing_editor.h"
 #include "support/fake_dialogs.h"
 #include "support/temporary_home.h"
 
@@ -25,7 +26,10 @@ class CommandIndex : public ::testing::Test {
     ASSERT_TRUE(home.isValid());
     InstallProgramWindows();
   }
-  void TearDown() override { SetWindowFactory(nullptr); }
+  void TearDown() override {
+    SetWindowFactory(nullptr);
+    SetSmoothingEditorFactory(nullptr);  // profile tools: no editor for later imports
+  }
 
   TemporaryHome home;
   FakeDialogService dialogs;

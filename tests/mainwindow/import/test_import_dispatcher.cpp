@@ -4,6 +4,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "formats/track_chooser_window.h"
 #include "mainwindow/import/import_dispatcher.h"
+#include "mainwindow/import/smoothing_editor.h"
 
 #include "model/make_free.h"
 #include "model/read_list.h"
@@ -1247,9 +1248,13 @@ TEST_F(ImportDispatcherTest, TheSmoothingEditorIsOfferedOnlyWhenItsWindowExists)
   EXPECT_EQ(host_.smoothingRuns.size(), 1);
 }
 
-TEST_F(ImportDispatcherTest, TheProgramHasNoSmoothingEditorWindowYet) {
+TEST_F(ImportDispatcherTest, TheHostOffersTheSmoothingEditorWhileItsWindowIsInstalled) {
   ImportHost host;
+  SetSmoothingEditorFactory(nullptr);
   EXPECT_FALSE(host.SmoothingEditorAvailable());
+  SetSmoothingEditorFactory([] { return std::unique_ptr<SmoothingEditorWindow>(); });
+  EXPECT_TRUE(host.SmoothingEditorAvailable());
+  SetSmoothingEditorFactory(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // that the program offers in that state must be enabled, those that need a
 // track disabled without one.
 
+#include "mainwindow/import/smoothing_editor.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
@@ -54,6 +55,8 @@ TEST(MenuReachability, EveryTopMenuRefreshLeavesTheOfferedCommandsEnabled) {
   SKIP_WITHOUT_CORPUS();
   // The program's windows, as the program installs them at its start.
   InstallProgramWindows();
+  // Not the modal altitude smoothing editor, which a GPS import offers.
+  SetSmoothingEditorFactory(nullptr);
   // The GPX track is taken from the track chooser as the user would.
   SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
   for (Loaded state : {Loaded::Nothing, Loaded::Hrm, Loaded::Gpx}) {

@@ -3,6 +3,7 @@
 // against a bare loop that reads the same arrays and adds each sample into
 // a class table by an integer division. A builder may cost at most three
 // times its bare loop.
+#include "bench/ratio_reporter.h"
 #include "analysis/histograms/histogram_classes.h"
 #include "model/make_free.h"
 #include "model/recording.h"
@@ -103,15 +104,6 @@ BENCHMARK(BM_Builder)->DenseRange(0, BuilderCount - 1)->Unit(benchmark::kMicrose
 BENCHMARK(BM_Bare)->DenseRange(0, BuilderCount - 1)->Unit(benchmark::kMicrosecond);
 
 // Keeps the times of the runs for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {

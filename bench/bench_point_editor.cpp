@@ -4,6 +4,7 @@
 // every altitude cell once per pass the adjustment made. The program prints
 // the ratio of the two at the end.
 
+#include "bench/ratio_reporter.h"
 #include "analysis/pointeditor/calibrations.h"
 #include "analysis/pointeditor/point_editor_state.h"
 #include "model/make_free.h"
@@ -82,16 +83,6 @@ void BM_BareAltitudeLoop(benchmark::State& bench) {
 
 BENCHMARK(BM_EndAltitudeAdjustment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareAltitudeLoop)->Unit(benchmark::kMillisecond);
-
-// Keeps the times of the runs for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 // sequence analysis (labels, traces, meters). The program prints the ratio
 // of the first two at the end.
 
+#include "bench/ratio_reporter.h"
 #include "analysis/profiletools/altitude_smoothing.h"
 #include "analysis/profiletools/sequence_window.h"
 #include "analysis/profiletools/smoothing_editor_window.h"
@@ -137,16 +138,6 @@ BENCHMARK(BM_EditorFactorChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSmoothingLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequenceStep)->Unit(benchmark::kMicrosecond);
-
-// Keeps the times of the runs for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 

@@ -167,12 +167,4 @@ bool ReadHstFile(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
   return reader.Read();
 }
 
-ImportReaderResult ReadHstImport(ImportContext& context) {
-  GpsLines lines = context.Bytes.isEmpty() ? GpsLines(context.Lines) : TrainingCenterLines(context.Bytes);
-  int trackCount = 0;
-  const ImportReaderResult result = RunGpsLinesReader(context, lines, [&] {
-    return ReadHstFile(lines, context.Tracks, trackCount, context.FileName, context.Interactive);
-  });
-  context.NoTrack = result == ImportReaderResult::Loaded ? 0 : trackCount;
-  return result;
-}
+ImportReaderResult ReadHstImport(ImportContext& context) { return RunTrainingCenterReader(context, &ReadHstFile); }

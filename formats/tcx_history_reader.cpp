@@ -246,12 +246,5 @@ bool ReadTcxHistory(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCoun
 }
 
 ImportReaderResult ReadTcxHistoryImport(ImportContext& context) {
-  // Short files arrive broken at every "><" as the dispatcher breaks them.
-  GpsLines lines = context.Bytes.isEmpty() ? GpsLines(context.Lines) : TrainingCenterLines(context.Bytes);
-  int trackCount = 0;
-  const ImportReaderResult result = RunGpsLinesReader(context, lines, [&] {
-    return ReadTcxHistory(lines, context.Tracks, trackCount, context.FileName, context.Interactive);
-  });
-  context.NoTrack = result == ImportReaderResult::Loaded ? 0 : trackCount;
-  return result;
+  return RunTrainingCenterReader(context, &ReadTcxHistory);
 }

@@ -50,6 +50,16 @@ GpsLines TrainingCenterLines(const QByteArray& bytes) {
   return lines;
 }
 
+ImportReaderResult RunTrainingCenterReader(ImportContext& context, TrainingCenterReader read) {
+  GpsLines lines = context.Bytes.isEmpty() ? GpsLines(context.Lines) : TrainingCenterLines(context.Bytes);
+  int trackCount = 0;
+  const ImportReaderResult result = RunGpsLinesReader(context, lines, [&] {
+    return read(lines, context.Tracks, trackCount, context.FileName, context.Interactive);
+  });
+  context.NoTrack = result == ImportReaderResult::Loaded ? 0 : trackCount;
+  return result;
+}
+
 QStringView FirstTagOf(QStringView trimmed) {
   const qsizetype close = trimmed.indexOf(u'>');
   return close < 0 ? QStringView() : trimmed.first(close + 1);

@@ -17,6 +17,13 @@
 // line) is broken at every "><" first, as the dispatcher does.
 GpsLines TrainingCenterLines(const QByteArray& bytes);
 
+// A Training Center reader (TCX history, HST) as the import dispatcher runs
+// it: over the file's bytes (or the lines the dispatcher holds), with the
+// tracks chosen before; the count of listed tracks tells "no track data".
+using TrainingCenterReader = bool (*)(GpsLines& lines, QStringList& selectedTracks, int& trackCount,
+                                      const QString& fileName, bool interactive);
+ImportReaderResult RunTrainingCenterReader(ImportContext& context, TrainingCenterReader read);
+
 // The first tag of a trimmed line: up to and including the first ">"; empty
 // when the line has none.
 QStringView FirstTagOf(QStringView trimmed);

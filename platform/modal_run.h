@@ -7,6 +7,7 @@
 #include "platform/dialog_service.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -36,6 +37,24 @@ inline void KeepInsideScreen(QWidget& window) {
   topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - frame.width())));
   topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - frame.height())));
   if (topLeft != frame.topLeft()) window.move(window.pos() + (topLeft - frame.topLeft()));
+}
+
+// Shrinks a top-level window whose layout asks for more than the available
+// area of its screen down to that area (the controls keep their places and
+// are cut off at the edges instead of the window hanging out of the screen),
+// then moves it inside. A window that fits is left as it is.
+inline void FitInsideScreen(QWidget& window) {
+  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QSize area = screen->availableGeometry().size();
+  QSize wanted = window.size();
+  if (window.layout()) wanted = wanted.expandedTo(window.layout()->minimumSize());
+  if (wanted.width() <= area.width() && wanted.height() <= area.height()) return;
+  if (window.layout()) window.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+  const QSize fitted = wanted.boundedTo(area);
+  window.setMinimumSize(window.minimumSize().boundedTo(fitted));
+  window.resize(fitted);
+  KeepInsideScreen(window);
 }
 
 // Centres a window over the main window (unless it is the main window),

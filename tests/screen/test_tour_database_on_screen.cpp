@@ -87,9 +87,7 @@ class TourDatabaseOnScreenTest : public RecordSetFixture {
   }
 };
 
-// Open: the grid still stays blank after the year page, and the window does
-// not fit a 1024x768 screen; both stay visible here until they are mended.
-TEST_F(TourDatabaseOnScreenTest, DISABLED_TheLogGridIsDrawnAfterEveryPageChange) {
+TEST_F(TourDatabaseOnScreenTest, TheLogGridIsDrawnAfterEveryPageChange) {
   Open("Logview1Click", [](TFormTourenDaten& window) {
     auto* page = dynamic_cast<TLogViewPage*>(window.Page(TourDbPage::Logview));
     ASSERT_NE(page, nullptr);
@@ -123,7 +121,7 @@ TEST_F(TourDatabaseOnScreenTest, ThePlannerShowsTheThirtyFirstOfJanuary) {
   });
 }
 
-TEST_F(TourDatabaseOnScreenTest, DISABLED_TheWindowOpensInsideTheScreenWithAPreviewOfItsOwnSize) {
+TEST_F(TourDatabaseOnScreenTest, TheWindowOpensInsideTheScreenWithAPreviewOfItsOwnSize) {
   QImage chart(2000, 1400, QImage::Format_RGB32);
   chart.fill(Qt::red);
   TourDatabaseHooks().ChartPicture = [chart] { return chart; };

@@ -220,6 +220,7 @@ int TFormTourenDaten::ShowModal() {
   if (requestedUnbuilt_) return 0;
   setResult(0);
   CentreOverMainWindow(*this);
+  FitInsideScreen(*this);
   return ExecOrHook(*this, ShowHook(), [this] { done(ResultCancel); });
 }
 

@@ -15,7 +15,9 @@ class UpdatesPause {
   ~UpdatesPause() {
     if (!widget_) return;
     widget_->setUpdatesEnabled(!ownSwitchOff_);
-    if (!ownSwitchOff_) widget_->update();
+    // Painted at once: a queued update was lost on X11 after a page change
+    // (the year page stayed on the screen over the log grid).
+    if (!ownSwitchOff_) widget_->repaint();
   }
   UpdatesPause(const UpdatesPause&) = delete;
   UpdatesPause& operator=(const UpdatesPause&) = delete;

@@ -6,6 +6,7 @@
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
+#include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/record_set_totals.h"
 #include "model/recording.h"
@@ -39,11 +40,14 @@ class FreshInstallationTest : public ::testing::Test {
     // The process's own folder must stay empty: nothing may land there.
     ASSERT_TRUE(QDir().mkpath(home_.filePath(QStringLiteral("cwd"))));
     QDir::setCurrent(home_.filePath(QStringLiteral("cwd")));
+    // The maker's libraries lie beside the program, as an installation has them.
+    SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
   }
   void TearDown() override {
     TFormTourenDaten::SetShowHook(nullptr);
     TFormSigEin::SetShowHook(nullptr);
     QDir::setCurrent(savedCurrent_);
+    SetMakerLibraryFolder(QString());
   }
 
   TemporaryHome home_;
@@ -51,9 +55,7 @@ class FreshInstallationTest : public ::testing::Test {
   QString savedCurrent_;
 };
 
-// Left open: the new record set reports "VELKOR.DLL nicht vorhanden!" when the
-// tour is stored, and the signed export stops; both still to be mended.
-TEST_F(FreshInstallationTest, DISABLED_SavesStoresExportsAndImportsWithoutWrittenSettings) {
+TEST_F(FreshInstallationTest, SavesStoresExportsAndImportsWithoutWrittenSettings) {
   SKIP_WITHOUT_CORPUS();
   InstallProgramWindows();
   const QString ride = QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/hrm/s710-cycling-metric.hrm");

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,7 +84,12 @@ bool SnapshotKeepsAspect(quint8 scaling) { return scaling > 1; }
 bool SnapshotResamples(quint8 scaling) { return scaling == 1 || scaling == 4; }
 
 AnimationPage::AnimationPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
-  auto* layout = new QVBoxLayout(this);
+  // Two columns: the animation on the left, the snapshots on the right.
+  auto* columns = new QHBoxLayout(this);
+  auto* layout = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  columns->addLayout(layout, 1);
+  columns->addLayout(right, 1);
   auto* factors = new QGridLayout;
   FRate = NewFactor(this, "FRate");
   RxSpinEdit10 = NewFactor(this, "RxSpinEdit10");
@@ -132,7 +138,8 @@ AnimationPage::AnimationPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   snap->addWidget(FlatButton2, 7, 0, 1, 3);
   snap->addWidget(chkSnapAutoSizing, 8, 0, 1, 3);
   snap->addWidget(chkSnapResamplen, 9, 0, 1, 3);
-  layout->addWidget(GroupBox33);
+  right->addWidget(GroupBox33);
+  right->addStretch(1);
 
   auto* batch = new QGroupBox(QStringLiteral("(&Batch)-Abspielmodus"), this);
   auto* batchLayout = new QVBoxLayout(batch);

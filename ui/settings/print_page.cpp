@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QInputEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,7 +38,12 @@ std::array<double*, 4> PrintArea() {
 }  // namespace
 
 PrintPage::PrintPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
-  auto* layout = new QVBoxLayout(this);
+  // Two columns: the print area and plot on the left, the switches on the right.
+  auto* columns = new QHBoxLayout(this);
+  auto* layout = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  columns->addLayout(layout, 1);
+  columns->addLayout(right, 1);
   auto* area = new QGroupBox(QStringLiteral("Profil"), this);
   auto* grid = new QGridLayout(area);
   const char* const names[] = {"PrinterHoehe", "PrinterBreite", "PrinterTop", "PrinterLeft"};
@@ -83,9 +89,10 @@ PrintPage::PrintPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   chkDDB = NewCheckBox(this, "chkDDB", QStringLiteral("DDB basiert"));
   chkSPOpt = NewCheckBox(this, "chkSPOpt", QStringLiteral("Vorskalieren"));
   Graustufen = NewCheckBox(this, "Graustufen", QStringLiteral("Graustufendruck"));
-  for (QCheckBox* box : {BitCheckBox7, BitCheckBox8, BitCheckBox9, chkERWDruck, chkDebug, chkDDB, chkSPOpt, Graustufen})
-    layout->addWidget(box);
   layout->addStretch(1);
+  for (QCheckBox* box : {BitCheckBox7, BitCheckBox8, BitCheckBox9, chkERWDruck, chkDebug, chkDDB, chkSPOpt, Graustufen})
+    right->addWidget(box);
+  right->addStretch(1);
 
   Plotfaktor->installEventFilter(this);
   if (QLineEdit* text = Plotfaktor->findChild<QLineEdit*>()) text->installEventFilter(this);

@@ -111,7 +111,10 @@ FoldersPage::FoldersPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   QPushButton* const buttons[] = {Button1, Button2, Button3, Button4};
   for (int row = 0; row < 4; ++row) {
     auto* label = new QLabel(labels[row], this);
-    if (row == 0) label->setObjectName(QStringLiteral("Label39"));
+    if (row == 0) {
+      label->setObjectName(QStringLiteral("Label39"));
+      Label39 = label;
+    }
     folders->addWidget(label, row, 0);
     folders->addWidget(fields[row], row, 1);
     folders->addWidget(buttons[row], row, 2);
@@ -173,6 +176,13 @@ FoldersPage::FoldersPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
 }
 
 void FoldersPage::getValues() {
+  // An opener that needs the folder of profile files points at it.
+  if (Dialog.ImportantSetting)
+    for (QWidget* widget : {static_cast<QWidget*>(Label39), static_cast<QWidget*>(Button1)}) {
+      QFont bold = widget->font();
+      bold.setBold(true);
+      widget->setFont(bold);
+    }
   loading_ = true;
   EKVQDataDir->setText(Options.ProfileFolder2);
   EJVQDataDir->setText(Options.DeviceFileFolder);

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -42,7 +43,8 @@ class FoldersPage : public SettingsPage {
   // Leaving the background field shows the default background at once.
   void Edit31Exit();
 
-  QLineEdit* EKVQDataDir = nullptr;   // "KVQ-Daten"
+  QLabel* Label39 = nullptr;          // "KVQ-Daten": bold when an essential setting is asked for
+  QLineEdit* EKVQDataDir = nullptr;
   QPushButton* Button1 = nullptr;
   QLineEdit* EJVQDataDir = nullptr;   // "Import-Daten"
   QPushButton* Button2 = nullptr;

@@ -595,6 +595,20 @@ TEST_F(FolderPagesTest, TheCreateQuestionComesBeforeTheChooser) {
   }
 }
 
+TEST_F(FolderPagesTest, AnEssentialSettingMakesTheProfileFolderBold) {
+  for (const bool important : {false, true}) {
+    SCOPED_TRACE(important);
+    Run(
+        [important](TFormPagesDlg& dialog) {
+          FoldersPage* page = dialog.FindPage<FoldersPage>();
+          EXPECT_EQ(page->Label39->font().bold(), important);
+          EXPECT_EQ(page->Button1->font().bold(), important);
+          dialog.BitBtn2->click();
+        },
+        [important](TFormPagesDlg& dialog) { dialog.ImportantSetting = important; });
+  }
+}
+
 TEST_F(FolderPagesTest, AnExistingFolderIsTheChoosersStartAndTheChoiceIsTaken) {
   const QString kept = root_.path() + QStringLiteral("/kvq");
   const QString chosen = root_.path() + QStringLiteral("/neu");

@@ -6,6 +6,12 @@
 #include "ui/settings/legend_page.h"
 #include "ui/settings/scaling_page.h"
 #include "ui/settings/zones_page.h"
+// The general pages.
+#include "ui/settings/animation_page.h"
+#include "ui/settings/folders_page.h"
+#include "ui/settings/internet_page.h"
+#include "ui/settings/operation_pages.h"
+#include "ui/settings/print_page.h"
 
 SettingsPage::SettingsPage(TFormPagesDlg& dialog) : QWidget(nullptr), Dialog(dialog) {}
 
@@ -28,12 +34,12 @@ const std::vector<SettingsPageRow>& SettingsPageTable() {
       {QStringLiteral("   Skalierung"), QStringLiteral("tabSkalierung"), QStringLiteral("Skalierung"), 11,
        MakerOf<ScalingPage>()},
       // The general, data and administration pages: their controls come later.
-      {QStringLiteral("Operation"), QStringLiteral("tabOper"), QStringLiteral("Operation"), 13, {}},
-      {QStringLiteral("   Verzeichnisse"), QStringLiteral("tabAllgemein"), QStringLiteral("Verzeichnisse"), 3, {}},
-      {QStringLiteral("   Druckparameter"), QStringLiteral("tabDruckOption"), QStringLiteral("Druckparameter"), 8, {}},
-      {QStringLiteral("   Internet"), QStringLiteral("tabInternet"), QStringLiteral("Internet"), 4, {}},
-      {QStringLiteral("   Animation"), QStringLiteral("tabAnimat"), QStringLiteral("Animation"), 5, {}},
-      {QStringLiteral("   Userverwaltung"), QStringLiteral("tabUserv"), QStringLiteral("Userverwaltung"), 9, {}},
+      {QStringLiteral("Operation"), QStringLiteral("tabOper"), QStringLiteral("Operation"), 13, MakerOf<OperationPage>()},
+      {QStringLiteral("   Verzeichnisse"), QStringLiteral("tabAllgemein"), QStringLiteral("Verzeichnisse"), 3, MakerOf<FoldersPage>()},
+      {QStringLiteral("   Druckparameter"), QStringLiteral("tabDruckOption"), QStringLiteral("Druckparameter"), 8, MakerOf<PrintPage>()},
+      {QStringLiteral("   Internet"), QStringLiteral("tabInternet"), QStringLiteral("Internet"), 4, MakerOf<InternetPage>()},
+      {QStringLiteral("   Animation"), QStringLiteral("tabAnimat"), QStringLiteral("Animation"), 5, MakerOf<AnimationPage>()},
+      {QStringLiteral("   Userverwaltung"), QStringLiteral("tabUserv"), QStringLiteral("Userverwaltung"), 9, MakerOf<UserAdminPage>()},
       {QString::fromUtf8("Datenübernahme"), QStringLiteral("tabDatenUB"), QString::fromUtf8("Datenübernahme"), 6, {}},
       {QString::fromUtf8("   Geräte"), QStringLiteral("tabDevice"), QString::fromUtf8("Geräte"), 16, {}},
       {QStringLiteral("   GPS"), QStringLiteral("tabGPS"), QStringLiteral("GPS"), 10, {}},
@@ -41,7 +47,7 @@ const std::vector<SettingsPageRow>& SettingsPageTable() {
       {QString::fromUtf8("Datenübergabe"), QStringLiteral("tabDatenUEB"), QString::fromUtf8("Datenübergabe"), 18, {}},
       {QStringLiteral("  Google Earth "), QStringLiteral("tabGoogle"), QStringLiteral("Google Earth"), 19, {}},
       {QStringLiteral("  externe GPS-Anw."), QStringLiteral("tabGPSApp"), QStringLiteral("externe GPS-Anwendungen"), 17, {}},
-      {QStringLiteral("Diverses"), QStringLiteral("tabDivers"), QStringLiteral("Diverses"), 12, {}},
+      {QStringLiteral("Diverses"), QStringLiteral("tabDivers"), QStringLiteral("Diverses"), 12, MakerOf<MiscPage>()},
       {QStringLiteral("  Administration"), QStringLiteral("tabAdmin"), QStringLiteral("Administration"), 15, {}},
   };
   return table;

@@ -8,6 +8,9 @@
 #include "model/user_symbols.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+// Small dialogs: the first-start advice and the splash.
+#include "ui/smalldialogs/splash_window.h"
+#include "ui/smalldialogs/start_hint_window.h"
 
 #include <QFileInfo>
 #include <QtEndian>
@@ -776,6 +779,10 @@ SettingsHooks DefaultSettingsHooks() {
     if (name.isEmpty()) name = qEnvironmentVariable("USERNAME");
     return name;
   };
+  // Small dialogs: the first-start advice and the splash's hint and bar.
+  hooks.ShowStartHint = [](const QStringList& lines) { return RunStartHint(lines); };
+  hooks.SplashHint = [](const QString& hint) { SetSplashHint(hint); };
+  hooks.SplashPosition = [](int position) { SplashStep(position); };
   return hooks;
 }
 
@@ -813,9 +820,10 @@ SettingsLoadResult LoadSettings(RegistryStore& Store, MainWindowSettings& Window
     if (!Store.ReadInteger(QStringLiteral("Vk"), starts)) starts = 0;
     if (starts < 1000) {
       const QString user = Hooks.UserName ? Hooks.UserName() : QString();
-      Call(Hooks.ShowStartHint, QStringList{QStringLiteral(" Servus ") + user + QStringLiteral(" !"), QString(),
-                                            QStringLiteral(" Hier spricht ihr Advisor!"), QString()});
-      Store.WriteInteger(QStringLiteral("Vk"), 1000);
+      const QStringList greeting{QStringLiteral(" Servus ") + user + QStringLiteral(" !"), QString(),
+                                 QStringLiteral(" Hier spricht ihr Advisor!"), QString()};
+      // The advice counts as given only once a window showed it.
+      if (Hooks.ShowStartHint && Hooks.ShowStartHint(greeting)) Store.WriteInteger(QStringLiteral("Vk"), 1000);
     }
     if (Store.ValueExists(QStringLiteral("Virtkey"))) Store.DeleteValue(QStringLiteral("Virtkey"));
     Store.CloseKey();

@@ -60,7 +60,7 @@ TStarthint::TStarthint(QWidget* parent) : QDialog(parent) {
   white.setColor(QPalette::Base, Qt::white);
   Memo1->setPalette(white);
   Memo1->setPlainText(StartHintAdvice().join(QLatin1Char('\n')));
-  Memo1->setMinimumSize(460, 220);
+  Memo1->setMinimumSize(580, 220);
   row->addWidget(Memo1, 1);
   layout->addLayout(row);
   Button1 = new QPushButton(QStringLiteral("&OK"), this);

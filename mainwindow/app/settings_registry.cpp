@@ -1,6 +1,7 @@
 #include "mainwindow/app/settings_registry.h"
 
 #include "mainwindow/view/snapshot_commands.h"
+#include "model/data_folders.h"
 #include "model/file_utils.h"
 #include "model/sounds.h"
 #include "model/string_utils.h"
@@ -774,11 +775,8 @@ SettingsHooks DefaultSettingsHooks() {
   SettingsHooks hooks;
   hooks.LoadUserSymbols = [] { LoadSymbolImages(0, QString()); };
   hooks.SetSnapshotTimer = [](int seconds) { SetMainSnapshotTimerSeconds(seconds); };
-  hooks.UserName = [] {
-    QString name = qEnvironmentVariable("USER");
-    if (name.isEmpty()) name = qEnvironmentVariable("USERNAME");
-    return name;
-  };
+  // The login name, also where the environment does not name it.
+  hooks.UserName = [] { return GetWindowsUserName(); };
   // Small dialogs: the first-start advice and the splash's hint and bar.
   hooks.ShowStartHint = [](const QStringList& lines) { return RunStartHint(lines); };
   hooks.SplashHint = [](const QString& hint) { SetSplashHint(hint); };

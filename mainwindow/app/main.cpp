@@ -7,7 +7,9 @@
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/app/program_start.h"
 #include "mainwindow/frame/program_windows.h"
+#include "mainwindow/frame/command_openers.h"
 #include "platform/dialog_service.h"
+#include "ui/smalldialogs/splash_window.h"
 
 #include <QApplication>
 
@@ -32,12 +34,27 @@ int main(int argc, char** argv) {
   const bool autoQuit = qEnvironmentVariable("TRAILVEX_AUTOQUIT") == QStringLiteral("1");
   if (!autoQuit) SetDialogService(WidgetDialogService());
 
-  if (!InitializeProgramUnit()) return 1;
+  // The splash shows from the start until the main window's first showing
+  // (not in headless runs).
+  if (!autoQuit) {
+    CreateProgramSplash();
+    SplashStep(6);
+  }
+  if (!InitializeProgramUnit()) {
+    CloseProgramSplash();
+    return 1;
+  }
   InstallProgramWindows();
+  SplashStep(1);
 
   ProgramSession session(ProgramArguments(), autoQuit);
-  if (!session.Start()) return session.ExitCode();
+  if (!session.Start()) {
+    CloseProgramSplash();
+    return session.ExitCode();
+  }
   const int result = app.exec();
   session.Finish();
+  // The kept non-modal windows (the clipboard viewer) go before the application.
+  ForgetNonModalWindows();
   return result;
 }

@@ -31,6 +31,8 @@
 #include "model/options.h"
 #include "platform/dialog_service.h"
 #include "ui/pictures/archive_viewer.h"
+// Splash: the start steps move its bar; the first showing frees it.
+#include "ui/smalldialogs/splash_window.h"
 #include "model/recording.h"
 #include "model/record_set_totals.h"
 #include "model/recording_model.h"
@@ -243,8 +245,10 @@ bool ProgramSession::Start() {
   }
 
   // ---- Window creation ---------------------------------------------------------
+  SplashStep(2);
   state_ = std::make_unique<State>();
   TFormTrailvex& form = state_->form;
+  SplashStep(3);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     Options.SmallScreen = IsSmallScreen(screen->geometry().height());
   PlaylistPackTotal = 0;
@@ -307,6 +311,7 @@ bool ProgramSession::Start() {
   };
 
   // ---- First showing -------------------------------------------------------------
+  SplashStep(4);
   MainWindowSettings& windowSettings = state_->windowSettings;
   const SettingsLoadResult loaded = LoadSettings(store, windowSettings);
   // A first start reads no scale: the default one is the scale to go back to.
@@ -373,6 +378,8 @@ bool ProgramSession::Start() {
   else
     form.show();
   ShowFloatingToolbar(form);
+  SplashStep(6);
+  CloseProgramSplash();
 
   state_->startHost = std::make_unique<FormStartHost>(form, store);
   SetTipSetting(&windowSettings.Menus.TipAtStart, &store);

@@ -1,6 +1,7 @@
 #include "mainwindow/app/settings_registry.h"
 
 #include "mainwindow/view/snapshot_commands.h"
+#include "model/data_folders.h"
 #include "model/file_utils.h"
 #include "model/sounds.h"
 #include "model/string_utils.h"
@@ -8,6 +9,9 @@
 #include "model/user_symbols.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+// Small dialogs: the first-start advice and the splash.
+#include "ui/smalldialogs/splash_window.h"
+#include "ui/smalldialogs/start_hint_window.h"
 
 #include <QFileInfo>
 #include <QtEndian>
@@ -771,11 +775,12 @@ SettingsHooks DefaultSettingsHooks() {
   SettingsHooks hooks;
   hooks.LoadUserSymbols = [] { LoadSymbolImages(0, QString()); };
   hooks.SetSnapshotTimer = [](int seconds) { SetMainSnapshotTimerSeconds(seconds); };
-  hooks.UserName = [] {
-    QString name = qEnvironmentVariable("USER");
-    if (name.isEmpty()) name = qEnvironmentVariable("USERNAME");
-    return name;
-  };
+  // The login name, also where the environment does not name it.
+  hooks.UserName = [] { return GetWindowsUserName(); };
+  // Small dialogs: the first-start advice and the splash's hint and bar.
+  hooks.ShowStartHint = [](const QStringList& lines) { return RunStartHint(lines); };
+  hooks.SplashHint = [](const QString& hint) { SetSplashHint(hint); };
+  hooks.SplashPosition = [](int position) { SplashStep(position); };
   return hooks;
 }
 
@@ -813,9 +818,10 @@ SettingsLoadResult LoadSettings(RegistryStore& Store, MainWindowSettings& Window
     if (!Store.ReadInteger(QStringLiteral("Vk"), starts)) starts = 0;
     if (starts < 1000) {
       const QString user = Hooks.UserName ? Hooks.UserName() : QString();
-      Call(Hooks.ShowStartHint, QStringList{QStringLiteral(" Servus ") + user + QStringLiteral(" !"), QString(),
-                                            QStringLiteral(" Hier spricht ihr Advisor!"), QString()});
-      Store.WriteInteger(QStringLiteral("Vk"), 1000);
+      const QStringList greeting{QStringLiteral(" Servus ") + user + QStringLiteral(" !"), QString(),
+                                 QStringLiteral(" Hier spricht ihr Advisor!"), QString()};
+      // The advice counts as given only once a window showed it.
+      if (Hooks.ShowStartHint && Hooks.ShowStartHint(greeting)) Store.WriteInteger(QStringLiteral("Vk"), 1000);
     }
     if (Store.ValueExists(QStringLiteral("Virtkey"))) Store.DeleteValue(QStringLiteral("Virtkey"));
     Store.CloseKey();

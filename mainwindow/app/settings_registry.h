@@ -120,8 +120,9 @@ struct MigratedSettings {
 // do nothing visible except LoadUserSymbols, which loads the user symbols,
 // and SetSnapshotTimer, which gives the main window's snapshot timer its length.
 struct SettingsHooks {
-  // The first-start advice window with these lines before its own text.
-  std::function<void(const QStringList& lines)> ShowStartHint;
+  // The first-start advice window with these lines before its own text;
+  // true when it was shown (only then the advice counts as given).
+  std::function<bool(const QStringList& lines)> ShowStartHint;
   std::function<void(const QString& hint)> SplashHint;
   std::function<void(int position)> SplashPosition;
   std::function<void()> LoadUserSymbols;

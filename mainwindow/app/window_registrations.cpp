@@ -6,6 +6,9 @@
 // Analysis windows: zones, split times, stops, distances, histograms.
 #include "mainwindow/tools/analysis_windows_opening.h"
 #include "mainwindow/tools/calculator_opening.h"
+// Clipboard viewer and small dialogs.
+#include "mainwindow/tools/clipboard_viewer_opening.h"
+#include "mainwindow/tools/small_dialogs_opening.h"
 #include "mainwindow/tools/online_opening.h"
 #include "mainwindow/tools/picture_windows_opening.h"
 #include "mainwindow/tools/point_editor_opening.h"
@@ -42,6 +45,9 @@ void InstallProgramWindows() {
   RegisterPictureWindows();
   // Profile tools: smoothing editor, percent markers, sequence analysis.
   RegisterProfileToolWindows();
+  // Clipboard viewer and small dialogs: the user-defined chart size.
+  RegisterClipboardViewerWindow();
+  RegisterSmallDialogs();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

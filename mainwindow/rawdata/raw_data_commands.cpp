@@ -9,6 +9,7 @@
 #include "mainwindow/frame/window_services.h"
 #include "model/options.h"
 #include "mainwindow/rawdata/raw_data_import.h"
+#include "ui/smalldialogs/transfer_mode_window.h"
 
 #include <QGuiApplication>
 #include <QObject>
@@ -89,6 +90,22 @@ RawDataWindow* FormRawDataHost::CreateRawDataWindow(RawDataWindowKind kind, int 
   }
   window->setGeometry(0, 0, parent->width(), height);
   return window;
+}
+
+DeviceReadoutWay TransferModeWay(int deviceIndex) {
+  switch (deviceIndex) {
+    case 0: return DeviceReadoutWay::ClassicDialog;
+    case 1: return DeviceReadoutWay::Hac5Dialog;
+    case 2: return DeviceReadoutWay::PolarDevice;
+    case 3: return DeviceReadoutWay::GpsTool;
+    default: return DeviceReadoutWay::None;
+  }
+}
+
+DeviceReadoutWay FormRawDataHost::ChooseTransferMode() {
+  TFDevice dialog(&form_);
+  if (dialog.ShowModal() != TFDevice::ResultOk) return DeviceReadoutWay::None;
+  return TransferModeWay(dialog.DeviceIndex);
 }
 
 // Closes every raw-data window: those the bound commands' host knows and the

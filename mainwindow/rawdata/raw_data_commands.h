@@ -26,10 +26,16 @@ class FormRawDataHost : public RawDataHost {
   // The CM and Polar raw-data windows, docked into the profile area.
   RawDataWindow* FindRawDataWindow(RawDataWindowKind kind) override;
   RawDataWindow* CreateRawDataWindow(RawDataWindowKind kind, int height) override;
+  // The transfer-mode dialog TFDevice.
+  DeviceReadoutWay ChooseTransferMode() override;
 
  private:
   TFormTrailvex& form_;
 };
+
+// The read-out way of an item of the transfer-mode dialog (0 HAC4 family,
+// 1 HAC5, 2 Polar, 3 GPS tool); None for any other.
+DeviceReadoutWay TransferModeWay(int deviceIndex);
 
 // Binds SpeedGrafikClick and Interfaceeinlesen1Click on the window, with the
 // window's own host.

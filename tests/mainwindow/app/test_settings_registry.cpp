@@ -76,7 +76,10 @@ class SettingsRegistryTest : public ::testing::Test {
     settings_.emplace();
     Options = TOptions{};
     LooseSettings = TLooseSettings{};
-    hooks_.ShowStartHint = [this](const QStringList& lines) { startHints_ << lines; };
+    hooks_.ShowStartHint = [this](const QStringList& lines) {
+      startHints_ << lines;
+      return startHintShown_;
+    };
     hooks_.SplashHint = [this](const QString& hint) { events_ << hint; };
     hooks_.SplashPosition = [this](int position) { events_ << QStringLiteral("splash %1").arg(position); };
     hooks_.LoadUserSymbols = [this] { events_ << QStringLiteral("symbols"); };
@@ -120,6 +123,7 @@ class SettingsRegistryTest : public ::testing::Test {
   SettingsHooks hooks_;
   MainWindowSettings window_;
   QList<QStringList> startHints_;
+  bool startHintShown_ = true;
   QStringList events_;
 };
 
@@ -379,6 +383,30 @@ TEST_F(SettingsRegistryTest, FirstStartShowsTheAdviceOnce) {
   names.sort();
   EXPECT_EQ(names, (QStringList{QStringLiteral("GTAP"), QStringLiteral("MAPSP"), QStringLiteral("Vk")}));
 
+  Load(store);
+  EXPECT_EQ(startHints_.size(), 1);
+}
+
+TEST_F(SettingsRegistryTest, TheAdviceCountsAsGivenOnlyOnceAWindowShowedIt) {
+  MemoryRegistryStore store;
+  // No window could show it (a headless run): asked again at the next start.
+  startHintShown_ = false;
+  Load(store);
+  EXPECT_EQ(startHints_.size(), 1);
+  EXPECT_FALSE(ValuesOf(store, kMain).contains(QStringLiteral("Vk")));
+  hooks_.ShowStartHint = nullptr;
+  Load(store);
+  EXPECT_FALSE(ValuesOf(store, kMain).contains(QStringLiteral("Vk")));
+  // Shown: the counter is set and the advice does not come again.
+  startHints_.clear();
+  startHintShown_ = true;
+  hooks_.ShowStartHint = [this](const QStringList& lines) {
+    startHints_ << lines;
+    return startHintShown_;
+  };
+  Load(store);
+  EXPECT_EQ(startHints_.size(), 1);
+  EXPECT_EQ(ValuesOf(store, kMain).value(QStringLiteral("Vk")), QVariant(1000));
   Load(store);
   EXPECT_EQ(startHints_.size(), 1);
 }

@@ -4,7 +4,6 @@
 #include "mainwindow/frame/fullscreen_state.h"
 #include "mainwindow/presentation/presentation.h"
 #include "mainwindow/print/printing.h"
-#include "model/main_window_services.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/sounds.h"
@@ -296,14 +295,15 @@ void TFullscreen::ResampleStep() {
   // size or centred keeps its pixels.
   const QImage source = SourceMode == 1 ? Picture : QImage();
   if (stretched_ && !source.isNull()) {
-    MainWindow().SetCursor(CursorShape::Hourglass);
+    // Over the full-screen window too, which covers the main window.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     QImage smooth(Image1.size(), QImage::Format_RGB32);
     try {
       if (ResampleBitmap(source, smooth, QStringLiteral("Lanczos3"), 3.0f)) Image1 = smooth;
     } catch (const std::exception&) {
       // The stretched picture stays.
     }
-    MainWindow().SetCursor(CursorShape::Default);
+    QApplication::restoreOverrideCursor();
     PictureChanged();
   }
   ScaleDone = true;
@@ -316,14 +316,14 @@ void TFullscreen::CopyPicture() {
 
 void TFullscreen::SaveAsWallpaper() {
   PlayWaveResource(WaveMenu);
-  MainWindow().SetCursor(CursorShape::Hourglass);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   const QString folder = Options.WorkFolder.isEmpty() ? QDir::homePath() : Options.WorkFolder;
   const QString path = QDir::cleanPath(QDir(QDir::fromNativeSeparators(folder)).filePath(QString::fromLatin1(WallpaperFile)));
   // Written to a side file first: a wallpaper in use is never left half written.
   QSaveFile file(path);
   const bool saved = file.open(QIODevice::WriteOnly) && Image1.save(&file, "BMP") && file.commit();
   if (!saved) {
-    MainWindow().SetCursor(CursorShape::Default);
+    QApplication::restoreOverrideCursor();
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                           QStringLiteral("Das Hintergrundbild konnte nicht gespeichert werden:\n") +
                               QDir::toNativeSeparators(path));
@@ -339,7 +339,7 @@ void TFullscreen::SaveAsWallpaper() {
     if (set)
       Shell().StartDetached(gsettings, {QStringLiteral("set"), schema, QStringLiteral("picture-uri-dark"), uri});
   }
-  MainWindow().SetCursor(CursorShape::Default);
+  QApplication::restoreOverrideCursor();
   if (!set)
     Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
                           QStringLiteral("Die Grafik wurde als ") + QDir::toNativeSeparators(path) +

@@ -320,6 +320,15 @@ TEST_F(FullscreenTest, WallpaperIsWrittenToTheWorkFolderAndSetThroughGsettings) 
     EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(file)));
   }
   EXPECT_EQ(sounds.waves.count(8), 2);
+
+  // A folder that cannot be written: an error, and no wallpaper is set.
+  Options.WorkFolder = dir.filePath(QStringLiteral("missing/folder/"));
+  ShellWithGsettings shell;
+  view.DesktopHintergundbild1->trigger();
+  EXPECT_TRUE(shell.started.isEmpty());
+  ASSERT_EQ(dialogs.messages.size(), 2);
+  EXPECT_EQ(dialogs.messages[1].kind, DialogKind::Error);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(FullscreenTest, WhileShownTheSnapshotPreviewOpensOverTheView) {

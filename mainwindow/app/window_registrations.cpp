@@ -3,6 +3,8 @@
 // a new window's registration call goes here.
 
 #include "mainwindow/frame/program_windows.h"
+// Full-screen view: the plot preview.
+#include "mainwindow/presentation/fullscreen_window.h"
 // Analysis windows: zones, split times, stops, distances, histograms.
 #include "mainwindow/tools/analysis_windows_opening.h"
 #include "mainwindow/tools/calculator_opening.h"
@@ -48,6 +50,8 @@ void InstallProgramWindows() {
   // Clipboard viewer and small dialogs: the user-defined chart size.
   RegisterClipboardViewerWindow();
   RegisterSmallDialogs();
+  // Full-screen view: the plot preview shows in it (mode 1).
+  RegisterFullscreenWindows();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

@@ -67,9 +67,6 @@ PresentationState& Presentation() {
 
 TFullscreen* PresentationStage() { return StageSlot(); }
 
-bool OpenAnimationFace() { return false; }
-void CloseAnimationFace() {}
-
 // ---- Host ---------------------------------------------------------------------------------
 
 PresentationHost::~PresentationHost() = default;

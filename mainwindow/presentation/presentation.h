@@ -72,8 +72,7 @@ bool RunPresentation(bool playlistMode, const QString& file = QString());
 // The stage while a presentation runs; null otherwise.
 TFullscreen* PresentationStage();
 
-// ---- Later windows ---------------------------------------------------------------
-// The mood-meter face (TFormAniFace) beside a ride: opened when asked, true
-// when it opened (nothing yet); closed again after the ride.
+// The mood-meter panel (TFormAniFace) beside a ride, over the values bar:
+// true when it opened; closed again after the ride (ani_face_opening.cpp).
 bool OpenAnimationFace();
 void CloseAnimationFace();

@@ -4,6 +4,7 @@
 #include "mainwindow/presentation/animation_filter.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/profile_canvas.h"
+#include "mainwindow/presentation/ani_face_opening.h"
 #include "mainwindow/presentation/fullscreen_window.h"
 #include "mainwindow/presentation/presentation.h"
 #include "mainwindow/view/snapshot_commands.h"
@@ -18,6 +19,7 @@
 #include "render/gdi_compat.h"
 #include "render/render_context.h"
 #include "render/track_painter.h"
+#include "ui/aniface/form_ani_face.h"
 
 #include <QApplication>
 #include <QAudioDevice>
@@ -166,9 +168,15 @@ void RideAnimationHost::StopSnapshotTimer() {
 
 QWidget* RideAnimationHost::MainWindow() const { return FormTrailvex(); }
 
-// The mood-meter face window is not built yet: nothing is shown.
-void RideAnimationHost::ShowFaceValues(int, int, int, int, double, double) {}
-void RideAnimationHost::SetFaceScopesActive(bool) {}
+// The mood-meter panel, while one is open.
+void RideAnimationHost::ShowFaceValues(int heartRate1, int effort1, int heartRate2, int effort2,
+                                       double speed1, double speed2) {
+  if (TFormAniFace* face = AnimationFace())
+    face->ShowValues(heartRate1, effort1, heartRate2, effort2, speed1, speed2);
+}
+void RideAnimationHost::SetFaceScopesActive(bool active) {
+  if (TFormAniFace* face = AnimationFace()) face->SetScopesActive(active);
+}
 // The full-screen presentation: Busy while it runs, and its stage.
 bool RideAnimationHost::Busy() const { return Presentation().Busy; }
 QWidget* RideAnimationHost::FullScreenWindow() const { return PresentationStage(); }

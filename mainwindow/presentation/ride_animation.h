@@ -46,8 +46,7 @@ int EffortLevel(int& climbCounter);
 
 // The ride's view of the program. The defaults act on the main window (when
 // one exists), the sound service and the real clock; the full-screen
-// presentation and the later mood-meter face (which does nothing yet) are
-// reached through the calls marked as such.
+// presentation and the mood-meter panel are reached through their calls.
 class RideAnimationHost {
  public:
   RideAnimationHost();
@@ -77,8 +76,7 @@ class RideAnimationHost {
   // The main window (focus and placement of the track window); may be null.
   virtual QWidget* MainWindow() const;
 
-  // ---- Later windows ----------------------------------------------------------
-  // The mood-meter face (nothing done yet): values of both riders, and its
+  // The mood-meter panel, when one is open: values of both riders, and its
   // traces paused.
   virtual void ShowFaceValues(int heartRate1, int effort1, int heartRate2, int effort2,
                               double speed1, double speed2);

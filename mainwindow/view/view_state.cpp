@@ -1,5 +1,6 @@
 #include "mainwindow/view/view_state.h"
 
+#include "mainwindow/frame/fullscreen_state.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/view/snapshot_commands.h"
@@ -171,6 +172,9 @@ void TFormTrailvex::FillRenderContext(RenderContext& context) {
   };
   // The snapshot preview opens over the profile's scroll box.
   context.ProfilScrollHook = [this]() -> QWidget* { return ProfilScroll; };
+  // ... or over the full-screen view while that is shown.
+  context.FullScreenShownHook = [] { return FullScreenView().FullScreenShown; };
+  context.FullScreenScrollBoxHook = [] { return FullScreenView().ScrollBox; };
   context.MapViewWindowHook = [] { return ProgramMapViewWindow(); };
   context.SnapshotTimerHook = [this] { StartSnapshotTimer(*this); };
   context.RefreshProfilHook = [this] {

@@ -546,10 +546,16 @@ TEST_F(PresentationTest, FullscreenStageCountersAndTitlePage) {
   EXPECT_EQ(stage.geometry(), QRect(-1, -1, 203, 103));
   EXPECT_EQ(stage.Image1.size(), QSize(199, 99));
 
-  // A chart bigger than the stage is scaled down onto black.
+  // A chart bigger than the stage is shown at its own size; one that fits
+  // is centred on black.
   QImage chart(400, 100, QImage::Format_RGB32);
   chart.fill(Qt::red);
   stage.ShowChart(chart);
+  EXPECT_EQ(stage.Image1.size(), QSize(400, 100));
+  chart = QImage(150, 60, QImage::Format_RGB32);
+  chart.fill(Qt::red);
+  stage.ShowChart(chart);
+  EXPECT_EQ(stage.Image1.size(), QSize(199, 99));
   EXPECT_EQ(stage.Image1.pixel(99, 49), qRgb(255, 0, 0));
   EXPECT_EQ(stage.Image1.pixel(99, 2), qRgb(0, 0, 0));
 

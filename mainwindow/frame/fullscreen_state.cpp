@@ -1,0 +1,6 @@
+#include "mainwindow/frame/fullscreen_state.h"
+
+FullScreenState& FullScreenView() {
+  static FullScreenState state;
+  return state;
+}

@@ -27,7 +27,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,11 +119,15 @@ TEST_F(FreshInstallationTest, SavesStoresExportsAndImportsWithoutWrittenSettings
     dialog.Edit1->setText(QStringLiteral("Erika"));
     dialog.Edit2->setText(QStringLiteral("erika@example.org"));
     dialog.Edit5->setText(QStringLiteral("Voralpen"));
+    dialog.Memo1->setPlainText(QStringLiteral("Eine Runde um den See"));
     dialog.Button1Click();
   });
   const ExportResult exported = ExportRecordSet(setName, false, false, {});
   ASSERT_EQ(exported.Outcome, ExportOutcome::Written);
   ASSERT_TRUE(QFileInfo(exported.ArchivePath).isFile()) << qPrintable(exported.ArchivePath);
+  // Imported as on a second computer: the set and its tour are not there.
+  ASSERT_TRUE(QFile::remove(Options.DatasFolder + setName));
+  ASSERT_TRUE(QFile::remove(saved));
   const ImportResult imported = ImportRecordSetArchive(exported.ArchivePath, QDate(2030, 1, 2), {});
   ASSERT_TRUE(imported.Imported);
   EXPECT_EQ(imported.ProfilesMoved, 1);

@@ -459,3 +459,9 @@ bool ReadOverlayColors(std::array<int, 41>& Colors) {
   }
   return true;
 }
+
+bool IsGpsBabelTool(const QString& toolPath) {
+  const qsizetype cut = qMax(toolPath.lastIndexOf(QLatin1Char('/')), toolPath.lastIndexOf(QLatin1Char('\\')));
+  const QString name = toolPath.mid(cut + 1).toLower();
+  return name == QLatin1String("gpsbabel.exe") || name == QLatin1String("gpsbabel");
+}

@@ -105,3 +105,8 @@ void OpenKmzInEarthViewer(const QString& Name);
 // missing or unusable key or a value above 4. False (Colors untouched) when
 // the file is missing.
 bool ReadOverlayColors(std::array<int, 41>& Colors);
+
+// True when the GPS tool is GPSBabel: its file name, in any case, is
+// "gpsbabel.exe" (the Windows build) or "gpsbabel" (the Debian one). Both
+// separators count, so a path kept from Windows is recognised too.
+bool IsGpsBabelTool(const QString& toolPath);

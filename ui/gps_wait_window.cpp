@@ -1,5 +1,6 @@
 #include "ui/gps_wait_window.h"
 
+#include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 
@@ -24,12 +25,6 @@ std::function<void(TFormProg&)>& StartedHook() {
 constexpr int kTerminateGraceMs = 2000;
 
 }  // namespace
-
-bool IsGpsBabelTool(const QString& toolPath) {
-  const qsizetype cut = qMax(toolPath.lastIndexOf(QLatin1Char('/')), toolPath.lastIndexOf(QLatin1Char('\\')));
-  const QString name = toolPath.mid(cut + 1).toLower();
-  return name == QLatin1String("gpsbabel.exe") || name == QLatin1String("gpsbabel");
-}
 
 QString ResolveGpsToolProgram(const QString& toolSetting) {
   if (toolSetting.isEmpty()) return {};

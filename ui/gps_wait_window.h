@@ -16,11 +16,6 @@ class QProcess;
 class QProgressBar;
 class QPushButton;
 
-// True when the tool is GPSBabel: its file name, in any case, is
-// "gpsbabel.exe" (the Windows build) or "gpsbabel" (the Debian one). Both
-// separators count, so a path kept from Windows is recognised too.
-bool IsGpsBabelTool(const QString& toolPath);
-
 // The program to start for the tool setting: the file when it exists, else a
 // bare name looked up on the PATH; empty when there is none.
 QString ResolveGpsToolProgram(const QString& toolSetting);

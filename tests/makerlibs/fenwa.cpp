@@ -49,3 +49,15 @@ MAKER_EXPORT int ShowDialogH5(void* window, const char* connectFolder, const cha
                                     bottom, checkValue) +
                         std::to_string(mode) + "\n" + std::to_string(baudRate) + "\n");
 }
+
+#ifdef FENWA_USB_DEVICES
+// Three USB devices, two of them serial adapters of the maker.
+MAKER_EXPORT int GetNumberOfUSBDevices() { return 3; }
+
+MAKER_EXPORT int GetDeviceDescription(int index, char* buffer) {
+  static const char* const descriptions[] = {"FT232R USB UART", "Other", "CICLOSPORT"};
+  if (!buffer || index < 0 || index > 2) return 0;
+  std::snprintf(buffer, 257, "%s", descriptions[index]);
+  return 1;
+}
+#endif

@@ -95,6 +95,21 @@ TEST(IncludeBackslash, Table) {
   for (const auto& c : cases) EXPECT_EQ(IncludeBackslash(c.in), QString(c.out)) << c.in;
 }
 
+TEST(IsGpsBabelTool, FileNameInAnyCaseWithEitherSeparator) {
+  const struct {
+    const char* path;
+    bool gpsBabel;
+  } cases[] = {{"/usr/bin/gpsbabel", true},
+               {"C:\\Programme\\GPSBabel\\GPSBABEL.EXE", true},
+               {"GpsBabel", true},
+               {"gpsbabel.exe", true},
+               {"/opt/G7ToWin/g7towin.exe", false},
+               {"/usr/local/bin/gpsbabel.sh", false},
+               {"/usr/bin/gpsbabel/", false},
+               {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsGpsBabelTool(QString::fromUtf8(c.path)), c.gpsBabel) << c.path;
+}
+
 TEST_F(FileUtilsTest, ToLongPathNameSpellsExistingPartsAsOnDisk) {
   Make("Long/Tree/Tour.kvq");
   EXPECT_EQ(ToLongPathName(root_ + "long/tree/tour.KVQ"), root_ + "Long/Tree/Tour.kvq");

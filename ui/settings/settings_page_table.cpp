@@ -1,7 +1,10 @@
 #include "ui/settings/settings_page.h"
 
 #include "ui/settings/colours_page.h"
+#include "ui/settings/device_page.h"
 #include "ui/settings/form_pages_dlg.h"
+#include "ui/settings/gps_apps_page.h"
+#include "ui/settings/gps_page.h"
 #include "ui/settings/layout_page.h"
 #include "ui/settings/legend_page.h"
 #include "ui/settings/scaling_page.h"
@@ -41,12 +44,14 @@ const std::vector<SettingsPageRow>& SettingsPageTable() {
       {QStringLiteral("   Animation"), QStringLiteral("tabAnimat"), QStringLiteral("Animation"), 5, MakerOf<AnimationPage>()},
       {QStringLiteral("   Userverwaltung"), QStringLiteral("tabUserv"), QStringLiteral("Userverwaltung"), 9, MakerOf<UserAdminPage>()},
       {QString::fromUtf8("Datenübernahme"), QStringLiteral("tabDatenUB"), QString::fromUtf8("Datenübernahme"), 6, {}},
-      {QString::fromUtf8("   Geräte"), QStringLiteral("tabDevice"), QString::fromUtf8("Geräte"), 16, {}},
-      {QStringLiteral("   GPS"), QStringLiteral("tabGPS"), QStringLiteral("GPS"), 10, {}},
+      {QString::fromUtf8("   Geräte"), QStringLiteral("tabDevice"), QString::fromUtf8("Geräte"), 16,
+       MakerOf<DevicePage>()},
+      {QStringLiteral("   GPS"), QStringLiteral("tabGPS"), QStringLiteral("GPS"), 10, MakerOf<GpsPage>()},
       {QStringLiteral("   Konvertierungen"), QStringLiteral("tabKonvert"), QStringLiteral("Konvertierungsoptionen"), 14, {}},
       {QString::fromUtf8("Datenübergabe"), QStringLiteral("tabDatenUEB"), QString::fromUtf8("Datenübergabe"), 18, {}},
       {QStringLiteral("  Google Earth "), QStringLiteral("tabGoogle"), QStringLiteral("Google Earth"), 19, {}},
-      {QStringLiteral("  externe GPS-Anw."), QStringLiteral("tabGPSApp"), QStringLiteral("externe GPS-Anwendungen"), 17, {}},
+      {QStringLiteral("  externe GPS-Anw."), QStringLiteral("tabGPSApp"), QStringLiteral("externe GPS-Anwendungen"), 17,
+       MakerOf<GpsAppsPage>()},
       {QStringLiteral("Diverses"), QStringLiteral("tabDivers"), QStringLiteral("Diverses"), 12, MakerOf<MiscPage>()},
       {QStringLiteral("  Administration"), QStringLiteral("tabAdmin"), QStringLiteral("Administration"), 15, {}},
   };

@@ -122,7 +122,6 @@ TEST(GpsToolArguments, SplitLikeShellWordsAndNeverOneCommandString) {
   for (const ArgumentCase& c : cases) {
     SCOPED_TRACE(std::string(c.Tool) + " | " + c.Params);
     const QString tool = QString::fromUtf8(c.Tool);
-    EXPECT_EQ(IsGpsBabelTool(tool), c.GpsBabel);
     const QStringList expected =
         c.GpsBabel ? QStringList{QStringLiteral("-p"), QString()} + c.Expected +
                          QStringList{QStringLiteral("-F"), kTarget}

@@ -5,6 +5,8 @@
 #include "mainwindow/frame/program_windows.h"
 // Analysis windows: zones, split times, stops, distances, histograms.
 #include "mainwindow/tools/analysis_windows_opening.h"
+// First-steps assistant.
+#include "mainwindow/tools/advisor_opening.h"
 #include "mainwindow/tools/calculator_opening.h"
 #include "mainwindow/tools/online_opening.h"
 #include "mainwindow/tools/picture_windows_opening.h"
@@ -42,6 +44,8 @@ void InstallProgramWindows() {
   RegisterPictureWindows();
   // Profile tools: smoothing editor, percent markers, sequence analysis.
   RegisterProfileToolWindows();
+  // First-steps assistant.
+  RegisterAdvisorWindow();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

@@ -229,6 +229,9 @@ void TFAdvisor::SetShowHook(std::function<void(TFAdvisor&)> hook) { ShowHook() =
 
 int TFAdvisor::ShowModal() {
   setResult(0);
+  // Under a test's dialog service the window never blocks: without a hook it
+  // closes at once, as if the user had closed it untouched.
+  if (!ShowHook() && &Dialogs() != WidgetDialogService()) return 0;
   return ExecOrHook(*this, ShowHook(), [this] { done(0); });
 }
 

@@ -87,7 +87,8 @@ class TFAdvisor : public QDialog {
 
   int ShowModal();
   // Tests: called with the shown window instead of its event loop; a window
-  // still open afterwards is closed with result 0.
+  // still open afterwards is closed with result 0. Under a test's dialog
+  // service without a hook the window is not shown (result 0).
   static void SetShowHook(std::function<void(TFAdvisor&)> hook);
 
   // The page label of a page, and the radio button that leads to a page.

@@ -209,9 +209,6 @@ void TFormTourenDaten::ApplyOpening(const TourDbOpening& opening) {
       box->setText(AdvisorRecordSetName);
       box->setFocus();
     }
-  // The assistant's take-over lesson starts on "&Übernehmen".
-  if (opening.AdvisorStep == 2)
-    if (auto* takeOver = findChild<QWidget*>(QStringLiteral("BUebernehm"))) takeOver->setFocus();
 }
 
 void TFormTourenDaten::SetShowHook(std::function<void(TFormTourenDaten&)> hook) {

@@ -24,6 +24,9 @@
 #include "mainwindow/tourdb/year_chart_commands.h"
 #include "mainwindow/view/measuring.h"
 #include "mainwindow/presentation/playlist_commands.h"
+// First-steps assistant.
+#include "mainwindow/frame/command_openers.h"
+#include "mainwindow/tools/advisor_opening.h"
 #include "model/main_window_services.h"
 #include "tourdb/reports/report_preview.h"
 #include "tourdb/frame/tour_database_window.h"
@@ -66,13 +69,15 @@ class FormImportHost : public ImportHost {
   bool BatchRunning() const override { return PictureBatchRunning(); }
   // Pictures and files: a ".zip" chosen in the import dialog.
   void ShowArchive(const QString& file) override { RunArchiveViewer(file); }
+  // First-steps assistant: one flag for the menu's and the first start's.
+  bool AssistantRunning() const override { return OpenerAssistantRunning(); }
 
  private:
   TFormTrailvex& form_;
 };
 
-// The start without arguments: window state from "STA"; the tip, the user
-// chooser and the assistant are windows of later work.
+// The start without arguments: window state from "STA", the tip and the
+// first-steps assistant.
 class FormStartHost : public StartWithoutArgumentsHost {
  public:
   FormStartHost(TFormTrailvex& form, RegistryStore& store) : form_(form), store_(store) {}
@@ -80,6 +85,9 @@ class FormStartHost : public StartWithoutArgumentsHost {
   void ShowMaximized() override { form_.showMaximized(); }
   void ShowNormal() override { form_.showNormal(); }
   void ShowTipOfTheDayAtStart() override { ::ShowTipOfTheDayAtStart(&form_); }
+  // First-steps assistant: the flag is the menu opener's.
+  void RunFirstStepsAssistant() override { ::RunFirstStepsAssistant(&form_); }
+  void SetAssistantRunning(bool running) override { SetAssistantRunningFlag(running); }
 
  private:
   TFormTrailvex& form_;

@@ -7,6 +7,8 @@
 #include "mainwindow/presentation/fullscreen_window.h"
 // Analysis windows: zones, split times, stops, distances, histograms.
 #include "mainwindow/tools/analysis_windows_opening.h"
+// First-steps assistant.
+#include "mainwindow/tools/advisor_opening.h"
 #include "mainwindow/tools/calculator_opening.h"
 // Clipboard viewer and small dialogs.
 #include "mainwindow/tools/clipboard_viewer_opening.h"
@@ -52,6 +54,8 @@ void InstallProgramWindows() {
   RegisterSmallDialogs();
   // Full-screen view: the plot preview shows in it (mode 1).
   RegisterFullscreenWindows();
+  // First-steps assistant.
+  RegisterAdvisorWindow();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

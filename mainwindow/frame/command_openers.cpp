@@ -312,6 +312,7 @@ bool RunOpener(const QString& handler, Qt::KeyboardModifiers modifiers, TFormTra
 }
 
 bool OpenerAssistantRunning() { return g_assistantRunning; }
+void SetAssistantRunningFlag(bool running) { g_assistantRunning = running; }
 
 namespace {
 std::unique_ptr<OpenedWindow> g_clipboardViewer;

@@ -72,8 +72,10 @@ bool Snapshotbersichtffnen1Click();
 // Forgets the kept windows (before the application goes, and in tests).
 void ForgetNonModalWindows();
 
-// Set while the first-steps assistant runs.
+// Set while the first-steps assistant runs, opened from the menu or at the
+// first start (which sets it through SetAssistantRunningFlag).
 bool OpenerAssistantRunning();
+void SetAssistantRunningFlag(bool running);
 
 // The record-set overview list (kinds 2 and 3): the previews (2) or map
 // pictures (3) of the current record set's tours that exist, in file order,

@@ -187,3 +187,14 @@ void BindPlaylistCommands(TFormTrailvex& form) {
   LoadRecentPlaylists(*store);
   FillRecentPlaylistsMenu(form);
 }
+
+// ---- First-steps assistant ------------------------------------------------------------
+
+bool SelectAndRunPlaylist(const QString& proposedFile) {
+  const QString start = QFileInfo(proposedFile).isFile() ? proposedFile : Options.ProfileFolder;
+  const QString chosen = Dialogs().chooseOpenFile(QStringLiteral("Abspieldatei auswählen"), start,
+                                                  QString::fromLatin1(kPlaylistFilter));
+  if (chosen.isEmpty()) return false;
+  RunPresentation(true, chosen);
+  return true;
+}

@@ -51,3 +51,9 @@ bool EditPlaylist();
 // meanwhile. False (with an error message) when either could not be written.
 bool CompilePlaylist(const QString& file, const QString& title, const QString& author,
                      const QStringList& tours);
+
+// First-steps assistant: TFormTrailvex.SelectAndRunPlaylist. The open dialog
+// "Abspieldatei auswählen" on proposedFile (in the profile folder when that
+// file does not exist), then the presentation of the chosen playlist. False
+// when no playlist was chosen.
+bool SelectAndRunPlaylist(const QString& proposedFile);

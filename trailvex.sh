@@ -11,6 +11,9 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 # project (worktrees, CI clones) share the cached objects.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 export CCACHE_NOHASHDIR=1
+# On a miss the compiler's own dependency list keys the cache entry, so a
+# cold build does not run the preprocessor twice for every unit.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 
 install_deps() {
   bash "$ROOT/tools/install-deps.sh"

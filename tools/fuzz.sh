@@ -139,8 +139,11 @@ fi
 # A freed block stays poisoned until 64 MB more have been freed (several
 # inputs' worth, so a use after free within an input is still found): the
 # default 256 MB hands every input fresh pages to fault in, a quarter of the
-# time of the readers' targets.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:quarantine_size_mb=64}"
+# time of the readers' targets. New blocks are not filled with a pattern
+# (max_malloc_fill_size=0): the fill wrote the first 4 KB of every block, a
+# seventh of the readers' time, and reads of unset memory are the memory
+# sanitizer's job, not this one's.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:quarantine_size_mb=64:max_malloc_fill_size=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$fuzzdir/lsan.supp}"
 

@@ -1,5 +1,6 @@
 #include "ui/settings/settings_page.h"
 
+#include "ui/settings/admin_page.h"
 #include "ui/settings/colours_page.h"
 #include "ui/settings/form_pages_dlg.h"
 #include "ui/settings/layout_page.h"
@@ -42,7 +43,8 @@ const std::vector<SettingsPageRow>& SettingsPageTable() {
       {QStringLiteral("  Google Earth "), QStringLiteral("tabGoogle"), QStringLiteral("Google Earth"), 19, {}},
       {QStringLiteral("  externe GPS-Anw."), QStringLiteral("tabGPSApp"), QStringLiteral("externe GPS-Anwendungen"), 17, {}},
       {QStringLiteral("Diverses"), QStringLiteral("tabDivers"), QStringLiteral("Diverses"), 12, {}},
-      {QStringLiteral("  Administration"), QStringLiteral("tabAdmin"), QStringLiteral("Administration"), 15, {}},
+      {QStringLiteral("  Administration"), QStringLiteral("tabAdmin"), QStringLiteral("Administration"), 15,
+       MakerOf<AdminPage>()},
   };
   return table;
 }

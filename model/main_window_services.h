@@ -152,6 +152,13 @@ class MainWindowServices {
   // Ends the program (after a users file that could be neither read nor set
   // aside): the main window closes and the event loop stops.
   virtual void EndProgram() {}
+  // ---- Data folders (the settings dialog's administration page) ------------
+  // Closes the main window as the user would (its close query may refuse);
+  // asked from inside a modal dialog, once that dialog has closed.
+  virtual void CloseMainWindow() {}
+  // The data were copied or moved to other folders: the current user's
+  // record is then not written back into the old ones.
+  virtual void SetFoldersMigrated(bool migrated) {}
 };
 
 MainWindowServices& MainWindow();

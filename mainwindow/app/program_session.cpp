@@ -223,8 +223,6 @@ struct ProgramSession::State {
   FirstActivationGate gate;
   CommandLineTarget target;
   bool finished = false;
-  // Set by the settings dialog after it moved the data folders.
-  bool foldersMigrated = false;
 };
 
 ProgramSession::ProgramSession(QStringList arguments, bool autoQuit)
@@ -301,8 +299,9 @@ bool ProgramSession::Start() {
   // "als &Standard sichern": the full set, with the window as it is now.
   form.RegisterHandler(QStringLiteral("alsStandardsichern1Click"), [this](QAction*) {
     TakeWindowSettings(state_->form, state_->windowSettings);
+    // The settings dialog's migration sets the window's flag.
     WriteFullSettings(*state_->store, state_->windowSettings, &state_->user,
-                      state_->foldersMigrated);
+                      state_->form.FoldersMigrated);
   });
 
   form.CloseQuery = [&form] {
@@ -413,5 +412,5 @@ void ProgramSession::Finish() {
   SaveRecentLists(*state_->store, state_->form);
   TakeWindowSettings(state_->form, state_->windowSettings);
   SaveWindowState(*state_->store, state_->windowSettings);
-  if (!state_->foldersMigrated) state_->user.SaveCurrentUser(false);
+  if (!state_->form.FoldersMigrated) state_->user.SaveCurrentUser(false);
 }

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPointer>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -551,6 +553,19 @@ void TFormTrailvex::EndProgram() {
   close();
   // Queued: a request during the start reaches the loop once it runs.
   QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TFormTrailvex::CloseMainWindow() {
+  // From inside a modal dialog (the settings dialog) the window closes once
+  // that dialog is gone, as its opener returns.
+  QPointer<TFormTrailvex> self(this);
+  auto closeLater = [self] {
+    if (self) QMetaObject::invokeMethod(self, [self] { if (self) self->close(); }, Qt::QueuedConnection);
+  };
+  if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()); modal && modal->isVisible())
+    connect(modal, &QDialog::finished, this, closeLater, Qt::SingleShotConnection);
+  else
+    closeLater();
 }
 
 void TFormTrailvex::closeEvent(QCloseEvent* event) {

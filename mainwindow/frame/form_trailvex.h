@@ -272,6 +272,12 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   // it runs, when the request comes during the start).
   void EndProgram() override;
   bool ProgramEndRequested() const { return programEndRequested_; }
+  // Data folders (settings dialog): closing the window from inside the
+  // dialog, and the migration flag; while it is set the current user's
+  // record is not written into the old folders.
+  void CloseMainWindow() override;
+  void SetFoldersMigrated(bool migrated) override { FoldersMigrated = migrated; }
+  bool FoldersMigrated = false;
   // What the profile tools ask (tool_window_services.cpp); Calcdatas above
   // answers too.
   void SelectProfileTab() override;

@@ -133,6 +133,10 @@ class FakeMainWindow : public MainWindowServices {
   void SetFontSmoothing(bool smoothing) override { fontSmoothing << smoothing; }
   QMap<QString, bool> visibleCommands;
   QList<bool> fontSmoothing;
+  // Data folders: the main window closed, and the migration flag's states.
+  void CloseMainWindow() override { calls << QStringLiteral("CloseMainWindow"); }
+  void SetFoldersMigrated(bool migrated) override { foldersMigrated << migrated; }
+  QList<bool> foldersMigrated;
 
   bool isEnabled(const QString& name) const { return enabled_.value(name); }
   bool wasSet(const QString& name) const { return enabled_.contains(name); }

@@ -6,6 +6,7 @@
 #include "model/options.h"
 #include "model/ui_services.h"
 #include "platform/modal_run.h"
+#include "ui/settings/admin_page.h"
 #include "ui/settings/settings_page.h"
 
 #include <QApplication>
@@ -225,8 +226,13 @@ void TFormPagesDlg::getValues() {
 void TFormPagesDlg::setvalues() {
   for (SettingsPage* page : pages_)
     if (page) page->ValidateFields();
+  // The administration page stores first; a restart it asks for waits until
+  // every page is stored, so that the settings written are complete.
+  AdminPage* admin = FindPage<AdminPage>();
+  if (admin) admin->setvalues();
   for (SettingsPage* page : pages_)
-    if (page) page->setvalues();
+    if (page && page != admin) page->setvalues();
+  if (admin) admin->RestartIfAsked();
 }
 
 void TFormPagesDlg::ListBox1Click() {

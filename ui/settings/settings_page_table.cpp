@@ -1,5 +1,6 @@
 #include "ui/settings/settings_page.h"
 
+#include "ui/settings/admin_page.h"
 #include "ui/settings/colours_page.h"
 #include "ui/settings/device_page.h"
 #include "ui/settings/form_pages_dlg.h"
@@ -53,7 +54,8 @@ const std::vector<SettingsPageRow>& SettingsPageTable() {
       {QStringLiteral("  externe GPS-Anw."), QStringLiteral("tabGPSApp"), QStringLiteral("externe GPS-Anwendungen"), 17,
        MakerOf<GpsAppsPage>()},
       {QStringLiteral("Diverses"), QStringLiteral("tabDivers"), QStringLiteral("Diverses"), 12, MakerOf<MiscPage>()},
-      {QStringLiteral("  Administration"), QStringLiteral("tabAdmin"), QStringLiteral("Administration"), 15, {}},
+      {QStringLiteral("  Administration"), QStringLiteral("tabAdmin"), QStringLiteral("Administration"), 15,
+       MakerOf<AdminPage>()},
   };
   return table;
 }

@@ -3,6 +3,8 @@
 // a new window's registration call goes here.
 
 #include "mainwindow/frame/program_windows.h"
+// About box and version report.
+#include "mainwindow/tools/about_opening.h"
 // Analysis windows: zones, split times, stops, distances, histograms.
 #include "mainwindow/tools/analysis_windows_opening.h"
 #include "mainwindow/tools/calculator_opening.h"
@@ -42,6 +44,8 @@ void InstallProgramWindows() {
   RegisterPictureWindows();
   // Profile tools: smoothing editor, percent markers, sequence analysis.
   RegisterProfileToolWindows();
+  // About box and version report.
+  RegisterAboutWindows();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

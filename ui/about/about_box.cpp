@@ -44,9 +44,12 @@ const char* const kCiclosportAddress = "https://www.ciclosport.de";
 
 const QColor kSilver(192, 192, 192);
 
-// A picture of the resource library on white: silver is its transparent colour.
-QPixmap OnWhite(QImage picture) {
+// A picture of the resource library on white, in the size of its place:
+// silver is its transparent colour.
+QPixmap OnWhite(QImage picture, QSize size = QSize()) {
   if (picture.isNull()) return {};
+  if (size.isValid() && picture.size() != size)
+    picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   picture = picture.convertToFormat(QImage::Format_RGB32);
   const QRgb silver = kSilver.rgb();
   for (int y = 0; y < picture.height(); ++y) {
@@ -261,8 +264,8 @@ int TFormAboutBox::ShowModal() {
 void TFormAboutBox::FormCreate() {
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   info_ = InfoSource() ? InfoSource()() : ReadSystemInfo();
-  Image5->setPixmap(OnWhite(QImage::fromData(LoadResourceJpeg(QStringLiteral("BANNER")))));
-  Image3->setPixmap(OnWhite(LoadResourceBitmap(QStringLiteral("SMILI"))));
+  Image5->setPixmap(OnWhite(QImage::fromData(LoadResourceJpeg(QStringLiteral("BANNER"))), Image5->size()));
+  Image3->setPixmap(OnWhite(LoadResourceBitmap(QStringLiteral("SMILI")), Image3->size()));
   Image1->setPixmap(OnWhite(LoadResourceBitmap(QStringLiteral("STAR"))));
   Label12->setText(AboutSystemText(info_, Options.SmallScreen));
   Version->setText(AboutVersionText(info_));

@@ -43,8 +43,8 @@ TVersionkontrolle::TVersionkontrolle(QWidget* parent) : QDialog(parent) {
   StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StringGrid1->setFocusPolicy(Qt::NoFocus);
   StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
-  StringGrid1->setColumnWidth(0, kClientWidth / 2);
-  StringGrid1->setColumnWidth(1, kClientWidth / 2);
+  // Each column half the width.
+  StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   layout->addWidget(StringGrid1);
   auto* buttons = new QHBoxLayout;
   BitBtn2 = new QPushButton(QStringLiteral("&BugReport senden"), this);

@@ -98,6 +98,11 @@ class MainWindowServices {
   // Opens the help at a context number; unknown numbers open its start.
   virtual void ShowHelp(int context) {}
 
+  // About box and version report: the program's mail service
+  // (TFormTrailvex.SendData); mode 1 mails a bug report text. False when
+  // nothing was handed on.
+  virtual bool SendData(const QString& data, int mode) { return false; }
+
   // Pictures and files: the save question before a load
   // (TFormTrailvex.ChangeAbfrage); true when the load may go on. Without a
   // main window there is no changed profile to lose.

@@ -5,6 +5,8 @@
 #include "mainwindow/frame/program_windows.h"
 // Full-screen view: the plot preview.
 #include "mainwindow/presentation/fullscreen_window.h"
+// About box and version report.
+#include "mainwindow/tools/about_opening.h"
 // Analysis windows: zones, split times, stops, distances, histograms.
 #include "mainwindow/tools/analysis_windows_opening.h"
 // First-steps assistant.
@@ -56,6 +58,8 @@ void InstallProgramWindows() {
   RegisterFullscreenWindows();
   // First-steps assistant.
   RegisterAdvisorWindow();
+  // About box and version report.
+  RegisterAboutWindows();
   SetWindowFactory(&ProgramWindows());
   InstallRecordSetOpener();
 }

@@ -1,4 +1,5 @@
 #include "mainwindow/export/send_data.h"
+#include "mainwindow/frame/form_trailvex.h"
 
 #include "model/options.h"
 #include "platform/dialog_service.h"
@@ -121,3 +122,6 @@ bool SendData(const QString& data, int mode) {
   }
   return SendThroughClient(data, mode);
 }
+
+// The mail service as the main window offers it to the windows below it.
+bool TFormTrailvex::SendData(const QString& data, int mode) { return ::SendData(data, mode); }

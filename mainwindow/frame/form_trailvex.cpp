@@ -340,11 +340,11 @@ void TFormTrailvex::BuildCommands() {
   }
 
   // The system menu's "&Copyright" lives under "&?" here. It opens the
-  // about box, which does not exist yet: until then the item is disabled.
+  // about box, and is enabled when the program offers that window.
   if (QMenu* help = menus_.value(QStringLiteral("Hilfe1"))) {
     auto* copyright = new QAction(QStringLiteral("&Copyright"), this);
     copyright->setObjectName(QStringLiteral("Copyright1"));
-    copyright->setEnabled(false);
+    copyright->setEnabled(Windows().Provides(QStringLiteral("TFormAboutBox")));
     connect(copyright, &QAction::triggered, this, [this] { CopyrightClick(); });
     help->addSeparator();
     help->addAction(copyright);

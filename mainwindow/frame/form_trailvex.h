@@ -201,7 +201,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void N51Click(QAction* sender);
 
   // ---- Calls into later work: each does nothing visible yet ------------
-  void AboutClick() {}                                   // the about box
+  void AboutClick();                                     // the about box's opener (window_services.cpp)
   void UpdateSnapshotMenu();                             // snapshot menu (snapshot_commands.cpp)
   void ShowRecordPosition();                             // record-set position label (record_set_navigation.cpp)
   void ShowCursorValues(int x, int y, int mode, int hideCursor, int lookForSnapshot);
@@ -249,6 +249,8 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void DrawProfile3D() override;
   bool RunAndWait(const QString& program, const QStringList& arguments, int showMode) override;
   void ShowHelp(int context) override;
+  // About box and version report: the mail service (export/send_data.cpp).
+  bool SendData(const QString& data, int mode) override;
   // Pictures and files: the save question for windows below the main window.
   bool ChangeAbfrage() override;
   // TFormTrailvex.Import: the window answers every service itself; the

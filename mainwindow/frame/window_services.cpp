@@ -1,6 +1,7 @@
 #include "mainwindow/frame/window_services.h"
 
 #include "mainwindow/frame/clipboard_queries.h"
+#include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/toolbar_shrinker.h"
 #include "model/file_utils.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
 #include <QProgressBar>
@@ -200,6 +202,10 @@ void TFormTrailvex::Beenden1Click() { close(); }
 void TFormTrailvex::CopyrightClick() {
   PlayWaveResource(15);
   AboutClick();
+}
+
+void TFormTrailvex::AboutClick() {
+  RunOpener(QStringLiteral("AboutClick"), QGuiApplication::keyboardModifiers(), this);
 }
 
 void TFormTrailvex::Einstellungen1Click() {

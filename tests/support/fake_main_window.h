@@ -85,6 +85,13 @@ class FakeMainWindow : public MainWindowServices {
   }
   bool ReadyToDraw() const override { return readyToDraw; }
   void ShowHelp(int context) override { helpContexts << context; }
+  // About box and version report: what was handed to the mail service.
+  bool SendData(const QString& data, int mode) override {
+    sentData << qMakePair(data, mode);
+    return sendDataResult;
+  }
+  QList<QPair<QString, int>> sentData;
+  bool sendDataResult = true;
   // Pictures and files: programs started and waited for.
   bool RunAndWait(const QString& program, const QStringList& arguments, int) override {
     runPrograms << program;

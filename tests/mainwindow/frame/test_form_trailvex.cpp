@@ -184,7 +184,7 @@ TEST_F(FormTrailvexTest, CopyrightSitsUnderTheHelpMenu) {
   ASSERT_NE(copyright, nullptr);
   EXPECT_TRUE(help->actions().contains(copyright));
   EXPECT_EQ(copyright->text(), QStringLiteral("&Copyright"));
-  // It opens the about box, which does not exist yet: disabled until then.
+  // It opens the about box; no window factory offers it here: disabled.
   EXPECT_FALSE(copyright->isEnabled());
   form->CopyrightClick();
   EXPECT_EQ(sounds.waves, QList<int>{15});

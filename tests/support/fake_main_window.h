@@ -133,6 +133,12 @@ class FakeMainWindow : public MainWindowServices {
   void SetFontSmoothing(bool smoothing) override { fontSmoothing << smoothing; }
   QMap<QString, bool> visibleCommands;
   QList<bool> fontSmoothing;
+  // Settings dialog: power recomputation, answered by recalculatePowerAnswer.
+  bool AskRecalculatePower() override {
+    calls << QStringLiteral("AskRecalculatePower");
+    return recalculatePowerAnswer;
+  }
+  bool recalculatePowerAnswer = false;
 
   bool isEnabled(const QString& name) const { return enabled_.value(name); }
   bool wasSet(const QString& name) const { return enabled_.contains(name); }

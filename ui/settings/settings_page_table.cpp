@@ -1,7 +1,9 @@
 #include "ui/settings/settings_page.h"
 
 #include "ui/settings/colours_page.h"
+#include "ui/settings/export_pages.h"
 #include "ui/settings/form_pages_dlg.h"
+#include "ui/settings/import_pages.h"
 #include "ui/settings/layout_page.h"
 #include "ui/settings/legend_page.h"
 #include "ui/settings/scaling_page.h"
@@ -34,12 +36,12 @@ const std::vector<SettingsPageRow>& SettingsPageTable() {
       {QStringLiteral("   Internet"), QStringLiteral("tabInternet"), QStringLiteral("Internet"), 4, {}},
       {QStringLiteral("   Animation"), QStringLiteral("tabAnimat"), QStringLiteral("Animation"), 5, {}},
       {QStringLiteral("   Userverwaltung"), QStringLiteral("tabUserv"), QStringLiteral("Userverwaltung"), 9, {}},
-      {QString::fromUtf8("Datenübernahme"), QStringLiteral("tabDatenUB"), QString::fromUtf8("Datenübernahme"), 6, {}},
+      {QString::fromUtf8("Datenübernahme"), QStringLiteral("tabDatenUB"), QString::fromUtf8("Datenübernahme"), 6, MakerOf<DataImportPage>()},
       {QString::fromUtf8("   Geräte"), QStringLiteral("tabDevice"), QString::fromUtf8("Geräte"), 16, {}},
       {QStringLiteral("   GPS"), QStringLiteral("tabGPS"), QStringLiteral("GPS"), 10, {}},
-      {QStringLiteral("   Konvertierungen"), QStringLiteral("tabKonvert"), QStringLiteral("Konvertierungsoptionen"), 14, {}},
-      {QString::fromUtf8("Datenübergabe"), QStringLiteral("tabDatenUEB"), QString::fromUtf8("Datenübergabe"), 18, {}},
-      {QStringLiteral("  Google Earth "), QStringLiteral("tabGoogle"), QStringLiteral("Google Earth"), 19, {}},
+      {QStringLiteral("   Konvertierungen"), QStringLiteral("tabKonvert"), QStringLiteral("Konvertierungsoptionen"), 14, MakerOf<ConversionsPage>()},
+      {QString::fromUtf8("Datenübergabe"), QStringLiteral("tabDatenUEB"), QString::fromUtf8("Datenübergabe"), 18, MakerOf<DataExportPage>()},
+      {QStringLiteral("  Google Earth "), QStringLiteral("tabGoogle"), QStringLiteral("Google Earth"), 19, MakerOf<GoogleEarthPage>()},
       {QStringLiteral("  externe GPS-Anw."), QStringLiteral("tabGPSApp"), QStringLiteral("externe GPS-Anwendungen"), 17, {}},
       {QStringLiteral("Diverses"), QStringLiteral("tabDivers"), QStringLiteral("Diverses"), 12, {}},
       {QStringLiteral("  Administration"), QStringLiteral("tabAdmin"), QStringLiteral("Administration"), 15, {}},

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -350,6 +351,20 @@ TEST_F(DataPagesTest, ShiftMakesTheWeightAndAreaStepsFine) {
     EXPECT_DOUBLE_EQ(page->spStirn->singleStep(), 1);
     dialog.BitBtn2->click();
   });
+}
+
+TEST_F(DataPagesTest, AMissingWeightLeadsToTheWeightField) {
+  Options.TotalWeight = 0;
+  Options.PowerFormula = 2;
+  dialogs_.answers.enqueue(DialogAnswer::No);
+  const int result = Run([](TFormPagesDlg& dialog) {
+    dialog.BitBtn2->click();
+    EXPECT_EQ(dialog.ListBox1->currentRow(), 14);
+    EXPECT_EQ(dialog.focusWidget(), dialog.FindPage<ConversionsPage>()->spGewicht);
+  });
+  EXPECT_EQ(result, TFormPagesDlg::ResultCancel);
+  ASSERT_EQ(dialogs_.questions.size(), 1);
+  EXPECT_TRUE(dialogs_.questions[0].text.contains(QStringLiteral("Gesamtgewicht")));
 }
 
 // Calorie method changed on a recording with measured power: the answer to

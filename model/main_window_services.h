@@ -153,6 +153,10 @@ class MainWindowServices {
   virtual void SetCommandVisible(const QString& name, bool visible) {}
   // How the program's own fonts are drawn (smoothed or not).
   virtual void SetFontSmoothing(bool smoothing) {}
+  // ---- Settings dialog: power recomputation ----------------------------------
+  // Asks whether the power values shall be recomputed (imported ones would be
+  // replaced); true for yes. Without a main window nothing is replaced.
+  virtual bool AskRecalculatePower() { return false; }
   // ---- Program end ---------------------------------------------------------
   // Ends the program (after a users file that could be neither read nor set
   // aside): the main window closes and the event loop stops.

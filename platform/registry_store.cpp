@@ -2,6 +2,9 @@
 
 #include "platform/format_settings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -215,20 +218,44 @@ class GroupScope {
 
 SettingsRegistryStore::SettingsRegistryStore()
     : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QStringLiteral("Orvexsoft"), QStringLiteral("Trailvex"))) {}
+                                            QStringLiteral("Orvexsoft"), QStringLiteral("Trailvex"))) {
+#ifdef Q_OS_WIN
+  fileBacked_ = false;
+#endif
+}
 
 SettingsRegistryStore::SettingsRegistryStore(const QString& FileName)
     : settings_(std::make_unique<QSettings>(FileName, QSettings::IniFormat)) {}
 
 SettingsRegistryStore::~SettingsRegistryStore() {
   CloseKey();
-  settings_->sync();
+  Sync();
 }
 
 QString SettingsRegistryStore::FileName() const { return settings_->fileName(); }
 
-bool SettingsRegistryStore::Flush() {
+void SettingsRegistryStore::Sync() {
+  // The file is the owner's alone before the first value reaches it; the
+  // file replacement on sync keeps the mode of the file it replaces.
+  if (changed_ && fileBacked_) {
+    const QString name = settings_->fileName();
+    constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    QFile file(name);
+    if (!file.exists()) {
+      QDir().mkpath(QFileInfo(name).absolutePath());
+      if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) file.close();
+    }
+    constexpr QFile::Permissions kModeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if (file.exists() && (file.permissions() & kModeBits) != kOwnerOnly) file.setPermissions(kOwnerOnly);
+  }
   settings_->sync();
+  changed_ = false;
+}
+
+bool SettingsRegistryStore::Flush() {
+  Sync();
   return settings_->status() == QSettings::NoError;
 }
 
@@ -267,6 +294,7 @@ bool SettingsRegistryStore::SetRawValue(const QString& Path, const QString& Name
   // A QByteArray is written as "@ByteArray(...)": readable by QSettings, but
   // on Windows a text value instead of the raw REG_BINARY the old program wrote.
   settings_->setValue(JoinPath(Path, Name), Value);
+  changed_ = true;
   return settings_->status() != QSettings::AccessError;
 }
 
@@ -274,10 +302,11 @@ bool SettingsRegistryStore::RemoveRawValue(const QString& Path, const QString& N
   const QString key = JoinPath(Path, Name);
   if (!settings_->contains(key)) return false;
   settings_->remove(key);
+  changed_ = true;
   return true;
 }
 
-void SettingsRegistryStore::Detach() { settings_->sync(); }
+void SettingsRegistryStore::Detach() { Sync(); }
 
 // ---- In-memory backend -------------------------------------------------------------------
 

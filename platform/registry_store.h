@@ -13,6 +13,9 @@
 // Backends: the QSettings one in native format (the registry under
 // HKEY_CURRENT_USER\Software\Orvexsoft\Trailvex on Windows, an INI file
 // ~/.config/Orvexsoft/Trailvex.conf on Linux), and an in-memory one for tests.
+// The settings hold secrets (the web map key), so a settings file is made
+// readable and writable by its owner only (0600) before anything is written
+// into it.
 
 #include <QByteArray>
 #include <QHash>
@@ -128,7 +131,12 @@ class SettingsRegistryStore final : public RegistryStore {
   void Detach() override;
 
  private:
+  // Writes pending changes, into a file of the owner's only.
+  void Sync();
+
   std::unique_ptr<QSettings> settings_;
+  bool fileBacked_ = true;  // false for the Windows registry
+  bool changed_ = false;    // values were set or removed since the last sync
 };
 
 // ---- In-memory backend -----------------------------------------------------------

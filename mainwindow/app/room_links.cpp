@@ -8,6 +8,7 @@
 #include "mainwindow/import/new_and_combine_commands.h"
 #include "mainwindow/tools/point_editor_opening.h"
 #include "mainwindow/import/recent_files.h"
+#include "mainwindow/import/smoothing_editor.h"
 #include "mainwindow/mapview/form_gps_view.h"
 #include "mainwindow/presentation/fullscreen_window.h"
 #include "mainwindow/print/printing.h"
@@ -50,3 +51,6 @@ void ImportHost::ImportRawData(int zipKind, const QString& file) {
 // ---- The settings dialog -----------------------------------------------------------------
 
 void TFormTrailvex::SetFontSmoothing(bool smoothing) { ApplyFontSmoothing(smoothing); }
+
+// Settings dialog: power recomputation.
+bool TFormTrailvex::AskRecalculatePower() { return ::AskRecalculatePower(); }

@@ -270,6 +270,8 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   // Settings dialog: immediate effects (font smoothing is linked in app/).
   void SetCommandVisible(const QString& name, bool visible) override;
   void SetFontSmoothing(bool smoothing) override;
+  // Settings dialog: the power recomputation question (linked in app/).
+  bool AskRecalculatePower() override;
   // Program end: the window closes and the event loop is asked to stop (once
   // it runs, when the request comes during the start).
   void EndProgram() override;

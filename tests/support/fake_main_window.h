@@ -144,6 +144,12 @@ class FakeMainWindow : public MainWindowServices {
   void CloseMainWindow() override { calls << QStringLiteral("CloseMainWindow"); }
   void SetFoldersMigrated(bool migrated) override { foldersMigrated << migrated; }
   QList<bool> foldersMigrated;
+  // Settings dialog: power recomputation, answered by recalculatePowerAnswer.
+  bool AskRecalculatePower() override {
+    calls << QStringLiteral("AskRecalculatePower");
+    return recalculatePowerAnswer;
+  }
+  bool recalculatePowerAnswer = false;
 
   bool isEnabled(const QString& name) const { return enabled_.value(name); }
   bool wasSet(const QString& name) const { return enabled_.contains(name); }

@@ -7,6 +7,8 @@
 #include "model/ui_services.h"
 #include "platform/modal_run.h"
 #include "ui/settings/admin_page.h"
+#include "ui/decimal_spin_box.h"
+#include "ui/settings/import_pages.h"
 #include "ui/settings/settings_page.h"
 
 #include <QApplication>
@@ -290,6 +292,7 @@ bool TFormPagesDlg::FormCloseQuery() {
             "Gesamtgewicht (Rad- plus Körpergewicht) zuweisen?"),
         true);
     SelectListEntry(14);  // "Konvertierungen", where the weight is entered
+    if (auto* conversions = FindPage<ConversionsPage>()) conversions->spGewicht->setFocus();
     if (answer == kAdvisorOk) return false;
   }
   return true;

@@ -6,7 +6,7 @@
 #include "platform/dialog_service.h"
 #include "platform/shell.h"
 #include "ui/settings/account_test.h"
-#include "ui/settings/application_chooser.h"
+#include "ui/settings/program_file_chooser.h"
 #include "ui/settings/form_pages_dlg.h"
 
 #include <QGridLayout>
@@ -159,7 +159,7 @@ QString GpsAppsPage::BrowserProposal() {
 
 void GpsAppsPage::ChooseApplication(QLineEdit* field, const QString& proposal) {
   if (field->text().isEmpty() && !proposal.isEmpty()) field->setText(proposal);
-  field->setText(ChooseApplicationFile(QString::fromUtf8("Anwendung wählen"), field->text()));
+  field->setText(ChooseProgramFile(QString::fromUtf8("Anwendung wählen"), field->text(), ProgramFileKind::Program));
 }
 
 void GpsAppsPage::edGPSiesUNameChange() {

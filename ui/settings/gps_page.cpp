@@ -4,7 +4,7 @@
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/sounds.h"
-#include "ui/settings/application_chooser.h"
+#include "ui/settings/program_file_chooser.h"
 #include "ui/settings/device_ports.h"
 #include "ui/settings/form_pages_dlg.h"
 #include "ui/settings/gpsbabel_parameters.h"
@@ -217,7 +217,7 @@ void GpsPage::setvalues() {
 }
 
 void GpsPage::Button8Click() {
-  const QString chosen = ChooseApplicationFile(QString::fromUtf8("Anwendung wählen"), FilenameEdit5->text());
+  const QString chosen = ChooseProgramFile(QString::fromUtf8("Anwendung wählen"), FilenameEdit5->text(), ProgramFileKind::Program);
   if (!chosen.isEmpty()) FilenameEdit5->setText(chosen);
   const bool gpsBabel = IsGpsBabelTool(FilenameEdit5->text());
   BtnGPSBabel->setEnabled(gpsBabel);

@@ -3,9 +3,11 @@
 #include "ui/settings/admin_page.h"
 #include "ui/settings/colours_page.h"
 #include "ui/settings/device_page.h"
+#include "ui/settings/export_pages.h"
 #include "ui/settings/form_pages_dlg.h"
 #include "ui/settings/gps_apps_page.h"
 #include "ui/settings/gps_page.h"
+#include "ui/settings/import_pages.h"
 #include "ui/settings/layout_page.h"
 #include "ui/settings/legend_page.h"
 #include "ui/settings/scaling_page.h"
@@ -37,20 +39,20 @@ const std::vector<SettingsPageRow>& SettingsPageTable() {
       {QStringLiteral("   HF-Zonen"), QStringLiteral("tabHFZones"), QStringLiteral("HF-Zonen"), 7, MakerOf<ZonesPage>()},
       {QStringLiteral("   Skalierung"), QStringLiteral("tabSkalierung"), QStringLiteral("Skalierung"), 11,
        MakerOf<ScalingPage>()},
-      // The general, data and administration pages: their controls come later.
       {QStringLiteral("Operation"), QStringLiteral("tabOper"), QStringLiteral("Operation"), 13, MakerOf<OperationPage>()},
       {QStringLiteral("   Verzeichnisse"), QStringLiteral("tabAllgemein"), QStringLiteral("Verzeichnisse"), 3, MakerOf<FoldersPage>()},
       {QStringLiteral("   Druckparameter"), QStringLiteral("tabDruckOption"), QStringLiteral("Druckparameter"), 8, MakerOf<PrintPage>()},
       {QStringLiteral("   Internet"), QStringLiteral("tabInternet"), QStringLiteral("Internet"), 4, MakerOf<InternetPage>()},
       {QStringLiteral("   Animation"), QStringLiteral("tabAnimat"), QStringLiteral("Animation"), 5, MakerOf<AnimationPage>()},
       {QStringLiteral("   Userverwaltung"), QStringLiteral("tabUserv"), QStringLiteral("Userverwaltung"), 9, MakerOf<UserAdminPage>()},
-      {QString::fromUtf8("Datenübernahme"), QStringLiteral("tabDatenUB"), QString::fromUtf8("Datenübernahme"), 6, {}},
+      {QString::fromUtf8("Datenübernahme"), QStringLiteral("tabDatenUB"), QString::fromUtf8("Datenübernahme"), 6, MakerOf<DataImportPage>()},
       {QString::fromUtf8("   Geräte"), QStringLiteral("tabDevice"), QString::fromUtf8("Geräte"), 16,
        MakerOf<DevicePage>()},
       {QStringLiteral("   GPS"), QStringLiteral("tabGPS"), QStringLiteral("GPS"), 10, MakerOf<GpsPage>()},
-      {QStringLiteral("   Konvertierungen"), QStringLiteral("tabKonvert"), QStringLiteral("Konvertierungsoptionen"), 14, {}},
-      {QString::fromUtf8("Datenübergabe"), QStringLiteral("tabDatenUEB"), QString::fromUtf8("Datenübergabe"), 18, {}},
-      {QStringLiteral("  Google Earth "), QStringLiteral("tabGoogle"), QStringLiteral("Google Earth"), 19, {}},
+      {QStringLiteral("   Konvertierungen"), QStringLiteral("tabKonvert"), QStringLiteral("Konvertierungsoptionen"), 14,
+       MakerOf<ConversionsPage>()},
+      {QString::fromUtf8("Datenübergabe"), QStringLiteral("tabDatenUEB"), QString::fromUtf8("Datenübergabe"), 18, MakerOf<DataExportPage>()},
+      {QStringLiteral("  Google Earth "), QStringLiteral("tabGoogle"), QStringLiteral("Google Earth"), 19, MakerOf<GoogleEarthPage>()},
       {QStringLiteral("  externe GPS-Anw."), QStringLiteral("tabGPSApp"), QStringLiteral("externe GPS-Anwendungen"), 17,
        MakerOf<GpsAppsPage>()},
       {QStringLiteral("Diverses"), QStringLiteral("tabDivers"), QStringLiteral("Diverses"), 12, MakerOf<MiscPage>()},

@@ -10,5 +10,5 @@ void SpeedDruckenClick(TFormTrailvex& form);        // the page, without dialog
 void Drucken1Click(TFormTrailvex& form);            // print dialog, then the page
 void Druckereinstellung1Click();                    // the print dialog only
 void Seiteneinrichtung1Click();                     // the page layout window
-void Plotting1Click(TFormTrailvex& form);           // the function plot, printed
+void Plotting1Click(TFormTrailvex& form);           // the function plot, printed (previewed without a printer)
 void Plotpreview1Click(TFormTrailvex& form);        // the function plot, previewed

@@ -562,8 +562,8 @@ void Unzoom(TFormTrailvex& form) {
   Options.Zoomed = false;
   ShowPageCounter(form);
 
-  // A scale never saved would flatten the chart to nothing.
-  Options.AltitudeScale = LimitedAltitudeScale(Options.AltitudeScaleSaved);
+  // A scale never saved would flatten the chart to nothing: the present one stays.
+  Options.AltitudeScale = RestoredAltitudeScale(Options.AltitudeScaleSaved, Options.AltitudeScale);
   form.Edit1->setText(FormatFloat(QStringLiteral("0"), Options.AltitudeScale * 100));
   form.SetPanelText(9, QString());
   form.ShowProfileStatistics();

@@ -203,9 +203,11 @@ void TFormTrailvex::ProofMode(bool resetCrosshair) {
   if (!ViewUpdatesEnabled) return;                                             // 2
   CloseRawDataWindows();                                                       // 3
 
-  if (HasChannel(0)) EnableCommand(QStringLiteral("RxSpeedButton19"), true);  // 4
-  if (HasChannel(1)) EnableCommand(QStringLiteral("RxSpeedButton20"), true);
-  if (Options.TimeAxis) EnableCommand(QStringLiteral("SpeedItem14"), true);
+  // These follow their condition both ways: an item left enabled from the
+  // previous recording or axis would act on data that is not there.
+  EnableCommand(QStringLiteral("RxSpeedButton19"), HasChannel(0));            // 4
+  EnableCommand(QStringLiteral("RxSpeedButton20"), HasChannel(1));
+  EnableCommand(QStringLiteral("SpeedItem14"), Options.TimeAxis);
 
   const int saturation = LooseSettings.BackgroundSaturation;                   // 5
   const bool showWater = saturation != 0 && Options.BackgroundActive;

@@ -588,6 +588,33 @@ TEST_F(PrintingTest, PlotNeedsARecordingOrAYearChart) {
   EXPECT_FALSE(QFile::exists(pdf));
 }
 
+// Without a system printer the print set-up names no device and no file: the
+// function plot then shows in its preview window, and without that window
+// the command is disabled.
+TEST_F(PrintingTest, PlotWithoutAPrinterShowsThePreviewOrIsDisabled) {
+  form->TabSet1->setCurrentIndex(1);
+  printing->printer_.setOutputFileName(QString());
+  ASSERT_TRUE(printing->printer_.printerName().isEmpty());
+  std::optional<QSize> shown;
+  SetPlotScreenSizeSource([] { return QSize(1024, 768); });
+  SetPlotPreviewWindow([&](const QRect&, const QImage& chart) { shown = chart.size(); });
+  Trigger("Plotting1");
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(*shown, QSize(1023, 767));
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_EQ(Options.ChartWidth, 650);
+  EXPECT_FALSE(PlotRunning());
+
+  SetPlotPreviewWindow({});
+  form = std::make_unique<TFormTrailvex>();
+  EXPECT_FALSE(form->IsCommandRequestedEnabled(QStringLiteral("Plotting1")));
+  // A printer, or a file chosen in the print set-up, enables it again.
+  printing->printer_.setOutputFileName(pdf);
+  form = std::make_unique<TFormTrailvex>();
+  EXPECT_TRUE(form->IsCommandRequestedEnabled(QStringLiteral("Plotting1")));
+}
+
 // ---- Commands and the printer question --------------------------------------------------
 
 TEST_F(PrintingTest, PrintCommandAsksTheDialogFirst) {

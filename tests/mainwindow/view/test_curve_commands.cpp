@@ -45,7 +45,13 @@ class CurveCommandsTest : public ::testing::Test {
     form = std::make_unique<TFormTrailvex>();
     form->resize(1200, 800);
     form->show();
-    // The curve items are enabled once a recording is loaded.
+    // The curve items are enabled once a recording is loaded; the power and
+    // cadence buttons stay so over redraws while it has those channels.
+    LastSample = 20;
+    for (int k = 1; k < 20; ++k) {
+      Recording->Cadence[k] = 80;
+      Recording->Power[k] = 200;
+    }
     for (const QString& name : kCurveItems) form->EnableCommand(name, true);
     form->EnableCommand(QStringLiteral("alleKurven1"), true);
   }
@@ -402,6 +408,8 @@ TEST_F(CurveCommandsTest, DisplaySwitchesToggleTheirSettings) {
       {"Zeitachsentyp1", &TOptions::ClockTimeLabels, nullptr, nullptr, nullptr},
       {"SpeedItem14", &TOptions::ClockTimeLabels, nullptr, nullptr, nullptr},
   };
+  // "Zeitachsentyp" stays enabled over its redraws on the time axis only.
+  Options.TimeAxis = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     const QString name = QString::fromLatin1(c.command);

@@ -172,6 +172,21 @@ TEST_F(KeyMapWindow, AltPageDownStopsAtTheSmallestScale) {
   EXPECT_EQ(form->Edit1->text(), QStringLiteral("1"));
 }
 
+// A scale never saved (no stored profile, no setting) is no scale to go back
+// to: Alt+PgDn and the unzoom after it keep the one shown.
+TEST_F(KeyMapWindow, AScaleNeverSavedSurvivesAltPageDownAndUnzoom) {
+  Options.CompareMode = false;
+  Options.AltitudeScaleSaved = 0;
+  Options.AltitudeScale = 0.3;
+  Key(Qt::Key_PageDown, Qt::AltModifier);
+  EXPECT_NEAR(Options.AltitudeScale, 0.25, 1e-9);
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("25"));
+  form->EnableCommand(QStringLiteral("SpeedItem7"), true);
+  form->Command(QStringLiteral("SpeedItem7"))->trigger();  // "Unzoom"
+  EXPECT_NEAR(Options.AltitudeScale, 0.25, 1e-9);
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("25"));
+}
+
 TEST_F(KeyMapWindow, AltKeysShiftTheOverlay) {
   Options.CompareMode = true;
   struct Case {

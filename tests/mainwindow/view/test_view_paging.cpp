@@ -330,7 +330,7 @@ TEST_F(PagingTest, UnzoomShowsTheWholeRecordingAndTheSavedScale) {
     double saved;
     double scale;
     const char* box;
-  } cases[] = {{0.2, 0.2, "20"}, {0, 0.01, "1"}};
+  } cases[] = {{0.2, 0.2, "20"}, {0, 0.7, "70"}};  // never saved: the present scale stays
   for (const auto& c : cases) {
     Load(40);
     Click("SpeedItem2");

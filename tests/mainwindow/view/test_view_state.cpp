@@ -256,14 +256,24 @@ TEST_F(ViewStateTest, ProofModeEnablesChannelButtons) {
   EXPECT_TRUE(form->IsCommandRequestedEnabled(QStringLiteral("SpeedItem17")));
   EXPECT_FALSE(form->IsCommandRequestedEnabled(QStringLiteral("SpeedItem14")));
 
-  // When the condition ends the axis items go off again: over time the
-  // distance axis cannot be fixed.
+  // When the condition ends the items go off again: over time the distance
+  // axis cannot be fixed, and a recording without cadence has no cadence curve.
   Options.TimeAxis = true;
   for (int k = 0; k < 20; ++k) Recording->Cadence[k] = 0;
+  for (int k = 1; k < 19; ++k) Recording->Power[k] = 200;
   form->ProofMode(false);
   EXPECT_FALSE(form->IsCommandRequestedEnabled(QStringLiteral("SpeedItem17")));
   EXPECT_TRUE(form->IsCommandRequestedEnabled(QStringLiteral("SpeedItem14")));
+  EXPECT_FALSE(form->IsCommandRequestedEnabled(QStringLiteral("RxSpeedButton20")));
+  EXPECT_TRUE(form->IsCommandRequestedEnabled(QStringLiteral("RxSpeedButton19")));
+  // Back on the distance axis without power, "Zeitachsentyp" and the power
+  // button go off as well.
   Options.TimeAxis = false;
+  for (int k = 0; k < 20; ++k) Recording->Power[k] = 0;
+  form->ProofMode(false);
+  EXPECT_FALSE(form->IsCommandRequestedEnabled(QStringLiteral("SpeedItem14")));
+  EXPECT_FALSE(form->IsCommandRequestedEnabled(QStringLiteral("RxSpeedButton19")));
+  EXPECT_TRUE(form->IsCommandRequestedEnabled(QStringLiteral("SpeedItem17")));
 
   // While view updates are off only the snapshot menu is refreshed.
   form->EnableCommand(QStringLiteral("SpeedItem17"), false);

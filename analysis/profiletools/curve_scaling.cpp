@@ -1,5 +1,6 @@
 #include "analysis/profiletools/curve_scaling.h"
 
+#include "model/altitude_scale.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr int kViewSound = 18;
-// The smallest altitude stretch the view draws with.
-constexpr double kMinAltitudeScale = 0.01;
 
 bool ReadNumber(const QString& text, double& value) { return TryStrToFloat(text.trimmed(), value); }
 bool ReadWhole(const QString& text, int& value) { return TryStrToInt(text.trimmed(), value); }
@@ -184,8 +183,7 @@ void UnzoomCurveScaling(CurveScalingBoxes& boxes, const CurveScalingView& view) 
 
   Options.Zoomed = false;
   MainWindow().SetPanelText(9, QString());  // the km/hm readout
-  // A stretch never saved would flatten the chart to nothing.
-  Options.AltitudeScale = std::max(Options.AltitudeScaleSaved, kMinAltitudeScale);
+  Options.AltitudeScale = RestoredAltitudeScale(Options.AltitudeScaleSaved, Options.AltitudeScale);
   MainWindow().SetAltitudeScaleBox(int(Round(Options.AltitudeScale * 100)));
   if (Options.RecordingLoaded) MainWindow().ShowProfileStatistics();
 }

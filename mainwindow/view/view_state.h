@@ -3,6 +3,7 @@
 // recording, as pure functions of the view state, and the helpers of the
 // redraw path that need no window.
 
+#include "model/altitude_scale.h"
 #include "model/options.h"
 
 class QWidget;
@@ -50,16 +51,6 @@ double FullRecordingDistance();
 // samples with 0 seconds are passed over and, unless the source is text data
 // or samples 1 and 2 lack their seconds, dropped from the recording.
 void SetWholeTimeRange();
-
-// The smallest altitude scale any command may set (pixels per metre): the
-// y mapping divides by it.
-constexpr double MinAltitudeScale = 0.01;
-inline double LimitedAltitudeScale(double scale) { return scale < MinAltitudeScale ? MinAltitudeScale : scale; }
-// The scale to go back to (double click on the scale box, unzoom): the saved
-// one, or the present one while none was saved (a first start).
-inline double RestoredAltitudeScale(double saved, double current) {
-  return LimitedAltitudeScale(saved > 0 ? saved : current);
-}
 
 // The map view window the drawing context opens (FillRenderContext): the map
 // view room's (linked in app/, that room lying above the view).

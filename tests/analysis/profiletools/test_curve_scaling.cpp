@@ -158,6 +158,16 @@ TEST_F(CurveScalingTest, RangeLimitsAndGridCoupling) {
   EXPECT_EQ(b.Slider, 10);
 }
 
+TEST_F(CurveScalingTest, TheDialogsUnzoomKeepsAScaleNeverSaved) {
+  // A first start: no stretch was saved yet, the chart shows 0.7.
+  Options.AltitudeScaleSaved = 0;
+  Options.AltitudeScale = 0.7;
+  CurveScalingBoxes b = Boxes();
+  UnzoomCurveScaling(b, {false, 0, 20.0});
+  EXPECT_EQ(Options.AltitudeScale, 0.7);
+  EXPECT_EQ(window_.altitudeScaleBox, 70);
+}
+
 TEST_F(CurveScalingTest, TheDialogsUnzoomPutsTheOverlayBack) {
   Options.CompareOffset = 5.5;
   Options.CompareShift = 1.5;

@@ -89,7 +89,9 @@ TEST(ImageListsTest, EveryCataloguedPictureIsDrawnAndOthersStayEmpty) {
   QVector<QVector<bool>> catalogued;
   for (const QVector<QImage>& list : lists) catalogued << QVector<bool>(list.size(), false);
   for (const ArtworkEntry& entry : ArtworkCatalog()) {
-    if (entry.List == QLatin1String("Command")) continue;
+    // The command pictures and the values panel's faces are drawn by their
+    // own owners, not into these image lists.
+    if (entry.List == QLatin1String("Command") || entry.List == QLatin1String("AniFace")) continue;
     const int which = static_cast<int>(std::find(std::begin(names), std::end(names), entry.List) -
                                        std::begin(names));
     ASSERT_LT(which, 3) << entry.List.toStdString();

@@ -5,6 +5,7 @@
 #include "model/sounds.h"
 #include "ui/settings/form_pages_dlg.h"
 #include "ui/settings/number_fields.h"
+#include "ui/settings/page_controls.h"
 #include "ui/settings/size_dialog.h"
 
 #include <QCheckBox>
@@ -42,12 +43,6 @@ class DigitsOnly : public QObject {
     return c >= QLatin1Char(' ') && !c.isDigit();
   }
 };
-
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QLatin1String(name));
-  return box;
-}
 
 QLineEdit* NewDigitsField(QWidget* parent, const char* name) {
   auto* field = new QLineEdit(parent);

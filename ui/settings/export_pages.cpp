@@ -6,6 +6,7 @@
 #include "ui/settings/colour_button.h"
 #include "ui/settings/folder_chooser.h"
 #include "ui/settings/form_pages_dlg.h"
+#include "ui/settings/page_controls.h"
 #include "ui/settings/program_file_chooser.h"
 #include "ui/settings/size_dialog.h"
 
@@ -25,12 +26,6 @@
 namespace {
 
 constexpr quint8 kMarkerFlagBits = 0x1F;  // the five boxes of the page
-
-QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QLatin1String(name));
-  return box;
-}
 
 QLineEdit* PathField(QWidget* parent, const char* name) {
   auto* field = new QLineEdit(parent);
@@ -118,19 +113,19 @@ DataExportPage::DataExportPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   grid->addWidget(new QLabel(QStringLiteral("Thumbnail Schwellenwert"), html), 5, 0);
   grid->addWidget(RxSpinEdit8, 5, 1);
   grid->addWidget(new QLabel(QStringLiteral("Pixel"), html), 5, 2);
-  HTMLThumb1 = CheckBox(html, "HTMLThumb1", QStringLiteral("Thumbnaillink erstellen"));
-  ZwischenTab = CheckBox(html, "ZwischenTab", QString::fromUtf8("Zwischenzeiten einfügen"));
-  TbBox1 = CheckBox(html, "TbBox1", QString::fromUtf8("Tabelle anfügen"));
+  HTMLThumb1 = NewCheckBox(html, "HTMLThumb1", QStringLiteral("Thumbnaillink erstellen"));
+  ZwischenTab = NewCheckBox(html, "ZwischenTab", QString::fromUtf8("Zwischenzeiten einfügen"));
+  TbBox1 = NewCheckBox(html, "TbBox1", QString::fromUtf8("Tabelle anfügen"));
   TbBox1->setToolTip(QString::fromUtf8("Bewertungstabelle einfügen"));
-  BrowserBox1 = CheckBox(html, "BrowserBox1", QStringLiteral("Browser starten"));
+  BrowserBox1 = NewCheckBox(html, "BrowserBox1", QStringLiteral("Browser starten"));
   BrowserBox1->setToolTip(QStringLiteral("Nach Export Browser aufrufen"));
-  ProfilalsBitmap = CheckBox(html, "ProfilalsBitmap", QStringLiteral("Profilgrafik als PNG speichern"));
+  ProfilalsBitmap = NewCheckBox(html, "ProfilalsBitmap", QStringLiteral("Profilgrafik als PNG speichern"));
   grid->addWidget(HTMLThumb1, 6, 0, 1, 2);
   grid->addWidget(ZwischenTab, 6, 2, 1, 2);
   grid->addWidget(TbBox1, 7, 0, 1, 2);
   grid->addWidget(BrowserBox1, 7, 2, 1, 2);
   grid->addWidget(ProfilalsBitmap, 8, 0, 1, 4);
-  chkGApi = CheckBox(html, "chkGApi", QStringLiteral("Google Maps Webanbindung via Google Maps API "));
+  chkGApi = NewCheckBox(html, "chkGApi", QStringLiteral("Google Maps Webanbindung via Google Maps API "));
   EdGApiKey = new QLineEdit(html);
   EdGApiKey->setObjectName(QStringLiteral("EdGApiKey"));
   Label92 = new QLabel(QStringLiteral("Google Maps API Key"), html);
@@ -234,14 +229,14 @@ GoogleEarthPage::GoogleEarthPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   auto* earth = new QGroupBox(QStringLiteral("spezielle Google &Earth"), this);
   earth->setObjectName(QStringLiteral("GroupBox36"));
   auto* grid = new QGridLayout(earth);
-  chkGEarth = CheckBox(earth, "chkGEarth", QStringLiteral("KMZ-Datei generieren"));
+  chkGEarth = NewCheckBox(earth, "chkGEarth", QStringLiteral("KMZ-Datei generieren"));
   grid->addWidget(chkGEarth, 0, 0, 1, 3);
   cmbGEAS = new QComboBox(earth);
   cmbGEAS->setObjectName(QStringLiteral("cmbGEAS"));
   cmbGEAS->addItems({QStringLiteral("nie"), QString::fromUtf8("bestätigen"), QStringLiteral("immer")});
   grid->addWidget(new QLabel(QStringLiteral("Google Earth Aufruf"), earth), 1, 0);
   grid->addWidget(cmbGEAS, 1, 1, 1, 2);
-  chkGEAlt = CheckBox(earth, "chkGEAlt", QString::fromUtf8("Höhendaten hervorheben"));
+  chkGEAlt = NewCheckBox(earth, "chkGEAlt", QString::fromUtf8("Höhendaten hervorheben"));
   grid->addWidget(chkGEAlt, 2, 0, 1, 3);
   edGEStr = SpinEdit(earth, "edGEStr", 1, 6, 1);
   grid->addWidget(new QLabel(QString::fromUtf8("Strichstärke"), earth), 3, 0);
@@ -250,13 +245,13 @@ GoogleEarthPage::GoogleEarthPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   dfsColorButton2 = ColourButton(earth, "dfsColorButton2", QStringLiteral("Polygonfarbe"), 5);
   grid->addWidget(dfsColorButton1, 4, 0);
   grid->addWidget(dfsColorButton2, 4, 1, 1, 2);
-  chkGEKom = CheckBox(earth, "chkGEKom", QStringLiteral("Kommentare einbetten"));
+  chkGEKom = NewCheckBox(earth, "chkGEKom", QStringLiteral("Kommentare einbetten"));
   chkGEKom->setToolTip(QStringLiteral("Bindet Kommentare in die KML-Dateien ein"));
-  chkGESnap = CheckBox(earth, "chkGESnap", QStringLiteral("Snapshots einbetten"));
-  chkGESPath = CheckBox(earth, "chkGESPath", QStringLiteral("qualifizierten Dateinamen verwenden (inkl. Pfad)"));
-  chkSymbol = CheckBox(earth, "chkSymbol", QStringLiteral("Symbole einbetten"));
+  chkGESnap = NewCheckBox(earth, "chkGESnap", QStringLiteral("Snapshots einbetten"));
+  chkGESPath = NewCheckBox(earth, "chkGESPath", QStringLiteral("qualifizierten Dateinamen verwenden (inkl. Pfad)"));
+  chkSymbol = NewCheckBox(earth, "chkSymbol", QStringLiteral("Symbole einbetten"));
   chkSymbol->setToolTip(QStringLiteral("Bindet Symbole in die KMZ-Archive ein"));
-  chkGEPSize = CheckBox(earth, "chkGEPSize", QStringLiteral("Snapshot Bilddateien physikalisch verkleinern"));
+  chkGEPSize = NewCheckBox(earth, "chkGEPSize", QStringLiteral("Snapshot Bilddateien physikalisch verkleinern"));
   int row = 5;
   for (QCheckBox* box : {chkGEKom, chkGESnap, chkGESPath, chkSymbol, chkGEPSize}) grid->addWidget(box, row++, 0, 1, 3);
   FlatButton5 = new QToolButton(earth);

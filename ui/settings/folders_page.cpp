@@ -11,6 +11,7 @@
 #include "ui/pictures/picture_chooser.h"
 #include "ui/settings/folder_chooser.h"
 #include "ui/settings/form_pages_dlg.h"
+#include "ui/settings/page_controls.h"
 #include "ui/settings/program_file_chooser.h"
 
 #include <QApplication>
@@ -37,13 +38,6 @@ struct HourglassCursor {
   ~HourglassCursor() { MainWindow().SetCursor(CursorShape::Default); }
 };
 
-QLineEdit* NewField(QWidget* parent, const char* name, const QString& hint = {}) {
-  auto* field = new QLineEdit(parent);
-  field->setObjectName(QLatin1String(name));
-  if (!hint.isEmpty()) field->setToolTip(hint);
-  return field;
-}
-
 QPushButton* NewChooserButton(QWidget* parent, const char* name, const QString& hint = {}) {
   auto* button = new QPushButton(QStringLiteral(">>"), parent);
   button->setObjectName(QLatin1String(name));
@@ -51,13 +45,6 @@ QPushButton* NewChooserButton(QWidget* parent, const char* name, const QString& 
   button->setMaximumWidth(32);
   if (!hint.isEmpty()) button->setToolTip(hint);
   return button;
-}
-
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QLatin1String(name));
-  if (!hint.isEmpty()) box->setToolTip(hint);
-  return box;
 }
 
 // The folder chooser started at start; the chosen folder, or an empty text.

@@ -8,6 +8,7 @@
 #include "ui/settings/form_pages_dlg.h"
 #include "ui/settings/layout_page.h"
 #include "ui/settings/number_fields.h"
+#include "ui/settings/page_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,18 +35,6 @@ constexpr FrontalAreaEntry kFrontalAreas[] = {
     {"0.50", 0.50}, {"0.45", 0.45}, {"0.42 -> Oberlenkerhaltung", 0.42},
     {"0.40", 0.40}, {"0.37 -> Bremsgriffhaltung", 0.37}, {"0.34 -> Unterlenkerhaltung", 0.34},
     {"0.32", 0.32}, {"0.30 -> Triaposition", 0.30}, {"0.25", 0.25}};
-
-QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QLatin1String(name));
-  return box;
-}
-
-QRadioButton* RadioButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QRadioButton(caption, parent);
-  button->setObjectName(QLatin1String(name));
-  return button;
-}
 
 }  // namespace
 
@@ -78,7 +67,7 @@ DataImportPage::DataImportPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   auto* layout = new QVBoxLayout(this);
   auto* import = new QGroupBox(QString::fromUtf8("Import"), this);
   auto* grid = new QGridLayout(import);
-  BitCheckBox5 = CheckBox(import, "BitCheckBox5", QString::fromUtf8("&Importdatei löschen"));
+  BitCheckBox5 = NewCheckBox(import, "BitCheckBox5", QString::fromUtf8("&Importdatei löschen"));
   BitCheckBox5->setToolTip(QString::fromUtf8("Achtung: Die Importdatei wird nach dem Import gelöscht!"));
   grid->addWidget(BitCheckBox5, 0, 0, 1, 3);
   OPWert = new QLineEdit(import);
@@ -88,25 +77,25 @@ DataImportPage::DataImportPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   grid->addWidget(new QLabel(QStringLiteral("MHF"), import), 1, 0);
   grid->addWidget(OPWert, 1, 1);
   grid->addWidget(new QLabel(QStringLiteral("P/min"), import), 1, 2);
-  BitCheckBox1 = CheckBox(import, "BitCheckBox1", QStringLiteral("Tagesdetail-Editfenster aufrufen"));
+  BitCheckBox1 = NewCheckBox(import, "BitCheckBox1", QStringLiteral("Tagesdetail-Editfenster aufrufen"));
   BitCheckBox1->setToolTip(QString::fromUtf8("Tagesdetail-Editfenster bei Tourenübernahme aufrufen"));
   grid->addWidget(BitCheckBox1, 2, 0, 1, 3);
   layout->addWidget(import);
 
   auto* devices = new QGroupBox(QString::fromUtf8("Gerätespezifisch"), this);
   auto* deviceBox = new QVBoxLayout(devices);
-  ChkS710Temp = CheckBox(devices, "ChkS710Temp", QStringLiteral("Temp.-Kurve &generieren (S710)"));
-  ChkS710Intervall = CheckBox(devices, "ChkS710Intervall", QStringLiteral("5 Sek.-Interv. &zusammenfassen"));
-  chkHPSPF = CheckBox(devices, "chkHPSPF", QStringLiteral("&km/h-Interpolation (HAC4Pro)"));
-  chkNKorr = CheckBox(devices, "chkNKorr", QStringLiteral("e&rw. Nettozeitber.  (HAC4Pro)"));
+  ChkS710Temp = NewCheckBox(devices, "ChkS710Temp", QStringLiteral("Temp.-Kurve &generieren (S710)"));
+  ChkS710Intervall = NewCheckBox(devices, "ChkS710Intervall", QStringLiteral("5 Sek.-Interv. &zusammenfassen"));
+  chkHPSPF = NewCheckBox(devices, "chkHPSPF", QStringLiteral("&km/h-Interpolation (HAC4Pro)"));
+  chkNKorr = NewCheckBox(devices, "chkNKorr", QStringLiteral("e&rw. Nettozeitber.  (HAC4Pro)"));
   chkNKorr->setVisible(false);
   for (QCheckBox* box : {ChkS710Temp, ChkS710Intervall, chkHPSPF, chkNKorr}) deviceBox->addWidget(box);
   layout->addWidget(devices);
 
   auto* separator = new QGroupBox(QStringLiteral("T&extimporte (Dezimal-Separator)"), this);
   auto* separatorBox = new QHBoxLayout(separator);
-  RadioButton3 = RadioButton(separator, "RadioButton3", QStringLiteral("Komma"));
-  RadioButton4 = RadioButton(separator, "RadioButton4", QStringLiteral("Punkt"));
+  RadioButton3 = NewRadio(separator, "RadioButton3", QStringLiteral("Komma"));
+  RadioButton4 = NewRadio(separator, "RadioButton4", QStringLiteral("Punkt"));
   separatorBox->addWidget(RadioButton3);
   separatorBox->addWidget(RadioButton4);
   layout->addWidget(separator);
@@ -166,8 +155,8 @@ ConversionsPage::ConversionsPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   HKFilter->installEventFilter(this);
   grid->addWidget(new QLabel(QString::fromUtf8("Höhenkumulierungsfilter"), general), 0, 0);
   grid->addWidget(HKFilter, 0, 1);
-  RadioButton1 = RadioButton(general, "RadioButton1", QStringLiteral("Zwischenzeiten als &Uhrzeit"));
-  RadioButton2 = RadioButton(general, "RadioButton2", QStringLiteral("Zwischenzeiten als &Fahrzeit"));
+  RadioButton1 = NewRadio(general, "RadioButton1", QStringLiteral("Zwischenzeiten als &Uhrzeit"));
+  RadioButton2 = NewRadio(general, "RadioButton2", QStringLiteral("Zwischenzeiten als &Fahrzeit"));
   grid->addWidget(RadioButton1, 1, 0, 1, 3);
   grid->addWidget(RadioButton2, 2, 0, 1, 3);
   CmbTNetto = new QComboBox(general);
@@ -219,8 +208,8 @@ ConversionsPage::ConversionsPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   rdgKal = new QGroupBox(QStringLiteral("Kalorien&berechnung"), this);
   rdgKal->setObjectName(QStringLiteral("rdgKal"));
   auto* calories = new QHBoxLayout(rdgKal);
-  rdgKalPower = RadioButton(rdgKal, "rdgKalPower", QStringLiteral("Wattbasiert"));
-  rdgKalHeartRate = RadioButton(rdgKal, "rdgKalHeartRate", QStringLiteral("Herzfrequenzbasiert"));
+  rdgKalPower = NewRadio(rdgKal, "rdgKalPower", QStringLiteral("Wattbasiert"));
+  rdgKalHeartRate = NewRadio(rdgKal, "rdgKalHeartRate", QStringLiteral("Herzfrequenzbasiert"));
   calories->addWidget(rdgKalPower);
   calories->addWidget(rdgKalHeartRate);
   layout->addWidget(rdgKal);

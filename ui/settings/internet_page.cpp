@@ -5,6 +5,7 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "ui/settings/form_pages_dlg.h"
+#include "ui/settings/page_controls.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -13,22 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-namespace {
-
-QLineEdit* NewField(QWidget* parent, const char* name) {
-  auto* field = new QLineEdit(parent);
-  field->setObjectName(QLatin1String(name));
-  return field;
-}
-
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QLatin1String(name));
-  return box;
-}
-
-}  // namespace
 
 InternetPage::InternetPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   auto* layout = new QVBoxLayout(this);

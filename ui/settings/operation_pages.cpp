@@ -3,6 +3,7 @@
 #include "model/options.h"
 #include "ui/settings/form_pages_dlg.h"
 #include "ui/settings/gesture_dialog.h"
+#include "ui/settings/page_controls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -12,23 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QLatin1String(name));
-  if (!hint.isEmpty()) box->setToolTip(hint);
-  return box;
-}
-
-QRadioButton* NewRadio(QWidget* parent, const char* name, const QString& caption) {
-  auto* radio = new QRadioButton(caption, parent);
-  radio->setObjectName(QLatin1String(name));
-  return radio;
-}
-
-}  // namespace
 
 bool GesturesOn(qint8 setting) { return setting == 1 || setting == 2; }
 

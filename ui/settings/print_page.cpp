@@ -4,6 +4,7 @@
 #include "platform/format_settings.h"
 #include "ui/decimal_spin_box.h"
 #include "ui/settings/form_pages_dlg.h"
+#include "ui/settings/page_controls.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -17,13 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QLatin1String(name));
-  if (!hint.isEmpty()) box->setToolTip(hint);
-  return box;
-}
 
 QString Centimetres(double value) { return FormatFloat(QStringLiteral("0.00"), value); }
 

@@ -24,6 +24,8 @@
 #include "ui/settings/internet_page.h"
 #include "ui/settings/operation_pages.h"
 
+#include "settings_dialog_installation.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -42,17 +44,7 @@ class GeneralPagesInTheProgramTest : public ::testing::Test {
     ASSERT_TRUE(home_.isValid());
     InstallProgramWindows();
   }
-  void TearDown() override {
-    TFormPagesDlg::SetShowHook({});
-    TFormVerzeichnis::SetShowHook({});
-    TourDatabaseHooks().OpenFolderSettings = nullptr;
-    HtmlExportHooks() = {};
-    SetAnimationSettingsPage({});
-    SetSyncFolderBrowser({});
-    SetListWindow({});
-    SettingsDialogServices() = {};
-    SetWindowFactory(nullptr);
-  }
+  void TearDown() override { ForgetSettingsDialogInstallation(); }
 
   TemporaryHome home_;
   FakeDialogService dialogs_;

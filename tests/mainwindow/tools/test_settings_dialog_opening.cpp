@@ -20,6 +20,8 @@
 #include "ui/settings/layout_page.h"
 #include "tourdb/exchange/database_sync_dialog.h"
 
+#include "settings_dialog_installation.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -45,18 +47,7 @@ class SettingsDialogOpeningTest : public ::testing::Test {
     ASSERT_TRUE(home_.isValid());
     InstallProgramWindows();
   }
-  void TearDown() override {
-    TFormPagesDlg::SetShowHook({});
-    TFormVerzeichnis::SetShowHook({});
-    // The hooks the registration installed.
-    TourDatabaseHooks().OpenFolderSettings = nullptr;
-    HtmlExportHooks() = {};
-    SetAnimationSettingsPage({});
-    SetSyncFolderBrowser({});
-    SetListWindow({});
-    SettingsDialogServices() = {};
-    SetWindowFactory(nullptr);
-  }
+  void TearDown() override { ForgetSettingsDialogInstallation(); }
   // Every showing is noted, then step runs (cancel when none).
   void Note(std::function<void(TFormPagesDlg&)> step = {}) {
     TFormPagesDlg::SetShowHook([this, step](TFormPagesDlg& dialog) {

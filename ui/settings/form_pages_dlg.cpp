@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -86,7 +87,6 @@ TFormPagesDlg::TFormPagesDlg(QWidget* parent) : QDialog(parent) {
   auto* body = new QHBoxLayout;
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
-  ListBox1->setMaximumWidth(140);
   body->addWidget(ListBox1);
 
   auto* right = new QVBoxLayout;
@@ -103,7 +103,14 @@ TFormPagesDlg::TFormPagesDlg(QWidget* parent) : QDialog(parent) {
   right->addWidget(Panel3);
   Einstellungen = new QStackedWidget(this);
   Einstellungen->setObjectName(QStringLiteral("Einstellungen"));
-  right->addWidget(Einstellungen, 1);
+  // The dialog keeps its size; a page taller than its place scrolls.
+  auto* pageArea = new QScrollArea(this);
+  pageArea->setObjectName(QStringLiteral("PageArea"));
+  pageArea->setFrameShape(QFrame::NoFrame);
+  pageArea->setWidgetResizable(true);
+  pageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  pageArea->setWidget(Einstellungen);
+  right->addWidget(pageArea, 1);
   body->addLayout(right, 1);
   outer->addLayout(body, 1);
 
@@ -122,6 +129,9 @@ TFormPagesDlg::TFormPagesDlg(QWidget* parent) : QDialog(parent) {
     byPageIndex[table[i].PageIndex] = i;
   }
   for (int listIndex : byPageIndex) Einstellungen->addWidget(sheets_[listIndex]);
+  // Every entry readable without a scroll bar.
+  ListBox1->setFixedWidth(ListBox1->sizeHintForColumn(0) + 2 * ListBox1->frameWidth() + 8);
+  ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(6, 4, 6, 6);
@@ -150,7 +160,7 @@ TFormPagesDlg::TFormPagesDlg(QWidget* parent) : QDialog(parent) {
 
   InstallEnterToNextControl(this);
   ListBox1->setCurrentRow(0);
-  Einstellungen->setCurrentWidget(sheets_[0]);
+  ShowSheet(sheets_[0]);
   Panel3->setText(table[0].Caption);
 }
 
@@ -237,10 +247,20 @@ void TFormPagesDlg::setvalues() {
   if (admin) admin->RestartIfAsked();
 }
 
+void TFormPagesDlg::ShowSheet(QWidget* sheet) {
+  // Only the shown page counts for the size of the page area, so that a
+  // short page does not scroll because another one is tall.
+  for (QWidget* each : sheets_)
+    each->setSizePolicy(each == sheet ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred)
+                                      : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
+  Einstellungen->setCurrentWidget(sheet);
+  Einstellungen->updateGeometry();
+}
+
 void TFormPagesDlg::ListBox1Click() {
   const int index = ListBox1->currentRow();
   if (index < 0 || index >= int(sheets_.size())) return;
-  Einstellungen->setCurrentWidget(sheets_[index]);
+  ShowSheet(sheets_[index]);
   LastListIndex = index;
   Panel3->setText(SettingsPageTable()[index].Caption);
 }

@@ -113,6 +113,8 @@ class TFormPagesDlg : public QDialog {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // Shows a page; the others leave the page area's size to it.
+  void ShowSheet(QWidget* sheet);
   std::vector<SettingsPage*> pages_;   // by list index; null for empty pages
   std::vector<QWidget*> sheets_;       // by list index
   bool filtering_ = false;

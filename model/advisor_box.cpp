@@ -71,6 +71,8 @@ std::uint8_t AnswerFromDialog(DialogAnswer answer, bool yesNo) {
     case DialogAnswer::Abort:
       // Without YesNo the one button also answers Escape.
       return yesNo ? kAdvisorEscape : kAdvisorOk;
+    case DialogAnswer::All:  // the advisor offers no "Alle"
+      break;
   }
   return kAdvisorOther;
 }

@@ -1,5 +1,7 @@
 #include "formats/memory_image.h"
 
+#include <cstring>
+
 #include "model/number_utils.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
@@ -14,8 +16,24 @@ constexpr int MaxLeadStrip = 11;
 
 bool ReadWholeFile(const QString& fileName, QByteArray& bytes) {
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  bytes = file.readAll();
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+  // Read into a block of the file's size: readAll grows its block to the
+  // next power of two, twice what an 80 KB image needs.
+  const qint64 size = file.size();
+  if (size <= 0) {
+    bytes = file.readAll();
+    return true;
+  }
+  QByteArray data(qsizetype(size), Qt::Uninitialized);
+  qint64 filled = 0;
+  while (filled < size) {
+    const qint64 got = file.read(data.data() + filled, size - filled);
+    if (got < 0) return false;
+    if (got == 0) break;
+    filled += got;
+  }
+  data.truncate(qsizetype(filled));
+  bytes = std::move(data);
   return true;
 }
 
@@ -140,10 +158,10 @@ int TCicloDirekt::TourSport(const QString& modeText) const {
 }
 
 bool TCicloDirekt::ReadRecord() {
-  CicloRecord record;
-  if (!ReadRecordAt(Position, record)) return false;
-  for (int w = 0; w < 8; ++w) Checksum += record.Word(w);
-  RecordBuffer = record;
+  // Read in place: the scan reads every record of the image, and a record
+  // of its own each time would cost an allocation for its digits.
+  if (!ReadRecordAt(Position, RecordBuffer)) return false;
+  for (int w = 0; w < 8; ++w) Checksum += RecordBuffer.Word(w);
   Position += RecordLength();
   return true;
 }
@@ -206,12 +224,13 @@ bool TCicloDirektImport::RecordInside(int position) const {
 bool TCicloDirektImport::ReadRecordAt(int position, CicloRecord& record) const {
   if (!RecordInside(position)) return false;
   record.Digits.resize(32);
+  char* digits = record.Digits.data();
   // position is the 1-based index of the separator in front of word 0, so
   // word w's digits start at the 0-based index position + 5w.
   for (int w = 0; w < 8; ++w) {
-    const qsizetype at = position + 5 * w;
-    for (int c = 0; c < 4; ++c) record.Digits[4 * w + c] = Data.at(at + c);
-    const int value = HexToInt(QString::fromLatin1(record.Digits.mid(4 * w, 4)));
+    const char* word = Data.constData() + position + 5 * w;
+    std::memcpy(digits + 4 * w, word, 4);
+    const int value = HexToInt(QLatin1StringView(word, 4));
     record.Bytes[static_cast<size_t>(2 * w)] = static_cast<uint8_t>(value & 0xFF);
     record.Bytes[static_cast<size_t>(2 * w + 1)] = static_cast<uint8_t>(value >> 8 & 0xFF);
   }

@@ -203,7 +203,8 @@ class TCicloDirekt {
   virtual int RecordLength() const = 0;
   // Whether the record at a read position lies wholly inside Data.
   virtual bool RecordInside(int position) const = 0;
-  // Reads the record at a position into a record; false outside Data.
+  // Reads the record at a position into a record; false outside Data, with
+  // the record left as it was.
   virtual bool ReadRecordAt(int position, CicloRecord& record) const = 0;
   virtual int MarkerOf(const CicloRecord& record) const = 0;
   // Read position of a byte address; empty when the address has none.

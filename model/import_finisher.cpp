@@ -41,7 +41,9 @@ class ClockReader {
   bool ReadPlain(const QString& text) {
     const int size = int(text.size());
     const int colon = int(text.indexOf(QLatin1Char(':')));
-    if (colon < 1 || colon > 4 || size != colon + 6 || text[colon + 3] != QLatin1Char(':')) {
+    // Up to five hour digits: a clock of more than 9,999 hours (65,535 at
+    // most) is as plain as any other.
+    if (colon < 1 || colon > 5 || size != colon + 6 || text[colon + 3] != QLatin1Char(':')) {
       return false;
     }
     int hours = 0;

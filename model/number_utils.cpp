@@ -48,13 +48,19 @@ bool FlagFromInt(uint8_t Value) {
   return Value == 1;
 }
 
-int32_t HexToInt(const QString& Text) {
-  const QString digits = Text.trimmed();
-  if (digits.isEmpty()) return 0;
+namespace {
+
+// The digits between Begin and End, blanks around them ignored; 0 when they
+// do not convert.
+template <typename Char>
+int32_t HexDigitsValue(const Char* begin, const Char* end) {
+  while (begin < end && QChar(char16_t(*begin)).isSpace()) ++begin;
+  while (end > begin && QChar(char16_t(end[-1])).isSpace()) --end;
+  if (begin == end) return 0;
   uint64_t value = 0;
-  for (const QChar ch : digits) {
+  for (; begin < end; ++begin) {
     int digit;
-    const char16_t c = ch.unicode();
+    const char16_t c = char16_t(*begin);
     if (c >= u'0' && c <= u'9') {
       digit = c - u'0';
     } else if (c >= u'A' && c <= u'F') {
@@ -69,6 +75,17 @@ int32_t HexToInt(const QString& Text) {
   }
   // Eight digits fill the 32 bits: "FFFFFFFF" is -1 as in the stored settings.
   return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+}  // namespace
+
+int32_t HexToInt(const QString& Text) {
+  return HexDigitsValue(Text.utf16(), Text.utf16() + Text.size());
+}
+
+int32_t HexToInt(QLatin1StringView Text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(Text.data());
+  return HexDigitsValue(bytes, bytes + Text.size());
 }
 
 QString ByteToHex(uint8_t Value) {

@@ -24,6 +24,8 @@ bool FlagFromInt(uint8_t Value);
 // Hexadecimal text (no prefix, up to 32 bits) to its value; 0 when it does not
 // convert.
 int32_t HexToInt(const QString& Text);
+// The same for Latin-1 bytes, without making a string of them.
+int32_t HexToInt(QLatin1StringView Text);
 // Two upper-case hexadecimal digits.
 QString ByteToHex(uint8_t Value);
 // Packed BCD byte to its decimal value (0x25 -> 25); a byte with a digit A-F

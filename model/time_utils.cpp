@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTimeZone>
+#include <cstdio>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -109,7 +110,11 @@ QString TwoDigits(int64_t Value) {
 QString FormatHms(int Seconds) {
   quint16 h = 0, m = 0, s = 0;
   SecondsToHmsWords(Seconds, h, m, s);
-  return QString::asprintf("%.2d:%.2d:%.2d", int(h), int(m), int(s));
+  // The readers format a clock for every sample: the C library's formatter
+  // costs a fraction of QString's.
+  char text[24];
+  const int length = std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d", int(h), int(m), int(s));
+  return QString::fromLatin1(text, length);
 }
 
 bool HmsToSeconds(const QString& Text, int& Seconds) {

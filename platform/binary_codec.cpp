@@ -77,7 +77,8 @@ QString ReadShortString(const QByteArray& data, int offset, int capacity) {
   int length = std::min<int>(ReadU8(data, offset), capacity);
   // A field cut off by the end of the data yields what is there.
   length = static_cast<int>(std::min<qsizetype>(length, data.size() - offset - 1));
-  return Cp1252ToUnicode(data.mid(offset + 1, length));
+  // Decoded in place: the year balance reads over a thousand of these per file.
+  return Cp1252ToUnicode(data.constData() + offset + 1, length);
 }
 
 bool WriteShortString(QByteArray& data, int offset, int capacity, const QString& text) {

@@ -29,9 +29,13 @@ QChar Cp1252ToUnicode(char byte) {
 }
 
 QString Cp1252ToUnicode(const QByteArray& bytes) {
-  QString text(bytes.size(), Qt::Uninitialized);
+  return Cp1252ToUnicode(bytes.constData(), bytes.size());
+}
+
+QString Cp1252ToUnicode(const char* bytes, qsizetype size) {
+  QString text(size, Qt::Uninitialized);
   QChar* out = text.data();
-  for (const char b : bytes) *out++ = Cp1252ToUnicode(b);
+  for (qsizetype i = 0; i < size; ++i) *out++ = Cp1252ToUnicode(bytes[i]);
   return text;
 }
 

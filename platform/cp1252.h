@@ -9,6 +9,8 @@
 #include <QString>
 
 QString Cp1252ToUnicode(const QByteArray& bytes);
+// The same for Size bytes from Bytes, without copying them first.
+QString Cp1252ToUnicode(const char* bytes, qsizetype size);
 QChar Cp1252ToUnicode(char byte);
 // Characters without a Windows-1252 byte become '?' (one per character, also
 // for characters outside the basic plane).

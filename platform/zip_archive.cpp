@@ -1,6 +1,7 @@
 #include "platform/zip_archive.h"
 
 #include "platform/atomic_file.h"
+#include "platform/zip_read_device.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -140,7 +141,8 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
   }
   const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
 
-  QuaZip zip(archive);
+  ZipReadDevice archiveFile(archive);
+  QuaZip zip(&archiveFile);
   if (!zip.open(QuaZip::mdUnzip)) {
     note(ZipProblem::Damaged);
     RemoveUnpacked(extracted, {}, madeFolders);
@@ -321,7 +323,8 @@ QString NativePath(const QString& path) { return QDir::toNativeSeparators(path);
 
 
 QStringList ListZipEntries(const QString& archive) {
-  QuaZip zip(archive);
+  ZipReadDevice archiveFile(archive);
+  QuaZip zip(&archiveFile);
   if (!zip.open(QuaZip::mdUnzip)) return {};
   const QStringList names = zip.getFileNameList();
   zip.close();
@@ -329,7 +332,8 @@ QStringList ListZipEntries(const QString& archive) {
 }
 
 qint64 ZipUncompressedTotal(const QString& archive) {
-  QuaZip zip(archive);
+  ZipReadDevice archiveFile(archive);
+  QuaZip zip(&archiveFile);
   if (!zip.open(QuaZip::mdUnzip)) return 0;
   qint64 total = 0;
   for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
@@ -362,7 +366,8 @@ bool ExtractZipSafely(const QString& archive, const QString& folder, QStringList
 QList<ZipEntryInfo> ListZipEntryInfos(const QString& archive, bool* ok) {
   if (ok) *ok = false;
   QList<ZipEntryInfo> entries;
-  QuaZip zip(archive);
+  ZipReadDevice archiveFile(archive);
+  QuaZip zip(&archiveFile);
   if (!zip.open(QuaZip::mdUnzip)) return entries;
   bool complete = true;
   for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
@@ -399,7 +404,8 @@ bool ReadZipMemberStreamed(const QString& archive, const QString& member, const 
     if (problem) *problem = why;
     return Fail(error, text);
   };
-  QuaZip zip(archive);
+  ZipReadDevice archiveFile(archive);
+  QuaZip zip(&archiveFile);
   if (!zip.open(QuaZip::mdUnzip))
     return refuse(ZipProblem::Damaged,
                   QStringLiteral("Archiv kann nicht geöffnet werden: ") + NativePath(archive));

@@ -122,6 +122,9 @@ if [ ! -L "$root/node_modules" ] && { [ ! -f "$root/node_modules/.package-lock.j
   (cd "$root" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error >/dev/null)
 fi
 
+# The coverage ignore list changes what the compiler makes of a source: ccache
+# must hash it too.
+export CCACHE_EXTRAFILES="$fuzzdir/coverage_ignore.txt${CCACHE_EXTRAFILES:+:$CCACHE_EXTRAFILES}"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAILVEX_FUZZ=ON -DBUILD_TESTING=OFF \
   -DTRAILVEX_BUILD_BENCH=OFF >/dev/null

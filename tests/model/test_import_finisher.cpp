@@ -153,6 +153,7 @@ TEST_F(ImportFinisherTest, ElapsedSecondsCountADayAtMidnight) {
       {"start 23:59 one sample a minute", {"23:59:00", "00:00:00", "00:01:00"}, {0, 60, 120}},
       {"small step back adds no day", {"10:00:00", "10:00:10", "10:00:05"}, {0, 10, 5}},
       {"unreadable time keeps the clock before", {"10:00:00", "", "10:00:20"}, {0, 0, 20}},
+      {"five hour digits", {"12345:00:00", "12345:00:10", "12345:0x:20"}, {0, 10, 10}},
   };
   cases.insert(cases.end(), ClockCases().begin(), ClockCases().end());
   for (const ClockCase& c : cases) {

@@ -78,9 +78,11 @@ TEST(NumberUtilsTest, HexAndBcdDigits) {
       {"FF", 255},      {"ff", 255},   {"1A2b", 6699}, {"0", 0},           {"7f ", 127},
       {"FFFFFFFF", -1}, {"", 0},       {"G1", 0},      {"0x10", 0},        {"-1", 0},
       {"1 2", 0},       {"100000000", 0}, {"000000010", 16}, {"80000000", std::numeric_limits<int32_t>::min()},
+      {"\t\xA0" "1f\r", 31}, {"\x85", 0},
   };
   for (const HexCase& c : hexCases) {
     EXPECT_EQ(HexToInt(QString::fromLatin1(c.text)), c.value) << c.text;
+    EXPECT_EQ(HexToInt(QLatin1StringView(c.text)), c.value) << c.text << " as bytes";
   }
 
   EXPECT_EQ(ByteToHex(0), QStringLiteral("00"));

@@ -7,6 +7,8 @@
 // (the first three after the device line) are extracted by a decoder of the kind the scan found.
 
 #include <QFile>
+#include <algorithm>
+#include <cstring>
 
 #include "formats/memory_image.h"
 #include "fuzz_support.h"
@@ -36,13 +38,13 @@ int FuzzMemoryImage(const uint8_t* data, size_t size) {
   if (!folder.IsValid()) return 0;
   const QString file = folder.File(QStringLiteral("memory.dat"));
 
-  QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
   const int chosen = selector % 4;
-  if ((selector & 4) && chosen != 3) {
-    const int length = ClassLength(chosen);
-    if (bytes.size() > length) bytes.truncate(length);
-    else bytes.append(QByteArray(length - bytes.size(), '\0'));
-  }
+  const qsizetype given = qsizetype(size - 1);
+  // Made at its final size: a block grown to it would take the next power
+  // of two.
+  const qsizetype length = (selector & 4) && chosen != 3 ? ClassLength(chosen) : given;
+  QByteArray bytes(length, '\0');
+  std::memcpy(bytes.data(), data + 1, size_t(std::min(length, given)));
   if (!folder.Write(QStringLiteral("memory.dat"), bytes)) return 0;
 
   const int decoderClass = chosen == 3 ? ProbeCicloRawFile(file) : chosen;

@@ -685,6 +685,8 @@ TEST_F(CourseReaderTest, CourseWriterRoundTrip) {
       // The first stamp lies on the day before in UTC.
       {"after midnight", -60, 0, "06.06.2010", {"00:30:00", "00:31:00", "01:02:30", "02:04:00"}},
       {"offset of the settings", 0, 3, "15.01.2010", {"01:00:00", "01:01:00", "02:02:30", "03:04:00"}},
+      // A damaged date cannot be converted: the times stay local (no "Z").
+      {"a date that is none", -60, 0, "21.08.20x9", {"10:00:00", "10:01:00", "10:02:30", "10:04:00"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -248,6 +248,13 @@ TEST_F(TcxCourse, MissingRecordedTimesGiveAnEmptyClock) {
   for (const QString& line : TimeLines(lines)) EXPECT_EQ(line, QStringLiteral("       <Time>2010-06-05TZ</Time>"));
 }
 
+TEST_F(TcxCourse, ADateThatIsNoneGivesLocalStampsWithoutZ) {
+  RecordingInfo->Date = QStringLiteral("05.06.2O10");
+  EXPECT_EQ(TimeLines(Lines(2, QString(), 0)), (QStringList{"       <Time>2O10-06-05T10:00:00</Time>",
+                                                            "       <Time>2O10-06-05T10:01:00</Time>",
+                                                            "       <Time>2O10-06-05T10:02:30</Time>"}));
+}
+
 TEST_F(TcxCourse, AnEmptyDateBecomesTodayAndStays) {
   SetNowForTests(QDateTime(QDate(2024, 2, 29), QTime(13, 0)));
   RecordingInfo->Date.clear();

@@ -10,7 +10,6 @@
 #include "fuzz_support.h"
 #include "fuzz_targets.h"
 #include "model/recording.h"
-#include "model/time_utils.h"
 #include "round_trip_support.h"
 
 namespace {
@@ -37,7 +36,6 @@ int FuzzTcxRoundTrip(const uint8_t* data, size_t size) {
 
   // The recorded times are written in UTC, less the offset the reader adds
   // back (EU summer time included): times and date come back as written.
-  QDate day;
   // A sample without a recorded clock is written as a stamp without one
   // ("2010-06-05TZ"), which the reader refuses as a whole file: such
   // recordings are written only as timed courses here.
@@ -46,10 +44,8 @@ int FuzzTcxRoundTrip(const uint8_t* data, size_t size) {
       int seconds = 0;
       if (!GpsClockSeconds(Recording->TimeText[i], seconds)) return 0;
     }
-  // Recorded times are stamped with the recording's date: a date text that
-  // is no date (taken from a broken stamp, "21.08.200\x81") is written as a
-  // stamp the reader refuses, so such recordings are left out as well.
-  if (speed == 0 && !(TryParseDateText(RecordingInfo->Date, day) && day.isValid())) return 0;
+  // A date text that is no date (taken from a broken stamp, "21.08.200\x81")
+  // gives stamps in local time, which the reader takes as they stand.
   GpsRoundTrip trip;
   trip.target = kTarget;
   trip.fields = kPositions | kAltitudes | kHeartRates;

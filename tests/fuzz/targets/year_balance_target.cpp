@@ -99,9 +99,11 @@ int FuzzYearBalance(const uint8_t* data, size_t size) {
   if (data[0] & 1) {
     image = QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
   } else {
-    image = EncodeYearBalance(NewYearBalance());
-    FUZZ_CHECK(kTarget, image.size() == YearBalanceFileSize,
-               QStringLiteral("a new file has %1 bytes").arg(image.size()));
+    // A new file's image is the same for every input: made once.
+    static const QByteArray newFile = EncodeYearBalance(NewYearBalance());
+    FUZZ_CHECK(kTarget, newFile.size() == YearBalanceFileSize,
+               QStringLiteral("a new file has %1 bytes").arg(newFile.size()));
+    image = newFile;
     const int offset = size >= 3 ? (data[1] | (data[2] << 8)) * 7 % YearBalanceFileSize : 0;
     for (size_t i = 3; i < size; ++i) image[(offset + qsizetype(i - 3)) % YearBalanceFileSize] = char(data[i]);
   }

@@ -107,12 +107,6 @@ void ShowOldVersionBox() {
 }  // namespace
 
 bool ReadHactronicTur(QStringList& Lines, const QString& FileName, bool* OldVersion) {
-  if (OldVersion) *OldVersion = false;
-  if (!ImportBuffer || !Recording || !RecordingInfo) AllocateRecordingModel();
-  THRMType& b = *ImportBuffer;
-  THRMGenType& info = *RecordingInfo;
-  MainWindowServices& window = MainWindow();
-
   QByteArray bytes;
   {
     QFile file(FileName);
@@ -120,7 +114,17 @@ bool ReadHactronicTur(QStringList& Lines, const QString& FileName, bool* OldVers
       throw GpsConversionError(QStringLiteral("Die Tur-Datei kann nicht gelesen werden"));
     bytes = file.readAll();
   }
-  TurBytes in(std::move(bytes));
+  return ReadHactronicTurBytes(Lines, std::move(bytes), OldVersion);
+}
+
+bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* OldVersion) {
+  if (OldVersion) *OldVersion = false;
+  if (!ImportBuffer || !Recording || !RecordingInfo) AllocateRecordingModel();
+  THRMType& b = *ImportBuffer;
+  THRMGenType& info = *RecordingInfo;
+  MainWindowServices& window = MainWindow();
+
+  TurBytes in(std::move(Bytes));
 
   info.MinTemperature = 90.0f;
   info.MaxTemperature = -40.0f;

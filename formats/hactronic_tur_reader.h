@@ -21,6 +21,7 @@
 
 #include "model/import_reader.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,8 @@
 // records before the cut. Records past the sample limit are passed over
 // (with the limit warning), and the laps behind them are still read.
 bool ReadHactronicTur(QStringList& Lines, const QString& FileName, bool* OldVersion = nullptr);
+// The same for the file's bytes (a file that cannot be read throws above).
+bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* OldVersion = nullptr);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadHactronicImport(ImportContext& context);

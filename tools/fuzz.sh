@@ -103,11 +103,13 @@ corpus_of() {
 }
 
 # Largest input: the readers see everything that matters in a few KB; longer
-# inputs only slow the target down.
+# inputs only slow the target down. The KML targets read every coordinate
+# twice (track and points, or document and its written copy), at twice the
+# cost per byte of the other text readers: libFuzzer's own default of 4 KB.
 max_len_of() {
   if [ -n "${FUZZ_MAX_LEN:-}" ]; then echo "$FUZZ_MAX_LEN"; return; fi
   case "$1" in
-    codec | users_file | read_list) echo 4096 ;;
+    codec | users_file | read_list | kml | kml_round_trip) echo 4096 ;;
     year_balance | record_set) echo 8192 ;;
     zip | memory_image) echo 8192 ;;
     *) echo 6144 ;;

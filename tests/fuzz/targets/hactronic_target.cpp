@@ -1,5 +1,4 @@
-// HACtronic tour files: the reader reads the file itself, so the whole input
-// is written to "input.tur" in a fresh folder.
+// HACtronic tour files: the whole input is the file's bytes.
 
 #include "formats/gps_multitrack.h"
 #include "formats/hactronic_tur_reader.h"
@@ -13,14 +12,11 @@ constexpr const char* kTarget = "hactronic";
 int FuzzHactronic(const uint8_t* data, size_t size) {
   FuzzInit();
   FuzzResetRecording();
-  FuzzFolder folder;
-  if (!folder.IsValid() || !folder.Write(QStringLiteral("input.tur"), FuzzBytes(data, size)))
-    return 0;
   QStringList lines;
   bool oldVersion = false;
   bool loaded = false;
   try {
-    loaded = ReadHactronicTur(lines, folder.File(QStringLiteral("input.tur")), &oldVersion);
+    loaded = ReadHactronicTurBytes(lines, FuzzBytes(data, size), &oldVersion);
   } catch (const GpsConversionError&) {
     loaded = false;
   }

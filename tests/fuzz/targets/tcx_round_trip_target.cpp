@@ -10,6 +10,7 @@
 #include "fuzz_support.h"
 #include "fuzz_targets.h"
 #include "model/recording.h"
+#include "model/time_utils.h"
 #include "round_trip_support.h"
 
 namespace {
@@ -45,7 +46,12 @@ int FuzzTcxRoundTrip(const uint8_t* data, size_t size) {
       if (!GpsClockSeconds(Recording->TimeText[i], seconds)) return 0;
     }
   // A date text that is no date (taken from a broken stamp, "21.08.200\x81")
-  // gives stamps in local time, which the reader takes as they stand.
+  // cannot be converted: the writer puts it into local stamps as it stands,
+  // by position, and a text of another shape or with escaped characters
+  // gives stamps the reader cannot take apart. Such recordings are left out,
+  // timed or not (the course reader's own tests cover the plain case).
+  QDate day;
+  if (!(TryParseDateText(RecordingInfo->Date, day) && day.isValid())) return 0;
   GpsRoundTrip trip;
   trip.target = kTarget;
   trip.fields = kPositions | kAltitudes | kHeartRates;

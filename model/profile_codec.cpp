@@ -857,6 +857,14 @@ T Clamped(int value) {
                                          std::numeric_limits<T>::max()));
 }
 
+// A temperature beyond the range of the stored float would be saved as "INF",
+// which no load takes back: such a number counts as none (0), as a text that
+// is no number does.
+float StoredTemperature(double value) {
+  const float stored = static_cast<float>(value);
+  return std::isfinite(stored) ? stored : 0.0f;
+}
+
 bool IsMissingCoordinate(QByteArrayView field) { return field.isEmpty() || field == "0"; }
 
 // The coordinates of the samples, one point per sample: a sample without a
@@ -1093,8 +1101,8 @@ class ProfileReader {
       info.Distance = Recording->Distance[n - 1];
     if (v_ >= 1) {
       double lowest = 0, highest = 0;
-      info.MinTemperature = ProfileToFloat(f[11], sep_, lowest) ? float(lowest) : 0.0f;
-      info.MaxTemperature = ProfileToFloat(f[12], sep_, highest) ? float(highest) : 0.0f;
+      info.MinTemperature = ProfileToFloat(f[11], sep_, lowest) ? StoredTemperature(lowest) : 0.0f;
+      info.MaxTemperature = ProfileToFloat(f[12], sep_, highest) ? StoredTemperature(highest) : 0.0f;
     }
     if (v_ >= 3) {
       int floor = 0;
@@ -1111,7 +1119,7 @@ class ProfileReader {
     } else if (v_ >= 103) {
       double average = 0;
       if (!ProfileToFloat(f[16], sep_, average)) return false;
-      info.AvgTemperature = static_cast<float>(average);
+      info.AvgTemperature = StoredTemperature(average);
     }
     return true;
   }

@@ -511,6 +511,21 @@ TEST_F(ProfileCodecTest, MalformedFilesAreReportedNotRead) {
   for (const Case& c : cases) EXPECT_EQ(Read(c.lines).status, c.status) << c.name;
 }
 
+// Temperatures beyond a float's range would be saved as "INF", which no load
+// takes back: they count as none.
+TEST_F(ProfileCodecTest, TemperaturesBeyondTheStoredRangeCountAsNone) {
+  QStringList lines = File105({Sample("10:00:00", "0", "0", "100"),
+                               Sample("10:00:01", "0", "0", "5000")});
+  const QString huge = QStringLiteral("1") + QString(45, u'0');
+  lines[5] = QStringLiteral("300\t10\t20\t3000\t2000\t140\t170\t2\t90\t70\t190\t") + huge +
+             QStringLiteral("\t-") + huge + QStringLiteral("\t0\t00:10:00\t20,00\t") + huge;
+  ASSERT_EQ(Read(lines).status, ProfileReadStatus::Ok);
+  const THRMGenType& info = *RecordingInfo;
+  EXPECT_EQ(info.MinTemperature, 0.0f);
+  EXPECT_EQ(info.MaxTemperature, 0.0f);
+  EXPECT_EQ(info.AvgTemperature, 0.0f);
+}
+
 TEST_F(ProfileCodecTest, AbsorbedFailuresAndRaisedDistance) {
   SetNowForTests(QDateTime(QDate(2024, 5, 7), QTime(12, 0)));
   QStringList lines = File105({Sample("10:00:00", "0", "0", "100"),

@@ -116,11 +116,7 @@ QByteArray CourseTcxBytes(const TTrackPoints& points, int lastIndex, const QStri
     } else if (const auto seconds = WriterClockSeconds(Recording->TimeText[i]); seconds && dated) {
       stamp = stamps.Next(*seconds);
     }
-    // A stamp that was converted is UTC and says so; one that could not be
-    // (no date to convert on) is local time and must not claim "Z", or the
-    // readers would convert a date that is none and refuse the file.
-    bool utc = !stamp.isEmpty();
-    if (utc) {
+    if (!stamp.isEmpty()) {
       date = stamp.left(10);
     } else {
       // No time to convert (an empty or unreadable text, a date that is
@@ -131,10 +127,12 @@ QByteArray CourseTcxBytes(const TTrackPoints& points, int lastIndex, const QStri
         time = TwoDigits(c / 3600) + u':' + TwoDigits(c / 60 % 60) + u':' + TwoDigits(c % 60);
       }
       stamp = date + u'T' + XmlEscapedText(time);
-      // A dated recording's unreadable clock stays as written before.
-      utc = dated;
     }
-    track.Add(QStringLiteral("       <Time>") + stamp + (utc ? QStringLiteral("Z</Time>") : QStringLiteral("</Time>")));
+    // Stamps are UTC on a date; without one nothing was converted and they
+    // stay local time: a "Z" would make the readers convert a date that is
+    // none and refuse the file.
+    track.Add(QStringLiteral("       <Time>") + stamp +
+              (dated ? QStringLiteral("Z</Time>") : QStringLiteral("</Time>")));
     track.Add("       <Position>");
     track.Element("         ", "LatitudeDegrees", number(points.Latitude[i]));
     track.Element("         ", "LongitudeDegrees", number(points.Longitude[i]));

@@ -3,6 +3,8 @@
 #include "model/main_window_services.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -263,6 +265,23 @@ int Listing::Pcx5() {
   return count_;
 }
 
+// In the order of their lines, ignoring case; equal lines keep their order.
+// Each line is made once, not once per comparison.
+void SortByLine(QList<GpsTrackEntry>& entries) {
+  QStringList lines;
+  lines.reserve(entries.size());
+  for (const GpsTrackEntry& entry : entries) lines << entry.Line();
+  std::vector<qsizetype> order(static_cast<std::size_t>(entries.size()));
+  std::iota(order.begin(), order.end(), qsizetype{0});
+  std::stable_sort(order.begin(), order.end(), [&lines](qsizetype a, qsizetype b) {
+    return lines[a].compare(lines[b], Qt::CaseInsensitive) < 0;
+  });
+  QList<GpsTrackEntry> sorted;
+  sorted.reserve(entries.size());
+  for (qsizetype i : order) sorted << std::move(entries[i]);
+  entries = std::move(sorted);
+}
+
 }  // namespace
 
 QString GpsTrackEntry::Line() const {
@@ -294,9 +313,6 @@ int ListTracksInFile(GpsLines& Lines, QList<GpsTrackEntry>& OutList, const QStri
   window.SetStatusText(savedStatus);
   window.HideProgress();
   window.ProcessEvents();
-  std::stable_sort(OutList.begin(), OutList.end(),
-                   [](const GpsTrackEntry& a, const GpsTrackEntry& b) {
-                     return a.Line().compare(b.Line(), Qt::CaseInsensitive) < 0;
-                   });
+  SortByLine(OutList);
   return count;
 }

@@ -37,7 +37,7 @@ double Coordinate(const QString& text, bool degreesMinutes) {
 
 // The month of a "dd-mmm-yy" date by its German or English abbreviation
 // (Garmin's own files write MAY, OCT, DEC); every other name gives December.
-QString MonthNumber(QStringView name) {
+int MonthNumber(QStringView name) {
   static constexpr struct {
     const char* name;
     int month;
@@ -45,20 +45,35 @@ QString MonthNumber(QStringView name) {
                 {"jun", 6}, {"jul", 7}, {"aug", 8}, {"sep", 9},  {"okt", 10}, {"oct", 10},
                 {"nov", 11}, {"dez", 12}, {"dec", 12}};
   for (const auto& m : months) {
-    if (EqualsLower(name, m.name)) return TwoDigits(m.month);
+    if (EqualsLower(name, m.name)) return m.month;
   }
-  return QStringLiteral("12");
+  return 12;
 }
 
 // "dd-mmm-yy" as "dd.mm.yyyy": years above 80 are 19yy, the others 20yy.
+// Every point line has a date: it is put together in place and made a
+// string once.
 QString DateOf(const QString& field) {
   const QStringView date(field);
-  const QString yearDigits = CharsAt(date, 8, 2).toString();
+  const QStringView yearDigits = CharsAt(date, 8, 2);
   int year = 0;
-  if (!TryStrToInt(yearDigits, year))
+  if (!TryStrToInt(yearDigits.toString(), year))
     throw GpsConversionError(QStringLiteral("'%1' ist kein gültiges Datum").arg(field));
-  return CharsAt(date, 1, 2).toString() + QLatin1Char('.') + MonthNumber(CharsAt(date, 4, 3)) +
-         QLatin1Char('.') + (year > 80 ? QStringLiteral("19") : QStringLiteral("20")) + yearDigits;
+  const QStringView day = CharsAt(date, 1, 2);
+  const int month = MonthNumber(CharsAt(date, 4, 3));
+  std::array<QChar, 10> text;
+  qsizetype length = 0;
+  const auto put = [&](QStringView part) {
+    for (QChar c : part) text[length++] = c;
+  };
+  put(day);
+  text[length++] = QLatin1Char('.');
+  text[length++] = QLatin1Char(static_cast<char>('0' + month / 10));
+  text[length++] = QLatin1Char(static_cast<char>('0' + month % 10));
+  text[length++] = QLatin1Char('.');
+  put(year > 80 ? u"19" : u"20");
+  put(yearDigits);
+  return QString(text.data(), length);
 }
 
 // The altitude after the fourth field; -9999 (no altitude), values below

@@ -100,11 +100,18 @@ void CompareGpsRecordings(const char* target, const GpsRecordingView& written,
   FUZZ_CHECK(target, readBack.last == written.last,
              QStringLiteral("%1 samples written, %2 read back").arg(written.last + 1).arg(readBack.last + 1));
   // A date text that is no date (a reader takes it from the stamp's
-  // characters as they stand) has no stamp to be written in.
+  // characters as they stand) has no stamp to be written in. One that reads
+  // as a day in another shape ("10.08.201 ") is written as that day and
+  // comes back in the program's own shape ("10.08.0201").
   QDate day;
-  if ((fields & kDate) && TryParseDateText(written.date, day) && day.isValid())
-    FUZZ_CHECK(target, readBack.date == written.date,
+  if ((fields & kDate) && TryParseDateText(written.date, day) && day.isValid()) {
+    QDate dayReadBack;
+    const bool sameDay = written.date == FormatDateText(day)
+                             ? readBack.date == written.date
+                             : TryParseDateText(readBack.date, dayReadBack) && dayReadBack == day;
+    FUZZ_CHECK(target, sameDay,
                QStringLiteral("date \"%1\" written, \"%2\" read back").arg(written.date, readBack.date));
+  }
   if (fields & kPositions) {
     ComparePositions(target, "latitude", written.latitudes, readBack.latitudes, positionDecimals);
     ComparePositions(target, "longitude", written.longitudes, readBack.longitudes, positionDecimals);
@@ -152,6 +159,21 @@ QString FirstDifference(const QByteArray& first, const QByteArray& second) {
 
 namespace {
 
+// The readers give leading points at (0, 0) the position of the first point
+// whose latitude and longitude are both non-zero, and keep no points when
+// there is none. True when the positions written with Decimals decimals
+// hold such a point and do not start at (0, 0), so that the reader keeps
+// every position as written.
+bool KeepsWrittenPositions(const GpsRecordingView& view, int decimals) {
+  const double half = 0.5 * std::pow(10.0, -decimals);
+  const auto zero = [half](float value) { return std::fabs(double(value)) < half; };
+  const size_t count = std::min(view.latitudes.size(), view.longitudes.size());
+  if (count == 0 || (zero(view.latitudes[0]) && zero(view.longitudes[0]))) return false;
+  for (size_t k = 0; k < count; ++k)
+    if (!zero(view.latitudes[k]) && !zero(view.longitudes[k])) return true;
+  return false;
+}
+
 // Writes the loaded recording; empty when the program would not write it.
 bool WriteLoaded(const GpsRoundTrip& trip, QByteArray& bytes) {
   auto points = std::make_unique<TTrackPoints>();
@@ -183,6 +205,11 @@ void RunGpsRoundTrip(const GpsRoundTrip& trip, bool sameFirstBytes, bool sameLat
   if (!WriteLoaded(trip, w1)) return;
   // Taken after the write: writing gives an undated recording today's date.
   const GpsRecordingView first = TakeGpsRecording();
+  // A coordinate written with too few decimals to differ from 0 (a track
+  // along the equator or the prime meridian, within centimetres) makes
+  // other points the leading ones, or leaves the file without a position:
+  // its reader rightly builds another track.
+  if ((trip.fields & kPositions) && !KeepsWrittenPositions(first, trip.positionDecimals)) return;
   ReadBack(trip, w1, 1);
   const GpsRecordingView second = TakeGpsRecording();
   CompareGpsRecordings(trip.target, first, second, trip.fields, trip.positionDecimals);

@@ -1096,9 +1096,15 @@ class ProfileReader {
     info.PeakHeartRatePercent = Clamped<uint16_t>(peakPercent);
     info.AvgHeartRatePercent = Clamped<uint16_t>(avgPercent);
     info.MaxHeartRate = maxHeartRate;
+    // Raised to the last line read and, where that line is no sample
+    // (versions 0 to 3), to the last sample as well: the file saved from
+    // this recording ends with that sample, and loading it must find the
+    // same distance.
     const int n = result_.sampleLinesRead;
     if (n > 0 && info.Distance < Recording->Distance[n - 1])
       info.Distance = Recording->Distance[n - 1];
+    if (v_ <= 3 && n > 1 && info.Distance < Recording->Distance[n - 2])
+      info.Distance = Recording->Distance[n - 2];
     if (v_ >= 1) {
       double lowest = 0, highest = 0;
       info.MinTemperature = ProfileToFloat(f[11], sep_, lowest) ? StoredTemperature(lowest) : 0.0f;

@@ -547,3 +547,25 @@ TEST_F(ProfileCodecTest, AbsorbedFailuresAndRaisedDistance) {
   EXPECT_EQ(info.Link, QStringLiteral("link"));
   EXPECT_DOUBLE_EQ(info.Distance, 50.0);  // raised to the last sample's distance
 }
+
+// In files up to version 3 the last line read is no sample: the distance is
+// raised to the last sample's too, as a file saved from the recording (which
+// ends with that sample) raises it on loading.
+TEST_F(ProfileCodecTest, OldFilesRaiseTheDistanceToTheirLastSample) {
+  const QStringList lines{
+      QStringLiteral("TrailvexDatas"),
+      QStringLiteral("3\t1200\t300\t550\t800\t10\t200\t15"),
+      QStringLiteral("120\t25\t5000\t400\t0\t0\t15,0\t10:00:00\t"),
+      QStringLiteral("120\t25\t100\t400\t0\t0\t15,0\t10:00:01\t"),
+      QStringLiteral("***"),
+      QStringLiteral("300\t10\t20\t3000\t2000\t140\t170\t2\t90\t70\t190\t5,0\t25,0\t0\t"
+                     "00:10:00\t20,00"),
+      QStringLiteral("01.02.2024\t10:00:00\t00:10:00\t1\t2\tRunde"),
+      QStringLiteral("***"),
+      QStringLiteral("***"),
+      QStringLiteral("Kommentar")};
+  ASSERT_EQ(Read(lines).status, ProfileReadStatus::Ok);
+  EXPECT_EQ(LastSample, 0);
+  EXPECT_DOUBLE_EQ(Recording->Distance[0], 50.0);
+  EXPECT_DOUBLE_EQ(RecordingInfo->Distance, 50.0);
+}

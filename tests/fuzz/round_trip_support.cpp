@@ -176,7 +176,9 @@ bool KeepsWrittenPositions(const GpsRecordingView& view, int decimals) {
 
 // Writes the loaded recording; empty when the program would not write it.
 bool WriteLoaded(const GpsRoundTrip& trip, QByteArray& bytes) {
-  auto points = std::make_unique<TTrackPoints>();
+  // The writers read points 0 to last only, which the gathering sets: one
+  // block for every write, not cleared (660 KB a time, three times an input).
+  static const auto points = std::make_unique<TTrackPoints>();
   const int last = GatherExportPoints(*points);
   if (last < 0 || last + 1 < trip.fewestPoints) return false;
   bytes = trip.write(*points, last);

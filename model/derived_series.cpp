@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -128,7 +129,10 @@ void AverageTemperature() {
     sum += static_cast<float>(t);
     ++count;
   }
-  if (count > 0) info.AvgTemperature = sum / static_cast<float>(count);
+  if (count == 0) return;
+  // A sum beyond a float's range is a floating-point fault: no average.
+  const float mean = sum / static_cast<float>(count);
+  if (std::isfinite(mean)) info.AvgTemperature = mean;
 }
 
 void SmoothAltitudeSeries(int Width) {

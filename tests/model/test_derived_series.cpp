@@ -51,6 +51,9 @@ TEST_F(DerivedSeriesTest, AverageTemperatureLeavesOutMissingValues) {
       {"-39 counts as missing", {-39, 20, 22}, -40.0f, 21.0f},
       {"just above the limit", {-38.5, 20.5}, -40.0f, -9.0f},
       {"all missing", {-40, -40, -40}, -40.0f, -40.0f},
+      // Beyond a float's range: a floating-point fault leaves none.
+      {"beyond a float", {10, 5e78, 30}, -40.0f, -40.0f},
+      {"sum beyond a float", {3e38, 3e38, 3e38}, -40.0f, -40.0f},
   };
   for (const Case& c : cases) {
     for (int i = 0; i < int(c.temperatures.size()); ++i) Recording->Temperature[i] = c.temperatures[i];

@@ -147,8 +147,15 @@ fi
 # time of the readers' targets. New blocks are not filled with a pattern
 # (max_malloc_fill_size=0): the fill wrote the first 4 KB of every block, a
 # seventh of the readers' time, and reads of unset memory are the memory
-# sanitizer's job, not this one's.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:quarantine_size_mb=64:max_malloc_fill_size=0}"
+# sanitizer's job, not this one's. Blocks keep the two innermost frames of
+# where they were made and freed (malloc_context_size=2): the system's Qt
+# keeps no frame pointers, so the frames beyond come out as whatever its
+# registers held, a new "stack" for nearly every block made in Qt, which the
+# sanitizer stores for good (a tenth of the time, and memory that grows
+# without end). A finding's own stack is complete; for the full stacks of
+# its blocks, run the kept input again with the fuzzer alone
+# (build-fuzz/tests/fuzz/fuzz_<target> <file>), which keeps thirty frames.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:quarantine_size_mb=64:max_malloc_fill_size=0:malloc_context_size=2}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$fuzzdir/lsan.supp}"
 

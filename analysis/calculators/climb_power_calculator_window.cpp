@@ -6,7 +6,7 @@
 #include "model/ui_services.h"
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
-#include "ui/decimal_spin_box.h"
+#include "ui/controls/decimal_spin_box.h"
 
 #include <QClipboard>
 #include <QEvent>

@@ -5,7 +5,7 @@
 // hours, -1 becomes 59 and lowers them; seconds do the same to the minutes;
 // hours below 0 stay 00 with the minutes at 59.
 
-#include "ui/form_merge_options.h"  // TwoDigitSpinBox
+#include "ui/smalldialogs/form_merge_options.h"  // TwoDigitSpinBox
 
 #include <functional>
 

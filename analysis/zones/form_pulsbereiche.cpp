@@ -15,7 +15,7 @@
 #include "render/gradients.h"
 #include "render/render_context.h"
 #include "tourdb/browser/log_list_writer.h"
-#include "ui/gradient_gauge.h"
+#include "ui/controls/gradient_gauge.h"
 
 #include <QAction>
 #include <QApplication>

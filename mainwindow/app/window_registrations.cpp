@@ -26,7 +26,7 @@
 #include "mainwindow/tourdb/user_storage_opening.h"
 #include "mainwindow/tourdb/year_balance_opening.h"
 #include "tourdb/store/record_set_file.h"
-#include "ui/own_control_makers.h"
+#include "ui/controls/own_control_makers.h"
 
 void InstallProgramWindows() {
   // The program's own controls that the tour database windows place.

@@ -11,7 +11,7 @@
 #include "model/pictures.h"
 #include "model/profile_file.h"
 #include "platform/dialog_service.h"
-#include "ui/form_photo_series.h"
+#include "ui/smalldialogs/form_photo_series.h"
 
 #include <QCoreApplication>
 #include <QDir>

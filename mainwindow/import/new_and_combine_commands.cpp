@@ -19,7 +19,7 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "render/image_lists.h"
-#include "ui/form_merge_options.h"
+#include "ui/smalldialogs/form_merge_options.h"
 
 #include <QAction>
 #include <QFileInfo>

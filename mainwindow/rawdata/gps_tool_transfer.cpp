@@ -7,7 +7,7 @@
 #include "model/options.h"
 #include "model/time_utils.h"
 #include "platform/dialog_service.h"
-#include "ui/gps_wait_window.h"
+#include "ui/smalldialogs/gps_wait_window.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -17,7 +17,7 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "render/image_lists.h"
-#include "ui/form_fixed_axis.h"
+#include "ui/smalldialogs/form_fixed_axis.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 // as hours, minutes and seconds; 00:00:00 means a picture matches a sample
 // taken up to ten minutes after it.
 
-#include "ui/form_merge_options.h"  // TwoDigitSpinBox
+#include "ui/smalldialogs/form_merge_options.h"  // TwoDigitSpinBox
 
 #include <QDialog>
 #include <functional>

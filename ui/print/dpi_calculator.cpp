@@ -2,7 +2,7 @@
 
 #include "model/number_utils.h"
 #include "platform/modal_run.h"
-#include "ui/decimal_spin_box.h"
+#include "ui/controls/decimal_spin_box.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

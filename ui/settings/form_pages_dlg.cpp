@@ -7,7 +7,7 @@
 #include "model/ui_services.h"
 #include "platform/modal_run.h"
 #include "ui/settings/admin_page.h"
-#include "ui/decimal_spin_box.h"
+#include "ui/controls/decimal_spin_box.h"
 #include "ui/settings/import_pages.h"
 #include "ui/settings/settings_page.h"
 

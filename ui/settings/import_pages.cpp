@@ -4,7 +4,7 @@
 #include "model/options.h"
 #include "model/power_energy.h"
 #include "model/recording_queries.h"
-#include "ui/decimal_spin_box.h"
+#include "ui/controls/decimal_spin_box.h"
 #include "ui/settings/form_pages_dlg.h"
 #include "ui/settings/layout_page.h"
 #include "ui/settings/number_fields.h"

@@ -2,7 +2,7 @@
 
 #include "model/options.h"
 #include "platform/format_settings.h"
-#include "ui/decimal_spin_box.h"
+#include "ui/controls/decimal_spin_box.h"
 #include "ui/settings/form_pages_dlg.h"
 #include "ui/settings/page_controls.h"
 

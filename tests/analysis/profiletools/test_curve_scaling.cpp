@@ -10,7 +10,7 @@
 #include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
-#include "ui/spin_edit.h"
+#include "ui/controls/spin_edit.h"
 
 #include <QComboBox>
 #include <QGroupBox>

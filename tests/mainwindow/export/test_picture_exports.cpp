@@ -28,7 +28,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QTemporaryDir>
-#include "ui/form_photo_series.h"
+#include "ui/smalldialogs/form_photo_series.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 #include "support/test_files.h"
-#include "ui/gps_wait_window.h"
+#include "ui/smalldialogs/gps_wait_window.h"
 
 #include <QAction>
 #include <QApplication>

@@ -19,7 +19,7 @@
 #include "model/recording.h"
 #include "support/chooser_takes_preselection.h"
 #include "support/import_file_test.h"
-#include "ui/spin_edit.h"
+#include "ui/controls/spin_edit.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -14,9 +14,9 @@
 #include "platform/format_settings.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
-#include "ui/form_fixed_axis.h"
-#include "ui/form_merge_options.h"
-#include "ui/form_photo_series.h"
+#include "ui/smalldialogs/form_fixed_axis.h"
+#include "ui/smalldialogs/form_merge_options.h"
+#include "ui/smalldialogs/form_photo_series.h"
 
 #include <QAction>
 #include <QApplication>

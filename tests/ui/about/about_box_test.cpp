@@ -12,8 +12,8 @@
 #include "ui/about/credits_panel.h"
 #include "ui/about/plain_profile.h"
 #include "ui/about/version_report_window.h"
-#include "ui/eyes.h"
-#include "ui/mouse_leave_label.h"
+#include "ui/controls/eyes.h"
+#include "ui/controls/mouse_leave_label.h"
 
 #include <QFile>
 #include <QLabel>

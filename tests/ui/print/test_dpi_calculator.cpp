@@ -1,6 +1,6 @@
 // The DPI calculator: pixels of a print size at a resolution.
 
-#include "ui/decimal_spin_box.h"
+#include "ui/controls/decimal_spin_box.h"
 #include "ui/print/dpi_calculator.h"
 
 #include <QLabel>

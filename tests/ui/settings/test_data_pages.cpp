@@ -5,7 +5,7 @@
 #include "settings_dialog_fixture.h"
 
 #include "model/recording.h"
-#include "ui/decimal_spin_box.h"
+#include "ui/controls/decimal_spin_box.h"
 #include "ui/settings/colour_button.h"
 #include "ui/settings/export_pages.h"
 #include "ui/settings/folder_chooser.h"

@@ -9,7 +9,7 @@
 #include "support/test_files.h"
 #include "support/test_images.h"
 #include "tourdb/window/tour_storing.h"
-#include "ui/decimal_spin_box.h"
+#include "ui/controls/decimal_spin_box.h"
 #include "ui/pictures/picture_chooser.h"
 #include "ui/settings/animation_page.h"
 #include "ui/settings/folder_chooser.h"

@@ -1,8 +1,8 @@
-#include "ui/spin_edit.h"
+#include "ui/controls/spin_edit.h"
 
 #include "platform/format_settings.h"
 #include "render/gdi_compat.h"
-#include "ui/speed_button.h"
+#include "ui/controls/speed_button.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

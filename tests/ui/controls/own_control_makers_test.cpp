@@ -2,7 +2,7 @@
 // statistics, the pie adapter's scaling of kilobyte counts beyond 32 bits,
 // and the day-entry viewer's zone gauges.
 
-#include "ui/own_control_makers.h"
+#include "ui/controls/own_control_makers.h"
 
 #include "model/options.h"
 #include "support/empty_recording_test.h"
@@ -13,8 +13,8 @@
 #include "tourdb/frame/gradient_gauge_interface.h"
 #include "tourdb/exchange/storage_statistics.h"
 #include "tourdb/exchange/storage_statistics_window.h"
-#include "ui/gradient_gauge.h"
-#include "ui/pie3d.h"
+#include "ui/controls/gradient_gauge.h"
+#include "ui/controls/pie3d.h"
 
 #include <QDir>
 #include <QTemporaryDir>

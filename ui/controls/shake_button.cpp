@@ -1,4 +1,4 @@
-#include "ui/shake_button.h"
+#include "ui/controls/shake_button.h"
 
 #include "model/sounds.h"
 

@@ -1,4 +1,4 @@
-#include "ui/form_fixed_axis.h"
+#include "ui/smalldialogs/form_fixed_axis.h"
 
 #include "model/number_utils.h"
 #include "model/options.h"

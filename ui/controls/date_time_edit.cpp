@@ -1,4 +1,4 @@
-#include "ui/date_time_edit.h"
+#include "ui/controls/date_time_edit.h"
 
 QString TimeFormatPattern(TimeFormatSet format) {
   QString pattern;

@@ -1,4 +1,4 @@
-#include "ui/pie3d.h"
+#include "ui/controls/pie3d.h"
 
 #include "platform/format_settings.h"
 #include "render/gdi_compat.h"

@@ -1,4 +1,4 @@
-#include "ui/form_photo_series.h"
+#include "ui/smalldialogs/form_photo_series.h"
 
 #include "model/options.h"
 #include "platform/modal_run.h"

@@ -1,4 +1,4 @@
-#include "ui/speed_button.h"
+#include "ui/controls/speed_button.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -1,4 +1,4 @@
-#include "ui/decimal_spin_box.h"
+#include "ui/controls/decimal_spin_box.h"
 
 #include "platform/format_settings.h"
 

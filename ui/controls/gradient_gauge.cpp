@@ -1,4 +1,4 @@
-#include "ui/gradient_gauge.h"
+#include "ui/controls/gradient_gauge.h"
 
 #include "platform/format_settings.h"
 

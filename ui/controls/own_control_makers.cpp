@@ -1,9 +1,9 @@
-#include "ui/own_control_makers.h"
+#include "ui/controls/own_control_makers.h"
 
 #include "platform/format_settings.h"
 #include "tourdb/frame/gradient_gauge_interface.h"
-#include "ui/gradient_gauge.h"
-#include "ui/pie3d.h"
+#include "ui/controls/gradient_gauge.h"
+#include "ui/controls/pie3d.h"
 
 #include <QFont>
 

@@ -1,4 +1,4 @@
-#include "ui/eyes.h"
+#include "ui/controls/eyes.h"
 
 #include "platform/format_settings.h"
 #include "render/gdi_compat.h"

@@ -1,4 +1,4 @@
-#include "ui/popup_at_cursor.h"
+#include "ui/controls/popup_at_cursor.h"
 
 #include <QCursor>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "ui/form_merge_options.h"
+#include "ui/smalldialogs/form_merge_options.h"
 
 #include "model/concatenate_merge.h"
 #include "platform/format_settings.h"

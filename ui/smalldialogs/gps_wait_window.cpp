@@ -1,4 +1,4 @@
-#include "ui/gps_wait_window.h"
+#include "ui/smalldialogs/gps_wait_window.h"
 
 #include "model/file_utils.h"
 #include "model/main_window_services.h"

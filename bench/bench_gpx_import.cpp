@@ -39,21 +39,20 @@ QByteArray FullTrackBytes() {
     const double latitude = 48.0 + (i % 2000) * 0.00005 + i * 0.000001;
     const double longitude = 11.0 + (i % 3000) * 0.00004;
     const double elevation = 500.0 + (i % 800) * 0.25;
-    const int length = std::snprintf(
-        line, sizeof line,
-        "   <trkpt lat=\"%.7f\" lon=\"%.7f\">\r\n"
-        "    <ele>%.1f</ele>\r\n"
-        "    <time>2024-05-07T%02d:%02d:%02dZ</time>\r\n"
-        "    <extensions>\r\n"
-        "     <gpxtpx:TrackPointExtension>\r\n"
-        "      <gpxtpx:atemp>%.1f</gpxtpx:atemp>\r\n"
-        "      <gpxtpx:hr>%d</gpxtpx:hr>\r\n"
-        "      <gpxtpx:cad>%d</gpxtpx:cad>\r\n"
-        "     </gpxtpx:TrackPointExtension>\r\n"
-        "    </extensions>\r\n"
-        "   </trkpt>\r\n",
-        latitude, longitude, elevation, clock / 3600, clock / 60 % 60, clock % 60,
-        15.0 + (i % 100) * 0.1, 100 + (i * 7) % 80, 60 + i % 40);
+    const int length = std::snprintf(line, sizeof line,
+                                     "   <trkpt lat=\"%.7f\" lon=\"%.7f\">\r\n"
+                                     "    <ele>%.1f</ele>\r\n"
+                                     "    <time>2024-05-07T%02d:%02d:%02dZ</time>\r\n"
+                                     "    <extensions>\r\n"
+                                     "     <gpxtpx:TrackPointExtension>\r\n"
+                                     "      <gpxtpx:atemp>%.1f</gpxtpx:atemp>\r\n"
+                                     "      <gpxtpx:hr>%d</gpxtpx:hr>\r\n"
+                                     "      <gpxtpx:cad>%d</gpxtpx:cad>\r\n"
+                                     "     </gpxtpx:TrackPointExtension>\r\n"
+                                     "    </extensions>\r\n"
+                                     "   </trkpt>\r\n",
+                                     latitude, longitude, elevation, clock / 3600, clock / 60 % 60, clock % 60,
+                                     15.0 + (i % 100) * 0.1, 100 + (i * 7) % 80, 60 + i % 40);
     text.append(line, length);
   }
   text += "  </trkseg>\r\n </trk>\r\n</gpx>\r\n";
@@ -69,9 +68,7 @@ const QByteArray& TrackBytes() {
 class SilentDialogs : public DialogService {
  public:
   void showMessage(DialogKind, const QString&, const QString&) override {}
-  DialogAnswer ask(DialogKind, const QString&, const QString&, DialogButtons) override {
-    return DialogAnswer::No;
-  }
+  DialogAnswer ask(DialogKind, const QString&, const QString&, DialogButtons) override { return DialogAnswer::No; }
   bool inputText(const QString&, const QString&, QString&) override { return false; }
   QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
   QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
@@ -81,9 +78,7 @@ void BM_GpxImportFromBytes(benchmark::State& state) {
   AllocateRecordingModel();
   SilentDialogs dialogs;
   SetDialogService(&dialogs);
-  SetTrackChooserHook([](TFormGPSRo& form) {
-    form.findChild<QPushButton*>(QStringLiteral("FlatButton1"))->click();
-  });
+  SetTrackChooserHook([](TFormGPSRo& form) { form.findChild<QPushButton*>(QStringLiteral("FlatButton1"))->click(); });
   const QByteArray& bytes = TrackBytes();
   for (auto _ : state) {
     state.PauseTiming();

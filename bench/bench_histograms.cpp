@@ -3,8 +3,8 @@
 // against a bare loop that reads the same arrays and adds each sample into
 // a class table by an integer division. A builder may cost at most three
 // times its bare loop.
-#include "bench/ratio_reporter.h"
 #include "analysis/histograms/histogram_classes.h"
+#include "bench/ratio_reporter.h"
 #include "model/make_free.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
@@ -49,19 +49,27 @@ HistogramInput LongRide() {
 }
 
 enum Builder { HeartRate, Power, Cadence, ClimbRate, SpeedShares, SpeedKm, Slope, SlopePerKm, BuilderCount };
-const char* const kNames[BuilderCount] = {"HeartRate", "Power", "Cadence", "ClimbRate",
-                                          "SpeedShares", "SpeedKm", "Slope", "SlopePerKm"};
+const char* const kNames[BuilderCount] = {"HeartRate",   "Power",   "Cadence", "ClimbRate",
+                                          "SpeedShares", "SpeedKm", "Slope",   "SlopePerKm"};
 
 HistogramChart Build(int builder, const HistogramInput& in) {
   switch (builder) {
-    case HeartRate: return BuildHeartRateHistogram(in, true);
-    case Power: return BuildPowerHistogram(in, true);
-    case Cadence: return BuildCadenceHistogram(in, true);
-    case ClimbRate: return BuildClimbRateHistogram(in, true);
-    case SpeedShares: return BuildSpeedHistogram(in, 1, true);
-    case SpeedKm: return BuildSpeedHistogram(in, 2, true);
-    case Slope: return BuildSlopeHistogram(in, true);
-    default: return BuildSlopePerKmHistogram(in, true);
+    case HeartRate:
+      return BuildHeartRateHistogram(in, true);
+    case Power:
+      return BuildPowerHistogram(in, true);
+    case Cadence:
+      return BuildCadenceHistogram(in, true);
+    case ClimbRate:
+      return BuildClimbRateHistogram(in, true);
+    case SpeedShares:
+      return BuildSpeedHistogram(in, 1, true);
+    case SpeedKm:
+      return BuildSpeedHistogram(in, 2, true);
+    case Slope:
+      return BuildSlopeHistogram(in, true);
+    default:
+      return BuildSlopePerKmHistogram(in, true);
   }
 }
 
@@ -74,13 +82,27 @@ int64_t BareLoop(int builder, const TKVQType& r) {
   };
   for (int i = 0; i < kSamples; ++i) {
     switch (builder) {
-      case HeartRate: add(r.HeartRate[i], 5); break;
-      case Power: add(int64_t(r.Power[i]), 10); break;
-      case Cadence: add(r.Cadence[i], 10); break;
-      case ClimbRate: add(int64_t(r.Altitude[i]) + r.Seconds[i], 60); break;
-      case SpeedShares: add(int64_t(r.Speed[i]), 2); break;
-      case SpeedKm: add(int64_t(r.Speed[i]) + int64_t(r.Distance[i]), 2); break;
-      default: add(int64_t(r.Altitude[i]) + int64_t(r.Distance[i]), 50); break;
+      case HeartRate:
+        add(r.HeartRate[i], 5);
+        break;
+      case Power:
+        add(int64_t(r.Power[i]), 10);
+        break;
+      case Cadence:
+        add(r.Cadence[i], 10);
+        break;
+      case ClimbRate:
+        add(int64_t(r.Altitude[i]) + r.Seconds[i], 60);
+        break;
+      case SpeedShares:
+        add(int64_t(r.Speed[i]), 2);
+        break;
+      case SpeedKm:
+        add(int64_t(r.Speed[i]) + int64_t(r.Distance[i]), 2);
+        break;
+      default:
+        add(int64_t(r.Altitude[i]) + int64_t(r.Distance[i]), 50);
+        break;
     }
   }
   return table[0] + table[5] + table[31];

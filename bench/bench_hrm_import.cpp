@@ -39,8 +39,7 @@ QByteArray FullRideText() {
   const int laps = Samples / LapSeconds;
   for (int lap = 1; lap <= laps; ++lap) {
     const int split = lap * LapSeconds;
-    AppendLine(text, "%d:%02d:%02d.0\t140\t120\t135\t160", split / 3600, split / 60 % 60,
-               split % 60);
+    AppendLine(text, "%d:%02d:%02d.0\t140\t120\t135\t160", split / 3600, split / 60 % 60, split % 60);
     AppendLine(text, "0\t0\t0\t%d\t0\t%d", 20 + lap % 7, 300 + lap % 50);
     AppendLine(text, "0\t0\t0\t0\t0");
     AppendLine(text, "0\t5000\t0\t%d\t0\t0", 150 + lap % 60);

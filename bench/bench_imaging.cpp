@@ -21,8 +21,7 @@ void BM_ResampleBitmapHalfSize(benchmark::State& state) {
   const QImage source = ChartSizedPicture();
   QImage target(400, 275, QImage::Format_RGB32);
   for (auto _ : state) {
-    const bool done =
-        ResampleBitmap(source, target, DefaultResampleFilter(), DefaultResampleSupport());
+    const bool done = ResampleBitmap(source, target, DefaultResampleFilter(), DefaultResampleSupport());
     benchmark::DoNotOptimize(done);
     benchmark::DoNotOptimize(target.constBits());
   }

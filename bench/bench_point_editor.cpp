@@ -4,9 +4,9 @@
 // every altitude cell once per pass the adjustment made. The program prints
 // the ratio of the two at the end.
 
-#include "bench/ratio_reporter.h"
 #include "analysis/pointeditor/calibrations.h"
 #include "analysis/pointeditor/point_editor_state.h"
+#include "bench/ratio_reporter.h"
 #include "model/make_free.h"
 #include "model/recording.h"
 #include "model/recording_model.h"

@@ -34,8 +34,7 @@ void LoadLongRide() {
     noise = noise * 1103515245u + 12345u;
     const double jitter = static_cast<double>((noise >> 16) % 7) - 3.0;
     Recording->Distance[i] = 0.003 * i;
-    Recording->Altitude[i] =
-        static_cast<int32_t>(700 + 450 * std::sin(i / 5000.0) + 80 * std::sin(i / 600.0) + jitter);
+    Recording->Altitude[i] = static_cast<int32_t>(700 + 450 * std::sin(i / 5000.0) + 80 * std::sin(i / 600.0) + jitter);
     Recording->Seconds[i] = 3 * i;
     Recording->Speed[i] = 22 + 8 * std::sin(i / 900.0);
     Recording->HeartRate[i] = static_cast<uint16_t>(135 + 25 * std::sin(i / 1500.0));

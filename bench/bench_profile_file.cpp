@@ -3,24 +3,24 @@
 // level 9 of the same text for saving, inflating the same file and splitting
 // it into lines and TAB fields for loading.
 
+#include "model/make_free.h"
 #include "model/options.h"
 #include "model/profile_codec.h"
 #include "model/profile_file.h"
 #include "model/read_list.h"
-#include "model/make_free.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/track_points.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 
+#include <benchmark/benchmark.h>
+#include <zlib.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <string_view>
 #include <vector>
-#include <zlib.h>
 
 namespace {
 
@@ -28,9 +28,7 @@ namespace {
 class YesDialogs : public DialogService {
  public:
   void showMessage(DialogKind, const QString&, const QString&) override {}
-  DialogAnswer ask(DialogKind, const QString&, const QString&, DialogButtons) override {
-    return DialogAnswer::Yes;
-  }
+  DialogAnswer ask(DialogKind, const QString&, const QString&, DialogButtons) override { return DialogAnswer::Yes; }
   bool inputText(const QString&, const QString&, QString&) override { return false; }
   QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
   QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
@@ -138,8 +136,8 @@ void BM_CompressLevel9(benchmark::State& state) {
   QByteArray packed(qsizetype(compressBound(uLong(text.size()))), Qt::Uninitialized);
   for (auto _ : state) {
     uLongf size = uLongf(packed.size());
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-              reinterpret_cast<const Bytef*>(text.constData()), uLong(text.size()), 9);
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.constData()),
+              uLong(text.size()), 9);
     benchmark::DoNotOptimize(size);
   }
   state.SetBytesProcessed(state.iterations() * text.size());

@@ -6,10 +6,10 @@
 // sequence analysis (labels, traces, meters). The program prints the ratio
 // of the first two at the end.
 
-#include "bench/ratio_reporter.h"
 #include "analysis/profiletools/altitude_smoothing.h"
 #include "analysis/profiletools/sequence_window.h"
 #include "analysis/profiletools/smoothing_editor_window.h"
+#include "bench/ratio_reporter.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -17,8 +17,8 @@
 #include "platform/format_settings.h"
 #include "ui/controls/spin_edit.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
 #include <cmath>
 #include <cstdio>

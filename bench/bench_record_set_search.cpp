@@ -15,24 +15,24 @@
 #include "platform/format_settings.h"
 #include "tourdb/browser/record_set_search.h"
 
+#include <benchmark/benchmark.h>
+#include <zlib.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <string_view>
 #include <vector>
-#include <zlib.h>
 
 namespace {
 
 constexpr int kSets = 100;
 constexpr int kToursPerSet = 100;
-constexpr int kVariants = 20;       // distinct generated profiles
-constexpr int kSamples = 600;       // samples per generated profile
-constexpr int kMatchingVariant = 7; // the variant whose comments hold the keyword
+constexpr int kVariants = 20;        // distinct generated profiles
+constexpr int kSamples = 600;        // samples per generated profile
+constexpr int kMatchingVariant = 7;  // the variant whose comments hold the keyword
 const QString kKeyword = QStringLiteral("Murmeltier");
 
 // A generated profile: samples with coordinates, comments, notes and comment
@@ -68,8 +68,7 @@ QByteArray GeneratedProfile(int variant) {
   RecordingInfo->Distance = distance;
   RecordingInfo->Note1 = QStringLiteral("Notiz zur Runde %1").arg(variant);
   CommentLines.clear();
-  for (int k = 0; k < 30; ++k)
-    CommentLines << QStringLiteral("Bemerkung %1 zur Strecke, Zeile %2").arg(variant).arg(k);
+  for (int k = 0; k < 30; ++k) CommentLines << QStringLiteral("Bemerkung %1 zur Strecke, Zeile %2").arg(variant).arg(k);
   if (variant == kMatchingVariant) CommentLines << QStringLiteral("Ein Murmeltier am Wegrand");
   QByteArray text;
   BuildProfileText(text);
@@ -110,7 +109,8 @@ struct Fixture {
       totals.TourCount = kToursPerSet;
       QByteArray bytes = EncodeRecordSetHeader(totals) + QByteArray(120, '\0');
       for (int t = 0; t < kToursPerSet; ++t) {
-        const QString profile = QStringLiteral("S%1T%2.kvq").arg(s, 3, 10, QLatin1Char('0')).arg(t, 3, 10, QLatin1Char('0'));
+        const QString profile =
+            QStringLiteral("S%1T%2.kvq").arg(s, 3, 10, QLatin1Char('0')).arg(t, 3, 10, QLatin1Char('0'));
         bytes += TourRecordBytes(profile);
         const QString path = Options.ProfileFolder + profile;
         QFile file(path);
@@ -165,8 +165,8 @@ void BM_BareReadInflateScan(benchmark::State& state) {
       if (!file.open(QIODevice::ReadOnly)) continue;
       const QByteArray packed = file.readAll();
       uLongf size = uLongf(text.size());
-      if (uncompress(reinterpret_cast<Bytef*>(text.data()), &size,
-                     reinterpret_cast<const Bytef*>(packed.constData()), uLong(packed.size())) != Z_OK)
+      if (uncompress(reinterpret_cast<Bytef*>(text.data()), &size, reinterpret_cast<const Bytef*>(packed.constData()),
+                     uLong(packed.size())) != Z_OK)
         continue;
       const std::string_view all(text.constData(), size);
       size_t lineStart = 0;

@@ -239,9 +239,7 @@ bool ReadAnalyserClipboard(const QStringList& Lines, int StartAltitude) {
       if (h == 5) firstTime = f.at(1);
       if (h == 6) {
         int hh = 0, mm = 0, ss = 0;
-        info.Interval = HmsDifference(firstTime, f.at(1), false, hh, mm, ss)
-                            ? uint16_t(hh * 3600 + mm * 60 + ss)
-                            : 1;
+        info.Interval = HmsDifference(firstTime, f.at(1), false, hh, mm, ss) ? uint16_t(hh * 3600 + mm * 60 + ss) : 1;
       }
       const int t = r.TimeOfDay(ElapsedValue(f.at(1)));
       const double km = NumberValue(f.at(2));
@@ -351,14 +349,13 @@ bool ReadAnalyserClipboardTiny(const QStringList& Lines, int StartAltitude) {
 }
 
 bool OfferSaveClipboard(const QStringList& Lines) {
-  const DialogAnswer answer = Dialogs().ask(
-      DialogKind::Error, QStringLiteral("Fehler"),
-      QStringLiteral("Die Klemmbrettdaten konnten nicht fehlerfrei importiert werden.\r\n\r\n"
-                     "Sollen Sie die Klemmbrettdaten gesichert werden?"),
-      DialogButtons::YesNo);
+  const DialogAnswer answer =
+      Dialogs().ask(DialogKind::Error, QStringLiteral("Fehler"),
+                    QStringLiteral("Die Klemmbrettdaten konnten nicht fehlerfrei importiert werden.\r\n\r\n"
+                                   "Sollen Sie die Klemmbrettdaten gesichert werden?"),
+                    DialogButtons::YesNo);
   if (answer != DialogAnswer::Yes) return false;
-  const QString proposal = IncludeBackslash(IncludeBackslash(Options.WorkFolder) +
-                                            QStringLiteral("Exporte")) +
+  const QString proposal = IncludeBackslash(IncludeBackslash(Options.WorkFolder) + QStringLiteral("Exporte")) +
                            QStringLiteral("Klemmbrett_") + DatedFileName(QString());
   QString chosen = Dialogs().chooseSaveFile(QStringLiteral("Klemmbrettdaten speichern..."), proposal,
                                             QStringLiteral("Txt-Dateien (*.txt)|*.txt|Alle (*.*)|*.*"));

@@ -15,8 +15,8 @@
 namespace {
 
 struct CmSample {
-  int Elapsed = 0;    // seconds since the start
-  int DaySeconds = 0; // time of day
+  int Elapsed = 0;     // seconds since the start
+  int DaySeconds = 0;  // time of day
   double Distance = 0;
   double Speed = 0;
   int HeartRate = 0;
@@ -41,8 +41,8 @@ bool ReadCmLine(const QString& line, CmSample& sample) {
     return false;
   // A time of day outside the day, or values outside their fields, are no
   // sample of this format.
-  if (sample.DaySeconds < 0 || sample.HeartRate < 0 || sample.HeartRate > 0xFFFF ||
-      sample.Cadence < 0 || sample.Cadence > 0xFFFF)
+  if (sample.DaySeconds < 0 || sample.HeartRate < 0 || sample.HeartRate > 0xFFFF || sample.Cadence < 0 ||
+      sample.Cadence > 0xFFFF)
     return false;
   sample.DaySeconds %= SecondsPerDay;
   sample.Distance = distance * 0.01;

@@ -42,11 +42,8 @@ void LoadCoordinateListPoints(bool Show, QStringList* Points) {
       painter.WidenBox(lat, lon);
       // The painter takes the longitude before the latitude.
       painter.AddPoint(altitude, false, lon, lat);
-      if (Points)
-        Points->append(FormatFloat(pattern, latitude) + QLatin1Char(';') +
-                       FormatFloat(pattern, longitude));
+      if (Points) Points->append(FormatFloat(pattern, latitude) + QLatin1Char(';') + FormatFloat(pattern, longitude));
     }
   }
-  if (Show && painter.DrawTrack(450, 450, nullptr, 0) && Options.ShowTrackSketch)
-    ShowTrackPreview(painter);
+  if (Show && painter.DrawTrack(450, 450, nullptr, 0) && Options.ShowTrackSketch) ShowTrackPreview(painter);
 }

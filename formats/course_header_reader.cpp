@@ -74,14 +74,12 @@ bool ReadCourseHeaderFile(const QStringList& Lines, int StartAltitude) {
       // The columns as written: a line without the wind column keeps its
       // gradient where it stands. Other trainer programs separate the
       // columns by blanks; a line without a TAB is split at them.
-      const QStringList fields = line.contains(QLatin1Char('\t'))
-                                     ? line.split(QLatin1Char('\t'))
-                                     : line.simplified().split(QLatin1Char(' '));
+      const QStringList fields =
+          line.contains(QLatin1Char('\t')) ? line.split(QLatin1Char('\t')) : line.simplified().split(QLatin1Char(' '));
       const double length = GpsNumber(fields.at(0));
       // The gradient column; the double-TAB layout leaves it empty and has
       // the gradient one column further.
-      const QString gradientText =
-          fields.value(1).trimmed().isEmpty() ? fields.value(2) : fields.value(1);
+      const QString gradientText = fields.value(1).trimmed().isEmpty() ? fields.value(2) : fields.value(1);
       const double gradient = GpsNumber(gradientText);
       altitude += RoundHalfAway(length * 1000.0 * gradient * 0.01);
       distance += length;

@@ -37,8 +37,7 @@ bool SmallInteger(QStringView line, uint16_t& value) {
 
 class CourseReader : private GpsReaderBase {
  public:
-  CourseReader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName,
-               bool interactive)
+  CourseReader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName, bool interactive)
       : GpsReaderBase(GpsFormat::Crs, lines, selected, trackCount, fileName, interactive) {}
 
   bool Read();
@@ -52,9 +51,7 @@ class CourseReader : private GpsReaderBase {
   bool TrackElement(int index, QStringView line);
   bool StoreTrackPoint();
   // The trimmed line after Index, empty at the end of what is read.
-  QStringView NextLine(int index) const {
-    return index + 1 < end_ ? TrimmedLine(lines_.at(index + 1)) : QStringView();
-  }
+  QStringView NextLine(int index) const { return index + 1 < end_ ? TrimmedLine(lines_.at(index + 1)) : QStringView(); }
 
   int end_ = 0;
 
@@ -71,8 +68,7 @@ class CourseReader : private GpsReaderBase {
 
 bool CourseReader::Read() {
   end_ = CompleteLineCount(lines_);
-  ReadTrainingCenterLines(frame_, end_,
-                          [this](int index) { return Line(index, TrimmedLine(lines_.at(index))); });
+  ReadTrainingCenterLines(frame_, end_, [this](int index) { return Line(index, TrimmedLine(lines_.at(index))); });
   return frame_.Finish();
 }
 
@@ -94,8 +90,7 @@ bool CourseReader::Line(int index, QStringView line) {
     inCourse_ = false;
     return true;
   }
-  if (coursePointState_ == 1 && accepted_ && StartsWithLower(line, "<name>"))
-    CoursePointName(index, line);
+  if (coursePointState_ == 1 && accepted_ && StartsWithLower(line, "<name>")) CoursePointName(index, line);
   if (!inCourse_ && StartsWithLower(line, "<course>")) {
     inCourse_ = true;
     coursePointState_ = 0;
@@ -124,8 +119,7 @@ void CourseReader::CourseHeader(QStringView line) {
   if (frame_.Interactive) {
     if (TakeSelectedTrack(selected_, name)) {
       accepted_ = true;
-      CommentLines << QStringLiteral("Garmin CRS/TCX Course Import")
-                   << QStringLiteral("Course: ") + info_.TourName;
+      CommentLines << QStringLiteral("Garmin CRS/TCX Course Import") << QStringLiteral("Course: ") + info_.TourName;
     } else {
       if (!previous.isEmpty()) info_.TourName = previous;
       inCourse_ = false;
@@ -142,15 +136,13 @@ void CourseReader::CoursePointName(int index, QStringView line) {
   if (StartsWithLower(next, "</name>")) next = NextLine(index + 1);
   if (!StartsWithLower(next, "<time>")) return;
   const QStringView stamp = ElementValue(next);
-  frame_.DateText = CharsAt(stamp, 9, 2).toString() + QLatin1Char('.') +
-                    CharsAt(stamp, 6, 2).toString() + QLatin1Char('.') +
-                    CharsAt(stamp, 1, 4).toString();
+  frame_.DateText = CharsAt(stamp, 9, 2).toString() + QLatin1Char('.') + CharsAt(stamp, 6, 2).toString() +
+                    QLatin1Char('.') + CharsAt(stamp, 1, 4).toString();
   // The entry's fields are separated by ";": one inside the name would
   // shift the date and time of the entry.
   QString name = ElementValue(line).toString();
   name.replace(QLatin1Char(';'), QLatin1Char(','));
-  frame_.Laps << name + QLatin1Char(';') + frame_.DateText + QLatin1Char(';') +
-                     CharsAt(stamp, 12, 8).toString();
+  frame_.Laps << name + QLatin1Char(';') + frame_.DateText + QLatin1Char(';') + CharsAt(stamp, 12, 8).toString();
 }
 
 bool CourseReader::TrackElement(int index, QStringView line) {
@@ -188,13 +180,13 @@ bool CourseReader::StoreTrackPoint() {
   heartRate_ = 0;
   cadence_ = 0;
   if (!frame_.StepTo(position_.Latitude, position_.Longitude, true)) return false;
-  frame_.StorePoint(static_cast<float>(position_.Latitude), static_cast<float>(position_.Longitude),
-                    frame_.Altitude, false);
+  frame_.StorePoint(static_cast<float>(position_.Latitude), static_cast<float>(position_.Longitude), frame_.Altitude,
+                    false);
 
   if (!b_.Comment[i].isNull()) b_.Comment[i] = QString();
   // Without an athlete's maximum (0) nothing is capped.
-  const uint16_t maximum = static_cast<uint16_t>(
-      info_.MaxHeartRate > 0 ? std::min<int32_t>(info_.MaxHeartRate, 65535) : 65535);
+  const uint16_t maximum =
+      static_cast<uint16_t>(info_.MaxHeartRate > 0 ? std::min<int32_t>(info_.MaxHeartRate, 65535) : 65535);
   if (heartRate > 0) {
     // The average counts the value as read; the sample never shows more
     // than the athlete's maximum.
@@ -217,14 +209,14 @@ bool CourseReader::StoreTrackPoint() {
 
 }  // namespace
 
-bool ReadCourseFile(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
-                    const QString& FileName, bool Interactive) {
+bool ReadCourseFile(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount, const QString& FileName,
+                    bool Interactive) {
   CourseReader reader(Lines, SelectedTracks, TrackCount, FileName, Interactive);
   return reader.Read();
 }
 
-CourseImportResult ImportCourseBytes(const QByteArray& bytes, const QStringList& chosenNames,
-                                     const QString& fileName, bool interactive) {
+CourseImportResult ImportCourseBytes(const QByteArray& bytes, const QStringList& chosenNames, const QString& fileName,
+                                     bool interactive) {
   CourseImportResult result;
   GpsLines lines = TrainingCenterLines(bytes);
 

@@ -25,8 +25,8 @@
 // Latitudes and longitudes that are no numbers throw GpsConversionError. A
 // file cut off inside its last track point or course point loads what stands
 // before it.
-bool ReadCourseFile(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
-                    const QString& FileName, bool Interactive);
+bool ReadCourseFile(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount, const QString& FileName,
+                    bool Interactive);
 
 // The import dispatcher's side: the file's bytes decoded by their declared
 // encoding, and the names the track chooser gave. The chooser listed the
@@ -37,8 +37,8 @@ struct CourseImportResult {
   bool Loaded = false;  // a recording was built
   int TrackCount = 0;   // course headers the reader met (0: no course at all)
 };
-CourseImportResult ImportCourseBytes(const QByteArray& bytes, const QStringList& chosenNames,
-                                     const QString& fileName, bool interactive);
+CourseImportResult ImportCourseBytes(const QByteArray& bytes, const QStringList& chosenNames, const QString& fileName,
+                                     bool interactive);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadCourseImport(ImportContext& context);

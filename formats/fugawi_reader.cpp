@@ -26,8 +26,8 @@ int32_t RoundedAltitude(QStringView text, int32_t fallback) {
 
 // "dd.mm.yyyy" of a text starting "yyyymmdd".
 QString DateFromDigits(QStringView digits) {
-  return CharsAt(digits, 7, 2).toString() + QLatin1Char('.') + CharsAt(digits, 5, 2).toString() +
-         QLatin1Char('.') + CharsAt(digits, 1, 4).toString();
+  return CharsAt(digits, 7, 2).toString() + QLatin1Char('.') + CharsAt(digits, 5, 2).toString() + QLatin1Char('.') +
+         CharsAt(digits, 1, 4).toString();
 }
 
 // ---- The GPS export --------------------------------------------------------------------------
@@ -75,9 +75,8 @@ FugawiPoint ReadDataLine(const QString& line) {
   if (!TryStrToInt(hourDigits.toString(), hour))
     throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(stamp));
   if (hour >= 24) hour -= 24;
-  point.Time = QString::asprintf("%.2d", hour) + QLatin1Char(':') +
-               CharsAt(stamp, 11, 2).toString() + QLatin1Char(':') +
-               CharsAt(stamp, 13, 2).toString();
+  point.Time = QString::asprintf("%.2d", hour) + QLatin1Char(':') + CharsAt(stamp, 11, 2).toString() +
+               QLatin1Char(':') + CharsAt(stamp, 13, 2).toString();
   if (!TimeOfDaySeconds(point.Time, point.Seconds))
     throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(point.Time));
   return point;
@@ -88,9 +87,7 @@ bool IsHeaderLine(QStringView line) { return TrimmedLine(line).startsWith(u'#');
 class FugawiReader {
  public:
   FugawiReader(GpsLines& lines, const QString& fileName, bool interactive)
-      : lines_(lines),
-        frame_(GpsFormat::Fugawi, lines.size(), fileName, interactive),
-        b_(*ImportBuffer) {}
+      : lines_(lines), frame_(GpsFormat::Fugawi, lines.size(), fileName, interactive), b_(*ImportBuffer) {}
 
   bool Read();
 
@@ -184,8 +181,8 @@ bool ReadNoGpsLine(const QString& line, NoGpsSample& sample) {
   sample.Altitude = static_cast<int32_t>(Round(std::clamp(altitude, -1.0e9, 1.0e9)));
   sample.DateText = DateFromDigits(fields[1]);
   const QStringView time(fields[2]);
-  sample.Time = CharsAt(time, 1, 2).toString() + QLatin1Char(':') + CharsAt(time, 3, 2).toString() +
-                QLatin1Char(':') + CharsAt(time, 5, 2).toString();
+  sample.Time = CharsAt(time, 1, 2).toString() + QLatin1Char(':') + CharsAt(time, 3, 2).toString() + QLatin1Char(':') +
+                CharsAt(time, 5, 2).toString();
   if (!GpsClockSeconds(sample.Time, sample.Seconds)) return false;
   double distance = 0;
   if (!ParseGpsNumber(fields[3], sample.Speed) || !ParseGpsNumber(fields[4], distance)) return false;

@@ -12,8 +12,7 @@ QString GpsExportFilePath(const QString& folder, const QString& fileName, const 
   // Names may come from Windows paths ("C:\Touren\a.gpx").
   QString name = fileName;
   name.replace(u'\\', u'/');
-  return IncludeBackslash(Options.WorkFolder) + folder + u'/' +
-         QFileInfo(name).completeBaseName() + extension;
+  return IncludeBackslash(Options.WorkFolder) + folder + u'/' + QFileInfo(name).completeBaseName() + extension;
 }
 
 bool WriteGpsExportFile(const QString& path, const QByteArray& bytes, QString* error) {
@@ -23,8 +22,7 @@ bool WriteGpsExportFile(const QString& path, const QByteArray& bytes, QString* e
   QString reason;
   if (WriteFileAtomically(path, bytes, &reason)) return true;
   if (error)
-    *error = QStringLiteral("Datei %1 kann nicht erstellt werden: %2")
-                 .arg(QDir::toNativeSeparators(path), reason);
+    *error = QStringLiteral("Datei %1 kann nicht erstellt werden: %2").arg(QDir::toNativeSeparators(path), reason);
   return false;
 }
 

@@ -27,9 +27,7 @@
 
 namespace {
 
-inline char16_t LowerAscii(char16_t c) {
-  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-}
+inline char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
 // The encoding named in the XML declaration, lower-cased; empty without one.
 QByteArray DeclaredEncoding(const QByteArray& bytes) {
@@ -41,9 +39,7 @@ QByteArray DeclaredEncoding(const QByteArray& bytes) {
   qsizetype at = declaration.indexOf("encoding");
   if (at < 0) return {};
   at += 8;
-  while (at < declaration.size() && (declaration[at] == ' ' || declaration[at] == '=' ||
-                                     declaration[at] == '\t'))
-    ++at;
+  while (at < declaration.size() && (declaration[at] == ' ' || declaration[at] == '=' || declaration[at] == '\t')) ++at;
   if (at >= declaration.size()) return {};
   const char quote = declaration[at];
   if (quote != '"' && quote != '\'') return {};
@@ -167,11 +163,9 @@ QString DecodeXmlBytes(const QByteArray& bytes) {
     return decoder(bytes.sliced(2));
   }
   const QByteArray encoding = DeclaredEncoding(bytes);
-  if (encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8")
-    return QString::fromUtf8(bytes);
-  if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "iso-8859-1" ||
-      encoding == "iso8859-1" || encoding == "latin1" || encoding == "latin-1" ||
-      encoding == "us-ascii" || encoding == "ascii")
+  if (encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8") return QString::fromUtf8(bytes);
+  if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "iso-8859-1" || encoding == "iso8859-1" ||
+      encoding == "latin1" || encoding == "latin-1" || encoding == "us-ascii" || encoding == "ascii")
     return Cp1252ToUnicode(bytes);
   QStringDecoder decoder(encoding.constData());
   if (!decoder.isValid()) return QString::fromUtf8(bytes);
@@ -211,15 +205,14 @@ qsizetype IndexOfLower(QStringView text, std::string_view pattern, qsizetype fro
   if (first < u'a' || first > u'z') {
     // A first character without case (the "<" of a tag) is found by the
     // library's fast search.
-    for (qsizetype i = text.indexOf(QChar(first), std::max<qsizetype>(from, 0));
-         i >= 0 && i + n <= text.size(); i = text.indexOf(QChar(first), i + 1)) {
+    for (qsizetype i = text.indexOf(QChar(first), std::max<qsizetype>(from, 0)); i >= 0 && i + n <= text.size();
+         i = text.indexOf(QChar(first), i + 1)) {
       if (StartsWithLower(text.sliced(i), pattern)) return i;
     }
     return -1;
   }
   for (qsizetype i = std::max<qsizetype>(from, 0); i + n <= text.size(); ++i) {
-    if (LowerAscii(text[i].unicode()) == first && StartsWithLower(text.sliced(i), pattern))
-      return i;
+    if (LowerAscii(text[i].unicode()) == first && StartsWithLower(text.sliced(i), pattern)) return i;
   }
   return -1;
 }
@@ -227,10 +220,8 @@ qsizetype IndexOfLower(QStringView text, std::string_view pattern, qsizetype fro
 QStringView ElementValue(QStringView text) {
   const qsizetype open = text.indexOf(u'>');
   if (open < 0) return {};
-  for (qsizetype close = text.indexOf(u'<', open + 1); close >= 0;
-       close = text.indexOf(u'<', close + 1)) {
-    if (close + 1 < text.size() && text[close + 1] == u'/')
-      return text.sliced(open + 1, close - open - 1);
+  for (qsizetype close = text.indexOf(u'<', open + 1); close >= 0; close = text.indexOf(u'<', close + 1)) {
+    if (close + 1 < text.size() && text[close + 1] == u'/') return text.sliced(open + 1, close - open - 1);
   }
   return {};
 }
@@ -266,8 +257,7 @@ bool ParseGpsNumber(QStringView text, double& value) {
   if (text[0] == u'+') i = 1;  // from_chars takes no plus sign
   for (; i < text.size(); ++i) {
     const char16_t c = text[i].unicode();
-    const bool allowed = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' ||
-                         c == u'e' || c == u'E';
+    const bool allowed = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E';
     if (!allowed) return false;
     buffer[length++] = static_cast<char>(c);
   }
@@ -282,8 +272,7 @@ bool ParseGpsNumber(QStringView text, double& value) {
   return true;
 }
 
-GpsConversionError::GpsConversionError(const QString& text)
-    : std::runtime_error(text.toStdString()) {}
+GpsConversionError::GpsConversionError(const QString& text) : std::runtime_error(text.toStdString()) {}
 
 ImportReaderResult RunGpsLinesReader(ImportContext& context, const GpsLines& lines, const std::function<bool()>& read) {
   try {
@@ -321,8 +310,7 @@ bool TakeSelectedTrack(QStringList& selectedTracks, const QString& key) {
   return true;
 }
 
-bool AutoConvertToKmz(const TTrackPoints& points, int lastIndex, const QString& fileName,
-                      const QString& tourName) {
+bool AutoConvertToKmz(const TTrackPoints& points, int lastIndex, const QString& fileName, const QString& tourName) {
   // Runs before the imported samples become the loaded recording, so the
   // balloons take them from the import buffer. A failed conversion is told,
   // not allowed to cost the import.
@@ -354,8 +342,7 @@ bool AutoConvertToOvl(const TTrackPoints& points, int lastIndex, const QString& 
 
 // ---- The frame -------------------------------------------------------------------------------------
 
-GpsReaderFrame::GpsReaderFrame(GpsFormat format, int lineCount, const QString& fileName,
-                               bool interactive)
+GpsReaderFrame::GpsReaderFrame(GpsFormat format, int lineCount, const QString& fileName, bool interactive)
     : Format(format),
       FileName(fileName),
       Interactive(interactive),
@@ -400,8 +387,7 @@ bool GpsReaderFrame::StepTo(double latitude, double longitude, bool jumpTest) {
   return true;
 }
 
-void GpsReaderFrame::StorePoint(float latitude, float longitude, int32_t altitude,
-                                bool widenAlways) {
+void GpsReaderFrame::StorePoint(float latitude, float longitude, int32_t altitude, bool widenAlways) {
   if (Index < 0 || Index >= SampleArraySize) return;
   Points->Latitude[Index] = latitude;
   Points->Longitude[Index] = longitude;
@@ -417,9 +403,8 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
 
   const bool firstStamp = DateText.isEmpty();
   if (firstStamp) {
-    DateText = CharsAt(argument, 15, 2).toString() + QLatin1Char('.') +
-               CharsAt(argument, 12, 2).toString() + QLatin1Char('.') +
-               CharsAt(argument, 7, 4).toString();
+    DateText = CharsAt(argument, 15, 2).toString() + QLatin1Char('.') + CharsAt(argument, 12, 2).toString() +
+               QLatin1Char('.') + CharsAt(argument, 7, 4).toString();
   }
   int hour = 0;
   if (!TwoDigitValue(CharsAt(argument, 18, 2), hour))
@@ -512,8 +497,7 @@ bool GpsClockSeconds(const QString& text, int& seconds) {
 bool GpsReaderFrame::PassedLimit() {
   if (Index < MaxSamples) return false;
   Index = MaxSamples - 1;
-  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
-                        QStringLiteral("\r") + SampleLimitMessage());
+  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), QStringLiteral("\r") + SampleLimitMessage());
   return true;
 }
 
@@ -551,8 +535,8 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
     info.Interval = WithLaps() ? guessedInterval() : 0;
     // Estimated at 20 km/h, to the half hour.
     const int64_t hours = Trunc(info.Distance * 0.05);
-    info.Duration = TwoDigits(hours) + (Round(info.Distance) % 20 != 0 ? QStringLiteral(":30:00")
-                                                                       : QStringLiteral(":00:00"));
+    info.Duration =
+        TwoDigits(hours) + (Round(info.Distance) % 20 != 0 ? QStringLiteral(":30:00") : QStringLiteral(":00:00"));
     info.MovingTime = info.Duration;
   } else if (last >= 0) {
     int start = 0;

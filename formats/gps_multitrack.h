@@ -114,9 +114,7 @@ inline bool EqualsLower(QStringView text, std::string_view pattern) {
 bool StartsWithLocalTag(QStringView text, std::string_view pattern);
 // Index of Pattern in Text from From on, ignoring case; -1 when absent.
 qsizetype IndexOfLower(QStringView text, std::string_view pattern, qsizetype from = 0);
-inline bool ContainsLower(QStringView text, std::string_view pattern) {
-  return IndexOfLower(text, pattern) >= 0;
-}
+inline bool ContainsLower(QStringView text, std::string_view pattern) { return IndexOfLower(text, pattern) >= 0; }
 // The text between the first ">" and the following "</"; empty when either
 // is missing.
 QStringView ElementValue(QStringView text);
@@ -173,8 +171,7 @@ bool TakeSelectedTrack(QStringList& selectedTracks, const QString& key);
 // The automatic conversions of an interactive GPS import: the KMZ archive and
 // the OVL file, each written only while its setting is on. A failure is shown
 // as a warning and the import goes on. True when the file was written.
-bool AutoConvertToKmz(const TTrackPoints& points, int lastIndex, const QString& fileName,
-                      const QString& tourName);
+bool AutoConvertToKmz(const TTrackPoints& points, int lastIndex, const QString& fileName, const QString& tourName);
 bool AutoConvertToOvl(const TTrackPoints& points, int lastIndex, const QString& fileName);
 
 // ---- The frame -------------------------------------------------------------------------------
@@ -235,34 +232,32 @@ class GpsReaderFrame {
   const GpsFormat Format;
   const QString FileName;
   const bool Interactive;
-  int Index = -1;             // sample being filled
-  double Total = 0;           // km from the first sample
-  double StepKm = 0;          // km from the previous kept point
+  int Index = -1;     // sample being filled
+  double Total = 0;   // km from the first sample
+  double StepKm = 0;  // km from the previous kept point
   double PreviousLatitude = 0;
   double PreviousLongitude = 0;
-  int32_t Altitude = 0;       // last altitude read
-  int PreviousTime = 0;       // seconds of the day of the last moving stamp
+  int32_t Altitude = 0;  // last altitude read
+  int PreviousTime = 0;  // seconds of the day of the last moving stamp
   int LastMovingStamp = 0;
   int MovingSeconds = 0;
-  double Speed = 0;           // speed of the last time stamp
-  int JumpDecision = 0;       // 0 not asked, 1 leave far points out, 2 keep them
+  double Speed = 0;      // speed of the last time stamp
+  int JumpDecision = 0;  // 0 not asked, 1 leave far points out, 2 keep them
   int IgnoredPoints = 0;
   bool TimesSeen = false;
   bool UtcConverted = false;
-  QString DateText;           // "dd.mm.yyyy"
+  QString DateText;  // "dd.mm.yyyy"
   std::array<int, 4> FirstSeconds{};
-  QStringList Laps;           // "label;dd.mm.yyyy;hh:mm:ss"
-  int HeartRateCount = 0;     // heart rates summed into AvgHeartRate (TCX, HST, CRS)
-  double FileSpeed = 0;       // TCX: km/h the current point gives itself, 0 without
+  QStringList Laps;        // "label;dd.mm.yyyy;hh:mm:ss"
+  int HeartRateCount = 0;  // heart rates summed into AvgHeartRate (TCX, HST, CRS)
+  double FileSpeed = 0;    // TCX: km/h the current point gives itself, 0 without
   std::unique_ptr<TTrackPoints> Points;
   std::unique_ptr<TGPSPaint> Painter;
 
  private:
   // TCX, HST and CRS: lap markers, the first seconds and the heart-rate
   // average of the file.
-  bool WithLaps() const {
-    return Format == GpsFormat::Tcx || Format == GpsFormat::Hst || Format == GpsFormat::Crs;
-  }
+  bool WithLaps() const { return Format == GpsFormat::Tcx || Format == GpsFormat::Hst || Format == GpsFormat::Crs; }
   void WriteLapMarkers();
   // Seconds from the first readable clock of samples 0..Last to the last,
   // days counted by the clock rule.
@@ -276,8 +271,8 @@ class GpsReaderFrame {
 // reader call, its frame and the buffers it fills.
 class GpsReaderBase {
  protected:
-  GpsReaderBase(GpsFormat format, GpsLines& lines, QStringList& selected, int& trackCount,
-                const QString& fileName, bool interactive)
+  GpsReaderBase(GpsFormat format, GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName,
+                bool interactive)
       : lines_(lines),
         selected_(selected),
         trackCount_(trackCount),

@@ -23,10 +23,8 @@ QString Joined(QStringView a, const char* separator, QStringView b, QStringView 
 // "yyyy.mm.dd" and "hh:mm:ss" of a stamp "yyyy-mm-ddThh:mm:ss..." (First is
 // the position of the year's first digit).
 void StampDateTime(QStringView stamp, int first, QString& date, QString& time) {
-  date = Joined(CharsAt(stamp, first, 4), ".", CharsAt(stamp, first + 5, 2),
-                CharsAt(stamp, first + 8, 2));
-  time = Joined(CharsAt(stamp, first + 11, 2), ":", CharsAt(stamp, first + 14, 2),
-                CharsAt(stamp, first + 17, 2));
+  date = Joined(CharsAt(stamp, first, 4), ".", CharsAt(stamp, first + 5, 2), CharsAt(stamp, first + 8, 2));
+  time = Joined(CharsAt(stamp, first + 11, 2), ":", CharsAt(stamp, first + 14, 2), CharsAt(stamp, first + 17, 2));
 }
 
 // The sport of the HST and TCX history markers; 0 for any other tag.
@@ -39,9 +37,7 @@ int SportOf(QStringView tag) {
 }
 
 // The line Offset lines below Index, trimmed; empty past the end.
-QStringView LineBelow(const GpsLines& lines, int index, int offset) {
-  return TrimmedLine(lines.at(index + offset));
-}
+QStringView LineBelow(const GpsLines& lines, int index, int offset) { return TrimmedLine(lines.at(index + offset)); }
 
 class Listing {
  public:
@@ -114,8 +110,7 @@ int Listing::Hst() {
       state = 0;
       const qsizetype equals = line.indexOf(u'=');
       const qsizetype close = line.indexOf(u'>', equals + 1);
-      const QStringView stamp =
-          close < 0 ? line.sliced(equals + 1) : line.sliced(equals + 1, close - equals - 1);
+      const QStringView stamp = close < 0 ? line.sliced(equals + 1) : line.sliced(equals + 1, close - equals - 1);
       QString date, time;
       StampDateTime(stamp, 2, date, time);
       const QString key = stamp.size() >= 2 ? stamp.sliced(1, stamp.size() - 2).toString() : QString();
@@ -273,9 +268,8 @@ void SortByLine(QList<GpsTrackEntry>& entries) {
   for (const GpsTrackEntry& entry : entries) lines << entry.Line();
   std::vector<qsizetype> order(static_cast<std::size_t>(entries.size()));
   std::iota(order.begin(), order.end(), qsizetype{0});
-  std::stable_sort(order.begin(), order.end(), [&lines](qsizetype a, qsizetype b) {
-    return lines[a].compare(lines[b], Qt::CaseInsensitive) < 0;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&lines](qsizetype a, qsizetype b) { return lines[a].compare(lines[b], Qt::CaseInsensitive) < 0; });
   QList<GpsTrackEntry> sorted;
   sorted.reserve(entries.size());
   for (qsizetype i : order) sorted << std::move(entries[i]);
@@ -289,8 +283,8 @@ QString GpsTrackEntry::Line() const {
   return Field1 + sep + Field2 + sep + Key + sep + Distance + sep + QString::number(Kind);
 }
 
-int ListTracksInFile(GpsLines& Lines, QList<GpsTrackEntry>& OutList, const QString& FileName,
-                     int RequestedKind, int& OutKind) {
+int ListTracksInFile(GpsLines& Lines, QList<GpsTrackEntry>& OutList, const QString& FileName, int RequestedKind,
+                     int& OutKind) {
   Q_UNUSED(FileName);
   OutKind = RequestedKind;
   MainWindowServices& window = MainWindow();
@@ -301,12 +295,23 @@ int ListTracksInFile(GpsLines& Lines, QList<GpsTrackEntry>& OutList, const QStri
   Listing listing(Lines, OutList);
   int count = 0;
   switch (RequestedKind) {
-    case GpsFileKind::Crs: count = listing.Crs(); break;
-    case GpsFileKind::Hst: count = listing.Hst(); break;
-    case GpsFileKind::Tcx: count = listing.Tcx(OutKind); break;
-    case GpsFileKind::Pcx5: count = listing.Pcx5(); break;
-    case GpsFileKind::Gpx: count = listing.Gpx(); break;
-    default: break;
+    case GpsFileKind::Crs:
+      count = listing.Crs();
+      break;
+    case GpsFileKind::Hst:
+      count = listing.Hst();
+      break;
+    case GpsFileKind::Tcx:
+      count = listing.Tcx(OutKind);
+      break;
+    case GpsFileKind::Pcx5:
+      count = listing.Pcx5();
+      break;
+    case GpsFileKind::Gpx:
+      count = listing.Gpx();
+      break;
+    default:
+      break;
   }
 
   window.SetCursor(CursorShape::Default);

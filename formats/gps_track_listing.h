@@ -16,7 +16,7 @@
 namespace GpsFileKind {
 inline constexpr int Crs = 0;
 inline constexpr int Hst = 1;
-inline constexpr int Tcx = 2;         // course or history, as the file says
+inline constexpr int Tcx = 2;  // course or history, as the file says
 inline constexpr int TcxHistory = 3;
 inline constexpr int Pcx5 = 10;
 inline constexpr int Gpx = 11;
@@ -50,5 +50,5 @@ struct GpsTrackEntry {
 // "<name>Track 001</name>" (its number, three digits) at its header, which
 // the reader then finds; a "<name>" line with an empty value is replaced by
 // it. A track name written over several lines keeps an empty key.
-int ListTracksInFile(GpsLines& Lines, QList<GpsTrackEntry>& OutList, const QString& FileName,
-                     int RequestedKind, int& OutKind);
+int ListTracksInFile(GpsLines& Lines, QList<GpsTrackEntry>& OutList, const QString& FileName, int RequestedKind,
+                     int& OutKind);

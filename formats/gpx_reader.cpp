@@ -45,8 +45,7 @@ void ReadLatLon(QStringView line, int lonAt, double& latitude, double& longitude
 }
 
 bool IsPointLine(QStringView line) {
-  return StartsWithLower(line, "<trkpt") || StartsWithLower(line, "<rtept") ||
-         StartsWithLower(line, "<gpxx:rpt");
+  return StartsWithLower(line, "<trkpt") || StartsWithLower(line, "<rtept") || StartsWithLower(line, "<gpxx:rpt");
 }
 
 // The lines to read: all of them, or, when the file ends inside its last
@@ -54,8 +53,7 @@ bool IsPointLine(QStringView line) {
 int CompleteLineCount(const GpsLines& lines) {
   for (int i = lines.size() - 1; i >= 0; --i) {
     const QStringView line = TrimmedLine(lines.at(i));
-    if (StartsWithLower(line, "</trkpt") || StartsWithLower(line, "</rtept") ||
-        StartsWithLower(line, "</gpxx:rpt"))
+    if (StartsWithLower(line, "</trkpt") || StartsWithLower(line, "</rtept") || StartsWithLower(line, "</gpxx:rpt"))
       return lines.size();
     if (IsPointLine(line)) return line.endsWith(u"/>") ? lines.size() : i;
   }
@@ -109,8 +107,7 @@ void AttachWaypointComments(const std::vector<TWP>& waypoints) {
     if (b.Distance[i] - lastMatch > 0.5) start = 0;
     for (size_t w = start; w < waypoints.size(); ++w) {
       const TWP& waypoint = waypoints[w];
-      if (std::fabs(waypoint.Latitude - latitude) > 0.00075 ||
-          std::fabs(waypoint.Longitude - longitude) > 0.00075)
+      if (std::fabs(waypoint.Latitude - latitude) > 0.00075 || std::fabs(waypoint.Longitude - longitude) > 0.00075)
         continue;
       if (!waypoint.Name.startsWith(QStringLiteral("Start: "))) b.Comment[i] = waypoint.Name;
       start = w + 1;
@@ -144,8 +141,7 @@ void FinishGpxHeartRates(int last) {
 
 class GpxReader {
  public:
-  GpxReader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName,
-            bool interactive)
+  GpxReader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName, bool interactive)
       : lines_(lines),
         selected_(selected),
         trackCount_(trackCount),
@@ -224,8 +220,10 @@ void TrackTags(QStringView line, bool& track, bool& route) {
   for (qsizetype i = 0; i + 5 <= n; ++i) {
     if (line[i] != u'<') continue;
     const QStringView tag = line.sliced(i, 5);
-    if (EqualsLower(tag, "<trk>")) track = true;
-    else if (EqualsLower(tag, "<rte>")) route = true;
+    if (EqualsLower(tag, "<trk>"))
+      track = true;
+    else if (EqualsLower(tag, "<rte>"))
+      route = true;
   }
 }
 
@@ -342,8 +340,7 @@ void GpxReader::RoutePoint(QStringView line) {
   double latitude = 0, longitude = 0;
   ReadLatLon(line, 11, latitude, longitude);
   frame_.StepTo(latitude, longitude, false);
-  frame_.StorePoint(static_cast<float>(latitude), static_cast<float>(longitude), frame_.Altitude,
-                    true);
+  frame_.StorePoint(static_cast<float>(latitude), static_cast<float>(longitude), frame_.Altitude, true);
   NewSample();
   frame_.Points->Altitude[frame_.Index] = frame_.Altitude;
 }
@@ -380,8 +377,8 @@ void GpxReader::ColorIndex(QStringView text) {
 
 }  // namespace
 
-bool ReadGpxTrack(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
-                  const QString& FileName, bool Interactive) {
+bool ReadGpxTrack(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount, const QString& FileName,
+                  bool Interactive) {
   GpxReader reader(Lines, SelectedTracks, TrackCount, FileName, Interactive);
   return reader.Read();
 }

@@ -24,8 +24,8 @@
 // Latitudes, longitudes, elevations and the extension values that are no
 // numbers throw GpsConversionError. A file cut off inside its last track
 // point loads the points before it.
-bool ReadGpxTrack(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
-                  const QString& FileName, bool Interactive);
+bool ReadGpxTrack(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount, const QString& FileName,
+                  bool Interactive);
 
 // A GPX import from the file's bytes: decoding, breaking at "><", the track
 // listing and the track chooser (SelectGpsTracks, kind 11), then the reader.

@@ -27,8 +27,7 @@ const QString kGpxNamespace = QStringLiteral("http://www.topografix.com/GPX/1/1"
 const QString kGpxSchema = QStringLiteral("http://www.topografix.com/GPX/1/1/gpx.xsd");
 const QString kXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 // The prefix of the heart-rate, cadence and temperature extension values.
-const QString kTrackPointExtensionNamespace =
-    QStringLiteral("http://www.garmin.com/xmlschemas/TrackPointExtension/v1");
+const QString kTrackPointExtensionNamespace = QStringLiteral("http://www.garmin.com/xmlschemas/TrackPointExtension/v1");
 
 QString Coordinate(float value) { return QString::asprintf("%.6f", static_cast<double>(value)); }
 
@@ -42,9 +41,7 @@ QDate StampDate(const QString& dateText) {
   return QDate(ClockToday().year(), 1, 1);
 }
 
-int OffsetHoursOf(const QDate& date) {
-  return UtcOffsetHours(true, DelphiFromDateTime(QDateTime(date, QTime(0, 0))));
-}
+int OffsetHoursOf(const QDate& date) { return UtcOffsetHours(true, DelphiFromDateTime(QDateTime(date, QTime(0, 0)))); }
 
 // "<time>yyyy-mm-ddThh:mm:ssZ</time>" of a stamp in UTC.
 QString TimeElement(const QString& utcStamp) {
@@ -56,8 +53,7 @@ void AppendName(QStringList& lines, const QString& tourName) {
   // The layout follows the name as given: one with markup (a CDATA section)
   // gets lines of its own.
   if (name.contains(QLatin1Char('<'))) {
-    lines << QStringLiteral("  <name>") << QStringLiteral("    ") + XmlElementText(name)
-          << QStringLiteral("  </name>");
+    lines << QStringLiteral("  <name>") << QStringLiteral("    ") + XmlElementText(name) << QStringLiteral("  </name>");
   } else {
     lines << QStringLiteral("  <name>") + XmlEscapedText(name) + QStringLiteral("</name>");
   }
@@ -69,26 +65,24 @@ void AppendName(QStringList& lines, const QString& tourName) {
 // "4.0.152" give "1234" and "152"), never a second dot in the creator text.
 QString GpxVersionText() { return QStringLiteral("10.01.") + BuildNumberText(); }
 
-QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QString& tourName,
-                         uint8_t mode) {
+QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QString& tourName, uint8_t mode) {
   DecimalPointGuard decimalPoint;
   lastIndex = std::min(lastIndex, MaxSamples);
   if (RecordingInfo->Date.isEmpty()) RecordingInfo->Date = FormatDateText(ClockToday());
 
   QStringList lines;
   lines << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>")
-        << QStringLiteral("<gpx xmlns=\"%1\" creator=\"Trailvex %2\" version=\"1.1\" "
-                          "xmlns:xsi=\"%3\" xmlns:gpxtpx=\"%5\" xsi:schemaLocation=\"%1 %4\">")
-               .arg(kGpxNamespace, GpxVersionText(), kXsiNamespace, kGpxSchema,
-                    kTrackPointExtensionNamespace)
+        << QStringLiteral(
+               "<gpx xmlns=\"%1\" creator=\"Trailvex %2\" version=\"1.1\" "
+               "xmlns:xsi=\"%3\" xmlns:gpxtpx=\"%5\" xsi:schemaLocation=\"%1 %4\">")
+               .arg(kGpxNamespace, GpxVersionText(), kXsiNamespace, kGpxSchema, kTrackPointExtensionNamespace)
         << QStringLiteral(" ") << QStringLiteral(" <metadata>")
         << QStringLiteral("  <link href=\"%1\">").arg(QLatin1String(DefaultUpdateUrl))
         << QStringLiteral("    <text>Trailvex</text>") << QStringLiteral("  </link>");
   const QDateTime now = ClockNow();
   const QDate today = now.date();
   lines << QStringLiteral("  ") +
-               TimeElement(UtcStampClock(today, OffsetHoursOf(today))
-                               .At(now.time().msecsSinceStartOfDay() / 1000))
+               TimeElement(UtcStampClock(today, OffsetHoursOf(today)).At(now.time().msecsSinceStartOfDay() / 1000))
         << QStringLiteral(" </metadata>") << QStringLiteral(" ");
 
   // Waypoints: one per commented position; pause and lap marks ("$V", "$H")
@@ -96,9 +90,7 @@ QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QStrin
   std::set<QString> keys;
   for (int i = 0; i <= lastIndex; ++i) {
     const QString& comment = Recording->Comment[i];
-    if (comment.isEmpty() || comment.contains(QLatin1String("$V")) ||
-        comment.contains(QLatin1String("$H")))
-      continue;
+    if (comment.isEmpty() || comment.contains(QLatin1String("$V")) || comment.contains(QLatin1String("$H"))) continue;
     const QString lat = Coordinate(points.Latitude[i]);
     const QString lon = Coordinate(points.Longitude[i]);
     if (!keys.insert(lat + QLatin1Char('/') + lon).second) continue;
@@ -106,8 +98,7 @@ QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QStrin
     lines << QStringLiteral(" <wpt lat=\"%1\" lon=\"%2\">").arg(lat, lon)
           << QStringLiteral("   <ele>") + Metres(Recording->Altitude[i]) + QStringLiteral("</ele>")
           << QStringLiteral("   <name>") + text + QStringLiteral("</name>")
-          << QStringLiteral("   <desc>") + text + QStringLiteral("</desc>")
-          << QStringLiteral(" </wpt>");
+          << QStringLiteral("   <desc>") + text + QStringLiteral("</desc>") << QStringLiteral(" </wpt>");
   }
   if (!keys.empty()) lines << QStringLiteral(" ");
 
@@ -121,8 +112,7 @@ QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QStrin
     for (int i = 0; i <= lastIndex; ++i) {
       lines << QStringLiteral("     <trkpt lat=\"%1\" lon=\"%2\">")
                    .arg(Coordinate(points.Latitude[i]), Coordinate(points.Longitude[i]))
-            << QStringLiteral("       <ele>") + Metres(Recording->Altitude[i]) +
-                   QStringLiteral("</ele>");
+            << QStringLiteral("       <ele>") + Metres(Recording->Altitude[i]) + QStringLiteral("</ele>");
       const QString& timeText = Recording->TimeText[i];
       if (!timeText.isEmpty()) {
         // A text that is no time of day gives no stamp rather than an invented one.
@@ -132,20 +122,14 @@ QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QStrin
       const uint16_t heartRate = Recording->HeartRate[i];
       const double temperature = Recording->Temperature[i];
       const uint16_t cadence = Recording->Cadence[i];
-      if (mode == GpxTrackWithExtensions &&
-          (heartRate > 0 || temperature > NoTemperature || cadence > 0)) {
-        lines << QStringLiteral("       <extensions>")
-              << QStringLiteral("        <gpxtpx:TrackPointExtension>");
+      if (mode == GpxTrackWithExtensions && (heartRate > 0 || temperature > NoTemperature || cadence > 0)) {
+        lines << QStringLiteral("       <extensions>") << QStringLiteral("        <gpxtpx:TrackPointExtension>");
         if (temperature > NoTemperature)
-          lines << QStringLiteral("         <gpxtpx:atemp>") +
-                       FormatFloat(QStringLiteral("0.00"), temperature) +
+          lines << QStringLiteral("         <gpxtpx:atemp>") + FormatFloat(QStringLiteral("0.00"), temperature) +
                        QStringLiteral("</gpxtpx:atemp>");
-        if (heartRate > 0)
-          lines << QStringLiteral("         <gpxtpx:hr>%1</gpxtpx:hr>").arg(heartRate);
-        if (cadence > 0)
-          lines << QStringLiteral("         <gpxtpx:cad>%1</gpxtpx:cad>").arg(cadence);
-        lines << QStringLiteral("        </gpxtpx:TrackPointExtension>")
-              << QStringLiteral("       </extensions>");
+        if (heartRate > 0) lines << QStringLiteral("         <gpxtpx:hr>%1</gpxtpx:hr>").arg(heartRate);
+        if (cadence > 0) lines << QStringLiteral("         <gpxtpx:cad>%1</gpxtpx:cad>").arg(cadence);
+        lines << QStringLiteral("        </gpxtpx:TrackPointExtension>") << QStringLiteral("       </extensions>");
       }
       lines << QStringLiteral("     </trkpt>");
     }
@@ -156,12 +140,10 @@ QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QStrin
     for (int i = 0; i <= lastIndex; ++i) {
       lines << QStringLiteral("     <rtept lat=\"%1\" lon=\"%2\">")
                    .arg(Coordinate(points.Latitude[i]), Coordinate(points.Longitude[i]))
-            << QStringLiteral("       <ele>") + Metres(Recording->Altitude[i]) +
-                   QStringLiteral("</ele>")
-            << QStringLiteral("       <name>WP %1</name>").arg(i)
-            << QStringLiteral("       <cmt>WP %1</cmt>").arg(i)
-            << QStringLiteral("       <desc>WP %1</desc>").arg(i)
-            << QStringLiteral("       <sym>Waypoint</sym>") << QStringLiteral("     </rtept>");
+            << QStringLiteral("       <ele>") + Metres(Recording->Altitude[i]) + QStringLiteral("</ele>")
+            << QStringLiteral("       <name>WP %1</name>").arg(i) << QStringLiteral("       <cmt>WP %1</cmt>").arg(i)
+            << QStringLiteral("       <desc>WP %1</desc>").arg(i) << QStringLiteral("       <sym>Waypoint</sym>")
+            << QStringLiteral("     </rtept>");
     }
     lines << QStringLiteral("  </rte>");
   }
@@ -185,8 +167,7 @@ GpsWriteResult WriteGpxFile(const GpxWriteRequest& request) {
   QString reason;
   if (!WriteFileAtomically(result.Path, bytes, &reason)) {
     if (reason.isEmpty() && !folderMade)
-      reason = QStringLiteral("Das Verzeichnis '") + folder +
-               QStringLiteral("' konnte nicht angelegt werden.");
+      reason = QStringLiteral("Das Verzeichnis '") + folder + QStringLiteral("' konnte nicht angelegt werden.");
     result.Status = GpsWriteStatus::Failed;
     result.Error =
         QStringLiteral("Die GPX-Datei '") + result.Path + QStringLiteral("' konnte nicht geschrieben werden.");

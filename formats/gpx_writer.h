@@ -22,8 +22,7 @@ QString GpxVersionText();
 // are UTC, the date advancing past midnight by the clock rule; the root
 // declares the gpxtpx prefix of the extension values.
 // Numbers are written with a decimal point whatever the program's separator.
-QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QString& tourName,
-                         uint8_t mode);
+QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QString& tourName, uint8_t mode);
 
 // Work folder + "GPX/" + the name part of fileName with ".gpx" as extension.
 QString GpxFilePath(const QString& fileName);

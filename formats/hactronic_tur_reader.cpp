@@ -47,8 +47,7 @@ class TurBytes {
   // The head's lines must be there: a missing one is a damaged file.
   QByteArray Line() {
     QByteArray line;
-    if (!NextLine(line))
-      throw GpsConversionError(QStringLiteral("Die Tur-Datei endet vorzeitig"));
+    if (!NextLine(line)) throw GpsConversionError(QStringLiteral("Die Tur-Datei endet vorzeitig"));
     return line;
   }
   QString TextLine() { return Cp1252ToUnicode(Line()); }
@@ -97,11 +96,10 @@ QString TimeOfDayLabel(int seconds) {
 
 void ShowOldVersionBox() {
   PlayWaveResource(10);
-  Dialogs().showMessage(
-      DialogKind::Information, QStringLiteral("Information"),
-      QStringLiteral("\rÄltere Tur-Dateien, die mit Hactronic Versionen \r< 1.3 erstellt wurden, "
-                     "können nicht importiert werden.\r\r Bitte auf Hactronic Version >= 1.3 "
-                     "Updaten!"));
+  Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
+                        QStringLiteral("\rÄltere Tur-Dateien, die mit Hactronic Versionen \r< 1.3 erstellt wurden, "
+                                       "können nicht importiert werden.\r\r Bitte auf Hactronic Version >= 1.3 "
+                                       "Updaten!"));
 }
 
 }  // namespace
@@ -163,8 +161,7 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* OldVersio
   }
   for (int k = 0; k < kIgnoredHeadLines; ++k) in.Line();
   const int recordCount = in.IntegerLine();
-  if (recordCount < 0)
-    throw GpsConversionError(QStringLiteral("'%1' ist keine Anzahl").arg(recordCount));
+  if (recordCount < 0) throw GpsConversionError(QStringLiteral("'%1' ist keine Anzahl").arg(recordCount));
 
   // ---- records ----
   window.SetProgress(0, recordCount);
@@ -195,8 +192,7 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* OldVersio
       firstTimes[size_t(i)] = timeOfDay;
     } else if (i == 4) {
       // Records that share one time give no interval; the start value stays.
-      const int guessed =
-          GuessRecordingInterval(firstTimes[0], firstTimes[1], firstTimes[2], firstTimes[3], 0);
+      const int guessed = GuessRecordingInterval(firstTimes[0], firstTimes[1], firstTimes[2], firstTimes[3], 0);
       if (guessed > 0) interval = guessed;
     }
     b.TimeText[i] = FormatHms(timeOfDay);
@@ -230,15 +226,13 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* OldVersio
     if (temperature > info.MaxTemperature) info.MaxTemperature = float(temperature);
     if ((i & 0xFF) == 0) window.SetProgress(i, recordCount);
 
-    if (!absolute.empty() && b.Speed[i] >= Options.NetTimeLevel)
-      movingSeconds += abs - previousAbsolute;
+    if (!absolute.empty() && b.Speed[i] >= Options.NetTimeLevel) movingSeconds += abs - previousAbsolute;
     previousAbsolute = abs;
     absolute.push_back(abs);
   }
   if (!cut && !wideRecords) cut = !in.Skip(1);
   const int count = static_cast<int>(absolute.size());
-  if (recordCount > MaxSamples)
-    ShowSampleLimitWarning();
+  if (recordCount > MaxSamples) ShowSampleLimitWarning();
   ImportLastSample = count - 1;
 
   if (count >= 2 && (interval == 2 || interval == 5 || interval == 10)) {
@@ -264,8 +258,8 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* OldVersio
   }
 
   const auto lapLabel = [&](const QPair<int, QString>& lap) {
-    const QString time = Options.SplitTimesAsRidingTime ? FormatHms(lap.first)
-                                                        : TimeOfDayLabel(startSeconds + lap.first);
+    const QString time =
+        Options.SplitTimesAsRidingTime ? FormatHms(lap.first) : TimeOfDayLabel(startSeconds + lap.first);
     return lap.second + QStringLiteral(" (") + time + QLatin1Char(')');
   };
   int nextLap = 0;

@@ -11,8 +11,7 @@ namespace {
 
 class HstReader : private GpsReaderBase {
  public:
-  HstReader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName,
-            bool interactive)
+  HstReader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName, bool interactive)
       : GpsReaderBase(GpsFormat::Hst, lines, selected, trackCount, fileName, interactive) {}
 
   bool Read();
@@ -36,8 +35,7 @@ class HstReader : private GpsReaderBase {
 };
 
 bool HstReader::Read() {
-  ReadTrainingCenterLines(frame_, CompleteTrackPointLines(lines_),
-                          [this](int index) { return Line(index); });
+  ReadTrainingCenterLines(frame_, CompleteTrackPointLines(lines_), [this](int index) { return Line(index); });
   return frame_.Finish();
 }
 
@@ -92,11 +90,10 @@ void HstReader::FirstLap(QStringView line) {
   QString date, time;
   if (LapStartStamp(line, date, time)) {
     // "yyyy-mm-dd hh:mm:ss"
-    info_.TourName = date.mid(6, 4) + QLatin1Char('-') + date.mid(3, 2) + QLatin1Char('-') +
-                     date.left(2) + QLatin1Char(' ') + time;
-  } else {
     info_.TourName =
-        CharsAt(line, 17, 10).toString() + QLatin1Char(' ') + CharsAt(line, 28, 8).toString();
+        date.mid(6, 4) + QLatin1Char('-') + date.mid(3, 2) + QLatin1Char('-') + date.left(2) + QLatin1Char(' ') + time;
+  } else {
+    info_.TourName = CharsAt(line, 17, 10).toString() + QLatin1Char(' ') + CharsAt(line, 28, 8).toString();
   }
   if (frame_.Interactive) {
     if (TakeSelectedTrack(selected_, key)) {
@@ -137,8 +134,8 @@ bool HstReader::CloseTrackPoint() {
 void HstReader::StoreTrackPoint() {
   const int i = frame_.Index;
   frame_.StepTo(position_.Latitude, position_.Longitude, false);
-  frame_.StorePoint(static_cast<float>(position_.Latitude), static_cast<float>(position_.Longitude),
-                    frame_.Altitude, false);
+  frame_.StorePoint(static_cast<float>(position_.Latitude), static_cast<float>(position_.Longitude), frame_.Altitude,
+                    false);
   frame_.Points->Altitude[i] = frame_.Altitude;
   if (!b_.Comment[i].isNull()) b_.Comment[i] = QString();
 
@@ -161,8 +158,8 @@ void HstReader::StoreTrackPoint() {
 
 }  // namespace
 
-bool ReadHstFile(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
-                 const QString& FileName, bool Interactive) {
+bool ReadHstFile(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount, const QString& FileName,
+                 bool Interactive) {
   HstReader reader(Lines, SelectedTracks, TrackCount, FileName, Interactive);
   return reader.Read();
 }

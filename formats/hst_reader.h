@@ -19,8 +19,8 @@
 // True when at least two samples were read and the recording was built. A
 // latitude or longitude that is no number throws GpsConversionError. A file
 // cut off inside its last track point loads the points before it.
-bool ReadHstFile(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
-                 const QString& FileName, bool Interactive);
+bool ReadHstFile(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount, const QString& FileName,
+                 bool Interactive);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadHstImport(ImportContext& context);

@@ -30,8 +30,7 @@ bool BeginLineImport(int lineCount) {
 }
 
 void ShowSampleLimitWarning() {
-  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
-                        QStringLiteral("\r") + SampleLimitMessage());
+  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), QStringLiteral("\r") + SampleLimitMessage());
 }
 
 void SetNoHeartRateSummary() {

@@ -3,11 +3,11 @@
 #include "formats/coordinate_list_points.h"
 #include "formats/gps_multitrack.h"
 #include "formats/kml_reader.h"
+#include "formats/xml_line_stream.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/string_utils.h"
 #include "model/track_points.h"
-#include "formats/xml_line_stream.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/zip_archive.h"
@@ -44,8 +44,10 @@ class KmlPointsReader {
   bool Line(QStringView line) {
     if (state_ == 0) {
       // A point written on one line is over with it.
-      if (StartsWithLower(line, "<point>")) state_ = ContainsLower(line, "</point>") ? 0 : 2;
-      else if (StartsWithLower(line, "<coordinates>")) state_ = 4;  // its own text is not read
+      if (StartsWithLower(line, "<point>"))
+        state_ = ContainsLower(line, "</point>") ? 0 : 2;
+      else if (StartsWithLower(line, "<coordinates>"))
+        state_ = 4;  // its own text is not read
     } else if (state_ == 2) {
       if (StartsWithLower(line, "</point>")) state_ = 0;
     } else if (StartsWithLower(line, "</point>")) {
@@ -177,8 +179,7 @@ bool LoadKmlPoints(QStringList& Work, QStringList& Points, const QString& KmzFil
   FixPreviewLeadingPoints(painter);
   window.HideProgress();
   window.ProcessEvents();
-  if (!NoView && painter.DrawTrack(450, 450, nullptr, 0) && Options.ShowTrackSketch)
-    ShowTrackPreview(painter);
+  if (!NoView && painter.DrawTrack(450, 450, nullptr, 0) && Options.ShowTrackSketch) ShowTrackPreview(painter);
   window.SetCursor(CursorShape::Default);
   return true;
 }

@@ -113,11 +113,9 @@ bool KmlReader::Read() {
             state = 0;
             break;
           }
-          if (i == count - 1 && !lastLineComplete_ && !line.startsWith(u'<'))
-            line = WithoutLastPiece(line);
+          if (i == count - 1 && !lastLineComplete_ && !line.startsWith(u'<')) line = WithoutLastPiece(line);
           CoordinateLine(line);
-          if (StartsWithLower(line, "</coordinates>") || EqualsLower(line, "</linestring>"))
-            state = 0;
+          if (StartsWithLower(line, "</coordinates>") || EqualsLower(line, "</linestring>")) state = 0;
           break;
       }
     }
@@ -127,8 +125,7 @@ bool KmlReader::Read() {
   frame_.DateText = FormatDateText(QDate::currentDate());
   GpsReaderFrame::FinishSteps steps;
   steps.AfterLeadingPoints = [this] {
-    if (interactive_)
-      AutoConvertToOvl(*frame_.Points, std::min(frame_.Index, MaxSamples), fileName_);
+    if (interactive_) AutoConvertToOvl(*frame_.Points, std::min(frame_.Index, MaxSamples), fileName_);
   };
   return frame_.Finish(steps);
 }
@@ -152,8 +149,7 @@ void KmlReader::CoordinateLine(QStringView line) {
   }
 }
 
-bool KmlReader::Coordinate(QStringView longitudeText, QStringView latitudeText,
-                           QStringView altitudeText) {
+bool KmlReader::Coordinate(QStringView longitudeText, QStringView latitudeText, QStringView altitudeText) {
   ++frame_.Index;
   if (frame_.PassedLimit()) {
     stopped_ = true;
@@ -195,8 +191,7 @@ KmlCoordinateText SplitKmlCoordinate(QStringView coordinate) {
   return text;
 }
 
-bool ReadKmlTrack(GpsLines& Lines, int& TrackCount, const QString& FileName, bool Interactive,
-                  bool LastLineComplete) {
+bool ReadKmlTrack(GpsLines& Lines, int& TrackCount, const QString& FileName, bool Interactive, bool LastLineComplete) {
   Q_UNUSED(TrackCount);  // a failure is always an unknown format
   if (!RecordingInfo) AllocateRecordingModel();
   RecordingInfo->InputLineCount = Lines.size();
@@ -205,11 +200,9 @@ bool ReadKmlTrack(GpsLines& Lines, int& TrackCount, const QString& FileName, boo
   return reader.Read();
 }
 
-bool ImportKmlBytes(const QByteArray& bytes, int& TrackCount, const QString& FileName,
-                    bool Interactive) {
+bool ImportKmlBytes(const QByteArray& bytes, int& TrackCount, const QString& FileName, bool Interactive) {
   QString text = DecodeXmlBytes(bytes);
-  const bool complete = text.isEmpty() || text.endsWith(QLatin1Char('\n')) ||
-                        text.endsWith(QLatin1Char('\r'));
+  const bool complete = text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
   GpsLines lines = GpsLines::FromText(std::move(text));
   // A document written on one line (or after its declaration) has its tags
   // broken apart first, as the Training Center files are.

@@ -50,8 +50,7 @@ bool ReadKmlTrack(GpsLines& Lines, int& TrackCount, const QString& FileName, boo
 
 // ReadKmlTrack on the file's bytes, decoded by the encoding the document
 // declares (UTF-8 without a declaration).
-bool ImportKmlBytes(const QByteArray& bytes, int& TrackCount, const QString& FileName,
-                    bool Interactive);
+bool ImportKmlBytes(const QByteArray& bytes, int& TrackCount, const QString& FileName, bool Interactive);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadKmlImport(ImportContext& context);

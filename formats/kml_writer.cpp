@@ -77,12 +77,11 @@ QString PortableMemberName(const QString& fileName) {
   QString name = fileName;
   for (QChar& c : name) {
     const char16_t u = c.unicode();
-    if (u < 0x20 || u == u'/' || u == u'\\' || u == u':' || u == u'*' || u == u'?' || u == u'"' ||
-        u == u'<' || u == u'>' || u == u'|')
+    if (u < 0x20 || u == u'/' || u == u'\\' || u == u':' || u == u'*' || u == u'?' || u == u'"' || u == u'<' ||
+        u == u'>' || u == u'|')
       c = QLatin1Char('_');
   }
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-    name = QStringLiteral("Bild");
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) name = QStringLiteral("Bild");
   return name;
 }
 
@@ -124,8 +123,8 @@ PictureProbe ProbePicture(const QString& snapshot) {
 
 class KmlBuilder {
  public:
-  KmlBuilder(const TTrackPoints& points, int lastIndex, const KmlSamples& samples,
-             const KmlSettings& settings, bool relief)
+  KmlBuilder(const TTrackPoints& points, int lastIndex, const KmlSamples& samples, const KmlSettings& settings,
+             bool relief)
       : points_(points), last_(lastIndex), samples_(samples), settings_(settings), relief_(relief) {}
 
   KmlDocument Build(const QString& name, const QString& tourName);
@@ -205,8 +204,7 @@ void KmlBuilder::PointPart(int i) {
   const QString pattern = QStringLiteral("0.00000000");
   lines_ << QStringLiteral(" <Point>")
          << QStringLiteral("   <coordinates>%1, %2, %3</coordinates>")
-                .arg(Degrees(pattern, points_.Longitude[size_t(i)]),
-                     Degrees(pattern, points_.Latitude[size_t(i)]))
+                .arg(Degrees(pattern, points_.Longitude[size_t(i)]), Degrees(pattern, points_.Latitude[size_t(i)]))
                 .arg(points_.Altitude[size_t(i)])
          << QStringLiteral(" </Point>");
 }
@@ -295,8 +293,7 @@ void KmlBuilder::SamplePlacemarks(int i) {
       if (CommentLink(trimmed, target, text))
         lines_ << QStringLiteral("   <br>") << LinkLine(target, text) << QStringLiteral("   <br>");
       lines_ << QStringLiteral("   ]]>") << QStringLiteral(" </description>")
-             << QStringLiteral("<styleUrl>#%1</styleUrl>")
-                    .arg(KmlStyleId(symbols ? symbol : kKmlCommentStyle));
+             << QStringLiteral("<styleUrl>#%1</styleUrl>").arg(KmlStyleId(symbols ? symbol : kKmlCommentStyle));
       PointPart(i);
       lines_ << QStringLiteral("</Placemark>");
       commentWritten = true;
@@ -319,8 +316,7 @@ KmlDocument KmlBuilder::Build(const QString& name, const QString& tourName) {
   ScanStyles();
 
   lines_ << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
-         << QStringLiteral("<kml xmlns=\"http://earth.google.com/kml/2.0\">")
-         << QStringLiteral("<Document>");
+         << QStringLiteral("<kml xmlns=\"http://earth.google.com/kml/2.0\">") << QStringLiteral("<Document>");
   for (const auto& [order, style] : styles_) {
     const QString id = KmlStyleId(style);
     lines_ << QStringLiteral("<Style id=\"%1\">").arg(id) << QStringLiteral(" <IconStyle>")
@@ -348,10 +344,9 @@ KmlDocument KmlBuilder::Build(const QString& name, const QString& tourName) {
   lines_ << QStringLiteral("   <br>") << QStringLiteral("   ]]>") << QStringLiteral(" </description>")
          << QStringLiteral(" <styleUrl>root://styles#default</styleUrl>") << QStringLiteral(" <Style>")
          << QStringLiteral("    <IconStyle>") << QStringLiteral("      <Icon>")
-         << QStringLiteral("        <href>root://icons/palette-4.png</href>")
-         << QStringLiteral("        <x>160</x>") << QStringLiteral("        <y>128</y>")
-         << QStringLiteral("        <w>32</w>") << QStringLiteral("        <h>32</h>")
-         << QStringLiteral("      </Icon>") << QStringLiteral("   </IconStyle>")
+         << QStringLiteral("        <href>root://icons/palette-4.png</href>") << QStringLiteral("        <x>160</x>")
+         << QStringLiteral("        <y>128</y>") << QStringLiteral("        <w>32</w>")
+         << QStringLiteral("        <h>32</h>") << QStringLiteral("      </Icon>") << QStringLiteral("   </IconStyle>")
          << QStringLiteral("  </Style>");
   PointPart(last_);
   lines_ << QStringLiteral("</Placemark>");
@@ -368,27 +363,23 @@ KmlDocument KmlBuilder::Build(const QString& name, const QString& tourName) {
          << (tourName.isEmpty() ? QStringLiteral(" <description>%1</description>").arg(kDefaultTourName)
                                 : QStringLiteral(" <description>%1 </description>").arg(XmlEscapedText(tourName)))
          << QStringLiteral(" <name>Points</name>") << QStringLiteral(" <visibility>1</visibility>")
-         << QStringLiteral(" <open>0</open>") << QStringLiteral(" <Style>")
-         << QStringLiteral("    <LineStyle>")
+         << QStringLiteral(" <open>0</open>") << QStringLiteral(" <Style>") << QStringLiteral("    <LineStyle>")
          << QStringLiteral("      <color>ff%1</color>").arg(colour(settings_.LineColor))
          << QStringLiteral("      <width>%1</width>").arg(relief_ ? 1 : settings_.LineWidth)
          << QStringLiteral("    </LineStyle>") << QStringLiteral("    <PolyStyle>")
          << QStringLiteral("      <color>7f%1</color>").arg(colour(settings_.FillColor))
-         << QStringLiteral("    </PolyStyle>") << QStringLiteral("  </Style>")
-         << QStringLiteral("  <LineString>") << QStringLiteral("    <extrude>1</extrude>")
-         << QStringLiteral("    <tessellate>1</tessellate>")
+         << QStringLiteral("    </PolyStyle>") << QStringLiteral("  </Style>") << QStringLiteral("  <LineString>")
+         << QStringLiteral("    <extrude>1</extrude>") << QStringLiteral("    <tessellate>1</tessellate>")
          << (relief_ ? QStringLiteral("    <altitudeMode>relativeToGround</altitudeMode>")
                      : QStringLiteral("    <altitudeMode>clampedToGround</altitudeMode>"))
          << QStringLiteral("    <coordinates>");
   const QString pattern = QStringLiteral("0.000000");
   for (int i = 0; i <= last_; ++i)
     lines_ << QStringLiteral("      %1,%2,%3")
-                  .arg(Degrees(pattern, points_.Longitude[size_t(i)]),
-                       Degrees(pattern, points_.Latitude[size_t(i)]))
+                  .arg(Degrees(pattern, points_.Longitude[size_t(i)]), Degrees(pattern, points_.Latitude[size_t(i)]))
                   .arg(points_.Altitude[size_t(i)]);
-  lines_ << QStringLiteral("     </coordinates>") << QStringLiteral("  </LineString>")
-         << QStringLiteral("</Placemark>") << QStringLiteral("</Folder>") << QStringLiteral("</Document>")
-         << QStringLiteral("</kml>");
+  lines_ << QStringLiteral("     </coordinates>") << QStringLiteral("  </LineString>") << QStringLiteral("</Placemark>")
+         << QStringLiteral("</Folder>") << QStringLiteral("</Document>") << QStringLiteral("</kml>");
   document_.Text = CrLfUtf8Lines(lines_);
   return document_;
 }
@@ -415,8 +406,8 @@ class StatusRestore {
 // The file a picture is stored from: the picture itself, or with the scale
 // switch on and the picture larger than the limits, a smaller copy in the
 // scratch folder. False with error set when the copy cannot be made.
-bool StoredPictureFile(const KmlPicture& picture, const KmlSettings& settings, const QString& scratch,
-                       QString& file, QString& error) {
+bool StoredPictureFile(const KmlPicture& picture, const KmlSettings& settings, const QString& scratch, QString& file,
+                       QString& error) {
   file = picture.Path;
   if ((settings.MarkerFlags & kKmlScaleBit) == 0) return true;
   if (picture.Size.width() <= settings.MaxPictureWidth && picture.Size.height() <= settings.MaxPictureHeight)
@@ -450,8 +441,8 @@ bool StoredPictureFile(const KmlPicture& picture, const KmlSettings& settings, c
       QByteArray bytes;
       QBuffer buffer(&bytes);
       buffer.open(QIODevice::WriteOnly);
-      saved = scaled.save(&buffer, picture.Format == "png" ? "PNG" : "BMP") &&
-              WriteFileAtomically(target, bytes, &reason);
+      saved =
+          scaled.save(&buffer, picture.Format == "png" ? "PNG" : "BMP") && WriteFileAtomically(target, bytes, &reason);
     }
   }
   if (!saved) {
@@ -569,9 +560,8 @@ QImage KmlStyleIcon(int style) {
   return icon;
 }
 
-KmlDocument BuildKmlDocument(const TTrackPoints& points, int lastIndex, const QString& name,
-                             const QString& tourName, const KmlSamples& samples,
-                             const KmlSettings& settings, bool relief) {
+KmlDocument BuildKmlDocument(const TTrackPoints& points, int lastIndex, const QString& name, const QString& tourName,
+                             const KmlSamples& samples, const KmlSettings& settings, bool relief) {
   lastIndex = std::min(lastIndex, MaxSamples);  // the arrays end there
   if (lastIndex < 0) return {};
   return KmlBuilder(points, lastIndex, samples, settings, relief).Build(name, tourName);

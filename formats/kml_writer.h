@@ -25,15 +25,15 @@
 // The per-sample values the balloons show. Arrays that are null count as
 // empty (no symbol, no picture).
 struct KmlSamples {
-  const SampleArray<double>* Distance = nullptr;     // km
-  const SampleArray<int32_t>* Altitude = nullptr;    // m
-  const SampleArray<QString>* TimeText = nullptr;    // "hh:mm:ss"
+  const SampleArray<double>* Distance = nullptr;   // km
+  const SampleArray<int32_t>* Altitude = nullptr;  // m
+  const SampleArray<QString>* TimeText = nullptr;  // "hh:mm:ss"
   const SampleArray<uint16_t>* HeartRate = nullptr;
   const SampleArray<double>* Temperature = nullptr;  // -40: none
   const SampleArray<double>* Speed = nullptr;        // km/h
   const SampleArray<uint16_t>* Symbol = nullptr;
   const SampleArray<QString>* Comment = nullptr;
-  const SampleArray<QString>* Snapshot = nullptr;    // picture path
+  const SampleArray<QString>* Snapshot = nullptr;  // picture path
   QString DateText;
 };
 // The loaded recording (the export command).
@@ -44,17 +44,17 @@ KmlSamples ImportBufferSamples(const QString& dateText);
 
 // The settings the writer reads (from Options by default).
 struct KmlSettings {
-  bool WriteKmz = false;            // automatic KMZ after a GPS import
-  int OpenMode = 0;                 // 0 never, 1 ask, 2 always open the viewer
-  bool HighlightAltitude = false;   // relief: relativeToGround, width 1
+  bool WriteKmz = false;           // automatic KMZ after a GPS import
+  int OpenMode = 0;                // 0 never, 1 ask, 2 always open the viewer
+  bool HighlightAltitude = false;  // relief: relativeToGround, width 1
   int LineWidth = 3;
-  int MarkerFlags = 3;              // bit 0 comments, 1 pictures, 2 absolute links, 3 symbols, 4 scale pictures
-  int BalloonPictureSize = 300;     // thumbnail size in both directions
-  int MaxPictureWidth = 1024;       // largest picture stored
+  int MarkerFlags = 3;           // bit 0 comments, 1 pictures, 2 absolute links, 3 symbols, 4 scale pictures
+  int BalloonPictureSize = 300;  // thumbnail size in both directions
+  int MaxPictureWidth = 1024;    // largest picture stored
   int MaxPictureHeight = 600;
-  qint32 LineColor = 0x00FFFF;      // 0x00BBGGRR
+  qint32 LineColor = 0x00FFFF;  // 0x00BBGGRR
   qint32 FillColor = 0x0000FF;
-  int ResampleMode = 0;             // 0 Lanczos3 resampling, 1 smooth stretch
+  int ResampleMode = 0;  // 0 Lanczos3 resampling, 1 smooth stretch
 };
 KmlSettings KmlSettingsFromOptions();
 
@@ -87,24 +87,23 @@ QString KmlStyleId(int style);
 QImage KmlStyleIcon(int style);
 
 struct KmlDocument {
-  QByteArray Text;              // UTF-8, CR LF after every line
-  QList<KmlPicture> Pictures;   // each file once, in the order of first use
-  QList<int> Styles;            // icon styles written, in the order written
+  QByteArray Text;             // UTF-8, CR LF after every line
+  QList<KmlPicture> Pictures;  // each file once, in the order of first use
+  QList<int> Styles;           // icon styles written, in the order written
 };
 
 // The KML of points 0..lastIndex. Name is the folder's name, tourName the
 // track's description; relief as HighlightAltitude. When progress is given
 // it is called with (sample, lastIndex - 1) now and then.
-KmlDocument BuildKmlDocument(const TTrackPoints& points, int lastIndex, const QString& name,
-                             const QString& tourName, const KmlSamples& samples,
-                             const KmlSettings& settings, bool relief);
+KmlDocument BuildKmlDocument(const TTrackPoints& points, int lastIndex, const QString& name, const QString& tourName,
+                             const KmlSamples& samples, const KmlSettings& settings, bool relief);
 
 struct KmlWriteRequest {
   const TTrackPoints* Points = nullptr;
   int LastIndex = -1;
-  QString FileName;             // its name part names the folder and the files
-  QString TourName;             // empty: "GPS-Tourexport"
-  bool Interactive = false;     // the command: always written, then opened
+  QString FileName;          // its name part names the folder and the files
+  QString TourName;          // empty: "GPS-Tourexport"
+  bool Interactive = false;  // the command: always written, then opened
   KmlSamples Samples;
   KmlSettings Settings;
   // Where the private temporary folder is made; empty: the system's
@@ -116,9 +115,9 @@ enum class KmlWriteStatus { NothingDone, Written, Failed };
 struct KmlWriteResult {
   KmlWriteStatus Status = KmlWriteStatus::NothingDone;
   QString ArchivePath;
-  QStringList Members;          // the archive's members in stored order
+  QStringList Members;  // the archive's members in stored order
   bool ViewerOpened = false;
-  QString Error;                // Failed: the message for the user
+  QString Error;  // Failed: the message for the user
 };
 
 // Writes Options.WorkFolder/KMZ/<name>.kmz (replaced in one step). A non-interactive

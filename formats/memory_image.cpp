@@ -37,9 +37,7 @@ bool ReadWholeFile(const QString& fileName, QByteArray& bytes) {
   return true;
 }
 
-bool HasSignature(const QByteArray& data) {
-  return data.size() >= 4 && data.mid(1, 3).toUpper() == "FRO";
-}
+bool HasSignature(const QByteArray& data) { return data.size() >= 4 && data.mid(1, 3).toUpper() == "FRO"; }
 
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -54,8 +52,7 @@ std::optional<int> DecimalDigits(const QByteArray& digits) {
 }
 
 bool IsProLength(qsizetype length) {
-  return length == CicloLayout::ProLength || length == CicloLayout::ProLength8 ||
-         length == CicloLayout::ProLength9;
+  return length == CicloLayout::ProLength || length == CicloLayout::ProLength8 || length == CicloLayout::ProLength9;
 }
 
 // The binary classes: the base load, then the layout check. A length that
@@ -81,8 +78,7 @@ int DecodeSignedValue(int v) {
 
 QByteArray StripRawFileLead(const QByteArray& bytes) {
   qsizetype first = 0;
-  for (int n = 0; n < MaxLeadStrip && bytes.size() - first > 10 && bytes.at(first) != 'A'; ++n)
-    ++first;
+  for (int n = 0; n < MaxLeadStrip && bytes.size() - first > 10 && bytes.at(first) != 'A'; ++n) ++first;
   return bytes.mid(first);
 }
 
@@ -98,38 +94,40 @@ int ProbeCicloRawFile(const QString& fileName) {
 
 std::unique_ptr<TCicloDirekt> CreateCicloDecoderForClass(int decoderClass) {
   switch (decoderClass) {
-    case CicloClass::Pro: return std::make_unique<TCicloDirektImportPro>(true);
-    case CicloClass::H5: return std::make_unique<TCicloDirektImportH5>(true);
-    default: return std::make_unique<TCicloDirektImport>(true);
+    case CicloClass::Pro:
+      return std::make_unique<TCicloDirektImportPro>(true);
+    case CicloClass::H5:
+      return std::make_unique<TCicloDirektImportH5>(true);
+    default:
+      return std::make_unique<TCicloDirektImport>(true);
   }
 }
 
 std::unique_ptr<TCicloDirekt> CreateCicloDecoderForKind(int kind) {
   switch (kind) {
     case CicloKind::Cm414m:
-    case CicloKind::Hac4: return std::make_unique<TCicloDirektImport>(false);
-    case CicloKind::Hac4Pro: return std::make_unique<TCicloDirektImportPro>(false);
-    case CicloKind::Hac5: return std::make_unique<TCicloDirektImportH5>(false);
-    default: return nullptr;
+    case CicloKind::Hac4:
+      return std::make_unique<TCicloDirektImport>(false);
+    case CicloKind::Hac4Pro:
+      return std::make_unique<TCicloDirektImportPro>(false);
+    case CicloKind::Hac5:
+      return std::make_unique<TCicloDirektImportH5>(false);
+    default:
+      return nullptr;
   }
 }
 
 // ---- CicloRecord -------------------------------------------------------------------------
 
-QByteArray CicloRecord::ByteDigits(int w, bool high) const {
-  return Digits.mid(4 * w + (high ? 0 : 2), 2);
-}
+QByteArray CicloRecord::ByteDigits(int w, bool high) const { return Digits.mid(4 * w + (high ? 0 : 2), 2); }
 
-std::optional<int> CicloRecord::DecimalByte(int w, bool high) const {
-  return DecimalDigits(ByteDigits(w, high));
-}
+std::optional<int> CicloRecord::DecimalByte(int w, bool high) const { return DecimalDigits(ByteDigits(w, high)); }
 
 std::optional<int> CicloRecord::DecimalWord(int w) const { return DecimalDigits(Digits.mid(4 * w, 4)); }
 
 // ---- TCicloDirekt ------------------------------------------------------------------------
 
-TCicloDirekt::TCicloDirekt(bool withTourList, int interval)
-    : OwnsTourList(withTourList), Interval(interval) {}
+TCicloDirekt::TCicloDirekt(bool withTourList, int interval) : OwnsTourList(withTourList), Interval(interval) {}
 
 bool TCicloDirekt::LoadRawFile() {
   if (!QFileInfo(FileName).isFile()) {
@@ -182,10 +180,14 @@ int TCicloDirekt::MarkerAt(int position) const {
 
 int TCicloDirekt::SampleIntervalOfMode(int mode) {
   switch (mode & 3) {
-    case 0: return 2;
-    case 1: return 5;
-    case 2: return 10;
-    default: return 20;
+    case 0:
+      return 2;
+    case 1:
+      return 5;
+    case 2:
+      return 10;
+    default:
+      return 20;
   }
 }
 
@@ -196,8 +198,8 @@ bool TCicloDirekt::CandidateEndFits(int endPosition, bool secondKind) const {
 
 bool TCicloDirekt::EndRecordFits(int startPosition, int endPosition, const CicloRecord& end) const {
   const int length = RecordLength();
-  return RawPositionOfAddress(end.Word(1)) == startPosition &&
-         MarkerAt(endPosition - 2 * length) == 0xBB && MarkerAt(endPosition - length) == 0xCC;
+  return RawPositionOfAddress(end.Word(1)) == startPosition && MarkerAt(endPosition - 2 * length) == 0xBB &&
+         MarkerAt(endPosition - length) == 0xCC;
 }
 
 bool TCicloDirekt::CompareChecksum() const {
@@ -237,16 +239,12 @@ bool TCicloDirektImport::ReadRecordAt(int position, CicloRecord& record) const {
   return true;
 }
 
-int TCicloDirektImport::RawPositionOfAddress(int address) const {
-  return static_cast<int>(Round(2.5 * address + 5));
-}
+int TCicloDirektImport::RawPositionOfAddress(int address) const { return static_cast<int>(Round(2.5 * address + 5)); }
 
-bool TCicloDirektImport::EndRecordFits(int startPosition, int endPosition,
-                                       const CicloRecord& end) const {
+bool TCicloDirektImport::EndRecordFits(int startPosition, int endPosition, const CicloRecord& end) const {
   Q_UNUSED(endPosition);
   const int back = RawPositionOfAddress(end.Word(1));
-  return (back == startPosition || back == startPosition + CicloLayout::TextBank) &&
-         MarkerOf(end) == 0xDD;
+  return (back == startPosition || back == startPosition + CicloLayout::TextBank) && MarkerOf(end) == 0xDD;
 }
 
 std::optional<int> TCicloDirektImport::PositionOfAddress(int address, int& bankOffset) const {
@@ -280,8 +278,7 @@ bool TCicloDirektBinary::RecordInside(int position) const {
 
 bool TCicloDirektBinary::ReadRecordAt(int position, CicloRecord& record) const {
   if (!RecordInside(position)) return false;
-  for (int b = 0; b < 16; ++b)
-    record.Bytes[static_cast<size_t>(b)] = static_cast<uint8_t>(Data.at(position + b));
+  for (int b = 0; b < 16; ++b) record.Bytes[static_cast<size_t>(b)] = static_cast<uint8_t>(Data.at(position + b));
   record.Digits.clear();
   return true;
 }

@@ -58,9 +58,9 @@ inline constexpr int ProLength = 65547;
 inline constexpr int ProLength8 = 65675;  // with an extended header of 8 records
 inline constexpr int ProLength9 = 65691;  // ... of 9 records
 inline constexpr int H5Length = 65544;
-inline constexpr int MemoryEnd = 65542;   // data index after the binary memory
-inline constexpr int TextScanEnd = 81925; // text position of the CR before the checksum
-inline constexpr int TextBank = 81920;    // text positions of the upper 32 KB bank
+inline constexpr int MemoryEnd = 65542;    // data index after the binary memory
+inline constexpr int TextScanEnd = 81925;  // text position of the CR before the checksum
+inline constexpr int TextBank = 81920;     // text positions of the upper 32 KB bank
 inline constexpr int H5DefaultRingStart = 2054;
 }  // namespace CicloLayout
 
@@ -127,8 +127,7 @@ struct CicloRecord {
   int Le16(int i) const { return Byte(i) + 256 * Byte(i + 1); }
   int32_t Le32(int i) const {
     return static_cast<int32_t>(static_cast<uint32_t>(Byte(i)) | static_cast<uint32_t>(Byte(i + 1)) << 8 |
-                                static_cast<uint32_t>(Byte(i + 2)) << 16 |
-                                static_cast<uint32_t>(Byte(i + 3)) << 24);
+                                static_cast<uint32_t>(Byte(i + 2)) << 16 | static_cast<uint32_t>(Byte(i + 3)) << 24);
   }
   // Text image: the two digits of the high (or low) byte of word w, as stored.
   QByteArray ByteDigits(int w, bool high) const;
@@ -144,8 +143,8 @@ struct CicloTourHead {
   QString ModeText;
   int EndAddress = 0;
   int Hour = 0, Minute = 0, Month = 0, Day = 0;
-  QString StartText;            // field 1 of the tour line: "hh:mm"
-  QString DayText, MonthText;   // for field 2
+  QString StartText;           // field 1 of the tour line: "hh:mm"
+  QString DayText, MonthText;  // for field 2
   int StartAltitude = 0;
   int StartHeartRate = 0;
 };
@@ -263,8 +262,8 @@ class TCicloDirekt {
   // ScanTours steps.
   void ScanCandidate(int headerPosition, bool& found, bool& secondKindSeen);
   void AddTourLine(const CicloTourHead& head, bool& found);
-  bool ImportTour(int startAltitude, int startHeartRate, int startSeconds, int& hours,
-                  int& minutes, int& seconds, int kind);
+  bool ImportTour(int startAltitude, int startHeartRate, int startSeconds, int& hours, int& minutes, int& seconds,
+                  int kind);
   bool CompareChecksum() const;
 };
 

@@ -40,8 +40,7 @@ QString DateField(const TKopfdatenHac& h) {
 }
 
 // The device's date from its digits; digits that are no date give today's.
-void SetDeviceDate(TKopfdatenHac& h, std::optional<int> year, std::optional<int> month,
-                   std::optional<int> day) {
+void SetDeviceDate(TKopfdatenHac& h, std::optional<int> year, std::optional<int> month, std::optional<int> day) {
   if (!year || !month || !day) {
     const QDate today = ClockToday();
     h.Year = static_cast<uint16_t>(today.year());
@@ -77,8 +76,7 @@ int WholeYearsSince(const QDate& birth) {
   const QDate today = ClockToday();
   if (!birth.isValid() || birth > today) return 0;
   int years = today.year() - birth.year();
-  if (today.month() < birth.month() || (today.month() == birth.month() && today.day() < birth.day()))
-    --years;
+  if (today.month() < birth.month() || (today.month() == birth.month() && today.day() < birth.day())) --years;
   return years;
 }
 
@@ -103,10 +101,9 @@ void TCicloDirektImport::ReadDeviceHeader() {
     h.ModelCode = code;
     h.Kind = CicloKind::Cm414m;
     ReadCm414mHeader(h0, h1, h2);
-    TourList.append(h.ModelCode + u';' + h.RideTime1 + u';' + Num(static_cast<int64_t>(h.Distance1)) +
-                    u';' + Num(h.Ascent1) + QStringLiteral(";0;") + DateField(h) + u';' +
-                    h.RideTime2 + u';' + Num(static_cast<int64_t>(h.Distance2)) + u';' +
-                    Num(h.Ascent2) + QStringLiteral(";;;;;"));
+    TourList.append(h.ModelCode + u';' + h.RideTime1 + u';' + Num(static_cast<int64_t>(h.Distance1)) + u';' +
+                    Num(h.Ascent1) + QStringLiteral(";0;") + DateField(h) + u';' + h.RideTime2 + u';' +
+                    Num(static_cast<int64_t>(h.Distance2)) + u';' + Num(h.Ascent2) + QStringLiteral(";;;;;"));
     return;
   }
   if (code != QLatin1String("B735") && code != QLatin1String("B734") && code != QLatin1String("B715"))
@@ -114,13 +111,11 @@ void TCicloDirektImport::ReadDeviceHeader() {
   h.ModelCode = code;
   h.Kind = CicloKind::Hac4;
   ReadHac4Header(h0, h1, h2);
-  TourList.append(h.ModelCode + u';' + h.RideTime1 + u';' + Num(static_cast<int64_t>(h.Distance1)) +
-                  u';' + Num(h.Ascent1) + u';' + Num(h.Descent1) + u';' + DateField(h) +
-                  QStringLiteral(";;0;0;;;;;"));
+  TourList.append(h.ModelCode + u';' + h.RideTime1 + u';' + Num(static_cast<int64_t>(h.Distance1)) + u';' +
+                  Num(h.Ascent1) + u';' + Num(h.Descent1) + u';' + DateField(h) + QStringLiteral(";;0;0;;;;;"));
 }
 
-void TCicloDirektImport::ReadHac4Header(const CicloRecord& h0, const CicloRecord& h1,
-                                        const CicloRecord& h2) {
+void TCicloDirektImport::ReadHac4Header(const CicloRecord& h0, const CicloRecord& h1, const CicloRecord& h2) {
   TKopfdatenHac& h = HacHeader;
   h.WheelSize1 = static_cast<uint16_t>(h0.Word(1));
   h.TotalWeight = h0.Word(2);
@@ -158,8 +153,7 @@ void TCicloDirektImport::ReadHac4Header(const CicloRecord& h0, const CicloRecord
   }
 }
 
-void TCicloDirektImport::ReadCm414mHeader(const CicloRecord& h0, const CicloRecord& h1,
-                                          const CicloRecord& h2) {
+void TCicloDirektImport::ReadCm414mHeader(const CicloRecord& h0, const CicloRecord& h1, const CicloRecord& h2) {
   TKopfdatenHac& h = HacHeader;
   h.WheelSize1 = static_cast<uint16_t>(h0.Word(1));
   h.WheelSize2 = static_cast<uint16_t>(h0.Word(2));
@@ -200,8 +194,7 @@ void TCicloDirektImportPro::ReadDeviceHeader() {
     const CicloRecord p3 = NextRecord();
 
     // Month and day read leniently like the other BCD bytes of this model.
-    SetDeviceDate(h, DecimalText((HexOf(p0, 5) + HexOf(p0, 4)).toLatin1()), Bcd(p0, 3),
-                  Bcd(p0, 2));
+    SetDeviceDate(h, DecimalText((HexOf(p0, 5) + HexOf(p0, 4)).toLatin1()), Bcd(p0, 3), Bcd(p0, 2));
     h.Distance1 = p1.Le16(10) * 10000.0 + p1.Le16(14) + p0.Byte(6) / 100.0;
     h.Distance2 = p1.Le16(12) * 10000.0 + p2.Le16(0) + p0.Byte(8) / 100.0;
     h.Ascent1 = int64_t(p1.Le16(2)) * 10000 + p0.Le16(10);
@@ -215,10 +208,9 @@ void TCicloDirektImportPro::ReadDeviceHeader() {
     const int thousands = Bcd(p2, 15) * 100 + Bcd(p2, 14);
     h.Energy = thousands * 1000 + units;
   }
-  TourList.append(h.ModelCode + u';' + h.RideTime1 + u';' + Km(h.Distance1) + u';' + Num(h.Ascent1) +
-                  u';' + Num(h.Descent1) + u';' + DateField(h) + u';' + h.RideTime2 + u';' +
-                  Km(h.Distance2) + u';' + Num(h.Ascent2) + u';' + Num(h.Descent2) +
-                  QStringLiteral(";;;;"));
+  TourList.append(h.ModelCode + u';' + h.RideTime1 + u';' + Km(h.Distance1) + u';' + Num(h.Ascent1) + u';' +
+                  Num(h.Descent1) + u';' + DateField(h) + u';' + h.RideTime2 + u';' + Km(h.Distance2) + u';' +
+                  Num(h.Ascent2) + u';' + Num(h.Descent2) + QStringLiteral(";;;;"));
 }
 
 void TCicloDirektImportPro::ReadTrailer() {
@@ -261,9 +253,8 @@ void TCicloDirektImportH5::ReadDeviceHeader() {
   h.Kind = CicloKind::Unknown;
   // Layout A carries the model word at address 128; layout B at record 56.
   const int at = 6 + 128;
-  const bool layoutA = Data.size() > at + 1 && static_cast<uint8_t>(Data.at(at)) +
-                                                       256 * static_cast<uint8_t>(Data.at(at + 1)) ==
-                                                   0x4F42;
+  const bool layoutA =
+      Data.size() > at + 1 && static_cast<uint8_t>(Data.at(at)) + 256 * static_cast<uint8_t>(Data.at(at + 1)) == 0x4F42;
   const int count = layoutA ? 60 : 64;
   std::vector<CicloRecord> r;
   for (int n = 0; n < count && ReadRecord(); ++n) r.push_back(RecordBuffer);
@@ -274,8 +265,7 @@ void TCicloDirektImportH5::ReadDeviceHeader() {
   // A ring start outside the memory would make the ring wrap read past it.
   const int ringStart = r[1].Le16(2) + 6;
   if (ringStart >= 6 && ringStart <= 65526) RingStart = static_cast<uint16_t>(ringStart);
-  h.Age = static_cast<uint8_t>(
-      WholeYearsSince(QDate(100 * r[1].Byte(8) + r[1].Byte(7), r[1].Byte(6), r[1].Byte(5))));
+  h.Age = static_cast<uint8_t>(WholeYearsSince(QDate(100 * r[1].Byte(8) + r[1].Byte(7), r[1].Byte(6), r[1].Byte(5))));
   h.BodyWeight = r[1].Byte(9);
   h.Sex = static_cast<uint8_t>(r[1].Byte(10));
   h.Fitness = static_cast<uint8_t>(r[1].Byte(11));
@@ -296,8 +286,7 @@ void TCicloDirektImportH5::ReadDeviceHeader() {
     if (layoutA) {
       // A 32-bit value that runs over into the next record.
       const auto across = [](const CicloRecord& a, const CicloRecord& b) {
-        return static_cast<int32_t>(static_cast<uint32_t>(a.Le16(14)) |
-                                    static_cast<uint32_t>(b.Le16(0)) << 16);
+        return static_cast<int32_t>(static_cast<uint32_t>(a.Le16(14)) | static_cast<uint32_t>(b.Le16(0)) << 16);
       };
       h.RideTime1 = SecondsText(r[7].Le32(2));
       h.Distance1 = r[7].Le32(6);
@@ -334,9 +323,8 @@ void TCicloDirektImportH5::ReadDeviceHeader() {
   h.Month = static_cast<uint16_t>(day.month());
   h.Day = static_cast<uint16_t>(day.day());
   const auto ride = [](const QString& text) { return text.isEmpty() ? SecondsText(0) : text; };
-  TourList.append(h.ModelCode + u';' + ride(h.RideTime1) + u';' + Km(h.Distance1 / 1000) + u';' +
-                  Num(h.Ascent1) + u';' + Num(h.Descent1) + u';' + DateField(h) + u';' +
-                  ride(h.RideTime2) + u';' + Km(h.Distance2 / 1000) + u';' + Num(h.Ascent2) + u';' +
-                  Num(h.Descent2) + u';' + ride(h.RideTime3) + u';' + Km(h.Distance3 / 1000) + u';' +
-                  Num(h.Ascent3) + u';' + Num(h.Descent3));
+  TourList.append(h.ModelCode + u';' + ride(h.RideTime1) + u';' + Km(h.Distance1 / 1000) + u';' + Num(h.Ascent1) +
+                  u';' + Num(h.Descent1) + u';' + DateField(h) + u';' + ride(h.RideTime2) + u';' +
+                  Km(h.Distance2 / 1000) + u';' + Num(h.Ascent2) + u';' + Num(h.Descent2) + u';' + ride(h.RideTime3) +
+                  u';' + Km(h.Distance3 / 1000) + u';' + Num(h.Ascent3) + u';' + Num(h.Descent3));
 }

@@ -26,8 +26,7 @@ int SignedByte(int b) { return b > 127 ? b - 256 : b; }
 int StartAltitudeOf(int word) { return word > 60000 ? word - 65536 : word; }
 
 QString ClockText(int seconds) {
-  return TwoDigits(seconds / 3600) + u':' + TwoDigits(seconds % 3600 / 60) + u':' +
-         TwoDigits(seconds % 60);
+  return TwoDigits(seconds / 3600) + u':' + TwoDigits(seconds % 3600 / 60) + u':' + TwoDigits(seconds % 60);
 }
 
 }  // namespace
@@ -81,8 +80,7 @@ void TCicloDirekt::ScanCandidate(int headerPosition, bool& found, bool& secondKi
     return;
   }
   if (secondKindSeen || !CandidateEndFits(*end, true)) return;
-  if (MarkerAt(*end - 2 * length) != FirstKindMarker || MarkerAt(*end - length) != EndSecondMarker)
-    return;
+  if (MarkerAt(*end - 2 * length) != FirstKindMarker || MarkerAt(*end - length) != EndSecondMarker) return;
   // A header whose date or time digits are damaged is skipped like any
   // other candidate that fails; the other tours stay listed.
   if (!decoded) return;
@@ -93,20 +91,18 @@ void TCicloDirekt::ScanCandidate(int headerPosition, bool& found, bool& secondKi
 void TCicloDirekt::AddTourLine(const CicloTourHead& head, bool& found) {
   if (IntervalFromMode()) Interval = SampleIntervalOfMode(head.Mode);
   int year = HacHeader.Year;
-  if (head.Month > HacHeader.Month || (head.Month == HacHeader.Month && head.Day > HacHeader.Day))
-    --year;
+  if (head.Month > HacHeader.Month || (head.Month == HacHeader.Month && head.Day > HacHeader.Day)) --year;
   int hours = 0, minutes = 0, seconds = 0;
-  if (!ImportTour(head.StartAltitude, head.StartHeartRate, head.Hour * 3600 + head.Minute * 60,
-                  hours, minutes, seconds, CicloKind::Unknown))
+  if (!ImportTour(head.StartAltitude, head.StartHeartRate, head.Hour * 3600 + head.Minute * 60, hours, minutes, seconds,
+                  CicloKind::Unknown))
     return;
   found = true;
   const int headerPosition = Position - RecordLength();
-  TourList.append(head.ModeText + u';' + head.StartText + u';' + head.DayText + u'.' +
-                  head.MonthText + u'.' + QString::number(year) + u';' + TwoDigits(hours) + u':' +
-                  TwoDigits(minutes) + u':' + TwoDigits(seconds) + u';' +
-                  FormatFloat(QStringLiteral("0.00"), DistanceSum * 0.01) + u';' +
-                  QString::number(head.StartAltitude) + u';' + QString::number(headerPosition) +
-                  u';' + QString::number(RecordIndex) + u';' + IntervalText());
+  TourList.append(head.ModeText + u';' + head.StartText + u';' + head.DayText + u'.' + head.MonthText + u'.' +
+                  QString::number(year) + u';' + TwoDigits(hours) + u':' + TwoDigits(minutes) + u':' +
+                  TwoDigits(seconds) + u';' + FormatFloat(QStringLiteral("0.00"), DistanceSum * 0.01) + u';' +
+                  QString::number(head.StartAltitude) + u';' + QString::number(headerPosition) + u';' +
+                  QString::number(RecordIndex) + u';' + IntervalText());
 }
 
 // ---- Extraction --------------------------------------------------------------------------
@@ -129,14 +125,14 @@ bool TCicloDirekt::ExtractTour(int startPosition, int endIndex, int kind) {
   RecordingInfo->MaxTemperature = -40.0f;
   RecordingInfo->LapCount = 0;
   int hours = 0, minutes = 0, seconds = 0;
-  return ImportTour(head->StartAltitude, head->StartHeartRate, head->Hour * 3600 + head->Minute * 60,
-                    hours, minutes, seconds, kind);
+  return ImportTour(head->StartAltitude, head->StartHeartRate, head->Hour * 3600 + head->Minute * 60, hours, minutes,
+                    seconds, kind);
 }
 
 // ---- Tour decoding -----------------------------------------------------------------------
 
-bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSeconds, int& hours,
-                              int& minutes, int& seconds, int kind) {
+bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSeconds, int& hours, int& minutes,
+                              int& seconds, int kind) {
   const int length = RecordLength();
   DistanceSum = 0;
   int span = RecordIndex - Position - length;
@@ -217,13 +213,13 @@ bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSe
             markerSet = true;
             ++markerCount;
             if (Options.SplitTimesAsRidingTime) {
-              b->Comment[i] = QStringLiteral("Marke") + QString::number(markerCount) +
-                              QStringLiteral(" (") + ClockText(recordStart + record.MarkerTime) + u')';
+              b->Comment[i] = QStringLiteral("Marke") + QString::number(markerCount) + QStringLiteral(" (") +
+                              ClockText(recordStart + record.MarkerTime) + u')';
             } else {
               int clock = markerTime;
               while (clock > SecondsPerDay) clock -= SecondsPerDay;
-              b->Comment[i] = QStringLiteral("Marke ") + QString::number(markerCount) +
-                              QStringLiteral(" (") + ClockText(clock) + u')';
+              b->Comment[i] = QStringLiteral("Marke ") + QString::number(markerCount) + QStringLiteral(" (") +
+                              ClockText(clock) + u')';
             }
           }
         }
@@ -402,8 +398,8 @@ std::optional<CicloTourHead> TCicloDirektImportPro::DecodeTourHead(const CicloRe
   head.Minute = bcd(4);
   head.Month = bcd(7);
   head.Day = bcd(6);
-  head.StartText = ByteToHex(static_cast<uint8_t>(record.Byte(5))) + u':' +
-                   ByteToHex(static_cast<uint8_t>(record.Byte(4)));
+  head.StartText =
+      ByteToHex(static_cast<uint8_t>(record.Byte(5))) + u':' + ByteToHex(static_cast<uint8_t>(record.Byte(4)));
   head.DayText = TwoDigits(head.Day);
   head.MonthText = TwoDigits(head.Month);
   head.StartHeartRate = record.Le16(14);

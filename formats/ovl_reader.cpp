@@ -48,8 +48,7 @@ bool OvlReader::Read() {
       } else if (StartsWithLower(line, "punkte=")) {
         int count = 0;
         if (!TryStrToInt(line.sliced(7).toString(), count))
-          throw GpsConversionError(
-              QStringLiteral("'%1' ist keine gültige Punktzahl").arg(line.sliced(7)));
+          throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Punktzahl").arg(line.sliced(7)));
         ReadPoints(i + 1, count);
         break;
       }
@@ -62,8 +61,7 @@ bool OvlReader::Read() {
     CommentLines << QStringLiteral("OVL Import");
     if (interactive_) {
       RecordingInfo->Date = frame_.DateText;
-      AutoConvertToKmz(*frame_.Points, std::min(frame_.Index, MaxSamples), fileName_,
-                       RecordingInfo->TourName);
+      AutoConvertToKmz(*frame_.Points, std::min(frame_.Index, MaxSamples), fileName_, RecordingInfo->TourName);
     }
   };
   return frame_.Finish(steps);
@@ -73,8 +71,7 @@ void OvlReader::ReadPoints(int first, int count) {
   // A count the file does not hold is no overlay that can be read; the list
   // ends before the points would.
   if (count > (lines_.size() - first) / 2)
-    throw GpsConversionError(
-        QStringLiteral("Die Punkteliste ist kürzer als angegeben (%1 Punkte)").arg(count));
+    throw GpsConversionError(QStringLiteral("Die Punkteliste ist kürzer als angegeben (%1 Punkte)").arg(count));
   for (int k = 0; k < count; ++k) {
     ++frame_.Index;
     if (frame_.PassedLimit()) return;

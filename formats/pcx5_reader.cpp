@@ -3,9 +3,9 @@
 #include "formats/gps_track_listing.h"
 #include "formats/track_chooser_window.h"
 #include "model/geo_utils.h"
+#include "model/import_finisher.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
-#include "model/import_finisher.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/string_utils.h"
@@ -24,7 +24,7 @@ struct Pcx5Point {
   QString DateText;  // "dd.mm.yyyy"; empty when the line has no date
   QString Time;      // as written
   bool Timed = false;
-  int Seconds = 0;   // of the day
+  int Seconds = 0;  // of the day
   int32_t Altitude = 0;
 };
 
@@ -41,9 +41,8 @@ int MonthNumber(QStringView name) {
   static constexpr struct {
     const char* name;
     int month;
-  } months[] = {{"jan", 1}, {"feb", 2}, {"mar", 3}, {"apr", 4},  {"mai", 5},  {"may", 5},
-                {"jun", 6}, {"jul", 7}, {"aug", 8}, {"sep", 9},  {"okt", 10}, {"oct", 10},
-                {"nov", 11}, {"dez", 12}, {"dec", 12}};
+  } months[] = {{"jan", 1}, {"feb", 2}, {"mar", 3},  {"apr", 4},  {"mai", 5},  {"may", 5},  {"jun", 6}, {"jul", 7},
+                {"aug", 8}, {"sep", 9}, {"okt", 10}, {"oct", 10}, {"nov", 11}, {"dez", 12}, {"dec", 12}};
   for (const auto& m : months) {
     if (EqualsLower(name, m.name)) return m.month;
   }
@@ -105,8 +104,7 @@ Pcx5Point ReadPointLine(QStringView line, bool degreesMinutes) {
 
 class Pcx5Reader : private GpsReaderBase {
  public:
-  Pcx5Reader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName,
-             bool interactive)
+  Pcx5Reader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName, bool interactive)
       : GpsReaderBase(GpsFormat::Pcx5, lines, selected, trackCount, fileName, interactive) {}
 
   bool Read();
@@ -211,8 +209,8 @@ void Pcx5Reader::PointLine(int index, QStringView line) {
 
 }  // namespace
 
-bool ReadPcx5Track(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
-                   const QString& FileName, bool Interactive) {
+bool ReadPcx5Track(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount, const QString& FileName,
+                   bool Interactive) {
   if (!ImportBuffer || !Recording || !RecordingInfo) AllocateRecordingModel();
   // Every point takes a line of its own, so the line count bounds the samples.
   RecordingInfo->InputLineCount = Lines.size();
@@ -221,8 +219,8 @@ bool ReadPcx5Track(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount
   return reader.Read();
 }
 
-Pcx5ImportResult ImportPcx5Lines(const QStringList& lines, const QString& fileName,
-                                 bool interactive, const QStringList* chosenTracks) {
+Pcx5ImportResult ImportPcx5Lines(const QStringList& lines, const QString& fileName, bool interactive,
+                                 const QStringList* chosenTracks) {
   Pcx5ImportResult result;
   GpsLines gpsLines(lines);
   QStringList tracks;

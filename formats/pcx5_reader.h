@@ -21,8 +21,8 @@
 // True when at least two samples were read and the recording was built. A
 // coordinate, a year or a time that is no number throws GpsConversionError;
 // only a last point line cut off in a broken transfer is left out instead.
-bool ReadPcx5Track(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
-                   const QString& FileName, bool Interactive);
+bool ReadPcx5Track(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount, const QString& FileName,
+                   bool Interactive);
 
 // A PCX5 import of the file's lines. With ChosenTracks null (and
 // Interactive) the tracks are listed and the track chooser (kind 10) asks
@@ -32,8 +32,8 @@ struct Pcx5ImportResult {
   bool Cancelled = false;  // the user closed the track chooser: nothing to report
   int TrackCount = 0;      // track headers the reader met (0: no track at all)
 };
-Pcx5ImportResult ImportPcx5Lines(const QStringList& lines, const QString& fileName,
-                                 bool interactive, const QStringList* chosenTracks);
+Pcx5ImportResult ImportPcx5Lines(const QStringList& lines, const QString& fileName, bool interactive,
+                                 const QStringList* chosenTracks);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadPcx5Import(ImportContext& context);

@@ -76,8 +76,8 @@ class SlfReader {
   bool Store();
 
   const QStringList& lines_;
-  int wheel_ = 0;           // mm, 0 without a wheel size
-  int rate_ = 0;            // the sampling rate, s
+  int wheel_ = 0;  // mm, 0 without a wheel size
+  int rate_ = 0;   // the sampling rate, s
   int step_ = 0;
   int startSeconds_ = 0;
   int64_t elapsed_ = 0;
@@ -129,8 +129,8 @@ void SlfReader::Entry(int index, const QString& line, const QString& upper) {
     }
     const QString title = WaypointTitle(titleLine);
     const QString clock = DeviceLapClock(t, startSeconds_);
-    b.Comment[count_] = title.isEmpty() ? QStringLiteral("WP %1 ").arg(waypoints_) + clock
-                                        : title + QLatin1Char(' ') + clock;
+    b.Comment[count_] =
+        title.isEmpty() ? QStringLiteral("WP %1 ").arg(waypoints_) + clock : title + QLatin1Char(' ') + clock;
   }
 }
 

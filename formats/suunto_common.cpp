@@ -2,8 +2,8 @@
 
 #include "formats/gps_multitrack.h"
 #include "formats/import_hand_over.h"
-#include "model/import_finisher.h"
 #include "model/elapsed_seconds.h"
+#include "model/import_finisher.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -19,9 +19,7 @@
 
 // ---- Numbers ---------------------------------------------------------------------
 
-bool DeviceInteger(QStringView text, int& value) {
-  return TryStrToInt(TrimmedLine(text).toString(), value);
-}
+bool DeviceInteger(QStringView text, int& value) { return TryStrToInt(TrimmedLine(text).toString(), value); }
 
 bool DeviceDecimal(QStringView text, double& value) {
   QString number = TrimmedLine(text).toString();
@@ -148,8 +146,7 @@ QString DeviceLapLabel(int lapNumber, int lapClock, int startClock) {
 
 // ---- Samples and laps ----------------------------------------------------------
 
-bool DeviceSamples::Store(const QString& time, int heartRate, int32_t altitude, double distanceKm,
-                          double speed) {
+bool DeviceSamples::Store(const QString& time, int heartRate, int32_t altitude, double distanceKm, double speed) {
   THRMType& b = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
   const int i = Count;
@@ -215,9 +212,7 @@ void WriteDeviceLaps(QList<DeviceLap> laps, int count, int startClock) {
 
 // ---- Frame -----------------------------------------------------------------------
 
-DeviceLogProgress::DeviceLogProgress(int lineCount) : max_(std::max(0, lineCount - 1)) {
-  StartLineImport(lineCount);
-}
+DeviceLogProgress::DeviceLogProgress(int lineCount) : max_(std::max(0, lineCount - 1)) { StartLineImport(lineCount); }
 
 void DeviceLogProgress::Line(int index) {
   if (index % 256 == 0) MainWindow().SetProgress(std::min(index, max_), max_);
@@ -236,8 +231,7 @@ bool FinishDeviceLog(const DeviceLogSummary& summary) {
 
   int span = 0;
   if (!DeviceClockSpan(info.StartTime, last, span))
-    throw GpsConversionError(
-        QStringLiteral("'%1' ist keine gültige Zeit").arg(ImportBuffer->TimeText[last]));
+    throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(ImportBuffer->TimeText[last]));
   info.Duration = FormatHms(span);
   const int minutes = span / 60;
   if (summary.AvgSpeedWithSeconds) {
@@ -248,8 +242,7 @@ bool FinishDeviceLog(const DeviceLogSummary& summary) {
   if (summary.MovingSeconds < 0) {
     info.AvgMovingSpeed = 0;
   } else {
-    const int moving = static_cast<int>(
-        std::min<int64_t>(summary.MovingSeconds, std::numeric_limits<int>::max()));
+    const int moving = static_cast<int>(std::min<int64_t>(summary.MovingSeconds, std::numeric_limits<int>::max()));
     info.MovingTime = FormatHms(moving);
     const int movingMinutes = moving / 60;
     if (movingMinutes > 0) info.AvgMovingSpeed = summary.Distance * 60.0 / movingMinutes;
@@ -264,8 +257,8 @@ bool FinishDeviceLog(const DeviceLogSummary& summary) {
   return HandOverImport(last, summary.DataMode, 1);
 }
 
-bool FinishDeviceSamples(const DeviceSamples& samples, const QList<DeviceLap>& laps,
-                         int startClock, double distanceKm) {
+bool FinishDeviceSamples(const DeviceSamples& samples, const QList<DeviceLap>& laps, int startClock,
+                         double distanceKm) {
   WriteDeviceLaps(laps, samples.Count, startClock);
   DeviceLogSummary summary;
   summary.Count = samples.Count;
@@ -287,6 +280,4 @@ bool ReadDeviceLogQuietly(const std::function<bool()>& read) {
   return false;
 }
 
-QString DecodeUmlautPairs(const QString& text) {
-  return Cp1252ToUnicode(Utf8ToLatin1Umlauts(UnicodeToCp1252(text)));
-}
+QString DecodeUmlautPairs(const QString& text) { return Cp1252ToUnicode(Utf8ToLatin1Umlauts(UnicodeToCp1252(text))); }

@@ -90,8 +90,7 @@ class DeviceSamples {
  public:
   // Stores sample Count. False once the count passed 54,999: the warning is
   // shown, the last sample is given up again and the reading ends.
-  bool Store(const QString& time, int heartRate, int32_t altitude, double distanceKm,
-             double speed);
+  bool Store(const QString& time, int heartRate, int32_t altitude, double distanceKm, double speed);
 
   int Count = 0;
   int HeartRateCount = 0;
@@ -136,11 +135,11 @@ class DeviceLogProgress {
 // start time to the last sample, speeds, distance, the heart-rate average,
 // the marks and the hand-over to the finisher.
 struct DeviceLogSummary {
-  int Count = 0;               // samples stored (0..Count-1)
-  double Distance = 0;         // km
-  int HeartRateCount = 0;      // positive heart rates summed into AvgHeartRate
-  int64_t MovingSeconds = -1;  // below 0: moving time is the duration (X6HR)
-  bool AvgSpeedWithSeconds = false;  // SLF: the average counts the seconds too
+  int Count = 0;                        // samples stored (0..Count-1)
+  double Distance = 0;                  // km
+  int HeartRateCount = 0;               // positive heart rates summed into AvgHeartRate
+  int64_t MovingSeconds = -1;           // below 0: moving time is the duration (X6HR)
+  bool AvgSpeedWithSeconds = false;     // SLF: the average counts the seconds too
   bool MaxHeartRateFromOptions = true;  // SLF keeps the file's maximum
   uint8_t DataMode = 10;
 };
@@ -151,8 +150,7 @@ bool FinishDeviceLog(const DeviceLogSummary& summary);
 // The close of the SDF and STE logs: the laps written into the comments of
 // the samples, then the summary of their moving time and heart rates over
 // DistanceKm (data mode 10).
-bool FinishDeviceSamples(const DeviceSamples& samples, const QList<DeviceLap>& laps,
-                         int startClock, double distanceKm);
+bool FinishDeviceSamples(const DeviceSamples& samples, const QList<DeviceLap>& laps, int startClock, double distanceKm);
 
 // Runs a reader of a log that reports nothing itself, with the decimal point
 // while it reads. Whatever it cannot read (any exception) ends it with false,

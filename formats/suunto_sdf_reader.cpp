@@ -16,9 +16,7 @@ QString ValueAfterEquals(const QString& line) {
   return equals < 0 ? QString() : line.mid(equals + 1);
 }
 
-QString Clock(const QString& field) {
-  return QString(field).replace(QLatin1Char('.'), QLatin1Char(':'));
-}
+QString Clock(const QString& field) { return QString(field).replace(QLatin1Char('.'), QLatin1Char(':')); }
 
 bool Read(const QStringList& lines) {
   THRMGenType& info = *RecordingInfo;
@@ -26,8 +24,8 @@ bool Read(const QStringList& lines) {
 
   Section section = Section::Header;
   int startSeconds = 0;
-  int64_t elapsed = 0;     // of the ALTHR samples
-  double distance = 0;     // km
+  int64_t elapsed = 0;  // of the ALTHR samples
+  double distance = 0;  // km
   QStringList lapLines;
   DeviceSamples samples;
   for (int i = 0; i < lines.size(); ++i) {

@@ -16,8 +16,7 @@ namespace {
 // ("10:05:30.5").
 int LapClockSeconds(const QString& time) {
   const QStringList parts = time.split(QLatin1Char(':'));
-  if (parts.size() < 3)
-    throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(time));
+  if (parts.size() < 3) throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(time));
   const int64_t h = DeviceIntegerOrThrow(parts[0]);
   const int64_t m = DeviceIntegerOrThrow(parts[1]);
   const int64_t s = DeviceIntegerOrThrow(parts[2].left(2));

@@ -28,17 +28,13 @@ constexpr int kCourseNameLength = 15;
 QString FirstCharacters(const QString& text, int count) {
   qsizetype end = 0;
   for (int n = 0; n < count && end < text.size(); ++n) {
-    end += text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate()
-               ? 2
-               : 1;
+    end += text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate() ? 2 : 1;
   }
   return text.left(end);
 }
 
 // "dd.mm.yyyy" -> "yyyy-mm-dd", taken by position as the date is stored.
-QString IsoDate(const QString& date) {
-  return date.mid(6, 4) + u'-' + date.mid(3, 2) + u'-' + date.mid(0, 2);
-}
+QString IsoDate(const QString& date) { return date.mid(6, 4) + u'-' + date.mid(3, 2) + u'-' + date.mid(0, 2); }
 
 // The offset the course readers take off again, so that a course read back
 // keeps its times.
@@ -53,8 +49,7 @@ class Lines {
   // A line of Indent, <Tag>, Value and </Tag>.
   void Element(const char* indent, const char* tag, const QString& value) {
     const QString name = QString::fromLatin1(tag);
-    lines_ << QString::fromLatin1(indent) + u'<' + name + u'>' + value + QStringLiteral("</") + name +
-                  u'>';
+    lines_ << QString::fromLatin1(indent) + u'<' + name + u'>' + value + QStringLiteral("</") + name + u'>';
   }
   QStringList& List() { return lines_; }
 
@@ -65,14 +60,12 @@ class Lines {
 }  // namespace
 
 QString CourseName(const QString& tourName) {
-  QString name = FirstCharacters(tourName.isEmpty() ? QStringLiteral("Tour") : tourName,
-                                 kCourseNameLength);
+  QString name = FirstCharacters(tourName.isEmpty() ? QStringLiteral("Tour") : tourName, kCourseNameLength);
   name.replace(u' ', u'_');
   return XmlElementText(name);
 }
 
-QByteArray CourseTcxBytes(const TTrackPoints& points, int lastIndex, const QString& tourName,
-                          double speed) {
+QByteArray CourseTcxBytes(const TTrackPoints& points, int lastIndex, const QString& tourName, double speed) {
   if (!Recording || !RecordingInfo) AllocateRecordingModel();
   lastIndex = std::min(lastIndex, MaxSamples);  // the arrays end there
   const bool timed = speed > 0;
@@ -99,8 +92,7 @@ QByteArray CourseTcxBytes(const TTrackPoints& points, int lastIndex, const QStri
     track.Add("     <Trackpoint>");
     double stepKm = 0;
     if (i > 0) {
-      stepKm = GreatCircleKm(points.Latitude[i - 1], points.Latitude[i], points.Longitude[i - 1],
-                             points.Longitude[i]);
+      stepKm = GreatCircleKm(points.Latitude[i - 1], points.Latitude[i], points.Longitude[i - 1], points.Longitude[i]);
       totalKm += stepKm;
     }
     QString stamp;
@@ -139,8 +131,7 @@ QByteArray CourseTcxBytes(const TTrackPoints& points, int lastIndex, const QStri
     track.Add("       </Position>");
     track.Element("       ", "AltitudeMeters", number(Recording->Altitude[i]));
     track.Element("       ", "DistanceMeters", number(totalKm * 1000.0));
-    if (Recording->HeartRate[i] > 0)
-      track.Element("       ", "HeartRateBpm", QString::number(Recording->HeartRate[i]));
+    if (Recording->HeartRate[i] > 0) track.Element("       ", "HeartRateBpm", QString::number(Recording->HeartRate[i]));
     track.Add("       <SensorState>Absent</SensorState>");
     track.Add("     </Trackpoint>");
   }
@@ -154,11 +145,12 @@ QByteArray CourseTcxBytes(const TTrackPoints& points, int lastIndex, const QStri
 
   Lines out;
   out.Add("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>");
-  out.Add("<TrainingCenterDatabase"
-          " xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v1\""
-          " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
-          " xsi:schemaLocation=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v1"
-          " http://www.garmin.com/xmlschemas/TrainingCenterDatabasev1.xsd\">");
+  out.Add(
+      "<TrainingCenterDatabase"
+      " xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v1\""
+      " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+      " xsi:schemaLocation=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v1"
+      " http://www.garmin.com/xmlschemas/TrainingCenterDatabasev1.xsd\">");
   out.Add("");
   out.Add(" <Courses>");
   out.Add("  <CourseFolder Name=\"Trailvex Touren\">");

@@ -21,8 +21,7 @@ QString CourseName(const QString& tourName);
 // are written in UTC, the local time less the offset the course readers add
 // back (UtcOffsetHours), so that a course read back keeps its times. An empty
 // RecordingInfo date becomes today's date first (the recording keeps it).
-QByteArray CourseTcxBytes(const TTrackPoints& points, int lastIndex, const QString& tourName,
-                          double speed);
+QByteArray CourseTcxBytes(const TTrackPoints& points, int lastIndex, const QString& tourName, double speed);
 
 struct CourseWriteRequest : GpsWriteRequest {
   double Speed = 0;  // km/h; 0 keeps the recorded times

@@ -11,8 +11,7 @@ namespace {
 
 class TcxHistoryReader : private GpsReaderBase {
  public:
-  TcxHistoryReader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName,
-                   bool interactive)
+  TcxHistoryReader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName, bool interactive)
       : GpsReaderBase(GpsFormat::Tcx, lines, selected, trackCount, fileName, interactive),
         emptySelection_(selected.isEmpty()) {}
 
@@ -45,8 +44,7 @@ class TcxHistoryReader : private GpsReaderBase {
 };
 
 bool TcxHistoryReader::Read() {
-  ReadTrainingCenterLines(frame_, CompleteTrackPointLines(lines_),
-                          [this](int index) { return Line(index); });
+  ReadTrainingCenterLines(frame_, CompleteTrackPointLines(lines_), [this](int index) { return Line(index); });
   frame_.Index = count_ - 1;
   return frame_.Finish();
 }
@@ -105,8 +103,7 @@ void TcxHistoryReader::ActivityStart(QStringView line) {
   const qsizetype equals = line.indexOf(u'=');
   const qsizetype close = line.indexOf(u'>');
   QString sport;
-  if (equals >= 0 && close - 1 > equals + 2)
-    sport = line.sliced(equals + 2, close - 1 - (equals + 2)).toString();
+  if (equals >= 0 && close - 1 > equals + 2) sport = line.sliced(equals + 2, close - 1 - (equals + 2)).toString();
   activityComment_ = QStringLiteral("Activity: ") + sport;
 }
 
@@ -152,8 +149,7 @@ bool TcxHistoryReader::TrackElement(int index, QStringView line, QStringView tag
   } else if (StartsWithLower(tag, "<cadence") || StartsWithLocalTag(tag, "runcadence")) {
     // The extension values go by their local names: files name the
     // extension's namespace ns3:, ext: or nothing.
-    if (ElementInteger(line, whole))
-      b_.Cadence[i] = static_cast<uint16_t>(std::clamp(whole, 0, 65535));
+    if (ElementInteger(line, whole)) b_.Cadence[i] = static_cast<uint16_t>(std::clamp(whole, 0, 65535));
   } else if (StartsWithLocalTag(tag, "watts")) {
     Options.PowerOrigin = 1;
     if (ParseGpsNumber(ElementValue(line), value)) b_.Power[i] = value;
@@ -208,8 +204,8 @@ bool TcxHistoryReader::StoreTrackPoint() {
     frame_.FileSpeed = 0;
     return false;
   }
-  frame_.StorePoint(static_cast<float>(position_.Latitude), static_cast<float>(position_.Longitude),
-                    frame_.Altitude, false);
+  frame_.StorePoint(static_cast<float>(position_.Latitude), static_cast<float>(position_.Longitude), frame_.Altitude,
+                    false);
   frame_.Points->Altitude[i] = frame_.Altitude;
   if (!b_.Comment[i].isNull()) b_.Comment[i] = QString();
 
@@ -239,8 +235,8 @@ bool TcxHistoryReader::StoreTrackPoint() {
 
 }  // namespace
 
-bool ReadTcxHistory(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
-                    const QString& FileName, bool Interactive) {
+bool ReadTcxHistory(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount, const QString& FileName,
+                    bool Interactive) {
   TcxHistoryReader reader(Lines, SelectedTracks, TrackCount, FileName, Interactive);
   return reader.Read();
 }

@@ -22,8 +22,8 @@
 // True when at least two samples were read and the recording was built. A
 // latitude or longitude that is no number throws GpsConversionError. A file
 // cut off inside its last track point loads the points before it.
-bool ReadTcxHistory(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
-                    const QString& FileName, bool Interactive);
+bool ReadTcxHistory(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount, const QString& FileName,
+                    bool Interactive);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadTcxHistoryImport(ImportContext& context);

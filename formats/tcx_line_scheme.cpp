@@ -15,8 +15,8 @@ bool IsStamp(QStringView stamp) {
   if (stamp.size() < 19) return false;
   for (int at : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
     if (!IsDigit(stamp[at])) return false;
-  return stamp[4] == u'-' && stamp[7] == u'-' && (stamp[10] == u'T' || stamp[10] == u't') &&
-         stamp[13] == u':' && stamp[16] == u':';
+  return stamp[4] == u'-' && stamp[7] == u'-' && (stamp[10] == u'T' || stamp[10] == u't') && stamp[13] == u':' &&
+         stamp[16] == u':';
 }
 
 // The hourglass and the saved status text while the lines are read; both
@@ -53,9 +53,8 @@ GpsLines TrainingCenterLines(const QByteArray& bytes) {
 ImportReaderResult RunTrainingCenterReader(ImportContext& context, TrainingCenterReader read) {
   GpsLines lines = context.Bytes.isEmpty() ? GpsLines(context.Lines) : TrainingCenterLines(context.Bytes);
   int trackCount = 0;
-  const ImportReaderResult result = RunGpsLinesReader(context, lines, [&] {
-    return read(lines, context.Tracks, trackCount, context.FileName, context.Interactive);
-  });
+  const ImportReaderResult result = RunGpsLinesReader(
+      context, lines, [&] { return read(lines, context.Tracks, trackCount, context.FileName, context.Interactive); });
   context.NoTrack = result == ImportReaderResult::Loaded ? 0 : trackCount;
   return result;
 }
@@ -98,8 +97,8 @@ bool LapStartStamp(QStringView trimmed, QString& date, QString& time) {
   if (at >= trimmed.size() || (trimmed[at] != u'"' && trimmed[at] != u'\'')) return false;
   const QStringView stamp = trimmed.sliced(at + 1);
   if (!IsStamp(stamp)) return false;
-  date = stamp.sliced(8, 2).toString() + QLatin1Char('.') + stamp.sliced(5, 2).toString() +
-         QLatin1Char('.') + stamp.sliced(0, 4).toString();
+  date = stamp.sliced(8, 2).toString() + QLatin1Char('.') + stamp.sliced(5, 2).toString() + QLatin1Char('.') +
+         stamp.sliced(0, 4).toString();
   time = stamp.sliced(11, 8).toString();
   return true;
 }
@@ -114,8 +113,7 @@ int CompleteTrackPointLines(const GpsLines& lines) {
   return lines.size();
 }
 
-void ReadTrainingCenterLines(GpsReaderFrame& frame, int end,
-                             const std::function<bool(int index)>& readLine) {
+void ReadTrainingCenterLines(GpsReaderFrame& frame, int end, const std::function<bool(int index)>& readLine) {
   const TrainingCenterReading reading;
   const DecimalPointGuard point;
   for (int i = 0; i < end; ++i) {
@@ -124,8 +122,7 @@ void ReadTrainingCenterLines(GpsReaderFrame& frame, int end,
   }
 }
 
-bool ReadPositionElement(QStringView head, QStringView trimmed, TrackPointPosition& position,
-                         int32_t& altitude) {
+bool ReadPositionElement(QStringView head, QStringView trimmed, TrackPointPosition& position, int32_t& altitude) {
   if (StartsWithLower(head, "<latitude")) {
     position.Latitude = GpsNumber(ElementValue(trimmed));
     position.LatitudeSeen = true;

@@ -53,8 +53,7 @@ int CompleteTrackPointLines(const GpsLines& lines);
 // The line loop of a Training Center reader: Lines 0..End-1 are handed to
 // ReadLine by index, the progress bar following them, under the hourglass
 // and with "." as the decimal point; ReadLine returns false to end the loop.
-void ReadTrainingCenterLines(GpsReaderFrame& frame, int end,
-                             const std::function<bool(int index)>& readLine);
+void ReadTrainingCenterLines(GpsReaderFrame& frame, int end, const std::function<bool(int index)>& readLine);
 
 // Where the track point being read stands, as its elements give it.
 struct TrackPointPosition {
@@ -69,8 +68,7 @@ struct TrackPointPosition {
 // Position or Altitude; false (nothing read) for any other element. Head is
 // what the element's name is tested on (the line's first tag, or the line).
 // A latitude or longitude that is no number throws GpsConversionError.
-bool ReadPositionElement(QStringView head, QStringView trimmed, TrackPointPosition& position,
-                         int32_t& altitude);
+bool ReadPositionElement(QStringView head, QStringView trimmed, TrackPointPosition& position, int32_t& altitude);
 
 // A lap line after the first of a track: the lap's start as a marker of the
 // frame (";dd.mm.yyyy;hh:mm:ss") and the date as the frame's date. A lap

@@ -42,12 +42,23 @@ QIcon NodeIcon(int image) {
   static const QVector<QImage> symbols = BuiltInSymbolList();
   int symbol = -1;
   switch (image) {
-    case 0: symbol = 15; break;  // hiker
-    case 1: symbol = 6; break;   // bike
-    case 7: symbol = 14; break;  // finish flag
-    case 8: symbol = 44; break;  // rider
-    case 9: symbol = 16; break;  // start flag
-    default: break;
+    case 0:
+      symbol = 15;
+      break;  // hiker
+    case 1:
+      symbol = 6;
+      break;  // bike
+    case 7:
+      symbol = 14;
+      break;  // finish flag
+    case 8:
+      symbol = 44;
+      break;  // rider
+    case 9:
+      symbol = 16;
+      break;  // start flag
+    default:
+      break;
   }
   if (symbol < 0 || symbol >= symbols.size()) return {};
   return QIcon(QPixmap::fromImage(symbols.at(symbol)));
@@ -56,21 +67,27 @@ QIcon NodeIcon(int image) {
 int ImageOfKind(int kind) {
   switch (kind) {
     case 0:
-    case 2: return 1;
-    case 1: return 0;
-    case 3: return 7;
-    case 4: return 8;
+    case 2:
+      return 1;
+    case 1:
+      return 0;
+    case 3:
+      return 7;
+    case 4:
+      return 8;
     case 10:
-    case 11: return 9;
-    default: return -1;
+    case 11:
+      return 9;
+    default:
+      return -1;
   }
 }
 
 // The date "yyyy.mm.dd" as "dd.mm.yyyy".
 QString DateOf(const QString& field) {
   const QStringView f(field);
-  return CharsAt(f, 9, 2).toString() + QLatin1Char('.') + CharsAt(f, 6, 2).toString() +
-         QLatin1Char('.') + CharsAt(f, 1, 4).toString();
+  return CharsAt(f, 9, 2).toString() + QLatin1Char('.') + CharsAt(f, 6, 2).toString() + QLatin1Char('.') +
+         CharsAt(f, 1, 4).toString();
 }
 
 // ", 12.35 km" of a distance in metres; ", NTD" when the device has none.
@@ -80,23 +97,23 @@ QString DistanceOf(const QString& metres) {
   double value = 0;
   if (!ParseGpsNumber(metres, value)) return QStringLiteral(", 0 km");
   const DecimalPointGuard point;
-  return QStringLiteral(", ") + FormatFloat(QStringLiteral("0.00"), value / 1000.0) +
-         QStringLiteral(" km");
+  return QStringLiteral(", ") + FormatFloat(QStringLiteral("0.00"), value / 1000.0) + QStringLiteral(" km");
 }
 
 QString NodeTextOf(const GpsTrackEntry& entry, int index, int kind) {
   const QString tour = QStringLiteral("Tour %1").arg(index + 1);
   switch (kind) {
     case 1:
-      return tour + QStringLiteral(" (") + DateOf(entry.Field1) + QStringLiteral(", ") +
-             entry.Field2 + DistanceOf(entry.Distance) + QLatin1Char(')');
-    case 10: return tour + QStringLiteral(" (") + entry.Field1 + QLatin1Char(')');
+      return tour + QStringLiteral(" (") + DateOf(entry.Field1) + QStringLiteral(", ") + entry.Field2 +
+             DistanceOf(entry.Distance) + QLatin1Char(')');
+    case 10:
+      return tour + QStringLiteral(" (") + entry.Field1 + QLatin1Char(')');
     case 11:
       return tour + QStringLiteral(" (") + entry.Field1 + QStringLiteral(") -> ") +
              (entry.Field2.isEmpty() ? QStringLiteral("n.v.") : entry.Field2);
     default:
-      return entry.Key + QStringLiteral(" (") + DateOf(entry.Field1) + QStringLiteral(", ") +
-             entry.Field2 + DistanceOf(entry.Distance) + QLatin1Char(')');
+      return entry.Key + QStringLiteral(" (") + DateOf(entry.Field1) + QStringLiteral(", ") + entry.Field2 +
+             DistanceOf(entry.Distance) + QLatin1Char(')');
   }
 }
 
@@ -153,8 +170,8 @@ class GpsTrackTree : public QTreeWidget {
 TFormGPSRo::TFormGPSRo(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormGpsRo"));
   setWindowTitle(QStringLiteral("GPS basierte Daten importieren"));
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setSizeGripEnabled(true);
   resize(420, 380);
 
@@ -197,9 +214,8 @@ TFormGPSRo::TFormGPSRo(QWidget* parent) : QDialog(parent) {
   QAction* none = popupMenu1_->addAction(QStringLiteral("Alle deselektieren"));
   none->setObjectName(QStringLiteral("alledeselektieren1"));
   connect(none, &QAction::triggered, this, [this] { alledeselektieren1Click(); });
-  connect(treeView1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    popupMenu1_->popup(treeView1_->viewport()->mapToGlobal(at));
-  });
+  connect(treeView1_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { popupMenu1_->popup(treeView1_->viewport()->mapToGlobal(at)); });
 
   panel3_ = new QFrame(this);
   panel3_->setObjectName(QStringLiteral("Panel3"));
@@ -259,8 +275,7 @@ QRect TFormGPSRo::StateImageRect(int node) const {
 void TFormGPSRo::SetState(QTreeWidgetItem* item, int state) {
   if (!item) return;
   item->setData(0, StateRole, state);
-  item->setCheckState(0, state == StateChecked || state == StateRadioOn ? Qt::Checked
-                                                                        : Qt::Unchecked);
+  item->setCheckState(0, state == StateChecked || state == StateRadioOn ? Qt::Checked : Qt::Unchecked);
 }
 
 void TFormGPSRo::FillGpsTrackTree(const QList<GpsTrackEntry>& lines, int kind) {
@@ -270,13 +285,26 @@ void TFormGPSRo::FillGpsTrackTree(const QList<GpsTrackEntry>& lines, int kind) {
   root->setText(0, QStringLiteral("Tracks"));
   qDeleteAll(root->takeChildren());
   switch (kind) {
-    case 0: label1_->setText(QStringLiteral("CRS-Kursdaten")); break;
-    case 1: label1_->setText(QStringLiteral("HST-Historie")); break;
-    case 2: label1_->setText(QStringLiteral("TCX-Kursdaten")); break;
-    case 3: label1_->setText(QStringLiteral("TCX-Historie")); break;
-    case 10: label1_->setText(QStringLiteral("PCX5-Trackdaten")); break;
-    case 11: label1_->setText(QStringLiteral("GPX-Trackdaten")); break;
-    default: break;
+    case 0:
+      label1_->setText(QStringLiteral("CRS-Kursdaten"));
+      break;
+    case 1:
+      label1_->setText(QStringLiteral("HST-Historie"));
+      break;
+    case 2:
+      label1_->setText(QStringLiteral("TCX-Kursdaten"));
+      break;
+    case 3:
+      label1_->setText(QStringLiteral("TCX-Historie"));
+      break;
+    case 10:
+      label1_->setText(QStringLiteral("PCX5-Trackdaten"));
+      break;
+    case 11:
+      label1_->setText(QStringLiteral("GPX-Trackdaten"));
+      break;
+    default:
+      break;
   }
   const QList<bool> checked = PreselectedGpsTracks(lines, kind);
   for (int i = 0; i < lines.size(); ++i) {
@@ -335,8 +363,7 @@ void TFormGPSRo::ToggleTrackCheck(int node, bool keepOthers) {
 }
 
 void TFormGPSRo::SetAll(bool checked) {
-  for (int node = 1; node < NodeCount(); ++node)
-    SetState(Node(node), checked ? StateChecked : StateUnchecked);
+  for (int node = 1; node < NodeCount(); ++node) SetState(Node(node), checked ? StateChecked : StateUnchecked);
 }
 
 void TFormGPSRo::ToggleAllTracks() { SetAll(NodeState(1) != StateChecked); }
@@ -418,8 +445,8 @@ void SetTrackChooserHook(TrackChooserHook hook) { ChooserHook() = std::move(hook
 
 void SetTrackChooserTakesPreselection(bool on) { gTakePreselection = on; }
 
-bool SelectGpsTracks(GpsLines& Lines, int RequestedKind, QStringList& SelectedTracks,
-                     int& DetectedKind, const QString& FileName) {
+bool SelectGpsTracks(GpsLines& Lines, int RequestedKind, QStringList& SelectedTracks, int& DetectedKind,
+                     const QString& FileName) {
   DetectedKind = 0;
   QList<GpsTrackEntry> tracks;
   const int count = ListTracksInFile(Lines, tracks, FileName, RequestedKind, DetectedKind);

@@ -114,5 +114,5 @@ void SetTrackChooserTakesPreselection(bool on);
 // gives true with SelectedTracks the chosen keys; any other close gives false
 // with SelectedTracks empty (the user cancelled knowingly: no failure
 // message follows).
-bool SelectGpsTracks(GpsLines& Lines, int RequestedKind, QStringList& SelectedTracks,
-                     int& DetectedKind, const QString& FileName);
+bool SelectGpsTracks(GpsLines& Lines, int RequestedKind, QStringList& SelectedTracks, int& DetectedKind,
+                     const QString& FileName);

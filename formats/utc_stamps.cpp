@@ -30,6 +30,6 @@ QString UtcStampClock::At(int64_t localSeconds) const {
   }
   const QDate date = baseDate_.addDays(days);
   const int s = static_cast<int>(seconds);
-  return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(), date.day(),
-                           s / 3600, s / 60 % 60, s % 60);
+  return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(), date.day(), s / 3600,
+                           s / 60 % 60, s % 60);
 }

@@ -33,9 +33,8 @@ void XmlLineStream::Decide(const QByteArray& head) {
   } else {
     mode_ = Mode::Bytes;
     const QByteArray encoding = DeclaredXmlEncoding(head);
-    if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "iso-8859-1" ||
-        encoding == "iso8859-1" || encoding == "latin1" || encoding == "latin-1" ||
-        encoding == "us-ascii" || encoding == "ascii") {
+    if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "iso-8859-1" || encoding == "iso8859-1" ||
+        encoding == "latin1" || encoding == "latin-1" || encoding == "us-ascii" || encoding == "ascii") {
       decode_ = [](const QByteArray& bytes) { return Cp1252ToUnicode(bytes); };
     } else if (encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8" ||
                !QStringDecoder(encoding.constData()).isValid()) {

@@ -41,12 +41,12 @@ class XmlLineStream {
   LineSink sink_;
   qsizetype maxLine_;
   Mode mode_ = Mode::Undecided;
-  QByteArray head_;            // the first bytes, until the encoding is known
+  QByteArray head_;  // the first bytes, until the encoding is known
   std::function<QString(const QByteArray&)> decode_;
   std::unique_ptr<QStringDecoder> utf16_;
-  QByteArray line_;            // the line so far (bytes)
-  QString textLine_;           // the line so far (UTF-16 documents)
-  bool lineHasText_ = false;   // it holds more than blanks
-  bool afterCr_ = false;       // a CR ended the last line: an LF next is its end too
+  QByteArray line_;           // the line so far (bytes)
+  QString textLine_;          // the line so far (UTF-16 documents)
+  bool lineHasText_ = false;  // it holds more than blanks
+  bool afterCr_ = false;      // a CR ended the last line: an LF next is its end too
   bool stopped_ = false;
 };

@@ -6,8 +6,8 @@ constexpr QStringView kCdataOpen = u"<![CDATA[";
 constexpr QStringView kCdataClose = u"]]>";
 
 bool IsXmlChar(char32_t c) {
-  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 // Appends the characters XML allows, escaping the three markup characters
@@ -24,10 +24,17 @@ void AppendXmlChars(QString& out, QStringView text, bool escape) {
     if (c.isSurrogate() || !IsXmlChar(c.unicode())) continue;
     if (escape) {
       switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); continue;
-        case u'<': out += QLatin1String("&lt;"); continue;
-        case u'>': out += QLatin1String("&gt;"); continue;
-        default: break;
+        case u'&':
+          out += QLatin1String("&amp;");
+          continue;
+        case u'<':
+          out += QLatin1String("&lt;");
+          continue;
+        case u'>':
+          out += QLatin1String("&gt;");
+          continue;
+        default:
+          break;
       }
     }
     out += c;
@@ -71,8 +78,7 @@ QString XmlUnescapedText(QStringView text) {
 bool IsSingleCdataSection(QStringView text) {
   if (!text.startsWith(kCdataOpen) || !text.endsWith(kCdataClose)) return false;
   if (text.size() < kCdataOpen.size() + kCdataClose.size()) return false;  // "<![CDATA[]>" overlaps
-  const QStringView inner =
-      text.mid(kCdataOpen.size(), text.size() - kCdataOpen.size() - kCdataClose.size());
+  const QStringView inner = text.mid(kCdataOpen.size(), text.size() - kCdataOpen.size() - kCdataClose.size());
   return !inner.contains(kCdataClose);
 }
 

@@ -25,9 +25,8 @@ constexpr int kMemoInset = 24;  // Memo1 is this much lower than Panel2
 
 // Web addresses the way a rich edit marks them, without trailing punctuation.
 const QRegularExpression& AddressPattern() {
-  static const QRegularExpression pattern(
-      QStringLiteral(R"((?:https?://|www\.)[^\s<>"]*[^\s<>".,;:!?)\]'])"),
-      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression pattern(QStringLiteral(R"((?:https?://|www\.)[^\s<>"]*[^\s<>".,;:!?)\]'])"),
+                                          QRegularExpression::CaseInsensitiveOption);
   return pattern;
 }
 
@@ -49,8 +48,7 @@ void InsertLine(QTextCursor& cursor, const QString& line) {
     const auto match = matches.next();
     cursor.insertText(text.mid(done, match.capturedStart() - done), plain);
     QString href = match.captured();
-    if (href.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
-      href.prepend(QStringLiteral("http://"));
+    if (href.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) href.prepend(QStringLiteral("http://"));
     QTextCharFormat link;
     link.setAnchor(true);
     link.setAnchorHref(href);
@@ -65,8 +63,10 @@ void InsertLine(QTextCursor& cursor, const QString& line) {
 std::uint8_t AnswerFromDialog(DialogAnswer answer, bool yesNo) {
   switch (answer) {
     case DialogAnswer::Ok:
-    case DialogAnswer::Yes: return kAdvisorOk;
-    case DialogAnswer::No: return kAdvisorNo;
+    case DialogAnswer::Yes:
+      return kAdvisorOk;
+    case DialogAnswer::No:
+      return kAdvisorNo;
     case DialogAnswer::Cancel:
     case DialogAnswer::Abort:
       // Without YesNo the one button also answers Escape.
@@ -79,14 +79,11 @@ std::uint8_t AnswerFromDialog(DialogAnswer answer, bool yesNo) {
 
 }  // namespace
 
-QStringList SplitAdvisorLines(const QString& Text) {
-  return Text.split(QLatin1Char('\r'));
-}
+QStringList SplitAdvisorLines(const QString& Text) { return Text.split(QLatin1Char('\r')); }
 
 bool OpenAdvisorLink(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-    return false;
+  if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) return false;
   return Shell().OpenUrl(url);
 }
 
@@ -224,9 +221,8 @@ std::uint8_t TMassi::Execute(const QString& Text, bool YesNo) {
   const QStringList lines = SplitAdvisorLines(Text);
   if (&Dialogs() != WidgetDialogService()) {
     const DialogAnswer answer =
-        Dialogs().ask(YesNo ? DialogKind::Question : DialogKind::Information,
-                      QStringLiteral("Ratgeber"), lines.join(QLatin1Char('\n')),
-                      YesNo ? DialogButtons::YesNo : DialogButtons::Ok);
+        Dialogs().ask(YesNo ? DialogKind::Question : DialogKind::Information, QStringLiteral("Ratgeber"),
+                      lines.join(QLatin1Char('\n')), YesNo ? DialogButtons::YesNo : DialogButtons::Ok);
     return AnswerFromDialog(answer, YesNo);
   }
 
@@ -239,9 +235,13 @@ std::uint8_t TMassi::Execute(const QString& Text, bool YesNo) {
   for (const QString& line : lines) window.AddLine(line);
 
   switch (window.exec()) {
-    case TAssi::mrOk: return kAdvisorOk;
-    case TAssi::mrAbort: return kAdvisorEscape;
-    case TAssi::mrNo: return kAdvisorNo;
-    default: return kAdvisorOther;
+    case TAssi::mrOk:
+      return kAdvisorOk;
+    case TAssi::mrAbort:
+      return kAdvisorEscape;
+    case TAssi::mrNo:
+      return kAdvisorNo;
+    default:
+      return kAdvisorOther;
   }
 }

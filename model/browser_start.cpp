@@ -7,8 +7,7 @@
 
 bool OpenInBrowser(const QUrl& address) {
   if (!Options.BrowserPath.isEmpty() && QFileInfo(Options.BrowserPath).isFile()) {
-    const QString argument =
-        address.isLocalFile() ? address.toLocalFile() : address.toString(QUrl::FullyEncoded);
+    const QString argument = address.isLocalFile() ? address.toLocalFile() : address.toString(QUrl::FullyEncoded);
     return Shell().StartDetached(Options.BrowserPath, {argument});
   }
   if (address.isLocalFile()) return Shell().OpenDocument(address.toLocalFile());

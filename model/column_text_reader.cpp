@@ -33,17 +33,15 @@ struct ColumnPoint {
 bool ParseAltitude(const QString& text, int& altitude) {
   double value = 0;
   if (!TryStrToFloat(text, value)) return false;
-  altitude = static_cast<int>(std::clamp<int64_t>(Round(value), std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
+  altitude = static_cast<int>(
+      std::clamp<int64_t>(Round(value), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   return true;
 }
 
-bool ParsePoint(const QString& distanceText, const QString& altitudeText, double scale,
-                ColumnPoint& point) {
+bool ParsePoint(const QString& distanceText, const QString& altitudeText, double scale, ColumnPoint& point) {
   double distance = 0;
   int altitude = 0;
-  if (!TryStrToFloat(distanceText, distance) || !ParseAltitude(altitudeText, altitude))
-    return false;
+  if (!TryStrToFloat(distanceText, distance) || !ParseAltitude(altitudeText, altitude)) return false;
   point.distance = distance * scale;
   point.altitude = altitude;
   return true;
@@ -69,10 +67,10 @@ class ColumnTextSource {
       : lines_(lines), frame_(frame), count_(static_cast<int>(lines.size())) {}
 
   // Each returns the number of samples written.
-  int ReadTabPairs(int separators, double scale);  // modes 0 and 3
-  int ReadCommaList();                             // mode 1
+  int ReadTabPairs(int separators, double scale);              // modes 0 and 3
+  int ReadCommaList();                                         // mode 1
   int ReadTimed(QString& lastRidingTime, QString& firstTime);  // mode 2
-  int ReadCleanedTable();                          // mode 4
+  int ReadCleanedTable();                                      // mode 4
 
  private:
   bool Full(int samples) const { return samples >= SampleArraySize; }
@@ -130,8 +128,7 @@ int ColumnTextSource::ReadCommaList() {
       ParseAltitude(fields[1], point.altitude);
     }
     QString comment;
-    if (fields[2].size() > 3)
-      comment = fields[1] + QLatin1Char(' ') + fields[2].mid(1, fields[2].size() - 2);
+    if (fields[2].size() > 3) comment = fields[1] + QLatin1Char(' ') + fields[2].mid(1, fields[2].size() - 2);
     WritePoint(samples++, point, comment);
   }
   return samples;
@@ -148,10 +145,8 @@ int ColumnTextSource::ReadTimed(QString& lastRidingTime, QString& firstTime) {
     const QStringList fields = SplitFields(separators, QLatin1Char('\t'), lines_[line]);
     double distance = 0, speed = 0, heartRate = 0, temperature = 0;
     int altitude = 0;
-    if (!TryStrToFloat(fields[offset + 1], distance) ||
-        !ParseAltitude(fields[offset + 2], altitude) ||
-        !TryStrToFloat(fields[offset + 3], speed) ||
-        !TryStrToFloat(fields[offset + 4], heartRate) ||
+    if (!TryStrToFloat(fields[offset + 1], distance) || !ParseAltitude(fields[offset + 2], altitude) ||
+        !TryStrToFloat(fields[offset + 3], speed) || !TryStrToFloat(fields[offset + 4], heartRate) ||
         !TryStrToFloat(fields[offset + 5], temperature))
       continue;
     const int i = samples++;
@@ -215,11 +210,21 @@ bool ReadColumnText(const QStringList& Lines, int Mode) {
     const bool comma = Mode == 2 && Options.CommaDecimals;
     DecimalPointGuard separator(comma ? QLatin1Char(',') : QLatin1Char('.'));
     switch (Mode) {
-      case 0: samples = source.ReadTabPairs(1, 1.0); break;
-      case 1: samples = source.ReadCommaList(); break;
-      case 2: samples = source.ReadTimed(lastRidingTime, firstTime); break;
-      case 3: samples = source.ReadTabPairs(2, 0.001); break;
-      default: samples = source.ReadCleanedTable(); break;
+      case 0:
+        samples = source.ReadTabPairs(1, 1.0);
+        break;
+      case 1:
+        samples = source.ReadCommaList();
+        break;
+      case 2:
+        samples = source.ReadTimed(lastRidingTime, firstTime);
+        break;
+      case 3:
+        samples = source.ReadTabPairs(2, 0.001);
+        break;
+      default:
+        samples = source.ReadCleanedTable();
+        break;
     }
   }
   frame.End();

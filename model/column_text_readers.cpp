@@ -18,8 +18,7 @@ constexpr double NoTemperatureLimit = -39.0;
 QString TextImportHms(int64_t Seconds) {
   if (Seconds < 0) Seconds = 0;
   return QString::asprintf("%.2lld:%.2lld:%.2lld", static_cast<long long>(Seconds / 3600),
-                           static_cast<long long>(Seconds / 60 % 60),
-                           static_cast<long long>(Seconds % 60));
+                           static_cast<long long>(Seconds / 60 % 60), static_cast<long long>(Seconds % 60));
 }
 
 bool TextImportWaypointLabel(int Number, const QString& Time, QString& Label) {
@@ -29,8 +28,7 @@ bool TextImportWaypointLabel(int Number, const QString& Time, QString& Label) {
     if (!HmsDifference(RecordingInfo->StartTime, Time, false, h, m, s)) return false;
     shown = QString::asprintf("%.2d:%.2d:%.2d", h, m, s);
   }
-  Label = QStringLiteral("WP") + IntToStr(Number) + QStringLiteral(" (") + shown +
-          QLatin1Char(')');
+  Label = QStringLiteral("WP") + IntToStr(Number) + QStringLiteral(" (") + shown + QLatin1Char(')');
   return true;
 }
 
@@ -132,21 +130,18 @@ void TextImportFrame::SetTimeTotals(int64_t DurationSeconds, double LastDistance
   const int64_t minutes = DurationSeconds / 60;
   info.AvgSpeed = minutes > 0 ? LastDistance * 60.0 / static_cast<double>(minutes) : 0.0;
   const int64_t movingMinutes = MovingSeconds / 60;
-  if (movingMinutes != 0)
-    info.AvgMovingSpeed = LastDistance * 60.0 / static_cast<double>(movingMinutes);
+  if (movingMinutes != 0) info.AvgMovingSpeed = LastDistance * 60.0 / static_cast<double>(movingMinutes);
   info.Distance = LastDistance;
 }
 
 void TextImportFrame::FinishHeartRates() {
   THRMGenType& info = *RecordingInfo;
   info.MaxHeartRate = Options.MaxHeartRate;
-  info.AvgHeartRate = static_cast<int32_t>(
-      std::min<int64_t>(HeartRateSum, std::numeric_limits<int32_t>::max()));
+  info.AvgHeartRate = static_cast<int32_t>(std::min<int64_t>(HeartRateSum, std::numeric_limits<int32_t>::max()));
   FinishAverages(HeartRateCount);
 }
 
-bool TextImportFrame::Build(int SampleCount, int DataKind, std::optional<int> LevelPercent,
-                            bool Always) {
+bool TextImportFrame::Build(int SampleCount, int DataKind, std::optional<int> LevelPercent, bool Always) {
   ImportLastSample = SampleCount - 1;
   if (!Always && ImportLastSample <= 0) {
     MainWindow().SetCursor(CursorShape::Default);
@@ -161,11 +156,9 @@ bool TextImportFrame::Build(int SampleCount, int DataKind, std::optional<int> Le
   return true;
 }
 
-TextImportResult TextImportFrame::FinishTimedSamples(int SampleCount, double LastDistance,
-                                                     int DataKind) {
+TextImportResult TextImportFrame::FinishTimedSamples(int SampleCount, double LastDistance, int DataKind) {
   End();
-  SetTimeTotals(SampleCount > 0 ? ImportBuffer->TimeText[SampleCount - 1] : QString(),
-                LastDistance);
+  SetTimeTotals(SampleCount > 0 ? ImportBuffer->TimeText[SampleCount - 1] : QString(), LastDistance);
   FinishHeartRates();
   return Build(SampleCount, DataKind) ? TextImportResult::Loaded : TextImportResult::NotLoaded;
 }

@@ -110,8 +110,7 @@ class TextImportFrame {
   // sets the data kind, runs TransferImportBuffer(true) and ClassifyTour with
   // the ascent and LevelPercent (the average heart rate in percent when not
   // given); true when the recording was built.
-  bool Build(int SampleCount, int DataKind, std::optional<int> LevelPercent = std::nullopt,
-             bool Always = false);
+  bool Build(int SampleCount, int DataKind, std::optional<int> LevelPercent = std::nullopt, bool Always = false);
 
   // The end of a reader with a time of day per sample: End(), the totals up to
   // the last sample's time and LastDistance, FinishHeartRates and Build.

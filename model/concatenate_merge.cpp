@@ -123,8 +123,7 @@ class SampleTrack {
 
     QStringList lines = GPSCoordList.Lines();
     current.reset();
-    const auto first = std::find_if(points_.begin(), points_.end(),
-                                    [](const auto& p) { return p.has_value(); });
+    const auto first = std::find_if(points_.begin(), points_.end(), [](const auto& p) { return p.has_value(); });
     for (int k = 0; k < int(points_.size()) && k < int(lines.size()); ++k) {
       if (points_[k]) current = points_[k];
       const Point& p = current ? *current : **first;
@@ -183,8 +182,7 @@ void AppendSecondTour(const SecondTour& tour) {
   const int firstLast = LastSample;
 
   info.Duration = FormatHms(SecondsOfHms(info.Duration) + SecondsOfHms(tour.duration));
-  info.MovingTime = FormatHms(SecondsOfHms(info.MovingTime) +
-                              (tour.hasMovingTime ? SecondsOfHms(tour.movingTime) : 0));
+  info.MovingTime = FormatHms(SecondsOfHms(info.MovingTime) + (tour.hasMovingTime ? SecondsOfHms(tour.movingTime) : 0));
 
   int clock = 0;
   if (firstLast >= 0) HmsToSeconds(r.TimeText[firstLast], clock);
@@ -224,8 +222,7 @@ void AppendSecondTour(const SecondTour& tour) {
     }
     for (int i = 0; tour.hasCoordinates && i < count; ++i) {
       if (c.Latitude[i] != 0 && c.Longitude[i] != 0)
-        track.Set(firstLast + 1 + i,
-                  {float(c.Latitude[i]), float(c.Longitude[i]), c.Altitude[i], QString()});
+        track.Set(firstLast + 1 + i, {float(c.Latitude[i]), float(c.Longitude[i]), c.Altitude[i], QString()});
     }
     track.WriteCoordinateList(false);
   }
@@ -252,38 +249,61 @@ void AppendSecondTour(const SecondTour& tour) {
 // ---- Merge --------------------------------------------------------------------
 
 struct MergeRule {
-  int low, high;        // window around k
-  double threshold;     // a value must lie above it
-  bool onlyWhenApart;   // interpolate only when i != k (not for s > 1 alone)
-  bool whole;           // rounded to a whole number
+  int low, high;       // window around k
+  double threshold;    // a value must lie above it
+  bool onlyWhenApart;  // interpolate only when i != k (not for s > 1 alone)
+  bool whole;          // rounded to a whole number
   double (*source)(const TKVQ2Type&, int);
   void (*target)(TKVQType&, int, double);
 };
 
 uint16_t Word(double v) { return static_cast<uint16_t>(qBound(0, RoundHalfAway(v), 65535)); }
 
-const MergeRule kHeartRate{-3, 1, 0, false, true,
+const MergeRule kHeartRate{-3,
+                           1,
+                           0,
+                           false,
+                           true,
                            [](const TKVQ2Type& c, int k) { return double(c.HeartRate[k]); },
                            [](TKVQType& r, int i, double v) { r.HeartRate[i] = Word(v); }};
-const MergeRule kAltitude{-3, 1, 0, false, true,
+const MergeRule kAltitude{-3,
+                          1,
+                          0,
+                          false,
+                          true,
                           [](const TKVQ2Type& c, int k) { return double(c.Altitude[k]); },
                           [](TKVQType& r, int i, double v) { r.Altitude[i] = RoundHalfAway(v); }};
-const MergeRule kSpeed{-3, 0, 0, true, false,
+const MergeRule kSpeed{-3,
+                       0,
+                       0,
+                       true,
+                       false,
                        [](const TKVQ2Type& c, int k) { return c.Speed[k]; },
                        [](TKVQType& r, int i, double v) { r.Speed[i] = v; }};
-const MergeRule kDistance{-1, 1, 0, true, false,
+const MergeRule kDistance{-1,
+                          1,
+                          0,
+                          true,
+                          false,
                           [](const TKVQ2Type& c, int k) { return c.Distance[k]; },
                           [](TKVQType& r, int i, double v) { r.Distance[i] = v; }};
-const MergeRule kCadence{-3, 1, 0, false, true,
+const MergeRule kCadence{-3,
+                         1,
+                         0,
+                         false,
+                         true,
                          [](const TKVQ2Type& c, int k) { return double(c.Cadence[k]); },
                          [](TKVQType& r, int i, double v) { r.Cadence[i] = Word(v); }};
-const MergeRule kTemperature{-3, 1, NoTemperature, false, false,
+const MergeRule kTemperature{-3,
+                             1,
+                             NoTemperature,
+                             false,
+                             false,
                              [](const TKVQ2Type& c, int k) { return c.Temperature[k]; },
                              [](TKVQType& r, int i, double v) { r.Temperature[i] = v; }};
 
 struct MergeCounters {
-  int heartRate = 0, cadence = 0, temperature = 0, speed = 0, distance = 0, altitude = 0,
-      points = 0;
+  int heartRate = 0, cadence = 0, temperature = 0, speed = 0, distance = 0, altitude = 0, points = 0;
 };
 
 class Merger {
@@ -340,8 +360,7 @@ class Merger {
     const TKVQ2Type& c = *CompareRecording;
     if (Chosen(MergeChannel::TrackPoints) && c.Longitude[k] != 0 && c.Latitude[k] != 0) {
       ++counters_.points;
-      const SampleTrack::Point point{float(c.Latitude[k]), float(c.Longitude[k]), c.Altitude[k],
-                                     QString()};
+      const SampleTrack::Point point{float(c.Latitude[k]), float(c.Longitude[k]), c.Altitude[k], QString()};
       const int first = (i != k || s > 1) ? i - s + 1 : i;
       for (int n = first; n <= i; ++n) track_.Set(n, point);
     }
@@ -437,13 +456,11 @@ std::uint8_t AutomaticChannels() {
   return channels;
 }
 
-QString MergeReport(int baseStart, int secondStart, std::optional<int> secondAsRead,
-                    const MergeCounters& n) {
+QString MergeReport(int baseStart, int secondStart, std::optional<int> secondAsRead, const MergeCounters& n) {
   QString text = QStringLiteral("Folgende Parameter wurden von Tour2 übernommen:      \r\r");
   text += QStringLiteral("Startzeit Basistour: %1\r").arg(FormatHms(baseStart));
   if (secondAsRead)
-    text += QStringLiteral("Startzeit Mergetour: %1 (%2)")
-                .arg(FormatHms(secondStart), FormatHms(*secondAsRead));
+    text += QStringLiteral("Startzeit Mergetour: %1 (%2)").arg(FormatHms(secondStart), FormatHms(*secondAsRead));
   else
     text += QStringLiteral("Startzeit Mergetour: %1").arg(FormatHms(secondStart));
   text += QStringLiteral("\r\r");
@@ -464,9 +481,8 @@ bool ModelReady() { return Recording && ImportBuffer && RecordingInfo; }
 void SetCombineStepProbe(std::function<void()> probe) { StepProbe() = std::move(probe); }
 
 QString ConcatenateLimitMessage() {
-  return QStringLiteral("Limit von ") + QString::number(MaxSamples) +
-         QStringLiteral(" Datenpunkten erreicht!") + QStringLiteral("\r") +
-         QStringLiteral("Die beiden KVQ-Dateien können nicht miteinander verkettet werden.");
+  return QStringLiteral("Limit von ") + QString::number(MaxSamples) + QStringLiteral(" Datenpunkten erreicht!") +
+         QStringLiteral("\r") + QStringLiteral("Die beiden KVQ-Dateien können nicht miteinander verkettet werden.");
 }
 
 int ConcatenateProfile(const QString& FileName) {
@@ -501,8 +517,7 @@ int ConcatenateProfile(const QString& FileName) {
   return 1;
 }
 
-int MergeProfile(const QString& FileName, bool TimeOfDay, std::int32_t Offset,
-                 std::uint8_t Channels) {
+int MergeProfile(const QString& FileName, bool TimeOfDay, std::int32_t Offset, std::uint8_t Channels) {
   if (!ModelReady()) return 0;
   CallScope scope;
   int baseStart = 0;
@@ -535,8 +550,7 @@ int MergeProfile(const QString& FileName, bool TimeOfDay, std::int32_t Offset,
   if (Channels == MergeChannel::Automatic) {
     channels = AutomaticChannels();
   } else if ((channels & MergeChannel::TrackPoints) &&
-             !(tour.sampleCount > 0 && CompareRecording->Longitude[0] != 0 &&
-               CompareRecording->Latitude[0] != 0)) {
+             !(tour.sampleCount > 0 && CompareRecording->Longitude[0] != 0 && CompareRecording->Latitude[0] != 0)) {
     channels &= ~MergeChannel::TrackPoints;
   }
 

@@ -29,8 +29,7 @@ int ConcatenateProfile(const QString& FileName);
 // Merges the Channels of the tour of FileName into the loaded recording,
 // matched by time of day (TimeOfDay) or by elapsed time, the second tour
 // shifted by Offset seconds. 1 when merged, 0 when nothing changed.
-int MergeProfile(const QString& FileName, bool TimeOfDay, std::int32_t Offset,
-                 std::uint8_t Channels);
+int MergeProfile(const QString& FileName, bool TimeOfDay, std::int32_t Offset, std::uint8_t Channels);
 
 // "Limit von 55000 Datenpunkten erreicht!" and why the two files cannot be
 // concatenated.

@@ -8,6 +8,8 @@
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 
+#include <pwd.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -18,8 +20,6 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <filesystem>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,9 +27,7 @@ const QString kCaption = QStringLiteral("Trailvex");
 
 bool IsSeparator(QChar c) { return c == u'/' || c == u'\\'; }
 
-bool HasDrive(const QString& path) {
-  return path.size() >= 2 && path[1] == u':' && path[0].isLetter();
-}
+bool HasDrive(const QString& path) { return path.size() >= 2 && path[1] == u':' && path[0].isLetter(); }
 
 QString WithoutTrailingSeparator(QString path) {
   while (path.size() > 1 && IsSeparator(path.back())) path.chop(1);
@@ -40,9 +38,7 @@ QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
 
 // ---- Reports ---------------------------------------------------------------
 
-QString FormatBytes(qint64 bytes) {
-  return FormatFloat(QStringLiteral("0,00"), static_cast<double>(bytes));
-}
+QString FormatBytes(qint64 bytes) { return FormatFloat(QStringLiteral("0,00"), static_cast<double>(bytes)); }
 
 bool CaseInsensitiveLess(const QString& a, const QString& b) {
   const int order = a.compare(b, Qt::CaseInsensitive);
@@ -61,16 +57,15 @@ struct GuardReport {
 
   void Report(const QString& folder) {
     // Only plain files directly in the folder; links are not followed.
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::NoSort);
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::NoSort);
     qint64 folderBytes = 0;
     for (const QFileInfo& entry : entries) folderBytes += entry.size();
     files += entries.size();
     bytes += folderBytes;
     reported.insert(QDir::cleanPath(folder));
-    lines << folder + QStringLiteral(" ->   ") + QString::number(entries.size()) +
-                 QStringLiteral(" Dateien,   ") + FormatBytes(folderBytes) +
-                 QStringLiteral(" Bytes");
+    lines << folder + QStringLiteral(" ->   ") + QString::number(entries.size()) + QStringLiteral(" Dateien,   ") +
+                 FormatBytes(folderBytes) + QStringLiteral(" Bytes");
   }
 
   bool IsReported(const QString& folder) const { return reported.contains(QDir::cleanPath(folder)); }
@@ -145,8 +140,7 @@ bool SameOrInside(const QString& path, const QString& folder) {
   return a == b || a.startsWith(b.endsWith(u'/') ? b : b + u'/');
 }
 
-bool PlanFolder(const QString& source, const QString& target, const QString& title,
-                TransferPlan& plan) {
+bool PlanFolder(const QString& source, const QString& target, const QString& title, TransferPlan& plan) {
   const QFileInfo info(source);
   if (!info.isDir() || info.isSymLink()) return false;
   if (!info.isReadable() || !info.isExecutable()) {
@@ -155,8 +149,8 @@ bool PlanFolder(const QString& source, const QString& target, const QString& tit
   }
   plan.sourceFolders << source;
   plan.targetFolders << target;
-  const QFileInfoList entries = QDir(source).entryInfoList(
-      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  const QFileInfoList entries =
+      QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
   for (const QFileInfo& entry : entries) {
     const QString to = IncludeBackslash(target) + entry.fileName();
     if (entry.isSymLink())
@@ -252,8 +246,7 @@ bool RunTransfer(TransferPlan& plan, bool move, OverwritePolicy policy) {
     const QFileInfo info(folder);
     if ((info.exists() || info.isSymLink()) && (!info.isDir() || info.isSymLink())) {
       Dialogs().showMessage(DialogKind::Error, kCaption,
-                            QStringLiteral("Verzeichnis ") + folder +
-                                QStringLiteral(" kann nicht erstellt werden"));
+                            QStringLiteral("Verzeichnis ") + folder + QStringLiteral(" kann nicht erstellt werden"));
       return false;
     }
   }
@@ -267,8 +260,7 @@ bool RunTransfer(TransferPlan& plan, bool move, OverwritePolicy policy) {
   for (const QString& folder : plan.targetFolders) {
     if (!QDir().mkpath(folder)) {
       Dialogs().showMessage(DialogKind::Error, kCaption,
-                            QStringLiteral("Verzeichnis ") + folder +
-                                QStringLiteral(" kann nicht erstellt werden"));
+                            QStringLiteral("Verzeichnis ") + folder + QStringLiteral(" kann nicht erstellt werden"));
       return false;
     }
   }
@@ -290,8 +282,7 @@ bool RunTransfer(TransferPlan& plan, bool move, OverwritePolicy policy) {
     MainWindow().SetProgress(i + 1, count);
     MainWindow().ProcessEvents();
     QDir().mkpath(QFileInfo(file.target).absolutePath());
-    ok = file.link ? CopyLink(file.source, file.target, error)
-                   : CopyFileChecked(file.source, file.target, error);
+    ok = file.link ? CopyLink(file.source, file.target, error) : CopyFileChecked(file.source, file.target, error);
   }
   MainWindow().HideProgress();
   if (statusChanged) MainWindow().SetStatusText(statusBefore);
@@ -303,17 +294,15 @@ bool RunTransfer(TransferPlan& plan, bool move, OverwritePolicy policy) {
   if (move) {
     for (const TransferFile& file : plan.files) QFile::remove(file.source);
     // Deepest first; a folder that still holds something stays.
-    for (auto it = plan.sourceFolders.crbegin(); it != plan.sourceFolders.crend(); ++it)
-      QDir().rmdir(*it);
+    for (auto it = plan.sourceFolders.crbegin(); it != plan.sourceFolders.crend(); ++it) QDir().rmdir(*it);
   }
   return true;
 }
 
 // The single files of an installation that go to the data target.
-const char* const kDataFiles[] = {"Trailvex.dat", "Trailvex.his", "Trailvex.sul", "GPS_File.gpx",
-                                  "GPS_Map.jpg"};
-const char* const kWorkFolders[] = {"Connect", "Datas",  "Exporte", "Importe", "Profilfotos",
-                                    "HTML",    "KMZ",    "PDF",     "OVL"};
+const char* const kDataFiles[] = {"Trailvex.dat", "Trailvex.his", "Trailvex.sul", "GPS_File.gpx", "GPS_Map.jpg"};
+const char* const kWorkFolders[] = {"Connect", "Datas", "Exporte", "Importe", "Profilfotos",
+                                    "HTML",    "KMZ",   "PDF",     "OVL"};
 
 QStringList IndexFiles(const QString& folder) {
   QStringList found;
@@ -341,14 +330,13 @@ bool KeepBackup(const QString& target, QString& error) {
 
 bool CopyWithBackup(const QString& source, const QString& target, QString& error) {
   const QString existing = ExistingFileAnyCase(target);
-  return KeepBackup(target, error) &&
-         CopyFileChecked(source, existing.isEmpty() ? target : existing, error);
+  return KeepBackup(target, error) && CopyFileChecked(source, existing.isEmpty() ? target : existing, error);
 }
 
 bool RenameChecked(const QString& from, const QString& to, QString& error) {
   if (QFile::rename(from, to)) return true;
-  error = QStringLiteral("Datei ") + from + QStringLiteral(" kann nicht in ") + to +
-          QStringLiteral(" umbenannt werden");
+  error =
+      QStringLiteral("Datei ") + from + QStringLiteral(" kann nicht in ") + to + QStringLiteral(" umbenannt werden");
   return false;
 }
 
@@ -360,27 +348,36 @@ QString GetShellFolderOrRegistry(int Csidl, const QString& ValueName) {
   Q_UNUSED(ValueName);
   QStandardPaths::StandardLocation location;
   switch (Csidl) {
-    case kCsidlAppData: location = QStandardPaths::GenericDataLocation; break;
-    case kCsidlPersonal: location = QStandardPaths::DocumentsLocation; break;
-    case kCsidlMyPictures: location = QStandardPaths::PicturesLocation; break;
-    default: return {};
+    case kCsidlAppData:
+      location = QStandardPaths::GenericDataLocation;
+      break;
+    case kCsidlPersonal:
+      location = QStandardPaths::DocumentsLocation;
+      break;
+    case kCsidlMyPictures:
+      location = QStandardPaths::PicturesLocation;
+      break;
+    default:
+      return {};
   }
   return WithoutTrailingSeparator(QStandardPaths::writableLocation(location));
 }
 
 QString GetShellFolder(int Kind) {
   switch (Kind) {
-    case 0: return GetShellFolderOrRegistry(kCsidlAppData, QStringLiteral("AppData"));
-    case 1: return GetShellFolderOrRegistry(kCsidlPersonal, QStringLiteral("Personal"));
-    case 2: return GetShellFolderOrRegistry(kCsidlMyPictures, QStringLiteral("MyPictures"));
-    default: return {};
+    case 0:
+      return GetShellFolderOrRegistry(kCsidlAppData, QStringLiteral("AppData"));
+    case 1:
+      return GetShellFolderOrRegistry(kCsidlPersonal, QStringLiteral("Personal"));
+    case 2:
+      return GetShellFolderOrRegistry(kCsidlMyPictures, QStringLiteral("MyPictures"));
+    default:
+      return {};
   }
 }
 
 bool HasLocalDataFolder() {
-  return QFileInfo(ResolveCaseInsensitive(IncludeBackslash(ProgramFolder()) +
-                                          QStringLiteral("datas")))
-      .isDir();
+  return QFileInfo(ResolveCaseInsensitive(IncludeBackslash(ProgramFolder()) + QStringLiteral("datas"))).isDir();
 }
 
 bool IsAdministrator() { return geteuid() == 0; }
@@ -392,17 +389,16 @@ bool CheckWriteAccess(const QString& Folder, bool Quiet) {
   QFile file(probe);
   if (Folder.isEmpty() || probe.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
     if (!Quiet)
-      Dialogs().showMessage(
-          DialogKind::Information, kCaption,
-          QStringLiteral("Sie haben in dem Verzeichnis (") + Folder +
-              QStringLiteral(") keine Schreibrechte! "
-                             "Nach Möglichkeit sollten Sie Trailvex auf eine "
-                             "benutzerkontenbasierte Arbeitsweise umstellen.\r"
-                             "(siehe GRUNDEINSTELLUNGEN -> ADMINISTRATION)\r\n"
-                             "Alternativ dazu: Wählen Sie bitte entweder ein Verzeichnis für "
-                             "das Sie Schreibrechte besitzen oder weisen Sie diesem Verzeichnis "
-                             "explizit Schreibrechte zu (Details entnehmen Sie bitte ihrer "
-                             "Windows Dokumentation)."));
+      Dialogs().showMessage(DialogKind::Information, kCaption,
+                            QStringLiteral("Sie haben in dem Verzeichnis (") + Folder +
+                                QStringLiteral(") keine Schreibrechte! "
+                                               "Nach Möglichkeit sollten Sie Trailvex auf eine "
+                                               "benutzerkontenbasierte Arbeitsweise umstellen.\r"
+                                               "(siehe GRUNDEINSTELLUNGEN -> ADMINISTRATION)\r\n"
+                                               "Alternativ dazu: Wählen Sie bitte entweder ein Verzeichnis für "
+                                               "das Sie Schreibrechte besitzen oder weisen Sie diesem Verzeichnis "
+                                               "explizit Schreibrechte zu (Details entnehmen Sie bitte ihrer "
+                                               "Windows Dokumentation)."));
     return false;
   }
   file.close();
@@ -473,8 +469,9 @@ void GetUsersRootFolder(const QString& Caption, bool Scan, QString& Root) {
 QStringList UninstallGuardLines(const TUninstallScan& Scan) {
   GuardReport report;
   report.lines << QStringLiteral("Folgende Verzeichnisse enthalten Trailvex spezifische Daten,")
-               << QStringLiteral("die Sie unter Umständen nach einer Programmdeinstallation "
-                                 "manuell löschen müssen.")
+               << QStringLiteral(
+                      "die Sie unter Umständen nach einer Programmdeinstallation "
+                      "manuell löschen müssen.")
                << QString();
 
   QStringList candidates;
@@ -498,16 +495,14 @@ QStringList UninstallGuardLines(const TUninstallScan& Scan) {
 
   report.Separate();
   report.lines << QString()
-               << QStringLiteral("Total: ") + QString::number(report.files) +
-                      QStringLiteral(" Dateien, ") + QString::number(report.bytes / 1048576) +
-                      QStringLiteral(" MB (") + FormatBytes(report.bytes) +
+               << QStringLiteral("Total: ") + QString::number(report.files) + QStringLiteral(" Dateien, ") +
+                      QString::number(report.bytes / 1048576) + QStringLiteral(" MB (") + FormatBytes(report.bytes) +
                       QStringLiteral(" Bytes)");
   return report.lines;
 }
 
 QStringList UninstallGuard(const QString& Root, const QString& Caption) {
-  const QStringList lines =
-      UninstallGuardLines({Root, Options.ProfileFolder, ProgramFolder()});
+  const QStringList lines = UninstallGuardLines({Root, Options.ProfileFolder, ProgramFolder()});
   QStringList shown = lines;
   ShowListWindow(QStringLiteral("DDog"),
                  Caption.isEmpty() ? QStringLiteral("Trailvex Deinstallationswächter") : Caption, 1, shown);
@@ -543,8 +538,7 @@ QString GetVirtualStoreMigrationFolder(bool Quiet) {
 
 // ---- Moving and copying ----------------------------------------------------------
 
-bool ShellFolderOp(const QString& Source, const QString& Target, int Operation,
-                   OverwritePolicy Policy) {
+bool ShellFolderOp(const QString& Source, const QString& Target, int Operation, OverwritePolicy Policy) {
   if (Operation != 1 && Operation != 2) return false;
   const QString source = ResolveCaseInsensitive(WithoutTrailingSeparator(Source));
   const QString target = WithoutTrailingSeparator(Target);
@@ -561,15 +555,13 @@ bool IsFolderEmpty(const QString& Folder) {
   return QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-bool MoveDataFolder(const QString& Source, const QString& DataTarget, const QString& WorkTarget,
-                    quint8 Flags) {
+bool MoveDataFolder(const QString& Source, const QString& DataTarget, const QString& WorkTarget, quint8 Flags) {
   const int operation = Flags & ~4;
   if (operation != 1 && operation != 2) return false;
   if (DataTarget.isEmpty() || WorkTarget.isEmpty()) return false;
   const bool move = operation == 1;
   const QString word = move ? QStringLiteral("verschieben") : QStringLiteral("kopieren");
-  const QString source =
-      IncludeBackslash(ResolveCaseInsensitive(Source.isEmpty() ? ProgramFolder() : Source));
+  const QString source = IncludeBackslash(ResolveCaseInsensitive(Source.isEmpty() ? ProgramFolder() : Source));
   const QString dataTarget = IncludeBackslash(DataTarget);
   const QString workTarget = IncludeBackslash(WorkTarget);
 
@@ -586,8 +578,7 @@ bool MoveDataFolder(const QString& Source, const QString& DataTarget, const QStr
     if (!found.isEmpty()) ok = planFile(found, QStringLiteral("Dateien ") + word) && ok;
   }
   if (!ExistingFileAnyCase(source + QStringLiteral("JVQData.idx")).isEmpty()) {
-    for (const QString& index : IndexFiles(source))
-      ok = planFile(index, QStringLiteral("Index Dateien ") + word) && ok;
+    for (const QString& index : IndexFiles(source)) ok = planFile(index, QStringLiteral("Index Dateien ") + word) && ok;
   }
 
   QStringList plannedFolders;
@@ -600,8 +591,8 @@ bool MoveDataFolder(const QString& Source, const QString& DataTarget, const QStr
     const QString folder = ResolveCaseInsensitive(source + QLatin1String(name));
     const QFileInfo info(folder);
     if (!info.isDir() || info.isSymLink()) continue;
-    const QString target = ResolveCaseInsensitive(
-        (qstrcmp(name, "Datas") == 0 ? dataTarget : workTarget) + QLatin1String(name));
+    const QString target =
+        ResolveCaseInsensitive((qstrcmp(name, "Datas") == 0 ? dataTarget : workTarget) + QLatin1String(name));
     ok = planFolder(folder, target) && ok;
   }
   if (Flags & 4) {
@@ -710,14 +701,13 @@ quint8 ImportCicloTourDatabase(const QString& Folder) {
     const QString cicloDatas = ResolveCaseInsensitive(folder + QStringLiteral("Datas"));
     if (QFileInfo(cicloDatas).isDir()) {
       const QString datas = IncludeBackslash(
-          Options.DatasFolder.isEmpty() ? ResolveCaseInsensitive(base + QStringLiteral("datas"))
-                                        : Options.DatasFolder);
+          Options.DatasFolder.isEmpty() ? ResolveCaseInsensitive(base + QStringLiteral("datas")) : Options.DatasFolder);
       if (!QDir().mkpath(datas)) {
         error = QStringLiteral("Verzeichnis ") + datas + QStringLiteral(" kann nicht erstellt werden");
         return false;
       }
-      const QFileInfoList files = QDir(cicloDatas).entryInfoList(
-          QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
+      const QFileInfoList files =
+          QDir(cicloDatas).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
       for (int i = 0; i < files.size(); ++i) {
         MainWindow().SetProgress(i + 1, static_cast<int>(files.size()));
         if (!CopyWithBackup(files[i].filePath(), datas + files[i].fileName(), error)) return false;

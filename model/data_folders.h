@@ -78,8 +78,7 @@ QStringList UninstallGuard(const QString& Root, const QString& Caption = QString
 // order stays), 1 the lines read-only, 2 the lines editable (Lines then hold
 // the edited text), 3 and above an empty editable page. The windows of ui/
 // install it at start; until then nothing is shown.
-using ListWindowShower =
-    std::function<void(const QString& Name, const QString& Caption, int Mode, QStringList& Lines)>;
+using ListWindowShower = std::function<void(const QString& Name, const QString& Caption, int Mode, QStringList& Lines)>;
 void SetListWindow(ListWindowShower shower);
 void ShowListWindow(const QString& Name, const QString& Caption, int Mode, QStringList& Lines);
 
@@ -118,8 +117,7 @@ bool IsFolderEmpty(const QString& Folder);
 // WorkTarget + "KVQ Dateien". When anything would be overwritten the user is
 // asked first. Nothing of the source is removed until every file of every
 // part was copied and checked. True when everything was done.
-bool MoveDataFolder(const QString& Source, const QString& DataTarget, const QString& WorkTarget,
-                    quint8 Flags);
+bool MoveDataFolder(const QString& Source, const QString& DataTarget, const QString& WorkTarget, quint8 Flags);
 
 // Takes over a CicloTour database from a folder the user picks: 16 when done,
 // 0 otherwise. Every file it replaces is first kept as a backup copy.

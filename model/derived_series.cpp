@@ -10,8 +10,8 @@
 #include "platform/format_settings.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -60,7 +60,6 @@ double RandomFraction(const Random01& random01) {
   const double u = random01();
   return (u >= 0.0 && u < 1.0) ? u : 0.0;
 }
-
 
 const QString& SpeedRecalculationWarning() {
   static const QString text = QStringLiteral(
@@ -162,8 +161,8 @@ void ComputeSurfaceDistances() {
   entry[current - 1] += r.Distance[last] - previous;
 }
 
-bool ComputeStopTimes(int& LastSeconds, int& SlowSeconds, int& LongStopSeconds,
-                      QString& EndTimeText, quint16& Hours, quint16& Minutes, quint16& Secs) {
+bool ComputeStopTimes(int& LastSeconds, int& SlowSeconds, int& LongStopSeconds, QString& EndTimeText, quint16& Hours,
+                      quint16& Minutes, quint16& Secs) {
   LastSeconds = 0;
   SlowSeconds = 0;
   LongStopSeconds = 0;
@@ -229,8 +228,8 @@ void RecomputeDistanceFromTime(double DistanceKm, double Speed) {
   }
 }
 
-double EstimateSpeed(int Kind, int Altitude1, int Altitude2, int AscentSpeed, int DescentSpeed,
-                     int LevelSpeed, const Random01& random01) {
+double EstimateSpeed(int Kind, int Altitude1, int Altitude2, int AscentSpeed, int DescentSpeed, int LevelSpeed,
+                     const Random01& random01) {
   const bool rising = Altitude2 > Altitude1;
   const bool falling = Altitude2 < Altitude1;
   const int climb = AbsDiff(Altitude2, Altitude1);
@@ -259,8 +258,8 @@ double EstimateSpeed(int Kind, int Altitude1, int Altitude2, int AscentSpeed, in
   return base + RandomFraction(random01);
 }
 
-bool RecomputeManualSpeeds(int Kind, int AscentSpeed, int DescentSpeed, int LevelSpeed,
-                           bool BuildDistance, const Random01& random01) {
+bool RecomputeManualSpeeds(int Kind, int AscentSpeed, int DescentSpeed, int LevelSpeed, bool BuildDistance,
+                           const Random01& random01) {
   if (!ImportBuffer || !Recording || !RecordingInfo) return true;
   THRMGenType& info = *RecordingInfo;
   if (info.Interval == 0) BuildDistance = false;
@@ -273,8 +272,8 @@ bool RecomputeManualSpeeds(int Kind, int AscentSpeed, int DescentSpeed, int Leve
   const int n = LastImportIndex();
   double a = 0.0;
   for (int i = 1; i <= n; ++i) {
-    const double v = EstimateSpeed(Kind, b.Altitude[i - 1], b.Altitude[i], AscentSpeed,
-                                   DescentSpeed, LevelSpeed, random01);
+    const double v =
+        EstimateSpeed(Kind, b.Altitude[i - 1], b.Altitude[i], AscentSpeed, DescentSpeed, LevelSpeed, random01);
     b.Speed[i] = v;
     if (BuildDistance) {
       a += info.Interval * v / 3600.0;

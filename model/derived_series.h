@@ -42,8 +42,8 @@ void ComputeSurfaceDistances();
 // Minutes, Secs are read from the duration text; the result is true when that
 // text is no "h:mm:ss" and its hour digits exceed 24 (the duration is not
 // usable).
-bool ComputeStopTimes(int& LastSeconds, int& SlowSeconds, int& LongStopSeconds,
-                      QString& EndTimeText, quint16& Hours, quint16& Minutes, quint16& Secs);
+bool ComputeStopTimes(int& LastSeconds, int& SlowSeconds, int& LongStopSeconds, QString& EndTimeText, quint16& Hours,
+                      quint16& Minutes, quint16& Secs);
 
 // Shows 0..DistanceKm (the distance the user typed in the tour data window),
 // then gives every sample of Recording a distance from its time at the
@@ -54,14 +54,14 @@ void RecomputeDistanceFromTime(double DistanceKm, double Speed);
 // A made-up speed in km/h for the step from Altitude1 to Altitude2: kind 0 a
 // hiking tour, 1 a bike tour, 2 the user's three speeds; each plus a random
 // fraction below 1. Other kinds give 0.
-double EstimateSpeed(int Kind, int Altitude1, int Altitude2, int AscentSpeed, int DescentSpeed,
-                     int LevelSpeed, const Random01& random01 = ProgramRandom01);
+double EstimateSpeed(int Kind, int Altitude1, int Altitude2, int AscentSpeed, int DescentSpeed, int LevelSpeed,
+                     const Random01& random01 = ProgramRandom01);
 
 // Gives the import buffer estimated speeds (and with BuildDistance, honoured
 // only when the interval is known, distances from them), then rebuilds
 // Recording through the finisher. Always true.
-bool RecomputeManualSpeeds(int Kind, int AscentSpeed, int DescentSpeed, int LevelSpeed,
-                           bool BuildDistance, const Random01& random01 = ProgramRandom01);
+bool RecomputeManualSpeeds(int Kind, int AscentSpeed, int DescentSpeed, int LevelSpeed, bool BuildDistance,
+                           const Random01& random01 = ProgramRandom01);
 
 // Makes the import buffer a copy of the recording's samples 0..LastSample
 // (ImportLastSample follows), for work that rebuilds the recording from it.

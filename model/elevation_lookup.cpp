@@ -4,13 +4,9 @@ namespace {
 ElevationLookup* installedLookup = nullptr;
 }  // namespace
 
-void SetElevationLookup(ElevationLookup* Lookup) {
-  installedLookup = Lookup;
-}
+void SetElevationLookup(ElevationLookup* Lookup) { installedLookup = Lookup; }
 
-ElevationLookup* CurrentElevationLookup() {
-  return installedLookup;
-}
+ElevationLookup* CurrentElevationLookup() { return installedLookup; }
 
 int LookupElevationOrZero(int Service, double Latitude, double Longitude) {
   if (installedLookup == nullptr) return 0;

@@ -6,6 +6,7 @@
 #include "platform/path_lookup.h"
 #include "platform/shell.h"
 
+#include <zlib.h>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QSettings>
 #include <QUrl>
 #include <algorithm>
-#include <zlib.h>
 
 QStringList ExternalDataFolders;
 QStringList SnapshotFolders;
@@ -31,9 +31,7 @@ constexpr QDir::SortFlags kListOrder = QDir::Name | QDir::IgnoreCase;
 // Any value above 32 means "started" to callers used to the Windows call.
 constexpr int kShellStarted = 33;
 
-bool HasWildcards(const QString& text) {
-  return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
-}
+bool HasWildcards(const QString& text) { return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')); }
 
 // Folder part with its final "/" (empty when there is none) and name part.
 QString FolderPart(const QString& path) {
@@ -61,9 +59,7 @@ QString Extension(const QString& path) {
   return dot < 0 ? QString() : path.mid(dot);
 }
 
-QString ChangeExtension(const QString& path, const QString& extension) {
-  return WithoutExtension(path) + extension;
-}
+QString ChangeExtension(const QString& path, const QString& extension) { return WithoutExtension(path) + extension; }
 
 // Windows wildcards: "*" and "?" only, any case, and "*.*" means everything.
 QRegularExpression WildcardExpression(const QString& pattern) {
@@ -78,8 +74,8 @@ QRegularExpression WildcardExpression(const QString& pattern) {
       expression += QRegularExpression::escape(QString(c));
   }
   expression += QLatin1Char('$');
-  return QRegularExpression(expression, QRegularExpression::CaseInsensitiveOption |
-                                            QRegularExpression::DotMatchesEverythingOption);
+  return QRegularExpression(expression,
+                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 }
 
 QString ResolvedFolder(const QString& folder) {
@@ -118,8 +114,7 @@ bool HoldsCompressedProfile(const QString& path) {
   stream.next_out = reinterpret_cast<Bytef*>(text);
   stream.avail_out = sizeof text;
   int rc = Z_OK;
-  while (rc == Z_OK && stream.avail_out > 0 && stream.avail_in > 0)
-    rc = inflate(&stream, Z_SYNC_FLUSH);
+  while (rc == Z_OK && stream.avail_out > 0 && stream.avail_in > 0) rc = inflate(&stream, Z_SYNC_FLUSH);
   const int produced = static_cast<int>(sizeof text - stream.avail_out);
   inflateEnd(&stream);
   if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return false;
@@ -128,8 +123,7 @@ bool HoldsCompressedProfile(const QString& path) {
 
 bool IsProtectedFolder(const QString& path) {
   const QString canonical = QFileInfo(path).canonicalFilePath();
-  return canonical == QDir::rootPath() ||
-         canonical == QFileInfo(QDir::homePath()).canonicalFilePath();
+  return canonical == QDir::rootPath() || canonical == QFileInfo(QDir::homePath()).canonicalFilePath();
 }
 
 // A link is removed itself, never what it points to.
@@ -180,8 +174,7 @@ QString UniqueProfileFileName(const QString& Name) {
   const QString base = WithoutExtension(shortName);
   for (int n = 1; n <= kMaxUniqueNumber; ++n) {
     const int keep = n < 10 ? 14 : n < 100 ? 13 : n < 1000 ? 12 : 11;
-    const QString candidate =
-        folder + base.left(keep) + QLatin1Char('_') + QString::number(n) + QStringLiteral(".kvq");
+    const QString candidate = folder + base.left(keep) + QLatin1Char('_') + QString::number(n) + QStringLiteral(".kvq");
     if (!EntryExistsAnyCase(candidate)) return candidate;
   }
   return {};
@@ -197,9 +190,8 @@ bool LocateFile(QString& Name, int Mode) {
   switch (Mode) {
     case 0:
     case 1: {
-      const QString candidate =
-          Mode == 0 ? IncludeBackslash(Options.ProfileFolder) + bare
-                    : IncludeBackslash(Options.BaseFolder) + QStringLiteral("temp/") + bare;
+      const QString candidate = Mode == 0 ? IncludeBackslash(Options.ProfileFolder) + bare
+                                          : IncludeBackslash(Options.BaseFolder) + QStringLiteral("temp/") + bare;
       const QString found = ExistingFileAnyCase(candidate);
       Name = found.isEmpty() ? candidate : found;
       return !found.isEmpty();
@@ -227,8 +219,7 @@ bool LocateProfileFile(QString& Name) {
     Name = found;
     return true;
   }
-  if (Extension(Name).trimmed().compare(QLatin1String(".kvq"), Qt::CaseInsensitive) != 0)
-    return false;
+  if (Extension(Name).trimmed().compare(QLatin1String(".kvq"), Qt::CaseInsensitive) != 0) return false;
   const QString found = ExistingFileAnyCase(ChangeExtension(Name, QStringLiteral(".crp")));
   if (found.isEmpty()) return false;
   Name = found;
@@ -244,11 +235,9 @@ void RecoverProfileFile(const QString& Path, QString& Found) {
   const QDir dir(folder);
   if (!dir.exists()) return;
   QStringList candidates;
-  for (const QString& name :
-       dir.entryList(QDir::Files | QDir::Hidden | QDir::System, kListOrder)) {
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, kListOrder)) {
     if (name.compare(ownName, Qt::CaseInsensitive) == 0) continue;
-    if (name.compare(stem, Qt::CaseInsensitive) == 0 ||
-        name.startsWith(stem + QLatin1Char('.'), Qt::CaseInsensitive))
+    if (name.compare(stem, Qt::CaseInsensitive) == 0 || name.startsWith(stem + QLatin1Char('.'), Qt::CaseInsensitive))
       candidates << dir.filePath(name);
   }
   if (candidates.isEmpty()) return;
@@ -271,9 +260,8 @@ void FindFiles(QStringList& List, const QString& Folder, const QString& Mask) {
 namespace {
 void CollectSubfolders(const QString& folder, QStringList& out) {
   const QDir dir(folder);
-  const QStringList names = dir.entryList(
-      QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-      kListOrder);
+  const QStringList names =
+      dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks, kListOrder);
   QStringList paths;
   for (const QString& name : names) paths << IncludeBackslash(folder) + name;
   out += paths;
@@ -303,8 +291,7 @@ bool FileOrPatternExists(const QString& Name) {
 }
 
 qint64 FileSizeByName(const QString& Name) {
-  if (const QString found = ExistingFileAnyCase(Name); !found.isEmpty())
-    return QFileInfo(found).size();
+  if (const QString found = ExistingFileAnyCase(Name); !found.isEmpty()) return QFileInfo(found).size();
   const QString pattern = NamePart(Name);
   if (!HasWildcards(pattern) || HasWildcards(FolderPart(Name))) return -1;
   const QDir dir(ResolvedFolder(FolderPart(Name)));
@@ -426,16 +413,14 @@ bool IsEarthPlusInstalled() {
 
 void OpenKmzInEarthViewer(const QString& Name) {
   if (!IsEarthPlusInstalled() || Options.KmzFolder.isEmpty()) return;
-  const QString found = ExistingFileAnyCase(
-      IncludeBackslash(Options.KmzFolder) +
-      ChangeExtension(BareFileName(Name), QStringLiteral(".kmz")));
+  const QString found = ExistingFileAnyCase(IncludeBackslash(Options.KmzFolder) +
+                                            ChangeExtension(BareFileName(Name), QStringLiteral(".kmz")));
   if (!found.isEmpty()) Shell().OpenDocument(found);
 }
 
 bool ReadOverlayColors(std::array<int, 41>& Colors) {
   if (Options.BaseFolder.isEmpty()) return false;
-  const QString file =
-      ExistingFileAnyCase(IncludeBackslash(Options.BaseFolder) + QStringLiteral("TTVQColors.ini"));
+  const QString file = ExistingFileAnyCase(IncludeBackslash(Options.BaseFolder) + QStringLiteral("TTVQColors.ini"));
   if (file.isEmpty()) return false;
   QSettings ini(file, QSettings::IniFormat);
   // The file comes from Windows, where sections and keys ignore case.
@@ -452,8 +437,7 @@ bool ReadOverlayColors(std::array<int, 41>& Colors) {
     const QString key = keys.value(QStringLiteral("ttqvcolor") + QString::number(n));
     if (!key.isEmpty()) {
       const QVariant stored = ini.value(key);
-      if (stored.typeId() != QMetaType::QString || !TryStrToInt(stored.toString(), value))
-        value = -1;
+      if (stored.typeId() != QMetaType::QString || !TryStrToInt(stored.toString(), value)) value = -1;
     }
     Colors[n] = value > 4 ? -1 : value;
   }

@@ -14,8 +14,8 @@ double GreatCircleKm(double Lat1, double Lat2, double Lon1, double Lon2) {
   if (Lat1 == Lat2 && Lon1 == Lon2) return 0.0;
   const double phi1 = Lat1 * RadPerDegree;
   const double phi2 = Lat2 * RadPerDegree;
-  const double cosArc = std::sin(phi1) * std::sin(phi2) +
-                        std::cos(phi1) * std::cos(phi2) * std::cos((Lon1 - Lon2) * RadPerDegree);
+  const double cosArc =
+      std::sin(phi1) * std::sin(phi2) + std::cos(phi1) * std::cos(phi2) * std::cos((Lon1 - Lon2) * RadPerDegree);
   // Nearly identical points can round the cosine just past 1; the negated
   // test also refuses NaN from non-finite input.
   if (!(cosArc >= -1.0 && cosArc <= 1.0)) return 0.0;
@@ -45,14 +45,13 @@ bool TryParseCoordinate(const QString& Text, bool DegMin, double& Value) {
   DecimalPointGuard decimalPoint;
   double degrees = 0.0;
   double minutes = 0.0;
-  if (!TryStrToFloat(degreeText, degrees) || !TryStrToFloat(minuteText, minutes) ||
-      !std::isfinite(degrees) || !std::isfinite(minutes)) {
+  if (!TryStrToFloat(degreeText, degrees) || !TryStrToFloat(minuteText, minutes) || !std::isfinite(degrees) ||
+      !std::isfinite(minutes)) {
     return false;
   }
 
   const QChar hemisphere = Text.at(0).toUpper();
-  const double sign =
-      (hemisphere == QLatin1Char('S') || hemisphere == QLatin1Char('W')) ? -1.0 : 1.0;
+  const double sign = (hemisphere == QLatin1Char('S') || hemisphere == QLatin1Char('W')) ? -1.0 : 1.0;
   Value = sign * (degrees + minutes / 60.0);
   return true;
 }

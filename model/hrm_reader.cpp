@@ -113,8 +113,8 @@ bool IsBlank(QStringView line) {
 // overflows on the way.
 int ScaledAltitude(int value, int factor) {
   const int64_t scaled = int64_t(value) * factor;
-  return static_cast<int>(std::clamp<int64_t>(scaled, std::numeric_limits<int>::min(),
-                                              std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<int64_t>(scaled, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Sample and lap values of files recorded in English units are converted as
@@ -133,9 +133,7 @@ class UnitConverter {
     if (!english_) return scaled;
     return RoundHalfAway(miles_.FeetToMetresExact(scaled));
   }
-  double Temperature(double degrees) const {
-    return english_ ? (degrees - 32.0) * 5.0 / 9.0 : degrees;
-  }
+  double Temperature(double degrees) const { return english_ ? (degrees - 32.0) * 5.0 / 9.0 : degrees; }
 
  private:
   bool english_ = false;
@@ -185,8 +183,7 @@ int LapSplitSeconds(QStringView line) {
   const qsizetype second = first < 0 ? -1 : time.indexOf(u':', first + 1);
   int hours = 0, minutes = 0, secs = 0;
   if (second < 0 || !ParseInt(time.first(first), hours) ||
-      !ParseInt(time.sliced(first + 1, second - first - 1), minutes) ||
-      !ParseInt(time.sliced(second + 1), secs))
+      !ParseInt(time.sliced(first + 1, second - first - 1), minutes) || !ParseInt(time.sliced(second + 1), secs))
     return 0;
   const int64_t total = int64_t(hours) * 3600 + int64_t(minutes) * 60 + secs;
   return total < 0 || total > std::numeric_limits<int>::max() ? 0 : static_cast<int>(total);
@@ -397,8 +394,7 @@ void HrmReader::MatchKey(QStringView text) {
     units_.SetEnglish(v.size() > EnglishUnitsFlag && v[EnglishUnitsFlag] == u'1');
   } else if (value(QLatin1StringView("Date="), v)) {
     if (v.size() >= 8) {
-      RecordingInfo->Date = v.sliced(6, 2).toString() + u'.' + v.sliced(4, 2).toString() + u'.' +
-                            v.first(4).toString();
+      RecordingInfo->Date = v.sliced(6, 2).toString() + u'.' + v.sliced(4, 2).toString() + u'.' + v.first(4).toString();
     }
   } else if (value(QLatin1StringView("StartTime="), v)) {
     QString start = v.toString();
@@ -441,9 +437,7 @@ int HrmReader::ReadNote(int index) {
 // "[IntTimes]": blocks of 5 lines (3 before version 106), at most 201 laps.
 int HrmReader::ReadLaps(int index) {
   const int blockLines = version_ >= ColumnVersion ? 5 : 3;
-  auto ends = [&](int i) {
-    return i >= lineCount_ || IsBlank(lines_[i]) || IsSectionHeader(lines_[i]);
-  };
+  auto ends = [&](int i) { return i >= lineCount_ || IsBlank(lines_[i]) || IsSectionHeader(lines_[i]); };
   while (lapsRead_ < LapArraySize && !ends(index)) {
     int timeLine = index;
     if (!lines_[index].contains(u':')) {
@@ -497,21 +491,17 @@ void HrmReader::ReadColumnValues(QStringView line, SampleValues& values) {
   const int cadenceColumn = (modeBits_ & 2) ? column++ : -1;
   const int altitudeColumn = (modeBits_ & 4) ? column++ : -1;
 
-  if (!ParseInt(fields[0], values.HeartRate) && !ParseInt(fields[1], values.HeartRate))
-    values.HeartRate = 0;
+  if (!ParseInt(fields[0], values.HeartRate) && !ParseInt(fields[1], values.HeartRate)) values.HeartRate = 0;
   int number = 0;
   values.Cadence = 0;
-  if (cadenceColumn > 0)
-    values.Cadence = ParseInt(fields[cadenceColumn], number) ? number : previous_.Cadence;
+  if (cadenceColumn > 0) values.Cadence = ParseInt(fields[cadenceColumn], number) ? number : previous_.Cadence;
   values.Altitude = 10;
   if (altitudeColumn > 0) {
-    values.Altitude = ParseInt(fields[altitudeColumn], number)
-                          ? units_.Altitude(number, altitudeFactor_)
-                          : previous_.Altitude;
+    values.Altitude =
+        ParseInt(fields[altitudeColumn], number) ? units_.Altitude(number, altitudeFactor_) : previous_.Altitude;
   }
   values.Speed = 0;
-  if (speedColumn > 0)
-    values.Speed = ParseInt(fields[speedColumn], number) ? units_.Speed(number) : previous_.Speed;
+  if (speedColumn > 0) values.Speed = ParseInt(fields[speedColumn], number) ? units_.Speed(number) : previous_.Speed;
   previous_ = values;
 }
 
@@ -561,8 +551,7 @@ void HrmReader::ReadSamples(int first, int count) {
     int heartRate = values.HeartRate < 0 ? 0 : values.HeartRate;
     // A maximum of 0 means none is known; nothing is cut then.
     if (maxHeartRate > 0 && heartRate > maxHeartRate) heartRate = maxHeartRate;
-    if (heartRate > std::numeric_limits<uint16_t>::max())
-      heartRate = std::numeric_limits<uint16_t>::max();
+    if (heartRate > std::numeric_limits<uint16_t>::max()) heartRate = std::numeric_limits<uint16_t>::max();
     if (values.Speed > maxSpeed_) maxSpeed_ = values.Speed;
     if (heartRate > peakHeartRate_) peakHeartRate_ = heartRate;
     if (heartRate > 0) {
@@ -584,19 +573,16 @@ void HrmReader::ReadSamples(int first, int count) {
     ImportBuffer->TimeText[n] = ClockText(timeOfDay);
     ImportBuffer->HeartRate[n] = static_cast<uint16_t>(heartRate);
     const int cadence = values.Cadence < 0 ? 0 : values.Cadence;
-    ImportBuffer->Cadence[n] = static_cast<uint16_t>(cadence > std::numeric_limits<uint16_t>::max()
-                                                         ? std::numeric_limits<uint16_t>::max()
-                                                         : cadence);
+    ImportBuffer->Cadence[n] = static_cast<uint16_t>(
+        cadence > std::numeric_limits<uint16_t>::max() ? std::numeric_limits<uint16_t>::max() : cadence);
     ImportBuffer->Speed[n] = values.Speed;
     if (lapTemperature_ > NoTemperature) {
       lapTemperature_ += temperatureStep_;
       ImportBuffer->Temperature[n] = lapTemperature_;
       // The tour's range, as the other device logs give it.
       if (lapTemperature_ > NoTemperature) {
-        RecordingInfo->MinTemperature =
-            std::min(RecordingInfo->MinTemperature, static_cast<float>(lapTemperature_));
-        RecordingInfo->MaxTemperature =
-            std::max(RecordingInfo->MaxTemperature, static_cast<float>(lapTemperature_));
+        RecordingInfo->MinTemperature = std::min(RecordingInfo->MinTemperature, static_cast<float>(lapTemperature_));
+        RecordingInfo->MaxTemperature = std::max(RecordingInfo->MaxTemperature, static_cast<float>(lapTemperature_));
       }
     } else {
       ImportBuffer->Temperature[n] = NoTemperature;
@@ -620,8 +606,7 @@ QString HrmReader::LapLabel(int sampleIndex, int elapsed, bool lastLine) {
   const int lapNumber = lapIndex_ + 1;
   ++lapIndex_;
   if (Options.SplitTimesAsRidingTime)
-    return QStringLiteral("WP") + QString::number(lapNumber) + QStringLiteral(" (") +
-           FormatHms(split) + u')';
+    return QStringLiteral("WP") + QString::number(lapNumber) + QStringLiteral(" (") + FormatHms(split) + u')';
 
   const int splitTimeOfDay = TimeOfDay(startSeconds_ + int64_t(split));
   const QString suffix = QStringLiteral(" (") + FormatHms(splitTimeOfDay) + u')';
@@ -651,9 +636,7 @@ void HrmReader::UpdateTemperatureStep(int sampleIndex) {
   // split / interval rounded half away from zero (both positive).
   int64_t count = (2 * split + interval_) / (2 * int64_t(interval_)) - sampleIndex;
   if (count < 1) count = 1;
-  temperatureStep_ =
-      (ImportBuffer->LapTemperature[next] - ImportBuffer->LapTemperature[lapIndex_]) /
-      double(count);
+  temperatureStep_ = (ImportBuffer->LapTemperature[next] - ImportBuffer->LapTemperature[lapIndex_]) / double(count);
 }
 
 void HrmReader::Finish() {

@@ -27,9 +27,7 @@ QStringList IBikeFields(int separators, const QString& line) {
   return fields;
 }
 
-QString WithoutCommas(const QString& text) {
-  return StrReplace(text, QStringLiteral(","), QString(), ReplaceAll);
-}
+QString WithoutCommas(const QString& text) { return StrReplace(text, QStringLiteral(","), QString(), ReplaceAll); }
 
 class IBikeReader {
  public:
@@ -74,12 +72,11 @@ bool IBikeReader::ReadLine(int index, const QString& line) {
 bool IBikeReader::ReadStart(const QString& line) {
   const QStringList fields = IBikeFields(5, line);
   int month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (!TryStrToInt(fields[1], month) || !TryStrToInt(fields[2], day) ||
-      !TryStrToInt(fields[3], hour) || !TryStrToInt(fields[4], minute))
+  if (!TryStrToInt(fields[1], month) || !TryStrToInt(fields[2], day) || !TryStrToInt(fields[3], hour) ||
+      !TryStrToInt(fields[4], minute))
     return false;
   const QString secondText = WithoutCommas(fields[5]);
-  if (!TryStrToInt(secondText, second) &&
-      (secondText.size() < 2 || !TryStrToInt(secondText.chopped(2), second)))
+  if (!TryStrToInt(secondText, second) && (secondText.size() < 2 || !TryStrToInt(secondText.chopped(2), second)))
     return false;
   THRMGenType& info = *RecordingInfo;
   info.Date = QString::asprintf("%.2d.%.2d.", day, month) + fields[0];
@@ -99,9 +96,8 @@ bool IBikeReader::ReadInterval(const QString& line) {
 bool IBikeReader::ReadSample(const QString& line) {
   const QStringList fields = IBikeFields(7, line);
   double speed = 0, power = 0, distance = 0, cadence = 0, heartRate = 0, altitude = 0;
-  if (!TryStrToFloat(fields[0], speed) || !TryStrToFloat(fields[2], power) ||
-      !TryStrToFloat(fields[3], distance) || !TryStrToFloat(fields[4], cadence) ||
-      !TryStrToFloat(fields[5], heartRate) || !TryStrToFloat(fields[6], altitude))
+  if (!TryStrToFloat(fields[0], speed) || !TryStrToFloat(fields[2], power) || !TryStrToFloat(fields[3], distance) ||
+      !TryStrToFloat(fields[4], cadence) || !TryStrToFloat(fields[5], heartRate) || !TryStrToFloat(fields[6], altitude))
     return false;
 
   THRMType& buffer = *ImportBuffer;
@@ -156,8 +152,7 @@ bool ReadIBikeCsv(const QStringList& Lines) {
     frame.CountSample(i, false);
     if (i > 0 && buffer.Speed[i] >= Options.NetTimeLevel) frame.AddMovingSeconds(info.Interval);
   }
-  frame.SetTimeTotals(int64_t(samples) * info.Interval,
-                      samples > 0 ? buffer.Distance[samples - 1] : 0.0);
+  frame.SetTimeTotals(int64_t(samples) * info.Interval, samples > 0 ? buffer.Distance[samples - 1] : 0.0);
   Options.PowerOrigin = 1;
   frame.FinishHeartRates();
   frame.Build(samples, IBikeDataKind, std::nullopt, true);

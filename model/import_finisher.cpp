@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -99,8 +98,7 @@ bool AllDistancesZero(const THRMType& buffer, int last) {
   return true;
 }
 
-void WriteEntry(TKVQType& r, const THRMType& b, int j, int i, double distance,
-                const QString& comment, int seconds) {
+void WriteEntry(TKVQType& r, const THRMType& b, int j, int i, double distance, const QString& comment, int seconds) {
   r.Distance[j] = distance;
   if (comment.isEmpty()) {
     if (!r.Comment[j].isNull()) r.Comment[j] = QString();
@@ -135,8 +133,8 @@ double WindowFactor(int kind, int& stride) {
 }
 
 int32_t ClampToInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 void RaiseMaxSpeed(double speed) {
@@ -174,19 +172,16 @@ int ClimbThreshold(int sourceType) {
   }
 }
 
-
 QString SampleLimitMessage() {
   static const QString message = QStringLiteral("Importdatensatz übersteigt das Limit von ") +
-                                  QString::number(MaxSamples) +
-                                  QStringLiteral(" Datenpunkten!");
+                                 QString::number(MaxSamples) + QStringLiteral(" Datenpunkten!");
   return message;
 }
 
 bool CheckSampleLimit() {
   if (!RecordingInfo || RecordingInfo->InputLineCount <= MaxSamples) return true;
   PlayWaveResource(10);
-  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
-                        QStringLiteral("\r") + SampleLimitMessage());
+  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), QStringLiteral("\r") + SampleLimitMessage());
   return false;
 }
 
@@ -289,9 +284,7 @@ void TransferImportBuffer(bool rebuild) {
       if (i == 0) {
         reference = a;
         distance = 0.0;
-        entryComment = comment.isEmpty()
-                           ? QStringLiteral("Start: (") + info.StartTime + QLatin1Char(')')
-                           : comment;
+        entryComment = comment.isEmpty() ? QStringLiteral("Start: (") + info.StartTime + QLatin1Char(')') : comment;
       } else if (comment.size() >= 2) {
         entryComment = comment;
       } else if (!keepAll) {
@@ -440,8 +433,8 @@ void DeriveImportSpeed(int kind) {
   }
 }
 
-void SetImportSampleTime(int startSeconds, int elapsedSeconds, int sampleIndex, int& hours,
-                         int& minutes, int& seconds, int& dayOffset, int& totalSeconds) {
+void SetImportSampleTime(int startSeconds, int elapsedSeconds, int sampleIndex, int& hours, int& minutes, int& seconds,
+                         int& dayOffset, int& totalSeconds) {
   totalSeconds = startSeconds + elapsedSeconds;
   int clock = totalSeconds - dayOffset;
   if (clock > SecondsPerDay - 1) {
@@ -452,9 +445,8 @@ void SetImportSampleTime(int startSeconds, int elapsedSeconds, int sampleIndex, 
   minutes = clock % 3600 / 60;
   seconds = clock % 60;
   if (ImportBuffer && sampleIndex >= 0 && sampleIndex <= MaxSamples) {
-    ImportBuffer->TimeText[sampleIndex] = TwoDigits(hours) + QLatin1Char(':') +
-                                          TwoDigits(minutes) + QLatin1Char(':') +
-                                          TwoDigits(seconds);
+    ImportBuffer->TimeText[sampleIndex] =
+        TwoDigits(hours) + QLatin1Char(':') + TwoDigits(minutes) + QLatin1Char(':') + TwoDigits(seconds);
   }
 }
 

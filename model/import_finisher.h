@@ -48,7 +48,7 @@ void AddZoneTime(int heartRate, int seconds);
 int GuessRecordingInterval(int t0, int t1, int t2, int t3, int mode);
 void SmoothImportSpeed(int kind);
 void DeriveImportSpeed(int kind);
-void SetImportSampleTime(int startSeconds, int elapsedSeconds, int sampleIndex, int& hours,
-                         int& minutes, int& seconds, int& dayOffset, int& totalSeconds);
+void SetImportSampleTime(int startSeconds, int elapsedSeconds, int sampleIndex, int& hours, int& minutes, int& seconds,
+                         int& dayOffset, int& totalSeconds);
 void ComputeMovingTime(int startSeconds, int intervalSeconds, int& movingSeconds);
 double RepairDistanceGaps(int lastIndex, bool flag, double distanceSoFar);

@@ -20,9 +20,8 @@ const QRegularExpression& AtomicTemporaryPattern() {
 // Earlier versions wrote their temporaries as the target's name with six
 // random characters appended.
 const QRegularExpression& TemporaryPattern() {
-  static const QRegularExpression pattern(
-      QStringLiteral("^(.+\\.(?:dat|idx|sul|his|jpg|kmz|gpx))\\.[A-Za-z0-9]{6}$"),
-      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression pattern(QStringLiteral("^(.+\\.(?:dat|idx|sul|his|jpg|kmz|gpx))\\.[A-Za-z0-9]{6}$"),
+                                          QRegularExpression::CaseInsensitiveOption);
   return pattern;
 }
 
@@ -30,8 +29,7 @@ void CollectFolders(const QString& folder, int depth, QStringList& folders) {
   if (!QFileInfo(folder).isDir()) return;
   folders << folder;
   if (depth == 0) return;
-  const QFileInfoList children =
-      QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+  const QFileInfoList children = QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
   for (const QFileInfo& child : children) CollectFolders(child.filePath(), depth - 1, folders);
 }
 

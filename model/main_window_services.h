@@ -58,8 +58,8 @@ class MainWindowServices {
   // The import dispatcher (TFormTrailvex.Import). With noProfileLoad a file
   // that proves to be a profile is not handed back to the profile loader.
   // True only when a reader delivered a recording.
-  virtual bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource,
-                      bool noProfileLoad, bool interactive, const QString& sampleName) {
+  virtual bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
+                      bool interactive, const QString& sampleName) {
     return false;
   }
   // The flag read by the presentation and the ride animation: a new recording
@@ -110,9 +110,7 @@ class MainWindowServices {
 
   // Starts a program in its own folder and waits for it; false when it could
   // not be started.
-  virtual bool RunAndWait(const QString& program, const QStringList& arguments, int showMode) {
-    return false;
-  }
+  virtual bool RunAndWait(const QString& program, const QStringList& arguments, int showMode) { return false; }
 
   // ---- What tool windows over the chart ask (the point editor) -------------
   // The cross-hair and values at chart column x (TFormTrailvex.ShowCursorValues);
@@ -144,9 +142,7 @@ class MainWindowServices {
   // top-left corner, and the point just below the page counter Speedbar2
   // (right of it when the speed bar SpeedBar1 is docked at the left). False
   // without a main window.
-  virtual bool GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageCounter) const {
-    return false;
-  }
+  virtual bool GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageCounter) const { return false; }
 
   // ---- What the settings dialog changes at once ------------------------------
   // Shows or hides a menu item or tool button (the user item "Master1").

@@ -39,9 +39,7 @@ QString PlatformFileName(const QString& libraryName) {
 }
 
 // An empty text goes as a null pointer, the others in the file system's encoding.
-const char* TextArgument(const QByteArray& bytes) {
-  return bytes.isEmpty() ? nullptr : bytes.constData();
-}
+const char* TextArgument(const QByteArray& bytes) { return bytes.isEmpty() ? nullptr : bytes.constData(); }
 
 // Holds ResourceLibrary for the time a picture is taken.
 class ResourceLibraryUse {
@@ -68,9 +66,7 @@ QByteArray ResourceData(const QString& name, int type) {
 
 void SetMakerLibraryFolder(const QString& folder) { g_folder = folder; }
 
-QString MakerLibraryFolder() {
-  return g_folder.isEmpty() ? QCoreApplication::applicationDirPath() : g_folder;
-}
+QString MakerLibraryFolder() { return g_folder.isEmpty() ? QCoreApplication::applicationDirPath() : g_folder; }
 
 QString MakerLibraryPath(const QString& libraryName) {
   const QString folder = QDir(MakerLibraryFolder()).absolutePath();
@@ -105,8 +101,7 @@ int GetDllVersion(const QString& libraryName) {
   return getVers();
 }
 
-int CallHelperDllExport(const QString& A, const QString& B, const QString& C,
-                        const QString& exportName) {
+int CallHelperDllExport(const QString& A, const QString& B, const QString& C, const QString& exportName) {
   MakerLibrary library(kConversionLibrary);
   if (!library.IsLoaded() || exportName.isEmpty()) return kHelperMissing;
   const auto function = library.ResolveAs<HelperExportProc>(exportName.toLatin1().constData());
@@ -122,18 +117,19 @@ QString YearDataExportName(const QString& fileName, const QString& folder, int v
   switch (variant) {
     case 0: {
       const QString path = ExistingFileAnyCase(IncludeBackslash(folder) + fileName);
-      if (!path.isEmpty() && QFileInfo(path).size() == kYearDataVariant3Size)
-        return QStringLiteral("ConvertYearData3");
+      if (!path.isEmpty() && QFileInfo(path).size() == kYearDataVariant3Size) return QStringLiteral("ConvertYearData3");
       return QStringLiteral("ConvertYearData");
     }
-    case 1: return QStringLiteral("ConvertYearData2");
-    case 2: return QStringLiteral("ConvertYearData3");
-    default: return {};
+    case 1:
+      return QStringLiteral("ConvertYearData2");
+    case 2:
+      return QStringLiteral("ConvertYearData3");
+    default:
+      return {};
   }
 }
 
-int ConvertYearDataFile(const QString& fileName, const QString& backupName,
-                        const QString& folder, int variant) {
+int ConvertYearDataFile(const QString& fileName, const QString& backupName, const QString& folder, int variant) {
   const QString exportName = YearDataExportName(fileName, folder, variant);
   if (exportName.isEmpty()) return kHelperMissing;
   return CallHelperDllExport(fileName, backupName, folder, exportName);

@@ -60,8 +60,7 @@ int GetDllVersion(const QString& libraryName);
 
 // Calls exportName(A, B, C) of "Velkor.dll"; 0 after the call (the export's
 // own answer is not used), 32 when the library or the export is missing.
-int CallHelperDllExport(const QString& A, const QString& B, const QString& C,
-                        const QString& exportName);
+int CallHelperDllExport(const QString& A, const QString& B, const QString& C, const QString& exportName);
 
 // The conversion export for a year-balance file: variant 0 "ConvertYearData"
 // ("ConvertYearData3" when folder + fileName has exactly 42,801 bytes),
@@ -69,8 +68,7 @@ int CallHelperDllExport(const QString& A, const QString& B, const QString& C,
 QString YearDataExportName(const QString& fileName, const QString& folder, int variant);
 // Calls that export with (fileName, backupName, folder) as CallHelperDllExport
 // does; 32 also for an unknown variant.
-int ConvertYearDataFile(const QString& fileName, const QString& backupName,
-                        const QString& folder, int variant);
+int ConvertYearDataFile(const QString& fileName, const QString& backupName, const QString& folder, int variant);
 
 // Check before an old users file is converted: false, after the error box,
 // when "Velkor.dll" is missing, lacks "GetVers" or is older than 1.05.

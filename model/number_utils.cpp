@@ -24,9 +24,7 @@ double StepOf(int32_t N, double From, double To) {
 }
 
 namespace {
-bool ValidBit(int N) {
-  return N >= 0 && N <= 31;
-}
+bool ValidBit(int N) { return N >= 0 && N <= 31; }
 }  // namespace
 
 bool BitIsSet(int32_t Value, int N) {
@@ -44,9 +42,7 @@ int32_t BitClear(int32_t Value, int N) {
   return static_cast<int32_t>(static_cast<uint32_t>(Value) & ~(1u << N));
 }
 
-bool FlagFromInt(uint8_t Value) {
-  return Value == 1;
-}
+bool FlagFromInt(uint8_t Value) { return Value == 1; }
 
 namespace {
 
@@ -79,18 +75,14 @@ int32_t HexDigitsValue(const Char* begin, const Char* end) {
 
 }  // namespace
 
-int32_t HexToInt(const QString& Text) {
-  return HexDigitsValue(Text.utf16(), Text.utf16() + Text.size());
-}
+int32_t HexToInt(const QString& Text) { return HexDigitsValue(Text.utf16(), Text.utf16() + Text.size()); }
 
 int32_t HexToInt(QLatin1StringView Text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(Text.data());
   return HexDigitsValue(bytes, bytes + Text.size());
 }
 
-QString ByteToHex(uint8_t Value) {
-  return QStringLiteral("%1").arg(Value, 2, 16, QLatin1Char('0')).toUpper();
-}
+QString ByteToHex(uint8_t Value) { return QStringLiteral("%1").arg(Value, 2, 16, QLatin1Char('0')).toUpper(); }
 
 int32_t BcdByteToInt(uint8_t Value) {
   const int high = Value >> 4;
@@ -104,8 +96,7 @@ void FormatFitnessIndex(int32_t AvgHeartRate, QString& Text, double AvgMovingSpe
     Text = QStringLiteral("n.a.");
     return;
   }
-  Text = FormatFloat(QStringLiteral("0.0"),
-                     AvgMovingSpeed / AvgHeartRate * 100.0 - 10.0);
+  Text = FormatFloat(QStringLiteral("0.0"), AvgMovingSpeed / AvgHeartRate * 100.0 - 10.0);
 }
 
 void SetDistanceAxisStep(int32_t Km) {

@@ -18,10 +18,7 @@ void InitDefaults(TOptions& options) {
 }
 
 QString YearBalanceFileName(int year, bool hiking) {
-  return (hiking ? QStringLiteral("W") : QStringLiteral("B")) + QString::number(year) +
-         QStringLiteral(".dat");
+  return (hiking ? QStringLiteral("W") : QStringLiteral("B")) + QString::number(year) + QStringLiteral(".dat");
 }
 
-void InitDefaults(TLooseSettings& settings) {
-  settings = TLooseSettings{};
-}
+void InitDefaults(TLooseSettings& settings) { settings = TLooseSettings{}; }

@@ -50,9 +50,7 @@ class CompareReader {
         layout_(ProfileSampleLayoutFor(rulesVersion)),
         sep_(ProfileDecimalSeparator()) {}
 
-  bool Read() {
-    return ReadSamples() && ReadSummary() && ReadDate();
-  }
+  bool Read() { return ReadSamples() && ReadSummary() && ReadDate(); }
 
  private:
   bool ReadSamples() {
@@ -74,14 +72,12 @@ class CompareReader {
     SplitProfileLine(line_, layout_.separators, f.data());
     int heartRate = 0, altitude = 0, cadence = 0;
     double speed = 0, distance = 0, temperature = 0, power = 0;
-    if (!ProfileToInt(f[0], heartRate) || !ProfileToFloat(f[1], sep_, speed) ||
-        !ProfileToFloat(f[2], sep_, distance) || !ProfileToInt(f[3], altitude))
+    if (!ProfileToInt(f[0], heartRate) || !ProfileToFloat(f[1], sep_, speed) || !ProfileToFloat(f[2], sep_, distance) ||
+        !ProfileToInt(f[3], altitude))
       return false;
-    if (layout_.temperature >= 0 && !ProfileToFloat(f[layout_.temperature], sep_, temperature))
-      return false;
+    if (layout_.temperature >= 0 && !ProfileToFloat(f[layout_.temperature], sep_, temperature)) return false;
     const bool withPower = v_ >= 104;
-    if (withPower && (!ProfileToInt(f[layout_.cadence], cadence) ||
-                      !ProfileToFloat(f[layout_.power], sep_, power)))
+    if (withPower && (!ProfileToInt(f[layout_.cadence], cadence) || !ProfileToFloat(f[layout_.power], sep_, power)))
       return false;
 
     TKVQ2Type& c = *CompareRecording;
@@ -117,8 +113,7 @@ class CompareReader {
       // stands in for it.
       int avgHeartRate = 0;
       double speed = 0;
-      const bool speedRead = v_ >= 103 ? ProfileToFloat(f[15], sep_, speed)
-                                       : ProfileToFloat(f[4], sep_, speed);
+      const bool speedRead = v_ >= 103 ? ProfileToFloat(f[15], sep_, speed) : ProfileToFloat(f[4], sep_, speed);
       if (!ProfileToInt(f[5], avgHeartRate) || !speedRead) return false;
       if (v_ <= 102) speed /= 100;
       FormatFitnessIndex(avgHeartRate, Options.CompareFitnessText, speed);
@@ -134,8 +129,7 @@ class CompareReader {
     Options.CompareDate = ProfileTextOf(f[0]);
     Options.CompareDuration = ProfileTextOf(f[2]);
     Options.CompareTourName = ProfileTextOf(f[5]);
-    Options.CompareStartSeconds =
-        static_cast<qint32>(Round(HmsTextToTime(ProfileTextOf(f[1])) * SecondsPerDay));
+    Options.CompareStartSeconds = static_cast<qint32>(Round(HmsTextToTime(ProfileTextOf(f[1])) * SecondsPerDay));
     if (v_ < 5) CompareLastSample = qMax(0, CompareLastSample - 1);
     return ExpandTwoDigitYear(Options.CompareDate);
   }

@@ -41,8 +41,7 @@ bool ParseExifDateTime(const QString& value, QDateTime& result) {
   const QStringList ymd = text.left(blank < 0 ? text.size() : blank).split(QLatin1Char(':'));
   if (ymd.size() != 3) return false;
   QDate date;
-  if (!TryParseDateText(ymd[2] + QLatin1Char('.') + ymd[1] + QLatin1Char('.') + ymd[0], date))
-    return false;
+  if (!TryParseDateText(ymd[2] + QLatin1Char('.') + ymd[1] + QLatin1Char('.') + ymd[0], date)) return false;
   QTime time(0, 0);
   if (blank >= 0) {
     const QStringList hms = text.mid(blank + 1).trimmed().split(QLatin1Char(':'));
@@ -73,16 +72,14 @@ QDateTime PictureDateTime(const QString& path, bool isJpeg) {
     }
   }
   QDateTime modified = QFileInfo(path).lastModified();
-  modified.setTime(QTime(modified.time().hour(), modified.time().minute(),
-                         modified.time().second()));
+  modified.setTime(QTime(modified.time().hour(), modified.time().minute(), modified.time().second()));
   return modified;
 }
 
 QStringList FilesOf(const QString& folder) {
   QStringList files;
   const QDir dir(folder);
-  for (const QString& name :
-       dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase))
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase))
     files << IncludeBackslash(folder) + name;
   return files;
 }
@@ -127,9 +124,8 @@ bool SetBmpResolution(const QString& FileName, int Dpi) {
   const char bytes[2] = {static_cast<char>(perMetre & 0xFF), static_cast<char>(perMetre >> 8)};
   QFile file(FileName);
   // A file too short for the fields would only be lengthened by the writes.
-  const bool written = file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) &&
-                       file.size() >= kVertical + 4 && file.seek(kHorizontal) &&
-                       file.write(bytes, 2) == 2 && file.seek(kVertical) &&
+  const bool written = file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) && file.size() >= kVertical + 4 &&
+                       file.seek(kHorizontal) && file.write(bytes, 2) == 2 && file.seek(kVertical) &&
                        file.write(bytes, 2) == 2 && file.flush();
   if (!written && file.isOpen()) {
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
@@ -209,8 +205,7 @@ QString PictureDateText(const QDateTime& DateTime) {
   return text;
 }
 
-void ScanPictureDates(const QString& Folder, QStringList& List, bool WithSubfolders,
-                      ScanProgressWindow* Progress) {
+void ScanPictureDates(const QString& Folder, QStringList& List, bool WithSubfolders, ScanProgressWindow* Progress) {
   const QString folder = ResolveCaseInsensitive(Folder);
   QStringList files = FilesOf(folder);
   if (WithSubfolders) {

@@ -73,16 +73,14 @@ class ScanProgressWindow {
   virtual void Show() = 0;
   // Brings the window to the front with its bar at Percent, the label texts
   // Percent + " %", State and Counter ("i/n").
-  virtual void Step(int Percent, const QString& PercentText, const QString& State,
-                    const QString& Counter) = 0;
+  virtual void Step(int Percent, const QString& PercentText, const QString& State, const QString& Counter) = 0;
 };
 
 // Appends a line "dd.mm.yyyy hh:nn:ss;path" (the time left out at exactly
 // midnight) for every ".JPG", ".BMP" and ".PNG" file of Folder and, with
 // WithSubfolders, of all its sub-folders: the EXIF "DateTime" of a JPEG, else
 // the file's modification time. Progress, when given, follows the files.
-void ScanPictureDates(const QString& Folder, QStringList& List, bool WithSubfolders,
-                      ScanProgressWindow* Progress);
+void ScanPictureDates(const QString& Folder, QStringList& List, bool WithSubfolders, ScanProgressWindow* Progress);
 
 // A date-time as ScanPictureDates writes it.
 QString PictureDateText(const QDateTime& DateTime);
@@ -98,6 +96,5 @@ bool ReadExifTags(const QString& FileName, QStringList& Tags);
 
 // The picture chooser's preview (TFormPicchoser.ShowPicturePreview). Until the
 // chooser is installed nothing is shown and the result is 0.
-using PicturePreview =
-    std::function<int(QWidget* Owner, const QImage& Picture, const QString& FileName, int Mode)>;
+using PicturePreview = std::function<int(QWidget* Owner, const QImage& Picture, const QString& FileName, int Mode)>;
 void SetPicturePreview(PicturePreview Preview);  // empty restores the seam

@@ -44,20 +44,18 @@ bool LoadLines(const QString& path, QStringList& lines) {
 
 // The new playlist must stay in the profile folder.
 bool IsPlainFileName(const QString& name) {
-  return !name.isEmpty() && !name.contains(QLatin1Char('/')) &&
-         !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String(".."));
+  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+         !name.contains(QLatin1String(".."));
 }
 
 }  // namespace
 
 bool AddToPlaybackFile(const QString& TourFile, bool AtTop) {
-  QString playlist = Dialogs().chooseOpenFile(QStringLiteral("Abspieldatei auswählen"),
-                                              Options.ProfileFolder,
+  QString playlist = Dialogs().chooseOpenFile(QStringLiteral("Abspieldatei auswählen"), Options.ProfileFolder,
                                               QStringLiteral("HSP-Dateien (*.hsp)|*.hsp"));
   bool existing = !playlist.isEmpty();
   if (!existing) {
-    if (Dialogs().ask(DialogKind::Question, kCaption,
-                      QStringLiteral("Wollen Sie eine neue Abspieldatei anlegen?"),
+    if (Dialogs().ask(DialogKind::Question, kCaption, QStringLiteral("Wollen Sie eine neue Abspieldatei anlegen?"),
                       DialogButtons::YesNo) != DialogAnswer::Yes)
       return false;
     QString name = QStringLiteral("Default");
@@ -66,8 +64,7 @@ bool AddToPlaybackFile(const QString& TourFile, bool AtTop) {
       return false;
     name = name.trimmed();
     if (!IsPlainFileName(name)) {
-      Dialogs().showMessage(DialogKind::Error, kCaption,
-                            QStringLiteral("Ungültiger Dateiname: ") + name);
+      Dialogs().showMessage(DialogKind::Error, kCaption, QStringLiteral("Ungültiger Dateiname: ") + name);
       return false;
     }
     playlist = IncludeBackslash(Options.ProfileFolder) + name + QStringLiteral(".hsp");
@@ -80,8 +77,8 @@ bool AddToPlaybackFile(const QString& TourFile, bool AtTop) {
   }
 
   QStringList lines;
-  if (existing && (!LoadLines(playlist, lines) ||
-                   (!lines.isEmpty() && !lines.first().startsWith(QLatin1String("HWP$"))))) {
+  if (existing &&
+      (!LoadLines(playlist, lines) || (!lines.isEmpty() && !lines.first().startsWith(QLatin1String("HWP$"))))) {
     Dialogs().showMessage(DialogKind::Error, kCaption,
                           QStringLiteral("Keine Abspieldatei! \r\n"
                                          "Die Tour kann dieser Datei nicht hinzugefügt werden."));
@@ -106,8 +103,8 @@ bool AddToPlaybackFile(const QString& TourFile, bool AtTop) {
   return false;
 }
 
-bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List,
-                           int& Done, QString* Reason) {
+bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List, int& Done,
+                           QString* Reason) {
   if (Reason) Reason->clear();
   if (Folder.isEmpty() || !QDir().mkpath(Folder)) {
     if (Reason) *Reason = QStringLiteral("Ordner kann nicht angelegt werden: ") + Folder;
@@ -121,8 +118,7 @@ bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStrin
   MainWindow().SetProgress(std::max(entries, 1), std::max(entries, 1));
   if (ok) {
     QStringList lines;
-    ok = LoadLines(ExistingFileAnyCase(IncludeBackslash(Folder) + QStringLiteral("Manifest.txt")),
-                   lines);
+    ok = LoadLines(ExistingFileAnyCase(IncludeBackslash(Folder) + QStringLiteral("Manifest.txt")), lines);
     if (ok) {
       List = lines;
       Done = 1;

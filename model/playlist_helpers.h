@@ -15,5 +15,5 @@ bool AddToPlaybackFile(const QString& TourFile, bool AtTop);
 // archive could not be extracted completely or holds no manifest; Reason
 // (when given) then says why in German. An archive over the unpacking limits
 // (platform/zip_archive.h) leaves nothing in Folder.
-bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List,
-                           int& Done, QString* Reason = nullptr);
+bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List, int& Done,
+                           QString* Reason = nullptr);

@@ -35,8 +35,8 @@ int64_t RoundAwayWide(double X) {
 }
 
 int32_t ClampToInt32(int64_t Value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(Value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(Value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // Elapsed seconds from sample K to sample I, wide so that no stray value
@@ -53,13 +53,11 @@ double AltitudeBetween(int I, int K) {
 // the next sample (from I - B to I + 1). Run when the two distances differ.
 bool UpdateSlopes(int I, int B, int K, TPowerRun& Run, double& Slope) {
   const TKVQType& r = *Recording;
-  if (!Divide(AltitudeBetween(I, K) * 100, (r.Distance[I] - r.Distance[K]) * 1000, Slope))
-    return false;
+  if (!Divide(AltitudeBetween(I, K) * 100, (r.Distance[I] - r.Distance[K]) * 1000, Slope)) return false;
   Run.NextSlope = 0;
   if (I < LastIndex() - 1 && r.Distance[I + 1] != r.Distance[I - B]) {
     double next = 0;
-    if (!Divide(AltitudeBetween(I + 1, I - B) * 100,
-                (r.Distance[I + 1] - r.Distance[I - B]) * 1000, next))
+    if (!Divide(AltitudeBetween(I + 1, I - B) * 100, (r.Distance[I + 1] - r.Distance[I - B]) * 1000, next))
       return false;
     Run.NextSlope = next;
   }
@@ -151,8 +149,7 @@ bool FormulaC(int I, int B, TPowerRun& Run, double& P) {
     if (!Divide(w * AltitudeBetween(I, k) * m * 9.8, dd * 1000, climb)) return false;
     if (!UpdateSlopes(I, B, k, Run, slope)) return false;
   }
-  P = climb + w * 0.5 * Options.FrontalArea * density * (w + headWind) * (w + headWind) +
-      w * rollingForce;
+  P = climb + w * 0.5 * Options.FrontalArea * density * (w + headWind) * (w + headWind) + w * rollingForce;
   return ApplyDownhillRule(slope, Run, P);
 }
 
@@ -174,8 +171,7 @@ bool FormulaD(int I, int B, TPowerRun& Run, double& P) {
     int j = 0;
     while (j < PowerTableSize - 2 && v >= Run.Speeds[j + 1]) ++j;
     if (!Run.SegmentSlopeKnown[j]) {
-      if (!Divide(Run.Powers[j + 1] - Run.Powers[j], Run.Speeds[j + 1] - Run.Speeds[j],
-                  Run.SegmentSlope[j]))
+      if (!Divide(Run.Powers[j + 1] - Run.Powers[j], Run.Speeds[j + 1] - Run.Speeds[j], Run.SegmentSlope[j]))
         return false;
       Run.SegmentSlopeKnown[j] = true;
     }
@@ -213,11 +209,20 @@ void ComputeSamplePower(int I, int B, TPowerRun& Run) {
   double p = 0;
   bool ok = false;
   switch (Options.PowerFormula) {
-    case 1: ok = FormulaA(I, B, Run, p); break;
-    case 2: ok = FormulaB(I, B, Run, p); break;
-    case 3: ok = FormulaC(I, B, Run, p); break;
-    case 4: ok = FormulaD(I, B, Run, p); break;
-    default: return;
+    case 1:
+      ok = FormulaA(I, B, Run, p);
+      break;
+    case 2:
+      ok = FormulaB(I, B, Run, p);
+      break;
+    case 3:
+      ok = FormulaC(I, B, Run, p);
+      break;
+    case 4:
+      ok = FormulaD(I, B, Run, p);
+      break;
+    default:
+      return;
   }
   // A failed computation leaves the sample as it was.
   if (!ok || !std::isfinite(p)) return;
@@ -251,8 +256,7 @@ void EnergyFromPower(int64_t SampleEnergySum) {
   if (!Divide(sum, count, mean)) return;
   const double energy = mean * 0.001 * 60 * movingMinutes * 5 * (1 / 4.2);
   if (!std::isfinite(energy)) return;
-  const double chosen =
-      static_cast<double>(SampleEnergySum) > energy ? static_cast<double>(SampleEnergySum) : energy;
+  const double chosen = static_cast<double>(SampleEnergySum) > energy ? static_cast<double>(SampleEnergySum) : energy;
   RecordingInfo->Energy = ClampToInt32(RoundAwayWide(chosen));
 }
 
@@ -307,14 +311,17 @@ void ComputePowerAndEnergy(bool recompute) {
   THRMGenType& info = *RecordingInfo;
   if (!recompute && HasChannel(0)) {
     switch (Options.CalorieMode) {
-      case 0: EnergyFromPower(run.EnergySum); break;
+      case 0:
+        EnergyFromPower(run.EnergySum);
+        break;
       case 1:
         if (info.AvgHeartRate != 0)
           EnergyFromHeartRate();
         else
           EnergyFromPower(run.EnergySum);
         break;
-      default: break;
+      default:
+        break;
     }
     return;
   }
@@ -346,7 +353,6 @@ void ComputePowerAndEnergy(bool recompute) {
       ComputeSamplePower(i, 3, run);
   }
 
-  if ((info.Distance == 0 && info.Energy == 0) ||
-      (Options.CalorieMode == 1 && info.AvgHeartRate > 0))
+  if ((info.Distance == 0 && info.Energy == 0) || (Options.CalorieMode == 1 && info.AvgHeartRate > 0))
     EnergyFromHeartRate();
 }

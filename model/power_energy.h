@@ -12,20 +12,19 @@
 // Formula D's table: power in W at each speed breakpoint in km/h.
 constexpr int PowerTableSize = 9;
 constexpr std::array<double, PowerTableSize> PowerTableSpeeds{0, 15, 28, 37, 44, 50, 55, 60, 255};
-constexpr std::array<double, PowerTableSize> PowerTablePowers{0,   40,  120, 200, 280,
-                                                              360, 440, 520, 5575};
+constexpr std::array<double, PowerTableSize> PowerTablePowers{0, 40, 120, 200, 280, 360, 440, 520, 5575};
 
 // Working state of one run of ComputePowerAndEnergy.
 struct TPowerRun {
-  int64_t EnergySum = 0;          // kcal collected sample by sample
+  int64_t EnergySum = 0;  // kcal collected sample by sample
   // Formula D: interval and rounded weight the climb factor was made for.
   int32_t LastInterval = 0;
   int32_t LastWeight = 0;
   double ClimbFactor = 0;
   // Formulas B and C.
-  double PreviousSlope = 0;       // % of the sample before
-  double NextSlope = 0;           // % towards the next sample
-  double AirSpeed = 0;            // formula C's speed in m/s, kept when dt is 0
+  double PreviousSlope = 0;  // % of the sample before
+  double NextSlope = 0;      // % towards the next sample
+  double AirSpeed = 0;       // formula C's speed in m/s, kept when dt is 0
   // Formula D's table, its cached segment slopes and the ring of three values.
   std::array<double, PowerTableSize> Speeds{};
   std::array<double, PowerTableSize> Powers{};

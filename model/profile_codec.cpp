@@ -78,9 +78,7 @@ ProfileSampleLayout ProfileSampleLayoutFor(int v) {
 namespace {
 // Bytes that end a field (TAB) or a line (CR, LF): every other byte is above
 // CR, so one compare rules most bytes out.
-inline bool IsBreak(char c) {
-  return static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n' || c == '\t');
-}
+inline bool IsBreak(char c) { return static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n' || c == '\t'); }
 }  // namespace
 
 QByteArrayView ProfileLines::ReadLine() {
@@ -110,8 +108,8 @@ QByteArrayView ProfileLines::ReadLine(int separators, QByteArrayView* fields) {
   const __m128i lf = _mm_set1_epi8('\n');
   while (end + 16 <= size) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
-    const unsigned breaks = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+    const unsigned breaks =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
     unsigned tabs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, tab)));
     const int stop = breaks ? std::countr_zero(breaks) : 16;
     if (breaks) tabs &= (1u << stop) - 1;
@@ -168,9 +166,8 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 QString SlowText(QByteArrayView field) { return Cp1252ToUnicode(field.toByteArray()); }
 
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 }  // namespace
 
 bool ProfileToInt(QByteArrayView text, int& value) {
@@ -242,8 +239,7 @@ inline unsigned DigitAt(QByteArrayView text, qsizetype i) {
 }  // namespace
 
 bool ProfileClockSeconds(QByteArrayView text, int& seconds) {
-  if (!text.isEmpty() && (IsAsciiSpace(text.front()) || IsAsciiSpace(text.back())))
-    text = text.trimmed();
+  if (!text.isEmpty() && (IsAsciiSpace(text.front()) || IsAsciiSpace(text.back()))) text = text.trimmed();
   const qsizetype n = text.size();
   // The usual "hh:mm:ss".
   if (n == 8 && text[2] == ':' && text[5] == ':') {
@@ -280,14 +276,13 @@ bool ProfileClockSeconds(QByteArrayView text, int& seconds) {
   return true;
 }
 
-bool ReadProfileSampleNumbers(const QByteArrayView* f, const ProfileSampleLayout& layout,
-                              char sep, ProfileSampleNumbers& n) {
+bool ReadProfileSampleNumbers(const QByteArrayView* f, const ProfileSampleLayout& layout, char sep,
+                              ProfileSampleNumbers& n) {
   if (!ProfileToInt(f[0], n.heartRate) || !ProfileToFloat(f[1], sep, n.speed) ||
-      !ProfileToFloat(f[2], sep, n.distance) || !ProfileToInt(f[3], n.altitude) ||
-      !ProfileToInt(f[4], n.surface) || !ProfileToInt(f[5], n.symbol))
+      !ProfileToFloat(f[2], sep, n.distance) || !ProfileToInt(f[3], n.altitude) || !ProfileToInt(f[4], n.surface) ||
+      !ProfileToInt(f[5], n.symbol))
     return false;
-  if (layout.temperature >= 0 && !ProfileToFloat(f[layout.temperature], sep, n.temperature))
-    return false;
+  if (layout.temperature >= 0 && !ProfileToFloat(f[layout.temperature], sep, n.temperature)) return false;
   if (layout.cadence >= 0 && !ProfileToInt(f[layout.cadence], n.cadence)) return false;
   if (layout.power >= 0 && !ProfileToFloat(f[layout.power], sep, n.power)) return false;
   return true;
@@ -311,8 +306,8 @@ bool ExpandTwoDigitYear(QString& date) {
   const QByteArray digits = UnicodeToCp1252(date.mid(6, 2));
   if (!ProfileToInt(digits, year)) return false;
   const auto digit = [&](int i) { return date[i] >= u'0' && date[i] <= u'9'; };
-  const bool twoDigitYear = date.size() == 8 && digit(0) && digit(1) && date[2] == u'.' &&
-                            digit(3) && digit(4) && date[5] == u'.' && digit(6) && digit(7);
+  const bool twoDigitYear = date.size() == 8 && digit(0) && digit(1) && date[2] == u'.' && digit(3) && digit(4) &&
+                            date[5] == u'.' && digit(6) && digit(7);
   if (twoDigitYear) date.insert(6, year > 94 ? QLatin1String("19") : QLatin1String("20"));
   return true;
 }
@@ -342,8 +337,7 @@ void ToDecimal15(double magnitude, Decimal15& d) {
   d.exponent = 0;
   if (magnitude == 0) return;
   char buffer[40];
-  const auto converted = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                       std::chars_format::scientific, 14);
+  const auto converted = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 14);
   const char* e = std::find(buffer, converted.ptr, 'e');
   for (const char* p = buffer; p < e; ++p)
     if (*p != '.') d.digits[d.count++] = *p;
@@ -388,9 +382,7 @@ void RoundToFraction(Decimal15& d, int fractionDigits) {
 }
 
 // The digit of weight 10^(exponent - 1 - k).
-inline char DigitAt(const Decimal15& d, int k) {
-  return k >= 0 && k < d.count ? d.digits[k] : '0';
-}
+inline char DigitAt(const Decimal15& d, int k) { return k >= 0 && k < d.count ? d.digits[k] : '0'; }
 
 constexpr int kNumberBuffer = 64;
 
@@ -449,9 +441,7 @@ int WriteFixed(char* out, double value, int decimals, char separator) {
   return static_cast<int>(p - out);
 }
 
-QString FixedPattern(int decimals) {
-  return QStringLiteral("0.") + QString(qBound(1, decimals, 15), u'0');
-}
+QString FixedPattern(int decimals) { return QStringLiteral("0.") + QString(qBound(1, decimals, 15), u'0'); }
 
 }  // namespace
 
@@ -519,9 +509,15 @@ int WriteFloatFixed8(char* out, float value) {
   if (rest > half || (rest == half && (kept & 1))) ++kept;
   uint64_t z = 0;
   switch (extra) {  // constant divisors compile to multiplications
-    case 4: z = RoundedQuotient<10000>(kept); break;
-    case 5: z = RoundedQuotient<100000>(kept); break;
-    default: z = RoundedQuotient<1000000>(kept); break;
+    case 4:
+      z = RoundedQuotient<10000>(kept);
+      break;
+    case 5:
+      z = RoundedQuotient<100000>(kept);
+      break;
+    default:
+      z = RoundedQuotient<1000000>(kept);
+      break;
   }
 
   char* p = out;
@@ -853,8 +849,7 @@ namespace {
 
 template <typename T>
 T Clamped(int value) {
-  return static_cast<T>(std::clamp<int>(value, std::numeric_limits<T>::min(),
-                                         std::numeric_limits<T>::max()));
+  return static_cast<T>(std::clamp<int>(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
 // A temperature beyond the range of the stored float would be saved as "INF",
@@ -893,8 +888,7 @@ class TrackCollector {
     QStringList lines;
     lines.reserve(count_);
     for (int k = 0; k < count_; ++k)
-      lines.append(TrackPointLineOf(points_->Latitude[k], points_->Longitude[k],
-                                    points_->Altitude[k]));
+      lines.append(TrackPointLineOf(points_->Latitude[k], points_->Longitude[k], points_->Altitude[k]));
     GPSCoordList.SetLines(lines);
     points_->PointCount = count_;
     points_->FixLeadingPoints(false);
@@ -917,12 +911,10 @@ class ProfileReader {
     Next();
     if (line_ != ProfileMagic) return Finish(ProfileReadStatus::WrongMagic);
     if (!ReadHeader()) return Finish(ProfileReadStatus::BadData);
-    if (result_.gate == ProfileVersionGate::Refused)
-      return Finish(ProfileReadStatus::RefusedVersion);
+    if (result_.gate == ProfileVersionGate::Refused) return Finish(ProfileReadStatus::RefusedVersion);
     const bool samplesRead = ReadSamples();
     track_.Finish();
-    if (!samplesRead || !ReadSummaryGroup() || !ReadMarkers())
-      return Finish(ProfileReadStatus::BadData);
+    if (!samplesRead || !ReadSummaryGroup() || !ReadMarkers()) return Finish(ProfileReadStatus::BadData);
     ReadComments();
 
     const int n = result_.sampleLinesRead;
@@ -950,9 +942,8 @@ class ProfileReader {
     result_.gate = ClassifyProfileVersion(version);
     result_.rulesVersion = v_ = ProfileRulesVersion(version);
     if (result_.gate == ProfileVersionGate::Refused) return true;
-    if (!ProfileToInt(f[1], maxAltitude) || !ProfileToInt(f[2], minAltitude) ||
-        !ProfileToInt(f[3], height) || !ProfileToInt(f[4], width) ||
-        !ProfileToFloat(f[5], sep_, xScale) || !ProfileToInt(f[6], yScale) ||
+    if (!ProfileToInt(f[1], maxAltitude) || !ProfileToInt(f[2], minAltitude) || !ProfileToInt(f[3], height) ||
+        !ProfileToInt(f[4], width) || !ProfileToFloat(f[5], sep_, xScale) || !ProfileToInt(f[6], yScale) ||
         !ProfileToFloat(f[7], sep_, altitudeScale))
       return false;
     RecordingInfo->MaxAltitude = maxAltitude;
@@ -988,16 +979,14 @@ class ProfileReader {
     const std::array<QByteArrayView, MaxProfileFields>& f = fields_;
     ProfileSampleNumbers numbers;
     if (!ReadProfileSampleNumbers(f.data(), layout_, sep_, numbers)) return false;
-    const auto [heartRate, altitude, surface, symbol, cadence, speed, distance, temperature,
-                power] = numbers;
+    const auto [heartRate, altitude, surface, symbol, cadence, speed, distance, temperature, power] = numbers;
     bool hasFix = false;
     double latitude = 0, longitude = 0;
     if (layout_.latitude >= 0) {
       const QByteArrayView la = f[layout_.latitude];
       const QByteArrayView lo = f[layout_.longitude];
       if (!IsMissingCoordinate(la) && !IsMissingCoordinate(lo)) {
-        if (!ProfileToFloat(la, sep_, latitude) || !ProfileToFloat(lo, sep_, longitude))
-          return false;
+        if (!ProfileToFloat(la, sep_, latitude) || !ProfileToFloat(lo, sep_, longitude)) return false;
         hasFix = true;
       }
     }
@@ -1065,8 +1054,7 @@ class ProfileReader {
       Next();
     } while (line_ != ProfileSectionEnd && !lines_.EndOfList());
     if (v_ < 8) {
-      RecordingInfo->Interval =
-          static_cast<uint16_t>(Recording->Seconds[2] - Recording->Seconds[1]);
+      RecordingInfo->Interval = static_cast<uint16_t>(Recording->Seconds[2] - Recording->Seconds[1]);
     }
     return true;
   }
@@ -1078,12 +1066,10 @@ class ProfileReader {
     SplitProfileLine(line_, separators, f);
     THRMGenType& info = *RecordingInfo;
     double distance = 0, maxSpeed = 0, avgSpeed = 0;
-    int ascent = 0, descent = 0, avgHeartRate = 0, peakHeartRate = 0, peakPercent = 0,
-        avgPercent = 0, maxHeartRate = 0;
-    if (!ProfileToFloat(f[0], sep_, distance) || !ProfileToInt(f[1], ascent) ||
-        !ProfileToInt(f[2], descent) || !ProfileToFloat(f[3], sep_, maxSpeed) ||
-        !ProfileToFloat(f[4], sep_, avgSpeed) || !ProfileToInt(f[5], avgHeartRate) ||
-        !ProfileToInt(f[6], peakHeartRate) || !ProfileToInt(f[8], peakPercent) ||
+    int ascent = 0, descent = 0, avgHeartRate = 0, peakHeartRate = 0, peakPercent = 0, avgPercent = 0, maxHeartRate = 0;
+    if (!ProfileToFloat(f[0], sep_, distance) || !ProfileToInt(f[1], ascent) || !ProfileToInt(f[2], descent) ||
+        !ProfileToFloat(f[3], sep_, maxSpeed) || !ProfileToFloat(f[4], sep_, avgSpeed) ||
+        !ProfileToInt(f[5], avgHeartRate) || !ProfileToInt(f[6], peakHeartRate) || !ProfileToInt(f[8], peakPercent) ||
         !ProfileToInt(f[9], avgPercent) || !ProfileToInt(f[10], maxHeartRate))
       return false;
     info.Distance = distance / 100;
@@ -1101,10 +1087,8 @@ class ProfileReader {
     // this recording ends with that sample, and loading it must find the
     // same distance.
     const int n = result_.sampleLinesRead;
-    if (n > 0 && info.Distance < Recording->Distance[n - 1])
-      info.Distance = Recording->Distance[n - 1];
-    if (v_ <= 3 && n > 1 && info.Distance < Recording->Distance[n - 2])
-      info.Distance = Recording->Distance[n - 2];
+    if (n > 0 && info.Distance < Recording->Distance[n - 1]) info.Distance = Recording->Distance[n - 1];
+    if (v_ <= 3 && n > 1 && info.Distance < Recording->Distance[n - 2]) info.Distance = Recording->Distance[n - 2];
     if (v_ >= 1) {
       double lowest = 0, highest = 0;
       info.MinTemperature = ProfileToFloat(f[11], sep_, lowest) ? StoredTemperature(lowest) : 0.0f;
@@ -1163,8 +1147,7 @@ class ProfileReader {
     // A kind that is no number is taken from everything after the first TAB.
     QByteArrayView f2[2];
     SplitProfileLine(line_, 1, f2);
-    if (ProfileToInt(f[1], kind) || ProfileToInt(f2[1], kind))
-      Options.DataSourceType = Clamped<quint8>(kind);
+    if (ProfileToInt(f[1], kind) || ProfileToInt(f2[1], kind)) Options.DataSourceType = Clamped<quint8>(kind);
     RecordingInfo->Link = ProfileTextOf(f[2]);
     return true;
   }

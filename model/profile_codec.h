@@ -57,8 +57,8 @@ struct ProfileSampleNumbers {
   int heartRate = 0, altitude = 0, surface = 0, symbol = 0, cadence = 0;
   double speed = 0, distance = 0, temperature = 0, power = 0;
 };
-bool ReadProfileSampleNumbers(const QByteArrayView* fields, const ProfileSampleLayout& layout,
-                              char separator, ProfileSampleNumbers& numbers);
+bool ReadProfileSampleNumbers(const QByteArrayView* fields, const ProfileSampleLayout& layout, char separator,
+                              ProfileSampleNumbers& numbers);
 
 // ---- Lines, fields and numbers ----------------------------------------------
 // Readers work on the file's Windows-1252 bytes; only texts that are kept

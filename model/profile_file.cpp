@@ -18,8 +18,8 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <functional>
 
@@ -57,9 +57,7 @@ QString InFolder(const QString& folder, const QString& name) {
   return folder.isEmpty() ? QString() : IncludeBackslash(folder) + name;
 }
 
-bool ExistsAnyCase(const QString& path) {
-  return !path.isEmpty() && !ExistingFileAnyCase(path).isEmpty();
-}
+bool ExistsAnyCase(const QString& path) { return !path.isEmpty() && !ExistingFileAnyCase(path).isEmpty(); }
 
 void EnableCommands(std::initializer_list<const char*> names, bool enabled) {
   for (const char* name : names) MainWindow().EnableCommand(QLatin1String(name), enabled);
@@ -91,9 +89,8 @@ void ApplyBackground(const QString& named) {
 
 void UpdateMapCommands(const QString& fileName) {
   const QString base = QFileInfo(fileName).completeBaseName();
-  const bool map =
-      ExistsAnyCase(InFolder(Options.MapPictureFolder, QStringLiteral("M") + base + ".jpg")) ||
-      ExistsAnyCase(InFolder(Options.KmzFolder, base + QStringLiteral(".kmz")));
+  const bool map = ExistsAnyCase(InFolder(Options.MapPictureFolder, QStringLiteral("M") + base + ".jpg")) ||
+                   ExistsAnyCase(InFolder(Options.KmzFolder, base + QStringLiteral(".kmz")));
   EnableCommands({"Karte1", "Karte2", "Map"}, map);
   if (!map && GPSCoordList.Count() > 0) MainWindow().ShowGpsSymbol(true);
 }
@@ -113,8 +110,7 @@ void AfterProfileRead(const QString& file, const ProfileReadResult& read, bool a
   Options.PowerOrigin = 2;
   Options.DataMode = 5;
 
-  Options.StartSeconds =
-      static_cast<qint32>(Round(HmsTextToTime(RecordingInfo->StartTime) * SecondsPerDay));
+  Options.StartSeconds = static_cast<qint32>(Round(HmsTextToTime(RecordingInfo->StartTime) * SecondsPerDay));
   Options.FullDistance = read.fullDistance;
   window.UpdateAxisSwitch();
   if (!Recording->TimeText[3].isEmpty()) {
@@ -131,8 +127,8 @@ void AfterProfileRead(const QString& file, const ProfileReadResult& read, bool a
   Options.CompareOffset = 0;
   window.EnableProfileCommands();
   Options.ModeText = window.PanelText(10);
-  window.SetPanelText(7, QStringLiteral("Pixel: ") + IntToStr(Options.ChartWidth) +
-                             QLatin1Char('*') + IntToStr(Options.ChartHeight));
+  window.SetPanelText(
+      7, QStringLiteral("Pixel: ") + IntToStr(Options.ChartWidth) + QLatin1Char('*') + IntToStr(Options.ChartHeight));
 
   ApplyBackground(read.backgroundPicture);
 
@@ -172,8 +168,7 @@ void AfterProfileRead(const QString& file, const ProfileReadResult& read, bool a
 bool FirstLineIsMagic(const QByteArray& bytes) {
   const QByteArray magic = QByteArrayLiteral("TrailvexDatas");
   if (!bytes.startsWith(magic)) return false;
-  return bytes.size() == magic.size() || bytes[magic.size()] == '\r' ||
-         bytes[magic.size()] == '\n';
+  return bytes.size() == magic.size() || bytes[magic.size()] == '\r' || bytes[magic.size()] == '\n';
 }
 
 }  // namespace
@@ -199,9 +194,8 @@ void ReportRefusedProfileVersion() {
 
 void ReportUnreadableProfile() {
   PlayErrorSound();
-  ShowMessage(DialogKind::Error,
-              QStringLiteral("\rError-Code 2103: Fehlerhafte Datei! Profildaten konnten nicht "
-                             "eingelesen werden."));
+  ShowMessage(DialogKind::Error, QStringLiteral("\rError-Code 2103: Fehlerhafte Datei! Profildaten konnten nicht "
+                                                "eingelesen werden."));
 }
 
 bool FitChartToProfileArea() {
@@ -233,8 +227,7 @@ bool SaveProfileFile() {
     PlayWarningSound();
     const DialogAnswer answer =
         Dialogs().ask(DialogKind::Warning, QStringLiteral("Warnung"),
-                      QStringLiteral("\rDatei schon vorhanden! Überschreiben?"),
-                      DialogButtons::YesNoAbort);
+                      QStringLiteral("\rDatei schon vorhanden! Überschreiben?"), DialogButtons::YesNoAbort);
     if (answer == DialogAnswer::No) {
       // Save mode 0 holds for exactly one save; save-as sets it again.
       ProfileSaveMode = 1;
@@ -282,8 +275,7 @@ bool SaveProfileFile() {
 bool SaveProfileAs() {
   const QString base = QFileInfo(Options.ProfileFileName).completeBaseName();
   const QString chosen = Dialogs().chooseSaveFile(QStringLiteral("Profil Speichern unter..."),
-                                                  IncludeBackslash(Options.ProfileFolder) + base,
-                                                  kFilter);
+                                                  IncludeBackslash(Options.ProfileFolder) + base, kFilter);
   if (chosen.isEmpty()) return false;
 
   const QFileInfo info(chosen);

@@ -4,9 +4,9 @@
 #include "platform/atomic_file.h"
 #include "platform/cp1252.h"
 
+#include <zlib.h>
 #include <QFile>
 #include <QFileInfo>
-#include <zlib.h>
 
 namespace {
 
@@ -19,9 +19,7 @@ QByteArray ReadWholeFile(const QString& fileName) {
 
 }  // namespace
 
-QByteArray ListToText(const QStringList& list) {
-  return UnicodeToCp1252(StringListText(list));
-}
+QByteArray ListToText(const QStringList& list) { return UnicodeToCp1252(StringListText(list)); }
 
 QStringList TextToList(const QByteArray& text) {
   QStringList lines;
@@ -43,9 +41,9 @@ bool CompressStream(const QByteArray& source, QByteArray& target) {
   uLongf bound = compressBound(uLong(source.size()));
   const qsizetype offset = target.size();
   target.resize(offset + qsizetype(bound));
-  const int rc = compress2(reinterpret_cast<Bytef*>(target.data() + offset), &bound,
-                           reinterpret_cast<const Bytef*>(source.constData()), uLong(source.size()),
-                           Z_BEST_COMPRESSION);
+  const int rc =
+      compress2(reinterpret_cast<Bytef*>(target.data() + offset), &bound,
+                reinterpret_cast<const Bytef*>(source.constData()), uLong(source.size()), Z_BEST_COMPRESSION);
   if (rc != Z_OK) {
     target.resize(offset);
     return false;
@@ -150,8 +148,7 @@ void TMyReadList::SaveListCompressed(const QStringList& list, const QString& fil
 
 void TMyReadList::SaveTextCompressed(const QByteArray& text, const QString& fileName) {
   QByteArray packed;
-  if (!CompressStream(text, packed))
-    throw ReadListError("Daten konnten nicht gepackt werden");
+  if (!CompressStream(text, packed)) throw ReadListError("Daten konnten nicht gepackt werden");
   QString error;
   if (!WriteFileAtomically(fileName, packed, &error))
     throw ReadListError("Datei konnte nicht geschrieben werden: " + error.toStdString());

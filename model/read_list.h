@@ -60,8 +60,7 @@ QStringList TextToList(const QByteArray& text);
 // zlib stream (RFC 1950) at level 9 of the whole source, appended to target.
 bool CompressStream(const QByteArray& source, QByteArray& target);
 // Inflates a zlib stream; false when it is damaged or would exceed maxSize.
-bool DecompressStream(const QByteArray& source, QByteArray& target,
-                      qsizetype maxSize = MaxInflatedSize);
+bool DecompressStream(const QByteArray& source, QByteArray& target, qsizetype maxSize = MaxInflatedSize);
 
 inline bool StartsDeflated(const QByteArray& bytes) {
   return bytes.size() >= 2 && uchar(bytes[0]) == 0x78 && uchar(bytes[1]) == 0xDA;

@@ -1,7 +1,7 @@
 #include "model/record_set_totals.h"
 
-#include "platform/binary_codec.h"
 #include "model/time_utils.h"
+#include "platform/binary_codec.h"
 
 namespace {
 constexpr int MagicOffset = 0, MagicCapacity = 4;
@@ -75,10 +75,9 @@ bool DecodeRecordSetHeader(const QByteArray& header, TTotType& totals) {
 bool CombineDurations(const QString& First, const QString& Second, int Mode, QString& Result) {
   const QString zero = QStringLiteral("0:00:00");
   int hours = 0, minutes = 0, seconds = 0;
-  if (!HmsDifference(First.isEmpty() ? zero : First, Second.isEmpty() ? zero : Second, Mode == 1,
-                     hours, minutes, seconds))
+  if (!HmsDifference(First.isEmpty() ? zero : First, Second.isEmpty() ? zero : Second, Mode == 1, hours, minutes,
+                     seconds))
     return false;
-  Result = QString::number(hours) + QLatin1Char(':') + TwoDigits(minutes) + QLatin1Char(':') +
-           TwoDigits(seconds);
+  Result = QString::number(hours) + QLatin1Char(':') + TwoDigits(minutes) + QLatin1Char(':') + TwoDigits(seconds);
   return true;
 }

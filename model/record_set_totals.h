@@ -11,7 +11,7 @@ constexpr int RecordSetHeaderSize = 72;
 inline const QString RecordSetMagic = QStringLiteral("KVQ1");
 
 struct TTotType {
-  QString Magic;                // "KVQ1"; anything else marks the old format
+  QString Magic;  // "KVQ1"; anything else marks the old format
   int32_t TourCount = 0;
   double TotalDistance = 0;     // km
   QString TotalDuration;        // h:mm:ss, hours may exceed 24

@@ -83,8 +83,7 @@ TextImportResult ImportRecordTableText(const QStringList& Lines) {
       case 1:
         time = fields[8];
         // The first waypoint row marks the start; the later ones are numbered.
-        if (waypoints > 0 && !TextImportWaypointLabel(waypoints, time, comment))
-          return frame.Fail();
+        if (waypoints > 0 && !TextImportWaypointLabel(waypoints, time, comment)) return frame.Fail();
         ++waypoints;
         break;
       case 2:
@@ -103,15 +102,18 @@ TextImportResult ImportRecordTableText(const QStringList& Lines) {
     if (TryStrToFloat(fields[5], floatValue)) temperature = floatValue / 10.0;
     if (TryStrToInt(fields[6], intValue)) altitude = intValue;
 
-    frame.StoreSample(samples, {.Comment = comment, .Distance = distance, .Altitude = altitude,
-                                .Time = time, .HeartRate = heartRate, .Speed = speed,
-                                .Temperature = temperature, .Cadence = 0});
+    frame.StoreSample(samples, {.Comment = comment,
+                                .Distance = distance,
+                                .Altitude = altitude,
+                                .Time = time,
+                                .HeartRate = heartRate,
+                                .Speed = speed,
+                                .Temperature = temperature,
+                                .Cadence = 0});
     if (line >= 2) frame.AddMovingTime(ImportBuffer->TimeText[samples - 1], time, speed);
     ++samples;
   }
   return frame.FinishTimedSamples(samples, distance, RecordTableDataKind);
 }
 
-bool ReadRecordTableText(const QStringList& Lines) {
-  return ImportRecordTableText(Lines) == TextImportResult::Loaded;
-}
+bool ReadRecordTableText(const QStringList& Lines) { return ImportRecordTableText(Lines) == TextImportResult::Loaded; }

@@ -14,9 +14,9 @@ struct TTotType;
 // entries (indices 0..55,000).
 constexpr int MaxSamples = 55000;
 constexpr int SampleArraySize = MaxSamples + 1;
-constexpr int MarkerArraySize = 101;   // markers use indices 1..MarkerCount
+constexpr int MarkerArraySize = 101;  // markers use indices 1..MarkerCount
 constexpr int MaxMarkers = 100;
-constexpr int LapArraySize = 201;      // laps of the import buffer, indices 0..200
+constexpr int LapArraySize = 201;  // laps of the import buffer, indices 0..200
 constexpr double NoTemperature = -40.0;
 
 template <typename T>
@@ -24,22 +24,22 @@ using SampleArray = std::array<T, SampleArraySize>;
 
 // The loaded recording.
 struct TKVQType {
-  SampleArray<double> Distance;          // km from the first sample
-  SampleArray<int32_t> Altitude;         // m
-  SampleArray<QString> TimeText;         // "hh:mm:ss" time of day
-  SampleArray<int32_t> Seconds;          // elapsed seconds since sample 0
-  SampleArray<uint16_t> HeartRate;       // bpm, 0 = none
-  SampleArray<double> Temperature;       // degC, -40.0 = none
-  SampleArray<uint16_t> Cadence;         // rpm
-  SampleArray<double> Speed;             // km/h
-  SampleArray<uint8_t> Surface;          // 0 = no change, 1.. starts a stretch
-  SampleArray<uint16_t> Symbol;          // 0 = none
+  SampleArray<double> Distance;     // km from the first sample
+  SampleArray<int32_t> Altitude;    // m
+  SampleArray<QString> TimeText;    // "hh:mm:ss" time of day
+  SampleArray<int32_t> Seconds;     // elapsed seconds since sample 0
+  SampleArray<uint16_t> HeartRate;  // bpm, 0 = none
+  SampleArray<double> Temperature;  // degC, -40.0 = none
+  SampleArray<uint16_t> Cadence;    // rpm
+  SampleArray<double> Speed;        // km/h
+  SampleArray<uint8_t> Surface;     // 0 = no change, 1.. starts a stretch
+  SampleArray<uint16_t> Symbol;     // 0 = none
   SampleArray<QString> Comment;
   std::array<double, MarkerArraySize> MarkerDistance;
   std::array<int32_t, MarkerArraySize> MarkerKind;
   std::array<QString, MarkerArraySize> MarkerText;
   SampleArray<QString> Snapshot;
-  SampleArray<double> Power;             // W
+  SampleArray<double> Power;  // W
 };
 
 // The second recording (comparison, concatenation, merge).
@@ -131,12 +131,12 @@ struct TYearStrings {
 // ---- Globals --------------------------------------------------------------
 extern THRMType* ImportBuffer;
 extern TKVQType* Recording;
-extern TKVQ2Type* CompareRecording;     // absent until first needed
+extern TKVQ2Type* CompareRecording;  // absent until first needed
 extern THRMGenType* RecordingInfo;
 extern TTotType* RecordSetTotals;
 extern uint16_t MarkerCount;
 extern QStringList CommentLines;
-extern int32_t LastSample;              // index of the last sample of Recording
-extern int32_t ImportLastSample;        // index of the last sample of ImportBuffer
-extern int32_t CompareLastSample;       // number of samples in CompareRecording
-extern void* ResourceLibrary;           // the maker's resource library handle
+extern int32_t LastSample;         // index of the last sample of Recording
+extern int32_t ImportLastSample;   // index of the last sample of ImportBuffer
+extern int32_t CompareLastSample;  // number of samples in CompareRecording
+extern void* ResourceLibrary;      // the maker's resource library handle

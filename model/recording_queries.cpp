@@ -10,9 +10,7 @@
 namespace {
 // LastSample clipped to the arrays, so that a stray value cannot read past
 // them; -1 for an empty recording.
-int LastIndex() {
-  return std::min<int32_t>(LastSample, MaxSamples);
-}
+int LastIndex() { return std::min<int32_t>(LastSample, MaxSamples); }
 }  // namespace
 
 bool HasSnapshots() {
@@ -50,8 +48,7 @@ int ListMarkerPositions(QStringList& List) {
   const int last = LastIndex();
   for (int i = 0; i <= last; ++i) {
     if (Recording->Comment[i].trimmed().isEmpty()) continue;
-    List.append(Options.TimeAxis ? IntToStr(Recording->Seconds[i])
-                                 : FloatToStr(Recording->Distance[i]));
+    List.append(Options.TimeAxis ? IntToStr(Recording->Seconds[i]) : FloatToStr(Recording->Distance[i]));
   }
   return static_cast<int>(List.count()) - 1;
 }
@@ -99,6 +96,4 @@ void LoadTrackIntoPaint(TGPSPoints& Painter) {
   }
 }
 
-int OriginalSourceType() {
-  return Options.DataSourceType;
-}
+int OriginalSourceType() { return Options.DataSourceType; }

@@ -16,8 +16,7 @@ void Mirror(SampleArray<T>& series, int last) {
 
 }  // namespace
 
-void ReverseRecording(TKVQType& Recording, int32_t LastSample, int MarkerCount,
-                      TrackPointList& Coordinates) {
+void ReverseRecording(TKVQType& Recording, int32_t LastSample, int MarkerCount, TrackPointList& Coordinates) {
   if (LastSample < 0) return;
   const int last = qMin<int>(LastSample, MaxSamples);
   const double total = Recording.Distance[last];

@@ -15,5 +15,4 @@ class TrackPointList;
 // time-of-day texts stay where they are, so the time still runs forward from
 // the new start. The coordinate lines, when there are any, are reversed too.
 // Nothing happens for LastSample below 0.
-void ReverseRecording(TKVQType& Recording, int32_t LastSample, int MarkerCount,
-                      TrackPointList& Coordinates);
+void ReverseRecording(TKVQType& Recording, int32_t LastSample, int MarkerCount, TrackPointList& Coordinates);

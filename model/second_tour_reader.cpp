@@ -60,8 +60,7 @@ class SecondTourLines {
     SplitProfileLine(line, layout_.separators, f.data());
     ProfileSampleNumbers numbers;
     if (!ReadProfileSampleNumbers(f.data(), layout_, sep_, numbers)) return false;
-    const auto [heartRate, altitude, surface, symbol, cadence, speed, distance, temperature,
-                power] = numbers;
+    const auto [heartRate, altitude, surface, symbol, cadence, speed, distance, temperature, power] = numbers;
 
     TKVQ2Type& c = *CompareRecording;
     c.HeartRate[i] = static_cast<uint16_t>(qBound(0, heartRate, 65535));
@@ -85,8 +84,7 @@ class SecondTourLines {
       if (i == 0) tour_.hasCoordinates = lat != "0" && lon != "0";
       if (tour_.hasCoordinates && lat != "0" && lon != "0") {
         double latitude = 0, longitude = 0;
-        if (!CoordinateOf(lat, sep_, latitude) || !CoordinateOf(lon, sep_, longitude))
-          return false;
+        if (!CoordinateOf(lat, sep_, latitude) || !CoordinateOf(lon, sep_, longitude)) return false;
         c.Latitude[i] = latitude;
         c.Longitude[i] = longitude;
       }

@@ -35,9 +35,7 @@ constexpr int kMaxWaitMs = 5000;
 class QtSoundEffectSink final : public SoundSink {
  public:
   void Play(int number, const QString& resourcePath, bool wait) override {
-    if (resourcePath.isEmpty() || !QCoreApplication::instance() ||
-        QMediaDevices::audioOutputs().isEmpty())
-      return;
+    if (resourcePath.isEmpty() || !QCoreApplication::instance() || QMediaDevices::audioOutputs().isEmpty()) return;
     QSoundEffect* effect = EffectFor(number, resourcePath);
     if (effect->isPlaying()) effect->stop();
     effect->setLoopCount(1);
@@ -46,9 +44,7 @@ class QtSoundEffectSink final : public SoundSink {
   }
 
   void PlayLooping(int number, const QString& resourcePath) override {
-    if (resourcePath.isEmpty() || !QCoreApplication::instance() ||
-        QMediaDevices::audioOutputs().isEmpty())
-      return;
+    if (resourcePath.isEmpty() || !QCoreApplication::instance() || QMediaDevices::audioOutputs().isEmpty()) return;
     QSoundEffect* effect = EffectFor(number, resourcePath);
     if (effect->isPlaying()) effect->stop();
     effect->setLoopCount(QSoundEffect::Infinite);
@@ -77,8 +73,10 @@ class QtSoundEffectSink final : public SoundSink {
     bool started = effect->isPlaying();
     auto check = [&] {
       if (effect->status() == QSoundEffect::Error) loop.quit();
-      if (effect->isPlaying()) started = true;
-      else if (started) loop.quit();
+      if (effect->isPlaying())
+        started = true;
+      else if (started)
+        loop.quit();
     };
     QObject::connect(effect, &QSoundEffect::playingChanged, &loop, check);
     QObject::connect(effect, &QSoundEffect::statusChanged, &loop, check);

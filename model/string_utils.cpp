@@ -152,8 +152,7 @@ QString StrReplace(const QString& Text, const QString& Old, const QString& New, 
   if (Old.isEmpty()) return Text;
   // Per-character case folding keeps the positions of the original text
   // (upper-casing "ß" to "SS" would shift them).
-  const Qt::CaseSensitivity cs =
-      (Flags & ReplaceIgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  const Qt::CaseSensitivity cs = (Flags & ReplaceIgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive;
   QString result;
   result.reserve(Text.size());
   qsizetype from = 0;
@@ -255,13 +254,10 @@ int StrRPos(const QString& Text, const QString& Pattern) {
   return static_cast<int>(Text.lastIndexOf(Pattern));
 }
 
-int StrLastPos(const QString& Pattern, const QString& Text) {
-  return StrRPos(Text, Pattern) + 1;
-}
+int StrLastPos(const QString& Pattern, const QString& Text) { return StrRPos(Text, Pattern) + 1; }
 
 QString StrAddBackslash(const QString& Text) {
-  if (Text.isEmpty() || Text.endsWith(QLatin1Char('/')) || Text.endsWith(QLatin1Char('\\')))
-    return Text;
+  if (Text.isEmpty() || Text.endsWith(QLatin1Char('/')) || Text.endsWith(QLatin1Char('\\'))) return Text;
   return Text + QLatin1Char('/');
 }
 

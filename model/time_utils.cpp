@@ -10,9 +10,9 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTimeZone>
-#include <cstdio>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -94,8 +94,7 @@ int DaySecondsToHms(int Seconds, quint16& Hours, quint16& Minutes, quint16& Secs
 
 int AddDaySeconds(int A, int B) {
   int sum = static_cast<int>(
-      std::clamp<int64_t>(int64_t(A) + B, std::numeric_limits<int>::min(),
-                          std::numeric_limits<int>::max()));
+      std::clamp<int64_t>(int64_t(A) + B, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   WrapDaySeconds(sum);
   return sum;
 }
@@ -103,8 +102,7 @@ int AddDaySeconds(int A, int B) {
 int OffsetSeconds(int Base, int Value, bool Add) { return Add ? Base + Value : Value - Base; }
 
 QString TwoDigits(int64_t Value) {
-  return Value >= 0 && Value < 10 ? QLatin1Char('0') + QString::number(Value)
-                                  : QString::number(Value);
+  return Value >= 0 && Value < 10 ? QLatin1Char('0') + QString::number(Value) : QString::number(Value);
 }
 
 QString FormatHms(int Seconds) {
@@ -120,11 +118,9 @@ QString FormatHms(int Seconds) {
 bool HmsToSeconds(const QString& Text, int& Seconds) {
   const QStringList parts = SplitFields(2, QLatin1Char(':'), Text);
   int h = 0, m = 0, s = 0;
-  if (!TryStrToInt(parts[0], h) || !TryStrToInt(parts[1], m) || !TryStrToInt(parts[2], s))
-    return false;
+  if (!TryStrToInt(parts[0], h) || !TryStrToInt(parts[1], m) || !TryStrToInt(parts[2], s)) return false;
   const int64_t total = int64_t(h) * 3600 + int64_t(m) * 60 + s;
-  if (total < std::numeric_limits<int>::min() || total > std::numeric_limits<int>::max())
-    return false;
+  if (total < std::numeric_limits<int>::min() || total > std::numeric_limits<int>::max()) return false;
   Seconds = static_cast<int>(total);
   return true;
 }
@@ -151,8 +147,7 @@ double HmsTextToTime(const QString& Text) {
   return (double(h) * 3600 + double(m) * 60 + s) / SecondsPerDay;
 }
 
-bool HmsDifference(const QString& Start, const QString& Stop, bool Sum, int& Hours, int& Minutes,
-                   int& Secs) {
+bool HmsDifference(const QString& Start, const QString& Stop, bool Sum, int& Hours, int& Minutes, int& Secs) {
   if (Start.isEmpty()) return true;
   int start = 0, stop = 0;
   if (!HmsToSeconds(Start, start) || !HmsToSeconds(Stop, stop)) return false;
@@ -163,8 +158,7 @@ bool HmsDifference(const QString& Start, const QString& Stop, bool Sum, int& Hou
     result = int64_t(stop) - start;
     if (stop < start) result += SecondsPerDay;
   }
-  result = std::clamp<int64_t>(result, std::numeric_limits<int>::min(),
-                               std::numeric_limits<int>::max());
+  result = std::clamp<int64_t>(result, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   SecondsToHms(static_cast<int>(result), Hours, Minutes, Secs);
   return true;
 }
@@ -277,9 +271,7 @@ QString NormalizedDateText(const QString& Text) {
   for (const QString& part : parts) {
     if (!IsAsciiDigits(part)) return Text;
   }
-  if (parts[0].size() > 2 || parts[1].size() > 2 ||
-      (parts[2].size() != 2 && parts[2].size() != 4))
-    return Text;
+  if (parts[0].size() > 2 || parts[1].size() > 2 || (parts[2].size() != 2 && parts[2].size() != 4)) return Text;
   int year = parts[2].toInt();
   if (parts[2].size() == 2) year += year > 94 ? 1900 : 2000;
   const QDate date(year, parts[1].toInt(), parts[0].toInt());
@@ -315,8 +307,7 @@ bool IsEuSummerTime(double DateTime) {
   if (!date.isValid() || date.year() < 1980) return false;
   const int year = date.year();
   const QDate start = LastSundayOnOrBefore(QDate(year, 3, 31));
-  const QDate end = year <= 1995 ? LastSundayOnOrBefore(QDate(year, 9, 30))
-                                 : LastSundayOnOrBefore(QDate(year, 10, 31));
+  const QDate end = year <= 1995 ? LastSundayOnOrBefore(QDate(year, 9, 30)) : LastSundayOnOrBefore(QDate(year, 10, 31));
   return date >= start && date < end;
 }
 
@@ -327,9 +318,7 @@ int UtcOffsetHours(bool SystemOnly, double DateTime) {
 
 // ---- Clock -----------------------------------------------------------------
 
-QDateTime ClockNow() {
-  return g_nowOverride.isValid() ? g_nowOverride : QDateTime::currentDateTime();
-}
+QDateTime ClockNow() { return g_nowOverride.isValid() ? g_nowOverride : QDateTime::currentDateTime(); }
 
 QDate ClockToday() { return ClockNow().date(); }
 

@@ -45,8 +45,7 @@ double HmsTextToTime(const QString& Text);
 // Stop - Start (plus a day when Stop is earlier: midnight passed), or
 // Start + Stop with Sum. An empty Start changes nothing and gives true; false
 // (outputs unchanged) when a text is no "h:m:s".
-bool HmsDifference(const QString& Start, const QString& Stop, bool Sum, int& Hours, int& Minutes,
-                   int& Secs);
+bool HmsDifference(const QString& Start, const QString& Stop, bool Sum, int& Hours, int& Minutes, int& Secs);
 // Time of day at which the loaded recording ends, "hh:mm:ss"; "00:00:00"
 // without recording information.
 QString TourEndTime();

@@ -36,12 +36,11 @@ void TrackPointList::SetLines(const QStringList& lines) { lines_ = lines; }
 QString TrackPointList::FormatLine(double latitude, double longitude, int32_t altitude) {
   const DecimalPointGuard point;
   const QString pattern = QStringLiteral("0.00000000");
-  return FormatFloat(pattern, latitude) + QLatin1Char(';') + FormatFloat(pattern, longitude) +
-         QLatin1Char(';') + IntToStr(altitude);
+  return FormatFloat(pattern, latitude) + QLatin1Char(';') + FormatFloat(pattern, longitude) + QLatin1Char(';') +
+         IntToStr(altitude);
 }
 
-bool TrackPointList::ParseLine(const QString& line, double& latitude, double& longitude,
-                               double& altitude) {
+bool TrackPointList::ParseLine(const QString& line, double& latitude, double& longitude, double& altitude) {
   const QStringList fields = line.split(QLatin1Char(';'));
   if (fields.size() != 3) return false;
   const DecimalPointGuard point;

@@ -16,13 +16,13 @@
 class TrackPointList {
  public:
   int Count() const;
-  QString Line(int index) const;           // empty outside 0..Count()-1
+  QString Line(int index) const;  // empty outside 0..Count()-1
   const QStringList& Lines() const;
   void Clear();
   void Append(double latitude, double longitude, int32_t altitude);
-  void AppendLine(const QString& line);  // a line already in the list's form
+  void AppendLine(const QString& line);                                          // a line already in the list's form
   void Replace(int index, double latitude, double longitude, int32_t altitude);  // ignored outside the list
-  void SetLines(const QStringList& lines);  // as read from a file
+  void SetLines(const QStringList& lines);                                       // as read from a file
   static QString FormatLine(double latitude, double longitude, int32_t altitude);
   // Three ';'-separated numbers with "." decimal; false (outputs untouched)
   // for anything else.
@@ -31,7 +31,7 @@ class TrackPointList {
  private:
   QStringList lines_;
 };
-extern TrackPointList GPSCoordList;   // the main window's list of the loaded recording
+extern TrackPointList GPSCoordList;  // the main window's list of the loaded recording
 
 // The point store of the track painter: point k is sample k of the loaded
 // recording.

@@ -102,17 +102,19 @@ TextImportResult ImportTrpFile(const QStringList& Lines) {
       speed = info.Interval > 0 ? (distance - previousDistance) * 3600.0 / info.Interval : 0.0;
     }
 
-    frame.StoreSample(samples, {.Comment = comment, .Distance = distance, .Altitude = altitude,
-                                .Time = time, .HeartRate = heartRate, .Speed = speed,
-                                .Temperature = temperature, .Cadence = storedCadence});
-    if (line >= 2 && samples > 0)
-      frame.AddMovingTime(ImportBuffer->TimeText[samples - 1], time, speed);
+    frame.StoreSample(samples, {.Comment = comment,
+                                .Distance = distance,
+                                .Altitude = altitude,
+                                .Time = time,
+                                .HeartRate = heartRate,
+                                .Speed = speed,
+                                .Temperature = temperature,
+                                .Cadence = storedCadence});
+    if (line >= 2 && samples > 0) frame.AddMovingTime(ImportBuffer->TimeText[samples - 1], time, speed);
     previousDistance = distance;
     ++samples;
   }
   return frame.FinishTimedSamples(samples, distance, TrpDataKind);
 }
 
-bool ReadTrpFile(const QStringList& Lines) {
-  return ImportTrpFile(Lines) == TextImportResult::Loaded;
-}
+bool ReadTrpFile(const QStringList& Lines) { return ImportTrpFile(Lines) == TextImportResult::Loaded; }

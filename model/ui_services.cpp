@@ -2,8 +2,8 @@
 
 #include "model/advisor_box.h"
 #include "model/options.h"
-#include "model/recording.h"
 #include "model/record_set_totals.h"
+#include "model/recording.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,9 +34,7 @@ OsVersion CurrentOsVersion() {
 bool IsWinNT(const OsVersion& Version) { return Version.NtPlatform; }
 bool IsWin2000OrLater(const OsVersion& Version) { return Version.NtPlatform && Version.Major > 4; }
 bool IsVistaOrLater(const OsVersion& Version) { return Version.NtPlatform && Version.Major > 5; }
-bool IsXpOrLater(const OsVersion& Version) {
-  return Version.NtPlatform && Version.Major * 1000 + Version.Minor > 5000;
-}
+bool IsXpOrLater(const OsVersion& Version) { return Version.NtPlatform && Version.Major * 1000 + Version.Minor > 5000; }
 
 bool IsWinNT() { return IsWinNT(CurrentOsVersion()); }
 bool IsWin2000OrLater() { return IsWin2000OrLater(CurrentOsVersion()); }
@@ -106,8 +104,7 @@ class EnterToNextControlFilter final : public QObject {
     // Only the control that has the focus; an Enter it ignored comes here
     // again for each parent on its way up.
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget != (form_->focusWidget() ? form_->focusWidget() : form_.data()))
-      return false;
+    if (!widget || widget != (form_->focusWidget() ? form_->focusWidget() : form_.data())) return false;
     // A button takes Enter as its own click.
     if (qobject_cast<QAbstractButton*>(widget)) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -122,31 +119,44 @@ class EnterToNextControlFilter final : public QObject {
 
 QString DialogTitle(DialogKind kind) {
   switch (kind) {
-    case DialogKind::Information: return QStringLiteral("Information");
-    case DialogKind::Warning: return QStringLiteral("Warnung");
-    case DialogKind::Error: return QStringLiteral("Fehler");
-    case DialogKind::Question: return QStringLiteral("Bestätigen");
+    case DialogKind::Information:
+      return QStringLiteral("Information");
+    case DialogKind::Warning:
+      return QStringLiteral("Warnung");
+    case DialogKind::Error:
+      return QStringLiteral("Fehler");
+    case DialogKind::Question:
+      return QStringLiteral("Bestätigen");
   }
   return {};
 }
 
 QMessageBox::Icon DialogIcon(DialogKind kind) {
   switch (kind) {
-    case DialogKind::Information: return QMessageBox::Information;
-    case DialogKind::Warning: return QMessageBox::Warning;
-    case DialogKind::Error: return QMessageBox::Critical;
-    case DialogKind::Question: return QMessageBox::Question;
+    case DialogKind::Information:
+      return QMessageBox::Information;
+    case DialogKind::Warning:
+      return QMessageBox::Warning;
+    case DialogKind::Error:
+      return QMessageBox::Critical;
+    case DialogKind::Question:
+      return QMessageBox::Question;
   }
   return QMessageBox::NoIcon;
 }
 
 QMessageBox::StandardButtons StandardButtonsOf(DialogButtons buttons) {
   switch (buttons) {
-    case DialogButtons::Ok: return QMessageBox::Ok;
-    case DialogButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case DialogButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case DialogButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case DialogButtons::YesNoAbort: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort;
+    case DialogButtons::Ok:
+      return QMessageBox::Ok;
+    case DialogButtons::OkCancel:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case DialogButtons::YesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case DialogButtons::YesNoCancel:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case DialogButtons::YesNoAbort:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort;
   }
   return QMessageBox::Ok;
 }
@@ -167,10 +177,10 @@ QObject* InstallEnterToNextControl(QWidget* Form) {
   return filter;
 }
 
-QMessageBox* CreateMessageDlgCheck(const QString& Message, DialogKind Type, DialogButtons Buttons,
-                                   bool Checked, const QString& CheckCaption) {
-  auto* box = new QMessageBox(DialogIcon(Type), DialogTitle(Type), Message,
-                              StandardButtonsOf(Buttons), QApplication::activeWindow());
+QMessageBox* CreateMessageDlgCheck(const QString& Message, DialogKind Type, DialogButtons Buttons, bool Checked,
+                                   const QString& CheckCaption) {
+  auto* box = new QMessageBox(DialogIcon(Type), DialogTitle(Type), Message, StandardButtonsOf(Buttons),
+                              QApplication::activeWindow());
   box->setWindowFlag(Qt::WindowStaysOnTopHint);
   if (!CheckCaption.isEmpty()) {
     auto* check = new QCheckBox(CheckCaption);
@@ -182,16 +192,21 @@ QMessageBox* CreateMessageDlgCheck(const QString& Message, DialogKind Type, Dial
 
 DialogAnswer MessageBoxAnswer(int StandardButton) {
   switch (StandardButton) {
-    case QMessageBox::Ok: return DialogAnswer::Ok;
-    case QMessageBox::Yes: return DialogAnswer::Yes;
-    case QMessageBox::No: return DialogAnswer::No;
-    case QMessageBox::Abort: return DialogAnswer::Abort;
-    default: return DialogAnswer::Cancel;
+    case QMessageBox::Ok:
+      return DialogAnswer::Ok;
+    case QMessageBox::Yes:
+      return DialogAnswer::Yes;
+    case QMessageBox::No:
+      return DialogAnswer::No;
+    case QMessageBox::Abort:
+      return DialogAnswer::Abort;
+    default:
+      return DialogAnswer::Cancel;
   }
 }
 
-DialogAnswer MessageDlgCheck(const QString& Message, DialogKind Type, DialogButtons Buttons,
-                             bool& Checked, const QString& CheckCaption, int HelpContext) {
+DialogAnswer MessageDlgCheck(const QString& Message, DialogKind Type, DialogButtons Buttons, bool& Checked,
+                             const QString& CheckCaption, int HelpContext) {
   if (CheckCaption.isEmpty() || &Dialogs() != WidgetDialogService())
     return Dialogs().ask(Type, DialogTitle(Type), Message, Buttons);
   QMessageBox* box = CreateMessageDlgCheck(Message, Type, Buttons, Checked, CheckCaption);
@@ -231,15 +246,14 @@ bool AskIgnoreDistanceJumps() {
       "Sofern dieser 'Sprung' nicht auf natürliche Weise entstanden ist (z.B. 'Flugzeugreise'),\r\n"
       "könnte eine fehlerhafte Aufzeichnung (fehlerhafte GPS Koordinaten) vorliegen. \r\n\r\n"
       "Soll Trailvex die betreffenden womöglich 'fehlerhaften' Datenreihen ignorieren?");
-  return Dialogs().ask(DialogKind::Warning, DialogTitle(DialogKind::Warning), text,
-                       DialogButtons::YesNo) == DialogAnswer::Yes;
+  return Dialogs().ask(DialogKind::Warning, DialogTitle(DialogKind::Warning), text, DialogButtons::YesNo) ==
+         DialogAnswer::Yes;
 }
 
 void ShowIgnoredSeriesCount(int Count) {
   Dialogs().showMessage(
       DialogKind::Information, DialogTitle(DialogKind::Information),
-      QStringLiteral("%1 Datenreihe(n) wurde(n) aufgrund zu großer Distanzsprünge ignoriert.")
-          .arg(Count));
+      QStringLiteral("%1 Datenreihe(n) wurde(n) aufgrund zu großer Distanzsprünge ignoriert.").arg(Count));
 }
 
 void ShowExportNotice() {

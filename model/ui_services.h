@@ -73,12 +73,12 @@ QObject* InstallEnterToNextControl(QWidget* Form);
 // box's state afterwards. Only the program's own widget dialog service shows
 // the box; other services (headless, tests) answer the plain question and
 // leave Checked as it was. The help context has no help system to show.
-DialogAnswer MessageDlgCheck(const QString& Message, DialogKind Type, DialogButtons Buttons,
-                             bool& Checked, const QString& CheckCaption, int HelpContext = 0);
+DialogAnswer MessageDlgCheck(const QString& Message, DialogKind Type, DialogButtons Buttons, bool& Checked,
+                             const QString& CheckCaption, int HelpContext = 0);
 // The box MessageDlgCheck shows (for a caller that runs it itself); the
 // caller owns it.
-QMessageBox* CreateMessageDlgCheck(const QString& Message, DialogKind Type, DialogButtons Buttons,
-                                   bool Checked, const QString& CheckCaption);
+QMessageBox* CreateMessageDlgCheck(const QString& Message, DialogKind Type, DialogButtons Buttons, bool Checked,
+                                   const QString& CheckCaption);
 DialogAnswer MessageBoxAnswer(int StandardButton);
 
 // ---- Stored strings of other programs --------------------------------------------

@@ -15,8 +15,7 @@ bool IsStorable(QChar c) { return c.unicode() >= 0x20 && IsCp1252Encodable(c); }
 UserNameProblem CheckUserName(const QString& name) {
   if (name.isEmpty()) return UserNameProblem::Empty;
   const QString lower = name.toLower();
-  if (lower == u"datapic" || lower == u"mappic" || lower == u"stats")
-    return UserNameProblem::Reserved;
+  if (lower == u"datapic" || lower == u"mappic" || lower == u"stats") return UserNameProblem::Reserved;
   if (name.contains(u'.') || name.contains(u',')) return UserNameProblem::DotOrComma;
   if (name.size() > kMaxUserNameLength) return UserNameProblem::TooLong;
   if (CountForbiddenUserNameCharacters(name) > 0) return UserNameProblem::ForbiddenCharacter;

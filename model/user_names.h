@@ -13,8 +13,8 @@ inline constexpr const char* kMasterUserName = "Master";
 enum class UserNameProblem {
   None,
   Empty,
-  Reserved,            // "datapic", "mappic" or "stats" in any case
-  TooLong,             // more than 20 characters
+  Reserved,  // "datapic", "mappic" or "stats" in any case
+  TooLong,   // more than 20 characters
   DotOrComma,
   ForbiddenCharacter,  // one of  " < > \ | : * ?
   PathSeparator,       // "/"
@@ -23,9 +23,7 @@ enum class UserNameProblem {
 
 // The first rule a new name breaks, in the order the users dialog checks them.
 UserNameProblem CheckUserName(const QString& name);
-inline bool IsValidUserName(const QString& name) {
-  return CheckUserName(name) == UserNameProblem::None;
-}
+inline bool IsValidUserName(const QString& name) { return CheckUserName(name) == UserNameProblem::None; }
 
 // How many characters of the name are among the forbidden ones (the users
 // dialog shows one error box per character).

@@ -73,8 +73,7 @@ class UsersFileChange {
 
 // ---- Per-user folders ------------------------------------------------------
 
-TUserFolders UserFoldersFor(const QString& userName, const QString& baseFolder,
-                            const QString& profileFolder2) {
+TUserFolders UserFoldersFor(const QString& userName, const QString& baseFolder, const QString& profileFolder2) {
   TUserFolders folders;
   const QString datas = SubFolder(baseFolder, QStringLiteral("datas"));
   folders.IndexFileName = QStringLiteral("Jvqdata.idx");
@@ -103,9 +102,7 @@ void ApplyUserFolders(const TUserFolders& folders, TOptions& options) {
   options.StatsFolder = folders.StatsFolder;
 }
 
-QString UserMenuCaption(const QString& userName) {
-  return (QStringLiteral("&User: ") + userName).left(27);
-}
+QString UserMenuCaption(const QString& userName) { return (QStringLiteral("&User: ") + userName).left(27); }
 
 int RenameUserFolders(const QString& OldName, const QString& NewName) {
   if (IsMasterUserName(OldName) || IsMasterUserName(NewName) || !IsValidUserName(NewName) ||
@@ -121,8 +118,7 @@ int RenameUserFolders(const QString& OldName, const QString& NewName) {
   auto renameEntry = [](const QString& from, const QString& to) {
     const QString source = ResolveCaseInsensitive(from);
     const QFileInfo info(source);
-    if (!info.exists() || info.isSymLink() || QFileInfo::exists(ResolveCaseInsensitive(to)))
-      return false;
+    if (!info.exists() || info.isSymLink() || QFileInfo::exists(ResolveCaseInsensitive(to))) return false;
     return info.isDir() ? QDir().rename(source, to) : QFile::rename(source, to);
   };
   int done = 0;
@@ -165,8 +161,7 @@ bool TUserProfile::WriteFile(const QByteArray& bytes) {
   const QString path = UsersFileName();
   QString error;
   if (!path.isEmpty() && WriteFileAtomically(path, bytes, &error)) return true;
-  lastError_ = QStringLiteral("Die Userdatei '") + path +
-               QStringLiteral("' konnte nicht gespeichert werden.");
+  lastError_ = QStringLiteral("Die Userdatei '") + path + QStringLiteral("' konnte nicht gespeichert werden.");
   if (!error.isEmpty()) lastError_ += QStringLiteral("\r\n") + error;
   ReportError(lastError_);
   return false;
@@ -179,11 +174,9 @@ bool TUserProfile::Refuse(const QString& reason) {
 
 bool TUserProfile::ReadFileForUpdate(QByteArray& bytes) {
   if (!ReadFile(bytes))
-    return Refuse(QStringLiteral("Die Userdatei '") + UsersFileName() +
-                  QStringLiteral("' kann nicht gelesen werden."));
+    return Refuse(QStringLiteral("Die Userdatei '") + UsersFileName() + QStringLiteral("' kann nicht gelesen werden."));
   if (DecodeUserHeader(bytes).Magic == QLatin1String(kOldUsersFileMagic))
-    return Refuse(QStringLiteral("Die Userdatei '") + UsersFileName() +
-                  QStringLiteral("' hat das alte Format."));
+    return Refuse(QStringLiteral("Die Userdatei '") + UsersFileName() + QStringLiteral("' hat das alte Format."));
   return true;
 }
 
@@ -204,8 +197,7 @@ bool TUserProfile::CreateFreshFile() {
   QString error;
   if (Options.BaseFolder.isEmpty() ||
       !WriteFileAtomically(path, NewUserHeader(CurrentUserName, CountByte(UserCount)), &error)) {
-    lastError_ = QStringLiteral("Die Userdatei '") + path +
-                 QStringLiteral("' kann nicht erstellt werden.");
+    lastError_ = QStringLiteral("Die Userdatei '") + path + QStringLiteral("' kann nicht erstellt werden.");
     if (!error.isEmpty()) lastError_ += QStringLiteral("\r\n") + error;
     ReportError(lastError_);
     return false;
@@ -265,10 +257,8 @@ bool TUserProfile::SetAsideUnreadableFile(const QString& path, bool oldLayout) {
     if (change) {
       // Another window may have made a new file meanwhile: that one stays.
       QByteArray bytes;
-      if (!oldLayout && ReadFile(bytes) && UserHeaderReads(bytes) && CompleteUserRecords(bytes) >= 1)
-        return true;
-      backup = UniqueFileName(IncludeBackslash(Options.BaseFolder) + QStringLiteral("Trailvex.bak"),
-                              false);
+      if (!oldLayout && ReadFile(bytes) && UserHeaderReads(bytes) && CompleteUserRecords(bytes) >= 1) return true;
+      backup = UniqueFileName(IncludeBackslash(Options.BaseFolder) + QStringLiteral("Trailvex.bak"), false);
       moved = !backup.isEmpty() && QFile::rename(path, backup);
     }
   }
@@ -283,10 +273,12 @@ bool TUserProfile::SetAsideUnreadableFile(const QString& path, bool oldLayout) {
   }
   // The file is kept; the run goes on with a new file holding "Master", so
   // that the settings saved from now on have a place.
-  const QString reason = oldLayout ? QStringLiteral("' hat ein älteres Format und konnte nicht "
-                                                    "konvertiert werden.\r\n")
-                                   : QStringLiteral("' ist beschädigt und konnte nicht gelesen "
-                                                    "werden.\r\n");
+  const QString reason = oldLayout ? QStringLiteral(
+                                         "' hat ein älteres Format und konnte nicht "
+                                         "konvertiert werden.\r\n")
+                                   : QStringLiteral(
+                                         "' ist beschädigt und konnte nicht gelesen "
+                                         "werden.\r\n");
   Dialogs().showMessage(DialogKind::Warning, kCaption,
                         QStringLiteral("Die Userdatei '") + QDir::toNativeSeparators(path) + reason +
                             QStringLiteral("Sie wurde als '") + QDir::toNativeSeparators(backup) +
@@ -303,8 +295,7 @@ bool TUserProfile::WriteHeader() {
   // The count is that of the records in the file, which another window may
   // have added to.
   UserCount = CompleteUserRecords(bytes);
-  const TUserHeader header{QLatin1String(kUsersFileMagic), Stored(CurrentUserName),
-                           CountByte(UserCount)};
+  const TUserHeader header{QLatin1String(kUsersFileMagic), Stored(CurrentUserName), CountByte(UserCount)};
   EncodeUserHeader(bytes, header);
   if (!WriteFile(bytes)) return false;
   Header = header;
@@ -352,12 +343,10 @@ void TUserProfile::LoadUser(quint8 HeaderMode) {
   if (!Options.ProfileFileName.isEmpty()) {
     const QString base = QFileInfo(Options.ProfileFileName).completeBaseName();
     const bool hasMap =
-        !ExistingFileAnyCase(Options.MapPictureFolder + QStringLiteral("M") + base +
-                             QStringLiteral(".jpg"))
+        !ExistingFileAnyCase(Options.MapPictureFolder + QStringLiteral("M") + base + QStringLiteral(".jpg"))
              .isEmpty() ||
         !ExistingFileAnyCase(Options.KmzFolder + base + QStringLiteral(".kmz")).isEmpty();
-    for (const char* command : {"Karte1", "Karte2", "Map"})
-      MainWindow().EnableCommand(QLatin1String(command), hasMap);
+    for (const char* command : {"Karte1", "Karte2", "Map"}) MainWindow().EnableCommand(QLatin1String(command), hasMap);
   }
 }
 
@@ -382,14 +371,12 @@ bool TUserProfile::SaveCurrentUser(bool WithLists) {
     UserRecord = record;
     matched = true;
   }
-  if (!matched)
-    return Refuse(QStringLiteral("Kein Datensatz für User '") + name + QStringLiteral("'."));
+  if (!matched) return Refuse(QStringLiteral("Kein Datensatz für User '") + name + QStringLiteral("'."));
   return WriteFile(bytes);
 }
 
 bool TUserProfile::AddUser(const QString& Name, const QString& RecordSetName) {
-  if (!IsValidUserName(Name))
-    return Refuse(QStringLiteral("Ungültiger Username"));
+  if (!IsValidUserName(Name)) return Refuse(QStringLiteral("Ungültiger Username"));
   UsersFileChange change(UsersFileName());
   if (!change) return false;
   QByteArray bytes;
@@ -430,8 +417,7 @@ bool TUserProfile::AddUser(const QString& Name, const QString& RecordSetName) {
 }
 
 bool TUserProfile::RenameUser(const QString& OldName, const QString& NewName) {
-  if (IsMasterUserName(OldName))
-    return Refuse(QStringLiteral("Master-User kann nicht umbenannt werden!"));
+  if (IsMasterUserName(OldName)) return Refuse(QStringLiteral("Master-User kann nicht umbenannt werden!"));
   if (!IsValidUserName(NewName)) return Refuse(QStringLiteral("Ungültiger Username"));
   UsersFileChange change(UsersFileName());
   if (!change) return false;
@@ -447,8 +433,7 @@ bool TUserProfile::RenameUser(const QString& OldName, const QString& NewName) {
     else if (name.compare(newName, Qt::CaseInsensitive) == 0)
       return Refuse(QStringLiteral("Username existiert bereits!"));
   }
-  if (!matched)
-    return Refuse(QStringLiteral("Kein Datensatz für User '") + oldName + QStringLiteral("'."));
+  if (!matched) return Refuse(QStringLiteral("Kein Datensatz für User '") + oldName + QStringLiteral("'."));
   for (int i = 1; i <= CompleteUserRecords(bytes); ++i) {
     QByteArray record = UserRecordAt(bytes, i);
     if (UserRecordName(record) != oldName) continue;
@@ -466,11 +451,9 @@ bool TUserProfile::DeleteUser(const QString& Name) {
   // That user's folders, innermost first, and only while empty: QDir::rmdir
   // never removes content, and a link is not a folder it would follow.
   if (!Options.BaseFolder.isEmpty()) {
-    const TUserFolders folders =
-        UserFoldersFor(Stored(Name), Options.BaseFolder, Options.ProfileFolder2);
-    for (const QString& folder : {folders.PreviewFolder, folders.MapPictureFolder,
-                                  folders.KmzFolder, folders.StatsFolder, folders.DatasFolder,
-                                  folders.ProfileFolder}) {
+    const TUserFolders folders = UserFoldersFor(Stored(Name), Options.BaseFolder, Options.ProfileFolder2);
+    for (const QString& folder : {folders.PreviewFolder, folders.MapPictureFolder, folders.KmzFolder,
+                                  folders.StatsFolder, folders.DatasFolder, folders.ProfileFolder}) {
       if (folder.isEmpty() || QDir::isRelativePath(folder)) continue;
       const QFileInfo info(QDir::cleanPath(folder));
       if (info.isDir() && !info.isSymLink()) QDir().rmdir(info.filePath());

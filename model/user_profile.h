@@ -29,8 +29,7 @@ struct TUserFolders {
   QString StatsFolder;
 };
 
-TUserFolders UserFoldersFor(const QString& userName, const QString& baseFolder,
-                            const QString& profileFolder2);
+TUserFolders UserFoldersFor(const QString& userName, const QString& baseFolder, const QString& profileFolder2);
 void ApplyUserFolders(const TUserFolders& folders, TOptions& options);
 
 // Caption of the main window's user menu item: "&User: " + name, at most 27

@@ -48,8 +48,7 @@ QImage FitSymbolPicture(const QImage& Picture) {
   fitted.fill(source.pixel(0, 0));
   QPainter painter(&fitted);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(0, 0, source, 0, 0, std::min(kSize, source.width()),
-                    std::min(kSize, source.height()));
+  painter.drawImage(0, 0, source, 0, 0, std::min(kSize, source.width()), std::min(kSize, source.height()));
   return fitted;
 }
 
@@ -97,9 +96,7 @@ int SymbolImageList::Add(const QImage& Symbol) {
   return Count() - 1;
 }
 
-QImage SymbolImageList::Symbol(int Index) const {
-  return Index >= 0 && Index < Count() ? symbols_[Index] : QImage();
-}
+QImage SymbolImageList::Symbol(int Index) const { return Index >= 0 && Index < Count() ? symbols_[Index] : QImage(); }
 
 void SymbolImageList::Delete(int Index) {
   if (Index >= 0 && Index < Count()) symbols_.removeAt(Index);
@@ -120,10 +117,14 @@ class WaitCursor {
 QImage ReadByExtension(const QString& path) {
   const QString extension = QFileInfo(path).suffix().toLower();
   QByteArray format;
-  if (extension == QLatin1String("jpg")) format = "jpeg";
-  else if (extension == QLatin1String("png")) format = "png";
-  else if (extension == QLatin1String("bmp")) format = "bmp";
-  else return {};
+  if (extension == QLatin1String("jpg"))
+    format = "jpeg";
+  else if (extension == QLatin1String("png"))
+    format = "png";
+  else if (extension == QLatin1String("bmp"))
+    format = "bmp";
+  else
+    return {};
   QImageReader reader(path, format);
   reader.setDecideFormatFromContent(false);
   return reader.read();
@@ -132,8 +133,7 @@ QImage ReadByExtension(const QString& path) {
 bool LoadFromArchive(const QString& archive) {
   if (Options.BaseFolder.isEmpty()) return false;
   // The folder ClearTempFolder empties by default, in whatever case it exists.
-  const QString temp = ResolveCaseInsensitive(IncludeBackslash(Options.BaseFolder) +
-                                              QStringLiteral("temp"));
+  const QString temp = ResolveCaseInsensitive(IncludeBackslash(Options.BaseFolder) + QStringLiteral("temp"));
   QStringList extracted;
   QString error;
   ZipProblem problem = ZipProblem::None;
@@ -234,10 +234,28 @@ constexpr int kGridColumns = 4;
 
 // Component stream value types used by the symbol file.
 enum ValueType : quint8 {
-  vaNull = 0, vaList = 1, vaInt8 = 2, vaInt16 = 3, vaInt32 = 4, vaExtended = 5, vaString = 6,
-  vaIdent = 7, vaFalse = 8, vaTrue = 9, vaBinary = 10, vaSet = 11, vaLString = 12, vaNil = 13,
-  vaCollection = 14, vaSingle = 15, vaCurrency = 16, vaDate = 17, vaWString = 18, vaInt64 = 19,
-  vaUTF8String = 20, vaDouble = 21
+  vaNull = 0,
+  vaList = 1,
+  vaInt8 = 2,
+  vaInt16 = 3,
+  vaInt32 = 4,
+  vaExtended = 5,
+  vaString = 6,
+  vaIdent = 7,
+  vaFalse = 8,
+  vaTrue = 9,
+  vaBinary = 10,
+  vaSet = 11,
+  vaLString = 12,
+  vaNil = 13,
+  vaCollection = 14,
+  vaSingle = 15,
+  vaCurrency = 16,
+  vaDate = 17,
+  vaWString = 18,
+  vaInt64 = 19,
+  vaUTF8String = 20,
+  vaDouble = 21
 };
 
 void PutU8(QByteArray& out, quint8 value) { out.append(static_cast<char>(value)); }
@@ -255,8 +273,7 @@ void PutShortString(QByteArray& out, const QByteArray& text) {
 }
 
 // A complete bottom-up BMP file without compression.
-QByteArray BmpFile(int width, int height, int bitCount, const QByteArray& palette,
-                   const QByteArray& pixels) {
+QByteArray BmpFile(int width, int height, int bitCount, const QByteArray& palette, const QByteArray& pixels) {
   const quint32 offBits = 14 + 40 + palette.size();
   QByteArray out;
   out.append("BM");
@@ -300,8 +317,8 @@ void EncodeGrid(const SymbolImageList& list, QByteArray& image, QByteArray& mask
         transparent = qAlpha(pixel) == 0;
       }
       if (transparent) {
-        bits[row * maskStride + x / 8] = static_cast<char>(
-            static_cast<quint8>(bits[row * maskStride + x / 8]) | (0x80 >> (x % 8)));
+        bits[row * maskStride + x / 8] =
+            static_cast<char>(static_cast<quint8>(bits[row * maskStride + x / 8]) | (0x80 >> (x % 8)));
       } else {
         char* bgr = colour.data() + row * colourStride + x * 3;
         bgr[0] = static_cast<char>(qBlue(pixel));
@@ -366,15 +383,42 @@ bool SkipProperties(ByteReader& reader, int depth) {
 bool SkipValue(ByteReader& reader, quint8 type, int depth) {
   if (depth > 16) return false;
   switch (type) {
-    case vaNull: case vaFalse: case vaTrue: case vaNil: break;
-    case vaInt8: reader.Skip(1); break;
-    case vaInt16: reader.Skip(2); break;
-    case vaInt32: case vaSingle: reader.Skip(4); break;
-    case vaCurrency: case vaDate: case vaInt64: case vaDouble: reader.Skip(8); break;
-    case vaExtended: reader.Skip(10); break;
-    case vaString: case vaIdent: reader.Skip(reader.U8()); break;
-    case vaBinary: case vaLString: case vaUTF8String: reader.Skip(reader.U32()); break;
-    case vaWString: reader.Skip(qsizetype(reader.U32()) * 2); break;
+    case vaNull:
+    case vaFalse:
+    case vaTrue:
+    case vaNil:
+      break;
+    case vaInt8:
+      reader.Skip(1);
+      break;
+    case vaInt16:
+      reader.Skip(2);
+      break;
+    case vaInt32:
+    case vaSingle:
+      reader.Skip(4);
+      break;
+    case vaCurrency:
+    case vaDate:
+    case vaInt64:
+    case vaDouble:
+      reader.Skip(8);
+      break;
+    case vaExtended:
+      reader.Skip(10);
+      break;
+    case vaString:
+    case vaIdent:
+      reader.Skip(reader.U8());
+      break;
+    case vaBinary:
+    case vaLString:
+    case vaUTF8String:
+      reader.Skip(reader.U32());
+      break;
+    case vaWString:
+      reader.Skip(qsizetype(reader.U32()) * 2);
+      break;
     case vaSet:
       while (reader.ok && !reader.ShortString().isEmpty()) {
       }
@@ -393,7 +437,8 @@ bool SkipValue(ByteReader& reader, quint8 type, int depth) {
       }
       break;
     }
-    default: return false;
+    default:
+      return false;
   }
   return reader.ok;
 }
@@ -421,16 +466,15 @@ qsizetype BmpLength(const QByteArray& data, qsizetype offset) {
     sizeImage = reader.U32();
   }
   if (!reader.ok || width <= 0 || bitCount == 0) return -1;
-  const qint64 pixels = compression == 0 || compression == 3
-                            ? (width * bitCount + 31) / 32 * 4 * std::abs(height)
-                            : sizeImage;
+  const qint64 pixels =
+      compression == 0 || compression == 3 ? (width * bitCount + 31) / 32 * 4 * std::abs(height) : sizeImage;
   const qint64 length = qint64(offBits) + pixels;
   return length > 0 && offset + length <= data.size() ? length : -1;
 }
 
 // Cells of cellWidth × cellHeight read left to right, top to bottom.
-bool AddCells(SymbolImageList& list, const QImage& image, const QImage& mask, qint64 count,
-              int cellWidth, int cellHeight) {
+bool AddCells(SymbolImageList& list, const QImage& image, const QImage& mask, qint64 count, int cellWidth,
+              int cellHeight) {
   if (count <= 0) return true;
   if (image.isNull() || cellWidth <= 0 || cellHeight <= 0) return false;
   const int columns = std::max(1, image.width() / cellWidth);

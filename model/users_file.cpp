@@ -104,17 +104,14 @@ QByteArray UserRecordAt(const QByteArray& file, int index) {
 bool PutUserRecordAt(QByteArray& file, int index, const QByteArray& record) {
   if (index < 1 || record.size() != kUserRecordSize) return false;
   const qsizetype offset = static_cast<qsizetype>(index) * kUserRecordSize;
-  if (file.size() < offset + kUserRecordSize)
-    file.append(QByteArray(offset + kUserRecordSize - file.size(), '\0'));
+  if (file.size() < offset + kUserRecordSize) file.append(QByteArray(offset + kUserRecordSize - file.size(), '\0'));
   file.replace(offset, kUserRecordSize, record);
   return true;
 }
 
 QByteArray EmptyUserRecord() { return QByteArray(kUserRecordSize, '\0'); }
 
-QString UserRecordName(const QByteArray& record) {
-  return ReadShortString(record, kRecordNameOffset, kNameCapacity);
-}
+QString UserRecordName(const QByteArray& record) { return ReadShortString(record, kRecordNameOffset, kNameCapacity); }
 
 QStringList AddedUserNames(const QByteArray& file) {
   QStringList names;
@@ -142,12 +139,11 @@ void UserRecordToOptions(const QByteArray& record, TOptions& options) {
     options.SymbolPictures[i] = ReadU8(record, kSymbolPicturesOffset + i);
   }
   for (int i = 0; i < kSurfaceCount; ++i) {
-    options.SurfaceNames[i] = ReadShortString(
-        record, kSurfaceNamesOffset + i * (kListNameCapacity + 1), kListNameCapacity);
+    options.SurfaceNames[i] =
+        ReadShortString(record, kSurfaceNamesOffset + i * (kListNameCapacity + 1), kListNameCapacity);
     options.Colors[kFirstSurfaceColor + i] = ReadU8(record, kSurfaceColorsOffset + i);
   }
-  for (int i = 0; i < 12; ++i)
-    options.YearPlannerThresholds[i] = ReadU16(record, kThresholdsOffset + 2 * i);
+  for (int i = 0; i < 12; ++i) options.YearPlannerThresholds[i] = ReadU16(record, kThresholdsOffset + 2 * i);
   for (int i = 0; i < 6; ++i) options.ZoneLimits[i] = ReadU16(record, kZoneLimitsOffset + 2 * i);
   options.TotalWeight = ReadDouble(record, kTotalWeightOffset);
   options.PersonWeight = ReadDouble(record, kPersonWeightOffset);
@@ -176,8 +172,7 @@ void OptionsToUserRecord(const TOptions& options, bool withLists, QByteArray& re
                      options.SurfaceNames[i]);
       WriteU8(record, kSurfaceColorsOffset + i, options.Colors[kFirstSurfaceColor + i]);
     }
-    for (int i = 0; i < 12; ++i)
-      WriteU16(record, kThresholdsOffset + 2 * i, options.YearPlannerThresholds[i]);
+    for (int i = 0; i < 12; ++i) WriteU16(record, kThresholdsOffset + 2 * i, options.YearPlannerThresholds[i]);
     WriteU16(record, kMaxHeartRateOffset, options.MaxHeartRate);
   }
   WriteDouble(record, kTotalWeightOffset, options.TotalWeight);

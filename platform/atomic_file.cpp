@@ -101,7 +101,7 @@ struct AtomicFileWriter::State {
   QString target;
   QFile file;
   QByteArray buffer;
-  qint64 end = 0;       // the highest position written, buffer included
+  qint64 end = 0;  // the highest position written, buffer included
   bool failed = false;
   bool sync = true;
   QString error;
@@ -198,8 +198,8 @@ bool AtomicFileWriter::open(const QString& path, bool syncToDisk) {
   state->sync = syncToDisk && syncEnabled.load();
   const QFileInfo info(path);
   // A link is written through, as editors do: the file it names is replaced.
-  state->target = info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath()
-                                                                          : info.absoluteFilePath();
+  state->target =
+      info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : info.absoluteFilePath();
   if (path.isEmpty()) {
     lastError_ = QStringLiteral("Kein Dateiname angegeben");
     return false;

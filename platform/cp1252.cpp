@@ -28,9 +28,7 @@ QChar Cp1252ToUnicode(char byte) {
   return QChar(static_cast<char16_t>(b));
 }
 
-QString Cp1252ToUnicode(const QByteArray& bytes) {
-  return Cp1252ToUnicode(bytes.constData(), bytes.size());
-}
+QString Cp1252ToUnicode(const QByteArray& bytes) { return Cp1252ToUnicode(bytes.constData(), bytes.size()); }
 
 QString Cp1252ToUnicode(const char* bytes, qsizetype size) {
   QString text(size, Qt::Uninitialized);

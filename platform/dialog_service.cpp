@@ -2,13 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QDir>
-#include <QFileInfo>
 #include <cstdio>
 
 #include "platform/modal_run.h"
@@ -25,12 +25,15 @@ class HeadlessDialogService final : public DialogService {
   }
   DialogAnswer ask(DialogKind, const QString&, const QString&, DialogButtons buttons) override {
     switch (buttons) {
-      case DialogButtons::Ok: return DialogAnswer::Ok;
+      case DialogButtons::Ok:
+        return DialogAnswer::Ok;
       case DialogButtons::YesNo:
       case DialogButtons::YesNoAll:
         return DialogAnswer::No;
-      case DialogButtons::YesNoAbort: return DialogAnswer::Abort;
-      default: return DialogAnswer::Cancel;
+      case DialogButtons::YesNoAbort:
+        return DialogAnswer::Abort;
+      default:
+        return DialogAnswer::Cancel;
     }
   }
   bool inputText(const QString&, const QString&, QString&) override { return false; }
@@ -40,10 +43,14 @@ class HeadlessDialogService final : public DialogService {
 
 QMessageBox::Icon IconOf(DialogKind kind) {
   switch (kind) {
-    case DialogKind::Information: return QMessageBox::Information;
-    case DialogKind::Warning: return QMessageBox::Warning;
-    case DialogKind::Error: return QMessageBox::Critical;
-    case DialogKind::Question: return QMessageBox::Question;
+    case DialogKind::Information:
+      return QMessageBox::Information;
+    case DialogKind::Warning:
+      return QMessageBox::Warning;
+    case DialogKind::Error:
+      return QMessageBox::Critical;
+    case DialogKind::Question:
+      return QMessageBox::Question;
   }
   return QMessageBox::NoIcon;
 }
@@ -51,21 +58,29 @@ QMessageBox::Icon IconOf(DialogKind kind) {
 QWidget* DialogParent() { return DialogParentWindow(); }
 
 class WidgetDialogServiceImpl final : public DialogService {
-
  public:
   void showMessage(DialogKind kind, const QString& title, const QString& text) override {
     QMessageBox box(IconOf(kind), title, text, QMessageBox::Ok, DialogParent());
     box.exec();
   }
-  DialogAnswer ask(DialogKind kind, const QString& title, const QString& text,
-                   DialogButtons buttons) override {
+  DialogAnswer ask(DialogKind kind, const QString& title, const QString& text, DialogButtons buttons) override {
     QMessageBox::StandardButtons std = QMessageBox::Ok;
     switch (buttons) {
-      case DialogButtons::Ok: std = QMessageBox::Ok; break;
-      case DialogButtons::OkCancel: std = QMessageBox::Ok | QMessageBox::Cancel; break;
-      case DialogButtons::YesNo: std = QMessageBox::Yes | QMessageBox::No; break;
-      case DialogButtons::YesNoCancel: std = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-      case DialogButtons::YesNoAbort: std = QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort; break;
+      case DialogButtons::Ok:
+        std = QMessageBox::Ok;
+        break;
+      case DialogButtons::OkCancel:
+        std = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+      case DialogButtons::YesNo:
+        std = QMessageBox::Yes | QMessageBox::No;
+        break;
+      case DialogButtons::YesNoCancel:
+        std = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+      case DialogButtons::YesNoAbort:
+        std = QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort;
+        break;
       case DialogButtons::YesNoAll:
         std = QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll;
         break;
@@ -76,10 +91,14 @@ class WidgetDialogServiceImpl final : public DialogService {
       box.setEscapeButton(QMessageBox::No);
     }
     switch (box.exec()) {
-      case QMessageBox::Ok: return DialogAnswer::Ok;
-      case QMessageBox::Yes: return DialogAnswer::Yes;
-      case QMessageBox::No: return DialogAnswer::No;
-      case QMessageBox::Abort: return DialogAnswer::Abort;
+      case QMessageBox::Ok:
+        return DialogAnswer::Ok;
+      case QMessageBox::Yes:
+        return DialogAnswer::Yes;
+      case QMessageBox::No:
+        return DialogAnswer::No;
+      case QMessageBox::Abort:
+        return DialogAnswer::Abort;
       case QMessageBox::YesToAll:
         return DialogAnswer::All;
       default:
@@ -89,8 +108,7 @@ class WidgetDialogServiceImpl final : public DialogService {
   }
   bool inputText(const QString& title, const QString& prompt, QString& value) override {
     bool ok = false;
-    const QString text = QInputDialog::getText(DialogParent(), title, prompt,
-                                               QLineEdit::Normal, value, &ok);
+    const QString text = QInputDialog::getText(DialogParent(), title, prompt, QLineEdit::Normal, value, &ok);
     if (ok) value = text;
     return ok;
   }
@@ -99,8 +117,8 @@ class WidgetDialogServiceImpl final : public DialogService {
     int index = 1;
     return chooseOpenFileWithFilter(title, folder, filter, index);
   }
-  QString chooseOpenFileWithFilter(const QString& title, const QString& folder,
-                                   const QString& filter, int& filterIndex) override {
+  QString chooseOpenFileWithFilter(const QString& title, const QString& folder, const QString& filter,
+                                   int& filterIndex) override {
     FileRequest request;
     request.Title = title;
     request.InitialDir = folder;
@@ -135,8 +153,10 @@ class WidgetDialogServiceImpl final : public DialogService {
                        : request.AllowMultiSelect ? QFileDialog::ExistingFiles
                                                   : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
-    if (request.ShowPlacesBar) dialog.setSidebarUrls(PlacesBarFolders());
-    else dialog.setSidebarUrls({});
+    if (request.ShowPlacesBar)
+      dialog.setSidebarUrls(PlacesBarFolders());
+    else
+      dialog.setSidebarUrls({});
     const QStringList filters = QtFilterList(request.Filter);
     if (!filters.isEmpty()) {
       dialog.setNameFilters(filters);
@@ -196,8 +216,7 @@ DialogService& Dialogs() { return g_current ? *g_current : g_headless; }
 void SetDialogService(DialogService* service) { g_current = service; }
 
 QStringList QtFilterList(const QString& filter) {
-  if (!filter.contains(QLatin1Char('|')))
-    return filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+  if (!filter.contains(QLatin1Char('|'))) return filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
   static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
   const QStringList parts = filter.split(QLatin1Char('|'));
   QStringList out;
@@ -234,10 +253,8 @@ QString NormalizedInitialDir(const QString& folder) {
 
 QList<QUrl> PlacesBarFolders() {
   QList<QUrl> places;
-  QStringList folders = {QDir::homePath(),
-                         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                         g_placesWorkFolder};
+  QStringList folders = {QDir::homePath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), g_placesWorkFolder};
   QStringList seen;
   for (const QString& folder : folders) {
     const QString clean = QDir::cleanPath(folder);

@@ -24,24 +24,21 @@ class DialogService {
 
   // A question; returns the button pressed (Escape gives Cancel, or No when
   // the buttons offer no Cancel).
-  virtual DialogAnswer ask(DialogKind kind, const QString& title, const QString& text,
-                           DialogButtons buttons) = 0;
+  virtual DialogAnswer ask(DialogKind kind, const QString& title, const QString& text, DialogButtons buttons) = 0;
 
   // An input box; false when cancelled. value holds the default on entry.
   virtual bool inputText(const QString& title, const QString& prompt, QString& value) = 0;
 
   // File choosers; empty when cancelled. Filters are written "Name|*.a;*.b|...".
-  virtual QString chooseOpenFile(const QString& title, const QString& folder,
-                                 const QString& filter) = 0;
+  virtual QString chooseOpenFile(const QString& title, const QString& folder, const QString& filter) = 0;
   // The same with the filter shown first: filterIndex counts from 1 (0 or a
   // number past the end shows the first); after a choice it holds the filter
   // the user ended with. Services without filters leave it alone.
-  virtual QString chooseOpenFileWithFilter(const QString& title, const QString& folder,
-                                           const QString& filter, int& filterIndex) {
+  virtual QString chooseOpenFileWithFilter(const QString& title, const QString& folder, const QString& filter,
+                                           int& filterIndex) {
     return chooseOpenFile(title, folder, filter);
   }
-  virtual QString chooseSaveFile(const QString& title, const QString& folder,
-                                 const QString& filter) = 0;
+  virtual QString chooseSaveFile(const QString& title, const QString& folder, const QString& filter) = 0;
 
   // ---- Open and save dialogs with every setting (TAgOpenDialog, TAgSaveDialog) ----
   struct FileRequest {

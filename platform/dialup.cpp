@@ -25,11 +25,14 @@ class NoDialUpService final : public DialUpService {
   int RasHangUp(RasConnectionHandle) override { return kRasInvalidHandle; }
   QString RasGetErrorString(int error) override {
     switch (error) {
-      case kRasSuccess: return {};
+      case kRasSuccess:
+        return {};
       case kRasCannotFindPhonebookEntry:
         return QStringLiteral("Der Telefonbucheintrag für diese Verbindung wurde nicht gefunden.");
-      case kRasInvalidHandle: return QStringLiteral("Das Handle ist ungültig.");
-      default: return QStringLiteral("DFÜ-Fehler ") + QString::number(error);
+      case kRasInvalidHandle:
+        return QStringLiteral("Das Handle ist ungültig.");
+      default:
+        return QStringLiteral("DFÜ-Fehler ") + QString::number(error);
     }
   }
 };

@@ -32,8 +32,7 @@ std::map<QString, HeldLock>& Held() {
 }
 
 QString HeldKey(const QString& lockPath) {
-  return lockPath + QLatin1Char('|') +
-         QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+  return lockPath + QLatin1Char('|') + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
 }
 
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
@@ -52,9 +51,7 @@ bool TryLockUntil(QLockFile& file, std::chrono::milliseconds wait) {
 
 }  // namespace
 
-QString LockFilePath(const QString& path) {
-  return QFileInfo(path).absoluteFilePath() + QStringLiteral(".lock");
-}
+QString LockFilePath(const QString& path) { return QFileInfo(path).absoluteFilePath() + QStringLiteral(".lock"); }
 
 FileLock::FileLock(const QString& path) : path_(path) {}
 
@@ -78,13 +75,15 @@ bool FileLock::tryAcquire() {
   file->setStaleLockTime(kStaleTime);
   if (!TryLockUntil(*file, lockWait)) {
     if (file->error() == QLockFile::LockFailedError)
-      message_ = QStringLiteral("Die Datei '%1' wird gerade von einem anderen Trailvex-Fenster "
-                                "bearbeitet.\r\nDie Änderung wurde nicht ausgeführt; bitte versuchen "
-                                "Sie es gleich noch einmal.")
+      message_ = QStringLiteral(
+                     "Die Datei '%1' wird gerade von einem anderen Trailvex-Fenster "
+                     "bearbeitet.\r\nDie Änderung wurde nicht ausgeführt; bitte versuchen "
+                     "Sie es gleich noch einmal.")
                      .arg(Shown(path_));
     else
-      message_ = QStringLiteral("Die Sperrdatei '%1' kann nicht angelegt werden.\r\n"
-                                "Die Änderung an '%2' wurde nicht gespeichert.")
+      message_ = QStringLiteral(
+                     "Die Sperrdatei '%1' kann nicht angelegt werden.\r\n"
+                     "Die Änderung an '%2' wurde nicht gespeichert.")
                      .arg(Shown(lockPath), Shown(path_));
     return false;
   }
@@ -128,6 +127,4 @@ bool IsFileLockFree(const QString& path) {
   return true;
 }
 
-void SetFileLockWait(std::chrono::milliseconds wait) {
-  lockWait = wait.count() > 0 ? wait : kDefaultWait;
-}
+void SetFileLockWait(std::chrono::milliseconds wait) { lockWait = wait.count() > 0 ? wait : kDefaultWait; }

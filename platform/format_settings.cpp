@@ -31,8 +31,8 @@ DecimalNumber ToDecimal(double magnitude) {
   DecimalNumber result;
   if (magnitude == 0) return result;
   char buffer[64];
-  const auto converted = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                       std::chars_format::scientific, kSignificantDigits - 1);
+  const auto converted =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, kSignificantDigits - 1);
   const std::string text(buffer, converted.ptr);  // "d.dddddddddddddde+XX"
   const auto e = text.find('e');
   for (std::size_t i = 0; i < e; ++i)
@@ -120,7 +120,7 @@ struct SectionLayout {
   int integerPlaceholders = 0;
   int firstIntegerZero = -1;  // index among integer placeholders
   int fractionPlaceholders = 0;
-  int fractionMinimum = 0;    // placeholders up to and including the last '0'
+  int fractionMinimum = 0;  // placeholders up to and including the last '0'
   bool grouping = false;
 };
 
@@ -144,8 +144,7 @@ SectionLayout ScanSection(const QString& section) {
         ++layout.fractionPlaceholders;
         if (c == u'0') layout.fractionMinimum = layout.fractionPlaceholders;
       } else {
-        if (c == u'0' && layout.firstIntegerZero < 0)
-          layout.firstIntegerZero = layout.integerPlaceholders;
+        if (c == u'0' && layout.firstIntegerZero < 0) layout.firstIntegerZero = layout.integerPlaceholders;
         ++layout.integerPlaceholders;
       }
     }
@@ -162,14 +161,12 @@ QString FormatSection(const QString& section, double magnitude, bool minus, bool
   isZero = number.isZero();
 
   std::string integerDigits = IntegerDigits(number);
-  const int minimumInteger =
-      layout.firstIntegerZero < 0 ? 0 : layout.integerPlaceholders - layout.firstIntegerZero;
+  const int minimumInteger = layout.firstIntegerZero < 0 ? 0 : layout.integerPlaceholders - layout.firstIntegerZero;
   if (static_cast<int>(integerDigits.size()) < minimumInteger)
     integerDigits.insert(0, static_cast<std::size_t>(minimumInteger) - integerDigits.size(), '0');
   std::string fractionDigits = FractionDigits(number);
   fractionDigits.resize(static_cast<std::size_t>(layout.fractionPlaceholders), '0');
-  while (static_cast<int>(fractionDigits.size()) > layout.fractionMinimum &&
-         fractionDigits.back() == '0')
+  while (static_cast<int>(fractionDigits.size()) > layout.fractionMinimum && fractionDigits.back() == '0')
     fractionDigits.pop_back();
 
   const int digitCount = static_cast<int>(integerDigits.size());
@@ -235,8 +232,7 @@ QChar ThousandSeparator() { return QChar(thousandSeparator.load()); }
 void SetThousandSeparator(QChar separator) { thousandSeparator.store(separator.unicode()); }
 }  // namespace FormatSettings
 
-DecimalPointGuard::DecimalPointGuard(QChar separator)
-    : previous_(FormatSettings::DecimalSeparator()) {
+DecimalPointGuard::DecimalPointGuard(QChar separator) : previous_(FormatSettings::DecimalSeparator()) {
   FormatSettings::SetDecimalSeparator(separator);
 }
 
@@ -269,8 +265,10 @@ QString FormatFloat(const QString& pattern, double value) {
   const QStringList sections = SplitSections(pattern);
   const bool negative = value < 0;
   int index = 0;
-  if (negative && sections.size() > 1 && !sections[1].isEmpty()) index = 1;
-  else if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) index = 2;
+  if (negative && sections.size() > 1 && !sections[1].isEmpty())
+    index = 1;
+  else if (value == 0 && sections.size() > 2 && !sections[2].isEmpty())
+    index = 2;
 
   bool isZero = false;
   QString text = FormatSection(sections[index], magnitude, negative && index == 0, isZero);
@@ -287,8 +285,7 @@ QString FloatToStr(double value) {
   QString out;
   if (value < 0) out += u'-';
   const QChar separator = FormatSettings::DecimalSeparator();
-  const QString digits = QString::fromLatin1(number.digits.data(),
-                                             static_cast<qsizetype>(number.digits.size()));
+  const QString digits = QString::fromLatin1(number.digits.data(), static_cast<qsizetype>(number.digits.size()));
   if (number.exponent > kSignificantDigits || number.exponent < -3) {
     out += digits.at(0);
     if (digits.size() > 1) out += separator + digits.mid(1);
@@ -308,8 +305,7 @@ QString FloatToStr(double value) {
   out += QString::fromLatin1(integerDigits.data(), static_cast<qsizetype>(integerDigits.size()));
   if (!fractionDigits.empty()) {
     out += separator;
-    out += QString::fromLatin1(fractionDigits.data(),
-                               static_cast<qsizetype>(fractionDigits.size()));
+    out += QString::fromLatin1(fractionDigits.data(), static_cast<qsizetype>(fractionDigits.size()));
   }
   return out;
 }
@@ -447,9 +443,7 @@ bool TryStrToInt(const QString& text, int& value) {
   if (base == 16) {
     signedValue = static_cast<int32_t>(static_cast<uint32_t>(magnitude));
     if (negative) signedValue = -signedValue;
-    if (signedValue > std::numeric_limits<int>::max() ||
-        signedValue < std::numeric_limits<int>::min())
-      return false;
+    if (signedValue > std::numeric_limits<int>::max() || signedValue < std::numeric_limits<int>::min()) return false;
   } else {
     signedValue = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
   }

@@ -34,13 +34,20 @@ const char* Rgb32PixelMap(bool withAlpha) {
 
 MagickCore::FilterTypes MagickFilter(ResampleFilter filter) {
   switch (filter) {
-    case ResampleFilter::Box: return MagickCore::BoxFilter;
-    case ResampleFilter::Triangle: return MagickCore::TriangleFilter;
-    case ResampleFilter::Hermite: return MagickCore::HermiteFilter;
-    case ResampleFilter::Spline: return MagickCore::SplineFilter;
-    case ResampleFilter::Mitchell: return MagickCore::MitchellFilter;
-    case ResampleFilter::Sinc: return MagickCore::SincFilter;
-    case ResampleFilter::Lanczos: break;
+    case ResampleFilter::Box:
+      return MagickCore::BoxFilter;
+    case ResampleFilter::Triangle:
+      return MagickCore::TriangleFilter;
+    case ResampleFilter::Hermite:
+      return MagickCore::HermiteFilter;
+    case ResampleFilter::Spline:
+      return MagickCore::SplineFilter;
+    case ResampleFilter::Mitchell:
+      return MagickCore::MitchellFilter;
+    case ResampleFilter::Sinc:
+      return MagickCore::SincFilter;
+    case ResampleFilter::Lanczos:
+      break;
   }
   return MagickCore::LanczosFilter;
 }
@@ -52,8 +59,7 @@ bool IsOpaque32BitFormat(QImage::Format format) {
 
 }  // namespace
 
-void DrawVerticalGradient(QImage* Picture, int X, int Y, int Width, int Height, QColor TopColor,
-                          QColor BottomColor) {
+void DrawVerticalGradient(QImage* Picture, int X, int Y, int Width, int Height, QColor TopColor, QColor BottomColor) {
   if (Picture == nullptr || Picture->isNull() || Width <= 0 || Height <= 0) return;
 
   // Only the visible part of the gradient is built; 64-bit bounds because
@@ -112,22 +118,20 @@ bool ResampleBitmap(const QImage& Source, QImage& Target, const QString& Filter,
 }
 
 bool ResampleBitmap(const QImage& Source, QImage& Target, ResampleFilter Filter, float Support) {
-  if (Source.width() <= 0 || Source.height() <= 0)
-    throw std::runtime_error("Source bitmap too small");
+  if (Source.width() <= 0 || Source.height() <= 0) throw std::runtime_error("Source bitmap too small");
 
   // Source may be Target itself: take the source pixels before Target changes.
   QImage source = Source.convertToFormat(QImage::Format_RGB32);
   if (source.bytesPerLine() != qsizetype(source.width()) * 4) source = source.copy();
-  if (Target.format() != QImage::Format_RGB32)
-    Target = Target.convertToFormat(QImage::Format_RGB32);
+  if (Target.format() != QImage::Format_RGB32) Target = Target.convertToFormat(QImage::Format_RGB32);
   if (Target.width() <= 0 || Target.height() <= 0) return true;
 
   EnsureMagickInitialised();
   try {
     Magick::Image image;
     image.quiet(true);
-    image.read(size_t(source.width()), size_t(source.height()), Rgb32PixelMap(false),
-               Magick::CharPixel, source.constBits());
+    image.read(size_t(source.width()), size_t(source.height()), Rgb32PixelMap(false), Magick::CharPixel,
+               source.constBits());
     image.depth(8);
     image.filterType(MagickFilter(Filter));
     if (std::isfinite(Support) && Support > 0.0f) {
@@ -137,18 +141,16 @@ bool ResampleBitmap(const QImage& Source, QImage& Target, ResampleFilter Filter,
     Magick::Geometry size(size_t(Target.width()), size_t(Target.height()));
     size.aspect(true);
     image.resize(size);
-    if (image.columns() != size_t(Target.width()) || image.rows() != size_t(Target.height()))
-      return false;
+    if (image.columns() != size_t(Target.width()) || image.rows() != size_t(Target.height())) return false;
 
     // Write into a fresh picture so that a failure leaves Target as it was.
     QImage result(Target.width(), Target.height(), QImage::Format_RGB32);
     if (result.bytesPerLine() == qsizetype(result.width()) * 4) {
-      image.write(0, 0, size_t(result.width()), size_t(result.height()), Rgb32PixelMap(true),
-                  Magick::CharPixel, result.bits());
+      image.write(0, 0, size_t(result.width()), size_t(result.height()), Rgb32PixelMap(true), Magick::CharPixel,
+                  result.bits());
     } else {
       for (int y = 0; y < result.height(); ++y)
-        image.write(0, y, size_t(result.width()), 1, Rgb32PixelMap(true), Magick::CharPixel,
-                    result.scanLine(y));
+        image.write(0, y, size_t(result.width()), 1, Rgb32PixelMap(true), Magick::CharPixel, result.scanLine(y));
     }
     Target = std::move(result);
     return true;

@@ -11,8 +11,7 @@
 // TopColor (first row) to BottomColor; row r gets, per channel,
 // ((Height - r) * top + r * bottom) div Height. Clipped by the picture's size;
 // a null picture or an empty rectangle draws nothing.
-void DrawVerticalGradient(QImage* Picture, int X, int Y, int Width, int Height, QColor TopColor,
-                          QColor BottomColor);
+void DrawVerticalGradient(QImage* Picture, int X, int Y, int Width, int Height, QColor TopColor, QColor BottomColor);
 
 // The filter functions the resampler offers.
 enum class ResampleFilter { Box, Triangle, Hermite, Spline, Mitchell, Sinc, Lanczos };

@@ -3,8 +3,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-QStringList MailClientArguments(const QString& subject, const QString& body,
-                                const QStringList& attachments,
+QStringList MailClientArguments(const QString& subject, const QString& body, const QStringList& attachments,
                                 const QList<MailClientRecipient>& recipients) {
   // Qt hands the arguments over as UTF-8; without "--utf8" xdg-email would
   // convert them once more from the locale's character set.

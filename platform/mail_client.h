@@ -15,7 +15,7 @@ enum MailClientExit : int {
   MailClientSuccess = 0,
   MailClientSyntaxError = 1,
   MailClientFileMissing = 2,
-  MailClientNoMethod = 3,       // no mail program could be found
+  MailClientNoMethod = 3,  // no mail program could be found
   MailClientActionFailed = 4,
   MailClientNoReadPermission = 5,
   // Not xdg-email's own: the program could not be started, or it crashed.
@@ -32,8 +32,7 @@ struct MailClientRecipient {
 // The arguments of xdg-email for a compose window. Empty subject or body
 // texts are left out (xdg-email refuses empty option values); every file
 // becomes one "--attach"; the recipients' addresses come last.
-QStringList MailClientArguments(const QString& subject, const QString& body,
-                                const QStringList& attachments,
+QStringList MailClientArguments(const QString& subject, const QString& body, const QStringList& attachments,
                                 const QList<MailClientRecipient>& recipients);
 
 class MailClientService {

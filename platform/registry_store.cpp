@@ -18,9 +18,7 @@ QString ParentPath(const QString& path) {
   return slash < 0 ? QString() : path.left(slash);
 }
 
-QString LastSegment(const QString& path) {
-  return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
+QString LastSegment(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
 QString FindIgnoringCase(const QStringList& names, const QString& name) {
   for (const QString& candidate : names)
@@ -46,8 +44,7 @@ bool IsIntegerVariant(const QVariant& value) {
 
 // The QSettings INI reader returns an unquoted "a,b,c" as a list of three.
 QString VariantText(const QVariant& value) {
-  if (value.typeId() == QMetaType::QStringList)
-    return value.toStringList().join(QLatin1Char(','));
+  if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(QLatin1Char(','));
   if (value.typeId() == QMetaType::QByteArray) return {};
   if (IsIntegerVariant(value)) return QString::number(value.toLongLong());
   return value.toString();
@@ -63,11 +60,9 @@ QString RegistryStore::RelativeKeyPath(const QString& Key) {
   QString text = Key;
   text.replace(QLatin1Char('\\'), QLatin1Char('/'));
   QStringList segments = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  static const QStringList root{QStringLiteral("Software"), QStringLiteral("Orvexsoft"),
-                                QStringLiteral("Trailvex")};
+  static const QStringList root{QStringLiteral("Software"), QStringLiteral("Orvexsoft"), QStringLiteral("Trailvex")};
   bool underRoot = segments.size() >= root.size();
-  for (int i = 0; underRoot && i < root.size(); ++i)
-    underRoot = segments[i].compare(root[i], Qt::CaseInsensitive) == 0;
+  for (int i = 0; underRoot && i < root.size(); ++i) underRoot = segments[i].compare(root[i], Qt::CaseInsensitive) == 0;
   if (underRoot) segments = segments.mid(root.size());
   return segments.join(QLatin1Char('/'));
 }
@@ -91,8 +86,8 @@ bool RegistryStore::OpenKey(const QString& Key, bool CanCreate) {
   CloseKey();
   const QString path = ResolvePath(RelativeKeyPath(Key));
   static constexpr RegistryAccess kWithCreation[] = {RegistryAccess::Full, RegistryAccess::ReadWrite};
-  static constexpr RegistryAccess kWithoutCreation[] = {
-      RegistryAccess::Full, RegistryAccess::ReadWrite, RegistryAccess::ReadOnly};
+  static constexpr RegistryAccess kWithoutCreation[] = {RegistryAccess::Full, RegistryAccess::ReadWrite,
+                                                        RegistryAccess::ReadOnly};
   const auto tryAccess = [&](RegistryAccess access) {
     if (!Attach(path, access, CanCreate)) return false;
     path_ = path;
@@ -117,18 +112,14 @@ void RegistryStore::CloseKey() {
   access_ = RegistryAccess::None;
 }
 
-bool RegistryStore::KeyExists(const QString& Key) const {
-  return PathExists(ResolvePath(RelativeKeyPath(Key)));
-}
+bool RegistryStore::KeyExists(const QString& Key) const { return PathExists(ResolvePath(RelativeKeyPath(Key))); }
 
 QString RegistryStore::StoredName(const QString& Name) const {
   if (!open_ || Name.isEmpty()) return {};
   return FindIgnoringCase(ChildValueNames(path_), Name);
 }
 
-bool RegistryStore::CanSetValues() const {
-  return open_ && access_ >= RegistryAccess::ReadWrite;
-}
+bool RegistryStore::CanSetValues() const { return open_ && access_ >= RegistryAccess::ReadWrite; }
 
 bool RegistryStore::ValueExists(const QString& Name) const { return !StoredName(Name).isEmpty(); }
 
@@ -169,17 +160,11 @@ bool RegistryStore::Write(const QString& Name, const QVariant& Value) {
   return SetRawValue(path_, stored.isEmpty() ? Name : stored, Value);
 }
 
-bool RegistryStore::WriteString(const QString& Name, const QString& Value) {
-  return Write(Name, QVariant(Value));
-}
+bool RegistryStore::WriteString(const QString& Name, const QString& Value) { return Write(Name, QVariant(Value)); }
 
-bool RegistryStore::WriteInteger(const QString& Name, int Value) {
-  return Write(Name, QVariant(Value));
-}
+bool RegistryStore::WriteInteger(const QString& Name, int Value) { return Write(Name, QVariant(Value)); }
 
-bool RegistryStore::WriteBinary(const QString& Name, const QByteArray& Data) {
-  return Write(Name, QVariant(Data));
-}
+bool RegistryStore::WriteBinary(const QString& Name, const QByteArray& Data) { return Write(Name, QVariant(Data)); }
 
 bool RegistryStore::DeleteValue(const QString& Name) {
   if (!CanSetValues()) return false;
@@ -187,13 +172,9 @@ bool RegistryStore::DeleteValue(const QString& Name) {
   return !stored.isEmpty() && RemoveRawValue(path_, stored);
 }
 
-QStringList RegistryStore::ValueNames() const {
-  return open_ ? ChildValueNames(path_) : QStringList();
-}
+QStringList RegistryStore::ValueNames() const { return open_ ? ChildValueNames(path_) : QStringList(); }
 
-QStringList RegistryStore::SubKeyNames() const {
-  return open_ ? ChildKeyNames(path_) : QStringList();
-}
+QStringList RegistryStore::SubKeyNames() const { return open_ ? ChildKeyNames(path_) : QStringList(); }
 
 // ---- QSettings backend -----------------------------------------------------------------
 
@@ -217,8 +198,8 @@ class GroupScope {
 }  // namespace
 
 SettingsRegistryStore::SettingsRegistryStore()
-    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QStringLiteral("Orvexsoft"), QStringLiteral("Trailvex"))) {
+    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvexsoft"),
+                                            QStringLiteral("Trailvex"))) {
 #ifdef Q_OS_WIN
   fileBacked_ = false;
 #endif
@@ -245,9 +226,9 @@ void SettingsRegistryStore::Sync() {
       QDir().mkpath(QFileInfo(name).absolutePath());
       if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) file.close();
     }
-    constexpr QFile::Permissions kModeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                             QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    constexpr QFile::Permissions kModeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                             QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                             QFile::WriteOther | QFile::ExeOther;
     if (file.exists() && (file.permissions() & kModeBits) != kOwnerOnly) file.setPermissions(kOwnerOnly);
   }
   settings_->sync();
@@ -289,8 +270,7 @@ QVariant SettingsRegistryStore::RawValue(const QString& Path, const QString& Nam
   return settings_->value(JoinPath(Path, Name));
 }
 
-bool SettingsRegistryStore::SetRawValue(const QString& Path, const QString& Name,
-                                        const QVariant& Value) {
+bool SettingsRegistryStore::SetRawValue(const QString& Path, const QString& Name, const QVariant& Value) {
   // A QByteArray is written as "@ByteArray(...)": readable by QSettings, but
   // on Windows a text value instead of the raw REG_BINARY the old program wrote.
   settings_->setValue(JoinPath(Path, Name), Value);
@@ -320,8 +300,7 @@ RegistryAccess MemoryRegistryData::AccessOf(const QString& Path) const {
 
 MemoryRegistryStore::MemoryRegistryStore() : MemoryRegistryStore(std::make_shared<MemoryRegistryData>()) {}
 
-MemoryRegistryStore::MemoryRegistryStore(std::shared_ptr<MemoryRegistryData> Data)
-    : data_(std::move(Data)) {}
+MemoryRegistryStore::MemoryRegistryStore(std::shared_ptr<MemoryRegistryData> Data) : data_(std::move(Data)) {}
 
 bool MemoryRegistryStore::Attach(const QString& Path, RegistryAccess Access, bool Create) {
   if (Access > data_->AccessOf(Path)) return false;

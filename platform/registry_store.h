@@ -146,9 +146,9 @@ class SettingsRegistryStore final : public RegistryStore {
 class MemoryRegistryData {
  public:
   struct Key {
-    QString Path;                          // spelling as created
-    QMap<QString, QString> Names;          // lower-case name -> stored spelling
-    QHash<QString, QVariant> Values;       // stored spelling -> value
+    QString Path;                     // spelling as created
+    QMap<QString, QString> Names;     // lower-case name -> stored spelling
+    QHash<QString, QVariant> Values;  // stored spelling -> value
   };
 
   // The access every key grants (Full unless changed); a key may grant less.
@@ -156,7 +156,7 @@ class MemoryRegistryData {
   void SetKeyAccess(const QString& Key, RegistryAccess Access);
   RegistryAccess AccessOf(const QString& Path) const;
 
-  QMap<QString, Key> Keys;                 // lower-case path -> key
+  QMap<QString, Key> Keys;                   // lower-case path -> key
   QHash<QString, RegistryAccess> KeyAccess;  // lower-case path -> granted access
 };
 

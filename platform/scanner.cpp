@@ -4,12 +4,12 @@
 
 #include "platform/shell.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QBuffer>
 #include <QTemporaryFile>
 
 namespace {
@@ -44,8 +44,7 @@ QByteArray RunForOutput(const QString& program, const QStringList& arguments) {
 // Names of the scanners the program lists ("device `name' is a ...").
 QStringList ListScanners(const QString& program) {
   const QByteArray output = RunForOutput(program, {QStringLiteral("-L")});
-  static const QRegularExpression line(QStringLiteral("^device `(.+)' is "),
-                                       QRegularExpression::MultilineOption);
+  static const QRegularExpression line(QStringLiteral("^device `(.+)' is "), QRegularExpression::MultilineOption);
   QStringList names;
   auto matches = line.globalMatch(QString::fromLocal8Bit(output));
   while (matches.hasNext()) names << matches.next().captured(1);

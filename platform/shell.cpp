@@ -4,9 +4,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-bool ShellService::OpenDocument(const QString& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
+bool ShellService::OpenDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
 bool ShellService::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
@@ -14,9 +12,7 @@ bool ShellService::StartDetached(const QString& program, const QStringList& argu
   return QProcess::startDetached(program, arguments);
 }
 
-QString ShellService::FindExecutable(const QString& name) {
-  return QStandardPaths::findExecutable(name);
-}
+QString ShellService::FindExecutable(const QString& name) { return QStandardPaths::findExecutable(name); }
 
 namespace {
 ShellService g_desktop;

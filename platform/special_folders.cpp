@@ -11,17 +11,36 @@ namespace {
 bool LocationOf(int csidl, QStandardPaths::StandardLocation& location) {
   switch (csidl) {
     case CSIDL_DESKTOP:
-    case CSIDL_DESKTOPDIRECTORY: location = QStandardPaths::DesktopLocation; return true;
-    case CSIDL_PERSONAL: location = QStandardPaths::DocumentsLocation; return true;
-    case CSIDL_MYMUSIC: location = QStandardPaths::MusicLocation; return true;
-    case CSIDL_MYVIDEO: location = QStandardPaths::MoviesLocation; return true;
-    case CSIDL_FONTS: location = QStandardPaths::FontsLocation; return true;
+    case CSIDL_DESKTOPDIRECTORY:
+      location = QStandardPaths::DesktopLocation;
+      return true;
+    case CSIDL_PERSONAL:
+      location = QStandardPaths::DocumentsLocation;
+      return true;
+    case CSIDL_MYMUSIC:
+      location = QStandardPaths::MusicLocation;
+      return true;
+    case CSIDL_MYVIDEO:
+      location = QStandardPaths::MoviesLocation;
+      return true;
+    case CSIDL_FONTS:
+      location = QStandardPaths::FontsLocation;
+      return true;
     case CSIDL_APPDATA:
-    case CSIDL_LOCAL_APPDATA: location = QStandardPaths::GenericDataLocation; return true;
-    case CSIDL_INTERNET_CACHE: location = QStandardPaths::GenericCacheLocation; return true;
-    case CSIDL_MYPICTURES: location = QStandardPaths::PicturesLocation; return true;
-    case CSIDL_PROFILE: location = QStandardPaths::HomeLocation; return true;
-    default: return false;
+    case CSIDL_LOCAL_APPDATA:
+      location = QStandardPaths::GenericDataLocation;
+      return true;
+    case CSIDL_INTERNET_CACHE:
+      location = QStandardPaths::GenericCacheLocation;
+      return true;
+    case CSIDL_MYPICTURES:
+      location = QStandardPaths::PicturesLocation;
+      return true;
+    case CSIDL_PROFILE:
+      location = QStandardPaths::HomeLocation;
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -1,12 +1,12 @@
 #include "platform/system_accounts.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QFile>
-#include <QStringList>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <filesystem>
 
 namespace {
 

@@ -35,8 +35,7 @@ bool Fail(QString* error, const QString& text) {
 // points elsewhere is not "inside".
 bool LiesInside(const QString& canonicalRoot, const QString& path) {
   const QString canonical = QFileInfo(path).canonicalFilePath();
-  return !canonical.isEmpty() &&
-         (canonical == canonicalRoot || canonical.startsWith(canonicalRoot + QLatin1Char('/')));
+  return !canonical.isEmpty() && (canonical == canonicalRoot || canonical.startsWith(canonicalRoot + QLatin1Char('/')));
 }
 
 // The entry is written under a temporary name beside its target, which it
@@ -44,8 +43,7 @@ bool LiesInside(const QString& canonicalRoot, const QString& path) {
 // leaves the target (perhaps an earlier member of the same name) as it was.
 // limit caps what the member may unpack to, counted while it inflates;
 // written receives the bytes it came to.
-ZipProblem CopyEntry(QuaZip& zip, const QString& dest, qint64 limit, qint64& written,
-                     QString& reason) {
+ZipProblem CopyEntry(QuaZip& zip, const QString& dest, qint64 limit, qint64& written, QString& reason) {
   written = 0;
   QuaZipFile in(&zip);
   if (!in.open(QIODevice::ReadOnly)) return ZipProblem::Damaged;
@@ -102,8 +100,7 @@ bool MakeFolder(const QString& folder, QStringList& made) {
 // (deepest first, only when empty).
 void RemoveUnpacked(QStringList* extracted, const QStringList& written, const QStringList& madeFolders) {
   for (const QString& file : written) QFile::remove(file);
-  for (auto folder = madeFolders.crbegin(); folder != madeFolders.crend(); ++folder)
-    QDir().rmdir(*folder);
+  for (auto folder = madeFolders.crbegin(); folder != madeFolders.crend(); ++folder) QDir().rmdir(*folder);
   if (extracted) extracted->clear();
 }
 
@@ -115,9 +112,9 @@ bool IsLimitProblem(ZipProblem problem) {
 // The extraction itself; rejected (when given) receives the names refused
 // because of where they would land or because they are links, problem the
 // reason the run stopped or failed.
-bool ExtractInto(const QString& archive, const QString& folder, QStringList* extracted,
-                 QStringList* rejected, QString* error, const ZipEntryProgress& progress,
-                 const ZipMemberFilter& chosen = {}, ZipProblem* problemOut = nullptr) {
+bool ExtractInto(const QString& archive, const QString& folder, QStringList* extracted, QStringList* rejected,
+                 QString* error, const ZipEntryProgress& progress, const ZipMemberFilter& chosen = {},
+                 ZipProblem* problemOut = nullptr) {
   if (extracted) extracted->clear();
   if (rejected) rejected->clear();
   if (error) error->clear();
@@ -206,8 +203,7 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
   QSet<QString> listed;
   qint64 total = 0;
   size_t index = 0;
-  for (bool more = zip.goToFirstFile(); more && index < accepted.size();
-       more = zip.goToNextFile(), ++index) {
+  for (bool more = zip.goToFirstFile(); more && index < accepted.size(); more = zip.goToNextFile(), ++index) {
     if (!accepted[index]) continue;
     const QString name = zip.getCurrentFileName();
     QuaZipFileInfo64 entryInfo;
@@ -279,8 +275,7 @@ bool HasNonAsciiCharacters(const QString& text) {
 }
 
 // Writes the bytes of one member; false on any read or write error.
-bool WriteMember(QuaZip& zip, const ZipSource& member, int level, const ZipByteProgress& progress,
-                 bool& cancelled) {
+bool WriteMember(QuaZip& zip, const ZipSource& member, int level, const ZipByteProgress& progress, bool& cancelled) {
   QFile in(member.file);
   QBuffer memory;
   QIODevice* source = &in;
@@ -293,8 +288,8 @@ bool WriteMember(QuaZip& zip, const ZipSource& member, int level, const ZipByteP
   }
   if (!source->open(QIODevice::ReadOnly)) return false;
   // An ordinary file whoever unpacks it, whatever rights the source had.
-  info.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
-                      QFile::ReadGroup | QFile::ReadOther);
+  info.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup |
+                      QFile::ReadOther);
   QuaZipFile out(&zip);
   if (!out.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, level)) return false;
   bool ok = true;
@@ -320,7 +315,6 @@ bool WriteMember(QuaZip& zip, const ZipSource& member, int level, const ZipByteP
 QString NativePath(const QString& path) { return QDir::toNativeSeparators(path); }
 
 }  // namespace
-
 
 QStringList ListZipEntries(const QString& archive) {
   ZipReadDevice archiveFile(archive);
@@ -357,9 +351,8 @@ bool IsSafeZipEntryName(const QString& name) {
   return true;
 }
 
-
-bool ExtractZipSafely(const QString& archive, const QString& folder, QStringList* extracted,
-                      QString* error, const ZipEntryProgress& progress, ZipProblem* problem) {
+bool ExtractZipSafely(const QString& archive, const QString& folder, QStringList* extracted, QString* error,
+                      const ZipEntryProgress& progress, ZipProblem* problem) {
   return ExtractInto(archive, folder, extracted, nullptr, error, progress, {}, problem);
 }
 
@@ -396,8 +389,8 @@ bool ExtractZipMembers(const QString& archive, const QString& folder, const ZipM
   return ExtractInto(archive, folder, extracted, nullptr, error, progress, filter);
 }
 
-bool ReadZipMemberStreamed(const QString& archive, const QString& member, const ZipChunkSink& sink,
-                           QString* error, qint64 maxSize, ZipProblem* problem) {
+bool ReadZipMemberStreamed(const QString& archive, const QString& member, const ZipChunkSink& sink, QString* error,
+                           qint64 maxSize, ZipProblem* problem) {
   if (error) error->clear();
   if (problem) *problem = ZipProblem::None;
   auto refuse = [&](ZipProblem why, const QString& text) {
@@ -407,8 +400,7 @@ bool ReadZipMemberStreamed(const QString& archive, const QString& member, const 
   ZipReadDevice archiveFile(archive);
   QuaZip zip(&archiveFile);
   if (!zip.open(QuaZip::mdUnzip))
-    return refuse(ZipProblem::Damaged,
-                  QStringLiteral("Archiv kann nicht geöffnet werden: ") + NativePath(archive));
+    return refuse(ZipProblem::Damaged, QStringLiteral("Archiv kann nicht geöffnet werden: ") + NativePath(archive));
   if (member.isEmpty() || !zip.setCurrentFile(member, QuaZip::csSensitive))
     return refuse(ZipProblem::Damaged, QStringLiteral("Eintrag fehlt: ") + member);
   QuaZipFileInfo64 info;
@@ -439,16 +431,15 @@ bool ReadZipMemberStreamed(const QString& archive, const QString& member, const 
     }
   }
   in.close();  // checks the CRC when the member was read to its end
-  if (tooLarge)
-    return refuse(ZipProblem::MemberTooLarge, ZipProblemText(ZipProblem::MemberTooLarge, member, maxSize));
+  if (tooLarge) return refuse(ZipProblem::MemberTooLarge, ZipProblemText(ZipProblem::MemberTooLarge, member, maxSize));
   if (stopped) return true;
   if (!ok || in.getZipError() != UNZ_OK)
     return refuse(ZipProblem::Damaged, QStringLiteral("Eintrag nicht entpackt: ") + member);
   return true;
 }
 
-bool ReadZipMember(const QString& archive, const QString& member, QByteArray& data, QString* error,
-                   qint64 maxSize, ZipProblem* problem) {
+bool ReadZipMember(const QString& archive, const QString& member, QByteArray& data, QString* error, qint64 maxSize,
+                   ZipProblem* problem) {
   data.clear();
   const bool ok = ReadZipMemberStreamed(
       archive, member,
@@ -473,9 +464,8 @@ QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit) 
     case ZipProblem::Damaged:
       return QStringLiteral("Das Archiv ist beschädigt.");
     case ZipProblem::UnsafeName:
-      return member.isEmpty()
-                 ? QStringLiteral("Ein Eintrag des Archivs würde außerhalb des Zielordners landen.")
-                 : QStringLiteral("Der Eintrag '%1' würde außerhalb des Zielordners landen.").arg(member);
+      return member.isEmpty() ? QStringLiteral("Ein Eintrag des Archivs würde außerhalb des Zielordners landen.")
+                              : QStringLiteral("Der Eintrag '%1' würde außerhalb des Zielordners landen.").arg(member);
     case ZipProblem::TooManyMembers:
       return QStringLiteral("Das Archiv hat mehr als %1 Einträge.").arg(kZipMaxMembers);
     case ZipProblem::MemberTooLarge:
@@ -495,8 +485,7 @@ QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit) 
 PrivateZipExtraction::PrivateZipExtraction(const QString& parentFolder)
     : folder_(parentFolder.isEmpty()
                   ? std::make_unique<QTemporaryDir>()
-                  : std::make_unique<QTemporaryDir>(QDir(parentFolder).filePath(
-                        QStringLiteral("zip-XXXXXX")))) {}
+                  : std::make_unique<QTemporaryDir>(QDir(parentFolder).filePath(QStringLiteral("zip-XXXXXX")))) {}
 
 PrivateZipExtraction::~PrivateZipExtraction() = default;
 
@@ -524,17 +513,15 @@ bool PrivateZipExtraction::ExtractMembers(const QString& archive, const ZipMembe
                                           const ZipEntryProgress& progress) {
   if (!StartExtraction()) return false;
   const ZipMemberFilter filter = chosen ? chosen : ZipMemberFilter([](const QString&) { return false; });
-  return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, filter,
-                     &problem_);
+  return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, filter, &problem_);
 }
 
-bool CreateZipArchive(const QString& archive, const QList<ZipSource>& members, int level,
-                      QString* error) {
+bool CreateZipArchive(const QString& archive, const QList<ZipSource>& members, int level, QString* error) {
   return CreateZipArchiveWithProgress(archive, members, level, {}, error);
 }
 
-bool CreateZipArchiveWithProgress(const QString& archive, const QList<ZipSource>& members,
-                                  int level, const ZipByteProgress& progress, QString* error) {
+bool CreateZipArchiveWithProgress(const QString& archive, const QList<ZipSource>& members, int level,
+                                  const ZipByteProgress& progress, QString* error) {
   if (error) error->clear();
   if (archive.isEmpty()) return Fail(error, QStringLiteral("Kein Archiv angegeben"));
   // The archive goes through the atomic-write layer: it replaces the old one
@@ -542,17 +529,16 @@ bool CreateZipArchiveWithProgress(const QString& archive, const QList<ZipSource>
   // disk.
   AtomicFileWriter out;
   if (!out.open(archive))
-    return Fail(error, QStringLiteral("Datei %1 kann nicht erstellt werden: %2")
-                           .arg(NativePath(archive), out.errorString()));
+    return Fail(error,
+                QStringLiteral("Datei %1 kann nicht erstellt werden: %2").arg(NativePath(archive), out.errorString()));
   QString problem;
   {
     QuaZip zip(out.device());
     zip.setAutoClose(false);
     // The flag is the archive's: names beyond ASCII are stored as UTF-8 and
     // say so (an ASCII name is the same in UTF-8).
-    zip.setUtf8Enabled(std::any_of(members.cbegin(), members.cend(), [](const ZipSource& member) {
-      return HasNonAsciiCharacters(member.name);
-    }));
+    zip.setUtf8Enabled(std::any_of(members.cbegin(), members.cend(),
+                                   [](const ZipSource& member) { return HasNonAsciiCharacters(member.name); }));
     if (!zip.open(QuaZip::mdCreate)) problem = QStringLiteral("Archiv nicht angelegt");
     for (const ZipSource& member : members) {
       if (!problem.isEmpty()) break;
@@ -571,8 +557,7 @@ bool CreateZipArchiveWithProgress(const QString& archive, const QList<ZipSource>
   if (problem.isEmpty() && !out.commit()) problem = out.errorString();
   if (problem.isEmpty()) return true;
   out.cancel();
-  return Fail(error, QStringLiteral("Datei %1 kann nicht erstellt werden: %2")
-                         .arg(NativePath(archive), problem));
+  return Fail(error, QStringLiteral("Datei %1 kann nicht erstellt werden: %2").arg(NativePath(archive), problem));
 }
 
 bool PackZipFlat(const QString& archive, const QList<ZipSource>& members, QString* error) {
@@ -591,11 +576,9 @@ bool PackZipFlat(const QString& archive, const QList<ZipSource>& members, QStrin
 }
 
 bool CreateZip(const QString& archive, const QStringList& files, const QStringList& entryNames) {
-  if (archive.isEmpty() || (!entryNames.isEmpty() && entryNames.size() != files.size()))
-    return false;
+  if (archive.isEmpty() || (!entryNames.isEmpty() && entryNames.size() != files.size())) return false;
   QList<ZipSource> members;
   for (int i = 0; i < files.size(); ++i)
-    members << ZipSource{entryNames.isEmpty() ? QFileInfo(files[i]).fileName() : entryNames[i],
-                         files[i], QByteArray()};
+    members << ZipSource{entryNames.isEmpty() ? QFileInfo(files[i]).fileName() : entryNames[i], files[i], QByteArray()};
   return CreateZipArchive(archive, members, Z_DEFAULT_COMPRESSION);
 }

@@ -3,8 +3,8 @@
 // imports and exports).
 
 #include <QByteArray>
-#include <QList>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -79,9 +79,8 @@ QList<ZipEntryInfo> ListZipEntryInfos(const QString& archive, bool* ok = nullptr
 // unpacked size; returning false stops the extraction ("Abgebrochen").
 using ZipEntryProgress = std::function<bool(const QString& name, qint64 uncompressedSize)>;
 // problem (when given) gets the reason the run stopped or failed.
-bool ExtractZipSafely(const QString& archive, const QString& folder,
-                      QStringList* extracted = nullptr, QString* error = nullptr,
-                      const ZipEntryProgress& progress = {}, ZipProblem* problem = nullptr);
+bool ExtractZipSafely(const QString& archive, const QString& folder, QStringList* extracted = nullptr,
+                      QString* error = nullptr, const ZipEntryProgress& progress = {}, ZipProblem* problem = nullptr);
 
 // Chooses members by their name in the archive; true extracts the member.
 using ZipMemberFilter = std::function<bool(const QString& name)>;
@@ -101,9 +100,8 @@ bool IsSafeZipEntryName(const QString& name);
 // (and problem, when given), when the archive cannot be read, the member is
 // missing, unpacks to more than maxSize bytes (whatever its header claims)
 // or fails its checksum.
-bool ReadZipMember(const QString& archive, const QString& member, QByteArray& data,
-                   QString* error = nullptr, qint64 maxSize = kZipMemberReadLimit,
-                   ZipProblem* problem = nullptr);
+bool ReadZipMember(const QString& archive, const QString& member, QByteArray& data, QString* error = nullptr,
+                   qint64 maxSize = kZipMemberReadLimit, ZipProblem* problem = nullptr);
 
 // Reads that member piece by piece as it inflates, without holding it:
 // sink gets each piece; returning false ends the reading early (the result
@@ -131,8 +129,7 @@ class PrivateZipExtraction {
   // True only when every member was extracted.
   bool Extract(const QString& archive, const ZipEntryProgress& progress = {});
   // Only the chosen members (see ExtractZipMembers).
-  bool ExtractMembers(const QString& archive, const ZipMemberFilter& chosen,
-                      const ZipEntryProgress& progress = {});
+  bool ExtractMembers(const QString& archive, const ZipMemberFilter& chosen, const ZipEntryProgress& progress = {});
   const QStringList& Extracted() const { return extracted_; }
   // Names of the members refused because they would land outside the folder
   // (or are links), as the archive holds them.
@@ -165,15 +162,13 @@ struct ZipSource {
 // error gets the file and the reason otherwise. Members carry the
 // permissions of an ordinary file (rw-r--r--); when a name has characters
 // beyond ASCII, the names are stored as UTF-8 with the flag that says so.
-bool CreateZipArchive(const QString& archive, const QList<ZipSource>& members, int level,
-                      QString* error = nullptr);
+bool CreateZipArchive(const QString& archive, const QList<ZipSource>& members, int level, QString* error = nullptr);
 // The same, calling progress with the member's name and the bytes just packed
 // (unpacked count); returning false cancels: nothing is written, the old
 // archive stays and error reads "... Abgebrochen".
 using ZipByteProgress = std::function<bool(const QString& name, qint64 bytes)>;
-bool CreateZipArchiveWithProgress(const QString& archive, const QList<ZipSource>& members,
-                                  int level, const ZipByteProgress& progress,
-                                  QString* error = nullptr);
+bool CreateZipArchiveWithProgress(const QString& archive, const QList<ZipSource>& members, int level,
+                                  const ZipByteProgress& progress, QString* error = nullptr);
 
 // The archives handed to other programs (KMZ): level 9, every member under a
 // bare name (no folder part, nothing IsSafeZipEntryName refuses), each name

@@ -27,12 +27,9 @@ void Line(GdiCanvas& canvas, int x1, int y1, int x2, int y2) {
   canvas.LineTo(x2, y2);
 }
 
-void SelectAxisFont(const RenderContext& context, GdiCanvas& canvas, const QColor& color,
-                    int sizeChange = 0) {
-  const QString name =
-      WorkingColors.AxisFontName.isEmpty() ? context.AxisFont.Family() : WorkingColors.AxisFontName;
-  const int size =
-      WorkingColors.AxisFontSize > 0 ? WorkingColors.AxisFontSize : context.AxisFont.PointSize();
+void SelectAxisFont(const RenderContext& context, GdiCanvas& canvas, const QColor& color, int sizeChange = 0) {
+  const QString name = WorkingColors.AxisFontName.isEmpty() ? context.AxisFont.Family() : WorkingColors.AxisFontName;
+  const int size = WorkingColors.AxisFontSize > 0 ? WorkingColors.AxisFontSize : context.AxisFont.PointSize();
   canvas.SetFontName(name);
   if (size + sizeChange > 0) canvas.SetFontSize(size + sizeChange);
   canvas.SetFontBold(context.AxisFont.Font.bold());
@@ -49,8 +46,8 @@ struct AxisColors {
   QColor Font, Grid, Axis;
 };
 
-void DrawAltitudeAxis(RenderContext& context, GdiCanvas& canvas, const AxisColors& colors,
-                      int spacing, int baseY, int plotWidth, int topGrid, bool compare) {
+void DrawAltitudeAxis(RenderContext& context, GdiCanvas& canvas, const AxisColors& colors, int spacing, int baseY,
+                      int plotWidth, int topGrid, bool compare) {
   SelectAxisFont(context, canvas, colors.Font);
   canvas.SetPenWidth(1);
   canvas.SetPenMode(PenMode::Copy);
@@ -59,8 +56,7 @@ void DrawAltitudeAxis(RenderContext& context, GdiCanvas& canvas, const AxisColor
 
   const bool threeD = context.View.ThreeD;
   const bool depthLines = threeD && !compare;
-  const bool rightNumbers =
-      Options.SecondAltitudeScale && (Options.CompareMode || !threeD);
+  const bool rightNumbers = Options.SecondAltitudeScale && (Options.CompareMode || !threeD);
   const int yStep = Options.YScale;
 
   int n = Options.AltitudeAxisFloor;
@@ -80,8 +76,7 @@ void DrawAltitudeAxis(RenderContext& context, GdiCanvas& canvas, const AxisColor
       Line(canvas, 50, y, plotWidth + 50, y);
       canvas.SetPenColor(colors.Axis);
       if (depthLines) {
-        canvas.Polyline({QPoint(plotWidth + 50, y), QPoint(plotWidth + 80, y - 20),
-                         QPoint(plotWidth + 50, y)});
+        canvas.Polyline({QPoint(plotWidth + 50, y), QPoint(plotWidth + 80, y - 20), QPoint(plotWidth + 50, y)});
       }
     }
     canvas.SetPenMode(PenMode::Copy);
@@ -152,18 +147,15 @@ int AltitudeLabelY(int N, int BaseY) {
 }
 
 void DrawAltitudeLabels(RenderContext& Context, GdiCanvas& Canvas, const QColor& FontColor,
-                        const QColor& BackgroundColor, const QColor& GridColor,
-                        const QColor& AxisColor, int Spacing, int BaseY, int PlotWidth,
-                        int TopGrid) {
+                        const QColor& BackgroundColor, const QColor& GridColor, const QColor& AxisColor, int Spacing,
+                        int BaseY, int PlotWidth, int TopGrid) {
   Q_UNUSED(BackgroundColor);
-  DrawAltitudeAxis(Context, Canvas, {FontColor, GridColor, AxisColor}, Spacing, BaseY, PlotWidth,
-                   TopGrid, false);
+  DrawAltitudeAxis(Context, Canvas, {FontColor, GridColor, AxisColor}, Spacing, BaseY, PlotWidth, TopGrid, false);
 }
 
-void DrawCompareAltitudeLabels(RenderContext& Context, GdiCanvas& Canvas, int Spacing,
-                               int BaseY, int PlotWidth, int TopGrid) {
-  DrawAltitudeAxis(Context, Canvas, {kBlack, kBlack, kBlack}, Spacing, BaseY, PlotWidth, TopGrid,
-                   true);
+void DrawCompareAltitudeLabels(RenderContext& Context, GdiCanvas& Canvas, int Spacing, int BaseY, int PlotWidth,
+                               int TopGrid) {
+  DrawAltitudeAxis(Context, Canvas, {kBlack, kBlack, kBlack}, Spacing, BaseY, PlotWidth, TopGrid, true);
 }
 
 void DrawSlopeScale(RenderContext& Context, GdiCanvas& Canvas, int PlotWidth, int CentreX) {
@@ -207,13 +199,12 @@ void DrawSlopeScale(RenderContext& Context, GdiCanvas& Canvas, int PlotWidth, in
 
 int TimeLabelStep(int Span) {
   struct StepRow {
-    int above;   // the step applies to spans above this
+    int above;  // the step applies to spans above this
     int step;
   };
   static constexpr StepRow rows[] = {
-      {400000, 23400}, {300000, 21600}, {200000, 16200}, {120000, 12600},
-      {75400, 10800},  {60400, 9000},   {50400, 7200},   {21600, 3600},
-      {10800, 1800},   {3600, 900},     {900, 300},
+      {400000, 23400}, {300000, 21600}, {200000, 16200}, {120000, 12600}, {75400, 10800}, {60400, 9000},
+      {50400, 7200},   {21600, 3600},   {10800, 1800},   {3600, 900},     {900, 300},
   };
   for (const StepRow& row : rows)
     if (Span > row.above) return row.step;
@@ -263,8 +254,8 @@ void DrawTimeAxisLabels(RenderContext& Context, GdiCanvas& Canvas, int BaseY, bo
   }
 }
 
-void DrawValueScale(GdiCanvas& Canvas, int& Value, int BaseY, int StartValue, int Limit, int Step,
-                    int Offset, int RightX, double Scale) {
+void DrawValueScale(GdiCanvas& Canvas, int& Value, int BaseY, int StartValue, int Limit, int Step, int Offset,
+                    int RightX, double Scale) {
   Value = StartValue;
   int y = BaseY;  // without a label the axis has no length
   // A step of 0 or less would never reach the limit.
@@ -284,8 +275,8 @@ void DrawValueScale(GdiCanvas& Canvas, int& Value, int BaseY, int StartValue, in
   Canvas.SetFontColor(kRed);
 }
 
-void DrawValueScale(RenderContext& Context, int& Value, int BaseY, int StartValue, int Limit,
-                    int Step, int Offset, int RightX, double Scale) {
+void DrawValueScale(RenderContext& Context, int& Value, int BaseY, int StartValue, int Limit, int Step, int Offset,
+                    int RightX, double Scale) {
   if (Context.Profil && !Context.Profil->isNull()) {
     GdiCanvas canvas(*Context.Profil, Context.Log);
     DrawValueScale(canvas, Value, BaseY, StartValue, Limit, Step, Offset, RightX, Scale);

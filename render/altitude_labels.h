@@ -29,18 +29,16 @@ int AltitudeLabelY(int N, int BaseY);
 // axis, the optional right-hand numbers and axis, the 3D depth lines and
 // "hm". BackgroundColor is not used.
 void DrawAltitudeLabels(RenderContext& Context, GdiCanvas& Canvas, const QColor& FontColor,
-                        const QColor& BackgroundColor, const QColor& GridColor,
-                        const QColor& AxisColor, int Spacing, int BaseY, int PlotWidth,
-                        int TopGrid);
+                        const QColor& BackgroundColor, const QColor& GridColor, const QColor& AxisColor, int Spacing,
+                        int BaseY, int PlotWidth, int TopGrid);
 
 // The same for the comparison chart: everything black, no 3D depth lines.
-void DrawCompareAltitudeLabels(RenderContext& Context, GdiCanvas& Canvas, int Spacing,
-                               int BaseY, int PlotWidth, int TopGrid);
+void DrawCompareAltitudeLabels(RenderContext& Context, GdiCanvas& Canvas, int Spacing, int BaseY, int PlotWidth,
+                               int TopGrid);
 
 // Frame, seven dotted rows and the texts "% 20" .. "-20" of the slope band;
 // only when the slope is shown as a band. PlotWidth and CentreX are not used.
-void DrawSlopeScale(RenderContext& Context, GdiCanvas& Canvas, int PlotWidth = 0,
-                    int CentreX = 0);
+void DrawSlopeScale(RenderContext& Context, GdiCanvas& Canvas, int PlotWidth = 0, int CentreX = 0);
 
 // Label step in seconds for a shown time span Span (seconds).
 int TimeLabelStep(int Span);
@@ -59,9 +57,9 @@ void DrawTimeAxisLabels(RenderContext& Context, GdiCanvas& Canvas, int BaseY, bo
 // StartValue + Step in Step increments until the first that reaches Limit,
 // dotted silver rows to RightX, ticks 45..50 and the axis. Value ends at the
 // last label + 10 and the font colour red.
-void DrawValueScale(GdiCanvas& Canvas, int& Value, int BaseY, int StartValue, int Limit, int Step,
-                    int Offset, int RightX, double Scale);
+void DrawValueScale(GdiCanvas& Canvas, int& Value, int BaseY, int StartValue, int Limit, int Step, int Offset,
+                    int RightX, double Scale);
 // The same on a canvas made over Context.Profil; without a picture only
 // Value is worked out.
-void DrawValueScale(RenderContext& Context, int& Value, int BaseY, int StartValue, int Limit,
-                    int Step, int Offset, int RightX, double Scale);
+void DrawValueScale(RenderContext& Context, int& Value, int BaseY, int StartValue, int Limit, int Step, int Offset,
+                    int RightX, double Scale);

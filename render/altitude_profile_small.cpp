@@ -121,8 +121,7 @@ void TAltPaint::DrawPosition(QImage& Target, int Index) {
   c.SetFontSize(7);
   c.SetBrushStyle(BrushStyle::Clear);
   c.SetTextAlign(TA_RIGHT);
-  c.TextOut(w, h - 14, FormatFloat(QStringLiteral("0.00"), Recording->Distance[Index]) +
-                           QStringLiteral(" km"));
+  c.TextOut(w, h - 14, FormatFloat(QStringLiteral("0.00"), Recording->Distance[Index]) + QStringLiteral(" km"));
   c.SetTextAlign(TA_LEFT);
   c.TextOut(5, 3, QString::number(Recording->Altitude[Index]) + QStringLiteral(" m"));
 }

@@ -15,10 +15,10 @@ class TAltPaint {
   TAltPaint(const TAltPaint&) = delete;
   TAltPaint& operator=(const TAltPaint&) = delete;
 
-  double XScale = 0;     // pixels per km: (width - 20) / total distance
-  double YScale = 0;     // pixels per m: (height - 40) / maximum altitude
-  bool Filled = false;   // gradient under a black curve
-  QImage Bitmap;         // the kept profile picture
+  double XScale = 0;    // pixels per km: (width - 20) / total distance
+  double YScale = 0;    // pixels per m: (height - 40) / maximum altitude
+  bool Filled = false;  // gradient under a black curve
+  QImage Bitmap;        // the kept profile picture
 
   // Text log and context for the drawing; null: the current context.
   RenderContext* Context = nullptr;

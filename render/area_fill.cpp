@@ -21,14 +21,11 @@ bool IsTeal(const QImage& image, int x, int y) { return IsTeal(image.pixel(x, y)
 // The picture in a 32-bit format, as the row reads below expect; chart
 // pictures already are (a shallow copy then).
 QImage As32Bit(const QImage& image) {
-  if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)
-    return image;
+  if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) return image;
   return image.convertToFormat(QImage::Format_RGB32);
 }
 
-const QRgb* Row(const QImage& image, int y) {
-  return reinterpret_cast<const QRgb*>(image.constScanLine(y));
-}
+const QRgb* Row(const QImage& image, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); }
 
 // A run of non-teal pixels on one row, and the column its seed goes to
 // (-1 while none is known).
@@ -62,9 +59,7 @@ std::vector<Run> RunsOnRow(const QImage& image, int left, int right, int y) {
 // To; runs with none keep -1. Row by row, and only as far as needed: the
 // outline usually lies a few rows off.
 void SeedAtFirstTeal(const QImage& image, std::vector<Run>& runs, int from, int to, int step) {
-  auto open = [&] {
-    return std::any_of(runs.begin(), runs.end(), [](const Run& r) { return r.SeedX < 0; });
-  };
+  auto open = [&] { return std::any_of(runs.begin(), runs.end(), [](const Run& r) { return r.SeedX < 0; }); };
   for (int y = from; y != to && open(); y += step) {
     const QRgb* line = Row(image, y);
     for (Run& r : runs) {
@@ -84,8 +79,7 @@ QVector<QPoint> SeedsOf(const std::vector<Run>& runs, int y) {
 // Fills with the canvas brush around Seeds, bounded by teal.
 void FillFrom(GdiCanvas& canvas, const QVector<QPoint>& seeds) {
   if (seeds.isEmpty()) return;
-  FloodFillBorder(canvas.Image(), seeds, OutlineTealRgb, canvas.BrushColor(),
-                  canvas.GetBrushStyle());
+  FloodFillBorder(canvas.Image(), seeds, OutlineTealRgb, canvas.BrushColor(), canvas.GetBrushStyle());
 }
 
 void UseSolidBrush(GdiCanvas& canvas, const QColor& color) {
@@ -135,8 +129,8 @@ void FillUnderOutline(GdiCanvas& Canvas, int Left, int Right, int Y) {
   FillFrom(Canvas, SeedsUnderOutline(Canvas.Image(), Left, Right, Y));
 }
 
-void FillProfileArea(const RenderContext& Context, GdiCanvas& Canvas, int ChartHeight, int BaseY,
-                     int PlotWidth, int EndX) {
+void FillProfileArea(const RenderContext& Context, GdiCanvas& Canvas, int ChartHeight, int BaseY, int PlotWidth,
+                     int EndX) {
   // Every part under the outline is seeded, so where the profile left the
   // tour's end no longer chooses the one part that gets the fill.
   Q_UNUSED(EndX);
@@ -145,9 +139,7 @@ void FillProfileArea(const RenderContext& Context, GdiCanvas& Canvas, int ChartH
   const bool noFill = Options.FillStyle == 1;
   const BrushStyle fillStyle = BrushStyleFromNumber(Options.FillStyle);
   auto fillUnder = [&] { FillUnderOutline(Canvas, 51, right - 1, y0); };
-  auto fillAround = [&] {
-    FillFrom(Canvas, SeedsAroundOutline(Canvas.Image(), QPoint(1, ChartHeight - 1), BaseY));
-  };
+  auto fillAround = [&] { FillFrom(Canvas, SeedsAroundOutline(Canvas.Image(), QPoint(1, ChartHeight - 1), BaseY)); };
 
   auto fillColourUnderProfile = [&] {
     // Colour first: giving a clear brush a colour makes it solid.
@@ -177,8 +169,7 @@ void FillProfileArea(const RenderContext& Context, GdiCanvas& Canvas, int ChartH
   fillColourUnderProfile();
 }
 
-void PrepareFaceOutline(QImage& FaceBitmap, int BaseY, int First, int PlotWidth,
-                        const TWorkBuffer& Buffer) {
+void PrepareFaceOutline(QImage& FaceBitmap, int BaseY, int First, int PlotWidth, const TWorkBuffer& Buffer) {
   if (FaceBitmap.isNull()) return;
   const int right = PlotWidth + 50;
   GdiCanvas canvas(FaceBitmap);
@@ -197,10 +188,9 @@ void PrepareFaceOutline(QImage& FaceBitmap, int BaseY, int First, int PlotWidth,
   const int seriesEnd = static_cast<int>(Buffer.X.size()) - 1;
   if (Recording && First >= 0) {
     bool started = false;
-    for (int k = First; k <= LastSample && k < seriesEnd && k < static_cast<int>(Buffer.Y.size()) - 1;
-         ++k) {
-      const bool inView = overTime ? Recording->Seconds[k] <= Options.TimeViewEnd
-                                   : Recording->Distance[k] <= Options.ViewEnd;
+    for (int k = First; k <= LastSample && k < seriesEnd && k < static_cast<int>(Buffer.Y.size()) - 1; ++k) {
+      const bool inView =
+          overTime ? Recording->Seconds[k] <= Options.TimeViewEnd : Recording->Distance[k] <= Options.ViewEnd;
       if (!inView) break;
       if (!started) {
         firstY = Buffer.Y[k + 1];

@@ -51,8 +51,8 @@ QVector<QPoint> SeedsAroundOutline(const QImage& Image, QPoint Corner, int BaseY
 // tour's end) and the one at PlotWidth + 48 among them; the fills around it
 // from (1, ChartHeight - 1) and the top row. Leaves the canvas brush as the
 // last fill set it.
-void FillProfileArea(const RenderContext& Context, GdiCanvas& Canvas, int ChartHeight, int BaseY,
-                     int PlotWidth, int EndX);
+void FillProfileArea(const RenderContext& Context, GdiCanvas& Canvas, int ChartHeight, int BaseY, int PlotWidth,
+                     int EndX);
 
 // Fills with the canvas brush every part under the outline that meets row Y
 // between columns Left and Right (SeedsUnderOutline).
@@ -64,5 +64,4 @@ void FillUnderOutline(GdiCanvas& Canvas, int Left, int Right, int Y);
 // from Buffer's series 1 and 3 and turns everything above it into the key
 // colour. Every part of the area above the profile is reached, also when the
 // profile touches the top edge and splits it. Nothing for a null picture.
-void PrepareFaceOutline(QImage& FaceBitmap, int BaseY, int First, int PlotWidth,
-                        const TWorkBuffer& Buffer);
+void PrepareFaceOutline(QImage& FaceBitmap, int BaseY, int First, int PlotWidth, const TWorkBuffer& Buffer);

@@ -40,8 +40,8 @@ QVector<ArtworkEntry> ParseArtworkCatalog(const QString& text) {
 }
 
 const QVector<ArtworkEntry>& ArtworkCatalog() {
-  static const QVector<ArtworkEntry> catalog = ParseArtworkCatalog(
-      QString::fromUtf8(ReadResource(QStringLiteral(":/artwork/pictures.txt"))));
+  static const QVector<ArtworkEntry> catalog =
+      ParseArtworkCatalog(QString::fromUtf8(ReadResource(QStringLiteral(":/artwork/pictures.txt"))));
   return catalog;
 }
 

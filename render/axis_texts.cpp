@@ -13,8 +13,8 @@
 #include "render/render_context.h"
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -29,10 +29,8 @@ bool IsBlackOrNavy(const QColor& c) { return c.rgb() == kBlack.rgb() || c.rgb() 
 // context's axis font; falls back to the context font before the working
 // colours of a drawing were computed.
 void SelectAxisFont(const RenderContext& context, GdiCanvas& canvas, const QColor& color) {
-  const QString name =
-      WorkingColors.AxisFontName.isEmpty() ? context.AxisFont.Family() : WorkingColors.AxisFontName;
-  const int size =
-      WorkingColors.AxisFontSize > 0 ? WorkingColors.AxisFontSize : context.AxisFont.PointSize();
+  const QString name = WorkingColors.AxisFontName.isEmpty() ? context.AxisFont.Family() : WorkingColors.AxisFontName;
+  const int size = WorkingColors.AxisFontSize > 0 ? WorkingColors.AxisFontSize : context.AxisFont.PointSize();
   canvas.SetFontName(name);
   if (size > 0) canvas.SetFontSize(size);
   canvas.SetFontBold(context.AxisFont.Font.bold());
@@ -41,8 +39,7 @@ void SelectAxisFont(const RenderContext& context, GdiCanvas& canvas, const QColo
 }
 
 QString AxisFontName(const RenderContext& context) {
-  return WorkingColors.AxisFontName.isEmpty() ? context.AxisFont.Family()
-                                              : WorkingColors.AxisFontName;
+  return WorkingColors.AxisFontName.isEmpty() ? context.AxisFont.Family() : WorkingColors.AxisFontName;
 }
 
 void Line(GdiCanvas& canvas, int x1, int y1, int x2, int y2) {
@@ -85,10 +82,9 @@ QString DayTimeText(int seconds) {
 
 // ---- Distance axis ------------------------------------------------------------
 
-void DrawDistanceAxis(RenderContext& Context, GdiCanvas& Canvas, const QColor& TextColor,
-                      const QColor& TickColor, const QColor& FillColor, const QColor& BrushColor,
-                      const QColor& FaceColor, int BaseY, int BaseYAbove, bool IntegerLabels,
-                      bool& BarToggle, int& LastX, int& BarStart) {
+void DrawDistanceAxis(RenderContext& Context, GdiCanvas& Canvas, const QColor& TextColor, const QColor& TickColor,
+                      const QColor& FillColor, const QColor& BrushColor, const QColor& FaceColor, int BaseY,
+                      int BaseYAbove, bool IntegerLabels, bool& BarToggle, int& LastX, int& BarStart) {
   Q_UNUSED(BaseYAbove);
   // The axis numbers have always been written with a decimal point.
   DecimalPointGuard pointGuard(QLatin1Char('.'));
@@ -173,8 +169,7 @@ void DrawDistanceAxis(RenderContext& Context, GdiCanvas& Canvas, const QColor& T
 
       const bool shortTick = Options.DataMode == 6 || Options.DataSourceType == 6;
       const int tickTop =
-          shortTick ? BaseY - 16
-                    : BaseY - (ChartRound(altitude * Options.AltitudeScale) - Options.AltitudeFloorOffset);
+          shortTick ? BaseY - 16 : BaseY - (ChartRound(altitude * Options.AltitudeScale) - Options.AltitudeFloorOffset);
       Line(Canvas, sectionX, BaseY, sectionX, tickTop);
       previousSectionX = sectionX;
 
@@ -184,8 +179,7 @@ void DrawDistanceAxis(RenderContext& Context, GdiCanvas& Canvas, const QColor& T
       haveSection = true;
 
       const double value = Options.PagesActive ? s : s - viewStart;
-      const QString number = IntegerLabels ? IntToStr(Trunc(value + 0.5))
-                                           : FormatFloat(QStringLiteral("0.0"), value);
+      const QString number = IntegerLabels ? IntToStr(Trunc(value + 0.5)) : FormatFloat(QStringLiteral("0.0"), value);
       Canvas.TextOut(LastX - 7, numberY, number);
     }
   }
@@ -239,11 +233,10 @@ void DrawScaleBarSegment(int Right, int Left, int Inner, GdiCanvas& Canvas, bool
 
 // ---- Heart-rate zone bands ----------------------------------------------------
 
-void DrawZoneBands(RenderContext& Context, GdiCanvas& Canvas, int BaseY, int LowestY,
-                   int PlotWidth, const QColor& RestoreColor, double Scale) {
+void DrawZoneBands(RenderContext& Context, GdiCanvas& Canvas, int BaseY, int LowestY, int PlotWidth,
+                   const QColor& RestoreColor, double Scale) {
   const auto& limits = Options.ZoneLimits;
-  const bool onBackground = Options.Colors[3] > 14 && !Context.View.BackgroundPicture &&
-                            !Options.CompareMode;
+  const bool onBackground = Options.Colors[3] > 14 && !Context.View.BackgroundPicture && !Options.CompareMode;
   // Without a prepared background the bands go on the chart rather than
   // nowhere.
   std::unique_ptr<GdiCanvas> backgroundCanvas;
@@ -291,8 +284,8 @@ void DrawZoneBands(RenderContext& Context, GdiCanvas& Canvas, int BaseY, int Low
 
 // ---- Running figures under the chart ------------------------------------------
 
-void DrawFigureCaptions(RenderContext& Context, GdiCanvas& Canvas, int& Threshold, int& Step,
-                        const QColor& ClimbColor, const QColor& SpeedColor) {
+void DrawFigureCaptions(RenderContext& Context, GdiCanvas& Canvas, int& Threshold, int& Step, const QColor& ClimbColor,
+                        const QColor& SpeedColor) {
   const int bottom = Options.ChartHeight - Options.BottomMargin;
   if (Options.ClimbFigures) {
     Threshold = Step = Options.ChartWidth / 9 + 25;
@@ -314,10 +307,9 @@ void DrawFigureCaptions(RenderContext& Context, GdiCanvas& Canvas, int& Threshol
   Canvas.SetFontColor(SpeedColor);
 }
 
-void DrawSectionFigures(RenderContext& Context, GdiCanvas& Canvas, const TWorkBuffer& Buffer,
-                        int SampleIndex, int& ClimbReference, const QColor& SpeedColor,
-                        const QColor& ClimbColor, double StartDistance, int StartSeconds,
-                        int& Step, int& Threshold, int& ClimbSum) {
+void DrawSectionFigures(RenderContext& Context, GdiCanvas& Canvas, const TWorkBuffer& Buffer, int SampleIndex,
+                        int& ClimbReference, const QColor& SpeedColor, const QColor& ClimbColor, double StartDistance,
+                        int StartSeconds, int& Step, int& Threshold, int& ClimbSum) {
   Q_UNUSED(Context);
   if (!Options.ClimbFigures && !Options.SpeedFigures) return;
   if (!RecordingPresent() || SampleIndex < 0 || SampleIndex > MaxSamples) return;
@@ -362,8 +354,8 @@ int StepAscentCounter(int Altitude, int& Reference, int& Sum) {
 
 // ---- Percent markers ------------------------------------------------------------
 
-void DrawPercentMarkers(RenderContext& Context, GdiCanvas& Canvas, const QColor& BrushColor,
-                        const QColor& TextColor, int PlotWidth, int LowestY, int BaseY) {
+void DrawPercentMarkers(RenderContext& Context, GdiCanvas& Canvas, const QColor& BrushColor, const QColor& TextColor,
+                        int PlotWidth, int LowestY, int BaseY) {
   if (!Recording) return;
   const QString fontName = AxisFontName(Context);
   for (int n = 1; n <= MaxMarkers && n < MarkerArraySize; ++n) {
@@ -375,8 +367,7 @@ void DrawPercentMarkers(RenderContext& Context, GdiCanvas& Canvas, const QColor&
     Canvas.SetFontSize(8);
     Canvas.SetBrushStyle(BrushStyle::Clear);
     const int x = ChartRound((Recording->MarkerDistance[n] - Options.ViewStart) * Options.PixelsPerKm + 50);
-    int y = ChartRound(BaseY - Recording->MarkerKind[n] * Options.AltitudeScale) +
-            Options.AltitudeFloorOffset;
+    int y = ChartRound(BaseY - Recording->MarkerKind[n] * Options.AltitudeScale) + Options.AltitudeFloorOffset;
     if (y > LowestY - 16) y = LowestY - 16;
     const bool inverted = Context.View.Inverted;
     if (!text.contains(QLatin1Char('-'))) {
@@ -393,8 +384,7 @@ void DrawPercentMarkers(RenderContext& Context, GdiCanvas& Canvas, const QColor&
 // ---- Info strip and ratings ---------------------------------------------------
 
 QString CategoryText(int Category) {
-  return QString::number(Category) +
-         (Category == 1 ? QStringLiteral(" Stern") : QStringLiteral(" Sterne"));
+  return QString::number(Category) + (Category == 1 ? QStringLiteral(" Stern") : QStringLiteral(" Sterne"));
 }
 
 void DrawTimeInfoBox(RenderContext& Context, GdiCanvas& Canvas, int CentreX) {
@@ -452,8 +442,7 @@ void DrawTimeInfoBox(RenderContext& Context, GdiCanvas& Canvas, int CentreX) {
   const int valueLeft = CentreX + dx - 130;
   const int valueRight = CentreX + dx + 80;
   Canvas.SetTextAlign(TA_RIGHT);
-  const double minutes =
-      (static_cast<double>(Options.TimeViewEnd) - Options.TimeViewStart) / 60.0;
+  const double minutes = (static_cast<double>(Options.TimeViewEnd) - Options.TimeViewStart) / 60.0;
   Canvas.TextOut(valueLeft, row + 5,
                  QStringLiteral("ca. ") + FormatFloat(QStringLiteral("0"), minutes) + QStringLiteral(" min"));
   if (part) {
@@ -478,8 +467,7 @@ void DrawTimeInfoBox(RenderContext& Context, GdiCanvas& Canvas, int CentreX) {
   Canvas.SetTextAlign(TA_LEFT);
 }
 
-void DrawRecordingRatings(RenderContext& Context, GdiCanvas& Canvas, int XBase, int Offset,
-                          int Row) {
+void DrawRecordingRatings(RenderContext& Context, GdiCanvas& Canvas, int XBase, int Offset, int Row) {
   Q_UNUSED(Context);
   if (!RecordingInfo) return;
   const int x = XBase + 270 + Offset;

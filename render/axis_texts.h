@@ -32,10 +32,9 @@ struct TWorkBuffer;
 // the last step) and BarStart (left end of the bar segment still open); the
 // caller closes the bar with DrawScaleBarSegment(51 + plotWidth, BarStart,
 // LastX, Canvas, BarToggle).
-void DrawDistanceAxis(RenderContext& Context, GdiCanvas& Canvas, const QColor& TextColor,
-                      const QColor& TickColor, const QColor& FillColor, const QColor& BrushColor,
-                      const QColor& FaceColor, int BaseY, int BaseYAbove, bool IntegerLabels,
-                      bool& BarToggle, int& LastX, int& BarStart);
+void DrawDistanceAxis(RenderContext& Context, GdiCanvas& Canvas, const QColor& TextColor, const QColor& TickColor,
+                      const QColor& FillColor, const QColor& BrushColor, const QColor& FaceColor, int BaseY,
+                      int BaseYAbove, bool IntegerLabels, bool& BarToggle, int& LastX, int& BarStart);
 
 // One segment of the km scale bar between ChartHeight - BottomMargin - 20
 // and - 15: Toggle clear gives a white box from Left to Right framed with
@@ -49,24 +48,23 @@ void DrawScaleBarSegment(int Right, int Left, int Inner, GdiCanvas& Canvas, bool
 // below LowestY. Drawn on BackgroundBitmap when the background is a gradient
 // (and the background picture and comparison are off), else on Canvas. The
 // canvas pen ends with RestoreColor, solid.
-void DrawZoneBands(RenderContext& Context, GdiCanvas& Canvas, int BaseY, int LowestY,
-                   int PlotWidth, const QColor& RestoreColor, double Scale);
+void DrawZoneBands(RenderContext& Context, GdiCanvas& Canvas, int BaseY, int LowestY, int PlotWidth,
+                   const QColor& RestoreColor, double Scale);
 
 // ---- Running figures under the chart ------------------------------------------
 
 // Row captions "hm" and "km/h"; sets Threshold and Step to
 // ChartWidth div 9 + 25 when a figure row is on. Ends with the font colour
 // SpeedColor.
-void DrawFigureCaptions(RenderContext& Context, GdiCanvas& Canvas, int& Threshold, int& Step,
-                        const QColor& ClimbColor, const QColor& SpeedColor);
+void DrawFigureCaptions(RenderContext& Context, GdiCanvas& Canvas, int& Threshold, int& Step, const QColor& ClimbColor,
+                        const QColor& SpeedColor);
 
 // The running climb and average speed since the first drawn sample, written
 // at the x of the previous sample (Buffer.X[SampleIndex]) whenever it passes
 // Threshold. A speed with no time passed is written as "0,00".
-void DrawSectionFigures(RenderContext& Context, GdiCanvas& Canvas, const TWorkBuffer& Buffer,
-                        int SampleIndex, int& ClimbReference, const QColor& SpeedColor,
-                        const QColor& ClimbColor, double StartDistance, int StartSeconds,
-                        int& Step, int& Threshold, int& ClimbSum);
+void DrawSectionFigures(RenderContext& Context, GdiCanvas& Canvas, const TWorkBuffer& Buffer, int SampleIndex,
+                        int& ClimbReference, const QColor& SpeedColor, const QColor& ClimbColor, double StartDistance,
+                        int StartSeconds, int& Step, int& Threshold, int& ClimbSum);
 
 // Metres an altitude must leave the reference by before it counts, by the
 // data source the recording was first imported from (Options.HillFilter,
@@ -85,8 +83,8 @@ int StepAscentCounter(int Altitude, int& Reference, int& Sum);
 // left-aligned from their x and kept 40 px clear of the right end, others
 // centred (swapped when the chart is inverted). The brush colour goes back
 // to BrushColor after each.
-void DrawPercentMarkers(RenderContext& Context, GdiCanvas& Canvas, const QColor& BrushColor,
-                        const QColor& TextColor, int PlotWidth, int LowestY, int BaseY);
+void DrawPercentMarkers(RenderContext& Context, GdiCanvas& Canvas, const QColor& BrushColor, const QColor& TextColor,
+                        int PlotWidth, int LowestY, int BaseY);
 
 // ---- Info strip and ratings ---------------------------------------------------
 
@@ -96,8 +94,7 @@ void DrawTimeInfoBox(RenderContext& Context, GdiCanvas& Canvas, int CentreX);
 
 // The category in stars and, with Options.HeartRateFigures, the average and
 // peak heart rate, at XBase + 270 + Offset, rows Row + 5, + 25, + 45.
-void DrawRecordingRatings(RenderContext& Context, GdiCanvas& Canvas, int XBase, int Offset,
-                          int Row);
+void DrawRecordingRatings(RenderContext& Context, GdiCanvas& Canvas, int XBase, int Offset, int Row);
 
 // " Stern" for one, " Sterne" otherwise, after the number.
 QString CategoryText(int Category);
@@ -115,7 +112,7 @@ void TextOutRotated(GdiCanvas& Canvas, int X, int Y, int Angle, const QString& T
 // State of a dotted line walked with LineDDA.
 struct DottedLineState {
   GdiCanvas* Canvas = nullptr;
-  int Counter = 0;   // 0..4; a block is set when it is 0
+  int Counter = 0;  // 0..4; a block is set when it is 0
   QColor Color{0, 0, 0};
 };
 

@@ -86,8 +86,7 @@ QImage PreviewPicture(const QImage& picture, QSize size) {
   if (scaling == 4) {
     QImage target(size, QImage::Format_RGB32);
     try {
-      if (ResampleBitmap(picture, target, DefaultResampleFilter(), DefaultResampleSupport()))
-        return target;
+      if (ResampleBitmap(picture, target, DefaultResampleFilter(), DefaultResampleSupport())) return target;
     } catch (const std::exception&) {
       // Falls back to the plain smooth stretch below.
     }
@@ -103,8 +102,8 @@ QWidget* PreviewParent(const RenderContext& context, bool inMapView) {
   return context.ProfilScroll();
 }
 
-QWidget* OpenPreviewWindow(RenderContext& context, const QImage& picture, const QString& link,
-                           int index, bool inMapView) {
+QWidget* OpenPreviewWindow(RenderContext& context, const QImage& picture, const QString& link, int index,
+                           bool inMapView) {
   QWidget* parent = PreviewParent(context, inMapView);
   // A tool window of its own, kept over the chart's window; Qt cannot give
   // a child widget a caption and a sizeable frame.
@@ -184,8 +183,7 @@ bool ResolvePicturePath(QString& Path) {
   if (name.isEmpty()) return false;
   QStringList folders;
   // An empty folder would mean the current folder; it is not a place of ours.
-  if (!Options.BaseFolder.trimmed().isEmpty())
-    folders << IncludeBackslash(Options.BaseFolder) + QStringLiteral("temp");
+  if (!Options.BaseFolder.trimmed().isEmpty()) folders << IncludeBackslash(Options.BaseFolder) + QStringLiteral("temp");
   folders << Options.PictureFolder;
   folders += SnapshotFolders;
   for (const QString& folder : folders) {
@@ -210,8 +208,7 @@ QSize SnapshotPreviewSize(int PictureWidth, int PictureHeight) {
   return QSize(qMax(width, 1), qMax(height, 1));
 }
 
-bool ShowSnapshotPreview(RenderContext& Context, const QString& Link, int Index, int /*Y*/,
-                         bool InMapView) {
+bool ShowSnapshotPreview(RenderContext& Context, const QString& Link, int Index, int /*Y*/, bool InMapView) {
   QString path = Link;
   if (!ResolvePicturePath(path)) return false;
 

@@ -27,8 +27,7 @@ bool ResolvePicturePath(QString& Path);
 // "Snapshot (" Index + 1 ")"). Y is not used. InMapView puts the window over
 // the map view when that is open. False, and an open preview stays, when the
 // file is in none of the places or is no readable picture.
-bool ShowSnapshotPreview(RenderContext& Context, const QString& Link, int Index, int Y,
-                         bool InMapView);
+bool ShowSnapshotPreview(RenderContext& Context, const QString& Link, int Index, int Y, bool InMapView);
 bool ShowSnapshotPreview(const QString& Link, int Index, int Y, bool InMapView);
 
 // The preview window now open ("PreviewForm"), or null.

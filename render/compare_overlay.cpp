@@ -39,15 +39,13 @@ int CompareCount() {
 
 class CompareChart {
  public:
-  CompareChart(RenderContext& context, bool overTime)
-      : ctx_(context), canvas_(ChartCanvas()), overTime_(overTime) {}
+  CompareChart(RenderContext& context, bool overTime) : ctx_(context), canvas_(ChartCanvas()), overTime_(overTime) {}
 
   void Draw() {
     Setup();
     canvas_.Image().fill(Options.CompareWhiteBackground ? kWhite : kSilver);
     ComputeScales();
-    if (Options.ZoneBands)
-      DrawZoneBands(ctx_, canvas_, baseY_, lowestY_, plotWidth_, kBlack, scales_.HeartRateScale);
+    if (Options.ZoneBands) DrawZoneBands(ctx_, canvas_, baseY_, lowestY_, plotWidth_, kBlack, scales_.HeartRateScale);
     DrawAxes();
     DrawLoadedRecording();
     DrawCompareAltitudeLabels(ctx_, canvas_, 10, baseY_, plotWidth_, topGrid_);
@@ -68,8 +66,7 @@ class CompareChart {
     canvas_.SetPenWidth(1);
     DrawCompareExtraCurveScales(ctx_, canvas_, plotWidth_, baseY_, scales_);
 
-    ctx_.SetLabelText(QStringLiteral("Label22"),
-                      FormatFloat(QStringLiteral("0.00"), 0.0 - Options.CompareOffset));
+    ctx_.SetLabelText(QStringLiteral("Label22"), FormatFloat(QStringLiteral("0.00"), 0.0 - Options.CompareOffset));
     Options.CompareDistance = CompareLastValue(overTime_);
     DrawComparison();
 
@@ -88,19 +85,12 @@ class CompareChart {
     return overTime_ ? static_cast<double>(Recording->Seconds[i]) : Recording->Distance[i];
   }
   double CompareValue(int l) const {
-    return overTime_ ? static_cast<double>(CompareRecording->Seconds[l])
-                     : CompareRecording->Distance[l];
+    return overTime_ ? static_cast<double>(CompareRecording->Seconds[l]) : CompareRecording->Distance[l];
   }
-  double ViewStart() const {
-    return overTime_ ? static_cast<double>(Options.TimeViewStart) : Options.ViewStart;
-  }
-  double ViewEnd() const {
-    return overTime_ ? static_cast<double>(Options.TimeViewEnd) : Options.ViewEnd;
-  }
+  double ViewStart() const { return overTime_ ? static_cast<double>(Options.TimeViewStart) : Options.ViewStart; }
+  double ViewEnd() const { return overTime_ ? static_cast<double>(Options.TimeViewEnd) : Options.ViewEnd; }
   int ToX(double value) const { return overTime_ ? SecondsToX(value) : DistanceToX(value); }
-  int ProfileY(double metres) const {
-    return LimitToLowestY(AltitudeToY(metres, baseY_), lowestY_);
-  }
+  int ProfileY(double metres) const { return LimitToLowestY(AltitudeToY(metres, baseY_), lowestY_); }
   QString UnitCaption() const {
     if (!overTime_) return QStringLiteral("km");
     return Options.ClockTimeLabels ? QStringLiteral("Zeit") : QStringLiteral("h");
@@ -155,8 +145,7 @@ class CompareChart {
     topGrid_ = static_cast<int>(std::clamp<long long>(top, INT32_MIN, INT32_MAX));
     canvas_.SetPenColor(kBlack);
     Line(50, baseY_, 50 + plotWidth_, baseY_);
-    Line(50, baseY_, 50, baseY_ + Options.AltitudeFloorOffset -
-                             ChartRound(topGrid_ * Options.AltitudeScale));
+    Line(50, baseY_, 50, baseY_ + Options.AltitudeFloorOffset - ChartRound(topGrid_ * Options.AltitudeScale));
   }
 
   // The loaded recording in black: the line and the positions its labels
@@ -240,13 +229,13 @@ class CompareChart {
     bool firstLabel = true;
     for (int k = first_; k <= last; ++k) {
       if (LoadedValue(k) > ViewEnd()) {
-        DrawPointLabels(ctx_, canvas_, colors, k, baseY_, baseY_ - 1, topGrid_, firstLabel,
-                        scales_, WorkBuffer, plotWidth_, true);
+        DrawPointLabels(ctx_, canvas_, colors, k, baseY_, baseY_ - 1, topGrid_, firstLabel, scales_, WorkBuffer,
+                        plotWidth_, true);
         break;
       }
       if (k >= MaxSamples) continue;
-      DrawPointLabels(ctx_, canvas_, colors, k, baseY_, baseY_ - 1, topGrid_, firstLabel,
-                      scales_, WorkBuffer, plotWidth_, false);
+      DrawPointLabels(ctx_, canvas_, colors, k, baseY_, baseY_ - 1, topGrid_, firstLabel, scales_, WorkBuffer,
+                      plotWidth_, false);
     }
   }
 
@@ -332,8 +321,7 @@ int CompareTimeLabelStep(double Span) {
 double CompareLastValue(bool OverTime) {
   const int count = CompareCount();
   if (count <= 0) return 0;
-  return OverTime ? static_cast<double>(CompareRecording->Seconds[count - 1])
-                  : CompareRecording->Distance[count - 1];
+  return OverTime ? static_cast<double>(CompareRecording->Seconds[count - 1]) : CompareRecording->Distance[count - 1];
 }
 
 void DrawCompareProfile(RenderContext& Context) {

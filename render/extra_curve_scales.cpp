@@ -38,8 +38,8 @@ void RightAxis(GdiCanvas& canvas, int plotWidth, int baseY, int y) {
 // Labels Min + Step, Min + 2 Step ... up to the first that reaches Max, each
 // above -10 written right-aligned at LabelX with a tick from TickX to
 // TickX + 5. Returns the y of the last label, BaseY when there was none.
-int DrawSteppedScale(GdiCanvas& canvas, int minimum, int maximum, int step, int labelX, int tickX,
-                     int baseY, const std::function<int(double)>& position) {
+int DrawSteppedScale(GdiCanvas& canvas, int minimum, int maximum, int step, int labelX, int tickX, int baseY,
+                     const std::function<int(double)>& position) {
   int y = baseY;
   if (step <= 0) return y;
   long long v = minimum;
@@ -61,9 +61,9 @@ struct BandScale {
   int First = 0;
   int Last = 0;
   int TopLimit = 0;
-  bool InnerSide = false;   // numbers inside the plot (heart rate or cadence takes the outside)
+  bool InnerSide = false;  // numbers inside the plot (heart rate or cadence takes the outside)
   QString Unit;
-  int UnitRise = 0;         // the unit stands this far above the last label (inner side)
+  int UnitRise = 0;  // the unit stands this far above the last label (inner side)
   std::function<int(double)> Position;
 };
 
@@ -98,17 +98,15 @@ int DrawBandScale(GdiCanvas& canvas, const BandScale& scale, int plotWidth, int 
 
 // Temperature from First up to 45 degrees, slope from -30 to 30 percent.
 BandScale TemperatureScale(int first, bool innerSide) {
-  return {first, 45, 60, innerSide, QStringLiteral("C"), 35,
-          [](double t) { return TemperatureCurveY(t); }};
+  return {first, 45, 60, innerSide, QStringLiteral("C"), 35, [](double t) { return TemperatureCurveY(t); }};
 }
 
 BandScale SlopeScale(bool innerSide) {
-  return {-30, 30, 25, innerSide, QStringLiteral("%"), 40,
-          [](double s) { return SlopeCurveY(s); }};
+  return {-30, 30, 25, innerSide, QStringLiteral("%"), 40, [](double s) { return SlopeCurveY(s); }};
 }
 
-void DrawPowerScale(GdiCanvas& canvas, const QColor& fontColor, const QColor& axisFontColor,
-                    double powerScale, int plotWidth, int baseY) {
+void DrawPowerScale(GdiCanvas& canvas, const QColor& fontColor, const QColor& axisFontColor, double powerScale,
+                    int plotWidth, int baseY) {
   const int b = ChartB();
   canvas.SetFontColor(fontColor);
   canvas.SetTextAlign(TA_LEFT);
@@ -130,34 +128,30 @@ void DrawPowerScale(GdiCanvas& canvas, const QColor& fontColor, const QColor& ax
   RightAxis(canvas, plotWidth, baseY, y);
 }
 
-void DrawHeartRateScale(GdiCanvas& canvas, const ViewSwitches& view, const QColor& fontColor,
-                        const QColor& afterColor, double heartRateScale, int plotWidth,
-                        int baseY) {
+void DrawHeartRateScale(GdiCanvas& canvas, const ViewSwitches& view, const QColor& fontColor, const QColor& afterColor,
+                        double heartRateScale, int plotWidth, int baseY) {
   canvas.SetFontColor(fontColor);
   canvas.SetTextAlign(TA_LEFT);
   const bool cadenceOnly = view.CadenceCurve && !view.HeartRateCurve;
-  canvas.TextOut(plotWidth + 57, ChartB() - 30,
-                 cadenceOnly ? QStringLiteral("RPM") : QStringLiteral("P/Min"));
+  canvas.TextOut(plotWidth + 57, ChartB() - 30, cadenceOnly ? QStringLiteral("RPM") : QStringLiteral("P/Min"));
   canvas.SetTextAlign(TA_RIGHT);
-  const int y = DrawSteppedScale(
-      canvas, Options.HeartRateAxisMin, Options.HeartRateAxisMax, Options.HeartRateAxisStep,
-      plotWidth + 90, plotWidth + 50, baseY,
-      [&](double v) { return HeartRateCurveY(v, baseY, heartRateScale); });
+  const int y = DrawSteppedScale(canvas, Options.HeartRateAxisMin, Options.HeartRateAxisMax, Options.HeartRateAxisStep,
+                                 plotWidth + 90, plotWidth + 50, baseY,
+                                 [&](double v) { return HeartRateCurveY(v, baseY, heartRateScale); });
   canvas.SetFontColor(afterColor);
   RightAxis(canvas, plotWidth, baseY, y);
 }
 
 // Speed on the right edge, or on the left axis when another scale holds the
 // right edge (numbers then end at LeftLabelX).
-void DrawSpeedScale(GdiCanvas& canvas, const QColor& fontColor, bool onLeft, int leftLabelX,
-                    double speedScale, int plotWidth, int baseY) {
+void DrawSpeedScale(GdiCanvas& canvas, const QColor& fontColor, bool onLeft, int leftLabelX, double speedScale,
+                    int plotWidth, int baseY) {
   canvas.SetFontColor(fontColor);
   canvas.SetTextAlign(TA_RIGHT);
   const int labelX = onLeft ? leftLabelX : plotWidth + 85;
   const int tickX = onLeft ? 50 : plotWidth + 50;
-  const int y = DrawSteppedScale(canvas, Options.SpeedAxisMin, Options.SpeedAxisMax,
-                                 Options.SpeedAxisStep, labelX, tickX, baseY,
-                                 [&](double v) { return SpeedCurveY(v, baseY, speedScale); });
+  const int y = DrawSteppedScale(canvas, Options.SpeedAxisMin, Options.SpeedAxisMax, Options.SpeedAxisStep, labelX,
+                                 tickX, baseY, [&](double v) { return SpeedCurveY(v, baseY, speedScale); });
   if (onLeft) {
     canvas.TextOut(leftLabelX, y - 40, QStringLiteral("km/h"));
     canvas.MoveTo(50, baseY);
@@ -179,11 +173,9 @@ int PowerLabelStep(int ChartHeight) {
   return 50;
 }
 
-void DrawExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas,
-                          const QColor& ZoneModeHeartRateColor, const QColor& HeartRateColor,
-                          const QColor& AxisFontColor, const QColor& SecondCurveColor,
-                          const QColor& ThirdCurveColor, const ValueScales& Scales,
-                          int PlotWidth, int BaseY) {
+void DrawExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas, const QColor& ZoneModeHeartRateColor,
+                          const QColor& HeartRateColor, const QColor& AxisFontColor, const QColor& SecondCurveColor,
+                          const QColor& ThirdCurveColor, const ValueScales& Scales, int PlotWidth, int BaseY) {
   const ViewSwitches& view = Context.View;
   if (PowerShown(view)) {
     DrawPowerScale(Canvas, kBlue, AxisFontColor, Scales.PowerScale, PlotWidth, BaseY);
@@ -200,15 +192,13 @@ void DrawExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas,
       colour = ZoneModeHeartRateColor;
     else if (view.SpeedCurve || temperatureShown || view.SlopeAsCurve())
       colour = HeartRateColor;
-    DrawHeartRateScale(Canvas, view, colour, AxisFontColor, Scales.HeartRateScale, PlotWidth,
-                       BaseY);
+    DrawHeartRateScale(Canvas, view, colour, AxisFontColor, Scales.HeartRateScale, PlotWidth, BaseY);
   }
 
   if (temperatureShown) {
     Canvas.SetFontColor(view.SpeedCurve || heartRateShown ? SecondCurveColor : AxisFontColor);
     Canvas.SetTextAlign(TA_RIGHT);
-    const int lastY =
-        DrawBandScale(Canvas, TemperatureScale(-35, heartRateShown), PlotWidth, BaseY);
+    const int lastY = DrawBandScale(Canvas, TemperatureScale(-35, heartRateShown), PlotWidth, BaseY);
     if (view.WindChillCurve && !Options.CompareMode) {
       Canvas.SetFontColor(kMaroon);
       if (heartRateShown)
@@ -226,36 +216,31 @@ void DrawExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas,
 
   if (view.SpeedCurve) {
     const bool otherScale = heartRateShown || temperatureShown || view.SlopeAsCurve();
-    DrawSpeedScale(Canvas, otherScale ? ThirdCurveColor : kBlack, otherScale, 85,
-                   Scales.SpeedScale, PlotWidth, BaseY);
+    DrawSpeedScale(Canvas, otherScale ? ThirdCurveColor : kBlack, otherScale, 85, Scales.SpeedScale, PlotWidth, BaseY);
   }
   Canvas.SetTextAlign(TA_LEFT);
 }
 
-void DrawCompareExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas, int PlotWidth,
-                                 int BaseY, const ValueScales& Scales) {
+void DrawCompareExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas, int PlotWidth, int BaseY,
+                                 const ValueScales& Scales) {
   const ViewSwitches& view = Context.View;
   if (view.HeartRateOrCadence())
     DrawHeartRateScale(Canvas, view, kMaroon, kBlack, Scales.HeartRateScale, PlotWidth, BaseY);
-  if (PowerShown(view))
-    DrawPowerScale(Canvas, kNavy, WorkingColors.AxisFontColor, Scales.PowerScale, PlotWidth,
-                   BaseY);
+  if (PowerShown(view)) DrawPowerScale(Canvas, kNavy, WorkingColors.AxisFontColor, Scales.PowerScale, PlotWidth, BaseY);
   if (view.TemperatureCurve || view.WindChillCurve) {
     Canvas.SetFontColor(kBlack);
     Canvas.SetTextAlign(TA_RIGHT);
     DrawBandScale(Canvas, TemperatureScale(-30, view.HeartRateCurve), PlotWidth, BaseY);
   }
   if (view.SpeedCurve) {
-    const bool onLeft =
-        view.HeartRateCurve || view.TemperatureCurve || view.WindChillCurve || view.SlopeCurve;
+    const bool onLeft = view.HeartRateCurve || view.TemperatureCurve || view.WindChillCurve || view.SlopeCurve;
     DrawSpeedScale(Canvas, kNavy, onLeft, 80, Scales.SpeedScale, PlotWidth, BaseY);
   }
   Canvas.SetTextAlign(TA_LEFT);
 }
 
-void DrawCompareSampleCurves(const RenderContext& Context, GdiCanvas& Canvas, int Index,
-                             int BaseY, int LowestY, int TopGrid, const ValueScales& Scales,
-                             const TWorkBuffer& Buffer) {
+void DrawCompareSampleCurves(const RenderContext& Context, GdiCanvas& Canvas, int Index, int BaseY, int LowestY,
+                             int TopGrid, const ValueScales& Scales, const TWorkBuffer& Buffer) {
   const TKVQ2Type* c = CompareRecording;
   if (!c || Index < 0 || Index > MaxSamples) return;
   if (Index + 1 >= static_cast<int>(Buffer.X.size())) return;
@@ -267,8 +252,7 @@ void DrawCompareSampleCurves(const RenderContext& Context, GdiCanvas& Canvas, in
     if (comment.length() > 1 && !comment.startsWith(QLatin1Char(';'))) {
       Canvas.SetTextAlign(TA_LEFT);
       const int yTop = AltitudeLabelY(TopGrid, BaseY);
-      const int h = std::max(0, ChartRound(c->Altitude[Index] * Options.AltitudeScale) -
-                                    Options.AltitudeFloorOffset);
+      const int h = std::max(0, ChartRound(c->Altitude[Index] * Options.AltitudeScale) - Options.AltitudeFloorOffset);
       Canvas.SetFont(Context.CommentFont.Font, kBlue);
       TextOutRotated(Canvas, xOf(Index) - 4, yTop - 15, Options.LabelAngle, c->Comment[Index]);
       Canvas.SetPenWidth(1);
@@ -292,8 +276,7 @@ void DrawCompareSampleCurves(const RenderContext& Context, GdiCanvas& Canvas, in
               HeartRateCurveY(c->HeartRate[i - 1], BaseY, Scales.HeartRateScale),
               HeartRateCurveY(c->HeartRate[i], BaseY, Scales.HeartRateScale), true);
     if (view.TemperatureCurve && c->Temperature[i] > -39 && c->Temperature[i - 1] > -39)
-      segment(kRed, TemperatureCurveY(c->Temperature[i - 1]), TemperatureCurveY(c->Temperature[i]),
-              false);
+      segment(kRed, TemperatureCurveY(c->Temperature[i - 1]), TemperatureCurveY(c->Temperature[i]), false);
     if (view.SpeedCurve)
       segment(kAqua, SpeedCurveY(c->Speed[i - 1], BaseY, Scales.SpeedScale),
               SpeedCurveY(c->Speed[i], BaseY, Scales.SpeedScale), true);

@@ -29,18 +29,14 @@ inline int HeartRateCurveY(double Value, int BaseY, double HeartRateScale) {
 inline int SpeedCurveY(double Value, int BaseY, double SpeedScale) {
   return BaseY - ChartRound((Value - Options.SpeedAxisMin) * SpeedScale);
 }
-inline int PowerCurveY(double Watts, int BaseY, double PowerScale) {
-  return BaseY - ChartRound(Watts * PowerScale);
-}
+inline int PowerCurveY(double Watts, int BaseY, double PowerScale) { return BaseY - ChartRound(Watts * PowerScale); }
 inline int TemperatureCurveY(double Celsius) {
   const int b = Options.ChartHeight - Options.BottomMargin;
-  return ChartRound(static_cast<double>(b) - 80.0 - Celsius * Options.TempCurveStretch * 0.2 -
-                    Options.TempCurveOffset);
+  return ChartRound(static_cast<double>(b) - 80.0 - Celsius * Options.TempCurveStretch * 0.2 - Options.TempCurveOffset);
 }
 inline int SlopeCurveY(double Percent) {
   const int b = Options.ChartHeight - Options.BottomMargin;
-  return ChartRound(static_cast<double>(b) - 80.0 -
-                    Percent * static_cast<double>(Options.SlopeCurveStretch) -
+  return ChartRound(static_cast<double>(b) - 80.0 - Percent * static_cast<double>(Options.SlopeCurveStretch) -
                     Options.SlopeCurveOffset);
 }
 
@@ -52,22 +48,19 @@ int PowerLabelStep(int ChartHeight);
 // moves to the left axis when another scale takes the right edge). The
 // caller has set the axis font and a clear brush; the text alignment is
 // left afterwards. Power, when shown, is the only scale drawn.
-void DrawExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas,
-                          const QColor& ZoneModeHeartRateColor, const QColor& HeartRateColor,
-                          const QColor& AxisFontColor, const QColor& SecondCurveColor,
-                          const QColor& ThirdCurveColor, const ValueScales& Scales,
-                          int PlotWidth, int BaseY);
+void DrawExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas, const QColor& ZoneModeHeartRateColor,
+                          const QColor& HeartRateColor, const QColor& AxisFontColor, const QColor& SecondCurveColor,
+                          const QColor& ThirdCurveColor, const ValueScales& Scales, int PlotWidth, int BaseY);
 
 // The comparison chart's variant: fixed colours, power next to heart rate,
 // no slope scale and no wind-chill caption.
-void DrawCompareExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas, int PlotWidth,
-                                 int BaseY, const ValueScales& Scales);
+void DrawCompareExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas, int PlotWidth, int BaseY,
+                                 const ValueScales& Scales);
 
 // For sample Index of CompareRecording: its comment (rotated, with a leader
 // line) and the segments of the switched-on curves from sample Index - 1 to
 // Index, at the x positions Buffer's series 1 holds for the comparison tour
 // (x of sample k in X[k + 1]); every y but the temperature's is limited to
 // LowestY.
-void DrawCompareSampleCurves(const RenderContext& Context, GdiCanvas& Canvas, int Index,
-                             int BaseY, int LowestY, int TopGrid, const ValueScales& Scales,
-                             const TWorkBuffer& Buffer);
+void DrawCompareSampleCurves(const RenderContext& Context, GdiCanvas& Canvas, int Index, int BaseY, int LowestY,
+                             int TopGrid, const ValueScales& Scales, const TWorkBuffer& Buffer);

@@ -24,9 +24,7 @@ QRgb Opaque(QRgb c) { return c | 0xFF000000u; }
 // Colours compared and copied as bytes: the same bytes are the same colour,
 // and an equal colour in other bytes only costs converting it again.
 static_assert(std::is_trivially_copyable_v<QColor>);
-bool SameColorBytes(const QColor& a, const QColor& b) {
-  return std::memcmp(&a, &b, sizeof(QColor)) == 0;
-}
+bool SameColorBytes(const QColor& a, const QColor& b) { return std::memcmp(&a, &b, sizeof(QColor)) == 0; }
 void CopyColorBytes(QColor& to, const QColor& from) { std::memcpy(&to, &from, sizeof(QColor)); }
 bool SameRgb(QRgb a, QRgb b) { return (a & 0x00FFFFFFu) == (b & 0x00FFFFFFu); }
 
@@ -51,8 +49,7 @@ constexpr uint8_t kHatch[6][8] = {
 QImage HatchTexture(BrushStyle style, const QColor& color) {
   QImage tile(8, 8, QImage::Format_ARGB32);
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x)
-      tile.setPixel(x, y, HatchPixelSet(style, x, y) ? Opaque(color.rgb()) : 0u);
+    for (int x = 0; x < 8; ++x) tile.setPixel(x, y, HatchPixelSet(style, x, y) ? Opaque(color.rgb()) : 0u);
   return tile;
 }
 
@@ -91,8 +88,7 @@ QImage NewChartImage(int width, int height) {
 
 void ResetChartImage(QImage& image, int width, int height) {
   if (width > 0 && height > 0 && image.width() == width && image.height() == height &&
-      image.format() == QImage::Format_RGB32 && image.devicePixelRatio() == 1.0 &&
-      image.isDetached()) {
+      image.format() == QImage::Format_RGB32 && image.devicePixelRatio() == 1.0 && image.isDetached()) {
     image.fill(Qt::white);
     SetChartResolution(image);
     return;
@@ -102,15 +98,15 @@ void ResetChartImage(QImage& image, int width, int height) {
     return;
   }
   constexpr qsizetype kCacheLine = 64;
-  const qsizetype stride =
-      (static_cast<qsizetype>(width) * 4 + kCacheLine - 1) / kCacheLine * kCacheLine + kCacheLine;
+  const qsizetype stride = (static_cast<qsizetype>(width) * 4 + kCacheLine - 1) / kCacheLine * kCacheLine + kCacheLine;
   void* data = std::aligned_alloc(kCacheLine, static_cast<size_t>(stride) * height);
   if (!data) {
     image = NewChartImage(width, height);
     return;
   }
-  image = QImage(static_cast<uchar*>(data), width, height, stride, QImage::Format_RGB32,
-                 [](void* bits) { std::free(bits); }, data);
+  image = QImage(
+      static_cast<uchar*>(data), width, height, stride, QImage::Format_RGB32, [](void* bits) { std::free(bits); },
+      data);
   image.fill(Qt::white);
   SetChartResolution(image);
 }
@@ -212,15 +208,13 @@ int FloodFillBorder(QImage& image, int x, int y, QRgb border, QColor color, Brus
   return FloodFillBorder(image, QVector<QPoint>{QPoint(x, y)}, border, color, style);
 }
 
-int FloodFillBorder(QImage& image, const QVector<QPoint>& seeds, QRgb border, QColor color,
-                    BrushStyle style) {
+int FloodFillBorder(QImage& image, const QVector<QPoint>& seeds, QRgb border, QColor color, BrushStyle style) {
   if (image.isNull()) return 0;
   const int w = image.width();
   const int h = image.height();
   const QRgb borderRgb = border & 0x00FFFFFFu;
   auto usable = [&](const QPoint& p) {
-    return p.x() >= 0 && p.y() >= 0 && p.x() < w && p.y() < h &&
-           (image.pixel(p) & 0x00FFFFFFu) != borderRgb;
+    return p.x() >= 0 && p.y() >= 0 && p.x() < w && p.y() < h && (image.pixel(p) & 0x00FFFFFFu) != borderRgb;
   };
   if (std::none_of(seeds.begin(), seeds.end(), usable)) return 0;
   if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
@@ -271,9 +265,7 @@ int FloodFillBorder(QImage& image, const QVector<QPoint>& seeds, QRgb border, QC
     const int py = p.Y;
     const QRgb* line = row(py);
     uint8_t* marks = &mark[static_cast<size_t>(py) * w];
-    auto inside = [&](int px) {
-      return marks[px] != marked && (line[px] & 0x00FFFFFFu) != borderRgb;
-    };
+    auto inside = [&](int px) { return marks[px] != marked && (line[px] & 0x00FFFFFFu) != borderRgb; };
     // A run reached meanwhile from elsewhere is marked as a whole.
     if (marks[p.X] == marked) continue;
     int left = p.X;
@@ -288,9 +280,7 @@ int FloodFillBorder(QImage& image, const QVector<QPoint>& seeds, QRgb border, QC
       if (ny < 0 || ny >= h) continue;
       const QRgb* nline = row(ny);
       const uint8_t* nmarks = &mark[static_cast<size_t>(ny) * w];
-      auto in = [&](int px) {
-        return nmarks[px] != marked && (nline[px] & 0x00FFFFFFu) != borderRgb;
-      };
+      auto in = [&](int px) { return nmarks[px] != marked && (nline[px] & 0x00FFFFFFu) != borderRgb; };
       // Each stretch of inside pixels with its extent, so that taking it up
       // later does not walk it again.
       auto scan = [&](int from, int to) {
@@ -492,9 +482,7 @@ void GdiCanvas::SetFontItalic(bool italic) { italic_ = italic; }
 void GdiCanvas::SetFontColor(const QColor& color) { fontColor_ = color; }
 void GdiCanvas::SetFontAngle(int tenths) { angleTenths_ = tenths; }
 
-int GdiCanvas::FontSize() const {
-  return pointSize_ > 0 ? pointSize_ : MulDiv(pixelSize_, 72, 96);
-}
+int GdiCanvas::FontSize() const { return pointSize_ > 0 ? pointSize_ : MulDiv(pixelSize_, 72, 96); }
 
 QFont GdiCanvas::PaintFont() const {
   QFont font(family_);
@@ -609,19 +597,14 @@ constexpr int kStampMaxWidth = 8;   // widest stamped pen
 // painter, which clips them.
 constexpr int kStampEdgeGuard = kStampMaxWidth + 2;
 
-
 }  // namespace
 
 const GdiCanvas::LineStamp* GdiCanvas::StampFor(int width, int dx, int dy) {
-  if (width < 1 || width > kStampMaxWidth || std::abs(dx) > kStampReachX ||
-      std::abs(dy) > kStampReachY)
-    return nullptr;
+  if (width < 1 || width > kStampMaxWidth || std::abs(dx) > kStampReachX || std::abs(dy) > kStampReachY) return nullptr;
   // One row of shapes per pen width and dx, made when first needed.
   using Row = std::vector<std::unique_ptr<LineStamp>>;
-  thread_local std::vector<std::unique_ptr<Row>> rows(static_cast<size_t>(kStampMaxWidth) *
-                                                      (2 * kStampReachX + 1));
-  std::unique_ptr<Row>& row = rows[static_cast<size_t>(width - 1) * (2 * kStampReachX + 1) +
-                                   (dx + kStampReachX)];
+  thread_local std::vector<std::unique_ptr<Row>> rows(static_cast<size_t>(kStampMaxWidth) * (2 * kStampReachX + 1));
+  std::unique_ptr<Row>& row = rows[static_cast<size_t>(width - 1) * (2 * kStampReachX + 1) + (dx + kStampReachX)];
   if (!row) row = std::make_unique<Row>(2 * kStampReachY + 1);
   std::unique_ptr<LineStamp>& slot = (*row)[dy + kStampReachY];
   if (!slot) {
@@ -670,10 +653,8 @@ inline const GdiCanvas::LineStamp* GdiCanvas::RecentStampFor(int width, int dx, 
       static_cast<unsigned>(dx + kStampReachX) > static_cast<unsigned>(2 * kStampReachX) ||
       static_cast<unsigned>(dy + kStampReachY) > static_cast<unsigned>(2 * kStampReachY))
     return nullptr;
-  const int key = ((dy + kStampReachY) * (2 * kStampReachX + 1) + (dx + kStampReachX)) *
-                      kStampMaxWidth + (width - 1);
-  StampSlot& slot =
-      stampSlots_[(static_cast<uint32_t>(key) * 2654435761u) >> (32 - kStampSlotBits)];
+  const int key = ((dy + kStampReachY) * (2 * kStampReachX + 1) + (dx + kStampReachX)) * kStampMaxWidth + (width - 1);
+  StampSlot& slot = stampSlots_[(static_cast<uint32_t>(key) * 2654435761u) >> (32 - kStampSlotBits)];
   if (slot.Key != key) {
     slot.Key = key;
     slot.Stamp = StampFor(width, dx, dy);
@@ -714,8 +695,7 @@ const GdiCanvas::DirectAccess* GdiCanvas::LookUpDirectPixels() {
   if (!pixels) return false;
   const QRect extent = stamp->Extent.translated(from);
   if (extent.left() < kStampEdgeGuard || extent.top() < kStampEdgeGuard ||
-      extent.right() >= pixels->Width - kStampEdgeGuard ||
-      extent.bottom() >= pixels->Height - kStampEdgeGuard)
+      extent.right() >= pixels->Width - kStampEdgeGuard || extent.bottom() >= pixels->Height - kStampEdgeGuard)
     return false;
   const QRgb rgb = penRgb_;
   const qsizetype stride = pixels->Stride;
@@ -836,12 +816,10 @@ void GdiCanvas::Pie(int left, int top, int right, int bottom, int x1, int y1, in
   for (const QPoint& end : {rim(x1, y1), rim(x2, y2)}) p.drawLine(middle, end);
 }
 
-void GdiCanvas::RoundRect(int left, int top, int right, int bottom, int cornerWidth,
-                          int cornerHeight) {
+void GdiCanvas::RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) {
   const QRect box = GdiBox(left, top, right, bottom);
   if (box.isEmpty()) return;
-  Painter().drawRoundedRect(QRectF(box.adjusted(0, 0, -1, -1)), cornerWidth / 2.0,
-                            cornerHeight / 2.0);
+  Painter().drawRoundedRect(QRectF(box.adjusted(0, 0, -1, -1)), cornerWidth / 2.0, cornerHeight / 2.0);
 }
 
 // ---- Pixels and pictures -----------------------------------------------------
@@ -874,8 +852,8 @@ void GdiCanvas::Draw(int x, int y, const QImage& picture) {
 
 void GdiCanvas::StretchDraw(const QRect& box, const QImage& picture, bool smooth) {
   if (picture.isNull() || box.isEmpty()) return;
-  const QImage scaled = picture.scaled(box.size(), Qt::IgnoreAspectRatio,
-                                       smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+  const QImage scaled =
+      picture.scaled(box.size(), Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
   Draw(box.left(), box.top(), scaled);
 }
 

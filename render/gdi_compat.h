@@ -29,8 +29,8 @@ class QPainter;
 
 // The colour left transparent when a chart or texture is laid over a
 // background, and the outline colour every profile fill stops at.
-inline constexpr QRgb KeyColorRgb = 0xFFFF8080;      // RGB(255, 128, 128)
-inline constexpr QRgb OutlineTealRgb = 0xFF008080;   // RGB(0, 128, 128)
+inline constexpr QRgb KeyColorRgb = 0xFFFF8080;     // RGB(255, 128, 128)
+inline constexpr QRgb OutlineTealRgb = 0xFF008080;  // RGB(0, 128, 128)
 inline QColor KeyColor() { return QColor::fromRgb(KeyColorRgb); }
 inline QColor OutlineTeal() { return QColor::fromRgb(OutlineTealRgb); }
 
@@ -49,8 +49,8 @@ enum class BrushStyle : int {
   Clear = 1,
   Horizontal = 2,
   Vertical = 3,
-  FDiagonal = 4,   // "\" lines
-  BDiagonal = 5,   // "/" lines
+  FDiagonal = 4,  // "\" lines
+  BDiagonal = 5,  // "/" lines
   Cross = 6,
   DiagCross = 7,
 };
@@ -82,17 +82,17 @@ void SetChartResolution(QImage& image);
 // One text as it was drawn.
 struct TextLogEntry {
   QString Text;
-  int X = 0;              // the reference point handed to TextOut
+  int X = 0;  // the reference point handed to TextOut
   int Y = 0;
-  unsigned Align = 0;     // TA_* flags in force
-  int AngleTenths = 0;    // escapement in tenths of a degree, counter-clockwise
-  QString Family;         // the family asked for ("Arial"), not the one resolved
-  int PointSize = 0;      // 0 when the font was given by pixel height
-  int PixelSize = 0;      // character height in pixels
+  unsigned Align = 0;   // TA_* flags in force
+  int AngleTenths = 0;  // escapement in tenths of a degree, counter-clockwise
+  QString Family;       // the family asked for ("Arial"), not the one resolved
+  int PointSize = 0;    // 0 when the font was given by pixel height
+  int PixelSize = 0;    // character height in pixels
   bool Bold = false;
   bool Italic = false;
   QColor Color;
-  bool Opaque = false;    // the text cell was painted in the brush colour
+  bool Opaque = false;  // the text cell was painted in the brush colour
 };
 
 class TextLog {
@@ -129,8 +129,7 @@ int FloodFillBorder(QImage& image, int x, int y, QRgb border, QColor color, Brus
 // The same for the regions around several seeds at once: each region is
 // filled once however many seeds lie in it; seeds outside the picture or on
 // the border are left out. Returns the number of pixels filled.
-int FloodFillBorder(QImage& image, const QVector<QPoint>& seeds, QRgb border, QColor color,
-                    BrushStyle style);
+int FloodFillBorder(QImage& image, const QVector<QPoint>& seeds, QRgb border, QColor color, BrushStyle style);
 // True when pixel (x, y) belongs to the 8 × 8 pattern of Style (Solid: always,
 // Clear: never).
 bool HatchPixelSet(BrushStyle style, int x, int y);
@@ -157,7 +156,7 @@ class GdiCanvas {
   // ---- Pen ----------------------------------------------------------------
   void SetPenColor(const QColor& color);
   QColor PenColor() const { return penColor_; }
-  void SetPenWidth(int width);   // below 1 counts as 1
+  void SetPenWidth(int width);  // below 1 counts as 1
   int PenWidth() const { return penWidth_; }
   void SetPenStyle(PenStyle style);
   PenStyle GetPenStyle() const { return penStyle_; }
@@ -172,18 +171,18 @@ class GdiCanvas {
   BrushStyle GetBrushStyle() const { return brushStyle_; }
 
   // ---- Font and text ------------------------------------------------------
-  void SetFont(const QFont& font);          // family, size, bold, italic
+  void SetFont(const QFont& font);  // family, size, bold, italic
   void SetFont(const QFont& font, const QColor& color);
   void SetFontName(const QString& family);
-  void SetFontSize(int points);             // character height MulDiv(points, 96, 72)
-  void SetFontHeight(int pixels);           // character height in pixels
+  void SetFontSize(int points);    // character height MulDiv(points, 96, 72)
+  void SetFontHeight(int pixels);  // character height in pixels
   void SetFontBold(bool bold);
   void SetFontItalic(bool italic);
   void SetFontColor(const QColor& color);
   // Escapement of following texts in tenths of a degree, counter-clockwise.
   void SetFontAngle(int tenths);
   QString FontName() const { return family_; }
-  int FontSize() const;                     // points (derived when set by height)
+  int FontSize() const;  // points (derived when set by height)
   int FontPixelHeight() const { return pixelSize_; }
   bool FontBold() const { return bold_; }
   bool FontItalic() const { return italic_; }
@@ -196,7 +195,7 @@ class GdiCanvas {
   unsigned TextAlign() const { return align_; }
   void TextOut(int x, int y, const QString& text);
   int TextWidth(const QString& text) const;
-  int TextHeight(const QString& text) const;   // ascent + descent of the font
+  int TextHeight(const QString& text) const;  // ascent + descent of the font
   int TextAscent() const;
 
   // ---- Shapes -------------------------------------------------------------
@@ -204,7 +203,7 @@ class GdiCanvas {
   void LineTo(int x, int y);
   QPoint PenPos() const { return penPos_; }
   void Polyline(const QVector<QPoint>& points);
-  void Polygon(const QVector<QPoint>& points);           // pen outline, brush inside
+  void Polygon(const QVector<QPoint>& points);  // pen outline, brush inside
   void Rectangle(int left, int top, int right, int bottom);
   void FillRect(int left, int top, int right, int bottom);  // brush only
   void FillRect(const QRect& rect) { FillRect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1); }
@@ -218,7 +217,7 @@ class GdiCanvas {
   void FrameRect(int left, int top, int right, int bottom);  // 1-pixel frame in the brush colour
 
   // ---- Pixels and pictures ------------------------------------------------
-  QRgb Pixel(int x, int y);                 // 0 outside the picture
+  QRgb Pixel(int x, int y);  // 0 outside the picture
   void SetPixel(int x, int y, const QColor& color);
   // Flood fill with the current brush, bounded by Border.
   void FloodFill(int x, int y, const QColor& border);
@@ -304,7 +303,7 @@ class GdiCanvas {
   BrushStyle brushStyle_ = BrushStyle::Solid;
 
   QString family_ = QStringLiteral("Arial");
-  int pointSize_ = 8;      // 0 when set by pixel height
+  int pointSize_ = 8;  // 0 when set by pixel height
   int pixelSize_ = 11;
   bool bold_ = false;
   bool italic_ = false;

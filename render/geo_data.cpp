@@ -25,9 +25,7 @@ QString FileIn(const QString& folder, const QString& name) {
   return ExistingFileAnyCase(QDir(folder).filePath(name));
 }
 
-bool ReadNumber(const QString& text, double& value) {
-  return TryStrToFloat(text, value) && std::isfinite(value);
-}
+bool ReadNumber(const QString& text, double& value) { return TryStrToFloat(text, value) && std::isfinite(value); }
 
 // The user's list is edited with the system's text editor, which writes
 // UTF-8 here; the shipped lists are Windows-1252.
@@ -112,9 +110,7 @@ QVector<GeoDataFile> LocateGeoDataFiles(const RenderContext& Context) {
   return files;
 }
 
-bool GeoDataAvailable(const RenderContext& Context) {
-  return !LocateGeoDataFile(0, Context).isEmpty();
-}
+bool GeoDataAvailable(const RenderContext& Context) { return !LocateGeoDataFile(0, Context).isEmpty(); }
 
 int GeoSectionIndex(const QString& Line) {
   const QString head = Line.left(3).toLower();
@@ -165,8 +161,7 @@ bool ParseGeoPoint(const QString& Line, TGeoPoint& Point) {
   double latitude = 0;
   double longitude = 0;
   if (!ReadNumber(fields.at(1), latitude)) return false;
-  if (!ReadNumber(fields.at(2), longitude) && !ReadNumber(fields.at(2).left(6), longitude))
-    return false;
+  if (!ReadNumber(fields.at(2), longitude) && !ReadNumber(fields.at(2).left(6), longitude)) return false;
   Point.Latitude = float(latitude);
   Point.Longitude = float(longitude);
   Point.Name = name;
@@ -234,8 +229,7 @@ void TGPSPaint::DrawGeoPoints(GdiCanvas& Canvas, uint8_t Style, const QStringLis
   for (const QString& line : Lines) {
     TGeoPoint point;
     if (!ParseGeoPoint(line, point)) continue;
-    if (!(MinLat < point.Latitude && point.Latitude < MaxLat && MinLon < point.Longitude &&
-          point.Longitude < MaxLon))
+    if (!(MinLat < point.Latitude && point.Latitude < MaxLat && MinLon < point.Longitude && point.Longitude < MaxLon))
       continue;
     const QPoint p = ScreenPosition(point.Latitude, point.Longitude, h);
     // The place lies at the lower-left corner of its dot.

@@ -58,7 +58,7 @@ QString LocateGeoDataFile(int Number, const RenderContext& Context = CurrentRend
 
 struct GeoDataFile {
   QString Path;
-  bool Inflate = false;   // read through the zlib detection
+  bool Inflate = false;  // read through the zlib detection
 };
 // Every existing file in load order (000..015, then the user's).
 QVector<GeoDataFile> LocateGeoDataFiles(const RenderContext& Context = CurrentRenderContext());

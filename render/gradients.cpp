@@ -55,18 +55,41 @@ bool BackgroundGradientColor(int Style, int K, QColor& Color) {
   const int k = K;
   const int n = 255 - K;
   switch (Style) {
-    case 15: Color = Rgb3(n, n, 255); break;
-    case 16: Color = Rgb3(Share(58, 197, n), Share(46, 209, n), Share(50, 205, n)); break;
-    case 17: Color = Rgb3(Share(109, 146, n), Share(18, 237, n), Share(109, 146, n)); break;
-    case 18: Color = Rgb3(255, 255, Share(189, 66, n)); break;
-    case 19: Color = Rgb3(Share(223, 32, n), Share(33, 222, n), Share(17, 238, n)); break;
-    case 20: Color = Rgb3(k, k, Share(128, 127, k)); break;
-    case 21: Color = Rgb3(Share(28, 227, n), Share(100, 155, n), Share(92, 163, n)); break;
-    case 22: Color = Rgb3(Share(178, 77, k), Share(178, 77, k), Share(178, 77, k)); break;
-    case 23: Color = Rgb3(Share(178, 77, n), Share(178, 77, n), Share(178, 77, n)); break;
-    case 24: Color = Rgb3(Share(128, 127, k), Share(128, 127, k), Share(128, 127, k)); break;
-    case 25: Color = Rgb3(255, 255, Share(189, 66, k)); break;
-    default: return false;
+    case 15:
+      Color = Rgb3(n, n, 255);
+      break;
+    case 16:
+      Color = Rgb3(Share(58, 197, n), Share(46, 209, n), Share(50, 205, n));
+      break;
+    case 17:
+      Color = Rgb3(Share(109, 146, n), Share(18, 237, n), Share(109, 146, n));
+      break;
+    case 18:
+      Color = Rgb3(255, 255, Share(189, 66, n));
+      break;
+    case 19:
+      Color = Rgb3(Share(223, 32, n), Share(33, 222, n), Share(17, 238, n));
+      break;
+    case 20:
+      Color = Rgb3(k, k, Share(128, 127, k));
+      break;
+    case 21:
+      Color = Rgb3(Share(28, 227, n), Share(100, 155, n), Share(92, 163, n));
+      break;
+    case 22:
+      Color = Rgb3(Share(178, 77, k), Share(178, 77, k), Share(178, 77, k));
+      break;
+    case 23:
+      Color = Rgb3(Share(178, 77, n), Share(178, 77, n), Share(178, 77, n));
+      break;
+    case 24:
+      Color = Rgb3(Share(128, 127, k), Share(128, 127, k), Share(128, 127, k));
+      break;
+    case 25:
+      Color = Rgb3(255, 255, Share(189, 66, k));
+      break;
+    default:
+      return false;
   }
   return true;
 }
@@ -86,12 +109,24 @@ bool ProfileGradientColor(int Number, int K, bool Smooth, QColor& Color) {
   const int n = 255 - K;
   if (Smooth) {
     switch (Number) {
-      case 15: Color = Rgb3(n, n, 255); return true;
-      case 16: Color = Rgb3(Share(58, 197, n), Share(46, 209, n), Share(50, 205, n)); return true;
-      case 17: Color = Rgb3(Share(138, 117, n), Share(71, 184, n), Share(143, 112, n)); return true;
-      case 18: Color = Rgb3(Share(233, 22, n), Share(233, 22, n), Share(65, 190, n)); return true;
-      case 19: Color = Rgb3(Share(223, 32, n), Share(33, 222, n), Share(17, 238, n)); return true;
-      case 20: Color = Rgb3(n, n, Share(128, 127, n)); return true;
+      case 15:
+        Color = Rgb3(n, n, 255);
+        return true;
+      case 16:
+        Color = Rgb3(Share(58, 197, n), Share(46, 209, n), Share(50, 205, n));
+        return true;
+      case 17:
+        Color = Rgb3(Share(138, 117, n), Share(71, 184, n), Share(143, 112, n));
+        return true;
+      case 18:
+        Color = Rgb3(Share(233, 22, n), Share(233, 22, n), Share(65, 190, n));
+        return true;
+      case 19:
+        Color = Rgb3(Share(223, 32, n), Share(33, 222, n), Share(17, 238, n));
+        return true;
+      case 20:
+        Color = Rgb3(n, n, Share(128, 127, n));
+        return true;
       case 26:
         if (k <= 150) {
           // Below 115 the share turns negative; the channel wraps into 0..255.
@@ -101,25 +136,47 @@ bool ProfileGradientColor(int Number, int K, bool Smooth, QColor& Color) {
           Color = Rgb3(n, k - 108, MulDiv(n, 127, 255));
         }
         return true;
-      default: return false;
+      default:
+        return false;
     }
   }
   QColor end;
   switch (Number) {
-    case 15: end = QColor(0, 0, 255); break;
-    case 16: end = QColor(0, 0, 0); break;
-    case 17: end = QColor(128, 0, 128); break;
-    case 18: end = QColor(255, 255, 0); break;
-    case 19: end = QColor(255, 0, 0); break;
-    case 20: end = QColor(0, 0, 128); break;
-    case 21: end = QColor(128, 128, 128); break;  // a layer picture number: stays grey
-    case 26: end = QColor(0, 128, 0); break;
-    default: return false;
+    case 15:
+      end = QColor(0, 0, 255);
+      break;
+    case 16:
+      end = QColor(0, 0, 0);
+      break;
+    case 17:
+      end = QColor(128, 0, 128);
+      break;
+    case 18:
+      end = QColor(255, 255, 0);
+      break;
+    case 19:
+      end = QColor(255, 0, 0);
+      break;
+    case 20:
+      end = QColor(0, 0, 128);
+      break;
+    case 21:
+      end = QColor(128, 128, 128);
+      break;  // a layer picture number: stays grey
+    case 26:
+      end = QColor(0, 128, 0);
+      break;
+    default:
+      return false;
   }
-  if (k <= 55) Color = QColor(255, 255, 255);
-  else if (k <= 130) Color = QColor(192, 192, 192);
-  else if (k <= 170) Color = QColor(128, 128, 128);
-  else Color = end;
+  if (k <= 55)
+    Color = QColor(255, 255, 255);
+  else if (k <= 130)
+    Color = QColor(192, 192, 192);
+  else if (k <= 170)
+    Color = QColor(128, 128, 128);
+  else
+    Color = end;
   return true;
 }
 
@@ -138,9 +195,8 @@ void DrawGradientUnderProfile(RenderContext&, GdiCanvas& Canvas) {
   const bool smooth = Options.SteppedGradient;
   const int top = ProfileGradientTop();
   const int span = Options.ChartHeight - Options.BottomMargin - top;
-  FillBands(Canvas.Painter(), top - 20, span, [number, smooth](int k, QColor& c) {
-    return ProfileGradientColor(number, k, smooth, c);
-  });
+  FillBands(Canvas.Painter(), top - 20, span,
+            [number, smooth](int k, QColor& c) { return ProfileGradientColor(number, k, smooth, c); });
 }
 
 QImage LayerPicture(int Index) {
@@ -161,9 +217,8 @@ void DrawLayerPicture(RenderContext& Context, GdiCanvas& Canvas, int Index) {
   const QImage picture = LayerPicture(Index);
   if (picture.isNull()) return;
   // Profil shows the chart in its own size; without it the chart size stands in.
-  const QRect box = Context.Profil && !Context.Profil->isNull()
-                        ? Context.Profil->rect()
-                        : QRect(0, 0, Options.ChartWidth, Options.ChartHeight);
+  const QRect box = Context.Profil && !Context.Profil->isNull() ? Context.Profil->rect()
+                                                                : QRect(0, 0, Options.ChartWidth, Options.ChartHeight);
   Canvas.StretchDraw(box, picture);
 }
 

@@ -30,9 +30,9 @@ inline constexpr int GlyphListCount = 81;
 // overtraining, 1 sick, 2 supercompensation, 3 event 2, 4 event 1.
 inline constexpr int YearIconCount = 5;
 
-QVector<QImage> BuiltInSymbolList();   // ImageList1
-QVector<QImage> GlyphList();           // ImageList3
-QVector<QImage> YearIconList();        // ImageList4
+QVector<QImage> BuiltInSymbolList();  // ImageList1
+QVector<QImage> GlyphList();          // ImageList3
+QVector<QImage> YearIconList();       // ImageList4
 
 // Context.Symbols, Context.Glyphs and Context.YearIcons from the three lists.
 void FillImageLists(RenderContext& Context);

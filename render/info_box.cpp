@@ -37,8 +37,7 @@ void InfoBoxPosition(RenderContext& Context, int& X, int& Shift) {
       Shift = 100;
       // Those scales take the left margin; otherwise the box may move closer.
       const bool leftScales = (v.HeartRateCurve && v.SpeedCurve) ||
-                              (v.SpeedCurve && !v.HeartRateCurve &&
-                               (v.TemperatureCurve || v.WindChillCurve));
+                              (v.SpeedCurve && !v.HeartRateCurve && (v.TemperatureCurve || v.WindChillCurve));
       if (!leftScales) Shift = 20;
       break;
     }
@@ -58,9 +57,8 @@ void InfoBoxPosition(RenderContext& Context, int& X, int& Shift) {
   }
 }
 
-void DrawProfileInfoBox(RenderContext& Context, GdiCanvas& Canvas, int CentreX, int PlotWidth,
-                        int LastAltitude, int FirstAltitude, double LastDistance,
-                        double FirstDistance, bool Normal) {
+void DrawProfileInfoBox(RenderContext& Context, GdiCanvas& Canvas, int CentreX, int PlotWidth, int LastAltitude,
+                        int FirstAltitude, double LastDistance, double FirstDistance, bool Normal) {
   Q_UNUSED(PlotWidth);
   int X = CentreX;
   int S = 0;
@@ -111,8 +109,7 @@ void DrawProfileInfoBox(RenderContext& Context, GdiCanvas& Canvas, int CentreX, 
 
     if (sectionMode && FirstDistance != LastDistance) {
       Canvas.SetBrushStyle(BrushStyle::Clear);
-      const double slope = (LastAltitude - FirstAltitude) * 100.0 /
-                           ((LastDistance - FirstDistance) * 1000.0);
+      const double slope = (LastAltitude - FirstAltitude) * 100.0 / ((LastDistance - FirstDistance) * 1000.0);
       Canvas.TextOut(L, T + 65, QStringLiteral("Steigung: "));
       Canvas.SetTextAlign(TA_RIGHT);
       Canvas.TextOut(R1, T + 65, FormatFloat(QStringLiteral("0.0"), slope) + QStringLiteral(" %"));
@@ -164,8 +161,7 @@ void DrawProfileInfoBox(RenderContext& Context, GdiCanvas& Canvas, int CentreX, 
       Canvas.TextOut(R2, T + 45, Kmh(Options.ViewMaxSpeed));
     } else {
       Canvas.TextOut(R1, T + 5, Km(Options.ViewEnd - Options.ViewStart));
-      Canvas.TextOut(R2, T + 5,
-                     (Options.NetRidingTime ? info.MovingTime : info.Duration) + QStringLiteral(" h"));
+      Canvas.TextOut(R2, T + 5, (Options.NetRidingTime ? info.MovingTime : info.Duration) + QStringLiteral(" h"));
       Canvas.TextOut(R1, T + 25, IntToStr(info.Ascent) + QStringLiteral(" hm"));
       Canvas.TextOut(R1, T + 45, IntToStr(info.Descent) + QStringLiteral(" hm"));
       Context.SetLabelText(QStringLiteral("Label8"), IntToStr(info.Ascent) + QStringLiteral(" m"));
@@ -204,9 +200,9 @@ void DrawCompareLegend(RenderContext& Context, GdiCanvas& Canvas) {
   Canvas.TextOut(240, upper, QStringLiteral("FI: ") + fitness);
   Canvas.TextOut(240, lower, QStringLiteral("FI: ") + Options.CompareFitnessText);
 
-  Canvas.TextOut(460, upper, info.TourName + QStringLiteral("  (") +
-                                 FormatFloat(QStringLiteral("0.00"), info.Distance) +
-                                 QStringLiteral(" km)"));
+  Canvas.TextOut(460, upper,
+                 info.TourName + QStringLiteral("  (") + FormatFloat(QStringLiteral("0.00"), info.Distance) +
+                     QStringLiteral(" km)"));
   // Over time the comparison's own last distance counts; an empty
   // comparison has none and shows 0.
   double compareDistance = Options.CompareDistance;
@@ -215,9 +211,9 @@ void DrawCompareLegend(RenderContext& Context, GdiCanvas& Canvas) {
     if (CompareRecording && CompareLastSample >= 1 && CompareLastSample <= SampleArraySize)
       compareDistance = CompareRecording->Distance[CompareLastSample - 1];
   }
-  Canvas.TextOut(460, lower, Options.CompareTourName + QStringLiteral("  (") +
-                                 FormatFloat(QStringLiteral("0.00"), compareDistance) +
-                                 QStringLiteral(" km)"));
+  Canvas.TextOut(460, lower,
+                 Options.CompareTourName + QStringLiteral("  (") +
+                     FormatFloat(QStringLiteral("0.00"), compareDistance) + QStringLiteral(" km)"));
 
   Canvas.SetFontSize(7);
   Canvas.TextOut(50, lower, QStringLiteral("(helle Kurven = Vergleichstour)"));

@@ -32,10 +32,9 @@ struct PointLabelColors {
 // Comment label, extra-curve segments and highest-point mark of sample
 // Index. FirstLabelFlag belongs to the caller (true before the pass);
 // IsLast marks the first sample beyond the view's end.
-void DrawPointLabels(RenderContext& Context, GdiCanvas& Canvas, const PointLabelColors& Colors,
-                     int Index, int BaseY, int LowestY, int TopGrid, bool& FirstLabelFlag,
-                     const ValueScales& Scales, const TWorkBuffer& Buffer, int PlotWidth,
-                     bool IsLast);
+void DrawPointLabels(RenderContext& Context, GdiCanvas& Canvas, const PointLabelColors& Colors, int Index, int BaseY,
+                     int LowestY, int TopGrid, bool& FirstLabelFlag, const ValueScales& Scales,
+                     const TWorkBuffer& Buffer, int PlotWidth, bool IsLast);
 
 // Dotted vertical lines at every distance step, when switched on.
 void DrawDistanceLines(RenderContext& Context, GdiCanvas& Canvas, int BaseY, int TopGrid);
@@ -51,6 +50,5 @@ QRect SymbolFrameRect(int X, int Y, int Symbol);
 
 // The info box over the chart of the distance bodies (Normal) or the
 // comparison legend (not Normal).
-void DrawProfileInfoBox(RenderContext& Context, GdiCanvas& Canvas, int CentreX, int PlotWidth,
-                        int LastAltitude, int FirstAltitude, double LastDistance,
-                        double FirstDistance, bool Normal);
+void DrawProfileInfoBox(RenderContext& Context, GdiCanvas& Canvas, int CentreX, int PlotWidth, int LastAltitude,
+                        int FirstAltitude, double LastDistance, double FirstDistance, bool Normal);

@@ -6,9 +6,8 @@
 #include "render/render_context.h"
 
 void DrawLegend(const RenderContext& Context, GdiCanvas& Canvas, const QColor& LegendFillColor,
-                const QColor& ProfileLineColor, const QColor& SurfaceColorB,
-                const QColor& SurfaceColorC, const QColor& SurfaceColorD, int PlotWidth,
-                int CentreX) {
+                const QColor& ProfileLineColor, const QColor& SurfaceColorB, const QColor& SurfaceColorC,
+                const QColor& SurfaceColorD, int PlotWidth, int CentreX) {
   Canvas.SetFontColor(PaletteIndexToColor(Options.Colors[5]));
   if (!Options.Legend) return;
 

@@ -19,8 +19,7 @@ struct LegendSlot {
   int Row;
 };
 inline constexpr LegendSlot LegendSlots[8] = {
-    {0, 2, 0, 0}, {1, 1, 0, 1}, {2, 0, 1, 0}, {3, 4, 1, 1},
-    {4, 5, 2, 0}, {5, 6, 2, 1}, {6, 7, 3, 0}, {7, 3, 3, 1},
+    {0, 2, 0, 0}, {1, 1, 0, 1}, {2, 0, 1, 0}, {3, 4, 1, 1}, {4, 5, 2, 0}, {5, 6, 2, 1}, {6, 7, 3, 0}, {7, 3, 3, 1},
 };
 
 // Sets the font colour to palette entry Colors[5] and, with Options.Legend,
@@ -28,6 +27,5 @@ inline constexpr LegendSlot LegendSlots[8] = {
 // Options.SurfaceColoring) and the symbols in columns CentreX - 280, - 130,
 // + 20, + 170. PlotWidth is not used.
 void DrawLegend(const RenderContext& Context, GdiCanvas& Canvas, const QColor& LegendFillColor,
-                const QColor& ProfileLineColor, const QColor& SurfaceColorB,
-                const QColor& SurfaceColorC, const QColor& SurfaceColorD, int PlotWidth,
-                int CentreX);
+                const QColor& ProfileLineColor, const QColor& SurfaceColorB, const QColor& SurfaceColorC,
+                const QColor& SurfaceColorD, int PlotWidth, int CentreX);

@@ -11,10 +11,9 @@ namespace {
 
 // Palette numbers 0..14.
 const QColor kPlainColors[15] = {
-    QColor(0, 0, 0),        QColor(128, 0, 0),     QColor(0, 128, 0),     QColor(0, 0, 128),
-    QColor(128, 0, 128),    QColor(128, 128, 128), QColor(192, 192, 192), QColor(255, 0, 0),
-    QColor(0, 255, 0),      QColor(255, 255, 0),   QColor(0, 0, 255),     QColor(255, 0, 255),
-    QColor(0, 255, 255),    QColor(128, 128, 128), QColor(255, 255, 255),
+    QColor(0, 0, 0),       QColor(128, 0, 0),     QColor(0, 128, 0),   QColor(0, 0, 128),     QColor(128, 0, 128),
+    QColor(128, 128, 128), QColor(192, 192, 192), QColor(255, 0, 0),   QColor(0, 255, 0),     QColor(255, 255, 0),
+    QColor(0, 0, 255),     QColor(255, 0, 255),   QColor(0, 255, 255), QColor(128, 128, 128), QColor(255, 255, 255),
 };
 
 }  // namespace
@@ -68,6 +67,5 @@ void ComputeWorkingColors(const RenderContext& Context) {
 void ShowChartStatusTexts(RenderContext& Context) {
   Context.SetPanelText(3, QStringLiteral("Punkte: ") + QString::number(LastSample + 1));
   const int interval = RecordingInfo ? RecordingInfo->Interval : 0;
-  Context.SetPanelText(4, QStringLiteral("HRM-Intervall: ") + QString::number(interval) +
-                              QStringLiteral(" sek"));
+  Context.SetPanelText(4, QStringLiteral("HRM-Intervall: ") + QString::number(interval) + QStringLiteral(" sek"));
 }

@@ -27,8 +27,7 @@ QColor PaletteIndexToColor(int Number, const QColor& Default = QColor(0, 0, 0));
 // white, anything else Default (white unless given). With ThreeD (the 3D
 // menu item checked) 21..25 set LayerPictureIndex := Number - 20. Never sets
 // Options.GradientFill.
-QColor BackgroundStyleToColor(int Number, bool ThreeD,
-                              const QColor& Default = QColor(255, 255, 255));
+QColor BackgroundStyleToColor(int Number, bool ThreeD, const QColor& Default = QColor(255, 255, 255));
 
 // The working colours and fonts of a chart drawing.
 struct TWorkingColors {

@@ -19,11 +19,11 @@ class TPdfPageForm {
   virtual ~TPdfPageForm() = default;
 
   // Filled by the caller before the document is written.
-  QString TourName;              // PRLabel1
-  QString RemarksHeading;        // PRLabel2
-  bool RemarksPrinted = false;   // PRLabel2 and its rule line are printed
-  QString RemarksText;           // PRText1
-  QImage Profile;                // PRImage1: the profile picture
+  QString TourName;             // PRLabel1
+  QString RemarksHeading;       // PRLabel2
+  bool RemarksPrinted = false;  // PRLabel2 and its rule line are printed
+  QString RemarksText;          // PRText1
+  QImage Profile;               // PRImage1: the profile picture
 
   // The page as the only page of a PDF document. False (with the reason in
   // error) when the document could not be made; bytes stays empty then.

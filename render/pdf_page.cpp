@@ -38,9 +38,7 @@ QByteArray BreakLongWords(HPDF_Page page, const QByteArray& text, double width) 
   auto flush = [&]() {
     while (!word.isEmpty() && HPDF_Page_TextWidth(page, word.constData()) > width) {
       qsizetype cut = 1;
-      while (cut < word.size() &&
-             HPDF_Page_TextWidth(page, word.left(cut + 1).constData()) <= width)
-        ++cut;
+      while (cut < word.size() && HPDF_Page_TextWidth(page, word.left(cut + 1).constData()) <= width) ++cut;
       result += word.left(cut);
       result += ' ';
       word.remove(0, cut);
@@ -76,17 +74,14 @@ struct PdfPage::State {
   bool ok() const { return doc && page && status == HPDF_OK; }
   HPDF_Font font(bool isBold) const { return isBold ? bold : regular; }
   void setFill(const QColor& color) {
-    HPDF_Page_SetRGBFill(page, HPDF_REAL(color.redF()), HPDF_REAL(color.greenF()),
-                         HPDF_REAL(color.blueF()));
+    HPDF_Page_SetRGBFill(page, HPDF_REAL(color.redF()), HPDF_REAL(color.greenF()), HPDF_REAL(color.blueF()));
   }
   void setStroke(const QColor& color) {
-    HPDF_Page_SetRGBStroke(page, HPDF_REAL(color.redF()), HPDF_REAL(color.greenF()),
-                           HPDF_REAL(color.blueF()));
+    HPDF_Page_SetRGBStroke(page, HPDF_REAL(color.redF()), HPDF_REAL(color.greenF()), HPDF_REAL(color.blueF()));
   }
 };
 
-PdfPage::PdfPage(double marginLeft, double marginTop)
-    : PdfPage(marginLeft, marginTop, kPdfPageWidth, kPdfPageHeight) {}
+PdfPage::PdfPage(double marginLeft, double marginTop) : PdfPage(marginLeft, marginTop, kPdfPageWidth, kPdfPageHeight) {}
 
 PdfPage::PdfPage(double marginLeft, double marginTop, double pageWidth, double pageHeight)
     : state_(std::make_unique<State>()), marginLeft_(marginLeft), marginTop_(marginTop) {
@@ -176,8 +171,8 @@ void PdfPage::SetOutlineFitR(int outline, double x, double y, double width, doub
   if (HPDF_Destination destination = HPDF_Page_CreateDestination(s.page)) {
     const double left = marginLeft_ + x;
     const double bottom = s.height - marginTop_ - y - height;
-    HPDF_Destination_SetFitR(destination, HPDF_REAL(left), HPDF_REAL(bottom),
-                             HPDF_REAL(left + width), HPDF_REAL(bottom + height));
+    HPDF_Destination_SetFitR(destination, HPDF_REAL(left), HPDF_REAL(bottom), HPDF_REAL(left + width),
+                             HPDF_REAL(bottom + height));
     HPDF_Outline_SetDestination(s.outlines[size_t(outline) - 1], destination);
   }
 }
@@ -186,10 +181,18 @@ void PdfPage::SetPageMode(PageMode mode) {
   State& s = *state_;
   if (!s.doc) return;
   switch (mode) {
-    case PageMode::None: HPDF_SetPageMode(s.doc, HPDF_PAGE_MODE_USE_NONE); break;
-    case PageMode::Outlines: HPDF_SetPageMode(s.doc, HPDF_PAGE_MODE_USE_OUTLINE); break;
-    case PageMode::Thumbs: HPDF_SetPageMode(s.doc, HPDF_PAGE_MODE_USE_THUMBS); break;
-    case PageMode::FullScreen: HPDF_SetPageMode(s.doc, HPDF_PAGE_MODE_FULL_SCREEN); break;
+    case PageMode::None:
+      HPDF_SetPageMode(s.doc, HPDF_PAGE_MODE_USE_NONE);
+      break;
+    case PageMode::Outlines:
+      HPDF_SetPageMode(s.doc, HPDF_PAGE_MODE_USE_OUTLINE);
+      break;
+    case PageMode::Thumbs:
+      HPDF_SetPageMode(s.doc, HPDF_PAGE_MODE_USE_THUMBS);
+      break;
+    case PageMode::FullScreen:
+      HPDF_SetPageMode(s.doc, HPDF_PAGE_MODE_FULL_SCREEN);
+      break;
   }
 }
 
@@ -197,10 +200,18 @@ void PdfPage::SetPageLayout(PageLayout layout) {
   State& s = *state_;
   if (!s.doc) return;
   switch (layout) {
-    case PageLayout::Single: HPDF_SetPageLayout(s.doc, HPDF_PAGE_LAYOUT_SINGLE); break;
-    case PageLayout::OneColumn: HPDF_SetPageLayout(s.doc, HPDF_PAGE_LAYOUT_ONE_COLUMN); break;
-    case PageLayout::TwoColumnLeft: HPDF_SetPageLayout(s.doc, HPDF_PAGE_LAYOUT_TWO_COLUMN_LEFT); break;
-    case PageLayout::TwoColumnRight: HPDF_SetPageLayout(s.doc, HPDF_PAGE_LAYOUT_TWO_COLUMN_RIGHT); break;
+    case PageLayout::Single:
+      HPDF_SetPageLayout(s.doc, HPDF_PAGE_LAYOUT_SINGLE);
+      break;
+    case PageLayout::OneColumn:
+      HPDF_SetPageLayout(s.doc, HPDF_PAGE_LAYOUT_ONE_COLUMN);
+      break;
+    case PageLayout::TwoColumnLeft:
+      HPDF_SetPageLayout(s.doc, HPDF_PAGE_LAYOUT_TWO_COLUMN_LEFT);
+      break;
+    case PageLayout::TwoColumnRight:
+      HPDF_SetPageLayout(s.doc, HPDF_PAGE_LAYOUT_TWO_COLUMN_RIGHT);
+      break;
   }
 }
 
@@ -214,8 +225,7 @@ PdfPage::~PdfPage() {
   if (state_->doc) HPDF_Free(state_->doc);
 }
 
-void PdfPage::Label(double x, double y, const QString& text, double size, bool bold,
-                    const QColor& color) {
+void PdfPage::Label(double x, double y, const QString& text, double size, bool bold, const QColor& color) {
   State& s = *state_;
   if (!s.ok() || text.isEmpty()) return;
   HPDF_Font font = s.font(bold);
@@ -224,19 +234,19 @@ void PdfPage::Label(double x, double y, const QString& text, double size, bool b
   HPDF_Page_BeginText(s.page);
   HPDF_Page_SetFontAndSize(s.page, font, HPDF_REAL(size));
   s.setFill(color);
-  HPDF_Page_TextOut(s.page, HPDF_REAL(marginLeft_ + x),
-                    HPDF_REAL(s.height - marginTop_ - y - ascent), bytes.constData());
+  HPDF_Page_TextOut(s.page, HPDF_REAL(marginLeft_ + x), HPDF_REAL(s.height - marginTop_ - y - ascent),
+                    bytes.constData());
   HPDF_Page_EndText(s.page);
 }
 
-void PdfPage::LabelRight(double x, double y, double width, const QString& text, double size,
-                         bool bold, const QColor& color) {
+void PdfPage::LabelRight(double x, double y, double width, const QString& text, double size, bool bold,
+                         const QColor& color) {
   if (!state_->ok() || text.isEmpty()) return;
   Label(x + width - TextWidth(text, size, bold), y, text, size, bold, color);
 }
 
-void PdfPage::TextBox(double x, double y, double width, double height, const QString& text,
-                      double size, double leading) {
+void PdfPage::TextBox(double x, double y, double width, double height, const QString& text, double size,
+                      double leading) {
   State& s = *state_;
   if (!s.ok() || text.isEmpty()) return;
   HPDF_Page_SetFontAndSize(s.page, s.regular, HPDF_REAL(size));
@@ -247,8 +257,8 @@ void PdfPage::TextBox(double x, double y, double width, double height, const QSt
   HPDF_Page_SetFontAndSize(s.page, s.regular, HPDF_REAL(size));
   HPDF_Page_SetTextLeading(s.page, HPDF_REAL(leading));
   s.setFill(Qt::black);
-  HPDF_Page_TextRect(s.page, HPDF_REAL(left), HPDF_REAL(top), HPDF_REAL(left + width),
-                     HPDF_REAL(top - height), bytes.constData(), HPDF_TALIGN_LEFT, nullptr);
+  HPDF_Page_TextRect(s.page, HPDF_REAL(left), HPDF_REAL(top), HPDF_REAL(left + width), HPDF_REAL(top - height),
+                     bytes.constData(), HPDF_TALIGN_LEFT, nullptr);
   HPDF_Page_EndText(s.page);
 }
 
@@ -256,9 +266,8 @@ void PdfPage::FillRect(double x, double y, double width, double height, const QC
   State& s = *state_;
   if (!s.ok()) return;
   s.setFill(color);
-  HPDF_Page_Rectangle(s.page, HPDF_REAL(marginLeft_ + x),
-                      HPDF_REAL(s.height - marginTop_ - y - height), HPDF_REAL(width),
-                      HPDF_REAL(height));
+  HPDF_Page_Rectangle(s.page, HPDF_REAL(marginLeft_ + x), HPDF_REAL(s.height - marginTop_ - y - height),
+                      HPDF_REAL(width), HPDF_REAL(height));
   HPDF_Page_Fill(s.page);
 }
 
@@ -267,9 +276,8 @@ void PdfPage::FrameRect(double x, double y, double width, double height, const Q
   if (!s.ok()) return;
   s.setStroke(color);
   HPDF_Page_SetLineWidth(s.page, 1);
-  HPDF_Page_Rectangle(s.page, HPDF_REAL(marginLeft_ + x),
-                      HPDF_REAL(s.height - marginTop_ - y - height), HPDF_REAL(width),
-                      HPDF_REAL(height));
+  HPDF_Page_Rectangle(s.page, HPDF_REAL(marginLeft_ + x), HPDF_REAL(s.height - marginTop_ - y - height),
+                      HPDF_REAL(width), HPDF_REAL(height));
   HPDF_Page_Stroke(s.page);
 }
 
@@ -281,14 +289,12 @@ void PdfPage::Picture(double x, double y, double width, double height, const QIm
   const int rowBytes = rgb.width() * 3;
   std::vector<HPDF_BYTE> pixels(size_t(rowBytes) * size_t(rgb.height()));
   for (int row = 0; row < rgb.height(); ++row)
-    std::memcpy(pixels.data() + size_t(row) * size_t(rowBytes), rgb.constScanLine(row),
-                size_t(rowBytes));
-  HPDF_Image image = HPDF_LoadRawImageFromMem(s.doc, pixels.data(), HPDF_UINT(rgb.width()),
-                                              HPDF_UINT(rgb.height()), HPDF_CS_DEVICE_RGB, 8);
+    std::memcpy(pixels.data() + size_t(row) * size_t(rowBytes), rgb.constScanLine(row), size_t(rowBytes));
+  HPDF_Image image = HPDF_LoadRawImageFromMem(s.doc, pixels.data(), HPDF_UINT(rgb.width()), HPDF_UINT(rgb.height()),
+                                              HPDF_CS_DEVICE_RGB, 8);
   if (!image) return;
-  HPDF_Page_DrawImage(s.page, image, HPDF_REAL(marginLeft_ + x),
-                      HPDF_REAL(s.height - marginTop_ - y - height), HPDF_REAL(width),
-                      HPDF_REAL(height));
+  HPDF_Page_DrawImage(s.page, image, HPDF_REAL(marginLeft_ + x), HPDF_REAL(s.height - marginTop_ - y - height),
+                      HPDF_REAL(width), HPDF_REAL(height));
 }
 
 double PdfPage::TextWidth(const QString& text, double size, bool bold) {
@@ -318,7 +324,6 @@ bool PdfPage::Finish(QByteArray& bytes, QString* error) {
   bytes.clear();
   if (error)
     *error = QStringLiteral("PDF-Bibliothek meldet Fehler 0x%1")
-                 .arg(uint(s.status != HPDF_OK ? s.status : HPDF_INVALID_DOCUMENT), 4, 16,
-                      QLatin1Char('0'));
+                 .arg(uint(s.status != HPDF_OK ? s.status : HPDF_INVALID_DOCUMENT), 4, 16, QLatin1Char('0'));
   return false;
 }

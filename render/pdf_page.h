@@ -35,15 +35,13 @@ class PdfPage {
 
   // A text whose top-left corner is at (x, y), in Helvetica (bold) of size
   // points and colour.
-  void Label(double x, double y, const QString& text, double size, bool bold = false,
-             const QColor& color = Qt::black);
+  void Label(double x, double y, const QString& text, double size, bool bold = false, const QColor& color = Qt::black);
   // A text right-aligned in the field of width starting at x.
-  void LabelRight(double x, double y, double width, const QString& text, double size,
-                  bool bold = false, const QColor& color = Qt::black);
+  void LabelRight(double x, double y, double width, const QString& text, double size, bool bold = false,
+                  const QColor& color = Qt::black);
   // A text wrapped at word boundaries into the box; what does not fit is cut
   // off at the box's bottom. leading: the distance of the lines.
-  void TextBox(double x, double y, double width, double height, const QString& text, double size,
-               double leading);
+  void TextBox(double x, double y, double width, double height, const QString& text, double size, double leading);
   // A filled rectangle (the layouts' bars and rule lines).
   void FillRect(double x, double y, double width, double height, const QColor& color);
   // A rectangle's outline, one point wide.

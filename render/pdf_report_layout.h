@@ -20,7 +20,7 @@ class TFPDFRep : public TPdfPageForm {
   // is written without it.
   TFPDFRep();
 
-  QImage Logo;   // PRImage2
+  QImage Logo;  // PRImage2
 
   // One cell of the table "Tourenbilanz:": its caption and its value, with
   // the table row (0..4) and column (0..3).

@@ -37,8 +37,7 @@ void Line(GdiCanvas& Canvas, int x0, int y0, int x1, int y1) {
 
 // Height of sample Index's profile point above the baseline, in pixels.
 int ProfileHeight(int Index) {
-  return ChartRound(Recording->Altitude[Index] * Options.AltitudeScale) -
-         Options.AltitudeFloorOffset;
+  return ChartRound(Recording->Altitude[Index] * Options.AltitudeScale) - Options.AltitudeFloorOffset;
 }
 
 // Slope over Span samples ending at Index; 0 when the distance does not grow.
@@ -50,8 +49,8 @@ double SlopeOver(int Index, int Span) {
 
 // The segment of the slope curve or band between two slope values; nothing
 // when neither is shown.
-void DrawSlopeSegment(const RenderContext& Context, GdiCanvas& Canvas, int x0, double s0, int x1,
-                      double s1, int LowestY) {
+void DrawSlopeSegment(const RenderContext& Context, GdiCanvas& Canvas, int x0, double s0, int x1, double s1,
+                      int LowestY) {
   const ViewSwitches& v = Context.View;
   if (!v.SlopeDiagram) {
     Canvas.SetPenColor(kMaroon);
@@ -65,9 +64,9 @@ void DrawSlopeSegment(const RenderContext& Context, GdiCanvas& Canvas, int x0, d
 
 class PointLabelPass {
  public:
-  PointLabelPass(RenderContext& context, GdiCanvas& canvas, const PointLabelColors& colors,
-                 int index, int baseY, int lowestY, int topGrid, const ValueScales& scales,
-                 const TWorkBuffer& buffer, int plotWidth, bool isLast)
+  PointLabelPass(RenderContext& context, GdiCanvas& canvas, const PointLabelColors& colors, int index, int baseY,
+                 int lowestY, int topGrid, const ValueScales& scales, const TWorkBuffer& buffer, int plotWidth,
+                 bool isLast)
       : ctx_(context),
         canvas_(canvas),
         colors_(colors),
@@ -134,8 +133,7 @@ class PointLabelPass {
     }
 
     bool dropLine = true;
-    const QString text =
-        CodedLabelText(c, Recording->Distance[k_], Recording->Altitude[k_], dropLine);
+    const QString text = CodedLabelText(c, Recording->Distance[k_], Recording->Altitude[k_], dropLine);
     const int h = std::max(0, ProfileHeight(k_) - 2);
     const bool raised = hasSymbol || threeD_;
     UseCommentFont(-2, true);
@@ -172,7 +170,7 @@ class PointLabelPass {
     const TKVQType& r = *Recording;
     const int i = k_;
     if (v.HeartRateCurve) {
-      const QColor colour = compare_          ? kMaroon
+      const QColor colour = compare_            ? kMaroon
                             : Options.ZoneBands ? colors_.ZoneModeHeartRateColor
                                                 : colors_.HeartRateColor;
       Segment(colour, HeartRateCurveY(r.HeartRate[i - 1], baseY_, heartRateScale_),
@@ -191,15 +189,13 @@ class PointLabelPass {
       if (SmoothedSlopeWanted())
         DrawSmoothedSlope();
       else if (!compare_)
-        DrawSlopeSegment(ctx_, canvas_, StartX(), SampleSlope(i - 1), EndX(), SampleSlope(i),
-                         lowestY_);
+        DrawSlopeSegment(ctx_, canvas_, StartX(), SampleSlope(i - 1), EndX(), SampleSlope(i), lowestY_);
     }
     if (v.WindChillCurve && !compare_ && r.Temperature[i] > -39)
       Segment(kMaroon, TemperatureCurveY(WindChill(r.Temperature[i - 1], r.Speed[i - 1])),
               TemperatureCurveY(WindChill(r.Temperature[i], r.Speed[i])), false);
     if (v.SpeedCurve)
-      Segment(compare_ ? kNavy : colors_.ThirdCurveColor,
-              SpeedCurveY(r.Speed[i - 1], baseY_, speedScale_),
+      Segment(compare_ ? kNavy : colors_.ThirdCurveColor, SpeedCurveY(r.Speed[i - 1], baseY_, speedScale_),
               SpeedCurveY(r.Speed[i], baseY_, speedScale_), true);
   }
 
@@ -243,8 +239,8 @@ class PointLabelPass {
   const bool isLast_;
   const bool compare_;
   const bool threeD_;
-  const int b_;   // ChartHeight - BottomMargin
-  const int x_;   // x of the sample, 0 when it has none
+  const int b_;  // ChartHeight - BottomMargin
+  const int x_;  // x of the sample, 0 when it has none
 };
 
 // A dotted vertical line in the grid colour (black in the comparison chart).
@@ -267,9 +263,7 @@ double SampleSlope(int Index) {
   return SlopeOver(Index, 1);
 }
 
-int SlopeCurvePosition(double Percent) {
-  return SlopeCurveY(std::clamp(Percent, -30.0, 30.0));
-}
+int SlopeCurvePosition(double Percent) { return SlopeCurveY(std::clamp(Percent, -30.0, 30.0)); }
 
 int SlopeBandPosition(double Percent) {
   const double value = std::clamp(Percent, -20.0, 20.0);
@@ -283,7 +277,14 @@ bool SmoothedSlopeWanted() {
   if (source == 9 || interval == 5) return true;
   if (source == 0) return interval <= 15;
   switch (source) {
-    case 7: case 10: case 11: case 12: case 14: case 15: case 16: case 18:
+    case 7:
+    case 10:
+    case 11:
+    case 12:
+    case 14:
+    case 15:
+    case 16:
+    case 18:
       return interval <= 10;
     default:
       return false;
@@ -294,8 +295,7 @@ QString CodedLabelText(const QString& Comment, double Distance, int Altitude, bo
   DropLine = true;
   const QString km = FormatFloat(QStringLiteral("0.00"), Distance);
   const QString metres = FormatFloat(QStringLiteral("0"), Altitude);
-  if (Comment.mid(4, 2) == QLatin1String("$A"))
-    return km + QStringLiteral(" km / ") + metres + QStringLiteral(" hm");
+  if (Comment.mid(4, 2) == QLatin1String("$A")) return km + QStringLiteral(" km / ") + metres + QStringLiteral(" hm");
   const QString code = Comment.mid(2, 2);
   if (code == QLatin1String("$A")) return metres + QStringLiteral(" hm");
   if (code == QLatin1String("$W")) return km + QStringLiteral(" km");
@@ -312,15 +312,13 @@ int TimeLineStep(int Span) {
   return 60;
 }
 
-void DrawPointLabels(RenderContext& Context, GdiCanvas& Canvas, const PointLabelColors& Colors,
-                     int Index, int BaseY, int LowestY, int TopGrid, bool& FirstLabelFlag,
-                     const ValueScales& Scales, const TWorkBuffer& Buffer, int PlotWidth,
-                     bool IsLast) {
+void DrawPointLabels(RenderContext& Context, GdiCanvas& Canvas, const PointLabelColors& Colors, int Index, int BaseY,
+                     int LowestY, int TopGrid, bool& FirstLabelFlag, const ValueScales& Scales,
+                     const TWorkBuffer& Buffer, int PlotWidth, bool IsLast) {
   ++LabelState.CallCount;
   if (!Recording || Index < 0 || Index > MaxSamples) return;
   if (Index + 1 >= static_cast<int>(Buffer.X.size())) return;
-  PointLabelPass(Context, Canvas, Colors, Index, BaseY, LowestY, TopGrid, Scales, Buffer, PlotWidth,
-                 IsLast)
+  PointLabelPass(Context, Canvas, Colors, Index, BaseY, LowestY, TopGrid, Scales, Buffer, PlotWidth, IsLast)
       .Draw(FirstLabelFlag);
 }
 

@@ -44,9 +44,7 @@ class Profile3DBody : private ProfileBodySteps {
     const bool textured = Options.Fill3DColor > 14;
     if (textured && Options.FillStyle != 1) PaintTexture();
 
-    canvas_.Image().fill(BackgroundBitmapMade || ctx_.View.BackgroundPicture
-                             ? KeyColor()
-                             : colors_.BackgroundColor);
+    canvas_.Image().fill(BackgroundBitmapMade || ctx_.View.BackgroundPicture ? KeyColor() : colors_.BackgroundColor);
     DrawZoneBandsWhenOn();
     DrawOutline(false);
     ComputeTopGrid();
@@ -90,8 +88,7 @@ class Profile3DBody : private ProfileBodySteps {
         Draw3DFace(j, faceColor, true, true);
         return;
       }
-      if (Options.SurfaceColoring && j > 0)
-        faceColor = SurfaceColor(WorkBuffer.Surface[j - 1], faceColor);
+      if (Options.SurfaceColoring && j > 0) faceColor = SurfaceColor(WorkBuffer.Surface[j - 1], faceColor);
       // Every sample the end-of-tour rule moved lies beyond the tour, not
       // only the last one (endX keeps the last for the fill seed).
       const bool beyondTour = endX_ > 0 && tourEndIndex_ >= 0 && j >= tourEndIndex_;
@@ -122,8 +119,8 @@ class Profile3DBody : private ProfileBodySteps {
     const int y0 = WorkBuffer.Y[index];
     const int x1 = isLastFace ? right_ : WorkBuffer.LineX[index + 1];
     const int y1 = isLastFace ? y0 : WorkBuffer.Y[index + 1];
-    canvas_.Polygon({QPoint(x1, y1), QPoint(x1 + kDepthX, y1 - kDepthY),
-                     QPoint(x0 + kDepthX, y0 - kDepthY), QPoint(x0, y0)});
+    canvas_.Polygon(
+        {QPoint(x1, y1), QPoint(x1 + kDepthX, y1 - kDepthY), QPoint(x0 + kDepthX, y0 - kDepthY), QPoint(x0, y0)});
 
     if (colors_.BackgroundColor == kSilver || colors_.BackgroundColor == kGrey) {
       canvas_.SetPenColor(colors_.BackgroundColor == kSilver ? kGrey : kSilver);
@@ -132,8 +129,8 @@ class Profile3DBody : private ProfileBodySteps {
     if (Options.MidLine && !beyondTour) {
       canvas_.SetPenColor(kWhite);
       canvas_.SetBrushColor(kWhite);
-      canvas_.Polygon({QPoint(x1 + 14, y1 - 9), QPoint(x1 + 16, y1 - 11),
-                       QPoint(x0 + 16, y0 - 11), QPoint(x0 + 14, y0 - 9)});
+      canvas_.Polygon(
+          {QPoint(x1 + 14, y1 - 9), QPoint(x1 + 16, y1 - 11), QPoint(x0 + 16, y0 - 11), QPoint(x0 + 14, y0 - 9)});
     }
   }
 

@@ -147,8 +147,7 @@ void ProfileBodySteps::UseTourInfoFont() {
 
 void ProfileBodySteps::DrawZoneBandsWhenOn() {
   if (Options.ZoneBands)
-    DrawZoneBands(ctx_, canvas_, baseY_, baseY_ - 1, plotWidth_, colors_.AxisColor,
-                  ChartFrame.Scales.HeartRateScale);
+    DrawZoneBands(ctx_, canvas_, baseY_, baseY_ - 1, plotWidth_, colors_.AxisColor, ChartFrame.Scales.HeartRateScale);
 }
 
 void ProfileBodySteps::DrawOutline(bool batched) {
@@ -185,8 +184,7 @@ void ProfileBodySteps::DrawOutline(bool batched) {
   lastY_ = ys[first_];
 
   const double tourDistance = RecordingInfo->Distance;
-  const bool pastTourEnd = !axis_.OverTime && Options.ViewEnd > tourDistance &&
-                           Recording->Distance[0] == 0;
+  const bool pastTourEnd = !axis_.OverTime && Options.ViewEnd > tourDistance && Recording->Distance[0] == 0;
   const bool runOnToEdge = (Options.ProfileOptions & 2) != 0;
 
   // Nothing else draws during the pass: each segment goes out at once.
@@ -241,15 +239,13 @@ void ProfileBodySteps::ComputeTopGrid() {
 }
 
 void ProfileBodySteps::DrawLeftAxis() {
-  Line(50, baseY_, 50, baseY_ - ChartRound(topGrid_ * Options.AltitudeScale) +
-                           Options.AltitudeFloorOffset);
+  Line(50, baseY_, 50, baseY_ - ChartRound(topGrid_ * Options.AltitudeScale) + Options.AltitudeFloorOffset);
 }
 
 void ProfileBodySteps::DrawFigureCaptionsStep() {
   canvas_.SetPenMode(PenMode::Copy);
   canvas_.SetPenWidth(Options.ProfileLineWidth);
-  DrawFigureCaptions(ctx_, canvas_, figureX_, figureStep_, colors_.MaxAltitudeColor,
-                     colors_.AxisFontColor);
+  DrawFigureCaptions(ctx_, canvas_, figureX_, figureStep_, colors_.MaxAltitudeColor, colors_.AxisFontColor);
 }
 
 QColor ProfileBodySteps::SurfaceColor(int code, const QColor& current) const {
@@ -273,14 +269,13 @@ void ProfileBodySteps::DrawSectionFiguresAt(int j) {
     sectionStartDistance_ = Recording->Distance[j];
     sectionStarted_ = true;
   }
-  DrawSectionFigures(ctx_, canvas_, WorkBuffer, j, climbReference_, colors_.AxisFontColor,
-                     colors_.MaxAltitudeColor, sectionStartDistance_, sectionStartSeconds_,
-                     figureStep_, figureX_, climbSum_);
+  DrawSectionFigures(ctx_, canvas_, WorkBuffer, j, climbReference_, colors_.AxisFontColor, colors_.MaxAltitudeColor,
+                     sectionStartDistance_, sectionStartSeconds_, figureStep_, figureX_, climbSum_);
 }
 
 void ProfileBodySteps::DrawDecorations(const QColor& faceColor) {
-  DrawAltitudeLabels(ctx_, canvas_, colors_.AxisFontColor, colors_.BackgroundColor,
-                     colors_.GridColor, colors_.AxisColor, 10, baseY_, plotWidth_, topGrid_);
+  DrawAltitudeLabels(ctx_, canvas_, colors_.AxisFontColor, colors_.BackgroundColor, colors_.GridColor,
+                     colors_.AxisColor, 10, baseY_, plotWidth_, topGrid_);
   int axisLastX = lastX_;
   if (axis_.OverTime)
     DrawTimeAxisSteps();
@@ -292,9 +287,8 @@ void ProfileBodySteps::DrawDecorations(const QColor& faceColor) {
 
   UseAxisFont();
   canvas_.SetPenWidth(1);
-  DrawExtraCurveScales(ctx_, canvas_, colors_.ZoneModeHeartRateColor, colors_.HeartRateColor,
-                       colors_.AxisFontColor, colors_.SecondCurveColor, colors_.ThirdCurveColor,
-                       ChartFrame.Scales, plotWidth_, baseY_);
+  DrawExtraCurveScales(ctx_, canvas_, colors_.ZoneModeHeartRateColor, colors_.HeartRateColor, colors_.AxisFontColor,
+                       colors_.SecondCurveColor, colors_.ThirdCurveColor, ChartFrame.Scales, plotWidth_, baseY_);
   canvas_.SetTextAlign(TA_LEFT);
   canvas_.SetPenWidth(Options.SecondCurveWidth);
   DrawLabelsAndSymbols();
@@ -309,18 +303,16 @@ void ProfileBodySteps::DrawDecorations(const QColor& faceColor) {
   if (axis_.OverTime)
     DrawTimeInfoBox(ctx_, canvas_, centreX_);
   else
-    DrawProfileInfoBox(ctx_, canvas_, centreX_, plotWidth_, lastAltitude_, firstAltitude_,
-                       lastDistance_, firstDistance_, true);
-  DrawLegend(ctx_, canvas_, colors_.LegendFillColor, colors_.ProfileLineColor,
-             colors_.SurfaceColorB, colors_.SurfaceColorC, colors_.SurfaceColorD, plotWidth_,
-             centreX_);
+    DrawProfileInfoBox(ctx_, canvas_, centreX_, plotWidth_, lastAltitude_, firstAltitude_, lastDistance_,
+                       firstDistance_, true);
+  DrawLegend(ctx_, canvas_, colors_.LegendFillColor, colors_.ProfileLineColor, colors_.SurfaceColorB,
+             colors_.SurfaceColorC, colors_.SurfaceColorD, plotWidth_, centreX_);
   if (axis_.OverTime) {
     DrawTimeLines(ctx_, canvas_, baseY_, topGrid_);
   } else {
     DrawDistanceLines(ctx_, canvas_, baseY_, topGrid_);
     if (Options.PercentMarkers)
-      DrawPercentMarkers(ctx_, canvas_, colors_.BackgroundColor, colors_.AxisFontColor,
-                         plotWidth_, lowestY_, baseY_);
+      DrawPercentMarkers(ctx_, canvas_, colors_.BackgroundColor, colors_.AxisFontColor, plotWidth_, lowestY_, baseY_);
   }
   canvas_.SetTextAlign(TA_LEFT);
   canvas_.SetBrushStyle(BrushStyle::Clear);
@@ -328,13 +320,11 @@ void ProfileBodySteps::DrawDecorations(const QColor& faceColor) {
 
 void ProfileBodySteps::DrawDistanceAxisSteps(const QColor& faceColor, int& axisLastX) {
   if (!Options.KmScaleBar) {
-    DrawQuarterDistanceTicks(canvas_, static_cast<double>(Trunc(Options.ViewStart + 0.5)), baseY_,
-                             bottom_ - 18);
+    DrawQuarterDistanceTicks(canvas_, static_cast<double>(Trunc(Options.ViewStart + 0.5)), baseY_, bottom_ - 18);
     Line(50, baseY_, 50, bottom_ - 15);
   }
-  DrawDistanceAxis(ctx_, canvas_, colors_.AxisFontColor, colors_.GridColor, colors_.FillColor,
-                   colors_.BackgroundColor, faceColor, baseY_, baseY_ - 1,
-                   ChartFrame.IntegerSteps, barToggle_, axisLastX, barStart_);
+  DrawDistanceAxis(ctx_, canvas_, colors_.AxisFontColor, colors_.GridColor, colors_.FillColor, colors_.BackgroundColor,
+                   faceColor, baseY_, baseY_ - 1, ChartFrame.IntegerSteps, barToggle_, axisLastX, barStart_);
   canvas_.SetBrushStyle(BrushStyle::Clear);
   canvas_.TextOut(48, bottom_ - 13, QStringLiteral("km"));
 }
@@ -343,8 +333,7 @@ void ProfileBodySteps::DrawDistanceAxisSteps(const QColor& faceColor, int& axisL
 void ProfileBodySteps::DrawTimeAxisSteps() {
   DrawTimeAxisLabels(ctx_, canvas_, baseY_, barToggle_);
   canvas_.SetBrushStyle(BrushStyle::Clear);
-  canvas_.TextOut(48, bottom_ - 13,
-                  Options.ClockTimeLabels ? QStringLiteral("Zeit") : QStringLiteral("h"));
+  canvas_.TextOut(48, bottom_ - 13, Options.ClockTimeLabels ? QStringLiteral("Zeit") : QStringLiteral("h"));
 }
 
 void ProfileBodySteps::DrawCreditAndFooter() {
@@ -358,8 +347,7 @@ void ProfileBodySteps::DrawCreditAndFooter() {
   QString footer = QStringLiteral("Tourdatum: ") + RecordingInfo->Date;
   // -40 stands for "no temperature"; -39 and below are left out.
   if (RecordingInfo->AvgTemperature > -39.0f)
-    footer += QStringLiteral("  /  ø-Temp.: ") +
-              FormatFloat(QStringLiteral("0.0"), RecordingInfo->AvgTemperature) +
+    footer += QStringLiteral("  /  ø-Temp.: ") + FormatFloat(QStringLiteral("0.0"), RecordingInfo->AvgTemperature) +
               QStringLiteral("°");
   canvas_.TextOut(50, y, footer);
 }
@@ -367,20 +355,19 @@ void ProfileBodySteps::DrawCreditAndFooter() {
 // Point labels and curves, symbols and snapshot marks.
 void ProfileBodySteps::DrawLabelsAndSymbols() {
   if (first_ < 0) return;
-  const PointLabelColors labelColors{colors_.AxisColor,        colors_.HeartRateColor,
-                                     colors_.SecondCurveColor, colors_.ThirdCurveColor,
-                                     colors_.MaxAltitudeColor, colors_.CommentFontColor,
-                                     colors_.ZoneModeHeartRateColor};
+  const PointLabelColors labelColors{
+      colors_.AxisColor,        colors_.HeartRateColor,   colors_.SecondCurveColor,      colors_.ThirdCurveColor,
+      colors_.MaxAltitudeColor, colors_.CommentFontColor, colors_.ZoneModeHeartRateColor};
   bool firstLabel = true;
   for (int k = first_; k <= last_; ++k) {
     if (axis_.Value(k) > axis_.End) {
-      DrawPointLabels(ctx_, canvas_, labelColors, k, baseY_, baseY_ - 1, topGrid_, firstLabel,
-                      ChartFrame.Scales, WorkBuffer, plotWidth_, true);
+      DrawPointLabels(ctx_, canvas_, labelColors, k, baseY_, baseY_ - 1, topGrid_, firstLabel, ChartFrame.Scales,
+                      WorkBuffer, plotWidth_, true);
       break;
     }
     if (k >= MaxSamples) continue;
-    DrawPointLabels(ctx_, canvas_, labelColors, k, baseY_, baseY_ - 1, topGrid_, firstLabel,
-                    ChartFrame.Scales, WorkBuffer, plotWidth_, false);
+    DrawPointLabels(ctx_, canvas_, labelColors, k, baseY_, baseY_ - 1, topGrid_, firstLabel, ChartFrame.Scales,
+                    WorkBuffer, plotWidth_, false);
     canvas_.SetBrushStyle(BrushStyle::Clear);
     DrawPointSymbol(k);
     if (ctx_.View.SnapshotMarkers && Recording->Snapshot[k].length() > 2)
@@ -394,8 +381,7 @@ void ProfileBodySteps::DrawPointSymbol(int k) {
   const bool user = symbol >= 43 && symbol <= 1042 && IsSymbolIndexValid(symbol - 43);
   if (!listed && !user) return;
   const int x = WorkBuffer.X[k + 1];
-  int y = bottom_ - 34 - ChartRound(Recording->Altitude[k] * Options.AltitudeScale) +
-          Options.AltitudeFloorOffset;
+  int y = bottom_ - 34 - ChartRound(Recording->Altitude[k] * Options.AltitudeScale) + Options.AltitudeFloorOffset;
   // Over time the symbol may come 3 pixels closer to the baseline.
   y = std::min(y, axis_.OverTime ? baseY_ - 13 : lowestY_ - 16);
   if (Options.SymbolFrames) {

@@ -28,9 +28,7 @@ struct ChartAxis {
   double Start = 0;
   double End = 0;
   // Recording's distance (km) or elapsed seconds of sample i.
-  double Value(int i) const {
-    return OverTime ? static_cast<double>(Recording->Seconds[i]) : Recording->Distance[i];
-  }
+  double Value(int i) const { return OverTime ? static_cast<double>(Recording->Seconds[i]) : Recording->Distance[i]; }
   // The x of a value: DistanceToX or SecondsToX.
   int ToX(double value) const { return OverTime ? SecondsToX(value) : DistanceToX(value); }
 };
@@ -85,11 +83,11 @@ class ProfileBodySteps {
   const int plotWidth_;
   const int right_;
   const int centreX_;
-  const int bottom_;   // ChartHeight - BottomMargin
-  const int last_;     // LastSample, never past the sample arrays
+  const int bottom_;  // ChartHeight - BottomMargin
+  const int last_;    // LastSample, never past the sample arrays
 
   int first_ = -1;
-  int lastDrawn_ = -1;     // last sample inside the view
+  int lastDrawn_ = -1;  // last sample inside the view
   int lastX_ = 50;
   int lastY_ = 0;
   int endX_ = 0;
@@ -147,9 +145,7 @@ class SegmentBatch {
  private:
   struct Segment {
     int x0, y0, x1, y1;
-    bool operator==(const Segment& o) const {
-      return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1;
-    }
+    bool operator==(const Segment& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
   };
   static std::vector<Segment>& SpareStorage();
 

@@ -50,41 +50,40 @@ void RunChartBody(RenderContext& context, ProfileBody body) {
   const bool overTime = ChartFrame.OverTime();
   const bool threeD = ChartFrame.ThreeD();
 
-  if (!overTime) RaiseViewStartToFirstDistance();                      // 2
-  Options.MaxAltitudeInView = 0;                                       // 3
+  if (!overTime) RaiseViewStartToFirstDistance();  // 2
+  Options.MaxAltitudeInView = 0;                   // 3
   LayerPictureIndex = 0;
   BackgroundBitmapMade = false;
-  ApplyScreenDepthRule(context, threeD);                               // 4
+  ApplyScreenDepthRule(context, threeD);                                                   // 4
   ChartFrame.IntegerSteps = Options.XScale == static_cast<double>(Round(Options.XScale));  // 5
 
-  ChartDrawingScope scope(context);                                    // 6
+  ChartDrawingScope scope(context);  // 6
   if (!scope.Ready()) return;
 
-  if (threeD)                                                          // 7
+  if (threeD)  // 7
     PrepareBackground3D(context);
   else
     PrepareBackground2D(context);
   ComputeWorkingColors(context);
 
-  ComputeBottomMargin(context);                                        // 8
+  ComputeBottomMargin(context);  // 8
   ChartFrame.BaseY = ChartBaseY();
   ChartFrame.LowestY = overTime ? ChartFrame.BaseY - 1 : DistanceLowestY();
   Options.AltitudeFloorOffset = ChartRound(Options.AltitudeAxisFloor * Options.AltitudeScale);
 
-  ChartFrame.Scales = ComputeValueScales();                            // 10
+  ChartFrame.Scales = ComputeValueScales();  // 10
   const double plotPixels = static_cast<double>(Options.ChartWidth) - 100.0;
-  const double span = overTime
-                          ? static_cast<double>(Options.TimeViewEnd) - Options.TimeViewStart
-                          : Options.ViewEnd - Options.ViewStart;
+  const double span =
+      overTime ? static_cast<double>(Options.TimeViewEnd) - Options.TimeViewStart : Options.ViewEnd - Options.ViewStart;
   // An empty or reversed range keeps the previous scale instead of dividing
   // by zero.
   if (span > 0) Options.PixelsPerKm = plotPixels / span;
   ChartFrame.PlotWidth = span > 0 ? ChartRound(span * Options.PixelsPerKm) : 0;
   ChartFrame.CentreX = Options.ChartWidth / 2;
 
-  ShowChartStatusTexts(context);                                       // 11
+  ShowChartStatusTexts(context);  // 11
 
-  switch (body) {                                                      // 9, 12, 13
+  switch (body) {  // 9, 12, 13
     case ProfileBody::Distance2D:
       DrawProfileOverDistance2D(context);
       break;
@@ -96,11 +95,11 @@ void RunChartBody(RenderContext& context, ProfileBody body) {
       break;
   }
 
-  if (threeD)                                                          // 14
+  if (threeD)  // 14
     Present3DChart(context, true);
   else
     Present2DChart(context, true);
-}                                                                      // 15
+}  // 15
 
 void RunCompareBody(RenderContext& context, ProfileBody body) {
   ChartFrame = TChartFrame{};
@@ -169,16 +168,12 @@ GdiCanvas& ChartCanvas() {
 
 bool ChartDrawingActive() { return gChartCanvas != nullptr; }
 
-QString CreditText() {
-  return QStringLiteral("Erstellt mit Trailvex 4.0  -  www.orvexsoft.de");
-}
+QString CreditText() { return QStringLiteral("Erstellt mit Trailvex 4.0  -  www.orvexsoft.de"); }
 
 ValueScales ComputeValueScales() {
-  const double usable =
-      static_cast<double>(Options.ChartHeight) - Options.BottomMargin - 90.0;
+  const double usable = static_cast<double>(Options.ChartHeight) - Options.BottomMargin - 90.0;
   ValueScales s;
-  const double heartRateRange =
-      static_cast<double>(Options.HeartRateAxisMax) - Options.HeartRateAxisMin;
+  const double heartRateRange = static_cast<double>(Options.HeartRateAxisMax) - Options.HeartRateAxisMin;
   const double speedRange = static_cast<double>(Options.SpeedAxisMax) - Options.SpeedAxisMin;
   s.HeartRateScale = heartRateRange != 0 ? usable / heartRateRange : 0;
   s.SpeedScale = speedRange != 0 ? usable / speedRange : 0;
@@ -225,8 +220,4 @@ void ComputeBottomMargin(const RenderContext& Context) {
   Options.BottomMargin = static_cast<quint16>(margin);
 }
 
-void ReportChartProgress(RenderContext& Context, int SampleIndex) {
-  Context.ReportProgress(SampleIndex);
-}
-
-
+void ReportChartProgress(RenderContext& Context, int SampleIndex) { Context.ReportProgress(SampleIndex); }

@@ -60,7 +60,7 @@ enum class ProfileBody {
 
 // Pixels per unit of the extra curves' value scales.
 struct ValueScales {
-  double HeartRateScale = 0;   // also cadence
+  double HeartRateScale = 0;  // also cadence
   double SpeedScale = 0;
   double PowerScale = 0;
 };
@@ -73,14 +73,15 @@ ValueScales ComputeValueScales();
 // What the frame computed for the body of the current drawing.
 struct TChartFrame {
   ProfileBody Body = ProfileBody::Distance2D;
-  int BaseY = 0;          // ChartHeight - BottomMargin - 20
-  int LowestY = 0;        // lowest allowed profile y
-  int PlotWidth = 0;      // round(span x PixelsPerKm)
-  int CentreX = 0;        // ChartWidth div 2
+  int BaseY = 0;              // ChartHeight - BottomMargin - 20
+  int LowestY = 0;            // lowest allowed profile y
+  int PlotWidth = 0;          // round(span x PixelsPerKm)
+  int CentreX = 0;            // ChartWidth div 2
   bool IntegerSteps = false;  // XScale is a whole number
   ValueScales Scales;
-  bool OverTime() const { return Body == ProfileBody::Time2D || Body == ProfileBody::Time3D ||
-                                 Body == ProfileBody::CompareTime; }
+  bool OverTime() const {
+    return Body == ProfileBody::Time2D || Body == ProfileBody::Time3D || Body == ProfileBody::CompareTime;
+  }
   bool ThreeD() const { return Body == ProfileBody::Distance3D || Body == ProfileBody::Time3D; }
 };
 extern TChartFrame ChartFrame;
@@ -109,7 +110,7 @@ struct TWorkBuffer {
   std::vector<int32_t> Surface;  // series 4: surface code of sample k
   // Series by number 1..4 (Surface for anything else).
   std::vector<int32_t>& Series(int number);
-  void Allocate();   // all four series, zero-filled
+  void Allocate();  // all four series, zero-filled
   // Empties the series. Their memory stays for the next drawing: mapping
   // 880 KB afresh costs a page fault per 4 KB on every drawing.
   void Release();
@@ -170,9 +171,7 @@ inline int ChartRound(double value) {
 }
 // The mappings below are inline too, for the passes over the samples.
 // round((km - ViewStart) x PixelsPerKm + 50) with the values of Options.
-inline int DistanceToX(double km) {
-  return ChartRound((km - Options.ViewStart) * Options.PixelsPerKm + 50.0);
-}
+inline int DistanceToX(double km) { return ChartRound((km - Options.ViewStart) * Options.PixelsPerKm + 50.0); }
 // round((seconds - TimeViewStart) x PixelsPerKm + 50).
 inline int SecondsToX(double seconds) {
   return ChartRound((seconds - Options.TimeViewStart) * Options.PixelsPerKm + 50.0);
@@ -182,9 +181,7 @@ inline int ChartBaseY() { return Options.ChartHeight - Options.BottomMargin - 20
 // Lowest allowed profile y of the distance bodies: ChartHeight -
 // BottomMargin - 18 with the km scale bar, else - 20. Time bodies use
 // ChartBaseY() - 1.
-inline int DistanceLowestY() {
-  return Options.ChartHeight - Options.BottomMargin - (Options.KmScaleBar ? 18 : 20);
-}
+inline int DistanceLowestY() { return Options.ChartHeight - Options.BottomMargin - (Options.KmScaleBar ? 18 : 20); }
 // round(BaseY - metres x AltitudeScale) + AltitudeFloorOffset, not limited.
 inline int AltitudeToY(double metres, int baseY) {
   return ChartRound(baseY - metres * Options.AltitudeScale) + Options.AltitudeFloorOffset;

@@ -4,6 +4,4 @@
 #include "render/profile_bodies.h"
 #include "render/profile_body_2d.h"
 
-void DrawProfileOverDistance2D(RenderContext& Context) {
-  DrawProfileBody2D(Context, ViewChartAxis(false));
-}
+void DrawProfileOverDistance2D(RenderContext& Context) { DrawProfileBody2D(Context, ViewChartAxis(false)); }

@@ -13,6 +13,4 @@
 #include "render/profile_bodies.h"
 #include "render/profile_body_2d.h"
 
-void DrawProfileOverTime2D(RenderContext& Context) {
-  DrawProfileBody2D(Context, ViewChartAxis(true));
-}
+void DrawProfileOverTime2D(RenderContext& Context) { DrawProfileBody2D(Context, ViewChartAxis(true)); }

@@ -3,9 +3,7 @@
 #include "model/options.h"
 #include "model/user_symbols.h"
 
-QColor ColorFromBgr(int bgr) {
-  return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
+QColor ColorFromBgr(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 ChartFont ChartFontFromSetting(const ChartFontSetting& setting) {
   ChartFont font;
@@ -82,7 +80,6 @@ RenderContext* SetCurrentRenderContext(RenderContext* context) {
   return previous;
 }
 
-ScopedRenderContext::ScopedRenderContext(RenderContext& context)
-    : previous_(SetCurrentRenderContext(&context)) {}
+ScopedRenderContext::ScopedRenderContext(RenderContext& context) : previous_(SetCurrentRenderContext(&context)) {}
 
 ScopedRenderContext::~ScopedRenderContext() { SetCurrentRenderContext(previous_); }

@@ -22,20 +22,20 @@ struct ChartFontSetting;
 
 // Check marks of the main window's menu that change what a chart shows.
 struct ViewSwitches {
-  bool ThreeD = false;              // N3DProfil1 "&3D-Profil"
-  bool BackgroundPicture = false;   // HintergrundAusblenden1 "&Hintergrundbild"
-  bool SectionMode = false;         // Seziermode "Profilsektion"
-  bool Inverted = false;            // Invertieren1 "&Invertieren"
-  bool SnapshotMarkers = false;     // Snapshotmarker1 "Snapshotmarker"
-  bool MidLine = false;             // Mittelstrich1 "&Mittelstrich"
-  bool HeartRateCurve = false;      // Pulskurve1 "Pulskurve"
-  bool CadenceCurve = false;        // Trittfrequenzkurve1 "Trittfrequenzkurve"
-  bool PowerCurve = false;          // Wattkurve1 "Wattkurve"
-  bool TemperatureCurve = false;    // Temperaturkurve1 "Temperaturkurve"
-  bool WindChillCurve = false;      // WindChillkurve1 "Windchillkurve"
-  bool SlopeCurve = false;          // Steigprozkurve1 "Steigungskurve"
-  bool SlopeDiagram = false;        // SteigungskurvealsDiagramm1 "Steigungskurve als Diagramm"
-  bool SpeedCurve = false;          // Geschwindigkeitskurve1 "Geschwindigkeitskurve"
+  bool ThreeD = false;             // N3DProfil1 "&3D-Profil"
+  bool BackgroundPicture = false;  // HintergrundAusblenden1 "&Hintergrundbild"
+  bool SectionMode = false;        // Seziermode "Profilsektion"
+  bool Inverted = false;           // Invertieren1 "&Invertieren"
+  bool SnapshotMarkers = false;    // Snapshotmarker1 "Snapshotmarker"
+  bool MidLine = false;            // Mittelstrich1 "&Mittelstrich"
+  bool HeartRateCurve = false;     // Pulskurve1 "Pulskurve"
+  bool CadenceCurve = false;       // Trittfrequenzkurve1 "Trittfrequenzkurve"
+  bool PowerCurve = false;         // Wattkurve1 "Wattkurve"
+  bool TemperatureCurve = false;   // Temperaturkurve1 "Temperaturkurve"
+  bool WindChillCurve = false;     // WindChillkurve1 "Windchillkurve"
+  bool SlopeCurve = false;         // Steigprozkurve1 "Steigungskurve"
+  bool SlopeDiagram = false;       // SteigungskurvealsDiagramm1 "Steigungskurve als Diagramm"
+  bool SpeedCurve = false;         // Geschwindigkeitskurve1 "Geschwindigkeitskurve"
 
   // The slope drawn over the profile (not in its own band below).
   bool SlopeAsCurve() const { return SlopeCurve && !SlopeDiagram; }
@@ -47,7 +47,7 @@ struct ViewSwitches {
 // A chart font with its colour (the hidden font carriers Edit2, Edit3, Edit4
 // of the main window).
 struct ChartFont {
-  QFont Font;       // family, point size, bold, italic
+  QFont Font;  // family, point size, bold, italic
   QColor Color{0, 0, 0};
   QString Family() const { return Font.family(); }
   int PointSize() const { return Font.pointSize(); }
@@ -65,14 +65,14 @@ class RenderContext {
 
   ViewSwitches View;
 
-  ChartFont AxisFont;       // Edit2: axis numbers and chart texts
-  ChartFont CommentFont;    // Edit3: point comments
-  ChartFont TitleFont;      // Edit4: tour info and title
+  ChartFont AxisFont;     // Edit2: axis numbers and chart texts
+  ChartFont CommentFont;  // Edit3: point comments
+  ChartFont TitleFont;    // Edit4: tour info and title
 
   // Image lists as pictures.
-  QVector<QImage> Symbols;  // ImageList1: symbols 1..42 at 0..41, markers 15/17, rider icons
-  QVector<QImage> Glyphs;   // ImageList3: 69 is the snapshot mark
-  QVector<QImage> YearIcons;  // ImageList4: icons of the year charts
+  QVector<QImage> Symbols;                       // ImageList1: symbols 1..42 at 0..41, markers 15/17, rider icons
+  QVector<QImage> Glyphs;                        // ImageList3: 69 is the snapshot mark
+  QVector<QImage> YearIcons;                     // ImageList4: icons of the year charts
   const SymbolImageList* UserSymbols = nullptr;  // imgBen
 
   // Picture of symbol number n: 1..42 from Symbols, 43 and above user symbol
@@ -84,7 +84,7 @@ class RenderContext {
   // The main window's picture Profil: where a finished chart is shown and
   // where a kept background picture is taken from. May be null.
   QImage* Profil = nullptr;
-  int ScreenDepth = 32;            // bits per pixel of the screen
+  int ScreenDepth = 32;  // bits per pixel of the screen
   QSize MainWindowSize{1024, 768};
 
   QString ProgramFolder;
@@ -120,9 +120,15 @@ class RenderContext {
   std::function<void(const QString& menuItem, bool checked)> MenuCheckChanged;
 
   // ---- Hooks --------------------------------------------------------------
-  void Sleep(int milliseconds) const { if (SleepHook) SleepHook(milliseconds); }
-  void ProcessEvents() const { if (ProcessEventsHook) ProcessEventsHook(); }
-  void PlaySound(int wave) const { if (SoundHook) SoundHook(wave); }
+  void Sleep(int milliseconds) const {
+    if (SleepHook) SleepHook(milliseconds);
+  }
+  void ProcessEvents() const {
+    if (ProcessEventsHook) ProcessEventsHook();
+  }
+  void PlaySound(int wave) const {
+    if (SoundHook) SoundHook(wave);
+  }
   // TFormTrailvex.ShowCursorValues(x, y, mode, hideCursor, lookForSnapshot).
   void ShowCursorValues(int x, int y, int mode, int hideCursor, int lookForSnapshot) const {
     if (CursorValuesHook) CursorValuesHook(x, y, mode, hideCursor, lookForSnapshot);
@@ -139,14 +145,16 @@ class RenderContext {
   // Unset hooks answer "no window".
   QWidget* MapViewWindow() const { return MapViewWindowHook ? MapViewWindowHook() : nullptr; }
   bool FullScreenShown() const { return FullScreenShownHook ? FullScreenShownHook() : false; }
-  QWidget* FullScreenScrollBox() const {
-    return FullScreenScrollBoxHook ? FullScreenScrollBoxHook() : nullptr;
-  }
+  QWidget* FullScreenScrollBox() const { return FullScreenScrollBoxHook ? FullScreenScrollBoxHook() : nullptr; }
   QWidget* ProfilScroll() const { return ProfilScrollHook ? ProfilScrollHook() : nullptr; }
   // Main window: SnapshotShownAt := now and the snapshot timer started.
-  void StartSnapshotTimer() const { if (SnapshotTimerHook) SnapshotTimerHook(); }
+  void StartSnapshotTimer() const {
+    if (SnapshotTimerHook) SnapshotTimerHook();
+  }
   // Main window: Profil repainted after an old preview over it was closed.
-  void RefreshProfil() const { if (RefreshProfilHook) RefreshProfilHook(); }
+  void RefreshProfil() const {
+    if (RefreshProfilHook) RefreshProfilHook();
+  }
   std::function<QWidget*()> MapViewWindowHook;
   std::function<bool()> FullScreenShownHook;
   std::function<QWidget*()> FullScreenScrollBoxHook;

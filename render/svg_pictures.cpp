@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-
 namespace {
 
 // Coverage at which a pixel belongs to the icon's shape when the outline is
@@ -45,9 +44,7 @@ QImage RenderListPicture(const QByteArray& svg, const QColor& color, int size) {
   const QImage cover = Coverage(ColouredSvg(svg, color), size, true);
   if (cover.isNull()) return picture;
 
-  auto alpha = [&](int x, int y) {
-    return x < 0 || y < 0 || x >= size || y >= size ? 0 : qAlpha(cover.pixel(x, y));
-  };
+  auto alpha = [&](int x, int y) { return x < 0 || y < 0 || x >= size || y >= size ? 0 : qAlpha(cover.pixel(x, y)); };
   const QRgb white = qRgb(255, 255, 255);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {

@@ -43,19 +43,32 @@ double SpanScale(int pixels, double maximum, double minimum) {
 
 // Copies the Width x Height block of Source at (SX, SY) to (DX, DY) of
 // Target, pixel for pixel, clipped to both pictures.
-void CopyBlock(QImage& target, int dx, int dy, const QImage& source, int sx, int sy, int width,
-               int height) {
+void CopyBlock(QImage& target, int dx, int dy, const QImage& source, int sx, int sy, int width, int height) {
   if (target.isNull() || source.isNull()) return;
-  if (sx < 0) { dx -= sx; width += sx; sx = 0; }
-  if (sy < 0) { dy -= sy; height += sy; sy = 0; }
-  if (dx < 0) { sx -= dx; width += dx; dx = 0; }
-  if (dy < 0) { sy -= dy; height += dy; dy = 0; }
+  if (sx < 0) {
+    dx -= sx;
+    width += sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    dy -= sy;
+    height += sy;
+    sy = 0;
+  }
+  if (dx < 0) {
+    sx -= dx;
+    width += dx;
+    dx = 0;
+  }
+  if (dy < 0) {
+    sy -= dy;
+    height += dy;
+    dy = 0;
+  }
   width = std::min({width, source.width() - sx, target.width() - dx});
   height = std::min({height, source.height() - sy, target.height() - dy});
   if (width <= 0 || height <= 0) return;
-  const QImage src = source.format() == QImage::Format_RGB32
-                         ? source
-                         : source.convertToFormat(QImage::Format_RGB32);
+  const QImage src = source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
   if (target.format() != QImage::Format_RGB32) target = target.convertToFormat(QImage::Format_RGB32);
   for (int row = 0; row < height; ++row) {
     const QRgb* from = reinterpret_cast<const QRgb*>(src.constScanLine(sy + row)) + sx;
@@ -84,8 +97,7 @@ QImage ResizedKeeping(const QImage& source, int width, int height) {
 }
 
 QImage AsChartImage(const QImage& image) {
-  QImage copy = image.format() == QImage::Format_RGB32 ? image.copy()
-                                                       : image.convertToFormat(QImage::Format_RGB32);
+  QImage copy = image.format() == QImage::Format_RGB32 ? image.copy() : image.convertToFormat(QImage::Format_RGB32);
   SetChartResolution(copy);
   return copy;
 }
@@ -208,18 +220,52 @@ void TGPSPaint::FillBackground(uint8_t Style) {
     const int j = 255 - i;
     int r = 255, g = 255, b = 255;
     switch (Style) {
-      case 15: r = g = MulDiv(j, 255, 255); b = 255; break;
-      case 16: r = 58 + MulDiv(j, 197, 255); g = 46 + MulDiv(j, 209, 255); b = 50 + MulDiv(j, 205, 255); break;
-      case 17: r = b = 109 + MulDiv(j, 146, 255); g = 18 + MulDiv(j, 237, 255); break;
-      case 18: r = g = 255; b = 189 + MulDiv(j, 66, 255); break;
-      case 19: r = 223 + MulDiv(j, 32, 255); g = 33 + MulDiv(j, 222, 255); b = 17 + MulDiv(j, 238, 255); break;
-      case 20: r = g = MulDiv(i, 255, 255); b = 200 + MulDiv(i, 55, 255); break;
-      case 21: r = 28 + MulDiv(j, 227, 255); g = 100 + MulDiv(j, 155, 255); b = 92 + MulDiv(j, 163, 255); break;
-      case 22: r = g = b = 178 + MulDiv(i, 77, 255); break;
-      case 24: r = g = b = 178 + MulDiv(j, 77, 255); break;
-      case 25: r = g = b = 128 + MulDiv(i, 127, 255); break;
-      case 26: r = g = 255; b = 189 + MulDiv(i, 66, 255); break;
-      default: break;
+      case 15:
+        r = g = MulDiv(j, 255, 255);
+        b = 255;
+        break;
+      case 16:
+        r = 58 + MulDiv(j, 197, 255);
+        g = 46 + MulDiv(j, 209, 255);
+        b = 50 + MulDiv(j, 205, 255);
+        break;
+      case 17:
+        r = b = 109 + MulDiv(j, 146, 255);
+        g = 18 + MulDiv(j, 237, 255);
+        break;
+      case 18:
+        r = g = 255;
+        b = 189 + MulDiv(j, 66, 255);
+        break;
+      case 19:
+        r = 223 + MulDiv(j, 32, 255);
+        g = 33 + MulDiv(j, 222, 255);
+        b = 17 + MulDiv(j, 238, 255);
+        break;
+      case 20:
+        r = g = MulDiv(i, 255, 255);
+        b = 200 + MulDiv(i, 55, 255);
+        break;
+      case 21:
+        r = 28 + MulDiv(j, 227, 255);
+        g = 100 + MulDiv(j, 155, 255);
+        b = 92 + MulDiv(j, 163, 255);
+        break;
+      case 22:
+        r = g = b = 178 + MulDiv(i, 77, 255);
+        break;
+      case 24:
+        r = g = b = 178 + MulDiv(j, 77, 255);
+        break;
+      case 25:
+        r = g = b = 128 + MulDiv(i, 127, 255);
+        break;
+      case 26:
+        r = g = 255;
+        b = 189 + MulDiv(i, 66, 255);
+        break;
+      default:
+        break;
     }
     const QRgb color = qRgb(r, g, b);
     const int y0 = std::max(0, MulDiv(i, h, 256));
@@ -268,15 +314,13 @@ uint8_t TGPSPaint::ApplyAspectRatio(uint8_t& Counter, double EastWestKm, double 
   return 0;
 }
 
-bool TGPSPaint::FitToAspect(int& Width, int& Height, uint8_t& Tries, double EastWestKm,
-                            double NorthSouthKm) {
+bool TGPSPaint::FitToAspect(int& Width, int& Height, uint8_t& Tries, double EastWestKm, double NorthSouthKm) {
   const QSize window = Ctx().MainWindowSize;
   uint8_t counter = 0;
   while (counter < 15) {
     const uint8_t r = ApplyAspectRatio(counter, EastWestKm, NorthSouthKm);
     if (r != 1 && r != 2) break;  // a square box: nothing to fit
-    const bool fits = r == 1 ? FitSize.width() <= window.width() - 100
-                             : FitSize.height() <= window.height() - 100;
+    const bool fits = r == 1 ? FitSize.width() <= window.width() - 100 : FitSize.height() <= window.height() - 100;
     if (fits) return true;
     Width -= 50;
     Height -= 50;
@@ -297,8 +341,7 @@ bool TGPSPaint::FitToAspect(int& Width, int& Height, uint8_t& Tries, double East
     }
     FitSize = QSize(Width, Height);
   }
-  if (FitSize.width() <= 0 || FitSize.height() <= 0)
-    FitSize = Mode == 0 ? QSize(500, 500) : QSize(200, 200);
+  if (FitSize.width() <= 0 || FitSize.height() <= 0) FitSize = Mode == 0 ? QSize(500, 500) : QSize(200, 200);
   return true;
 }
 
@@ -377,8 +420,7 @@ bool TGPSPaint::DrawTrack(int Width, int Height, QImage* Target, int Zoom) {
     if (Zoom != 0) break;
     if (FitToAspect(Width, Height, tries, eastWestKm, northSouthKm)) break;
   }
-  if (FitSize.width() <= 0 || FitSize.height() <= 0)
-    FitSize = Mode == 0 ? QSize(500, 500) : QSize(200, 200);
+  if (FitSize.width() <= 0 || FitSize.height() <= 0) FitSize = Mode == 0 ? QSize(500, 500) : QSize(200, 200);
   if (Zoom == 0) FitSize = FitSize.boundedTo(QSize(kMaxSketchSide, kMaxSketchSide));
 
   if (Target && !Target->isNull()) {
@@ -563,8 +605,7 @@ void TGPSPaint::DrawSegments(GdiCanvas& c, QPoint& StartMarker, QPoint& EndMarke
       const int size = c.FontSize();
       if (Mode == 0 || Mode == 1) c.SetFontSize(size + 1);
       c.SetBrushStyle(BrushStyle::Clear);
-      c.TextOut(p1.x() - 10, p1.y() - 22,
-                QStringLiteral("Max: %1 m").arg(RecordingInfo->MaxAltitude));
+      c.TextOut(p1.x() - 10, p1.y() - 22, QStringLiteral("Max: %1 m").arg(RecordingInfo->MaxAltitude));
       c.SetFontSize(size);
       c.SetBrushStyle(BrushStyle::Solid);
       if (Pseudo3D) c.SetBrushColor(kYellow);
@@ -700,8 +741,7 @@ void TGPSPaint::Animate(QImage& Target, TAltPaint* Profile, QImage* ProfileImage
   // painter or the profile. The hooks are copied so that nothing of a
   // destroyed owner is needed to finish.
   const std::weak_ptr<void> alive = alive_;
-  const std::weak_ptr<void> profileAlive =
-      Profile ? Profile->AliveToken() : std::weak_ptr<void>();
+  const std::weak_ptr<void> profileAlive = Profile ? Profile->AliveToken() : std::weak_ptr<void>();
   RenderContext& ctx = Ctx();
   const auto sleep = ctx.SleepHook;
   const auto processEvents = ctx.ProcessEventsHook;
@@ -750,13 +790,11 @@ void TGPSPaint::Animate(QImage& Target, TAltPaint* Profile, QImage* ProfileImage
 
     if (Recording) {
       QString snapshot = Recording->Snapshot[k];
-      if (!Recording->Comment[k].trimmed().isEmpty() ||
-          (!snapshot.isEmpty() && LocateFile(snapshot, 2)))
+      if (!Recording->Comment[k].trimmed().isEmpty() || (!snapshot.isEmpty() && LocateFile(snapshot, 2)))
         PlayWaveResource(13);
       if (GPSCoordList.Count() > 0) {
-        const double x = Options.TimeAxis
-                             ? (Recording->Seconds[k] - Options.TimeViewStart) * Options.PixelsPerKm + 50
-                             : (Recording->Distance[k] - Options.ViewStart) * Options.PixelsPerKm + 50;
+        const double x = Options.TimeAxis ? (Recording->Seconds[k] - Options.TimeViewStart) * Options.PixelsPerKm + 50
+                                          : (Recording->Distance[k] - Options.ViewStart) * Options.PixelsPerKm + 50;
         int cx = std::max(PixelRound(x), 50);
         cx = std::min(cx, int(Options.ChartWidth) - 50);
         showCursor(cx);
@@ -771,8 +809,7 @@ void TGPSPaint::Animate(QImage& Target, TAltPaint* Profile, QImage* ProfileImage
       c.SetPenColor(ColorBySurface && SurfaceColor(1) == kSilver ? kBlue : kSilver);
       if (k > 0) {
         const QPoint q = position(k - 1);
-        if (!store.isNull()) CopyBlock(c.Image(), q.x() - half, q.y() - half, store, 0, 0,
-                                       kSpriteBlock, kSpriteBlock);
+        if (!store.isNull()) CopyBlock(c.Image(), q.x() - half, q.y() - half, store, 0, 0, kSpriteBlock, kSpriteBlock);
         c.MoveTo(p.x(), p.y());
         c.LineTo(q.x(), q.y());
       }

@@ -45,29 +45,29 @@ class TGPSPaint : public TGPSPoints {
   TGPSPaint& operator=(const TGPSPaint&) = delete;
 
   // ---- Geo data (render/geo_data.cpp) -------------------------------------
-  bool GeoReload = true;                                   // read the files before the next drawing
-  std::array<QStringList, GeoCategoryCount> GeoLists;      // raw lines per category
-  uint8_t GeoCategories = 0;                               // categories to draw (bit set)
-  uint8_t GeoFontReduction = 0;                            // points off the label sizes; set by DrawTrack
+  bool GeoReload = true;                               // read the files before the next drawing
+  std::array<QStringList, GeoCategoryCount> GeoLists;  // raw lines per category
+  uint8_t GeoCategories = 0;                           // categories to draw (bit set)
+  uint8_t GeoFontReduction = 0;                        // points off the label sizes; set by DrawTrack
 
-  bool Pseudo3D = false;          // walls lifted by altitude
-  bool ColorBySurface = false;    // track colour by surface class
-  int32_t TopOffset = 0;          // whole plot moved down (20 in pseudo-3D)
-  int32_t Margin = 50;            // plot margin on all four sides
-  double XScale = 0;              // pixels per degree of longitude
-  double YScale = 0;              // pixels per degree of latitude
-  uint8_t BackgroundStyle = 23;   // style for FillBackground
-  uint32_t AnimationDelay = 50;   // milliseconds per animation step
-  bool StopRequested = false;     // ends a running Animate
-  uint8_t Mode = 0;               // 0 window sketch, 1 picture (ride animation), 2 thumbnail
-  bool Paused = false;            // Animate waits while set
-  bool Compact = false;           // 20-pixel margin, no frame, background matched to the profile
-  double ArrowSpacing = 5.0;      // km between direction arrows
+  bool Pseudo3D = false;         // walls lifted by altitude
+  bool ColorBySurface = false;   // track colour by surface class
+  int32_t TopOffset = 0;         // whole plot moved down (20 in pseudo-3D)
+  int32_t Margin = 50;           // plot margin on all four sides
+  double XScale = 0;             // pixels per degree of longitude
+  double YScale = 0;             // pixels per degree of latitude
+  uint8_t BackgroundStyle = 23;  // style for FillBackground
+  uint32_t AnimationDelay = 50;  // milliseconds per animation step
+  bool StopRequested = false;    // ends a running Animate
+  uint8_t Mode = 0;              // 0 window sketch, 1 picture (ride animation), 2 thumbnail
+  bool Paused = false;           // Animate waits while set
+  bool Compact = false;          // 20-pixel margin, no frame, background matched to the profile
+  double ArrowSpacing = 5.0;     // km between direction arrows
   bool DirectionArrows = false;
   bool ShowMaxAltitude = true;
-  double AspectX = 1.0;           // east-west over north-south extent, when wider
-  double AspectY = 1.0;           // north-south over east-west extent, when higher
-  QImage Bitmap;                  // the working picture of the sketch
+  double AspectX = 1.0;  // east-west over north-south extent, when wider
+  double AspectY = 1.0;  // north-south over east-west extent, when higher
+  QImage Bitmap;         // the working picture of the sketch
 
   // The size the fitting steps work on; Bitmap takes it when the fitting
   // ends, so that an intermediate extreme width is never allocated.

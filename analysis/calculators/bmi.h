@@ -4,9 +4,9 @@
 #include <QString>
 
 struct BmiClass {
-  int Picture = 0;   // 0 ideal, 1 slightly off, 2 far off
-  int Sound = 0;     // WAVE number
-  QString Balloon;   // lines split at "@"
+  int Picture = 0;  // 0 ideal, 1 slightly off, 2 far off
+  int Sound = 0;    // WAVE number
+  QString Balloon;  // lines split at "@"
 };
 
 // weight / h² with h² = (height × 0.01) × height × 0.01 in single

@@ -34,8 +34,7 @@ std::function<void(TFormBMI&)>& ShowHook() {
 constexpr int kHelpContext = 403;
 constexpr int kPictureSize = 48;
 const QPoint kBalloonPoint(308, 192);
-const QString kFailure = QString::fromUtf8(
-    "\rBMI konnte nicht berechnet werden. \r\rÜberprüfen Sie ihre Angaben!");
+const QString kFailure = QString::fromUtf8("\rBMI konnte nicht berechnet werden. \r\rÜberprüfen Sie ihre Angaben!");
 
 }  // namespace
 
@@ -68,8 +67,8 @@ TFormBMI::TFormBMI(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormBMI"));
   setWindowTitle(QStringLiteral("Body Mass Index"));
   auto* layout = new QVBoxLayout(this);
-  auto* hint = new QLabel(QString::fromUtf8(
-      "Der BMI hilft Ihnen, einen Zielwert für Ihr Körpergewicht zu finden."), this);
+  auto* hint =
+      new QLabel(QString::fromUtf8("Der BMI hilft Ihnen, einen Zielwert für Ihr Körpergewicht zu finden."), this);
   hint->setObjectName(QStringLiteral("lblHint"));
   hint->setStyleSheet(QStringLiteral("color: navy"));
   hint->setWordWrap(true);
@@ -107,8 +106,9 @@ TFormBMI::TFormBMI(QWidget* parent) : QDialog(parent) {
 
   Balloon = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
   Balloon->setObjectName(QStringLiteral("Balloon"));
-  Balloon->setStyleSheet(QStringLiteral("QLabel { color: black; background: white; "
-                                        "border: 1px solid black; padding: 4px; }"));
+  Balloon->setStyleSheet(
+      QStringLiteral("QLabel { color: black; background: white; "
+                     "border: 1px solid black; padding: 4px; }"));
 
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button1, &QPushButton::clicked, this, [this] { done(ResultAbort); });

@@ -38,12 +38,9 @@ QGroupBox* PowerResultsBox(bool withHeartRate, PowerResultFields& fields, QWidge
     const char* caption;
     QLineEdit* field;
     const char* unit;
-  } powerRows[] = {{"\u00f8-Puls", fields.HeartRate, "P/min"},
-                   {"Steigungsleistung", fields.ClimbPower, "Watt"},
-                   {"Luftwiderstand", fields.AirPower, "Watt"},
-                   {"Rollwiderstand", fields.RollingPower, "Watt"},
-                   {"Gesamtleistung", fields.TotalPower, "Watt"},
-                   {"Durchschnittstempo", fields.Speed, "km/h"}};
+  } powerRows[] = {{"\u00f8-Puls", fields.HeartRate, "P/min"},    {"Steigungsleistung", fields.ClimbPower, "Watt"},
+                   {"Luftwiderstand", fields.AirPower, "Watt"},   {"Rollwiderstand", fields.RollingPower, "Watt"},
+                   {"Gesamtleistung", fields.TotalPower, "Watt"}, {"Durchschnittstempo", fields.Speed, "km/h"}};
   int row = 0;
   for (const auto& r : powerRows) {
     if (!r.field) continue;

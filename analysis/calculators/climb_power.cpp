@@ -29,8 +29,7 @@ void AddResistancesAndEnergy(ClimbPowerValues& values, int seconds, double weigh
 
 }  // namespace
 
-ClimbPowerValues ComputeStretchPower(double deltaKm, double deltaH, int seconds, double weight,
-                                     double previousSlope) {
+ClimbPowerValues ComputeStretchPower(double deltaKm, double deltaH, int seconds, double weight, double previousSlope) {
   ClimbPowerValues values;
   values.Slope = previousSlope;
   if (deltaKm != 0) values.Slope = deltaH * 100 / (deltaKm * 1000);
@@ -46,8 +45,8 @@ ClimbPowerValues ComputeStretchPower(double deltaKm, double deltaH, int seconds,
   return values;
 }
 
-ClimbPowerValues ComputeTypedClimbPower(double distanceKm, double ascent, int seconds,
-                                        double weight, double previousSlope) {
+ClimbPowerValues ComputeTypedClimbPower(double distanceKm, double ascent, int seconds, double weight,
+                                        double previousSlope) {
   ClimbPowerValues values;
   values.Slope = previousSlope;
   if (ascent != 0 && distanceKm != 0) values.Slope = ascent * 100 / (distanceKm * 1000);
@@ -65,8 +64,7 @@ ClimbPowerValues ComputeTypedClimbPower(double distanceKm, double ascent, int se
 
 QString PassIndexText(const ClimbPowerValues& values) {
   if (values.Slope > 0 && std::isfinite(values.PassIndex))
-    return QStringLiteral("(Passindex: ") + FormatFloat(QStringLiteral("0.0"), values.PassIndex) +
-           QLatin1Char(')');
+    return QStringLiteral("(Passindex: ") + FormatFloat(QStringLiteral("0.0"), values.PassIndex) + QLatin1Char(')');
   return QStringLiteral("(Passindex: n.a.)");
 }
 
@@ -77,18 +75,14 @@ QString ClimbSummaryText(const ClimbSummaryFields& f, bool withHeartRate) {
         << QStringLiteral("Gewicht: ") + f.Weight + QStringLiteral(" kg");
   if (withHeartRate) lines << QString::fromUtf8("ø-Puls: ") + f.HeartRate + QStringLiteral(" P/min");
   lines << QStringLiteral("Zeit: ") + f.Hours + QLatin1Char(':') + f.Minutes + QLatin1Char(':') + f.Seconds
-        << QStringLiteral(" ")
-        << QStringLiteral("Steigung: ") + f.Slope + QStringLiteral(" %")
-        << QStringLiteral("Aufstiegsrate: ") + f.ClimbRate + QStringLiteral(" m/h")
-        << QStringLiteral(" ")
+        << QStringLiteral(" ") << QStringLiteral("Steigung: ") + f.Slope + QStringLiteral(" %")
+        << QStringLiteral("Aufstiegsrate: ") + f.ClimbRate + QStringLiteral(" m/h") << QStringLiteral(" ")
         << QStringLiteral("Steigungsleistung: ") + f.ClimbPower + QStringLiteral(" Watt")
         << QStringLiteral("Luftwiderstand: ") + f.AirPower + QStringLiteral(" Watt")
-        << QStringLiteral("Rollwiderstand: ") + f.RollingPower + QStringLiteral(" Watt")
-        << QStringLiteral(" ")
+        << QStringLiteral("Rollwiderstand: ") + f.RollingPower + QStringLiteral(" Watt") << QStringLiteral(" ")
         << QStringLiteral("Gesamtleistung: ") + f.TotalPower + QStringLiteral(" Watt")
-        << QStringLiteral("Durchschnittstempo: ") + f.Speed + QStringLiteral(" km/h")
-        << QStringLiteral(" ")
-        << QString::fromUtf8("geschätzter Kalorienverbrauch: ") + f.Kcal + QStringLiteral(" kcal / ") +
-               f.Kj + QStringLiteral(" KJ");
+        << QStringLiteral("Durchschnittstempo: ") + f.Speed + QStringLiteral(" km/h") << QStringLiteral(" ")
+        << QString::fromUtf8("geschätzter Kalorienverbrauch: ") + f.Kcal + QStringLiteral(" kcal / ") + f.Kj +
+               QStringLiteral(" KJ");
   return lines.join(QLatin1Char('\r'));
 }

@@ -22,17 +22,16 @@ struct ClimbPowerValues {
   double TotalPower = 0;    // W
   double Kcal = 0;          // 0 when the energy does not compute
   double Kj = 0;
-  double PassIndex = 0;     // only meaningful while Slope > 0
+  double PassIndex = 0;  // only meaningful while Slope > 0
 };
 
 // TFormLeistung.Berechnung: a measured stretch of deltaKm and deltaH (m) in
 // seconds; the slope is kept while the two distances are equal.
-ClimbPowerValues ComputeStretchPower(double deltaKm, double deltaH, int seconds, double weight,
-                                     double previousSlope);
+ClimbPowerValues ComputeStretchPower(double deltaKm, double deltaH, int seconds, double weight, double previousSlope);
 // TLeistung2.Berechnung: typed distance, ascent and time; the slope is kept
 // while distance or ascent is 0.
-ClimbPowerValues ComputeTypedClimbPower(double distanceKm, double ascent, int seconds,
-                                        double weight, double previousSlope);
+ClimbPowerValues ComputeTypedClimbPower(double distanceKm, double ascent, int seconds, double weight,
+                                        double previousSlope);
 
 // "(Passindex: 44,8)", or "(Passindex: n.a.)" unless the slope is above 0.
 QString PassIndexText(const ClimbPowerValues& values);

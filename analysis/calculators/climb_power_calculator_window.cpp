@@ -60,9 +60,8 @@ TLeistung2::TLeistung2(QWidget* parent) : QDialog(parent) {
     const char* caption;
     QWidget* edit;
     const char* unit;
-  } rows[] = {{"Distanz", SpinSliderEdit1, "km"},
-              {"Anstieg", SpinSliderEdit2, "hm"},
-              {"Gesamtgewicht", SpinSliderEdit3, "kg"}};
+  } rows[] = {
+      {"Distanz", SpinSliderEdit1, "km"}, {"Anstieg", SpinSliderEdit2, "hm"}, {"Gesamtgewicht", SpinSliderEdit3, "kg"}};
   int row = 0;
   for (const auto& r : rows) {
     grid->addWidget(CalculatorCaption(QString::fromLatin1(r.caption), inputs), row, 0);

@@ -26,7 +26,7 @@ class TLeistung2 : public QDialog {
 
   double Weight = 0;  // kg, rider and bicycle
   quint16 Hours = 0, Minutes = 0, Seconds = 0;
-  double Slope = 0;   // kept while distance or ascent is 0
+  double Slope = 0;  // kept while distance or ascent is 0
 
   int ShowModal();
   static void SetShowHook(std::function<void(TLeistung2&)> hook);

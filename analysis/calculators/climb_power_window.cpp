@@ -218,8 +218,7 @@ void TFormLeistung::Edit9Exit() {
     return;
   }
   Dialogs().showMessage(DialogKind::Error, QStringLiteral("Steigung"),
-                        QString::fromUtf8("'%1' ist kein gültiger Wert für die Steigung.")
-                            .arg(Edit9->text()));
+                        QString::fromUtf8("'%1' ist kein gültiger Wert für die Steigung.").arg(Edit9->text()));
   Edit9->setText(Fixed("0.0", Slope));
 }
 

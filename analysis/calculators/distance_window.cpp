@@ -10,8 +10,8 @@
 
 #include <QAction>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,8 +52,8 @@ TFormDist::TFormDist(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormDist"));
   setWindowTitle(QStringLiteral("Entfernungskalkulator ('Luftlinie')"));
   auto* layout = new QVBoxLayout(this);
-  auto* hint = new QLabel(QString::fromUtf8(
-      "Geben Sie Breiten- und Längengrad beider Punkte ein, z. B. 50.1166667 / 8.666667."), this);
+  auto* hint = new QLabel(
+      QString::fromUtf8("Geben Sie Breiten- und Längengrad beider Punkte ein, z. B. 50.1166667 / 8.666667."), this);
   hint->setObjectName(QStringLiteral("lblHint"));
   hint->setStyleSheet(QStringLiteral("color: maroon"));
   hint->setWordWrap(true);
@@ -113,8 +113,7 @@ TFormDist::TFormDist(QWidget* parent) : QDialog(parent) {
           [this] { MySpeedButton1Click(QGuiApplication::keyboardModifiers()); });
   connect(MySpeedButton2, &QToolButton::clicked, this, [this] { MySpeedButton2Click(); });
   connect(MySpeedButton3, &QToolButton::clicked, this, [this] { MySpeedButton3Click(); });
-  connect(PlaceMenu, &QMenu::triggered, this,
-          [this](QAction* item) { PlaceMenuClick(item->property("Tag").toInt()); });
+  connect(PlaceMenu, &QMenu::triggered, this, [this](QAction* item) { PlaceMenuClick(item->property("Tag").toInt()); });
   for (QLineEdit* edit : {Latitude1, Longitude1, Latitude2, Longitude2}) edit->installEventFilter(this);
 }
 
@@ -216,8 +215,7 @@ void TFormDist::PlaceMenuClick(int tag) {
 }
 
 void TFormDist::OpenWebRoute() {
-  OpenInBrowser(WebRouteAddress(Latitude1->text(), Longitude1->text(), Latitude2->text(),
-                                Longitude2->text()));
+  OpenInBrowser(WebRouteAddress(Latitude1->text(), Longitude1->text(), Latitude2->text(), Longitude2->text()));
 }
 
 void TFormDist::reject() { done(ResultAbort); }

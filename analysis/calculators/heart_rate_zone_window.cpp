@@ -39,8 +39,8 @@ constexpr int kCopySound = 17;
 constexpr int kKarvonenTab = 1;
 
 // The cells of 100 .. 60 percent, once computed.
-const QColor kRowColours[] = {QColor(255, 0, 0), QColor(255, 255, 0), QColor(0, 255, 255),
-                              QColor(0, 0, 255), QColor(0, 128, 0)};
+const QColor kRowColours[] = {QColor(255, 0, 0), QColor(255, 255, 0), QColor(0, 255, 255), QColor(0, 0, 255),
+                              QColor(0, 128, 0)};
 
 // The chart's paint box: shows the picture the window draws.
 class ChartBox : public QWidget {
@@ -192,8 +192,7 @@ void THerzzonenkalkulator::BitBtn1Click() {
 
 void THerzzonenkalkulator::ColourTable() {
   for (int row = 1; row <= 5; ++row)
-    for (int column = 1; column <= 2; ++column)
-      StringGrid1->item(row, column)->setBackground(kRowColours[row - 1]);
+    for (int column = 1; column <= 2; ++column) StringGrid1->item(row, column)->setBackground(kRowColours[row - 1]);
 }
 
 void THerzzonenkalkulator::PageControl1Change() { BitBtn1Click(); }

@@ -30,18 +30,18 @@ class THerzzonenkalkulator : public QDialog {
   static void SetShowHook(std::function<void(THerzzonenkalkulator&)> hook);
 
   void FormShow();
-  void BitBtn1Click();       // "&Berechnen": fills the table
-  void PageControl1Change(); // any page change computes too
-  void TabSet1Click();       // the other method's curve
-  void Copy1Click();         // the chart to the clipboard
+  void BitBtn1Click();        // "&Berechnen": fills the table
+  void PageControl1Change();  // any page change computes too
+  void TabSet1Click();        // the other method's curve
+  void Copy1Click();          // the chart to the clipboard
   // The chart as it is drawn now.
   const QImage& Chart() const { return chart_; }
   void PaintBox1Paint();
   bool Computed() const { return table_.has_value(); }
 
   QTabWidget* PageControl1 = nullptr;
-  QSpinBox* MHF = nullptr;   // maximum heart rate
-  QSpinBox* RHF = nullptr;   // resting heart rate
+  QSpinBox* MHF = nullptr;  // maximum heart rate
+  QSpinBox* RHF = nullptr;  // resting heart rate
   QSpinBox* Alter = nullptr;
   QRadioButton* Female = nullptr;  // "weiblich"
   QRadioButton* Male = nullptr;    // "männlich"

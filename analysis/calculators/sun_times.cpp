@@ -31,14 +31,13 @@ SunTimes ComputeSunTimes(double latitude, double longitude, int dayOfYear, int z
   const double phi = Real48(Extended(latitude) * kPi / 180);
   const Extended t = dayOfYear;
   const double declination = Real48(0.40954L * std::sin(0.0172L * (t - 79.34974L)));
-  const Extended argument =
-      (std::sin(kHorizon) - std::sin(Extended(declination)) * std::sin(Extended(phi))) /
-      (std::cos(Extended(declination)) * std::cos(Extended(phi)));
+  const Extended argument = (std::sin(kHorizon) - std::sin(Extended(declination)) * std::sin(Extended(phi))) /
+                            (std::cos(Extended(declination)) * std::cos(Extended(phi)));
   // Polar day or night: the sun does not cross the horizon.
   if (!(argument >= -1 && argument <= 1)) return times;
   const double hourAngle = Real48(std::acos(argument) * 12 / kPi);
-  const double equation = Real48(-0.1752L * std::sin(0.03343L * t + 0.5474L) -
-                                 0.134L * std::sin(0.018234L * t - 0.1939L));
+  const double equation =
+      Real48(-0.1752L * std::sin(0.03343L * t + 0.5474L) - 0.134L * std::sin(0.018234L * t - 0.1939L));
   const Extended noon = 12 - Extended(equation) - Extended(longitude) / 15 + zone;
   times.Sunrise = Real48(noon - hourAngle);
   times.Sunset = Real48(noon + hourAngle);
@@ -91,8 +90,7 @@ DuskNotice MakeDuskNotice(double sunset, const QDateTime& now) {
 
 double MoonPhaseFraction(int currentYear, int dayOfYear) {
   const double k =
-      Real48((Extended(currentYear) + Extended(dayOfYear) * 0.0027397260273972603L - 2000) * 12.3685L -
-             0.19L);
+      Real48((Extended(currentYear) + Extended(dayOfYear) * 0.0027397260273972603L - 2000) * 12.3685L - 0.19L);
   return Real48(Extended(k) - std::trunc(Extended(k)));
 }
 

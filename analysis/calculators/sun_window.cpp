@@ -67,8 +67,7 @@ TFSun::TFSun(QWidget* parent) : QDialog(parent) {
   const struct {
     const char* caption;
     QWidget* field;
-  } rows[] = {{"&Breitengrad", Latitude}, {"&Längengrad", Longitude}, {"&Datum", DateEdit1},
-              {"&Zeitzone", ZoneBox}};
+  } rows[] = {{"&Breitengrad", Latitude}, {"&Längengrad", Longitude}, {"&Datum", DateEdit1}, {"&Zeitzone", ZoneBox}};
   int row = 0;
   for (const auto& r : rows) {
     auto* caption = CalculatorCaption(QString::fromUtf8(r.caption), this);
@@ -122,8 +121,7 @@ TFSun::TFSun(QWidget* parent) : QDialog(parent) {
   connect(FlatButton2, &QPushButton::clicked, this, [this] { done(ResultAbort); });
   connect(MySpeedButton1, &QToolButton::clicked, this,
           [this] { MySpeedButton1Click(QGuiApplication::keyboardModifiers()); });
-  connect(PlaceMenu, &QMenu::triggered, this,
-          [this](QAction* item) { PlaceMenuClick(item->property("Tag").toInt()); });
+  connect(PlaceMenu, &QMenu::triggered, this, [this](QAction* item) { PlaceMenuClick(item->property("Tag").toInt()); });
   InstallEnterToNextControl(this);
 }
 
@@ -173,8 +171,7 @@ bool TFSun::ComputeSunTimes(bool withSound) {
   const double longitude = ReadDegrees(Longitude->text());
   int zone = 0;
   TryStrToInt(ZoneBox->currentText(), zone);
-  const SunTimes times =
-      ::ComputeSunTimes(latitude, longitude, DayOfCurrentYear(DateEdit1->date()), zone);
+  const SunTimes times = ::ComputeSunTimes(latitude, longitude, DayOfCurrentYear(DateEdit1->date()), zone);
   if (!times.Defined) return false;
   Sunrise->setText(SunClockText(times.Sunrise));
   Sunset->setText(SunClockText(times.Sunset));

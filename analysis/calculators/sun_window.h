@@ -34,22 +34,22 @@ class TFSun : public QDialog {
   static void SetShowHook(std::function<void(TFSun&)> hook);
 
   void FormShow();
-  void FormClose();          // writes "SunSet"
-  void FlatButton1Click();   // "&Berechnen"
+  void FormClose();         // writes "SunSet"
+  void FlatButton1Click();  // "&Berechnen"
   // False when the sun does not cross the horizon (texts unchanged).
   bool ComputeSunTimes(bool withSound);
   void ComputeMoonPhase();
   void MySpeedButton1Click(Qt::KeyboardModifiers modifiers);
   void PlaceMenuClick(int tag);
 
-  QLineEdit* Latitude = nullptr;     // "&Breitengrad"
-  QLineEdit* Longitude = nullptr;    // "&Längengrad"
-  QDateEdit* DateEdit1 = nullptr;    // "&Datum"
-  QComboBox* ZoneBox = nullptr;      // "&Zeitzone"
-  QLineEdit* Sunrise = nullptr;      // "Sonnenaufgang"
-  QLineEdit* Sunset = nullptr;       // "Sonnenuntergang"
-  QLabel* MoonPhase = nullptr;       // the phase word
-  QLineEdit* MoonFraction = nullptr; // hidden
+  QLineEdit* Latitude = nullptr;      // "&Breitengrad"
+  QLineEdit* Longitude = nullptr;     // "&Längengrad"
+  QDateEdit* DateEdit1 = nullptr;     // "&Datum"
+  QComboBox* ZoneBox = nullptr;       // "&Zeitzone"
+  QLineEdit* Sunrise = nullptr;       // "Sonnenaufgang"
+  QLineEdit* Sunset = nullptr;        // "Sonnenuntergang"
+  QLabel* MoonPhase = nullptr;        // the phase word
+  QLineEdit* MoonFraction = nullptr;  // hidden
   TMoon* Moon1 = nullptr;
   QLabel* NoticeHeading = nullptr;
   QLabel* NoticeText = nullptr;

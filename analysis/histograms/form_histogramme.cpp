@@ -143,8 +143,8 @@ TFormHistogramme::TFormHistogramme(QWidget* parent) : QDialog(parent) {
   GeschwindigkeitproKilometer1->setObjectName(QStringLiteral("GeschwindigkeitproKilometer1"));
   QAction* unzoomSpeed = SpeedMenu->addAction(QStringLiteral("Unzoom"));
   unzoomSpeed->setObjectName(QStringLiteral("Unzoom3"));
-  for (QAction* item : {Steigungsprozente1, SteigungsprozenteproKilometer1, Geschwindigkeit1,
-                        GeschwindigkeitproKilometer1})
+  for (QAction* item :
+       {Steigungsprozente1, SteigungsprozenteproKilometer1, Geschwindigkeit1, GeschwindigkeitproKilometer1})
     item->setCheckable(true);
   connect(Steigungsprozente1, &QAction::triggered, this, [this] { SetSlopeMode(1); });
   connect(SteigungsprozenteproKilometer1, &QAction::triggered, this, [this] { SetSlopeMode(2); });
@@ -342,10 +342,18 @@ void TFormHistogramme::keyPressEvent(QKeyEvent* event) {
     return;
   }
   switch (event->key()) {
-    case Qt::Key_X: View3D = !View3D; break;
-    case Qt::Key_C: GradientBack = !GradientBack; break;
-    case Qt::Key_V: GradientBars = !GradientBars; break;
-    default: QDialog::keyPressEvent(event); return;
+    case Qt::Key_X:
+      View3D = !View3D;
+      break;
+    case Qt::Key_C:
+      GradientBack = !GradientBack;
+      break;
+    case Qt::Key_V:
+      GradientBars = !GradientBars;
+      break;
+    default:
+      QDialog::keyPressEvent(event);
+      return;
   }
   RebuildCharts();
 }

@@ -38,10 +38,18 @@ void CountWhole(const T* values, int n, int first, ClassTable& table) {
 template <class T>
 void CountWhole(const T* values, int n, int first, int width, ClassTable& table) {
   switch (width) {
-    case 5: CountWhole<5>(values, n, first, table); break;
-    case 10: CountWhole<10>(values, n, first, table); break;
-    case 25: CountWhole<25>(values, n, first, table); break;
-    case 50: CountWhole<50>(values, n, first, table); break;
+    case 5:
+      CountWhole<5>(values, n, first, table);
+      break;
+    case 10:
+      CountWhole<10>(values, n, first, table);
+      break;
+    case 25:
+      CountWhole<25>(values, n, first, table);
+      break;
+    case 50:
+      CountWhole<50>(values, n, first, table);
+      break;
     default:
       for (int i = 0; i < n; ++i) {
         const int64_t v = int64_t(values[i]) - first;
@@ -121,13 +129,27 @@ void CountTruncated(const double* values, const double* distances, int n, double
 void CountTruncated(const double* values, const double* distances, int n, double minValue, int width,
                     ClassTable& table) {
   switch (width) {
-    case 1: CountTruncated<1>(values, distances, n, minValue, table); break;
-    case 2: CountTruncated<2>(values, distances, n, minValue, table); break;
-    case 3: CountTruncated<3>(values, distances, n, minValue, table); break;
-    case 5: CountTruncated<5>(values, distances, n, minValue, table); break;
-    case 10: CountTruncated<10>(values, distances, n, minValue, table); break;
-    case 25: CountTruncated<25>(values, distances, n, minValue, table); break;
-    default: CountTruncated<50>(values, distances, n, minValue, table); break;
+    case 1:
+      CountTruncated<1>(values, distances, n, minValue, table);
+      break;
+    case 2:
+      CountTruncated<2>(values, distances, n, minValue, table);
+      break;
+    case 3:
+      CountTruncated<3>(values, distances, n, minValue, table);
+      break;
+    case 5:
+      CountTruncated<5>(values, distances, n, minValue, table);
+      break;
+    case 10:
+      CountTruncated<10>(values, distances, n, minValue, table);
+      break;
+    case 25:
+      CountTruncated<25>(values, distances, n, minValue, table);
+      break;
+    default:
+      CountTruncated<50>(values, distances, n, minValue, table);
+      break;
   }
 }
 
@@ -249,8 +271,7 @@ HistogramChart BuildSpeedHistogram(const HistogramInput& input, int speedMode, b
   ClassTable table(22);
   const int n = SampleCount(input);
   const TKVQType* r = input.Samples;
-  if (n > 0)
-    CountTruncated(r->Speed.data(), chart.Kilometres ? r->Distance.data() : nullptr, n, 0.0, width, table);
+  if (n > 0) CountTruncated(r->Speed.data(), chart.Kilometres ? r->Distance.data() : nullptr, n, 0.0, width, table);
   return Finish(chart, table, 0, width, !chart.Kilometres, n);
 }
 
@@ -308,8 +329,8 @@ QString HistogramHoverText(const HistogramChart& chart, int index, double distan
   const double value = chart.Values[index];
   if (chart.Kilometres) {
     const double share = distance == 0 ? 0.0 : value * 100.0 / distance;
-    return QStringLiteral("Kilometerwert: ") + FormatFloat(QStringLiteral("0.000"), value) + QStringLiteral(" km  ->  ") +
-           FormatFloat(QStringLiteral("0.0"), share) + QStringLiteral(" %");
+    return QStringLiteral("Kilometerwert: ") + FormatFloat(QStringLiteral("0.000"), value) +
+           QStringLiteral(" km  ->  ") + FormatFloat(QStringLiteral("0.0"), share) + QStringLiteral(" %");
   }
   QString text = QStringLiteral("Prozentwert: ") + FormatFloat(QStringLiteral("0.0"), value) + QStringLiteral(" %");
   if (chart.Kind == HistogramKind::ClimbRate)

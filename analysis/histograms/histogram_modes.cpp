@@ -27,7 +27,7 @@ HistogramModes ParseHistogramModes(const QString& text) {
 QString FormatHistogramModes(const HistogramModes& modes) {
   return QStringList{QString::number(modes.SlopeMode), QString::number(modes.Slots[0]),
                      QString::number(modes.SpeedMode), QString::number(modes.Slots[1]),
-                     QString::number(modes.Slots[2]), QString::number(modes.Slots[3])}
+                     QString::number(modes.Slots[2]),  QString::number(modes.Slots[3])}
       .join(QLatin1Char(','));
 }
 

@@ -108,10 +108,9 @@ bool CorrectAltitudesOnline(PointEditorState& state, bool allRows, int lookupSer
   for (int r = 1; r <= lastRow && !positions; ++r) positions = table.HasTrackLine(r);
   if (!positions) return false;
 
-  if (state.ElevationConsentPending &&
-      Dialogs().ask(DialogKind::Information, QStringLiteral("Information"),
-                    ElevationConsentText(ElevationServiceHost(lookupService)),
-                    DialogButtons::YesNo) != DialogAnswer::Yes)
+  if (state.ElevationConsentPending && Dialogs().ask(DialogKind::Information, QStringLiteral("Information"),
+                                                     ElevationConsentText(ElevationServiceHost(lookupService)),
+                                                     DialogButtons::YesNo) != DialogAnswer::Yes)
     return false;
   state.ElevationConsentPending = false;
   state.Modified = true;
@@ -137,8 +136,9 @@ bool CorrectAltitudesOnline(PointEditorState& state, bool allRows, int lookupSer
     bool whole = true;
     const int altitude = cell.isEmpty() ? 0 : cell.toInt(&whole);
     if (!whole) {
-      failure = QStringLiteral("Die Höhe \"%1\" in Zeile %2 ist keine ganze Zahl.\r\r"
-                               "Die Höhenkorrektur wurde hier beendet.")
+      failure = QStringLiteral(
+                    "Die Höhe \"%1\" in Zeile %2 ist keine ganze Zahl.\r\r"
+                    "Die Höhenkorrektur wurde hier beendet.")
                     .arg(cell)
                     .arg(r);
       break;
@@ -151,8 +151,9 @@ bool CorrectAltitudesOnline(PointEditorState& state, bool allRows, int lookupSer
     if (altitude != 0 && !allRows) continue;
 
     if (table.HasTrackLine(r) && !ReadCoordinates(table.TrackLine(r), latitude, longitude)) {
-      failure = QStringLiteral("Die Position \"%1\" in Zeile %2 ist keine gültige Koordinate.\r\r"
-                               "Die Höhenkorrektur wurde hier beendet.")
+      failure = QStringLiteral(
+                    "Die Position \"%1\" in Zeile %2 ist keine gültige Koordinate.\r\r"
+                    "Die Höhenkorrektur wurde hier beendet.")
                     .arg(table.TrackLine(r))
                     .arg(r);
       break;

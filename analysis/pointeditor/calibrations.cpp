@@ -47,9 +47,7 @@ CalibrationResult StopAt(const PointTable& table, int row, int column) {
 }
 
 // The last row the corrections reach: row LastSample + 1, as far as the table goes.
-int LastRowReached(const PointTable& table) {
-  return std::clamp(LastSample + 1, 0, table.LastRow());
-}
+int LastRowReached(const PointTable& table) { return std::clamp(LastSample + 1, 0, table.LastRow()); }
 
 int LastImportSample() { return std::clamp(ImportLastSample, -1, MaxSamples); }
 
@@ -99,8 +97,9 @@ QString Hundredths(double value) { return FormatFloat(QStringLiteral("0.00"), va
 }  // namespace
 
 QString CellNotNumberMessage(int row, const QString& text) {
-  return QStringLiteral("Der Wert \"%1\" in Zeile %2 ist keine gültige Zahl.\r\r"
-                        "Die Funktion wurde in dieser Zeile beendet.")
+  return QStringLiteral(
+             "Der Wert \"%1\" in Zeile %2 ist keine gültige Zahl.\r\r"
+             "Die Funktion wurde in dieser Zeile beendet.")
       .arg(text)
       .arg(row);
 }
@@ -162,8 +161,9 @@ CalibrationResult FilterZeroAltitudes(PointEditorState& state) {
     for (int i = 1; i <= LastImportSample(); ++i)
       if (ImportBuffer->Altitude[i] == 0 && ImportBuffer->Altitude[i - 1] > 60)
         ImportBuffer->Altitude[i] = ImportBuffer->Altitude[i - 1];
-  Dialogs().showMessage(DialogKind::Information, kInformation,
-                        QStringLiteral("\r") + IntToStr(count) + QStringLiteral(" Nullhöhenwerte wurden neuberechnet."));
+  Dialogs().showMessage(
+      DialogKind::Information, kInformation,
+      QStringLiteral("\r") + IntToStr(count) + QStringLiteral(" Nullhöhenwerte wurden neuberechnet."));
   return Result(CalibrationOutcome::Done, 0, count);
 }
 
@@ -248,16 +248,15 @@ CalibrationResult CalibrateKm(PointEditorState& state, int row) {
     return Result(CalibrationOutcome::Cancelled);
 
   QString answer;
-  if (!Dialogs().inputText(QStringLiteral("Kilometerwerte neukalibrieren"),
-                           QStringLiteral("Alter Wert: ") + table.Cell(row, ColKm) +
-                               QStringLiteral(".  -  Neuen Bezugswert eingeben: "),
-                           answer)) {
+  if (!Dialogs().inputText(
+          QStringLiteral("Kilometerwerte neukalibrieren"),
+          QStringLiteral("Alter Wert: ") + table.Cell(row, ColKm) + QStringLiteral(".  -  Neuen Bezugswert eingeben: "),
+          answer)) {
     state.KmCalibrated = true;
     return Result(CalibrationOutcome::Cancelled);
   }
   double wanted = 0;
-  if (answer.isEmpty() || !TryStrToFloat(answer, wanted) || wanted < 0)
-    return Result(CalibrationOutcome::Cancelled);
+  if (answer.isEmpty() || !TryStrToFloat(answer, wanted) || wanted < 0) return Result(CalibrationOutcome::Cancelled);
 
   state.Modified = true;
   const double delta = wanted - old;
@@ -351,8 +350,9 @@ CalibrationResult ConvertUnits(PointEditorState& state, UnitConversion conversio
     } else {
       double km = 0;
       if (!TryStrToFloat(text, km)) return StopAt(table, row, column);
-      table.SetCell(row, column,
-                    Hundredths(conversion == UnitConversion::KmToMiles ? convert.KmToMiles(km) : convert.MilesToKm(km)));
+      table.SetCell(
+          row, column,
+          Hundredths(conversion == UnitConversion::KmToMiles ? convert.KmToMiles(km) : convert.MilesToKm(km)));
     }
   }
   return Result(CalibrationOutcome::Done);

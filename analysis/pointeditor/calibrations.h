@@ -24,8 +24,8 @@ enum class CalibrationOutcome {
 
 struct CalibrationResult {
   CalibrationOutcome Outcome = CalibrationOutcome::Cancelled;
-  int Row = 0;     // the row that stopped it
-  int Count = 0;   // zero filter: altitudes filled; end altitude: passes run
+  int Row = 0;    // the row that stopped it
+  int Count = 0;  // zero filter: altitudes filled; end altitude: passes run
 };
 
 // The message for a cell that is no number.

@@ -48,10 +48,8 @@ std::array<QColor, 5> SettingsSurfaceColours() {
 
 QColor SlopeBandColour(double slope, bool softColours) {
   static const SlopeBand bands[] = {
-      {12, QColor(223, 0, 0), QColor(255, 0, 0)},
-      {8, QColor(255, 168, 125), QColor(255, 0, 255)},
-      {6, QColor(248, 253, 181), kYellow},
-      {4, QColor(151, 255, 255), kAqua},
+      {12, QColor(223, 0, 0), QColor(255, 0, 0)},    {8, QColor(255, 168, 125), QColor(255, 0, 255)},
+      {6, QColor(248, 253, 181), kYellow},           {4, QColor(151, 255, 255), kAqua},
       {2, QColor(0, 155, 155), QColor(0, 128, 128)},
   };
   const double size = std::fabs(slope);

@@ -9,9 +9,9 @@
 class PointTable;
 
 struct CellLookSettings {
-  bool SoftColours = true;        // the screen has more than 8 bits per pixel
-  bool PercentMarks = true;       // "Prozent-Marker": slope bands in column 1
-  bool TrackPoints = false;       // the recording has track points (header of column 4)
+  bool SoftColours = true;   // the screen has more than 8 bits per pixel
+  bool PercentMarks = true;  // "Prozent-Marker": slope bands in column 1
+  bool TrackPoints = false;  // the recording has track points (header of column 4)
   bool SnapshotRowsPresent = false;
   // Backgrounds of surfaces 1..4 (index 0 unused).
   std::array<QColor, 5> SurfaceColours;
@@ -27,7 +27,7 @@ struct CellLook {
   QColor Text;
   bool Italic = false;
   bool DrawText = true;
-  int TextIndent = 1;   // pixels from the cell's left edge
+  int TextIndent = 1;  // pixels from the cell's left edge
   // A picture: glyph Glyph of ImageList3 at (GlyphX, GlyphY) from the cell's
   // top-left corner, or point symbol Symbol (1..42 built in, 43.. user).
   int Glyph = -1;

@@ -8,10 +8,10 @@
 #include <functional>
 
 // Window sizes of the editor.
-inline constexpr int kEditorWidth = 728;            // without previews
-inline constexpr int kExtendedEditorWidth = 974;    // with the track and altitude sketches
+inline constexpr int kEditorWidth = 728;          // without previews
+inline constexpr int kExtendedEditorWidth = 974;  // with the track and altitude sketches
 inline constexpr int kEditorHeight = 464;
-inline constexpr int kCompactEditorHeight = 118;    // "&Jump"
+inline constexpr int kCompactEditorHeight = 118;  // "&Jump"
 inline constexpr int kGridHeight = 343;
 inline constexpr int kGridHeightAfterCancel = 320;
 inline constexpr int kCompactGridHeight = 62;

@@ -11,13 +11,13 @@ struct PointEditorState;
 
 // The coordinate commands of a row (its track-point line).
 enum class CoordinateCommand {
-  EarthViewer,       // Ctrl+0
-  MapProgram,        // Ctrl+1
-  WebMap,            // Ctrl+2
-  RoadView,          // Ctrl+3
-  BirdsEyeView,      // Ctrl+4
-  UserGeoData,       // Ctrl+E: to the clipboard and into the user geo-data file
-  Clipboard,         // Ctrl+G
+  EarthViewer,   // Ctrl+0
+  MapProgram,    // Ctrl+1
+  WebMap,        // Ctrl+2
+  RoadView,      // Ctrl+3
+  BirdsEyeView,  // Ctrl+4
+  UserGeoData,   // Ctrl+E: to the clipboard and into the user geo-data file
+  Clipboard,     // Ctrl+G
 };
 
 class PointEditorExtensions {
@@ -49,9 +49,7 @@ class PointEditorExtensions {
 
   // ---- Coordinates and list output -------------------------------------------
   // A coordinate command for row. True when it did something.
-  virtual bool RunCoordinateCommand(const PointEditorState& state, int row, CoordinateCommand command) {
-    return false;
-  }
+  virtual bool RunCoordinateCommand(const PointEditorState& state, int row, CoordinateCommand command) { return false; }
   // "Liste sichern", "Gesamte Liste drucken", "Nur kommentierte Punkte drucken".
   virtual bool SaveList(const PointEditorState& state) { return false; }
   virtual bool PrintList(const PointEditorState& state, bool commentedOnly) { return false; }

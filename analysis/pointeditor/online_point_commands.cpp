@@ -31,7 +31,7 @@ bool OnlinePointCommands::PrintList(const PointEditorState& state, bool commente
   PointListSelection selection = PointListSelection::All;
   if (commentedOnly)
     selection = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier) ? PointListSelection::Snapshots
-                                                                                  : PointListSelection::Commented;
+                                                                                : PointListSelection::Commented;
   return PrintPointList(state, selection);
 }
 

@@ -14,8 +14,7 @@ QImage PointSymbolPicture(int number) {
   return number > 42 ? imgBen.Symbol(number - 43) : QImage();
 }
 
-void PaintCellLook(QPainter& painter, const QRect& rect, const CellLook& look, const QString& text,
-                   const QFont& font) {
+void PaintCellLook(QPainter& painter, const QRect& rect, const CellLook& look, const QString& text, const QFont& font) {
   painter.save();
   painter.fillRect(rect, look.Background);
   if (look.Symbol > 0) {
@@ -41,8 +40,7 @@ void PaintCellLook(QPainter& painter, const QRect& rect, const CellLook& look, c
 PointCellDelegate::PointCellDelegate(const PointTable& table, CellLookSettingsSource settings, QObject* parent)
     : QStyledItemDelegate(parent), table_(table), settings_(std::move(settings)) {}
 
-void PointCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const {
+void PointCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const int row = PointTableModel::TableRow(index);
   const CellLookSettings settings = settings_();
   CellLook look = DataCellLook(table_, row, index.column(), settings);
@@ -70,8 +68,8 @@ PointHeaderView::PointHeaderView(CellLookSettingsSource settings, QWidget* paren
 
 void PointHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
   const CellLook look = HeaderCellLook(logicalIndex, settings_());
-  const QString text = model() ? model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString()
-                               : QString();
+  const QString text =
+      model() ? model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
   PaintCellLook(*painter, rect, look, text, font());
 }
 
@@ -86,8 +84,7 @@ void ComboItemPainter::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QImage symbol = PointSymbolPicture(item + 1);
     if (!symbol.isNull()) painter->drawImage(option.rect.topLeft(), symbol);
     painter->setPen(Qt::black);
-    painter->drawText(option.rect.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      index.data().toString());
+    painter->drawText(option.rect.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
     return;
   }
   if (column == ColSurface && item >= 0 && item <= 3) {

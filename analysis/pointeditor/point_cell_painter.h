@@ -20,15 +20,13 @@ using CellLookSettingsSource = std::function<CellLookSettings()>;
 QImage PointSymbolPicture(int number);
 
 // Draws a cell's look into rect: background, picture, then the text.
-void PaintCellLook(QPainter& painter, const QRect& rect, const CellLook& look, const QString& text,
-                   const QFont& font);
+void PaintCellLook(QPainter& painter, const QRect& rect, const CellLook& look, const QString& text, const QFont& font);
 
 class PointCellDelegate : public QStyledItemDelegate {
  public:
   PointCellDelegate(const PointTable& table, CellLookSettingsSource settings, QObject* parent = nullptr);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   // Every editor the delegate makes; the editor window watches their keys.
   std::function<void(QWidget* editor)> EditorCreated;

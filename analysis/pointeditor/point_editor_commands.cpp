@@ -31,8 +31,8 @@ constexpr int kViewSound = 9;
 
 const char* const kCorrectionButtons[] = {"RxSpeedButton20", "RxSpeedButton21", "RxSpeedButton22",
                                           "RxSpeedButton23", "RxSpeedButton24", "RxSpeedButton25"};
-const char* const kCommentButtons[] = {"RxSpeedButton27", "RxSpeedButton28", "RxSpeedButton29",
-                                       "RxSpeedButton30", "RxSpeedButton31"};
+const char* const kCommentButtons[] = {"RxSpeedButton27", "RxSpeedButton28", "RxSpeedButton29", "RxSpeedButton30",
+                                       "RxSpeedButton31"};
 
 // PopupMenu1's groups: the items each column shows.
 const char* const kSpeedItems[] = {"Geschwindigkeitswertefiltern1"};
@@ -41,10 +41,14 @@ const char* const kKmShiftItems[] = {"kmmiles1", "mileskm1"};
 const char* const kAltitudeItems[] = {"Hhenwertekalibrieren1", "Nullhhenausfiltern1", "Endhhenanpassung1",
                                       "SRTMHhendateneinholen1"};
 const char* const kAltitudeShiftItems[] = {"MeterFeed1", "FeedMeter1"};
-const char* const kCommentItems[] = {"Uhrzeitanfgen1",          "Fahrzeitanfgen1",
-                                     "Hhevoranstellen1",        "HhevoranstellenundZeitentfernen1",
-                                     "Kommentarverbergenanzeigen1", "Kilometerhint1",
-                                     "KilometerHhenhint1",      "PrfixfrKurzhintvoranstellen1"};
+const char* const kCommentItems[] = {"Uhrzeitanfgen1",
+                                     "Fahrzeitanfgen1",
+                                     "Hhevoranstellen1",
+                                     "HhevoranstellenundZeitentfernen1",
+                                     "Kommentarverbergenanzeigen1",
+                                     "Kilometerhint1",
+                                     "KilometerHhenhint1",
+                                     "PrfixfrKurzhintvoranstellen1"};
 
 bool ShiftHeld() { return QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); }
 
@@ -217,9 +221,8 @@ void TFormDatenEingabe::BuildMenus() {
   };
   for (const auto& item : coordinates) {
     const CoordinateCommand command = item.command;
-    AddItem(PopupMenu6, QLatin1String(item.name), QString::fromUtf8(item.text), [this, command] {
-      EditorExtensions().RunCoordinateCommand(State, CurrentRow(), command);
-    });
+    AddItem(PopupMenu6, QLatin1String(item.name), QString::fromUtf8(item.text),
+            [this, command] { EditorExtensions().RunCoordinateCommand(State, CurrentRow(), command); });
   }
   PopupMenu1->addSeparator();
   PopupMenu1->addMenu(PopupMenu6);
@@ -232,12 +235,15 @@ void TFormDatenEingabe::BuildMenus() {
 
   PopupMenu2 = new QMenu(this);
   PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-  AddItem(PopupMenu2, QStringLiteral("Prozmarker"), QStringLiteral("Prozent-Marker"), [this] { ProzmarkerClick(); })
-      ->setCheckable(true);
-  AddItem(PopupMenu2, QStringLiteral("TrackMarker1"), QStringLiteral("Track-Marker"), [this] { TrackMarker1Click(); })
-      ->setCheckable(true);
-  AddItem(PopupMenu2, QStringLiteral("Symbolleiste1"), QStringLiteral("Symbolleiste"), [this] { Symbolleiste1Click(); })
-      ->setCheckable(true);
+  AddItem(PopupMenu2, QStringLiteral("Prozmarker"), QStringLiteral("Prozent-Marker"), [this] {
+    ProzmarkerClick();
+  })->setCheckable(true);
+  AddItem(PopupMenu2, QStringLiteral("TrackMarker1"), QStringLiteral("Track-Marker"), [this] {
+    TrackMarker1Click();
+  })->setCheckable(true);
+  AddItem(PopupMenu2, QStringLiteral("Symbolleiste1"), QStringLiteral("Symbolleiste"), [this] {
+    Symbolleiste1Click();
+  })->setCheckable(true);
 
   PopupMenu3 = new QMenu(this);
   PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
@@ -248,8 +254,8 @@ void TFormDatenEingabe::BuildMenus() {
               RefreshGrid();
             }
           });
-  AddItem(PopupMenu3, QStringLiteral("AutomatischeSnapshotzuweisung1"), QStringLiteral("Automatische Snapshotzuweisung"),
-          [this] {
+  AddItem(PopupMenu3, QStringLiteral("AutomatischeSnapshotzuweisung1"),
+          QStringLiteral("Automatische Snapshotzuweisung"), [this] {
             const Qt::KeyboardModifiers keys = QApplication::keyboardModifiers();
             const int choice = keys.testFlag(Qt::ControlModifier) ? 2 : keys.testFlag(Qt::ShiftModifier) ? 1 : 0;
             if (EditorExtensions().AssignSnapshotsAutomatically(State, choice)) {
@@ -257,9 +263,8 @@ void TFormDatenEingabe::BuildMenus() {
               RefreshGrid();
             }
           });
-  connect(PopupMenu3, &QMenu::aboutToShow, this, [this] {
-    Item(QStringLiteral("Snapshotzuweisungenlschen1"))->setEnabled(State.SnapshotRowsPresent);
-  });
+  connect(PopupMenu3, &QMenu::aboutToShow, this,
+          [this] { Item(QStringLiteral("Snapshotzuweisungenlschen1"))->setEnabled(State.SnapshotRowsPresent); });
 
   PopupMenu5 = new QMenu(this);
   PopupMenu5->setObjectName(QStringLiteral("PopupMenu5"));

@@ -265,8 +265,7 @@ void TFormDatenEingabe::UpdateRangeLabel(bool shift) {
     lblMark->clear();
     imgDel->hide();
     const bool sideBar = Item(QStringLiteral("Symbolleiste1"))->isChecked();
-    for (const QString& name : hidden)
-      Button(name)->setVisible(name != QLatin1String("RxSpeedButton26") || sideBar);
+    for (const QString& name : hidden) Button(name)->setVisible(name != QLatin1String("RxSpeedButton26") || sideBar);
   }
 }
 
@@ -293,19 +292,45 @@ bool TFormDatenEingabe::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     EditorExtensions().RunCoordinateCommand(State, CurrentRow(), command);
   };
   switch (key) {
-    case Qt::Key_0: coordinate(CoordinateCommand::EarthViewer); return true;
-    case Qt::Key_1: coordinate(CoordinateCommand::MapProgram); return true;
-    case Qt::Key_2: coordinate(CoordinateCommand::WebMap); return true;
-    case Qt::Key_3: coordinate(CoordinateCommand::RoadView); return true;
-    case Qt::Key_4: coordinate(CoordinateCommand::BirdsEyeView); return true;
-    case Qt::Key_E: coordinate(CoordinateCommand::UserGeoData); return true;
-    case Qt::Key_G: coordinate(CoordinateCommand::Clipboard); return true;
-    case Qt::Key_A: SpringezuMaxHhe1Click(); return true;
-    case Qt::Key_F: SpringezuMaxHerzfrequenz1Click(); return true;
-    case Qt::Key_K: SpringezuMaxkmh1Click(); return true;
-    case Qt::Key_J: AltitudeJumpSearch(); return true;
-    case Qt::Key_P: RxSpeedButton17Click(); return true;
-    case Qt::Key_S: EditorExtensions().ShowSnapshotOverview(State); return true;
+    case Qt::Key_0:
+      coordinate(CoordinateCommand::EarthViewer);
+      return true;
+    case Qt::Key_1:
+      coordinate(CoordinateCommand::MapProgram);
+      return true;
+    case Qt::Key_2:
+      coordinate(CoordinateCommand::WebMap);
+      return true;
+    case Qt::Key_3:
+      coordinate(CoordinateCommand::RoadView);
+      return true;
+    case Qt::Key_4:
+      coordinate(CoordinateCommand::BirdsEyeView);
+      return true;
+    case Qt::Key_E:
+      coordinate(CoordinateCommand::UserGeoData);
+      return true;
+    case Qt::Key_G:
+      coordinate(CoordinateCommand::Clipboard);
+      return true;
+    case Qt::Key_A:
+      SpringezuMaxHhe1Click();
+      return true;
+    case Qt::Key_F:
+      SpringezuMaxHerzfrequenz1Click();
+      return true;
+    case Qt::Key_K:
+      SpringezuMaxkmh1Click();
+      return true;
+    case Qt::Key_J:
+      AltitudeJumpSearch();
+      return true;
+    case Qt::Key_P:
+      RxSpeedButton17Click();
+      return true;
+    case Qt::Key_S:
+      EditorExtensions().ShowSnapshotOverview(State);
+      return true;
     case Qt::Key_U:
       if (MainWindow().SpeedItem18Click()) {
         LastTrackedRow = -1;
@@ -328,7 +353,7 @@ void TFormDatenEingabe::PunktelistClick() {
   Label10->setText(QStringLiteral("Cursor: Spalte %1, Zeile %2").arg(CurrentColumn() + 1).arg(CurrentRow()));
   const int column = CurrentColumn();
   Punktelist->setContextMenuPolicy(column >= ColHeartRate && column <= ColAltitude ? Qt::CustomContextMenu
-                                                                                  : Qt::NoContextMenu);
+                                                                                   : Qt::NoContextMenu);
   UpdateSideButtons();
 }
 

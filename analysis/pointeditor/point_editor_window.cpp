@@ -113,7 +113,8 @@ void TFormDatenEingabe::BuildGrid() {
   Punktelist->setModel(Model);
   auto* header = new PointHeaderView([this] { return LookSettings(); }, Punktelist);
   Punktelist->setHorizontalHeader(header);
-  auto* cells = new PointCellDelegate(State.Table, [this] { return LookSettings(); }, Punktelist);
+  auto* cells = new PointCellDelegate(
+      State.Table, [this] { return LookSettings(); }, Punktelist);
   cells->EditorCreated = [this](QWidget* editor) {
     editor_ = editor;
     connect(editor, &QObject::destroyed, this, [this, editor] {
@@ -133,8 +134,7 @@ void TFormDatenEingabe::BuildGrid() {
                               QAbstractItemView::AnyKeyPressed);
   Punktelist->setTabKeyNavigation(false);
   Punktelist->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  for (int column = 0; column < kPointColumnCount; ++column)
-    Punktelist->setColumnWidth(column, kColumnWidths[column]);
+  for (int column = 0; column < kPointColumnCount; ++column) Punktelist->setColumnWidth(column, kColumnWidths[column]);
   Punktelist->setContextMenuPolicy(Qt::CustomContextMenu);
 
   Model->CellEdited = [this](int row, int column) {
@@ -322,8 +322,8 @@ int TFormDatenEingabe::CurrentColumn() const {
 
 void TFormDatenEingabe::SetCurrentCell(int row, int column) {
   if (Model->rowCount() == 0) return;
-  const QModelIndex index = Model->index(qBound(1, row, State.Table.LastRow()) - 1,
-                                         qBound(0, column, kPointColumnCount - 1));
+  const QModelIndex index =
+      Model->index(qBound(1, row, State.Table.LastRow()) - 1, qBound(0, column, kPointColumnCount - 1));
   Punktelist->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
   Punktelist->scrollTo(index);
 }
@@ -332,8 +332,7 @@ int TFormDatenEingabe::TopRow() const { return Punktelist->rowAt(0) + 1; }
 
 void TFormDatenEingabe::SetTopRow(int row) {
   if (Model->rowCount() == 0) return;
-  Punktelist->scrollTo(Model->index(qBound(1, row, State.Table.LastRow()) - 1, 0),
-                       QAbstractItemView::PositionAtTop);
+  Punktelist->scrollTo(Model->index(qBound(1, row, State.Table.LastRow()) - 1, 0), QAbstractItemView::PositionAtTop);
 }
 
 void TFormDatenEingabe::SelectRows(int top, int bottom) {
@@ -385,9 +384,7 @@ int TFormDatenEingabe::ShowModal() {
   return result();
 }
 
-void TFormDatenEingabe::SetShowHook(std::function<void(TFormDatenEingabe&)> hook) {
-  ShowHook() = std::move(hook);
-}
+void TFormDatenEingabe::SetShowHook(std::function<void(TFormDatenEingabe&)> hook) { ShowHook() = std::move(hook); }
 
 void TFormDatenEingabe::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -412,8 +409,8 @@ void TFormDatenEingabe::FormShow() {
   ArrangeSideBar(sideBar);
   PlaceWindow();
   const bool distance = RecordingInfo && RecordingInfo->Distance >= 0.1;
-  if (!BitIsSet(Options.GpsOptions, 4) && ExtendedModePossible(screenWidth) &&
-      (GPSCoordList.Count() > 0 || distance) && !GpsPreview)
+  if (!BitIsSet(Options.GpsOptions, 4) && ExtendedModePossible(screenWidth) && (GPSCoordList.Count() > 0 || distance) &&
+      !GpsPreview)
     btnGPSPrewRClick(false);
   KeepOnScreen();
   UpdateSideButtons();

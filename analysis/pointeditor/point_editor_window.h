@@ -84,9 +84,9 @@ class TFormDatenEingabe : public QDialog {
   bool Uebernehmen();
 
   // ---- Editing --------------------------------------------------------------
-  void SEinfClick();            // "Zeile einfügen"
-  void SEntClick();             // "Zeile löschen"
-  void RxSpeedButton5Click();   // "sämtliche Kommentare umwandeln"
+  void SEinfClick();           // "Zeile einfügen"
+  void SEntClick();            // "Zeile löschen"
+  void RxSpeedButton5Click();  // "sämtliche Kommentare umwandeln"
   void Kommentarstatuswechseln(CommentTool tool, bool shift);
   // The searches of the buttons: kind, direction -1 up, +1 down.
   void SearchRows(RowKind kind, int direction);
@@ -167,11 +167,11 @@ class TFormDatenEingabe : public QDialog {
   QPushButton* BitBtn1 = nullptr;
   QPushButton* BitBtn2 = nullptr;
   QPushButton* BitBtn3 = nullptr;
-  QWidget* Panel3 = nullptr;   // side tool bar
-  QWidget* Panel4 = nullptr;   // the grid's frame
-  QWidget* Panel5 = nullptr;   // symbol palette
-  QLabel* Label10 = nullptr;   // cursor position
-  QLabel* lblMark = nullptr;   // range of the selection
+  QWidget* Panel3 = nullptr;  // side tool bar
+  QWidget* Panel4 = nullptr;  // the grid's frame
+  QWidget* Panel5 = nullptr;  // symbol palette
+  QLabel* Label10 = nullptr;  // cursor position
+  QLabel* lblMark = nullptr;  // range of the selection
   QLabel* imgDel = nullptr;
   QGroupBox* grpGPS = nullptr;
   QLabel* imgGPS = nullptr;

@@ -88,9 +88,12 @@ QString CommentColumn(const QString& text) {
 
 QString ListTitle(PointListSelection selection) {
   switch (selection) {
-    case PointListSelection::Commented: return QStringLiteral("Punkteliste: ");
-    case PointListSelection::Snapshots: return QStringLiteral("Snapshotliste: ");
-    default: return QStringLiteral("Wegskizze: ");
+    case PointListSelection::Commented:
+      return QStringLiteral("Punkteliste: ");
+    case PointListSelection::Snapshots:
+      return QStringLiteral("Snapshotliste: ");
+    default:
+      return QStringLiteral("Wegskizze: ");
   }
 }
 
@@ -129,10 +132,11 @@ QStringList PointGpxLines(const PointExportData& data, const QDateTime& now, int
   const QString lon = AttributeText(data.Longitude);
   QStringList lines;
   lines << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>")
-        << QStringLiteral("<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" creator=\"Trailvex %1\" version=\"1.1\" "
-                          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                          "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
-                          "http://www.topografix.com/GPX/1/1/gpx.xsd\">")
+        << QStringLiteral(
+               "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" creator=\"Trailvex %1\" version=\"1.1\" "
+               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+               "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
+               "http://www.topografix.com/GPX/1/1/gpx.xsd\">")
                .arg(GpxVersionText())
         << QStringLiteral(" <metadata>") << QStringLiteral("  <link href=\"%1\">").arg(QLatin1String(kSiteUrl))
         << QStringLiteral("    <text>Trailvex</text>") << QStringLiteral("  </link>")
@@ -152,10 +156,12 @@ QStringList PointGpxLines(const PointExportData& data, const QDateTime& now, int
     lines << QStringLiteral("    <link href=\"%1\"/>").arg(AttributeText(LinkAddress(link)));
   lines << QStringLiteral("   <sym>Flag, Blue</sym>");
   if (data.Temperature != NoTemperature)
-    lines << QStringLiteral("   <extensions>")
-          << QStringLiteral("    <gpxx:WaypointExtension xmlns:gpxx=\"http://www.garmin.com/xmlschemas/GpxExtensions/v3\">")
-          << QStringLiteral("     <gpxx:Temperature>%1</gpxx:Temperature>").arg(QString::asprintf("%f", data.Temperature))
-          << QStringLiteral("    </gpxx:WaypointExtension>") << QStringLiteral("   </extensions>");
+    lines
+        << QStringLiteral("   <extensions>")
+        << QStringLiteral(
+               "    <gpxx:WaypointExtension xmlns:gpxx=\"http://www.garmin.com/xmlschemas/GpxExtensions/v3\">")
+        << QStringLiteral("     <gpxx:Temperature>%1</gpxx:Temperature>").arg(QString::asprintf("%f", data.Temperature))
+        << QStringLiteral("    </gpxx:WaypointExtension>") << QStringLiteral("   </extensions>");
   lines << QStringLiteral(" </wpt>") << QStringLiteral("</gpx>");
   return lines;
 }
@@ -176,13 +182,14 @@ QStringList PointKmlLines(const PointExportData& data) {
         << Blanks(2) + QStringLiteral("<scale>1.5</scale>") << Blanks(2) + QStringLiteral("<Icon>") << Blanks(3) + icon
         << Blanks(2) + QStringLiteral("</Icon>") << Blanks(1) + QStringLiteral("</IconStyle>")
         << Blanks(1) + QStringLiteral("<BalloonStyle>")
-        << Blanks(2) + QStringLiteral("<text><![CDATA[<b>$[name]</b><br/><br/>$[description]<br/><br/>"
-                                      "<!--$[geDirections]-->]]></text>")
+        << Blanks(2) + QStringLiteral(
+                           "<text><![CDATA[<b>$[name]</b><br/><br/>$[description]<br/><br/>"
+                           "<!--$[geDirections]-->]]></text>")
         << Blanks(1) + QStringLiteral("</BalloonStyle>") << Blanks(1) + QStringLiteral("</Style>");
   lines << Blanks(2) + QStringLiteral("<StyleMap id=\"point0Style\">") << Blanks(2) + QStringLiteral("<Pair>")
-        << Blanks(3) + QStringLiteral("<key>normal</key>") << Blanks(3) + QStringLiteral("<styleUrl>#point0_n</styleUrl>")
-        << Blanks(2) + QStringLiteral("</Pair>") << Blanks(2) + QStringLiteral("<Pair>")
-        << Blanks(3) + QStringLiteral("<key>highlight</key>")
+        << Blanks(3) + QStringLiteral("<key>normal</key>")
+        << Blanks(3) + QStringLiteral("<styleUrl>#point0_n</styleUrl>") << Blanks(2) + QStringLiteral("</Pair>")
+        << Blanks(2) + QStringLiteral("<Pair>") << Blanks(3) + QStringLiteral("<key>highlight</key>")
         << Blanks(3) + QStringLiteral("<styleUrl>#point0_h</styleUrl>") << Blanks(2) + QStringLiteral("</Pair>")
         << Blanks(1) + QStringLiteral("</StyleMap>");
   lines << Blanks(1) + QStringLiteral("<Placemark>") << Blanks(1) + QStringLiteral("<name>Trailvex Koordinate</name>")
@@ -195,7 +202,8 @@ QStringList PointKmlLines(const PointExportData& data) {
     lines << Blanks(2) + QStringLiteral("<b>%1</b>").arg(XmlEscapedText(data.Comment))
           << Blanks(3) + QStringLiteral("<br>") << Blanks(3) + QStringLiteral("<br>");
   if (!data.TimeOfDay.isEmpty())
-    lines << Blanks(3) + QStringLiteral("<b>Zeit: </b>%1 %2").arg(XmlEscapedText(data.TimeOfDay), XmlEscapedText(data.Date));
+    lines << Blanks(3) +
+                 QStringLiteral("<b>Zeit: </b>%1 %2").arg(XmlEscapedText(data.TimeOfDay), XmlEscapedText(data.Date));
   lines << Blanks(3) + QStringLiteral("<br><b>Distanz: </b>%1 km").arg(QString::number(data.DistanceKm, 'f', 2))
         << Blanks(3) + QStringLiteral("<br><b>Höhe: </b>%1 m").arg(XmlEscapedText(data.AltitudeText));
   if (data.Speed > 0)
@@ -271,7 +279,8 @@ QString WebMapUrl(CoordinateCommand command, const QString& latitude, const QStr
       return QLatin1String(kSecondWebMapBase) +
              QStringLiteral("default.aspx?cp=%1~%2&lvl=14&style=o&lvl=1&tilt=-90&dir=0&alt=-1000")
                  .arg(latitude, longitude);
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -289,8 +298,7 @@ bool RunPointCoordinateCommand(const PointEditorState& state, int row, Coordinat
     case CoordinateCommand::MapProgram: {
       const QString path = PointFilePath("GPX", "Trailvex_Koord.gpx");
       const QDateTime now = ClockNow();
-      if (!WritePointFile(path, PointGpxLines(data, now, UtcOffsetHours(false, DelphiFromDateTime(now)))))
-        return false;
+      if (!WritePointFile(path, PointGpxLines(data, now, UtcOffsetHours(false, DelphiFromDateTime(now))))) return false;
       // The path is one argument, whatever blanks it holds.
       if (Options.UserApp1Path.isEmpty() || !QFileInfo(Options.UserApp1Path).isFile() ||
           !Shell().StartDetached(Options.UserApp1Path, {QDir::toNativeSeparators(path)}))
@@ -315,7 +323,8 @@ bool RunPointCoordinateCommand(const PointEditorState& state, int row, Coordinat
       return true;
     }
     case CoordinateCommand::UserGeoData: {
-      const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("GEO/GeoDatas_User.dat"));
+      const QString file =
+          QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("GEO/GeoDatas_User.dat"));
       if (!QFileInfo(file).isFile()) return false;
       CopyToClipboard(data.Latitude + QLatin1Char(',') + data.Longitude);
       Shell().OpenDocument(file);

@@ -17,15 +17,15 @@ struct PointEditorState;
 
 // What the two files tell of a row.
 struct PointExportData {
-  QString Latitude;      // as the track-point line stores them
+  QString Latitude;  // as the track-point line stores them
   QString Longitude;
-  QString AltitudeText;  // the row's altitude cell
-  QString Comment;       // the row's comment cell
-  QString SnapshotPath;  // the row's snapshot when the file exists, else empty
-  QSize SnapshotSize;    // its size fitted into the balloon picture size
+  QString AltitudeText;        // the row's altitude cell
+  QString Comment;             // the row's comment cell
+  QString SnapshotPath;        // the row's snapshot when the file exists, else empty
+  QSize SnapshotSize;          // its size fitted into the balloon picture size
   double Temperature = -40.0;  // -40.0: none
-  QString TimeOfDay;     // empty: the sample has no time of day
-  QString Date;          // the recording's date
+  QString TimeOfDay;           // empty: the sample has no time of day
+  QString Date;                // the recording's date
   double DistanceKm = 0;
   double Speed = 0;
   int HeartRate = 0;

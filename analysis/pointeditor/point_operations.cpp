@@ -91,8 +91,9 @@ void CompleteRow(PointEditorState& state, int row) {
 }
 
 QString RowLimitMessage() {
-  return QStringLiteral("Das Limit von %1 Datenpunkten ist erreicht.\r\r"
-                        "Es kann keine weitere Zeile angelegt werden.")
+  return QStringLiteral(
+             "Das Limit von %1 Datenpunkten ist erreicht.\r\r"
+             "Es kann keine weitere Zeile angelegt werden.")
       .arg(MaxSamples);
 }
 
@@ -130,8 +131,9 @@ bool InsertRowAt(PointEditorState& state, int row) {
 }
 
 QString LastRowsMessage() {
-  return QStringLiteral("Es muss mindestens eine Zeile erhalten bleiben.\r\r"
-                        "Bitte markieren Sie weniger Zeilen zum Löschen.");
+  return QStringLiteral(
+      "Es muss mindestens eine Zeile erhalten bleiben.\r\r"
+      "Bitte markieren Sie weniger Zeilen zum Löschen.");
 }
 
 bool DeleteRows(PointEditorState& state, int top, int bottom) {
@@ -171,8 +173,7 @@ bool DeleteRows(PointEditorState& state, int top, int bottom) {
   LastSample -= count;
 
   if (Dialogs().ask(DialogKind::Question, QStringLiteral("Bestätigung"),
-                    QStringLiteral("Soll VMax neu berechnet werden?"),
-                    DialogButtons::YesNo) == DialogAnswer::Yes &&
+                    QStringLiteral("Soll VMax neu berechnet werden?"), DialogButtons::YesNo) == DialogAnswer::Yes &&
       RecordingInfo) {
     const int last = std::min(LastSample + 1, table.LastRow());
     double largest = 0;
@@ -184,8 +185,8 @@ bool DeleteRows(PointEditorState& state, int top, int bottom) {
 
 // ---- Comments ----------------------------------------------------------------------
 
-QString CommentToolText(CommentTool tool, const QString& comment, bool shift,
-                        const QString& timeOfDay, int elapsedSeconds, const QString& altitude) {
+QString CommentToolText(CommentTool tool, const QString& comment, bool shift, const QString& timeOfDay,
+                        int elapsedSeconds, const QString& altitude) {
   const QString side = shift ? QStringLiteral("$H") : QStringLiteral("$V");
   switch (tool) {
     case CommentTool::AppendTimeOfDay:
@@ -223,8 +224,7 @@ bool ApplyCommentTool(PointEditorState& state, int row, int column, CommentTool 
   const QString timeOfDay = Recording ? Recording->TimeText[sample] : QString();
   const int seconds = Recording ? Recording->Seconds[sample] : 0;
   const QString before = table.Cell(row, ColComment);
-  const QString after =
-      CommentToolText(tool, before, shift, timeOfDay, seconds, table.Cell(row, ColAltitude));
+  const QString after = CommentToolText(tool, before, shift, timeOfDay, seconds, table.Cell(row, ColAltitude));
   if (after == before) return false;
   table.SetCell(row, ColComment, after);
   return true;
@@ -278,8 +278,7 @@ int FindAtLeast(const PointTable& table, int fromRow, int column, double target)
 
 double LargestValue(const PointTable& table, int column) {
   double largest = 0;
-  for (int row = 1; row <= table.LastRow(); ++row)
-    largest = std::max(largest, NumberOrZero(table.Cell(row, column)));
+  for (int row = 1; row <= table.LastRow(); ++row) largest = std::max(largest, NumberOrZero(table.Cell(row, column)));
   return largest;
 }
 

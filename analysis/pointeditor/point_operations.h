@@ -44,19 +44,19 @@ bool DeleteRows(PointEditorState& state, int top, int bottom);
 
 // ---- Comments ----------------------------------------------------------------------
 enum class CommentTool {
-  AppendTimeOfDay = 1,       // F5 "&Uhrzeit anfügen"
-  AppendElapsedTime = 2,     // F6 "&Fahrzeit anfügen"
-  PrependAltitude = 3,       // F7 "&Höhe voranstellen"
-  AltitudeWithoutTime = 4,   // F8 "Höhe voranstellen und &Zeit entfernen"
-  ToggleHidden = 5,          // F9 "&Kommentar verbergen/anzeigen"
-  KilometreHint = 6,         // F10 "Kilometer&hint"
-  KilometreAltitudeHint = 7, // F11 "Kilo&meter-/Höhenhint"
-  ShortHintPrefix = 8,       // "&Präfix für Kurzhint voranstellen"
+  AppendTimeOfDay = 1,        // F5 "&Uhrzeit anfügen"
+  AppendElapsedTime = 2,      // F6 "&Fahrzeit anfügen"
+  PrependAltitude = 3,        // F7 "&Höhe voranstellen"
+  AltitudeWithoutTime = 4,    // F8 "Höhe voranstellen und &Zeit entfernen"
+  ToggleHidden = 5,           // F9 "&Kommentar verbergen/anzeigen"
+  KilometreHint = 6,          // F10 "Kilometer&hint"
+  KilometreAltitudeHint = 7,  // F11 "Kilo&meter-/Höhenhint"
+  ShortHintPrefix = 8,        // "&Präfix für Kurzhint voranstellen"
 };
 // The comment a tool makes of comment; shift chooses the horizontal label of
 // the hint codes.
-QString CommentToolText(CommentTool tool, const QString& comment, bool shift,
-                        const QString& timeOfDay, int elapsedSeconds, const QString& altitude);
+QString CommentToolText(CommentTool tool, const QString& comment, bool shift, const QString& timeOfDay,
+                        int elapsedSeconds, const QString& altitude);
 // Applies a tool to the comment of row (sample row - 1 gives the times).
 // Only in the comment column; false when nothing changed.
 bool ApplyCommentTool(PointEditorState& state, int row, int column, CommentTool tool, bool shift);

@@ -4,10 +4,9 @@
 
 const std::array<QString, kPointColumnCount>& PointColumnHeaders() {
   static const std::array<QString, kPointColumnCount> headers = {
-      QStringLiteral("Punkt"), QStringLiteral("%"),   QStringLiteral("P/Min"),
-      QStringLiteral("km/h"),  QStringLiteral("km"),  QStringLiteral("Höhe"),
-      QStringLiteral("Bel"),   QStringLiteral("Img"), QStringLiteral("S."),
-      QStringLiteral("Kommentar")};
+      QStringLiteral("Punkt"), QStringLiteral("%"),        QStringLiteral("P/Min"), QStringLiteral("km/h"),
+      QStringLiteral("km"),    QStringLiteral("Höhe"),     QStringLiteral("Bel"),   QStringLiteral("Img"),
+      QStringLiteral("S."),    QStringLiteral("Kommentar")};
   return headers;
 }
 

@@ -2,16 +2,11 @@
 
 #include "analysis/pointeditor/point_table.h"
 
-PointTableModel::PointTableModel(PointTable& table, QObject* parent)
-    : QAbstractTableModel(parent), table_(table) {}
+PointTableModel::PointTableModel(PointTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
 
-int PointTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : table_.LastRow();
-}
+int PointTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : table_.LastRow(); }
 
-int PointTableModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kPointColumnCount;
-}
+int PointTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kPointColumnCount; }
 
 QVariant PointTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};

@@ -45,8 +45,7 @@ QString LastFolderValue() {
 
 void WriteLastFolder(const QString& folder) {
   std::unique_ptr<RegistryStore> store = CreateRegistryStore();
-  if (store->OpenKey(QString::fromLatin1(kMainSettingsKey), true))
-    store->WriteString(QStringLiteral("LSNAP"), folder);
+  if (store->OpenKey(QString::fromLatin1(kMainSettingsKey), true)) store->WriteString(QStringLiteral("LSNAP"), folder);
 }
 
 QStringList RecordingSampleTimes() {
@@ -94,9 +93,9 @@ int SnapshotMatchPercent(int index, int count) {
   return (count + index - 1) * 100 / (2 * count - 2);
 }
 
-std::vector<SnapshotMatch> MatchSnapshots(const QStringList& pictureLines,
-                                          const QStringList& sampleTimes, const QDate& recordingDay,
-                                          int tolerance, const std::function<void(int, int)>& progress) {
+std::vector<SnapshotMatch> MatchSnapshots(const QStringList& pictureLines, const QStringList& sampleTimes,
+                                          const QDate& recordingDay, int tolerance,
+                                          const std::function<void(int, int)>& progress) {
   std::vector<SnapshotMatch> matches;
   if (!recordingDay.isValid()) return matches;
   const bool oneSided = tolerance == 0;
@@ -123,8 +122,7 @@ std::vector<SnapshotMatch> MatchSnapshots(const QStringList& pictureLines,
     for (int i = start; i < int(samples.size()); ++i) {
       if (samples[size_t(i)] < 0) continue;
       const int difference = samples[size_t(i)] - time;
-      const bool match = oneSided ? difference > 0 && difference <= window
-                                  : std::abs(difference) <= window;
+      const bool match = oneSided ? difference > 0 && difference <= window : std::abs(difference) <= window;
       if (!match) continue;
       matches.push_back({i, path});
       if (i < int(samples.size()) - 1) start = i + 1;
@@ -231,8 +229,8 @@ bool SnapshotExtensions::AssignSnapshotsAutomatically(PointEditorState& state, i
   pictures.sort();
 
   const std::vector<SnapshotMatch> matches = MatchSnapshots(
-      pictures, RecordingSampleTimes(), RecordingDay(RecordingInfo ? RecordingInfo->Date : QString()),
-      tolerance, [&progress](int j, int n) {
+      pictures, RecordingSampleTimes(), RecordingDay(RecordingInfo ? RecordingInfo->Date : QString()), tolerance,
+      [&progress](int j, int n) {
         const int percent = SnapshotMatchPercent(j, n);
         progress.Step(percent, QString::number(percent) + QStringLiteral(" %"),
                       QStringLiteral("Bilder werden abgeglichen..."), QStringLiteral("%1/%2").arg(j + 1).arg(n));
@@ -277,8 +275,7 @@ QStringList SnapshotExtensions::ElevationServiceNames() const {
   return next_ ? next_->ElevationServiceNames() : QStringList();
 }
 bool SnapshotExtensions::TakeCorrectionAbort() { return next_ && next_->TakeCorrectionAbort(); }
-bool SnapshotExtensions::RunCoordinateCommand(const PointEditorState& state, int row,
-                                              CoordinateCommand command) {
+bool SnapshotExtensions::RunCoordinateCommand(const PointEditorState& state, int row, CoordinateCommand command) {
   return next_ && next_->RunCoordinateCommand(state, row, command);
 }
 bool SnapshotExtensions::SaveList(const PointEditorState& state) { return next_ && next_->SaveList(state); }

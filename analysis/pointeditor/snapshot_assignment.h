@@ -36,9 +36,8 @@ struct SnapshotMatch {
 // next sample on. Only pictures taken on the recording day count (compared as
 // dates); a line whose time cannot be read keeps the previous one. Progress
 // gets (j, N) before picture j is matched.
-std::vector<SnapshotMatch> MatchSnapshots(const QStringList& pictureLines,
-                                          const QStringList& sampleTimes, const QDate& recordingDay,
-                                          int tolerance,
+std::vector<SnapshotMatch> MatchSnapshots(const QStringList& pictureLines, const QStringList& sampleTimes,
+                                          const QDate& recordingDay, int tolerance,
                                           const std::function<void(int, int)>& progress = {});
 
 // The bar of the matching: the second half of the scan's bar; one picture

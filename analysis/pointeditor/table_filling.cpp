@@ -64,10 +64,10 @@ QString RowSlopeText(const PointTable& table, int row) {
 
 void WriteSampleRow(PointTable& table, int row, int sample, bool withSnapshot) {
   const TKVQType& r = *Recording;
-  table.SetCell(row, ColSlope,
-                sample == 0 ? FormatFloat(QStringLiteral("0.0"), 0)
-                            : SlopeText(r.Distance[sample - 1], r.Altitude[sample - 1], r.Distance[sample],
-                                        r.Altitude[sample]));
+  table.SetCell(
+      row, ColSlope,
+      sample == 0 ? FormatFloat(QStringLiteral("0.0"), 0)
+                  : SlopeText(r.Distance[sample - 1], r.Altitude[sample - 1], r.Distance[sample], r.Altitude[sample]));
   table.SetCell(row, ColNumber, IntToStr(sample + 1));
   table.SetCell(row, ColHeartRate, IntToStr(r.HeartRate[sample]));
   table.SetCell(row, ColSpeed, FormatFloat(QStringLiteral("0.00"), r.Speed[sample]));

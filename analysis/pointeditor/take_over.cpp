@@ -55,8 +55,9 @@ void RebuildTrackPoints(const PointEditorState& state, int lastRow) {
 }  // namespace
 
 QString AltitudeNotWholeMessage(int row, const QString& text) {
-  return QStringLiteral("Die Höhe \"%1\" in Zeile %2 ist keine ganze Zahl.\r\r"
-                        "Bitte korrigieren Sie den Wert; es wurde nichts übernommen.")
+  return QStringLiteral(
+             "Die Höhe \"%1\" in Zeile %2 ist keine ganze Zahl.\r\r"
+             "Bitte korrigieren Sie den Wert; es wurde nichts übernommen.")
       .arg(text)
       .arg(row);
 }
@@ -115,7 +116,8 @@ int TakeOverPoints(PointEditorState& state) {
     info.MaxSpeed = std::max(info.MaxSpeed, r.Speed[j]);
   }
 
-  if (GPSCoordList.Count() > 0 && state.TrackPointsShown) RebuildTrackPoints(state, std::min(last + 1, table.LastRow()));
+  if (GPSCoordList.Count() > 0 && state.TrackPointsShown)
+    RebuildTrackPoints(state, std::min(last + 1, table.LastRow()));
 
   HMCheck(state.Modified);
   if (recountHeartRate) FinishAverages(heartRates);

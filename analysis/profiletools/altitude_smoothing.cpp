@@ -15,7 +15,17 @@ namespace {
 // are counted always.
 bool CountedOnRequest(int kind) {
   switch (kind) {
-    case 1: case 2: case 7: case 8: case 9: case 10: case 11: case 12: case 14: case 16: case 18:
+    case 1:
+    case 2:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 14:
+    case 16:
+    case 18:
       return true;
     default:
       return false;
@@ -24,9 +34,7 @@ bool CountedOnRequest(int kind) {
 
 // Metres a sample must leave the reference by. Kind 0 and the kinds counted on
 // request share the import finisher's thresholds; the rest count every metre.
-int EditorThreshold(int kind) {
-  return kind == 0 || CountedOnRequest(kind) ? ClimbThreshold(kind) : 0;
-}
+int EditorThreshold(int kind) { return kind == 0 || CountedOnRequest(kind) ? ClimbThreshold(kind) : 0; }
 
 const QColor kNavy(0, 0, 128);
 const QColor kMaroon(128, 0, 0);
@@ -83,7 +91,14 @@ bool CoarseSlopeBand(int s710Mode, int kind, int interval) {
   if (kind == 9 || interval == 5) return true;
   if (kind == 0) return interval <= 15;
   switch (kind) {
-    case 7: case 10: case 11: case 12: case 14: case 15: case 16: case 18:
+    case 7:
+    case 10:
+    case 11:
+    case 12:
+    case 14:
+    case 15:
+    case 16:
+    case 18:
       return interval <= 10;
     default:
       return false;

@@ -38,14 +38,14 @@ QString MetreText(int value);
 struct SmoothingPictureInput {
   const int32_t* Altitude = nullptr;
   const double* Distance = nullptr;
-  int Count = -1;           // index of the last sample drawn
-  double TotalDistance = 0; // km, the x scale
-  int MaxAltitude = 0;      // m, the y scale
-  int Factor = 0;           // the editor's factor (-1 automatic)
-  int SpinValue = 0;        // the factor box
-  int Kind = 0;             // Options.DataSourceType
-  bool Barometric = false;  // bit 0 of Options.AltitudeOptions
-  bool Coarse = false;      // slope band over four samples (CoarseSlopeBand)
+  int Count = -1;            // index of the last sample drawn
+  double TotalDistance = 0;  // km, the x scale
+  int MaxAltitude = 0;       // m, the y scale
+  int Factor = 0;            // the editor's factor (-1 automatic)
+  int SpinValue = 0;         // the factor box
+  int Kind = 0;              // Options.DataSourceType
+  bool Barometric = false;   // bit 0 of Options.AltitudeOptions
+  bool Coarse = false;       // slope band over four samples (CoarseSlopeBand)
 };
 
 // True when the slope band is drawn over four samples: S710 mode above 1 and

@@ -28,8 +28,9 @@ std::optional<int> SliderOf(double km) {
 }
 
 QString Unconverted(const QString& text, const QString& box) {
-  return QString::fromUtf8("Der Wert \"%1\" im Feld \"%2\" ist keine gültige Zahl.\r\n"
-                           "Es wurde nichts übernommen.")
+  return QString::fromUtf8(
+             "Der Wert \"%1\" im Feld \"%2\" ist keine gültige Zahl.\r\n"
+             "Es wurde nichts übernommen.")
       .arg(text, box);
 }
 
@@ -99,9 +100,12 @@ QString ApplyCurveScaling(const CurveScalingBoxes& boxes, const CurveScalingView
     const QString& Text;
     const char* Box;
     int Value = 0;
-  } wholes[] = {{boxes.HeartRateHigh, "Pulsachse: Hoch"}, {boxes.HeartRateLow, "Pulsachse: Nieder"},
-                {boxes.HeartRateGrid, "Pulsachse: Raster"}, {boxes.SpeedHigh, "KM/H-Achse: Hoch"},
-                {boxes.SpeedLow, "KM/H-Achse: Nieder"}, {boxes.SpeedGrid, "KM/H-Achse: Raster"},
+  } wholes[] = {{boxes.HeartRateHigh, "Pulsachse: Hoch"},
+                {boxes.HeartRateLow, "Pulsachse: Nieder"},
+                {boxes.HeartRateGrid, "Pulsachse: Raster"},
+                {boxes.SpeedHigh, "KM/H-Achse: Hoch"},
+                {boxes.SpeedLow, "KM/H-Achse: Nieder"},
+                {boxes.SpeedGrid, "KM/H-Achse: Raster"},
                 {boxes.YGrid, "Y-Achse: Raster"}};
   for (Whole& w : wholes)
     if (!ReadWhole(w.Text, w.Value)) return Unconverted(w.Text, QString::fromUtf8(w.Box));
@@ -163,8 +167,8 @@ void UnzoomCurveScaling(CurveScalingBoxes& boxes, const CurveScalingView& view) 
   boxes.ViewHigh = Options.TimeAxis ? QString::number(Options.TotalSeconds / 60) : Km(view.LastKm);
 
   Options.CurrentPage = 1;
-  MainWindow().EnableCommand(QStringLiteral("SpeedItem4"), false);   // "Zurückblättern"
-  MainWindow().EnableCommand(QStringLiteral("SpeedItem10"), false);  // "Seitenanfang"
+  MainWindow().EnableCommand(QStringLiteral("SpeedItem4"), false);                   // "Zurückblättern"
+  MainWindow().EnableCommand(QStringLiteral("SpeedItem10"), false);                  // "Seitenanfang"
   MainWindow().EnableCommand(QStringLiteral("SpeedItem5"), Options.PageCount > 0);   // "Vorblättern"
   MainWindow().EnableCommand(QStringLiteral("SpeedItem11"), Options.PageCount > 0);  // "Seitenende"
   MainWindow().ShowPageCounter();

@@ -10,12 +10,12 @@
 struct CurveScalingBoxes {
   QString HeartRateHigh, HeartRateLow, HeartRateGrid;  // "&Pulsachse"
   QString SpeedHigh, SpeedLow, SpeedGrid;              // "&KM/H-Achse"
-  QString XGrid;      // "Raster" of "&X-Achse" (ComboBox7)
-  QString ViewHigh;   // "Hoch" of "&X-Achse" (Edit1): km or minutes
-  QString ViewLow;    // "Nieder" (Edit2)
-  QString YGrid;      // "Raster" of "&Y-Achse"
-  QString Section;    // "&Sezier-Raster" (ComboBox9)
-  int Slider = 25;    // "Feinrasterung", tenths of a km (1..50)
+  QString XGrid;                                       // "Raster" of "&X-Achse" (ComboBox7)
+  QString ViewHigh;                                    // "Hoch" of "&X-Achse" (Edit1): km or minutes
+  QString ViewLow;                                     // "Nieder" (Edit2)
+  QString YGrid;                                       // "Raster" of "&Y-Achse"
+  QString Section;                                     // "&Sezier-Raster" (ComboBox9)
+  int Slider = 25;                                     // "Feinrasterung", tenths of a km (1..50)
 };
 
 constexpr int SectionSliderMax = 50;

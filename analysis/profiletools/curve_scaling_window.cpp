@@ -158,8 +158,7 @@ TFormKurven::TFormKurven(QWidget* parent) : QDialog(parent, Qt::Tool) {
   connect(RxSlider1, &QSlider::valueChanged, this, [this] { RxSlider1Change(); });
   connect(ComboBox7, &QComboBox::currentTextChanged, this, [this] { ComboBox7Change(); });
   connect(Starthoeheedit, &QLineEdit::editingFinished, this, [this] { StarthoeheeditExit(); });
-  for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2),
-                     static_cast<QWidget*>(Starthoeheedit)})
+  for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Starthoeheedit)})
     w->installEventFilter(this);
   InstallEnterToNextControl(this);
   FormCreate();
@@ -243,13 +242,9 @@ void TFormKurven::ShowBoxes(const CurveScalingBoxes& b) {
   updating_ = false;
 }
 
-void TFormKurven::Edit1Change() {
-  SetText(Edit1, LimitViewHigh(Edit1->text(), Options.TimeAxis, LastKm()));
-}
+void TFormKurven::Edit1Change() { SetText(Edit1, LimitViewHigh(Edit1->text(), Options.TimeAxis, LastKm())); }
 
-void TFormKurven::Edit2change() {
-  SetText(Edit2, LimitViewLow(Edit2->text(), Edit1->text(), Options.TimeAxis));
-}
+void TFormKurven::Edit2change() { SetText(Edit2, LimitViewLow(Edit2->text(), Edit1->text(), Options.TimeAxis)); }
 
 void TFormKurven::RxSlider1Change() {
   if (updating_) return;
@@ -317,7 +312,10 @@ bool TFormKurven::eventFilter(QObject* watched, QEvent* event) {
         value += key->key() == Qt::Key_Up ? step : -step;
         box->setText(Options.TimeAxis ? QString::number(qint64(Round(value)))
                                       : FormatFloat(QStringLiteral("0.00"), value));
-        if (box == Edit1) Edit1Change(); else Edit2change();
+        if (box == Edit1)
+          Edit1Change();
+        else
+          Edit2change();
       }
       return true;
     }

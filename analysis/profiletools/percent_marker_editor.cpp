@@ -8,7 +8,6 @@
 #include "platform/modal_run.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +19,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -46,8 +46,8 @@ TFormProzedit::TFormProzedit(QWidget* parent) : QDialog(parent, Qt::Tool) {
 
   Loggrid = new QTableWidget(0, 4, this);
   Loggrid->setObjectName(QStringLiteral("Loggrid"));
-  Loggrid->setHorizontalHeaderLabels({QStringLiteral("Punkt"), QStringLiteral("X-Position"),
-                                      QStringLiteral("Y-Position"), QStringLiteral("%-Wert")});
+  Loggrid->setHorizontalHeaderLabels(
+      {QStringLiteral("Punkt"), QStringLiteral("X-Position"), QStringLiteral("Y-Position"), QStringLiteral("%-Wert")});
   Loggrid->verticalHeader()->hide();
   Loggrid->setColumnWidth(0, 50);
   Loggrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -102,9 +102,7 @@ TFormProzedit::TFormProzedit(QWidget* parent) : QDialog(parent, Qt::Tool) {
 
 TFormProzedit::~TFormProzedit() = default;
 
-void TFormProzedit::SetShowHook(std::function<void(TFormProzedit&)> hook) {
-  ShowHook() = std::move(hook);
-}
+void TFormProzedit::SetShowHook(std::function<void(TFormProzedit&)> hook) { ShowHook() = std::move(hook); }
 
 int TFormProzedit::ShowModal() {
   FormShow();
@@ -114,8 +112,7 @@ int TFormProzedit::ShowModal() {
 void TFormProzedit::FormShow() {
   SetRows(ReadMarkerRows());
   Loggrid->resizeColumnsToContents();
-  for (int c = 0; c < Loggrid->columnCount(); ++c)
-    Loggrid->setColumnWidth(c, Loggrid->columnWidth(c) + 2);
+  for (int c = 0; c < Loggrid->columnCount(); ++c) Loggrid->setColumnWidth(c, Loggrid->columnWidth(c) + 2);
   ReadQuickAdjustValue();
   adjustSize();
   CentreOverMainWindow(*this);
@@ -128,8 +125,7 @@ QList<MarkerRow> TFormProzedit::Rows() const {
     const QTableWidgetItem* item = Loggrid->item(row, column);
     return item ? item->text() : QString();
   };
-  for (int r = 0; r < Loggrid->rowCount(); ++r)
-    rows.append({text(r, MarkerX), text(r, MarkerY), text(r, MarkerText)});
+  for (int r = 0; r < Loggrid->rowCount(); ++r) rows.append({text(r, MarkerX), text(r, MarkerY), text(r, MarkerText)});
   return rows;
 }
 
@@ -160,8 +156,7 @@ bool TFormProzedit::WriteBack() {
   const MarkerWriteResult result = WriteBackMarkers(rows);
   if (!result.Written()) {
     PlayWaveResource(10);
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                          MarkerConversionMessage(rows, result));
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), MarkerConversionMessage(rows, result));
     Loggrid->setCurrentCell(result.Row, result.Column);
   }
   return result.Written();
@@ -210,8 +205,8 @@ void TFormProzedit::PopupMenu1Popup() {
   if (row < 0 || row >= Loggrid->rowCount()) return;
   QList<MarkerRow> rows = Rows();
   QString answer;
-  const QString prompt = QStringLiteral("Alter Wert: ") + rows[row].Y +
-                         QStringLiteral(".  -  Neuen Bezugswert eingeben: ");
+  const QString prompt =
+      QStringLiteral("Alter Wert: ") + rows[row].Y + QStringLiteral(".  -  Neuen Bezugswert eingeben: ");
   if (Dialogs().inputText(QStringLiteral("Prozentwerte umplazieren"), prompt, answer)) {
     int value = 0;
     if (TryStrToInt(answer.trimmed(), value) && RelocateHeights(rows, row, value)) SetRows(rows);
@@ -223,15 +218,12 @@ void TFormProzedit::PopupMenu1Popup() {
 bool TFormProzedit::eventFilter(QObject* watched, QEvent* event) {
   // Shift held while pressing the spin buttons or keys: steps of 10.
   if (watched == SpinSliderEdit1 && event->type() == QEvent::MouseButtonPress)
-    SpinSliderEdit1->setSingleStep(
-        static_cast<QMouseEvent*>(event)->modifiers().testFlag(Qt::ShiftModifier) ? 10 : 1);
+    SpinSliderEdit1->setSingleStep(static_cast<QMouseEvent*>(event)->modifiers().testFlag(Qt::ShiftModifier) ? 10 : 1);
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
-    if (watched == SpinSliderEdit1)
-      SpinSliderEdit1->setSingleStep(event->type() == QEvent::KeyPress && shift ? 10 : 1);
-    if (event->type() == QEvent::KeyPress && shift &&
-        (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+    if (watched == SpinSliderEdit1) SpinSliderEdit1->setSingleStep(event->type() == QEvent::KeyPress && shift ? 10 : 1);
+    if (event->type() == QEvent::KeyPress && shift && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
       Button1Click();
       return true;
     }

@@ -51,7 +51,7 @@ class TFormProzedit : public QDialog {
   QPushButton* SpeedButton1 = nullptr;  // "&Delete"
   QSpinBox* SpinSliderEdit1 = nullptr;  // "&Schnelljustierung"
   QPushButton* FlatButton1 = nullptr;
-  QPushButton* FlatButton2 = nullptr;   // "&Übernehmen"
+  QPushButton* FlatButton2 = nullptr;  // "&Übernehmen"
   QMenu* PopupMenu1 = nullptr;
 
  protected:

@@ -46,9 +46,7 @@ void SortMarkerRows(QList<MarkerRow>& rows, int column, bool ascending) {
     });
     return;
   }
-  const auto cell = [column](const MarkerRow& row) -> const QString& {
-    return column == MarkerX ? row.X : row.Y;
-  };
+  const auto cell = [column](const MarkerRow& row) -> const QString& { return column == MarkerX ? row.X : row.Y; };
   std::stable_sort(rows.begin(), rows.end(), [&](const MarkerRow& a, const MarkerRow& b) {
     double x = 0, y = 0;
     const bool xNumber = NumberOf(cell(a), x);
@@ -113,8 +111,9 @@ QString MarkerConversionMessage(const QList<MarkerRow>& rows, const MarkerWriteR
   if (result.Written() || result.Row >= rows.size()) return {};
   const MarkerRow& row = rows[result.Row];
   const bool x = result.Column == MarkerX;
-  return QString::fromUtf8("Zeile %1: \"%2\" ist in der Spalte \"%3\" kein gültiger Wert.\r\n"
-                           "Es wurde nichts übernommen.")
+  return QString::fromUtf8(
+             "Zeile %1: \"%2\" ist in der Spalte \"%3\" kein gültiger Wert.\r\n"
+             "Es wurde nichts übernommen.")
       .arg(result.Row + 1)
       .arg(x ? row.X : row.Y, x ? QStringLiteral("X-Position") : QStringLiteral("Y-Position"));
 }

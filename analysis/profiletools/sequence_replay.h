@@ -13,21 +13,21 @@ extern bool SummitSoundArmed;
 
 // What one step shows.
 struct SequenceFrame {
-  int Sample = 0;             // the sample whose values are shown
-  QString HeartRateText;      // "123 P/min"
-  QString DistanceText;       // "12,3 km"
-  QString SpeedText;          // "23,4 km/h"
-  QString AltitudeText;       // "456 hm"
-  int SpeedTrace = 0;         // speed to the nearest integer
-  int HeartRateTrace = 0;     // heart rate - 100
-  int AltitudeTrace = 0;      // % of the highest altitude
+  int Sample = 0;                 // the sample whose values are shown
+  QString HeartRateText;          // "123 P/min"
+  QString DistanceText;           // "12,3 km"
+  QString SpeedText;              // "23,4 km/h"
+  QString AltitudeText;           // "456 hm"
+  int SpeedTrace = 0;             // speed to the nearest integer
+  int HeartRateTrace = 0;         // heart rate - 100
+  int AltitudeTrace = 0;          // % of the highest altitude
   bool HasAltitudeTrace = false;  // false while the highest altitude is 0
   int SpeedMeter = 0;
   int AltitudeMeter = 0;
   int HeartRateMeter = 0;
-  int Sound = 0;              // 14 loop end, 13 comment, 10 summit, 0 none
+  int Sound = 0;  // 14 loop end, 13 comment, 10 summit, 0 none
   bool CommentChanged = false;
-  QString Comment;            // "Letzte Marke:" when CommentChanged
+  QString Comment;  // "Letzte Marke:" when CommentChanged
 };
 
 class SequenceReplay {

@@ -41,8 +41,8 @@ TraceControl* MakeTrace(const char* name, const QColor& colour, int baseLine, QW
   return trace;
 }
 
-TMotoMetr* MakeMeter(const char* name, const QString& title, int max, int marks,
-                     const QString& units, float dangerMin, float dangerMax, QWidget* parent) {
+TMotoMetr* MakeMeter(const char* name, const QString& title, int max, int marks, const QString& units, float dangerMin,
+                     float dangerMax, QWidget* parent) {
   auto* meter = new TMotoMetr(parent);
   meter->setObjectName(QLatin1String(name));
   meter->SetTitle(title);
@@ -122,8 +122,7 @@ TFormParametervergleich::TFormParametervergleich(QWidget* parent) : QDialog(pare
   layout->addLayout(bottom);
 
   Scope1->OnUpdate = [this] { Scope1Update(); };
-  for (TraceControl* trace : {Scope1, Scope2, Scope3})
-    trace->OnMouseDown = [this](QMouseEvent*) { Scope2MouseDown(); };
+  for (TraceControl* trace : {Scope1, Scope2, Scope3}) trace->OnMouseDown = [this](QMouseEvent*) { Scope2MouseDown(); };
   connect(RxSlider1, &QSlider::valueChanged, this, [this] { RxSlider1Change(); });
   connect(Button1, &QPushButton::clicked, this, [this] { done(ResultCancel); });
 }
@@ -144,8 +143,8 @@ void TFormParametervergleich::FormShow() {
   CentreOverMainWindow(*this);
   std::unique_ptr<RegistryStore> store = CreateRegistryStore();
   int position = 0;
-  if (store->OpenKey(QLatin1String(kMainSettingsKey), false) &&
-      store->ReadInteger(kSliderValue, position) && position >= 0 && position <= kSliderMax)
+  if (store->OpenKey(QLatin1String(kMainSettingsKey), false) && store->ReadInteger(kSliderValue, position) &&
+      position >= 0 && position <= kSliderMax)
     RxSlider1->setValue(position);
   RxSlider1Change();
   const SequenceFrame frame = Replay.Show();

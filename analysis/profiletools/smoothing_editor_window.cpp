@@ -7,8 +7,8 @@
 #include "platform/modal_run.h"
 #include "ui/controls/spin_edit.h"
 
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -88,8 +88,7 @@ TFASmooth::TFASmooth(QWidget* parent) : QDialog(parent) {
   column->addLayout(factorRow);
   MyBitBtn5 = new QPushButton(QString::fromUtf8("&Glättung verwerfen"), panel);
   MyBitBtn5->setObjectName(QStringLiteral("MyBitBtn5"));
-  MyBitBtn5->setToolTip(
-      QString::fromUtf8("Glättung verwerfen und Originalhöhenwerte wieder herstellen"));
+  MyBitBtn5->setToolTip(QString::fromUtf8("Glättung verwerfen und Originalhöhenwerte wieder herstellen"));
   column->addWidget(MyBitBtn5);
 
   GroupBox1 = new QGroupBox(QString::fromUtf8("Höhenpeildaten"), panel);
@@ -137,8 +136,7 @@ TFASmooth::~TFASmooth() = default;
 
 void TFASmooth::SetShowHook(std::function<void(TFASmooth&)> hook) { ShowHook() = std::move(hook); }
 
-void TFASmooth::SetRecording(const THRMType& buffer, int lastSample, double distance,
-                             int maxAltitude) {
+void TFASmooth::SetRecording(const THRMType& buffer, int lastSample, double distance, int maxAltitude) {
   Count = std::min(lastSample, MaxSamples);
   // After a thinned import the recording has fewer samples than the buffer.
   if (LastSample < Count) --Count;
@@ -171,8 +169,8 @@ void TFASmooth::ApplyManualFactor() {
 }
 
 void TFASmooth::RecountAscent() {
-  const AscentFigures figures = ::RecountAscent(Working.data(), Count, Options.DataSourceType,
-                                                Options.RecalculateAscent);
+  const AscentFigures figures =
+      ::RecountAscent(Working.data(), Count, Options.DataSourceType, Options.RecalculateAscent);
   AscentValue->setText(MetreText(figures.Ascent));
   DescentValue->setText(MetreText(figures.Descent));
   HighestValue->setText(MetreText(figures.Highest));
@@ -189,8 +187,7 @@ void TFASmooth::DrawProfile() {
   input.SpinValue = int(Round(BMSpinEdit1->ShownValue()));
   input.Kind = Options.DataSourceType;
   input.Barometric = (Options.AltitudeOptions & 1) != 0;
-  input.Coarse = CoarseSlopeBand(Options.S710Mode, Options.DataSourceType,
-                                 RecordingInfo ? RecordingInfo->Interval : 0);
+  input.Coarse = CoarseSlopeBand(Options.S710Mode, Options.DataSourceType, RecordingInfo ? RecordingInfo->Interval : 0);
   picture_ = DrawSmoothingPicture(input, PaintBox1->width(), PaintBox1->height());
   PaintBox1->update();
 }
@@ -248,10 +245,17 @@ bool TFASmooth::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   if (!modifiers.testFlag(Qt::KeypadModifier)) return false;
   const int factor = int(Round(BMSpinEdit1->Value()));
   switch (key) {
-    case Qt::Key_Asterisk: SetFactorBox(10); break;
-    case Qt::Key_Plus: SetFactorBox(factor + 1); break;
-    case Qt::Key_Minus: SetFactorBox(factor - 1); break;
-    default: return false;
+    case Qt::Key_Asterisk:
+      SetFactorBox(10);
+      break;
+    case Qt::Key_Plus:
+      SetFactorBox(factor + 1);
+      break;
+    case Qt::Key_Minus:
+      SetFactorBox(factor - 1);
+      break;
+    default:
+      return false;
   }
   BMSpinEdit1Change();
   return true;

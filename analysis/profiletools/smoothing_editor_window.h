@@ -38,25 +38,28 @@ class TFASmooth : public QDialog {
   // import buffer and its count stay as they are.
   void SetRecording(const THRMType& buffer, int lastSample, double distance, int maxAltitude);
   // Where the window's top-left corner goes when shown (screen point).
-  void SetAnchor(QPoint screenPoint) { anchor_ = screenPoint; hasAnchor_ = true; }
+  void SetAnchor(QPoint screenPoint) {
+    anchor_ = screenPoint;
+    hasAnchor_ = true;
+  }
 
   int ShowModal();
   static void SetShowHook(std::function<void(TFASmooth&)> hook);
 
   // 0 none, 1..249 a manual window, -1 automatic (three passes of 10).
   int SmoothingFactor = 0;
-  int Count = -1;        // last sample used
-  double Distance = 0;   // km, the x scale
-  int MaxAltitude = 0;   // m, the y scale
+  int Count = -1;       // last sample used
+  double Distance = 0;  // km, the x scale
+  int MaxAltitude = 0;  // m, the y scale
   std::vector<int32_t> Working;
   std::vector<int32_t> Backup;
   std::vector<double> Distances;
 
   // Handlers.
   void FormShow();
-  void MyBitBtn1Click();    // "&Automatische Glättung"
-  void MyBitBtn2Click();    // manual smoothing again (cumulative)
-  void MyBitBtn5Click();    // "&Glättung verwerfen"
+  void MyBitBtn1Click();  // "&Automatische Glättung"
+  void MyBitBtn2Click();  // manual smoothing again (cumulative)
+  void MyBitBtn5Click();  // "&Glättung verwerfen"
   void BMSpinEdit1Change();
   void BMSpinEdit1DblClick();
   // One wheel notch (+120 up); acts only with the extended wheel setting.
@@ -80,9 +83,9 @@ class TFASmooth : public QDialog {
   QPushButton* MyBitBtn2 = nullptr;
   QPushButton* MyBitBtn5 = nullptr;
   QGroupBox* GroupBox1 = nullptr;
-  QLabel* AscentValue = nullptr;    // "Bergauf:"
-  QLabel* DescentValue = nullptr;   // "Bergab:"
-  QLabel* HighestValue = nullptr;   // "Max-Höhe:"
+  QLabel* AscentValue = nullptr;   // "Bergauf:"
+  QLabel* DescentValue = nullptr;  // "Bergab:"
+  QLabel* HighestValue = nullptr;  // "Max-Höhe:"
   QPushButton* MyBitBtn3 = nullptr;
   QPushButton* MyBitBtn4 = nullptr;
   SmoothingPaintBox* PaintBox1 = nullptr;

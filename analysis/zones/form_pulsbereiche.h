@@ -57,8 +57,8 @@ class TFormPulsbereiche : public QDialog {
   void Listesichern1Click();
   void BuildStopsPage();
   void BuildDistancePage();
-  void CopyStopsPicture();   // FlatButton3
-  void CopyStopsText();      // FlatButton4
+  void CopyStopsPicture();     // FlatButton3
+  void CopyStopsText();        // FlatButton4
   void CopyDistancePicture();  // FlatButton5
   void CopyDistanceText();     // FlatButton6
   // Esc closes with OK, as every sheet's OK button is also its cancel button.

@@ -19,10 +19,10 @@ const QString kWaiting = QStringLiteral("+-");
 
 const QStringList& SplitTableHeader() {
   static const QStringList header = {
-      QStringLiteral("Nr."),      QStringLiteral("       Zeit"), QStringLiteral("Rundenzeit"),
-      QStringLiteral("      HF"), QStringLiteral("EHP"),         QStringLiteral("km/h"),
-      QStringLiteral("       km/h"), QStringLiteral("km"),       QStringLiteral("       km"),
-      QString::fromUtf8("Höhe"),  QStringLiteral("m/h"),         QStringLiteral("      %"),
+      QStringLiteral("Nr."),         QStringLiteral("       Zeit"), QStringLiteral("Rundenzeit"),
+      QStringLiteral("      HF"),    QStringLiteral("EHP"),         QStringLiteral("km/h"),
+      QStringLiteral("       km/h"), QStringLiteral("km"),          QStringLiteral("       km"),
+      QString::fromUtf8("Höhe"),     QStringLiteral("m/h"),         QStringLiteral("      %"),
       QString::fromUtf8("°C")};
   return header;
 }

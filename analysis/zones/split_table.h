@@ -36,8 +36,8 @@ struct SplitTable {
   QString DurationText;       // "Gesamtfahrzeit:"
   QString StartAltitudeText;  // "Ausgangshöhe:"
   bool NoTime = false;
-  QList<QStringList> Rows;    // 13 cells each, without the header row
-  QStringList Comments;       // the comment of row n at n - 1, rows 1..200 only
+  QList<QStringList> Rows;  // 13 cells each, without the header row
+  QStringList Comments;     // the comment of row n at n - 1, rows 1..200 only
 };
 
 struct SplitTableInput {

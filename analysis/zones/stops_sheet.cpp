@@ -40,8 +40,7 @@ AnalysisSheet BuildStopsSheet(const StopsSheetInput& input) {
       {QStringLiteral("Startzeit:"), input.StartTime, QString()},
       {QStringLiteral("Ankunftszeit:"), available ? input.ArrivalTime : QString(), QString()},
       {QStringLiteral("Dauer:   "), duration, kFull},
-      {QStringLiteral("Netto-Fahrzeit:"), FormatHms(a.MovingSeconds),
-       available ? Share(a.MovingShareText) : kFull},
+      {QStringLiteral("Netto-Fahrzeit:"), FormatHms(a.MovingSeconds), available ? Share(a.MovingShareText) : kFull},
   };
   if (available) {
     sheet.Rows << QStringList{QStringLiteral("Standzeiten:"), a.StopTimeText, Share(a.StopShareText)}

@@ -24,14 +24,14 @@ inline constexpr int kSheetPieWidth = 149;
 inline constexpr int kSheetPieHeight = 85;
 
 struct StopsSheetInput {
-  double AvgSpeed = 0;          // km/h
+  double AvgSpeed = 0;            // km/h
   bool DurationUnusable = false;  // what the stop computation answered
   int StopSeconds = 0;
   int PauseSeconds = 0;
   QString StartTime;
-  QString ArrivalTime;          // the tour's end time
+  QString ArrivalTime;  // the tour's end time
   int DurationHours = 0, DurationMinutes = 0, DurationSeconds = 0;
-  QString Duration;             // "h:mm:ss" as stored
+  QString Duration;  // "h:mm:ss" as stored
   QString MovingTime;
   bool SoftColours = false;
 };
@@ -44,18 +44,18 @@ struct PieLook {
 };
 
 struct AnalysisSheet {
-  QString Title;               // of the picture
-  QList<QStringList> Rows;     // three cells each
+  QString Title;            // of the picture
+  QList<QStringList> Rows;  // three cells each
   PieLook Pie;
-  QStringList LegendTexts;     // beside the pie values
+  QStringList LegendTexts;  // beside the pie values
   QList<QColor> LegendColours;
 };
 
 AnalysisSheet BuildStopsSheet(const StopsSheetInput& input);
 
 struct DistanceSheetInput {
-  double Distance = 0;                  // km
-  std::array<double, 5> SurfaceKm{};    // per surface code 1..5
+  double Distance = 0;                // km
+  std::array<double, 5> SurfaceKm{};  // per surface code 1..5
   std::array<QString, 4> SurfaceNames;
   bool SoftColours = false;
 };

@@ -35,8 +35,8 @@ ZoneSheet BuildZoneSheet(const std::array<int32_t, 6>& limits, const std::array<
   ZoneSheet sheet;
   const auto n = [](int32_t value) { return QString::number(value); };
   sheet.LimitTexts = {QStringLiteral("< ") + n(limits[0]), n(limits[0]) + QLatin1Char('-') + n(limits[1]),
-                      n(limits[2]) + QLatin1Char('-') + n(limits[3]),
-                      n(limits[4]) + QLatin1Char('-') + n(limits[5]), QStringLiteral("> ") + n(limits[5])};
+                      n(limits[2]) + QLatin1Char('-') + n(limits[3]), n(limits[4]) + QLatin1Char('-') + n(limits[5]),
+                      QStringLiteral("> ") + n(limits[5])};
   sheet.DurationText = PaddedDurationText(duration);
   sheet.TotalSeconds = TourDurationSeconds(duration);
   const int total = sheet.TotalSeconds;

@@ -1,7 +1,7 @@
 #include "mainwindow/app/command_line.h"
 
-#include "mainwindow/presentation/presentation.h"
 #include "mainwindow/app/program_start.h"
+#include "mainwindow/presentation/presentation.h"
 #include "mainwindow/tourdb/user_storage_opening.h"
 #include "model/advisor_box.h"
 #include "model/data_folders.h"
@@ -31,8 +31,7 @@ bool ProfileOrItsSiblingExists(const QString& file) {
   const QString stem = info.completeBaseName();
   const QDir folder = info.absoluteDir();
   for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
-    if (name.compare(stem, Qt::CaseInsensitive) == 0 ||
-        name.startsWith(stem + QLatin1Char('.'), Qt::CaseInsensitive))
+    if (name.compare(stem, Qt::CaseInsensitive) == 0 || name.startsWith(stem + QLatin1Char('.'), Qt::CaseInsensitive))
       return true;
   }
   return false;
@@ -68,8 +67,7 @@ FirstArgumentAction ClassifyFirstArgument(const QStringList& arguments) {
   if (arguments.isEmpty()) return FirstArgumentAction::None;
   const QString first = arguments.first();
   const QString upper = first.toUpper();
-  if (upper == QStringLiteral("/F") || upper == QStringLiteral("/R"))
-    return FirstArgumentAction::Switch;
+  if (upper == QStringLiteral("/F") || upper == QStringLiteral("/R")) return FirstArgumentAction::Switch;
   const QString extension = UpperExtension(first);
   if (extension == QStringLiteral(".KVQ")) return FirstArgumentAction::LoadProfile;
   if (extension == QStringLiteral(".HSP") || extension == QStringLiteral(".HCP"))
@@ -111,11 +109,20 @@ FirstArgumentAction DispatchFirstArgument(const QStringList& arguments, CommandL
     return FirstArgumentAction::MissingFile;
   }
   switch (action) {
-    case FirstArgumentAction::LoadProfile: target.LoadProfile(file); break;
-    case FirstArgumentAction::RunPresentation: target.RunPresentation(file); break;
-    case FirstArgumentAction::OpenArchive: target.OpenArchive(file); break;
-    case FirstArgumentAction::Import: target.Import(file); break;
-    default: break;
+    case FirstArgumentAction::LoadProfile:
+      target.LoadProfile(file);
+      break;
+    case FirstArgumentAction::RunPresentation:
+      target.RunPresentation(file);
+      break;
+    case FirstArgumentAction::OpenArchive:
+      target.OpenArchive(file);
+      break;
+    case FirstArgumentAction::Import:
+      target.Import(file);
+      break;
+    default:
+      break;
   }
   return action;
 }

@@ -25,13 +25,13 @@ QStringList RunUninstallGuard(const QString& root = QString());
 
 // What the first argument asks for at the first activation.
 enum class FirstArgumentAction {
-  None,              // no argument
-  Switch,            // "/F" or "/R": nothing to open
-  LoadProfile,       // ".KVQ"
-  RunPresentation,   // ".HSP", ".HCP"
-  OpenArchive,       // ".ZIP"
-  Import,            // anything else goes to the import dispatcher
-  MissingFile,       // names no existing file: "Datei existiert nicht!"
+  None,             // no argument
+  Switch,           // "/F" or "/R": nothing to open
+  LoadProfile,      // ".KVQ"
+  RunPresentation,  // ".HSP", ".HCP"
+  OpenArchive,      // ".ZIP"
+  Import,           // anything else goes to the import dispatcher
+  MissingFile,      // names no existing file: "Datei existiert nicht!"
 };
 
 FirstArgumentAction ClassifyFirstArgument(const QStringList& arguments);
@@ -71,8 +71,7 @@ void StartWithoutArguments(StartWithoutArgumentsHost& host);
 // this call did it.
 class FirstActivationGate {
  public:
-  bool Run(const QStringList& arguments, CommandLineTarget& target,
-           StartWithoutArgumentsHost& host);
+  bool Run(const QStringList& arguments, CommandLineTarget& target, StartWithoutArgumentsHost& host);
   bool Pending() const { return pending_; }
 
  private:

@@ -6,8 +6,8 @@
 #include "mainwindow/app/command_line.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/app/program_start.h"
-#include "mainwindow/frame/program_windows.h"
 #include "mainwindow/frame/command_openers.h"
+#include "mainwindow/frame/program_windows.h"
 #include "platform/dialog_service.h"
 #include "ui/smalldialogs/splash_window.h"
 

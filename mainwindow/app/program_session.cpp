@@ -1,57 +1,56 @@
 #include "mainwindow/app/program_session.h"
-#include "mainwindow/frame/tip_of_the_day.h"
 #include "mainwindow/frame/program_commands.h"
+#include "mainwindow/frame/tip_of_the_day.h"
 
 #include "mainwindow/app/command_line.h"
+#include "mainwindow/app/program_start.h"
+#include "mainwindow/app/settings_registry.h"
+#include "mainwindow/export/profile_photo_batch.h"
 #include "mainwindow/frame/command_table.h"
-#include "mainwindow/import/concatenate_files.h"
-#include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/save_question.h"
 #include "mainwindow/frame/toolbar_shrinker.h"
-#include "mainwindow/rawdata/gps_tool_transfer.h"
+#include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/import/new_and_combine_commands.h"
 #include "mainwindow/import/other_ways_in.h"
-#include "mainwindow/export/profile_photo_batch.h"
-#include "mainwindow/app/program_start.h"
+#include "mainwindow/import/recent_files.h"
+#include "mainwindow/presentation/playlist_commands.h"
+#include "mainwindow/rawdata/gps_tool_transfer.h"
 #include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/rawdata/raw_data_host.h"
-#include "mainwindow/import/recent_files.h"
-#include "platform/registry_store.h"
-#include "mainwindow/frame/save_question.h"
-#include "mainwindow/app/settings_registry.h"
+#include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "mainwindow/tourdb/user_storage_opening.h"
 #include "mainwindow/tourdb/year_chart_commands.h"
 #include "mainwindow/view/measuring.h"
-#include "mainwindow/presentation/playlist_commands.h"
+#include "platform/registry_store.h"
 // First-steps assistant.
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/tools/advisor_opening.h"
 #include "model/main_window_services.h"
-#include "tourdb/reports/report_preview.h"
-#include "tourdb/frame/tour_database_window.h"
-#include "tourdb/window/tour_storing.h"
 #include "model/options.h"
 #include "platform/dialog_service.h"
+#include "tourdb/frame/tour_database_window.h"
+#include "tourdb/reports/report_preview.h"
+#include "tourdb/window/tour_storing.h"
 #include "ui/pictures/archive_viewer.h"
 // Splash: the start steps move its bar; the first showing frees it.
-#include "ui/smalldialogs/splash_window.h"
-#include "model/recording.h"
 #include "model/record_set_totals.h"
+#include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/user_profile.h"
 #include "platform/format_settings.h"
+#include "ui/smalldialogs/splash_window.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDate>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <QTabBar>
-#include <QFileInfo>
+#include <QTimer>
 #include <QToolBar>
-
 
 namespace {
 
@@ -63,9 +62,7 @@ class FormImportHost : public ImportHost {
     form_.AfterProfileLoaded(fileName, addToHistory, true);
   }
   void ImportRawData(int zipKind, const QString& file) override { ImportRawDataFile(zipKind, file); }
-  void RefreshAfterSmoothing(const QString& fileName) override {
-    form_.AfterProfileLoaded(fileName, false, false);
-  }
+  void RefreshAfterSmoothing(const QString& fileName) override { form_.AfterProfileLoaded(fileName, false, false); }
   bool BatchRunning() const override { return PictureBatchRunning(); }
   // Pictures and files: a ".zip" chosen in the import dialog.
   void ShowArchive(const QString& file) override { RunArchiveViewer(file); }
@@ -95,27 +92,34 @@ class FormStartHost : public StartWithoutArgumentsHost {
 };
 
 void ApplyMenuStates(TFormTrailvex& form, const MenuStates& menus) {
-  for (auto it = menus.Checked.cbegin(); it != menus.Checked.cend(); ++it)
-    form.CheckCommand(it.key(), it.value());
+  for (auto it = menus.Checked.cbegin(); it != menus.Checked.cend(); ++it) form.CheckCommand(it.key(), it.value());
   for (auto it = menus.Visible.cbegin(); it != menus.Visible.cend(); ++it)
     if (QAction* action = form.Command(it.key())) action->setVisible(it.value());
 }
 
 Qt::ToolBarArea AreaOfSide(int side) {
   switch (side) {
-    case BarLeft: return Qt::LeftToolBarArea;
-    case BarRight: return Qt::RightToolBarArea;
-    case BarBottom: return Qt::BottomToolBarArea;
-    default: return Qt::TopToolBarArea;
+    case BarLeft:
+      return Qt::LeftToolBarArea;
+    case BarRight:
+      return Qt::RightToolBarArea;
+    case BarBottom:
+      return Qt::BottomToolBarArea;
+    default:
+      return Qt::TopToolBarArea;
   }
 }
 
 int SideOfArea(Qt::ToolBarArea area) {
   switch (area) {
-    case Qt::LeftToolBarArea: return BarLeft;
-    case Qt::RightToolBarArea: return BarRight;
-    case Qt::BottomToolBarArea: return BarBottom;
-    default: return BarTop;
+    case Qt::LeftToolBarArea:
+      return BarLeft;
+    case Qt::RightToolBarArea:
+      return BarRight;
+    case Qt::BottomToolBarArea:
+      return BarBottom;
+    default:
+      return BarTop;
   }
 }
 
@@ -137,20 +141,16 @@ void ApplyWindowLayout(TFormTrailvex& form, const WindowLayout& layout) {
 
   PlaceBar(form, form.SpeedBar1, AreaOfSide(layout.SecondBarSide));
   form.SpeedBar1->setVisible(layout.SecondBarVisible);
-  PlaceBar(form, form.SpeedBar3, layout.ValuesBarSide == BarLeft ? Qt::LeftToolBarArea
-                                                                : Qt::RightToolBarArea);
+  PlaceBar(form, form.SpeedBar3, layout.ValuesBarSide == BarLeft ? Qt::LeftToolBarArea : Qt::RightToolBarArea);
   form.SpeedBar3->setVisible(layout.ValuesBarVisible);
-  PlaceBar(form, form.Toolbar,
-           layout.ToolbarDockSide == BarBottom ? Qt::BottomToolBarArea : Qt::TopToolBarArea);
-  if (!layout.ToolbarDocked && layout.ToolbarFloatingRestored && layout.ToolbarWidth > 0 &&
-      layout.ToolbarHeight > 0) {
+  PlaceBar(form, form.Toolbar, layout.ToolbarDockSide == BarBottom ? Qt::BottomToolBarArea : Qt::TopToolBarArea);
+  if (!layout.ToolbarDocked && layout.ToolbarFloatingRestored && layout.ToolbarWidth > 0 && layout.ToolbarHeight > 0) {
     // Floating as it was left: a window of its own above the main window,
     // shown with it (ShowFloatingToolbar).
     form.Toolbar->setMovable(false);
     form.Toolbar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     form.Toolbar->setOrientation(layout.ToolbarHeight > layout.ToolbarWidth ? Qt::Vertical : Qt::Horizontal);
-    form.Toolbar->setGeometry(layout.ToolbarLeft, layout.ToolbarTop, layout.ToolbarWidth,
-                              layout.ToolbarHeight);
+    form.Toolbar->setGeometry(layout.ToolbarLeft, layout.ToolbarTop, layout.ToolbarWidth, layout.ToolbarHeight);
   }
   // The check marks follow what is shown.
   form.CheckCommand(QStringLiteral("ZweiteSymbolliste1"), layout.SecondBarVisible);
@@ -164,8 +164,7 @@ void ApplyWindowLayout(TFormTrailvex& form, const WindowLayout& layout) {
 void ShowFloatingToolbar(TFormTrailvex& form) {
   if (form.Toolbar->isWindow()) form.Toolbar->show();
   form.ToolbarSpeed1Click();
-  if (form.Toolbar->isWindow() && form.IsCommandChecked(QStringLiteral("Toolbar1")))
-    form.Shrinker().SetEnabled(true);
+  if (form.Toolbar->isWindow() && form.IsCommandChecked(QStringLiteral("Toolbar1"))) form.Shrinker().SetEnabled(true);
 }
 
 void TakeWindowLayout(const TFormTrailvex& form, WindowLayout& layout) {
@@ -192,7 +191,6 @@ void TakeWindowLayout(const TFormTrailvex& form, WindowLayout& layout) {
   layout.ToolbarWidth = bar.width();
   layout.ToolbarHeight = bar.height();
 }
-
 
 // The check marks of the window's checkable commands, for the exit set.
 void TakeMenuStates(TFormTrailvex& form, MenuStates& menus) {
@@ -292,16 +290,14 @@ bool ProgramSession::Start() {
 
   // The import menu items and tool button (the dispatcher's own callers).
   for (const char* handler : {"HRMImport1Click", "SpeedImportClick", "Importieren1Click"})
-    form.RegisterHandler(QLatin1String(handler), [](QAction*) {
-      MainWindow().Import(true, false, true, false, true, QString());
-    });
+    form.RegisterHandler(QLatin1String(handler),
+                         [](QAction*) { MainWindow().Import(true, false, true, false, true, QString()); });
 
   // "als &Standard sichern": the full set, with the window as it is now.
   form.RegisterHandler(QStringLiteral("alsStandardsichern1Click"), [this](QAction*) {
     TakeWindowSettings(state_->form, state_->windowSettings);
     // The settings dialog's migration sets the window's flag.
-    WriteFullSettings(*state_->store, state_->windowSettings, &state_->user,
-                      state_->form.FoldersMigrated);
+    WriteFullSettings(*state_->store, state_->windowSettings, &state_->user, state_->form.FoldersMigrated);
   });
 
   form.CloseQuery = [&form] {
@@ -373,11 +369,10 @@ bool ProgramSession::Start() {
   form.SetAltitudeScaleBox(static_cast<int>(Round(Options.AltitudeScale * 100)));
   form.SetPanelText(3, QStringLiteral("Punkte: "));
   form.SetPanelText(4, QStringLiteral("HRM-Intervall: "));
-  form.SetPanelText(7, QStringLiteral("Pixel: ") + IntToStr(Options.ChartWidth) +
-                           QLatin1Char('*') + IntToStr(Options.ChartHeight));
+  form.SetPanelText(
+      7, QStringLiteral("Pixel: ") + IntToStr(Options.ChartWidth) + QLatin1Char('*') + IntToStr(Options.ChartHeight));
   if (!arguments_.isEmpty())
-    if (QAction* item = form.Command(QStringLiteral("Master1")))
-      item->setText(UserMenuCaption(user.CurrentUserName));
+    if (QAction* item = form.Command(QStringLiteral("Master1"))) item->setText(UserMenuCaption(user.CurrentUserName));
   RecordSetTotals->TourCount = 0;
 
   if (windowSettings.Window.Show == WindowShowState::Maximized && !arguments_.isEmpty())

@@ -21,9 +21,9 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTranslator>
 
 namespace {
 
@@ -53,8 +53,7 @@ bool ConfigureApplication() {
   if (translator) return true;
   auto* candidate = new QTranslator(QCoreApplication::instance());
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  if (!candidate->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       folder)) {
+  if (!candidate->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
     delete candidate;
     return false;
   }
@@ -154,8 +153,7 @@ QString LastRawFilePath(const TOptions& options) {
 
 void InitWindowCreationOptions(TOptions& options, int currentYear) {
   const QString balance =
-      QStringLiteral("B") + QStringLiteral("%1").arg(currentYear, 4, 10, QLatin1Char('0')) +
-      QStringLiteral(".dat");
+      QStringLiteral("B") + QStringLiteral("%1").arg(currentYear, 4, 10, QLatin1Char('0')) + QStringLiteral(".dat");
   options.YearBalanceFile = balance;
   options.YearBalanceFile2 = balance;
   options.YearBalanceHiking = false;
@@ -234,8 +232,7 @@ QByteArray DesktopEntryText(const QString& executable) {
   // its own quotes, backslashes, "$" and "`" escaped.
   QString quoted = executable;
   quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-  for (const char c : {'"', '$', '`'})
-    quoted.replace(QLatin1Char(c), QStringLiteral("\\") + QLatin1Char(c));
+  for (const char c : {'"', '$', '`'}) quoted.replace(QLatin1Char(c), QStringLiteral("\\") + QLatin1Char(c));
   QString text;
   text += QStringLiteral("[Desktop Entry]\n");
   text += QStringLiteral("Type=Application\n");
@@ -289,8 +286,7 @@ bool RegExtension(bool ShowMessages, const FileAssociationTarget& target) {
     return Refuse(ShowMessages, kAssociationFirstFailText);
 
   const QString mimeRoot = IncludeBackslash(target.DataHome) + QStringLiteral("mime");
-  if (!WriteInto(mimeRoot + QStringLiteral("/packages"), QLatin1String(kMimePackageFileName),
-                 KvqMimePackageText()))
+  if (!WriteInto(mimeRoot + QStringLiteral("/packages"), QLatin1String(kMimePackageFileName), KvqMimePackageText()))
     return Refuse(ShowMessages, kAssociationSecondFailText);
 
   if (target.RunDesktopTools) {
@@ -302,9 +298,7 @@ bool RegExtension(bool ShowMessages, const FileAssociationTarget& target) {
   return true;
 }
 
-bool RegExtension(bool ShowMessages) {
-  return RegExtension(ShowMessages, DefaultFileAssociationTarget());
-}
+bool RegExtension(bool ShowMessages) { return RegExtension(ShowMessages, DefaultFileAssociationTarget()); }
 
 bool HasRegisterSwitch(const QStringList& arguments) {
   return !arguments.isEmpty() && arguments.first().toUpper() == QStringLiteral("/R");

@@ -134,8 +134,7 @@ bool CloseRefused(const CloseConditions& conditions);
 inline constexpr const char* kKvqMimeType = "application/x-trailvex-kvq";
 inline constexpr const char* kDesktopFileName = "trailvex.desktop";
 inline constexpr const char* kMimePackageFileName = "trailvex-kvq.xml";
-inline constexpr const char* kAssociationDoneText =
-    "Dateiverknüfpung wurde für KVQ-Dateien neu eingerichtet.";
+inline constexpr const char* kAssociationDoneText = "Dateiverknüfpung wurde für KVQ-Dateien neu eingerichtet.";
 inline constexpr const char* kAssociationFirstFailText =
     "Dateiverknüpfung kann unter Windows NT/2000 nur unter Administratorrechten angelegt werden.";
 inline constexpr const char* kAssociationSecondFailText =

@@ -245,9 +245,7 @@ class MainKeyReader {
     if (outcome == Outcome::Invalid) Stop(name);
     return outcome == Outcome::Taken;
   }
-  bool List(const QString& name, const std::vector<Field>& layout) {
-    return List(name, QLatin1Char(','), layout);
-  }
+  bool List(const QString& name, const std::vector<Field>& layout) { return List(name, QLatin1Char(','), layout); }
   bool Value(const QString& name, const Field& field) {
     return List(name, QLatin1Char(','), std::vector<Field>{field});
   }
@@ -398,8 +396,7 @@ void ReadDeviceValues(MainKeyReader& r, MainWindowSettings& window, const Settin
     r.Store().WriteString(QStringLiteral("MAPSP"), o.UserApp1Path);
   }
 
-  r.List(QStringLiteral("SSF"), {BoolField(o.ScanSubfolders),
-                                 BoolCall([&o](bool v) { o.ExtendedNetTime = !v; }),
+  r.List(QStringLiteral("SSF"), {BoolField(o.ScanSubfolders), BoolCall([&o](bool v) { o.ExtendedNetTime = !v; }),
                                  BoolField(o.InterpolateSpeed)});
   r.Dword(QStringLiteral("PMode"), o.PolarDevice);
   r.Dword(QStringLiteral("HMode"), o.DeviceMode);
@@ -474,8 +471,8 @@ void ReadChartValues(MainKeyReader& r, MainWindowSettings& window) {
   o.SecondCurveWidth = o.BoldSecondCurves ? 2 : 1;
   r.Value(QStringLiteral("SKS"), BoolField(o.DistanceTimeLines));
 
-  if (r.Guarded(QStringLiteral("Titel"), QLatin1Char(','),
-                {BoolField(o.TourNameTitle), BoolField(o.TourNameAppend)}) == Outcome::Invalid) {
+  if (r.Guarded(QStringLiteral("Titel"), QLatin1Char(','), {BoolField(o.TourNameTitle), BoolField(o.TourNameAppend)}) ==
+      Outcome::Invalid) {
     o.TourNameTitle = Defaults().TourNameTitle;
     o.TourNameAppend = Defaults().TourNameAppend;
   }
@@ -489,11 +486,11 @@ void ReadChartValues(MainKeyReader& r, MainWindowSettings& window) {
   r.Value(QStringLiteral("WL"), BoolField(layout.ValuesBarVisible));
   r.List(QStringLiteral("PA"), {BoolField(o.ReportExtraInfo), BoolField(o.PrintFix)});
   r.List(QStringLiteral("GH"), {BoolField(o.ClimbFigures), IntField(o.DefaultFrameRate)});
-  r.List(QStringLiteral("KMH"), {BoolField(o.SpeedFigures), CheckField(menus, QStringLiteral("N3DProfil1")),
-                                 BoolCall([&o, &menus](bool v) {
-                                   o.MidLine = v;
-                                   menus.SetChecked(QStringLiteral("Mittelstrich1"), v);
-                                 })});
+  r.List(QStringLiteral("KMH"),
+         {BoolField(o.SpeedFigures), CheckField(menus, QStringLiteral("N3DProfil1")), BoolCall([&o, &menus](bool v) {
+            o.MidLine = v;
+            menus.SetChecked(QStringLiteral("Mittelstrich1"), v);
+          })});
   r.List(QStringLiteral("Kalmode"), {BoolField(LooseSettings.CalendarHiking), IntField(o.CalendarMode)});
   r.Value(QStringLiteral("Speed"), IntField(layout.SecondBarSide));
   r.Value(QStringLiteral("Speed2"), IntField(layout.ValuesBarSide));
@@ -517,13 +514,12 @@ void ReadLaterValues(MainKeyReader& r, MainWindowSettings& window, MigratedSetti
   r.Value(QStringLiteral("Tip"), BoolField(menus.TipAtStart));
 
   double stretch = 0;
-  if (r.Value(QStringLiteral("SF"), FloatField(stretch)))
-    o.AltitudeScale = stretch == 0 ? 10.0 : stretch * 0.01;
+  if (r.Value(QStringLiteral("SF"), FloatField(stretch))) o.AltitudeScale = stretch == 0 ? 10.0 : stretch * 0.01;
 
   r.List(QStringLiteral("UVW"), {BoolField(o.MultiUser), BoolField(o.ShowUserName)});
   r.List(QStringLiteral("RP"), {BoolField(o.ScaleReportPictures), SkipField(), SkipField()});
-  r.List(QStringLiteral("GEA"), {BoolField(o.WriteKmz), IntField(o.KmzOpenMode),
-                                 BoolField(o.KmzHighlightAltitude), IntField(o.KmzLineWidth)});
+  r.List(QStringLiteral("GEA"),
+         {BoolField(o.WriteKmz), IntField(o.KmzOpenMode), BoolField(o.KmzHighlightAltitude), IntField(o.KmzLineWidth)});
   // "600" in the flags field is a placeholder of old versions.
   const Field markerFlags{[](const QString& s) { return s == QLatin1String("600") || IsIntText(s); },
                           [&o](const QString& s) {
@@ -536,8 +532,8 @@ void ReadLaterValues(MainKeyReader& r, MainWindowSettings& window, MigratedSetti
   menus.Visible[QStringLiteral("Master1")] = o.ShowUserName;
 
   if (r.Has(QStringLiteral("Pos")) && r.Text(QStringLiteral("Pos")).size() > 1) {
-    if (r.List(QStringLiteral("Pos"), {IntField(layout.Top), IntField(layout.Left), IntField(layout.Height),
-                                       IntField(layout.Width)}))
+    if (r.List(QStringLiteral("Pos"),
+               {IntField(layout.Top), IntField(layout.Left), IntField(layout.Height), IntField(layout.Width)}))
       layout.HasPosition = true;
   }
   r.List(QStringLiteral("Tool"), {CheckField(menus, QStringLiteral("Toolbar1")),
@@ -570,8 +566,8 @@ void ReadLaterValues(MainKeyReader& r, MainWindowSettings& window, MigratedSetti
   }
   MigratedSettings::TourValues tour;
   if (r.List(QStringLiteral("PWD"), QLatin1Char('/'),
-             {FloatField(tour.PersonWeight), IntField(tour.RestingHeartRate),
-              FloatField(tour.TourTemperature), IntField(tour.WeatherIndex), IntField(tour.MoodIndex)})) {
+             {FloatField(tour.PersonWeight), IntField(tour.RestingHeartRate), FloatField(tour.TourTemperature),
+              IntField(tour.WeatherIndex), IntField(tour.MoodIndex)})) {
     o.PersonWeight = tour.PersonWeight;
     o.RestingHeartRate = tour.RestingHeartRate;
     o.TourTemperature = tour.TourTemperature;
@@ -582,9 +578,8 @@ void ReadLaterValues(MainKeyReader& r, MainWindowSettings& window, MigratedSetti
   }
 
   r.List(QStringLiteral("Zones"), TextFields(o.ZoneNames, 5));
-  r.List(QStringLiteral("Snap"), {IntField(o.SnapshotMode), IntField(o.SnapshotSeconds),
-                                  IntField(o.SnapshotWidth), IntField(o.SnapshotHeight),
-                                  IntField(o.SnapshotScaling)});
+  r.List(QStringLiteral("Snap"), {IntField(o.SnapshotMode), IntField(o.SnapshotSeconds), IntField(o.SnapshotWidth),
+                                  IntField(o.SnapshotHeight), IntField(o.SnapshotScaling)});
   r.Dword(QStringLiteral("TAus"), [&o](int v) {
     if (v >= 0 && v <= 2) o.TextAlignment = static_cast<quint8>(v);
   });
@@ -596,10 +591,9 @@ void ReadLaterValues(MainKeyReader& r, MainWindowSettings& window, MigratedSetti
   }
 
   // The slope stretch is kept in tenths.
-  const Field slopeStretch =
-      IntCall([&o](int v) { o.SlopeCurveStretch = static_cast<float>(v / 10.0); });
-  r.List(QStringLiteral("TEP"), {IntField(o.TempCurveStretch), IntField(o.TempCurveOffset), slopeStretch,
-                                 IntField(o.SlopeCurveOffset)});
+  const Field slopeStretch = IntCall([&o](int v) { o.SlopeCurveStretch = static_cast<float>(v / 10.0); });
+  r.List(QStringLiteral("TEP"),
+         {IntField(o.TempCurveStretch), IntField(o.TempCurveOffset), slopeStretch, IntField(o.SlopeCurveOffset)});
 }
 
 void ReadTailValues(MainKeyReader& r, MainWindowSettings& window, MigratedSettings& migrated) {
@@ -607,49 +601,46 @@ void ReadTailValues(MainKeyReader& r, MainWindowSettings& window, MigratedSettin
   TLooseSettings& loose = LooseSettings;
   MenuStates& menus = window.Menus;
 
-  r.List(QStringLiteral("KV2"), CheckFields(menus, {QStringLiteral("Steigprozkurve1"),
-                                                    QStringLiteral("WindChillkurve1")}));
+  r.List(QStringLiteral("KV2"),
+         CheckFields(menus, {QStringLiteral("Steigprozkurve1"), QStringLiteral("WindChillkurve1")}));
   r.List(QStringLiteral("Colors"), IntFields(o.Colors));
   o.GradientSteps = o.Colors[6];
   o.GradientFill = o.Colors[6] == 15;
   if (o.Colors[7] <= 7) o.FillStyle = o.Colors[7];
 
   r.Dword(QStringLiteral("FRP"), o.Fill3DColor);
-  r.List(QStringLiteral("PS"), {BoolField(o.ZoneBand1), BoolField(o.ZoneBand2), BoolField(o.ZoneBand3),
-                                BoolField(o.ZoneThresholdsOnly)});
+  r.List(QStringLiteral("PS"),
+         {BoolField(o.ZoneBand1), BoolField(o.ZoneBand2), BoolField(o.ZoneBand3), BoolField(o.ZoneThresholdsOnly)});
   r.List(QStringLiteral("GrayPrint"), {BoolField(o.GrayPrint), IntField(o.ResampleMode)});
   r.Value(QStringLiteral("IML"), BoolField(o.DeleteAfterImport));
   r.Value(QStringLiteral("IMS"), BoolField(o.CommaDecimals));
   r.Value(QStringLiteral("PN"), BoolField(o.RecountZones));
-  r.List(QStringLiteral("YC"), CheckFields(menus, {QStringLiteral("Kilometer1"), QStringLiteral("hm1"),
-                                                   QStringLiteral("Zeit1"), QStringLiteral("AVP1"),
-                                                   QStringLiteral("AVT1")}));
+  r.List(QStringLiteral("YC"),
+         CheckFields(menus, {QStringLiteral("Kilometer1"), QStringLiteral("hm1"), QStringLiteral("Zeit1"),
+                             QStringLiteral("AVP1"), QStringLiteral("AVT1")}));
   r.List(QStringLiteral("YC2"),
-         CheckFields(menus, {QStringLiteral("Gewicht1"), QStringLiteral("Ruhepuls1"),
-                             QStringLiteral("Temperatur1"), QStringLiteral("Stimmung1"),
-                             QStringLiteral("Wetter1"), QStringLiteral("AV1"),
+         CheckFields(menus, {QStringLiteral("Gewicht1"), QStringLiteral("Ruhepuls1"), QStringLiteral("Temperatur1"),
+                             QStringLiteral("Stimmung1"), QStringLiteral("Wetter1"), QStringLiteral("AV1"),
                              QStringLiteral("OvertrainedMarker1")}));
 
   // Missing or unreadable, the three main curves are all on.
   const QStringList curves{QStringLiteral("Pulskurve1"), QStringLiteral("Geschwindigkeitskurve1"),
                            QStringLiteral("Temperaturkurve1")};
-  if (!r.Stopped() &&
-      r.Guarded(QStringLiteral("KV"), QLatin1Char(','), CheckFields(menus, curves)) != Outcome::Taken)
+  if (!r.Stopped() && r.Guarded(QStringLiteral("KV"), QLatin1Char(','), CheckFields(menus, curves)) != Outcome::Taken)
     for (const QString& curve : curves) menus.SetChecked(curve, true);
 
-  r.List(QStringLiteral("WE"), {BoolField(o.AltitudeLines), BoolField(o.MaxAltitudeMark),
-                                BoolField(o.Comments), BoolField(o.SecondAltitudeScale)});
-  r.List(QStringLiteral("DPAR"), {BoolField(o.InfoBox), BoolField(o.HeartRateFigures),
-                                  IntField(o.AltitudeAxisFloor)});
+  r.List(QStringLiteral("WE"), {BoolField(o.AltitudeLines), BoolField(o.MaxAltitudeMark), BoolField(o.Comments),
+                                BoolField(o.SecondAltitudeScale)});
+  r.List(QStringLiteral("DPAR"), {BoolField(o.InfoBox), BoolField(o.HeartRateFigures), IntField(o.AltitudeAxisFloor)});
   std::array<qint32, 6> limits{};
   if (r.List(QStringLiteral("HFZones"), IntFields(limits))) {
     o.ZoneLimits = limits;
     migrated.ZoneLimits = limits;
     r.Delete(QStringLiteral("HFZones"));
   }
-  r.List(QStringLiteral("KS"), {IntField(o.HeartRateAxisMax), IntField(o.HeartRateAxisMin),
-                                IntField(o.HeartRateAxisStep), IntField(o.SpeedAxisMax),
-                                IntField(o.SpeedAxisMin), IntField(o.SpeedAxisStep)});
+  r.List(QStringLiteral("KS"),
+         {IntField(o.HeartRateAxisMax), IntField(o.HeartRateAxisMin), IntField(o.HeartRateAxisStep),
+          IntField(o.SpeedAxisMax), IntField(o.SpeedAxisMin), IntField(o.SpeedAxisStep)});
   r.List(QStringLiteral("LView"), {BoolField(o.SortByDate), BoolField(o.SortByName), BoolField(o.Unsorted)});
   r.Value(QStringLiteral("OPST"), BoolField(o.Legend));
   if (r.Guarded(QStringLiteral("Suchflag"), QLatin1Char(','),
@@ -659,9 +650,8 @@ void ReadTailValues(MainKeyReader& r, MainWindowSettings& window, MigratedSettin
   }
 
   r.DwordBool(QStringLiteral("APA"), o.AutoProfileSize);
-  r.Dword(QStringLiteral("PDiag"), [&menus](int v) {
-    menus.SetChecked(QStringLiteral("SteigungskurvealsDiagramm1"), v != 0);
-  });
+  r.Dword(QStringLiteral("PDiag"),
+          [&menus](int v) { menus.SetChecked(QStringLiteral("SteigungskurvealsDiagramm1"), v != 0); });
   r.DwordBool(QStringLiteral("ProzMark"), o.PercentMarks);
   r.DwordBool(QStringLiteral("TrackMark"), o.TrackMarks);
   r.DwordBool(QStringLiteral("BEM"), o.PrintNotes);
@@ -742,15 +732,13 @@ void MenuStates::SetChecked(const QString& Name, bool State) { Checked[Name] = S
 // ---- Migrated values -----------------------------------------------------------------
 
 bool MigratedSettings::Any() const {
-  return TotalWeight || SymbolPictures1 || SymbolPictures2 || SurfaceNames || SymbolNames || Tour ||
-         ZoneLimits;
+  return TotalWeight || SymbolPictures1 || SymbolPictures2 || SurfaceNames || SymbolNames || Tour || ZoneLimits;
 }
 
 void MigratedSettings::ApplyTo(TOptions& options) const {
   if (TotalWeight) options.TotalWeight = *TotalWeight;
   if (SymbolPictures1) std::copy(SymbolPictures1->begin(), SymbolPictures1->end(), options.SymbolPictures.begin());
-  if (SymbolPictures2)
-    std::copy(SymbolPictures2->begin(), SymbolPictures2->end(), options.SymbolPictures.begin() + 4);
+  if (SymbolPictures2) std::copy(SymbolPictures2->begin(), SymbolPictures2->end(), options.SymbolPictures.begin() + 4);
   if (SurfaceNames) std::copy(SurfaceNames->begin(), SurfaceNames->end(), options.SurfaceNames.begin());
   if (SymbolNames) options.SymbolNames = *SymbolNames;
   if (Tour) {
@@ -790,8 +778,7 @@ bool ReadEarlySettings(RegistryStore& Store) {
   if (!Store.OpenKey(QString::fromLatin1(kMainSettingsKey), true)) return false;
   TOptions& o = Options;
   if (Store.ValueExists(QStringLiteral("AdDir"))) o.AlternateBaseFolder = Store.ReadString(QStringLiteral("AdDir"));
-  if (Store.ValueExists(QStringLiteral("AdDirP")))
-    o.AlternateWorkFolder = Store.ReadString(QStringLiteral("AdDirP"));
+  if (Store.ValueExists(QStringLiteral("AdDirP"))) o.AlternateWorkFolder = Store.ReadString(QStringLiteral("AdDirP"));
   const auto readInt = [&Store](const char* name, auto& target) {
     int value = 0;
     if (Store.ReadInteger(QString::fromLatin1(name), value))
@@ -1047,8 +1034,8 @@ void WriteFullSet(ValueWriter& w, const MainWindowSettings& window) {
   w.Text("HTMLHeader", o.HtmlHeader);
   w.Text("HTMLFooter", o.HtmlFooter);
   w.Text("HTMLColor", ColorToString(o.HtmlColors[0]));
-  w.List("HTMLColor2", {ColorToString(o.HtmlColors[1]), ColorToString(o.HtmlColors[2]),
-                        ColorToString(o.HtmlColors[3])});
+  w.List("HTMLColor2",
+         {ColorToString(o.HtmlColors[1]), ColorToString(o.HtmlColors[2]), ColorToString(o.HtmlColors[3])});
   w.List("GEAColor", {ColorToString(o.HtmlColors[4]), ColorToString(o.HtmlColors[5])});
   w.Dword("FRP", o.Fill3DColor);
   w.DwordBool("BTCH", o.StartLogo);
@@ -1056,8 +1043,8 @@ void WriteFullSet(ValueWriter& w, const MainWindowSettings& window) {
   w.DwordBool("AText", o.AnimationSpeedText);
   w.DwordBool("APuls", o.AnimationHeartRate);
   w.List("Zones", QStringList(o.ZoneNames.begin(), o.ZoneNames.begin() + 5));
-  w.List("Snap", {N(o.SnapshotMode), N(o.SnapshotSeconds), N(o.SnapshotWidth), N(o.SnapshotHeight),
-                  N(o.SnapshotScaling)});
+  w.List("Snap",
+         {N(o.SnapshotMode), N(o.SnapshotSeconds), N(o.SnapshotWidth), N(o.SnapshotHeight), N(o.SnapshotScaling)});
   w.Dword("TAus", o.TextAlignment);
   if (o.UpdateUrl != QLatin1String(DefaultUpdateUrl))
     w.Text("OUPC", ScrambleText(o.UpdateUrl, 0));
@@ -1093,8 +1080,8 @@ void WriteExitSet(ValueWriter& w, const MainWindowSettings& window) {
   w.List("LPW", {N(o.PowerFormula), FloatToStr(o.FrontalArea), QStringLiteral("0"), QStringLiteral("0")},
          QLatin1Char(';'));
   w.Bool("PSave", o.SavePreview);
-  w.List("TEP", {N(o.TempCurveStretch), N(o.TempCurveOffset), N(Round(o.SlopeCurveStretch * 10.0)),
-                 N(o.SlopeCurveOffset)});
+  w.List("TEP",
+         {N(o.TempCurveStretch), N(o.TempCurveOffset), N(Round(o.SlopeCurveStretch * 10.0)), N(o.SlopeCurveOffset)});
   w.DwordBool("SB", o.SoundsEnabled);
   w.DwordBool("TAB", menus.IsChecked(QStringLiteral("Tableiste1")));
   w.List("Tool", {B(menus.IsChecked(QStringLiteral("Toolbar1"))), B(menus.IsChecked(QStringLiteral("ToolbarSpeed1"))),
@@ -1104,9 +1091,8 @@ void WriteExitSet(ValueWriter& w, const MainWindowSettings& window) {
                                  QStringLiteral("AVP1"), QStringLiteral("AVT1")}));
   w.Bool("3D", o.Profile3D);
   w.List("YC2", CheckList(menus, {QStringLiteral("Gewicht1"), QStringLiteral("Ruhepuls1"),
-                                  QStringLiteral("Temperatur1"), QStringLiteral("Stimmung1"),
-                                  QStringLiteral("Wetter1"), QStringLiteral("AV1"),
-                                  QStringLiteral("OvertrainedMarker1")}));
+                                  QStringLiteral("Temperatur1"), QStringLiteral("Stimmung1"), QStringLiteral("Wetter1"),
+                                  QStringLiteral("AV1"), QStringLiteral("OvertrainedMarker1")}));
   w.Bool("Ablage", layout.SecondBarVisible);
   w.Bool("WL", layout.ValuesBarVisible);
   w.List("GH", {B(o.ClimbFigures), N(o.DefaultFrameRate)});

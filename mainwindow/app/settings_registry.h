@@ -15,8 +15,8 @@
 // back to their defaults and go on. So a store holding only what the program
 // wrote at its last exit restores all of it.
 
-#include "platform/registry_store.h"
 #include "model/options.h"
+#include "platform/registry_store.h"
 
 #include <QMap>
 #include <QString>
@@ -96,11 +96,11 @@ struct MainWindowSettings {
 // Old values taken over once and deleted from the store; they belong to the
 // user profile (see TakeOverMigratedSettings).
 struct MigratedSettings {
-  std::optional<double> TotalWeight;                       // "GW"
-  std::optional<std::array<quint16, 4>> SymbolPictures1;   // "BMP": slots 0..3
-  std::optional<std::array<quint16, 4>> SymbolPictures2;   // "BMP2": slots 4..7
-  std::optional<std::array<QString, 4>> SurfaceNames;      // "Belag2"
-  std::optional<TSymbol> SymbolNames;                      // "Symbols"
+  std::optional<double> TotalWeight;                      // "GW"
+  std::optional<std::array<quint16, 4>> SymbolPictures1;  // "BMP": slots 0..3
+  std::optional<std::array<quint16, 4>> SymbolPictures2;  // "BMP2": slots 4..7
+  std::optional<std::array<QString, 4>> SurfaceNames;     // "Belag2"
+  std::optional<TSymbol> SymbolNames;                     // "Symbols"
   struct TourValues {
     double PersonWeight = 0;
     quint8 RestingHeartRate = 0;
@@ -108,8 +108,8 @@ struct MigratedSettings {
     quint8 WeatherIndex = 0;
     quint8 MoodIndex = 0;
   };
-  std::optional<TourValues> Tour;                          // "PWD"
-  std::optional<std::array<qint32, 6>> ZoneLimits;         // "HFZones"
+  std::optional<TourValues> Tour;                   // "PWD"
+  std::optional<std::array<qint32, 6>> ZoneLimits;  // "HFZones"
 
   bool Any() const;
   // Puts the values into the settings record.
@@ -134,9 +134,9 @@ struct SettingsHooks {
 SettingsHooks DefaultSettingsHooks();
 
 struct SettingsLoadResult {
-  bool KeyOpened = false;       // false: nothing was read, all values kept
-  QString StoppedAt;            // the value whose conversion ended the reading
-  MigratedSettings Migrated;    // old values taken over (and deleted)
+  bool KeyOpened = false;     // false: nothing was read, all values kept
+  QString StoppedAt;          // the value whose conversion ended the reading
+  MigratedSettings Migrated;  // old values taken over (and deleted)
 };
 
 // FormCreate's early reads, each only when present: "AdDir", "AdDirP",
@@ -156,8 +156,8 @@ SettingsLoadResult LoadSettings(RegistryStore& Store, MainWindowSettings& Window
 // the error box "\rScheibzugriff auf Registry verweigert." is shown and false
 // returned. Afterwards, unless FoldersMigrated, the current user is saved
 // (when User is given), and the sound WAVE_8 plays.
-bool WriteFullSettings(RegistryStore& Store, const MainWindowSettings& Window,
-                       TUserProfile* User, bool FoldersMigrated);
+bool WriteFullSettings(RegistryStore& Store, const MainWindowSettings& Window, TUserProfile* User,
+                       bool FoldersMigrated);
 
 // The window state at exit. False when the main key could not be opened.
 bool SaveWindowState(RegistryStore& Store, const MainWindowSettings& Window);

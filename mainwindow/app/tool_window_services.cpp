@@ -40,7 +40,6 @@ bool TFormTrailvex::GetToolWindowAnchors(QPoint& mainTopLeft, QPoint& belowPageC
   return true;
 }
 
-
 // ---- Profile tools ------------------------------------------------------------
 
 // The caller redraws: the tab strip's own redraw is held back.

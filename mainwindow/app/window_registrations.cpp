@@ -14,12 +14,12 @@
 #include "mainwindow/tools/calculator_opening.h"
 // Clipboard viewer and small dialogs.
 #include "mainwindow/tools/clipboard_viewer_opening.h"
-#include "mainwindow/tools/small_dialogs_opening.h"
 #include "mainwindow/tools/online_opening.h"
 #include "mainwindow/tools/picture_windows_opening.h"
 #include "mainwindow/tools/point_editor_opening.h"
 #include "mainwindow/tools/profile_tools_opening.h"
 #include "mainwindow/tools/settings_dialog_opening.h"
+#include "mainwindow/tools/small_dialogs_opening.h"
 #include "mainwindow/tourdb/sync_opening.h"
 #include "mainwindow/tourdb/thumbnail_opening.h"
 #include "mainwindow/tourdb/tour_database_opening.h"

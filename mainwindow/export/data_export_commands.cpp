@@ -1,9 +1,9 @@
 #include "mainwindow/export/data_export_commands.h"
 
-#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/export/spreadsheet_export.h"
 #include "mainwindow/export/text_exports.h"
 #include "mainwindow/export/trainer_course_export.h"
+#include "mainwindow/frame/form_trailvex.h"
 
 #include <QGuiApplication>
 

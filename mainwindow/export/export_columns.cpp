@@ -41,8 +41,8 @@ QString RideTimeColumn::Next(const QString& timeText) {
 
 QString RideTimeText(int seconds) {
   const int64_t span = std::llabs(int64_t(seconds));
-  const QString text = TwoDigits(span / 3600) + QLatin1Char(':') + TwoDigits(span / 60 % 60) +
-                       QLatin1Char(':') + TwoDigits(span % 60);
+  const QString text =
+      TwoDigits(span / 3600) + QLatin1Char(':') + TwoDigits(span / 60 % 60) + QLatin1Char(':') + TwoDigits(span % 60);
   return seconds < 0 ? QLatin1Char('-') + text : text;
 }
 

@@ -45,14 +45,11 @@ std::function<Qt::KeyboardModifiers()>& ModifiersHook() {
 }
 
 bool ShiftHeld() {
-  const Qt::KeyboardModifiers keys =
-      ModifiersHook() ? ModifiersHook()() : QGuiApplication::queryKeyboardModifiers();
+  const Qt::KeyboardModifiers keys = ModifiersHook() ? ModifiersHook()() : QGuiApplication::queryKeyboardModifiers();
   return keys.testFlag(Qt::ShiftModifier);
 }
 
-void ShowError(const QString& text) {
-  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), text);
-}
+void ShowError(const QString& text) { Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), text); }
 
 // What a writer answered, told to the user: the written file (unless quiet)
 // or the failure. True when the file was written.
@@ -94,8 +91,7 @@ void RunExport(Write&& write) {
 void StartGpxApplication(int tag, const QString& gpxFile) {
   const QString paths[] = {Options.UserApp1Path, Options.UserApp2Path, Options.UserApp3Path};
   const QString& program = paths[tag - 1];
-  const bool started =
-      !program.isEmpty() && Shell().StartDetached(program, {QDir::toNativeSeparators(gpxFile)});
+  const bool started = !program.isEmpty() && Shell().StartDetached(program, {QDir::toNativeSeparators(gpxFile)});
   if (!started) ShowError(kApplicationError);
 }
 
@@ -129,15 +125,12 @@ QString ExistingAttachment() {
 
 QString ExistingExport() {
   if (Options.ProfileFileName.isEmpty()) return QString();
-  return ExistingFileAnyCase(
-      GpsExportFilePath(QStringLiteral("KMZ"), Options.ProfileFileName, QStringLiteral(".kmz")));
+  return ExistingFileAnyCase(GpsExportFilePath(QStringLiteral("KMZ"), Options.ProfileFileName, QStringLiteral(".kmz")));
 }
 
 }  // namespace
 
-void SetGpsExportModifiers(std::function<Qt::KeyboardModifiers()> modifiers) {
-  ModifiersHook() = std::move(modifiers);
-}
+void SetGpsExportModifiers(std::function<Qt::KeyboardModifiers()> modifiers) { ModifiersHook() = std::move(modifiers); }
 
 int GatherCoordinatePoints(TTrackPoints& points) {
   const QStringList& lines = GPSCoordList.Lines();
@@ -247,8 +240,7 @@ void BindGpsExportCommands(TFormTrailvex& form) {
   form.RegisterHandler(QStringLiteral("mnuGEClick"), [](QAction*) { mnuGEClick(); });
   form.RegisterHandler(QStringLiteral("mnuGPXDateigenerieren1Click"),
                        [](QAction* sender) { mnuGPXDateigenerieren1Click(sender); });
-  form.RegisterHandler(QStringLiteral("mnuGPXDateigenerieren2Click"),
-                       [](QAction*) { mnuGPXDateigenerieren2Click(); });
+  form.RegisterHandler(QStringLiteral("mnuGPXDateigenerieren2Click"), [](QAction*) { mnuGPXDateigenerieren2Click(); });
   form.RegisterHandler(QStringLiteral("GarminCRSDateigenerieren1Click"),
                        [](QAction*) { GarminCRSDateigenerieren1Click(); });
   form.RegisterHandler(QStringLiteral("OVLDateigenieren1Click"), [](QAction*) { OVLDateigenieren1Click(); });

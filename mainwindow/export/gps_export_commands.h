@@ -9,8 +9,8 @@
 //
 // Every command does nothing while GPSCoordList is empty.
 
-#include <Qt>
 #include <QString>
+#include <Qt>
 #include <functional>
 
 class QAction;

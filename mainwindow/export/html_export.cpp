@@ -1,11 +1,11 @@
 #include "mainwindow/export/html_export.h"
 
 #include "formats/gps_multitrack.h"
-#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/export/html_map_block.h"
 #include "mainwindow/export/html_page_writer.h"
 #include "mainwindow/export/html_pictures.h"
 #include "mainwindow/export/picture_conversions.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/advisor_box.h"
 #include "model/browser_start.h"
 #include "model/data_folders.h"
@@ -58,11 +58,11 @@ class ExportScope {
 QString HtmlFolderOrAsk() {
   if (Options.HtmlFolder.size() >= 3) return Options.HtmlFolder;
   TMassi advisor;
-  const auto answer = advisor.Execute(
-      QStringLiteral("Sie müssen zuerst einen zulässigen Pfad für die HTML-Exporte in den "
-                     "Grundeinstellungen zuweisen!\rOhne Pfadangabe können keine HTML-Exporte erstellt "
-                     "werden.\r\rWollen Sie jetzt einen Export-Pfad zuweisen?"),
-      true);
+  const auto answer =
+      advisor.Execute(QStringLiteral("Sie müssen zuerst einen zulässigen Pfad für die HTML-Exporte in den "
+                                     "Grundeinstellungen zuweisen!\rOhne Pfadangabe können keine HTML-Exporte erstellt "
+                                     "werden.\r\rWollen Sie jetzt einen Export-Pfad zuweisen?"),
+                      true);
   if (answer != kAdvisorOk) return QString();
   if (HtmlExportHooks().ShowHtmlSettings) HtmlExportHooks().ShowHtmlSettings();
   if (Options.HtmlFolder.size() >= 3) return Options.HtmlFolder;
@@ -123,8 +123,7 @@ QString RunHtmlExport(const HtmlExportRequest& request) {
   HtmlPageValues values;
   // The build number behind the version's last dot, as the GPS files' creator
   // carries it ("4.0.152" gives "152").
-  values.VersionText =
-      request.FileVersion.mid(request.FileVersion.lastIndexOf(QLatin1Char('.')) + 1).right(4);
+  values.VersionText = request.FileVersion.mid(request.FileVersion.lastIndexOf(QLatin1Char('.')) + 1).right(4);
   if (!Options.RecordingLoaded) return QString();
 
   const QString folder = HtmlFolderOrAsk();

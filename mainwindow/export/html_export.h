@@ -14,11 +14,11 @@ class TFormTrailvex;
 
 // What the command takes from the main window.
 struct HtmlExportRequest {
-  bool ProfileTabShown = true;   // the tab set stands on the profile
-  bool ShiftHeld = false;        // resample the thumbnails for this export
-  bool MapButtonEnabled = false; // the tool button "Map" (a map picture exists)
-  QImage Profile;                // the chart picture
-  QString FileVersion;           // the program's version text
+  bool ProfileTabShown = true;    // the tab set stands on the profile
+  bool ShiftHeld = false;         // resample the thumbnails for this export
+  bool MapButtonEnabled = false;  // the tool button "Map" (a map picture exists)
+  QImage Profile;                 // the chart picture
+  QString FileVersion;            // the program's version text
 };
 
 // Windows of other parts the command opens. The HTML page of the settings
@@ -42,7 +42,7 @@ struct HtmlExportNames {
   QString Page;
   QString MapSource;
   QString MapPicture;
-  QString Kmz;        // the tour's file in the KMZ folder (full path)
+  QString Kmz;  // the tour's file in the KMZ folder (full path)
 };
 HtmlExportNames MakeHtmlExportNames(const QString& profileFileName);
 

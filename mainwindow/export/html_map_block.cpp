@@ -62,13 +62,27 @@ QString JavaScriptString(const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text.at(i);
     switch (c.unicode()) {
-      case '\\': out += QStringLiteral("\\\\"); break;
-      case '"': out += QStringLiteral("\\\""); break;
-      case '\'': out += QStringLiteral("\\'"); break;
-      case '\r': out += QStringLiteral("\\r"); break;
-      case '\n': out += QStringLiteral("\\n"); break;
-      case 0x2028: out += QStringLiteral("\\u2028"); break;
-      case 0x2029: out += QStringLiteral("\\u2029"); break;
+      case '\\':
+        out += QStringLiteral("\\\\");
+        break;
+      case '"':
+        out += QStringLiteral("\\\"");
+        break;
+      case '\'':
+        out += QStringLiteral("\\'");
+        break;
+      case '\r':
+        out += QStringLiteral("\\r");
+        break;
+      case '\n':
+        out += QStringLiteral("\\n");
+        break;
+      case 0x2028:
+        out += QStringLiteral("\\u2028");
+        break;
+      case 0x2029:
+        out += QStringLiteral("\\u2029");
+        break;
       case '<':
         // "</" would end the script element in the page.
         if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('/'))
@@ -108,7 +122,8 @@ bool CopyLeafletFiles(const QString& folder, QString* error) {
   InitLeafletResource();
   const QString target = QDir(folder).absolutePath();
   if (!QDir().mkpath(target + QStringLiteral("/images"))) {
-    if (error) *error = QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(target + QStringLiteral("/images"));
+    if (error)
+      *error = QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(target + QStringLiteral("/images"));
     return false;
   }
   for (const char* name : kLeafletFiles) {
@@ -133,8 +148,8 @@ QStringList MarkerTexts(const QString& name, int sample, const QString& pointLin
   if (sample >= 0 && sample <= LastSample) {
     const QString timeText = Recording->TimeText[sample];
     if (!timeText.isEmpty())
-      time = QStringLiteral("<br><b>Zeit: </b>%1 %2")
-                 .arg(timeText.toHtmlEscaped(), RecordingInfo->Date.toHtmlEscaped());
+      time =
+          QStringLiteral("<br><b>Zeit: </b>%1 %2").arg(timeText.toHtmlEscaped(), RecordingInfo->Date.toHtmlEscaped());
     if (withKm)
       km = QStringLiteral("<br><b>Distanz: </b>") + PointText(QStringLiteral("0.00"), Recording->Distance[sample]) +
            QStringLiteral(" km");
@@ -145,8 +160,8 @@ QStringList MarkerTexts(const QString& name, int sample, const QString& pointLin
     if (Recording->HeartRate[sample] != 0)
       puls = QStringLiteral("<br><b>Puls: </b>") + IntToStr(Recording->HeartRate[sample]) + QStringLiteral(" P/Min");
     if (Recording->Temperature[sample] != -40.0)
-      temp = QStringLiteral("<br><b>Temperatur: </b>") + PointText(QStringLiteral("0.0"), Recording->Temperature[sample]) +
-             QStringLiteral(" °C");
+      temp = QStringLiteral("<br><b>Temperatur: </b>") +
+             PointText(QStringLiteral("0.0"), Recording->Temperature[sample]) + QStringLiteral(" °C");
   }
   QString latitude, longitude;
   SplitPoint(pointLine, latitude, longitude);
@@ -178,25 +193,29 @@ void WriteWebMapBlock(QStringList& page, const QStringList& points) {
        << QStringLiteral(" <script type=\"text/javascript\">") << QStringLiteral(" //<![CDATA[")
        << QStringLiteral(" function load() {") << QStringLiteral(" if (window.L) {");
 
-  page << QStringLiteral("   L.Icon.Default.imagePath = \"images/\";")
-       << QStringLiteral("   var map = L.map(\"map\");")
-       << QStringLiteral("   L.tileLayer(\"%1\", {maxZoom: 19, attribution: \"&copy; <a href=\\\"https://www.openstreetmap.org/copyright\\\">OpenStreetMap<\\/a>\"}).addTo(map);")
+  page << QStringLiteral("   L.Icon.Default.imagePath = \"images/\";") << QStringLiteral("   var map = L.map(\"map\");")
+       << QStringLiteral(
+              "   L.tileLayer(\"%1\", {maxZoom: 19, attribution: \"&copy; <a "
+              "href=\\\"https://www.openstreetmap.org/copyright\\\">OpenStreetMap<\\/a>\"}).addTo(map);")
               .arg(QString::fromLatin1(kHtmlMapTileUrl))
        << QStringLiteral("   L.control.scale().addTo(map);") << QString();
 
   page << QStringLiteral("   map.setView(") + LatLng(points.first()) + QStringLiteral(", 12);") << QString()
        << QStringLiteral("   var points = [];");
-  for (int i = 0; i < count; i += step) page << QStringLiteral("   points.push(") + LatLng(points[i]) + QStringLiteral(");");
+  for (int i = 0; i < count; i += step)
+    page << QStringLiteral("   points.push(") + LatLng(points[i]) + QStringLiteral(");");
   page << QStringLiteral("   points.push(") + LatLng(points.last()) + QStringLiteral(");") << QString();
 
   page << QStringLiteral("   function SetMyMap(){") << QStringLiteral("     var bounds = L.latLngBounds([]);")
-       << QStringLiteral("     for(var i = 0 ; i < points.length-1; i++) {") << QStringLiteral("       bounds.extend(points[i]);")
-       << QStringLiteral("     }") << QStringLiteral("     map.fitBounds(bounds);") << QStringLiteral("   };") << QString()
-       << QString();
+       << QStringLiteral("     for(var i = 0 ; i < points.length-1; i++) {")
+       << QStringLiteral("       bounds.extend(points[i]);") << QStringLiteral("     }")
+       << QStringLiteral("     map.fitBounds(bounds);") << QStringLiteral("   };") << QString() << QString();
 
   page << QStringLiteral("   function createMarker(point, name, time, km, hm, speed, puls, temp, coords) {")
        << QStringLiteral("     var marker = L.marker(point);")
-       << QStringLiteral("     marker.bindPopup(\"<font face=Arial>\" + name + \"<br><\\/font>\" + \"<font face=Arial Size=-1>\" + time + km + hm + speed + puls + temp + coords +\"<\\/font>\");")
+       << QStringLiteral(
+              "     marker.bindPopup(\"<font face=Arial>\" + name + \"<br><\\/font>\" + \"<font face=Arial Size=-1>\" "
+              "+ time + km + hm + speed + puls + temp + coords +\"<\\/font>\");")
        << QStringLiteral("     return marker;") << QStringLiteral("   };") << QString();
 
   AddMarker(page, points.first(), MarkerTexts(RecordingInfo->TourName, sampleOf(0), points.first(), false));

@@ -42,9 +42,11 @@ void WriteProfile(QStringList& page, const HtmlPageValues& v) {
   const QString picture = v.ProfilePictureName.toHtmlEscaped();
   if (Options.HtmlThumbnails) {
     page << (v.MapCopied ? QString() : QStringLiteral("<p>")) + kSmallFont + QStringLiteral("Profil </font>")
-         << QStringLiteral("<a href=\"%1\"><img src=\"%2\" border=\"0\"").arg(picture, v.ProfileThumbName.toHtmlEscaped())
+         << QStringLiteral("<a href=\"%1\"><img src=\"%2\" border=\"0\"")
+                .arg(picture, v.ProfileThumbName.toHtmlEscaped())
          << QStringLiteral(" hspace=\"10\" width=\"%1\" height=\"%2\"").arg(v.ProfileWidth).arg(v.ProfileHeight)
-         << QStringLiteral(" alt=\"Mausklick öffnet Vollbild (%1 kb)\" align=\"top\"></a></p>").arg(SizeKb(v.ProfileBytes));
+         << QStringLiteral(" alt=\"Mausklick öffnet Vollbild (%1 kb)\" align=\"top\"></a></p>")
+                .arg(SizeKb(v.ProfileBytes));
   } else {
     // The blank before the height is the page's own; browsers read the number.
     page << QStringLiteral("<p>") + kSmallFont + QStringLiteral("Profil</font></p>")
@@ -88,7 +90,8 @@ QStringList WriteHtmlPage(const HtmlPageValues& v) {
        << QStringLiteral("<HEAD>")
        << QStringLiteral("      <META CONTENT=\"text/html; charset=ISO-8859-1\" HTTP-EQUIV=\"Content-Type\">")
        << QStringLiteral("      <META name=\"author\" content=\"%1\">").arg(Options.DefaultAuthor.toHtmlEscaped())
-       << QStringLiteral("      <META name=\"generator\" content=\"Trailvex 10.01.%1\">").arg(v.VersionText.toHtmlEscaped())
+       << QStringLiteral("      <META name=\"generator\" content=\"Trailvex 10.01.%1\">")
+              .arg(v.VersionText.toHtmlEscaped())
        << QStringLiteral("      <TITLE>") + tourName + QLatin1Char(' ') +
               FormatFloat(QStringLiteral("0.00"), RecordingInfo->Distance) + QStringLiteral(" km</TITLE>");
   if (webMap) page << LeafletHeadLines();

@@ -9,19 +9,19 @@
 
 // The working values of one export that the page names.
 struct HtmlPageValues {
-  QString VersionText;        // the build number: the version after its last dot
-  QString ProfilePictureName; // in the HTML folder
-  QString ProfileThumbName;   // the picture itself when it needs no thumbnail
-  int ProfileWidth = 0;       // sizes written into the page
+  QString VersionText;         // the build number: the version after its last dot
+  QString ProfilePictureName;  // in the HTML folder
+  QString ProfileThumbName;    // the picture itself when it needs no thumbnail
+  int ProfileWidth = 0;        // sizes written into the page
   int ProfileHeight = 0;
   qint64 ProfileBytes = 0;
-  bool MapCopied = false;     // the static map picture lies in the HTML folder
+  bool MapCopied = false;  // the static map picture lies in the HTML folder
   QString MapPictureName;
   QString MapThumbName;
   int MapWidth = 0;
   int MapHeight = 0;
   qint64 MapBytes = 0;
-  bool Banner = false;        // banner.jpg was written
+  bool Banner = false;  // banner.jpg was written
   // The web map: the track's "lat;lon" points; empty writes no map.
   QStringList MapPoints;
 };
@@ -29,8 +29,7 @@ struct HtmlPageValues {
 // A template that exists but cannot be read ends the export.
 class HtmlTemplateError : public std::runtime_error {
  public:
-  explicit HtmlTemplateError(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
+  explicit HtmlTemplateError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
   const QString& Message() const { return message_; }
 
  private:

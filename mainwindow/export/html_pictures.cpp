@@ -14,8 +14,7 @@ bool SaveProfilePicture(const QImage& picture, const QString& fileName) {
   return Options.HtmlProfilePng == 1 ? ConvertBMP2PNG(picture, fileName) : ConvertBMP2JPEG(picture, fileName);
 }
 
-bool MakeHtmlThumbnail(const QImage& picture, const QString& fileName, int& width, int& height,
-                       bool& made) {
+bool MakeHtmlThumbnail(const QImage& picture, const QString& fileName, int& width, int& height, bool& made) {
   made = false;
   if (!NeedsHtmlThumbnail(width, height)) return true;
   int thumbWidth = width, thumbHeight = height;

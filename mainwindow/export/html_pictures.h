@@ -19,5 +19,4 @@ bool SaveProfilePicture(const QImage& picture, const QString& fileName);
 // Lanczos 3). Width and Height come in as the picture's size and go out as
 // the size the page names; Made tells whether a thumbnail was written. False
 // only when a needed thumbnail could not be written.
-bool MakeHtmlThumbnail(const QImage& picture, const QString& fileName, int& width, int& height,
-                       bool& made);
+bool MakeHtmlThumbnail(const QImage& picture, const QString& fileName, int& width, int& height, bool& made);

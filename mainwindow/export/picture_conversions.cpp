@@ -41,15 +41,12 @@ const QImage* PictureOf(const ProfileCanvas* image) { return image ? image->Pict
 }  // namespace
 
 QString ChangeFileExt(const QString& name, const QString& extension) {
-  const qsizetype separator =
-      std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+  const qsizetype separator = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   return (dot > separator ? name.left(dot) : name) + extension;
 }
 
-bool ConvertBMP2JPEG(const QImage& bitmap, const QString& fileName) {
-  return SaveJpegFallback(bitmap, fileName);
-}
+bool ConvertBMP2JPEG(const QImage& bitmap, const QString& fileName) { return SaveJpegFallback(bitmap, fileName); }
 
 bool ConvertImg2JPEG(const ProfileCanvas* image, const QString& fileName) {
   const QImage* picture = PictureOf(image);

@@ -2,16 +2,16 @@
 
 #include "mainwindow/export/export_columns.h"
 
-#include "mainwindow/view/chart_size_commands.h"
-#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/export/picture_conversions.h"
 #include "mainwindow/export/profile_photo_batch.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/view/chart_size_commands.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
-#include "model/string_utils.h"
 #include "model/pictures.h"
 #include "model/sounds.h"
+#include "model/string_utils.h"
 #include "platform/dialog_service.h"
 #include "platform/imaging.h"
 #include "platform/shell.h"
@@ -46,27 +46,36 @@ class WaitCursor {
 
 QString ExtensionOf(ChartPictureFormat format) {
   switch (format) {
-    case ChartPictureFormat::Bmp: return QStringLiteral(".bmp");
-    case ChartPictureFormat::Jpeg: return QStringLiteral(".jpg");
-    case ChartPictureFormat::Png: return QStringLiteral(".png");
+    case ChartPictureFormat::Bmp:
+      return QStringLiteral(".bmp");
+    case ChartPictureFormat::Jpeg:
+      return QStringLiteral(".jpg");
+    case ChartPictureFormat::Png:
+      return QStringLiteral(".png");
   }
   return QString();
 }
 
 bool WritePicture(const QImage& chart, ChartPictureFormat format, const QString& file) {
   switch (format) {
-    case ChartPictureFormat::Bmp: return SaveBitmapFile(chart, file);
-    case ChartPictureFormat::Jpeg: return ConvertBMP2JPEG(chart, file);
-    case ChartPictureFormat::Png: return ConvertBMP2PNG(chart, file);
+    case ChartPictureFormat::Bmp:
+      return SaveBitmapFile(chart, file);
+    case ChartPictureFormat::Jpeg:
+      return ConvertBMP2JPEG(chart, file);
+    case ChartPictureFormat::Png:
+      return ConvertBMP2PNG(chart, file);
   }
   return false;
 }
 
 bool MarkResolution(ChartPictureFormat format, const QString& file, int dpi) {
   switch (format) {
-    case ChartPictureFormat::Bmp: return SetBmpResolution(file, dpi);
-    case ChartPictureFormat::Jpeg: return SetJpegDensity(file, dpi, dpi);
-    case ChartPictureFormat::Png: return true;  // the commands mark BMP and JPEG only
+    case ChartPictureFormat::Bmp:
+      return SetBmpResolution(file, dpi);
+    case ChartPictureFormat::Jpeg:
+      return SetJpegDensity(file, dpi, dpi);
+    case ChartPictureFormat::Png:
+      return true;  // the commands mark BMP and JPEG only
   }
   return false;
 }
@@ -114,8 +123,7 @@ QString ExportChartPicture(const QImage& chart, ChartPictureFormat format, int d
   {
     WaitCursor wait;
     file = ChartPictureFileName(ExtensionOf(format));
-    written = !file.isEmpty() && WritePicture(chart, format, file) &&
-              (dpi <= 0 || MarkResolution(format, file, dpi));
+    written = !file.isEmpty() && WritePicture(chart, format, file) && (dpi <= 0 || MarkResolution(format, file, dpi));
   }
   if (!written) {
     ReportNotWritten(file);
@@ -164,8 +172,7 @@ QImage ScaleChartPicture(const QImage& picture, int width, int height, int resam
 
 QImage MakeThumbnail(const QImage& chart) {
   int width = 0, height = 0;
-  if (!ThumbnailSize(Options.ChartWidth, Options.ChartHeight, Options.HtmlThumbMax, width, height))
-    return QImage();
+  if (!ThumbnailSize(Options.ChartWidth, Options.ChartHeight, Options.HtmlThumbMax, width, height)) return QImage();
   return ScaleChartPicture(chart, width, height, Options.ResampleMode);
 }
 
@@ -218,12 +225,9 @@ void BindPictureExportCommands(TFormTrailvex& form) {
     int dpi;
   };
   static const Screenshot kScreenshots[] = {
-      {"BMPmap1Click", ChartPictureFormat::Bmp, 0},
-      {"JPGeg1Click", ChartPictureFormat::Jpeg, 0},
-      {"alsPNG1Click", ChartPictureFormat::Png, 0},
-      {"alsBMP300dpi1Click", ChartPictureFormat::Bmp, 300},
-      {"alsJPG300dpi1Click", ChartPictureFormat::Jpeg, 300},
-      {"alsBMP600dpi1Click", ChartPictureFormat::Bmp, 600},
+      {"BMPmap1Click", ChartPictureFormat::Bmp, 0},          {"JPGeg1Click", ChartPictureFormat::Jpeg, 0},
+      {"alsPNG1Click", ChartPictureFormat::Png, 0},          {"alsBMP300dpi1Click", ChartPictureFormat::Bmp, 300},
+      {"alsJPG300dpi1Click", ChartPictureFormat::Jpeg, 300}, {"alsBMP600dpi1Click", ChartPictureFormat::Bmp, 600},
       {"alsJPG600dpi1Click", ChartPictureFormat::Jpeg, 600},
   };
   for (const Screenshot& shot : kScreenshots) {

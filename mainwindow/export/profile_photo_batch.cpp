@@ -2,9 +2,9 @@
 
 #include "mainwindow/frame/escape_watch.h"
 
-#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/export/picture_conversions.h"
 #include "mainwindow/export/picture_exports.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -54,7 +54,6 @@ QStringList ChooseFiles(const QString& title, const QString& folder, const QStri
   return QFileDialog::getOpenFileNames(DialogParentWindow(), title, folder, QtFilter(filter));
 }
 
-
 // The state the batch changes, put back on every way out.
 class BatchScope {
  public:
@@ -83,9 +82,7 @@ class BatchScope {
   bool restored_ = false;
 };
 
-bool IsProfileFile(const QString& file) {
-  return QFileInfo(file.trimmed()).suffix().toUpper() == QLatin1String("KVQ");
-}
+bool IsProfileFile(const QString& file) { return QFileInfo(file.trimmed()).suffix().toUpper() == QLatin1String("KVQ"); }
 
 // Loads (profile file) or imports Options.ProfilePath; true when a
 // recording was loaded from it.
@@ -101,9 +98,12 @@ bool ReadRecording(const QString& file) {
 
 QString PhotoExtension(ProfilePhotoFormat format) {
   switch (format) {
-    case ProfilePhotoFormat::Bmp: return QStringLiteral(".bmp");
-    case ProfilePhotoFormat::Jpg: return QStringLiteral(".jpg");
-    case ProfilePhotoFormat::Png: return QStringLiteral(".png");
+    case ProfilePhotoFormat::Bmp:
+      return QStringLiteral(".bmp");
+    case ProfilePhotoFormat::Jpg:
+      return QStringLiteral(".jpg");
+    case ProfilePhotoFormat::Png:
+      return QStringLiteral(".png");
   }
   return QStringLiteral(".png");
 }
@@ -125,9 +125,15 @@ bool WritePhoto(const QImage& chart, const ProfilePhotoOptions& options, const Q
   const QString file = folder + ChangeFileExt(name, PhotoExtension(options.Format));
   bool written = false;
   switch (options.Format) {
-    case ProfilePhotoFormat::Bmp: written = SaveBitmapFile(picture, file); break;
-    case ProfilePhotoFormat::Jpg: written = ConvertBMP2JPEG(picture, file); break;
-    case ProfilePhotoFormat::Png: written = ConvertBMP2PNG(picture, file); break;
+    case ProfilePhotoFormat::Bmp:
+      written = SaveBitmapFile(picture, file);
+      break;
+    case ProfilePhotoFormat::Jpg:
+      written = ConvertBMP2JPEG(picture, file);
+      break;
+    case ProfilePhotoFormat::Png:
+      written = ConvertBMP2PNG(picture, file);
+      break;
   }
   MainWindow().SetCursor(CursorShape::Default);
   return written;
@@ -170,15 +176,14 @@ int BatchImport1Click(TFormTrailvex& form) {
   options.Format = ProfilePhotoFormat::Png;
   if (!dialog(options)) return 0;
 
-  const QStringList files = ChooseFiles(QStringLiteral("Tourdaten Importieren"),
-                                        Options.DeviceFileFolder, ProfilePhotoFilter());
+  const QStringList files =
+      ChooseFiles(QStringLiteral("Tourdaten Importieren"), Options.DeviceFileFolder, ProfilePhotoFilter());
   if (files.isEmpty()) return 0;
 
   // Without a work folder "Profilfotos" would land in the current folder.
   const QString folder = Options.WorkFolder.isEmpty()
                              ? QString()
-                             : IncludeBackslash(IncludeBackslash(Options.WorkFolder) +
-                                                QStringLiteral("Profilfotos"));
+                             : IncludeBackslash(IncludeBackslash(Options.WorkFolder) + QStringLiteral("Profilfotos"));
   if (folder.isEmpty() || !QDir().mkpath(folder)) {
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                           QStringLiteral("Der Ordner für die Profil-Fotos konnte nicht angelegt werden:\r\n") +
@@ -205,8 +210,7 @@ int BatchImport1Click(TFormTrailvex& form) {
     // Read once more at the usual size.
     if (!lastRead.isEmpty()) ReadRecording(lastRead);
     if (count > 0)
-      Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
-                            ProfilePhotoMessage(count));
+      Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"), ProfilePhotoMessage(count));
   }
   return count;
 }

@@ -32,8 +32,7 @@ bool SendThroughClient(const QString& data, int mode) {
     QList<MailClientRecipient> recipients;
     for (const ClientMailMessage::Recipient& r : message.Recipients)
       recipients << MailClientRecipient{r.Name, r.Address};
-    const QStringList arguments =
-        MailClientArguments(message.Subject, message.NoteText, message.Files, recipients);
+    const QStringList arguments = MailClientArguments(message.Subject, message.NoteText, message.Files, recipients);
     result = MailResultFromClientExit(MailClient().Run(arguments));
   }
   const QString text = MailResultMessage(result);
@@ -81,36 +80,51 @@ ClientMailMessage BuildClientMailMessage(const QString& data, int mode) {
 
 int MailResultFromClientExit(int exitCode) {
   switch (exitCode) {
-    case MailClientSuccess: return 0;
+    case MailClientSuccess:
+      return 0;
     case MailClientNoMethod:
-    case MailClientNotStarted: return 1;
-    case MailClientFileMissing: return 11;
-    case MailClientNoReadPermission: return 12;
+    case MailClientNotStarted:
+      return 1;
+    case MailClientFileMissing:
+      return 11;
+    case MailClientNoReadPermission:
+      return 12;
     // A syntax error, a failed action, a crash or a code xdg-email does not
     // define: a failure all the same, never shown as success.
-    default: return 2;
+    default:
+      return 2;
   }
 }
 
 QString MailResultMessage(int result) {
   switch (result) {
-    case 1: return QStringLiteral("Benutzer hat Senden abgebrochen oder MAPI nicht installiert.");
-    case 2: return QStringLiteral("Unbekannter Fehler.");
-    case 3: return QStringLiteral("Benutzerlogin (z.B. bei Outlook) fehlgeschlagen.");
-    case 5: return QStringLiteral("Nicht genug Speicher.");
-    case 9: return QStringLiteral("Zu viele Dateien zum Anhängen.");
-    case 10: return QStringLiteral("Zu viele Empfänger angegeben.");
-    case 11: return QStringLiteral("Datei zum Anhängen nicht gefunden");
-    case 12: return QStringLiteral("Datei zum Anhängen konnte nicht geöffnet werden.");
+    case 1:
+      return QStringLiteral("Benutzer hat Senden abgebrochen oder MAPI nicht installiert.");
+    case 2:
+      return QStringLiteral("Unbekannter Fehler.");
+    case 3:
+      return QStringLiteral("Benutzerlogin (z.B. bei Outlook) fehlgeschlagen.");
+    case 5:
+      return QStringLiteral("Nicht genug Speicher.");
+    case 9:
+      return QStringLiteral("Zu viele Dateien zum Anhängen.");
+    case 10:
+      return QStringLiteral("Zu viele Empfänger angegeben.");
+    case 11:
+      return QStringLiteral("Datei zum Anhängen nicht gefunden");
+    case 12:
+      return QStringLiteral("Datei zum Anhängen konnte nicht geöffnet werden.");
     case 14:
       return QStringLiteral(
           "Empfänger nicht in Adressbuch gefunden. (Nur möglich, wenn Emailadresse nicht angegeben.)");
-    case 15: return QStringLiteral("Empfängertyp nicht MAPI_TO, MAPI_CC oder MAPI_BCC.");
-    case 18: return QStringLiteral("Text zu groß.");
+    case 15:
+      return QStringLiteral("Empfängertyp nicht MAPI_TO, MAPI_CC oder MAPI_BCC.");
+    case 18:
+      return QStringLiteral("Text zu groß.");
     case 21:
-      return QStringLiteral(
-          "Empfänger nicht eindeutig. (Nur möglich, wenn Emailadresse nicht angegeben.)");
-    default: return QString();
+      return QStringLiteral("Empfänger nicht eindeutig. (Nur möglich, wenn Emailadresse nicht angegeben.)");
+    default:
+      return QString();
   }
 }
 

@@ -25,12 +25,12 @@ bool SendData(const QString& data, int mode);
 
 // What the own mail window is filled with before it is shown modally.
 struct SendWindowFields {
-  QString Caption;      // the window's caption
-  QString Sender;       // "Absender:"
-  QString Recipient;    // "&Empfänger" (the user fills it in)
-  QString Subject;      // "Betreff"
-  QString SmtpServer;   // "SMTP-Server"
-  QString FileName;     // "Datei", the attachment
+  QString Caption;         // the window's caption
+  QString Sender;          // "Absender:"
+  QString Recipient;       // "&Empfänger" (the user fills it in)
+  QString Subject;         // "Betreff"
+  QString SmtpServer;      // "SMTP-Server"
+  QString FileName;        // "Datei", the attachment
   QStringList AddedLines;  // lines added to the window's text
 };
 

@@ -83,8 +83,8 @@ struct WorkbookCloser {
 
 SheetRow SpreadsheetHeader(bool withCoordinates) {
   SheetRow row;
-  for (const char* caption : {"Fahrzeit:", "Uhrzeit:", "Strecke:", "Höhe:", "Geschw.:", "Puls:",
-                              "Temperatur:", "Prozent:", "Cadence:", "Watt"})
+  for (const char* caption : {"Fahrzeit:", "Uhrzeit:", "Strecke:", "Höhe:", "Geschw.:", "Puls:", "Temperatur:",
+                              "Prozent:", "Cadence:", "Watt"})
     row << TextCell(QString::fromUtf8(caption));
   if (withCoordinates) row << TextCell(QStringLiteral("Latitude")) << TextCell(QStringLiteral("Longitude"));
   return row;
@@ -95,8 +95,7 @@ QList<SheetRow> SpreadsheetRows(const std::function<bool()>& stopRequested) {
   QList<SheetRow> rows;
   rows << SpreadsheetHeader(withCoordinates);
   int first = 0, last = 0, beforeFirst = 0;
-  if (!Recording || !RecordingInfo || LastSample < 0 || !FindSectionIndices(first, last, beforeFirst))
-    return rows;
+  if (!Recording || !RecordingInfo || LastSample < 0 || !FindSectionIndices(first, last, beforeFirst)) return rows;
   last = std::min(last, MaxSamples);
 
   MainWindowServices& window = MainWindow();
@@ -110,8 +109,8 @@ QList<SheetRow> SpreadsheetRows(const std::function<bool()>& stopRequested) {
     SheetRow row;
     row << TextCell(rideTime.Next(r.TimeText[i])) << TextCell(r.TimeText[i]) << NumberCell(r.Distance[i])
         << NumberCell(r.Altitude[i]) << NumberCell(r.Speed[i]) << NumberCell(r.HeartRate[i])
-        << NumberCell(r.Temperature[i]) << TextCell(SlopeText(SlopePercent(i, first)))
-        << NumberCell(r.Cadence[i]) << NumberCell(r.Power[i]);
+        << NumberCell(r.Temperature[i]) << TextCell(SlopeText(SlopePercent(i, first))) << NumberCell(r.Cadence[i])
+        << NumberCell(r.Power[i]);
     if (withCoordinates) {
       double latitude = 0, longitude = 0;
       TrackPoint(i, latitude, longitude);
@@ -140,8 +139,8 @@ bool WriteWorkbook(const QString& path, const QList<SheetRow>& rows, QString* er
 
   lxw_workbook_options options{};
   options.tmpdir = const_cast<char*>(scratchFolder.constData());
-  std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(
-      lib->workbook_new_opt(scratchName.constData(), &options), WorkbookCloser{lib});
+  std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(lib->workbook_new_opt(scratchName.constData(), &options),
+                                                         WorkbookCloser{lib});
   if (!workbook) return fail(QStringLiteral("Die Arbeitsmappe konnte nicht angelegt werden."));
   lxw_worksheet* sheet = lib->workbook_add_worksheet(workbook.get(), nullptr);
   if (!sheet) return fail(QStringLiteral("Das Tabellenblatt konnte nicht angelegt werden."));
@@ -185,8 +184,8 @@ bool ExportSpreadsheet(const std::function<bool()>& stopRequested) {
   window.HideProgress();
 
   const QString path = ExportFolder() + ExportFileName(QStringLiteral(".xlsx"));
-  const bool done = MakeExportFolder() && WriteWorkbook(path, rows) &&
-                    OpenWithAssociatedProgram(path) > kShellOpenedAbove;
+  const bool done =
+      MakeExportFolder() && WriteWorkbook(path, rows) && OpenWithAssociatedProgram(path) > kShellOpenedAbove;
   if (done) {
     PlayWaveResource(kWaveExportWritten);
     window.ProcessEvents();

@@ -22,8 +22,7 @@ constexpr int kWaveExportWritten = 8;
 QStringList TextTableLines() {
   const DecimalPointGuard point;
   QStringList lines;
-  lines << QStringLiteral(
-      "Fahrzeit:\tUhrzeit:\tStrecke:\tHöhe:\tGeschw:\tPuls:\tTemperatur:\tProzent:\tCadence:");
+  lines << QStringLiteral("Fahrzeit:\tUhrzeit:\tStrecke:\tHöhe:\tGeschw:\tPuls:\tTemperatur:\tProzent:\tCadence:");
   if (!Recording || !RecordingInfo) return lines;
   const TKVQType& r = *Recording;
   RideTimeColumn rideTime(RecordingInfo->StartTime);
@@ -66,8 +65,8 @@ void CreateTextTable(bool showList) {
   }
   PlayWaveResource(kWaveExportWritten);
   Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
-                        QStringLiteral("\rTextdatei wurde im Verzeichnis\r\n") +
-                            QDir::toNativeSeparators(folder) + name + QStringLiteral("\r\nerstellt."));
+                        QStringLiteral("\rTextdatei wurde im Verzeichnis\r\n") + QDir::toNativeSeparators(folder) +
+                            name + QStringLiteral("\r\nerstellt."));
   if (showList) {
     QStringList shown = lines;
     ShowListWindow(QStringLiteral("Textexport"), QStringLiteral("Datas"), 1, shown);

@@ -28,9 +28,7 @@ QString OneLine(QString text) {
 
 }  // namespace
 
-int TrainerMinimumSegment() {
-  return std::max<int>(1, int(Round(Options.ExtractInterval * 0.1)));
-}
+int TrainerMinimumSegment() { return std::max<int>(1, int(Round(Options.ExtractInterval * 0.1))); }
 
 QStringList TrainerCourseLines(const QString& fileName) {
   QStringList lines;
@@ -70,8 +68,7 @@ void CreateTrainerCourse() {
   const QString name = ExportFileName(QStringLiteral(".crs"));
   const QString path = folder + name;
   QString reason;
-  const bool written =
-      folderMade && WriteFileAtomically(path, ListToText(TrainerCourseLines(name)), &reason);
+  const bool written = folderMade && WriteFileAtomically(path, ListToText(TrainerCourseLines(name)), &reason);
   window.SetCursor(CursorShape::Default);
   if (!written) {
     if (!folderMade)

@@ -4,8 +4,8 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/help_page.h"
 #include "mainwindow/frame/program_commands.h"
-#include "mainwindow/frame/tip_of_the_day.h"
 #include "mainwindow/frame/save_question.h"
+#include "mainwindow/frame/tip_of_the_day.h"
 #include "model/file_utils.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
@@ -21,13 +21,13 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QMimeData>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QUrl>
-#include <QDateTime>
 #include <exception>
 
 namespace {
@@ -105,8 +105,8 @@ void Prepare(const QString& handler, OpenedWindow& window, Qt::KeyboardModifiers
     window.SetValue(QStringLiteral("RecordSetSelectorVisible"), false);
   } else if (first == QLatin1String("Karte1Click")) {
     window.HidePage(kImportExport);
-    const QString picture = IncludeBackslash(Options.MapPictureFolder) + QStringLiteral("M") +
-                            ProfileBaseName() + QStringLiteral(".jpg");
+    const QString picture =
+        IncludeBackslash(Options.MapPictureFolder) + QStringLiteral("M") + ProfileBaseName() + QStringLiteral(".jpg");
     const QImage image = QFileInfo::exists(picture) ? QImage(picture) : QImage();
     if (!ProfileBaseName().isEmpty() && !image.isNull()) {
       window.ShowPage(QStringLiteral("Karte"));
@@ -120,8 +120,7 @@ void Prepare(const QString& handler, OpenedWindow& window, Qt::KeyboardModifiers
   } else if (first == QLatin1String("Datensatzexportieren1Click")) {
     window.SetValue(QStringLiteral("Caption"), QStringLiteral("Import/Export-Schnittstelle"));
     window.ShowPage(kImportExport);
-    for (const char* page : {"Logview", "Touren-Browser", "Tourendaten", "Gesamtdaten", "Karte",
-                             "Jahresbilanz"})
+    for (const char* page : {"Logview", "Touren-Browser", "Tourendaten", "Gesamtdaten", "Karte", "Jahresbilanz"})
       window.HidePage(QString::fromUtf8(page));
     window.SetValue(QStringLiteral("RecordSetSelectorVisible"), false);
     window.SetValue(QStringLiteral("Height"), 315);
@@ -138,8 +137,7 @@ void Prepare(const QString& handler, OpenedWindow& window, Qt::KeyboardModifiers
     window.ShowPage(QStringLiteral("Wegeverteilung"));
   } else if (first == QLatin1String("Leistungskalkulator1Click")) {
     window.SetValue(QStringLiteral("Weight"), Options.TotalWeight);
-  } else if (first == QLatin1String("Profilbersicht1Click") ||
-             first == QLatin1String("Kartenbersicht1Click")) {
+  } else if (first == QLatin1String("Profilbersicht1Click") || first == QLatin1String("Kartenbersicht1Click")) {
     int kind = first == QLatin1String("Kartenbersicht1Click") ? 1 : 0;
     if (shift) kind += 2;
     window.SetValue(QStringLiteral("Kind"), kind);
@@ -155,25 +153,22 @@ void Prepare(const QString& handler, OpenedWindow& window, Qt::KeyboardModifiers
       window.ShowPage(QStringLiteral("Internet"));
       window.SetValue(QStringLiteral("Mode"), 2);
     } else if (shift) {
-      window.SetValue(QStringLiteral("Caption"),
-                      window.Value(QStringLiteral("Caption")).toString() +
-                          QStringLiteral(" (Erweiterter Grundeinstellungsmodus)"));
+      window.SetValue(QStringLiteral("Caption"), window.Value(QStringLiteral("Caption")).toString() +
+                                                     QStringLiteral(" (Erweiterter Grundeinstellungsmodus)"));
       window.ShowPage(QStringLiteral("Layout"));
       window.SetValue(QStringLiteral("Mode"), 1);
     } else {
       window.ShowPage(QStringLiteral("Layout"));
     }
   } else if (first == QLatin1String("NachUpdatesuchen1Click")) {
-    window.SetValue(QStringLiteral("BaseAddress"), Options.UpdateUrl.isEmpty()
-                                                       ? QString::fromLatin1(DefaultUpdateUrl)
-                                                       : Options.UpdateUrl);
+    window.SetValue(QStringLiteral("BaseAddress"),
+                    Options.UpdateUrl.isEmpty() ? QString::fromLatin1(DefaultUpdateUrl) : Options.UpdateUrl);
   }
 }
 
 // The steps after the window closed (ok: it closed with OK).
 void Finish(const QString& first, OpenedWindow& window, bool ok, TFormTrailvex* form) {
-  if (first == QLatin1String("Profilbersicht1Click") ||
-      first == QLatin1String("Kartenbersicht1Click")) {
+  if (first == QLatin1String("Profilbersicht1Click") || first == QLatin1String("Kartenbersicht1Click")) {
     const QString chosen = window.Value(QStringLiteral("ChosenProfile")).toString();
     if (ok && !chosen.isEmpty() && ChangeAbfrage()) {
       if (LoadProfileFile(true, true, chosen)) MainWindow().AddToRecentFiles(Options.ProfileFileName);
@@ -215,9 +210,17 @@ const QList<OpenerRow>& OpenerTable() {
   static const QList<OpenerRow> table = {
       {{"Tourendaten1Click"}, kTourDatabase, true, false, A::ModifiedCheck},
       {{"Gesamtdaten1Click"}, kTourDatabase, true, false, A::ModifiedCheck},
-      {{"TourenBrowser1Click", "GesamtdatenwartungClick", "SpeedButton5Click"}, kTourDatabase, true, false, A::ModifiedCheck},
+      {{"TourenBrowser1Click", "GesamtdatenwartungClick", "SpeedButton5Click"},
+       kTourDatabase,
+       true,
+       false,
+       A::ModifiedCheck},
       {{"Logview1Click", "Logview2Click", "RxSpeedButton1Click"}, kTourDatabase, true, false, A::ModifiedCheck},
-      {{"Jahresbilanz1Click", "Jahresbilanz2Click", "RxSpeedButton7Click"}, kTourDatabase, true, false, A::ModifiedCheck},
+      {{"Jahresbilanz1Click", "Jahresbilanz2Click", "RxSpeedButton7Click"},
+       kTourDatabase,
+       true,
+       false,
+       A::ModifiedCheck},
       {{"Karte1Click", "Karte2Click", "MapClick"}, kTourDatabase, true, false, A::ModifiedCheck},
       {{"Datensatzexportieren1Click", "ImportExport1Click"}, kTourDatabase, true, false, A::ModifiedCheck},
       {{"SpeedPListeClick"}, QStringLiteral("TFormDatenEingabe"), false, true, A::RedrawCheck},
@@ -355,9 +358,8 @@ void BindOpenerCommands(TFormTrailvex& form) {
       // An alias that no row runs ("ImportExport1Click") is reached through
       // RunOpener alone.
       if (!CommandTableCarriesHandler(handler)) continue;
-      form.RegisterHandler(handler, [window, handler](QAction*) {
-        RunOpener(handler, QGuiApplication::keyboardModifiers(), window);
-      });
+      form.RegisterHandler(
+          handler, [window, handler](QAction*) { RunOpener(handler, QGuiApplication::keyboardModifiers(), window); });
     }
   }
 }

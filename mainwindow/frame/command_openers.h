@@ -47,7 +47,7 @@ void SetWindowFactory(WindowFactory* factory);  // nullptr restores the default
 enum class AfterOpener { Nothing, ModifiedCheck, RedrawCheck };
 
 struct OpenerRow {
-  QStringList Handlers;   // the handler and the twins that do the same
+  QStringList Handlers;  // the handler and the twins that do the same
   QString WindowClass;
   bool Hourglass = false;
   bool OnlyWhenLoaded = false;
@@ -60,8 +60,7 @@ const OpenerRow* FindOpener(const QString& handler);
 
 // Runs the opener of a handler with the keys held. Returns false when it
 // opened nothing (no window of that kind, or the row's condition failed).
-bool RunOpener(const QString& handler, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-               TFormTrailvex* form = nullptr);
+bool RunOpener(const QString& handler, Qt::KeyboardModifiers modifiers = Qt::NoModifier, TFormTrailvex* form = nullptr);
 
 // The non-modal windows. The clipboard viewer, made once and kept, opens
 // only while the clipboard holds a picture or text (value "TextMode" tells

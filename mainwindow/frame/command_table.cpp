@@ -1,8 +1,8 @@
 #include "mainwindow/frame/command_table.h"
 
 #include <QHash>
-#include <algorithm>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -395,36 +395,86 @@ const RawRow kRows[] = {
 
 // Items that carry a check mark.
 const char* const kCheckable[] = {
-    "Systemklnge1", "Toolbar1", "Toolbarpositionieren2", "Tableiste1", "DritteSymbolleiste1",
-    "ZweiteSymbolliste1", "Invertieren1", "HintergrundAusblenden1", "Snapshotmarker2", "N3DProfil1",
-    "Mittelstrich1", "Vergleichsmodusdekativieren1", "Absolutverteilung2", "AvTemperarzur1", "AVPuls1",
-    "Kilometer2", "Hhenmeter1", "Zeit2", "Gewicht2", "Ruhepuls2", "Temperatur2", "Wetter2", "Stimmung2",
-    "AVTempo1", "OvertrainedMarker2", "Alle2", "DDiagramm1", "Werteeinblenden2", "Seziermode",
-    "zweiteHMSkala1", "alleKurven1", "Pulskurve1", "Geschwindigkeitskurve1", "Temperaturkurve1",
-    "WindChillkurve1", "Steigprozkurve1", "Trittfrequenzkurve1", "Wattkurve1",
-    "SteigungskurvealsDiagramm1", "Snapshotmarker1", "Zweitkurvenfett1", "Zeitachsentyp1",
-    "Toolbarpositionieren1", "ToolbarSpeed1", "Vergleichsmodus1", "Absolutverteilung1", "AVT1", "AVP1",
-    "Kilometer1", "hm1", "Zeit1", "Gewicht1", "Ruhepuls1", "Temperatur1", "Wetter1", "Stimmung1", "AV1",
-    "OvertrainedMarker1", "Alle1", "D1", "Werteeinblenden1",
+    "Systemklnge1",
+    "Toolbar1",
+    "Toolbarpositionieren2",
+    "Tableiste1",
+    "DritteSymbolleiste1",
+    "ZweiteSymbolliste1",
+    "Invertieren1",
+    "HintergrundAusblenden1",
+    "Snapshotmarker2",
+    "N3DProfil1",
+    "Mittelstrich1",
+    "Vergleichsmodusdekativieren1",
+    "Absolutverteilung2",
+    "AvTemperarzur1",
+    "AVPuls1",
+    "Kilometer2",
+    "Hhenmeter1",
+    "Zeit2",
+    "Gewicht2",
+    "Ruhepuls2",
+    "Temperatur2",
+    "Wetter2",
+    "Stimmung2",
+    "AVTempo1",
+    "OvertrainedMarker2",
+    "Alle2",
+    "DDiagramm1",
+    "Werteeinblenden2",
+    "Seziermode",
+    "zweiteHMSkala1",
+    "alleKurven1",
+    "Pulskurve1",
+    "Geschwindigkeitskurve1",
+    "Temperaturkurve1",
+    "WindChillkurve1",
+    "Steigprozkurve1",
+    "Trittfrequenzkurve1",
+    "Wattkurve1",
+    "SteigungskurvealsDiagramm1",
+    "Snapshotmarker1",
+    "Zweitkurvenfett1",
+    "Zeitachsentyp1",
+    "Toolbarpositionieren1",
+    "ToolbarSpeed1",
+    "Vergleichsmodus1",
+    "Absolutverteilung1",
+    "AVT1",
+    "AVP1",
+    "Kilometer1",
+    "hm1",
+    "Zeit1",
+    "Gewicht1",
+    "Ruhepuls1",
+    "Temperatur1",
+    "Wetter1",
+    "Stimmung1",
+    "AV1",
+    "OvertrainedMarker1",
+    "Alle1",
+    "D1",
+    "Werteeinblenden1",
 };
 
 // Items the window is built with checked.
-const char* const kCheckedAtStart[] = {"Mittelstrich1", "Systemklnge1", "Tableiste1",
-                                            "Snapshotmarker1", "Snapshotmarker2"};
+const char* const kCheckedAtStart[] = {"Mittelstrich1", "Systemklnge1", "Tableiste1", "Snapshotmarker1",
+                                       "Snapshotmarker2"};
 
 // Items that open a new group of their menu: a separator stands above them,
 // shown and hidden together with the item.
 const char* const kSeparatorBefore[] = {
     // Datei
-    "HRMImport1", "Interfaceeinlesen1", "KVQDateienzusammenfgen1", "Exportieren1", "TwainSource1",
-    "Seiteneinrichtung1", "Plotting1", "History1", "Beenden1",
+    "HRMImport1", "Interfaceeinlesen1", "KVQDateienzusammenfgen1", "Exportieren1", "TwainSource1", "Seiteneinrichtung1",
+    "Plotting1", "History1", "Beenden1",
     // Bearbeiten
     "Prozentwerteliste1", "Zwischenablageffnen1",
     // Einstellungen
     "Profilgre1", "Toolbar1", "Systemklnge1", "alsStandardsichern1",
     // Grafik
-    "alsBitmapSpeichern1", "BatchImport1", "HintergrundBMPLaden1", "mnuGPSPreview",
-    "Snapshotbersichtffnen1", "Aktualisieren1",
+    "alsBitmapSpeichern1", "BatchImport1", "HintergrundBMPLaden1", "mnuGPSPreview", "Snapshotbersichtffnen1",
+    "Aktualisieren1",
     // Datenbank
     "Tourendaten1", "VorhergehendenDatensatzanspringen1", "Lesezeichen1", "Datenbankge1",
     "mnu_KonvertiereCicloTourDatenbank1", "mnu_KVQDatenkonvertieren1",
@@ -445,12 +495,33 @@ struct TagEntry {
   int Tag;
 };
 const TagEntry kTags[] = {
-    {"mnuGPXDateigenerieren1", 0}, {"mnuMapSource", 1}, {"mnuGTA", 2}, {"mnuGPSAPP", 3},
-    {"N650x4001", 1001}, {"N650x4002", 1002}, {"N750x5001", 1003}, {"N850x6001", 1004},
-    {"N950x7001", 1005}, {"N1050x8001", 1006}, {"N1150x9001", 1007}, {"N850x6002", 1010},
-    {"N51", 100}, {"N101", 101}, {"N151", 102}, {"N201", 103}, {"N251", 104}, {"N301", 105},
-    {"N401", 106}, {"N501", 107}, {"N601", 108}, {"N701", 109}, {"N801", 110}, {"N901", 111},
-    {"N1001", 112}, {"N1501", 113}, {"N2001", 114},
+    {"mnuGPXDateigenerieren1", 0},
+    {"mnuMapSource", 1},
+    {"mnuGTA", 2},
+    {"mnuGPSAPP", 3},
+    {"N650x4001", 1001},
+    {"N650x4002", 1002},
+    {"N750x5001", 1003},
+    {"N850x6001", 1004},
+    {"N950x7001", 1005},
+    {"N1050x8001", 1006},
+    {"N1150x9001", 1007},
+    {"N850x6002", 1010},
+    {"N51", 100},
+    {"N101", 101},
+    {"N151", 102},
+    {"N201", 103},
+    {"N251", 104},
+    {"N301", 105},
+    {"N401", 106},
+    {"N501", 107},
+    {"N601", 108},
+    {"N701", 109},
+    {"N801", 110},
+    {"N901", 111},
+    {"N1001", 112},
+    {"N1501", 113},
+    {"N2001", 114},
 };
 
 std::vector<CommandRow> BuildTable() {
@@ -539,17 +610,28 @@ QKeySequence RecordStepShortcut(const QString& rowName) {
 
 QString SurfaceName(CommandSurface surface) {
   switch (surface) {
-    case S::ToolPanel: return QStringLiteral("ToolPanel");
-    case S::SpeedBar1: return QStringLiteral("SpeedBar1");
-    case S::Toolbar: return QStringLiteral("Toolbar");
-    case S::MainMenu: return QStringLiteral("MainMenu1");
-    case S::PopupMenu1: return QStringLiteral("PopupMenu1");
-    case S::RxPopupMenu1: return QStringLiteral("RxPopupMenu1");
-    case S::PopupMenu2: return QStringLiteral("PopupMenu2");
-    case S::PopupMenu3: return QStringLiteral("PopupMenu3");
-    case S::PopupMenu4: return QStringLiteral("PopupMenu4");
-    case S::PopupMenu5: return QStringLiteral("PopupMenu5");
-    case S::PopupMenu6: return QStringLiteral("PopupMenu6");
+    case S::ToolPanel:
+      return QStringLiteral("ToolPanel");
+    case S::SpeedBar1:
+      return QStringLiteral("SpeedBar1");
+    case S::Toolbar:
+      return QStringLiteral("Toolbar");
+    case S::MainMenu:
+      return QStringLiteral("MainMenu1");
+    case S::PopupMenu1:
+      return QStringLiteral("PopupMenu1");
+    case S::RxPopupMenu1:
+      return QStringLiteral("RxPopupMenu1");
+    case S::PopupMenu2:
+      return QStringLiteral("PopupMenu2");
+    case S::PopupMenu3:
+      return QStringLiteral("PopupMenu3");
+    case S::PopupMenu4:
+      return QStringLiteral("PopupMenu4");
+    case S::PopupMenu5:
+      return QStringLiteral("PopupMenu5");
+    case S::PopupMenu6:
+      return QStringLiteral("PopupMenu6");
   }
   return {};
 }

@@ -27,17 +27,17 @@ struct CommandRow {
   // 0: a top menu of the main menu; 1: an item of a top menu, a context menu
   // or a bar; 2 and more: inside a submenu of the row above.
   int Depth = 1;
-  QString Name;       // component name, used as objectName
-  QString Caption;    // menu caption with "&", or the hint of a button
-  QString Key;        // "" none; "Ctrl+N" etc.; "Plus", "NumberSign", "Udiaeresis"
+  QString Name;     // component name, used as objectName
+  QString Caption;  // menu caption with "&", or the hint of a button
+  QString Key;      // "" none; "Ctrl+N" etc.; "Plus", "NumberSign", "Udiaeresis"
   bool Enabled = true;
   bool Visible = true;
   bool Checkable = false;
   bool Checked = false;
-  QString Handler;    // empty for pure submenus
+  QString Handler;  // empty for pure submenus
   int Tag = 0;
 
-  bool IsButton() const;   // lies on one of the three bars
+  bool IsButton() const;  // lies on one of the three bars
 };
 
 // The whole table in the order of the surfaces, rows in menu order.

@@ -11,15 +11,13 @@
 class EscapeWatch : public QObject {
  public:
   explicit EscapeWatch(bool consumeKey = false) : consumeKey_(consumeKey) {
-    if (QCoreApplication* application = QCoreApplication::instance())
-      application->installEventFilter(this);
+    if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
   }
   bool Pressed() const { return pressed_; }
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
-      return false;
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
     pressed_ = true;
     return consumeKey_;
   }

@@ -1,13 +1,13 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/status_panel.h"
 
-#include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/command_openers.h"
+#include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/frame/window_services.h"
-#include "render/command_icons.h"
 #include "model/options.h"
 #include "model/sounds.h"
+#include "render/command_icons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,9 +21,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPalette>
 #include <QPointer>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QSet>
@@ -46,9 +46,8 @@ struct ValueField {
   const char* Name;
 };
 const ValueField kValueFields[] = {
-    {"Distanz", "Label7"},  {"Bergauf", "Label8"}, {"Bergab", "Label9"},
-    {"Fahrzeit", "Label10"}, {"AVT", "Label12"},   {"MAXT", "Label14"},
-    {"AVP", "Label16"},     {"MAXP", "Label18"},   {"Ausschnitt", "Label20"},
+    {"Distanz", "Label7"}, {"Bergauf", "Label8"}, {"Bergab", "Label9"}, {"Fahrzeit", "Label10"},   {"AVT", "Label12"},
+    {"MAXT", "Label14"},   {"AVP", "Label16"},    {"MAXP", "Label18"},  {"Ausschnitt", "Label20"},
 };
 
 QToolBar* MakeBar(QMainWindow* window, const QString& name, Qt::ToolBarArea area) {
@@ -320,7 +319,7 @@ void TFormTrailvex::BuildCommands() {
     }
 
     if (row.IsButton()) {
-      QToolBar* bar = row.Surface == CommandSurface::ToolPanel  ? ToolPanel
+      QToolBar* bar = row.Surface == CommandSurface::ToolPanel   ? ToolPanel
                       : row.Surface == CommandSurface::SpeedBar1 ? SpeedBar1
                                                                  : Toolbar;
       bar->addAction(action);
@@ -365,10 +364,8 @@ void TFormTrailvex::BindOwnHandlers() {
   RegisterHandler(QStringLiteral("Toolbarpositionieren1Click"),
                   [this](QAction* sender) { Toolbarpositionieren1Click(sender); });
   RegisterHandler(QStringLiteral("Tableiste1Click"), [this](QAction*) { Tableiste1Click(); });
-  RegisterHandler(QStringLiteral("DritteSymbolleiste1Click"),
-                  [this](QAction*) { DritteSymbolleiste1Click(); });
-  RegisterHandler(QStringLiteral("ZweiteSymbolliste1Click"),
-                  [this](QAction*) { ZweiteSymbolliste1Click(); });
+  RegisterHandler(QStringLiteral("DritteSymbolleiste1Click"), [this](QAction*) { DritteSymbolleiste1Click(); });
+  RegisterHandler(QStringLiteral("ZweiteSymbolliste1Click"), [this](QAction*) { ZweiteSymbolliste1Click(); });
   RegisterHandler(QStringLiteral("Systemklnge1Click"), [this](QAction*) { Systemklnge1Click(); });
   RegisterHandler(QStringLiteral("Beenden1Click"), [this](QAction*) { Beenden1Click(); });
   RegisterHandler(QStringLiteral("Datei1Click"), [this](QAction*) { Datei1Click(); });
@@ -392,13 +389,9 @@ void TFormTrailvex::RegisterHandler(const QString& handlerName, Handler handler,
     if (row.Handler == handlerName) ApplyCommandState(row.Name);
 }
 
-QString TFormTrailvex::HandlerBindingFile(const QString& handlerName) const {
-  return handlerFiles_.value(handlerName);
-}
+QString TFormTrailvex::HandlerBindingFile(const QString& handlerName) const { return handlerFiles_.value(handlerName); }
 
-bool TFormTrailvex::IsHandlerBound(const QString& handlerName) const {
-  return handlers_.contains(handlerName);
-}
+bool TFormTrailvex::IsHandlerBound(const QString& handlerName) const { return handlers_.contains(handlerName); }
 
 QStringList TFormTrailvex::UnboundCommands() const {
   QStringList names;
@@ -492,9 +485,7 @@ void TFormTrailvex::BlankValuesBar() {
   for (QLabel* label : std::as_const(valueLabels_)) label->clear();
 }
 
-QLabel* TFormTrailvex::Panel(int n) const {
-  return n >= 1 && n <= panels_.size() ? panels_[n - 1] : nullptr;
-}
+QLabel* TFormTrailvex::Panel(int n) const { return n >= 1 && n <= panels_.size() ? panels_[n - 1] : nullptr; }
 
 QLabel* TFormTrailvex::ValueLabel(const QString& name) const { return valueLabels_.value(name); }
 
@@ -526,9 +517,7 @@ bool TFormTrailvex::ProfileAreaSize(int& width, int& height) const {
 
 void TFormTrailvex::SetViewDistance() { SetViewDistance(Options.ViewEnd); }
 
-void TFormTrailvex::AfterProfileLoaded() {
-  AfterProfileLoaded(Options.ProfilePath, false, true);
-}
+void TFormTrailvex::AfterProfileLoaded() { AfterProfileLoaded(Options.ProfilePath, false, true); }
 
 bool TFormTrailvex::RunAndWait(const QString& program, const QStringList& arguments, int showMode) {
   return ::RunAndWait(program, arguments, showMode);
@@ -560,7 +549,13 @@ void TFormTrailvex::CloseMainWindow() {
   // that dialog is gone, as its opener returns.
   QPointer<TFormTrailvex> self(this);
   auto closeLater = [self] {
-    if (self) QMetaObject::invokeMethod(self, [self] { if (self) self->close(); }, Qt::QueuedConnection);
+    if (self)
+      QMetaObject::invokeMethod(
+          self,
+          [self] {
+            if (self) self->close();
+          },
+          Qt::QueuedConnection);
   };
   if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()); modal && modal->isVisible())
     connect(modal, &QDialog::finished, this, closeLater, Qt::SingleShotConnection);

@@ -12,8 +12,8 @@
 // import_dispatcher.cpp (the import service). The rooms' commands are bound
 // by the list in mainwindow/app/command_bindings.cpp.
 
-#include "model/main_window_services.h"
 #include "mainwindow/frame/profile_canvas.h"
+#include "model/main_window_services.h"
 #include "render/render_context.h"
 
 #include <QDateTime>
@@ -71,11 +71,11 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   QMenu* Surface(const QString& popupName) const;
 
   // ---- View state and redraw ---------------------------------------------
-  void IniGraphNow();                       // IniGraph
+  void IniGraphNow();  // IniGraph
   void ProofMode(bool resetCrosshair);
   void MakeBitMap();
   double distcalc() const;
-  void ZeitachsenparameterNow();            // Zeitachsenparameter
+  void ZeitachsenparameterNow();  // Zeitachsenparameter
   void Aktualisieren1Click();
   // Fills the drawing context from the check marks, fonts and folders.
   void FillRenderContext(RenderContext& context);
@@ -94,14 +94,14 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
 
   // ---- State after a load -------------------------------------------------
   void AfterProfileLoaded(const QString& fileName, bool addToHistory, bool resetAxisStep);
-  void EnableProfileCommandsNow();          // EnableProfileCommands
+  void EnableProfileCommandsNow();  // EnableProfileCommands
   void ShowProfileStatistics();
-  void ApplyDefaultBackgroundNow();         // ApplyDefaultBackground
-  bool UpdateAxisSwitchNow();               // UpdateAxisSwitch
-  void UpdateMainCaptionNow();              // UpdateMainCaption
+  void ApplyDefaultBackgroundNow();  // ApplyDefaultBackground
+  bool UpdateAxisSwitchNow();        // UpdateAxisSwitch
+  void UpdateMainCaptionNow();       // UpdateMainCaption
   void SetViewDistance(double km);
   void UpdateAxisControls();
-  void MarkModifiedNow();                   // MarkModified
+  void MarkModifiedNow();  // MarkModified
   void SetStatusLed(int state, QLabel* image);
   // Empties every number of the values bar (before a load fills it again).
   void BlankValuesBar();
@@ -110,19 +110,19 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
 
   // ---- Interaction with the profile view --------------------------------
   // Rubber band and pages (view_paging.cpp, rubber_band.cpp, view_wheel.cpp).
-  bool SelectionActive = false;             // a rubber band is being dragged
-  QPoint AnchorPoint{-1, -1};               // where a drag started
-  QPoint DragPoint{-1, -1};                 // last point of a drag; the wheel's cross-hair column
-  double AnchorPosition = 0;                // km or seconds under the drag start (month index on year tabs)
-  double SelectionStart = -1;               // selected range, km or seconds
+  bool SelectionActive = false;  // a rubber band is being dragged
+  QPoint AnchorPoint{-1, -1};    // where a drag started
+  QPoint DragPoint{-1, -1};      // last point of a drag; the wheel's cross-hair column
+  double AnchorPosition = 0;     // km or seconds under the drag start (month index on year tabs)
+  double SelectionStart = -1;    // selected range, km or seconds
   double SelectionEnd = -1;
-  int SelectionTop = 0;                     // top row of the rubber band
-  QStringList PageBoundaries;               // page limits from split comments; empty = even pages
+  int SelectionTop = 0;        // top row of the rubber band
+  QStringList PageBoundaries;  // page limits from split comments; empty = even pages
   // Mouse map, cross-hair and measuring (profile_mouse.cpp, crosshair.cpp, measuring.cpp).
-  QPoint GestureStart{-666, -666};          // (-666, -666) = no gesture
-  double CursorPosition = 0;                // km or seconds under the cross-hair
-  int CursorSample = 0;                     // sample under the cross-hair
-  double EditorPosition = 0;                // position handed to the point editor
+  QPoint GestureStart{-666, -666};  // (-666, -666) = no gesture
+  double CursorPosition = 0;        // km or seconds under the cross-hair
+  int CursorSample = 0;             // sample under the cross-hair
+  double EditorPosition = 0;        // position handed to the point editor
   bool MeasureActive = false;
   int MeasureStartAltitude = 0;
   int MeasureAltitude = 0;
@@ -132,9 +132,9 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   int SliderPendingValue = 0;
   quint8 SavedFillMode = 0;
   quint8 SavedBackgroundStyle = 0;
-  int OffsetStepMode = 0;                   // overlay offset step: 0 normal, 1 fine, 2 coarse
+  int OffsetStepMode = 0;  // overlay offset step: 0 normal, 1 fine, 2 coarse
   // Snapshots (snapshot_commands.cpp).
-  QString CurrentSnapshot;                  // link shown in the preview; empty = none
+  QString CurrentSnapshot;  // link shown in the preview; empty = none
   bool SnapshotFromCursor = false;
   QDateTime SnapshotShownAt;
 
@@ -160,7 +160,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   // The page-scroll flags of the view.
   bool PageScrollBack = false;
   bool PageScrollForward = false;
-  QStringList RecentFiles;                  // HistoryList1, newest first
+  QStringList RecentFiles;  // HistoryList1, newest first
   // Favourites (Bookmarks1): the caption shown and the file opened.
   struct Bookmark {
     QString Caption;
@@ -201,16 +201,16 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void N51Click(QAction* sender);
 
   // ---- Calls into later work: each does nothing visible yet ------------
-  void AboutClick();                                     // the about box's opener (window_services.cpp)
-  void UpdateSnapshotMenu();                             // snapshot menu (snapshot_commands.cpp)
-  void ShowRecordPosition();                             // record-set position label (record_set_navigation.cpp)
+  void AboutClick();          // the about box's opener (window_services.cpp)
+  void UpdateSnapshotMenu();  // snapshot menu (snapshot_commands.cpp)
+  void ShowRecordPosition();  // record-set position label (record_set_navigation.cpp)
   void ShowCursorValues(int x, int y, int mode, int hideCursor, int lookForSnapshot);
-  void Calcdatas();                                      // view statistics (view_statistics.cpp)
-  void CloseRawDataWindows();                            // device read-out windows (raw_data_commands.cpp)
-  void DrawYearBalance(bool withHeading);               // year charts (balance_chart_drawing.cpp)
+  void Calcdatas();                        // view statistics (view_statistics.cpp)
+  void CloseRawDataWindows();              // device read-out windows (raw_data_commands.cpp)
+  void DrawYearBalance(bool withHeading);  // year charts (balance_chart_drawing.cpp)
   void DrawMonthBalance(bool withHeading);
   void DrawDayDetails(bool withHeading);
-  void ResetPaging();                                    // paging state: one page (view_paging.cpp)
+  void ResetPaging();  // paging state: one page (view_paging.cpp)
 
   // ---- MainWindowServices -------------------------------------------------
   void IniGraph() override { IniGraphNow(); }
@@ -255,8 +255,8 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   bool ChangeAbfrage() override;
   // TFormTrailvex.Import: the window answers every service itself; the
   // program session gives it its dispatcher. False while none is set.
-  bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
-              bool interactive, const QString& sampleName) override;
+  bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad, bool interactive,
+              const QString& sampleName) override;
   void SetImportDispatcher(ImportDispatcher* dispatcher) { importDispatcher_ = dispatcher; }
   // What tool windows ask (tool_window_services.cpp); ShowCursorValues and
   // ShowProfileStatistics above answer too.
@@ -290,7 +290,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   bool NewRecordingLoaded = false;
 
   // ---- Widgets by component name ------------------------------------------
-  QLabel* Panel(int n) const;               // Panel1..Panel10
+  QLabel* Panel(int n) const;  // Panel1..Panel10
   QLabel* ValueLabel(const QString& name) const;
   QProgressBar* ProgressBar1 = nullptr;
   QScrollArea* ProfilScroll = nullptr;
@@ -298,15 +298,15 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   QTabBar* TabSet1 = nullptr;
   QToolBar* ToolPanel = nullptr;
   QToolBar* SpeedBar1 = nullptr;
-  QToolBar* SpeedBar3 = nullptr;            // the values bar
+  QToolBar* SpeedBar3 = nullptr;  // the values bar
   QToolBar* Toolbar = nullptr;
-  QLabel* Speedbar2 = nullptr;              // page label "1/1"
+  QLabel* Speedbar2 = nullptr;  // page label "1/1"
   QLabel* AHMLed1 = nullptr;
   QLabel* imgGPS = nullptr;
   QLabel* lblWater = nullptr;
   QLabel* lblPosition = nullptr;
-  QLineEdit* Edit1 = nullptr;               // "Streckfaktor Y-Achse"
-  QLabel* Label21 = nullptr;                // "OFFSET"
+  QLineEdit* Edit1 = nullptr;  // "Streckfaktor Y-Achse"
+  QLabel* Label21 = nullptr;   // "OFFSET"
   QLineEdit* Label22 = nullptr;
   QSpinBox* SpinSliderButton2 = nullptr;
 
@@ -335,7 +335,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   bool programEndRequested_ = false;
   ToolbarShrinker* shrinker_ = nullptr;
   QHash<QString, QAction*> actions_;
-  QHash<QString, QMenu*> menus_;            // submenus and context menus by name
+  QHash<QString, QMenu*> menus_;  // submenus and context menus by name
   QHash<QString, Handler> handlers_;
   QHash<QString, QString> handlerFiles_;
   QHash<QString, bool> requestedEnabled_;

@@ -31,32 +31,51 @@ QString PlainCaption(QString caption) {
 
 QString HelpAnchor(HelpContext context) {
   switch (context) {
-    case HelpContext::HelpOnHelp: return QStringLiteral("hilfe-benutzen");
-    case HelpContext::Search: return QStringLiteral("suchen");
-    case HelpContext::KeyList: return QStringLiteral("tastaturbelegung");
-    case HelpContext::Faq: return QStringLiteral("faq");
-    case HelpContext::Contents: break;
+    case HelpContext::HelpOnHelp:
+      return QStringLiteral("hilfe-benutzen");
+    case HelpContext::Search:
+      return QStringLiteral("suchen");
+    case HelpContext::KeyList:
+      return QStringLiteral("tastaturbelegung");
+    case HelpContext::Faq:
+      return QStringLiteral("faq");
+    case HelpContext::Contents:
+      break;
   }
   return QStringLiteral("inhalt");
 }
 
 QString HelpAnchorOfNumber(int context) {
   switch (context) {
-    case 100: return HelpAnchor(HelpContext::Search);
-    case 102: return HelpAnchor(HelpContext::KeyList);
-    case 205: return HelpAnchor(HelpContext::Faq);
+    case 100:
+      return HelpAnchor(HelpContext::Search);
+    case 102:
+      return HelpAnchor(HelpContext::KeyList);
+    case 205:
+      return HelpAnchor(HelpContext::Faq);
     // The tour database's windows.
-    case 210: return QStringLiteral("druckvorschau");
-    case 501: return QStringLiteral("tourendaten");
-    case 502: return QStringLiteral("gesamtdaten");
-    case 505: return QStringLiteral("logview");
-    case 506: return QStringLiteral("import-export");
-    case 507: return QStringLiteral("signatur");
-    case 508: return QStringLiteral("karte");
-    case 509: return QStringLiteral("jahresbilanz");
-    case 520: return QStringLiteral("abgleich");
-    case 701: return QStringLiteral("benutzer");
-    default: return HelpAnchor(HelpContext::Contents);
+    case 210:
+      return QStringLiteral("druckvorschau");
+    case 501:
+      return QStringLiteral("tourendaten");
+    case 502:
+      return QStringLiteral("gesamtdaten");
+    case 505:
+      return QStringLiteral("logview");
+    case 506:
+      return QStringLiteral("import-export");
+    case 507:
+      return QStringLiteral("signatur");
+    case 508:
+      return QStringLiteral("karte");
+    case 509:
+      return QStringLiteral("jahresbilanz");
+    case 520:
+      return QStringLiteral("abgleich");
+    case 701:
+      return QStringLiteral("benutzer");
+    default:
+      return HelpAnchor(HelpContext::Contents);
   }
 }
 
@@ -91,8 +110,7 @@ QString HelpKeyListHtml() {
       entries.append({index, {HelpKeyText(key), PlainCaption(row.Caption)}});
     }
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   rows += QStringLiteral("<table class=\"tasten\">\n<tr><th>Taste</th><th>Befehl</th></tr>\n");
   for (const auto& entry : entries)
     rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>\n")
@@ -102,8 +120,9 @@ QString HelpKeyListHtml() {
   // The window's own keys, outside the menus.
   const QList<KeyBinding> ownKeys = KeyMapEntries();
   if (!ownKeys.isEmpty()) {
-    rows += QStringLiteral("<h3>Weitere Tasten</h3>\n<table class=\"tasten\">\n"
-                           "<tr><th>Taste</th><th>Wirkung</th></tr>\n");
+    rows += QStringLiteral(
+        "<h3>Weitere Tasten</h3>\n<table class=\"tasten\">\n"
+        "<tr><th>Taste</th><th>Wirkung</th></tr>\n");
     for (const KeyBinding& binding : ownKeys)
       rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>\n")
                   .arg(binding.Keys.toHtmlEscaped(), binding.Meaning.toHtmlEscaped());
@@ -124,8 +143,7 @@ QString HelpPageHtml() {
 void SetHelpFolder(const QString& folder) { g_folder = folder; }
 
 QString HelpPagePath() {
-  const QString folder =
-      g_folder.isEmpty() ? QDir::temp().filePath(QStringLiteral("trailvex-hilfe")) : g_folder;
+  const QString folder = g_folder.isEmpty() ? QDir::temp().filePath(QStringLiteral("trailvex-hilfe")) : g_folder;
   return QDir(folder).filePath(QStringLiteral("trailvex-hilfe.html"));
 }
 
@@ -157,9 +175,11 @@ void BindHelpCommands(TFormTrailvex& form) {
     const char* Handler;
     HelpContext Context;
   } kHelp[] = {
-      {"Inhalt1Click", HelpContext::Contents},   {"Suchen1Click", HelpContext::Search},
+      {"Inhalt1Click", HelpContext::Contents},
+      {"Suchen1Click", HelpContext::Search},
       {"Hilfebenutzen1Click", HelpContext::HelpOnHelp},
-      {"Tastaturblegung1Click", HelpContext::KeyList}, {"FAQ1Click", HelpContext::Faq},
+      {"Tastaturblegung1Click", HelpContext::KeyList},
+      {"FAQ1Click", HelpContext::Faq},
   };
   for (const auto& item : kHelp) {
     const HelpContext context = item.Context;

@@ -57,23 +57,31 @@ void ProfileCanvas::paintEvent(QPaintEvent* event) {
 }
 
 void ProfileCanvas::mousePressEvent(QMouseEvent* event) {
-  if (MouseDown) MouseDown(event);
-  else QWidget::mousePressEvent(event);
+  if (MouseDown)
+    MouseDown(event);
+  else
+    QWidget::mousePressEvent(event);
 }
 
 void ProfileCanvas::mouseMoveEvent(QMouseEvent* event) {
-  if (MouseMove) MouseMove(event);
-  else QWidget::mouseMoveEvent(event);
+  if (MouseMove)
+    MouseMove(event);
+  else
+    QWidget::mouseMoveEvent(event);
 }
 
 void ProfileCanvas::mouseReleaseEvent(QMouseEvent* event) {
-  if (MouseUp) MouseUp(event);
-  else QWidget::mouseReleaseEvent(event);
+  if (MouseUp)
+    MouseUp(event);
+  else
+    QWidget::mouseReleaseEvent(event);
 }
 
 void ProfileCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (DoubleClick) DoubleClick(event);
-  else QWidget::mouseDoubleClickEvent(event);
+  if (DoubleClick)
+    DoubleClick(event);
+  else
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 void ProfileCanvas::wheelEvent(QWheelEvent* event) {

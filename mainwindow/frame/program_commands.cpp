@@ -16,9 +16,7 @@ namespace {
 
 QString g_programFolder;
 
-void ShowError(const QString& text) {
-  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), text);
-}
+void ShowError(const QString& text) { Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), text); }
 
 bool IsFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
@@ -44,21 +42,19 @@ QString SystemInfoProgramPath() {
 }
 
 QString ManualPath() {
-  return ExistingFileAnyCase(
-      QDir(ProgramFolderForCommands()).filePath(QStringLiteral("Trailvex_Manual.pdf")));
+  return ExistingFileAnyCase(QDir(ProgramFolderForCommands()).filePath(QStringLiteral("Trailvex_Manual.pdf")));
 }
 
 void ApplyProgramItemVisibility(TFormTrailvex& form) {
   const bool dravo = IsFile(DravoProgramPath());
   if (QAction* item = form.Command(QStringLiteral("Dravorechner1"))) item->setVisible(dravo);
   form.EnableCommand(QStringLiteral("Dravorechner1"), dravo);
-  if (QAction* item = form.Command(QStringLiteral("Systeminfo1")))
-    item->setVisible(IsFile(SystemInfoProgramPath()));
+  if (QAction* item = form.Command(QStringLiteral("Systeminfo1"))) item->setVisible(IsFile(SystemInfoProgramPath()));
   // The default background and the manual follow their files.
   const QString base = IncludeBackslash(Options.BaseFolder);
-  const bool defaultPicture = !Options.BaseFolder.isEmpty() &&
-                              (!ExistingFileAnyCase(base + QStringLiteral("Default.bmp")).isEmpty() ||
-                               !ExistingFileAnyCase(base + QStringLiteral("Default.jpg")).isEmpty());
+  const bool defaultPicture =
+      !Options.BaseFolder.isEmpty() && (!ExistingFileAnyCase(base + QStringLiteral("Default.bmp")).isEmpty() ||
+                                        !ExistingFileAnyCase(base + QStringLiteral("Default.jpg")).isEmpty());
   form.EnableCommand(QStringLiteral("DefaultBMPLaden1"), defaultPicture);
   if (QAction* item = form.Command(QStringLiteral("Benutzerhandbuch1"))) item->setVisible(IsFile(ManualPath()));
   // The course generator is no part of this program; its separator follows.
@@ -121,8 +117,7 @@ void BindProgramCommands(TFormTrailvex& form) {
 
   // Online services that no longer exist and the course generator: they do
   // nothing, and their items stay disabled or hidden.
-  for (const char* handler :
-       {"GPXDateiaufGPSieshoclhladen1Click", "BesucheGPSies1Click", "mnuOrvexsoftClick",
-        "mnuGPSiesOwnTracksClick", "Course1Click", "VisitTrailvexUserforum1Click"})
+  for (const char* handler : {"GPXDateiaufGPSieshoclhladen1Click", "BesucheGPSies1Click", "mnuOrvexsoftClick",
+                              "mnuGPSiesOwnTracksClick", "Course1Click", "VisitTrailvexUserforum1Click"})
     form.RegisterHandler(QString::fromLatin1(handler), [](QAction*) {});
 }

@@ -16,7 +16,7 @@ QString ProgramFolderForCommands();
 
 // The paths the items start.
 QString DravoProgramPath();
-QString SystemInfoProgramPath();   // empty where the system has none
+QString SystemInfoProgramPath();  // empty where the system has none
 QString ManualPath();
 
 // Start-time visibility (the program start applies it once the menus took

@@ -15,20 +15,21 @@ QString SaveQuestionText(const QString& profileFileName) {
   const int dot = name.lastIndexOf(QLatin1Char('.'));
   if (dot > slash) name.truncate(dot);
   name += QStringLiteral(".kvq");
-  return QStringLiteral("\rProfildaten wurden modifziert!\rSpeichern unter ") + name +
-         QStringLiteral("?");
+  return QStringLiteral("\rProfildaten wurden modifziert!\rSpeichern unter ") + name + QStringLiteral("?");
 }
 
 bool ChangeAbfrage() {
   if (!(Options.Modified && Options.RecordingLoaded)) return true;
   PlayWarningSound();
-  const DialogAnswer answer =
-      Dialogs().ask(DialogKind::Question, QStringLiteral("Bestätigung"),
-                    SaveQuestionText(Options.ProfileFileName), DialogButtons::YesNoCancel);
+  const DialogAnswer answer = Dialogs().ask(DialogKind::Question, QStringLiteral("Bestätigung"),
+                                            SaveQuestionText(Options.ProfileFileName), DialogButtons::YesNoCancel);
   switch (answer) {
-    case DialogAnswer::Yes: return SaveProfileFile();
-    case DialogAnswer::No: return true;
-    default: return false;
+    case DialogAnswer::Yes:
+      return SaveProfileFile();
+    case DialogAnswer::No:
+      return true;
+    default:
+      return false;
   }
 }
 

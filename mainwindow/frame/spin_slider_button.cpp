@@ -24,15 +24,13 @@ QRect SpinSliderButton::DownArrowRect() const {
   return {0, top, kArrowWidth, height() - top};
 }
 
-QRect SpinSliderButton::SliderRect() const {
-  return {kArrowWidth, 0, qMax(0, width() - kArrowWidth), height()};
-}
+QRect SpinSliderButton::SliderRect() const { return {kArrowWidth, 0, qMax(0, width() - kArrowWidth), height()}; }
 
 void SpinSliderButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QPalette& colours = palette();
-  const QColor text = isEnabled() ? colours.color(QPalette::ButtonText)
-                                  : colours.color(QPalette::Disabled, QPalette::ButtonText);
+  const QColor text =
+      isEnabled() ? colours.color(QPalette::ButtonText) : colours.color(QPalette::Disabled, QPalette::ButtonText);
   for (const QRect& part : {UpArrowRect(), DownArrowRect(), SliderRect()}) {
     painter.fillRect(part, colours.button());
     painter.setPen(colours.color(QPalette::Mid));

@@ -1,8 +1,8 @@
 #include "mainwindow/frame/tip_of_the_day.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "platform/registry_store.h"
 #include "platform/dialog_service.h"
+#include "platform/registry_store.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -128,6 +128,5 @@ void ShowTipOfTheDayAtStart(QWidget* parent) {
 
 void BindTipOfTheDayCommands(TFormTrailvex& form) {
   TFormTrailvex* window = &form;
-  form.RegisterHandler(QStringLiteral("TipdesTages1Click"),
-                       [window](QAction*) { ShowTipOfTheDay(window, false); });
+  form.RegisterHandler(QStringLiteral("TipdesTages1Click"), [window](QAction*) { ShowTipOfTheDay(window, false); });
 }

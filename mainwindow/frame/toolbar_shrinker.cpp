@@ -45,8 +45,7 @@ bool ToolbarShrinker::Step() {
     if (target_ == fullHeight_) Release();
     return false;
   }
-  const int next = height > target_ ? std::max(target_, height - speed_)
-                                    : std::min(target_, height + speed_);
+  const int next = height > target_ ? std::max(target_, height - speed_) : std::min(target_, height + speed_);
   // Fixed while it rolls: the bar's layout would not let it go below its
   // buttons' height otherwise.
   bar_->setFixedHeight(next);
@@ -63,8 +62,10 @@ void ToolbarShrinker::Release() {
 
 bool ToolbarShrinker::eventFilter(QObject* watched, QEvent* event) {
   if (watched == bar_ && enabled_) {
-    if (event->type() == QEvent::Leave) RollUp();
-    else if (event->type() == QEvent::Enter) Unroll();
+    if (event->type() == QEvent::Leave)
+      RollUp();
+    else if (event->type() == QEvent::Enter)
+      Unroll();
   }
   return QObject::eventFilter(watched, event);
 }

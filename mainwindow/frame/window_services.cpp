@@ -6,8 +6,8 @@
 #include "mainwindow/frame/toolbar_shrinker.h"
 #include "model/file_utils.h"
 #include "model/options.h"
-#include "model/recording.h"
 #include "model/record_set_totals.h"
+#include "model/recording.h"
 #include "model/sounds.h"
 #include "model/track_points.h"
 
@@ -41,8 +41,7 @@ bool RunAndWait(const QString& program, const QStringList& arguments, int /*show
   if (program.isEmpty()) return false;
   QProcess process;
   const QFileInfo info(program);
-  if (info.isAbsolute() || program.contains(QLatin1Char('/')))
-    process.setWorkingDirectory(info.absolutePath());
+  if (info.isAbsolute() || program.contains(QLatin1Char('/'))) process.setWorkingDirectory(info.absolutePath());
   process.setProgram(program);
   process.setArguments(arguments);
   process.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -68,10 +67,8 @@ QString CommonFilesFolder() {
   return QStringLiteral("/usr/share/");
 }
 
-QRect AnchoredToolbarRect(const QRect& frame, int valuesBarWidth, int sizingFrame,
-                          int captionHeight) {
-  const int left = frame.left() + frame.width() - valuesBarWidth / 2 - AnchoredToolbarWidth / 2 -
-                   2 * sizingFrame;
+QRect AnchoredToolbarRect(const QRect& frame, int valuesBarWidth, int sizingFrame, int captionHeight) {
+  const int left = frame.left() + frame.width() - valuesBarWidth / 2 - AnchoredToolbarWidth / 2 - 2 * sizingFrame;
   const int top = frame.top() + frame.height() - sizingFrame - captionHeight - 207;
   return QRect(left, top, AnchoredToolbarWidth, AnchoredToolbarHeight);
 }
@@ -95,8 +92,7 @@ int CaptionHeight(const QWidget* window) {
 }
 
 bool ValuesBarAtRight(const TFormTrailvex& form) {
-  return !form.SpeedBar3->isHidden() &&
-         form.toolBarArea(form.SpeedBar3) == Qt::RightToolBarArea;
+  return !form.SpeedBar3->isHidden() && form.toolBarArea(form.SpeedBar3) == Qt::RightToolBarArea;
 }
 
 // The floating tool bar is a window of its own, kept above the main window.
@@ -123,13 +119,11 @@ void SetBothAnchorChecks(TFormTrailvex& form, bool checked) {
 }  // namespace
 
 void TFormTrailvex::AnchorToolbar() {
-  if (AnchorBlocked || !Toolbar || SpeedBar3->isHidden() ||
-      !IsCommandChecked(QStringLiteral("Toolbarpositionieren1")))
+  if (AnchorBlocked || !Toolbar || SpeedBar3->isHidden() || !IsCommandChecked(QStringLiteral("Toolbarpositionieren1")))
     return;
   CheckCommand(QStringLiteral("Toolbar1"), false);
   Shrinker().SetEnabled(false);
-  FloatToolbar(*this, AnchoredToolbarRect(frameGeometry(), SpeedBar3->width(), SizingFrame(this),
-                                          CaptionHeight(this)));
+  FloatToolbar(*this, AnchoredToolbarRect(frameGeometry(), SpeedBar3->width(), SizingFrame(this), CaptionHeight(this)));
 }
 
 void TFormTrailvex::Toolbar1Click() {
@@ -162,14 +156,12 @@ ToolbarShrinker& TFormTrailvex::Shrinker() {
 
 void TFormTrailvex::Toolbarpositionieren1Click(QAction* sender) {
   // The two items show one check: the one clicked leads.
-  const bool checked = sender ? sender->isChecked()
-                              : !IsCommandChecked(QStringLiteral("Toolbarpositionieren1"));
+  const bool checked = sender ? sender->isChecked() : !IsCommandChecked(QStringLiteral("Toolbarpositionieren1"));
   SetBothAnchorChecks(*this, checked);
   if (checked && ValuesBarAtRight(*this)) {
     CheckCommand(QStringLiteral("Toolbar1"), false);
     Shrinker().SetEnabled(false);
-    FloatToolbar(*this, AnchorCommandToolbarRect(frameGeometry(), SizingFrame(this),
-                                                 CaptionHeight(this)));
+    FloatToolbar(*this, AnchorCommandToolbarRect(frameGeometry(), SizingFrame(this), CaptionHeight(this)));
     return;
   }
   if (checked) SetBothAnchorChecks(*this, false);
@@ -193,9 +185,7 @@ void TFormTrailvex::ZweiteSymbolliste1Click() {
   CheckCommand(QStringLiteral("ZweiteSymbolliste1"), !SpeedBar1->isHidden());
 }
 
-void TFormTrailvex::Systemklnge1Click() {
-  Options.SoundsEnabled = IsCommandChecked(QStringLiteral("Systemklnge1"));
-}
+void TFormTrailvex::Systemklnge1Click() { Options.SoundsEnabled = IsCommandChecked(QStringLiteral("Systemklnge1")); }
 
 void TFormTrailvex::Beenden1Click() { close(); }
 
@@ -219,28 +209,26 @@ void TFormTrailvex::Einstellungen1Click() {
 }
 
 void TFormTrailvex::Datei1Click() {
-  AnimationRunning = false;                                                   // 1
+  AnimationRunning = false;  // 1
   // Paste runs the analyser import while that item is enabled, else it opens
   // a copied file.
-  const bool analyserText = ClipboardHoldsAnalyserText();                     // 2
+  const bool analyserText = ClipboardHoldsAnalyserText();  // 2
   EnableCommand(QStringLiteral("mnuTacxAnalyserClipboardImportieren1"), analyserText);
   EnableCommand(QStringLiteral("Einfgen1"), analyserText || !ClipboardFileName().isEmpty());
-  CheckCommand(QStringLiteral("Snapshotmarker2"),                             // 3
+  CheckCommand(QStringLiteral("Snapshotmarker2"),  // 3
                IsCommandChecked(QStringLiteral("Snapshotmarker1")));
   EnableCommand(QStringLiteral("KVQDateienzusammenfgen1"), Options.RecordingLoaded);  // 4
   EnableCommand(QStringLiteral("KVQDateienzusammenfhrenmergen1"), Options.RecordingLoaded);
 
   for (const char* hidden : {"mnu_KonvertiereCicloTourDatenbank1", "mnu_KVQDatenkonvertieren1"})  // 5
     if (QAction* action = Command(QString::fromLatin1(hidden))) action->setVisible(false);
-  for (const char* off : {"mnuGPSiesOwnTracks", "GPXDateiaufGPSieshoclhladen1",
-                          "GPXDateiaufGPSieshoclhladen2"})
+  for (const char* off : {"mnuGPSiesOwnTracks", "GPXDateiaufGPSieshoclhladen1", "GPXDateiaufGPSieshoclhladen2"})
     EnableCommand(QString::fromLatin1(off), false);
 
   const bool hasTrack = GPSCoordList.Count() > 0;
-  if (QAction* kmz = Command(QStringLiteral("mnuGE"))) {                      // 6
-    const QString kmzFile = Options.KmzFolder +
-                            QFileInfo(Options.ProfileFileName).completeBaseName() +
-                            QStringLiteral(".kmz");
+  if (QAction* kmz = Command(QStringLiteral("mnuGE"))) {  // 6
+    const QString kmzFile =
+        Options.KmzFolder + QFileInfo(Options.ProfileFileName).completeBaseName() + QStringLiteral(".kmz");
     if (!Options.ProfileFileName.isEmpty() && QFileInfo::exists(kmzFile)) {
       kmz->setText(QStringLiteral("&Google Earth KMZ Datei öffnen..."));
       EnableCommand(kmz->objectName(), true);
@@ -251,11 +239,11 @@ void TFormTrailvex::Datei1Click() {
       EnableCommand(kmz->objectName(), false);
     }
   }
-  for (const char* name : {"OVLDateigenieren1", "GarminCRSDateigenerieren1",               // 7
+  for (const char* name : {"OVLDateigenieren1", "GarminCRSDateigenerieren1",  // 7
                            "mnuGPXDateigenerieren1", "mnuGPXDateigenerieren2"})
     EnableCommand(QString::fromLatin1(name), hasTrack);
 
-  bool anyApplication = false;                                                // 8
+  bool anyApplication = false;  // 8
   const QString paths[] = {Options.UserApp1Path, Options.UserApp2Path, Options.UserApp3Path};
   const char* names[] = {"mnuMapSource", "mnuGTA", "mnuGPSAPP"};
   for (int k = 0; k < 3; ++k) {
@@ -271,15 +259,14 @@ void TFormTrailvex::Datei1Click() {
   }
   EnableCommand(QStringLiteral("mnuGPSUeber"), anyApplication);
 
-  EnableCommand(QStringLiteral("mnuSAlti"),                                   // 9
+  EnableCommand(QStringLiteral("mnuSAlti"),  // 9
                 RecordingInfo && RecordingInfo->Distance > 0 && RecordingInfo->Ascent > 0);
 
   const Qt::KeyboardModifiers keys = QApplication::queryKeyboardModifiers();  // 10
   if ((keys & Qt::ShiftModifier) && !(keys & Qt::ControlModifier)) {
     if (QAction* action = Command(QStringLiteral("mnu_KVQDatenkonvertieren1"))) action->setVisible(true);
   } else if ((keys & Qt::ShiftModifier) && (keys & Qt::ControlModifier)) {
-    if (QAction* action = Command(QStringLiteral("mnu_KonvertiereCicloTourDatenbank1")))
-      action->setVisible(true);
+    if (QAction* action = Command(QStringLiteral("mnu_KonvertiereCicloTourDatenbank1"))) action->setVisible(true);
   }
 
   const bool recordSetUsable = RecordSetTotals && RecordSetTotals->TourCount >= 1 &&  // 11
@@ -287,7 +274,7 @@ void TFormTrailvex::Datei1Click() {
   for (const char* name : {"VorhergehendenDatensatzanspringen1", "NchsterDatensatz1", "GehezuPosition1"})
     EnableCommand(QString::fromLatin1(name), recordSetUsable);
 
-  if (QAction* html = Command(QStringLiteral("HTMLExport1"))) {               // 12
+  if (QAction* html = Command(QStringLiteral("HTMLExport1"))) {  // 12
     if (Options.ResampleMode == 0)
       html->setText(QStringLiteral("&HTML-Export"));
     else if (Options.ResampleMode == 1)

@@ -37,8 +37,7 @@ constexpr int AnchoredToolbarHeight = 161;
 // Where the anchored tool bar goes after a move or resize of the window
 // (frame = the window's outer rectangle): centred over the values bar, near
 // the window's lower edge.
-QRect AnchoredToolbarRect(const QRect& frame, int valuesBarWidth, int sizingFrame,
-                          int captionHeight);
+QRect AnchoredToolbarRect(const QRect& frame, int valuesBarWidth, int sizingFrame, int captionHeight);
 // Where it goes when the anchor command is checked: 83 pixels left of the
 // window's right edge, at the same height.
 QRect AnchorCommandToolbarRect(const QRect& frame, int sizingFrame, int captionHeight);

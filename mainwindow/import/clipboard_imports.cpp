@@ -1,10 +1,10 @@
 #include "mainwindow/import/clipboard_imports.h"
 
-#include "mainwindow/frame/clipboard_queries.h"
 #include "formats/analyser_clipboard_reader.h"
+#include "mainwindow/frame/clipboard_queries.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/frame/save_question.h"
+#include "mainwindow/import/import_dispatcher.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/make_free.h"
@@ -64,22 +64,19 @@ bool ImportGpsFromClipboard() {
       DeleteFilesSilent(file);
       Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                             QStringLiteral("\rDie GPS-Daten der Zwischenablage konnten nicht in ") +
-                                QDir::toNativeSeparators(file) +
-                                QStringLiteral(" abgelegt werden:\r\n") + error);
+                                QDir::toNativeSeparators(file) + QStringLiteral(" abgelegt werden:\r\n") + error);
       return false;
     }
     if (written && QFileInfo::exists(file)) {
       result = true;
       Options.ProfilePath = file;
       window.Import(true, true, false, false, true, QString());
-      if (RecordingInfo && RecordingInfo->Date.isEmpty())
-        RecordingInfo->Date = FormatDateText(ClockToday());
+      if (RecordingInfo && RecordingInfo->Date.isEmpty()) RecordingInfo->Date = FormatDateText(ClockToday());
     }
     if (!file.isEmpty()) DeleteFilesSilent(file);
   }
   if (!result)
-    Dialogs().showMessage(DialogKind::Information, QStringLiteral("Trailvex"),
-                          QStringLiteral("No GPS Datas found."));
+    Dialogs().showMessage(DialogKind::Information, QStringLiteral("Trailvex"), QStringLiteral("No GPS Datas found."));
   return result;
 }
 
@@ -115,8 +112,7 @@ void ImportAnalyserClipboard() {
     Options.RecordingLoaded = false;
     window.HideProgress();
     PlayWaveResource(10);
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                          QString::fromUtf8(kImportConvertFailedText));
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QString::fromUtf8(kImportConvertFailedText));
   }
 
   const QString name = UniqueFileName(QStringLiteral("IM_") + DatedFileName(QStringLiteral(".kvq")), true);

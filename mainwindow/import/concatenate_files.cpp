@@ -17,14 +17,12 @@ const QString kSecondFile = QStringLiteral("ConcateFile2.kvq");
 // Files read by a raw-data window that reports later.
 bool IsDeviceFile(const QString& name) {
   const QString suffix = QFileInfo(name).suffix().toLower();
-  return suffix == QLatin1String("dat") || suffix == QLatin1String("daz") ||
-         suffix == QLatin1String("hrz");
+  return suffix == QLatin1String("dat") || suffix == QLatin1String("daz") || suffix == QLatin1String("hrz");
 }
 
 ConcatenateFilesHooks WithDefaults(ConcatenateFilesHooks hooks) {
   if (!hooks.SaveProfile) hooks.SaveProfile = [] { return SaveProfileFile(); };
-  if (!hooks.LoadProfile)
-    hooks.LoadProfile = [](const QString& path) { return LoadProfileFile(true, false, path); };
+  if (!hooks.LoadProfile) hooks.LoadProfile = [](const QString& path) { return LoadProfileFile(true, false, path); };
   if (!hooks.MergeTours) hooks.MergeTours = [](int, const QString&) { return 0; };
   if (!hooks.SetViewUpdatesEnabled) hooks.SetViewUpdatesEnabled = [](bool) {};
   if (!hooks.Unzoom) hooks.Unzoom = [] {};
@@ -34,20 +32,16 @@ ConcatenateFilesHooks WithDefaults(ConcatenateFilesHooks hooks) {
 
 }  // namespace
 
-FileConcatenation::FileConcatenation(ConcatenateFilesHooks hooks)
-    : hooks_(WithDefaults(std::move(hooks))) {}
+FileConcatenation::FileConcatenation(ConcatenateFilesHooks hooks) : hooks_(WithDefaults(std::move(hooks))) {}
 
 FileConcatenation::~FileConcatenation() = default;
 
-void FileConcatenation::SetHooks(ConcatenateFilesHooks hooks) {
-  hooks_ = WithDefaults(std::move(hooks));
-}
+void FileConcatenation::SetHooks(ConcatenateFilesHooks hooks) { hooks_ = WithDefaults(std::move(hooks)); }
 
 QString FileConcatenation::TempFolder() const { return folder_ ? folder_->path() : QString(); }
 
-FileConcatenation::Outcome FileConcatenation::Run(const OpenFileFunction& OpenFile,
-                                                  const QString& FileName, bool Concatenate,
-                                                  std::int32_t Offset, bool TimeOfDay,
+FileConcatenation::Outcome FileConcatenation::Run(const OpenFileFunction& OpenFile, const QString& FileName,
+                                                  bool Concatenate, std::int32_t Offset, bool TimeOfDay,
                                                   std::uint8_t Channels) {
   if (busy_ || !Options.RecordingLoaded) return Outcome::NothingDone;
   busy_ = true;
@@ -150,9 +144,8 @@ FileConcatenation& Concatenation() {
   return run;
 }
 
-void ConcatenateFiles(const OpenFileFunction& OpenFile, const QString& FileName,
-                      bool Concatenate, std::int32_t Offset, bool TimeOfDay,
-                      std::uint8_t Channels) {
+void ConcatenateFiles(const OpenFileFunction& OpenFile, const QString& FileName, bool Concatenate, std::int32_t Offset,
+                      bool TimeOfDay, std::uint8_t Channels) {
   Concatenation().Run(OpenFile, FileName, Concatenate, Offset, TimeOfDay, Channels);
 }
 

@@ -56,8 +56,8 @@ class FileConcatenation {
 
   void SetHooks(ConcatenateFilesHooks hooks);
 
-  Outcome Run(const OpenFileFunction& OpenFile, const QString& FileName, bool Concatenate,
-              std::int32_t Offset, bool TimeOfDay, std::uint8_t Channels);
+  Outcome Run(const OpenFileFunction& OpenFile, const QString& FileName, bool Concatenate, std::int32_t Offset,
+              bool TimeOfDay, std::uint8_t Channels);
 
   // TFormTrailvex.ImportWaitState: 0 nothing pending, 1 a device import is
   // awaited, 2 it failed. A reader ending sets 0 (tour delivered) or 2; a
@@ -98,9 +98,8 @@ class FileConcatenation {
 FileConcatenation& Concatenation();
 
 // TFormTrailvex's entry: ConcatenateFiles through the program's run.
-void ConcatenateFiles(const OpenFileFunction& OpenFile, const QString& FileName,
-                      bool Concatenate, std::int32_t Offset, bool TimeOfDay,
-                      std::uint8_t Channels);
+void ConcatenateFiles(const OpenFileFunction& OpenFile, const QString& FileName, bool Concatenate, std::int32_t Offset,
+                      bool TimeOfDay, std::uint8_t Channels);
 // A concatenation is under way (the load, close and concatenate commands
 // then do nothing).
 bool ConcatenationBusy();

@@ -1,28 +1,28 @@
 #include "mainwindow/import/import_dispatcher.h"
 
-#include "formats/coordinate_list_points.h"
 #include "formats/cm_file_reader.h"
+#include "formats/coordinate_list_points.h"
 #include "formats/course_header_reader.h"
-#include "formats/hactronic_tur_reader.h"
 #include "formats/course_reader.h"
 #include "formats/fugawi_reader.h"
+#include "formats/gps_track_listing.h"
 #include "formats/gpx_reader.h"
+#include "formats/hactronic_tur_reader.h"
 #include "formats/hst_reader.h"
-#include "formats/tcx_history_reader.h"
-#include "formats/tcx_line_scheme.h"
-#include "formats/track_chooser_window.h"
 #include "formats/kml_reader.h"
 #include "formats/ovl_reader.h"
-#include "formats/gps_track_listing.h"
 #include "formats/pcx5_reader.h"
 #include "formats/sigma_slf_reader.h"
 #include "formats/suunto_sdf_reader.h"
 #include "formats/suunto_ste_reader.h"
 #include "formats/suunto_x6hr_reader.h"
+#include "formats/tcx_history_reader.h"
+#include "formats/tcx_line_scheme.h"
+#include "formats/track_chooser_window.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/import/import_unpack.h"
 #include "mainwindow/frame/save_question.h"
+#include "mainwindow/import/import_unpack.h"
 #include "mainwindow/import/smoothing_editor.h"
 #include "model/column_text_readers.h"
 #include "model/file_utils.h"
@@ -80,8 +80,7 @@ int DetectImportKind(const QString& fileName, const QStringList& lines) {
   if (line1 == QStringLiteral("[Params]")) return ImportKind::PolarHrm;
   if (contains(QStringLiteral("JVQTextimport Typ0"))) return ImportKind::ColumnText0;
   if (starts(QStringLiteral("0,"))) return ImportKind::ColumnText1;
-  if (starts(QStringLiteral("Zeit:")) || starts(QStringLiteral("Fahrzeit:")))
-    return ImportKind::ColumnText2;
+  if (starts(QStringLiteral("Zeit:")) || starts(QStringLiteral("Fahrzeit:"))) return ImportKind::ColumnText2;
   if (starts(QStringLiteral("Strecken"))) return ImportKind::ColumnText3;
   if (starts(QStringLiteral("Suunto X6HR"))) return ImportKind::SuuntoX6hr;
   if (starts(QStringLiteral("Strecke"))) return ImportKind::ColumnText4;
@@ -91,12 +90,9 @@ int DetectImportKind(const QString& fileName, const QStringList& lines) {
   if (is(".HST")) return ImportKind::Hst;
   if (is(".CRS")) return ImportKind::Crs;
   if (is(".TCX")) return ImportKind::Tcx;
-  if (is(".GPX") || line2.startsWith(QStringLiteral("<GPX"), Qt::CaseInsensitive))
-    return ImportKind::Gpx;
-  if (is(".TRK") || line1.startsWith(QStringLiteral("H  SOFTWARE"), Qt::CaseInsensitive))
-    return ImportKind::Pcx5;
-  if (is(".SDF") || line1.startsWith(QStringLiteral("[HEADER]"), Qt::CaseInsensitive))
-    return ImportKind::SuuntoSdf;
+  if (is(".GPX") || line2.startsWith(QStringLiteral("<GPX"), Qt::CaseInsensitive)) return ImportKind::Gpx;
+  if (is(".TRK") || line1.startsWith(QStringLiteral("H  SOFTWARE"), Qt::CaseInsensitive)) return ImportKind::Pcx5;
+  if (is(".SDF") || line1.startsWith(QStringLiteral("[HEADER]"), Qt::CaseInsensitive)) return ImportKind::SuuntoSdf;
   if (is(".FUG") || contains(QStringLiteral("#Längen-")) || contains(QStringLiteral("#Jeder")) ||
       contains(QStringLiteral("# Each record")))
     return ImportKind::Fugawi;
@@ -191,8 +187,8 @@ bool ImportHost::ChangeAbfrage() { return ::ChangeAbfrage(); }
 QString ImportHost::ChooseImportFile(const QString& proposedFile) {
   const QString start = proposedFile.isEmpty() ? Options.DeviceFileFolder : proposedFile;
   int filterIndex = LooseSettings.OpenFilterIndex;
-  const QString chosen = Dialogs().chooseOpenFileWithFilter(
-      QStringLiteral("Tourdaten Importieren"), start, ImportFileFilter(), filterIndex);
+  const QString chosen = Dialogs().chooseOpenFileWithFilter(QStringLiteral("Tourdaten Importieren"), start,
+                                                            ImportFileFilter(), filterIndex);
   if (!chosen.isEmpty()) LooseSettings.OpenFilterIndex = filterIndex;
   return chosen;
 }
@@ -209,27 +205,21 @@ bool ImportHost::SelectGpsTracks(ImportContext& context, int requestedKind) {
   context.Tracks.clear();
   // CRS, HST and TCX files are listed and chosen here; the GPX and PCX5
   // readers list and ask for their tracks themselves.
-  if (requestedKind != GpsFileKind::Crs && requestedKind != GpsFileKind::Hst &&
-      requestedKind != GpsFileKind::Tcx)
+  if (requestedKind != GpsFileKind::Crs && requestedKind != GpsFileKind::Hst && requestedKind != GpsFileKind::Tcx)
     return true;
   // Listed from the text as the readers decode it, so that names with
   // umlauts come back as the keys the readers take.
-  GpsLines lines =
-      context.Bytes.isEmpty() ? GpsLines(context.Lines) : TrainingCenterLines(context.Bytes);
-  return ::SelectGpsTracks(lines, requestedKind, context.Tracks, context.DetectedKind,
-                           context.FileName);
+  GpsLines lines = context.Bytes.isEmpty() ? GpsLines(context.Lines) : TrainingCenterLines(context.Bytes);
+  return ::SelectGpsTracks(lines, requestedKind, context.Tracks, context.DetectedKind, context.FileName);
 }
 
 bool ImportHost::SmoothingEditorAvailable() const { return ::SmoothingEditorAvailable(); }
 
 void ImportHost::RunSmoothingEditor(int powerOrigin) {
-  ::RunSmoothingEditor(powerOrigin,
-                       [this](const QString& fileName) { RefreshAfterSmoothing(fileName); });
+  ::RunSmoothingEditor(powerOrigin, [this](const QString& fileName) { RefreshAfterSmoothing(fileName); });
 }
 
-void ImportHost::RefreshAfterSmoothing(const QString& fileName) {
-  MainWindow().AfterProfileLoaded();
-}
+void ImportHost::RefreshAfterSmoothing(const QString& fileName) { MainWindow().AfterProfileLoaded(); }
 
 void ImportHost::ShowTrackPreview() {
   // The coordinate list comes from the readers' own painter, so every line
@@ -245,10 +235,9 @@ void ImportHost::ShowTrackPreview() {
 ImportDispatcher::ImportDispatcher(ImportHost& host, const ImportReaderRegistry& registry)
     : host_(host), registry_(registry) {}
 
-bool ImportDispatcher::Import(bool addToHistory, bool useGivenName, bool allowDeleteSource,
-                              bool noProfileLoad, bool interactive, const QString& sampleName) {
-  return Import(ImportRequest{addToHistory, useGivenName, allowDeleteSource, noProfileLoad,
-                              interactive, sampleName});
+bool ImportDispatcher::Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
+                              bool interactive, const QString& sampleName) {
+  return Import(ImportRequest{addToHistory, useGivenName, allowDeleteSource, noProfileLoad, interactive, sampleName});
 }
 
 bool ImportDispatcher::Import(const ImportRequest& request) {
@@ -268,8 +257,7 @@ bool ImportDispatcher::Import(const ImportRequest& request) {
   } else {
     QString proposed;
     if (!request.SampleName.isEmpty()) {
-      const QString sample = QCoreApplication::applicationDirPath() + QStringLiteral("/samples/") +
-                             request.SampleName;
+      const QString sample = QCoreApplication::applicationDirPath() + QStringLiteral("/samples/") + request.SampleName;
       if (QFileInfo::exists(sample)) proposed = sample;
     }
     file = host_.ChooseImportFile(proposed);
@@ -284,8 +272,7 @@ bool ImportDispatcher::Import(const ImportRequest& request) {
   if (file.isEmpty() || !FileOrPatternExists(file)) return false;
 
   const QString ext = UpperExtension(file);
-  if (ext == QStringLiteral(".DAT") || ext == QStringLiteral(".DAZ") ||
-      ext == QStringLiteral(".HRZ")) {
+  if (ext == QStringLiteral(".DAT") || ext == QStringLiteral(".DAZ") || ext == QStringLiteral(".HRZ")) {
     const int zipKind = ZipFileKind(file);
     if (zipKind >= 0 && zipKind <= 2) host_.ImportRawData(zipKind, file);
     return false;
@@ -296,8 +283,7 @@ bool ImportDispatcher::Import(const ImportRequest& request) {
 
 bool ImportDispatcher::HasReaderFor(int kind) const {
   // A TCX file may hold a course, read by the course reader.
-  if (kind == ImportKind::Tcx)
-    return registry_.Has(ImportKind::Tcx) || registry_.Has(ImportKind::Crs);
+  if (kind == ImportKind::Tcx) return registry_.Has(ImportKind::Tcx) || registry_.Has(ImportKind::Crs);
   return registry_.Has(kind);
 }
 
@@ -338,8 +324,7 @@ void BreakIntoTagLines(QStringList& lines, bool keepComments) {
 int AskStartAltitude(bool interactive) {
   if (!interactive) return 0;
   QString text = QStringLiteral("0");
-  Dialogs().inputText(QStringLiteral("Starthöhe zuweisen"), QStringLiteral("Starthöhe eingeben"),
-                      text);
+  Dialogs().inputText(QStringLiteral("Starthöhe zuweisen"), QStringLiteral("Starthöhe eingeben"), text);
   return StrToIntDef(text, 0);
 }
 
@@ -366,8 +351,7 @@ bool ReadArchiveMember(ImportContext& context, const QString& mask, bool asLines
 
 }  // namespace
 
-ImportReaderResult ImportDispatcher::ReadKind(int kind, const ImportRequest& request,
-                                              ImportContext& context) {
+ImportReaderResult ImportDispatcher::ReadKind(int kind, const ImportRequest& request, ImportContext& context) {
   const ImportKindRow* row = ImportKindRowOf(kind);
   if (!row) return RunReader(kind, context);
   switch (row->Preparation) {
@@ -439,9 +423,9 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
   context.Lines = TextToList(bytes);
 
   const QString ext = UpperExtension(file);
-  const bool emptyText =
-      context.Lines.size() <= 2 && context.Lines.join(QString()).isEmpty() &&
-      ext != QStringLiteral(".KMZ") && ext != QStringLiteral(".KVQ") && ext != QStringLiteral(".CRP");
+  const bool emptyText = context.Lines.size() <= 2 && context.Lines.join(QString()).isEmpty() &&
+                         ext != QStringLiteral(".KMZ") && ext != QStringLiteral(".KVQ") &&
+                         ext != QStringLiteral(".CRP");
 
   int kind = ImportKind::Unknown;
   bool read = false;
@@ -452,8 +436,8 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
     read = HasReaderFor(kind);
     if (kind == ImportKind::Unknown || kind == ImportKind::ProfileFile) {
       const QString first = context.Lines.value(0);
-      const bool profile = first.contains(QStringLiteral("TrailvexDatas")) ||
-                           ext == QStringLiteral(".KVQ") || ext == QStringLiteral(".CRP");
+      const bool profile = first.contains(QStringLiteral("TrailvexDatas")) || ext == QStringLiteral(".KVQ") ||
+                           ext == QStringLiteral(".CRP");
       if (profile && !request.NoProfileLoad) {
         lastKind_ = kind;
         LoadProfileFile(true, true, file);
@@ -476,15 +460,14 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
       LogImportFailure(file, context);
       window.HideProgress();
       PlayWaveResource(10);
-      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                            QString::fromUtf8(kImportConvertFailedText));
+      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QString::fromUtf8(kImportConvertFailedText));
       // The error box was the report; no second message follows.
       context.ShowMessage = false;
     }
     Options.RecordingLoaded = outcome == ImportReaderResult::Loaded;
     const ImportReaderEntry* entry = registry_.Find(kind);
-    if (Options.RecordingLoaded && entry && entry->SourceMayBeDeleted &&
-        request.AllowDeleteSource && Options.DeleteAfterImport)
+    if (Options.RecordingLoaded && entry && entry->SourceMayBeDeleted && request.AllowDeleteSource &&
+        Options.DeleteAfterImport)
       QFile::remove(file);
     // GPS course and history files get a dated profile name.
     const ImportKindRow* row = ImportKindRowOf(kind);
@@ -496,14 +479,12 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
     if (context.ShowMessage && request.Interactive) {
       PlayWaveResource(10);
       Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
-                            QString::fromUtf8(context.NoTrack != 0 ? kImportNoTrackText
-                                                                   : kImportUnknownFormatText));
+                            QString::fromUtf8(context.NoTrack != 0 ? kImportNoTrackText : kImportUnknownFormatText));
     }
   }
   const bool loaded = Options.RecordingLoaded;
 
-  profileName_ =
-      UniqueProfileFileName(context.ProposedName.isEmpty() ? file : context.ProposedName);
+  profileName_ = UniqueProfileFileName(context.ProposedName.isEmpty() ? file : context.ProposedName);
   // The recent list names the file that was read: the profile name is only
   // proposed, no file carries it until the recording is saved.
   host_.AfterProfileLoaded(profileName_, false);
@@ -512,21 +493,18 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
 
   if (loaded && !host_.BatchRunning()) {
     // Without the editor window there is nothing to offer, nor to advise on.
-    if (host_.SmoothingEditorAvailable() && RecordingInfo->Distance > 0.5 &&
-        RecordingInfo->Ascent > 0 && IsGpsImportKind(kind) &&
-        (Options.AltitudeOptions & 0x02) != 0) {
+    if (host_.SmoothingEditorAvailable() && RecordingInfo->Distance > 0.5 && RecordingInfo->Ascent > 0 &&
+        IsGpsImportKind(kind) && (Options.AltitudeOptions & 0x02) != 0) {
       if ((Options.HintFlags & 0x04) != 0 && !host_.AssistantRunning()) {
         const DialogAnswer answer = Dialogs().ask(
             DialogKind::Question, QStringLiteral("Ratgeber"),
-            QStringLiteral(
-                "Der automatische Aufruf des Höhenglättungseditor ist für GPS-Daten aktiviert.\r\r"
-                "Falls Sie den Glättungseditor lieber manuell aufrufen wollen, so können Sie den "
-                "automatischen Aufruf in den Grundeinstellungen\rauf der Registerseite GPS "
-                "(GPS-spezifisch -> Höhenglättungsdialog aufrufen) deaktivieren.\r\r"
-                "Soll diese Hinweismeldung auch zukünftig eingeblendet werden?"),
+            QStringLiteral("Der automatische Aufruf des Höhenglättungseditor ist für GPS-Daten aktiviert.\r\r"
+                           "Falls Sie den Glättungseditor lieber manuell aufrufen wollen, so können Sie den "
+                           "automatischen Aufruf in den Grundeinstellungen\rauf der Registerseite GPS "
+                           "(GPS-spezifisch -> Höhenglättungsdialog aufrufen) deaktivieren.\r\r"
+                           "Soll diese Hinweismeldung auch zukünftig eingeblendet werden?"),
             DialogButtons::YesNo);
-        if (answer == DialogAnswer::No)
-          Options.HintFlags = static_cast<quint8>((Options.HintFlags & ~0x04) | 0x08);
+        if (answer == DialogAnswer::No) Options.HintFlags = static_cast<quint8>((Options.HintFlags & ~0x04) | 0x08);
       }
       host_.RunSmoothingEditor(Options.PowerOrigin);
       if (Options.PowerOrigin == 1) Options.PowerOrigin = 2;
@@ -551,19 +529,18 @@ QString ImportFileFilter() {
       "Google Earth Dateien (*.kml;*.kmz)|*.kml;*.kmz|iBike CSV-Dateien (*.csv)|*.csv");
 }
 
-bool RunProgramImport(bool addToHistory, bool useGivenName, bool allowDeleteSource,
-                      bool noProfileLoad, bool interactive, const QString& sampleName) {
+bool RunProgramImport(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
+                      bool interactive, const QString& sampleName) {
   ImportHost host;
   ImportDispatcher dispatcher(host);
-  return dispatcher.Import(addToHistory, useGivenName, allowDeleteSource, noProfileLoad,
-                           interactive, sampleName);
+  return dispatcher.Import(addToHistory, useGivenName, allowDeleteSource, noProfileLoad, interactive, sampleName);
 }
 
 // ---- The main window's import service ----------------------------------------------
 
-bool TFormTrailvex::Import(bool addToHistory, bool useGivenName, bool allowDeleteSource,
-                           bool noProfileLoad, bool interactive, const QString& sampleName) {
+bool TFormTrailvex::Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
+                           bool interactive, const QString& sampleName) {
   if (!importDispatcher_) return false;
-  return importDispatcher_->Import(addToHistory, useGivenName, allowDeleteSource, noProfileLoad,
-                                   interactive, sampleName);
+  return importDispatcher_->Import(addToHistory, useGivenName, allowDeleteSource, noProfileLoad, interactive,
+                                   sampleName);
 }

@@ -181,14 +181,13 @@ struct ImportRequest {
 
 class ImportDispatcher {
  public:
-  explicit ImportDispatcher(ImportHost& host,
-                            const ImportReaderRegistry& registry = ImportReaderRegistry::Program());
+  explicit ImportDispatcher(ImportHost& host, const ImportReaderRegistry& registry = ImportReaderRegistry::Program());
 
   // True only when a reader delivered a recording. The file is
   // Options.ProfilePath with UseGivenName, else the one chosen in the dialog.
   bool Import(const ImportRequest& request);
-  bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
-              bool interactive, const QString& sampleName);
+  bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad, bool interactive,
+              const QString& sampleName);
 
   // The kind the last call detected (-1 when it stopped before).
   int LastKind() const { return lastKind_; }
@@ -226,6 +225,5 @@ inline constexpr const char* kImportConvertFailedText =
     "\rError-Code 1103: Profildaten konnten nicht konvertiert werden";
 
 // The program's dispatcher with the default host, for MainWindowServices::Import.
-bool RunProgramImport(bool addToHistory, bool useGivenName, bool allowDeleteSource,
-                      bool noProfileLoad, bool interactive, const QString& sampleName);
-
+bool RunProgramImport(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
+                      bool interactive, const QString& sampleName);

@@ -10,8 +10,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-ZipProgress::ZipProgress(MainWindowServices& window)
-    : window_(window), escape_(std::make_unique<EscapeWatch>()) {}
+ZipProgress::ZipProgress(MainWindowServices& window) : window_(window), escape_(std::make_unique<EscapeWatch>()) {}
 
 ZipProgress::~ZipProgress() = default;
 
@@ -48,8 +47,7 @@ void ZipProgress::Event(int type, qint64 bytes, const QString& member) {
 
 bool ZipProgress::Cancelled() const { return escape_->Pressed(); }
 
-bool UnpackFirstMember(const QString& archive, const QString& mask, QByteArray& bytes,
-                       QString* refusal) {
+bool UnpackFirstMember(const QString& archive, const QString& mask, QByteArray& bytes, QString* refusal) {
   if (refusal) refusal->clear();
   MainWindowServices& window = MainWindow();
   const QString panel = window.PanelText(3);

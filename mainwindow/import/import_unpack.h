@@ -53,5 +53,4 @@ class ZipProgress {
 // holds no such member, or Escape stopped it. A member that unpacks to more
 // than kZipMemberReadLimit is not read: refusal (when given) then gets the
 // German reason.
-bool UnpackFirstMember(const QString& archive, const QString& mask, QByteArray& bytes,
-                       QString* refusal = nullptr);
+bool UnpackFirstMember(const QString& archive, const QString& mask, QByteArray& bytes, QString* refusal = nullptr);

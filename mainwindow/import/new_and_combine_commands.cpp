@@ -1,11 +1,11 @@
 #include "mainwindow/import/new_and_combine_commands.h"
 
-#include "mainwindow/view/after_load.h"
-#include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/save_question.h"
+#include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/import/other_ways_in.h"
-#include "mainwindow/frame/save_question.h"
+#include "mainwindow/view/after_load.h"
 #include "mainwindow/view/view_commands.h"
 #include "model/file_utils.h"
 #include "model/make_free.h"
@@ -51,8 +51,7 @@ QString WidenTwoDigitYear(const QString& date) {
   return date.left(6) + century + date.mid(6);
 }
 
-std::int32_t MergeOffsetSeconds(const QString& hours, const QString& minutes,
-                                const QString& seconds) {
+std::int32_t MergeOffsetSeconds(const QString& hours, const QString& minutes, const QString& seconds) {
   static constexpr std::array<std::int64_t, 3> kWeights = {3600, 60, 1};
   const std::array<const QString*, 3> fields = {&hours, &minutes, &seconds};
   std::int64_t offset = 0;
@@ -62,8 +61,10 @@ std::int32_t MergeOffsetSeconds(const QString& hours, const QString& minutes,
     if (!TryStrToFloat(*fields[k], value)) return 0;
     std::int64_t whole = Round(value);
     // Only the first negative field carries the sign of the offset.
-    if (signTaken) whole = std::llabs(whole);
-    else if (whole < 0) signTaken = true;
+    if (signTaken)
+      whole = std::llabs(whole);
+    else if (whole < 0)
+      signTaken = true;
     offset += whole * kWeights[k];
   }
   return static_cast<std::int32_t>(offset);
@@ -131,14 +132,12 @@ bool OpenSecondTour(const QString& file) {
 CombineOperations DefaultCombineOperations() {
   CombineOperations ops;
   ops.ConcatenateProfile = [](const QString& file) { return ::ConcatenateProfile(file); };
-  ops.MergeProfile = [](const QString& file, bool timeOfDay, std::int32_t offset,
-                        std::uint8_t channels) {
+  ops.MergeProfile = [](const QString& file, bool timeOfDay, std::int32_t offset, std::uint8_t channels) {
     return ::MergeProfile(file, timeOfDay, offset, channels);
   };
-  ops.ConcatenateFiles = [](const QString& file, bool concatenate, std::int32_t offset,
-                            bool timeOfDay, std::uint8_t channels) {
-    const auto outcome =
-        Concatenation().Run(OpenSecondTour, file, concatenate, offset, timeOfDay, channels);
+  ops.ConcatenateFiles = [](const QString& file, bool concatenate, std::int32_t offset, bool timeOfDay,
+                            std::uint8_t channels) {
+    const auto outcome = Concatenation().Run(OpenSecondTour, file, concatenate, offset, timeOfDay, channels);
     return outcome == FileConcatenation::Outcome::Combined ? Concatenation().LastResult() : 0;
   };
   ops.MergeDialog = [](MergeSettings& settings) { return RunMergeDialog(settings); };
@@ -166,8 +165,7 @@ bool IsProfileFile(const QString& file) { return UpperFileExtension(file) == QLa
 // The open dialog of both commands (OpenKVQ); empty when cancelled.
 QString ChooseSecondTour(const QString& title, bool shift) {
   int filterIndex = 1;
-  return Dialogs().chooseOpenFileWithFilter(title, CombineDialogStart(shift), ImportFileFilter(),
-                                            filterIndex);
+  return Dialogs().chooseOpenFileWithFilter(title, CombineDialogStart(shift), ImportFileFilter(), filterIndex);
 }
 
 void SetCommandImage(TFormTrailvex& form, const QString& name, int image) {
@@ -191,8 +189,7 @@ void ShowNewProfile(TFormTrailvex& form, const QString& fileName) {
   Options.ProfileFileName = fileName;
   form.SetPanelText(9, QString());
   form.UpdateMainCaptionNow();
-  for (const char* name : {"Karte1", "Karte2", "Map", "Senden1"})
-    form.EnableCommand(QLatin1String(name), false);
+  for (const char* name : {"Karte1", "Karte2", "Map", "Senden1"}) form.EnableCommand(QLatin1String(name), false);
   form.EnableProfileCommandsNow();
 
   // Typed points carry no usable times: the chart stays over distance.
@@ -237,8 +234,7 @@ void Neu1Click(TFormTrailvex& form) {
     return;
   if (!IsValidNewProfileName(name)) {
     PlayWarningSound();
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                          QStringLiteral("\rUngültiger Dateiname"));
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QStringLiteral("\rUngültiger Dateiname"));
     return;
   }
   const QString fileName = name + QStringLiteral(".kvq");
@@ -305,9 +301,8 @@ int MergeTours(int mode, const QString& file) {
   if (!ChangeAbfrage()) return 0;
   const QString chosen = ChooseSecondTour(QStringLiteral("Touren zusammenführen (Mergen)"), shift);
   if (chosen.isEmpty()) return 0;
-  const int result = IsProfileFile(chosen)
-                         ? ops.MergeProfile(chosen, timeOfDay, offset, channels)
-                         : ops.ConcatenateFiles(chosen, false, offset, timeOfDay, channels);
+  const int result = IsProfileFile(chosen) ? ops.MergeProfile(chosen, timeOfDay, offset, channels)
+                                           : ops.ConcatenateFiles(chosen, false, offset, timeOfDay, channels);
   ops.Unzoom();
   return result;
 }
@@ -331,16 +326,14 @@ void Dateinamengenerieren1Click(TFormTrailvex& form) {
 
 void BindNewAndCombineCommands(TFormTrailvex& form) {
   form.RegisterHandler(QStringLiteral("Neu1Click"), [&form](QAction*) { Neu1Click(form); });
-  form.RegisterHandler(QStringLiteral("KVQDateienzusammenfgen1Click"),
-                       [](QAction*) { ConcatenateTours(); });
+  form.RegisterHandler(QStringLiteral("KVQDateienzusammenfgen1Click"), [](QAction*) { ConcatenateTours(); });
   form.RegisterHandler(QStringLiteral("KVQDateienzusammenfhrenmergen1Click"),
                        [](QAction*) { MergeTours(0, QString()); });
   form.RegisterHandler(QStringLiteral("SpeichernunterCONCATE1Click"),
                        [&form](QAction*) { SpeichernunterCONCATE1Click(form); });
   form.RegisterHandler(QStringLiteral("Dateinamengenerieren1Click"),
                        [&form](QAction*) { Dateinamengenerieren1Click(form); });
-  form.RegisterHandler(QStringLiteral("mnu_KVQDatenkonvertieren1Click"),
-                       [](QAction*) { ConvertAllToCompressed(); });
+  form.RegisterHandler(QStringLiteral("mnu_KVQDatenkonvertieren1Click"), [](QAction*) { ConvertAllToCompressed(); });
   // "BatchImport..." does nothing; its row stays disabled and hidden.
   form.RegisterHandler(QStringLiteral("BatchImport2Click"), [](QAction*) {});
 }

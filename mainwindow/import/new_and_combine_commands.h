@@ -6,8 +6,8 @@
 
 #include "model/concatenate_merge.h"
 
-#include <QString>
 #include <QtCore/qnamespace.h>
+#include <QString>
 #include <cstdint>
 #include <functional>
 
@@ -30,8 +30,7 @@ QString WidenTwoDigitYear(const QString& date);
 // fields, each rounded to an integer. The first negative field keeps its
 // sign, the fields after it count without sign (-1 h 30 min = -1800 s). A
 // field that is no number makes the whole offset 0.
-std::int32_t MergeOffsetSeconds(const QString& hours, const QString& minutes,
-                                const QString& seconds);
+std::int32_t MergeOffsetSeconds(const QString& hours, const QString& minutes, const QString& seconds);
 
 // Where the open dialog of both commands starts: with Shift the device-file
 // folder, else the profile folder (empty when the one chosen is unset). When
@@ -55,13 +54,10 @@ struct MergeSettings {
 // "nothing done" (see DefaultCombineOperations()).
 struct CombineOperations {
   std::function<int(const QString& file)> ConcatenateProfile;
-  std::function<int(const QString& file, bool timeOfDay, std::int32_t offset,
-                    std::uint8_t channels)>
-      MergeProfile;
+  std::function<int(const QString& file, bool timeOfDay, std::int32_t offset, std::uint8_t channels)> MergeProfile;
   // Imports a file of any other kind through OpenFileByExtension and appends
   // or merges it; 1 when the recording was combined.
-  std::function<int(const QString& file, bool concatenate, std::int32_t offset, bool timeOfDay,
-                    std::uint8_t channels)>
+  std::function<int(const QString& file, bool concatenate, std::int32_t offset, bool timeOfDay, std::uint8_t channels)>
       ConcatenateFiles;
   // The merge dialog, modal; true only for OK.
   std::function<bool(MergeSettings& settings)> MergeDialog;

@@ -1,10 +1,10 @@
 #include "mainwindow/import/other_ways_in.h"
 
-#include "mainwindow/import/clipboard_imports.h"
 #include "mainwindow/frame/clipboard_queries.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/import/recent_files.h"
 #include "mainwindow/frame/save_question.h"
+#include "mainwindow/import/clipboard_imports.h"
+#include "mainwindow/import/recent_files.h"
 #include "mainwindow/view/view_state.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
@@ -130,12 +130,9 @@ QString FirstDroppedFile(const QList<QUrl>& urls) {
   return {};
 }
 
-bool ProfilDragOver(const QObject* source) {
-  return source && source->objectName() == QLatin1String("ListView1");
-}
+bool ProfilDragOver(const QObject* source) { return source && source->objectName() == QLatin1String("ListView1"); }
 
-bool AcceptsDrag(TFormTrailvex& form, const QMimeData& data, const QObject* source,
-                 const QPoint& windowPosition) {
+bool AcceptsDrag(TFormTrailvex& form, const QMimeData& data, const QObject* source, const QPoint& windowPosition) {
   if (!FirstDroppedFile(data.urls()).isEmpty()) return true;
   if (!ProfilDragOver(source) || !form.Profil) return false;
   return form.Profil->rect().contains(form.Profil->mapFrom(&form, windowPosition));
@@ -155,8 +152,7 @@ void DropFiles(TFormTrailvex& form, const QList<QUrl>& urls, Qt::KeyboardModifie
 
 // The main window's own drag and drop events.
 void TFormTrailvex::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData() &&
-      AcceptsDrag(*this, *event->mimeData(), event->source(), event->position().toPoint()))
+  if (event->mimeData() && AcceptsDrag(*this, *event->mimeData(), event->source(), event->position().toPoint()))
     event->acceptProposedAction();
 }
 
@@ -168,9 +164,7 @@ void TFormTrailvex::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   const Qt::KeyboardModifiers modifiers = event->modifiers();
   const QPoint position = event->position().toPoint();
-  QTimer::singleShot(0, this, [this, urls, modifiers, position] {
-    DropFiles(*this, urls, modifiers, position);
-  });
+  QTimer::singleShot(0, this, [this, urls, modifiers, position] { DropFiles(*this, urls, modifiers, position); });
 }
 
 // ---- Paste ----------------------------------------------------------------------------
@@ -212,8 +206,7 @@ void BindOtherWaysIn(TFormTrailvex& form) {
     form.RegisterHandler(QLatin1String(handler), [](QAction*) { DateiLaden1Click(); });
   for (const char* handler : {"DateiSpeichern1Click", "Speichern1Click"})
     form.RegisterHandler(QLatin1String(handler), [](QAction*) { DateiSpeichern1Click(); });
-  form.RegisterHandler(QStringLiteral("DateiSpeichernunter1Click"),
-                       [](QAction*) { DateiSpeichernunter1Click(); });
+  form.RegisterHandler(QStringLiteral("DateiSpeichernunter1Click"), [](QAction*) { DateiSpeichernunter1Click(); });
   form.RegisterHandler(QStringLiteral("Einfgen1Click"), [](QAction*) { Einfgen1Click(); });
 
   // The menus are refilled when they open, so that the favourite entry's

@@ -6,10 +6,10 @@
 // viewer; pictures become the chart's background, or with Shift the
 // snapshot of the sample under the mouse.
 
+#include <QtCore/qnamespace.h>
 #include <QList>
 #include <QPoint>
 #include <QString>
-#include <QtCore/qnamespace.h>
 
 class QMimeData;
 class QObject;
@@ -75,8 +75,7 @@ double LastSnapshotDropPosition();
 QString FirstDroppedFile(const QList<QUrl>& urls);
 // Whether the window takes a drag: files always; anything else only over the
 // profile picture and only from a tour list (ProfilDragOver).
-bool AcceptsDrag(TFormTrailvex& form, const QMimeData& data, const QObject* source,
-                 const QPoint& windowPosition);
+bool AcceptsDrag(TFormTrailvex& form, const QMimeData& data, const QObject* source, const QPoint& windowPosition);
 // The profile picture accepts a dragged object exactly when it comes from a
 // component named "ListView1" (the tour lists of the raw-data windows).
 bool ProfilDragOver(const QObject* source);

@@ -1,15 +1,15 @@
 #include "mainwindow/import/recent_files.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/import/other_ways_in.h"
-#include "platform/registry_store.h"
 #include "mainwindow/frame/save_question.h"
+#include "mainwindow/import/other_ways_in.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/profile_file.h"
 #include "model/recording.h"
 #include "platform/dialog_service.h"
+#include "platform/registry_store.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -17,9 +17,7 @@
 
 namespace {
 
-bool IsProfile(const QString& file) {
-  return UpperFileExtension(file.trimmed()) == QLatin1String(".KVQ");
-}
+bool IsProfile(const QString& file) { return UpperFileExtension(file.trimmed()) == QLatin1String(".KVQ"); }
 
 void ImportFile(const QString& file) {
   Options.ProfilePath = file;
@@ -87,9 +85,8 @@ void HistoryList1Click(const QString& file) {
 
 bool ReopenLastFile(RegistryStore& store) {
   if (!store.OpenKey(QLatin1String(kHistoryKey), false)) return false;
-  const QString file = store.ValueExists(QStringLiteral("File0"))
-                           ? store.ReadString(QStringLiteral("File0"))
-                           : QString();
+  const QString file =
+      store.ValueExists(QStringLiteral("File0")) ? store.ReadString(QStringLiteral("File0")) : QString();
   store.CloseKey();
   if (file.isEmpty()) return false;
   OpenListedFile(file);
@@ -128,11 +125,9 @@ bool Bookmarks1GetBookmark(TFormTrailvex& form) {
   QString file = ExistingFileAnyCase(Options.ProfilePath);
   if (file.isEmpty()) file = IncludeBackslash(Options.ProfileFolder) + Options.ProfileFileName;
 
-  QString caption = BookmarkCaption(RecordingInfo ? RecordingInfo->TourName : QString(),
-                                    Options.ProfileFileName);
+  QString caption = BookmarkCaption(RecordingInfo ? RecordingInfo->TourName : QString(), Options.ProfileFileName);
   QString answer = caption;
-  if (Dialogs().inputText(QStringLiteral("Favoriten anlegen"), QStringLiteral("Kurzbeschreibung"),
-                          answer) &&
+  if (Dialogs().inputText(QStringLiteral("Favoriten anlegen"), QStringLiteral("Kurzbeschreibung"), answer) &&
       !answer.isEmpty())
     caption = answer;
   form.Bookmarks.append({caption, file});
@@ -152,10 +147,9 @@ void Bookmarks1Click(const QString& file) {
   // A profile moved out of its folder is still found by its name in the
   // profile folder.
   if (Options.ProfileFolder.isEmpty()) return;
-  const QString inProfileFolder = ExistingFileAnyCase(
-      IncludeBackslash(Options.ProfileFolder) + QFileInfo(file.trimmed()).fileName());
-  if (!inProfileFolder.isEmpty() && IsProfile(inProfileFolder))
-    LoadProfileAfterQuestion(inProfileFolder);
+  const QString inProfileFolder =
+      ExistingFileAnyCase(IncludeBackslash(Options.ProfileFolder) + QFileInfo(file.trimmed()).fileName());
+  if (!inProfileFolder.isEmpty() && IsProfile(inProfileFolder)) LoadProfileAfterQuestion(inProfileFolder);
 }
 
 void FillBookmarksMenu(TFormTrailvex& form) {
@@ -196,8 +190,7 @@ void LoadRecentLists(RegistryStore& store, TFormTrailvex& form) {
   form.Bookmarks.clear();
   if (store.OpenKey(QLatin1String(kBookmarksKey), false)) {
     for (int i = 0; store.ValueExists(Numbered("File", i)); ++i) {
-      TFormTrailvex::Bookmark bookmark{store.ReadString(Numbered("Caption", i)),
-                                       store.ReadString(Numbered("File", i))};
+      TFormTrailvex::Bookmark bookmark{store.ReadString(Numbered("Caption", i)), store.ReadString(Numbered("File", i))};
       if (bookmark.File.isEmpty()) continue;
       if (bookmark.Caption.isEmpty()) bookmark.Caption = QFileInfo(bookmark.File).fileName();
       form.Bookmarks << bookmark;

@@ -26,8 +26,7 @@ bool RunSmoothingEditor(int powerOrigin, const std::function<void(const QString&
   if (!SmoothingEditorAvailable()) return false;
   std::unique_ptr<SmoothingEditorWindow> editor = Factory()();
   if (!editor) return false;
-  editor->SetRecording(*ImportBuffer, ImportLastSample, RecordingInfo->MaxAltitude,
-                       RecordingInfo->Distance);
+  editor->SetRecording(*ImportBuffer, ImportLastSample, RecordingInfo->MaxAltitude, RecordingInfo->Distance);
   const bool smoothed = editor->ShowModal();
   if (smoothed) {
     MainWindow().ProcessEvents();
@@ -39,12 +38,17 @@ bool RunSmoothingEditor(int powerOrigin, const std::function<void(const QString&
     }
     if (HasChannel(0)) {
       switch (powerOrigin) {
-        case 0: ComputePowerAndEnergy(true); break;
-        case 1: ComputePowerAndEnergy(false); break;
+        case 0:
+          ComputePowerAndEnergy(true);
+          break;
+        case 1:
+          ComputePowerAndEnergy(false);
+          break;
         case 2:
           if (AskRecalculatePower()) ComputePowerAndEnergy(true);
           break;
-        default: break;
+        default:
+          break;
       }
     } else {
       ComputePowerAndEnergy(true);
@@ -58,12 +62,10 @@ bool RunSmoothingEditor(int powerOrigin, const std::function<void(const QString&
 }
 
 bool AskRecalculatePower() {
-  return Dialogs().ask(
-             DialogKind::Question, QStringLiteral("Bestätigung"),
-             QStringLiteral(
-                 "Sollen die Leistungswerte (Watt) neu errechnet werden?\r\n\r\n"
-                 "ACHTUNG: Wenn Sie die Frage mit JA quittieren, wird das Programm \r\n"
-                 "die Wattleistung neu berechnen (etwaige importierte Wattwerte \r\n"
-                 "werden dabei unwiderbringlich durch neu errechnete Werte überschrieben!)"),
-             DialogButtons::YesNo) == DialogAnswer::Yes;
+  return Dialogs().ask(DialogKind::Question, QStringLiteral("Bestätigung"),
+                       QStringLiteral("Sollen die Leistungswerte (Watt) neu errechnet werden?\r\n\r\n"
+                                      "ACHTUNG: Wenn Sie die Frage mit JA quittieren, wird das Programm \r\n"
+                                      "die Wattleistung neu berechnen (etwaige importierte Wattwerte \r\n"
+                                      "werden dabei unwiderbringlich durch neu errechnete Werte überschrieben!)"),
+                       DialogButtons::YesNo) == DialogAnswer::Yes;
 }

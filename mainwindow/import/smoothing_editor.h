@@ -15,8 +15,7 @@ class SmoothingEditorWindow {
  public:
   virtual ~SmoothingEditorWindow() = default;
   // TFASmooth.SetRecording(ImportBuffer, ImportLastSample, MaxAltitude, Distance).
-  virtual void SetRecording(const THRMType& buffer, int lastSample, int maxAltitude,
-                            double distance) = 0;
+  virtual void SetRecording(const THRMType& buffer, int lastSample, int maxAltitude, double distance) = 0;
   // Modal; true when closed with OK.
   virtual bool ShowModal() = 0;
   // The chosen window width; -1 for three passes of 10.

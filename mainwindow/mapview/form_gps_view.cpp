@@ -1,11 +1,10 @@
 #include "mainwindow/mapview/form_gps_view.h"
 
 #include "formats/coordinate_list_points.h"
-#include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/mapview/map_page.h"
 #include "mainwindow/export/picture_conversions.h"
 #include "mainwindow/export/picture_exports.h"
-#include "platform/registry_store.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/mapview/map_page.h"
 #include "model/file_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -13,6 +12,7 @@
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/registry_store.h"
 #include "render/altitude_profile_small.h"
 #include "render/render_context.h"
 #include "render/track_painter.h"
@@ -60,8 +60,7 @@ constexpr int kToolHeight = 30;
 constexpr int kProfileHeight = 105;
 constexpr int kSmallProfileDefaultWidth = 400;
 
-const char* const kGeoNames[6] = {"Städte groß", "Städte klein", "Orte groß",
-                                  "Orte klein",  "POIs",         "Berge"};
+const char* const kGeoNames[6] = {"Städte groß", "Städte klein", "Orte groß", "Orte klein", "POIs", "Berge"};
 
 QToolButton* ToggleButton(QWidget* parent, const QString& tip) {
   auto* button = new QToolButton(parent);
@@ -96,8 +95,8 @@ TFormGPSV::TFormGPSV(TGPSPaint& painter, GpsViewPageFactory page, QWidget* paren
   // FormCreate
   altProfile_->Filled = true;
   savedMarkerFlags_ = Options.MapMarkerFlags;
-  tempFolder_ = Options.BaseFolder.isEmpty() ? QString()
-                                             : IncludeBackslash(Options.BaseFolder) + QStringLiteral("temp/");
+  tempFolder_ =
+      Options.BaseFolder.isEmpty() ? QString() : IncludeBackslash(Options.BaseFolder) + QStringLiteral("temp/");
   if (!tempFolder_.isEmpty()) QDir().mkpath(tempFolder_);
   BuildUi();
   RxSpeedButton[1]->setChecked(Options.MapMarkerFlags & 8);
@@ -145,9 +144,12 @@ void TFormGPSV::BuildUi() {
   pnlTool->setFixedHeight(kToolHeight);
   auto* tools = new QHBoxLayout(pnlTool);
   tools->setContentsMargins(2, 0, 2, 0);
-  const QString tips[6] = {QStringLiteral("Fahrbahnbelag ein/aus"), QStringLiteral("Symbole ein/aus"),
-                           QStringLiteral("Snapshotmarker ein/aus"), QStringLiteral("Kommentare ein/aus"),
-                           QStringLiteral("Hintergrund"), QStringLiteral("Animation abspielen/pausieren")};
+  const QString tips[6] = {QStringLiteral("Fahrbahnbelag ein/aus"),
+                           QStringLiteral("Symbole ein/aus"),
+                           QStringLiteral("Snapshotmarker ein/aus"),
+                           QStringLiteral("Kommentare ein/aus"),
+                           QStringLiteral("Hintergrund"),
+                           QStringLiteral("Animation abspielen/pausieren")};
   for (int i = 0; i < 6; ++i) {
     RxSpeedButton[i] = ToggleButton(pnlTool, tips[i]);
     tools->addWidget(RxSpeedButton[i]);
@@ -164,10 +166,10 @@ void TFormGPSV::BuildUi() {
   connect(RxSpeedButton[5], &QToolButton::clicked, this, [this] { Play(); });
 
   PopupMenu4 = new QMenu(this);
-  const std::pair<const char*, int> styles[] = {
-      {"weiß", 23},        {"weißgrau", 24}, {"weißschwarz", 16}, {"weißblau", 15},
-      {"weißviolet", 17},  {"weißgelb", 18}, {"weißrot", 19},     {"weißgrün", 21},
-      {"grauweiß", 22},    {"blauweiß", 20}, {"dunkelgrauweiß", 25}, {"gelbweiß", 26}};
+  const std::pair<const char*, int> styles[] = {{"weiß", 23},     {"weißgrau", 24},       {"weißschwarz", 16},
+                                                {"weißblau", 15}, {"weißviolet", 17},     {"weißgelb", 18},
+                                                {"weißrot", 19},  {"weißgrün", 21},       {"grauweiß", 22},
+                                                {"blauweiß", 20}, {"dunkelgrauweiß", 25}, {"gelbweiß", 26}};
   auto* styleGroup = new QActionGroup(this);
   for (const auto& [name, style] : styles) {
     QAction* item = PopupMenu4->addAction(QString::fromUtf8(name));
@@ -209,9 +211,8 @@ void TFormGPSV::BuildUi() {
   TrackBar1->setTickInterval(10);
   TrackBar1->setTickPosition(QSlider::TicksBelow);
   TrackBar1->hide();
-  connect(TrackBar1, &QSlider::valueChanged, this, [this](int value) {
-    painter_.AnimationDelay = uint32_t(std::max(value, 0));
-  });
+  connect(TrackBar1, &QSlider::valueChanged, this,
+          [this](int value) { painter_.AnimationDelay = uint32_t(std::max(value, 0)); });
   tools->addWidget(TrackBar1);
   tools->addStretch();
   outer->addWidget(pnlTool);
@@ -365,8 +366,7 @@ void TFormGPSV::FormShow() {
     previewWidth_ = std::min(previewWidth_, std::max(screen->geometry().width() - 200, 100));
   savedBounds_ = PainterBounds();
   aspect_ = ComputeSketchAspect(savedBounds_);
-  if (!Options.MapPageFirst)
-    resize(previewWidth_ + 116, previewHeight_ + kProfileHeight + 25 + kToolHeight);
+  if (!Options.MapPageFirst) resize(previewWidth_ + 116, previewHeight_ + kProfileHeight + 25 + kToolHeight);
   DrawDefaultSketch();
   if (RecordingInfo) {
     lblDistance->setText(FormatFloat(QStringLiteral("0.00"), RecordingInfo->Distance) + QStringLiteral(" km"));
@@ -405,7 +405,8 @@ void TFormGPSV::ReadBoxes() {
 }
 
 void TFormGPSV::RedrawSketch() {
-  if (sketch_.isNull()) sketch_ = QImage(std::max(previewWidth_, 1), std::max(previewHeight_ - kToolHeight, 1), QImage::Format_RGB32);
+  if (sketch_.isNull())
+    sketch_ = QImage(std::max(previewWidth_, 1), std::max(previewHeight_ - kToolHeight, 1), QImage::Format_RGB32);
   ReadBoxes();
   painter_.DrawTrack(sketch_.width(), sketch_.height(), &sketch_, 0);
   ShowSketchPicture();
@@ -653,9 +654,8 @@ void TFormGPSV::ShowPageStep(int q) {
   }
   if (q > 0 && page_) page_->RunScript(MoveMarkerCall(trackPoints_.value(q)));
   if (!Recording || k < 0) return;
-  const double position = Options.TimeAxis
-                              ? (Recording->Seconds[k] - Options.TimeViewStart) * Options.PixelsPerKm + 50
-                              : (Recording->Distance[k] - Options.ViewStart) * Options.PixelsPerKm + 50;
+  const double position = Options.TimeAxis ? (Recording->Seconds[k] - Options.TimeViewStart) * Options.PixelsPerKm + 50
+                                           : (Recording->Distance[k] - Options.ViewStart) * Options.PixelsPerKm + 50;
   int x = std::max(int(std::lround(position)), 50);
   x = std::min(x, int(Options.ChartWidth) - 50);
   CurrentRenderContext().ShowCursorValues(x, -1, 0, 0, 0);
@@ -732,16 +732,24 @@ bool TFormGPSV::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
   switch (k.Action) {
     case GpsViewKey::None:
       return false;
-    case GpsViewKey::ResetBounds: ResetSketchBounds(); break;
-    case GpsViewKey::NarrowBounds: NarrowBounds(); break;
-    case GpsViewKey::WidenBounds: WidenBounds(); break;
+    case GpsViewKey::ResetBounds:
+      ResetSketchBounds();
+      break;
+    case GpsViewKey::NarrowBounds:
+      NarrowBounds();
+      break;
+    case GpsViewKey::WidenBounds:
+      WidenBounds();
+      break;
     case GpsViewKey::Escape:
       if (playing_)
         painter_.StopRequested = true;
       else
         Cancel();
       break;
-    case GpsViewKey::Speed: SetSpeed(TrackBar1->value() + k.SpeedDelta); break;
+    case GpsViewKey::Speed:
+      SetSpeed(TrackBar1->value() + k.SpeedDelta);
+      break;
     case GpsViewKey::ToggleSurface:
       painter_.ColorBySurface = !painter_.ColorBySurface;
       RedrawSketch();
@@ -762,12 +770,20 @@ bool TFormGPSV::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
       RxSpeedButton[5]->setEnabled(!pseudo3D_);
       RedrawSketch();
       break;
-    case GpsViewKey::Default: Default(false); break;
+    case GpsViewKey::Default:
+      Default(false);
+      break;
     case GpsViewKey::ZoomIn:
-      if (pageShown_) { if (page_) page_->RunScript(ZoomInCall()); } else EnlargeSketch();
+      if (pageShown_) {
+        if (page_) page_->RunScript(ZoomInCall());
+      } else
+        EnlargeSketch();
       break;
     case GpsViewKey::ZoomOut:
-      if (pageShown_) { if (page_) page_->RunScript(ZoomOutCall()); } else ShrinkSketch();
+      if (pageShown_) {
+        if (page_) page_->RunScript(ZoomOutCall());
+      } else
+        ShrinkSketch();
       break;
     case GpsViewKey::Regenerate:
       if (pageShown_) GenerateMapPage();
@@ -858,8 +874,7 @@ void TFormGPSV::CloseView() {
   timer1_.stop();
   // The flag buttons act only while the view is open.
   Options.MapMarkerFlags = savedMarkerFlags_;
-  if (!tempFolder_.isEmpty() &&
-      ExistingFileAnyCase(tempFolder_ + QStringLiteral("ConcateFile1.kvq")).isEmpty())
+  if (!tempFolder_.isEmpty() && ExistingFileAnyCase(tempFolder_ + QStringLiteral("ConcateFile1.kvq")).isEmpty())
     ClearTempFolder(QDir::cleanPath(tempFolder_));
   Options.GpsOptions2 = quint8((Options.GpsOptions2 & ~3u) | (arrowsItem_->isChecked() ? 1u : 0u) |
                                (translucentItem_->isChecked() ? 2u : 0u));
@@ -867,9 +882,7 @@ void TFormGPSV::CloseView() {
   if (store->OpenKey(PlacementKey(), true)) store->WriteBinary(QStringLiteral("Placement"), saveGeometry());
 }
 
-QString TFormGPSV::PanelText(int panel) const {
-  return panel >= 0 && panel < 5 ? panels_[panel]->text() : QString();
-}
+QString TFormGPSV::PanelText(int panel) const { return panel >= 0 && panel < 5 ? panels_[panel]->text() : QString(); }
 
 void TFormGPSV::SetPanel(int panel, const QString& text) {
   if (panel >= 0 && panel < 5) panels_[panel]->setText(text);

@@ -46,14 +46,14 @@ class TFormGPSV : public QDialog {
   // False when the bounds could not come closer (nothing drawn then).
   bool NarrowBounds();
   void WidenBounds();
-  void ShowMapPage();          // "&OSM Maps"
-  void ShowSketch();           // "&TrackSkizze"
+  void ShowMapPage();  // "&OSM Maps"
+  void ShowSketch();   // "&TrackSkizze"
   void GenerateMapPage();
-  void ZoomIn();               // "+"
-  void ZoomOut();              // "-"
-  void Default(bool shift);    // "&Vorgabe (*)"
-  void Play();                 // "Animation abspielen/pausieren"
-  void Cancel();               // "&Abbruch"
+  void ZoomIn();             // "+"
+  void ZoomOut();            // "-"
+  void Default(bool shift);  // "&Vorgabe (*)"
+  void Play();               // "Animation abspielen/pausieren"
+  void Cancel();             // "&Abbruch"
   void HandleWheel(int delta, Qt::KeyboardModifiers modifiers);
   // The key hook; true when the key was the view's.
   bool HandleKey(int key, Qt::KeyboardModifiers modifiers);

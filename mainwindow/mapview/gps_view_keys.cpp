@@ -54,13 +54,24 @@ GpsViewKeyResult ClassifyGpsViewKey(int key, Qt::KeyboardModifiers modifiers, bo
   }
   if (!plain || keypad) return result;
   switch (key) {
-    case Qt::Key_B: result.Action = GpsViewKey::ToggleSurface; break;
-    case Qt::Key_C: result.Action = GpsViewKey::NextBackground; break;
+    case Qt::Key_B:
+      result.Action = GpsViewKey::ToggleSurface;
+      break;
+    case Qt::Key_C:
+      result.Action = GpsViewKey::NextBackground;
+      break;
     case Qt::Key_F:
-    case Qt::Key_P: result.Action = GpsViewKey::ToggleArrows; break;
-    case Qt::Key_M: result.Action = GpsViewKey::ToggleMaxAltitude; break;
-    case Qt::Key_X: result.Action = GpsViewKey::TogglePseudo3D; break;
-    default: break;
+    case Qt::Key_P:
+      result.Action = GpsViewKey::ToggleArrows;
+      break;
+    case Qt::Key_M:
+      result.Action = GpsViewKey::ToggleMaxAltitude;
+      break;
+    case Qt::Key_X:
+      result.Action = GpsViewKey::TogglePseudo3D;
+      break;
+    default:
+      break;
   }
   return result;
 }

@@ -6,22 +6,22 @@
 
 // What a key press means in the map view (see ClassifyGpsViewKey).
 enum class GpsViewKey {
-  None,              // not the view's key: handled normally
-  ResetBounds,       // Shift + keypad *
-  NarrowBounds,      // Shift + keypad +
-  WidenBounds,       // Shift + keypad -
-  Escape,            // stop a playback, else close
-  Speed,             // playback delay changed by SpeedDelta
-  ToggleSurface,     // B
-  NextBackground,    // C
-  ToggleArrows,      // F or P
-  ToggleMaxAltitude, // M
-  TogglePseudo3D,    // X
-  Default,           // keypad *
-  ZoomIn,            // keypad +
-  ZoomOut,           // keypad -
-  Regenerate,        // F5
-  ExportMenu,        // F6
+  None,               // not the view's key: handled normally
+  ResetBounds,        // Shift + keypad *
+  NarrowBounds,       // Shift + keypad +
+  WidenBounds,        // Shift + keypad -
+  Escape,             // stop a playback, else close
+  Speed,              // playback delay changed by SpeedDelta
+  ToggleSurface,      // B
+  NextBackground,     // C
+  ToggleArrows,       // F or P
+  ToggleMaxAltitude,  // M
+  TogglePseudo3D,     // X
+  Default,            // keypad *
+  ZoomIn,             // keypad +
+  ZoomOut,            // keypad -
+  Regenerate,         // F5
+  ExportMenu,         // F6
 };
 
 struct GpsViewKeyResult {

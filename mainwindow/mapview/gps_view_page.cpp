@@ -26,8 +26,7 @@ class WebGpsViewPage final : public GpsViewPage {
 
   void Clear() override { view_->setUrl(QUrl(QStringLiteral("about:blank"))); }
 
-  bool ShowTrack(const QStringList& trackPoints, int mapIndex, const QString& tempFolder,
-                 QString* error) override {
+  bool ShowTrack(const QStringList& trackPoints, int mapIndex, const QString& tempFolder, QString* error) override {
     QString libraryError;
     const QString library = EnsureMapLibrary(Options.BaseFolder, &libraryError);
     // Without the library the page still loads and shows its own error text.
@@ -67,6 +66,4 @@ class WebGpsViewPage final : public GpsViewPage {
 
 }  // namespace
 
-std::unique_ptr<GpsViewPage> CreateWebGpsViewPage(QWidget* parent) {
-  return std::make_unique<WebGpsViewPage>(parent);
-}
+std::unique_ptr<GpsViewPage> CreateWebGpsViewPage(QWidget* parent) { return std::make_unique<WebGpsViewPage>(parent); }

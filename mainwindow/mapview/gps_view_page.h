@@ -20,8 +20,7 @@ class GpsViewPage {
   // Builds the page for the loaded recording from TrackPoints ("lat;lon"
   // lines) with layer MapIndex first, writes it into TempFolder, loads it
   // and deletes the file. False, with a reason in Error, when no page shows.
-  virtual bool ShowTrack(const QStringList& trackPoints, int mapIndex, const QString& tempFolder,
-                         QString* error) = 0;
+  virtual bool ShowTrack(const QStringList& trackPoints, int mapIndex, const QString& tempFolder, QString* error) = 0;
   // Runs a script in the page; its result is not needed.
   virtual void RunScript(const QString& code) = 0;
   // Asks the page for its visible layer ("getMapMode()" and the hidden

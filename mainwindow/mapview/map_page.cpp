@@ -63,12 +63,24 @@ QString ScriptString(const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text.at(i);
     switch (c.unicode()) {
-      case '\\': out += QStringLiteral("\\\\"); break;
-      case '"': out += QStringLiteral("\\\""); break;
-      case '\r': out += QStringLiteral("\\r"); break;
-      case '\n': out += QStringLiteral("\\n"); break;
-      case 0x2028: out += QStringLiteral("\\u2028"); break;
-      case 0x2029: out += QStringLiteral("\\u2029"); break;
+      case '\\':
+        out += QStringLiteral("\\\\");
+        break;
+      case '"':
+        out += QStringLiteral("\\\"");
+        break;
+      case '\r':
+        out += QStringLiteral("\\r");
+        break;
+      case '\n':
+        out += QStringLiteral("\\n");
+        break;
+      case 0x2028:
+        out += QStringLiteral("\\u2028");
+        break;
+      case 0x2029:
+        out += QStringLiteral("\\u2029");
+        break;
       case '<': {
         const QStringView rest = QStringView(text).mid(i + 1);
         if (rest.startsWith(QStringLiteral("/script"), Qt::CaseInsensitive) || rest.startsWith(QStringLiteral("!--")))
@@ -123,9 +135,11 @@ class PageWriter {
           << QStringLiteral("      <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">")
           << QStringLiteral("      <meta http-equiv=\"X-UA-Compatible\" content=\"IE=EmulateIE11\" />")
           << QStringLiteral("      <link rel=\"stylesheet\" href=\"%1\" />")
-                 .arg((in_.LibraryBaseUrl + QLatin1String(kLibraryPath) + QStringLiteral("leaflet.css")).toHtmlEscaped())
-          << QStringLiteral("      <style type=\"text/css\">") << QStringLiteral("      <!--") << QStringLiteral("      #map {")
-          << QStringLiteral("      position: absolute;") << QStringLiteral("      top: 0px;") << QStringLiteral("      left: 0px;")
+                 .arg(
+                     (in_.LibraryBaseUrl + QLatin1String(kLibraryPath) + QStringLiteral("leaflet.css")).toHtmlEscaped())
+          << QStringLiteral("      <style type=\"text/css\">") << QStringLiteral("      <!--")
+          << QStringLiteral("      #map {") << QStringLiteral("      position: absolute;")
+          << QStringLiteral("      top: 0px;") << QStringLiteral("      left: 0px;")
           << QStringLiteral("      right: 0px;") << QStringLiteral("      bottom: 0px;") << QStringLiteral("      }")
           << QStringLiteral("      -->") << QStringLiteral("      </style>") << QStringLiteral("</head>");
   }
@@ -135,12 +149,16 @@ class PageWriter {
                  .arg((in_.LibraryBaseUrl + QLatin1String(kLibraryPath) + QStringLiteral("leaflet.js")).toHtmlEscaped())
           << QStringLiteral(" <script>");
     page_ << QStringLiteral(" function showMapError(){")
-          << QStringLiteral("   document.writeln(\"<h1><font color=#0000A0 face=Arial>Leaflet Map Error!</font></h1>\");")
-          << QStringLiteral("   document.writeln(\"<font color=#0000A0 face=Arial>Check settings of Internet Explorer and make sure you can get on Internet.</font>\");")
-          << QStringLiteral(" };") << QStringLiteral(" if(typeof L == \"undefined\"){") << QStringLiteral("   showMapError()")
-          << QStringLiteral(" }");
-    page_ << QStringLiteral("  var map = null;") << QStringLiteral("  var YIcon = null;") << QStringLiteral("  var RIcon = null;")
-          << QStringLiteral("  var laps = [];") << QStringLiteral("  var points = [];") << QStringLiteral("  var pdata = [];")
+          << QStringLiteral(
+                 "   document.writeln(\"<h1><font color=#0000A0 face=Arial>Leaflet Map Error!</font></h1>\");")
+          << QStringLiteral(
+                 "   document.writeln(\"<font color=#0000A0 face=Arial>Check settings of Internet Explorer and make "
+                 "sure you can get on Internet.</font>\");")
+          << QStringLiteral(" };") << QStringLiteral(" if(typeof L == \"undefined\"){")
+          << QStringLiteral("   showMapError()") << QStringLiteral(" }");
+    page_ << QStringLiteral("  var map = null;") << QStringLiteral("  var YIcon = null;")
+          << QStringLiteral("  var RIcon = null;") << QStringLiteral("  var laps = [];")
+          << QStringLiteral("  var points = [];") << QStringLiteral("  var pdata = [];")
           << QStringLiteral("  var markerGlobal = null;")
           << QStringLiteral("  var cAttribution = '%1';").arg(in_.Servers[0].Attribution);
     for (int i = 0; i < 3; ++i) {
@@ -152,8 +170,8 @@ class PageWriter {
       page_ << QStringLiteral("    attribution: '%1'});").arg(server.Attribution);
     }
     page_ << QStringLiteral("  window.onload = load;");
-    page_ << QStringLiteral("  function CenterLatLng(lat, lng) {") << QStringLiteral("    map.panTo(new L.LatLng(lat, lng));")
-          << QStringLiteral("  }");
+    page_ << QStringLiteral("  function CenterLatLng(lat, lng) {")
+          << QStringLiteral("    map.panTo(new L.LatLng(lat, lng));") << QStringLiteral("  }");
     page_ << QStringLiteral("  function SetMyMap(){");
     // An empty polyline has no bounds to fit.
     if (HasTrack())
@@ -161,35 +179,47 @@ class PageWriter {
     else
       page_ << QStringLiteral("    if (points.getLatLngs().length > 0) map.fitBounds(points.getBounds());");
     page_ << QStringLiteral("  };");
-    page_ << QStringLiteral("  function clearResIndex() {") << QStringLiteral("    document.getElementById(\"resindex\").value = \"\";")
-          << QStringLiteral("  };");
+    page_ << QStringLiteral("  function clearResIndex() {")
+          << QStringLiteral("    document.getElementById(\"resindex\").value = \"\";") << QStringLiteral("  };");
     page_ << QStringLiteral("  function getMapMode() {") << QStringLiteral("    var result = 0;");
     for (int i = 0; i < 3; ++i) {
       if (i > 0) page_ << QStringLiteral("    else");
-      page_ << QStringLiteral("    if (map.hasLayer(cServer%1))").arg(i) << QStringLiteral("             result = %1;").arg(i);
+      page_ << QStringLiteral("    if (map.hasLayer(cServer%1))").arg(i)
+            << QStringLiteral("             result = %1;").arg(i);
     }
-    page_ << QStringLiteral("      document.getElementById(\"result\").value = result;") << QStringLiteral("    return result;")
-          << QStringLiteral("  };");
+    page_ << QStringLiteral("      document.getElementById(\"result\").value = result;")
+          << QStringLiteral("    return result;") << QStringLiteral("  };");
     page_ << QStringLiteral("  function ZoomIn() {") << QStringLiteral("    map.zoomIn();") << QStringLiteral("  }")
           << QStringLiteral("  function ZoomOut() {") << QStringLiteral("    map.zoomOut();") << QStringLiteral("  }");
     page_ << QStringLiteral("  function createMarker(lat, lng, comment, dist) {")
           << QStringLiteral("  \tvar m = L.marker([lat, lng], {icon: RIcon}).addTo(map)")
           << QStringLiteral("  \t\t.bindPopup(comment);") << QStringLiteral("     m.data=dist;")
-          << QStringLiteral("     m.on('click', function(e) {document.getElementById(\"resindex\").value = e.target.data});")
+          << QStringLiteral(
+                 "     m.on('click', function(e) {document.getElementById(\"resindex\").value = e.target.data});")
           << QStringLiteral("  };");
-    page_ << QStringLiteral("  function createMarkerLL(lat, lng) {") << QStringLiteral("    if (markerGlobal == null) {")
-          << QStringLiteral("       markerGlobal = new L.marker([lat, lng], {icon: YIcon, clickable: false, zIndexOffset: 1000}).addTo(map);")
-          << QStringLiteral("    }") << QStringLiteral("    else {") << QStringLiteral("       markerGlobal.setLatLng([lat, lng]);")
-          << QStringLiteral("    }") << QStringLiteral("    var pointP = new L.LatLng(lat, lng);")
-          << QStringLiteral("    var bounds = map.getBounds();") << QStringLiteral("    if (!bounds.contains(pointP)) {")
-          << QStringLiteral("      map.panTo(new L.LatLng(lat, lng));") << QStringLiteral("    }") << QStringLiteral("  }");
+    page_ << QStringLiteral("  function createMarkerLL(lat, lng) {")
+          << QStringLiteral("    if (markerGlobal == null) {")
+          << QStringLiteral(
+                 "       markerGlobal = new L.marker([lat, lng], {icon: YIcon, clickable: false, zIndexOffset: "
+                 "1000}).addTo(map);")
+          << QStringLiteral("    }") << QStringLiteral("    else {")
+          << QStringLiteral("       markerGlobal.setLatLng([lat, lng]);") << QStringLiteral("    }")
+          << QStringLiteral("    var pointP = new L.LatLng(lat, lng);")
+          << QStringLiteral("    var bounds = map.getBounds();")
+          << QStringLiteral("    if (!bounds.contains(pointP)) {")
+          << QStringLiteral("      map.panTo(new L.LatLng(lat, lng));") << QStringLiteral("    }")
+          << QStringLiteral("  }");
     // A playback of five points or fewer ends without a position marker.
-    page_ << QStringLiteral(" function deleteMarkerP() {") << QStringLiteral("   if (markerGlobal != null) map.removeLayer(markerGlobal);")
+    page_ << QStringLiteral(" function deleteMarkerP() {")
+          << QStringLiteral("   if (markerGlobal != null) map.removeLayer(markerGlobal);")
           << QStringLiteral("   markerGlobal = null;") << QStringLiteral(" };");
     page_ << QStringLiteral("  function createLap(lat, lng, iconnr, comment, dist) {")
-          << QStringLiteral("  \tvar m = L.marker([lat, lng], {icon: YIcon}).addTo(map)") << QStringLiteral("    m.data=dist;")
-          << QStringLiteral("    m.on('click', function(e) {document.getElementById(\"resindex\").value = e.target.data});")
-          << QStringLiteral("    m.addTo(map).bindPopup(comment);") << QStringLiteral("   laps.push(m);") << QStringLiteral("  };");
+          << QStringLiteral("  \tvar m = L.marker([lat, lng], {icon: YIcon}).addTo(map)")
+          << QStringLiteral("    m.data=dist;")
+          << QStringLiteral(
+                 "    m.on('click', function(e) {document.getElementById(\"resindex\").value = e.target.data});")
+          << QStringLiteral("    m.addTo(map).bindPopup(comment);") << QStringLiteral("   laps.push(m);")
+          << QStringLiteral("  };");
     Load();
   }
 
@@ -203,7 +233,9 @@ class PageWriter {
     page_ << QStringLiteral("  function load() {");
     const bool track = !points_.isEmpty() && points_.first().Valid();
     // Without a first point the map shows the whole world.
-    page_ << QStringLiteral(" \tmap = L.map('map', {touchZoom: true, zoomControl: %1, keyboard: false, center: new L.LatLng(%2, %3), zoom: %4, layers: [cServer%5]});")
+    page_ << QStringLiteral(
+                 " \tmap = L.map('map', {touchZoom: true, zoomControl: %1, keyboard: false, center: new L.LatLng(%2, "
+                 "%3), zoom: %4, layers: [cServer%5]});")
                  .arg(QStringLiteral("true"), track ? points_.first().Lat : QStringLiteral("0"),
                       track ? points_.first().Lng : QStringLiteral("0"))
                  .arg(track ? 12 : 1)
@@ -215,10 +247,12 @@ class PageWriter {
       if (points_.first().Valid())
         page_ << QStringLiteral("  createMarker(%1, %2, %3, %4);")
                      .arg(points_.first().Lat, points_.first().Lng,
-                          Quoted(QStringLiteral("<font face=Arial><b>Start</b></font>")), Num(QStringLiteral("0.00"), DistanceOf(0)));
+                          Quoted(QStringLiteral("<font face=Arial><b>Start</b></font>")),
+                          Num(QStringLiteral("0.00"), DistanceOf(0)));
       if (points_.last().Valid())
         page_ << QStringLiteral("  createMarker(%1, %2, %3, %4);")
-                     .arg(points_.last().Lat, points_.last().Lng, Quoted(QStringLiteral("<font face=Arial><b>End</b></font>")),
+                     .arg(points_.last().Lat, points_.last().Lng,
+                          Quoted(QStringLiteral("<font face=Arial><b>End</b></font>")),
                           Num(QStringLiteral("0.00"), DistanceOf(last)));
       if (in_.MapMarkerFlags & 1) CommentMarkers();
     }
@@ -234,18 +268,23 @@ class PageWriter {
     if (HasTrack()) page_ << QStringLiteral(" map.fitBounds(points.getBounds());");
     page_ << QStringLiteral("  var popup = L.popup();") << QStringLiteral("  var layersControl = {");
     for (int i = 0; i < 3; ++i)
-      page_ << QStringLiteral(" \t'%1': cServer%2%3").arg(in_.Servers[i].Name).arg(i).arg(i < 2 ? QStringLiteral(",") : QString());
+      page_ << QStringLiteral(" \t'%1': cServer%2%3")
+                   .arg(in_.Servers[i].Name)
+                   .arg(i)
+                   .arg(i < 2 ? QStringLiteral(",") : QString());
     page_ << QStringLiteral("  };") << QStringLiteral(" L.control.layers(layersControl).addTo(map);")
-          << QStringLiteral("  L.control.scale().addTo(map);") << QStringLiteral("  };") << QStringLiteral(" </script>");
+          << QStringLiteral("  L.control.scale().addTo(map);") << QStringLiteral("  };")
+          << QStringLiteral(" </script>");
   }
 
   void Icon(const QString& name, const QString& picture) {
     const QString base = in_.IconBaseUrl + QStringLiteral("/mapfiles/ms/micons/");
-    page_ << QStringLiteral("  %1 = L.icon({").arg(name) << QStringLiteral("    iconUrl: %1,").arg(Quoted(base + picture))
-          << QStringLiteral("    iconSize: [32, 32],") << QStringLiteral("    iconAnchor: [16, 32],")
-          << QStringLiteral("    popupAnchor: [16, 0],")
+    page_ << QStringLiteral("  %1 = L.icon({").arg(name)
+          << QStringLiteral("    iconUrl: %1,").arg(Quoted(base + picture)) << QStringLiteral("    iconSize: [32, 32],")
+          << QStringLiteral("    iconAnchor: [16, 32],") << QStringLiteral("    popupAnchor: [16, 0],")
           << QStringLiteral("    shadowUrl: '%1',").arg(JavaScriptString(base + QStringLiteral("msmarker.shadow.png")))
-          << QStringLiteral("    shadowSize: [68, 95],") << QStringLiteral("    shadowAnchor: [22, 94]") << QStringLiteral("  });");
+          << QStringLiteral("    shadowSize: [68, 95],") << QStringLiteral("    shadowAnchor: [22, 94]")
+          << QStringLiteral("  });");
   }
 
   void CommentMarkers() {
@@ -258,10 +297,12 @@ class PageWriter {
       QString popup = QStringLiteral("<b>") + PopupText(rec.Comment[i]) + QStringLiteral("</b><br>");
       if (!rec.TimeText[i].isEmpty())
         popup += QStringLiteral("<b>Zeit: </b>%1 %2").arg(PopupText(rec.TimeText[i]), PopupText(in_.Date));
-      popup += QStringLiteral("<br><b>Distanz: </b>") + Num(QStringLiteral("0.00"), rec.Distance[i]) + QStringLiteral(" km");
+      popup +=
+          QStringLiteral("<br><b>Distanz: </b>") + Num(QStringLiteral("0.00"), rec.Distance[i]) + QStringLiteral(" km");
       popup += QStringLiteral("<br><b>H&ouml;he: </b>") + IntToStr(rec.Altitude[i]) + QStringLiteral(" m");
       if (rec.Speed[i] > 0)
-        popup += QStringLiteral("<br><b>Speed: </b>") + Num(QStringLiteral("0.00"), rec.Speed[i]) + QStringLiteral(" km/h");
+        popup +=
+            QStringLiteral("<br><b>Speed: </b>") + Num(QStringLiteral("0.00"), rec.Speed[i]) + QStringLiteral(" km/h");
       if (rec.HeartRate[i] != 0)
         popup += QStringLiteral("<br><b>Puls: </b>") + IntToStr(rec.HeartRate[i]) + QStringLiteral(" P/Min");
       if (rec.Temperature[i] != NoTemperature)
@@ -271,12 +312,14 @@ class PageWriter {
       FormatLatLon(lat, lng);
       popup += QStringLiteral("<br><b>Ort: </b>%1 %2").arg(lat, lng);
       page_ << QStringLiteral("createLap(%1, %2, \"TSym_256.png\", \"%3\", %4);")
-                   .arg(points_[i].Lat, points_[i].Lng, ScriptString(popup), Num(QStringLiteral("0.00"), rec.Distance[i]));
+                   .arg(points_[i].Lat, points_[i].Lng, ScriptString(popup),
+                        Num(QStringLiteral("0.00"), rec.Distance[i]));
     }
   }
 
   void Body() {
-    page_ << QStringLiteral("<body style=\"margin:0\">") << QStringLiteral("<input type=\"hidden\" id=\"result\" value=\"\">")
+    page_ << QStringLiteral("<body style=\"margin:0\">")
+          << QStringLiteral("<input type=\"hidden\" id=\"result\" value=\"\">")
           << QStringLiteral("<input type=\"hidden\" id=\"result2\" value=\"\">")
           << QStringLiteral("<input type=\"hidden\" size=\"55\" id=\"resindex\" value=\"\">")
           << QStringLiteral("<div id=\"map\"></div>") << QStringLiteral("</body>") << QStringLiteral("</html>");
@@ -296,15 +339,19 @@ const std::array<MapServer, 3>& MapServers() {
   // used; the hosts are the services' public tile servers.
   static const std::array<MapServer, 3> servers{{
       {QStringLiteral("Mapnic"), QStringLiteral("http://tile.openstreetmap.org/{z}/{x}/{y}.png"), QStringLiteral("png"),
-       QStringLiteral("Map data &copy; <a href=\"https://www.openstreetmap.org/\" target=\"_blank\">OpenStreetMap</a> "
-                      "contributors, <a href=\"https://creativecommons.org/licenses/by-sa/2.0/\" target=\"_blank\">CC-BY-SA</a>"),
+       QStringLiteral(
+           "Map data &copy; <a href=\"https://www.openstreetmap.org/\" target=\"_blank\">OpenStreetMap</a> "
+           "contributors, <a href=\"https://creativecommons.org/licenses/by-sa/2.0/\" target=\"_blank\">CC-BY-SA</a>"),
        QString(), 0, 18},
       {QStringLiteral("OPVN"), QStringLiteral("http://tile.memomaps.de/tilegen/{z}/{x}/{y}.png"), QStringLiteral("png"),
-       QStringLiteral("Tiles Courtesy of <a href=\"https://www.xn--pnvkarte-m4a.de/\" target=\"_blank\">&Ouml;PVN KARTE</a>"),
+       QStringLiteral(
+           "Tiles Courtesy of <a href=\"https://www.xn--pnvkarte-m4a.de/\" target=\"_blank\">&Ouml;PVN KARTE</a>"),
        QString(), 0, 18},
-      {QStringLiteral("OpenTopo"), QStringLiteral("http://{s}.tile.opentopomap.org/{z}/{x}/{y}.png"), QStringLiteral("png"),
-       QStringLiteral("Map data &copy; <a href=\"https://opentopomap.org/\" target=\"_blank\">OpenStreetMap/OpenTopoMap</a> "
-                      "contributors, <a href=\"https://creativecommons.org/licenses/by-sa/3.0/\" target=\"_blank\">CC-BY-SA</a>"),
+      {QStringLiteral("OpenTopo"), QStringLiteral("http://{s}.tile.opentopomap.org/{z}/{x}/{y}.png"),
+       QStringLiteral("png"),
+       QStringLiteral(
+           "Map data &copy; <a href=\"https://opentopomap.org/\" target=\"_blank\">OpenStreetMap/OpenTopoMap</a> "
+           "contributors, <a href=\"https://creativecommons.org/licenses/by-sa/3.0/\" target=\"_blank\">CC-BY-SA</a>"),
        QStringLiteral("abc"), 0, 17},
   }};
   return servers;
@@ -351,9 +398,7 @@ QString MapKmzFileFor(const QString& kmzFolder, const QString& profileFile) {
   return QDir(kmzFolder).filePath(QFileInfo(profileFile).completeBaseName() + QStringLiteral(".kmz"));
 }
 
-QString MapLibraryFolder(const QString& dataFolder) {
-  return QDir(dataFolder).filePath(QStringLiteral("maplib"));
-}
+QString MapLibraryFolder(const QString& dataFolder) { return QDir(dataFolder).filePath(QStringLiteral("maplib")); }
 
 QString EnsureMapLibrary(const QString& dataFolder, QString* error) {
   if (dataFolder.isEmpty()) {

@@ -17,13 +17,13 @@ class TGPSPoints;
 
 // One selectable tile layer of the page.
 struct MapServer {
-  QString Name;          // shown in the page's layer switcher
-  QString UrlTemplate;   // Leaflet form with {z}, {x}, {y} and maybe {s}
-  QString TileType;      // "png" (not written into the page)
-  QString Attribution;   // HTML, double quotes only (it sits in single-quoted script)
-  QString Subdomains;    // empty without {s}
-  int MinZoom = 0;       // 0: not given
-  int MaxZoom = 0;       // 0: not given (the page then uses 18)
+  QString Name;         // shown in the page's layer switcher
+  QString UrlTemplate;  // Leaflet form with {z}, {x}, {y} and maybe {s}
+  QString TileType;     // "png" (not written into the page)
+  QString Attribution;  // HTML, double quotes only (it sits in single-quoted script)
+  QString Subdomains;   // empty without {s}
+  int MinZoom = 0;      // 0: not given
+  int MaxZoom = 0;      // 0: not given (the page then uses 18)
 };
 
 // The three layers, in the order of the stored layer index (0..2).
@@ -37,12 +37,12 @@ constexpr int MapPagePlaybackStep = 5;
 
 // Everything the page is made from.
 struct MapPageInput {
-  QStringList TrackPoints;          // "lat;lon" lines; line i stands for sample i
+  QStringList TrackPoints;              // "lat;lon" lines; line i stands for sample i
   const TKVQType* Recording = nullptr;  // per-sample values (null: none)
-  int LastSample = -1;              // last valid sample of Recording
-  QString Date;                     // the recording's date
-  int MapIndex = 0;                 // layer shown first (lowered into 0..2)
-  unsigned MapMarkerFlags = 0;      // bit 0: comment markers
+  int LastSample = -1;                  // last valid sample of Recording
+  QString Date;                         // the recording's date
+  int MapIndex = 0;                     // layer shown first (lowered into 0..2)
+  unsigned MapMarkerFlags = 0;          // bit 0: comment markers
   // Base of the library: LibraryBaseUrl + "/leaflet@1.1.0/dist/leaflet.js".
   QString LibraryBaseUrl;
   QString IconBaseUrl = QString::fromLatin1(kMapIconBaseUrl);
@@ -51,8 +51,7 @@ struct MapPageInput {
 
 // The input for the loaded recording (Recording, RecordingInfo->Date,
 // LastSample, Options.MapMarkerFlags) and the given points, layer and base.
-MapPageInput LoadedMapPageInput(const QStringList& trackPoints, int mapIndex,
-                                const QString& libraryBaseUrl);
+MapPageInput LoadedMapPageInput(const QStringList& trackPoints, int mapIndex, const QString& libraryBaseUrl);
 
 // The page as lines (without line ends). Every recording text is escaped for
 // HTML and script; sample indices taken from the point list are bounded to
@@ -79,12 +78,12 @@ QString MapLibraryFolder(const QString& dataFolder);
 QString EnsureMapLibrary(const QString& dataFolder, QString* error = nullptr);
 
 // ---- Script calls the map view makes into the page ----------------------
-QString SetMyMapCall();                                // fit the map to the track
-QString ZoomInCall();                                  // "map.zoomIn()"
-QString ZoomOutCall();                                 // "map.zoomOut()"
-QString MoveMarkerCall(const QString& trackPointLine); // createMarkerLL("lat", "lng")
-QString DeleteMarkerCall();                            // "deleteMarkerP()"
-QString GetMapModeCall();                              // "getMapMode()"
+QString SetMyMapCall();                                 // fit the map to the track
+QString ZoomInCall();                                   // "map.zoomIn()"
+QString ZoomOutCall();                                  // "map.zoomOut()"
+QString MoveMarkerCall(const QString& trackPointLine);  // createMarkerLL("lat", "lng")
+QString DeleteMarkerCall();                             // "deleteMarkerP()"
+QString GetMapModeCall();                               // "getMapMode()"
 
 // The layer index read back from the page's "result" field: the previous
 // index when the text is no integer, lowered to 2 when larger, 0 when negative.

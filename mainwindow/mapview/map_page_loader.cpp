@@ -15,9 +15,7 @@
 #include <QWebEngineView>
 #include <memory>
 
-QString MapPageFileName(const QString& tempFolder) {
-  return QDir(tempFolder).filePath(QStringLiteral("_htemp.html"));
-}
+QString MapPageFileName(const QString& tempFolder) { return QDir(tempFolder).filePath(QStringLiteral("_htemp.html")); }
 
 MapPageLoadResult LoadMapPage(QWebEngineView& view, const QString& tempFolder, const QStringList& pageLines,
                               int timeoutMs, QString* error) {
@@ -34,8 +32,8 @@ MapPageLoadResult LoadMapPage(QWebEngineView& view, const QString& tempFolder, c
   MapPageLoadResult result = MapPageLoadResult::TimedOut;
   // Only the end of this load counts; the placeholder before it may still
   // report its own.
-  const QMetaObject::Connection finished = QObject::connect(
-      view.page(), &QWebEnginePage::loadingChanged, &loop, [&](const QWebEngineLoadingInfo& info) {
+  const QMetaObject::Connection finished =
+      QObject::connect(view.page(), &QWebEnginePage::loadingChanged, &loop, [&](const QWebEngineLoadingInfo& info) {
         if (info.url() != target) return;
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
           result = MapPageLoadResult::Loaded;

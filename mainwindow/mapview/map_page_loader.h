@@ -9,10 +9,10 @@
 class QWebEngineView;
 
 enum class MapPageLoadResult {
-  Loaded,        // the page finished loading
-  WriteFailed,   // the page file could not be written
-  LoadFailed,    // the view reported a failed load
-  TimedOut,      // no answer within the time-out
+  Loaded,       // the page finished loading
+  WriteFailed,  // the page file could not be written
+  LoadFailed,   // the view reported a failed load
+  TimedOut,     // no answer within the time-out
 };
 
 // Full name of the page file in TempFolder.
@@ -22,19 +22,15 @@ QString MapPageFileName(const QString& tempFolder);
 // (browser_host.h) to View, loads the page into it and waits
 // (letting messages through) up to TimeoutMs for the load to finish; the file
 // is deleted in every case. Error receives a reason when not Loaded.
-MapPageLoadResult LoadMapPage(QWebEngineView& view, const QString& tempFolder,
-                              const QStringList& pageLines, int timeoutMs = 15000,
-                              QString* error = nullptr);
+MapPageLoadResult LoadMapPage(QWebEngineView& view, const QString& tempFolder, const QStringList& pageLines,
+                              int timeoutMs = 15000, QString* error = nullptr);
 
 // Runs Script in the page; Done (optional) receives the result's text.
-void RunPageScript(QWebEngineView& view, const QString& script,
-                   std::function<void(const QString&)> done = {});
+void RunPageScript(QWebEngineView& view, const QString& script, std::function<void(const QString&)> done = {});
 
 // Runs Script and waits up to TimeoutMs for its result; false on time-out.
-bool RunPageScriptAndWait(QWebEngineView& view, const QString& script, QString* result,
-                          int timeoutMs = 3000);
+bool RunPageScriptAndWait(QWebEngineView& view, const QString& script, QString* result, int timeoutMs = 3000);
 
 // The value attribute of the input element of id ElementId ("" when none);
 // false when the page did not answer in time.
-bool ReadHiddenInputValue(QWebEngineView& view, const QString& elementId, QString* value,
-                          int timeoutMs = 3000);
+bool ReadHiddenInputValue(QWebEngineView& view, const QString& elementId, QString* value, int timeoutMs = 3000);

@@ -19,8 +19,7 @@ bool AnimationStopFilter::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::NonClientAreaMouseButtonPress:
       case QEvent::NonClientAreaMouseButtonDblClick: {
         const auto button = static_cast<QMouseEvent*>(event)->button();
-        if (button == Qt::LeftButton || button == Qt::RightButton || button == Qt::MiddleButton)
-          *flag_ = false;
+        if (button == Qt::LeftButton || button == Qt::RightButton || button == Qt::MiddleButton) *flag_ = false;
         break;
       }
       default:
@@ -30,9 +29,7 @@ bool AnimationStopFilter::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void InstallAnimationStopFilter(TFormTrailvex& form) {
-  new AnimationStopFilter(&form.AnimationRunning, &form);
-}
+void InstallAnimationStopFilter(TFormTrailvex& form) { new AnimationStopFilter(&form.AnimationRunning, &form); }
 
 SpaceKeyTracker::SpaceKeyTracker(QObject* parent) : QObject(parent) {
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);

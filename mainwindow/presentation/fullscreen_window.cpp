@@ -46,9 +46,7 @@ QFont StageFont(int pixelSize, bool bold) {
 // The frame-rate display's font: its line fits the 17 rows above the bottom.
 QFont CounterFont() { return StageFont(11, true); }
 
-QImage ResourceJpeg(const char* name) {
-  return QImage::fromData(LoadResourceJpeg(QString::fromLatin1(name)));
-}
+QImage ResourceJpeg(const char* name) { return QImage::fromData(LoadResourceJpeg(QString::fromLatin1(name))); }
 
 }  // namespace
 
@@ -94,9 +92,7 @@ class TFullscreen::PictureView : public QWidget {
     // A click without dragging closes the view, as a key does.
     if (!moved_ && !owner_.PresentationFlag) owner_.close();
   }
-  void contextMenuEvent(QContextMenuEvent* event) override {
-    owner_.PopupMenu1->exec(event->globalPos());
-  }
+  void contextMenuEvent(QContextMenuEvent* event) override { owner_.PopupMenu1->exec(event->globalPos()); }
 
  private:
   TFullscreen& owner_;
@@ -134,8 +130,8 @@ TFullscreen::TFullscreen(QWidget* parent)
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   Kopieren1 = PopupMenu1->addAction(QStringLiteral("Kopieren"), this, [this] { CopyPicture(); });
   Kopieren1->setObjectName(QStringLiteral("Kopieren1"));
-  DesktopHintergundbild1 = PopupMenu1->addAction(
-      QStringLiteral("Grafik als Desktop Hintergundbild speichern"), this, [this] { SaveAsWallpaper(); });
+  DesktopHintergundbild1 = PopupMenu1->addAction(QStringLiteral("Grafik als Desktop Hintergundbild speichern"), this,
+                                                 [this] { SaveAsWallpaper(); });
   DesktopHintergundbild1->setObjectName(QStringLiteral("DesktopHintergundbild1"));
 }
 
@@ -145,9 +141,7 @@ TFullscreen::~TFullscreen() {
   if (FullScreenView().ScrollBox == ScrollBox1) FullScreenView() = FullScreenState();
 }
 
-QRect TFullscreen::StageGeometry(const QSize& screen) {
-  return QRect(-1, -1, screen.width() + 3, screen.height() + 3);
-}
+QRect TFullscreen::StageGeometry(const QSize& screen) { return QRect(-1, -1, screen.width() + 3, screen.height() + 3); }
 
 QSize TFullscreen::ScreenSize() const {
   return screen_.isValid() ? screen_ : QSize(qMax(1, width() - 3), qMax(1, height() - 3));
@@ -163,8 +157,8 @@ void TFullscreen::PlaceOnScreen(const QSize& screen) {
   screen_ = screen;
   const QRect geometry = StageGeometry(screen);
   setGeometry(geometry);
-  Image1 = QImage(qMax(1, geometry.width() - StageMargin), qMax(1, geometry.height() - StageMargin),
-                  QImage::Format_RGB32);
+  Image1 =
+      QImage(qMax(1, geometry.width() - StageMargin), qMax(1, geometry.height() - StageMargin), QImage::Format_RGB32);
   Image1.fill(Qt::black);
   PictureChanged();
 }
@@ -180,8 +174,7 @@ void TFullscreen::PlaceSource(const QImage& source, QSize chart, bool stretchWhe
   if (!source.isNull()) {
     if (Image1.width() - StageMargin < chart.width() || Image1.height() - StageMargin < chart.height()) {
       Image1 = source.convertToFormat(QImage::Format_RGB32);
-    } else if (stretchWhenSmaller &&
-               !(source.width() > Image1.width() && source.height() > Image1.height())) {
+    } else if (stretchWhenSmaller && !(source.width() > Image1.width() && source.height() > Image1.height())) {
       Image1 = source.scaled(Image1.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
                    .convertToFormat(QImage::Format_RGB32);
       stretched_ = true;
@@ -267,8 +260,8 @@ void TFullscreen::SaveCounterBackground() {
   const QFontMetrics metrics(CounterFont());
   CounterWidth = metrics.horizontalAdvance(QStringLiteral("F: 2200"));
   CounterHeight = metrics.height();
-  CounterBackground = Image1.copy(width() - CounterWidth - CounterFromRight, height() - CounterFromBottom,
-                                  CounterWidth, CounterHeight);
+  CounterBackground =
+      Image1.copy(width() - CounterWidth - CounterFromRight, height() - CounterFromBottom, CounterWidth, CounterHeight);
 }
 
 void TFullscreen::ShowFrameRate() {
@@ -318,15 +311,16 @@ void TFullscreen::SaveAsWallpaper() {
   PlayWaveResource(WaveMenu);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const QString folder = Options.WorkFolder.isEmpty() ? QDir::homePath() : Options.WorkFolder;
-  const QString path = QDir::cleanPath(QDir(QDir::fromNativeSeparators(folder)).filePath(QString::fromLatin1(WallpaperFile)));
+  const QString path =
+      QDir::cleanPath(QDir(QDir::fromNativeSeparators(folder)).filePath(QString::fromLatin1(WallpaperFile)));
   // Written to a side file first: a wallpaper in use is never left half written.
   QSaveFile file(path);
   const bool saved = file.open(QIODevice::WriteOnly) && Image1.save(&file, "BMP") && file.commit();
   if (!saved) {
     QApplication::restoreOverrideCursor();
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                          QStringLiteral("Das Hintergrundbild konnte nicht gespeichert werden:\n") +
-                              QDir::toNativeSeparators(path));
+    Dialogs().showMessage(
+        DialogKind::Error, QStringLiteral("Fehler"),
+        QStringLiteral("Das Hintergrundbild konnte nicht gespeichert werden:\n") + QDir::toNativeSeparators(path));
     return;
   }
   bool set = false;
@@ -336,8 +330,7 @@ void TFullscreen::SaveAsWallpaper() {
     const QString schema = QStringLiteral("org.gnome.desktop.background");
     set = Shell().StartDetached(gsettings, {QStringLiteral("set"), schema, QStringLiteral("picture-uri"), uri});
     // Desktops with a dark style read a key of their own.
-    if (set)
-      Shell().StartDetached(gsettings, {QStringLiteral("set"), schema, QStringLiteral("picture-uri-dark"), uri});
+    if (set) Shell().StartDetached(gsettings, {QStringLiteral("set"), schema, QStringLiteral("picture-uri-dark"), uri});
   }
   QApplication::restoreOverrideCursor();
   if (!set)
@@ -377,7 +370,8 @@ void TFullscreen::hideEvent(QHideEvent* event) {
 FullscreenKeyResult FullscreenKey(int key) {
   FullscreenKeyResult result;
   switch (key) {
-    case Qt::Key_Space: break;
+    case Qt::Key_Space:
+      break;
     case Qt::Key_Down:
       result.SkipToNextTour = true;
       result.StopRide = true;
@@ -402,7 +396,9 @@ FullscreenKeyResult FullscreenKey(int key) {
       Options.FrameRate = Options.DefaultFrameRate;
       result.FrameRateChanged = true;
       break;
-    default: result.StopRide = true; break;
+    default:
+      result.StopRide = true;
+      break;
   }
   return result;
 }

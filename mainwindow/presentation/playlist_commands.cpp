@@ -4,12 +4,12 @@
 #include "mainwindow/presentation/playlist_editor.h"
 #include "mainwindow/presentation/playlist_files.h"
 #include "mainwindow/presentation/presentation.h"
-#include "platform/registry_store.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/playlist_helpers.h"
 #include "platform/dialog_service.h"
+#include "platform/registry_store.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -114,12 +114,10 @@ void SetPlaylistRunner(PlaylistRunner runner) {
 
 bool AddLoadedTourToPlaylist(bool atTop) {
   if (!Options.RecordingLoaded || Options.ProfileFileName.trimmed().isEmpty()) return false;
-  return AddToPlaybackFile(IncludeBackslash(Options.ProfileFolder) + Options.ProfileFileName,
-                           atTop);
+  return AddToPlaybackFile(IncludeBackslash(Options.ProfileFolder) + Options.ProfileFileName, atTop);
 }
 
-bool CompilePlaylist(const QString& file, const QString& title, const QString& author,
-                     const QStringList& tours) {
+bool CompilePlaylist(const QString& file, const QString& title, const QString& author, const QStringList& tours) {
   MainWindow().SetCursor(CursorShape::Hourglass);
   PlaylistPackTotal = static_cast<int>(tours.size()) + 3 + 10000;
   const QString oldStatus = MainWindow().SetStatusText(QStringLiteral("Kompilieren"));
@@ -163,8 +161,7 @@ bool EditPlaylist() {
 
   const int result = ShowPlaylistEditor(dialog);
   if (result == kPlaylistEditorOk) {
-    if (!WritePlaylistText(TextPlaylistName(file), dialog.Title(), dialog.Author(),
-                           dialog.PlaylistItems(), &error)) {
+    if (!WritePlaylistText(TextPlaylistName(file), dialog.Title(), dialog.Author(), dialog.PlaylistItems(), &error)) {
       Dialogs().showMessage(DialogKind::Error, kCaption, error);
       return false;
     }
@@ -179,10 +176,8 @@ void BindPlaylistCommands(TFormTrailvex& form) {
   BoundForm() = &form;
   form.RegisterHandler(QStringLiteral("TouranersterPositioneinfgen1Click"),
                        [](QAction*) { AddLoadedTourToPlaylist(true); });
-  form.RegisterHandler(QStringLiteral("Touranhngen1Click"),
-                       [](QAction*) { AddLoadedTourToPlaylist(false); });
-  form.RegisterHandler(QStringLiteral("Abspieldateieditieren1Click"),
-                       [](QAction*) { EditPlaylist(); });
+  form.RegisterHandler(QStringLiteral("Touranhngen1Click"), [](QAction*) { AddLoadedTourToPlaylist(false); });
+  form.RegisterHandler(QStringLiteral("Abspieldateieditieren1Click"), [](QAction*) { EditPlaylist(); });
   const std::unique_ptr<RegistryStore> store = CreateRegistryStore();
   LoadRecentPlaylists(*store);
   FillRecentPlaylistsMenu(form);
@@ -192,8 +187,8 @@ void BindPlaylistCommands(TFormTrailvex& form) {
 
 bool SelectAndRunPlaylist(const QString& proposedFile) {
   const QString start = QFileInfo(proposedFile).isFile() ? proposedFile : Options.ProfileFolder;
-  const QString chosen = Dialogs().chooseOpenFile(QStringLiteral("Abspieldatei auswählen"), start,
-                                                  QString::fromLatin1(kPlaylistFilter));
+  const QString chosen =
+      Dialogs().chooseOpenFile(QStringLiteral("Abspieldatei auswählen"), start, QString::fromLatin1(kPlaylistFilter));
   if (chosen.isEmpty()) return false;
   RunPresentation(true, chosen);
   return true;

@@ -49,8 +49,7 @@ bool EditPlaylist();
 // Writes file as ".hsp" and ".hcp" with status text, progress and the
 // closing message "Dateien kompiliert: <n>"; the window refuses to close
 // meanwhile. False (with an error message) when either could not be written.
-bool CompilePlaylist(const QString& file, const QString& title, const QString& author,
-                     const QStringList& tours);
+bool CompilePlaylist(const QString& file, const QString& title, const QString& author, const QStringList& tours);
 
 // First-steps assistant: TFormTrailvex.SelectAndRunPlaylist. The open dialog
 // "Abspieldatei auswählen" on proposedFile (in the profile folder when that

@@ -30,8 +30,11 @@ bool Holds(const QListWidget* list, const QString& text) {
 }  // namespace
 
 PlaylistEditorDialog::PlaylistEditorDialog(QWidget* parent)
-    : QDialog(parent), source_(new QListWidget), playlist_(new QListWidget),
-      title_(new QLineEdit), author_(new QLineEdit) {
+    : QDialog(parent),
+      source_(new QListWidget),
+      playlist_(new QListWidget),
+      title_(new QLineEdit),
+      author_(new QLineEdit) {
   setWindowTitle(QStringLiteral("Abspieldatei editeren"));
   source_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   playlist_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -50,12 +53,9 @@ PlaylistEditorDialog::PlaylistEditorDialog(QWidget* parent)
   const struct {
     const char* text;
     std::function<void()> act;
-  } buttons[] = {{">", [this] { AddSelected(); }},
-                 {">>", [this] { AddAll(); }},
-                 {"<", [this] { RemoveSelected(); }},
-                 {"<<", [this] { RemoveAll(); }},
-                 {"Auf", [this] { MoveCurrent(-1); }},
-                 {"Ab", [this] { MoveCurrent(1); }}};
+  } buttons[] = {{">", [this] { AddSelected(); }},     {">>", [this] { AddAll(); }},
+                 {"<", [this] { RemoveSelected(); }},  {"<<", [this] { RemoveAll(); }},
+                 {"Auf", [this] { MoveCurrent(-1); }}, {"Ab", [this] { MoveCurrent(1); }}};
   moves->addStretch();
   for (const auto& b : buttons) {
     auto* button = new QPushButton(QString::fromUtf8(b.text));

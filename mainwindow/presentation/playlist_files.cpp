@@ -16,7 +16,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-
 namespace {
 
 QStringList SplitLines(const QString& text) {
@@ -28,9 +27,7 @@ QStringList SplitLines(const QString& text) {
   return lines;
 }
 
-QString PlaylistText(const QStringList& lines) {
-  return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-}
+QString PlaylistText(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"); }
 
 void SetError(QString* error, const QString& text) {
   if (error) *error = text;
@@ -68,8 +65,7 @@ void ParsePlaylistLines(const QStringList& lines, Playlist& out) {
 
 QStringList PlaylistLines(const QString& title, const QString& author, const QStringList& tours) {
   QStringList lines;
-  lines << QLatin1String(kPlaylistSignature)
-        << QLatin1String(kPlaylistTitlePrefix) + ScrambleText(title, 0)
+  lines << QLatin1String(kPlaylistSignature) << QLatin1String(kPlaylistTitlePrefix) + ScrambleText(title, 0)
         << QLatin1String(kPlaylistAuthorPrefix) + ScrambleText(author, 0);
   for (const QString& tour : tours)
     if (!tour.trimmed().isEmpty()) lines << tour;
@@ -119,17 +115,15 @@ bool ReadPlaylist(const QString& file, Playlist& out, QString* error) {
   return true;
 }
 
-bool WritePlaylistText(const QString& file, const QString& title, const QString& author,
-                       const QStringList& tours, QString* error) {
-  return WriteFileAtomically(file, UnicodeToCp1252(PlaylistText(PlaylistLines(title, author, tours))),
-                             error);
+bool WritePlaylistText(const QString& file, const QString& title, const QString& author, const QStringList& tours,
+                       QString* error) {
+  return WriteFileAtomically(file, UnicodeToCp1252(PlaylistText(PlaylistLines(title, author, tours))), error);
 }
 
 QString LocatePlaylistTour(const Playlist& list, const QString& line) {
   const QString trimmed = line.trimmed();
   if (trimmed.isEmpty()) return {};
-  if (const QString found = ExistingFileAnyCase(NormalizeDataPath(trimmed)); !found.isEmpty())
-    return found;
+  if (const QString found = ExistingFileAnyCase(NormalizeDataPath(trimmed)); !found.isEmpty()) return found;
   if (list.Compiled) {
     if (list.UnpackFolder.isEmpty()) return {};
     const QString bare = BareTourName(trimmed);
@@ -140,8 +134,8 @@ QString LocatePlaylistTour(const Playlist& list, const QString& line) {
   return LocateFile(name, 0) ? name : QString();
 }
 
-bool CompilePlaylistFiles(const QString& file, const QString& title, const QString& author,
-                          const QStringList& tours, int* files, QString* error) {
+bool CompilePlaylistFiles(const QString& file, const QString& title, const QString& author, const QStringList& tours,
+                          int* files, QString* error) {
   if (files) *files = 0;
   const QString textFile = WithExtension(file, QStringLiteral(".hsp"));
   const QString archive = WithExtension(file, QStringLiteral(".hcp"));

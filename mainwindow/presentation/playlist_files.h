@@ -18,10 +18,10 @@ inline constexpr const char* kPlaylistAuthorPrefix = "$Author: ";
 struct Playlist {
   QString Title;
   QString Author;
-  QStringList Tours;          // the tour lines as written (header removed)
-  bool HasHeader = false;     // line 1 was "HWP$100"
-  bool Compiled = false;      // read from a ".hcp" archive
-  QString UnpackFolder;       // the private unpack folder of a compiled list
+  QStringList Tours;       // the tour lines as written (header removed)
+  bool HasHeader = false;  // line 1 was "HWP$100"
+  bool Compiled = false;   // read from a ".hcp" archive
+  QString UnpackFolder;    // the private unpack folder of a compiled list
   // Keeps UnpackFolder alive; the folder is removed with the last copy.
   std::shared_ptr<QTemporaryDir> Unpacked;
 };
@@ -42,8 +42,8 @@ QStringList PlaylistLines(const QString& title, const QString& author, const QSt
 bool ReadPlaylist(const QString& file, Playlist& out, QString* error = nullptr);
 
 // Writes the text playlist atomically (Windows-1252, CR LF).
-bool WritePlaylistText(const QString& file, const QString& title, const QString& author,
-                       const QStringList& tours, QString* error = nullptr);
+bool WritePlaylistText(const QString& file, const QString& title, const QString& author, const QStringList& tours,
+                       QString* error = nullptr);
 
 // The file of a tour line: as given when it exists; else by its bare file
 // name (Windows paths of another computer included) in the unpack folder of a
@@ -55,6 +55,5 @@ QString LocatePlaylistTour(const Playlist& list, const QString& line);
 // under its bare file name. The archive is written under a temporary name and
 // replaces an older one only when complete. files receives the number of
 // members. False with the reason in error otherwise.
-bool CompilePlaylistFiles(const QString& file, const QString& title, const QString& author,
-                          const QStringList& tours, int* files = nullptr,
-                          QString* error = nullptr);
+bool CompilePlaylistFiles(const QString& file, const QString& title, const QString& author, const QStringList& tours,
+                          int* files = nullptr, QString* error = nullptr);

@@ -1,12 +1,12 @@
 #include "mainwindow/presentation/presentation.h"
 
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/profile_canvas.h"
+#include "mainwindow/frame/save_question.h"
 #include "mainwindow/presentation/fullscreen_window.h"
 #include "mainwindow/presentation/playlist_commands.h"
 #include "mainwindow/presentation/playlist_files.h"
-#include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/presentation/ride_animation.h"
-#include "mainwindow/frame/save_question.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/profile_file.h"
@@ -75,7 +75,7 @@ bool PresentationHost::AskSave() { return ChangeAbfrage(); }
 
 QString PresentationHost::ChoosePlaylist() {
   return Dialogs().chooseOpenFile(QStringLiteral("Abspieldatei auswählen"), Options.ProfileFolder,
-                                 QString::fromLatin1(kPlaylistFilter));
+                                  QString::fromLatin1(kPlaylistFilter));
 }
 
 QSize PresentationHost::ScreenSize() {
@@ -117,8 +117,8 @@ PresentationHost& DefaultPresentationHost() {
 
 // ---- PlayRide -----------------------------------------------------------------------------
 
-void PlayRide(TFormTrailvex& form, bool endless, bool faceWindow, QImage& target, bool& goOn,
-              bool parentFlag, RideAnimationHost& host) {
+void PlayRide(TFormTrailvex& form, bool endless, bool faceWindow, QImage& target, bool& goOn, bool parentFlag,
+              RideAnimationHost& host) {
   if (form.TabSet1 && form.TabSet1->currentIndex() > 0) return;
   if (!Options.RecordingLoaded) return;
   const bool faceOpened = faceWindow && Options.MoodMeter && OpenAnimationFace();
@@ -161,8 +161,7 @@ void PlayRide(TFormTrailvex& form, bool endless, bool faceWindow, QImage& target
   finish();
 }
 
-void PlayRide(TFormTrailvex& form, bool endless, bool faceWindow, QImage& target, bool& goOn,
-              bool parentFlag) {
+void PlayRide(TFormTrailvex& form, bool endless, bool faceWindow, QImage& target, bool& goOn, bool parentFlag) {
   RideAnimationHost host;
   PlayRide(form, endless, faceWindow, target, goOn, parentFlag, host);
 }
@@ -173,8 +172,7 @@ namespace {
 
 // Plays the tours over and over until a key other than Down stops a ride or
 // MaxMissingTours tours in a row were missing.
-void PlayList(TFormTrailvex& form, TFullscreen& stage, const Playlist& list,
-              PresentationHost& host) {
+void PlayList(TFormTrailvex& form, TFullscreen& stage, const Playlist& list, PresentationHost& host) {
   const QStringList& tours = list.Tours;
   if (tours.isEmpty()) return;
   bool goOn = true;
@@ -221,8 +219,7 @@ void PlayList(TFormTrailvex& form, TFullscreen& stage, const Playlist& list,
 
 }  // namespace
 
-bool RunPresentation(TFormTrailvex& form, bool playlistMode, const QString& file,
-                     PresentationHost& host) {
+bool RunPresentation(TFormTrailvex& form, bool playlistMode, const QString& file, PresentationHost& host) {
   if (Presentation().Active) return false;
 
   std::unique_ptr<Playlist> list;

@@ -58,15 +58,13 @@ PresentationHost& DefaultPresentationHost();
 // into target. goOn reports AnimationRunning after one ride (true when Down
 // asked for the next tour). Nothing when the profile tab is not shown or no
 // recording is loaded.
-void PlayRide(TFormTrailvex& form, bool endless, bool faceWindow, QImage& target, bool& goOn,
-              bool parentFlag, RideAnimationHost& host);
-void PlayRide(TFormTrailvex& form, bool endless, bool faceWindow, QImage& target, bool& goOn,
-              bool parentFlag);
+void PlayRide(TFormTrailvex& form, bool endless, bool faceWindow, QImage& target, bool& goOn, bool parentFlag,
+              RideAnimationHost& host);
+void PlayRide(TFormTrailvex& form, bool endless, bool faceWindow, QImage& target, bool& goOn, bool parentFlag);
 
 // The presentation. False when nothing ran (one runs already, the playlist
 // is missing or unreadable, the dialog or the save question was cancelled).
-bool RunPresentation(TFormTrailvex& form, bool playlistMode, const QString& file,
-                     PresentationHost& host);
+bool RunPresentation(TFormTrailvex& form, bool playlistMode, const QString& file, PresentationHost& host);
 bool RunPresentation(bool playlistMode, const QString& file = QString());
 
 // The stage while a presentation runs; null otherwise.

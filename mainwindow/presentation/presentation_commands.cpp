@@ -1,8 +1,8 @@
 #include "mainwindow/presentation/presentation_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/presentation/presentation.h"
 #include "mainwindow/frame/profile_canvas.h"
+#include "mainwindow/presentation/presentation.h"
 #include "model/options.h"
 
 #include <QAction>
@@ -103,8 +103,7 @@ void SetAnimationSettingsPage(AnimationSettingsPage page) { SettingsPageHook() =
 void SetFrameRateMenuPopup(FrameRateMenuPopup popup) { PopupHook() = std::move(popup); }
 
 QToolButton* AnimationParameterButton(const TFormTrailvex& form) {
-  return form.ToolPanel ? form.ToolPanel->findChild<QToolButton*>(QStringLiteral("PopupButton971"))
-                        : nullptr;
+  return form.ToolPanel ? form.ToolPanel->findChild<QToolButton*>(QStringLiteral("PopupButton971")) : nullptr;
 }
 
 void NN20Click(QAction* sender) {
@@ -116,14 +115,12 @@ void NN20Click(QAction* sender) {
 
 void BindPresentationCommands(TFormTrailvex& form) {
   form.RegisterHandler(QStringLiteral("RxSpeedButton8Click"), [&form](QAction*) { TvReport(form); });
-  form.RegisterHandler(QStringLiteral("VirtuelleFahrt20001Click"),
-                       [&form](QAction*) { TvReport(form); });
+  form.RegisterHandler(QStringLiteral("VirtuelleFahrt20001Click"), [&form](QAction*) { TvReport(form); });
   form.RegisterHandler(QStringLiteral("TVbertragungEndlosmode1Click"), [&form](QAction*) {
     if (Options.RecordingLoaded) RunPresentation(form, false, QString(), DefaultPresentationHost());
   });
-  form.RegisterHandler(QStringLiteral("TVbertragungBatchmodus1Click"), [&form](QAction*) {
-    RunPresentation(form, true, QString(), DefaultPresentationHost());
-  });
+  form.RegisterHandler(QStringLiteral("TVbertragungBatchmodus1Click"),
+                       [&form](QAction*) { RunPresentation(form, true, QString(), DefaultPresentationHost()); });
   form.RegisterHandler(QStringLiteral("VirtuelleFahrten1Click"), [&form](QAction*) {
     form.EnableCommand(QStringLiteral("TourzuAbspieldateihinzufgen1"), Options.RecordingLoaded);
   });

@@ -1,10 +1,10 @@
 #include "mainwindow/presentation/ride_animation.h"
 
-#include "mainwindow/presentation/animate_window.h"
-#include "mainwindow/presentation/animation_filter.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/presentation/ani_face_opening.h"
+#include "mainwindow/presentation/animate_window.h"
+#include "mainwindow/presentation/animation_filter.h"
 #include "mainwindow/presentation/fullscreen_window.h"
 #include "mainwindow/presentation/presentation.h"
 #include "mainwindow/view/snapshot_commands.h"
@@ -86,8 +86,7 @@ class RideAnimationHost::LoopPlayer {
  public:
   void Loop(int wave) {
     const QString path = WaveResourcePath(wave);
-    if (path.isEmpty() || !QCoreApplication::instance() || QMediaDevices::audioOutputs().isEmpty())
-      return;
+    if (path.isEmpty() || !QCoreApplication::instance() || QMediaDevices::audioOutputs().isEmpty()) return;
     if (!effect_) effect_ = new QSoundEffect(QCoreApplication::instance());
     effect_->stop();
     effect_->setSource(QUrl(QStringLiteral("qrc") + path));
@@ -169,10 +168,9 @@ void RideAnimationHost::StopSnapshotTimer() {
 QWidget* RideAnimationHost::MainWindow() const { return FormTrailvex(); }
 
 // The mood-meter panel, while one is open.
-void RideAnimationHost::ShowFaceValues(int heartRate1, int effort1, int heartRate2, int effort2,
-                                       double speed1, double speed2) {
-  if (TFormAniFace* face = AnimationFace())
-    face->ShowValues(heartRate1, effort1, heartRate2, effort2, speed1, speed2);
+void RideAnimationHost::ShowFaceValues(int heartRate1, int effort1, int heartRate2, int effort2, double speed1,
+                                       double speed2) {
+  if (TFormAniFace* face = AnimationFace()) face->ShowValues(heartRate1, effort1, heartRate2, effort2, speed1, speed2);
 }
 void RideAnimationHost::SetFaceScopesActive(bool active) {
   if (TFormAniFace* face = AnimationFace()) face->SetScopesActive(active);
@@ -194,8 +192,8 @@ void RestoreArea(QImage& target, const QImage& source, int x, int y, int w, int 
   const int bytes = target.depth() / 8;
   if (bytes <= 0) return;
   for (int row = area.top(); row <= area.bottom(); ++row)
-    std::memcpy(target.scanLine(row) + area.left() * bytes,
-                source.constScanLine(row) + area.left() * bytes, area.width() * bytes);
+    std::memcpy(target.scanLine(row) + area.left() * bytes, source.constScanLine(row) + area.left() * bytes,
+                area.width() * bytes);
 }
 
 // The rider icons are drawn by their own picture; rider 1 takes 46 on a
@@ -208,7 +206,7 @@ bool DarkChartBackground() {
     case 3:   // navy
     case 10:  // blue
       return true;
-    case 4:   // purple
+    case 4:  // purple
       return !Options.BackgroundActive;
     default:
       return false;
@@ -225,8 +223,7 @@ QString SpeedText(double speed) {
 bool RiderPosition(double along, int altitude, int baseLine, int& x, int& y) {
   const double fx = along * Options.PixelsPerKm + 50;
   const double fy = baseLine - altitude * Options.AltitudeScale;
-  if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e9 || std::fabs(fy) > 1e9)
-    return false;
+  if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e9 || std::fabs(fy) > 1e9) return false;
   x = static_cast<int>(std::lround(fx));
   y = static_cast<int>(std::lround(fy)) + Options.AltitudeFloorOffset;
   return true;
@@ -269,9 +266,18 @@ struct RunGuard {
 // ends the wait.
 void WaitForSpace(RideAnimationHost& host) {
   host.SetFaceScopesActive(false);
-  while (host.Running() && host.SpaceDown()) { host.ProcessEvents(); host.Sleep(10); }
-  while (host.Running() && !host.SpaceDown()) { host.ProcessEvents(); host.Sleep(10); }
-  while (host.Running() && host.SpaceDown()) { host.ProcessEvents(); host.Sleep(10); }
+  while (host.Running() && host.SpaceDown()) {
+    host.ProcessEvents();
+    host.Sleep(10);
+  }
+  while (host.Running() && !host.SpaceDown()) {
+    host.ProcessEvents();
+    host.Sleep(10);
+  }
+  while (host.Running() && host.SpaceDown()) {
+    host.ProcessEvents();
+    host.Sleep(10);
+  }
   host.SetFaceScopesActive(true);
 }
 
@@ -289,8 +295,7 @@ void PlaceTrackWindow(TFAnimate& window, RideAnimationHost& host) {
   } else {
     int top = main->geometry().top();
     auto* form = qobject_cast<TFormTrailvex*>(main);
-    if (form && form->Speedbar2)
-      top = form->Speedbar2->mapToGlobal(QPoint(0, form->Speedbar2->height())).y();
+    if (form && form->Speedbar2) top = form->Speedbar2->mapToGlobal(QPoint(0, form->Speedbar2->height())).y();
     int left = main->frameGeometry().right() + 1 - window.frameGeometry().width();
     if (form && form->SpeedBar3 && form->SpeedBar3->isVisible() &&
         form->toolBarArea(form->SpeedBar3) == Qt::RightToolBarArea)
@@ -308,12 +313,10 @@ bool RideAnimation(RenderContext& context, QImage& target, bool parentFlag) {
   return RideAnimation(context, target, parentFlag, host);
 }
 
-bool RideAnimation(RenderContext& context, QImage& target, bool parentFlag,
-                   RideAnimationHost& host) {
+bool RideAnimation(RenderContext& context, QImage& target, bool parentFlag, RideAnimationHost& host) {
   // Messages are let through during the run; a second start meanwhile
   // would draw over the same picture.
-  if (g_rideRunning || !Recording || !RecordingInfo || target.isNull() || LastSample < 0)
-    return false;
+  if (g_rideRunning || !Recording || !RecordingInfo || target.isNull() || LastSample < 0) return false;
   RunGuard guard;
 
   // Preparation.
@@ -346,9 +349,7 @@ bool RideAnimation(RenderContext& context, QImage& target, bool parentFlag,
     painter->GeoCategories = 0x37;
     painter->Compact = compact;
     window = std::make_unique<TFAnimate>(compact);
-    window->FocusTarget = [&host]() -> QWidget* {
-      return host.Busy() ? host.FullScreenWindow() : host.MainWindow();
-    };
+    window->FocusTarget = [&host]() -> QWidget* { return host.Busy() ? host.FullScreenWindow() : host.MainWindow(); };
     trackPicture = QImage(side, side, QImage::Format_RGB32);
     trackPicture.fill(Qt::white);
     painter->DrawTrack(side, side, &trackPicture, 0);
@@ -377,7 +378,7 @@ bool RideAnimation(RenderContext& context, QImage& target, bool parentFlag,
 
   try {
     for (int m = 0; m <= LastSample; ++m) {
-      host.ProcessEvents();                                                   // 1
+      host.ProcessEvents();  // 1
       if (!host.Running()) break;
 
       if ((!Options.CompareMode || host.PresentationActive()) && Options.SnapshotMode > 0 &&  // 2
@@ -385,51 +386,51 @@ bool RideAnimation(RenderContext& context, QImage& target, bool parentFlag,
           ShowSnapshotPreview(context, Recording->Snapshot[m], snapshots, 0, parentFlag)) {
         host.ProcessEvents();
         const int mode = Options.SnapshotMode;
-        if (mode == 8) host.PlaySound(13, false);
-        else if (mode > 3) host.PlaySound(13, true);
+        if (mode == 8)
+          host.PlaySound(13, false);
+        else if (mode > 3)
+          host.PlaySound(13, true);
         if (mode == 2 || mode == 8) {
           if (QWidget* preview = SnapshotPreviewWindow())
-            preview->setWindowTitle(preview->windowTitle() +
-                                    QStringLiteral(" - Leertaste dr\u00fccken -"));
+            preview->setWindowTitle(preview->windowTitle() + QStringLiteral(" - Leertaste dr\u00fccken -"));
           WaitForSpace(host);
           CloseSnapshotPreview();
         }
         ++snapshots;
       }
 
-      if (Options.FrameRate != rememberedRate) {                              // 3
+      if (Options.FrameRate != rememberedRate) {  // 3
         frame = ReadFrameRate(context);
         rememberedRate = Options.FrameRate;
       }
 
-      if (m % frame.Step == 0 && m >= Options.FirstVisibleSample) {            // 4
+      if (m % frame.Step == 0 && m >= Options.FirstVisibleSample) {  // 4
         const double distance = Recording->Distance[m];
-        if (Options.TimeAxis ? Recording->Seconds[m] > Options.TimeViewEnd    // 4.1
+        if (Options.TimeAxis ? Recording->Seconds[m] > Options.TimeViewEnd  // 4.1
                              : distance > Options.ViewEnd)
           break;
-        QImage& picture = canvas.Image();                                     // 4.2
+        QImage& picture = canvas.Image();  // 4.2
         if (havePrevious) RestoreArea(picture, copy, x - 5, y - 35, 95, 65);
         if (Options.CompareMode && havePrevious2) RestoreArea(picture, copy, x2 - 5, y2 - 65, 95, 110);
-        host.Sleep(frame.Delay);                                              // 4.3
+        host.Sleep(frame.Delay);  // 4.3
         if (!host.Running()) break;
 
-        const double along = Options.TimeAxis                                // 4.4
+        const double along = Options.TimeAxis  // 4.4
                                  ? double(Recording->Seconds[m]) - Options.TimeViewStart
                                  : distance - Options.ViewStart;
         if (RiderPosition(along, Recording->Altitude[m], baseLine, x, y)) havePrevious = true;
         if (!havePrevious) continue;
 
-        canvas.Draw(x - 5, y, icon1);                                         // 4.5
+        canvas.Draw(x - 5, y, icon1);  // 4.5
         if (!Options.TimeAxis && Options.AnimationSpeedText)
           canvas.TextOut(x + 5, y - 15, SpeedText(Recording->Speed[m]));
         if (Options.AnimationHeartRate)
           canvas.TextOut(x + 5, y - 30, QString::number(Recording->HeartRate[m]) + QStringLiteral(" P/min"));
         host.RiderDrawn(m, x, y, canvas.Image());
 
-        if (distance != checkpoint) {                                         // 4.6
+        if (distance != checkpoint) {  // 4.6
           if (m + 15 < LastSample && (Options.SoundsEnabled || Options.MoodMeter)) {
-            const int state = ClimbState(Recording->Altitude[m], Recording->Altitude[m + 15],
-                                         climb1, level1, effort1);
+            const int state = ClimbState(Recording->Altitude[m], Recording->Altitude[m + 15], climb1, level1, effort1);
             if (state > 0) {
               if (Options.SoundsEnabled && !climbingSound) {
                 host.LoopSound(20);
@@ -444,18 +445,17 @@ bool RideAnimation(RenderContext& context, QImage& target, bool parentFlag,
           canvas.TextOut(x + 5, y + 10, QStringLiteral("Schnauf!"));
         }
 
-        if (++drawn % checkpointEvery == 0) checkpoint = distance;           // 4.7
+        if (++drawn % checkpointEvery == 0) checkpoint = distance;  // 4.7
 
-        int heartRate2 = 0;                                                   // 4.8
+        int heartRate2 = 0;  // 4.8
         double speed2 = 0;
         if (Options.CompareMode && CompareRecording) {
           compareIndex += frame.Step;
           canvas.SetFontColor(QColor(0, 0, 255));
           if (compareIndex < CompareLastSample) {
             const double d2 = CompareRecording->Distance[compareIndex];
-            const double along2 = Options.CompareOffset >= 0
-                                      ? d2 - Options.CompareFirstKm
-                                      : d2 - Options.CompareFirstKm - Options.CompareOffset;
+            const double along2 = Options.CompareOffset >= 0 ? d2 - Options.CompareFirstKm
+                                                             : d2 - Options.CompareFirstKm - Options.CompareOffset;
             int nx = x2, ny = y2;
             if (RiderPosition(along2, CompareRecording->Altitude[compareIndex], baseLine, nx, ny) &&
                 nx <= Options.ChartWidth - 50) {
@@ -467,8 +467,7 @@ bool RideAnimation(RenderContext& context, QImage& target, bool parentFlag,
                 canvas.TextOut(x2 + 5, y2 - 45, SpeedText(CompareRecording->Speed[compareIndex]));
               if (Options.AnimationHeartRate)
                 canvas.TextOut(x2 + 5, y2 - 60,
-                               QString::number(CompareRecording->HeartRate[compareIndex]) +
-                                   QStringLiteral(" P/min"));
+                               QString::number(CompareRecording->HeartRate[compareIndex]) + QStringLiteral(" P/min"));
               if (Options.CompareOffset < 0 && d2 == checkpoint2)
                 canvas.TextOut(x2 + 5, y2 + 25, QStringLiteral("Schnauf!"));
             }
@@ -476,25 +475,24 @@ bool RideAnimation(RenderContext& context, QImage& target, bool parentFlag,
             speed2 = CompareRecording->Speed[compareIndex];
             if (d2 != checkpoint2 && compareIndex + 15 < CompareLastSample &&
                 (Options.SoundsEnabled || Options.MoodMeter))
-              ClimbState(CompareRecording->Altitude[compareIndex],
-                         CompareRecording->Altitude[compareIndex + 15], climb2, level2, effort2);
+              ClimbState(CompareRecording->Altitude[compareIndex], CompareRecording->Altitude[compareIndex + 15],
+                         climb2, level2, effort2);
             if (++compareSteps % checkpointEvery == 0) checkpoint2 = d2;
           }
         }
 
-        host.ShowFaceValues(Recording->HeartRate[m] & 0xFF, effort1,          // 4.9
-                            Options.CompareMode ? (heartRate2 & 0xFF) : 0,
-                            Options.CompareMode ? effort2 : 0, Recording->Speed[m],
-                            Options.CompareMode ? speed2 : 0);
-        canvas.SetFontColor(textColor);                                       // 4.10
+        host.ShowFaceValues(Recording->HeartRate[m] & 0xFF, effort1,  // 4.9
+                            Options.CompareMode ? (heartRate2 & 0xFF) : 0, Options.CompareMode ? effort2 : 0,
+                            Recording->Speed[m], Options.CompareMode ? speed2 : 0);
+        canvas.SetFontColor(textColor);  // 4.10
       }
 
-      if (m % 10 == 0) host.ProcessEvents();                                  // 5
-      if (painter && window) {                                                // 6
+      if (m % 10 == 0) host.ProcessEvents();  // 5
+      if (painter && window) {                // 6
         painter->AnimateStep(trackPicture, m);
         window->SetPicture(trackPicture);
       }
-      if (host.SpaceDown()) WaitForSpace(host);                               // 7
+      if (host.SpaceDown()) WaitForSpace(host);  // 7
     }
   } catch (...) {
     // The end steps below run all the same.

@@ -22,9 +22,9 @@ class SpaceKeyTracker;
 
 // Step and delay of a frame rate.
 struct RideFrameRate {
-  int Rate = 0;    // the setting as used (clamped)
-  int Step = 1;    // every Step-th sample is drawn
-  int Delay = 3;   // milliseconds slept per drawn sample
+  int Rate = 0;   // the setting as used (clamped)
+  int Step = 1;   // every Step-th sample is drawn
+  int Delay = 3;  // milliseconds slept per drawn sample
 };
 
 // The frame-rate setting is read from the registry unchecked; below -200 the
@@ -78,8 +78,7 @@ class RideAnimationHost {
 
   // The mood-meter panel, when one is open: values of both riders, and its
   // traces paused.
-  virtual void ShowFaceValues(int heartRate1, int effort1, int heartRate2, int effort2,
-                              double speed1, double speed2);
+  virtual void ShowFaceValues(int heartRate1, int effort1, int heartRate2, int effort2, double speed1, double speed2);
   virtual void SetFaceScopesActive(bool active);
   // The full-screen presentation: Busy while it is shown, the window itself,
   // and whether a presentation runs.
@@ -99,6 +98,5 @@ class RideAnimationHost {
 // view). False when nothing ran: another ride is running, no recording or
 // no picture. The caller sets the main window's AnimationRunning before and
 // clears it after; the loop runs while the host reports it set.
-bool RideAnimation(RenderContext& context, QImage& target, bool parentFlag,
-                   RideAnimationHost& host);
+bool RideAnimation(RenderContext& context, QImage& target, bool parentFlag, RideAnimationHost& host);
 bool RideAnimation(RenderContext& context, QImage& target, bool parentFlag);

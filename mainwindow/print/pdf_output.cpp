@@ -1,7 +1,7 @@
 #include "mainwindow/print/pdf_output.h"
 
-#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/export/send_data.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -34,14 +34,11 @@ std::function<bool(const QString&, int)>& MailerHook() {
 }
 
 bool ShiftHeld() {
-  const Qt::KeyboardModifiers keys =
-      ModifiersHook() ? ModifiersHook()() : QGuiApplication::queryKeyboardModifiers();
+  const Qt::KeyboardModifiers keys = ModifiersHook() ? ModifiersHook()() : QGuiApplication::queryKeyboardModifiers();
   return keys.testFlag(Qt::ShiftModifier);
 }
 
-void ShowError(const QString& text) {
-  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), text);
-}
+void ShowError(const QString& text) { Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), text); }
 
 // Redraws the profile and puts the normal cursor back on every way out.
 class CommandScope {
@@ -90,10 +87,17 @@ QString PdfFileName(int kind, const QString& name) {
   QDir().mkpath(folder);
   QString prefix;
   switch (kind) {
-    case 1: prefix = QStringLiteral("M_"); break;
-    case 2: prefix = QStringLiteral("R_"); break;
-    case 3: prefix = QStringLiteral("S_"); break;
-    default: break;
+    case 1:
+      prefix = QStringLiteral("M_");
+      break;
+    case 2:
+      prefix = QStringLiteral("R_");
+      break;
+    case 3:
+      prefix = QStringLiteral("S_");
+      break;
+    default:
+      break;
   }
   const QString bare = BareFileName(name.trimmed());
   const qsizetype dot = bare.lastIndexOf(QLatin1Char('.'));
@@ -114,8 +118,7 @@ QString MakePdf(const PdfRequest& request, PdfTarget target, PdfStyle style) {
   }
   QByteArray document;
   QString error;
-  if (!MakeForm(style, request)->WriteDocument(document, &error) ||
-      !WriteFileAtomically(file, document, &error)) {
+  if (!MakeForm(style, request)->WriteDocument(document, &error) || !WriteFileAtomically(file, document, &error)) {
     ShowError(QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden: %2")
                   .arg(QDir::toNativeSeparators(file), error));
     return QString();
@@ -146,13 +149,9 @@ PdfStyle StyleFromKeyboard() { return ShiftHeld() ? PdfStyle::Report : PdfStyle:
 
 }  // namespace
 
-void PDFgenerieren1Click(TFormTrailvex& form) {
-  MakePdf(RequestFrom(form), PdfTarget::Open, StyleFromKeyboard());
-}
+void PDFgenerieren1Click(TFormTrailvex& form) { MakePdf(RequestFrom(form), PdfTarget::Open, StyleFromKeyboard()); }
 
-void PDFDatei1Click(TFormTrailvex& form) {
-  MakePdf(RequestFrom(form), PdfTarget::Mail, StyleFromKeyboard());
-}
+void PDFDatei1Click(TFormTrailvex& form) { MakePdf(RequestFrom(form), PdfTarget::Mail, StyleFromKeyboard()); }
 
 void BindPdfCommands(TFormTrailvex& form) {
   TFormTrailvex* f = &form;
@@ -160,10 +159,6 @@ void BindPdfCommands(TFormTrailvex& form) {
   form.RegisterHandler(QStringLiteral("PDFDatei1Click"), [f](QAction*) { PDFDatei1Click(*f); });
 }
 
-void SetPdfModifiers(std::function<Qt::KeyboardModifiers()> modifiers) {
-  ModifiersHook() = std::move(modifiers);
-}
+void SetPdfModifiers(std::function<Qt::KeyboardModifiers()> modifiers) { ModifiersHook() = std::move(modifiers); }
 
-void SetPdfMailer(std::function<bool(const QString& file, int mode)> mailer) {
-  MailerHook() = std::move(mailer);
-}
+void SetPdfMailer(std::function<bool(const QString& file, int mode)> mailer) { MailerHook() = std::move(mailer); }

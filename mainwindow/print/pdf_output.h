@@ -8,9 +8,9 @@
 // document that cannot be written is reported in a German message; nothing
 // half-written stays behind and nothing is opened or mailed.
 
-#include <Qt>
 #include <QImage>
 #include <QString>
+#include <Qt>
 #include <functional>
 
 class TFormTrailvex;
@@ -27,8 +27,8 @@ enum class PdfStyle { Plain = 0, Report = 1 };
 
 // What the command takes from the main window.
 struct PdfRequest {
-  bool ProfileTabShown = true;   // the tab set stands on the profile
-  QImage Profile;                // the chart picture
+  bool ProfileTabShown = true;  // the tab set stands on the profile
+  QImage Profile;               // the chart picture
 };
 
 // TFormTrailvex.MakePdf: only with a loaded recording on the profile tab.

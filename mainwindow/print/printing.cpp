@@ -73,8 +73,7 @@ void TextOut(QPainter& painter, const QFont& font, int x, int y, const QString& 
 }
 
 void ShowAborted() {
-  Dialogs().showMessage(DialogKind::Information, QStringLiteral("Drucken"),
-                        QString::fromUtf8(kPrintAbortedMessage));
+  Dialogs().showMessage(DialogKind::Information, QStringLiteral("Drucken"), QString::fromUtf8(kPrintAbortedMessage));
 }
 
 // Stops the job. A PDF printer cannot take back what it wrote, so its file
@@ -113,8 +112,7 @@ bool PrintBanded(QPainter& painter, QPrinter& printer, const QImage& bitmap, con
     const int rows = std::min(kBandRows, total - row);
     const int top = rect.top() + int(Round(double(rect.height()) * row / total));
     const int bottom = rect.top() + int(Round(double(rect.height()) * (row + rows) / total));
-    painter.drawImage(QRect(rect.left(), top, rect.width(), bottom - top), bitmap,
-                      QRect(0, row, bitmap.width(), rows));
+    painter.drawImage(QRect(rect.left(), top, rect.width(), bottom - top), bitmap, QRect(0, row, bitmap.width(), rows));
     progress->SetText(PrintProgressText(row + rows, total));
     if (progress->Aborted()) {
       done = false;
@@ -263,8 +261,8 @@ bool PrintProfilePage(TFormTrailvex& form, PrintPageMode mode) {
 // Steps of the function plot between remembering and restoring the view:
 // the chart redrawn at the paper's size, then printed or previewed.
 static void PlotAtPaperSize(TFormTrailvex& form, QPrinter& printer, bool preview) {
-  qint32& shift = form.IsCommandChecked(QStringLiteral("Steigprozkurve1")) ? Options.SlopeCurveOffset
-                                                                           : Options.TempCurveOffset;
+  qint32& shift =
+      form.IsCommandChecked(QStringLiteral("Steigprozkurve1")) ? Options.SlopeCurveOffset : Options.TempCurveOffset;
   Options.AltitudeScale = Options.AltitudeScale + Options.ChartWidth * 0.00002;
   shift += qint32(Round(Options.AltitudeScale * 500));
 

@@ -44,7 +44,7 @@ struct ImagePrinterOptions {
   int DeviceBitmaps = 0;  // -1 with device-dependent bitmaps
   int ScaleX = 1;
   int ScaleY = 1;
-  int PrescaleFlag = 0;   // -1 for prescaling level 1
+  int PrescaleFlag = 0;  // -1 for prescaling level 1
 };
 ImagePrinterOptions ImagePrinterOptionsFromSettings();
 

@@ -18,16 +18,14 @@
 
 namespace {
 
-using ShowDialogProc = int (*)(void* applicationWindow, const char* connectFolder,
-                               const char* portName, std::uint8_t nhac, int left, int top,
-                               int right, int bottom, int checkValue);
-using ShowDialogH5Proc = int (*)(void* applicationWindow, const char* connectFolder,
-                                 const char* portName, std::uint8_t nhac, int left, int top,
-                                 int right, int bottom, int checkValue, std::uint8_t mode,
-                                 std::uint16_t baudRate);
+using ShowDialogProc = int (*)(void* applicationWindow, const char* connectFolder, const char* portName,
+                               std::uint8_t nhac, int left, int top, int right, int bottom, int checkValue);
+using ShowDialogH5Proc = int (*)(void* applicationWindow, const char* connectFolder, const char* portName,
+                                 std::uint8_t nhac, int left, int top, int right, int bottom, int checkValue,
+                                 std::uint8_t mode, std::uint16_t baudRate);
 using GetVersionProc = int (*)();
-using ImportPolarProc = int (*)(void* applicationWindow, const char* connectFolder,
-                                char* outputName, const std::int32_t* bounds, std::uint8_t mode);
+using ImportPolarProc = int (*)(void* applicationWindow, const char* connectFolder, char* outputName,
+                                const std::int32_t* bounds, std::uint8_t mode);
 
 const QString kFenwa = QStringLiteral("Fenwa.dll");
 const QString kOstrel = QStringLiteral("Ostrel.dll");
@@ -43,9 +41,7 @@ constexpr int kPolarNameSize = 261;
 constexpr int kWaveDeviceRead = 13;
 constexpr int kPolarHourglassMs = 100;
 
-void ShowError(const QString& text) {
-  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), text);
-}
+void ShowError(const QString& text) { Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), text); }
 
 // The connect folder, made when missing, as the libraries get it.
 QByteArray PreparedConnectFolder() {
@@ -62,8 +58,7 @@ QByteArray PortName() {
 }  // namespace
 
 QString FenwaVersionError(int version) {
-  if (version == kFenwaMissing)
-    return QStringLiteral("Dynamic Link Library 'Fenwa.dll' nicht vorhanden!");
+  if (version == kFenwaMissing) return QStringLiteral("Dynamic Link Library 'Fenwa.dll' nicht vorhanden!");
   if (version == kFenwaMissingExport || version < kFenwaOldest)
     return QStringLiteral(
         "Dynamic Link Library 'Fenwa.dll' zu alt!\r\rBitte aktuelle FENWA.DLL (Ver. 1.04) installieren.");
@@ -75,18 +70,22 @@ DeviceReadoutWay ChooseDeviceReadoutWay(int fenwaVersion, bool altHeld, int hMod
   if (fenwaVersion < kFenwaHac5) return DeviceReadoutWay::ClassicDialog;
   if (altHeld) return DeviceReadoutWay::Hac5Dialog;
   switch (hMode) {
-    case 0: return DeviceReadoutWay::Hac5Dialog;
-    case 1: return DeviceReadoutWay::ClassicDialog;
-    case 2: return DeviceReadoutWay::PolarDevice;
-    case 3: return DeviceReadoutWay::GpsTool;
-    case 4: return askTransferMode ? askTransferMode() : DeviceReadoutWay::None;
-    default: return DeviceReadoutWay::ClassicDialog;
+    case 0:
+      return DeviceReadoutWay::Hac5Dialog;
+    case 1:
+      return DeviceReadoutWay::ClassicDialog;
+    case 2:
+      return DeviceReadoutWay::PolarDevice;
+    case 3:
+      return DeviceReadoutWay::GpsTool;
+    case 4:
+      return askTransferMode ? askTransferMode() : DeviceReadoutWay::None;
+    default:
+      return DeviceReadoutWay::ClassicDialog;
   }
 }
 
-int DeviceCheckValue(const QDate& date) {
-  return date.year() * 10000 + date.month() * 100 + date.day();
-}
+int DeviceCheckValue(const QDate& date) { return date.year() * 10000 + date.month() * 100 + date.day(); }
 
 DeviceReadout::DeviceReadout(RawDataHost& host, RawDataImport& import, RawDataState& state)
     : host_(host), import_(import), state_(state) {}
@@ -103,12 +102,15 @@ void DeviceReadout::Interfaceeinlesen1Click(Qt::KeyboardModifiers modifiers) {
     return;
   }
 
-  const DeviceReadoutWay way =
-      ChooseDeviceReadoutWay(version, modifiers.testFlag(Qt::AltModifier), Options.DeviceMode,
-                             [this] { return host_.ChooseTransferMode(); });
+  const DeviceReadoutWay way = ChooseDeviceReadoutWay(version, modifiers.testFlag(Qt::AltModifier), Options.DeviceMode,
+                                                      [this] { return host_.ChooseTransferMode(); });
   switch (way) {
-    case DeviceReadoutWay::ClassicDialog: RunFenwaDialog(false); break;
-    case DeviceReadoutWay::Hac5Dialog: RunFenwaDialog(true); break;
+    case DeviceReadoutWay::ClassicDialog:
+      RunFenwaDialog(false);
+      break;
+    case DeviceReadoutWay::Hac5Dialog:
+      RunFenwaDialog(true);
+      break;
     case DeviceReadoutWay::PolarDevice: {
       const QString file = ReadPolarDevice();
       if (file.isEmpty()) break;
@@ -120,8 +122,11 @@ void DeviceReadout::Interfaceeinlesen1Click(Qt::KeyboardModifiers modifiers) {
       window.SetCursor(CursorShape::Default);
       break;
     }
-    case DeviceReadoutWay::GpsTool: host_.ConvertWithGpsBabel(); break;
-    case DeviceReadoutWay::None: break;
+    case DeviceReadoutWay::GpsTool:
+      host_.ConvertWithGpsBabel();
+      break;
+    case DeviceReadoutWay::None:
+      break;
   }
 }
 
@@ -146,11 +151,10 @@ bool DeviceReadout::RunFenwaDialog(bool hac5) {
   int result = 0;
   if (hac5) {
     if (const auto show = library.ResolveAs<ShowDialogH5Proc>("ShowDialogH5"))
-      result = show(handle, folder.constData(), port.constData(), nhac, left, top, right, bottom,
-                    check, kHac5DialogMode, Options.DeviceBaudRate);
+      result = show(handle, folder.constData(), port.constData(), nhac, left, top, right, bottom, check,
+                    kHac5DialogMode, Options.DeviceBaudRate);
   } else if (const auto show = library.ResolveAs<ShowDialogProc>("ShowDialog")) {
-    result = show(handle, folder.constData(), port.constData(), nhac, left, top, right, bottom,
-                  check);
+    result = show(handle, folder.constData(), port.constData(), nhac, left, top, right, bottom, check);
   }
   if (result != kDeviceRead) return false;
 
@@ -172,8 +176,7 @@ QString DeviceReadout::ReadPolarDevice() {
     return {};
   }
   const QRect rect = host_.MainWindowBounds();
-  const std::int32_t bounds[4] = {rect.left(), rect.top(), rect.left() + rect.width(),
-                                  rect.top() + rect.height()};
+  const std::int32_t bounds[4] = {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
   const QByteArray folder = PreparedConnectFolder();
 
   if (const auto getVersion = library.ResolveAs<GetVersionProc>("GetVersion")) {
@@ -186,8 +189,8 @@ QString DeviceReadout::ReadPolarDevice() {
   const auto importPolar = library.ResolveAs<ImportPolarProc>("ImportPolar");
   if (!importPolar) return {};
   char name[kPolarNameSize] = {};
-  if (importPolar(host_.ApplicationWindowHandle(), folder.constData(), name, bounds,
-                  Options.PolarDevice) != kDeviceRead)
+  if (importPolar(host_.ApplicationWindowHandle(), folder.constData(), name, bounds, Options.PolarDevice) !=
+      kDeviceRead)
     return {};
   // The name ends at the first zero, at the latest with the buffer.
   return QFile::decodeName(QByteArray(name, static_cast<qsizetype>(qstrnlen(name, kPolarNameSize))));

@@ -44,13 +44,12 @@ void RemoveCmFile(const QString& cmFile) {
 }  // namespace
 
 TFormCMRo::TFormCMRo(QWidget* parent)
-    : TLibraryTourWindow(Kind{QStringLiteral("CM8.x Rohdaten"), QStringLiteral("daz"),
-                              QStringLiteral("Rohdaten speichern unter..."),
-                              QStringLiteral("Ciclo CM8.x Rohdaten-Dateien (*.daz)|*.daz|Alle (*.*)|*.*")},
-                         parent) {
+    : TLibraryTourWindow(
+          Kind{QStringLiteral("CM8.x Rohdaten"), QStringLiteral("daz"), QStringLiteral("Rohdaten speichern unter..."),
+               QStringLiteral("Ciclo CM8.x Rohdaten-Dateien (*.daz)|*.daz|Alle (*.*)|*.*")},
+          parent) {
   setObjectName(QStringLiteral("FormCMRo"));
-  selektierteTourzusammenfhren1 =
-      PopupMenu1->addAction(QStringLiteral("selektierte Tour zusammenführen..."));
+  selektierteTourzusammenfhren1 = PopupMenu1->addAction(QStringLiteral("selektierte Tour zusammenführen..."));
   selektierteTourzusammenfhren1->setObjectName(QStringLiteral("selektierteTourzusammenfhren1"));
   connect(selektierteTourzusammenfhren1, &QAction::triggered, this, [this] { MergeSelectedTour(); });
   g_window = this;
@@ -73,8 +72,9 @@ RawTourRow TFormCMRo::RowOfLine(int index, int count, const QStringList& fields)
     distance = QStringLiteral("0,00");
   else
     distance = RawTourDistanceText(tens * 0.01);
-  row.SubItems = {fields.value(1), fields.value(2), fields.value(3), distance,
-                  fields.value(5), QString::number(index + 1), fields.value(0)};
+  row.SubItems = {fields.value(1), fields.value(2), fields.value(3),
+                  distance,        fields.value(5), QString::number(index + 1),
+                  fields.value(0)};
   return row;
 }
 

@@ -74,14 +74,15 @@ bool& HacDeviceDateCheckPending() {
 }
 
 TFormHacRo::TFormHacRo(QWidget* parent)
-    : TRawTourWindow(TRawTourWindow::Kind{.Title = QStringLiteral("Hac4/CM414M-Direktimport"),
-                                          .SaveExtension = QStringLiteral("dat"),
-                                          .SaveTitle = QStringLiteral("Rohdaten speichern unter..."),
-                                          .SaveFilter = QStringLiteral("Ciclo Rohdaten-Dateien (*.dat)|*.dat|Alle (*.*)|*.*"),
-                                          .TitleAbove = false,
-                                          .IntervalColumn = true,
-                                          .ShadeFromFirstRow = true},
-                     parent) {
+    : TRawTourWindow(
+          TRawTourWindow::Kind{.Title = QStringLiteral("Hac4/CM414M-Direktimport"),
+                               .SaveExtension = QStringLiteral("dat"),
+                               .SaveTitle = QStringLiteral("Rohdaten speichern unter..."),
+                               .SaveFilter = QStringLiteral("Ciclo Rohdaten-Dateien (*.dat)|*.dat|Alle (*.*)|*.*"),
+                               .TitleAbove = false,
+                               .IntervalColumn = true,
+                               .ShadeFromFirstRow = true},
+          parent) {
   g_form = this;
   BuildSummaryPanel();
   BuildParameterPanel();
@@ -261,10 +262,16 @@ void TFormHacRo::FillHacTourList(const TCicloDirekt& decoder) {
 RawTourRow TFormHacRo::RowOfLine(int lineIndex, const QStringList& f, const TCicloDirekt& decoder) const {
   RawTourRow row;
   const QString mode = f.value(0);
-  row.Image = Kind == CicloKind::Hac4Pro || Kind == CicloKind::Hac5 ? SportIcon(decoder.TourSport(mode))
-                                                                     : TextModeIcon(mode);
-  row.SubItems = {f.value(2), f.value(1), f.value(3), f.value(4), f.value(5), f.value(8),
-                  QString::number(lineIndex + 1), f.value(6) + u'/' + f.value(7)};
+  row.Image =
+      Kind == CicloKind::Hac4Pro || Kind == CicloKind::Hac5 ? SportIcon(decoder.TourSport(mode)) : TextModeIcon(mode);
+  row.SubItems = {f.value(2),
+                  f.value(1),
+                  f.value(3),
+                  f.value(4),
+                  f.value(5),
+                  f.value(8),
+                  QString::number(lineIndex + 1),
+                  f.value(6) + u'/' + f.value(7)};
   return row;
 }
 
@@ -272,11 +279,10 @@ void TFormHacRo::CheckDeviceDate(int kind) {
   static const char* const kNames[] = {"", "CM414", "HAC4", "HAC4 Pro", "HAC5"};
   const QString name = QLatin1String(kind >= 1 && kind <= 4 ? kNames[kind] : "");
   if (HacHeader.Year != ClockToday().year()) {
-    Dialogs().showMessage(
-        DialogKind::Warning, QStringLiteral("Warnung"),
-        QStringLiteral("Das im %1 eingestellte Datum weicht von dem aktuellen \r\nSystemdatum ihres "
-                       "Computers ab. Gegebenenfalls sollten sie das \r\nDatum ihres %1 korrigieren.")
-            .arg(name));
+    Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
+                          QStringLiteral("Das im %1 eingestellte Datum weicht von dem aktuellen \r\nSystemdatum ihres "
+                                         "Computers ab. Gegebenenfalls sollten sie das \r\nDatum ihres %1 korrigieren.")
+                              .arg(name));
   }
   HacDeviceDateCheckPending() = false;
 }
@@ -345,7 +351,8 @@ void TFormHacRo::ShowHacParameters() {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
   Panel2->show();
 }

@@ -50,11 +50,11 @@ RawTourRow TFormPolarRo::RowOfLine(int index, int count, const QStringList& fiel
   row.Image = ModeImage(fields.value(6));
   int hundreds = 0;
   const bool number = TryStrToInt(fields.value(4).trimmed(), hundreds);
-  const QString distance = row.Image != 7 && (!number || hundreds == 0)
-                               ? QStringLiteral("0,00")
-                               : RawTourDistanceText(hundreds * 0.1);
-  row.SubItems = {fields.value(1), fields.value(2), fields.value(3), distance,
-                  fields.value(5), QString::number(count - index), fields.value(0)};
+  const QString distance =
+      row.Image != 7 && (!number || hundreds == 0) ? QStringLiteral("0,00") : RawTourDistanceText(hundreds * 0.1);
+  row.SubItems = {fields.value(1), fields.value(2), fields.value(3),
+                  distance,        fields.value(5), QString::number(count - index),
+                  fields.value(0)};
   return row;
 }
 

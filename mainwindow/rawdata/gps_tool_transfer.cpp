@@ -1,7 +1,7 @@
 #include "mainwindow/rawdata/gps_tool_transfer.h"
 
-#include "mainwindow/import/clipboard_imports.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/import/clipboard_imports.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -20,8 +20,7 @@ QStringList SplitToolParameters(const QString& text) {
   const qsizetype n = text.size();
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = text.at(i);
-    if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
-        c == QLatin1Char('\r')) {
+    if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
       if (inWord) words << word;
       word.clear();
       inWord = false;
@@ -32,8 +31,7 @@ QStringList SplitToolParameters(const QString& text) {
       inWord = true;
       for (++i; i < n && text.at(i) != QLatin1Char('"'); ++i) {
         const QChar d = text.at(i);
-        if (d == QLatin1Char('\\') && i + 1 < n &&
-            QStringLiteral("\"\\$`").contains(text.at(i + 1))) {
+        if (d == QLatin1Char('\\') && i + 1 < n && QStringLiteral("\"\\$`").contains(text.at(i + 1))) {
           word += text.at(++i);
         } else {
           word += d;
@@ -51,8 +49,7 @@ QStringList SplitToolParameters(const QString& text) {
   return words;
 }
 
-QStringList GpsToolArguments(const QString& toolPath, const QString& toolParams,
-                             const QString& targetFile) {
+QStringList GpsToolArguments(const QString& toolPath, const QString& toolParams, const QString& targetFile) {
   if (!IsGpsBabelTool(toolPath)) return {QStringLiteral("GPSt,,") + targetFile};
   QStringList arguments{QStringLiteral("-p"), QString()};
   arguments << SplitToolParameters(toolParams.trimmed());
@@ -61,13 +58,10 @@ QStringList GpsToolArguments(const QString& toolPath, const QString& toolParams,
 }
 
 QString GpsTransferTargetFile() {
-  return IncludeBackslash(Options.BaseFolder) + QStringLiteral("GPS_") +
-         DatedFileName(QStringLiteral(".gpx"));
+  return IncludeBackslash(Options.BaseFolder) + QStringLiteral("GPS_") + DatedFileName(QStringLiteral(".gpx"));
 }
 
-QString GpsTransferCopyFile() {
-  return IncludeBackslash(Options.BaseFolder) + QStringLiteral("GPS_File.gpx");
-}
+QString GpsTransferCopyFile() { return IncludeBackslash(Options.BaseFolder) + QStringLiteral("GPS_File.gpx"); }
 
 void ConvertWithGpsBabel() {
   MainWindowServices& window = MainWindow();

@@ -20,8 +20,7 @@ QStringList SplitToolParameters(const QString& text);
 // The tool's arguments for a target file. GPSBabel: "-p", "" (no settings
 // file), the trimmed parameter setting split into words, "-F" and the target.
 // Any other tool (G7ToWin) gets the one argument "GPSt,," + target.
-QStringList GpsToolArguments(const QString& toolPath, const QString& toolParams,
-                             const QString& targetFile);
+QStringList GpsToolArguments(const QString& toolPath, const QString& toolParams, const QString& targetFile);
 
 // The dated file the tool writes, and the name it is kept under afterwards,
 // both in Options.BaseFolder.

@@ -34,6 +34,5 @@ class TLibraryTourWindow : public TRawTourWindow {
   // Reads the extracted tour (read: true when its reader took it) as tour
   // number; shownFile is what the main window is told was loaded. A reader
   // that throws has loaded nothing.
-  bool ReadExtractedTour(const std::function<bool()>& read, const QString& number,
-                         const QString& shownFile);
+  bool ReadExtractedTour(const std::function<bool()>& read, const QString& number, const QString& shownFile);
 };

@@ -1,14 +1,14 @@
 #include "mainwindow/rawdata/raw_data_commands.h"
 
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/window_services.h"
 #include "mainwindow/rawdata/ciclo_raw_decoder.h"
 #include "mainwindow/rawdata/device_readout.h"
 #include "mainwindow/rawdata/form_cm_ro.h"
 #include "mainwindow/rawdata/form_hac_ro.h"
 #include "mainwindow/rawdata/form_polar_ro.h"
-#include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/frame/window_services.h"
-#include "model/options.h"
 #include "mainwindow/rawdata/raw_data_import.h"
+#include "model/options.h"
 #include "ui/smalldialogs/transfer_mode_window.h"
 
 #include <QGuiApplication>
@@ -25,10 +25,7 @@ RawDataCommands* g_commands = nullptr;
 class RawDataCommands final : public QObject {
  public:
   RawDataCommands(TFormTrailvex& form, std::unique_ptr<RawDataHost> host)
-      : QObject(&form),
-        host_(std::move(host)),
-        import_(*host_, state_),
-        readout_(*host_, import_, state_) {
+      : QObject(&form), host_(std::move(host)), import_(*host_, state_), readout_(*host_, import_, state_) {
     g_commands = this;
   }
   ~RawDataCommands() override {
@@ -49,15 +46,11 @@ class RawDataCommands final : public QObject {
 
 }  // namespace
 
-int FormRawDataHost::ProfileScrollHeight() const {
-  return form_.ProfilScroll ? form_.ProfilScroll->height() : 0;
-}
+int FormRawDataHost::ProfileScrollHeight() const { return form_.ProfilScroll ? form_.ProfilScroll->height() : 0; }
 
 QRect FormRawDataHost::MainWindowBounds() const { return form_.frameGeometry(); }
 
-void* FormRawDataHost::ApplicationWindowHandle() const {
-  return reinterpret_cast<void*>(form_.internalWinId());
-}
+void* FormRawDataHost::ApplicationWindowHandle() const { return reinterpret_cast<void*>(form_.internalWinId()); }
 
 int FormRawDataHost::ProbeCicloRawFile(const QString& file) { return ::ProbeCicloRawFile(file); }
 
@@ -67,16 +60,19 @@ std::unique_ptr<CicloRawDecoder> FormRawDataHost::CreateCicloDecoder(int decoder
 
 RawDataWindow* FormRawDataHost::FindRawDataWindow(RawDataWindowKind kind) {
   switch (kind) {
-    case RawDataWindowKind::Cm: return FormCMRo();
-    case RawDataWindowKind::Polar: return FormPolarRo();
-    case RawDataWindowKind::Ciclo: return FormHacRo();
-    default: return RawDataHost::FindRawDataWindow(kind);
+    case RawDataWindowKind::Cm:
+      return FormCMRo();
+    case RawDataWindowKind::Polar:
+      return FormPolarRo();
+    case RawDataWindowKind::Ciclo:
+      return FormHacRo();
+    default:
+      return RawDataHost::FindRawDataWindow(kind);
   }
 }
 
 RawDataWindow* FormRawDataHost::CreateRawDataWindow(RawDataWindowKind kind, int height) {
-  QWidget* parent = form_.ProfilScroll ? static_cast<QWidget*>(form_.ProfilScroll)
-                                       : static_cast<QWidget*>(&form_);
+  QWidget* parent = form_.ProfilScroll ? static_cast<QWidget*>(form_.ProfilScroll) : static_cast<QWidget*>(&form_);
   if (kind == RawDataWindowKind::Ciclo) {
     auto* hac = new TFormHacRo(parent);
     hac->setGeometry(0, 0, parent->width(), height);
@@ -84,9 +80,14 @@ RawDataWindow* FormRawDataHost::CreateRawDataWindow(RawDataWindowKind kind, int 
   }
   TRawTourWindow* window = nullptr;
   switch (kind) {
-    case RawDataWindowKind::Cm: window = new TFormCMRo(parent); break;
-    case RawDataWindowKind::Polar: window = new TFormPolarRo(parent); break;
-    default: return RawDataHost::CreateRawDataWindow(kind, height);
+    case RawDataWindowKind::Cm:
+      window = new TFormCMRo(parent);
+      break;
+    case RawDataWindowKind::Polar:
+      window = new TFormPolarRo(parent);
+      break;
+    default:
+      return RawDataHost::CreateRawDataWindow(kind, height);
   }
   window->setGeometry(0, 0, parent->width(), height);
   return window;
@@ -94,11 +95,16 @@ RawDataWindow* FormRawDataHost::CreateRawDataWindow(RawDataWindowKind kind, int 
 
 DeviceReadoutWay TransferModeWay(int deviceIndex) {
   switch (deviceIndex) {
-    case 0: return DeviceReadoutWay::ClassicDialog;
-    case 1: return DeviceReadoutWay::Hac5Dialog;
-    case 2: return DeviceReadoutWay::PolarDevice;
-    case 3: return DeviceReadoutWay::GpsTool;
-    default: return DeviceReadoutWay::None;
+    case 0:
+      return DeviceReadoutWay::ClassicDialog;
+    case 1:
+      return DeviceReadoutWay::Hac5Dialog;
+    case 2:
+      return DeviceReadoutWay::PolarDevice;
+    case 3:
+      return DeviceReadoutWay::GpsTool;
+    default:
+      return DeviceReadoutWay::None;
   }
 }
 
@@ -119,9 +125,7 @@ void TFormTrailvex::CloseRawDataWindows() {
   if (TFormHacRo* hac = FormHacRo()) hac->Close();
 }
 
-void BindRawDataCommands(TFormTrailvex& form) {
-  BindRawDataCommands(form, std::make_unique<FormRawDataHost>(form));
-}
+void BindRawDataCommands(TFormTrailvex& form) { BindRawDataCommands(form, std::make_unique<FormRawDataHost>(form)); }
 
 void BindRawDataCommands(TFormTrailvex& form, std::unique_ptr<RawDataHost> host) {
   auto* commands = new RawDataCommands(form, std::move(host));

@@ -78,9 +78,7 @@ class RawDataHost {
   virtual RawDataWindow* FindRawDataWindow(RawDataWindowKind kind) { return nullptr; }
   // Creates the window with the given height, owned by the host; null when
   // the window cannot be made.
-  virtual RawDataWindow* CreateRawDataWindow(RawDataWindowKind kind, int height) {
-    return nullptr;
-  }
+  virtual RawDataWindow* CreateRawDataWindow(RawDataWindowKind kind, int height) { return nullptr; }
 
   // Height of the scroll box ProfilScroll.
   virtual int ProfileScrollHeight() const { return 0; }

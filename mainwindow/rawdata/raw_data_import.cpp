@@ -76,9 +76,9 @@ bool FileExists(const QString& file) { return !ExistingFileAnyCase(file).isEmpty
 }  // namespace
 
 void ShowLibraryLoadFailure(const QString& libraryName) {
-  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                        QStringLiteral("Dynamic Link Library '") + libraryName +
-                            QStringLiteral("' konnte nicht geladen werden!"));
+  Dialogs().showMessage(
+      DialogKind::Error, QStringLiteral("Fehler"),
+      QStringLiteral("Dynamic Link Library '") + libraryName + QStringLiteral("' konnte nicht geladen werden!"));
 }
 
 int RawDataWindowHeight(int scrollBoxHeight, int chartHeight) {
@@ -101,8 +101,7 @@ RawDataWindow* RawDataImport::PrepareWindow(RawDataWindowKind kind) {
     window->BringToFront();
     return window;
   }
-  return host_.CreateRawDataWindow(
-      kind, RawDataWindowHeight(host_.ProfileScrollHeight(), Options.ChartHeight));
+  return host_.CreateRawDataWindow(kind, RawDataWindowHeight(host_.ProfileScrollHeight(), Options.ChartHeight));
 }
 
 RawImportOutcome RawDataImport::ImportCiclo(const QString& file) {
@@ -110,8 +109,7 @@ RawImportOutcome RawDataImport::ImportCiclo(const QString& file) {
   if (RawDataWindow* polar = host_.FindRawDataWindow(RawDataWindowKind::Polar)) polar->Close();
   HourglassCursor cursor;
 
-  const std::unique_ptr<CicloRawDecoder> decoder =
-      host_.CreateCicloDecoder(host_.ProbeCicloRawFile(file));
+  const std::unique_ptr<CicloRawDecoder> decoder = host_.CreateCicloDecoder(host_.ProbeCicloRawFile(file));
   if (!decoder) return RawImportOutcome::Failed;
   decoder->SetFileName(file);
   if (!AcceptScanStatus(decoder->ScanTours(), file)) return RawImportOutcome::Failed;
@@ -158,9 +156,7 @@ RawImportOutcome RawDataImport::ImportList(RawDataWindowKind kind, const QString
   return RawImportOutcome::Succeeded;
 }
 
-bool RawDataImport::ImportCicloRawData(const QString& file) {
-  return ImportCiclo(file) == RawImportOutcome::Succeeded;
-}
+bool RawDataImport::ImportCicloRawData(const QString& file) { return ImportCiclo(file) == RawImportOutcome::Succeeded; }
 
 bool RawDataImport::ImportCmRawData(const QString& file) {
   return ImportList(RawDataWindowKind::Cm, file) == RawImportOutcome::Succeeded;
@@ -172,18 +168,21 @@ bool RawDataImport::ImportPolarRawData(const QString& file) {
 
 RawImportOutcome RawDataImport::ImportByKind(int zipKind, const QString& file) {
   switch (zipKind) {
-    case 0: return ImportCiclo(file);
-    case 1: return ImportList(RawDataWindowKind::Cm, file);
-    case 2: return ImportList(RawDataWindowKind::Polar, file);
-    default: return RawImportOutcome::Failed;
+    case 0:
+      return ImportCiclo(file);
+    case 1:
+      return ImportList(RawDataWindowKind::Cm, file);
+    case 2:
+      return ImportList(RawDataWindowKind::Polar, file);
+    default:
+      return RawImportOutcome::Failed;
   }
 }
 
 void RawDataImport::OpenRawDataFile() {
   int filterIndex = RawDataFilterIndex(state_.LastRawFile);
-  const QString file = Dialogs().chooseOpenFileWithFilter(
-      QStringLiteral("Rohdaten Importieren"), Options.ConnectFolder,
-      QString::fromUtf8(kRawDataFilter), filterIndex);
+  const QString file = Dialogs().chooseOpenFileWithFilter(QStringLiteral("Rohdaten Importieren"), Options.ConnectFolder,
+                                                          QString::fromUtf8(kRawDataFilter), filterIndex);
   if (file.isEmpty()) return;
   MainWindow().ProcessEvents();
   ImportByKind(ZipFileKind(file), file);

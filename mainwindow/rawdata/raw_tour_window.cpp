@@ -1,11 +1,11 @@
 #include "mainwindow/rawdata/raw_tour_window.h"
 
-#include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/profile_canvas.h"
+#include "mainwindow/frame/save_question.h"
+#include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/rawdata/raw_data_import.h"
-#include "mainwindow/frame/save_question.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/make_free.h"
@@ -41,9 +41,8 @@ namespace {
 constexpr int kDropSound = 18;
 
 const QStringList& ColumnTitles() {
-  static const QStringList titles = {QStringLiteral("Mode"),     QStringLiteral("Datum"),
-                                     QStringLiteral("Uhrzeit"),  QStringLiteral("Rec-Zeit"),
-                                     QStringLiteral("Strecke"),  QStringLiteral("Starthöhe"),
+  static const QStringList titles = {QStringLiteral("Mode"),     QStringLiteral("Datum"),   QStringLiteral("Uhrzeit"),
+                                     QStringLiteral("Rec-Zeit"), QStringLiteral("Strecke"), QStringLiteral("Starthöhe"),
                                      QStringLiteral("Intervall")};
   return titles;
 }
@@ -88,8 +87,7 @@ int IntegerValue(const QString& text) {
 bool IsPictureControl(QWidget* widget) {
   for (QWidget* w = widget; w; w = w->parentWidget()) {
     if (qobject_cast<ProfileCanvas*>(w)) return true;
-    if (const auto* label = qobject_cast<QLabel*>(w))
-      return !label->pixmap().isNull();
+    if (const auto* label = qobject_cast<QLabel*>(w)) return !label->pixmap().isNull();
     if (w->isWindow()) break;
   }
   return false;
@@ -100,17 +98,22 @@ bool IsPictureControl(QWidget* widget) {
 int RawTourCompare(const RawTourRow& a, const RawTourRow& b, int sortType, int direction) {
   int order = 0;
   switch (sortType) {
-    case 0: order = Sign(a.Image - b.Image); break;
-    case 1: order = Sign(TimeValue(SubItem(a, 1)) - TimeValue(SubItem(b, 1))); break;
+    case 0:
+      order = Sign(a.Image - b.Image);
+      break;
+    case 1:
+      order = Sign(TimeValue(SubItem(a, 1)) - TimeValue(SubItem(b, 1)));
+      break;
     case 2: {
       int first = 0;
       int second = 0;
-      if (!FixedHmsSeconds(SubItem(a, 2), first) || !FixedHmsSeconds(SubItem(b, 2), second))
-        first = second = 0;
+      if (!FixedHmsSeconds(SubItem(a, 2), first) || !FixedHmsSeconds(SubItem(b, 2), second)) first = second = 0;
       order = Sign(first - second);
       break;
     }
-    case 3: order = Sign(NumberValue(SubItem(a, 3)) - NumberValue(SubItem(b, 3))); break;
+    case 3:
+      order = Sign(NumberValue(SubItem(a, 3)) - NumberValue(SubItem(b, 3)));
+      break;
     case 4: {
       QDate first;
       QDate second;
@@ -122,7 +125,8 @@ int RawTourCompare(const RawTourRow& a, const RawTourRow& b, int sortType, int d
     case 6:
       order = Sign(IntegerValue(SubItem(a, sortType - 1)) - IntegerValue(SubItem(b, sortType - 1)));
       break;
-    default: break;
+    default:
+      break;
   }
   return order * direction;
 }
@@ -189,11 +193,9 @@ TRawTourWindow::TRawTourWindow(const Kind& kind, QWidget* parent) : QFrame(paren
   selektierteTouranhngen1->setObjectName(QStringLiteral("selektierteTouranhngen1"));
   connect(selektierteTouranhngen1, &QAction::triggered, this, [this] { AppendSelectedTour(); });
   connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
-  connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
-    PopupMenu1->popup(ListView1->viewport()->mapToGlobal(point));
-  });
-  connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
-          [this](QTreeWidgetItem*, int) { ExtractSelectedTour(); });
+  connect(ListView1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& point) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(point)); });
+  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { ExtractSelectedTour(); });
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
           [this](int column) { ListView1ColumnClick(column); });
 
@@ -308,14 +310,12 @@ void TRawTourWindow::ShowRows() {
     auto* item = new QTreeWidgetItem(ListView1);
     item->setText(0, row.Caption);
     item->setData(0, Qt::UserRole, row.Image);
-    if (row.Image >= 0 && row.Image < icons.size())
-      item->setIcon(0, QIcon(QPixmap::fromImage(icons[row.Image])));
+    if (row.Image >= 0 && row.Image < icons.size()) item->setIcon(0, QIcon(QPixmap::fromImage(icons[row.Image])));
     for (int c = 1; c < columns; ++c) item->setText(c, SubItem(row, c - 1));
     if (i % 2 == shadedParity)
       for (int c = 0; c < columns; ++c) item->setBackground(c, kRawTourShade);
   }
-  ListView1->header()->setSortIndicator(
-      SortColumn, sortDirection_ < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+  ListView1->header()->setSortIndicator(SortColumn, sortDirection_ < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
   ListView1->setUpdatesEnabled(true);
   if (!selectedKey.isEmpty())
     for (int i = 0; i < rows_.size(); ++i)
@@ -377,10 +377,9 @@ void TRawTourWindow::RefreshAfterLoad(const QString& file) {
 void TRawTourWindow::ListView1EndDrag(QWidget* target) {
   if (!IsPictureControl(target)) return;
   if (Options.RecordingLoaded) {
-    const DialogAnswer answer =
-        Dialogs().ask(DialogKind::Question, QStringLiteral("Bestätigung"),
-                      QStringLiteral("Möchten Sie die selektierte Tour an die aktuelle Tour anhängen?"),
-                      DialogButtons::YesNoCancel);
+    const DialogAnswer answer = Dialogs().ask(
+        DialogKind::Question, QStringLiteral("Bestätigung"),
+        QStringLiteral("Möchten Sie die selektierte Tour an die aktuelle Tour anhängen?"), DialogButtons::YesNoCancel);
     if (answer == DialogAnswer::Yes)
       AppendSelectedTour();
     else if (answer == DialogAnswer::No)
@@ -400,11 +399,12 @@ void TRawTourWindow::PopupMenu1Popup() {
 // ---- Buttons -------------------------------------------------------------------------------------
 
 void TRawTourWindow::FlatButton3Click() {
-  const QString proposed = QFileInfo(UniqueFileName(
-      IncludeBackslash(Options.ConnectFolder) + DatedFileName(QLatin1Char('.') + kind_.SaveExtension),
-      false)).completeBaseName();
-  QString chosen = Dialogs().chooseSaveFile(
-      kind_.SaveTitle, IncludeBackslash(Options.ConnectFolder) + proposed, kind_.SaveFilter);
+  const QString proposed = QFileInfo(UniqueFileName(IncludeBackslash(Options.ConnectFolder) +
+                                                        DatedFileName(QLatin1Char('.') + kind_.SaveExtension),
+                                                    false))
+                               .completeBaseName();
+  QString chosen =
+      Dialogs().chooseSaveFile(kind_.SaveTitle, IncludeBackslash(Options.ConnectFolder) + proposed, kind_.SaveFilter);
   if (chosen.isEmpty()) return;
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += QLatin1Char('.') + kind_.SaveExtension;
 
@@ -472,8 +472,7 @@ bool TRawTourWindow::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::MouseMove: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (pressed_ && !dragging_ && SelectedRow() >= 0 &&
-            (mouse->position().toPoint() - pressPoint_).manhattanLength() >=
-                QApplication::startDragDistance()) {
+            (mouse->position().toPoint() - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
           dragging_ = true;
           ListView1->viewport()->setCursor(Qt::DragMoveCursor);
         }
@@ -492,7 +491,8 @@ bool TRawTourWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   return QFrame::eventFilter(watched, event);

@@ -55,17 +55,15 @@ bool FormAdvisorHost::ImportSample(const QString& sampleName) {
 // lesson ends all the same.
 void FormAdvisorHost::HandOverToGpsies() {}
 
-bool FormAdvisorHost::SelectAndRunPlaylist(const QString& proposedFile) {
-  return ::SelectAndRunPlaylist(proposedFile);
-}
+bool FormAdvisorHost::SelectAndRunPlaylist(const QString& proposedFile) { return ::SelectAndRunPlaylist(proposedFile); }
 
 std::optional<QPoint> FormAdvisorHost::WindowAnchor() const {
   // Below the page panel: its left corner, or its right one while the
   // second tool bar stands at the left edge.
   if (!form_ || !form_->Speedbar2) return std::nullopt;
   const QLabel* panel = form_->Speedbar2;
-  const bool barAtLeft = form_->SpeedBar1 && !form_->SpeedBar1->isHidden() &&
-                         form_->toolBarArea(form_->SpeedBar1) == Qt::LeftToolBarArea;
+  const bool barAtLeft =
+      form_->SpeedBar1 && !form_->SpeedBar1->isHidden() && form_->toolBarArea(form_->SpeedBar1) == Qt::LeftToolBarArea;
   return panel->mapToGlobal(barAtLeft ? panel->rect().bottomRight() + QPoint(1, 1)
                                       : panel->rect().bottomLeft() + QPoint(0, 1));
 }
@@ -78,7 +76,6 @@ void RunFirstStepsAssistant(TFormTrailvex* form) {
 }
 
 void RegisterAdvisorWindow() {
-  RegisterProgramWindow(kWindowClass, []() -> std::unique_ptr<OpenedWindow> {
-    return std::make_unique<AdvisorWindow>();
-  });
+  RegisterProgramWindow(kWindowClass,
+                        []() -> std::unique_ptr<OpenedWindow> { return std::make_unique<AdvisorWindow>(); });
 }

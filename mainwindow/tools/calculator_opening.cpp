@@ -6,13 +6,13 @@
 #include "analysis/calculators/distance_window.h"
 #include "analysis/calculators/heart_rate_zone_window.h"
 #include "analysis/calculators/sun_window.h"
-#include "mainwindow/frame/caption_dialog_window.h"
-#include "mainwindow/view/chart_size_commands.h"
-#include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view/measuring.h"
 #include "mainwindow/export/picture_exports.h"
-#include "mainwindow/print/printing.h"
+#include "mainwindow/frame/caption_dialog_window.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
+#include "mainwindow/print/printing.h"
+#include "mainwindow/view/chart_size_commands.h"
+#include "mainwindow/view/measuring.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "platform/dialog_service.h"
@@ -54,8 +54,7 @@ void RegisterCaptionDialog(const char* windowClass, int okResult) {
 void ShowPageSetup() {
   TFormTrailvex* form = FormTrailvex();
   MainWindow().SetCursor(CursorShape::Hourglass);
-  TFormSeitensetup window(Printing().Printer(), form ? &form->ProfilImage() : nullptr,
-                          DialogParentWindow());
+  TFormSeitensetup window(Printing().Printer(), form ? &form->ProfilImage() : nullptr, DialogParentWindow());
   MainWindow().SetCursor(CursorShape::Default);
   window.RedrawChart = [form] {
     if (!form) return;

@@ -2,8 +2,8 @@
 
 #include "analysis/pointeditor/point_editor_window.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view/profile_mouse.h"
 #include "mainwindow/frame/program_windows.h"
+#include "mainwindow/view/profile_mouse.h"
 #include "platform/dialog_service.h"
 
 namespace {

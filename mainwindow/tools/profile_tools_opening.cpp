@@ -23,15 +23,13 @@ namespace {
 class SmoothingEditor : public SmoothingEditorWindow {
  public:
   SmoothingEditor() : window_(DialogParentWindow()) {}
-  void SetRecording(const THRMType& buffer, int lastSample, int maxAltitude,
-                    double distance) override {
+  void SetRecording(const THRMType& buffer, int lastSample, int maxAltitude, double distance) override {
     window_.SetRecording(buffer, lastSample, distance, maxAltitude);
   }
   bool ShowModal() override {
     QPoint mainTopLeft;
     QPoint belowPageCounter;
-    if (MainWindow().GetToolWindowAnchors(mainTopLeft, belowPageCounter))
-      window_.SetAnchor(belowPageCounter);
+    if (MainWindow().GetToolWindowAnchors(mainTopLeft, belowPageCounter)) window_.SetAnchor(belowPageCounter);
     return window_.ShowModal() == TFASmooth::ResultOk;
   }
   int SmoothingFactor() const override { return window_.SmoothingFactor; }
@@ -50,13 +48,11 @@ void ShowCurveScaling(TFormTrailvex&) {
 
 void RegisterProfileToolWindows() {
   RegisterProgramWindow(QStringLiteral("TFormProzedit"), []() -> std::unique_ptr<OpenedWindow> {
-    return std::make_unique<CaptionDialogWindow<TFormProzedit>>(TFormProzedit::ResultOk,
-                                                                DialogParentWindow());
+    return std::make_unique<CaptionDialogWindow<TFormProzedit>>(TFormProzedit::ResultOk, DialogParentWindow());
   });
   // The replay closes only through "&Abbruch".
   RegisterProgramWindow(QStringLiteral("TFormParametervergleich"), []() -> std::unique_ptr<OpenedWindow> {
-    return std::make_unique<CaptionDialogWindow<TFormParametervergleich>>(QDialog::Accepted,
-                                                                          DialogParentWindow());
+    return std::make_unique<CaptionDialogWindow<TFormParametervergleich>>(QDialog::Accepted, DialogParentWindow());
   });
   SetSmoothingEditorFactory([] { return std::make_unique<SmoothingEditor>(); });
 }
@@ -64,9 +60,8 @@ void RegisterProfileToolWindows() {
 void BindProfileToolCommands(TFormTrailvex& form) {
   TFormTrailvex* window = &form;
   form.RegisterHandler(QStringLiteral("mnuSAltiClick"), [window](QAction*) {
-    RunSmoothingEditor(Options.PowerOrigin, [window](const QString& fileName) {
-      window->AfterProfileLoaded(fileName, false, false);
-    });
+    RunSmoothingEditor(Options.PowerOrigin,
+                       [window](const QString& fileName) { window->AfterProfileLoaded(fileName, false, false); });
   });
   CurveDialogs().CurveScaling = ShowCurveScaling;
   // The tool button goes the menu item's way, with its marker condition.

@@ -73,9 +73,8 @@ bool OpenSettingsPage(int listIndex, bool importantSetting) {
 }
 
 void RegisterSettingsDialogWindows() {
-  RegisterProgramWindow(kWindowClass, []() -> std::unique_ptr<OpenedWindow> {
-    return std::make_unique<SettingsDialogWindow>();
-  });
+  RegisterProgramWindow(kWindowClass,
+                        []() -> std::unique_ptr<OpenedWindow> { return std::make_unique<SettingsDialogWindow>(); });
   SettingsDialogServices().SaveAllSettings = SaveAllSettingsOfTheMainWindow;
   TourDatabaseHooks().OpenFolderSettings = [] { return OpenSettingsPage(6, true); };
   HtmlExportHooks().ShowHtmlSettings = [] { OpenSettingsPage(15, true); };

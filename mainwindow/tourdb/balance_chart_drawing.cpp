@@ -49,9 +49,7 @@ QString BalanceChartUserName() {
   return name.isEmpty() ? QStringLiteral("Master") : name;
 }
 
-void SetBalanceReportLabelsTarget(std::function<TBalanceReportLabels*()> target) {
-  ReportTarget() = std::move(target);
-}
+void SetBalanceReportLabelsTarget(std::function<TBalanceReportLabels*()> target) { ReportTarget() = std::move(target); }
 
 TBalanceReportLabels* BalanceReportLabelsTarget() { return ReportTarget() ? ReportTarget()() : nullptr; }
 

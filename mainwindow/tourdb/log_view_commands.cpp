@@ -1,8 +1,8 @@
 #include "mainwindow/tourdb/log_view_commands.h"
 
+#include "mainwindow/export/send_data.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/save_question.h"
-#include "mainwindow/export/send_data.h"
 #include "tourdb/browser/log_view_page.h"
 
 void BindLogViewCommands(TFormTrailvex&) {

@@ -1,15 +1,15 @@
 #include "mainwindow/tourdb/map_page_commands.h"
 
-#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/export/send_data.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/print/printing.h"
 #include "mainwindow/view/view_commands.h"
+#include "model/options.h"
+#include "tourdb/frame/outside_programs.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/pictures/map_page.h"
 #include "tourdb/pictures/map_page_pdf.h"
-#include "tourdb/frame/outside_programs.h"
 #include "tourdb/pictures/thumbnail_overview.h"
-#include "tourdb/frame/tour_database_window.h"
-#include "model/options.h"
 
 #include <QPointer>
 #include <QTabBar>

@@ -66,9 +66,7 @@ TRecordSetChooser::TRecordSetChooser(const QStringList& names, const QString& cu
     move(screen->availableGeometry().center() - rect().center());
 }
 
-void TRecordSetChooser::SetShowHook(std::function<void(TRecordSetChooser&)> hook) {
-  ShowHook() = std::move(hook);
-}
+void TRecordSetChooser::SetShowHook(std::function<void(TRecordSetChooser&)> hook) { ShowHook() = std::move(hook); }
 
 int TRecordSetChooser::ShowModal() {
   setResult(QDialog::Rejected);

@@ -1,8 +1,8 @@
 #include "mainwindow/tourdb/record_set_exchange_commands.h"
 
-#include "mainwindow/tourdb/balance_chart_drawing.h"
-#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/export/send_data.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "tourdb/exchange/import_export_page.h"
 
 void BindRecordSetExchangeCommands(TFormTrailvex&) {

@@ -2,16 +2,16 @@
 
 #include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view/gestures.h"
-#include "mainwindow/view/key_map.h"
+#include "mainwindow/frame/save_question.h"
 #include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/tourdb/record_set_chooser.h"
-#include "mainwindow/frame/save_question.h"
+#include "mainwindow/view/gestures.h"
+#include "mainwindow/view/key_map.h"
 #include "model/data_folders.h"
 #include "model/file_utils.h"
 #include "model/options.h"
-#include "model/recording.h"
 #include "model/record_set_totals.h"
+#include "model/recording.h"
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
@@ -30,14 +30,10 @@ namespace {
 RecordSetNavigationServices DefaultServices() {
   RecordSetNavigationServices services;
   services.NextRecord = [](int& record, bool quiet, QString& name) { NextRecord(record, quiet, name); };
-  services.PreviousRecord = [](int& record, bool quiet, QString& name) {
-    PreviousRecord(record, quiet, name);
-  };
+  services.PreviousRecord = [](int& record, bool quiet, QString& name) { PreviousRecord(record, quiet, name); };
   services.ListRecordSets = [](QStringList& list) { OpenRecordSet(&list, false, true); };
   services.SaveQuestion = [] { return ChangeAbfrage(); };
-  services.LoadProfile = [](const QString& path) {
-    return CurrentOpenTarget().LoadProfileFile(true, false, path);
-  };
+  services.LoadProfile = [](const QString& path) { return CurrentOpenTarget().LoadProfileFile(true, false, path); };
   services.TakeOverCicloTour = [] { return ImportCicloTourDatabase(); };
   return services;
 }
@@ -231,11 +227,10 @@ void mnuDatensatzdateiauswhlen1Click(TFormTrailvex& form) {
 void mnu_KonvertiereCicloTourDatenbank1Click(TFormTrailvex& form) {
   const auto& takeOver = RecordSetNavigation().TakeOverCicloTour;
   if (!takeOver || takeOver() != 16) return;
-  Dialogs().showMessage(
-      DialogKind::Information, QStringLiteral("Information"),
-      QStringLiteral("Die aktuelle CicloTour-Datenbank wurde übernommen.\r\n\r\n"
-                     "Das Programm beendet sich nun selbstständig und muss neu gestartet werden,\r\n"
-                     "um die Datenbankkonvertierung abzuschliessen."));
+  Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
+                        QStringLiteral("Die aktuelle CicloTour-Datenbank wurde übernommen.\r\n\r\n"
+                                       "Das Programm beendet sich nun selbstständig und muss neu gestartet werden,\r\n"
+                                       "um die Datenbankkonvertierung abzuschliessen."));
   QApplication::processEvents();
   form.close();
 }

@@ -3,11 +3,11 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/print/pdf_output.h"
 #include "mainwindow/print/printing.h"
-#include "tourdb/reports/log_list_report.h"
 #include "tourdb/browser/log_view_page.h"
+#include "tourdb/reports/log_list_report.h"
 #include "tourdb/reports/report_preview.h"
-#include "tourdb/window/totals_page.h"
 #include "tourdb/reports/totals_report.h"
+#include "tourdb/window/totals_page.h"
 
 #include <QPointer>
 #include <QToolBar>

@@ -2,9 +2,8 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
-#include "tourdb/pictures/thumbnail_overview.h"
 #include "tourdb/frame/tour_database_links.h"
-
+#include "tourdb/pictures/thumbnail_overview.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
+#include "tourdb/balance/year_page.h"
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/window/tour_storing.h"
-#include "tourdb/balance/year_page.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -36,8 +36,7 @@ class TourDatabaseWindow : public OpenedWindow {
       // The year page's year field (while the page is built).
       if (auto* page = qobject_cast<TYearPage*>(form_->Page(TourDbPage::Jahresbil))) page->SetShownYear(value.toInt());
     } else if (name == QLatin1String("AdvisorStep")) {
-      if (const auto opening = OpeningForAdvisorStep(static_cast<quint8>(value.toInt())))
-        form_->ApplyOpening(*opening);
+      if (const auto opening = OpeningForAdvisorStep(static_cast<quint8>(value.toInt()))) form_->ApplyOpening(*opening);
     }
     // "MapPicture", "MapPictureSize" and "SnapshotOverview" are kept for the
     // map page and the overview, which read them when they come.
@@ -84,9 +83,7 @@ void BindTourDatabaseCommands(TFormTrailvex& form) {
     if (window && window->TabSet1) window->TabSet1->setCurrentIndex(2);
   };
   // A preview stored while a balance chart is shown would show the chart.
-  TourStoring().YearChartShown = [window] {
-    return window && window->TabSet1 && window->TabSet1->currentIndex() != 0;
-  };
+  TourStoring().YearChartShown = [window] { return window && window->TabSet1 && window->TabSet1->currentIndex() != 0; };
 }
 
 void SetSnapshotOverviewHandler(std::function<void(const QString&)> handler) {

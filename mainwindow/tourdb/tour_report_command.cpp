@@ -1,9 +1,9 @@
 #include "mainwindow/tourdb/tour_report_command.h"
 
-#include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/print/printing.h"
 #include "mainwindow/frame/profile_canvas.h"
+#include "mainwindow/print/printing.h"
+#include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "model/derived_series.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -108,8 +108,8 @@ class YearReportPages : public ReportPageSource {
   int PageCount() const override { return 1; }
   QSizeF PageSizeMm() const override { return {TYearReportForm::PageWidthMm, TYearReportForm::PageHeightMm}; }
   void PaintPage(QPainter& painter, int, double pixelsPerMm) const override {
-    form_.PaintPage(painter, QSizeF(TYearReportForm::PageWidthMm * pixelsPerMm,
-                                     TYearReportForm::PageHeightMm * pixelsPerMm));
+    form_.PaintPage(painter,
+                    QSizeF(TYearReportForm::PageWidthMm * pixelsPerMm, TYearReportForm::PageHeightMm * pixelsPerMm));
   }
 
  private:
@@ -121,9 +121,15 @@ void ChartReport(TFormTrailvex& form, int tab) {
   TYearReportForm report;
   const auto draw = [&form, tab](bool withHeading) {
     switch (tab) {
-      case 1: form.DrawYearBalance(withHeading); break;
-      case 2: form.DrawMonthBalance(withHeading); break;
-      default: form.DrawDayDetails(withHeading); break;
+      case 1:
+        form.DrawYearBalance(withHeading);
+        break;
+      case 2:
+        form.DrawMonthBalance(withHeading);
+        break;
+      default:
+        form.DrawDayDetails(withHeading);
+        break;
     }
   };
   ChartSizeGuard sizes(form, 880, 540, [draw] { draw(true); });

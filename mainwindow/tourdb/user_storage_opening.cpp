@@ -5,10 +5,9 @@
 #include "mainwindow/frame/program_windows.h"
 #include "model/main_window_services.h"
 #include "platform/dialog_service.h"
-#include "tourdb/frame/progress_window.h"
 #include "tourdb/exchange/storage_statistics_window.h"
 #include "tourdb/exchange/users_dialog.h"
-
+#include "tourdb/frame/progress_window.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ void RegisterUserAndStorageWindows() {
   RegisterProgramWindow(QStringLiteral("TFormUserwahl"), []() -> std::unique_ptr<OpenedWindow> {
     if (!g_profile) return nullptr;
     return std::make_unique<CaptionDialogWindow<TFormUserwahl>>(TFormUserwahl::ResultChosen, *g_profile,
-                                                                 DialogParentWindow());
+                                                                DialogParentWindow());
   });
   RegisterProgramWindow(QStringLiteral("TFormDGroesse"), []() -> std::unique_ptr<OpenedWindow> {
     return std::make_unique<CaptionDialogWindow<TFormDGroesse>>(1, DialogParentWindow());

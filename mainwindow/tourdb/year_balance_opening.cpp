@@ -4,10 +4,10 @@
 #include "model/sounds.h"
 #include "platform/print_service.h"
 #include "tourdb/balance/day_values_window.h"
-#include "tourdb/browser/log_view_page.h"
-#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/balance/year_page.h"
 #include "tourdb/balance/year_planner.h"
+#include "tourdb/browser/log_view_page.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/reports/year_report.h"
 
 #include <QPainter>
@@ -74,16 +74,25 @@ QWidget* MakeYearBalancePage(TFormTourenDaten& window) {
   window.Links.YearKey = [year, frame](TourDbKeyAction action) {
     if (!year) return;
     switch (action) {
-      case TourDbKeyAction::PrintScaled: PrintWindowPicture(frame, true); break;
-      case TourDbKeyAction::PrintProportional: PrintWindowPicture(frame, false); break;
-      case TourDbKeyAction::PrintPlanner: year->Print(); break;
+      case TourDbKeyAction::PrintScaled:
+        PrintWindowPicture(frame, true);
+        break;
+      case TourDbKeyAction::PrintProportional:
+        PrintWindowPicture(frame, false);
+        break;
+      case TourDbKeyAction::PrintPlanner:
+        year->Print();
+        break;
       case TourDbKeyAction::YearUp:
       case TourDbKeyAction::YearDown:
         // The window's key handling plays the slide sound of the step.
         year->StepYear(action == TourDbKeyAction::YearUp);
         break;
-      case TourDbKeyAction::YearDoubleClick: year->CurrentYear(); break;
-      case TourDbKeyAction::None: break;
+      case TourDbKeyAction::YearDoubleClick:
+        year->CurrentYear();
+        break;
+      case TourDbKeyAction::None:
+        break;
     }
   };
   // The wheel turned up shows the year before, down the year after.

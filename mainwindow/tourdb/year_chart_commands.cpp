@@ -1,9 +1,9 @@
 #include "mainwindow/tourdb/year_chart_commands.h"
 
 #include "mainwindow/frame/command_openers.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/crosshair.h"
 #include "mainwindow/view/curve_commands.h"
-#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/gestures.h"
 #include "mainwindow/view/key_map.h"
 #include "model/main_window_services.h"
@@ -78,8 +78,8 @@ struct SeparatorPlace {
   const char* Before;
 };
 const SeparatorPlace kPopupSeparators[] = {
-    {"N60", "Vergleichsjahresdatenwhen1"}, {"N34", "AVT1"},  {"N41", "D1"},
-    {"N35", "Werteeinblenden1"},           {"N37", "Jahresplaneranspringen1"}, {"N38", "Report1"},
+    {"N60", "Vergleichsjahresdatenwhen1"}, {"N34", "AVT1"},    {"N41", "D1"}, {"N35", "Werteeinblenden1"},
+    {"N37", "Jahresplaneranspringen1"},    {"N38", "Report1"},
 };
 
 QAction* Item(const TFormTrailvex& form, const QString& name) {
@@ -147,9 +147,7 @@ QMenu* SubmenuOf(TFormTrailvex& form, const QString& name) {
   return parent->menu();
 }
 
-bool YearFileExists(const QString& name) {
-  return !name.isEmpty() && QFileInfo::exists(YearBalanceFilePathFor(name));
-}
+bool YearFileExists(const QString& name) { return !name.isEmpty() && QFileInfo::exists(YearBalanceFilePathFor(name)); }
 
 void WholeYear() {
   Options.YearChartWidth = 372;
@@ -234,10 +232,14 @@ QStringList YearChartSeriesGroup(int group) {
   const QStringList day = {QStringLiteral("Gewicht1"), QStringLiteral("Ruhepuls1"), QStringLiteral("Temperatur1"),
                            QStringLiteral("Wetter1"), QStringLiteral("Stimmung1")};
   switch (group) {
-    case 1: return year;
-    case 2: return year + day;
-    case 3: return day;
-    default: return {};
+    case 1:
+      return year;
+    case 2:
+      return year + day;
+    case 3:
+      return day;
+    default:
+      return {};
   }
 }
 
@@ -273,8 +275,10 @@ QString SteppedYearFileName(const QString& name, int direction, bool thisYear, b
     const int read = name.mid(1, 4).toInt(&ok);
     if (ok) year = read;
     if (stepName) {
-      if (direction == 0) ++year;
-      else if (direction == 1) --year;
+      if (direction == 0)
+        ++year;
+      else if (direction == 1)
+        --year;
     }
   }
   return YearBalanceFileName(year, hiking);
@@ -388,8 +392,7 @@ void StepYearData(TFormTrailvex& form, int direction, int which, bool thisYear) 
     }
   } else if (which == 1) {
     const QString previous = Options.YearBalanceFile;
-    const QString name =
-        SteppedYearFileName(previous, direction, thisYear, hiking, currentYear, !previous.isEmpty());
+    const QString name = SteppedYearFileName(previous, direction, thisYear, hiking, currentYear, !previous.isEmpty());
     Options.YearBalanceFile = name;
     if (YearFileExists(name)) {
       WholeYear();
@@ -550,11 +553,16 @@ void BindYearChartCommands(TFormTrailvex& form) {
     });
   }
   const char* const series[][2] = {
-      {"AVT1Click", "AVT1"},           {"AVP1Click", "AVP1"},
-      {"Kilometer1Click", "Kilometer1"}, {"hm1Click", "hm1"},
-      {"Zeit1Click", "Zeit1"},         {"Gewicht1Click", "Gewicht1"},
-      {"Ruhepuls1Click", "Ruhepuls1"}, {"Temperatur1Click", "Temperatur1"},
-      {"Wetter1Click", "Wetter1"},     {"Stimmung1Click", "Stimmung1"},
+      {"AVT1Click", "AVT1"},
+      {"AVP1Click", "AVP1"},
+      {"Kilometer1Click", "Kilometer1"},
+      {"hm1Click", "hm1"},
+      {"Zeit1Click", "Zeit1"},
+      {"Gewicht1Click", "Gewicht1"},
+      {"Ruhepuls1Click", "Ruhepuls1"},
+      {"Temperatur1Click", "Temperatur1"},
+      {"Wetter1Click", "Wetter1"},
+      {"Stimmung1Click", "Stimmung1"},
   };
   for (const auto& row : series) {
     const QString item = QLatin1String(row[1]);

@@ -44,8 +44,8 @@ bool YearChartPosToDayOnTab(int x, int tab, int& month, int& day);
 // ".dat". The year is currentYear with thisYear, else characters 2..5 of
 // name (currentYear when they are no number) stepped by direction (0 next,
 // 1 previous, other: kept) when stepName is set.
-QString SteppedYearFileName(const QString& name, int direction, bool thisYear, bool hiking,
-                            int currentYear, bool stepName = true);
+QString SteppedYearFileName(const QString& name, int direction, bool thisYear, bool hiking, int currentYear,
+                            bool stepName = true);
 
 // ---- Commands and routines of the main window ---------------------------------------
 

@@ -8,8 +8,8 @@
 #include "model/maker_libraries.h"
 #include "model/number_utils.h"
 #include "model/options.h"
-#include "model/profile_file.h"
 #include "model/power_energy.h"
+#include "model/profile_file.h"
 #include "model/recording.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
@@ -35,25 +35,44 @@
 
 QString ModeWord(int dataMode, int barometricBits) {
   switch (dataMode) {
-    case 0: return QStringLiteral("XTrainer-Mode (");
-    case 1: return QStringLiteral("Spy-Mode (");
-    case 2: return QStringLiteral("HAC4-Mode (");
-    case 3: return QStringLiteral("Text-Mode (");
-    case 5: return QStringLiteral("KVQ-Mode (");
-    case 6: return QStringLiteral("Manuell (");
-    case 7: return QStringLiteral("S710-Mode (");
-    case 8: return QStringLiteral("OutPro-Mode (");
-    case 9: return (barometricBits & 1) ? QStringLiteral("BGPS-Mode (") : QStringLiteral("GPS-Mode (");
-    case 10: return QStringLiteral("Suunto-Mode (");
-    case 11: return QStringLiteral("HAC4Pro-Mode (");
-    case 12: return QStringLiteral("HAC5-Mode (");
-    case 13: return QStringLiteral("I-Magic (");
-    case 14: return QStringLiteral("CS-Mode (");
-    case 15: return QStringLiteral("IBike-Mode (");
-    case 16: return QStringLiteral("CM8.x-Mode (");
-    case 17: return QStringLiteral("ROX-Mode (");
-    case 18: return QStringLiteral("RS-Mode (");
-    default: return {};
+    case 0:
+      return QStringLiteral("XTrainer-Mode (");
+    case 1:
+      return QStringLiteral("Spy-Mode (");
+    case 2:
+      return QStringLiteral("HAC4-Mode (");
+    case 3:
+      return QStringLiteral("Text-Mode (");
+    case 5:
+      return QStringLiteral("KVQ-Mode (");
+    case 6:
+      return QStringLiteral("Manuell (");
+    case 7:
+      return QStringLiteral("S710-Mode (");
+    case 8:
+      return QStringLiteral("OutPro-Mode (");
+    case 9:
+      return (barometricBits & 1) ? QStringLiteral("BGPS-Mode (") : QStringLiteral("GPS-Mode (");
+    case 10:
+      return QStringLiteral("Suunto-Mode (");
+    case 11:
+      return QStringLiteral("HAC4Pro-Mode (");
+    case 12:
+      return QStringLiteral("HAC5-Mode (");
+    case 13:
+      return QStringLiteral("I-Magic (");
+    case 14:
+      return QStringLiteral("CS-Mode (");
+    case 15:
+      return QStringLiteral("IBike-Mode (");
+    case 16:
+      return QStringLiteral("CM8.x-Mode (");
+    case 17:
+      return QStringLiteral("ROX-Mode (");
+    case 18:
+      return QStringLiteral("RS-Mode (");
+    default:
+      return {};
   }
 }
 
@@ -65,8 +84,7 @@ QString ModePanelText(int dataMode, int dataSourceType, int barometricBits) {
 
 AxisSwitchRow AxisSwitchRowFor() {
   const int source = Options.DataSourceType;
-  const bool sameTimes =
-      Recording && (source == 3 || source == 9) && Recording->TimeText[2] == Recording->TimeText[3];
+  const bool sameTimes = Recording && (source == 3 || source == 9) && Recording->TimeText[2] == Recording->TimeText[3];
   if (source == 6 || sameTimes) return AxisSwitchRow::NoUsableTimes;
   if (Options.FullDistance <= 0.1) return AxisSwitchRow::NoDistance;
   return AxisSwitchRow::Both;
@@ -74,14 +92,11 @@ AxisSwitchRow AxisSwitchRowFor() {
 
 QString MainCaptionText(const QString& profileFileName, const QString& recordSetName) {
   QString caption = profileFileName + QStringLiteral(" - Trailvex ");
-  if (!recordSetName.isEmpty())
-    caption += QLatin1Char('(') + recordSetName.trimmed() + QStringLiteral(") ");
+  if (!recordSetName.isEmpty()) caption += QLatin1Char('(') + recordSetName.trimmed() + QStringLiteral(") ");
   return caption;
 }
 
-QString PaddedDuration(const QString& duration) {
-  return duration.size() < 8 ? QLatin1Char('0') + duration : duration;
-}
+QString PaddedDuration(const QString& duration) { return duration.size() < 8 ? QLatin1Char('0') + duration : duration; }
 
 // ---- The main window's side ---------------------------------------------------------
 
@@ -107,95 +122,115 @@ void EnableAll(TFormTrailvex& form, std::initializer_list<const char*> names, bo
 }  // namespace
 
 void TFormTrailvex::AfterProfileLoaded(const QString& fileName, bool addToHistory, bool resetAxisStep) {
-  if (!Options.RecordingLoaded || !ViewUpdatesEnabled) return;                 // 1
+  if (!Options.RecordingLoaded || !ViewUpdatesEnabled) return;  // 1
   if (!Recording || !RecordingInfo || LastSample < 0) return;
 
-  EnableAll(*this, {"RxSpeedButton8", "VirtuelleFahrt20001"}, true);          // 2
-  AverageTemperature();                                                        // 3
+  EnableAll(*this, {"RxSpeedButton8", "VirtuelleFahrt20001"}, true);  // 2
+  AverageTemperature();                                               // 3
   ComputePowerAndEnergy(false);
-  EnableAll(*this, {"Karte1", "Karte2", "Map"}, false);                       // 4
+  EnableAll(*this, {"Karte1", "Karte2", "Map"}, false);  // 4
 
   if (RecordingInfo->AvgHeartRate == 0 && IsCommandChecked(QStringLiteral("Pulskurve1")))  // 5
     CheckCommand(QStringLiteral("Pulskurve1"), false);
 
-  SelectionStart = -1;                                                         // 6
+  SelectionStart = -1;  // 6
   SelectionEnd = -1;
   Options.ManualEntry = false;
 
-  Options.StartSeconds =                                                       // 7
+  Options.StartSeconds =  // 7
       static_cast<qint32>(Round(HmsTextToTime(RecordingInfo->StartTime) * 86400.0));
-  Options.FullDistance = distcalc();                                           // 8
-  UpdateAxisSwitchNow();                                                       // 9
-  ZeitachsenparameterNow();                                                    // 10
+  Options.FullDistance = distcalc();  // 8
+  UpdateAxisSwitchNow();              // 9
+  ZeitachsenparameterNow();           // 10
   PageScrollBack = false;
   PageScrollForward = false;
 
-  RecordingInfo->Duration = PaddedDuration(RecordingInfo->Duration);           // 11
+  RecordingInfo->Duration = PaddedDuration(RecordingInfo->Duration);  // 11
 
-  Options.ViewEnd = Recording->Distance[qMin<int>(LastSample, MaxSamples)];    // 12
+  Options.ViewEnd = Recording->Distance[qMin<int>(LastSample, MaxSamples)];  // 12
   Options.ViewStart = 0;
   if (resetAxisStep) SetDistanceAxisStep(static_cast<int32_t>(Round(Options.ViewEnd - Options.ViewStart)));
   Options.FullXScale = Options.XScale;
   Options.SectionLength = Options.XScale;
 
-  ApplyDefaultBackgroundNow();                                                 // 13
+  ApplyDefaultBackgroundNow();  // 13
   {
     // The tab switch would redraw on its own; the drawing comes at step 18.
     const QSignalBlocker quiet(TabSet1);
-    TabSet1->setCurrentIndex(0);                                               // 14
+    TabSet1->setCurrentIndex(0);  // 14
   }
   // The values bar's "Pixel:" panel shows the size the chart now has.
-  if (Options.AutoProfileSize && FitChartToProfileArea())                      // 15
+  if (Options.AutoProfileSize && FitChartToProfileArea())  // 15
     SetPanelText(7, ChartSizePanelText());
-  EnableProfileCommandsNow();                                                  // 16
-  ProofMode(false);                                                            // 17
-  DrawChart(IsCommandChecked(QStringLiteral("N3DProfil1")));                   // 18
+  EnableProfileCommandsNow();                                 // 16
+  ProofMode(false);                                           // 17
+  DrawChart(IsCommandChecked(QStringLiteral("N3DProfil1")));  // 18
 
-  Options.ProfileFileName = QFileInfo(fileName).fileName();                    // 19
+  Options.ProfileFileName = QFileInfo(fileName).fileName();  // 19
   if (addToHistory) AddToRecentFiles(fileName);
   Options.ProfileFileName = ShortenFileName(Options.ProfileFileName);
-  UpdateMainCaptionNow();                                                      // 20
+  UpdateMainCaptionNow();  // 20
 
-  SetPanelText(9, QString());                                                  // 21
+  SetPanelText(9, QString());  // 21
   EnableCommand(QStringLiteral("Senden1"), false);
-  Options.ModeText = PanelText(10);                                            // 22
+  Options.ModeText = PanelText(10);  // 22
 }
 
 void TFormTrailvex::EnableProfileCommandsNow() {
-  ShowProfileStatistics();                                                     // 1
+  ShowProfileStatistics();  // 1
 
-  EnableAll(*this, {"SpeedItem2", "SpeedItem17"}, true);                      // 2
-  EnableAll(*this, {"SpeedItem3", "SpeedItem4", "SpeedItem5", "SpeedItem11", "SpeedItem10", "SpeedItem9"},
-            false);
+  EnableAll(*this, {"SpeedItem2", "SpeedItem17"}, true);  // 2
+  EnableAll(*this, {"SpeedItem3", "SpeedItem4", "SpeedItem5", "SpeedItem11", "SpeedItem10", "SpeedItem9"}, false);
   Speedbar2->setText(QStringLiteral("1/1"));
   ResetPaging();
 
-  EnableAll(*this, {"RxSpeedButton30", "mnuHistogramme", "Report1", "berblenden1", "RxSpeedButton3",  // 3
-                    "RxSpeedButton2", "SpeedSave", "SpeedButton1"},
+  EnableAll(*this,
+            {"RxSpeedButton30", "mnuHistogramme", "Report1", "berblenden1", "RxSpeedButton3",  // 3
+             "RxSpeedButton2", "SpeedSave", "SpeedButton1"},
             true);
 
-  if (IsCommandChecked(QStringLiteral("Temperaturkurve1")) ||                  // 4
-      IsCommandChecked(QStringLiteral("WindChillkurve1")) ||
-      IsCommandChecked(QStringLiteral("Steigprozkurve1"))) {
+  if (IsCommandChecked(QStringLiteral("Temperaturkurve1")) ||  // 4
+      IsCommandChecked(QStringLiteral("WindChillkurve1")) || IsCommandChecked(QStringLiteral("Steigprozkurve1"))) {
     EnableAll(*this, {"SpeedButton2", "SpeedButton3"}, true);
     CheckCommand(QStringLiteral("zweiteHMSkala1"), false);
     Options.SecondAltitudeScale = false;
   }
 
-  EnableAll(*this, {"SpeedLegende", "SpeedDrucken", "Pulsbereiche1", "RxSpeedButton8",  // 5
-                    "VirtuelleFahrt20001", "VirtuelleFahrt991", "TVbertragungEndlosmode1",
-                    "Pulsbereiche2", "Zwischenzeiten1", "Standzeiten1", "Wegeverhltnis1", "Wegeverteil",
-                    "Zwischenzeiten2", "SpeedItem15", "RxSpeedButton5", "Punkte1", "SpeedPListe",
-                    "Pulskurve1", "alleKurven1", "Geschwindigkeitskurve1", "Temperaturkurve1",
-                    "WindChillkurve1", "Steigprozkurve1", "Trittfrequenzkurve1", "Wattkurve1"},
+  EnableAll(*this,
+            {"SpeedLegende",
+             "SpeedDrucken",
+             "Pulsbereiche1",
+             "RxSpeedButton8",  // 5
+             "VirtuelleFahrt20001",
+             "VirtuelleFahrt991",
+             "TVbertragungEndlosmode1",
+             "Pulsbereiche2",
+             "Zwischenzeiten1",
+             "Standzeiten1",
+             "Wegeverhltnis1",
+             "Wegeverteil",
+             "Zwischenzeiten2",
+             "SpeedItem15",
+             "RxSpeedButton5",
+             "Punkte1",
+             "SpeedPListe",
+             "Pulskurve1",
+             "alleKurven1",
+             "Geschwindigkeitskurve1",
+             "Temperaturkurve1",
+             "WindChillkurve1",
+             "Steigprozkurve1",
+             "Trittfrequenzkurve1",
+             "Wattkurve1"},
             true);
 
-  CheckCommand(QStringLiteral("Invertieren1"), false);                         // 6
-  EnableAll(*this, {"Invertieren1", "Speichern1", "DateiSpeichern1", "DateiSpeichernunter1", "Drucken1",
-                    "Plotting1", "alsBitmapSpeichern1", "Thumbnailkopieren1"},
+  CheckCommand(QStringLiteral("Invertieren1"), false);  // 6
+  EnableAll(*this,
+            {"Invertieren1", "Speichern1", "DateiSpeichern1", "DateiSpeichernunter1", "Drucken1", "Plotting1",
+             "alsBitmapSpeichern1", "Thumbnailkopieren1"},
             true);
 
-  SetCursor(CursorShape::Default);                                             // 7
+  SetCursor(CursorShape::Default);  // 7
 
   const QString mode = ModePanelText(Options.DataMode, Options.DataSourceType,  // 8
                                      Options.AltitudeOptions);
@@ -207,11 +242,11 @@ void TFormTrailvex::ShowProfileStatistics() {
   if (Options.ViewStart < Recording->Distance[0]) Options.ViewStart = Recording->Distance[0];  // 1
   // Nothing of the recording before may stay in the bar.
   BlankValuesBar();
-  if (Options.TimeAxis) {                                                       // 2
+  if (Options.TimeAxis) {  // 2
     Calcdatas();
     return;
   }
-  auto set = [this](const char* name, const QString& text) {                  // 3
+  auto set = [this](const char* name, const QString& text) {  // 3
     if (QLabel* label = ValueLabel(QString::fromLatin1(name))) label->setText(text);
   };
   const THRMGenType& info = *RecordingInfo;
@@ -224,8 +259,8 @@ void TFormTrailvex::ShowProfileStatistics() {
   set("Label14", TwoDecimals(info.MaxSpeed) + QStringLiteral(" km/h"));
   set("Label16", IntToStr(info.AvgHeartRate) + QStringLiteral(" P/min"));
   set("Label18", IntToStr(info.PeakHeartRate) + QStringLiteral(" P/min"));
-  set("Label20", TwoDecimals(Options.ViewStart) + QStringLiteral(" km\r\n") + TwoDecimals(distcalc()) +
-                     QStringLiteral(" km"));
+  set("Label20",
+      TwoDecimals(Options.ViewStart) + QStringLiteral(" km\r\n") + TwoDecimals(distcalc()) + QStringLiteral(" km"));
 }
 
 void TFormTrailvex::ApplyDefaultBackgroundNow() {
@@ -289,15 +324,13 @@ void TFormTrailvex::UpdateAxisControls() {
     return (*distances)[qMin(last - 3, MaxSamples)];
   };
   const double loadedKm = nearEnd(Recording ? &Recording->Distance : nullptr, LastSample);
-  const double compareKm =
-      nearEnd(CompareRecording ? &CompareRecording->Distance : nullptr, CompareLastSample);
-  const bool overTime = loadedKm <= 0.1 || compareKm <= 0.1;                  // 1
+  const double compareKm = nearEnd(CompareRecording ? &CompareRecording->Distance : nullptr, CompareLastSample);
+  const bool overTime = loadedKm <= 0.1 || compareKm <= 0.1;  // 1
   SetImageIndex(*this, "SpeedItem18", overTime ? AxisImageTime : AxisImageDistance);
-  EnableAll(*this, {"SpeedItem18", "WegZeitachse1", "RxSpeedButton8", "VirtuelleFahrt20001", "Seziermode"},
-            !overTime);
+  EnableAll(*this, {"SpeedItem18", "WegZeitachse1", "RxSpeedButton8", "VirtuelleFahrt20001", "Seziermode"}, !overTime);
   Options.TimeAxis = overTime;
 
-  Options.CompareOffset = 0;                                                   // 2
+  Options.CompareOffset = 0;  // 2
   Options.CompareShift = 0;
   Label21->show();
   Label22->show();
@@ -321,11 +354,9 @@ void TFormTrailvex::SetStatusLed(int state, QLabel* image) {
   QImage led(13, 13, QImage::Format_RGB32);
   const QColor face = QApplication::palette().color(QPalette::Button);
   led.fill(face);
-  const QImage picture =
-      LoadResourceBitmap(state == 0 ? QStringLiteral("GREEN255") : QStringLiteral("RED255"));
+  const QImage picture = LoadResourceBitmap(state == 0 ? QStringLiteral("GREEN255") : QStringLiteral("RED255"));
   if (!picture.isNull()) {
-    DrawTransparent(led, 0, 0, picture.copy(0, 0, 13, 13).convertToFormat(QImage::Format_RGB32),
-                    qRgb(198, 198, 198));
+    DrawTransparent(led, 0, 0, picture.copy(0, 0, 13, 13).convertToFormat(QImage::Format_RGB32), qRgb(198, 198, 198));
   } else {
     // Without the resource library a plain lamp of the same colour.
     QPainter painter(&led);

@@ -14,9 +14,9 @@ QString ModePanelText(int dataMode, int dataSourceType, int barometricBits);
 
 // The three rows of the axis switch.
 enum class AxisSwitchRow {
-  NoUsableTimes,    // axis switch off, images 29/29, section on, time axis unchanged
-  NoDistance,       // axis switch off, images 41/41, section off, time axis set
-  Both,             // axis switch on, images 29/41, section on, time axis unchanged
+  NoUsableTimes,  // axis switch off, images 29/29, section on, time axis unchanged
+  NoDistance,     // axis switch off, images 41/41, section off, time axis set
+  Both,           // axis switch on, images 29/41, section on, time axis unchanged
 };
 // The row for the loaded recording and Options (DataSourceType, FullDistance).
 AxisSwitchRow AxisSwitchRowFor();

@@ -3,9 +3,9 @@
 // 200), a double click returns to the saved scale, a right click opens the
 // presets, and the spin-slider button beside it steps or drags the number.
 
-#include "mainwindow/view/curve_commands.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/spin_slider_button.h"
+#include "mainwindow/view/curve_commands.h"
 #include "mainwindow/view/view_state.h"
 #include "model/options.h"
 #include "model/sounds.h"
@@ -80,8 +80,7 @@ class ScaleBoxMouse : public QObject {
       form_.Edit1DblClick();
       return true;
     }
-    if (event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
       form_.Edit1MouseDown();
       return true;
     }
@@ -110,8 +109,7 @@ SpinSliderButton* AddSpinSlider(TFormTrailvex& form) {
 
 void TFormTrailvex::BindAltitudeScaleBox() {
   // Only digits reach the box (Enter and Backspace work as in any box).
-  Edit1->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit1));
+  Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit1));
   Edit1->installEventFilter(new ScaleBoxMouse(*this));
   Edit1->setContextMenuPolicy(Qt::PreventContextMenu);
   connect(Edit1, &QLineEdit::returnPressed, this, [this] { Edit1Enter(); });

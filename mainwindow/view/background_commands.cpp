@@ -29,9 +29,8 @@ BackgroundPictureChooser& ChooserSeam() {
 
 PictureChoice FileDialogChoice(const QString& startFolder, const QString& currentFile) {
   const QString start = currentFile.isEmpty() ? startFolder : currentFile;
-  const QString file = Dialogs().chooseOpenFile(
-      QStringLiteral("Hintergrundbild auswählen"), start,
-      QStringLiteral("Bilder|*.jpg;*.jpeg;*.png;*.bmp|Alle Dateien|*.*"));
+  const QString file = Dialogs().chooseOpenFile(QStringLiteral("Hintergrundbild auswählen"), start,
+                                                QStringLiteral("Bilder|*.jpg;*.jpeg;*.png;*.bmp|Alle Dateien|*.*"));
   if (file.isEmpty()) return {};
   return {PictureChoiceResult::Ok, file};
 }
@@ -70,8 +69,8 @@ bool ScanInto(TTwainControl& twain, const QString& target) {
   if (result != 0 || QFileInfo(scan.fileName()).size() <= 0) return false;
   std::error_code error;
   // rename() replaces the target in one step on the same file system.
-  std::filesystem::rename(QFile::encodeName(scan.fileName()).toStdString(),
-                          QFile::encodeName(target).toStdString(), error);
+  std::filesystem::rename(QFile::encodeName(scan.fileName()).toStdString(), QFile::encodeName(target).toStdString(),
+                          error);
   if (error) return false;
   scan.setAutoRemove(false);
   return true;
@@ -202,6 +201,5 @@ void BindBackgroundCommands(TFormTrailvex& form) {
   form.RegisterHandler(QStringLiteral("HintergrundbildScanen1Click"),
                        [f](QAction*) { HintergrundbildScanen1Click(*f); });
   form.RegisterHandler(QStringLiteral("TwainSource1Click"), [f](QAction*) { TwainSource1Click(*f); });
-  form.RegisterHandler(QStringLiteral("Sttingungswerteingeben1Click"),
-                       [f](QAction*) { AskBackgroundBrightness(*f); });
+  form.RegisterHandler(QStringLiteral("Sttingungswerteingeben1Click"), [f](QAction*) { AskBackgroundBrightness(*f); });
 }

@@ -26,8 +26,7 @@ struct PictureChoice {
 // it is not empty. Until the program has a picture chooser window of its
 // own, the file dialog of the dialog service stands in (it never answers
 // Remove).
-using BackgroundPictureChooser =
-    std::function<PictureChoice(const QString& startFolder, const QString& currentFile)>;
+using BackgroundPictureChooser = std::function<PictureChoice(const QString& startFolder, const QString& currentFile)>;
 void SetBackgroundPictureChooser(BackgroundPictureChooser chooser);  // empty restores the file dialog
 PictureChoice ChooseBackgroundPicture(const QString& startFolder, const QString& currentFile);
 
@@ -37,10 +36,10 @@ TTwainControl& BackgroundScanner(TFormTrailvex& form);
 // The commands, callable without their menu items. A checkable sender has
 // had its check mark toggled by Qt already; without one the command toggles.
 void HintergrundAusblenden1Click(TFormTrailvex& form, QAction* sender = nullptr);  // show or hide
-void Bit1Click(TFormTrailvex& form);                    // choose a picture
-void DefaultBMPLaden1Click(TFormTrailvex& form);        // the data folder's default picture
-void HintergrundbildScanen1Click(TFormTrailvex& form);  // scan a new default picture
-void TwainSource1Click(TFormTrailvex& form);            // choose the scanner
+void Bit1Click(TFormTrailvex& form);                                               // choose a picture
+void DefaultBMPLaden1Click(TFormTrailvex& form);                                   // the data folder's default picture
+void HintergrundbildScanen1Click(TFormTrailvex& form);                             // scan a new default picture
+void TwainSource1Click(TFormTrailvex& form);                                       // choose the scanner
 // "Hintergrundbild Sättigung ändern": the brightness added to the picture
 // on every later load.
 void AskBackgroundBrightness(TFormTrailvex& form);

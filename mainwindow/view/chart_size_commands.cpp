@@ -54,8 +54,7 @@ ScreenSizeSource& ScreenSizeHook() {
   return hook;
 }
 // The real reader: the work value is one the caller ignores.
-bool LoadKmzPoints(QStringList& workList, QStringList& outList, int& workValue, int noView,
-                   const QString& kmzFile) {
+bool LoadKmzPoints(QStringList& workList, QStringList& outList, int& workValue, int noView, const QString& kmzFile) {
   Q_UNUSED(workValue);
   return LoadKmlPoints(workList, outList, kmzFile, noView != 0);
 }
@@ -99,8 +98,7 @@ double ViewOrigin() { return Options.TimeAxis ? Options.TimeViewStart : Options.
 
 // The next control that takes the focus by Tab, after widget.
 void FocusNextControl(QWidget* widget) {
-  for (QWidget* next = widget->nextInFocusChain(); next && next != widget;
-       next = next->nextInFocusChain()) {
+  for (QWidget* next = widget->nextInFocusChain(); next && next != widget; next = next->nextInFocusChain()) {
     if (next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus)) {
       next->setFocus(Qt::TabFocusReason);
       return;
@@ -177,8 +175,7 @@ class ChartViewEvents : public QObject {
   // Rows counted in the spin-slider, also for presses on its text part.
   int SpinY(QWidget* widget, QMouseEvent* mouse) const {
     const QPoint local = mouse->position().toPoint();
-    return widget == form_.SpinSliderButton2 ? local.y()
-                                             : widget->mapTo(form_.SpinSliderButton2, local).y();
+    return widget == form_.SpinSliderButton2 ? local.y() : widget->mapTo(form_.SpinSliderButton2, local).y();
   }
 
   bool ValuesBarEvent(QEvent* event) {
@@ -213,22 +210,46 @@ void SetKmlPointsLoader(KmlPointsLoader loader) {
 
 bool ChartSizeForTag(int tag, int& width, int& height) {
   switch (tag) {
-    case 1001: width = 750; height = 500; return true;
-    case 1002: width = 850; height = 600; return true;
-    case 1003: width = 950; height = 700; return true;
-    case 1004: width = 1050; height = 800; return true;
-    case 1005: width = 1150; height = 900; return true;
-    case 1006: width = 1250; height = 1000; return true;
+    case 1001:
+      width = 750;
+      height = 500;
+      return true;
+    case 1002:
+      width = 850;
+      height = 600;
+      return true;
+    case 1003:
+      width = 950;
+      height = 700;
+      return true;
+    case 1004:
+      width = 1050;
+      height = 800;
+      return true;
+    case 1005:
+      width = 1150;
+      height = 900;
+      return true;
+    case 1006:
+      width = 1250;
+      height = 1000;
+      return true;
     // The item reads "1350 x 1100"; the chart has always been 1110 high.
-    case 1007: width = 1350; height = 1110; return true;
-    case 1010: width = Options.CustomChartWidth; height = Options.CustomChartHeight; return true;
-    default: return false;
+    case 1007:
+      width = 1350;
+      height = 1110;
+      return true;
+    case 1010:
+      width = Options.CustomChartWidth;
+      height = Options.CustomChartHeight;
+      return true;
+    default:
+      return false;
   }
 }
 
 QString ChartSizePanelText() {
-  return QStringLiteral("Pixel: ") + IntToStr(Options.ChartWidth) + QLatin1Char('*') +
-         IntToStr(Options.ChartHeight);
+  return QStringLiteral("Pixel: ") + IntToStr(Options.ChartWidth) + QLatin1Char('*') + IntToStr(Options.ChartHeight);
 }
 
 void RedrawResizedChart(TFormTrailvex& form) {
@@ -257,8 +278,8 @@ void N650x4001Click(TFormTrailvex& form, QAction* sender) {
 
 void Profilgre1Click(TFormTrailvex& form) {
   if (QAction* user = form.Command(QStringLiteral("N850x6002")))
-    user->setText(QStringLiteral("&Userdefiniert: ") + IntToStr(Options.CustomChartWidth) +
-                  QStringLiteral(" x ") + IntToStr(Options.CustomChartHeight));
+    user->setText(QStringLiteral("&Userdefiniert: ") + IntToStr(Options.CustomChartWidth) + QStringLiteral(" x ") +
+                  IntToStr(Options.CustomChartHeight));
 }
 
 void Definieren1Click() {
@@ -291,9 +312,7 @@ void FitChartToWindow(TFormTrailvex& form, bool withSound) {
 
 // ---- Full screen -----------------------------------------------------------------------
 
-QRect FullscreenGeometry(const QSize& screen) {
-  return QRect(-1, -1, screen.width() + 3, screen.height() + 3);
-}
+QRect FullscreenGeometry(const QSize& screen) { return QRect(-1, -1, screen.width() + 3, screen.height() + 3); }
 
 bool ChartFitsScreen(const QSize& screen, int chartWidth, int chartHeight) {
   return screen.height() >= chartHeight && screen.width() >= chartWidth;
@@ -419,9 +438,9 @@ void berblenden1Click(TFormTrailvex& form) {
     return;
   }
   int filterIndex = 1;
-  const QString file = Dialogs().chooseOpenFileWithFilter(
-      QStringLiteral("Profildatei überblenden"), Options.ProfileFolder,
-      QStringLiteral("KVQ-Dateien (*.kvq)|*.kvq|Alle (*.*)|*.*"), filterIndex);
+  const QString file =
+      Dialogs().chooseOpenFileWithFilter(QStringLiteral("Profildatei überblenden"), Options.ProfileFolder,
+                                         QStringLiteral("KVQ-Dateien (*.kvq)|*.kvq|Alle (*.*)|*.*"), filterIndex);
   if (file.isEmpty()) return;
   EnsureCompareRecording();
   LoadCompareProfile(file);
@@ -472,8 +491,7 @@ void Invertieren1Click(TFormTrailvex& form, QAction* sender) {
 // ---- Track sketch ----------------------------------------------------------------------
 
 void OpenTrackSketch(TFormTrailvex& form) {
-  const QString kmzFile = IncludeBackslash(Options.KmzFolder) +
-                          QFileInfo(Options.ProfileFileName).completeBaseName() +
+  const QString kmzFile = IncludeBackslash(Options.KmzFolder) + QFileInfo(Options.ProfileFileName).completeBaseName() +
                           QStringLiteral(".kmz");
   const QString kmz = Options.ProfileFileName.isEmpty() ? QString() : ExistingFileAnyCase(kmzFile);
   if (!kmz.isEmpty()) {
@@ -498,8 +516,7 @@ void OpenTrackSketch(TFormTrailvex& form) {
 void SpeedBar3MouseDown(TFormTrailvex& form, const QPoint& globalPosition) {
   if (QAction* axis = form.Command(QStringLiteral("WegZeitachse1")))
     axis->setText(Options.TimeAxis ? QStringLiteral("Wegachse") : QStringLiteral("Zeitachse"));
-  form.EnableCommand(QStringLiteral("Einfgen2"),
-                     !PastedFileName().isEmpty() || ClipboardHoldsAnalyserText());
+  form.EnableCommand(QStringLiteral("Einfgen2"), !PastedFileName().isEmpty() || ClipboardHoldsAnalyserText());
   form.EnableCommand(QStringLiteral("mnuHSmooth1"),
                      RecordingInfo && RecordingInfo->Distance > 0 && RecordingInfo->Ascent > 0);
   if (QMenu* menu = form.Surface(QStringLiteral("PopupMenu1"))) menu->popup(globalPosition);

@@ -109,6 +109,6 @@ void SetScreenSizeSource(ScreenSizeSource source);
 // The KMZ points reader (LoadKmlPoints): work list, output list, a work value
 // the caller ignores, no-view switch (1 = no window), the KMZ file. True when
 // the archive held a KML document. Empty restores the default, LoadKmlPoints.
-using KmlPointsLoader = std::function<bool(QStringList& workList, QStringList& outList,
-                                           int& workValue, int noView, const QString& kmzFile)>;
+using KmlPointsLoader = std::function<bool(QStringList& workList, QStringList& outList, int& workValue, int noView,
+                                           const QString& kmzFile)>;
 void SetKmlPointsLoader(KmlPointsLoader loader);

@@ -120,11 +120,21 @@ CursorValues ValuesOfSample(int i) {
 
 void SetProfilCursor(TFormTrailvex& form, ProfilCursor cursor) {
   switch (cursor) {
-    case ProfilCursor::Default: form.Profil->unsetCursor(); break;
-    case ProfilCursor::Cross: form.Profil->setCursor(Qt::CrossCursor); break;
-    case ProfilCursor::Hand: form.Profil->setCursor(Qt::ClosedHandCursor); break;
-    case ProfilCursor::Gesture: form.Profil->setCursor(Qt::SizeAllCursor); break;
-    case ProfilCursor::Hidden: form.Profil->setCursor(Qt::BlankCursor); break;
+    case ProfilCursor::Default:
+      form.Profil->unsetCursor();
+      break;
+    case ProfilCursor::Cross:
+      form.Profil->setCursor(Qt::CrossCursor);
+      break;
+    case ProfilCursor::Hand:
+      form.Profil->setCursor(Qt::ClosedHandCursor);
+      break;
+    case ProfilCursor::Gesture:
+      form.Profil->setCursor(Qt::SizeAllCursor);
+      break;
+    case ProfilCursor::Hidden:
+      form.Profil->setCursor(Qt::BlankCursor);
+      break;
   }
 }
 
@@ -168,8 +178,7 @@ QString SampleSlopeText(int i) {
 QString WindChillText(double temperature, double speed) {
   if (temperature == NoTemperature) return QStringLiteral("WC: 0 °C");
   double chill = temperature;
-  if (speed >= 8)
-    chill = (0.237 * std::sqrt(speed) + 0.478 - 0.0124 * speed) * (temperature - 33) + 33;
+  if (speed >= 8) chill = (0.237 * std::sqrt(speed) + 0.478 - 0.0124 * speed) * (temperature - 33) + 33;
   return QStringLiteral("WC: ") + FormatFloat(QStringLiteral("0.0"), chill) + QStringLiteral("°C");
 }
 
@@ -179,9 +188,9 @@ void TFormTrailvex::ShowCursorValues(int x, int y, int mode, int hideCursor, int
     CrosshairLines::Erase(*this);
     return;
   }
-  if (mode == 0 && RawDataWindowOpen()) return;                                // 1
+  if (mode == 0 && RawDataWindowOpen()) return;  // 1
 
-  if (!OnProfileTab(*this)) {                                                  // 2
+  if (!OnProfileTab(*this)) {  // 2
     int month = 0, day = 0;
     if (YearChartPosToDay(x, month, day))
       SetPanelText(9, QStringLiteral("Datum: ") + TwoDigits(day) + QLatin1Char('.') + TwoDigits(month) +
@@ -194,10 +203,10 @@ void TFormTrailvex::ShowCursorValues(int x, int y, int mode, int hideCursor, int
   const bool timeAxis = Options.TimeAxis;
   const bool rightOfPlot = x > Options.ChartWidth - PlotMargin;
   CursorValues v;
-  if (timeAxis) {                                                              // 3
+  if (timeAxis) {  // 3
     if (view.PixelsPerKm > 0) CursorPosition = PixelToPosition(x, view);
     CursorPosition = Round(CursorPosition * 100) * 0.01;
-  } else {                                                                     // 4
+  } else {  // 4
     CursorPosition = PixelToPosition(x, view);
     CursorPosition = Trunc(CursorPosition * 100) * 0.01;
     if (CursorPosition < 0) CursorPosition = 0;
@@ -223,19 +232,18 @@ void TFormTrailvex::ShowCursorValues(int x, int y, int mode, int hideCursor, int
 
   if (lookForSnapshot != 0) LookForSnapshot(*this, sample >= 0 ? sample : CursorSample);  // 5
 
-  SetPanelText(9, FormatFloat(QStringLiteral("0.00"), v.Distance) + QStringLiteral(" km / ") +
-                      IntToStr(v.Altitude) + QStringLiteral(" hm / ") + v.Slope + QStringLiteral(" %") +
-                      QStringLiteral(" / ") + FormatFloat(QStringLiteral("0.0"), v.Temperature) +
-                      QStringLiteral(" °C"));
+  SetPanelText(9, FormatFloat(QStringLiteral("0.00"), v.Distance) + QStringLiteral(" km / ") + IntToStr(v.Altitude) +
+                      QStringLiteral(" hm / ") + v.Slope + QStringLiteral(" %") + QStringLiteral(" / ") +
+                      FormatFloat(QStringLiteral("0.0"), v.Temperature) + QStringLiteral(" °C"));
   if (x < 0 || x > Options.ChartWidth)
     SetPanelText(10, Options.ModeText);
   else
-    SetPanelText(10, FormatFloat(QStringLiteral("0.0"), v.Speed) + QStringLiteral(" km/h - ") +
-                         IntToStr(v.HeartRate) + QStringLiteral(" P/min - ") + v.TimeText);
+    SetPanelText(10, FormatFloat(QStringLiteral("0.0"), v.Speed) + QStringLiteral(" km/h - ") + IntToStr(v.HeartRate) +
+                         QStringLiteral(" P/min - ") + v.TimeText);
 
   // On the profile the horizontal line sits at the sample's altitude.
   if (mode == 2) y = AltitudeToPixel(v.Altitude, view);
-  DrawCrosshair(x, y, mode, hideCursor);                                       // 6
+  DrawCrosshair(x, y, mode, hideCursor);  // 6
 }
 
 void TFormTrailvex::DrawCrosshair(int x, int y, int mode, int hideCursor) {
@@ -279,8 +287,7 @@ QString ProfileBalloon(TFormTrailvex& form, int x, int y) {
       const double t = Recording->Temperature[i];
       speed = FormatFloat(QStringLiteral("0.0"), v);
       heartRate = IntToStr(Recording->HeartRate[i]);
-      temperature = FormatFloat(QStringLiteral("0.0"), t) +
-                    (timeAxis ? QStringLiteral("°C") : QStringLiteral(" °C"));
+      temperature = FormatFloat(QStringLiteral("0.0"), t) + (timeAxis ? QStringLiteral("°C") : QStringLiteral(" °C"));
       if (Recording->Cadence[i] > 0)
         cadence = QStringLiteral(" - ") + IntToStr(Recording->Cadence[i]) + QStringLiteral(" RPM");
       windChill = WindChillText(t, v);
@@ -292,9 +299,9 @@ QString ProfileBalloon(TFormTrailvex& form, int x, int y) {
   const QString km = FormatFloat(QStringLiteral("0.00"), distance);
   form.SetPanelText(9, km + QStringLiteral(" km") + QStringLiteral(" / ") + altitude + QStringLiteral(" hm") +
                            QStringLiteral(" / ") + elapsed);
-  return km + QStringLiteral(" km - ") + altitude + QStringLiteral(" hm - (") + slope + QStringLiteral(") %@") +
-         speed + QStringLiteral(" km/h - ") + heartRate + QStringLiteral(" P/Min") + cadence +
-         QLatin1Char('@') + temperature + QStringLiteral(" - ") + windChill + QLatin1Char('@') + timeLine;
+  return km + QStringLiteral(" km - ") + altitude + QStringLiteral(" hm - (") + slope + QStringLiteral(") %@") + speed +
+         QStringLiteral(" km/h - ") + heartRate + QStringLiteral(" P/Min") + cadence + QLatin1Char('@') + temperature +
+         QStringLiteral(" - ") + windChill + QLatin1Char('@') + timeLine;
 }
 
 QString YearBalloon(TFormTrailvex& form, int x) {

@@ -11,11 +11,11 @@ class TFormTrailvex;
 
 // ---- Mouse cursors of the picture ------------------------------------------------
 enum class ProfilCursor {
-  Default,   // the picture's own cursor
-  Cross,     // 1: pointing at a value (balloon, measuring)
-  Hand,      // 30: dragging the picture
-  Gesture,   // 32: a mouse gesture runs
-  Hidden,    // the cross-hair follows the mouse
+  Default,  // the picture's own cursor
+  Cross,    // 1: pointing at a value (balloon, measuring)
+  Hand,     // 30: dragging the picture
+  Gesture,  // 32: a mouse gesture runs
+  Hidden,   // the cross-hair follows the mouse
 };
 void SetProfilCursor(TFormTrailvex& form, ProfilCursor cursor);
 
@@ -75,15 +75,15 @@ bool YearChartPosToDay(int x, int& month, int& day);
 // One day of the year balance.
 struct YearBalanceDay {
   double Km = 0;
-  QString Duration;            // "h:mm:ss"
+  QString Duration;  // "h:mm:ss"
   double AvgSpeed = 0;
   int Ascent = 0;
   int AvgHeartRate = 0;
   double Weight = 0;
   int RestingHeartRate = 0;
-  double Temperature = -40;    // -39 and below: no value
-  int Weather = -1;            // 0..5
-  int Mood = -1;               // 0..5
+  double Temperature = -40;  // -39 and below: no value
+  int Weather = -1;          // 0..5
+  int Mood = -1;             // 0..5
 };
 // Reads the day (month 1..12) from the shown year's balance file (the year
 // charts' reader: the year before when the file is missing); false when

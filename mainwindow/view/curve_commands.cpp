@@ -17,8 +17,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -49,9 +49,7 @@ void UncheckSlopeCurve(TFormTrailvex& form) {
   if (!SlopeIsDiagram(form)) Uncheck(form, kSlope);
 }
 // The temperature and slope axis belong to the slope while it is a curve.
-bool SlopeAxisActive(const TFormTrailvex& form) {
-  return Checked(form, kSlope) && !SlopeIsDiagram(form);
-}
+bool SlopeAxisActive(const TFormTrailvex& form) { return Checked(form, kSlope) && !SlopeIsDiagram(form); }
 
 void EnableTemperatureButtons(TFormTrailvex& form, bool enabled) {
   form.EnableCommand(QStringLiteral("SpeedButton2"), enabled);
@@ -103,8 +101,7 @@ QToolButton* ButtonOf(const TFormTrailvex& form, const QString& name) {
   QAction* action = form.Command(name);
   if (!action) return nullptr;
   for (QToolBar* bar : {form.ToolPanel, form.SpeedBar1, form.Toolbar})
-    if (bar && bar->actions().contains(action))
-      return qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    if (bar && bar->actions().contains(action)) return qobject_cast<QToolButton*>(bar->widgetForAction(action));
   return nullptr;
 }
 
@@ -231,8 +228,7 @@ void AllMainCurves(TFormTrailvex& form, Qt::KeyboardModifiers modifiers) {
 void SecondAltitudeScale(TFormTrailvex& form) {
   Options.AllCurves = false;
   Uncheck(form, QStringLiteral("alleKurven1"));
-  for (const QString& name : {kTemperature, kWindChill, kSpeed, kCadence, kPower, kHeartRate})
-    Uncheck(form, name);
+  for (const QString& name : {kTemperature, kWindChill, kSpeed, kCadence, kPower, kHeartRate}) Uncheck(form, name);
   UncheckSlopeCurve(form);
   Options.ZoneBands = false;
   Options.SecondAltitudeScale = !Options.SecondAltitudeScale;
@@ -422,19 +418,30 @@ CurveDialogHooks& CurveDialogs() {
 
 int ZoneBandFillColour(int colour) {
   switch (colour) {
-    case 15: return 10;
-    case 16: return 5;
-    case 17: return 4;
-    case 18: return 9;
-    case 19: return 7;
-    case 20: return 3;
+    case 15:
+      return 10;
+    case 16:
+      return 5;
+    case 17:
+      return 4;
+    case 18:
+      return 9;
+    case 19:
+      return 7;
+    case 20:
+      return 3;
     case 21:
     case 25:
-    case 26: return 1;
-    case 22: return 6;
-    case 23: return 10;
-    case 24: return 5;
-    default: return colour;
+    case 26:
+      return 1;
+    case 22:
+      return 6;
+    case 23:
+      return 10;
+    case 24:
+      return 5;
+    default:
+      return colour;
   }
 }
 
@@ -446,8 +453,7 @@ void SetProzachse(TFormTrailvex& form, int temperatureScale, double slopeScale) 
   form.SecA();
 }
 
-void TemperatureAxisPress(TFormTrailvex& form, bool stretch, Qt::MouseButton button,
-                          Qt::KeyboardModifiers modifiers) {
+void TemperatureAxisPress(TFormTrailvex& form, bool stretch, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
   TakeFocus(form);
   if (button == Qt::RightButton) {
     QMenu* presets = form.Surface(QStringLiteral("PopupMenu6"));
@@ -502,10 +508,12 @@ QString CurveCommandHint(const TFormTrailvex& form, const QString& name) {
   const QString axisKeys = QStringLiteral("\n(Shift/Maustaste = Achse verschieben)");
   if (name == QLatin1String("SpeedButton2"))
     return (Checked(form, kSlope) ? QStringLiteral("Steigungskurve strecken")
-                                  : QStringLiteral("Temperaturkurve strecken")) + axisKeys;
+                                  : QStringLiteral("Temperaturkurve strecken")) +
+           axisKeys;
   if (name == QLatin1String("SpeedButton3"))
     return (Checked(form, kSlope) ? QStringLiteral("Steigungskurve stauchen")
-                                  : QStringLiteral("Temperaturkurve stauchen")) + axisKeys;
+                                  : QStringLiteral("Temperaturkurve stauchen")) +
+           axisKeys;
   if (name == QLatin1String("SpeedLegende"))
     return Options.Legend ? QStringLiteral("Legende aus") : QStringLiteral("Legende ein");
   if (name == QLatin1String("SpeedButton1"))
@@ -525,8 +533,7 @@ QString CurveCommandHint(const TFormTrailvex& form, const QString& name) {
 void PopupMenu2Popup(TFormTrailvex& form) {
   form.CheckCommand(QStringLiteral("Zweitkurvenfett1"), Options.BoldSecondCurves);
   if (Options.RecordingLoaded) form.EnableCommand(kPower, Options.PowerFormula != 0);
-  const bool valuesBarAtRight = form.SpeedBar3 && !form.SpeedBar3->isHidden() &&
-                                !form.SpeedBar3->isFloating() &&
+  const bool valuesBarAtRight = form.SpeedBar3 && !form.SpeedBar3->isHidden() && !form.SpeedBar3->isFloating() &&
                                 form.toolBarArea(form.SpeedBar3) == Qt::RightToolBarArea;
   form.EnableCommand(QStringLiteral("Toolbarpositionieren1"), valuesBarAtRight);
   form.EnableCommand(QStringLiteral("Toolbarpositionieren2"), valuesBarAtRight);
@@ -543,8 +550,7 @@ void BindCurveCommands(TFormTrailvex& form) {
   Bind(form, "Temperaturkurve1Click", TemperatureCurve);
   Bind(form, "Steigprozkurve1Click", SlopeCurve);
   Bind(form, "SteigungskurvealsDiagramm1Click", SlopeDiagram);
-  Bind(form, "WindChillkurve1Click",
-       [](TFormTrailvex& f) { WindChillPress(f, Qt::LeftButton, Qt::NoModifier); });
+  Bind(form, "WindChillkurve1Click", [](TFormTrailvex& f) { WindChillPress(f, Qt::LeftButton, Qt::NoModifier); });
   Bind(form, "RxSpeedButton26Click", [](TFormTrailvex& f) {
     // The press has switched the curves; the power curve goes with the
     // click, and the picture must not keep showing it.
@@ -600,24 +606,20 @@ void BindCurveCommands(TFormTrailvex& form) {
 
   // The temperature and slope axis. A click without mouse (a key, another
   // unit) counts as a left press with the keys held now.
-  Bind(form, "SpeedButton2MouseDown", [](TFormTrailvex& f) {
-    TemperatureAxisPress(f, true, Qt::LeftButton, QGuiApplication::keyboardModifiers());
-  });
-  Bind(form, "SpeedButton3MouseDown", [](TFormTrailvex& f) {
-    TemperatureAxisPress(f, false, Qt::LeftButton, QGuiApplication::keyboardModifiers());
-  });
+  Bind(form, "SpeedButton2MouseDown",
+       [](TFormTrailvex& f) { TemperatureAxisPress(f, true, Qt::LeftButton, QGuiApplication::keyboardModifiers()); });
+  Bind(form, "SpeedButton3MouseDown",
+       [](TFormTrailvex& f) { TemperatureAxisPress(f, false, Qt::LeftButton, QGuiApplication::keyboardModifiers()); });
   const struct {
     const char* Handler;
     int Temperature;
     double Slope;
-  } presets[] = {{"K251Click", 20, 4.5},  {"K2101Click", 25, 5.0}, {"K2151Click", 35, 5.5},
-                 {"K2201Click", 40, 6.0}, {"K2251Click", 50, 7.0}, {"K2301Click", 60, 7.5},
-                 {"K2351Click", 65, 8.0}};
+  } presets[] = {{"K251Click", 20, 4.5},  {"K2101Click", 25, 5.0}, {"K2151Click", 35, 5.5}, {"K2201Click", 40, 6.0},
+                 {"K2251Click", 50, 7.0}, {"K2301Click", 60, 7.5}, {"K2351Click", 65, 8.0}};
   for (const auto& preset : presets) {
     const int temperature = preset.Temperature;
     const double slope = preset.Slope;
-    Bind(form, preset.Handler,
-         [temperature, slope](TFormTrailvex& f) { SetProzachse(f, temperature, slope); });
+    Bind(form, preset.Handler, [temperature, slope](TFormTrailvex& f) { SetProzachse(f, temperature, slope); });
   }
 
   // Scaling dialogs and the percent-marker list.
@@ -634,9 +636,8 @@ void BindCurveCommands(TFormTrailvex& form) {
     AddMenuBanner(curves, QStringLiteral("Zweitkurven"));
   }
 
-  for (const char* name : {"SpeedButton2", "SpeedButton3", "RxSpeedButton26", "RxSpeedButton13",
-                           "SpeedLegende", "SpeedButton1", "SpeedItem15", "SpeedItem6",
-                           "RxSpeedButton22"})
+  for (const char* name : {"SpeedButton2", "SpeedButton3", "RxSpeedButton26", "RxSpeedButton13", "SpeedLegende",
+                           "SpeedButton1", "SpeedItem15", "SpeedItem6", "RxSpeedButton22"})
     WatchButton(form, QString::fromLatin1(name));
   // The only hint with a second line; the others follow the state on hover.
   UpdateHint(form, QStringLiteral("RxSpeedButton26"));

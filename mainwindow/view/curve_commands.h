@@ -33,8 +33,7 @@ int ZoneBandFillColour(int colour);
 void SetProzachse(TFormTrailvex& form, int temperatureScale, double slopeScale);
 
 // A press on "Temperaturkurve strecken" (stretch) or "... stauchen".
-void TemperatureAxisPress(TFormTrailvex& form, bool stretch, Qt::MouseButton button,
-                          Qt::KeyboardModifiers modifiers);
+void TemperatureAxisPress(TFormTrailvex& form, bool stretch, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
 // A press on the wind-chill button; the menu item acts like a plain left press.
 void WindChillPress(TFormTrailvex& form, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);

@@ -1,8 +1,8 @@
 #include "mainwindow/view/gestures.h"
 
 #include "mainwindow/frame/command_table.h"
-#include "mainwindow/view/crosshair.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/view/crosshair.h"
 #include "mainwindow/view/profile_mouse.h"
 #include "mainwindow/view/view_wheel.h"
 #include "model/options.h"
@@ -134,14 +134,18 @@ void DispatchGesture(TFormTrailvex& form, int direction, bool shift, bool ctrl) 
   if (direction < 1 || direction > 8) return;
   ResetGesture(form);  // a drag fires once
   if (shift) {
-    if (direction == 1 || direction == 5 || direction == 7) StepChartTab(form, -1);
-    else if (direction == 2 || direction == 6 || direction == 8) StepChartTab(form, 1);
+    if (direction == 1 || direction == 5 || direction == 7)
+      StepChartTab(form, -1);
+    else if (direction == 2 || direction == 6 || direction == 8)
+      StepChartTab(form, 1);
     return;
   }
   const int tab = form.TabSet1->currentIndex();
   if (tab >= 1 && tab <= 3) {
-    if (direction == 1) LoadYearData(form, -1, ctrl);
-    else if (direction == 2) LoadYearData(form, 1, ctrl);
+    if (direction == 1)
+      LoadYearData(form, -1, ctrl);
+    else if (direction == 2)
+      LoadYearData(form, 1, ctrl);
     else if ((direction == 3 || direction == 4) && GestureHooks().CurrentYear)
       GestureHooks().CurrentYear(form, ctrl);
     return;
@@ -154,6 +158,5 @@ void GestureMove(TFormTrailvex& form, int x, int y, Qt::KeyboardModifiers modifi
   if (form.GestureStart == kNoGesture) return;
   const int direction = ClassifyGesture(x - form.GestureStart.x(), y - form.GestureStart.y());
   if (direction == 0) return;
-  DispatchGesture(form, direction, modifiers.testFlag(Qt::ShiftModifier),
-                  modifiers.testFlag(Qt::ControlModifier));
+  DispatchGesture(form, direction, modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier));
 }

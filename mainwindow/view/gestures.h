@@ -2,8 +2,8 @@
 // Mouse gestures on the profile picture: the drag's direction (a pure rule)
 // and the command it runs.
 
-#include <QString>
 #include <QtCore/qnamespace.h>
+#include <QString>
 #include <functional>
 
 class TFormTrailvex;

@@ -1,9 +1,9 @@
 #include "mainwindow/view/key_map.h"
 
-#include "mainwindow/view/background_commands.h"
 #include "mainwindow/frame/command_openers.h"
-#include "mainwindow/view/curve_commands.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/view/background_commands.h"
+#include "mainwindow/view/curve_commands.h"
 #include "mainwindow/view/gestures.h"
 #include "mainwindow/view/key_preview_filter.h"
 #include "mainwindow/view/snapshot_commands.h"
@@ -41,9 +41,7 @@ void StepChartTab(TFormTrailvex& form, int step) {
   if (count > 0) form.TabSet1->setCurrentIndex((form.TabSet1->currentIndex() + step + count) % count);
 }
 
-bool OffsetFieldFocused(const TFormTrailvex& form) {
-  return form.Label22 && form.Label22->hasFocus();
-}
+bool OffsetFieldFocused(const TFormTrailvex& form) { return form.Label22 && form.Label22->hasFocus(); }
 
 // The snapshot jumps use Shift+Left and Shift+Right while their items show.
 bool SnapshotJumpsVisible(TFormTrailvex& form) {
@@ -121,8 +119,7 @@ bool CtrlShiftKey(TFormTrailvex& form, int key) {
       return true;
     case Qt::Key_J: {
       QString text;
-      if (!Dialogs().inputText(QStringLiteral("Helligkeit ändern"), QStringLiteral("Helligkeitsfaktor eingeben"),
-                               text))
+      if (!Dialogs().inputText(QStringLiteral("Helligkeit ändern"), QStringLiteral("Helligkeitsfaktor eingeben"), text))
         return true;
       BrightenBitmap(form.ProfilImage(), IsIntegerText(text) ? StrToIntDef(text, 0) : 0);
       form.Profil->update();
@@ -156,12 +153,24 @@ bool AnimationKey(TFormTrailvex& form, int key) {
 bool AltKey(TFormTrailvex& form, int key) {
   if (Options.CompareMode) {
     switch (key) {
-      case Qt::Key_PageUp: ShiftOverlay(form, -500, -10); return true;
-      case Qt::Key_PageDown: ShiftOverlay(form, 500, 10); return true;
-      case Qt::Key_Left: ShiftOverlay(form, 10, 0.1); return true;
-      case Qt::Key_Right: ShiftOverlay(form, -10, -0.1); return true;
-      case Qt::Key_Up: ShiftOverlay(form, -250, -2.5); return true;
-      case Qt::Key_Down: ShiftOverlay(form, 250, 2.5); return true;
+      case Qt::Key_PageUp:
+        ShiftOverlay(form, -500, -10);
+        return true;
+      case Qt::Key_PageDown:
+        ShiftOverlay(form, 500, 10);
+        return true;
+      case Qt::Key_Left:
+        ShiftOverlay(form, 10, 0.1);
+        return true;
+      case Qt::Key_Right:
+        ShiftOverlay(form, -10, -0.1);
+        return true;
+      case Qt::Key_Up:
+        ShiftOverlay(form, -250, -2.5);
+        return true;
+      case Qt::Key_Down:
+        ShiftOverlay(form, 250, 2.5);
+        return true;
       case Qt::Key_Home:
         PlayWaveResource(18);
         form.SetCursor(CursorShape::Hourglass);
@@ -187,8 +196,12 @@ bool AltKey(TFormTrailvex& form, int key) {
       Options.AltitudeScale = LimitedAltitudeScale(Options.AltitudeScale - 0.05);
       ShowAltitudeScale(form);
       return true;
-    case Qt::Key_Up: ProfilStreckenClick(form); return true;
-    case Qt::Key_Down: ProfilStauchenClick(form); return true;
+    case Qt::Key_Up:
+      ProfilStreckenClick(form);
+      return true;
+    case Qt::Key_Down:
+      ProfilStauchenClick(form);
+      return true;
     default:
       return false;
   }
@@ -215,12 +228,23 @@ bool IsCircumflexKey(int key) { return key == Qt::Key_Dead_Circumflex || key == 
 bool AnimationFrameRateKey(int key, int rate, int defaultRate, int& newRate) {
   newRate = rate;
   switch (key) {
-    case Qt::Key_PageUp: if (rate < 100) newRate = rate + 10; return true;
-    case Qt::Key_PageDown: if (rate >= -99) newRate = rate - 10; return true;
-    case Qt::Key_Left: if (rate >= -99) newRate = rate - 1; return true;
-    case Qt::Key_Right: if (rate < 100) newRate = rate + 1; return true;
-    case Qt::Key_Up: newRate = defaultRate; return true;
-    default: return false;
+    case Qt::Key_PageUp:
+      if (rate < 100) newRate = rate + 10;
+      return true;
+    case Qt::Key_PageDown:
+      if (rate >= -99) newRate = rate - 10;
+      return true;
+    case Qt::Key_Left:
+      if (rate >= -99) newRate = rate - 1;
+      return true;
+    case Qt::Key_Right:
+      if (rate < 100) newRate = rate + 1;
+      return true;
+    case Qt::Key_Up:
+      newRate = defaultRate;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -232,19 +256,27 @@ bool FormKeyDown(TFormTrailvex& form, int key, Qt::KeyboardModifiers rawModifier
   const bool altAlone = modifiers == Qt::AltModifier;
   bool consumed = false;
 
-  if (ctrlShift) consumed = CtrlShiftKey(form, key);                                  // 1
-  if (form.AnimationRunning) return AnimationKey(form, key);                          // 2
+  if (ctrlShift) consumed = CtrlShiftKey(form, key);          // 1
+  if (form.AnimationRunning) return AnimationKey(form, key);  // 2
 
-  if (ctrlShift && key == Qt::Key_F6) {                                               // 3.1
+  if (ctrlShift && key == Qt::Key_F6) {  // 3.1
     StepChartTab(form, -1);
     consumed = true;
   }
-  if (ctrlAlone) {                                                                    // 3.2
+  if (ctrlAlone) {  // 3.2
     switch (key) {
-      case Qt::Key_Left: TriggerEnabled(form, "SpeedItem4"); return true;
-      case Qt::Key_Up: TriggerEnabled(form, "SpeedItem11"); return true;
-      case Qt::Key_Right: TriggerEnabled(form, "SpeedItem5"); return true;
-      case Qt::Key_Down: TriggerEnabled(form, "SpeedItem10"); return true;
+      case Qt::Key_Left:
+        TriggerEnabled(form, "SpeedItem4");
+        return true;
+      case Qt::Key_Up:
+        TriggerEnabled(form, "SpeedItem11");
+        return true;
+      case Qt::Key_Right:
+        TriggerEnabled(form, "SpeedItem5");
+        return true;
+      case Qt::Key_Down:
+        TriggerEnabled(form, "SpeedItem10");
+        return true;
       case Qt::Key_F6:
         StepChartTab(form, 1);
         consumed = true;
@@ -253,13 +285,13 @@ bool FormKeyDown(TFormTrailvex& form, int key, Qt::KeyboardModifiers rawModifier
         break;
     }
   }
-  if (altAlone && AltKey(form, key)) return true;                                     // 3.3
-  const bool shift = modifiers.testFlag(Qt::ShiftModifier);                          // 3.4
+  if (altAlone && AltKey(form, key)) return true;            // 3.3
+  const bool shift = modifiers.testFlag(Qt::ShiftModifier);  // 3.4
   const bool profileTab = form.TabSet1->currentIndex() == 0;
   const int right = Options.ChartWidth - kMargin;
   int x = form.DragPoint.x();
 
-  switch (key) {                                                                      // 3.5
+  switch (key) {  // 3.5
     case Qt::Key_Escape:
     case Qt::Key_End:
       form.CloseRawDataWindows();

@@ -8,10 +8,10 @@
 
 #include "mainwindow/frame/key_list.h"
 
+#include <QtCore/qnamespace.h>
 #include <QKeySequence>
 #include <QList>
 #include <QString>
-#include <QtCore/qnamespace.h>
 #include <functional>
 
 class TFormTrailvex;

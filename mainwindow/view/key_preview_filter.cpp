@@ -33,8 +33,7 @@ KeyPreviewFilter::~KeyPreviewFilter() {
 
 bool KeyPreviewFilter::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
-    return false;
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
   if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != &form_) return false;
   auto* key = static_cast<QKeyEvent*>(event);
 

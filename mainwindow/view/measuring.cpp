@@ -1,8 +1,8 @@
 #include "mainwindow/view/measuring.h"
 
-#include "mainwindow/view/crosshair.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/profile_canvas.h"
+#include "mainwindow/view/crosshair.h"
 #include "mainwindow/view/view_state.h"
 #include "model/advisor_box.h"
 #include "model/import_finisher.h"
@@ -112,9 +112,9 @@ void AddPercentMarker(TFormTrailvex& form, double start, double end, int x, int 
   const int yMid = static_cast<int>(Round(y - Round(y - anchor.y()) * 0.5));
   int labelAltitude = 0;
   if (Options.AltitudeScale != 0)
-    labelAltitude = static_cast<int>(Round(
-        (double(Options.ChartHeight) + Options.AltitudeFloorOffset - Options.BottomMargin - yMid - 8) /
-        Options.AltitudeScale));
+    labelAltitude = static_cast<int>(
+        Round((double(Options.ChartHeight) + Options.AltitudeFloorOffset - Options.BottomMargin - yMid - 8) /
+              Options.AltitudeScale));
   ++MarkerCount;
   Recording->MarkerDistance[MarkerCount] = mid;
   Recording->MarkerKind[MarkerCount] = labelAltitude;
@@ -183,8 +183,8 @@ void UpdateMeasuring(TFormTrailvex& form, int x, int y) {
       seconds = Recording->Seconds[LastIndex()];
     }
     form.SetPanelText(9, FormatFloat(QStringLiteral("0"), seconds / 60 - form.AnchorPosition / 60) +
-                             QStringLiteral(" min / ") +
-                             IntToStr(form.MeasureAltitude - form.MeasureStartAltitude) + QStringLiteral(" hm"));
+                             QStringLiteral(" min / ") + IntToStr(form.MeasureAltitude - form.MeasureStartAltitude) +
+                             QStringLiteral(" hm"));
   }
   QApplication::processEvents();
 }
@@ -195,7 +195,7 @@ int StretchSeconds(int startOfDay, int endOfDay) {
 }
 
 void OpenClimbAnalysis(TFormTrailvex& form, int x, int y) {
-  form.MeasureActive = false;                                                  // 1
+  form.MeasureActive = false;  // 1
   const QPoint anchor = form.AnchorPoint;
   double start = form.AnchorPosition;
   double end = form.CursorPosition;
@@ -207,7 +207,7 @@ void OpenClimbAnalysis(TFormTrailvex& form, int x, int y) {
   form.MeasureAltitude = 0;
   if (start > end) std::swap(start, end);
 
-  const bool timeAxis = Options.TimeAxis;                                      // 2
+  const bool timeAxis = Options.TimeAxis;  // 2
   const int i1 = StretchSample(start, timeAxis);
   const int i2 = StretchSample(end, timeAxis);
   if (timeAxis && HasSamples()) {
@@ -217,19 +217,19 @@ void OpenClimbAnalysis(TFormTrailvex& form, int x, int y) {
   const int startClock = ClockSeconds(i1);
   const int endClock = ClockSeconds(i2);
 
-  int avgHeartRate = 0;                                                        // 3
+  int avgHeartRate = 0;  // 3
   if (HasSamples() && i1 >= 0 && i2 >= i1) {
     qint64 sum = 0;
     for (int k = i1; k <= i2; ++k) sum += Recording->HeartRate[k];
     avgHeartRate = static_cast<int>(sum / (i2 - i1 + 1));
   }
 
-  const int duration = StretchSeconds(startClock, endClock);                   // 4
+  const int duration = StretchSeconds(startClock, endClock);  // 4
   int hours = 0, minutes = 0, seconds = 0;
   SecondsToHms(duration, hours, minutes, seconds);
   if (duration == 0) minutes = 30;
 
-  if (MarkerCount >= MaxMarkers) {                                             // 5
+  if (MarkerCount >= MaxMarkers) {  // 5
     form.clearbox();
     SetProfilCursor(form, ProfilCursor::Default);
     return;
@@ -252,7 +252,7 @@ void OpenClimbAnalysis(TFormTrailvex& form, int x, int y) {
   result.TotalWeight = Options.TotalWeight;
   if (g_climbWindow) result = g_climbWindow(input);
 
-  if (result.PercentSet) {                                                     // 6
+  if (result.PercentSet) {  // 6
     form.clearbox();
     if (form.IsCommandChecked(QStringLiteral("Invertieren1"))) {
       TMassi().Execute(QStringLiteral("Bei invertiert dargestellten Profilen können die Prozentwerte nicht "
@@ -265,7 +265,7 @@ void OpenClimbAnalysis(TFormTrailvex& form, int x, int y) {
     form.clearbox();
   }
 
-  if (result.RedrawChart) {                                                    // 7
+  if (result.RedrawChart) {  // 7
     form.SetCursor(CursorShape::Hourglass);
     form.ProofMode(true);
     if (form.IsCommandChecked(QStringLiteral("N3DProfil1")))
@@ -275,7 +275,7 @@ void OpenClimbAnalysis(TFormTrailvex& form, int x, int y) {
     form.SetCursor(CursorShape::Default);
   }
 
-  Options.TotalWeight = result.TotalWeight;                                    // 8
+  Options.TotalWeight = result.TotalWeight;  // 8
   if (g_userSaver) g_userSaver();
   if (Options.Modified) form.MarkModifiedNow();
   SetProfilCursor(form, ProfilCursor::Default);

@@ -21,24 +21,24 @@ void OpenClimbAnalysis(TFormTrailvex& form, int x, int y);
 
 // What the climbing-power window is handed.
 struct ClimbAnalysisInput {
-  QPoint Release;            // where the button went up
-  QString StartTime;         // clock times "hh:mm:ss"
+  QPoint Release;     // where the button went up
+  QString StartTime;  // clock times "hh:mm:ss"
   QString EndTime;
   QString Duration;
-  int StartAltitude = 0;     // m at the press point
-  int EndAltitude = 0;       // m at the release point
+  int StartAltitude = 0;  // m at the press point
+  int EndAltitude = 0;    // m at the release point
   int AvgHeartRate = 0;
   double StartKm = 0;
   double EndKm = 0;
-  double TotalWeight = 0;    // kg, rider and bicycle
-  int Hours = 0;             // the duration in parts
+  double TotalWeight = 0;  // kg, rider and bicycle
+  int Hours = 0;           // the duration in parts
   int Minutes = 0;
   int Seconds = 0;
 };
 
 // How it closed.
 struct ClimbAnalysisResult {
-  bool PercentSet = false;   // the user set a percent value
+  bool PercentSet = false;  // the user set a percent value
   double Percent = 0;
   bool RedrawChart = false;  // the chart must be drawn again
   double TotalWeight = 0;    // the weight the window ends with

@@ -1,8 +1,8 @@
 #include "mainwindow/view/profile_mouse.h"
 
 #include "mainwindow/frame/clipboard_queries.h"
-#include "mainwindow/view/crosshair.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/view/crosshair.h"
 #include "mainwindow/view/measuring.h"
 #include "mainwindow/view/view_commands.h"
 #include "mainwindow/view/view_state.h"
@@ -62,8 +62,7 @@ void ShowProfileMenu(TFormTrailvex& form, const QPoint& globalPosition) {
   if (QAction* scaling = form.Command(QStringLiteral("Kurvenskalierung1")))
     scaling->setText(OnProfileTab(form) ? QStringLiteral("Kurvenskalierung...")
                                         : QStringLiteral("Diagrammskalierung..."));
-  form.EnableCommand(QStringLiteral("Einfgen2"),
-                     ClipboardHoldsAnalyserText() || !ClipboardFileName().isEmpty());
+  form.EnableCommand(QStringLiteral("Einfgen2"), ClipboardHoldsAnalyserText() || !ClipboardFileName().isEmpty());
   form.EnableCommand(QStringLiteral("mnuHSmooth1"),
                      RecordingInfo && RecordingInfo->Distance > 0 && RecordingInfo->Ascent > 0);
   menu->popup(globalPosition);
@@ -92,38 +91,36 @@ void TFormTrailvex::ProfilMouseDown(QMouseEvent* event) {
   const bool profileTab = OnProfileTab(*this);
   const int gestures = Options.MouseGestures;
 
-  const bool gestureButton = (gestures == 1 && button == Qt::MiddleButton) ||                 // 1
-                             (gestures == 2 && button == Qt::RightButton &&
-                              (!profileTab || !state.Is(kCtrl, Qt::RightButton)));
+  const bool gestureButton =
+      (gestures == 1 && button == Qt::MiddleButton) ||  // 1
+      (gestures == 2 && button == Qt::RightButton && (!profileTab || !state.Is(kCtrl, Qt::RightButton)));
   if (gestureButton) {
     SetProfilCursor(*this, ProfilCursor::Gesture);
     GestureStart = at;
     SetAutoPopup(*this, false);
     return;
   }
-  SetAutoPopup(*this, true);                                                                  // 2
+  SetAutoPopup(*this, true);  // 2
 
-  if (profileTab && state.Is(Qt::ShiftModifier, Qt::RightButton)) {                          // 3
+  if (profileTab && state.Is(Qt::ShiftModifier, Qt::RightButton)) {  // 3
     SetPanelText(9, QString());
-  } else if (button == Qt::RightButton &&
-             (gestures != 2 || (profileTab && state.Is(kCtrl, Qt::RightButton)))) {
+  } else if (button == Qt::RightButton && (gestures != 2 || (profileTab && state.Is(kCtrl, Qt::RightButton)))) {
     ShowProfileMenu(*this, event->globalPosition().toPoint());
   }
 
-  if (state.Is(Qt::ShiftModifier, Qt::LeftButton)) {                                         // 4
+  if (state.Is(Qt::ShiftModifier, Qt::LeftButton)) {  // 4
     ShowCursorTooltip(*this, x, y);
     return;
   }
 
-  const bool rubberBandKeys =
-      state.Is(kShiftCtrl, Qt::LeftButton) || state.Is(kShiftCtrlAlt, Qt::LeftButton);
-  if (profileTab && Options.RecordingLoaded) {                                               // 5
+  const bool rubberBandKeys = state.Is(kShiftCtrl, Qt::LeftButton) || state.Is(kShiftCtrlAlt, Qt::LeftButton);
+  if (profileTab && Options.RecordingLoaded) {  // 5
     if (rubberBandKeys) {
       if (!SelectionActive) StartRubberBand(*this, x, y);
     } else if (state.Is(kCtrl, Qt::LeftButton) || state.Is(kCtrlAlt, Qt::LeftButton)) {
       if (!MeasureActive) StartMeasuring(*this, x, y);
     }
-  } else if (!profileTab && rubberBandKeys && !SelectionActive) {                           // 6
+  } else if (!profileTab && rubberBandKeys && !SelectionActive) {  // 6
     StartRubberBand(*this, x, y);
   }
 }
@@ -154,17 +151,17 @@ void TFormTrailvex::ProfilMouseMove(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   const int x = at.x();
   int y = at.y();
-  if (GestureStart != kNoGesture) {                                                          // 1
+  if (GestureStart != kNoGesture) {  // 1
     if (g_gestureMove) g_gestureMove(*this, x, y);
     return;
   }
   const MouseKeyState state(event->modifiers(), event->buttons());
   // Window coordinates: the picture moves under the mouse while it scrolls.
-  const QPoint window = mapFromGlobal(event->globalPosition().toPoint());                    // 2
+  const QPoint window = mapFromGlobal(event->globalPosition().toPoint());  // 2
 
-  if (SelectionActive) {                                                                     // 3
+  if (SelectionActive) {  // 3
     DrawRubberBand(*this, x, y);
-  } else if (state.Is(kNoKey, Qt::LeftButton)) {                                             // 4
+  } else if (state.Is(kNoKey, Qt::LeftButton)) {  // 4
     SetProfilCursor(*this, ProfilCursor::Hand);
     const QPoint shift = g_scrollDragPoint - window;
     if (shift.x() != 0)
@@ -172,9 +169,9 @@ void TFormTrailvex::ProfilMouseMove(QMouseEvent* event) {
     if (shift.y() != 0)
       ProfilScroll->verticalScrollBar()->setValue(ProfilScroll->verticalScrollBar()->value() + shift.y());
   }
-  g_scrollDragPoint = window;                                                                // 5
+  g_scrollDragPoint = window;  // 5
 
-  if (state.Is(Qt::AltModifier, Qt::LeftButton)) {                                           // 6
+  if (state.Is(Qt::AltModifier, Qt::LeftButton)) {  // 6
     if (x <= 0 || x > Options.ChartWidth) y = -1;
     DragPoint = QPoint(x, y);
     ShowCursorValues(x, y, 1, 1, 0);
@@ -186,10 +183,10 @@ void TFormTrailvex::ProfilMouseMove(QMouseEvent* event) {
 
 void TFormTrailvex::ProfilMouseUp(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  GestureStart = kNoGesture;                                                                 // 1
-  if (SelectionActive) ApplyRubberBand(*this, at.x(), at.y());                              // 2
-  SetProfilCursor(*this, ProfilCursor::Default);                                             // 3
-  if (MeasureActive) {                                                                       // 4
+  GestureStart = kNoGesture;                                    // 1
+  if (SelectionActive) ApplyRubberBand(*this, at.x(), at.y());  // 2
+  SetProfilCursor(*this, ProfilCursor::Default);                // 3
+  if (MeasureActive) {                                          // 4
     try {
       OpenClimbAnalysis(*this, at.x(), at.y());
     } catch (...) {
@@ -197,5 +194,5 @@ void TFormTrailvex::ProfilMouseUp(QMouseEvent* event) {
     }
     SetProfilCursor(*this, ProfilCursor::Default);
   }
-  FreeValueBalloon(*this);                                                                   // 5
+  FreeValueBalloon(*this);  // 5
 }

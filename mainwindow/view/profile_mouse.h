@@ -2,8 +2,8 @@
 // The mouse on the profile picture: which buttons and keys do what, and the
 // calls into windows that do not exist yet.
 
-#include <QPoint>
 #include <QtCore/qnamespace.h>
+#include <QPoint>
 #include <functional>
 
 class TFormTrailvex;
@@ -15,9 +15,7 @@ struct MouseKeyState {
   Qt::MouseButtons Buttons;
 
   MouseKeyState(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons);
-  bool Is(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) const {
-    return Keys == keys && Buttons == buttons;
-  }
+  bool Is(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) const { return Keys == keys && Buttons == buttons; }
 };
 
 // The mouse gesture recogniser: each move of a running gesture (from

@@ -42,9 +42,7 @@ void MoveBand(TFormTrailvex& form, int x, int y) {
   form.Profil->RefreshRect(changed);
 }
 
-void EraseBand(TFormTrailvex& form) {
-  form.Profil->RefreshRect(XorBand(form, form.AnchorPoint, form.DragPoint));
-}
+void EraseBand(TFormTrailvex& form) { form.Profil->RefreshRect(XorBand(form, form.AnchorPoint, form.DragPoint)); }
 
 bool OnYearTab(const TFormTrailvex& form) { return form.TabSet1->currentIndex() > 0; }
 
@@ -134,8 +132,7 @@ QString BandRangeText(const BandRange& range, bool timeAxis) {
          km(range.End - range.Start) + QStringLiteral(" km");
 }
 
-double BandAltitudeScale(double current, int chartHeight, int bottomMargin, int topRow, int highest,
-                         int floor) {
+double BandAltitudeScale(double current, int chartHeight, int bottomMargin, int topRow, int highest, int floor) {
   const double span = double(highest) - floor;
   if (!(span > 0)) return current;
   return LimitedAltitudeScale((double(chartHeight) - bottomMargin - 20 - topRow) / span);

@@ -25,8 +25,7 @@ QString BandRangeText(const BandRange& range, bool timeAxis);
 // (chartHeight - bottomMargin - 20 - top row) / (highest - floor), never
 // below the smallest scale. A flat profile (highest at or below the floor)
 // keeps the current scale.
-double BandAltitudeScale(double current, int chartHeight, int bottomMargin, int topRow, int highest,
-                         int floor);
+double BandAltitudeScale(double current, int chartHeight, int bottomMargin, int topRow, int highest, int floor);
 
 // ---- Year charts ----------------------------------------------------------------------
 

@@ -137,8 +137,8 @@ void SnapShotTimerTimer(TFormTrailvex& form) {
 
 void TFormTrailvex::UpdateSnapshotMenu() {
   const bool visible = HasSnapshots();
-  for (const char* name : {"VorhergehendenSnapshotanspringen1", "NchstenSnasphotanspringen1", "Snapshotmarker2",
-                           "Snapshotbersichtffnen1"})
+  for (const char* name :
+       {"VorhergehendenSnapshotanspringen1", "NchstenSnasphotanspringen1", "Snapshotmarker2", "Snapshotbersichtffnen1"})
     if (QAction* item = Command(QString::fromLatin1(name))) item->setVisible(visible);
   const struct {
     const char* name;
@@ -235,6 +235,5 @@ void BindSnapshotCommands(TFormTrailvex& form) {
                        [f](QAction* sender) { Snapshotmarker1Click(*f, sender); });
   form.RegisterHandler(QStringLiteral("VorhergehendenSnapshotanspringen1Click"),
                        [f](QAction*) { f->JumpToSnapshot(-1); });
-  form.RegisterHandler(QStringLiteral("NchstenSnasphotanspringen1Click"),
-                       [f](QAction*) { f->JumpToSnapshot(1); });
+  form.RegisterHandler(QStringLiteral("NchstenSnasphotanspringen1Click"), [f](QAction*) { f->JumpToSnapshot(1); });
 }

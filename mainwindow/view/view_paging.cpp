@@ -2,9 +2,8 @@
 
 #include "mainwindow/view/view_paging.h"
 
-#include "mainwindow/view/after_load.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "platform/registry_store.h"
+#include "mainwindow/view/after_load.h"
 #include "mainwindow/view/rubber_band.h"
 #include "mainwindow/view/view_commands.h"
 #include "mainwindow/view/view_state.h"
@@ -16,6 +15,7 @@
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/registry_store.h"
 #include "render/image_lists.h"
 #include "ui/smalldialogs/form_fixed_axis.h"
 
@@ -38,10 +38,10 @@
 namespace {
 
 constexpr int kCommandSound = 18;
-constexpr int kMaxPageCount = 99;          // PageCount counts the pages beyond the first
+constexpr int kMaxPageCount = 99;  // PageCount counts the pages beyond the first
 constexpr int kNarrowCounter = 32;
 constexpr int kWideCounter = 47;
-constexpr int kFirstPageItemTag = 50;      // Seite1 .. Seite20
+constexpr int kFirstPageItemTag = 50;  // Seite1 .. Seite20
 constexpr int kPageListItems = 20;
 
 const char* const kNotOnShiftedProfile = "Bei Nullpunkt verschobenen Profilen nicht möglich!";
@@ -80,8 +80,7 @@ double LastSampleKm() {
 bool StartsBeyondZero() { return Recording && LastSample >= 0 && Recording->Distance[0] > 0; }
 
 void RefuseShiftedProfile() {
-  Dialogs().showMessage(DialogKind::Information, QStringLiteral("Trailvex"),
-                        QString::fromUtf8(kNotOnShiftedProfile));
+  Dialogs().showMessage(DialogKind::Information, QStringLiteral("Trailvex"), QString::fromUtf8(kNotOnShiftedProfile));
 }
 
 // The profile tab without the tab strip's own redraw: the command redraws.
@@ -207,9 +206,7 @@ ViewRange EvenTimePage(int page, int pages, double totalSeconds) {
 
 void SetFixedAxisDialog(FixedAxisDialogFn dialog) { FixedAxisDialogHook() = std::move(dialog); }
 
-void SetPagingModifiers(std::function<Qt::KeyboardModifiers()> modifiers) {
-  ModifiersHook() = std::move(modifiers);
-}
+void SetPagingModifiers(std::function<Qt::KeyboardModifiers()> modifiers) { ModifiersHook() = std::move(modifiers); }
 
 Qt::KeyboardModifiers PagingModifiers() {
   return ModifiersHook() ? ModifiersHook()() : QApplication::keyboardModifiers();
@@ -624,8 +621,7 @@ void SwitchAxis(TFormTrailvex& form) {
   if (!Options.TimeAxis) {
     Options.XScale = Options.FullXScale;
     if (!Options.CompareMode) Enable(form, {"SpeedItem1", "Seziermode"}, true);
-    if (Options.RecordingLoaded && Options.XScale < 2)
-      SetDistanceAxisStep(static_cast<int32_t>(Round(RecordingKm())));
+    if (Options.RecordingLoaded && Options.XScale < 2) SetDistanceAxisStep(static_cast<int32_t>(Round(RecordingKm())));
     Options.ViewStart = 0;
     SetAxisImage(form, AxisImageDistance);
     if (form.FixedAxisKm > 0) {
@@ -660,10 +656,8 @@ void BindPagingCommands(TFormTrailvex& form) {
   auto bind = [f](const char* handler, std::function<void(TFormTrailvex&)> run) {
     f->RegisterHandler(QString::fromLatin1(handler), [f, run](QAction*) { run(*f); });
   };
-  form.RegisterHandler(QStringLiteral("SeziermodeClick"),
-                       [f](QAction* sender) { ToggleSectionMode(*f, sender); });
-  form.RegisterHandler(QStringLiteral("SpeedItem1Click0"),
-                       [f](QAction* sender) { ToggleSectionMode(*f, sender); });
+  form.RegisterHandler(QStringLiteral("SeziermodeClick"), [f](QAction* sender) { ToggleSectionMode(*f, sender); });
+  form.RegisterHandler(QStringLiteral("SpeedItem1Click0"), [f](QAction* sender) { ToggleSectionMode(*f, sender); });
   bind("Unzoom1Click", Unzoom);
   bind("SpeedItem7Click", Unzoom);
   bind("SpeedItem2Click", MorePages);
@@ -676,8 +670,7 @@ void BindPagingCommands(TFormTrailvex& form) {
   bind("SpeedItem17Click", FixKmAxis);
   bind("SpeedItem18Click", SwitchAxis);
   bind("WegZeitachse1Click", SwitchAxis);
-  form.RegisterHandler(QStringLiteral("Seite1Click"),
-                       [f](QAction* sender) { ShowListedPage(*f, sender); });
+  form.RegisterHandler(QStringLiteral("Seite1Click"), [f](QAction* sender) { ShowListedPage(*f, sender); });
 
   if (QMenu* list = form.Surface(QStringLiteral("PopupMenu4")))
     QObject::connect(list, &QMenu::aboutToShow, &form, [f] { FillPageList(*f); });

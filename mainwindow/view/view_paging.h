@@ -33,12 +33,12 @@ void FixedAxisPageRange(TFormTrailvex& form, int page);
 // Shows CurrentPage: buttons, counter, range, statistics, redraw.
 void ShowPage(TFormTrailvex& form);
 
-void MorePages(TFormTrailvex& form);        // "Seitenanzahl erhöhen" (Shift: by the split comments)
-void FewerPages(TFormTrailvex& form);       // "Seitenanzahl verringern"
-void NextPage(TFormTrailvex& form);         // "Vorblättern"
-void PreviousPage(TFormTrailvex& form);     // "Zurückblättern"
-void FirstPage(TFormTrailvex& form);        // "Seitenanfang"
-void LastPage(TFormTrailvex& form);         // "Seitenende"
+void MorePages(TFormTrailvex& form);     // "Seitenanzahl erhöhen" (Shift: by the split comments)
+void FewerPages(TFormTrailvex& form);    // "Seitenanzahl verringern"
+void NextPage(TFormTrailvex& form);      // "Vorblättern"
+void PreviousPage(TFormTrailvex& form);  // "Zurückblättern"
+void FirstPage(TFormTrailvex& form);     // "Seitenanfang"
+void LastPage(TFormTrailvex& form);      // "Seitenende"
 // An item Seite1..Seite20 of the page list.
 void ShowListedPage(TFormTrailvex& form, const QAction* item);
 // Shows the items of the existing pages in the page list.

@@ -1,7 +1,7 @@
 #include "mainwindow/view/view_state.h"
 
-#include "mainwindow/frame/fullscreen_state.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/fullscreen_state.h"
 #include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/view/snapshot_commands.h"
 #include "model/power_energy.h"
@@ -65,14 +65,12 @@ int PositionToPixel(double position, const ViewMapping& view) {
 
 int PixelToAltitude(int y, const ViewMapping& view) {
   if (view.AltitudeScale == 0) return 0;
-  const double rows =
-      static_cast<double>(view.ChartHeight) + view.AltitudeFloorOffset - view.BottomMargin - y - 20;
+  const double rows = static_cast<double>(view.ChartHeight) + view.AltitudeFloorOffset - view.BottomMargin - y - 20;
   return static_cast<int>(Round(rows / view.AltitudeScale));
 }
 
 int AltitudeToPixel(double metres, const ViewMapping& view) {
-  const double row = static_cast<double>(view.ChartHeight) - view.BottomMargin - 20 -
-                     metres * view.AltitudeScale;
+  const double row = static_cast<double>(view.ChartHeight) - view.BottomMargin - 20 - metres * view.AltitudeScale;
   return static_cast<int>(Round(row)) + view.AltitudeFloorOffset;
 }
 
@@ -152,8 +150,10 @@ void TFormTrailvex::FillRenderContext(RenderContext& context) {
   context.PanelSink = [this](int panel, const QString& text) { SetPanelText(panel, text); };
   // The overlay offset box is an edit box, not one of the value labels.
   context.LabelSink = [this](const QString& name, const QString& text) {
-    if (name == QLatin1String("Label22")) Label22->setText(text);
-    else if (QLabel* label = ValueLabel(name)) label->setText(text);
+    if (name == QLatin1String("Label22"))
+      Label22->setText(text);
+    else if (QLabel* label = ValueLabel(name))
+      label->setText(text);
   };
   context.LabelSource = [this](const QString& name) {
     if (name == QLatin1String("Label22")) return Label22->text();
@@ -182,9 +182,7 @@ void TFormTrailvex::FillRenderContext(RenderContext& context) {
   };
 }
 
-void TFormTrailvex::ShowProfilPicture() {
-  Profil->SetPicture(&profil_);
-}
+void TFormTrailvex::ShowProfilPicture() { Profil->SetPicture(&profil_); }
 
 void TFormTrailvex::MakeBitMap() {
   QImage picture = NewChartImage(Options.ChartWidth, Options.ChartHeight);
@@ -199,35 +197,35 @@ void TFormTrailvex::MakeBitMap() {
 }
 
 void TFormTrailvex::ProofMode(bool resetCrosshair) {
-  UpdateSnapshotMenu();                                                        // 1
-  if (!ViewUpdatesEnabled) return;                                             // 2
-  CloseRawDataWindows();                                                       // 3
+  UpdateSnapshotMenu();             // 1
+  if (!ViewUpdatesEnabled) return;  // 2
+  CloseRawDataWindows();            // 3
 
   // These follow their condition both ways: an item left enabled from the
   // previous recording or axis would act on data that is not there.
-  EnableCommand(QStringLiteral("RxSpeedButton19"), HasChannel(0));            // 4
+  EnableCommand(QStringLiteral("RxSpeedButton19"), HasChannel(0));  // 4
   EnableCommand(QStringLiteral("RxSpeedButton20"), HasChannel(1));
   EnableCommand(QStringLiteral("SpeedItem14"), Options.TimeAxis);
 
-  const int saturation = LooseSettings.BackgroundSaturation;                   // 5
+  const int saturation = LooseSettings.BackgroundSaturation;  // 5
   const bool showWater = saturation != 0 && Options.BackgroundActive;
   lblWater->setVisible(showWater);
   if (showWater) lblWater->setText(QStringLiteral("H: ") + IntToStr(saturation));
 
-  ShowRecordPosition();                                                        // 6
+  ShowRecordPosition();  // 6
   // "Kilometerachse fixieren" follows its condition both ways: left enabled
   // over time it would fix an axis that is not shown.
-  EnableCommand(QStringLiteral("SpeedItem17"), !Options.TimeAxis);            // 7
-  if (resetCrosshair) ShowCursorValues(-1, -1, 0, 0, 0);                       // 8
+  EnableCommand(QStringLiteral("SpeedItem17"), !Options.TimeAxis);  // 7
+  if (resetCrosshair) ShowCursorValues(-1, -1, 0, 0, 0);            // 8
 
-  if (TabSet1->currentIndex() > 0) {                                           // 9
+  if (TabSet1->currentIndex() > 0) {  // 9
     MakeBitMap();
     return;
   }
 
-  const QString path = Options.BackgroundPicturePath;                          // 10
+  const QString path = Options.BackgroundPicturePath;  // 10
   if (!(Options.BackgroundActive && !path.isEmpty() && QFileInfo::exists(path))) {
-    MakeBitMap();                                                              // 11
+    MakeBitMap();  // 11
     return;
   }
 
@@ -271,11 +269,11 @@ void TFormTrailvex::DrawProfile2D() { DrawChart(false); }
 void TFormTrailvex::DrawProfile3D() { DrawChart(true); }
 
 void TFormTrailvex::IniGraphNow() {
-  if (AnimationRunning) return;                                                // 1
-  ProfileRedrawn = true;                                                       // 2
+  if (AnimationRunning) return;  // 1
+  ProfileRedrawn = true;         // 2
   ProofMode(true);
-  SetCursor(CursorShape::Hourglass);                                           // 3
-  switch (TabSet1->currentIndex()) {                                           // 4
+  SetCursor(CursorShape::Hourglass);  // 3
+  switch (TabSet1->currentIndex()) {  // 4
     case 0:
       if (Options.RecordingLoaded) DrawChart(IsCommandChecked(QStringLiteral("N3DProfil1")));
       break;
@@ -291,7 +289,7 @@ void TFormTrailvex::IniGraphNow() {
     default:
       break;
   }
-  SetCursor(CursorShape::Default);                                             // 5
+  SetCursor(CursorShape::Default);  // 5
 }
 
 void TFormTrailvex::Aktualisieren1Click() {

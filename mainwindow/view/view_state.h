@@ -11,13 +11,13 @@ class QWidget;
 // The part of the view state the mapping reads.
 struct ViewMapping {
   bool TimeAxis = false;
-  double PixelsPerKm = 0;       // pixels per km, or per second on the time axis
-  double ViewStart = 0;         // km
-  double TimeViewStart = 0;     // seconds
+  double PixelsPerKm = 0;    // pixels per km, or per second on the time axis
+  double ViewStart = 0;      // km
+  double TimeViewStart = 0;  // seconds
   int ChartHeight = 0;
   int BottomMargin = 0;
   int AltitudeFloorOffset = 0;
-  double AltitudeScale = 0;     // pixels per metre
+  double AltitudeScale = 0;  // pixels per metre
 
   static ViewMapping FromOptions(const TOptions& options);
 };

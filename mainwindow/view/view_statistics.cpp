@@ -52,7 +52,7 @@ struct RangeWalk {
 }  // namespace
 
 void TFormTrailvex::Calcdatas() {
-  Options.ViewMaxSpeed = 0;                                                    // 1
+  Options.ViewMaxSpeed = 0;  // 1
   Options.ViewAscent = 0;
   Options.ViewDescent = 0;
   if (!Recording || !RecordingInfo || LastSample < 0) return;
@@ -67,23 +67,23 @@ void TFormTrailvex::Calcdatas() {
   double shownKm = 0;
   int ascentShown = 0, descentShown = 0;
   if (!Options.TimeAxis) {
-    for (int k = 0; k <= last; ++k) {                                          // 2
+    for (int k = 0; k <= last; ++k) {  // 2
       const double km = Recording->Distance[k];
       if (km < Options.ViewStart) continue;
       if (km > Options.ViewEnd) break;
       walk.Add(k);
     }
     const double recordingKm = info.Distance;
-    if (Options.ViewEnd > recordingKm && Options.CurrentPage < 2) {            // 3
+    if (Options.ViewEnd > recordingKm && Options.CurrentPage < 2) {  // 3
       Options.ViewAscent = info.Ascent;
       Options.ViewDescent = info.Descent;
       Options.ViewMaxSpeed = info.MaxSpeed;
     }
-    const QString duration = FixedAxisKm > recordingKm ? info.MovingTime      // 4
+    const QString duration = FixedAxisKm > recordingKm ? info.MovingTime  // 4
                                                        : FormatHms(walk.LastSeconds - walk.FirstSeconds);
     Options.ViewDuration = duration.left(8);
 
-    double end = Options.ViewEnd;                                              // 5
+    double end = Options.ViewEnd;  // 5
     const double firstKm = Recording->Distance[0];
     if (firstKm > 0 && recordingKm < Options.ViewEnd - firstKm) end = recordingKm;
     if (firstKm == 0 && Options.ViewEnd > recordingKm) end = recordingKm;
@@ -92,13 +92,13 @@ void TFormTrailvex::Calcdatas() {
     } else if (const int seconds = DurationSeconds(Options.ViewDuration); seconds != 0) {
       Options.ViewAvgSpeed = (end - Options.ViewStart) * 3600 / seconds;
     }
-    shownKm = Options.ViewEnd - Options.ViewStart;                             // 6
+    shownKm = Options.ViewEnd - Options.ViewStart;  // 6
     ascentShown = Options.ViewAscent;
     descentShown = Options.ViewDescent;
     set("Label20", twoDecimals(Options.ViewStart) + QStringLiteral(" km\r\n") + twoDecimals(Options.ViewEnd) +
                        QStringLiteral(" km"));
   } else {
-    for (int k = 0; k <= last; ++k) {                                          // 7
+    for (int k = 0; k <= last; ++k) {  // 7
       const int seconds = Recording->Seconds[k];
       if (seconds < Options.TimeViewStart) continue;
       if (seconds > Options.TimeViewEnd) break;
@@ -111,8 +111,8 @@ void TFormTrailvex::Calcdatas() {
     const bool partial = Options.Zoomed || Options.PagesActive;
     ascentShown = partial ? Options.ViewAscent : info.Ascent;
     descentShown = partial ? Options.ViewDescent : info.Descent;
-    set("Label20", ClockOfElapsed(Options.TimeViewStart) + QStringLiteral("\r\n") +
-                       ClockOfElapsed(Options.TimeViewEnd));
+    set("Label20",
+        ClockOfElapsed(Options.TimeViewStart) + QStringLiteral("\r\n") + ClockOfElapsed(Options.TimeViewEnd));
   }
 
   set("Label7", twoDecimals(shownKm) + QStringLiteral(" km"));

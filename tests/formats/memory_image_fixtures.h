@@ -14,9 +14,7 @@
 
 namespace ciclo_fixture {
 
-inline QByteArray Hex4(int value) {
-  return QByteArray::number(value & 0xFFFF, 16).toUpper().rightJustified(4, '0');
-}
+inline QByteArray Hex4(int value) { return QByteArray::number(value & 0xFFFF, 16).toUpper().rightJustified(4, '0'); }
 
 // The memory of a CM414M or HAC4 as 16-bit words; record r holds the words
 // 8r..8r+7 (byte address 16r, text position 5 + 40r).
@@ -78,8 +76,7 @@ struct BinaryImage {
     out += static_cast<char>(Layout);
     out += '\r';
     out += Memory;
-    for (const auto& record : Extended)
-      out += QByteArray(reinterpret_cast<const char*>(record.data()), 16);
+    for (const auto& record : Extended) out += QByteArray(reinterpret_cast<const char*>(record.data()), 16);
     if (Layout == 2) {
       out += Hex4(checksum) + '\r';
     } else {
@@ -107,8 +104,8 @@ struct TourLayout {
   int Temperature = 20;
   int Cadence = 80;
   int EndByte = 45;
-  bool FirstKind = true;        // "BB" right after the header (two after: text)
-  bool EndMarkers = true;       // binary: "BB", "CC" before the end record
+  bool FirstKind = true;          // "BB" right after the header (two after: text)
+  bool EndMarkers = true;         // binary: "BB", "CC" before the end record
   bool EndTimeInLowByte = false;  // text image of model "B715"
 };
 
@@ -216,15 +213,13 @@ inline void SetH5LayoutA(BinaryImage& image) {
   image.Set(7, 1, 0x4F);
 }
 
-inline bool WriteImage(const QString& path, const QByteArray& bytes,
-                       const QDateTime& modified = QDateTime()) {
+inline bool WriteImage(const QString& path, const QByteArray& bytes, const QDateTime& modified = QDateTime()) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
   file.close();
   if (!modified.isValid()) return true;
   // Set after the writes are closed, so that no flush moves it again.
-  return file.open(QIODevice::Append) &&
-         file.setFileTime(modified, QFileDevice::FileModificationTime);
+  return file.open(QIODevice::Append) && file.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
 }  // namespace ciclo_fixture

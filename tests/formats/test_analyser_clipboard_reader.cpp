@@ -11,8 +11,8 @@
 #include "support/fake_main_window.h"
 #include "support/test_files.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <map>
 
@@ -30,8 +30,8 @@ QString Row(int number, const char* elapsed, const char* km, const char* speed, 
             const char* heartRate, const char* gradient, const char* lap = "") {
   QString row = QStringLiteral("%1  %2  %3  %4  %5  90  %6  %7")
                     .arg(number)
-                    .arg(QLatin1String(elapsed), QLatin1String(km), QLatin1String(speed),
-                         QLatin1String(power), QLatin1String(heartRate), QLatin1String(gradient));
+                    .arg(QLatin1String(elapsed), QLatin1String(km), QLatin1String(speed), QLatin1String(power),
+                         QLatin1String(heartRate), QLatin1String(gradient));
   if (*lap) row += QStringLiteral("  ") + QLatin1String(lap);
   return row;
 }
@@ -153,10 +153,10 @@ TEST_F(AnalyserClipboardTest, TheCoolDownFreezesTheAltitudeAndIsLabelled) {
 }
 
 TEST_F(AnalyserClipboardTest, ARowThatDoesNotConvertEndsTheReadingWithTheOfferToSave) {
-  const QStringList lines = Taxc(kUnitsKm, {Row(1, "0:00:10", "0,10", "30,0", "200", "140", "2,0"),
-                                            Row(2, "0:00:20", "0,20", "30,0", "210", "140", "2,0"),
-                                            Row(3, "0:00:30", "0,30", "30,0", "2O0", "140", "2,0"),
-                                            Row(4, "0:00:40", "0,40", "30,0", "200", "140", "2,0")});
+  const QStringList lines = Taxc(
+      kUnitsKm,
+      {Row(1, "0:00:10", "0,10", "30,0", "200", "140", "2,0"), Row(2, "0:00:20", "0,20", "30,0", "210", "140", "2,0"),
+       Row(3, "0:00:30", "0,30", "30,0", "2O0", "140", "2,0"), Row(4, "0:00:40", "0,40", "30,0", "200", "140", "2,0")});
   const QString target = Options.WorkFolder + QStringLiteral("Exporte/kaputt.txt");
   dialogs_.answers.enqueue(DialogAnswer::Yes);
   dialogs_.files.enqueue(target);
@@ -198,8 +198,7 @@ TEST_F(AnalyserClipboardTest, OfferToSaveProposesADatedFileInTheExportFolder) {
 
 TEST_F(AnalyserClipboardTest, TooFewRowsLoadNothing) {
   for (const QStringList& lines :
-       {Taxc(kUnitsKm, {}), QStringList{kTitle},
-        Taxc(kUnitsKm, {Row(1, "x", "0,10", "30,0", "200", "140", "2,0")})}) {
+       {Taxc(kUnitsKm, {}), QStringList{kTitle}, Taxc(kUnitsKm, {Row(1, "x", "0,10", "30,0", "200", "140", "2,0")})}) {
     dialogs_.answers.clear();
     EXPECT_FALSE(ReadAnalyserClipboard(lines, 0));
     EXPECT_EQ(Options.DataMode, 13);
@@ -236,17 +235,14 @@ struct TinyLayout {
   QStringList Header;
 };
 
-QString TinyRow(int v, const QString& time, const char* km, const char* speed, const char* power,
-                const char* heartRate, const char* gradient) {
+QString TinyRow(int v, const QString& time, const char* km, const char* speed, const char* power, const char* heartRate,
+                const char* gradient) {
   const int distance = v == 4 || v == 6 ? 9 : 3;
-  std::map<int, QString> at{{0, QStringLiteral("1")},
-                            {1, time},
-                            {distance, QLatin1String(km)},
-                            {v + 6, QLatin1String(speed)},
-                            {v + 7, QLatin1String(power)},
-                            {v + 8, QStringLiteral("85")},
-                            {v + 9, QLatin1String(heartRate)},
-                            {v + 10, QLatin1String(gradient) + QStringLiteral(" %")}};
+  std::map<int, QString> at{
+      {0, QStringLiteral("1")},          {1, time},
+      {distance, QLatin1String(km)},     {v + 6, QLatin1String(speed)},
+      {v + 7, QLatin1String(power)},     {v + 8, QStringLiteral("85")},
+      {v + 9, QLatin1String(heartRate)}, {v + 10, QLatin1String(gradient) + QStringLiteral(" %")}};
   QStringList fields;
   for (int i = 0; i <= v + 10; ++i) fields << (at.count(i) ? at[i] : QStringLiteral("0"));
   return fields.join(QLatin1Char('\t')) + QLatin1Char('\t');
@@ -255,21 +251,18 @@ QString TinyRow(int v, const QString& time, const char* km, const char* speed, c
 TEST_F(AnalyserClipboardTest, TheTinyHeaderSaysWhereTheColumnsStand) {
   const QString base = QStringLiteral("Satz \tZeit \t");
   const TinyLayout layouts[] = {
-      {"with altitude", 0,
-       {base + QStringLiteral("Watt\tStrecke\tX\tHM\tGeschw\tLeistung\tKadenz\tPuls\tSteigung")}},
-      {"without altitude", -2,
-       {base + QStringLiteral("Watt\tStrecke\tGeschw\tLeistung\tKadenz\tPuls\tSteigung")}},
-      {"coordinates with altitude", 6,
-       {base + QStringLiteral("X-Koord\tY-Koord\ta\tb\tc\td\te\tStrecke\tHM\tGeschw")}},
-      {"coordinates without altitude", 4,
-       {base + QStringLiteral("X-Koord\tY-Koord\ta\tb\tc\td\te\tStrecke\tGeschw")}},
+      {"with altitude", 0, {base + QStringLiteral("Watt\tStrecke\tX\tHM\tGeschw\tLeistung\tKadenz\tPuls\tSteigung")}},
+      {"without altitude", -2, {base + QStringLiteral("Watt\tStrecke\tGeschw\tLeistung\tKadenz\tPuls\tSteigung")}},
+      {"coordinates with altitude", 6, {base + QStringLiteral("X-Koord\tY-Koord\ta\tb\tc\td\te\tStrecke\tHM\tGeschw")}},
+      {"coordinates without altitude", 4, {base + QStringLiteral("X-Koord\tY-Koord\ta\tb\tc\td\te\tStrecke\tGeschw")}},
   };
   for (const TinyLayout& l : layouts) {
     SCOPED_TRACE(l.Name);
-    const QStringList lines = l.Header + QStringList{
-        TinyRow(l.V, QStringLiteral("0:00:01.0"), "0,100", "36,0", "200", "140", "2,0"),
-        TinyRow(l.V, QStringLiteral("0:00:02.0"), "0,200", "30,0", "210", "150", "-1,0"),
-    };
+    const QStringList lines =
+        l.Header + QStringList{
+                       TinyRow(l.V, QStringLiteral("0:00:01.0"), "0,100", "36,0", "200", "140", "2,0"),
+                       TinyRow(l.V, QStringLiteral("0:00:02.0"), "0,200", "30,0", "210", "150", "-1,0"),
+                   };
     ASSERT_TRUE(ReadAnalyserClipboardTiny(lines, 100));
     const THRMType& b = *ImportBuffer;
     EXPECT_EQ(ImportLastSample, 2);
@@ -293,8 +286,7 @@ TEST_F(AnalyserClipboardTest, TheTinyHeaderSaysWhereTheColumnsStand) {
 TEST_F(AnalyserClipboardTest, TinyRowsOfAFractionOfASecondAreThinnedToOneASecond) {
   QStringList lines{QStringLiteral("Satz \tZeit \tWatt\tStrecke\tGeschw\tLeistung\tKadenz\tPuls\tSteigung")};
   for (int i = 0; i <= 10; ++i)
-    lines << TinyRow(-2, QStringLiteral("0:00:0%1.%2").arg(i / 5).arg(i % 5 * 2), "0,010", "20,0",
-                     "100", "120", "0,0");
+    lines << TinyRow(-2, QStringLiteral("0:00:0%1.%2").arg(i / 5).arg(i % 5 * 2), "0,010", "20,0", "100", "120", "0,0");
   ASSERT_TRUE(ReadAnalyserClipboardTiny(lines, 0));
   // Rows 1, 6 and 11 (0.0, 1.0 and 2.0 s) besides the start.
   EXPECT_EQ(ImportLastSample, 3);
@@ -304,8 +296,7 @@ TEST_F(AnalyserClipboardTest, TinyRowsOfAFractionOfASecondAreThinnedToOneASecond
 
 TEST_F(AnalyserClipboardTest, ATinyRowThatDoesNotConvertEndsTheReading) {
   const QString header = QStringLiteral("Satz \tZeit \tWatt\tStrecke\tGeschw\tLeistung\tKadenz\tPuls\tSteigung");
-  const QStringList lines{header,
-                          TinyRow(-2, QStringLiteral("0:00:01.0"), "0,010", "20,0", "100", "120", "0,0"),
+  const QStringList lines{header, TinyRow(-2, QStringLiteral("0:00:01.0"), "0,010", "20,0", "100", "120", "0,0"),
                           TinyRow(-2, QStringLiteral("0:00:02.0"), "0,020", "20,0", "100", "120", "0,0"),
                           TinyRow(-2, QStringLiteral("0:00:03.0"), "0,030", "20,0", "viel", "120", "0,0"),
                           TinyRow(-2, QStringLiteral("0:00:04.0"), "0,040", "20,0", "100", "120", "0,0")};

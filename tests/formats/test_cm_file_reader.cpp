@@ -95,7 +95,7 @@ TEST_F(CmFileReaderTest, MarkersShowTheTimeOfDayOrTheRidingTime) {
 
 TEST_F(CmFileReaderTest, LinesThatDoNotConvertAreSkipped) {
   const char* bad[] = {
-      "300\t35700\t12.5\t2250\tx\t252\t0\t85\t16",   // heart rate
+      "300\t35700\t12.5\t2250\tx\t252\t0\t85\t16",    // heart rate
       "300\t35700\t12,5\t2250\t130\t252\t0\t85\t16",  // decimal comma
       "300\t35700\t12.5",                             // cut short
       "",
@@ -111,8 +111,8 @@ TEST_F(CmFileReaderTest, LinesThatDoNotConvertAreSkipped) {
 }
 
 TEST_F(CmFileReaderTest, FewerThanTwoGoodLinesLoadNothing) {
-  for (const QStringList& rows : {QStringList{}, QStringList{kRows[0]},
-                                  QStringList{kRows[0], QStringLiteral("a\tb\tc\td\te\tf\tg\th\ti")}}) {
+  for (const QStringList& rows :
+       {QStringList{}, QStringList{kRows[0]}, QStringList{kRows[0], QStringLiteral("a\tb\tc\td\te\tf\tg\th\ti")}}) {
     EXPECT_FALSE(Read(rows));
     EXPECT_LE(ImportLastSample, 0);
   }

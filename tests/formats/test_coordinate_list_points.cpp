@@ -40,8 +40,7 @@ class CoordinateListPoints : public EmptyImportTest {
 TEST_F(CoordinateListPoints, PointListAndSketch) {
   QStringList points;
   LoadCoordinateListPoints(true, &points);
-  EXPECT_EQ(points, (QStringList{"48.50000000;9.25000000", "48.75000000;9.50000000",
-                                 "49.00000000;9.75000000"}));
+  EXPECT_EQ(points, (QStringList{"48.50000000;9.25000000", "48.75000000;9.50000000", "49.00000000;9.75000000"}));
   ASSERT_EQ(shown_, 1);
   EXPECT_EQ(shownPoints_, 3);
   // Latitude and longitude reach the painter each in its place.

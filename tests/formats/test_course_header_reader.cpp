@@ -80,16 +80,13 @@ TEST_F(CourseHeaderReaderTest, TheGradientIsTheSecondColumnAndTheThirdOnlyWhenIt
     int Altitude;  // after one segment from 0 m
   };
   const Case cases[] = {
-      {"1\t5\t0", 50},            // km, grade, wind: the wind is no gradient
-      {"1\t5\t3", 50},
-      {"1\t\t5\t\t0", 50},        // the program's own double-TAB layout
-      {" .25\t\t2\t\t0", 5},      // ... with its numbers without a leading zero
-      {"0.25\t-2\t0", -5},
-      {"1\t-2.5", -25},           // no wind column
-      {"0.1\t0.25\t0", 0},        // 0.25 m rounds to 0
-      {"0.2\t0.25\t0", 1},        // 0.5 m rounds away from zero
-      {"0.2\t-0.25\t0", -1},
-      {"0.5 -2.5 0", -13},        // blank-separated columns of other trainer programs
+      {"1\t5\t0", 50},                             // km, grade, wind: the wind is no gradient
+      {"1\t5\t3", 50},       {"1\t\t5\t\t0", 50},  // the program's own double-TAB layout
+      {" .25\t\t2\t\t0", 5},                       // ... with its numbers without a leading zero
+      {"0.25\t-2\t0", -5},   {"1\t-2.5", -25},     // no wind column
+      {"0.1\t0.25\t0", 0},                         // 0.25 m rounds to 0
+      {"0.2\t0.25\t0", 1},                         // 0.5 m rounds away from zero
+      {"0.2\t-0.25\t0", -1}, {"0.5 -2.5 0", -13},  // blank-separated columns of other trainer programs
       {"  0.5   4  ", 20},
   };
   for (const Case& c : cases) {
@@ -115,8 +112,7 @@ TEST_F(CourseHeaderReaderTest, LapLinesAreSkippedAndTheDataEndsAtTheEndMarkOrAnE
 TEST_F(CourseHeaderReaderTest, AValueThatIsNoNumberIsAConversionError) {
   for (const char* line : {"abc\t1\t0", "1\tsteil\t0", "1,5\t1\t0", "LAPS", "1 x 0", "1", "1\t\t\t0"}) {
     SCOPED_TRACE(line);
-    EXPECT_THROW(Read(QStringLiteral("1\t1\t0\n") + QString::fromLatin1(line) + QLatin1Char('\n')),
-                 GpsConversionError);
+    EXPECT_THROW(Read(QStringLiteral("1\t1\t0\n") + QString::fromLatin1(line) + QLatin1Char('\n')), GpsConversionError);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "formats/course_reader.h"
+#include "formats/gps_reader_test.h"
 #include "formats/tcx_course_writer.h"
 #include "model/make_free.h"
 #include "model/options.h"
@@ -7,7 +8,6 @@
 #include "model/track_points.h"
 #include "support/clock_cases.h"
 #include "support/corpus.h"
-#include "formats/gps_reader_test.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,9 @@ constexpr double KmPerDegree = 111.12;
 QString Num(double value) { return QString::number(value, 'f', 10); }
 
 QString Pos(double lat, double lon) {
-  return QStringLiteral("<Position>\n<LatitudeDegrees>%1</LatitudeDegrees>\n<LongitudeDegrees>%2"
-                        "</LongitudeDegrees>\n</Position>\n")
+  return QStringLiteral(
+             "<Position>\n<LatitudeDegrees>%1</LatitudeDegrees>\n<LongitudeDegrees>%2"
+             "</LongitudeDegrees>\n</Position>\n")
       .arg(Num(lat), Num(lon));
 }
 QString Time(const QString& stamp) { return QStringLiteral("<Time>") + stamp + QStringLiteral("</Time>\n"); }
@@ -37,8 +38,9 @@ QString Alt(const char* value) {
 }
 // The heart rate as v2 writes it (inside its value element) and as v1 does.
 QString Hr(int value) {
-  return QStringLiteral("<HeartRateBpm xsi:type=\"HeartRateInBeatsPerMinute_t\">\n<Value>%1</Value>\n"
-                        "</HeartRateBpm>\n")
+  return QStringLiteral(
+             "<HeartRateBpm xsi:type=\"HeartRateInBeatsPerMinute_t\">\n<Value>%1</Value>\n"
+             "</HeartRateBpm>\n")
       .arg(value);
 }
 QString HrSameLine(int value) { return QStringLiteral("<HeartRateBpm>%1</HeartRateBpm>\n").arg(value); }
@@ -47,14 +49,15 @@ QString Tp(const QString& inner) {
   return QStringLiteral("<Trackpoint>\n") + inner + QStringLiteral("</Trackpoint>\n");
 }
 QString CoursePoint(const QString& name, const QString& stamp) {
-  return QStringLiteral("<CoursePoint>\n<Name>") + name + QStringLiteral("</Name>\n") + Time(stamp) +
-         Pos(48.5, 11.5) + QStringLiteral("<PointType>Generic</PointType>\n</CoursePoint>\n");
+  return QStringLiteral("<CoursePoint>\n<Name>") + name + QStringLiteral("</Name>\n") + Time(stamp) + Pos(48.5, 11.5) +
+         QStringLiteral("<PointType>Generic</PointType>\n</CoursePoint>\n");
 }
 QString Course(const QString& name, const QString& points, const QString& coursePoints = {}) {
   return QStringLiteral("<Course>\n<Name>") + name +
-         QStringLiteral("</Name>\n<Lap>\n<TotalTimeSeconds>60</TotalTimeSeconds>\n"
-                        "<DistanceMeters>1000</DistanceMeters>\n<Cadence>55</Cadence>\n</Lap>\n"
-                        "<Track>\n") +
+         QStringLiteral(
+             "</Name>\n<Lap>\n<TotalTimeSeconds>60</TotalTimeSeconds>\n"
+             "<DistanceMeters>1000</DistanceMeters>\n<Cadence>55</Cadence>\n</Lap>\n"
+             "<Track>\n") +
          points + QStringLiteral("</Track>\n") + coursePoints + QStringLiteral("</Course>\n");
 }
 QByteArray Tcx(const QString& courses) {
@@ -68,8 +71,7 @@ QString Stamp(const char* time) { return QStringLiteral("2010-01-15T%1Z").arg(QL
 
 // Points on the meridian 11.5, the given kilometres north of 48.0, each
 // with its time of day (and more elements).
-QString MeridianPoints(const QList<double>& km, const QStringList& times,
-                       const QStringList& inner = {}) {
+QString MeridianPoints(const QList<double>& km, const QStringList& times, const QStringList& inner = {}) {
   QString points;
   for (int i = 0; i < km.size(); ++i) {
     const QString time = i < times.size() ? Time(Stamp(times[i].toLatin1().constData())) : QString();
@@ -85,8 +87,7 @@ QByteArray CorpusFile(const char* name) {
 
 class CourseReaderTest : public TrainingCenterReaderTest {
  protected:
-  CourseImportResult Import(const QByteArray& bytes, const QStringList& names,
-                            bool interactive = true) {
+  CourseImportResult Import(const QByteArray& bytes, const QStringList& names, bool interactive = true) {
     return ImportCourseBytes(bytes, names, QStringLiteral("course.crs"), interactive);
   }
 
@@ -110,11 +111,10 @@ class CourseReaderTest : public TrainingCenterReaderTest {
 // ---- Track points ----------------------------------------------------------------------------
 
 TEST_F(CourseReaderTest, TrackPointsOfAChosenCourse) {
-  const QString points =
-      Tp(Time(Stamp("10:00:00")) + Pos(48.5, 9.25) + Alt("512.5") + Hr(140) + Cad("85")) +
-      Tp(Time(Stamp("10:01:00")) + Pos(48.51, 9.25) + Alt("-3.5") + HrSameLine(150)) +
-      Tp(Time(Stamp("10:02:00")) + Pos(48.52, 9.25) + Alt("520") +
-         QStringLiteral("<DistanceMeters>99999</DistanceMeters>\n"));
+  const QString points = Tp(Time(Stamp("10:00:00")) + Pos(48.5, 9.25) + Alt("512.5") + Hr(140) + Cad("85")) +
+                         Tp(Time(Stamp("10:01:00")) + Pos(48.51, 9.25) + Alt("-3.5") + HrSameLine(150)) +
+                         Tp(Time(Stamp("10:02:00")) + Pos(48.52, 9.25) + Alt("520") +
+                            QStringLiteral("<DistanceMeters>99999</DistanceMeters>\n"));
   int trackCount = 0;
   const CourseImportResult result = Import(Tcx(Course(QStringLiteral("Runde"), points)), {"Runde"});
   trackCount = result.TrackCount;
@@ -146,14 +146,12 @@ TEST_F(CourseReaderTest, TrackPointsOfAChosenCourse) {
   EXPECT_EQ(Options.DataSourceType, 9);
   // The painter's altitude of a point is the one read before its end.
   EXPECT_EQ(GPSCoordList.Lines(),
-            (QStringList{"48.50000000;9.25000000;513", "48.50999832;9.25000000;-4",
-                         "48.52000046;9.25000000;520"}));
+            (QStringList{"48.50000000;9.25000000;513", "48.50999832;9.25000000;-4", "48.52000046;9.25000000;520"}));
   EXPECT_EQ(window_.cursors.last(), CursorShape::Hourglass);  // left for the dispatcher
 }
 
 TEST_F(CourseReaderTest, OnePointIsNoRecordingTwoAre) {
-  const CourseImportResult one =
-      Import(Tcx(Course(QStringLiteral("A"), MeridianPoints({0}, {"10:00:00"}))), {"A"});
+  const CourseImportResult one = Import(Tcx(Course(QStringLiteral("A"), MeridianPoints({0}, {"10:00:00"}))), {"A"});
   EXPECT_FALSE(one.Loaded);
   EXPECT_EQ(one.TrackCount, 1);
   const CourseImportResult two =
@@ -187,32 +185,31 @@ TEST_P(CourseHeartRates, MissingValuesRepeatTheLastOne) {
   EXPECT_EQ(RecordingInfo->PeakHeartRate, c.peak);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CourseHeartRates,
-    ::testing::Values(
-        // Repeated values are not counted again in the average.
-        HeartRateCase{"RepeatedForEveryPoint", {130, 0, 0}, {130, 130, 130}, 130, 130},
-        HeartRateCase{"AverageOfTheValuesRead", {130, 0, 150, 0}, {130, 130, 150, 150}, 140, 150},
-        HeartRateCase{"NoneBeforeTheFirst", {0, 0, 120}, {0, 0, 120}, 120, 120},
-        // Above the athlete's maximum (190): stored and repeated as the
-        // maximum, averaged as read.
-        HeartRateCase{"AboveTheMaximum", {210, 0, 170}, {190, 190, 170}, 190, 190}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CourseHeartRates,
+                         ::testing::Values(
+                             // Repeated values are not counted again in the average.
+                             HeartRateCase{"RepeatedForEveryPoint", {130, 0, 0}, {130, 130, 130}, 130, 130},
+                             HeartRateCase{"AverageOfTheValuesRead", {130, 0, 150, 0}, {130, 130, 150, 150}, 140, 150},
+                             HeartRateCase{"NoneBeforeTheFirst", {0, 0, 120}, {0, 0, 120}, 120, 120},
+                             // Above the athlete's maximum (190): stored and repeated as the
+                             // maximum, averaged as read.
+                             HeartRateCase{"AboveTheMaximum", {210, 0, 170}, {190, 190, 170}, 190, 190}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CourseReaderTest, HeartRateThatIsNoIntegerIsSkipped) {
-  const QString points = MeridianPoints({0, 0.1, 0.2}, {"10:00:00", "10:00:10", "10:00:20"},
-                                        {Hr(120), QStringLiteral("<HeartRateBpm>12.5</HeartRateBpm>\n"),
-                                         Cad("x") + Hr(130)});
+  const QString points =
+      MeridianPoints({0, 0.1, 0.2}, {"10:00:00", "10:00:10", "10:00:20"},
+                     {Hr(120), QStringLiteral("<HeartRateBpm>12.5</HeartRateBpm>\n"), Cad("x") + Hr(130)});
   ASSERT_TRUE(Import(Tcx(Course(QStringLiteral("A"), points)), {"A"}).Loaded);
   EXPECT_EQ(HeartRates(), (QList<int>{120, 120, 130}));
   EXPECT_EQ(Recording->Cadence[2], 0);
 }
 
 TEST_F(CourseReaderTest, LatitudeThatIsNoNumberIsAConversionError) {
-  const QString points = MeridianPoints({0}, {"10:00:00"}) +
-                         Tp(Time(Stamp("10:01:00")) +
-                            QStringLiteral("<Position>\n<LatitudeDegrees>4x.5</LatitudeDegrees>\n"
-                                           "<LongitudeDegrees>9.25</LongitudeDegrees>\n</Position>\n"));
+  const QString points =
+      MeridianPoints({0}, {"10:00:00"}) +
+      Tp(Time(Stamp("10:01:00")) + QStringLiteral("<Position>\n<LatitudeDegrees>4x.5</LatitudeDegrees>\n"
+                                                  "<LongitudeDegrees>9.25</LongitudeDegrees>\n</Position>\n"));
   EXPECT_THROW(Import(Tcx(Course(QStringLiteral("A"), points)), {"A"}), GpsConversionError);
 }
 
@@ -224,8 +221,8 @@ TEST_F(CourseReaderTest, AltitudeThatIsNoNumberIsZero) {
 }
 
 TEST_F(CourseReaderTest, PointsWithoutPositionRepeatTheLastOne) {
-  const QString points = MeridianPoints({0, 1}, {"10:00:00", "10:01:00"}) +
-                         Tp(Time(Stamp("10:02:00"))) + MeridianPoints({2}, {"10:03:00"});
+  const QString points = MeridianPoints({0, 1}, {"10:00:00", "10:01:00"}) + Tp(Time(Stamp("10:02:00"))) +
+                         MeridianPoints({2}, {"10:03:00"});
   ASSERT_TRUE(Import(Tcx(Course(QStringLiteral("A"), points)), {"A"}).Loaded);
   ASSERT_EQ(LastSample, 3);
   EXPECT_NEAR(Recording->Distance[2], Recording->Distance[1], 1e-12);
@@ -257,10 +254,9 @@ TEST_F(CourseReaderTest, OnlyTheChosenCourseIsRead) {
 }
 
 TEST_F(CourseReaderTest, TwoChosenCoursesBecomeOneRecording) {
-  const QByteArray file =
-      Tcx(Course(QStringLiteral("Erste"), MeridianPoints({0, 1}, {"08:00:00", "08:01:00"})) +
-          Course(QStringLiteral("Zweite"), MeridianPoints({2, 3}, {"08:02:00", "08:03:00"})) +
-          Course(QStringLiteral("Dritte"), MeridianPoints({4, 5}, {"08:04:00", "08:05:00"})));
+  const QByteArray file = Tcx(Course(QStringLiteral("Erste"), MeridianPoints({0, 1}, {"08:00:00", "08:01:00"})) +
+                              Course(QStringLiteral("Zweite"), MeridianPoints({2, 3}, {"08:02:00", "08:03:00"})) +
+                              Course(QStringLiteral("Dritte"), MeridianPoints({4, 5}, {"08:04:00", "08:05:00"})));
   const CourseImportResult result = Import(file, {"Zweite", "Erste"});
   ASSERT_TRUE(result.Loaded);
   // The loop ends with the course that used up the selection.
@@ -280,9 +276,10 @@ TEST_F(CourseReaderTest, NameTheFileDoesNotHoldReadsNothing) {
 }
 
 TEST_F(CourseReaderTest, FileWithoutCourse) {
-  const CourseImportResult result = Import("<?xml version=\"1.0\"?>\n<TrainingCenterDatabase>\n"
-                                           "<Folders/>\n</TrainingCenterDatabase>\n",
-                                           {"A"});
+  const CourseImportResult result = Import(
+      "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase>\n"
+      "<Folders/>\n</TrainingCenterDatabase>\n",
+      {"A"});
   EXPECT_FALSE(result.Loaded);
   EXPECT_EQ(result.TrackCount, 0);
 }
@@ -291,11 +288,11 @@ TEST_F(CourseReaderTest, FileWithoutCourse) {
 // course, the course points' too, becomes the tour name in turn, and no
 // course point is collected.
 TEST_F(CourseReaderTest, WithoutInteractiveEveryNameBecomesTheTourName) {
-  const QByteArray file = Tcx(
-      Course(QStringLiteral("Runde"), MeridianPoints({0, 1, 2}, {"10:00:00", "10:01:00", "10:02:00"}),
-             CoursePoint(QStringLiteral("Pass"), Stamp("10:01:00")) +
-                 CoursePoint(QStringLiteral("Hut"), Stamp("10:02:00"))) +
-      Course(QStringLiteral("Andere"), MeridianPoints({5, 6}, {"11:00:00", "11:01:00"})));
+  const QByteArray file =
+      Tcx(Course(QStringLiteral("Runde"), MeridianPoints({0, 1, 2}, {"10:00:00", "10:01:00", "10:02:00"}),
+                 CoursePoint(QStringLiteral("Pass"), Stamp("10:01:00")) +
+                     CoursePoint(QStringLiteral("Hut"), Stamp("10:02:00"))) +
+          Course(QStringLiteral("Andere"), MeridianPoints({5, 6}, {"11:00:00", "11:01:00"})));
   const CourseImportResult result = Import(file, {}, false);
   ASSERT_TRUE(result.Loaded);
   EXPECT_EQ(result.TrackCount, 3);
@@ -306,9 +303,8 @@ TEST_F(CourseReaderTest, WithoutInteractiveEveryNameBecomesTheTourName) {
 }
 
 TEST_F(CourseReaderTest, WithoutInteractiveAChoiceIsNeverUsedUp) {
-  const QByteArray file =
-      Tcx(Course(QStringLiteral("Erste"), MeridianPoints({0, 1}, {"08:00:00", "08:01:00"})) +
-          Course(QStringLiteral("Zweite"), MeridianPoints({2, 3}, {"08:02:00", "08:03:00"})));
+  const QByteArray file = Tcx(Course(QStringLiteral("Erste"), MeridianPoints({0, 1}, {"08:00:00", "08:01:00"})) +
+                              Course(QStringLiteral("Zweite"), MeridianPoints({2, 3}, {"08:02:00", "08:03:00"})));
   const CourseImportResult result = Import(file, {"Zweite"}, false);
   ASSERT_TRUE(result.Loaded);
   EXPECT_EQ(result.TrackCount, 2);
@@ -343,8 +339,7 @@ TEST_P(CoursePoints, BecomeLabelledSamples) {
   const CoursePointCase& c = GetParam();
   Options.SplitTimesAsRidingTime = c.ridingTime;
   QString coursePoints;
-  for (const auto& [name, time] : c.points)
-    coursePoints += CoursePoint(QString::fromUtf8(name), Stamp(time));
+  for (const auto& [name, time] : c.points) coursePoints += CoursePoint(QString::fromUtf8(name), Stamp(time));
   const QStringList times{"10:00:00", "10:10:00", "10:20:00", "11:00:00", "11:40:00", "12:00:00"};
   const QString points = MeridianPoints({0, 1, 2, 3, 4, 5}, times);
   ASSERT_TRUE(Import(Tcx(Course(QStringLiteral("A"), points, coursePoints)), {"A"}).Loaded);
@@ -353,29 +348,26 @@ TEST_P(CoursePoints, BecomeLabelledSamples) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CoursePoints,
-    ::testing::Values(
-        CoursePointCase{"FirstSampleAtOrAfterThePoint",
-                        {{"Pass", "10:15:00"}, {"Hut", "11:40:00"}},
-                        false,
-                        {{2, "Pass (10:15:00)"}, {4, "Hut (11:40:00)"}}},
-        CoursePointCase{"AsRidingTime",
-                        {{"Pass", "10:15:00"}, {"Hut", "11:40:00"}},
-                        true,
-                        {{2, "Pass (00:15:00)"}, {4, "Hut (01:40:00)"}}},
-        // "WP", its number and a blank before the bracket's own blank.
-        CoursePointCase{"WithoutName",
-                        {{"", "10:10:00"}, {"Hut", "11:00:00"}, {"", "11:30:00"}},
-                        false,
-                        {{1, "WP1  (10:10:00)"}, {3, "Hut (11:00:00)"}, {4, "WP3  (11:30:00)"}}},
-        // The only one left after the last sample goes on the last sample.
-        CoursePointCase{"AfterTheLastSample",
-                        {{"Pass", "10:15:00"}, {"Ziel", "13:00:00"}},
-                        false,
-                        {{2, "Pass (10:15:00)"}, {5, "Ziel (13:00:00)"}}},
-        CoursePointCase{"SemicolonInTheName",
-                        {{"Start; Ziel", "10:15:00"}},
-                        false,
-                        {{2, "Start, Ziel (10:15:00)"}}}),
+    ::testing::Values(CoursePointCase{"FirstSampleAtOrAfterThePoint",
+                                      {{"Pass", "10:15:00"}, {"Hut", "11:40:00"}},
+                                      false,
+                                      {{2, "Pass (10:15:00)"}, {4, "Hut (11:40:00)"}}},
+                      CoursePointCase{"AsRidingTime",
+                                      {{"Pass", "10:15:00"}, {"Hut", "11:40:00"}},
+                                      true,
+                                      {{2, "Pass (00:15:00)"}, {4, "Hut (01:40:00)"}}},
+                      // "WP", its number and a blank before the bracket's own blank.
+                      CoursePointCase{"WithoutName",
+                                      {{"", "10:10:00"}, {"Hut", "11:00:00"}, {"", "11:30:00"}},
+                                      false,
+                                      {{1, "WP1  (10:10:00)"}, {3, "Hut (11:00:00)"}, {4, "WP3  (11:30:00)"}}},
+                      // The only one left after the last sample goes on the last sample.
+                      CoursePointCase{"AfterTheLastSample",
+                                      {{"Pass", "10:15:00"}, {"Ziel", "13:00:00"}},
+                                      false,
+                                      {{2, "Pass (10:15:00)"}, {5, "Ziel (13:00:00)"}}},
+                      CoursePointCase{
+                          "SemicolonInTheName", {{"Start; Ziel", "10:15:00"}}, false, {{2, "Start, Ziel (10:15:00)"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CourseReaderTest, DateOfTheLastCoursePoint) {
@@ -390,30 +382,28 @@ TEST_F(CourseReaderTest, DateOfTheLastCoursePoint) {
 TEST_F(CourseReaderTest, CoursePointTimesInUtcMoveByTheOffset) {
   Options.UtcOffset = 2;
   const QString points = MeridianPoints({0, 1, 2}, {"08:00:00", "08:10:00", "08:20:00"});
-  ASSERT_TRUE(Import(Tcx(Course(QStringLiteral("A"), points,
-                                CoursePoint(QStringLiteral("P"), Stamp("08:05:00")))),
-                     {"A"})
-                  .Loaded);
+  ASSERT_TRUE(
+      Import(Tcx(Course(QStringLiteral("A"), points, CoursePoint(QStringLiteral("P"), Stamp("08:05:00")))), {"A"})
+          .Loaded);
   EXPECT_EQ(TimeTexts(), (QStringList{"10:00:00", "10:10:00", "10:20:00"}));
   EXPECT_EQ(Comments(), (QMap<int, QString>{{1, "P (10:05:00)"}}));
 }
 
 TEST_F(CourseReaderTest, CoursePointWithoutTimeGetsNoEntry) {
   const QString points = MeridianPoints({0, 1, 2}, {"10:00:00", "10:10:00", "10:20:00"});
-  const QString noTime = QStringLiteral("<CoursePoint>\n<Name>Ohne</Name>\n") + Pos(48.5, 11.5) +
-                         QStringLiteral("</CoursePoint>\n");
-  ASSERT_TRUE(Import(Tcx(Course(QStringLiteral("A"), points,
-                                noTime + CoursePoint(QStringLiteral("Mit"), Stamp("10:10:00")))),
-                     {"A"})
-                  .Loaded);
+  const QString noTime =
+      QStringLiteral("<CoursePoint>\n<Name>Ohne</Name>\n") + Pos(48.5, 11.5) + QStringLiteral("</CoursePoint>\n");
+  ASSERT_TRUE(
+      Import(Tcx(Course(QStringLiteral("A"), points, noTime + CoursePoint(QStringLiteral("Mit"), Stamp("10:10:00")))),
+             {"A"})
+          .Loaded);
   EXPECT_EQ(Comments(), (QMap<int, QString>{{1, "Mit (10:10:00)"}}));
 }
 
 TEST_F(CourseReaderTest, CoursePointNameOnTheLastLineHasNoTime) {
   // The file ends with a course point's name after a complete course point.
-  QByteArray file =
-      Tcx(Course(QStringLiteral("A"), MeridianPoints({0, 1, 2}, {"10:00:00", "10:10:00", "10:20:00"}),
-                 CoursePoint(QStringLiteral("Mit"), Stamp("10:10:00"))));
+  QByteArray file = Tcx(Course(QStringLiteral("A"), MeridianPoints({0, 1, 2}, {"10:00:00", "10:10:00", "10:20:00"}),
+                               CoursePoint(QStringLiteral("Mit"), Stamp("10:10:00"))));
   file = file.left(file.lastIndexOf("</CoursePoint>") + 15) + "<Name>Letzter</Name>";
   ASSERT_TRUE(Import(file, {"A"}).Loaded);
   EXPECT_EQ(Comments(), (QMap<int, QString>{{1, "Mit (10:10:00)"}}));
@@ -435,22 +425,19 @@ TEST_P(CourseClockRule, ElapsedSecondsAndMovingTime) {
     times << QString::fromLatin1(c.times[i]);
   }
   ASSERT_TRUE(Import(Tcx(Course(QStringLiteral("A"), MeridianPoints(km, times))), {"A"}).Loaded);
-  for (size_t i = 0; i < c.elapsed.size(); ++i)
-    EXPECT_EQ(Recording->Seconds[static_cast<int>(i)], c.elapsed[i]) << i;
+  for (size_t i = 0; i < c.elapsed.size(); ++i) EXPECT_EQ(Recording->Seconds[static_cast<int>(i)], c.elapsed[i]) << i;
   for (int i = 0; i <= LastSample; ++i) EXPECT_GE(Recording->Speed[i], 0.0) << i;
   const int moving = MovingSeconds();
   EXPECT_GE(moving, 0) << qPrintable(RecordingInfo->MovingTime);
-  EXPECT_LE(moving, *std::max_element(c.elapsed.begin(), c.elapsed.end()))
-      << qPrintable(RecordingInfo->MovingTime);
+  EXPECT_LE(moving, *std::max_element(c.elapsed.begin(), c.elapsed.end())) << qPrintable(RecordingInfo->MovingTime);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, CourseClockRule, ::testing::ValuesIn(ClockCases()),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Shared, CourseClockRule, ::testing::ValuesIn(ClockCases()), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
 
 struct MovingCase {
   const char* name;
@@ -473,28 +460,27 @@ TEST_P(CourseMovingTime, SpeedsAndMovingTime) {
 }
 
 // The second sample's speed is its step over its whole time of day.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CourseMovingTime,
-    ::testing::Values(
-        // The last moving stamp goes back a day with the previous time, so
-        // the moving time keeps the 20 s after midnight.
-        MovingCase{"AcrossMidnight",
-                   {"23:59:40", "23:59:50", "00:00:10", "00:00:30"},
-                   {0, 0.1 * 3600 / 86390, 18, 18},
-                   "00:00:49",
-                   "00:00:40"},
-        // A stamp a little before the one before is no time step.
-        MovingCase{"SmallStepBack",
-                   {"10:00:00", "10:00:30", "10:00:20", "10:00:50"},
-                   {0, 0.1 * 3600 / 36030, 0, 18},
-                   "00:00:50",
-                   "00:00:20"},
-        MovingCase{"Steady",
-                   {"10:00:00", "10:00:20", "10:00:40", "10:01:00"},
-                   {0, 0.1 * 3600 / 36020, 18, 18},
-                   "00:01:00",
-                   "00:00:40"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CourseMovingTime,
+                         ::testing::Values(
+                             // The last moving stamp goes back a day with the previous time, so
+                             // the moving time keeps the 20 s after midnight.
+                             MovingCase{"AcrossMidnight",
+                                        {"23:59:40", "23:59:50", "00:00:10", "00:00:30"},
+                                        {0, 0.1 * 3600 / 86390, 18, 18},
+                                        "00:00:49",
+                                        "00:00:40"},
+                             // A stamp a little before the one before is no time step.
+                             MovingCase{"SmallStepBack",
+                                        {"10:00:00", "10:00:30", "10:00:20", "10:00:50"},
+                                        {0, 0.1 * 3600 / 36030, 0, 18},
+                                        "00:00:50",
+                                        "00:00:20"},
+                             MovingCase{"Steady",
+                                        {"10:00:00", "10:00:20", "10:00:40", "10:01:00"},
+                                        {0, 0.1 * 3600 / 36020, 18, 18},
+                                        "00:01:00",
+                                        "00:00:40"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Limits and broken files --------------------------------------------------------------------
 
@@ -505,8 +491,9 @@ TEST_F(CourseReaderTest, SampleLimit) {
     QString points;
     points.reserve(count * 120);
     for (int i = 0; i < count; ++i)
-      points += QStringLiteral("<Trackpoint>\n<Position>\n<LatitudeDegrees>%1</LatitudeDegrees>\n"
-                               "<LongitudeDegrees>11.5</LongitudeDegrees>\n</Position>\n</Trackpoint>\n")
+      points += QStringLiteral(
+                    "<Trackpoint>\n<Position>\n<LatitudeDegrees>%1</LatitudeDegrees>\n"
+                    "<LongitudeDegrees>11.5</LongitudeDegrees>\n</Position>\n</Trackpoint>\n")
                     .arg(48.0 + i * 1e-5, 0, 'f', 6);
     ASSERT_TRUE(Import(Tcx(Course(QStringLiteral("A"), points)), {"A"}).Loaded) << count;
     EXPECT_EQ(LastSample, 54999) << count;
@@ -528,8 +515,8 @@ TEST_F(CourseReaderTest, DistanceJumpLeftOutWhenTheUserSaysSo) {
 }
 
 TEST_F(CourseReaderTest, FileCutInsideItsLastTrackPoint) {
-  const QByteArray whole = Tcx(Course(QStringLiteral("A"),
-                                      MeridianPoints({0, 1, 2}, {"10:00:00", "10:01:00", "10:02:00"})));
+  const QByteArray whole =
+      Tcx(Course(QStringLiteral("A"), MeridianPoints({0, 1, 2}, {"10:00:00", "10:01:00", "10:02:00"})));
   // Cut in the third point's latitude.
   const QByteArray cut = whole.left(whole.indexOf("<LatitudeDegrees>48.0179") + 21);
   ASSERT_GT(cut.size(), 100);
@@ -595,12 +582,10 @@ TEST_F(CourseReaderTest, CorpusCoursePoints) {
   // Each course point on the first sample at or after its time; the last
   // one left goes on the last sample.
   const QMap<int, QString> expected{
-      {0, "Tp Gen (00:00:00)"},  {3, "Tp Sum (00:00:42)"},  {4, "Tp Val (00:00:57)"},
-      {5, "Tp Wat (00:01:07)"},  {6, "Tp Foo (00:01:19)"},  {7, "Tp Dan (00:01:29)"},
-      {8, "Tp Lef (00:02:06)"},  {9, "Tp Rig (00:02:22)"},  {10, "Tp Str (00:02:37)"},
-      {11, "Tp Fir (00:02:52)"}, {12, "Tp 4th (00:03:18)"}, {13, "Tp 3th (00:03:36)"},
-      {14, "Tp 2nd (00:03:57)"}, {15, "Tp 1st (00:04:18)"}, {16, "Tp Hor (00:04:52)"},
-      {17, "Tp Spr (00:05:09)"}};
+      {0, "Tp Gen (00:00:00)"},  {3, "Tp Sum (00:00:42)"},  {4, "Tp Val (00:00:57)"},  {5, "Tp Wat (00:01:07)"},
+      {6, "Tp Foo (00:01:19)"},  {7, "Tp Dan (00:01:29)"},  {8, "Tp Lef (00:02:06)"},  {9, "Tp Rig (00:02:22)"},
+      {10, "Tp Str (00:02:37)"}, {11, "Tp Fir (00:02:52)"}, {12, "Tp 4th (00:03:18)"}, {13, "Tp 3th (00:03:36)"},
+      {14, "Tp 2nd (00:03:57)"}, {15, "Tp 1st (00:04:18)"}, {16, "Tp Hor (00:04:52)"}, {17, "Tp Spr (00:05:09)"}};
   EXPECT_EQ(Comments(), expected);
 }
 
@@ -633,9 +618,8 @@ TEST_P(CourseCorpusCut, LoadsWhatStandsBeforeTheCut) {
   // A fraction of 0: cut right before the course.
   const QByteArray cut = c.fraction > 0 ? whole.left(static_cast<qsizetype>(whole.size() * c.fraction))
                                         : whole.left(whole.indexOf("<Course>"));
-  const QString name = QString::fromLatin1(c.file) == QStringLiteral("course.tcx")
-                           ? QStringLiteral("ThursRide")
-                           : QStringLiteral("Test CP Reading");
+  const QString name = QString::fromLatin1(c.file) == QStringLiteral("course.tcx") ? QStringLiteral("ThursRide")
+                                                                                   : QStringLiteral("Test CP Reading");
   const CourseImportResult result = Import(cut, {name});
   EXPECT_EQ(result.Loaded, c.loaded);
   EXPECT_EQ(result.TrackCount, c.trackCount);
@@ -645,13 +629,12 @@ TEST_P(CourseCorpusCut, LoadsWhatStandsBeforeTheCut) {
   for (int i = 0; i <= LastSample; ++i) ASSERT_EQ(Recording->TimeText[i].size(), 8) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, CourseCorpusCut,
-    ::testing::Values(CutCase{"CourseHalf", "course.tcx", 0.5, true, 1},
-                      CutCase{"CoursePointsHalf", "gtrnctr-readcp.tcx", 0.75, true, 1},
-                      CutCase{"TrackHalf", "gtrnctr-readcp.tcx", 0.3, true, 1},
-                      CutCase{"BeforeTheCourse", "course.tcx", 0, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, CourseCorpusCut,
+                         ::testing::Values(CutCase{"CourseHalf", "course.tcx", 0.5, true, 1},
+                                           CutCase{"CoursePointsHalf", "gtrnctr-readcp.tcx", 0.75, true, 1},
+                                           CutCase{"TrackHalf", "gtrnctr-readcp.tcx", 0.3, true, 1},
+                                           CutCase{"BeforeTheCourse", "course.tcx", 0, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CourseReaderTest, CorpusCoursePointsCutKeepThoseBeforeTheCut) {
   SKIP_WITHOUT_CORPUS();
@@ -674,8 +657,8 @@ TEST_F(CourseReaderTest, CourseWriterRoundTrip) {
   const QList<int> altitudes{520, 524, 531, 529};
   const struct {
     const char* label;
-    int baseBias;      // minutes, UTC minus local standard time
-    int configured;    // Options.UtcOffset
+    int baseBias;    // minutes, UTC minus local standard time
+    int configured;  // Options.UtcOffset
     const char* date;
     QStringList times;
   } cases[] = {
@@ -729,8 +712,7 @@ TEST_F(CourseReaderTest, CourseWriterRoundTrip) {
 // The comment line names the course as the tour name does, without the
 // file's escapes.
 TEST_F(CourseReaderTest, CommentLineShowsTheNameUnescaped) {
-  ASSERT_TRUE(Import(Tcx(Course(QStringLiteral("Berg &amp; Tal"),
-                                MeridianPoints({0, 1}, {"10:00:00", "10:01:00"}))),
+  ASSERT_TRUE(Import(Tcx(Course(QStringLiteral("Berg &amp; Tal"), MeridianPoints({0, 1}, {"10:00:00", "10:01:00"}))),
                      {"Berg &amp; Tal"})
                   .Loaded);
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Berg & Tal"));

@@ -16,8 +16,7 @@
 
 namespace {
 
-const QString kHead =
-    QStringLiteral("# Each record: latitude, longitude, altitude, date, time\n#\n");
+const QString kHead = QStringLiteral("# Each record: latitude, longitude, altitude, date, time\n#\n");
 
 constexpr double KmPerDegree = 111.12;
 
@@ -28,12 +27,8 @@ QString Line(double km, const char* altitude, const char* stamp) {
       .arg(48.0 + km / KmPerDegree, 0, 'f', 10)
       .arg(QLatin1String(altitude), QLatin1String(stamp));
 }
-double Latitude(double km) {
-  return QString::number(48.0 + km / KmPerDegree, 'f', 10).toDouble();
-}
-double StepKm(double fromKm, double toKm) {
-  return GreatCircleKm(Latitude(fromKm), Latitude(toKm), 9.25, 9.25);
-}
+double Latitude(double km) { return QString::number(48.0 + km / KmPerDegree, 'f', 10).toDouble(); }
+double StepKm(double fromKm, double toKm) { return GreatCircleKm(Latitude(fromKm), Latitude(toKm), 9.25, 9.25); }
 // "hh:mm:ss" as the export writes it: "hhmmss".
 QString Digits(const char* time) { return QString::fromLatin1(time).remove(QLatin1Char(':')); }
 
@@ -50,8 +45,7 @@ class FugawiReaderTest : public GpsReaderTest {
 // ---- The GPS export -----------------------------------------------------------------------------
 
 TEST_F(FugawiReaderTest, PositionsAltitudesDatesAndTimes) {
-  const QString file = kHead + Line(0, "500.5", "20100515,101500") +
-                       Line(0.1, "501.5", "20100515,101510") +
+  const QString file = kHead + Line(0, "500.5", "20100515,101500") + Line(0.1, "501.5", "20100515,101510") +
                        Line(0.2, "-3.5", "20100516,101520");
   ASSERT_TRUE(Read(file));
   ASSERT_EQ(LastSample, 2);
@@ -84,16 +78,15 @@ TEST_F(FugawiReaderTest, PositionsAltitudesDatesAndTimes) {
 
 // The first line is always a header: data start after it.
 TEST_F(FugawiReaderTest, LineZeroIsNeverData) {
-  const QString data = Line(0, "1", "20100515,101500,") + Line(0.1, "2", "20100515,101510,") +
-                       Line(0.2, "3", "20100515,101520,");
+  const QString data =
+      Line(0, "1", "20100515,101500,") + Line(0.1, "2", "20100515,101510,") + Line(0.2, "3", "20100515,101520,");
   ASSERT_TRUE(Read(data));
   ASSERT_EQ(LastSample, 1);
   EXPECT_EQ(Recording->Altitude[0], 2);
   // Several header lines, blank lines among the data.
   MakeFree();
-  ASSERT_TRUE(Read(kHead + QStringLiteral("# more\n") + Line(0, "1", "20100515,101500") +
-                   QStringLiteral("\n   \n") + Line(0.1, "2", "20100515,101510") +
-                   QStringLiteral("\n")));
+  ASSERT_TRUE(Read(kHead + QStringLiteral("# more\n") + Line(0, "1", "20100515,101500") + QStringLiteral("\n   \n") +
+                   Line(0.1, "2", "20100515,101510") + QStringLiteral("\n")));
   ASSERT_EQ(LastSample, 1);
   EXPECT_EQ(Recording->Altitude[0], 1);
 }
@@ -113,8 +106,7 @@ class FugawiFields : public FugawiReaderTest, public ::testing::WithParamInterfa
 TEST_P(FugawiFields, SplittingTheLine) {
   const FieldCase& c = GetParam();
   // The second line has as many values as any case, so it does not look cut.
-  ASSERT_TRUE(Read(kHead + QString::fromLatin1(c.line) + QLatin1Char('\n') +
-                   Line(0.1, "7", "20100601,120000,,")));
+  ASSERT_TRUE(Read(kHead + QString::fromLatin1(c.line) + QLatin1Char('\n') + Line(0.1, "7", "20100601,120000,,")));
   EXPECT_EQ(ImportBuffer->Altitude[0], c.altitude);
   EXPECT_EQ(ImportBuffer->TimeText[0], QString::fromLatin1(c.time));
   EXPECT_EQ(RecordingInfo->Date, QString::fromLatin1(c.date));
@@ -126,22 +118,22 @@ TEST_P(FugawiFields, SplittingTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, FugawiFields,
-    ::testing::Values(
-        FieldCase{"TwoValues", "48.5,9.25", 0, "", "01.06.2010"},
-        FieldCase{"ThreeValues", "48.5,9.25,333", 333, "", "01.06.2010"},
-        FieldCase{"FourValues", "48.5,9.25,333,20100516", 333, "", "01.06.2010"},
-        // The time lands in the seventh field: a date without a time.
-        FieldCase{"FiveValues", "48.5,9.25,333,20100516,101505", 333, "", "16.05.2010"},
-        FieldCase{"TimeClosedByAComma", "48.5,9.25,333,20100516,101505,", 333, "10:15:05", "16.05.2010"},
-        FieldCase{"SevenFields", "48.5,9.25,333,20100516,101505,x,y", 333, "10:15:05", "16.05.2010"},
-        FieldCase{"EmptyAltitude", "48.5,9.25,,20100516,101505,,", 0, "10:15:05", "16.05.2010"},
-        FieldCase{"AltitudeNoNumber", "48.5,9.25,hoch,20100516,101505,", 0, "10:15:05", "16.05.2010"},
-        FieldCase{"HalfToEven", "48.5,9.25,332.5,20100516,101505,", 332, "10:15:05", "16.05.2010"},
-        FieldCase{"PaddedAltitude", "48.5,9.25,333.0    ,20100516,101505,", 333, "10:15:05", "16.05.2010"},
-        // An hour of 24 or more loses 24.
-        FieldCase{"HourTwentyFour", "48.5,9.25,1,20100516,240000,", 1, "00:00:00", "16.05.2010"},
-        FieldCase{"HourTwentyFive", "48.5,9.25,1,20100516,251505,", 1, "01:15:05", "16.05.2010"},
-        FieldCase{"HourFortySeven", "48.5,9.25,1,20100516,475959,", 1, "23:59:59", "16.05.2010"}),
+    ::testing::Values(FieldCase{"TwoValues", "48.5,9.25", 0, "", "01.06.2010"},
+                      FieldCase{"ThreeValues", "48.5,9.25,333", 333, "", "01.06.2010"},
+                      FieldCase{"FourValues", "48.5,9.25,333,20100516", 333, "", "01.06.2010"},
+                      // The time lands in the seventh field: a date without a time.
+                      FieldCase{"FiveValues", "48.5,9.25,333,20100516,101505", 333, "", "16.05.2010"},
+                      FieldCase{"TimeClosedByAComma", "48.5,9.25,333,20100516,101505,", 333, "10:15:05", "16.05.2010"},
+                      FieldCase{"SevenFields", "48.5,9.25,333,20100516,101505,x,y", 333, "10:15:05", "16.05.2010"},
+                      FieldCase{"EmptyAltitude", "48.5,9.25,,20100516,101505,,", 0, "10:15:05", "16.05.2010"},
+                      FieldCase{"AltitudeNoNumber", "48.5,9.25,hoch,20100516,101505,", 0, "10:15:05", "16.05.2010"},
+                      FieldCase{"HalfToEven", "48.5,9.25,332.5,20100516,101505,", 332, "10:15:05", "16.05.2010"},
+                      FieldCase{"PaddedAltitude", "48.5,9.25,333.0    ,20100516,101505,", 333, "10:15:05",
+                                "16.05.2010"},
+                      // An hour of 24 or more loses 24.
+                      FieldCase{"HourTwentyFour", "48.5,9.25,1,20100516,240000,", 1, "00:00:00", "16.05.2010"},
+                      FieldCase{"HourTwentyFive", "48.5,9.25,1,20100516,251505,", 1, "01:15:05", "16.05.2010"},
+                      FieldCase{"HourFortySeven", "48.5,9.25,1,20100516,475959,", 1, "23:59:59", "16.05.2010"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NoDataCase {
@@ -162,13 +154,12 @@ TEST_P(FugawiNoData, NoRecording) {
   EXPECT_EQ(GPSCoordList.Count(), GetParam().points);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, FugawiNoData,
-    ::testing::Values(NoDataCase{"HeaderOnly", kHead, 0},
-                      NoDataCase{"OneHeaderLine", QStringLiteral("# Each record\n"), 0},
-                      NoDataCase{"Empty", QString(), 0},
-                      NoDataCase{"OnePoint", kHead + Line(0, "1", "20100515,101500"), 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, FugawiNoData,
+                         ::testing::Values(NoDataCase{"HeaderOnly", kHead, 0},
+                                           NoDataCase{"OneHeaderLine", QStringLiteral("# Each record\n"), 0},
+                                           NoDataCase{"Empty", QString(), 0},
+                                           NoDataCase{"OnePoint", kHead + Line(0, "1", "20100515,101500"), 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Clock times ---------------------------------------------------------------------------------
 
@@ -199,8 +190,7 @@ struct FugawiClockCase {
   const char* movingTime;
 };
 
-class FugawiClock : public FugawiReaderTest,
-                    public ::testing::WithParamInterface<FugawiClockCase> {};
+class FugawiClock : public FugawiReaderTest, public ::testing::WithParamInterface<FugawiClockCase> {};
 
 TEST_P(FugawiClock, SpeedsAndMovingTime) {
   const FugawiClockCase& c = GetParam();
@@ -210,33 +200,31 @@ TEST_P(FugawiClock, SpeedsAndMovingTime) {
     file += Line(0.1 * double(i), "100", stamp.toLatin1().constData());
   }
   ASSERT_TRUE(Read(file));
-  for (size_t i = 0; i < c.speeds.size(); ++i)
-    EXPECT_NEAR(Recording->Speed[int(i)], c.speeds[i], 1e-3) << i;
+  for (size_t i = 0; i < c.speeds.size(); ++i) EXPECT_NEAR(Recording->Speed[int(i)], c.speeds[i], 1e-3) << i;
   EXPECT_EQ(RecordingInfo->Duration, QString::fromUtf8(c.duration));
   EXPECT_EQ(RecordingInfo->MovingTime, QString::fromUtf8(c.movingTime));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FugawiClock,
-    ::testing::Values(
-        // Across midnight: positive speeds, moving time and a duration that
-        // gains the day.
-        FugawiClockCase{"AcrossMidnight",
-                        {"23:59:40", "23:59:50", "00:00:10", "00:00:20"},
-                        {0, 0.1 * 3600 / 86390, 18.0, 36.0},
-                        "00:00:40",
-                        "00:00:30"},
-        FugawiClockCase{"SmallStepBack",
-                        {"10:00:00", "10:00:30", "10:00:20", "10:00:50"},
-                        {0, 0.1 * 3600 / 36030, 0, 18.0},
-                        "00:00:50",
-                        "00:00:20"},
-        FugawiClockCase{"SameStampTwice",
-                        {"10:00:00", "10:00:30", "10:00:30", "10:01:00"},
-                        {0, 0.1 * 3600 / 36030, 0, 12.0},
-                        "00:01:00",
-                        "00:00:30"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FugawiClock,
+                         ::testing::Values(
+                             // Across midnight: positive speeds, moving time and a duration that
+                             // gains the day.
+                             FugawiClockCase{"AcrossMidnight",
+                                             {"23:59:40", "23:59:50", "00:00:10", "00:00:20"},
+                                             {0, 0.1 * 3600 / 86390, 18.0, 36.0},
+                                             "00:00:40",
+                                             "00:00:30"},
+                             FugawiClockCase{"SmallStepBack",
+                                             {"10:00:00", "10:00:30", "10:00:20", "10:00:50"},
+                                             {0, 0.1 * 3600 / 36030, 0, 18.0},
+                                             "00:00:50",
+                                             "00:00:20"},
+                             FugawiClockCase{"SameStampTwice",
+                                             {"10:00:00", "10:00:30", "10:00:30", "10:01:00"},
+                                             {0, 0.1 * 3600 / 36030, 0, 12.0},
+                                             "00:01:00",
+                                             "00:00:30"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Damaged lines and limits --------------------------------------------------------------------
 
@@ -258,21 +246,20 @@ TEST_P(FugawiBroken, ErrorInsideLeftOutAtTheEnd) {
   EXPECT_EQ(GPSCoordList.Count(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, FugawiBroken,
-    ::testing::Values(BrokenCase{"LatitudeNoNumber", "48.x,9.25,3,20100515,101520,"},
-                      BrokenCase{"EmptyLatitude", ",,,48.5,9.25,3,20100515"},
-                      BrokenCase{"LongitudeNoNumber", "48.5,east,3,20100515,101520,"},
-                      BrokenCase{"HourNoNumber", "48.5,9.25,3,20100515,1x1520,"},
-                      BrokenCase{"MinutesNoNumber", "48.5,9.25,3,20100515,10xx20,"},
-                      BrokenCase{"LaterHeaderLine", "# end"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, FugawiBroken,
+                         ::testing::Values(BrokenCase{"LatitudeNoNumber", "48.x,9.25,3,20100515,101520,"},
+                                           BrokenCase{"EmptyLatitude", ",,,48.5,9.25,3,20100515"},
+                                           BrokenCase{"LongitudeNoNumber", "48.5,east,3,20100515,101520,"},
+                                           BrokenCase{"HourNoNumber", "48.5,9.25,3,20100515,1x1520,"},
+                                           BrokenCase{"MinutesNoNumber", "48.5,9.25,3,20100515,10xx20,"},
+                                           BrokenCase{"LaterHeaderLine", "# end"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A last line with fewer values than the one before was cut off.
 TEST_F(FugawiReaderTest, LastLineWithFewerValuesIsLeftOut) {
   const QString good = kHead + Line(0, "1", "20100515,101500") + Line(0.1, "2", "20100515,101510");
-  for (const char* cut : {"48.0017", "48.0017,9.2", "48.0017,9.25,3", "48.0017,9.25,3,201005",
-                          "48.0017,9.25,3,20100515,1015"}) {
+  for (const char* cut :
+       {"48.0017", "48.0017,9.2", "48.0017,9.25,3", "48.0017,9.25,3,201005", "48.0017,9.25,3,20100515,1015"}) {
     SCOPED_TRACE(cut);
     MakeFree();
     ASSERT_TRUE(Read(good + QLatin1String(cut)));
@@ -302,8 +289,7 @@ TEST_F(FugawiReaderTest, CorpusFilesOfAnotherLayoutAreNoNumbers) {
   for (const char* name : {"fugawi.txt", "fugawi.notime.txt"}) {
     SCOPED_TRACE(name);
     MakeFree();
-    GpsLines lines(TextToList(ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/fugawi/") +
-                                      QLatin1String(name))));
+    GpsLines lines(TextToList(ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/fugawi/") + QLatin1String(name))));
     int tracks = 0;
     EXPECT_THROW(ReadFugawiFile(lines, tracks, QLatin1String(name), true), GpsConversionError);
   }
@@ -341,14 +327,14 @@ TEST_F(FugawiReaderTest, NoGpsSamples) {
   EXPECT_EQ(GPSCoordList.Count(), 0);
 }
 
-class FugawiNoGpsBadLine : public FugawiReaderTest,
-                           public ::testing::WithParamInterface<const char*> {};
+class FugawiNoGpsBadLine : public FugawiReaderTest, public ::testing::WithParamInterface<const char*> {};
 
 // A line with a value that does not read is skipped; the next one takes its
 // place.
 TEST_P(FugawiNoGpsBadLine, IsSkipped) {
-  const QString file = QStringLiteral("Felder: Hoehe,Datum,Zeit,Speed,Distanz\n"
-                                      "100,20100515,101500,10,0\n") +
+  const QString file = QStringLiteral(
+                           "Felder: Hoehe,Datum,Zeit,Speed,Distanz\n"
+                           "100,20100515,101500,10,0\n") +
                        QString::fromLatin1(GetParam()) +
                        QStringLiteral("\n102,20100515,101520,12,100\n103,20100515,101530,13,150\n");
   ASSERT_TRUE(ReadNoGps(file));

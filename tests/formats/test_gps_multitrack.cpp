@@ -29,18 +29,16 @@ TEST_P(GpsLinesSplit, EqualsBreakTagLinesThenSplit) {
   EXPECT_EQ(GpsLines::FromXmlBytes(GetParam().text).toStringList(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, GpsLinesSplit,
-    ::testing::Values(
-        SplitCase{"OneLine", "<gpx><trk><name>A</name></trk></gpx>"},
-        SplitCase{"CrLf", "<gpx>\r\n <trk>\r\n  <name>A</name>\r\n</trk></gpx>\r\n"},
-        SplitCase{"LoneCrAndLf", "<a>\r<b>x</b>\n<c/><d>"},
-        SplitCase{"BreakAtStart", "><a>"},
-        SplitCase{"TagAfterLineBreak", "<a>\n<b>"},
-        SplitCase{"EmptyLines", "<a>\n\n\n<b>\r\n\r\n"},
-        SplitCase{"TextBetweenTags", "<name>Tour > Berg</name><time>x</time>"},
-        SplitCase{"NoTags", "just text"}, SplitCase{"Empty", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, GpsLinesSplit,
+                         ::testing::Values(SplitCase{"OneLine", "<gpx><trk><name>A</name></trk></gpx>"},
+                                           SplitCase{"CrLf", "<gpx>\r\n <trk>\r\n  <name>A</name>\r\n</trk></gpx>\r\n"},
+                                           SplitCase{"LoneCrAndLf", "<a>\r<b>x</b>\n<c/><d>"},
+                                           SplitCase{"BreakAtStart", "><a>"},
+                                           SplitCase{"TagAfterLineBreak", "<a>\n<b>"},
+                                           SplitCase{"EmptyLines", "<a>\n\n\n<b>\r\n\r\n"},
+                                           SplitCase{"TextBetweenTags", "<name>Tour > Berg</name><time>x</time>"},
+                                           SplitCase{"NoTags", "just text"}, SplitCase{"Empty", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GpsLines, FromTextSplitsOnlyAtLineBreaks) {
   const GpsLines lines = GpsLines::FromText(QStringLiteral("<a><b>\r\nx\ry\nz\r\n"));
@@ -74,20 +72,19 @@ TEST_P(XmlDecoding, ByDeclaredEncoding) { EXPECT_EQ(DecodeXmlBytes(GetParam().by
 INSTANTIATE_TEST_SUITE_P(
     Files, XmlDecoding,
     ::testing::Values(
-        DecodeCase{"Utf8Default", QByteArray("<gpx>Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC</gpx>"),
+        DecodeCase{"Utf8Default",
+                   QByteArray("<gpx>Gr\xC3\xB6\xC3\x9F"
+                              "e \xE2\x82\xAC</gpx>"),
                    QStringLiteral("<gpx>Größe €</gpx>")},
         DecodeCase{"Utf8ByteOrderMarkSkipped", QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\"?><a>\xC3\xA4</a>"),
                    QStringLiteral("<?xml version=\"1.0\"?><a>ä</a>")},
-        DecodeCase{"Latin1Declared",
-                   QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>M\xFCller</a>"),
+        DecodeCase{"Latin1Declared", QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>M\xFCller</a>"),
                    QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>Müller</a>")},
         DecodeCase{"Windows1252SingleQuoted",
                    QByteArray("<?xml version='1.0' encoding='windows-1252'?><a>\x80 \xDF</a>"),
                    QStringLiteral("<?xml version='1.0' encoding='windows-1252'?><a>€ ß</a>")},
-        DecodeCase{"Utf16LittleEndian", QByteArray("\xFF\xFE<\0a\0>\0\xE4\0", 10),
-                   QStringLiteral("<a>ä")},
-        DecodeCase{"UnknownEncodingAsUtf8",
-                   QByteArray("<?xml encoding=\"x-no-such\"?><a>\xC3\xBC</a>"),
+        DecodeCase{"Utf16LittleEndian", QByteArray("\xFF\xFE<\0a\0>\0\xE4\0", 10), QStringLiteral("<a>ä")},
+        DecodeCase{"UnknownEncodingAsUtf8", QByteArray("<?xml encoding=\"x-no-such\"?><a>\xC3\xBC</a>"),
                    QStringLiteral("<?xml encoding=\"x-no-such\"?><a>ü</a>")}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -150,16 +147,15 @@ TEST_P(GpsNumbers, DecimalPointOnly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, GpsNumbers,
-    ::testing::Values(NumberCase{"48.5", true, 48.5}, NumberCase{" -9.25 ", true, -9.25},
-                      NumberCase{"+3", true, 3}, NumberCase{".5", true, 0.5},
-                      NumberCase{"5.", true, 5}, NumberCase{"1.5e2", true, 150},
-                      NumberCase{"51.57", true, 51.57}, NumberCase{"", false, 0},
-                      NumberCase{"48,5", false, 0}, NumberCase{"4x", false, 0},
-                      NumberCase{"inf", false, 0}, NumberCase{"nan", false, 0},
-                      NumberCase{"1e999", false, 0}, NumberCase{"--1", false, 0},
-                      NumberCase{"e5", false, 0}, NumberCase{"4 5", false, 0}));
+INSTANTIATE_TEST_SUITE_P(Texts, GpsNumbers,
+                         ::testing::Values(NumberCase{"48.5", true, 48.5}, NumberCase{" -9.25 ", true, -9.25},
+                                           NumberCase{"+3", true, 3}, NumberCase{".5", true, 0.5},
+                                           NumberCase{"5.", true, 5}, NumberCase{"1.5e2", true, 150},
+                                           NumberCase{"51.57", true, 51.57}, NumberCase{"", false, 0},
+                                           NumberCase{"48,5", false, 0}, NumberCase{"4x", false, 0},
+                                           NumberCase{"inf", false, 0}, NumberCase{"nan", false, 0},
+                                           NumberCase{"1e999", false, 0}, NumberCase{"--1", false, 0},
+                                           NumberCase{"e5", false, 0}, NumberCase{"4 5", false, 0}));
 
 TEST(GpsText, RoundedValuesHalfAwayAndLimited) {
   EXPECT_EQ(GpsRoundedValue(u"51.5", 0, 1000), 52);
@@ -218,8 +214,7 @@ class LapMarkers : public EmptyImportTest {
 
 TEST_F(LapMarkers, ClockTimesOnTheSamplesTheLapsReach) {
   ASSERT_TRUE(Read(GpsFormat::Tcx,
-                   {"2010-01-15T10:00:00Z", "2010-01-15T10:05:01Z", "2010-01-15T10:10:02Z",
-                    "2010-01-15T10:15:03Z"},
+                   {"2010-01-15T10:00:00Z", "2010-01-15T10:05:01Z", "2010-01-15T10:10:02Z", "2010-01-15T10:15:03Z"},
                    {";15.01.2010;10:04:00", ";15.01.2010;10:14:00"}));
   EXPECT_EQ(Recording->Comment[1], QStringLiteral("WP1 (10:04:00)"));
   EXPECT_EQ(Recording->Comment[2], QString());
@@ -233,8 +228,7 @@ TEST_F(LapMarkers, ClockTimesOnTheSamplesTheLapsReach) {
 TEST_F(LapMarkers, RidingTimeAndCoursePointNames) {
   Options.SplitTimesAsRidingTime = true;
   ASSERT_TRUE(Read(GpsFormat::Crs,
-                   {"2010-01-15T10:00:00Z", "2010-01-15T10:05:00Z", "2010-01-15T10:10:00Z",
-                    "2010-01-15T10:15:00Z"},
+                   {"2010-01-15T10:00:00Z", "2010-01-15T10:05:00Z", "2010-01-15T10:10:00Z", "2010-01-15T10:15:00Z"},
                    {"Gipfel;15.01.2010;10:04:00", ";15.01.2010;10:09:30"}));
   EXPECT_EQ(Recording->Comment[1], QStringLiteral("Gipfel (00:04:00)"));
   EXPECT_EQ(Recording->Comment[2], QStringLiteral("WP2  (00:09:30)"));
@@ -243,8 +237,7 @@ TEST_F(LapMarkers, RidingTimeAndCoursePointNames) {
 TEST_F(LapMarkers, RidingTimeOfALapBeforeTheStartWrapsByADay) {
   Options.SplitTimesAsRidingTime = true;
   ASSERT_TRUE(Read(GpsFormat::Hst,
-                   {"2010-01-15T23:50:00Z", "2010-01-15T23:55:00Z", "2010-01-16T00:00:00Z",
-                    "2010-01-16T00:05:00Z"},
+                   {"2010-01-15T23:50:00Z", "2010-01-15T23:55:00Z", "2010-01-16T00:00:00Z", "2010-01-16T00:05:00Z"},
                    {";16.01.2010;00:02:00"}));
   EXPECT_EQ(Recording->Comment[0], QStringLiteral("WP1 (00:12:00)"));
 }

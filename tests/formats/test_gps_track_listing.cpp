@@ -53,55 +53,81 @@ TEST_P(TrackListing, SummaryLines) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TrackListing,
     ::testing::Values(
-        ListingCase{"GpxNamedTracksSortedIgnoringCase", 11,
+        ListingCase{"GpxNamedTracksSortedIgnoringCase",
+                    11,
                     "<gpx><trk><name>b-Runde</name><trkseg><trkpt lat=\"1\" lon=\"2\">"
                     "<time>2010-05-02T08:15:30Z</time></trkpt></trkseg></trk>"
                     "<trk><name>A-Runde</name><trkseg></trkseg></trk>"
                     "<rte><name>c-Route</name><rtept lat=\"1\" lon=\"2\"/></rte></gpx>",
-                    3, 11,
-                    {"A-Runde;;A-Runde;;11", "b-Runde;02.05.2010, 08:15:30;b-Runde;;11",
-                     "c-Route;;c-Route;;11"}},
-        ListingCase{"GpxNameHoldingSemicolonStaysOneKey", 11,
-                    "<gpx><trk><name>Tour; Teil 1</name><trkseg></trkseg></trk></gpx>", 1, 11,
+                    3,
+                    11,
+                    {"A-Runde;;A-Runde;;11", "b-Runde;02.05.2010, 08:15:30;b-Runde;;11", "c-Route;;c-Route;;11"}},
+        ListingCase{"GpxNameHoldingSemicolonStaysOneKey",
+                    11,
+                    "<gpx><trk><name>Tour; Teil 1</name><trkseg></trkseg></trk></gpx>",
+                    1,
+                    11,
                     {"Tour; Teil 1;;Tour; Teil 1;;11"}},
-        ListingCase{"GpxTimeFurtherThanEightLinesIsNotTheDate", 11,
+        ListingCase{"GpxTimeFurtherThanEightLinesIsNotTheDate",
+                    11,
                     "<gpx><trk><name>A</name><a/><b/><c/><d/><e/><f/><g/><h/>"
                     "<time>2010-05-02T08:15:30Z</time></trk></gpx>",
-                    1, 11, {"A;;A;;11"}},
-        ListingCase{"GpxWaypointNamesOutsideTracksAreNoTracks", 11,
+                    1,
+                    11,
+                    {"A;;A;;11"}},
+        ListingCase{"GpxWaypointNamesOutsideTracksAreNoTracks",
+                    11,
                     "<gpx><wpt lat=\"1\" lon=\"2\"><name>W</name></wpt>"
                     "<metadata><name>File</name></metadata></gpx>",
-                    0, 11, {}},
-        ListingCase{"Crs", 0,
+                    0,
+                    11,
+                    {}},
+        ListingCase{"Crs",
+                    0,
                     "<Courses><Course><Name>Runde</Name><DistanceMeters>12346</DistanceMeters>"
                     "<DistanceMeters>1</DistanceMeters><Time>2009-07-14T08:15:30Z</Time></Course>"
                     "<Course><Name>Abend</Name><Time>2009-07-13T18:00:00Z</Time></Course></Courses>",
-                    2, 0, {"2009.07.13;18:00:00;Abend;;0", "2009.07.14;08:15:30;Runde;12346;0"}},
-        ListingCase{"HstRunsInTimeOrder", 1,
+                    2,
+                    0,
+                    {"2009.07.13;18:00:00;Abend;;0", "2009.07.14;08:15:30;Runde;12346;0"}},
+        ListingCase{"HstRunsInTimeOrder",
+                    1,
                     "<History><Biking Name=\"Biking\"><Run><Lap StartTime=\"2009-07-14T08:15:30Z\">"
                     "<TotalTimeSeconds>60</TotalTimeSeconds><DistanceMeters>1234</DistanceMeters>"
                     "</Lap></Run><Run><Lap StartTime=\"2009-07-13T06:00:00Z\"><x/><y/></Lap>"
                     "</Run></Biking></History>",
-                    2, 1,
-                    {"2009.07.13;06:00:00;2009-07-13T06:00:00Z;;2",
-                     "2009.07.14;08:15:30;2009-07-14T08:15:30Z;1234;2"}},
-        ListingCase{"HstDistanceLookAheadPastTheEndIsAbsent", 1,
-                    "<Run><Lap StartTime=\"2009-07-14T08:15:30Z\">", 1, 1,
+                    2,
+                    1,
+                    {"2009.07.13;06:00:00;2009-07-13T06:00:00Z;;2", "2009.07.14;08:15:30;2009-07-14T08:15:30Z;1234;2"}},
+        ListingCase{"HstDistanceLookAheadPastTheEndIsAbsent",
+                    1,
+                    "<Run><Lap StartTime=\"2009-07-14T08:15:30Z\">",
+                    1,
+                    1,
                     {"2009.07.14;08:15:30;2009-07-14T08:15:30Z;;0"}},
-        ListingCase{"TcxCourseCountsTwice", 2,
+        ListingCase{"TcxCourseCountsTwice",
+                    2,
                     "<TrainingCenterDatabase><Courses><Course><Name>ThursRide</Name>"
                     "<DistanceMeters>56818.26</DistanceMeters><Track><Trackpoint>"
                     "<Time>2008-08-21T13:08:52Z</Time></Trackpoint></Track></Course></Courses>"
                     "</TrainingCenterDatabase>",
-                    2, 2, {"2008.08.21;13:08:52;ThursRide;56818.26;0"}},
-        ListingCase{"TcxHistory", 2,
+                    2,
+                    2,
+                    {"2008.08.21;13:08:52;ThursRide;56818.26;0"}},
+        ListingCase{"TcxHistory",
+                    2,
                     "<History><Running Name=\"Running\"><Run><Id>2007-08-07T02:42:41Z</Id></Run>"
                     "</Running></History><Id>2020-01-01T00:00:00Z</Id>",
-                    1, 3, {"2007.08.07;02:42:41;2007-08-07T02:42:41Z;;1"}},
-        ListingCase{"TcxActivitiesListNothing", 2,
+                    1,
+                    3,
+                    {"2007.08.07;02:42:41;2007-08-07T02:42:41Z;;1"}},
+        ListingCase{"TcxActivitiesListNothing",
+                    2,
                     "<TrainingCenterDatabase><Activities><Activity Sport=\"Running\">"
                     "<Id>2007-08-07T02:42:41Z</Id></Activity></Activities></TrainingCenterDatabase>",
-                    0, 2, {}},
+                    0,
+                    2,
+                    {}},
         ListingCase{"KindsWithoutListing", 5, "<gpx><trk><name>A</name></trk></gpx>", 0, 5, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -112,34 +138,30 @@ TEST(TrackListingPcx5, TrackHeadersAfterTheCoordinateLine) {
                                             "T  N3003.73100 W09136.62100\nh  tn Zweiter Track\n"),
                              10, false);
   EXPECT_EQ(listed.count, 2);
-  EXPECT_EQ(listed.Summary(),
-            (QStringList{"meridian;;meridian;;10", "Zweiter Track;;Zweiter Track;;10"}));
+  EXPECT_EQ(listed.Summary(), (QStringList{"meridian;;meridian;;10", "Zweiter Track;;Zweiter Track;;10"}));
 }
 
 // Nameless tracks get names the reader then finds in Lines.
 TEST(TrackListingGpx, NamelessTracksGetNumberedNameLines) {
   FakeMainWindow window;
-  const Listed listed =
-      List(QStringLiteral("<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk>"
-                          "<trk><name></name><trkseg><trkpt lat=\"1\" lon=\"2\">"
-                          "<time>2010-05-02T08:15:30Z</time></trkpt></trkseg></trk></gpx>"),
-           11);
-  EXPECT_EQ(listed.Summary(), (QStringList{"Track 001;;Track 001;;11",
-                                           "Track 002;02.05.2010, 08:15:30;Track 002;;11"}));
+  const Listed listed = List(QStringLiteral("<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk>"
+                                            "<trk><name></name><trkseg><trkpt lat=\"1\" lon=\"2\">"
+                                            "<time>2010-05-02T08:15:30Z</time></trkpt></trkseg></trk></gpx>"),
+                             11);
+  EXPECT_EQ(listed.Summary(),
+            (QStringList{"Track 001;;Track 001;;11", "Track 002;02.05.2010, 08:15:30;Track 002;;11"}));
   EXPECT_EQ(listed.lines,
-            (QStringList{"<gpx>", "<trk>", "<name>Track 001</name>", "<trkseg>",
-                         "<trkpt lat=\"1\" lon=\"2\"/>", "</trkseg>", "</trk>", "<trk>",
+            (QStringList{"<gpx>", "<trk>", "<name>Track 001</name>", "<trkseg>", "<trkpt lat=\"1\" lon=\"2\"/>",
+                         "</trkseg>", "</trk>", "<trk>",
                          // "<name></name>" was two lines; the empty one is replaced.
                          "<name>Track 002</name>", "</name>", "<trkseg>", "<trkpt lat=\"1\" lon=\"2\">",
-                         "<time>2010-05-02T08:15:30Z</time>", "</trkpt>", "</trkseg>", "</trk>",
-                         "</gpx>"}));
+                         "<time>2010-05-02T08:15:30Z</time>", "</trkpt>", "</trkseg>", "</trk>", "</gpx>"}));
 }
 
 TEST(TrackListingGpx, NameOverSeveralLinesKeepsAnEmptyKey) {
   FakeMainWindow window;
-  const Listed listed = List(
-      QStringLiteral("<gpx>\n<trk>\n<name>\nMorgenrunde\n</name>\n<trkseg>\n</trkseg>\n</trk>\n</gpx>"),
-      11);
+  const Listed listed =
+      List(QStringLiteral("<gpx>\n<trk>\n<name>\nMorgenrunde\n</name>\n<trkseg>\n</trkseg>\n</trk>\n</gpx>"), 11);
   EXPECT_EQ(listed.Summary(), QStringList{";;;;11"});
   EXPECT_EQ(listed.lines.size(), 9);
 }

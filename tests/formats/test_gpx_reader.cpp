@@ -1,12 +1,12 @@
+#include "formats/gps_reader_test.h"
 #include "formats/gpx_reader.h"
 #include "formats/track_chooser_window.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "model/track_points.h"
-#include "support/corpus.h"
-#include "formats/gps_reader_test.h"
 #include "support/chooser_takes_preselection.h"
+#include "support/corpus.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +36,11 @@ QString Ext(const QString& values) {
 }
 QString Trk(const QString& name, const QString& points) {
   const QString header = name.isNull() ? QString() : QStringLiteral("<name>") + name + QStringLiteral("</name>");
-  return QStringLiteral("<trk>") + header + QStringLiteral("<trkseg>\n") + points +
-         QStringLiteral("</trkseg></trk>\n");
+  return QStringLiteral("<trk>") + header + QStringLiteral("<trkseg>\n") + points + QStringLiteral("</trkseg></trk>\n");
 }
 QByteArray Gpx(const QString& body) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"test\">\n" +
-         body.toUtf8() + "</gpx>\n";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"test\">\n" + body.toUtf8() +
+         "</gpx>\n";
 }
 
 // Points on the meridian 11.5, the given kilometres north of 48.0.
@@ -77,9 +76,10 @@ class GpxReaderTest : public GpsReaderTest {
 
 TEST_F(GpxReaderTest, TrackPointsWithElevationTimeAndExtensions) {
   const QString points =
-      Pt(48.5, 9.25, Ele("512.5") + Time("2010-01-15T10:00:00Z") +
-                         Ext("<gpxtpx:atemp>21.5</gpxtpx:atemp><gpxtpx:hr>140.5</gpxtpx:hr>"
-                             "<gpxtpx:cad>85</gpxtpx:cad>")) +
+      Pt(48.5, 9.25,
+         Ele("512.5") + Time("2010-01-15T10:00:00Z") +
+             Ext("<gpxtpx:atemp>21.5</gpxtpx:atemp><gpxtpx:hr>140.5</gpxtpx:hr>"
+                 "<gpxtpx:cad>85</gpxtpx:cad>")) +
       Pt(48.51, 9.25, Ele("-3.5") + Time("2010-01-15T10:01:00Z") + Ext("<gpxtpx:hr>150</gpxtpx:hr>")) +
       Pt(48.52, 9.25, Ele("520") + Time("2010-01-15T10:02:00Z"));
   const GpxImportResult result = Import(Gpx(Trk(QStringLiteral("Runde"), points)));
@@ -112,8 +112,7 @@ TEST_F(GpxReaderTest, TrackPointsWithElevationTimeAndExtensions) {
   // The coordinate list has a line per sample, each with its own point's
   // elevation.
   EXPECT_EQ(GPSCoordList.Lines(),
-            (QStringList{"48.50000000;9.25000000;513", "48.50999832;9.25000000;-4",
-                         "48.52000046;9.25000000;520"}));
+            (QStringList{"48.50000000;9.25000000;513", "48.50999832;9.25000000;-4", "48.52000046;9.25000000;520"}));
 }
 
 TEST_F(GpxReaderTest, ElevationOnTheFollowingLineBelongsToItsOwnSample) {
@@ -127,24 +126,24 @@ TEST_F(GpxReaderTest, ElevationOnTheFollowingLineBelongsToItsOwnSample) {
   EXPECT_TRUE(GPSCoordList.Line(1).endsWith(QStringLiteral(";200")));
   // A point without an elevation of its own keeps the one before.
   MakeFree();
-  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), Pt(48.5, 9.25, Ele("100")) + Pt(48.51, 9.25) +
-                                                     Pt(48.52, 9.25, Ele("300"))))).Loaded);
+  ASSERT_TRUE(
+      Import(Gpx(Trk(QStringLiteral("A"), Pt(48.5, 9.25, Ele("100")) + Pt(48.51, 9.25) + Pt(48.52, 9.25, Ele("300")))))
+          .Loaded);
   EXPECT_EQ(GPSCoordList.Lines(),
-            (QStringList{"48.50000000;9.25000000;100", "48.50999832;9.25000000;100",
-                         "48.52000046;9.25000000;300"}));
+            (QStringList{"48.50000000;9.25000000;100", "48.50999832;9.25000000;100", "48.52000046;9.25000000;300"}));
 }
 
 // XML allows single quotes around attribute values as well as double ones.
 TEST_F(GpxReaderTest, SingleQuotedAttributes) {
   const QString points = QStringLiteral("<trkpt lat='48.5' lon='9.25'>") + Ele("100") +
                          QStringLiteral("</trkpt>\n<trkpt lon='9.5' lat=\"48.75\"/>\n");
-  const QByteArray file = "<?xml version='1.0' encoding='UTF-8'?>\n<gpx version='1.1' creator='test'>\n"
-                          "<wpt lat='48.75' lon='9.5'><name>Gipfel</name></wpt>\n" +
-                          Trk(QStringLiteral("A"), points).toUtf8() + "</gpx>\n";
+  const QByteArray file =
+      "<?xml version='1.0' encoding='UTF-8'?>\n<gpx version='1.1' creator='test'>\n"
+      "<wpt lat='48.75' lon='9.5'><name>Gipfel</name></wpt>\n" +
+      Trk(QStringLiteral("A"), points).toUtf8() + "</gpx>\n";
   ASSERT_TRUE(Import(file).Loaded);
   ASSERT_EQ(LastSample, 1);
-  EXPECT_EQ(GPSCoordList.Lines(),
-            (QStringList{"48.50000000;9.25000000;100", "48.75000000;9.50000000;100"}));
+  EXPECT_EQ(GPSCoordList.Lines(), (QStringList{"48.50000000;9.25000000;100", "48.75000000;9.50000000;100"}));
   EXPECT_EQ(Recording->Comment[1], QStringLiteral("Gipfel"));
 }
 
@@ -166,8 +165,7 @@ TEST_F(GpxReaderTest, OnePointIsNoRecordingTwoAre) {
 
 // A file without any track is an unknown format to the dispatcher.
 TEST_F(GpxReaderTest, FileWithoutTrack) {
-  const GpxImportResult result =
-      Import(Gpx("<wpt lat=\"48.5\" lon=\"9.25\"><name>Brunnen</name></wpt>\n"));
+  const GpxImportResult result = Import(Gpx("<wpt lat=\"48.5\" lon=\"9.25\"><name>Brunnen</name></wpt>\n"));
   EXPECT_FALSE(result.Loaded);
   EXPECT_FALSE(result.Cancelled);
   EXPECT_EQ(result.TrackCount, 0);
@@ -202,8 +200,8 @@ TEST_P(GpxTrackChoice, ChosenTracksIntoOneRecording) {
     c.choose(form);
     form.FlatButton1Click();
   });
-  const QByteArray file = Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1})) +
-                              Trk(QStringLiteral("B"), MeridianPoints({3, 4, 5})));
+  const QByteArray file =
+      Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1})) + Trk(QStringLiteral("B"), MeridianPoints({3, 4, 5})));
   const GpxImportResult result = Import(file, c.interactive);
   ASSERT_TRUE(result.Loaded);
   EXPECT_EQ(result.TrackCount, 2);
@@ -217,15 +215,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GpxTrackChoice,
     ::testing::Values(
         // The gap between the tracks is a normal step.
-        ChoiceCase{"BothChosen", true, [](TFormGPSRo& f) { f.AlleSelektieren1Click(); }, 5, 5.0,
-                   "B", {"GPX Track Import", "A", "GPX Track Import", "B"}},
-        ChoiceCase{"PreselectedLastOnly", true, [](TFormGPSRo&) {}, 3, 2.0, "B",
-                   {"GPX Track Import", "B"}},
-        ChoiceCase{"FirstOnly", true, [](TFormGPSRo& f) { f.ToggleTrackCheck(1, false); }, 2, 1.0,
-                   "A", {"GPX Track Import", "A"}},
+        ChoiceCase{"BothChosen",
+                   true,
+                   [](TFormGPSRo& f) { f.AlleSelektieren1Click(); },
+                   5,
+                   5.0,
+                   "B",
+                   {"GPX Track Import", "A", "GPX Track Import", "B"}},
+        ChoiceCase{"PreselectedLastOnly", true, [](TFormGPSRo&) {}, 3, 2.0, "B", {"GPX Track Import", "B"}},
+        ChoiceCase{"FirstOnly",
+                   true,
+                   [](TFormGPSRo& f) { f.ToggleTrackCheck(1, false); },
+                   2,
+                   1.0,
+                   "A",
+                   {"GPX Track Import", "A"}},
         // Without Interactive every track is read.
-        ChoiceCase{"NotInteractive", false, [](TFormGPSRo&) {}, 5, 5.0, "B",
-                   {"GPX Track Import", "B"}}),
+        ChoiceCase{"NotInteractive", false, [](TFormGPSRo&) {}, 5, 5.0, "B", {"GPX Track Import", "B"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A name holding ";" is one key from the listing to the reader.
@@ -252,9 +258,8 @@ TEST_F(GpxReaderTest, NamelessTracksAreReadUnderTheirListedNames) {
 }
 
 TEST_F(GpxReaderTest, NameOverSeveralLinesIsAnEmptyKeyThatImports) {
-  const QByteArray file =
-      Gpx(QStringLiteral("<trk>\n<name>\nMorgenrunde\n</name>\n<trkseg>\n") + MeridianPoints({0, 1}) +
-          QStringLiteral("</trkseg>\n</trk>\n"));
+  const QByteArray file = Gpx(QStringLiteral("<trk>\n<name>\nMorgenrunde\n</name>\n<trkseg>\n") +
+                              MeridianPoints({0, 1}) + QStringLiteral("</trkseg>\n</trk>\n"));
   ASSERT_TRUE(Import(file).Loaded);
   EXPECT_TRUE(RecordingInfo->TourName.isEmpty());
   EXPECT_EQ(CommentLines, (QStringList{"GPX Track Import", ""}));
@@ -299,12 +304,11 @@ TEST_P(GpxJumps, AskedOnceAboveOneHundredFiftyKm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GpxJumps,
-    ::testing::Values(
-        JumpCase{"JustBelowTheLimit", {0, 149.99}, {}, 0, 2, 149.99, 0},
-        // Yes: the far point is left out; the next one is measured from the
-        // last kept point.
-        JumpCase{"LeaveOut", {0, 150.01, 1}, {DialogAnswer::Yes}, 1, 2, 1.0, 1},
-        JumpCase{"Keep", {0, 150.01, 1, 300}, {DialogAnswer::No}, 1, 4, 150.01 + 149.01 + 299, 0}),
+    ::testing::Values(JumpCase{"JustBelowTheLimit", {0, 149.99}, {}, 0, 2, 149.99, 0},
+                      // Yes: the far point is left out; the next one is measured from the
+                      // last kept point.
+                      JumpCase{"LeaveOut", {0, 150.01, 1}, {DialogAnswer::Yes}, 1, 2, 1.0, 1},
+                      JumpCase{"Keep", {0, 150.01, 1, 300}, {DialogAnswer::No}, 1, 4, 150.01 + 149.01 + 299, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Clock times ------------------------------------------------------------------------------------
@@ -313,8 +317,8 @@ struct ClockCase {
   const char* name;
   QStringList stamps;
   QStringList times;
-  QList<int> seconds;        // elapsed seconds of the recording
-  QList<double> speeds;      // km/h of the samples (0.1 km apart)
+  QList<int> seconds;    // elapsed seconds of the recording
+  QList<double> speeds;  // km/h of the samples (0.1 km apart)
   const char* duration;
   const char* movingTime;
 };
@@ -352,16 +356,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A stamp a little before the one before is no time step: speed 0,
         // no day, no moving time of its own.
         ClockCase{"SmallStepBack",
-                  {"2010-01-15T10:00:00Z", "2010-01-15T10:00:30Z", "2010-01-15T10:00:20Z",
-                   "2010-01-15T10:00:50Z"},
+                  {"2010-01-15T10:00:00Z", "2010-01-15T10:00:30Z", "2010-01-15T10:00:20Z", "2010-01-15T10:00:50Z"},
                   {"10:00:00", "10:00:30", "10:00:20", "10:00:50"},
                   {0, 30, 20, 50},
                   {0, 0.1 * 3600 / 36030, 0, 0.1 * 3600 / 20},
                   "00:00:50",
                   "00:00:20"},
         ClockCase{"StepBackOfOneHour",
-                  {"2010-01-15T11:00:00Z", "2010-01-15T11:30:00Z", "2010-01-15T10:30:00Z",
-                   "2010-01-15T11:31:00Z"},
+                  {"2010-01-15T11:00:00Z", "2010-01-15T11:30:00Z", "2010-01-15T10:30:00Z", "2010-01-15T11:31:00Z"},
                   {"11:00:00", "11:30:00", "10:30:00", "11:31:00"},
                   {0, 1800, -1800, 1860},
                   {0, 0.1 * 3600 / 41400, 0, 0.1 * 3600 / 60},
@@ -371,8 +373,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct OffsetCase {
   const char* name;
-  int baseBias;   // the system zone's standard offset, minutes west of UTC
-  int configured; // Options.UtcOffset
+  int baseBias;    // the system zone's standard offset, minutes west of UTC
+  int configured;  // Options.UtcOffset
   const char* stamp;
   const char* time;
   const char* date;
@@ -411,9 +413,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GpxReaderTest, EndTimeFromTheLastPointWithAStamp) {
-  const QByteArray file = Gpx(Trk(QStringLiteral("A"),
-                                  MeridianPoints({0, 1, 2}, {Time("2010-01-15T10:00:00Z"),
-                                                             Time("2010-01-15T10:20:00Z"), QString()})));
+  const QByteArray file =
+      Gpx(Trk(QStringLiteral("A"),
+              MeridianPoints({0, 1, 2}, {Time("2010-01-15T10:00:00Z"), Time("2010-01-15T10:20:00Z"), QString()})));
   ASSERT_TRUE(Import(file).Loaded);
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:20:00"));
   EXPECT_NEAR(RecordingInfo->AvgSpeed, 2.0 * 60 / 20, 1e-6);
@@ -462,8 +464,8 @@ TEST_F(GpxReaderTest, RoutePointsAndShapePoints) {
 }
 
 TEST_F(GpxReaderTest, RoutePointsNeedANameFirst) {
-  const GpxImportResult result = Import(Gpx(QStringLiteral(
-      "<rte>\n<rtept lat=\"48.5\" lon=\"9.25\"/>\n<rtept lat=\"48.6\" lon=\"9.25\"/>\n</rte>\n")));
+  const GpxImportResult result = Import(
+      Gpx(QStringLiteral("<rte>\n<rtept lat=\"48.5\" lon=\"9.25\"/>\n<rtept lat=\"48.6\" lon=\"9.25\"/>\n</rte>\n")));
   EXPECT_FALSE(result.Loaded);
   EXPECT_EQ(result.TrackCount, 0);
 }
@@ -482,12 +484,12 @@ TEST_F(GpxReaderTest, TrackAfterASkippedRoute) {
 
 TEST_F(GpxReaderTest, WaypointsBecomeCommentsOfTheSamplesTheyLieOn) {
   const QString waypoints = QStringLiteral(
-      "<metadata><name>Datei</name></metadata>\n"
-      "<wpt lat=\"48.0\" lon=\"11.5\"><name>Start: Parkplatz</name></wpt>\n"
-      "<wpt lon=\"11.5002\" lat=\"%1\"><extensions><wptx1:WaypointExtension>"
-      "<wptx1:Proximity>100</wptx1:Proximity></wptx1:WaypointExtension></extensions>"
-      "<name>Brunnen</name></wpt>\n"
-      "<wpt lat=\"49.0\" lon=\"11.5\"><name>Fern</name></wpt>\n")
+                                "<metadata><name>Datei</name></metadata>\n"
+                                "<wpt lat=\"48.0\" lon=\"11.5\"><name>Start: Parkplatz</name></wpt>\n"
+                                "<wpt lon=\"11.5002\" lat=\"%1\"><extensions><wptx1:WaypointExtension>"
+                                "<wptx1:Proximity>100</wptx1:Proximity></wptx1:WaypointExtension></extensions>"
+                                "<name>Brunnen</name></wpt>\n"
+                                "<wpt lat=\"49.0\" lon=\"11.5\"><name>Fern</name></wpt>\n")
                                 .arg(Num(48.0 + 1.0 / KmPerDegree + 0.0005));
   const QByteArray file = Gpx(waypoints + Trk(QStringLiteral("A"), MeridianPoints({0, 0.5, 1, 1.5})));
   ASSERT_TRUE(Import(file).Loaded);
@@ -532,9 +534,10 @@ TEST_F(GpxReaderTest, ExtensionValuesByTheirLocalNameWhateverThePrefix) {
   for (const char* prefix : {"gpxtpx:", "ns3:", "tpx1:", ""}) {
     SCOPED_TRACE(prefix);
     MakeFree();
-    const QString inner = QStringLiteral("<extensions><%1TrackPointExtension><%1atemp>12.5</%1atemp>"
-                                         "<%1hr>140</%1hr><%1cad>88</%1cad></%1TrackPointExtension>"
-                                         "</extensions>")
+    const QString inner = QStringLiteral(
+                              "<extensions><%1TrackPointExtension><%1atemp>12.5</%1atemp>"
+                              "<%1hr>140</%1hr><%1cad>88</%1cad></%1TrackPointExtension>"
+                              "</extensions>")
                               .arg(QLatin1String(prefix));
     ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1}, {inner, inner})))).Loaded);
     EXPECT_EQ(Recording->HeartRate[0], 140);
@@ -547,13 +550,11 @@ TEST_F(GpxReaderTest, ExtensionValuesByTheirLocalNameWhateverThePrefix) {
 // import does, and the heart-rate curve stays on; without any it goes off.
 TEST_F(GpxReaderTest, HeartRatesGiveTheAverageAndThePeak) {
   Options.MaxHeartRate = 180;
-  const auto hr = [](int rate) {
-    return Ext(QStringLiteral("<gpxtpx:hr>%1</gpxtpx:hr>").arg(rate));
-  };
+  const auto hr = [](int rate) { return Ext(QStringLiteral("<gpxtpx:hr>%1</gpxtpx:hr>").arg(rate)); };
   window_.CheckCommand(QStringLiteral("Pulskurve1"), true);
-  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1, 2, 3},
-                                                                  {hr(120), QString(), hr(190), hr(140)}))))
-                  .Loaded);
+  ASSERT_TRUE(
+      Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1, 2, 3}, {hr(120), QString(), hr(190), hr(140)}))))
+          .Loaded);
   // Samples as read; the average counts the three heart rates as read, the
   // peak at most the athlete's maximum.
   EXPECT_EQ(HeartRates(), (QList<int>{120, 0, 190, 140}));
@@ -577,9 +578,15 @@ TEST_F(GpxReaderTest, NamesDecodedByTheFilesEncoding) {
     QByteArray head;
     QByteArray name;
   } cases[] = {
-      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "M\xFCllerstra\xDF" "e"},
-      {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "M\xC3\xBCllerstra\xC3\x9F" "e"},
-      {"<?xml version=\"1.0\"?>", "M\xC3\xBCllerstra\xC3\x9F" "e"},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
+       "M\xFCllerstra\xDF"
+       "e"},
+      {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+       "M\xC3\xBCllerstra\xC3\x9F"
+       "e"},
+      {"<?xml version=\"1.0\"?>",
+       "M\xC3\xBCllerstra\xC3\x9F"
+       "e"},
   };
   for (const auto& c : cases) {
     MakeFree();
@@ -620,7 +627,7 @@ INSTANTIATE_TEST_SUITE_P(Points, GpxLimit,
 
 struct BrokenCase {
   const char* name;
-  QString inner;     // of the second point
+  QString inner;        // of the second point
   QString secondPoint;  // replaces the second point line when set
 };
 
@@ -637,16 +644,15 @@ TEST_P(GpxNoNumber, ThrowsConversionError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, GpxNoNumber,
-    ::testing::Values(
-        BrokenCase{"Latitude", {}, QStringLiteral("<trkpt lat=\"4x.5\" lon=\"11.5\"/>\n")},
-        BrokenCase{"DecimalComma", {}, QStringLiteral("<trkpt lat=\"48,5\" lon=\"11.5\"/>\n")},
-        BrokenCase{"SingleQuotedLatitude", {}, QStringLiteral("<trkpt lat='4x.5' lon='11.5'/>\n")},
-        BrokenCase{"Elevation", Ele("hoch"), {}},
-        BrokenCase{"EmptyElevation", QStringLiteral("<ele></ele>"), {}},
-        BrokenCase{"HeartRate", Ext(QStringLiteral("<gpxtpx:hr>-</gpxtpx:hr>")), {}},
-        BrokenCase{"Cadence", Ext(QStringLiteral("<gpxtpx:cad>x</gpxtpx:cad>")), {}},
-        BrokenCase{"Temperature", Ext(QStringLiteral("<gpxtpx:atemp>warm</gpxtpx:atemp>")), {}},
-        BrokenCase{"Clock", Time("2010-01-15Tab:00:00Z"), {}}),
+    ::testing::Values(BrokenCase{"Latitude", {}, QStringLiteral("<trkpt lat=\"4x.5\" lon=\"11.5\"/>\n")},
+                      BrokenCase{"DecimalComma", {}, QStringLiteral("<trkpt lat=\"48,5\" lon=\"11.5\"/>\n")},
+                      BrokenCase{"SingleQuotedLatitude", {}, QStringLiteral("<trkpt lat='4x.5' lon='11.5'/>\n")},
+                      BrokenCase{"Elevation", Ele("hoch"), {}},
+                      BrokenCase{"EmptyElevation", QStringLiteral("<ele></ele>"), {}},
+                      BrokenCase{"HeartRate", Ext(QStringLiteral("<gpxtpx:hr>-</gpxtpx:hr>")), {}},
+                      BrokenCase{"Cadence", Ext(QStringLiteral("<gpxtpx:cad>x</gpxtpx:cad>")), {}},
+                      BrokenCase{"Temperature", Ext(QStringLiteral("<gpxtpx:atemp>warm</gpxtpx:atemp>")), {}},
+                      BrokenCase{"Clock", Time("2010-01-15Tab:00:00Z"), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GpxReaderTest, ColourIndexThatIsNoNumberIsSkipped) {
@@ -662,7 +668,7 @@ QByteArray CorpusFile(const char* name) {
 
 struct CutCase {
   const char* name;
-  int offset;      // cut this many characters after the last "<trkpt"
+  int offset;         // cut this many characters after the last "<trkpt"
   const char* after;  // or right after this text behind it (when set)
   int samples;
 };
@@ -684,21 +690,20 @@ TEST_P(GpxCutFile, LoadsThePointsBeforeTheCut) {
   EXPECT_EQ(Recording->TimeText[197], QStringLiteral("19:14:49"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cuts, GpxCutFile,
-    ::testing::Values(CutCase{"InsideTheLatitude", 14, nullptr, 198},
-                      CutCase{"InsideTheElevation", 0, "<ele>24", 198},
-                      CutCase{"InsideTheTime", 0, "<time>2010-08-10T18:1", 198},
-                      CutCase{"InsideTheClosingTag", 0, "</trk", 198},
-                      CutCase{"AfterThePoint", 0, "</trkpt>\r\n    </trk", 199}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cuts, GpxCutFile,
+                         ::testing::Values(CutCase{"InsideTheLatitude", 14, nullptr, 198},
+                                           CutCase{"InsideTheElevation", 0, "<ele>24", 198},
+                                           CutCase{"InsideTheTime", 0, "<time>2010-08-10T18:1", 198},
+                                           CutCase{"InsideTheClosingTag", 0, "</trk", 198},
+                                           CutCase{"AfterThePoint", 0, "</trkpt>\r\n    </trk", 199}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CorpusCase {
   const char* file;
   bool interactive;
-  int entries;       // tracks listed in the chooser
+  int entries;  // tracks listed in the chooser
   int samples;
-  double km;         // by the spherical law of cosines, 111.12 km per degree
+  double km;  // by the spherical law of cosines, 111.12 km per degree
   const char* first;
   const char* last;
   const char* duration;
@@ -731,19 +736,18 @@ TEST_P(GpxCorpus, Summary) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GpxCorpus,
-    ::testing::Values(
-        CorpusCase{"bike-tour-gpsies.gpx", true, 1, 199, 16.473128, "18:27:47", "19:14:53", "00:47:06",
-                   "DD-Tisa-Decin on GPSies.com"},
-        // One line of 42,444 characters; heart rates in gpxtpx:hr.
-        CorpusCase{"bike-tour-garmin-oregon-with-heartrate.gpx", true, 1, 204, 4.491337, "06:53:51",
-                   "07:04:00", "00:10:09", "02-MRT-12 19:53:30"},
-        // Millisecond stamps stay as written.
-        CorpusCase{"Move_2014_01_16_19_48_44.gpx", true, 1, 669, 8.535502, "18:48:44", "19:16:20",
-                   "00:27:36", "Move"},
-        // A route of 5 route points and a track of 7 points without times:
-        // the preselected track alone, or (not interactive) both.
-        CorpusCase{"basecamp.gpx", true, 2, 7, 10.838055, "00:00:00", "00:00:00", "00:30:00", "Track"},
-        CorpusCase{"basecamp.gpx", false, 2, 12, 34.600926, "00:00:00", "00:00:00", "01:30:00", "Track"}),
+    ::testing::Values(CorpusCase{"bike-tour-gpsies.gpx", true, 1, 199, 16.473128, "18:27:47", "19:14:53", "00:47:06",
+                                 "DD-Tisa-Decin on GPSies.com"},
+                      // One line of 42,444 characters; heart rates in gpxtpx:hr.
+                      CorpusCase{"bike-tour-garmin-oregon-with-heartrate.gpx", true, 1, 204, 4.491337, "06:53:51",
+                                 "07:04:00", "00:10:09", "02-MRT-12 19:53:30"},
+                      // Millisecond stamps stay as written.
+                      CorpusCase{"Move_2014_01_16_19_48_44.gpx", true, 1, 669, 8.535502, "18:48:44", "19:16:20",
+                                 "00:27:36", "Move"},
+                      // A route of 5 route points and a track of 7 points without times:
+                      // the preselected track alone, or (not interactive) both.
+                      CorpusCase{"basecamp.gpx", true, 2, 7, 10.838055, "00:00:00", "00:00:00", "00:30:00", "Track"},
+                      CorpusCase{"basecamp.gpx", false, 2, 12, 34.600926, "00:00:00", "00:00:00", "01:30:00", "Track"}),
     [](const auto& info) {
       std::string name = QString::fromUtf8(info.param.file).section(QLatin1Char('.'), 0, 0).toStdString();
       for (char& ch : name)

@@ -114,9 +114,7 @@ class GpxWriterTest : public EmptyImportTest {
   int Last() const { return LastSample; }
   QString GpxPath(const char* name) const { return work_.path() + QStringLiteral("/GPX/") + Utf8(name); }
 
-  QStringList Lines(const QString& tourName, uint8_t mode) {
-    return GpxFileLines(*points_, Last(), tourName, mode);
-  }
+  QStringList Lines(const QString& tourName, uint8_t mode) { return GpxFileLines(*points_, Last(), tourName, mode); }
 
   // The name lines of the track (mode 0, 1) or route (mode 2): from the
   // opening line up to the segment or the first route point.
@@ -125,8 +123,7 @@ class GpxWriterTest : public EmptyImportTest {
     if (from < 0) return {QStringLiteral("no track or route")};
     QStringList name;
     for (qsizetype i = from + 1; i < lines.size(); ++i) {
-      if (lines[i] == QStringLiteral("   <trkseg>") || lines[i].startsWith(QStringLiteral("     <rtept")))
-        break;
+      if (lines[i] == QStringLiteral("   <trkseg>") || lines[i].startsWith(QStringLiteral("     <rtept"))) break;
       name << lines[i];
     }
     return name;
@@ -302,11 +299,9 @@ TEST_F(GpxWriterTest, FileNameTakesTheNamePartWithGpxExtension) {
   struct Case {
     const char* fileName;
     const char* expected;
-  } cases[] = {{"/data/Tour.2010.kvq", "Tour.2010.gpx"},
-               {"C:\\Daten\\Alpen.kvq", "Alpen.gpx"},
-               {"GPSDummy", "GPSDummy.gpx"}};
-  for (const Case& c : cases)
-    EXPECT_EQ(GpxFilePath(Utf8(c.fileName)), GpxPath(c.expected)) << c.fileName;
+  } cases[] = {
+      {"/data/Tour.2010.kvq", "Tour.2010.gpx"}, {"C:\\Daten\\Alpen.kvq", "Alpen.gpx"}, {"GPSDummy", "GPSDummy.gpx"}};
+  for (const Case& c : cases) EXPECT_EQ(GpxFilePath(Utf8(c.fileName)), GpxPath(c.expected)) << c.fileName;
 }
 
 TEST_F(GpxWriterTest, ExistingFileIsReplaced) {
@@ -362,11 +357,11 @@ TEST_F(GpxWriterTest, WaypointsOncePerPositionAndNotForMarks) {
   ASSERT_NE(points_->Latitude[0], points_->Latitude[1]);
   const QStringList lines = Lines(QStringLiteral("A"), 0);
   const qsizetype first = lines.indexOf(QStringLiteral(" </metadata>")) + 2;
-  EXPECT_EQ(lines.mid(first, 11),
-            (QStringList{R"( <wpt lat="0.500000" lon="9.250000">)", "   <ele>100.00</ele>",
-                         "   <name>Erster</name>", "   <desc>Erster</desc>", " </wpt>",
-                         R"( <wpt lat="-48.500000" lon="-9.250000">)", "   <ele>104.00</ele>",
-                         Utf8("   <name>Süd</name>"), Utf8("   <desc>Süd</desc>"), " </wpt>", " "}));
+  EXPECT_EQ(
+      lines.mid(first, 11),
+      (QStringList{R"( <wpt lat="0.500000" lon="9.250000">)", "   <ele>100.00</ele>", "   <name>Erster</name>",
+                   "   <desc>Erster</desc>", " </wpt>", R"( <wpt lat="-48.500000" lon="-9.250000">)",
+                   "   <ele>104.00</ele>", Utf8("   <name>Süd</name>"), Utf8("   <desc>Süd</desc>"), " </wpt>", " "}));
   EXPECT_EQ(lines[first + 11], QStringLiteral(" <trk>"));
 }
 
@@ -391,8 +386,7 @@ class GpxNames : public GpxWriterTest, public ::testing::WithParamInterface<Name
 TEST_P(GpxNames, NameLines) {
   Load(kRide);
   for (uint8_t mode : {0, 1, 2})
-    EXPECT_EQ(NameLines(Lines(Utf8(GetParam().tourName), mode), mode), GetParam().expected)
-        << "mode " << int(mode);
+    EXPECT_EQ(NameLines(Lines(Utf8(GetParam().tourName), mode), mode), GetParam().expected) << "mode " << int(mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -402,13 +396,16 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Umlauts", "Höhenweg €", {Utf8("  <name>Höhenweg €</name>")}},
         NameCase{"Ampersand", "Berg & Tal > 1", {"  <name>Berg &amp; Tal &gt; 1</name>"}},
         NameCase{"LessThanOnItsOwnLine", "a<b", {"  <name>", "    a&lt;b", "  </name>"}},
-        NameCase{"CdataAsWritten", "<![CDATA[Tour <1> & mehr]]>",
+        NameCase{"CdataAsWritten",
+                 "<![CDATA[Tour <1> & mehr]]>",
                  {"  <name>", "    <![CDATA[Tour <1> & mehr]]>", "  </name>"}},
-        NameCase{"CdataFollowedByTextEscaped", "<![CDATA[a]]>b",
-                 {"  <name>", "    &lt;![CDATA[a]]&gt;b", "  </name>"}},
-        NameCase{"ForbiddenCharactersLeftOut", "a\x01\x1f\xef\xbf\xbe" "b\tc",
+        NameCase{"CdataFollowedByTextEscaped", "<![CDATA[a]]>b", {"  <name>", "    &lt;![CDATA[a]]&gt;b", "  </name>"}},
+        NameCase{"ForbiddenCharactersLeftOut",
+                 "a\x01\x1f\xef\xbf\xbe"
+                 "b\tc",
                  {"  <name>ab\tc</name>"}},
-        NameCase{"CharacterBeyondTheBasicPlane", "Gipfel \xf0\x9f\x9a\xb2",
+        NameCase{"CharacterBeyondTheBasicPlane",
+                 "Gipfel \xf0\x9f\x9a\xb2",
                  {Utf8("  <name>Gipfel \xf0\x9f\x9a\xb2</name>")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -422,7 +419,9 @@ TEST_F(GpxWriterTest, CommentsEscapedAndWrittenAsUtf8) {
         {48.75f, 9.25f, 6, "", 0, NoTemperature, 0, ""}});
   ASSERT_TRUE(WriteGpx(Last(), QStringLiteral("a.kvq"), Utf8("Höhenweg & <Grat> €"), 0).Written());
   const QByteArray bytes = ReadAll(GpxPath("a.gpx"));
-  EXPECT_TRUE(bytes.contains("\r\n   <name>Br\xc3\xbc" "cke &amp; &lt;Bach&gt; 5 \xe2\x82\xac</name>\r\n"));
+  EXPECT_TRUE(
+      bytes.contains("\r\n   <name>Br\xc3\xbc"
+                     "cke &amp; &lt;Bach&gt; 5 \xe2\x82\xac</name>\r\n"));
   EXPECT_TRUE(bytes.contains("\r\n    H\xc3\xb6henweg &amp; &lt;Grat&gt; \xe2\x82\xac\r\n"));
   QStringDecoder decoder(QStringDecoder::Utf8);
   const QString decoded = decoder.decode(bytes);
@@ -524,9 +523,9 @@ TEST_F(GpxWriterTest, TimesOverMidnightAdvanceTheDateAndReadBack) {
 
 struct StampCase {
   const char* name;
-  int baseBias;      // minutes, UTC minus local standard time
-  const char* date;  // the recording's date
-  const char* time;  // the time text of the first point
+  int baseBias;          // minutes, UTC minus local standard time
+  const char* date;      // the recording's date
+  const char* time;      // the time text of the first point
   const char* expected;  // the stamp, empty: no time element
 };
 
@@ -557,8 +556,7 @@ INSTANTIATE_TEST_SUITE_P(
         StampCase{"DayBeforeIsWinter", -60, "27.03.2010", "12:00:00", "2010-03-27T11:00:00Z"},
         StampCase{"EndOfDay", -60, "15.01.2010", "24:00:00", "2010-01-15T23:00:00Z"},
         StampCase{"ShortTimeText", -60, "15.01.2010", "8:5", "2010-01-15T07:05:00Z"},
-        StampCase{"DateThatIsNoneIsJanuaryFirstOfThisYear", -60, "kein Datum", "12:00:00",
-                  "2010-01-01T11:00:00Z"},
+        StampCase{"DateThatIsNoneIsJanuaryFirstOfThisYear", -60, "kein Datum", "12:00:00", "2010-01-01T11:00:00Z"},
         StampCase{"NoTimeText", -60, "15.01.2010", "", ""},
         StampCase{"TimeTextThatIsNoTime", -60, "15.01.2010", "kaputt", ""},
         StampCase{"HourOutOfRange", -60, "15.01.2010", "25:00:00", ""}),
@@ -581,11 +579,9 @@ TEST_F(GpxWriterTest, ConfiguredOffsetIsIgnoredForTheSystemZone) {
   // Without a configured offset: Central Europe in summer, standard hour plus
   // summer hour. With one, the writer still takes the system's zone, which
   // is then its standard offset alone (the rule of the GPS time offset).
-  EXPECT_EQ(TrackStamps(Lines(QStringLiteral("A"), 0)).value(0).toStdString(),
-            "<time>2010-06-05T06:00:00Z</time>");
+  EXPECT_EQ(TrackStamps(Lines(QStringLiteral("A"), 0)).value(0).toStdString(), "<time>2010-06-05T06:00:00Z</time>");
   Options.UtcOffset = 5;
-  EXPECT_EQ(TrackStamps(Lines(QStringLiteral("A"), 0)).value(0).toStdString(),
-            "<time>2010-06-05T07:00:00Z</time>");
+  EXPECT_EQ(TrackStamps(Lines(QStringLiteral("A"), 0)).value(0).toStdString(), "<time>2010-06-05T07:00:00Z</time>");
 }
 
 TEST_F(GpxWriterTest, EmptyRecordingDateBecomesToday) {
@@ -664,8 +660,7 @@ TEST_F(GpxWriterTest, ReadBackGivesTheSameTrack) {
 
 TEST(GpxWriterVersion, TheCreatorCarriesTheBuildNumber) {
   const QString saved = QCoreApplication::applicationVersion();
-  for (const auto& [version, text] : {std::pair{"4.0.0.1234", "10.01.1234"},
-                                      std::pair{"4.0.152", "10.01.152"}}) {
+  for (const auto& [version, text] : {std::pair{"4.0.0.1234", "10.01.1234"}, std::pair{"4.0.152", "10.01.152"}}) {
     QCoreApplication::setApplicationVersion(QLatin1String(version));
     EXPECT_EQ(GpxVersionText(), QLatin1String(text)) << version;
   }

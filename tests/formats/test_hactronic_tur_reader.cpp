@@ -8,8 +8,8 @@
 #include "support/fake_main_window.h"
 #include "support/test_files.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <vector>
@@ -63,8 +63,8 @@ QByteArray Record(const Rec& r, int size) {
 
 // The head, the records and the laps as HACtronic writes them.
 QByteArray TurFile(const TurContent& s) {
-  QByteArray f = "HACtronic - Tour\n" + s.Version + "\n1\n1\n" + s.Name + "\n \n \n" + s.Date + "\n" +
-                 s.Start + "\n" + QByteArray::number(s.Comments.size()) + "\n";
+  QByteArray f = "HACtronic - Tour\n" + s.Version + "\n1\n1\n" + s.Name + "\n \n \n" + s.Date + "\n" + s.Start + "\n" +
+                 QByteArray::number(s.Comments.size()) + "\n";
   for (const QByteArray& c : s.Comments) f += c + "\n";
   for (int i = 0; i < 43; ++i) f += "Reserve\n";
   const int n = int(s.Records.size());
@@ -122,7 +122,9 @@ class TurReaderTest : public EmptyImportTest {
 
 TEST_F(TurReaderTest, TheHeadAndTheRecordsOfTheWideLayout) {
   TurContent s;
-  s.Name = "Tour \xC3\xBC" "ber den Berg";  // UTF-8 umlaut pair
+  s.Name =
+      "Tour \xC3\xBC"
+      "ber den Berg";  // UTF-8 umlaut pair
   s.Comments = {"Erste Notiz", "", "Zweite \xC3\x9F"};
   s.Records = {At(0, 0, 0x0110, 150, 100), At(20, 10, 0xFFF6, 160, 101), At(40, 25, 0x0205, 210, 5),
                At(60, 25, 0x0205, 0, 5)};
@@ -132,8 +134,8 @@ TEST_F(TurReaderTest, TheHeadAndTheRecordsOfTheWideLayout) {
   EXPECT_EQ(ImportLastSample, 3);
   EXPECT_EQ(b.TimeText[0], QStringLiteral("10:00:00"));
   EXPECT_EQ(b.TimeText[2], QStringLiteral("10:00:40"));
-  EXPECT_EQ(b.Altitude[0], 272);   // 0x10, 0x01
-  EXPECT_EQ(b.Altitude[1], -10);   // 0xF6, 0xFF
+  EXPECT_EQ(b.Altitude[0], 272);  // 0x10, 0x01
+  EXPECT_EQ(b.Altitude[1], -10);  // 0xF6, 0xFF
   EXPECT_EQ(b.Altitude[2], 517);
   EXPECT_DOUBLE_EQ(b.Temperature[0], 100.0);
   EXPECT_DOUBLE_EQ(b.Temperature[1], -155.0);
@@ -247,16 +249,21 @@ TEST_F(TurReaderTest, LapsLabelTheirSamplesByTimeOfDayOrRidingTime) {
     SCOPED_TRACE(ridingTime);
     Options.SplitTimesAsRidingTime = ridingTime;
     ASSERT_TRUE(Read(s));
-    const QStringList expected =
-        ridingTime ? QStringList{QString(), QString(), QStringLiteral("Marke 1 (00:00:30)"),
-                                 QStringLiteral("Marke 2 (00:01:00)"), QString(),
-                                 QStringLiteral("Ende (00:08:20)")}
-                   : QStringList{QString(), QString(), QStringLiteral("Marke 1 (10:00:30)"),
-                                 QStringLiteral("Marke 2 (10:01:00)"), QString(),
-                                 QStringLiteral("Ende (10:08:20)")};
+    const QStringList expected = ridingTime ? QStringList{QString(),
+                                                          QString(),
+                                                          QStringLiteral("Marke 1 (00:00:30)"),
+                                                          QStringLiteral("Marke 2 (00:01:00)"),
+                                                          QString(),
+                                                          QStringLiteral("Ende (00:08:20)")}
+                                            : QStringList{QString(),
+                                                          QString(),
+                                                          QStringLiteral("Marke 1 (10:00:30)"),
+                                                          QStringLiteral("Marke 2 (10:01:00)"),
+                                                          QString(),
+                                                          QStringLiteral("Ende (10:08:20)")};
     EXPECT_EQ(Comments(5), expected);
-    EXPECT_EQ(laps_, (QStringList{QStringLiteral("30\tMarke 1"), QStringLiteral("60\tMarke 2"),
-                                  QStringLiteral("500\tEnde")}));
+    EXPECT_EQ(laps_,
+              (QStringList{QStringLiteral("30\tMarke 1"), QStringLiteral("60\tMarke 2"), QStringLiteral("500\tEnde")}));
   }
 }
 
@@ -274,8 +281,7 @@ TEST_F(TurReaderTest, AFileCutOffInsideTheRecordsKeepsTheCompleteOnes) {
     SCOPED_TRACE(c.Cut);
     ASSERT_TRUE(Read(whole.left(recordsStart + c.Cut)));
     EXPECT_EQ(ImportLastSample, c.Last);
-    EXPECT_EQ(ImportBuffer->TimeText[c.Last],
-              QString::asprintf("10:%02d:%02d", c.Last * 20 / 60, c.Last * 20 % 60));
+    EXPECT_EQ(ImportBuffer->TimeText[c.Last], QString::asprintf("10:%02d:%02d", c.Last * 20 / 60, c.Last * 20 % 60));
     EXPECT_TRUE(laps_.isEmpty());
   }
   // One record left is no recording.
@@ -332,12 +338,12 @@ TEST_F(TurReaderTest, AHeadThatEndsEarlyOrACountThatIsNoNumberIsAConversionError
   const int countLine = whole.indexOf("\n5\n") + 1;
   const QByteArray cases[] = {
       whole.left(0),
-      whole.left(whole.indexOf("01.06.2005")),                 // before the date
-      whole.left(whole.indexOf("Reserve") + 30),              // inside the unused lines
-      whole.left(countLine),                                  // before the record count
-      QByteArray(whole).replace("\n0\nReserve", "\nkeine\nReserve"),  // comment count
-      QByteArray(whole).replace(countLine, 1, "f"),           // record count
-      QByteArray(whole).replace("\n1\n20\nMarke", "\neins\n20\nMarke"),  // lap count
+      whole.left(whole.indexOf("01.06.2005")),                             // before the date
+      whole.left(whole.indexOf("Reserve") + 30),                           // inside the unused lines
+      whole.left(countLine),                                               // before the record count
+      QByteArray(whole).replace("\n0\nReserve", "\nkeine\nReserve"),       // comment count
+      QByteArray(whole).replace(countLine, 1, "f"),                        // record count
+      QByteArray(whole).replace("\n1\n20\nMarke", "\neins\n20\nMarke"),    // lap count
       QByteArray(whole).replace("\n1\n20\nMarke", "\n1\nzwanzig\nMarke"),  // lap second
   };
   for (const QByteArray& bytes : cases) {
@@ -361,7 +367,7 @@ TEST_F(TurReaderTest, PailheresFromTheCorpus) {
   EXPECT_EQ(info.PeakHeartRate, 184);
   EXPECT_FLOAT_EQ(info.MinTemperature, 15.0f);
   EXPECT_FLOAT_EQ(info.MaxTemperature, 23.0f);
-  EXPECT_EQ(ImportBuffer->TimeText[50], QStringLiteral("14:21:40"));  // 1,000 s
+  EXPECT_EQ(ImportBuffer->TimeText[50], QStringLiteral("14:21:40"));   // 1,000 s
   EXPECT_EQ(ImportBuffer->TimeText[100], QStringLiteral("14:38:20"));  // 2,000 s
 }
 
@@ -377,8 +383,7 @@ TEST_F(TurReaderTest, Hac4AltFromTheCorpus) {
   for (int i = 0; i <= ImportLastSample; ++i)
     if (!ImportBuffer->Comment[i].isEmpty()) ++labels;
   EXPECT_EQ(labels, 9);
-  EXPECT_EQ(ImportBuffer->Comment[ImportLastSample],
-            QStringLiteral("wwwd;29.09.1998;14:54 (14:54:06)"));
+  EXPECT_EQ(ImportBuffer->Comment[ImportLastSample], QStringLiteral("wwwd;29.09.1998;14:54 (14:54:06)"));
 }
 
 }  // namespace

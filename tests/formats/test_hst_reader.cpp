@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/gps_reader_test.h"
 #include "formats/hst_reader.h"
 #include "formats/tcx_line_scheme.h"
 #include "model/geo_utils.h"
@@ -11,7 +12,6 @@
 #include "model/time_utils.h"
 #include "model/track_points.h"
 #include "support/clock_cases.h"
-#include "formats/gps_reader_test.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ QString Point(const HstPoint& p) {
                 "<LongitudeDegrees>11.5</LongitudeDegrees>\n</Position>\n")
                 .arg(QString::number(48.0 + p.km / KmPerDegree, 'f', 10));
   text += QStringLiteral("<AltitudeMeters>500</AltitudeMeters>\n");
-  if (p.heartRate >= 0)
-    text += QStringLiteral("<HeartRateBpm>%1</HeartRateBpm>\n").arg(p.heartRate);
+  if (p.heartRate >= 0) text += QStringLiteral("<HeartRateBpm>%1</HeartRateBpm>\n").arg(p.heartRate);
   if (p.cadence >= 0) text += QStringLiteral("<Cadence>%1</Cadence>\n").arg(p.cadence);
   if (!p.time.isEmpty()) text += QStringLiteral("<Time>2010-01-15T%1Z</Time>\n").arg(p.time);
   return text + QStringLiteral("</Trackpoint>\n");
@@ -50,9 +49,7 @@ QString Lap(const QString& start, const QList<HstPoint>& points) {
   return text + QStringLiteral("</Track>\n</Lap>\n");
 }
 
-QString RunOf(const QString& laps) {
-  return QStringLiteral("<Run>\n") + laps + QStringLiteral("</Run>\n");
-}
+QString RunOf(const QString& laps) { return QStringLiteral("<Run>\n") + laps + QStringLiteral("</Run>\n"); }
 
 QByteArray Hst(const QString& runs) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TrainingCenterDatabase>\n<History>\n"
@@ -64,9 +61,8 @@ QByteArray Hst(const QString& runs) {
 QString SimpleRun(int hour, int points, double firstKm = 0) {
   QList<HstPoint> list;
   for (int i = 0; i < points; ++i)
-    list << HstPoint{firstKm + 0.1 * i, QStringLiteral("%1:%2:00")
-                                            .arg(hour, 2, 10, QLatin1Char('0'))
-                                            .arg(i, 2, 10, QLatin1Char('0'))};
+    list << HstPoint{firstKm + 0.1 * i,
+                     QStringLiteral("%1:%2:00").arg(hour, 2, 10, QLatin1Char('0')).arg(i, 2, 10, QLatin1Char('0'))};
   return RunOf(Lap(QStringLiteral("%1:00:00").arg(hour, 2, 10, QLatin1Char('0')), list));
 }
 
@@ -83,9 +79,8 @@ const QString kFirst = QStringLiteral("2010-01-15T10:00:00Z");
 const QString kImport = QStringLiteral("Garmin HST Import");
 
 TEST_F(HstReaderTest, RunWithPositionsHeartRateOnItsLineAndCadence) {
-  const QString run =
-      RunOf(Lap(QStringLiteral("10:00:00"),
-                {{0, "10:00:00", 120, 80}, {0.1, "10:01:00", -1, -1}, {0.3, "10:02:00", 150, 90}}));
+  const QString run = RunOf(Lap(QStringLiteral("10:00:00"),
+                                {{0, "10:00:00", 120, 80}, {0.1, "10:01:00", -1, -1}, {0.3, "10:02:00", 150, 90}}));
   ASSERT_TRUE(Read(Hst(run), {kFirst}));
   EXPECT_EQ(trackCount_, 1);
   ASSERT_EQ(LastSample, 2);
@@ -99,8 +94,7 @@ TEST_F(HstReaderTest, RunWithPositionsHeartRateOnItsLineAndCadence) {
   EXPECT_EQ(Recording->Cadence[2], 90);
   EXPECT_EQ(Recording->Altitude[1], 500);
   EXPECT_DOUBLE_EQ(Recording->Temperature[1], NoTemperature);
-  EXPECT_NEAR(Recording->Distance[2], GreatCircleKm(48.0, 48.0 + 0.3 / KmPerDegree, 11.5, 11.5),
-              1e-6);
+  EXPECT_NEAR(Recording->Distance[2], GreatCircleKm(48.0, 48.0 + 0.3 / KmPerDegree, 11.5, 11.5), 1e-6);
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("15.01.2010"));
   EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("10:00:00"));
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:02:00"));
@@ -120,22 +114,20 @@ class HstHeartRate : public HstReaderTest, public ::testing::WithParamInterface<
 TEST_P(HstHeartRate, MissingValuesRepeatTheLast) {
   const HeartRateCase& c = GetParam();
   QList<HstPoint> points;
-  for (int i = 0; i < c.read.size(); ++i)
-    points << HstPoint{0.1 * i, QStringLiteral("10:0%1:00").arg(i), c.read[i]};
+  for (int i = 0; i < c.read.size(); ++i) points << HstPoint{0.1 * i, QStringLiteral("10:0%1:00").arg(i), c.read[i]};
   ASSERT_TRUE(Read(Hst(RunOf(Lap(QStringLiteral("10:00:00"), points))), {kFirst}));
   EXPECT_EQ(HeartRates(), c.stored);
   EXPECT_EQ(RecordingInfo->AvgHeartRate, c.average);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HstHeartRate,
-    ::testing::Values(HeartRateCase{"RepeatedAndCounted", {120, -1, -1}, {120, 120, 120}, 120},
-                      HeartRateCase{
-                          "NoneBeforeTheFirst", {-1, 100, -1, 130}, {0, 100, 100, 130}, 110},
-                      // Above the athlete's maximum (190): the first is
-                      // averaged as read, the repeated one as stored.
-                      HeartRateCase{"CappedAtTheMaximum", {200, -1}, {190, 190}, 195}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HstHeartRate,
+                         ::testing::Values(HeartRateCase{"RepeatedAndCounted", {120, -1, -1}, {120, 120, 120}, 120},
+                                           HeartRateCase{
+                                               "NoneBeforeTheFirst", {-1, 100, -1, 130}, {0, 100, 100, 130}, 110},
+                                           // Above the athlete's maximum (190): the first is
+                                           // averaged as read, the repeated one as stored.
+                                           HeartRateCase{"CappedAtTheMaximum", {200, -1}, {190, 190}, 195}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ChoiceCase {
   const char* name;
@@ -151,8 +143,7 @@ class HstChoice : public HstReaderTest, public ::testing::WithParamInterface<Cho
 // Run R1 at 10:00 (2 points) and R2 at 11:00 (3 points).
 TEST_P(HstChoice, RunsChosenByTheirFirstLapStamp) {
   const ChoiceCase& c = GetParam();
-  const bool loaded =
-      Read(Hst(SimpleRun(10, 2) + SimpleRun(11, 3, 1.0)), c.selected, c.interactive);
+  const bool loaded = Read(Hst(SimpleRun(10, 2) + SimpleRun(11, 3, 1.0)), c.selected, c.interactive);
   EXPECT_EQ(loaded, c.samples >= 2);
   EXPECT_EQ(ImportLastSample + 1, c.samples);
   EXPECT_EQ(CommentLines, QStringList(c.importLines, kImport));
@@ -166,12 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         // "Garmin HST Import" at every run start, chosen or not.
         ChoiceCase{"OnlyTheSecond", true, {"2010-01-15T11:00:00Z"}, 3, 2, "2010-01-15 11:00:00"},
         ChoiceCase{"OnlyTheFirst", true, {"2010-01-15T10:00:00Z"}, 2, 1, "2010-01-15 10:00:00"},
-        ChoiceCase{"Both",
-                   true,
-                   {"2010-01-15T10:00:00Z", "2010-01-15T11:00:00Z"},
-                   5,
-                   2,
-                   "2010-01-15 11:00:00"},
+        ChoiceCase{"Both", true, {"2010-01-15T10:00:00Z", "2010-01-15T11:00:00Z"}, 5, 2, "2010-01-15 11:00:00"},
         // Nothing chosen in an interactive import: no run is read.
         // The tour name of a run not chosen stays when none stood before.
         ChoiceCase{"InteractiveEmptySelection", true, {}, 0, 2, "2010-01-15 10:00:00"},
@@ -180,10 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HstReaderTest, LapsBecomeMarkersFromTheSecondLapOn) {
-  const QString run =
-      RunOf(Lap(QStringLiteral("10:00:00"), {{0, "10:00:00"}, {0.1, "10:01:00"}}) +
-            Lap(QStringLiteral("10:01:30"), {{0.2, "10:02:00"}, {0.3, "10:03:00"}}) +
-            Lap(QStringLiteral("10:03:30"), {{0.4, "10:04:00"}, {0.5, "10:05:00"}}));
+  const QString run = RunOf(Lap(QStringLiteral("10:00:00"), {{0, "10:00:00"}, {0.1, "10:01:00"}}) +
+                            Lap(QStringLiteral("10:01:30"), {{0.2, "10:02:00"}, {0.3, "10:03:00"}}) +
+                            Lap(QStringLiteral("10:03:30"), {{0.4, "10:04:00"}, {0.5, "10:05:00"}}));
   ASSERT_TRUE(Read(Hst(run), {kFirst}));
   EXPECT_EQ(Recording->Comment[2], QStringLiteral("WP1 (10:01:30)"));
   EXPECT_EQ(Recording->Comment[4], QStringLiteral("WP2 (10:03:30)"));
@@ -209,9 +194,8 @@ TEST_F(HstReaderTest, ClockRuleCases) {
 }
 
 TEST_F(HstReaderTest, RunAcrossMidnightKeepsPositiveSpeedsAndMovingTime) {
-  const QString run =
-      RunOf(Lap(QStringLiteral("23:59:40"),
-                {{0, "23:59:40"}, {0.1, "23:59:50"}, {0.2, "00:00:10"}, {0.3, "00:00:30"}}));
+  const QString run = RunOf(
+      Lap(QStringLiteral("23:59:40"), {{0, "23:59:40"}, {0.1, "23:59:50"}, {0.2, "00:00:10"}, {0.3, "00:00:30"}}));
   ASSERT_TRUE(Read(Hst(run), {}, false));
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:00:49"));
   const double step = Recording->Distance[2] - Recording->Distance[1];
@@ -223,13 +207,11 @@ TEST_F(HstReaderTest, RunAcrossMidnightKeepsPositiveSpeedsAndMovingTime) {
 // HST runs know no distance jumps: a far point is neither asked about nor
 // left out.
 TEST_F(HstReaderTest, FarPointsAreKept) {
-  const QString run = RunOf(
-      Lap(QStringLiteral("10:00:00"), {{0, "10:00:00"}, {300, "10:01:00"}, {301, "10:02:00"}}));
+  const QString run = RunOf(Lap(QStringLiteral("10:00:00"), {{0, "10:00:00"}, {300, "10:01:00"}, {301, "10:02:00"}}));
   ASSERT_TRUE(Read(Hst(run), {}, false));
   EXPECT_TRUE(dialogs_.questions.isEmpty());
   ASSERT_EQ(ImportLastSample, 2);
-  EXPECT_NEAR(ImportBuffer->Distance[2], GreatCircleKm(48.0, 48.0 + 301 / KmPerDegree, 11.5, 11.5),
-              1e-6);
+  EXPECT_NEAR(ImportBuffer->Distance[2], GreatCircleKm(48.0, 48.0 + 301 / KmPerDegree, 11.5, 11.5), 1e-6);
 }
 
 // A broken transfer: the file ends in the middle of its last track point.
@@ -238,8 +220,7 @@ TEST_F(HstReaderTest, FileCutInsideItsLastTrackPoint) {
   ASSERT_TRUE(Read(whole, {}, false));
   EXPECT_EQ(ImportLastSample, 3);
   const qsizetype last = whole.lastIndexOf("<Trackpoint>");
-  for (const char* cutAfter :
-       {"<LatitudeDegrees>48.00", "<AltitudeMeters>50", "<Time>2010-01-15T10:0"}) {
+  for (const char* cutAfter : {"<LatitudeDegrees>48.00", "<AltitudeMeters>50", "<Time>2010-01-15T10:0"}) {
     SCOPED_TRACE(cutAfter);
     MakeFree();
     CommentLines.clear();
@@ -261,8 +242,7 @@ TEST_F(HstReaderTest, OneLineFileIsBrokenIntoTags) {
 
 TEST_F(HstReaderTest, LatitudeThatIsNoNumberIsAConversionError) {
   QString file = QString::fromUtf8(Hst(SimpleRun(10, 3)));
-  file.replace(QStringLiteral("<LatitudeDegrees>48.0000000000"),
-               QStringLiteral("<LatitudeDegrees>N48"));
+  file.replace(QStringLiteral("<LatitudeDegrees>48.0000000000"), QStringLiteral("<LatitudeDegrees>N48"));
   EXPECT_THROW(Read(file.toUtf8(), {}, false), GpsConversionError);
 }
 

@@ -29,8 +29,7 @@
 namespace {
 
 QByteArray Kml(const QByteArray& body) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml>\r\n<Document>\r\n" + body +
-         "</Document>\r\n</kml>\r\n";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml>\r\n<Document>\r\n" + body + "</Document>\r\n</kml>\r\n";
 }
 
 QByteArray Block(const QByteArray& coordinateLines) {
@@ -101,20 +100,23 @@ TEST_F(KmlPointsTest, PiecesOfACoordinateLine) {
   } cases[] = {
       {"one per line", "9.25,48.5,1\r\n9.5,48.75,2\r\n", {"48.50000000;9.25000000", "48.75000000;9.50000000"}},
       // An empty piece is a point at the position before.
-      {"double blank", "9.25,48.5,1  9.5,48.75,2 9.75,49,3\r\n",
+      {"double blank",
+       "9.25,48.5,1  9.5,48.75,2 9.75,49,3\r\n",
        {"48.50000000;9.25000000", "48.50000000;9.25000000", "48.75000000;9.50000000", "49.00000000;9.75000000"}},
       {"three pieces are one", "9.25,48.5,1 9.5,48.75,2 9.75,49,3\r\n", {"48.50000000;9.25000000"}},
-      {"four pieces are four", "9.25,48.5,1 9.5,48.75,2 9.75,49,3 10,49.25,4\r\n",
+      {"four pieces are four",
+       "9.25,48.5,1 9.5,48.75,2 9.75,49,3 10,49.25,4\r\n",
        {"48.50000000;9.25000000", "48.75000000;9.50000000", "49.00000000;9.75000000", "49.25000000;10.00000000"}},
       // A latitude or longitude that is no number keeps the one before (0 at first).
-      {"no number keeps the one before", "x,48.5,1\r\n9.5,y,2\r\n+9.75,+49\r\n",
+      {"no number keeps the one before",
+       "x,48.5,1\r\n9.5,y,2\r\n+9.75,+49\r\n",
        {"48.50000000;0.00000000", "48.50000000;9.50000000", "49.00000000;9.75000000"}},
       // Every piece of a comment is a point at the position before; an empty
       // line has no piece.
-      {"comment and blank lines", "9.25,48.5,1\r\n<!-- a b c d -->\r\n\r\n",
-       {"48.50000000;9.25000000", "48.50000000;9.25000000", "48.50000000;9.25000000",
-        "48.50000000;9.25000000", "48.50000000;9.25000000", "48.50000000;9.25000000",
-        "48.50000000;9.25000000"}},
+      {"comment and blank lines",
+       "9.25,48.5,1\r\n<!-- a b c d -->\r\n\r\n",
+       {"48.50000000;9.25000000", "48.50000000;9.25000000", "48.50000000;9.25000000", "48.50000000;9.25000000",
+        "48.50000000;9.25000000", "48.50000000;9.25000000", "48.50000000;9.25000000"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -133,8 +135,9 @@ TEST_F(KmlPointsTest, APointOnOneLineDoesNotHideTheBlockAfterIt) {
 
 TEST_F(KmlPointsTest, CoordinatesOnTheTagsLineAreNotRead) {
   QStringList work, points;
-  const QByteArray kml = Kml("<LineString>\r\n<coordinates>9.25,48.5,1 9.5,48.75,2\r\n10,49,3\r\n"
-                             "</coordinates>\r\n</LineString>\r\n");
+  const QByteArray kml =
+      Kml("<LineString>\r\n<coordinates>9.25,48.5,1 9.5,48.75,2\r\n10,49,3\r\n"
+          "</coordinates>\r\n</LineString>\r\n");
   ASSERT_TRUE(LoadKmlPoints(work, points, Archive({{QStringLiteral("doc.kml"), kml}}), true));
   EXPECT_EQ(points, QStringList{"49.00000000;10.00000000"});
 }
@@ -168,8 +171,8 @@ TEST_F(KmlPointsTest, ArchivesWithoutAKmlAtTheRoot) {
 }
 
 TEST_F(KmlPointsTest, NamesLeadingOutsideArePassedOver) {
-  const QStringList entries{"../evil.kml", "/abs.kml", "C:evil.kml", "sub/deep.kml", "sub\\win.kml",
-                            "doc.kml", "later.kml"};
+  const QStringList entries{"../evil.kml",  "/abs.kml", "C:evil.kml", "sub/deep.kml",
+                            "sub\\win.kml", "doc.kml",  "later.kml"};
   EXPECT_EQ(FirstRootZipMember(entries, QStringLiteral("*.kml")), QStringLiteral("doc.kml"));
   EXPECT_EQ(FirstRootZipMember(QStringList{"A.XML", "b.xml"}, QStringLiteral("*.xml")), QStringLiteral("A.XML"));
   EXPECT_TRUE(FirstRootZipMember(QStringList{"a.kmlx", "kml", "a.kml/"}, QStringLiteral("*.kml")).isEmpty());
@@ -185,8 +188,8 @@ TEST_F(KmlPointsTest, NamesLeadingOutsideArePassedOver) {
 }
 
 TEST_F(KmlPointsTest, SketchOnlyWithViewAndSetting) {
-  const QString kmz = Archive(
-      {{QStringLiteral("doc.kml"), Kml(Block("9.25,48.5,400\r\n9.5,48.75,450\r\n9.75,49,500\r\n"))}});
+  const QString kmz =
+      Archive({{QStringLiteral("doc.kml"), Kml(Block("9.25,48.5,400\r\n9.5,48.75,450\r\n9.75,49,500\r\n"))}});
   const struct {
     bool noView;
     bool setting;
@@ -208,8 +211,7 @@ TEST_F(KmlPointsTest, SketchOnlyWithViewAndSetting) {
 TEST_F(KmlPointsTest, TheLoadedRecordingsCoordinatesStayAsTheyAre) {
   // Leading points without a fix take the first real one in the sketch; the
   // loaded recording's list is no part of a preview.
-  const QString kmz =
-      Archive({{QStringLiteral("doc.kml"), Kml(Block("0,0,0\r\n9.25,48.5,400\r\n9.5,48.75,450\r\n"))}});
+  const QString kmz = Archive({{QStringLiteral("doc.kml"), Kml(Block("0,0,0\r\n9.25,48.5,400\r\n9.5,48.75,450\r\n"))}});
   const QStringList loaded{"50.1;8.1;100", "50.2;8.2;110", "50.3;8.3;120"};
   GPSCoordList.SetLines(loaded);
   Options.ShowTrackSketch = true;
@@ -266,8 +268,9 @@ namespace {
 TEST_F(KmlPointsTest, LinesArriveInAnyEncodingAndAnyPieces) {
   // The same block in UTF-8 with a mark, declared Windows-1252 and UTF-16,
   // fed in pieces of every size: the points and names agree.
-  const QByteArray body = "<kml>\r\n<name>H\xC3\xB6he</name>\r\n<LineString>\r\n<coordinates>\r\n"
-                          "9.25,48.5,1\r\n\r\n   \r\n9.5,48.75,2\n10,49,3\r</coordinates>\r\n";
+  const QByteArray body =
+      "<kml>\r\n<name>H\xC3\xB6he</name>\r\n<LineString>\r\n<coordinates>\r\n"
+      "9.25,48.5,1\r\n\r\n   \r\n9.5,48.75,2\n10,49,3\r</coordinates>\r\n";
   const QString text = QString::fromUtf8(body);
   struct Case {
     const char* label;
@@ -278,8 +281,8 @@ TEST_F(KmlPointsTest, LinesArriveInAnyEncodingAndAnyPieces) {
   utf16.append(reinterpret_cast<const char*>(declared16.utf16()), declared16.size() * 2);
   const Case cases[] = {
       {"utf-8 with mark", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n" + body},
-      {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n" +
-                           QByteArray(body).replace("H\xC3\xB6he", "H\xF6he")},
+      {"windows-1252",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n" + QByteArray(body).replace("H\xC3\xB6he", "H\xF6he")},
       {"utf-16", utf16},
   };
   for (const Case& c : cases) {
@@ -305,9 +308,9 @@ TEST_F(KmlPointsTest, LinesArriveInAnyEncodingAndAnyPieces) {
 TEST_F(KmlPointsTest, HundredMegabytesOfEmptyLinesCostAFewMegabytes) {
   // 100 MB of empty lines before the block, deflated: the points come out,
   // the text around them is never held.
-  const RepeatedDeflate stream = DeflateRepeated(
-      QByteArray("\r\n").repeated(1 << 19), 100,
-      "<LineString>\r\n<coordinates>\r\n9.25,48.5,400\r\n9.5,48.75,450\r\n</coordinates>\r\n");
+  const RepeatedDeflate stream =
+      DeflateRepeated(QByteArray("\r\n").repeated(1 << 19), 100,
+                      "<LineString>\r\n<coordinates>\r\n9.25,48.5,400\r\n9.5,48.75,450\r\n</coordinates>\r\n");
   const QString kmz = dir_.filePath(QStringLiteral("empty.kmz"));
   ASSERT_TRUE(WriteBombArchive(kmz, stream, {{"doc.kml"}}));
   QStringList work, points;
@@ -324,8 +327,7 @@ TEST_F(KmlPointsTest, HundredMegabytesOfEmptyLinesCostAFewMegabytes) {
     EXPECT_LT(more, 16 * 1024 * 1024);
   }
   EXPECT_TRUE(dialogs_.messages.isEmpty());
-  std::cout << "[ figures  ] 100 MB of empty lines: " << elapsed << " ms, " << more / 1024
-            << " KB more at the peak\n";
+  std::cout << "[ figures  ] 100 MB of empty lines: " << elapsed << " ms, " << more / 1024 << " KB more at the peak\n";
 }
 
 TEST_F(KmlPointsTest, AKmzOfFourHundredMegabytesIsRefusedWithItsReason) {

@@ -20,8 +20,7 @@ constexpr double KmPerDegree = 111.12;
 
 // ---- Building KML files ----------------------------------------------------------------------
 
-QByteArray Kml(const QString& body, const char* declaration =
-                                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>") {
+QByteArray Kml(const QString& body, const char* declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>") {
   return QByteArray(declaration) + "\r\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\r\n<Document>\r\n" +
          body.toUtf8() + "</Document>\r\n</kml>\r\n";
 }
@@ -35,8 +34,9 @@ QString LineString(const QStringList& coordinateLines) {
 }
 
 QString PointPlacemark(const char* name, const char* coordinate) {
-  return QStringLiteral("<Placemark>\r\n<name>%1</name>\r\n<Point>\r\n<coordinates>%2</coordinates>\r\n"
-                        "</Point>\r\n</Placemark>\r\n")
+  return QStringLiteral(
+             "<Placemark>\r\n<name>%1</name>\r\n<Point>\r\n<coordinates>%2</coordinates>\r\n"
+             "</Point>\r\n</Placemark>\r\n")
       .arg(QLatin1String(name), QLatin1String(coordinate));
 }
 
@@ -53,8 +53,7 @@ class KmlReaderTest : public CoordinateReaderTest {
 // ---- The recording -------------------------------------------------------------------------
 
 TEST_F(KmlReaderTest, LineStringBecomesARecordingWithoutTimes) {
-  const QString body = QStringLiteral("<name>Albtrauf</name>\r\n") +
-                       PointPlacemark("Gipfel", "9.75,48.75,800") +
+  const QString body = QStringLiteral("<name>Albtrauf</name>\r\n") + PointPlacemark("Gipfel", "9.75,48.75,800") +
                        LineString({"9.25,48.5,400", "9.25,48.625,450.5", "9.25,48.75,-3.5"});
   ASSERT_TRUE(Import(Kml(body)));
   EXPECT_EQ(trackCount_, 0);  // left as it was
@@ -118,37 +117,44 @@ struct LineCase {
 TEST_F(KmlReaderTest, CoordinateLines) {
   const LineCase cases[] = {
       {"one per line", {"9.25,48.5,400", "9.5,48.75,500"}, {{48.5, 9.25, 400}, {48.75, 9.5, 500}}},
-      {"explicit signs", {"+009.2500000,+48.5000000,400", "-9.5,-48.75,+500"},
+      {"explicit signs",
+       {"+009.2500000,+48.5000000,400", "-9.5,-48.75,+500"},
        {{48.5, 9.25, 400}, {-48.75, -9.5, 500}}},
       {"without altitude the one before repeats",
-       {"9.25,48.5,400", "9.5,48.75", "9.75,49.0,"}, {{48.5, 9.25, 400}, {48.75, 9.5, 400}, {49.0, 9.75, 400}}},
+       {"9.25,48.5,400", "9.5,48.75", "9.75,49.0,"},
+       {{48.5, 9.25, 400}, {48.75, 9.5, 400}, {49.0, 9.75, 400}}},
       {"first without altitude is 0", {"9.25,48.5", "9.5,48.75,10"}, {{48.5, 9.25, 0}, {48.75, 9.5, 10}}},
       {"halves to even", {"9.25,48.5,512.5", "9.5,48.75,513.5"}, {{48.5, 9.25, 512}, {48.75, 9.5, 514}}},
-      {"altitude before the closing tag", {"9.25,48.5,400", "9.5,48.75,512.3</coordinates>"},
+      {"altitude before the closing tag",
+       {"9.25,48.5,400", "9.5,48.75,512.3</coordinates>"},
        {{48.5, 9.25, 400}, {48.75, 9.5, 512}}},
-      {"altitude that is no number repeats", {"9.25,48.5,400", "9.5,48.75,hoch"},
+      {"altitude that is no number repeats",
+       {"9.25,48.5,400", "9.5,48.75,hoch"},
        {{48.5, 9.25, 400}, {48.75, 9.5, 400}}},
-      {"tag without a number gives 0", {"9.25,48.5,400", "9.5,48.75,x</coordinates>"},
+      {"tag without a number gives 0",
+       {"9.25,48.5,400", "9.5,48.75,x</coordinates>"},
        {{48.5, 9.25, 400}, {48.75, 9.5, 0}}},
-      {"four per line read one by one", {"9.25,48.5,1 9.5,48.75,2 9.75,49,3 10,49.25,4"},
+      {"four per line read one by one",
+       {"9.25,48.5,1 9.5,48.75,2 9.75,49,3 10,49.25,4"},
        {{48.5, 9.25, 1}, {48.75, 9.5, 2}, {49.0, 9.75, 3}, {49.25, 10.0, 4}}},
       {"two per line", {"9.25,48.5,1 9.5,48.75,2"}, {{48.5, 9.25, 1}, {48.75, 9.5, 2}}},
       // Exactly three pieces are one coordinate: the whole line, its third
       // field the rest of the line (no number, so the altitude before).
-      {"three per line are one", {"8,47,7", "9.25,48.5,1 9.5,48.75,2 9.75,49,3"},
-       {{47.0, 8.0, 7}, {48.5, 9.25, 7}}},
-      {"three per line as the first are one at altitude 0", {"9.25,48.5,1 9.5,48.75,2 9.75,49,3", "8,47,7"},
+      {"three per line are one", {"8,47,7", "9.25,48.5,1 9.5,48.75,2 9.75,49,3"}, {{47.0, 8.0, 7}, {48.5, 9.25, 7}}},
+      {"three per line as the first are one at altitude 0",
+       {"9.25,48.5,1 9.5,48.75,2 9.75,49,3", "8,47,7"},
        {{48.5, 9.25, 0}, {47.0, 8.0, 7}}},
-      {"a blank after each comma", {"9.25, 48.5, 400", "9.5, 48.75, 500"},
-       {{48.5, 9.25, 400}, {48.75, 9.5, 500}}},
-      {"a double blank ends the line", {"9.25,48.5,1  9.5,48.75,2 9.75,49,3", "10,49.25,4"},
+      {"a blank after each comma", {"9.25, 48.5, 400", "9.5, 48.75, 500"}, {{48.5, 9.25, 400}, {48.75, 9.5, 500}}},
+      {"a double blank ends the line",
+       {"9.25,48.5,1  9.5,48.75,2 9.75,49,3", "10,49.25,4"},
        {{48.5, 9.25, 1}, {49.25, 10.0, 4}}},
       // The empty piece of a double blank makes three pieces of two
       // coordinates: one coordinate, the rest of the line its altitude.
-      {"two coordinates and a double blank are one", {"8,47,7", "9.25,48.5,1  9.5,48.75,2"},
+      {"two coordinates and a double blank are one",
+       {"8,47,7", "9.25,48.5,1  9.5,48.75,2"},
        {{47.0, 8.0, 7}, {48.5, 9.25, 7}}},
-      {"comments between coordinates", {"9.25,48.5,1", "<!-- bat: 89% (3473) -->", "<!-- x -->",
-                                        "9.5,48.75,2"},
+      {"comments between coordinates",
+       {"9.25,48.5,1", "<!-- bat: 89% (3473) -->", "<!-- x -->", "9.5,48.75,2"},
        {{48.5, 9.25, 1}, {48.75, 9.5, 2}}},
       {"blank lines", {"9.25,48.5,1", "", "   ", "9.5,48.75,2"}, {{48.5, 9.25, 1}, {48.75, 9.5, 2}}},
   };
@@ -196,21 +202,25 @@ TEST_F(KmlReaderTest, CoordinatesOnTheTagLineAndFilesOnOneLine) {
       {"the whole block on the tag's line",
        Kml("<Placemark>\r\n<LineString>\r\n<coordinates>9.25,48.5,1 9.5,48.75,2 9.75,49,3 10,49.25,4"
            "</coordinates>\r\n</LineString>\r\n</Placemark>\r\n"),
-       {48.5, 48.75, 49, 49.25}, 4},
+       {48.5, 48.75, 49, 49.25},
+       4},
       {"the block begins on the tag's line",
        Kml("<LineString>\r\n<coordinates>9.25,48.5,1\r\n9.5,48.75,2\r\n9.75,49,3\r\n"
            "</coordinates>\r\n</LineString>\r\n"),
-       {48.5, 48.75, 49}, 3},
+       {48.5, 48.75, 49},
+       3},
       {"a file on one line",
        "<?xml version=\"1.0\"?><kml><Document><name>Eins</name><Placemark><Point><coordinates>8,47,100"
        "</coordinates></Point></Placemark><Placemark><LineString><coordinates>9.25,48.5,1 "
        "9.5,48.75,2</coordinates></LineString></Placemark></Document></kml>",
-       {48.5, 48.75}, 2},
+       {48.5, 48.75},
+       2},
       {"a document on one line after its declaration",
        "<?xml version='1.0' encoding='UTF-8'?>\n<kml xmlns='http://www.opengis.net/kml/2.2'><Document>"
        "<Placemark><name>Eins</name><LineString><tessellate>1</tessellate><coordinates>\t9.25,48.5,1 "
        "9.5,48.75,2 </coordinates></LineString></Placemark></Document></kml>\n",
-       {48.5, 48.75}, 2},
+       {48.5, 48.75},
+       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -226,8 +236,9 @@ TEST_F(KmlReaderTest, CoordinatesOnTheTagLineAndFilesOnOneLine) {
 TEST_F(KmlReaderTest, PointPlacemarksAreSkippedAndEveryBlockIsRead) {
   const QString body = QStringLiteral("<name>Dokument</name>\r\n") + PointPlacemark("Start", "8,47,100") +
                        LineString({"9.25,48.5,1", "9.5,48.75,2"}) +
-                       QStringLiteral("<Placemark>\r\n<Point>\r\n<coordinates>\r\n8,47,100\r\n</coordinates>\r\n"
-                                      "</Point>\r\n</Placemark>\r\n") +
+                       QStringLiteral(
+                           "<Placemark>\r\n<Point>\r\n<coordinates>\r\n8,47,100\r\n</coordinates>\r\n"
+                           "</Point>\r\n</Placemark>\r\n") +
                        LineString({"10,49,3", "10.25,49.25,4"});
   ASSERT_TRUE(Import(Kml(body)));
   ASSERT_EQ(LastSample, 3);
@@ -238,8 +249,9 @@ TEST_F(KmlReaderTest, PointPlacemarksAreSkippedAndEveryBlockIsRead) {
 }
 
 TEST_F(KmlReaderTest, APointOnOneLineDoesNotHideTheBlocksAfterIt) {
-  const QString body = QStringLiteral("<Placemark>\r\n<Point><coordinates>8,47,100</coordinates></Point>\r\n</Placemark>\r\n") +
-                       LineString({"9.25,48.5,1", "9.5,48.75,2"});
+  const QString body =
+      QStringLiteral("<Placemark>\r\n<Point><coordinates>8,47,100</coordinates></Point>\r\n</Placemark>\r\n") +
+      LineString({"9.25,48.5,1", "9.5,48.75,2"});
   ASSERT_TRUE(Import(Kml(body)));
   EXPECT_EQ(LastSample, 1);
   EXPECT_DOUBLE_EQ(At(0).latitude, 48.5);
@@ -253,8 +265,9 @@ TEST_F(KmlReaderTest, TourNamesByTheDeclaredEncoding) {
   } cases[] = {
       {"utf-8", Kml(QStringLiteral("<name>Müller’s Runde</name>\r\n") + LineString({"9,48,1", "9,48.5,1"})),
        QStringLiteral("Müller’s Runde")},
-      {"latin-1", QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<kml>\r\n<name>M\xFCller</name>\r\n") +
-                      LineString({"9,48,1", "9,48.5,1"}).toLatin1() + "</kml>\r\n",
+      {"latin-1",
+       QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<kml>\r\n<name>M\xFCller</name>\r\n") +
+           LineString({"9,48,1", "9,48.5,1"}).toLatin1() + "</kml>\r\n",
        QStringLiteral("Müller")},
       {"cdata", Kml(QStringLiteral("<name><![CDATA[A & B]]></name>\r\n") + LineString({"9,48,1", "9,48.5,1"})),
        QStringLiteral("A & B")},
@@ -330,8 +343,7 @@ TEST_P(KmlCutFile, LoadsTheCoordinatesBeforeTheCut) {
   EXPECT_NE(p.latitude, 0.0);
   // Sample 1327 is the coordinate before the cut one, whole.
   const qsizetype before = whole.lastIndexOf("\r\n+", at - 3) + 2;
-  const QList<QByteArray> fields =
-      whole.mid(before, whole.indexOf("\r\n", before) - before).trimmed().split(',');
+  const QList<QByteArray> fields = whole.mid(before, whole.indexOf("\r\n", before) - before).trimmed().split(',');
   ASSERT_EQ(fields.size(), 3);
   EXPECT_NEAR(p.latitude, fields[1].toDouble(), 1e-6);
   EXPECT_NEAR(p.longitude, fields[0].toDouble(), 1e-6);
@@ -372,7 +384,10 @@ TEST_F(KmlReaderTest, Corpus) {
   } table[] = {
       // The 64-point track and the 46-point route, one after the other.
       {"earth-expertgps.kml", 110, "GPS device", {30.062183, -91.610350, 1}, {0, 0, 0}},
-      {"skydrop.kml", 1329, "Flight log from 21.08.2017 @ 17:00", {48.2662716, 8.5155383, 768},
+      {"skydrop.kml",
+       1329,
+       "Flight log from 21.08.2017 @ 17:00",
+       {48.2662716, 8.5155383, 768},
        {48.2666850, 8.5141550, 753}},
       {"segmented_tracks.kml", 46, nullptr, {0, 0, 0}, {0, 0, 0}},
       // gx:Track only, no coordinate block.

@@ -234,8 +234,8 @@ TEST_F(CicloMemoryImage, RecordsBeforeTheEndRecordMustLieInsideTheImage) {
   BinaryImage pro(2);
   SetProHeader(pro);
   AddBinaryTour(pro, TourLayout{.Header = 20, .Mode = 0x03, .FirstKind = false}, 20, true);
-  pro.Set16(20, 2, 0);      // end record at address 0
-  pro.Set16(0, 2, 20 * 16); // which points back at the header
+  pro.Set16(20, 2, 0);       // end record at address 0
+  pro.Set16(0, 2, 20 * 16);  // which points back at the header
   EXPECT_EQ(Scan(pro.Bytes()), CicloStatus::NoUsableTour);
   // The same tour with its real end record is listed.
   BinaryImage good(2);
@@ -266,7 +266,8 @@ TEST_F(CicloMemoryImage, BadBcdDigitInOneHeaderDropsOnlyThatTour) {
   QStringList list;
   ASSERT_EQ(Scan(image.Bytes(), &list), CicloStatus::Ok);
   ASSERT_EQ(list.size(), 2);
-  EXPECT_TRUE(list[1].startsWith(QStringLiteral("2E;11:00;01.01.2008;00:18:45;5,70;200;1605;"))) << list[1].toStdString();
+  EXPECT_TRUE(list[1].startsWith(QStringLiteral("2E;11:00;01.01.2008;00:18:45;5,70;200;1605;")))
+      << list[1].toStdString();
 
   // The same damage in the date of the only tour leaves none.
   TextImage single = WorkedExample();
@@ -305,9 +306,7 @@ TEST_F(CicloMemoryImage, TourDatedAfterTheTransferBelongsToTheYearBefore) {
 }
 
 TEST_F(CicloMemoryImage, StartAltitudeAboveSixtyThousandIsNegative) {
-  const struct {
-    int word, expected;
-  } cases[] = {{65526, -10}, {60000, 60000}, {60001, -5535}};
+  const struct { int word, expected; } cases[] = {{65526, -10}, {60000, 60000}, {60001, -5535}};
   for (const auto& c : cases) {
     TextImage image;
     SetHac4Header(image);
@@ -327,17 +326,24 @@ TEST_F(CicloMemoryImage, TourAcrossTheRingEndIsMeasuredWhole) {
   QStringList list;
   ASSERT_EQ(Scan(image.Bytes(), &list), CicloStatus::Ok);
   ASSERT_EQ(list.size(), 2);
-  EXPECT_EQ(list[1], QStringLiteral("2E;10:00;31.12.2007;00:18:45;5,70;200;%1;%2;20")
-                         .arg(5 + 40 * 2043)
-                         .arg(5 + 40 * 25));
+  EXPECT_EQ(list[1],
+            QStringLiteral("2E;10:00;31.12.2007;00:18:45;5,70;200;%1;%2;20").arg(5 + 40 * 2043).arg(5 + 40 * 25));
 }
 
 TEST_F(CicloMemoryImage, TourLinesOfTheBinaryModels) {
   BinaryImage pro(2);
   SetProHeader(pro);
   // Mode 0x02: 10 s. Start 09:05 on 04.03.
-  AddBinaryTour(pro, TourLayout{.Header = 20, .DataRecords = 4, .Mode = 0x02, .Hour = 9, .Minute = 5,
-                              .Month = 3, .Day = 4, .StartAltitude = 350, .EndByte = 25},
+  AddBinaryTour(pro,
+                TourLayout{.Header = 20,
+                           .DataRecords = 4,
+                           .Mode = 0x02,
+                           .Hour = 9,
+                           .Minute = 5,
+                           .Month = 3,
+                           .Day = 4,
+                           .StartAltitude = 350,
+                           .EndByte = 25},
                 20, true);
   QStringList list;
   ASSERT_EQ(Scan(pro.Bytes(), &list), CicloStatus::Ok);
@@ -347,15 +353,16 @@ TEST_F(CicloMemoryImage, TourLinesOfTheBinaryModels) {
 
   BinaryImage h5(3);
   SetH5LayoutB(h5);
-  AddBinaryTour(h5, TourLayout{.Header = 130, .DataRecords = 3, .Mode = 0x11, .Hour = 7, .Minute = 3,
-                             .Month = 5, .Day = 6, .EndByte = 7},
-                128, false);
+  AddBinaryTour(
+      h5,
+      TourLayout{
+          .Header = 130, .DataRecords = 3, .Mode = 0x11, .Hour = 7, .Minute = 3, .Month = 5, .Day = 6, .EndByte = 7},
+      128, false);
   ASSERT_EQ(Scan(h5.Bytes(), &list), CicloStatus::Ok);
   ASSERT_EQ(list.size(), 2);
   // 5 s; n = 2: 60 s + 7 s; 12 + 2 words.
   EXPECT_TRUE(list[1].startsWith(QStringLiteral("11;07:03;06.05.")));
-  EXPECT_TRUE(list[1].endsWith(QStringLiteral(";00:01:07;1,40;200;2086;2150;5")))
-      << list[1].toStdString();
+  EXPECT_TRUE(list[1].endsWith(QStringLiteral(";00:01:07;1,40;200;2086;2150;5"))) << list[1].toStdString();
 }
 
 }  // namespace

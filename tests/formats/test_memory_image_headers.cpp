@@ -36,9 +36,7 @@ class CicloDeviceHeader : public ::testing::Test {
     return result;
   }
 
-  static QDateTime Noon(int year, int month, int day) {
-    return QDateTime(QDate(year, month, day), QTime(12, 0));
-  }
+  static QDateTime Noon(int year, int month, int day) { return QDateTime(QDate(year, month, day), QTime(12, 0)); }
 
   QTemporaryDir dir_;
 };
@@ -77,9 +75,12 @@ TEST_F(CicloDeviceHeader, Hac4RidingTimeFromTheBcdWords) {
   const struct {
     int w3, w4;
     const char* expected;
-  } cases[] = {{0x0512, 0x0030, "1205:30"}, {0x0500, 0x0030, "05:30"}, {0x0001, 0x0015, "100:15"},
+  } cases[] = {{0x0512, 0x0030, "1205:30"},
+               {0x0500, 0x0030, "05:30"},
+               {0x0001, 0x0015, "100:15"},
                // Digits that are not decimal show no riding time.
-               {0x05A2, 0x0030, "00:00"}, {0x0500, 0x003F, "00:00"}};
+               {0x05A2, 0x0030, "00:00"},
+               {0x0500, 0x003F, "00:00"}};
   for (const auto& c : cases) {
     TextImage image;
     SetHac4Header(image);
@@ -94,8 +95,10 @@ TEST_F(CicloDeviceHeader, TextModelCodes) {
     int code;
     const char* model;
     int kind;
-  } cases[] = {{0xB723, "B723", CicloKind::Cm414m}, {0xB735, "B735", CicloKind::Hac4},
-               {0xB734, "B734", CicloKind::Hac4},   {0xB715, "B715", CicloKind::Hac4},
+  } cases[] = {{0xB723, "B723", CicloKind::Cm414m},
+               {0xB735, "B735", CicloKind::Hac4},
+               {0xB734, "B734", CicloKind::Hac4},
+               {0xB715, "B715", CicloKind::Hac4},
                {0x1234, "B715", CicloKind::Hac4}};
   for (const auto& c : cases) {
     TextImage image;
@@ -179,28 +182,28 @@ TEST_F(CicloDeviceHeader, Cm414mValuesAndLineZero) {
 BinaryImage ProWithTotals() {
   BinaryImage pro(2);
   SetProHeader(pro);
-  pro.Set(16, 6, 67);        // bike 1 tens of metres
-  pro.Set(16, 8, 5);         // bike 2
-  pro.Set16(16, 10, 1234);   // ascent 1 low
-  pro.Set16(16, 12, 55);     // ascent 2 low
-  pro.Set16(17, 2, 2);       // ascent 1 high
+  pro.Set(16, 6, 67);       // bike 1 tens of metres
+  pro.Set(16, 8, 5);        // bike 2
+  pro.Set16(16, 10, 1234);  // ascent 1 low
+  pro.Set16(16, 12, 55);    // ascent 2 low
+  pro.Set16(17, 2, 2);      // ascent 1 high
   pro.Set16(17, 4, 0);
-  pro.Set16(17, 10, 1);      // distance 1 ten-thousands
+  pro.Set16(17, 10, 1);  // distance 1 ten-thousands
   pro.Set16(17, 12, 0);
-  pro.Set16(17, 14, 2345);   // distance 1 km
-  pro.Set16(18, 0, 678);     // distance 2 km
-  pro.Set(18, 2, 0x15);      // seconds
-  pro.Set(18, 3, 0x42);      // minutes
-  pro.Set(18, 6, 0x23);      // hours
-  pro.Set(18, 7, 0x01);      // hundreds of hours
+  pro.Set16(17, 14, 2345);  // distance 1 km
+  pro.Set16(18, 0, 678);    // distance 2 km
+  pro.Set(18, 2, 0x15);     // seconds
+  pro.Set(18, 3, 0x42);     // minutes
+  pro.Set(18, 6, 0x23);     // hours
+  pro.Set(18, 7, 0x01);     // hundreds of hours
   pro.Set(18, 4, 0x05);
   pro.Set(18, 5, 0x10);
   pro.Set(18, 8, 0x07);
-  pro.Set(18, 12, 0x89);     // energy units "0789"
+  pro.Set(18, 12, 0x89);  // energy units "0789"
   pro.Set(18, 13, 0x07);
-  pro.Set(18, 14, 0x12);     // thousands "0012"
-  pro.Set16(19, 0, 4321);    // descent 1 low
-  pro.Set16(19, 8, 1);       // descent 1 high
+  pro.Set(18, 14, 0x12);   // thousands "0012"
+  pro.Set16(19, 0, 4321);  // descent 1 low
+  pro.Set16(19, 8, 1);     // descent 1 high
   pro.Set16(19, 2, 99);
   return pro;
 }
@@ -239,7 +242,7 @@ TEST_F(CicloDeviceHeader, ProExtendedHeaderIsReadAndSummed) {
     set16(0, 0, 480);   // start altitude
     set16(0, 6, 2096);  // wheel 1
     set16(0, 8, 2070);
-    e[0][11] = 0x10;    // sex bit set: female
+    e[0][11] = 0x10;  // sex bit set: female
     set16(0, 12, 88);
     set16(1, 0, 72);
     set16(1, 2, 41);
@@ -317,14 +320,14 @@ TEST_F(CicloDeviceHeader, H5LayoutBTotalsClampNegativeValues) {
 TEST_F(CicloDeviceHeader, H5LayoutAKeepsNegativeTotals) {
   BinaryImage h5(3);
   SetH5LayoutA(h5);
-  h5.Set32(7, 2, 7200);      // riding time 1
-  h5.Set32(7, 6, 5000);      // distance 1
-  h5.Set32(7, 10, -90);      // riding time 2: shown by its size
-  h5.Set16(7, 14, 0x1234);   // distance 2, low half; the high half is the detection word
-  h5.Set32(8, 10, -5);       // ascent 1
-  h5.Set16(8, 14, 100);      // descent 1 across R8/R9
+  h5.Set32(7, 2, 7200);     // riding time 1
+  h5.Set32(7, 6, 5000);     // distance 1
+  h5.Set32(7, 10, -90);     // riding time 2: shown by its size
+  h5.Set16(7, 14, 0x1234);  // distance 2, low half; the high half is the detection word
+  h5.Set32(8, 10, -5);      // ascent 1
+  h5.Set16(8, 14, 100);     // descent 1 across R8/R9
   h5.Set16(9, 0, 0);
-  h5.Set32(11, 10, 777);     // energy
+  h5.Set32(11, 10, 777);  // energy
   AddBinaryTour(h5, TourLayout{.Header = 130, .Mode = 0x03}, 128, false);
   const Result r = Scan(h5.Bytes(), Noon(2019, 4, 3));
   EXPECT_EQ(r.Status, CicloStatus::Ok);
@@ -347,7 +350,8 @@ TEST_F(CicloDeviceHeader, H5ModelCodes) {
   const struct {
     int b0, b1;
     int status;
-  } cases[] = {{0x42, 0x4F, CicloStatus::Ok}, {0xFF, 0xFF, CicloStatus::Ok}, {0x31, 0xC8, CicloStatus::UnknownComputer}};
+  } cases[] = {
+      {0x42, 0x4F, CicloStatus::Ok}, {0xFF, 0xFF, CicloStatus::Ok}, {0x31, 0xC8, CicloStatus::UnknownComputer}};
   for (const auto& c : cases) {
     BinaryImage h5(3);
     SetH5LayoutB(h5);

@@ -30,8 +30,7 @@ class CicloTourDecoding : public EmptyImportTest {
   }
 
   // Scans the file and extracts its first tour, as the raw-data window does.
-  bool ExtractFirst(const QString& file, const QString& modelCode = QString(),
-                    QString* tourLine = nullptr) {
+  bool ExtractFirst(const QString& file, const QString& modelCode = QString(), QString* tourLine = nullptr) {
     std::unique_ptr<TCicloDirekt> scan = CreateCicloDecoderForClass(ProbeCicloRawFile(file));
     scan->FileName = file;
     const int status = scan->ScanTours();
@@ -136,9 +135,7 @@ TEST_F(CicloTourDecoding, DataModeAndHeartRateStepPerModel) {
 TEST_F(CicloTourDecoding, HeartRateIsCappedOnlyWhenAMaximumIsKnown) {
   // +7 steps, times 2: 14 beats a sample from 100.
   const QString file = Write(Worked(TourLayout{.SampleWord = 0x700A}).Bytes());
-  const struct {
-    int maxHeartRate, peak;
-  } cases[] = {{0, 100 + 14 * 57}, {150, 150}};
+  const struct { int maxHeartRate, peak; } cases[] = {{0, 100 + 14 * 57}, {150, 150}};
   for (const auto& c : cases) {
     Options.MaxHeartRate = static_cast<quint16>(c.maxHeartRate);
     ASSERT_TRUE(Extract(file, CicloKind::Hac4, 805, 1245));
@@ -293,7 +290,8 @@ TEST_F(CicloTourDecoding, ExtractionFailsOnAnImageThatNoLongerHoldsTheTour) {
 TEST_F(CicloTourDecoding, H5CadenceNextToTheClosingRecordStaysEmpty) {
   BinaryImage h5(3);
   SetH5LayoutB(h5);
-  AddBinaryTour(h5, TourLayout{.Header = 130, .DataRecords = 4, .Mode = 0x03, .Cadence = 90, .EndByte = 110}, 128, false);
+  AddBinaryTour(h5, TourLayout{.Header = 130, .DataRecords = 4, .Mode = 0x03, .Cadence = 90, .EndByte = 110}, 128,
+                false);
   // What an earlier import left in the buffer.
   for (int i = 0; i <= 30; ++i) ImportBuffer->Cadence[i] = 77;
   ASSERT_TRUE(ExtractFirst(Write(h5.Bytes())));

@@ -24,10 +24,10 @@ constexpr double kFloat = 5e-6;
 
 QStringList Overlay(const QStringList& points, const char* count = nullptr) {
   QStringList lines{"[Symbol 1]", "Typ=3", "Group=1", "Col=3", "Zoom=1", "Size=102", "Art=1"};
-  lines << QStringLiteral("Punkte=") +
-               (count ? QLatin1String(count) : QString::number(points.size() / 2));
+  lines << QStringLiteral("Punkte=") + (count ? QLatin1String(count) : QString::number(points.size() / 2));
   lines << points;
-  lines << QString() << "[Overlay]" << "Symbols=1";
+  lines << QString() << "[Overlay]"
+        << "Symbols=1";
   return lines;
 }
 
@@ -86,7 +86,8 @@ TEST_F(OvlReaderTest, PairsAndTheirKeys) {
       {"other keys", {"A=8.5", "B=47.5", "Lon=9.25", "Lat=48.5"}, {{47.5, 8.5}, {48.5, 9.25}}},
       // A Y line before its X line does not swap latitude and longitude.
       {"y before x", {"YKoord0=47.5", "XKoord0=8.5", "ykoord1=48.5", "xkoord1=9.25"}, {{47.5, 8.5}, {48.5, 9.25}}},
-      {"blanks and case", {"  XKOORD0=8.5 ", "YKoord0= 47.5", "XKoord1=+9.25", "YKoord1=48.5"},
+      {"blanks and case",
+       {"  XKOORD0=8.5 ", "YKoord0= 47.5", "XKoord1=+9.25", "YKoord1=48.5"},
        {{47.5, 8.5}, {48.5, 9.25}}},
   };
   for (const auto& c : cases) {
@@ -103,10 +104,15 @@ TEST_F(OvlReaderTest, PairsAndTheirKeys) {
 
 TEST_F(OvlReaderTest, OnlyTheFirstPolylineAfterSymbolOne) {
   QStringList lines{"[Symbol 2]", "Typ=3", "Punkte=2", "XKoord0=1", "YKoord0=2", "XKoord1=3", "YKoord1=4"};
-  lines << Overlay({"XKoord0=8.5", "YKoord0=47.5", "XKoord1=9.25", "YKoord1=48.5", "XKoord2=9.5",
-                    "YKoord2=48.75"},
+  lines << Overlay({"XKoord0=8.5", "YKoord0=47.5", "XKoord1=9.25", "YKoord1=48.5", "XKoord2=9.5", "YKoord2=48.75"},
                    "2");
-  lines << "[Symbol 3]" << "Typ=3" << "Punkte=2" << "XKoord0=5" << "YKoord0=6" << "XKoord1=7" << "YKoord1=8";
+  lines << "[Symbol 3]"
+        << "Typ=3"
+        << "Punkte=2"
+        << "XKoord0=5"
+        << "YKoord0=6"
+        << "XKoord1=7"
+        << "YKoord1=8";
   ASSERT_TRUE(Read(lines));
   ASSERT_EQ(LastSample, 1);  // the count decides, not the lines
   EXPECT_NEAR(At(1).latitude, 48.5, kFloat);
@@ -117,7 +123,8 @@ TEST_F(OvlReaderTest, NoPolylineIsAnUnknownFormat) {
     const char* label;
     QStringList lines;
   } cases[] = {
-      {"no symbol 1", {"[Symbol 2]", "Typ=3", "Punkte=2", "XKoord0=8.5", "YKoord0=47.5", "XKoord1=8.6", "YKoord1=47.6"}},
+      {"no symbol 1",
+       {"[Symbol 2]", "Typ=3", "Punkte=2", "XKoord0=8.5", "YKoord0=47.5", "XKoord1=8.6", "YKoord1=47.6"}},
       {"no type 3", {"[Symbol 1]", "Typ=2", "Punkte=2", "XKoord0=8.5", "YKoord0=47.5", "XKoord1=8.6", "YKoord1=47.6"}},
       {"one point", Overlay({"XKoord0=8.5", "YKoord0=47.5"})},
       {"no points", Overlay({}, "0")},
@@ -153,8 +160,8 @@ TEST_F(OvlReaderTest, ValuesThatAreNoNumbersAreConversionErrors) {
 
 TEST_F(OvlReaderTest, ACountLargerThanTheLinesIsAConversionErrorWithoutReading) {
   // Three points promised, two and a half written: the list ends first.
-  QStringList lines{"[Symbol 1]", "Typ=3", "Punkte=3", "XKoord0=8.5", "YKoord0=47.5",
-                    "XKoord1=8.6", "YKoord1=47.6", "XKoord2=8.7"};
+  QStringList lines{"[Symbol 1]",   "Typ=3",       "Punkte=3",     "XKoord0=8.5",
+                    "YKoord0=47.5", "XKoord1=8.6", "YKoord1=47.6", "XKoord2=8.7"};
   EXPECT_THROW(Read(lines), GpsConversionError);
   EXPECT_EQ(GPSCoordList.Count(), 0);  // nothing was read
   EXPECT_EQ(ImportLastSample, -1);
@@ -172,7 +179,8 @@ TEST_F(OvlReaderTest, FilesOfMoreThan55000LinesAreRefused) {
   // the file too long for a recording.
   QStringList points;
   for (int i = 0; i < 27500; ++i)
-    points << QStringLiteral("XKoord%1=9.25").arg(i) << QStringLiteral("YKoord%1=%2").arg(i).arg(48.0 + i * 1e-5, 0, 'f', 5);
+    points << QStringLiteral("XKoord%1=9.25").arg(i)
+           << QStringLiteral("YKoord%1=%2").arg(i).arg(48.0 + i * 1e-5, 0, 'f', 5);
   EXPECT_FALSE(Read(Overlay(points)));
   EXPECT_EQ(Warnings(), QStringList{QStringLiteral("\rImportdatensatz übersteigt das Limit von 55000 Datenpunkten!")});
   EXPECT_EQ(GPSCoordList.Count(), 0);

@@ -63,10 +63,11 @@ TEST_F(OvlWriter, WritesTheOverlayLinesWithTheNamePartOfTheFile) {
 }
 
 TEST_F(OvlWriter, ReplacesAnExistingFile) {
-  ASSERT_TRUE(WriteFile(OvlPath("a.ovl"), "old and longer than the new file ........................"
-                                           "..........................................................."
-                                           "..........................................................."
-                                           "..........................................................."));
+  ASSERT_TRUE(WriteFile(OvlPath("a.ovl"),
+                        "old and longer than the new file ........................"
+                        "..........................................................."
+                        "..........................................................."
+                        "..........................................................."));
   EXPECT_TRUE(WriteOvl(2, QStringLiteral("a.kvq"), true).Written());
   EXPECT_EQ(ReadAll(OvlPath("a.ovl")), kThreePoints);
 }
@@ -131,9 +132,9 @@ TEST_F(OvlWriter, AFailedReplacementLeavesTheOldEntryAndNoTemporaryFile) {
   EXPECT_EQ(result.Status, GpsWriteStatus::Failed);
   EXPECT_FALSE(result.Error.isEmpty());
   EXPECT_EQ(ReadAll(OvlPath("t.ovl/keep.txt")), "kept");
-  EXPECT_EQ(QDir(work_.path() + QStringLiteral("/OVL"))
-                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList{QStringLiteral("t.ovl")});
+  EXPECT_EQ(
+      QDir(work_.path() + QStringLiteral("/OVL")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+      QStringList{QStringLiteral("t.ovl")});
   EXPECT_TRUE(dialogs_.messages.isEmpty());
 }
 

@@ -1,3 +1,4 @@
+#include "formats/gps_reader_test.h"
 #include "formats/pcx5_reader.h"
 #include "formats/track_chooser_window.h"
 #include "model/geo_utils.h"
@@ -6,24 +7,21 @@
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "model/track_points.h"
+#include "support/chooser_takes_preselection.h"
 #include "support/clock_cases.h"
 #include "support/corpus.h"
-#include "formats/gps_reader_test.h"
-#include "support/chooser_takes_preselection.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kLimitWarning =
-    QStringLiteral("\rImportdatensatz übersteigt das Limit von 55000 Datenpunkten!");
+const QString kLimitWarning = QStringLiteral("\rImportdatensatz übersteigt das Limit von 55000 Datenpunkten!");
 
 // ---- Building PCX5 files -----------------------------------------------------------------------
 
 QString Head(const char* units = "DM") {
-  return QStringLiteral(
-             "H  SOFTWARE NAME & VERSION\nI  PCX5 2.09\n\nH  COORDINATE SYSTEM\nU  LAT LON %1\n\n")
+  return QStringLiteral("H  SOFTWARE NAME & VERSION\nI  PCX5 2.09\n\nH  COORDINATE SYSTEM\nU  LAT LON %1\n\n")
       .arg(QLatin1String(units));
 }
 QString Track(const QString& name, const QString& points) {
@@ -32,12 +30,10 @@ QString Track(const QString& name, const QString& points) {
 }
 QString Pt(const char* lat, const char* lon, const char* date, const char* time, const char* alt) {
   return QStringLiteral("T  %1 %2 %3 %4 %5\n")
-      .arg(QLatin1String(lat), QLatin1String(lon), QLatin1String(date), QLatin1String(time),
-           QLatin1String(alt));
+      .arg(QLatin1String(lat), QLatin1String(lon), QLatin1String(date), QLatin1String(time), QLatin1String(alt));
 }
 // A point on the meridian 9.25 (09° 15'), Minutes after 48° north.
-QString MeridianPt(double minutes, const char* time, const char* alt = "500",
-                   const char* date = "15-JAN-10") {
+QString MeridianPt(double minutes, const char* time, const char* alt = "500", const char* date = "15-JAN-10") {
   const QString lat = QStringLiteral("N48%1").arg(minutes, 7, 'f', 4, QLatin1Char('0'));
   return Pt(lat.toLatin1().constData(), "E00915.0000", date, time, alt);
 }
@@ -61,11 +57,10 @@ class Pcx5ReaderTest : public GpsReaderTest {
 // ---- The main road -------------------------------------------------------------------------------
 
 TEST_F(Pcx5ReaderTest, DegreesAndMinutesDatesTimesAndAltitudes) {
-  const QString file =
-      Head() + Track(QStringLiteral("Isar Runde"),
-                     Pt("N4807.2500", "W01130.0000", "05-JUN-07", "10:15:00", "545") +
-                         Pt("S4807.2500", "E01130.0000", "05-JUN-07", "10:16:00", "550") +
-                         Pt("n4808.2500", "w01130.0000", "06-JUN-07", "10:17:30", "-900"));
+  const QString file = Head() + Track(QStringLiteral("Isar Runde"),
+                                      Pt("N4807.2500", "W01130.0000", "05-JUN-07", "10:15:00", "545") +
+                                          Pt("S4807.2500", "E01130.0000", "05-JUN-07", "10:16:00", "550") +
+                                          Pt("n4808.2500", "w01130.0000", "06-JUN-07", "10:17:30", "-900"));
   ASSERT_TRUE(Read(file));
   EXPECT_EQ(trackCount_, 1);
   ASSERT_EQ(LastSample, 2);
@@ -102,9 +97,8 @@ TEST_F(Pcx5ReaderTest, DegreesAndMinutesDatesTimesAndAltitudes) {
 }
 
 TEST_F(Pcx5ReaderTest, DecimalDegreesWithoutTheDmFlag) {
-  ASSERT_TRUE(Read(Head("DEG") + Track(QStringLiteral("A"),
-                                       Pt("48.5", "-9.25", "", "", "10") +
-                                           Pt("48.75", "-9.25", "", "", "20"))));
+  ASSERT_TRUE(Read(Head("DEG") +
+                   Track(QStringLiteral("A"), Pt("48.5", "-9.25", "", "", "10") + Pt("48.75", "-9.25", "", "", "20"))));
   double latitude = 0, longitude = 0;
   Coordinate(1, latitude, longitude);
   EXPECT_DOUBLE_EQ(latitude, 48.75);
@@ -129,21 +123,19 @@ class Pcx5Dates : public Pcx5ReaderTest, public ::testing::WithParamInterface<Da
 // German and English month names; every other name is December. Years above
 // 80 are 19yy.
 TEST_P(Pcx5Dates, MonthTableAndCentury) {
-  ASSERT_TRUE(Read(Head() + Track(QStringLiteral("A"),
-                                  MeridianPt(0, "10:00:00", "1", "01-JAN-05") +
-                                      MeridianPt(1, "10:01:00", "1", GetParam().date))));
+  ASSERT_TRUE(Read(Head() + Track(QStringLiteral("A"), MeridianPt(0, "10:00:00", "1", "01-JAN-05") +
+                                                           MeridianPt(1, "10:01:00", "1", GetParam().date))));
   EXPECT_EQ(RecordingInfo->Date, QString::fromUtf8(GetParam().text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dates, Pcx5Dates,
-    ::testing::Values(DateCase{"01-MAI-05", "01.05.2005"}, DateCase{"01-may-05", "01.05.2005"},
-                      DateCase{"01-OKT-99", "01.10.1999"}, DateCase{"05-JUN-07", "05.06.2007"},
-                      DateCase{"05-JUN-97", "05.06.1997"}, DateCase{"25-MAY-02", "25.05.2002"},
-                      DateCase{"31-OCT-10", "31.10.2010"}, DateCase{"24-DEZ-10", "24.12.2010"},
-                      DateCase{"24-DEC-10", "24.12.2010"}, DateCase{"01-XYZ-10", "01.12.2010"},
-                      DateCase{"11-NOV-11", "11.11.2011"}, DateCase{"01-JAN-80", "01.01.2080"},
-                      DateCase{"01-FEB-81", "01.02.1981"}, DateCase{"14-Mar-00", "14.03.2000"}));
+INSTANTIATE_TEST_SUITE_P(Dates, Pcx5Dates,
+                         ::testing::Values(DateCase{"01-MAI-05", "01.05.2005"}, DateCase{"01-may-05", "01.05.2005"},
+                                           DateCase{"01-OKT-99", "01.10.1999"}, DateCase{"05-JUN-07", "05.06.2007"},
+                                           DateCase{"05-JUN-97", "05.06.1997"}, DateCase{"25-MAY-02", "25.05.2002"},
+                                           DateCase{"31-OCT-10", "31.10.2010"}, DateCase{"24-DEZ-10", "24.12.2010"},
+                                           DateCase{"24-DEC-10", "24.12.2010"}, DateCase{"01-XYZ-10", "01.12.2010"},
+                                           DateCase{"11-NOV-11", "11.11.2011"}, DateCase{"01-JAN-80", "01.01.2080"},
+                                           DateCase{"01-FEB-81", "01.02.1981"}, DateCase{"14-Mar-00", "14.03.2000"}));
 
 struct AltitudeCase {
   const char* text;
@@ -162,39 +154,36 @@ TEST_P(Pcx5Altitudes, NoValueAndImplausibleValuesGiveZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Altitudes, Pcx5Altitudes,
-                         ::testing::Values(AltitudeCase{"-9999", 0}, AltitudeCase{"abc", 0},
-                                           AltitudeCase{"-1500", 0}, AltitudeCase{"-1001", 0},
-                                           AltitudeCase{"-1000", -1000}, AltitudeCase{"-900", -900},
-                                           AltitudeCase{"   545", 545}, AltitudeCase{"545   ", 545},
-                                           AltitudeCase{"12.5", 0}, AltitudeCase{"", 0}));
+                         ::testing::Values(AltitudeCase{"-9999", 0}, AltitudeCase{"abc", 0}, AltitudeCase{"-1500", 0},
+                                           AltitudeCase{"-1001", 0}, AltitudeCase{"-1000", -1000},
+                                           AltitudeCase{"-900", -900}, AltitudeCase{"   545", 545},
+                                           AltitudeCase{"545   ", 545}, AltitudeCase{"12.5", 0}, AltitudeCase{"", 0}));
 
 // Each field ends at exactly one blank: a second blank is an empty field and
 // moves the rest one field on.
 TEST_F(Pcx5ReaderTest, ASecondBlankShiftsTheFields) {
-  const QString points =
-      QStringLiteral("T  N4800.0000 E00915.0000 15-JAN-10  10:00:00 500\n"
-                     "T  N4801.0000 E00915.0000 15-JAN-10  10:01:00 510\n");
+  const QString points = QStringLiteral(
+      "T  N4800.0000 E00915.0000 15-JAN-10  10:00:00 500\n"
+      "T  N4801.0000 E00915.0000 15-JAN-10  10:01:00 510\n");
   ASSERT_TRUE(Read(Head() + Track(QStringLiteral("A"), points)));
   // The time field is empty and the time went into the altitude text.
   EXPECT_EQ(TimeTexts(), (QStringList{"00:00:00", "00:00:00"}));
   EXPECT_EQ(Recording->Altitude[0], 0);
   EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("12:00:00"));
   // Between latitude and longitude the date lands in the time field.
-  EXPECT_THROW(Read(Head() + Track(QStringLiteral("A"),
-                                   QStringLiteral("T  N4800.0000  E00915.0000 15-JAN-10 10:00:00 500\n"
-                                                  "T  N4801.0000  E00915.0000 15-JAN-10 10:01:00 500\n"))),
-               GpsConversionError);
+  EXPECT_THROW(
+      Read(Head() + Track(QStringLiteral("A"), QStringLiteral("T  N4800.0000  E00915.0000 15-JAN-10 10:00:00 500\n"
+                                                              "T  N4801.0000  E00915.0000 15-JAN-10 10:01:00 500\n"))),
+      GpsConversionError);
 }
 
 // ---- Tracks ---------------------------------------------------------------------------------------
 
 TEST_F(Pcx5ReaderTest, OnlyTheChosenTrackIsRead) {
-  const QString file = Head() +
-                       Track(QStringLiteral("Eins"), MeridianPt(0, "10:00:00", "100") +
-                                                        MeridianPt(1, "10:01:00", "110")) +
-                       Track(QStringLiteral("Zwei"), MeridianPt(10, "11:00:00", "200") +
-                                                        MeridianPt(11, "11:01:00", "210") +
-                                                        MeridianPt(12, "11:02:00", "220"));
+  const QString file =
+      Head() + Track(QStringLiteral("Eins"), MeridianPt(0, "10:00:00", "100") + MeridianPt(1, "10:01:00", "110")) +
+      Track(QStringLiteral("Zwei"),
+            MeridianPt(10, "11:00:00", "200") + MeridianPt(11, "11:01:00", "210") + MeridianPt(12, "11:02:00", "220"));
   QStringList chosen{QStringLiteral("Zwei")};
   ASSERT_TRUE(Read(file, chosen, true));
   EXPECT_EQ(trackCount_, 2);
@@ -223,8 +212,7 @@ TEST_F(Pcx5ReaderTest, ChooserListsTheTracksByTheirNames) {
     listed = form.NodeCount() - 1;
     form.FlatButton1Click();
   });
-  const QString file = Head() + Track(QStringLiteral("Morgen"), MeridianPt(0, "08:00:00") +
-                                                                   MeridianPt(1, "08:01:00"));
+  const QString file = Head() + Track(QStringLiteral("Morgen"), MeridianPt(0, "08:00:00") + MeridianPt(1, "08:01:00"));
   const Pcx5ImportResult result =
       ImportPcx5Lines(file.split(QLatin1Char('\n')), QStringLiteral("t.trk"), true, nullptr);
   EXPECT_TRUE(result.Loaded);
@@ -235,10 +223,9 @@ TEST_F(Pcx5ReaderTest, ChooserListsTheTracksByTheirNames) {
 
   // The listing and the reader key a track alike, blanks after "H  TN" too.
   MakeFree();
-  const QString spaced = Head() + Track(QStringLiteral("  Abend Runde"),
-                                        MeridianPt(0, "18:00:00") + MeridianPt(1, "18:01:00"));
-  ASSERT_TRUE(
-      ImportPcx5Lines(spaced.split(QLatin1Char('\n')), QStringLiteral("t.trk"), true, nullptr).Loaded);
+  const QString spaced =
+      Head() + Track(QStringLiteral("  Abend Runde"), MeridianPt(0, "18:00:00") + MeridianPt(1, "18:01:00"));
+  ASSERT_TRUE(ImportPcx5Lines(spaced.split(QLatin1Char('\n')), QStringLiteral("t.trk"), true, nullptr).Loaded);
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("  Abend Runde"));
 
   // Closing the chooser imports nothing.
@@ -281,9 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Nothing is looked at before the coordinate-system line.
         NothingCase{"NoCoordinateSystem",
-                    QStringLiteral("H  TN A\nH  LATITUDE\n") + MeridianPt(0, "10:00:00") +
-                        MeridianPt(1, "10:01:00"),
-                    0, -1},
+                    QStringLiteral("H  TN A\nH  LATITUDE\n") + MeridianPt(0, "10:00:00") + MeridianPt(1, "10:01:00"), 0,
+                    -1},
         NothingCase{"OnePoint", Head() + Track(QStringLiteral("A"), MeridianPt(0, "10:00:00")), 1, 0},
         NothingCase{"HeaderWithoutPoints", Head() + Track(QStringLiteral("A"), QString()), 1, -1},
         NothingCase{"Empty", QString(), 0, -1}),
@@ -291,8 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Pcx5ReaderTest, UntimedTrackGetsTheTwentyKmPerHourEstimate) {
   // 0.27 degrees of latitude: 30.0 km.
-  ASSERT_TRUE(Read(Head() + Track(QStringLiteral("A"), MeridianPt(0, "", "1", "") +
-                                                           MeridianPt(16.2, "", "1", ""))));
+  ASSERT_TRUE(Read(Head() + Track(QStringLiteral("A"), MeridianPt(0, "", "1", "") + MeridianPt(16.2, "", "1", ""))));
   EXPECT_EQ(TimeTexts(), (QStringList{"00:00:00", "00:00:00"}));
   EXPECT_NEAR(RecordingInfo->Distance, 30.0, 0.01);
   EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("12:00:00"));
@@ -337,8 +322,7 @@ TEST_P(Pcx5Clock, SpeedsAndMovingTime) {
   QString points;
   for (size_t i = 0; i < c.times.size(); ++i) points += MeridianPt(double(i), c.times[i]);
   ASSERT_TRUE(Read(Head() + Track(QStringLiteral("A"), points)));
-  for (size_t i = 0; i < c.speeds.size(); ++i)
-    EXPECT_NEAR(Recording->Speed[int(i)], c.speeds[i], 1e-6) << i;
+  for (size_t i = 0; i < c.speeds.size(); ++i) EXPECT_NEAR(Recording->Speed[int(i)], c.speeds[i], 1e-6) << i;
   EXPECT_EQ(RecordingInfo->Duration, QString::fromUtf8(c.duration));
   EXPECT_EQ(RecordingInfo->MovingTime, QString::fromUtf8(c.movingTime));
 }
@@ -346,38 +330,36 @@ TEST_P(Pcx5Clock, SpeedsAndMovingTime) {
 const double kStep = MeridianKm(0, 1);  // one minute of latitude, 1.852 km
 
 // The second sample's speed is its step over its whole time of day.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Pcx5Clock,
-    ::testing::Values(
-        // Across midnight the duration gains the day instead of going negative.
-        Pcx5ClockCase{"AcrossMidnight",
-                      {"23:59:40", "23:59:50", "00:00:10"},
-                      {0, kStep * 3600 / 86390, kStep * 3600 / 20},
-                      "00:00:30",
-                      "00:00:20"},
-        // A stamp a little before the one before is no time step.
-        Pcx5ClockCase{"SmallStepBack",
-                      {"10:00:00", "10:00:30", "10:00:20", "10:00:50"},
-                      // The step of the sample that went back is not timed.
-                      {0, kStep * 3600 / 36030, 0, kStep * 3600 / 20},
-                      "00:00:50",
-                      "00:00:20"},
-        Pcx5ClockCase{"SameStampTwice",
-                      {"10:00:00", "10:00:30", "10:00:30", "10:01:00"},
-                      {0, kStep * 3600 / 36030, 0, kStep * 3600 / 30},
-                      "00:01:00",
-                      "00:00:30"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Pcx5Clock,
+                         ::testing::Values(
+                             // Across midnight the duration gains the day instead of going negative.
+                             Pcx5ClockCase{"AcrossMidnight",
+                                           {"23:59:40", "23:59:50", "00:00:10"},
+                                           {0, kStep * 3600 / 86390, kStep * 3600 / 20},
+                                           "00:00:30",
+                                           "00:00:20"},
+                             // A stamp a little before the one before is no time step.
+                             Pcx5ClockCase{"SmallStepBack",
+                                           {"10:00:00", "10:00:30", "10:00:20", "10:00:50"},
+                                           // The step of the sample that went back is not timed.
+                                           {0, kStep * 3600 / 36030, 0, kStep * 3600 / 20},
+                                           "00:00:50",
+                                           "00:00:20"},
+                             Pcx5ClockCase{"SameStampTwice",
+                                           {"10:00:00", "10:00:30", "10:00:30", "10:01:00"},
+                                           {0, kStep * 3600 / 36030, 0, kStep * 3600 / 30},
+                                           "00:01:00",
+                                           "00:00:30"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Jumps, limits and damaged lines ------------------------------------------------------------
 
 TEST_F(Pcx5ReaderTest, DistanceJumpAskedOnceAndLeftOut) {
   dialogs_.answers.enqueue(DialogAnswer::Yes);
   // 2° of latitude (222 km) away, then back near the start.
-  const QString points = MeridianPt(0, "10:00:00", "100") +
-                         Pt("N5000.0000", "E00915.0000", "15-JAN-10", "10:01:00", "200") +
-                         MeridianPt(1, "10:02:00", "300") +
-                         Pt("N5001.0000", "E00915.0000", "15-JAN-10", "10:03:00", "400");
+  const QString points =
+      MeridianPt(0, "10:00:00", "100") + Pt("N5000.0000", "E00915.0000", "15-JAN-10", "10:01:00", "200") +
+      MeridianPt(1, "10:02:00", "300") + Pt("N5001.0000", "E00915.0000", "15-JAN-10", "10:03:00", "400");
   ASSERT_TRUE(Read(Head() + Track(QStringLiteral("A"), points)));
   EXPECT_EQ(dialogs_.questions.size(), 1);
   ASSERT_EQ(LastSample, 1);
@@ -420,8 +402,7 @@ class Pcx5Broken : public Pcx5ReaderTest, public ::testing::WithParamInterface<B
 TEST_P(Pcx5Broken, ErrorInsideLeftOutAtTheEnd) {
   const QString bad = QString::fromLatin1(GetParam().line) + QLatin1Char('\n');
   const QString good = MeridianPt(0, "10:00:00") + MeridianPt(1, "10:01:00");
-  EXPECT_THROW(Read(Head() + Track(QStringLiteral("A"), good + bad + MeridianPt(2, "10:02:00"))),
-               GpsConversionError);
+  EXPECT_THROW(Read(Head() + Track(QStringLiteral("A"), good + bad + MeridianPt(2, "10:02:00"))), GpsConversionError);
   MakeFree();
   ASSERT_TRUE(Read(Head() + Track(QStringLiteral("A"), good + bad + QStringLiteral("\n\n"))));
   EXPECT_EQ(LastSample, 1);
@@ -430,12 +411,11 @@ TEST_P(Pcx5Broken, ErrorInsideLeftOutAtTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Pcx5Broken,
-    ::testing::Values(
-        BrokenCase{"LetterInTheLatitude", "T  N48a2.0000 E00915.0000 15-JAN-10 10:02:00 5"},
-        BrokenCase{"LetterInTheLongitude", "T  N4802.0000 E00915.00x0 15-JAN-10 10:02:00 5"},
-        BrokenCase{"YearNoNumber", "T  N4802.0000 E00915.0000 15-JAN-1x 10:02:00 5"},
-        BrokenCase{"NoClock", "T  N4802.0000 E00915.0000 15-JAN-10 ab:02:00 5"},
-        BrokenCase{"HourPastTheDay", "T  N4802.0000 E00915.0000 15-JAN-10 25:02:00 5"}),
+    ::testing::Values(BrokenCase{"LetterInTheLatitude", "T  N48a2.0000 E00915.0000 15-JAN-10 10:02:00 5"},
+                      BrokenCase{"LetterInTheLongitude", "T  N4802.0000 E00915.00x0 15-JAN-10 10:02:00 5"},
+                      BrokenCase{"YearNoNumber", "T  N4802.0000 E00915.0000 15-JAN-1x 10:02:00 5"},
+                      BrokenCase{"NoClock", "T  N4802.0000 E00915.0000 15-JAN-10 ab:02:00 5"},
+                      BrokenCase{"HourPastTheDay", "T  N4802.0000 E00915.0000 15-JAN-10 25:02:00 5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A last line with fewer than its four field blanks was cut off in a broken
@@ -466,8 +446,7 @@ TEST_F(Pcx5ReaderTest, CorpusTrackWithAnEnglishMonth) {
     listed = form.NodeCount() - 1;
     form.FlatButton1Click();
   });
-  const Pcx5ImportResult result =
-      ImportPcx5Lines(CorpusLines("pcx.trk"), QStringLiteral("pcx.trk"), true, nullptr);
+  const Pcx5ImportResult result = ImportPcx5Lines(CorpusLines("pcx.trk"), QStringLiteral("pcx.trk"), true, nullptr);
   ASSERT_TRUE(result.Loaded);
   EXPECT_EQ(listed, 1);
   EXPECT_EQ(result.TrackCount, 1);

@@ -35,19 +35,17 @@ struct Entry {
 };
 
 QByteArray EntryText(const Entry& e) {
-  return "<Eintrag " + e.attributes + "><Pause zeit=\"" + e.pause + "\"/><Rest zeit=\"" + e.rest +
-         "\"/><WPTitel>" + e.title + "</WPTitel><WPNotiz></WPNotiz><RPLAbs>" + e.revolutions +
-         "</RPLAbs><Speed>" + e.speed + "</Speed><Puls>" + e.pulse + "</Puls><Hoehe>" +
-         e.altitude + "</Hoehe><Temp>" + e.temperature + "</Temp><Steigung>0</Steigung></Eintrag>\n";
+  return "<Eintrag " + e.attributes + "><Pause zeit=\"" + e.pause + "\"/><Rest zeit=\"" + e.rest + "\"/><WPTitel>" +
+         e.title + "</WPTitel><WPNotiz></WPNotiz><RPLAbs>" + e.revolutions + "</RPLAbs><Speed>" + e.speed +
+         "</Speed><Puls>" + e.pulse + "</Puls><Hoehe>" + e.altitude + "</Hoehe><Temp>" + e.temperature +
+         "</Temp><Steigung>0</Steigung></Eintrag>\n";
 }
 
-QByteArray Header(const QByteArray& rate = "5", const QByteArray& wheel = "2100",
-                  const QByteArray& start = "10:00:00", const QByteArray& name = "",
-                  const QByteArray& maximum = "190") {
+QByteArray Header(const QByteArray& rate = "5", const QByteArray& wheel = "2100", const QByteArray& start = "10:00:00",
+                  const QByteArray& name = "", const QByteArray& maximum = "190") {
   QByteArray text = "<Log>\n<Information>\n<Name>" + name + "</Name><Notiz></Notiz>";
   if (!wheel.isNull()) text += "<RadGroesse>" + wheel + "</RadGroesse>";
-  text += "\n<HFMax>" + maximum + "</HFMax>\n<StartZeit>" + start +
-          "</StartZeit>\n<StartDatum>02.05.10</StartDatum>\n";
+  text += "\n<HFMax>" + maximum + "</HFMax>\n<StartZeit>" + start + "</StartZeit>\n<StartDatum>02.05.10</StartDatum>\n";
   if (!rate.isNull()) text += "<SamplingRate>" + rate + "</SamplingRate>\n";
   return text + "</Information><LogEintraege>\n";
 }
@@ -104,8 +102,7 @@ TEST_F(SigmaSlfReaderTest, CorpusLogOfTheGermanDialect) {
 TEST_F(SigmaSlfReaderTest, OtherDialectsOfTheCorpusAreNoLog) {
   SKIP_WITHOUT_CORPUS();
   for (const char* name : {"sigmaROX10example.slf", "Issue356-Test.slf"}) {
-    const QByteArray bytes =
-        ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/slf/") + QLatin1String(name));
+    const QByteArray bytes = ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/slf/") + QLatin1String(name));
     ASSERT_NE(bytes, QByteArray("<missing>")) << name;
     EXPECT_FALSE(Read(bytes)) << name;
     EXPECT_LE(ImportLastSample, 0) << name;
@@ -167,14 +164,14 @@ TEST_F(SigmaSlfReaderTest, ASamplingRateMissingOrBelowOneIsNoLog) {
   const struct {
     QByteArray rate;  // null: no element
     QByteArray wheel;
-  } rows[] = {{"0", "2100"}, {"0", QByteArray()}, {"-3", "2100"}, {QByteArray(), "2100"},
-              {QByteArray(), QByteArray()}, {"4.5", "2100"}, {"", "2100"}};
+  } rows[] = {
+      {"0", "2100"},   {"0", QByteArray()}, {"-3", "2100"}, {QByteArray(), "2100"}, {QByteArray(), QByteArray()},
+      {"4.5", "2100"}, {"", "2100"}};
   for (const auto& row : rows) {
     EXPECT_FALSE(Read(Log(Header(row.rate, row.wheel), Entries(4))))
         << row.rate.constData() << "/" << row.wheel.constData();
     // No negative times made it into the buffer.
-    for (int i = 0; i < 4; ++i)
-      EXPECT_FALSE(ImportBuffer->TimeText[i].startsWith(QLatin1Char('-')));
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(ImportBuffer->TimeText[i].startsWith(QLatin1Char('-')));
     MakeFree();
   }
   EXPECT_TRUE(dialogs_.messages.isEmpty());
@@ -208,14 +205,14 @@ TEST_F(SigmaSlfReaderTest, LinesLookedAheadPastTheEndEndTheReading) {
       // A pause entry needs its next two lines.
       {"pause entry last", "<Eintrag pause=\"1\" wp=\"0\">", false},
       {"pause entry with one line", "<Eintrag pause=\"1\" wp=\"0\">\n<Pause zeit=\"5\"/>", false},
-      {"pause entry complete",
-       "<Eintrag pause=\"1\" wp=\"0\">\n<Pause zeit=\"5\"/>\n<Rest zeit=\"0\"/>\n</Eintrag>", true},
+      {"pause entry complete", "<Eintrag pause=\"1\" wp=\"0\">\n<Pause zeit=\"5\"/>\n<Rest zeit=\"0\"/>\n</Eintrag>",
+       true},
       // A waypoint looks for its title up to ten lines ahead.
       {"waypoint last", "<Eintrag pause=\"0\" wp=\"1\">", false},
-      {"waypoint without title, five lines",
-       "<Eintrag pause=\"0\" wp=\"1\">\n<a/>\n<b/>\n<c/>\n</Eintrag>\n<x/>", false},
-      {"waypoint title within reach",
-       "<Eintrag pause=\"0\" wp=\"1\">\n<WPTitel>![CDATA[Hof]]</WPTitel>\n</Eintrag>", true},
+      {"waypoint without title, five lines", "<Eintrag pause=\"0\" wp=\"1\">\n<a/>\n<b/>\n<c/>\n</Eintrag>\n<x/>",
+       false},
+      {"waypoint title within reach", "<Eintrag pause=\"0\" wp=\"1\">\n<WPTitel>![CDATA[Hof]]</WPTitel>\n</Eintrag>",
+       true},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(Read(head + first + row.tail), row.loaded) << row.name;
@@ -332,7 +329,8 @@ TEST_F(SigmaSlfReaderTest, TheFileMaximumBelowTenGivesTheSetting) {
 TEST_F(SigmaSlfReaderTest, NamesNotesAndWaypointsTurnUmlautPairsIntoCharacters) {
   // "Über" and "Höhe" written in UTF-8, read as Windows-1252 text.
   const QByteArray header =
-      "<Log>\n<Information>\n<Name><![CDATA[\xC3\x9C" "ber den Berg]]></Name>"
+      "<Log>\n<Information>\n<Name><![CDATA[\xC3\x9C"
+      "ber den Berg]]></Name>"
       "<Notiz><![CDATA[Sch\xC3\xB6n]]></Notiz><RadGroesse>2100</RadGroesse>\n"
       "<StartZeit>10:00:00</StartZeit>\n<SamplingRate>5</SamplingRate>\n"
       "</Information><LogEintraege>\n";

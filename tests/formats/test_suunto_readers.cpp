@@ -26,15 +26,12 @@ using SuuntoReaderTest = DeviceLogTest;
 // says.
 void ExpectSpansOfClockCase(const ClockCase& c) {
   EXPECT_EQ(RecordingInfo->Duration, FormatHms(std::max(0, c.elapsed.back()))) << c.name;
-  for (size_t k = 0; k < c.elapsed.size(); ++k)
-    EXPECT_EQ(Recording->Seconds[k], c.elapsed[k]) << c.name << " " << k;
+  for (size_t k = 0; k < c.elapsed.size(); ++k) EXPECT_EQ(Recording->Seconds[k], c.elapsed[k]) << c.name << " " << k;
 }
 
 // The moving time of a clock case whose samples all move: to the furthest
 // clock.
-QString FurthestClock(const ClockCase& c) {
-  return FormatHms(*std::max_element(c.elapsed.begin(), c.elapsed.end()));
-}
+QString FurthestClock(const ClockCase& c) { return FormatHms(*std::max_element(c.elapsed.begin(), c.elapsed.end())); }
 
 // ==== X6HR ======================================================================================
 
@@ -146,8 +143,7 @@ TEST_F(SuuntoX6hrReaderTest, ValuesThatAreNoNumberRaiseTheConversionError) {
     EXPECT_THROW(ReadSuuntoX6hr(X6hrFile(samples)), GpsConversionError) << row.name;
     MakeFree();
   }
-  EXPECT_THROW(ReadSuuntoX6hr(X6hrFile(X6hrSamples(3), QStringLiteral("10:00:00"),
-                                       QStringLiteral("zehn"))),
+  EXPECT_THROW(ReadSuuntoX6hr(X6hrFile(X6hrSamples(3), QStringLiteral("10:00:00"), QStringLiteral("zehn"))),
                GpsConversionError);
   MakeFree();
   // Without a start time the duration cannot be told.
@@ -185,8 +181,7 @@ TEST_F(SuuntoX6hrReaderTest, FewerThanTwoSamplesAndTooManyLines) {
 }
 
 TEST_F(SuuntoX6hrReaderTest, ARecordingPastMidnight) {
-  ASSERT_TRUE(ReadSuuntoX6hr(X6hrFile(X6hrSamples(3, 23 * 3600 + 50 * 60, 600),
-                                      QStringLiteral("23:50:00"))));
+  ASSERT_TRUE(ReadSuuntoX6hr(X6hrFile(X6hrSamples(3, 23 * 3600 + 50 * 60, 600), QStringLiteral("23:50:00"))));
   EXPECT_EQ(Times(), (QStringList{"23:50:00", "00:00:00", "00:10:00"}));
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:20:00"));
 }
@@ -234,10 +229,8 @@ using SuuntoSdfReaderTest = SuuntoReaderTest;
 bool ReadSdf(const QStringList& lines) { return ReadLeavingTheReport(ReadSuuntoSdf, lines); }
 
 TEST_F(SuuntoSdfReaderTest, LogSamples) {
-  const QStringList points{T6Log("10:00:00", 110, 500, "0", "0"),
-                           T6Log("10:00:10", 120, 502, "50.5", "5.05"),
-                           T6Log("10:00:20", 130, 504, "100", "5,0"),
-                           T6Log("10:01:20", 140, 506, "400.0", "1.0")};
+  const QStringList points{T6Log("10:00:00", 110, 500, "0", "0"), T6Log("10:00:10", 120, 502, "50.5", "5.05"),
+                           T6Log("10:00:20", 130, 504, "100", "5,0"), T6Log("10:01:20", 140, 506, "400.0", "1.0")};
   ASSERT_TRUE(ReadSdf(SdfFile(points)));
   const THRMGenType& info = *RecordingInfo;
   EXPECT_EQ(ImportLastSample, 3);
@@ -272,8 +265,8 @@ TEST_F(SuuntoSdfReaderTest, LogSamples) {
 }
 
 TEST_F(SuuntoSdfReaderTest, AltitudeSamplesAreSpacedByTheInterval) {
-  const QStringList points{T6Log("10:00:00", 110, 500, "0", "1"), AltHr(510, 111),
-                           AltHr(520, 112), T6Log("10:00:35", 113, 530, "900", "2")};
+  const QStringList points{T6Log("10:00:00", 110, 500, "0", "1"), AltHr(510, 111), AltHr(520, 112),
+                           T6Log("10:00:35", 113, 530, "900", "2")};
   ASSERT_TRUE(ReadSdf(SdfFile(points, QStringLiteral("10.00.00"), QStringLiteral("15"))));
   EXPECT_EQ(Times(), (QStringList{"10:00:00", "10:00:00", "10:00:15", "10:00:35"}));
   EXPECT_EQ(ImportBuffer->Altitude[1], 510);
@@ -294,8 +287,7 @@ TEST_F(SuuntoSdfReaderTest, AltitudeSamplesPastMidnightKeepCounting) {
 
 TEST_F(SuuntoSdfReaderTest, Laps) {
   QStringList samples;
-  for (int i = 0; i < 6; ++i)
-    samples << T6Log(FormatHms(36000 + i * 60), 120, 500, QString::number(i * 100), "2");
+  for (int i = 0; i < 6; ++i) samples << T6Log(FormatHms(36000 + i * 60), 120, 500, QString::number(i * 100), "2");
   const QString day = QStringLiteral("01.05.2005");
   const QString other = QStringLiteral("02.05.2005");
   const struct {
@@ -303,18 +295,17 @@ TEST_F(SuuntoSdfReaderTest, Laps) {
     QStringList laps;
     QStringList comments;  // of samples 0..5
   } rows[] = {
-      {"two laps", {T6Lap(day, "10:01:30"), T6Lap(day, "10:03:00")},
+      {"two laps",
+       {T6Lap(day, "10:01:30"), T6Lap(day, "10:03:00")},
        {"", "", "WP1 (10:01:30)", "WP2 (10:03:00)", "", ""}},
       // The last lap line (the end of the log) stands first: moved behind.
-      {"end lap first", {T6Lap(day, "10:05:00"), T6Lap(day, "10:02:00")},
+      {"end lap first",
+       {T6Lap(day, "10:05:00"), T6Lap(day, "10:02:00")},
        {"", "", "WP1 (10:02:00)", "", "", "WP2 (10:05:00)"}},
       // A lap of another date holds back every lap behind it.
-      {"other date first", {T6Lap(other, "10:01:00"), T6Lap(day, "10:02:00")},
-       {"", "", "", "", "", ""}},
-      {"single lap of another date", {T6Lap(other, "10:02:00")},
-       {"", "", "", "", "", "WP1 (10:02:00)"}},
-      {"lap beyond the last sample", {T6Lap(day, "11:00:00")},
-       {"", "", "", "", "", "WP1 (11:00:00)"}},
+      {"other date first", {T6Lap(other, "10:01:00"), T6Lap(day, "10:02:00")}, {"", "", "", "", "", ""}},
+      {"single lap of another date", {T6Lap(other, "10:02:00")}, {"", "", "", "", "", "WP1 (10:02:00)"}},
+      {"lap beyond the last sample", {T6Lap(day, "11:00:00")}, {"", "", "", "", "", "WP1 (11:00:00)"}},
   };
   for (const auto& row : rows) {
     ASSERT_TRUE(ReadSdf(SdfFile(samples + row.laps))) << row.name;
@@ -322,9 +313,8 @@ TEST_F(SuuntoSdfReaderTest, Laps) {
     MakeFree();
   }
   // A non-lap line after the laps ends the reading: no sample after it.
-  ASSERT_TRUE(ReadSdf(SdfFile(samples.mid(0, 3) + QStringList{T6Lap(day, "10:01:00"),
-                                                              QStringLiteral("[CUSTOM1]")} +
-                              samples.mid(3))));
+  ASSERT_TRUE(ReadSdf(
+      SdfFile(samples.mid(0, 3) + QStringList{T6Lap(day, "10:01:00"), QStringLiteral("[CUSTOM1]")} + samples.mid(3))));
   EXPECT_EQ(ImportLastSample, 2);
   EXPECT_EQ(ImportBuffer->Comment[1], QStringLiteral("WP1 (10:01:00)"));
   MakeFree();
@@ -372,8 +362,7 @@ TEST_F(SuuntoSdfReaderTest, TheDateLineGivesTheStartOnlyWithoutAStartTime) {
 TEST_F(SuuntoSdfReaderTest, TrekManagerFilesOfTheCorpusAreNoLog) {
   SKIP_WITHOUT_CORPUS();
   for (const char* name : {"stmsdf-track.sdf", "stmsdf-route.sdf"}) {
-    const QByteArray bytes =
-        ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/sdf-other/") + QLatin1String(name));
+    const QByteArray bytes = ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/sdf-other/") + QLatin1String(name));
     ASSERT_NE(bytes, QByteArray("<missing>")) << name;
     EXPECT_FALSE(ReadSdf(TextToList(bytes))) << name;
     EXPECT_LE(ImportLastSample, 0) << name;
@@ -434,14 +423,11 @@ QStringList SteFile(const QList<SteSample>& samples, const QStringList& laps = {
                     QStringLiteral("</HEADER>"),
                     QStringLiteral("<SAMPLES>")};
   for (const SteSample& s : samples) {
-    lines << QStringLiteral("<SAMPLE><UTC>01.05.2005 ") +
-                 QString(s.clock).replace(QLatin1Char(':'), QLatin1Char('.')) +
+    lines << QStringLiteral("<SAMPLE><UTC>01.05.2005 ") + QString(s.clock).replace(QLatin1Char(':'), QLatin1Char('.')) +
                  QStringLiteral("</UTC>")
-          << QStringLiteral("  <ALT>%1</ALT>").arg(s.altitude)
-          << QStringLiteral("  <HR>%1</HR>").arg(s.heartRate)
+          << QStringLiteral("  <ALT>%1</ALT>").arg(s.altitude) << QStringLiteral("  <HR>%1</HR>").arg(s.heartRate)
           << QStringLiteral("  <DS>") + s.metres + QStringLiteral("</DS>")
-          << QStringLiteral("  <HS>") + s.metresPerSecond + QStringLiteral("</HS>")
-          << QStringLiteral("</SAMPLE>");
+          << QStringLiteral("  <HS>") + s.metresPerSecond + QStringLiteral("</HS>") << QStringLiteral("</SAMPLE>");
   }
   lines << QStringLiteral("</SAMPLES>") << QStringLiteral("<LAPS>");
   for (const QString& lap : laps)
@@ -500,16 +486,13 @@ TEST_F(SuuntoSteReaderTest, LapStartsAreHeldInSixteenBits) {
     int sample;
     const char* label;
   } rows[] = {
-      {"70000", 2, "WP1 (09:14:24)"},  // 4,464 s
-      {"4463.5", 2, "WP1 (09:14:24)"},  // rounded half away from zero
-      {"3999.4", 1, "WP1 (09:06:39)"},
-      {"65536", 0, "WP1 (08:00:00)"},  // wraps to 0
-      {"4000,0", 1, "WP1 (09:06:40)"},  // a decimal comma reads too
+      {"70000", 2, "WP1 (09:14:24)"},                                   // 4,464 s
+      {"4463.5", 2, "WP1 (09:14:24)"},                                  // rounded half away from zero
+      {"3999.4", 1, "WP1 (09:06:39)"}, {"65536", 0, "WP1 (08:00:00)"},  // wraps to 0
+      {"4000,0", 1, "WP1 (09:06:40)"},                                  // a decimal comma reads too
   };
   for (const auto& row : rows) {
-    ASSERT_TRUE(ReadSte(SteFile(samples, {QString::fromLatin1(row.lap)},
-                                QStringLiteral("08.00.00"))))
-        << row.lap;
+    ASSERT_TRUE(ReadSte(SteFile(samples, {QString::fromLatin1(row.lap)}, QStringLiteral("08.00.00")))) << row.lap;
     QStringList expected(4);
     expected[row.sample] = QString::fromLatin1(row.label);
     EXPECT_EQ(Comments(), expected) << row.lap;
@@ -517,8 +500,7 @@ TEST_F(SuuntoSteReaderTest, LapStartsAreHeldInSixteenBits) {
   }
   // Several laps, one after the other; with the riding-time style.
   Options.SplitTimesAsRidingTime = true;
-  ASSERT_TRUE(ReadSte(SteFile(samples, {QStringLiteral("100"), QStringLiteral("4500")},
-                              QStringLiteral("08.00.00"))));
+  ASSERT_TRUE(ReadSte(SteFile(samples, {QStringLiteral("100"), QStringLiteral("4500")}, QStringLiteral("08.00.00"))));
   EXPECT_EQ(Comments(), (QStringList{"", "WP1 (00:01:40)", "WP2 (01:15:00)", ""}));
 }
 
@@ -565,8 +547,7 @@ TEST_F(SuuntoSteReaderTest, KeepsAtMost54999Samples) {
   QStringList samples;
   samples.reserve(55000 * 3);
   for (int i = 0; i < 55000; ++i)
-    samples << QStringLiteral("<SAMPLE><UTC>x ") + FormatHms(i % SecondsPerDay) +
-                   QStringLiteral("</UTC>")
+    samples << QStringLiteral("<SAMPLE><UTC>x ") + FormatHms(i % SecondsPerDay) + QStringLiteral("</UTC>")
             << QStringLiteral("<HR>100</HR>") << QStringLiteral("<HS>0</HS>");
   lines = lines.mid(0, 9) + samples + lines.mid(9);
   ASSERT_TRUE(ReadSte(lines.replaceInStrings(QStringLiteral("18.00.00"), QStringLiteral("00.00.00"))));
@@ -583,8 +564,7 @@ namespace {
 // ones it holds.
 TEST_F(SuuntoSdfReaderTest, ALogCutOffAnywhereEndsInAResult) {
   QStringList samples;
-  for (int i = 0; i < 4; ++i)
-    samples << T6Log(FormatHms(36000 + i * 60), 120, 500, QString::number(i * 100), "2");
+  for (int i = 0; i < 4; ++i) samples << T6Log(FormatHms(36000 + i * 60), 120, 500, QString::number(i * 100), "2");
   const QStringList lines = SdfFile(samples + QStringList{T6Lap("01.05.2005", "10:01:00")});
   for (int size = 0; size <= lines.size(); ++size) {
     bool loaded = false;
@@ -598,8 +578,7 @@ TEST_F(SuuntoSdfReaderTest, ALogCutOffAnywhereEndsInAResult) {
 }
 
 TEST_F(SuuntoSteReaderTest, ALogCutOffAnywhereEndsInAResult) {
-  const QStringList lines = SteFile(SteSamples({0, 10, 20}), {QStringLiteral("5")},
-                                    QStringLiteral("00.00.00"));
+  const QStringList lines = SteFile(SteSamples({0, 10, 20}), {QStringLiteral("5")}, QStringLiteral("00.00.00"));
   for (int size = 0; size <= lines.size(); ++size) {
     bool loaded = false;
     EXPECT_NO_THROW(loaded = ReadSte(lines.mid(0, size))) << size;

@@ -65,9 +65,7 @@ class TcxCourse : public EmptyRecordingTest {
     lines.removeLast();
     return lines;
   }
-  QStringList TimeLines(const QStringList& lines) {
-    return lines.filter(QStringLiteral("<Time>"));
-  }
+  QStringList TimeLines(const QStringList& lines) { return lines.filter(QStringLiteral("<Time>")); }
 
   QTemporaryDir work_;
   GpsWriteResult WriteCourse(int lastIndex, const QString& fileName, const QString& tourName) const {
@@ -87,73 +85,72 @@ TEST_F(TcxCourse, WritesTheCourseLinesWithTheRecordedTimes) {
   const double d1 = StepKm(1);
   const double d2 = d1 + StepKm(2);
   const QByteArray expected =
-      QStringList{
-          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>",
-          "<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v1\" "
-          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-          "xsi:schemaLocation=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v1 "
-          "http://www.garmin.com/xmlschemas/TrainingCenterDatabasev1.xsd\">",
-          "",
-          " <Courses>",
-          "  <CourseFolder Name=\"Trailvex Touren\">",
-          "   <Course>",
-          QStringLiteral("   <Name>Höhe_&amp;_&lt;Weg&gt;_€</Name>"),
-          "   <Lap>",
-          "    <TotalTimeSeconds>150.000000</TotalTimeSeconds>",
-          "    <DistanceMeters>" + Meters(d2) + "</DistanceMeters>",
-          "     <BeginPosition>",
-          "      <LatitudeDegrees>48.500000</LatitudeDegrees>",
-          "      <LongitudeDegrees>9.250000</LongitudeDegrees>",
-          "\t    </BeginPosition>",
-          "     <EndPosition>",
-          "      <LatitudeDegrees>48.250000</LatitudeDegrees>",
-          "      <LongitudeDegrees>9.500000</LongitudeDegrees>",
-          "     </EndPosition>",
-          "     <AverageHeartRateBpm>125</AverageHeartRateBpm>",
-          "     <MaximumHeartRateBpm>131</MaximumHeartRateBpm>",
-          "     <Intensity>Active</Intensity>",
-          "     <Cadence>0</Cadence>",
-          "   </Lap>",
-          "    <Track>",
-          "     <Trackpoint>",
-          "       <Time>2010-06-05T08:00:00Z</Time>",
-          "       <Position>",
-          "         <LatitudeDegrees>48.500000</LatitudeDegrees>",
-          "         <LongitudeDegrees>9.250000</LongitudeDegrees>",
-          "       </Position>",
-          "       <AltitudeMeters>512.000000</AltitudeMeters>",
-          "       <DistanceMeters>0.000000</DistanceMeters>",
-          "       <HeartRateBpm>120</HeartRateBpm>",
-          "       <SensorState>Absent</SensorState>",
-          "     </Trackpoint>",
-          "     <Trackpoint>",
-          "       <Time>2010-06-05T08:01:00Z</Time>",
-          "       <Position>",
-          "         <LatitudeDegrees>48.500000</LatitudeDegrees>",
-          "         <LongitudeDegrees>9.500000</LongitudeDegrees>",
-          "       </Position>",
-          "       <AltitudeMeters>520.000000</AltitudeMeters>",
-          "       <DistanceMeters>" + Meters(d1) + "</DistanceMeters>",
-          "       <SensorState>Absent</SensorState>",
-          "     </Trackpoint>",
-          "     <Trackpoint>",
-          "       <Time>2010-06-05T08:02:30Z</Time>",
-          "       <Position>",
-          "         <LatitudeDegrees>48.250000</LatitudeDegrees>",
-          "         <LongitudeDegrees>9.500000</LongitudeDegrees>",
-          "       </Position>",
-          "       <AltitudeMeters>-3.000000</AltitudeMeters>",
-          "       <DistanceMeters>" + Meters(d2) + "</DistanceMeters>",
-          "       <HeartRateBpm>131</HeartRateBpm>",
-          "       <SensorState>Absent</SensorState>",
-          "     </Trackpoint>",
-          "    </Track>",
-          "   </Course>",
-          "  </CourseFolder>",
-          " </Courses>",
-          "",
-          "</TrainingCenterDatabase>",
-          ""}
+      QStringList{"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>",
+                  "<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v1\" "
+                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                  "xsi:schemaLocation=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v1 "
+                  "http://www.garmin.com/xmlschemas/TrainingCenterDatabasev1.xsd\">",
+                  "",
+                  " <Courses>",
+                  "  <CourseFolder Name=\"Trailvex Touren\">",
+                  "   <Course>",
+                  QStringLiteral("   <Name>Höhe_&amp;_&lt;Weg&gt;_€</Name>"),
+                  "   <Lap>",
+                  "    <TotalTimeSeconds>150.000000</TotalTimeSeconds>",
+                  "    <DistanceMeters>" + Meters(d2) + "</DistanceMeters>",
+                  "     <BeginPosition>",
+                  "      <LatitudeDegrees>48.500000</LatitudeDegrees>",
+                  "      <LongitudeDegrees>9.250000</LongitudeDegrees>",
+                  "\t    </BeginPosition>",
+                  "     <EndPosition>",
+                  "      <LatitudeDegrees>48.250000</LatitudeDegrees>",
+                  "      <LongitudeDegrees>9.500000</LongitudeDegrees>",
+                  "     </EndPosition>",
+                  "     <AverageHeartRateBpm>125</AverageHeartRateBpm>",
+                  "     <MaximumHeartRateBpm>131</MaximumHeartRateBpm>",
+                  "     <Intensity>Active</Intensity>",
+                  "     <Cadence>0</Cadence>",
+                  "   </Lap>",
+                  "    <Track>",
+                  "     <Trackpoint>",
+                  "       <Time>2010-06-05T08:00:00Z</Time>",
+                  "       <Position>",
+                  "         <LatitudeDegrees>48.500000</LatitudeDegrees>",
+                  "         <LongitudeDegrees>9.250000</LongitudeDegrees>",
+                  "       </Position>",
+                  "       <AltitudeMeters>512.000000</AltitudeMeters>",
+                  "       <DistanceMeters>0.000000</DistanceMeters>",
+                  "       <HeartRateBpm>120</HeartRateBpm>",
+                  "       <SensorState>Absent</SensorState>",
+                  "     </Trackpoint>",
+                  "     <Trackpoint>",
+                  "       <Time>2010-06-05T08:01:00Z</Time>",
+                  "       <Position>",
+                  "         <LatitudeDegrees>48.500000</LatitudeDegrees>",
+                  "         <LongitudeDegrees>9.500000</LongitudeDegrees>",
+                  "       </Position>",
+                  "       <AltitudeMeters>520.000000</AltitudeMeters>",
+                  "       <DistanceMeters>" + Meters(d1) + "</DistanceMeters>",
+                  "       <SensorState>Absent</SensorState>",
+                  "     </Trackpoint>",
+                  "     <Trackpoint>",
+                  "       <Time>2010-06-05T08:02:30Z</Time>",
+                  "       <Position>",
+                  "         <LatitudeDegrees>48.250000</LatitudeDegrees>",
+                  "         <LongitudeDegrees>9.500000</LongitudeDegrees>",
+                  "       </Position>",
+                  "       <AltitudeMeters>-3.000000</AltitudeMeters>",
+                  "       <DistanceMeters>" + Meters(d2) + "</DistanceMeters>",
+                  "       <HeartRateBpm>131</HeartRateBpm>",
+                  "       <SensorState>Absent</SensorState>",
+                  "     </Trackpoint>",
+                  "    </Track>",
+                  "   </Course>",
+                  "  </CourseFolder>",
+                  " </Courses>",
+                  "",
+                  "</TrainingCenterDatabase>",
+                  ""}
           .join(QStringLiteral("\r\n"))
           .toUtf8();
 
@@ -170,7 +167,10 @@ TEST_F(TcxCourse, WritesTheCourseLinesWithTheRecordedTimes) {
 }
 
 TEST_F(TcxCourse, NamesAndControlCharactersGiveWellFormedUtf8) {
-  SetPoint(1, 48.5f, 9.5f, 520, "10:01:\x01" "00", 0);
+  SetPoint(1, 48.5f, 9.5f, 520,
+           "10:01:\x01"
+           "00",
+           0);
   EXPECT_TRUE(WriteCourse(2, QStringLiteral("a.kvq"), QStringLiteral("<&>\x02\"' äöüß€Š")).Written());
   const QByteArray bytes = ReadAll(CrsPath("a.crs"));
   QStringDecoder utf8(QStringDecoder::Utf8);
@@ -196,15 +196,22 @@ TEST_P(TcxCourseName, IsCutToFifteenCharactersBeforeBlanksAndEscaping) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, TcxCourseName,
-    ::testing::Values(
-        NameCase{"Empty", "", "Tour"},
-        NameCase{"LongWithUmlaut", "Mein schöner langer Tourname", "Mein_schöner_la"},
-        NameCase{"EntitiesNeverCut", "&&&&&&&&&&&&&&&&", "&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;"},
-        NameCase{"Markup", "a<b>c", "a&lt;b&gt;c"},
-        NameCase{"SingleCdataSection", "<![CDATA[a b]]>", "<![CDATA[a_b]]>"},
-        NameCase{"CdataCutIsEscaped", "<![CDATA[a b c]]>", "&lt;![CDATA[a_b_c]"},
-        NameCase{"PairCountsAsOneCharacter", "\xF0\x9F\x9A\xB2" "23456789abcdefXYZ", "\xF0\x9F\x9A\xB2" "23456789abcdef"},
-        NameCase{"ForbiddenControlLeftOut", "a\x01" "b", "ab"}),
+    ::testing::Values(NameCase{"Empty", "", "Tour"},
+                      NameCase{"LongWithUmlaut", "Mein schöner langer Tourname", "Mein_schöner_la"},
+                      NameCase{"EntitiesNeverCut", "&&&&&&&&&&&&&&&&",
+                               "&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;"},
+                      NameCase{"Markup", "a<b>c", "a&lt;b&gt;c"},
+                      NameCase{"SingleCdataSection", "<![CDATA[a b]]>", "<![CDATA[a_b]]>"},
+                      NameCase{"CdataCutIsEscaped", "<![CDATA[a b c]]>", "&lt;![CDATA[a_b_c]"},
+                      NameCase{"PairCountsAsOneCharacter",
+                               "\xF0\x9F\x9A\xB2"
+                               "23456789abcdefXYZ",
+                               "\xF0\x9F\x9A\xB2"
+                               "23456789abcdef"},
+                      NameCase{"ForbiddenControlLeftOut",
+                               "a\x01"
+                               "b",
+                               "ab"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TcxCourse, ATargetSpeedTimesTheCourseFromMidnight) {
@@ -212,8 +219,8 @@ TEST_F(TcxCourse, ATargetSpeedTimesTheCourseFromMidnight) {
   // midnight, which is 22:00 UTC of the day before.
   SetPoint(1, 48.5f + 1.0f / 111.12f, 9.25f, 520, "", 0);
   const QStringList lines = Lines(1, QString(), 20.0);
-  EXPECT_EQ(TimeLines(lines), (QStringList{"       <Time>2010-06-04T22:00:00Z</Time>",
-                                           "       <Time>2010-06-04T22:03:00Z</Time>"}));
+  EXPECT_EQ(TimeLines(lines),
+            (QStringList{"       <Time>2010-06-04T22:00:00Z</Time>", "       <Time>2010-06-04T22:03:00Z</Time>"}));
   EXPECT_TRUE(lines.contains(QStringLiteral("    <TotalTimeSeconds>180.000000</TotalTimeSeconds>")));
 }
 
@@ -226,10 +233,9 @@ TEST_F(TcxCourse, ACourseLongerThanADayAdvancesTheDate) {
   SetPoint(3, 2.5f, 0, 0, "", 0);
   const double speed = StepKm(1) / 24.0;  // one day per step
   const QStringList lines = Lines(3, QString(), speed);
-  EXPECT_EQ(TimeLines(lines), (QStringList{"       <Time>2010-06-04T22:00:00Z</Time>",
-                                           "       <Time>2010-06-05T22:00:00Z</Time>",
-                                           "       <Time>2010-06-06T22:00:00Z</Time>",
-                                           "       <Time>2010-06-07T10:00:00Z</Time>"}));
+  EXPECT_EQ(TimeLines(lines),
+            (QStringList{"       <Time>2010-06-04T22:00:00Z</Time>", "       <Time>2010-06-05T22:00:00Z</Time>",
+                         "       <Time>2010-06-06T22:00:00Z</Time>", "       <Time>2010-06-07T10:00:00Z</Time>"}));
   EXPECT_TRUE(lines.contains(QStringLiteral("    <TotalTimeSeconds>216000.000000</TotalTimeSeconds>")));
 }
 
@@ -250,9 +256,9 @@ TEST_F(TcxCourse, MissingRecordedTimesGiveAnEmptyClock) {
 
 TEST_F(TcxCourse, ADateThatIsNoneGivesLocalStampsWithoutZ) {
   RecordingInfo->Date = QStringLiteral("05.06.2O10");
-  EXPECT_EQ(TimeLines(Lines(2, QString(), 0)), (QStringList{"       <Time>2O10-06-05T10:00:00</Time>",
-                                                            "       <Time>2O10-06-05T10:01:00</Time>",
-                                                            "       <Time>2O10-06-05T10:02:30</Time>"}));
+  EXPECT_EQ(TimeLines(Lines(2, QString(), 0)),
+            (QStringList{"       <Time>2O10-06-05T10:00:00</Time>", "       <Time>2O10-06-05T10:01:00</Time>",
+                         "       <Time>2O10-06-05T10:02:30</Time>"}));
 }
 
 TEST_F(TcxCourse, AnEmptyDateBecomesTodayAndStays) {
@@ -270,10 +276,9 @@ TEST_F(TcxCourse, RecordedTimesOverMidnightAdvanceTheDate) {
   SetPoint(1, 48.5f, 9.5f, 0, "01:59:00", 0);
   SetPoint(2, 48.25f, 9.5f, 0, "02:30:00", 0);
   SetPoint(3, 48.25f, 9.75f, 0, "", 0);
-  EXPECT_EQ(TimeLines(Lines(3, QString(), 0)), (QStringList{"       <Time>2010-06-05T21:30:00Z</Time>",
-                                                            "       <Time>2010-06-05T23:59:00Z</Time>",
-                                                            "       <Time>2010-06-06T00:30:00Z</Time>",
-                                                            "       <Time>2010-06-06TZ</Time>"}));
+  EXPECT_EQ(TimeLines(Lines(3, QString(), 0)),
+            (QStringList{"       <Time>2010-06-05T21:30:00Z</Time>", "       <Time>2010-06-05T23:59:00Z</Time>",
+                         "       <Time>2010-06-06T00:30:00Z</Time>", "       <Time>2010-06-06TZ</Time>"}));
 }
 
 TEST_F(TcxCourse, FewerThanTwoPointsWriteNothing) {
@@ -294,9 +299,9 @@ TEST_F(TcxCourse, AFailedWriteKeepsTheOldFileShowsNothingAndGivesTheReason) {
                                QStringLiteral(" kann nicht erstellt werden: ")))
       << error.toStdString();
   EXPECT_EQ(ReadAll(CrsPath("a.crs/old.crs")), "old");
-  EXPECT_EQ(QDir(work_.path() + QStringLiteral("/CRS"))
-                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList{QStringLiteral("a.crs")});
+  EXPECT_EQ(
+      QDir(work_.path() + QStringLiteral("/CRS")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+      QStringList{QStringLiteral("a.crs")});
   EXPECT_TRUE(dialogs_.messages.isEmpty());
   EXPECT_EQ(FormatSettings::DecimalSeparator(), u',');
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/gps_reader_test.h"
 #include "formats/tcx_history_reader.h"
 #include "formats/tcx_line_scheme.h"
 #include "model/geo_utils.h"
@@ -14,7 +15,6 @@
 #include "model/track_points.h"
 #include "support/clock_cases.h"
 #include "support/corpus.h"
-#include "formats/gps_reader_test.h"
 #include "support/test_files.h"
 
 namespace {
@@ -25,9 +25,7 @@ constexpr double KmPerDegree = 111.12;
 
 QString Num(double value) { return QString::number(value, 'f', 10); }
 
-QString Time(const QString& stamp) {
-  return QStringLiteral("<Time>") + stamp + QStringLiteral("</Time>\n");
-}
+QString Time(const QString& stamp) { return QStringLiteral("<Time>") + stamp + QStringLiteral("</Time>\n"); }
 QString Pos(double lat, double lon) {
   return QStringLiteral(
              "<Position>\n<LatitudeDegrees>%1</LatitudeDegrees>\n"
@@ -39,16 +37,11 @@ QString North(double km) { return Pos(48.0 + km / KmPerDegree, 11.5); }
 QString Alt(const char* value) {
   return QStringLiteral("<AltitudeMeters>%1</AltitudeMeters>\n").arg(QLatin1String(value));
 }
-QString Dist(double metres) {
-  return QStringLiteral("<DistanceMeters>%1</DistanceMeters>\n").arg(Num(metres));
-}
-QString Hr(int value) {
-  return QStringLiteral("<HeartRateBpm>\n<Value>%1</Value>\n</HeartRateBpm>\n").arg(value);
-}
+QString Dist(double metres) { return QStringLiteral("<DistanceMeters>%1</DistanceMeters>\n").arg(Num(metres)); }
+QString Hr(int value) { return QStringLiteral("<HeartRateBpm>\n<Value>%1</Value>\n</HeartRateBpm>\n").arg(value); }
 QString Cad(int value) { return QStringLiteral("<Cadence>%1</Cadence>\n").arg(value); }
 QString Ext(const QString& inner) {
-  return QStringLiteral("<Extensions>\n<TPX>\n") + inner +
-         QStringLiteral("</TPX>\n</Extensions>\n");
+  return QStringLiteral("<Extensions>\n<TPX>\n") + inner + QStringLiteral("</TPX>\n</Extensions>\n");
 }
 QString Tp(const QString& inner) {
   return QStringLiteral("<Trackpoint>\n") + inner + QStringLiteral("</Trackpoint>\n");
@@ -61,12 +54,12 @@ QString Lap(const QString& stamp, const QString& points) {
          points + QStringLiteral("</Track>\n</Lap>\n");
 }
 QString Activity(const QString& sport, const QString& id, const QString& laps) {
-  return QStringLiteral("<Activity Sport=\"") + sport + QStringLiteral("\">\n<Id>") + id +
-         QStringLiteral("</Id>\n") + laps + QStringLiteral("</Activity>\n");
+  return QStringLiteral("<Activity Sport=\"") + sport + QStringLiteral("\">\n<Id>") + id + QStringLiteral("</Id>\n") +
+         laps + QStringLiteral("</Activity>\n");
 }
 QByteArray Tcx(const QString& activities) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TrainingCenterDatabase>\n<Activities>\n" +
-         activities.toUtf8() + "</Activities>\n</TrainingCenterDatabase>\n";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TrainingCenterDatabase>\n<Activities>\n" + activities.toUtf8() +
+         "</Activities>\n</TrainingCenterDatabase>\n";
 }
 
 // Points on the meridian at the given kilometres, one minute apart from
@@ -74,16 +67,14 @@ QByteArray Tcx(const QString& activities) {
 QString MeridianPoints(const QList<double>& km, int firstMinute = 0) {
   QString points;
   for (int i = 0; i < km.size(); ++i)
-    points += Tp(
-        Time(QStringLiteral("2010-01-15T10:%1:00Z").arg(firstMinute + i, 2, 10, QLatin1Char('0'))) +
-        North(km[i]));
+    points +=
+        Tp(Time(QStringLiteral("2010-01-15T10:%1:00Z").arg(firstMinute + i, 2, 10, QLatin1Char('0'))) + North(km[i]));
   return points;
 }
 QString OneLapActivity(const QString& id, const QList<double>& km, int firstMinute = 0) {
-  return Activity(
-      QStringLiteral("Biking"), id,
-      Lap(QStringLiteral("2010-01-15T10:%1:00Z").arg(firstMinute, 2, 10, QLatin1Char('0')),
-          MeridianPoints(km, firstMinute)));
+  return Activity(QStringLiteral("Biking"), id,
+                  Lap(QStringLiteral("2010-01-15T10:%1:00Z").arg(firstMinute, 2, 10, QLatin1Char('0')),
+                      MeridianPoints(km, firstMinute)));
 }
 
 class TcxHistoryReaderTest : public TrainingCenterReaderTest {
@@ -97,8 +88,7 @@ class TcxHistoryReaderTest : public TrainingCenterReaderTest {
   QStringList Comments() const {
     QStringList comments;
     for (int i = 0; i <= LastSample; ++i)
-      if (!Recording->Comment[i].isEmpty())
-        comments << QStringLiteral("%1:").arg(i) + Recording->Comment[i];
+      if (!Recording->Comment[i].isEmpty()) comments << QStringLiteral("%1:").arg(i) + Recording->Comment[i];
     return comments;
   }
 };
@@ -106,12 +96,10 @@ class TcxHistoryReaderTest : public TrainingCenterReaderTest {
 // ---- One activity ---------------------------------------------------------------------------
 
 TEST_F(TcxHistoryReaderTest, ActivityWithPositionsAltitudeHeartRateAndCadence) {
-  const QString points =
-      Tp(Time("2010-01-15T10:00:00Z") + Pos(48.5, 9.25) + Alt("512.5") + Hr(120) + Cad(85)) +
-      Tp(Time("2010-01-15T10:01:00Z") + Pos(48.51, 9.25) + Alt("-3.5") + Hr(130)) +
-      Tp(Time("2010-01-15T10:02:00Z") + Pos(48.52, 9.25) + Alt("x") + Hr(140) + Cad(90));
-  ASSERT_TRUE(
-      Read(Tcx(Activity("Biking", "2010-01-15T10:00:00Z", Lap("2010-01-15T10:00:00Z", points)))));
+  const QString points = Tp(Time("2010-01-15T10:00:00Z") + Pos(48.5, 9.25) + Alt("512.5") + Hr(120) + Cad(85)) +
+                         Tp(Time("2010-01-15T10:01:00Z") + Pos(48.51, 9.25) + Alt("-3.5") + Hr(130)) +
+                         Tp(Time("2010-01-15T10:02:00Z") + Pos(48.52, 9.25) + Alt("x") + Hr(140) + Cad(90));
+  ASSERT_TRUE(Read(Tcx(Activity("Biking", "2010-01-15T10:00:00Z", Lap("2010-01-15T10:00:00Z", points)))));
   EXPECT_EQ(trackCount_, 1);
   ASSERT_EQ(LastSample, 2);
   EXPECT_EQ(ImportLastSample, 2);
@@ -130,14 +118,12 @@ TEST_F(TcxHistoryReaderTest, ActivityWithPositionsAltitudeHeartRateAndCadence) {
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:02:00"));
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("2010-01-15T10:00:00Z"));
   EXPECT_EQ(RecordingInfo->AvgHeartRate, 130);
-  EXPECT_EQ(CommentLines,
-            (QStringList{"Garmin TCX Import", "2010-01-15T10:00:00Z", "Activity: Biking"}));
+  EXPECT_EQ(CommentLines, (QStringList{"Garmin TCX Import", "2010-01-15T10:00:00Z", "Activity: Biking"}));
   EXPECT_EQ(Options.DataMode, 9);
   EXPECT_EQ(Options.DataSourceType, 9);
   EXPECT_EQ(Options.PowerOrigin, 0);
   EXPECT_EQ(GPSCoordList.Lines(),
-            (QStringList{"48.50000000;9.25000000;513", "48.50999832;9.25000000;-4",
-                         "48.52000046;9.25000000;0"}));
+            (QStringList{"48.50000000;9.25000000;513", "48.50999832;9.25000000;-4", "48.52000046;9.25000000;0"}));
   // The hourglass while reading, the normal cursor after the loop, the
   // hourglass left for the dispatcher.
   ASSERT_GE(window_.cursors.size(), 2);
@@ -175,19 +161,16 @@ TEST_F(TcxHistoryReaderTest, FileWithoutActivityCountsNoTrack) {
 }
 
 TEST_F(TcxHistoryReaderTest, LatitudeThatIsNoNumberIsAConversionError) {
-  const QString points =
-      Tp(Time("2010-01-15T10:00:00Z") + Pos(48.5, 9.25)) +
-      Tp(Time("2010-01-15T10:01:00Z") + QStringLiteral("<LatitudeDegrees>4x</LatitudeDegrees>\n"));
-  EXPECT_THROW(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T10:00:00Z", points)))),
-               GpsConversionError);
+  const QString points = Tp(Time("2010-01-15T10:00:00Z") + Pos(48.5, 9.25)) +
+                         Tp(Time("2010-01-15T10:01:00Z") + QStringLiteral("<LatitudeDegrees>4x</LatitudeDegrees>\n"));
+  EXPECT_THROW(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T10:00:00Z", points)))), GpsConversionError);
 }
 
 // File distances count until two positioned points follow each other; the
 // first step adds to the file distance of its point, later file distances
 // are ignored.
 TEST_F(TcxHistoryReaderTest, FileDistancesUntilTwoPositionedPointsFollowEachOther) {
-  const QString points = Tp(Time("2010-01-15T10:00:00Z") + Dist(100)) +
-                         Tp(Time("2010-01-15T10:01:00Z") + Dist(200)) +
+  const QString points = Tp(Time("2010-01-15T10:00:00Z") + Dist(100)) + Tp(Time("2010-01-15T10:01:00Z") + Dist(200)) +
                          Tp(Time("2010-01-15T10:02:00Z") + North(0) + Dist(300)) +
                          Tp(Time("2010-01-15T10:03:00Z") + North(1) + Dist(400)) +
                          Tp(Time("2010-01-15T10:04:00Z") + North(3) + Dist(50000)) +
@@ -219,8 +202,7 @@ struct HeartRateCase {
   int peak;
 };
 
-class TcxHeartRate : public TcxHistoryReaderTest,
-                     public ::testing::WithParamInterface<HeartRateCase> {};
+class TcxHeartRate : public TcxHistoryReaderTest, public ::testing::WithParamInterface<HeartRateCase> {};
 
 TEST_P(TcxHeartRate, StoredBridgedCappedAndAveraged) {
   const HeartRateCase& c = GetParam();
@@ -238,8 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TcxHeartRate,
                          ::testing::Values(
                              // One missing value is bridged, the next is 0; the average counts
                              // the values read only.
-                             HeartRateCase{
-                                 "OneGapBridged", {140, -1, -1, 150}, {140, 140, 0, 150}, 145, 150},
+                             HeartRateCase{"OneGapBridged", {140, -1, -1, 150}, {140, 140, 0, 150}, 145, 150},
                              // Above the athlete's maximum (190): stored as the maximum, averaged
                              // as read.
                              HeartRateCase{"CappedAtTheMaximum", {200, 100}, {190, 100}, 150, 190},
@@ -260,11 +241,10 @@ TEST_F(TcxHistoryReaderTest, HeartRateValueThatIsNoIntegerIsSkipped) {
 // The file's speed in m/s becomes km/h and is kept; the time step counts
 // with it. A namespaced speed is read by its local name.
 TEST_F(TcxHistoryReaderTest, SpeedOfTheFileInKilometresPerHour) {
-  const QString points =
-      Tp(Time("2010-01-15T10:00:00Z") + North(0) + Ext("<Speed>5</Speed>\n")) +
-      Tp(Time("2010-01-15T10:01:00Z") + North(1) + Ext("<Speed>5</Speed>\n")) +
-      Tp(Time("2010-01-15T10:02:00Z") + North(1.1) + Ext("<ns3:Speed>9</ns3:Speed>\n")) +
-      Tp(Time("2010-01-15T10:02:00Z") + North(1.2) + Ext("<Speed>7</Speed>\n"));
+  const QString points = Tp(Time("2010-01-15T10:00:00Z") + North(0) + Ext("<Speed>5</Speed>\n")) +
+                         Tp(Time("2010-01-15T10:01:00Z") + North(1) + Ext("<Speed>5</Speed>\n")) +
+                         Tp(Time("2010-01-15T10:02:00Z") + North(1.1) + Ext("<ns3:Speed>9</ns3:Speed>\n")) +
+                         Tp(Time("2010-01-15T10:02:00Z") + North(1.2) + Ext("<Speed>7</Speed>\n"));
   ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T10:00:00Z", points)))));
   ASSERT_EQ(LastSample, 3);
   EXPECT_DOUBLE_EQ(Recording->Speed[0], 0.0);  // the first sample has none
@@ -277,9 +257,8 @@ TEST_F(TcxHistoryReaderTest, SpeedOfTheFileInKilometresPerHour) {
 }
 
 TEST_F(TcxHistoryReaderTest, WattsSetTheMeasuredPowerOrigin) {
-  const QString points =
-      Tp(Time("2010-01-15T10:00:00Z") + North(0) + Ext("<Watts>250</Watts>\n")) +
-      Tp(Time("2010-01-15T10:01:00Z") + North(1) + Ext("<Watts>180.5</Watts>\n"));
+  const QString points = Tp(Time("2010-01-15T10:00:00Z") + North(0) + Ext("<Watts>250</Watts>\n")) +
+                         Tp(Time("2010-01-15T10:01:00Z") + North(1) + Ext("<Watts>180.5</Watts>\n"));
   ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T10:00:00Z", points)))));
   EXPECT_EQ(Options.PowerOrigin, 1);
   EXPECT_DOUBLE_EQ(ImportBuffer->Power[0], 250.0);
@@ -318,9 +297,9 @@ TEST_F(TcxHistoryReaderTest, ExtensionValuesByTheirLocalNameWhateverThePrefix) {
 // Attributes in single quotes are read as those in double quotes: the sport
 // and the lap starts.
 TEST_F(TcxHistoryReaderTest, SingleQuotedAttributes) {
-  QString activity = Activity("Biking", "A",
-                              Lap("2010-01-15T10:00:00Z", MeridianPoints({0, 1})) +
-                                  Lap("2010-01-15T10:02:00Z", MeridianPoints({2, 3}, 2)));
+  QString activity = Activity(
+      "Biking", "A",
+      Lap("2010-01-15T10:00:00Z", MeridianPoints({0, 1})) + Lap("2010-01-15T10:02:00Z", MeridianPoints({2, 3}, 2)));
   activity.replace(u'"', u'\'');
   ASSERT_TRUE(Read(Tcx(activity)));
   ASSERT_EQ(LastSample, 3);
@@ -344,14 +323,12 @@ class TcxChoice : public TcxHistoryReaderTest, public ::testing::WithParamInterf
 // points), then B (5 points).
 TEST_P(TcxChoice, SelectionAndMultisportRules) {
   const ChoiceCase& c = GetParam();
-  const QString file =
-      OneLapActivity("A", {0, 1}) +
-      QStringLiteral("<MultiSportSession>\n<Id>S</Id>\n<FirstSport>\n") +
-      Activity("Running", "M1", Lap("2010-01-15T10:10:00Z", MeridianPoints({10, 11, 12}, 10))) +
-      QStringLiteral("</FirstSport>\n<NextSport>\n") +
-      Activity("Biking", "M2", Lap("2010-01-15T10:20:00Z", MeridianPoints({20, 21, 22, 23}, 20))) +
-      QStringLiteral("</NextSport>\n</MultiSportSession>\n") +
-      OneLapActivity("B", {30, 31, 32, 33, 34}, 30);
+  const QString file = OneLapActivity("A", {0, 1}) + QStringLiteral("<MultiSportSession>\n<Id>S</Id>\n<FirstSport>\n") +
+                       Activity("Running", "M1", Lap("2010-01-15T10:10:00Z", MeridianPoints({10, 11, 12}, 10))) +
+                       QStringLiteral("</FirstSport>\n<NextSport>\n") +
+                       Activity("Biking", "M2", Lap("2010-01-15T10:20:00Z", MeridianPoints({20, 21, 22, 23}, 20))) +
+                       QStringLiteral("</NextSport>\n</MultiSportSession>\n") +
+                       OneLapActivity("B", {30, 31, 32, 33, 34}, 30);
   const bool loaded = Read(Tcx(file), c.selected, c.interactive);
   EXPECT_EQ(loaded, c.samples >= 2);
   EXPECT_EQ(ImportLastSample + 1, c.samples);
@@ -384,11 +361,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, TcxChoice,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TcxHistoryReaderTest, MultisportSessionFirstWithEmptySelection) {
-  const QString file =
-      QStringLiteral("<MultiSportSession>\n<Id>S</Id>\n") +
-      Activity("Running", "M1", Lap("2010-01-15T10:10:00Z", MeridianPoints({10, 11, 12}, 10))) +
-      Activity("Biking", "M2", Lap("2010-01-15T10:20:00Z", MeridianPoints({20, 21}, 20))) +
-      QStringLiteral("</MultiSportSession>\n") + OneLapActivity("B", {30, 31}, 30);
+  const QString file = QStringLiteral("<MultiSportSession>\n<Id>S</Id>\n") +
+                       Activity("Running", "M1", Lap("2010-01-15T10:10:00Z", MeridianPoints({10, 11, 12}, 10))) +
+                       Activity("Biking", "M2", Lap("2010-01-15T10:20:00Z", MeridianPoints({20, 21}, 20))) +
+                       QStringLiteral("</MultiSportSession>\n") + OneLapActivity("B", {30, 31}, 30);
   ASSERT_TRUE(Read(Tcx(file)));
   EXPECT_EQ(ImportLastSample, 4);
   EXPECT_EQ(CommentLines, kM1 + kM2);
@@ -400,8 +376,7 @@ TEST_F(TcxHistoryReaderTest, MultisportSessionFirstWithEmptySelection) {
 }
 
 TEST_F(TcxHistoryReaderTest, SkippedActivityKeepsTheTourNameOfTheChosenOne) {
-  ASSERT_TRUE(Read(Tcx(OneLapActivity("A", {0, 1}) + OneLapActivity("B", {5, 6}, 5) +
-                       OneLapActivity("C", {9, 10}, 9)),
+  ASSERT_TRUE(Read(Tcx(OneLapActivity("A", {0, 1}) + OneLapActivity("B", {5, 6}, 5) + OneLapActivity("C", {9, 10}, 9)),
                    {"A", "C"}));
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("C"));
   EXPECT_EQ(trackCount_, 3);
@@ -411,51 +386,40 @@ TEST_F(TcxHistoryReaderTest, SkippedActivityKeepsTheTourNameOfTheChosenOne) {
 // ---- Laps -----------------------------------------------------------------------------------
 
 TEST_F(TcxHistoryReaderTest, LapsBecomeMarkersFromTheSecondLapOn) {
-  const QString lap1 = Tp(Time("2010-01-15T07:30:00Z") + North(0)) +
-                       Tp(Time("2010-01-15T08:00:00Z") + North(1)) +
+  const QString lap1 = Tp(Time("2010-01-15T07:30:00Z") + North(0)) + Tp(Time("2010-01-15T08:00:00Z") + North(1)) +
                        Tp(Time("2010-01-15T08:15:00Z") + North(2));
-  const QString lap2 =
-      Tp(Time("2010-01-15T08:16:00Z") + North(3)) + Tp(Time("2010-01-15T08:20:00Z") + North(4));
-  const QString lap3 =
-      Tp(Time("2010-01-15T08:30:00Z") + North(5)) + Tp(Time("2010-01-15T08:40:00Z") + North(6));
+  const QString lap2 = Tp(Time("2010-01-15T08:16:00Z") + North(3)) + Tp(Time("2010-01-15T08:20:00Z") + North(4));
+  const QString lap3 = Tp(Time("2010-01-15T08:30:00Z") + North(5)) + Tp(Time("2010-01-15T08:40:00Z") + North(6));
   // The third lap's start is written with blanks around "=": its stamp is
   // found all the same.
-  const QString file =
-      Activity("Biking", "A",
-               Lap("2010-01-15T07:30:00Z", lap1) + Lap("2010-01-15T08:15:30Z", lap2) +
-                   QStringLiteral("<Lap StartTime = \"2010-01-15T08:30:00Z\">\n<Track>\n") + lap3 +
-                   QStringLiteral("</Track>\n</Lap>\n"));
+  const QString file = Activity("Biking", "A",
+                                Lap("2010-01-15T07:30:00Z", lap1) + Lap("2010-01-15T08:15:30Z", lap2) +
+                                    QStringLiteral("<Lap StartTime = \"2010-01-15T08:30:00Z\">\n<Track>\n") + lap3 +
+                                    QStringLiteral("</Track>\n</Lap>\n"));
   ASSERT_TRUE(Read(Tcx(file)));
-  EXPECT_EQ(Comments(),
-            (QStringList{"0:Start: (07:30:00)", "3:WP1 (08:15:30)", "5:WP2 (08:30:00)"}));
+  EXPECT_EQ(Comments(), (QStringList{"0:Start: (07:30:00)", "3:WP1 (08:15:30)", "5:WP2 (08:30:00)"}));
   MakeFree();
   Options.SplitTimesAsRidingTime = true;
   ASSERT_TRUE(Read(Tcx(file)));
-  EXPECT_EQ(Comments(),
-            (QStringList{"0:Start: (07:30:00)", "3:WP1 (00:45:30)", "5:WP2 (01:00:00)"}));
+  EXPECT_EQ(Comments(), (QStringList{"0:Start: (07:30:00)", "3:WP1 (00:45:30)", "5:WP2 (01:00:00)"}));
 }
 
 // A lap start that holds no stamp makes no marker (rather than one at a
 // made-up time, or a conversion error at the end).
 TEST_F(TcxHistoryReaderTest, LapWithoutAReadableStampMakesNoMarker) {
-  const QString lap1 =
-      Tp(Time("2010-01-15T08:00:00Z") + North(0)) + Tp(Time("2010-01-15T08:10:00Z") + North(1));
-  const QString lap2 =
-      Tp(Time("2010-01-15T08:20:00Z") + North(2)) + Tp(Time("2010-01-15T08:30:00Z") + North(3));
-  ASSERT_TRUE(
-      Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T08:00:00Z", lap1) + Lap("gestern", lap2)))));
+  const QString lap1 = Tp(Time("2010-01-15T08:00:00Z") + North(0)) + Tp(Time("2010-01-15T08:10:00Z") + North(1));
+  const QString lap2 = Tp(Time("2010-01-15T08:20:00Z") + North(2)) + Tp(Time("2010-01-15T08:30:00Z") + North(3));
+  ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T08:00:00Z", lap1) + Lap("gestern", lap2)))));
   EXPECT_EQ(Comments(), (QStringList{"0:Start: (08:00:00)"}));
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("15.01.2010"));
 }
 
 TEST_F(TcxHistoryReaderTest, LapTimesMoveByTheUtcOffset) {
   Options.UtcOffset = 2;
-  const QString lap1 =
-      Tp(Time("2010-05-02T07:30:00Z") + North(0)) + Tp(Time("2010-05-02T08:00:00Z") + North(1));
-  const QString lap2 =
-      Tp(Time("2010-05-02T08:16:00Z") + North(2)) + Tp(Time("2010-05-02T08:20:00Z") + North(3));
-  ASSERT_TRUE(Read(Tcx(Activity(
-      "Biking", "A", Lap("2010-05-02T07:30:00Z", lap1) + Lap("2010-05-02T08:15:30Z", lap2)))));
+  const QString lap1 = Tp(Time("2010-05-02T07:30:00Z") + North(0)) + Tp(Time("2010-05-02T08:00:00Z") + North(1));
+  const QString lap2 = Tp(Time("2010-05-02T08:16:00Z") + North(2)) + Tp(Time("2010-05-02T08:20:00Z") + North(3));
+  ASSERT_TRUE(
+      Read(Tcx(Activity("Biking", "A", Lap("2010-05-02T07:30:00Z", lap1) + Lap("2010-05-02T08:15:30Z", lap2)))));
   EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("09:30:00"));
   EXPECT_EQ(Comments(), (QStringList{"0:Start: (09:30:00)", "2:WP1 (10:15:30)"}));
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("02.05.2010"));
@@ -469,9 +433,8 @@ TEST_F(TcxHistoryReaderTest, ClockRuleCases) {
     MakeFree();
     QString points;
     for (size_t i = 0; i < c.times.size(); ++i)
-      points +=
-          Tp(Time(QStringLiteral("2010-01-15T") + QLatin1String(c.times[i]) + QLatin1Char('Z')) +
-             North(0.1 * static_cast<double>(i)));
+      points += Tp(Time(QStringLiteral("2010-01-15T") + QLatin1String(c.times[i]) + QLatin1Char('Z')) +
+                   North(0.1 * static_cast<double>(i)));
     ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T08:00:00Z", points)))));
     ASSERT_EQ(LastSample + 1, static_cast<int>(c.elapsed.size()));
     for (int i = 0; i <= LastSample; ++i) {
@@ -479,16 +442,14 @@ TEST_F(TcxHistoryReaderTest, ClockRuleCases) {
       EXPECT_GE(Recording->Speed[i], 0.0) << i;
     }
     int moving = 0;
-    ASSERT_TRUE(TimeOfDaySeconds(RecordingInfo->MovingTime, moving))
-        << RecordingInfo->MovingTime.toStdString();
+    ASSERT_TRUE(TimeOfDaySeconds(RecordingInfo->MovingTime, moving)) << RecordingInfo->MovingTime.toStdString();
     EXPECT_GE(moving, 0);
     EXPECT_LE(moving, *std::max_element(c.elapsed.begin(), c.elapsed.end()));
   }
 }
 
 TEST_F(TcxHistoryReaderTest, AcrossMidnightSpeedsAndDuration) {
-  const QString points = Tp(Time("2010-01-15T23:59:40Z") + North(0)) +
-                         Tp(Time("2010-01-15T23:59:50Z") + North(0.1)) +
+  const QString points = Tp(Time("2010-01-15T23:59:40Z") + North(0)) + Tp(Time("2010-01-15T23:59:50Z") + North(0.1)) +
                          Tp(Time("2010-01-16T00:00:10Z") + North(0.2));
   ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T23:59:40Z", points)))));
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:00:29"));
@@ -516,8 +477,7 @@ TEST_F(TcxHistoryReaderTest, SampleLimit) {
     QString body;
     body.reserve(points * 60);
     for (int i = 0; i < points; ++i)
-      body += QStringLiteral("<Trackpoint>\n<DistanceMeters>%1</DistanceMeters>\n</Trackpoint>\n")
-                  .arg(i);
+      body += QStringLiteral("<Trackpoint>\n<DistanceMeters>%1</DistanceMeters>\n</Trackpoint>\n").arg(i);
     ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T08:00:00Z", body)))));
     EXPECT_EQ(ImportLastSample, 54999);
     EXPECT_EQ(Warnings().size(), points > 55000 ? 1 : 0);
@@ -526,18 +486,16 @@ TEST_F(TcxHistoryReaderTest, SampleLimit) {
 
 TEST_F(TcxHistoryReaderTest, DistanceJumpLeftOutWithWhatItBrought) {
   dialogs_.answers.enqueue(DialogAnswer::Yes);
-  const QString points = Tp(Time("2010-01-15T10:00:00Z") + North(0) + Cad(80)) +
-                         Tp(Time("2010-01-15T10:01:00Z") + North(1) + Cad(81)) +
-                         Tp(Time("2010-01-15T10:02:00Z") + North(300) + Cad(99) + Hr(150)) +
-                         Tp(Time("2010-01-15T10:03:00Z") + North(2));
+  const QString points =
+      Tp(Time("2010-01-15T10:00:00Z") + North(0) + Cad(80)) + Tp(Time("2010-01-15T10:01:00Z") + North(1) + Cad(81)) +
+      Tp(Time("2010-01-15T10:02:00Z") + North(300) + Cad(99) + Hr(150)) + Tp(Time("2010-01-15T10:03:00Z") + North(2));
   ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T10:00:00Z", points)))));
   EXPECT_EQ(dialogs_.questions.size(), 1);
   ASSERT_EQ(ImportLastSample, 2);
   EXPECT_EQ(Recording->Cadence[2], 0);
   EXPECT_EQ(Recording->HeartRate[2], 0);
   EXPECT_EQ(Recording->TimeText[2], QStringLiteral("10:03:00"));
-  EXPECT_NEAR(Recording->Distance[2], GreatCircleKm(48.0, 48.0 + 2 / KmPerDegree, 11.5, 11.5),
-              1e-6);
+  EXPECT_NEAR(Recording->Distance[2], GreatCircleKm(48.0, 48.0 + 2 / KmPerDegree, 11.5, 11.5), 1e-6);
 }
 
 TEST_F(TcxHistoryReaderTest, OneLineFileIsBrokenIntoTags) {
@@ -550,10 +508,9 @@ TEST_F(TcxHistoryReaderTest, OneLineFileIsBrokenIntoTags) {
 
 TEST_F(TcxHistoryReaderTest, FileEndingAtAHeartRateTagHasNoValueToRead) {
   // No next line after the heart-rate tag: treated as absent.
-  GpsLines lines(QStringList{
-      "<Activity Sport=\"Biking\">", "<Id>A</Id>", "<Lap StartTime=\"2010-01-15T10:00:00Z\">",
-      "<Track>", "<Trackpoint>", "<Time>2010-01-15T10:00:00Z</Time>", "</Trackpoint>",
-      "<Trackpoint>", "<Time>2010-01-15T10:01:00Z</Time>", "</Trackpoint>", "<HeartRateBpm>"});
+  GpsLines lines(QStringList{"<Activity Sport=\"Biking\">", "<Id>A</Id>", "<Lap StartTime=\"2010-01-15T10:00:00Z\">",
+                             "<Track>", "<Trackpoint>", "<Time>2010-01-15T10:00:00Z</Time>", "</Trackpoint>",
+                             "<Trackpoint>", "<Time>2010-01-15T10:01:00Z</Time>", "</Trackpoint>", "<HeartRateBpm>"});
   QStringList selected;
   int count = 0;
   EXPECT_TRUE(ReadTcxHistory(lines, selected, count, QStringLiteral("t.tcx"), true));
@@ -581,8 +538,7 @@ TEST_F(TcxHistoryReaderTest, CorpusForerunner305WithPositionsAndNoHeartRate) {
   EXPECT_EQ(Recording->Altitude[378], 10);
   EXPECT_EQ(RecordingInfo->AvgHeartRate, 0);
   for (int i = 0; i <= LastSample; ++i) ASSERT_EQ(Recording->HeartRate[i], 0) << i;
-  EXPECT_EQ(CommentLines,
-            (QStringList{"Garmin TCX Import", "2007-08-07T02:42:41Z", "Activity: Running"}));
+  EXPECT_EQ(CommentLines, (QStringList{"Garmin TCX Import", "2007-08-07T02:42:41Z", "Activity: Running"}));
   double latitude = 0, longitude = 0;
   Coordinate(0, latitude, longitude);
   EXPECT_NEAR(latitude, 37.8959665, 1e-5);
@@ -598,8 +554,7 @@ TEST_F(TcxHistoryReaderTest, CorpusForerunner305WithPositionsAndNoHeartRate) {
   EXPECT_GT(RecordingInfo->Distance, 7.5);
   EXPECT_LT(RecordingInfo->Distance, 9.5);
   // The file's falling last distance is ignored: the distance never falls.
-  for (int i = 1; i <= LastSample; ++i)
-    ASSERT_GE(Recording->Distance[i], Recording->Distance[i - 1]) << i;
+  for (int i = 1; i <= LastSample; ++i) ASSERT_GE(Recording->Distance[i], Recording->Distance[i - 1]) << i;
   EXPECT_NEAR(Recording->Distance[378], RecordingInfo->Distance, 1e-9);
 }
 
@@ -656,8 +611,7 @@ TEST_F(TcxHistoryReaderTest, CorpusFileCutInsideItsLastTrackPoint) {
     MakeFree();
     ASSERT_TRUE(Read(whole.left(at + qsizetype(strlen(cutAfter)))));
     ASSERT_EQ(LastSample, 377);
-    for (int i = 0; i <= LastSample; ++i)
-      ASSERT_DOUBLE_EQ(Recording->Distance[i], distances[size_t(i)]) << i;
+    for (int i = 0; i <= LastSample; ++i) ASSERT_DOUBLE_EQ(Recording->Distance[i], distances[size_t(i)]) << i;
   }
 }
 

@@ -43,9 +43,7 @@ class TrackChooser : public ::testing::Test {
     return form;
   }
 
-  static QTreeWidget* Tree(TFormGPSRo& form) {
-    return form.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
-  }
+  static QTreeWidget* Tree(TFormGPSRo& form) { return form.findChild<QTreeWidget*>(QStringLiteral("TreeView1")); }
 
   static void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::KeyboardModifiers keys) {
     QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton,
@@ -112,38 +110,36 @@ TEST_P(TrackChooserNodes, TextAndImageByKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TrackChooserNodes,
-    ::testing::Values(
-        NodeCase{"HstWithDistance", 1, Entry("2009.07.14", "08:15:30", "2009-07-14T08:15:30Z", "12346", 2),
-                 "Tour 1 (14.07.2009, 08:15:30, 12.35 km)", 1},
-        NodeCase{"HstWithoutDistanceSensor", 1, Entry("2009.07.14", "08:15:30", "k", "-1", 1),
-                 "Tour 1 (14.07.2009, 08:15:30, NTD)", 0},
-        NodeCase{"CrsDistanceNoNumber", 0, Entry("2009.07.14", "08:15:30", "Runde", "abc", 0),
-                 "Runde (14.07.2009, 08:15:30, 0 km)", 1},
-        NodeCase{"TcxHistoryOther", 3, Entry("2007.08.07", "02:42:41", "2007-08-07T02:42:41Z", "", 3),
-                 "2007-08-07T02:42:41Z (07.08.2007, 02:42:41)", 7},
-        NodeCase{"TcxHistoryMultisport", 3, Entry("2007.08.07", "02:42:41", "id", "", 4),
-                 "id (07.08.2007, 02:42:41)", 8},
-        NodeCase{"TcxCourseUnknownSport", 2, Entry("2008.08.21", "13:08:52", "ThursRide", "56818.26", 7),
-                 "ThursRide (21.08.2008, 13:08:52, 56.82 km)", -1},
-        NodeCase{"Pcx5", 10, Entry("meridian", "", "meridian", "", 10), "Tour 1 (meridian)", 9},
-        NodeCase{"GpxWithoutDate", 11, Entry("Tour; Teil 1", "", "Tour; Teil 1", "", 11),
-                 "Tour 1 (Tour; Teil 1) -> n.v.", 9},
-        NodeCase{"GpxWithDate", 11, Entry("Größe", "02.05.2010, 08:15:30", "Größe", "", 11),
-                 "Tour 1 (Größe) -> 02.05.2010, 08:15:30", 9}),
+    ::testing::Values(NodeCase{"HstWithDistance", 1,
+                               Entry("2009.07.14", "08:15:30", "2009-07-14T08:15:30Z", "12346", 2),
+                               "Tour 1 (14.07.2009, 08:15:30, 12.35 km)", 1},
+                      NodeCase{"HstWithoutDistanceSensor", 1, Entry("2009.07.14", "08:15:30", "k", "-1", 1),
+                               "Tour 1 (14.07.2009, 08:15:30, NTD)", 0},
+                      NodeCase{"CrsDistanceNoNumber", 0, Entry("2009.07.14", "08:15:30", "Runde", "abc", 0),
+                               "Runde (14.07.2009, 08:15:30, 0 km)", 1},
+                      NodeCase{"TcxHistoryOther", 3, Entry("2007.08.07", "02:42:41", "2007-08-07T02:42:41Z", "", 3),
+                               "2007-08-07T02:42:41Z (07.08.2007, 02:42:41)", 7},
+                      NodeCase{"TcxHistoryMultisport", 3, Entry("2007.08.07", "02:42:41", "id", "", 4),
+                               "id (07.08.2007, 02:42:41)", 8},
+                      NodeCase{"TcxCourseUnknownSport", 2, Entry("2008.08.21", "13:08:52", "ThursRide", "56818.26", 7),
+                               "ThursRide (21.08.2008, 13:08:52, 56.82 km)", -1},
+                      NodeCase{"Pcx5", 10, Entry("meridian", "", "meridian", "", 10), "Tour 1 (meridian)", 9},
+                      NodeCase{"GpxWithoutDate", 11, Entry("Tour; Teil 1", "", "Tour; Teil 1", "", 11),
+                               "Tour 1 (Tour; Teil 1) -> n.v.", 9},
+                      NodeCase{"GpxWithDate", 11, Entry("Größe", "02.05.2010, 08:15:30", "Größe", "", 11),
+                               "Tour 1 (Größe) -> 02.05.2010, 08:15:30", 9}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrackChooser, CaptionLabelAndButtons) {
   const struct {
     int kind;
     const char* label;
-  } cases[] = {{0, "CRS-Kursdaten"},   {1, "HST-Historie"},     {2, "TCX-Kursdaten"},
-               {3, "TCX-Historie"},    {10, "PCX5-Trackdaten"}, {11, "GPX-Trackdaten"},
-               {7, "Historie"}};
+  } cases[] = {{0, "CRS-Kursdaten"},    {1, "HST-Historie"},    {2, "TCX-Kursdaten"}, {3, "TCX-Historie"},
+               {10, "PCX5-Trackdaten"}, {11, "GPX-Trackdaten"}, {7, "Historie"}};
   for (const auto& c : cases) {
     TFormGPSRo form;
     form.FillGpsTrackTree(GpxTracks({"A"}), c.kind);
-    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QString::fromUtf8(c.label))
-        << c.kind;
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QString::fromUtf8(c.label)) << c.kind;
     EXPECT_EQ(form.FileKind, c.kind);
   }
   TFormGPSRo form;
@@ -171,8 +167,7 @@ struct PreselectCase {
   QList<int> checked;
 };
 
-class TrackChooserPreselection : public TrackChooser,
-                                 public ::testing::WithParamInterface<PreselectCase> {};
+class TrackChooserPreselection : public TrackChooser, public ::testing::WithParamInterface<PreselectCase> {};
 
 TEST_P(TrackChooserPreselection, CheckedBeforeTheUserActs) {
   TFormGPSRo form;
@@ -194,10 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PreselectCase{"OneTrack", 11, GpxTracks({"A"}), {1}},
         PreselectCase{"ActiveLogs", 11, GpxTracks({"Active Log", "x", "ACTIVE LOG 002", "y"}), {1, 3, 4}},
-        PreselectCase{"LapsOfTheSameStartMinute", 1,
+        PreselectCase{"LapsOfTheSameStartMinute",
+                      1,
                       {Entry("2009.07.14", "08:15:30", "a", "", 2), Entry("2009.07.14", "08:15:59", "b", "", 2)},
                       {1, 2}},
-        PreselectCase{"LapsOfDifferentDays", 1,
+        PreselectCase{"LapsOfDifferentDays",
+                      1,
                       {Entry("2009.07.13", "08:15:30", "a", "", 2), Entry("2009.07.14", "08:15:30", "b", "", 2)},
                       {2}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -241,8 +238,7 @@ TEST_F(TrackChooser, CtrlATogglesAllTracks) {
   auto form = Shown(GpxTracks({"A", "B", "C"}), 11);
   Key(Tree(*form), Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
   EXPECT_EQ(Checked(*form), (QList<int>{1, 2, 3}));
-  Key(form->findChild<QPushButton*>(QStringLiteral("FlatButton1")), Qt::Key_A,
-      Qt::ControlModifier, QString(QChar(1)));
+  Key(form->findChild<QPushButton*>(QStringLiteral("FlatButton1")), Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
   EXPECT_EQ(Checked(*form), QList<int>{});
   EXPECT_EQ(form->NodeState(0), 0);  // the root carries no check mark
 }
@@ -258,9 +254,9 @@ TEST_F(TrackChooser, PopupMenuChecksAndUnchecksAll) {
 // ---- Closing -----------------------------------------------------------------------------------
 
 TEST_F(TrackChooser, ImportHandsBackTheKeysOfTheCheckedTracks) {
-  auto form = Shown({Entry("Tour; Teil 1", "", "Tour; Teil 1", "", 11), Entry("B", "", "B", "", 11),
-                     Entry("C", "", "C", "", 11)},
-                    11);
+  auto form = Shown(
+      {Entry("Tour; Teil 1", "", "Tour; Teil 1", "", 11), Entry("B", "", "B", "", 11), Entry("C", "", "C", "", 11)},
+      11);
   ClickStateImage(*form, 1, Qt::ControlModifier);
   form->findChild<QPushButton*>(QStringLiteral("FlatButton1"))->click();
   EXPECT_EQ(form->result(), TFormGPSRo::ResultOk);
@@ -301,8 +297,7 @@ TEST_F(TrackChooser, DoubleClickImportsTheCheckedTracks) {
 // ---- The dispatcher's choice ---------------------------------------------------------------------
 
 TEST_F(TrackChooser, SelectGpsTracksThroughTheWindow) {
-  const QString text = QStringLiteral(
-      "<gpx><trk><name>A</name><trkseg></trkseg></trk><trk><name>B</name></trk></gpx>");
+  const QString text = QStringLiteral("<gpx><trk><name>A</name><trkseg></trkseg></trk><trk><name>B</name></trk></gpx>");
   int shown = 0;
   SetTrackChooserHook([&shown](TFormGPSRo& form) {
     ++shown;

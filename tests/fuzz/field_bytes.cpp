@@ -31,8 +31,7 @@ void CheckFieldBytes(const char* target, const QList<FieldSpan>& fields, const Q
     if (field.shortString) {
       const int length = qMin(int(uchar(original[at])), field.size);
       FUZZ_CHECK(target, uchar(written[at]) == length,
-                 what(field, at) +
-                     QStringLiteral(": length %1 read, %2 written").arg(length).arg(uchar(written[at])));
+                 what(field, at) + QStringLiteral(": length %1 read, %2 written").arg(length).arg(uchar(written[at])));
       FUZZ_CHECK(target, same(at + 1, length), what(field, at) + QStringLiteral(": the text's bytes changed"));
       continue;
     }

@@ -89,8 +89,7 @@ const Route* RouteOf(const std::string& fileName) {
 
 bool IsDocumentation(const std::string& fileName) {
   std::string upper = fileName;
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return char(std::toupper(c)); });
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
   return upper.rfind("README", 0) == 0;
 }
 
@@ -159,9 +158,8 @@ Outcome RunInChild(Target target, const std::vector<uint8_t>& bytes, const fs::p
     outcome.reason = "exit status " + std::to_string(WEXITSTATUS(status));
   } else if (WIFSIGNALED(status)) {
     const int signal = WTERMSIG(status);
-    outcome.reason = signal == SIGALRM
-                         ? "no result after " + std::to_string(kSecondsPerInput) + " s"
-                         : std::string("killed by ") + strsignal(signal);
+    outcome.reason = signal == SIGALRM ? "no result after " + std::to_string(kSecondsPerInput) + " s"
+                                       : std::string("killed by ") + strsignal(signal);
   } else {
     outcome.reason = "ended abnormally";
   }
@@ -195,8 +193,7 @@ int main(int argc, char** argv) {
   fs::path scratch = fs::temp_directory_path(ec) / ("trailvex-replay-" + std::to_string(getpid()));
   fs::create_directories(scratch, ec);
   if (ec) {
-    std::fprintf(stderr, "cannot create the scratch folder %s: %s\n", scratch.c_str(),
-                 ec.message().c_str());
+    std::fprintf(stderr, "cannot create the scratch folder %s: %s\n", scratch.c_str(), ec.message().c_str());
     return 2;
   }
 
@@ -221,8 +218,7 @@ int main(int argc, char** argv) {
       const std::string name = file.filename().string();
       const Route* route = RouteOf(name);
       if (!route) {
-        std::printf(
-            "FAIL %s: no target for this name (prefixes:%s)\n", name.c_str(), Prefixes().c_str());
+        std::printf("FAIL %s: no target for this name (prefixes:%s)\n", name.c_str(), Prefixes().c_str());
         ++failed;
         continue;
       }
@@ -240,9 +236,8 @@ int main(int argc, char** argv) {
       }
       ++failed;
       const std::string headline = Headline(outcome.output);
-      std::printf("FAIL %s [%s]: %s%s%s\n", name.c_str(), route->name,
-                  headline.empty() ? "" : headline.c_str(), headline.empty() ? "" : " -- ",
-                  outcome.reason.c_str());
+      std::printf("FAIL %s [%s]: %s%s%s\n", name.c_str(), route->name, headline.empty() ? "" : headline.c_str(),
+                  headline.empty() ? "" : " -- ", outcome.reason.c_str());
       if (!outcome.output.empty() && outcome.output != headline + "\n") {
         std::printf("  output of the run:\n");
         size_t start = 0;

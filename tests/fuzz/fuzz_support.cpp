@@ -22,8 +22,8 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/sounds.h"
-#include "model/track_points.h"
 #include "model/string_utils.h"
+#include "model/track_points.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "touched_page_clearer.h"
@@ -58,8 +58,7 @@ class SilentSounds final : public SoundSink {
 
 // "d.m.yyyy" or "dd.mm.yyyy" as a valid day; nothing for any other text.
 std::optional<QDate> CalendarDate(const QString& text) {
-  static const QRegularExpression pattern(
-      QStringLiteral("^([0-9]{1,2})\\.([0-9]{1,2})\\.([0-9]{4})$"));
+  static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,2})\\.([0-9]{1,2})\\.([0-9]{4})$"));
   const QRegularExpressionMatch match = pattern.match(text);
   if (!match.hasMatch()) return std::nullopt;
   const QDate date(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
@@ -73,8 +72,7 @@ std::optional<QDate> CalendarDate(const QString& text) {
 QtMessageHandler gQtMessages = nullptr;
 
 void DropPlatformNoise(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
-    return;
+  if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support"))) return;
   if (gQtMessages) gQtMessages(type, context, text);
 }
 
@@ -182,17 +180,15 @@ bool FuzzFolder::Write(const QString& name, const QByteArray& bytes) const {
 void CheckSampleIndexes(const char* target) {
   FUZZ_CHECK(target, LastSample >= -1 && LastSample <= MaxSamples,
              QStringLiteral("LastSample %1 outside -1..%2").arg(LastSample).arg(MaxSamples));
-  FUZZ_CHECK(
-      target, ImportLastSample >= -1 && ImportLastSample <= MaxSamples,
-      QStringLiteral("ImportLastSample %1 outside -1..%2").arg(ImportLastSample).arg(MaxSamples));
+  FUZZ_CHECK(target, ImportLastSample >= -1 && ImportLastSample <= MaxSamples,
+             QStringLiteral("ImportLastSample %1 outside -1..%2").arg(ImportLastSample).arg(MaxSamples));
 }
 
 void CheckComputedTotals(const char* target) {
   FUZZ_CHECK(target, RecordingInfo->Ascent >= 0,
              QStringLiteral("ascent %1 is negative (a total wrapped)").arg(RecordingInfo->Ascent));
-  FUZZ_CHECK(
-      target, RecordingInfo->Descent >= 0,
-      QStringLiteral("descent %1 is negative (a total wrapped)").arg(RecordingInfo->Descent));
+  FUZZ_CHECK(target, RecordingInfo->Descent >= 0,
+             QStringLiteral("descent %1 is negative (a total wrapped)").arg(RecordingInfo->Descent));
 }
 
 void CheckImportSurvivesProfileRoundTrip(const char* target) {
@@ -204,18 +200,15 @@ void CheckImportSurvivesProfileRoundTrip(const char* target) {
   const QString date = RecordingInfo->Date;
   const int32_t ascent = RecordingInfo->Ascent;
   const int32_t descent = RecordingInfo->Descent;
-  const std::vector<uint16_t> heartRates(Recording->HeartRate.begin(),
-                                         Recording->HeartRate.begin() + (last + 1));
-  const std::vector<int32_t> altitudes(Recording->Altitude.begin(),
-                                       Recording->Altitude.begin() + (last + 1));
+  const std::vector<uint16_t> heartRates(Recording->HeartRate.begin(), Recording->HeartRate.begin() + (last + 1));
+  const std::vector<int32_t> altitudes(Recording->Altitude.begin(), Recording->Altitude.begin() + (last + 1));
 
   // The text SaveProfileFile writes, read back as LoadProfileFile reads it,
   // without the file and its compression in between (the profile target
   // covers those): a file per input costs more than most readers.
   QByteArray text;
   FUZZ_CHECK(target, BuildProfileText(text),
-             QStringLiteral("the imported recording (%1 samples) could not be saved as a profile")
-                 .arg(last + 1));
+             QStringLiteral("the imported recording (%1 samples) could not be saved as a profile").arg(last + 1));
   MakeFree();
   Options.TimeAxis = false;
   LastSample = 0;
@@ -224,9 +217,7 @@ void CheckImportSurvivesProfileRoundTrip(const char* target) {
              QStringLiteral("the profile saved from the import does not load"));
 
   FUZZ_CHECK(target, LastSample == last,
-             QStringLiteral("LastSample %1 after save and load, %2 after the import")
-                 .arg(LastSample)
-                 .arg(last));
+             QStringLiteral("LastSample %1 after save and load, %2 after the import").arg(LastSample).arg(last));
   for (int i = 0; i <= last; ++i) {
     FUZZ_CHECK(target, Recording->HeartRate[i] == heartRates[i],
                QStringLiteral("heart rate of sample %1: %2 after save and load, %3 imported")
@@ -247,16 +238,14 @@ void CheckImportSurvivesProfileRoundTrip(const char* target) {
                  .arg(descent));
   if (const std::optional<QDate> day = CalendarDate(date)) {
     FUZZ_CHECK(target, CalendarDate(RecordingInfo->Date) == day,
-               QStringLiteral("date \"%1\" came back from save and load as \"%2\"")
-                   .arg(date, RecordingInfo->Date));
+               QStringLiteral("date \"%1\" came back from save and load as \"%2\"").arg(date, RecordingInfo->Date));
   }
 }
 
 void CheckImportOutcome(const char* target, bool loaded) {
   CheckSampleIndexes(target);
   FUZZ_CHECK(target, FormatSettings::DecimalSeparator() == QLatin1Char(','),
-             QStringLiteral("the reader left the decimal separator at '%1'")
-                 .arg(FormatSettings::DecimalSeparator()));
+             QStringLiteral("the reader left the decimal separator at '%1'").arg(FormatSettings::DecimalSeparator()));
   if (!loaded) return;
   CheckComputedTotals(target);
   CheckImportSurvivesProfileRoundTrip(target);

@@ -95,8 +95,8 @@ void ComparePositions(const char* target, const char* what, const std::vector<fl
 
 }  // namespace
 
-void CompareGpsRecordings(const char* target, const GpsRecordingView& written,
-                          const GpsRecordingView& readBack, unsigned fields, int positionDecimals) {
+void CompareGpsRecordings(const char* target, const GpsRecordingView& written, const GpsRecordingView& readBack,
+                          unsigned fields, int positionDecimals) {
   FUZZ_CHECK(target, readBack.last == written.last,
              QStringLiteral("%1 samples written, %2 read back").arg(written.last + 1).arg(readBack.last + 1));
   // A date text that is no date (a reader takes it from the stamp's
@@ -128,9 +128,7 @@ void CompareGpsRecordings(const char* target, const GpsRecordingView& written,
       const double a = written.temperatures[i];
       const double b = readBack.temperatures[i];
       FUZZ_CHECK(target, std::fabs(a - b) <= 0.005 + 1e-9 * std::fabs(a) || (a != a && b != b),
-                 QStringLiteral("temperature of sample %1: %2 written, %3 read back")
-                     .arg(i)
-                     .arg(Shown(a), Shown(b)));
+                 QStringLiteral("temperature of sample %1: %2 written, %3 read back").arg(i).arg(Shown(a), Shown(b)));
     }
   }
 }
@@ -192,9 +190,8 @@ void ReadBack(const GpsRoundTrip& trip, const QByteArray& bytes, int pass) {
   try {
     loaded = trip.read(bytes);
   } catch (const GpsConversionError& error) {
-    FuzzFail(trip.target, QStringLiteral("write %1 does not read back: %2")
-                              .arg(pass)
-                              .arg(QString::fromUtf8(error.what())));
+    FuzzFail(trip.target,
+             QStringLiteral("write %1 does not read back: %2").arg(pass).arg(QString::fromUtf8(error.what())));
   }
   FUZZ_CHECK(trip.target, loaded, QStringLiteral("write %1 does not read back").arg(pass));
   CheckSampleIndexes(trip.target);
@@ -217,17 +214,13 @@ void RunGpsRoundTrip(const GpsRoundTrip& trip, bool sameFirstBytes, bool sameLat
   CompareGpsRecordings(trip.target, first, second, trip.fields, trip.positionDecimals);
 
   QByteArray w2;
-  FUZZ_CHECK(trip.target, WriteLoaded(trip, w2),
-             QStringLiteral("the recording read back is not written again"));
+  FUZZ_CHECK(trip.target, WriteLoaded(trip, w2), QStringLiteral("the recording read back is not written again"));
   if (sameFirstBytes)
-    FUZZ_CHECK(trip.target, w2 == w1,
-               QStringLiteral("a second save differs: ") + FirstDifference(w1, w2));
+    FUZZ_CHECK(trip.target, w2 == w1, QStringLiteral("a second save differs: ") + FirstDifference(w1, w2));
   ReadBack(trip, w2, 2);
   CompareGpsRecordings(trip.target, second, TakeGpsRecording(), trip.fields, trip.positionDecimals);
   QByteArray w3;
-  FUZZ_CHECK(trip.target, WriteLoaded(trip, w3),
-             QStringLiteral("the recording read back twice is not written again"));
+  FUZZ_CHECK(trip.target, WriteLoaded(trip, w3), QStringLiteral("the recording read back twice is not written again"));
   FUZZ_CHECK(trip.target, !sameLaterBytes || w3 == w2,
-             QStringLiteral("the saves of the file's own recording differ: ") +
-                 FirstDifference(w2, w3));
+             QStringLiteral("the saves of the file's own recording differ: ") + FirstDifference(w2, w3));
 }

@@ -55,8 +55,8 @@ enum GpsField : unsigned {
 
 // Fails the target at the first field of `fields` in which the recording read
 // back differs from the one written.
-void CompareGpsRecordings(const char* target, const GpsRecordingView& written,
-                          const GpsRecordingView& readBack, unsigned fields, int positionDecimals);
+void CompareGpsRecordings(const char* target, const GpsRecordingView& written, const GpsRecordingView& readBack,
+                          unsigned fields, int positionDecimals);
 
 // The writers stamp files with the clock: a fixed one, and UTC as the
 // system's time zone, make two saves comparable. The question about

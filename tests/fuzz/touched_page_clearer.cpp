@@ -155,8 +155,7 @@ void TouchedPageClearer::Release(std::size_t from, std::size_t to) {
   while (r < to) {
     const std::uintptr_t begin = ranges_[r].Begin;
     std::uintptr_t end = ranges_[r++].End;
-    while (r < to && ranges_[r].Begin >= end && ranges_[r].Begin - end < kAdjacent)
-      end = ranges_[r++].End;
+    while (r < to && ranges_[r].Begin >= end && ranges_[r].Begin - end < kAdjacent) end = ranges_[r++].End;
     // Everything there is zero now: whole pages read as zeros afterwards.
     const std::uintptr_t inner = PageAbove(begin);
     const std::uintptr_t innerEnd = PageBelow(end);
@@ -182,8 +181,7 @@ void TouchedPageClearer::Finish() {
     ranges_.clear();
     return;
   }
-  std::sort(ranges_.begin(), ranges_.end(),
-            [](const Range& a, const Range& b) { return a.Begin < b.Begin; });
+  std::sort(ranges_.begin(), ranges_.end(), [](const Range& a, const Range& b) { return a.Begin < b.Begin; });
   std::size_t from = 0;
   while (from < ranges_.size()) {
     std::size_t to = from + 1;

@@ -89,9 +89,8 @@ int Together(const QStringList& args) {
     if (!users.AddUser(name, QString())) return Fail("adding a user", i);
     if (!AppendToRecordSetIndex(RecordSetIndexPath(), name + QStringLiteral(".dat")))
       return Fail("appending an index line", i);
-    if (!Kalenderspeichern(tour.Date, name, QStringLiteral("01:00:00"), QStringLiteral("120"),
-                           Options.ProfileFileName, float(tour.Distance), 12.0f, tour.Ascent, 120,
-                           15.0f, false))
+    if (!Kalenderspeichern(tour.Date, name, QStringLiteral("01:00:00"), QStringLiteral("120"), Options.ProfileFileName,
+                           float(tour.Distance), 12.0f, tour.Ascent, 120, 15.0f, false))
       return Fail("storing a year-balance day", i);
   }
   return 0;

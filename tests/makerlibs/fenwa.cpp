@@ -18,9 +18,8 @@ int ReadDevice(const char* exportName, const char* connectFolder, const std::str
   return 1;
 }
 
-std::string DialogArguments(void* window, const char* connectFolder, const char* portName,
-                            std::uint8_t nhac, int left, int top, int right, int bottom,
-                            int checkValue) {
+std::string DialogArguments(void* window, const char* connectFolder, const char* portName, std::uint8_t nhac, int left,
+                            int top, int right, int bottom, int checkValue) {
   return std::string(window ? "window" : "no window") + "\n" + testlib::Text(connectFolder) + "\n" +
          testlib::Text(portName) + "\n" + std::to_string(nhac) + "\n" + std::to_string(left) + "\n" +
          std::to_string(top) + "\n" + std::to_string(right) + "\n" + std::to_string(bottom) + "\n" +
@@ -33,20 +32,17 @@ std::string DialogArguments(void* window, const char* connectFolder, const char*
 MAKER_EXPORT int GetVers() { return FENWA_VERSION; }
 #endif
 
-MAKER_EXPORT int ShowDialog(void* window, const char* connectFolder, const char* portName,
-                            std::uint8_t nhac, int left, int top, int right, int bottom,
-                            int checkValue) {
+MAKER_EXPORT int ShowDialog(void* window, const char* connectFolder, const char* portName, std::uint8_t nhac, int left,
+                            int top, int right, int bottom, int checkValue) {
   return ReadDevice("ShowDialog", connectFolder,
-                    DialogArguments(window, connectFolder, portName, nhac, left, top, right,
-                                    bottom, checkValue));
+                    DialogArguments(window, connectFolder, portName, nhac, left, top, right, bottom, checkValue));
 }
 
-MAKER_EXPORT int ShowDialogH5(void* window, const char* connectFolder, const char* portName,
-                              std::uint8_t nhac, int left, int top, int right, int bottom,
-                              int checkValue, std::uint8_t mode, std::uint16_t baudRate) {
+MAKER_EXPORT int ShowDialogH5(void* window, const char* connectFolder, const char* portName, std::uint8_t nhac,
+                              int left, int top, int right, int bottom, int checkValue, std::uint8_t mode,
+                              std::uint16_t baudRate) {
   return ReadDevice("ShowDialogH5", connectFolder,
-                    DialogArguments(window, connectFolder, portName, nhac, left, top, right,
-                                    bottom, checkValue) +
+                    DialogArguments(window, connectFolder, portName, nhac, left, top, right, bottom, checkValue) +
                         std::to_string(mode) + "\n" + std::to_string(baudRate) + "\n");
 }
 

@@ -15,11 +15,11 @@
 
 #include "record_call.h"
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -73,9 +73,9 @@ std::string CmText(const std::vector<std::string>& tour) {
   for (int i = 0; i < kSamples; ++i) {
     const int elapsed = i * kStep;
     const int covered = distance * i / (kSamples - 1);
-    text += std::to_string(elapsed) + "\t" + std::to_string(start + elapsed) + "\t" +
-            std::to_string(covered) + "\t1800\t" + std::to_string(110 + i) + "\t" +
-            std::to_string(altitude + i) + "\t" + (i == 2 ? "1" : "0") + "\t80\t15.5\r\n";
+    text += std::to_string(elapsed) + "\t" + std::to_string(start + elapsed) + "\t" + std::to_string(covered) +
+            "\t1800\t" + std::to_string(110 + i) + "\t" + std::to_string(altitude + i) + "\t" + (i == 2 ? "1" : "0") +
+            "\t80\t15.5\r\n";
   }
   return text;
 }
@@ -113,8 +113,7 @@ MAKER_EXPORT int GetCMFileFromRawData(const char* rawFileName, char* buffer) {
   const std::string folder = rawFile + ".extract";
   const std::string cmFile = folder + "/" + key + ".cm";
   std::string ignored;
-  if (testlib::ReadWhole(rawFile + ".nofile", ignored))
-    return SetName(buffer, cmFile + ".never") ? kExtracted : 0;
+  if (testlib::ReadWhole(rawFile + ".nofile", ignored)) return SetName(buffer, cmFile + ".never") ? kExtracted : 0;
 
   const std::vector<std::string> tour = ListedTour(rawFile, key);
   if (tour.empty()) return 0;

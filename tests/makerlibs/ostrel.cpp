@@ -20,17 +20,15 @@ MAKER_EXPORT int GetVers() { return 100; }
 MAKER_EXPORT int GetVersion() { return OSTREL_VERSION; }
 #endif
 
-MAKER_EXPORT int ImportPolar(void* window, const char* connectFolder, char* outputName,
-                             const std::int32_t* bounds, std::uint8_t mode) {
-  std::string arguments = std::string(window ? "window" : "no window") + "\n" +
-                          testlib::Text(connectFolder) + "\n";
+MAKER_EXPORT int ImportPolar(void* window, const char* connectFolder, char* outputName, const std::int32_t* bounds,
+                             std::uint8_t mode) {
+  std::string arguments = std::string(window ? "window" : "no window") + "\n" + testlib::Text(connectFolder) + "\n";
   for (int i = 0; i < 4; ++i) arguments += std::to_string(bounds ? bounds[i] : -1) + "\n";
   arguments += std::to_string(mode) + "\n";
   testlib::RecordCall(connectFolder, "ImportPolar", arguments);
 
   std::string name;
-  if (!outputName || !testlib::ReadWhole(testlib::InFolder(connectFolder, "polar-name.txt"), name))
-    return 0;
+  if (!outputName || !testlib::ReadWhole(testlib::InFolder(connectFolder, "polar-name.txt"), name)) return 0;
   std::memset(outputName, 'Y', kNameSize);
   const size_t length = name.size() < kNameSize ? name.size() : kNameSize;
   std::memcpy(outputName, name.data(), length);

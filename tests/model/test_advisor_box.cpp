@@ -7,6 +7,7 @@
 #include "platform/shell.h"
 #include "support/fake_dialogs.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -18,7 +19,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -54,9 +54,12 @@ TEST(AdvisorBox, OnlyWebAddressesAreOpened) {
     const char* url;
     bool opens;
   } const cases[] = {
-      {"http://www.example.org/hilfe", true}, {"HTTPS://example.org", true},
-      {"file:///usr/bin/xterm", false},       {"ftp://example.org/x", false},
-      {"javascript:alert(1)", false},         {"hilfe.html", false},
+      {"http://www.example.org/hilfe", true},
+      {"HTTPS://example.org", true},
+      {"file:///usr/bin/xterm", false},
+      {"ftp://example.org/x", false},
+      {"javascript:alert(1)", false},
+      {"hilfe.html", false},
       {"", false},
   };
   for (const Case& c : cases) {
@@ -72,8 +75,10 @@ TEST(AdvisorBox, ExecuteAsksTheInstalledDialogService) {
     DialogAnswer answer;
     std::uint8_t result;
   } const cases[] = {
-      {true, DialogAnswer::Yes, kAdvisorOk},      {true, DialogAnswer::No, kAdvisorNo},
-      {true, DialogAnswer::Cancel, kAdvisorEscape}, {true, DialogAnswer::Abort, kAdvisorEscape},
+      {true, DialogAnswer::Yes, kAdvisorOk},
+      {true, DialogAnswer::No, kAdvisorNo},
+      {true, DialogAnswer::Cancel, kAdvisorEscape},
+      {true, DialogAnswer::Abort, kAdvisorEscape},
       {false, DialogAnswer::Ok, kAdvisorOk},
       // Without YesNo the one button also answers Escape.
       {false, DialogAnswer::Cancel, kAdvisorOk},
@@ -111,8 +116,7 @@ class AdvisorWindowTest : public ::testing::Test {
 
   // Runs Execute and, once the window is up, lets `act` work on it. A window
   // that is still open after five seconds is closed, so a failure cannot hang.
-  std::uint8_t Run(TMassi& massi, const QString& text, bool yesNo,
-                   const std::function<void(TAssi&)>& act) {
+  std::uint8_t Run(TMassi& massi, const QString& text, bool yesNo, const std::function<void(TAssi&)>& act) {
     bool acted = false;
     QElapsedTimer clock;
     clock.start();
@@ -144,11 +148,9 @@ class AdvisorWindowTest : public ::testing::Test {
   static void Click(QWidget* target) {
     const QPointF local = QRectF(target->rect()).center();
     const QPointF global = target->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
   }
 };
@@ -232,16 +234,14 @@ TEST_F(AdvisorWindowTest, TextShowsOneParagraphPerLineWithWebLinks) {
   TMassi massi;
   QStringList paragraphs;
   QStringList links;
-  Run(massi,
-      QStringLiteral("Siehe www.example.org.\r\nOder file:///bin/sh\rEins\nZwei\r"), true,
-      [&](TAssi& w) {
-        for (QTextBlock block = w.Memo1->document()->begin(); block.isValid(); block = block.next()) {
-          paragraphs << block.text();
-          for (auto it = block.begin(); !it.atEnd(); ++it)
-            if (it.fragment().charFormat().isAnchor()) links << it.fragment().charFormat().anchorHref();
-        }
-        w.done(TAssi::mrOk);
-      });
+  Run(massi, QStringLiteral("Siehe www.example.org.\r\nOder file:///bin/sh\rEins\nZwei\r"), true, [&](TAssi& w) {
+    for (QTextBlock block = w.Memo1->document()->begin(); block.isValid(); block = block.next()) {
+      paragraphs << block.text();
+      for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isAnchor()) links << it.fragment().charFormat().anchorHref();
+    }
+    w.done(TAssi::mrOk);
+  });
   // The LF of a CR LF pair shows nothing; a lone LF stays inside its paragraph.
   ASSERT_EQ(paragraphs.size(), 4);
   EXPECT_EQ(paragraphs[0], QStringLiteral("Siehe www.example.org."));

@@ -36,8 +36,7 @@ TEST(RecycledBlocksTest, AStoreMadeOnAKeptBlockStartsEmpty) {
   for (const auto& points : used) blocks.push_back(points.get());
   used.clear();
   auto fresh = std::make_unique<TGPSPoints>();
-  EXPECT_NE(std::find(blocks.begin(), blocks.end(), static_cast<const void*>(fresh.get())),
-            blocks.end());
+  EXPECT_NE(std::find(blocks.begin(), blocks.end(), static_cast<const void*>(fresh.get())), blocks.end());
   EXPECT_EQ(fresh->Latitude[100], 0.0f);
   EXPECT_EQ(fresh->Altitude[SampleArraySize - 1], 0);
   EXPECT_EQ(fresh->PointCount, 0);

@@ -13,8 +13,8 @@
 #include "support/options_guard.h"
 #include "support/test_files.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <limits>
 #include <optional>
 
@@ -61,9 +61,9 @@ class ColumnTextReaders : public ::testing::Test {
 };
 
 // A record-table row: 11 TAB separators, the columns the reader uses filled.
-QString RecordRow(const QString& kind, const QString& heartRate, const QString& speed,
-                  const QString& distance, const QString& temperature, const QString& altitude,
-                  const QString& time, const QString& date = QString()) {
+QString RecordRow(const QString& kind, const QString& heartRate, const QString& speed, const QString& distance,
+                  const QString& temperature, const QString& altitude, const QString& time,
+                  const QString& date = QString()) {
   QStringList fields(12);
   fields[0] = kind;
   fields[1] = heartRate;
@@ -88,7 +88,7 @@ TEST_F(ColumnTextReaders, RecordTableReadsKindsWaypointsAndTotals) {
       RecordRow("0", "200", "24,0", "25", "x", "260", "10:02:00"),  // temperature unreadable
       RecordRow("1", "130", "1,0", "", "200", "258", "10:02:30"),   // first numbered waypoint
       RecordRow("4", "0", "30,0", "400", "210", "240", "10:04:00"),
-      RecordRow("9", "110", "0", "77", "-400", "??", "11:00:00"),   // other kind
+      RecordRow("9", "110", "0", "77", "-400", "??", "11:00:00"),  // other kind
   };
   EXPECT_EQ(ImportRecordTableText(lines), TextImportResult::Loaded);
 
@@ -108,12 +108,9 @@ TEST_F(ColumnTextReaders, RecordTableReadsKindsWaypointsAndTotals) {
     const char* comment;
   };
   const Expected expected[] = {
-      {0.0, 250, "10:00:00", 100, 0.0, 18.5, ""},
-      {1.0, 255, "10:01:00", 120, 22.5, 19.0, ""},
-      {2.5, 260, "10:02:00", 190, 24.0, 19.0, ""},
-      {2.5, 258, "10:02:30", 130, 1.0, 20.0, "WP1 (10:02:30)"},
-      {4.0, 240, "10:04:00", 0, 30.0, 21.0, ""},
-      {4.0, 240, "10:04:00", 110, 0.0, -40.0, ""},
+      {0.0, 250, "10:00:00", 100, 0.0, 18.5, ""},  {1.0, 255, "10:01:00", 120, 22.5, 19.0, ""},
+      {2.5, 260, "10:02:00", 190, 24.0, 19.0, ""}, {2.5, 258, "10:02:30", 130, 1.0, 20.0, "WP1 (10:02:30)"},
+      {4.0, 240, "10:04:00", 0, 30.0, 21.0, ""},   {4.0, 240, "10:04:00", 110, 0.0, -40.0, ""},
   };
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
@@ -183,8 +180,7 @@ TEST_F(ColumnTextReaders, RecordTableRowsThatCannotBeConvertedEndTheRead) {
     bool ridingTime;
     TextImportResult result;
   } const cases[] = {
-      {"unreadable kind", RecordRow("x", "120", "20", "10", "185", "250", "10:02:00"), false,
-       TextImportResult::Failed},
+      {"unreadable kind", RecordRow("x", "120", "20", "10", "185", "250", "10:02:00"), false, TextImportResult::Failed},
       {"empty line", QString(), false, TextImportResult::Failed},
       {"unreadable distance", RecordRow("0", "120", "20", "zehn", "185", "250", "10:02:00"), false,
        TextImportResult::Failed},
@@ -218,8 +214,7 @@ TEST_F(ColumnTextReaders, RecordTableRowsThatCannotBeConvertedEndTheRead) {
 }
 
 TEST_F(ColumnTextReaders, RecordTableWithOneRowBuildsNothing) {
-  const QStringList lines{RecordHeading,
-                          RecordRow("0", "100", "10", "5", "185", "250", "10:00:00", "12.06.2005")};
+  const QStringList lines{RecordHeading, RecordRow("0", "100", "10", "5", "185", "250", "10:00:00", "12.06.2005")};
   EXPECT_EQ(ImportRecordTableText(lines), TextImportResult::NotLoaded);
   EXPECT_TRUE(NothingBuilt());
   EXPECT_EQ(LastSample, 0);  // as MakeFree left it
@@ -280,10 +275,8 @@ TEST_F(ColumnTextReaders, TrpDerivesSpeedFromDistanceSteps) {
 
 TEST_F(ColumnTextReaders, TrpMarkerLineSwitchesToTheSpeedColumn) {
   const QStringList lines{
-      "000,12.06.2005,10:00:00,250,0,185,0,80,120",
-      ",,,,,,,,00",
-      "1,,10:00:05,252,0,190,10,85,125,25",
-      "1,,10:00:10,252,0,190,20,85,126,30",
+      "000,12.06.2005,10:00:00,250,0,185,0,80,120", ",,,,,,,,00",
+      "1,,10:00:05,252,0,190,10,85,125,25",         "1,,10:00:10,252,0,190,20,85,126,30",
       "1,,10:00:15,252,0,190,30,85,127,schnell",
   };
   ASSERT_TRUE(ReadTrpFile(lines));
@@ -302,11 +295,10 @@ TEST_F(ColumnTextReaders, TrpIntervalFromTheRowAfterTheStart) {
     const char* next;
     int interval;
   } const cases[] = {
-      {"10:00:00", "10:00:05", 5},
-      {"23:59:58", "00:00:03", 5},   // over midnight
-      {"10:00:00", "10:00:00", 0},   // same time: no interval
-      {"10:00:00", "10:0:00", 1},    // other text, same time: at least 1
-      {"10:00:00", "spät", 0},       // no time: no interval
+      {"10:00:00", "10:00:05", 5}, {"23:59:58", "00:00:03", 5},  // over midnight
+      {"10:00:00", "10:00:00", 0},                               // same time: no interval
+      {"10:00:00", "10:0:00", 1},                                // other text, same time: at least 1
+      {"10:00:00", "spät", 0},                                   // no time: no interval
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.next);
@@ -337,8 +329,7 @@ TEST_F(ColumnTextReaders, TrpRowsThatCannotBeConvertedEndTheRead) {
         "1,,10:00:10,252,0,190,20,85,125"},
        TextImportResult::Failed},
       {"unreadable distance",
-       {"0,12.06.2005,10:00:00,250,0,185,0,80,120", "1,,10:00:05,252,0,190,,85,125",
-        "1,,10:00:10,252,0,190,20,85,125"},
+       {"0,12.06.2005,10:00:00,250,0,185,0,80,120", "1,,10:00:05,252,0,190,,85,125", "1,,10:00:10,252,0,190,20,85,125"},
        TextImportResult::Failed},
       {"one row", {"1,12.06.2005,10:00:00,250,0,185,0,80,120"}, TextImportResult::NotLoaded},
   };
@@ -420,8 +411,7 @@ TEST_F(ColumnTextReaders, IBikeEnglishHeadingConvertsMilesAndFeet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units.toStdString());
     MakeFree();
-    ASSERT_TRUE(ReadIBikeCsv(IBikeFile(c.units, {"10.0,0,100,10.0,80,120,1000,0",
-                                                  "10.0,0,100,10.0,80,120,1000,0"})));
+    ASSERT_TRUE(ReadIBikeCsv(IBikeFile(c.units, {"10.0,0,100,10.0,80,120,1000,0", "10.0,0,100,10.0,80,120,1000,0"})));
     EXPECT_NEAR(ImportBuffer->Distance[0], c.km, 1e-6);
     EXPECT_NEAR(ImportBuffer->Speed[0], c.km, 1e-6);
     EXPECT_EQ(ImportBuffer->Altitude[0], c.metres);
@@ -435,19 +425,19 @@ TEST_F(ColumnTextReaders, IBikeKeepsWhatItReadBeforeABadLine) {
     int lastSample;
     const char* startTime;
   } const cases[] = {
-      {"bad sample", IBikeFile("metric", {"10,0,100,0.1,80,120,200,0", "10,0,100,0.2,80,120,200,0",
-                                          "zehn,0,100,0.3,80,120,200,0", "10,0,100,0.4,80,120,200,0"}),
+      {"bad sample",
+       IBikeFile("metric", {"10,0,100,0.1,80,120,200,0", "10,0,100,0.2,80,120,200,0", "zehn,0,100,0.3,80,120,200,0",
+                            "10,0,100,0.4,80,120,200,0"}),
        1, "09:05:07"},
-      {"blank-separated samples",
-       IBikeFile("metric", {"10 0 100 0.1 80 120 200 0", "10 0 100 0.2 80 120 200 0"}), 1,
+      {"blank-separated samples", IBikeFile("metric", {"10 0 100 0.1 80 120 200 0", "10 0 100 0.2 80 120 200 0"}), 1,
        "09:05:07"},
       {"seconds with a fraction",
-       QStringList{"iBike,10,metric", "2009,6,12,9,5,42.0", "", "0,0,0,0,1,0,0,0", "",
-                   "10,0,100,0.1,80,120,200,0", "10,0,100,0.2,80,120,200,0"},
+       QStringList{"iBike,10,metric", "2009,6,12,9,5,42.0", "", "0,0,0,0,1,0,0,0", "", "10,0,100,0.1,80,120,200,0",
+                   "10,0,100,0.2,80,120,200,0"},
        1, "09:05:42"},
-      {"unreadable start", QStringList{"iBike,10,metric", "2009,Juni,12,9,5,7", "", "0,0,0,0,1,0,0,0",
-                                       "", "10,0,100,0.1,80,120,200,0"},
-       -1, ""},
+      {"unreadable start",
+       QStringList{"iBike,10,metric", "2009,Juni,12,9,5,7", "", "0,0,0,0,1,0,0,0", "", "10,0,100,0.1,80,120,200,0"}, -1,
+       ""},
       {"heading only", QStringList{"iBike,10,metric"}, -1, ""},
       {"no lines", QStringList{}, -1, ""},
   };
@@ -466,8 +456,7 @@ TEST_F(ColumnTextReaders, IBikeKeepsWhatItReadBeforeABadLine) {
 // ---- Column texts ---------------------------------------------------------------
 
 TEST_F(ColumnTextReaders, ColumnTextMode3ReadsMetresAndTheFirstTwoValues) {
-  const QStringList lines{"Strecken (m)\tHöhe (m)", "1500\t230", "3000\t240\t17\tx", "x\t5",
-                          "4500.5\t250.4"};
+  const QStringList lines{"Strecken (m)\tHöhe (m)", "1500\t230", "3000\t240\t17\tx", "x\t5", "4500.5\t250.4"};
   ASSERT_TRUE(ReadColumnText(lines, 3));
   ASSERT_EQ(ImportLastSample, 2);
   EXPECT_DOUBLE_EQ(ImportBuffer->Distance[0], 1.5);
@@ -518,15 +507,14 @@ TEST_F(ColumnTextReaders, ColumnTextWithoutTimesAssumesTwentyKmPerHour) {
     const char* distance;
     const char* duration;
   } const cases[] = {
-      {"45", "02:30:00"}, {"40", "02:00:00"}, {"10", "00:30:00"},
-      {"19.6", "00:00:00"},  // rounds to 20 km, a multiple of 20
+      {"45", "02:30:00"},  {"40", "02:00:00"},
+      {"10", "00:30:00"},  {"19.6", "00:00:00"},  // rounds to 20 km, a multiple of 20
       {"250", "12:30:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.distance);
     MakeFree();
-    const QStringList lines{"JVQTextimport Typ0", "0\t100",
-                            QString::fromLatin1(c.distance) + "\t120"};
+    const QStringList lines{"JVQTextimport Typ0", "0\t100", QString::fromLatin1(c.distance) + "\t120"};
     ASSERT_TRUE(ReadColumnText(lines, 0));
     const THRMGenType& info = *RecordingInfo;
     EXPECT_EQ(info.Duration, QString::fromLatin1(c.duration));
@@ -554,17 +542,27 @@ TEST_F(ColumnTextReaders, ColumnTextMode2ReadsBothTimedLayouts) {
     int peak;
     int average;
   } const cases[] = {
-      {"riding time first", false,
-       {"Fahrzeit:\tUhrzeit:\tStrecke:\tHöhe:\tGeschw.:\tPuls:\tTemp.:",
-        "00:00:00\t09:30:00\t0.0\t250\t0.0\t0\t18.5\t",
-        "00:10:00\t09:40:00\t4.0\t260\t24.0\t130\t19.0\t",
-        "00:15:00\t09:45:00\tkaputt\t260\t24.0\t130\t19.0\t",
+      {"riding time first",
+       false,
+       {"Fahrzeit:\tUhrzeit:\tStrecke:\tHöhe:\tGeschw.:\tPuls:\tTemp.:", "00:00:00\t09:30:00\t0.0\t250\t0.0\t0\t18.5\t",
+        "00:10:00\t09:40:00\t4.0\t260\t24.0\t130\t19.0\t", "00:15:00\t09:45:00\tkaputt\t260\t24.0\t130\t19.0\t",
         "00:20:00\t09:50:00\t8.0\t255\t26.0\t200\t20.5\t"},
-       2, "09:30:00", "00:20:00", 24.0, 190, 160},
-      {"time first, decimal comma", true,
+       2,
+       "09:30:00",
+       "00:20:00",
+       24.0,
+       190,
+       160},
+      {"time first, decimal comma",
+       true,
        {"Zeit:\tStrecke:\tHöhe:\tGeschw.:\tPuls:\tTemp.:", "00:00:00\t0,0\t250\t0,0\t0\t18,5\t",
         "00:30:00\t10,5\t300\t21,0\t140\t19,0\t"},
-       1, "00:00:00", "00:30:00", 21.0, 140, 140},
+       1,
+       "00:00:00",
+       "00:30:00",
+       21.0,
+       140,
+       140},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -591,11 +589,8 @@ TEST_F(ColumnTextReaders, ColumnTextMode4SkipsUpToTheCountLine) {
   const QStringList lines{
       "Strecke\tHöhe",
       "9\t999",  // before the count line: not a sample
-      "Anzahl Punkte: 3",
-      "0,0\t250\tx\tx\tx\tx\tx",
-      "1, 5\t2 60\tx\tx\tx\tx\tx",
-      "nichts\t1",
-      "3.25\t270\tx\tx\tx\tx\tx",
+      "Anzahl Punkte: 3", "0,0\t250\tx\tx\tx\tx\tx",  "1, 5\t2 60\tx\tx\tx\tx\tx",
+      "nichts\t1",        "3.25\t270\tx\tx\tx\tx\tx",
   };
   ASSERT_TRUE(ReadColumnText(lines, 4));
   ASSERT_EQ(ImportLastSample, 2);
@@ -645,19 +640,20 @@ TEST_F(ColumnTextReaders, CutOffLinesNeverReadPastWhatIsThere) {
         RecordRow("1", "130", "1,0", "", "200", "258", "10:02:30")},
        [](const QStringList& l) { ImportRecordTableText(l); }},
       {"trp",
-       {"0,12.06.2005,10:00:00,250,0,185,0,80,120", ",,,,,,,,00",
-        "2,,10:00:05,252,0,190,10,85,125,25", "1,,10:00:10,252,0,190,20,85,126,30"},
+       {"0,12.06.2005,10:00:00,250,0,185,0,80,120", ",,,,,,,,00", "2,,10:00:05,252,0,190,10,85,125,25",
+        "1,,10:00:10,252,0,190,20,85,126,30"},
        [](const QStringList& l) { ImportTrpFile(l); }},
-      {"ibike", IBikeFile("english", {"20.0,0,150.5,0.0,80.4,120.6,250.5,0",
-                                      "1.0,0,200.4,0.01,85,230,251.6,0"}),
+      {"ibike", IBikeFile("english", {"20.0,0,150.5,0.0,80.4,120.6,250.5,0", "1.0,0,200.4,0.01,85,230,251.6,0"}),
        [](const QStringList& l) { ReadIBikeCsv(l); }},
-      {"column text 1", {"0,180,x", "1.0,200,\"Pass\"", "", "WebsiteUrl=http://example.org/7"},
+      {"column text 1",
+       {"0,180,x", "1.0,200,\"Pass\"", "", "WebsiteUrl=http://example.org/7"},
        [](const QStringList& l) { ReadColumnText(l, 1); }},
       {"column text 2",
        {"Fahrzeit:\tUhrzeit:", "00:00:00\t09:30:00\t0.0\t250\t0.0\t0\t18.5\t",
         "00:10:00\t09:40:00\t4.0\t260\t24.0\t130\t19.0\t"},
        [](const QStringList& l) { ReadColumnText(l, 2); }},
-      {"column text 4", {"Strecke", "ANZAHL", "0,0\t250\tx\tx\tx\tx\tx", "1,5\t260\tx\tx\tx\tx\tx"},
+      {"column text 4",
+       {"Strecke", "ANZAHL", "0,0\t250\tx\tx\tx\tx\tx", "1,5\t260\tx\tx\tx\tx\tx"},
        [](const QStringList& l) { ReadColumnText(l, 4); }},
   };
   for (const Case& c : cases) {
@@ -679,8 +675,7 @@ TEST_F(ColumnTextReaders, CutOffLinesNeverReadPastWhatIsThere) {
 // ---- The sample limit -----------------------------------------------------------
 
 TEST_F(ColumnTextReaders, MoreLinesThanTheLimitAreRefused) {
-  const QString limitText =
-      QStringLiteral("\rImportdatensatz übersteigt das Limit von 55000 Datenpunkten!");
+  const QString limitText = QStringLiteral("\rImportdatensatz übersteigt das Limit von 55000 Datenpunkten!");
   struct Case {
     const char* name;
     QString heading;
@@ -692,8 +687,7 @@ TEST_F(ColumnTextReaders, MoreLinesThanTheLimitAreRefused) {
        [](const QStringList& l) { return ReadRecordTableText(l); }},
       {"trp", "1,12.06.2005,10:00:00,250,0,185,0,80,120", "1,,10:00:05,252,0,190,10,85,125", 0,
        [](const QStringList& l) { return ReadTrpFile(l); }},
-      {"column text", "Strecken", "1500\t230", 1,
-       [](const QStringList& l) { return ReadColumnText(l, 3); }},
+      {"column text", "Strecken", "1500\t230", 1, [](const QStringList& l) { return ReadColumnText(l, 3); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -796,16 +790,18 @@ TEST_F(ColumnTextKeptInputs, ReaderDatesAreWrittenWithTwoDigitsAndTheCentury) {
 
   // TRP files and the other spellings a reader may meet.
   MakeFree();
-  const QStringList trp{"0,1.6.05, 10:00:00 ,250,0,185,0,80,120",
-                        "0,,10:00:05,252,0,190,10,85,125", "1,,10:00:10,254,0,190,20,85,125"};
+  const QStringList trp{"0,1.6.05, 10:00:00 ,250,0,185,0,80,120", "0,,10:00:05,252,0,190,10,85,125",
+                        "1,,10:00:10,254,0,190,20,85,125"};
   ASSERT_TRUE(ReadTrpFile(trp));
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("01.06.2005"));
   const struct {
     const char* text;
     const char* date;
-  } spellings[] = {{"1.6.2005", "01.06.2005"}, {"01.06.98", "01.06.1998"},
-                   {"24.12.2005", "24.12.2005"}, {"32.1.2005", "32.1.2005"}, {"", ""},
+  } spellings[] = {{"1.6.2005", "01.06.2005"},
+                   {"01.06.98", "01.06.1998"},
+                   {"24.12.2005", "24.12.2005"},
+                   {"32.1.2005", "32.1.2005"},
+                   {"", ""},
                    {"2005-06-01", "2005-06-01"}};
-  for (const auto& s : spellings)
-    EXPECT_EQ(NormalizedDateText(QLatin1String(s.text)), QLatin1String(s.date)) << s.text;
+  for (const auto& s : spellings) EXPECT_EQ(NormalizedDateText(QLatin1String(s.text)), QLatin1String(s.date)) << s.text;
 }

@@ -11,8 +11,8 @@
 #include "support/profile_files.h"
 #include "support/test_files.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <stdexcept>
@@ -60,8 +60,7 @@ std::vector<TourSample> Tour(int n, int start, int step, bool withCoordinates = 
 
 QStringList TourLines(const std::vector<TourSample>& samples, const QString& duration,
                       const QString& startTime = QStringLiteral("08:00:00")) {
-  QStringList lines{QStringLiteral("TrailvexDatas"),
-                    QStringLiteral("105\t1200\t300\t550\t800\t10\t200\t15")};
+  QStringList lines{QStringLiteral("TrailvexDatas"), QStringLiteral("105\t1200\t300\t550\t800\t10\t200\t15")};
   for (const TourSample& s : samples) {
     lines << QStringList{QString::number(s.heartRate),
                          Decimal(s.speed * 100),
@@ -79,8 +78,7 @@ QStringList TourLines(const std::vector<TourSample>& samples, const QString& dur
                          s.longitude == 0 ? QStringLiteral("0") : Decimal(s.longitude)}
                  .join(QLatin1Char('\t'));
   }
-  lines << ProfileInfoLines(105, QStringLiteral("01.02.2025\t%1\t%2\t3\t2\tZweite")
-                                     .arg(startTime, duration));
+  lines << ProfileInfoLines(105, QStringLiteral("01.02.2025\t%1\t%2\t3\t2\tZweite").arg(startTime, duration));
   return lines;
 }
 
@@ -95,8 +93,7 @@ class ConcatenateMergeTest : public EmptyRecordingTest {
     EmptyRecordingTest::TearDown();
   }
 
-  QString WriteTour(const std::vector<TourSample>& samples,
-                    const QString& duration = QStringLiteral("01:00:00")) {
+  QString WriteTour(const std::vector<TourSample>& samples, const QString& duration = QStringLiteral("01:00:00")) {
     const QString path = dir_.filePath(QStringLiteral("tour2.kvq"));
     EXPECT_TRUE(WriteFile(path, ProfileText(TourLines(samples, duration))));
     return path;
@@ -138,9 +135,7 @@ class ConcatenateMergeTest : public EmptyRecordingTest {
       GPSCoordList.Append(47.5 + 0.001 * i, 9.5 + 0.001 * i, Recording->Altitude[i]);
   }
 
-  QString LastMessage() const {
-    return dialogs_.messages.isEmpty() ? QString() : dialogs_.messages.last().text;
-  }
+  QString LastMessage() const { return dialogs_.messages.isEmpty() ? QString() : dialogs_.messages.last().text; }
 
   QTemporaryDir dir_;
   FakeMainWindow window_;
@@ -223,9 +218,8 @@ TEST_F(ConcatenateMergeTest, SampleLimitHoldsForTheCombinedRecording) {
     EXPECT_EQ(ConcatenateProfile(WriteTour(tour)), c.result);
     if (c.result == 0) {
       EXPECT_EQ(LastSample, c.lastSample);
-      EXPECT_EQ(LastMessage(),
-                QStringLiteral("Limit von 55000 Datenpunkten erreicht!\rDie beiden KVQ-Dateien "
-                               "können nicht miteinander verkettet werden."));
+      EXPECT_EQ(LastMessage(), QStringLiteral("Limit von 55000 Datenpunkten erreicht!\rDie beiden KVQ-Dateien "
+                                              "können nicht miteinander verkettet werden."));
     } else {
       EXPECT_EQ(LastSample, 54999);
       EXPECT_TRUE(dialogs_.messages.isEmpty());
@@ -260,8 +254,7 @@ TEST_F(ConcatenateMergeTest, FailedReadsLeaveTheRecordingAndReportNothingDone) {
       const QString path = dir_.filePath(QStringLiteral("bad.kvq"));
       QFile::remove(path);
       if (!c.bytes.isEmpty()) ASSERT_TRUE(WriteFile(path, c.bytes));
-      const int result = merge ? MergeProfile(path, false, 0, MergeChannel::Automatic)
-                               : ConcatenateProfile(path);
+      const int result = merge ? MergeProfile(path, false, 0, MergeChannel::Automatic) : ConcatenateProfile(path);
       EXPECT_EQ(result, 0);
       EXPECT_EQ(LastSample, 3);
       EXPECT_EQ(Recording->HeartRate[2], 0);
@@ -341,8 +334,7 @@ TEST_F(ConcatenateMergeTest, ConcatenationLeavesOneCoordinateLinePerSample) {
     EXPECT_EQ(GPSCoordList.Line(0), c.base ? baseLines[0] : firstSecond);
     EXPECT_EQ(GPSCoordList.Line(2), c.base ? baseLines[2] : firstSecond);
     EXPECT_EQ(GPSCoordList.Line(3), c.second ? firstSecond : lastBase);
-    EXPECT_EQ(GPSCoordList.Line(6),
-              c.second ? TrackPointLineOf(48.003f, 11.003f, 306) : lastBase);
+    EXPECT_EQ(GPSCoordList.Line(6), c.second ? TrackPointLineOf(48.003f, 11.003f, 306) : lastBase);
   }
 }
 
@@ -358,16 +350,12 @@ TEST_F(ConcatenateMergeTest, MergeMatchesByTimeOfDayOrElapsedTimeWithOffsets) {
     const char* report;
   };
   const Case cases[] = {
-      {"same start", true, 10 * 3600, 0, 0,
-       "Startzeit Basistour: 10:00:00\rStartzeit Mergetour: 10:00:00\r\r"},
-      {"20 s later", true, 10 * 3600 + 20, 0, 2,
-       "Startzeit Basistour: 10:00:00\rStartzeit Mergetour: 10:00:20\r\r"},
+      {"same start", true, 10 * 3600, 0, 0, "Startzeit Basistour: 10:00:00\rStartzeit Mergetour: 10:00:00\r\r"},
+      {"20 s later", true, 10 * 3600 + 20, 0, 2, "Startzeit Basistour: 10:00:00\rStartzeit Mergetour: 10:00:20\r\r"},
       {"two hours later", true, 12 * 3600, 0, 0,
        "Startzeit Basistour: 10:00:00\rStartzeit Mergetour: 10:00:00 (12:00:00)\r\r"},
-      {"offset", true, 10 * 3600, 20, 2,
-       "Startzeit Basistour: 10:00:00\rStartzeit Mergetour: 10:00:00\r\r"},
-      {"elapsed", false, 14 * 3600 + 17, 0, 0,
-       "Startzeit Basistour: 00:00:00\rStartzeit Mergetour: 00:00:00\r\r"},
+      {"offset", true, 10 * 3600, 20, 2, "Startzeit Basistour: 10:00:00\rStartzeit Mergetour: 10:00:00\r\r"},
+      {"elapsed", false, 14 * 3600 + 17, 0, 0, "Startzeit Basistour: 00:00:00\rStartzeit Mergetour: 00:00:00\r\r"},
       {"elapsed with offset", false, 14 * 3600 + 17, 30, 3,
        "Startzeit Basistour: 00:00:00\rStartzeit Mergetour: 00:00:00\r\r"},
       {"elapsed, second earlier", false, 0, -20, -2,
@@ -378,14 +366,11 @@ TEST_F(ConcatenateMergeTest, MergeMatchesByTimeOfDayOrElapsedTimeWithOffsets) {
     MakeFree();
     LoadBase(10);
     dialogs_.messages.clear();
-    ASSERT_EQ(MergeProfile(WriteTour(Tour(10, c.secondStart, 10)), c.timeOfDay, c.offset,
-                           MergeChannel::HeartRate),
-              1);
+    ASSERT_EQ(MergeProfile(WriteTour(Tour(10, c.secondStart, 10)), c.timeOfDay, c.offset, MergeChannel::HeartRate), 1);
     for (int i = std::max(4, 4 + c.shiftSamples); i <= std::min(8, 9 + c.shiftSamples); ++i)
       EXPECT_EQ(Recording->HeartRate[i], 100 + i - c.shiftSamples) << i;
-    EXPECT_TRUE(LastMessage().startsWith(
-        QStringLiteral("Folgende Parameter wurden von Tour2 übernommen:      \r\r") +
-        QLatin1String(c.report)))
+    EXPECT_TRUE(LastMessage().startsWith(QStringLiteral("Folgende Parameter wurden von Tour2 übernommen:      \r\r") +
+                                         QLatin1String(c.report)))
         << LastMessage().toStdString();
     EXPECT_EQ(dialogs_.messages.last().kind, DialogKind::Information);
   }
@@ -394,10 +379,9 @@ TEST_F(ConcatenateMergeTest, MergeMatchesByTimeOfDayOrElapsedTimeWithOffsets) {
 TEST_F(ConcatenateMergeTest, MergeReportCountsEveryChannel) {
   LoadBase(10);
   ASSERT_EQ(MergeProfile(WriteTour(Tour(10, 10 * 3600, 10, true)), true, 0, 0x3F), 1);
-  EXPECT_EQ(LastMessage(),
-            QStringLiteral("Folgende Parameter wurden von Tour2 übernommen:      \r\r"
-                           "Startzeit Basistour: 10:00:00\rStartzeit Mergetour: 10:00:00\r\r"
-                           "HR: 9\rCAD: 9\rTemperatur: 9\rSpeed: 9\rKilometer: 9\rAlt: 9\rGPS: 9\r"));
+  EXPECT_EQ(LastMessage(), QStringLiteral("Folgende Parameter wurden von Tour2 übernommen:      \r\r"
+                                          "Startzeit Basistour: 10:00:00\rStartzeit Mergetour: 10:00:00\r\r"
+                                          "HR: 9\rCAD: 9\rTemperatur: 9\rSpeed: 9\rKilometer: 9\rAlt: 9\rGPS: 9\r"));
   EXPECT_TRUE(window_.gpsSymbolShown);
 }
 
@@ -410,18 +394,13 @@ TEST_F(ConcatenateMergeTest, EachChannelMergesOnlyItself) {
     double expected5;                  // what sample 5 holds after the merge
   };
   const Case cases[] = {
-      {"heart rate", MergeChannel::HeartRate, "HR: 9",
-       [](int i) { return double(Recording->HeartRate[i]); }, 105},
-      {"cadence", MergeChannel::Cadence, "CAD: 9",
-       [](int i) { return double(Recording->Cadence[i]); }, 85},
-      {"temperature", MergeChannel::Temperature, "Temperatur: 9",
-       [](int i) { return Recording->Temperature[i]; }, 20.5},
-      {"speed", MergeChannel::SpeedAndDistance, "Speed: 9",
-       [](int i) { return Recording->Speed[i]; }, 25},
-      {"distance", MergeChannel::SpeedAndDistance, "Kilometer: 9",
-       [](int i) { return Recording->Distance[i]; }, 0.5},
-      {"altitude", MergeChannel::Altitude, "Alt: 9",
-       [](int i) { return double(Recording->Altitude[i]); }, 310},
+      {"heart rate", MergeChannel::HeartRate, "HR: 9", [](int i) { return double(Recording->HeartRate[i]); }, 105},
+      {"cadence", MergeChannel::Cadence, "CAD: 9", [](int i) { return double(Recording->Cadence[i]); }, 85},
+      {"temperature", MergeChannel::Temperature, "Temperatur: 9", [](int i) { return Recording->Temperature[i]; },
+       20.5},
+      {"speed", MergeChannel::SpeedAndDistance, "Speed: 9", [](int i) { return Recording->Speed[i]; }, 25},
+      {"distance", MergeChannel::SpeedAndDistance, "Kilometer: 9", [](int i) { return Recording->Distance[i]; }, 0.5},
+      {"altitude", MergeChannel::Altitude, "Alt: 9", [](int i) { return double(Recording->Altitude[i]); }, 310},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -434,8 +413,7 @@ TEST_F(ConcatenateMergeTest, EachChannelMergesOnlyItself) {
     // The channels not chosen keep the loaded values.
     if (c.mask != MergeChannel::HeartRate) EXPECT_EQ(Recording->HeartRate[5], 0);
     if (c.mask != MergeChannel::Altitude) EXPECT_EQ(Recording->Altitude[5], 200);
-    if (c.mask != MergeChannel::Temperature)
-      EXPECT_EQ(Recording->Temperature[5], NoTemperature);
+    if (c.mask != MergeChannel::Temperature) EXPECT_EQ(Recording->Temperature[5], NoTemperature);
     if (c.mask != MergeChannel::SpeedAndDistance) {
       EXPECT_NEAR(Recording->Distance[5], 0.25, 1e-9);
       EXPECT_EQ(Recording->Speed[5], 0);
@@ -451,10 +429,9 @@ TEST_F(ConcatenateMergeTest, AutomaticChoiceTakesWhatTheRecordingLacks) {
     bool secondHasCoordinates;
     const char* report;
   };
-  for (const Case c : {Case{"without track", false,
-                            "HR: 0\rCAD: 0\rTemperatur: 9\rSpeed: 0\rKilometer: 0\rAlt: 0\rGPS: 0\r"},
-                       Case{"with track", true,
-                            "HR: 0\rCAD: 0\rTemperatur: 9\rSpeed: 0\rKilometer: 0\rAlt: 0\rGPS: 9\r"}}) {
+  for (const Case c :
+       {Case{"without track", false, "HR: 0\rCAD: 0\rTemperatur: 9\rSpeed: 0\rKilometer: 0\rAlt: 0\rGPS: 0\r"},
+        Case{"with track", true, "HR: 0\rCAD: 0\rTemperatur: 9\rSpeed: 0\rKilometer: 0\rAlt: 0\rGPS: 9\r"}}) {
     SCOPED_TRACE(c.name);
     MakeFree();
     LoadBase(10);
@@ -471,9 +448,8 @@ TEST_F(ConcatenateMergeTest, AutomaticChoiceTakesWhatTheRecordingLacks) {
     RecordingInfo->Ascent = 90;
     if (!c.secondHasCoordinates) AddBaseCoordinates();
     dialogs_.messages.clear();
-    ASSERT_EQ(MergeProfile(WriteTour(Tour(10, 10 * 3600, 10, c.secondHasCoordinates)), true, 0,
-                           MergeChannel::Automatic),
-              1);
+    ASSERT_EQ(
+        MergeProfile(WriteTour(Tour(10, 10 * 3600, 10, c.secondHasCoordinates)), true, 0, MergeChannel::Automatic), 1);
     EXPECT_TRUE(LastMessage().endsWith(QLatin1String(c.report))) << LastMessage().toStdString();
     EXPECT_NEAR(Recording->Temperature[5], 20.5, 1e-9);
     EXPECT_EQ(Recording->HeartRate[5], 90);
@@ -489,9 +465,7 @@ TEST_F(ConcatenateMergeTest, AltitudesAtOrBelowZeroAndMissingTemperaturesAreNeve
   tour[5].altitude = -5;
   tour[4].temperature = NoTemperature;
   // Every base sample meets its own second sample: no interpolation.
-  ASSERT_EQ(MergeProfile(WriteTour(tour), true, 0,
-                         MergeChannel::Altitude | MergeChannel::Temperature),
-            1);
+  ASSERT_EQ(MergeProfile(WriteTour(tour), true, 0, MergeChannel::Altitude | MergeChannel::Temperature), 1);
   EXPECT_EQ(Recording->Altitude[3], 306);
   EXPECT_EQ(Recording->Altitude[4], 200);
   EXPECT_EQ(Recording->Altitude[5], 200);
@@ -562,8 +536,7 @@ TEST_F(ConcatenateMergeTest, TrackPointsByMaskReplaceTheListOneLinePerSample) {
     int altitude0;  // sample 0 lies before the first match
   };
   for (const Case c : {Case{"track only", MergeChannel::TrackPoints, 0},
-                       Case{"track and altitude", MergeChannel::TrackPoints | MergeChannel::Altitude,
-                            302}}) {
+                       Case{"track and altitude", MergeChannel::TrackPoints | MergeChannel::Altitude, 302}}) {
     SCOPED_TRACE(c.name);
     MakeFree();
     LoadBase(10);
@@ -573,8 +546,7 @@ TEST_F(ConcatenateMergeTest, TrackPointsByMaskReplaceTheListOneLinePerSample) {
     ASSERT_EQ(GPSCoordList.Count(), LastSample + 1);
     EXPECT_EQ(GPSCoordList.Line(0), TrackPointLineOf(48.001f, 11.001f, 302));
     for (int i = 1; i <= 9; ++i)
-      EXPECT_EQ(GPSCoordList.Line(i),
-                TrackPointLineOf(float(48.0 + 0.001 * i), float(11.0 + 0.001 * i), 300 + 2 * i));
+      EXPECT_EQ(GPSCoordList.Line(i), TrackPointLineOf(float(48.0 + 0.001 * i), float(11.0 + 0.001 * i), 300 + 2 * i));
     EXPECT_EQ(Recording->Altitude[0], c.altitude0);
     EXPECT_TRUE(window_.gpsSymbolShown);
   }
@@ -584,9 +556,7 @@ TEST_F(ConcatenateMergeTest, TrackPointsByMaskNeedAPositionInTheFirstSample) {
   LoadBase(10);
   AddBaseCoordinates();
   const QStringList before = GPSCoordList.Lines();
-  ASSERT_EQ(MergeProfile(WriteTour(Tour(10, 10 * 3600, 10, false)), true, 0,
-                         MergeChannel::TrackPoints),
-            1);
+  ASSERT_EQ(MergeProfile(WriteTour(Tour(10, 10 * 3600, 10, false)), true, 0, MergeChannel::TrackPoints), 1);
   EXPECT_EQ(GPSCoordList.Lines(), before);
   EXPECT_TRUE(LastMessage().endsWith(QLatin1String("GPS: 0\r")));
 }

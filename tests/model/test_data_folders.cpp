@@ -7,11 +7,11 @@
 #include "support/options_guard.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <optional>
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -35,8 +35,8 @@ class DataFoldersTest : public ::testing::Test {
     QStringList pending{folder};
     while (!pending.isEmpty()) {
       const QString current = pending.takeFirst();
-      for (const QFileInfo& info : QDir(current).entryInfoList(
-               QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System)) {
+      for (const QFileInfo& info :
+           QDir(current).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System)) {
         if (info.isDir() && !info.isSymLink())
           pending << info.filePath();
         else
@@ -103,8 +103,7 @@ TEST(DataFolderPaths, UsersRootFolder) {
     const char* root;
   } cases[] = {
       {"C:\\Users\\bob\\AppData\\Roaming", "C:\\Users\\"},
-      {"C:\\Dokumente und Einstellungen\\bob\\Anwendungsdaten",
-       "C:\\Dokumente und Einstellungen\\"},
+      {"C:\\Dokumente und Einstellungen\\bob\\Anwendungsdaten", "C:\\Dokumente und Einstellungen\\"},
       {"/home/bob/.local/share", "/home/"},
       {"/root/.local/share", "/root/"},
       {"/", "/"},
@@ -182,8 +181,7 @@ TEST_F(DataFoldersTest, UninstallGuardListsTheProgramsFolders) {
   // A link back up the tree must not be followed.
   ASSERT_TRUE(QFile::link(root_ + "users", root_ + "users/bob/loop"));
 
-  const QStringList lines =
-      UninstallGuardLines({root_ + "users/", root_ + "profiles/", QString()});
+  const QStringList lines = UninstallGuardLines({root_ + "users/", root_ + "profiles/", QString()});
   const QStringList expected{
       "Folgende Verzeichnisse enthalten Trailvex spezifische Daten,",
       "die Sie unter Umständen nach einer Programmdeinstallation manuell löschen müssen.",
@@ -207,7 +205,9 @@ TEST_F(DataFoldersTest, UninstallGuardGroupsSeparateInstallations) {
   ASSERT_TRUE(WriteFile(root_ + "b/Orvexsoft/Trailvex/y", "y"));
   const QStringList lines = UninstallGuardLines({root_, QString(), QString()});
   const QStringList expected{
-      lines[0], lines[1], "",
+      lines[0],
+      lines[1],
+      "",
       root_ + "a/Orvexsoft/Trailvex ->   1 Dateien,   2.097.153 Bytes",
       "---",
       root_ + "b/Orvexsoft/Trailvex ->   1 Dateien,   001 Bytes",

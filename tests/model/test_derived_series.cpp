@@ -119,7 +119,8 @@ TEST_F(DerivedSeriesTest, SurfaceDistancesPerCode) {
     LastSample = int(c.samples.size()) - 1;
     Options.SurfaceDistance = {7, 7, 7, 7, 7};
     ComputeSurfaceDistances();
-    for (int n = 0; n < 5; ++n) EXPECT_DOUBLE_EQ(Options.SurfaceDistance[n], c.expected[n]) << c.name << " code " << n + 1;
+    for (int n = 0; n < 5; ++n)
+      EXPECT_DOUBLE_EQ(Options.SurfaceDistance[n], c.expected[n]) << c.name << " code " << n + 1;
   }
 }
 
@@ -166,11 +167,8 @@ TEST_F(DerivedSeriesTest, StopTimesReadAnUnreadableDurationByPosition) {
     int h, m, s;
   };
   const Case cases[] = {
-      {"02:05:09", false, 2, 5, 9},
-      {"25h30m15", true, 25, 30, 15},
-      {"24x00x00", false, 24, 0, 0},
-      {"xx:30:15", false, 0, 30, 15},
-      {"", false, 0, 0, 0},
+      {"02:05:09", false, 2, 5, 9},   {"25h30m15", true, 25, 30, 15}, {"24x00x00", false, 24, 0, 0},
+      {"xx:30:15", false, 0, 30, 15}, {"", false, 0, 0, 0},
   };
   LastSample = 0;
   for (const Case& c : cases) {
@@ -242,8 +240,7 @@ TEST(EstimateSpeed, ScriptedDraws) {
   for (const Case& c : cases) {
     const bool oneDraw = c.kind == 2 || (c.kind == 0 && c.altitude1 == c.altitude2);
     const Random01 random = oneDraw ? Scripted({c.random}) : Scripted({c.random, c.fraction});
-    EXPECT_DOUBLE_EQ(EstimateSpeed(c.kind, c.altitude1, c.altitude2, 15, 50, 30, random), c.expected)
-        << c.name;
+    EXPECT_DOUBLE_EQ(EstimateSpeed(c.kind, c.altitude1, c.altitude2, 15, 50, 30, random), c.expected) << c.name;
   }
 }
 
@@ -253,8 +250,8 @@ TEST(EstimateSpeed, ProgramRandomStaysInTheDocumentedRanges) {
     double low, high;
   };
   const Case cases[] = {
-      {1, 100, 100, 12, 20}, {0, 100, 100, 5, 6},   {2, 100, 130, 15, 16},
-      {1, 100, 103, 10, 20}, {1, 100, 90, 20, 80},  {0, 90, 100, 2, 5},
+      {1, 100, 100, 12, 20}, {0, 100, 100, 5, 6},  {2, 100, 130, 15, 16},
+      {1, 100, 103, 10, 20}, {1, 100, 90, 20, 80}, {0, 90, 100, 2, 5},
   };
   for (const Case& c : cases) {
     double lowest = 1e9, highest = -1e9;

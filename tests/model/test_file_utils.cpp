@@ -1,10 +1,12 @@
+#include "model/file_utils.h"
 #include "support/options_guard.h"
 #include "support/test_files.h"
-#include "model/file_utils.h"
 
 #include "model/options.h"
 #include "platform/shell.h"
 
+#include <gtest/gtest.h>
+#include <zlib.h>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -13,9 +15,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <gtest/gtest.h>
 #include <optional>
-#include <zlib.h>
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -24,8 +24,8 @@ namespace {
 QByteArray Deflated(const QByteArray& text) {
   uLongf size = compressBound(text.size());
   QByteArray out(static_cast<int>(size), '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-            reinterpret_cast<const Bytef*>(text.constData()), text.size(), 9);
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.constData()), text.size(),
+            9);
   out.resize(static_cast<int>(size));
   return out;
 }
@@ -63,9 +63,8 @@ class FileUtilsTest : public ::testing::Test {
     Options.PreviewFolder = root_ + "base/Preview/";
     Options.MapPictureFolder = root_ + "base/Maps/";
     Options.KmzFolder = root_ + "base/Kmz/";
-    for (const QString& folder : {Options.ProfileFolder, Options.PictureFolder,
-                                  Options.PreviewFolder, Options.MapPictureFolder,
-                                  Options.KmzFolder})
+    for (const QString& folder : {Options.ProfileFolder, Options.PictureFolder, Options.PreviewFolder,
+                                  Options.MapPictureFolder, Options.KmzFolder})
       ASSERT_TRUE(QDir().mkpath(folder));
     SnapshotFolders.clear();
     ExternalDataFolders.clear();
@@ -113,8 +112,7 @@ TEST(IsGpsBabelTool, FileNameInAnyCaseWithEitherSeparator) {
 TEST_F(FileUtilsTest, ToLongPathNameSpellsExistingPartsAsOnDisk) {
   Make("Long/Tree/Tour.kvq");
   EXPECT_EQ(ToLongPathName(root_ + "long/tree/tour.KVQ"), root_ + "Long/Tree/Tour.kvq");
-  EXPECT_EQ(ToLongPathName(root_ + "LONG/./tree/../Tree/new/File.x"),
-            root_ + "Long/Tree/new/File.x");
+  EXPECT_EQ(ToLongPathName(root_ + "LONG/./tree/../Tree/new/File.x"), root_ + "Long/Tree/new/File.x");
   const QString before = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(root_ + "Long"));
   EXPECT_EQ(ToLongPathName("TREE/TOUR.kvq"), root_ + "Long/Tree/Tour.kvq");
@@ -297,8 +295,8 @@ TEST_F(FileUtilsTest, ListSubfoldersBreadthThenDepth) {
   ASSERT_TRUE(QFile::link(top + "/a", top + "/b/loop"));
   QStringList lines{"kept"};
   ListSubfolders(top + "/", lines);
-  EXPECT_EQ(lines, (QStringList{"kept", top + "/.hidden", top + "/a", top + "/b", top + "/a/a1",
-                                top + "/a/a2", top + "/a/a2/x", top + "/b/b1"}));
+  EXPECT_EQ(lines, (QStringList{"kept", top + "/.hidden", top + "/a", top + "/b", top + "/a/a1", top + "/a/a2",
+                                top + "/a/a2/x", top + "/b/b1"}));
 }
 
 TEST_F(FileUtilsTest, FolderHasEntriesKeepsTheCurrentFolder) {
@@ -323,10 +321,10 @@ TEST_F(FileUtilsTest, PatternsAndSizes) {
     bool exists;
     qint64 size;
   } cases[] = {
-      {root_ + "p/Track.gpx", true, 5},  {root_ + "p/track.GPX", true, 5},
-      {root_ + "p/*.gpx", true, 5},      {root_ + "p/T?ack.*", true, 5},
-      {root_ + "p/b.hrm", true, 0},      {root_ + "p/*.kml", false, -1},
-      {root_ + "p/sub.gpx", true, -1},   {root_ + "q/*.gpx", false, -1},
+      {root_ + "p/Track.gpx", true, 5},   {root_ + "p/track.GPX", true, 5},
+      {root_ + "p/*.gpx", true, 5},       {root_ + "p/T?ack.*", true, 5},
+      {root_ + "p/b.hrm", true, 0},       {root_ + "p/*.kml", false, -1},
+      {root_ + "p/sub.gpx", true, -1},    {root_ + "q/*.gpx", false, -1},
       {root_ + "*/Track.gpx", false, -1}, {"", false, -1},
   };
   for (const auto& c : cases) {
@@ -360,9 +358,12 @@ TEST_F(FileUtilsTest, ZipFileKindTable) {
     QByteArray data;
     int kind;
   } cases[] = {
-      {"a.zip", QByteArray("PK\x03\x04rest", 8), 1}, {"a.hrz", "plain text", 2},
-      {"b.HRZ", QByteArray("PK\x03\x04", 4), 2},     {"c.txt", "plain text", 0},
-      {"d.zip", "", 0},                               {"e.hrz", "", 0},
+      {"a.zip", QByteArray("PK\x03\x04rest", 8), 1},
+      {"a.hrz", "plain text", 2},
+      {"b.HRZ", QByteArray("PK\x03\x04", 4), 2},
+      {"c.txt", "plain text", 0},
+      {"d.zip", "", 0},
+      {"e.hrz", "", 0},
       {"f.zip", "PK", 0},
   };
   for (const auto& c : cases) {
@@ -436,8 +437,7 @@ TEST_F(FileUtilsTest, ClearTempFolderDeletesFilesOnly) {
   EXPECT_EQ(QDir::currentPath(), before);
   EXPECT_TRUE(QFileInfo::exists(sibling));
   EXPECT_TRUE(QFileInfo::exists(outside));
-  EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                 QDir::NoDotAndDotDot),
+  EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
             QStringList{"sub"});
   EXPECT_TRUE(QFileInfo::exists(temp + "/sub/inner.txt"));
 

@@ -38,8 +38,8 @@ TEST(GeoUtilsTest, GreatCircleGivesZeroWhenTheCosineRoundsPastOne) {
   const double lon1 = 10.0;
   const double lon2 = 10.0000000001;
   const double r = std::numbers::pi / 180.0;
-  const double cosArc = std::sin(lat * r) * std::sin(lat * r) +
-                        std::cos(lat * r) * std::cos(lat * r) * std::cos((lon1 - lon2) * r);
+  const double cosArc =
+      std::sin(lat * r) * std::sin(lat * r) + std::cos(lat * r) * std::cos(lat * r) * std::cos((lon1 - lon2) * r);
   ASSERT_GT(cosArc, 1.0) << "these points no longer round past 1 on this machine";
 
   const double km = GreatCircleKm(lat, lat, lon1, lon2);

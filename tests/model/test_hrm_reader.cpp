@@ -60,9 +60,8 @@ QStringList Repeat(const QString& row, int count) {
 // first line, the altitude follows the fifth TAB of the second line and the
 // temperature in tenths is the fourth value of the fourth line.
 QStringList LapBlock(const QString& split, int altitude = 0, int temperatureTenths = 0) {
-  return {split + QStringLiteral("\t130\t100\t125\t150"),
-          QStringLiteral("0\t0\t0\t0\t0\t%1").arg(altitude), QStringLiteral("0\t0\t0\t0\t0"),
-          QStringLiteral("0\t1000\t0\t%1\t0\t0").arg(temperatureTenths),
+  return {split + QStringLiteral("\t130\t100\t125\t150"), QStringLiteral("0\t0\t0\t0\t0\t%1").arg(altitude),
+          QStringLiteral("0\t0\t0\t0\t0"), QStringLiteral("0\t1000\t0\t%1\t0\t0").arg(temperatureTenths),
           QStringLiteral("0\t0\t0\t0\t0\t0")};
 }
 
@@ -100,8 +99,7 @@ TEST_F(HrmReaderTest, HeaderGivesDateStartTimeDurationAndInterval) {
   file.Interval = 15;
   file.Rows = Repeat(QStringLiteral("120"), 3);
   QStringList lines = file.Lines();
-  lines.replace(lines.indexOf(QStringLiteral("Length=0:10:00.0")),
-                QStringLiteral("Length=1:13:15.0"));
+  lines.replace(lines.indexOf(QStringLiteral("Length=0:10:00.0")), QStringLiteral("Length=1:13:15.0"));
 
   ASSERT_TRUE(ReadHrmFile(lines));
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("20.11.2002"));
@@ -303,11 +301,9 @@ TEST_F(HrmReaderTest, OlderVersionsReadHeartRateSpeedAltitude) {
     double speed;
     int altitude;
   } cases[] = {
-      {102, "120\t250\t35", 120, 25.0, 350},  // altitudes in tens of metres
-      {105, "120\t250\t35", 120, 25.0, 35},
-      {102, "120\t250", 120, 25.0, 100},  // one TAB: altitude "10"
-      {105, "120\t250", 120, 25.0, 10},
-      {105, "\t150\t35", 150, 0.0, 35},  // empty heart rate: the next value
+      {102, "120\t250\t35", 120, 25.0, 350},                                     // altitudes in tens of metres
+      {105, "120\t250\t35", 120, 25.0, 35},  {102, "120\t250", 120, 25.0, 100},  // one TAB: altitude "10"
+      {105, "120\t250", 120, 25.0, 10},      {105, "\t150\t35", 150, 0.0, 35},   // empty heart rate: the next value
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.row) + " v" + std::to_string(c.version));
@@ -371,10 +367,8 @@ TEST_F(HrmReaderTest, EnglishUnitsAreConvertedWhileReading) {
   HrmFile file;
   file.SMode = QStringLiteral("101000010");
   file.Interval = 3600;  // above 480: 5 s
-  file.Sections << QStringLiteral("[IntTimes]") << LapBlock(QStringLiteral("0:00:05.0"), 1000, 500)
-                << QString();
-  file.Rows = QStringList{QStringLiteral("120\t100\t885"), QStringLiteral("121\t218\t-5"),
-                          QStringLiteral("122\tx\ty")};
+  file.Sections << QStringLiteral("[IntTimes]") << LapBlock(QStringLiteral("0:00:05.0"), 1000, 500) << QString();
+  file.Rows = QStringList{QStringLiteral("120\t100\t885"), QStringLiteral("121\t218\t-5"), QStringLiteral("122\tx\ty")};
   Options.S710Mode = 1;
   ASSERT_TRUE(ReadHrmFile(file.Lines()));
   EXPECT_NEAR(ImportBuffer->Speed[0], 16.09344, 1e-6);
@@ -384,7 +378,7 @@ TEST_F(HrmReaderTest, EnglishUnitsAreConvertedWhileReading) {
   // The damaged row keeps the converted values, not the raw ones.
   EXPECT_NEAR(ImportBuffer->Speed[2], 35.0837, 1e-4);
   EXPECT_EQ(ImportBuffer->Altitude[2], -2);
-  EXPECT_EQ(ImportBuffer->LapAltitude[0], 305);  // 304.8 m
+  EXPECT_EQ(ImportBuffer->LapAltitude[0], 305);              // 304.8 m
   EXPECT_NEAR(ImportBuffer->LapTemperature[0], 10.0, 1e-9);  // 50 °F
   EXPECT_NEAR(ImportBuffer->Temperature[0], 10.0, 1e-9);
   EXPECT_NEAR(RecordingInfo->MaxSpeed, 35.0837, 1e-4);
@@ -404,8 +398,8 @@ TEST_F(HrmReaderTest, EnglishUnitsAreConvertedWhileReading) {
 TEST_F(HrmReaderTest, OlderVersionKeepsThePreviousValuesFromABadOne) {
   HrmFile file;
   file.Version = 105;
-  file.Rows = QStringList{QStringLiteral("120\t250\t35"), QStringLiteral("130\tx\t99"),
-                          QStringLiteral("y\t300\t40"), QStringLiteral("140\t310\t41")};
+  file.Rows = QStringList{QStringLiteral("120\t250\t35"), QStringLiteral("130\tx\t99"), QStringLiteral("y\t300\t40"),
+                          QStringLiteral("140\t310\t41")};
   ASSERT_TRUE(ReadHrmFile(file.Lines()));
   // The bad speed keeps speed and altitude; the bad heart rate keeps all three.
   EXPECT_EQ(ImportBuffer->HeartRate[1], 130);
@@ -493,8 +487,7 @@ TEST_F(HrmReaderTest, SampleLimitCountsSamplesNotHeaderLines) {
 TEST_F(HrmReaderTest, LapsLabelTheSampleThatReachesTheirSplit) {
   HrmFile file;
   file.Sections << QStringLiteral("[IntTimes]") << LapBlock(QStringLiteral("0:00:20.4"), 315)
-                << LapBlock(QStringLiteral("00:00:40.0"), 330)
-                << LapBlock(QStringLiteral("1:00:00.0")) << QString();
+                << LapBlock(QStringLiteral("00:00:40.0"), 330) << LapBlock(QStringLiteral("1:00:00.0")) << QString();
   file.Rows = Repeat(QStringLiteral("120"), 10);  // 0 .. 45 s
 
   ASSERT_TRUE(ReadHrmFile(file.Lines()));
@@ -508,18 +501,16 @@ TEST_F(HrmReaderTest, LapsLabelTheSampleThatReachesTheirSplit) {
   for (int i = 0; i <= ImportLastSample; ++i) labels << ImportBuffer->Comment[i];
   // The third split lies beyond the recording: the last sample takes it.
   const QString none;
-  EXPECT_EQ(labels,
-            (QStringList{none, none, none, none, QStringLiteral("WP1 (10:00:20)"), none, none, none,
-                         QStringLiteral("WP2 (10:00:40)"), QStringLiteral("WP3 (11:00:00)")}));
+  EXPECT_EQ(labels, (QStringList{none, none, none, none, QStringLiteral("WP1 (10:00:20)"), none, none, none,
+                                 QStringLiteral("WP2 (10:00:40)"), QStringLiteral("WP3 (11:00:00)")}));
 }
 
 TEST_F(HrmReaderTest, LapNotesNameTheLabels) {
   HrmFile file;
   file.Sections << QStringLiteral("[IntTimes]") << LapBlock(QStringLiteral("0:00:10.0"))
-                << LapBlock(QStringLiteral("0:00:20.0")) << LapBlock(QStringLiteral("0:00:30.0"))
-                << QString() << QStringLiteral("[IntNotes]")
-                << QStringLiteral("2\tAnstieg Kapellenberg") << QStringLiteral("3\tGipfel")
-                << QString();
+                << LapBlock(QStringLiteral("0:00:20.0")) << LapBlock(QStringLiteral("0:00:30.0")) << QString()
+                << QStringLiteral("[IntNotes]") << QStringLiteral("2\tAnstieg Kapellenberg")
+                << QStringLiteral("3\tGipfel") << QString();
   file.Rows = Repeat(QStringLiteral("120"), 8);
 
   ASSERT_TRUE(ReadHrmFile(file.Lines()));
@@ -532,9 +523,8 @@ TEST_F(HrmReaderTest, SplitTimesAsRidingTimeLabelsWithTheElapsedSplit) {
   Options.SplitTimesAsRidingTime = true;
   HrmFile file;
   file.StartTime = QStringLiteral("23:59:50.0");
-  file.Sections << QStringLiteral("[IntTimes]") << LapBlock(QStringLiteral("0:00:20.0"))
-                << QString() << QStringLiteral("[IntNotes]") << QStringLiteral("1\tZiel")
-                << QString();
+  file.Sections << QStringLiteral("[IntTimes]") << LapBlock(QStringLiteral("0:00:20.0")) << QString()
+                << QStringLiteral("[IntNotes]") << QStringLiteral("1\tZiel") << QString();
   file.Rows = Repeat(QStringLiteral("120"), 6);
   ASSERT_TRUE(ReadHrmFile(file.Lines()));
   EXPECT_EQ(ImportBuffer->Comment[4], QStringLiteral("WP1 (00:00:20)"));
@@ -551,9 +541,8 @@ TEST_F(HrmReaderTest, OlderVersionsHaveThreeLineLaps) {
   file.Version = 102;
   file.Sections << QStringLiteral("[IntTimes]") << QStringLiteral("0:00:10.0\t130\t100\t125\t150")
                 << QStringLiteral("0\t0\t0\t0\t0\t31") << QStringLiteral("0\t0\t0\t0\t0")
-                << QStringLiteral("0:00:20.0\t130\t100\t125\t150")
-                << QStringLiteral("0\t0\t0\t0\t0\t33") << QStringLiteral("0\t0\t0\t0\t0")
-                << QString();
+                << QStringLiteral("0:00:20.0\t130\t100\t125\t150") << QStringLiteral("0\t0\t0\t0\t0\t33")
+                << QStringLiteral("0\t0\t0\t0\t0") << QString();
   file.Rows = Repeat(QStringLiteral("120\t250\t31"), 6);
   ASSERT_TRUE(ReadHrmFile(file.Lines()));
   EXPECT_EQ(RecordingInfo->LapCount, 2);
@@ -566,8 +555,8 @@ TEST_F(HrmReaderTest, OlderVersionsHaveThreeLineLaps) {
 
 TEST_F(HrmReaderTest, LapBlockLedByALineWithoutTime) {
   HrmFile file;
-  file.Sections << QStringLiteral("[IntTimes]") << QStringLiteral("Runde")
-                << LapBlock(QStringLiteral("0:00:10.0"), 250) << QString();
+  file.Sections << QStringLiteral("[IntTimes]") << QStringLiteral("Runde") << LapBlock(QStringLiteral("0:00:10.0"), 250)
+                << QString();
   file.Rows = Repeat(QStringLiteral("120"), 4);
   ASSERT_TRUE(ReadHrmFile(file.Lines()));
   EXPECT_EQ(RecordingInfo->LapCount, 1);
@@ -578,14 +567,13 @@ TEST_F(HrmReaderTest, LapBlockLedByALineWithoutTime) {
 TEST_F(HrmReaderTest, NoteGivesTourNameAndCommentLinesButNoKeys) {
   HrmFile file;
   file.Sections << QStringLiteral("[Note]") << QStringLiteral("Abendrunde")
-                << QStringLiteral("Date=19990101 stand im Tacho") << QString()
-                << QStringLiteral("Interval=1") << QString();
+                << QStringLiteral("Date=19990101 stand im Tacho") << QString() << QStringLiteral("Interval=1")
+                << QString();
   file.Rows = Repeat(QStringLiteral("120"), 3);
 
   ASSERT_TRUE(ReadHrmFile(file.Lines()));
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Abendrunde"));
-  EXPECT_EQ(CommentLines, (QStringList{QStringLiteral("Abendrunde"),
-                                       QStringLiteral("Date=19990101 stand im Tacho")}));
+  EXPECT_EQ(CommentLines, (QStringList{QStringLiteral("Abendrunde"), QStringLiteral("Date=19990101 stand im Tacho")}));
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("07.05.2024"));
   EXPECT_EQ(RecordingInfo->Interval, 5);
 }
@@ -624,8 +612,7 @@ TEST_F(HrmReaderTest, LapTemperaturesRampBetweenSplits) {
     MakeFree();
     Options.S710Mode = static_cast<quint8>(c.s710Mode);
     HrmFile file;
-    file.Sections << QStringLiteral("[IntTimes]")
-                  << LapBlock(QStringLiteral("0:00:20.0"), 0, c.firstLapTenths)
+    file.Sections << QStringLiteral("[IntTimes]") << LapBlock(QStringLiteral("0:00:20.0"), 0, c.firstLapTenths)
                   << LapBlock(QStringLiteral("0:00:40.0"), 0, 220) << QString();
     file.Rows = Repeat(QStringLiteral("120"), 10);
     ASSERT_TRUE(ReadHrmFile(file.Lines()));
@@ -682,8 +669,7 @@ TEST_F(HrmReaderTest, MonitorCodeSetsTheDataMode) {
 TEST_F(HrmReaderTest, HeartRateTotalsCountOnlyPositiveValues) {
   HrmFile file;
   file.MaxHR = 200;
-  file.Rows = QStringList{QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("140"),
-                          QStringLiteral("-5")};
+  file.Rows = QStringList{QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("140"), QStringLiteral("-5")};
   ASSERT_TRUE(ReadHrmFile(file.Lines()));
   EXPECT_EQ(RecordingInfo->AvgHeartRate, 120);
   EXPECT_EQ(RecordingInfo->PeakHeartRate, 140);
@@ -706,8 +692,8 @@ TEST_F(HrmReaderTest, WithoutMovingTimeTheChartRunsOverTime) {
   Options.TimeAxis = false;
   window.EnableCommand(QStringLiteral("SpeedItem18"), true);
   file.SMode = QStringLiteral("100000000");
-  file.Rows = QStringList{QStringLiteral("120\t0"), QStringLiteral("120\t10"),
-                          QStringLiteral("120\t300"), QStringLiteral("120\t310")};
+  file.Rows = QStringList{QStringLiteral("120\t0"), QStringLiteral("120\t10"), QStringLiteral("120\t300"),
+                          QStringLiteral("120\t310")};
   ASSERT_TRUE(ReadHrmFile(file.Lines()));
   EXPECT_FALSE(Options.TimeAxis);
   EXPECT_TRUE(window.isEnabled(QStringLiteral("SpeedItem18")));
@@ -737,8 +723,7 @@ TEST_F(HrmReaderTest, CarriageReturnsAndBlanksAroundValuesAreTolerated) {
   file.SMode = QStringLiteral("101000000");
   QStringList lines = file.Lines();
   for (QString& line : lines) line += QLatin1Char('\r');
-  lines << QStringLiteral("120\t250\t 300\r") << QStringLiteral(" 121 \t251\t301\r")
-        << QStringLiteral("\r");
+  lines << QStringLiteral("120\t250\t 300\r") << QStringLiteral(" 121 \t251\t301\r") << QStringLiteral("\r");
   ASSERT_TRUE(ReadHrmFile(lines));
   EXPECT_EQ(ImportLastSample, 1);
   EXPECT_EQ(RecordingInfo->Interval, 5);
@@ -814,8 +799,7 @@ TEST_F(HrmReaderTest, CorpusS710English) {
     int heartRate;
     int altitude;
     double speed;
-  } samples[] = {{0, 83, 221, 0.0}, {100, 124, 270, 35.1}, {200, 138, 242, 29.1},
-                 {204, 121, 241, 0.0}};
+  } samples[] = {{0, 83, 221, 0.0}, {100, 124, 270, 35.1}, {200, 138, 242, 29.1}, {204, 121, 241, 0.0}};
   for (const auto& s : samples) {
     SCOPED_TRACE(s.index);
     EXPECT_EQ(ImportBuffer->HeartRate[s.index], s.heartRate);

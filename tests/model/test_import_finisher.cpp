@@ -147,9 +147,7 @@ TEST_F(ImportFinisherTest, CopiesTheChannelsAndStartsTheDistanceAtZero) {
 
 TEST_F(ImportFinisherTest, ElapsedSecondsCountADayAtMidnight) {
   std::vector<ClockCase> cases = {
-      {"half minutes over midnight",
-       {"23:59:00", "23:59:30", "00:00:00", "00:00:30"},
-       {0, 30, 60, 90}},
+      {"half minutes over midnight", {"23:59:00", "23:59:30", "00:00:00", "00:00:30"}, {0, 30, 60, 90}},
       {"start 23:59 one sample a minute", {"23:59:00", "00:00:00", "00:01:00"}, {0, 60, 120}},
       {"small step back adds no day", {"10:00:00", "10:00:10", "10:00:05"}, {0, 10, 5}},
       {"unreadable time keeps the clock before", {"10:00:00", "", "10:00:20"}, {0, 0, 20}},
@@ -199,7 +197,9 @@ TEST_F(ImportFinisherTest, TotalsStopAtTheirLimitInsteadOfWrapping) {
 TEST_F(ImportFinisherTest, ZoneDurationOverMidnightIsReplacedByTheInterval) {
   RecordingInfo->Interval = 7;
   // Heart rates put every sample in a zone of its own.
-  Fill({{0.0, 100, "23:59:00", 100}, {0.0, 100, "23:59:30", 140}, {0.0, 100, "00:00:00", 160},
+  Fill({{0.0, 100, "23:59:00", 100},
+        {0.0, 100, "23:59:30", 140},
+        {0.0, 100, "00:00:00", 160},
         {0.0, 100, "00:00:30", 180}});
   TransferImportBuffer(true);
   // below 30 s, zone 1 gets the interval instead of a negative duration,
@@ -215,9 +215,8 @@ TEST_F(ImportFinisherTest, AscentHysteresisDependsOnTheDataSource) {
     int threshold;  // a change must exceed this to count
   };
   const Case cases[] = {
-      {0, 0, 1, 11}, {0, 0, 2, 22}, {1, 0, 1, 9},  {8, 0, 2, 10}, {2, 0, 1, 3},   {9, 0, 1, 3},
-      {9, 1, 1, 0},  {17, 0, 1, 0}, {11, 0, 1, 1}, {3, 0, 1, 0},  {19, 0, 5, 0},  {7, 0, 1, 2},
-      {18, 0, 3, 4},
+      {0, 0, 1, 11}, {0, 0, 2, 22}, {1, 0, 1, 9}, {8, 0, 2, 10}, {2, 0, 1, 3}, {9, 0, 1, 3},  {9, 1, 1, 0},
+      {17, 0, 1, 0}, {11, 0, 1, 1}, {3, 0, 1, 0}, {19, 0, 5, 0}, {7, 0, 1, 2}, {18, 0, 3, 4},
   };
   for (const Case& c : cases) {
     Options.DataSourceType = quint8(c.kind);
@@ -278,7 +277,8 @@ TEST_F(ImportFinisherTest, ZoneTimesFollowTheZoneLimits) {
   const std::vector<int> rates{132, 133, 155, 156, 175, 176, 186, 187, 187};
   std::vector<ImportSample> samples;
   std::vector<QByteArray> times;
-  for (int i = 0; i < int(rates.size()); ++i) times.push_back(QByteArray("11:00:") + QByteArray::number(10 + i * 5 * 2));
+  for (int i = 0; i < int(rates.size()); ++i)
+    times.push_back(QByteArray("11:00:") + QByteArray::number(10 + i * 5 * 2));
   for (int i = 0; i < int(rates.size()); ++i) samples.push_back({0.0, 100, times[i].constData(), rates[i]});
   Fill(samples);
 
@@ -300,9 +300,8 @@ TEST_F(ImportFinisherTest, AddZoneTimeBetweenZonesCountsNowhere) {
     std::array<int32_t, 5> expected;
   };
   const Case cases[] = {
-      {99, 10, {10, 0, 0, 0, 0}}, {100, 10, {0, 10, 0, 0, 0}}, {115, 10, {0, 0, 0, 0, 0}},
-      {120, 10, {0, 0, 10, 0, 0}}, {135, 10, {0, 0, 0, 0, 0}}, {150, 10, {0, 0, 0, 10, 0}},
-      {151, 10, {0, 0, 0, 0, 10}}, {105, -3, {0, 4, 0, 0, 0}},
+      {99, 10, {10, 0, 0, 0, 0}}, {100, 10, {0, 10, 0, 0, 0}}, {115, 10, {0, 0, 0, 0, 0}},  {120, 10, {0, 0, 10, 0, 0}},
+      {135, 10, {0, 0, 0, 0, 0}}, {150, 10, {0, 0, 0, 10, 0}}, {151, 10, {0, 0, 0, 0, 10}}, {105, -3, {0, 4, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     Options.ZoneTime.fill(0);
@@ -333,12 +332,10 @@ TEST_F(ImportFinisherTest, AltitudeAxisFloorFollowsTheLowestAltitude) {
     int floorAfter;
   };
   const Case cases[] = {
-      {350, 500, 0},       {-30, 500, -50},     {-30, -100, -100},  {0, 0, -50},
-      {1, 1, 0},           {6000, 7000, 0},     {6001, 7000, 7000}, {-50, 0, -50},
-      {-51, 0, -100},      {-100, 0, -100},     {-101, 0, -200},    {-200, 0, -200},
-      {-201, 0, -400},     {-400, 0, -400},     {-401, 0, -800},    {-800, 0, -800},
-      {-801, 0, -1000},    {-1000, 0, -1000},   {-1001, 0, -2000},  {-2000, 0, -2000},
-      {-2001, 0, 0},       {700, 600, 600},
+      {350, 500, 0},      {-30, 500, -50},   {-30, -100, -100}, {0, 0, -50},     {1, 1, 0},        {6000, 7000, 0},
+      {6001, 7000, 7000}, {-50, 0, -50},     {-51, 0, -100},    {-100, 0, -100}, {-101, 0, -200},  {-200, 0, -200},
+      {-201, 0, -400},    {-400, 0, -400},   {-401, 0, -800},   {-800, 0, -800}, {-801, 0, -1000}, {-1000, 0, -1000},
+      {-1001, 0, -2000},  {-2000, 0, -2000}, {-2001, 0, 0},     {700, 600, 600},
   };
   for (const Case& c : cases) {
     Options.AltitudeAxisFloor = c.floorBefore;
@@ -350,9 +347,8 @@ TEST_F(ImportFinisherTest, AltitudeAxisFloorFollowsTheLowestAltitude) {
 }
 
 TEST_F(ImportFinisherTest, ClassifyTourBoundaries) {
-  const std::pair<int, int> categories[] = {{-1, 6},  {0, 1},    {300, 1},  {301, 2},
-                                            {600, 2}, {601, 3},  {1100, 3}, {1101, 4},
-                                            {1500, 4}, {1501, 5}, {3000, 5}, {3001, 6}};
+  const std::pair<int, int> categories[] = {{-1, 6},   {0, 1},    {300, 1},  {301, 2},  {600, 2},  {601, 3},
+                                            {1100, 3}, {1101, 4}, {1500, 4}, {1501, 5}, {3000, 5}, {3001, 6}};
   for (auto [ascent, category] : categories) {
     ClassifyTour(ascent, 0);
     EXPECT_EQ(RecordingInfo->Category, category) << ascent;
@@ -392,8 +388,7 @@ TEST_F(ImportFinisherTest, FinishAveragesTurnsTheSumIntoPercentages) {
 }
 
 TEST_F(ImportFinisherTest, SampleLimitRefusesAboveFiftyFiveThousandLines) {
-  EXPECT_EQ(SampleLimitMessage(),
-            QStringLiteral("Importdatensatz übersteigt das Limit von 55000 Datenpunkten!"));
+  EXPECT_EQ(SampleLimitMessage(), QStringLiteral("Importdatensatz übersteigt das Limit von 55000 Datenpunkten!"));
 
   RecordingInfo->InputLineCount = 55000;
   EXPECT_TRUE(CheckSampleLimit());
@@ -423,17 +418,17 @@ class ThinningTest : public ImportFinisherTest {
 
   static void FillRide() {
     Fill({
-        {0.0, 100, "10:00:00"},         // 0 first: kept
-        {0.5, 100, "10:00:10"},         // 1 below the km window, flat: dropped
-        {1.2, 100, "10:00:20"},         // 2 in (1, 3): kept, counter 2
-        {1.8, 90, "10:00:30"},          // 3 not in (2, 4), falling: dropped
-        {2.5, 95, "10:00:40"},          // 4 in (2, 4): kept, counter 3
-        {2.9, 120, "10:00:50"},         // 5 rising: kept
-        {3.0, 110, "10:01:00"},         // 6 not strictly above 3, falling: dropped
+        {0.0, 100, "10:00:00"},            // 0 first: kept
+        {0.5, 100, "10:00:10"},            // 1 below the km window, flat: dropped
+        {1.2, 100, "10:00:20"},            // 2 in (1, 3): kept, counter 2
+        {1.8, 90, "10:00:30"},             // 3 not in (2, 4), falling: dropped
+        {2.5, 95, "10:00:40"},             // 4 in (2, 4): kept, counter 3
+        {2.9, 120, "10:00:50"},            // 5 rising: kept
+        {3.0, 110, "10:01:00"},            // 6 not strictly above 3, falling: dropped
         {3.05, 110, "10:01:10", 0, "WP"},  // 7 labelled: kept
         {3.1, 110, "10:01:20", 0, "x"},    // 8 in (3, 5): kept without label, counter 4
-        {9.0, 100, "10:01:30"},         // 9 after a jump, falling: dropped
-        {9.5, 100, "10:01:40"},         // 10 last: kept
+        {9.0, 100, "10:01:30"},            // 9 after a jump, falling: dropped
+        {9.5, 100, "10:01:40"},            // 10 last: kept
     });
   }
 };
@@ -530,10 +525,7 @@ TEST_F(SpeedSmoothingTest, DeriveImportSpeedRampsEachWindowFromTheSpeedBefore) {
   const Case cases[] = {
       // 20 s windows of two samples: 18 km/h, 18 km/h, standstill; the
       // sample after the last full window keeps its speed (99).
-      {10,
-       {0.0, 0.05, 0.1, 0.15, 0.2, 0.2, 0.2, 0.2},
-       {99, 9, 18, 18, 18, 0, 0, 99},
-       18},
+      {10, {0.0, 0.05, 0.1, 0.15, 0.2, 0.2, 0.2, 0.2}, {99, 9, 18, 18, 18, 0, 0, 99}, 18},
       // Four samples a window: the first ramp starts from 0.
       {5, {0.0, 0.0, 0.0, 0.0, 0.1}, {99, 4.5, 9, 13.5, 18}, 18},
       {2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.05}, {99, 0.9, 1.8, 2.7, 3.6, 4.5, 5.4, 6.3, 7.2, 8.1, 9}, 9},
@@ -600,12 +592,9 @@ TEST_F(ImportFinisherTest, SetImportSampleTimeWrapsAtMidnight) {
     int dayOffset;
   };
   const Step steps[] = {
-      {0, 0, "23:53:20", 0},
-      {399, 1, "23:59:59", 0},
-      {400, 2, "00:00:00", 86400},
-      {401, 3, "00:00:01", 86400},
-      {3999, 4, "00:59:59", 86400},
-      {4000, -1, "01:00:00", 86400},  // index -1: nothing written
+      {0, 0, "23:53:20", 0},        {399, 1, "23:59:59", 0},
+      {400, 2, "00:00:00", 86400},  {401, 3, "00:00:01", 86400},
+      {3999, 4, "00:59:59", 86400}, {4000, -1, "01:00:00", 86400},  // index -1: nothing written
   };
   int dayOffset = 0;
   for (const Step& s : steps) {
@@ -661,7 +650,8 @@ TEST_F(ImportFinisherTest, RepairDistanceGapsContinuesRestartedCounters) {
     RecordingInfo->Distance = c.infoDistance;
     const double result = RepairDistanceGaps(int(c.before.size()) - 1, c.flag, c.soFar);
     EXPECT_DOUBLE_EQ(result, c.result) << c.name;
-    for (int i = 0; i < int(c.after.size()); ++i) EXPECT_DOUBLE_EQ(ImportBuffer->Distance[i], c.after[i]) << c.name << " " << i;
+    for (int i = 0; i < int(c.after.size()); ++i)
+      EXPECT_DOUBLE_EQ(ImportBuffer->Distance[i], c.after[i]) << c.name << " " << i;
   }
 }
 

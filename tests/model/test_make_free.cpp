@@ -1,13 +1,13 @@
+#include "fuzz/touched_page_clearer.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/track_points.h"
-#include "fuzz/touched_page_clearer.h"
 #include "support/fake_main_window.h"
 
-#include <QVariant>
 #include <gtest/gtest.h>
+#include <QVariant>
 
 namespace {
 // The indices every channel is dirtied at: the first sample, one in the
@@ -175,8 +175,7 @@ TEST_F(MakeFreeTest, GeneralDataIsResetExceptWhatReadersSet) {
       {"MaxTemperature", info.MaxTemperature, 24.0f},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(row.actual, row.expected)
-        << row.field << ": " << row.actual.toString().toStdString();
+    EXPECT_EQ(row.actual, row.expected) << row.field << ": " << row.actual.toString().toStdString();
   }
 }
 

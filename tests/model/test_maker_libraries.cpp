@@ -6,10 +6,10 @@
 #include "support/fake_dialogs.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,8 +32,7 @@ class MakerLibrariesTest : public ::testing::Test {
   QString FolderWith(const QString& source, const QString& as) {
     const QString folder = temp_.path() + QStringLiteral("/libs%1-").arg(++folders_) + as;
     QDir().mkpath(folder);
-    EXPECT_TRUE(QFile::copy(BuiltLibrary(source), folder + QStringLiteral("/lib") + as +
-                                                       QStringLiteral(".so")));
+    EXPECT_TRUE(QFile::copy(BuiltLibrary(source), folder + QStringLiteral("/lib") + as + QStringLiteral(".so")));
     return folder;
   }
   QString EmptyFolder() {
@@ -53,14 +52,14 @@ TEST_F(MakerLibrariesTest, GetDllVersionTellsMissingLibraryFromMissingExport) {
   } const cases[] = {
       {"Pelno.dll", 150},
       {"Velkor.dll", 107},
-      {"VELKOR.DLL", 107},  // found in any case, as on the system it came from
+      {"VELKOR.DLL", 107},  // found in any case, as on the
+                            // system it came from
       {"TestOldVersion.dll", 100},
       {"TestNoVersion.dll", -32},
       {"Missing.dll", -1},
       {"", -1},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(GetDllVersion(QString::fromLatin1(c.library)), c.version) << c.library;
+  for (const Case& c : cases) EXPECT_EQ(GetDllVersion(QString::fromLatin1(c.library)), c.version) << c.library;
 }
 
 TEST_F(MakerLibrariesTest, OnlyTheLibraryFolderIsSearched) {
@@ -105,11 +104,8 @@ TEST_F(MakerLibrariesTest, ShippedLibrariesOfferWhatTheProgramBinds) {
     std::vector<const char*> exports;
   } const cases[] = {
       {"Pelno.dll", {"GetVers", "GetResourceData"}},
-      {"Velkor.dll",
-       {"GetVers", "ConvertMVU", "newformat", "ConvertYearData", "ConvertYearData2",
-        "ConvertYearData3"}},
-      {"Fenwa.dll",
-       {"GetVers", "ShowDialog", "ShowDialogH5", "GetNumberOfUSBDevices", "GetDeviceDescription"}},
+      {"Velkor.dll", {"GetVers", "ConvertMVU", "newformat", "ConvertYearData", "ConvertYearData2", "ConvertYearData3"}},
+      {"Fenwa.dll", {"GetVers", "ShowDialog", "ShowDialogH5", "GetNumberOfUSBDevices", "GetDeviceDescription"}},
       {"Ostrel.dll", {"GetVers", "GetVersion", "ImportPolar", "GetPolarList"}},
       {"Kvarn.dll", {"GetVers", "GetCMList", "GetCMFileFromRawData"}},
       {"Zunder.dll", {"GetVers", "ProveAccount"}},
@@ -145,9 +141,7 @@ TEST_F(MakerLibrariesTest, CallHelperDllExportPassesTheTextsAndIgnoresTheAnswer)
   // The fixture's exports answer 7; the wrapper reports 0 after the call.
   const QString folder = temp_.path() + QStringLiteral("/Übersicht");
   ASSERT_TRUE(QDir().mkpath(folder));
-  EXPECT_EQ(CallHelperDllExport(QStringLiteral("Touren.kvq"), QString(), folder,
-                                QStringLiteral("newformat")),
-            0);
+  EXPECT_EQ(CallHelperDllExport(QStringLiteral("Touren.kvq"), QString(), folder, QStringLiteral("newformat")), 0);
   // An empty text goes as a null pointer; the folder arrives as a usable path.
   EXPECT_EQ(ReadAll(folder + QStringLiteral("/newformat.called")),
             QByteArray("Touren.kvq\n(null)\n") + QFile::encodeName(folder) + "\n");
@@ -160,9 +154,7 @@ TEST_F(MakerLibrariesTest, ShippedConversionLeavesOldFilesAsTheyAre) {
   const QByteArray old("JVQUser001 old layout");
   ASSERT_TRUE(WriteFile(users, old));
   EXPECT_EQ(CallHelperDllExport(QString(), QString(), temp_.path(), QStringLiteral("ConvertMVU")), 0);
-  EXPECT_EQ(ConvertYearDataFile(QStringLiteral("Users.dat"), QStringLiteral("Users.bak"),
-                                temp_.path(), 0),
-            0);
+  EXPECT_EQ(ConvertYearDataFile(QStringLiteral("Users.dat"), QStringLiteral("Users.bak"), temp_.path(), 0), 0);
   EXPECT_EQ(ReadAll(users), old);
   EXPECT_EQ(QDir(temp_.path()).entryList(QDir::Files), QStringList{QStringLiteral("Users.dat")});
 }
@@ -173,8 +165,12 @@ TEST_F(MakerLibrariesTest, YearDataExportDependsOnVariantAndSize) {
     int variant;
     const char* exportName;
   } const cases[] = {
-      {42801, 0, "ConvertYearData3"}, {42800, 0, "ConvertYearData"}, {42802, 0, "ConvertYearData"},
-      {-1, 0, "ConvertYearData"},     {42801, 1, "ConvertYearData2"}, {100, 2, "ConvertYearData3"},
+      {42801, 0, "ConvertYearData3"},
+      {42800, 0, "ConvertYearData"},
+      {42802, 0, "ConvertYearData"},
+      {-1, 0, "ConvertYearData"},
+      {42801, 1, "ConvertYearData2"},
+      {100, 2, "ConvertYearData3"},
       {42801, 3, ""},
   };
   const QString folder = temp_.path();
@@ -235,7 +231,7 @@ TEST_F(MakerLibrariesTest, CheckConversionLibraryShowsWhyItStops) {
 }
 
 TEST_F(MakerLibrariesTest, BitmapsAreThereUnderTheirNames) {
-  const char* const names[] = {"PREW",  "STAR",   "REPLOGO", "SPL",     "LAYER",   "LAYER2",
+  const char* const names[] = {"PREW",   "STAR",   "REPLOGO", "SPL",     "LAYER",   "LAYER2",
                                "LAYER3", "LAYER4", "LAYER5",  "GREEN16", "RED16",   "GREEN255",
                                "RED255", "UHR",    "CAMERA",  "SMILI",   "UNSMILI", "SHB"};
   for (const char* name : names) EXPECT_FALSE(LoadResourceBitmap(QString::fromLatin1(name)).isNull()) << name;

@@ -13,8 +13,8 @@ TEST(NumberUtilsTest, RoundHalfAwayMovesHalvesAwayFromZero) {
     int32_t expected;
   };
   const Case cases[] = {
-      {2.5, 3},   {-2.5, -3}, {0.5, 1},   {-0.5, -1}, {1.5, 2},         {-1.5, -2},
-      {0.0, 0},   {0.49, 0},  {-0.49, 0}, {2.4999, 2}, {-7.6, -8},      {1000000000.5, 1000000001},
+      {2.5, 3}, {-2.5, -3}, {0.5, 1},   {-0.5, -1},  {1.5, 2},   {-1.5, -2},
+      {0.0, 0}, {0.49, 0},  {-0.49, 0}, {2.4999, 2}, {-7.6, -8}, {1000000000.5, 1000000001},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RoundHalfAway(c.x), c.expected) << c.x;
@@ -75,10 +75,24 @@ TEST(NumberUtilsTest, HexAndBcdDigits) {
     int32_t value;
   };
   const HexCase hexCases[] = {
-      {"FF", 255},      {"ff", 255},   {"1A2b", 6699}, {"0", 0},           {"7f ", 127},
-      {"FFFFFFFF", -1}, {"", 0},       {"G1", 0},      {"0x10", 0},        {"-1", 0},
-      {"1 2", 0},       {"100000000", 0}, {"000000010", 16}, {"80000000", std::numeric_limits<int32_t>::min()},
-      {"\t\xA0" "1f\r", 31}, {"\x85", 0},
+      {"FF", 255},
+      {"ff", 255},
+      {"1A2b", 6699},
+      {"0", 0},
+      {"7f ", 127},
+      {"FFFFFFFF", -1},
+      {"", 0},
+      {"G1", 0},
+      {"0x10", 0},
+      {"-1", 0},
+      {"1 2", 0},
+      {"100000000", 0},
+      {"000000010", 16},
+      {"80000000", std::numeric_limits<int32_t>::min()},
+      {"\t\xA0"
+       "1f\r",
+       31},
+      {"\x85", 0},
   };
   for (const HexCase& c : hexCases) {
     EXPECT_EQ(HexToInt(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -98,9 +112,15 @@ TEST(NumberUtilsTest, HexAndBcdDigits) {
     int32_t value;
   };
   const BcdCase bcdCases[] = {
-      {0x25, 25}, {0x00, 0}, {0x09, 9}, {0x10, 10}, {0x99, 99},
+      {0x25, 25},
+      {0x00, 0},
+      {0x09, 9},
+      {0x10, 10},
+      {0x99, 99},
       // A digit A-F: the byte's own value.
-      {0x1A, 26}, {0xA1, 161}, {0xFF, 255},
+      {0x1A, 26},
+      {0xA1, 161},
+      {0xFF, 255},
   };
   for (const BcdCase& c : bcdCases) {
     EXPECT_EQ(BcdByteToInt(c.byte), c.value) << int(c.byte);
@@ -115,9 +135,8 @@ TEST(NumberUtilsTest, FitnessIndexText) {
     const char* text;
   };
   const Case cases[] = {
-      {60, 25.0, "n.a."},   {0, 25.0, "n.a."},  {-100, 25.0, "n.a."}, {61, 0.0, "n.a."},
-      {125, 25.0, "10,0"},  {140, 21.0, "5,0"}, {100, 5.0, "-5,0"},   {160, 30.4, "9,0"},
-      {61, 30.5, "40,0"},
+      {60, 25.0, "n.a."}, {0, 25.0, "n.a."},  {-100, 25.0, "n.a."}, {61, 0.0, "n.a."},  {125, 25.0, "10,0"},
+      {140, 21.0, "5,0"}, {100, 5.0, "-5,0"}, {160, 30.4, "9,0"},   {61, 30.5, "40,0"},
   };
   for (const Case& c : cases) {
     QString text = QStringLiteral("old");
@@ -138,9 +157,9 @@ TEST(NumberUtilsTest, DistanceAxisStepByLength) {
     double step;
   };
   const Case cases[] = {
-      {-5, 250},  {0, 250},   {1, 1},     {20, 1},    {21, 2},     {30, 2},    {31, 5},
-      {60, 5},    {61, 10},   {150, 10},  {151, 20},  {250, 20},   {251, 25},  {500, 25},
-      {501, 50},  {1000, 50}, {1001, 100}, {2000, 100}, {2001, 250}, {100000, 250},
+      {-5, 250}, {0, 250},   {1, 1},      {20, 1},     {21, 2},     {30, 2},       {31, 5},
+      {60, 5},   {61, 10},   {150, 10},   {151, 20},   {250, 20},   {251, 25},     {500, 25},
+      {501, 50}, {1000, 50}, {1001, 100}, {2000, 100}, {2001, 250}, {100000, 250},
   };
   for (const Case& c : cases) {
     Options.XScale = -1;

@@ -124,14 +124,12 @@ TEST(OptionsDefaults, Switches) {
 TEST(OptionsDefaults, Lists) {
   const TOptions o = FreshDefaults();
   EXPECT_EQ(AsList(o.ZoneLimits), (std::vector<long long>{133, 155, 156, 175, 176, 186}));
-  EXPECT_EQ(AsList(o.Colors), (std::vector<long long>{0, 7, 0, 14, 6, 0, 7, 0, 7, 6, 1, 5, 9,
-                                                      3, 5, 6, 9, 7, 4}));
+  EXPECT_EQ(AsList(o.Colors), (std::vector<long long>{0, 7, 0, 14, 6, 0, 7, 0, 7, 6, 1, 5, 9, 3, 5, 6, 9, 7, 4}));
   EXPECT_EQ(AsList(o.SymbolPictures), (std::vector<long long>{6, 5, 1, 16, 9, 10, 11, 12}));
   EXPECT_EQ(AsList(o.YearPlannerThresholds),
             (std::vector<long long>{49, 99, 149, 199, 20, 25, 28, 32, 199, 499, 999, 1999}));
   // White, red, black, silver, yellow, red as 0x00BBGGRR colour values.
-  EXPECT_EQ(AsList(o.HtmlColors),
-            (std::vector<long long>{0xFFFFFF, 0x0000FF, 0x000000, 0xC0C0C0, 0x00FFFF, 0x0000FF}));
+  EXPECT_EQ(AsList(o.HtmlColors), (std::vector<long long>{0xFFFFFF, 0x0000FF, 0x000000, 0xC0C0C0, 0x00FFFF, 0x0000FF}));
   EXPECT_EQ(AsList(o.ZoneTime), (std::vector<long long>(5, 0)));
 }
 
@@ -145,16 +143,26 @@ TEST(OptionsDefaults, Texts) {
   EXPECT_TRUE(o.WorkFolder.isEmpty());
   EXPECT_TRUE(o.HtmlFolder.isEmpty());
 
-  const TSymbol symbols{QStringLiteral("Gaststätte"),      QStringLiteral("Kiosk"),
+  const TSymbol symbols{QStringLiteral("Gaststätte"),       QStringLiteral("Kiosk"),
                         QStringLiteral("Sehenswürdigkeit"), QStringLiteral("Gefahrenstelle"),
                         QStringLiteral("steiler Anstieg"),  QStringLiteral("steile Abfahrt"),
                         QStringLiteral("Kontrollstelle"),   QStringLiteral("Ziel")};
-  const TSymbol zones{QStringLiteral("Kompensation"), QStringLiteral("Grundlagenausdauer"),
-                      QStringLiteral("Anaerobes Training"), QStringLiteral("Entwicklung"),
-                      QStringLiteral("Spitzenbereich"), QString(), QString(), QString()};
-  const TSymbol surfaces{QStringLiteral("Straße"), QStringLiteral("Forstweg"),
-                         QStringLiteral("Schotter"), QStringLiteral("Trail"),
-                         QString(), QString(), QString(), QString()};
+  const TSymbol zones{QStringLiteral("Kompensation"),
+                      QStringLiteral("Grundlagenausdauer"),
+                      QStringLiteral("Anaerobes Training"),
+                      QStringLiteral("Entwicklung"),
+                      QStringLiteral("Spitzenbereich"),
+                      QString(),
+                      QString(),
+                      QString()};
+  const TSymbol surfaces{QStringLiteral("Straße"),
+                         QStringLiteral("Forstweg"),
+                         QStringLiteral("Schotter"),
+                         QStringLiteral("Trail"),
+                         QString(),
+                         QString(),
+                         QString(),
+                         QString()};
   EXPECT_EQ(o.SymbolNames, symbols);
   EXPECT_EQ(o.ZoneNames, zones);
   EXPECT_EQ(o.SurfaceNames, surfaces);
@@ -212,8 +220,7 @@ TEST(OptionsDefaults, YearBalanceFileName) {
       {2000, true, "W2000.dat"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(YearBalanceFileName(c.year, c.hiking), QString::fromLatin1(c.expected))
-        << c.year << " " << c.hiking;
+    EXPECT_EQ(YearBalanceFileName(c.year, c.hiking), QString::fromLatin1(c.expected)) << c.year << " " << c.hiking;
   }
 }
 

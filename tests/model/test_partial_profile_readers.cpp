@@ -15,8 +15,8 @@
 #include "support/profile_files.h"
 #include "support/test_files.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <optional>
 
 namespace {
@@ -26,8 +26,8 @@ QByteArray Deflated(const QStringList& lines) { return ::Deflated(ProfileText(li
 struct FixtureParts {
   int samples = 3;
   QString date = QStringLiteral("01.02.99");
-  QString picture;                    // background picture of the picture line
-  QStringList snapshots;              // per sample, versions 101 and up
+  QString picture;        // background picture of the picture line
+  QStringList snapshots;  // per sample, versions 101 and up
   QStringList comments{QStringLiteral("Zeile A"), QStringLiteral("Zeile B")};
 };
 
@@ -52,8 +52,7 @@ QStringList Profile(int stored, int rules, const FixtureParts& parts = {}) {
     if (rules >= 104) line += QLatin1Char('\t') + snapshot + QStringLiteral("\t85\t200,5\t48,1\t11,5");
     lines << line;
   }
-  lines << ProfileInfoLines(rules, parts.date + QStringLiteral("\t10:30:00\t01:15:00\t3\t2\tVergleich"),
-                            parts.picture)
+  lines << ProfileInfoLines(rules, parts.date + QStringLiteral("\t10:30:00\t01:15:00\t3\t2\tVergleich"), parts.picture)
         << parts.comments;
   return lines;
 }
@@ -144,8 +143,7 @@ TEST_F(PartialProfileReadersTest, CompareClockTimesBecomeElapsedSecondsBySharedR
     }
     LoadCompareProfile(Write("uhr.kvq", Deflated(lines)));
     ASSERT_EQ(CompareLastSample, parts.samples);
-    for (int i = 0; i < parts.samples; ++i)
-      EXPECT_EQ(CompareRecording->Seconds[i], c.elapsed[i]) << i;
+    for (int i = 0; i < parts.samples; ++i) EXPECT_EQ(CompareRecording->Seconds[i], c.elapsed[i]) << i;
   }
 }
 
@@ -153,8 +151,8 @@ TEST_F(PartialProfileReadersTest, CompareDateGetsACenturyOnlyInTheFormDdMmYy) {
   const struct {
     const char* stored;
     const char* read;
-  } cases[] = {{"01.02.99", "01.02.1999"}, {"01.02.07", "01.02.2007"},
-               {"24.1200", "24.1200"},     {"1.6.2005", "1.6.2005"}};
+  } cases[] = {
+      {"01.02.99", "01.02.1999"}, {"01.02.07", "01.02.2007"}, {"24.1200", "24.1200"}, {"1.6.2005", "1.6.2005"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     FixtureParts parts;
@@ -226,9 +224,9 @@ TEST_F(PartialProfileReadersTest, CompareFailuresLeaveTheLoadedRecordingAlone) {
 
 TEST_F(PartialProfileReadersTest, CompareNewerVersionIsReadWithTheOldestRules) {
   LoadCompareProfile(Write("neu.kvq", ProfileText(Profile(120, 0))));
-  EXPECT_EQ(Messages(), QStringList{QStringLiteral(
-                            "KVQ-Datei stammt von einer neueren Trailvex-Version - bei möglichen "
-                            "Einleseproblemen bitte Updaten!")});
+  EXPECT_EQ(Messages(),
+            QStringList{QStringLiteral("KVQ-Datei stammt von einer neueren Trailvex-Version - bei möglichen "
+                                       "Einleseproblemen bitte Updaten!")});
   EXPECT_EQ(CompareLastSample, 2);
   EXPECT_DOUBLE_EQ(CompareRecording->Speed[0], 250.0);
   EXPECT_DOUBLE_EQ(CompareRecording->Temperature[0], 0.0);
@@ -263,9 +261,8 @@ TEST_F(PartialProfileReadersTest, CompareSampleCountIsBounded) {
   for (int k = 0; k < MaxProfileSamples; ++k) lines.insert(2, lines.at(2));
   LoadCompareProfile(Write("lang.kvq", Deflated(lines)));
   EXPECT_EQ(CompareLastSample, MaxProfileSamples);
-  EXPECT_EQ(Messages(), QStringList{QStringLiteral(
-                            "\rError-Code 2103: Fehlerhafte Datei! Profildaten konnten nicht "
-                            "eingelesen werden.")});
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("\rError-Code 2103: Fehlerhafte Datei! Profildaten konnten nicht "
+                                                   "eingelesen werden.")});
   EXPECT_EQ(Options.CompareDate, QStringLiteral("alt"));
 }
 

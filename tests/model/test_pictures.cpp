@@ -31,8 +31,7 @@ void SetModified(const QString& path, const QDateTime& time) {
 class RecordingProgress : public ScanProgressWindow {
  public:
   void Show() override { ++shown; }
-  void Step(int percent, const QString& percentText, const QString& state,
-            const QString& counter) override {
+  void Step(int percent, const QString& percentText, const QString& state, const QString& counter) override {
     percents << percent;
     percentTexts << percentText;
     states << state;
@@ -50,13 +49,10 @@ TEST(ShrinkToFit, DividesBySquareRootOfOnePointTwoUntilItFits) {
     int width, height, maxWidth, maxHeight, expectedWidth, expectedHeight;
   };
   const Case cases[] = {
-      {100, 100, 16, 16, 15, 15},       // 18 divisions
-      {640, 480, 320, 240, 305, 229},
-      {40, 40, 16, 16, 16, 16},
-      {32, 20, 16, 16, 16, 9},          // the wider side decides
-      {10, 10, 100, 100, 9, 9},         // at least one division
-      {100, 100, 1000, 1000, 91, 91},
-      {50, 20, -1, -1, 0, 0},           // unreachable maxima end at zero
+      {100, 100, 16, 16, 15, 15},                                                         // 18 divisions
+      {640, 480, 320, 240, 305, 229}, {40, 40, 16, 16, 16, 16}, {32, 20, 16, 16, 16, 9},  // the wider side decides
+      {10, 10, 100, 100, 9, 9},                                                           // at least one division
+      {100, 100, 1000, 1000, 91, 91}, {50, 20, -1, -1, 0, 0},  // unreachable maxima end at zero
       {0, 0, -5, 10, 0, 0},
   };
   for (const Case& c : cases) {
@@ -208,10 +204,7 @@ TEST(GetPictureSize, ReadsByExtensionAndFallsBackTo300) {
     int width, height;
   };
   const Case cases[] = {
-      {QStringLiteral("  ") + png + QStringLiteral(" "), 40, 30},
-      {jpg, 20, 10},
-      {bmp, 7, 9},
-      {pngAsBitmap, 300, 300},
+      {QStringLiteral("  ") + png + QStringLiteral(" "), 40, 30}, {jpg, 20, 10}, {bmp, 7, 9}, {pngAsBitmap, 300, 300},
       {dir.filePath(QStringLiteral("missing.png")), 300, 300},
   };
   for (const Case& c : cases) {
@@ -299,10 +292,10 @@ class ScanPictureDatesTest : public ::testing::Test {
 TEST_F(ScanPictureDatesTest, DatesPicturesByFileTimeInNameOrder) {
   QStringList lines{QStringLiteral("kept")};
   ScanPictureDates(root_, lines, false, nullptr);
-  EXPECT_EQ(lines, (QStringList{QStringLiteral("kept"),
-                                QStringLiteral("02.01.2020 08:09:10;") + Path(QStringLiteral("A.BMP")),
-                                QStringLiteral("05.06.2021 14:03:07;") + Path(QStringLiteral("b.jpg")),
-                                QStringLiteral("31.12.2019;") + Path(QStringLiteral("c.Png"))}));
+  EXPECT_EQ(lines,
+            (QStringList{QStringLiteral("kept"), QStringLiteral("02.01.2020 08:09:10;") + Path(QStringLiteral("A.BMP")),
+                         QStringLiteral("05.06.2021 14:03:07;") + Path(QStringLiteral("b.jpg")),
+                         QStringLiteral("31.12.2019;") + Path(QStringLiteral("c.Png"))}));
 
   QStringList all;
   ScanPictureDates(root_ + QLatin1Char('/'), all, true, nullptr);
@@ -315,8 +308,10 @@ TEST_F(ScanPictureDatesTest, UsesTheExifDateOfJpegsWhenItConverts) {
   SetExifTagReader([&](const QString& file, QStringList& tags) {
     asked << QFileInfo(file).fileName();
     tags << QStringLiteral("Make=Camera");
-    if (file.endsWith(QLatin1String("b.jpg"))) tags << QStringLiteral("DateTime=2004:05:16 10:23:55");
-    else tags << QStringLiteral("DateTime=0000:00:00 00:00:00");
+    if (file.endsWith(QLatin1String("b.jpg")))
+      tags << QStringLiteral("DateTime=2004:05:16 10:23:55");
+    else
+      tags << QStringLiteral("DateTime=0000:00:00 00:00:00");
     return true;
   });
   QStringList lines;
@@ -336,8 +331,8 @@ TEST_F(ScanPictureDatesTest, ProgressCountsEveryFileAndReachesHalfWay) {
   // Four files (the text file too): i × 100 / (2n − 2).
   EXPECT_EQ(progress.percents, (QList<int>{0, 16, 33, 50}));
   EXPECT_EQ(progress.percentTexts[2], QStringLiteral("33 %"));
-  EXPECT_EQ(progress.counters, (QStringList{QStringLiteral("1/4"), QStringLiteral("2/4"),
-                                            QStringLiteral("3/4"), QStringLiteral("4/4")}));
+  EXPECT_EQ(progress.counters,
+            (QStringList{QStringLiteral("1/4"), QStringLiteral("2/4"), QStringLiteral("3/4"), QStringLiteral("4/4")}));
   EXPECT_EQ(progress.states[0], QStringLiteral("Bilddateien werden gescannt..."));
 
   RecordingProgress single;

@@ -1,5 +1,5 @@
-#include "support/test_files.h"
 #include "model/playlist_helpers.h"
+#include "support/test_files.h"
 
 #include "model/options.h"
 #include "model/string_utils.h"
@@ -9,11 +9,11 @@
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <optional>
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -35,8 +35,7 @@ class PlaylistTest : public ::testing::Test {
   void TearDown() override { settings_.reset(); }
 
   QByteArray Header() const {
-    return "HWP$100\r\n$Title: \r\n$Author: " +
-           UnicodeToCp1252(ScrambleText(Options.DefaultAuthor, 0)) + "\r\n";
+    return "HWP$100\r\n$Title: \r\n$Author: " + UnicodeToCp1252(ScrambleText(Options.DefaultAuthor, 0)) + "\r\n";
   }
 
   QTemporaryDir temp_;
@@ -120,8 +119,7 @@ TEST_F(PlaylistTest, NewNameStaysInTheProfileFolder) {
   }
   EXPECT_EQ(dialogs_.messages.size(), 5);
   EXPECT_TRUE(QDir(Options.ProfileFolder).isEmpty());
-  EXPECT_EQ(QDir(temp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-            QStringList{"Datas"});
+  EXPECT_EQ(QDir(temp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Datas"});
 }
 
 TEST_F(PlaylistTest, NewNameOfAnExistingPlaylistExtendsIt) {
@@ -160,8 +158,8 @@ class UnpackTest : public ::testing::Test {
 };
 
 TEST_F(UnpackTest, LoadsTheManifest) {
-  const QString archive = MakeArchive({"Manifest.txt", "Tour.kvq"},
-                                      {"HWP$100\r\n$Title: \r\n$Author: \r\nC:\\T\\Tour.kvq\r\n", "z"});
+  const QString archive =
+      MakeArchive({"Manifest.txt", "Tour.kvq"}, {"HWP$100\r\n$Title: \r\n$Author: \r\nC:\\T\\Tour.kvq\r\n", "z"});
   const QString folder = temp_.filePath("unpack/deep");
   QStringList list{"old"};
   int done = 0;
@@ -173,8 +171,7 @@ TEST_F(UnpackTest, LoadsTheManifest) {
 }
 
 TEST_F(UnpackTest, HostileArchiveIsRefused) {
-  const QString archive =
-      MakeArchive({"Manifest.txt", "../evil.kvq"}, {"HWP$100\r\n", "evil"});
+  const QString archive = MakeArchive({"Manifest.txt", "../evil.kvq"}, {"HWP$100\r\n", "evil"});
   QStringList list{"old"};
   int done = 0;
   EXPECT_FALSE(UnpackPlaylistArchive(archive, temp_.filePath("unpack"), list, done));

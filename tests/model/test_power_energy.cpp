@@ -111,8 +111,7 @@ TEST_F(PowerEnergyTest, FormulaDAveragesThreeValuesAndRestartsAfterAStop) {
   SinglePass(4);
   // Values 138, 40, none, 280, 120, 360, 520: a sample without speed gives 0
   // and the samples after it average only what came later.
-  const std::vector<double> expected{0, 138, 89, 0, 280, 200, (280 + 120 + 360) / 3.0,
-                                     (120 + 360 + 520) / 3.0};
+  const std::vector<double> expected{0, 138, 89, 0, 280, 200, (280 + 120 + 360) / 3.0, (120 + 360 + 520) / 3.0};
   for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(recording_->Power[i], expected[i]) << i;
 }
 
@@ -133,11 +132,9 @@ TEST_F(PowerEnergyTest, FormulaDAboveTheTableStaysOnItsLastSegment) {
     double speed;
     double watts;
   } const cases[] = {
-      {60, 520},
-      {100, 1557},    // 520 + 40 x 25.923 = 1556.9
-      {255, 5575},
-      {300, 6742},    // 520 + 240 x 25.923 = 6741.5
-      {1000, 24888},  // 520 + 940 x 25.923 = 24887.7
+      {60, 520},     {100, 1557},  // 520 + 40 x 25.923 = 1556.9
+      {255, 5575},   {300, 6742},  // 520 + 240 x 25.923 = 6741.5
+      {1000, 24888},               // 520 + 940 x 25.923 = 24887.7
   };
   for (const Case& c : cases) {
     Samples(2, 1);
@@ -263,8 +260,8 @@ TEST_F(PowerEnergyTest, S710ModeComputesEveryFourthSampleAndFillsBetween) {
   // 100 kg x 9.8099 x 20 m / 20 s and x 40 m / 20 s, no speed.
   const double p4 = 980.99;
   const double p8 = 1961.98;
-  const double expected[] = {0,  p4 * 0.25, p4 * 0.5, p4 * 0.75, p4, p4 + (p8 - p4) * 0.25,
-                             p4 + (p8 - p4) * 0.5, p4 + (p8 - p4) * 0.75, p8, 0};
+  const double expected[] = {
+      0, p4 * 0.25, p4 * 0.5, p4 * 0.75, p4, p4 + (p8 - p4) * 0.25, p4 + (p8 - p4) * 0.5, p4 + (p8 - p4) * 0.75, p8, 0};
   for (int i = 0; i < 10; ++i) EXPECT_NEAR(recording_->Power[i], expected[i], 1e-9) << i;
 }
 

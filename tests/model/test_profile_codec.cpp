@@ -7,13 +7,13 @@
 #include "model/track_points.h"
 #include "platform/cp1252.h"
 #include "platform/format_settings.h"
-#include "support/fake_main_window.h"
 #include "support/empty_recording_test.h"
+#include "support/fake_main_window.h"
 #include "support/profile_files.h"
 
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <cmath>
-#include <gtest/gtest.h>
 #include <random>
 
 namespace {
@@ -42,15 +42,14 @@ class ProfileCodecTest : public EmptyRecordingTest {
   // A version-105 file around the given sample lines.
   static QStringList File105(const QStringList& samples, const QStringList& markers = {},
                              const QStringList& comments = {QStringLiteral("Kommentar")}) {
-    QStringList lines{QStringLiteral("TrailvexDatas"),
-                      QStringLiteral("105\t1200\t300\t550\t800\t10\t200\t15")};
+    QStringList lines{QStringLiteral("TrailvexDatas"), QStringLiteral("105\t1200\t300\t550\t800\t10\t200\t15")};
     lines << samples << QStringLiteral("***")
-          << QStringLiteral("300\t10\t20\t3000\t2000\t140\t170\t2\t90\t70\t190\t5,0\t25,0\t0\t"
-                            "00:10:00\t20,00\t15,00")
-          << QStringLiteral("01.02.2024\t10:00:00\t00:10:00\t1\t2\tRunde")
-          << QStringLiteral("0\t0\t0\t0\t0") << QStringLiteral("0\t") << QStringLiteral("1\t0\t")
-          << QString() << QString() << QStringLiteral("***") << markers << QStringLiteral("***")
-          << comments;
+          << QStringLiteral(
+                 "300\t10\t20\t3000\t2000\t140\t170\t2\t90\t70\t190\t5,0\t25,0\t0\t"
+                 "00:10:00\t20,00\t15,00")
+          << QStringLiteral("01.02.2024\t10:00:00\t00:10:00\t1\t2\tRunde") << QStringLiteral("0\t0\t0\t0\t0")
+          << QStringLiteral("0\t") << QStringLiteral("1\t0\t") << QString() << QString() << QStringLiteral("***")
+          << markers << QStringLiteral("***") << comments;
     return lines;
   }
 
@@ -77,8 +76,8 @@ TEST_F(ProfileCodecTest, SplittingFollowsSplitFieldsWithoutLengthLimit) {
   };
   const Case cases[] = {
       {"a\tb\tc", 2, {"a", "b", "c"}},
-      {"a\tb\tc\td", 2, {"a", "b", "c\td"}},         // the last field takes the rest
-      {"a\tb", 3, {"a", "", "", "b"}},                // a missing TAB gives an empty field
+      {"a\tb\tc\td", 2, {"a", "b", "c\td"}},  // the last field takes the rest
+      {"a\tb", 3, {"a", "", "", "b"}},        // a missing TAB gives an empty field
       {"", 2, {"", "", ""}},
       {"\t\t", 2, {"", "", ""}},
       {longComment + "\tbild.jpg", 1, {longComment, "bild.jpg"}},
@@ -117,12 +116,12 @@ TEST_F(ProfileCodecTest, NumbersParseWithTheProgramsSeparator) {
     double value;
   };
   const Case floats[] = {
-      {"2534", true, 2534},         {"-12,5", true, -12.5},
-      {"0,1", true, 0.1},           {"48,1234550476074", true, 48.1234550476074},
-      {"12.5", false, 0},           {"", false, 0},
-      {"-", false, 0},              {"1,2,3", false, 0},
-      {"abc", false, 0},            {" 7,25 ", true, 7.25},  // through the general parser
-      {"1E3", true, 1000},          {"12345678901234567890", true, 12345678901234567890.0},
+      {"2534", true, 2534}, {"-12,5", true, -12.5},
+      {"0,1", true, 0.1},   {"48,1234550476074", true, 48.1234550476074},
+      {"12.5", false, 0},   {"", false, 0},
+      {"-", false, 0},      {"1,2,3", false, 0},
+      {"abc", false, 0},    {" 7,25 ", true, 7.25},  // through the general parser
+      {"1E3", true, 1000},  {"12345678901234567890", true, 12345678901234567890.0},
   };
   for (const Case& c : floats) {
     double value = -999;
@@ -134,8 +133,8 @@ TEST_F(ProfileCodecTest, NumbersParseWithTheProgramsSeparator) {
   // The fast path gives the correctly rounded value, as the general parser does.
   std::mt19937 random(7);
   for (int k = 0; k < 2000; ++k) {
-    const QByteArray text = QByteArray::number(qlonglong(random() % 100000000)) + ',' +
-                            QByteArray::number(qlonglong(random() % 10000000));
+    const QByteArray text =
+        QByteArray::number(qlonglong(random() % 100000000)) + ',' + QByteArray::number(qlonglong(random() % 10000000));
     double fast = 0, general = 0;
     ASSERT_TRUE(ProfileToFloat(text, ',', fast));
     ASSERT_TRUE(TryStrToFloat(QString::fromLatin1(text), general));
@@ -147,10 +146,14 @@ TEST_F(ProfileCodecTest, NumbersParseWithTheProgramsSeparator) {
     bool ok;
     int value;
   };
-  const IntCase ints[] = {{"0", true, 0},           {"-600", true, -600},
-                          {"123456789", true, 123456789}, {"2147483647", true, 2147483647},
-                          {"2147483648", false, 0}, {"12,0", false, 0},
-                          {"", false, 0},           {"x1", false, 0}};
+  const IntCase ints[] = {{"0", true, 0},
+                          {"-600", true, -600},
+                          {"123456789", true, 123456789},
+                          {"2147483647", true, 2147483647},
+                          {"2147483648", false, 0},
+                          {"12,0", false, 0},
+                          {"", false, 0},
+                          {"x1", false, 0}};
   for (const IntCase& c : ints) {
     int value = -999;
     EXPECT_EQ(ProfileToInt(c.text, value), c.ok) << c.text.constData();
@@ -166,10 +169,14 @@ TEST_F(ProfileCodecTest, ClockTimesAndTwoDigitYears) {
     bool ok;
     int seconds;
   };
-  const Clock clocks[] = {{"10:00:05", true, 36005}, {"0:00:00", true, 0},
-                          {"23:59:59", true, 86399}, {"7:30", true, 27000},
-                          {"24:00:00", true, 86400}, {"10:60:00", false, 0},
-                          {"", false, 0},            {"10:00:00:00", false, 0},
+  const Clock clocks[] = {{"10:00:05", true, 36005},
+                          {"0:00:00", true, 0},
+                          {"23:59:59", true, 86399},
+                          {"7:30", true, 27000},
+                          {"24:00:00", true, 86400},
+                          {"10:60:00", false, 0},
+                          {"", false, 0},
+                          {"10:00:00:00", false, 0},
                           {"1a:00:00", false, 0}};
   for (const Clock& c : clocks) {
     int seconds = -1;
@@ -184,11 +191,17 @@ TEST_F(ProfileCodecTest, ClockTimesAndTwoDigitYears) {
     bool ok;
     const char* result;
   };
-  const Date dates[] = {{"24.12.98", true, "24.12.1998"}, {"24.12.05", true, "24.12.2005"},
-                        {"01.02.95", true, "01.02.1995"}, {"01.02.94", true, "01.02.2094"},
-                        {"24.12.2005", true, "24.12.2005"}, {"24.12.xy", false, ""},
-                        {"", false, ""}, {"24.1200", true, "24.1200"}, {"1.6.2005", true, "1.6.2005"},
-                        {"1.06.05", true, "1.06.05"}, {"24-12-98", true, "24-12-98"}};
+  const Date dates[] = {{"24.12.98", true, "24.12.1998"},
+                        {"24.12.05", true, "24.12.2005"},
+                        {"01.02.95", true, "01.02.1995"},
+                        {"01.02.94", true, "01.02.2094"},
+                        {"24.12.2005", true, "24.12.2005"},
+                        {"24.12.xy", false, ""},
+                        {"", false, ""},
+                        {"24.1200", true, "24.1200"},
+                        {"1.6.2005", true, "1.6.2005"},
+                        {"1.06.05", true, "1.06.05"},
+                        {"24-12-98", true, "24-12-98"}};
   for (const Date& d : dates) {
     QString date = QString::fromLatin1(d.text);
     EXPECT_EQ(ExpandTwoDigitYear(date), d.ok) << d.text;
@@ -199,8 +212,8 @@ TEST_F(ProfileCodecTest, ClockTimesAndTwoDigitYears) {
 }
 
 TEST_F(ProfileCodecTest, NumberTextsMatchTheGeneralFormatters) {
-  const double ties[] = {0.05, 0.15, 2.25, 21.565, -0.04, -0.05, -2.25, 1e-5, 123456.785,
-                         0.0, 99.95, 1e17, 48.12345678, 0.000123, 1e16, 12345678901234567.0};
+  const double ties[] = {0.05,       0.15, 2.25,  21.565, -0.04,       -0.05,    -2.25, 1e-5,
+                         123456.785, 0.0,  99.95, 1e17,   48.12345678, 0.000123, 1e16,  12345678901234567.0};
   std::vector<double> values(std::begin(ties), std::end(ties));
   std::mt19937_64 random(11);
   std::uniform_real_distribution<double> exponent(-6, 17);
@@ -226,8 +239,8 @@ TEST_F(ProfileCodecTest, NumberTextsMatchTheGeneralFormatters) {
 TEST_F(ProfileCodecTest, TrackPointLinesMatchTheListFormat) {
   std::mt19937 random(3);
   std::uniform_real_distribution<float> latitude(-90, 90), longitude(-180, 180);
-  std::vector<std::pair<float, float>> points{{0, 0}, {0.5f, -0.000001f}, {48.1f, 11.5f},
-                                              {-33.856784f, 151.215297f}, {1, 999.99f}};
+  std::vector<std::pair<float, float>> points{
+      {0, 0}, {0.5f, -0.000001f}, {48.1f, 11.5f}, {-33.856784f, 151.215297f}, {1, 999.99f}};
   for (int k = 0; k < 3000; ++k) points.emplace_back(latitude(random), longitude(random));
   for (const auto& [lat, lon] : points) {
     const int altitude = int(random() % 3000) - 500;
@@ -238,7 +251,9 @@ TEST_F(ProfileCodecTest, TrackPointLinesMatchTheListFormat) {
 
 TEST_F(ProfileCodecTest, FieldTextsLoseTabsAndLineBreaks) {
   EXPECT_EQ(ProfileFieldText(QStringLiteral("a\tb\r\nc\rd\ne")), QStringLiteral("a b  c d e"));
-  EXPECT_EQ(ProfileTextOf(QByteArrayView("Stra\xDF" "e")), QStringLiteral("Straße"));
+  EXPECT_EQ(ProfileTextOf(QByteArrayView("Stra\xDF"
+                                         "e")),
+            QStringLiteral("Straße"));
   EXPECT_TRUE(ProfileTextOf(QByteArrayView()).isNull());
 }
 
@@ -250,11 +265,11 @@ TEST_F(ProfileCodecTest, VersionGatesAndSampleLayouts) {
     ProfileVersionGate gate;
     int rules;
   };
-  const Gate gates[] = {{0, ProfileVersionGate::Unknown, 0},   {1, ProfileVersionGate::Accepted, 1},
+  const Gate gates[] = {{0, ProfileVersionGate::Unknown, 0},      {1, ProfileVersionGate::Accepted, 1},
                         {105, ProfileVersionGate::Accepted, 105}, {106, ProfileVersionGate::Newer, 0},
-                        {150, ProfileVersionGate::Newer, 0},   {151, ProfileVersionGate::Unknown, 0},
-                        {199, ProfileVersionGate::Unknown, 0}, {200, ProfileVersionGate::Refused, 0},
-                        {250, ProfileVersionGate::Refused, 0}, {251, ProfileVersionGate::Unknown, 0},
+                        {150, ProfileVersionGate::Newer, 0},      {151, ProfileVersionGate::Unknown, 0},
+                        {199, ProfileVersionGate::Unknown, 0},    {200, ProfileVersionGate::Refused, 0},
+                        {250, ProfileVersionGate::Refused, 0},    {251, ProfileVersionGate::Unknown, 0},
                         {-3, ProfileVersionGate::Unknown, 0}};
   for (const Gate& g : gates) {
     EXPECT_EQ(ClassifyProfileVersion(g.version), g.gate) << g.version;
@@ -267,11 +282,11 @@ TEST_F(ProfileCodecTest, VersionGatesAndSampleLayouts) {
     int temperature, time, comment, snapshot, cadence, power, latitude;
   };
   const Layout layouts[] = {
-      {0, 6, 1, -1, -1, 6, -1, -1, -1, -1},   {1, 7, 1, 6, -1, 7, -1, -1, -1, -1},
-      {5, 8, 1, 6, 7, 8, -1, -1, -1, -1},     {6, 8, 10, 6, 7, 8, -1, -1, -1, -1},
-      {10, 9, 10, 6, 7, 8, -1, 9, -1, -1},    {11, 8, 10, 6, 7, 8, -1, -1, -1, -1},
-      {101, 9, 10, 6, 7, 8, 9, -1, -1, -1},   {103, 10, 10, 6, 7, 8, 9, 10, -1, -1},
-      {104, 13, 10, 6, 7, 8, 9, 10, 11, 12},  {105, 13, 100, 6, 7, 8, 9, 10, 11, 12},
+      {0, 6, 1, -1, -1, 6, -1, -1, -1, -1},  {1, 7, 1, 6, -1, 7, -1, -1, -1, -1},
+      {5, 8, 1, 6, 7, 8, -1, -1, -1, -1},    {6, 8, 10, 6, 7, 8, -1, -1, -1, -1},
+      {10, 9, 10, 6, 7, 8, -1, 9, -1, -1},   {11, 8, 10, 6, 7, 8, -1, -1, -1, -1},
+      {101, 9, 10, 6, 7, 8, 9, -1, -1, -1},  {103, 10, 10, 6, 7, 8, 9, 10, -1, -1},
+      {104, 13, 10, 6, 7, 8, 9, 10, 11, 12}, {105, 13, 100, 6, 7, 8, 9, 10, 11, 12},
   };
   for (const Layout& l : layouts) {
     const ProfileSampleLayout layout = ProfileSampleLayoutFor(l.version);
@@ -355,7 +370,9 @@ TEST_F(ProfileCodecTest, WriterProducesTheVersion105Layout) {
   QByteArray text;
   ASSERT_TRUE(BuildProfileText(text));
   EXPECT_TRUE(text.endsWith("Zeile B\r\n"));
-  EXPECT_TRUE(text.contains("Br\xFC" "cke"));  // Windows-1252
+  EXPECT_TRUE(
+      text.contains("Br\xFC"
+                    "cke"));  // Windows-1252
   const QStringList expected{
       "TrailvexDatas",
       "105\t1200\t300\t550\t800\t10\t200\t15",
@@ -408,9 +425,8 @@ TEST_F(ProfileCodecTest, WriterRefusesWhatTheArraysCannotHold) {
 // ---- Reading ----------------------------------------------------------------
 
 TEST_F(ProfileCodecTest, TimeOfDayPastMidnightKeepsCounting) {
-  const ProfileReadResult result =
-      Read(File105({Sample("23:59:58"), Sample("23:59:59"), Sample("00:00:01"),
-                    Sample("kaputt"), Sample("00:00:00"), Sample("00:00:04")}));
+  const ProfileReadResult result = Read(File105({Sample("23:59:58"), Sample("23:59:59"), Sample("00:00:01"),
+                                                 Sample("kaputt"), Sample("00:00:00"), Sample("00:00:04")}));
   ASSERT_EQ(result.status, ProfileReadStatus::Ok);
   const int expected[] = {0, 1, 3, 3, 2, 6};  // a bad text keeps the clock; a small step back adds no day
   for (int i = 0; i < 6; ++i) EXPECT_EQ(Recording->Seconds[i], expected[i]) << i;
@@ -421,9 +437,9 @@ TEST_F(ProfileCodecTest, TimeOfDayPastMidnightKeepsCounting) {
 
 TEST_F(ProfileCodecTest, CoordinatesStayOnTheirSamples) {
   // No fix at sample 0, a fix, a dropout, a fix.
-  const ProfileReadResult result = Read(File105(
-      {Sample("10:00:00"), Sample("10:00:01", "48,1", "11,5"), Sample("10:00:02"),
-       Sample("10:00:03", "48,2", "11,6"), Sample("10:00:04", "0", "11,7")}));
+  const ProfileReadResult result =
+      Read(File105({Sample("10:00:00"), Sample("10:00:01", "48,1", "11,5"), Sample("10:00:02"),
+                    Sample("10:00:03", "48,2", "11,6"), Sample("10:00:04", "0", "11,7")}));
   ASSERT_EQ(result.status, ProfileReadStatus::Ok);
   const QString first = TrackPointLineOf(48.1f, 11.5f, 400);
   const QString second = TrackPointLineOf(48.2f, 11.6f, 400);
@@ -434,10 +450,8 @@ TEST_F(ProfileCodecTest, CoordinatesStayOnTheirSamples) {
 }
 
 TEST_F(ProfileCodecTest, MarkersReadUpToTheSectionEnd) {
-  QStringList markers{QStringLiteral("150\t1\tGipfel"), QStringLiteral("200\t2\t"),
-                      QStringLiteral("250\t3\tHütte")};
-  ProfileReadResult result = Read(File105({Sample("10:00:00")}, markers,
-                                          {QStringLiteral("Kommentar")}));
+  QStringList markers{QStringLiteral("150\t1\tGipfel"), QStringLiteral("200\t2\t"), QStringLiteral("250\t3\tHütte")};
+  ProfileReadResult result = Read(File105({Sample("10:00:00")}, markers, {QStringLiteral("Kommentar")}));
   ASSERT_EQ(result.status, ProfileReadStatus::Ok);
   ASSERT_EQ(MarkerCount, 3);  // an empty text no longer ends the section
   EXPECT_DOUBLE_EQ(Recording->MarkerDistance[3], 2.5);
@@ -489,19 +503,13 @@ TEST_F(ProfileCodecTest, MalformedFilesAreReportedNotRead) {
   };
   const Case cases[] = {
       {"empty file", {}, ProfileReadStatus::WrongMagic},
-      {"other format", {QStringLiteral("[Params]"), QStringLiteral("Version=106")},
-       ProfileReadStatus::WrongMagic},
-      {"version 200", with(1, QStringLiteral("200\t1\t1\t1\t1\t1\t1\t1")),
-       ProfileReadStatus::RefusedVersion},
-      {"version no number", with(1, QStringLiteral("abc\t1\t1\t1\t1\t1\t1\t1")),
-       ProfileReadStatus::BadData},
+      {"other format", {QStringLiteral("[Params]"), QStringLiteral("Version=106")}, ProfileReadStatus::WrongMagic},
+      {"version 200", with(1, QStringLiteral("200\t1\t1\t1\t1\t1\t1\t1")), ProfileReadStatus::RefusedVersion},
+      {"version no number", with(1, QStringLiteral("abc\t1\t1\t1\t1\t1\t1\t1")), ProfileReadStatus::BadData},
       {"header too short", with(1, QStringLiteral("105\t1200")), ProfileReadStatus::BadData},
-      {"heart rate no number", with(2, QString(Sample("10:00:00")).replace(0, 3, "x20")),
-       ProfileReadStatus::BadData},
-      {"power no number", with(2, QString(Sample("10:00:00")).replace("150,0", "150.0")),
-       ProfileReadStatus::BadData},
-      {"latitude no number", with(2, Sample("10:00:00", "N48", "11,5")),
-       ProfileReadStatus::BadData},
+      {"heart rate no number", with(2, QString(Sample("10:00:00")).replace(0, 3, "x20")), ProfileReadStatus::BadData},
+      {"power no number", with(2, QString(Sample("10:00:00")).replace("150,0", "150.0")), ProfileReadStatus::BadData},
+      {"latitude no number", with(2, Sample("10:00:00", "N48", "11,5")), ProfileReadStatus::BadData},
       {"summary no number", with(5, QStringLiteral("x")), ProfileReadStatus::BadData},
       {"zone line no number", with(7, QStringLiteral("0\t0\t0\tx\t0")), ProfileReadStatus::BadData},
       {"marker no number", with(13, QStringLiteral("x\t1\tM")), ProfileReadStatus::BadData},
@@ -514,11 +522,10 @@ TEST_F(ProfileCodecTest, MalformedFilesAreReportedNotRead) {
 // Temperatures beyond a float's range would be saved as "INF", which no load
 // takes back: they count as none.
 TEST_F(ProfileCodecTest, TemperaturesBeyondTheStoredRangeCountAsNone) {
-  QStringList lines = File105({Sample("10:00:00", "0", "0", "100"),
-                               Sample("10:00:01", "0", "0", "5000")});
+  QStringList lines = File105({Sample("10:00:00", "0", "0", "100"), Sample("10:00:01", "0", "0", "5000")});
   const QString huge = QStringLiteral("1") + QString(45, u'0');
-  lines[5] = QStringLiteral("300\t10\t20\t3000\t2000\t140\t170\t2\t90\t70\t190\t") + huge +
-             QStringLiteral("\t-") + huge + QStringLiteral("\t0\t00:10:00\t20,00\t") + huge;
+  lines[5] = QStringLiteral("300\t10\t20\t3000\t2000\t140\t170\t2\t90\t70\t190\t") + huge + QStringLiteral("\t-") +
+             huge + QStringLiteral("\t0\t00:10:00\t20,00\t") + huge;
   ASSERT_EQ(Read(lines).status, ProfileReadStatus::Ok);
   const THRMGenType& info = *RecordingInfo;
   EXPECT_EQ(info.MinTemperature, 0.0f);
@@ -528,10 +535,10 @@ TEST_F(ProfileCodecTest, TemperaturesBeyondTheStoredRangeCountAsNone) {
 
 TEST_F(ProfileCodecTest, AbsorbedFailuresAndRaisedDistance) {
   SetNowForTests(QDateTime(QDate(2024, 5, 7), QTime(12, 0)));
-  QStringList lines = File105({Sample("10:00:00", "0", "0", "100"),
-                               Sample("10:00:01", "0", "0", "5000")});
-  lines[5] = QStringLiteral("300\t10\t20\t3000\t2000\t140\t170\t2\t90\t70\t190\t-\t?\t0\t"
-                            "00:10:00\t20,00\t15,00");
+  QStringList lines = File105({Sample("10:00:00", "0", "0", "100"), Sample("10:00:01", "0", "0", "5000")});
+  lines[5] = QStringLiteral(
+      "300\t10\t20\t3000\t2000\t140\t170\t2\t90\t70\t190\t-\t?\t0\t"
+      "00:10:00\t20,00\t15,00");
   lines[6] = QStringLiteral("1.2.3\t10:00:00\t00:10:00\tleicht\tx\tRunde");
   lines[9] = QStringLiteral("7\tkein\tlink");
   Options.DataSourceType = 0;
@@ -552,18 +559,17 @@ TEST_F(ProfileCodecTest, AbsorbedFailuresAndRaisedDistance) {
 // raised to the last sample's too, as a file saved from the recording (which
 // ends with that sample) raises it on loading.
 TEST_F(ProfileCodecTest, OldFilesRaiseTheDistanceToTheirLastSample) {
-  const QStringList lines{
-      QStringLiteral("TrailvexDatas"),
-      QStringLiteral("3\t1200\t300\t550\t800\t10\t200\t15"),
-      QStringLiteral("120\t25\t5000\t400\t0\t0\t15,0\t10:00:00\t"),
-      QStringLiteral("120\t25\t100\t400\t0\t0\t15,0\t10:00:01\t"),
-      QStringLiteral("***"),
-      QStringLiteral("300\t10\t20\t3000\t2000\t140\t170\t2\t90\t70\t190\t5,0\t25,0\t0\t"
-                     "00:10:00\t20,00"),
-      QStringLiteral("01.02.2024\t10:00:00\t00:10:00\t1\t2\tRunde"),
-      QStringLiteral("***"),
-      QStringLiteral("***"),
-      QStringLiteral("Kommentar")};
+  const QStringList lines{QStringLiteral("TrailvexDatas"),
+                          QStringLiteral("3\t1200\t300\t550\t800\t10\t200\t15"),
+                          QStringLiteral("120\t25\t5000\t400\t0\t0\t15,0\t10:00:00\t"),
+                          QStringLiteral("120\t25\t100\t400\t0\t0\t15,0\t10:00:01\t"),
+                          QStringLiteral("***"),
+                          QStringLiteral("300\t10\t20\t3000\t2000\t140\t170\t2\t90\t70\t190\t5,0\t25,0\t0\t"
+                                         "00:10:00\t20,00"),
+                          QStringLiteral("01.02.2024\t10:00:00\t00:10:00\t1\t2\tRunde"),
+                          QStringLiteral("***"),
+                          QStringLiteral("***"),
+                          QStringLiteral("Kommentar")};
   ASSERT_EQ(Read(lines).status, ProfileReadStatus::Ok);
   EXPECT_EQ(LastSample, 0);
   EXPECT_DOUBLE_EQ(Recording->Distance[0], 50.0);

@@ -10,17 +10,17 @@
 #include "model/track_points.h"
 #include "platform/cp1252.h"
 #include "platform/format_settings.h"
-#include "support/fake_dialogs.h"
-#include "support/fake_main_window.h"
-#include "support/empty_recording_test.h"
 #include "support/clock_cases.h"
 #include "support/corpus.h"
+#include "support/empty_recording_test.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_main_window.h"
 #include "support/profile_files.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
 
@@ -30,8 +30,8 @@ const QString kMissing = QStringLiteral("\rDatei existiert nicht!");
 const QString kWrongFormat =
     QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!\rVersuche Daten zu Importieren...");
 const QString kRefused = QStringLiteral("\rError-Code 2102: Fehlerhafte KVQ-Datei!");
-const QString kUnreadable = QStringLiteral(
-    "\rError-Code 2103: Fehlerhafte Datei! Profildaten konnten nicht eingelesen werden.");
+const QString kUnreadable =
+    QStringLiteral("\rError-Code 2103: Fehlerhafte Datei! Profildaten konnten nicht eingelesen werden.");
 const QString kNewer = QStringLiteral(
     "KVQ-Datei stammt von einer neueren Trailvex-Version - bei möglichen Einleseproblemen bitte "
     "Updaten!");
@@ -105,8 +105,7 @@ class ProfileFileTest : public EmptyRecordingTest {
       r.Cadence[i] = 80 + i;
       r.Power[i] = 150.5 + i;
       coordinates << (i == 2 ? TrackPointList::FormatLine(0, 0, 0)
-                             : TrackPointList::FormatLine(48.1 + 0.001 * i, 11.5 + 0.002 * i,
-                                                          r.Altitude[i]));
+                             : TrackPointList::FormatLine(48.1 + 0.001 * i, 11.5 + 0.002 * i, r.Altitude[i]));
     }
     r.Comment[1] = QStringLiteral("Brücke");
     r.Comment[3] = QString(300, QLatin1Char('c'));  // longer than any 8-bit position
@@ -220,8 +219,7 @@ TEST_F(ProfileFileTest, SaveAndLoadKeepEveryChannel) {
   for (int i = 0; i <= LastSample; ++i) {
     double lat = 0, lon = 0, alt = 0, wantLat = 0, wantLon = 0, wantAlt = 0;
     ASSERT_TRUE(TrackPointList::ParseLine(GPSCoordList.Line(i), lat, lon, alt));
-    ASSERT_TRUE(TrackPointList::ParseLine(coordinatesBefore.at(i == 2 ? 1 : i), wantLat, wantLon,
-                                          wantAlt));
+    ASSERT_TRUE(TrackPointList::ParseLine(coordinatesBefore.at(i == 2 ? 1 : i), wantLat, wantLon, wantAlt));
     EXPECT_EQ(float(lat), float(wantLat)) << i;
     EXPECT_EQ(float(lon), float(wantLon)) << i;
     EXPECT_EQ(alt, before.Altitude[i]) << i;
@@ -301,14 +299,12 @@ TEST_F(ProfileFileTest, EveryVersionLoadsPlainAndDeflated) {
   struct Case {
     int stored, rules;
   };
-  const Case cases[] = {{0, 0},     {1, 1},     {2, 2},     {3, 3},     {4, 4},
-                        {5, 5},     {6, 6},     {8, 8},     {9, 9},     {10, 10},
-                        {11, 11},   {100, 100}, {101, 101}, {102, 102}, {103, 103},
-                        {104, 104}, {105, 105}, {106, 0},   {151, 0},   {300, 0}};
+  const Case cases[] = {{0, 0},     {1, 1},     {2, 2},     {3, 3},   {4, 4},     {5, 5},     {6, 6},
+                        {8, 8},     {9, 9},     {10, 10},   {11, 11}, {100, 100}, {101, 101}, {102, 102},
+                        {103, 103}, {104, 104}, {105, 105}, {106, 0}, {151, 0},   {300, 0}};
   for (const Case& c : cases) {
     for (const bool deflated : {false, true}) {
-      SCOPED_TRACE(QStringLiteral("version %1 %2").arg(c.stored).arg(deflated ? "deflated" : "plain")
-                       .toStdString());
+      SCOPED_TRACE(QStringLiteral("version %1 %2").arg(c.stored).arg(deflated ? "deflated" : "plain").toStdString());
       const int v = c.rules;
       const QByteArray text = ProfileText(VersionFixture(c.stored, v));
       const QString path = Path(QStringLiteral("V%1.kvq").arg(c.stored));
@@ -403,8 +399,7 @@ TEST_F(ProfileFileTest, RefusedAndBrokenFilesAreReported) {
       {"truncated stream", good.left(good.size() / 2), kUnreadable, SystemSound::Error},
       {"garbage number", Deflated(ProfileText(garbage)), kUnreadable, SystemSound::Error},
       {"too many samples", Deflated(ProfileText(tooMany)), kUnreadable, SystemSound::Error},
-      {"ends in the samples", ProfileText(VersionFixture(105, 105).mid(0, 4)), kUnreadable,
-       SystemSound::Error},
+      {"ends in the samples", ProfileText(VersionFixture(105, 105).mid(0, 4)), kUnreadable, SystemSound::Error},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -467,7 +462,7 @@ TEST_F(ProfileFileTest, OpenDialogChoosesTheFile) {
 
 TEST_F(ProfileFileTest, LoadBringsTheMainWindowIntoTheLoadedState) {
   QStringList lines = VersionFixture(105, 105);
-  lines[9] = QStringLiteral("0\tbg.jpg");   // picture line
+  lines[9] = QStringLiteral("0\tbg.jpg");  // picture line
   lines[10] = QStringLiteral("900\t3\t");  // interval above 500
   ASSERT_TRUE(WriteFile(Path("Voll.kvq"), ProfileText(lines)));
   const QString pictures = Path("bilder/");
@@ -666,16 +661,13 @@ struct SampleRow {
 };
 
 // A version-105 profile of the given samples, dated Date.
-QByteArray Profile105(const std::vector<SampleRow>& rows,
-                      const QString& date = QStringLiteral("01.06.2024")) {
-  QStringList lines{QStringLiteral("TrailvexDatas"),
-                    QStringLiteral("105\t1200\t300\t550\t800\t10\t200\t15")};
+QByteArray Profile105(const std::vector<SampleRow>& rows, const QString& date = QStringLiteral("01.06.2024")) {
+  QStringList lines{QStringLiteral("TrailvexDatas"), QStringLiteral("105\t1200\t300\t550\t800\t10\t200\t15")};
   for (size_t i = 0; i < rows.size(); ++i) {
     lines << QStringLiteral("120\t2000\t%1\t%2\t0\t0\t12,5\t%3\t\t\t80\t0\t%4\t%5")
                  .arg(int(i) * 10)
                  .arg(rows[i].altitude)
-                 .arg(QLatin1String(rows[i].time), QLatin1String(rows[i].latitude),
-                      QLatin1String(rows[i].longitude));
+                 .arg(QLatin1String(rows[i].time), QLatin1String(rows[i].latitude), QLatin1String(rows[i].longitude));
   }
   lines << ProfileInfoLines(105, date + QStringLiteral("\t08:00:00\t04:00:00\t3\t2\tRunde"));
   return Deflated(ProfileText(lines));
@@ -704,10 +696,8 @@ TEST_F(ProfileFileTest, ClockTimesBecomeElapsedSecondsBySharedRule) {
 
 TEST_F(ProfileFileTest, LoadingNeverChangesTheAltitudes) {
   // Two samples before the first fix, the first with altitude 0.
-  const std::vector<SampleRow> rows = {{"10:00:00", 0},
-                                       {"10:00:05", 0},
-                                       {"10:00:10", 500, "48,1", "11,5"},
-                                       {"10:00:15", 510, "48,2", "11,6"}};
+  const std::vector<SampleRow> rows = {
+      {"10:00:00", 0}, {"10:00:05", 0}, {"10:00:10", 500, "48,1", "11,5"}, {"10:00:15", 510, "48,2", "11,6"}};
   ASSERT_TRUE(WriteFile(Path("Fix.kvq"), Profile105(rows)));
   for (int cycle = 0; cycle < 2; ++cycle) {
     SCOPED_TRACE(cycle);
@@ -736,13 +726,11 @@ TEST_F(ProfileFileTest, DatesStayTheSameOverSaveAndLoad) {
     const char* stored;
     const char* loaded;
   } cases[] = {{"24.12.98", "24.12.1998"}, {"24.12.05", "24.12.2005"}, {"24.1200", "24.1200"},
-               {"1.6.2005", "1.6.2005"},   {"1.6.05", nullptr},         {"01.06.2005", "01.06.2005"}};
+               {"1.6.2005", "1.6.2005"},   {"1.6.05", nullptr},        {"01.06.2005", "01.06.2005"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
-    const QString loaded =
-        c.loaded ? QString::fromLatin1(c.loaded) : FormatDateText(ClockToday());
-    ASSERT_TRUE(WriteFile(Path("Datum.kvq"), Profile105({{"10:00:00"}, {"10:00:05"}},
-                                                         QLatin1String(c.stored))));
+    const QString loaded = c.loaded ? QString::fromLatin1(c.loaded) : FormatDateText(ClockToday());
+    ASSERT_TRUE(WriteFile(Path("Datum.kvq"), Profile105({{"10:00:00"}, {"10:00:05"}}, QLatin1String(c.stored))));
     for (int cycle = 0; cycle < 3; ++cycle) {
       ASSERT_TRUE(LoadProfileFile(true, false, Path("Datum.kvq")));
       EXPECT_EQ(RecordingInfo->Date, loaded) << cycle;

@@ -1,8 +1,8 @@
 #include "model/read_list.h"
 #include "support/test_files.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -45,7 +45,11 @@ TEST_F(ReadListTest, CompressedRoundTripKeepsEveryLine) {
   ASSERT_TRUE(StartsDeflated(bytes));
   QByteArray text;
   ASSERT_TRUE(DecompressStream(bytes, text));
-  EXPECT_EQ(text, "TrailvexDatas\r\n105\t1\t2\r\n\r\nStra\xDF" "e \xFC" "ber Br\xFC" "cke\r\n***\r\n\x80 5\r\n");
+  EXPECT_EQ(text,
+            "TrailvexDatas\r\n105\t1\t2\r\n\r\nStra\xDF"
+            "e \xFC"
+            "ber Br\xFC"
+            "cke\r\n***\r\n\x80 5\r\n");
 
   TMyReadList list(true);
   ASSERT_TRUE(list.LoadFromFile(path));
@@ -126,9 +130,10 @@ TEST_F(ReadListTest, DamagedStreamsThrow) {
   const QByteArray good = ReadAll(path);
 
   const QByteArray damaged[] = {
-      good.left(good.size() - 6),                      // truncated
+      good.left(good.size() - 6),                       // truncated
       good.left(2) + QByteArray(good.size() - 2, 'x'),  // garbage after the header
-      "\x78\xDA" "Text, der zufaellig so anfaengt\r\n",  // a plain file taken for deflated
+      "\x78\xDA"
+      "Text, der zufaellig so anfaengt\r\n",  // a plain file taken for deflated
   };
   for (const QByteArray& bytes : damaged) {
     ASSERT_TRUE(WriteFile(path, bytes));

@@ -1,18 +1,14 @@
 #include "model/record_set_totals.h"
 
+#include <gtest/gtest.h>
 #include <QtEndian>
 #include <cstring>
-#include <gtest/gtest.h>
 
 namespace {
 // Independent little-endian readers, so the layout is checked without the
 // codec under test.
-int32_t I32At(const QByteArray& b, int offset) {
-  return qFromLittleEndian<qint32>(b.constData() + offset);
-}
-uint16_t U16At(const QByteArray& b, int offset) {
-  return qFromLittleEndian<quint16>(b.constData() + offset);
-}
+int32_t I32At(const QByteArray& b, int offset) { return qFromLittleEndian<qint32>(b.constData() + offset); }
+uint16_t U16At(const QByteArray& b, int offset) { return qFromLittleEndian<quint16>(b.constData() + offset); }
 float F32At(const QByteArray& b, int offset) {
   const quint32 bits = qFromLittleEndian<quint32>(b.constData() + offset);
   float value;

@@ -82,7 +82,7 @@ TEST(RecordingModel, CompareRecordingIsAllocatedOnDemandAndReleasedToNull) {
   CompareRecording->Latitude[MaxSamples] = 48.1;
   CompareRecording->Comment[3] = QStringLiteral("Gipfel");
 
-  EnsureCompareRecording();   // present: kept as it is
+  EnsureCompareRecording();  // present: kept as it is
   EXPECT_EQ(CompareRecording, first);
   EXPECT_EQ(CompareRecording->Latitude[MaxSamples], 48.1);
   EXPECT_EQ(CompareRecording->Comment[3], QStringLiteral("Gipfel"));

@@ -70,8 +70,8 @@ TEST_F(RecordingQueriesTest, SnapshotsNeedMoreThanTwoCharactersWithinTheRecordin
     bool found;
   };
   const Case cases[] = {
-      {0, "abc", true},  {10, "a.jpg", true}, {5, "ab", false},
-      {5, "", false},    {11, "pic.jpg", false},  // past LastSample
+      {0, "abc", true}, {10, "a.jpg", true},    {5, "ab", false},
+      {5, "", false},   {11, "pic.jpg", false},  // past LastSample
   };
   for (const Case& c : cases) {
     recording_->Snapshot.fill(QString());
@@ -209,8 +209,7 @@ TEST_F(RecordingQueriesTest, SectionOfAnEmptyRecording) {
 
 TEST_F(RecordingQueriesTest, TrackIntoPainterSkipsLinesThatDoNotRead) {
   DecimalPointGuard comma(QLatin1Char(','));
-  GPSCoordList.SetLines({QStringLiteral("48.10000000;11.50000000;520"),
-                         QStringLiteral("48,2;eleven;530"),
+  GPSCoordList.SetLines({QStringLiteral("48.10000000;11.50000000;520"), QStringLiteral("48,2;eleven;530"),
                          QStringLiteral("47.90000000;11.70000000;480")});
   auto painter = std::make_unique<TGPSPoints>();
   LoadTrackIntoPaint(*painter);

@@ -27,12 +27,12 @@ std::unique_ptr<TKVQType> Ride() {
     r->Snapshot[k] = QStringLiteral("S%1.jpg").arg(k);
     r->Power[k] = 150.0 + k;
   }
-  r->Symbol[83] = 300;                    // beyond a byte
-  r->Altitude[kLast + 1] = 777;           // past the last sample: never touched
+  r->Symbol[83] = 300;           // beyond a byte
+  r->Altitude[kLast + 1] = 777;  // past the last sample: never touched
   r->Distance[kLast + 1] = 99;
   r->MarkerDistance[1] = 10.0;
   r->MarkerDistance[2] = 0.0;
-  r->MarkerDistance[3] = 5.0;             // beyond MarkerCount
+  r->MarkerDistance[3] = 5.0;  // beyond MarkerCount
   r->MarkerText[1] = QStringLiteral("Gipfel");
   return r;
 }

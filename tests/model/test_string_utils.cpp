@@ -20,34 +20,27 @@ TEST(StringUtilsSplit, SplitFieldsGivesCountPlusOneFieldsAndRestInLast) {
     QStringList expected;
   };
   const Case cases[] = {
-      {3, ',', "a,b", {"a", "", "", "b"}},
-      {2, ':', "1:02:03", {"1", "02", "03"}},
-      {1, ';', "a;b;c", {"a", "b;c"}},
-      {0, ',', "a,b", {"a,b"}},
-      {2, ',', "", {"", "", ""}},
-      {2, ',', ",,", {"", "", ""}},
-      {2, ',', "a,,b,c", {"a", "", "b,c"}},
-      {-1, ',', "a,b", {"a,b"}},
+      {3, ',', "a,b", {"a", "", "", "b"}},  {2, ':', "1:02:03", {"1", "02", "03"}},
+      {1, ';', "a;b;c", {"a", "b;c"}},      {0, ',', "a,b", {"a,b"}},
+      {2, ',', "", {"", "", ""}},           {2, ',', ",,", {"", "", ""}},
+      {2, ',', "a,,b,c", {"a", "", "b,c"}}, {-1, ',', "a,b", {"a,b"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SplitFields(c.count, QLatin1Char(c.separator), QString::fromUtf8(c.text)),
-              c.expected)
+    EXPECT_EQ(SplitFields(c.count, QLatin1Char(c.separator), QString::fromUtf8(c.text)), c.expected)
         << c.text << " count " << c.count;
   }
 }
 
 TEST(StringUtilsSplit, LongFieldsAreNotCut) {
   const QString longField(300, QLatin1Char('x'));
-  const QStringList fields =
-      SplitFields(2, QLatin1Char(','), longField + QStringLiteral(",b,") + longField);
+  const QStringList fields = SplitFields(2, QLatin1Char(','), longField + QStringLiteral(",b,") + longField);
   ASSERT_EQ(fields.size(), 3);
   EXPECT_EQ(fields[0], longField);
   EXPECT_EQ(fields[1], QStringLiteral("b"));
   EXPECT_EQ(fields[2], longField);
 
   QStringList lines;
-  ASSERT_TRUE(SplitToList(QLatin1Char(';'), QStringLiteral("a;") + longField + QStringLiteral(";b"),
-                          lines));
+  ASSERT_TRUE(SplitToList(QLatin1Char(';'), QStringLiteral("a;") + longField + QStringLiteral(";b"), lines));
   EXPECT_EQ(lines, QStringList({QStringLiteral("a"), longField, QStringLiteral("b")}));
 }
 
@@ -128,10 +121,8 @@ TEST(StringUtilsReplace, FlagsAllAndIgnoreCase) {
   };
   for (const Case& c : cases) {
     const QString text = Str(c.text), oldText = Str(c.oldText), newText = Str(c.newText);
-    EXPECT_EQ(ReplaceText(text, oldText, newText, c.flags), Str(c.expected))
-        << c.text << " flags " << c.flags;
-    EXPECT_EQ(StrReplace(text, oldText, newText, c.flags), Str(c.expected))
-        << c.text << " flags " << c.flags;
+    EXPECT_EQ(ReplaceText(text, oldText, newText, c.flags), Str(c.expected)) << c.text << " flags " << c.flags;
+    EXPECT_EQ(StrReplace(text, oldText, newText, c.flags), Str(c.expected)) << c.text << " flags " << c.flags;
   }
 }
 
@@ -222,9 +213,8 @@ TEST(StringUtilsTests, IntegersBackslashesAndMailAddresses) {
     bool valid;
   };
   const Case cases[] = {
-      {"a@b.de", true},       {"a@b.c", true},      {"@b.de", false}, {"a@.de", false},
-      {"a@b.", false},        {"a@bde", false},     {"a.b@cd", false}, {"a@b@c.de", true},
-      {"a@b..de", true},      {"", false},          {"ab", false},
+      {"a@b.de", true},  {"a@b.c", true},    {"@b.de", false},  {"a@.de", false}, {"a@b.", false}, {"a@bde", false},
+      {"a.b@cd", false}, {"a@b@c.de", true}, {"a@b..de", true}, {"", false},      {"ab", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsValidEmail(Str(c.address)), c.valid) << c.address;
@@ -245,13 +235,14 @@ TEST(StringUtilsUmlauts, SevenGermanCharactersAsBytes) {
   EXPECT_EQ(utf8Umlauts, QString::fromUtf8("Grüß äöüÄÜÖß caf").toUtf8() + QByteArray("\xE9"));
   EXPECT_EQ(Utf8ToLatin1Umlauts(utf8Umlauts), latin1);
   EXPECT_EQ(Utf8ToLatin1Umlauts(QString::fromUtf8("café").toUtf8()), QByteArray("caf\xC3\xA9"));
-  EXPECT_EQ(UmlautsToUrlEscapes(QByteArray("Gr\xFC\xDF M\xFCnchen")),
-            QByteArray("Gr%C3%BC%C3%9F M%C3%BCnchen"));
+  EXPECT_EQ(UmlautsToUrlEscapes(QByteArray("Gr\xFC\xDF M\xFCnchen")), QByteArray("Gr%C3%BC%C3%9F M%C3%BCnchen"));
   EXPECT_EQ(UmlautsToUrlEscapes(QByteArray("plain")), QByteArray("plain"));
 }
 
 TEST(StringUtilsUmlauts, FullWindows1252RangeToUtf8AndBack) {
-  const QByteArray cp1252("caf\xE9 5\x80 12\xB0 Ma\xF1" "ana \x84zitat\x93");
+  const QByteArray cp1252(
+      "caf\xE9 5\x80 12\xB0 Ma\xF1"
+      "ana \x84zitat\x93");
   const QByteArray utf8 = Cp1252ToUtf8(cp1252);
   EXPECT_EQ(utf8, QString::fromUtf8("café 5€ 12° Mañana „zitat“").toUtf8());
   EXPECT_EQ(Utf8ToCp1252(utf8), cp1252);

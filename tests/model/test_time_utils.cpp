@@ -43,8 +43,8 @@ TEST(TimeUtilsSeconds, SecondsToHmsTruncatesTowardZero) {
     int hours, minutes, secs, totalMinutes;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 0},          {59, 0, 0, 59, 0},      {3661, 1, 1, 1, 61},
-      {86400, 24, 0, 0, 1440},  {90061, 25, 1, 1, 1501}, {-61, 0, -1, -1, -1},
+      {0, 0, 0, 0, 0},         {59, 0, 0, 59, 0},       {3661, 1, 1, 1, 61},
+      {86400, 24, 0, 0, 1440}, {90061, 25, 1, 1, 1501}, {-61, 0, -1, -1, -1},
   };
   for (const Case& c : cases) {
     int h = 7, m = 7, s = 7;
@@ -70,8 +70,8 @@ TEST(TimeUtilsSeconds, DaySecondsWrapAboveOneDay) {
     int hours, minutes, secs;
   };
   const Case cases[] = {
-      {86400, 86400, 24, 0, 0}, {86401, 1, 0, 0, 1},     {172800, 86400, 24, 0, 0},
-      {172801, 1, 0, 0, 1},     {3723, 3723, 1, 2, 3},   {0, 0, 0, 0, 0},
+      {86400, 86400, 24, 0, 0}, {86401, 1, 0, 0, 1},   {172800, 86400, 24, 0, 0},
+      {172801, 1, 0, 0, 1},     {3723, 3723, 1, 2, 3}, {0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     quint16 h = 9, m = 9, s = 9;
@@ -106,9 +106,8 @@ TEST(TimeUtilsSeconds, HmsToSecondsReportsUnreadableParts) {
     int seconds;
   };
   const Case cases[] = {
-      {"1:02:03", true, 3723},  {"00:00:07", true, 7},   {"25:00:00", true, 90000},
-      {"1:02", false, -5},      {"a:00:00", false, -5},  {"", false, -5},
-      {"1:2:3:4", false, -5},
+      {"1:02:03", true, 3723}, {"00:00:07", true, 7}, {"25:00:00", true, 90000}, {"1:02", false, -5},
+      {"a:00:00", false, -5},  {"", false, -5},       {"1:2:3:4", false, -5},
   };
   for (const Case& c : cases) {
     int seconds = -5;
@@ -125,11 +124,11 @@ TEST(TimeUtilsSeconds, ParseHmsStopsAtFirstUnreadablePart) {
   const Case cases[] = {
       {"1:02:03", 1, 2, 3},
       {"12:34:56", 12, 34, 56},
-      {"1:02", 1, 2, 9},       // seconds part empty
+      {"1:02", 1, 2, 9},  // seconds part empty
       {"", 9, 9, 9},
       {"x:02:03", 9, 9, 9},
       {"12:3x:45", 12, 9, 9},
-      {"123", 9, 9, 9},        // no colon
+      {"123", 9, 9, 9},  // no colon
       {"100:00:00", 100, 0, 0},
   };
   for (const Case& c : cases) {
@@ -168,17 +167,13 @@ TEST(TimeUtilsSeconds, HmsDifferencePassesMidnight) {
     int hours, minutes, secs;  // outputs start at -1
   };
   const Case cases[] = {
-      {"23:50:00", "00:10:00", false, true, 0, 20, 0},
-      {"23:50:00", "00:10:00", true, true, 24, 0, 0},
-      {"10:00:00", "12:30:15", false, true, 2, 30, 15},
-      {"10:00:00", "10:00:00", false, true, 0, 0, 0},
-      {"", "12:00:00", false, true, -1, -1, -1},
-      {"10:00:00", "later", false, false, -1, -1, -1},
+      {"23:50:00", "00:10:00", false, true, 0, 20, 0},  {"23:50:00", "00:10:00", true, true, 24, 0, 0},
+      {"10:00:00", "12:30:15", false, true, 2, 30, 15}, {"10:00:00", "10:00:00", false, true, 0, 0, 0},
+      {"", "12:00:00", false, true, -1, -1, -1},        {"10:00:00", "later", false, false, -1, -1, -1},
   };
   for (const Case& c : cases) {
     int h = -1, m = -1, s = -1;
-    EXPECT_EQ(HmsDifference(QString::fromUtf8(c.start), QString::fromUtf8(c.stop), c.sum, h, m, s),
-              c.ok)
+    EXPECT_EQ(HmsDifference(QString::fromUtf8(c.start), QString::fromUtf8(c.stop), c.sum, h, m, s), c.ok)
         << c.start << " " << c.stop;
     EXPECT_EQ(h, c.hours) << c.start << " " << c.stop;
     EXPECT_EQ(m, c.minutes) << c.start << " " << c.stop;
@@ -240,8 +235,7 @@ TEST(TimeUtilsDates, YmdBetweenBorrowsFieldWise) {
   };
   for (const Case& c : cases) {
     int y = -1, m = -1, d = -1;
-    YmdBetween(DelphiFromDateTime(c.later.startOfDay()), DelphiFromDateTime(c.earlier.startOfDay()),
-               y, m, d);
+    YmdBetween(DelphiFromDateTime(c.later.startOfDay()), DelphiFromDateTime(c.earlier.startOfDay()), y, m, d);
     EXPECT_EQ(y, c.years) << c.later.toString().toStdString();
     EXPECT_EQ(m, c.months) << c.later.toString().toStdString();
     EXPECT_EQ(d, c.days) << c.later.toString().toStdString();
@@ -258,11 +252,16 @@ TEST(TimeUtilsDates, DateTextsParseAndFormat) {
     QDate date;
   };
   const Case cases[] = {
-      {"07.05.2024", true, {2024, 5, 7}},  {"7.5.2024", true, {2024, 5, 7}},
-      {" 07.05.2024 ", true, {2024, 5, 7}}, {"07.05.24", true, {2024, 5, 7}},
-      {"07.05.80", true, {1980, 5, 7}},    {"07.05", true, {2024, 5, 7}},
-      {"31.02.2024", false, {}},           {"07-05-2024", false, {}},
-      {"", false, {}},                      {"a.b.c", false, {}},
+      {"07.05.2024", true, {2024, 5, 7}},
+      {"7.5.2024", true, {2024, 5, 7}},
+      {" 07.05.2024 ", true, {2024, 5, 7}},
+      {"07.05.24", true, {2024, 5, 7}},
+      {"07.05.80", true, {1980, 5, 7}},
+      {"07.05", true, {2024, 5, 7}},
+      {"31.02.2024", false, {}},
+      {"07-05-2024", false, {}},
+      {"", false, {}},
+      {"a.b.c", false, {}},
   };
   for (const Case& c : cases) {
     QDate date;
@@ -278,18 +277,15 @@ TEST_F(TimeUtilsClock, DatedAndTourNames) {
   FakeDialogService dialogs;
 
   EXPECT_EQ(DatedFileName(QStringLiteral("x")), QStringLiteral("2024050007x"));
-  EXPECT_EQ(TourNameFromDate(QStringLiteral("24.12.2023"), QStringLiteral("_a")),
-            QStringLiteral("20231224_a"));
+  EXPECT_EQ(TourNameFromDate(QStringLiteral("24.12.2023"), QStringLiteral("_a")), QStringLiteral("20231224_a"));
   EXPECT_TRUE(dialogs.messages.isEmpty());
 
-  EXPECT_EQ(TourNameFromDate(QStringLiteral("32.13.2023"), QStringLiteral("x")),
-            QStringLiteral("20240507x"));
+  EXPECT_EQ(TourNameFromDate(QStringLiteral("32.13.2023"), QStringLiteral("x")), QStringLiteral("20240507x"));
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Warning);
-  EXPECT_EQ(dialogs.messages[0].text,
-            QString::fromUtf8("Datumskonflikt: 32.13.2023\r\rDer Tourname wird anhand des "
-                              "aktuellen Tagesdatum generiert!\rBitte korrigieren Sie das "
-                              "Tourdatum im Tourendatenfenster."));
+  EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8("Datumskonflikt: 32.13.2023\r\rDer Tourname wird anhand des "
+                                                        "aktuellen Tagesdatum generiert!\rBitte korrigieren Sie das "
+                                                        "Tourdatum im Tourendatenfenster."));
 }
 
 TEST_F(TimeUtilsClock, FileDates) {
@@ -323,10 +319,9 @@ TEST(TimeUtilsZones, EuSummerTimeByWholeDays) {
     bool summer;
   };
   const Case cases[] = {
-      {{2008, 3, 30}, true},  {{2008, 3, 29}, false}, {{2008, 10, 26}, false},
-      {{2008, 10, 25}, true}, {{1995, 9, 23}, true},  {{1995, 9, 24}, false},
-      {{1996, 9, 29}, true},  {{1996, 10, 27}, false}, {{1979, 7, 1}, false},
-      {{1980, 7, 1}, true},   {{2020, 1, 15}, false}, {{2021, 12, 31}, false},
+      {{2008, 3, 30}, true}, {{2008, 3, 29}, false}, {{2008, 10, 26}, false}, {{2008, 10, 25}, true},
+      {{1995, 9, 23}, true}, {{1995, 9, 24}, false}, {{1996, 9, 29}, true},   {{1996, 10, 27}, false},
+      {{1979, 7, 1}, false}, {{1980, 7, 1}, true},   {{2020, 1, 15}, false},  {{2021, 12, 31}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsEuSummerTime(DelphiFromDateTime(QDateTime(c.date, QTime(23, 59)))), c.summer)
@@ -342,9 +337,8 @@ TEST_F(TimeUtilsClock, SystemOffsetFromZoneBiases) {
     int hours;
   };
   const Case cases[] = {
-      {false, -60, 0, 0},  {true, 0, 0, 0},     {true, 0, -60, 0},   {true, -60, 0, 1},
-      {true, -60, -60, 1}, {true, -330, 0, 5},  {true, 300, 0, -5},  {true, 210, -60, -3},
-      {true, 60, -60, 0},
+      {false, -60, 0, 0}, {true, 0, 0, 0},    {true, 0, -60, 0},    {true, -60, 0, 1},  {true, -60, -60, 1},
+      {true, -330, 0, 5}, {true, 300, 0, -5}, {true, 210, -60, -3}, {true, 60, -60, 0},
   };
   for (const Case& c : cases) {
     SetZone(c.known, c.baseBias, c.currentBias);

@@ -38,8 +38,7 @@ TEST_F(TrackPointsTest, LinesAreFormattedWithPointAndEightDecimals) {
       {47.123456789, 8.000000004, 25000, "47.12345679;8.00000000;25000"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TrackPointList::FormatLine(c.latitude, c.longitude, c.altitude),
-              QString::fromLatin1(c.line));
+    EXPECT_EQ(TrackPointList::FormatLine(c.latitude, c.longitude, c.altitude), QString::fromLatin1(c.line));
   }
   EXPECT_EQ(FormatSettings::DecimalSeparator(), QLatin1Char(','));
 }
@@ -63,8 +62,7 @@ TEST_F(TrackPointsTest, ParseLineAcceptsOnlyThreePointDecimalNumbers) {
   };
   for (const Case& c : cases) {
     double latitude = -1, longitude = -1, altitude = -1;
-    const bool ok = TrackPointList::ParseLine(QString::fromLatin1(c.line), latitude, longitude,
-                                              altitude);
+    const bool ok = TrackPointList::ParseLine(QString::fromLatin1(c.line), latitude, longitude, altitude);
     EXPECT_EQ(ok, c.ok) << c.line;
     if (ok) {
       EXPECT_DOUBLE_EQ(latitude, c.latitude) << c.line;
@@ -78,18 +76,16 @@ TEST_F(TrackPointsTest, ParseLineAcceptsOnlyThreePointDecimalNumbers) {
 }
 
 TEST_F(TrackPointsTest, ListKeepsReplacesAndGuardsItsLines) {
-  GPSCoordList.SetLines({QStringLiteral("1.00000000;2.00000000;3"),
-                         QStringLiteral("4.00000000;5.00000000;6")});
+  GPSCoordList.SetLines({QStringLiteral("1.00000000;2.00000000;3"), QStringLiteral("4.00000000;5.00000000;6")});
   GPSCoordList.Append(7, 8, 9);
   ASSERT_EQ(GPSCoordList.Count(), 3);
   EXPECT_EQ(GPSCoordList.Line(2), QStringLiteral("7.00000000;8.00000000;9"));
 
   GPSCoordList.Replace(0, 10.5, 11.5, 12);
-  GPSCoordList.Replace(3, 99, 99, 99);   // past the end: ignored
+  GPSCoordList.Replace(3, 99, 99, 99);  // past the end: ignored
   GPSCoordList.Replace(-1, 99, 99, 99);
   EXPECT_EQ(GPSCoordList.Lines(),
-            (QStringList{QStringLiteral("10.50000000;11.50000000;12"),
-                         QStringLiteral("4.00000000;5.00000000;6"),
+            (QStringList{QStringLiteral("10.50000000;11.50000000;12"), QStringLiteral("4.00000000;5.00000000;6"),
                          QStringLiteral("7.00000000;8.00000000;9")}));
   EXPECT_TRUE(GPSCoordList.Line(3).isEmpty());
   EXPECT_TRUE(GPSCoordList.Line(-1).isEmpty());
@@ -144,8 +140,8 @@ TEST_F(TrackPointsTest, OnlyImportedPointsGetALineAndTheBoxIsLeftToTheCaller) {
   points->AddPoint(512, true, 9.25f, 48.5f);
   points->AddPoint(30000, true, 9.5f, 48.75f);
   points->AddPoint(600, false, 9.75f, 49.0f);
-  EXPECT_EQ(GPSCoordList.Lines(), (QStringList{QStringLiteral("48.50000000;9.25000000;512"),
-                                               QStringLiteral("48.75000000;9.50000000;0")}));
+  EXPECT_EQ(GPSCoordList.Lines(),
+            (QStringList{QStringLiteral("48.50000000;9.25000000;512"), QStringLiteral("48.75000000;9.50000000;0")}));
   EXPECT_EQ(points->MaxLat, -999999.0f);
   EXPECT_EQ(points->MinLat, 999999.0f);
   EXPECT_EQ(points->MaxLon, -999999.0f);
@@ -159,7 +155,7 @@ TEST_F(TrackPointsTest, FixLeadingPointsFillsTheLeadingNullPoints) {
   points->AddPoint(0, true, 0, 0);
   points->AddPoint(412, true, 9.25f, 48.5f);
   points->AddPoint(420, true, 9.5f, 48.75f);
-  ImportBuffer->Altitude[1] = 380;   // a real altitude stays
+  ImportBuffer->Altitude[1] = 380;  // a real altitude stays
   Recording->Altitude[2] = 390;
 
   points->FixLeadingPoints();
@@ -180,7 +176,7 @@ TEST_F(TrackPointsTest, FixLeadingPointsFillsTheLeadingNullPoints) {
   EXPECT_EQ(ImportBuffer->Altitude[2], 412);
   EXPECT_EQ(Recording->Altitude[0], 412);
   EXPECT_EQ(Recording->Altitude[2], 390);
-  EXPECT_EQ(Recording->Altitude[4], 0);   // past the leading points
+  EXPECT_EQ(Recording->Altitude[4], 0);  // past the leading points
   EXPECT_EQ(FormatSettings::DecimalSeparator(), QLatin1Char(','));
 }
 
@@ -197,7 +193,7 @@ TEST_F(TrackPointsTest, FixLeadingPointsStopsAtAPointOffTheNullPoint) {
   EXPECT_EQ(points->Latitude[1], 0.0f);
   EXPECT_EQ(points->Latitude[2], 0.0f);
   EXPECT_EQ(points->Longitude[2], 0.0f);
-  EXPECT_EQ(GPSCoordList.Count(), 0);   // no lines to replace, none made up
+  EXPECT_EQ(GPSCoordList.Count(), 0);  // no lines to replace, none made up
 }
 
 TEST_F(TrackPointsTest, FixLeadingPointsWithoutARealPointDropsTheTrack) {

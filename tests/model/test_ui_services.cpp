@@ -37,8 +37,7 @@ TEST(OsVersionRules, FollowPlatformAndVersionNumbers) {
       {{true, 10, 0}, true, true, true, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.version.NtPlatform << " " << c.version.Major << "."
-                                    << c.version.Minor);
+    SCOPED_TRACE(testing::Message() << c.version.NtPlatform << " " << c.version.Major << "." << c.version.Minor);
     EXPECT_EQ(IsWinNT(c.version), c.nt);
     EXPECT_EQ(IsWin2000OrLater(c.version), c.win2000);
     EXPECT_EQ(IsVistaOrLater(c.version), c.vista);
@@ -149,13 +148,13 @@ TEST(MessageDlgCheck, WithoutTheProgramsDialogsItIsThePlainQuestion) {
   FakeDialogService dialogs;
   dialogs.answers << DialogAnswer::Yes << DialogAnswer::No;
   bool checked = true;
-  EXPECT_EQ(MessageDlgCheck(QStringLiteral("Soll Google Earth geöffnet werden?"),
-                            DialogKind::Question, DialogButtons::YesNo, checked, QString()),
+  EXPECT_EQ(MessageDlgCheck(QStringLiteral("Soll Google Earth geöffnet werden?"), DialogKind::Question,
+                            DialogButtons::YesNo, checked, QString()),
             DialogAnswer::Yes);
   EXPECT_TRUE(checked);
   checked = false;
-  EXPECT_EQ(MessageDlgCheck(QStringLiteral("Frage"), DialogKind::Warning, DialogButtons::YesNo,
-                            checked, QStringLiteral("&Höhendaten hervorheben?")),
+  EXPECT_EQ(MessageDlgCheck(QStringLiteral("Frage"), DialogKind::Warning, DialogButtons::YesNo, checked,
+                            QStringLiteral("&Höhendaten hervorheben?")),
             DialogAnswer::No);
   EXPECT_FALSE(checked);
   ASSERT_EQ(dialogs.questions.size(), 2);
@@ -166,17 +165,17 @@ TEST(MessageDlgCheck, WithoutTheProgramsDialogsItIsThePlainQuestion) {
 
 TEST(MessageDlgCheck, TheBoxCarriesTheCheckBoxPresetToChecked) {
   for (bool preset : {false, true}) {
-    std::unique_ptr<QMessageBox> box(CreateMessageDlgCheck(
-        QStringLiteral("Text"), DialogKind::Question, DialogButtons::YesNo, preset,
-        QStringLiteral("&Höhendaten hervorheben?")));
+    std::unique_ptr<QMessageBox> box(CreateMessageDlgCheck(QStringLiteral("Text"), DialogKind::Question,
+                                                           DialogButtons::YesNo, preset,
+                                                           QStringLiteral("&Höhendaten hervorheben?")));
     ASSERT_NE(box->checkBox(), nullptr);
     EXPECT_EQ(box->checkBox()->text(), QStringLiteral("&Höhendaten hervorheben?"));
     EXPECT_EQ(box->checkBox()->isChecked(), preset);
     EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(box->text(), QStringLiteral("Text"));
   }
-  std::unique_ptr<QMessageBox> plain(CreateMessageDlgCheck(
-      QStringLiteral("Text"), DialogKind::Information, DialogButtons::Ok, true, QString()));
+  std::unique_ptr<QMessageBox> plain(
+      CreateMessageDlgCheck(QStringLiteral("Text"), DialogKind::Information, DialogButtons::Ok, true, QString()));
   EXPECT_EQ(plain->checkBox(), nullptr);
 }
 
@@ -194,9 +193,8 @@ TEST(MessageDlgCheck, TheShownBoxHandsBackTheCheckBoxStateAndTheButton) {
     if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   });
   bool checked = false;
-  const DialogAnswer answer =
-      MessageDlgCheck(QStringLiteral("Frage"), DialogKind::Question, DialogButtons::YesNo, checked,
-                      QStringLiteral("Nicht mehr fragen"));
+  const DialogAnswer answer = MessageDlgCheck(QStringLiteral("Frage"), DialogKind::Question, DialogButtons::YesNo,
+                                              checked, QStringLiteral("Nicht mehr fragen"));
   SetDialogService(nullptr);
   EXPECT_EQ(answer, DialogAnswer::No);
   EXPECT_TRUE(checked);
@@ -205,8 +203,7 @@ TEST(MessageDlgCheck, TheShownBoxHandsBackTheCheckBoxStateAndTheButton) {
 TEST(ReadRegString, ChangesTheTextOnlyForAnExistingValue) {
   QTemporaryDir dir;
   QSettings store(dir.filePath(QStringLiteral("registry.ini")), QSettings::IniFormat);
-  store.setValue(QStringLiteral("Software/Google/Google Earth Plus/InstallLocation"),
-                 QStringLiteral("/opt/earth"));
+  store.setValue(QStringLiteral("Software/Google/Google Earth Plus/InstallLocation"), QStringLiteral("/opt/earth"));
   struct Case {
     const char* key;
     const char* value;
@@ -231,14 +228,12 @@ TEST(SharedNotices, DistanceJumpQuestionAndCount) {
   EXPECT_FALSE(AskIgnoreDistanceJumps());
   ASSERT_EQ(dialogs.questions.size(), 2);
   EXPECT_EQ(dialogs.questions[0].kind, DialogKind::Warning);
-  EXPECT_EQ(
-      dialogs.questions[0].text,
-      QStringLiteral(
-          "Die GPS-Daten könnten korrupt sein!\r\n\r\nBeim Importieren der GPS Daten ist ein sehr "
-          "großer Distanzsprung festgestellt worden.\r\nSofern dieser 'Sprung' nicht auf "
-          "natürliche Weise entstanden ist (z.B. 'Flugzeugreise'),\r\nkönnte eine fehlerhafte "
-          "Aufzeichnung (fehlerhafte GPS Koordinaten) vorliegen. \r\n\r\nSoll Trailvex die "
-          "betreffenden womöglich 'fehlerhaften' Datenreihen ignorieren?"));
+  EXPECT_EQ(dialogs.questions[0].text,
+            QStringLiteral("Die GPS-Daten könnten korrupt sein!\r\n\r\nBeim Importieren der GPS Daten ist ein sehr "
+                           "großer Distanzsprung festgestellt worden.\r\nSofern dieser 'Sprung' nicht auf "
+                           "natürliche Weise entstanden ist (z.B. 'Flugzeugreise'),\r\nkönnte eine fehlerhafte "
+                           "Aufzeichnung (fehlerhafte GPS Koordinaten) vorliegen. \r\n\r\nSoll Trailvex die "
+                           "betreffenden womöglich 'fehlerhaften' Datenreihen ignorieren?"));
 
   ShowIgnoredSeriesCount(3);
   ASSERT_EQ(dialogs.messages.size(), 1);
@@ -273,15 +268,14 @@ TEST(SharedNotices, ExportNoticeSwitchesAdvisorMessagesOffOnlyForNo) {
     if (!c.asked) continue;
     EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("Ratgeber"));
     const QString& text = dialogs.questions[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral(
-        "Sofern Sie diesen Datenexport veröffentlichen wollen (z.B. auf ihrer Homepage), tragen "
-        "Sie bitte SORGE, dass sie keine URHEBERRECHTE verletzen.")));
-    EXPECT_TRUE(text.contains(QStringLiteral(
-        "Sofern Sie fremdes Kartenmaterial verwenden ist eine Veröffentlichung IMMER "
-        "PROBLEMATISCH und sollte von ihnen auf etwaige RECHTE Dritter genaustens geprüft "
-        "werden!")));
-    EXPECT_TRUE(text.endsWith(
-        QStringLiteral("Soll diese Hinweismeldung auch zukünftig eingeblendet werden?")));
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("Sofern Sie diesen Datenexport veröffentlichen wollen (z.B. auf ihrer Homepage), tragen "
+                       "Sie bitte SORGE, dass sie keine URHEBERRECHTE verletzen.")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Sofern Sie fremdes Kartenmaterial verwenden ist eine Veröffentlichung IMMER "
+                                     "PROBLEMATISCH und sollte von ihnen auf etwaige RECHTE Dritter genaustens geprüft "
+                                     "werden!")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Soll diese Hinweismeldung auch zukünftig eingeblendet werden?")));
   }
   Options = saved;
 }

@@ -10,15 +10,15 @@
 #include "support/options_guard.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
-#include "model/file_utils.h"
-#include <gtest/gtest.h>
 #include <optional>
+#include "model/file_utils.h"
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -148,8 +148,7 @@ TEST(UserNames, RulesOfTheUsersDialogAndPathSafety) {
       {"tab\there", UserNameProblem::NotStorable},
       {"Łukasz", UserNameProblem::NotStorable},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(CheckUserName(QString::fromUtf8(c.name)), c.problem) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(CheckUserName(QString::fromUtf8(c.name)), c.problem) << c.name;
   EXPECT_EQ(CountForbiddenUserNameCharacters(QStringLiteral("a||b")), 2);
 }
 
@@ -158,8 +157,7 @@ TEST(UserNames, FolderComponentStaysOneFolder) {
     const char* stored;
     const char* folder;
   } cases[] = {
-      {"Anna", "Anna"}, {"Dr. Who", "Dr. Who"}, {"..", "__"},    {".", "_"},
-      {"../x", ".._x"}, {"a\\b", "a_b"},        {"", "_"},
+      {"Anna", "Anna"}, {"Dr. Who", "Dr. Who"}, {"..", "__"}, {".", "_"}, {"../x", ".._x"}, {"a\\b", "a_b"}, {"", "_"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(UserFolderComponent(QString::fromUtf8(c.stored)), QString::fromUtf8(c.folder)) << c.stored;
@@ -171,8 +169,7 @@ TEST_F(UserProfileTest, FirstStartWritesHeaderAndMasterRecord) {
   Options.RecordSetName = QStringLiteral("Radtouren");
   TUserProfile profile;
   ASSERT_TRUE(profile.Init());
-  const QByteArray expected =
-      FileBytes(HeaderBytes("Master", 1), {RecordBytes(TOptions{}, "Master", "Radtouren")});
+  const QByteArray expected = FileBytes(HeaderBytes("Master", 1), {RecordBytes(TOptions{}, "Master", "Radtouren")});
   ASSERT_EQ(Users().size(), 796);
   EXPECT_EQ(Users(), expected);
   EXPECT_EQ(profile.CurrentUserName, QStringLiteral("Master"));
@@ -332,8 +329,7 @@ TEST_F(UserProfileTest, AddingAndDeletingAUserAsTheUsersDialogDoes) {
   ASSERT_TRUE(profile.AddUser(QStringLiteral("Anna"), QString()));
   TOptions expected = Options;
   ASSERT_EQ(Users().size(), 1194);
-  EXPECT_EQ(Users(), FileBytes(HeaderBytes("Anna", 2),
-                               {masterRecord, RecordBytes(expected, "Anna", QString())}));
+  EXPECT_EQ(Users(), FileBytes(HeaderBytes("Anna", 2), {masterRecord, RecordBytes(expected, "Anna", QString())}));
 
   profile.UserCount -= 1;
   ASSERT_TRUE(profile.DeleteUser(QStringLiteral("Anna")));
@@ -355,8 +351,8 @@ TEST_F(UserProfileTest, UnsafeOrTakenNamesAreRefused) {
   WriteUsers("Master", {"Master", "Anna"});
   const QByteArray before = Users();
   TUserProfile profile;
-  for (const char* name : {"../x", "a/b", "a\\b", "Dr. Who", "STATS", "a|b", "", "anna", "ANNA",
-                           "123456789012345678901"}) {
+  for (const char* name :
+       {"../x", "a/b", "a\\b", "Dr. Who", "STATS", "a|b", "", "anna", "ANNA", "123456789012345678901"}) {
     EXPECT_FALSE(profile.AddUser(QString::fromUtf8(name), QString())) << name;
   }
   EXPECT_FALSE(profile.RenameUser(QStringLiteral("Anna"), QStringLiteral("x/y")));
@@ -380,9 +376,9 @@ TEST_F(UserProfileTest, RenameChangesEveryRecordOfThatNameOnly) {
   EXPECT_EQ(UserRecordName(UserRecordAt(after, 2)), QStringLiteral("Annika"));
   EXPECT_EQ(UserRecordName(UserRecordAt(after, 3)), QStringLiteral("Bob"));
   EXPECT_EQ(UserRecordName(UserRecordAt(after, 4)), QStringLiteral("Annika"));
-  EXPECT_EQ(after.left(398), file.left(398));                     // header block unchanged
-  EXPECT_EQ(after.mid(796 + 21, 377), file.mid(796 + 21, 377));   // rest of the record too
-  EXPECT_EQ(after.mid(1194, 398), file.mid(1194, 398));           // Bob untouched
+  EXPECT_EQ(after.left(398), file.left(398));                    // header block unchanged
+  EXPECT_EQ(after.mid(796 + 21, 377), file.mid(796 + 21, 377));  // rest of the record too
+  EXPECT_EQ(after.mid(1194, 398), file.mid(1194, 398));          // Bob untouched
 }
 
 TEST_F(UserProfileTest, RenamingTheFoldersNeverOverwrites) {
@@ -437,9 +433,9 @@ TEST_F(UserProfileTest, DeleteRemovesOnlyThatUsersEmptyFolders) {
 TEST_F(UserProfileTest, DeleteKeepsTheBytesItDoesNotInterpret) {
   WriteUsers("Master", {"Master", "Anna", "Bob"});
   QByteArray file = Users();
-  file[100] = '\x21';               // header gap
-  file[398 * 3 + 370] = '\x22';     // unused tail of Bob's record
-  file += QByteArray(10, '\x23');   // a short tail behind the last record
+  file[100] = '\x21';              // header gap
+  file[398 * 3 + 370] = '\x22';    // unused tail of Bob's record
+  file += QByteArray(10, '\x23');  // a short tail behind the last record
   ASSERT_TRUE(WriteFile(UsersFile(), file));
   TUserProfile profile;
   profile.LoadUser(1);
@@ -533,8 +529,7 @@ TEST_F(UserProfileTest, HeaderWithAFlippedByteIsKeptAndANewFileMade) {
     ASSERT_TRUE(profile.Init()) << c.what;
     // The message says where the kept copy is.
     ASSERT_EQ(dialogs_.messages.size(), 1) << c.what;
-    EXPECT_TRUE(dialogs_.messages[0].text.contains(QDir::toNativeSeparators(base_ + "Trailvex.bak")))
-        << c.what;
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(QDir::toNativeSeparators(base_ + "Trailvex.bak"))) << c.what;
     EXPECT_EQ(ReadAll(base_ + "Trailvex.bak"), damaged) << c.what;
     // A working new file: it loads, and saves reach it.
     EXPECT_EQ(profile.CurrentUserName, QStringLiteral("Master")) << c.what;

@@ -73,8 +73,7 @@ TEST(SymbolImageList, AddsSixteenPixelSymbolsWithTransparencyUpToAThousand) {
   EXPECT_EQ(symbol.pixel(15, 15), 0u);  // widened with the top-left colour
   EXPECT_TRUE(list.Symbol(1).isNull());
 
-  for (int i = 1; i < SymbolImageList::kMaxSymbols; ++i)
-    ASSERT_EQ(list.Add(DiagonalSymbol()), i);
+  for (int i = 1; i < SymbolImageList::kMaxSymbols; ++i) ASSERT_EQ(list.Add(DiagonalSymbol()), i);
   EXPECT_TRUE(list.IsFull());
   EXPECT_EQ(list.AddMasked(picture, kMagenta), -1);
   EXPECT_EQ(list.Count(), 1000);
@@ -82,9 +81,8 @@ TEST(SymbolImageList, AddsSixteenPixelSymbolsWithTransparencyUpToAThousand) {
 
 TEST(SymbolFile, AnEmptyListHasExactlyTheHeaderAndTwoProperties) {
   const QByteArray expected = Bytes({0xFF, 0x0A, 0x00}) + QByteArray("TIMAGELIST\0", 11) +
-                              Bytes({0x30, 0x10, 38, 0, 0, 0}) + "TPF0" + Bytes({10}) +
-                              "TImageList" + Bytes({6}) + "imgBen" + Bytes({4}) + "Left" +
-                              Bytes({2, 38, 3}) + "Top" + Bytes({3, 0x04, 0x01, 0, 0});
+                              Bytes({0x30, 0x10, 38, 0, 0, 0}) + "TPF0" + Bytes({10}) + "TImageList" + Bytes({6}) +
+                              "imgBen" + Bytes({4}) + "Left" + Bytes({2, 38, 3}) + "Top" + Bytes({3, 0x04, 0x01, 0, 0});
   EXPECT_EQ(SymbolFileBytes(SymbolImageList()), expected);
 }
 
@@ -123,8 +121,7 @@ TEST(SymbolFile, OneSymbolIsAGridOfOneCellWithItsMask) {
 }
 
 TEST(SymbolFile, CellsRunLeftToRightInRowsOfFour) {
-  const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(9, 9, 9),
-                          qRgb(90, 80, 70)};
+  const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(9, 9, 9), qRgb(90, 80, 70)};
   struct Case {
     int count;
     QSize gridSize;
@@ -181,10 +178,9 @@ TEST(SymbolFile, OtherPropertiesAreSkipped) {
   list.Add(DiagonalSymbol());
   const QByteArray written = SymbolFileBytes(list);
   const QByteArray block = written.mid(68, U32(written, 64));
-  const QByteArray others = Bytes({6}) + "Height" + Bytes({2, 16}) + Bytes({6}) + "Masked" +
-                            Bytes({9}) + Bytes({7}) + "BkColor" + Bytes({7, 6}) + "clNone" +
-                            Bytes({5}) + "Width" + Bytes({4, 16, 0, 0, 0}) + Bytes({4}) + "Tags" +
-                            Bytes({1, 2, 5, 3, 1, 0, 0});
+  const QByteArray others = Bytes({6}) + "Height" + Bytes({2, 16}) + Bytes({6}) + "Masked" + Bytes({9}) + Bytes({7}) +
+                            "BkColor" + Bytes({7, 6}) + "clNone" + Bytes({5}) + "Width" + Bytes({4, 16, 0, 0, 0}) +
+                            Bytes({4}) + "Tags" + Bytes({1, 2, 5, 3, 1, 0, 0});
   SymbolImageList reread;
   ASSERT_TRUE(ParseSymbolFile(FileWithProperties(others + BitmapProperty(block)), reread));
   EXPECT_TRUE(reread == list);
@@ -229,8 +225,8 @@ TEST(SymbolFile, ReadsTheImageListsOwnStream) {
   mask.fill(1);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 32; ++x) mask.setPixel(x, y, x == 4 || y == 7 ? 1 : 0);
-  QByteArray block = QByteArray("IL") + Bytes({0x01, 0x01, 2, 0, 6, 0, 4, 0, 16, 0, 16, 0,
-                                               0xFF, 0xFF, 0xFF, 0xFF, 1, 0}) +
+  QByteArray block = QByteArray("IL") +
+                     Bytes({0x01, 0x01, 2, 0, 6, 0, 4, 0, 16, 0, 16, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0}) +
                      QByteArray(8, char(0xFF));
   block += EncodedImage(image, "BMP") + EncodedImage(mask, "BMP");
 
@@ -265,8 +261,7 @@ class UserSymbolsTest : public ::testing::Test {
   }
   QString Archive(const QStringList& entries, const QList<QByteArray>& contents) {
     QStringList files;
-    for (int i = 0; i < entries.size(); ++i)
-      files << Source(QStringLiteral("f%1.bin").arg(i), contents[i]);
+    for (int i = 0; i < entries.size(); ++i) files << Source(QStringLiteral("f%1.bin").arg(i), contents[i]);
     const QString archive = dir_.path() + QStringLiteral("/symbols.zip");
     EXPECT_TRUE(CreateZip(archive, files, entries));
     return archive;
@@ -281,8 +276,7 @@ class UserSymbolsTest : public ::testing::Test {
 TEST_F(UserSymbolsTest, ArchiveStopsAtTheFirstMissingNumber) {
   imgBen.Add(DiagonalSymbol());
   const QByteArray bmp = EncodedImage(SolidImage(16, 16, qRgb(1, 2, 3)), "BMP");
-  const QString archive =
-      Archive({QStringLiteral("Img1.bmp"), QStringLiteral("Img3.bmp")}, {bmp, bmp});
+  const QString archive = Archive({QStringLiteral("Img1.bmp"), QStringLiteral("Img3.bmp")}, {bmp, bmp});
   EXPECT_TRUE(LoadSymbolImages(1, archive));
   EXPECT_EQ(imgBen.Count(), 1);
   EXPECT_EQ(window_.cursors, (QList<CursorShape>{CursorShape::Hourglass, CursorShape::Default}));
@@ -293,10 +287,9 @@ TEST_F(UserSymbolsTest, ArchiveSymbolsAreCutWithTheTopLeftColourTransparent) {
   QImage big = SolidImage(20, 20, kMagenta);
   big.setPixel(15, 15, qRgb(0, 0, 200));
   big.setPixel(17, 17, qRgb(0, 200, 0));
-  const QString archive =
-      Archive({QStringLiteral("Img1.bmp"), QStringLiteral("Img2.bmp"), QStringLiteral("Img3.bmp")},
-              {EncodedImage(big, "BMP"), QByteArray("not a picture"),
-               EncodedImage(SolidImage(8, 8, qRgb(5, 5, 5)), "BMP")});
+  const QString archive = Archive(
+      {QStringLiteral("Img1.bmp"), QStringLiteral("Img2.bmp"), QStringLiteral("Img3.bmp")},
+      {EncodedImage(big, "BMP"), QByteArray("not a picture"), EncodedImage(SolidImage(8, 8, qRgb(5, 5, 5)), "BMP")});
   EXPECT_TRUE(LoadSymbolImages(1, archive));
   ASSERT_EQ(imgBen.Count(), 2);  // the unreadable Img2 is skipped, Img3 follows
   EXPECT_EQ(imgBen.Symbol(0).pixel(0, 0), 0u);
@@ -308,8 +301,7 @@ TEST_F(UserSymbolsTest, ArchiveUsesTheExistingTempFolderAndOnlyItsOwnEntries) {
   const QString temp = base_ + QStringLiteral("Temp");
   const QByteArray bmp = EncodedImage(SolidImage(16, 16, qRgb(1, 2, 3)), "BMP");
   ASSERT_TRUE(WriteFile(temp + QStringLiteral("/Img2.bmp"), bmp));  // left from earlier
-  const QString archive =
-      Archive({QStringLiteral("Img1.bmp"), QStringLiteral("../evil.bmp")}, {bmp, bmp});
+  const QString archive = Archive({QStringLiteral("Img1.bmp"), QStringLiteral("../evil.bmp")}, {bmp, bmp});
   EXPECT_TRUE(LoadSymbolImages(1, archive));
   EXPECT_EQ(imgBen.Count(), 1);
   EXPECT_FALSE(QFileInfo::exists(base_ + QStringLiteral("evil.bmp")));
@@ -329,8 +321,8 @@ TEST_F(UserSymbolsTest, SymbolFileOfTheBaseFolderComesFirst) {
   list.Add(DiagonalSymbol());
   list.AddMasked(SolidImage(16, 16, qRgb(7, 7, 7)), kMagenta);
   ASSERT_TRUE(WriteSymbolFile(base_ + QStringLiteral("trailvex.SYM"), list));
-  ASSERT_TRUE(WriteFile(base_ + QStringLiteral("Symbole/x.png"),
-                        EncodedImage(SolidImage(16, 16, qRgb(1, 1, 1)), "PNG")));
+  ASSERT_TRUE(
+      WriteFile(base_ + QStringLiteral("Symbole/x.png"), EncodedImage(SolidImage(16, 16, qRgb(1, 1, 1)), "PNG")));
   EXPECT_FALSE(LoadSymbolImages(0, QString()));
   EXPECT_TRUE(imgBen == list);
 }
@@ -382,7 +374,7 @@ TEST_F(UserSymbolsTest, SymbolBitmapsAreShrunkOrWidenedToSixteenPixels) {
   ASSERT_TRUE(LoadSymbolBitmap(bitmap, smallPath, 16, 16));
   EXPECT_EQ(bitmap.size(), QSize(16, 16));
   EXPECT_EQ(bitmap.pixel(7, 7), qRgb(250, 0, 0));
-  EXPECT_EQ(bitmap.pixel(12, 3), qRgb(10, 20, 30));   // margin: the top-left colour
+  EXPECT_EQ(bitmap.pixel(12, 3), qRgb(10, 20, 30));  // margin: the top-left colour
   EXPECT_EQ(bitmap.pixel(15, 15), qRgb(10, 20, 30));
 
   ASSERT_TRUE(LoadSymbolBitmap(bitmap, largePath, 16, 16));

@@ -2,9 +2,9 @@
 
 #include "model/options.h"
 
+#include <gtest/gtest.h>
 #include <QtEndian>
 #include <cstring>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -35,16 +35,16 @@ TOptions SampleSettings() {
   TOptions o;
   o.ZoneLimits = {120, 140, 141, 160, 161, 70000};  // the last does not fit 16 bits
   o.MaxHeartRate = 191;
-  o.SymbolPictures = {1, 2, 3, 4, 5, 6, 7, 300};    // the last does not fit a byte
+  o.SymbolPictures = {1, 2, 3, 4, 5, 6, 7, 300};  // the last does not fit a byte
   o.Colors[9] = 11;
   o.Colors[10] = 12;
   o.Colors[11] = 13;
   o.Colors[12] = 14;
-  o.SymbolNames = {QStringLiteral("Gaststätte"), QStringLiteral("B"), QStringLiteral("C"),
-                   QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"),
-                   QStringLiteral("G"), QStringLiteral("Ein sehr langer Name")};  // 20 > 18
-  o.SurfaceNames = {QStringLiteral("Straße"), QStringLiteral("Wald"), QStringLiteral("Kies"),
-                    QStringLiteral("Pfad")};
+  o.SymbolNames = {QStringLiteral("Gaststätte"), QStringLiteral("B"),
+                   QStringLiteral("C"),          QStringLiteral("D"),
+                   QStringLiteral("E"),          QStringLiteral("F"),
+                   QStringLiteral("G"),          QStringLiteral("Ein sehr langer Name")};  // 20 > 18
+  o.SurfaceNames = {QStringLiteral("Straße"), QStringLiteral("Wald"), QStringLiteral("Kies"), QStringLiteral("Pfad")};
   o.TotalWeight = 92.5;
   o.PersonWeight = 78.25;
   o.RestingHeartRate = 48;
@@ -66,10 +66,12 @@ QByteArray SampleRecordBytes() {
   const char pictures[8] = {1, 2, 3, 4, 5, 6, 7, 44};
   for (int i = 0; i < 8; ++i) r[66 + i] = pictures[i];
   for (int i = 0; i < 4; ++i) r[74 + i] = static_cast<char>(11 + i);
-  const QByteArray symbols[8] = {"Gastst\xE4tte", "B", "C", "D", "E", "F", "G",
-                                 "Ein sehr langer Na"};
+  const QByteArray symbols[8] = {"Gastst\xE4tte", "B", "C", "D", "E", "F", "G", "Ein sehr langer Na"};
   for (int i = 0; i < 8; ++i) PutText(r, 78 + 19 * i, symbols[i]);
-  const QByteArray surfaces[4] = {"Stra\xDF" "e", "Wald", "Kies", "Pfad"};
+  const QByteArray surfaces[4] = {
+      "Stra\xDF"
+      "e",
+      "Wald", "Kies", "Pfad"};
   for (int i = 0; i < 4; ++i) PutText(r, 230 + 19 * i, surfaces[i]);
   PutDouble(r, 306, 92.5);
   PutDouble(r, 314, 78.25);
@@ -108,7 +110,9 @@ TEST(UsersFileLayout, HeaderEncodingTouchesOnlyTheFirst33Bytes) {
 
   // A shorter text clears the rest of its field.
   EncodeUserHeader(file, {QStringLiteral("JVQUser002"), QStringLiteral("Bo"), 7});
-  EXPECT_EQ(file.mid(11, 21), QByteArray("\x02" "Bo") + QByteArray(18, '\0'));
+  EXPECT_EQ(file.mid(11, 21), QByteArray("\x02"
+                                         "Bo") +
+                                  QByteArray(18, '\0'));
 }
 
 TEST(UsersFileLayout, RecordWithListsMatchesTheLayoutTable) {

@@ -28,8 +28,12 @@ TEST(FileDialog, InitialDirLosesItsTrailingSeparatorButRootsKeepIt) {
   const struct {
     const char* given;
     const char* stored;
-  } cases[] = {{"c:\\Daten\\", "c:\\Daten"}, {"c:\\", "c:\\"}, {"/home/user/", "/home/user"},
-               {"/", "/"}, {"/tmp", "/tmp"}, {"", ""}};
+  } cases[] = {{"c:\\Daten\\", "c:\\Daten"},
+               {"c:\\", "c:\\"},
+               {"/home/user/", "/home/user"},
+               {"/", "/"},
+               {"/tmp", "/tmp"},
+               {"", ""}};
   for (const auto& c : cases)
     EXPECT_EQ(NormalizedInitialDir(QString::fromLatin1(c.given)), QString::fromLatin1(c.stored)) << c.given;
 }

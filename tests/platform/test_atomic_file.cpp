@@ -2,11 +2,11 @@
 #include "support/test_files.h"
 #include "support/write_budget.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
@@ -163,8 +163,8 @@ TEST_F(AtomicFileTest, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirPermission
   EXPECT_EQ(QFile::permissions(privateFile) & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
   ::umask(mask);
 
-  ASSERT_TRUE(QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                               QFile::WriteUser | QFile::ReadGroup));
+  ASSERT_TRUE(QFile::setPermissions(
+      path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup));
   ASSERT_TRUE(WriteFileAtomically(path_, "replaced"));
   EXPECT_EQ(QFile::permissions(path_) & 0x0FFF, QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
 }
@@ -175,7 +175,8 @@ TEST_F(AtomicFileTest, TheTemporaryFileIsKnownByItsName) {
   ASSERT_TRUE(writer.write("new"));
   const QStringList during = QDir(temp_.path()).entryList(QDir::Files | QDir::Hidden);
   ASSERT_EQ(during.size(), 2);
-  for (const QString& name : during) EXPECT_EQ(IsAtomicWriteTemporaryName(name), name != "Jvqdata.idx") << name.toStdString();
+  for (const QString& name : during)
+    EXPECT_EQ(IsAtomicWriteTemporaryName(name), name != "Jvqdata.idx") << name.toStdString();
   writer.cancel();
   for (const char* name : {"Jvqdata.idx", ".hidden", "a.tmp", ".Jvqdata.idx.tmp", ".Jvqdata.idx.ABC.tmp"})
     EXPECT_FALSE(IsAtomicWriteTemporaryName(QString::fromUtf8(name))) << name;

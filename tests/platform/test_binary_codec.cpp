@@ -1,8 +1,8 @@
 #include "platform/binary_codec.h"
 
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QTime>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <ctime>
@@ -47,8 +47,7 @@ TEST(BinaryCodec, WritesAtOffsetsAndReadsBack) {
 TEST(BinaryCodec, OutOfRangeNeverTouchesMemory) {
   QByteArray data(8, '\x11');
   const QByteArray before = data;
-  const int offsets[] = {-1, 6, 8, 100, std::numeric_limits<int>::max(),
-                         std::numeric_limits<int>::min()};
+  const int offsets[] = {-1, 6, 8, 100, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
   for (const int offset : offsets) {
     EXPECT_EQ(ReadU32(data, offset), 0u) << offset;
     EXPECT_EQ(ReadDouble(data, offset), 0.0) << offset;
@@ -75,7 +74,9 @@ TEST(BinaryCodec, ShortStrings) {
 
   // Shorter text: the rest of the field keeps its old bytes.
   ASSERT_TRUE(WriteShortString(record, 2, 5, QStringLiteral("Bö")));
-  EXPECT_EQ(record, QByteArray("\0\0\x02" "B\xF6QY3\0\0", 10));
+  EXPECT_EQ(record, QByteArray("\0\0\x02"
+                               "B\xF6QY3\0\0",
+                               10));
   EXPECT_EQ(ReadShortString(record, 2, 5), QStringLiteral("Bö"));
 
   // Longer text is cut to the capacity.
@@ -92,10 +93,16 @@ TEST(BinaryCodec, ShortStrings) {
 
 TEST(BinaryCodec, DamagedShortStrings) {
   // Length byte above the capacity: the capacity counts.
-  const QByteArray tooLong("\x09" "abcdefghij", 11);
+  const QByteArray tooLong(
+      "\x09"
+      "abcdefghij",
+      11);
   EXPECT_EQ(ReadShortString(tooLong, 0, 3), QStringLiteral("abc"));
   // Field cut off by the end of the data.
-  const QByteArray cut("\x05" "ab", 3);
+  const QByteArray cut(
+      "\x05"
+      "ab",
+      3);
   EXPECT_EQ(ReadShortString(cut, 0, 5), QStringLiteral("ab"));
   EXPECT_TRUE(ReadShortString(cut, 0, -1).isEmpty());
 }

@@ -2,10 +2,10 @@
 
 #include "platform/dialog_service.h"
 
+#include <gtest/gtest.h>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -36,8 +36,7 @@ TEST(DialogFilter, EveryPatternListBecomesBlankSeparatedInBothCases) {
       {"Polar HRM-Dateien (*.hrm)|*.hrm", {"Polar HRM-Dateien (*.hrm *.HRM)"}},
       {"Alle|*.hrm;*.tur", {"Alle (*.hrm *.HRM *.tur *.TUR)"}},
       // A list written into the name is replaced, not kept as one pattern.
-      {"Google Earth Dateien (*.kml;*.kmz)|*.kml;*.kmz",
-       {"Google Earth Dateien (*.kml *.KML *.kmz *.KMZ)"}},
+      {"Google Earth Dateien (*.kml;*.kmz)|*.kml;*.kmz", {"Google Earth Dateien (*.kml *.KML *.kmz *.KMZ)"}},
       {"KVQ-Dateien (*.kvq)|*.kvq|Alle (*.*)|*.*", {"KVQ-Dateien (*.kvq *.KVQ)", "Alle (*.*)"}},
       // Words in brackets that are no patterns stay part of the name.
       {"Daten (alt)|*.Dat", {"Daten (alt) (*.Dat *.dat *.DAT)"}},
@@ -49,8 +48,7 @@ TEST(DialogFilter, EveryPatternListBecomesBlankSeparatedInBothCases) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(QtFilterList(QString::fromUtf8(c.filter)), c.entries) << c.filter;
-    EXPECT_EQ(QtFilter(QString::fromUtf8(c.filter)), c.entries.join(QStringLiteral(";;")))
-        << c.filter;
+    EXPECT_EQ(QtFilter(QString::fromUtf8(c.filter)), c.entries.join(QStringLiteral(";;"))) << c.filter;
   }
 }
 
@@ -59,16 +57,14 @@ TEST(DialogFilter, QtFindsTheFilesOfEveryEntryInAnyCase) {
       QtFilterList(QStringLiteral("Google Earth Dateien (*.kml;*.kmz)|*.kml;*.kmz|"
                                   "Polar HRM-Dateien (*.hrm)|*.hrm"));
   ASSERT_EQ(entries.size(), 2);
-  EXPECT_EQ(PatternsQtReads(entries, 0),
-            (QStringList{"*.kml", "*.KML", "*.kmz", "*.KMZ"}));
+  EXPECT_EQ(PatternsQtReads(entries, 0), (QStringList{"*.kml", "*.KML", "*.kmz", "*.KMZ"}));
   const struct {
     int entry;
     const char* file;
     bool shown;
   } cases[] = {
-      {0, "tour.kml", true}, {0, "TOUR.KMZ", true}, {0, "tour.kmz", true},
-      {0, "tour.hrm", false}, {1, "TOUR.HRM", true}, {1, "tour.hrm", true},
-      {1, "tour.hrm.txt", false},
+      {0, "tour.kml", true}, {0, "TOUR.KMZ", true}, {0, "tour.kmz", true},      {0, "tour.hrm", false},
+      {1, "TOUR.HRM", true}, {1, "tour.hrm", true}, {1, "tour.hrm.txt", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Matches(PatternsQtReads(entries, c.entry), QString::fromUtf8(c.file)), c.shown)

@@ -2,13 +2,13 @@
 #include "support/fake_dialogs.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,9 +19,7 @@ class FileLockTest : public ::testing::Test {
     path_ = temp_.filePath("Touren.dat");
     SetFileLockWait(std::chrono::milliseconds(150));
   }
-  void TearDown() override {
-    SetFileLockWait({});
-  }
+  void TearDown() override { SetFileLockWait({}); }
   QTemporaryDir temp_;
   QString path_;
   FakeDialogService dialogs_;
@@ -84,8 +82,7 @@ TEST_F(FileLockTest, LockOfAnEndedProgramIsTakenOver) {
   ASSERT_TRUE(ended.waitForFinished(10000));
   QFile file(LockFilePath(path_));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray::number(pid) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() +
-             "\n");
+  file.write(QByteArray::number(pid) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n");
   file.close();
   FileLock lock(path_);
   EXPECT_TRUE(lock.tryAcquire());

@@ -15,9 +15,7 @@ class FormatSettingsTest : public ::testing::Test {
   void TearDown() override { FormatSettings::SetDecimalSeparator(QLatin1Char(',')); }
 };
 
-TEST_F(FormatSettingsTest, DefaultSeparatorIsComma) {
-  EXPECT_EQ(FormatSettings::DecimalSeparator(), QLatin1Char(','));
-}
+TEST_F(FormatSettingsTest, DefaultSeparatorIsComma) { EXPECT_EQ(FormatSettings::DecimalSeparator(), QLatin1Char(',')); }
 
 TEST_F(FormatSettingsTest, GuardSwitchesAndRestores) {
   {
@@ -48,8 +46,17 @@ TEST_F(FormatSettingsTest, RoundTakesHalvesToEven) {
     double value;
     int64_t expected;
   } cases[] = {
-      {0.5, 0},   {1.5, 2},   {2.5, 2},   {-2.5, -2}, {-1.5, -2}, {3.5, 4},
-      {2.4999, 2}, {2.5001, 3}, {-0.4, 0}, {-0.6, -1}, {1e12 + 0.5, 1000000000000},
+      {0.5, 0},
+      {1.5, 2},
+      {2.5, 2},
+      {-2.5, -2},
+      {-1.5, -2},
+      {3.5, 4},
+      {2.4999, 2},
+      {2.5001, 3},
+      {-0.4, 0},
+      {-0.6, -1},
+      {1e12 + 0.5, 1000000000000},
   };
   for (const auto& c : cases) EXPECT_EQ(Round(c.value), c.expected) << c.value;
 }
@@ -134,10 +141,8 @@ TEST_F(FormatSettingsTest, FormatFloatUsesCurrentSeparator) {
 }
 
 TEST_F(FormatSettingsTest, FormatFloatOfSpecialValues) {
-  EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), std::numeric_limits<double>::quiet_NaN()),
-            QStringLiteral("NAN"));
-  EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), -std::numeric_limits<double>::infinity()),
-            QStringLiteral("-INF"));
+  EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), std::numeric_limits<double>::quiet_NaN()), QStringLiteral("NAN"));
+  EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), -std::numeric_limits<double>::infinity()), QStringLiteral("-INF"));
   // Too many integer digits for a pattern: the general form.
   EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), 1e20), QStringLiteral("1E20"));
 }
@@ -164,15 +169,13 @@ TEST_F(FormatSettingsTest, FloatToStrForms) {
       {1e20, "1E20"},
       {-1.25e20, "-1,25E20"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(FloatToStr(c.value), QString::fromUtf8(c.expected)) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value), QString::fromUtf8(c.expected)) << c.value;
 }
 
 TEST_F(FormatSettingsTest, IntToStrCoversTheWholeRange) {
   EXPECT_EQ(IntToStr(0), QStringLiteral("0"));
   EXPECT_EQ(IntToStr(-42), QStringLiteral("-42"));
-  EXPECT_EQ(IntToStr(std::numeric_limits<int64_t>::min()),
-            QStringLiteral("-9223372036854775808"));
+  EXPECT_EQ(IntToStr(std::numeric_limits<int64_t>::min()), QStringLiteral("-9223372036854775808"));
 }
 
 TEST_F(FormatSettingsTest, TryStrToFloatWithComma) {
@@ -181,30 +184,12 @@ TEST_F(FormatSettingsTest, TryStrToFloatWithComma) {
     bool ok;
     double value;
   } cases[] = {
-      {"1,5", true, 1.5},
-      {"  -1,5  ", true, -1.5},
-      {"+3", true, 3.0},
-      {",5", true, 0.5},
-      {"5,", true, 5.0},
-      {"1,5E3", true, 1500.0},
-      {"2e-2", true, 0.02},
-      {"1E+2", true, 100.0},
-      {"1e-400", true, 0.0},
-      {"1.5", false, 0},
-      {"1,5,0", false, 0},
-      {"", false, 0},
-      {"   ", false, 0},
-      {",", false, 0},
-      {"-", false, 0},
-      {"1E", false, 0},
-      {"1E+", false, 0},
-      {"abc", false, 0},
-      {"12abc", false, 0},
-      {"1 000", false, 0},
-      {"0x10", false, 0},
-      {"1e400", false, 0},
-      {"inf", false, 0},
-      {"nan", false, 0},
+      {"1,5", true, 1.5},    {"  -1,5  ", true, -1.5}, {"+3", true, 3.0},    {",5", true, 0.5},
+      {"5,", true, 5.0},     {"1,5E3", true, 1500.0},  {"2e-2", true, 0.02}, {"1E+2", true, 100.0},
+      {"1e-400", true, 0.0}, {"1.5", false, 0},        {"1,5,0", false, 0},  {"", false, 0},
+      {"   ", false, 0},     {",", false, 0},          {"-", false, 0},      {"1E", false, 0},
+      {"1E+", false, 0},     {"abc", false, 0},        {"12abc", false, 0},  {"1 000", false, 0},
+      {"0x10", false, 0},    {"1e400", false, 0},      {"inf", false, 0},    {"nan", false, 0},
   };
   for (const auto& c : cases) {
     double value = -99;

@@ -41,14 +41,13 @@ TEST(ImagingGradient, RowsFollowTheIntegerBlend) {
     Rgb expected;
   };
   const Case cases[] = {
-      {0, {255, 7, 0}},     // top row is exactly the top colour
-      {1, {229, 6, 25}},    // 2295/10, 63/10, 255/10
-      {5, {127, 3, 127}},   // 1275/10, 35/10, 1275/10
-      {9, {25, 0, 229}},    // bottom row is not yet the bottom colour
+      {0, {255, 7, 0}},    // top row is exactly the top colour
+      {1, {229, 6, 25}},   // 2295/10, 63/10, 255/10
+      {5, {127, 3, 127}},  // 1275/10, 35/10, 1275/10
+      {9, {25, 0, 229}},   // bottom row is not yet the bottom colour
   };
   for (const Case& c : cases) {
-    for (int x = 4; x < 10; ++x)
-      EXPECT_EQ(PixelAt(picture, x, 5 + c.row), c.expected) << "row " << c.row << " x " << x;
+    for (int x = 4; x < 10; ++x) EXPECT_EQ(PixelAt(picture, x, 5 + c.row), c.expected) << "row " << c.row << " x " << x;
   }
   // Pixels around the rectangle stay untouched.
   const Rgb background{1, 2, 3};
@@ -64,10 +63,8 @@ TEST(ImagingGradient, ClippedAtEveryEdge) {
     int x, y, w, h;
   };
   const Case cases[] = {
-      {"right and bottom", 15, 12, 20, 20},
-      {"left and top", -5, -7, 10, 12},
-      {"larger than the picture", -3, -3, 40, 40},
-      {"entirely outside", 25, 0, 5, 5},
+      {"right and bottom", 15, 12, 20, 20},        {"left and top", -5, -7, 10, 12},
+      {"larger than the picture", -3, -3, 40, 40}, {"entirely outside", 25, 0, 5, 5},
       {"huge width", 10, 10, 2147483647, 3},
   };
   for (const Case& c : cases) {
@@ -75,8 +72,7 @@ TEST(ImagingGradient, ClippedAtEveryEdge) {
     DrawVerticalGradient(&picture, c.x, c.y, c.w, c.h, QColor(0, 0, 0), QColor(200, 100, 50));
     for (int y = 0; y < picture.height(); ++y) {
       for (int x = 0; x < picture.width(); ++x) {
-        const bool inside = x >= c.x && qint64(x) < qint64(c.x) + c.w && y >= c.y &&
-                            qint64(y) < qint64(c.y) + c.h;
+        const bool inside = x >= c.x && qint64(x) < qint64(c.x) + c.w && y >= c.y && qint64(y) < qint64(c.y) + c.h;
         Rgb expected{9, 9, 9};
         if (inside) {
           const qint64 r = y - c.y;
@@ -133,8 +129,7 @@ TEST(ImagingResample, FilterNames) {
       {"Mitchell", ResampleFilter::Mitchell}, {"Bicubic?", ResampleFilter::Lanczos},
       {"", ResampleFilter::Lanczos},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ParseResampleFilter(QString::fromLatin1(c.name)), c.filter) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(ParseResampleFilter(QString::fromLatin1(c.name)), c.filter) << c.name;
 }
 
 TEST(ImagingResample, TwoColourPictureKeepsItsHalves) {
@@ -212,8 +207,7 @@ TEST(ImagingResample, OddSupportValuesStillResample) {
 }
 
 TEST(ImagingResample, EmptySourceThrows) {
-  const QImage sources[] = {QImage(), QImage(0, 10, QImage::Format_RGB32),
-                            QImage(10, 0, QImage::Format_RGB32)};
+  const QImage sources[] = {QImage(), QImage(0, 10, QImage::Format_RGB32), QImage(10, 0, QImage::Format_RGB32)};
   for (const QImage& source : sources) {
     QImage target = Filled(5, 5, qRgb(1, 2, 3));
     try {

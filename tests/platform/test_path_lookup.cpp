@@ -1,10 +1,10 @@
 #include "platform/path_lookup.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,11 +32,8 @@ TEST_F(PathLookupTest, ResolvesOtherSpellings) {
     const char* asked;
     const char* found;
   } cases[] = {
-      {"Jvqdata.idx", "JVQData.idx"},
-      {"JVQData.idx", "JVQData.idx"},
-      {"datas/X.dat", "Datas/x.dat"},
-      {"DATAS/TEMP", "Datas/temp"},
-      {"datas/Temp/", "Datas/temp/"},
+      {"Jvqdata.idx", "JVQData.idx"}, {"JVQData.idx", "JVQData.idx"}, {"datas/X.dat", "Datas/x.dat"},
+      {"DATAS/TEMP", "Datas/temp"},   {"datas/Temp/", "Datas/temp/"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ResolveCaseInsensitive(root_ + "/" + c.asked), root_ + "/" + c.found) << c.asked;

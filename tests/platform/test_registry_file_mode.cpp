@@ -3,10 +3,10 @@
 
 #include "platform/registry_store.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
@@ -63,8 +63,7 @@ TEST(RegistryFileModeTest, ReadableFileIsClosedBeforeTheNextWrite) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("[4.0]\nS710=4\n");
   }
-  ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                              QFile::ReadOther));
+  ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
   ASSERT_EQ(ModeOf(file), 0644);
 
   SettingsRegistryStore store(file);

@@ -2,8 +2,8 @@
 
 #include "support/test_files.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -43,8 +43,7 @@ TEST(RegistryStoreTest, RelativeKeyPaths) {
       {"\\Software\\Other", "Software/Other"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(RegistryStore::RelativeKeyPath(QString::fromLatin1(c.key)), QString::fromLatin1(c.expected))
-        << c.key;
+    EXPECT_EQ(RegistryStore::RelativeKeyPath(QString::fromLatin1(c.key)), QString::fromLatin1(c.expected)) << c.key;
 }
 
 TEST(RegistryStoreTest, OpenTriesTheAccessesInOrder) {

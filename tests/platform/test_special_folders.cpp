@@ -8,12 +8,12 @@
 
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -130,13 +130,16 @@ class ScannerTest : public ::testing::Test {
     const QString script = temp_.path() + QStringLiteral("/scanimage");
     const QByteArray text =
         "#!/bin/sh\n"
-        "echo \"$@\" >> '" + QFile::encodeName(log_) + "'\n"
+        "echo \"$@\" >> '" +
+        QFile::encodeName(log_) +
+        "'\n"
         "case \"$1\" in\n"
-        "  -L) cat '" + QFile::encodeName(list) + "'; exit 0 ;;\n"
+        "  -L) cat '" +
+        QFile::encodeName(list) +
+        "'; exit 0 ;;\n"
         "  --version) echo 'scanimage (sane-backends) 1.2.1; backend version 1.2.1'; exit 0 ;;\n"
         "esac\n" +
-        (scanFails ? QByteArray("exit 1\n")
-                   : QByteArray("printf 'P3\\n2 1\\n255\\n255 0 0 0 0 255\\n'\n"));
+        (scanFails ? QByteArray("exit 1\n") : QByteArray("printf 'P3\\n2 1\\n255\\n255 0 0 0 0 255\\n'\n"));
     ASSERT_TRUE(WriteFile(script, text));
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     shell_.program = script;
@@ -164,9 +167,9 @@ TEST_F(ScannerTest, WithoutScannerProgramEveryOperationSaysSo) {
   QImage picture;
   EXPECT_EQ(twain.AcquireToPicture(&picture), 0);
   EXPECT_TRUE(picture.isNull());
-  EXPECT_EQ(events, (QStringList{QStringLiteral("before select"), QStringLiteral("after select"),
-                                 QStringLiteral("before scan"), QStringLiteral("after scan"),
-                                 QStringLiteral("before scan"), QStringLiteral("after scan")}));
+  EXPECT_EQ(events,
+            (QStringList{QStringLiteral("before select"), QStringLiteral("after select"), QStringLiteral("before scan"),
+                         QStringLiteral("after scan"), QStringLiteral("before scan"), QStringLiteral("after scan")}));
 }
 
 TEST_F(ScannerTest, MissingPictureRaisesAfterTheBeforeEvent) {

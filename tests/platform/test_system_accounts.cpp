@@ -4,12 +4,12 @@
 
 #include "platform/system_accounts.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -52,8 +52,12 @@ TEST(SystemAccounts, LoginShells) {
   const struct {
     const char* Shell;
     bool Login;
-  } cases[] = {{"/bin/bash", true},        {"/usr/bin/fish", true}, {"/usr/sbin/nologin", false},
-               {"/sbin/nologin", false},   {"/bin/false", false},   {"", false},
+  } cases[] = {{"/bin/bash", true},
+               {"/usr/bin/fish", true},
+               {"/usr/sbin/nologin", false},
+               {"/sbin/nologin", false},
+               {"/bin/false", false},
+               {"", false},
                {"  ", false}};
   for (const auto& c : cases) EXPECT_EQ(IsLoginShell(QLatin1String(c.Shell)), c.Login) << c.Shell;
 }

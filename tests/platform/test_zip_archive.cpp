@@ -7,12 +7,12 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <cerrno>
 
@@ -59,15 +59,16 @@ TEST(ZipEntryName, Judgement) {
     const char* name;
     bool safe;
   } cases[] = {
-      {"Manifest.txt", true},       {"sub/dir/a.kvq", true},   {"sub\\win.kvq", true},
-      {"./here.txt", true},         {"a..b.txt", true},        {"..txt", true},
-      {"../evil.txt", false},       {"/abs.txt", false},       {"..\\evil.txt", false},
-      {"a/../../evil.txt", false},  {"a\\..\\b.txt", false},   {"C:\\drive.txt", false},
-      {"c:evil.txt", false},        {"\\\\server\\x", false},  {"..", false},
-      {"", false},
+      {"Manifest.txt", true},  {"sub/dir/a.kvq", true},
+      {"sub\\win.kvq", true},  {"./here.txt", true},
+      {"a..b.txt", true},      {"..txt", true},
+      {"../evil.txt", false},  {"/abs.txt", false},
+      {"..\\evil.txt", false}, {"a/../../evil.txt", false},
+      {"a\\..\\b.txt", false}, {"C:\\drive.txt", false},
+      {"c:evil.txt", false},   {"\\\\server\\x", false},
+      {"..", false},           {"", false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(IsSafeZipEntryName(QString::fromUtf8(c.name)), c.safe) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(IsSafeZipEntryName(QString::fromUtf8(c.name)), c.safe) << c.name;
 }
 
 TEST_F(ZipArchiveTest, EscapingEntriesAreSkippedAndTheRestExtracted) {
@@ -101,9 +102,8 @@ TEST_F(ZipArchiveTest, EscapingEntriesAreSkippedAndTheRestExtracted) {
 }
 
 TEST_F(ZipArchiveTest, CleanArchiveExtractsCompletely) {
-  ASSERT_TRUE(BuildArchive(archive_, {{"Manifest.txt", "HWP$100\r\n"},
-                                      {"tours/", ""},
-                                      {"tours/a.kvq", QByteArray(100000, 'x')}}));
+  ASSERT_TRUE(BuildArchive(
+      archive_, {{"Manifest.txt", "HWP$100\r\n"}, {"tours/", ""}, {"tours/a.kvq", QByteArray(100000, 'x')}}));
   QStringList extracted;
   QString error = "old";
   EXPECT_TRUE(ExtractZipSafely(archive_, target_, &extracted, &error));
@@ -138,8 +138,7 @@ TEST_F(ZipArchiveTest, LinksNeverRedirectWrites) {
   const QFileInfo replaced(target_ + "/filelink.txt");
   EXPECT_FALSE(replaced.isSymLink());
   EXPECT_EQ(ReadAll(target_ + "/filelink.txt"), "through a file link");
-  EXPECT_FALSE(QFileInfo(target_ + "/made-link").exists() ||
-               QFileInfo(target_ + "/made-link").isSymLink());
+  EXPECT_FALSE(QFileInfo(target_ + "/made-link").exists() || QFileInfo(target_ + "/made-link").isSymLink());
   EXPECT_TRUE(error.contains("dirlink/victim.txt"));
   EXPECT_TRUE(error.contains("made-link"));
 }
@@ -156,8 +155,7 @@ TEST_F(ZipArchiveTest, AFailedMemberNeverCostsTheFileOfAnEarlierOneOfTheSameName
   EXPECT_EQ(extracted, QStringList{target_ + "/a.txt"});
   EXPECT_EQ(ReadAll(target_ + "/a.txt"), "good");
   // Nothing half-written is left beside it.
-  EXPECT_EQ(QDir(target_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList{"a.txt"});
+  EXPECT_EQ(QDir(target_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"a.txt"});
 
   // Two good members of one name: the later one wins and is listed once.
   ASSERT_TRUE(BuildArchive(archive_, {{"b.txt", "first"}, {"b.txt", "second"}}));
@@ -186,19 +184,17 @@ TEST_F(ZipArchiveTest, AMemberNameWithANulIsSkipped) {
 }
 
 TEST_F(ZipArchiveTest, ProgressSeesEveryMemberAndCanStop) {
-  ASSERT_TRUE(BuildArchive(archive_, {{"a.txt", QByteArray(300, 'a')},
-                                      {"b.txt", QByteArray(500, 'b')},
-                                      {"c.txt", "c"}}));
+  ASSERT_TRUE(
+      BuildArchive(archive_, {{"a.txt", QByteArray(300, 'a')}, {"b.txt", QByteArray(500, 'b')}, {"c.txt", "c"}}));
   EXPECT_EQ(ZipUncompressedTotal(archive_), 801);
   QStringList seen;
   QList<qint64> sizes;
   QStringList extracted;
-  EXPECT_TRUE(ExtractZipSafely(archive_, target_, &extracted, nullptr,
-                               [&](const QString& name, qint64 size) {
-                                 seen << name;
-                                 sizes << size;
-                                 return true;
-                               }));
+  EXPECT_TRUE(ExtractZipSafely(archive_, target_, &extracted, nullptr, [&](const QString& name, qint64 size) {
+    seen << name;
+    sizes << size;
+    return true;
+  }));
   EXPECT_EQ(seen, (QStringList{"a.txt", "b.txt", "c.txt"}));
   EXPECT_EQ(sizes, (QList<qint64>{300, 500, 1}));
 
@@ -226,8 +222,8 @@ TEST_F(ZipArchiveTest, CreateZipRoundTrip) {
   ASSERT_TRUE(WriteFile(temp_.filePath("one.txt"), "first"));
   ASSERT_TRUE(WriteFile(temp_.filePath("two.bin"), QByteArray("\x00\x01\x02", 3)));
   const QString zip = temp_.filePath("out.zip");
-  ASSERT_TRUE(CreateZip(zip, {temp_.filePath("one.txt"), temp_.filePath("two.bin")},
-                        {"Manifest.txt", "tours/two.bin"}));
+  ASSERT_TRUE(
+      CreateZip(zip, {temp_.filePath("one.txt"), temp_.filePath("two.bin")}, {"Manifest.txt", "tours/two.bin"}));
   EXPECT_EQ(ListZipEntries(zip), (QStringList{"Manifest.txt", "tours/two.bin"}));
   ASSERT_TRUE(ExtractZipSafely(zip, target_));
   EXPECT_EQ(ReadAll(target_ + "/Manifest.txt"), "first");
@@ -244,13 +240,11 @@ TEST_F(ZipArchiveTest, FailedCreateLeavesOldArchive) {
   ASSERT_TRUE(CreateZip(zip, {temp_.filePath("one.txt")}, {"keep.txt"}));
   const QByteArray before = ReadAll(zip);
 
-  EXPECT_FALSE(CreateZip(zip, {temp_.filePath("one.txt"), temp_.filePath("missing.txt")},
-                         {"a.txt", "b.txt"}));
+  EXPECT_FALSE(CreateZip(zip, {temp_.filePath("one.txt"), temp_.filePath("missing.txt")}, {"a.txt", "b.txt"}));
   EXPECT_FALSE(CreateZip(zip, {temp_.filePath("one.txt")}, {"a.txt", "b.txt"}));
   EXPECT_EQ(ReadAll(zip), before);
   // No half-written archive left behind.
-  EXPECT_EQ(QDir(temp_.path()).entryList(QDir::Files | QDir::Hidden),
-            (QStringList{"one.txt", "out.zip"}));
+  EXPECT_EQ(QDir(temp_.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"one.txt", "out.zip"}));
 }
 
 }  // namespace
@@ -260,9 +254,8 @@ namespace {
 TEST_F(ZipArchiveTest, OneMemberIsReadIntoMemory) {
   // A kept fuzzing input: two members "a.txt", the second with a wrong checksum.
   const QString twoOfOneName = QStringLiteral(TRAILVEX_REGRESSION_DIR "/zip-two-members-one-name.zip");
-  ASSERT_TRUE(BuildArchive(archive_, {{"doc.kml", "<kml/>"},
-                                      {"files/big.bin", QByteArray(70000, 'b')},
-                                      {"Doc.KML", "other case"}}));
+  ASSERT_TRUE(BuildArchive(
+      archive_, {{"doc.kml", "<kml/>"}, {"files/big.bin", QByteArray(70000, 'b')}, {"Doc.KML", "other case"}}));
   const QStringList before = QDir(temp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   struct Case {
     QString archive;
@@ -312,8 +305,7 @@ TEST_F(ZipArchiveTest, PrivateExtractionStaysInItsOwnFolderAndNamesWhatItRefused
     folder = extraction.Path();
     EXPECT_TRUE(folder.startsWith(parent + "/"));
     EXPECT_FALSE(extraction.Extract(archive_));
-    EXPECT_EQ(extraction.Rejected(),
-              (QStringList{"../x", "/tmp/abs.txt", "C:\\drive.txt", "sub/../../up.txt"}));
+    EXPECT_EQ(extraction.Rejected(), (QStringList{"../x", "/tmp/abs.txt", "C:\\drive.txt", "sub/../../up.txt"}));
     EXPECT_EQ(extraction.Extracted(), (QStringList{folder + "/good.kml", folder + "/files/pic.png"}));
     EXPECT_EQ(ReadAll(folder + "/good.kml"), "good");
     EXPECT_TRUE(extraction.Error().contains("../x"));
@@ -394,9 +386,10 @@ TEST_F(ZipArchiveTest, MembersAreOrdinaryFilesAndNamesBeyondAsciiCarryTheUtf8Fla
   ASSERT_TRUE(QFile::setPermissions(privateFile, QFile::ReadOwner | QFile::WriteOwner));
   const QString zip = temp_.filePath("out.kmz");
   QString error;
-  ASSERT_TRUE(PackZipFlat(zip, {{"Tour.kml", QString(), "<kml/>"},
-                                {QStringLiteral("Höhenweg Ärmelkanal.kml"), QString(), "<kml/>"},
-                                {"private.jpg", privateFile, {}}},
+  ASSERT_TRUE(PackZipFlat(zip,
+                          {{"Tour.kml", QString(), "<kml/>"},
+                           {QStringLiteral("Höhenweg Ärmelkanal.kml"), QString(), "<kml/>"},
+                           {"private.jpg", privateFile, {}}},
                           &error))
       << error.toStdString();
   QuaZip check(zip);
@@ -562,20 +555,26 @@ TEST_F(ZipBombTest, AMemberReadIntoMemoryIsHeldToItsLimitWhateverItDeclares) {
   // Declared small, the reading stops at the limit all the same.
   ASSERT_TRUE(WriteBombArchive(archive_, lines, {{"doc.kml", 1000}}));
   qint64 seen = 0;
-  EXPECT_FALSE(ReadZipMemberStreamed(archive_, "doc.kml", [&seen](const char*, qint64 n) {
-    seen += n;
-    return true;
-  }, &error, 100, &problem));
+  EXPECT_FALSE(ReadZipMemberStreamed(
+      archive_, "doc.kml",
+      [&seen](const char*, qint64 n) {
+        seen += n;
+        return true;
+      },
+      &error, 100, &problem));
   EXPECT_LE(seen, 100);
   EXPECT_EQ(problem, ZipProblem::MemberTooLarge);
 
   // A sink that has enough ends the reading early, which is no failure.
   ASSERT_TRUE(WriteBombArchive(archive_, lines, {{"doc.kml"}}));
   seen = 0;
-  EXPECT_TRUE(ReadZipMemberStreamed(archive_, "doc.kml", [&seen](const char*, qint64 n) {
-    seen += n;
-    return seen < 200000;
-  }, &error, kZipMaxTotalBytes, &problem));
+  EXPECT_TRUE(ReadZipMemberStreamed(
+      archive_, "doc.kml",
+      [&seen](const char*, qint64 n) {
+        seen += n;
+        return seen < 200000;
+      },
+      &error, kZipMaxTotalBytes, &problem));
   EXPECT_GE(seen, 200000);
   EXPECT_LT(seen, 400000);
 }

@@ -1,8 +1,8 @@
 #include "platform/zip_read_device.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -16,8 +16,8 @@ struct CoastalCase {
   const char* name;
   int (*altitude)(int i);
   bool overTime;
-  std::vector<int> humpSamples;    // samples in the middle of each hump
-  std::vector<int> floorSamples;   // samples on the floor between humps
+  std::vector<int> humpSamples;   // samples in the middle of each hump
+  std::vector<int> floorSamples;  // samples on the floor between humps
 };
 
 // 0 m, a 600 m hill over samples 10..40, 0 m, an 800 m hill over 60..90, 0 m.
@@ -52,4 +52,3 @@ inline void LoadCoastalTour(const CoastalCase& c) {
   Options.TimeViewStart = 0;
   Options.TimeViewEnd = 3000;
 }
-

@@ -32,8 +32,7 @@ class AltitudeLabelsTest : public F1CanvasTest {
     return n;
   }
   void DrawLabels(int topGrid) {
-    DrawAltitudeLabels(context_, *canvas_, Qt::blue, Qt::white, Qt::black, Qt::black, 10, 450,
-                       700, topGrid);
+    DrawAltitudeLabels(context_, *canvas_, Qt::blue, Qt::white, Qt::black, Qt::black, 10, 450, 700, topGrid);
   }
 };
 
@@ -77,7 +76,7 @@ TEST_F(AltitudeLabelsTest, LabelsRunFromTheFloorToTheTopGrid) {
   }
   const TextLogEntry* unit = log_.First(QStringLiteral("hm"));
   EXPECT_EQ(unit->X, 18);
-  EXPECT_EQ(unit->Y, 450 - 160 - 8);   // one step above the top label
+  EXPECT_EQ(unit->Y, 450 - 160 - 8);  // one step above the top label
   EXPECT_EQ(unit->Align, TA_LEFT);
   EXPECT_EQ(canvas_->TextAlign(), TA_LEFT);
 }
@@ -159,8 +158,7 @@ TEST_F(AltitudeLabelsTest, RightHandNumbersAndAxis) {
 TEST_F(AltitudeLabelsTest, ThreeDGridRunsIntoTheDepth) {
   context_.View.ThreeD = true;
   LastLineY = 420;
-  DrawAltitudeLabels(context_, *canvas_, Qt::blue, Qt::white, Qt::red, Qt::black, 10, 450, 700,
-                     200);
+  DrawAltitudeLabels(context_, *canvas_, Qt::blue, Qt::white, Qt::red, Qt::black, 10, 450, 700, 200);
   // The depth line of 200 m goes from (750, 430) to (780, 410), dotted.
   int ink = 0;
   for (int x = 751; x < 780; ++x)
@@ -190,15 +188,18 @@ TEST_F(AltitudeLabelsTest, SlopeScaleTextsAndFrame) {
   context_.View.SlopeCurve = true;
   context_.View.SlopeDiagram = true;
   Options.Legend = true;
-  Options.SurfaceColoring = true;   // offset -10
+  Options.SurfaceColoring = true;  // offset -10
   canvas_->SetPenColor(Qt::black);
   DrawSlopeScale(context_, *canvas_);
   struct Expect {
     const char* left;
     const char* right;
     int y;
-  } rows[] = {{"% 20", "20", 550 - 10 - 173}, {"10", "10", 550 - 10 - 150}, {"0", "0", 550 - 10 - 128},
-              {"-10", "-10", 550 - 10 - 106}, {"-20", "-20", 550 - 10 - 83}};
+  } rows[] = {{"% 20", "20", 550 - 10 - 173},
+              {"10", "10", 550 - 10 - 150},
+              {"0", "0", 550 - 10 - 128},
+              {"-10", "-10", 550 - 10 - 106},
+              {"-20", "-20", 550 - 10 - 83}};
   ASSERT_EQ(log_.Count(), 10);
   for (int i = 0; i < 5; ++i) {
     const TextLogEntry& l = log_.Entries()[2 * i];
@@ -209,7 +210,7 @@ TEST_F(AltitudeLabelsTest, SlopeScaleTextsAndFrame) {
     EXPECT_EQ(r.Text, QString::fromLatin1(rows[i].right));
     EXPECT_EQ(r.X, 780);
     EXPECT_EQ(l.Align, TA_RIGHT);
-    EXPECT_EQ(l.PointSize, 8);   // one smaller than the axis font
+    EXPECT_EQ(l.PointSize, 8);  // one smaller than the axis font
   }
   EXPECT_EQ(canvas_->FontSize(), 9);
   EXPECT_EQ(canvas_->TextAlign(), TA_LEFT);
@@ -237,12 +238,11 @@ TEST_F(AltitudeLabelsTest, TimeLabelStepTable) {
   struct Case {
     int span, step;
   } cases[] = {
-      {400001, 23400}, {1000000, 23400}, {400000, 21600}, {300001, 21600}, {300000, 16200},
-      {200001, 16200}, {200000, 12600}, {120001, 12600}, {120000, 10800}, {75401, 10800},
-      {75400, 9000},   {60401, 9000},   {60400, 7200},   {50401, 7200},   {50400, 3600},
-      {21601, 3600},   {21600, 1800},   {10801, 1800},   {10800, 900},    {3601, 900},
-      {3600, 300},     {901, 300},      {900, 60},       {1, 60},         {0, 60},
-      {-5, 60},
+      {400001, 23400}, {1000000, 23400}, {400000, 21600}, {300001, 21600}, {300000, 16200}, {200001, 16200},
+      {200000, 12600}, {120001, 12600},  {120000, 10800}, {75401, 10800},  {75400, 9000},   {60401, 9000},
+      {60400, 7200},   {50401, 7200},    {50400, 3600},   {21601, 3600},   {21600, 1800},   {10801, 1800},
+      {10800, 900},    {3601, 900},      {3600, 300},     {901, 300},      {900, 60},       {1, 60},
+      {0, 60},         {-5, 60},
   };
   for (const Case& c : cases) EXPECT_EQ(TimeLabelStep(c.span), c.step) << "span " << c.span;
 }
@@ -254,24 +254,18 @@ TEST_F(AltitudeLabelsTest, TimeLabelTexts) {
     int t;
     const char* text;
   } cases[] = {
-      {false, "23:30:00", 3600, "01:00"},
-      {false, "23:30:00", 90000, "25:00"},     // elapsed time is not wrapped
-      {false, "", 300, "00:05"},
-      {true, "23:30:00", 3600, "00:30"},
-      {true, "23:30:00", 1800, "24:00"},       // exactly 86,400 stays
-      {true, "23:30:00", 1860, "00:01"},
-      {true, "23:30:00", 1800 + 86400, "24:00"},
-      {true, "08:15:59", 600, "08:25"},
-      {true, "08:15:30.7", 0, "08:15"},
-      {true, "kaputt", 3600, "01:00"},         // unreadable start counts as midnight
-      {true, "25:00:00", 3600, "01:00"},
-      {true, "", 120, "00:02"},
+      {false, "23:30:00", 3600, "01:00"}, {false, "23:30:00", 90000, "25:00"},  // elapsed time is not wrapped
+      {false, "", 300, "00:05"},          {true, "23:30:00", 3600, "00:30"},
+      {true, "23:30:00", 1800, "24:00"},  // exactly 86,400 stays
+      {true, "23:30:00", 1860, "00:01"},  {true, "23:30:00", 1800 + 86400, "24:00"},
+      {true, "08:15:59", 600, "08:25"},   {true, "08:15:30.7", 0, "08:15"},
+      {true, "kaputt", 3600, "01:00"},  // unreadable start counts as midnight
+      {true, "25:00:00", 3600, "01:00"},  {true, "", 120, "00:02"},
   };
   for (const Case& c : cases) {
     Options.ClockTimeLabels = c.clock;
     RecordingInfo->StartTime = QString::fromLatin1(c.start);
-    EXPECT_EQ(TimeLabelText(c.t), QString::fromLatin1(c.text))
-        << c.clock << " " << c.start << " + " << c.t;
+    EXPECT_EQ(TimeLabelText(c.t), QString::fromLatin1(c.text)) << c.clock << " " << c.start << " + " << c.t;
   }
 }
 
@@ -286,9 +280,10 @@ TEST_F(AltitudeLabelsTest, TimeAxisLabelsAndTicks) {
 
   QStringList expected;
   for (int t = 300; t <= 3600; t += 300)
-    expected << QStringLiteral("%1:%2").arg(t / 3600, 2, 10, QLatin1Char('0')).arg(t % 3600 / 60, 2, 10, QLatin1Char('0'));
+    expected
+        << QStringLiteral("%1:%2").arg(t / 3600, 2, 10, QLatin1Char('0')).arg(t % 3600 / 60, 2, 10, QLatin1Char('0'));
   EXPECT_EQ(log_.Texts(), expected);
-  EXPECT_EQ(log_.Texts().last(), QStringLiteral("01:00"));   // a label right at the end
+  EXPECT_EQ(log_.Texts().last(), QStringLiteral("01:00"));  // a label right at the end
   const TextLogEntry& last = log_.Entries().last();
   EXPECT_EQ(last.X, 750 - 7);
   EXPECT_EQ(last.Y, 457);
@@ -321,7 +316,7 @@ TEST_F(AltitudeLabelsTest, TimeAxisWithClockLabelsAndSlopeBand) {
   Options.TimeViewEnd = 1800 + 7200;
   Options.PixelsPerKm = 700.0 / 7200;
   Options.ClockTimeLabels = true;
-  Options.Legend = false;   // band offset 50
+  Options.Legend = false;  // band offset 50
   RecordingInfo->StartTime = QStringLiteral("23:00:00");
   context_.View.SlopeCurve = true;
   context_.View.SlopeDiagram = true;
@@ -354,12 +349,12 @@ TEST_F(AltitudeLabelsTest, ValueScaleOnTheMainPicture) {
   EXPECT_EQ(log_.First(QStringLiteral("10"))->Y, 230 - 8);
   EXPECT_EQ(log_.First(QStringLiteral("30"))->Y, 190 - 8);
   const auto at = [&](int x, int y) { return profil.pixel(x, y) | 0xFF000000u; };
-  EXPECT_EQ(at(47, 210), kBlack);           // tick of 20
+  EXPECT_EQ(at(47, 210), kBlack);  // tick of 20
   int silver = 0;
   for (int x = 60; x < 340; ++x) silver += at(x, 210) == kSilver;
   EXPECT_GT(silver, 50);
   EXPECT_LT(silver, 280);
-  EXPECT_EQ(at(50, 240), kBlack);           // the axis up to the last label at 190
+  EXPECT_EQ(at(50, 240), kBlack);  // the axis up to the last label at 190
   EXPECT_EQ(at(50, 200), kBlack);
   EXPECT_EQ(at(50, 175), kWhite);
   // Nothing went on the chart.
@@ -372,7 +367,7 @@ TEST_F(AltitudeLabelsTest, ValueScaleLeavesTheCanvasForTheCaller) {
   DrawValueScale(*canvas_, value, 450, 100, 400, 100, 100, 700, 1.0);
   EXPECT_EQ(value, 410);
   EXPECT_EQ(log_.Texts(), (QStringList{"200", "300", "400"}));
-  EXPECT_EQ(log_.First(QStringLiteral("200"))->Y, 350 - 8);   // Offset 100 shifts the scale
+  EXPECT_EQ(log_.First(QStringLiteral("200"))->Y, 350 - 8);  // Offset 100 shifts the scale
   EXPECT_EQ(log_.First(QStringLiteral("200"))->Align, TA_RIGHT);
   EXPECT_EQ(canvas_->FontColor().rgb(), kRed);
   EXPECT_EQ(canvas_->PenColor().rgb(), kBlack);
@@ -420,6 +415,6 @@ TEST(AltitudeLabelsChartTest, TickAndGridRowOfF1) {
   for (int x = 60; x <= 740; ++x) black += (chart.pixel(x, 430) | 0xFF000000u) == kBlack;
   EXPECT_GT(black, 100);
   EXPECT_LT(black, 690);
-  ASSERT_NE(top, nullptr);   // F1 peaks at 1200 m: the labels go to 1400
+  ASSERT_NE(top, nullptr);  // F1 peaks at 1200 m: the labels go to 1400
   EXPECT_EQ(top->Y, 310 - 8);
 }

@@ -19,8 +19,8 @@ constexpr QRgb kSilver = 0xFFC0C0C0;
 ::testing::AssertionResult PixelIs(const QImage& image, int x, int y, QRgb expected) {
   const QRgb got = image.pixel(x, y) | 0xFF000000;
   if (got == expected) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << qRed(got) << ","
-                                       << qGreen(got) << "," << qBlue(got);
+  return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << qRed(got) << "," << qGreen(got) << ","
+                                       << qBlue(got);
 }
 
 QImage White(int w, int h) {
@@ -63,8 +63,7 @@ TEST_F(AltitudeProfileSmallTest, AxesTicksAndCurve) {
       {20, 87, kBlack},    // tick on the horizontal axis
       {80, 47, kMaroon},   // sample 25: 2.5 km, 700 m
       {150, 20, kMaroon},  // the peak
-      {150, 50, kWhite},
-      {5, 100, kWhite},
+      {150, 50, kWhite},  {5, 100, kWhite},
   };
   for (const Case& c : cases) EXPECT_TRUE(PixelIs(picture, c.x, c.y, c.color));
   // The kept copy is the same picture.
@@ -77,7 +76,7 @@ TEST_F(AltitudeProfileSmallTest, PositionDotAndTexts) {
   QImage target = White(300, 105);
   profile_.DrawPosition(target, 50);
   EXPECT_TRUE(PixelIs(target, 150, 20, kSilver));
-  EXPECT_TRUE(PixelIs(target, 10, 50, kBlack));   // the profile came along
+  EXPECT_TRUE(PixelIs(target, 10, 50, kBlack));  // the profile came along
   const TextLogEntry* distance = log_.First(QStringLiteral("5,00 km"));
   ASSERT_NE(distance, nullptr) << log_.Texts().join('|').toStdString();
   EXPECT_EQ(QPoint(distance->X, distance->Y), QPoint(300, 91));
@@ -117,24 +116,23 @@ TEST_F(AltitudeProfileSmallTest, FilledShowsTheGradientUnderTheCurveOnly) {
   EXPECT_EQ(under.blue(), 255);
   const QColor deeper = QColor::fromRgb(picture.pixel(150, 83));
   EXPECT_LT(deeper.red(), under.red());
-  EXPECT_TRUE(PixelIs(picture, 30, 40, kWhite));    // above the curve
-  EXPECT_TRUE(PixelIs(picture, 5, 100, kWhite));    // outside the axes
-  EXPECT_TRUE(PixelIs(picture, 295, 60, kWhite));   // right of the closing line
-  EXPECT_TRUE(PixelIs(picture, 80, 47, kBlack));    // the curve is black
+  EXPECT_TRUE(PixelIs(picture, 30, 40, kWhite));   // above the curve
+  EXPECT_TRUE(PixelIs(picture, 5, 100, kWhite));   // outside the axes
+  EXPECT_TRUE(PixelIs(picture, 295, 60, kWhite));  // right of the closing line
+  EXPECT_TRUE(PixelIs(picture, 80, 47, kBlack));   // the curve is black
 }
 
 TEST_F(AltitudeProfileSmallTest, NoDistanceGivesTheMessageAndNoMark) {
   RecordingInfo->Distance = 0.01;
   QImage target = White(300, 105);
   profile_.Draw(0, 0, &target);
-  const TextLogEntry* message =
-      log_.First(QStringLiteral("Keine verwertbaren distanzbasierten Profildaten!"));
+  const TextLogEntry* message = log_.First(QStringLiteral("Keine verwertbaren distanzbasierten Profildaten!"));
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(QPoint(message->X, message->Y), QPoint(150, 52));
   EXPECT_EQ(message->Align, TA_CENTER);
   EXPECT_TRUE(message->Italic);
   EXPECT_EQ(message->PointSize, 7);
-  EXPECT_TRUE(PixelIs(target, 10, 50, kWhite));   // no axes
+  EXPECT_TRUE(PixelIs(target, 10, 50, kWhite));  // no axes
 
   const QImage before = target;
   log_.Clear();

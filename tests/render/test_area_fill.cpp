@@ -27,7 +27,7 @@ constexpr int kPlotWidth = 40;
 
 const QColor kFill(255, 0, 0);
 const QColor kBackground(0, 255, 0);
-const QColor kUnderlay(10, 20, 30);   // stands for a gradient drawn before
+const QColor kUnderlay(10, 20, 30);  // stands for a gradient drawn before
 
 QRgb Rgb(const QColor& c) { return c.rgb() | 0xFF000000u; }
 
@@ -120,10 +120,10 @@ TEST_F(AreaFillTest, DecisionTable) {
     Fill(image);
     EXPECT_EQ(image.pixel(70, 45), Rgb(c.inside));
     EXPECT_EQ(image.pixel(55, 48), Rgb(c.inside));
-    EXPECT_EQ(image.pixel(60, 5), Rgb(c.outside));    // above the profile
-    EXPECT_EQ(image.pixel(20, 55), Rgb(c.outside));   // left of the plot
-    EXPECT_EQ(image.pixel(95, 58), Rgb(c.outside));   // right of it, below the baseline
-    EXPECT_EQ(image.pixel(70, 50), OutlineTealRgb);   // the outline itself stays
+    EXPECT_EQ(image.pixel(60, 5), Rgb(c.outside));   // above the profile
+    EXPECT_EQ(image.pixel(20, 55), Rgb(c.outside));  // left of the plot
+    EXPECT_EQ(image.pixel(95, 58), Rgb(c.outside));  // right of it, below the baseline
+    EXPECT_EQ(image.pixel(70, 50), OutlineTealRgb);  // the outline itself stays
   }
 }
 
@@ -133,7 +133,7 @@ TEST_F(AreaFillTest, HatchStylesPaintOnlyTheirPattern) {
   Fill(image);
   EXPECT_EQ(image.pixel(70, 43), Rgb(kFill));
   EXPECT_EQ(image.pixel(70, 44), Rgb(Qt::white));
-  EXPECT_EQ(image.pixel(60, 11), Rgb(Qt::white));   // a pattern row, but outside
+  EXPECT_EQ(image.pixel(60, 11), Rgb(Qt::white));  // a pattern row, but outside
 }
 
 TEST_F(AreaFillTest, EveryHumpBetweenFloorTouchesIsFilled) {
@@ -146,25 +146,34 @@ TEST_F(AreaFillTest, EveryHumpBetweenFloorTouchesIsFilled) {
     QVector<QPoint> inside;
     QVector<QPoint> outside;
   } cases[] = {
-      {"one touch", {QPoint(50, 30), QPoint(70, 50), QPoint(90, 30)}, 0,
-       {QPoint(55, 45), QPoint(85, 45), QPoint(60, 42)}, {QPoint(70, 40), QPoint(60, 38)}},
-      {"one touch, tour end left of it", {QPoint(50, 30), QPoint(70, 50), QPoint(90, 30)}, 65,
-       {QPoint(55, 45), QPoint(85, 45)}, {QPoint(70, 40)}},
+      {"one touch",
+       {QPoint(50, 30), QPoint(70, 50), QPoint(90, 30)},
+       0,
+       {QPoint(55, 45), QPoint(85, 45), QPoint(60, 42)},
+       {QPoint(70, 40), QPoint(60, 38)}},
+      {"one touch, tour end left of it",
+       {QPoint(50, 30), QPoint(70, 50), QPoint(90, 30)},
+       65,
+       {QPoint(55, 45), QPoint(85, 45)},
+       {QPoint(70, 40)}},
       {"three touches, flat stretch on the floor",
-       {QPoint(50, 40), QPoint(58, 50), QPoint(62, 30), QPoint(66, 50), QPoint(70, 50),
-        QPoint(74, 20), QPoint(78, 50), QPoint(84, 25), QPoint(90, 25)},
-       0, {QPoint(52, 48), QPoint(62, 45), QPoint(74, 40), QPoint(84, 45), QPoint(89, 30)},
+       {QPoint(50, 40), QPoint(58, 50), QPoint(62, 30), QPoint(66, 50), QPoint(70, 50), QPoint(74, 20), QPoint(78, 50),
+        QPoint(84, 25), QPoint(90, 25)},
+       0,
+       {QPoint(52, 48), QPoint(62, 45), QPoint(74, 40), QPoint(84, 45), QPoint(89, 30)},
        {QPoint(68, 45), QPoint(68, 49), QPoint(58, 45), QPoint(78, 40)}},
-      {"touching the seed row only", {QPoint(50, 30), QPoint(70, 49), QPoint(90, 30)}, 0,
-       {QPoint(55, 45), QPoint(85, 45)}, {QPoint(70, 45)}},
+      {"touching the seed row only",
+       {QPoint(50, 30), QPoint(70, 49), QPoint(90, 30)},
+       0,
+       {QPoint(55, 45), QPoint(85, 45)},
+       {QPoint(70, 45)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QImage image = Outline(c.profile);
     Fill(image, c.endX);
     for (const QPoint& p : c.inside) EXPECT_EQ(image.pixel(p), Rgb(kFill)) << p.x() << "," << p.y();
-    for (const QPoint& p : c.outside)
-      EXPECT_EQ(image.pixel(p), Rgb(Qt::white)) << p.x() << "," << p.y();
+    for (const QPoint& p : c.outside) EXPECT_EQ(image.pixel(p), Rgb(Qt::white)) << p.x() << "," << p.y();
     EXPECT_EQ(image.pixel(20, 55), Rgb(Qt::white));
     EXPECT_EQ(image.pixel(95, 45), Rgb(Qt::white));
   }
@@ -199,9 +208,7 @@ TEST_F(AreaFillTest, SeedOnOrAboveTheOutlineMovesLeft) {
       // Down to the baseline at x 80 and along it: (88, 49) lies above.
       {"ends on the floor", {QPoint(50, 20), QPoint(80, 50), QPoint(90, 50)}, QPoint(60, 45)},
       // Ends on the row above the baseline: the seed is on the outline.
-      {"ends on the seed row",
-       {QPoint(50, 20), QPoint(70, 40), QPoint(80, 49), QPoint(90, 49)},
-       QPoint(60, 45)},
+      {"ends on the seed row", {QPoint(50, 20), QPoint(70, 40), QPoint(80, 49), QPoint(90, 49)}, QPoint(60, 45)},
       // Dips below the floor (allowed down to the baseline + 2 with the km bar).
       {"dips below the floor", {QPoint(50, 20), QPoint(85, 52), QPoint(90, 52)}, QPoint(60, 45)},
   };
@@ -242,8 +249,8 @@ TEST_F(AreaFillTest, FlatTourOnTheFloorIsNotFilled) {
 TEST_F(AreaFillTest, SeedTests) {
   QImage image = Hill();
   EXPECT_TRUE(SeedUnderOutline(image, 88, 49));
-  EXPECT_FALSE(SeedUnderOutline(image, 50, 49));   // on the left edge
-  EXPECT_FALSE(SeedUnderOutline(image, 30, 49));   // nothing above
+  EXPECT_FALSE(SeedUnderOutline(image, 50, 49));  // on the left edge
+  EXPECT_FALSE(SeedUnderOutline(image, 30, 49));  // nothing above
   EXPECT_FALSE(SeedUnderOutline(image, -1, 49));
   EXPECT_FALSE(SeedUnderOutline(image, 88, kHeight));
 
@@ -254,7 +261,7 @@ TEST_F(AreaFillTest, SeedTests) {
     int seeds;
   } cases[] = {
       {"the plot", 51, 89, 49, 1},
-      {"from the left edge on", 0, 89, 49, 1},   // x 0..49 has nothing above
+      {"from the left edge on", 0, 89, 49, 1},  // x 0..49 has nothing above
       {"clipped to the picture", 60, 500, 49, 1},
       {"the baseline row", 51, 89, 50, 0},
       {"outside the picture", 51, 89, kHeight, 0},
@@ -310,10 +317,10 @@ TEST_F(AreaFillTest, AroundTheProfileEveryPieceCutOffByTheTopEdge) {
   Options.GradientFill = true;
   context_.View.BackgroundPicture = true;
   Fill(image);
-  EXPECT_EQ(image.pixel(52, 5), KeyColorRgb);    // left of the peak
-  EXPECT_EQ(image.pixel(85, 5), KeyColorRgb);    // right of it
+  EXPECT_EQ(image.pixel(52, 5), KeyColorRgb);  // left of the peak
+  EXPECT_EQ(image.pixel(85, 5), KeyColorRgb);  // right of it
   EXPECT_EQ(image.pixel(20, 55), KeyColorRgb);
-  EXPECT_EQ(image.pixel(65, 2), Rgb(kUnderlay));   // under the peak the gradient stays
+  EXPECT_EQ(image.pixel(65, 2), Rgb(kUnderlay));  // under the peak the gradient stays
   EXPECT_EQ(image.pixel(65, 45), Rgb(kUnderlay));
 }
 
@@ -361,7 +368,7 @@ TEST_F(FaceOutlineTest, OnlyTheAreaUnderTheProfileKeepsTheTexture) {
   EXPECT_EQ(face.pixel(60, 5), KeyColorRgb);
   EXPECT_EQ(face.pixel(95, 40), KeyColorRgb);
   EXPECT_EQ(face.pixel(20, 55), KeyColorRgb);
-  EXPECT_EQ(face.pixel(70, 55), KeyColorRgb);   // below the baseline
+  EXPECT_EQ(face.pixel(70, 55), KeyColorRgb);  // below the baseline
   EXPECT_EQ(face.pixel(70, 50), OutlineTealRgb);
 }
 
@@ -382,7 +389,7 @@ TEST_F(FaceOutlineTest, AProfileTouchingTheTopEdgeMasksBothSides) {
   face.fill(kTexture);
   PrepareFaceOutline(face, kBaseY, 0, kPlotWidth, WorkBuffer);
   EXPECT_EQ(face.pixel(55, 3), KeyColorRgb);
-  EXPECT_EQ(face.pixel(80, 5), KeyColorRgb);   // right of the peak: cut off from the corner
+  EXPECT_EQ(face.pixel(80, 5), KeyColorRgb);  // right of the peak: cut off from the corner
   EXPECT_EQ(face.pixel(63, 40), Rgb(kTexture));
 }
 

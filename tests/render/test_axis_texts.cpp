@@ -30,13 +30,12 @@ class AxisTextsTest : public F1CanvasTest {
     BackgroundBitmap = QImage();
   }
 
-  void DrawAxis(bool integerLabels = true, QColor tick = QColor(0, 0, 255),
-                QColor fill = QColor(255, 0, 0)) {
+  void DrawAxis(bool integerLabels = true, QColor tick = QColor(0, 0, 255), QColor fill = QColor(255, 0, 0)) {
     bar_ = false;
     lastX_ = 0;
     barStart_ = 0;
-    DrawDistanceAxis(context_, *canvas_, QColor(0, 0, 0), tick, fill, QColor(255, 255, 255),
-                     QColor(255, 255, 255), 450, 449, integerLabels, bar_, lastX_, barStart_);
+    DrawDistanceAxis(context_, *canvas_, QColor(0, 0, 0), tick, fill, QColor(255, 255, 255), QColor(255, 255, 255), 450,
+                     449, integerLabels, bar_, lastX_, barStart_);
   }
 
   bool bar_ = false;
@@ -57,15 +56,14 @@ TEST_F(AxisTextsTest, StepAscentCounterThresholdBySourceType) {
   struct Case {
     int sourceType, hillFilter, altitudeOptions, threshold;
   } cases[] = {
-      {0, 1, 0, 11},  {0, 3, 0, 33},  {1, 2, 0, 10},  {8, 2, 0, 10},  {2, 2, 0, 4},
-      {2, 2, 1, 4},   {9, 2, 0, 4},   {9, 2, 1, 1},   {17, 2, 0, 1},  {11, 5, 0, 5},
-      {7, 2, 0, 3},   {10, 2, 0, 3},  {12, 2, 0, 3},  {14, 2, 0, 3},  {16, 2, 0, 3},
-      {18, 2, 0, 3},  {3, 4, 0, 0},   {4, 4, 0, 0},   {5, 4, 0, 0},   {6, 4, 0, 0},
-      {13, 4, 0, 0},  {15, 4, 0, 0},  {19, 4, 0, 0},  {25, 4, 0, 0},
+      {0, 1, 0, 11}, {0, 3, 0, 33}, {1, 2, 0, 10}, {8, 2, 0, 10}, {2, 2, 0, 4},  {2, 2, 1, 4},
+      {9, 2, 0, 4},  {9, 2, 1, 1},  {17, 2, 0, 1}, {11, 5, 0, 5}, {7, 2, 0, 3},  {10, 2, 0, 3},
+      {12, 2, 0, 3}, {14, 2, 0, 3}, {16, 2, 0, 3}, {18, 2, 0, 3}, {3, 4, 0, 0},  {4, 4, 0, 0},
+      {5, 4, 0, 0},  {6, 4, 0, 0},  {13, 4, 0, 0}, {15, 4, 0, 0}, {19, 4, 0, 0}, {25, 4, 0, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "type " << c.sourceType << " filter " << c.hillFilter
-                                    << " options " << c.altitudeOptions);
+    SCOPED_TRACE(testing::Message() << "type " << c.sourceType << " filter " << c.hillFilter << " options "
+                                    << c.altitudeOptions);
     Options.DataSourceType = static_cast<quint8>(c.sourceType);
     Options.HillFilter = static_cast<quint8>(c.hillFilter);
     Options.AltitudeOptions = static_cast<quint8>(c.altitudeOptions);
@@ -155,9 +153,9 @@ TEST_F(AxisTextsTest, ScaleBarAlternatesWhiteAndBlackFromTheLeft) {
   EXPECT_EQ(Pixel(85, 452), kWhite);
   EXPECT_EQ(Pixel(155, 452), kBlack);
   EXPECT_EQ(Pixel(225, 452), kWhite);
-  EXPECT_EQ(Pixel(85, 450), kBlack);   // frame of the white box
+  EXPECT_EQ(Pixel(85, 450), kBlack);  // frame of the white box
   EXPECT_EQ(Pixel(85, 454), kBlack);
-  EXPECT_EQ(Pixel(85, 455), kWhite);   // the bar ends above row 455
+  EXPECT_EQ(Pixel(85, 455), kWhite);  // the bar ends above row 455
 }
 
 TEST_F(AxisTextsTest, LastScaleBarSegmentIsBlackAfterAnOddNumberOfSteps) {
@@ -166,8 +164,8 @@ TEST_F(AxisTextsTest, LastScaleBarSegmentIsBlackAfterAnOddNumberOfSteps) {
     int probeX;
     QRgb expected;
   } cases[] = {
-      {3, 715, kBlack},   // steps at 3, 6, 9: the piece from x 680 to the end is the 4th
-      {4, 680, kWhite},   // steps at 4, 8: the piece from x 610 is the 3rd
+      {3, 715, kBlack},  // steps at 3, 6, 9: the piece from x 680 to the end is the 4th
+      {4, 680, kWhite},  // steps at 4, 8: the piece from x 610 is the 3rd
   };
   for (const Case& c : cases) {
     image_.fill(Qt::white);
@@ -190,12 +188,12 @@ TEST_F(AxisTextsTest, SectionModeWritesSlopesWithADecimalPoint) {
   const QVector<TextLogEntry> down = log_.Find(QStringLiteral("-20.0"));
   ASSERT_EQ(up.size(), 5);
   ASSERT_EQ(down.size(), 5);
-  EXPECT_EQ(up[0].X, 52);      // previous section x 50 + 2
+  EXPECT_EQ(up[0].X, 52);  // previous section x 50 + 2
   EXPECT_EQ(up[0].Y, 437);
   EXPECT_EQ(up[0].Family, QStringLiteral("Arial"));
   EXPECT_EQ(up[0].PointSize, 7);
   EXPECT_TRUE(up[0].Bold);
-  EXPECT_EQ(up[0].Color.rgb(), kBlack);   // on a red fill
+  EXPECT_EQ(up[0].Color.rgb(), kBlack);  // on a red fill
   EXPECT_EQ(down[0].X, 50 + 5 * 70 + 2);
   // Relative axis numbers in "0.0" at x - 7.
   const TextLogEntry* one = log_.First(QStringLiteral("1.0"));
@@ -282,12 +280,11 @@ TEST_F(AxisTextsTest, SectionSlopeColourFollowsTheFaceOrFill) {
     Options.Colors[6] = static_cast<quint8>(c.colors6);
     LayerPictureIndex = static_cast<uint8_t>(c.layer);
     bar_ = false;
-    DrawDistanceAxis(context_, *canvas_, Qt::black, Qt::blue, c.fill, Qt::white, c.face, 450, 449,
-                     true, bar_, lastX_, barStart_);
+    DrawDistanceAxis(context_, *canvas_, Qt::black, Qt::blue, c.fill, Qt::white, c.face, 450, 449, true, bar_, lastX_,
+                     barStart_);
     const TextLogEntry* slope = log_.First(QStringLiteral("20.0"));
     ASSERT_NE(slope, nullptr);
-    EXPECT_EQ(slope->Color.rgb(), c.expected)
-        << c.threeD << " " << c.colors6 << " layer " << c.layer;
+    EXPECT_EQ(slope->Color.rgb(), c.expected) << c.threeD << " " << c.colors6 << " layer " << c.layer;
   }
 }
 
@@ -307,9 +304,9 @@ TEST_F(AxisTextsTest, ZoneBandsFillTheirRowsInTheirColours) {
     int y;
     QRgb expected;
   } probes[] = {
-      {198, kWhite}, {197, kSilver}, {180, kSilver}, {156, kSilver},   // 133..155 bpm
-      {155, kYellow}, {118, kYellow},                                   // 156..175 bpm
-      {117, kRed}, {98, kRed}, {97, kWhite},                            // 176..186 bpm
+      {198, kWhite},  {197, kSilver}, {180, kSilver}, {156, kSilver},  // 133..155 bpm
+      {155, kYellow}, {118, kYellow},                                  // 156..175 bpm
+      {117, kRed},    {98, kRed},     {97, kWhite},                    // 176..186 bpm
   };
   for (const Probe& p : probes) EXPECT_EQ(Pixel(300, p.y), p.expected) << "row " << p.y;
   EXPECT_EQ(Pixel(49, 180), kWhite);
@@ -327,7 +324,7 @@ TEST_F(AxisTextsTest, ZoneBandBelowTheAxisMinimumIsCutAtTheLowestRow) {
   DrawZoneBands(context_, *canvas_, 450, 449, 700, QColor(0, 0, 0), 1.9);
   EXPECT_EQ(Pixel(300, 449), kSilver);
   EXPECT_EQ(Pixel(300, 450), kWhite);
-  EXPECT_EQ(Pixel(300, 422), kSilver);   // 155 bpm: round(450 - 28.5) = 422
+  EXPECT_EQ(Pixel(300, 422), kSilver);  // 155 bpm: round(450 - 28.5) = 422
   EXPECT_EQ(Pixel(300, 421), kWhite);
 }
 
@@ -394,7 +391,7 @@ TEST_F(AxisTextsTest, FigureCaptionsAndStep) {
 TEST_F(AxisTextsTest, RunningClimbAndSpeedFiguresOverF1) {
   Options.ClimbFigures = true;
   Options.SpeedFigures = true;
-  Options.HillFilter = 1;   // type 0: 11 m
+  Options.HillFilter = 1;  // type 0: 11 m
   TWorkBuffer buffer;
   buffer.Allocate();
   buffer.X[0] = 50;
@@ -405,8 +402,7 @@ TEST_F(AxisTextsTest, RunningClimbAndSpeedFiguresOverF1) {
   log_.Clear();
   int reference = F1Altitude(0), sum = 0;
   for (int i = 0; i <= F1LastSample; ++i)
-    DrawSectionFigures(context_, *canvas_, buffer, i, reference, Qt::blue, Qt::red, 0.0, 0, step,
-                       threshold, sum);
+    DrawSectionFigures(context_, *canvas_, buffer, i, reference, Qt::blue, Qt::red, 0.0, 0, step, threshold, sum);
 
   // Every sample of the climb adds 20 m; the descent adds nothing.
   EXPECT_EQ(sum, 1000);
@@ -437,8 +433,7 @@ TEST_F(AxisTextsTest, SparseSamplesPushTheNextFigureFarRight) {
   QVector<int> written;
   for (int i = 0; i < 5; ++i) {
     log_.Clear();
-    DrawSectionFigures(context_, *canvas_, buffer, i, reference, Qt::blue, Qt::red, 0.0, 0, step,
-                       threshold, sum);
+    DrawSectionFigures(context_, *canvas_, buffer, i, reference, Qt::blue, Qt::red, 0.0, 0, step, threshold, sum);
     if (log_.Count() > 0) written << log_.Entries()[0].X;
   }
   // At 400 the threshold jumps to 113 + 113 + 400 = 626, so 600 is skipped.
@@ -453,8 +448,8 @@ TEST_F(AxisTextsTest, SpeedWithNoTimePassedReadsZero) {
   buffer.X[5] = 300;
   int threshold = 0, step = 113, reference = 0, sum = 0;
   // Start seconds of sample 5 itself: no time has passed.
-  DrawSectionFigures(context_, *canvas_, buffer, 5, reference, Qt::blue, Qt::red,
-                     Recording->Distance[5], Recording->Seconds[5], step, threshold, sum);
+  DrawSectionFigures(context_, *canvas_, buffer, 5, reference, Qt::blue, Qt::red, Recording->Distance[5],
+                     Recording->Seconds[5], step, threshold, sum);
   ASSERT_EQ(log_.Count(), 1);
   EXPECT_EQ(log_.Entries()[0].Text, QStringLiteral("0,00"));
   EXPECT_EQ(log_.Entries()[0].X, 300);
@@ -468,7 +463,7 @@ TEST_F(AxisTextsTest, PercentMarkersKeepClearOfTheRightEdge) {
   Options.PixelsPerKm = 100;
   struct Case {
     const char* text;
-    double distance;   // x = round(distance x 100 + 50)
+    double distance;  // x = round(distance x 100 + 50)
     bool inverted;
     bool written;
     unsigned align;
@@ -479,8 +474,7 @@ TEST_F(AxisTextsTest, PercentMarkersKeepClearOfTheRightEdge) {
       {"5%", 7.00, false, false, TA_CENTER},  // x 750
       {"5%", 0.00, false, false, TA_CENTER},  // x 50
       {"5%", 0.01, false, true, TA_CENTER},   // x 51
-      {"-8%", 6.89, true, true, TA_CENTER},
-      {"5%", 3.00, true, true, TA_LEFT},
+      {"-8%", 6.89, true, true, TA_CENTER},  {"5%", 3.00, true, true, TA_LEFT},
   };
   for (const Case& c : cases) {
     log_.Clear();
@@ -495,7 +489,7 @@ TEST_F(AxisTextsTest, PercentMarkersKeepClearOfTheRightEdge) {
     EXPECT_EQ(canvas_->TextAlign(), c.align);
     if (c.written) {
       const TextLogEntry& e = log_.Entries()[0];
-      EXPECT_EQ(e.Y, 420);   // 450 - 300 x 0.1
+      EXPECT_EQ(e.Y, 420);  // 450 - 300 x 0.1
       EXPECT_TRUE(e.Bold);
       EXPECT_EQ(e.PointSize, 8);
       EXPECT_FALSE(e.Opaque);
@@ -511,7 +505,7 @@ TEST_F(AxisTextsTest, PercentMarkersStopAtTheFirstEmptyTextAndStayAboveTheBar) {
   Recording->MarkerText.fill(QString());
   Recording->MarkerText[1] = QStringLiteral("4%");
   Recording->MarkerDistance[1] = 2;
-  Recording->MarkerKind[1] = -500;   // below the floor
+  Recording->MarkerKind[1] = -500;  // below the floor
   Recording->MarkerText[2] = QStringLiteral("6%");
   Recording->MarkerDistance[2] = 4;
   Recording->MarkerKind[2] = 1000;
@@ -519,7 +513,7 @@ TEST_F(AxisTextsTest, PercentMarkersStopAtTheFirstEmptyTextAndStayAboveTheBar) {
   Recording->MarkerDistance[4] = 6;
   DrawPercentMarkers(context_, *canvas_, Qt::white, Qt::black, 700, 452, 450);
   EXPECT_EQ(log_.Texts(), (QStringList{"4%", "6%"}));
-  EXPECT_EQ(log_.Entries()[0].Y, 436);   // lowest y 452 - 16
+  EXPECT_EQ(log_.Entries()[0].Y, 436);  // lowest y 452 - 16
   EXPECT_EQ(log_.Entries()[1].Y, 350);
   EXPECT_EQ(log_.Entries()[0].X, 190);
 }
@@ -538,7 +532,7 @@ TEST_F(AxisTextsTest, TimeInfoStripNamesRunningTimeWithoutDistance) {
     const TextLogEntry* e = log_.First(QString::fromLatin1(c.caption));
     ASSERT_NE(e, nullptr) << c.fullDistance;
     EXPECT_EQ(e->X, 300);
-    EXPECT_EQ(e->Y, 30);   // below the tour name
+    EXPECT_EQ(e->Y, 30);  // below the tour name
     EXPECT_EQ(e->Align, TA_LEFT);
   }
 }
@@ -570,12 +564,10 @@ TEST_F(AxisTextsTest, TimeInfoStripOfTheWholeRecording) {
     int x, y;
     unsigned align;
   } expected[] = {
-      {"Dauer:", 130, 30, TA_LEFT},        {"Bergauf:", 130, 50, TA_LEFT},
-      {"Bergab:", 130, 70, TA_LEFT},       {"AV-Puls:", 300, 50, TA_LEFT},
-      {"Max-Puls:", 300, 70, TA_LEFT},     {"Kategorie:", 515, 30, TA_LEFT},
-      {"ca. 50 min", 270, 30, TA_RIGHT},   {"00:45:00 h", 480, 30, TA_RIGHT},
-      {"1000 hm", 270, 50, TA_RIGHT},      {"990 hm", 270, 70, TA_RIGHT},
-      {"130 P/min", 480, 50, TA_RIGHT},    {"151 P/min", 480, 70, TA_RIGHT},
+      {"Dauer:", 130, 30, TA_LEFT},      {"Bergauf:", 130, 50, TA_LEFT},    {"Bergab:", 130, 70, TA_LEFT},
+      {"AV-Puls:", 300, 50, TA_LEFT},    {"Max-Puls:", 300, 70, TA_LEFT},   {"Kategorie:", 515, 30, TA_LEFT},
+      {"ca. 50 min", 270, 30, TA_RIGHT}, {"00:45:00 h", 480, 30, TA_RIGHT}, {"1000 hm", 270, 50, TA_RIGHT},
+      {"990 hm", 270, 70, TA_RIGHT},     {"130 P/min", 480, 50, TA_RIGHT},  {"151 P/min", 480, 70, TA_RIGHT},
       {"1 Stern", 670, 30, TA_RIGHT},
   };
   for (const Expect& x : expected) {
@@ -621,7 +613,7 @@ TEST_F(AxisTextsTest, TimeInfoStripOfAShownPartAcrossMidnight) {
   EXPECT_NE(log_.First(QStringLiteral("128")), nullptr);
   EXPECT_EQ(log_.First(QStringLiteral("Kategorie:")), nullptr);
   EXPECT_EQ(Pixel(125, 66), 0xFF00FF00u);
-  EXPECT_EQ(Pixel(125, 67), kWhite);   // the short strip ends at row 66
+  EXPECT_EQ(Pixel(125, 67), kWhite);  // the short strip ends at row 66
 }
 
 TEST_F(AxisTextsTest, TimeInfoStripWithoutInfoBoxWritesOnlyTheName) {
@@ -673,7 +665,7 @@ TEST_F(AxisTextsTest, DottedBlocksEveryFifthPixel) {
   int red = 0;
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x) red += at(x, y) == kRed;
-  EXPECT_EQ(red, 4 * 6);   // blocks at x 10, 15, 20, 25; the end point is not walked
+  EXPECT_EQ(red, 4 * 6);  // blocks at x 10, 15, 20, 25; the end point is not walked
   for (int x : {10, 15, 20, 25}) {
     for (int dy = 0; dy <= 2; ++dy) {
       EXPECT_EQ(at(x, 20 - dy), kRed) << x;
@@ -691,7 +683,7 @@ TEST_F(AxisTextsTest, DottedBlocksEveryFifthPixel) {
   state.Color = Qt::blue;
   state.Counter = 3;
   for (int x = 5; x < 12; ++x) DrawDottedPixelBlock(x, 10, state);
-  EXPECT_EQ(at(7, 10), kBlue);   // counter 3, 4, 0 -> third pixel
+  EXPECT_EQ(at(7, 10), kBlue);  // counter 3, 4, 0 -> third pixel
   EXPECT_EQ(at(5, 10), kWhite);
   EXPECT_EQ(at(12, 10), kWhite);
   EXPECT_EQ(state.Counter, 0);

@@ -8,6 +8,7 @@
 #include "render/profile_chart.h"
 #include "render/render_context.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -15,7 +16,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -34,14 +34,12 @@ TEST(DrawTransparentTest, KeyPixelsLeaveTheTargetAndOthersReplaceIt) {
     QImage target(tw, th, QImage::Format_RGB32);
     QImage source(sw, sh, QImage::Format_RGB32);
     // Few colours, so that sources meet the key often and near-keys too.
-    const QRgb palette[] = {KeyColorRgb, qRgb(255, 128, 127), qRgb(254, 128, 128), qRgb(0, 0, 0),
-                            qRgb(255, 255, 255)};
+    const QRgb palette[] = {KeyColorRgb, qRgb(255, 128, 127), qRgb(254, 128, 128), qRgb(0, 0, 0), qRgb(255, 255, 255)};
     for (int y = 0; y < th; ++y)
       for (int x = 0; x < tw; ++x) target.setPixel(x, y, 0xFF000000u | random.generate());
     for (int y = 0; y < sh; ++y)
       for (int x = 0; x < sw; ++x)
-        source.setPixel(x, y, random.bounded(2) ? palette[random.bounded(5)]
-                                                : 0xFF000000u | random.generate());
+        source.setPixel(x, y, random.bounded(2) ? palette[random.bounded(5)] : 0xFF000000u | random.generate());
     // Positions partly outside the target too.
     const int ox = random.bounded(tw + sw) - sw, oy = random.bounded(th + sh) - sh;
     const QImage before = target;
@@ -52,8 +50,7 @@ TEST(DrawTransparentTest, KeyPixelsLeaveTheTargetAndOthersReplaceIt) {
         QRgb expected = before.pixel(x, y);
         if (sx >= 0 && sy >= 0 && sx < sw && sy < sh && Opaque(source.pixel(sx, sy)) != KeyColorRgb)
           expected = source.pixel(sx, sy);
-        ASSERT_EQ(Opaque(target.pixel(x, y)), Opaque(expected))
-            << "round " << round << " at " << x << "," << y;
+        ASSERT_EQ(Opaque(target.pixel(x, y)), Opaque(expected)) << "round " << round << " at " << x << "," << y;
       }
     }
   }
@@ -92,8 +89,8 @@ TEST_F(BackgroundPreparationTest, WhatEachSettingPrepares) {
     const char* name;
     bool threeD;
     bool picture;
-    int style;      // Colors[3]
-    int fill;       // Colors[6]
+    int style;  // Colors[3]
+    int fill;   // Colors[6]
     int fillStyle;
     Where where;
   } cases[] = {
@@ -135,8 +132,7 @@ TEST_F(BackgroundPreparationTest, WhatEachSettingPrepares) {
     if (c.where == ProfilAsBackground) {
       EXPECT_EQ(Opaque(BackgroundBitmap.pixel(400, 300)), kGreen);
     }
-    EXPECT_EQ(Opaque(ChartBitmap.pixel(400, 300)),
-              c.where == ProfilInChart ? kGreen : Opaque(qRgb(255, 255, 255)));
+    EXPECT_EQ(Opaque(ChartBitmap.pixel(400, 300)), c.where == ProfilInChart ? kGreen : Opaque(qRgb(255, 255, 255)));
   }
 }
 
@@ -210,8 +206,8 @@ class ResolvePicturePathTest : public BackgroundPreparationTest {
 
 TEST_F(ResolvePicturePathTest, PlacesAreTriedInOrder) {
   struct Case {
-    QStringList present;   // where a file "pic.jpg" lies
-    const char* found;     // expected place, nullptr for none
+    QStringList present;  // where a file "pic.jpg" lies
+    const char* found;    // expected place, nullptr for none
   } cases[] = {
       {{"snap2"}, "snap2"},
       {{"snap1", "snap2"}, "snap1"},
@@ -301,7 +297,7 @@ TEST_F(SnapshotPreviewTest, CaptionsNameTheFileOrTheSnapshotNumber) {
 TEST_F(SnapshotPreviewTest, ScalingSizesTheWindow) {
   struct Case {
     int scaling;
-    int width, height;   // picture
+    int width, height;  // picture
     QSize window;
   } cases[] = {
       // An exact fit of the 300 x 300 square is still shrunk once by √1.2.
@@ -327,15 +323,13 @@ TEST_F(SnapshotPreviewTest, ScalingSizesTheWindow) {
     // Scaled beforehand for 2 and 4, stretched by the window for 0.
     const QSize pictureSize = image->pixmap().size();
     EXPECT_EQ(pictureSize, c.scaling == 0 ? QSize(c.width, c.height) : c.window);
-    EXPECT_EQ(Opaque(image->pixmap().toImage().pixel(pictureSize.width() / 2,
-                                                     pictureSize.height() / 2)),
-              kRed);
+    EXPECT_EQ(Opaque(image->pixmap().toImage().pixel(pictureSize.width() / 2, pictureSize.height() / 2)), kRed);
   }
 }
 
 TEST_F(SnapshotPreviewTest, PicturesAreReadByTheirContent) {
-  for (const auto& [name, format] : {std::pair{"a.jpeg", "JPG"}, std::pair{"b.bmp", "BMP"},
-                                     std::pair{"c.bmp", "PNG"}, std::pair{"d.JPG ", "JPG"}}) {
+  for (const auto& [name, format] :
+       {std::pair{"a.jpeg", "JPG"}, std::pair{"b.bmp", "BMP"}, std::pair{"c.bmp", "PNG"}, std::pair{"d.JPG ", "JPG"}}) {
     SCOPED_TRACE(name);
     const QString path = PutPicture(QString::fromLatin1(name), 50, 40, format);
     EXPECT_TRUE(ShowSnapshotPreview(context_, path, 0, 0, false));
@@ -382,7 +376,7 @@ TEST_F(SnapshotPreviewTest, TheTimerStartsUnlessTheAnimationWaitsForAKey) {
     int seconds;
     bool starts;
   } cases[] = {
-      {-1, 2, 0, true}, {-1, 8, 3, true}, {3, 4, 3, true}, {3, -4, 1, true},
+      {-1, 2, 0, true}, {-1, 8, 3, true}, {3, 4, 3, true},  {3, -4, 1, true},
       {3, 2, 3, false}, {3, 8, 3, false}, {3, 4, 0, false},
   };
   for (const Case& c : cases) {

@@ -18,8 +18,8 @@ TEST(BitmapTonesTest, ClampByteLimitsToTheRange) {
   struct Case {
     int value, high, low, expected;
   };
-  const Case cases[] = {{300, 255, 0, 255}, {-7, 255, 0, 0}, {128, 255, 0, 128},
-                        {255, 255, 0, 255}, {0, 255, 0, 0},  {12, 10, 5, 10},  {3, 10, 5, 5}};
+  const Case cases[] = {{300, 255, 0, 255}, {-7, 255, 0, 0}, {128, 255, 0, 128}, {255, 255, 0, 255},
+                        {0, 255, 0, 0},     {12, 10, 5, 10}, {3, 10, 5, 5}};
   for (const Case& c : cases) EXPECT_EQ(ClampByte(c.value, c.high, c.low), c.expected) << c.value;
 }
 
@@ -30,11 +30,9 @@ TEST(BitmapTonesTest, BrightnessShiftsEveryColourByteWithinItsRange) {
     QRgb expected;
   };
   const Case cases[] = {
-      {QImage::Format_RGB32, 40, qRgb(255, 50, 140)},
-      {QImage::Format_RGB32, -40, qRgb(210, 0, 60)},
+      {QImage::Format_RGB32, 40, qRgb(255, 50, 140)},  {QImage::Format_RGB32, -40, qRgb(210, 0, 60)},
       {QImage::Format_RGB888, 40, qRgb(255, 50, 140)},  // a 24-bit picture stays one
-      {QImage::Format_RGB888, -40, qRgb(210, 0, 60)},
-      {QImage::Format_RGB32, 0, qRgb(250, 10, 100)},
+      {QImage::Format_RGB888, -40, qRgb(210, 0, 60)},  {QImage::Format_RGB32, 0, qRgb(250, 10, 100)},
   };
   for (const Case& c : cases) {
     QImage image = TwoPixels(c.format, qRgb(250, 10, 100));

@@ -188,8 +188,8 @@ TEST_F(CompareOverlayTest, CodedLabelDropLineStartsAtTheProfilePoint) {
   struct Case {
     const char* name;
     const char* comment;
-    bool heartRate;   // sample 29 moved onto sample 30: its curve ends in column 260
-    const char* text; // written label, nullptr for "$V" (not shown here)
+    bool heartRate;    // sample 29 moved onto sample 30: its curve ends in column 260
+    const char* text;  // written label, nullptr for "$V" (not shown here)
   } cases[] = {
       {"vertical distance label", "$V$W", false, nullptr},
       {"vertical altitude label after a curve in its column", "$V$A", true, nullptr},
@@ -242,9 +242,8 @@ TEST_F(CompareOverlayTest, TimeLabelSteps) {
     double span;
     int step;
   } rows[] = {
-      {0, 60},       {900, 60},     {901, 300},    {3600, 300},   {3601, 900},
-      {10800, 900},  {10801, 1800}, {21600, 1800}, {21601, 3600}, {50400, 3600},
-      {50401, 7200}, {400000, 7200},
+      {0, 60},       {900, 60},     {901, 300},    {3600, 300},   {3601, 900},   {10800, 900},
+      {10801, 1800}, {21600, 1800}, {21601, 3600}, {50400, 3600}, {50401, 7200}, {400000, 7200},
   };
   for (const Row& r : rows) EXPECT_EQ(CompareTimeLabelStep(r.span), r.step) << r.span;
 }
@@ -299,7 +298,7 @@ TEST_F(CompareOverlayTest, ClockLabelsAndADayOrMore) {
   RecordingInfo->StartTime = QStringLiteral("23:00:00");
   DrawChart();
   EXPECT_NE(log_.First(QStringLiteral("Zeit")), nullptr);
-  EXPECT_NE(log_.First(QStringLiteral("01:00")), nullptr);   // 23:00 + 2 h
+  EXPECT_NE(log_.First(QStringLiteral("01:00")), nullptr);  // 23:00 + 2 h
   EXPECT_EQ(log_.First(QStringLiteral("25:00")), nullptr);
 }
 

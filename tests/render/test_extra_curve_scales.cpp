@@ -44,12 +44,10 @@ class ExtraCurveScalesTest : public ::testing::Test {
   int BaseY() const { return B() - 20; }
 
   void Draw() {
-    DrawExtraCurveScales(context_, *canvas_, kZone, kHeartRate, kAxisFont, kSecond, kThird,
-                         ComputeValueScales(), kPlotWidth, BaseY());
+    DrawExtraCurveScales(context_, *canvas_, kZone, kHeartRate, kAxisFont, kSecond, kThird, ComputeValueScales(),
+                         kPlotWidth, BaseY());
   }
-  void DrawCompare() {
-    DrawCompareExtraCurveScales(context_, *canvas_, kPlotWidth, BaseY(), ComputeValueScales());
-  }
+  void DrawCompare() { DrawCompareExtraCurveScales(context_, *canvas_, kPlotWidth, BaseY(), ComputeValueScales()); }
   bool Has(const char* text) const { return log_.First(QString::fromUtf8(text)) != nullptr; }
   const TextLogEntry& Entry(const char* text) const {
     const TextLogEntry* e = log_.First(QString::fromUtf8(text));
@@ -181,10 +179,8 @@ TEST_F(ExtraCurveScalesTest, HeartRateCaptionAndColour) {
     const char* caption;
     QColor colour;
   } cases[] = {
-      {true, false, false, false, "P/Min", kAxisFont},
-      {false, true, false, false, "RPM", kAxisFont},
-      {true, true, false, false, "P/Min", kAxisFont},
-      {true, false, false, true, "P/Min", kHeartRate},
+      {true, false, false, false, "P/Min", kAxisFont}, {false, true, false, false, "RPM", kAxisFont},
+      {true, true, false, false, "P/Min", kAxisFont},  {true, false, false, true, "P/Min", kHeartRate},
       {true, false, true, true, "P/Min", kZone},
   };
   for (const Case& c : cases) {
@@ -221,7 +217,7 @@ TEST_F(ExtraCurveScalesTest, TemperatureScaleStopsAtTheTop) {
   EXPECT_FALSE(Has("-35"));  // 445: too low
   EXPECT_EQ(Entry("-30").Y, 420 - 8);
   EXPECT_EQ(Entry("40").Y, 70 - 8);
-  EXPECT_FALSE(Has("45"));   // 45: above the top
+  EXPECT_FALSE(Has("45"));  // 45: above the top
   EXPECT_EQ(Entry("40").X, kPlotWidth + 79);
   EXPECT_EQ(Entry("C").X, kPlotWidth + 79);
   EXPECT_EQ(Entry("C").Y, B() - 30);
@@ -373,8 +369,7 @@ class CompareSampleCurvesTest : public ExtraCurveScalesTest {
     return n;
   }
   void DrawSample(int index) {
-    DrawCompareSampleCurves(context_, *canvas_, index, BaseY(), BaseY() - 1, 800,
-                            ComputeValueScales(), WorkBuffer);
+    DrawCompareSampleCurves(context_, *canvas_, index, BaseY(), BaseY() - 1, 800, ComputeValueScales(), WorkBuffer);
   }
 
  private:

@@ -54,12 +54,11 @@ TEST(GdiCompatTest, MulDivRoundsHalvesAwayFromZero) {
   struct Case {
     int a, b, c, expected;
   } cases[] = {
-      {7, 1, 2, 4},   {-7, 1, 2, -4}, {7, -1, 2, -4}, {5, 3, 2, 8},   {6, 1, 4, 2},
-      {9, 96, 72, 12}, {7, 96, 72, 9}, {8, 96, 72, 11}, {1, 1, 0, -1}, {100000, 100000, 100000, 100000},
-      {255, 128, 256, 128}, {1, 1, 3, 0}, {2, 1, 3, 1},
+      {7, 1, 2, 4},         {-7, 1, 2, -4}, {7, -1, 2, -4},  {5, 3, 2, 8},  {6, 1, 4, 2},
+      {9, 96, 72, 12},      {7, 96, 72, 9}, {8, 96, 72, 11}, {1, 1, 0, -1}, {100000, 100000, 100000, 100000},
+      {255, 128, 256, 128}, {1, 1, 3, 0},   {2, 1, 3, 1},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << " " << c.b << " " << c.c;
+  for (const auto& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << " " << c.b << " " << c.c;
 }
 
 TEST(GdiCompatTest, FloodFillStopsAtTealBorder) {
@@ -107,16 +106,15 @@ TEST(GdiCompatTest, FloodFillFromSeveralSeedsFillsEachRegionOnce) {
   const QImage before = image;
   // Seeds on the border or outside the picture are left out; with none
   // usable nothing changes.
-  EXPECT_EQ(FloodFillBorder(image, {QPoint(2, 3), QPoint(-1, 0), QPoint(4, 11)}, OutlineTealRgb,
-                            Qt::red, BrushStyle::Solid),
-            0);
-  EXPECT_EQ(FloodFillBorder(image, QVector<QPoint>{}, OutlineTealRgb, Qt::red, BrushStyle::Solid),
-            0);
+  EXPECT_EQ(
+      FloodFillBorder(image, {QPoint(2, 3), QPoint(-1, 0), QPoint(4, 11)}, OutlineTealRgb, Qt::red, BrushStyle::Solid),
+      0);
+  EXPECT_EQ(FloodFillBorder(image, QVector<QPoint>{}, OutlineTealRgb, Qt::red, BrushStyle::Solid), 0);
   EXPECT_EQ(image, before);
   // Top and bottom band, the top one seeded twice: 3 + 3 rows of 10, each
   // pixel counted once; the middle band stays.
-  const int n = FloodFillBorder(image, {QPoint(1, 1), QPoint(8, 2), QPoint(5, 3), QPoint(4, 9)},
-                                OutlineTealRgb, Qt::red, BrushStyle::Solid);
+  const int n = FloodFillBorder(image, {QPoint(1, 1), QPoint(8, 2), QPoint(5, 3), QPoint(4, 9)}, OutlineTealRgb,
+                                Qt::red, BrushStyle::Solid);
   EXPECT_EQ(n, 60);
   EXPECT_EQ(CountColor(image, kRed), 60);
   EXPECT_EQ(CountColor(image, kWhite, QRect(0, 4, 10, 3)), 30);
@@ -126,8 +124,7 @@ TEST(GdiCompatTest, FloodFillFromSeveralSeedsFillsEachRegionOnce) {
     QImage one = before;
     FloodFillBorder(one, 1, 1, OutlineTealRgb, Qt::black, style);
     QImage several = before;
-    FloodFillBorder(several, {QPoint(1, 1), QPoint(9, 0), QPoint(0, 2)}, OutlineTealRgb, Qt::black,
-                    style);
+    FloodFillBorder(several, {QPoint(1, 1), QPoint(9, 0), QPoint(0, 2)}, OutlineTealRgb, Qt::black, style);
     EXPECT_EQ(several, one) << int(style);
   }
 }
@@ -185,8 +182,8 @@ TEST(GdiCompatTest, HatchPatternsAreAlignedToThePictureOrigin) {
 TEST(GdiCompatTest, HatchFillLeavesGapsAndMatchesAcrossFillKinds) {
   // The flood fill and a hatch-brush rectangle starting at an odd place
   // paint the same pixels: both follow the picture's grid, not the shape's.
-  for (BrushStyle style : {BrushStyle::Horizontal, BrushStyle::Vertical, BrushStyle::FDiagonal,
-                           BrushStyle::BDiagonal, BrushStyle::Cross, BrushStyle::DiagCross}) {
+  for (BrushStyle style : {BrushStyle::Horizontal, BrushStyle::Vertical, BrushStyle::FDiagonal, BrushStyle::BDiagonal,
+                           BrushStyle::Cross, BrushStyle::DiagCross}) {
     QImage flood = WhiteImage(24, 24);
     FloodFillBorder(flood, 5, 5, OutlineTealRgb, Qt::black, style);
     QImage rect = WhiteImage(24, 24);
@@ -494,8 +491,8 @@ TEST(GdiCompatTest, TransparentCopySkipsKeyColour) {
   QImage small(3, 3, QImage::Format_RGB32);
   small.fill(Qt::white);
   DrawTransparent(small, -2, -2, source);
-  EXPECT_EQ(At(small, 0, 0), kRed);   // source (2,2)
-  EXPECT_EQ(At(small, 1, 0), kWhite); // source (3,2) is key
+  EXPECT_EQ(At(small, 0, 0), kRed);    // source (2,2)
+  EXPECT_EQ(At(small, 1, 0), kWhite);  // source (3,2) is key
   EXPECT_EQ(At(small, 2, 2), kWhite);
 }
 

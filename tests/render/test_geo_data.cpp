@@ -110,28 +110,25 @@ TEST_F(GeoDataTest, SectionHeadersByTheirFirstThreeCharacters) {
     const char* line;
     int index;
   } cases[] = {
-      {"[ca", 0},        {"[CAPITALS]", 0}, {"[Towns]", 1}, {"[vi", 2}, {"[sV", 3},
-      {"[po", 4},        {"[mountains", 5}, {"[uc", -1},    {"[c", -1}, {"[ c", -1},
+      {"[ca", 0}, {"[CAPITALS]", 0}, {"[Towns]", 1}, {"[vi", 2}, {"[sV", 3},
+      {"[po", 4}, {"[mountains", 5}, {"[uc", -1},    {"[c", -1}, {"[ c", -1},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(GeoSectionIndex(QString::fromLatin1(c.line)), c.index) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(GeoSectionIndex(QString::fromLatin1(c.line)), c.index) << c.line;
 }
 
 TEST_F(GeoDataTest, LinesAreSortedIntoTheirCategories) {
   GeoDataLists lists;
-  AppendGeoDataLines({QStringLiteral("before any header"), QStringLiteral("[PO"),
-                      QStringLiteral("Hütte,48.03,11.07"), QStringLiteral(";Kommentar"),
-                      QStringLiteral(""), QStringLiteral("[uc"), QStringLiteral("Eigen,48.05,11.05"),
-                      QStringLiteral("[mo"), QStringLiteral("Gipfel,48.06,11.02")},
+  AppendGeoDataLines({QStringLiteral("before any header"), QStringLiteral("[PO"), QStringLiteral("Hütte,48.03,11.07"),
+                      QStringLiteral(";Kommentar"), QStringLiteral(""), QStringLiteral("[uc"),
+                      QStringLiteral("Eigen,48.05,11.05"), QStringLiteral("[mo"), QStringLiteral("Gipfel,48.06,11.02")},
                      lists);
-  EXPECT_EQ(lists[4], (QStringList{QStringLiteral("Hütte,48.03,11.07"), QStringLiteral(";Kommentar"),
-                                   QString(), QStringLiteral("Eigen,48.05,11.05")}));
+  EXPECT_EQ(lists[4], (QStringList{QStringLiteral("Hütte,48.03,11.07"), QStringLiteral(";Kommentar"), QString(),
+                                   QStringLiteral("Eigen,48.05,11.05")}));
   EXPECT_EQ(lists[5], QStringList{QStringLiteral("Gipfel,48.06,11.02")});
   for (int i : {0, 1, 2, 3}) EXPECT_TRUE(lists[i].isEmpty()) << i;
 
   // Each file starts without a category; the lists are appended to.
-  AppendGeoDataLines({QStringLiteral("Lose,48.0,11.0"), QStringLiteral("[ca"),
-                      QStringLiteral("Stadt,48.05,11.05")},
+  AppendGeoDataLines({QStringLiteral("Lose,48.0,11.0"), QStringLiteral("[ca"), QStringLiteral("Stadt,48.05,11.05")},
                      lists);
   EXPECT_EQ(lists[0], QStringList{QStringLiteral("Stadt,48.05,11.05")});
   EXPECT_EQ(lists[4].size(), 4);
@@ -205,7 +202,7 @@ TEST_F(GeoDataTest, TheUserFileIsFoundInTheDataFolderFirst) {
 TEST_F(GeoDataTest, ShippedFilesComeFromTheGeoFolder) {
   ASSERT_TRUE(WriteFile(Geo(QStringLiteral("GeoDatas_000.dat")), "[po\r\n"));
   ASSERT_TRUE(WriteFile(Geo(QStringLiteral("GeoDatas_011.dat")), "[po\r\n"));
-  ASSERT_TRUE(WriteFile(Data(QStringLiteral("GeoDatas_003.dat")), "[po\r\n"));   // not looked for here
+  ASSERT_TRUE(WriteFile(Data(QStringLiteral("GeoDatas_003.dat")), "[po\r\n"));  // not looked for here
   ASSERT_TRUE(WriteFile(Data(QStringLiteral("GeoDatas_User.dat")), "[po\r\n"));
   EXPECT_TRUE(GeoDataAvailable(context_));
   const QVector<GeoDataFile> files = LocateGeoDataFiles(context_);
@@ -258,8 +255,7 @@ TEST_F(GeoDataTest, UserFileInUtf8OrWindows1252) {
   LoadGeoDataFiles(lists, context_);
   EXPECT_EQ(lists[4], QStringList{QStringLiteral("Käserei,48.04,11.04")});
 
-  ASSERT_TRUE(WriteFile(Data(QStringLiteral("GeoDatas_User.dat")),
-                        Lines({"[po", "K\xE4serei,48.04,11.04"})));
+  ASSERT_TRUE(WriteFile(Data(QStringLiteral("GeoDatas_User.dat")), Lines({"[po", "K\xE4serei,48.04,11.04"})));
   GeoDataLists again;
   LoadGeoDataFiles(again, context_);
   EXPECT_EQ(again[4], QStringList{QStringLiteral("Käserei,48.04,11.04")});
@@ -279,7 +275,7 @@ TEST_F(GeoDataTest, APointIsDrawnAtItsPositionAndOneOnTheEdgeIsNot) {
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(QPoint(name->X, name->Y), QPoint(330 + 8 + 4, 330 - 8 - 8));
   EXPECT_TRUE(name->Italic);
-  EXPECT_EQ(name->PointSize, 10);   // 500 + 500 pixels: no reduction
+  EXPECT_EQ(name->PointSize, 10);  // 500 + 500 pixels: no reduction
   for (const char* skipped : {"Rand", "Westrand", "Kaputt", "Fern", ";Notiz", "Notiz"})
     EXPECT_EQ(log_.First(QString::fromLatin1(skipped)), nullptr) << skipped;
   // The line stays in its list even though it is not drawn.
@@ -295,32 +291,28 @@ TEST_F(GeoDataTest, APointIsDrawnAtItsPositionAndOneOnTheEdgeIsNot) {
 }
 
 TEST_F(GeoDataTest, CategoriesAreDrawnInTheirStylesAndSizes) {
-  ASSERT_TRUE(WriteFile(Geo(QStringLiteral("GeoDatas_000.dat")),
-                        Lines({"[ca", "Grossstadt,48.02,11.02", "[to", "Stadt,48.03,11.03", "[vi",
-                               "Dorf,48.04,11.04", "[sv", "Weiler,48.05,11.05", "[po",
-                               "Kapelle,48.06,11.06", "[mo", "Gipfel,48.07,11.07"})));
+  ASSERT_TRUE(
+      WriteFile(Geo(QStringLiteral("GeoDatas_000.dat")),
+                Lines({"[ca", "Grossstadt,48.02,11.02", "[to", "Stadt,48.03,11.03", "[vi", "Dorf,48.04,11.04", "[sv",
+                       "Weiler,48.05,11.05", "[po", "Kapelle,48.06,11.06", "[mo", "Gipfel,48.07,11.07"})));
   struct Case {
     const char* name;
     int size500, size300;  // window sketch of 500 + 500 and 300 + 300 pixels
     bool italic;
     int dot, lift;
-    QPoint place;          // on the 500 x 500 sketch
+    QPoint place;  // on the 500 x 500 sketch
   } cases[] = {
-      {"Grossstadt", 17, 14, false, 13, 13, QPoint(130, 370)},
-      {"Stadt", 14, 11, false, 10, 10, QPoint(170, 330)},
-      {"Dorf", 9, 6, false, 9, 8, QPoint(210, 290)},
-      {"Weiler", 7, 4, false, 8, 6, QPoint(250, 250)},
-      {"Kapelle", 10, 7, true, 8, 8, QPoint(290, 210)},
-      {"Gipfel", 11, 8, true, 8, 8, QPoint(330, 170)},
+      {"Grossstadt", 17, 14, false, 13, 13, QPoint(130, 370)}, {"Stadt", 14, 11, false, 10, 10, QPoint(170, 330)},
+      {"Dorf", 9, 6, false, 9, 8, QPoint(210, 290)},           {"Weiler", 7, 4, false, 8, 6, QPoint(250, 250)},
+      {"Kapelle", 10, 7, true, 8, 8, QPoint(290, 210)},        {"Gipfel", 11, 8, true, 8, 8, QPoint(330, 170)},
   };
   auto painter = MakeT1();
   painter->GeoCategories = 63;
   Draw(*painter);
-  const QStringList order = log_.Texts().filter(QRegularExpression(
-      QStringLiteral("^(Grossstadt|Stadt|Dorf|Weiler|Kapelle|Gipfel)$")));
-  EXPECT_EQ(order, (QStringList{QStringLiteral("Kapelle"), QStringLiteral("Gipfel"),
-                                QStringLiteral("Weiler"), QStringLiteral("Dorf"),
-                                QStringLiteral("Stadt"), QStringLiteral("Grossstadt")}));
+  const QStringList order =
+      log_.Texts().filter(QRegularExpression(QStringLiteral("^(Grossstadt|Stadt|Dorf|Weiler|Kapelle|Gipfel)$")));
+  EXPECT_EQ(order, (QStringList{QStringLiteral("Kapelle"), QStringLiteral("Gipfel"), QStringLiteral("Weiler"),
+                                QStringLiteral("Dorf"), QStringLiteral("Stadt"), QStringLiteral("Grossstadt")}));
   for (const Case& c : cases) {
     const TextLogEntry* e = log_.First(QString::fromLatin1(c.name));
     ASSERT_NE(e, nullptr) << c.name;
@@ -360,7 +352,7 @@ TEST_F(GeoDataTest, EditsOfTheUserFileShowAfterReloadOnly) {
   auto painter = MakeT1();
   painter->GeoCategories = 63;
   Draw(*painter);
-  EXPECT_EQ(log_.First(QStringLiteral("Daheim")), nullptr);   // "[uc" adds nothing
+  EXPECT_EQ(log_.First(QStringLiteral("Daheim")), nullptr);  // "[uc" adds nothing
 
   ASSERT_TRUE(WriteFile(user, Lines({"[po", "Neu,48.05,11.05"})));
   log_.Clear();

@@ -122,15 +122,15 @@ TEST_F(GradientsTest, FourStepFillGoesWhiteSilverGreyThenTheEndColour) {
   struct Case {
     int k;
     QRgb colour;
-  } steps[] = {{0, kWhite},   {55, kWhite},  {56, kSilver}, {130, kSilver},
-               {131, kGrey},  {170, kGrey},  {171, kBlack}, {255, kBlack}};
+  } steps[] = {{0, kWhite},  {55, kWhite}, {56, kSilver}, {130, kSilver},
+               {131, kGrey}, {170, kGrey}, {171, kBlack}, {255, kBlack}};
   for (const Case& c : steps) EXPECT_EQ(ProfileBand(16, c.k, false), c.colour) << c.k;
 
   struct End {
     int number;
     QRgb colour;
-  } ends[] = {{15, kBlue},   {17, Rgb(128, 0, 128)}, {18, kYellow}, {19, kRed},
-              {20, kNavy},   {21, kGrey},            {26, Rgb(0, 128, 0)}};
+  } ends[] = {{15, kBlue}, {17, Rgb(128, 0, 128)}, {18, kYellow}, {19, kRed}, {20, kNavy},
+              {21, kGrey}, {26, Rgb(0, 128, 0)}};
   for (const End& e : ends) EXPECT_EQ(ProfileBand(e.number, 200, false), e.colour) << e.number;
   QColor unused;
   EXPECT_FALSE(ProfileGradientColor(22, 0, false, unused));
@@ -142,13 +142,18 @@ TEST_F(GradientsTest, SmoothFillTable) {
     int number, k;
     QRgb colour;
   } cases[] = {
-      {15, 0, kWhite},          {15, 255, kBlue},
+      {15, 0, kWhite},
+      {15, 255, kBlue},
       {17, 255, Rgb(138, 71, 143)},
       {18, 255, Rgb(233, 233, 65)},
-      {20, 0, kWhite},          {20, 255, kNavy},
+      {20, 0, kWhite},
+      {20, 255, kNavy},
       // GreenMaroon: the red share wraps past 115 (127 x -35 / 255 = -17.4).
-      {26, 0, Rgb(185, 185, 185)}, {26, 115, Rgb(128, 70, 70)}, {26, 150, Rgb(111, 35, 35)},
-      {26, 151, Rgb(104, 43, 52)}, {26, 255, Rgb(0, 147, 0)},
+      {26, 0, Rgb(185, 185, 185)},
+      {26, 115, Rgb(128, 70, 70)},
+      {26, 150, Rgb(111, 35, 35)},
+      {26, 151, Rgb(104, 43, 52)},
+      {26, 255, Rgb(0, 147, 0)},
   };
   for (const Case& c : cases) EXPECT_EQ(ProfileBand(c.number, c.k, true), c.colour) << c.number << " " << c.k;
 }
@@ -156,7 +161,7 @@ TEST_F(GradientsTest, SmoothFillTable) {
 TEST_F(GradientsTest, FillUnderTheProfileRunsFromBelowThePeakToTheBaseline) {
   UseF1ChartGeometry();
   Options.Colors[6] = 16;
-  Options.SteppedGradient = false;  // four steps
+  Options.SteppedGradient = false;       // four steps
   ASSERT_EQ(ProfileGradientTop(), 355);  // 550 - 80 + 5 - 120
 
   ChartBitmap = NewChartImage(800, 550);
@@ -169,8 +174,8 @@ TEST_F(GradientsTest, FillUnderTheProfileRunsFromBelowThePeakToTheBaseline) {
   struct Probe {
     int y;
     QRgb colour;
-  } probes[] = {{334, kRed},    {335, kWhite}, {359, kWhite}, {360, kSilver}, {393, kSilver},
-                {394, kGrey},   {411, kGrey},  {412, kBlack}, {449, kBlack},  {450, kRed}};
+  } probes[] = {{334, kRed},  {335, kWhite}, {359, kWhite}, {360, kSilver}, {393, kSilver},
+                {394, kGrey}, {411, kGrey},  {412, kBlack}, {449, kBlack},  {450, kRed}};
   for (const Probe& p : probes) {
     EXPECT_EQ(Opaque(ChartBitmap.pixel(0, p.y)), p.colour) << "row " << p.y;
     EXPECT_EQ(Opaque(ChartBitmap.pixel(799, p.y)), p.colour) << "row " << p.y;

@@ -92,8 +92,7 @@ TEST(ImageListsTest, EveryCataloguedPictureIsDrawnAndOthersStayEmpty) {
     // The command pictures and the values panel's faces are drawn by their
     // own owners, not into these image lists.
     if (entry.List == QLatin1String("Command") || entry.List == QLatin1String("AniFace")) continue;
-    const int which = static_cast<int>(std::find(std::begin(names), std::end(names), entry.List) -
-                                       std::begin(names));
+    const int which = static_cast<int>(std::find(std::begin(names), std::end(names), entry.List) - std::begin(names));
     ASSERT_LT(which, 3) << entry.List.toStdString();
     bool ok = false;
     const int index = entry.Key.toInt(&ok);
@@ -162,18 +161,70 @@ TEST(SvgPicturesTest, ColourAndOutline) {
 // The buttons of the tool panel, the second speed bar and the dockable tool
 // bar.
 const char* const kToolButtons[] = {
-    "SpeedImport", "SpeedSave", "SpeedLaden", "SpeedDrucken", "SpeedPListe", "SpeedKopieren",
-    "SpeedGrafik", "SpeedLegende", "SpeedButton1", "SpeedTourinfos", "SpeedButton5", "SpeedExit",
-    "SpeedButton2", "SpeedButton3", "RxSpeedButton1", "RxSpeedButton2", "Map", "RxSpeedButton5",
-    "RxSpeedButton3", "RxSpeedButton4", "RxSpeedButton6", "RxSpeedButton7", "RxSpeedButton8",
-    "Wegeverteil", "RxSpeedButton28", "RxSpeedButton29", "RxSpeedButton30",
-    "SpeedItem1", "SpeedItem8", "SpeedItem2", "SpeedItem3", "SpeedItem4", "SpeedItem5",
-    "SpeedItem6", "SpeedItem7", "SpeedItem10", "SpeedItem11", "SpeedItem12", "SpeedItem13",
-    "SpeedItem9", "SpeedItem16", "SpeedItem18", "SpeedItem14", "SpeedItem15", "SpeedItem17",
-    "RxSpeedButton9", "RxSpeedButton10", "RxSpeedButton11", "RxSpeedButton12", "RxSpeedButton13",
-    "RxSpeedButton14", "RxSpeedButton15", "RxSpeedButton16", "RxSpeedButton17", "RxSpeedButton18",
-    "RxSpeedButton19", "RxSpeedButton20", "RxSpeedButton21", "RxSpeedButton22", "RxSpeedButton23",
-    "RxSpeedButton24", "RxSpeedButton25", "RxSpeedButton26", "RxSpeedButton27",
+    "SpeedImport",
+    "SpeedSave",
+    "SpeedLaden",
+    "SpeedDrucken",
+    "SpeedPListe",
+    "SpeedKopieren",
+    "SpeedGrafik",
+    "SpeedLegende",
+    "SpeedButton1",
+    "SpeedTourinfos",
+    "SpeedButton5",
+    "SpeedExit",
+    "SpeedButton2",
+    "SpeedButton3",
+    "RxSpeedButton1",
+    "RxSpeedButton2",
+    "Map",
+    "RxSpeedButton5",
+    "RxSpeedButton3",
+    "RxSpeedButton4",
+    "RxSpeedButton6",
+    "RxSpeedButton7",
+    "RxSpeedButton8",
+    "Wegeverteil",
+    "RxSpeedButton28",
+    "RxSpeedButton29",
+    "RxSpeedButton30",
+    "SpeedItem1",
+    "SpeedItem8",
+    "SpeedItem2",
+    "SpeedItem3",
+    "SpeedItem4",
+    "SpeedItem5",
+    "SpeedItem6",
+    "SpeedItem7",
+    "SpeedItem10",
+    "SpeedItem11",
+    "SpeedItem12",
+    "SpeedItem13",
+    "SpeedItem9",
+    "SpeedItem16",
+    "SpeedItem18",
+    "SpeedItem14",
+    "SpeedItem15",
+    "SpeedItem17",
+    "RxSpeedButton9",
+    "RxSpeedButton10",
+    "RxSpeedButton11",
+    "RxSpeedButton12",
+    "RxSpeedButton13",
+    "RxSpeedButton14",
+    "RxSpeedButton15",
+    "RxSpeedButton16",
+    "RxSpeedButton17",
+    "RxSpeedButton18",
+    "RxSpeedButton19",
+    "RxSpeedButton20",
+    "RxSpeedButton21",
+    "RxSpeedButton22",
+    "RxSpeedButton23",
+    "RxSpeedButton24",
+    "RxSpeedButton25",
+    "RxSpeedButton26",
+    "RxSpeedButton27",
 };
 
 TEST(CommandIconsTest, EveryToolButtonHasAnIcon) {
@@ -225,13 +276,12 @@ TEST_F(ImageListsChartTest, SymbolOverTheProfileAndLegendPictures) {
   const QImage plain = ChartBitmap.copy();
 
   FillImageLists(context_);
-  const int k = 50;  // the peak
+  const int k = 50;          // the peak
   Recording->Symbol[k] = 8;  // bike
   DrawChart();
 
   // The symbol: left edge at x of k − 7, top 34 pixels above the profile point.
-  const int x = 50 + static_cast<int>(std::lround((Recording->Distance[k] - Options.ViewStart) *
-                                                  Options.PixelsPerKm));
+  const int x = 50 + static_cast<int>(std::lround((Recording->Distance[k] - Options.ViewStart) * Options.PixelsPerKm));
   const int y = Options.ChartHeight - Options.BottomMargin - 34 -
                 static_cast<int>(std::lround(Recording->Altitude[k] * Options.AltitudeScale)) +
                 Options.AltitudeFloorOffset;

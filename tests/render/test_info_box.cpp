@@ -25,14 +25,14 @@ class InfoBoxTest : public F1ChartTest {
   }
 
   // The box alone on a fresh white picture.
-  void DrawBox(bool normal = true, int firstAltitude = 0, int lastAltitude = 0,
-               double firstDistance = 0, double lastDistance = 0) {
+  void DrawBox(bool normal = true, int firstAltitude = 0, int lastAltitude = 0, double firstDistance = 0,
+               double lastDistance = 0) {
     log_.Clear();
     picture_ = NewChartImage(Options.ChartWidth, Options.ChartHeight);
     GdiCanvas canvas(picture_, &log_);
     canvas.SetBrushStyle(BrushStyle::Clear);
-    DrawProfileInfoBox(context_, canvas, Options.ChartWidth / 2, 700, lastAltitude, firstAltitude,
-                       lastDistance, firstDistance, normal);
+    DrawProfileInfoBox(context_, canvas, Options.ChartWidth / 2, 700, lastAltitude, firstAltitude, lastDistance,
+                       firstDistance, normal);
   }
 
   const TextLogEntry& Entry(const QString& text) {
@@ -106,8 +106,8 @@ TEST_F(InfoBoxTest, TransparentBoxFollowsAlignmentAndCurves) {
     context_.View.WindChillCurve = c.windChill;
     DrawBox();
     EXPECT_EQ(Entry("Distanz:").X, c.firstColumn)
-        << "alignment " << c.alignment << " transparent " << c.transparent << " curves "
-        << c.heartRate << c.speed << c.temperature << c.windChill;
+        << "alignment " << c.alignment << " transparent " << c.transparent << " curves " << c.heartRate << c.speed
+        << c.temperature << c.windChill;
     EXPECT_EQ(Entry("Bergab:").X, c.firstColumn);
     EXPECT_EQ(Entry("AV-Tempo:").X, c.firstColumn + 170);
   }
@@ -178,7 +178,7 @@ TEST_F(InfoBoxTest, SectionRangeAndDistanceByPage) {
     bool pages, zoomed;
     int currentPage, pageCount;
     double start, end;
-    const char* range;     // nullptr: the whole-tour caption
+    const char* range;  // nullptr: the whole-tour caption
     const char* distance;
   } cases[] = {
       // Last of three pages, its end beyond the tour's end.

@@ -64,12 +64,12 @@ TEST_F(LegendTest, StripAndSurfaceSwatches) {
   EXPECT_EQ(Pixel(15, 500), Rgb(kSilver));
   EXPECT_EQ(Pixel(15, 475), Rgb(kSilver));
   EXPECT_EQ(Pixel(15, 474), Rgb(Qt::white));
-  EXPECT_EQ(Pixel(15, 537), Rgb(Qt::white));   // bottom edge excluded
+  EXPECT_EQ(Pixel(15, 537), Rgb(Qt::white));  // bottom edge excluded
   EXPECT_EQ(Pixel(276, 527), Rgb(kMaroon));
   EXPECT_EQ(Pixel(426, 527), Rgb(kGrey));
   EXPECT_EQ(Pixel(576, 527), Rgb(kYellow));
-  EXPECT_EQ(Pixel(270, 524), Rgb(kBlack));     // the swatch frame
-  EXPECT_EQ(Pixel(282, 527), Rgb(kSilver));    // 12 pixels wide
+  EXPECT_EQ(Pixel(270, 524), Rgb(kBlack));   // the swatch frame
+  EXPECT_EQ(Pixel(282, 527), Rgb(kSilver));  // 12 pixels wide
   const QStringList names{"Straße", "Forstweg", "Schotter", "Trail"};
   for (int i = 0; i < 4; ++i) {
     const TextLogEntry* e = log_.First(names[i]);
@@ -111,9 +111,9 @@ TEST_F(LegendTest, UserSymbolsAndEmptySlots) {
   user.fill(QColor(7, 77, 177));
   imgBen.Clear();
   imgBen.Add(user);
-  Options.SymbolPictures[2] = 43;   // first slot: the user symbol
-  Options.SymbolPictures[1] = 0;    // second slot: no picture
-  Options.SymbolPictures[0] = 44;   // a user symbol that does not exist
+  Options.SymbolPictures[2] = 43;  // first slot: the user symbol
+  Options.SymbolPictures[1] = 0;   // second slot: no picture
+  Options.SymbolPictures[0] = 44;  // a user symbol that does not exist
   Draw();
   const int x = 400 - 280;
   EXPECT_EQ(Pixel(x + 8, 478 + 8), Rgb(QColor(7, 77, 177)));
@@ -126,7 +126,7 @@ TEST_F(LegendTest, WithoutSurfaceColouring) {
   Options.SurfaceColoring = false;
   Draw();
   EXPECT_EQ(Pixel(15, 500), Rgb(kSilver));
-  EXPECT_EQ(Pixel(15, 480), Rgb(Qt::white));   // the strip starts at H - 65
+  EXPECT_EQ(Pixel(15, 480), Rgb(Qt::white));  // the strip starts at H - 65
   EXPECT_EQ(Pixel(15, 530), Rgb(kSilver));
   EXPECT_EQ(Pixel(276, 534), Rgb(Qt::white));  // and ends above the swatch row
   EXPECT_EQ(log_.First("Straße"), nullptr);

@@ -34,10 +34,9 @@ class PaletteTest : public ::testing::Test {
   uint16_t savedInterval_ = 0;
 };
 
-const QColor kBlack(0, 0, 0), kMaroon(128, 0, 0), kGreen(0, 128, 0), kNavy(0, 0, 128),
-    kPurple(128, 0, 128), kGrey(128, 128, 128), kSilver(192, 192, 192), kRed(255, 0, 0),
-    kLime(0, 255, 0), kYellow(255, 255, 0), kBlue(0, 0, 255), kFuchsia(255, 0, 255),
-    kAqua(0, 255, 255), kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0), kMaroon(128, 0, 0), kGreen(0, 128, 0), kNavy(0, 0, 128), kPurple(128, 0, 128),
+    kGrey(128, 128, 128), kSilver(192, 192, 192), kRed(255, 0, 0), kLime(0, 255, 0), kYellow(255, 255, 0),
+    kBlue(0, 0, 255), kFuchsia(255, 0, 255), kAqua(0, 255, 255), kWhite(255, 255, 255);
 
 }  // namespace
 
@@ -50,21 +49,35 @@ TEST_F(PaletteTest, BothMappingsOverEveryNumberWithTheirSwitches) {
     QColor background;
     int background3DLayer;  // BackgroundStyleToColor with the 3D item checked
   } cases[] = {
-      {0, kBlack, false, 0, kBlack, 0},       {1, kMaroon, false, 0, kMaroon, 0},
-      {2, kGreen, false, 0, kGreen, 0},       {3, kNavy, false, 0, kNavy, 0},
-      {4, kPurple, false, 0, kPurple, 0},     {5, kGrey, false, 0, kGrey, 0},
-      {6, kSilver, false, 0, kSilver, 0},     {7, kRed, false, 0, kRed, 0},
-      {8, kLime, false, 0, kLime, 0},         {9, kYellow, false, 0, kYellow, 0},
-      {10, kBlue, false, 0, kBlue, 0},        {11, kFuchsia, false, 0, kFuchsia, 0},
-      {12, kAqua, false, 0, kAqua, 0},        {13, kGrey, false, 0, kGrey, 0},
-      {14, kWhite, false, 0, kWhite, 0},      {15, kWhite, true, 0, kWhite, 0},
-      {16, kWhite, true, 0, kWhite, 0},       {17, kWhite, true, 0, kWhite, 0},
-      {18, kWhite, true, 0, kWhite, 0},       {19, kWhite, true, 0, kWhite, 0},
-      {20, kWhite, true, 0, kWhite, 0},       {21, kWhite, true, 1, kWhite, 1},
-      {22, kWhite, true, 2, kWhite, 2},       {23, kWhite, true, 3, kWhite, 3},
-      {24, kWhite, true, 4, kWhite, 4},       {25, kWhite, true, 5, kWhite, 5},
+      {0, kBlack, false, 0, kBlack, 0},
+      {1, kMaroon, false, 0, kMaroon, 0},
+      {2, kGreen, false, 0, kGreen, 0},
+      {3, kNavy, false, 0, kNavy, 0},
+      {4, kPurple, false, 0, kPurple, 0},
+      {5, kGrey, false, 0, kGrey, 0},
+      {6, kSilver, false, 0, kSilver, 0},
+      {7, kRed, false, 0, kRed, 0},
+      {8, kLime, false, 0, kLime, 0},
+      {9, kYellow, false, 0, kYellow, 0},
+      {10, kBlue, false, 0, kBlue, 0},
+      {11, kFuchsia, false, 0, kFuchsia, 0},
+      {12, kAqua, false, 0, kAqua, 0},
+      {13, kGrey, false, 0, kGrey, 0},
+      {14, kWhite, false, 0, kWhite, 0},
+      {15, kWhite, true, 0, kWhite, 0},
+      {16, kWhite, true, 0, kWhite, 0},
+      {17, kWhite, true, 0, kWhite, 0},
+      {18, kWhite, true, 0, kWhite, 0},
+      {19, kWhite, true, 0, kWhite, 0},
+      {20, kWhite, true, 0, kWhite, 0},
+      {21, kWhite, true, 1, kWhite, 1},
+      {22, kWhite, true, 2, kWhite, 2},
+      {23, kWhite, true, 3, kWhite, 3},
+      {24, kWhite, true, 4, kWhite, 4},
+      {25, kWhite, true, 5, kWhite, 5},
       // Beyond the defined range: the chosen defaults, black and white.
-      {26, kWhite, true, 0, kWhite, 0},       {27, kBlack, false, 0, kWhite, 0},
+      {26, kWhite, true, 0, kWhite, 0},
+      {27, kBlack, false, 0, kWhite, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.number);

@@ -42,8 +42,9 @@ TEST(PdfPageOutlineTest, PagesOfTheirOwnSizesWithOutlinesAndViewerSettings) {
   ASSERT_TRUE(document.WriteFile(file, &error)) << error.toStdString();
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files) == QStringList{QStringLiteral("doc.pdf")});
 
-  const QString info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
-                                                       QStringLiteral("-l"), QStringLiteral("2"), file}, 20000);
+  const QString info =
+      RunTool(QStringLiteral("pdfinfo"),
+              {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("2"), file}, 20000);
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+600 x 700 pts"))))
       << info.toStdString();
@@ -51,10 +52,11 @@ TEST(PdfPageOutlineTest, PagesOfTheirOwnSizesWithOutlinesAndViewerSettings) {
   const QString text = RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}, 20000);
   EXPECT_TRUE(text.contains(QStringLiteral("Straße Ølberg"))) << text.toStdString();
 
-  const QJsonObject json = QJsonDocument::fromJson(
-                               RunTool(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), file}, 20000)
-                                   .toUtf8())
-                               .object();
+  const QJsonObject json =
+      QJsonDocument::fromJson(RunTool(QStringLiteral("qpdf"),
+                                      {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), file}, 20000)
+                                  .toUtf8())
+          .object();
   const QJsonArray outlines = json.value(QStringLiteral("outlines")).toArray();
   ASSERT_EQ(outlines.size(), 2);
   EXPECT_EQ(outlines[0].toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Seite 1"));
@@ -65,8 +67,9 @@ TEST(PdfPageOutlineTest, PagesOfTheirOwnSizesWithOutlinesAndViewerSettings) {
   EXPECT_EQ(outlines[1].toObject().value(QStringLiteral("destpageposfrom1")).toInt(), 2);
 
   // Page mode and layout in the catalogue.
-  const QString raw = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), file,
-                                                   QStringLiteral("-")}, 20000);
+  const QString raw =
+      RunTool(QStringLiteral("qpdf"),
+              {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), file, QStringLiteral("-")}, 20000);
   EXPECT_TRUE(raw.contains(QStringLiteral("/PageMode /UseOutlines")));
   EXPECT_TRUE(raw.contains(QStringLiteral("/PageLayout /OneColumn")));
   // The child points at its rectangle: 32 + 10, 700 − 32 − 20 − 50, …

@@ -26,25 +26,20 @@ TEST(PointLabelFormulas, WindChill) {
   struct Case {
     double celsius, kmh, expected, tolerance;
   } cases[] = {
-      {5, 20, -3.1, 0.05},
-      {5, 8, 3.6, 0.05},
-      {5, 7.9, 5, 0},       // below 8 km/h the air temperature
-      {-10, 0, -10, 0},
-      {40, 20, 40, 0},      // the formula would give 42 °C: never above the temperature
+      {5, 20, -3.1, 0.05}, {5, 8, 3.6, 0.05}, {5, 7.9, 5, 0},  // below 8 km/h the air temperature
+      {-10, 0, -10, 0},    {40, 20, 40, 0},  // the formula would give 42 °C: never above the temperature
       {33, 30, 33, 1e-9},
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(WindChill(c.celsius, c.kmh), c.expected, c.tolerance)
-        << c.celsius << " °C at " << c.kmh << " km/h";
+    EXPECT_NEAR(WindChill(c.celsius, c.kmh), c.expected, c.tolerance) << c.celsius << " °C at " << c.kmh << " km/h";
 }
 
 TEST(PointLabelFormulas, TimeLineStepBoundaries) {
   struct Case {
     int span, step;
   } cases[] = {
-      {50401, 7200}, {50400, 3600}, {21601, 3600}, {21600, 1800}, {10801, 1800},
-      {10800, 900},  {3601, 900},   {3600, 300},   {901, 300},    {900, 60},
-      {0, 60},       {-5, 60},
+      {50401, 7200}, {50400, 3600}, {21601, 3600}, {21600, 1800}, {10801, 1800}, {10800, 900},
+      {3601, 900},   {3600, 300},   {901, 300},    {900, 60},     {0, 60},       {-5, 60},
   };
   for (const Case& c : cases) EXPECT_EQ(TimeLineStep(c.span), c.step) << c.span;
 }
@@ -53,10 +48,9 @@ TEST(PointLabelFormulas, SymbolFrameTable) {
   struct Case {
     int symbol, left, top;
   } cases[] = {
-      {1, 91, 198},    {2, 91, 198},    {3, 91, 198},    {6, 91, 198},   {26, 91, 198},
-      {44, 91, 198},   {1042, 91, 198}, {4, 91, 197},    {7, 91, 197},   {25, 91, 197},
-      {27, 91, 197},   {43, 91, 197},   {5, 92, 199},    {0, 100, 200},  {1043, 100, 200},
-      {60000, 100, 200},
+      {1, 91, 198},    {2, 91, 198},  {3, 91, 198},     {6, 91, 198},      {26, 91, 198}, {44, 91, 198},
+      {1042, 91, 198}, {4, 91, 197},  {7, 91, 197},     {25, 91, 197},     {27, 91, 197}, {43, 91, 197},
+      {5, 92, 199},    {0, 100, 200}, {1043, 100, 200}, {60000, 100, 200},
   };
   for (const Case& c : cases) {
     const QRect r = SymbolFrameRect(100, 200, c.symbol);
@@ -83,8 +77,7 @@ TEST(PointLabelFormulas, CodedLabelTexts) {
   };
   for (const Case& c : cases) {
     bool drop = !c.dropLine;
-    EXPECT_EQ(CodedLabelText(QString::fromUtf8(c.comment), 3.25, 812, drop), QString::fromUtf8(c.text))
-        << c.comment;
+    EXPECT_EQ(CodedLabelText(QString::fromUtf8(c.comment), 3.25, 812, drop), QString::fromUtf8(c.text)) << c.comment;
     EXPECT_EQ(drop, c.dropLine) << c.comment;
   }
 }
@@ -116,16 +109,14 @@ TEST_F(PointLabelsTest, SmoothedSlopeChoice) {
     int s710, source, interval;
     bool smoothed;
   } cases[] = {
-      {2, 0, 1, true},   {1, 0, 1, false},  {0, 9, 60, false}, {2, 9, 60, true},
-      {4, 3, 5, true},   {2, 0, 15, true},  {2, 0, 16, false}, {2, 7, 10, true},
-      {2, 18, 10, true}, {2, 7, 11, false}, {2, 8, 1, false},  {2, 13, 2, false},
+      {2, 0, 1, true},   {1, 0, 1, false}, {0, 9, 60, false}, {2, 9, 60, true},  {4, 3, 5, true},  {2, 0, 15, true},
+      {2, 0, 16, false}, {2, 7, 10, true}, {2, 18, 10, true}, {2, 7, 11, false}, {2, 8, 1, false}, {2, 13, 2, false},
   };
   for (const Case& c : cases) {
     Options.S710Mode = c.s710;
     Options.DataSourceType = c.source;
     RecordingInfo->Interval = c.interval;
-    EXPECT_EQ(SmoothedSlopeWanted(), c.smoothed)
-        << c.s710 << " " << c.source << " " << c.interval;
+    EXPECT_EQ(SmoothedSlopeWanted(), c.smoothed) << c.s710 << " " << c.source << " " << c.interval;
   }
 }
 
@@ -167,9 +158,9 @@ TEST_F(PointLabelsTest, TemperatureNeedsBothSamplesMeasured) {
   DrawChart();
   const QRgb colour = Rgb(PaletteIndexToColor(Options.Colors[14]));
   const int y = TemperatureCurveY(15.0);
-  EXPECT_EQ(ChartPixel(300, y), colour);   // between samples 35 and 36
-  EXPECT_NE(ChartPixel(326, y), colour);   // between samples 39 and 40
-  EXPECT_NE(ChartPixel(331, y), colour);   // between samples 40 and 41
+  EXPECT_EQ(ChartPixel(300, y), colour);  // between samples 35 and 36
+  EXPECT_NE(ChartPixel(326, y), colour);  // between samples 39 and 40
+  EXPECT_NE(ChartPixel(331, y), colour);  // between samples 40 and 41
   EXPECT_EQ(ChartPixel(340, y), colour);
 }
 
@@ -182,8 +173,7 @@ TEST_F(PointLabelsTest, PerSampleSlopeCurveAndBand) {
   EXPECT_EQ(LabelState.LastSlopeX, 50);  // the smoothed curve never ran
 
   // The band's frame lies on +-20 %: a gentler tour of 12 % up and down.
-  for (int i = 0; i <= F1LastSample; ++i)
-    Recording->Altitude[i] = i <= 50 ? 200 + 12 * i : 200 + 12 * (100 - i);
+  for (int i = 0; i <= F1LastSample; ++i) Recording->Altitude[i] = i <= 50 ? 200 + 12 * i : 200 + 12 * (100 - i);
   RecordingInfo->MaxAltitude = 800;
   context_.View.SlopeDiagram = true;
   DrawChart();

@@ -66,8 +66,7 @@ struct Probe {
 
 void ExpectProbes(const std::vector<Probe>& probes, const char* context) {
   for (const Probe& p : probes)
-    EXPECT_EQ(ChartPixel(p.x, p.y), Rgb(p.colour))
-        << context << ": " << p.what << " at " << p.x << "," << p.y;
+    EXPECT_EQ(ChartPixel(p.x, p.y), Rgb(p.colour)) << context << ": " << p.what << " at " << p.x << "," << p.y;
 }
 
 const std::vector<Probe> kF1FaceProbes = {
@@ -130,11 +129,7 @@ TEST_F(Profile3DTest, FrontFaceColourByFillNumber) {
     int number;
     QColor colour;
   } cases[] = {
-      {9, kYellow},
-      {0, kBlack},
-      {12, QColor(0, 255, 255)},
-      {13, kGrey},
-      {14, kWhite},
+      {9, kYellow}, {0, kBlack}, {12, QColor(0, 255, 255)}, {13, kGrey}, {14, kWhite},
   };
   for (const Case& c : cases) {
     Options.Fill3DColor = static_cast<quint8>(c.number);
@@ -152,7 +147,7 @@ TEST_F(Profile3DTest, NoFillLeavesTheFrontFaceAsBackground) {
 }
 
 TEST_F(Profile3DTest, HatchedFillKeepsGaps) {
-  Options.FillStyle = 2;   // horizontal lines
+  Options.FillStyle = 2;  // horizontal lines
   DrawChart();
   const int yellow = CountPixels(300, 430, 420, 455, kYellow);
   const int white = CountPixels(300, 430, 420, 455, kWhite);
@@ -165,15 +160,14 @@ TEST_F(Profile3DTest, BackEdgesContrastWithSilverOrGreyBackground) {
   // (157, 398)) and one on the back edge of a descending face (from
   // (605, 370) to (612, 372)): on white they show the face's own colour.
   auto backEdgePixels = [&] {
-    return std::make_pair(CountPixels(151, 398, 156, 400, kGrey),
-                          CountPixels(606, 370, 611, 372, kSilver));
+    return std::make_pair(CountPixels(151, 398, 156, 400, kGrey), CountPixels(606, 370, 611, 372, kSilver));
   };
   DrawChart();
   const auto onWhite = backEdgePixels();
   EXPECT_EQ(onWhite.first, 0);
   EXPECT_EQ(onWhite.second, 0);
 
-  Options.Colors[3] = 6;   // silver
+  Options.Colors[3] = 6;  // silver
   DrawChart();
   EXPECT_GE(CountPixels(151, 398, 156, 400, kGrey), 4) << "grey back edge on silver";
   EXPECT_EQ(ChartPixel(100, 300), Rgb(kSilver));
@@ -240,7 +234,7 @@ TEST_F(Profile3DTest, FlatSegmentsAreSilverWithoutSurfaceColouring) {
 }
 
 TEST_F(Profile3DTest, SurfaceColouringColoursTheFaces) {
-  Options.SurfaceColoring = true;   // bottom margin 80: baseline at 450
+  Options.SurfaceColoring = true;  // bottom margin 80: baseline at 450
   Recording->Surface[60] = 2;
   DrawChart();
   EXPECT_EQ(ChartFrame.BaseY, 450);
@@ -278,15 +272,14 @@ TEST_F(Profile3DTest, FrontFaceUnderEveryHumpOfACoastalTour) {
       EXPECT_EQ(ChartPixel(x, top + 5), Rgb(kYellow)) << "hump at sample " << i;
     }
     // Over the floor stand the faces, never the front face's fill.
-    for (int i : c.floorSamples)
-      EXPECT_NE(ChartPixel(50 + 7 * i, 455), Rgb(kYellow)) << "floor at sample " << i;
+    for (int i : c.floorSamples) EXPECT_NE(ChartPixel(50 + 7 * i, 455), Rgb(kYellow)) << "floor at sample " << i;
     EXPECT_EQ(ChartPixel(100, 300), Rgb(kWhite));
   }
 }
 
 TEST_F(Profile3DTest, TexturedFrontFaceKeepsTheChartAboveTheProfile) {
   // Fill numbers above 14 lay a texture under the profile only.
-  Options.Colors[3] = 6;   // silver background
+  Options.Colors[3] = 6;  // silver background
   for (int number : {22, 20, 26}) {
     Options.Fill3DColor = static_cast<quint8>(number);
     DrawChart();

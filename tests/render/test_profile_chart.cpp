@@ -17,12 +17,18 @@ class ProfileChartTest : public F1ChartTest {};
 
 const char* BodyName(ProfileBody body) {
   switch (body) {
-    case ProfileBody::Distance2D: return "Distance2D";
-    case ProfileBody::Time2D: return "Time2D";
-    case ProfileBody::Distance3D: return "Distance3D";
-    case ProfileBody::Time3D: return "Time3D";
-    case ProfileBody::CompareDistance: return "CompareDistance";
-    case ProfileBody::CompareTime: return "CompareTime";
+    case ProfileBody::Distance2D:
+      return "Distance2D";
+    case ProfileBody::Time2D:
+      return "Time2D";
+    case ProfileBody::Distance3D:
+      return "Distance3D";
+    case ProfileBody::Time3D:
+      return "Time3D";
+    case ProfileBody::CompareDistance:
+      return "CompareDistance";
+    case ProfileBody::CompareTime:
+      return "CompareTime";
   }
   return "?";
 }
@@ -41,7 +47,7 @@ TEST_F(ProfileChartTest, BodyChoiceTable) {
       {false, false, 0.1, false, true, ProfileBody::Time3D},
       {false, false, 0.1001, false, true, ProfileBody::Distance3D},
       {false, true, 10, false, false, ProfileBody::Time2D},
-      {false, true, 10, true, false, ProfileBody::Time3D},   // 2D entry, 3D item checked
+      {false, true, 10, true, false, ProfileBody::Time3D},  // 2D entry, 3D item checked
       {false, false, 10, true, false, ProfileBody::Distance2D},
       {false, false, 0, false, false, ProfileBody::Time2D},
       {true, true, 10, false, false, ProfileBody::CompareTime},
@@ -54,9 +60,8 @@ TEST_F(ProfileChartTest, BodyChoiceTable) {
     Options.ViewEnd = c.viewEnd;
     context_.View.ThreeD = c.threeDChecked;
     const ProfileBody got = ChooseProfileBody(c.threeDEntry, context_);
-    EXPECT_EQ(got, c.expected) << BodyName(got) << " instead of " << BodyName(c.expected) << " for "
-                               << c.compare << c.timeAxis << " " << c.viewEnd << " "
-                               << c.threeDChecked << c.threeDEntry;
+    EXPECT_EQ(got, c.expected) << BodyName(got) << " instead of " << BodyName(c.expected) << " for " << c.compare
+                               << c.timeAxis << " " << c.viewEnd << " " << c.threeDChecked << c.threeDEntry;
     // The entry point takes the same route.
     if (c.threeDEntry)
       DrawProfile3D(context_);
@@ -93,11 +98,9 @@ TEST_F(ProfileChartTest, ViewStartIsRaisedToTheFirstDistance) {
     double viewStart, viewEnd;
     double expectedStart;
   } cases[] = {
-      {false, false, 0, 12.5, 2.5},
-      {false, true, 1.0, 12.5, 2.5},
-      {true, false, 0, 12.5, 2.5},
-      {false, false, 3.0, 12.5, 3.0},  // already inside: kept
-      {false, false, 0, 0.1, 0},       // over time: not raised
+      {false, false, 0, 12.5, 2.5}, {false, true, 1.0, 12.5, 2.5},
+      {true, false, 0, 12.5, 2.5},  {false, false, 3.0, 12.5, 3.0},  // already inside: kept
+      {false, false, 0, 0.1, 0},                                     // over time: not raised
   };
   for (const auto& c : cases) {
     Options.CompareMode = c.compare;
@@ -135,11 +138,9 @@ TEST_F(ProfileChartTest, EightBitScreenRule) {
   } cases[] = {
       {8, false, 20, 7, true, 14, true},    // background lowered, item kept
       {8, false, 20, 16, true, 14, false},  // fill above 14: item unchecked
-      {8, false, 14, 14, true, 14, true},
-      {8, false, 3, 26, true, 3, false},
-      {4, false, 25, 7, false, 14, false},
-      {8, true, 20, 7, true, 20, false},    // 3D: unchecked in any case
-      {16, false, 20, 16, true, 20, true},  // deeper screens: nothing
+      {8, false, 14, 14, true, 14, true},  {8, false, 3, 26, true, 3, false},
+      {4, false, 25, 7, false, 14, false}, {8, true, 20, 7, true, 20, false},  // 3D: unchecked in any case
+      {16, false, 20, 16, true, 20, true},                                     // deeper screens: nothing
       {32, true, 20, 16, true, 20, true},
   };
   for (const auto& c : cases) {
@@ -150,9 +151,7 @@ TEST_F(ProfileChartTest, EightBitScreenRule) {
     context.ScreenDepth = c.depth;
     context.View.BackgroundPicture = c.checkedBefore;
     QStringList changes;
-    context.MenuCheckChanged = [&](const QString& item, bool checked) {
-      changes << item + (checked ? "=1" : "=0");
-    };
+    context.MenuCheckChanged = [&](const QString& item, bool checked) { changes << item + (checked ? "=1" : "=0"); };
     if (c.threeD)
       DrawProfile3D(context);
     else
@@ -346,8 +345,8 @@ TEST_F(ProfileChartTest, CoordinateMappingRoundsHalvesToEven) {
 
   Options.TimeViewStart = 60;
   Options.PixelsPerKm = 0.25;
-  EXPECT_EQ(SecondsToX(62), 50);   // 50.5
-  EXPECT_EQ(SecondsToX(66), 52);   // 51.5
+  EXPECT_EQ(SecondsToX(62), 50);  // 50.5
+  EXPECT_EQ(SecondsToX(66), 52);  // 51.5
   EXPECT_EQ(SecondsToX(3660), 950);
 
   Options.ChartHeight = 550;
@@ -436,8 +435,8 @@ TEST_F(ProfileChartTest, ContextPicturesHooksAndLabels) {
   context_.PlaySound(13);
   context_.ShowCursorValues(-1, -1, 0, 0, 0);
   context_.ProcessEvents();  // unset: nothing
-  EXPECT_EQ(calls, QStringList({QStringLiteral("sleep 5"), QStringLiteral("wave 13"),
-                                QStringLiteral("cursor -1 -1 0 0 0")}));
+  EXPECT_EQ(calls,
+            QStringList({QStringLiteral("sleep 5"), QStringLiteral("wave 13"), QStringLiteral("cursor -1 -1 0 0 0")}));
 
   RenderContext fresh;
   EXPECT_EQ(fresh.UserSymbols, &imgBen);

@@ -64,8 +64,7 @@ TEST_F(ProfileDistance2DTest, F1Pixels) {
       {426, 527, kGrey, "surface swatch C"},
       {576, 527, kYellow, "surface swatch D"},
   };
-  for (const Probe& p : probes)
-    EXPECT_EQ(ChartPixel(p.x, p.y), Rgb(p.colour)) << p.what << " at " << p.x << "," << p.y;
+  for (const Probe& p : probes) EXPECT_EQ(ChartPixel(p.x, p.y), Rgb(p.colour)) << p.what << " at " << p.x << "," << p.y;
   // The profile line (silver, 2 pixels) runs through sample 25 at (225, 380).
   EXPECT_EQ(ChartPixel(225, 380), Rgb(kSilver));
   EXPECT_EQ(Options.FirstVisibleSample, 0);
@@ -127,8 +126,7 @@ TEST_F(ProfileDistance2DTest, SurfaceColouringPerSegment) {
   } segments[] = {
       {85, kMaroon}, {155, kMaroon}, {225, kGrey}, {295, kYellow}, {365, kSilver}, {435, kSilver},
   };
-  for (const Segment& s : segments)
-    EXPECT_EQ(ChartPixel(s.middleX, 400), Rgb(s.colour)) << s.middleX;
+  for (const Segment& s : segments) EXPECT_EQ(ChartPixel(s.middleX, 400), Rgb(s.colour)) << s.middleX;
 
   // Without surface colouring everything is the profile line colour (the
   // legend is 10 pixels lower then, the baseline at 460).
@@ -139,8 +137,8 @@ TEST_F(ProfileDistance2DTest, SurfaceColouringPerSegment) {
 
 TEST_F(ProfileDistance2DTest, SurfaceCodeCarriedIntoTheView) {
   LoadFlatKmSamples(11);
-  Recording->Surface[1] = 3;   // before the view
-  Options.ViewStart = 2;       // 87.5 pixels per km from here
+  Recording->Surface[1] = 3;  // before the view
+  Options.ViewStart = 2;      // 87.5 pixels per km from here
   DrawChart();
   EXPECT_EQ(Options.FirstVisibleSample, 2);
   // The first segment in the view, from sample 2 to 3, carries code 3.
@@ -229,7 +227,7 @@ TEST_F(ProfileDistance2DTest, ListSymbolsAndSnapshotMarks) {
   context_.View.SnapshotMarkers = true;
   DrawChart();
   EXPECT_EQ(ChartPixel(260, 445), Rgb(QColor(250, 0, 250)));  // (x - 7, baseY - 10)
-  EXPECT_EQ(ChartPixel(330, 445), Rgb(kRed));  // "ab" is too short
+  EXPECT_EQ(ChartPixel(330, 445), Rgb(kRed));                 // "ab" is too short
 }
 
 TEST_F(ProfileDistance2DTest, SymbolNeverBelowTheLowestRowLessSixteen) {
@@ -272,8 +270,7 @@ TEST_F(ProfileDistance2DTest, EveryHumpOfACoastalTourIsFilled) {
     SCOPED_TRACE(c.name);
     LoadCoastalTour(c);
     DrawChart();
-    ASSERT_EQ(ChooseProfileBody(false, context_), c.overTime ? ProfileBody::Time2D
-                                                             : ProfileBody::Distance2D);
+    ASSERT_EQ(ChooseProfileBody(false, context_), c.overTime ? ProfileBody::Time2D : ProfileBody::Distance2D);
     // Sample i at x 50 + 7 i; the baseline at y 450. The probes keep clear
     // of the profile line and of the grid lines every 10 rows.
     for (int i : c.humpSamples) {
@@ -283,8 +280,7 @@ TEST_F(ProfileDistance2DTest, EveryHumpOfACoastalTourIsFilled) {
       EXPECT_EQ(ChartPixel(x, top + 5), Rgb(kRed)) << "hump at sample " << i;
       EXPECT_EQ(ChartPixel(x, top - 7), Rgb(kWhite)) << "above the hump at sample " << i;
     }
-    for (int i : c.floorSamples)
-      EXPECT_EQ(ChartPixel(50 + 7 * i, 440), Rgb(kWhite)) << "floor at sample " << i;
+    for (int i : c.floorSamples) EXPECT_EQ(ChartPixel(50 + 7 * i, 440), Rgb(kWhite)) << "floor at sample " << i;
   }
 }
 

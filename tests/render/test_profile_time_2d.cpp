@@ -85,8 +85,7 @@ TEST_F(ProfileTime2DTest, ProfileDrawnOverTime) {
       {60, 445, kRed, "fill at the left end"},
       {225, 380, kSilver, "profile line through sample 25"},
   };
-  for (const Probe& p : probes)
-    EXPECT_EQ(ChartPixel(p.x, p.y), Rgb(p.colour)) << p.what << " at " << p.x << "," << p.y;
+  for (const Probe& p : probes) EXPECT_EQ(ChartPixel(p.x, p.y), Rgb(p.colour)) << p.what << " at " << p.x << "," << p.y;
   EXPECT_EQ(Options.FirstVisibleSample, 0);
   EXPECT_EQ(Options.MaxAltitudeInView, 1200);
 }

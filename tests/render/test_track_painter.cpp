@@ -34,17 +34,15 @@ constexpr QRgb kSilver = 0xFFC0C0C0;
 constexpr QRgb kYellow = 0xFFFFFF00;
 constexpr QRgb kTeal = 0xFF008080;
 
-QString Rgb(QRgb c) {
-  return QStringLiteral("(%1,%2,%3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
-}
+QString Rgb(QRgb c) { return QStringLiteral("(%1,%2,%3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); }
 
 ::testing::AssertionResult PixelIs(const QImage& image, int x, int y, QRgb expected) {
   if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
     return ::testing::AssertionFailure() << "(" << x << "," << y << ") outside the picture";
   const QRgb got = image.pixel(x, y) | 0xFF000000;
   if (got == (expected | 0xFF000000)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << Rgb(got).toStdString()
-                                       << ", expected " << Rgb(expected).toStdString();
+  return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << Rgb(got).toStdString() << ", expected "
+                                       << Rgb(expected).toStdString();
 }
 
 int CountPixels(const QImage& image, QRgb color) {
@@ -166,8 +164,8 @@ TEST_F(TrackPainterTest, T1PointsLandAtTheirProjectedPositionsInMaroon) {
   // The frame's vertical and horizontal axes.
   EXPECT_TRUE(PixelIs(target, 50, 300, kBlack));
   EXPECT_TRUE(PixelIs(target, 300, 450, kBlack));
-  EXPECT_TRUE(PixelIs(target, 47, 50, kBlack));     // tick at the top, outwards
-  EXPECT_TRUE(PixelIs(target, 250, 447, kBlack));   // tick in the middle, upwards
+  EXPECT_TRUE(PixelIs(target, 47, 50, kBlack));    // tick at the top, outwards
+  EXPECT_TRUE(PixelIs(target, 250, 447, kBlack));  // tick in the middle, upwards
 }
 
 TEST_F(TrackPainterTest, T1TextsOfFrameNameAndDate) {
@@ -183,9 +181,7 @@ TEST_F(TrackPainterTest, T1TextsOfFrameNameAndDate) {
   ASSERT_NE(date, nullptr);
   EXPECT_EQ(QPoint(date->X, date->Y), QPoint(10, 485));
 
-  auto km = [](double value) {
-    return QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
-  };
+  auto km = [](double value) { return QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); };
   const double northSouth = GreatCircleKm(48.0f, 48.1f, 11.1f, 11.1f);
   const double eastWest = GreatCircleKm(48.1f, 48.1f, 11.0f, 11.1f);
   ASSERT_GT(northSouth, 11.0);
@@ -195,10 +191,8 @@ TEST_F(TrackPainterTest, T1TextsOfFrameNameAndDate) {
     int x, y;
     unsigned align;
   } labels[] = {
-      {km(northSouth), 10, 40, TA_LEFT},
-      {km(northSouth / 2), 10, 240, TA_LEFT},
-      {QStringLiteral("km "), 10, 460, TA_LEFT},
-      {km(eastWest), 450, 460, TA_CENTER},
+      {km(northSouth), 10, 40, TA_LEFT},         {km(northSouth / 2), 10, 240, TA_LEFT},
+      {QStringLiteral("km "), 10, 460, TA_LEFT}, {km(eastWest), 450, 460, TA_CENTER},
       {km(eastWest / 2), 250, 460, TA_CENTER},
   };
   for (const Label& l : labels) {
@@ -217,8 +211,8 @@ TEST_F(TrackPainterTest, MarkersStandOnTheFirstAndTheNextToLastPoint) {
   auto painter = MakeT1();
   const QImage target = DrawT1(*painter);
   // The white marker circles cover the track where they stand.
-  EXPECT_TRUE(PixelIs(target, 418, 82, kWhite));   // around point 9
-  EXPECT_TRUE(PixelIs(target, 60, 440, kWhite));   // around point 0
+  EXPECT_TRUE(PixelIs(target, 418, 82, kWhite));  // around point 9
+  EXPECT_TRUE(PixelIs(target, 60, 440, kWhite));  // around point 0
   // Start image 17 at (x, y - 16), end image 15 at (x, y - 15).
   EXPECT_TRUE(PixelIs(target, 50, 434, 0xFF00FF00));
   EXPECT_TRUE(PixelIs(target, 53, 437, 0xFF00FF00));
@@ -342,8 +336,7 @@ TEST_F(TrackPainterTest, PictureModeTakesTheWallpaper) {
   // No wallpaper: the bands of the background style.
   EXPECT_TRUE(PixelIs(draw(), 150, 0, qRgb(0, 0, 200)));
 
-  ASSERT_TRUE(Solid(40, 30, QColor(0, 160, 0)).save(dir.filePath(QStringLiteral("GPS_Wallpaper.jpg")),
-                                                    "JPEG", 95));
+  ASSERT_TRUE(Solid(40, 30, QColor(0, 160, 0)).save(dir.filePath(QStringLiteral("GPS_Wallpaper.jpg")), "JPEG", 95));
   const QImage target = draw();
   ASSERT_EQ(target.size(), QSize(300, 300));
   for (const QPoint& p : {QPoint(150, 1), QPoint(5, 295), QPoint(295, 150)}) {
@@ -359,14 +352,10 @@ TEST_F(TrackPainterTest, BackgroundBandsByStyle) {
     int style;
     QRgb top, bottom;
   } cases[] = {
-      {15, qRgb(255, 255, 255), qRgb(0, 0, 255)},
-      {16, qRgb(255, 255, 255), qRgb(58, 46, 50)},
-      {19, qRgb(255, 255, 255), qRgb(223, 33, 17)},
-      {20, qRgb(0, 0, 200), qRgb(255, 255, 255)},
-      {22, qRgb(178, 178, 178), qRgb(255, 255, 255)},
-      {23, qRgb(255, 255, 255), qRgb(255, 255, 255)},
-      {24, qRgb(255, 255, 255), qRgb(178, 178, 178)},
-      {26, qRgb(255, 255, 189), qRgb(255, 255, 255)},
+      {15, qRgb(255, 255, 255), qRgb(0, 0, 255)},     {16, qRgb(255, 255, 255), qRgb(58, 46, 50)},
+      {19, qRgb(255, 255, 255), qRgb(223, 33, 17)},   {20, qRgb(0, 0, 200), qRgb(255, 255, 255)},
+      {22, qRgb(178, 178, 178), qRgb(255, 255, 255)}, {23, qRgb(255, 255, 255), qRgb(255, 255, 255)},
+      {24, qRgb(255, 255, 255), qRgb(178, 178, 178)}, {26, qRgb(255, 255, 189), qRgb(255, 255, 255)},
   };
   for (const Case& c : cases) {
     TGPSPaint painter;
@@ -411,20 +400,18 @@ TEST_F(TrackPainterTest, AltitudeColorStepLeavesOutPointZero) {
     std::vector<int32_t> altitudes;
     int32_t minAltitude, step;
   } cases[] = {
-      {{5000, 100, 650}, 50, 15},
-      {{0, 1000, 1000}, 950, 10},
-      {{0, 1000, 1399}, 950, 10},     // range 499
-      {{0, 1000, 1450}, 950, 15},     // 500
-      {{0, 1000, 1750}, 950, 15},     // 800
-      {{0, 1000, 1751}, 950, 20},     // 801
-      {{0, 1000, 1950}, 950, 20},     // 1000
-      {{0, 1000, 1951}, 950, 25},     // 1001
-      {{0, 1000, 3949}, 950, 25},     // 2999
-      {{0, 1000, 3950}, 950, 30},     // 3000
-      {{0, 1000, 5950}, 950, 35},     // 5000
-      {{0, 1000, 7950}, 950, 40},     // 7000
-      {{0, 1000, 9950}, 950, 10},     // 9000
-      {{7000}, -999, 10},             // no point after point 0
+      {{5000, 100, 650}, 50, 15}, {{0, 1000, 1000}, 950, 10}, {{0, 1000, 1399}, 950, 10},  // range 499
+      {{0, 1000, 1450}, 950, 15},                                                          // 500
+      {{0, 1000, 1750}, 950, 15},                                                          // 800
+      {{0, 1000, 1751}, 950, 20},                                                          // 801
+      {{0, 1000, 1950}, 950, 20},                                                          // 1000
+      {{0, 1000, 1951}, 950, 25},                                                          // 1001
+      {{0, 1000, 3949}, 950, 25},                                                          // 2999
+      {{0, 1000, 3950}, 950, 30},                                                          // 3000
+      {{0, 1000, 5950}, 950, 35},                                                          // 5000
+      {{0, 1000, 7950}, 950, 40},                                                          // 7000
+      {{0, 1000, 9950}, 950, 10},                                                          // 9000
+      {{7000}, -999, 10},                                                                  // no point after point 0
   };
   for (const Case& c : cases) {
     auto painter = std::make_unique<TGPSPaint>();
@@ -446,7 +433,7 @@ TEST_F(TrackPainterTest, FitToAspectWidensOrHeightensWithinTheMainWindow) {
       {20, 10, QSize(700, 350), 350},
       {10, 20, QSize(250, 500), 250},
       {10, 10, QSize(500, 500), 500},
-      {10, 0, QSize(500, 500), 500},   // no north-south extent: ratio 1
+      {10, 0, QSize(500, 500), 500},  // no north-south extent: ratio 1
   };
   for (const Case& c : cases) {
     TGPSPaint painter;
@@ -501,7 +488,7 @@ TEST_F(TrackPainterTest, ApplyAspectRatioCountsAndScales) {
   EXPECT_EQ(painter.FitSize, QSize(900, 200));
   EXPECT_EQ(painter.ApplyAspectRatio(counter, 10, 25), 2);
   EXPECT_EQ(painter.FitSize, QSize(900, 500));
-  EXPECT_EQ(painter.ApplyAspectRatio(counter, 0, 5), 2);   // zero east-west: ratio 1
+  EXPECT_EQ(painter.ApplyAspectRatio(counter, 0, 5), 2);  // zero east-west: ratio 1
   EXPECT_EQ(painter.FitSize, QSize(900, 500));
   EXPECT_EQ(painter.ApplyAspectRatio(counter, 7, 7), 0);
   EXPECT_EQ(painter.FitSize, QSize(900, 500));
@@ -539,7 +526,7 @@ TEST_F(TrackPainterTest, ArrowDirectionAndCorners) {
   struct Direction {
     int dx, dy;
     double degrees;
-  } directions[] = {{10, 0, 0},    {10, -10, 45},  {0, -10, 90}, {-10, -10, 135}, {-10, 0, 180},
+  } directions[] = {{10, 0, 0},     {10, -10, 45}, {0, -10, 90},  {-10, -10, 135}, {-10, 0, 180},
                     {-10, 10, 225}, {0, 10, 270},  {10, 10, 315}, {0, 0, 0},       {20, -10, 26.565}};
   for (const Direction& d : directions)
     EXPECT_NEAR(TGPSPaint::ArrowDirection(d.dx, d.dy), d.degrees, 0.001) << d.dx << "," << d.dy;
@@ -618,7 +605,7 @@ TEST_F(TrackPainterTest, CommentsSnapshotsAndSymbols) {
   context_.Symbols[2] = Solid(3, 3, QColor(0, 255, 0));
   auto painter = MakeT1();
   Options.MapMarkerFlags = 1 | 2 | 8;
-  Recording->Comment[0] = QStringLiteral("Start");   // sample 0 has no overlay
+  Recording->Comment[0] = QStringLiteral("Start");  // sample 0 has no overlay
   Recording->Comment[3] = QStringLiteral("Brücke");
   Recording->Comment[4] = QStringLiteral("   ");
   Recording->Snapshot[2] = QStringLiteral("a.jpg");
@@ -672,13 +659,13 @@ TEST_F(TrackPainterTest, SurfaceColouringFollowsTheSamples) {
   auto painter = MakeT1();
   painter->ColorBySurface = true;
   Options.MapMarkerFlags = 0;
-  Recording->Surface[2] = 2;   // from the segment that starts at sample 2
+  Recording->Surface[2] = 2;  // from the segment that starts at sample 2
   Recording->Surface[6] = 3;
   const QImage target = DrawT1(*painter);
-  EXPECT_TRUE(PixelIs(target, 110, 390, 0xFF008000));   // segment 1-2
-  EXPECT_TRUE(PixelIs(target, 150, 350, 0xFF0000FF));   // segment 2-3
-  EXPECT_TRUE(PixelIs(target, 230, 270, 0xFF0000FF));   // 4-5 keeps the colour
-  EXPECT_TRUE(PixelIs(target, 310, 190, 0xFFFF00FF));   // 6-7
+  EXPECT_TRUE(PixelIs(target, 110, 390, 0xFF008000));  // segment 1-2
+  EXPECT_TRUE(PixelIs(target, 150, 350, 0xFF0000FF));  // segment 2-3
+  EXPECT_TRUE(PixelIs(target, 230, 270, 0xFF0000FF));  // 4-5 keeps the colour
+  EXPECT_TRUE(PixelIs(target, 310, 190, 0xFFFF00FF));  // 6-7
   // A wide pen.
   EXPECT_TRUE(PixelIs(target, 227, 270, 0xFF0000FF));
 }
@@ -765,8 +752,8 @@ TEST_F(TrackPainterTest, DrawPositionMarksThePointAndWritesItsCoordinates) {
   painter->DrawPosition(marked, 5);
   ASSERT_EQ(marked.size(), QSize(500, 500));
   EXPECT_TRUE(PixelIs(marked, 250, 250, kSilver));
-  EXPECT_GT(CountPixels(marked.copy(243, 243, 14, 14), kBlack), 10);   // the dot's outline
-  EXPECT_TRUE(PixelIs(marked, 20, 492, kWhite));   // the strip covers the date
+  EXPECT_GT(CountPixels(marked.copy(243, 243, 14, 14), kBlack), 10);  // the dot's outline
+  EXPECT_TRUE(PixelIs(marked, 20, 492, kWhite));                      // the strip covers the date
   const TextLogEntry* text = log_.First(QStringLiteral("48.0500 lat, 11.0500 long"));
   ASSERT_NE(text, nullptr) << log_.Texts().join('|').toStdString();
   EXPECT_EQ(QPoint(text->X, text->Y), QPoint(500, 486));
@@ -875,7 +862,7 @@ TEST_F(TrackPainterTest, AnimateStopsPausesAndSurvivesItsOwnDestruction) {
     };
     painter->Animate(target, nullptr, nullptr);
     EXPECT_EQ(rec.panels[1].size(), 3);
-    EXPECT_EQ(rec.cursor, QList<QPoint>{QPoint(-1, -1)});   // no track lines: no cross-hair
+    EXPECT_EQ(rec.cursor, QList<QPoint>{QPoint(-1, -1)});  // no track lines: no cross-hair
   }
   {
     auto painter = MakeT1();
@@ -890,7 +877,7 @@ TEST_F(TrackPainterTest, AnimateStopsPausesAndSurvivesItsOwnDestruction) {
     EXPECT_EQ(rec.panels[1].size(), 11);
     EXPECT_EQ(rec.pumps, 5 + 11);
     EXPECT_EQ(rec.sleeps.count(50), 11);
-    EXPECT_EQ(rec.sleeps.size(), 5 + 11);   // short waits while paused
+    EXPECT_EQ(rec.sleeps.size(), 5 + 11);  // short waits while paused
   }
   {
     auto painter = MakeT1();
@@ -910,7 +897,7 @@ TEST_F(TrackPainterTest, AnimateStopsPausesAndSurvivesItsOwnDestruction) {
     EXPECT_EQ(painter, nullptr);
     EXPECT_EQ(rec.panels[1].size(), 3);
     EXPECT_EQ(rec.cursor.last(), QPoint(-1, -1));
-    EXPECT_NE(target, before);   // left as it was when the painter went
+    EXPECT_NE(target, before);  // left as it was when the painter went
   }
 }
 
@@ -918,8 +905,7 @@ TEST_F(TrackPainterTest, LoadPointsTakesTheTrackPointList) {
   TrackPointList list;
   list.Append(48.5, 11.25, 512);
   QStringList lines = list.Lines();
-  lines << QStringLiteral("kaputt") << QStringLiteral("48.75;11.5;30000")
-        << QStringLiteral("48.25;11.75;-20");
+  lines << QStringLiteral("kaputt") << QStringLiteral("48.75;11.5;30000") << QStringLiteral("48.25;11.75;-20");
   list.SetLines(lines);
   TGPSPaint painter;
   painter.LoadPoints(list);

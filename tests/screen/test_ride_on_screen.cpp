@@ -19,8 +19,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QScrollArea>
-#include <QTimer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -100,8 +100,7 @@ TEST_F(RideOnScreenTest, TheTvRideMovesTheRiderOnTheScreen) {
 TEST_F(RideOnScreenTest, TheSketchPlaybackMovesItsMarkersAndTheMainCrossHair) {
   SKIP_WITHOUT_CORPUS();
   SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
-  TFormTrailvex& form =
-      Start(QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/gpx/bike-tour-gpsies.gpx"));
+  TFormTrailvex& form = Start(QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/gpx/bike-tour-gpsies.gpx"));
   ASSERT_TRUE(Options.RecordingLoaded);
   ASSERT_GT(GPSCoordList.Count(), 10);
   Options.ShowTrackSketch = true;

@@ -19,8 +19,7 @@ inline const std::vector<ClockCase>& ClockCases() {
       {"start just before midnight", {"23:59:40", "00:00:00", "00:00:20"}, {0, 20, 40}},
       {"small step back", {"10:00:00", "10:00:30", "10:00:20"}, {0, 30, 20}},
       {"step back of exactly one hour", {"10:00:00", "11:00:00", "10:00:00"}, {0, 3600, 0}},
-      {"24:00:00 is midnight of the first day", {"23:59:00", "24:00:00", "00:01:00"},
-       {0, 60, 120}},
+      {"24:00:00 is midnight of the first day", {"23:59:00", "24:00:00", "00:01:00"}, {0, 60, 120}},
   };
   return cases;
 }

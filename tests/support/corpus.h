@@ -3,11 +3,11 @@
 // A clone elsewhere has none: the tests that read it are skipped there, with
 // a message, while CI (which always has it) refuses to run without it.
 
+#include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QString>
-#include <gtest/gtest.h>
 
 inline bool CorpusAvailable() { return QFileInfo(QStringLiteral(TRAILVEX_CORPUS_DIR)).isDir(); }
 
-#define SKIP_WITHOUT_CORPUS()                                            \
+#define SKIP_WITHOUT_CORPUS() \
   if (!CorpusAvailable()) GTEST_SKIP() << "no corpus at " TRAILVEX_CORPUS_DIR

@@ -6,10 +6,16 @@ namespace {
 
 int TypeSize(int type) {
   switch (type) {
-    case 3: return 2;
-    case 4: case 9: return 4;
-    case 5: case 10: return 8;
-    default: return 1;
+    case 3:
+      return 2;
+    case 4:
+    case 9:
+      return 4;
+    case 5:
+    case 10:
+      return 8;
+    default:
+      return 1;
   }
 }
 
@@ -22,9 +28,18 @@ QByteArray FieldData(const ExifTestField& field, bool motorola) {
     }
   };
   switch (field.Type) {
-    case 3: for (qint64 n : field.Numbers) put(quint64(n), 2); break;
-    case 4: case 9: case 5: case 10: for (qint64 n : field.Numbers) put(quint64(n), 4); break;
-    default: data = field.Bytes; break;
+    case 3:
+      for (qint64 n : field.Numbers) put(quint64(n), 2);
+      break;
+    case 4:
+    case 9:
+    case 5:
+    case 10:
+      for (qint64 n : field.Numbers) put(quint64(n), 4);
+      break;
+    default:
+      data = field.Bytes;
+      break;
   }
   return data;
 }
@@ -75,7 +90,7 @@ QByteArray BuildExifTiff(const QVector<ExifTestDirectory>& directories, bool mot
       put(quint64(FieldCount(field, motorola)), 4);
       if (field.SubDirectory >= 0) {
         put(quint64(field.OffsetOverride >= 0 ? field.OffsetOverride
-                                             : ExifDirectoryOffset(directories, field.SubDirectory)),
+                                              : ExifDirectoryOffset(directories, field.SubDirectory)),
             4);
         continue;
       }
@@ -83,8 +98,10 @@ QByteArray BuildExifTiff(const QVector<ExifTestDirectory>& directories, bool mot
       if (data.size() <= 4) {
         QByteArray inline4 = data;
         inline4.append(QByteArray(4 - data.size(), '\0'));
-        if (field.OffsetOverride >= 0) put(quint64(field.OffsetOverride), 4);
-        else block.append(inline4);
+        if (field.OffsetOverride >= 0)
+          put(quint64(field.OffsetOverride), 4);
+        else
+          block.append(inline4);
       } else {
         put(quint64(field.OffsetOverride >= 0 ? field.OffsetOverride : dataOffset), 4);
         extra.append(data);
@@ -93,8 +110,8 @@ QByteArray BuildExifTiff(const QVector<ExifTestDirectory>& directories, bool mot
       }
     }
     const qint64 next = directory.NextOverride >= 0 ? directory.NextOverride
-                        : directory.Next >= 0     ? ExifDirectoryOffset(directories, directory.Next)
-                                                  : 0;
+                        : directory.Next >= 0       ? ExifDirectoryOffset(directories, directory.Next)
+                                                    : 0;
     put(quint64(next), 4);
     block.append(extra);
   }

@@ -14,15 +14,15 @@ struct ExifTestField {
   // SLONG: the numbers; RATIONAL: numerator, denominator, ...
   QByteArray Bytes;
   QVector<qint64> Numbers;
-  int SubDirectory = -1;  // a pointer tag: index of the directory it leads to
-  qint64 CountOverride = -1;  // a count other than the data's
+  int SubDirectory = -1;       // a pointer tag: index of the directory it leads to
+  qint64 CountOverride = -1;   // a count other than the data's
   qint64 OffsetOverride = -1;  // a value field other than the data's place
 };
 
 struct ExifTestDirectory {
   QVector<ExifTestField> Fields;
-  int Next = -1;              // index of the next directory in the chain
-  qint64 NextOverride = -1;   // a raw next-directory offset
+  int Next = -1;             // index of the next directory in the chain
+  qint64 NextOverride = -1;  // a raw next-directory offset
 };
 
 // The TIFF block (header and directories; directory 0 is the first).

@@ -40,8 +40,8 @@ class FakeDialogService : public DialogService {
   }
   // Records the filter and the index it was opened with; a chosen file ends
   // with chosenFilterIndex when that is set (as if the user switched filter).
-  QString chooseOpenFileWithFilter(const QString& title, const QString& folder,
-                                   const QString& filter, int& filterIndex) override {
+  QString chooseOpenFileWithFilter(const QString& title, const QString& folder, const QString& filter,
+                                   int& filterIndex) override {
     openFilters << filter;
     openFilterIndexes << filterIndex;
     const QString file = chooseOpenFile(title, folder, filter);

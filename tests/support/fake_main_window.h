@@ -21,9 +21,7 @@ class FakeMainWindow : public MainWindowServices {
   }
 
   void IniGraph() override { calls << QStringLiteral("IniGraph"); }
-  void SetProgress(int position, int max) override {
-    progress << qMakePair(position, max);
-  }
+  void SetProgress(int position, int max) override { progress << qMakePair(position, max); }
   void HideProgress() override { calls << QStringLiteral("HideProgress"); }
   QString SetStatusText(const QString& text) override {
     const QString before = status;
@@ -35,9 +33,7 @@ class FakeMainWindow : public MainWindowServices {
   void EnableCommand(const QString& name, bool enabled) override { enabled_[name] = enabled; }
   void CheckCommand(const QString& name, bool checked) override { checked_[name] = checked; }
   bool IsCommandChecked(const QString& name) const override { return checked_.value(name); }
-  void SetCommandCaption(const QString& name, const QString& caption) override {
-    captions[name] = caption;
-  }
+  void SetCommandCaption(const QString& name, const QString& caption) override { captions[name] = caption; }
   QMap<QString, QString> captions;  // the last text set per command
   void PlaySystemSound(SystemSound sound) override { systemSounds << sound; }
   void RecordingCleared() override { calls << QStringLiteral("RecordingCleared"); }
@@ -50,22 +46,18 @@ class FakeMainWindow : public MainWindowServices {
   void AfterProfileLoaded() override { calls << QStringLiteral("AfterProfileLoaded"); }
   void MarkModified() override { calls << QStringLiteral("MarkModified"); }
 
-  bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
-              bool interactive, const QString& sampleName) override {
+  bool Import(bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad, bool interactive,
+              const QString& sampleName) override {
     if (importHandler)
-      return importHandler(addToHistory, useGivenName, allowDeleteSource, noProfileLoad,
-                           interactive, sampleName);
-    imports << ImportCall{addToHistory, useGivenName, allowDeleteSource, noProfileLoad,
-                          interactive, sampleName};
+      return importHandler(addToHistory, useGivenName, allowDeleteSource, noProfileLoad, interactive, sampleName);
+    imports << ImportCall{addToHistory, useGivenName, allowDeleteSource, noProfileLoad, interactive, sampleName};
     return importResult;
   }
   // When set, imports go to it (a real dispatcher) instead of being recorded.
   std::function<bool(bool, bool, bool, bool, bool, const QString&)> importHandler;
   void SetNewRecordingLoaded() override { calls << QStringLiteral("SetNewRecordingLoaded"); }
   void SelectFirstYearChartPage() override { calls << QStringLiteral("SelectFirstYearChartPage"); }
-  void SetProfileRedrawn(bool redrawn) override {
-    calls << QStringLiteral("SetProfileRedrawn(%1)").arg(redrawn);
-  }
+  void SetProfileRedrawn(bool redrawn) override { calls << QStringLiteral("SetProfileRedrawn(%1)").arg(redrawn); }
   void Zeitachsenparameter() override { calls << QStringLiteral("Zeitachsenparameter"); }
   void ApplyDefaultBackground() override { calls << QStringLiteral("ApplyDefaultBackground"); }
   void AddToRecentFiles(const QString& path) override { recentFiles << path; }
@@ -159,7 +151,7 @@ class FakeMainWindow : public MainWindowServices {
   QString status;
   QStringList statusHistory;
   QList<CursorShape> cursors;
-  QList<int> waves;  // feedback sounds played while this window is installed
+  QList<int> waves;         // feedback sounds played while this window is installed
   QList<int> loopingWaves;  // sounds started in a loop
   int soundStops = 0;       // calls that ended the sounds playing
   QList<SystemSound> systemSounds;
@@ -196,8 +188,7 @@ class FakeMainWindow : public MainWindowServices {
   // Records the feedback sounds instead of playing them.
   class WaveRecorder : public SoundSink {
    public:
-    WaveRecorder(QList<int>& target, QList<int>& loops, int& stops)
-        : target_(target), loops_(loops), stops_(stops) {}
+    WaveRecorder(QList<int>& target, QList<int>& loops, int& stops) : target_(target), loops_(loops), stops_(stops) {}
     void Play(int number, const QString&, bool) override { target_ << number; }
     void PlayLooping(int number, const QString&) override { loops_ << number; }
     void Stop() override { ++stops_; }

@@ -14,11 +14,11 @@
 #include "support/test_files.h"
 #include "support/utc_time_zone.h"
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 // The program's host, except that the hand-over to the profile view is only
 // noted.
@@ -28,8 +28,7 @@ class ProfileNotingHost : public ImportHost {
   QStringList profiles;
 };
 
-template <class Host = ProfileNotingHost, class Dialogs = FakeDialogService,
-          class Window = FakeMainWindow>
+template <class Host = ProfileNotingHost, class Dialogs = FakeDialogService, class Window = FakeMainWindow>
 class ImportFileTest : public EmptyRecordingTest {
  protected:
   void SetUp() override {
@@ -59,8 +58,7 @@ class ImportFileTest : public EmptyRecordingTest {
   bool ImportWith(ImportDispatcher& dispatcher, const QString& file, bool interactive = true,
                   bool noProfileLoad = false, bool allowDelete = false) {
     Options.ProfilePath = file;
-    const bool loaded =
-        dispatcher.Import(true, true, allowDelete, noProfileLoad, interactive, QString());
+    const bool loaded = dispatcher.Import(true, true, allowDelete, noProfileLoad, interactive, QString());
     lastKind_ = dispatcher.LastKind();
     return loaded;
   }

@@ -10,11 +10,11 @@
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QHash>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 

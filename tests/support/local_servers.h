@@ -6,16 +6,16 @@
 
 #include <QByteArray>
 #include <QEventLoop>
-#include <QMutex>
-#include <QThread>
-#include <QWaitCondition>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
+#include <QWaitCondition>
 #include <functional>
 
 class LocalHttpServer {
@@ -39,7 +39,7 @@ class LocalHttpServer {
     });
   }
   QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
-  QList<QByteArray> targets;  // the request targets in order
+  QList<QByteArray> targets;   // the request targets in order
   QList<QByteArray> requests;  // the whole request heads
 
  private:

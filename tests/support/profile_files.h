@@ -28,17 +28,20 @@ inline QByteArray Deflated(const QByteArray& text) {
 // From the "***" after the samples to the "***" after the markers: the
 // summary with as many fields as the rules read, DateLine, the zone times,
 // the picture line (ending in Picture), the link and notes, and one marker.
-inline QStringList ProfileInfoLines(int rules, const QString& dateLine,
-                                    const QString& picture = QString()) {
+inline QStringList ProfileInfoLines(int rules, const QString& dateLine, const QString& picture = QString()) {
   QStringList lines{QStringLiteral("***")};
   QStringList summary = QStringLiteral(
                             "1234\t500\t480\t5634\t2345\t140\t175\t2\t88\t75\t195\t8,5\t23,5\t300\t"
                             "01:02:03\t21,57\t15,25")
                             .split(QLatin1Char('\t'));
-  if (rules == 0) summary = summary.mid(0, 11);
-  else if (rules <= 2) summary = summary.mid(0, 13);
-  else if (rules == 11) summary = summary.mid(0, 16) << QStringLiteral("850");
-  else if (rules < 103) summary = summary.mid(0, 16);
+  if (rules == 0)
+    summary = summary.mid(0, 11);
+  else if (rules <= 2)
+    summary = summary.mid(0, 13);
+  else if (rules == 11)
+    summary = summary.mid(0, 16) << QStringLiteral("850");
+  else if (rules < 103)
+    summary = summary.mid(0, 16);
   lines << summary.join(QLatin1Char('\t'));
   lines << dateLine;
   if (rules >= 4) lines << QStringLiteral("60\t120\t180\t240\t300");

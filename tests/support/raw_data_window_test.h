@@ -28,9 +28,7 @@ inline void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, 
 template <typename Window, RawDataWindowKind kKind, Window* (*Find)()>
 class SingleRawDataWindowHost : public RawDataHost {
  public:
-  RawDataWindow* FindRawDataWindow(RawDataWindowKind kind) override {
-    return kind == kKind ? Find() : nullptr;
-  }
+  RawDataWindow* FindRawDataWindow(RawDataWindowKind kind) override { return kind == kKind ? Find() : nullptr; }
   RawDataWindow* CreateRawDataWindow(RawDataWindowKind kind, int height) override {
     if (kind != kKind) return nullptr;
     auto* window = new Window();

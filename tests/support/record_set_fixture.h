@@ -36,9 +36,7 @@ class FakeRecordSetObserver : public RecordSetObserver {
   }
   void EnableMapButton(bool enabled) override { mapButton = enabled; }
   void EnableKmzButton(bool enabled) override { kmzButton = enabled; }
-  void EnableCommand(RecordSetCommand command, bool enabled) override {
-    commands[int(command)] = enabled;
-  }
+  void EnableCommand(RecordSetCommand command, bool enabled) override { commands[int(command)] = enabled; }
   void EnableTakeOver(bool enabled) override { takeOver = enabled; }
   bool SavePreviewChecked() const override { return savePreview; }
   QImage StoringPreview() const override { return storingPreview; }
@@ -99,9 +97,7 @@ class RecordSetFixture : public ::testing::Test {
     guard.reset();
   }
 
-  QString SetPath(const QString& name = QStringLiteral("Touren.dat")) const {
-    return Options.DatasFolder + name;
-  }
+  QString SetPath(const QString& name = QStringLiteral("Touren.dat")) const { return Options.DatasFolder + name; }
 
   static QByteArray ReadBytes(const QString& path) {
     QFile file(path);
@@ -119,8 +115,8 @@ class RecordSetFixture : public ::testing::Test {
                (names.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
   }
 
-  static TTourRecord Tour(const QString& profile, double distance, const QString& duration,
-                          int ascent = 100, double maxSpeed = 30.0) {
+  static TTourRecord Tour(const QString& profile, double distance, const QString& duration, int ascent = 100,
+                          double maxSpeed = 30.0) {
     TTourRecord tour;
     tour.TourName = QStringLiteral("Tour ") + profile.left(profile.indexOf(QLatin1Char('.')));
     tour.ProfileName = profile;

@@ -9,14 +9,13 @@
 #include <memory>
 #include <optional>
 
-#include "platform/registry_store.h"
 #include "model/options.h"
+#include "platform/registry_store.h"
 #include "support/options_guard.h"
 
 class TemporaryHome {
  public:
-  TemporaryHome()
-      : savedHome_(qgetenv("HOME")), savedDataHome_(qgetenv("XDG_DATA_HOME")) {
+  TemporaryHome() : savedHome_(qgetenv("HOME")), savedDataHome_(qgetenv("XDG_DATA_HOME")) {
     if (!home_.isValid()) return;
     qputenv("HOME", home_.path().toUtf8());
     qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/.local/share")).toUtf8());

@@ -22,17 +22,14 @@ struct RepeatedDeflate {
   qint64 chunks = 0;
   qint64 chunkSize = 0;
   qint64 tailSize = 0;
-  quint32 crc = 0;   // of all chunks and the tail inflated
+  quint32 crc = 0;  // of all chunks and the tail inflated
 
   qint64 inflatedSize() const { return chunks * chunkSize + tailSize; }
-  qint64 compressedSize() const {
-    return first.size() + block.size() * (chunks - 1) + last.size();
-  }
+  qint64 compressedSize() const { return first.size() + block.size() * (chunks - 1) + last.size(); }
 };
 
 // chunk repeated chunks times, then tail, as a raw deflate stream.
-inline RepeatedDeflate DeflateRepeated(const QByteArray& chunk, qint64 chunks,
-                                       const QByteArray& tail = QByteArray()) {
+inline RepeatedDeflate DeflateRepeated(const QByteArray& chunk, qint64 chunks, const QByteArray& tail = QByteArray()) {
   RepeatedDeflate result;
   result.chunks = chunks;
   result.chunkSize = chunk.size();
@@ -55,8 +52,7 @@ inline RepeatedDeflate DeflateRepeated(const QByteArray& chunk, qint64 chunks,
   deflateEnd(&z);
   const quint32 one = quint32(crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size())));
   quint32 crc = 0;
-  for (qint64 i = 0; i < chunks; ++i)
-    crc = i == 0 ? one : quint32(crc32_combine(crc, one, z_off_t(chunk.size())));
+  for (qint64 i = 0; i < chunks; ++i) crc = i == 0 ? one : quint32(crc32_combine(crc, one, z_off_t(chunk.size())));
   if (!tail.isEmpty())
     crc = quint32(crc32_combine(crc, crc32(0, reinterpret_cast<const Bytef*>(tail.constData()), uInt(tail.size())),
                                 z_off_t(tail.size())));
@@ -89,8 +85,7 @@ inline void Put64(QByteArray& out, quint64 value) {
 // Writes the archive: one local header and the stream, then one central
 // entry per entry, all pointing at that header. The names must all have the
 // length of the first (the reader compares the lengths of the two headers).
-inline bool WriteBombArchive(const QString& path, const RepeatedDeflate& stream,
-                             const QList<BombEntry>& entries) {
+inline bool WriteBombArchive(const QString& path, const RepeatedDeflate& stream, const QList<BombEntry>& entries) {
   using namespace zip_bombs_detail;
   QFile file(path);
   if (entries.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;

@@ -23,8 +23,7 @@ bool ReadComparisonBalanceYear(TYearBalanceType& record) {
   // A short file fills only the start of the buffer; the rest keeps the
   // values of a new record.
   QByteArray buffer = EncodeYearBalance(NewYearBalance());
-  return ReadComparisonYearFile(1, Options.YearBalanceFile2, buffer) == YearReadOk &&
-         DecodeYearBalance(buffer, record);
+  return ReadComparisonYearFile(1, Options.YearBalanceFile2, buffer) == YearReadOk && DecodeYearBalance(buffer, record);
 }
 
 // ---- Period and geometry ----------------------------------------------------
@@ -47,8 +46,7 @@ BalancePeriod CurrentBalancePeriod() {
 
 QString BalancePeriodText() {
   const BalancePeriod period = CurrentBalancePeriod();
-  return MonthShortName(period.FirstMonth) + QStringLiteral(" - ") +
-         MonthShortName(period.EndMonth - 1);
+  return MonthShortName(period.FirstMonth) + QStringLiteral(" - ") + MonthShortName(period.EndMonth - 1);
 }
 
 int BalanceBaseY() { return static_cast<int>(Options.ChartHeight) - 100; }
@@ -84,24 +82,54 @@ QString BalanceHeading(const QString& title, const QString& stem, const QString&
 
 void ScaleAscentDay(int& max, int& step) {
   const int v = max;
-  if (v >= 0 && v <= 500) { max = 500; step = 50; }
-  else if (v >= 501 && v <= 1000) { max = 1000; step = 100; }
-  else if (v >= 1001 && v <= 2000) { max = 2000; step = 200; }
-  else if (v >= 2001 && v <= 5000) { max = 6000; step = 500; }
-  else { max = 8000; step = 1000; }
+  if (v >= 0 && v <= 500) {
+    max = 500;
+    step = 50;
+  } else if (v >= 501 && v <= 1000) {
+    max = 1000;
+    step = 100;
+  } else if (v >= 1001 && v <= 2000) {
+    max = 2000;
+    step = 200;
+  } else if (v >= 2001 && v <= 5000) {
+    max = 6000;
+    step = 500;
+  } else {
+    max = 8000;
+    step = 1000;
+  }
 }
 
 void ScaleDistanceDay(int& max, int& step) {
   const int v = max;
-  if (v >= 0 && v <= 200) { max = 200; step = 20; }
-  else if (v >= 201 && v <= 220) { max = 220; step = 20; }
-  else if (v >= 221 && v <= 260) { max = 260; step = 20; }
-  else if (v >= 261 && v <= 300) { max = 300; step = 20; }
-  else if (v >= 301 && v <= 500) { max = 500; step = 50; }
-  else if (v >= 501 && v <= 1000) { max = 1000; step = 100; }
-  else if (v >= 1001 && v <= 2000) { max = 2000; step = 200; }
-  else if (v >= 2001 && v <= 5000) { max = 5000; step = 500; }
-  else { max = 10000; step = 1000; }
+  if (v >= 0 && v <= 200) {
+    max = 200;
+    step = 20;
+  } else if (v >= 201 && v <= 220) {
+    max = 220;
+    step = 20;
+  } else if (v >= 221 && v <= 260) {
+    max = 260;
+    step = 20;
+  } else if (v >= 261 && v <= 300) {
+    max = 300;
+    step = 20;
+  } else if (v >= 301 && v <= 500) {
+    max = 500;
+    step = 50;
+  } else if (v >= 501 && v <= 1000) {
+    max = 1000;
+    step = 100;
+  } else if (v >= 1001 && v <= 2000) {
+    max = 2000;
+    step = 200;
+  } else if (v >= 2001 && v <= 5000) {
+    max = 5000;
+    step = 500;
+  } else {
+    max = 10000;
+    step = 1000;
+  }
 }
 
 // ---- Frames -----------------------------------------------------------------
@@ -115,8 +143,8 @@ void Line(GdiCanvas& canvas, int x1, int y1, int x2, int y2) {
 
 // The month boundaries of both frames; After draws what a frame adds at each
 // boundary.
-void MonthBoundaries(GdiCanvas& canvas, int& slotEnd, int& xEnd, int& baseY, int& labelIndex,
-                     double scale, int x0, const std::function<void()>& after) {
+void MonthBoundaries(GdiCanvas& canvas, int& slotEnd, int& xEnd, int& baseY, int& labelIndex, double scale, int x0,
+                     const std::function<void()>& after) {
   const int ch = Options.ChartHeight;
   const int daySlots = CurrentBalancePeriod().DaySlots;
   canvas.SetTextAlign(TA_LEFT | TA_TOP);
@@ -159,8 +187,8 @@ int DrawChartFrame3D(GdiCanvas& canvas, double scale, bool swapGuideColours, boo
     canvas.LineTo(xEnd + 45, 55);
   });
   canvas.SetPenColor(kBlack);
-  canvas.Polyline({QPoint(70, baseY), QPoint(115, baseY - 45), QPoint(xEnd + 45, baseY - 45),
-                   QPoint(xEnd, baseY), QPoint(70, baseY)});
+  canvas.Polyline({QPoint(70, baseY), QPoint(115, baseY - 45), QPoint(xEnd + 45, baseY - 45), QPoint(xEnd, baseY),
+                   QPoint(70, baseY)});
   canvas.SetBrushStyle(BrushStyle::Solid);
   canvas.SetBrushColor(highColour ? QColor(248, 253, 181) : kYellow);
   canvas.Polygon({QPoint(70, baseY), QPoint(70, 100), QPoint(115, 55), QPoint(115, baseY - 45)});
@@ -192,8 +220,8 @@ int DayMarkerIndex(const TYearBalanceType& record, int month, int day) {
   return -1;
 }
 
-void DrawDayMarker(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& record,
-                   int month, int day, int x, int y0) {
+void DrawDayMarker(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& record, int month, int day, int x,
+                   int y0) {
   const int index = DayMarkerIndex(record, month, day);
   if (index < 0) return;
   // The icon is painted straight into the picture: the canvas gives it up first.
@@ -203,15 +231,13 @@ void DrawDayMarker(RenderContext& context, GdiCanvas& canvas, const TYearBalance
 
 // ---- Series helpers -------------------------------------------------------------
 
-void DrawRibbonSegment(GdiCanvas& canvas, SeriesPoint& previous, int x, int y, int a, int b,
-                       const QColor& fill) {
+void DrawRibbonSegment(GdiCanvas& canvas, SeriesPoint& previous, int x, int y, int a, int b, const QColor& fill) {
   if (!previous.Set) previous = {true, x, y};
   const int xp = previous.X;
   const int yp = previous.Y;
   canvas.SetBrushStyle(BrushStyle::Solid);
   canvas.SetBrushColor(fill);
-  canvas.Polygon({QPoint(xp + a, yp - a), QPoint(xp + b, yp - b), QPoint(x + b, y - b),
-                  QPoint(x + a, y - a)});
+  canvas.Polygon({QPoint(xp + a, yp - a), QPoint(xp + b, yp - b), QPoint(x + b, y - b), QPoint(x + a, y - a)});
   canvas.SetBrushStyle(BrushStyle::Clear);
   previous = {true, x, y};
 }
@@ -267,14 +293,12 @@ void DrawBalanceSummary(GdiCanvas& canvas, const BalanceTotals& t) {
   canvas.TextOut(290, rows[0], BalancePeriodText());
   canvas.TextOut(500, rows[0], BalanceDurationText(t.DurationSeconds) + QStringLiteral(" h"));
   if (t.Count != 0) {
-    canvas.TextOut(290, rows[1],
-                   FormatFloat(QStringLiteral("0.00"), t.DistanceSum / t.Count) + QStringLiteral(" km"));
+    canvas.TextOut(290, rows[1], FormatFloat(QStringLiteral("0.00"), t.DistanceSum / t.Count) + QStringLiteral(" km"));
     canvas.TextOut(290, rows[2], IntToStr(t.AscentSum / t.Count) + QStringLiteral(" hm"));
-    if (t.PulseCount > 0)
-      canvas.TextOut(500, rows[2], IntToStr(t.PulseSum / t.PulseCount) + QStringLiteral(" P/min"));
+    if (t.PulseCount > 0) canvas.TextOut(500, rows[2], IntToStr(t.PulseSum / t.PulseCount) + QStringLiteral(" P/min"));
     if (t.SpeedCount > 0)
-      canvas.TextOut(500, rows[1], FormatFloat(QStringLiteral("0.00"), t.SpeedSum / t.SpeedCount) +
-                                       QStringLiteral(" km/h"));
+      canvas.TextOut(500, rows[1],
+                     FormatFloat(QStringLiteral("0.00"), t.SpeedSum / t.SpeedCount) + QStringLiteral(" km/h"));
   }
   DrawCreditLine(canvas);
 }
@@ -301,8 +325,7 @@ void DrawBalanceHeading(GdiCanvas& canvas, int x, const QString& text) {
   canvas.TextOut(x, 2, text);
 }
 
-void FillBalanceReportLabels(TBalanceReportLabels& labels, const QString& stem,
-                             const BalanceTotals& t) {
+void FillBalanceReportLabels(TBalanceReportLabels& labels, const QString& stem, const BalanceTotals& t) {
   labels.QRLabel20 = QLatin1Char('(') + stem + QLatin1Char(')');
   labels.QRLabel2 = IntToStr(t.Count);
   labels.QRLabel3 = FormatFloat(QStringLiteral("0.00"), t.DistanceSum) + QStringLiteral(" km");

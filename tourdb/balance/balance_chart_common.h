@@ -66,8 +66,8 @@ QString BalancePeriodText();
 // The period in Options as sane numbers: first 1..12, end first+1..13, slots
 // (end - first) * 31 unless a positive count is set.
 struct BalancePeriod {
-  int FirstMonth = 1;   // 1..12
-  int EndMonth = 13;    // one past the last month shown
+  int FirstMonth = 1;  // 1..12
+  int EndMonth = 13;   // one past the last month shown
   int DaySlots = 372;
   int Months() const { return EndMonth - FirstMonth; }
 };
@@ -112,8 +112,8 @@ int DrawChartFrame3D(GdiCanvas& canvas, double scale, bool swapGuideColours, boo
 // Month 0..11, day 0..30.
 int DayMarkerIndex(const TYearBalanceType& record, int month, int day);
 // Draws the day's marker at (x, y0) through DrawProfileIcon.
-void DrawDayMarker(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& record,
-                   int month, int day, int x, int y0);
+void DrawDayMarker(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& record, int month, int day, int x,
+                   int y0);
 
 // ---- Series helpers -------------------------------------------------------------
 
@@ -126,8 +126,7 @@ struct SeriesPoint {
 // A 3D ribbon segment from the series' previous point to (x, y) in the depth
 // lane a..b, filled with Fill and outlined with the current pen. The first
 // point of a series starts at itself.
-void DrawRibbonSegment(GdiCanvas& canvas, SeriesPoint& previous, int x, int y, int a, int b,
-                       const QColor& fill);
+void DrawRibbonSegment(GdiCanvas& canvas, SeriesPoint& previous, int x, int y, int a, int b, const QColor& fill);
 // A value text with a clear brush in Colour.
 void WriteValue(GdiCanvas& canvas, int x, int y, const QString& text, const QColor& colour);
 
@@ -162,8 +161,7 @@ void DrawCreditLine(GdiCanvas& canvas);
 void DrawBalanceHeading(GdiCanvas& canvas, int x, const QString& text);
 // The report labels of the year chart and the month chart: "(" + stem + ")"
 // and the nine figures.
-void FillBalanceReportLabels(TBalanceReportLabels& labels, const QString& stem,
-                             const BalanceTotals& totals);
+void FillBalanceReportLabels(TBalanceReportLabels& labels, const QString& stem, const BalanceTotals& totals);
 
 // Sets up a chart drawing: the axis font (Arial 15 px, regular, black), pen
 // 1 black, clear brush, and clears the picture white.

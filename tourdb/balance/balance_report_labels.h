@@ -8,8 +8,8 @@
 
 struct TBalanceReportLabels {
   QString QRTDaten = QStringLiteral("Jahresdaten");  // title
-  QString QRLabel20;                                  // "(B2009)"
-  int QRLabel20Left = 282;                            // left edge of QRLabel20
+  QString QRLabel20;                                 // "(B2009)"
+  int QRLabel20Left = 282;                           // left edge of QRLabel20
 
   // Captions, row by row (column 1, 2, 3).
   QString QRLabel8 = QStringLiteral("Einträge:");

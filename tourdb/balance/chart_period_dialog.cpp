@@ -28,7 +28,7 @@ struct Quarter {
   int EndMonth;
 };
 constexpr Quarter kQuarters[] = {
-    {"1. Quartal", 1, 4},  {"2. Quartal", 4, 7},  {"3. Quartal", 7, 10},
+    {"1. Quartal", 1, 4},   {"2. Quartal", 4, 7},  {"3. Quartal", 7, 10},
     {"4. Quartal", 10, 13}, {"1. Halbjahr", 1, 7}, {"2. Halbjahr", 7, 13},
 };
 constexpr int kQuarterCount = int(std::size(kQuarters));

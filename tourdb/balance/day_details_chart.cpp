@@ -29,8 +29,8 @@ void Series2D(GdiCanvas& canvas, SeriesPoint& previous, int x, int y, const QCol
 
 // Folds one day's value into the running extremes (with the dates where they
 // stand), the sum and the count.
-void AddDayValue(double value, int m, int d, double& max, QString& maxDate, double& min, QString& minDate,
-                 double& sum, int& count) {
+void AddDayValue(double value, int m, int d, double& max, QString& maxDate, double& min, QString& minDate, double& sum,
+                 int& count) {
   if (value > max) {
     max = value;
     maxDate = DayDate(m, d);
@@ -56,16 +56,15 @@ DayDetailsStatistics ComputeDayDetailsStatistics(const TYearBalanceType& r) {
       ++s.Count;
       const double weight = r.Weight[m][d];
       if (weight > 0)
-        AddDayValue(weight, m, d, maxWeight, s.MaxWeightDate, minWeight, s.MinWeightDate, s.WeightSum,
-                    s.WeightCount);
+        AddDayValue(weight, m, d, maxWeight, s.MaxWeightDate, minWeight, s.MinWeightDate, s.WeightSum, s.WeightCount);
       if (r.RestingHeartRate[m][d] != 0) {
         s.RestingSum += r.RestingHeartRate[m][d];
         ++s.RestingCount;
       }
       const double temperature = r.Temperature[m][d];
       if (temperature > -39)
-        AddDayValue(temperature, m, d, maxTemperature, s.MaxTemperatureDate, minTemperature,
-                    s.MinTemperatureDate, s.TemperatureSum, s.TemperatureCount);
+        AddDayValue(temperature, m, d, maxTemperature, s.MaxTemperatureDate, minTemperature, s.MinTemperatureDate,
+                    s.TemperatureSum, s.TemperatureCount);
     }
   }
   s.MaxWeight = maxWeight == -10 ? 0 : maxWeight;
@@ -77,8 +76,7 @@ DayDetailsStatistics ComputeDayDetailsStatistics(const TYearBalanceType& r) {
 
 namespace {
 
-void Draw2D(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& r,
-            const BalanceChartSwitches& sw) {
+void Draw2D(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& r, const BalanceChartSwitches& sw) {
   const BalancePeriod period = CurrentBalancePeriod();
   const int cw = Options.ChartWidth;
   const int ch = Options.ChartHeight;
@@ -171,8 +169,7 @@ void Draw2D(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& r
   canvas.SetFontColor(kBlack);
 }
 
-void Draw3D(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& r,
-            const BalanceChartSwitches& sw) {
+void Draw3D(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& r, const BalanceChartSwitches& sw) {
   const BalancePeriod period = CurrentBalancePeriod();
   const int cw = Options.ChartWidth;
   const int ch = Options.ChartHeight;
@@ -209,8 +206,7 @@ void Draw3D(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& r
   canvas.SetFontColor(kBlue);
   canvas.TextOut(30, ch - 95, QStringLiteral("kg"));
   canvas.SetFontColor(kBlack);
-  for (int v = -25; v <= 60; v += 5)
-    canvas.TextOut(xEnd + 67, RoundCut(y0 - (v + 40) * ts) - 8, IntToStr(v));
+  for (int v = -25; v <= 60; v += 5) canvas.TextOut(xEnd + 67, RoundCut(y0 - (v + 40) * ts) - 8, IntToStr(v));
   canvas.SetFontColor(kSilver);
   canvas.TextOut(xEnd + 67, RoundCut(y0 - 10 * ts) - 8, QStringLiteral("°C"));
   canvas.SetFontColor(kBlack);
@@ -279,10 +275,11 @@ void DrawDaySummary(GdiCanvas& canvas, const DayDetailsStatistics& s) {
   canvas.TextOut(300, rows[0], BalancePeriodText());
   canvas.TextOut(110, rows[0], IntToStr(s.Count));
   if (s.WeightCount > 0)
-    canvas.TextOut(110, rows[1], FormatFloat(QStringLiteral("0.0"), s.WeightSum / s.WeightCount) + QStringLiteral(" kg"));
+    canvas.TextOut(110, rows[1],
+                   FormatFloat(QStringLiteral("0.0"), s.WeightSum / s.WeightCount) + QStringLiteral(" kg"));
   if (s.TemperatureCount > 0)
-    canvas.TextOut(110, rows[2], FormatFloat(QStringLiteral("0.0"), s.TemperatureSum / s.TemperatureCount) +
-                                     QStringLiteral(" °C"));
+    canvas.TextOut(110, rows[2],
+                   FormatFloat(QStringLiteral("0.0"), s.TemperatureSum / s.TemperatureCount) + QStringLiteral(" °C"));
   if (s.RestingCount > 0)
     canvas.TextOut(520, rows[0], FormatFloat(QStringLiteral("0.0"), s.RestingSum / s.RestingCount));
   if (s.Count != 0) {
@@ -312,8 +309,7 @@ void FillDayReportLabels(TBalanceReportLabels& labels, const QString& stem, cons
     labels.QRLabel3 = FormatFloat(QStringLiteral("0.0"), s.WeightSum / s.WeightCount) + QStringLiteral(" kg");
   if (s.RestingCount > 0) labels.QRLabel17 = FormatFloat(QStringLiteral("0.0"), s.RestingSum / s.RestingCount);
   if (s.TemperatureCount > 0)
-    labels.QRLabel4 =
-        FormatFloat(QStringLiteral("0.0"), s.TemperatureSum / s.TemperatureCount) + QStringLiteral(" °C");
+    labels.QRLabel4 = FormatFloat(QStringLiteral("0.0"), s.TemperatureSum / s.TemperatureCount) + QStringLiteral(" °C");
   if (s.Count != 0) {
     labels.QRLabel6 = Extreme(QStringLiteral("0.00"), s.MaxWeight, QStringLiteral(" kg"), s.MaxWeightDate);
     labels.QRLabel18 = Extreme(QStringLiteral("0.00"), s.MinWeight, QStringLiteral(" kg"), s.MinWeightDate);

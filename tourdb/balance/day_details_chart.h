@@ -16,7 +16,7 @@ struct DayDetailsStatistics {
   double WeightSum = 0;
   int WeightCount = 0;
   double MaxWeight = 0, MinWeight = 0;
-  QString MaxWeightDate, MinWeightDate;   // "dd.mm"
+  QString MaxWeightDate, MinWeightDate;  // "dd.mm"
   double RestingSum = 0;
   int RestingCount = 0;
   double TemperatureSum = 0;

@@ -153,8 +153,8 @@ std::array<int, 5> DayEntryZonePercents(const std::array<int, 5>& seconds, int d
   // Zone times of a damaged file may lie far beyond the duration.
   constexpr int64_t kBound = 1000000;
   for (int k = 0; k < 5; ++k)
-    percents[k] = static_cast<int>(
-        std::clamp<int64_t>(Round(double(seconds[k]) * 100.0 / durationSeconds), -kBound, kBound));
+    percents[k] =
+        static_cast<int>(std::clamp<int64_t>(Round(double(seconds[k]) * 100.0 / durationSeconds), -kBound, kBound));
   return percents;
 }
 
@@ -195,8 +195,7 @@ QImage DrawDayEntryBar(const std::array<int, 5>* percents, const QColor& buttonF
   font.setBold(true);
   painter.setFont(font);
   painter.setPen(Qt::black);
-  painter.drawText(QRect(0, 1, 271, 18), Qt::AlignCenter | Qt::TextSingleLine,
-                   IntToStr(sum) + QLatin1Char('%'));
+  painter.drawText(QRect(0, 1, 271, 18), Qt::AlignCenter | Qt::TextSingleLine, IntToStr(sum) + QLatin1Char('%'));
   return image;
 }
 
@@ -205,12 +204,18 @@ QString DayEntryGaugeHint(int zone) {
   const auto& l = Options.ZoneLimits;
   auto L = [&](int i) { return IntToStr(l[i]); };
   switch (zone) {
-    case 1: return n[0] + QStringLiteral(" (< ") + L(0) + QLatin1Char(')');
-    case 2: return n[1] + QStringLiteral(" (") + L(0) + QLatin1Char('-') + L(1) + QLatin1Char(')');
-    case 3: return n[2] + QStringLiteral(" (") + L(2) + QLatin1Char('-') + L(3) + QLatin1Char(')');
-    case 4: return n[3] + QStringLiteral(" (") + L(4) + QLatin1Char('-') + L(5) + QLatin1Char(')');
-    case 5: return n[4] + QStringLiteral(" (> ") + L(5) + QLatin1Char(')');
-    default: return {};
+    case 1:
+      return n[0] + QStringLiteral(" (< ") + L(0) + QLatin1Char(')');
+    case 2:
+      return n[1] + QStringLiteral(" (") + L(0) + QLatin1Char('-') + L(1) + QLatin1Char(')');
+    case 3:
+      return n[2] + QStringLiteral(" (") + L(2) + QLatin1Char('-') + L(3) + QLatin1Char(')');
+    case 4:
+      return n[3] + QStringLiteral(" (") + L(4) + QLatin1Char('-') + L(5) + QLatin1Char(')');
+    case 5:
+      return n[4] + QStringLiteral(" (> ") + L(5) + QLatin1Char(')');
+    default:
+      return {};
   }
 }
 
@@ -239,10 +244,10 @@ TFormbilanzeintrag::TFormbilanzeintrag(QWidget* parent) : QDialog(parent) {
     const char* unit;
   };
   const Row rows[] = {
-      {&Edit17, "Edit17", "Distanz", "km"},        {&Edit18, "Edit18", "Höhe", "hm"},
-      {&Edit25, "Edit25", "AV.-Speed", "km/h"},    {&Edit26, "Edit26", "AV-Puls", "P/min"},
-      {&Edit20, "Edit20", "Bergauf", "hm"},        {&Edit21, "Edit21", "Bergab", "hm"},
-      {&Edit19, "Edit19", "Max.-Speed", "km/h"},   {&Edit22, "Edit22", "Max-Puls", "P/min"},
+      {&Edit17, "Edit17", "Distanz", "km"},      {&Edit18, "Edit18", "Höhe", "hm"},
+      {&Edit25, "Edit25", "AV.-Speed", "km/h"},  {&Edit26, "Edit26", "AV-Puls", "P/min"},
+      {&Edit20, "Edit20", "Bergauf", "hm"},      {&Edit21, "Edit21", "Bergab", "hm"},
+      {&Edit19, "Edit19", "Max.-Speed", "km/h"}, {&Edit22, "Edit22", "Max-Puls", "P/min"},
   };
   int index = 0;
   for (const Row& row : rows) {
@@ -370,9 +375,7 @@ TFormbilanzeintrag::TFormbilanzeintrag(QWidget* parent) : QDialog(parent) {
   Image1->setPixmap(QPixmap::fromImage(BarImage));
 }
 
-void TFormbilanzeintrag::SetShowHook(std::function<void(TFormbilanzeintrag&)> hook) {
-  ShowHook() = std::move(hook);
-}
+void TFormbilanzeintrag::SetShowHook(std::function<void(TFormbilanzeintrag&)> hook) { ShowHook() = std::move(hook); }
 
 void TFormbilanzeintrag::SetMovingTime(const QString& text) { Edit16->setText(text); }
 

@@ -40,23 +40,23 @@ int DayEntrySummarySplit(int version);
 // What the viewer takes from a profile file's lines. Number fields that are
 // no numbers read as 0; fields a version's split does not reach are empty.
 struct DayEntryProfile {
-  bool KnownFormat = false;   // line 1 is the profile magic
+  bool KnownFormat = false;  // line 1 is the profile magic
   int Version = 0;
-  QString MaxAltitude;        // header field 1
-  bool HasSummary = false;    // a "***" line came; everything below is read
-  QString AvgSpeed;           // "AV.-Speed" as shown
-  QString MovingTime;         // summary field 14 (empty for older versions)
-  QString Distance;           // "0.00" km
+  QString MaxAltitude;      // header field 1
+  bool HasSummary = false;  // a "***" line came; everything below is read
+  QString AvgSpeed;         // "AV.-Speed" as shown
+  QString MovingTime;       // summary field 14 (empty for older versions)
+  QString Distance;         // "0.00" km
   QString Ascent;
   QString Descent;
-  QString MaxSpeed;           // "0.00" km/h
+  QString MaxSpeed;  // "0.00" km/h
   QString AvgHeartRate;
   QString MaxHeartRate;
-  QString DateText;           // date line field 0
-  QString Duration;           // date line field 2, "hh:mm:ss"
-  int Level = 0;              // both 0 when either is no number
+  QString DateText;  // date line field 0
+  QString Duration;  // date line field 2, "hh:mm:ss"
+  int Level = 0;     // both 0 when either is no number
   int Category = 0;
-  QString TourName;           // rest of the date line
+  QString TourName;                  // rest of the date line
   std::array<int, 5> ZoneSeconds{};  // zones 1..5; reading stops at the first non-number
 };
 
@@ -83,8 +83,7 @@ struct DayEntryBarFill {
   QColor Colour;
   int Start = 0;
 };
-std::vector<DayEntryBarFill> DayEntryBarFills(const std::array<int, 5>& percents,
-                                              const QColor& buttonFace);
+std::vector<DayEntryBarFill> DayEntryBarFills(const std::array<int, 5>& percents, const QColor& buttonFace);
 // The whole bar with the sum of the percentages in bold over it; without
 // percentages (no base) only the background.
 QImage DrawDayEntryBar(const std::array<int, 5>* percents, const QColor& buttonFace);
@@ -97,9 +96,9 @@ QString DayEntryGaugeHint(int zone);
 class TFormbilanzeintrag : public QDialog {
  public:
   static constexpr int ResultOk = 1;
-  static constexpr int ResultLoad = 3;          // load the tour
-  static constexpr int ResultOverlay = 6;       // lay it over the loaded recording
-  static constexpr int ResultOpenOutside = 4;   // open it in the outside analysis program
+  static constexpr int ResultLoad = 3;         // load the tour
+  static constexpr int ResultOverlay = 6;      // lay it over the loaded recording
+  static constexpr int ResultOpenOutside = 4;  // open it in the outside analysis program
 
   explicit TFormbilanzeintrag(QWidget* parent = nullptr);
 
@@ -135,16 +134,16 @@ class TFormbilanzeintrag : public QDialog {
   QPushButton* BitBtn25 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   QGroupBox* GroupBox2 = nullptr;
-  QLineEdit* Edit29 = nullptr;  // tour name
-  QDateEdit* Edit15 = nullptr;  // date
-  QLineEdit* Edit16 = nullptr;  // moving time
+  QLineEdit* Edit29 = nullptr;      // tour name
+  QDateEdit* Edit15 = nullptr;      // date
+  QLineEdit* Edit16 = nullptr;      // moving time
   std::array<QLabel*, 12> Stars{};  // Image3..Image14
   QGroupBox* GroupBox1 = nullptr;
-  std::array<QLineEdit*, 5> ZoneBoxes{};        // Edit2, Edit3, Edit1, Edit6, Edit7
+  std::array<QLineEdit*, 5> ZoneBoxes{};                       // Edit2, Edit3, Edit1, Edit6, Edit7
   std::array<std::unique_ptr<GradientGaugeView>, 5> Gauges{};  // gradgauge1..5
-  QLineEdit* Edit4 = nullptr;   // duration
-  QLabel* Image1 = nullptr;     // the bar
-  QLabel* Image2 = nullptr;     // preview
+  QLineEdit* Edit4 = nullptr;                                  // duration
+  QLabel* Image1 = nullptr;                                    // the bar
+  QLabel* Image2 = nullptr;                                    // preview
   QPushButton* BitBtn1 = nullptr;
   QPushButton* BitBtn2 = nullptr;
   QPushButton* Button1 = nullptr;

@@ -10,9 +10,9 @@
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
 #include "platform/path_lookup.h"
-#include "tourdb/store/year_balance_file.h"
 #include "tourdb/balance/year_page.h"
 #include "tourdb/balance/year_planner.h"
+#include "tourdb/store/year_balance_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,8 +72,7 @@ class PlainStepStyle : public QProxyStyle {
   }
 };
 
-QDoubleSpinBox* DecimalSpin(const QString& name, int decimals, double minimum, double maximum,
-                            QWidget* parent) {
+QDoubleSpinBox* DecimalSpin(const QString& name, int decimals, double minimum, double maximum, QWidget* parent) {
   auto* spin = new QDoubleSpinBox(parent);
   spin->setObjectName(name);
   spin->setDecimals(decimals);
@@ -200,13 +199,26 @@ QIcon MoodIcon(int index) {
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   switch (index) {
-    case 0: DrawFace(p, QColor(60, 190, 60), 4.5, false); break;    // sehr gut
-    case 1: DrawFace(p, QColor(160, 215, 70), 2.5, false); break;   // gut
-    case 2: DrawFace(p, QColor(250, 215, 60), 0, false); break;     // normal
-    case 3: DrawFace(p, QColor(250, 160, 50), -2, false); break;    // mäßig
-    case 4: DrawFace(p, QColor(230, 70, 50), -4, false); break;     // schlecht
-    case 5: DrawFace(p, QColor(170, 200, 140), 0, true); break;     // kränklich
-    default: break;
+    case 0:
+      DrawFace(p, QColor(60, 190, 60), 4.5, false);
+      break;  // sehr gut
+    case 1:
+      DrawFace(p, QColor(160, 215, 70), 2.5, false);
+      break;  // gut
+    case 2:
+      DrawFace(p, QColor(250, 215, 60), 0, false);
+      break;  // normal
+    case 3:
+      DrawFace(p, QColor(250, 160, 50), -2, false);
+      break;  // mäßig
+    case 4:
+      DrawFace(p, QColor(230, 70, 50), -4, false);
+      break;  // schlecht
+    case 5:
+      DrawFace(p, QColor(170, 200, 140), 0, true);
+      break;  // kränklich
+    default:
+      break;
   }
   p.end();
   return QIcon(pixmap);
@@ -236,8 +248,8 @@ TFormWerteanp::TFormWerteanp(QWidget* parent) : QDialog(parent) {
   tourGrid->addWidget(Edit1, 0, 1, 1, 3);
 
   RxSpinEdit1 = DecimalSpin(QStringLiteral("RxSpinEdit1"), 2, 0, 99999, tour);
-  RxSpinEdit1->setToolTip(QStringLiteral(
-      "Shift/Maus synchron = Schrittfaktor 50\r\nStrg/Maus synchron = Schrittfaktor 0.1"));
+  RxSpinEdit1->setToolTip(
+      QStringLiteral("Shift/Maus synchron = Schrittfaktor 50\r\nStrg/Maus synchron = Schrittfaktor 0.1"));
   RxSpinEdit3 = IntegerSpin(QStringLiteral("RxSpinEdit3"), 0, 999999, tour);
   RxSpinEdit3->setToolTip(QStringLiteral("Shift/Maus synchron = Schrittfaktor 100"));
   RxSpinEdit4 = DecimalSpin(QStringLiteral("RxSpinEdit4"), 2, 0, 999, tour);
@@ -264,9 +276,9 @@ TFormWerteanp::TFormWerteanp(QWidget* parent) : QDialog(parent) {
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   for (int half = 1; half <= 12; ++half) {
     const int minutes = half * 30;
-    const QString caption = (half % 2 == 0 ? QString::number(half / 2)
-                                           : QString::number(half / 2) + QStringLiteral(".5")) +
-                            QStringLiteral(" h");
+    const QString caption =
+        (half % 2 == 0 ? QString::number(half / 2) : QString::number(half / 2) + QStringLiteral(".5")) +
+        QStringLiteral(" h");
     const QString text = FormatHms(minutes * 60);
     QAction* item = PopupMenu1->addAction(caption);
     item->setObjectName(QStringLiteral("Duration") + QString::number(half));
@@ -477,8 +489,7 @@ void TFormWerteanp::ResetSteps() {
 
 bool TFormWerteanp::eventFilter(QObject* watched, QEvent* event) {
   if (watched == MaskEdit1) {
-    if (event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
       PopupMenu1->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     }
     return QDialog::eventFilter(watched, event);
@@ -487,11 +498,16 @@ bool TFormWerteanp::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Shift) {
-        if (watched == RxSpinEdit1) RxSpinEdit1->setSingleStep(50);
-        else if (watched == RxSpinEdit3) RxSpinEdit3->setSingleStep(100);
-        else if (watched == RxSpinEdit4) RxSpinEdit4->setSingleStep(0.1);
-        else if (watched == SpinSliderEdit1) SpinSliderEdit1->setSingleStep(0.1);
-        else if (watched == SpinSliderEdit2) SpinSliderEdit2->setSingleStep(0.1);
+        if (watched == RxSpinEdit1)
+          RxSpinEdit1->setSingleStep(50);
+        else if (watched == RxSpinEdit3)
+          RxSpinEdit3->setSingleStep(100);
+        else if (watched == RxSpinEdit4)
+          RxSpinEdit4->setSingleStep(0.1);
+        else if (watched == SpinSliderEdit1)
+          SpinSliderEdit1->setSingleStep(0.1);
+        else if (watched == SpinSliderEdit2)
+          SpinSliderEdit2->setSingleStep(0.1);
       } else if (key == Qt::Key_Control && watched == RxSpinEdit1) {
         RxSpinEdit1->setSingleStep(0.1);
       }
@@ -501,9 +517,12 @@ bool TFormWerteanp::eventFilter(QObject* watched, QEvent* event) {
       if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) ResetSteps();
       break;
     case QEvent::FocusOut:
-      if (watched == RxSpinEdit1) RxSpinEdit1->setSingleStep(1);
-      else if (watched == RxSpinEdit4) RxSpinEdit4->setSingleStep(1);
-      else if (watched == SpinSliderEdit2) SpinSliderEdit2->setSingleStep(1);
+      if (watched == RxSpinEdit1)
+        RxSpinEdit1->setSingleStep(1);
+      else if (watched == RxSpinEdit4)
+        RxSpinEdit4->setSingleStep(1);
+      else if (watched == SpinSliderEdit2)
+        SpinSliderEdit2->setSingleStep(1);
       break;
     default:
       break;
@@ -544,8 +563,7 @@ DayValuesOutcome Wertefenster(int mode, const QDate& date, bool hiking, const Da
       break;
     case DayValuesAfterStore: {
       dialog.setWindowTitle(QStringLiteral("Werte eingeben (") +
-                            (context.DateCaption.isEmpty() ? dateText : context.DateCaption) +
-                            QLatin1Char(')'));
+                            (context.DateCaption.isEmpty() ? dateText : context.DateCaption) + QLatin1Char(')'));
       // The markers come from the day as in the other modes, so that storing
       // a tour again keeps them.
       dialog.FillFromDay(record, month, day, true);
@@ -572,15 +590,17 @@ DayValuesOutcome Wertefenster(int mode, const QDate& date, bool hiking, const Da
 
   if (dialog.ShowModal() != TFormWerteanp::ResultOk) return DayValuesOutcome::Cancelled;
 
-  const YearUpdateResult result =
-      UpdateYearBalanceDay(year, hiking, month, day, true, [&](TYearBalanceType& r) {
-        dialog.StoreDayValues(r, month, day, mode, context.ZonePreset);
-        return true;
-      });
+  const YearUpdateResult result = UpdateYearBalanceDay(year, hiking, month, day, true, [&](TYearBalanceType& r) {
+    dialog.StoreDayValues(r, month, day, mode, context.ZonePreset);
+    return true;
+  });
   switch (result) {
-    case YearUpdateResult::Written: return DayValuesOutcome::Stored;
-    case YearUpdateResult::Failed: return DayValuesOutcome::WriteFailed;
-    default: return DayValuesOutcome::CheckFailed;
+    case YearUpdateResult::Written:
+      return DayValuesOutcome::Stored;
+    case YearUpdateResult::Failed:
+      return DayValuesOutcome::WriteFailed;
+    default:
+      return DayValuesOutcome::CheckFailed;
   }
 }
 

@@ -27,10 +27,10 @@ class TYearPage;
 
 // What the dialog is opened for.
 enum DayValuesMode {
-  DayValuesZone = 0,     // a zone command on a day without tour entry
-  DayValuesDetails = 1,  // "Tagesdetails": personal values only, comment "Mood"
+  DayValuesZone = 0,        // a zone command on a day without tour entry
+  DayValuesDetails = 1,     // "Tagesdetails": personal values only, comment "Mood"
   DayValuesAfterStore = 2,  // right after a tour was stored into its day
-  DayValuesChange = 3    // "Eintrag ändern"
+  DayValuesChange = 3       // "Eintrag ändern"
 };
 
 // The comment that marks a day of personal values only.
@@ -69,13 +69,13 @@ class TFormWerteanp : public QDialog {
   int ShowModal();
   static void SetShowHook(std::function<void(TFormWerteanp&)> hook);
 
-  QLineEdit* Edit1 = nullptr;              // comment
-  QDoubleSpinBox* RxSpinEdit1 = nullptr;   // km
-  QSpinBox* RxSpinEdit3 = nullptr;         // ascent
-  QDoubleSpinBox* RxSpinEdit4 = nullptr;   // average speed
-  QSpinBox* RxSpinEdit2 = nullptr;         // average heart rate
-  QLineEdit* MaskEdit1 = nullptr;          // duration
-  QMenu* PopupMenu1 = nullptr;             // duration presets
+  QLineEdit* Edit1 = nullptr;             // comment
+  QDoubleSpinBox* RxSpinEdit1 = nullptr;  // km
+  QSpinBox* RxSpinEdit3 = nullptr;        // ascent
+  QDoubleSpinBox* RxSpinEdit4 = nullptr;  // average speed
+  QSpinBox* RxSpinEdit2 = nullptr;        // average heart rate
+  QLineEdit* MaskEdit1 = nullptr;         // duration
+  QMenu* PopupMenu1 = nullptr;            // duration presets
   QCheckBox* Ereignismarker = nullptr;
   QCheckBox* Ereignismarker2 = nullptr;
   QDoubleSpinBox* SpinSliderEdit1 = nullptr;  // temperature
@@ -127,8 +127,7 @@ struct DayValuesContext {
 // (modes 0, 1 and 3: the year page's hovered day and kind; mode 2: the
 // stored tour's date and kind) and writes the day on OK. The caller reloads
 // the year page afterwards unless the outcome is CheckFailed.
-DayValuesOutcome Wertefenster(int mode, const QDate& date, bool hiking,
-                              const DayValuesContext& context = {});
+DayValuesOutcome Wertefenster(int mode, const QDate& date, bool hiking, const DayValuesContext& context = {});
 
 // Lets the year page's day commands (zone commands, "Tagesdetails",
 // "Eintrag ändern") open the window for the planner's hovered day of the

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <limits>
 
-void AddMonthChartYear(const TYearBalanceType& r, MonthChartYear& y, int& maxDistance,
-                       int64_t& maxAscent, int64_t& maxDuration) {
+void AddMonthChartYear(const TYearBalanceType& r, MonthChartYear& y, int& maxDistance, int64_t& maxAscent,
+                       int64_t& maxDuration) {
   const BalancePeriod period = CurrentBalancePeriod();
   for (int month = period.FirstMonth; month < period.EndMonth; ++month) {
     const int m = month - 1;
@@ -47,36 +47,83 @@ void AddMonthChartYear(const TYearBalanceType& r, MonthChartYear& y, int& maxDis
 
 void ScaleDistanceMonth(int& max, int& step) {
   const int v = max;
-  if (v >= 0 && v <= 200) { max = 200; step = 20; }
-  else if (v >= 201 && v <= 500) { max = 500; step = 50; }
-  else if (v >= 501 && v <= 1000) { max = 1000; step = 100; }
-  else if (v >= 1001 && v <= 1500) { max = 1500; step = 100; }
-  else if (v >= 1501 && v <= 2000) { max = 2000; step = 200; }
-  else if (v >= 2001 && v <= 3000) { max = 3000; step = 500; }
-  else if (v >= 3001 && v <= 5000) { max = 5000; step = 500; }
-  else { max = 10000; step = 1000; }
+  if (v >= 0 && v <= 200) {
+    max = 200;
+    step = 20;
+  } else if (v >= 201 && v <= 500) {
+    max = 500;
+    step = 50;
+  } else if (v >= 501 && v <= 1000) {
+    max = 1000;
+    step = 100;
+  } else if (v >= 1001 && v <= 1500) {
+    max = 1500;
+    step = 100;
+  } else if (v >= 1501 && v <= 2000) {
+    max = 2000;
+    step = 200;
+  } else if (v >= 2001 && v <= 3000) {
+    max = 3000;
+    step = 500;
+  } else if (v >= 3001 && v <= 5000) {
+    max = 5000;
+    step = 500;
+  } else {
+    max = 10000;
+    step = 1000;
+  }
 }
 
 void ScaleAscentMonth(int& max, int& step) {
   const int v = max;
-  if (v >= 0 && v <= 500) { max = 500; step = 50; }
-  else if (v >= 501 && v <= 1000) { max = 1000; step = 100; }
-  else if (v >= 1001 && v <= 2000) { max = 2000; step = 200; }
-  else if (v >= 2001 && v <= 5000) { max = 5000; step = 500; }
-  else if (v >= 5001 && v <= 10000) { max = 10000; step = 1000; }
-  else if (v >= 10001 && v <= 15000) { max = 15000; step = 1000; }
-  else if (v >= 15001 && v <= 20000) { max = 20000; step = 2500; }
-  else if (v >= 20001 && v <= 25000) { max = 30000; step = 2500; }
-  else { max = 80000; step = 10000; }
+  if (v >= 0 && v <= 500) {
+    max = 500;
+    step = 50;
+  } else if (v >= 501 && v <= 1000) {
+    max = 1000;
+    step = 100;
+  } else if (v >= 1001 && v <= 2000) {
+    max = 2000;
+    step = 200;
+  } else if (v >= 2001 && v <= 5000) {
+    max = 5000;
+    step = 500;
+  } else if (v >= 5001 && v <= 10000) {
+    max = 10000;
+    step = 1000;
+  } else if (v >= 10001 && v <= 15000) {
+    max = 15000;
+    step = 1000;
+  } else if (v >= 15001 && v <= 20000) {
+    max = 20000;
+    step = 2500;
+  } else if (v >= 20001 && v <= 25000) {
+    max = 30000;
+    step = 2500;
+  } else {
+    max = 80000;
+    step = 10000;
+  }
 }
 
 void ScaleDurationMonth(int& max, int& step) {
   const int v = max;
-  if (v >= 0 && v <= 180000) { max = 180000; step = 18000; }
-  else if (v >= 180001 && v <= 360000) { max = 360000; step = 36000; }
-  else if (v >= 360001 && v <= 720000) { max = 720000; step = 72000; }
-  else if (v >= 720001 && v <= 1080000) { max = 1080000; step = 108000; }
-  else { max = 1440000; step = 144000; }
+  if (v >= 0 && v <= 180000) {
+    max = 180000;
+    step = 18000;
+  } else if (v >= 180001 && v <= 360000) {
+    max = 360000;
+    step = 36000;
+  } else if (v >= 360001 && v <= 720000) {
+    max = 720000;
+    step = 72000;
+  } else if (v >= 720001 && v <= 1080000) {
+    max = 1080000;
+    step = 108000;
+  } else {
+    max = 1440000;
+    step = 144000;
+  }
 }
 
 namespace {
@@ -87,8 +134,7 @@ void Line(GdiCanvas& canvas, int x1, int y1, int x2, int y2) {
 }
 
 int ClampInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(),
-                                              std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // A bar from Left to Right (pixels) between the base line and Top.
@@ -122,8 +168,7 @@ struct BarDrawer {
   // rounded from it.
   void DrawBar(int x, int top, const QColor& colour) { BarPolygon(Canvas, x, RoundEven(x + Width), top, colour); }
 
-  void DrawCompareBar(int x, int topMain, int topCompare, const QColor& compareColour,
-                      const QColor& mainColour) {
+  void DrawCompareBar(int x, int topMain, int topCompare, const QColor& compareColour, const QColor& mainColour) {
     const int left = x;
     const int half = RoundEven(x + Width * 0.5);
     const int right = RoundEven(x + Width);
@@ -152,8 +197,7 @@ struct BarDrawer {
     Canvas.SetFontColor(kBlack);
   }
 
-  void DrawBarLabel(int x, const QString& unit, double mainValue, double compareValue,
-                    int topMain, int topCompare) {
+  void DrawBarLabel(int x, const QString& unit, double mainValue, double compareValue, int topMain, int topCompare) {
     Canvas.SetFontColor(kBlack);
     Canvas.SetFontName(QStringLiteral("Arial"));
     const QString mainText = FormatFloat(QStringLiteral("0"), mainValue) + QLatin1Char(' ') + unit;
@@ -195,19 +239,23 @@ void DrawCompareSummary(GdiCanvas& canvas, const BalanceTotals& a, const Balance
   DrawSummaryBox(canvas, {250, 440}, captions, {30, 260, 450}, rows);
   const QString f2 = QStringLiteral("0.00");
   canvas.TextOut(90, rows[0], IntToStr(a.Count) + QStringLiteral(" (") + IntToStr(c.Count) + QLatin1Char(')'));
-  canvas.TextOut(90, rows[1], FormatFloat(f2, a.DistanceSum) + QStringLiteral(" (") +
-                                  FormatFloat(f2, c.DistanceSum) + QStringLiteral(") km"));
-  canvas.TextOut(90, rows[2], IntToStr(a.AscentSum) + QStringLiteral(" (") + IntToStr(c.AscentSum) +
-                                  QStringLiteral(") hm"));
+  canvas.TextOut(
+      90, rows[1],
+      FormatFloat(f2, a.DistanceSum) + QStringLiteral(" (") + FormatFloat(f2, c.DistanceSum) + QStringLiteral(") km"));
+  canvas.TextOut(90, rows[2],
+                 IntToStr(a.AscentSum) + QStringLiteral(" (") + IntToStr(c.AscentSum) + QStringLiteral(") hm"));
   canvas.TextOut(320, rows[0], BalancePeriodText());
-  canvas.TextOut(520, rows[0], BalanceDurationText(a.DurationSeconds) + QStringLiteral(" (") +
-                                   BalanceDurationText(c.DurationSeconds) + QStringLiteral(") h"));
+  canvas.TextOut(520, rows[0],
+                 BalanceDurationText(a.DurationSeconds) + QStringLiteral(" (") +
+                     BalanceDurationText(c.DurationSeconds) + QStringLiteral(") h"));
   if (a.Count != 0) {
     if (c.Count != 0) {
-      canvas.TextOut(320, rows[1], FormatFloat(f2, a.DistanceSum / a.Count) + QStringLiteral(" (") +
-                                       FormatFloat(f2, c.DistanceSum / c.Count) + QStringLiteral(") km"));
-      canvas.TextOut(320, rows[2], IntToStr(a.AscentSum / a.Count) + QStringLiteral(" (") +
-                                       IntToStr(c.AscentSum / c.Count) + QStringLiteral(") hm"));
+      canvas.TextOut(320, rows[1],
+                     FormatFloat(f2, a.DistanceSum / a.Count) + QStringLiteral(" (") +
+                         FormatFloat(f2, c.DistanceSum / c.Count) + QStringLiteral(") km"));
+      canvas.TextOut(320, rows[2],
+                     IntToStr(a.AscentSum / a.Count) + QStringLiteral(" (") + IntToStr(c.AscentSum / c.Count) +
+                         QStringLiteral(") hm"));
     } else {
       canvas.TextOut(320, rows[1], FormatFloat(f2, a.DistanceSum / a.Count) + QStringLiteral(" km"));
       canvas.TextOut(320, rows[2], IntToStr(a.AscentSum / a.Count) + QStringLiteral(" hm"));
@@ -235,8 +283,7 @@ bool DrawMonthBalanceChart(RenderContext& context, const BalanceChartRequest& re
   if (!ReadShownBalanceYear(mainRecord, fileRead)) return false;
   if (!context.Profil || context.Profil->isNull()) return false;
   TYearBalanceType compareRecord = NewYearBalance();
-  if (Options.YearCompareMode && !ReadComparisonBalanceYear(compareRecord))
-    Options.YearCompareMode = false;
+  if (Options.YearCompareMode && !ReadComparisonBalanceYear(compareRecord)) Options.YearCompareMode = false;
   const bool compare = Options.YearCompareMode;
 
   MonthChartYear mainYear, compareYear;

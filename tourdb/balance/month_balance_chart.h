@@ -19,13 +19,13 @@ struct MonthChartYear {
   std::array<int64_t, 12> Duration{};
   std::array<double, 12> SpeedSum{};
   std::array<int, 12> SpeedCount{};
-  std::array<double, 12> Speed{};   // SpeedSum / SpeedCount when the sum is not 0
+  std::array<double, 12> Speed{};  // SpeedSum / SpeedCount when the sum is not 0
 };
 
 // Adds the year's slots of the period whose profile name is set and whose
 // zone heart rate is below 65000; raises the shared maxima.
-void AddMonthChartYear(const TYearBalanceType& record, MonthChartYear& year, int& maxDistance,
-                       int64_t& maxAscent, int64_t& maxDuration);
+void AddMonthChartYear(const TYearBalanceType& record, MonthChartYear& year, int& maxDistance, int64_t& maxAscent,
+                       int64_t& maxDuration);
 
 void ScaleDistanceMonth(int& max, int& step);
 void ScaleAscentMonth(int& max, int& step);

@@ -30,8 +30,7 @@ struct Scales {
 
 // A 2D series line from the previous point with its square; the dotted
 // series with a wide pen is set point by point (wide pens cannot be dotted).
-void Series2D(GdiCanvas& canvas, SeriesPoint& previous, int x, int y, const QColor& colour,
-              bool dotted) {
+void Series2D(GdiCanvas& canvas, SeriesPoint& previous, int x, int y, const QColor& colour, bool dotted) {
   if (!previous.Set) previous = {true, x, y};
   canvas.SetPenColor(colour);
   if (dotted && canvas.PenWidth() >= 2) {
@@ -85,8 +84,8 @@ YearChartStatistics ComputeYearChartStatistics(const TYearBalanceType& r) {
 
 namespace {
 
-void Draw2D(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& r,
-            const BalanceChartSwitches& sw, const Scales& sc) {
+void Draw2D(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& r, const BalanceChartSwitches& sw,
+            const Scales& sc) {
   const BalancePeriod period = CurrentBalancePeriod();
   const int cw = Options.ChartWidth;
   const int ch = Options.ChartHeight;
@@ -181,8 +180,8 @@ void Draw2D(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& r
   canvas.SetFontColor(kBlack);
 }
 
-void Draw3D(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& r,
-            const BalanceChartSwitches& sw, const Scales& sc) {
+void Draw3D(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& r, const BalanceChartSwitches& sw,
+            const Scales& sc) {
   const BalancePeriod period = CurrentBalancePeriod();
   const int cw = Options.ChartWidth;
   const int ch = Options.ChartHeight;

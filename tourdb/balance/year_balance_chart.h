@@ -13,8 +13,8 @@ class RenderContext;
 // name is set and whose comment is not exactly "Mood".
 struct YearChartStatistics {
   BalanceTotals Totals;
-  int MaxLeft = 0;      // largest daily distance or heart rate, before scaling
-  int MaxAscent = 0;    // largest daily ascent, before scaling
+  int MaxLeft = 0;    // largest daily distance or heart rate, before scaling
+  int MaxAscent = 0;  // largest daily ascent, before scaling
 };
 YearChartStatistics ComputeYearChartStatistics(const TYearBalanceType& record);
 

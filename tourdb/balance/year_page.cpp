@@ -1,8 +1,8 @@
 #include "tourdb/balance/year_page.h"
 
 #include "model/file_utils.h"
-#include "model/options.h"
 #include "model/main_window_services.h"
+#include "model/options.h"
 #include "model/partial_profile_readers.h"
 #include "model/pictures.h"
 #include "model/profile_file.h"
@@ -16,10 +16,10 @@
 #include "render/named_colors.h"
 #include "tourdb/balance/day_entry_viewer.h"
 #include "tourdb/balance/day_values_window.h"
-#include "tourdb/frame/outside_programs.h"
-#include "tourdb/store/year_balance_file.h"
 #include "tourdb/balance/year_planner.h"
 #include "tourdb/frame/help_button.h"
+#include "tourdb/frame/outside_programs.h"
+#include "tourdb/store/year_balance_file.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,14 +55,12 @@ const std::array<QColor, 5>& LegendColors() {
 }
 
 QString WeatherName(int value) {
-  static const char* const names[6] = {"sonnig", "wechselhaft", "bewölkt", "Regen", "Schnee",
-                                       "Indoor"};
+  static const char* const names[6] = {"sonnig", "wechselhaft", "bewölkt", "Regen", "Schnee", "Indoor"};
   return value >= 0 && value <= 5 ? QString::fromUtf8(names[value]) : QStringLiteral("n.a.");
 }
 
 QString MoodName(int value) {
-  static const char* const names[6] = {"sehr gut", "gut", "normal", "mäßig", "schlecht",
-                                       "kränklich"};
+  static const char* const names[6] = {"sehr gut", "gut", "normal", "mäßig", "schlecht", "kränklich"};
   return value >= 0 && value <= 5 ? QString::fromUtf8(names[value]) : QStringLiteral("n.a.");
 }
 
@@ -91,11 +89,16 @@ QString TwoDigit(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char(
 
 QString YearModeName(int mode) {
   switch (mode) {
-    case YearModeZone: return QStringLiteral("Puls");
-    case YearModeDuration: return QStringLiteral("Zeit");
-    case YearModeDistance: return QStringLiteral("km");
-    case YearModeSpeed: return QStringLiteral("km/h");
-    case YearModeAscent: return QStringLiteral("hm");
+    case YearModeZone:
+      return QStringLiteral("Puls");
+    case YearModeDuration:
+      return QStringLiteral("Zeit");
+    case YearModeDistance:
+      return QStringLiteral("km");
+    case YearModeSpeed:
+      return QStringLiteral("km/h");
+    case YearModeAscent:
+      return QStringLiteral("hm");
   }
   return QString();
 }
@@ -109,23 +112,20 @@ QString YearDayHint(const TYearBalanceType& r, int month, int day) {
   const int m = month - 1, d = day - 1;
   const float temperature = r.Temperature[m][d];
   const QString temperatureText = temperature > -39.0f
-                                      ? FormatFloat(QStringLiteral("0.0"), temperature) +
-                                            QStringLiteral(" °C")
+                                      ? FormatFloat(QStringLiteral("0.0"), temperature) + QStringLiteral(" °C")
                                       : QStringLiteral("n.a.");
-  QString hint = QStringLiteral("Kommentar:\t") + r.Comment[m][d] + QStringLiteral("\r") +
-                 QStringLiteral("Kilometer:\t") + FormatFloat(QStringLiteral("0.00"), r.Distance[m][d]) +
-                 QStringLiteral(" km \r") + QStringLiteral("Aufstieg:\t") +
-                 QString::number(r.Ascent[m][d]) + QStringLiteral(" hm\r") +
-                 QStringLiteral("ø-Tempo:\t") + FormatFloat(QStringLiteral("0.00"), r.AvgSpeed[m][d]) +
-                 QStringLiteral(" km/h\r") + QStringLiteral("ø-Puls:\t") +
-                 QString::number(r.AvgHeartRate[m][d]) + QStringLiteral(" P/min \r") +
-                 QStringLiteral("Dauer:\t") + r.Duration[m][d] + QStringLiteral(" h\r") + kRule +
-                 QStringLiteral("\r") + QStringLiteral("Temperatur:\t") + temperatureText +
-                 QStringLiteral("\r") + QStringLiteral("Wetter:\t") + WeatherName(r.Weather[m][d]) +
-                 QStringLiteral("\r") + kRule + QStringLiteral("\r") + QStringLiteral("Gewicht:\t") +
-                 FormatFloat(QStringLiteral("0.0"), r.Weight[m][d]) + QStringLiteral(" kg\r") +
-                 QStringLiteral("Ruhepuls:\t") + QString::number(r.RestingHeartRate[m][d]) +
-                 QStringLiteral(" P/min\r") + QStringLiteral("Stimmung:\t") + MoodName(r.Mood[m][d]);
+  QString hint =
+      QStringLiteral("Kommentar:\t") + r.Comment[m][d] + QStringLiteral("\r") + QStringLiteral("Kilometer:\t") +
+      FormatFloat(QStringLiteral("0.00"), r.Distance[m][d]) + QStringLiteral(" km \r") + QStringLiteral("Aufstieg:\t") +
+      QString::number(r.Ascent[m][d]) + QStringLiteral(" hm\r") + QStringLiteral("ø-Tempo:\t") +
+      FormatFloat(QStringLiteral("0.00"), r.AvgSpeed[m][d]) + QStringLiteral(" km/h\r") + QStringLiteral("ø-Puls:\t") +
+      QString::number(r.AvgHeartRate[m][d]) + QStringLiteral(" P/min \r") + QStringLiteral("Dauer:\t") +
+      r.Duration[m][d] + QStringLiteral(" h\r") + kRule + QStringLiteral("\r") + QStringLiteral("Temperatur:\t") +
+      temperatureText + QStringLiteral("\r") + QStringLiteral("Wetter:\t") + WeatherName(r.Weather[m][d]) +
+      QStringLiteral("\r") + kRule + QStringLiteral("\r") + QStringLiteral("Gewicht:\t") +
+      FormatFloat(QStringLiteral("0.0"), r.Weight[m][d]) + QStringLiteral(" kg\r") + QStringLiteral("Ruhepuls:\t") +
+      QString::number(r.RestingHeartRate[m][d]) + QStringLiteral(" P/min\r") + QStringLiteral("Stimmung:\t") +
+      MoodName(r.Mood[m][d]);
   if (r.Overtraining[m][d])
     hint += QStringLiteral("\r") + kRule + QStringLiteral("\rÜbertrain.:\tja!");
   else if (r.Supercompensation[m][d])
@@ -133,16 +133,15 @@ QString YearDayHint(const TYearBalanceType& r, int month, int day) {
   return hint;
 }
 
-QColor YearDayColor(int mode, const TYearBalanceType& r, int month, int day,
-                    const std::array<qint32, 6>& L, const std::array<quint16, 12>& T) {
+QColor YearDayColor(int mode, const TYearBalanceType& r, int month, int day, const std::array<qint32, 6>& L,
+                    const std::array<quint16, 12>& T) {
   const int m = month - 1, d = day - 1;
   const auto& colors = LegendColors();
   QColor color;
   switch (mode) {
     case YearModeZone: {
       const int z = int(r.ZoneHeartRate[m][d]) - 1;
-      color = z < L[0] ? colors[0] : z < L[1] ? colors[1] : z < L[3] ? colors[2]
-              : z < L[5] ? colors[3] : colors[4];
+      color = z < L[0] ? colors[0] : z < L[1] ? colors[1] : z < L[3] ? colors[2] : z < L[5] ? colors[3] : colors[4];
       break;
     }
     case YearModeDuration: {
@@ -176,8 +175,7 @@ void FixYearLimits(int mode, std::array<quint16, 12>& T) {
     if (T[i] >= T[i + 1]) T[i + 1] = quint16(std::min(65535, int(T[i]) + 2));  // never wraps
 }
 
-std::array<QString, 5> YearLegendTexts(int mode, const std::array<qint32, 6>& L,
-                                       const std::array<quint16, 12>& T) {
+std::array<QString, 5> YearLegendTexts(int mode, const std::array<qint32, 6>& L, const std::array<quint16, 12>& T) {
   const auto n = [](int64_t v) { return QString::number(v); };
   switch (mode) {
     case YearModeZone:
@@ -196,8 +194,7 @@ std::array<QString, 5> YearLegendTexts(int mode, const std::array<qint32, 6>& L,
                                                     : QStringLiteral(" hm");
       return {QStringLiteral("<= ") + n(T[f]), n(T[f] + 1) + QStringLiteral(" - ") + n(T[f + 1]),
               n(T[f + 1] + 1) + QStringLiteral(" - ") + n(T[f + 2]),
-              n(T[f + 2] + 1) + QStringLiteral(" - ") + n(T[f + 3]),
-              QStringLiteral(">= ") + n(T[f + 3] + 1) + unit};
+              n(T[f + 2] + 1) + QStringLiteral(" - ") + n(T[f + 3]), QStringLiteral(">= ") + n(T[f + 3] + 1) + unit};
     }
   }
   return {};
@@ -268,8 +265,7 @@ TYearPage::TYearPage(QWidget* parent) : QWidget(parent), yearRecord_(NewYearBala
     const TYearPlanner& p = *YearPlanner1;
     DayValuesContext context;
     context.ZonePreset = preset;
-    return int(Wertefenster(mode, QDate(ShownYear(), p.HoverMonth, p.HoverDay),
-                            LooseSettings.CalendarHiking, context));
+    return int(Wertefenster(mode, QDate(ShownYear(), p.HoverMonth, p.HoverDay), LooseSettings.CalendarHiking, context));
   };
 
   auto* layout = new QVBoxLayout(this);
@@ -367,8 +363,8 @@ TYearPage::TYearPage(QWidget* parent) : QWidget(parent), yearRecord_(NewYearBala
     return b;
   };
   BitBtn24 = button("BitBtn24", QStringLiteral("&Print"), QStringLiteral("Jahresbilanz ausdrucken"));
-  FlatButton2 = button("FlatButton2", QStringLiteral("&Copy"),
-                       QStringLiteral("Jahresbilanz in Zwischenablage kopieren"));
+  FlatButton2 =
+      button("FlatButton2", QStringLiteral("&Copy"), QStringLiteral("Jahresbilanz in Zwischenablage kopieren"));
   FlatButton6 = button("FlatButton6", QStringLiteral("&Report"), QString());
   BitBtn19 = button("BitBtn19", QStringLiteral("&Hilfe"), QString());
   Button4 = button("Button4", QStringLiteral("&OK"), QString());
@@ -399,9 +395,7 @@ TYearPage::TYearPage(QWidget* parent) : QWidget(parent), yearRecord_(NewYearBala
   static const char* const zoneNames[5] = {"Zone11", "Zone21", "Zone31", "Zone41", "Zone51"};
   static const int zoneTags[5] = {1, 2, 4, 6, 0};
   for (int i = 0; i < 5; ++i) {
-    const QString caption = Options.ZoneNames[i].isEmpty()
-                                ? QStringLiteral("Zone%1").arg(i + 1)
-                                : Options.ZoneNames[i];
+    const QString caption = Options.ZoneNames[i].isEmpty() ? QStringLiteral("Zone%1").arg(i + 1) : Options.ZoneNames[i];
     ZoneItems[i] = item(zoneNames[i], caption);
     const int tag = zoneTags[i];
     connect(ZoneItems[i], &QAction::triggered, this, [this, tag] { ZoneCommand(tag); });
@@ -441,8 +435,7 @@ TYearPage::TYearPage(QWidget* parent) : QWidget(parent), yearRecord_(NewYearBala
   ConnectHelpButton(BitBtn19, 509);
   connect(Button4, &QPushButton::clicked, this, &TYearPage::CloseOk);
 
-  BitBtn20->setToolTip(LooseSettings.CalendarHiking ? QStringLiteral("Wandermode")
-                                                    : QStringLiteral("Bikemode"));
+  BitBtn20->setToolTip(LooseSettings.CalendarHiking ? QStringLiteral("Wandermode") : QStringLiteral("Bikemode"));
   if (Options.CalendarMode >= YearModeCount) Options.CalendarMode = 0;
   {
     const QSignalBlocker block(DateEdit1);
@@ -463,9 +456,7 @@ void TYearPage::SetShownYear(int year) {
     DateEdit1->setValue(year);  // reloads
 }
 
-QString TYearPage::YearFileName() const {
-  return YearBalanceFileName(ShownYear(), LooseSettings.CalendarHiking);
-}
+QString TYearPage::YearFileName() const { return YearBalanceFileName(ShownYear(), LooseSettings.CalendarHiking); }
 
 bool TYearPage::YearFileExists() const {
   return QFileInfo::exists(YearBalanceFilePath(ShownYear(), LooseSettings.CalendarHiking));
@@ -520,18 +511,16 @@ void TYearPage::Modecheck() {
       const QString& name = cell.ProfileName;
       if (MapHintChk->isChecked() && !name.isEmpty() && name != kDummy) {
         const QString base = QFileInfo(name).completeBaseName();
-        cell.MapMark = !ExistingFileAnyCase(IncludeBackslash(Options.MapPictureFolder) +
-                                            QStringLiteral("M") + base + QStringLiteral(".jpg"))
+        cell.MapMark = !ExistingFileAnyCase(IncludeBackslash(Options.MapPictureFolder) + QStringLiteral("M") + base +
+                                            QStringLiteral(".jpg"))
                             .isEmpty();
         cell.KmzMark =
-            !ExistingFileAnyCase(IncludeBackslash(Options.KmzFolder) + base + QStringLiteral(".kmz"))
-                 .isEmpty();
+            !ExistingFileAnyCase(IncludeBackslash(Options.KmzFolder) + base + QStringLiteral(".kmz")).isEmpty();
       }
       bool underline = false;
       cell.ImageIndex = YearDaySymbol(yearRecord_, m, d, underline);
       cell.Underline = underline ? 1 : 0;
-      const QColor color = YearDayColor(mode, yearRecord_, m, d, Options.ZoneLimits,
-                                        Options.YearPlannerThresholds);
+      const QColor color = YearDayColor(mode, yearRecord_, m, d, Options.ZoneLimits, Options.YearPlannerThresholds);
       if (color.isValid()) cell.Color = color;
     }
   YearPlanner1->update();
@@ -546,13 +535,11 @@ void TYearPage::ShowModeGlyph() {
   // Any picture that tells the modes apart serves.
   const QVector<QImage> symbols = BuiltInSymbolList();
   static const int glyphs[YearModeCount] = {42, 12, 6, 13, 4};
-  if (glyphs[mode] < symbols.size())
-    RXSpeedButton1->setIcon(QIcon(QPixmap::fromImage(symbols[glyphs[mode]])));
+  if (glyphs[mode] < symbols.size()) RXSpeedButton1->setIcon(QIcon(QPixmap::fromImage(symbols[glyphs[mode]])));
   QFont lf = FlatButton3->font();
   lf.setBold(mode >= YearModeDistance);
   FlatButton3->setFont(lf);
-  FlatButton3->setText(mode >= YearModeDistance ? QStringLiteral("&Legende")
-                                                : QStringLiteral("Legende"));
+  FlatButton3->setText(mode >= YearModeDistance ? QStringLiteral("&Legende") : QStringLiteral("Legende"));
 }
 
 void TYearPage::SetMode(int mode) {
@@ -565,9 +552,7 @@ void TYearPage::SetMode(int mode) {
 
 void TYearPage::NextMode() { SetMode((Options.CalendarMode + 1) % YearModeCount); }
 
-void TYearPage::PreviousMode() {
-  SetMode((Options.CalendarMode + YearModeCount - 1) % YearModeCount);
-}
+void TYearPage::PreviousMode() { SetMode((Options.CalendarMode + YearModeCount - 1) % YearModeCount); }
 
 void TYearPage::ToggleKind() {
   PlayWaveResource(17);
@@ -575,14 +560,12 @@ void TYearPage::ToggleKind() {
   const QVector<QImage> symbols = BuiltInSymbolList();
   const int glyph = LooseSettings.CalendarHiking ? 15 : 6;  // hiking and bike pictures
   if (glyph < symbols.size()) BitBtn20->setIcon(QIcon(QPixmap::fromImage(symbols[glyph])));
-  BitBtn20->setToolTip(LooseSettings.CalendarHiking ? QStringLiteral("Wandermode")
-                                                    : QStringLiteral("Bikemode"));
+  BitBtn20->setToolTip(LooseSettings.CalendarHiking ? QStringLiteral("Wandermode") : QStringLiteral("Bikemode"));
   DateEdit1Change();
 }
 
 void TYearPage::StepYear(bool up) {
-  DateEdit1->setValue(std::clamp(ShownYear() + (up ? 1 : -1), DateEdit1->minimum(),
-                                 DateEdit1->maximum()));
+  DateEdit1->setValue(std::clamp(ShownYear() + (up ? 1 : -1), DateEdit1->minimum(), DateEdit1->maximum()));
 }
 
 void TYearPage::CurrentYear() {
@@ -653,8 +636,7 @@ void TYearPage::PlannerClick() {
 bool TYearPage::LoadHoveredProfile() {
   Options.ForTourDatabase = false;
   if (Hooks.SaveQuestion && Hooks.SaveQuestion())
-    LoadProfileFile(true, false,
-                    IncludeBackslash(Options.ProfileFolder) + YearPlanner1->HoverProfileName);
+    LoadProfileFile(true, false, IncludeBackslash(Options.ProfileFolder) + YearPlanner1->HoverProfileName);
   return Options.RecordingLoaded;
 }
 
@@ -674,14 +656,13 @@ void TYearPage::PrepareDayMenu() {
   in.Mode = Options.CalendarMode;
   in.ProfileName = p.HoverProfileName;
   in.RecordingLoaded = Options.RecordingLoaded;
-  if (p.HoverMonth >= 1 && p.HoverDay >= 1)
-    in.Zone = yearRecord_.ZoneHeartRate[p.HoverMonth - 1][p.HoverDay - 1];
+  if (p.HoverMonth >= 1 && p.HoverDay >= 1) in.Zone = yearRecord_.ZoneHeartRate[p.HoverMonth - 1][p.HoverDay - 1];
   in.OutsideConfigured = Hooks.OutsideProgramConfigured ? Hooks.OutsideProgramConfigured() : OutsideProgramReady();
   const QDate date(ShownYear(), std::max(1, p.HoverMonth), std::max(1, p.HoverDay));
   in.OutsideDataFound =
-      in.OutsideConfigured && (Hooks.OutsideDataFound ? Hooks.OutsideDataFound(p.HoverProfileName, date)
-                                                      : OutsideDataFileFound(p.HoverProfileName,
-                                                                             date.toString(QStringLiteral("dd.MM.yyyy"))));
+      in.OutsideConfigured &&
+      (Hooks.OutsideDataFound ? Hooks.OutsideDataFound(p.HoverProfileName, date)
+                              : OutsideDataFileFound(p.HoverProfileName, date.toString(QStringLiteral("dd.MM.yyyy"))));
   const YearDayMenuState s = YearDayMenuVisibility(in);
   Eintragndern1->setVisible(s.Change);
   Eintraglschen1->setVisible(s.Delete);
@@ -729,8 +710,7 @@ void TYearPage::ZoneCommand(int tag) {
 }
 
 void TYearPage::OpenDayValues(int mode, int preset) {
-  const int outcome = Hooks.ShowDayValues ? Hooks.ShowDayValues(mode, preset)
-                                          : int(DayValuesOutcome::NotShown);
+  const int outcome = Hooks.ShowDayValues ? Hooks.ShowDayValues(mode, preset) : int(DayValuesOutcome::NotShown);
   // A file refused by the format check is not shown again.
   if (outcome != int(DayValuesOutcome::CheckFailed)) DateEdit1Change();
 }
@@ -738,9 +718,9 @@ void TYearPage::OpenDayValues(int mode, int preset) {
 void TYearPage::DeleteEntry() {
   TYearPlanner& p = *YearPlanner1;
   if (p.HoverProfileName.isEmpty() || p.HoverMonth < 1 || p.HoverDay < 1) return;
-  const QString caption = QStringLiteral("Löschen von (") + TwoDigit(p.HoverDay) +
-                          QStringLiteral(".") + TwoDigit(p.HoverMonth) + QStringLiteral(".") +
-                          QString::number(ShownYear()) + QStringLiteral(")");
+  const QString caption = QStringLiteral("Löschen von (") + TwoDigit(p.HoverDay) + QStringLiteral(".") +
+                          TwoDigit(p.HoverMonth) + QStringLiteral(".") + QString::number(ShownYear()) +
+                          QStringLiteral(")");
   if (Dialogs().ask(DialogKind::Question, caption,
                     QStringLiteral("Soll der gewählte Tageseintrag wirklich gelöscht werden?"),
                     DialogButtons::OkCancel) != DialogAnswer::Ok)
@@ -752,16 +732,14 @@ void TYearPage::DeleteEntry() {
   cell.HasEntry = 0;
   cell.ImageIndex = -1;
   p.repaint();
-  if (YearFileExists())
-    ClearYearBalanceDay(ShownYear(), LooseSettings.CalendarHiking, p.HoverMonth, p.HoverDay);
+  if (YearFileExists()) ClearYearBalanceDay(ShownYear(), LooseSettings.CalendarHiking, p.HoverMonth, p.HoverDay);
   PlayWaveResource(12);
 }
 
 void TYearPage::ViewEntry() {
   const TYearPlanner& p = *YearPlanner1;
   if (p.HoverProfileName.isEmpty() || p.HoverMonth < 1 || p.HoverDay < 1) return;
-  const QString path =
-      ExistingFileAnyCase(IncludeBackslash(Options.ProfileFolder) + p.HoverProfileName);
+  const QString path = ExistingFileAnyCase(IncludeBackslash(Options.ProfileFolder) + p.HoverProfileName);
   if (path.isEmpty()) return;
   const QDate date(ShownYear(), p.HoverMonth, p.HoverDay);
   const QString duration = yearRecord_.Duration[p.HoverMonth - 1][p.HoverDay - 1] + QStringLiteral(" h");
@@ -810,7 +788,6 @@ void TYearPage::Report() {
   if (Hooks.ShowYearReport) Hooks.ShowYearReport(kindAndYear);
   if (window()) window()->raise();
 }
-
 
 void TYearPage::CloseOk() {
   YearPlanner1->CloseHint();
@@ -883,8 +860,7 @@ void TYearPage::LegendEnter(bool shift) {
 }
 
 bool TYearPage::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonDblClick &&
-      (watched == DateEdit1 || watched->parent() == DateEdit1)) {
+  if (event->type() == QEvent::MouseButtonDblClick && (watched == DateEdit1 || watched->parent() == DateEdit1)) {
     CurrentYear();
     return true;
   }
@@ -921,8 +897,7 @@ bool TYearPage::eventFilter(QObject* watched, QEvent* event) {
       const int k = key->key();
       const bool modifierOnly = k == Qt::Key_Shift || k == Qt::Key_Alt || k == Qt::Key_Control;
       const bool excluded = k == Qt::Key_Plus || k == Qt::Key_Minus || k == Qt::Key_Asterisk;
-      if (!modifierOnly && !excluded && mods != Qt::ShiftModifier && mods != Qt::AltModifier)
-        NextMode();
+      if (!modifierOnly && !excluded && mods != Qt::ShiftModifier && mods != Qt::AltModifier) NextMode();
       return true;
     }
   }

@@ -26,8 +26,7 @@ class TYearPlanner;
 struct TYearStrings;
 
 // Display modes of the planner (Options.CalendarMode).
-enum YearDisplayMode { YearModeZone = 0, YearModeDuration, YearModeDistance, YearModeSpeed,
-                       YearModeAscent };
+enum YearDisplayMode { YearModeZone = 0, YearModeDuration, YearModeDistance, YearModeSpeed, YearModeAscent };
 constexpr int YearModeCount = 5;
 
 // Caption of a mode: "Puls", "Zeit", "km", "km/h", "hm".
@@ -43,8 +42,7 @@ bool YearPageDayHasHint(const TYearBalanceType& record, int month, int day);
 // it was (mode 1 on a day without a duration). A day whose zone value is
 // above 65000 is silver in every mode.
 QColor YearDayColor(int mode, const TYearBalanceType& record, int month, int day,
-                    const std::array<qint32, 6>& zoneLimits,
-                    const std::array<quint16, 12>& thresholds);
+                    const std::array<qint32, 6>& zoneLimits, const std::array<quint16, 12>& thresholds);
 
 // Makes the limit group of a mode (2..4) ascending: a limit that is not below
 // the next one makes the next one the limit + 2. Other modes change nothing.
@@ -71,18 +69,18 @@ QString YearMonthHint(const TYearBalanceType& record, int month);
 
 // Which items of the day menu show.
 struct YearDayMenuState {
-  bool Change = false;        // "Eintrag ändern"
-  bool Delete = false;        // "Eintrag löschen"
-  bool View = false;          // "Eintrag einsehen"
+  bool Change = false;  // "Eintrag ändern"
+  bool Delete = false;  // "Eintrag löschen"
+  bool View = false;    // "Eintrag einsehen"
   bool N4 = false;
-  bool Outside = false;       // "Anwendung aufrufen"
+  bool Outside = false;  // "Anwendung aufrufen"
   bool OutsideEnabled = false;
   bool N2 = false;
-  bool Overlay = false;       // "Überblenden"
+  bool Overlay = false;  // "Überblenden"
   bool HFZwechseln = false;
-  bool Details = false;       // "Tagesdetails"
+  bool Details = false;  // "Tagesdetails"
   bool N5 = false;
-  bool Zones = false;         // "Zone1" .. "Zone5"
+  bool Zones = false;  // "Zone1" .. "Zone5"
 };
 struct YearDayMenuInput {
   int Mode = 0;

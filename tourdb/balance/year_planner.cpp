@@ -78,8 +78,8 @@ QColor PlannerCellColor(const PlannerColors& colors, const PlannerCellState& cel
 }
 
 QString PlannerMonthName(int month) {
-  static const char* const names[12] = {"Januar", "Februar", "März",   "April", "Mai",  "Juni",
-                                         "Juli",   "August",  "Sept.", "Okt.",  "Nov.", "Dez."};
+  static const char* const names[12] = {"Januar", "Februar", "März",  "April", "Mai",  "Juni",
+                                        "Juli",   "August",  "Sept.", "Okt.",  "Nov.", "Dez."};
   if (month < 1 || month > 12) return QString();
   return QString::fromUtf8(names[month - 1]);
 }
@@ -154,8 +154,8 @@ YearPlannerHint::YearPlannerHint(QWidget* owner)
   connect(timer_, &QTimer::timeout, this, &YearPlannerHint::CloseHint);
 }
 
-void YearPlannerHint::ShowHint(const QString& title, const QString& text, const QFont& font,
-                               const QColor& color, QPoint globalPos) {
+void YearPlannerHint::ShowHint(const QString& title, const QString& text, const QFont& font, const QColor& color,
+                               QPoint globalPos) {
   title_ = title;
   text_ = text;
   if (!text_.endsWith(QLatin1Char('\r'))) text_ += QLatin1Char('\r');
@@ -171,8 +171,7 @@ void YearPlannerHint::ShowHint(const QString& title, const QString& text, const 
   QStringList lines = text_.split(QLatin1Char('\r'));
   lines.removeLast();  // the text ends with CR
   int widest = 0;
-  for (const QString& line : lines)
-    widest = std::max(widest, fm.size(Qt::TextExpandTabs, line, tabWidth).width() + 50);
+  for (const QString& line : lines) widest = std::max(widest, fm.size(Qt::TextExpandTabs, line, tabWidth).width() + 50);
   const int n = int(lines.size());
   const int h = fm.height();
   setGeometry(globalPos.x() + 10, globalPos.y() + 20, std::max(1, widest - 10), 23 + h * n);
@@ -302,9 +301,7 @@ void TYearPlanner::ResetDays() {
   }
 }
 
-PlannerGeometry TYearPlanner::Geometry() const {
-  return CalcPlannerGeometry(width(), height(), useFreeSpace_);
-}
+PlannerGeometry TYearPlanner::Geometry() const { return CalcPlannerGeometry(width(), height(), useFreeSpace_); }
 
 QRect TYearPlanner::CellRect(int column, int row) const {
   const PlannerGeometry g = Geometry();
@@ -417,8 +414,7 @@ void TYearPlanner::PaintTo(QPainter& p, int width, int height, bool printing) {
       const TDayCell* day = isDay ? &days_[r - 1][dayNumber - 1] : nullptr;
       const QString& text = cellText_[c][r];
       if (showMarker_ && day && day->ImageIndex >= 0) {
-        if (day->ImageIndex < images_.size())
-          p.drawImage(x + w / 2 - 8, y + h / 2 - 8, images_[day->ImageIndex]);
+        if (day->ImageIndex < images_.size()) p.drawImage(x + w / 2 - 8, y + h / 2 - 8, images_[day->ImageIndex]);
         DrawMapMarks(p, *day, x, y, w);
       } else if (!text.isEmpty()) {
         QFont f;
@@ -449,8 +445,7 @@ void TYearPlanner::PaintTo(QPainter& p, int width, int height, bool printing) {
           const int left = (w - tw) / 2;
           const int top = (h - th) / 2;
           if (endEllipsis_)
-            p.drawText(QRect(x + left, y + top, w, h), Qt::AlignCenter,
-                       fm.elidedText(text, Qt::ElideRight, w));
+            p.drawText(QRect(x + left, y + top, w, h), Qt::AlignCenter, fm.elidedText(text, Qt::ElideRight, w));
           else
             p.drawText(x + left, y + top + fm.ascent(), text);
         }

@@ -102,8 +102,7 @@ QString PlannerMonthName(int month);
 class YearPlannerHint : public QWidget {
  public:
   explicit YearPlannerHint(QWidget* owner);
-  void ShowHint(const QString& title, const QString& text, const QFont& font, const QColor& color,
-                QPoint globalPos);
+  void ShowHint(const QString& title, const QString& text, const QFont& font, const QColor& color, QPoint globalPos);
   void CloseHint();
   QString Title() const { return title_; }
   QString Text() const { return text_; }
@@ -181,15 +180,27 @@ class TYearPlanner : public QWidget {
   int Year() const { return year_; }
   void SetYear(int year);
   QFont DayFont() const { return dayFont_; }
-  void SetDayFont(const QFont& f) { dayFont_ = f; update(); }
+  void SetDayFont(const QFont& f) {
+    dayFont_ = f;
+    update();
+  }
   QFont MonthFont() const { return monthFont_; }
-  void SetMonthFont(const QFont& f) { monthFont_ = f; update(); }
+  void SetMonthFont(const QFont& f) {
+    monthFont_ = f;
+    update();
+  }
   QFont YearFont() const { return yearFont_; }
-  void SetYearFont(const QFont& f) { yearFont_ = f; update(); }
+  void SetYearFont(const QFont& f) {
+    yearFont_ = f;
+    update();
+  }
   QFont HintFont() const { return hintFont_; }
   void SetHintFont(const QFont& f) { hintFont_ = f; }
   const QVector<QImage>& Images() const { return images_; }
-  void SetImages(const QVector<QImage>& images) { images_ = images; update(); }
+  void SetImages(const QVector<QImage>& images) {
+    images_ = images;
+    update();
+  }
   // Shows an information box with the control's name and version.
   void ShowAbout();
 

@@ -36,9 +36,9 @@ struct Row {
   const char* unit;
 };
 const Row kRows[] = {
-    {"S&treckendaten", "Distanz", "km"},   {"S&treckendaten", "Dauer", "h"},
-    {"H&öhendaten", "Bergauf", "m"},       {"H&öhendaten", "Bergab", "m"},
-    {"H&öhendaten", "Max-Höhe", "m"},      {"&Leistungsdaten", "ø-Tempo", "km/h"},
+    {"S&treckendaten", "Distanz", "km"},      {"S&treckendaten", "Dauer", "h"},
+    {"H&öhendaten", "Bergauf", "m"},          {"H&öhendaten", "Bergab", "m"},
+    {"H&öhendaten", "Max-Höhe", "m"},         {"&Leistungsdaten", "ø-Tempo", "km/h"},
     {"&Leistungsdaten", "Max-Tempo", "km/h"}, {"&Leistungsdaten", "ø-Puls", "P/min"},
 };
 

@@ -47,14 +47,14 @@ class TFormEWSuche : public QDialog {
   TExtendedSearch Criteria;
   int SearchMode = 0;
 
-  std::array<QLineEdit*, kSearchPresetBoxes> Boxes{};   // in preset order
-  std::array<QComboBox*, kSearchPresetLists> Lists{};   // in preset order
-  QComboBox* ComboBox5 = nullptr;     // "Such&profil:"
-  QPushButton* FlatButton2 = nullptr; // "&Speichern"
-  QPushButton* FlatButton1 = nullptr; // "&Eingabefelder löschen"
-  QPushButton* Button1 = nullptr;     // "&OK"
-  QPushButton* Button2 = nullptr;     // "&Abbruch"
-  QPushButton* BitBtn1 = nullptr;     // "&Hilfe"
+  std::array<QLineEdit*, kSearchPresetBoxes> Boxes{};  // in preset order
+  std::array<QComboBox*, kSearchPresetLists> Lists{};  // in preset order
+  QComboBox* ComboBox5 = nullptr;                      // "Such&profil:"
+  QPushButton* FlatButton2 = nullptr;                  // "&Speichern"
+  QPushButton* FlatButton1 = nullptr;                  // "&Eingabefelder löschen"
+  QPushButton* Button1 = nullptr;                      // "&OK"
+  QPushButton* Button2 = nullptr;                      // "&Abbruch"
+  QPushButton* BitBtn1 = nullptr;                      // "&Hilfe"
 
   void reject() override;
 

@@ -33,8 +33,8 @@ bool ParseDuration(const QString& text, double& seconds) {
 }
 
 bool ParseDateTime(const QString& text, double& days) {
-  static const QRegularExpression pattern(QStringLiteral(
-      R"(^\s*(\d{1,2})\.(\d{1,2})\.(\d{1,4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+  static const QRegularExpression pattern(
+      QStringLiteral(R"(^\s*(\d{1,2})\.(\d{1,2})\.(\d{1,4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
   const QRegularExpressionMatch m = pattern.match(text);
   if (!m.hasMatch()) return false;
   int year = m.captured(3).toInt();
@@ -67,10 +67,18 @@ LogSortKey MakeLogSortKey(const QString& cell, LogSortStyle style, bool caseSens
       key.Valid = true;
       key.Text = caseSensitive ? cell : cell.toUpper();
       break;
-    case LogSortStyle::Numeric: key.Valid = TryStrToFloat(cell, key.Number); break;
-    case LogSortStyle::DateTime: key.Valid = ParseDateTime(cell, key.Number); break;
-    case LogSortStyle::TimeOfDay: key.Valid = ParseTimeOfDay(cell, key.Number); break;
-    case LogSortStyle::Duration: key.Valid = ParseDuration(cell, key.Number); break;
+    case LogSortStyle::Numeric:
+      key.Valid = TryStrToFloat(cell, key.Number);
+      break;
+    case LogSortStyle::DateTime:
+      key.Valid = ParseDateTime(cell, key.Number);
+      break;
+    case LogSortStyle::TimeOfDay:
+      key.Valid = ParseTimeOfDay(cell, key.Number);
+      break;
+    case LogSortStyle::Duration:
+      key.Valid = ParseDuration(cell, key.Number);
+      break;
   }
   return key;
 }

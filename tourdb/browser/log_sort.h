@@ -32,5 +32,4 @@ int CompareLogSortKeys(const LogSortKey& a, const LogSortKey& b, LogSortStyle st
 // The new order of the rows whose cells of the sort column are given: entry i
 // is the old index of the row that goes to place i. A list of at most one
 // cell keeps its order.
-QList<int> LogSortOrder(const QStringList& cells, LogSortStyle style, bool ascending,
-                        bool caseSensitive = false);
+QList<int> LogSortOrder(const QStringList& cells, LogSortStyle style, bool ascending, bool caseSensitive = false);

@@ -1,6 +1,6 @@
 #include "tourdb/browser/log_view_page.h"
-#include "tourdb/frame/updates_pause.h"
 #include "tourdb/exchange/import_export_page.h"
+#include "tourdb/frame/updates_pause.h"
 
 #include "model/file_utils.h"
 #include "model/options.h"
@@ -10,14 +10,14 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
-#include "tourdb/reports/log_list_report.h"
 #include "tourdb/browser/log_list_writer.h"
+#include "tourdb/frame/help_button.h"
 #include "tourdb/frame/outside_programs.h"
+#include "tourdb/frame/tour_database_window.h"
+#include "tourdb/reports/log_list_report.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/stored_names.h"
-#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/store/tour_record.h"
-#include "tourdb/frame/help_button.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,8 +70,7 @@ static QStringList SelectedLogFiles(const QTableWidget& grid) {
   std::sort(rows.begin(), rows.end());
   QStringList files;
   for (int row : rows)
-    if (const QTableWidgetItem* item = grid.item(row, LogFile); item && !item->text().isEmpty())
-      files << item->text();
+    if (const QTableWidgetItem* item = grid.item(row, LogFile); item && !item->text().isEmpty()) files << item->text();
   return files;
 }
 
@@ -95,8 +94,8 @@ int AppendLogRows(const QString& name, QList<QStringList>& rows, TSummary* summa
         << IntToStr(tour.AvgHeartRate) << IntToStr(tour.PeakHeartRate) << IntToStr(added);
     rows << row;
     if (summary)
-      summary->AddTour(tour.Distance, tour.MaxSpeed, tour.AvgSpeed, tour.Ascent, tour.Duration,
-                       tour.PeakHeartRate, tour.AvgHeartRate);
+      summary->AddTour(tour.Distance, tour.MaxSpeed, tour.AvgSpeed, tour.Ascent, tour.Duration, tour.PeakHeartRate,
+                       tour.AvgHeartRate);
   }
   return added;
 }
@@ -139,11 +138,10 @@ TLogViewPage::TLogViewPage(TFormTourenDaten& window, QWidget* parent) : QWidget(
   const struct {
     const char* Name;
     const char* Label;
-  } boxes[] = {{"Edit37", "Max Dist."}, {"Edit38", "ø-Dist."},  {"Edit47", "Total"},
-               {"Edit39", "Max HM"},    {"Edit40", "ø-HM"},     {"Edit48", "Total"},
-               {"Edit45", "MaxTime"},   {"Edit46", "Min Time"}, {"Edit49", "Total"},
-               {"Edit41", "Max SPD"},   {"Edit42", "ø-SPD"},    {"Edit50", "Max ø-SPD"},
-               {"Edit43", "Max Puls"},  {"Edit44", "ø-Puls"},   {"Edit51", "Max ø-Puls"}};
+  } boxes[] = {{"Edit37", "Max Dist."}, {"Edit38", "ø-Dist."}, {"Edit47", "Total"},     {"Edit39", "Max HM"},
+               {"Edit40", "ø-HM"},      {"Edit48", "Total"},   {"Edit45", "MaxTime"},   {"Edit46", "Min Time"},
+               {"Edit49", "Total"},     {"Edit41", "Max SPD"}, {"Edit42", "ø-SPD"},     {"Edit50", "Max ø-SPD"},
+               {"Edit43", "Max Puls"},  {"Edit44", "ø-Puls"},  {"Edit51", "Max ø-Puls"}};
   int index = 0;
   for (const auto& box : boxes) {
     auto* edit = new QLineEdit(GroupBox9);

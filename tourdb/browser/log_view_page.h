@@ -22,9 +22,22 @@ class TFormTourenDaten;
 
 // The grid's columns.
 enum LogColumn {
-  LogTourName = 0, LogFile = 1, LogSet = 2, LogDate = 3, LogDuration = 4, LogLevel = 5, LogCategory = 6,
-  LogDistance = 7, LogAltitude = 8, LogAscent = 9, LogDescent = 10, LogAvgSpeed = 11, LogMaxSpeed = 12,
-  LogAvgHeartRate = 13, LogPeakHeartRate = 14, LogRunning = 15
+  LogTourName = 0,
+  LogFile = 1,
+  LogSet = 2,
+  LogDate = 3,
+  LogDuration = 4,
+  LogLevel = 5,
+  LogCategory = 6,
+  LogDistance = 7,
+  LogAltitude = 8,
+  LogAscent = 9,
+  LogDescent = 10,
+  LogAvgSpeed = 11,
+  LogMaxSpeed = 12,
+  LogAvgHeartRate = 13,
+  LogPeakHeartRate = 14,
+  LogRunning = 15
 };
 
 // ReadData: appends one row per tour record of the set name (in

@@ -24,8 +24,8 @@ bool SearchAborted = false;
 
 void RecordSetSearchView::ProcessEvents() { QCoreApplication::processEvents(); }
 
-QString SearchResultLine(const QString& profile, const QString& date, double distance,
-                         const QString& recordSet, int tourNumber) {
+QString SearchResultLine(const QString& profile, const QString& date, double distance, const QString& recordSet,
+                         int tourNumber) {
   static const QString separator = QStringLiteral(" / ");
   return profile + separator + date + separator + FormatFloat(QStringLiteral("0.00"), distance) +
          QStringLiteral(" km") + separator + recordSet + separator + QString::number(tourNumber);
@@ -63,8 +63,7 @@ class KeywordMatcher {
   }
 
   bool Matches(QByteArrayView line) const {
-    if (!ascii_)
-      return Cp1252ToUnicode(QByteArray::fromRawData(line.data(), line.size())).toLower().contains(lower_);
+    if (!ascii_) return Cp1252ToUnicode(QByteArray::fromRawData(line.data(), line.size())).toLower().contains(lower_);
     const qsizetype n = asciiLower_.size();
     if (n == 0) return true;
     const char* needle = asciiLower_.constData();
@@ -262,13 +261,11 @@ std::optional<bool> MatchesCriteria(const TTourRecord& tour, const TExtendedSear
   const float maxSpeed = static_cast<float>(tour.MaxSpeed);
   return InRange(static_cast<float>(tour.Distance), c.MinDistance, c.MaxDistance) &&
          InRange(hours, c.MinHours, c.MaxHours) && InRange(tour.Level, c.MinLevel, c.MaxLevel) &&
-         InRange(tour.Category, c.MinCategory, c.MaxCategory) &&
-         InRange(tour.Ascent, c.MinAscent, c.MaxAscent) &&
+         InRange(tour.Category, c.MinCategory, c.MaxCategory) && InRange(tour.Ascent, c.MinAscent, c.MaxAscent) &&
          InRange(tour.Descent, c.MinDescent, c.MaxDescent) &&
-         InRange(tour.AvgHeartRate, c.MinAvgHeartRate, c.MaxAvgHeartRate) &&
-         avgSpeed >= c.MinAvgSpeed && avgSpeed <= c.MaxAvgSpeed &&
-         InRange(tour.MaxAltitude, c.MinAltitude, c.MaxAltitude) && maxSpeed >= c.MinMaxSpeed &&
-         maxSpeed <= c.MaxMaxSpeed;
+         InRange(tour.AvgHeartRate, c.MinAvgHeartRate, c.MaxAvgHeartRate) && avgSpeed >= c.MinAvgSpeed &&
+         avgSpeed <= c.MaxAvgSpeed && InRange(tour.MaxAltitude, c.MinAltitude, c.MaxAltitude) &&
+         maxSpeed >= c.MinMaxSpeed && maxSpeed <= c.MaxMaxSpeed;
 }
 
 // The searches over the tour records themselves (extended, map picture, KMZ).
@@ -291,8 +288,7 @@ void SearchRecords(const QString& setName, SearchRun& run,
     run.view.SetProgressPosition(read + 1);
     const std::optional<bool> match = matches(tour);
     if (!match) return;
-    if (*match)
-      run.Found(SearchResultLine(tour.ProfileName, tour.Date, tour.Distance, setName, read + 1));
+    if (*match) run.Found(SearchResultLine(tour.ProfileName, tour.Date, tour.Distance, setName, read + 1));
   }
 }
 
@@ -348,8 +344,7 @@ bool ListTourProfiles(const QString& name, int& count, QStringList& list, Record
 
 RecordSetSearchResult SearchRecordSets(const QStringList& recordSets, const TRecordSetSearch& search,
                                        RecordSetSearchView* view) {
-  SearchRun run{search, view ? *view : QuietView(), KeywordMatcher(search.Keyword), {}, {},
-                ProfileDecimalSeparator()};
+  SearchRun run{search, view ? *view : QuietView(), KeywordMatcher(search.Keyword), {}, {}, ProfileDecimalSeparator()};
   run.view.BeginResults();
   SearchAborted = false;
   if (search.CurrentSetOnly) {

@@ -81,13 +81,12 @@ RecordSetSearchResult SearchRecordSets(const QStringList& recordSets, const TRec
 // When the set exists: clears list, shows "Datensatz: " + name, sets count
 // to the header's tour count and adds the profile name of every whole tour
 // record in file order. False (nothing changed) when the set does not exist.
-bool ListTourProfiles(const QString& name, int& count, QStringList& list,
-                      RecordSetSearchView* view = nullptr);
+bool ListTourProfiles(const QString& name, int& count, QStringList& list, RecordSetSearchView* view = nullptr);
 
 // When the current set exists, shows tour recordNumber like ShowRecordAt;
 // otherwise nothing.
 void ShowRecordIfSetExists(int& recordNumber);
 
 // The result line of a found tour.
-QString SearchResultLine(const QString& profile, const QString& date, double distance,
-                         const QString& recordSet, int tourNumber);
+QString SearchResultLine(const QString& profile, const QString& date, double distance, const QString& recordSet,
+                         int tourNumber);

@@ -70,14 +70,13 @@ uint8_t ListBound(int index, uint8_t fallback) {
 
 const std::array<const char*, kSearchPresetBoxes>& SearchPresetBoxNames() {
   static const std::array<const char*, kSearchPresetBoxes> names = {
-      "Edit1", "Edit6", "Edit2", "Edit7", "Edit3", "Edit8", "Edit4", "Edit9",
+      "Edit1", "Edit6",  "Edit2",  "Edit7",  "Edit3",  "Edit8",  "Edit4",  "Edit9",
       "Edit5", "Edit10", "Edit12", "Edit11", "Edit14", "Edit13", "Edit15", "Edit16"};
   return names;
 }
 
 const std::array<const char*, kSearchPresetLists>& SearchPresetListNames() {
-  static const std::array<const char*, kSearchPresetLists> names = {"ComboBox1", "ComboBox3", "ComboBox2",
-                                                                     "ComboBox4"};
+  static const std::array<const char*, kSearchPresetLists> names = {"ComboBox1", "ComboBox3", "ComboBox2", "ComboBox4"};
   return names;
 }
 

@@ -4,8 +4,8 @@
 #include "model/main_window_services.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"
-#include "model/profile_codec.h"
 #include "model/partial_profile_readers.h"
+#include "model/profile_codec.h"
 #include "model/profile_file.h"
 #include "model/read_list.h"
 #include "model/recording_model.h"
@@ -16,16 +16,16 @@
 #include "platform/file_lock.h"
 #include "platform/format_settings.h"
 #include "tourdb/balance/day_entry_viewer.h"
+#include "tourdb/balance/year_page.h"
 #include "tourdb/browser/extended_search_dialog.h"
 #include "tourdb/browser/hit_sort.h"
-#include "tourdb/store/old_record_set_conversion.h"
 #include "tourdb/frame/outside_programs.h"
-#include "tourdb/store/record_set_file.h"
-#include "tourdb/store/stored_names.h"
 #include "tourdb/frame/tour_database_links.h"
 #include "tourdb/frame/tour_database_window.h"
+#include "tourdb/store/old_record_set_conversion.h"
+#include "tourdb/store/record_set_file.h"
+#include "tourdb/store/stored_names.h"
 #include "tourdb/store/year_balance_file.h"
-#include "tourdb/balance/year_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -150,8 +150,8 @@ std::optional<HitProfileValues> ReadHitProfile(const QString& path) {
   return v;
 }
 
-bool InPlaceHeader(const TTotType& header, const TTourRecord& before, const TTourRecord& after,
-                   int shownAvgHeartRate, const QString& uneditedDuration, TTotType& out) {
+bool InPlaceHeader(const TTotType& header, const TTourRecord& before, const TTourRecord& after, int shownAvgHeartRate,
+                   const QString& uneditedDuration, TTotType& out) {
   const int count = header.TourCount;
   if (!IsDuration(after.Duration)) return false;
   int heartRateSum = count < 2 ? 0 : header.AvgHeartRateSum - shownAvgHeartRate;
@@ -332,8 +332,8 @@ void TTourBrowserPage::Build() {
       ->setObjectName(QStringLiteral("Bikemode1"));
   yearEntry->addAction(QStringLiteral("Wandertour"), this, [this] { Bikemode1Click(true); })
       ->setObjectName(QStringLiteral("Wandermode1"));
-  for (const char* caption : {"Überblenden", "Tour verketten", "Tour zu Abspieldatei hinzufügen",
-                              "Preview-Bitmap kopieren"}) {
+  for (const char* caption :
+       {"Überblenden", "Tour verketten", "Tour zu Abspieldatei hinzufügen", "Preview-Bitmap kopieren"}) {
     const QString command = QString::fromUtf8(caption);
     PopupMenu4->addAction(command, this, [this, command] {
       const QString profile = HitSelected() ? SelectedHitProfile() : Edit14->text();
@@ -384,8 +384,7 @@ void TTourBrowserPage::Build() {
   for (QPushButton* b : {BBrowsanfang, BBrowsvor, BBrowsback, BBrowsEnd, BitBtn14, RxSpeedButton18})
     moves->addWidget(b);
   auto* commands = new QHBoxLayout;
-  for (QPushButton* b : {BitBtn18, BBDelete, BitBtn25, BitBtn4, BitBtn16, MapBut, GoogleBut})
-    commands->addWidget(b);
+  for (QPushButton* b : {BitBtn18, BBDelete, BitBtn25, BitBtn4, BitBtn16, MapBut, GoogleBut}) commands->addWidget(b);
   auto* left = new QVBoxLayout;
   left->addWidget(Label63);
   left->addLayout(fields);
@@ -414,12 +413,10 @@ void TTourBrowserPage::Build() {
   connect(BBrowsback, &QPushButton::clicked, this, [this] { Next(); });
   connect(BBrowsEnd, &QPushButton::clicked, this, [this] { Last(); });
   connect(BitBtn14, &QPushButton::clicked, this, [this] { Random(); });
-  connect(RxSpeedButton18, &QPushButton::clicked, this, [this] {
-    PopupMenu2->popup(RxSpeedButton18->mapToGlobal(QPoint(0, RxSpeedButton18->height())));
-  });
-  connect(Mapsearch, &QPushButton::clicked, this, [this] {
-    PopupMenu12->popup(Mapsearch->mapToGlobal(QPoint(0, Mapsearch->height())));
-  });
+  connect(RxSpeedButton18, &QPushButton::clicked, this,
+          [this] { PopupMenu2->popup(RxSpeedButton18->mapToGlobal(QPoint(0, RxSpeedButton18->height()))); });
+  connect(Mapsearch, &QPushButton::clicked, this,
+          [this] { PopupMenu12->popup(Mapsearch->mapToGlobal(QPoint(0, Mapsearch->height()))); });
   connect(BitBtn18, &QPushButton::clicked, this, [this] { ChangeInPlace(); });
   connect(BBDelete, &QPushButton::clicked, this, [this] { DeleteShown(); });
   connect(BitBtn25, &QPushButton::clicked, this, [this] { ToggleNotes(); });
@@ -553,18 +550,41 @@ void TTourBrowserPage::EnableCommand(RecordSetCommand command, bool enabled) {
   using C = RecordSetCommand;
   QPushButton* target = nullptr;
   switch (command) {
-    case C::Random: target = BitBtn14; break;
-    case C::Change: target = BitBtn18; break;
-    case C::Delete: target = BBDelete; break;
-    case C::BrowseFirst: target = BBrowsanfang; break;
-    case C::BrowseBack: target = BBrowsvor; break;
-    case C::BrowseNext: target = BBrowsback; break;
-    case C::BrowseLast: target = BBrowsEnd; break;
-    case C::Search: target = BBSuch; break;
-    case C::ExtendedSearch: target = BBEWS; break;
-    case C::MapSearch: target = Mapsearch; break;
-    case C::SnapSearch: target = BBClear; break;
-    default: break;
+    case C::Random:
+      target = BitBtn14;
+      break;
+    case C::Change:
+      target = BitBtn18;
+      break;
+    case C::Delete:
+      target = BBDelete;
+      break;
+    case C::BrowseFirst:
+      target = BBrowsanfang;
+      break;
+    case C::BrowseBack:
+      target = BBrowsvor;
+      break;
+    case C::BrowseNext:
+      target = BBrowsback;
+      break;
+    case C::BrowseLast:
+      target = BBrowsEnd;
+      break;
+    case C::Search:
+      target = BBSuch;
+      break;
+    case C::ExtendedSearch:
+      target = BBEWS;
+      break;
+    case C::MapSearch:
+      target = Mapsearch;
+      break;
+    case C::SnapSearch:
+      target = BBClear;
+      break;
+    default:
+      break;
   }
   if (target) target->setEnabled(enabled);
 }
@@ -630,10 +650,18 @@ void TTourBrowserPage::MoveBrowser(int kind) {
   int& position = window_.State.BrowserPosition;
   QString ignored;
   switch (kind) {
-    case 0: ReloadRecordAt(position); break;
-    case 1: PreviousRecord(position, false, ignored); break;
-    case 2: NextRecord(position, false, ignored); break;
-    default: ShowRecordAt(position); break;
+    case 0:
+      ReloadRecordAt(position);
+      break;
+    case 1:
+      PreviousRecord(position, false, ignored);
+      break;
+    case 2:
+      NextRecord(position, false, ignored);
+      break;
+    default:
+      ShowRecordAt(position);
+      break;
   }
   if (NotesShown()) GetComments();
   UpdateStartButton();
@@ -840,10 +868,9 @@ void TTourBrowserPage::ExtendedSearch() {
 }
 
 void TTourBrowserPage::SearchLinks(int kind) {
-  static const char* const kLabels[] = {"Kartenverknüpfungen in", "Snapshotverknüpfungen in",
-                                        "KMZ-Verknüpfungen in", "GPS basierte Daten in"};
-  static const uint8_t kModes[] = {MapPictureSearchMode, SnapshotSearchMode, KmzSearchMode,
-                                   GpsDataSearchMode};
+  static const char* const kLabels[] = {"Kartenverknüpfungen in", "Snapshotverknüpfungen in", "KMZ-Verknüpfungen in",
+                                        "GPS basierte Daten in"};
+  static const uint8_t kModes[] = {MapPictureSearchMode, SnapshotSearchMode, KmzSearchMode, GpsDataSearchMode};
   if (kind < 0 || kind > 3) return;
   TTourDatabaseState& state = window_.State;
   if (state.SearchRunning) return;
@@ -949,8 +976,7 @@ void TTourBrowserPage::RollNotes(bool in) {
 }
 
 void TTourBrowserPage::FillNotes(bool show) {
-  const bool empty = tourComments_.isEmpty() ||
-                     (tourComments_.size() == 1 && tourComments_.first().size() < 3);
+  const bool empty = tourComments_.isEmpty() || (tourComments_.size() == 1 && tourComments_.first().size() < 3);
   Memo2->setPlainText(empty ? QStringLiteral("Kein Eintrag vorhanden") : tourComments_.join(QLatin1Char('\n')));
   if (show) RollNotes(true);
 }
@@ -993,13 +1019,13 @@ bool TTourBrowserPage::ReadEditedBoxes(TTourRecord& tour) {
     ShowError(QStringLiteral("\r\"%1\" ist kein gültiger Wert. Die Tour wurde nicht geändert.").arg(text));
     return false;
   };
-  for (const FloatBox& f : {FloatBox{Edit17, &tour.Distance}, FloatBox{Edit25, &tour.AvgSpeed},
-                            FloatBox{Edit19, &tour.MaxSpeed}}) {
+  for (const FloatBox& f :
+       {FloatBox{Edit17, &tour.Distance}, FloatBox{Edit25, &tour.AvgSpeed}, FloatBox{Edit19, &tour.MaxSpeed}}) {
     if (!TryStrToFloat(f.box->text(), *f.value)) return bad(f.box->text());
   }
-  for (const IntBox& i : {IntBox{Edit26, &tour.AvgHeartRate}, IntBox{Edit22, &tour.PeakHeartRate},
-                          IntBox{Edit20, &tour.Ascent}, IntBox{Edit21, &tour.Descent},
-                          IntBox{Edit18, &tour.MaxAltitude}}) {
+  for (const IntBox& i :
+       {IntBox{Edit26, &tour.AvgHeartRate}, IntBox{Edit22, &tour.PeakHeartRate}, IntBox{Edit20, &tour.Ascent},
+        IntBox{Edit21, &tour.Descent}, IntBox{Edit18, &tour.MaxAltitude}}) {
     if (!TryStrToInt(i.box->text(), *i.value)) return bad(i.box->text());
   }
   if (!TryStrToInt(Edit23->currentText(), tour.Level)) return bad(Edit23->currentText());
@@ -1092,8 +1118,9 @@ void TTourBrowserPage::ChangeInPlace() {
         TTotType currentHeader;
         if (current.mid(int(offset), TourRecordSize) != bytes.mid(int(offset), TourRecordSize) ||
             !HasRecordSetMagic(current))
-          failure = QStringLiteral("\rDie Tour %1 wurde inzwischen in einem anderen Trailvex-Fenster "
-                                   "verändert.\r\nDer Datensatz wurde nicht geändert.")
+          failure = QStringLiteral(
+                        "\rDie Tour %1 wurde inzwischen in einem anderen Trailvex-Fenster "
+                        "verändert.\r\nDer Datensatz wurde nicht geändert.")
                         .arg(position - 1);
         else if (!DecodeRecordSetHeader(current, currentHeader) ||
                  !InPlaceHeader(currentHeader, before, after, shownHeartRate, unedited, updated))
@@ -1106,8 +1133,9 @@ void TTourBrowserPage::ChangeInPlace() {
       out.replace(int(offset), TourRecordSize, EncodeTourRecord(after));
       const auto& writer = TourBrowser().WriteSet;
       if (!(writer ? writer(path, out) : WriteFileAtomically(path, out)))
-        failure = QStringLiteral("\rDie Datensatzdatei \"%1\" konnte nicht geschrieben werden.\r\n"
-                                 "Sie ist unverändert geblieben.")
+        failure = QStringLiteral(
+                      "\rDie Datensatzdatei \"%1\" konnte nicht geschrieben werden.\r\n"
+                      "Sie ist unverändert geblieben.")
                       .arg(name);
     }
   }
@@ -1180,14 +1208,13 @@ void TTourBrowserPage::ViewShownEntry() {
 bool TTourBrowserPage::Bikemode1Click(bool hiking) {
   // The fields as the page shows them; the temperature stays as stored.
   const QString heartRate = Edit26->text().trimmed();
-  const bool stored = Kalenderspeichern(
-      Edit15->text().trimmed(), Edit29->text(), Edit16->text().trimmed(), heartRate, ShownProfile(),
-      static_cast<float>(StrToFloatDef(Edit17->text().trimmed(), 0)),
-      static_cast<float>(StrToFloatDef(Edit25->text().trimmed(), 0)), StrToIntDef(Edit20->text().trimmed(), 0),
-      StrToIntDef(heartRate, 0), -99.0f, hiking);
+  const bool stored =
+      Kalenderspeichern(Edit15->text().trimmed(), Edit29->text(), Edit16->text().trimmed(), heartRate, ShownProfile(),
+                        static_cast<float>(StrToFloatDef(Edit17->text().trimmed(), 0)),
+                        static_cast<float>(StrToFloatDef(Edit25->text().trimmed(), 0)),
+                        StrToIntDef(Edit20->text().trimmed(), 0), StrToIntDef(heartRate, 0), -99.0f, hiking);
   const QDate date = QDate::fromString(Edit15->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
   if (date.isValid())
     if (auto* year = window_.findChild<TYearPage*>()) year->SetShownYear(date.year());
   return stored;
 }
-

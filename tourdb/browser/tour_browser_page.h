@@ -6,8 +6,8 @@
 // the header's arithmetic, deleting a tour and loading it into the program.
 
 #include "model/record_set_totals.h"
-#include "tourdb/store/record_set_observer.h"
 #include "tourdb/browser/record_set_search.h"
+#include "tourdb/store/record_set_observer.h"
 #include "tourdb/store/tour_record.h"
 
 #include <QByteArray>
@@ -38,16 +38,16 @@ class TFormTourenDaten;
 // the values set, in reading order).
 struct HitProfileValues {
   int Version = 0;
-  QString MaxAltitude;   // Edit18
-  QString Distance;      // Edit17, "0,00"
-  QString Ascent;        // Edit20
-  QString Descent;       // Edit21
-  QString MaxSpeed;      // Edit19, "0,00"
-  QString AvgSpeed;      // Edit25, "0,00"
-  QString AvgHeartRate;  // Edit26
-  QString PeakHeartRate; // Edit22
-  QString Date;          // Edit15, "dd.mm.yyyy"
-  QString Duration;      // Edit16
+  QString MaxAltitude;    // Edit18
+  QString Distance;       // Edit17, "0,00"
+  QString Ascent;         // Edit20
+  QString Descent;        // Edit21
+  QString MaxSpeed;       // Edit19, "0,00"
+  QString AvgSpeed;       // Edit25, "0,00"
+  QString AvgHeartRate;   // Edit26
+  QString PeakHeartRate;  // Edit22
+  QString Date;           // Edit15, "dd.mm.yyyy"
+  QString Duration;       // Edit16
   std::optional<int> Level, Category;
   QString TourName;      // Edit29
   QStringList Comments;  // lines after the K-th "***" behind the date line
@@ -64,8 +64,8 @@ std::optional<HitProfileValues> ReadHitProfile(const QString& path);
 // a total of "00:00:00", it is the new duration). Durations are written
 // "hh:mm:ss" with at least two digits each. False when a duration is no
 // "h:m:s" (out unchanged).
-bool InPlaceHeader(const TTotType& header, const TTourRecord& before, const TTourRecord& after,
-                   int shownAvgHeartRate, const QString& uneditedDuration, TTotType& out);
+bool InPlaceHeader(const TTotType& header, const TTourRecord& before, const TTourRecord& after, int shownAvgHeartRate,
+                   const QString& uneditedDuration, TTotType& out);
 
 // The browser position of "Springe zur Position xy" for the typed number:
 // n <= 0 becomes 1, n > count becomes count; the position is n + 2 (shown
@@ -155,8 +155,8 @@ class TTourBrowserPage : public QWidget, public RecordSetObserver, public Record
   QLabel* Label63 = nullptr;
   QLineEdit *Edit29 = nullptr, *Edit14 = nullptr, *Edit15 = nullptr, *Edit16 = nullptr;
   QComboBox *Edit23 = nullptr, *Edit24 = nullptr;
-  QLineEdit *Edit17 = nullptr, *Edit18 = nullptr, *Edit19 = nullptr, *Edit20 = nullptr,
-            *Edit21 = nullptr, *Edit25 = nullptr, *Edit26 = nullptr, *Edit22 = nullptr;
+  QLineEdit *Edit17 = nullptr, *Edit18 = nullptr, *Edit19 = nullptr, *Edit20 = nullptr, *Edit21 = nullptr,
+            *Edit25 = nullptr, *Edit26 = nullptr, *Edit22 = nullptr;
   std::array<QLabel*, 6> LevelStars{};     // Image15..Image20
   std::array<QLabel*, 6> CategoryStars{};  // Image33..Image38
   QPlainTextEdit* Memo2 = nullptr;
@@ -167,8 +167,7 @@ class TTourBrowserPage : public QWidget, public RecordSetObserver, public Record
   QPushButton *BitBtn25 = nullptr, *BitBtn4 = nullptr, *BitBtn16 = nullptr;
   QComboBox* Edit28 = nullptr;
   QCheckBox* CheckBox2 = nullptr;
-  QPushButton *BBSuch = nullptr, *BBEWS = nullptr, *Mapsearch = nullptr, *BBClear = nullptr,
-              *btnSAgain = nullptr;
+  QPushButton *BBSuch = nullptr, *BBEWS = nullptr, *Mapsearch = nullptr, *BBClear = nullptr, *btnSAgain = nullptr;
   QListWidget* ListBox1 = nullptr;
   QLabel* Label90 = nullptr;
   QMenu *PopupMenu2 = nullptr, *PopupMenu12 = nullptr, *PopupMenu4 = nullptr;

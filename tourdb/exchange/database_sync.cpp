@@ -9,9 +9,9 @@
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
 #include "tourdb/frame/progress_window.h"
+#include "tourdb/frame/tour_database_state.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/store/stored_names.h"
-#include "tourdb/frame/tour_database_state.h"
 #include "tourdb/store/tour_record.h"
 
 #include <QApplication>
@@ -24,17 +24,16 @@
 #include <QSet>
 #include <QSettings>
 
-#include <algorithm>
 #include <zlib.h>
+#include <algorithm>
 
 namespace {
 
-const char* const kCaptions[kSyncGroupCount] = {"KVQ-Dateien",  "IDX-Dateien",  "DAT-Dateien",
-                                                "Jahresstatistiken", "Preview-JPGs", "Karten-JPGs",
-                                                "KMZ-Dateien"};
-const char* const kTitles[kSyncGroupCount] = {
-    "KVQ-Dateien kopieren",  "IDX-Dateien kopieren", "DAT-Dateien kopieren", "Statistiken kopieren",
-    "Preview JPGs kopieren", "Karten JPGs kopieren", "KMZ Dateien kopieren"};
+const char* const kCaptions[kSyncGroupCount] = {"KVQ-Dateien",  "IDX-Dateien", "DAT-Dateien", "Jahresstatistiken",
+                                                "Preview-JPGs", "Karten-JPGs", "KMZ-Dateien"};
+const char* const kTitles[kSyncGroupCount] = {"KVQ-Dateien kopieren", "IDX-Dateien kopieren",  "DAT-Dateien kopieren",
+                                              "Statistiken kopieren", "Preview JPGs kopieren", "Karten JPGs kopieren",
+                                              "KMZ Dateien kopieren"};
 const int kImages[kSyncGroupCount] = {45, 24, 7, 8, 66, 61, 47};
 
 bool ValidGroup(int group) { return group >= 0 && group < kSyncGroupCount; }
@@ -45,9 +44,7 @@ QString ResolvedFolder(const QString& folder) {
   return IncludeBackslash(ResolveCaseInsensitive(IncludeBackslash(folder)));
 }
 
-bool IsFolder(const QString& folder) {
-  return !folder.isEmpty() && QFileInfo(ResolveCaseInsensitive(folder)).isDir();
-}
+bool IsFolder(const QString& folder) { return !folder.isEmpty() && QFileInfo(ResolveCaseInsensitive(folder)).isDir(); }
 
 bool IsPlainFile(const QString& path) { return QFileInfo(path).isFile(); }
 
@@ -59,12 +56,17 @@ QString LocalPath(const QString& folder, const QString& name) {
 // The pattern of a group's files.
 QString GroupPattern(int group) {
   switch (group) {
-    case SyncKvq: return QStringLiteral("*.kvq");
-    case SyncIdx: return Options.IndexFileName;
+    case SyncKvq:
+      return QStringLiteral("*.kvq");
+    case SyncIdx:
+      return Options.IndexFileName;
     case SyncPreview:
-    case SyncMaps: return QStringLiteral("*.jpg");
-    case SyncKmz: return QStringLiteral("*.kmz");
-    default: return QStringLiteral("*.dat");
+    case SyncMaps:
+      return QStringLiteral("*.jpg");
+    case SyncKmz:
+      return QStringLiteral("*.kmz");
+    default:
+      return QStringLiteral("*.dat");
   }
 }
 
@@ -84,11 +86,16 @@ QString StemOf(const QString& name) { return QFileInfo(name).completeBaseName();
 // The tour-related candidate of a profile name in a group.
 QString TourFileName(int group, const QString& profileName) {
   switch (group) {
-    case SyncKvq: return profileName;
-    case SyncPreview: return StemOf(profileName) + QStringLiteral(".jpg");
-    case SyncMaps: return QStringLiteral("M") + StemOf(profileName) + QStringLiteral(".jpg");
-    case SyncKmz: return StemOf(profileName) + QStringLiteral(".kmz");
-    default: return {};
+    case SyncKvq:
+      return profileName;
+    case SyncPreview:
+      return StemOf(profileName) + QStringLiteral(".jpg");
+    case SyncMaps:
+      return QStringLiteral("M") + StemOf(profileName) + QStringLiteral(".jpg");
+    case SyncKmz:
+      return StemOf(profileName) + QStringLiteral(".kmz");
+    default:
+      return {};
   }
 }
 
@@ -98,9 +105,12 @@ QString SourceDateText(const QString& path) {
 
 bool Flag(const QString& field, bool& value) {
   const QString text = field.trimmed();
-  if (text == QLatin1String("0")) value = false;
-  else if (text == QLatin1String("1")) value = true;
-  else return false;
+  if (text == QLatin1String("0"))
+    value = false;
+  else if (text == QLatin1String("1"))
+    value = true;
+  else
+    return false;
   return true;
 }
 
@@ -139,8 +149,7 @@ class EscapeFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
       // The key goes on: in the overwrite question it still answers No.
       Aborted = true;
     }
@@ -150,13 +159,9 @@ class EscapeFilter : public QObject {
 
 }  // namespace
 
-QString SyncGroupCaption(int group) {
-  return ValidGroup(group) ? QString::fromUtf8(kCaptions[group]) : QString();
-}
+QString SyncGroupCaption(int group) { return ValidGroup(group) ? QString::fromUtf8(kCaptions[group]) : QString(); }
 
-QString SyncCopyTitle(int group) {
-  return ValidGroup(group) ? QString::fromUtf8(kTitles[group]) : QString();
-}
+QString SyncCopyTitle(int group) { return ValidGroup(group) ? QString::fromUtf8(kTitles[group]) : QString(); }
 
 int SyncGroupImage(int group) { return ValidGroup(group) ? kImages[group] : -1; }
 
@@ -171,30 +176,44 @@ QString SyncSourceFolder(const SyncSettings& settings, int group) {
   const QString datas = base + QStringLiteral("datas/") + user;
   switch (group) {
     case SyncKvq:
-      return settings.ProfileSource.isEmpty()
-                 ? QString()
-                 : ResolvedFolder(IncludeBackslash(settings.ProfileSource) + user);
-    case SyncIdx: return settings.DatabaseSource.isEmpty() ? QString() : ResolvedFolder(base);
-    case SyncDat: break;
-    case SyncStats: return ResolvedFolder(datas + QStringLiteral("stats/"));
-    case SyncPreview: return ResolvedFolder(datas + QStringLiteral("datapic/"));
-    case SyncMaps: return ResolvedFolder(datas + QStringLiteral("mappic/"));
-    case SyncKmz: return ResolvedFolder(datas + QStringLiteral("kmz/"));
-    default: return {};
+      return settings.ProfileSource.isEmpty() ? QString()
+                                              : ResolvedFolder(IncludeBackslash(settings.ProfileSource) + user);
+    case SyncIdx:
+      return settings.DatabaseSource.isEmpty() ? QString() : ResolvedFolder(base);
+    case SyncDat:
+      break;
+    case SyncStats:
+      return ResolvedFolder(datas + QStringLiteral("stats/"));
+    case SyncPreview:
+      return ResolvedFolder(datas + QStringLiteral("datapic/"));
+    case SyncMaps:
+      return ResolvedFolder(datas + QStringLiteral("mappic/"));
+    case SyncKmz:
+      return ResolvedFolder(datas + QStringLiteral("kmz/"));
+    default:
+      return {};
   }
   return settings.DatabaseSource.isEmpty() ? QString() : ResolvedFolder(datas);
 }
 
 QString SyncLocalFolder(int group) {
   switch (group) {
-    case SyncKvq: return ResolvedFolder(Options.ProfileFolder);
-    case SyncIdx: return ResolvedFolder(Options.BaseFolder);
-    case SyncDat: return ResolvedFolder(Options.DatasFolder);
-    case SyncStats: return ResolvedFolder(Options.StatsFolder);
-    case SyncPreview: return ResolvedFolder(Options.PreviewFolder);
-    case SyncMaps: return ResolvedFolder(Options.MapPictureFolder);
-    case SyncKmz: return ResolvedFolder(Options.KmzFolder);
-    default: return {};
+    case SyncKvq:
+      return ResolvedFolder(Options.ProfileFolder);
+    case SyncIdx:
+      return ResolvedFolder(Options.BaseFolder);
+    case SyncDat:
+      return ResolvedFolder(Options.DatasFolder);
+    case SyncStats:
+      return ResolvedFolder(Options.StatsFolder);
+    case SyncPreview:
+      return ResolvedFolder(Options.PreviewFolder);
+    case SyncMaps:
+      return ResolvedFolder(Options.MapPictureFolder);
+    case SyncKmz:
+      return ResolvedFolder(Options.KmzFolder);
+    default:
+      return {};
   }
 }
 
@@ -208,8 +227,7 @@ bool FileCrc32(const QString& path, quint32& crc) {
       if (file.error() != QFileDevice::NoError) return false;
       break;
     }
-    value = crc32(value, reinterpret_cast<const Bytef*>(chunk.constData()),
-                  static_cast<uInt>(chunk.size()));
+    value = crc32(value, reinterpret_cast<const Bytef*>(chunk.constData()), static_cast<uInt>(chunk.size()));
   }
   crc = static_cast<quint32>(value);
   return true;
@@ -239,8 +257,7 @@ bool ReadRecordSetProfileNames(const QString& path, QStringList& names) {
     TTourRecord record;
     if (!DecodeTourRecord(bytes, FirstTourOffset + k * TourRecordSize, record)) break;
     // The names come from the other computer and are joined onto our folders.
-    if (IsSafeStoredName(record.ProfileName) && !names.contains(record.ProfileName))
-      names << record.ProfileName;
+    if (IsSafeStoredName(record.ProfileName) && !names.contains(record.ProfileName)) names << record.ProfileName;
   }
   return true;
 }
@@ -254,8 +271,7 @@ QStringList SyncCandidates(const SyncSettings& settings, int group, bool& record
 
   // One record set: the set itself, or what belongs to its tours.
   const QString datas = SyncSourceFolder(settings, SyncDat);
-  const QString recordSet =
-      IsSafeStoredName(settings.RecordSet) ? LocalPath(datas, settings.RecordSet) : QString();
+  const QString recordSet = IsSafeStoredName(settings.RecordSet) ? LocalPath(datas, settings.RecordSet) : QString();
   const bool setThere = !recordSet.isEmpty() && IsPlainFile(recordSet);
   if (group == SyncDat) return setThere ? QStringList{QFileInfo(recordSet).fileName()} : QStringList{};
   if (!setThere) {
@@ -295,18 +311,16 @@ SyncDifference CompareSyncIndex(const QString& source, const QString& local) {
 SyncScanResult ScanForSync(const SyncSettings& settings, SyncScanObserver* observer) {
   SyncScanResult result;
   if (settings.Groups[SyncKvq] && !IsFolder(Options.ProfileFolder)) {
-    TMassi().Execute(QStringLiteral(
-                         "Sie haben in den Grundeinstellungen noch keinen Pfad auf KVQ-Dateien "
-                         "zugewiesen!\r\rBegeben Sie sich in den Grundeinstellungen-Dialog und "
-                         "weisen dort einen KVQ-Pfad zu."),
+    TMassi().Execute(QStringLiteral("Sie haben in den Grundeinstellungen noch keinen Pfad auf KVQ-Dateien "
+                                    "zugewiesen!\r\rBegeben Sie sich in den Grundeinstellungen-Dialog und "
+                                    "weisen dort einen KVQ-Pfad zu."),
                      false);
     return result;
   }
   for (const QString& source : {settings.DatabaseSource, settings.ProfileSource}) {
     if (!IsFolder(source)) {
       Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
-                            QStringLiteral("Quellenverzeichnis '") + source +
-                                QStringLiteral("' nicht vorhanden!"));
+                            QStringLiteral("Quellenverzeichnis '") + source + QStringLiteral("' nicht vorhanden!"));
       return result;
     }
   }
@@ -322,8 +336,8 @@ SyncScanResult ScanForSync(const SyncSettings& settings, SyncScanObserver* obser
       ++result.MissingSourceCount;
       Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
                             QStringLiteral("Die Datei '") + settings.RecordSet +
-                                QStringLiteral("' ist auf dem Quellenrechner '") +
-                                settings.DatabaseSource + QStringLiteral("' nicht vorhanden!"));
+                                QStringLiteral("' ist auf dem Quellenrechner '") + settings.DatabaseSource +
+                                QStringLiteral("' nicht vorhanden!"));
     }
     const QString sourceFolder = SyncSourceFolder(settings, group);
     const QString localFolder = SyncLocalFolder(group);
@@ -339,11 +353,18 @@ SyncScanResult ScanForSync(const SyncSettings& settings, SyncScanObserver* obser
       const SyncDifference difference =
           group == SyncIdx ? CompareSyncIndex(source, local) : CompareSyncFile(source, local, settings.Crc);
       switch (difference) {
-        case SyncDifference::None: continue;
-        case SyncDifference::Missing: line += QStringLiteral(" -> n.v."); break;
-        case SyncDifference::Older: line += QStringLiteral(" -> obsolet"); break;
+        case SyncDifference::None:
+          continue;
+        case SyncDifference::Missing:
+          line += QStringLiteral(" -> n.v.");
+          break;
+        case SyncDifference::Older:
+          line += QStringLiteral(" -> obsolet");
+          break;
         case SyncDifference::Crc:
-        case SyncDifference::Smaller: line += reason; break;
+        case SyncDifference::Smaller:
+          line += reason;
+          break;
       }
       result.PendingFiles[group] << name;
       result.Lines[group] << line;
@@ -379,14 +400,11 @@ bool MergeRecordSetIndex(const QString& otherIndex, const QString& localIndex, Q
   return ok;
 }
 
-void SetSyncOverwriteQuestion(SyncOverwriteQuestion question) {
-  OverwriteQuestion() = std::move(question);
-}
+void SetSyncOverwriteQuestion(SyncOverwriteQuestion question) { OverwriteQuestion() = std::move(question); }
 
 SyncOverwriteAnswer AskSyncOverwrite(const QString& name) {
   if (OverwriteQuestion()) return OverwriteQuestion()(name);
-  const QString text =
-      QStringLiteral("Soll die Datei '") + name + QStringLiteral("' überschrieben werden?");
+  const QString text = QStringLiteral("Soll die Datei '") + name + QStringLiteral("' überschrieben werden?");
   switch (Dialogs().ask(DialogKind::Question, QStringLiteral("Bestätigung"), text, DialogButtons::YesNoAll)) {
     case DialogAnswer::All:
       return SyncOverwriteAnswer::All;
@@ -420,8 +438,7 @@ bool CopyFileList(const QStringList& files, const QString& targetFolder, const Q
     const QString& name = files[i];
     const int percent = (i + 1) * 100 / n;
     if (progress)
-      progress->Step(percent, QString::number(percent) + QStringLiteral(" %"),
-                     QStringLiteral("Kopiere: ") + name,
+      progress->Step(percent, QString::number(percent) + QStringLiteral(" %"), QStringLiteral("Kopiere: ") + name,
                      QString::number(i + 1) + QLatin1Char('/') + QString::number(n));
     // Names come from another computer's folders or record set.
     if (!IsSafeStoredName(name)) {
@@ -439,8 +456,7 @@ bool CopyFileList(const QStringList& files, const QString& targetFolder, const Q
     }
     QString error;
     const QString folder = QFileInfo(to).absolutePath();
-    if (!QDir().mkpath(folder) ||
-        !CopyFileChecked(ResolveCaseInsensitive(source + name), to, error)) {
+    if (!QDir().mkpath(folder) || !CopyFileChecked(ResolveCaseInsensitive(source + name), to, error)) {
       all = false;
       Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QStringLiteral("Error: ") + name);
     }
@@ -468,8 +484,7 @@ bool CopyPendingFiles(const SyncSettings& settings, const SyncScanResult& scan, 
         if (!MergeRecordSetIndex(source + name, LocalPath(target, name))) all = false;
     } else {
       if (group == SyncKmz) QDir().mkpath(target);
-      if (!CopyFileList(files, target, SyncCopyTitle(group), source, settings.SilentOverwrite, owner))
-        all = false;
+      if (!CopyFileList(files, target, SyncCopyTitle(group), source, settings.SilentOverwrite, owner)) all = false;
     }
     if (groupDone) groupDone(group);
   }
@@ -485,8 +500,7 @@ QString SyncOptionsText(const SyncSettings& settings) {
 }
 
 QString SyncOptions2Text(const SyncSettings& settings) {
-  return FlagText(settings.Crc) + QLatin1Char(',') + FlagText(settings.Groups[SyncKmz]) +
-         QStringLiteral(",0,0");
+  return FlagText(settings.Crc) + QLatin1Char(',') + FlagText(settings.Groups[SyncKmz]) + QStringLiteral(",0,0");
 }
 
 bool ApplySyncOptionsText(const QString& text, SyncSettings& settings) {
@@ -517,8 +531,7 @@ void ReadSyncSettings(SyncSettings& settings) {
   // A list-valued INI entry comes back split at its commas.
   auto text = [&store](const QString& name) {
     const QVariant value = store->value(name);
-    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
-                                                    : value.toString();
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
   };
   if (store->contains(QStringLiteral("Trailvex"))) settings.DatabaseSource = text(QStringLiteral("Trailvex"));
   if (store->contains(QStringLiteral("KVQDatas"))) settings.ProfileSource = text(QStringLiteral("KVQDatas"));

@@ -35,9 +35,9 @@ struct SyncSettings {
   QString ProfileSource;   // its folder of profile files
   // Ticked groups, in the order of SyncGroup; all but the KMZ files at first.
   std::array<bool, kSyncGroupCount> Groups{true, true, true, true, true, true, false};
-  bool Crc = true;             // compare contents by CRC-32
-  bool DatasetOnly = false;    // only the files of one record set
-  QString RecordSet;           // that record set ("Touren.dat")
+  bool Crc = true;               // compare contents by CRC-32
+  bool DatasetOnly = false;      // only the files of one record set
+  QString RecordSet;             // that record set ("Touren.dat")
   bool SilentOverwrite = false;  // replace existing files without asking
   QString UserName = QStringLiteral("Master");
 };
@@ -76,7 +76,7 @@ class SyncScanObserver {
 struct SyncScanResult {
   // False when the scan did not run (no profile folder, a missing source).
   bool Ran = false;
-  bool Stopped = false;  // the observer stopped it
+  bool Stopped = false;                                   // the observer stopped it
   std::array<QStringList, kSyncGroupCount> PendingFiles;  // names relative to the source folder
   std::array<QStringList, kSyncGroupCount> Lines;         // the tree's lines
   int PendingCount = 0;
@@ -100,8 +100,7 @@ SyncScanResult ScanForSync(const SyncSettings& settings, SyncScanObserver* obser
 // the other one's usable lines. Names that would lead out of the data folder
 // are never taken. added gets the new names. False when the other index
 // cannot be read or the local one not written.
-bool MergeRecordSetIndex(const QString& otherIndex, const QString& localIndex,
-                         QStringList* added = nullptr);
+bool MergeRecordSetIndex(const QString& otherIndex, const QString& localIndex, QStringList* added = nullptr);
 
 // Answers of the overwrite question.
 enum class SyncOverwriteAnswer { Yes, No, All };

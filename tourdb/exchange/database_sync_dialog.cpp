@@ -8,9 +8,9 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
+#include "tourdb/frame/help_button.h"
 #include "tourdb/frame/named_widget.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/frame/help_button.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,8 +77,7 @@ TDAbgleich::TDAbgleich(const QString& userName, QWidget* parent)
   // ---- Selection page
   TabAuswahl = Named(new QWidget, "TabAuswahl");
   auto* first = new QVBoxLayout(TabAuswahl);
-  auto* sources = Named(new QGroupBox(QStringLiteral("&Quellen (Verzeichnisse auf dem Master-Rechner)")),
-                        "GroupBox1");
+  auto* sources = Named(new QGroupBox(QStringLiteral("&Quellen (Verzeichnisse auf dem Master-Rechner)")), "GroupBox1");
   auto* sourceGrid = new QGridLayout(sources);
   ComboEdit1 = Named(new QLineEdit, "ComboEdit1");
   ComboEdit2 = Named(new QLineEdit, "ComboEdit2");
@@ -101,11 +100,10 @@ TDAbgleich::TDAbgleich(const QString& userName, QWidget* parent)
   ChkbPreview = Named(new QCheckBox(QStringLiteral("Preview-JPGs")), "ChkbPreview");
   ChkbMaps = Named(new QCheckBox(QStringLiteral("Karten-JPGs")), "ChkbMaps");
   chkKMZ = Named(new QCheckBox(QStringLiteral("KMZ-Dateien")), "chkKMZ");
-  ChkbOverwrite = Named(new QCheckBox(QStringLiteral("Stilles Überschreiben (ohne Bestätigung) ")),
-                        "ChkbOverwrite");
-  ChkbOverwrite->setToolTip(QStringLiteral(
-      "Achtung: Diese Option sollte im allgemeinen deaktiviert bleiben. \r\nBeim Synchronisieren "
-      "erfolgen keinerlei Rückmeldungen!"));
+  ChkbOverwrite = Named(new QCheckBox(QStringLiteral("Stilles Überschreiben (ohne Bestätigung) ")), "ChkbOverwrite");
+  ChkbOverwrite->setToolTip(
+      QStringLiteral("Achtung: Diese Option sollte im allgemeinen deaktiviert bleiben. \r\nBeim Synchronisieren "
+                     "erfolgen keinerlei Rückmeldungen!"));
   chkCRC32 = Named(new QCheckBox(QStringLiteral("CRC32-Prüfung")), "chkCRC32");
   ChkbDataset = Named(new QCheckBox(QStringLiteral("&Datensatz bezogen")), "ChkbDataset");
   ComboBox1 = Named(new QComboBox, "ComboBox1");
@@ -159,8 +157,7 @@ TDAbgleich::TDAbgleich(const QString& userName, QWidget* parent)
   ShowProgressLabels(false);
 
   for (QPushButton* help : {help1, help2}) ConnectHelpButton(help, 520);
-  for (QPushButton* b : {Button1, Button2, Button3, Button4, FlatButton1, FlatButton2, FlatButton3,
-                         help1, help2})
+  for (QPushButton* b : {Button1, Button2, Button3, Button4, FlatButton1, FlatButton2, FlatButton3, help1, help2})
     b->setAutoDefault(false);
 
   // FormCreate: the defaults, the record sets of the local index.
@@ -235,13 +232,20 @@ void TDAbgleich::ApplySettings(const SyncSettings& settings) {
 
 QCheckBox* TDAbgleich::GroupBox(int group) const {
   switch (group) {
-    case SyncKvq: return ChkbKVQ;
-    case SyncIdx: return ChkbIDX;
-    case SyncDat: return ChkbDat;
-    case SyncStats: return ChkbJahresdaten;
-    case SyncPreview: return ChkbPreview;
-    case SyncMaps: return ChkbMaps;
-    default: return chkKMZ;
+    case SyncKvq:
+      return ChkbKVQ;
+    case SyncIdx:
+      return ChkbIDX;
+    case SyncDat:
+      return ChkbDat;
+    case SyncStats:
+      return ChkbJahresdaten;
+    case SyncPreview:
+      return ChkbPreview;
+    case SyncMaps:
+      return ChkbMaps;
+    default:
+      return chkKMZ;
   }
 }
 

@@ -8,11 +8,11 @@
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "platform/shell.h"
-#include "tourdb/frame/named_widget.h"
 #include "tourdb/exchange/signature_dialog.h"
-#include "tourdb/store/stored_names.h"
-#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/frame/help_button.h"
+#include "tourdb/frame/named_widget.h"
+#include "tourdb/frame/tour_database_window.h"
+#include "tourdb/store/stored_names.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,7 +71,8 @@ SignatureView ViewArchiveSignature(const QString& archive, const ZipProgressSink
   bool ok = false;
   const QList<ZipEntryInfo> entries = ListZipEntryInfos(archive, &ok);
   if (entries.isEmpty()) {
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QStringLiteral("\rZip-Datei enthält keine Einträge"));
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          QStringLiteral("\rZip-Datei enthält keine Einträge"));
     return SignatureView::Refused;
   }
   if (const QString refusal = ArchiveDirectoryRefusal(entries, ok); !refusal.isEmpty()) {
@@ -137,7 +138,8 @@ SignatureView ViewArchiveSignature(const QString& archive, const ZipProgressSink
         break;
       }
   }
-  if (picturePath.isEmpty()) picturePath = ResolveCaseInsensitive(folder.filePath(QLatin1String(kAuthorPictureFileName)));
+  if (picturePath.isEmpty())
+    picturePath = ResolveCaseInsensitive(folder.filePath(QLatin1String(kAuthorPictureFileName)));
   const QImage picture = QFileInfo(picturePath).isFile() ? QImage(picturePath) : QImage();
   TFormSigEin dialog(DialogParentWindow());
   dialog.SetViewMode(signature, QFileInfo(archive).fileName(), info, singleTour, picture);
@@ -147,8 +149,7 @@ SignatureView ViewArchiveSignature(const QString& archive, const ZipProgressSink
 
 // ---- The page -------------------------------------------------------------------------
 
-TImportExportPage::TImportExportPage(TFormTourenDaten& window, QWidget* parent)
-    : QWidget(parent), window_(window) {
+TImportExportPage::TImportExportPage(TFormTourenDaten& window, QWidget* parent) : QWidget(parent), window_(window) {
   auto* title = Named(new QLabel(QStringLiteral("Import/Export"), this), "Label96");
   auto* subtitle = Named(new QLabel(QStringLiteral("von Datensätzen"), this), "Label99");
   auto* network = Named(new QLabel(QStringLiteral("Join the Trailvex Data-Network"), this), "Label98");

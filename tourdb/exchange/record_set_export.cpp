@@ -7,9 +7,9 @@
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
-#include "tourdb/store/record_set_file.h"
 #include "tourdb/exchange/signature.h"
 #include "tourdb/exchange/signature_dialog.h"
+#include "tourdb/store/record_set_file.h"
 #include "tourdb/store/stored_names.h"
 #include "tourdb/store/tour_record.h"
 
@@ -96,8 +96,7 @@ QString FormatRemainingTime(qint64 seconds) {
       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-ExportMembers RecordSetArchiveMembers(const QString& setName, bool withPictures,
-                                      const QString& signatureFolder) {
+ExportMembers RecordSetArchiveMembers(const QString& setName, bool withPictures, const QString& signatureFolder) {
   ExportMembers members;
   const QString setPath = RecordSetPath(setName);
   QFile file(setPath);
@@ -153,8 +152,8 @@ QString ChooseExportArchiveName(const QString& archiveName, const QString& saveT
                     DialogButtons::YesNoAbort);
   if (answer == DialogAnswer::Yes) return archiveName;
   if (answer != DialogAnswer::No) return {};
-  const QString chosen = Dialogs().chooseSaveFile(
-      saveTitle, IncludeBackslash(folder) + archiveName, QStringLiteral("ZIP-Dateien (*.zip)|*.zip|Alle (*.*)|*.*"));
+  const QString chosen = Dialogs().chooseSaveFile(saveTitle, IncludeBackslash(folder) + archiveName,
+                                                  QStringLiteral("ZIP-Dateien (*.zip)|*.zip|Alle (*.*)|*.*"));
   if (chosen.isEmpty()) return {};
   // Only the name counts: the archive goes into the export folder.
   QString name = QFileInfo(chosen).fileName();
@@ -169,9 +168,8 @@ ExportResult ExportRecordSet(const QString& setName, bool withPictures, bool sen
     return result;
   }
   if (setName.isEmpty() || !IsSafeStoredName(setName)) return result;
-  const QString archiveName =
-      ChooseExportArchiveName(QFileInfo(setName).completeBaseName() + QStringLiteral(".zip"),
-                              QStringLiteral("Datensatz exportieren unter..."));
+  const QString archiveName = ChooseExportArchiveName(QFileInfo(setName).completeBaseName() + QStringLiteral(".zip"),
+                                                      QStringLiteral("Datensatz exportieren unter..."));
   if (archiveName.isEmpty()) return result;
   QTemporaryDir temp;
   if (!temp.isValid() || !AskSignature(hooks, temp.path(), true)) return result;

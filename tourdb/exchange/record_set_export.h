@@ -37,8 +37,7 @@ struct ExportMembers {
 // file last, then the signature and the author picture of signatureFolder.
 // Names from the records that would lead out of their folder are passed over,
 // as is a second member of a name already taken (case ignored).
-ExportMembers RecordSetArchiveMembers(const QString& setName, bool withPictures,
-                                      const QString& signatureFolder);
+ExportMembers RecordSetArchiveMembers(const QString& setName, bool withPictures, const QString& signatureFolder);
 // Single tours: each profile file and map picture that exists, then the
 // signature.
 ExportMembers SingleTourArchiveMembers(const QStringList& profileNames, const QString& signatureFolder);
@@ -70,8 +69,7 @@ struct ExportResult {
 QString ChooseExportArchiveName(const QString& archiveName, const QString& saveTitle);
 
 // "Export" and "Senden" of the page.
-ExportResult ExportRecordSet(const QString& setName, bool withPictures, bool send,
-                             const ExportHooks& hooks);
+ExportResult ExportRecordSet(const QString& setName, bool withPictures, bool send, const ExportHooks& hooks);
 // "Zip-Archiv erstellen" / "... und Senden" of the log grid: currentProfile
 // names the archive, profileNames are the selected rows top to bottom.
 ExportResult ExportSingleTours(const QString& currentProfile, const QStringList& profileNames, bool send,

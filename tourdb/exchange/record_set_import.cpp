@@ -47,8 +47,7 @@ QString Unpacked(const FolderNames& folder, const QString& name) {
 // (any case). Across drives the checked copy takes over, and the source goes
 // only after a complete copy. Both listings learn of the move.
 bool MoveInto(const QString& source, FolderNames& from, FolderNames& folder, const QString& name) {
-  if (source.isEmpty() || folder.Folder().isEmpty() || !IsSafeStoredName(name) || folder.Contains(name))
-    return false;
+  if (source.isEmpty() || folder.Folder().isEmpty() || !IsSafeStoredName(name) || folder.Contains(name)) return false;
   const QString target = IncludeBackslash(folder.Folder()) + name;
   if (!QFile::rename(source, target)) {
     QString error;
@@ -166,7 +165,8 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   const QString prefix = ImportPrefix(date);
   PrivateZipExtraction temp(hooks.TempParent);
   if (!temp.IsValid()) {
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QStringLiteral("Temporärer Ordner kann nicht angelegt werden"));
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          QStringLiteral("Temporärer Ordner kann nicht angelegt werden"));
     return result;
   }
 
@@ -175,7 +175,8 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   switch (inspection.Result) {
     case ArchiveCheck::Unreadable:
       PlayWarningSound();
-      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QStringLiteral("\rZip-Datei enthält keine Einträge"));
+      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                            QStringLiteral("\rZip-Datei enthält keine Einträge"));
       return result;
     case ArchiveCheck::Unsafe:
       Corrupt(inspection.Reason);
@@ -183,12 +184,14 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
     case ArchiveCheck::Exists:
       PlayWarningSound();
       Inform(QStringLiteral("\r'") + inspection.Name +
-             QStringLiteral("' existiert bereits. Die Tourdaten dieses Tourendatensatzes müssen manuell importiert werden"));
+             QStringLiteral(
+                 "' existiert bereits. Die Tourdaten dieses Tourendatensatzes müssen manuell importiert werden"));
       return result;
     case ArchiveCheck::NoRecordSet: {
       TMassi advisor;
-      advisor.Execute(QStringLiteral("Einzelexporte können nicht importiert werten, sondern müssen manuell eingelesen werden!"),
-                      false);
+      advisor.Execute(
+          QStringLiteral("Einzelexporte können nicht importiert werten, sondern müssen manuell eingelesen werden!"),
+          false);
       return result;
     }
     case ArchiveCheck::TooLarge:
@@ -222,13 +225,14 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   }
   result.Extracted = int(temp.Extracted().size());
 
-  for (const QString* folder : {&Options.DatasFolder, &Options.PreviewFolder, &Options.MapPictureFolder,
-                                &Options.ProfileFolder})
+  for (const QString* folder :
+       {&Options.DatasFolder, &Options.PreviewFolder, &Options.MapPictureFolder, &Options.ProfileFolder})
     if (!folder->isEmpty()) QDir().mkpath(*folder);
 
   // The record set: the first ".dat" file the archive put into the folder.
-  const QStringList sets = QDir(temp.Path()).entryList({QStringLiteral("*.dat"), QStringLiteral("*.DAT")},
-                                                       QDir::Files, QDir::Name | QDir::IgnoreCase);
+  const QStringList sets =
+      QDir(temp.Path())
+          .entryList({QStringLiteral("*.dat"), QStringLiteral("*.DAT")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
   QString setName;
   for (const QString& name : sets)
     if (IsRecordSetMember(name) && IsSafeStoredName(name)) {
@@ -243,8 +247,9 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   result.RecordSetName = setName;
   if (ExistsAnyCase(Options.DatasFolder, setName)) {
     PlayWarningSound();
-    Inform(QStringLiteral("\r'") + setName +
-           QStringLiteral("' existiert bereits. Die Tourdaten dieses Tourendatensatzes müssen manuell importiert werden"));
+    Inform(
+        QStringLiteral("\r'") + setName +
+        QStringLiteral("' existiert bereits. Die Tourdaten dieses Tourendatensatzes müssen manuell importiert werden"));
     return result;
   }
   // The set is read record by record, never whole: its size is the archive's
@@ -347,9 +352,9 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
                                   ? IncludeBackslash(Options.BaseFolder) + Options.IndexFileName
                                   : RecordSetIndexPath(),
                               setName)) {
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                          QStringLiteral("Der Datensatz ") + setName +
-                              QStringLiteral(" konnte nicht in den Index eingetragen werden."));
+    Dialogs().showMessage(
+        DialogKind::Error, QStringLiteral("Fehler"),
+        QStringLiteral("Der Datensatz ") + setName + QStringLiteral(" konnte nicht in den Index eingetragen werden."));
     return result;
   }
   result.Imported = true;

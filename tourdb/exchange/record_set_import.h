@@ -24,18 +24,18 @@ bool IsRecordSetMember(const QString& name);
 
 // What the archive check found.
 enum class ArchiveCheck {
-  Ok,            // one or more record-set members, nothing in the way
-  Unreadable,    // cannot be read or holds no entries
-  Unsafe,        // a member would land outside the folder (or is a link),
-                 // the directory is damaged, or it breaks the unpacking limits
-  NoRecordSet,   // a single-tour archive
-  Exists,        // the data folder holds the set (or its prefixed name)
-  TooLarge,      // the declared sizes exceed the free space
+  Ok,           // one or more record-set members, nothing in the way
+  Unreadable,   // cannot be read or holds no entries
+  Unsafe,       // a member would land outside the folder (or is a link),
+                // the directory is damaged, or it breaks the unpacking limits
+  NoRecordSet,  // a single-tour archive
+  Exists,       // the data folder holds the set (or its prefixed name)
+  TooLarge,     // the declared sizes exceed the free space
 };
 struct ArchiveInspection {
   ArchiveCheck Result = ArchiveCheck::Unreadable;
-  QString Name;         // the member in the way (Exists, Unsafe)
-  QString Reason;       // why an Unsafe archive is refused (German)
+  QString Name;    // the member in the way (Exists, Unsafe)
+  QString Reason;  // why an Unsafe archive is refused (German)
   int EntryCount = 0;
   qint64 TotalBytes = 0;
 };
@@ -52,25 +52,24 @@ QString ArchiveDirectoryRefusal(const QList<ZipEntryInfo>& entries, bool ok, QSt
 QString ArchiveExtractionRefusal(const PrivateZipExtraction& extraction);
 // Judges an archive for import (the checks of the archive choice) against
 // the data folder and the free space of tempFolder's drive.
-ArchiveInspection InspectImportArchive(const QString& archive, const QString& prefix,
-                                       const QString& tempFolder);
+ArchiveInspection InspectImportArchive(const QString& archive, const QString& prefix, const QString& tempFolder);
 
 // Calls out of the import; each unset one does nothing.
 struct ImportHooks {
-  std::function<void()> FolderPrompt;       // the profile folder is missing for "Master"
-  std::function<QString()> CurrentUserName; // empty counts as "Master"
+  std::function<void()> FolderPrompt;        // the profile folder is missing for "Master"
+  std::function<QString()> CurrentUserName;  // empty counts as "Master"
   ZipProgressSink Progress;
   // Parent of the private temporary folder; empty: the system's.
   QString TempParent;
 };
 
 struct ImportResult {
-  bool Imported = false;       // the set is in the data folder and the index
+  bool Imported = false;  // the set is in the data folder and the index
   QString RecordSetName;
-  int Extracted = 0;           // files unpacked
+  int Extracted = 0;  // files unpacked
   int ProfilesMoved = 0;
   bool Incomplete = false;
-  QStringList NewProfileNames; // in record order
+  QStringList NewProfileNames;  // in record order
 };
 
 // The import of "Importieren" for the archive (already chosen) on date.

@@ -19,8 +19,7 @@ QString SignatureField(const QString& text) {
 
 QByteArray EncodeSignature(const TSignature& signature) {
   QString text = SignatureField(signature.Author) + QLatin1Char('\t') + SignatureField(signature.EMail) +
-                 QLatin1Char('\t') +
-                 (signature.Date.isValid() ? signature.Date.toString(kDateFormat) : QString()) +
+                 QLatin1Char('\t') + (signature.Date.isValid() ? signature.Date.toString(kDateFormat) : QString()) +
                  QLatin1Char('\t') + SignatureField(signature.Region) + QStringLiteral("\r\n");
   for (const QString& line : signature.Comment) text += SignatureField(line) + QStringLiteral("\r\n");
   return UnicodeToCp1252(text);
@@ -44,8 +43,8 @@ TSignature DecodeSignature(const QByteArray& bytes) {
 }
 
 bool WriteSignatureFile(const QString& folder, const TSignature& signature, QString* error) {
-  return WriteFileAtomically(QDir(folder).filePath(QLatin1String(kSignatureFileName)),
-                             EncodeSignature(signature), error);
+  return WriteFileAtomically(QDir(folder).filePath(QLatin1String(kSignatureFileName)), EncodeSignature(signature),
+                             error);
 }
 
 bool ReadSignatureFile(const QString& path, TSignature& signature) {

@@ -7,8 +7,8 @@
 #include "platform/imaging.h"
 #include "platform/modal_run.h"
 #include "platform/shell.h"
-#include "tourdb/frame/named_widget.h"
 #include "tourdb/frame/help_button.h"
+#include "tourdb/frame/named_widget.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -210,8 +210,7 @@ bool TFormSigEin::Edit2Click() {
 
 void TFormSigEin::BtnJPGClick() {
   if (!Chooser()) return;
-  const AuthorPictureChoice choice =
-      Chooser()(QStringLiteral("Optionales Autoren JPG auswählen"), Edit3->text());
+  const AuthorPictureChoice choice = Chooser()(QStringLiteral("Optionales Autoren JPG auswählen"), Edit3->text());
   if (choice.Result == AuthorPictureChoice::Chosen) {
     Edit3->setText(choice.File);
     if (QFileInfo(choice.File).isFile()) TakePicture(choice.File);

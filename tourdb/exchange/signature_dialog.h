@@ -48,8 +48,8 @@ class TFormSigEin : public QDialog {
   void SetEntryMode(bool picture);
   // View mode for the signature of archiveName; info is the count and size
   // text, singleTour switches the region caption; picture may be null.
-  void SetViewMode(const TSignature& signature, const QString& archiveName, const QString& info,
-                   bool singleTour, const QImage& picture);
+  void SetViewMode(const TSignature& signature, const QString& archiveName, const QString& info, bool singleTour,
+                   const QImage& picture);
 
   // The fields as a signature.
   TSignature Signature() const;

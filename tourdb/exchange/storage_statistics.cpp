@@ -25,14 +25,14 @@ void Measure(StorageRow& row) {
 }  // namespace
 
 StorageFolders CurrentStorageFolders(const TOptions& options) {
-  return {options.ProfileFolder,   options.DatasFolder,      options.StatsFolder,
-          options.PreviewFolder,   options.MapPictureFolder, options.KmzFolder};
+  return {options.ProfileFolder, options.DatasFolder,      options.StatsFolder,
+          options.PreviewFolder, options.MapPictureFolder, options.KmzFolder};
 }
 
 StorageFolders StorageFoldersOfUser(const QString& userName, const TOptions& options) {
   const TUserFolders folders = UserFoldersFor(userName, options.BaseFolder, options.ProfileFolder2);
-  return {folders.ProfileFolder,  folders.DatasFolder,      folders.StatsFolder,
-          folders.PreviewFolder,  folders.MapPictureFolder, folders.KmzFolder};
+  return {folders.ProfileFolder, folders.DatasFolder,      folders.StatsFolder,
+          folders.PreviewFolder, folders.MapPictureFolder, folders.KmzFolder};
 }
 
 StorageStatistics ComputeStorageStatistics(const StorageFolders& folders, const QString& baseFolder) {
@@ -58,9 +58,7 @@ StorageStatistics ComputeStorageStatistics(const StorageFolders& folders, const 
   return statistics;
 }
 
-QString StorageBytesText(int64_t bytes) {
-  return FormatFloat(QStringLiteral("#,#"), static_cast<double>(bytes));
-}
+QString StorageBytesText(int64_t bytes) { return FormatFloat(QStringLiteral("#,#"), static_cast<double>(bytes)); }
 
 QString StorageKiloText(int64_t bytes) {
   return FormatFloat(QStringLiteral("#,#"), static_cast<double>(Round(static_cast<double>(bytes) / 1024.0))) +
@@ -80,6 +78,5 @@ int OccupiedPercent(int64_t bytes, int64_t capacity) {
 
 QString OccupiedHint(int64_t bytes, int64_t capacity) {
   if (capacity <= 0) return {};
-  return FormatFloat(QStringLiteral("0.0"), static_cast<double>(bytes) * 100.0 / capacity) +
-         QStringLiteral(" %");
+  return FormatFloat(QStringLiteral("0.0"), static_cast<double>(bytes) * 100.0 / capacity) + QStringLiteral(" %");
 }

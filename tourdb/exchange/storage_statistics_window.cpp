@@ -40,12 +40,9 @@ const struct {
   const char* CaptionName;
   const char* BytesName;
   const char* CountName;
-} kRows[6] = {{"KVQ-Dateien:", "Label114", "Label119", "Label5"},
-              {"Dat-Dateien:", "Label9", "Label121", "Label13"},
-              {"Jahres-Dats:", "Label11", "Label15", "Label16"},
-              {"Preview-JPGs:", "Label112", "Label120", "Label6"},
-              {"Karten-JPGs:", "Label110", "Label12", "Label7"},
-              {"KMZ-Dateien:", "lblkmz", "lblkmzB", "lblkmzA"}};
+} kRows[6] = {{"KVQ-Dateien:", "Label114", "Label119", "Label5"}, {"Dat-Dateien:", "Label9", "Label121", "Label13"},
+              {"Jahres-Dats:", "Label11", "Label15", "Label16"},  {"Preview-JPGs:", "Label112", "Label120", "Label6"},
+              {"Karten-JPGs:", "Label110", "Label12", "Label7"},  {"KMZ-Dateien:", "lblkmz", "lblkmzB", "lblkmzA"}};
 
 // The drive of a folder as the heading names it ("C:" on Windows, the mount
 // point elsewhere).
@@ -185,8 +182,7 @@ void TFormDGroesse::ShowStatistics(const StorageFolders& folders, const QString&
                       QLatin1Char(')'));
   Panel4->setToolTip(profile);
   lblDefault2->setText(QLatin1Char('(') +
-                       metrics.elidedText(QDir::toNativeSeparators(Options.BaseFolder), Qt::ElideMiddle,
-                                          kPathWidth) +
+                       metrics.elidedText(QDir::toNativeSeparators(Options.BaseFolder), Qt::ElideMiddle, kPathWidth) +
                        QLatin1Char(')'));
   Panel5->setToolTip(Options.BaseFolder);
   Label2->setText(QStringLiteral("Disk (") + DriveOf(Options.BaseFolder) + QStringLiteral(") frei:"));

@@ -4,8 +4,8 @@
 // file kind opens its folder, "&Komplettbelegung" lists every folder that
 // holds program data.
 
-#include "tourdb/frame/pie_chart_interface.h"
 #include "tourdb/exchange/storage_statistics.h"
+#include "tourdb/frame/pie_chart_interface.h"
 
 #include <QDialog>
 

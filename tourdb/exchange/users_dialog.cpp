@@ -58,8 +58,7 @@ QStringList RenamedEntries(const QString& userName) {
 
 }  // namespace
 
-TFormUserwahl::TFormUserwahl(TUserProfile& profile, QWidget* parent)
-    : QDialog(parent, Qt::Tool), profile_(profile) {
+TFormUserwahl::TFormUserwahl(TUserProfile& profile, QWidget* parent) : QDialog(parent, Qt::Tool), profile_(profile) {
   setObjectName(QStringLiteral("FormUserwahl"));
   setWindowTitle(QStringLiteral("Userverwaltung"));
 
@@ -209,14 +208,20 @@ void TFormUserwahl::reject() { FlatButton2Click(); }
 void TFormUserwahl::keyPressEvent(QKeyEvent* event) {
   if (event->modifiers() == Qt::ControlModifier) {
     switch (event->key()) {
-      case Qt::Key_N: Neu1Click(); return;
-      case Qt::Key_D: Userlschen1Click(); return;
-      case Qt::Key_R: Userumbenennen1Click(); return;
-      default: break;
+      case Qt::Key_N:
+        Neu1Click();
+        return;
+      case Qt::Key_D:
+        Userlschen1Click();
+        return;
+      case Qt::Key_R:
+        Userumbenennen1Click();
+        return;
+      default:
+        break;
     }
   }
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-      event->modifiers() == Qt::NoModifier) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
     FlatButton1Click();
     return;
   }
@@ -272,8 +277,8 @@ void TFormUserwahl::Neu1Click() {
     profile_.UserCount -= 1;
     profile_.CurrentUserName = before;
     Dialogs().showMessage(DialogKind::Error, kCaption,
-                          QStringLiteral("Der User '") + name +
-                              QStringLiteral("' konnte nicht angelegt werden.\r\n") + profile_.LastError());
+                          QStringLiteral("Der User '") + name + QStringLiteral("' konnte nicht angelegt werden.\r\n") +
+                              profile_.LastError());
     return;
   }
   TreeView1->setCurrentItem(AddUserNode(name));
@@ -332,8 +337,7 @@ void TFormUserwahl::Userlschen1Click() {
   if (!item || item == Root) return;
   const QString name = item->text(0);
   if (IsMasterUserName(name)) {
-    Dialogs().showMessage(DialogKind::Information, kCaption,
-                          QStringLiteral("Master-User kann nicht gelöscht werden!"));
+    Dialogs().showMessage(DialogKind::Information, kCaption, QStringLiteral("Master-User kann nicht gelöscht werden!"));
     return;
   }
   if (Dialogs().ask(DialogKind::Question, kCaption,
@@ -347,8 +351,8 @@ void TFormUserwahl::Userlschen1Click() {
     profile_.UserCount += 1;
     MainWindow().SetCursor(CursorShape::Default);
     Dialogs().showMessage(DialogKind::Error, kCaption,
-                          QStringLiteral("Der User '") + name +
-                              QStringLiteral("' konnte nicht gelöscht werden.\r\n") + profile_.LastError());
+                          QStringLiteral("Der User '") + name + QStringLiteral("' konnte nicht gelöscht werden.\r\n") +
+                              profile_.LastError());
     return;
   }
   delete item;

@@ -5,18 +5,18 @@
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
-#include "model/string_utils.h"
 #include "model/partial_profile_readers.h"
 #include "model/pictures.h"
 #include "model/playlist_helpers.h"
 #include "model/recording_model.h"
 #include "model/sounds.h"
+#include "model/string_utils.h"
 #include "platform/dialog_service.h"
 #include "platform/imaging.h"
-#include "tourdb/store/stored_names.h"
-#include "tourdb/store/record_set_file.h"
 #include "tourdb/frame/tour_database_links.h"
 #include "tourdb/frame/tour_database_window.h"
+#include "tourdb/store/record_set_file.h"
+#include "tourdb/store/stored_names.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -137,9 +137,7 @@ OutsideProgramHooks& OutsidePrograms() {
 
 QString OutsideProgramPath(const QString& setting) { return WithoutSurroundingQuotes(setting); }
 
-bool IsPolarPppProgram(const QString& program) {
-  return program.toLower().contains(QLatin1String("polar 32.exe"));
-}
+bool IsPolarPppProgram(const QString& program) { return program.toLower().contains(QLatin1String("polar 32.exe")); }
 
 QString OutsideDataFileName1(const QString& profileName, const QString& extension) {
   const QString bare = QFileInfo(profileName).fileName();
@@ -248,8 +246,7 @@ void CopyPreviewPicture(const QImage& picture) {
   if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(picture);
 }
 
-QString SavePreviewPicture(bool chartIsProfile, const QImage& preview, bool previewScaled,
-                           const QImage& chart) {
+QString SavePreviewPicture(bool chartIsProfile, const QImage& preview, bool previewScaled, const QImage& chart) {
   if (!chartIsProfile) {
     TMassi advisor;
     if (advisor.Execute(QStringLiteral("Falls Sie Previewbilder anlegen wollen, ist es ratsam, bei der "
@@ -274,10 +271,9 @@ QString SavePreviewPicture(bool chartIsProfile, const QImage& preview, bool prev
   }
   const QString file = PreviewFileFor(Options.ProfileFileName);
   if (QFileInfo(Options.PreviewFolder).isDir()) {
-    if (QFileInfo::exists(file) &&
-        Dialogs().ask(DialogKind::Question, QStringLiteral("Bestätigung"),
-                      QStringLiteral("\rPreview existiert bereits! Neuanlegen?"),
-                      DialogButtons::YesNo) != DialogAnswer::Yes) {
+    if (QFileInfo::exists(file) && Dialogs().ask(DialogKind::Question, QStringLiteral("Bestätigung"),
+                                                 QStringLiteral("\rPreview existiert bereits! Neuanlegen?"),
+                                                 DialogButtons::YesNo) != DialogAnswer::Yes) {
       window.SetCursor(CursorShape::Default);
       return {};
     }
@@ -302,8 +298,7 @@ QString SaveWindowPreview(TFormTourenDaten& window) {
   QImage preview = window.StoringPreview();
   if (preview.isNull()) preview = window.Preview();
   const auto& chart = TourDatabaseHooks().ChartPicture;
-  const QString file =
-      SavePreviewPicture(tab <= 0, preview, window.State.PreviewScaled, chart ? chart() : QImage());
+  const QString file = SavePreviewPicture(tab <= 0, preview, window.State.PreviewScaled, chart ? chart() : QImage());
   if (file.isEmpty()) return file;
   window.State.ShowFirstRecord = true;
   RecordSetFile().ShowFirstTourPending = true;

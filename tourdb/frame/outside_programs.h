@@ -87,8 +87,7 @@ void CopyPreviewPicture(const QImage& picture);
 // preview: the picture shown (scaled already when previewScaled); chart: the
 // main window's profile picture it is resampled from when not. The written
 // file, empty when nothing was written.
-QString SavePreviewPicture(bool chartIsProfile, const QImage& preview, bool previewScaled,
-                           const QImage& chart);
+QString SavePreviewPicture(bool chartIsProfile, const QImage& preview, bool previewScaled, const QImage& chart);
 // The same for the window's tour entry page (its preview Image1); after a
 // save the record set is opened again on its first tour so the browser shows
 // the new preview.

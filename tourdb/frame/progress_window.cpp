@@ -40,8 +40,7 @@ void TFormBProgress::Show() {
   show();
 }
 
-void TFormBProgress::Step(int Percent, const QString& PercentText, const QString& State,
-                          const QString& Counter) {
+void TFormBProgress::Step(int Percent, const QString& PercentText, const QString& State, const QString& Counter) {
   BergProg1->setValue(qBound(0, Percent, 100));
   lblPerc->setText(PercentText);
   lblstate->setText(State);

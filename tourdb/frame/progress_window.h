@@ -20,8 +20,7 @@ class TFormBProgress : public QDialog, public ScanProgressWindow {
 
   // FormShow: centred over the owner, shown without waiting.
   void Show() override;
-  void Step(int Percent, const QString& PercentText, const QString& State,
-            const QString& Counter) override;
+  void Step(int Percent, const QString& PercentText, const QString& State, const QString& Counter) override;
 
   QLabel* lblstate = nullptr;
   QLabel* lblProg = nullptr;

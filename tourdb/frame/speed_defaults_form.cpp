@@ -102,8 +102,7 @@ bool TKMHForm::eventFilter(QObject* watched, QEvent* event) {
     // Typed characters only: moving, Enter and Escape keep their work.
     const QString text = key->text();
     const bool typed = !text.isEmpty() && text.at(0).isPrint();
-    if ((typed || key->key() == Qt::Key_Backspace) &&
-        !AcceptsKey(typed ? text.at(0) : QChar(), key->key()))
+    if ((typed || key->key() == Qt::Key_Backspace) && !AcceptsKey(typed ? text.at(0) : QChar(), key->key()))
       return true;
   }
   return QDialog::eventFilter(watched, event);

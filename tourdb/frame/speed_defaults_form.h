@@ -35,9 +35,9 @@ class TKMHForm : public QDialog {
   // The box filter: digits 0-9 and Backspace pass.
   static bool AcceptsKey(QChar character, int key);
 
-  QLineEdit* Edit1 = nullptr;  // "Aufstieg:"
-  QLineEdit* Edit2 = nullptr;  // "Abfahrt:"
-  QLineEdit* Edit3 = nullptr;  // "Ebene:"
+  QLineEdit* Edit1 = nullptr;          // "Aufstieg:"
+  QLineEdit* Edit2 = nullptr;          // "Abfahrt:"
+  QLineEdit* Edit3 = nullptr;          // "Ebene:"
   QPushButton* FlatButton1 = nullptr;  // "&OK"
   QPushButton* FlatButton2 = nullptr;  // "&Abbruch"
 

@@ -14,8 +14,7 @@ constexpr double kNoMaxTemperature = -40.0;
 QString TwoPlaces(double value) { return FormatFloat(QStringLiteral("0.00"), value); }
 
 QString ConversionMessage(const QString& label, const QString& text) {
-  return QStringLiteral("\r'%1' ist kein gültiger Wert für \"%2\".\rEs wurde nichts gespeichert.")
-      .arg(text, label);
+  return QStringLiteral("\r'%1' ist kein gültiger Wert für \"%2\".\rEs wurde nichts gespeichert.").arg(text, label);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "platform/shell.h"
-#include "tourdb/store/stored_names.h"
 #include "tourdb/frame/tour_database_window.h"
+#include "tourdb/store/stored_names.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -72,8 +72,8 @@ void TSummary::ResetSummary() {
   MinDuration = NoDuration;
 }
 
-void TSummary::AddTour(double distance, double maxSpeed, double avgSpeed, int32_t ascent,
-                       const QString& duration, int32_t peakHeartRate, int32_t avgHeartRate) {
+void TSummary::AddTour(double distance, double maxSpeed, double avgSpeed, int32_t ascent, const QString& duration,
+                       int32_t peakHeartRate, int32_t avgHeartRate) {
   TotalDistance += distance;
   TotalAscent += ascent;
   AvgSpeedSum += avgSpeed;
@@ -93,8 +93,8 @@ void TSummary::AddTour(double distance, double maxSpeed, double avgSpeed, int32_
 
 QString SummaryDuration(int32_t seconds) {
   if (seconds < 0) seconds = 0;
-  return TwoDigits(seconds / 3600) + QLatin1Char(':') + TwoDigits(seconds / 60 % 60) +
-         QLatin1Char(':') + TwoDigits(seconds % 60) + QStringLiteral(" h");
+  return TwoDigits(seconds / 3600) + QLatin1Char(':') + TwoDigits(seconds / 60 % 60) + QLatin1Char(':') +
+         TwoDigits(seconds % 60) + QStringLiteral(" h");
 }
 
 SummaryTexts SummaryTextsFor(const TSummary& s, int rowCount) {
@@ -141,8 +141,8 @@ void ShowSummary(const TSummary& summary, int rowCount, QWidget* box) {
 // ---- Snapshots --------------------------------------------------------------------
 
 QString SnapshotLine(int number, const QString& path, double distance, const QString& time) {
-  return QStringLiteral("$Snap ") + QString::number(number) + QStringLiteral("-> ") + path +
-         QLatin1Char(';') + FormatFloat(QStringLiteral("0.00"), distance) + QLatin1Char(';') + time;
+  return QStringLiteral("$Snap ") + QString::number(number) + QStringLiteral("-> ") + path + QLatin1Char(';') +
+         FormatFloat(QStringLiteral("0.00"), distance) + QLatin1Char(';') + time;
 }
 
 QString FindSnapshotPicture(const QString& stored) {
@@ -158,8 +158,7 @@ QString FindSnapshotPicture(const QString& stored) {
   folders << SnapshotFolders;
   for (const QString& folder : folders) {
     if (folder.isEmpty()) continue;
-    if (const QString found = ExistingFileAnyCase(IncludeBackslash(folder) + name); !found.isEmpty())
-      return found;
+    if (const QString found = ExistingFileAnyCase(IncludeBackslash(folder) + name); !found.isEmpty()) return found;
   }
   return {};
 }
@@ -183,10 +182,9 @@ void SetSnapshotOverviewShower(SnapshotOverviewShower shower) { OverviewShower()
 bool ShowSnapshotOverview() {
   const QStringList lines = SnapshotLines();
   if (lines.isEmpty()) {
-    Dialogs().showMessage(
-        DialogKind::Information, QStringLiteral("Information"),
-        QStringLiteral("Es wurden keine Snapshots gefunden!\r\n\r\nMöglicherweise sind die "
-                       "Pfadzuweisungen der Verknüpfungen nicht mehr korrekt."));
+    Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
+                          QStringLiteral("Es wurden keine Snapshots gefunden!\r\n\r\nMöglicherweise sind die "
+                                         "Pfadzuweisungen der Verknüpfungen nicht mehr korrekt."));
     return false;
   }
   if (OverviewShower()) OverviewShower()(lines);
@@ -200,8 +198,7 @@ QString KmzFileFor(const QString& profileName) {
 }
 
 QString MapPictureFileFor(const QString& profileName) {
-  return TourFileIn(Options.MapPictureFolder,
-                    QLatin1Char('M') + WithExtension(profileName, QStringLiteral(".jpg")));
+  return TourFileIn(Options.MapPictureFolder, QLatin1Char('M') + WithExtension(profileName, QStringLiteral(".jpg")));
 }
 
 QString PreviewFileFor(const QString& profileName) {
@@ -228,9 +225,7 @@ void OpenEarthViewerFile(LinkSource source, const QString& profileName) {
       OpenKmzInEarthViewer(QFileInfo(kmz).fileName());
     return;
   }
-  if (source == LinkSource::Recording && RecordingHasGpsPoints() &&
-      hooks.WriteRecordingKmz)
-    hooks.WriteRecordingKmz();
+  if (source == LinkSource::Recording && RecordingHasGpsPoints() && hooks.WriteRecordingKmz) hooks.WriteRecordingKmz();
 }
 
 void OpenTrackPreview(const QString& profileName) {
@@ -246,19 +241,19 @@ void OpenTrackPreview(const QString& profileName) {
 bool DeleteKmzLink(const QString& profileName) {
   const QString kmz = KmzFileFor(profileName);
   if (!IsFile(kmz)) return false;
-  const DialogAnswer answer = Dialogs().ask(
-      DialogKind::Question, QStringLiteral("Frage"),
-      QStringLiteral("Soll die Verknüpfung (Datei: ") + QFileInfo(kmz).fileName() +
-          QStringLiteral(") wirklich gelöscht werden?"),
-      DialogButtons::YesNo);
+  const DialogAnswer answer =
+      Dialogs().ask(DialogKind::Question, QStringLiteral("Frage"),
+                    QStringLiteral("Soll die Verknüpfung (Datei: ") + QFileInfo(kmz).fileName() +
+                        QStringLiteral(") wirklich gelöscht werden?"),
+                    DialogButtons::YesNo);
   if (answer == DialogAnswer::Yes) {
     DeleteFilesSilent(kmz);
     // The main window's map commands are those of the loaded tour only.
-    const bool loaded = QFileInfo(profileName).fileName().compare(QFileInfo(Options.ProfileFileName).fileName(),
-                                                                  Qt::CaseInsensitive) == 0;
+    const bool loaded =
+        QFileInfo(profileName).fileName().compare(QFileInfo(Options.ProfileFileName).fileName(), Qt::CaseInsensitive) ==
+        0;
     if (loaded && !IsFile(MapPictureFileFor(profileName)))
-      for (const char* command : {"Karte1", "Karte2", "Map"})
-        MainWindow().EnableCommand(QLatin1String(command), false);
+      for (const char* command : {"Karte1", "Karte2", "Map"}) MainWindow().EnableCommand(QLatin1String(command), false);
   }
   return IsFile(kmz);
 }
@@ -323,10 +318,9 @@ bool MapPictureFromClipboard(const QString& profileName) {
 // ---- Link field -------------------------------------------------------------------------
 
 bool IsExecutableTarget(const QString& path) {
-  static const QStringList kProgramTypes = {
-      QStringLiteral("desktop"), QStringLiteral("exe"), QStringLiteral("bat"),
-      QStringLiteral("cmd"),     QStringLiteral("com"), QStringLiteral("scr"),
-      QStringLiteral("msi"),     QStringLiteral("jar"), QStringLiteral("sh")};
+  static const QStringList kProgramTypes = {QStringLiteral("desktop"), QStringLiteral("exe"), QStringLiteral("bat"),
+                                            QStringLiteral("cmd"),     QStringLiteral("com"), QStringLiteral("scr"),
+                                            QStringLiteral("msi"),     QStringLiteral("jar"), QStringLiteral("sh")};
   const QFileInfo info(path);
   if (kProgramTypes.contains(info.suffix().toLower())) return true;
   // A folder opens in the file manager; any other file with the execute bit
@@ -337,8 +331,8 @@ bool IsExecutableTarget(const QString& path) {
 
 bool FollowLink(QString& scheme, QString& text) {
   if (text.isEmpty()) {
-    const QString chosen = Dialogs().chooseOpenFile(QStringLiteral("Datei verknüpfen..."),
-                                                    QString(), QStringLiteral("Alle Dateien (*)"));
+    const QString chosen =
+        Dialogs().chooseOpenFile(QStringLiteral("Datei verknüpfen..."), QString(), QStringLiteral("Alle Dateien (*)"));
     if (chosen.isEmpty()) return false;
     text = chosen;
     scheme = QStringLiteral("file://");
@@ -350,11 +344,10 @@ bool FollowLink(QString& scheme, QString& text) {
     if (path.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) path = path.mid(7);
     path = ResolveCaseInsensitive(QDir::fromNativeSeparators(path));
     if (IsExecutableTarget(path)) {
-      Dialogs().showMessage(
-          DialogKind::Warning, QStringLiteral("Warnung"),
-          QStringLiteral("Die verknüpfte Datei \"%1\" ist ein ausführbares Programm und wird aus "
-                         "Sicherheitsgründen nicht gestartet.")
-              .arg(QFileInfo(path).fileName()));
+      Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
+                            QStringLiteral("Die verknüpfte Datei \"%1\" ist ein ausführbares Programm und wird aus "
+                                           "Sicherheitsgründen nicht gestartet.")
+                                .arg(QFileInfo(path).fileName()));
       return false;
     }
     opened = Shell().OpenDocument(path);

@@ -28,8 +28,8 @@ class TSummary {
   void ResetSummary();
   // One listed tour: durations as "h:mm:ss" (a text that does not convert
   // counts as 0 seconds).
-  void AddTour(double distance, double maxSpeed, double avgSpeed, int32_t ascent,
-               const QString& duration, int32_t peakHeartRate, int32_t avgHeartRate);
+  void AddTour(double distance, double maxSpeed, double avgSpeed, int32_t ascent, const QString& duration,
+               int32_t peakHeartRate, int32_t avgHeartRate);
 
   static constexpr int32_t NoDuration = 999999;
 
@@ -53,11 +53,11 @@ class TSummary {
 // row included); the number of tours divides, at least 1. AvgHeartRate is
 // empty when no tour had an average heart rate (the box keeps its text).
 struct SummaryTexts {
-  QString MaxDistance, AvgDistance, TotalDistance;        // Edit37, Edit38, Edit47
-  QString MaxAscent, AvgAscent, TotalAscent;              // Edit39, Edit40, Edit48
-  QString MaxDuration, MinDuration, TotalDuration;        // Edit45, Edit46, Edit49
-  QString MaxSpeed, AvgSpeed, MaxAvgSpeed;                // Edit41, Edit42, Edit50
-  QString MaxHeartRate, AvgHeartRate, MaxAvgHeartRate;    // Edit43, Edit44, Edit51
+  QString MaxDistance, AvgDistance, TotalDistance;      // Edit37, Edit38, Edit47
+  QString MaxAscent, AvgAscent, TotalAscent;            // Edit39, Edit40, Edit48
+  QString MaxDuration, MinDuration, TotalDuration;      // Edit45, Edit46, Edit49
+  QString MaxSpeed, AvgSpeed, MaxAvgSpeed;              // Edit41, Edit42, Edit50
+  QString MaxHeartRate, AvgHeartRate, MaxAvgHeartRate;  // Edit43, Edit44, Edit51
 };
 SummaryTexts SummaryTextsFor(const TSummary& summary, int rowCount);
 // "hh:mm:ss h" of a number of seconds (the hours may have more digits).
@@ -100,13 +100,13 @@ QString PreviewFileFor(const QString& profileName);
 // Calls to other parts of the program; each does nothing until installed.
 struct TourLinkHooks {
   std::function<void(const QString& kmzPath)> OpenInEarthViewer;  // default: OpenKmzInEarthViewer
-  std::function<void()> WriteRecordingKmz;       // main window writes the recording's KMZ
-  std::function<void(const QString& kmzPath)> PreviewKmz;  // track view of a KMZ file
-  std::function<void()> PreviewRecording;        // track view of the recording's points
-  std::function<bool()> RecordingHasGps;         // default: GPSCoordList not empty
+  std::function<void()> WriteRecordingKmz;                        // main window writes the recording's KMZ
+  std::function<void(const QString& kmzPath)> PreviewKmz;         // track view of a KMZ file
+  std::function<void()> PreviewRecording;                         // track view of the recording's points
+  std::function<bool()> RecordingHasGps;                          // default: GPSCoordList not empty
   std::function<void(const QImage& picture)> ShowMapPagePicture;  // KartenPic
-  std::function<void()> MapPictureLinked;        // map tab visible, map button enabled
-  std::function<Qt::KeyboardModifiers()> Modifiers;  // default: the application's
+  std::function<void()> MapPictureLinked;                         // map tab visible, map button enabled
+  std::function<Qt::KeyboardModifiers()> Modifiers;               // default: the application's
 };
 TourLinkHooks& TourLinks();
 

@@ -40,8 +40,7 @@ QString TourDbPageCaption(TourDbPage page) { return QString::fromLatin1(NamesOf(
 
 std::optional<TourDbPage> TourDbPageFromName(const QString& nameOrCaption) {
   for (const PageNames& names : kPages)
-    if (nameOrCaption == QLatin1String(names.Name) || nameOrCaption == QLatin1String(names.Caption))
-      return names.Page;
+    if (nameOrCaption == QLatin1String(names.Name) || nameOrCaption == QLatin1String(names.Caption)) return names.Page;
   return std::nullopt;
 }
 
@@ -93,15 +92,14 @@ std::optional<TourDbOpening> OpeningForCommand(const QString& command, bool mapP
     return PageWithoutImportExport(TourDbPage::TBrowser);
   if (IsOneOf(command, {"Logview1Click", "Logview2Click", "RxSpeedButton1Click"}))
     return PageWithoutImportExport(TourDbPage::Logview);
-  if (IsOneOf(command, {"Jahresbilanz1Click", "Jahresbilanz2Click", "RxSpeedButton7Click",
-                        "Jahresplaneranspringen1Click"})) {
+  if (IsOneOf(command,
+              {"Jahresbilanz1Click", "Jahresbilanz2Click", "RxSpeedButton7Click", "Jahresplaneranspringen1Click"})) {
     TourDbOpening opening = PageWithoutImportExport(TourDbPage::Jahresbil);
     opening.RecordSetSelectorVisible = false;
     return opening;
   }
   if (IsOneOf(command, {"Karte1Click", "Karte2Click", "MapClick"})) {
-    TourDbOpening opening =
-        PageWithoutImportExport(mapPictureExists ? TourDbPage::Karte : TourDbPage::Tourendaten);
+    TourDbOpening opening = PageWithoutImportExport(mapPictureExists ? TourDbPage::Karte : TourDbPage::Tourendaten);
     opening.RecordSetSelectorVisible = !mapPictureExists;
     return opening;
   }
@@ -166,8 +164,7 @@ std::optional<TourDbCurrent> HandOverFromSearchHit(const QString& line) {
   return TourDbCurrent{hit.RecordSetFile, hit.Position + 1};
 }
 
-TourDbCurrent HandOverFromLogRow(const QString& recordSetCell, const QString& lfdCell,
-                                 const QString& selectorText) {
+TourDbCurrent HandOverFromLogRow(const QString& recordSetCell, const QString& lfdCell, const QString& selectorText) {
   TourDbCurrent current;
   const QString set = recordSetCell.trimmed();
   current.RecordSetName = !set.isEmpty() && IsSafeStoredName(set) ? set : selectorText;
@@ -194,14 +191,21 @@ qint32 RecordCursorAfterClose(qint32 currentCursor, qint32 browserPosition, bool
 TourDbKeyAction KeyActionFor(TourDbPage activePage, QChar character) {
   if (activePage != TourDbPage::Jahresbil) return TourDbKeyAction::None;
   switch (character.unicode()) {
-    case u'D': return TourDbKeyAction::PrintScaled;
-    case u'd': return TourDbKeyAction::PrintProportional;
+    case u'D':
+      return TourDbKeyAction::PrintScaled;
+    case u'd':
+      return TourDbKeyAction::PrintProportional;
     case u'P':
-    case u'p': return TourDbKeyAction::PrintPlanner;
-    case u'+': return TourDbKeyAction::YearUp;
-    case u'-': return TourDbKeyAction::YearDown;
-    case u'*': return TourDbKeyAction::YearDoubleClick;
-    default: return TourDbKeyAction::None;
+    case u'p':
+      return TourDbKeyAction::PrintPlanner;
+    case u'+':
+      return TourDbKeyAction::YearUp;
+    case u'-':
+      return TourDbKeyAction::YearDown;
+    case u'*':
+      return TourDbKeyAction::YearDoubleClick;
+    default:
+      return TourDbKeyAction::None;
   }
 }
 
@@ -294,8 +298,8 @@ void WriteTourDbValues(QSettings& settings, const TourDbStoredValues& values) {
 
 std::unique_ptr<QSettings> OpenTourDbSettings() {
   if (Maker()) return Maker()();
-  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                     QStringLiteral("Orvexsoft"), QStringLiteral("Trailvex"));
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvexsoft"),
+                                     QStringLiteral("Trailvex"));
 }
 
 void SetTourDbSettingsMaker(TourDbSettingsMaker maker) { Maker() = std::move(maker); }

@@ -39,15 +39,20 @@ std::optional<TourDbPage> TourDbPageFromName(const QString& nameOrCaption);
 // ---- Shared state ---------------------------------------------------------------
 
 // The first-steps advisor's task the window was opened for.
-enum class AdvisorTask : quint8 { None = 0, CreateRecordSet = 1, StoreTour = 2, DeleteRecordSet = 3,
-                                  ChangeRecordSet = 4 };
+enum class AdvisorTask : quint8 {
+  None = 0,
+  CreateRecordSet = 1,
+  StoreTour = 2,
+  DeleteRecordSet = 3,
+  ChangeRecordSet = 4
+};
 
 struct TTourDatabaseState {
-  QStringList RecordSetList;      // lines of the index file
-  QStringList SearchTerms;        // recent search terms, most recent first
-  quint8 AdvisorStep = 0;         // AdvisorTask
-  qint32 BrowserPosition = 2;     // record number of the browsed tour; 2 is the first
-  qint32 ShownAvgHeartRate = 0;   // the browser's average pulse as shown
+  QStringList RecordSetList;     // lines of the index file
+  QStringList SearchTerms;       // recent search terms, most recent first
+  quint8 AdvisorStep = 0;        // AdvisorTask
+  qint32 BrowserPosition = 2;    // record number of the browsed tour; 2 is the first
+  qint32 ShownAvgHeartRate = 0;  // the browser's average pulse as shown
   bool TourPageModified = false;
   bool ShowFirstRecord = false;
   bool KeepBrowserPosition = false;
@@ -57,8 +62,8 @@ struct TTourDatabaseState {
   bool PreviewScaled = false;
   bool StartTimeChanged = false;
   QString StartTimeAtActivation;
-  QString TempFolder;             // base folder + "temp"
-  QString LastSearchHit;          // the hit line last made current
+  QString TempFolder;     // base folder + "temp"
+  QString LastSearchHit;  // the hit line last made current
 };
 
 // BaseFolder with a separator added when missing, then "temp".
@@ -75,8 +80,8 @@ struct TourDbOpening {
   QList<TourDbPage> HiddenPages;
   quint8 AdvisorStep = 0;
   bool RecordSetSelectorVisible = true;
-  int Height = 0;           // 0 keeps the designed height
-  QString Caption;          // empty keeps "Datenbank"
+  int Height = 0;                 // 0 keeps the designed height
+  QString Caption;                // empty keeps "Datenbank"
   bool PresetNewSetName = false;  // advisor step 1: "Übungsdaten" in the new-name box
 };
 
@@ -99,7 +104,7 @@ struct TourDbCurrent {
 struct SearchHit {
   QString ProfileFile;
   QString Date;
-  QString Distance;   // "12,34 km" as shown
+  QString Distance;  // "12,34 km" as shown
   QString RecordSetFile;
   qint32 Position = 0;  // shown position k - 1
 };
@@ -113,8 +118,7 @@ std::optional<TourDbCurrent> HandOverFromSearchHit(const QString& line);
 // Leaving the log page: the set in the row's "Datensatz" cell (the selector's
 // text when it is empty or unusable) and the row's "lfd" number + 1, or 2
 // when it does not parse.
-TourDbCurrent HandOverFromLogRow(const QString& recordSetCell, const QString& lfdCell,
-                                 const QString& selectorText);
+TourDbCurrent HandOverFromLogRow(const QString& recordSetCell, const QString& lfdCell, const QString& selectorText);
 
 // The four move buttons of the browser: first, previous, next, last.
 struct BrowserMoveState {
@@ -133,8 +137,7 @@ qint32 RecordCursorAfterClose(qint32 currentCursor, qint32 browserPosition, bool
 
 // ---- Keys and wheel ---------------------------------------------------------------
 
-enum class TourDbKeyAction { None, PrintScaled, PrintProportional, PrintPlanner, YearUp, YearDown,
-                             YearDoubleClick };
+enum class TourDbKeyAction { None, PrintScaled, PrintProportional, PrintPlanner, YearUp, YearDown, YearDoubleClick };
 // The year page's character keys: "D" print scaled, "d" proportionally, "P"
 // and "p" the planner, "+" and "-" the year, "*" the year box's double click.
 // Other pages and other characters: None.
@@ -165,10 +168,10 @@ QString FormatCellWidths(const QList<int>& widths);
 
 struct TourDbStoredValues {
   QList<int> Cells = QList<int>(kLogColumnCount, kDefaultLogColumnWidth);
-  bool CellsSort = true;              // log grid ascending
-  std::optional<bool> YMark;          // missing: check box checked, planner unchanged
+  bool CellsSort = true;      // log grid ascending
+  std::optional<bool> YMark;  // missing: check box checked, planner unchanged
   std::optional<bool> MMark;
-  bool MCMark = false;                // read only
+  bool MCMark = false;  // read only
 };
 
 // The window's values below "4.0" of the program's settings.

@@ -10,17 +10,17 @@
 #include "platform/dialog_service.h"
 #include "platform/imaging.h"
 #include "platform/modal_run.h"
-#include "tourdb/store/record_set_names.h"
 #include "render/render_context.h"
+#include "tourdb/frame/search_term_list.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/frame/search_term_list.h"
+#include "tourdb/store/record_set_names.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -51,9 +51,9 @@ std::function<void(TFormTourenDaten&)>& ShowHook() {
   return hook;
 }
 
-const char* const kLogHeaders[kLogColumnCount] = {
-    "Tourname", "Datei", "Datensatz", "Datum", "Dauer", "S", "K", "Distanz",
-    "Höhe", "Auf", "Ab", "AVS", "MAXS", "AVP", "MAXP", "lfd"};
+const char* const kLogHeaders[kLogColumnCount] = {"Tourname", "Datei",   "Datensatz", "Datum", "Dauer", "S",
+                                                  "K",        "Distanz", "Höhe",      "Auf",   "Ab",    "AVS",
+                                                  "MAXS",     "AVP",     "MAXP",      "lfd"};
 
 template <class F, class... A>
 void Call(const F& function, A&&... arguments) {
@@ -148,7 +148,6 @@ QWidget* TFormTourenDaten::PlaceholderPage(TourDbPage page) {
   return widget;
 }
 
-
 template <class T>
 T* TFormTourenDaten::Find(const char* name) const {
   return findChild<T*>(QLatin1String(name));
@@ -163,9 +162,7 @@ void TFormTourenDaten::EnableNamed(std::initializer_list<const char*> names, boo
 
 bool TFormTourenDaten::PageBuilt(TourDbPage page) const { return built_[static_cast<int>(page)]; }
 
-bool TFormTourenDaten::TabVisible(TourDbPage page) const {
-  return PageControl1->isTabVisible(static_cast<int>(page));
-}
+bool TFormTourenDaten::TabVisible(TourDbPage page) const { return PageControl1->isTabVisible(static_cast<int>(page)); }
 
 TourDbPage TFormTourenDaten::ActivePage() const {
   const int index = PageControl1->currentIndex();
@@ -211,9 +208,7 @@ void TFormTourenDaten::ApplyOpening(const TourDbOpening& opening) {
     }
 }
 
-void TFormTourenDaten::SetShowHook(std::function<void(TFormTourenDaten&)> hook) {
-  ShowHook() = std::move(hook);
-}
+void TFormTourenDaten::SetShowHook(std::function<void(TFormTourenDaten&)> hook) { ShowHook() = std::move(hook); }
 
 int TFormTourenDaten::ShowModal() {
   // A page of a later unit: nothing to show yet.
@@ -236,8 +231,7 @@ void TFormTourenDaten::showEvent(QShowEvent* event) {
 
 void TFormTourenDaten::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && shown_ && !closed_ && isActiveWindow())
-    FormActivate();
+  if (event->type() == QEvent::ActivationChange && shown_ && !closed_ && isActiveWindow()) FormActivate();
 }
 
 void TFormTourenDaten::FormShow() {
@@ -259,8 +253,7 @@ void TFormTourenDaten::FormShow() {
     QStringList headers;
     for (const char* header : kLogHeaders) headers << QString::fromUtf8(header);
     grid->setHorizontalHeaderLabels(headers);
-    for (int column = 0; column < kLogColumnCount; ++column)
-      grid->setColumnWidth(column, stored_.Cells.at(column));
+    for (int column = 0; column < kLogColumnCount; ++column) grid->setColumnWidth(column, stored_.Cells.at(column));
   }
   if (auto* box = Find<QComboBox>("Edit28")) {
     box->clear();
@@ -300,13 +293,13 @@ void TFormTourenDaten::FormShow() {
   // The preview has the picture's own size: the chart stretched into it
   // (the resampling below makes it fine), never the whole chart.
   const QImage chart = ChartPicture();
-  preview_ = chart.isNull() ? chart
-                            : chart.scaled(kTourPreviewWidth, kTourPreviewHeight, Qt::IgnoreAspectRatio,
-                                           Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
+  preview_ = chart.isNull()
+                 ? chart
+                 : chart.scaled(kTourPreviewWidth, kTourPreviewHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                       .convertToFormat(QImage::Format_RGB32);
   for (RecordSetObserver* observer : observers_) observer->SetStoringPreview(preview_);
   State.PreviewScaled = false;
-  if (Options.ResampleMode == 0 && !chart.isNull())
-    QTimer::singleShot(0, this, [this] { ScalePreview(); });
+  if (Options.ResampleMode == 0 && !chart.isNull()) QTimer::singleShot(0, this, [this] { ScalePreview(); });
 
   State.TourPageModified = false;
   OpenCurrentSet();
@@ -356,8 +349,7 @@ void TFormTourenDaten::ScalePreview() {
   const QImage chart = ChartPicture();
   if (chart.isNull()) return;
   const QImage current = StoringPreview();
-  QImage scaled(current.isNull() ? QSize(kTourPreviewWidth, kTourPreviewHeight) : current.size(),
-                QImage::Format_RGB32);
+  QImage scaled(current.isNull() ? QSize(kTourPreviewWidth, kTourPreviewHeight) : current.size(), QImage::Format_RGB32);
   if (ResampleBitmap(chart, scaled, ResampleFilter::Lanczos, 3.0f)) {
     preview_ = scaled;
     for (RecordSetObserver* observer : observers_) observer->SetStoringPreview(preview_);
@@ -544,8 +536,11 @@ void TFormTourenDaten::keyPressEvent(QKeyEvent* event) {
         State.SearchAbort = true;
         PlayWaveResource(9);
         break;
-      case TourDbEscape::Close: done(ResultCancel); break;
-      case TourDbEscape::None: break;
+      case TourDbEscape::Close:
+        done(ResultCancel);
+        break;
+      case TourDbEscape::None:
+        break;
     }
     event->accept();
     return;
@@ -559,8 +554,8 @@ bool TFormTourenDaten::SeenBefore(QObject* watched, QEvent* event) {
   // time stamp on an ancestor of the widget that had it last).
   auto* widget = qobject_cast<QWidget*>(watched);
   const quint64 time = static_cast<QInputEvent*>(event)->timestamp();
-  const bool again = event == lastEvent_ && event->type() == lastType_ && time == lastTime_ &&
-                     lastReceiver_ && widget && widget != lastReceiver_ && widget->isAncestorOf(lastReceiver_);
+  const bool again = event == lastEvent_ && event->type() == lastType_ && time == lastTime_ && lastReceiver_ &&
+                     widget && widget != lastReceiver_ && widget->isAncestorOf(lastReceiver_);
   lastEvent_ = event;
   lastType_ = event->type();
   lastTime_ = time;
@@ -619,7 +614,8 @@ bool TFormTourenDaten::HandleWheel(QWheelEvent* wheel) {
       }
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -10,8 +10,8 @@
 // A page not built yet is an empty widget under its object name whose tab
 // stays hidden; each page comes from one small creation function.
 
-#include "tourdb/store/record_set_observer.h"
 #include "tourdb/frame/tour_database_state.h"
+#include "tourdb/store/record_set_observer.h"
 
 #include <QDialog>
 #include <QImage>
@@ -28,26 +28,26 @@ class QTabWidget;
 // Calls from the frame into the pages. A page sets the ones it answers when
 // it is plugged in; until then each does nothing.
 struct TourDbPageLinks {
-  std::function<void()> RefreshTotals;                 // totals page shows RecordSetTotals
-  std::function<void(int selectRow)> RefillLogGrid;    // log grid refilled, row selected
-  std::function<void()> SortLogGrid;                   // log grid sorted again
-  std::function<void()> RollInNotes;                   // browser's notes panel rolled in
-  std::function<void()> RefreshOutsideButton;          // browser's outside-program button
-  std::function<void()> LeaveMapPage;                  // map name and ISBN boxes restored
-  std::function<void()> ReloadMapPicture;              // after MapPictureChanged
-  std::function<void()> EnterMapPage;                  // map page: its picture loaded
-  std::function<void(TourDbKeyAction action)> YearKey; // the year page's keys
-  std::function<void(bool up)> YearWheel;              // previous / next year
-  std::function<void()> YearHintClose;                 // planner's hint window closed
+  std::function<void()> RefreshTotals;                  // totals page shows RecordSetTotals
+  std::function<void(int selectRow)> RefillLogGrid;     // log grid refilled, row selected
+  std::function<void()> SortLogGrid;                    // log grid sorted again
+  std::function<void()> RollInNotes;                    // browser's notes panel rolled in
+  std::function<void()> RefreshOutsideButton;           // browser's outside-program button
+  std::function<void()> LeaveMapPage;                   // map name and ISBN boxes restored
+  std::function<void()> ReloadMapPicture;               // after MapPictureChanged
+  std::function<void()> EnterMapPage;                   // map page: its picture loaded
+  std::function<void(TourDbKeyAction action)> YearKey;  // the year page's keys
+  std::function<void(bool up)> YearWheel;               // previous / next year
+  std::function<void()> YearHintClose;                  // planner's hint window closed
 };
 
 // Calls from the window out to the program. Each does nothing until the
 // program installs it.
 struct TourDbWindowHooks {
-  std::function<void()> ShowRecordPosition;  // main window shows its record cursor
-  std::function<void()> SaveCurrentUser;     // users file gets the current settings
-  std::function<QImage()> ChartPicture;      // main window's profile picture
-  std::function<QString()> LastSearchResult; // main window's last search result
+  std::function<void()> ShowRecordPosition;   // main window shows its record cursor
+  std::function<void()> SaveCurrentUser;      // users file gets the current settings
+  std::function<QImage()> ChartPicture;       // main window's profile picture
+  std::function<QString()> LastSearchResult;  // main window's last search result
   // The settings dialog in its important-setting mode on the folders page;
   // true when it was shown.
   std::function<bool()> OpenFolderSettings;
@@ -177,7 +177,8 @@ class TFormTourenDaten : public QDialog, public RecordSetObserver {
   bool SeenBefore(QObject* watched, QEvent* event);
   bool HandleKey(QObject* watched, QKeyEvent* key);
   bool HandleWheel(QWheelEvent* wheel);
-  template <class T> T* Find(const char* name) const;
+  template <class T>
+  T* Find(const char* name) const;
   void EnableNamed(std::initializer_list<const char*> names, bool enabled);
 
   std::array<QWidget*, kTourDbPageCount> pages_{};

@@ -15,15 +15,15 @@
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
 #include "render/image_lists.h"
+#include "tourdb/browser/tour_browser_page.h"
+#include "tourdb/frame/help_button.h"
+#include "tourdb/frame/outside_programs.h"
+#include "tourdb/frame/tour_database_links.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/pictures/isbn.h"
 #include "tourdb/pictures/map_page_pdf.h"
 #include "tourdb/pictures/map_viewer.h"
-#include "tourdb/frame/outside_programs.h"
 #include "tourdb/store/stored_names.h"
-#include "tourdb/browser/tour_browser_page.h"
-#include "tourdb/frame/tour_database_links.h"
-#include "tourdb/frame/tour_database_window.h"
-#include "tourdb/frame/help_button.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -121,9 +121,7 @@ std::optional<std::pair<QString, QString>> ReadMapNotes(const QString& profilePa
   if (!ok || version <= 8) return notes;
   const int marker = lines.indexOf(QByteArray("***"));
   if (marker < 0) return notes;
-  auto line = [&lines](int index) {
-    return index < lines.size() ? QString::fromLatin1(lines[index]) : QString();
-  };
+  auto line = [&lines](int index) { return index < lines.size() ? QString::fromLatin1(lines[index]) : QString(); };
   // Profile files are Windows-1252; notes of maps hold Latin letters only.
   notes.first = line(marker + 6);
   notes.second = line(marker + 7);
@@ -322,9 +320,11 @@ void TMapPage::Build() {
 
   PopupMenu6 = new QMenu(this);
   PopupMenu6->setObjectName(QStringLiteral("PopupMenu6"));
-  QAction* copy = PopupMenu6->addAction(QStringLiteral("... in Zwischenablage kopieren"), this, [this] { CopyPicture(); });
+  QAction* copy =
+      PopupMenu6->addAction(QStringLiteral("... in Zwischenablage kopieren"), this, [this] { CopyPicture(); });
   copy->setObjectName(QStringLiteral("Copy1"));
-  QAction* editor = PopupMenu6->addAction(QStringLiteral("Bildbearbeitung aufrufen"), this, [this] { RunImageEditor(); });
+  QAction* editor =
+      PopupMenu6->addAction(QStringLiteral("Bildbearbeitung aufrufen"), this, [this] { RunImageEditor(); });
   editor->setObjectName(QStringLiteral("Kartenviewer1"));
   editor->setEnabled(!Options.ImageEditor.trimmed().isEmpty());
   QAction* size = PopupMenu6->addAction(QStringLiteral("Bildgröße anpassen (Strecken/Stauchen <-> Originalgröße)"),
@@ -395,9 +395,7 @@ void TMapPage::Build() {
           [this](const QPoint& at) { PopupMenu6->popup(KartenPic->mapToGlobal(at)); });
 }
 
-QString TMapPage::PageTour() const {
-  return window_.State.MapPictureChanged ? browserTour_ : Options.ProfileFileName;
-}
+QString TMapPage::PageTour() const { return window_.State.MapPictureChanged ? browserTour_ : Options.ProfileFileName; }
 
 QString TMapPage::PageMapFile() const { return MapPictureFileFor(PageTour()); }
 
@@ -646,8 +644,9 @@ bool TMapPage::LinkMapPictureFile() {
     if (MapPage().RaiseWindows) MapPage().RaiseWindows();
   };
   if (extension != QLatin1String("kvq") && extension != QLatin1String("crp")) {
-    Advise(QStringLiteral("Importierte Profildaten müssen zuerst gespeichert werden, bevor sie mit einer "
-                          "Karte verknüpft werden können."));
+    Advise(
+        QStringLiteral("Importierte Profildaten müssen zuerst gespeichert werden, bevor sie mit einer "
+                       "Karte verknüpft werden können."));
     raise();
     return false;
   }
@@ -677,9 +676,12 @@ void TMapPage::OpenViewer() {
   const QImage copy = picture_;
   if (!wasUnscaled) SetUnscaled(false);
   QPointer<TMapPage> self(this);
-  TFormBildviewer viewer(copy, PageMapFile(), [self](const QImage& saved) {
-    if (self) self->SetPicture(saved);
-  }, this);
+  TFormBildviewer viewer(
+      copy, PageMapFile(),
+      [self](const QImage& saved) {
+        if (self) self->SetPicture(saved);
+      },
+      this);
   viewer.ShowModal();
 }
 

@@ -109,7 +109,7 @@ class TMapPage : public QWidget {
   QString PageMapFile() const;
 
   // Commands.
-  void ToggleSize();                    // Bildgreanpassen1Click
+  void ToggleSize();  // Bildgreanpassen1Click
   bool Unscaled() const { return unscaled_; }
   void SetUnscaled(bool unscaled);
   void ShowSymbolSet(int set);
@@ -151,9 +151,9 @@ class TMapPage : public QWidget {
   QList<TSymbolImage*> Images;  // Image40 .. Image55
   QPushButton *RxSpeedButton2 = nullptr, *RxSpeedButton3 = nullptr;
   QLineEdit *Edit34 = nullptr, *Edit35 = nullptr;
-  QPushButton *BitBtn8 = nullptr, *BitBtn7 = nullptr, *BitBtn9 = nullptr, *Speedbutton1 = nullptr,
-              *BitBtn10 = nullptr, *BitBtn12 = nullptr, *FlatButton5 = nullptr, *FlatButton7 = nullptr,
-              *BitBtn5 = nullptr, *Button2 = nullptr;
+  QPushButton *BitBtn8 = nullptr, *BitBtn7 = nullptr, *BitBtn9 = nullptr, *Speedbutton1 = nullptr, *BitBtn10 = nullptr,
+              *BitBtn12 = nullptr, *FlatButton5 = nullptr, *FlatButton7 = nullptr, *BitBtn5 = nullptr,
+              *Button2 = nullptr;
   QMenu *PopupMenu6 = nullptr, *PopupMenu7 = nullptr;
   QString KmzBaseName;
 

@@ -6,8 +6,8 @@
 #include "platform/dialog_service.h"
 #include "platform/imaging.h"
 #include "render/pdf_page.h"
-#include "tourdb/reports/report_preview.h"
 #include "tourdb/frame/tour_database_window.h"
+#include "tourdb/reports/report_preview.h"
 
 #include <QDate>
 #include <QDir>
@@ -40,8 +40,8 @@ QString MapPdfSignLine() {
          QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-bool WriteMapPagePdf(const QString& file, const QString& title, const QImage& map,
-                     const QImage& profile, QString* error) {
+bool WriteMapPagePdf(const QString& file, const QString& title, const QImage& map, const QImage& profile,
+                     QString* error) {
   PdfPage page(32, 32);
   page.Label(12, 12, title, 16, true);
   page.Label(12, 42, QStringLiteral("Karte"), 12);

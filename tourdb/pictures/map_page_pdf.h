@@ -22,8 +22,8 @@ QImage MapPdfPicture(const QImage& map);
 // "Höhenprofil" at 12, 402, the profile picture in 36, 426, 463 x 289, a grey
 // line at 12, 744 and the sign line at 12, 750. Written atomically; false
 // with the reason in error when it could not be written.
-bool WriteMapPagePdf(const QString& file, const QString& title, const QImage& map,
-                     const QImage& profile, QString* error = nullptr);
+bool WriteMapPagePdf(const QString& file, const QString& title, const QImage& map, const QImage& profile,
+                     QString* error = nullptr);
 
 // The sign line under the page.
 QString MapPdfSignLine();

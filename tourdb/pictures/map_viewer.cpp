@@ -125,8 +125,8 @@ TFormBildviewer::TFormBildviewer(const QImage& picture, const QString& mapFile,
   RxSpeedButton3->setEnabled(false);
   RxSpeedButton4->setEnabled(false);
   auto* column = new QVBoxLayout;
-  for (QPushButton* b : {RxSpeedButton1, RxSpeedButton2, RxSpeedButton3, RxSpeedButton4, RxSpeedButton5,
-                         RxSpeedButton6})
+  for (QPushButton* b :
+       {RxSpeedButton1, RxSpeedButton2, RxSpeedButton3, RxSpeedButton4, RxSpeedButton5, RxSpeedButton6})
     column->addWidget(b);
   column->addStretch(1);
 
@@ -146,8 +146,7 @@ TFormBildviewer::TFormBildviewer(const QImage& picture, const QString& mapFile,
   // in Image44, Image43, Image42, then user symbols 0..13 in Image45..Image58.
   const QVector<QImage> builtIn = BuiltInSymbolList();
   QList<QPair<int, QImage>> cells;
-  for (int icon = 0; icon <= 38; ++icon)
-    cells << qMakePair(icon < 16 ? icon + 2 : icon + 3, builtIn.value(icon));
+  for (int icon = 0; icon <= 38; ++icon) cells << qMakePair(icon < 16 ? icon + 2 : icon + 3, builtIn.value(icon));
   cells << qMakePair(44, builtIn.value(39)) << qMakePair(43, builtIn.value(40)) << qMakePair(42, builtIn.value(41));
   for (int user = 0; user < 14; ++user)
     cells << qMakePair(45 + user, user < imgBen.Count() ? imgBen.Symbol(user) : QImage());
@@ -392,8 +391,8 @@ bool TFormBildviewer::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint now = mouse->globalPosition().toPoint();
         if (mouse->buttons() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier) {
-          ScrollBox1->horizontalScrollBar()->setValue(ScrollBox1->horizontalScrollBar()->value() +
-                                                      lastMouse_.x() - now.x());
+          ScrollBox1->horizontalScrollBar()->setValue(ScrollBox1->horizontalScrollBar()->value() + lastMouse_.x() -
+                                                      now.x());
           ScrollBox1->verticalScrollBar()->setValue(ScrollBox1->verticalScrollBar()->value() + lastMouse_.y() -
                                                     now.y());
         }

@@ -28,8 +28,8 @@ class TFormBildviewer : public QDialog {
  public:
   // picture: the page's picture at its unscaled size; mapFile: where "save"
   // writes it. saved receives the picture after each save.
-  TFormBildviewer(const QImage& picture, const QString& mapFile,
-                  std::function<void(const QImage&)> saved, QWidget* parent = nullptr);
+  TFormBildviewer(const QImage& picture, const QString& mapFile, std::function<void(const QImage&)> saved,
+                  QWidget* parent = nullptr);
   ~TFormBildviewer() override;
 
   // Shows the viewer modally (or hands it to the test hook).

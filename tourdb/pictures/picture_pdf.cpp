@@ -58,13 +58,12 @@ class EscapeCatcher : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
       if (!cancelled_) {
         cancelled_ = true;
         SetLabel(label_, kCancelText);
       }
-      return true;   // the overview must not close on this Escape
+      return true;  // the overview must not close on this Escape
     }
     return QObject::eventFilter(watched, event);
   }
@@ -90,7 +89,6 @@ class ButtonsOff {
   QList<QPointer<QWidget>> buttons_;
 };
 
-
 }  // namespace
 
 int PicturePdfDivisor(int width, int height) {
@@ -107,8 +105,7 @@ QImage PicturePdfScaled(const QImage& picture) {
   if (picture.isNull()) return picture;
   const int divisor = PicturePdfDivisor(picture.width(), picture.height());
   if (divisor == 1) return picture;
-  QImage target(qMax(1, picture.width() / divisor), qMax(1, picture.height() / divisor),
-                QImage::Format_RGB32);
+  QImage target(qMax(1, picture.width() / divisor), qMax(1, picture.height() / divisor), QImage::Format_RGB32);
   target.fill(Qt::white);
   if (!ResampleBitmap(picture, target, QStringLiteral("Lanczos3"), 3.0f))
     return picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -147,8 +144,8 @@ PicturePdfCell PicturePdfPictureBox(int index) {
 void SetPicturePdfProgressMaker(PicturePdfProgressMaker maker) { ProgressMaker() = std::move(maker); }
 void SetPicturePdfStepHook(std::function<void(int)> hook) { StepHook() = std::move(hook); }
 
-PicturePdfResult BuildPicturePdf(const QStringList& files, const QStringList& descriptions,
-                                 const QString& name, int mode, const PicturePdfControls& controls) {
+PicturePdfResult BuildPicturePdf(const QStringList& files, const QStringList& descriptions, const QString& name,
+                                 int mode, const PicturePdfControls& controls) {
   PicturePdfResult result;
   QString subtitle;
   QString file;
@@ -210,7 +207,7 @@ PicturePdfResult BuildPicturePdf(const QStringList& files, const QStringList& de
     pdf.SetOutlineXYZ(pageOutline, -kPicturePdfMargin, -kPicturePdfMargin, 1);
 
     for (int cellIndex = 0; cellIndex < 6; ++cellIndex) {
-      if (escape.Cancelled() || index >= n) continue;   // the cell stays blank
+      if (escape.Cancelled() || index >= n) continue;  // the cell stays blank
       if (StepHook()) StepHook()(index);
       QCoreApplication::processEvents();
       if (escape.Cancelled()) continue;
@@ -219,8 +216,8 @@ PicturePdfResult BuildPicturePdf(const QStringList& files, const QStringList& de
       if (progress) {
         // Rounded half to even, as every rounding of the program.
         const int position = n == 1 ? 100 : int(std::nearbyint(index * 100.0 / (n - 1)));
-        progress->Step(position, QString::number(position) + QStringLiteral(" %"),
-                       QStringLiteral("PDF-Generierung..."), QStringLiteral("%1/%2").arg(index + 1).arg(n));
+        progress->Step(position, QString::number(position) + QStringLiteral(" %"), QStringLiteral("PDF-Generierung..."),
+                       QStringLiteral("%1/%2").arg(index + 1).arg(n));
       }
 
       const QString path = files.at(index);
@@ -256,7 +253,10 @@ PicturePdfResult BuildPicturePdf(const QStringList& files, const QStringList& de
       if (!picture.isNull()) {
         double w = box.Width, h = box.Height;
         const double aspect = double(picture.width()) / picture.height();
-        if (aspect > w / h) h = w / aspect; else w = h * aspect;
+        if (aspect > w / h)
+          h = w / aspect;
+        else
+          w = h * aspect;
         pdf.Picture(box.X + (box.Width - w) / 2, box.Y + (box.Height - h) / 2, w, h, picture);
         ++result.Embedded;
       }
@@ -266,8 +266,7 @@ PicturePdfResult BuildPicturePdf(const QStringList& files, const QStringList& de
   }
   result.Cancelled = escape.Cancelled();
   result.Pages = pdf.PageCount();
-  if (!result.Cancelled)
-    SetLabel(controls.CountLabel, QStringLiteral("Finalisiere PDF-Datei... -> Bitte Warten!"));
+  if (!result.Cancelled) SetLabel(controls.CountLabel, QStringLiteral("Finalisiere PDF-Datei... -> Bitte Warten!"));
 
   QString error;
   if (!pdf.WriteFile(file, &error)) {

@@ -46,15 +46,15 @@ PicturePdfCell PicturePdfPictureBox(int index);
 // The overview's controls the run changes (each may be missing).
 struct PicturePdfControls {
   QPointer<QLabel> CountLabel;
-  QList<QPointer<QWidget>> Buttons;   // disabled while the document is built
-  QPointer<QWidget> Owner;            // the overview window (for the progress window)
+  QList<QPointer<QWidget>> Buttons;  // disabled while the document is built
+  QPointer<QWidget> Owner;           // the overview window (for the progress window)
 };
 
 struct PicturePdfResult {
-  QString File;          // the written document; empty when none was written
+  QString File;  // the written document; empty when none was written
   int Pages = 0;
-  int Placed = 0;        // pictures handled (cells filled)
-  int Embedded = 0;      // pictures whose image went into the document
+  int Placed = 0;    // pictures handled (cells filled)
+  int Embedded = 0;  // pictures whose image went into the document
   bool Cancelled = false;
   QString Error;
 };
@@ -65,9 +65,8 @@ struct PicturePdfResult {
 // the subtitle. The file comes from the program's PDF file names (kind 4,
 // or 3 with the loaded profile's name in mode 4). Opens the written
 // document when the settings ask for it.
-PicturePdfResult BuildPicturePdf(const QStringList& files, const QStringList& descriptions,
-                                 const QString& name, int mode,
-                                 const PicturePdfControls& controls = {});
+PicturePdfResult BuildPicturePdf(const QStringList& files, const QStringList& descriptions, const QString& name,
+                                 int mode, const PicturePdfControls& controls = {});
 
 // ---- Seams and test hooks ---------------------------------------------------
 

@@ -8,8 +8,8 @@
 #include "platform/modal_run.h"
 #include "tourdb/balance/day_entry_viewer.h"
 #include "tourdb/frame/outside_programs.h"
-#include "tourdb/pictures/picture_pdf.h"
 #include "tourdb/frame/tour_database_state.h"
+#include "tourdb/pictures/picture_pdf.h"
 
 #include <QAction>
 #include <QApplication>
@@ -219,11 +219,15 @@ void TFormThumb::PlaceButtons() {
 
 QString TFormThumb::CountPrefix() const {
   switch (Mode) {
-    case 1: return QStringLiteral("Karten-Previews: ");
-    case 4: return QStringLiteral("Snapshot-Previews: ");
+    case 1:
+      return QStringLiteral("Karten-Previews: ");
+    case 4:
+      return QStringLiteral("Snapshot-Previews: ");
     case 5:
-    case 6: return QStringLiteral("Bilder-Previews: ");
-    default: return QStringLiteral("Profil-Previews: ");
+    case 6:
+      return QStringLiteral("Bilder-Previews: ");
+    default:
+      return QStringLiteral("Profil-Previews: ");
   }
 }
 
@@ -240,7 +244,9 @@ void TFormThumb::Fill() {
     }
   }
   switch (Mode) {
-    case 1: setWindowTitle(QStringLiteral("Kartenübersicht")); break;
+    case 1:
+      setWindowTitle(QStringLiteral("Kartenübersicht"));
+      break;
     case 4:
       setWindowTitle(QStringLiteral("Snapshotübersicht"));
       SortOrder = 4;
@@ -252,7 +258,9 @@ void TFormThumb::Fill() {
       N1->setVisible(false);
       ProfilEinsehen1->setVisible(false);
       break;
-    default: setWindowTitle(QStringLiteral("Profilübersicht")); break;
+    default:
+      setWindowTitle(QStringLiteral("Profilübersicht"));
+      break;
   }
   LoadEntries();
   Populate();
@@ -304,11 +312,21 @@ void TFormThumb::LoadEntries() {
   QString folder;
   QStringList patterns{QStringLiteral("*")};
   switch (Mode) {
-    case 0: folder = Options.PreviewFolder; break;
-    case 1: folder = Options.MapPictureFolder; break;
-    case 5: folder = Folder; patterns = {QStringLiteral("*.jpg")}; break;
-    case 6: folder = Folder; break;
-    default: return;
+    case 0:
+      folder = Options.PreviewFolder;
+      break;
+    case 1:
+      folder = Options.MapPictureFolder;
+      break;
+    case 5:
+      folder = Folder;
+      patterns = {QStringLiteral("*.jpg")};
+      break;
+    case 6:
+      folder = Folder;
+      break;
+    default:
+      return;
   }
   if (folder.isEmpty()) return;
   QDir dir(folder);
@@ -323,16 +341,17 @@ void TFormThumb::Populate() {
     case 0:
     case 1:
       std::stable_sort(list.begin(), list.end(), [this](const Entry& a, const Entry& b) {
-        const int c = QString::compare(QFileInfo(a.Path).fileName(), QFileInfo(b.Path).fileName(),
-                                       Qt::CaseInsensitive);
+        const int c = QString::compare(QFileInfo(a.Path).fileName(), QFileInfo(b.Path).fileName(), Qt::CaseInsensitive);
         return SortOrder == 0 ? c < 0 : c > 0;
       });
       break;
     case 2:
-      std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.Modified > b.Modified; });
+      std::stable_sort(list.begin(), list.end(),
+                       [](const Entry& a, const Entry& b) { return a.Modified > b.Modified; });
       break;
     case 3:
-      std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.Modified < b.Modified; });
+      std::stable_sort(list.begin(), list.end(),
+                       [](const Entry& a, const Entry& b) { return a.Modified < b.Modified; });
       break;
     default:
       std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.Source < b.Source; });
@@ -379,7 +398,8 @@ void TFormThumb::StartLoading() {
       if (stop->load()) return;
       // Handed to the GUI thread; the worker never touches the window.
       QMetaObject::invokeMethod(
-          qApp, [self, generation, row, image] {
+          qApp,
+          [self, generation, row, image] {
             if (self) self->ThumbnailRead(generation, row, image);
           },
           Qt::QueuedConnection);
@@ -393,7 +413,7 @@ void TFormThumb::StopLoading() {
     pool_->clear();
     pool_->waitForDone();
   }
-  ++generation_;   // results still queued are dropped
+  ++generation_;  // results still queued are dropped
   pending_ = 0;
 }
 
@@ -477,14 +497,18 @@ void TFormThumb::SelectRow(int row) {
       SelectedFile = ExtensionChanged(name, QStringLiteral(".kvq"));
       setWindowTitle(QStringLiteral("Kartenübersicht: ") + SelectedFile);
       break;
-    case 4: setWindowTitle(QStringLiteral("Snapshotübersicht: ") + path); break;
-    default: setWindowTitle(QStringLiteral("Bilderübersicht: ") + path); break;
+    case 4:
+      setWindowTitle(QStringLiteral("Snapshotübersicht: ") + path);
+      break;
+    default:
+      setWindowTitle(QStringLiteral("Bilderübersicht: ") + path);
+      break;
   }
 }
 
 QString TFormThumb::ProfilePathOf(const QString& picture) const {
   QString stem = QFileInfo(picture).completeBaseName();
-  if (Mode == 1) stem = stem.mid(1);   // the map picture's leading "M"
+  if (Mode == 1) stem = stem.mid(1);  // the map picture's leading "M"
   return IncludeBackslash(Options.ProfileFolder) + stem + QStringLiteral(".kvq");
 }
 
@@ -531,8 +555,7 @@ void TFormThumb::ViewDayEntry() {
     done(ResultCancel);
   } else if (result == TFormbilanzeintrag::ResultOpenOutside) {
     const QString name = QFileInfo(path).completeBaseName() + QLatin1Char('.') + Options.ExternalFileExt;
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-      clipboard->setText(Options.ExternalDataPath + name);
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(Options.ExternalDataPath + name);
     if (ThumbnailHooks().RunOutsideProgram)
       ThumbnailHooks().RunOutsideProgram();
     else
@@ -598,8 +621,8 @@ bool TFormThumb::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     const bool keypad = key->modifiers().testFlag(Qt::KeypadModifier);
-    if ((keypad && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus)) ||
-        key->key() == Qt::Key_F5 || key->key() == Qt::Key_F6) {
+    if ((keypad && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus)) || key->key() == Qt::Key_F5 ||
+        key->key() == Qt::Key_F6) {
       keyPressEvent(key);
       return true;
     }
@@ -609,8 +632,10 @@ bool TFormThumb::eventFilter(QObject* watched, QEvent* event) {
     if (wheel->modifiers().testFlag(Qt::ShiftModifier)) {
       // Shift turns the wheel's notches on one axis; take whichever came.
       const int delta = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
-      if (delta == 120) Enlarge();
-      else if (delta == -120) Shrink();
+      if (delta == 120)
+        Enlarge();
+      else if (delta == -120)
+        Shrink();
       return true;
     }
   }

@@ -50,13 +50,13 @@ class TFormThumb : public QDialog {
   ~TFormThumb() override;
 
   // Set by the caller before showing.
-  int Mode = 0;           // 0 previews, 1 maps, 4 snapshots, 5 folder JPEGs, 6 folder pictures
-  QStringList Files;      // when not empty, exactly these entries are shown
-  QString Folder;         // modes 5 and 6
+  int Mode = 0;       // 0 previews, 1 maps, 4 snapshots, 5 folder JPEGs, 6 folder pictures
+  QStringList Files;  // when not empty, exactly these entries are shown
+  QString Folder;     // modes 5 and 6
   // The chosen file, valid after ResultOk.
   QString SelectedFile;
 
-  int SortOrder = 0;      // 0 name ↑, 1 name ↓, 2 date ↓, 3 date ↑, 4 unsorted
+  int SortOrder = 0;  // 0 name ↑, 1 name ↓, 2 date ↓, 3 date ↑, 4 unsorted
   int ThumbSize = 150;
 
   // Shows the window modally and returns its result. Tests: the hook runs
@@ -74,14 +74,14 @@ class TFormThumb : public QDialog {
   QStringList ShownCaptions() const;
   int Count() const;
 
-  void ApplySortOrder(int order);   // the pop-up items
-  void SelectRow(int row);          // a click on a thumbnail
+  void ApplySortOrder(int order);                                           // the pop-up items
+  void SelectRow(int row);                                                  // a click on a thumbnail
   void ActivateSelected(Qt::KeyboardModifiers modifiers = Qt::NoModifier);  // double click
-  void ViewDayEntry();              // "Profil Einsehen"
-  void MakePdf();                   // "&PDF erzeugen"
-  void Enlarge();                   // + 25
-  void Shrink();                    // − 25 while above 50
-  void Reload(bool withoutBuffer);  // F5 / F6
+  void ViewDayEntry();                                                      // "Profil Einsehen"
+  void MakePdf();                                                           // "&PDF erzeugen"
+  void Enlarge();                                                           // + 25
+  void Shrink();                                                            // − 25 while above 50
+  void Reload(bool withoutBuffer);                                          // F5 / F6
 
   // Closes with result; writes the stored order and size once.
   void done(int result) override;
@@ -93,8 +93,8 @@ class TFormThumb : public QDialog {
   QImage Thumbnail(int row) const;
 
   QLabel* Label1 = nullptr;
-  QPushButton* FlatButton1 = nullptr;   // "&Abbruch"
-  QPushButton* Button1 = nullptr;       // "&PDF erzeugen"
+  QPushButton* FlatButton1 = nullptr;  // "&Abbruch"
+  QPushButton* Button1 = nullptr;      // "&PDF erzeugen"
   QListView* ThumbnailList1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QAction* Aufsteigend1 = nullptr;

@@ -81,8 +81,7 @@ bool ReportPageSource::Print(QPrinter& printer) const {
 
 // ---- Items and bands --------------------------------------------------------------------
 
-ReportItem ReportItem::Text(const QString& name, double x, double y, const QString& text,
-                            double pointSize, bool bold) {
+ReportItem ReportItem::Text(const QString& name, double x, double y, const QString& text, double pointSize, bool bold) {
   ReportItem item;
   item.kind = Kind::Text;
   item.name = name;
@@ -93,16 +92,15 @@ ReportItem ReportItem::Text(const QString& name, double x, double y, const QStri
   return item;
 }
 
-ReportItem ReportItem::TextRight(const QString& name, double x, double y, double width,
-                                 const QString& text, double pointSize, bool bold) {
+ReportItem ReportItem::TextRight(const QString& name, double x, double y, double width, const QString& text,
+                                 double pointSize, bool bold) {
   ReportItem item = Text(name, x, y, text, pointSize, bold);
   item.rect.setWidth(width);
   item.align = Qt::AlignRight;
   return item;
 }
 
-ReportItem ReportItem::Box(const QString& name, const QRectF& rect, const QColor& fill,
-                           const QColor& frame) {
+ReportItem ReportItem::Box(const QString& name, const QRectF& rect, const QColor& fill, const QColor& frame) {
   ReportItem item;
   item.kind = Kind::Rect;
   item.name = name;
@@ -132,8 +130,8 @@ ReportItem* ReportBand::Item(const QString& itemName) {
 namespace {
 
 struct PlacedBand {
-  ReportBand band;   // as it was after its before-print callback (children dropped)
-  double top = 0;    // millimetres from the page's top edge
+  ReportBand band;  // as it was after its before-print callback (children dropped)
+  double top = 0;   // millimetres from the page's top edge
 };
 
 }  // namespace
@@ -173,8 +171,7 @@ void BandReport::Prepare() {
     placed.band.children.clear();
     placed.top = y;
     const int page = pageNumber();
-    out.bands.append({page, band.name, QRectF(MarginLeft, y, PrintableWidth(), band.height),
-                      band.color});
+    out.bands.append({page, band.name, QRectF(MarginLeft, y, PrintableWidth(), band.height), band.color});
     for (const ReportItem& item : band.items) {
       if (!item.visible || item.kind != ReportItem::Kind::Text || item.text.isEmpty()) continue;
       ReportTextLogEntry entry;
@@ -265,8 +262,7 @@ QList<ReportTextLogEntry> BandReport::FindName(const QString& name) const {
 void BandReport::PaintPage(QPainter& painter, int page, double pixelsPerMm) const {
   if (page < 0 || page >= PageCount()) return;
   auto px = [pixelsPerMm](const QRectF& mm) {
-    return QRectF(mm.x() * pixelsPerMm, mm.y() * pixelsPerMm, mm.width() * pixelsPerMm,
-                  mm.height() * pixelsPerMm);
+    return QRectF(mm.x() * pixelsPerMm, mm.y() * pixelsPerMm, mm.width() * pixelsPerMm, mm.height() * pixelsPerMm);
   };
   for (const PlacedBand& placed : layout_->pages[page]) {
     const ReportBand& band = placed.band;
@@ -295,8 +291,7 @@ void BandReport::PaintPage(QPainter& painter, int page, double pixelsPerMm) cons
           // Keeps the picture's aspect, centred in its box.
           const QSizeF fitted = QSizeF(item.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
           target = QRectF(target.x() + (target.width() - fitted.width()) / 2,
-                          target.y() + (target.height() - fitted.height()) / 2, fitted.width(),
-                          fitted.height());
+                          target.y() + (target.height() - fitted.height()) / 2, fitted.width(), fitted.height());
           painter.save();
           painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
           painter.drawImage(target, item.image);
@@ -308,12 +303,11 @@ void BandReport::PaintPage(QPainter& painter, int page, double pixelsPerMm) cons
           painter.save();
           painter.setFont(ReportFont(item.pointSize, item.bold));
           painter.setPen(item.color);
-          const double width = item.rect.width() > 0 ? item.rect.width()
-                                                     : TextWidthMm(item.text, item.pointSize, item.bold) + 1;
+          const double width =
+              item.rect.width() > 0 ? item.rect.width() : TextWidthMm(item.text, item.pointSize, item.bold) + 1;
           const double height = TextHeightMm(item.pointSize, item.bold) + 1;
           painter.drawText(px(QRectF(rect.x(), rect.y(), width, height)),
-                           int(item.align | Qt::AlignTop) | Qt::TextDontClip | Qt::TextSingleLine,
-                           item.text);
+                           int(item.align | Qt::AlignTop) | Qt::TextDontClip | Qt::TextSingleLine, item.text);
           painter.restore();
           break;
         }
@@ -333,8 +327,7 @@ ReportBand ReportHeadingBand(const QString& bandName, const QString& title, doub
   band.height = 15;
   band.items.append(ReportItem::Text(QStringLiteral("QRLabel1"), 0, 2, title, 25, true));
   band.items.append(ReportItem::Picture(QStringLiteral("Image1"),
-                                        QRectF(printableWidth - kLogoWidth, 3, kLogoWidth, kLogoHeight),
-                                        ReportLogo()));
+                                        QRectF(printableWidth - kLogoWidth, 3, kLogoWidth, kLogoHeight), ReportLogo()));
   return band;
 }
 

@@ -49,25 +49,24 @@ class ReportPageSource {
 struct ReportItem {
   enum class Kind { Text, Rect, Image };
   Kind kind = Kind::Text;
-  QString name;          // the label's name, e.g. "QRLabel3"
-  QRectF rect;           // text: x, y and (for right alignment) the field width
+  QString name;  // the label's name, e.g. "QRLabel3"
+  QRectF rect;   // text: x, y and (for right alignment) the field width
   QString text;
   double pointSize = 8;
   bool bold = false;
   Qt::Alignment align = Qt::AlignLeft;
-  QColor color = Qt::black;   // text colour
-  QColor fill;                // rectangle fill (invalid: none)
-  QColor frame;               // rectangle outline (invalid: none)
-  QImage image;               // picture stretched into rect keeping its aspect
+  QColor color = Qt::black;  // text colour
+  QColor fill;               // rectangle fill (invalid: none)
+  QColor frame;              // rectangle outline (invalid: none)
+  QImage image;              // picture stretched into rect keeping its aspect
   bool visible = true;
 
-  static ReportItem Text(const QString& name, double x, double y, const QString& text,
-                         double pointSize, bool bold = false);
+  static ReportItem Text(const QString& name, double x, double y, const QString& text, double pointSize,
+                         bool bold = false);
   // A text right-aligned in the field [x, x + width].
-  static ReportItem TextRight(const QString& name, double x, double y, double width,
-                              const QString& text, double pointSize, bool bold = false);
-  static ReportItem Box(const QString& name, const QRectF& rect, const QColor& fill,
-                        const QColor& frame = QColor());
+  static ReportItem TextRight(const QString& name, double x, double y, double width, const QString& text,
+                              double pointSize, bool bold = false);
+  static ReportItem Box(const QString& name, const QRectF& rect, const QColor& fill, const QColor& frame = QColor());
   static ReportItem Picture(const QString& name, const QRectF& rect, const QImage& image);
 };
 
@@ -76,13 +75,13 @@ struct ReportBand;
 using BandCallback = std::function<void(ReportBand& band, int pageNumber)>;
 
 struct ReportBand {
-  QString name;          // e.g. "QRBand3"
-  double height = 0;     // millimetres
-  QColor color;          // background across the printable width; invalid: none
+  QString name;       // e.g. "QRBand3"
+  double height = 0;  // millimetres
+  QColor color;       // background across the printable width; invalid: none
   QList<ReportItem> items;
   QList<ReportBand> children;
   BandCallback beforePrint;
-  bool enabled = true;   // a disabled band (and its children) is not printed
+  bool enabled = true;  // a disabled band (and its children) is not printed
 
   // The item of that name, or nullptr.
   ReportItem* Item(const QString& itemName);
@@ -127,11 +126,11 @@ class BandReport : public ReportPageSource {
   double MarginRight = 10;
   double MarginBottom = 10;
 
-  ReportBand Title;        // once, on the first page (empty name: none)
-  ReportBand PageHeader;   // on every page (empty name: none)
-  ReportBand Detail;       // per row
-  ReportBand Summary;      // once after the rows (empty name: none)
-  ReportBand PageFooter;   // at the bottom of every page (empty name: none)
+  ReportBand Title;       // once, on the first page (empty name: none)
+  ReportBand PageHeader;  // on every page (empty name: none)
+  ReportBand Detail;      // per row
+  ReportBand Summary;     // once after the rows (empty name: none)
+  ReportBand PageFooter;  // at the bottom of every page (empty name: none)
 
   // Runs before the layout starts (the report's before-print handler).
   std::function<void()> BeforePrint;

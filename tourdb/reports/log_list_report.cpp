@@ -8,16 +8,15 @@ const QColor kSilver(192, 192, 192);
 
 }  // namespace
 
-
 const QList<TLogReport::Column>& TLogReport::Columns() {
   static const QList<Column> columns = {
-      {"lfd", "QRLabel2", -1, 4.0, 0},        {"Datum", "QRLabel3", 3, 11.9, 0},
-      {"Kommentar", "QRLabel4", 0, 28.6, 0},  {"Datei", "QRLabel5", 1, 59.5, 0},
-      {"Dauer", "QRLabel6", 4, 79.8, 0},      {"S", "QRLabel7", 5, 94.4, 0},
-      {"K", "QRLabel9", 6, 99.9, 0},          {"Dist.", "QRLabel10", 7, 103.9, 9.7},
-      {"Höhe", "QRLabel11", 8, 114.3, 11.6},  {"Auf", "QRLabel12", 9, 124.9, 11.6},
-      {"Ab", "QRLabel13", 10, 135.9, 9.9},    {"AVT", "QRLabel14", 11, 147.1, 11.6},
-      {"MAXT", "QRLabel15", 12, 164.7, 8.0},  {"AVP", "QRLabel16", 13, 174.8, 8.3},
+      {"lfd", "QRLabel2", -1, 4.0, 0},       {"Datum", "QRLabel3", 3, 11.9, 0},
+      {"Kommentar", "QRLabel4", 0, 28.6, 0}, {"Datei", "QRLabel5", 1, 59.5, 0},
+      {"Dauer", "QRLabel6", 4, 79.8, 0},     {"S", "QRLabel7", 5, 94.4, 0},
+      {"K", "QRLabel9", 6, 99.9, 0},         {"Dist.", "QRLabel10", 7, 103.9, 9.7},
+      {"Höhe", "QRLabel11", 8, 114.3, 11.6}, {"Auf", "QRLabel12", 9, 124.9, 11.6},
+      {"Ab", "QRLabel13", 10, 135.9, 9.9},   {"AVT", "QRLabel14", 11, 147.1, 11.6},
+      {"MAXT", "QRLabel15", 12, 164.7, 8.0}, {"AVP", "QRLabel16", 13, 174.8, 8.3},
   };
   return columns;
 }
@@ -31,8 +30,8 @@ QString TLogReport::Cell(int column) const {
 
 TLogReport::TLogReport(const QList<QStringList>& rows) : rows_(rows) {
   Report.Caption = QStringLiteral("Geamtdatenliste");
-  Report.PageHeader = ReportHeadingBand(QStringLiteral("QRBand5"), QStringLiteral("Gesamtdaten"),
-                                        Report.PrintableWidth());
+  Report.PageHeader =
+      ReportHeadingBand(QStringLiteral("QRBand5"), QStringLiteral("Gesamtdaten"), Report.PrintableWidth());
 
   ReportBand headings;
   headings.name = QStringLiteral("ChildBand1");
@@ -46,8 +45,8 @@ TLogReport::TLogReport(const QList<QStringList>& rows) : rows_(rows) {
     const QString heading = QString::fromUtf8(column.heading);
     const QString label = QString::fromLatin1(column.label);
     if (column.width > 0) {
-      headings.items.append(ReportItem::TextRight(QStringLiteral("Heading_") + label, column.x, 1.5,
-                                                  column.width, heading, 9, true));
+      headings.items.append(
+          ReportItem::TextRight(QStringLiteral("Heading_") + label, column.x, 1.5, column.width, heading, 9, true));
       detail.items.append(ReportItem::TextRight(label, column.x, 0.6, column.width, QString(), 8));
     } else {
       headings.items.append(ReportItem::Text(QStringLiteral("Heading_") + label, column.x, 1.5, heading, 9, true));

@@ -20,7 +20,7 @@ class TLogReport {
   struct Column {
     const char* heading;
     const char* label;
-    int gridColumn;   // -1: the report's own running number
+    int gridColumn;  // -1: the report's own running number
     double x;
     double width;
   };

@@ -94,8 +94,7 @@ QString ExportStem() {
   return name.isEmpty() ? QStringLiteral("Default") : name;
 }
 
-QToolButton* MakeButton(QWidget* parent, QLayout* layout, const char* name, const QString& hint,
-                        const QString& text) {
+QToolButton* MakeButton(QWidget* parent, QLayout* layout, const char* name, const QString& hint, const QString& text) {
   auto* button = new QToolButton(parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setToolTip(hint);
@@ -134,12 +133,9 @@ QString ReportPdfFileName(int kind, const QString& name) {
 
 TFormQRPrev* TFormQRPrev::Instance() { return Current(); }
 
-void TFormQRPrev::SetShowHook(std::function<void(TFormQRPrev&)> hook) {
-  ShowHook() = std::move(hook);
-}
+void TFormQRPrev::SetShowHook(std::function<void(TFormQRPrev&)> hook) { ShowHook() = std::move(hook); }
 
-TFormQRPrev::TFormQRPrev(const ReportPageSource& pages, QWidget* parent)
-    : QWidget(parent, Qt::Window), pages_(pages) {
+TFormQRPrev::TFormQRPrev(const ReportPageSource& pages, QWidget* parent) : QWidget(parent, Qt::Window), pages_(pages) {
   setObjectName(QStringLiteral("FormQRPrev"));
   setWindowTitle(QStringLiteral("Trailvex Report"));
   resize(820, 900);
@@ -170,8 +166,8 @@ TFormQRPrev::TFormQRPrev(const ReportPageSource& pages, QWidget* parent)
   FlatButton9 = MakeButton(panel, bar, "FlatButton9", QStringLiteral("Letzte Seite anspringen"), QStringLiteral(">|"));
   BitBtn1 = MakePushButton(panel, bar, "BitBtn1", QStringLiteral("Drucken"), QStringLiteral("Drucken"));
   BitBtn2 = MakePushButton(panel, bar, "BitBtn2", QStringLiteral("Druckdialog"), QStringLiteral("Druckdialog"));
-  RxSpeedButton2 = MakeButton(panel, bar, "RxSpeedButton2", QStringLiteral("Reportskizze anfertigen"),
-                              QStringLiteral("Skizze"));
+  RxSpeedButton2 =
+      MakeButton(panel, bar, "RxSpeedButton2", QStringLiteral("Reportskizze anfertigen"), QStringLiteral("Skizze"));
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   alsPDF1 = PopupMenu1->addAction(QStringLiteral("...als PDF"));
@@ -185,8 +181,7 @@ TFormQRPrev::TFormQRPrev(const ReportPageSource& pages, QWidget* parent)
   RxSpeedButton2->setMenu(PopupMenu1);
   RxSpeedButton2->setPopupMode(QToolButton::InstantPopup);
   RxSpeedButton1 = MakeButton(panel, bar, "RxSpeedButton1", QStringLiteral("Hilfe aufrufen"), QStringLiteral("?"));
-  BitBtn3 = MakePushButton(panel, bar, "BitBtn3", QStringLiteral("Druckreport verlassen"),
-                           QStringLiteral("Schließen"));
+  BitBtn3 = MakePushButton(panel, bar, "BitBtn3", QStringLiteral("Druckreport verlassen"), QStringLiteral("Schließen"));
   bar->addStretch(1);
   root->addWidget(panel);
 
@@ -225,9 +220,7 @@ TFormQRPrev::TFormQRPrev(const ReportPageSource& pages, QWidget* parent)
   connect(BitBtn2, &QPushButton::clicked, this, [this] { PrintDialog(); });
   connect(BitBtn3, &QPushButton::clicked, this, [this] { close(); });
   ConnectHelpButton(RxSpeedButton1, 210);
-  connect(ComboBox1, &QComboBox::activated, this, [this](int index) {
-    SetZoom(ComboBox1->itemData(index).toInt());
-  });
+  connect(ComboBox1, &QComboBox::activated, this, [this](int index) { SetZoom(ComboBox1->itemData(index).toInt()); });
   connect(alsPDF1, &QAction::triggered, this, [this] { ExportPageAsPdf(); });
   connect(ReportalsBMP1, &QAction::triggered, this, [this] { ExportPageAsPicture(0); });
   connect(ReportalsJPG1, &QAction::triggered, this, [this] { ExportPageAsPicture(1); });
@@ -270,8 +263,7 @@ bool TFormQRPrev::SetZoom(int percent) {
   zoom_ = percent;
   ShowPage();
   const int index = ComboBox1->findData(percent);
-  if (index >= 0)
-    ComboBox1->setCurrentIndex(index);
+  if (index >= 0) ComboBox1->setCurrentIndex(index);
   ComboBox1->setEditText(QStringLiteral("%1 %").arg(percent));
   UpdateStatus();
   return true;
@@ -308,18 +300,26 @@ bool TFormQRPrev::SetPage(int page) {
   return true;
 }
 
-void TFormQRPrev::FirstPage() { SetPage(1); UpdateStatus(); }
-void TFormQRPrev::PriorPage() { SetPage(currentPage_ - 1); UpdateStatus(); }
-void TFormQRPrev::NextPage() { SetPage(currentPage_ + 1); UpdateStatus(); }
-void TFormQRPrev::LastPage() { SetPage(pageCount_); UpdateStatus(); }
-
-QString TFormQRPrev::PageStatus() const {
-  return QString::asprintf(" S: %d/%d ", currentPage_, pageCount_);
+void TFormQRPrev::FirstPage() {
+  SetPage(1);
+  UpdateStatus();
+}
+void TFormQRPrev::PriorPage() {
+  SetPage(currentPage_ - 1);
+  UpdateStatus();
+}
+void TFormQRPrev::NextPage() {
+  SetPage(currentPage_ + 1);
+  UpdateStatus();
+}
+void TFormQRPrev::LastPage() {
+  SetPage(pageCount_);
+  UpdateStatus();
 }
 
-QString TFormQRPrev::ZoomStatus() const {
-  return QStringLiteral("Zoomfaktor: ") + QString::number(zoom_);
-}
+QString TFormQRPrev::PageStatus() const { return QString::asprintf(" S: %d/%d ", currentPage_, pageCount_); }
+
+QString TFormQRPrev::ZoomStatus() const { return QStringLiteral("Zoomfaktor: ") + QString::number(zoom_); }
 
 void TFormQRPrev::UpdateStatus() {
   StatusPanel0->setText(PageStatus());
@@ -444,15 +444,44 @@ bool TFormQRPrev::event(QEvent* event) {
 void TFormQRPrev::keyPressEvent(QKeyEvent* event) {
   const bool keypad = event->modifiers().testFlag(Qt::KeypadModifier);
   switch (event->key()) {
-    case Qt::Key_Escape: close(); return;
-    case Qt::Key_End: QRPreview1->verticalScrollBar()->setValue(QRPreview1->verticalScrollBar()->maximum()); return;
-    case Qt::Key_Home: QRPreview1->verticalScrollBar()->setValue(0); return;
-    case Qt::Key_Plus: if (keypad) { ZoomIn(); return; } break;
-    case Qt::Key_Minus: if (keypad) { ZoomOut(); return; } break;
-    case Qt::Key_Asterisk: if (keypad) { ZoomToFit(); return; } break;
-    case Qt::Key_Insert: ZoomToWidth(); return;
-    case Qt::Key_0: if (keypad) { ZoomToWidth(); return; } break;
-    default: break;
+    case Qt::Key_Escape:
+      close();
+      return;
+    case Qt::Key_End:
+      QRPreview1->verticalScrollBar()->setValue(QRPreview1->verticalScrollBar()->maximum());
+      return;
+    case Qt::Key_Home:
+      QRPreview1->verticalScrollBar()->setValue(0);
+      return;
+    case Qt::Key_Plus:
+      if (keypad) {
+        ZoomIn();
+        return;
+      }
+      break;
+    case Qt::Key_Minus:
+      if (keypad) {
+        ZoomOut();
+        return;
+      }
+      break;
+    case Qt::Key_Asterisk:
+      if (keypad) {
+        ZoomToFit();
+        return;
+      }
+      break;
+    case Qt::Key_Insert:
+      ZoomToWidth();
+      return;
+    case Qt::Key_0:
+      if (keypad) {
+        ZoomToWidth();
+        return;
+      }
+      break;
+    default:
+      break;
   }
   QWidget::keyPressEvent(event);
 }
@@ -463,18 +492,30 @@ bool TFormQRPrev::eventFilter(QObject* watched, QEvent* event) {
       // Scrolling keys anywhere in the program while the preview exists;
       // the key goes on to its receiver as well.
       auto* key = static_cast<QKeyEvent*>(event);
-      if (watched != this && !(watched->isWidgetType() &&
-                               static_cast<QWidget*>(watched)->window() == this))
-        break;
+      if (watched != this && !(watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)) break;
       bool scrolled = true;
       switch (key->key()) {
-        case Qt::Key_PageUp: ScrollBy(0, -250); break;
-        case Qt::Key_PageDown: ScrollBy(0, 250); break;
-        case Qt::Key_Up: ScrollBy(0, -50); break;
-        case Qt::Key_Down: ScrollBy(0, 50); break;
-        case Qt::Key_Left: ScrollBy(-50, 0); break;
-        case Qt::Key_Right: ScrollBy(50, 0); break;
-        default: scrolled = false; break;
+        case Qt::Key_PageUp:
+          ScrollBy(0, -250);
+          break;
+        case Qt::Key_PageDown:
+          ScrollBy(0, 250);
+          break;
+        case Qt::Key_Up:
+          ScrollBy(0, -50);
+          break;
+        case Qt::Key_Down:
+          ScrollBy(0, 50);
+          break;
+        case Qt::Key_Left:
+          ScrollBy(-50, 0);
+          break;
+        case Qt::Key_Right:
+          ScrollBy(50, 0);
+          break;
+        default:
+          scrolled = false;
+          break;
       }
       // Taken here: the page view would scroll a second time by its own
       // steps, and a key passed on to the parents would come back here.

@@ -60,15 +60,15 @@ class TFormQRPrev : public QWidget {
   static void SetShowHook(std::function<void(TFormQRPrev&)> hook);
 
   int PageCount() const { return pageCount_; }
-  int CurrentPage() const { return currentPage_; }   // 1-based
-  int Zoom() const { return zoom_; }                 // percent
+  int CurrentPage() const { return currentPage_; }  // 1-based
+  int Zoom() const { return zoom_; }                // percent
 
   // Zooms; a value outside 2..2000 is ignored (false).
   bool SetZoom(int percent);
-  void ZoomIn();        // + 10
-  void ZoomOut();       // − 10
-  void ZoomToWidth();   // the page's width fills the view
-  void ZoomToFit();     // the whole page fits the view
+  void ZoomIn();       // + 10
+  void ZoomOut();      // − 10
+  void ZoomToWidth();  // the page's width fills the view
+  void ZoomToFit();    // the whole page fits the view
   // Pages; a number outside 1..PageCount is ignored (false).
   bool SetPage(int page);
   void FirstPage();
@@ -77,8 +77,8 @@ class TFormQRPrev : public QWidget {
   void LastPage();
 
   // Status bar panels.
-  QString PageStatus() const;   // " S: %d/%d "
-  QString ZoomStatus() const;   // "Zoomfaktor: " + zoom
+  QString PageStatus() const;  // " S: %d/%d "
+  QString ZoomStatus() const;  // "Zoomfaktor: " + zoom
 
   // "Drucken": every page on the program's printer. False when it failed.
   bool PrintAll();
@@ -106,18 +106,18 @@ class TFormQRPrev : public QWidget {
   QStatusBar* StatusBar1 = nullptr;
   QLabel* StatusPanel0 = nullptr;
   QLabel* StatusPanel1 = nullptr;
-  QToolButton* FlatButton1 = nullptr;   // "Bildschirmbreite"
-  QToolButton* FlatButton2 = nullptr;   // "100%"
-  QToolButton* FlatButton3 = nullptr;   // "Bildgröße anpassen"
-  QToolButton* FlatButton4 = nullptr;   // "Vergrößern"
-  QToolButton* FlatButton5 = nullptr;   // "Verkleinern"
-  QToolButton* FlatButton6 = nullptr;   // "Erste Seite springen"
-  QToolButton* FlatButton7 = nullptr;   // "Zurückblättern"
-  QToolButton* FlatButton8 = nullptr;   // "Vorblättern"
-  QToolButton* FlatButton9 = nullptr;   // "Letzte Seite anspringen"
-  QPushButton* BitBtn1 = nullptr;       // "Drucken"
-  QPushButton* BitBtn2 = nullptr;       // "Druckdialog"
-  QPushButton* BitBtn3 = nullptr;       // "Druckreport verlassen"
+  QToolButton* FlatButton1 = nullptr;     // "Bildschirmbreite"
+  QToolButton* FlatButton2 = nullptr;     // "100%"
+  QToolButton* FlatButton3 = nullptr;     // "Bildgröße anpassen"
+  QToolButton* FlatButton4 = nullptr;     // "Vergrößern"
+  QToolButton* FlatButton5 = nullptr;     // "Verkleinern"
+  QToolButton* FlatButton6 = nullptr;     // "Erste Seite springen"
+  QToolButton* FlatButton7 = nullptr;     // "Zurückblättern"
+  QToolButton* FlatButton8 = nullptr;     // "Vorblättern"
+  QToolButton* FlatButton9 = nullptr;     // "Letzte Seite anspringen"
+  QPushButton* BitBtn1 = nullptr;         // "Drucken"
+  QPushButton* BitBtn2 = nullptr;         // "Druckdialog"
+  QPushButton* BitBtn3 = nullptr;         // "Druckreport verlassen"
   QToolButton* RxSpeedButton1 = nullptr;  // "Hilfe aufrufen"
   QToolButton* RxSpeedButton2 = nullptr;  // "Reportskizze anfertigen"
   QMenu* PopupMenu1 = nullptr;
@@ -142,7 +142,7 @@ class TFormQRPrev : public QWidget {
   int pageCount_ = 0;
   int currentPage_ = 1;
   int zoom_ = 100;
-  int childDialogs_ = 0;      // own dialogs up: deactivation is no reason to close
+  int childDialogs_ = 0;  // own dialogs up: deactivation is no reason to close
   bool toolbarWasVisible_ = false;
   bool dragging_ = false;
   QPoint lastMouse_;

@@ -30,8 +30,8 @@ bool TourMovingSeconds(const QString& movingTime, int& seconds) {
     return true;
   }
   int h = 0, m = 0, s = 0;
-  if (!ReadPart(movingTime.mid(0, 2), h) || !ReadPart(movingTime.mid(3, 2), m) ||
-      !ReadPart(movingTime.mid(6, 2), s) || h < 0 || m < 0 || s < 0)
+  if (!ReadPart(movingTime.mid(0, 2), h) || !ReadPart(movingTime.mid(3, 2), m) || !ReadPart(movingTime.mid(6, 2), s) ||
+      h < 0 || m < 0 || s < 0)
     return false;
   seconds = h * 3600 + m * 60 + s;
   return true;
@@ -94,8 +94,8 @@ TourAnalysis BuildTourAnalysis(const TourAnalysisInput& input) {
   const double e = input.Distance == 0 ? 1.0 : input.Distance;
   a.SurfacesShown = !(SliceValue(input.SurfaceKm[0], e) == 100 || input.Distance == 0);
   if (a.SurfacesShown) {
-    static const QColor colours[4] = {QColor(0xC0, 0xC0, 0xC0), QColor(0x80, 0, 0),
-                                      QColor(0x80, 0x80, 0x80), QColor(Qt::yellow)};
+    static const QColor colours[4] = {QColor(0xC0, 0xC0, 0xC0), QColor(0x80, 0, 0), QColor(0x80, 0x80, 0x80),
+                                      QColor(Qt::yellow)};
     for (int k = 0; k < 4; ++k) {
       const double km = input.SurfaceKm[size_t(k)];
       if (const int v = SliceValue(km, e); v > 0) a.SurfaceSlices.append({v, colours[k]});

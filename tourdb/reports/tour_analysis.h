@@ -11,11 +11,11 @@
 #include <array>
 
 struct TourAnalysisInput {
-  int StopSeconds = 0;    // seconds at or below the moving-speed threshold
-  int PauseSeconds = 0;   // the part of them in stops of 300 s or more
-  QString Duration;       // "h:mm:ss" as stored
-  QString MovingTime;     // "hh:mm:ss" as stored
-  double Distance = 0;    // km
+  int StopSeconds = 0;                // seconds at or below the moving-speed threshold
+  int PauseSeconds = 0;               // the part of them in stops of 300 s or more
+  QString Duration;                   // "h:mm:ss" as stored
+  QString MovingTime;                 // "hh:mm:ss" as stored
+  double Distance = 0;                // km
   std::array<double, 5> SurfaceKm{};  // km per surface code 1..5
   // The analysis window's reading: the moving time by its "h:mm:ss" parts
   // (ParseHms), and its soft pie colours on screens of more than 256 colours.
@@ -30,13 +30,13 @@ struct PieSlice {
 };
 
 struct TourAnalysis {
-  int DurationSeconds = 1;   // the base of the shares (0 counts as 1)
+  int DurationSeconds = 1;  // the base of the shares (0 counts as 1)
   int ShortStopSeconds = 0;
   bool MovingTimeRead = false;
-  QString StopTimeText;       // "hh:mm:ss"
+  QString StopTimeText;  // "hh:mm:ss"
   QString PauseTimeText;
   QString ShortStopTimeText;
-  QString MovingShareText;    // "0.0" with the decimal comma
+  QString MovingShareText;  // "0.0" with the decimal comma
   QString PauseShareText;
   QString ShortStopShareText;
   QList<PieSlice> TimeSlices;  // pause (red), short stops (silver), moving (yellow)

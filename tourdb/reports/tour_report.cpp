@@ -15,7 +15,7 @@ const QColor kNavy(0, 0, 0x80);
 constexpr double kMmPerUnit = 25.4 / 96.0;
 
 constexpr double kPictureTop = 2;
-constexpr double kTableHeadingTop = kPictureTop + 400 * kMmPerUnit + 3;   // below the 640 × 400 picture
+constexpr double kTableHeadingTop = kPictureTop + 400 * kMmPerUnit + 3;  // below the 640 × 400 picture
 constexpr double kTableTop = kTableHeadingTop + 6;
 constexpr double kCellWidth = 47.5;
 constexpr double kCellHeight = 5.5;
@@ -36,13 +36,14 @@ void AddCell(ReportBand& band, int row, int column, const QString& caption, cons
 }
 
 // The legend lines of a pie: colour square, share and word.
-void AddLegend(ReportBand& band, const QString& prefix, double x, double y, const QList<QPair<QColor, QString>>& lines) {
+void AddLegend(ReportBand& band, const QString& prefix, double x, double y,
+               const QList<QPair<QColor, QString>>& lines) {
   for (int i = 0; i < lines.size(); ++i) {
     const double top = y + i * 6;
-    band.items.append(ReportItem::Box(QStringLiteral("%1Square%2").arg(prefix).arg(i + 1),
-                                      QRectF(x, top + 0.8, 3, 3), lines[i].first, Qt::black));
-    band.items.append(ReportItem::Text(QStringLiteral("%1Legend%2").arg(prefix).arg(i + 1), x + 5, top,
-                                       lines[i].second, 8));
+    band.items.append(ReportItem::Box(QStringLiteral("%1Square%2").arg(prefix).arg(i + 1), QRectF(x, top + 0.8, 3, 3),
+                                      lines[i].first, Qt::black));
+    band.items.append(
+        ReportItem::Text(QStringLiteral("%1Legend%2").arg(prefix).arg(i + 1), x + 5, top, lines[i].second, 8));
   }
 }
 
@@ -111,7 +112,8 @@ std::unique_ptr<BandReport> BuildTourReport(const TourReportData& data) {
                                      QRectF((width - pictureWidth) / 2, kPictureTop, pictureWidth, 400 * kMmPerUnit),
                                      data.ProfilePicture));
   d.items.append(ReportItem::Box(QStringLiteral("QRShapeHeading"), QRectF(0, kTableHeadingTop, width, 5.5), kSilver));
-  d.items.append(ReportItem::Text(QStringLiteral("QRLabelBilanz"), 1, kTableHeadingTop + 1, QStringLiteral("Tourenbilanz:"), 9, true));
+  d.items.append(ReportItem::Text(QStringLiteral("QRLabelBilanz"), 1, kTableHeadingTop + 1,
+                                  QStringLiteral("Tourenbilanz:"), 9, true));
 
   const QString kmh = QStringLiteral(" km/h");
   const QString bpm = QStringLiteral(" P/Min");
@@ -186,8 +188,10 @@ std::unique_ptr<BandReport> BuildTourReport(const TourReportData& data) {
   AddCell(d, levelRow, levelColumn + 1, QStringLiteral("Kategorie:"), QString::number(info.Category), kSilver);
 
   if (data.PrintRemarks) {
-    d.items.append(ReportItem::Text(QStringLiteral("QRLBemerkung"), 0, sectionTop, QStringLiteral("Bemerkungen:"), 9, true));
-    d.items.append(ReportItem::Text(QStringLiteral("QRMemo1"), 0, sectionTop + 6, TourReportRemarks(data.CommentLines), 8));
+    d.items.append(
+        ReportItem::Text(QStringLiteral("QRLBemerkung"), 0, sectionTop, QStringLiteral("Bemerkungen:"), 9, true));
+    d.items.append(
+        ReportItem::Text(QStringLiteral("QRMemo1"), 0, sectionTop + 6, TourReportRemarks(data.CommentLines), 8));
   }
   report->Prepare();
   return report;

@@ -18,11 +18,11 @@
 
 struct TourReportData {
   THRMGenType Info;
-  std::array<QString, 4> SurfaceNames;   // surface codes 1..4
+  std::array<QString, 4> SurfaceNames;  // surface codes 1..4
   QStringList CommentLines;
-  bool PrintRemarks = false;             // "Bemerkungen drucken"
-  bool ExtraInfo = true;                 // "Zusatzinfos aufführen (Tourenanalyse)"
-  TourAnalysis Analysis;                 // used with ExtraInfo
+  bool PrintRemarks = false;  // "Bemerkungen drucken"
+  bool ExtraInfo = true;      // "Zusatzinfos aufführen (Tourenanalyse)"
+  TourAnalysis Analysis;      // used with ExtraInfo
   QImage ProfilePicture;
 };
 

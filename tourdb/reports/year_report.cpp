@@ -2,8 +2,8 @@
 
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
-#include "tourdb/reports/report_preview.h"
 #include "tourdb/balance/year_page.h"
+#include "tourdb/reports/report_preview.h"
 
 namespace {
 
@@ -14,18 +14,24 @@ struct YearColumn {
   const char* heading;
   double x;
   const char* monthLabel;
-  const char* totalLabel;   // empty: no total
+  const char* totalLabel;  // empty: no total
 };
 
 // Headings at their positions; the values right-aligned in the field up to
 // the next column.
 constexpr YearColumn kColumns[] = {
-    {"Monat", 2.6, "QRLabel2", ""},          {"Eintr.", 15.6, "QRLabel3", "QRLabel16"},
-    {"Kilometer", 27.0, "QRLabel4", "QRLabel33"}, {"Aufstieg", 44.2, "QRLabel5", "QRLabel29"},
-    {"ø-Distanz", 59.5, "QRLabel6", "QRLabel32"}, {"ø-Aufst.", 77.8, "QRLabel7", "QRLabel38"},
-    {"Fahrtmittel", 90.5, "QRLabel8", "QRLabel39"}, {"ø-Speed", 109.3, "QRLabel9", "QRLabel40"},
-    {"ø-Puls", 128.6, "QRLabel10", "QRLabel37"},  {"Dauer", 144.5, "QRLabel11", "QRLabel31"},
-    {"ø-Temp.", 154.3, "QRLabel12", "QRLabel35"}, {"ø-Gew.", 169.1, "QRLabel13", "QRLabel34"},
+    {"Monat", 2.6, "QRLabel2", ""},
+    {"Eintr.", 15.6, "QRLabel3", "QRLabel16"},
+    {"Kilometer", 27.0, "QRLabel4", "QRLabel33"},
+    {"Aufstieg", 44.2, "QRLabel5", "QRLabel29"},
+    {"ø-Distanz", 59.5, "QRLabel6", "QRLabel32"},
+    {"ø-Aufst.", 77.8, "QRLabel7", "QRLabel38"},
+    {"Fahrtmittel", 90.5, "QRLabel8", "QRLabel39"},
+    {"ø-Speed", 109.3, "QRLabel9", "QRLabel40"},
+    {"ø-Puls", 128.6, "QRLabel10", "QRLabel37"},
+    {"Dauer", 144.5, "QRLabel11", "QRLabel31"},
+    {"ø-Temp.", 154.3, "QRLabel12", "QRLabel35"},
+    {"ø-Gew.", 169.1, "QRLabel13", "QRLabel34"},
     {"ø-RPuls", 182.0, "QRLabel14", "QRLabel36"},
 };
 constexpr int kColumnCount = int(std::size(kColumns));
@@ -42,9 +48,7 @@ QString Mean2(double sum, int months) {
 QString Mean1(double sum, int months) {
   return months < 1 ? kNotAvailable : FormatFloat(QStringLiteral("0.0"), sum / months);
 }
-QString MeanInt(int32_t sum, int months) {
-  return months < 1 ? kNotAvailable : QString::number(sum / months);
-}
+QString MeanInt(int32_t sum, int months) { return months < 1 ? kNotAvailable : QString::number(sum / months); }
 
 }  // namespace
 
@@ -79,8 +83,7 @@ void TFormQYearPlan::AccumulateMonth(int month) {
   };
   add(MonthStrings.AvgDistance, MonthTotals.AvgDistance, Sums.AvgDistance, Sums.AvgDistanceMonths);
   add(MonthStrings.AvgWeight, MonthTotals.AvgWeight, Sums.AvgWeight, Sums.AvgWeightMonths);
-  add(MonthStrings.AvgTemperature, MonthTotals.AvgTemperature, Sums.AvgTemperature,
-      Sums.AvgTemperatureMonths);
+  add(MonthStrings.AvgTemperature, MonthTotals.AvgTemperature, Sums.AvgTemperature, Sums.AvgTemperatureMonths);
   add(MonthStrings.AvgRestingHeartRate, MonthTotals.AvgRestingHeartRate, Sums.AvgRestingHeartRate,
       Sums.AvgRestingHeartRateMonths);
   add(MonthStrings.AvgHeartRate, MonthTotals.AvgHeartRate, Sums.AvgHeartRate, Sums.AvgHeartRateMonths);
@@ -102,16 +105,24 @@ QString TFormQYearPlan::TotalText(const QString& label) const {
   if (label == QLatin1String("QRLabel31")) return TotalTime(s.Seconds);
   if (label == QLatin1String("QRLabel35")) return Mean1(s.AvgTemperature, s.AvgTemperatureMonths);
   if (label == QLatin1String("QRLabel34")) return Mean1(s.AvgWeight, s.AvgWeightMonths);
-  if (label == QLatin1String("QRLabel36"))
-    return MeanInt(s.AvgRestingHeartRate, s.AvgRestingHeartRateMonths);
+  if (label == QLatin1String("QRLabel36")) return MeanInt(s.AvgRestingHeartRate, s.AvgRestingHeartRateMonths);
   return QString();
 }
 
 void TFormQYearPlan::FillMonthRow(ReportBand& band) {
   const TYearStrings& m = MonthStrings;
-  const QString texts[] = {MonthName(MonthNumber), QString::number(MonthEntries), m.TotalDistance,
-                           m.TotalAscent, m.AvgDistance, m.AvgAscent, m.MeanSpeed, m.OverallSpeed,
-                           m.AvgHeartRate, m.TotalDuration, m.AvgTemperature, m.AvgWeight,
+  const QString texts[] = {MonthName(MonthNumber),
+                           QString::number(MonthEntries),
+                           m.TotalDistance,
+                           m.TotalAscent,
+                           m.AvgDistance,
+                           m.AvgAscent,
+                           m.MeanSpeed,
+                           m.OverallSpeed,
+                           m.AvgHeartRate,
+                           m.TotalDuration,
+                           m.AvgTemperature,
+                           m.AvgWeight,
                            m.AvgRestingHeartRate};
   for (int i = 0; i < kColumnCount; ++i)
     if (ReportItem* item = band.Item(QString::fromLatin1(kColumns[i].monthLabel))) item->text = texts[i];
@@ -125,8 +136,7 @@ void TFormQYearPlan::FillTotalRow(ReportBand& band) const {
   }
 }
 
-TFormQYearPlan::TFormQYearPlan(const TYearBalanceType& record, const QString& kindAndYear)
-    : record_(record) {
+TFormQYearPlan::TFormQYearPlan(const TYearBalanceType& record, const QString& kindAndYear) : record_(record) {
   Report.Caption = QStringLiteral("Jahresbilanz");
   Report.MarginLeft = 5;
   Report.MarginRight = 10;
@@ -134,8 +144,8 @@ TFormQYearPlan::TFormQYearPlan(const TYearBalanceType& record, const QString& ki
   ReportBand& header = Report.PageHeader;
   header = ReportHeadingBand(QStringLiteral("QRBand5"), QStringLiteral("Jahresbilanz:"), Report.PrintableWidth());
   header.items.append(ReportItem::Text(QStringLiteral("QRLabelYear"),
-                                       2 + BandReport::TextWidthMm(QStringLiteral("Jahresbilanz: "), 25, true),
-                                       2, kindAndYear, 25, true));
+                                       2 + BandReport::TextWidthMm(QStringLiteral("Jahresbilanz: "), 25, true), 2,
+                                       kindAndYear, 25, true));
 
   ReportBand headings;
   headings.name = QStringLiteral("ChildBand1");
@@ -148,20 +158,21 @@ TFormQYearPlan::TFormQYearPlan(const TYearBalanceType& record, const QString& ki
   ReportBand& summary = Report.Summary;
   summary.name = QStringLiteral("QRBand1");
   summary.height = 7;
-  summary.items.append(ReportItem::Text(QStringLiteral("QRLabel15"), kColumns[0].x, 1.5, QStringLiteral("Total:"), 8, true));
+  summary.items.append(
+      ReportItem::Text(QStringLiteral("QRLabel15"), kColumns[0].x, 1.5, QStringLiteral("Total:"), 8, true));
   for (int i = 0; i < kColumnCount; ++i) {
     const YearColumn& column = kColumns[i];
     const QString heading = QString::fromUtf8(column.heading);
-    headings.items.append(ReportItem::Text(QStringLiteral("Heading_") + QLatin1String(column.monthLabel),
-                                           column.x, 1.5, heading, 9));
+    headings.items.append(
+        ReportItem::Text(QStringLiteral("Heading_") + QLatin1String(column.monthLabel), column.x, 1.5, heading, 9));
     if (i == 0) {
       detail.items.append(ReportItem::Text(QString::fromLatin1(column.monthLabel), column.x, 0.8, QString(), 8));
       continue;
     }
-    detail.items.append(ReportItem::TextRight(QString::fromLatin1(column.monthLabel), column.x, 0.8,
-                                              FieldWidth(i), QString(), 8));
-    summary.items.append(ReportItem::TextRight(QString::fromLatin1(column.totalLabel), column.x, 1.5,
-                                               FieldWidth(i), QString(), 8));
+    detail.items.append(
+        ReportItem::TextRight(QString::fromLatin1(column.monthLabel), column.x, 0.8, FieldWidth(i), QString(), 8));
+    summary.items.append(
+        ReportItem::TextRight(QString::fromLatin1(column.totalLabel), column.x, 1.5, FieldWidth(i), QString(), 8));
   }
   header.children.append(headings);
 

@@ -35,8 +35,8 @@ class TYearReportForm {
   // Where the parts of the page lie, in layout units from the top left of
   // the printable area (inside the margins).
   static QRect LogoRect();
-  static QRect TitleRect();           // QRTDaten
-  QRect FileNameRect() const;         // QRLabel20 at Labels.QRLabel20Left
+  static QRect TitleRect();                   // QRTDaten
+  QRect FileNameRect() const;                 // QRLabel20 at Labels.QRLabel20Left
   static QRect BoxRect(int row, int column);  // row and column 0..2
   // The chart picture, 800 x 500 scaled down to the printable width.
   static QRect ChartRect();

@@ -17,18 +17,16 @@ int DurationSeconds(const QString& text) {
 
 bool IsMonthStatisticsTourDay(const TYearBalanceType& record, int month, int day) {
   if (YearSlotIndex(month, day) < 0) return false;
-  return !record.Comment[month - 1][day - 1].isEmpty() &&
-         record.ZoneHeartRate[month - 1][day - 1] < YearValuesOnlyZone;
+  return !record.Comment[month - 1][day - 1].isEmpty() && record.ZoneHeartRate[month - 1][day - 1] < YearValuesOnlyZone;
 }
 
-void MonthStatistics(const TYearBalanceType& record, int month, TYearStrings& strings,
-                     int32_t& count, TMonthTotals& totals) {
+void MonthStatistics(const TYearBalanceType& record, int month, TYearStrings& strings, int32_t& count,
+                     TMonthTotals& totals) {
   if (month < 1 || month > 12) return;
   const int m = month - 1;
   double distance = 0.0, speedSum = 0.0, weightSum = 0.0, temperatureSum = 0.0;
   int64_t ascent = 0, heartRateSum = 0, restingSum = 0, seconds = 0;
-  int speedCount = 0, heartRateCount = 0, restingCount = 0, weightCount = 0,
-      temperatureCount = 0;
+  int speedCount = 0, heartRateCount = 0, restingCount = 0, weightCount = 0, temperatureCount = 0;
   for (int d = 0; d < 31; ++d) {
     if (IsMonthStatisticsTourDay(record, month, d + 1)) {
       ++count;
@@ -75,8 +73,7 @@ void MonthStatistics(const TYearBalanceType& record, int month, TYearStrings& st
     strings.OverallSpeed = kNotAvailable;
   } else {
     totals.OverallSpeed = distance * 3600.0 / static_cast<double>(seconds);
-    strings.OverallSpeed =
-        FormatFloat(QStringLiteral("0.00"), totals.OverallSpeed) + QStringLiteral(" km/h");
+    strings.OverallSpeed = FormatFloat(QStringLiteral("0.00"), totals.OverallSpeed) + QStringLiteral(" km/h");
   }
   if (heartRateCount == 0) {
     strings.AvgHeartRate = kNotAvailable;
@@ -100,8 +97,7 @@ void MonthStatistics(const TYearBalanceType& record, int month, TYearStrings& st
     strings.AvgTemperature = kNotAvailable;
   } else {
     totals.AvgTemperature = temperatureSum / temperatureCount;
-    strings.AvgTemperature =
-        FormatFloat(QStringLiteral("0.0"), totals.AvgTemperature) + QStringLiteral(" °C");
+    strings.AvgTemperature = FormatFloat(QStringLiteral("0.0"), totals.AvgTemperature) + QStringLiteral(" °C");
   }
   if (count <= 0) {
     strings.AvgDistance = kNotAvailable;

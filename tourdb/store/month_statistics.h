@@ -12,7 +12,6 @@
 // OverallSpeed, AvgWeight, AvgRestingHeartRate, TotalDistance, TotalAscent,
 // TotalDuration, AvgTemperature) is declared with the recording globals.
 
-
 struct TMonthTotals {
   double Distance = 0.0;
   int32_t Ascent = 0;
@@ -34,5 +33,5 @@ bool IsMonthStatisticsTourDay(const TYearBalanceType& record, int month, int day
 // count (the caller sets it first); the averages of distance and ascent
 // divide by count after adding. A numeric total is written only with a text
 // other than "n.a.", otherwise it keeps the caller's value.
-void MonthStatistics(const TYearBalanceType& record, int month, TYearStrings& strings,
-                     int32_t& count, TMonthTotals& totals);
+void MonthStatistics(const TYearBalanceType& record, int month, TYearStrings& strings, int32_t& count,
+                     TMonthTotals& totals);

@@ -18,11 +18,10 @@ bool ConvertOldRecordSet(const QString& name) {
   RecordSetFileState& state = RecordSetFile();
   if (HasRecordSetMagic(state.HeaderBuffer)) return true;
   PlayWaveResource(8);
-  const int answer = CallHelperDllExport(name, Options.ProfileFileName, Options.DatasFolder,
-                                         QStringLiteral("newformat"));
+  const int answer =
+      CallHelperDllExport(name, Options.ProfileFileName, Options.DatasFolder, QStringLiteral("newformat"));
   if (answer == kLibraryMissing) {
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                          QStringLiteral("\rVELKOR.DLL nicht vorhanden!"));
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QStringLiteral("\rVELKOR.DLL nicht vorhanden!"));
     return false;
   }
   // The library may have rewritten the file: its header is read again.

@@ -59,9 +59,7 @@ QString ExistingPath(const QString& path) {
 
 QString CurrentSetPath() { return ExistingPath(RecordSetPath(Options.RecordSetName)); }
 
-void ShowError(const QString& text) {
-  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), text);
-}
+void ShowError(const QString& text) { Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), text); }
 
 void ShowInformation(const QString& text) {
   Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"), text);
@@ -81,8 +79,7 @@ QByteArray BuildSetBytes(const TTotType& totals, const QList<QByteArray>& record
 QList<QByteArray> WholeRecords(const QByteArray& bytes) {
   QList<QByteArray> records;
   const int count = TourRecordCount(bytes.size());
-  for (int i = 0; i < count; ++i)
-    records << bytes.mid(FirstTourOffset + i * TourRecordSize, TourRecordSize);
+  for (int i = 0; i < count; ++i) records << bytes.mid(FirstTourOffset + i * TourRecordSize, TourRecordSize);
   return records;
 }
 
@@ -139,20 +136,23 @@ bool HasTornRecord(const QByteArray& bytes) {
 QString CopyTornSetAside(const QString& path, const QString& name, QString& notice) {
   const QString copy = CopyBeforeRepair(path);
   if (copy.isEmpty())
-    return QStringLiteral("\rDer letzte Tourdatensatz der Datensatzdatei \"%1\" ist unvollständig, "
-                          "und es konnte keine Sicherungskopie angelegt werden.\r\n"
-                          "Die Datei wurde nicht verändert.")
+    return QStringLiteral(
+               "\rDer letzte Tourdatensatz der Datensatzdatei \"%1\" ist unvollständig, "
+               "und es konnte keine Sicherungskopie angelegt werden.\r\n"
+               "Die Datei wurde nicht verändert.")
         .arg(name);
-  notice = QStringLiteral("\rDer letzte Tourdatensatz der Datensatzdatei \"%1\" war unvollständig "
-                          "und wurde entfernt.\r\n")
+  notice = QStringLiteral(
+               "\rDer letzte Tourdatensatz der Datensatzdatei \"%1\" war unvollständig "
+               "und wurde entfernt.\r\n")
                .arg(name) +
            RepairCopySentence(copy);
   return {};
 }
 
 QString WriteFailureText(const QString& name) {
-  return QStringLiteral("\rDie Datensatzdatei \"%1\" konnte nicht geschrieben werden.\r\n"
-                        "Sie ist unverändert geblieben.")
+  return QStringLiteral(
+             "\rDie Datensatzdatei \"%1\" konnte nicht geschrieben werden.\r\n"
+             "Sie ist unverändert geblieben.")
       .arg(name);
 }
 
@@ -160,8 +160,7 @@ QString WriteFailureText(const QString& name) {
 // and the lowest altitude, which the records themselves do not hold.
 void AddTourToHeader(TTotType& header, const TTourRecord& tour, int minAltitude) {
   QString duration;
-  if (CombineDurations(header.TotalDuration, tour.Duration, 1, duration))
-    header.TotalDuration = duration;
+  if (CombineDurations(header.TotalDuration, tour.Duration, 1, duration)) header.TotalDuration = duration;
   header.TotalDistance += tour.Distance;
   header.AvgSpeedSum += tour.AvgSpeed;
   header.AvgHeartRateSum += tour.AvgHeartRate;
@@ -177,8 +176,8 @@ void AddTourToHeader(TTotType& header, const TTourRecord& tour, int minAltitude)
 
 void SetCommands(RecordSetObserver& view, bool hasTours, bool backEnabled) {
   using C = RecordSetCommand;
-  for (C command : {C::Random, C::Change, C::Delete, C::LoadTour, C::LogDelete, C::LogSend,
-                    C::LogLoad, C::BrowseNext, C::BrowseLast})
+  for (C command : {C::Random, C::Change, C::Delete, C::LoadTour, C::LogDelete, C::LogSend, C::LogLoad, C::BrowseNext,
+                    C::BrowseLast})
     view.EnableCommand(command, hasTours);
   view.EnableCommand(C::BrowseFirst, hasTours && backEnabled);
   view.EnableCommand(C::BrowseBack, hasTours && backEnabled);
@@ -186,8 +185,7 @@ void SetCommands(RecordSetObserver& view, bool hasTours, bool backEnabled) {
 
 void SetSearchCommands(RecordSetObserver& view, bool enabled) {
   using C = RecordSetCommand;
-  for (C command : {C::Search, C::ExtendedSearch, C::MapSearch, C::SnapSearch})
-    view.EnableCommand(command, enabled);
+  for (C command : {C::Search, C::ExtendedSearch, C::MapSearch, C::SnapSearch}) view.EnableCommand(command, enabled);
 }
 
 }  // namespace
@@ -263,8 +261,7 @@ bool OpenRecordSet(QStringList* list, bool updateWindow, bool headerOnly) {
     return false;
   }
 
-  if (Options.RecordSetFresh &&
-      (Options.RecordSetName.isEmpty() || CurrentSetPath().isEmpty()))
+  if (Options.RecordSetFresh && (Options.RecordSetName.isEmpty() || CurrentSetPath().isEmpty()))
     Options.RecordSetName = list->first();
 
   const QString path = CurrentSetPath();
@@ -306,8 +303,7 @@ bool OpenRecordSet(QStringList* list, bool updateWindow, bool headerOnly) {
         state.ShowFirstTourPending = false;
         ShowTourRecord(i + 2);
       }
-      if (state.CurrentTour.ProfileName.compare(loaded, Qt::CaseInsensitive) == 0)
-        view->EnableTakeOver(false);
+      if (state.CurrentTour.ProfileName.compare(loaded, Qt::CaseInsensitive) == 0) view->EnableTakeOver(false);
     }
   }
   return true;
@@ -516,8 +512,7 @@ void ShowTourRecord(int recordNumber) {
   if (!view) return;
   TTourRecord& tour = RecordSetFile().CurrentTour;
   TourPageFields fields;
-  fields.Position = QString::number(recordNumber - 1) + QLatin1Char('/') +
-                    QString::number(Totals().TourCount);
+  fields.Position = QString::number(recordNumber - 1) + QLatin1Char('/') + QString::number(Totals().TourCount);
   fields.TourName = tour.TourName;
   fields.ProfileName = tour.ProfileName;
   tour.Date = WidenRecordDate(tour.Date);
@@ -541,8 +536,7 @@ void ShowTourRecord(int recordNumber) {
 }
 
 void ShowTourLinks(RecordSetObserver& view, const QString& profileName) {
-  const QString preview =
-      TourFile(Options.PreviewFolder, WithExtension(profileName, QStringLiteral(".jpg")));
+  const QString preview = TourFile(Options.PreviewFolder, WithExtension(profileName, QStringLiteral(".jpg")));
   const QImage picture = preview.isEmpty() ? QImage() : QImage(preview);
   if (!picture.isNull())
     view.ShowTourPreview(picture, true);
@@ -551,8 +545,7 @@ void ShowTourLinks(RecordSetObserver& view, const QString& profileName) {
   view.EnableMapButton(
       !TourFile(Options.MapPictureFolder, QLatin1Char('M') + WithExtension(profileName, QStringLiteral(".jpg")))
            .isEmpty());
-  view.EnableKmzButton(
-      !TourFile(Options.KmzFolder, WithExtension(profileName, QStringLiteral(".kmz"))).isEmpty());
+  view.EnableKmzButton(!TourFile(Options.KmzFolder, WithExtension(profileName, QStringLiteral(".kmz"))).isEmpty());
 }
 
 void ClearTourPage() {
@@ -578,8 +571,7 @@ bool DeleteTour(int& recordNumber, const QString& name, const QString& expectedP
   if (!ReadWholeFile(path, bytes) || bytes.size() < RecordSetHeaderSize) return false;
   state.HeaderBuffer = bytes.left(RecordSetHeaderSize);
   if (!HasRecordSetMagic(state.HeaderBuffer)) {
-    if (!ConvertOldRecordSet(name) || !ReadWholeFile(path, bytes) ||
-        !HasRecordSetMagic(bytes)) {
+    if (!ConvertOldRecordSet(name) || !ReadWholeFile(path, bytes) || !HasRecordSetMagic(bytes)) {
       ShowError(OldRecordSetNotice(name));
       return false;
     }
@@ -610,8 +602,7 @@ bool DeleteTour(int& recordNumber, const QString& name, const QString& expectedP
     const int index = recordNumber - 2;
     if (index < 0 || index >= records.size()) return false;  // no such tour: nothing changes
     DecodeTourRecord(records[index], 0, removed);
-    if (!expectedProfileName.isEmpty() &&
-        removed.ProfileName.compare(expectedProfileName, Qt::CaseInsensitive) != 0) {
+    if (!expectedProfileName.isEmpty() && removed.ProfileName.compare(expectedProfileName, Qt::CaseInsensitive) != 0) {
       lock.release();
       ShowError(QStringLiteral("\rDie Tour %1 der Datensatzdatei \"%2\" wurde inzwischen in einem "
                                "anderen Trailvex-Fenster verändert.\r\nEs wurde nichts gelöscht.")
@@ -659,8 +650,7 @@ bool DeleteTour(int& recordNumber, const QString& name, const QString& expectedP
     // The shortened set replaces the old one in one atomic write (a unique
     // temporary beside it); a torn last record is dropped only after a copy.
     if (HasTornRecord(bytes)) failure = CopyTornSetAside(path, name, notice);
-    if (failure.isEmpty() && !WriteSetFile(path, BuildSetBytes(header, kept)))
-      failure = WriteFailureText(name);
+    if (failure.isEmpty() && !WriteSetFile(path, BuildSetBytes(header, kept))) failure = WriteFailureText(name);
   }
   if (!failure.isEmpty()) {
     ShowError(failure);

@@ -21,8 +21,8 @@ class RecordSetObserver;
 
 // Working state of the file layer for the whole run.
 struct RecordSetFileState {
-  QByteArray HeaderBuffer;   // the last header read or written (72 bytes)
-  TTourRecord CurrentTour;   // the last tour read
+  QByteArray HeaderBuffer;  // the last header read or written (72 bytes)
+  TTourRecord CurrentTour;  // the last tour read
   // The window's position on its tour page (record number, first tour 2) and
   // its request to show the first tour during the next open.
   int RecordIndex = 2;
@@ -83,8 +83,7 @@ void ClearTourPage();
 // when the tour was removed; the set is replaced only by a complete copy.
 // With expectedProfileName the tour at that number must still carry it (the
 // window's view may be older than the file); otherwise nothing is deleted.
-bool DeleteTour(int& recordNumber, const QString& name,
-                const QString& expectedProfileName = QString());
+bool DeleteTour(int& recordNumber, const QString& name, const QString& expectedProfileName = QString());
 
 // The widened date of a record: "dd.mm.yy" becomes "dd.mm.20yy" for yy <= 94
 // and "dd.mm.19yy" otherwise; other texts stay as they are.

@@ -21,9 +21,7 @@ QByteArray ReadIndexBytes(const QString& indexPath) {
   return file.readAll();
 }
 
-bool IndexExists(const QString& indexPath) {
-  return !indexPath.isEmpty() && QFileInfo(indexPath).isFile();
-}
+bool IndexExists(const QString& indexPath) { return !indexPath.isEmpty() && QFileInfo(indexPath).isFile(); }
 
 }  // namespace
 
@@ -75,9 +73,7 @@ bool RewriteRecordSetIndex(const QString& indexPath, QStringList names) {
   FileLock lock(target);
   if (!lock.acquire()) return false;
   names.erase(std::remove_if(names.begin(), names.end(),
-                             [](const QString& n) {
-                               return n.trimmed().isEmpty() || !IsRecordSetIndexName(n);
-                             }),
+                             [](const QString& n) { return n.trimmed().isEmpty() || !IsRecordSetIndexName(n); }),
               names.end());
   if (names.isEmpty()) return !IndexExists(target) || QFile::remove(target);
   SortRecordSetNames(names);
@@ -93,9 +89,7 @@ bool RemoveFromRecordSetIndex(const QString& indexPath, const QString& name) {
   if (!IndexExists(target)) return true;
   QStringList names = ReadRecordSetIndex(target);
   names.erase(std::remove_if(names.begin(), names.end(),
-                             [&name](const QString& n) {
-                               return n.compare(name, Qt::CaseInsensitive) == 0;
-                             }),
+                             [&name](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; }),
               names.end());
   return RewriteRecordSetIndex(target, names);
 }

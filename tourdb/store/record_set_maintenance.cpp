@@ -96,8 +96,7 @@ RecordSetRemoval RemoveRecordSet(const QString& name) {
     lock.release();
     if (!removed) {
       Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                            QStringLiteral("\rDie Datensatzdatei '%1' kann nicht gelöscht werden!")
-                                .arg(name));
+                            QStringLiteral("\rDie Datensatzdatei '%1' kann nicht gelöscht werden!").arg(name));
       return removal;
     }
     for (const QString& profile : profiles)

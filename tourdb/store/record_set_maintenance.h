@@ -24,8 +24,8 @@ enum class NewRecordSetResult {
 NewRecordSetResult AddRecordSet(const QString& typedName);
 
 struct RecordSetRemoval {
-  bool Removed = false;       // the set's file is gone (or was missing)
-  QStringList RemainingNames; // the index's names after the delete, sorted
+  bool Removed = false;        // the set's file is gone (or was missing)
+  QStringList RemainingNames;  // the index's names after the delete, sorted
 };
 
 // Deletes the set name (with ".dat"): reads the profile names of its tours,

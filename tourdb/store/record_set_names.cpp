@@ -5,8 +5,7 @@
 
 bool IsRecordSetNameKey(QChar key) {
   const char16_t c = key.unicode();
-  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
-         c == u'_';
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
 RecordSetNameCheck CheckNewRecordSetName(const QString& text) {
@@ -41,8 +40,7 @@ void ReportRecordSetName(RecordSetNameCheck check) {
   if (check == RecordSetNameCheck::InvalidCharacters)
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), RecordSetNameMessage(check));
   else
-    Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
-                          RecordSetNameMessage(check));
+    Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"), RecordSetNameMessage(check));
 }
 
 bool IsRecordSetIndexName(const QString& name) { return IsSafeStoredName(name); }

@@ -10,14 +10,14 @@
 // The texts of the tour page, ready for display (numbers with the decimal
 // comma of the program).
 struct TourPageFields {
-  QString Position;       // "n/N" (the cleared page "0/0")
+  QString Position;  // "n/N" (the cleared page "0/0")
   QString TourName;
   QString ProfileName;
-  QString Date;           // "dd.mm.yyyy"; the cleared page shows "30.12.1899" (date 0)
+  QString Date;  // "dd.mm.yyyy"; the cleared page shows "30.12.1899" (date 0)
   QString Duration;
-  QString Distance;       // "0.00"
-  QString MaxSpeed;       // "0.00"
-  QString AvgSpeed;       // "0.00"
+  QString Distance;  // "0.00"
+  QString MaxSpeed;  // "0.00"
+  QString AvgSpeed;  // "0.00"
   QString MaxAltitude;
   QString Ascent;
   QString Descent;
@@ -33,21 +33,21 @@ struct TourPageFields {
 
 // The commands the file layer switches after opening a record set.
 enum class RecordSetCommand {
-  Random,        // "Zufall"
-  Change,        // "&Ändern"
-  Delete,        // "Delete"
-  LoadTour,      // "&Laden" of the tour page
-  LogDelete,     // "Löschen"
-  LogSend,       // "&Senden"
-  LogLoad,       // "&Laden" of the log view
-  BrowseFirst,   // "Erster Datensatz"
-  BrowseBack,    // "Zurück"
-  BrowseNext,    // "Vor"
-  BrowseLast,    // "Letzter Datensatz"
-  Search,        // "&Suche"
+  Random,          // "Zufall"
+  Change,          // "&Ändern"
+  Delete,          // "Delete"
+  LoadTour,        // "&Laden" of the tour page
+  LogDelete,       // "Löschen"
+  LogSend,         // "&Senden"
+  LogLoad,         // "&Laden" of the log view
+  BrowseFirst,     // "Erster Datensatz"
+  BrowseBack,      // "Zurück"
+  BrowseNext,      // "Vor"
+  BrowseLast,      // "Letzter Datensatz"
+  Search,          // "&Suche"
   ExtendedSearch,  // "&ESuche"
-  MapSearch,     // "&Karten"
-  SnapSearch,    // "S&naps."
+  MapSearch,       // "&Karten"
+  SnapSearch,      // "S&naps."
 };
 
 class RecordSetObserver {

@@ -30,9 +30,7 @@ TTotType& Totals() {
 }
 
 void Show(DialogKind kind, const QString& text) {
-  Dialogs().showMessage(kind,
-                        kind == DialogKind::Error ? QStringLiteral("Fehler")
-                                                  : QStringLiteral("Information"),
+  Dialogs().showMessage(kind, kind == DialogKind::Error ? QStringLiteral("Fehler") : QStringLiteral("Information"),
                         text);
 }
 
@@ -45,12 +43,10 @@ CountResult CountRecords(const QString& path, QByteArray& bytes) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return CountResult::Unreadable;
   bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError || bytes.size() < RecordSetHeaderSize)
-    return CountResult::Unreadable;
+  if (file.error() != QFileDevice::NoError || bytes.size() < RecordSetHeaderSize) return CountResult::Unreadable;
   if (bytes.size() > FirstTourOffset && (bytes.size() - FirstTourOffset) % TourRecordSize != 0)
     return CountResult::TornRecord;
-  return TourRecordCount(bytes.size()) != Totals().TourCount ? CountResult::Different
-                                                              : CountResult::Same;
+  return TourRecordCount(bytes.size()) != Totals().TourCount ? CountResult::Different : CountResult::Same;
 }
 
 struct CursorGuard {
@@ -82,8 +78,7 @@ int RepairRecordSet() {
   QByteArray bytes;
   switch (CountRecords(path, bytes)) {
     case CountResult::Unreadable:
-      Show(DialogKind::Error,
-           QStringLiteral("\rDie Datensatzdatei \"%1\" konnte nicht gelesen werden.").arg(name));
+      Show(DialogKind::Error, QStringLiteral("\rDie Datensatzdatei \"%1\" konnte nicht gelesen werden.").arg(name));
       return 0;
     case CountResult::TornRecord:
       // An incomplete last record is left for the user to decide about; the
@@ -94,9 +89,8 @@ int RepairRecordSet() {
                .arg(name));
       return 0;
     case CountResult::Same:
-      Show(DialogKind::Information,
-           QStringLiteral("Die Datensatzdatei ist konsistent.\r\n\r\n"
-                          "Es sind keine Reparaturmaßnahmen notwendig."));
+      Show(DialogKind::Information, QStringLiteral("Die Datensatzdatei ist konsistent.\r\n\r\n"
+                                                   "Es sind keine Reparaturmaßnahmen notwendig."));
       return 0;
     case CountResult::Different:
       break;
@@ -114,11 +108,10 @@ int RepairRecordSet() {
   QString error;
   const bool backedUp = QDir().mkpath(backupFolder) && CopyFileChecked(path, backup, error);
   if (!backedUp) {
-    Show(DialogKind::Error,
-         QStringLiteral("\rDie Sicherungskopie der Datensatzdatei \"%1\" konnte nicht angelegt "
-                        "werden.\r\nDie Datei wurde nicht repariert.")
-                 .arg(name) +
-             (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error));
+    Show(DialogKind::Error, QStringLiteral("\rDie Sicherungskopie der Datensatzdatei \"%1\" konnte nicht angelegt "
+                                           "werden.\r\nDie Datei wurde nicht repariert.")
+                                    .arg(name) +
+                                (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error));
     return 0;
   }
 
@@ -164,9 +157,8 @@ int RepairRecordSet() {
 
   const int difference = std::abs(before.TourCount - count);
   Show(DialogKind::Information,
-       (difference <= 1
-            ? QStringLiteral("Es wurde %1 Datensatz repariert.").arg(difference)
-            : QStringLiteral("Es wurden %1 Datensätze repariert.").arg(difference)) +
+       (difference <= 1 ? QStringLiteral("Es wurde %1 Datensatz repariert.").arg(difference)
+                        : QStringLiteral("Es wurden %1 Datensätze repariert.").arg(difference)) +
            QStringLiteral("\r\n") + RepairCopySentence(backup));
   return 1;
 }

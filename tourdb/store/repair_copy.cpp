@@ -21,6 +21,5 @@ QString CopyBeforeRepair(const QString& path) {
 }
 
 QString RepairCopySentence(const QString& copyPath) {
-  return QStringLiteral("Die Datei vor der Reparatur wurde nach '%1' kopiert.")
-      .arg(QDir::toNativeSeparators(copyPath));
+  return QStringLiteral("Die Datei vor der Reparatur wurde nach '%1' kopiert.").arg(QDir::toNativeSeparators(copyPath));
 }

@@ -16,20 +16,20 @@ constexpr int FirstTourOffset = 192;
 constexpr int TourProfileNameOffset = 21, TourProfileNameCapacity = 20;
 
 struct TTourRecord {
-  QString TourName;             // at most 20 characters
-  QString ProfileName;          // profile file name without folder, at most 20
-  double Distance = 0;          // km
-  QString Date;                 // "dd.mm.yyyy" (old records "dd.mm.yy")
-  QString Duration;             // "hh:mm:ss"
-  int Level = 0;                // 1..6
-  int Category = 0;             // 1..6
-  double AvgSpeed = 0;          // km/h
-  double MaxSpeed = 0;          // km/h
-  int AvgHeartRate = 0;         // stored as one byte
-  int PeakHeartRate = 0;        // stored as one byte
-  int Ascent = 0;               // m, stored as an unsigned word
-  int Descent = 0;              // m, stored as an unsigned word
-  int MaxAltitude = 0;          // m, stored as an unsigned word
+  QString TourName;               // at most 20 characters
+  QString ProfileName;            // profile file name without folder, at most 20
+  double Distance = 0;            // km
+  QString Date;                   // "dd.mm.yyyy" (old records "dd.mm.yy")
+  QString Duration;               // "hh:mm:ss"
+  int Level = 0;                  // 1..6
+  int Category = 0;               // 1..6
+  double AvgSpeed = 0;            // km/h
+  double MaxSpeed = 0;            // km/h
+  int AvgHeartRate = 0;           // stored as one byte
+  int PeakHeartRate = 0;          // stored as one byte
+  int Ascent = 0;                 // m, stored as an unsigned word
+  int Descent = 0;                // m, stored as an unsigned word
+  int MaxAltitude = 0;            // m, stored as an unsigned word
   double MinTemperature = 90.0;   // degC, 90.0 = none
   double MaxTemperature = -40.0;  // degC, -40.0 = none
 };
@@ -47,6 +47,4 @@ QByteArray EncodeTourRecord(const TTourRecord& record);
 int TourRecordCount(qint64 fileSize);
 
 // Byte offset of the tour with the given record number (the first tour is 2).
-inline qint64 TourRecordOffset(int recordNumber) {
-  return static_cast<qint64>(recordNumber) * TourRecordSize;
-}
+inline qint64 TourRecordOffset(int recordNumber) { return static_cast<qint64>(recordNumber) * TourRecordSize; }

@@ -45,13 +45,9 @@ QString LeadingMagic(const QByteArray& data) { return ReadShortString(data, 0, 2
 
 }  // namespace
 
-QString YearBalanceFilePathFor(const QString& fileName) {
-  return FilePathIn(Options.StatsFolder, fileName);
-}
+QString YearBalanceFilePathFor(const QString& fileName) { return FilePathIn(Options.StatsFolder, fileName); }
 
-QString YearBalanceFilePath(int year, bool hiking) {
-  return YearBalanceFilePathFor(YearBalanceFileName(year, hiking));
-}
+QString YearBalanceFilePath(int year, bool hiking) { return YearBalanceFilePathFor(YearBalanceFileName(year, hiking)); }
 
 bool checkandconvert(const QString& folder, const QString& name) {
   const QString fileName = name + QStringLiteral(".dat");
@@ -64,8 +60,7 @@ bool checkandconvert(const QString& folder, const QString& name) {
     return false;
   }
   if (version < kRequiredVelkorVersion) {
-    ShowError(QStringLiteral(
-        "\rVELKOR.DLL zu alt! - Bitte aktuelle VELKOR.DLL (Ver. 1.07) installieren"));
+    ShowError(QStringLiteral("\rVELKOR.DLL zu alt! - Bitte aktuelle VELKOR.DLL (Ver. 1.07) installieren"));
     return false;
   }
 
@@ -85,8 +80,7 @@ bool checkandconvert(const QString& folder, const QString& name) {
   const QString fileOnDisk = QFileInfo(path).fileName();
   const QString backupName = QFileInfo(path).completeBaseName() + QStringLiteral(".bak");
   const int result =
-      ConvertYearDataFile(fileOnDisk, backupName, IncludeBackslash(QFileInfo(path).absolutePath()),
-                          variant);
+      ConvertYearDataFile(fileOnDisk, backupName, IncludeBackslash(QFileInfo(path).absolutePath()), variant);
   if (result == kConversionMissing) {
     ShowError(QStringLiteral("\rVELKOR.DLL nicht vorhanden!"));
     return false;
@@ -171,8 +165,7 @@ YearUpdateResult UpdateYearBalanceDay(int year, bool hiking, int month, int day,
   const QString fileName = YearBalanceFileName(year, hiking);
   const QString folder = Options.StatsFolder;
   if (!folder.isEmpty()) QDir().mkpath(folder);
-  if (!checkandconvert(folder, QFileInfo(fileName).completeBaseName()))
-    return YearUpdateResult::Skipped;
+  if (!checkandconvert(folder, QFileInfo(fileName).completeBaseName())) return YearUpdateResult::Skipped;
 
   const QString path = YearBalanceFilePathFor(fileName);
   // The change (with its questions) is made on the file as read without the
@@ -227,8 +220,9 @@ YearUpdateResult UpdateYearBalanceDay(int year, bool hiking, int month, int day,
         if (!changedMeanwhile && shortFile) {
           const QString copy = CopyBeforeRepair(path);
           if (copy.isEmpty())
-            failure = QStringLiteral("\rDie Jahresbilanz ist unvollständig, und es konnte keine "
-                                     "Sicherungskopie angelegt werden. Sie wurde nicht verändert.\r\r") +
+            failure = QStringLiteral(
+                          "\rDie Jahresbilanz ist unvollständig, und es konnte keine "
+                          "Sicherungskopie angelegt werden. Sie wurde nicht verändert.\r\r") +
                       QDir::toNativeSeparators(path);
           else
             notice = QStringLiteral("\rDie Jahresbilanz war unvollständig und wurde ergänzt.\r\r") +
@@ -253,8 +247,7 @@ YearUpdateResult UpdateYearBalanceDay(int year, bool hiking, int month, int day,
     }
     if (skipped) return YearUpdateResult::Skipped;
     if (changedMeanwhile) continue;
-    if (!notice.isEmpty())
-      Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"), notice);
+    if (!notice.isEmpty()) Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"), notice);
     return YearUpdateResult::Written;
   }
   ShowError(QStringLiteral("\rDer Tag wird gerade in einem anderen Trailvex-Fenster geändert; die "
@@ -264,16 +257,15 @@ YearUpdateResult UpdateYearBalanceDay(int year, bool hiking, int month, int day,
 }
 
 bool Kalenderspeichern(const QString& dateText, const QString& comment, const QString& duration,
-                       const QString& heartRateText, const QString& profileName, float distance,
-                       float avgSpeed, int32_t ascent, int32_t zone, float temperature,
-                       bool hiking) {
+                       const QString& heartRateText, const QString& profileName, float distance, float avgSpeed,
+                       int32_t ascent, int32_t zone, float temperature, bool hiking) {
   // The date by character positions: exactly "dd.mm.yyyy".
   int day = 0, month = 0, year = 0;
   const QString yearText = dateText.mid(6, 4);
   bool yearOk = yearText.size() == 4;
   for (const QChar c : yearText) yearOk = yearOk && c.isDigit();
-  if (!TryStrToInt(dateText.mid(0, 2), day) || !TryStrToInt(dateText.mid(3, 2), month) ||
-      !yearOk || day < 1 || day > 31 || month < 1 || month > 12) {
+  if (!TryStrToInt(dateText.mid(0, 2), day) || !TryStrToInt(dateText.mid(3, 2), month) || !yearOk || day < 1 ||
+      day > 31 || month < 1 || month > 12) {
     ShowError(QStringLiteral("\rUngültiges Datum \"%1\" - die Tour wurde nicht in die "
                              "Jahresbilanz aufgenommen!")
                   .arg(dateText));
@@ -289,50 +281,49 @@ bool Kalenderspeichern(const QString& dateText, const QString& comment, const QS
   }
 
   const int m = month - 1, d = day - 1;
-  const YearUpdateResult result = UpdateYearBalanceDay(
-      year, hiking, month, day, true, [&](TYearBalanceType& r) {
-        float sumDistance = distance;
-        int32_t sumAscent = ascent;
-        QString storedDuration = duration;
-        if (!r.Duration[m][d].isEmpty()) {
-          int oldSeconds = 0;
-          int seconds = newSeconds;
-          if (HmsToSeconds(r.Duration[m][d], oldSeconds)) {
-            if (r.ProfileName[m][d] == profileName) {
-              if (Dialogs().ask(DialogKind::Question, kQuestionTitle,
-                                QStringLiteral("\rTour wurde bereits in Jahresbilanz "
-                                               "aufgenommen!\r\rSoll der Eintrag überschrieben "
-                                               "werden?"),
-                                DialogButtons::YesNo) == DialogAnswer::No)
-                return false;
-            } else if (r.ZoneHeartRate[m][d] < YearValuesOnlyZone) {
-              const DialogAnswer answer = Dialogs().ask(
-                  DialogKind::Question, kQuestionTitle,
-                  QStringLiteral("\rEs liegt bereits ein Eintrag vor.\r\rSollen die Werte "
-                                 "addiert werden?"),
-                  DialogButtons::YesNo);
-              if (answer == DialogAnswer::No) return false;
-              if (answer == DialogAnswer::Yes) {
-                seconds += oldSeconds;
-                sumAscent += r.Ascent[m][d];
-                sumDistance += r.Distance[m][d];
-              }
-            }
+  const YearUpdateResult result = UpdateYearBalanceDay(year, hiking, month, day, true, [&](TYearBalanceType& r) {
+    float sumDistance = distance;
+    int32_t sumAscent = ascent;
+    QString storedDuration = duration;
+    if (!r.Duration[m][d].isEmpty()) {
+      int oldSeconds = 0;
+      int seconds = newSeconds;
+      if (HmsToSeconds(r.Duration[m][d], oldSeconds)) {
+        if (r.ProfileName[m][d] == profileName) {
+          if (Dialogs().ask(DialogKind::Question, kQuestionTitle,
+                            QStringLiteral("\rTour wurde bereits in Jahresbilanz "
+                                           "aufgenommen!\r\rSoll der Eintrag überschrieben "
+                                           "werden?"),
+                            DialogButtons::YesNo) == DialogAnswer::No)
+            return false;
+        } else if (r.ZoneHeartRate[m][d] < YearValuesOnlyZone) {
+          const DialogAnswer answer =
+              Dialogs().ask(DialogKind::Question, kQuestionTitle,
+                            QStringLiteral("\rEs liegt bereits ein Eintrag vor.\r\rSollen die Werte "
+                                           "addiert werden?"),
+                            DialogButtons::YesNo);
+          if (answer == DialogAnswer::No) return false;
+          if (answer == DialogAnswer::Yes) {
+            seconds += oldSeconds;
+            sumAscent += r.Ascent[m][d];
+            sumDistance += r.Distance[m][d];
           }
-          storedDuration = FormatHms(seconds);
         }
-        r.Magic = QString::fromLatin1(YearBalanceMagic);
-        r.Duration[m][d] = storedDuration;
-        r.Comment[m][d] = comment.isEmpty() ? QStringLiteral("Vorgabetext") : comment;
-        r.ProfileName[m][d] = profileName;
-        r.AvgHeartRate[m][d] = static_cast<uint16_t>(StrToIntDef(heartRateText.trimmed(), 0));
-        if (zone != -99) r.ZoneHeartRate[m][d] = static_cast<uint16_t>(zone);
-        if (temperature != -99.0f) r.Temperature[m][d] = temperature;
-        r.Ascent[m][d] = sumAscent;
-        r.AvgSpeed[m][d] = avgSpeed;
-        r.Distance[m][d] = sumDistance;
-        return true;
-      });
+      }
+      storedDuration = FormatHms(seconds);
+    }
+    r.Magic = QString::fromLatin1(YearBalanceMagic);
+    r.Duration[m][d] = storedDuration;
+    r.Comment[m][d] = comment.isEmpty() ? QStringLiteral("Vorgabetext") : comment;
+    r.ProfileName[m][d] = profileName;
+    r.AvgHeartRate[m][d] = static_cast<uint16_t>(StrToIntDef(heartRateText.trimmed(), 0));
+    if (zone != -99) r.ZoneHeartRate[m][d] = static_cast<uint16_t>(zone);
+    if (temperature != -99.0f) r.Temperature[m][d] = temperature;
+    r.Ascent[m][d] = sumAscent;
+    r.AvgSpeed[m][d] = avgSpeed;
+    r.Distance[m][d] = sumDistance;
+    return true;
+  });
   if (result != YearUpdateResult::Written) return false;
   PlayWaveResource(8);
   return true;
@@ -352,14 +343,11 @@ bool Pulswertchange(int year, bool hiking, int month, int day, int32_t value) {
 }
 
 bool ClearYearBalanceDay(int year, bool hiking, int month, int day) {
-  const YearUpdateResult result =
-      UpdateYearBalanceDay(year, hiking, month, day, false, [&](TYearBalanceType& r) {
-        ClearYearDaySlot(r, month, day);
-        return true;
-      });
-  // A missing file has nothing to clear.
-  if (result == YearUpdateResult::Skipped &&
-      !QFileInfo(YearBalanceFilePath(year, hiking)).isFile())
+  const YearUpdateResult result = UpdateYearBalanceDay(year, hiking, month, day, false, [&](TYearBalanceType& r) {
+    ClearYearDaySlot(r, month, day);
     return true;
+  });
+  // A missing file has nothing to clear.
+  if (result == YearUpdateResult::Skipped && !QFileInfo(YearBalanceFilePath(year, hiking)).isFile()) return true;
   return result == YearUpdateResult::Written;
 }

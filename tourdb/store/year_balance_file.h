@@ -30,10 +30,10 @@ bool checkandconvert(const QString& folder, const QString& name);
 bool ReadYearBalance(const QString& path, TYearBalanceType& record);
 
 enum class YearUpdateResult {
-  Written,    // the day was written
-  Declined,   // the change function declined (a question answered No)
-  Skipped,    // nothing to do: no file and none to be created, or the check failed
-  Failed      // reading or writing failed; a message was shown
+  Written,   // the day was written
+  Declined,  // the change function declined (a question answered No)
+  Skipped,   // nothing to do: no file and none to be created, or the check failed
+  Failed     // reading or writing failed; a message was shown
 };
 
 // Update of one day slot of the year's file: creates StatsFolder, runs the
@@ -50,9 +50,8 @@ YearUpdateResult UpdateYearBalanceDay(int year, bool hiking, int month, int day,
 // date or duration is unusable, the format check refused the file or
 // writing failed (each after a message); true when the tour was stored.
 bool Kalenderspeichern(const QString& dateText, const QString& comment, const QString& duration,
-                       const QString& heartRateText, const QString& profileName, float distance,
-                       float avgSpeed, int32_t ascent, int32_t zone, float temperature,
-                       bool hiking);
+                       const QString& heartRateText, const QString& profileName, float distance, float avgSpeed,
+                       int32_t ascent, int32_t zone, float temperature, bool hiking);
 
 // Sets the zone heart rate of a day; a day without a profile name becomes an
 // entry made by hand. Creates the file when missing. False when nothing was

@@ -21,8 +21,7 @@ void PutDay(QByteArray& data, const TYearBalanceType& r, int m, int d) {
   const int s = m * 31 + d;
   PutText(data, O::Comment + s * (kCommentCapacity + 1), kCommentCapacity, r.Comment[m][d]);
   PutText(data, O::Duration + s * (kDurationCapacity + 1), kDurationCapacity, r.Duration[m][d]);
-  PutText(data, O::ProfileName + s * (kProfileNameCapacity + 1), kProfileNameCapacity,
-          r.ProfileName[m][d]);
+  PutText(data, O::ProfileName + s * (kProfileNameCapacity + 1), kProfileNameCapacity, r.ProfileName[m][d]);
   WriteU16(data, O::AvgHeartRate + s * 2, r.AvgHeartRate[m][d]);
   WriteSingle(data, O::Distance + s * 4, r.Distance[m][d]);
   WriteI32(data, O::Ascent + s * 4, r.Ascent[m][d]);
@@ -42,10 +41,8 @@ void GetDay(const QByteArray& data, TYearBalanceType& r, int m, int d) {
   namespace O = YearBalanceOffset;
   const int s = m * 31 + d;
   r.Comment[m][d] = ReadShortString(data, O::Comment + s * (kCommentCapacity + 1), kCommentCapacity);
-  r.Duration[m][d] =
-      ReadShortString(data, O::Duration + s * (kDurationCapacity + 1), kDurationCapacity);
-  r.ProfileName[m][d] =
-      ReadShortString(data, O::ProfileName + s * (kProfileNameCapacity + 1), kProfileNameCapacity);
+  r.Duration[m][d] = ReadShortString(data, O::Duration + s * (kDurationCapacity + 1), kDurationCapacity);
+  r.ProfileName[m][d] = ReadShortString(data, O::ProfileName + s * (kProfileNameCapacity + 1), kProfileNameCapacity);
   r.AvgHeartRate[m][d] = ReadU16(data, O::AvgHeartRate + s * 2);
   r.Distance[m][d] = ReadSingle(data, O::Distance + s * 4);
   r.Ascent[m][d] = ReadI32(data, O::Ascent + s * 4);
@@ -80,16 +77,14 @@ QByteArray EncodeYearBalance(const TYearBalanceType& record) {
   std::memcpy(data.data() + YearBalanceOffset::Header, record.Header.data(), record.Header.size());
   for (int m = 0; m < 12; ++m)
     for (int d = 0; d < 31; ++d) PutDay(data, record, m, d);
-  std::memcpy(data.data() + YearBalanceOffset::Reserved, record.Reserved.data(),
-              record.Reserved.size());
+  std::memcpy(data.data() + YearBalanceOffset::Reserved, record.Reserved.data(), record.Reserved.size());
   return data;
 }
 
 bool DecodeYearBalance(const QByteArray& data, TYearBalanceType& record) {
   record = NewYearBalance();
   QByteArray image = data.left(YearBalanceFileSize);
-  if (image.size() < YearBalanceFileSize)
-    image += EncodeYearBalance(record).mid(image.size());
+  if (image.size() < YearBalanceFileSize) image += EncodeYearBalance(record).mid(image.size());
   DecodeImage(image, record);
   return data.size() >= YearBalanceFileSize;
 }
@@ -97,12 +92,10 @@ bool DecodeYearBalance(const QByteArray& data, TYearBalanceType& record) {
 namespace {
 void DecodeImage(const QByteArray& data, TYearBalanceType& record) {
   record.Magic = ReadShortString(data, YearBalanceOffset::Magic, 5);
-  std::memcpy(record.Header.data(), data.constData() + YearBalanceOffset::Header,
-              record.Header.size());
+  std::memcpy(record.Header.data(), data.constData() + YearBalanceOffset::Header, record.Header.size());
   for (int m = 0; m < 12; ++m)
     for (int d = 0; d < 31; ++d) GetDay(data, record, m, d);
-  std::memcpy(record.Reserved.data(), data.constData() + YearBalanceOffset::Reserved,
-              record.Reserved.size());
+  std::memcpy(record.Reserved.data(), data.constData() + YearBalanceOffset::Reserved, record.Reserved.size());
 }
 }  // namespace
 

@@ -18,25 +18,25 @@ template <class T>
 using TYearDays = std::array<std::array<T, 31>, 12>;
 
 struct TYearBalanceType {
-  QString Magic;                          // "KVQY3"
-  std::array<uint8_t, 15> Header{};       // never used, zero in a new file
-  TYearDays<QString> Comment;             // at most 55 characters
-  TYearDays<QString> Duration;            // "hh:mm:ss", at most 9 characters
-  TYearDays<QString> ProfileName;         // at most 20; "Dummy" = made by hand
+  QString Magic;                     // "KVQY3"
+  std::array<uint8_t, 15> Header{};  // never used, zero in a new file
+  TYearDays<QString> Comment;        // at most 55 characters
+  TYearDays<QString> Duration;       // "hh:mm:ss", at most 9 characters
+  TYearDays<QString> ProfileName;    // at most 20; "Dummy" = made by hand
   TYearDays<uint16_t> AvgHeartRate{};
-  TYearDays<float> Distance{};            // km
-  TYearDays<int32_t> Ascent{};            // m
-  TYearDays<float> AvgSpeed{};            // km/h
-  TYearDays<uint16_t> ZoneHeartRate{};    // >= 65000: values-only day
-  TYearDays<float> Weight{};              // kg, 0 = none
-  TYearDays<float> Temperature{};         // degrees C, <= -39 = none
-  TYearDays<uint8_t> RestingHeartRate{};  // 0 = none
-  TYearDays<uint8_t> Mood{};              // 0..5, 10 = none
-  TYearDays<uint8_t> Weather{};           // 0..5, 10 = none
-  TYearDays<uint8_t> Overtraining{};      // 1 = set
-  TYearDays<uint8_t> Supercompensation{}; // 1 = set
-  TYearDays<uint8_t> EventMarker{};       // 0 none, 1, 2
-  std::array<uint8_t, 1860> Reserved{};   // never used, zero in a new file
+  TYearDays<float> Distance{};             // km
+  TYearDays<int32_t> Ascent{};             // m
+  TYearDays<float> AvgSpeed{};             // km/h
+  TYearDays<uint16_t> ZoneHeartRate{};     // >= 65000: values-only day
+  TYearDays<float> Weight{};               // kg, 0 = none
+  TYearDays<float> Temperature{};          // degrees C, <= -39 = none
+  TYearDays<uint8_t> RestingHeartRate{};   // 0 = none
+  TYearDays<uint8_t> Mood{};               // 0..5, 10 = none
+  TYearDays<uint8_t> Weather{};            // 0..5, 10 = none
+  TYearDays<uint8_t> Overtraining{};       // 1 = set
+  TYearDays<uint8_t> Supercompensation{};  // 1 = set
+  TYearDays<uint8_t> EventMarker{};        // 0 none, 1, 2
+  std::array<uint8_t, 1860> Reserved{};    // never used, zero in a new file
 };
 
 // Byte offsets of the fields in the file.

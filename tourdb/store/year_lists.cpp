@@ -15,12 +15,11 @@ QStringList YearStemsInFolder(const QString& statsFolder) {
   if (!folder.exists()) return stems;
   // Name filters of QDir ignore case unless told otherwise, as the folder
   // listing of the system does.
-  const QStringList names = folder.entryList({QStringLiteral("*.dat")},
-                                             QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+  const QStringList names =
+      folder.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
   for (const QString& name : names) stems << name.left(5);
-  std::stable_sort(stems.begin(), stems.end(), [](const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-  });
+  std::stable_sort(stems.begin(), stems.end(),
+                   [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
   return stems;
 }
 

@@ -6,15 +6,15 @@
 #include "model/recording.h"
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
+#include "tourdb/frame/help_button.h"
+#include "tourdb/frame/totals_format.h"
+#include "tourdb/frame/tour_database_window.h"
+#include "tourdb/reports/totals_report.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/store/record_set_maintenance.h"
 #include "tourdb/store/record_set_names.h"
 #include "tourdb/store/record_set_repair.h"
-#include "tourdb/frame/totals_format.h"
-#include "tourdb/reports/totals_report.h"
-#include "tourdb/frame/tour_database_window.h"
-#include "tourdb/frame/help_button.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -322,10 +322,10 @@ void TTotalsPage::BDDeleteClick() {
 }
 
 void TTotalsPage::Button3Click() {
-  const QString question =
-      QStringLiteral("ACHTUNG:\r\n\r\nDiese Reparaturfunktion sollten Sie nur bei Problemen mit\r\n"
-                     "Tourendatensätzen aufrufen.\r\n\r\nWollen Sie die aktuelle Tourendatensatzdatei '") +
-      Options.RecordSetName.trimmed().toUpper() + QStringLiteral("' wirklich reparieren?");
+  const QString question = QStringLiteral(
+                               "ACHTUNG:\r\n\r\nDiese Reparaturfunktion sollten Sie nur bei Problemen mit\r\n"
+                               "Tourendatensätzen aufrufen.\r\n\r\nWollen Sie die aktuelle Tourendatensatzdatei '") +
+                           Options.RecordSetName.trimmed().toUpper() + QStringLiteral("' wirklich reparieren?");
   if (Dialogs().ask(DialogKind::Warning, QStringLiteral("Warnung"), question, DialogButtons::YesNo) !=
       DialogAnswer::Yes)
     return;

@@ -14,13 +14,13 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
+#include "tourdb/frame/help_button.h"
 #include "tourdb/frame/outside_programs.h"
-#include "tourdb/store/stored_names.h"
 #include "tourdb/frame/speed_defaults_form.h"
 #include "tourdb/frame/tour_database_links.h"
 #include "tourdb/frame/tour_database_window.h"
+#include "tourdb/store/stored_names.h"
 #include "tourdb/window/tour_storing.h"
-#include "tourdb/frame/help_button.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -150,14 +150,11 @@ int SampleTimeStep(int durationSeconds, int lastSample) {
   return static_cast<int>(Trunc(static_cast<double>(durationSeconds) / lastSample + 0.5));
 }
 
-double AverageSpeedOf(double distance, int seconds) {
-  return seconds == 0 ? 0.0 : distance * 3600.0 / seconds;
-}
+double AverageSpeedOf(double distance, int seconds) { return seconds == 0 ? 0.0 : distance * 3600.0 / seconds; }
 
 // ---- Construction -------------------------------------------------------------------------
 
-TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent)
-    : QWidget(parent), window_(window) {
+TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent) : QWidget(parent), window_(window) {
   setObjectName(QStringLiteral("Tourendaten"));
   auto* grid = new QGridLayout(this);
   int row = 0;
@@ -251,12 +248,10 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent)
   BitBtn1 = button("BitBtn1", QStringLiteral("&OK"));
   BitBtn2 = button("BitBtn2", QStringLiteral("&Abbruch"));
   FlatSpeedButton2 = button("FlatSpeedButton2", QStringLiteral("ø"), QStringLiteral("Netto-ø neu berechnen"));
-  btnGenerateKMH = button("btnGenerateKMH",
-                          Options.TimeAxis ? QStringLiteral("Wegprofil generieren")
-                                           : QStringLiteral("km/h-Werte generieren"));
+  btnGenerateKMH = button("btnGenerateKMH", Options.TimeAxis ? QStringLiteral("Wegprofil generieren")
+                                                             : QStringLiteral("km/h-Werte generieren"));
   BitBtn6 = button("BitBtn6", QStringLiteral("&Karte "), QStringLiteral("Karten JPG verknüpfen"));
-  FlatButton4 = button("FlatButton4", QStringLiteral("Anhänge"),
-                       QStringLiteral("Anhänge (KMZ-Dateien) verknüpfen"));
+  FlatButton4 = button("FlatButton4", QStringLiteral("Anhänge"), QStringLiteral("Anhänge (KMZ-Dateien) verknüpfen"));
   BUebernehm = button("BUebernehm", QStringLiteral("&Übernehmen"),
                       QStringLiteral("Speichern mit Datenbankaufnahme\r\n- linke Maustaste    -> "
                                      "Modusabhängig Speichern\r\n- rechte Maustaste -> Modus auswählen"));
@@ -269,8 +264,7 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent)
   PopupMenu9->setObjectName(QStringLiteral("PopupMenu9"));
   PopupMenu9->addAction(QStringLiteral("Netto-ø neu berechnen"), this, [this] { RecomputeNetSpeed(); });
   PopupMenu9->addAction(QStringLiteral("ø-Speed neu berechnen"), this, [this] { RecomputeAvgSpeed(); });
-  PopupMenu9->addAction(QStringLiteral("ø-Speed && Netto-ø neu berechnen"), this,
-                        [this] { RecomputeBothSpeeds(); });
+  PopupMenu9->addAction(QStringLiteral("ø-Speed && Netto-ø neu berechnen"), this, [this] { RecomputeBothSpeeds(); });
   PopupMenu8 = new QMenu(this);
   PopupMenu8->setObjectName(QStringLiteral("PopupMenu8"));
   PopupMenu8->addAction(QStringLiteral("als Biketour berechnen"), this, [this] { GenerateProfile(1); });
@@ -346,25 +340,22 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent)
   grid->addWidget(Image1, 0, 3, 6, 1);
   grid->addWidget(CheckBox1, 6, 3);
   int buttonRow = 7;
-  for (QPushButton* b : {btnGenerateKMH, BitBtn6, FlatButton4, imgSnaps, imgKMZ, BUebernehm, BitBtn1,
-                         BitBtn2, Hilfe})
+  for (QPushButton* b : {btnGenerateKMH, BitBtn6, FlatButton4, imgSnaps, imgKMZ, BUebernehm, BitBtn1, BitBtn2, Hilfe})
     grid->addWidget(b, buttonRow++, 3);
 
   // Changes mark the page modified.
-  for (QLineEdit* box : {TKomment, TStart, TLength, Edit30, Edit36, TDist, TAVT, Edit31, TMAXT, TMAXH,
-                         Edit1, TBAUF, TBAB, TMAXP, TAVP, Edit32})
+  for (QLineEdit* box : {TKomment, TStart, TLength, Edit30, Edit36, TDist, TAVT, Edit31, TMAXT, TMAXH, Edit1, TBAUF,
+                         TBAB, TMAXP, TAVP, Edit32})
     connect(box, &QLineEdit::textChanged, this, [this] { Modified(); });
   connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { Modified(); });
   connect(TDatum, &QDateEdit::dateChanged, this, [this] {
     Modified();
     if (!filling_) PlayWaveResource(11);
   });
-  for (QComboBox* box : {TLevel, TKat})
-    connect(box, &QComboBox::currentTextChanged, this, [this] { LevelChanged(); });
+  for (QComboBox* box : {TLevel, TKat}) connect(box, &QComboBox::currentTextChanged, this, [this] { LevelChanged(); });
   connect(TAVP, &QLineEdit::textChanged, this, [this] { HeartRateChanged(true); });
   connect(TMAXP, &QLineEdit::textChanged, this, [this] { HeartRateChanged(false); });
-  for (QLineEdit* box : {TLength, Edit30})
-    connect(box, &QLineEdit::textEdited, this, [this] { PaintWindow(TLength); });
+  for (QLineEdit* box : {TLength, Edit30}) connect(box, &QLineEdit::textEdited, this, [this] { PaintWindow(TLength); });
   connect(Edit36, &QLineEdit::editingFinished, this, [this] {
     if (Edit36->text() != QLatin1String("n.a.")) PaintWindow(Edit36);
   });
@@ -450,8 +441,7 @@ void TTourEntryPage::FillPage() {
     Edit1->setText(QString::number(info.MinAltitude));
     TMAXP->setText(QString::number(info.PeakHeartRate));
     double shown = 0;
-    if (!BoxFloat(TAVT, shown) || shown == 0)
-      TAVT->setText(FormatFloat(QStringLiteral("0.00"), info.AvgSpeed));
+    if (!BoxFloat(TAVT, shown) || shown == 0) TAVT->setText(FormatFloat(QStringLiteral("0.00"), info.AvgSpeed));
     TAVP->setText(QString::number(info.AvgHeartRate));
     for (QLineEdit* box : {TAVP, TAProz, TMAXP, TMProz}) {
       if (info.AvgHeartRate == 0)
@@ -468,8 +458,7 @@ void TTourEntryPage::FillPage() {
     Memo1->setPlainText(CommentLines.join(QLatin1Char('\n')));
   }
   BUebernehm->setEnabled(loaded);
-  imgKMZ->setEnabled(QFileInfo::exists(KmzAttachmentPath()) ||
-                     RecordingHasGpsPoints());
+  imgKMZ->setEnabled(QFileInfo::exists(KmzAttachmentPath()) || RecordingHasGpsPoints());
   filling_ = false;
   (window_ ? window_->State : FallbackState()).TourPageModified = false;
 }
@@ -489,8 +478,7 @@ void TTourEntryPage::ActivatePage() {
   const QString start = TimeBoxText(TStart);
   if (!IsBlankTime(start)) {
     int seconds = 0;
-    state.StartTimeAtActivation = TimeTextSeconds(start, seconds) ? TimeOfDayText(seconds)
-                                                                   : QStringLiteral("00:00:00");
+    state.StartTimeAtActivation = TimeTextSeconds(start, seconds) ? TimeOfDayText(seconds) : QStringLiteral("00:00:00");
   }
   state.StartTimeChanged = false;
   changedSinceActivation_ = false;
@@ -505,11 +493,14 @@ bool TTourEntryPage::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (event->type() == QEvent::FocusOut) {
-    if (watched == TDist) LeaveDistance();
-    else if (watched == TAVT) LeaveAvgSpeed();
+    if (watched == TDist)
+      LeaveDistance();
+    else if (watched == TAVT)
+      LeaveAvgSpeed();
     else if (watched == TMAXT || watched == Edit31 || watched == TBAUF || watched == TBAB)
       LeaveSimple(static_cast<QLineEdit*>(watched));
-    else if (watched == Edit32) LinkLeft();
+    else if (watched == Edit32)
+      LinkLeft();
     else if (watched == TStart && changedSinceActivation_)
       (window_ ? window_->State : FallbackState()).StartTimeChanged = true;
   }
@@ -530,9 +521,9 @@ bool TTourEntryPage::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (watched == Edit33 && event->type() == QEvent::Enter) {
-    Edit33->setToolTip(Edit32->text().isEmpty()                              ? QStringLiteral("Datei verknüpfen...")
+    Edit33->setToolTip(Edit32->text().isEmpty()                     ? QStringLiteral("Datei verknüpfen...")
                        : Edit33->text() == QLatin1String("file://") ? QStringLiteral("Datei aufrufen...")
-                                                                            : QStringLiteral("Visit Homepage..."));
+                                                                    : QStringLiteral("Visit Homepage..."));
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -579,10 +570,14 @@ void TTourEntryPage::LeaveSimple(QLineEdit* box) {
   THRMGenType& info = *RecordingInfo;
   double speed = 0;
   int number = 0;
-  if (box == TMAXT && BoxFloat(box, speed)) info.MaxSpeed = speed;
-  else if (box == Edit31 && BoxFloat(box, speed)) info.AvgMovingSpeed = speed;
-  else if (box == TBAUF && BoxInt(box, number)) info.Ascent = number;
-  else if (box == TBAB && BoxInt(box, number)) info.Descent = number;
+  if (box == TMAXT && BoxFloat(box, speed))
+    info.MaxSpeed = speed;
+  else if (box == Edit31 && BoxFloat(box, speed))
+    info.AvgMovingSpeed = speed;
+  else if (box == TBAUF && BoxInt(box, number))
+    info.Ascent = number;
+  else if (box == TBAB && BoxInt(box, number))
+    info.Descent = number;
   if ((box == TMAXT || box == Edit31) && speed != 0) PaintWindow(box);
 }
 
@@ -712,8 +707,8 @@ bool TTourEntryPage::GenerateSampleTimes() {
 void TTourEntryPage::GenerateProfile(int mode) {
   if (!Options.RecordingLoaded) return;
   bool buildDistance = false;
-  const bool manual = Options.DataMode == 3 || Options.DataMode == 6 || Options.DataSourceType == 3 ||
-                      Options.DataSourceType == 6;
+  const bool manual =
+      Options.DataMode == 3 || Options.DataMode == 6 || Options.DataSourceType == 3 || Options.DataSourceType == 6;
   if (manual) {
     if (!Options.TimeAxis && !GenerateSampleTimes()) return;
   } else {
@@ -731,8 +726,7 @@ void TTourEntryPage::GenerateCustomProfile() {
   if (!Options.RecordingLoaded) return;
   TKMHForm form(this);
   if (form.ShowModal() != TKMHForm::ResultOk) return;
-  if (!RecomputeManualSpeeds(2, form.AscentSpeed, form.DescentSpeed, form.FlatSpeed, Options.TimeAxis))
-    return;
+  if (!RecomputeManualSpeeds(2, form.AscentSpeed, form.DescentSpeed, form.FlatSpeed, Options.TimeAxis)) return;
   MainWindow().UpdateAxisSwitch();
   MainWindow().IniGraph();
   FillPage();
@@ -760,10 +754,18 @@ void TTourEntryPage::ShiftSampleTimes() {
 
 bool TTourEntryPage::TakeIntoRecording(bool storing) {
   if (!RecordingInfo) return false;
-  struct FloatField { QLineEdit* box; const char* name; double value; };
-  struct IntField { QLineEdit* box; const char* name; int value; };
+  struct FloatField {
+    QLineEdit* box;
+    const char* name;
+    double value;
+  };
+  struct IntField {
+    QLineEdit* box;
+    const char* name;
+    int value;
+  };
   FloatField floats[] = {{TDist, "Distanz", 0}, {TMAXT, "Max-Speed", 0}};
-  IntField ints[] = {{TMAXH, "Höhe", 0}, {Edit1, "Minimum", 0}, {TBAUF, "Bergauf", 0},
+  IntField ints[] = {{TMAXH, "Höhe", 0},  {Edit1, "Minimum", 0},  {TBAUF, "Bergauf", 0},
                      {TBAB, "Bergab", 0}, {TMAXP, "Max-Puls", 0}, {TAVP, "ø-Puls", 0}};
   // Every number is checked before anything is written.
   for (FloatField& field : floats)
@@ -898,11 +900,11 @@ bool TTourEntryPage::LinkKmzAttachment() {
   if (attachment.isEmpty()) return false;
   const bool exists = QFileInfo(attachment).isFile();
   if (exists) {
-    const DialogAnswer answer = Dialogs().ask(
-        DialogKind::Question, QStringLiteral("Frage"),
-        QStringLiteral("Eine Verknüpfung auf eine KMZ-Datei existiert bereits.\r\nWollen Sie eine neue "
-                       "Verknüpfung anlegen?"),
-        DialogButtons::YesNo);
+    const DialogAnswer answer =
+        Dialogs().ask(DialogKind::Question, QStringLiteral("Frage"),
+                      QStringLiteral("Eine Verknüpfung auf eine KMZ-Datei existiert bereits.\r\nWollen Sie eine neue "
+                                     "Verknüpfung anlegen?"),
+                      DialogButtons::YesNo);
     if (answer != DialogAnswer::Yes) return false;
   }
   QString start = IncludeBackslash(Options.WorkFolder) + QStringLiteral("KMZ");
@@ -913,8 +915,8 @@ bool TTourEntryPage::LinkKmzAttachment() {
   if (chosen.isEmpty()) return false;
 
   bool linked = true;
-  if (QFileInfo(chosen).absoluteFilePath().compare(QFileInfo(attachment).absoluteFilePath(),
-                                                   Qt::CaseInsensitive) != 0) {
+  if (QFileInfo(chosen).absoluteFilePath().compare(QFileInfo(attachment).absoluteFilePath(), Qt::CaseInsensitive) !=
+      0) {
     // Straight to the attachment's own name; the old attachment is replaced
     // only by a complete copy.
     QDir().mkpath(Options.KmzFolder);
@@ -932,8 +934,7 @@ bool TTourEntryPage::LinkKmzAttachment() {
                                     .arg(QFileInfo(chosen).fileName()) +
                                 (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error));
   }
-  imgKMZ->setEnabled(QFileInfo(attachment).isFile() ||
-                     RecordingHasGpsPoints());
+  imgKMZ->setEnabled(QFileInfo(attachment).isFile() || RecordingHasGpsPoints());
   if (linked)
     for (const char* command : {"Karte1", "Karte2", "Map"}) MainWindow().EnableCommand(QLatin1String(command), true);
   return linked;

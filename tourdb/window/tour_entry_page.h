@@ -113,16 +113,16 @@ class TTourEntryPage : public QWidget, public RecordSetObserver {
   void Biketour1Click(bool hiking);
 
   // Controls under their names.
-  QLineEdit *TKomment, *TStart, *TLength, *Edit30, *Edit36, *TDist, *TAVT, *Edit31, *TMAXT,
-      *TMAXH, *Edit1, *TBAUF, *TBAB, *TMAXP, *TMProz, *TAVP, *TAProz, *Edit33, *Edit32, *EdKal;
+  QLineEdit *TKomment, *TStart, *TLength, *Edit30, *Edit36, *TDist, *TAVT, *Edit31, *TMAXT, *TMAXH, *Edit1, *TBAUF,
+      *TBAB, *TMAXP, *TMProz, *TAVP, *TAProz, *Edit33, *Edit32, *EdKal;
   QDateEdit* TDatum;
   QComboBox *TLevel, *TKat;
   QPlainTextEdit* Memo1;
   QLabel *TDatas, *Label120, *Image1;
   std::array<QLabel*, 12> StarImages{};  // Image3 .. Image14
   QCheckBox* CheckBox1;
-  QPushButton *BitBtn1, *BitBtn2, *FlatSpeedButton2, *btnGenerateKMH, *BitBtn6, *FlatButton4,
-      *BUebernehm, *imgSnaps, *imgKMZ, *Hilfe;
+  QPushButton *BitBtn1, *BitBtn2, *FlatSpeedButton2, *btnGenerateKMH, *BitBtn6, *FlatButton4, *BUebernehm, *imgSnaps,
+      *imgKMZ, *Hilfe;
   QMenu *PopupMenu9, *PopupMenu8, *Popupabfrage1, *PopupMenu15, *PopupMenu16, *PopupMenu3;
 
  protected:

@@ -13,12 +13,12 @@
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "tourdb/balance/day_values_window.h"
+#include "tourdb/balance/year_page.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/frame/tour_database_window.h"
-#include "tourdb/window/tour_entry_page.h"
 #include "tourdb/store/year_balance_file.h"
-#include "tourdb/balance/year_page.h"
+#include "tourdb/window/tour_entry_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,9 +58,7 @@ QString KvqName(const QString& name) {
 }
 
 // The year page of the window, when it is built.
-TYearPage* YearPageOf(TFormTourenDaten* window) {
-  return window ? window->findChild<TYearPage*>() : nullptr;
-}
+TYearPage* YearPageOf(TFormTourenDaten* window) { return window ? window->findChild<TYearPage*>() : nullptr; }
 
 void ReloadYearPage(TFormTourenDaten* window, int year) {
   if (TYearPage* page = YearPageOf(window)) page->SetShownYear(year);
@@ -93,8 +91,7 @@ TourStoringHooks& TourStoring() {
 bool AddTourDuration(QString& total, const QString& duration) {
   const QString start = total.trimmed().isEmpty() ? QStringLiteral("0:00:00") : total;
   int hours = 0, minutes = 0, seconds = 0;
-  if (duration.trimmed().isEmpty() || !HmsDifference(start, duration, true, hours, minutes, seconds))
-    return false;
+  if (duration.trimmed().isEmpty() || !HmsDifference(start, duration, true, hours, minutes, seconds)) return false;
   total = QString::number(hours) + QLatin1Char(':') + QStringLiteral("%1").arg(minutes, 2, 10, QLatin1Char('0')) +
           QLatin1Char(':') + QStringLiteral("%1").arg(seconds, 2, 10, QLatin1Char('0'));
   return true;
@@ -232,8 +229,10 @@ bool Uebernahme(TTourEntryPage& page, StoreMode mode) {
             QStringLiteral("Diese Tour weist Wegdaten auf.\r\nWollen Sie diese Tour wirklich als Wandertour "
                            "deklarieren?\r\n\r\nDrücken Sie Nein, um die Tour als Biketour zu übernehmen."),
             DialogButtons::YesNoCancel);
-    if (answer == DialogAnswer::No) Options.TimeAxis = false;
-    else if (answer != DialogAnswer::Yes) return false;
+    if (answer == DialogAnswer::No)
+      Options.TimeAxis = false;
+    else if (answer != DialogAnswer::Yes)
+      return false;
   }
 
   // 8. - 10. From here the store runs; the page must convert first.
@@ -247,9 +246,9 @@ bool Uebernahme(TTourEntryPage& page, StoreMode mode) {
   // 11. The totals in memory.
   if (!RecordSetTotals) AllocateRecordingModel();
   if (!AddTourToTotals(*RecordSetTotals, info, TimeBoxText(page.TLength))) {
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                          QStringLiteral("Die Dauer \"%1\" ist keine gültige Zeitangabe (h:mm:ss).")
-                              .arg(TimeBoxText(page.TLength)));
+    Dialogs().showMessage(
+        DialogKind::Error, QStringLiteral("Fehler"),
+        QStringLiteral("Die Dauer \"%1\" ist keine gültige Zeitangabe (h:mm:ss).").arg(TimeBoxText(page.TLength)));
     return false;
   }
 
@@ -263,9 +262,8 @@ bool Uebernahme(TTourEntryPage& page, StoreMode mode) {
       const QString dateText = StoredTourDate(info.Date);
       const bool stored = Kalenderspeichern(
           dateText, info.TourName, YearBalanceDuration(TimeBoxText(page.Edit30), info.Duration), heartRate,
-          KvqName(Options.ProfileFileName), static_cast<float>(info.Distance),
-          static_cast<float>(info.AvgMovingSpeed), info.Ascent, StrToIntDef(heartRate, 0), info.AvgTemperature,
-          hiking);
+          KvqName(Options.ProfileFileName), static_cast<float>(info.Distance), static_cast<float>(info.AvgMovingSpeed),
+          info.Ascent, StrToIntDef(heartRate, 0), info.AvgTemperature, hiking);
       const QDate date = QDate::fromString(dateText, QStringLiteral("dd.MM.yyyy"));
       if (date.isValid()) ReloadYearPage(window, date.year());
       if (stored && Options.DayDetailAfterStore && date.isValid()) {

@@ -148,8 +148,8 @@ TFormAboutBox::TFormAboutBox(QWidget* parent) : QDialog(parent) {
   big.setBold(true);
   ProductName->setFont(big);
   Version = TextLabel(QStringLiteral("Version"), QString(), Panel1);
-  Copyright = TextLabel(QStringLiteral("Copyright"),
-                        QString::fromUtf8("© Orvexsoft. Alle Rechte vorbehalten."), Panel1);
+  Copyright =
+      TextLabel(QStringLiteral("Copyright"), QString::fromUtf8("© Orvexsoft. Alle Rechte vorbehalten."), Panel1);
   titleText->addWidget(ProductName);
   titleText->addWidget(Version);
   titleText->addWidget(Copyright);
@@ -200,8 +200,7 @@ TFormAboutBox::TFormAboutBox(QWidget* parent) : QDialog(parent) {
                                QStringLiteral("Visit Adobe's Webpage"), Panel1);
   linkRow(Label8, MouseLeaveLabel2);
   Label13 = TextLabel(QStringLiteral("Label13"), QStringLiteral("For HAC(x) and CMxyM Support visit:"), Panel1);
-  MouseLeaveLabel1 = LinkLabel(QStringLiteral("MouseLeaveLabel1"), QStringLiteral("CicloSport"),
-                               QString(), Panel1);
+  MouseLeaveLabel1 = LinkLabel(QStringLiteral("MouseLeaveLabel1"), QStringLiteral("CicloSport"), QString(), Panel1);
   linkRow(Label13, MouseLeaveLabel1);
   Label1 = LinkLabel(QStringLiteral("Label1"), QString(), QStringLiteral("Send E-Mail"), Panel1);
   linkRow(nullptr, Label1);
@@ -247,9 +246,7 @@ TFormAboutBox::~TFormAboutBox() = default;
 
 void TFormAboutBox::SetShowHook(std::function<void(TFormAboutBox&)> hook) { ShowHook() = std::move(hook); }
 
-void TFormAboutBox::SetSystemInfoSource(std::function<SystemInfo()> source) {
-  InfoSource() = std::move(source);
-}
+void TFormAboutBox::SetSystemInfoSource(std::function<SystemInfo()> source) { InfoSource() = std::move(source); }
 
 void TFormAboutBox::SetMailAddress(const QString& address) {
   mailAddress_ = address;
@@ -363,14 +360,19 @@ bool TFormAboutBox::event(QEvent* event) {
 }
 
 bool TFormAboutBox::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    if (watched == Image1) Button1Click(QGuiApplication::keyboardModifiers());
-    else if (watched == Label1) Label1Click();
-    else if (watched == Label6) Label6Click();
-    else if (watched == Label11) Label11Click();
-    else if (watched == MouseLeaveLabel1) MouseLeaveLabel1Click();
-    else if (watched == MouseLeaveLabel2) MouseLeaveLabel2Click();
+  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched == Image1)
+      Button1Click(QGuiApplication::keyboardModifiers());
+    else if (watched == Label1)
+      Label1Click();
+    else if (watched == Label6)
+      Label6Click();
+    else if (watched == Label11)
+      Label11Click();
+    else if (watched == MouseLeaveLabel1)
+      MouseLeaveLabel1Click();
+    else if (watched == MouseLeaveLabel2)
+      MouseLeaveLabel2Click();
   }
   return QDialog::eventFilter(watched, event);
 }

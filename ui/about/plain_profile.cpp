@@ -6,8 +6,7 @@
 #include <QFileInfo>
 
 bool WriteProfileAsPlainText(const QString& path) {
-  if (path.isEmpty() || QFileInfo(path).suffix().compare(QLatin1String("kvq"), Qt::CaseInsensitive) != 0)
-    return false;
+  if (path.isEmpty() || QFileInfo(path).suffix().compare(QLatin1String("kvq"), Qt::CaseInsensitive) != 0) return false;
   QByteArray text;
   try {
     if (!TMyReadList::LoadText(path, true, text)) return false;

@@ -66,8 +66,7 @@ QString OperatingSystemText() {
 
 }  // namespace
 
-QString WindowsVersionText(const QString& platformWord, int major, int minor, int build,
-                           const QString& servicePack) {
+QString WindowsVersionText(const QString& platformWord, int major, int minor, int build, const QString& servicePack) {
   return QStringLiteral("Windows %1 %2.%3.%4 %5")
       .arg(platformWord)
       .arg(major)

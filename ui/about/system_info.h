@@ -26,7 +26,7 @@ struct SystemInfo {
   int ReleaseDay = ::ReleaseDay;
   int ReleaseMonth = ::ReleaseMonth;
   int ReleaseYear = ::ReleaseYear;
-  int EngineVersion = 0;   // Options.BuildNumber
+  int EngineVersion = 0;  // Options.BuildNumber
 
   // The maker's libraries: "GetVers" as GetDllVersion answers it (negative
   // when the library or the export is missing).
@@ -77,5 +77,4 @@ SystemInfo ReadSystemInfo();
 // "Windows %s %d.%.2d.%.3d %s", trimmed: the platform word ("32s", "95",
 // "98", "NT"), major, minor in at least two digits, build in at least three,
 // service-pack text.
-QString WindowsVersionText(const QString& platformWord, int major, int minor, int build,
-                           const QString& servicePack);
+QString WindowsVersionText(const QString& platformWord, int major, int minor, int build, const QString& servicePack);

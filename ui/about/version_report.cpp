@@ -8,8 +8,8 @@ namespace {
 QString TwoDigitNumber(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
 QString ReleaseText(const SystemInfo& info) {
-  return TwoDigitNumber(info.ReleaseDay) + QLatin1Char('.') + TwoDigitNumber(info.ReleaseMonth) +
-         QLatin1Char('.') + QString::number(info.ReleaseYear);
+  return TwoDigitNumber(info.ReleaseDay) + QLatin1Char('.') + TwoDigitNumber(info.ReleaseMonth) + QLatin1Char('.') +
+         QString::number(info.ReleaseYear);
 }
 
 QString Hundredths(int value) { return FormatFloat(QStringLiteral("0.00"), value / 100.0); }
@@ -22,36 +22,53 @@ QString LibraryVersionText(int version, const QString& missingText) {
   return version < 0 ? missingText : Hundredths(version);
 }
 
-QString TwainVersionText(int version) {
-  return version >= 1 ? Hundredths(version) : QStringLiteral("n.a.");
-}
+QString TwainVersionText(int version) { return version >= 1 ? Hundredths(version) : QStringLiteral("n.a."); }
 
 QString ProcessorTypeName(int type) {
   switch (type) {
-    case 386: return QStringLiteral("Intel 386");
-    case 486: return QStringLiteral("Intel 486");
-    case 586: return QStringLiteral("Intel Pentium");
-    case 601: return QStringLiteral("PPC 601");
-    case 603: return QStringLiteral("PPC 603");
-    case 604: return QStringLiteral("PPC 604");
-    case 620: return QStringLiteral("PPC 620");
-    case 860: return QStringLiteral("Intel 860");
-    case 2000: return QStringLiteral("MIPS R2000");
-    case 3000: return QStringLiteral("MIPS R3000");
-    case 4000: return QStringLiteral("MIPS R4000");
-    case 21064: return QStringLiteral("ALPHA 21064");
-    default: return QString();
+    case 386:
+      return QStringLiteral("Intel 386");
+    case 486:
+      return QStringLiteral("Intel 486");
+    case 586:
+      return QStringLiteral("Intel Pentium");
+    case 601:
+      return QStringLiteral("PPC 601");
+    case 603:
+      return QStringLiteral("PPC 603");
+    case 604:
+      return QStringLiteral("PPC 604");
+    case 620:
+      return QStringLiteral("PPC 620");
+    case 860:
+      return QStringLiteral("Intel 860");
+    case 2000:
+      return QStringLiteral("MIPS R2000");
+    case 3000:
+      return QStringLiteral("MIPS R3000");
+    case 4000:
+      return QStringLiteral("MIPS R4000");
+    case 21064:
+      return QStringLiteral("ALPHA 21064");
+    default:
+      return QString();
   }
 }
 
 QString ColourDepthText(int bitsPerPixel) {
   switch (bitsPerPixel) {
-    case 4: return QStringLiteral(" 16 Farben (4-Bit Farbtiefe)");
-    case 8: return QStringLiteral("256 Farben (8-Bit Farbtiefe)");
-    case 16: return QStringLiteral("64K Farben (16-Bit Farbtiefe)");
-    case 24: return QStringLiteral("16M Farben (24-Bit Farbtiefe)");
-    case 32: return QStringLiteral("True Color (32-Bit Farbtiefe)");
-    default: return QStringLiteral("n.a.");
+    case 4:
+      return QStringLiteral(" 16 Farben (4-Bit Farbtiefe)");
+    case 8:
+      return QStringLiteral("256 Farben (8-Bit Farbtiefe)");
+    case 16:
+      return QStringLiteral("64K Farben (16-Bit Farbtiefe)");
+    case 24:
+      return QStringLiteral("16M Farben (24-Bit Farbtiefe)");
+    case 32:
+      return QStringLiteral("True Color (32-Bit Farbtiefe)");
+    default:
+      return QStringLiteral("n.a.");
   }
 }
 
@@ -65,8 +82,8 @@ QList<VersionReportRow> VersionReportRows(const SystemInfo& info) {
     rows[row] = {QString::fromUtf8(label), value};
   };
   set(0, "TRAILVEX",
-      info.ProductVersion + QStringLiteral(" (") + info.BuildText + QStringLiteral(")") +
-          QStringLiteral(" / ") + ReleaseText(info));
+      info.ProductVersion + QStringLiteral(" (") + info.BuildText + QStringLiteral(")") + QStringLiteral(" / ") +
+          ReleaseText(info));
   set(1, "Trailvexengine", Hundredths(info.EngineVersion));
   set(2, "FENWA (intern)", LibraryVersionText(info.FenwaVersion, empty));
   set(3, "KVARN (intern)", LibraryVersionText(info.KvarnVersion, empty));
@@ -88,8 +105,7 @@ QList<VersionReportRow> VersionReportRows(const SystemInfo& info) {
   set(21, "Prozessor", ProcessorTypeName(info.ProcessorType));
   set(22, "Zeit seit Systemstart", UptimeText(info.SecondsSinceStart));
   set(23, "Datum", FormatDateText(info.Today));
-  set(24, "Grafikauflösung",
-      QString::number(info.ScreenWidth) + QLatin1Char('x') + QString::number(info.ScreenHeight));
+  set(24, "Grafikauflösung", QString::number(info.ScreenWidth) + QLatin1Char('x') + QString::number(info.ScreenHeight));
   set(25, "Farben", ColourDepthText(info.ColourDepth));
   set(26, "Username", info.UserName.left(255));
   set(27, "Computername", info.ComputerName.left(128));

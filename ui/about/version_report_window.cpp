@@ -63,13 +63,9 @@ TVersionkontrolle::TVersionkontrolle(QWidget* parent) : QDialog(parent) {
   FormCreate();
 }
 
-void TVersionkontrolle::SetShowHook(std::function<void(TVersionkontrolle&)> hook) {
-  ShowHook() = std::move(hook);
-}
+void TVersionkontrolle::SetShowHook(std::function<void(TVersionkontrolle&)> hook) { ShowHook() = std::move(hook); }
 
-void TVersionkontrolle::SetSystemInfoSource(std::function<SystemInfo()> source) {
-  InfoSource() = std::move(source);
-}
+void TVersionkontrolle::SetSystemInfoSource(std::function<SystemInfo()> source) { InfoSource() = std::move(source); }
 
 int TVersionkontrolle::ShowModal() {
   FormShow();

@@ -17,8 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -168,8 +168,7 @@ TFAdvisor::TFAdvisor(AdvisorHost& host, QWidget* parent) : QDialog(parent), host
   auto group = [&](const char* name, const char* title, const char* note,
                    std::initializer_list<QRadioButton*> buttons) {
     grid->addWidget(GroupLabel(QLatin1String(name), QString::fromUtf8(title), true, pnRegie), row, 0);
-    grid->addWidget(GroupLabel(QLatin1String(name) + QStringLiteral("Note"), QString::fromUtf8(note), false,
-                               pnRegie),
+    grid->addWidget(GroupLabel(QLatin1String(name) + QStringLiteral("Note"), QString::fromUtf8(note), false, pnRegie),
                     row, 1);
     ++row;
     for (QRadioButton* button : buttons) grid->addWidget(button, row++, 0, 1, 2);
@@ -189,9 +188,9 @@ TFAdvisor::TFAdvisor(AdvisorHost& host, QWidget* parent) : QDialog(parent), host
   pnlPages->setObjectName(QStringLiteral("pnlPages"));
   auto* pagesLayout = new QVBoxLayout(pnlPages);
   for (int page = 0; page < PageCount; ++page) {
-    pages_[page] = RichLabel(QLatin1String(kPages[page].Name),
-                             PageHtml(QString::fromUtf8(kPages[page].Title), QString::fromUtf8(kPages[page].Body)),
-                             pnlPages);
+    pages_[page] =
+        RichLabel(QLatin1String(kPages[page].Name),
+                  PageHtml(QString::fromUtf8(kPages[page].Title), QString::fromUtf8(kPages[page].Body)), pnlPages);
     pages_[page]->hide();
     pagesLayout->addWidget(pages_[page]);
   }
@@ -237,9 +236,7 @@ int TFAdvisor::ShowModal() {
 
 QLabel* TFAdvisor::PageLabel(int page) const { return page >= 0 && page < PageCount ? pages_[page] : nullptr; }
 
-QRadioButton* TFAdvisor::TaskButton(int page) const {
-  return page >= 0 && page < PageCount ? tasks_[page] : nullptr;
-}
+QRadioButton* TFAdvisor::TaskButton(int page) const { return page >= 0 && page < PageCount ? tasks_[page] : nullptr; }
 
 int TFAdvisor::SelectedPage() const {
   for (int page = 0; page < PageCount; ++page)
@@ -271,10 +268,9 @@ void TFAdvisor::showEvent(QShowEvent* event) {
 void TFAdvisor::FormShow() {
   if (const std::optional<QPoint> anchor = host_.WindowAnchor()) move(*anchor);
   FixFormUiState(this);
-  if (!Options.ProfileFolder.isEmpty() && QFileInfo(Options.ProfileFolder).isDir())
-    RadioButton4->setChecked(true);
-  const QString playlist = QDir(host_.ProgramFolder()).filePath(QStringLiteral("samples/") +
-                                                                QLatin1String(kAdvisorPlaylistSample));
+  if (!Options.ProfileFolder.isEmpty() && QFileInfo(Options.ProfileFolder).isDir()) RadioButton4->setChecked(true);
+  const QString playlist =
+      QDir(host_.ProgramFolder()).filePath(QStringLiteral("samples/") + QLatin1String(kAdvisorPlaylistSample));
   if (!QFileInfo(playlist).isFile()) {
     lblPresentation->hide();
     lblPresentationNote->hide();
@@ -378,8 +374,8 @@ void TFAdvisor::RunAction() {
       }
       break;
     case 8:
-      host_.SelectAndRunPlaylist(QDir(host_.ProgramFolder())
-                                     .filePath(QStringLiteral("samples/") + QLatin1String(kAdvisorPlaylistSample)));
+      host_.SelectAndRunPlaylist(
+          QDir(host_.ProgramFolder()).filePath(QStringLiteral("samples/") + QLatin1String(kAdvisorPlaylistSample)));
       Finish();
       raise();
       activateWindow();
@@ -400,4 +396,3 @@ void TFAdvisor::keyPressEvent(QKeyEvent* event) {
 
 // The window's close button only closes.
 void TFAdvisor::reject() { done(0); }
-

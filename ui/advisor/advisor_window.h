@@ -101,16 +101,16 @@ class TFAdvisor : public QDialog {
   QLabel* RTFLabel1 = nullptr;
   QGroupBox* pnRegie = nullptr;  // "Was wollen Sie tun?"
   QWidget* pnlPages = nullptr;
-  QRadioButton* RadioButton1 = nullptr;  // "KVQ-Datenverzeichnis zuweisen"
-  QRadioButton* RadioButton2 = nullptr;  // "Neue Datensatzdatei anlegen"
-  QRadioButton* RadioButton3 = nullptr;  // "Datensatzdatei löschen"
-  QRadioButton* RadioButton4 = nullptr;  // "Import && Datenbankübernahme"
-  QRadioButton* RadioButton5 = nullptr;  // "Aktuellen Datensatz wechseln"
-  QRadioButton* RadioButton6 = nullptr;  // "Trackübergabe an GPSies"
-  QRadioButton* RadioButton7 = nullptr;  // "Beispiel TV-Bericht"
-  QLabel* lblPresentation = nullptr;     // "Präsentation"
-  QLabel* lblPresentationNote = nullptr; // "(anwenderspezifische Aktion)"
-  QLabel* rtfACK = nullptr;              // "Fertig!"
+  QRadioButton* RadioButton1 = nullptr;   // "KVQ-Datenverzeichnis zuweisen"
+  QRadioButton* RadioButton2 = nullptr;   // "Neue Datensatzdatei anlegen"
+  QRadioButton* RadioButton3 = nullptr;   // "Datensatzdatei löschen"
+  QRadioButton* RadioButton4 = nullptr;   // "Import && Datenbankübernahme"
+  QRadioButton* RadioButton5 = nullptr;   // "Aktuellen Datensatz wechseln"
+  QRadioButton* RadioButton6 = nullptr;   // "Trackübergabe an GPSies"
+  QRadioButton* RadioButton7 = nullptr;   // "Beispiel TV-Bericht"
+  QLabel* lblPresentation = nullptr;      // "Präsentation"
+  QLabel* lblPresentationNote = nullptr;  // "(anwenderspezifische Aktion)"
+  QLabel* rtfACK = nullptr;               // "Fertig!"
   QPushButton* btnWeiter = nullptr;
   QPushButton* btnAbort = nullptr;
 

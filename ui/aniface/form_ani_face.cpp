@@ -97,8 +97,10 @@ TFormAniFace::TFormAniFace(QWidget* parent, std::function<bool()> presentationAc
   setObjectName(QStringLiteral("FormAniFace"));
   setAutoFillBackground(true);
   // The panel covers the values bar it sits in.
-  if (parent) setGeometry(parent->rect());
-  else resize(PanelWidth, PanelHeight);
+  if (parent)
+    setGeometry(parent->rect());
+  else
+    resize(PanelWidth, PanelHeight);
   compare_ = Options.CompareMode;
 
   Label1 = MakeLabel(this, "Label1", QStringLiteral("Moodmeter"), 2);
@@ -131,10 +133,9 @@ TFormAniFace::TFormAniFace(QWidget* parent, std::function<bool()> presentationAc
     Scope2->SetActive(true);
     Scope4->SetActive(true);
   } else {
-    for (QWidget* part : {static_cast<QWidget*>(Scope2), static_cast<QWidget*>(Scope4),
-                          static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3),
-                          static_cast<QWidget*>(Bevel[3]), static_cast<QWidget*>(Bevel[4]),
-                          static_cast<QWidget*>(Bevel[5])})
+    for (QWidget* part : {static_cast<QWidget*>(Scope2), static_cast<QWidget*>(Scope4), static_cast<QWidget*>(Label2),
+                          static_cast<QWidget*>(Label3), static_cast<QWidget*>(Bevel[3]),
+                          static_cast<QWidget*>(Bevel[4]), static_cast<QWidget*>(Bevel[5])})
       part->hide();
   }
 }
@@ -158,8 +159,8 @@ void TFormAniFace::DrawFace(QLabel* target, int face) {
   target->repaint();
 }
 
-void TFormAniFace::ShowValues(int pulse, int face, int comparePulse, int compareFace,
-                              double speed, double compareSpeed) {
+void TFormAniFace::ShowValues(int pulse, int face, int comparePulse, int compareFace, double speed,
+                              double compareSpeed) {
   const int heartRate = pulse & 0xFF;
   Scope1->SetPosition(heartRate - 100);
   Scope3->SetPosition(RoundedSpeed(speed));

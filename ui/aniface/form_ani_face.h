@@ -32,8 +32,7 @@ class TFormAniFace : public QWidget {
   // The current sample: heart rate (its low byte is taken), face number and
   // speed in km/h of both riders; the comparison values count only with a
   // comparison overlay.
-  void ShowValues(int pulse, int face, int comparePulse, int compareFace, double speed,
-                  double compareSpeed);
+  void ShowValues(int pulse, int face, int comparePulse, int compareFace, double speed, double compareSpeed);
   // Starts or stops the traces; nothing while a presentation runs.
   void SetScopesActive(bool active);
 

@@ -66,22 +66,22 @@ TZwischenablage::TZwischenablage(QWidget* parent) : QWidget(parent, Qt::Window) 
   auto* tools = new QVBoxLayout(Panel2);
   tools->setContentsMargins(1, 1, 1, 1);
   tools->setSpacing(1);
-  RxSpeedButton1 = ToolButton(Panel2, "RxSpeedButton1", QStringLiteral("A"),
-                              QString::fromUtf8("Bildgröße anpassen (Taste A)"));
-  RxSpeedButton2 = ToolButton(Panel2, "RxSpeedButton2", QStringLiteral("D"),
-                              QString::fromUtf8("Originalgröße (Taste D)"));
-  RxSpeedButton5 = ToolButton(Panel2, "RxSpeedButton5", QStringLiteral("F"),
-                              QString::fromUtf8("Fenstergröße anpassen (Taste F)"));
+  RxSpeedButton1 =
+      ToolButton(Panel2, "RxSpeedButton1", QStringLiteral("A"), QString::fromUtf8("Bildgröße anpassen (Taste A)"));
+  RxSpeedButton2 =
+      ToolButton(Panel2, "RxSpeedButton2", QStringLiteral("D"), QString::fromUtf8("Originalgröße (Taste D)"));
+  RxSpeedButton5 =
+      ToolButton(Panel2, "RxSpeedButton5", QStringLiteral("F"), QString::fromUtf8("Fenstergröße anpassen (Taste F)"));
   RxSpeedButton6 = ToolButton(Panel2, "RxSpeedButton6", QStringLiteral("M"), QStringLiteral("Maximieren"));
-  RxSpeedButton3 = ToolButton(Panel2, "RxSpeedButton3", QStringLiteral("+"),
-                              QString::fromUtf8("Grafik vergrößern (Taste +)"));
-  RxSpeedButton4 = ToolButton(Panel2, "RxSpeedButton4", QStringLiteral("-"),
-                              QString::fromUtf8("Grafik verkleinern (Taste -)"));
-  RxSpeedButton7 = ToolButton(Panel2, "RxSpeedButton7", QStringLiteral("V"),
-                              QStringLiteral("Viewer immer im Vordergrund"));
+  RxSpeedButton3 =
+      ToolButton(Panel2, "RxSpeedButton3", QStringLiteral("+"), QString::fromUtf8("Grafik vergrößern (Taste +)"));
+  RxSpeedButton4 =
+      ToolButton(Panel2, "RxSpeedButton4", QStringLiteral("-"), QString::fromUtf8("Grafik verkleinern (Taste -)"));
+  RxSpeedButton7 =
+      ToolButton(Panel2, "RxSpeedButton7", QStringLiteral("V"), QStringLiteral("Viewer immer im Vordergrund"));
   RxSpeedButton8 = ToolButton(Panel2, "RxSpeedButton8", QStringLiteral("H"), QStringLiteral("Viewer im Hintergrund"));
-  RxSpeedButton9 = ToolButton(Panel2, "RxSpeedButton9", QStringLiteral("T"),
-                              QStringLiteral("Fenstertransparenz ein/aus"));
+  RxSpeedButton9 =
+      ToolButton(Panel2, "RxSpeedButton9", QStringLiteral("T"), QStringLiteral("Fenstertransparenz ein/aus"));
   RxSpeedButton10 = ToolButton(Panel2, "RxSpeedButton10", QStringLiteral("B"), QString());
   for (QToolButton* button : {RxSpeedButton1, RxSpeedButton2, RxSpeedButton5, RxSpeedButton6, RxSpeedButton3,
                               RxSpeedButton4, RxSpeedButton7, RxSpeedButton8, RxSpeedButton9, RxSpeedButton10})
@@ -99,10 +99,14 @@ TZwischenablage::TZwischenablage(QWidget* parent) : QWidget(parent, Qt::Window) 
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   PopupMenu1->addAction(QStringLiteral("Alles markieren"), RichEdit1, &QPlainTextEdit::selectAll)
       ->setObjectName(QStringLiteral("AllesMarkieren1"));
-  PopupMenu1->addAction(QStringLiteral("Kopieren"), this, [this] {
-    const QString selected = RichEdit1->textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n'));
-    QGuiApplication::clipboard()->setText(selected);
-  })->setObjectName(QStringLiteral("TextKopieren1"));
+  PopupMenu1
+      ->addAction(QStringLiteral("Kopieren"), this,
+                  [this] {
+                    const QString selected =
+                        RichEdit1->textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n'));
+                    QGuiApplication::clipboard()->setText(selected);
+                  })
+      ->setObjectName(QStringLiteral("TextKopieren1"));
   connect(RichEdit1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu1->popup(RichEdit1->mapToGlobal(at)); });
   layout->addWidget(RichEdit1, 1);
@@ -188,9 +192,7 @@ void TZwischenablage::FitPicture() {
 
 void TZwischenablage::RestoreStartSize() { SetPictureSize(QSize(StartWidth, StartHeight)); }
 
-void TZwischenablage::FitWindow() {
-  resize(Image1->width() + kWindowMargin, Image1->height() + kWindowMargin);
-}
+void TZwischenablage::FitWindow() { resize(Image1->width() + kWindowMargin, Image1->height() + kWindowMargin); }
 
 void TZwischenablage::ToggleMaximized() {
   if (isMaximized())
@@ -246,12 +248,18 @@ void TZwischenablage::keyPressEvent(QKeyEvent* event) {
   }
   QToolButton* button = nullptr;
   const QString text = event->text().toUpper();
-  if (text == QLatin1String("A")) button = RxSpeedButton1;
-  else if (text == QLatin1String("D")) button = RxSpeedButton2;
-  else if (text == QLatin1String("F")) button = RxSpeedButton5;
-  else if (text == QLatin1String("M")) button = RxSpeedButton6;
-  else if (text == QLatin1String("+")) button = RxSpeedButton3;
-  else if (text == QLatin1String("-")) button = RxSpeedButton4;
+  if (text == QLatin1String("A"))
+    button = RxSpeedButton1;
+  else if (text == QLatin1String("D"))
+    button = RxSpeedButton2;
+  else if (text == QLatin1String("F"))
+    button = RxSpeedButton5;
+  else if (text == QLatin1String("M"))
+    button = RxSpeedButton6;
+  else if (text == QLatin1String("+"))
+    button = RxSpeedButton3;
+  else if (text == QLatin1String("-"))
+    button = RxSpeedButton4;
   if (button) {
     // A key does what its button does, and nothing while the button is off.
     if (button->isEnabled()) button->click();
@@ -301,7 +309,8 @@ bool TZwischenablage::eventFilter(QObject* watched, QEvent* event) {
       dragLast_ = at;
       return true;
     }
-    default: break;
+    default:
+      break;
   }
   return QWidget::eventFilter(watched, event);
 }

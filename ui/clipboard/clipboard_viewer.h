@@ -28,14 +28,14 @@ class TZwischenablage : public QWidget {
   void FormShow();
 
   // The tool buttons' work.
-  void FitPicture();         // "A": the picture fills the window
-  void RestoreStartSize();   // "D"
-  void FitWindow();          // "F": the window fits the picture
-  void ToggleMaximized();    // "M"
-  void ZoomIn();             // "+": × 1.1
-  void ZoomOut();            // "-": × 1 / 1.1
-  void SetOnTop(bool onTop); // writes ClipboardViewMode 1 / 0
-  void ToggleTransparency(); // opacity 190 or 255 of 255
+  void FitPicture();          // "A": the picture fills the window
+  void RestoreStartSize();    // "D"
+  void FitWindow();           // "F": the window fits the picture
+  void ToggleMaximized();     // "M"
+  void ZoomIn();              // "+": × 1.1
+  void ZoomOut();             // "-": × 1 / 1.1
+  void SetOnTop(bool onTop);  // writes ClipboardViewMode 1 / 0
+  void ToggleTransparency();  // opacity 190 or 255 of 255
   // Starts the configured image editor; false (with the error message) when
   // it cannot be started.
   bool StartImageEditor();

@@ -24,8 +24,7 @@ double DecimalSpinBox::valueFromText(const QString& text) const {
 QValidator::State DecimalSpinBox::validate(QString& text, int&) const {
   double number = 0;
   if (TryStrToFloat(text, number))
-    return number >= minimum() && number <= maximum() ? QValidator::Acceptable
-                                                      : QValidator::Intermediate;
+    return number >= minimum() && number <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
   return QValidator::Intermediate;
 }
 

@@ -96,9 +96,8 @@ TPie3d* PieControlOf(PieChartView& view) {
 }
 
 void InstallOwnControlMakers() {
-  SetPieChartMaker([](QWidget* parent) -> std::unique_ptr<PieChartView> {
-    return std::make_unique<Pie3dView>(parent);
-  });
+  SetPieChartMaker(
+      [](QWidget* parent) -> std::unique_ptr<PieChartView> { return std::make_unique<Pie3dView>(parent); });
   SetGradientGaugeMaker([](QWidget* parent) -> std::unique_ptr<GradientGaugeView> {
     return std::make_unique<GradientGaugeControlView>(parent);
   });

@@ -27,15 +27,13 @@ QPoint PieEllipsePoint(int64_t angle, int width, int height, int depth) {
   if (angle > 3600 || angle < -3600) angle %= 360;
   const double t = (270.0 - angle) * M_PI / 180.0;
   const int x = static_cast<int>(Trunc(std::sin(t) * width * 0.5) + Trunc(width * 0.5));
-  const int y = static_cast<int>(Trunc(std::cos(t) * (height - depth) * 0.5) +
-                                 Trunc((height - depth) * 0.5));
+  const int y = static_cast<int>(Trunc(std::cos(t) * (height - depth) * 0.5) + Trunc((height - depth) * 0.5));
   return {x, y};
 }
 
 TPie3d::TPie3d(QWidget* parent)
     : QWidget(parent),
-      used_{QColor(0, 0, 255), QColor(192, 192, 192), QColor(0, 255, 255), QColor(255, 255, 0),
-            QColor(255, 0, 0)},
+      used_{QColor(0, 0, 255), QColor(192, 192, 192), QColor(0, 255, 255), QColor(255, 255, 0), QColor(255, 0, 0)},
       usedShadow_(0, 0, 128),
       free_(255, 0, 255),
       freeShadow_(128, 0, 128),
@@ -48,9 +46,7 @@ TPie3d::TPie3d(QWidget* parent)
 
 QSize TPie3d::sizeHint() const { return {kDefaultWidth, kDefaultHeight}; }
 
-int TPie3d::Value(int index) const {
-  return index >= 1 && index <= 5 ? values_[index - 1] : 0;
-}
+int TPie3d::Value(int index) const { return index >= 1 && index <= 5 ? values_[index - 1] : 0; }
 
 void TPie3d::SetValue(int index, int value) {
   if (index < 1 || index > 5 || value < 0) return;
@@ -70,9 +66,7 @@ void TPie3d::SetDepth(int depth) {
   Changed();
 }
 
-QColor TPie3d::UsedColor(int index) const {
-  return index >= 1 && index <= 5 ? used_[index - 1] : QColor();
-}
+QColor TPie3d::UsedColor(int index) const { return index >= 1 && index <= 5 ? used_[index - 1] : QColor(); }
 
 void TPie3d::SetUsedColor(int index, const QColor& color) {
   if (index < 1 || index > 5) return;

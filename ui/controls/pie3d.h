@@ -46,7 +46,7 @@ class TPie3d : public QWidget {
   int Maximum() const { return maximum_; }
   void SetMaximum(int maximum);  // below 1 ignored
   int Depth() const { return depth_; }
-  void SetDepth(int depth);      // negative ignored
+  void SetDepth(int depth);  // negative ignored
 
   QColor UsedColor(int index) const;
   void SetUsedColor(int index, const QColor& color);

@@ -17,9 +17,7 @@ bool VisualStylesActive() {
   return !style || style->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) != 0;
 }
 
-TMySpeedButton::TMySpeedButton(QWidget* parent) : QToolButton(parent) {
-  SetFlatButton(false);
-}
+TMySpeedButton::TMySpeedButton(QWidget* parent) : QToolButton(parent) { SetFlatButton(false); }
 
 TMySpeedButton::~TMySpeedButton() {
   if (g_tracked == this) g_tracked = nullptr;

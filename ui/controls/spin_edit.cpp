@@ -59,9 +59,7 @@ void GaugeRange(const TBMSpinEdit& edit, double& lo, double& hi) {
   }
 }
 
-double RoundToStep(double value, double step) {
-  return step > 0 ? double(Round(value / step)) * step : value;
-}
+double RoundToStep(double value, double step) { return step > 0 ? double(Round(value / step)) * step : value; }
 
 }  // namespace
 
@@ -214,8 +212,7 @@ void TBMAGauge::mouseReleaseEvent(QMouseEvent* event) {
 // ---- Pop-up -----------------------------------------------------------------
 
 TPopupForm::TPopupForm(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                         Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
   setObjectName(QStringLiteral("PopupForm"));
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);
@@ -324,9 +321,7 @@ double TBMSpinEdit::ClampValue(double value) const {
   return std::min(maxValue_, std::max(minValue_, value));
 }
 
-QString TBMSpinEdit::FormatValue(double value) const {
-  return SpinEditFormatValue(value, precision_, valueUnit_);
-}
+QString TBMSpinEdit::FormatValue(double value) const { return SpinEditFormatValue(value, precision_, valueUnit_); }
 
 void TBMSpinEdit::WriteText(const QString& text) {
   if (text != this->text()) setText(text);
@@ -522,7 +517,8 @@ void TBMSpinEdit::focusOutEvent(QFocusEvent* event) {
 void TBMSpinEdit::ShowTrackBar() {
   double range = maxValue_ - minValue_;
   if (range <= 0) range = 100;
-  const int p = static_cast<int>(std::min<int64_t>(Round((Value() - minValue_) * kTrackBarRange / range), kTrackBarRange));
+  const int p =
+      static_cast<int>(std::min<int64_t>(Round((Value() - minValue_) * kTrackBarRange / range), kTrackBarRange));
   popup_->TrackBar()->setValue(orientation_ == Qt::Horizontal ? p : kTrackBarRange - p);
   popup_->SetLength(trackBarWidth_, orientation_);
   setFocus(Qt::OtherFocusReason);
@@ -545,8 +541,8 @@ void TBMSpinEdit::PlacePopupUnderPointer() {
 void TBMSpinEdit::DropDownPressed(QPoint globalPos) {
   pressPoint_ = globalPos;
   dropDownHeld_ = true;
-  const QPoint corner = orientation_ == Qt::Horizontal ? QPoint(0, dropDown_->height())
-                                                       : QPoint(dropDown_->width(), dropDown_->height());
+  const QPoint corner =
+      orientation_ == Qt::Horizontal ? QPoint(0, dropDown_->height()) : QPoint(dropDown_->width(), dropDown_->height());
   popup_->move(dropDown_->mapToGlobal(corner));
   ShowTrackBar();
 }

@@ -38,8 +38,8 @@ void HttpGetter::SetTimeoutForTests(int milliseconds) {
 
 QString HttpGetter::ProxyLogLine() {
   if (Options.ProxyHost.isEmpty()) return QStringLiteral("Not using proxy");
-  return QStringLiteral("Using proxy '") + Options.ProxyHost + QLatin1Char(':') +
-         QString::number(Options.ProxyPort) + QLatin1Char('\'');
+  return QStringLiteral("Using proxy '") + Options.ProxyHost + QLatin1Char(':') + QString::number(Options.ProxyPort) +
+         QLatin1Char('\'');
 }
 
 void HttpGetter::Abort() {
@@ -93,8 +93,7 @@ HttpAnswer HttpGetter::Get(const QUrl& url) {
     answer.ContentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
     answer.Body = reply->readAll();
     answer.Ok = !answer.Aborted && !timedOut &&
-                (reply->error() == QNetworkReply::NoError || answer.StatusCode == 401 ||
-                 answer.StatusCode == 407);
+                (reply->error() == QNetworkReply::NoError || answer.StatusCode == 401 || answer.StatusCode == 407);
   } else if (answer.ReasonPhrase.isEmpty()) {
     answer.ReasonPhrase = timedOut ? QStringLiteral("Zeitüberschreitung") : reply->errorString();
   }

@@ -133,8 +133,7 @@ void TFormSend::reject() {
 }
 
 bool TFormSend::eventFilter(QObject* watched, QEvent* event) {
-  if (sending_ && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+  if (sending_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     cancelRequested_ = true;
     return true;
   }
@@ -197,8 +196,9 @@ void TFormSend::BitBtn1Click() {
 
   if (Options.PermanentLine) {
     if (!SendMail())
-      ShowInfo(QStringLiteral("\rE-Mail konnte nicht verschickt werden!\rDeaktivieren Sie bitte die "
-                              "Standleitungsoption."));
+      ShowInfo(
+          QStringLiteral("\rE-Mail konnte nicht verschickt werden!\rDeaktivieren Sie bitte die "
+                         "Standleitungsoption."));
     done(ResultSent);
     return;
   }

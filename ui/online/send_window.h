@@ -32,12 +32,12 @@ class TFormSend : public QDialog {
   // The warning of a field left with no valid address; true when valid.
   bool CheckAddress(const QString& text);
 
-  QLineEdit* Edit1 = nullptr;  // "Absender:"
-  QLineEdit* Edit2 = nullptr;  // "&Empfänger"
-  QLineEdit* Edit3 = nullptr;  // "Betreff"
+  QLineEdit* Edit1 = nullptr;       // "Absender:"
+  QLineEdit* Edit2 = nullptr;       // "&Empfänger"
+  QLineEdit* Edit3 = nullptr;       // "Betreff"
   QPlainTextEdit* Memo1 = nullptr;  // "&Text"
-  QLineEdit* Edit4 = nullptr;  // "SMTP-Server"
-  QLineEdit* Edit5 = nullptr;  // "Datei"
+  QLineEdit* Edit4 = nullptr;       // "SMTP-Server"
+  QLineEdit* Edit5 = nullptr;       // "Datei"
   QLabel* Label7 = nullptr;
   QProgressBar* ProgressBar1 = nullptr;
   QPushButton* BitBtn1 = nullptr;

@@ -30,7 +30,7 @@ QByteArray QuotedFileName(const QString& name) {
 struct Upload {
   QList<QByteArray> Lines;  // each with its CR LF
   int Next = 0;
-  bool Paused = false;  // one line went out; the loop lets events through
+  bool Paused = false;                     // one line went out; the loop lets events through
   curl_socket_t Socket = CURL_SOCKET_BAD;  // the connection, for a cancel
 };
 
@@ -106,8 +106,10 @@ bool BuildMimeMessage(const MailMessage& message, QByteArray& mime, QString* err
   }
 
   mime.clear();
-  mime += "Date: " + QLocale::c().toString(QDateTime::currentDateTime().toUTC(),
-                                           QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1() +
+  mime += "Date: " +
+          QLocale::c()
+              .toString(QDateTime::currentDateTime().toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
+              .toLatin1() +
           " +0000\r\n";
   mime += "From: <" + HeaderSafeText(message.Sender).toUtf8() + ">\r\n";
   mime += "To: <" + HeaderSafeText(message.Recipient).toUtf8() + ">\r\n";
@@ -118,8 +120,7 @@ bool BuildMimeMessage(const MailMessage& message, QByteArray& mime, QString* err
     mime += body;
     return true;
   }
-  const QByteArray boundary =
-      "----=_Trailvex_" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+  const QByteArray boundary = "----=_Trailvex_" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
   mime += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
   mime += "This is a multi-part message in MIME format.\r\n\r\n";
   mime += "--" + boundary + "\r\n";

@@ -39,7 +39,7 @@ struct VersionPageResult {
   int Build = 0;
   QString BuildText;
   QString VersionText;
-  QStringList News;          // lines 1 .. last
+  QStringList News;  // lines 1 .. last
 };
 VersionPageResult ReadVersionPage(const QStringList& lines);
 

@@ -78,9 +78,9 @@ TFormArchiv::TFormArchiv(QWidget* parent) : QDialog(parent) {
   layout->setContentsMargins(20, 20, 20, 0);
   SortGrid1 = new QTableWidget(0, 5, this);
   SortGrid1->setObjectName(QStringLiteral("SortGrid1"));
-  SortGrid1->setHorizontalHeaderLabels(
-      {QStringLiteral("Dateiname"), QStringLiteral("Compr. Size"), QStringLiteral("Uncompr. Size"),
-       QStringLiteral("Ratio"), QStringLiteral("Datum/Zeit")});
+  SortGrid1->setHorizontalHeaderLabels({QStringLiteral("Dateiname"), QStringLiteral("Compr. Size"),
+                                        QStringLiteral("Uncompr. Size"), QStringLiteral("Ratio"),
+                                        QStringLiteral("Datum/Zeit")});
   const int widths[] = {140, 110, 110, 80, 146};
   for (int column = 0; column < 5; ++column) SortGrid1->setColumnWidth(column, widths[column]);
   SortGrid1->verticalHeader()->hide();
@@ -112,9 +112,10 @@ TFormArchiv::TFormArchiv(QWidget* parent) : QDialog(parent) {
   });
   connect(SortGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
     QHeaderView* header = SortGrid1->horizontalHeader();
-    const Qt::SortOrder order = header->sortIndicatorSection() == column && header->sortIndicatorOrder() == Qt::AscendingOrder
-                                    ? Qt::DescendingOrder
-                                    : Qt::AscendingOrder;
+    const Qt::SortOrder order =
+        header->sortIndicatorSection() == column && header->sortIndicatorOrder() == Qt::AscendingOrder
+            ? Qt::DescendingOrder
+            : Qt::AscendingOrder;
     SortByColumn(column, order);
   });
 }
@@ -186,10 +187,9 @@ void TFormArchiv::SortByColumn(int column, Qt::SortOrder order) {
         return key(a).compare(key(b), Qt::CaseInsensitive) < 0;
     }
   };
-  std::stable_sort(Listing.Rows.begin(), Listing.Rows.end(),
-                   [&](const QStringList& a, const QStringList& b) {
-                     return order == Qt::AscendingOrder ? less(a, b) : less(b, a);
-                   });
+  std::stable_sort(Listing.Rows.begin(), Listing.Rows.end(), [&](const QStringList& a, const QStringList& b) {
+    return order == Qt::AscendingOrder ? less(a, b) : less(b, a);
+  });
   SortGrid1->horizontalHeader()->setSortIndicator(column, order);
   ShowRows();
   MainWindow().SetCursor(CursorShape::Default);

@@ -32,8 +32,7 @@ void WindowedByteReader::Fill(qint64 offset) {
 
 uint8_t WindowedByteReader::ByteAt(qint64 offset) {
   Fill(offset);
-  if (count_ == 0 || offset < start_ || offset >= start_ + count_)
-    throw ExifReadError("Out of bounds");
+  if (count_ == 0 || offset < start_ || offset >= start_ + count_) throw ExifReadError("Out of bounds");
   position_ = offset + 1;
   return uint8_t(window_[offset - start_]);
 }
@@ -59,8 +58,7 @@ uint8_t ExifByteReader::ByteAt(qint64 offset) {
 }
 
 void ExifByteReader::SetPosition(qint64 offset) {
-  if (TiffBase > 0 && offset > TiffBase + 0xFFFF)
-    throw ExifReadError("Exif section out of bounds");
+  if (TiffBase > 0 && offset > TiffBase + 0xFFFF) throw ExifReadError("Exif section out of bounds");
   WindowedByteReader::SetPosition(offset);
 }
 
@@ -69,44 +67,98 @@ void ExifByteReader::SetPosition(qint64 offset) {
 namespace {
 
 const QHash<int, const char*>& MainTagNames() {
-  static const QHash<int, const char*> names = {
-      {256, "ImageWidth"}, {257, "ImageLength"}, {258, "BitsPerSample"}, {259, "Compression"},
-      {262, "PhotometricInterpretation"}, {270, "ImageDescription"}, {271, "Make"},
-      {272, "Model"}, {273, "StripOffsets"}, {274, "Orientation"}, {277, "SamplesPerPixel"},
-      {278, "RowsPerStrip"}, {279, "StripByteCounts"}, {282, "XResolution"},
-      {283, "YResolution"}, {284, "PlanarConfiguration"}, {296, "ResolutionUnit"},
-      {301, "TransferFunction"}, {305, "Software"}, {306, "DateTime"}, {315, "Artist"},
-      {318, "WhitePoint"}, {319, "PrimaryChromaticities"}, {513, "JPEGInterchangeFormat"},
-      {514, "JPEGInterchangeFormatLength"}, {529, "YCbCrCoefficients"},
-      {530, "YCbCrSubSampling"}, {531, "YCbCrPositioning"}, {532, "ReferenceBlackWhite"},
-      {33432, "Copyright"}, {33434, "ExposureTime"}, {33437, "FNumber"},
-      {34665, "Exif IFD"}, {34850, "ExposureProgram"}, {34852, "SpectralSensitivity"},
-      {34853, "GPS Info Pointer"}, {34855, "ISOSpeedRatings"}, {34856, "OECF"},
-      {36864, "ExifVersion"}, {36867, "DateTimeOriginal"}, {36868, "DateTimeDigitized"},
-      {37121, "ComponentsConfiguration"}, {37122, "CompressedBitsPerPixel"},
-      {37377, "ShutterSpeedValue"}, {37378, "ApertureValue"}, {37379, "BrightnessValue"},
-      {37380, "ExposureBiasValue"}, {37381, "MaxApertureValue"}, {37382, "SubjectDistance"},
-      {37383, "MeteringMode"}, {37384, "LightSource"}, {37385, "Flash"},
-      {37386, "FocalLength"}, {37500, "MakerNote"}, {37510, "UserComment"},
-      {37520, "SubSecTime"}, {37521, "SubSecTimeOriginal"}, {37522, "SubSecTimeDigitized"},
-      {40960, "FlashPixVersion"}, {40961, "ColorSpace"}, {40962, "PixelXDimension"},
-      {40963, "PixelYDimension"}, {40965, "Interoperability IFD Pointer"},
-      {41483, "FlashEnergy"}, {41484, "SpatialFrequencyResponse"},
-      {41486, "FocalPlaneXResolution"}, {41487, "FocalPlaneYResolution"},
-      // Spelled as the program has always listed it.
-      {41488, "FicalPlaneResolutionUnit"}, {41492, "SubjectLocation"},
-      {41493, "ExposureIndex"}, {41495, "SensingMethod"}, {41728, "FileSource"},
-      {41729, "SceneType"}, {41730, "CFAPattern"}};
+  static const QHash<int, const char*> names = {{256, "ImageWidth"},
+                                                {257, "ImageLength"},
+                                                {258, "BitsPerSample"},
+                                                {259, "Compression"},
+                                                {262, "PhotometricInterpretation"},
+                                                {270, "ImageDescription"},
+                                                {271, "Make"},
+                                                {272, "Model"},
+                                                {273, "StripOffsets"},
+                                                {274, "Orientation"},
+                                                {277, "SamplesPerPixel"},
+                                                {278, "RowsPerStrip"},
+                                                {279, "StripByteCounts"},
+                                                {282, "XResolution"},
+                                                {283, "YResolution"},
+                                                {284, "PlanarConfiguration"},
+                                                {296, "ResolutionUnit"},
+                                                {301, "TransferFunction"},
+                                                {305, "Software"},
+                                                {306, "DateTime"},
+                                                {315, "Artist"},
+                                                {318, "WhitePoint"},
+                                                {319, "PrimaryChromaticities"},
+                                                {513, "JPEGInterchangeFormat"},
+                                                {514, "JPEGInterchangeFormatLength"},
+                                                {529, "YCbCrCoefficients"},
+                                                {530, "YCbCrSubSampling"},
+                                                {531, "YCbCrPositioning"},
+                                                {532, "ReferenceBlackWhite"},
+                                                {33432, "Copyright"},
+                                                {33434, "ExposureTime"},
+                                                {33437, "FNumber"},
+                                                {34665, "Exif IFD"},
+                                                {34850, "ExposureProgram"},
+                                                {34852, "SpectralSensitivity"},
+                                                {34853, "GPS Info Pointer"},
+                                                {34855, "ISOSpeedRatings"},
+                                                {34856, "OECF"},
+                                                {36864, "ExifVersion"},
+                                                {36867, "DateTimeOriginal"},
+                                                {36868, "DateTimeDigitized"},
+                                                {37121, "ComponentsConfiguration"},
+                                                {37122, "CompressedBitsPerPixel"},
+                                                {37377, "ShutterSpeedValue"},
+                                                {37378, "ApertureValue"},
+                                                {37379, "BrightnessValue"},
+                                                {37380, "ExposureBiasValue"},
+                                                {37381, "MaxApertureValue"},
+                                                {37382, "SubjectDistance"},
+                                                {37383, "MeteringMode"},
+                                                {37384, "LightSource"},
+                                                {37385, "Flash"},
+                                                {37386, "FocalLength"},
+                                                {37500, "MakerNote"},
+                                                {37510, "UserComment"},
+                                                {37520, "SubSecTime"},
+                                                {37521, "SubSecTimeOriginal"},
+                                                {37522, "SubSecTimeDigitized"},
+                                                {40960, "FlashPixVersion"},
+                                                {40961, "ColorSpace"},
+                                                {40962, "PixelXDimension"},
+                                                {40963, "PixelYDimension"},
+                                                {40965, "Interoperability IFD Pointer"},
+                                                {41483, "FlashEnergy"},
+                                                {41484, "SpatialFrequencyResponse"},
+                                                {41486, "FocalPlaneXResolution"},
+                                                {41487, "FocalPlaneYResolution"},
+                                                // Spelled as the program has always listed it.
+                                                {41488, "FicalPlaneResolutionUnit"},
+                                                {41492, "SubjectLocation"},
+                                                {41493, "ExposureIndex"},
+                                                {41495, "SensingMethod"},
+                                                {41728, "FileSource"},
+                                                {41729, "SceneType"},
+                                                {41730, "CFAPattern"}};
   return names;
 }
 
-constexpr const char* kGpsTagNames[] = {
-    "GPSVersionID", "GPSLatitudeRef", "GPSLatitude", "GPSLongitudeRef", "GPSLongitude",
-    "GPSAltitudeRef", "GPSAltitude", "GPSTimeStamp", "GPSSatellites", "GPSStatus",
-    "GPSMeasureMode", "GPSDOP", "GPSSpeedRef", "GPSSpeed", "GPSTrackRef", "GPSTrack",
-    "GPSImgDirectionRef", "GPSImgDirection", "GPSMapDatum", "GPSDestLatitudeRef",
-    "GPSDestLatitude", "GPSDestLongitudeRef", "GPSDestLongitude", "GPSDestBearingRef",
-    "GPSDestBearing", "GPSDestDistanceRef", "GPSDestDistance"};
+constexpr const char* kGpsTagNames[] = {"GPSVersionID",       "GPSLatitudeRef",
+                                        "GPSLatitude",        "GPSLongitudeRef",
+                                        "GPSLongitude",       "GPSAltitudeRef",
+                                        "GPSAltitude",        "GPSTimeStamp",
+                                        "GPSSatellites",      "GPSStatus",
+                                        "GPSMeasureMode",     "GPSDOP",
+                                        "GPSSpeedRef",        "GPSSpeed",
+                                        "GPSTrackRef",        "GPSTrack",
+                                        "GPSImgDirectionRef", "GPSImgDirection",
+                                        "GPSMapDatum",        "GPSDestLatitudeRef",
+                                        "GPSDestLatitude",    "GPSDestLongitudeRef",
+                                        "GPSDestLongitude",   "GPSDestBearingRef",
+                                        "GPSDestBearing",     "GPSDestDistanceRef",
+                                        "GPSDestDistance"};
 
 const char* KnownTagName(int kind, int tag) {
   switch (kind) {
@@ -117,12 +169,18 @@ const char* KnownTagName(int kind, int tag) {
       return tag >= 0 && tag < int(std::size(kGpsTagNames)) ? kGpsTagNames[tag] : nullptr;
     case 3:
       switch (tag) {
-        case 1: return "InteroperabilityIndex";
-        case 2: return "InteroperabilityVersion";
-        case 4096: return "RelatedImageFileFormat";
-        case 4097: return "RelatedImageWidth";
-        case 4098: return "RelatedImageLength";
-        default: return nullptr;
+        case 1:
+          return "InteroperabilityIndex";
+        case 2:
+          return "InteroperabilityVersion";
+        case 4096:
+          return "RelatedImageFileFormat";
+        case 4097:
+          return "RelatedImageWidth";
+        case 4098:
+          return "RelatedImageLength";
+        default:
+          return nullptr;
       }
     default:
       return nullptr;
@@ -143,11 +201,20 @@ namespace {
 // Bytes of one value of each field type; 0 for a type the reader refuses.
 int TypeSize(int type) {
   switch (type) {
-    case 1: case 2: case 7: return 1;
-    case 3: return 2;
-    case 4: case 9: return 4;
-    case 5: case 10: return 8;
-    default: return 0;
+    case 1:
+    case 2:
+    case 7:
+      return 1;
+    case 3:
+      return 2;
+    case 4:
+    case 9:
+      return 4;
+    case 5:
+    case 10:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -186,8 +253,7 @@ class DirectoryWalk {
         const uint32_t value = reader_.ReadDWord();
         const int pointerKind = tag == 34665 ? 1 : tag == 34853 ? 2 : tag == 40965 ? 3 : -1;
         if (pointerKind >= 0) {
-          if (!ReadIfd(value, pointerKind, lines))
-            lines << ExifTagName(kind, tag) + QStringLiteral("=[ ERROR ]");
+          if (!ReadIfd(value, pointerKind, lines)) lines << ExifTagName(kind, tag) + QStringLiteral("=[ ERROR ]");
         } else {
           lines << ExifTagName(kind, tag) + QLatin1Char('=') + ValueText(entry, type, count, value);
         }
@@ -279,9 +345,14 @@ bool ReadBlock(ExifByteReader& reader, QStringList& lines) {
   if (std::memcmp(magic, "Exif", 4) != 0 || reader.ReadWord() != 0) return false;
   reader.TiffBase = reader.Position();
   switch (reader.ReadWord()) {
-    case 0x4949: reader.ByteOrder = 0; break;
-    case 0x4D4D: reader.ByteOrder = 1; break;
-    default: return false;
+    case 0x4949:
+      reader.ByteOrder = 0;
+      break;
+    case 0x4D4D:
+      reader.ByteOrder = 1;
+      break;
+    default:
+      return false;
   }
   if (reader.ReadWord() != 42) return false;
   const uint32_t first = reader.ReadDWord();

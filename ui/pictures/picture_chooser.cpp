@@ -261,8 +261,10 @@ TFormPicchoser::TFormPicchoser(QWidget* parent) : QDialog(parent) {
 
   // The place kept for this run.
   if (kept.Width != 0 || kept.State == 2) {
-    if (kept.State == 2) setWindowState(Qt::WindowMaximized);
-    else setGeometry(kept.Left, kept.Top, kept.Width, kept.Height);
+    if (kept.State == 2)
+      setWindowState(Qt::WindowMaximized);
+    else
+      setGeometry(kept.Left, kept.Top, kept.Width, kept.Height);
     splitter->setSizes({kept.TreeWidth, 300, 300});
   }
 
@@ -402,7 +404,8 @@ void TFormPicchoser::FormActivate() {
     Edit1->setText(QStringLiteral("*.bmp"));
     SetFilterIndex(1);
   }
-  const QString target = Edit1->text().contains(QLatin1Char('*')) ? QString() : IncludeBackslash(folder_) + Edit1->text();
+  const QString target =
+      Edit1->text().contains(QLatin1Char('*')) ? QString() : IncludeBackslash(folder_) + Edit1->text();
   if (!target.isEmpty() && QFileInfo(target).isFile()) {
     const QString ext = QStringLiteral(".") + QFileInfo(target).suffix().toUpper();
     if (ext == QLatin1String(".BMP")) {
@@ -526,9 +529,7 @@ void TFormPicchoser::FlatButton3Click() {
   if (!folder.isEmpty()) Shell().OpenUrl(QUrl::fromLocalFile(folder));
 }
 
-void TFormPicchoser::FlatButton5Click() {
-  GoToFolder(Options.PictureFolder);
-}
+void TFormPicchoser::FlatButton5Click() { GoToFolder(Options.PictureFolder); }
 
 void TFormPicchoser::MyBitBtn1Click() {
   GoToFolder(Options.BaseFolder);
@@ -618,7 +619,8 @@ void TFormPicchoser::PasteFile(const QString& file) {
 
 void TFormPicchoser::DriveChanged(int index) {
   const QString root = DriveComboBox1->itemData(index).toString();
-  if (!root.isEmpty() && QDir(root).exists() && !QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()) {
+  if (!root.isEmpty() && QDir(root).exists() &&
+      !QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()) {
     SetFolder(root);
   } else {
     const int back = DriveComboBox1->findData(QStorageInfo(folder_).rootPath());
@@ -652,8 +654,10 @@ bool TFormPicchoser::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FileListBox1 && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      if (key->modifiers() & Qt::ShiftModifier) FlatButton1Click();
-      else Button1Click();
+      if (key->modifiers() & Qt::ShiftModifier)
+        FlatButton1Click();
+      else
+        Button1Click();
       return true;
     }
   }
@@ -682,8 +686,7 @@ void TFormPicchoser::reject() { done(ResultOther); }
 void TFormPicchoser::done(int result) {
   if (!closing_) {
     closing_ = true;
-    if (!Options.BaseFolder.isEmpty())
-      WriteFileAtomically(HistoryFile(), UnicodeToCp1252(StringListText(history_)));
+    if (!Options.BaseFolder.isEmpty()) WriteFileAtomically(HistoryFile(), UnicodeToCp1252(StringListText(history_)));
     PicChooserPlacement& kept = PicChooserPlacementForRun();
     if (!(windowState() & Qt::WindowMaximized)) {
       kept.Width = width();

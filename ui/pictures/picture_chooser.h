@@ -34,11 +34,11 @@ class QGroupBox;
 
 // What an opener presets.
 struct PictureChooserRequest {
-  QString Caption;        // empty: "Karten-JPG auswählen"
+  QString Caption;  // empty: "Karten-JPG auswählen"
   int Mode = 0;
   bool TypeBoxEnabled = true;  // false: JPG files only, the type box disabled
-  QString Folder;         // the folder tree's folder (empty: the work folder)
-  QString File;           // a file name of Folder, or a full path, preselected
+  QString Folder;              // the folder tree's folder (empty: the work folder)
+  QString File;                // a file name of Folder, or a full path, preselected
 };
 
 // What the chooser answers: its result, and with result 1 the chosen file.
@@ -97,14 +97,14 @@ class TFormPicchoser : public QDialog {
   void FormActivate();
   void Foldertree1Change();
   void Edit1Change();
-  void Button1Click();        // "&OK"
-  void FlatButton1Click();    // "Voll&bild"
-  void FlatButton3Click();    // "Such&en"
-  void FlatButton5Click();    // the picture folder
-  void FlatButton6Click();    // "&Thumbnails anzeigen"
-  void MyBitBtn1Click();      // "GPS_Map.jpg öffnen"
-  void SpeedButton1Click();   // "&Start"
-  void BitBtn2Click();        // "S&can"
+  void Button1Click();       // "&OK"
+  void FlatButton1Click();   // "Voll&bild"
+  void FlatButton3Click();   // "Such&en"
+  void FlatButton5Click();   // the picture folder
+  void FlatButton6Click();   // "&Thumbnails anzeigen"
+  void MyBitBtn1Click();     // "GPS_Map.jpg öffnen"
+  void SpeedButton1Click();  // "&Start"
+  void BitBtn2Click();       // "S&can"
   void DropFiles(const QStringList& files);
   void PasteFile(const QString& file);
   void SelectFirstFile();
@@ -114,7 +114,7 @@ class TFormPicchoser : public QDialog {
   QTreeView* Foldertree1 = nullptr;
   QListWidget* FileListBox1 = nullptr;
   QComboBox* DriveComboBox1 = nullptr;
-  QComboBox* ComboBox1 = nullptr;       // history
+  QComboBox* ComboBox1 = nullptr;  // history
   QPushButton* FlatButton5 = nullptr;
   QPushButton* MyBitBtn1 = nullptr;
   QLineEdit* Edit1 = nullptr;

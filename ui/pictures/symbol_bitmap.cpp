@@ -4,9 +4,7 @@
 
 namespace {
 
-void Put16(QByteArray& out, quint16 value) {
-  out.append(char(value & 0xFF)).append(char(value >> 8));
-}
+void Put16(QByteArray& out, quint16 value) { out.append(char(value & 0xFF)).append(char(value >> 8)); }
 void Put32(QByteArray& out, quint32 value) {
   for (int i = 0; i < 4; ++i) out.append(char((value >> (8 * i)) & 0xFF));
 }

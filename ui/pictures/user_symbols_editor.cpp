@@ -58,11 +58,12 @@ TFormBenImg::TFormBenImg(QWidget* parent) : QDialog(parent), saved_(imgBen) {
   Image1->setFixedSize(60, 60);
   Image1->setScaledContents(true);
   group1Layout->addWidget(Image1);
-  auto* hint = new QLabel(QString::fromUtf8(
-      "Benutzerdefinierte Symbole sollten in einer Pixelgröße von \r\n16x16 Pixel vorliegen. Davon "
-      "abweichende Maße können \r\nverzerrte Symbole zur Folge haben oder unschöne Artefakte "
-      "\r\naufweisen! Die Transparenzfarbe entspricht dem \r\nPixel 0,0 (= Farbwert linke obere Ecke "
-      "der Symbolgrafik)."), group1);
+  auto* hint = new QLabel(
+      QString::fromUtf8("Benutzerdefinierte Symbole sollten in einer Pixelgröße von \r\n16x16 Pixel vorliegen. Davon "
+                        "abweichende Maße können \r\nverzerrte Symbole zur Folge haben oder unschöne Artefakte "
+                        "\r\naufweisen! Die Transparenzfarbe entspricht dem \r\nPixel 0,0 (= Farbwert linke obere Ecke "
+                        "der Symbolgrafik)."),
+      group1);
   hint->setObjectName(QStringLiteral("Label1"));
   group1Layout->addWidget(hint);
   left->addWidget(group1);
@@ -98,7 +99,8 @@ TFormBenImg::TFormBenImg(QWidget* parent) : QDialog(parent), saved_(imgBen) {
   Button3 = makeButton("Button3", QString::fromUtf8("(Alle) &Löschen"), QString::fromUtf8("Alle Symbole löschen"));
   btnImport = makeButton("btnImport", QStringLiteral("&Batchimport"),
                          QStringLiteral("Verzeichnis einlesen und Symbole importieren"));
-  btnexport = makeButton("btnexport", QStringLiteral("Symbole sichern"), QStringLiteral("Symbole in Zip-Archiv sichern..."));
+  btnexport =
+      makeButton("btnexport", QStringLiteral("Symbole sichern"), QStringLiteral("Symbole in Zip-Archiv sichern..."));
   btnimport2 = makeButton("btnimport2", QString::fromUtf8("Symbole zurückspielen"),
                           QString::fromUtf8("Symbole aus Zip-Archiv zurückspielen..."));
   layout->addWidget(GroupBox2, 1);

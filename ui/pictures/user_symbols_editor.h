@@ -35,14 +35,14 @@ class TFormBenImg : public QDialog {
 
   void btnAddClick();
   void btnImportClick();
-  void Button2Click();   // remove the selected symbol
-  void Button3Click();   // remove all
+  void Button2Click();  // remove the selected symbol
+  void Button3Click();  // remove all
   // A drag of the item at from dropped on the item at to (-1: empty space).
   void MoveItem(int from, int to);
-  void BitBtn1Click();   // OK
-  void BitBtn2Click();   // Abbruch
-  void btnexportClick(); // backup
-  void btnimport2Click(); // restore
+  void BitBtn1Click();     // OK
+  void BitBtn2Click();     // Abbruch
+  void btnexportClick();   // backup
+  void btnimport2Click();  // restore
 
   QListWidget* ListView1 = nullptr;
   QLabel* Image1 = nullptr;

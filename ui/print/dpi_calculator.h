@@ -34,7 +34,7 @@ class TFDPICalc : public QDialog {
   DecimalSpinBox* Edit1 = nullptr;  // width, cm
   DecimalSpinBox* Edit2 = nullptr;  // height, cm
   QSpinBox* edDPI = nullptr;
-  QLabel* Label2 = nullptr;         // "Empfohlene Pixelgröße: w x h"
+  QLabel* Label2 = nullptr;  // "Empfohlene Pixelgröße: w x h"
   QPushButton* btnCalc = nullptr;
   QPushButton* btnAbort = nullptr;
 

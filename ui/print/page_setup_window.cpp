@@ -167,9 +167,7 @@ TFormSeitensetup::TFormSeitensetup(QPrinter& printer, const QImage* chart, QWidg
   defineparameters();
 }
 
-void TFormSeitensetup::SetShowHook(std::function<void(TFormSeitensetup&)> hook) {
-  ShowHook() = std::move(hook);
-}
+void TFormSeitensetup::SetShowHook(std::function<void(TFormSeitensetup&)> hook) { ShowHook() = std::move(hook); }
 
 int TFormSeitensetup::ShowModal() {
   FormShow();
@@ -253,8 +251,7 @@ void TFormSeitensetup::defineparameters() {
   GetPageDatas();
   const bool landscape = printer_.pageLayout().orientation() == QPageLayout::Landscape;
   (landscape ? RadioButton2 : RadioButton1)->setChecked(true);
-  Label10->setText(IntToStr(PageHeightCm) + QStringLiteral(" x ") + IntToStr(PageWidthCm) +
-                   QStringLiteral(" cm"));
+  Label10->setText(IntToStr(PageHeightCm) + QStringLiteral(" x ") + IntToStr(PageWidthCm) + QStringLiteral(" cm"));
   const QSize pixels = PagePixels(printer_);
   Label12->setText(IntToStr(pixels.height()) + QStringLiteral(" x ") + IntToStr(pixels.width()));
   Label17->setText(FormatFloat(QStringLiteral("0.0"), pixels.height() / kPlotPageRows));

@@ -22,9 +22,7 @@ QSize PageSizeCm(const QPrinter& printer) {
   return QSize(PageCmOfMillimetres(paper.width()), PageCmOfMillimetres(paper.height()));
 }
 
-QSize PagePixels(const QPrinter& printer) {
-  return printer.pageLayout().paintRectPixels(printer.resolution()).size();
-}
+QSize PagePixels(const QPrinter& printer) { return printer.pageLayout().paintRectPixels(printer.resolution()).size(); }
 
 void ClampHeight(PrintArea& area, const QSize& pageCm) {
   if (pageCm.height() - area.Top < area.Height) area.Height = pageCm.height() - area.Top - 1;

@@ -33,8 +33,11 @@ AccountTestResult ProveAccount(const QString& userName, const QString& password,
   const QByteArray host = QFile::encodeName(proxyHost);
   if (beforeCall) beforeCall();
   switch (prove(user.constData(), secret.Bytes.constData(), host.constData(), proxyPort)) {
-    case kValid: return AccountTestResult::Valid;
-    case kInvalid: return AccountTestResult::Invalid;
-    default: return AccountTestResult::NoStatement;
+    case kValid:
+      return AccountTestResult::Valid;
+    case kInvalid:
+      return AccountTestResult::Invalid;
+    default:
+      return AccountTestResult::NoStatement;
   }
 }

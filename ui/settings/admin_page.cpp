@@ -134,8 +134,8 @@ AdminPage::AdminPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   auto* layout = new QVBoxLayout(this);
   auto* group = new QGroupBox(QStringLiteral("&Administration (Systemverwaltung)"), this);
   auto* grid = new QGridLayout(group);
-  auto* warning = new QLabel(
-      QString::fromUtf8("Achtung: Diese Einstellungen sind nur für erfahrene Anwender gedacht!"), group);
+  auto* warning =
+      new QLabel(QString::fromUtf8("Achtung: Diese Einstellungen sind nur für erfahrene Anwender gedacht!"), group);
   warning->setWordWrap(true);
   grid->addWidget(warning, 0, 0, 1, 3);
 
@@ -168,7 +168,8 @@ AdminPage::AdminPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   edBkonten = MakeEdit(group, "edBkonten", true);
   btnWKKop = MakeButton(group, "btnWKKop", QStringLiteral("Daten &migrieren"));
   lblWKKop = new QLabel(
-      QStringLiteral("Diese Funktion kann nur von einem\r\nWindows Systemadministratoren\r\naufgerufen werden!"), group);
+      QStringLiteral("Diese Funktion kann nur von einem\r\nWindows Systemadministratoren\r\naufgerufen werden!"),
+      group);
   grid->addWidget(lblKonten, 8, 0, 1, 3);
   grid->addWidget(ListBox2, 9, 0);
   grid->addWidget(lblBkonten, 9, 1);
@@ -213,7 +214,8 @@ void AdminPage::getValues() {
   // Other accounts are offered to the superuser of an installation that
   // keeps its data beside the program, in the extended mode only.
   const bool offered = Administrator() && LocalDataFolder() && IsWinNT() && Dialog.DialogMode == 1;
-  for (QWidget* widget : std::initializer_list<QWidget*>{ListBox2, lblKonten, edBkonten, lblBkonten, btnWKKop, lblWKKop})
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{ListBox2, lblKonten, edBkonten, lblBkonten, btnWKKop, lblWKKop})
     widget->setVisible(offered);
   for (QWidget* widget : std::initializer_list<QWidget*>{edKVQ, lblKVQ, lblKVQHint}) widget->setVisible(!offered);
   ListBox2->setEnabled(Dialog.DialogMode == 1);
@@ -380,7 +382,8 @@ bool AdminPage::MigrationSource(QString& source) {
   // The user picks the source, starting in the redirected program folder.
   TGetDirectory chooser;
   const QString store = FindVirtualStoreFolder(QStringLiteral("Program Files"));
-  const QString installation = store.isEmpty() ? QString() : IncludeBackslash(store) + QStringLiteral("Orvexsoft/Trailvex");
+  const QString installation =
+      store.isEmpty() ? QString() : IncludeBackslash(store) + QStringLiteral("Orvexsoft/Trailvex");
   if (FolderExists(installation))
     chooser.SetDirectory(installation);
   else if (FolderExists(store))
@@ -452,8 +455,7 @@ void AdminPage::btnWKKopClick() {
   QString source;
   if (!MigrationSource(source)) return;
   const QString data = IncludeBackslash(edBkonten->text());
-  const QString work =
-      AccountCounterpart(GetShellFolder(1), QDir::homePath(), account.Home) + u'/' + kWorkSubfolder;
+  const QString work = AccountCounterpart(GetShellFolder(1), QDir::homePath(), account.Home) + u'/' + kWorkSubfolder;
   const quint8 flags = AskYesNo(QString::fromUtf8(kProfileQuestion)) ? 6 : 2;
 
   // Written with the superuser's rights into another home: never through a

@@ -29,7 +29,7 @@ struct AdminPageEnvironment {
   // installation that keeps its data there).
   std::function<QString()> ProgramFolder;
   std::function<QList<SystemAccount>()> Accounts;
-  std::function<bool()> ShiftHeld;           // picks the migration source
+  std::function<bool()> ShiftHeld;  // picks the migration source
 };
 AdminPageEnvironment& AdminEnvironment();
 
@@ -52,9 +52,9 @@ class AdminPage : public SettingsPage {
   void btnPerVerzClick();  // work folder ">>"
   void chkAppDataClick();
   void ListBox2Click();
-  void btnAdMigClick();    // "Daten &kopieren"
-  void btnAdMig2Click();   // "Daten v&erschieben"
-  void btnWKKopClick();    // "Daten &migrieren"
+  void btnAdMigClick();   // "Daten &kopieren"
+  void btnAdMig2Click();  // "Daten v&erschieben"
+  void btnWKKopClick();   // "Daten &migrieren"
   // Asks to create a missing folder; true when it exists afterwards.
   bool ConfirmCreateFolder(const QString& folder);
 
@@ -72,11 +72,11 @@ class AdminPage : public SettingsPage {
   QLineEdit* edKVQ = nullptr;        // the profile files' folder, read-only
   QLabel* lblKVQ = nullptr;
   QLabel* lblKVQHint = nullptr;
-  QListWidget* ListBox2 = nullptr;   // "Systemweite Benutzerkonten"
+  QListWidget* ListBox2 = nullptr;  // "Systemweite Benutzerkonten"
   QLabel* lblKonten = nullptr;
-  QLineEdit* edBkonten = nullptr;    // the selected account's data folder
+  QLineEdit* edBkonten = nullptr;  // the selected account's data folder
   QLabel* lblBkonten = nullptr;
-  QPushButton* btnWKKop = nullptr;   // "Daten &migrieren"
+  QPushButton* btnWKKop = nullptr;  // "Daten &migrieren"
   QLabel* lblWKKop = nullptr;
 
  protected:

@@ -40,17 +40,17 @@ class AnimationPage : public SettingsPage {
   // A double click on a speed factor sets 0.
   void FactorDblClick(QSpinBox* factor);
 
-  QSpinBox* FRate = nullptr;          // "Frameratefaktor"
-  QSpinBox* RxSpinEdit10 = nullptr;   // "Defaultfaktor"
+  QSpinBox* FRate = nullptr;         // "Frameratefaktor"
+  QSpinBox* RxSpinEdit10 = nullptr;  // "Defaultfaktor"
   QCheckBox* Anitextchecked = nullptr;
   QCheckBox* AniPulschecked = nullptr;
   QCheckBox* ChkMoodMeter = nullptr;
-  QGroupBox* GroupBox33 = nullptr;    // the snapshot group
-  QCheckBox* chkSnapshot = nullptr;   // "Snapsh&ots anzeigen"
-  QCheckBox* chkSnapPause = nullptr;  // "Auf &Tastendruck warten"
-  QCheckBox* chkSnapTon = nullptr;    // "&Hinweiston"
-  QCheckBox* chkSnapMarker = nullptr; // the main window's "Snapshotmarker1"
-  QLineEdit* EdSnapSek = nullptr;     // seconds
+  QGroupBox* GroupBox33 = nullptr;     // the snapshot group
+  QCheckBox* chkSnapshot = nullptr;    // "Snapsh&ots anzeigen"
+  QCheckBox* chkSnapPause = nullptr;   // "Auf &Tastendruck warten"
+  QCheckBox* chkSnapTon = nullptr;     // "&Hinweiston"
+  QCheckBox* chkSnapMarker = nullptr;  // the main window's "Snapshotmarker1"
+  QLineEdit* EdSnapSek = nullptr;      // seconds
   QLineEdit* edFBreite = nullptr;
   QLineEdit* edFHoehe = nullptr;
   QPushButton* FlatButton2 = nullptr;
@@ -61,7 +61,7 @@ class AnimationPage : public SettingsPage {
   QCheckBox* chkGPSSize = nullptr;         // "Gr.-Verhältnis beibehalten"
   QCheckBox* chkGPSTran = nullptr;         // "transparentes Fenster"
   QLabel* lblGPSIS = nullptr;
-  QLineEdit* edGPSIS = nullptr;            // "->Initialgröße" (extended mode)
+  QLineEdit* edGPSIS = nullptr;  // "->Initialgröße" (extended mode)
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

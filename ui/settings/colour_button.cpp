@@ -14,10 +14,12 @@ struct BasicColourEntry {
   qint32 Bgr;
 };
 constexpr BasicColourEntry kBasicColours[kBasicColourCount] = {
-    {"Schwarz", 0x000000}, {"Kastanienbraun", 0x000080}, {"Grün", 0x008000},   {"Olivgrün", 0x008080},
-    {"Marineblau", 0x800000}, {"Purpur", 0x800080},      {"Blaugrün", 0x808000}, {"Grau", 0x808080},
-    {"Silber", 0xC0C0C0},  {"Rot", 0x0000FF},            {"Hellgrün", 0x00FF00}, {"Gelb", 0x00FFFF},
-    {"Blau", 0xFF0000},    {"Fuchsia", 0xFF00FF},        {"Aqua", 0xFFFF00},     {"Weiß", 0xFFFFFF}};
+    {"Schwarz", 0x000000},  {"Kastanienbraun", 0x000080}, {"Grün", 0x008000},
+    {"Olivgrün", 0x008080}, {"Marineblau", 0x800000},     {"Purpur", 0x800080},
+    {"Blaugrün", 0x808000}, {"Grau", 0x808080},           {"Silber", 0xC0C0C0},
+    {"Rot", 0x0000FF},      {"Hellgrün", 0x00FF00},       {"Gelb", 0x00FFFF},
+    {"Blau", 0xFF0000},     {"Fuchsia", 0xFF00FF},        {"Aqua", 0xFFFF00},
+    {"Weiß", 0xFFFFFF}};
 
 QColor QColorOfBgr(qint32 bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
@@ -34,9 +36,7 @@ QIcon SwatchIcon(qint32 bgr) {
 
 }  // namespace
 
-qint32 BasicColour(int index) {
-  return index >= 0 && index < kBasicColourCount ? kBasicColours[index].Bgr : 0;
-}
+qint32 BasicColour(int index) { return index >= 0 && index < kBasicColourCount ? kBasicColours[index].Bgr : 0; }
 
 TColourButton::TColourButton(const QString& caption, QWidget* parent) : QToolButton(parent) {
   setText(caption);
@@ -49,8 +49,7 @@ TColourButton::TColourButton(const QString& caption, QWidget* parent) : QToolBut
     connect(item, &QAction::triggered, this, [this, bgr] { ChooseColour(bgr); });
   }
   menu_->addSeparator();
-  connect(menu_->addAction(QStringLiteral("Weitere Farben...")), &QAction::triggered, this,
-          [this] { ChooseOther(); });
+  connect(menu_->addAction(QStringLiteral("Weitere Farben...")), &QAction::triggered, this, [this] { ChooseOther(); });
   setMenu(menu_);
   ShowSwatch();
 }

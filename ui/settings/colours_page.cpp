@@ -18,23 +18,36 @@
 
 namespace {
 
-const char* const kPlain[] = {"clBlack", "clMaroon", "clGreen",   "clNavy", "clPurple", "clGray", "clSilver", "clRed",
-                              "clLime",  "clYellow", "clBlue",    "clFuchsia", "clAqua", "clGray", "clWhite"};
-const char* const kBackgroundGradients[] = {"BlueWhite", "GrayWhite", "PurpleWhite", "SunWhite", "RedWhite", "NavyWhite",
-                                            "GreenWhite", "Metallic", "Metalic2", "WhiteGray", "WhiteSun"};
-const char* const kFillGradients[] = {"BlueWhite", "GrayWhite", "PurpleWhite", "YellowWhite", "RedWhite", "NavyWhite",
-                                      "MarsRocks", "GlacierWhite", "GlacierBlue", "SandDark", "SandLight", "GreenMaroon"};
+const char* const kPlain[] = {"clBlack", "clMaroon", "clGreen", "clNavy",    "clPurple", "clGray", "clSilver", "clRed",
+                              "clLime",  "clYellow", "clBlue",  "clFuchsia", "clAqua",   "clGray", "clWhite"};
+const char* const kBackgroundGradients[] = {"BlueWhite", "GrayWhite", "PurpleWhite", "SunWhite",
+                                            "RedWhite",  "NavyWhite", "GreenWhite",  "Metallic",
+                                            "Metalic2",  "WhiteGray", "WhiteSun"};
+const char* const kFillGradients[] = {"BlueWhite",   "GrayWhite", "PurpleWhite", "YellowWhite",
+                                      "RedWhite",    "NavyWhite", "MarsRocks",   "GlacierWhite",
+                                      "GlacierBlue", "SandDark",  "SandLight",   "GreenMaroon"};
 // The plain colour of each fill gradient, in the order above (blue 10, gray 5,
 // purple 4, yellow 9, red 7, navy 3, maroon 1, silver 6).
 const int kPlainOfFillGradient[] = {10, 5, 4, 9, 7, 3, 1, 6, 10, 5, 1, 1};
-const char* const kFillStyles[] = {"Voll", "Keine", "Horizontal", "Vertikal", "Diagonal /", "Diagonal \\",
-                                   "Kreuz", "Diagonalkreuz"};
+const char* const kFillStyles[] = {"Voll",       "Keine",       "Horizontal", "Vertikal",
+                                   "Diagonal /", "Diagonal \\", "Kreuz",      "Diagonalkreuz"};
 
 // Colours for the swatches only (the drawing takes its own from the renderer).
 QColor SwatchColour(int plainIndex) {
-  static const QColor colours[] = {Qt::black, QColor(128, 0, 0), QColor(0, 128, 0), QColor(0, 0, 128),
-                                   QColor(128, 0, 128), QColor(128, 128, 128), QColor(192, 192, 192), Qt::red,
-                                   Qt::green, Qt::yellow, Qt::blue, Qt::magenta, Qt::cyan, QColor(128, 128, 128),
+  static const QColor colours[] = {Qt::black,
+                                   QColor(128, 0, 0),
+                                   QColor(0, 128, 0),
+                                   QColor(0, 0, 128),
+                                   QColor(128, 0, 128),
+                                   QColor(128, 128, 128),
+                                   QColor(192, 192, 192),
+                                   Qt::red,
+                                   Qt::green,
+                                   Qt::yellow,
+                                   Qt::blue,
+                                   Qt::magenta,
+                                   Qt::cyan,
+                                   QColor(128, 128, 128),
                                    Qt::white};
   return plainIndex >= 0 && plainIndex < 15 ? colours[plainIndex] : QColor(Qt::white);
 }
@@ -180,7 +193,7 @@ bool ColoursPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QComboBox* ColoursPage::ListOfEntry(int entry) const {
-  QComboBox* const lists[] = {FAchse, FHMax, FHL, FBG, FTB, FTBS, FProfF, nullptr,
+  QComboBox* const lists[] = {FAchse, FHMax,  FHL,     FBG,     FTB,     FTBS,   FProfF, nullptr,
                               FPuls,  FProfK, FBelagB, FBelagC, FBelagD, FDritt, FZweit};
   return entry >= 0 && entry < 15 ? lists[entry] : nullptr;
 }

@@ -202,12 +202,14 @@ void DataExportPage::Button9Click() {
 }
 
 void DataExportPage::Button10Click() {
-  const QString file = ChooseProgramFile(QString::fromUtf8("HTML-Datei wählen"), FilenameEdit3->text(), ProgramFileKind::HtmlFile);
+  const QString file =
+      ChooseProgramFile(QString::fromUtf8("HTML-Datei wählen"), FilenameEdit3->text(), ProgramFileKind::HtmlFile);
   if (!file.isEmpty()) FilenameEdit3->setText(file);
 }
 
 void DataExportPage::Button11Click() {
-  const QString file = ChooseProgramFile(QString::fromUtf8("HTML-Datei wählen"), FilenameEdit4->text(), ProgramFileKind::HtmlFile);
+  const QString file =
+      ChooseProgramFile(QString::fromUtf8("HTML-Datei wählen"), FilenameEdit4->text(), ProgramFileKind::HtmlFile);
   if (!file.isEmpty()) FilenameEdit4->setText(file);
 }
 

@@ -19,7 +19,6 @@ class TColourButton;
 // "-> Größe: (WxH)", the label of a picture size (TFormPagesDlg.ShowPictureSizeLabel).
 QString PictureSizeLabel(int width, int height);
 
-
 class DataExportPage : public SettingsPage {
  public:
   explicit DataExportPage(TFormPagesDlg& dialog);
@@ -38,15 +37,15 @@ class DataExportPage : public SettingsPage {
 
   QLineEdit* DirectoryEdit1 = nullptr;  // "Exportverzeichnis"
   QPushButton* Button9 = nullptr;
-  QLineEdit* FilenameEdit3 = nullptr;   // "Header"
+  QLineEdit* FilenameEdit3 = nullptr;  // "Header"
   QPushButton* Button10 = nullptr;
-  QLineEdit* FilenameEdit4 = nullptr;   // "Footer"
+  QLineEdit* FilenameEdit4 = nullptr;  // "Footer"
   QPushButton* Button11 = nullptr;
   TColourButton* ColorButton1 = nullptr;  // background
   TColourButton* ColorButton2 = nullptr;  // table head
   TColourButton* ColorButton3 = nullptr;  // table head text
   TColourButton* ColorButton4 = nullptr;  // shading
-  QSpinBox* RxSpinEdit8 = nullptr;      // thumbnail limit 100..550
+  QSpinBox* RxSpinEdit8 = nullptr;        // thumbnail limit 100..550
   QCheckBox* HTMLThumb1 = nullptr;
   QCheckBox* ZwischenTab = nullptr;
   QCheckBox* TbBox1 = nullptr;
@@ -55,7 +54,7 @@ class DataExportPage : public SettingsPage {
   QCheckBox* chkGApi = nullptr;
   QLineEdit* EdGApiKey = nullptr;
   QLabel* Label92 = nullptr;
-  QSpinBox* RxSpinEdit7 = nullptr;      // course interval 1..1000 m
+  QSpinBox* RxSpinEdit7 = nullptr;  // course interval 1..1000 m
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,16 +79,16 @@ class GoogleEarthPage : public SettingsPage {
   void FlatButton7Click();  // picture files
 
   QCheckBox* chkGEarth = nullptr;
-  QComboBox* cmbGEAS = nullptr;         // "nie", "bestätigen", "immer"
+  QComboBox* cmbGEAS = nullptr;  // "nie", "bestätigen", "immer"
   QCheckBox* chkGEAlt = nullptr;
-  QSpinBox* edGEStr = nullptr;          // line width 1..6
+  QSpinBox* edGEStr = nullptr;               // line width 1..6
   TColourButton* dfsColorButton1 = nullptr;  // path
   TColourButton* dfsColorButton2 = nullptr;  // polygon
-  QCheckBox* chkGEKom = nullptr;        // flag bit 0
-  QCheckBox* chkGESnap = nullptr;       // bit 1
-  QCheckBox* chkGESPath = nullptr;      // bit 2
-  QCheckBox* chkSymbol = nullptr;       // bit 3
-  QCheckBox* chkGEPSize = nullptr;      // bit 4
+  QCheckBox* chkGEKom = nullptr;             // flag bit 0
+  QCheckBox* chkGESnap = nullptr;            // bit 1
+  QCheckBox* chkGESPath = nullptr;           // bit 2
+  QCheckBox* chkSymbol = nullptr;            // bit 3
+  QCheckBox* chkGEPSize = nullptr;           // bit 4
   QToolButton* FlatButton5 = nullptr;
   QLabel* lblSSize = nullptr;
   QToolButton* FlatButton7 = nullptr;

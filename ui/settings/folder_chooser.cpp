@@ -93,8 +93,7 @@ TFormVerzeichnis::TFormVerzeichnis(TGetDirectory& owner, QWidget* parent) : QDia
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
   connect(BitBtn3, &QPushButton::clicked, this, [this] { done(ResultCancel); });
-  connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this] { ShowSelection(); });
+  connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ShowSelection(); });
 }
 
 QString TFormVerzeichnis::SelectedFolder() const {

@@ -67,8 +67,8 @@ class TFormNeuVerz : public QDialog {
 
   TFormNeuVerz(const QString& parentFolder, QWidget* parent = nullptr);
 
-  QLabel* Label2 = nullptr;     // the current folder, shortened
-  QLineEdit* Edit1 = nullptr;   // the new folder's name
+  QLabel* Label2 = nullptr;    // the current folder, shortened
+  QLineEdit* Edit1 = nullptr;  // the new folder's name
   QPushButton* BitBtn1 = nullptr;
   QPushButton* BitBtn2 = nullptr;
 

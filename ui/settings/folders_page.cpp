@@ -84,7 +84,8 @@ QString UserProfileFolder(const QString& configured, const QString& userName) {
 FoldersPage::FoldersPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   auto* layout = new QVBoxLayout(this);
   auto* folders = new QGridLayout;
-  EKVQDataDir = NewField(this, "EKVQDataDir", QString::fromUtf8("Diese Pfadangabe ist für die Datenbankfunktionen essentiell."));
+  EKVQDataDir =
+      NewField(this, "EKVQDataDir", QString::fromUtf8("Diese Pfadangabe ist für die Datenbankfunktionen essentiell."));
   Button1 = NewChooserButton(this, "Button1");
   EJVQDataDir = NewField(this, "EJVQDataDir");
   Button2 = NewChooserButton(this, "Button2");
@@ -269,8 +270,8 @@ void FoldersPage::Button5Click(Qt::KeyboardModifiers modifiers) {
 }
 
 void FoldersPage::Button6Click() {
-  const QString chosen = ChooseProgramFile(QString::fromUtf8("Bildbearbeitungsprogramm wählen"),
-                                           FilenameEdit1->text(), ProgramFileKind::Program);
+  const QString chosen = ChooseProgramFile(QString::fromUtf8("Bildbearbeitungsprogramm wählen"), FilenameEdit1->text(),
+                                           ProgramFileKind::Program);
   if (!chosen.isEmpty()) FilenameEdit1->setText(chosen);
 }
 

@@ -33,35 +33,35 @@ class FoldersPage : public SettingsPage {
   void getValues() override;
   void setvalues() override;
 
-  void Button1Click();                                // profile files
-  void Button2Click();                                // import folder
-  void Button3Click(Qt::KeyboardModifiers modifiers); // picture folders
-  void Button4Click();                                // background picture
-  void Button5Click(Qt::KeyboardModifiers modifiers); // analysis data path
-  void Button6Click();                                // image editor
-  void Button7Click();                                // analysis program
+  void Button1Click();                                 // profile files
+  void Button2Click();                                 // import folder
+  void Button3Click(Qt::KeyboardModifiers modifiers);  // picture folders
+  void Button4Click();                                 // background picture
+  void Button5Click(Qt::KeyboardModifiers modifiers);  // analysis data path
+  void Button6Click();                                 // image editor
+  void Button7Click();                                 // analysis program
   // Leaving the background field shows the default background at once.
   void Edit31Exit();
 
-  QLabel* Label39 = nullptr;          // "KVQ-Daten": bold when an essential setting is asked for
+  QLabel* Label39 = nullptr;  // "KVQ-Daten": bold when an essential setting is asked for
   QLineEdit* EKVQDataDir = nullptr;
   QPushButton* Button1 = nullptr;
-  QLineEdit* EJVQDataDir = nullptr;   // "Import-Daten"
+  QLineEdit* EJVQDataDir = nullptr;  // "Import-Daten"
   QPushButton* Button2 = nullptr;
-  QLineEdit* EPics = nullptr;         // "BitMaps"
+  QLineEdit* EPics = nullptr;  // "BitMaps"
   QPushButton* Button3 = nullptr;
-  QLineEdit* Edit31 = nullptr;        // "Hintergrund"
+  QLineEdit* Edit31 = nullptr;  // "Hintergrund"
   QPushButton* Button4 = nullptr;
-  QCheckBox* chkSubf = nullptr;       // "Unterordner beim Programmstart ermitteln"
-  QLineEdit* FilenameEdit1 = nullptr; // the image editor
+  QCheckBox* chkSubf = nullptr;        // "Unterordner beim Programmstart ermitteln"
+  QLineEdit* FilenameEdit1 = nullptr;  // the image editor
   QPushButton* Button6 = nullptr;
-  QLineEdit* FilenameEdit2 = nullptr; // the analysis program
+  QLineEdit* FilenameEdit2 = nullptr;  // the analysis program
   QPushButton* Button7 = nullptr;
-  QComboBox* Edit10 = nullptr;        // its file extension
-  QLineEdit* Edit11 = nullptr;        // its data path
+  QComboBox* Edit10 = nullptr;  // its file extension
+  QLineEdit* Edit11 = nullptr;  // its data path
   QPushButton* Button5 = nullptr;
-  QCheckBox* AUTStart = nullptr;      // "Autostart"
-  QCheckBox* Aufverz = nullptr;       // "Startverzögerung"
+  QCheckBox* AUTStart = nullptr;  // "Autostart"
+  QCheckBox* Aufverz = nullptr;   // "Startverzögerung"
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

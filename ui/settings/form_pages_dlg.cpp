@@ -6,8 +6,8 @@
 #include "model/options.h"
 #include "model/ui_services.h"
 #include "platform/modal_run.h"
-#include "ui/settings/admin_page.h"
 #include "ui/controls/decimal_spin_box.h"
+#include "ui/settings/admin_page.h"
 #include "ui/settings/import_pages.h"
 #include "ui/settings/settings_page.h"
 
@@ -305,11 +305,10 @@ bool TFormPagesDlg::FormCloseQuery() {
   if (!ImportantSetting && Options.TotalWeight == 0 && Options.PowerFormula > 0) {
     TMassi advisor;
     const auto answer = advisor.Execute(
-        QString::fromUtf8(
-            "Achtung: Sie haben noch kein Gesamtgewicht zugewiesen.\r\rDas Gesamtgewicht ist ein "
-            "essentieller Parameter für die softwareseitige Leistungsberechnung.\rSie sollten daher auf "
-            "der Registerseite Konvertierungen ihr Gesamtgewicht zuweisen.\r\rWollen Sie nun ihr "
-            "Gesamtgewicht (Rad- plus Körpergewicht) zuweisen?"),
+        QString::fromUtf8("Achtung: Sie haben noch kein Gesamtgewicht zugewiesen.\r\rDas Gesamtgewicht ist ein "
+                          "essentieller Parameter für die softwareseitige Leistungsberechnung.\rSie sollten daher auf "
+                          "der Registerseite Konvertierungen ihr Gesamtgewicht zuweisen.\r\rWollen Sie nun ihr "
+                          "Gesamtgewicht (Rad- plus Körpergewicht) zuweisen?"),
         true);
     SelectListEntry(14);  // "Konvertierungen", where the weight is entered
     if (auto* conversions = FindPage<ConversionsPage>()) conversions->spGewicht->setFocus();
@@ -322,11 +321,10 @@ void TFormPagesDlg::FormClose() {
   if (ImportantSetting && !SettingsSaved) {
     TMassi advisor;
     const auto answer = advisor.Execute(
-        QString::fromUtf8(
-            "Sie haben gerade zum ersten Mal eine 'wichtige' Grundeinstellung vorgenommen.\r\rDa einige "
-            "Einstellungen für die weitere Nutzung bestimmter Funktionen zwingend sind, sollten sie die "
-            "getätigen Einstellungen jetzt abspeichern!\r\rWollen Sie die getätigen Einstellungen jetzt "
-            "abspeichern?"),
+        QString::fromUtf8("Sie haben gerade zum ersten Mal eine 'wichtige' Grundeinstellung vorgenommen.\r\rDa einige "
+                          "Einstellungen für die weitere Nutzung bestimmter Funktionen zwingend sind, sollten sie die "
+                          "getätigen Einstellungen jetzt abspeichern!\r\rWollen Sie die getätigen Einstellungen jetzt "
+                          "abspeichern?"),
         true);
     if (answer == kAdvisorOk) BitBtn4Click();
   }

@@ -44,7 +44,7 @@ class TFormPagesDlg : public QDialog {
   bool SettingsSaved = true;
   int LastListIndex = 0;
   bool Activated = false;
-  bool EscInCombo = false;        // the next close request is refused once
+  bool EscInCombo = false;  // the next close request is refused once
   bool BackgroundChanged = false;
   bool PowerFormulaChanged = false;
   bool FoldersEdited = false;
@@ -115,7 +115,7 @@ class TFormPagesDlg : public QDialog {
  private:
   // Shows a page; the others leave the page area's size to it.
   void ShowSheet(QWidget* sheet);
-  std::vector<SettingsPage*> pages_;   // by list index; null for empty pages
-  std::vector<QWidget*> sheets_;       // by list index
+  std::vector<SettingsPage*> pages_;  // by list index; null for empty pages
+  std::vector<QWidget*> sheets_;      // by list index
   bool filtering_ = false;
 };

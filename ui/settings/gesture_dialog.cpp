@@ -29,13 +29,20 @@ const char* const kDirections[8] = {"&links",      "&rechts",      "o&ben",     
 }  // namespace
 
 QStringList GestureActionNames() {
-  return {QStringLiteral("vorhergehender Datensatz"), QString::fromUtf8("nächster Datensatz"),
-          QStringLiteral("erster Datensatz"),         QStringLiteral("letzter Datensatz"),
-          QStringLiteral("Tourendaten"),              QStringLiteral("Touren-Browser"),
-          QStringLiteral("Logview"),                  QStringLiteral("Jahresbilanz"),
-          QStringLiteral("Koordinateneditor"),        QStringLiteral("Kurvenskalierung"),
-          QString::fromUtf8("Intensitätszonen"),      QStringLiteral("Zwischenzeiten"),
-          QStringLiteral("TV-Bericht"),               QStringLiteral("Sequenzanalyse"),
+  return {QStringLiteral("vorhergehender Datensatz"),
+          QString::fromUtf8("nächster Datensatz"),
+          QStringLiteral("erster Datensatz"),
+          QStringLiteral("letzter Datensatz"),
+          QStringLiteral("Tourendaten"),
+          QStringLiteral("Touren-Browser"),
+          QStringLiteral("Logview"),
+          QStringLiteral("Jahresbilanz"),
+          QStringLiteral("Koordinateneditor"),
+          QStringLiteral("Kurvenskalierung"),
+          QString::fromUtf8("Intensitätszonen"),
+          QStringLiteral("Zwischenzeiten"),
+          QStringLiteral("TV-Bericht"),
+          QStringLiteral("Sequenzanalyse"),
           QStringLiteral("Drucken")};
 }
 

@@ -6,8 +6,8 @@
 #include "platform/dialog_service.h"
 #include "platform/shell.h"
 #include "ui/settings/account_test.h"
-#include "ui/settings/program_file_chooser.h"
 #include "ui/settings/form_pages_dlg.h"
+#include "ui/settings/program_file_chooser.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -4,10 +4,10 @@
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/sounds.h"
-#include "ui/settings/program_file_chooser.h"
 #include "ui/settings/device_ports.h"
 #include "ui/settings/form_pages_dlg.h"
 #include "ui/settings/gpsbabel_parameters.h"
+#include "ui/settings/program_file_chooser.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,11 +30,13 @@ constexpr int kGpsDataMode = 9;
 constexpr int kModePanel = 10;
 
 const QStringList& ParameterPresets() {
-  static const QStringList presets = {
-      QStringLiteral("-p \"\" -w -t -i garmin -f usb: -o gpx"), QStringLiteral("-p \"\" -w -t -i magellan -f usb: -o gpx"),
-      QStringLiteral("-p \"\" -w -t -i dg-100 -f usb: -o gpx"), QStringLiteral("-p \"\" -w -t -i m241 -f usb: -o gpx"),
-      QStringLiteral("-p \"\" -w -t -i mtk -f usb: -o gpx"),    QStringLiteral("-p \"\" -w -t -i navilink -f usb: -o gpx"),
-      QStringLiteral("-p \"\" -w -t -i wbt -f comXY: -o gpx")};
+  static const QStringList presets = {QStringLiteral("-p \"\" -w -t -i garmin -f usb: -o gpx"),
+                                      QStringLiteral("-p \"\" -w -t -i magellan -f usb: -o gpx"),
+                                      QStringLiteral("-p \"\" -w -t -i dg-100 -f usb: -o gpx"),
+                                      QStringLiteral("-p \"\" -w -t -i m241 -f usb: -o gpx"),
+                                      QStringLiteral("-p \"\" -w -t -i mtk -f usb: -o gpx"),
+                                      QStringLiteral("-p \"\" -w -t -i navilink -f usb: -o gpx"),
+                                      QStringLiteral("-p \"\" -w -t -i wbt -f comXY: -o gpx")};
   return presets;
 }
 
@@ -44,9 +46,7 @@ QCheckBox* NewCheck(const QString& caption, const char* name, QWidget* parent) {
   return box;
 }
 
-void SetBit(quint8& value, int bit, bool on) {
-  value = quint8(on ? (value | (1u << bit)) : (value & ~(1u << bit)));
-}
+void SetBit(quint8& value, int bit, bool on) { value = quint8(on ? (value | (1u << bit)) : (value & ~(1u << bit))); }
 
 }  // namespace
 
@@ -65,8 +65,9 @@ GpsPage::GpsPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   RxSpinEdit9 = new QSpinBox(GroupBox35);
   RxSpinEdit9->setObjectName(QStringLiteral("RxSpinEdit9"));
   RxSpinEdit9->setRange(-20, 20);
-  RxSpinEdit9->setToolTip(QStringLiteral("Wert = 0 -> Zeitwerte als UTC Zeit interpretieren\r\nWert <> 0  -> "
-                                         "Zeitwerte anhand festem Zeit-Offset berechnen"));
+  RxSpinEdit9->setToolTip(
+      QStringLiteral("Wert = 0 -> Zeitwerte als UTC Zeit interpretieren\r\nWert <> 0  -> "
+                     "Zeitwerte anhand festem Zeit-Offset berechnen"));
   switches->addWidget(chkOVL, 0, 0);
   switches->addWidget(chkGPSS, 1, 0);
   switches->addWidget(chkWPs, 2, 0);
@@ -121,7 +122,8 @@ GpsPage::GpsPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   chkGBWP->setChecked(true);
   chkGBTR = NewCheck(QStringLiteral("Tracks"), "chkGBTR", GroupBox44);
   chkGBTR->setChecked(true);
-  chkGBDEL = NewCheck(QString::fromUtf8("...nach dem Download die Daten auf dem Gerät löschen"), "chkGBDEL", GroupBox44);
+  chkGBDEL =
+      NewCheck(QString::fromUtf8("...nach dem Download die Daten auf dem Gerät löschen"), "chkGBDEL", GroupBox44);
   chkGBDEL->setEnabled(false);
   cboGBDev = new QComboBox(GroupBox44);
   cboGBDev->setObjectName(QStringLiteral("cboGBDev"));
@@ -217,7 +219,8 @@ void GpsPage::setvalues() {
 }
 
 void GpsPage::Button8Click() {
-  const QString chosen = ChooseProgramFile(QString::fromUtf8("Anwendung wählen"), FilenameEdit5->text(), ProgramFileKind::Program);
+  const QString chosen =
+      ChooseProgramFile(QString::fromUtf8("Anwendung wählen"), FilenameEdit5->text(), ProgramFileKind::Program);
   if (!chosen.isEmpty()) FilenameEdit5->setText(chosen);
   const bool gpsBabel = IsGpsBabelTool(FilenameEdit5->text());
   BtnGPSBabel->setEnabled(gpsBabel);

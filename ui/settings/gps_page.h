@@ -34,9 +34,9 @@ class GpsPage : public SettingsPage {
   QGroupBox* GroupBox35 = nullptr;  // "&GPS-spezifisch"
   QCheckBox* chkOVL = nullptr;
   QCheckBox* chkGPSS = nullptr;
-  QCheckBox* chlBGPS = nullptr;  // barometric altitude, bit 0
-  QCheckBox* chkGlat = nullptr;  // smoothing dialog, bit 1
-  QCheckBox* chkWPs = nullptr;   // waypoints (the bit means none)
+  QCheckBox* chlBGPS = nullptr;     // barometric altitude, bit 0
+  QCheckBox* chkGlat = nullptr;     // smoothing dialog, bit 1
+  QCheckBox* chkWPs = nullptr;      // waypoints (the bit means none)
   QSpinBox* RxSpinEdit9 = nullptr;  // "Zeit-Offset", hours
   QLineEdit* FilenameEdit5 = nullptr;
   QPushButton* Button8 = nullptr;

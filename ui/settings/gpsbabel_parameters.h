@@ -19,7 +19,7 @@ struct GpsBabelChoice {
   int Device = 0;
   bool Erase = false;  // ticked and allowed for the device
   bool Usb = true;
-  QString Port;        // "COM3" (a setting from Windows) or a device path
+  QString Port;  // "COM3" (a setting from Windows) or a device path
 };
 
 // " -w -t -i m241,erase=1 -f com3: -o gpx" and the like, with a leading blank.

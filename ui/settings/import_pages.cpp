@@ -31,10 +31,15 @@ struct FrontalAreaEntry {
   const char* Caption;
   double Value;
 };
-constexpr FrontalAreaEntry kFrontalAreas[] = {
-    {"0.50", 0.50}, {"0.45", 0.45}, {"0.42 -> Oberlenkerhaltung", 0.42},
-    {"0.40", 0.40}, {"0.37 -> Bremsgriffhaltung", 0.37}, {"0.34 -> Unterlenkerhaltung", 0.34},
-    {"0.32", 0.32}, {"0.30 -> Triaposition", 0.30}, {"0.25", 0.25}};
+constexpr FrontalAreaEntry kFrontalAreas[] = {{"0.50", 0.50},
+                                              {"0.45", 0.45},
+                                              {"0.42 -> Oberlenkerhaltung", 0.42},
+                                              {"0.40", 0.40},
+                                              {"0.37 -> Bremsgriffhaltung", 0.37},
+                                              {"0.34 -> Unterlenkerhaltung", 0.34},
+                                              {"0.32", 0.32},
+                                              {"0.30 -> Triaposition", 0.30},
+                                              {"0.25", 0.25}};
 
 }  // namespace
 
@@ -162,8 +167,7 @@ ConversionsPage::ConversionsPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   CmbTNetto = new QComboBox(general);
   CmbTNetto->setObjectName(QStringLiteral("CmbTNetto"));
   for (int level = 0; level <= 8; ++level) CmbTNetto->addItem(QString::number(level));
-  CmbTNetto->setToolTip(QString::fromUtf8(
-      "Schwellenwert für Nettozeitberechnung\r\n(empfohlene Vorgabewerte: 2 - 4)"));
+  CmbTNetto->setToolTip(QString::fromUtf8("Schwellenwert für Nettozeitberechnung\r\n(empfohlene Vorgabewerte: 2 - 4)"));
   grid->addWidget(new QLabel(QStringLiteral("Schwelle Nettozeitber."), general), 3, 0);
   grid->addWidget(CmbTNetto, 3, 1);
   grid->addWidget(new QLabel(QStringLiteral("km/h"), general), 3, 2);

@@ -45,15 +45,15 @@ class DataImportPage : public SettingsPage {
   // Leaving the maximum heart rate: clamped and written back.
   void OPWertExit();
 
-  QCheckBox* BitCheckBox5 = nullptr;      // "&Importdatei löschen"
-  QLineEdit* OPWert = nullptr;            // maximum heart rate
-  QCheckBox* BitCheckBox1 = nullptr;      // "Tagesdetail-Editfenster aufrufen"
+  QCheckBox* BitCheckBox5 = nullptr;  // "&Importdatei löschen"
+  QLineEdit* OPWert = nullptr;        // maximum heart rate
+  QCheckBox* BitCheckBox1 = nullptr;  // "Tagesdetail-Editfenster aufrufen"
   QCheckBox* ChkS710Temp = nullptr;
   QCheckBox* ChkS710Intervall = nullptr;
-  QCheckBox* chkHPSPF = nullptr;          // km/h interpolation
-  QCheckBox* chkNKorr = nullptr;          // extended net time (extended mode only)
-  QRadioButton* RadioButton3 = nullptr;   // "Komma"
-  QRadioButton* RadioButton4 = nullptr;   // "Punkt"
+  QCheckBox* chkHPSPF = nullptr;         // km/h interpolation
+  QCheckBox* chkNKorr = nullptr;         // extended net time (extended mode only)
+  QRadioButton* RadioButton3 = nullptr;  // "Komma"
+  QRadioButton* RadioButton4 = nullptr;  // "Punkt"
 
  private:
   QString loadedMaxHeartRate_;
@@ -76,18 +76,18 @@ class ConversionsPage : public SettingsPage {
   // While Shift is held the weight and area steps are 0.1 and 0.01.
   void ShiftHeld(bool held);
 
-  QSpinBox* HKFilter = nullptr;            // ascent filter 0..10
-  QRadioButton* RadioButton1 = nullptr;    // lap times as clock time
-  QRadioButton* RadioButton2 = nullptr;    // lap times as riding time
-  QComboBox* CmbTNetto = nullptr;          // net-time threshold "0".."8"
-  QComboBox* cbWattB = nullptr;            // power formula
-  DecimalSpinBox* spGewicht = nullptr;     // total weight, kg
-  DecimalSpinBox* spStirn = nullptr;       // frontal area, m²
-  QToolButton* FlatButton4 = nullptr;      // "Vorgabewerte"
-  QMenu* PopupMenu1 = nullptr;             // frontal-area presets
-  QGroupBox* rdgKal = nullptr;             // "Kalorien&berechnung"
-  QRadioButton* rdgKalPower = nullptr;     // "Wattbasiert"
-  QRadioButton* rdgKalHeartRate = nullptr; // "Herzfrequenzbasiert"
+  QSpinBox* HKFilter = nullptr;             // ascent filter 0..10
+  QRadioButton* RadioButton1 = nullptr;     // lap times as clock time
+  QRadioButton* RadioButton2 = nullptr;     // lap times as riding time
+  QComboBox* CmbTNetto = nullptr;           // net-time threshold "0".."8"
+  QComboBox* cbWattB = nullptr;             // power formula
+  DecimalSpinBox* spGewicht = nullptr;      // total weight, kg
+  DecimalSpinBox* spStirn = nullptr;        // frontal area, m²
+  QToolButton* FlatButton4 = nullptr;       // "Vorgabewerte"
+  QMenu* PopupMenu1 = nullptr;              // frontal-area presets
+  QGroupBox* rdgKal = nullptr;              // "Kalorien&berechnung"
+  QRadioButton* rdgKalPower = nullptr;      // "Wattbasiert"
+  QRadioButton* rdgKalHeartRate = nullptr;  // "Herzfrequenzbasiert"
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -21,12 +21,12 @@ class InternetPage : public SettingsPage {
   // one is questioned once per edit.
   void Edit1Exit();
 
-  QGroupBox* GroupBox5 = nullptr;      // mail and proxy
-  QLineEdit* Edit1 = nullptr;          // "E-Mail Adresse"
-  QLineEdit* Edit2 = nullptr;          // "SMTP-Server"
-  QLineEdit* Edit12 = nullptr;         // "Proxy-Server"
-  QLineEdit* Edit13 = nullptr;         // "Port"
-  QLabel* lblURL = nullptr;            // "Updatecheck"
+  QGroupBox* GroupBox5 = nullptr;  // mail and proxy
+  QLineEdit* Edit1 = nullptr;      // "E-Mail Adresse"
+  QLineEdit* Edit2 = nullptr;      // "SMTP-Server"
+  QLineEdit* Edit12 = nullptr;     // "Proxy-Server"
+  QLineEdit* Edit13 = nullptr;     // "Port"
+  QLabel* lblURL = nullptr;        // "Updatecheck"
   QLineEdit* edURL = nullptr;
   QGroupBox* Sonstiges = nullptr;
   QCheckBox* IntEMailfunktion = nullptr;

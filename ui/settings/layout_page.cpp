@@ -17,7 +17,15 @@
 
 bool TemperatureCurveAccepted(int dataMode) {
   switch (dataMode) {
-    case 1: case 2: case 5: case 7: case 8: case 10: case 11: case 12: case 16:
+    case 1:
+    case 2:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 11:
+    case 12:
+    case 16:
       return true;
     default:
       return false;
@@ -44,10 +52,10 @@ LayoutPage::LayoutPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   auto* layout = new QVBoxLayout(this);
   auto* size = new QGroupBox(QStringLiteral("Profil"), this);
   auto* sizeGrid = new QGridLayout(size);
-  EBreite = SizeList(size, "EBreite", {QStringLiteral("600"), QStringLiteral("700"), QStringLiteral("800"),
-                                       QStringLiteral("850"), QStringLiteral("900"), QStringLiteral("950"),
-                                       QStringLiteral("1000"), QStringLiteral("1500"), QStringLiteral("2000"),
-                                       QStringLiteral("2500")});
+  EBreite = SizeList(size, "EBreite",
+                     {QStringLiteral("600"), QStringLiteral("700"), QStringLiteral("800"), QStringLiteral("850"),
+                      QStringLiteral("900"), QStringLiteral("950"), QStringLiteral("1000"), QStringLiteral("1500"),
+                      QStringLiteral("2000"), QStringLiteral("2500")});
   QStringList heights;
   for (int h = 300; h <= 900; h += 50) heights << QString::number(h);
   EHoehe = SizeList(size, "EHoehe", heights);
@@ -110,8 +118,8 @@ LayoutPage::LayoutPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   layout->addWidget(boxes);
   layout->addStretch(1);
 
-  for (QCheckBox* curve : {SecYIndex, Pulsicheck, CheckBox1, TPulswerte, kilom, TTempwerte, chkSteig, Prozdiag,
-                           ckTritt, chkWindch, ckWatt})
+  for (QCheckBox* curve : {SecYIndex, Pulsicheck, CheckBox1, TPulswerte, kilom, TTempwerte, chkSteig, Prozdiag, ckTritt,
+                           chkWindch, ckWatt})
     connect(curve, &QCheckBox::clicked, this, [this, curve] {
       CurveBoxClick(curve);
       if (curve == SecYIndex || curve == Pulsicheck) ZoneBoxMouseUp(curve);
@@ -196,8 +204,8 @@ void LayoutPage::setvalues() {
   Options.HeartRateFigures = TPW->isChecked();
   Options.Legend = Legende1->isChecked();
   Options.DateFooter = Datum->isChecked();
-  MainWindow().SetPanelText(7, QStringLiteral("Pixel: ") + QString::number(Options.ChartWidth) +
-                                   QLatin1Char('*') + QString::number(Options.ChartHeight));
+  MainWindow().SetPanelText(7, QStringLiteral("Pixel: ") + QString::number(Options.ChartWidth) + QLatin1Char('*') +
+                                   QString::number(Options.ChartHeight));
   EHoehe->setEditText(QString::number(Options.ChartHeight));
   EBreite->setEditText(QString::number(Options.ChartWidth));
 }
@@ -281,7 +289,8 @@ void LayoutPage::CurveBoxClick(QCheckBox* box) {
     }
   } else if (box == SecYIndex) {
     if (on) {
-      for (QCheckBox* other : {Pulsicheck, CheckBox1, TPulswerte, kilom, TTempwerte, chkWindch, chkSteig, ckTritt, ckWatt})
+      for (QCheckBox* other :
+           {Pulsicheck, CheckBox1, TPulswerte, kilom, TTempwerte, chkWindch, chkSteig, ckTritt, ckWatt})
         SetBox(other, false);
       MainWindow().CheckCommand(QStringLiteral("WindChillkurve1"), false);
     }

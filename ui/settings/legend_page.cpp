@@ -113,8 +113,8 @@ LegendPage::LegendPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   lblAus->setObjectName(QStringLiteral("lblAus"));
   cboAusrichtung = new QComboBox(info);
   cboAusrichtung->setObjectName(QStringLiteral("cboAusrichtung"));
-  cboAusrichtung->addItems({QString::fromUtf8("linksbündig"), QStringLiteral("zentriert"),
-                            QString::fromUtf8("rechtsbündig")});
+  cboAusrichtung->addItems(
+      {QString::fromUtf8("linksbündig"), QStringLiteral("zentriert"), QString::fromUtf8("rechtsbündig")});
   lblAus->setBuddy(cboAusrichtung);
   infoGrid->addWidget(Ueberschrift1, 0, 0, 1, 2);
   infoGrid->addWidget(Infostrans, 1, 0, 1, 2);
@@ -141,8 +141,9 @@ void LegendPage::getValues() {
     QComboBox* const lists[] = {colours->FProfK, colours->FBelagB, colours->FBelagC, colours->FBelagD};
     for (int i = 0; i < 4; ++i) {
       QPalette panel = SurfacePanels[i]->palette();
-      panel.setColor(QPalette::Window, lists[i]->itemIcon(std::max(0, lists[i]->currentIndex()))
-                                           .pixmap(24, 12).toImage().pixelColor(12, 6));
+      panel.setColor(
+          QPalette::Window,
+          lists[i]->itemIcon(std::max(0, lists[i]->currentIndex())).pixmap(24, 12).toImage().pixelColor(12, 6));
       SurfacePanels[i]->setPalette(panel);
     }
   }

@@ -41,8 +41,8 @@ class LegendPage : public SettingsPage {
   std::array<QLabel*, 4> SurfacePanels{};    // Edit8, Edit9, Edit17, Edit18
   QCheckBox* Belag1 = nullptr;
   QPushButton* btnTTQV = nullptr;
-  std::array<QLineEdit*, 8> SymbolEdits{};   // Edit23..Edit30
-  std::array<QLabel*, 8> Images{};           // Image1..Image8, by tag - 1
+  std::array<QLineEdit*, 8> SymbolEdits{};  // Edit23..Edit30
+  std::array<QLabel*, 8> Images{};          // Image1..Image8, by tag - 1
   QCheckBox* chkImage = nullptr;
   QPushButton* btnBenImages = nullptr;
   QCheckBox* Ueberschrift1 = nullptr;
@@ -50,7 +50,7 @@ class LegendPage : public SettingsPage {
   QCheckBox* Nettofahrzeit2 = nullptr;
   QLabel* lblAus = nullptr;
   QComboBox* cboAusrichtung = nullptr;
-  QComboBox* ComboBox1 = nullptr;            // the picture list
+  QComboBox* ComboBox1 = nullptr;  // the picture list
 
   // The slots as chosen in this showing (1-based slot n at n - 1).
   std::array<quint16, 8> Slots{};

@@ -21,8 +21,7 @@ std::function<void(ListWindow&)>& ShowHook() {
 
 }  // namespace
 
-ListWindow::ListWindow(const QString& name, const QString& caption, int mode, const QStringList& lines,
-                       QWidget* parent)
+ListWindow::ListWindow(const QString& name, const QString& caption, int mode, const QStringList& lines, QWidget* parent)
     : QDialog(parent), Mode(mode) {
   setObjectName(name);
   setWindowTitle(caption);

@@ -87,8 +87,8 @@ void OperationPage::getValues() {
   chkMGest->setChecked(GesturesOn(Options.MouseGestures));
   chkMGestClick();
   Suchflag->setChecked(Options.SearchByDate);
-  SetRadioStates(logOrder_, {{Datesort1, Options.SortByDate}, {TNamenSort, Options.SortByName},
-                             {UNSort1, Options.Unsorted}});
+  SetRadioStates(logOrder_,
+                 {{Datesort1, Options.SortByDate}, {TNamenSort, Options.SortByName}, {UNSort1, Options.Unsorted}});
   chkLgSum->setChecked(Options.ShortSummary);
   ChartKumu->setChecked(Options.ChartCumulative);
 }
@@ -149,8 +149,8 @@ MiscPage::MiscPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   layout->addWidget(reduction);
   auto* previews = new QGroupBox(QStringLiteral("&Previewgrafiken"), this);
   auto* previewLayout = new QVBoxLayout(previews);
-  ChkResample = NewCheckBox(previews, "ChkResample", QStringLiteral("Resamplen"),
-                            QStringLiteral("Previewgrafiken resamplen"));
+  ChkResample =
+      NewCheckBox(previews, "ChkResample", QStringLiteral("Resamplen"), QStringLiteral("Previewgrafiken resamplen"));
   previewLayout->addWidget(ChkResample);
   layout->addWidget(previews);
   layout->addStretch(1);

@@ -33,16 +33,16 @@ class OperationPage : public SettingsPage {
   void chkMGestClick();
   void FlatButton3Click();  // "&Definieren": the gesture dialog
 
-  QCheckBox* LEBA1 = nullptr;       // "ALD"
-  QCheckBox* chkMWheel = nullptr;   // "erw. Mousewheel Funktion"
-  QCheckBox* chkMGest = nullptr;    // "Mouse-Gestures"
+  QCheckBox* LEBA1 = nullptr;      // "ALD"
+  QCheckBox* chkMWheel = nullptr;  // "erw. Mousewheel Funktion"
+  QCheckBox* chkMGest = nullptr;   // "Mouse-Gestures"
   QPushButton* FlatButton3 = nullptr;
-  QCheckBox* Suchflag = nullptr;    // search window sorted by "Datum"
+  QCheckBox* Suchflag = nullptr;  // search window sorted by "Datum"
   QRadioButton* Datesort1 = nullptr;
   QRadioButton* TNamenSort = nullptr;
   QRadioButton* UNSort1 = nullptr;
-  QCheckBox* chkLgSum = nullptr;    // "Kurzzusammenfassung einblenden"
-  QCheckBox* ChartKumu = nullptr;   // "Absolutverteil."
+  QCheckBox* chkLgSum = nullptr;   // "Kurzzusammenfassung einblenden"
+  QCheckBox* ChartKumu = nullptr;  // "Absolutverteil."
 
  private:
   QButtonGroup* logOrder_ = nullptr;

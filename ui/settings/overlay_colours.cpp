@@ -48,8 +48,7 @@ bool StoreOverlayColourLines(const QStringList& lines) {
     return true;
   }
   QString reason;
-  if (WriteFileAtomically(path, UnicodeToCp1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")),
-                          &reason))
+  if (WriteFileAtomically(path, UnicodeToCp1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), &reason))
     return true;
   Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                         QStringLiteral("Die Datei '") + QDir::toNativeSeparators(path) +

@@ -19,9 +19,9 @@ class PrintPage : public SettingsPage {
   void getValues() override;
   void setvalues() override;
 
-  void FlatButton1Click();   // "&Zurücksetzen"
-  void chkERWDruckClick();   // enables the three extended switches
-  void PlotfaktorDblClick(); // sets 0
+  void FlatButton1Click();    // "&Zurücksetzen"
+  void chkERWDruckClick();    // enables the three extended switches
+  void PlotfaktorDblClick();  // sets 0
 
   QLineEdit* PrinterHoehe = nullptr;   // "Profilhöhe"
   QLineEdit* PrinterBreite = nullptr;  // "Profilbreite"
@@ -31,13 +31,13 @@ class PrintPage : public SettingsPage {
   QCheckBox* TNameausdruck = nullptr;  // "Tournamen anhängen"
   QCheckBox* ChkPrintBemerkung = nullptr;
   DecimalSpinBox* Plotfaktor = nullptr;
-  QCheckBox* BitCheckBox7 = nullptr;   // "Grafiken skalieren"
-  QCheckBox* BitCheckBox8 = nullptr;   // "Zusatzinfos aufführen (Tourenanalyse)"
-  QCheckBox* BitCheckBox9 = nullptr;   // "Grafiken Zwischenspeichern"
-  QCheckBox* chkERWDruck = nullptr;    // "erw. Druckfunktionen": plain printing off
+  QCheckBox* BitCheckBox7 = nullptr;  // "Grafiken skalieren"
+  QCheckBox* BitCheckBox8 = nullptr;  // "Zusatzinfos aufführen (Tourenanalyse)"
+  QCheckBox* BitCheckBox9 = nullptr;  // "Grafiken Zwischenspeichern"
+  QCheckBox* chkERWDruck = nullptr;   // "erw. Druckfunktionen": plain printing off
   QCheckBox* chkDebug = nullptr;
   QCheckBox* chkDDB = nullptr;
-  QCheckBox* chkSPOpt = nullptr;       // "Vorskalieren": prescaling level 1
+  QCheckBox* chkSPOpt = nullptr;  // "Vorskalieren": prescaling level 1
   QCheckBox* Graustufen = nullptr;
 
  protected:

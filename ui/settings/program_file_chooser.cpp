@@ -5,9 +5,8 @@
 #include <QFileInfo>
 
 QString ProgramFileFilter(ProgramFileKind kind) {
-  return kind == ProgramFileKind::Program
-             ? QStringLiteral("Anwendungen (*.exe)|*.exe|Alle Dateien (*.*)|*.*")
-             : QStringLiteral("Alle Dateien (*.*)|*.*|HTML-Dateien (*.htm)|*.htm;*.html");
+  return kind == ProgramFileKind::Program ? QStringLiteral("Anwendungen (*.exe)|*.exe|Alle Dateien (*.*)|*.*")
+                                          : QStringLiteral("Alle Dateien (*.*)|*.*|HTML-Dateien (*.htm)|*.htm;*.html");
 }
 
 QString ChooseProgramFile(const QString& title, const QString& current, ProgramFileKind kind) {

@@ -87,8 +87,7 @@ void ScalingPage::setvalues() {
   // What still shows as loaded keeps the stored value (the shown text may be
   // rounded).
   double xScale = Options.XScale;
-  if (ESkalaX->currentText() != loadedXScale_ && ReadDecimalField(ESkalaX->lineEdit(), xScale))
-    Options.XScale = xScale;
+  if (ESkalaX->currentText() != loadedXScale_ && ReadDecimalField(ESkalaX->lineEdit(), xScale)) Options.XScale = xScale;
   StoreIntField(ESkalaY->lineEdit(), Options.YScale);
   StoreIntField(Edit32, Options.AltitudeAxisFloor);
   int percent = 0;

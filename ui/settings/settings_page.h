@@ -37,10 +37,10 @@ class SettingsPage : public QWidget {
 using SettingsPageMaker = std::function<SettingsPage*(TFormPagesDlg&)>;
 
 struct SettingsPageRow {
-  QString ListEntry;  // the list box text, leading blanks included
-  QString TabSheet;   // object name of the page
-  QString Caption;    // the page's caption in the title panel
-  int PageIndex = 0;  // position of the page in the page control
+  QString ListEntry;       // the list box text, leading blanks included
+  QString TabSheet;        // object name of the page
+  QString Caption;         // the page's caption in the title panel
+  int PageIndex = 0;       // position of the page in the page control
   SettingsPageMaker Make;  // empty: the page has no controls yet
 };
 

@@ -18,7 +18,7 @@ class TFormSize : public QDialog {
   explicit TFormSize(QWidget* parent = nullptr);
 
   QLabel* Image1 = nullptr;
-  QLabel* Label1 = nullptr;    // "width x height"
+  QLabel* Label1 = nullptr;  // "width x height"
   QMenu* PopupMenu1 = nullptr;
 
   // A preset by its tag 1..6.

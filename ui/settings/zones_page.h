@@ -26,8 +26,8 @@ class ZonesPage : public SettingsPage {
   QCheckBox* Pulsi3 = nullptr;
   QCheckBox* Schwellen1 = nullptr;
   QCheckBox* BitCheckBox6 = nullptr;
-  std::array<QComboBox*, 4> ColorLists{};   // Color1..Color4
-  std::array<QLineEdit*, 5> ZoneEdits{};    // Edit3..Edit7
+  std::array<QComboBox*, 4> ColorLists{};  // Color1..Color4
+  std::array<QLineEdit*, 5> ZoneEdits{};   // Edit3..Edit7
 
  private:
   bool loading_ = false;

@@ -100,9 +100,9 @@ int TFormFixedAxis::ShowModal() {
 
 void TFormFixedAxis::AcceptLength() {
   AxisKm = AxisKmFromText(ComboBox1->currentText());
-  Options.ProfileOptions = static_cast<quint8>(
-      chkEndH->isChecked() ? BitSet(Options.ProfileOptions, kKeepEndAltitudeBit)
-                           : BitClear(Options.ProfileOptions, kKeepEndAltitudeBit));
+  Options.ProfileOptions =
+      static_cast<quint8>(chkEndH->isChecked() ? BitSet(Options.ProfileOptions, kKeepEndAltitudeBit)
+                                               : BitClear(Options.ProfileOptions, kKeepEndAltitudeBit));
   done(ResultOk);
 }
 

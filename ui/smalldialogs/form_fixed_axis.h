@@ -14,12 +14,11 @@ class QPushButton;
 
 // Plain C++ overrides and lambdas only: the class needs no meta-object.
 class TFormFixedAxis : public QDialog {
-
  public:
   // What ShowModal answers.
   static constexpr int ResultOk = 1;
-  static constexpr int ResultCancel = 2;         // "&Abbruch", Escape
-  static constexpr int ResultLeaveFixedMode = 3; // "&Fixmodus beenden"
+  static constexpr int ResultCancel = 2;          // "&Abbruch", Escape
+  static constexpr int ResultLeaveFixedMode = 3;  // "&Fixmodus beenden"
 
   explicit TFormFixedAxis(QWidget* parent = nullptr);
 

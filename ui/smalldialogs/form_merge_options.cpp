@@ -37,8 +37,7 @@ const char* const kExplanation =
 
 TwoDigitSpinBox::TwoDigitSpinBox(QWidget* parent) : QSpinBox(parent) {
   // A finished entry shows its value again in the two-digit form.
-  connect(this, &QAbstractSpinBox::editingFinished, this,
-          [this] { lineEdit()->setText(textFromValue(value())); });
+  connect(this, &QAbstractSpinBox::editingFinished, this, [this] { lineEdit()->setText(textFromValue(value())); });
 }
 
 QString TwoDigitSpinBox::textFromValue(int value) const { return FormatFloat(QStringLiteral("00"), value); }
@@ -106,8 +105,7 @@ TFormMergeZeitV::TFormMergeZeitV(QWidget* parent) : QDialog(parent) {
   chkSpeed = makeBox("chkSpeed", "Geschwindigkeit");
   chkGPS = makeBox("chkGPS", "GPS-Parameter");
   chkAuto = makeBox("chkAuto", "automatisch");
-  chkAuto->setToolTip(
-      QStringLiteral("Nur Parameterreihen ersetzen, die keine Daten aufweisen (= genullt sind)"));
+  chkAuto->setToolTip(QStringLiteral("Nur Parameterreihen ersetzen, die keine Daten aufweisen (= genullt sind)"));
   chkAuto->setChecked(true);
   layout->addWidget(handOver);
 

@@ -18,7 +18,6 @@ class QRadioButton;
 
 // A spin edit that always shows its value with at least two digits ("05").
 class TwoDigitSpinBox : public QSpinBox {
-
  public:
   explicit TwoDigitSpinBox(QWidget* parent = nullptr);
 
@@ -28,7 +27,6 @@ class TwoDigitSpinBox : public QSpinBox {
 
 // Plain C++ overrides and lambdas only: the class needs no meta-object.
 class TFormMergeZeitV : public QDialog {
-
  public:
   static constexpr int ResultOk = 1;
   static constexpr int ResultEscape = 2;
@@ -50,8 +48,8 @@ class TFormMergeZeitV : public QDialog {
   static void SetShowHook(std::function<void(TFormMergeZeitV&)> hook);
 
   QLabel* RichEdit1 = nullptr;
-  QRadioButton* ClockTime = nullptr;    // "Uhrzeit"
-  QRadioButton* RidingTime = nullptr;   // "Fahrzeit"
+  QRadioButton* ClockTime = nullptr;   // "Uhrzeit"
+  QRadioButton* RidingTime = nullptr;  // "Fahrzeit"
   TwoDigitSpinBox* edH = nullptr;
   TwoDigitSpinBox* edM = nullptr;
   TwoDigitSpinBox* edS = nullptr;

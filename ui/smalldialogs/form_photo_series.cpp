@@ -39,11 +39,10 @@ TFormPShots::TFormPShots(QWidget* parent) : QDialog(parent) {
   picture->setObjectName(QStringLiteral("Image1"));
   picture->setPixmap(style()->standardIcon(QStyle::SP_DesktopIcon).pixmap(48, 48));
   top->addWidget(picture, 0, Qt::AlignTop);
-  RichEdit1 = new QLabel(
-      QStringLiteral("<p>Diese Funktion fertigt vollautomatisch Screenshots der Höhenprofile "
-                     "aller gewählten Touren an.</p><p>Wählen Sie das Ausgabeformat und die "
-                     "Größe der Bilder.</p>"),
-      this);
+  RichEdit1 = new QLabel(QStringLiteral("<p>Diese Funktion fertigt vollautomatisch Screenshots der Höhenprofile "
+                                        "aller gewählten Touren an.</p><p>Wählen Sie das Ausgabeformat und die "
+                                        "Größe der Bilder.</p>"),
+                         this);
   RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
   RichEdit1->setTextFormat(Qt::RichText);
   RichEdit1->setWordWrap(true);
@@ -104,8 +103,7 @@ TFormPShots::TFormPShots(QWidget* parent) : QDialog(parent) {
 
   connect(OkButton, &QPushButton::clicked, this, [this] { done(ResultOk); });
   connect(CancelButton, &QPushButton::clicked, this, [this] { done(ResultCancel); });
-  connect(PreviewSizeButton, &QPushButton::clicked, this,
-          [this] { SetPictureSize(kPreviewHeight, kPreviewWidth); });
+  connect(PreviewSizeButton, &QPushButton::clicked, this, [this] { SetPictureSize(kPreviewHeight, kPreviewWidth); });
   connect(RxSpinEdit1, &QSpinBox::valueChanged, this, [this] { MarkSizeDifference(); });
   connect(RxSpinEdit2, &QSpinBox::valueChanged, this, [this] { MarkSizeDifference(); });
 

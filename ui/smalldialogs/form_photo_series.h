@@ -15,7 +15,6 @@ class QSpinBox;
 
 // Plain C++ overrides and lambdas only: the class needs no meta-object.
 class TFormPShots : public QDialog {
-
  public:
   static constexpr int ResultOk = 1;
   static constexpr int ResultCancel = 3;
@@ -38,9 +37,9 @@ class TFormPShots : public QDialog {
   QRadioButton* FormatBmp = nullptr;
   QRadioButton* FormatJpg = nullptr;
   QRadioButton* FormatPng = nullptr;
-  QGroupBox* GroupBox1 = nullptr;        // "&Skalierung"
-  QSpinBox* RxSpinEdit1 = nullptr;       // height
-  QSpinBox* RxSpinEdit2 = nullptr;       // width
+  QGroupBox* GroupBox1 = nullptr;   // "&Skalierung"
+  QSpinBox* RxSpinEdit1 = nullptr;  // height
+  QSpinBox* RxSpinEdit2 = nullptr;  // width
   QPushButton* PreviewSizeButton = nullptr;
   QPushButton* OkButton = nullptr;
   QPushButton* CancelButton = nullptr;

@@ -36,8 +36,8 @@ QString ResolveGpsToolProgram(const QString& toolSetting) {
 TFormProg::TFormProg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormProg"));
   setWindowTitle(QStringLiteral("GPS-Import"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
 
   auto* layout = new QVBoxLayout(this);
   Label1 = new QLabel(QStringLiteral("Bitte Warten - GPS-Gerät wird via G7ToWin eingelesen..."), this);
@@ -108,9 +108,12 @@ void TFormProg::StartProgram() {
   // A tool that asks on its input must not wait for a terminal nobody sees.
   process_->setStandardInputFile(QProcess::nullDevice());
 
-  connect(process_, &QProcess::started, this, [this] {
-    if (StartedHook()) StartedHook()(*this);
-  }, Qt::QueuedConnection);
+  connect(
+      process_, &QProcess::started, this,
+      [this] {
+        if (StartedHook()) StartedHook()(*this);
+      },
+      Qt::QueuedConnection);
   connect(process_, &QProcess::finished, this, [this] { Finish(ResultFinished); });
   connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart) Finish(ResultStartFailed);

@@ -30,11 +30,11 @@ class TFormVorgaben : public QDialog {
   void FlatButton1Click();
   void FlatButton3Click();
 
-  QLineEdit* Edit2 = nullptr;           // width
-  QLineEdit* Edit1 = nullptr;           // height
-  QPushButton* FlatButton3 = nullptr;   // "&Übernehmen"
-  QPushButton* FlatButton1 = nullptr;   // "&OK"
-  QPushButton* FlatButton2 = nullptr;   // "&Abbruch"
+  QLineEdit* Edit2 = nullptr;          // width
+  QLineEdit* Edit1 = nullptr;          // height
+  QPushButton* FlatButton3 = nullptr;  // "&Übernehmen"
+  QPushButton* FlatButton1 = nullptr;  // "&OK"
+  QPushButton* FlatButton2 = nullptr;  // "&Abbruch"
 
  private:
   quint16& width_;

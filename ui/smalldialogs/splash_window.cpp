@@ -50,9 +50,8 @@ TSplash::TSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
   Progress1->setObjectName(QStringLiteral("Progress1"));
   Progress1->setTextVisible(false);
   Progress1->setRange(0, 0);
-  for (QWidget* part : {static_cast<QWidget*>(Image3), static_cast<QWidget*>(Image2),
-                        static_cast<QWidget*>(label3), static_cast<QWidget*>(Label5),
-                        static_cast<QWidget*>(Label6), static_cast<QWidget*>(lblHint),
+  for (QWidget* part : {static_cast<QWidget*>(Image3), static_cast<QWidget*>(Image2), static_cast<QWidget*>(label3),
+                        static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label6), static_cast<QWidget*>(lblHint),
                         static_cast<QWidget*>(Progress1)})
     layout->addWidget(part);
 

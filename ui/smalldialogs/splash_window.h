@@ -16,11 +16,11 @@ class TSplash : public QWidget {
 
   void FormShow();
 
-  QLabel* Image3 = nullptr;   // the picture "SPL"
+  QLabel* Image3 = nullptr;  // the picture "SPL"
   QLabel* Image2 = nullptr;
-  QLabel* label3 = nullptr;   // release date
-  QLabel* Label5 = nullptr;   // version
-  QLabel* Label6 = nullptr;   // edition, hidden
+  QLabel* label3 = nullptr;  // release date
+  QLabel* Label5 = nullptr;  // version
+  QLabel* Label6 = nullptr;  // edition, hidden
   QLabel* lblHint = nullptr;
   QProgressBar* Progress1 = nullptr;
 

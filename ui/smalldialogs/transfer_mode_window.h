@@ -32,8 +32,8 @@ class TFDevice : public QDialog {
 
   QGroupBox* RadioGroup1 = nullptr;  // "Gerät"
   QButtonGroup* Items = nullptr;
-  QPushButton* Button1 = nullptr;    // "&Ok"
-  QPushButton* Button2 = nullptr;    // "&Abbruch"
+  QPushButton* Button1 = nullptr;  // "&Ok"
+  QPushButton* Button2 = nullptr;  // "&Abbruch"
 };
 
 // "CDev" of the main settings key; DefaultDevice when missing or out of range.

@@ -16,16 +16,15 @@ constexpr int kNothingRead = 0;
 
 MAKER_EXPORT int GetVers() { return kVersion; }
 
-MAKER_EXPORT int ShowDialog(void* /*applicationWindow*/, const char* /*connectFolder*/,
-                            const char* /*portName*/, std::uint8_t /*nhac*/, int /*left*/,
-                            int /*top*/, int /*right*/, int /*bottom*/, int /*checkValue*/) {
+MAKER_EXPORT int ShowDialog(void* /*applicationWindow*/, const char* /*connectFolder*/, const char* /*portName*/,
+                            std::uint8_t /*nhac*/, int /*left*/, int /*top*/, int /*right*/, int /*bottom*/,
+                            int /*checkValue*/) {
   return kNothingRead;
 }
 
-MAKER_EXPORT int ShowDialogH5(void* /*applicationWindow*/, const char* /*connectFolder*/,
-                              const char* /*portName*/, std::uint8_t /*nhac*/, int /*left*/,
-                              int /*top*/, int /*right*/, int /*bottom*/, int /*checkValue*/,
-                              std::uint8_t /*mode*/, std::uint16_t /*baudRate*/) {
+MAKER_EXPORT int ShowDialogH5(void* /*applicationWindow*/, const char* /*connectFolder*/, const char* /*portName*/,
+                              std::uint8_t /*nhac*/, int /*left*/, int /*top*/, int /*right*/, int /*bottom*/,
+                              int /*checkValue*/, std::uint8_t /*mode*/, std::uint16_t /*baudRate*/) {
   return kNothingRead;
 }
 

@@ -23,6 +23,4 @@ MAKER_EXPORT int GetCMList(int size, const char* /*rawFileName*/, char* buffer) 
 
 // buffer (261 bytes) holds the tour key on entry and the written CM file's
 // path on success; on failure it keeps the key.
-MAKER_EXPORT int GetCMFileFromRawData(const char* /*rawFileName*/, char* /*buffer*/) {
-  return kExtractionFailed;
-}
+MAKER_EXPORT int GetCMFileFromRawData(const char* /*rawFileName*/, char* /*buffer*/) { return kExtractionFailed; }

@@ -24,9 +24,8 @@ MAKER_EXPORT int GetVersion() { return kVersion; }
 
 // outputName is a buffer of 261 bytes that receives the written raw file's
 // full name when the answer is 1; bounds are left, top, right, bottom.
-MAKER_EXPORT int ImportPolar(void* /*applicationWindow*/, const char* /*connectFolder*/,
-                             char* outputName, const std::int32_t* /*bounds*/,
-                             std::uint8_t /*mode*/) {
+MAKER_EXPORT int ImportPolar(void* /*applicationWindow*/, const char* /*connectFolder*/, char* outputName,
+                             const std::int32_t* /*bounds*/, std::uint8_t /*mode*/) {
   if (outputName) outputName[0] = '\0';
   return kNothingRead;
 }

@@ -35,9 +35,7 @@ struct HrmSummary {
   QString firstSample;
 };
 
-bool Flag(const QString& mode, int position) {
-  return position < mode.size() && mode[position] == QLatin1Char('1');
-}
+bool Flag(const QString& mode, int position) { return position < mode.size() && mode[position] == QLatin1Char('1'); }
 
 // "h:mm:ss.f" (hours of any width, tenths optional) as "hh:mm:ss"; false
 // when the text is no such time.
@@ -89,10 +87,14 @@ bool Summarise(const QByteArray& data, HrmSummary& summary) {
       if (equals < 0) continue;
       const QString key = line.left(equals).trimmed();
       const QString value = line.mid(equals + 1).trimmed();
-      if (key == QLatin1String("Date")) summary.date = value;
-      else if (key == QLatin1String("StartTime")) summary.startTime = value;
-      else if (key == QLatin1String("Length")) summary.length = value;
-      else if (key == QLatin1String("SMode")) summary.mode = value;
+      if (key == QLatin1String("Date"))
+        summary.date = value;
+      else if (key == QLatin1String("StartTime"))
+        summary.startTime = value;
+      else if (key == QLatin1String("Length"))
+        summary.length = value;
+      else if (key == QLatin1String("SMode"))
+        summary.mode = value;
     } else if (section == QLatin1String("[Trip]") && !summary.hasTrip && !line.isEmpty()) {
       bool ok = false;
       const int value = line.toInt(&ok);
@@ -108,24 +110,21 @@ bool Summarise(const QByteArray& data, HrmSummary& summary) {
 // The altitude column of the sample rows: after heart rate, speed and cadence.
 int FirstAltitude(const HrmSummary& summary) {
   if (!Flag(summary.mode, kAltitudeFlag)) return 0;
-  const int column = 1 + (Flag(summary.mode, kSpeedFlag) ? 1 : 0) +
-                     (Flag(summary.mode, kCadenceFlag) ? 1 : 0);
+  const int column = 1 + (Flag(summary.mode, kSpeedFlag) ? 1 : 0) + (Flag(summary.mode, kCadenceFlag) ? 1 : 0);
   const QStringList values =
       summary.firstSample.split(QRegularExpression(QStringLiteral("[\\t ]+")), Qt::SkipEmptyParts);
   if (column >= values.size()) return 0;
   bool ok = false;
   const int altitude = values[column].toInt(&ok);
   if (!ok) return 0;
-  if (Flag(summary.mode, kEnglishUnitsFlag))
-    return static_cast<int>(std::lround(altitude * kMetresPerFoot));
+  if (Flag(summary.mode, kEnglishUnitsFlag)) return static_cast<int>(std::lround(altitude * kMetresPerFoot));
   return altitude;
 }
 
 // The trip distance in 100 m; English files count tenths of a mile.
 int TripDistance(const HrmSummary& summary) {
   if (!summary.hasTrip) return 0;
-  if (Flag(summary.mode, kEnglishUnitsFlag))
-    return static_cast<int>(std::lround(summary.trip * kKmPerMile));
+  if (Flag(summary.mode, kEnglishUnitsFlag)) return static_cast<int>(std::lround(summary.trip * kKmPerMile));
   return summary.trip;
 }
 
@@ -133,8 +132,7 @@ int TripDistance(const HrmSummary& summary) {
 // through the list's code page.
 bool ListableName(const QString& name) {
   if (name.isEmpty() || name.endsWith(QLatin1Char('/'))) return false;
-  if (name.contains(QLatin1Char('\t')) || name.contains(QLatin1Char('\r')) ||
-      name.contains(QLatin1Char('\n')))
+  if (name.contains(QLatin1Char('\t')) || name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n')))
     return false;
   return Cp1252ToUnicode(UnicodeToCp1252(name)) == name;
 }
@@ -152,8 +150,7 @@ bool PolarTourLine(const QString& member, const QByteArray& data, QString& line)
   if (!NormalisedTime(summary.length, length)) length = QStringLiteral("00:00:00");
 
   line = QStringList({member, date.toString(QStringLiteral("dd.MM.yyyy")), start, length,
-                      QString::number(TripDistance(summary)),
-                      QString::number(FirstAltitude(summary)),
+                      QString::number(TripDistance(summary)), QString::number(FirstAltitude(summary)),
                       Flag(summary.mode, kSpeedFlag) ? QStringLiteral("1") : QStringLiteral("0")})
              .join(QLatin1Char('\t'));
   return true;

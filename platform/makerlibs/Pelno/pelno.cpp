@@ -52,8 +52,8 @@ MAKER_EXPORT const unsigned char* GetResourceData(const char* name, int type, in
   auto& cache = Cache();
   auto it = cache.find({type, key});
   if (it == cache.end()) {
-    const QByteArray bytes = type == kBitmapType ? Encode(DrawBitmap(key), "png", -1)
-                                                 : Encode(DrawJpegPicture(key), "jpeg", 90);
+    const QByteArray bytes =
+        type == kBitmapType ? Encode(DrawBitmap(key), "png", -1) : Encode(DrawJpegPicture(key), "jpeg", 90);
     it = cache.emplace(std::make_pair(type, key), bytes).first;
   }
   if (it->second.isEmpty()) return nullptr;

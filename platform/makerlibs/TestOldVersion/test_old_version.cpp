@@ -28,12 +28,8 @@ int RecordCall(const char* exportName, const char* a, const char* b, const char*
 
 MAKER_EXPORT int GetVers() { return 100; }
 
-MAKER_EXPORT int ConvertMVU(const char* a, const char* b, const char* c) {
-  return RecordCall("ConvertMVU", a, b, c);
-}
-MAKER_EXPORT int newformat(const char* a, const char* b, const char* c) {
-  return RecordCall("newformat", a, b, c);
-}
+MAKER_EXPORT int ConvertMVU(const char* a, const char* b, const char* c) { return RecordCall("ConvertMVU", a, b, c); }
+MAKER_EXPORT int newformat(const char* a, const char* b, const char* c) { return RecordCall("newformat", a, b, c); }
 MAKER_EXPORT int ConvertYearData(const char* a, const char* b, const char* c) {
   return RecordCall("ConvertYearData", a, b, c);
 }

@@ -17,29 +17,24 @@ constexpr int kNothingConverted = 0;
 MAKER_EXPORT int GetVers() { return kVersion; }
 
 // Users file in baseFolder.
-MAKER_EXPORT int ConvertMVU(const char* /*unused*/, const char* /*unused*/,
-                            const char* /*baseFolder*/) {
+MAKER_EXPORT int ConvertMVU(const char* /*unused*/, const char* /*unused*/, const char* /*baseFolder*/) {
   return kNothingConverted;
 }
 
 // Record-set file whose header lacks "KVQ1".
-MAKER_EXPORT int newformat(const char* /*recordSetFile*/, const char* /*profileFile*/,
-                           const char* /*datasFolder*/) {
+MAKER_EXPORT int newformat(const char* /*recordSetFile*/, const char* /*profileFile*/, const char* /*datasFolder*/) {
   return kNothingConverted;
 }
 
 // Year-balance files of the three older layouts.
-MAKER_EXPORT int ConvertYearData(const char* /*fileName*/, const char* /*backupName*/,
-                                 const char* /*folder*/) {
+MAKER_EXPORT int ConvertYearData(const char* /*fileName*/, const char* /*backupName*/, const char* /*folder*/) {
   return kNothingConverted;
 }
 
-MAKER_EXPORT int ConvertYearData2(const char* /*fileName*/, const char* /*backupName*/,
-                                  const char* /*folder*/) {
+MAKER_EXPORT int ConvertYearData2(const char* /*fileName*/, const char* /*backupName*/, const char* /*folder*/) {
   return kNothingConverted;
 }
 
-MAKER_EXPORT int ConvertYearData3(const char* /*fileName*/, const char* /*backupName*/,
-                                  const char* /*folder*/) {
+MAKER_EXPORT int ConvertYearData3(const char* /*fileName*/, const char* /*backupName*/, const char* /*folder*/) {
   return kNothingConverted;
 }

@@ -12,7 +12,7 @@ constexpr int kNoStatement = 1;
 
 MAKER_EXPORT int GetVers() { return kVersion; }
 
-MAKER_EXPORT int ProveAccount(const char* /*userName*/, const char* /*password*/,
-                              const char* /*proxyHost*/, int /*proxyPort*/) {
+MAKER_EXPORT int ProveAccount(const char* /*userName*/, const char* /*password*/, const char* /*proxyHost*/,
+                              int /*proxyPort*/) {
   return kNoStatement;
 }

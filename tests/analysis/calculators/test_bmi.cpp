@@ -9,11 +9,11 @@
 #include "support/options_guard.h"
 #include "ui/controls/decimal_spin_box.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -83,8 +83,7 @@ TEST_F(BmiWindowTest, FarOffShowsTheRedFaceAndTwoLines) {
   EXPECT_EQ(window.Edit3->text(), QStringLiteral("15,43"));
   EXPECT_EQ(window.PictureIndex, 2);
   EXPECT_EQ(main_.waves, QList<int>{3});
-  EXPECT_EQ(window.Balloon->text(),
-            QStringLiteral("Krasses Untergewicht!\nSie sollten einen Arzt konsultieren"));
+  EXPECT_EQ(window.Balloon->text(), QStringLiteral("Krasses Untergewicht!\nSie sollten einen Arzt konsultieren"));
   window.reject();
   EXPECT_FALSE(window.Balloon->isVisible());
   EXPECT_EQ(window.result(), TFormBMI::ResultCancel);

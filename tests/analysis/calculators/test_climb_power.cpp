@@ -15,6 +15,7 @@
 #include "support/options_guard.h"
 #include "ui/controls/decimal_spin_box.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <gtest/gtest.h>
 
 #include <optional>
 

@@ -13,13 +13,13 @@
 #include "support/recording_shell.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QUrlQuery>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -100,8 +100,7 @@ TEST_F(DistanceCalculatorTest, TheRouteGoesEncodedAsOneArgument) {
   const QUrl route(shell_.encodedUrls[0]);
   EXPECT_EQ(route.path(), QStringLiteral("/maps"));
   const QUrlQuery query(route);
-  EXPECT_EQ(query.queryItemValue(QStringLiteral("saddr"), QUrl::FullyDecoded),
-            QStringLiteral("50.1 & more,8.6"));
+  EXPECT_EQ(query.queryItemValue(QStringLiteral("saddr"), QUrl::FullyDecoded), QStringLiteral("50.1 & more,8.6"));
   EXPECT_EQ(query.queryItemValue(QStringLiteral("daddr"), QUrl::FullyDecoded), QStringLiteral("48,1,11 5"));
 
   const QString browser = temp_.filePath(QStringLiteral("browser"));
@@ -124,17 +123,19 @@ TEST_F(DistanceCalculatorTest, PlacesFillTheChosenPoint) {
 
   // Both lists are Windows-1252 text.
   ASSERT_TRUE(WriteFile(context_.GeoFolder + QStringLiteral("/GeoDatas_000.dat"),
-                        "[ca]\nFrankfurt,50.1166667,8.666667\nM\xfc" "nchen,48.1351,11.5820\n"));
+                        "[ca]\nFrankfurt,50.1166667,8.666667\nM\xfc"
+                        "nchen,48.1351,11.5820\n"));
   ASSERT_TRUE(WriteFile(context_.DataFolder + QStringLiteral("/GeoDatas_User.dat"),
-                        "; my places\nfar away,1,1\n[UC]\nH\xfc" "tte,47.5,11.0\n,0,0\n[mo]\nGipfel,47,11\n"));
+                        "; my places\nfar away,1,1\n[UC]\nH\xfc"
+                        "tte,47.5,11.0\n,0,0\n[mo]\nGipfel,47,11\n"));
   window_.MySpeedButton1Click(Qt::NoModifier);
   EXPECT_FALSE(window_.PlaceListPending);
   QStringList names;
   for (QAction* item : window_.PlaceMenu->actions()) names << item->text();
   // "[ca]" and "[UC]" head sections; "far away" lies before the user's
   // section, "Gipfel" after it.
-  ASSERT_EQ(names, (QStringList{QStringLiteral("Frankfurt"), QString::fromUtf8("München"),
-                                QString::fromUtf8("Hütte")}));
+  ASSERT_EQ(names,
+            (QStringList{QStringLiteral("Frankfurt"), QString::fromUtf8("München"), QString::fromUtf8("Hütte")}));
   EXPECT_EQ(window_.PlaceTarget, 1);
   window_.PlaceMenu->actions()[1]->trigger();
   EXPECT_EQ(window_.Latitude1->text(), QStringLiteral("48.1351"));

@@ -7,13 +7,13 @@
 #include "render/gdi_compat.h"
 #include "support/fake_main_window.h"
 
+#include <gtest/gtest.h>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST_F(HeartRateZoneWindowTest, TheCurveAppearsAtItsPointsAfterComputing) {
   const QPoint low(ZoneChartX(127), ZoneChartY(60) + 1);
   const QPoint high(ZoneChartX(171), ZoneChartY(90) + 1);
   const QImage before = window.Chart().copy();
-  EXPECT_EQ(before.pixel(low), QColor(0, 128, 0).rgb());    // the 50-60 band
+  EXPECT_EQ(before.pixel(low), QColor(0, 128, 0).rgb());     // the 50-60 band
   EXPECT_EQ(before.pixel(high), QColor(255, 255, 0).rgb());  // the 80-90 band
   EXPECT_EQ(before.pixel(36, 100), QColor(255, 255, 0).rgb());
   EXPECT_EQ(before.pixel(10, 100), QColor(255, 255, 255).rgb());

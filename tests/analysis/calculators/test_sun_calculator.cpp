@@ -12,11 +12,11 @@
 #include "support/recording_shell.h"
 #include "support/temporary_home.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -63,8 +63,8 @@ TEST_F(SunCalculatorTest, VerifiedDaysAtFrankfurt) {
   const SunTimes december = ComputeSunTimes(50.1166667, 8.666667, 355, 1);
   EXPECT_EQ(SunClockText(december.Sunrise), QStringLiteral("8:22"));
   EXPECT_EQ(SunClockText(december.Sunset), QStringLiteral("16:25"));
-  EXPECT_FALSE(ComputeSunTimes(80, 0, 172, 1).Defined);   // midnight sun
-  EXPECT_FALSE(ComputeSunTimes(80, 0, 355, 1).Defined);   // polar night
+  EXPECT_FALSE(ComputeSunTimes(80, 0, 172, 1).Defined);  // midnight sun
+  EXPECT_FALSE(ComputeSunTimes(80, 0, 355, 1).Defined);  // polar night
 }
 
 TEST_F(SunCalculatorTest, DuskNoticeAgainstTheClock) {
@@ -136,11 +136,11 @@ TEST_F(SunCalculatorTest, MoonWordsOfEachClass) {
     const char* word;
   };
   const Case cases[] = {
-      {QDate(2023, 6, 18), "Neumond"},     // c = 1
-      {QDate(2023, 6, 26), "zunehmend"},   // c = 28
-      {QDate(2023, 7, 3), "Vollmond"},     // c = 52
-      {QDate(2023, 7, 10), "abnehmend"},   // c = 76
-      {QDate(1999, 6, 1), "Neumond"},      // k below 0
+      {QDate(2023, 6, 18), "Neumond"},    // c = 1
+      {QDate(2023, 6, 26), "zunehmend"},  // c = 28
+      {QDate(2023, 7, 3), "Vollmond"},    // c = 52
+      {QDate(2023, 7, 10), "abnehmend"},  // c = 76
+      {QDate(1999, 6, 1), "Neumond"},     // k below 0
   };
   TFSun window;
   window.FormShow();
@@ -151,7 +151,7 @@ TEST_F(SunCalculatorTest, MoonWordsOfEachClass) {
     EXPECT_EQ(window.Moon1->Date(), c.date);
   }
   EXPECT_TRUE(window.MoonFraction->text().startsWith(QStringLiteral("-0,6")));
-  EXPECT_EQ(MoonPhaseWord(0.105), QStringLiteral("Neumond"));   // 10.5 rounds to 10
+  EXPECT_EQ(MoonPhaseWord(0.105), QStringLiteral("Neumond"));  // 10.5 rounds to 10
   EXPECT_EQ(MoonPhaseWord(0.115), QStringLiteral("zunehmend"));
   EXPECT_EQ(MoonPhaseWord(0.98), QStringLiteral("Neumond"));
 }

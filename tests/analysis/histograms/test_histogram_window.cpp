@@ -11,6 +11,7 @@
 #include "support/fake_main_window.h"
 #include "support/temporary_home.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QValueAxis>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST_F(HistogramWindowTest, SixChartsOfTheRecording) {
   const struct {
     int chart;
     const char* title;
-  } charts[] = {{1, "Herzfrequenz"}, {2, "Leistung"}, {3, "Geschwindigkeit pro Kilometer"},
+  } charts[] = {{1, "Herzfrequenz"}, {2, "Leistung"},      {3, "Geschwindigkeit pro Kilometer"},
                 {4, "Steigung"},     {5, "Trittfrequenz"}, {6, "Steigrate"}};
   for (const auto& c : charts) {
     QChart* chart = window.Charts[size_t(c.chart - 1)]->chart();

@@ -9,11 +9,11 @@
 #include "support/local_servers.h"
 #include "ui/online/update_window.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QUrlQuery>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
@@ -68,7 +68,7 @@ class AltitudeCorrectionTest : public PointEditorTest {
 };
 
 TEST(ElevationStep, ByLastSample) {
-  const std::map<int, int> cases = {{0, 1},    {10, 1},   {11, 2},   {50, 2},    {51, 5},   {500, 5},
+  const std::map<int, int> cases = {{0, 1},    {10, 1},    {11, 2},    {50, 2},    {51, 5},   {500, 5},
                                     {501, 10}, {1500, 10}, {1501, 20}, {3500, 20}, {3501, 25}};
   for (const auto& [lastSample, q] : cases) EXPECT_EQ(ElevationLookupStep(lastSample), q) << lastSample;
 }
@@ -81,13 +81,13 @@ TEST_F(AltitudeCorrectionTest, EveryFifthRowIsLookedUpAndTheRowsBetweenRamp) {
   ASSERT_TRUE(Run(state));
   EXPECT_EQ(rows.mid(0, 3), (QList<int>{1, 6, 11}));
   EXPECT_EQ(rows.size(), 12);
-  EXPECT_EQ(Column(state, ColAltitude).mid(0, 6),
-            (QStringList{"100", "110", "120", "130", "140", "150"}));
+  EXPECT_EQ(Column(state, ColAltitude).mid(0, 6), (QStringList{"100", "110", "120", "130", "140", "150"}));
   EXPECT_EQ(state.Table.Cell(56, ColAltitude), QStringLiteral("650"));
   EXPECT_EQ(state.Table.TrackLine(3).section(QLatin1Char(';'), 2), QStringLiteral("120"));
   EXPECT_TRUE(state.Modified);
   ASSERT_EQ(dialogs.questions.size(), 1);
-  EXPECT_TRUE(dialogs.questions[0].text.startsWith(QStringLiteral("Diese Funktion basiert auf dem 127.0.0.1 Webservice.")));
+  EXPECT_TRUE(
+      dialogs.questions[0].text.startsWith(QStringLiteral("Diese Funktion basiert auf dem 127.0.0.1 Webservice.")));
 
   // Agreed once: the next run asks nothing.
   rows.clear();
@@ -102,8 +102,7 @@ TEST_F(AltitudeCorrectionTest, ShortLastStretchLeavesTheRowLookedUpBefore) {
   auto server = Serve([](int row) { return row == 54 ? 900 : 600; });
   ASSERT_TRUE(Run(state));
   EXPECT_EQ(rows.mid(rows.size() - 2), (QList<int>{51, 54}));
-  EXPECT_EQ(Column(state, ColAltitude).mid(49),
-            (QStringList{"600", "600", "700", "800", "900"}));  // rows 50 .. 54
+  EXPECT_EQ(Column(state, ColAltitude).mid(49), (QStringList{"600", "600", "700", "800", "900"}));  // rows 50 .. 54
 }
 
 TEST_F(AltitudeCorrectionTest, UnreachableFirstRequestChangesNothing) {
@@ -122,8 +121,7 @@ TEST_F(AltitudeCorrectionTest, EscapeStopsBeforeTheNextRow) {
   state.ElevationConsentPending = false;
   QWidget focus;
   auto server = Serve([&](int row) {
-    if (row == 3)
-      QCoreApplication::postEvent(&focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    if (row == 3) QCoreApplication::postEvent(&focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     return 200 + row;
   });
   ASSERT_TRUE(Run(state));

@@ -2,8 +2,8 @@
 
 #include "analysis/pointeditor/calibrations.h"
 
-#include "point_editor_test.h"
 #include "platform/registry_store.h"
+#include "point_editor_test.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,7 @@ TEST_F(CalibrationTest, TheAltitudeCalibrationSuggestsTheStoredValueOnRowOneOnly
   CalibrateAltitudes(state, 5);
   EXPECT_EQ(dialogs.inputDefaults, (QStringList{"455", "400"}));
   EXPECT_EQ(dialogs.questions[1].title, QStringLiteral("Höhenwerte neukalibrieren"));
-  EXPECT_EQ(dialogs.questions[1].text,
-            QStringLiteral("Alter Wert: 500.  -  Neuen Bezugswert eingeben: "));
+  EXPECT_EQ(dialogs.questions[1].text, QStringLiteral("Alter Wert: 500.  -  Neuen Bezugswert eingeben: "));
   // Even a cancelled calibration counts as a change of the altitudes.
   EXPECT_TRUE(state.Modified);
 }
@@ -98,7 +97,8 @@ TEST_F(CalibrationTest, TheZeroFilterFillsZerosBelowValidAltitudes) {
 TEST(EndAltitude, TheSpacingIsTheFirstNonZeroMultiple) {
   const struct {
     int span, difference, spacing;
-  } cases[] = {{100, 10, 10}, {100, -10, 10}, {100, 150, 1}, {100, 300, 1}, {100, 30, 3}, {100, 1000, 1}, {100, 2000, 0}, {10, 0, 0}};
+  } cases[] = {{100, 10, 10}, {100, -10, 10}, {100, 150, 1},  {100, 300, 1},
+               {100, 30, 3},  {100, 1000, 1}, {100, 2000, 0}, {10, 0, 0}};
   for (const auto& c : cases)
     EXPECT_EQ(EndAltitudeSpacing(c.span, c.difference), c.spacing) << c.span << " " << c.difference;
 }
@@ -154,7 +154,8 @@ TEST_F(CalibrationTest, TheSpeedFilterCapsPeaksAndSetsTheMaximumAtOnce) {
   EXPECT_TRUE(Options.Modified);
   EXPECT_FALSE(state.Modified);
   ASSERT_EQ(dialogs.messages.size(), 1);
-  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("\rMax-Geschwindigkeit wurde an Schwellenwert (30,00 km/h) angepaßt ."));
+  EXPECT_EQ(dialogs.messages[0].text,
+            QStringLiteral("\rMax-Geschwindigkeit wurde an Schwellenwert (30,00 km/h) angepaßt ."));
 
   dialogs.inputs.enqueue(QStringLiteral("100"));
   Options.Modified = false;

@@ -9,8 +9,8 @@
 
 #include "model/user_symbols.h"
 
-#include <QPainter>
 #include <gtest/gtest.h>
+#include <QPainter>
 
 namespace {
 
@@ -27,11 +27,16 @@ TEST(CellLook, SlopeBandsIncludeTheirBounds) {
     QColor soft;
     QColor plain;
   } cases[] = {
-      {12.0, QColor(223, 0, 0), QColor(255, 0, 0)},     {-12.0, QColor(223, 0, 0), QColor(255, 0, 0)},
-      {11.99, QColor(255, 168, 125), QColor(255, 0, 255)}, {-8.0, QColor(255, 168, 125), QColor(255, 0, 255)},
-      {6.0, QColor(248, 253, 181), QColor(255, 255, 0)}, {4.0, QColor(151, 255, 255), QColor(0, 255, 255)},
-      {2.0, QColor(0, 155, 155), QColor(0, 128, 128)},   {-2.0, QColor(0, 155, 155), QColor(0, 128, 128)},
-      {1.99, QColor(), QColor()},                        {0.0, QColor(), QColor()},
+      {12.0, QColor(223, 0, 0), QColor(255, 0, 0)},
+      {-12.0, QColor(223, 0, 0), QColor(255, 0, 0)},
+      {11.99, QColor(255, 168, 125), QColor(255, 0, 255)},
+      {-8.0, QColor(255, 168, 125), QColor(255, 0, 255)},
+      {6.0, QColor(248, 253, 181), QColor(255, 255, 0)},
+      {4.0, QColor(151, 255, 255), QColor(0, 255, 255)},
+      {2.0, QColor(0, 155, 155), QColor(0, 128, 128)},
+      {-2.0, QColor(0, 155, 155), QColor(0, 128, 128)},
+      {1.99, QColor(), QColor()},
+      {0.0, QColor(), QColor()},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SlopeBandColour(c.slope, true), c.soft) << c.slope;
@@ -44,9 +49,9 @@ TEST(CellLook, DataCells) {
   PointTable table;
   table.SetRowCount(6);
   table.SetCell(1, ColSlope, QStringLiteral("-12,0"));
-  table.SetCell(2, ColSurface, QStringLiteral("2"));   // blue: white text
-  table.SetCell(3, ColSurface, QStringLiteral("1"));   // yellow: black text
-  table.SetCell(4, ColSurface, QStringLiteral("5"));   // no colour
+  table.SetCell(2, ColSurface, QStringLiteral("2"));  // blue: white text
+  table.SetCell(3, ColSurface, QStringLiteral("1"));  // yellow: black text
+  table.SetCell(4, ColSurface, QStringLiteral("5"));  // no colour
   table.SetCell(1, ColSymbol, QStringLiteral("300"));
   table.SetCell(2, ColSymbol, QStringLiteral("1042"));  // four characters: not drawn as a picture
   table.SetCell(1, ColSnapshot, QStringLiteral("/a.jpg"));

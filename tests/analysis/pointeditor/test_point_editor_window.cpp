@@ -7,12 +7,12 @@
 #include "analysis/pointeditor/point_table_model.h"
 #include "point_editor_test.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTableView>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -267,8 +267,8 @@ TEST(MarkerColumn, StaysWithinTheChart) {
   const struct {
     double value, start, scale;
     int column;
-  } cases[] = {{0, 0, 100, 50},      {-5, 0, 100, 50},      {3.5, 0, 100, 400}, {20, 0, 100, 750},
-               {0.005, 0, 100, 50},  {0.015, 0, 100, 52},   {12, 10, 25, 100}};
+  } cases[] = {{0, 0, 100, 50},     {-5, 0, 100, 50},    {3.5, 0, 100, 400}, {20, 0, 100, 750},
+               {0.005, 0, 100, 50}, {0.015, 0, 100, 52}, {12, 10, 25, 100}};
   for (const auto& c : cases) EXPECT_EQ(MarkerColumn(c.value, c.start, c.scale, 800), c.column) << c.value;
 }
 

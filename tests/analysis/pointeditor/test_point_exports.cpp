@@ -10,6 +10,7 @@
 #include "point_editor_test.h"
 #include "support/recording_shell.h"
 
+#include <gtest/gtest.h>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +22,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -281,11 +281,14 @@ TEST_F(PointExportTest, SavedListHasItsTabs) {
   ASSERT_EQ(lines.size(), 5);  // header, three rows, the end after the last line end
   const QStringList& headers = {PointColumnHeaders().begin(), PointColumnHeaders().end()};
   EXPECT_EQ(lines[0], (QStringList{headers.mid(0, 6).join(QLatin1Char('\t')), QString(), headers[9]})
-                          .join(QLatin1Char('\t'))
-                          .toLatin1() +
+                              .join(QLatin1Char('\t'))
+                              .toLatin1() +
                           "\r");
   const QByteArray row2 = lines[2];
-  EXPECT_TRUE(row2.endsWith("420\t\tBr\xfc" "cke\r")) << row2.constData();
+  EXPECT_TRUE(
+      row2.endsWith("420\t\tBr\xfc"
+                    "cke\r"))
+      << row2.constData();
   EXPECT_EQ(row2.count('\t'), 7);
   EXPECT_FALSE(lines[1].contains("\t\t"));  // no comment, no columns after the altitude
   EXPECT_EQ(main.waves, QList<int>{8});
@@ -296,7 +299,8 @@ TEST_F(PointExportTest, SavedListHasItsTabs) {
   const QStringList printed = PointListLines(state.Table, true, PointListSelection::Commented);
   ASSERT_EQ(printed.size(), 2);  // the header row and row 2
   EXPECT_TRUE(printed[1].startsWith(QStringLiteral("2          ")));
-  EXPECT_TRUE(printed[1].endsWith(QStringLiteral("420        ") + QString(11, QLatin1Char(' ')) + QStringLiteral("Brücke")));
+  EXPECT_TRUE(
+      printed[1].endsWith(QStringLiteral("420        ") + QString(11, QLatin1Char(' ')) + QStringLiteral("Brücke")));
 }
 
 TEST_F(PointExportTest, PrintedListGoesToPdf) {

@@ -221,7 +221,7 @@ TEST_F(PointOperationsTest, SearchesFindTheNearestRowWithoutWrapping) {
   PointEditorState state = Open();
   PointTable& t = state.Table;
   t.SetCell(1, ColComment, QStringLiteral("Start"));
-  t.SetCell(2, ColComment, QStringLiteral("x"));   // too short
+  t.SetCell(2, ColComment, QStringLiteral("x"));  // too short
   t.SetCell(5, ColComment, QStringLiteral(";ab"));
   t.SetCell(6, ColComment, QStringLiteral(";a"));  // hidden, but too short
   t.SetCell(2, ColSurface, QStringLiteral("5"));
@@ -234,10 +234,9 @@ TEST_F(PointOperationsTest, SearchesFindTheNearestRowWithoutWrapping) {
     RowKind kind;
     int found;
   } cases[] = {
-      {3, -1, RowKind::Comment, 1},       {3, 1, RowKind::Comment, 5},
-      {1, -1, RowKind::Comment, 0},       {1, 1, RowKind::HiddenComment, 5},
-      {5, 1, RowKind::HiddenComment, 0},  {1, 1, RowKind::Surface, 4},
-      {6, -1, RowKind::Symbol, 3},        {1, 1, RowKind::Snapshot, 6},
+      {3, -1, RowKind::Comment, 1},      {3, 1, RowKind::Comment, 5},       {1, -1, RowKind::Comment, 0},
+      {1, 1, RowKind::HiddenComment, 5}, {5, 1, RowKind::HiddenComment, 0}, {1, 1, RowKind::Surface, 4},
+      {6, -1, RowKind::Symbol, 3},       {1, 1, RowKind::Snapshot, 6},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FindRow(t, c.from, c.direction, c.kind), c.found) << c.from << " " << static_cast<int>(c.kind);

@@ -3,9 +3,9 @@
 
 #include "analysis/pointeditor/snapshot_assignment.h"
 
-#include "point_editor_test.h"
 #include "model/pictures.h"
 #include "platform/registry_store.h"
+#include "point_editor_test.h"
 #include "support/exif_jpeg.h"
 #include "ui/pictures/exif_reader.h"
 #include "ui/pictures/time_offset_window.h"
@@ -14,8 +14,8 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QTime>
 #include <QTemporaryDir>
+#include <QTime>
 
 namespace {
 
@@ -38,27 +38,35 @@ TEST(SnapshotMatching, TheToleranceCases) {
     std::vector<SnapshotMatch> expected;
   } cases[] = {
       {"one-sided: the first sample after the picture within ten minutes",
-       {"16.05.2004 10:00:00;/p/a.jpg"}, Times({"09:59:00", "10:00:00", "10:00:01", "10:05:00"}), 0,
+       {"16.05.2004 10:00:00;/p/a.jpg"},
+       Times({"09:59:00", "10:00:00", "10:00:01", "10:05:00"}),
+       0,
        {{2, "/p/a.jpg"}}},
-      {"one-sided: nothing beyond ten minutes", {"16.05.2004 10:00:00;/p/a.jpg"},
-       Times({"09:59:00", "10:10:01"}), 0, {}},
-      {"one-sided: exactly ten minutes", {"16.05.2004 10:00:00;/p/a.jpg"}, Times({"10:10:00"}), 0,
-       {{0, "/p/a.jpg"}}},
-      {"a minute either way", {"16.05.2004 10:00:00;/p/a.jpg"}, Times({"09:59:00", "10:00:30"}), 60,
-       {{0, "/p/a.jpg"}}},
+      {"one-sided: nothing beyond ten minutes",
+       {"16.05.2004 10:00:00;/p/a.jpg"},
+       Times({"09:59:00", "10:10:01"}),
+       0,
+       {}},
+      {"one-sided: exactly ten minutes", {"16.05.2004 10:00:00;/p/a.jpg"}, Times({"10:10:00"}), 0, {{0, "/p/a.jpg"}}},
+      {"a minute either way", {"16.05.2004 10:00:00;/p/a.jpg"}, Times({"09:59:00", "10:00:30"}), 60, {{0, "/p/a.jpg"}}},
       {"two pictures to consecutive samples",
        {"16.05.2004 10:00:00;/p/a.jpg", "16.05.2004 10:00:05;/p/b.jpg"},
-       Times({"09:59:50", "10:00:00", "10:00:10", "10:00:20"}), 0, {{2, "/p/a.jpg"}, {3, "/p/b.jpg"}}},
-      {"another day is ignored", {"15.05.2004 10:00:00;/p/a.jpg", "16.05.2004 10:00:00;/p/b.jpg"},
-       Times({"10:00:10"}), 0, {{0, "/p/b.jpg"}}},
+       Times({"09:59:50", "10:00:00", "10:00:10", "10:00:20"}),
+       0,
+       {{2, "/p/a.jpg"}, {3, "/p/b.jpg"}}},
+      {"another day is ignored",
+       {"15.05.2004 10:00:00;/p/a.jpg", "16.05.2004 10:00:00;/p/b.jpg"},
+       Times({"10:00:10"}),
+       0,
+       {{0, "/p/b.jpg"}}},
       {"an unreadable time keeps the previous one",
-       {"16.05.2004 10:00:00;/p/a.jpg", "kaputt;/p/b.jpg"}, Times({"10:00:10", "10:00:20"}), 0,
+       {"16.05.2004 10:00:00;/p/a.jpg", "kaputt;/p/b.jpg"},
+       Times({"10:00:10", "10:00:20"}),
+       0,
        {{0, "/p/a.jpg"}, {1, "/p/b.jpg"}}},
-      {"midnight pictures carry no time", {"16.05.2004;/p/a.jpg"}, Times({"00:05:00"}), 0,
-       {{0, "/p/a.jpg"}}},
+      {"midnight pictures carry no time", {"16.05.2004;/p/a.jpg"}, Times({"00:05:00"}), 0, {{0, "/p/a.jpg"}}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(MatchSnapshots(c.pictures, c.samples, kDay, c.tolerance), c.expected) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(MatchSnapshots(c.pictures, c.samples, kDay, c.tolerance), c.expected) << c.name;
   EXPECT_TRUE(MatchSnapshots({"16.05.2004 10:00:00;/p/a.jpg"}, Times({"10:00:10"}), QDate(), 0).empty());
 }
 
@@ -135,8 +143,8 @@ TEST_F(SnapshotAssignmentTest, AFolderOfCameraPicturesIsAssignedAndRemembered) {
   EXPECT_TRUE(snapshots.AssignSnapshotsAutomatically(state, 0));
   EXPECT_EQ(period, QStringLiteral("Zeitperiode: 16.05.2004, 10:00:00 - 10:04:50"));
   EXPECT_EQ(dialogs.folderStarts, QStringList{pictures_.path()});
-  EXPECT_EQ(state.Table.Cell(2, ColSnapshot), first);    // 10:00:10
-  EXPECT_EQ(state.Table.Cell(8, ColSnapshot), second);   // 10:01:10
+  EXPECT_EQ(state.Table.Cell(2, ColSnapshot), first);   // 10:00:10
+  EXPECT_EQ(state.Table.Cell(8, ColSnapshot), second);  // 10:01:10
   EXPECT_EQ(Column(state, ColSnapshot).filter(QStringLiteral(".jpg")).size(), 2);
   EXPECT_TRUE(state.SnapshotRowsPresent);
   ASSERT_EQ(dialogs.messages.size(), 1);

@@ -73,8 +73,8 @@ TEST_F(TakeOverTest, TakesTheTableIntoRecordingAndImportBuffer) {
   PointEditorState state = Open();
   PointTable& t = state.Table;
   t.SetCell(2, ColKm, QStringLiteral("1,234"));
-  t.SetCell(3, ColKm, QStringLiteral("0,5"));   // below the row above: takes its km
-  t.SetCell(4, ColKm, QStringLiteral("abc"));   // no number: 0, then the row above's
+  t.SetCell(3, ColKm, QStringLiteral("0,5"));  // below the row above: takes its km
+  t.SetCell(4, ColKm, QStringLiteral("abc"));  // no number: 0, then the row above's
   t.SetCell(2, ColSpeed, QStringLiteral("61,5"));
   t.SetCell(2, ColAltitude, QStringLiteral(""));
   t.SetCell(3, ColAltitude, QStringLiteral("-12"));
@@ -174,7 +174,7 @@ TEST_F(TakeOverTest, TheRestoreBringsBackEverySeriesExactly) {
   Load({0.0, 1.5, 3.0}, {100, 200, 300});
   for (int i = 0; i <= 2; ++i) {
     Recording->Speed[i] = 10.25 + i;
-    Recording->Symbol[i] = static_cast<uint16_t>(41 + i * 129);  // 41, 170, 299
+    Recording->Symbol[i] = static_cast<uint16_t>(41 + i * 129);     // 41, 170, 299
     Recording->HeartRate[i] = static_cast<uint16_t>(150 + i * 75);  // up to 300
     Recording->Surface[i] = static_cast<uint8_t>(i + 1);
     Recording->Comment[i] = QStringLiteral("K%1").arg(i);
@@ -241,8 +241,8 @@ TEST_F(TrackPointTest, EverySampleKeepsItsOwnPositionThroughDeleteAndInsert) {
   LoadTrack(6);
   PointEditorState state = Open();
   dialogs.answers.enqueue(DialogAnswer::No);
-  ASSERT_TRUE(DeleteRows(state, 2, 2));   // sample 1 goes
-  ASSERT_TRUE(InsertRowAt(state, 5));     // before the former sample 5
+  ASSERT_TRUE(DeleteRows(state, 2, 2));  // sample 1 goes
+  ASSERT_TRUE(InsertRowAt(state, 5));    // before the former sample 5
   ASSERT_EQ(TakeOverPoints(state), 0);
 
   ASSERT_EQ(LastSample, 5);
@@ -274,11 +274,11 @@ TEST_F(TakeOverTest, TheClimbThresholdFollowsTheSourceType) {
     bool barometric;
     int ascent, descent;
   } cases[] = {
-      {0, false, 0, 0},    // 11 × filter: nothing counts
-      {17, false, 3, 3},   // filter - 1 = 0
-      {9, true, 3, 3},     // barometric: filter - 1
-      {9, false, 0, 0},    // filter + 2
-      {11, false, 3, 3},   // the filter itself: 101 is not above 100 + 1, 103 is
+      {0, false, 0, 0},   // 11 × filter: nothing counts
+      {17, false, 3, 3},  // filter - 1 = 0
+      {9, true, 3, 3},    // barometric: filter - 1
+      {9, false, 0, 0},   // filter + 2
+      {11, false, 3, 3},  // the filter itself: 101 is not above 100 + 1, 103 is
   };
   for (const auto& c : cases) {
     Load({0, 1, 2, 3}, {100, 101, 103, 100});

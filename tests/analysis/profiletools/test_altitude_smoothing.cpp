@@ -10,9 +10,9 @@
 #include "support/fake_main_window.h"
 #include "ui/controls/spin_edit.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
@@ -86,7 +86,7 @@ TEST_F(RecountAscentTest, CountsByTheKindsTable) {
     const char* label;
     int kind;
     bool barometric;
-    int withRecount;   // ascent = descent with "Kalkulation" on
+    int withRecount;  // ascent = descent with "Kalkulation" on
     int withoutRecount;
   } cases[] = {
       {"kind 0: eleven times the filter, always", 0, false, 30, 30},
@@ -113,11 +113,10 @@ TEST(SmoothingPicture, CoarseBandOnlyForCloseSamples) {
   const struct {
     int s710, kind, interval;
     bool coarse;
-  } cases[] = {{4, 9, 60, true},  {1, 9, 1, false},  {4, 3, 5, true},   {4, 0, 15, true},
+  } cases[] = {{4, 9, 60, true},  {1, 9, 1, false},  {4, 3, 5, true},    {4, 0, 15, true},
                {4, 0, 16, false}, {4, 11, 10, true}, {4, 11, 11, false}, {4, 1, 1, false}};
   for (const auto& c : cases)
-    EXPECT_EQ(CoarseSlopeBand(c.s710, c.kind, c.interval), c.coarse)
-        << c.s710 << " " << c.kind << " " << c.interval;
+    EXPECT_EQ(CoarseSlopeBand(c.s710, c.kind, c.interval), c.coarse) << c.s710 << " " << c.kind << " " << c.interval;
 }
 
 TEST(SmoothingPicture, SteepSlopesAtTheBandsEdgeAndFallingSegmentsBlue) {
@@ -216,7 +215,7 @@ TEST_F(SmoothingEditorWindowTest, FactorBoxRestoresFirstAndStopsAtTheMainWindows
   EXPECT_EQ(editor.Working, smoothed(4, 1));
   editor.BMSpinEdit1->SetValue(6);  // from the original, not on top
   EXPECT_EQ(editor.Working, smoothed(6, 1));
-  editor.MyBitBtn2->click();        // the manual button adds up
+  editor.MyBitBtn2->click();  // the manual button adds up
   EXPECT_EQ(editor.Working, smoothed(6, 2));
   editor.BMSpinEdit1DblClick();
   EXPECT_EQ(editor.SmoothingFactor, 10);

@@ -12,12 +12,12 @@
 #include "support/fake_main_window.h"
 #include "ui/controls/spin_edit.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -195,8 +195,7 @@ TEST_F(CurveScalingTest, TheDialogsUnzoomPutsTheOverlayBack) {
   EXPECT_FALSE(window_.isEnabled(QStringLiteral("SpeedItem10")));
   EXPECT_TRUE(window_.isEnabled(QStringLiteral("SpeedItem5")));
   EXPECT_TRUE(window_.isEnabled(QStringLiteral("SpeedItem11")));
-  EXPECT_EQ(window_.calls, (QStringList{QStringLiteral("ShowPageCounter"),
-                                        QStringLiteral("ShowProfileStatistics")}));
+  EXPECT_EQ(window_.calls, (QStringList{QStringLiteral("ShowPageCounter"), QStringLiteral("ShowProfileStatistics")}));
   EXPECT_EQ(window_.waves, QList<int>{18});
 }
 

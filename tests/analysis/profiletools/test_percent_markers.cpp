@@ -11,10 +11,10 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 
+#include <gtest/gtest.h>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "ui/controls/analogue_meter.h"
 #include "ui/controls/trace_control.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -90,8 +90,8 @@ TEST_F(SequenceReplayTest, SoundsInOrderOverTwoLoops) {
   // the loop's end, back at 2; then 3, 4 (summit again: re-armed), 5, 6, 7.
   EXPECT_EQ(shown, (QList<int>{3, 4, 5, 6, 7, 8, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(sounds, (QList<int>{0, 10, 0, 13, 0, 14, 0, 10, 0, 13, 0, 14}));
-  EXPECT_EQ(comments, (QStringList{QStringLiteral("Gipfel"), QStringLiteral("Brücke"),
-                                   QStringLiteral("Gipfel"), QStringLiteral("Brücke")}));
+  EXPECT_EQ(comments, (QStringList{QStringLiteral("Gipfel"), QStringLiteral("Brücke"), QStringLiteral("Gipfel"),
+                                   QStringLiteral("Brücke")}));
   EXPECT_EQ(replay.Current, 2);
 }
 
@@ -127,9 +127,9 @@ TEST_F(SequenceReplayTest, ValuesOfASample) {
   EXPECT_EQ(f.DistanceText, QStringLiteral("3,0 km"));
   EXPECT_EQ(f.SpeedText, QStringLiteral("23,2 km/h"));
   EXPECT_EQ(f.AltitudeText, QStringLiteral("230 hm"));
-  EXPECT_EQ(f.SpeedTrace, 23);       // 23.2 to the nearest
-  EXPECT_EQ(f.HeartRateTrace, 23);   // 123 - 100
-  EXPECT_EQ(f.AltitudeTrace, 77);    // 230 of 300
+  EXPECT_EQ(f.SpeedTrace, 23);      // 23.2 to the nearest
+  EXPECT_EQ(f.HeartRateTrace, 23);  // 123 - 100
+  EXPECT_EQ(f.AltitudeTrace, 77);   // 230 of 300
   EXPECT_TRUE(f.HasAltitudeTrace);
   RecordingInfo->MaxAltitude = 0;
   EXPECT_FALSE(replay.Step().HasAltitudeTrace);

@@ -12,13 +12,13 @@
 #include "support/fake_main_window.h"
 #include "support/temporary_home.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -34,10 +34,14 @@ struct Sample {
 // Splits at 60 s ("Ab", within the first 100 m), 200 s, 400 s, 450 s and
 // again at 450 s (a split of no time); "x" opens none.
 const Sample kRide[] = {
-    {0, 0.0, 100, 90, 20.0, ""},          {60, 0.05, 102, 100, 20.5, "Ab"},
-    {120, 0.5, 110, 120, NoTemperature, ""}, {200, 1.0, 120, 130, 21.0, "Gipfel"},
-    {300, 1.5, 115, 125, 20.0, ""},       {320, 1.6, 114, 110, 20.0, "x"},
-    {400, 2.0, 110, 140, 19.0, "Ende"},   {450, 2.2, 108, 150, NoTemperature, ";Ziel"},
+    {0, 0.0, 100, 90, 20.0, ""},
+    {60, 0.05, 102, 100, 20.5, "Ab"},
+    {120, 0.5, 110, 120, NoTemperature, ""},
+    {200, 1.0, 120, 130, 21.0, "Gipfel"},
+    {300, 1.5, 115, 125, 20.0, ""},
+    {320, 1.6, 114, 110, 20.0, "x"},
+    {400, 2.0, 110, 140, 19.0, "Ende"},
+    {450, 2.2, 108, 150, NoTemperature, ";Ziel"},
     {450, 2.3, 107, 150, 18.0, "Zwei"},
 };
 
@@ -274,8 +278,10 @@ TEST_F(SplitWindowTest, ListSavingWritesTheGridAsText) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QList<QByteArray> lines = file.readAll().split('\n');
   ASSERT_EQ(lines.size(), 7);  // header, five rows, nothing after the last line end
-  EXPECT_EQ(lines[0], QByteArray("Nr.\t       Zeit\tRundenzeit\t      HF\tEHP\tkm/h\t       km/h\tkm\t       km\tH\xF6he\t"
-                                 "m/h\t      %\t\xB0" "C\r"));
+  EXPECT_EQ(lines[0],
+            QByteArray("Nr.\t       Zeit\tRundenzeit\t      HF\tEHP\tkm/h\t       km/h\tkm\t       km\tH\xF6he\t"
+                       "m/h\t      %\t\xB0"
+                       "C\r"));
   EXPECT_EQ(lines[1], QByteArray("1\t00:01:00\t00:01:00\t100\t130\t3,00\t3,00\t0,05\t0,05\t102\t120,0\t\t20,5\r"));
   EXPECT_TRUE(lines[6].isEmpty());
   EXPECT_TRUE(dialogs_.messages.isEmpty());

@@ -11,11 +11,11 @@
 #include "support/fake_main_window.h"
 #include "support/temporary_home.h"
 
+#include <gtest/gtest.h>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTableWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -125,10 +125,11 @@ TEST(SheetPicture, LegendAndPieAtTheirPlaces) {
   EXPECT_EQ(picture.pixelColor(25, 138), QColor(0xC0, 0xC0, 0xC0));
   EXPECT_EQ(picture.copy(210, 60, kSheetPieWidth, kSheetPieHeight), DrawSheetPie(sheet.Pie));
   EXPECT_NE(DrawSheetPie(sheet.Pie), DrawSheetPie(BuildStopsSheet([] {
-              StopsSheetInput in = Ride();
-              in.AvgSpeed = 0;
-              return in;
-            }()).Pie));
+                                                    StopsSheetInput in = Ride();
+                                                    in.AvgSpeed = 0;
+                                                    return in;
+                                                  }())
+                                                      .Pie));
 }
 
 class StopsWindowTest : public EmptyRecordingTest {

@@ -13,16 +13,16 @@
 #include "support/temporary_home.h"
 #include "ui/controls/gradient_gauge.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPrinter>
-#include <QTemporaryDir>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -40,9 +40,9 @@ QColor At(const QImage& bar, int x) { return bar.pixelColor(x, kZoneBarHeight - 
 
 TEST(ZoneSheet, TimesLimitsAndShares) {
   const ZoneSheet sheet = BuildZoneSheet(kLimits, {600, 1200, 900, 300, 0}, QStringLiteral("1:00:00"));
-  EXPECT_EQ(sheet.LimitTexts, (std::array<QString, 5>{QStringLiteral("< 133"), QStringLiteral("133-155"),
-                                                      QStringLiteral("156-175"), QStringLiteral("176-186"),
-                                                      QStringLiteral("> 186")}));
+  EXPECT_EQ(sheet.LimitTexts,
+            (std::array<QString, 5>{QStringLiteral("< 133"), QStringLiteral("133-155"), QStringLiteral("156-175"),
+                                    QStringLiteral("176-186"), QStringLiteral("> 186")}));
   EXPECT_EQ(sheet.TimeTexts[0], QStringLiteral("00:10:00"));
   EXPECT_EQ(sheet.TimeTexts[1], QStringLiteral("00:20:00"));
   EXPECT_EQ(sheet.TimeTexts[4], QStringLiteral("00:00:00"));

@@ -17,9 +17,8 @@ constexpr const char* kTarget = "codec";
 
 void CheckCp1252Bytes(const QByteArray& bytes) {
   const QString text = Cp1252ToUnicode(bytes);
-  FUZZ_CHECK(
-      kTarget, text.size() == bytes.size(),
-      QStringLiteral("%1 bytes decoded to %2 characters").arg(bytes.size()).arg(text.size()));
+  FUZZ_CHECK(kTarget, text.size() == bytes.size(),
+             QStringLiteral("%1 bytes decoded to %2 characters").arg(bytes.size()).arg(text.size()));
   for (qsizetype i = 0; i < bytes.size(); ++i) {
     FUZZ_CHECK(kTarget, text.at(i) == Cp1252ToUnicode(bytes.at(i)),
                QStringLiteral("byte %1 decodes differently alone and in the text").arg(i));
@@ -27,8 +26,7 @@ void CheckCp1252Bytes(const QByteArray& bytes) {
                QStringLiteral("the character of byte 0x%1 counts as not encodable")
                    .arg(uchar(bytes.at(i)), 2, 16, QLatin1Char('0')));
   }
-  FUZZ_CHECK(kTarget, UnicodeToCp1252(text) == bytes,
-             QStringLiteral("bytes do not survive decoding and encoding"));
+  FUZZ_CHECK(kTarget, UnicodeToCp1252(text) == bytes, QStringLiteral("bytes do not survive decoding and encoding"));
 }
 
 // The input read as UTF-16: one byte per character, a surrogate pair counting
@@ -41,22 +39,19 @@ void CheckCp1252Characters(const QByteArray& bytes) {
   qsizetype k = 0;
   for (qsizetype i = 0; i < text.size(); ++i, ++k) {
     FUZZ_CHECK(kTarget, k < encoded.size(),
-               QStringLiteral("%1 characters encoded to only %2 bytes")
-                   .arg(text.size())
-                   .arg(encoded.size()));
+               QStringLiteral("%1 characters encoded to only %2 bytes").arg(text.size()).arg(encoded.size()));
     const QChar c = text.at(i);
     if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
       ++i;
       FUZZ_CHECK(kTarget, encoded.at(k) == '?',
                  QStringLiteral("a character outside the basic plane did not become '?'"));
     } else if (IsCp1252Encodable(c)) {
-      FUZZ_CHECK(kTarget, Cp1252ToUnicode(encoded.at(k)) == c,
-                 QStringLiteral("U+%1 does not survive encoding and decoding")
-                     .arg(c.unicode(), 4, 16, QLatin1Char('0')));
+      FUZZ_CHECK(
+          kTarget, Cp1252ToUnicode(encoded.at(k)) == c,
+          QStringLiteral("U+%1 does not survive encoding and decoding").arg(c.unicode(), 4, 16, QLatin1Char('0')));
     } else {
       FUZZ_CHECK(kTarget, encoded.at(k) == '?',
-                 QStringLiteral("U+%1 has no byte but did not become '?'")
-                     .arg(c.unicode(), 4, 16, QLatin1Char('0')));
+                 QStringLiteral("U+%1 has no byte but did not become '?'").arg(c.unicode(), 4, 16, QLatin1Char('0')));
     }
   }
   FUZZ_CHECK(kTarget, k == encoded.size(),
@@ -94,8 +89,7 @@ void CheckField(const QByteArray& data, int offset, const char* name, Read read,
                where() + QStringLiteral(": write outside was not refused"));
     return;
   }
-  FUZZ_CHECK(kTarget, bits == Assembled(data, offset, size),
-             where() + QStringLiteral(": read differs from the bytes"));
+  FUZZ_CHECK(kTarget, bits == Assembled(data, offset, size), where() + QStringLiteral(": read differs from the bytes"));
   FUZZ_CHECK(kTarget, write(copy, offset, value) && copy == data,
              where() + QStringLiteral(": writing back what was read changed the data"));
   uint64_t otherBits = ~bits;
@@ -113,20 +107,15 @@ void CheckField(const QByteArray& data, int offset, const char* name, Read read,
 
 void CheckShortString(const QByteArray& data, int offset, int capacity) {
   auto where = [&] {
-    return QStringLiteral("short string [%1] at %2 of %3 bytes")
-        .arg(capacity)
-        .arg(offset)
-        .arg(data.size());
+    return QStringLiteral("short string [%1] at %2 of %3 bytes").arg(capacity).arg(offset).arg(data.size());
   };
   const QString text = ReadShortString(data, offset, capacity);
   if (capacity < 0 || !Fits(data, offset, 1)) {
     FUZZ_CHECK(kTarget, text.isEmpty(), where() + QStringLiteral(": read outside gave text"));
   } else {
-    const qsizetype length =
-        qMin<qsizetype>(qMin(int(uchar(data[offset])), capacity), data.size() - offset - 1);
-    FUZZ_CHECK(
-        kTarget, text.size() == length,
-        where() + QStringLiteral(": %1 characters read, %2 expected").arg(text.size()).arg(length));
+    const qsizetype length = qMin<qsizetype>(qMin(int(uchar(data[offset])), capacity), data.size() - offset - 1);
+    FUZZ_CHECK(kTarget, text.size() == length,
+               where() + QStringLiteral(": %1 characters read, %2 expected").arg(text.size()).arg(length));
   }
   QByteArray copy = data;
   const bool fits = capacity >= 0 && capacity <= 255 && Fits(data, offset, capacity + 1);
@@ -141,8 +130,7 @@ void CheckShortString(const QByteArray& data, int offset, int capacity) {
              where() + QStringLiteral(": text does not read back"));
   const qsizetype end = offset + 1 + text.size();
   FUZZ_CHECK(kTarget,
-             copy.size() == data.size() && copy.left(offset) == data.left(offset) &&
-                 copy.mid(end) == data.mid(end),
+             copy.size() == data.size() && copy.left(offset) == data.left(offset) && copy.mid(end) == data.mid(end),
              where() + QStringLiteral(": write touched bytes behind the text"));
 }
 
@@ -154,11 +142,9 @@ void CheckDateTime(const QByteArray& data, int offset) {
   if (!first.isValid()) return;
   const double back = DelphiFromDateTime(first);
   const QDateTime second = DateTimeFromDelphi(back);
-  FUZZ_CHECK(kTarget,
-             second.isValid() && second.date() == first.date() && second.time() == first.time(),
+  FUZZ_CHECK(kTarget, second.isValid() && second.date() == first.date() && second.time() == first.time(),
              QStringLiteral("TDateTime %1 gave %2, which gave %3 back")
-                 .arg(QString::number(value, 'g', 17),
-                      first.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
+                 .arg(QString::number(value, 'g', 17), first.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
                       second.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))));
 }
 

@@ -29,11 +29,21 @@ int FuzzDeviceLog(const uint8_t* data, size_t size) {
   bool showMessage = true;
   try {
     switch (selector % 5) {
-      case 0: loaded = ReadSigmaSlf(FuzzTagLines(lines, true), showMessage); break;
-      case 1: loaded = ReadCourseHeaderFile(lines, startAltitude); break;
-      case 2: loaded = ReadAnalyserClipboard(lines, startAltitude); break;
-      case 3: loaded = ReadAnalyserClipboardTiny(lines, startAltitude); break;
-      default: loaded = ReadCmFile(lines); break;
+      case 0:
+        loaded = ReadSigmaSlf(FuzzTagLines(lines, true), showMessage);
+        break;
+      case 1:
+        loaded = ReadCourseHeaderFile(lines, startAltitude);
+        break;
+      case 2:
+        loaded = ReadAnalyserClipboard(lines, startAltitude);
+        break;
+      case 3:
+        loaded = ReadAnalyserClipboardTiny(lines, startAltitude);
+        break;
+      default:
+        loaded = ReadCmFile(lines);
+        break;
     }
   } catch (const GpsConversionError&) {
     loaded = false;

@@ -26,8 +26,7 @@ int FuzzExif(const uint8_t* data, size_t size) {
                QStringLiteral("the line \"%1\" has no \"=\"").arg(line.left(80)));
     characters += line.size();
   }
-  FUZZ_CHECK(kTarget, characters < 8 * 1024 * 1024,
-             QStringLiteral("%1 characters collected").arg(characters));
+  FUZZ_CHECK(kTarget, characters < 8 * 1024 * 1024, QStringLiteral("%1 characters collected").arg(characters));
   FUZZ_CHECK(kTarget, !complete || size >= 20,
              QStringLiteral("a %1-byte input read as a complete EXIF block").arg(size));
   return 0;

@@ -17,9 +17,7 @@
 namespace {
 constexpr const char* kTarget = "gpx-round-trip";
 
-bool ReadGpx(const QByteArray& bytes) {
-  return ImportGpxBytes(bytes, QStringLiteral("input.gpx"), false).Loaded;
-}
+bool ReadGpx(const QByteArray& bytes) { return ImportGpxBytes(bytes, QStringLiteral("input.gpx"), false).Loaded; }
 }  // namespace
 
 int FuzzGpxRoundTrip(const uint8_t* data, size_t size) {

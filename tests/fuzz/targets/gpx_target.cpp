@@ -20,8 +20,7 @@ int FuzzGpx(const uint8_t* data, size_t size) {
   } catch (const GpsConversionError&) {
     // "Error-Code 1103" for the user: a value that is no number.
   }
-  FUZZ_CHECK(kTarget, result.TrackCount >= 0,
-             QStringLiteral("negative track count %1").arg(result.TrackCount));
+  FUZZ_CHECK(kTarget, result.TrackCount >= 0, QStringLiteral("negative track count %1").arg(result.TrackCount));
   CheckImportOutcome(kTarget, result.Loaded);
   return 0;
 }

@@ -32,17 +32,14 @@ int FuzzHrm(const uint8_t* data, size_t size) {
 
   CheckSampleIndexes(kTarget);
   FUZZ_CHECK(kTarget, FormatSettings::DecimalSeparator() == QLatin1Char(','),
-             QStringLiteral("the reader left the decimal separator at '%1'")
-                 .arg(FormatSettings::DecimalSeparator()));
+             QStringLiteral("the reader left the decimal separator at '%1'").arg(FormatSettings::DecimalSeparator()));
   if (!loaded) {
     // A refused file leaves the recording as it was; the import buffer holds
     // at most the one sample that was too few.
     FUZZ_CHECK(kTarget, ImportLastSample == -1 || ImportLastSample == 0,
                QStringLiteral("refused file, yet ImportLastSample is %1").arg(ImportLastSample));
     FUZZ_CHECK(kTarget, LastSample == lastBefore,
-               QStringLiteral("refused file, yet LastSample went from %1 to %2")
-                   .arg(lastBefore)
-                   .arg(LastSample));
+               QStringLiteral("refused file, yet LastSample went from %1 to %2").arg(lastBefore).arg(LastSample));
     return 0;
   }
   CheckComputedTotals(kTarget);

@@ -46,8 +46,8 @@ int FuzzKmlRoundTrip(const uint8_t* data, size_t size) {
   trip.fields = kPositions | kTrackAltitudes | kTimes | kDate;
   trip.fewestPoints = 2;
   trip.write = [settings, relief](const TTrackPoints& points, int last) {
-    return BuildKmlDocument(points, last, QStringLiteral("input"), RecordingInfo->TourName,
-                            LoadedRecordingSamples(), settings, relief)
+    return BuildKmlDocument(points, last, QStringLiteral("input"), RecordingInfo->TourName, LoadedRecordingSamples(),
+                            settings, relief)
         .Text;
   };
   trip.read = ReadKml;

@@ -34,8 +34,7 @@ int FuzzKml(const uint8_t* data, size_t size) {
     } else {
       FuzzFolder folder;
       const QString archive = folder.File(QStringLiteral("input.kmz"));
-      if (!folder.IsValid() ||
-          !CreateZipArchive(archive, {ZipSource{QStringLiteral("doc.kml"), QString(), bytes}}, 1))
+      if (!folder.IsValid() || !CreateZipArchive(archive, {ZipSource{QStringLiteral("doc.kml"), QString(), bytes}}, 1))
         return 0;
       QByteArray member;
       FUZZ_CHECK(kTarget, ReadFirstRootZipMember(archive, QStringLiteral("*.kml"), member),

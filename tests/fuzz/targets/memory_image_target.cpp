@@ -21,9 +21,12 @@ constexpr const char* kTarget = "memory-image";
 
 int ClassLength(int decoderClass) {
   switch (decoderClass) {
-    case CicloClass::Pro: return CicloLayout::ProLength;
-    case CicloClass::H5: return CicloLayout::H5Length;
-    default: return CicloLayout::TextLength;
+    case CicloClass::Pro:
+      return CicloLayout::ProLength;
+    case CicloClass::H5:
+      return CicloLayout::H5Length;
+    default:
+      return CicloLayout::TextLength;
   }
 }
 
@@ -49,15 +52,15 @@ int FuzzMemoryImage(const uint8_t* data, size_t size) {
 
   const int decoderClass = chosen == 3 ? ProbeCicloRawFile(file) : chosen;
   FUZZ_CHECK(kTarget,
-             decoderClass == CicloClass::Text || decoderClass == CicloClass::Pro ||
-                 decoderClass == CicloClass::H5,
+             decoderClass == CicloClass::Text || decoderClass == CicloClass::Pro || decoderClass == CicloClass::H5,
              QStringLiteral("the probe answered class %1").arg(decoderClass));
   std::unique_ptr<TCicloDirekt> scanner = CreateCicloDecoderForClass(decoderClass);
   FUZZ_CHECK(kTarget, scanner != nullptr, QStringLiteral("no decoder for class %1").arg(decoderClass));
   scanner->FileName = file;
   const int status = scanner->ScanTours();
   CheckSampleIndexes(kTarget);
-  FUZZ_CHECK(kTarget, FormatSettings::DecimalSeparator() == QLatin1Char(','), QStringLiteral("the scan left the decimal point"));
+  FUZZ_CHECK(kTarget, FormatSettings::DecimalSeparator() == QLatin1Char(','),
+             QStringLiteral("the scan left the decimal point"));
   if (status != CicloStatus::Ok && status != CicloStatus::BadChecksum) return 0;
 
   // Line 0 describes the device; every line after it is a tour.
@@ -77,8 +80,7 @@ int FuzzMemoryImage(const uint8_t* data, size_t size) {
     header.StartTime = fields.at(1) + QStringLiteral(":00");
     header.Duration = fields.at(3);
     extractor->SetHeader(header);
-    const bool loaded =
-        extractor->ExtractTour(fields.at(6).toInt(), fields.at(7).toInt(), scanner->HacHeader.Kind);
+    const bool loaded = extractor->ExtractTour(fields.at(6).toInt(), fields.at(7).toInt(), scanner->HacHeader.Kind);
     CheckImportOutcome(kTarget, loaded);
   }
   return 0;

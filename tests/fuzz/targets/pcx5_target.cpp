@@ -31,8 +31,7 @@ int FuzzPcx5(const uint8_t* data, size_t size) {
       if (detected == GpsFileKind::Pcx5) chosen = &tracks;
     }
     const Pcx5ImportResult result = ImportPcx5Lines(lines, fileName, false, chosen);
-    FUZZ_CHECK(kTarget, result.TrackCount >= 0,
-               QStringLiteral("negative track count %1").arg(result.TrackCount));
+    FUZZ_CHECK(kTarget, result.TrackCount >= 0, QStringLiteral("negative track count %1").arg(result.TrackCount));
     loaded = result.Loaded;
   } catch (const GpsConversionError&) {
   }

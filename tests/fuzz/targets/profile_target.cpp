@@ -68,13 +68,12 @@ bool SameStoredDistance(double first, double second) {
 }
 
 void CompareLoads(const LoadedProfile& first, const LoadedProfile& second) {
-  FUZZ_CHECK(kTarget, second.date == first.date,
-             QStringLiteral("date \"%1\" after the first load, \"%2\" after save and load")
-                 .arg(first.date, second.date));
-  FUZZ_CHECK(kTarget, second.last == first.last,
-             QStringLiteral("LastSample %1 after the first load, %2 after save and load")
-                 .arg(first.last)
-                 .arg(second.last));
+  FUZZ_CHECK(
+      kTarget, second.date == first.date,
+      QStringLiteral("date \"%1\" after the first load, \"%2\" after save and load").arg(first.date, second.date));
+  FUZZ_CHECK(
+      kTarget, second.last == first.last,
+      QStringLiteral("LastSample %1 after the first load, %2 after save and load").arg(first.last).arg(second.last));
   FUZZ_CHECK(kTarget, second.ascent == first.ascent && second.descent == first.descent,
              QStringLiteral("ascent/descent %1/%2 after the first load, %3/%4 after save and load")
                  .arg(first.ascent)
@@ -89,19 +88,15 @@ void CompareLoads(const LoadedProfile& first, const LoadedProfile& second) {
           .arg(a, b);
     };
     FUZZ_CHECK(kTarget, second.heartRates[i] == first.heartRates[i],
-               where("heart rate", QString::number(first.heartRates[i]),
-                     QString::number(second.heartRates[i])));
+               where("heart rate", QString::number(first.heartRates[i]), QString::number(second.heartRates[i])));
     FUZZ_CHECK(kTarget, second.altitudes[i] == first.altitudes[i],
-               where("altitude", QString::number(first.altitudes[i]),
-                     QString::number(second.altitudes[i])));
+               where("altitude", QString::number(first.altitudes[i]), QString::number(second.altitudes[i])));
+    FUZZ_CHECK(kTarget, second.cadences[i] == first.cadences[i],
+               where("cadence", QString::number(first.cadences[i]), QString::number(second.cadences[i])));
+    FUZZ_CHECK(kTarget, second.times[i] == first.times[i], where("time", first.times[i], second.times[i]));
     FUZZ_CHECK(
-        kTarget, second.cadences[i] == first.cadences[i],
-        where("cadence", QString::number(first.cadences[i]), QString::number(second.cadences[i])));
-    FUZZ_CHECK(kTarget, second.times[i] == first.times[i],
-               where("time", first.times[i], second.times[i]));
-    FUZZ_CHECK(kTarget, SameStoredDistance(first.distances[i], second.distances[i]),
-               where("distance", QString::number(first.distances[i], 'g', 17),
-                     QString::number(second.distances[i], 'g', 17)));
+        kTarget, SameStoredDistance(first.distances[i], second.distances[i]),
+        where("distance", QString::number(first.distances[i], 'g', 17), QString::number(second.distances[i], 'g', 17)));
   }
 }
 
@@ -126,15 +121,13 @@ int FuzzProfile(const uint8_t* data, size_t size) {
   const bool loaded = LoadProfileFile(true, false, folder.File(file));
   CheckSampleIndexes(kTarget);
   if (!loaded) return 0;
-  FUZZ_CHECK(kTarget, LastSample < MaxProfileSamples,
-             QStringLiteral("LastSample %1 from a file of at most %2 sample lines")
-                 .arg(LastSample)
-                 .arg(MaxProfileSamples));
+  FUZZ_CHECK(
+      kTarget, LastSample < MaxProfileSamples,
+      QStringLiteral("LastSample %1 from a file of at most %2 sample lines").arg(LastSample).arg(MaxProfileSamples));
   const LoadedProfile first = TakeLoaded();
 
   // The loaded file is the one to save; the overwrite question gets "Yes".
-  FUZZ_CHECK(kTarget, SaveProfileFile(),
-             QStringLiteral("a profile that loaded could not be saved"));
+  FUZZ_CHECK(kTarget, SaveProfileFile(), QStringLiteral("a profile that loaded could not be saved"));
   const QString saved = Options.ProfilePath;
   FUZZ_CHECK(kTarget, LoadProfileFile(true, false, saved),
              QStringLiteral("the profile the program saved does not load"));
@@ -148,9 +141,8 @@ int FuzzProfile(const uint8_t* data, size_t size) {
   ProfileSaveAborted = false;
   FUZZ_CHECK(kTarget, SaveProfileFile(), QStringLiteral("a profile read back could not be saved"));
   const QByteArray secondSave = ReadWhole(Options.ProfilePath);
-  FUZZ_CHECK(kTarget, !firstSave.isEmpty() && secondSave == firstSave,
-             QStringLiteral("a second save gives other bytes (%1 and %2 bytes)")
-                 .arg(firstSave.size())
-                 .arg(secondSave.size()));
+  FUZZ_CHECK(
+      kTarget, !firstSave.isEmpty() && secondSave == firstSave,
+      QStringLiteral("a second save gives other bytes (%1 and %2 bytes)").arg(firstSave.size()).arg(secondSave.size()));
   return 0;
 }

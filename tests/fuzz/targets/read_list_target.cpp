@@ -13,21 +13,16 @@ constexpr const char* kTarget = "read-list";
 // Hands out every line of a loaded list and checks the order and the end.
 void CheckHandedOut(TMyReadList& list, const QStringList& expected) {
   FUZZ_CHECK(kTarget, list.EndOfList == expected.isEmpty(),
-             QStringLiteral("EndOfList is %1 after loading %2 lines")
-                 .arg(list.EndOfList)
-                 .arg(expected.size()));
+             QStringLiteral("EndOfList is %1 after loading %2 lines").arg(list.EndOfList).arg(expected.size()));
   QString line;
   for (qsizetype i = 0; i < expected.size(); ++i) {
-    FUZZ_CHECK(kTarget, !list.EndOfList,
-               QStringLiteral("EndOfList after %1 of %2 lines").arg(i).arg(expected.size()));
+    FUZZ_CHECK(kTarget, !list.EndOfList, QStringLiteral("EndOfList after %1 of %2 lines").arg(i).arg(expected.size()));
     list.ReadLine(line);
-    FUZZ_CHECK(kTarget, line == expected.at(i),
-               QStringLiteral("line %1 handed out differs from the file's").arg(i));
+    FUZZ_CHECK(kTarget, line == expected.at(i), QStringLiteral("line %1 handed out differs from the file's").arg(i));
   }
   FUZZ_CHECK(kTarget, list.EndOfList, QStringLiteral("no EndOfList after the last line"));
   list.ReadLine(line);
-  FUZZ_CHECK(kTarget, line.isEmpty() && list.EndOfList,
-             QStringLiteral("a line was handed out after the end"));
+  FUZZ_CHECK(kTarget, line.isEmpty() && list.EndOfList, QStringLiteral("a line was handed out after the end"));
 }
 
 }  // namespace
@@ -50,8 +45,7 @@ int FuzzReadList(const uint8_t* data, size_t size) {
 
   TMyReadList plain(false);
   FUZZ_CHECK(kTarget, plain.LoadFromFile(path), QStringLiteral("an existing file did not load"));
-  FUZZ_CHECK(kTarget, plain.Lines == plainLines,
-             QStringLiteral("without detection the list is not the file's lines"));
+  FUZZ_CHECK(kTarget, plain.Lines == plainLines, QStringLiteral("without detection the list is not the file's lines"));
   CheckHandedOut(plain, plainLines);
 
   QByteArray raw;
@@ -67,13 +61,12 @@ int FuzzReadList(const uint8_t* data, size_t size) {
   } catch (const ReadListError&) {
     threw = true;
   }
-  FUZZ_CHECK(kTarget, threw == (deflated && !inflates),
-             threw ? QStringLiteral("a file that inflates was refused")
-                   : QStringLiteral("a damaged deflated file was taken"));
+  FUZZ_CHECK(
+      kTarget, threw == (deflated && !inflates),
+      threw ? QStringLiteral("a file that inflates was refused") : QStringLiteral("a damaged deflated file was taken"));
   if (threw) return 0;
   const QStringList expected = deflated ? TextToList(inflated) : plainLines;
-  FUZZ_CHECK(kTarget, lines == expected,
-             QStringLiteral("with detection the list is not the file's lines"));
+  FUZZ_CHECK(kTarget, lines == expected, QStringLiteral("with detection the list is not the file's lines"));
   CheckHandedOut(detecting, expected);
 
   // Saved deflated, the list comes back line for line: its lines came from
@@ -91,13 +84,11 @@ int FuzzReadList(const uint8_t* data, size_t size) {
   try {
     TMyReadList::LoadListCompressed(reloaded, copy, true);
   } catch (const ReadListError& error) {
-    FuzzFail(kTarget, QStringLiteral("the saved list does not load: ") +
-                          QString::fromLocal8Bit(error.what()));
+    FuzzFail(kTarget, QStringLiteral("the saved list does not load: ") + QString::fromLocal8Bit(error.what()));
   }
-  FUZZ_CHECK(kTarget, reloaded == lines,
-             QStringLiteral("the saved list came back with %1 lines instead of %2")
-                 .arg(reloaded.size())
-                 .arg(lines.size()));
+  FUZZ_CHECK(
+      kTarget, reloaded == lines,
+      QStringLiteral("the saved list came back with %1 lines instead of %2").arg(reloaded.size()).arg(lines.size()));
   FUZZ_CHECK(kTarget, TextToList(ListToText(lines)) == lines,
              QStringLiteral("the list's text does not split into the same lines"));
 

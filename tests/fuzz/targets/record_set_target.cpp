@@ -23,9 +23,8 @@ void CompareTotals(const TTotType& a, const TTotType& b) {
                  a.TotalDuration == b.TotalDuration && SameNumber(a.AvgSpeedSum, b.AvgSpeedSum) &&
                  SameNumber(a.MaxSpeed, b.MaxSpeed) && a.AvgHeartRateSum == b.AvgHeartRateSum &&
                  a.PeakHeartRate == b.PeakHeartRate && a.TotalAscent == b.TotalAscent &&
-                 a.TotalDescent == b.TotalDescent && a.MaxAltitude == b.MaxAltitude &&
-                 a.MinAltitude == b.MinAltitude && SameNumber(a.MinTemperature, b.MinTemperature) &&
-                 SameNumber(a.MaxTemperature, b.MaxTemperature),
+                 a.TotalDescent == b.TotalDescent && a.MaxAltitude == b.MaxAltitude && a.MinAltitude == b.MinAltitude &&
+                 SameNumber(a.MinTemperature, b.MinTemperature) && SameNumber(a.MaxTemperature, b.MaxTemperature),
              QStringLiteral("the header's totals changed on the round trip (duration \"%1\" / \"%2\")")
                  .arg(a.TotalDuration, b.TotalDuration));
 }
@@ -40,27 +39,23 @@ void CompareTours(const TTourRecord& a, const TTourRecord& b, int number) {
   FUZZ_CHECK(kTarget, a.Date == b.Date, what("Date"));
   FUZZ_CHECK(kTarget, a.Duration == b.Duration, what("Duration"));
   FUZZ_CHECK(kTarget, a.Level == b.Level && a.Category == b.Category, what("Level/Category"));
-  FUZZ_CHECK(kTarget, SameNumber(a.AvgSpeed, b.AvgSpeed) && SameNumber(a.MaxSpeed, b.MaxSpeed),
-             what("speeds"));
-  FUZZ_CHECK(kTarget, a.AvgHeartRate == b.AvgHeartRate && a.PeakHeartRate == b.PeakHeartRate,
-             what("heart rates"));
+  FUZZ_CHECK(kTarget, SameNumber(a.AvgSpeed, b.AvgSpeed) && SameNumber(a.MaxSpeed, b.MaxSpeed), what("speeds"));
+  FUZZ_CHECK(kTarget, a.AvgHeartRate == b.AvgHeartRate && a.PeakHeartRate == b.PeakHeartRate, what("heart rates"));
   FUZZ_CHECK(kTarget, a.Ascent == b.Ascent && a.Descent == b.Descent && a.MaxAltitude == b.MaxAltitude,
              what("altitudes"));
-  FUZZ_CHECK(kTarget,
-             SameNumber(a.MinTemperature, b.MinTemperature) && SameNumber(a.MaxTemperature, b.MaxTemperature),
+  FUZZ_CHECK(kTarget, SameNumber(a.MinTemperature, b.MinTemperature) && SameNumber(a.MaxTemperature, b.MaxTemperature),
              what("temperatures"));
 }
 
 const QList<FieldSpan>& TourFields() {
-  static const QList<FieldSpan> fields{
-      {"TourName", 0, 20, true, false},       {"ProfileName", 21, 20, true, false},
-      {"Distance", 44, 4, false, true},       {"Date", 48, 10, true, false},
-      {"Duration", 59, 8, true, false},       {"Level", 68, 1, false, false},
-      {"Category", 69, 1, false, false},      {"AvgSpeed", 72, 4, false, true},
-      {"MaxSpeed", 76, 4, false, true},       {"AvgHeartRate", 80, 1, false, false},
-      {"PeakHeartRate", 81, 1, false, false}, {"Ascent", 82, 2, false, false},
-      {"Descent", 84, 2, false, false},       {"MaxAltitude", 86, 2, false, false},
-      {"MinTemperature", 88, 4, false, true}, {"MaxTemperature", 92, 4, false, true}};
+  static const QList<FieldSpan> fields{{"TourName", 0, 20, true, false},       {"ProfileName", 21, 20, true, false},
+                                       {"Distance", 44, 4, false, true},       {"Date", 48, 10, true, false},
+                                       {"Duration", 59, 8, true, false},       {"Level", 68, 1, false, false},
+                                       {"Category", 69, 1, false, false},      {"AvgSpeed", 72, 4, false, true},
+                                       {"MaxSpeed", 76, 4, false, true},       {"AvgHeartRate", 80, 1, false, false},
+                                       {"PeakHeartRate", 81, 1, false, false}, {"Ascent", 82, 2, false, false},
+                                       {"Descent", 84, 2, false, false},       {"MaxAltitude", 86, 2, false, false},
+                                       {"MinTemperature", 88, 4, false, true}, {"MaxTemperature", 92, 4, false, true}};
   return fields;
 }
 
@@ -80,8 +75,7 @@ int FuzzRecordSet(const uint8_t* data, size_t size) {
                QStringLiteral("the header was written as %1 bytes").arg(header.size()));
     FUZZ_CHECK(kTarget, HasRecordSetMagic(header), QStringLiteral("a written header lacks \"KVQ1\""));
     TTotType again = InitialRecordSetTotals();
-    FUZZ_CHECK(kTarget, DecodeRecordSetHeader(header, again),
-               QStringLiteral("a written header does not decode"));
+    FUZZ_CHECK(kTarget, DecodeRecordSetHeader(header, again), QStringLiteral("a written header does not decode"));
     CompareTotals(totals, again);
     FUZZ_CHECK(kTarget, EncodeRecordSetHeader(again) == header,
                QStringLiteral("a second encoding of the header gives other bytes"));
@@ -90,11 +84,11 @@ int FuzzRecordSet(const uint8_t* data, size_t size) {
   }
 
   const int count = TourRecordCount(file.size());
-  FUZZ_CHECK(kTarget,
-             count == (file.size() < FirstTourOffset + TourRecordSize
-                           ? 0
-                           : int((file.size() - FirstTourOffset) / TourRecordSize)),
-             QStringLiteral("%1 tours counted in %2 bytes").arg(count).arg(file.size()));
+  FUZZ_CHECK(
+      kTarget,
+      count ==
+          (file.size() < FirstTourOffset + TourRecordSize ? 0 : int((file.size() - FirstTourOffset) / TourRecordSize)),
+      QStringLiteral("%1 tours counted in %2 bytes").arg(count).arg(file.size()));
   for (int k = 0; k < count; ++k) {
     const int number = k + 2;
     const int offset = int(TourRecordOffset(number));

@@ -21,9 +21,15 @@ int FuzzSuunto(const uint8_t* data, size_t size) {
   bool showMessage = true;
   try {
     switch (data[0] % 3) {
-      case 0: loaded = ReadSuuntoX6hr(lines); break;
-      case 1: loaded = ReadSuuntoSdf(lines, showMessage); break;
-      default: loaded = ReadSuuntoSte(lines, showMessage); break;
+      case 0:
+        loaded = ReadSuuntoX6hr(lines);
+        break;
+      case 1:
+        loaded = ReadSuuntoSdf(lines, showMessage);
+        break;
+      default:
+        loaded = ReadSuuntoSte(lines, showMessage);
+        break;
     }
   } catch (const GpsConversionError&) {
     loaded = false;

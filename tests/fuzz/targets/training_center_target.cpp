@@ -19,8 +19,8 @@ namespace {
 
 constexpr const char* kTarget = "training-center";
 
-bool ReadWith(bool (*read)(GpsLines&, QStringList&, int&, const QString&, bool),
-              const QByteArray& bytes, QStringList& tracks, const QString& fileName) {
+bool ReadWith(bool (*read)(GpsLines&, QStringList&, int&, const QString&, bool), const QByteArray& bytes,
+              QStringList& tracks, const QString& fileName) {
   GpsLines lines = TrainingCenterLines(bytes);
   int trackCount = 0;
   const bool loaded = read(lines, tracks, trackCount, fileName, false);

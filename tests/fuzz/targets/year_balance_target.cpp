@@ -38,8 +38,8 @@ void CompareRecords(const TYearBalanceType& a, const TYearBalanceType& b) {
   FUZZ_CHECK(kTarget, a.Header == b.Header, QStringLiteral("the header bytes changed"));
   FUZZ_CHECK(kTarget, a.Reserved == b.Reserved, QStringLiteral("the reserved bytes changed"));
   int slot = -1;
-#define SAME_DAYS(field)                                                                      \
-  FUZZ_CHECK(kTarget, SameDays(a.field, b.field, slot),                                       \
+#define SAME_DAYS(field)                                \
+  FUZZ_CHECK(kTarget, SameDays(a.field, b.field, slot), \
              QStringLiteral("%1 of slot %2 changed on the round trip").arg(QLatin1String(#field)).arg(slot))
   SAME_DAYS(Comment);
   SAME_DAYS(Duration);
@@ -78,8 +78,7 @@ const QList<FieldSpan>& FileFields() {
              << FieldSpan{"Weight", O::Weight + s * 4, 4, false, true}
              << FieldSpan{"Temperature", O::Temperature + s * 4, 4, false, true}
              << FieldSpan{"RestingHeartRate", O::RestingHeartRate + s, 1, false, false}
-             << FieldSpan{"Mood", O::Mood + s, 1, false, false}
-             << FieldSpan{"Weather", O::Weather + s, 1, false, false}
+             << FieldSpan{"Mood", O::Mood + s, 1, false, false} << FieldSpan{"Weather", O::Weather + s, 1, false, false}
              << FieldSpan{"Overtraining", O::Overtraining + s, 1, false, false}
              << FieldSpan{"Supercompensation", O::Supercompensation + s, 1, false, false}
              << FieldSpan{"EventMarker", O::EventMarker + s, 1, false, false};
@@ -122,8 +121,7 @@ int FuzzYearBalance(const uint8_t* data, size_t size) {
   TYearBalanceType again = NewYearBalance();
   FUZZ_CHECK(kTarget, DecodeYearBalance(written, again), QStringLiteral("the written file does not decode"));
   CompareRecords(record, again);
-  FUZZ_CHECK(kTarget, EncodeYearBalance(again) == written,
-             QStringLiteral("a second encoding gives other bytes"));
+  FUZZ_CHECK(kTarget, EncodeYearBalance(again) == written, QStringLiteral("a second encoding gives other bytes"));
 
   // One day written into the original image changes only that day's slot.
   const int month = 1 + data[0] / 2 % 12;

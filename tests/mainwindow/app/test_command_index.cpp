@@ -11,9 +11,9 @@
 #include "support/fake_dialogs.h"
 #include "support/temporary_home.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -65,8 +65,9 @@ TEST_F(CommandIndex, NamesTheBindingFileOfEachBoundRow) {
   EXPECT_EQ(form.HandlerBindingFile(QStringLiteral("SpeedPListeClick")),
             QStringLiteral("mainwindow/frame/command_openers.cpp"));
   const QString index = CommandIndexMarkdown(form);
-  EXPECT_TRUE(index.contains(QStringLiteral("| Beenden | `Beenden1` | `Beenden1Click` | "
-                                            "`mainwindow/frame/form_trailvex.cpp` |")))
+  EXPECT_TRUE(
+      index.contains(QStringLiteral("| Beenden | `Beenden1` | `Beenden1Click` | "
+                                    "`mainwindow/frame/form_trailvex.cpp` |")))
       << qPrintable(index.left(2000));
   session.Finish();
 }

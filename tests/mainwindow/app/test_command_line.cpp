@@ -11,8 +11,8 @@
 #include "support/options_guard.h"
 #include "support/test_files.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <optional>
 
 namespace {
@@ -20,9 +20,7 @@ namespace {
 class RecordingTarget : public CommandLineTarget {
  public:
   void LoadProfile(const QString& file) override { calls << QStringLiteral("profile:") + file; }
-  void RunPresentation(const QString& file) override {
-    calls << QStringLiteral("presentation:") + file;
-  }
+  void RunPresentation(const QString& file) override { calls << QStringLiteral("presentation:") + file; }
   void OpenArchive(const QString& file) override { calls << QStringLiteral("archive:") + file; }
   void Import(const QString& file) override { calls << QStringLiteral("import:") + file; }
   QStringList calls;
@@ -69,15 +67,14 @@ TEST_F(CommandLineTest, OnlyTheExactUninstallSwitchRunsTheGuard) {
 
 TEST_F(CommandLineTest, UninstallGuardScansTheGivenRoot) {
   // A user folder with the program's data and one without.
-  ASSERT_TRUE(WriteFile(Path(QStringLiteral("root/bob/.local/share/Orvexsoft/Trailvex/Trailvex.dat")),
-                        QByteArray(10, 'x')));
+  ASSERT_TRUE(
+      WriteFile(Path(QStringLiteral("root/bob/.local/share/Orvexsoft/Trailvex/Trailvex.dat")), QByteArray(10, 'x')));
   ASSERT_TRUE(WriteFile(Path(QStringLiteral("root/eve/notes.txt")), "n"));
   Options.ProfileFolder.clear();
   const QStringList lines = RunUninstallGuard(Path(QStringLiteral("root")));
   ASSERT_FALSE(lines.isEmpty());
   const QString report = lines.join(QLatin1Char('\n'));
-  EXPECT_TRUE(report.contains(Path(QStringLiteral("root/bob/.local/share/Orvexsoft/Trailvex"))))
-      << qPrintable(report);
+  EXPECT_TRUE(report.contains(Path(QStringLiteral("root/bob/.local/share/Orvexsoft/Trailvex")))) << qPrintable(report);
   EXPECT_FALSE(report.contains(Path(QStringLiteral("root/eve")))) << qPrintable(report);
 }
 
@@ -108,14 +105,12 @@ TEST_F(CommandLineTest, FirstArgumentIsDispatchedByItsExtension) {
     const QString given = isSwitch ? argument : folder + argument;
     if (!isSwitch) ASSERT_TRUE(WriteFile(given, "x"));
     RecordingTarget target;
-    EXPECT_EQ(DispatchFirstArgument({given, QStringLiteral("ignored.kvq")}, target), c.action)
-        << c.argument;
+    EXPECT_EQ(DispatchFirstArgument({given, QStringLiteral("ignored.kvq")}, target), c.action) << c.argument;
     if (isSwitch) {
       EXPECT_TRUE(target.calls.isEmpty()) << c.argument;
     } else {
       ASSERT_EQ(target.calls.size(), 1) << c.argument;
-      EXPECT_EQ(target.calls.first(), QString::fromUtf8(c.call) + ToLongPathName(given))
-          << c.argument;
+      EXPECT_EQ(target.calls.first(), QString::fromUtf8(c.call) + ToLongPathName(given)) << c.argument;
     }
   }
   RecordingTarget target;
@@ -128,8 +123,7 @@ TEST_F(CommandLineTest, AFileThatDoesNotExistIsReportedWhateverItsExtension) {
     SCOPED_TRACE(name);
     dialogs_.messages.clear();
     RecordingTarget target;
-    EXPECT_EQ(DispatchFirstArgument({Path(QLatin1String(name))}, target),
-              FirstArgumentAction::MissingFile);
+    EXPECT_EQ(DispatchFirstArgument({Path(QLatin1String(name))}, target), FirstArgumentAction::MissingFile);
     EXPECT_TRUE(target.calls.isEmpty());
     ASSERT_EQ(dialogs_.messages.size(), 1);
     EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("\rDatei existiert nicht!"));
@@ -137,8 +131,7 @@ TEST_F(CommandLineTest, AFileThatDoesNotExistIsReportedWhateverItsExtension) {
   // A profile found under another extension is left to the profile loader.
   ASSERT_TRUE(WriteFile(Path(QStringLiteral("kept.crp")), "x"));
   RecordingTarget target;
-  EXPECT_EQ(DispatchFirstArgument({Path(QStringLiteral("kept.kvq"))}, target),
-            FirstArgumentAction::LoadProfile);
+  EXPECT_EQ(DispatchFirstArgument({Path(QStringLiteral("kept.kvq"))}, target), FirstArgumentAction::LoadProfile);
   EXPECT_EQ(target.calls.size(), 1);
 }
 

@@ -16,12 +16,13 @@
 #include "tourdb/exchange/record_set_export.h"
 #include "tourdb/exchange/record_set_import.h"
 #include "tourdb/exchange/signature_dialog.h"
-#include "tourdb/store/tour_record.h"
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/store/record_set_index.h"
+#include "tourdb/store/tour_record.h"
 #include "tourdb/window/totals_page.h"
 #include "tourdb/window/tour_entry_page.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
-#include <gtest/gtest.h>
 
 namespace {
 

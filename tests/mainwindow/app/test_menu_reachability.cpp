@@ -3,31 +3,31 @@
 // that the program offers in that state must be enabled, those that need a
 // track disabled without one.
 
-#include "mainwindow/import/smoothing_editor.h"
+#include "formats/track_chooser_window.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
-#include "formats/track_chooser_window.h"
+#include "mainwindow/import/smoothing_editor.h"
 #include "model/options.h"
 #include "support/corpus.h"
 #include "support/fake_dialogs.h"
 #include "support/temporary_home.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QMenu>
-#include <gtest/gtest.h>
 
 namespace {
 
 enum class Loaded { Nothing, Hrm, Gpx };
 
-const char* const kTopMenus[] = {"Datei1", "Bearbeiten1", "Einstellungen1", "Grafik1",
-                                 "DatenBank", "Puls1",    "Tools1",         "Hilfe1"};
+const char* const kTopMenus[] = {"Datei1",    "Bearbeiten1", "Einstellungen1", "Grafik1",
+                                 "DatenBank", "Puls1",       "Tools1",         "Hilfe1"};
 
 // Offered in every state.
-const char* const kAlways[] = {"Neu1", "DateiLaden1", "HRMImport1", "Interfaceeinlesen1",
-                               "Seiteneinrichtung1", "Druckereinstellung1", "Beenden1",
-                               "Tourendaten1", "Gesamtdaten1", "Jahresbilanz1"};
+const char* const kAlways[] = {
+    "Neu1",     "DateiLaden1",  "HRMImport1",   "Interfaceeinlesen1", "Seiteneinrichtung1", "Druckereinstellung1",
+    "Beenden1", "Tourendaten1", "Gesamtdaten1", "Jahresbilanz1"};
 // Offered with a recording of any kind, and only then.
 const char* const kWithRecording[] = {"DateiSpeichern1", "DateiSpeichernunter1", "KVQDateienzusammenfgen1",
                                       "KVQDateienzusammenfhrenmergen1"};
@@ -40,16 +40,16 @@ const char* const kWithTrack[] = {"mnuGE", "mnuGPXDateigenerieren1", "mnuGPXDate
 
 QString FileFor(Loaded state) {
   switch (state) {
-    case Loaded::Hrm: return QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/hrm/s710-cycling-metric.hrm");
+    case Loaded::Hrm:
+      return QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/hrm/s710-cycling-metric.hrm");
     case Loaded::Gpx:
       return QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/gpx/bike-tour-gpsies.gpx");
-    default: return QString();
+    default:
+      return QString();
   }
 }
 
-const char* NameOf(Loaded state) {
-  return state == Loaded::Nothing ? "nothing" : state == Loaded::Hrm ? "HRM" : "GPX";
-}
+const char* NameOf(Loaded state) { return state == Loaded::Nothing ? "nothing" : state == Loaded::Hrm ? "HRM" : "GPX"; }
 
 TEST(MenuReachability, EveryTopMenuRefreshLeavesTheOfferedCommandsEnabled) {
   SKIP_WITHOUT_CORPUS();

@@ -3,37 +3,35 @@
 // draws it; the exit writes the settings that the next run reads back.
 #include "mainwindow/app/program_session.h"
 
-#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/app/program_start.h"
-#include "platform/registry_store.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "platform/registry_store.h"
 #include "support/corpus.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 #include "support/temporary_home.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
-#include <QImage>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QTabBar>
-#include <QToolBar>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
+#include <QTabBar>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QToolBar>
 #include <optional>
 
 namespace {
 
 class ProgramSessionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(home_.isValid());
-  }
+  void SetUp() override { ASSERT_TRUE(home_.isValid()); }
   QString PanelText(TFormTrailvex& form, int panel) { return form.PanelText(panel); }
 
   TemporaryHome home_;

@@ -11,11 +11,11 @@
 #include "support/options_guard.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -186,8 +186,7 @@ TEST_F(ProgramStartTest, ResourceLibraryGateShowsTheExactTexts) {
     const QString folder = Path(source);
     QDir().mkpath(folder);
     if (!source.isEmpty()) {
-      EXPECT_TRUE(QFile::copy(built + source + QStringLiteral(".so"),
-                              folder + QStringLiteral("/libPelno.so")));
+      EXPECT_TRUE(QFile::copy(built + source + QStringLiteral(".so"), folder + QStringLiteral("/libPelno.so")));
     }
     return folder;
   };
@@ -271,8 +270,8 @@ TEST_F(ProgramStartTest, DesktopEntryEscapesTheProgramPath) {
 
 TEST_F(ProgramStartTest, FirstRunAdviceGreetsTheUser) {
   const QString text = FirstRunAdviceText(QStringLiteral("anna"));
-  EXPECT_TRUE(text.startsWith(
-      QStringLiteral("Hallo anna, Sie nutzen dieses Programm wahrscheinlich zum ersten Mal.\rUm")));
+  EXPECT_TRUE(
+      text.startsWith(QStringLiteral("Hallo anna, Sie nutzen dieses Programm wahrscheinlich zum ersten Mal.\rUm")));
   EXPECT_EQ(text.count(QLatin1Char('\r')), 2);
   EXPECT_TRUE(text.endsWith(QStringLiteral("die Kernfunktionen dieses Programmes zu nutzen")));
 }

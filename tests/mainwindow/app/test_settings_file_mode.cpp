@@ -8,9 +8,9 @@
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 

@@ -9,10 +9,10 @@
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <optional>
 
 #include <functional>
@@ -86,9 +86,7 @@ class SettingsRegistryTest : public ::testing::Test {
     hooks_.SetSnapshotTimer = [this](int seconds) { events_ << QStringLiteral("timer %1").arg(seconds); };
     hooks_.UserName = [] { return QStringLiteral("Anna"); };
   }
-  void TearDown() override {
-    settings_.reset();
-  }
+  void TearDown() override { settings_.reset(); }
 
   SettingsLoadResult Load(RegistryStore& store) {
     window_ = MainWindowSettings{};
@@ -372,9 +370,9 @@ TEST_F(SettingsRegistryTest, FirstStartShowsTheAdviceOnce) {
   ASSERT_EQ(startHints_.size(), 1);
   EXPECT_EQ(startHints_[0], (QStringList{QStringLiteral(" Servus Anna !"), QString(),
                                          QStringLiteral(" Hier spricht ihr Advisor!"), QString()}));
-  EXPECT_EQ(events_, (QStringList{QStringLiteral("Durchsuche Bildpfade..."),
-                                  QStringLiteral("Lade benutzerdef. Symbole..."), QStringLiteral("symbols"),
-                                  QStringLiteral("splash 5"), QStringLiteral("timer 3")}));
+  EXPECT_EQ(events_,
+            (QStringList{QStringLiteral("Durchsuche Bildpfade..."), QStringLiteral("Lade benutzerdef. Symbole..."),
+                         QStringLiteral("symbols"), QStringLiteral("splash 5"), QStringLiteral("timer 3")}));
   // The counter is set, the old key value gone; the two application paths
   // are written back while reading.
   const ValueMap values = ValuesOf(store, kMain);
@@ -425,7 +423,8 @@ TEST_F(SettingsRegistryTest, BothWritersRoundTripEveryValue) {
   // not read back shows below.
   for (const QString& name : written.keys()) {
     if (name == QLatin1String("HSet") || name == QLatin1String("STA")) continue;  // constant
-    EXPECT_NE(written.value(name), defaults.value(name)) << name.toStdString() << " " << Show(written.value(name)).toStdString();
+    EXPECT_NE(written.value(name), defaults.value(name))
+        << name.toStdString() << " " << Show(written.value(name)).toStdString();
   }
 
   MemoryRegistryStore store;
@@ -441,22 +440,22 @@ TEST_F(SettingsRegistryTest, BothWritersRoundTripEveryValue) {
   EXPECT_EQ(Differences(WrittenNow(), written), QStringList());
 
   // A few by hand, one of each kind.
-  EXPECT_DOUBLE_EQ(Options.XScale, 12.5);                         // text with a decimal comma
-  EXPECT_DOUBLE_EQ(Options.FrontalArea, 0.385);                   // ";" list
-  EXPECT_DOUBLE_EQ(Options.PlotFactor, 1.75);                     // binary
-  EXPECT_DOUBLE_EQ(Options.PrintWidth, 15.75);                    // "-" list
+  EXPECT_DOUBLE_EQ(Options.XScale, 12.5);        // text with a decimal comma
+  EXPECT_DOUBLE_EQ(Options.FrontalArea, 0.385);  // ";" list
+  EXPECT_DOUBLE_EQ(Options.PlotFactor, 1.75);    // binary
+  EXPECT_DOUBLE_EQ(Options.PrintWidth, 15.75);   // "-" list
   EXPECT_DOUBLE_EQ(Options.PageWidth, 15.75);
-  EXPECT_FLOAT_EQ(Options.SlopeCurveStretch, 4.5f);               // tenths
-  EXPECT_EQ(Options.UtcOffset, -3);                               // signed dword
-  EXPECT_EQ(Options.MapApiKey, QStringLiteral("k,e y"));          // last field takes the rest
+  EXPECT_FLOAT_EQ(Options.SlopeCurveStretch, 4.5f);       // tenths
+  EXPECT_EQ(Options.UtcOffset, -3);                       // signed dword
+  EXPECT_EQ(Options.MapApiKey, QStringLiteral("k,e y"));  // last field takes the rest
   EXPECT_EQ(Options.ZoneNames[2], QStringLiteral("Übergang"));
   EXPECT_EQ(Options.HtmlColors[0], 0x808080);
   EXPECT_EQ(Options.HtmlColors[5], 0x654321);
-  EXPECT_FALSE(Options.InfoBox);                                  // the switch array
+  EXPECT_FALSE(Options.InfoBox);  // the switch array
   EXPECT_TRUE(Options.SecondAltitudeScale);
   EXPECT_EQ(Options.HillFilter, 3);
   EXPECT_EQ(Options.UpdateUrl, QStringLiteral("https://example.org/trailvex-update"));
-  EXPECT_EQ(Options.RawFileKind, 2);                              // from ".hrz"
+  EXPECT_EQ(Options.RawFileKind, 2);  // from ".hrz"
   EXPECT_EQ(Options.GradientSteps, 15);
   EXPECT_TRUE(Options.GradientFill);
   EXPECT_EQ(Options.FillStyle, 3);
@@ -526,8 +525,8 @@ TEST_F(SettingsRegistryTest, ExitSetAloneIsReadBack) {
   MemoryRegistryStore again;
   ASSERT_TRUE(SaveWindowState(again, window_));
   EXPECT_EQ(Differences(ValuesOf(again, kMain), exitSet), QStringList());
-  EXPECT_EQ(Options.HintFlags, 0x2F);              // "ABM2", one of the last values read
-  EXPECT_EQ(Options.SlopeCurveOffset, 160);        // "TEP"
+  EXPECT_EQ(Options.HintFlags, 0x2F);                                          // "ABM2", one of the last values read
+  EXPECT_EQ(Options.SlopeCurveOffset, 160);                                    // "TEP"
   EXPECT_TRUE(window_.Menus.IsChecked(QStringLiteral("OvertrainedMarker1")));  // "YC2"
 }
 
@@ -557,7 +556,7 @@ TEST_F(SettingsRegistryTest, ValueThatDoesNotConvertEndsTheReading) {
     const SettingsLoadResult result = Load(store);
     EXPECT_EQ(result.StoppedAt.toLower(), QString::fromLatin1(c.name).toLower());
     EXPECT_EQ(Options.DeviceFileFolder, QStringLiteral("/data/in"));  // read before
-    EXPECT_TRUE(Options.GpsToolPath.isEmpty());                         // after: default
+    EXPECT_TRUE(Options.GpsToolPath.isEmpty());                       // after: default
     EXPECT_DOUBLE_EQ(Options.AltitudeScaleSaved, Options.AltitudeScale);
     EXPECT_EQ(events_.last(), QStringLiteral("timer 3"));
   }
@@ -675,10 +674,11 @@ TEST_F(SettingsRegistryTest, CurveSwitchesAreOnUnlessStored) {
 
 TEST_F(SettingsRegistryTest, ValueNamesAreFoundInAnySpelling) {
   MemoryRegistryStore store;
-  Seed(store, {{QStringLiteral("PHOEHE"), QStringLiteral("480")},
-               {QStringLiteral("YSkala"), QStringLiteral("250")},
-               {QStringLiteral("maxhf"), QStringLiteral("170")},
-               {QStringLiteral("erwopt"), QStringLiteral("0,1,1,1")}},
+  Seed(store,
+       {{QStringLiteral("PHOEHE"), QStringLiteral("480")},
+        {QStringLiteral("YSkala"), QStringLiteral("250")},
+        {QStringLiteral("maxhf"), QStringLiteral("170")},
+        {QStringLiteral("erwopt"), QStringLiteral("0,1,1,1")}},
        kMain);
   Seed(store, {{QStringLiteral("erwopt"), QStringLiteral("0,1,1,1")}}, kPrinting);
   Load(store);
@@ -781,7 +781,7 @@ TEST_F(SettingsRegistryTest, SpecialFieldsOfSingleValues) {
   EXPECT_EQ(Options.HintFlags, 0x2D);   // bits 2 and 3 set again
   EXPECT_EQ(Options.GradientSteps, 9);
   EXPECT_FALSE(Options.GradientFill);
-  EXPECT_EQ(Options.FillStyle, 0);      // 12 is no brush style
+  EXPECT_EQ(Options.FillStyle, 0);  // 12 is no brush style
   EXPECT_FALSE(window_.Menus.TipAtStart);
   EXPECT_FALSE(window_.Window.HasPosition);
   EXPECT_TRUE(window_.Window.ToolbarDocked);
@@ -977,8 +977,11 @@ TEST_F(SettingsRegistryTest, BarSidesAreStoredAsTheirNumbers) {
     const char* speed;
     const char* speed2;
   } cases[] = {
-      {BarTop, BarRight, "3", "2"},   {BarBottom, BarLeft, "4", "1"}, {BarRight, BarTop, "2", "2"},
-      {BarLeft, BarBottom, "1", "2"}, {0, 0, "1", "2"},
+      {BarTop, BarRight, "3", "2"},
+      {BarBottom, BarLeft, "4", "1"},
+      {BarRight, BarTop, "2", "2"},
+      {BarLeft, BarBottom, "1", "2"},
+      {0, 0, "1", "2"},
   };
   for (const auto& c : cases) {
     MemoryRegistryStore store;
@@ -1082,9 +1085,15 @@ TEST(SettingsColorTest, NamesAndNumbers) {
     bool ok;
     quint32 color;
   } cases[] = {
-      {"clwhite", true, 0xFFFFFF},   {"clRed", true, 0x0000FF},     {"$00C0C0C0", true, 0xC0C0C0},
-      {"255", true, 255},            {"clBtnFace", true, 0xFF00000F}, {"clLtGray", true, 0xC0C0C0},
-      {" clNavy ", true, 0x800000}, {"rot", false, 0},              {"", false, 0},
+      {"clwhite", true, 0xFFFFFF},
+      {"clRed", true, 0x0000FF},
+      {"$00C0C0C0", true, 0xC0C0C0},
+      {"255", true, 255},
+      {"clBtnFace", true, 0xFF00000F},
+      {"clLtGray", true, 0xC0C0C0},
+      {" clNavy ", true, 0x800000},
+      {"rot", false, 0},
+      {"", false, 0},
   };
   for (const auto& c : cases) {
     qint32 color = 0x55;

@@ -14,12 +14,12 @@
 #include "support/fake_main_window.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -180,18 +180,17 @@ TEST_F(GpsExportCommandsTest, ABadCoordinateLineEndsTheCommandWithoutAFile) {
 struct CommandCase {
   const char* label;
   std::function<void(GpsExportCommandsTest&)> run;
-  const char* file;        // with ProfileFileName "Runde.kvq"
-  const char* dummyFile;   // with an empty ProfileFileName
+  const char* file;       // with ProfileFileName "Runde.kvq"
+  const char* dummyFile;  // with an empty ProfileFileName
 };
 
 const CommandCase kCommands[] = {
     {"OVL", [](GpsExportCommandsTest&) { OVLDateigenieren1Click(); }, "OVL/Runde.ovl", "OVL/GPSDummy.ovl"},
-    {"CRS", [](GpsExportCommandsTest&) { GarminCRSDateigenerieren1Click(); }, "CRS/Runde.crs",
-     "CRS/GPSDummy.crs"},
-    {"GPX track", [](GpsExportCommandsTest& t) { mnuGPXDateigenerieren1Click(t.MenuItem("mnuGPXDateigenerieren1", 0)); },
+    {"CRS", [](GpsExportCommandsTest&) { GarminCRSDateigenerieren1Click(); }, "CRS/Runde.crs", "CRS/GPSDummy.crs"},
+    {"GPX track",
+     [](GpsExportCommandsTest& t) { mnuGPXDateigenerieren1Click(t.MenuItem("mnuGPXDateigenerieren1", 0)); },
      "GPX/Runde.gpx", "GPX/GPSDummy.gpx"},
-    {"GPX route", [](GpsExportCommandsTest&) { mnuGPXDateigenerieren2Click(); }, "GPX/Runde.gpx",
-     "GPX/GPSDummy.gpx"},
+    {"GPX route", [](GpsExportCommandsTest&) { mnuGPXDateigenerieren2Click(); }, "GPX/Runde.gpx", "GPX/GPSDummy.gpx"},
     {"KMZ", [](GpsExportCommandsTest&) { mnuGEClick(); }, "KMZ/Runde.kmz", "KMZ/GPSDummy.kmz"},
 };
 
@@ -252,9 +251,8 @@ TEST_F(GpsExportCommandsTest, AFailedWriteIsShownAndStartsNoApplication) {
   ASSERT_TRUE(WriteAll(root_.filePath("work"), "no folder"));
   Options.UserApp1Path = QStringLiteral("/opt/maps/mapsource");
   const std::function<void()> commands[] = {
-      [] { OVLDateigenieren1Click(); }, [] { GarminCRSDateigenerieren1Click(); },
-      [] { mnuGPXDateigenerieren2Click(); }, [this] { mnuGPXDateigenerieren1Click(MenuItem("mnuMapSource", 1)); },
-      [] { mnuGEClick(); }};
+      [] { OVLDateigenieren1Click(); }, [] { GarminCRSDateigenerieren1Click(); }, [] { mnuGPXDateigenerieren2Click(); },
+      [this] { mnuGPXDateigenerieren1Click(MenuItem("mnuMapSource", 1)); }, [] { mnuGEClick(); }};
   int expected = 0;
   for (const auto& command : commands) {
     command();
@@ -429,7 +427,7 @@ TEST(GpsExportSpeed, TheAnswerReadsWithCommaOrPointAndFallsBackTo25) {
     double speed;
   };
   const Case cases[] = {
-      {"23,5", 23.5}, {"23.5", 23.5}, {" 30 ", 30.0}, {"18", 18.0},  {"12,25", 12.25},
+      {"23,5", 23.5}, {"23.5", 23.5}, {" 30 ", 30.0},    {"18", 18.0},      {"12,25", 12.25},
       {"", 25.0},     {"abc", 25.0},  {"1.234,5", 25.0}, {"20 km/h", 25.0}, {"inf", 25.0},
   };
   FormatSettings::SetDecimalSeparator(QLatin1Char(','));
@@ -514,8 +512,8 @@ TEST_F(GpsExportCommandsTest, TheRowsOfTheMainWindowReachTheCommands) {
   for (const char* handler : {"mnuGEClick", "mnuGPXDateigenerieren1Click", "mnuGPXDateigenerieren2Click",
                               "GarminCRSDateigenerieren1Click", "OVLDateigenieren1Click"})
     EXPECT_TRUE(form->IsHandlerBound(QString::fromLatin1(handler))) << handler;
-  for (const char* name : {"mnuGE", "mnuGPXDateigenerieren1", "mnuGPXDateigenerieren2", "mnuMapSource",
-                           "mnuGTA", "mnuGPSAPP", "GarminCRSDateigenerieren1", "OVLDateigenieren1"})
+  for (const char* name : {"mnuGE", "mnuGPXDateigenerieren1", "mnuGPXDateigenerieren2", "mnuMapSource", "mnuGTA",
+                           "mnuGPSAPP", "GarminCRSDateigenerieren1", "OVLDateigenieren1"})
     EXPECT_FALSE(form->UnboundCommands().contains(QString::fromLatin1(name))) << name;
 
   // The second user item carries tag 2: it starts the second application.

@@ -1,8 +1,8 @@
-#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/export/html_export.h"
 #include "mainwindow/export/html_map_block.h"
 #include "mainwindow/export/html_page_writer.h"
 #include "mainwindow/export/html_tables.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/pictures.h"
@@ -17,6 +17,7 @@
 #include "support/fake_main_window.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +25,6 @@
 #include <QMap>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -152,9 +152,12 @@ TEST_F(HtmlExportTest, PageMatchesTheGoldenFile) {
   QByteArray golden = ReadAll(kGolden);
   golden.replace("(139,428 kb)", "(" + FormatFloat(QStringLiteral("0.000"), pictureBytes * 0.001).toLatin1() + " kb)");
   if (bytes != golden) WriteFile(QDir::temp().filePath(QStringLiteral("html_export_actual.htm")), bytes);
-  EXPECT_EQ(bytes.toStdString(), golden.toStdString()) << "written page kept in the temp folder as html_export_actual.htm";
+  EXPECT_EQ(bytes.toStdString(), golden.toStdString())
+      << "written page kept in the temp folder as html_export_actual.htm";
   // Windows-1252 with CR LF after every line.
-  EXPECT_TRUE(bytes.contains("S\xFC" "d"));
+  EXPECT_TRUE(
+      bytes.contains("S\xFC"
+                     "d"));
   EXPECT_FALSE(bytes.contains("\xC3\xBC"));
   EXPECT_EQ(bytes.count("\r\n"), bytes.count("\n"));
   EXPECT_TRUE(window_.waves.contains(8));
@@ -166,7 +169,8 @@ TEST_F(HtmlExportTest, TextsAreEscapedForHtmlAndForTheMapScript) {
   const QString page = PageText(Page());
   // HTML: title, heading, author, rating table and split table.
   EXPECT_TRUE(page.contains(QStringLiteral("<TITLE>Runde &quot;Süd&quot; &lt;ä&gt; &amp; Co 7,50 km</TITLE>")));
-  EXPECT_TRUE(page.contains(QStringLiteral("<br><br><font face=\"Arial\">Runde &quot;Süd&quot; &lt;ä&gt; &amp; Co</font><br>")));
+  EXPECT_TRUE(page.contains(
+      QStringLiteral("<br><br><font face=\"Arial\">Runde &quot;Süd&quot; &lt;ä&gt; &amp; Co</font><br>")));
   EXPECT_TRUE(page.contains(QStringLiteral("content=\"Jörg &quot;JB&quot; &lt;Berg&gt;\"")));
   EXPECT_TRUE(page.contains(QStringLiteral(">Gasthof &quot;Zur &lt;Linde&gt;&quot; ä</font></td>")));
   EXPECT_FALSE(page.contains(QStringLiteral("<Linde>")));
@@ -281,7 +285,8 @@ TEST_F(HtmlExportTest, WithoutThumbnailsThePictureKeepsTheBlankBeforeItsHeight) 
   Options.HtmlThumbnails = false;
   ASSERT_FALSE(RunHtmlExport(request_).isEmpty());
   const QString page = PageText(Page());
-  EXPECT_TRUE(page.contains(QStringLiteral("<p><img src=\"Meine_Tour.jpg\" border=\"0\" width=\"800\" height=\" 550\"></p>")));
+  EXPECT_TRUE(
+      page.contains(QStringLiteral("<p><img src=\"Meine_Tour.jpg\" border=\"0\" width=\"800\" height=\" 550\"></p>")));
   EXPECT_FALSE(page.contains(QStringLiteral("Previews")));
 }
 
@@ -345,7 +350,8 @@ TEST_F(HtmlExportTest, StaticMapOnlyWhenCopied) {
       int width = 640, height = 480;
       ShrinkToFit(width, height, 250, 250);
       EXPECT_EQ(QImage(html_ + QStringLiteral("tmMeine_Tour.jpg")).size(), QSize(width, height));
-      EXPECT_TRUE(page.contains(QStringLiteral("<a href=\"mMeine_Tour.jpg\"><img src=\"tmMeine_Tour.jpg\" border=\"0\"")));
+      EXPECT_TRUE(
+          page.contains(QStringLiteral("<a href=\"mMeine_Tour.jpg\"><img src=\"tmMeine_Tour.jpg\" border=\"0\"")));
       // With a map the profile heading opens no paragraph of its own.
       EXPECT_TRUE(page.contains(QStringLiteral("\r\n<font size=\"2\" face=\"Arial\">Profil </font>\r\n")));
     }
@@ -433,12 +439,15 @@ TEST_F(HtmlExportTest, SplitTableRowsShadingAndAscent) {
   const QStringList rows = lines.filter(QStringLiteral("<font size=\"2\" face=\"Arial\">"));
   // Three rows of four cells: samples 1, 3 and 4 ("$V", "$H" and one character skipped).
   ASSERT_EQ(rows.size(), 12);
-  EXPECT_EQ(rows[0], QStringLiteral("        <td><font size=\"2\" face=\"Arial\">Gasthof &quot;Zur &lt;Linde&gt;&quot; ä</font></td>"));
+  EXPECT_EQ(rows[0],
+            QStringLiteral(
+                "        <td><font size=\"2\" face=\"Arial\">Gasthof &quot;Zur &lt;Linde&gt;&quot; ä</font></td>"));
   EXPECT_EQ(rows[1], QStringLiteral("        <td><font size=\"2\" face=\"Arial\">1,50 km</font></td>"));
   EXPECT_EQ(rows[3], QStringLiteral("        <td><font size=\"2\" face=\"Arial\">20 m</font></td>"));
   EXPECT_EQ(rows[4], QStringLiteral("        <td BGCOLOR=\"#c0c0c0\"><font size=\"2\" face=\"Arial\">Alm</font></td>"));
   // 500 -> 520 (+20) -> 560 (+40) -> 540: the reference follows the rows only.
-  EXPECT_EQ(rows[7], QStringLiteral("        <td BGCOLOR=\"#c0c0c0\"><font size=\"2\" face=\"Arial\">60 m</font></td>"));
+  EXPECT_EQ(rows[7],
+            QStringLiteral("        <td BGCOLOR=\"#c0c0c0\"><font size=\"2\" face=\"Arial\">60 m</font></td>"));
   EXPECT_EQ(rows[11], QStringLiteral("        <td><font size=\"2\" face=\"Arial\">60 m</font></td>"));
   EXPECT_EQ(lines.first(), QStringLiteral("<br>"));
   EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("</table>"));
@@ -454,10 +463,14 @@ TEST_F(HtmlExportTest, RatingTableCells) {
   WriteRatingTable(lines, CurrentHtmlPageColours());
   ASSERT_EQ(lines.size(), 2 + 7 * 4);
   EXPECT_EQ(lines[0], QStringLiteral("<table border=\"0\" width=\"90%\">"));
-  EXPECT_EQ(lines[7], QStringLiteral("        <td width=\"80%\"><font size=\"2\" face=\"Arial\">Runde &quot;Süd&quot; &lt;ä&gt; &amp; Co</font></td>"));
-  EXPECT_EQ(lines[11], QStringLiteral("        <td BGCOLOR=\"#c0c0c0\" width=\"80%\"><font size=\"2\" face=\"Arial\">7,50 km</font></td>"));
+  EXPECT_EQ(lines[7], QStringLiteral("        <td width=\"80%\"><font size=\"2\" face=\"Arial\">Runde &quot;Süd&quot; "
+                                     "&lt;ä&gt; &amp; Co</font></td>"));
+  EXPECT_EQ(lines[11],
+            QStringLiteral(
+                "        <td BGCOLOR=\"#c0c0c0\" width=\"80%\"><font size=\"2\" face=\"Arial\">7,50 km</font></td>"));
   EXPECT_EQ(lines[15], QStringLiteral("        <td width=\"100\"><font size=\"2\" face=\"Arial\">140 hm</font></td>"));
-  EXPECT_EQ(lines[19], QStringLiteral("        <td BGCOLOR=\"#c0c0c0\"><font size=\"2\" face=\"Arial\">00:45:10 h </font></td>"));
+  EXPECT_EQ(lines[19],
+            QStringLiteral("        <td BGCOLOR=\"#c0c0c0\"><font size=\"2\" face=\"Arial\">00:45:10 h </font></td>"));
   EXPECT_EQ(lines.last(), QStringLiteral("</table>"));
 }
 
@@ -550,14 +563,18 @@ TEST_F(HtmlMapBlockTest, MarkersStartEndAndComments) {
   WriteWebMapBlock(page, Points(4));
   const QStringList markers = page.filter(QStringLiteral("createMarker(point, \""));
   ASSERT_EQ(markers.size(), 3);
-  EXPECT_EQ(markers[0],
-            QStringLiteral("   createMarker(point, \"Hin &amp; zurück\", \"<br><b>Zeit: <\\/b>08:00:00 03.04.2024\", \"\", "
-                           "\"<br><b>Höhe: <\\/b>400 m\", \"\", \"\", \"\", \"<br><b>Ort: <\\/b>S0.000000 E0.500000\").addTo(map);"));
+  EXPECT_EQ(
+      markers[0],
+      QStringLiteral(
+          "   createMarker(point, \"Hin &amp; zurück\", \"<br><b>Zeit: <\\/b>08:00:00 03.04.2024\", \"\", "
+          "\"<br><b>Höhe: <\\/b>400 m\", \"\", \"\", \"\", \"<br><b>Ort: <\\/b>S0.000000 E0.500000\").addTo(map);"));
   EXPECT_EQ(markers[1],
-            QStringLiteral("   createMarker(point, \"End of Track\", \"\", \"<br><b>Distanz: <\\/b>6.38 km\", "
-                           "\"<br><b>Höhe: <\\/b>403 m\", \"<br><b>Speed: <\\/b>21.46 km/h\", \"<br><b>Puls: <\\/b>133 P/Min\", "
-                           "\"<br><b>Temperatur: <\\/b>9.3 °C\", \"<br><b>Ort: <\\/b>N3.000000 E3.500000\").addTo(map);"));
-  EXPECT_TRUE(markers[2].startsWith(QStringLiteral("   createMarker(point, \"Brücke\\nalt\", \"\", \"<br><b>Distanz: <\\/b>2.13 km\"")));
+            QStringLiteral(
+                "   createMarker(point, \"End of Track\", \"\", \"<br><b>Distanz: <\\/b>6.38 km\", "
+                "\"<br><b>Höhe: <\\/b>403 m\", \"<br><b>Speed: <\\/b>21.46 km/h\", \"<br><b>Puls: <\\/b>133 P/Min\", "
+                "\"<br><b>Temperatur: <\\/b>9.3 °C\", \"<br><b>Ort: <\\/b>N3.000000 E3.500000\").addTo(map);"));
+  EXPECT_TRUE(markers[2].startsWith(
+      QStringLiteral("   createMarker(point, \"Brücke\\nalt\", \"\", \"<br><b>Distanz: <\\/b>2.13 km\"")));
   EXPECT_EQ(page[page.indexOf(markers[2]) - 1], QStringLiteral("   var point = L.latLng(1.0, 1.5);"));
 
   Options.MapMarkerFlags = 2;

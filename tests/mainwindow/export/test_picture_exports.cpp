@@ -2,11 +2,11 @@
 // dpi marks, the folder they go to, the clipboard copies and the thumbnail,
 // the image editor, the size calculator and the batch of profile pictures.
 
-#include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/export/picture_conversions.h"
 #include "mainwindow/export/picture_exports.h"
 #include "mainwindow/export/profile_photo_batch.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/import/import_dispatcher.h"
 #include "model/main_window_services.h"
 #include "model/make_free.h"
 #include "model/options.h"
@@ -20,6 +20,7 @@
 #include "support/test_files.h"
 #include "support/test_images.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -27,11 +28,10 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
-#include <QTemporaryDir>
-#include "ui/smalldialogs/form_photo_series.h"
 #include <QPushButton>
 #include <QRadioButton>
-#include <gtest/gtest.h>
+#include <QTemporaryDir>
+#include "ui/smalldialogs/form_photo_series.h"
 
 #include <cmath>
 #include <memory>
@@ -92,8 +92,7 @@ JfifDensity ReadJfifDensity(const QByteArray& bytes) {
 QSize PictureSize(const QString& path) { return QImageReader(path).size(); }
 
 bool CloseTo(QRgb a, QRgb b) {
-  return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 &&
-         std::abs(qBlue(a) - qBlue(b)) < 40;
+  return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 && std::abs(qBlue(a) - qBlue(b)) < 40;
 }
 
 // A window with a chart picture of 800 × 550 and the profile "tour.kvq"
@@ -132,9 +131,7 @@ class PictureExportTest : public EmptyRecordingTest {
     action->trigger();
   }
 
-  QString PicturePath(const char* name) const {
-    return root_ + QStringLiteral("pictures/") + QLatin1String(name);
-  }
+  QString PicturePath(const char* name) const { return root_ + QStringLiteral("pictures/") + QLatin1String(name); }
 
   QTemporaryDir temp_;
   QString root_;
@@ -160,8 +157,7 @@ TEST(PictureConversionsTest, ChangeFileExtReplacesOnlyTheLastExtensionOfTheName)
       {"/pics/bild.JPG", ".png", "/pics/bild.png"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ChangeFileExt(QLatin1String(c.name), QLatin1String(c.extension)), QLatin1String(c.expected))
-        << c.name;
+    EXPECT_EQ(ChangeFileExt(QLatin1String(c.name), QLatin1String(c.extension)), QLatin1String(c.expected)) << c.name;
 }
 
 TEST(PictureConversionsTest, PngAlwaysGetsThePngExtension) {
@@ -191,7 +187,7 @@ TEST(PictureConversionsTest, ConversionsSayWhetherTheyWrote) {
   const QByteArray bmp = ReadAll(dir.filePath(QStringLiteral("a.bmp")));
   ASSERT_GE(bmp.size(), 54);
   EXPECT_TRUE(bmp.startsWith("BM"));
-  EXPECT_EQ(LittleEndian32(bmp, 14), 40u);               // the plain info header
+  EXPECT_EQ(LittleEndian32(bmp, 14), 40u);                // the plain info header
   EXPECT_EQ(quint8(bmp[28]) | quint8(bmp[29]) << 8, 24);  // 24 bits per pixel
 }
 
@@ -237,9 +233,8 @@ TEST_F(PictureExportTest, ScreenshotCommandsWriteTheChartWithTheirDpiMarks) {
     const char* file;
     int dpi;  // 0: the writer's own mark stays
   } cases[] = {
-      {"BMPmap1", "tour.bmp", 0},          {"JPGeg1", "tour.jpg", 0},
-      {"alsPNG1", "tour.png", 0},          {"alsBMP300dpi1", "tour.bmp", 300},
-      {"alsJPG300dpi1", "tour.jpg", 300},  {"alsBMP600dpi1", "tour.bmp", 600},
+      {"BMPmap1", "tour.bmp", 0},         {"JPGeg1", "tour.jpg", 0},          {"alsPNG1", "tour.png", 0},
+      {"alsBMP300dpi1", "tour.bmp", 300}, {"alsJPG300dpi1", "tour.jpg", 300}, {"alsBMP600dpi1", "tour.bmp", 600},
       {"alsJPG600dpi1", "tour.jpg", 600},
   };
   for (const Case& c : cases) {
@@ -317,8 +312,8 @@ TEST_F(PictureExportTest, AnUnwritableFolderGivesAnErrorAndNoSuccessSound) {
       Trigger(row);
       ASSERT_EQ(dialogs_.messages.size(), 1);
       EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Error);
-      EXPECT_TRUE(dialogs_.messages[0].text.startsWith(
-          QStringLiteral("Die Bilddatei konnte nicht geschrieben werden")));
+      EXPECT_TRUE(
+          dialogs_.messages[0].text.startsWith(QStringLiteral("Die Bilddatei konnte nicht geschrieben werden")));
       EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("tour.")));
       EXPECT_FALSE(sounds_.waves.contains(9));
     }
@@ -349,11 +344,10 @@ TEST(ThumbnailSizeTest, ShrinksByTheRootOf1Point2UntilBothSidesFit) {
     bool made;
     int thumbWidth, thumbHeight;
   } cases[] = {
-      {800, 550, 250, true, 240, 165},   // 13 divisions
-      {200, 150, 250, false, 0, 0},      // too small for a thumbnail
-      {250, 100, 250, true, 228, 91},    // as wide as the limit: shrunk once
-      {100, 260, 250, true, 91, 237},
-      {800, 550, 400, true, 382, 262},
+      {800, 550, 250, true, 240, 165},  // 13 divisions
+      {200, 150, 250, false, 0, 0},     // too small for a thumbnail
+      {250, 100, 250, true, 228, 91},   // as wide as the limit: shrunk once
+      {100, 260, 250, true, 91, 237},  {800, 550, 400, true, 382, 262},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " / " << c.limit);
@@ -514,9 +508,9 @@ TEST_F(PictureExportTest, SizeCalculatorRedrawsALoadedRecordingAtTheNewSize) {
 
 TEST_F(PictureExportTest, EveryPictureRowIsBound) {
   const QStringList unbound = form_->UnboundCommands();
-  for (const char* row : {"SpeedKopieren", "Kopieren1", "Copy1", "BMPmap1", "JPGeg1", "alsPNG1",
-                          "alsBMP300dpi1", "alsJPG300dpi1", "alsBMP600dpi1", "alsJPG600dpi1",
-                          "Thumbnailkopieren1", "BatchImport1", "DPICalculator1", "Bildbear"})
+  for (const char* row :
+       {"SpeedKopieren", "Kopieren1", "Copy1", "BMPmap1", "JPGeg1", "alsPNG1", "alsBMP300dpi1", "alsJPG300dpi1",
+        "alsBMP600dpi1", "alsJPG600dpi1", "Thumbnailkopieren1", "BatchImport1", "DPICalculator1", "Bildbear"})
     EXPECT_FALSE(unbound.contains(QLatin1String(row))) << row;
   for (const char* row : {"BMPmap1", "BatchImport1", "DPICalculator1", "Bildbear", "SpeedKopieren"})
     EXPECT_TRUE(form_->Command(QLatin1String(row))->isEnabled()) << row;
@@ -591,9 +585,7 @@ class ProfilePhotoBatchTest : public PictureExportTest {
   QStringList PhotoFiles() const {
     return QDir(Options.WorkFolder + QStringLiteral("Profilfotos")).entryList(QDir::Files, QDir::Name);
   }
-  QString PhotoPath(const QString& name) const {
-    return Options.WorkFolder + QStringLiteral("Profilfotos/") + name;
-  }
+  QString PhotoPath(const QString& name) const { return Options.WorkFolder + QStringLiteral("Profilfotos/") + name; }
 
   static QString Corpus(const char* name) { return QStringLiteral(TRAILVEX_CORPUS_DIR "/") + QLatin1String(name); }
 
@@ -672,7 +664,8 @@ TEST_F(ProfilePhotoBatchTest, PicturesEveryImportedRecordingAtTheChartSize) {
   const int count = BatchImport1Click(*form_);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(PhotoFiles(), (QStringList{QStringLiteral("s410-sample.png"), QStringLiteral("s710-cycling-met.png")}));
-  for (const QString& name : PhotoFiles()) EXPECT_EQ(PictureSize(PhotoPath(name)), QSize(800, 550)) << name.toStdString();
+  for (const QString& name : PhotoFiles())
+    EXPECT_EQ(PictureSize(PhotoPath(name)), QSize(800, 550)) << name.toStdString();
 
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Information);

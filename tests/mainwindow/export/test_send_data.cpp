@@ -1,18 +1,18 @@
 #include "mainwindow/export/send_data.h"
 
-#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/export/mail_commands.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/options.h"
 #include "platform/mail_client.h"
 #include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
@@ -57,9 +57,8 @@ class FakeXdgEmail {
     QFile script(path);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
     script.write("#!/bin/sh\n");
-    script.write(QStringLiteral("for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '%1'\n")
-                     .arg(ArgumentsFile())
-                     .toUtf8());
+    script.write(
+        QStringLiteral("for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '%1'\n").arg(ArgumentsFile()).toUtf8());
     script.write(end.toUtf8());
     script.close();
     QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -111,9 +110,8 @@ class SendDataTest : public EmptyRecordingTest {
 TEST_F(SendDataTest, AFileGoesToTheClientAsAttachmentWithoutRecipient) {
   client_.Install(0);
   EXPECT_TRUE(SendData(attachment_, 0));
-  EXPECT_EQ(client_.Arguments(),
-            (QStringList{"--utf8", "--subject", "Trailvex KVQData-Attachment", "--body",
-                         "Join the Trailvex-Data-Ring", "--attach", attachment_}));
+  EXPECT_EQ(client_.Arguments(), (QStringList{"--utf8", "--subject", "Trailvex KVQData-Attachment", "--body",
+                                              "Join the Trailvex-Data-Ring", "--attach", attachment_}));
   EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -122,8 +120,8 @@ TEST_F(SendDataTest, ABugReportGoesToTheSupportAddressWithoutAttachment) {
   const QString report = QStringLiteral("Fehler beim Öffnen\nZeile 2: \"x\" & 'y' $HOME");
   EXPECT_TRUE(SendData(report, 1));
   const QStringList arguments = client_.Arguments();
-  EXPECT_EQ(arguments, (QStringList{"--utf8", "--subject", "Trailvex BugReport", "--body", report,
-                                    "support@trailvex.invalid"}));
+  EXPECT_EQ(arguments,
+            (QStringList{"--utf8", "--subject", "Trailvex BugReport", "--body", report, "support@trailvex.invalid"}));
   EXPECT_FALSE(arguments.contains(QStringLiteral("--attach")));
   EXPECT_TRUE(Messages().isEmpty());
 }
@@ -150,7 +148,7 @@ TEST_F(SendDataTest, EveryExitCodeOfTheClientShowsItsMessage) {
     int exitCode;
     QString message;  // empty: nothing shown
   } cases[] = {
-      {0, QString()}, {1, kUnknown}, {2, kNotFound}, {3, kCancelled},
+      {0, QString()}, {1, kUnknown},   {2, kNotFound}, {3, kCancelled},
       {4, kUnknown},  {5, kNotOpened}, {6, kUnknown},  // a code xdg-email does not define
   };
   for (const auto& c : cases) {
@@ -225,8 +223,7 @@ TEST(MailResultMessages, EveryResultOfTheClientHasItsText) {
       {21, "Empfänger nicht eindeutig. (Nur möglich, wenn Emailadresse nicht angegeben.)"},
       {22, ""},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(MailResultMessage(c.result), QString::fromUtf8(c.message)) << c.result;
+  for (const auto& c : cases) EXPECT_EQ(MailResultMessage(c.result), QString::fromUtf8(c.message)) << c.result;
 }
 
 // The real xdg-email, where installed, checks the attachment before it
@@ -307,9 +304,8 @@ TEST_F(SendDataTest, TheMenuItemMailsTheProfileFileInHand) {
   client_.Install(0);
   Options.ProfilePath = attachment_;
   item->trigger();
-  EXPECT_EQ(client_.Arguments(),
-            (QStringList{"--utf8", "--subject", "Trailvex KVQData-Attachment", "--body",
-                         "Join the Trailvex-Data-Ring", "--attach", attachment_}));
+  EXPECT_EQ(client_.Arguments(), (QStringList{"--utf8", "--subject", "Trailvex KVQData-Attachment", "--body",
+                                              "Join the Trailvex-Data-Ring", "--attach", attachment_}));
 
   // The own window takes the same file when it is switched on.
   Options.InternalMail = true;

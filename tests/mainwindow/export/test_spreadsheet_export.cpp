@@ -1,15 +1,15 @@
 #include "mainwindow/export/spreadsheet_export.h"
-#include "support/data_export_fixture.h"
 #include "platform/shell.h"
 #include "platform/zip_archive.h"
+#include "support/data_export_fixture.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMap>
 #include <QXmlStreamReader>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,10 +43,8 @@ Cell Number(const char* number) { return {QStringLiteral("n"), QString::fromLati
 QMap<QString, Cell> ReadSheet(const QString& path) {
   QByteArray sheet, strings;
   QString error;
-  EXPECT_TRUE(ReadZipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"), sheet, &error))
-      << error.toStdString();
-  EXPECT_TRUE(ReadZipMember(path, QStringLiteral("xl/sharedStrings.xml"), strings, &error))
-      << error.toStdString();
+  EXPECT_TRUE(ReadZipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"), sheet, &error)) << error.toStdString();
+  EXPECT_TRUE(ReadZipMember(path, QStringLiteral("xl/sharedStrings.xml"), strings, &error)) << error.toStdString();
 
   QStringList shared;
   for (QXmlStreamReader xml(strings); !xml.atEnd();) {
@@ -86,9 +84,9 @@ class SpreadsheetTest : public DataExportTest {
   RecordingShell shell;
 };
 
-const QList<Cell> kHeader = {Text("Fahrzeit:"), Text("Uhrzeit:"),    Text("Strecke:"), Text("Höhe:"),
-                             Text("Geschw.:"),  Text("Puls:"),       Text("Temperatur:"),
-                             Text("Prozent:"),  Text("Cadence:"),    Text("Watt")};
+const QList<Cell> kHeader = {Text("Fahrzeit:"), Text("Uhrzeit:"), Text("Strecke:"),    Text("Höhe:"),
+                             Text("Geschw.:"),  Text("Puls:"),    Text("Temperatur:"), Text("Prozent:"),
+                             Text("Cadence:"),  Text("Watt")};
 
 }  // namespace
 
@@ -104,15 +102,12 @@ TEST_F(SpreadsheetTest, ShownRangeReadBackWithTextAndNumberCells) {
   EXPECT_EQ(shell.opened, QStringList{path});
   const QMap<QString, Cell> cells = ReadSheet(path);
   EXPECT_EQ(Row(cells, 1), kHeader);
-  EXPECT_EQ(Row(cells, 2),
-            (QList<Cell>{Text("00:00:00"), Text("10:00:30"), Number("0.25"), Number("505"), Number("30"),
-                         Number("120"), Number("18.25"), Text("0,0"), Number("80"), Number("150.5")}));
-  EXPECT_EQ(Row(cells, 3),
-            (QList<Cell>{Text("00:00:30"), Text("10:01:00"), Number("0.25"), Number("505"), Number("0"),
-                         Number("121"), Number("18"), Text("0,0"), Number("0"), Number("0")}));
-  EXPECT_EQ(Row(cells, 4),
-            (QList<Cell>{Text("00:01:00"), Text("10:01:30"), Number("0.5"), Number("500"), Number("30"),
-                         Number("125"), Number("-40"), Text("-2,0"), Number("85"), Number("120")}));
+  EXPECT_EQ(Row(cells, 2), (QList<Cell>{Text("00:00:00"), Text("10:00:30"), Number("0.25"), Number("505"), Number("30"),
+                                        Number("120"), Number("18.25"), Text("0,0"), Number("80"), Number("150.5")}));
+  EXPECT_EQ(Row(cells, 3), (QList<Cell>{Text("00:00:30"), Text("10:01:00"), Number("0.25"), Number("505"), Number("0"),
+                                        Number("121"), Number("18"), Text("0,0"), Number("0"), Number("0")}));
+  EXPECT_EQ(Row(cells, 4), (QList<Cell>{Text("00:01:00"), Text("10:01:30"), Number("0.5"), Number("500"), Number("30"),
+                                        Number("125"), Number("-40"), Text("-2,0"), Number("85"), Number("120")}));
   EXPECT_TRUE(Row(cells, 5).isEmpty());
 
   EXPECT_EQ(window.waves, QList<int>{8});
@@ -133,8 +128,10 @@ TEST_F(SpreadsheetTest, CoordinatesAddTwoColumnsAndZeroWhereNoPointIs) {
 
   const QMap<QString, Cell> cells = ReadSheet(ExportPath(".xlsx"));
   EXPECT_EQ(Row(cells, 1), (kHeader + QList<Cell>{Text("Latitude"), Text("Longitude")}));
-  const QList<QList<Cell>> points = {{Number("48.5"), Number("9.25")}, {Number("48.75"), Number("9.5")},
-                                     {Number("49"), Number("9.625")},  {Number("0"), Number("0")},
+  const QList<QList<Cell>> points = {{Number("48.5"), Number("9.25")},
+                                     {Number("48.75"), Number("9.5")},
+                                     {Number("49"), Number("9.625")},
+                                     {Number("0"), Number("0")},
                                      {Number("0"), Number("0")}};
   for (int i = 0; i < points.size(); ++i) {
     const QList<Cell> row = Row(cells, i + 2);

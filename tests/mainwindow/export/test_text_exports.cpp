@@ -1,16 +1,16 @@
 #include "mainwindow/export/export_columns.h"
-#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/export/text_exports.h"
-#include "support/data_export_fixture.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/hrm_reader.h"
 #include "model/read_list.h"
 #include "support/clock_cases.h"
 #include "support/corpus.h"
+#include "support/data_export_fixture.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -75,20 +75,26 @@ TEST_F(TextTableTest, RideTimeFollowsTheClockRule) {
     QStringList column;
   };
   const Case cases[] = {
-      {"past midnight", {"23:59:30", "00:00:00", "00:00:30"}, "23:59:30",
-       {"00:00:00", "00:00:30", "00:01:00"}},
+      {"past midnight", {"23:59:30", "00:00:00", "00:00:30"}, "23:59:30", {"00:00:00", "00:00:30", "00:01:00"}},
       // A one-second jitter is no day, and the next sample is on time again.
-      {"one second back", {"10:00:00", "10:00:10", "10:00:09", "10:00:20"}, "10:00:00",
+      {"one second back",
+       {"10:00:00", "10:00:10", "10:00:09", "10:00:20"},
+       "10:00:00",
        {"00:00:00", "00:00:10", "00:00:09", "00:00:20"}},
       // The ride time runs on past 24 hours.
-      {"second day", {"08:00:00", "20:00:00", "07:59:00", "09:00:00"}, "08:00:00",
+      {"second day",
+       {"08:00:00", "20:00:00", "07:59:00", "09:00:00"},
+       "08:00:00",
        {"00:00:00", "12:00:00", "23:59:00", "25:00:00"}},
-      {"unreadable time keeps the value", {"10:00:00", "10:00:05", "kaputt", "10:00:20"}, "10:00:00",
+      {"unreadable time keeps the value",
+       {"10:00:00", "10:00:05", "kaputt", "10:00:20"},
+       "10:00:00",
        {"00:00:00", "00:00:05", "00:00:05", "00:00:20"}},
-      {"start time of the recording before the first sample", {"10:00:00", "10:00:30"}, "09:59:50",
+      {"start time of the recording before the first sample",
+       {"10:00:00", "10:00:30"},
+       "09:59:50",
        {"00:00:10", "00:00:40"}},
-      {"unreadable start time: the first sample starts", {"10:00:00", "10:00:30"}, "",
-       {"00:00:00", "00:00:30"}},
+      {"unreadable start time: the first sample starts", {"10:00:00", "10:00:30"}, "", {"00:00:00", "00:00:30"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,8 +128,7 @@ TEST_F(TextTableTest, FailedWriteIsReportedAndNeverAsCreated) {
   const Case cases[] = {
       {"a file stands where the folder belongs",
        [this] { ASSERT_TRUE(WriteFile(Options.WorkFolder + "Exporte", "x")); }},
-      {"a folder stands where the file belongs",
-       [this] { ASSERT_TRUE(QDir().mkpath(ExportPath(".txt"))); }},
+      {"a folder stands where the file belongs", [this] { ASSERT_TRUE(QDir().mkpath(ExportPath(".txt"))); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,10 +215,8 @@ TEST_F(TextTableTest, CorpusPolarRecordingGivesOneLinePerSample) {
   };
   // 15 s per sample from 14:07:44; the ride time of the last sample is the
   // recording's duration of 1:13:15.
-  const Case cases[] = {{0, "00:00:00\t14:07:44\t0.00\t240\t4.2\t101\t"},
-                        {100, "00:25:00\t14:32:44\t"},
-                        {293, "01:13:15\t15:20:59\t"}};
-  for (const Case& c : cases)
-    EXPECT_TRUE(lines[c.index + 1].startsWith(c.start)) << lines[c.index + 1].constData();
+  const Case cases[] = {
+      {0, "00:00:00\t14:07:44\t0.00\t240\t4.2\t101\t"}, {100, "00:25:00\t14:32:44\t"}, {293, "01:13:15\t15:20:59\t"}};
+  for (const Case& c : cases) EXPECT_TRUE(lines[c.index + 1].startsWith(c.start)) << lines[c.index + 1].constData();
   EXPECT_EQ(dialogs.messages.size(), 1);
 }

@@ -1,12 +1,12 @@
-#include "mainwindow/export/trainer_course_export.h"
-#include "support/data_export_fixture.h"
 #include "formats/course_header_reader.h"
+#include "mainwindow/export/trainer_course_export.h"
 #include "model/read_list.h"
+#include "support/data_export_fixture.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -38,7 +38,8 @@ class TrainerCourseTest : public DataExportTest {
 const QByteArray kGoldenCourse =
     "[COURSE HEADER]\r\n"
     "UNITS = METRIC\r\n"
-    "DESCRIPTION = Hausrunde \xFC" "ber den Berg\r\n"
+    "DESCRIPTION = Hausrunde \xFC"
+    "ber den Berg\r\n"
     "FILE NAME = Hausrunde.crs\r\n"
     "DISTANCE\tGRADE\t\tWIND\r\n"
     "COMMENTS = Erstellt mit Trailvex 10.01.152\r\n"
@@ -124,8 +125,7 @@ TEST_F(TrainerCourseTest, LongSegmentsKeepTheirWholeKilometres) {
         {"10:10:00", 2.5, 225, 15, 0, 20, 0, 0},
         {"10:20:00", 12.75, 200, 15, 0, 20, 0, 0}},
        QStringLiteral("10:00:00"));
-  EXPECT_EQ(DataLines(),
-            (QStringList{QStringLiteral(" 2.5\t\t1\t\t0"), QStringLiteral(" 10.25\t\t-0.2\t\t0")}));
+  EXPECT_EQ(DataLines(), (QStringList{QStringLiteral(" 2.5\t\t1\t\t0"), QStringLiteral(" 10.25\t\t-0.2\t\t0")}));
 }
 
 TEST_F(TrainerCourseTest, FailedWriteIsReportedAndNeverAsCreated) {

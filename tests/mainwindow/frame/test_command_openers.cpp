@@ -10,6 +10,7 @@
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <functional>
-#include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
 
@@ -124,7 +124,7 @@ TEST_F(CommandOpenersTest, TourDatabasePagesWithHourglassAndModifiedCheck) {
     const char* Page;
     bool Modified;
   } cases[] = {
-      {"Tourendaten1Click", "Tourendaten", true},   {"Gesamtdaten1Click", "Gesamtdaten", false},
+      {"Tourendaten1Click", "Tourendaten", true},    {"Gesamtdaten1Click", "Gesamtdaten", false},
       {"SpeedButton5Click", "Touren-Browser", true}, {"RxSpeedButton1Click", "Logview", false},
       {"Jahresbilanz2Click", "Jahresbilanz", true},
   };
@@ -261,8 +261,9 @@ TEST_F(CommandOpenersTest, SettingsDialogModesByModifiers) {
     EXPECT_EQ(log.shownPages, QStringList{QString::fromLatin1(c.Page)});
     EXPECT_EQ(log.values.value(QStringLiteral("Mode"), -1).toInt(), c.Mode);
     EXPECT_EQ(log.values.value(QStringLiteral("ListEntry"), -1).toInt(), c.ListEntry);
-    EXPECT_EQ(log.values.value(QStringLiteral("SeenCaption")).toString().endsWith(
-                  QStringLiteral(" (Erweiterter Grundeinstellungsmodus)")),
+    EXPECT_EQ(log.values.value(QStringLiteral("SeenCaption"))
+                  .toString()
+                  .endsWith(QStringLiteral(" (Erweiterter Grundeinstellungsmodus)")),
               c.CaptionSuffix);
     EXPECT_TRUE(main.calls.contains(QStringLiteral("IniGraph")));
   }
@@ -503,9 +504,9 @@ TEST_F(CommandMapFormTest, CommandsWithoutEffectAreBoundButStayOff) {
 
 TEST_F(CommandMapFormTest, HelpAndTipRowsAreBound) {
   MakeForm();
-  for (const char* row : {"Inhalt1", "Suchen1", "Hilfebenutzen1", "Tastaturblegung1", "FAQ1", "TipdesTages1",
-                          "Suchen2", "ExternesAuswertungsprogramm1", "Bestellformular1", "Systeminfo1",
-                          "Benutzerhandbuch1", "Dravorechner1"})
+  for (const char* row :
+       {"Inhalt1", "Suchen1", "Hilfebenutzen1", "Tastaturblegung1", "FAQ1", "TipdesTages1", "Suchen2",
+        "ExternesAuswertungsprogramm1", "Bestellformular1", "Systeminfo1", "Benutzerhandbuch1", "Dravorechner1"})
     EXPECT_FALSE(form->UnboundCommands().contains(QString::fromLatin1(row))) << row;
 }
 

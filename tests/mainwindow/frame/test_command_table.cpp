@@ -1,7 +1,7 @@
 #include "mainwindow/frame/command_table.h"
 
-#include <QSet>
 #include <gtest/gtest.h>
+#include <QSet>
 
 TEST(CommandTable, EveryRowHasAUniqueComponentName) {
   const auto& table = CommandTable();
@@ -72,12 +72,17 @@ TEST(CommandTable, SurfacesAndNesting) {
     int depth;
   };
   const Case cases[] = {
-      {"Datei1", CommandSurface::MainMenu, 0},       {"Neu1", CommandSurface::MainMenu, 1},
+      {"Datei1", CommandSurface::MainMenu, 0},
+      {"Neu1", CommandSurface::MainMenu, 1},
       {"Dateinamengenerieren1", CommandSurface::MainMenu, 2},
-      {"mnuGTA", CommandSurface::MainMenu, 3},       {"SpeedImport", CommandSurface::ToolPanel, 1},
-      {"SpeedItem17", CommandSurface::SpeedBar1, 1}, {"RxSpeedButton27", CommandSurface::Toolbar, 1},
-      {"Jahresbilanz2", CommandSurface::PopupMenu1, 2}, {"N2001", CommandSurface::RxPopupMenu1, 1},
-      {"Seite20", CommandSurface::PopupMenu4, 1},    {"NN7", CommandSurface::PopupMenu5, 1},
+      {"mnuGTA", CommandSurface::MainMenu, 3},
+      {"SpeedImport", CommandSurface::ToolPanel, 1},
+      {"SpeedItem17", CommandSurface::SpeedBar1, 1},
+      {"RxSpeedButton27", CommandSurface::Toolbar, 1},
+      {"Jahresbilanz2", CommandSurface::PopupMenu1, 2},
+      {"N2001", CommandSurface::RxPopupMenu1, 1},
+      {"Seite20", CommandSurface::PopupMenu4, 1},
+      {"NN7", CommandSurface::PopupMenu5, 1},
   };
   for (const Case& c : cases) {
     const CommandRow* row = FindCommandRow(QString::fromUtf8(c.name));
@@ -94,9 +99,9 @@ TEST(CommandTable, TagsTellTwinItemsApart) {
     const char* name;
     int tag;
   };
-  const Case cases[] = {{"mnuGPXDateigenerieren1", 0}, {"mnuGTA", 2}, {"mnuGPSAPP", 3},
-                        {"N650x4001", 1001}, {"N1150x9001", 1007}, {"N850x6002", 1010},
-                        {"N51", 100}, {"N2001", 114}, {"Seite1", 50}, {"Seite20", 69}};
+  const Case cases[] = {
+      {"mnuGPXDateigenerieren1", 0}, {"mnuGTA", 2}, {"mnuGPSAPP", 3}, {"N650x4001", 1001}, {"N1150x9001", 1007},
+      {"N850x6002", 1010},           {"N51", 100},  {"N2001", 114},   {"Seite1", 50},      {"Seite20", 69}};
   for (const Case& c : cases) EXPECT_EQ(FindCommandRow(QString::fromUtf8(c.name))->Tag, c.tag) << c.name;
 }
 
@@ -112,8 +117,7 @@ TEST(CommandTable, KeySequences) {
   EXPECT_EQ(CommandKeySequence(QStringLiteral("Plus")), QKeySequence(Qt::Key_Plus));
   EXPECT_EQ(CommandKeySequence(QStringLiteral("NumberSign")), QKeySequence(Qt::Key_NumberSign));
   EXPECT_EQ(CommandKeySequence(QStringLiteral("Udiaeresis")), QKeySequence(Qt::Key_Udiaeresis));
-  EXPECT_EQ(CommandKeySequence(QStringLiteral("Shift+Ctrl+F7")),
-            QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F7));
+  EXPECT_EQ(CommandKeySequence(QStringLiteral("Shift+Ctrl+F7")), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F7));
   EXPECT_EQ(CommandKeySequence(QStringLiteral("Shift+Ins")), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
   EXPECT_EQ(CommandKeySequence(QStringLiteral("N")), QKeySequence(Qt::Key_N));
   EXPECT_TRUE(CommandKeySequence(QString()).isEmpty());

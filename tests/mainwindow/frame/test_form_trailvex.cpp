@@ -8,22 +8,22 @@
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QValidator>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QSet>
-#include <QTemporaryDir>
-#include <QFile>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QToolBar>
-#include <gtest/gtest.h>
+#include <QValidator>
 #include <optional>
 
 namespace {
@@ -91,8 +91,7 @@ TEST_F(FormTrailvexTest, NoShortcutIsGivenTwice) {
   for (const CommandRow& row : CommandTable()) {
     const QKeySequence key = form->Command(row.Name)->shortcut();
     if (key.isEmpty()) continue;
-    EXPECT_FALSE(owners.contains(key)) << row.Name.toStdString() << " and "
-                                       << owners.value(key).toStdString();
+    EXPECT_FALSE(owners.contains(key)) << row.Name.toStdString() << " and " << owners.value(key).toStdString();
     owners.insert(key, row.Name);
   }
   // "I" belongs to the visible item that carries it, never to its hidden twin
@@ -124,8 +123,7 @@ TEST_F(FormTrailvexTest, UnboundRowsStayDisabledWhenEnabled) {
   for (int k = 0; k <= 3; ++k) Recording->Distance[k] = k;
   Options.RecordingLoaded = true;
   form->EnableProfileCommandsNow();
-  for (const QString& name : unbound)
-    EXPECT_FALSE(form->Command(name)->isEnabled()) << name.toStdString();
+  for (const QString& name : unbound) EXPECT_FALSE(form->Command(name)->isEnabled()) << name.toStdString();
   EXPECT_TRUE(form->IsCommandRequestedEnabled(QStringLiteral("RxSpeedButton30")));
   EXPECT_TRUE(form->Command(QStringLiteral("Aktualisieren1"))->isEnabled());
   // Containers keep their own state: the top menus stay usable.
@@ -148,11 +146,9 @@ TEST_F(FormTrailvexTest, RegisteringAHandlerBindsEveryItemOfIt) {
 }
 
 TEST_F(FormTrailvexTest, WidgetsCarryTheirComponentNames) {
-  for (int n = 1; n <= 10; ++n)
-    EXPECT_NE(form->findChild<QLabel*>(QStringLiteral("Panel%1").arg(n)), nullptr) << n;
-  for (const char* name : {"Label7", "Label8", "Label9", "Label10", "Label12", "Label14", "Label16",
-                           "Label18", "Label20", "Label21", "AHMLed1", "imgGPS", "lblWater",
-                           "lblPosition", "Speedbar2"})
+  for (int n = 1; n <= 10; ++n) EXPECT_NE(form->findChild<QLabel*>(QStringLiteral("Panel%1").arg(n)), nullptr) << n;
+  for (const char* name : {"Label7", "Label8", "Label9", "Label10", "Label12", "Label14", "Label16", "Label18",
+                           "Label20", "Label21", "AHMLed1", "imgGPS", "lblWater", "lblPosition", "Speedbar2"})
     EXPECT_NE(form->findChild<QLabel*>(QString::fromLatin1(name)), nullptr) << name;
   EXPECT_NE(form->findChild<ProfileCanvas*>(QStringLiteral("Profil")), nullptr);
   EXPECT_NE(form->findChild<QProgressBar*>(QStringLiteral("ProgressBar1")), nullptr);
@@ -249,8 +245,7 @@ TEST_F(FormTrailvexTest, FileMenuRefresh) {
   Options.RecordingLoaded = true;
   form->Datei1Click();
   EXPECT_TRUE(form->IsCommandRequestedEnabled(QStringLiteral("mnuGE")));
-  EXPECT_EQ(form->Command(QStringLiteral("mnuGE"))->text(),
-            QStringLiteral("&Google Earth KMZ Datei öffnen..."));
+  EXPECT_EQ(form->Command(QStringLiteral("mnuGE"))->text(), QStringLiteral("&Google Earth KMZ Datei öffnen..."));
   EXPECT_TRUE(form->IsCommandRequestedEnabled(QStringLiteral("KVQDateienzusammenfgen1")));
   EXPECT_FALSE(form->IsCommandRequestedEnabled(QStringLiteral("OVLDateigenieren1")));
 
@@ -363,8 +358,7 @@ TEST_F(FormTrailvexTest, StretchFactorBoxSetsTheAltitudeScale) {
     const char* text;
     double scale;  // -1: unchanged
     const char* shown;
-  } cases[] = {{"250", 2.0, "200"}, {"0", 0.01, "1"}, {"45", 0.45, "45"}, {"1234", -1, "1234"},
-               {"", -1, ""}};
+  } cases[] = {{"250", 2.0, "200"}, {"0", 0.01, "1"}, {"45", 0.45, "45"}, {"1234", -1, "1234"}, {"", -1, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Options.AltitudeScale = 0.33;
@@ -381,8 +375,8 @@ TEST_F(FormTrailvexTest, StretchFactorBoxSetsTheAltitudeScale) {
 
   // A double click returns to the saved scale, with the view-change sound.
   Options.AltitudeScaleSaved = 0.2;
-  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(3, 3), QPointF(3, 3),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
   QApplication::sendEvent(box, &doubleClick);
   EXPECT_DOUBLE_EQ(Options.AltitudeScale, 0.2);
   EXPECT_EQ(box->text(), QStringLiteral("20"));

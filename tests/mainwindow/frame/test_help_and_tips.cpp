@@ -1,18 +1,19 @@
+#include "mainwindow/app/program_session.h"
+#include "mainwindow/app/program_start.h"
 #include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/help_page.h"
-#include "mainwindow/view/key_map.h"
-#include "mainwindow/app/program_session.h"
-#include "mainwindow/app/program_start.h"
-#include "platform/registry_store.h"
 #include "mainwindow/frame/tip_of_the_day.h"
+#include "mainwindow/view/key_map.h"
 #include "model/make_free.h"
 #include "model/recording_model.h"
+#include "platform/registry_store.h"
 #include "platform/shell.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 #include "support/temporary_home.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -20,7 +21,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -68,8 +68,11 @@ TEST_F(HelpAndTipsTest, EachHelpItemOpensThePageAtItsAnchor) {
     const char* Row;
     const char* Anchor;
   } cases[] = {
-      {"Inhalt1", "inhalt"},       {"Suchen1", "suchen"}, {"Hilfebenutzen1", "hilfe-benutzen"},
-      {"Tastaturblegung1", "tastaturbelegung"}, {"FAQ1", "faq"},
+      {"Inhalt1", "inhalt"},
+      {"Suchen1", "suchen"},
+      {"Hilfebenutzen1", "hilfe-benutzen"},
+      {"Tastaturblegung1", "tastaturbelegung"},
+      {"FAQ1", "faq"},
   };
   for (const auto& c : cases) {
     shell.urls.clear();
@@ -83,8 +86,7 @@ TEST_F(HelpAndTipsTest, EachHelpItemOpensThePageAtItsAnchor) {
     QFile page(url.toLocalFile());
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     // The anchor is there in the page as written out.
-    EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains(QStringLiteral("id=\"%1\"").arg(c.Anchor)))
-        << c.Anchor;
+    EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains(QStringLiteral("id=\"%1\"").arg(c.Anchor))) << c.Anchor;
   }
 }
 
@@ -118,8 +120,8 @@ TEST_F(HelpAndTipsTest, KeyListMatchesTheWindowsShortcuts) {
     caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
     caption.remove(QLatin1Char('&'));
     caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-    EXPECT_TRUE(list.contains(QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
-                                  .arg(key.toHtmlEscaped(), caption.toHtmlEscaped())))
+    EXPECT_TRUE(list.contains(
+        QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(key.toHtmlEscaped(), caption.toHtmlEscaped())))
         << row.Name.toStdString() << " " << key.toStdString();
   }
   ASSERT_FALSE(windowKeys.isEmpty());
@@ -193,17 +195,12 @@ TEST_F(HelpAndTipsTest, AtStartOnlyWhenSetAndInRandomOrder) {
 
 // ---- The program start -------------------------------------------------------
 
-
 namespace {
 
 class TipAtProgramStartTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(home_.isValid());
-  }
-  void TearDown() override {
-    SetTipDialogHook(nullptr);
-  }
+  void SetUp() override { ASSERT_TRUE(home_.isValid()); }
+  void TearDown() override { SetTipDialogHook(nullptr); }
 
   TemporaryHome home_;
   FakeDialogService dialogs_;

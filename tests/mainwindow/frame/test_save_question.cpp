@@ -13,8 +13,8 @@
 #include "support/fake_main_window.h"
 #include "support/test_files.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 TEST(WindowServices, ProgressSetsTheMaximumBeforeThePosition) {
   QProgressBar bar;

@@ -9,9 +9,9 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -110,8 +110,7 @@ class ConcatenateFilesTest : public EmptyRecordingTest {
 
 TEST_F(ConcatenateFilesTest, ImportedTourIsAppendedThroughTemporaryProfiles) {
   FileConcatenation run(hooks_);
-  ASSERT_EQ(run.Run(Import(run, true), QStringLiteral("/irgendwo/tour.hrm"), true, 0, false, 0),
-            Outcome::Combined);
+  ASSERT_EQ(run.Run(Import(run, true), QStringLiteral("/irgendwo/tour.hrm"), true, 0, false, 0), Outcome::Combined);
   EXPECT_EQ(opened_, QStringList{QStringLiteral("/irgendwo/tour.hrm")});
   EXPECT_TRUE(firstFileExisted_);
   EXPECT_EQ(run.LastResult(), 1);
@@ -129,8 +128,7 @@ TEST_F(ConcatenateFilesTest, ImportedTourIsAppendedThroughTemporaryProfiles) {
 TEST_F(ConcatenateFilesTest, NamedFileIsMergedAndAnUnnamedOneGoesToTheMergeDialog) {
   {
     FileConcatenation run(hooks_);
-    ASSERT_EQ(run.Run(Import(run, true), QStringLiteral("tour.hrm"), false, 0, true,
-                      MergeChannel::Altitude),
+    ASSERT_EQ(run.Run(Import(run, true), QStringLiteral("tour.hrm"), false, 0, true, MergeChannel::Altitude),
               Outcome::Combined);
     EXPECT_EQ(run.LastResult(), 1);
     ASSERT_EQ(LastSample, 2);
@@ -186,8 +184,7 @@ TEST_F(ConcatenateFilesTest, FailedImportBringsTheRecordingBackUnderItsName) {
     QList<Outcome> finished;
     run.Finished = [&](Outcome outcome) { finished << outcome; };
 
-    Outcome outcome = run.Run(Import(run, c.importSucceeds), QLatin1String(c.file), true, 0,
-                              false, 0);
+    Outcome outcome = run.Run(Import(run, c.importSucceeds), QLatin1String(c.file), true, 0, false, 0);
     if (c.readerEnds >= 0) {
       ASSERT_EQ(outcome, Outcome::Waiting);
       run.SetImportWaitState(c.readerEnds);
@@ -216,13 +213,11 @@ TEST_F(ConcatenateFilesTest, DeviceImportIsAwaitedWhileEveryoneElseStaysAway) {
     tempFolder_ = run.TempFolder();
     return true;
   };
-  ASSERT_EQ(run.Run(openDevice, QStringLiteral("C:/geraet/TOUR.DAZ"), true, 0, false, 0),
-            Outcome::Waiting);
+  ASSERT_EQ(run.Run(openDevice, QStringLiteral("C:/geraet/TOUR.DAZ"), true, 0, false, 0), Outcome::Waiting);
   EXPECT_TRUE(ConcatenationBusy());
   EXPECT_EQ(run.ImportWaitState(), 1);
   EXPECT_TRUE(QDir(tempFolder_).exists());
-  EXPECT_EQ(run.Run(openDevice, QStringLiteral("zweite.hrm"), true, 0, false, 0),
-            Outcome::NothingDone);
+  EXPECT_EQ(run.Run(openDevice, QStringLiteral("zweite.hrm"), true, 0, false, 0), Outcome::NothingDone);
   EXPECT_EQ(opened_.size(), 1);
 
   MakeFree();
@@ -240,8 +235,7 @@ TEST_F(ConcatenateFilesTest, DeviceImportIsAwaitedWhileEveryoneElseStaysAway) {
 TEST_F(ConcatenateFilesTest, NothingHappensWithoutALoadedRecording) {
   Options.RecordingLoaded = false;
   FileConcatenation run(hooks_);
-  EXPECT_EQ(run.Run(Import(run, true), QStringLiteral("tour.hrm"), true, 0, false, 0),
-            Outcome::NothingDone);
+  EXPECT_EQ(run.Run(Import(run, true), QStringLiteral("tour.hrm"), true, 0, false, 0), Outcome::NothingDone);
   EXPECT_TRUE(opened_.isEmpty());
   EXPECT_TRUE(viewUpdates_.isEmpty());
   EXPECT_EQ(LastSample, 2);

@@ -18,15 +18,15 @@ class ChoosingHost : public ProfileNotingHost {
  public:
   bool SelectGpsTracks(ImportContext& context, int requestedKind) override {
     GpsLines lines(context.Lines);
-    return ::SelectGpsTracks(lines, requestedKind, context.Tracks, context.DetectedKind,
-                             context.FileName);
+    return ::SelectGpsTracks(lines, requestedKind, context.Tracks, context.DetectedKind, context.FileName);
   }
 };
 
 QString Point(double lat, const char* time, int heartRate) {
-  return QStringLiteral("<Trackpoint><Time>2010-01-15T%1Z</Time><Position><LatitudeDegrees>%2"
-                        "</LatitudeDegrees><LongitudeDegrees>11.5</LongitudeDegrees></Position>"
-                        "<HeartRateBpm>%3</HeartRateBpm></Trackpoint>\r\n")
+  return QStringLiteral(
+             "<Trackpoint><Time>2010-01-15T%1Z</Time><Position><LatitudeDegrees>%2"
+             "</LatitudeDegrees><LongitudeDegrees>11.5</LongitudeDegrees></Position>"
+             "<HeartRateBpm>%3</HeartRateBpm></Trackpoint>\r\n")
       .arg(QLatin1String(time))
       .arg(lat, 0, 'f', 6)
       .arg(heartRate)
@@ -44,17 +44,17 @@ class ImportCourseTest : public TrainingCenterImportTest<ChoosingHost> {};
 
 TEST_F(ImportCourseTest, CrsFileWithAnUmlautInTheCourseName) {
   const QString name = QString::fromUtf8("M\xC3\xBCnster");
-  const QString file = Write(QStringLiteral("tour.crs"),
-                             CrsFile(name, Point(48.0, "10:00:00", 120) + Point(48.01, "10:01:00", 130) +
-                                               Point(48.02, "10:02:00", 140)));
+  const QString file = Write(
+      QStringLiteral("tour.crs"),
+      CrsFile(name, Point(48.0, "10:00:00", 120) + Point(48.01, "10:01:00", 130) + Point(48.02, "10:02:00", 140)));
   ASSERT_TRUE(ImportFile(file));
   EXPECT_EQ(lastKind_, ImportKind::Crs);
   EXPECT_TRUE(Options.RecordingLoaded);
   EXPECT_EQ(LastSample, 2);
   EXPECT_EQ(RecordingInfo->TourName, name);
   EXPECT_EQ(Recording->HeartRate[2], 140);
-  EXPECT_EQ(CommentLines, (QStringList{QStringLiteral("Garmin CRS/TCX Course Import"),
-                                       QStringLiteral("Course: ") + name}));
+  EXPECT_EQ(CommentLines,
+            (QStringList{QStringLiteral("Garmin CRS/TCX Course Import"), QStringLiteral("Course: ") + name}));
   EXPECT_TRUE(Messages().isEmpty());
   ASSERT_EQ(host_.profiles.size(), 1);
   EXPECT_TRUE(host_.profiles.first().contains(QStringLiteral("GPS_"))) << qPrintable(host_.profiles.first());

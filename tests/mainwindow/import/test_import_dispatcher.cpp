@@ -1,18 +1,18 @@
 // The import dispatcher: kind detection, the readers' routes, the hand-over
 // to the profile loader and back, and the failure reports.
 
-#include "mainwindow/frame/form_trailvex.h"
 #include "formats/track_chooser_window.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/import/smoothing_editor.h"
 
 #include "model/make_free.h"
-#include "model/read_list.h"
-#include "model/time_utils.h"
 #include "model/options.h"
 #include "model/profile_file.h"
+#include "model/read_list.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
+#include "model/time_utils.h"
 #include "platform/cp1252.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
@@ -21,13 +21,13 @@
 #include "support/import_file_test.h"
 #include "support/zip_bombs.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <initializer_list>
@@ -65,9 +65,7 @@ class RecordingImportHost : public ImportHost {
     return chosen;
   }
   void ShowArchive(const QString& file) override { calls << QStringLiteral("Archive:") + file; }
-  void ImportRawData(int kind, const QString& file) override {
-    calls << QStringLiteral("Raw%1:").arg(kind) + file;
-  }
+  void ImportRawData(int kind, const QString& file) override { calls << QStringLiteral("Raw%1:").arg(kind) + file; }
   void AfterProfileLoaded(const QString& fileName, bool addToHistory) override {
     afterLoad << fileName;
     lastAddToHistory = addToHistory;
@@ -117,20 +115,17 @@ struct ReaderCall {
 
 // Fake readers of the given kinds that note what they were handed and answer
 // with result.
-void RegisterProbes(ImportReaderRegistry& registry, std::initializer_list<int> kinds,
-                    QList<ReaderCall>& calls,
+void RegisterProbes(ImportReaderRegistry& registry, std::initializer_list<int> kinds, QList<ReaderCall>& calls,
                     ImportReaderResult result = ImportReaderResult::NotLoaded) {
   for (int kind : kinds) {
     registry.Register(kind, [kind, &calls, result](ImportContext& context) {
-      calls << ReaderCall{kind, context.Lines, context.Bytes, context.Tracks,
-                          context.StartAltitude};
+      calls << ReaderCall{kind, context.Lines, context.Bytes, context.Tracks, context.StartAltitude};
       return result;
     });
   }
 }
 
-class ImportDispatcherTest
-    : public ImportFileTest<RecordingImportHost, ProbingDialogs, ProbingMainWindow> {
+class ImportDispatcherTest : public ImportFileTest<RecordingImportHost, ProbingDialogs, ProbingMainWindow> {
  protected:
   void SetUp() override {
     ImportFileTest::SetUp();
@@ -211,8 +206,8 @@ TEST(ImportKindTest, KindsFollowTheFixedOrderOfTests) {
 
 TEST(ImportKindTest, GpsKinds) {
   for (int kind = 0; kind <= 60; ++kind) {
-    const bool gps = kind == 2 || kind == 13 || kind == 14 || kind == 17 || kind == 18 ||
-                     kind == 22 || kind == 24 || kind == 27;
+    const bool gps =
+        kind == 2 || kind == 13 || kind == 14 || kind == 17 || kind == 18 || kind == 22 || kind == 24 || kind == 27;
     EXPECT_EQ(IsGpsImportKind(kind), gps) << kind;
   }
 }
@@ -220,19 +215,18 @@ TEST(ImportKindTest, GpsKinds) {
 TEST(ImportRegistryTest, TheProgramStartsWithTheExistingReaders) {
   const ImportReaderRegistry& registry = ImportReaderRegistry::Program();
   for (int kind : {1, 3, 5, 6, 7, 8, 9, 11, 13, 28}) EXPECT_TRUE(registry.Has(kind)) << kind;
-  for (int kind : {0, 60})
-    EXPECT_FALSE(registry.Has(kind)) << kind;
+  for (int kind : {0, 60}) EXPECT_FALSE(registry.Has(kind)) << kind;
   // HACtronic tours, trainer course files and CM files
   for (int kind : {4, 12, 29}) EXPECT_TRUE(registry.Has(kind)) << kind;
   EXPECT_TRUE(registry.Has(ImportKind::Pcx5));         // the PCX5 track reader
-  EXPECT_TRUE(registry.Has(ImportKind::Kml));  // the KML (and KMZ) track reader
-  EXPECT_TRUE(registry.Has(ImportKind::Ovl));  // the OVL overlay reader
+  EXPECT_TRUE(registry.Has(ImportKind::Kml));          // the KML (and KMZ) track reader
+  EXPECT_TRUE(registry.Has(ImportKind::Ovl));          // the OVL overlay reader
   EXPECT_TRUE(registry.Has(ImportKind::Fugawi));       // the Fugawi GPS export
   EXPECT_TRUE(registry.Has(ImportKind::FugawiNoGps));  // and the one without positions
-  EXPECT_TRUE(registry.Has(ImportKind::Crs));  // the course reader
-  EXPECT_TRUE(registry.Has(ImportKind::Hst));  // the HST history reader
-  EXPECT_TRUE(registry.Has(ImportKind::Tcx));  // the TCX history reader
-  EXPECT_TRUE(registry.Has(ImportKind::SuuntoX6hr));  // the device logs
+  EXPECT_TRUE(registry.Has(ImportKind::Crs));          // the course reader
+  EXPECT_TRUE(registry.Has(ImportKind::Hst));          // the HST history reader
+  EXPECT_TRUE(registry.Has(ImportKind::Tcx));          // the TCX history reader
+  EXPECT_TRUE(registry.Has(ImportKind::SuuntoX6hr));   // the device logs
   EXPECT_TRUE(registry.Has(ImportKind::SuuntoSdf));
   EXPECT_TRUE(registry.Has(ImportKind::SuuntoSte));
   EXPECT_TRUE(registry.Has(ImportKind::SigmaSlf));
@@ -307,8 +301,7 @@ TEST_F(ImportDispatcherTest, ProfileWithWrongContentComesBackOnceAndEndsAsUnknow
     window_.waves.clear();
     RecordingImportHost host;
     ImportDispatcher dispatcher(host);
-    window_.importHandler = [&dispatcher](bool a, bool b, bool c, bool d, bool e,
-                                          const QString& f) {
+    window_.importHandler = [&dispatcher](bool a, bool b, bool c, bool d, bool e, const QString& f) {
       return dispatcher.Import(a, b, c, d, e, f);
     };
     const QString file = Write(QString::fromUtf8(name), "no profile here\r\n1\t2\r\n");
@@ -366,8 +359,7 @@ TEST_F(ImportDispatcherTest, UnknownFormatsAndEmptyFiles) {
     window_.waves.clear();
     host_.afterLoad.clear();
     ImportDispatcher dispatcher(host_);
-    EXPECT_FALSE(ImportWith(dispatcher, Write(QString::fromUtf8(c.name), c.data), c.interactive))
-        << c.name;
+    EXPECT_FALSE(ImportWith(dispatcher, Write(QString::fromUtf8(c.name), c.data), c.interactive)) << c.name;
     EXPECT_EQ(dispatcher.LastKind(), c.kind) << c.name;
     EXPECT_EQ(Messages(), c.message ? QStringList{kUnknown} : QStringList()) << c.name;
     EXPECT_EQ(window_.waves.contains(10), c.message) << c.name;
@@ -415,11 +407,9 @@ TEST_F(ImportDispatcherTest, ChosenFileArchivesAndRawDataGoElsewhere) {
 
 TEST_F(ImportDispatcherTest, AFailingReaderReports1103Once) {
   ImportReaderRegistry registry;
-  registry.Register(ImportKind::PolarHrm,
-                    [](ImportContext&) { return ImportReaderResult::Failed; });
-  registry.Register(ImportKind::ColumnText1, [](ImportContext&) -> ImportReaderResult {
-    throw std::runtime_error("row");
-  });
+  registry.Register(ImportKind::PolarHrm, [](ImportContext&) { return ImportReaderResult::Failed; });
+  registry.Register(ImportKind::ColumnText1,
+                    [](ImportContext&) -> ImportReaderResult { throw std::runtime_error("row"); });
   const struct {
     const char* name;
     QByteArray data;
@@ -481,8 +471,8 @@ TEST_F(ImportDispatcherTest, AConversionFailureLogsItsReasonAndLine) {
 
 TEST_F(ImportDispatcherTest, RecordTableWithAnUnreadableRowGives1103) {
   // A record table whose row kind cannot be converted.
-  const QString file = Write(QStringLiteral("table.txt"),
-                             "Satz\tPuls\tZeit\r\nX\t120\t10:00:00\r\nY\t121\t10:00:05\r\n");
+  const QString file =
+      Write(QStringLiteral("table.txt"), "Satz\tPuls\tZeit\r\nX\t120\t10:00:00\r\nY\t121\t10:00:05\r\n");
   ImportDispatcher dispatcher(host_);
   EXPECT_FALSE(ImportWith(dispatcher, file));
   EXPECT_EQ(dispatcher.LastKind(), ImportKind::RecordTable);
@@ -491,8 +481,8 @@ TEST_F(ImportDispatcherTest, RecordTableWithAnUnreadableRowGives1103) {
 
 TEST_F(ImportDispatcherTest, SourceIsDeletedOnlyWhenAllowedAndSet) {
   ImportReaderRegistry registry;
-  registry.Register(ImportKind::RecordTable,
-                    [](ImportContext&) { return ImportReaderResult::Loaded; }, true);
+  registry.Register(
+      ImportKind::RecordTable, [](ImportContext&) { return ImportReaderResult::Loaded; }, true);
   registry.Register(ImportKind::PolarHrm, [](ImportContext&) { return ImportReaderResult::Loaded; });
   const struct {
     const char* name;
@@ -529,17 +519,14 @@ TEST_F(ImportDispatcherTest, ColumnTextLayoutsAreRouted) {
   const struct {
     const char* first;
     int kind;
-  } cases[] = {{"JVQTextimport Typ0", 6}, {"0,1", 7}, {"Zeit: x", 8}, {"Strecken", 9},
-               {"Strecke", 11}};
+  } cases[] = {{"JVQTextimport Typ0", 6}, {"0,1", 7}, {"Zeit: x", 8}, {"Strecken", 9}, {"Strecke", 11}};
   for (const auto& c : cases) {
     ImportDispatcher dispatcher(host_, registry);
-    ImportWith(dispatcher,
-               Write(QStringLiteral("col.txt"), QByteArray(c.first) + "\r\nH\xF6he\r\n"), false);
+    ImportWith(dispatcher, Write(QStringLiteral("col.txt"), QByteArray(c.first) + "\r\nH\xF6he\r\n"), false);
     EXPECT_EQ(dispatcher.LastKind(), c.kind) << c.first;
   }
-  EXPECT_EQ(seen, (QStringList{QStringLiteral("6:Höhe"), QStringLiteral("7:Höhe"),
-                               QStringLiteral("8:Höhe"), QStringLiteral("9:Höhe"),
-                               QStringLiteral("11:Höhe")}));
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("6:Höhe"), QStringLiteral("7:Höhe"), QStringLiteral("8:Höhe"),
+                               QStringLiteral("9:Höhe"), QStringLiteral("11:Höhe")}));
 }
 
 TEST_F(ImportDispatcherTest, TheMainWindowAnswersImportWithItsDispatcher) {
@@ -560,7 +547,6 @@ TEST_F(ImportDispatcherTest, TheMainWindowAnswersImportWithItsDispatcher) {
   EXPECT_TRUE(window_.imports.isEmpty());
 }
 
-
 // ---- The steps before the readers --------------------------------------------------------
 
 TEST_F(ImportDispatcherTest, ShortXmlFilesAreBrokenIntoTagLines) {
@@ -570,9 +556,12 @@ TEST_F(ImportDispatcherTest, ShortXmlFilesAreBrokenIntoTagLines) {
   host_.chooserSelection = {QStringLiteral("Track 1")};
   host_.listedKind = 3;  // a TCX history
   const QByteArray oneLine = "<?xml version=\"1.0\"?><Db><Lap><T a=\"1\"/></Lap></Db>";
-  const QStringList broken{QStringLiteral("<?xml version=\"1.0\"?>"), QStringLiteral("<Db>"),
-                           QStringLiteral("<Lap>"), QStringLiteral("<T a=\"1\"/>"),
-                           QStringLiteral("</Lap>"), QStringLiteral("</Db>")};
+  const QStringList broken{QStringLiteral("<?xml version=\"1.0\"?>"),
+                           QStringLiteral("<Db>"),
+                           QStringLiteral("<Lap>"),
+                           QStringLiteral("<T a=\"1\"/>"),
+                           QStringLiteral("</Lap>"),
+                           QStringLiteral("</Db>")};
   const struct {
     const char* name;
     QByteArray data;
@@ -589,7 +578,9 @@ TEST_F(ImportDispatcherTest, ShortXmlFilesAreBrokenIntoTagLines) {
       {"three.gpx", "<a><b>\r\n<c/>\r\n</b></a>\r\n", 13, {"<a>", "<b>", "<c/>", "</b>", "</a>"}},
       {"comment.tcx", "<a><!-- c --><b/>", 27, {"<a>", "<!-- c -->", "<b/>"}},
       // SLF files always break, comments kept on their line.
-      {"log.slf", "<Log><!-- c --><E/></Log>\r\n<x/>\r\n<y/>\r\n", 30,
+      {"log.slf",
+       "<Log><!-- c --><E/></Log>\r\n<x/>\r\n<y/>\r\n",
+       30,
        {"<Log><!-- c -->", "<E/>", "</Log>", "<x/>", "<y/>"}},
   };
   for (const auto& c : cases) {
@@ -625,8 +616,7 @@ TEST_F(ImportDispatcherTest, EveryGpxFileOfTheCorpusReachesItsReaderInTagLines) 
     EXPECT_EQ(read.first().bytes, bytes) << qPrintable(name);
     // Every tag boundary starts a line, and no character went missing.
     for (const QString& line : lines)
-      EXPECT_FALSE(line.contains(QStringLiteral("><"))) << qPrintable(name) << ": "
-                                                        << qPrintable(line.left(80));
+      EXPECT_FALSE(line.contains(QStringLiteral("><"))) << qPrintable(name) << ": " << qPrintable(line.left(80));
     QString text = Cp1252ToUnicode(bytes);
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
@@ -638,8 +628,7 @@ TEST_F(ImportDispatcherTest, EveryGpxFileOfTheCorpusReachesItsReaderInTagLines) 
 }
 
 // A zip archive written from the given members (name, bytes).
-QString WriteArchive(const QString& folder, const QString& name,
-                     const QList<QPair<QString, QByteArray>>& members) {
+QString WriteArchive(const QString& folder, const QString& name, const QList<QPair<QString, QByteArray>>& members) {
   QStringList files;
   QStringList names;
   QDir().mkpath(folder + QStringLiteral("/parts"));
@@ -668,10 +657,8 @@ TEST_F(ImportDispatcherTest, ArchivesHandTheirFirstMatchingMemberToTheReader) {
                                     {QStringLiteral("b.KML"), kml},
                                     {QStringLiteral("A.kml"), "<other/>"}});
   const QString ste = WriteArchive(folder_, QStringLiteral("log.ste"),
-                                   {{QStringLiteral("log.xml"), steXml},
-                                    {QStringLiteral("log.bin"), "binary"}});
-  const QString noKml = WriteArchive(folder_, QStringLiteral("empty.kmz"),
-                                     {{QStringLiteral("doc.txt"), "<kml/>"}});
+                                   {{QStringLiteral("log.xml"), steXml}, {QStringLiteral("log.bin"), "binary"}});
+  const QString noKml = WriteArchive(folder_, QStringLiteral("empty.kmz"), {{QStringLiteral("doc.txt"), "<kml/>"}});
   const QString notZip = Write(QStringLiteral("plain.kmz"), "<kml>\r\n</kml>\r\n");
   const QString plainKml = Write(QStringLiteral("plain.kml"), "<kml>\r\n</kml>\r\n");
   const struct {
@@ -679,7 +666,7 @@ TEST_F(ImportDispatcherTest, ArchivesHandTheirFirstMatchingMemberToTheReader) {
     int kind;
     QByteArray bytes;  // what the reader is handed
     bool unpacked;
-    bool asLines;      // the bytes also as lines (the KML reader reads the bytes alone)
+    bool asLines;  // the bytes also as lines (the KML reader reads the bytes alone)
   } cases[] = {
       {kmz, ImportKind::Kml, kml, true, false},
       {ste, ImportKind::SuuntoSte, steXml, true, true},
@@ -738,8 +725,7 @@ TEST_F(ImportDispatcherTest, EscapeStopsTheUnpacking) {
   ImportReaderRegistry registry;
   QList<ReaderCall> read;
   RegisterProbes(registry, {ImportKind::Kml}, read);
-  const QString kmz = WriteArchive(folder_, QStringLiteral("tour.kmz"),
-                                   {{QStringLiteral("doc.kml"), "<kml/>"}});
+  const QString kmz = WriteArchive(folder_, QStringLiteral("tour.kmz"), {{QStringLiteral("doc.kml"), "<kml/>"}});
   QObject anyWidget;
   window_.onProgress = [&anyWidget] {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -776,9 +762,10 @@ TEST_F(ImportDispatcherTest, AKmzOfFourHundredMegabytesIsRefusedWithItsReason) {
   EXPECT_TRUE(read.isEmpty());
   EXPECT_FALSE(Options.RecordingLoaded);
   ASSERT_EQ(dialogs_.messages.size(), 1);
-  EXPECT_EQ(dialogs_.messages[0].text,
-            QStringLiteral("\rDas Archiv ") + QDir::toNativeSeparators(kmz) +
-                QStringLiteral(" wird nicht importiert:\r\nDer Eintrag 'doc.kml' ist entpackt zu groß (mehr als 32 MB)."));
+  EXPECT_EQ(
+      dialogs_.messages[0].text,
+      QStringLiteral("\rDas Archiv ") + QDir::toNativeSeparators(kmz) +
+          QStringLiteral(" wird nicht importiert:\r\nDer Eintrag 'doc.kml' ist entpackt zu groß (mehr als 32 MB)."));
   EXPECT_EQ(QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{QStringLiteral("empty.kmz")});
 }
@@ -818,9 +805,8 @@ TEST_F(ImportDispatcherTest, TheTrackChooserDecidesWhichReaderRuns) {
       {"t.tcx", 3, false, second, 2, -1, None},
   };
   for (const auto& c : cases) {
-    const std::string label = std::string(c.name) + " detected " + std::to_string(c.detected) +
-                              " chosen " + std::to_string(c.chosen.size()) +
-                              (c.ok ? " OK" : " cancel");
+    const std::string label = std::string(c.name) + " detected " + std::to_string(c.detected) + " chosen " +
+                              std::to_string(c.chosen.size()) + (c.ok ? " OK" : " cancel");
     read.clear();
     dialogs_.messages.clear();
     host_.requestedKinds.clear();
@@ -881,7 +867,7 @@ TEST_F(ImportDispatcherTest, CourseHeaderFilesAskForTheStartAltitude) {
     int altitude;
   } cases[] = {
       {true, "250", 250}, {true, "-12", -12}, {true, "12,5", 0},
-      {true, "hoch", 0},  {true, nullptr, 0},   {false, "250", 0},
+      {true, "hoch", 0},  {true, nullptr, 0}, {false, "250", 0},
   };
   for (const auto& c : cases) {
     read.clear();
@@ -939,8 +925,8 @@ TEST_F(ImportDispatcherTest, RawDataGoesOnByZipFileKindAndKeepsTheLoadedRecordin
     const QString file = Write(QString::fromUtf8(c.name), c.data);
     ImportDispatcher dispatcher(host_, noReaders_);
     EXPECT_FALSE(ImportWith(dispatcher, file)) << c.name;
-    EXPECT_EQ(host_.calls, (QStringList{QStringLiteral("ChangeAbfrage"),
-                                        QStringLiteral("Raw%1:").arg(c.rawKind) + file}))
+    EXPECT_EQ(host_.calls,
+              (QStringList{QStringLiteral("ChangeAbfrage"), QStringLiteral("Raw%1:").arg(c.rawKind) + file}))
         << c.name;
     EXPECT_EQ(LastSample, 5) << c.name;
     EXPECT_TRUE(Options.RecordingLoaded) << c.name;
@@ -1050,8 +1036,7 @@ TEST(ImportFilterTest, EveryEntryOfTheImportFilterWorksInQt) {
   EXPECT_TRUE(entries[0].startsWith(QStringLiteral("Alle unterstützten Formate (*.hrm *.HRM ")));
   for (const char* pattern : {"*.tur", "*.TUR", "*.ste", "*.STE", "*.slf", "*.SLF"})
     EXPECT_TRUE(entries[0].contains(QLatin1String(pattern))) << pattern;
-  for (const QString& entry : entries)
-    EXPECT_FALSE(entry.contains(QLatin1Char(';'))) << qPrintable(entry);
+  for (const QString& entry : entries) EXPECT_FALSE(entry.contains(QLatin1Char(';'))) << qPrintable(entry);
 }
 
 // ---- Real files ----------------------------------------------------------------------------
@@ -1082,11 +1067,11 @@ TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessa
       {"hrm/s710-cycling-english.hrm", ImportKind::PolarHrm, 205},
       {"hrm/s710-cycling-metric.hrm", ImportKind::PolarHrm, 294},
       {"kml/earth-expertgps.kml", ImportKind::Kml, 110},  // track and route
-      {"kml/opentracks.kml", ImportKind::Kml, -1},  // gx:Track, no coordinate block
+      {"kml/opentracks.kml", ImportKind::Kml, -1},        // gx:Track, no coordinate block
       {"kml/segmented_tracks.kml", ImportKind::Kml, 46},
       {"kml/skydrop.kml", ImportKind::Kml, 1329},
       {"ovl/ggv_bin-sample-v2.ovl", ImportKind::Ovl, -1},  // binary overlay
-      {"ovl/ggv_ovl.ovl", ImportKind::Ovl, 37},  // the polyline of symbol 1
+      {"ovl/ggv_ovl.ovl", ImportKind::Ovl, 37},            // the polyline of symbol 1
       {"pcx5/compegps.trk", ImportKind::Pcx5, -1},
       {"pcx5/dusky.trk", ImportKind::Pcx5, -1},
       {"pcx5/pcx.trk", ImportKind::Pcx5, 64},
@@ -1148,8 +1133,7 @@ TEST_F(ImportDispatcherTest, DamagedCorpusFilesEndWithARecordingOrAMessage) {
     // Cut in the middle of a line, and a file that ends after its first byte.
     for (const qsizetype size : {bytes.size() / 2, qsizetype(1)}) {
       dialogs_.messages.clear();
-      const QString file =
-          Write(QStringLiteral("cut/%1/").arg(size) + source.fileName(), bytes.left(size));
+      const QString file = Write(QStringLiteral("cut/%1/").arg(size) + source.fileName(), bytes.left(size));
       ImportDispatcher dispatcher(host_);
       const bool loaded = ImportWith(dispatcher, file);
       EXPECT_NE(loaded, !dialogs_.messages.isEmpty()) << qPrintable(file);
@@ -1200,12 +1184,9 @@ TEST_F(ImportDispatcherTest, TheSmoothingEditorIsOfferedOnlyWhenItsWindowExists)
     bool batch;
     bool offered;
   } cases[] = {
-      {"gps", true, gpx, 12.0, 100, false, true},
-      {"no window", false, gpx, 12.0, 100, false, false},
-      {"overlay", true, ovl, 12.0, 100, false, false},
-      {"short", true, gpx, 0.5, 100, false, false},
-      {"flat", true, gpx, 12.0, 0, false, false},
-      {"batch", true, gpx, 12.0, 100, true, false},
+      {"gps", true, gpx, 12.0, 100, false, true},      {"no window", false, gpx, 12.0, 100, false, false},
+      {"overlay", true, ovl, 12.0, 100, false, false}, {"short", true, gpx, 0.5, 100, false, false},
+      {"flat", true, gpx, 12.0, 0, false, false},      {"batch", true, gpx, 12.0, 100, true, false},
   };
   for (const auto& c : cases) {
     Options.AltitudeOptions = 0x02;

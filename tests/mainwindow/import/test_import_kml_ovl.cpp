@@ -113,8 +113,7 @@ TEST_F(ImportKmlOvlTest, FailuresAndTheirReports) {
       {"kml without coordinates", "leer.kml", Kml(""), kUnknown},
       {"kml latitude no number", "falsch.kml", Kml("9.25,48.5,1\r\n9.5,Nord,2\r\n"), kConvertFailed},
       {"ovl without polyline", "leer.ovl", "[Symbol 1]\r\nTyp=2\r\n", kUnknown},
-      {"ovl with one point", "ein.ovl", "[Symbol 1]\r\nTyp=3\r\nPunkte=1\r\nXKoord0=8.5\r\nYKoord0=47.5\r\n",
-       kUnknown},
+      {"ovl with one point", "ein.ovl", "[Symbol 1]\r\nTyp=3\r\nPunkte=1\r\nXKoord0=8.5\r\nYKoord0=47.5\r\n", kUnknown},
       // More points promised than lines follow: the conversion error, read
       // no further than the list.
       {"ovl count beyond the lines", "kurz.ovl",
@@ -176,11 +175,12 @@ TEST_F(ImportKmlOvlTest, TheSampleLimitThroughTheDispatcher) {
 // ---- KMZ archives ------------------------------------------------------------------------------
 
 TEST_F(ImportKmlOvlTest, KmzReadsTheFirstKmlAtTheRootInArchiveOrder) {
-  const QString kmz = Archive(QStringLiteral("tour.kmz"),
-                              {{QStringLiteral("files/tief.kml"), Kml("1,1,1\r\n2,2,2\r\n3,3,3\r\n")},
-                               {QStringLiteral("bild.jpg"), "JFIF"},
-                               {QStringLiteral("zweite.KML"), Kml("9.25,48.5,400\r\n9.5,48.75,450\r\n", "Zweite")},
-                               {QStringLiteral("a.kml"), Kml("8,47,1\r\n8.25,47.25,2\r\n8.5,47.5,3\r\n8.75,47.75,4\r\n")}});
+  const QString kmz =
+      Archive(QStringLiteral("tour.kmz"),
+              {{QStringLiteral("files/tief.kml"), Kml("1,1,1\r\n2,2,2\r\n3,3,3\r\n")},
+               {QStringLiteral("bild.jpg"), "JFIF"},
+               {QStringLiteral("zweite.KML"), Kml("9.25,48.5,400\r\n9.5,48.75,450\r\n", "Zweite")},
+               {QStringLiteral("a.kml"), Kml("8,47,1\r\n8.25,47.25,2\r\n8.5,47.5,3\r\n8.75,47.75,4\r\n")}});
   ASSERT_TRUE(ImportFile(kmz));
   EXPECT_EQ(lastKind_, ImportKind::Kml);
   EXPECT_EQ(LastSample, 1);
@@ -207,10 +207,10 @@ TEST_F(ImportKmlOvlTest, KmzWithoutAKmlAtTheRootIsAnUnknownFormat) {
 }
 
 TEST_F(ImportKmlOvlTest, ZipSlipNamesAreRefusedAndNothingIsWritten) {
-  const QString kmz = Archive(QStringLiteral("slip.kmz"),
-                              {{QStringLiteral("../../evil.kml"), Kml("1,1,1\r\n2,2,2\r\n")},
-                               {QStringLiteral("/tmp/abs.kml"), Kml("3,3,3\r\n4,4,4\r\n")},
-                               {QStringLiteral("gut.kml"), Kml("9.25,48.5,1\r\n9.5,48.75,2\r\n")}});
+  const QString kmz =
+      Archive(QStringLiteral("slip.kmz"), {{QStringLiteral("../../evil.kml"), Kml("1,1,1\r\n2,2,2\r\n")},
+                                           {QStringLiteral("/tmp/abs.kml"), Kml("3,3,3\r\n4,4,4\r\n")},
+                                           {QStringLiteral("gut.kml"), Kml("9.25,48.5,1\r\n9.5,48.75,2\r\n")}});
   ASSERT_TRUE(ImportFile(kmz));
   EXPECT_EQ(LastSample, 1);
   ExpectPosition(0, 48.5, 9.25, 1e-9);
@@ -276,8 +276,7 @@ TEST_F(ImportKmlOvlTest, OvlWriterToReaderGivesTheSameCoordinates) {
   ASSERT_TRUE(ImportFile(ovl, false));
   EXPECT_EQ(lastKind_, ImportKind::Ovl);
   ASSERT_EQ(LastSample, last);
-  for (int i = 0; i <= last; ++i)
-    ExpectPosition(i, track->Latitude[size_t(i)], track->Longitude[size_t(i)], 1e-6);
+  for (int i = 0; i <= last; ++i) ExpectPosition(i, track->Latitude[size_t(i)], track->Longitude[size_t(i)], 1e-6);
 }
 
 }  // namespace

@@ -12,16 +12,15 @@
 #include "support/corpus.h"
 #include "support/import_file_test.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace {
 
 const QString kUnknown = QString::fromUtf8(kImportUnknownFormatText);
 const QString kNoTrack = QString::fromUtf8(kImportNoTrackText);
 const QString kConvertFailed = QString::fromUtf8(kImportConvertFailedText);
-const QString kLimitWarning =
-    QStringLiteral("\rImportdatensatz übersteigt das Limit von 55000 Datenpunkten!");
+const QString kLimitWarning = QStringLiteral("\rImportdatensatz übersteigt das Limit von 55000 Datenpunkten!");
 
 // The program's host, optionally with a chooser of its own that lists PCX5
 // tracks and answers with Selection.
@@ -77,8 +76,7 @@ TEST_F(ImportPcx5FugawiTest, CorpusPcx5Files) {
   } rows[] = {{"pcx.trk", 64}, {"dusky.trk", -1}, {"compegps.trk", -1}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.file);
-    const bool loaded =
-        ImportFile(QStringLiteral(TRAILVEX_CORPUS_DIR "/pcx5/") + QLatin1String(row.file));
+    const bool loaded = ImportFile(QStringLiteral(TRAILVEX_CORPUS_DIR "/pcx5/") + QLatin1String(row.file));
     EXPECT_EQ(lastKind_, ImportKind::Pcx5);
     EXPECT_EQ(loaded, row.samples > 0);
     if (row.samples > 0) {
@@ -101,8 +99,9 @@ TEST_F(ImportPcx5FugawiTest, Pcx5Messages) {
     QByteArray text;
     QString message;
   } cases[] = {
-      {"no-system.trk", "H  TN A\r\nH  LATITUDE\r\nT  N4800.0000 E00915.0000 15-JAN-10 10:00:00 1\r\n"
-                        "T  N4801.0000 E00915.0000 15-JAN-10 10:01:00 1\r\n",
+      {"no-system.trk",
+       "H  TN A\r\nH  LATITUDE\r\nT  N4800.0000 E00915.0000 15-JAN-10 10:00:00 1\r\n"
+       "T  N4801.0000 E00915.0000 15-JAN-10 10:01:00 1\r\n",
        kUnknown},
       {"one-point.trk", Pcx5File(Pcx5Track("Kurz", 1)), kNoTrack},
       {"no-number.trk",
@@ -127,8 +126,7 @@ TEST_F(ImportPcx5FugawiTest, Pcx5Messages) {
 TEST_F(ImportPcx5FugawiTest, Pcx5TracksChosenByTheHostAreReadWithoutAskingAgain) {
   host_.listsTracks = true;
   host_.selection = {QStringLiteral("Zwei")};
-  const QString file = Write(QStringLiteral("zwei.trk"),
-                             Pcx5File(Pcx5Track("Eins", 3) + Pcx5Track("Zwei", 2, 20)));
+  const QString file = Write(QStringLiteral("zwei.trk"), Pcx5File(Pcx5Track("Eins", 3) + Pcx5Track("Zwei", 2, 20)));
   ASSERT_TRUE(ImportFile(file));
   EXPECT_EQ(host_.requested, QList<int>{GpsFileKind::Pcx5});
   EXPECT_EQ(chooser_.shown, 0);
@@ -147,8 +145,7 @@ TEST_F(ImportPcx5FugawiTest, ClosingThePcx5ChooserEndsWithoutAMessage) {
 
 // Without the user every track is read and no chooser asks.
 TEST_F(ImportPcx5FugawiTest, Pcx5WithoutTheUserReadsEveryTrack) {
-  ASSERT_TRUE(ImportFile(
-      Write(QStringLiteral("t.trk"), Pcx5File(Pcx5Track("A", 3) + Pcx5Track("B", 2, 30))), false));
+  ASSERT_TRUE(ImportFile(Write(QStringLiteral("t.trk"), Pcx5File(Pcx5Track("A", 3) + Pcx5Track("B", 2, 30))), false));
   EXPECT_EQ(chooser_.shown, 0);
   EXPECT_EQ(LastSample, 4);
 }
@@ -175,8 +172,7 @@ TEST_F(ImportPcx5FugawiTest, CorpusFugawiFiles) {
     EXPECT_EQ(lastKind_, ImportKind::Unknown);
     EXPECT_EQ(Messages(), QStringList{kUnknown});
     // As ".FUG" the empty first field (or a name) is no latitude.
-    const QString copy = folder_ + QString::fromLatin1(name).section(QLatin1Char('.'), 0, -2) +
-                         QStringLiteral(".FUG");
+    const QString copy = folder_ + QString::fromLatin1(name).section(QLatin1Char('.'), 0, -2) + QStringLiteral(".FUG");
     ASSERT_TRUE(QFile::copy(source, copy));
     EXPECT_FALSE(ImportFile(copy));
     EXPECT_EQ(lastKind_, ImportKind::Fugawi);
@@ -185,8 +181,9 @@ TEST_F(ImportPcx5FugawiTest, CorpusFugawiFiles) {
 }
 
 TEST_F(ImportPcx5FugawiTest, FugawiFiles) {
-  const QByteArray data = "48.5,9.25,500,20100515,101500,\r\n48.51,9.25,510,20100515,101600,\r\n"
-                          "48.52,9.25,520,20100515,101700,\r\n";
+  const QByteArray data =
+      "48.5,9.25,500,20100515,101500,\r\n48.51,9.25,510,20100515,101600,\r\n"
+      "48.52,9.25,520,20100515,101700,\r\n";
   const struct {
     const char* name;
     QByteArray text;
@@ -199,8 +196,9 @@ TEST_F(ImportPcx5FugawiTest, FugawiFiles) {
       // Only header lines, or one point: no track, an unknown format.
       {"kopf.fug", "# Header\r\n# more\r\n", ImportKind::Fugawi, -1},
       {"punkt.fug", "# Header\r\n48.5,9.25,500,20100515,101500,\r\n", ImportKind::Fugawi, -1},
-      {"ohne.txt", "# Felder: Hoehe,Datum,Zeit,Speed,Distanz\r\n100,20100515,101500,10,0\r\n"
-                   "101,20100515,101510,11,30\r\nkaputt\r\n102,20100515,101520,12,60\r\n",
+      {"ohne.txt",
+       "# Felder: Hoehe,Datum,Zeit,Speed,Distanz\r\n100,20100515,101500,10,0\r\n"
+       "101,20100515,101510,11,30\r\nkaputt\r\n102,20100515,101520,12,60\r\n",
        ImportKind::FugawiNoGps, 3},
       {"ohne-daten.txt", "Felder:\r\nkaputt\r\n", ImportKind::FugawiNoGps, -1},
   };

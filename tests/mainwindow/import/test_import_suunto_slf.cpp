@@ -10,8 +10,8 @@
 #include "support/corpus.h"
 #include "support/import_file_test.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
+#include <QDir>
 
 namespace {
 
@@ -24,26 +24,27 @@ QByteArray X6hrText(int count, const QByteArray& heartRate = "120") {
       "Suunto X6HR\tLog\r\nStart\t\t01.05.2005 10:00:00\r\nLog name\t\t\tSee\r\n"
       "Sample interval\t\t10\ts\r\n\tSamples\r\nCalendar time\tTime\r\n";
   for (int i = 0; i < count; ++i) {
-    text += "01.05.2005 10:00:" + QByteArray::number(i * 10).rightJustified(2, '0') +
-            "\t0\t\t\t" + heartRate + "\t\t" + QByteArray::number(400 + i) + "\t\t\t\t\t\t\t\r\n";
+    text += "01.05.2005 10:00:" + QByteArray::number(i * 10).rightJustified(2, '0') + "\t0\t\t\t" + heartRate + "\t\t" +
+            QByteArray::number(400 + i) + "\t\t\t\t\t\t\t\r\n";
   }
   return text;
 }
 
 QByteArray SdfText(int count) {
-  QByteArray text = "[HEADER]\r\nNAME=Runde\r\nSTARTTIME=01.05.2005 10.00.00\r\nINTERVAL=10\r\n"
-                    "[POINTS]\r\n";
+  QByteArray text =
+      "[HEADER]\r\nNAME=Runde\r\nSTARTTIME=01.05.2005 10.00.00\r\nINTERVAL=10\r\n"
+      "[POINTS]\r\n";
   for (int i = 0; i < count; ++i) {
-    text += "T6LOG,0,10.00." + QByteArray::number(i * 10).rightJustified(2, '0') + "," +
-            QByteArray::number(400 + i) + ",0,0,130,0,0,0,0,0,0,0," + QByteArray::number(i * 40) +
-            ",4.0\r\n";
+    text += "T6LOG,0,10.00." + QByteArray::number(i * 10).rightJustified(2, '0') + "," + QByteArray::number(400 + i) +
+            ",0,0,130,0,0,0,0,0,0,0," + QByteArray::number(i * 40) + ",4.0\r\n";
   }
   return text;
 }
 
 QByteArray SteXml(int count) {
-  QByteArray text = "<?xml version=\"1.0\"?>\r\n<LOG>\r\n<HEADER>\r\n<LOGTITLE>Lauf</LOGTITLE>\r\n"
-                    "<STARTTIME>01.05.2005 18.00.00</STARTTIME>\r\n</HEADER>\r\n<SAMPLES>\r\n";
+  QByteArray text =
+      "<?xml version=\"1.0\"?>\r\n<LOG>\r\n<HEADER>\r\n<LOGTITLE>Lauf</LOGTITLE>\r\n"
+      "<STARTTIME>01.05.2005 18.00.00</STARTTIME>\r\n</HEADER>\r\n<SAMPLES>\r\n";
   for (int i = 0; i < count; ++i) {
     text += "<SAMPLE><UTC>01.05.2005 18.00." + QByteArray::number(i * 10).rightJustified(2, '0') +
             "</UTC>\r\n<ALT>300</ALT>\r\n<HR>140</HR>\r\n<DS>" + QByteArray::number(i * 30) +
@@ -102,8 +103,7 @@ TEST_F(ImportSuuntoSlfTest, OtherDialectsAndTrekManagerFilesAreAnUnknownFormat) 
       {"sdf-other/stmsdf-route.sdf", ImportKind::SuuntoSdf},
   };
   for (const auto& row : rows) {
-    EXPECT_FALSE(ImportFile(QStringLiteral(TRAILVEX_CORPUS_DIR "/") + QLatin1String(row.file)))
-        << row.file;
+    EXPECT_FALSE(ImportFile(QStringLiteral(TRAILVEX_CORPUS_DIR "/") + QLatin1String(row.file))) << row.file;
     EXPECT_EQ(lastKind_, row.kind) << row.file;
     EXPECT_EQ(Messages(), QStringList{kUnknown}) << row.file;
     EXPECT_FALSE(Options.RecordingLoaded) << row.file;
@@ -112,21 +112,17 @@ TEST_F(ImportSuuntoSlfTest, OtherDialectsAndTrekManagerFilesAreAnUnknownFormat) 
 
 TEST_F(ImportSuuntoSlfTest, SuuntoLogs) {
   const QString ste = WriteArchive(QStringLiteral("lauf.ste"),
-                                   {{QStringLiteral("readme.txt"), "text"},
-                                    {QStringLiteral("log.xml"), SteXml(4)}});
+                                   {{QStringLiteral("readme.txt"), "text"}, {QStringLiteral("log.xml"), SteXml(4)}});
   const struct {
     QString file;
     int kind;
     int samples;
     QString lastTime;
   } rows[] = {
-      {Write(QStringLiteral("x6hr.txt"), X6hrText(5)), ImportKind::SuuntoX6hr, 5,
-       QStringLiteral("10:00:40")},
-      {Write(QStringLiteral("t6.sdf"), SdfText(3)), ImportKind::SuuntoSdf, 3,
-       QStringLiteral("10:00:20")},
+      {Write(QStringLiteral("x6hr.txt"), X6hrText(5)), ImportKind::SuuntoX6hr, 5, QStringLiteral("10:00:40")},
+      {Write(QStringLiteral("t6.sdf"), SdfText(3)), ImportKind::SuuntoSdf, 3, QStringLiteral("10:00:20")},
       // The "[HEADER]" line makes any file an SDF log.
-      {Write(QStringLiteral("t6.txt"), SdfText(2)), ImportKind::SuuntoSdf, 2,
-       QStringLiteral("10:00:10")},
+      {Write(QStringLiteral("t6.txt"), SdfText(2)), ImportKind::SuuntoSdf, 2, QStringLiteral("10:00:10")},
       {ste, ImportKind::SuuntoSte, 4, QStringLiteral("18:00:30")},
   };
   for (const auto& row : rows) {
@@ -165,8 +161,7 @@ TEST_F(ImportSuuntoSlfTest, FailuresEndInTheirMessages) {
     EXPECT_EQ(Messages(), QStringList{row.message}) << row.name;
   }
   // An STE archive without an "*.xml" member: its own bytes are no log.
-  EXPECT_FALSE(
-      ImportFile(WriteArchive(QStringLiteral("leer.ste"), {{QStringLiteral("a.txt"), "x"}})));
+  EXPECT_FALSE(ImportFile(WriteArchive(QStringLiteral("leer.ste"), {{QStringLiteral("a.txt"), "x"}})));
   EXPECT_EQ(lastKind_, ImportKind::SuuntoSte);
   EXPECT_EQ(Messages(), QStringList{kUnknown});
 }

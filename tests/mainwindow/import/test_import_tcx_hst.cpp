@@ -13,8 +13,8 @@
 namespace {
 
 QString HstRun(int hour, int points) {
-  QString text = QStringLiteral("<Run>\n<Lap StartTime=\"2010-01-15T%1:00:00Z\">\n<Track>\n")
-                     .arg(hour, 2, 10, QLatin1Char('0'));
+  QString text =
+      QStringLiteral("<Run>\n<Lap StartTime=\"2010-01-15T%1:00:00Z\">\n<Track>\n").arg(hour, 2, 10, QLatin1Char('0'));
   for (int i = 0; i < points; ++i)
     text += QStringLiteral(
                 "<Trackpoint>\n<Position>\n<LatitudeDegrees>%1</LatitudeDegrees>\n"
@@ -42,8 +42,7 @@ TEST_F(ImportTcxHstTest, TheProgramRegistersBothReaders) {
 }
 
 TEST_F(ImportTcxHstTest, HstRunChosenInTheChooser) {
-  ASSERT_TRUE(
-      ImportFile(Write(QStringLiteral("laeufe.hst"), HstFile(HstRun(10, 2) + HstRun(11, 3)))));
+  ASSERT_TRUE(ImportFile(Write(QStringLiteral("laeufe.hst"), HstFile(HstRun(10, 2) + HstRun(11, 3)))));
   EXPECT_EQ(lastKind_, ImportKind::Hst);
   EXPECT_EQ(chooser_.shown, 1);
   EXPECT_TRUE(Messages().isEmpty());
@@ -67,8 +66,8 @@ TEST_F(ImportTcxHstTest, FailuresEndInTheDispatchersMessages) {
       // A run of one point is no track data.
       {"kurz.hst", HstFile(HstRun(10, 1)), QString::fromUtf8(kImportNoTrackText)},
       {"kaputt.hst",
-       HstFile(HstRun(10, 3).replace(QStringLiteral("<LatitudeDegrees>48.1"),
-                                     QStringLiteral("<LatitudeDegrees>x48.1"))),
+       HstFile(
+           HstRun(10, 3).replace(QStringLiteral("<LatitudeDegrees>48.1"), QStringLiteral("<LatitudeDegrees>x48.1"))),
        QString::fromUtf8(kImportConvertFailedText)},
       // A TCX file without activities: the history reader runs and finds no
       // track.
@@ -106,8 +105,7 @@ TEST_F(ImportTcxHstTest, CorpusActivitiesLoad) {
 
 TEST_F(ImportTcxHstTest, CorpusActivityCutInItsLastTrackPoint) {
   SKIP_WITHOUT_CORPUS();
-  const QByteArray whole =
-      ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/tcx/Forerunner405-Running_CadenceSensor.tcx"));
+  const QByteArray whole = ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/tcx/Forerunner405-Running_CadenceSensor.tcx"));
   const qsizetype at = whole.indexOf("<Time>", whole.lastIndexOf("<Trackpoint>"));
   ASSERT_GT(at, 0);
   ASSERT_TRUE(ImportFile(Write(QStringLiteral("cut.tcx"), whole.left(at + 15))));

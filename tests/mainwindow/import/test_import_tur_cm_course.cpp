@@ -9,17 +9,15 @@
 #include "support/corpus.h"
 #include "support/import_file_test.h"
 
+#include <gtest/gtest.h>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <gtest/gtest.h>
 
 namespace {
 
-const QString kConvertFailed =
-    QStringLiteral("\rError-Code 1103: Profildaten konnten nicht konvertiert werden");
-const QString kUnknownFormat =
-    QStringLiteral("\rDateiformat unbekannt!\r\rDaten konnten nicht importiert werden.");
+const QString kConvertFailed = QStringLiteral("\rError-Code 1103: Profildaten konnten nicht konvertiert werden");
+const QString kUnknownFormat = QStringLiteral("\rDateiformat unbekannt!\r\rDaten konnten nicht importiert werden.");
 
 class ImportTurCmCourseTest : public ImportFileTest<> {
  protected:
@@ -123,8 +121,7 @@ TEST_F(ImportTurCmCourseTest, DamagedTourFiles) {
   };
   const Case cases[] = {
       {"head cut", whole.left(whole.indexOf("Ridley")), false, -1, kConvertFailed},
-      {"record count no number", QByteArray(whole).replace("\n453\n", "\n4S3\n"), false, -1,
-       kConvertFailed},
+      {"record count no number", QByteArray(whole).replace("\n453\n", "\n4S3\n"), false, -1, kConvertFailed},
       {"cut after 100 records and a half", whole.left(records + 100 * 20 + 10), true, 99, QString()},
   };
   for (const Case& c : cases) {
@@ -161,7 +158,7 @@ TEST_F(ImportTurCmCourseTest, ACourseWithBlankSeparatedColumnsIsRead) {
   EXPECT_EQ(ImportLastSample + 1, 80);
   EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), RecordingInfo->Distance), QStringLiteral("39,84"));
   EXPECT_DOUBLE_EQ(ImportBuffer->Distance[1], 0.506991);
-  EXPECT_EQ(ImportBuffer->Altitude[1], 0);  // 507 m at -0.035 %
+  EXPECT_EQ(ImportBuffer->Altitude[1], 0);   // 507 m at -0.035 %
   EXPECT_EQ(ImportBuffer->Altitude[2], -2);  // 501 m at -0.304 %
   EXPECT_EQ(ImportBuffer->Altitude[79], 12);
   EXPECT_TRUE(Messages().isEmpty());
@@ -222,12 +219,12 @@ class AnalyserClipboardCommandTest : public ImportTurCmCourseTest {
 };
 
 TEST_F(AnalyserClipboardCommandTest, TheFullLayoutIsReadFromTheClipboard) {
-  QGuiApplication::clipboard()->setText(QStringLiteral(
-      "Bergfahrt  12/05/2024  18:30\nAthlet\n\n  (h:m:s)  (km)  (km/h)  (W)  (rpm)  (bpm)  (%)\n"
-      "Nr  Zeit  Strecke\n"
-      "1  0:00:10  0,10  36,0  200  90  140  2,0\n"
-      "2  0:00:30  0,30  36,0  210  90  150  3,0\n"
-      "3  0:00:50  0,50  30,0  180  90  160  -1,0\n"));
+  QGuiApplication::clipboard()->setText(
+      QStringLiteral("Bergfahrt  12/05/2024  18:30\nAthlet\n\n  (h:m:s)  (km)  (km/h)  (W)  (rpm)  (bpm)  (%)\n"
+                     "Nr  Zeit  Strecke\n"
+                     "1  0:00:10  0,10  36,0  200  90  140  2,0\n"
+                     "2  0:00:30  0,30  36,0  210  90  150  3,0\n"
+                     "3  0:00:50  0,50  30,0  180  90  160  -1,0\n"));
   dialogs_.inputs.enqueue(QStringLiteral("400"));
   ImportAnalyserClipboard();
   EXPECT_TRUE(Options.RecordingLoaded);
@@ -240,10 +237,10 @@ TEST_F(AnalyserClipboardCommandTest, TheFullLayoutIsReadFromTheClipboard) {
 }
 
 TEST_F(AnalyserClipboardCommandTest, TheTinyLayoutIsReadFromTheClipboard) {
-  QGuiApplication::clipboard()->setText(QStringLiteral(
-      "Satz \tZeit \tWatt\tStrecke\tGeschw\tLeistung\tKadenz\tPuls\tSteigung\n"
-      "1\t0:00:01.0\t0\t0,100\t36,0\t200\t85\t140\t2,0 %\t\n"
-      "2\t0:00:02.0\t0\t0,200\t36,0\t200\t85\t140\t2,0 %\t\n"));
+  QGuiApplication::clipboard()->setText(
+      QStringLiteral("Satz \tZeit \tWatt\tStrecke\tGeschw\tLeistung\tKadenz\tPuls\tSteigung\n"
+                     "1\t0:00:01.0\t0\t0,100\t36,0\t200\t85\t140\t2,0 %\t\n"
+                     "2\t0:00:02.0\t0\t0,200\t36,0\t200\t85\t140\t2,0 %\t\n"));
   dialogs_.inputs.enqueue(QStringLiteral("hundert"));  // no number: 0 m
   ImportAnalyserClipboard();
   EXPECT_TRUE(Options.RecordingLoaded);
@@ -253,8 +250,8 @@ TEST_F(AnalyserClipboardCommandTest, TheTinyLayoutIsReadFromTheClipboard) {
 }
 
 TEST_F(AnalyserClipboardCommandTest, ATitleWithoutATimeIsReportedAsError1103) {
-  QGuiApplication::clipboard()->setText(QStringLiteral(
-      "Bergfahrt\nAthlet\n\n  (h:m:s)  (km)  (km/h)\nNr\n1  0:00:10  0,10  36,0  200  90  140  2,0\n"));
+  QGuiApplication::clipboard()->setText(
+      QStringLiteral("Bergfahrt\nAthlet\n\n  (h:m:s)  (km)  (km/h)\nNr\n1  0:00:10  0,10  36,0  200  90  140  2,0\n"));
   dialogs_.inputs.enqueue(QStringLiteral("100"));
   ImportAnalyserClipboard();
   EXPECT_FALSE(Options.RecordingLoaded);

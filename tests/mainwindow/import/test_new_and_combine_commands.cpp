@@ -3,8 +3,8 @@
 
 #include "mainwindow/import/new_and_combine_commands.h"
 
-#include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "model/make_free.h"
 #include "model/options.h"
@@ -17,6 +17,7 @@
 #include "support/fake_main_window.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
@@ -52,8 +52,7 @@ TEST(NewProfileName, FollowsTheNameRule) {
       {"a\\b", false},
       {"a|b", false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(IsValidNewProfileName(QString::fromUtf8(c.name)), c.valid) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(IsValidNewProfileName(QString::fromUtf8(c.name)), c.valid) << c.name;
 }
 
 TEST(NewProfileDate, WidensATwoDigitYear) {
@@ -66,8 +65,7 @@ TEST(NewProfileDate, WidensATwoDigitYear) {
       {"31.12.94", "31.12.2094"},
       {"07.05.2026", "07.05.2026"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(WidenTwoDigitYear(QLatin1String(c.date)), QLatin1String(c.widened)) << c.date;
+  for (const auto& c : cases) EXPECT_EQ(WidenTwoDigitYear(QLatin1String(c.date)), QLatin1String(c.widened)) << c.date;
 }
 
 TEST(MergeOffset, TheFirstNegativeFieldCarriesTheSign) {
@@ -76,23 +74,14 @@ TEST(MergeOffset, TheFirstNegativeFieldCarriesTheSign) {
     const char *hours, *minutes, *seconds;
     std::int32_t offset;
   } cases[] = {
-      {"0", "0", "0", 0},
-      {"1", "30", "15", 5415},
-      {"-1", "30", "0", -1800},
-      {"-1", "-30", "0", -1800},
-      {"-0", "-5", "10", -290},
-      {"-0,4", "-5", "10", -290},   // rounds to 0, which has no sign
-      {"1", "-30", "-15", 1815},    // the seconds after the negative minutes count without sign
-      {"0", "0", "-20", -20},
-      {"0,6", "0", "0", 3600},
-      {"2,5", "0", "0", 7200},      // halves to the even neighbour
-      {"x", "1", "1", 0},
-      {"1", "", "1", 0},
+      {"0", "0", "0", 0},        {"1", "30", "15", 5415},    {"-1", "30", "0", -1800}, {"-1", "-30", "0", -1800},
+      {"-0", "-5", "10", -290},  {"-0,4", "-5", "10", -290},  // rounds to 0, which has no sign
+      {"1", "-30", "-15", 1815},  // the seconds after the negative minutes count without sign
+      {"0", "0", "-20", -20},    {"0,6", "0", "0", 3600},    {"2,5", "0", "0", 7200},  // halves to the even neighbour
+      {"x", "1", "1", 0},        {"1", "", "1", 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(MergeOffsetSeconds(QLatin1String(c.hours), QLatin1String(c.minutes),
-                                 QLatin1String(c.seconds)),
-              c.offset)
+    EXPECT_EQ(MergeOffsetSeconds(QLatin1String(c.hours), QLatin1String(c.minutes), QLatin1String(c.seconds)), c.offset)
         << c.hours << " h " << c.minutes << " min " << c.seconds << " s";
 }
 
@@ -101,8 +90,8 @@ TEST(MergeOffset, TheFirstNegativeFieldCarriesTheSign) {
 // Also records where the open dialog starts.
 class RecordingDialogs : public FakeDialogService {
  public:
-  QString chooseOpenFileWithFilter(const QString& title, const QString& folder,
-                                   const QString& filter, int& filterIndex) override {
+  QString chooseOpenFileWithFilter(const QString& title, const QString& folder, const QString& filter,
+                                   int& filterIndex) override {
     openTitles << title;
     openFolders << folder;
     return FakeDialogService::chooseOpenFileWithFilter(title, folder, filter, filterIndex);
@@ -137,15 +126,13 @@ class NewAndCombineTest : public EmptyRecordingTest {
       calls << CombineCall{QStringLiteral("ConcatenateProfile"), file, true};
       return combineResult;
     };
-    ops.MergeProfile = [this](const QString& file, bool timeOfDay, std::int32_t offset,
-                              std::uint8_t channels) {
+    ops.MergeProfile = [this](const QString& file, bool timeOfDay, std::int32_t offset, std::uint8_t channels) {
       calls << CombineCall{QStringLiteral("MergeProfile"), file, false, offset, timeOfDay, channels};
       return combineResult;
     };
-    ops.ConcatenateFiles = [this](const QString& file, bool concatenate, std::int32_t offset,
-                                  bool timeOfDay, std::uint8_t channels) {
-      calls << CombineCall{QStringLiteral("ConcatenateFiles"), file, concatenate, offset,
-                           timeOfDay, channels};
+    ops.ConcatenateFiles = [this](const QString& file, bool concatenate, std::int32_t offset, bool timeOfDay,
+                                  std::uint8_t channels) {
+      calls << CombineCall{QStringLiteral("ConcatenateFiles"), file, concatenate, offset, timeOfDay, channels};
       return combineResult;
     };
     ops.MergeDialog = [this](MergeSettings& settings) {
@@ -206,8 +193,7 @@ class NewAndCombineTest : public EmptyRecordingTest {
 TEST_F(NewAndCombineTest, BindsItsCommands) {
   for (const char* handler :
        {"Neu1Click", "KVQDateienzusammenfgen1Click", "KVQDateienzusammenfhrenmergen1Click",
-        "SpeichernunterCONCATE1Click", "Dateinamengenerieren1Click",
-        "mnu_KVQDatenkonvertieren1Click"})
+        "SpeichernunterCONCATE1Click", "Dateinamengenerieren1Click", "mnu_KVQDatenkonvertieren1Click"})
     EXPECT_TRUE(form->IsHandlerBound(QLatin1String(handler))) << handler;
   // "BatchImport..." is bound to a handler that does nothing; its row stays
   // disabled and hidden.
@@ -385,8 +371,8 @@ TEST_F(NewAndCombineTest, TheDialogStartsWithShiftInTheDeviceFolderElseProposesT
   ConcatenateTours();
   keys = Qt::ShiftModifier;
   ConcatenateTours();
-  EXPECT_EQ(dialogs.openFolders, QStringList({Options.ProfileFolder, Options.DeviceFileFolder,
-                                              concat, Options.DeviceFileFolder}));
+  EXPECT_EQ(dialogs.openFolders,
+            QStringList({Options.ProfileFolder, Options.DeviceFileFolder, concat, Options.DeviceFileFolder}));
   Options.ProfileFolder.clear();
   EXPECT_EQ(CombineDialogStart(false), QString());
 }
@@ -455,9 +441,8 @@ TEST_F(NewAndCombineTest, ARecordingWithoutTimesIsNotMerged) {
   EXPECT_EQ(MergeTours(0, QString()), 0);
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Information);
-  EXPECT_EQ(dialogs.messages[0].text,
-            QStringLiteral("Die Basistour enthält keine Zeitwertparameter!\r\n\r\n"
-                           "Eine Zusammenführung ist daher nicht möglich."));
+  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Die Basistour enthält keine Zeitwertparameter!\r\n\r\n"
+                                                     "Eine Zusammenführung ist daher nicht möglich."));
   EXPECT_TRUE(calls.isEmpty());
   EXPECT_TRUE(dialogs.openTitles.isEmpty());
 }
@@ -473,8 +458,8 @@ TEST_F(NewAndCombineTest, CancellingTheMergeDialogStops) {
 TEST_F(NewAndCombineTest, ThePreparedFileIsMergedAtOnceWithTheDialogsSettings) {
   LoadRide();
   Options.Modified = true;  // no save question in this mode
-  mergeSettings = MergeSettings{QStringLiteral("-0"), QStringLiteral("-5"), QStringLiteral("10"),
-                                1, MergeChannel::HeartRate | MergeChannel::Altitude};
+  mergeSettings = MergeSettings{QStringLiteral("-0"), QStringLiteral("-5"), QStringLiteral("10"), 1,
+                                MergeChannel::HeartRate | MergeChannel::Altitude};
   EXPECT_EQ(MergeTours(1, QStringLiteral("/tmp/ConcateFile2.kvq")), 1);
   ASSERT_EQ(Routines(), QStringList({"MergeDialog", "MergeProfile"}));
   EXPECT_EQ(calls[1].file, QStringLiteral("/tmp/ConcateFile2.kvq"));
@@ -486,8 +471,8 @@ TEST_F(NewAndCombineTest, ThePreparedFileIsMergedAtOnceWithTheDialogsSettings) {
 
 TEST_F(NewAndCombineTest, AChosenFileIsMergedByItsKind) {
   LoadRide();
-  mergeSettings = MergeSettings{QStringLiteral("-1"), QStringLiteral("30"), QStringLiteral("0"), 0,
-                                MergeChannel::Automatic};
+  mergeSettings =
+      MergeSettings{QStringLiteral("-1"), QStringLiteral("30"), QStringLiteral("0"), 0, MergeChannel::Automatic};
   const QString profile = InProfiles(QStringLiteral("other.kvq"));
   const QString device = temp_.path() + QStringLiteral("/other.gpx");
   dialogs.files.enqueue(profile);
@@ -497,8 +482,8 @@ TEST_F(NewAndCombineTest, AChosenFileIsMergedByItsKind) {
   combineResult = 0;
   EXPECT_EQ(MergeTours(0, QString()), 0);
 
-  ASSERT_EQ(Routines(), QStringList({"MergeDialog", "MergeProfile", "Unzoom", "MergeDialog",
-                                     "ConcatenateFiles", "Unzoom"}));
+  ASSERT_EQ(Routines(),
+            QStringList({"MergeDialog", "MergeProfile", "Unzoom", "MergeDialog", "ConcatenateFiles", "Unzoom"}));
   for (const int k : {1, 4}) {
     EXPECT_FALSE(calls[k].concatenate);
     EXPECT_TRUE(calls[k].timeOfDay);

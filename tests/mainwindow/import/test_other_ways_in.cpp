@@ -1,24 +1,26 @@
+#include "mainwindow/frame/clipboard_queries.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/import/recent_files.h"
-#include "mainwindow/frame/clipboard_queries.h"
-#include "platform/registry_store.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/profile_file.h"
 #include "model/recording.h"
+#include "platform/registry_store.h"
 #include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -26,10 +28,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTabBar>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -214,8 +214,7 @@ TEST_F(OtherWaysInTest, ADropOpensOnlyTheFirstFileInItsOwnSpelling) {
   const QString ride = MakeFile("Touren/Ride.hrm");
   const QString profile = MakeFile("Touren/Alpen.kvq");
   // Deeper than the old 256-character limit of dropped names.
-  const QString deep =
-      MakeFile(QString(150, 'd') + '/' + QString(150, 'e') + "/weit.hrm");
+  const QString deep = MakeFile(QString(150, 'd') + '/' + QString(150, 'e') + "/weit.hrm");
   ASSERT_GT(deep.size(), 300);
 
   struct Case {
@@ -236,8 +235,10 @@ TEST_F(OtherWaysInTest, ADropOpensOnlyTheFirstFileInItsOwnSpelling) {
     window->imports.clear();
     target.loads.clear();
     Drop(c.urls, Qt::NoModifier);
-    if (!c.imported.isEmpty()) ExpectImportOf(c.imported, true);
-    else EXPECT_TRUE(window->imports.isEmpty());
+    if (!c.imported.isEmpty())
+      ExpectImportOf(c.imported, true);
+    else
+      EXPECT_TRUE(window->imports.isEmpty());
     ASSERT_EQ(target.loads.size(), c.loaded.isEmpty() ? 0 : 1);
     if (!c.loaded.isEmpty()) {
       EXPECT_TRUE(target.loads[0].nameGiven);
@@ -253,9 +254,9 @@ TEST_F(OtherWaysInTest, FilesGoWhereTheirExtensionSays) {
     const char* where;  // load, presentation, archive, import
   };
   const Case cases[] = {
-      {"Tour.KVQ", "load"},          {"show.hsp", "presentation"}, {"show.HCP", "presentation"},
-      {"paket.Zip", "archive"},      {"ride.hrm", "import"},       {"alt.crp", "import"},
-      {"ohne_endung", "import"},     {"punkt.ordner/datei", "import"},
+      {"Tour.KVQ", "load"},      {"show.hsp", "presentation"},     {"show.HCP", "presentation"},
+      {"paket.Zip", "archive"},  {"ride.hrm", "import"},           {"alt.crp", "import"},
+      {"ohne_endung", "import"}, {"punkt.ordner/datei", "import"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,8 +268,10 @@ TEST_F(OtherWaysInTest, FilesGoWhereTheirExtensionSays) {
     EXPECT_EQ(target.loads.size(), where == "load" ? 1 : 0);
     EXPECT_EQ(target.presentations, where == "presentation" ? QStringList{file} : QStringList());
     EXPECT_EQ(target.archives, where == "archive" ? QStringList{file} : QStringList());
-    if (where == "import") ExpectImportOf(file, true);
-    else EXPECT_TRUE(window->imports.isEmpty());
+    if (where == "import")
+      ExpectImportOf(file, true);
+    else
+      EXPECT_TRUE(window->imports.isEmpty());
   }
 }
 
@@ -328,8 +331,7 @@ TEST_F(OtherWaysInTest, AShiftDropAttachesThePictureToTheSampleUnderTheMouse) {
     window->calls.clear();
 
     Drop({QUrl::fromLocalFile(picture)}, Qt::ShiftModifier, QPoint(c.x, 40));
-    EXPECT_EQ(Snapshots(), c.sample < 0 ? QStringList()
-                                        : QStringList{QString::number(c.sample) + ':' + picture});
+    EXPECT_EQ(Snapshots(), c.sample < 0 ? QStringList() : QStringList{QString::number(c.sample) + ':' + picture});
     if (c.sample >= 0 || c.position > 0) {
       EXPECT_DOUBLE_EQ(LastSnapshotDropPosition(), c.position);
     }
@@ -391,8 +393,10 @@ TEST_F(OtherWaysInTest, APastedFileIsOpenedByItsExtension) {
     target.archives.clear();
     auto* data = new QMimeData;
     const QByteArray url = QUrl::fromLocalFile(c.file).toEncoded();
-    if (QByteArray(c.format) == "text/uri-list") data->setUrls({QUrl::fromLocalFile(c.file)});
-    else data->setData(QLatin1String(c.format), "copy\n" + url);
+    if (QByteArray(c.format) == "text/uri-list")
+      data->setUrls({QUrl::fromLocalFile(c.file)});
+    else
+      data->setData(QLatin1String(c.format), "copy\n" + url);
     Copy(data);
     EXPECT_EQ(PastedFileName(), c.file);
     Trigger(QStringLiteral("Einfgen1"));
@@ -532,14 +536,13 @@ TEST_F(OtherWaysInTest, FavouriteCaptions) {
     QString caption;
   };
   const Case cases[] = {
-      {QStringLiteral("Rund um den Bodensee"), QStringLiteral("Rund um den Bodensee")},  // 20
+      {QStringLiteral("Rund um den Bodensee"), QStringLiteral("Rund um den Bodensee")},   // 20
       {QStringLiteral("Rund um den Bodensee!"), QStringLiteral("Rund um den Boden...")},  // 21
       {QStringLiteral("Kurz"), QStringLiteral("Kurz")},
       {QString(), QStringLiteral("tour.kvq")},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(BookmarkCaption(c.tourName, QStringLiteral("tour.kvq")), c.caption)
-        << c.tourName.toStdString();
+    EXPECT_EQ(BookmarkCaption(c.tourName, QStringLiteral("tour.kvq")), c.caption) << c.tourName.toStdString();
   EXPECT_EQ(QStringLiteral("Rund um den Bodensee").size(), 20);
 }
 
@@ -605,8 +608,10 @@ TEST_F(OtherWaysInTest, AFavouriteOpensWhereItIsOrInTheProfileFolder) {
       EXPECT_TRUE(target.loads[0].nameGiven);
       EXPECT_FALSE(target.loads[0].addToRecentFiles);
     }
-    if (!c.imported.isEmpty()) ExpectImportOf(c.imported, false);
-    else EXPECT_TRUE(window->imports.isEmpty());
+    if (!c.imported.isEmpty())
+      ExpectImportOf(c.imported, false);
+    else
+      EXPECT_TRUE(window->imports.isEmpty());
   }
 }
 

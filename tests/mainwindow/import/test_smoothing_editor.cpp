@@ -10,8 +10,8 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 
-#include <QTime>
 #include <gtest/gtest.h>
+#include <QTime>
 
 #include <vector>
 
@@ -31,8 +31,7 @@ struct EditorScript {
 class FakeSmoothingEditor : public SmoothingEditorWindow {
  public:
   explicit FakeSmoothingEditor(EditorScript& script) : script_(script) { ++script_.created; }
-  void SetRecording(const THRMType& buffer, int lastSample, int maxAltitude,
-                    double distance) override {
+  void SetRecording(const THRMType& buffer, int lastSample, int maxAltitude, double distance) override {
     script_.buffer = &buffer;
     script_.lastSample = lastSample;
     script_.maxAltitude = maxAltitude;
@@ -52,8 +51,7 @@ class SmoothingEditorTest : public EmptyRecordingTest {
  protected:
   void SetUp() override {
     EmptyRecordingTest::SetUp();
-    SetSmoothingEditorFactory(
-        [this] { return std::make_unique<FakeSmoothingEditor>(script_); });
+    SetSmoothingEditorFactory([this] { return std::make_unique<FakeSmoothingEditor>(script_); });
     Options.PowerFormula = 1;
     Options.ProfileFileName = QStringLiteral("tour.kvq");
     Ride(999.0);
@@ -91,8 +89,7 @@ class SmoothingEditorTest : public EmptyRecordingTest {
   }
 
   bool Run(int powerOrigin) {
-    return RunSmoothingEditor(powerOrigin,
-                              [this](const QString& name) { refreshed_ << name; });
+    return RunSmoothingEditor(powerOrigin, [this](const QString& name) { refreshed_ << name; });
   }
 
   EditorScript script_;
@@ -160,10 +157,8 @@ TEST_F(SmoothingEditorTest, PowerFollowsItsOrigin) {
     bool asked;
     bool recomputed;
   } cases[] = {
-      {0, DialogAnswer::Cancel, false, true},
-      {1, DialogAnswer::Cancel, false, false},
-      {2, DialogAnswer::Yes, true, true},
-      {2, DialogAnswer::No, true, false},
+      {0, DialogAnswer::Cancel, false, true},  {1, DialogAnswer::Cancel, false, false},
+      {2, DialogAnswer::Yes, true, true},      {2, DialogAnswer::No, true, false},
       {3, DialogAnswer::Cancel, false, false},
   };
   for (const auto& c : cases) {

@@ -1,22 +1,22 @@
 // The map view window's logic against a fake page that records the scripts
 // it is asked to run.
 
-#include "mainwindow/mapview/form_gps_view.h"
 #include "formats/coordinate_list_points.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "platform/registry_store.h"
+#include "mainwindow/mapview/form_gps_view.h"
 #include "model/recording.h"
 #include "platform/format_settings.h"
+#include "platform/registry_store.h"
 #include "render/track_painter.h"
 #include "support/empty_recording_test.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -108,8 +108,7 @@ class FormGpsViewTest : public EmptyRecordingTest {
   TFormGPSV& Open(int points = 12) {
     if (!painter_) MakePainter(points);
     auto log = log_;
-    form_ = std::make_unique<TFormGPSV>(
-        *painter_, [log](QWidget*) { return std::make_unique<FakePage>(log); });
+    form_ = std::make_unique<TFormGPSV>(*painter_, [log](QWidget*) { return std::make_unique<FakePage>(log); });
     form_->SleepHook = [this](int ms) { sleeps_ << ms; };
     form_->show();
     return *form_;
@@ -241,7 +240,8 @@ TEST_F(FormGpsViewTest, ZoomKeysInSketchModeScaleThePicture) {
   Key(Qt::Key_Plus, Qt::KeypadModifier);
   EXPECT_EQ(form.Sketch().width(), int(width * 1.1 + 0.5));
   EXPECT_TRUE(log_->Scripts.isEmpty());
-  EXPECT_EQ(form.PanelText(0), QStringLiteral("Preview (%1 x %2)").arg(form.Sketch().width()).arg(form.Sketch().height()));
+  EXPECT_EQ(form.PanelText(0),
+            QStringLiteral("Preview (%1 x %2)").arg(form.Sketch().width()).arg(form.Sketch().height()));
 }
 
 TEST_F(FormGpsViewTest, MaximisingInPageModeFitsTheMapAfter40Ms) {

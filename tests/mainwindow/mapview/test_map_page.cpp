@@ -9,6 +9,7 @@
 #include "platform/format_settings.h"
 #include "support/empty_recording_test.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -98,9 +98,11 @@ TEST_F(MapPageTest, M1KeyLines) {
                          "</body>", "</html>"}));
   EXPECT_TRUE(page.contains(QStringLiteral("      <link rel=\"stylesheet\" href=\"") + kBase +
                             QStringLiteral("/leaflet@1.1.0/dist/leaflet.css\" />")));
-  EXPECT_TRUE(page.contains(QStringLiteral(" <script src=\"") + kBase + QStringLiteral("/leaflet@1.1.0/dist/leaflet.js\"></script>")));
+  EXPECT_TRUE(page.contains(QStringLiteral(" <script src=\"") + kBase +
+                            QStringLiteral("/leaflet@1.1.0/dist/leaflet.js\"></script>")));
 
-  const int server2 = page.indexOf(QStringLiteral("   cServer2 = new L.tileLayer('http://{s}.tile.opentopomap.org/{z}/{x}/{y}.png', {"));
+  const int server2 = page.indexOf(
+      QStringLiteral("   cServer2 = new L.tileLayer('http://{s}.tile.opentopomap.org/{z}/{x}/{y}.png', {"));
   ASSERT_GE(server2, 0);
   EXPECT_EQ(page[server2 + 1], QStringLiteral("    subdomains: 'abc',"));
   EXPECT_EQ(page[server2 + 2], QStringLiteral("    maxZoom: 17,"));
@@ -124,10 +126,11 @@ TEST_F(MapPageTest, M1KeyLines) {
                          "  pdata.push({lat: 49.00000000, lng: 12.00000000});"}));
   const int polyline = page.indexOf(QStringLiteral("  points = L.polyline(["));
   ASSERT_GE(polyline, 0);
-  EXPECT_EQ(page.mid(polyline + 1, 5),
-            (QStringList{"   [48.00000000, 11.50000000],", "   [48.50000000, 11.75000000],", "   [49.00000000, 12.00000000]",
-                         " ],  {color: '#0000FF', weight: '5', opacity: 0.5, noClip: true}).addTo(map);",
-                         " map.fitBounds(points.getBounds());"}));
+  EXPECT_EQ(
+      page.mid(polyline + 1, 5),
+      (QStringList{"   [48.00000000, 11.50000000],", "   [48.50000000, 11.75000000],", "   [49.00000000, 12.00000000]",
+                   " ],  {color: '#0000FF', weight: '5', opacity: 0.5, noClip: true}).addTo(map);",
+                   " map.fitBounds(points.getBounds());"}));
 }
 
 TEST_F(MapPageTest, NumbersUseADecimalPointWhateverTheProgramSeparator) {
@@ -155,11 +158,17 @@ TEST_F(MapPageTest, CommentMarkers) {
   const CommentCase cases[] = {
       {"flags without bit 0", 2, 1, m1, {}},
       {"comment on sample 0", 1, 0, m1, {}},
-      {"comment on the last sample", 1, 2, m1,
+      {"comment on the last sample",
+       1,
+       2,
+       m1,
        {"createLap(49.00000000, 12.00000000, \"TSym_256.png\", \"<b>Pass</b><br><b>Zeit: </b>10:02:00 "
         "12.05.2024<br><b>Distanz: </b>55.60 km<br><b>H&ouml;he: </b>502 m<br><b>Speed: </b>20.00 km/h<br><b>Puls: "
         "</b>120 P/Min<br><b>Temperatur: </b>12.0 °C<br><b>Ort: </b>N49.000000 E12.000000\", 55.60);"}},
-      {"south and west", 1, 1, southWest,
+      {"south and west",
+       1,
+       1,
+       southWest,
        {"createLap(-33.60000000, -70.30000000, \"TSym_256.png\", \"<b>Pass</b><br><b>Zeit: </b>10:15:00 "
         "12.05.2024<br><b>Distanz: </b>27.80 km<br><b>H&ouml;he: </b>800 m<br><b>Ort: </b>S33.600000 W70.300000\", "
         "27.80);"}},
@@ -211,9 +220,11 @@ TEST_F(MapPageTest, AnEmptyTrackGivesAPageWithoutTrackOrMarkers) {
   EXPECT_TRUE(LinesStartingWith(page, QStringLiteral("pdata.push(")).isEmpty());
   const int polyline = page.indexOf(QStringLiteral("  points = L.polyline(["));
   ASSERT_GE(polyline, 0);
-  EXPECT_EQ(page[polyline + 1], QStringLiteral(" ],  {color: '#0000FF', weight: '5', opacity: 0.5, noClip: true}).addTo(map);"));
+  EXPECT_EQ(page[polyline + 1],
+            QStringLiteral(" ],  {color: '#0000FF', weight: '5', opacity: 0.5, noClip: true}).addTo(map);"));
   EXPECT_FALSE(page.contains(QStringLiteral(" map.fitBounds(points.getBounds());")));
-  EXPECT_TRUE(page.contains(QStringLiteral("    if (points.getLatLngs().length > 0) map.fitBounds(points.getBounds());")));
+  EXPECT_TRUE(
+      page.contains(QStringLiteral("    if (points.getLatLngs().length > 0) map.fitBounds(points.getBounds());")));
 }
 
 TEST_F(MapPageTest, PointsBeyondTheRecordingReadItsLastSample) {
@@ -261,9 +272,9 @@ TEST_F(MapPageTest, LayerChoiceAndItsReadBack) {
     const char* text;
     int previous;
     int expected;
-  } const cases[] = {{"0", 2, 0}, {"1", 0, 1}, {"2", 0, 2}, {"5", 0, 2}, {"-1", 1, 0}, {"", 1, 1}, {"abc", 2, 2}, {" 1 ", 0, 1}};
-  for (const auto& c : cases)
-    EXPECT_EQ(ParseMapMode(QString::fromLatin1(c.text), c.previous), c.expected) << c.text;
+  } const cases[] = {{"0", 2, 0},  {"1", 0, 1}, {"2", 0, 2},   {"5", 0, 2},
+                     {"-1", 1, 0}, {"", 1, 1},  {"abc", 2, 2}, {" 1 ", 0, 1}};
+  for (const auto& c : cases) EXPECT_EQ(ParseMapMode(QString::fromLatin1(c.text), c.previous), c.expected) << c.text;
 }
 
 TEST_F(MapPageTest, ScriptCalls) {
@@ -285,7 +296,9 @@ TEST_F(MapPageTest, FileBytesAreUtf8WithCrLf) {
   Recording->Temperature[1] = 3.0;
   const QByteArray bytes = MapPageBytes(BuildMapPage(M1()));
   EXPECT_TRUE(bytes.contains("<b>H\xC3\xBCtte</b>"));
-  EXPECT_TRUE(bytes.contains("3.0 \xC2\xB0" "C"));
+  EXPECT_TRUE(
+      bytes.contains("3.0 \xC2\xB0"
+                     "C"));
   EXPECT_TRUE(bytes.startsWith("<!DOCTYPE html>\r\n<html>\r\n"));
   EXPECT_TRUE(bytes.endsWith("</html>\r\n"));
   EXPECT_FALSE(QByteArray(bytes).replace("\r\n", "").contains('\n'));
@@ -386,9 +399,9 @@ TEST_F(MapPageBrowserTest, ACommentWithMarkupShowsAsWrittenInItsPopup) {
       << error.toStdString();
   EXPECT_EQ(Js(QStringLiteral("String(laps.length)")), QStringLiteral("1"));
   EXPECT_EQ(Js(QStringLiteral("typeof window.hacked")), QStringLiteral("undefined"));
-  const QString popup = Js(QStringLiteral(
-      "(function(){var d=document.createElement('div');d.innerHTML=laps[0].getPopup().getContent();"
-      "return d.textContent;})()"));
+  const QString popup =
+      Js(QStringLiteral("(function(){var d=document.createElement('div');d.innerHTML=laps[0].getPopup().getContent();"
+                        "return d.textContent;})()"));
   EXPECT_TRUE(popup.startsWith(QStringLiteral("Say \"hi\" <b>x</b></script><script>window.hacked=1</script>Zeit: ")))
       << popup.toStdString();
 }

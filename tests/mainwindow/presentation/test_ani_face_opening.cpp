@@ -11,9 +11,9 @@
 #include "ui/aniface/form_ani_face.h"
 #include "ui/controls/trace_control.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 TEST(AniFaceOpening, ThePanelSitsInTheValuesBarAndTakesTheRidesValues) {
   OptionsGuard guard;

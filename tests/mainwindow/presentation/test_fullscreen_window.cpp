@@ -7,8 +7,8 @@
 #include "mainwindow/presentation/fullscreen_window.h"
 #include "mainwindow/presentation/presentation.h"
 #include "mainwindow/print/printing.h"
-#include "model/maker_libraries.h"
 #include "model/make_free.h"
+#include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/recording_model.h"
 #include "model/sounds.h"
@@ -18,6 +18,7 @@
 #include "support/options_guard.h"
 #include "support/recording_shell.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -29,7 +30,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
@@ -55,8 +55,7 @@ void SendKey(QWidget* widget, int key) {
   QApplication::sendEvent(widget, &event);
 }
 
-void SendMouseAt(QWidget* widget, QEvent::Type type, QPoint global, Qt::MouseButton button,
-                 Qt::MouseButtons held) {
+void SendMouseAt(QWidget* widget, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held) {
   QMouseEvent event(type, widget->mapFromGlobal(global), global, button, held, Qt::NoModifier);
   QApplication::sendEvent(widget, &event);
 }
@@ -140,8 +139,7 @@ TEST_F(FullscreenTest, ALargerChartIsShownAtItsOwnSizeAndDraggedByTheMouse) {
   SendMouseAt(picture, QEvent::MouseMove, start + QPoint(-80, -50), Qt::NoButton, Qt::LeftButton);
   EXPECT_EQ(across->value(), 80);
   EXPECT_EQ(down->value(), 50);
-  SendMouseAt(picture, QEvent::MouseButtonRelease, start + QPoint(-80, -50), Qt::LeftButton,
-              Qt::NoButton);
+  SendMouseAt(picture, QEvent::MouseButtonRelease, start + QPoint(-80, -50), Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(picture->cursor().shape(), Qt::ArrowCursor);
   // A drag is no click: the view stays open.
   EXPECT_TRUE(view.isVisible());
@@ -304,9 +302,8 @@ TEST_F(FullscreenTest, WallpaperIsWrittenToTheWorkFolderAndSetThroughGsettings) 
     EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), view.Image1);
     ASSERT_EQ(shell.started.size(), 2);
     EXPECT_EQ(shell.started[0], QStringLiteral("/usr/bin/gsettings"));
-    EXPECT_EQ(shell.startArguments[0],
-              QStringList({"set", "org.gnome.desktop.background", "picture-uri",
-                           QUrl::fromLocalFile(file).toString()}));
+    EXPECT_EQ(shell.startArguments[0], QStringList({"set", "org.gnome.desktop.background", "picture-uri",
+                                                    QUrl::fromLocalFile(file).toString()}));
     EXPECT_EQ(shell.startArguments[1][2], QStringLiteral("picture-uri-dark"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
     // Nothing but the picture is left in the folder.

@@ -5,13 +5,14 @@
 #include "mainwindow/presentation/playlist_commands.h"
 #include "mainwindow/presentation/playlist_editor.h"
 #include "mainwindow/presentation/playlist_files.h"
-#include "platform/registry_store.h"
 #include "model/options.h"
 #include "model/string_utils.h"
+#include "platform/registry_store.h"
 #include "platform/zip_archive.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,13 +32,11 @@ TEST(PlaylistEditorDialogTest, ListButtonsMoveToursWithoutDoubles) {
   dialog.AddSelected();
   EXPECT_EQ(dialog.PlaylistItems(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
   dialog.AddAll();
-  EXPECT_EQ(dialog.PlaylistItems(),
-            (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
+  EXPECT_EQ(dialog.PlaylistItems(), (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
 
   dialog.PlaylistList()->setCurrentRow(2);
   dialog.MoveCurrent(-1);
-  EXPECT_EQ(dialog.PlaylistItems(),
-            (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")}));
+  EXPECT_EQ(dialog.PlaylistItems(), (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")}));
   dialog.PlaylistList()->setCurrentRow(0);
   dialog.MoveCurrent(-1);  // already first
   EXPECT_EQ(dialog.PlaylistItems().first(), QStringLiteral("b"));
@@ -79,8 +77,7 @@ class PlaylistEditorTest : public ::testing::Test {
 
 TEST_F(PlaylistEditorTest, EditsATextPlaylistAndSavesItWithHeader) {
   const QString file = Path(QStringLiteral("list.hsp"));
-  ASSERT_TRUE(WritePlaylistText(file, QStringLiteral("Alt"), QStringLiteral("Jemand"),
-                                {QStringLiteral("/t/one.kvq")}));
+  ASSERT_TRUE(WritePlaylistText(file, QStringLiteral("Alt"), QStringLiteral("Jemand"), {QStringLiteral("/t/one.kvq")}));
   dialogs.files << file;
   QStringList shownSource, shownList;
   QString shownTitle, shownAuthor;
@@ -106,8 +103,7 @@ TEST_F(PlaylistEditorTest, EditsATextPlaylistAndSavesItWithHeader) {
   ASSERT_TRUE(ReadPlaylist(file, list));
   EXPECT_EQ(list.Title, QStringLiteral("Neu"));
   EXPECT_EQ(list.Author, QStringLiteral("Ich"));
-  EXPECT_EQ(list.Tours, (QStringList{QStringLiteral("/t/one.kvq"),
-                                     Options.ProfileFolder + QStringLiteral("A.kvq")}));
+  EXPECT_EQ(list.Tours, (QStringList{QStringLiteral("/t/one.kvq"), Options.ProfileFolder + QStringLiteral("A.kvq")}));
 }
 
 TEST_F(PlaylistEditorTest, CancelAndNoChoiceLeaveTheFile) {
@@ -135,8 +131,8 @@ TEST_F(PlaylistEditorTest, CancelAndNoChoiceLeaveTheFile) {
 TEST_F(PlaylistEditorTest, CompiledPlaylistIsSavedAsTextBesideIt) {
   const QString tour = Path(QStringLiteral("t/one.kvq"));
   Write(tour, "one");
-  ASSERT_TRUE(CompilePlaylistFiles(Path(QStringLiteral("list.hsp")), QStringLiteral("T"),
-                                   QStringLiteral("Gepackt"), {tour}));
+  ASSERT_TRUE(
+      CompilePlaylistFiles(Path(QStringLiteral("list.hsp")), QStringLiteral("T"), QStringLiteral("Gepackt"), {tour}));
   QFile::remove(Path(QStringLiteral("list.hsp")));
   dialogs.files << Path(QStringLiteral("list.hcp"));
   QString shownAuthor;
@@ -189,8 +185,7 @@ class PlaylistCommandsTest : public PlaylistEditorTest {
 };
 
 TEST_F(PlaylistCommandsTest, RowsAreBoundAndTheRecentMenuIsFilled) {
-  for (const char* handler : {"TouranersterPositioneinfgen1Click", "Touranhngen1Click",
-                              "Abspieldateieditieren1Click"})
+  for (const char* handler : {"TouranersterPositioneinfgen1Click", "Touranhngen1Click", "Abspieldateieditieren1Click"})
     EXPECT_TRUE(form->IsHandlerBound(QString::fromLatin1(handler))) << handler;
 
   QMenu* menu = form->Surface(QStringLiteral("Erneutffnen1"));

@@ -1,24 +1,24 @@
 // Playlist files: the text list, the compiled archive, finding tours and the
 // recent playlists.
 
+#include "mainwindow/app/program_start.h"
 #include "mainwindow/presentation/playlist_commands.h"
 #include "mainwindow/presentation/playlist_files.h"
-#include "mainwindow/app/program_start.h"
-#include "platform/registry_store.h"
 #include "model/options.h"
 #include "model/string_utils.h"
 #include "platform/cp1252.h"
+#include "platform/registry_store.h"
 #include "platform/zip_archive.h"
-#include "support/write_budget.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 #include "support/profile_files.h"
+#include "support/write_budget.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -101,8 +101,7 @@ TEST_F(PlaylistFilesTest, MissingFileIsReportedNotRead) {
 
 TEST_F(PlaylistFilesTest, AddingTheLoadedTourInsertsOrAppends) {
   const QString file = Options.ProfileFolder + QStringLiteral("list.hsp");
-  ASSERT_TRUE(WritePlaylistText(file, QStringLiteral("T"), QStringLiteral("A"),
-                                {QStringLiteral("/x/one.kvq")}));
+  ASSERT_TRUE(WritePlaylistText(file, QStringLiteral("T"), QStringLiteral("A"), {QStringLiteral("/x/one.kvq")}));
   Options.RecordingLoaded = true;
   Options.ProfileFileName = QStringLiteral("two.kvq");
   dialogs.files << file;
@@ -115,8 +114,7 @@ TEST_F(PlaylistFilesTest, AddingTheLoadedTourInsertsOrAppends) {
   ASSERT_TRUE(ReadPlaylist(file, list));
   EXPECT_EQ(list.Title, QStringLiteral("T"));
   EXPECT_EQ(list.Author, QStringLiteral("A"));
-  EXPECT_EQ(list.Tours, (QStringList{Options.ProfileFolder + QStringLiteral("zero.kvq"),
-                                     QStringLiteral("/x/one.kvq"),
+  EXPECT_EQ(list.Tours, (QStringList{Options.ProfileFolder + QStringLiteral("zero.kvq"), QStringLiteral("/x/one.kvq"),
                                      Options.ProfileFolder + QStringLiteral("two.kvq")}));
 }
 
@@ -132,14 +130,14 @@ TEST_F(PlaylistFilesTest, NothingIsAddedWithoutALoadedRecording) {
 TEST_F(PlaylistFilesTest, CompiledPlaylistFromAnotherComputerFindsItsToursInTheArchive) {
   // The manifest names the tours as they were on the other computer.
   const QString manifest = Path(QStringLiteral("src/Manifest.txt"));
-  Write(manifest, "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\Touren\\Alpen.kvq\r\n"
-                  "D:\\Meine Touren\\Rund um.gpx\r\nC:\\Touren\\fehlt.kvq\r\n");
+  Write(manifest,
+        "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\Touren\\Alpen.kvq\r\n"
+        "D:\\Meine Touren\\Rund um.gpx\r\nC:\\Touren\\fehlt.kvq\r\n");
   Write(Path(QStringLiteral("src/a")), "alpen");
   Write(Path(QStringLiteral("src/b")), "rund");
   const QString archive = Path(QStringLiteral("other.hcp"));
   ASSERT_TRUE(CreateZip(archive, {manifest, Path(QStringLiteral("src/a")), Path(QStringLiteral("src/b"))},
-                        {QStringLiteral("Manifest.txt"), QStringLiteral("Alpen.kvq"),
-                         QStringLiteral("Rund um.gpx")}));
+                        {QStringLiteral("Manifest.txt"), QStringLiteral("Alpen.kvq"), QStringLiteral("Rund um.gpx")}));
   // A profile of the same name in the profile folder must not be taken instead.
   Write(Options.ProfileFolder + QStringLiteral("Alpen.kvq"), "local");
 
@@ -175,16 +173,18 @@ TEST_F(PlaylistFilesTest, ArchiveWithAnEscapingMemberIsRefusedAndWritesNothingOu
   const QByteArray savedTmp = qgetenv("TMPDIR");
   qputenv("TMPDIR", sandbox.toUtf8());
   const QString archive = Path(QStringLiteral("evil.hcp"));
-  ASSERT_TRUE(CreateZipArchive(archive,
-                               {ZipSource{QStringLiteral("Manifest.txt"), QString(), "HWP$100\r\n"},
-                                ZipSource{QStringLiteral("../x"), QString(), "escaped"},
-                                ZipSource{QStringLiteral("a.kvq"), QString(), "tour"}},
-                               -1));
+  ASSERT_TRUE(CreateZipArchive(
+      archive,
+      {ZipSource{QStringLiteral("Manifest.txt"), QString(), "HWP$100\r\n"},
+       ZipSource{QStringLiteral("../x"), QString(), "escaped"}, ZipSource{QStringLiteral("a.kvq"), QString(), "tour"}},
+      -1));
   Playlist list;
   QString error;
   const bool read = ReadPlaylist(archive, list, &error);
-  if (savedTmp.isEmpty()) qunsetenv("TMPDIR");
-  else qputenv("TMPDIR", savedTmp);
+  if (savedTmp.isEmpty())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", savedTmp);
 
   EXPECT_FALSE(read);
   EXPECT_TRUE(error.contains(QStringLiteral("../x")));
@@ -207,14 +207,13 @@ TEST_F(PlaylistFilesTest, CompileStoresBareNamesAndPlaysAfterTheToursAreGone) {
   int files = 0;
   QString error;
   ASSERT_TRUE(CompilePlaylistFiles(Path(QStringLiteral("out/tour.hsp")), QStringLiteral("Titel"),
-                                   QStringLiteral("Autor"), {tourA, tourB, Path(QStringLiteral("fehlt.kvq"))},
-                                   &files, &error))
+                                   QStringLiteral("Autor"), {tourA, tourB, Path(QStringLiteral("fehlt.kvq"))}, &files,
+                                   &error))
       << error.toStdString();
   const QString archive = Path(QStringLiteral("out/tour.hcp"));
   EXPECT_EQ(files, 3);
   EXPECT_EQ(ListZipEntries(archive),
-            (QStringList{QStringLiteral("Manifest.txt"), QStringLiteral("Alpen.kvq"),
-                         QStringLiteral("Rund um.gpx")}));
+            (QStringList{QStringLiteral("Manifest.txt"), QStringLiteral("Alpen.kvq"), QStringLiteral("Rund um.gpx")}));
   QByteArray manifest;
   ASSERT_TRUE(ReadZipMember(archive, QStringLiteral("Manifest.txt"), manifest));
   EXPECT_EQ(manifest, Read(Path(QStringLiteral("out/tour.hsp"))));
@@ -238,13 +237,10 @@ TEST_F(PlaylistFilesTest, CompileTakesThePicturesTheProfileNames) {
   Options.PictureFolder = Path(QStringLiteral("bilder/"));
   Write(Options.PictureFolder + QStringLiteral("snap 1.jpg"), "snap");
   Write(Options.PictureFolder + QStringLiteral("hinter.jpg"), "back");
-  QStringList profile{QStringLiteral("TrailvexDatas"),
-                      QStringLiteral("101\t1200\t300\t550\t800\t10\t200\t15")};
+  QStringList profile{QStringLiteral("TrailvexDatas"), QStringLiteral("101\t1200\t300\t550\t800\t10\t200\t15")};
   const char* snapshots[] = {"snap 1.jpg", "", "fehlt.jpg"};
   for (int i = 0; i < 3; ++i)
-    profile << QStringLiteral("%1\t250\t%2\t300\t1\t2\t11,5\t10:00:0%1\tK%1\t")
-                       .arg(i)
-                       .arg(10 * (i + 1)) +
+    profile << QStringLiteral("%1\t250\t%2\t300\t1\t2\t11,5\t10:00:0%1\tK%1\t").arg(i).arg(10 * (i + 1)) +
                    QLatin1String(snapshots[i]);
   profile << ProfileInfoLines(101, QStringLiteral("01.02.99\t10:30:00\t01:15:00\t3\t2\tV"),
                               QStringLiteral("hinter.jpg"));
@@ -253,13 +249,11 @@ TEST_F(PlaylistFilesTest, CompileTakesThePicturesTheProfileNames) {
   ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("out"))));
 
   QString error;
-  ASSERT_TRUE(CompilePlaylistFiles(Path(QStringLiteral("out/b.hsp")), QString(), QString(), {tour},
-                                   nullptr, &error))
+  ASSERT_TRUE(CompilePlaylistFiles(Path(QStringLiteral("out/b.hsp")), QString(), QString(), {tour}, nullptr, &error))
       << error.toStdString();
   const QString archive = Path(QStringLiteral("out/b.hcp"));
-  EXPECT_EQ(ListZipEntries(archive),
-            (QStringList{QStringLiteral("Manifest.txt"), QStringLiteral("bilder.kvq"),
-                         QStringLiteral("snap 1.jpg"), QStringLiteral("hinter.jpg")}));
+  EXPECT_EQ(ListZipEntries(archive), (QStringList{QStringLiteral("Manifest.txt"), QStringLiteral("bilder.kvq"),
+                                                  QStringLiteral("snap 1.jpg"), QStringLiteral("hinter.jpg")}));
   QByteArray picture;
   ASSERT_TRUE(ReadZipMember(archive, QStringLiteral("snap 1.jpg"), picture));
   EXPECT_EQ(picture, QByteArray("snap"));
@@ -270,16 +264,16 @@ TEST_F(PlaylistFilesTest, FailedCompileLeavesThePreviousArchive) {
   Write(Path(QStringLiteral("a.kvq")), "a");
   // A disk that fills up while the archive is written: the playlist and the
   // manifest still fit, the archive does not.
-  ASSERT_TRUE(CompilePlaylist(Path(QStringLiteral("probe.hsp")), QString(), QString(),
-                              {Path(QStringLiteral("a.kvq"))}));
+  ASSERT_TRUE(
+      CompilePlaylist(Path(QStringLiteral("probe.hsp")), QString(), QString(), {Path(QStringLiteral("a.kvq"))}));
   const qint64 text = QFileInfo(Path(QStringLiteral("probe.hsp"))).size();
   ASSERT_GT(QFileInfo(Path(QStringLiteral("probe.hcp"))).size(), text + 16);
   dialogs.messages.clear();
   Write(archive, "previous archive");
   WriteBudgetGuard budget(2 * text + 16);
 
-  EXPECT_FALSE(CompilePlaylist(Path(QStringLiteral("tour.hsp")), QString(), QString(),
-                               {Path(QStringLiteral("a.kvq"))}));
+  EXPECT_FALSE(
+      CompilePlaylist(Path(QStringLiteral("tour.hsp")), QString(), QString(), {Path(QStringLiteral("a.kvq"))}));
   budget.Set(-1);
   EXPECT_EQ(Read(archive), QByteArray("previous archive"));
   EXPECT_EQ(PlaylistPackTotal, 0);
@@ -291,8 +285,7 @@ TEST_F(PlaylistFilesTest, CompileReplacesAnOlderArchiveAndReportsTheCount) {
   const QString archive = Path(QStringLiteral("tour.hcp"));
   Write(archive, "previous archive");
   Write(Path(QStringLiteral("a.kvq")), "a");
-  ASSERT_TRUE(CompilePlaylist(Path(QStringLiteral("tour.hcp")), QString(), QString(),
-                              {Path(QStringLiteral("a.kvq"))}));
+  ASSERT_TRUE(CompilePlaylist(Path(QStringLiteral("tour.hcp")), QString(), QString(), {Path(QStringLiteral("a.kvq"))}));
   EXPECT_EQ(ListZipEntries(archive), (QStringList{QStringLiteral("Manifest.txt"), QStringLiteral("a.kvq")}));
   EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("tour.hsp"))));
   EXPECT_EQ(PlaylistPackTotal, 0);
@@ -314,9 +307,8 @@ class RecentPlaylistsTest : public ::testing::Test {
 TEST_F(RecentPlaylistsTest, KeepsFiveNewestFirstAndStoresThem) {
   for (int i = 1; i <= 6; ++i) AddRecentPlaylist(QStringLiteral("/p/%1.hsp").arg(i));
   AddRecentPlaylist(QStringLiteral("/P/3.HSP"));  // the same file moves to the top
-  const QStringList expected{QStringLiteral("/P/3.HSP"), QStringLiteral("/p/6.hsp"),
-                             QStringLiteral("/p/5.hsp"), QStringLiteral("/p/4.hsp"),
-                             QStringLiteral("/p/2.hsp")};
+  const QStringList expected{QStringLiteral("/P/3.HSP"), QStringLiteral("/p/6.hsp"), QStringLiteral("/p/5.hsp"),
+                             QStringLiteral("/p/4.hsp"), QStringLiteral("/p/2.hsp")};
   EXPECT_EQ(RecentPlaylists(), expected);
 
   MemoryRegistryStore store(data);

@@ -7,11 +7,11 @@
 
 #include "mainwindow/app/command_line.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/presentation/fullscreen_window.h"
 #include "mainwindow/presentation/playlist_files.h"
 #include "mainwindow/presentation/presentation.h"
 #include "mainwindow/presentation/presentation_commands.h"
-#include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/presentation/ride_animation.h"
 #include "model/make_free.h"
 #include "model/options.h"
@@ -23,6 +23,7 @@
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -35,7 +36,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
-#include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <vector>
@@ -228,8 +228,7 @@ TEST_F(PresentationTest, DownGoesOnWithTheNextTourAndOtherKeysEnd) {
     Loaded(QStringLiteral("before.kvq"));
     const QString list = List({Tour("a.kvq"), Tour("b.kvq"), Tour("c.kvq")});
     host.emplace();
-    host->keyDuringRide = {{QStringLiteral("b.kvq"), c.keyInSecondTour},
-                           {QStringLiteral("c.kvq"), Qt::Key_Escape}};
+    host->keyDuringRide = {{QStringLiteral("b.kvq"), c.keyInSecondTour}, {QStringLiteral("c.kvq"), Qt::Key_Escape}};
     ASSERT_TRUE(RunPresentation(*form, true, list, *host));
     EXPECT_EQ(Rides(), c.rides);
     // Every ride that ran to its end drew more steps than the one cut short.
@@ -436,15 +435,15 @@ TEST_F(PresentationTest, PlayRideOnceReportsTheRunningFlag) {
     bool skip;
     bool goOn;
   };
-  const std::vector<Case> cases = {{0, false, true}, {Qt::Key_Escape, false, false},
-                                   {Qt::Key_Down, true, true}};
+  const std::vector<Case> cases = {{0, false, true}, {Qt::Key_Escape, false, false}, {Qt::Key_Down, true, true}};
   TFullscreen stage;
   stage.PresentationFlag = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     Presentation().SkipToNextTour = false;
     InstantRideHost rideHost;
-    if (c.key) rideHost.onStep = [&](int step) {
+    if (c.key)
+      rideHost.onStep = [&](int step) {
         if (step == 3) SendKey(&stage, c.key);
       };
     QImage target(800, 550, QImage::Format_RGB32);
@@ -484,11 +483,11 @@ TEST_F(PresentationTest, FullscreenKeysSteerTheRide) {
     bool skip;
   };
   const std::vector<Case> cases = {
-      {Qt::Key_Right, 99, 100, false, false},  {Qt::Key_Right, 100, 100, false, false},
-      {Qt::Key_PageUp, 95, 105, false, false}, {Qt::Key_Left, -99, -100, false, false},
+      {Qt::Key_Right, 99, 100, false, false},   {Qt::Key_Right, 100, 100, false, false},
+      {Qt::Key_PageUp, 95, 105, false, false},  {Qt::Key_Left, -99, -100, false, false},
       {Qt::Key_Left, -100, -100, false, false}, {Qt::Key_PageDown, -99, -109, false, false},
-      {Qt::Key_Up, 40, 3, false, false},       {Qt::Key_Space, 7, 7, false, false},
-      {Qt::Key_Down, 7, 7, true, true},        {Qt::Key_Escape, 7, 7, true, false},
+      {Qt::Key_Up, 40, 3, false, false},        {Qt::Key_Space, 7, 7, false, false},
+      {Qt::Key_Down, 7, 7, true, true},         {Qt::Key_Escape, 7, 7, true, false},
       {Qt::Key_A, 7, 7, true, false},
   };
   TFullscreen stage;
@@ -579,9 +578,8 @@ TEST_F(PresentationTest, FrameRateMenuSetsTheFactor) {
   QMenu* menu = form->Surface(QStringLiteral("PopupMenu5"));
   ASSERT_NE(menu, nullptr);
   const std::vector<std::pair<const char*, int>> items = {
-      {"NN20", 25},  {"NN19", 20},  {"NN18", 15},  {"NN17", 10},  {"NN16", 5},
-      {"NN15", 0},   {"NN14", -5},  {"NN13", -10}, {"NN12", -15}, {"NN11", -20},
-      {"NN10", -25}, {"NN9", -30},  {"NN8", -35},  {"NN7", -40}};
+      {"NN20", 25},  {"NN19", 20},  {"NN18", 15},  {"NN17", 10},  {"NN16", 5},  {"NN15", 0},  {"NN14", -5},
+      {"NN13", -10}, {"NN12", -15}, {"NN11", -20}, {"NN10", -25}, {"NN9", -30}, {"NN8", -35}, {"NN7", -40}};
   for (const auto& [name, rate] : items) {
     SCOPED_TRACE(name);
     QAction* action = form->Command(QLatin1String(name));

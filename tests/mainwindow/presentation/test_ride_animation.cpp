@@ -3,8 +3,8 @@
 // sounds, the standing text and the waits; the filter that stops a ride at
 // the first mouse press.
 
-#include "mainwindow/presentation/animation_filter.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/presentation/animation_filter.h"
 #include "mainwindow/presentation/ride_animation.h"
 #include "model/track_points.h"
 #include "render/background_preparation.h"
@@ -12,13 +12,13 @@
 #include "render/profile_chart.h"
 #include "support/fake_dialogs.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
@@ -32,8 +32,8 @@ class RecordingHost : public RideAnimationHost {
   bool running = true;
   bool redrawn = false;
   std::vector<int> sleeps;
-  std::vector<int> steps;            // samples whose rider was drawn
-  std::vector<int> loops;            // looped sounds
+  std::vector<int> steps;  // samples whose rider was drawn
+  std::vector<int> loops;  // looped sounds
   std::vector<std::pair<int, bool>> played;
   std::vector<bool> scopes;
   struct Face {
@@ -43,7 +43,7 @@ class RecordingHost : public RideAnimationHost {
   std::vector<Face> faces;
   int stops = 0;
   int pumps = 0;
-  std::deque<bool> space;            // answers of SpaceDown, then false
+  std::deque<bool> space;                // answers of SpaceDown, then false
   std::function<bool()> spaceOnlyWhile;  // when set, the answers are given only while it holds
   std::function<void(int m, int x, int y, const QImage& target)> onDrawn;
   std::function<void(int pump)> onPump;
@@ -74,8 +74,7 @@ class RecordingHost : public RideAnimationHost {
   }
   void StopSnapshotTimer() override {}
   QWidget* MainWindow() const override { return nullptr; }
-  void ShowFaceValues(int hr1, int effort1, int hr2, int effort2, double speed1,
-                      double speed2) override {
+  void ShowFaceValues(int hr1, int effort1, int hr2, int effort2, double speed1, double speed2) override {
     faces.push_back({hr1, effort1, hr2, effort2, speed1, speed2});
   }
   void SetFaceScopesActive(bool active) override { scopes.push_back(active); }
@@ -133,10 +132,15 @@ TEST(RideAnimationRulesTest, FrameRateCheckpointsAndEffort) {
     int setting, rate, step, delay;
   };
   const FrameCase frames[] = {
-      {5, 5, 5, 1},       {-4, -4, 1, 20},   {0, 0, 1, 3},          {1, 1, 1, 1},
-      {100, 100, 100, 1}, {-200, -200, 1, 1000},
+      {5, 5, 5, 1},
+      {-4, -4, 1, 20},
+      {0, 0, 1, 3},
+      {1, 1, 1, 1},
+      {100, 100, 100, 1},
+      {-200, -200, 1, 1000},
       // Unchecked registry values: kept within -200..100.
-      {-500, -200, 1, 1000}, {1000, 100, 100, 1},
+      {-500, -200, 1, 1000},
+      {1000, 100, 100, 1},
   };
   for (const FrameCase& c : frames) {
     RenderContext context;
@@ -148,10 +152,8 @@ TEST(RideAnimationRulesTest, FrameRateCheckpointsAndEffort) {
     EXPECT_EQ(context.PanelText(10), QStringLiteral("Framerate: %1").arg(c.rate)) << c.setting;
   }
 
-  const std::pair<int, int> checkpoints[] = {{5, 20}, {15, 7}, {10, 2}, {1, 20}, {6, 2},
-                                             {20, 7}, {21, 2}, {30, 2}};
-  for (auto [interval, every] : checkpoints)
-    EXPECT_EQ(CheckpointInterval(interval), every) << interval;
+  const std::pair<int, int> checkpoints[] = {{5, 20}, {15, 7}, {10, 2}, {1, 20}, {6, 2}, {20, 7}, {21, 2}, {30, 2}};
+  for (auto [interval, every] : checkpoints) EXPECT_EQ(CheckpointInterval(interval), every) << interval;
 
   struct EffortCase {
     int counter, effort, counterAfter;
@@ -205,8 +207,7 @@ TEST_F(RideAnimationTest, RiderIconAtTheSamplesChartPosition) {
   };
   std::vector<Seen> seen;
   host_.onDrawn = [&](int m, int x, int y, const QImage& t) {
-    seen.push_back({m, x, y, t.pixel(x - 5, y), t.pixel(x + 10, y + 15), t.pixel(x - 6, y),
-                    t.pixel(x - 5, y - 1)});
+    seen.push_back({m, x, y, t.pixel(x - 5, y), t.pixel(x + 10, y + 15), t.pixel(x - 6, y), t.pixel(x - 5, y - 1)});
   };
   ASSERT_TRUE(RideAnimation(context_, target, false, host_));
   ASSERT_EQ(seen.size(), 101u);
@@ -233,7 +234,7 @@ TEST_F(RideAnimationTest, RiderIconByBackgroundAndFloorOffset) {
     bool backgroundActive;
     QRgb icon;
   };
-  const Case cases[] = {{14, false, kRider1},    {0, false, kRider1Dark}, {1, false, kRider1Dark},
+  const Case cases[] = {{14, false, kRider1},    {0, false, kRider1Dark},  {1, false, kRider1Dark},
                         {3, false, kRider1Dark}, {10, false, kRider1Dark}, {4, false, kRider1Dark},
                         {4, true, kRider1},      {2, false, kRider1}};
   for (const Case& c : cases) {
@@ -517,12 +518,10 @@ TEST(AnimationStopFilterTest, MouseButtonsClearTheFlagAndPassOn) {
     Qt::MouseButton button;
     bool clears;
   };
-  const Case cases[] = {{QEvent::MouseButtonPress, Qt::LeftButton, true},
-                        {QEvent::MouseButtonPress, Qt::RightButton, true},
-                        {QEvent::MouseButtonPress, Qt::MiddleButton, true},
-                        {QEvent::MouseButtonPress, Qt::BackButton, false},
-                        {QEvent::MouseMove, Qt::NoButton, false},
-                        {QEvent::MouseButtonRelease, Qt::LeftButton, false}};
+  const Case cases[] = {
+      {QEvent::MouseButtonPress, Qt::LeftButton, true},   {QEvent::MouseButtonPress, Qt::RightButton, true},
+      {QEvent::MouseButtonPress, Qt::MiddleButton, true}, {QEvent::MouseButtonPress, Qt::BackButton, false},
+      {QEvent::MouseMove, Qt::NoButton, false},           {QEvent::MouseButtonRelease, Qt::LeftButton, false}};
   for (const Case& c : cases) {
     bool running = true;
     Counter widget;
@@ -567,8 +566,8 @@ TEST_F(RideAnimationTest, MousePressDuringTheRideStopsIt) {
   ASSERT_NE(clicked, nullptr);
   host.onDrawn = [&](int m, int, int, const QImage&) {
     if (m != 30) return;
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(clicked, &press);
   };
   form->AnimationRunning = true;

@@ -12,6 +12,7 @@
 #include "support/fake_main_window.h"
 #include "support/run_tool.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,6 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -36,14 +36,15 @@ bool HavePoppler() {
   return true;
 }
 
-#define REQUIRE_POPPLER()                                                                 \
-  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext, pdfimages, "   \
-                                      "pdftoppm) are not installed: tools/install-deps.sh"
+#define REQUIRE_POPPLER()                                          \
+  if (!HavePoppler())                                              \
+  GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext, pdfimages, " \
+                  "pdftoppm) are not installed: tools/install-deps.sh"
 
 QString PdfInfo(const QString& file) { return RunTool(QStringLiteral("pdfinfo"), {file}); }
 QString PdfText(const QString& file) {
-  return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file,
-                                           QStringLiteral("-")});
+  return RunTool(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
 }
 // The images of the page, one "width height" pair each.
 QStringList PdfImageSizes(const QString& file) {
@@ -60,12 +61,10 @@ QStringList PdfImageSizes(const QString& file) {
 // Top-left corner of the first word text (in points from the page's top-left
 // corner) as pdftotext -bbox reports it; (-1, -1) when the word is missing.
 QPointF WordPosition(const QString& file, const QString& word) {
-  const QString html = RunTool(QStringLiteral("pdftotext"),
-                           {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                            file, QStringLiteral("-")});
-  const QRegularExpression pattern(
-      QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>%1</word>")
-          .arg(QRegularExpression::escape(word.toHtmlEscaped())));
+  const QString html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
+                                                             QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+  const QRegularExpression pattern(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>%1</word>")
+                                       .arg(QRegularExpression::escape(word.toHtmlEscaped())));
   const QRegularExpressionMatch match = pattern.match(html);
   if (!match.hasMatch()) return {-1, -1};
   return {match.captured(1).toDouble(), match.captured(2).toDouble()};
@@ -75,13 +74,12 @@ QPointF WordPosition(const QString& file, const QString& word) {
 QImage RenderPage(const QString& file, const QString& folder) {
   const QString prefix = folder + QStringLiteral("/page");
   RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
-                                   QStringLiteral("-singlefile"), file, prefix});
+                                       QStringLiteral("-singlefile"), file, prefix});
   return QImage(prefix + QStringLiteral(".png"));
 }
 
 bool Near(const QColor& a, const QColor& b) {
-  return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
-         std::abs(a.blue() - b.blue()) < 12;
+  return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
 }
 
 // ---- Fakes -----------------------------------------------------------------------
@@ -193,8 +191,7 @@ TEST_F(PdfOutputTest, FileNamesFollowTheKindAndTheProfileName) {
       {2, "", "R_Export.pdf"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PdfFileName(c.kind, QString::fromUtf8(c.name)), PdfFolder() + QString::fromUtf8(c.expected))
-        << c.name;
+    EXPECT_EQ(PdfFileName(c.kind, QString::fromUtf8(c.name)), PdfFolder() + QString::fromUtf8(c.expected)) << c.name;
   }
   EXPECT_TRUE(QFileInfo(PdfFolder()).isDir());
 }
@@ -266,13 +263,43 @@ TEST_F(PdfOutputTest, ReportShowsHeadingBalanceAndTheTableValuesWithDecimalComma
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Trailvex\\n")))) << info.toStdString();
 
   const QString text = PdfText(Report());
-  for (const char* expected :
-       {"Tourdaten", "Tourenbilanz:", "Über den Säntis", "Bemerkungen:", "Datum:", "01.06.2024",
-        "Startzeit:", "09:15:00", "Dauer:", "03:20:10", "Netto-Fahrzeit:", "02:58:40", "Distanz:",
-        "42,50 km", "Max-Höhe:", "2502 m", "Min-Höhe:", "760 m", "Netto-ø:", "14,25 km/h",
-        "ø-Tempo:", "12,75 km/h", "ø-Puls:", "138 P/Min", "72 HMax", "Bergauf:", "1742 m",
-        "Max-Tempo:", "61,20 km/h", "Max-Puls:", "181 P/Min", "95 HMax", "Bergab:", "1738 m",
-        "Schwierigkeit:", "Kategorie:", "Sonnig, kühler Wind. Rast bei der Hütte"}) {
+  for (const char* expected : {"Tourdaten",
+                               "Tourenbilanz:",
+                               "Über den Säntis",
+                               "Bemerkungen:",
+                               "Datum:",
+                               "01.06.2024",
+                               "Startzeit:",
+                               "09:15:00",
+                               "Dauer:",
+                               "03:20:10",
+                               "Netto-Fahrzeit:",
+                               "02:58:40",
+                               "Distanz:",
+                               "42,50 km",
+                               "Max-Höhe:",
+                               "2502 m",
+                               "Min-Höhe:",
+                               "760 m",
+                               "Netto-ø:",
+                               "14,25 km/h",
+                               "ø-Tempo:",
+                               "12,75 km/h",
+                               "ø-Puls:",
+                               "138 P/Min",
+                               "72 HMax",
+                               "Bergauf:",
+                               "1742 m",
+                               "Max-Tempo:",
+                               "61,20 km/h",
+                               "Max-Puls:",
+                               "181 P/Min",
+                               "95 HMax",
+                               "Bergab:",
+                               "1738 m",
+                               "Schwierigkeit:",
+                               "Kategorie:",
+                               "Sonnig, kühler Wind. Rast bei der Hütte"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
   }
   // Chart and logo.
@@ -289,9 +316,10 @@ TEST_F(PdfOutputTest, ReportPlacesTheRemarks110PointsAboveTheFormAndFillsThePage
   };
   // Positions in the panel at (0, 32).
   const Case cases[] = {
-      {"Tourdaten", 12, 28 + 32},   {"Über", 18, 66 + 32},         {"Tourenbilanz:", 18, 414 + 32},
-      {"Datum:", 16, 448 + 32},     {"Schwierigkeit:", 16, 521 + 32}, {"Kategorie:", 152, 521 + 32},
-      {"Bemerkungen:", 12, 554 + 32}, {"Sonnig,", 12, 572 + 32},
+      {"Tourdaten", 12, 28 + 32},       {"Über", 18, 66 + 32},
+      {"Tourenbilanz:", 18, 414 + 32},  {"Datum:", 16, 448 + 32},
+      {"Schwierigkeit:", 16, 521 + 32}, {"Kategorie:", 152, 521 + 32},
+      {"Bemerkungen:", 12, 554 + 32},   {"Sonnig,", 12, 572 + 32},
   };
   for (const Case& c : cases) {
     const QPointF at = WordPosition(Report(), QString::fromUtf8(c.word));
@@ -321,7 +349,7 @@ TEST_F(PdfOutputTest, RemarksOnlyWithTheCommentsSettingInBothStyles) {
   struct Case {
     PdfStyle style;
     bool notes;
-    QPoint rule;   // a pixel of the rule line under the heading
+    QPoint rule;  // a pixel of the rule line under the heading
   };
   const Case cases[] = {
       {PdfStyle::Plain, true, {300, 415}},
@@ -391,8 +419,7 @@ TEST_F(PdfOutputTest, ReportTableTakesRecordingInfoWithTheProgramsDecimalSeparat
   ASSERT_EQ(cells.size(), 18);
   auto value = [&](const char* caption, int row, int column) {
     for (const TFPDFRep::Cell& cell : cells)
-      if (cell.Caption == QString::fromUtf8(caption) && cell.Row == row && cell.Column == column)
-        return cell.Value;
+      if (cell.Caption == QString::fromUtf8(caption) && cell.Row == row && cell.Column == column) return cell.Value;
     return QStringLiteral("<missing>");
   };
   EXPECT_EQ(value("Distanz:", 0, 1), QStringLiteral("42,50 km"));

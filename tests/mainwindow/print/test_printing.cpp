@@ -1,7 +1,6 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/print/printing.h"
 #include "mainwindow/tourdb/map_page_commands.h"
-#include "tourdb/pictures/map_page.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -10,7 +9,9 @@
 #include "render/bitmap_tones.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
+#include "tourdb/pictures/map_page.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QFile>
 #include <QImage>
@@ -24,7 +25,6 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QtGlobal>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
@@ -136,8 +136,8 @@ int PageCount(const QString& pdf) {
 // The box in cm of the page's dark pixels, from the page rendered at 100 dpi.
 QRectF DarkBox(const QString& pdf, const QString& folder) {
   const QString base = folder + QStringLiteral("/page");
-  RunTool(QStringLiteral("pdftoppm"),
-      {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"), QStringLiteral("-singlefile"), pdf, base});
+  RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
+                                       QStringLiteral("-singlefile"), pdf, base});
   const QImage page(base + QStringLiteral(".pgm"));
   if (page.isNull()) return QRectF();
   int left = page.width(), top = page.height(), right = -1, bottom = -1;

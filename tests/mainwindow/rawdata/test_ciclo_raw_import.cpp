@@ -4,8 +4,8 @@
 // the decoder with its tour list.
 
 #include "formats/memory_image.h"
-#include "mainwindow/rawdata/ciclo_raw_decoder.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/rawdata/ciclo_raw_decoder.h"
 #include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/rawdata/raw_data_import.h"
 #include "model/options.h"
@@ -16,8 +16,8 @@
 
 #include "formats/memory_image_fixtures.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using namespace ciclo_fixture;
 
@@ -87,8 +87,8 @@ TEST_F(CicloRawImport, WindowHostProbesAndCreatesTheDecoders) {
   const struct {
     QByteArray bytes;
     int decoderClass;
-  } cases[] = {{Worked().Bytes(), CicloClass::Text}, {pro.Bytes(), CicloClass::Pro},
-               {BinaryImage(3).Bytes(), CicloClass::H5}};
+  } cases[] = {
+      {Worked().Bytes(), CicloClass::Text}, {pro.Bytes(), CicloClass::Pro}, {BinaryImage(3).Bytes(), CicloClass::H5}};
   for (const auto& c : cases) {
     const QString file = Write(c.bytes);
     EXPECT_EQ(host.ProbeCicloRawFile(file), c.decoderClass);
@@ -135,8 +135,7 @@ TEST_F(CicloRawImport, StatusesBecomeTheImportsMessages) {
     if (c.shown) {
       EXPECT_EQ(host.window.loadedFile, file);
       EXPECT_EQ(host.window.kind, CicloKind::Hac4);
-      EXPECT_EQ(host.window.tours.value(1),
-                QStringLiteral("2E;10:00;31.12.2007;00:18:45;5,70;200;805;1245;20"));
+      EXPECT_EQ(host.window.tours.value(1), QStringLiteral("2E;10:00;31.12.2007;00:18:45;5,70;200;805;1245;20"));
       EXPECT_EQ(state.LastRawFile, file);
     }
   }
@@ -148,8 +147,8 @@ TEST_F(CicloRawImport, StatusesBecomeTheImportsMessages) {
   const QString missing = dir_.filePath(QStringLiteral("gone.dat"));
   EXPECT_FALSE(import.ImportCicloRawData(missing));
   ASSERT_EQ(dialogs_.messages.size(), 1);
-  EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("Rohdaten-Datei '") + missing +
-                                           QStringLiteral("' nicht vorhanden!"));
+  EXPECT_EQ(dialogs_.messages[0].text,
+            QStringLiteral("Rohdaten-Datei '") + missing + QStringLiteral("' nicht vorhanden!"));
 }
 
 }  // namespace

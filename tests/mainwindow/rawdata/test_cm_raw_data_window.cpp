@@ -4,10 +4,10 @@
 // save question before a plain load, the drop, and an append whose
 // extraction fails. The shared list comparison is tested here as well.
 
-#include "mainwindow/rawdata/form_cm_ro.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/frame/profile_canvas.h"
+#include "mainwindow/import/import_dispatcher.h"
+#include "mainwindow/rawdata/form_cm_ro.h"
 #include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/rawdata/raw_data_import.h"
 
@@ -17,15 +17,15 @@
 #include "support/raw_data_window_test.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QScrollArea>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The GPS tool transfer with its wait window, and the two clipboard imports
 // (GPX text and analyser text).
 
-#include "mainwindow/import/clipboard_imports.h"
 #include "mainwindow/frame/clipboard_queries.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/rawdata/gps_tool_transfer.h"
 #include "mainwindow/frame/save_question.h"
+#include "mainwindow/import/clipboard_imports.h"
+#include "mainwindow/rawdata/gps_tool_transfer.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -18,6 +18,7 @@
 #include "support/test_files.h"
 #include "ui/smalldialogs/gps_wait_window.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -32,11 +33,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
-#include <gtest/gtest.h>
 
+#include <signal.h>
 #include <cerrno>
 #include <optional>
-#include <signal.h>
 #include <stdexcept>
 
 namespace {
@@ -106,15 +106,14 @@ TEST(GpsToolArguments, SplitLikeShellWordsAndNeverOneCommandString) {
   const ArgumentCase cases[] = {
       {"/usr/bin/gpsbabel", "", {}, true},
       {"/usr/bin/gpsbabel", "  -t -i garmin   -f usb:  ", {"-t", "-i", "garmin", "-f", "usb:"}, true},
-      {"C:\\Programme\\GPSBabel\\GPSBABEL.EXE", "-i garmin -f usb:",
-       {"-i", "garmin", "-f", "usb:"}, true},
-      {"GpsBabel", "-i gpx -f \"/home/ich/Meine Touren/a.gpx\"",
-       {"-i", "gpx", "-f", "/home/ich/Meine Touren/a.gpx"}, true},
-      {"gpsbabel", "-x 'a \"b\" c' -o \"say \\\"hi\\\" \\n\"",
-       {"-x", "a \"b\" c", "-o", "say \"hi\" \\n"}, true},
-      {"gpsbabel", "-f my\\ file.gpx -x \"\" -y a\"b c\"d", {"-f", "my file.gpx", "-x", "", "-y", "ab cd"}, true},
-      {"gpsbabel", "-o gpx ; rm -rf $HOME | cat *", {"-o", "gpx", ";", "rm", "-rf", "$HOME", "|", "cat", "*"},
+      {"C:\\Programme\\GPSBabel\\GPSBABEL.EXE", "-i garmin -f usb:", {"-i", "garmin", "-f", "usb:"}, true},
+      {"GpsBabel",
+       "-i gpx -f \"/home/ich/Meine Touren/a.gpx\"",
+       {"-i", "gpx", "-f", "/home/ich/Meine Touren/a.gpx"},
        true},
+      {"gpsbabel", "-x 'a \"b\" c' -o \"say \\\"hi\\\" \\n\"", {"-x", "a \"b\" c", "-o", "say \"hi\" \\n"}, true},
+      {"gpsbabel", "-f my\\ file.gpx -x \"\" -y a\"b c\"d", {"-f", "my file.gpx", "-x", "", "-y", "ab cd"}, true},
+      {"gpsbabel", "-o gpx ; rm -rf $HOME | cat *", {"-o", "gpx", ";", "rm", "-rf", "$HOME", "|", "cat", "*"}, true},
       {"gpsbabel", "-f \"offen bis zum Ende", {"-f", "offen bis zum Ende"}, true},
       {"/opt/G7ToWin/g7towin.exe", "-i garmin", {"GPSt,," + kTarget}, false},
       {"/usr/local/bin/gpsbabel.sh", "-i garmin", {"GPSt,," + kTarget}, false},
@@ -122,10 +121,9 @@ TEST(GpsToolArguments, SplitLikeShellWordsAndNeverOneCommandString) {
   for (const ArgumentCase& c : cases) {
     SCOPED_TRACE(std::string(c.Tool) + " | " + c.Params);
     const QString tool = QString::fromUtf8(c.Tool);
-    const QStringList expected =
-        c.GpsBabel ? QStringList{QStringLiteral("-p"), QString()} + c.Expected +
-                         QStringList{QStringLiteral("-F"), kTarget}
-                   : c.Expected;
+    const QStringList expected = c.GpsBabel ? QStringList{QStringLiteral("-p"), QString()} + c.Expected +
+                                                  QStringList{QStringLiteral("-F"), kTarget}
+                                            : c.Expected;
     EXPECT_EQ(GpsToolArguments(tool, QString::fromUtf8(c.Params), kTarget), expected);
   }
 }
@@ -173,8 +171,7 @@ TEST_F(WaitWindowTest, RunsTheToolInItsFolderAndNamesTheToolInItsMessage) {
     EXPECT_EQ(wait.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QString::fromUtf8(c.Message));
     EXPECT_FALSE(wait.isVisible());
     EXPECT_EQ(ArgumentLines(Folder() + QStringLiteral("/args.txt")), wait.Parameters);
-    EXPECT_EQ(ReadAll(Folder() + QStringLiteral("/cwd.txt")).trimmed(),
-              QDir(Folder()).canonicalPath().toUtf8());
+    EXPECT_EQ(ReadAll(Folder() + QStringLiteral("/cwd.txt")).trimmed(), QDir(Folder()).canonicalPath().toUtf8());
     EXPECT_EQ(window.cursors, (QList<CursorShape>{CursorShape::Hourglass, CursorShape::Default}));
   }
 }
@@ -231,10 +228,10 @@ class GpsTransferTest : public ::testing::Test {
     settings_.emplace();
     SetNowForTests(kNow);
     Options.BaseFolder = baseFolder_.path() + QLatin1Char('/');
-    window.importHandler = [this](bool addToHistory, bool useGivenName, bool allowDeleteSource,
-                                  bool noProfileLoad, bool interactive, const QString& sampleName) {
-      window.imports << FakeMainWindow::ImportCall{addToHistory, useGivenName, allowDeleteSource,
-                                                   noProfileLoad, interactive, sampleName};
+    window.importHandler = [this](bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
+                                  bool interactive, const QString& sampleName) {
+      window.imports << FakeMainWindow::ImportCall{addToHistory,  useGivenName, allowDeleteSource,
+                                                   noProfileLoad, interactive,  sampleName};
       importedFile = Options.ProfilePath;
       importedBytes = ReadAll(Options.ProfilePath);
       return true;
@@ -272,8 +269,7 @@ TEST_F(GpsTransferTest, TheToolGetsSeparateArgumentsAndOnlyGpsFileIsLeft) {
 
   EXPECT_EQ(ArgumentLines(Tools() + QStringLiteral("/args.txt")),
             (QStringList{"-p", "", "-t", "-i", "garmin", "-f", QStringLiteral("usb:Mein Gerät"), "-F", target}));
-  EXPECT_EQ(ReadAll(Tools() + QStringLiteral("/cwd.txt")).trimmed(),
-            QDir(Tools()).canonicalPath().toUtf8());
+  EXPECT_EQ(ReadAll(Tools() + QStringLiteral("/cwd.txt")).trimmed(), QDir(Tools()).canonicalPath().toUtf8());
   ASSERT_EQ(window.imports.size(), 1);
   const FakeMainWindow::ImportCall& call = window.imports.first();
   EXPECT_FALSE(call.addToHistory);
@@ -339,14 +335,13 @@ TEST_F(GpsTransferTest, DebiansGpsBabelWritesTheFileThatIsImported) {
   if (QStandardPaths::findExecutable(QStringLiteral("gpsbabel")).isEmpty())
     GTEST_SKIP() << "gpsbabel is not installed (tools/install-deps.sh installs it)";
   const QString input = Base() + QStringLiteral("Eingang Tour.gpx");
-  ASSERT_TRUE(WriteFile(
-      input,
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
-      "<trk><name>Tour \xC3\x96hringen</name><trkseg>\n"
-      "<trkpt lat=\"49.2\" lon=\"9.5\"><ele>230</ele><time>2024-05-07T10:00:00Z</time></trkpt>\n"
-      "<trkpt lat=\"49.3\" lon=\"9.6\"><ele>250</ele><time>2024-05-07T10:05:00Z</time></trkpt>\n"
-      "</trkseg></trk></gpx>\n"));
+  ASSERT_TRUE(WriteFile(input,
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+                        "<trk><name>Tour \xC3\x96hringen</name><trkseg>\n"
+                        "<trkpt lat=\"49.2\" lon=\"9.5\"><ele>230</ele><time>2024-05-07T10:00:00Z</time></trkpt>\n"
+                        "<trkpt lat=\"49.3\" lon=\"9.6\"><ele>250</ele><time>2024-05-07T10:05:00Z</time></trkpt>\n"
+                        "</trkseg></trk></gpx>\n"));
   Options.GpsToolPath = QStringLiteral("gpsbabel");  // found on the PATH
   Options.GpsToolParams = QStringLiteral("-t -i gpx -f \"") + input + QStringLiteral("\" -o gpx");
 
@@ -410,10 +405,10 @@ TEST_F(ClipboardTest, GpxTextIsWrittenAsUtf8ImportedAndDeleted) {
   QString importedFile;
   QByteArray importedBytes;
   QString dateFromImport;
-  window.importHandler = [&](bool addToHistory, bool useGivenName, bool allowDeleteSource,
-                             bool noProfileLoad, bool interactive, const QString& sampleName) {
-    window.imports << FakeMainWindow::ImportCall{addToHistory, useGivenName, allowDeleteSource,
-                                                 noProfileLoad, interactive, sampleName};
+  window.importHandler = [&](bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
+                             bool interactive, const QString& sampleName) {
+    window.imports << FakeMainWindow::ImportCall{addToHistory,  useGivenName, allowDeleteSource,
+                                                 noProfileLoad, interactive,  sampleName};
     importedFile = Options.ProfilePath;
     importedBytes = ReadAll(Options.ProfilePath);
     RecordingInfo->Date = dateFromImport;
@@ -477,15 +472,15 @@ TEST_F(ClipboardTest, AnalyserTextIsRecognisedByTheFourthOrTheFirstLine) {
   };
   const Case cases[] = {
       {"", false},
-      {"a\nb\nc\nZe(h:m:s)\tPuls", true},          // marker from character 3
-      {"a\nb\nc\nZeit(h:m:s)\tPuls", true},        // marker from character 5
-      {"a\nb\nc\nZei(h:m:s)\tPuls", false},        // character 4
-      {"a\r\nb\r\nc\r\nZe(h:m:s)", true},          // CR LF lines
-      {"Ze(h:m:s)\nb\nc", false},                  // only three lines
+      {"a\nb\nc\nZe(h:m:s)\tPuls", true},    // marker from character 3
+      {"a\nb\nc\nZeit(h:m:s)\tPuls", true},  // marker from character 5
+      {"a\nb\nc\nZei(h:m:s)\tPuls", false},  // character 4
+      {"a\r\nb\r\nc\r\nZe(h:m:s)", true},    // CR LF lines
+      {"Ze(h:m:s)\nb\nc", false},            // only three lines
       {"Satz \tZeit \tPuls\n1\t0:00:01\t120", true},
       {"Nr Satz \tZeit (s)", true},
-      {"Satz\tZeit \tPuls", false},                // no blank before the TAB
-      {"Satz \tZeit\tPuls", false},                // no blank after "Zeit"
+      {"Satz\tZeit \tPuls", false},  // no blank before the TAB
+      {"Satz \tZeit\tPuls", false},  // no blank after "Zeit"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -571,23 +566,23 @@ TEST_F(ClipboardFormTest, TheFileMenuEnablesTheAnalyserItemAndPaste) {
     bool Paste;
   };
   const Case cases[] = {
-      {"analyser text", [](ClipboardFormTest&) {
-         QGuiApplication::clipboard()->setText(QStringLiteral("Satz \tZeit \tPuls"));
-       }, true, true},
-      {"a copied file", [](ClipboardFormTest&) {
+      {"analyser text",
+       [](ClipboardFormTest&) { QGuiApplication::clipboard()->setText(QStringLiteral("Satz \tZeit \tPuls")); }, true,
+       true},
+      {"a copied file",
+       [](ClipboardFormTest&) {
          CopyFile(QDir::tempPath() + QStringLiteral("/tour.hrm"), QStringLiteral("Satz \tZeit \tPuls"));
-       }, false, true},
-      {"other text", [](ClipboardFormTest&) {
-         QGuiApplication::clipboard()->setText(QStringLiteral("Hallo"));
-       }, false, false},
+       },
+       false, true},
+      {"other text", [](ClipboardFormTest&) { QGuiApplication::clipboard()->setText(QStringLiteral("Hallo")); }, false,
+       false},
       {"nothing", [](ClipboardFormTest&) { QGuiApplication::clipboard()->clear(); }, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     c.Fill(*this);
     form->Datei1Click();
-    EXPECT_EQ(form->IsCommandRequestedEnabled(QStringLiteral("mnuTacxAnalyserClipboardImportieren1")),
-              c.Analyser);
+    EXPECT_EQ(form->IsCommandRequestedEnabled(QStringLiteral("mnuTacxAnalyserClipboardImportieren1")), c.Analyser);
     EXPECT_EQ(form->Command(QStringLiteral("mnuTacxAnalyserClipboardImportieren1"))->isEnabled(), c.Analyser);
     EXPECT_EQ(form->IsCommandRequestedEnabled(QStringLiteral("Einfgen1")), c.Paste);
   }

@@ -4,8 +4,8 @@
 // fails), saving the raw file, docking in the main window and closing.
 
 #include "formats/memory_image.h"
-#include "mainwindow/rawdata/form_hac_ro.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/rawdata/form_hac_ro.h"
 #include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/rawdata/raw_data_import.h"
 #include "support/raw_data_window_test.h"
@@ -13,13 +13,13 @@
 
 #include "formats/memory_image_fixtures.h"
 
+#include <gtest/gtest.h>
 #include <QKeyEvent>
-#include <QPixmap>
 #include <QLabel>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 using namespace ciclo_fixture;
 

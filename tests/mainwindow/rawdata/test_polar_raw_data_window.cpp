@@ -5,9 +5,9 @@
 // text are refused with a message, and an append whose extraction fails
 // leaves the recording as it was.
 
-#include "mainwindow/rawdata/form_polar_ro.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_dispatcher.h"
+#include "mainwindow/rawdata/form_polar_ro.h"
 #include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/rawdata/raw_data_import.h"
 
@@ -18,11 +18,11 @@
 #include "support/raw_data_window_test.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -30,9 +30,7 @@ namespace {
 
 const QString kShippedLibraries = QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR);
 
-QString CorpusHrm(const char* name) {
-  return QStringLiteral(TRAILVEX_CORPUS_DIR "/hrm/") + QLatin1String(name);
-}
+QString CorpusHrm(const char* name) { return QStringLiteral(TRAILVEX_CORPUS_DIR "/hrm/") + QLatin1String(name); }
 
 using GetPolarListProc = int (*)(int size, const char* rawFileName, char* buffer);
 
@@ -118,17 +116,16 @@ TEST_F(PolarRawDataWindowTest, OstrelLeavesOutWhatTheListCannotCarry) {
   const QString hrm = CorpusHrm("s410-sample.hrm");
   const QString archive = Path(QStringLiteral("names.hrz"));
   const QList<ZipSource> members = {
-      {QStringLiteral("Tür.hrm"), hrm, {}},                     // Windows-1252 carries it
-      {QString::fromUtf8("\xe4\xb8\xad.hrm"), hrm, {}},          // it does not
-      {QStringLiteral("a\tb.hrm"), hrm, {}},                   // a TAB would split the line
+      {QStringLiteral("Tür.hrm"), hrm, {}},                        // Windows-1252 carries it
+      {QString::fromUtf8("\xe4\xb8\xad.hrm"), hrm, {}},            // it does not
+      {QStringLiteral("a\tb.hrm"), hrm, {}},                       // a TAB would split the line
       {QStringLiteral("Tür.hrm"), CorpusHrm("09052101.hrm"), {}},  // the first of a name counts
       {QStringLiteral("head.hrm"), QString(), QByteArray("[Params]\r\nDate=20040426\r\nStartTime=11:09:37.0\r\n")},
   };
   ASSERT_TRUE(CreateZipArchive(archive, members, 6));
   const QStringList list = ShippedPolarList(archive);
   ASSERT_EQ(list.size(), 1);
-  EXPECT_EQ(Cp1252ToUnicode(list[0].toLatin1()),
-            QStringLiteral("Tür.hrm\t26.04.2004\t11:09:37\t00:54:24\t0\t0\t0"));
+  EXPECT_EQ(Cp1252ToUnicode(list[0].toLatin1()), QStringLiteral("Tür.hrm\t26.04.2004\t11:09:37\t00:54:24\t0\t0\t0"));
 }
 
 TEST_F(PolarRawDataWindowTest, OstrelFieldsOfEachCorpusFile) {
@@ -160,11 +157,9 @@ TEST_F(PolarRawDataWindowTest, TheWindowListsBothToursWithTheHighestNumberFirst)
   ASSERT_EQ(window->Rows().size(), 2);
   const RawTourRow& first = window->Rows()[0];
   const RawTourRow& second = window->Rows()[1];
-  EXPECT_EQ(first.SubItems, QStringList({"20.11.2002", "14:07:44", "01:13:15", "29,90", "240", "2",
-                                         "s710.hrm"}));
+  EXPECT_EQ(first.SubItems, QStringList({"20.11.2002", "14:07:44", "01:13:15", "29,90", "240", "2", "s710.hrm"}));
   EXPECT_EQ(first.Image, 7);
-  EXPECT_EQ(second.SubItems, QStringList({"26.04.2004", "11:09:37", "00:54:24", "0,00", "0", "1",
-                                          "sub/s410.hrm"}));
+  EXPECT_EQ(second.SubItems, QStringList({"26.04.2004", "11:09:37", "00:54:24", "0,00", "0", "1", "sub/s410.hrm"}));
   EXPECT_EQ(second.Image, 16);
   EXPECT_EQ(window->ListView1->topLevelItem(0)->text(0), QStringLiteral("  1"));
   EXPECT_EQ(window->ListView1->topLevelItem(1)->background(4).color(), kRawTourShade);

@@ -4,9 +4,9 @@
 // the read-out's way by "Fenwa.dll" version, Alt and HMode, run against
 // maker libraries built for the tests.
 
-#include "mainwindow/rawdata/device_readout.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_dispatcher.h"
+#include "mainwindow/rawdata/device_readout.h"
 #include "mainwindow/rawdata/raw_data_commands.h"
 #include "mainwindow/rawdata/raw_data_import.h"
 
@@ -19,12 +19,12 @@
 #include "support/options_guard.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include "mainwindow/rawdata/form_hac_ro.h"
-#include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
@@ -36,21 +36,23 @@ const QString kShippedLibraries = QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR);
 const QString kFilter = QString::fromUtf8(kRawDataFilter);
 
 const QString kFenwaMissing = QStringLiteral("Dynamic Link Library 'Fenwa.dll' nicht vorhanden!");
-const QString kFenwaOld = QStringLiteral(
-    "Dynamic Link Library 'Fenwa.dll' zu alt!\r\rBitte aktuelle FENWA.DLL (Ver. 1.04) installieren.");
-const QString kOstrelOld = QStringLiteral(
-    "Dynamic Link Library 'Ostrel.dll' zu alt!\r\rBitte aktuelle OSTREL.DLL (Ver. 1.00) installieren.");
+const QString kFenwaOld =
+    QStringLiteral("Dynamic Link Library 'Fenwa.dll' zu alt!\r\rBitte aktuelle FENWA.DLL (Ver. 1.04) installieren.");
+const QString kOstrelOld =
+    QStringLiteral("Dynamic Link Library 'Ostrel.dll' zu alt!\r\rBitte aktuelle OSTREL.DLL (Ver. 1.00) installieren.");
 
 QString LoadFailure(const char* library) {
-  return QStringLiteral("Dynamic Link Library '%1' konnte nicht geladen werden!")
-      .arg(QLatin1String(library));
+  return QStringLiteral("Dynamic Link Library '%1' konnte nicht geladen werden!").arg(QLatin1String(library));
 }
 
 QString KindName(RawDataWindowKind kind) {
   switch (kind) {
-    case RawDataWindowKind::Ciclo: return QStringLiteral("Ciclo");
-    case RawDataWindowKind::Cm: return QStringLiteral("CM");
-    case RawDataWindowKind::Polar: return QStringLiteral("Polar");
+    case RawDataWindowKind::Ciclo:
+      return QStringLiteral("Ciclo");
+    case RawDataWindowKind::Cm:
+      return QStringLiteral("CM");
+    case RawDataWindowKind::Polar:
+      return QStringLiteral("Polar");
   }
   return {};
 }
@@ -69,9 +71,7 @@ class FakeRawWindow : public RawDataWindow {
   void BringToFront() override { Note(QStringLiteral("BringToFront")); }
   void Show() override { Note(QStringLiteral("Show")); }
   void FocusTourList() override { Note(QStringLiteral("FocusTourList")); }
-  void LoadRawData(const QString& file, CicloRawDecoder&) override {
-    Note(QStringLiteral("Load:") + file);
-  }
+  void LoadRawData(const QString& file, CicloRawDecoder&) override { Note(QStringLiteral("Load:") + file); }
   void LoadRawData(const QString& file, const QStringList& tours) override {
     Note(QStringLiteral("Load:") + file);
     lines = tours;
@@ -207,13 +207,12 @@ class RawDataTest : public ::testing::Test {
       if (name.startsWith(QLatin1String("shipped/"))) {
         source = kShippedLibraries + QStringLiteral("/lib") + name.mid(8) + QStringLiteral(".so");
       } else {
-        const QStringList built = QDir(kTestLibraries + QLatin1Char('/') + name)
-                                      .entryList({QStringLiteral("lib*.so")}, QDir::Files);
+        const QStringList built =
+            QDir(kTestLibraries + QLatin1Char('/') + name).entryList({QStringLiteral("lib*.so")}, QDir::Files);
         ASSERT_EQ(built.size(), 1) << variant;
         source = kTestLibraries + QLatin1Char('/') + name + QLatin1Char('/') + built.first();
       }
-      ASSERT_TRUE(QFile::copy(source, folder + QLatin1Char('/') + QFileInfo(source).fileName()))
-          << variant;
+      ASSERT_TRUE(QFile::copy(source, folder + QLatin1Char('/') + QFileInfo(source).fileName())) << variant;
     }
     SetMakerLibraryFolder(folder);
   }
@@ -247,17 +246,16 @@ TEST(RawDataRules, FilterEntryFollowsTheLastRawFile) {
   struct Case {
     const char* last;
     int index;
-  } const cases[] = {{"/c/Connect.dat", 1}, {"/c/Connect.daz", 2}, {"/c/CONNECT.DAZ", 2},
-                     {"/c/tour.Hrz", 3},    {"", 1},              {"/c/daz", 1}};
-  for (const Case& c : cases)
-    EXPECT_EQ(RawDataFilterIndex(QLatin1String(c.last)), c.index) << c.last;
+  } const cases[] = {{"/c/Connect.dat", 1}, {"/c/Connect.daz", 2}, {"/c/CONNECT.DAZ", 2}, {"/c/tour.Hrz", 3}, {"", 1},
+                     {"/c/daz", 1}};
+  for (const Case& c : cases) EXPECT_EQ(RawDataFilterIndex(QLatin1String(c.last)), c.index) << c.last;
 }
 
 TEST(DeviceReadoutRules, FenwaVersionCheck) {
   struct Case {
     int version;
     QString error;
-  } const cases[] = {{-1, kFenwaMissing}, {-32, kFenwaOld}, {0, kFenwaOld},     {103, kFenwaOld},
+  } const cases[] = {{-1, kFenwaMissing}, {-32, kFenwaOld}, {0, kFenwaOld},   {103, kFenwaOld},
                      {104, QString()},    {109, QString()}, {110, QString()}, {250, QString()}};
   for (const Case& c : cases) EXPECT_EQ(FenwaVersionError(c.version), c.error) << c.version;
 }
@@ -314,10 +312,8 @@ TEST(DeviceReadoutRules, CheckValueIsTheDate) {
 
 TEST_F(RawDataTest, CicloStatusDecidesMessageAndWindow) {
   const QString file = Write(QStringLiteral("tour.dat"), "image");
-  const QString checksum =
-      QStringLiteral("Die Prüfsumme ist falsch. Die Rohdaten könnten korrupt sein.");
-  const QString missing =
-      QStringLiteral("Rohdaten-Datei '") + file + QStringLiteral("' nicht vorhanden!");
+  const QString checksum = QStringLiteral("Die Prüfsumme ist falsch. Die Rohdaten könnten korrupt sein.");
+  const QString missing = QStringLiteral("Rohdaten-Datei '") + file + QStringLiteral("' nicht vorhanden!");
   const DialogKind info = DialogKind::Information;
   struct Case {
     int status;
@@ -412,8 +408,8 @@ TEST_F(RawDataTest, WithoutDecodersNoFileIsARawFile) {
 
   EXPECT_FALSE(import.ImportCicloRawData(file));
   EXPECT_FALSE(import.ImportCicloRawData(missing));
-  EXPECT_EQ(Messages(dialogs), QStringLiteral("Keine Rohdaten-Datei!|Rohdaten-Datei '") + missing +
-                                   QStringLiteral("' nicht vorhanden!"));
+  EXPECT_EQ(Messages(dialogs),
+            QStringLiteral("Keine Rohdaten-Datei!|Rohdaten-Datei '") + missing + QStringLiteral("' nicht vorhanden!"));
   EXPECT_TRUE(state.LastRawFile.isEmpty());
 }
 
@@ -433,8 +429,7 @@ TEST_F(RawDataTest, ListImportsFollowTheLibraryProtocol) {
   for (const Kind& k : kinds) {
     const QString name = KindName(k.kind);
     const auto import = [&](Rig& rig, const QString& file) {
-      return k.kind == RawDataWindowKind::Cm ? rig.import.ImportCmRawData(file)
-                                            : rig.import.ImportPolarRawData(file);
+      return k.kind == RawDataWindowKind::Cm ? rig.import.ImportCmRawData(file) : rig.import.ImportPolarRawData(file);
     };
     UseLibraries({k.variant});
     const QString ext = QLatin1String(k.extension);
@@ -443,8 +438,7 @@ TEST_F(RawDataTest, ListImportsFollowTheLibraryProtocol) {
     // behind the text's end; the text is Windows-1252.
     {
       const QString file = Write(QStringLiteral("listed") + ext, "PK\x03\x04raw");
-      Write(QStringLiteral("listed") + ext + QStringLiteral(".list"),
-            "1\tTour A\t12\r\n2\tTour \xE4\r\n");
+      Write(QStringLiteral("listed") + ext + QStringLiteral(".list"), "1\tTour A\t12\r\n2\tTour \xE4\r\n");
       Rig rig;
       rig.host.Open(RawDataWindowKind::Ciclo);
       rig.host.Open(k.other);
@@ -466,9 +460,9 @@ TEST_F(RawDataTest, ListImportsFollowTheLibraryProtocol) {
 
       rig.host.log.clear();
       EXPECT_TRUE(import(rig, file)) << k.library;
-      EXPECT_EQ(rig.host.log.mid(2, 3), QStringList({name + QStringLiteral(".ClearTourList"),
-                                                     name + QStringLiteral(".RestoreNormalState"),
-                                                     name + QStringLiteral(".BringToFront")}))
+      EXPECT_EQ(rig.host.log.mid(2, 3),
+                QStringList({name + QStringLiteral(".ClearTourList"), name + QStringLiteral(".RestoreNormalState"),
+                             name + QStringLiteral(".BringToFront")}))
           << k.library;
     }
 
@@ -476,8 +470,7 @@ TEST_F(RawDataTest, ListImportsFollowTheLibraryProtocol) {
     // and the user is told why nothing appears.
     for (const QString base : {QStringLiteral("empty"), QStringLiteral("second-call-fails")}) {
       const QString file = Write(base + ext, "raw");
-      if (base != QLatin1String("empty"))
-        Write(base + ext + QStringLiteral(".list"), "1\tTour\r\n");
+      if (base != QLatin1String("empty")) Write(base + ext + QStringLiteral(".list"), "1\tTour\r\n");
       Rig rig;
       rig.state.LastRawFile = QStringLiteral("before");
       EXPECT_TRUE(import(rig, file)) << k.library << " " << qPrintable(base);
@@ -485,8 +478,7 @@ TEST_F(RawDataTest, ListImportsFollowTheLibraryProtocol) {
       EXPECT_EQ(rig.state.LastRawFile, QStringLiteral("before"));
       ASSERT_EQ(dialogs.messages.size(), 1) << k.library << " " << qPrintable(base);
       EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Information);
-      EXPECT_EQ(dialogs.messages[0].text,
-                QStringLiteral("Rohdaten-Datei enthält keine verwertbaren Daten."));
+      EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Rohdaten-Datei enthält keine verwertbaren Daten."));
       dialogs.messages.clear();
     }
 
@@ -586,8 +578,7 @@ TEST_F(RawDataTest, ChosenFileGoesByItsZipKind) {
     dialogs.files.enqueue(file);
     rig.import.SpeedGrafikClick();
     ASSERT_FALSE(rig.host.log.isEmpty()) << c.name;
-    EXPECT_TRUE(rig.host.log.first().startsWith(c.route))
-        << c.name << " " << qPrintable(rig.host.log.first());
+    EXPECT_TRUE(rig.host.log.first().startsWith(c.route)) << c.name << " " << qPrintable(rig.host.log.first());
     EXPECT_EQ(rig.state.LastRawFile, file) << c.name;
     EXPECT_EQ(dialogs.openFilterIndexes, QList<int>{c.index}) << c.name;
   }
@@ -702,13 +693,18 @@ TEST_F(RawDataTest, ReadDeviceGoesToTheCicloImport) {
     const char* exportName;
     QStringList arguments;  // those after the window and the connect folder
   } const cases[] = {
-      {0, "USB", true, "ShowDialogH5",
-       {QString(), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("20"),
-        QStringLiteral("810"), QStringLiteral("620"), QString::number(today), QStringLiteral("1"),
-        QStringLiteral("9600")}},
-      {1, "COM3", false, "ShowDialog",
-       {QStringLiteral("COM3"), QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("20"),
-        QStringLiteral("810"), QStringLiteral("620"), QString::number(today)}},
+      {0,
+       "USB",
+       true,
+       "ShowDialogH5",
+       {QString(), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("810"),
+        QStringLiteral("620"), QString::number(today), QStringLiteral("1"), QStringLiteral("9600")}},
+      {1,
+       "COM3",
+       false,
+       "ShowDialog",
+       {QStringLiteral("COM3"), QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("810"),
+        QStringLiteral("620"), QString::number(today)}},
   };
   for (const Case& c : cases) {
     ClearConnectFolder();
@@ -723,14 +719,12 @@ TEST_F(RawDataTest, ReadDeviceGoesToTheCicloImport) {
     EXPECT_TRUE(HacDeviceDateCheckPending()) << c.exportName;
     HacDeviceDateCheckPending() = false;
 
-    EXPECT_EQ(CallArguments(c.exportName),
-              QStringList({QStringLiteral("window"), Options.ConnectFolder}) + c.arguments)
+    EXPECT_EQ(CallArguments(c.exportName), QStringList({QStringLiteral("window"), Options.ConnectFolder}) + c.arguments)
         << c.exportName;
 
     const QString connect = Options.ConnectFolder + QStringLiteral("Connect.dat");
-    EXPECT_EQ(rig.host.log.mid(0, 4),
-              QStringList({QStringLiteral("Probe:") + connect, QStringLiteral("Decoder0"),
-                           QStringLiteral("File:") + connect, QStringLiteral("Scan")}));
+    EXPECT_EQ(rig.host.log.mid(0, 4), QStringList({QStringLiteral("Probe:") + connect, QStringLiteral("Decoder0"),
+                                                   QStringLiteral("File:") + connect, QStringLiteral("Scan")}));
     EXPECT_TRUE(rig.host.activeDuringScan) << c.exportName;
     EXPECT_FALSE(rig.state.DeviceImportActive);
     EXPECT_EQ(window.waves, QList<int>{13});
@@ -771,12 +765,10 @@ TEST_F(RawDataTest, PolarReadoutHandsTheWrittenFileToThePolarImport) {
   Rig rig;
   rig.readout.Interfaceeinlesen1Click(Qt::NoModifier);
   EXPECT_EQ(CallArguments("ImportPolar"),
-            QStringList({QStringLiteral("window"), Options.ConnectFolder, QStringLiteral("10"),
-                         QStringLiteral("20"), QStringLiteral("810"), QStringLiteral("620"),
-                         QStringLiteral("18")}));
+            QStringList({QStringLiteral("window"), Options.ConnectFolder, QStringLiteral("10"), QStringLiteral("20"),
+                         QStringLiteral("810"), QStringLiteral("620"), QStringLiteral("18")}));
   EXPECT_TRUE(rig.host.log.contains(QStringLiteral("Polar.Load:") + raw));
-  EXPECT_EQ(rig.host.Window(RawDataWindowKind::Polar)->lines,
-            QStringList{QStringLiteral("1\tLauf")});
+  EXPECT_EQ(rig.host.Window(RawDataWindowKind::Polar)->lines, QStringList{QStringLiteral("1\tLauf")});
   EXPECT_EQ(rig.state.LastRawFile, raw);
   EXPECT_EQ(window.cursors.first(), CursorShape::Hourglass);
   EXPECT_EQ(window.cursors.last(), CursorShape::Default);
@@ -823,8 +815,7 @@ TEST_F(RawDataTest, CommandsAndTheDispatcherReachTheBoundImports) {
     ASSERT_NE(ProgramRawDataState(), nullptr);
     ASSERT_NE(ProgramRawDataImport(), nullptr);
     fake.state = ProgramRawDataState();
-    for (const char* name :
-         {"SpeedGrafik", "RohdatenfensterAnzeigen1", "RxSpeedButton28", "Interfaceeinlesen1"})
+    for (const char* name : {"SpeedGrafik", "RohdatenfensterAnzeigen1", "RxSpeedButton28", "Interfaceeinlesen1"})
       EXPECT_TRUE(form.Command(QLatin1String(name))->isEnabled()) << name;
 
     // No last raw file: the menu item asks for one.
@@ -839,9 +830,7 @@ TEST_F(RawDataTest, CommandsAndTheDispatcherReachTheBoundImports) {
     class Host : public ImportHost {
      public:
       bool ChangeAbfrage() override { return true; }
-      void ImportRawData(int zipKind, const QString& file) override {
-        ImportRawDataFile(zipKind, file);
-      }
+      void ImportRawData(int zipKind, const QString& file) override { ImportRawDataFile(zipKind, file); }
     } importHost;
     ImportDispatcher dispatcher(importHost);
     struct Case {

@@ -14,9 +14,9 @@
 #include "ui/about/about_box.h"
 #include "ui/about/version_report_window.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include <memory>
 

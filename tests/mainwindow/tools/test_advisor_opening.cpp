@@ -2,13 +2,13 @@
 // menu, with the one "assistant running" flag, its import lessons on the
 // sample files, and the sample playlist.
 
+#include "formats/track_chooser_window.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/import/smoothing_editor.h"
 #include "mainwindow/presentation/playlist_files.h"
-#include "formats/track_chooser_window.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"

@@ -21,6 +21,7 @@
 #include "support/recording_shell.h"
 #include "support/temporary_home.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QBarSeries>
 #include <QChart>
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -94,8 +94,8 @@ class AnalysisOpeningTest : public ::testing::Test {
 TEST_F(AnalysisOpeningTest, EveryAnalysisCommandOpensItsSheet) {
   Load();
   for (const char* handler : {"Pulsbereiche1Click", "Pulsbereiche2Click", "RxSpeedButton5Click", "Zwischenzeiten1Click",
-                              "Zwischenzeiten2Click", "RxSpeedButton3Click", "Standzeiten1Click",
-                              "Wegeverhltnis1Click", "mnuHistogrammeClick", "RxSpeedButton30Click"})
+                              "Zwischenzeiten2Click", "RxSpeedButton3Click", "Standzeiten1Click", "Wegeverhltnis1Click",
+                              "mnuHistogrammeClick", "RxSpeedButton30Click"})
     EXPECT_FALSE(OpenersWaitingForWindows().contains(QLatin1String(handler))) << handler;
 
   QStringList sheets;
@@ -109,8 +109,8 @@ TEST_F(AnalysisOpeningTest, EveryAnalysisCommandOpensItsSheet) {
   const struct {
     const char* command;
     const char* sheet;
-  } cases[] = {{"Pulsbereiche1", "Puls"},        {"Pulsbereiche2", "Puls"},         {"RxSpeedButton5", "Puls"},
-               {"Zwischenzeiten1", "Zwischen"},  {"Zwischenzeiten2", "Zwischen"},   {"RxSpeedButton3", "Zwischen"},
+  } cases[] = {{"Pulsbereiche1", "Puls"},        {"Pulsbereiche2", "Puls"},          {"RxSpeedButton5", "Puls"},
+               {"Zwischenzeiten1", "Zwischen"},  {"Zwischenzeiten2", "Zwischen"},    {"RxSpeedButton3", "Zwischen"},
                {"Standzeiten1", "Standzeiten1"}, {"RxSpeedButton2", "Standzeiten1"}, {"Wegeverhltnis1", "GenutzteWege"},
                {"Wegeverteil", "GenutzteWege"}};
   QStringList expected;

@@ -9,13 +9,13 @@
 #include "analysis/calculators/distance_window.h"
 #include "analysis/calculators/heart_rate_zone_window.h"
 #include "analysis/calculators/sun_window.h"
+#include "mainwindow/export/picture_exports.h"
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/help_page.h"
-#include "mainwindow/view/measuring.h"
-#include "mainwindow/export/picture_exports.h"
-#include "mainwindow/print/printing.h"
 #include "mainwindow/frame/program_windows.h"
+#include "mainwindow/print/printing.h"
+#include "mainwindow/view/measuring.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -31,6 +31,7 @@
 #include "ui/print/dpi_calculator.h"
 #include "ui/print/page_setup_window.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +39,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -136,13 +136,13 @@ TEST_F(CalculatorOpeningTest, EveryCalculatorItemOpensItsWindow) {
   TFSun::SetShowHook([&](TFSun& w) { opened << w.windowTitle(); });
   TLeistung2::SetShowHook([&](TLeistung2& w) { opened << w.windowTitle(); });
   TFormSeitensetup::SetShowHook([&](TFormSeitensetup& w) { opened << w.windowTitle(); });
-  for (const char* item : {"Leistungskalkulator1", "Herzzonenkalkulator1", "BMIBerechnung1",
-                           "Entfernungskalkulator1", "Sonnenpositionskalkulator1", "Seiteneinrichtung1"})
+  for (const char* item : {"Leistungskalkulator1", "Herzzonenkalkulator1", "BMIBerechnung1", "Entfernungskalkulator1",
+                           "Sonnenpositionskalkulator1", "Seiteneinrichtung1"})
     Trigger(item);
-  EXPECT_EQ(opened, (QStringList{QStringLiteral("Bergleistungskalkulator"), QStringLiteral("Herzzonenkalkulator"),
-                                 QStringLiteral("Body Mass Index"),
-                                 QStringLiteral("Entfernungskalkulator ('Luftlinie')"),
-                                 QStringLiteral("Sonnenuntergangskalkulator"), QStringLiteral("Seiteneinrichtung")}));
+  EXPECT_EQ(opened,
+            (QStringList{QStringLiteral("Bergleistungskalkulator"), QStringLiteral("Herzzonenkalkulator"),
+                         QStringLiteral("Body Mass Index"), QStringLiteral("Entfernungskalkulator ('Luftlinie')"),
+                         QStringLiteral("Sonnenuntergangskalkulator"), QStringLiteral("Seiteneinrichtung")}));
 }
 
 TEST_F(CalculatorOpeningTest, ClimbCalculatorTakesAndGivesBackTheWeight) {

@@ -4,6 +4,7 @@
 // "&Sichern".
 
 #include "mainwindow/app/program_session.h"
+#include "mainwindow/export/html_export.h"
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
@@ -14,9 +15,8 @@
 #include "platform/registry_store.h"
 #include "support/fake_dialogs.h"
 #include "support/temporary_home.h"
-#include "tourdb/frame/tour_database_window.h"
-#include "mainwindow/export/html_export.h"
 #include "tourdb/exchange/database_sync_dialog.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "ui/settings/animation_page.h"
 #include "ui/settings/folder_chooser.h"
 #include "ui/settings/folders_page.h"
@@ -26,6 +26,7 @@
 
 #include "settings_dialog_installation.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -34,7 +35,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -64,8 +64,8 @@ TEST_F(GeneralPagesInTheProgramTest, CtrlShiftShowsTheUpdateAddressOnTheInternet
     checked = true;
     dialog.BitBtn1->click();
   });
-  ASSERT_TRUE(RunOpener(QStringLiteral("Einstellungen2Click"), Qt::ShiftModifier | Qt::ControlModifier,
-                        &session.Form()));
+  ASSERT_TRUE(
+      RunOpener(QStringLiteral("Einstellungen2Click"), Qt::ShiftModifier | Qt::ControlModifier, &session.Form()));
   EXPECT_TRUE(checked);
   EXPECT_EQ(Options.UpdateUrl, QStringLiteral("https://example.org/pruefung"));
   session.Finish();

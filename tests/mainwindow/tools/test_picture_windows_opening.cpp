@@ -22,12 +22,12 @@
 #include "ui/pictures/archive_viewer.h"
 #include "ui/pictures/picture_chooser.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include "analysis/pointeditor/point_table_model.h"
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/program_windows.h"
 #include "mainwindow/import/new_and_combine_commands.h"
 #include "mainwindow/view/profile_mouse.h"
-#include "mainwindow/frame/program_windows.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
 
-#include <QAction>
 #include <gtest/gtest.h>
+#include <QAction>
 
 #include <memory>
 

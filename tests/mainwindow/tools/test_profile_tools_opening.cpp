@@ -21,9 +21,9 @@
 #include "support/import_file_test.h"
 #include "ui/controls/spin_edit.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include <vector>
 

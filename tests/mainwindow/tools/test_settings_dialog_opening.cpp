@@ -14,14 +14,15 @@
 #include "support/fake_dialogs.h"
 #include "support/mouse_events.h"
 #include "support/temporary_home.h"
+#include "tourdb/exchange/database_sync_dialog.h"
 #include "tourdb/frame/tour_database_window.h"
 #include "ui/settings/folder_chooser.h"
 #include "ui/settings/form_pages_dlg.h"
 #include "ui/settings/layout_page.h"
-#include "tourdb/exchange/database_sync_dialog.h"
 
 #include "settings_dialog_installation.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -29,7 +30,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -108,8 +108,8 @@ TEST_F(SettingsDialogOpeningTest, ShiftOpensTheExtendedModeAndCtrlShiftTheIntern
   ASSERT_TRUE(session.Start());
   Note();
   ASSERT_TRUE(RunOpener(QStringLiteral("Einstellungen2Click"), Qt::ShiftModifier, &session.Form()));
-  ASSERT_TRUE(RunOpener(QStringLiteral("Einstellungen2Click"), Qt::ShiftModifier | Qt::ControlModifier,
-                        &session.Form()));
+  ASSERT_TRUE(
+      RunOpener(QStringLiteral("Einstellungen2Click"), Qt::ShiftModifier | Qt::ControlModifier, &session.Form()));
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].Mode, 1);
   EXPECT_EQ(shown[0].ListEntry, 0);
@@ -135,8 +135,7 @@ TEST_F(SettingsDialogOpeningTest, ANewChartWidthIsUsedAfterOkAndKeptOverARestart
     EXPECT_EQ(form.PanelText(7), QStringLiteral("Pixel: 1000*550"));
 
     MemoryRegistryStore before(home_.registry);
-    EXPECT_FALSE(before.OpenKey(QString(kMainSettingsKey), false) &&
-                 before.ValueExists(QStringLiteral("Pbreite")));
+    EXPECT_FALSE(before.OpenKey(QString(kMainSettingsKey), false) && before.ValueExists(QStringLiteral("Pbreite")));
     Note([](TFormPagesDlg& dialog) {
       dialog.FindPage<LayoutPage>()->EHoehe->setEditText(QStringLiteral("600"));
       dialog.BitBtn4->click();

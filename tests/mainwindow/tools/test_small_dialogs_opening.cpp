@@ -16,6 +16,7 @@
 #include "ui/smalldialogs/size_preset_window.h"
 #include "ui/smalldialogs/transfer_mode_window.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -23,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,8 +2,8 @@
 // year file into its picture, with the menu's series ticks, the current
 // user's name and the report labels coming from their sources.
 
-#include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "support/fake_dialogs.h"
@@ -11,13 +11,13 @@
 #include "tourdb/balance/balance_report_labels.h"
 #include "tourdb/store/year_balance_record.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <cmath>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {

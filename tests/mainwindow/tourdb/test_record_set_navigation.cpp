@@ -1,8 +1,8 @@
 #include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/view/gestures.h"
 #include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/tourdb/record_set_chooser.h"
 #include "mainwindow/tourdb/record_set_navigation.h"
+#include "mainwindow/view/gestures.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/profile_file.h"
@@ -14,10 +14,11 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
+#include "support/test_files.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/tour_record.h"
-#include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
@@ -120,7 +120,7 @@ class RecordSetNavigationTest : public ::testing::Test {
 
   void WriteIndex(const QStringList& names) {
     ASSERT_TRUE(WriteFile(Options.BaseFolder + Options.IndexFileName,
-                           (names.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1()));
+                          (names.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1()));
   }
   void WriteSet(const QString& name, const QStringList& profiles) {
     ASSERT_TRUE(WriteFile(Options.DatasFolder + name, SetBytes(profiles)));
@@ -139,8 +139,7 @@ class RecordSetNavigationTest : public ::testing::Test {
     Options.ProfileFileName.clear();
     Options.Modified = false;
     WriteIndex({QStringLiteral("Touren.dat")});
-    WriteSet(QStringLiteral("Touren.dat"),
-             {QStringLiteral("A.kvq"), QStringLiteral("B.kvq"), QStringLiteral("C.kvq")});
+    WriteSet(QStringLiteral("Touren.dat"), {QStringLiteral("A.kvq"), QStringLiteral("B.kvq"), QStringLiteral("C.kvq")});
     form_ = std::make_unique<TFormTrailvex>();
     LoadRecordCount();
     for (const char* row : {"VorhergehendenDatensatzanspringen1", "NchsterDatensatz1", "GehezuPosition1"})
@@ -182,7 +181,7 @@ TEST_F(RecordSetNavigationTest, NextAndPreviousLoadTheToursAndWrapAtBothEnds) {
     const char* Label;
   } steps[] = {
       {"NchsterDatensatz1", "C.kvq", "Tour C", 4, "(3/3)"},
-      {"NchsterDatensatz1", "A.kvq", "Tour A", 2, "(1/3)"},                  // past the last: the first
+      {"NchsterDatensatz1", "A.kvq", "Tour A", 2, "(1/3)"},  // past the last: the first
       {"NchsterDatensatz1", "B.kvq", "Tour B", 3, "(2/3)"},
       {"VorhergehendenDatensatzanspringen1", "A.kvq", "Tour A", 2, "(1/3)"},
       {"VorhergehendenDatensatzanspringen1", "C.kvq", "Tour C", 4, "(3/3)"},  // before the first: the last
@@ -205,8 +204,8 @@ TEST_F(RecordSetNavigationTest, JumpClampsThePositionAndIgnoresText) {
   const struct {
     const char* Typed;
     const char* Profile;  // "" = nothing loaded
-  } cases[] = {{"2", "B.kvq"}, {"0", "A.kvq"}, {"-5", "A.kvq"}, {"99", "C.kvq"},
-               {"3", "C.kvq"}, {" 1 ", "A.kvq"}, {"zwei", ""}, {"1,5", ""}};
+  } cases[] = {{"2", "B.kvq"}, {"0", "A.kvq"},   {"-5", "A.kvq"}, {"99", "C.kvq"},
+               {"3", "C.kvq"}, {" 1 ", "A.kvq"}, {"zwei", ""},    {"1,5", ""}};
   for (const auto& c : cases) {
     MakeFree();
     Options.ProfileFileName.clear();
@@ -232,8 +231,7 @@ TEST_F(RecordSetNavigationTest, ParseRecordPositionClamps) {
     const char* Text;
     int Count;
     std::optional<int> Expected;
-  } cases[] = {{"2", 3, 2},  {"0", 3, 1},  {"-5", 3, 1}, {"4", 3, 3},
-               {"", 3, {}}, {"x", 3, {}}, {"7", 7, 7}};
+  } cases[] = {{"2", 3, 2}, {"0", 3, 1}, {"-5", 3, 1}, {"4", 3, 3}, {"", 3, {}}, {"x", 3, {}}, {"7", 7, 7}};
   for (const auto& c : cases)
     EXPECT_EQ(ParseRecordPosition(QString::fromLatin1(c.Text), c.Count), c.Expected) << c.Text;
 }
@@ -285,9 +283,9 @@ TEST_F(RecordSetNavigationTest, StepRowsCarryAltArrowKeys) {
     EXPECT_EQ(action->shortcut(), row.Key) << row.Row;
     EXPECT_TRUE(form_->actions().contains(action)) << row.Row;
   }
-  for (const char* handler : {"VorhergehendenDatensatzanspringen1Click", "NchsterDatensatz1Click",
-                              "GehezuPosition1Click", "mnuDatensatzdateiauswhlen1Click",
-                              "mnu_KonvertiereCicloTourDatenbank1Click"})
+  for (const char* handler :
+       {"VorhergehendenDatensatzanspringen1Click", "NchsterDatensatz1Click", "GehezuPosition1Click",
+        "mnuDatensatzdateiauswhlen1Click", "mnu_KonvertiereCicloTourDatenbank1Click"})
     EXPECT_TRUE(form_->IsHandlerBound(QString::fromLatin1(handler))) << handler;
 }
 
@@ -323,8 +321,12 @@ TEST_F(RecordSetNavigationTest, PositionTextNeedsCursorToursAndSet) {
     int Tours;
     const char* Set;
     const char* Text;
-  } cases[] = {{4, 3, "Touren.dat", "(3/3)"}, {2, 3, "Touren.dat", "(1/3)"}, {1, 3, "Touren.dat", "(0/3)"},
-               {-1, 3, "Touren.dat", ""},     {0, 3, "Touren.dat", ""},     {3, 0, "Touren.dat", ""},
+  } cases[] = {{4, 3, "Touren.dat", "(3/3)"},
+               {2, 3, "Touren.dat", "(1/3)"},
+               {1, 3, "Touren.dat", "(0/3)"},
+               {-1, 3, "Touren.dat", ""},
+               {0, 3, "Touren.dat", ""},
+               {3, 0, "Touren.dat", ""},
                {3, 3, "", ""}};
   form_ = std::make_unique<TFormTrailvex>();
   for (const auto& c : cases) {
@@ -394,11 +396,10 @@ TEST_F(RecordSetNavigationTest, StepsOnAFakeStore) {
     const char* Loaded;
     int Cursor;
   } cases[] = {
-      {-1, Next, 0, "T1.kvq", 2},     // no position yet: the first tour
-      {-1, Previous, 0, "T4.kvq", 5}, // no position yet: back wraps to the last
-      {5, Next, 0, "T1.kvq", 2},      {2, Previous, 0, "T4.kvq", 5},
-      {3, Next, 0, "T3.kvq", 4},      {3, Previous, 0, "T1.kvq", 2},
-      {3, Jump, 1, "T1.kvq", 2},      {3, Jump, 4, "T4.kvq", 5},
+      {-1, Next, 0, "T1.kvq", 2},      // no position yet: the first tour
+      {-1, Previous, 0, "T4.kvq", 5},  // no position yet: back wraps to the last
+      {5, Next, 0, "T1.kvq", 2},      {2, Previous, 0, "T4.kvq", 5}, {3, Next, 0, "T3.kvq", 4},
+      {3, Previous, 0, "T1.kvq", 2},  {3, Jump, 1, "T1.kvq", 2},     {3, Jump, 4, "T4.kvq", 5},
       {3, Jump, 0, "T1.kvq", 2},      {3, Jump, 9, "T4.kvq", 5},
   };
   for (const auto& c : cases) {
@@ -469,8 +470,7 @@ class RecordSetChooserTest : public RecordSetNavigationTest {
   void SetUp() override {
     RecordSetNavigationTest::SetUp();
     WriteIndex({QStringLiteral("Touren.dat"), QStringLiteral("Berge.dat"), QStringLiteral("alpen.dat")});
-    WriteSet(QStringLiteral("Touren.dat"),
-             {QStringLiteral("A.kvq"), QStringLiteral("B.kvq"), QStringLiteral("C.kvq")});
+    WriteSet(QStringLiteral("Touren.dat"), {QStringLiteral("A.kvq"), QStringLiteral("B.kvq"), QStringLiteral("C.kvq")});
     WriteSet(QStringLiteral("Berge.dat"), {QStringLiteral("D.kvq"), QStringLiteral("E.kvq")});
     WriteSet(QStringLiteral("alpen.dat"), {});
     form_ = std::make_unique<TFormTrailvex>();

@@ -9,10 +9,10 @@
 #include "support/record_set_fixture.h"
 #include "tourdb/pictures/thumbnail_overview.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -73,8 +73,8 @@ TEST_F(RecordSetOverviewTest, EntriesCarryTheirFileTime) {
   const QString first = Picture(Options.PreviewFolder + QStringLiteral("Anfang.jpg"));
   const QStringList list = RecordSetOverviewPictures(2);
   ASSERT_EQ(list.size(), 1);
-  EXPECT_EQ(list[0], first + QStringLiteral("$$;") +
-                         QString::number(QFileInfo(first).lastModified().toSecsSinceEpoch()));
+  EXPECT_EQ(list[0],
+            first + QStringLiteral("$$;") + QString::number(QFileInfo(first).lastModified().toSecsSinceEpoch()));
   Options.RecordSetName = QStringLiteral("Fehlt.dat");
   EXPECT_TRUE(RecordSetOverviewPictures(2).isEmpty());
 }

@@ -2,32 +2,28 @@
 // preview is open closes the preview and refuses this one close; the
 // preview hides the main window's tool bar and names its PDF files as the
 // PDF commands do.
-#include "mainwindow/frame/form_trailvex.h"
-#include "mainwindow/print/pdf_output.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/app/program_start.h"
-#include "platform/registry_store.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/print/pdf_output.h"
 #include "model/options.h"
+#include "platform/registry_store.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
-#include "tourdb/reports/report_preview.h"
 #include "support/temporary_home.h"
+#include "tourdb/reports/report_preview.h"
 
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <QToolBar>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
 
 class ReportPreviewCloseTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(home_.isValid());
-  }
-  void TearDown() override {
-    TFormQRPrev::SetShowHook({});
-  }
+  void SetUp() override { ASSERT_TRUE(home_.isValid()); }
+  void TearDown() override { TFormQRPrev::SetShowHook({}); }
 
   TemporaryHome home_;
   FakeDialogService dialogs_;

@@ -12,8 +12,8 @@
 #include "model/data_folders.h"
 #include "model/main_window_services.h"
 #include "model/maker_libraries.h"
-#include "model/pictures.h"
 #include "model/options.h"
+#include "model/pictures.h"
 #include "model/record_set_totals.h"
 #include "model/recording_model.h"
 #include "model/ui_services.h"
@@ -21,11 +21,12 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
+#include "support/test_files.h"
 #include "tourdb/exchange/database_sync.h"
 #include "tourdb/exchange/database_sync_dialog.h"
 #include "tourdb/frame/tour_database_state.h"
-#include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -50,8 +50,7 @@ class SyncOpeningTest : public ::testing::Test {
     root_ = temp_.path() + "/";
     Options.BaseFolder = root_ + "base/";
     Options.ProfileFolder2 = root_ + "profiles/";
-    ApplyUserFolders(UserFoldersFor(QStringLiteral("Master"), Options.BaseFolder, Options.ProfileFolder2),
-                     Options);
+    ApplyUserFolders(UserFoldersFor(QStringLiteral("Master"), Options.BaseFolder, Options.ProfileFolder2), Options);
     QDir().mkpath(Options.BaseFolder + "datas");
     QDir().mkpath(Options.ProfileFolder2);
     const QString ini = root_ + "settings.ini";

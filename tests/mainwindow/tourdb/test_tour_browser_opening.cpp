@@ -1,6 +1,6 @@
 #include "mainwindow/frame/command_openers.h"
-#include "mainwindow/frame/program_windows.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/program_windows.h"
 #include "mainwindow/tourdb/tour_browser_commands.h"
 #include "mainwindow/tourdb/tour_database_opening.h"
 #include "model/make_free.h"
@@ -12,10 +12,10 @@
 #include "tourdb/browser/tour_browser_page.h"
 #include "tourdb/frame/tour_database_window.h"
 
+#include <gtest/gtest.h>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace {

@@ -18,13 +18,13 @@
 #include "tourdb/reports/band_report.h"
 #include "tourdb/reports/report_preview.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>

@@ -9,12 +9,12 @@
 #include "support/options_guard.h"
 #include "tourdb/frame/tour_database_window.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QImage>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -68,8 +68,7 @@ class TourDatabaseOpeningTest : public ::testing::Test {
   }
 
   static void BuildPages(std::initializer_list<TourDbPage> pages) {
-    for (TourDbPage page : pages)
-      TFormTourenDaten::SetPageFactory(page, [](TFormTourenDaten&) { return new QWidget; });
+    for (TourDbPage page : pages) TFormTourenDaten::SetPageFactory(page, [](TFormTourenDaten&) { return new QWidget; });
   }
 
   QTemporaryDir dir_;
@@ -93,19 +92,16 @@ TEST_F(TourDatabaseOpeningTest, TheProgramOffersTheWindow) {
 // Each opener row shows its page, hides "Import/Export" and leaves the other
 // built pages' tabs visible.
 TEST_F(TourDatabaseOpeningTest, OpenerRowsShowTheirPage) {
-  BuildPages({TourDbPage::Tourendaten, TourDbPage::TotalDaten, TourDbPage::TBrowser, TourDbPage::Logview,
-              TourDbPage::IMEX});
+  BuildPages(
+      {TourDbPage::Tourendaten, TourDbPage::TotalDaten, TourDbPage::TBrowser, TourDbPage::Logview, TourDbPage::IMEX});
   // The map page's tab follows its own rule (a map of the loaded tour); left out here.
   TFormTourenDaten::SetPageFactory(TourDbPage::Karte, [](TFormTourenDaten&) -> QWidget* { return nullptr; });
   const struct {
     const char* Handler;
     TourDbPage Page;
-  } cases[] = {{"Tourendaten1Click", TourDbPage::Tourendaten},
-               {"Gesamtdaten1Click", TourDbPage::TotalDaten},
-               {"SpeedButton5Click", TourDbPage::TBrowser},
-               {"GesamtdatenwartungClick", TourDbPage::TBrowser},
-               {"RxSpeedButton1Click", TourDbPage::Logview},
-               {"Logview2Click", TourDbPage::Logview}};
+  } cases[] = {{"Tourendaten1Click", TourDbPage::Tourendaten}, {"Gesamtdaten1Click", TourDbPage::TotalDaten},
+               {"SpeedButton5Click", TourDbPage::TBrowser},    {"GesamtdatenwartungClick", TourDbPage::TBrowser},
+               {"RxSpeedButton1Click", TourDbPage::Logview},   {"Logview2Click", TourDbPage::Logview}};
   for (const auto& c : cases) {
     seen = Seen{};
     ASSERT_TRUE(RunOpener(QString::fromLatin1(c.Handler))) << c.Handler;

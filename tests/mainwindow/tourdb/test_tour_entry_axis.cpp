@@ -9,8 +9,8 @@
 #include "support/options_guard.h"
 #include "tourdb/window/tour_entry_page.h"
 
-#include <QPushButton>
 #include <gtest/gtest.h>
+#include <QPushButton>
 
 #include <memory>
 #include <optional>

@@ -14,12 +14,12 @@
 #include "support/recording_shell.h"
 #include "tourdb/frame/tour_database_links.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 

@@ -17,13 +17,13 @@
 #include "platform/format_settings.h"
 #include "platform/print_service.h"
 #include "platform/shell.h"
-#include "tourdb/reports/report_preview.h"
-#include "tourdb/pictures/thumbnail_overview.h"
-#include "tourdb/frame/tour_database_links.h"
-#include "tourdb/frame/tour_database_state.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 #include "support/run_tool.h"
+#include "tourdb/frame/tour_database_links.h"
+#include "tourdb/frame/tour_database_state.h"
+#include "tourdb/pictures/thumbnail_overview.h"
+#include "tourdb/reports/report_preview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,7 +92,8 @@ void FillRide(bool withStops) {
     Recording->Altitude[k] = 300 + k;
     Recording->HeartRate[k] = 120;
     Recording->Surface[k] = 0;
-    Recording->TimeText[k] = QStringLiteral("%1:%2:00").arg(9 + k / 60, 2, 10, QLatin1Char('0')).arg(k % 60, 2, 10, QLatin1Char('0'));
+    Recording->TimeText[k] =
+        QStringLiteral("%1:%2:00").arg(9 + k / 60, 2, 10, QLatin1Char('0')).arg(k % 60, 2, 10, QLatin1Char('0'));
   }
   Recording->Surface[0] = 1;
   Recording->Surface[60] = 2;
@@ -143,8 +144,8 @@ class TourReportCommandTest : public ::testing::Test {
     action->trigger();
   }
   QString PrintedText() {
-    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer_->printer_.outputFileName(),
-                                                 QStringLiteral("-")});
+    return RunTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), printer_->printer_.outputFileName(), QStringLiteral("-")});
   }
   QString PrintedInfo() { return RunTool(QStringLiteral("pdfinfo"), {printer_->printer_.outputFileName()}); }
 
@@ -194,15 +195,15 @@ TEST_F(TourReportCommandTest, TourReportShownPrintedAndSizesBack) {
   for (const char* expected :
        {"Tourdaten", "Seerunde", "Tourenbilanz:", "Standzeiten:", "00:10:00", "*Pausen:", "00:08:00",
         "Kurzstopps:", "00:02:00", "89,9 % (Fahrt)", "8,1 % (Pausen)", "2,0 % (Kurzstopps)",
-        "Fahrt/Pausen-Verhältnis:", "Wegeverhältnis", "Straße:", "Forstweg:", "Bemerkungen:",
-        "Erste Zeile Zweite Zeile", "* Pausen: Standzeiten >= 5 Minuten"})
+        "Fahrt/Pausen-Verhältnis:", "Wegeverhältnis",
+        "Straße:", "Forstweg:", "Bemerkungen:", "Erste Zeile Zweite Zeile", "* Pausen: Standzeiten >= 5 Minuten"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
 TEST_F(TourReportCommandTest, TourWithoutStopsShowsZeroTimes) {
   FillRide(false);
   Options.ScaleReportPictures = false;
-  Options.PrintFix = true;   // the picture goes through a file
+  Options.PrintFix = true;  // the picture goes through a file
   QSize sizeWhileShown;
   TFormQRPrev::SetShowHook([&](TFormQRPrev& w) {
     sizeWhileShown = QSize(Options.ChartWidth, Options.ChartHeight);

@@ -9,13 +9,14 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
-#include "tourdb/store/record_set_file.h"
-#include "tourdb/store/record_set_index.h"
 #include "tourdb/frame/tour_database_links.h"
 #include "tourdb/frame/tour_database_window.h"
-#include "tourdb/window/tour_entry_page.h"
+#include "tourdb/store/record_set_file.h"
+#include "tourdb/store/record_set_index.h"
 #include "tourdb/store/tour_record.h"
+#include "tourdb/window/tour_entry_page.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace {

@@ -17,12 +17,12 @@
 #include "tourdb/exchange/storage_statistics_window.h"
 #include "tourdb/exchange/users_dialog.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <optional>
 

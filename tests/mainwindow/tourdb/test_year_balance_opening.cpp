@@ -1,35 +1,35 @@
 #include "mainwindow/frame/command_openers.h"
-#include "mainwindow/view/crosshair.h"
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/tourdb/tour_database_opening.h"
 #include "mainwindow/tourdb/year_balance_opening.h"
+#include "mainwindow/view/crosshair.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording_model.h"
-#include "model/time_utils.h"
 #include "model/sounds.h"
+#include "model/time_utils.h"
 #include "model/ui_services.h"
 #include "platform/format_settings.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
+#include "tourdb/balance/year_page.h"
+#include "tourdb/balance/year_planner.h"
 #include "tourdb/browser/log_view_page.h"
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/store/year_balance_record.h"
-#include "tourdb/balance/year_page.h"
-#include "tourdb/balance/year_planner.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
-#include <QWheelEvent>
-#include <QtTest/QTest>
 #include <QFile>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QtTest/QTest>
 #include <cstring>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
@@ -168,15 +168,15 @@ TEST_F(YearBalanceOpeningTest, EachYearStepByWheelOrKeyPlaysOneSlideSound) {
     } steps[] = {
         {[target] {
            const QPointF at(10, 10);
-           QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
-                             Qt::NoModifier, Qt::NoScrollPhase, false);
+           QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                             Qt::NoScrollPhase, false);
            QApplication::sendEvent(target, &wheel);
          },
          2008},
         {[target] {
            const QPointF at(10, 10);
-           QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                             Qt::NoModifier, Qt::NoScrollPhase, false);
+           QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                             Qt::NoScrollPhase, false);
            QApplication::sendEvent(target, &wheel);
          },
          2009},

@@ -4,22 +4,23 @@
 
 #include "mainwindow/tourdb/year_chart_commands.h"
 
-#include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "mainwindow/frame/command_openers.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/tourdb/balance_chart_drawing.h"
 #include "mainwindow/view/crosshair.h"
 #include "mainwindow/view/curve_commands.h"
-#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/view_wheel.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/time_utils.h"
 #include "support/fake_dialogs.h"
+#include "support/logging_window_factory.h"
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
 #include "tourdb/balance/chart_period_dialog.h"
 #include "tourdb/store/year_balance_record.h"
-#include "support/logging_window_factory.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -30,7 +31,6 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
@@ -56,8 +56,8 @@ TEST_F(YearChartRulesTest, PosToDayOnTheWholeYear) {
     int Month, Day;
   };
   const Case cases[] = {
-      {49, false, -7, -7},  // slot 0
-      {50, true, 0, 1},     {80, true, 0, 31},   // slot 31: month 0, day 31
+      {49, false, -7, -7},                        // slot 0
+      {50, true, 0, 1},     {80, true, 0, 31},    // slot 31: month 0, day 31
       {81, true, 1, 1},                           // slot 32
       {111, true, 1, 31},   {421, true, 11, 31},  // slot 372
       {422, false, -7, -7},                       // slot 373

@@ -1,18 +1,18 @@
-#include "mainwindow/view/after_load.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "platform/format_settings.h"
+#include "mainwindow/view/after_load.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording_model.h"
 #include "model/track_points.h"
+#include "platform/format_settings.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTabBar>
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <optional>
 
@@ -67,9 +67,7 @@ class AfterLoadTest : public ::testing::Test {
     settings_.reset();
   }
   QString Label(const char* name) const { return form->ValueLabel(QString::fromLatin1(name))->text(); }
-  int Image(const char* name) const {
-    return form->Command(QString::fromLatin1(name))->property("ImageIndex").toInt();
-  }
+  int Image(const char* name) const { return form->Command(QString::fromLatin1(name))->property("ImageIndex").toInt(); }
   bool Asked(const char* name) const { return form->IsCommandRequestedEnabled(QString::fromLatin1(name)); }
 
   FakeDialogService dialogs;
@@ -87,12 +85,16 @@ TEST(AfterLoadRules, ModePanel) {
     const char* text;
   };
   const Case cases[] = {
-      {5, 13, 0, "KVQ-Mode (13)"}, {0, 1, 0, "XTrainer-Mode (1)"}, {9, 9, 0, "GPS-Mode (9)"},
-      {9, 9, 3, "BGPS-Mode (9)"},  {16, 2, 0, "CM8.x-Mode (2)"},   {18, 0, 0, "RS-Mode (0)"},
-      {4, 1, 0, ""},               {19, 1, 0, ""},
+      {5, 13, 0, "KVQ-Mode (13)"},
+      {0, 1, 0, "XTrainer-Mode (1)"},
+      {9, 9, 0, "GPS-Mode (9)"},
+      {9, 9, 3, "BGPS-Mode (9)"},
+      {16, 2, 0, "CM8.x-Mode (2)"},
+      {18, 0, 0, "RS-Mode (0)"},
+      {4, 1, 0, ""},
+      {19, 1, 0, ""},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ModePanelText(c.mode, c.source, c.bits), QString::fromUtf8(c.text)) << c.mode;
+  for (const Case& c : cases) EXPECT_EQ(ModePanelText(c.mode, c.source, c.bits), QString::fromUtf8(c.text)) << c.mode;
 }
 
 TEST(AfterLoadRules, CaptionAndDuration) {
@@ -274,16 +276,15 @@ TEST_F(AfterLoadTest, ATimeOnlyRecordingAfterADistanceOneLeavesNoNumberOfTheFirs
   ASSERT_EQ(Label("Label8"), QStringLiteral("198 m"));
 
   MakeFree();
-  for (const char* name : {"Label7", "Label8", "Label9", "Label10", "Label12", "Label14",
-                           "Label16", "Label18", "Label20"})
+  for (const char* name :
+       {"Label7", "Label8", "Label9", "Label10", "Label12", "Label14", "Label16", "Label18", "Label20"})
     EXPECT_EQ(Label(name), QString()) << name << " after clearing";
 
   FillRecording(9, 0.0);  // no distance: the chart runs over time
   RecordingInfo->Ascent = 16;
   form->AfterProfileLoaded(QStringLiteral("zeit.hrm"), false, true);
   ASSERT_TRUE(Options.TimeAxis);
-  for (const char* name : {"Label7", "Label9", "Label10", "Label12", "Label14", "Label16",
-                           "Label18", "Label20"}) {
+  for (const char* name : {"Label7", "Label9", "Label10", "Label12", "Label14", "Label16", "Label18", "Label20"}) {
     EXPECT_FALSE(Label(name).contains(QStringLiteral("24,75"))) << name;
     EXPECT_FALSE(Label(name).contains(QStringLiteral("198"))) << name;
     EXPECT_FALSE(Label(name).contains(QStringLiteral("26,13"))) << name;
@@ -301,8 +302,7 @@ TEST_F(AfterLoadTest, AutomaticChartSizeNeverGoesBelowTheDefaultLayout) {
     form->AfterProfileLoaded(QStringLiteral("auto.kvq"), false, true);
     int width = 0, height = 0;
     ASSERT_TRUE(form->ProfileAreaSize(width, height));
-    EXPECT_EQ(QSize(Options.ChartWidth, Options.ChartHeight),
-              QSize(std::max(800, width), std::max(550, height)));
+    EXPECT_EQ(QSize(Options.ChartWidth, Options.ChartHeight), QSize(std::max(800, width), std::max(550, height)));
     if (area.width() < 800) EXPECT_EQ(Options.ChartWidth, 800);
   }
 }

@@ -1,6 +1,6 @@
-#include "mainwindow/view/curve_commands.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/spin_slider_button.h"
+#include "mainwindow/view/curve_commands.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording_model.h"
@@ -8,6 +8,7 @@
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QGridLayout>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <gtest/gtest.h>
 #include <functional>
 #include <optional>
 
@@ -108,8 +108,8 @@ TEST_F(AltitudeScaleBoxTest, DoubleClickReturnsToTheSavedScaleAndEndsAPendingRed
   Options.AltitudeScaleSaved = 0.3;
   Options.ScaleRedrawPending = true;
   const QPoint at(4, 4);
-  QMouseEvent twice(QEvent::MouseButtonDblClick, at, form->Edit1->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent twice(QEvent::MouseButtonDblClick, at, form->Edit1->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QApplication::sendEvent(form->Edit1, &twice);
   EXPECT_DOUBLE_EQ(Options.AltitudeScale, 0.3);
   EXPECT_EQ(form->Edit1->text(), QStringLiteral("30"));
@@ -130,8 +130,7 @@ TEST_F(AltitudeScaleBoxTest, RightClickOpensThePresetsBelowTheBox) {
   EXPECT_GE(presets->pos().y(), form->Edit1->mapToGlobal(QPoint(0, form->Edit1->height())).y());
   presets->close();
 
-  const double scales[] = {0.05, 0.10, 0.15, 0.20, 0.25, 0.30, 0.40, 0.50,
-                           0.60, 0.70, 0.80, 0.90, 1.00, 1.50, 2.00};
+  const double scales[] = {0.05, 0.10, 0.15, 0.20, 0.25, 0.30, 0.40, 0.50, 0.60, 0.70, 0.80, 0.90, 1.00, 1.50, 2.00};
   const QList<QAction*> items = presets->actions();
   ASSERT_EQ(items.size(), int(std::size(scales)));
   for (int i = 0; i < items.size(); ++i) {
@@ -194,7 +193,7 @@ TEST_F(AltitudeScaleBoxTest, SliderStepsEverySecondMoveWithin1To199) {
     const char* start;
     QList<int> steps;  // row changes of the mouse; up is negative
     const char* shown;
-    int clicks;        // sounds of a changed number
+    int clicks;  // sounds of a changed number
   } cases[] = {
       {"up four steps", "50", {-1, -1, -1, -1}, "52", 2},
       {"down three steps", "50", {2, 2, 2}, "49", 1},
@@ -236,9 +235,11 @@ TEST_F(AltitudeScaleBoxTest, NoCommandTakesTheScaleBelowTheSmallest) {
     std::function<void()> run;
   } commands[] = {
       {"ProfilStauchen", [this] { ProfilStauchenClick(*form); }},
-      {"down arrow",
-       [this] { Mouse(spin, QEvent::MouseButtonPress, spin->DownArrowRect().center(), Qt::LeftButton); }},
-      {"slider down", [this] { Drag({1, 1, 1, 1, 1, 1}); }},
+      {"down arrow", [this] { Mouse(spin, QEvent::MouseButtonPress, spin->DownArrowRect().center(), Qt::LeftButton); }},
+      {"slider down",
+       [this] {
+         Drag({1, 1, 1, 1, 1, 1});
+       }},
       {"typed 0",
        [this] {
          form->Edit1->setText(QStringLiteral("0"));

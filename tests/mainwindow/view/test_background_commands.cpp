@@ -9,11 +9,11 @@
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
@@ -92,19 +92,20 @@ class BackgroundCommandsTest : public ::testing::Test {
     const QString script = tools_.path() + QStringLiteral("/scanimage");
     QFile file(script);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\n"
-               "case \"$1\" in\n"
-               "  -L) cat '" + QFile::encodeName(list) + "'; exit 0 ;;\n"
-               "esac\n" +
-               (scanFails ? QByteArray("exit 1\n") : QByteArray("printf 'P3\\n2 1\\n255\\n255 0 0 0 0 255\\n'\n")));
+    file.write(
+        "#!/bin/sh\n"
+        "case \"$1\" in\n"
+        "  -L) cat '" +
+        QFile::encodeName(list) +
+        "'; exit 0 ;;\n"
+        "esac\n" +
+        (scanFails ? QByteArray("exit 1\n") : QByteArray("printf 'P3\\n2 1\\n255\\n255 0 0 0 0 255\\n'\n")));
     file.close();
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     shell_.program = script;
   }
   void RemoveScanner() { shell_.program.clear(); }
-  QStringList DataFiles() const {
-    return QDir(data_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-  }
+  QStringList DataFiles() const { return QDir(data_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
   FakeDialogService dialogs;
   HeardSounds sounds;
@@ -140,7 +141,7 @@ TEST_F(BackgroundCommandsTest, ShowingTakesTheChosenOrTheDefaultPictureOrNone) {
     Trigger("HintergrundAusblenden1");
     const QString expected = QString::fromLatin1(c.expectedPath) == QLatin1String("chosen")    ? chosen
                              : QString::fromLatin1(c.expectedPath) == QLatin1String("default") ? preset
-                                                                                                : QString();
+                                                                                               : QString();
     EXPECT_EQ(Options.BackgroundPicturePath, expected) << c.expectedPath;
     EXPECT_EQ(Options.BackgroundActive, !expected.isEmpty());
     EXPECT_EQ(Shown(), !expected.isEmpty());

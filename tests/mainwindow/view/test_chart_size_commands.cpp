@@ -1,7 +1,6 @@
 #include "formats/coordinate_list_points.h"
-#include "render/track_painter.h"
-#include "mainwindow/view/chart_size_commands.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/view/chart_size_commands.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/pictures.h"
@@ -10,9 +9,11 @@
 #include "model/sounds.h"
 #include "model/track_points.h"
 #include "platform/zip_archive.h"
+#include "render/track_painter.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -28,7 +29,6 @@
 #include <QToolBar>
 #include <QUrl>
 #include <cmath>
-#include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
 
@@ -132,9 +132,8 @@ TEST_F(ChartSizeCommandsTest, PresetsSetTheirSizeAndShowItInPanel7) {
     int width, height;
   };
   const Case cases[] = {
-      {"N650x4001", 750, 500},   {"N650x4002", 850, 600},    {"N750x5001", 950, 700},
-      {"N850x6001", 1050, 800},  {"N950x7001", 1150, 900},   {"N1050x8001", 1250, 1000},
-      {"N1150x9001", 1350, 1110},  // reads "1350 x 1100"
+      {"N650x4001", 750, 500},  {"N650x4002", 850, 600},    {"N750x5001", 950, 700},    {"N850x6001", 1050, 800},
+      {"N950x7001", 1150, 900}, {"N1050x8001", 1250, 1000}, {"N1150x9001", 1350, 1110},  // reads "1350 x 1100"
       {"N850x6002", 1024, 640},
   };
   for (const Case& c : cases) {
@@ -192,14 +191,10 @@ TEST_F(ChartSizeCommandsTest, EnlargeAndShrinkStopAtTheirLimits) {
     bool acts;
   };
   const Case cases[] = {
-      {"SpeedItem12", {2450, 1450}, {2500, 1500}, true},
-      {"SpeedItem12", {2500, 1500}, {2500, 1500}, false},
-      {"SpeedItem12", {2451, 1000}, {2451, 1000}, false},
-      {"SpeedItem12", {1000, 1451}, {1000, 1451}, false},
-      {"SpeedItem13", {650, 350}, {600, 300}, true},
-      {"SpeedItem13", {600, 300}, {600, 300}, false},
-      {"SpeedItem13", {649, 900}, {649, 900}, false},
-      {"SpeedItem13", {900, 349}, {900, 349}, false},
+      {"SpeedItem12", {2450, 1450}, {2500, 1500}, true},  {"SpeedItem12", {2500, 1500}, {2500, 1500}, false},
+      {"SpeedItem12", {2451, 1000}, {2451, 1000}, false}, {"SpeedItem12", {1000, 1451}, {1000, 1451}, false},
+      {"SpeedItem13", {650, 350}, {600, 300}, true},      {"SpeedItem13", {600, 300}, {600, 300}, false},
+      {"SpeedItem13", {649, 900}, {649, 900}, false},     {"SpeedItem13", {900, 349}, {900, 349}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.start.width()));
@@ -209,8 +204,8 @@ TEST_F(ChartSizeCommandsTest, EnlargeAndShrinkStopAtTheirLimits) {
     Trigger(c.item);
     EXPECT_EQ(ChartSize(), c.expected);
     EXPECT_EQ(sounds.waves, c.acts ? QList<int>{18} : QList<int>{});
-    EXPECT_EQ(form->PanelText(7), c.acts ? QStringLiteral("Pixel: %1*%2").arg(c.expected.width()).arg(c.expected.height())
-                                          : QString());
+    EXPECT_EQ(form->PanelText(7),
+              c.acts ? QStringLiteral("Pixel: %1*%2").arg(c.expected.width()).arg(c.expected.height()) : QString());
   }
 }
 
@@ -261,7 +256,7 @@ TEST_F(ChartSizeCommandsTest, FullScreenFitsTheChartOnlyWhenItDoesNotFitAsItIs) 
     bool fitted;
   };
   const Case cases[] = {
-      {"Vollbildansicht1", {1900, 1100}, true},   // too high for the screen
+      {"Vollbildansicht1", {1900, 1100}, true},  // too high for the screen
       {"Vollbildansicht1", {1200, 800}, false},
       {"Vollbildansicht1", {1920, 1080}, false},  // exactly the screen
       {"Voll1", {1200, 800}, true},
@@ -380,15 +375,15 @@ TEST_F(ChartSizeCommandsTest, TrackSketchTakesKmzThenMapPictureThenCoordinates) 
     }
     GPSCoordList.Clear();
     if (c.coordinates)
-      GPSCoordList.SetLines({QStringLiteral("50.1;8.1;100"), QStringLiteral("50.2;8.2;110"),
-                             QStringLiteral("50.3;8.3;120")});
+      GPSCoordList.SetLines(
+          {QStringLiteral("50.1;8.1;100"), QStringLiteral("50.2;8.2;110"), QStringLiteral("50.3;8.3;120")});
     // Both ways in: the menu item and a click on the GPS icon.
     seen.clear();
     Trigger("mnuGPSPreview");
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(form->imgGPS, &press);
     QApplication::sendEvent(form->imgGPS, &release);
     EXPECT_EQ(seen, QStringList({QLatin1String(c.expected), QLatin1String(c.expected)}));
@@ -458,8 +453,8 @@ TEST_F(ChartSizeCommandsTest, RightPressOnTheValuesBarOpensTheChartMenuRefreshed
       data->setText(QStringLiteral("nur Text"));
     QApplication::clipboard()->setMimeData(data);
 
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(300, 200), Qt::RightButton,
-                      Qt::RightButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(300, 200), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(form->SpeedBar3, &press);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(form->Command(QStringLiteral("WegZeitachse1"))->text(), QLatin1String(c.axisCaption));
@@ -469,8 +464,8 @@ TEST_F(ChartSizeCommandsTest, RightPressOnTheValuesBarOpensTheChartMenuRefreshed
   }
 
   // The left button leaves the menu closed.
-  QMouseEvent left(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(300, 200), Qt::LeftButton,
-                   Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent left(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(300, 200), Qt::LeftButton, Qt::LeftButton,
+                   Qt::NoModifier);
   QApplication::sendEvent(form->SpeedBar3, &left);
   EXPECT_FALSE(menu->isVisible());
   QApplication::clipboard()->clear();

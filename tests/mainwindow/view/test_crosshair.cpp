@@ -1,5 +1,5 @@
-#include "mainwindow/view/crosshair.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/view/crosshair.h"
 #include "mainwindow/view/view_state.h"
 #include "model/make_free.h"
 #include "model/recording_model.h"
@@ -9,11 +9,11 @@
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTabBar>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -246,11 +246,9 @@ TEST(WindChillTest, BelowEightKmhTheTemperatureItself) {
     const char* text;
   };
   const Case cases[] = {
-      {10, 5, "WC: 10.0°C"},    // too slow for wind chill
-      {10, 7.9, "WC: 10.0°C"},
-      {10, 8, "WC: 8.9°C"},     // (0.237 √8 + 0.478 - 0.0992) × (10 - 33) + 33
-      {-2, 12.5, "WC: -7.6°C"},
-      {-40, 20, "WC: 0 °C"},    // no temperature
+      {10, 5, "WC: 10.0°C"},                            // too slow for wind chill
+      {10, 7.9, "WC: 10.0°C"},  {10, 8, "WC: 8.9°C"},   // (0.237 √8 + 0.478 - 0.0992) × (10 - 33) + 33
+      {-2, 12.5, "WC: -7.6°C"}, {-40, 20, "WC: 0 °C"},  // no temperature
   };
   for (const Case& c : cases)
     EXPECT_EQ(WindChillText(c.temperature, c.speed), QString::fromUtf8(c.text)) << c.temperature << "/" << c.speed;

@@ -1,5 +1,5 @@
-#include "mainwindow/view/curve_commands.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/view/curve_commands.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording_model.h"
@@ -7,6 +7,7 @@
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -17,7 +18,6 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -29,12 +29,11 @@ class WaveLog : public SoundSink {
 };
 
 // The check marks the curve commands decide.
-const QStringList kCurveItems{
-    QStringLiteral("Pulskurve1"),          QStringLiteral("Geschwindigkeitskurve1"),
-    QStringLiteral("Temperaturkurve1"),    QStringLiteral("WindChillkurve1"),
-    QStringLiteral("Steigprozkurve1"),     QStringLiteral("SteigungskurvealsDiagramm1"),
-    QStringLiteral("Trittfrequenzkurve1"), QStringLiteral("Wattkurve1"),
-    QStringLiteral("zweiteHMSkala1"),      QStringLiteral("N3DProfil1")};
+const QStringList kCurveItems{QStringLiteral("Pulskurve1"),          QStringLiteral("Geschwindigkeitskurve1"),
+                              QStringLiteral("Temperaturkurve1"),    QStringLiteral("WindChillkurve1"),
+                              QStringLiteral("Steigprozkurve1"),     QStringLiteral("SteigungskurvealsDiagramm1"),
+                              QStringLiteral("Trittfrequenzkurve1"), QStringLiteral("Wattkurve1"),
+                              QStringLiteral("zweiteHMSkala1"),      QStringLiteral("N3DProfil1")};
 
 class CurveCommandsTest : public ::testing::Test {
  protected:
@@ -134,12 +133,11 @@ TEST_F(CurveCommandsTest, CurveSwitchesKeepTheirExclusions) {
     bool allCurves;
     const char* command;
     QStringList expected;
-    Buttons buttons;       // temperature buttons afterwards (they start off, Kept: start on)
-    bool secondScaleOff;   // the second altitude scale (starting on) is switched off
+    Buttons buttons;      // temperature buttons afterwards (they start off, Kept: start on)
+    bool secondScaleOff;  // the second altitude scale (starting on) is switched off
     bool redraws;
   } cases[] = {
-      {"heart rate drops power", Names({"Wattkurve1"}), 1, false, "Pulskurve1",
-       Names({"Pulskurve1"}), Off, true, true},
+      {"heart rate drops power", Names({"Wattkurve1"}), 1, false, "Pulskurve1", Names({"Pulskurve1"}), Off, true, true},
       {"heart-rate button switches off", Names({"Pulskurve1"}), 1, false, "RxSpeedButton9", {}, Off, false, true},
       {"speed item keeps power", Names({"Wattkurve1"}), 1, false, "Geschwindigkeitskurve1",
        Names({"Wattkurve1", "Geschwindigkeitskurve1"}), Off, true, true},
@@ -149,34 +147,32 @@ TEST_F(CurveCommandsTest, CurveSwitchesKeepTheirExclusions) {
       {"temperature drops the slope curve", Names({"Steigprozkurve1"}), 1, false, "RxSpeedButton11",
        Names({"Temperaturkurve1"}), On, true, true},
       {"temperature keeps a slope diagram", Names({"Steigprozkurve1", "SteigungskurvealsDiagramm1"}), 1, false,
-       "Temperaturkurve1", Names({"Temperaturkurve1", "Steigprozkurve1", "SteigungskurvealsDiagramm1"}), On,
-       true, true},
+       "Temperaturkurve1", Names({"Temperaturkurve1", "Steigprozkurve1", "SteigungskurvealsDiagramm1"}), On, true,
+       true},
       {"temperature off beside wind chill", Names({"Temperaturkurve1", "WindChillkurve1"}), 1, false,
        "Temperaturkurve1", Names({"WindChillkurve1"}), Kept, false, true},
       {"temperature off alone", Names({"Temperaturkurve1"}), 1, false, "Temperaturkurve1", {}, Off, false, true},
-      {"slope curve drops temperature, wind chill, power",
-       Names({"Temperaturkurve1", "WindChillkurve1", "Wattkurve1"}), 1, false, "Steigprozkurve1",
-       Names({"Steigprozkurve1"}), On, true, true},
+      {"slope curve drops temperature, wind chill, power", Names({"Temperaturkurve1", "WindChillkurve1", "Wattkurve1"}),
+       1, false, "Steigprozkurve1", Names({"Steigprozkurve1"}), On, true, true},
       {"slope diagram beside the others", Names({"Temperaturkurve1", "SteigungskurvealsDiagramm1"}), 1, false,
-       "RxSpeedButton27", Names({"Temperaturkurve1", "Steigprozkurve1", "SteigungskurvealsDiagramm1"}), On,
-       true, true},
+       "RxSpeedButton27", Names({"Temperaturkurve1", "Steigprozkurve1", "SteigungskurvealsDiagramm1"}), On, true, true},
       {"slope off beside temperature and wind chill",
-       Names({"Steigprozkurve1", "Temperaturkurve1", "WindChillkurve1", "SteigungskurvealsDiagramm1"}), 1,
-       false, "Steigprozkurve1", Names({"Temperaturkurve1", "WindChillkurve1", "SteigungskurvealsDiagramm1"}),
-       Kept, false, true},
-      {"diagram back to a curve", Names({"Steigprozkurve1", "SteigungskurvealsDiagramm1", "Temperaturkurve1",
-                                         "WindChillkurve1"}),
-       1, false, "SteigungskurvealsDiagramm1", Names({"Steigprozkurve1"}), On, false, true},
+       Names({"Steigprozkurve1", "Temperaturkurve1", "WindChillkurve1", "SteigungskurvealsDiagramm1"}), 1, false,
+       "Steigprozkurve1", Names({"Temperaturkurve1", "WindChillkurve1", "SteigungskurvealsDiagramm1"}), Kept, false,
+       true},
+      {"diagram back to a curve",
+       Names({"Steigprozkurve1", "SteigungskurvealsDiagramm1", "Temperaturkurve1", "WindChillkurve1"}), 1, false,
+       "SteigungskurvealsDiagramm1", Names({"Steigprozkurve1"}), On, false, true},
       {"cadence keeps only a slope diagram",
        Names({"Temperaturkurve1", "Geschwindigkeitskurve1", "Pulskurve1", "WindChillkurve1", "Wattkurve1",
               "Steigprozkurve1", "SteigungskurvealsDiagramm1"}),
-       1, true, "Trittfrequenzkurve1",
-       Names({"Trittfrequenzkurve1", "Steigprozkurve1", "SteigungskurvealsDiagramm1"}), Off, true, true},
+       1, true, "Trittfrequenzkurve1", Names({"Trittfrequenzkurve1", "Steigprozkurve1", "SteigungskurvealsDiagramm1"}),
+       Off, true, true},
       {"cadence drops the slope curve", Names({"Steigprozkurve1"}), 1, true, "RxSpeedButton20",
        Names({"Trittfrequenzkurve1"}), Off, true, true},
       {"power drops the other curves",
-       Names({"Trittfrequenzkurve1", "Temperaturkurve1", "Geschwindigkeitskurve1", "Pulskurve1",
-              "WindChillkurve1", "Steigprozkurve1"}),
+       Names({"Trittfrequenzkurve1", "Temperaturkurve1", "Geschwindigkeitskurve1", "Pulskurve1", "WindChillkurve1",
+              "Steigprozkurve1"}),
        1, true, "Wattkurve1", Names({"Wattkurve1"}), Off, true, true},
       {"main curves on", Names({"Trittfrequenzkurve1", "Wattkurve1", "SteigungskurvealsDiagramm1"}), 1, false,
        "alleKurven1",
@@ -185,17 +181,18 @@ TEST_F(CurveCommandsTest, CurveSwitchesKeepTheirExclusions) {
        On, true, true},
       {"main curves on without temperature", Names({"Wattkurve1"}), 0, false, "RxSpeedButton13",
        Names({"Geschwindigkeitskurve1", "Pulskurve1"}), Off, true, true},
-      {"main curves off", Names({"Temperaturkurve1", "Geschwindigkeitskurve1", "Pulskurve1", "WindChillkurve1",
-                                 "Steigprozkurve1", "Wattkurve1"}),
+      {"main curves off",
+       Names({"Temperaturkurve1", "Geschwindigkeitskurve1", "Pulskurve1", "WindChillkurve1", "Steigprozkurve1",
+              "Wattkurve1"}),
        1, true, "alleKurven1", Names({"Wattkurve1"}), Off, false, true},
       {"second scale drops the extra curves",
-       Names({"Temperaturkurve1", "Geschwindigkeitskurve1", "Pulskurve1", "WindChillkurve1",
-              "Trittfrequenzkurve1", "Steigprozkurve1", "SteigungskurvealsDiagramm1", "zweiteHMSkala1"}),
+       Names({"Temperaturkurve1", "Geschwindigkeitskurve1", "Pulskurve1", "WindChillkurve1", "Trittfrequenzkurve1",
+              "Steigprozkurve1", "SteigungskurvealsDiagramm1", "zweiteHMSkala1"}),
        1, true, "zweiteHMSkala1", Names({"Steigprozkurve1", "SteigungskurvealsDiagramm1"}), Off, true, true},
-      {"wind chill from the menu", Names({"Steigprozkurve1"}), 1, false, "WindChillkurve1",
-       Names({"WindChillkurve1"}), On, true, true},
-      {"wind chill off from the menu", Names({"WindChillkurve1", "Temperaturkurve1"}), 1, false,
-       "WindChillkurve1", Names({"Temperaturkurve1"}), Kept, false, true},
+      {"wind chill from the menu", Names({"Steigprozkurve1"}), 1, false, "WindChillkurve1", Names({"WindChillkurve1"}),
+       On, true, true},
+      {"wind chill off from the menu", Names({"WindChillkurve1", "Temperaturkurve1"}), 1, false, "WindChillkurve1",
+       Names({"Temperaturkurve1"}), Kept, false, true},
       {"wind chill without temperature data", {}, 0, false, "WindChillkurve1", {}, Off, false, true},
       {"wind-chill click only drops power", Names({"Wattkurve1", "Pulskurve1"}), 1, false, "RxSpeedButton26",
        Names({"Pulskurve1"}), Off, false, true},
@@ -272,9 +269,8 @@ TEST_F(CurveCommandsTest, PowerCurveNeedsAPowerFormula) {
     EXPECT_FALSE(Run(QString::fromLatin1(command)));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Information);
-    EXPECT_EQ(dialogs.messages[0].text,
-              QStringLiteral("Bitte die Leistungsberechnung in den Grundeinstellungen\r\n"
-                             "(DATENÜBERNAHME -> KONVERTIERUNGEN)\r\naktivieren."));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Bitte die Leistungsberechnung in den Grundeinstellungen\r\n"
+                                                       "(DATENÜBERNAHME -> KONVERTIERUNGEN)\r\naktivieren."));
     EXPECT_EQ(Checks(), QSet<QString>{QStringLiteral("Pulskurve1")});
   }
 
@@ -314,7 +310,7 @@ TEST_F(CurveCommandsTest, ZoneBandsSwapAGradientFillForAPlainColour) {
   const struct {
     int gradient;
     int plain;
-  } map[] = {{15, 10}, {16, 5}, {17, 4}, {18, 9}, {19, 7}, {20, 3}, {21, 1},
+  } map[] = {{15, 10}, {16, 5},  {17, 4}, {18, 9}, {19, 7}, {20, 3}, {21, 1},
              {22, 6},  {23, 10}, {24, 5}, {25, 1}, {26, 1}, {8, 8}};
   QToolButton* button = Button(QStringLiteral("SpeedItem15"));
   ASSERT_NE(button, nullptr);
@@ -420,8 +416,7 @@ TEST_F(CurveCommandsTest, DisplaySwitchesToggleTheirSettings) {
       EXPECT_EQ(Options.*c.setting, !start);
       if (c.hintButton) {
         Hover(Button(name));
-        EXPECT_EQ(form->Command(name)->toolTip(),
-                  QString::fromUtf8(!start ? c.hintWhenOn : c.hintWhenOff));
+        EXPECT_EQ(form->Command(name)->toolTip(), QString::fromUtf8(!start ? c.hintWhenOn : c.hintWhenOff));
       }
     }
   }
@@ -472,13 +467,35 @@ TEST_F(CurveCommandsTest, TemperatureButtonsStretchShiftAndTurn) {
       {"stretch temperature", Names({"Temperaturkurve1"}), "SpeedButton2", Qt::NoModifier, 45, {2, 0, 0, 0, 0}, true},
       {"squeeze temperature", Names({"Temperaturkurve1"}), "SpeedButton3", Qt::NoModifier, 45, {-2, 0, 0, 0, 0}, true},
       {"stretch slope curve", Names({"Steigprozkurve1"}), "SpeedButton2", Qt::NoModifier, 45, {0, 0.5f, 0, 0, 0}, true},
-      {"squeeze slope curve", Names({"Steigprozkurve1"}), "SpeedButton3", Qt::NoModifier, 45, {0, -0.5f, 0, 0, 0}, true},
-      {"slope diagram uses the temperature axis", Names({"Steigprozkurve1", "SteigungskurvealsDiagramm1"}),
-       "SpeedButton2", Qt::NoModifier, 45, {2, 0, 0, 0, 0}, true},
-      {"shift temperature up", Names({"Temperaturkurve1"}), "SpeedButton2", Qt::ShiftModifier, 45, {0, 0, 10, 0, 0}, true},
+      {"squeeze slope curve",
+       Names({"Steigprozkurve1"}),
+       "SpeedButton3",
+       Qt::NoModifier,
+       45,
+       {0, -0.5f, 0, 0, 0},
+       true},
+      {"slope diagram uses the temperature axis",
+       Names({"Steigprozkurve1", "SteigungskurvealsDiagramm1"}),
+       "SpeedButton2",
+       Qt::NoModifier,
+       45,
+       {2, 0, 0, 0, 0},
+       true},
+      {"shift temperature up",
+       Names({"Temperaturkurve1"}),
+       "SpeedButton2",
+       Qt::ShiftModifier,
+       45,
+       {0, 0, 10, 0, 0},
+       true},
       {"shift slope down", Names({"Steigprozkurve1"}), "SpeedButton3", Qt::ShiftModifier, 45, {0, 0, 0, -10, 0}, true},
-      {"turn the labels up", Names({"Temperaturkurve1"}), "SpeedButton2", Qt::ShiftModifier | Qt::ControlModifier,
-       45, {0, 0, 0, 0, 1}, true},
+      {"turn the labels up",
+       Names({"Temperaturkurve1"}),
+       "SpeedButton2",
+       Qt::ShiftModifier | Qt::ControlModifier,
+       45,
+       {0, 0, 0, 0, 1},
+       true},
       {"labels stop at 90", {}, "SpeedButton2", Qt::ShiftModifier | Qt::ControlModifier, 90, {0, 0, 0, 0, 0}, false},
       {"turn the labels down", {}, "SpeedButton3", Qt::ShiftModifier | Qt::ControlModifier, 1, {0, 0, 0, 0, -1}, true},
       {"labels stop at 0", {}, "SpeedButton3", Qt::ShiftModifier | Qt::ControlModifier, 0, {0, 0, 0, 0, 0}, false},
@@ -493,8 +510,7 @@ TEST_F(CurveCommandsTest, TemperatureButtonsStretchShiftAndTurn) {
     ASSERT_NE(button, nullptr);
     form->ProfileRedrawn = false;
     Click(button, Qt::LeftButton, c.keys);
-    const Axis change{Options.TempCurveStretch - before.tempStretch,
-                      Options.SlopeCurveStretch - before.slopeStretch,
+    const Axis change{Options.TempCurveStretch - before.tempStretch, Options.SlopeCurveStretch - before.slopeStretch,
                       Options.TempCurveOffset - before.tempOffset, Options.SlopeCurveOffset - before.slopeOffset,
                       Options.LabelAngle - before.angle};
     EXPECT_EQ(change, c.change);
@@ -602,8 +618,7 @@ TEST_F(CurveCommandsTest, PresetAndCurveMenusCarryANavyBanner) {
     ASSERT_FALSE(picture.isNull());
     // The items leave the band free; the band is dark blue at its foot.
     EXPECT_GE(menu->actionGeometry(menu->actions().first()).left(), MenuBannerWidth);
-    const QColor foot = picture.pixelColor(2,
-                                           picture.height() * 95 / 100);
+    const QColor foot = picture.pixelColor(2, picture.height() * 95 / 100);
     EXPECT_LT(foot.red(), 60);
     EXPECT_LT(foot.green(), 60);
     EXPECT_GT(foot.blue(), 100);

@@ -14,28 +14,19 @@ TEST(GestureClassifier, DirectionsInTheirFixedOrder) {
     int direction;
   };
   const Case cases[] = {
-      {0, 0, 0},
-      {-80, -60, 1},    // left wins over up-left: the straight tests come first
-      {-30, -30, 5},    // up-left as soon as both pass 25
-      {-20, -20, 0},    // inside the 25-pixel box: nothing yet
-      {-25, -25, 0},    // the limits themselves do not count
-      {-75, 0, 0},
-      {-76, 0, 1},
-      {76, 0, 2},
-      {0, -76, 3},
-      {0, 76, 4},
-      {26, -26, 6},
-      {-26, 26, 7},
-      {26, 26, 8},
-      {-100, 100, 1},   // left before down
-      {80, -80, 2},     // right before up
-      {-30, -80, 3},    // up before up-left
-      {30, 80, 4},      // down before down-right
-      {26, 10, 0},      // one axis alone makes no diagonal
+      {0, 0, 0},     {-80, -60, 1},  // left wins over up-left: the straight tests come first
+      {-30, -30, 5},                 // up-left as soon as both pass 25
+      {-20, -20, 0},                 // inside the 25-pixel box: nothing yet
+      {-25, -25, 0},                 // the limits themselves do not count
+      {-75, 0, 0},   {-76, 0, 1},   {76, 0, 2},  {0, -76, 3},    {0, 76, 4},
+      {26, -26, 6},  {-26, 26, 7},  {26, 26, 8}, {-100, 100, 1},  // left before down
+      {80, -80, 2},                                               // right before up
+      {-30, -80, 3},                                              // up before up-left
+      {30, 80, 4},                                                // down before down-right
+      {26, 10, 0},                                                // one axis alone makes no diagonal
       {74, 74, 8},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ClassifyGesture(c.dx, c.dy), c.direction) << c.dx << ", " << c.dy;
+  for (const Case& c : cases) EXPECT_EQ(ClassifyGesture(c.dx, c.dy), c.direction) << c.dx << ", " << c.dy;
 }
 
 TEST(GestureClassifier, CommandsOfTheTable) {
@@ -154,8 +145,7 @@ TEST_F(GestureWindow, ShiftChangesTheChartTab) {
     int expected;
   };
   const Case cases[] = {
-      {0, 1, 3}, {0, 5, 3}, {0, 7, 3}, {0, 2, 1}, {0, 6, 1}, {0, 8, 1},
-      {3, 2, 0}, {2, 1, 1}, {1, 3, 1}, {1, 4, 1},
+      {0, 1, 3}, {0, 5, 3}, {0, 7, 3}, {0, 2, 1}, {0, 6, 1}, {0, 8, 1}, {3, 2, 0}, {2, 1, 1}, {1, 3, 1}, {1, 4, 1},
   };
   Count(QStringLiteral("NchsterDatensatz1Click"));
   for (const Case& c : cases) {
@@ -173,8 +163,8 @@ TEST_F(GestureWindow, YearTabsChangeTheYearNotTheCommands) {
     ++current;
     comparison = c;
   };
-  for (const char* handler : {"VorhergehendenDatensatzanspringen1Click", "NchsterDatensatz1Click",
-                              "SpeedPListeClick", "Tourendaten1Click"})
+  for (const char* handler :
+       {"VorhergehendenDatensatzanspringen1Click", "NchsterDatensatz1Click", "SpeedPListeClick", "Tourendaten1Click"})
     Count(QString::fromLatin1(handler));
   form->TabSet1->setCurrentIndex(2);
   for (int direction = 1; direction <= 8; ++direction) DispatchGesture(*form, direction, false, false);

@@ -36,16 +36,11 @@ TEST(KeyMapRules, AnimationSpeedKeys) {
     int expected;
   };
   const Case cases[] = {
-      {Qt::Key_PageUp, 95, 105},    // tested before adding
-      {Qt::Key_PageUp, 105, 105},   // and no further
-      {Qt::Key_PageUp, 99, 109},
-      {Qt::Key_PageDown, -99, -109},
-      {Qt::Key_PageDown, -100, -100},
-      {Qt::Key_Left, -99, -100},
-      {Qt::Key_Left, -100, -100},
-      {Qt::Key_Right, 99, 100},
-      {Qt::Key_Right, 100, 100},
-      {Qt::Key_Up, 42, 7},          // the default rate
+      {Qt::Key_PageUp, 95, 105},   // tested before adding
+      {Qt::Key_PageUp, 105, 105},  // and no further
+      {Qt::Key_PageUp, 99, 109},  {Qt::Key_PageDown, -99, -109}, {Qt::Key_PageDown, -100, -100},
+      {Qt::Key_Left, -99, -100},  {Qt::Key_Left, -100, -100},    {Qt::Key_Right, 99, 100},
+      {Qt::Key_Right, 100, 100},  {Qt::Key_Up, 42, 7},  // the default rate
   };
   for (const Case& c : cases) {
     int rate = 0;
@@ -140,9 +135,14 @@ TEST_F(KeyMapWindow, CrosshairKeys) {
     int expected;
   };
   const Case cases[] = {
-      {200, Qt::Key_Left, 199}, {200, Qt::Key_Right, 201}, {200, Qt::Key_Up, 250},
-      {200, Qt::Key_Down, 150}, {200, Qt::Key_PageUp, 50}, {200, Qt::Key_PageDown, 550},
-      {10, Qt::Key_Right, 50},  // a position below the margin becomes the margin
+      {200, Qt::Key_Left, 199},
+      {200, Qt::Key_Right, 201},
+      {200, Qt::Key_Up, 250},
+      {200, Qt::Key_Down, 150},
+      {200, Qt::Key_PageUp, 50},
+      {200, Qt::Key_PageDown, 550},
+      {10, Qt::Key_Right, 50},  // a position below the margin
+                                // becomes the margin
       {50, Qt::Key_Left, 50},   // first page: stays at the margin
       {530, Qt::Key_Up, 550},   // last page: stays at the right margin
       {70, Qt::Key_Down, 50},
@@ -296,7 +296,10 @@ TEST_F(KeyMapWindow, NumberPadPlusPagesWhilePlusKeyShrinksTheToolBar) {
   form->TabSet1->setCurrentIndex(1);
   bool comparison = false;
   int current = 0;
-  KeyMapHooks().ShowCurrentYear = [&](TFormTrailvex&, bool c) { ++current; comparison = c; };
+  KeyMapHooks().ShowCurrentYear = [&](TFormTrailvex&, bool c) {
+    ++current;
+    comparison = c;
+  };
   Key(Qt::Key_Asterisk, Qt::KeypadModifier | Qt::ControlModifier);
   KeyMapHooks().ShowCurrentYear = {};
   EXPECT_EQ(current, 1);
@@ -332,7 +335,6 @@ TEST_F(KeyMapWindow, CtrlShiftKeysChangeThePicture) {
   dialogs_->inputs.enqueue(QStringLiteral("12"));
   Key(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(LooseSettings.BackgroundSaturation, 12);
-
 }
 
 TEST_F(KeyMapWindow, CtrlShiftFOpensTheColourPageOfTheSettings) {

@@ -8,9 +8,9 @@
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMouseEvent>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -67,9 +67,7 @@ class MeasuringTest : public ::testing::Test {
     Press(form->Profil, Qt::LeftButton, Qt::ControlModifier, QPoint(fromX, y));
     SendMove(form->Profil, QPoint(toX, y - 20), Qt::LeftButton, Qt::ControlModifier);
   }
-  void ReleaseAt(int x, int y = 80) {
-    ::Release(form->Profil, Qt::LeftButton, Qt::ControlModifier, QPoint(x, y));
-  }
+  void ReleaseAt(int x, int y = 80) { ::Release(form->Profil, Qt::LeftButton, Qt::ControlModifier, QPoint(x, y)); }
 
   DecimalPointGuard point{QLatin1Char('.')};
   FakeDialogService dialogs;
@@ -136,7 +134,7 @@ TEST_F(MeasuringTest, ReleaseHandsTheStretchToTheClimbWindow) {
   const Case cases[] = {
       {"23:50:00", "00:10:00", "00:19:59", 0, 19, 59},  // past midnight: to 23:59:59 and on
       {"10:00:00", "11:02:03", "01:02:03", 1, 2, 3},
-      {"10:00:00", "10:00:00", "00:00:00", 0, 30, 0},   // no time: half an hour
+      {"10:00:00", "10:00:00", "00:00:00", 0, 30, 0},  // no time: half an hour
   };
   for (const Case& c : cases) {
     handed.clear();

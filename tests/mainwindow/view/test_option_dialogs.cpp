@@ -3,7 +3,6 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/new_and_combine_commands.h"
-#include "platform/registry_store.h"
 #include "mainwindow/view/view_paging.h"
 #include "model/concatenate_merge.h"
 #include "model/make_free.h"
@@ -12,12 +11,14 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "platform/format_settings.h"
+#include "platform/registry_store.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 #include "ui/smalldialogs/form_fixed_axis.h"
 #include "ui/smalldialogs/form_merge_options.h"
 #include "ui/smalldialogs/form_photo_series.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +30,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
@@ -44,7 +44,8 @@ void Key(QWidget* target, int key, Qt::KeyboardModifiers keys = Qt::NoModifier, 
 }
 
 void Type(QWidget* target, const QString& text) {
-  for (const QChar c : text) Key(target, c == QLatin1Char(',') ? Qt::Key_Comma : int(c.toUpper().unicode()), {}, QString(c));
+  for (const QChar c : text)
+    Key(target, c == QLatin1Char(',') ? Qt::Key_Comma : int(c.toUpper().unicode()), {}, QString(c));
 }
 
 class OptionDialogTest : public ::testing::Test {
@@ -73,7 +74,7 @@ TEST(FixedAxisRuleTest, TypedLengthsInWholeKilometres) {
   const struct {
     const char* text;
     int km;
-  } cases[] = {{"12,6", 13}, {"12,4", 12}, {"20", 20}, {"0,5", 1}, {"0,4", 0},
+  } cases[] = {{"12,6", 13}, {"12,4", 12}, {"20", 20},  {"0,5", 1},  {"0,4", 0},
                {"abc", 0},   {"", 0},      {"12.6", 0}, {" 75 ", 75}};
   for (const auto& c : cases) EXPECT_EQ(TFormFixedAxis::AxisKmFromText(QString::fromLatin1(c.text)), c.km) << c.text;
 }
@@ -81,7 +82,7 @@ TEST(FixedAxisRuleTest, TypedLengthsInWholeKilometres) {
 TEST_F(OptionDialogTest, FixedAxisDialogTakesTypedDigitsAndComma) {
   const struct {
     const char* typed;
-    const char* shown;   // what the box holds after typing
+    const char* shown;  // what the box holds after typing
     bool keepEnd;
     int km;
   } cases[] = {{"12,6", "12,6", true, 13}, {"1x5,a", "15,", false, 15}, {"q", "", false, 0}};
@@ -180,8 +181,7 @@ TEST_F(OptionDialogTest, MergeDialogComputesTheChannelsHoweverItCloses) {
       {"", false, "Escape", 2, 0},
       {"chkPuls chkAlt", false, "CancelButton", 3, MergeChannel::HeartRate | MergeChannel::Altitude},
       {"chkSpeed chkTemper chkCAD chkGPS", false, "OkButton", 1,
-       MergeChannel::SpeedAndDistance | MergeChannel::Temperature | MergeChannel::Cadence |
-           MergeChannel::TrackPoints},
+       MergeChannel::SpeedAndDistance | MergeChannel::Temperature | MergeChannel::Cadence | MergeChannel::TrackPoints},
   };
   for (const auto& c : cases) {
     TFormMergeZeitV dialog;

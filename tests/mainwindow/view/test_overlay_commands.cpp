@@ -1,5 +1,5 @@
-#include "mainwindow/view/chart_size_commands.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/view/chart_size_commands.h"
 #include "mainwindow/view/view_commands.h"
 #include "model/make_free.h"
 #include "model/options.h"
@@ -12,6 +12,7 @@
 #include "support/profile_files.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,7 +21,6 @@
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -116,9 +116,8 @@ TEST(OverlayOffsetStepTest, StepsByModeAxisAndControl) {
     double arrows, sliderOrWheel;
   };
   const Case cases[] = {
-      {1, true, 10, 10},    {1, false, 0.1, 0.1},
-      {2, true, 250, 500},  {2, false, 1, 10},
-      {0, true, 250, 250},  {0, false, 1, 1},
+      {1, true, 10, 10}, {1, false, 0.1, 0.1}, {2, true, 250, 500},
+      {2, false, 1, 10}, {0, true, 250, 250},  {0, false, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << (c.timeAxis ? " time" : " distance"));
@@ -136,11 +135,8 @@ TEST_F(OverlayCommandsTest, SpinArrowsMoveBothOffsetsByOneStepAndRedraw) {
     const char* shown;  // Label22 afterwards, from an offset of 1
   };
   const Case cases[] = {
-      {1, false, false, 0.1, "-1,10"},
-      {1, false, true, -0.1, "-0,90"},
-      {2, false, false, 1, "-2,00"},
-      {0, true, true, -250, "249,00"},
-      {2, true, false, 250, "-251,00"},
+      {1, false, false, 0.1, "-1,10"}, {1, false, true, -0.1, "-0,90"},  {2, false, false, 1, "-2,00"},
+      {0, true, true, -250, "249,00"}, {2, true, false, 250, "-251,00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -204,9 +200,9 @@ TEST_F(OverlayCommandsTest, DoubleClickPutsTheOverlayBack) {
     double offset, shift;
   };
   const Case cases[] = {
-      {true, false, false, 12.5, 3},   // the overlay starts where the page starts
+      {true, false, false, 12.5, 3},  // the overlay starts where the page starts
       {false, true, false, 12.5, 3},
-      {true, false, true, 1800, 3},    // over time the page starts at its seconds
+      {true, false, true, 1800, 3},  // over time the page starts at its seconds
       {false, false, false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -234,9 +230,7 @@ TEST_F(OverlayCommandsTest, EnterInTheOffsetBoxTakesTheNumberNegated) {
     double offset, shift;
   };
   const Case cases[] = {
-      {"2,5", false, -2.5, 0},
-      {"-7", true, 7, 3},
-      {"abc", false, 1, 0},  // no number: the offset stays
+      {"2,5", false, -2.5, 0}, {"-7", true, 7, 3}, {"abc", false, 1, 0},  // no number: the offset stays
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -8,6 +8,7 @@
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -16,7 +17,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -97,7 +97,7 @@ TEST_F(ProfileMouseTest, RightButtonByGestureSetting) {
       {2, 0, Qt::RightButton, Qt::ControlModifier, "PopupMenu1", false},  // Ctrl + right: the menu
       {2, 1, Qt::RightButton, Qt::ControlModifier, "", true},             // year tabs: always a gesture
       {0, 0, Qt::MiddleButton, Qt::NoModifier, "", false},
-      {0, 0, Qt::RightButton, Qt::ShiftModifier, "", false},               // clears Panel9 only
+      {0, 0, Qt::RightButton, Qt::ShiftModifier, "", false},  // clears Panel9 only
   };
   for (const Case& c : cases) {
     Options.MouseGestures = quint8(c.gestures);

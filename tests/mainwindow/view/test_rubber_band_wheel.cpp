@@ -15,6 +15,7 @@
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -22,7 +23,6 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
@@ -41,7 +41,8 @@ void FillRide(double km) {
     Recording->Distance[k] = k == samples - 1 ? km : 0.1 * k;
     Recording->Seconds[k] = 60 * k;
     Recording->Altitude[k] = 300 + int(50 * std::sin(k / 20.0));
-    Recording->TimeText[k] = QStringLiteral("%1:%2:00").arg(9 + k / 60, 2, 10, QLatin1Char('0')).arg(k % 60, 2, 10, QLatin1Char('0'));
+    Recording->TimeText[k] =
+        QStringLiteral("%1:%2:00").arg(9 + k / 60, 2, 10, QLatin1Char('0')).arg(k % 60, 2, 10, QLatin1Char('0'));
     Recording->HeartRate[k] = 130;
     Recording->Speed[k] = 25;
   }
@@ -285,8 +286,7 @@ TEST_F(BandWheelTest, WheelMovesTheCrosshairAcrossPages) {
       {1, 50, 1, 1, 50},         // no page before the first
       {1, right, -1, 2, 50},     // down at the right edge: next page, left edge
       {3, right, -1, 3, right},  // no page after the last
-      {2, 100, -1, 2, 101},
-      {2, 100, 1, 2, 99},
+      {2, 100, -1, 2, 101},     {2, 100, 1, 2, 99},
   };
   for (const auto& c : cases) {
     Options.CurrentPage = quint16(c.page);
@@ -321,10 +321,14 @@ TEST_F(BandWheelTest, WheelWithKeysChangesViewSettings) {
   };
   auto field = [](Field f) -> int {
     switch (f) {
-      case Background: return Options.Colors[3];
-      case Angle: return Options.LabelAngle;
-      case Fill: return Options.Colors[6];
-      case Fill3D: return Options.Fill3DColor;
+      case Background:
+        return Options.Colors[3];
+      case Angle:
+        return Options.LabelAngle;
+      case Fill:
+        return Options.Colors[6];
+      case Fill3D:
+        return Options.Fill3DColor;
     }
     return -1;
   };
@@ -333,10 +337,18 @@ TEST_F(BandWheelTest, WheelWithKeysChangesViewSettings) {
     Options.Colors[3] = Options.Colors[6] = Options.Fill3DColor = 3;
     Options.LabelAngle = 45;
     switch (c.field) {
-      case Background: Options.Colors[3] = quint8(c.before); break;
-      case Angle: Options.LabelAngle = quint16(c.before); break;
-      case Fill: Options.Colors[6] = quint8(c.before); break;
-      case Fill3D: Options.Fill3DColor = quint8(c.before); break;
+      case Background:
+        Options.Colors[3] = quint8(c.before);
+        break;
+      case Angle:
+        Options.LabelAngle = quint16(c.before);
+        break;
+      case Fill:
+        Options.Colors[6] = quint8(c.before);
+        break;
+      case Fill3D:
+        Options.Fill3DColor = quint8(c.before);
+        break;
     }
     EXPECT_TRUE(Wheel(form->Profil, c.angle, c.keys));
     EXPECT_EQ(field(c.field), c.after) << int(c.field) << " from " << c.before;

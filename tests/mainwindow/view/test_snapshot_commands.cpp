@@ -1,7 +1,7 @@
 #include "mainwindow/view/snapshot_commands.h"
 
-#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/app/settings_registry.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/view_commands.h"
 #include "model/make_free.h"
 #include "model/options.h"
@@ -12,6 +12,7 @@
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QEventLoop>
 #include <QKeySequence>
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
-#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
@@ -129,7 +129,7 @@ TEST_F(SnapshotCommandsTest, JumpsWrapAroundTheRecording) {
     int sample;
   };
   const Step steps[] = {{"NchstenSnasphotanspringen1", 50},
-                        {"NchstenSnasphotanspringen1", 10},  // wraps
+                        {"NchstenSnasphotanspringen1", 10},          // wraps
                         {"VorhergehendenSnapshotanspringen1", 50}};  // wraps backwards
   for (const Step& step : steps) {
     opened.clear();
@@ -197,10 +197,10 @@ TEST_F(SnapshotCommandsTest, TheCrossHairStandsOnTheSampleOrTheNearerEdge) {
     int x;
   };
   const Case cases[] = {
-      {false, 70, 0, 2000, 10, 225},     // 2.5 km
-      {false, 70, 2, 2000, 4, 50},       // before the view: left edge
-      {false, 70, 0, 800, 50, 750},      // after the view: right edge
-      {true, 0.1, 600, 2000, 20, 110},   // 1200 s, 600 s into the view
+      {false, 70, 0, 2000, 10, 225},    // 2.5 km
+      {false, 70, 2, 2000, 4, 50},      // before the view: left edge
+      {false, 70, 0, 800, 50, 750},     // after the view: right edge
+      {true, 0.1, 600, 2000, 20, 110},  // 1200 s, 600 s into the view
   };
   for (const Case& c : cases) {
     Options.TimeAxis = c.timeAxis;
@@ -224,7 +224,8 @@ TEST_F(SnapshotCommandsTest, PreviewsCountDownAndClose) {
   };
   const Case cases[] = {
       // From the cross-hair: 5 seconds, whatever SnapshotSeconds says.
-      {true, false,
+      {true,
+       false,
        {"(pic.png)  R: 5", "(pic.png)  R: 4", "(pic.png)  R: 3", "(pic.png)  R: 2", "(pic.png)  R: 1", "-", "-"}},
       // The ride animation's previews stay SnapshotSeconds, counting down
       // only with the option on.

@@ -2,7 +2,6 @@
 // profile view, driven through their commands and the page counter.
 
 #include "mainwindow/frame/form_trailvex.h"
-#include "platform/registry_store.h"
 #include "mainwindow/view/view_commands.h"
 #include "mainwindow/view/view_paging.h"
 #include "model/make_free.h"
@@ -10,9 +9,11 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "platform/format_settings.h"
+#include "platform/registry_store.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
@@ -37,7 +37,8 @@ void FillRide(double km, double firstKm = 0) {
     Recording->Distance[k] = firstKm + (k == samples - 1 ? km : 0.1 * k);
     Recording->Seconds[k] = 60 * k;
     Recording->Altitude[k] = 300 + int(50 * std::sin(k / 20.0));
-    Recording->TimeText[k] = QStringLiteral("%1:%2:00").arg(9 + k / 60, 2, 10, QLatin1Char('0')).arg(k % 60, 2, 10, QLatin1Char('0'));
+    Recording->TimeText[k] =
+        QStringLiteral("%1:%2:00").arg(9 + k / 60, 2, 10, QLatin1Char('0')).arg(k % 60, 2, 10, QLatin1Char('0'));
     Recording->HeartRate[k] = 130;
     Recording->Speed[k] = 25;
   }
@@ -95,8 +96,8 @@ class PagingTest : public ::testing::Test {
   QString Counter() const { return form->Speedbar2->text(); }
   void PressCounter(Qt::MouseButton button) {
     const QPoint at(5, 5);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(form->Speedbar2->mapToGlobal(at)), button,
-                      button, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(form->Speedbar2->mapToGlobal(at)), button, button,
+                      Qt::NoModifier);
     QApplication::sendEvent(form->Speedbar2, &press);
   }
   QString StoredFkm() const {
@@ -127,13 +128,13 @@ TEST(PageRangeTest, EvenPagesCutKilometresAndRoundSeconds) {
     bool time;
     Range expected;
   } cases[] = {
-      {1, 4, 95.3, false, {0, 23}},     {2, 4, 95.3, false, {23, 47}},
-      {4, 4, 95.3, false, {71, 95.3}},  {1, 1, 12.34, false, {0, 12.34}},
-      {1, 2, 3601, true, {0, 1800}},    // 1800.5 rounds to the even 1800
+      {1, 4, 95.3, false, {0, 23}},     {2, 4, 95.3, false, {23, 47}},   {4, 4, 95.3, false, {71, 95.3}},
+      {1, 1, 12.34, false, {0, 12.34}}, {1, 2, 3601, true, {0, 1800}},  // 1800.5 rounds to the even 1800
       {2, 2, 3601, true, {1800, 3601}}, {2, 4, 3602, true, {900, 1801}},
   };
   for (const auto& c : cases) {
-    const ViewRange range = c.time ? EvenTimePage(c.page, c.pages, c.whole) : EvenDistancePage(c.page, c.pages, c.whole);
+    const ViewRange range =
+        c.time ? EvenTimePage(c.page, c.pages, c.whole) : EvenDistancePage(c.page, c.pages, c.whole);
     EXPECT_NEAR(range.Start, c.expected.start, 1e-9) << c.page << "/" << c.pages << " of " << c.whole;
     EXPECT_NEAR(range.End, c.expected.end, 1e-9) << c.page << "/" << c.pages << " of " << c.whole;
   }
@@ -313,8 +314,7 @@ TEST_F(PagingTest, PageListShowsTheExistingPages) {
   Click("SpeedItem2");
   PressCounter(Qt::LeftButton);
   EXPECT_TRUE(list->isVisible());
-  for (int k = 1; k <= 20; ++k)
-    EXPECT_EQ(form->Command(QStringLiteral("Seite%1").arg(k))->isVisible(), k <= 3) << k;
+  for (int k = 1; k <= 20; ++k) EXPECT_EQ(form->Command(QStringLiteral("Seite%1").arg(k))->isVisible(), k <= 3) << k;
   list->hide();
 
   Click("Seite2");

@@ -6,13 +6,13 @@
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <cmath>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -137,9 +137,8 @@ TEST_F(ViewStateTest, WholeTimeRangeDropsTrailingZeroSamples) {
     int total;
   };
   const Case cases[] = {
-      {5, 60, 0, 9, 540}, {5, 60, 1, 8, 480}, {5, 60, 2, 7, 420},
-      {3, 60, 2, 9, 420},  // text data keeps its samples
-      {5, 0, 2, 9, 420},   // sample 1 without seconds keeps them too
+      {5, 60, 0, 9, 540}, {5, 60, 1, 8, 480}, {5, 60, 2, 7, 420}, {3, 60, 2, 9, 420},  // text data keeps its samples
+      {5, 0, 2, 9, 420},  // sample 1 without seconds keeps them too
   };
   for (const Case& c : cases) {
     FillRide(10);

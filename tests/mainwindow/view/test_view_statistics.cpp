@@ -6,8 +6,8 @@
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
-#include <QLabel>
 #include <gtest/gtest.h>
+#include <QLabel>
 #include <optional>
 
 namespace {
@@ -70,18 +70,34 @@ TEST_F(ViewStatisticsTest, DistanceAxisRange) {
   };
   const Case cases[] = {
       // Samples 20..40: 10 minutes, 20 m up, 2 km in 600 s.
-      {2, 4, 1, 0, {"2.00 km", "20 m", "0 m", "00:10:00 h", "12.00 km/h", "16.00 km/h", "130 P/min", "140 P/min",
-                    "2.00 km\r\n4.00 km", "12.00"}},
+      {2,
+       4,
+       1,
+       0,
+       {"2.00 km", "20 m", "0 m", "00:10:00 h", "12.00 km/h", "16.00 km/h", "130 P/min", "140 P/min",
+        "2.00 km\r\n4.00 km", "12.00"}},
       // Beyond the recording on the first page: the recording's own totals;
       // the speed runs to the recording's end (19.9 km in 150 samples × 30 s).
-      {15, 25, 1, 0, {"10.00 km", "777 m", "555 m", "00:24:30 h", "12.00 km/h", "48.50 km/h", "124 P/min",
-                      "149 P/min", "15.00 km\r\n25.00 km", "12.00"}},
+      {15,
+       25,
+       1,
+       0,
+       {"10.00 km", "777 m", "555 m", "00:24:30 h", "12.00 km/h", "48.50 km/h", "124 P/min", "149 P/min",
+        "15.00 km\r\n25.00 km", "12.00"}},
       // The same on page 2: what the samples in range give.
-      {15, 25, 2, 0, {"10.00 km", "49 m", "0 m", "00:24:30 h", "12.00 km/h", "16.00 km/h", "124 P/min",
-                      "149 P/min", "15.00 km\r\n25.00 km", "12.00"}},
+      {15,
+       25,
+       2,
+       0,
+       {"10.00 km", "49 m", "0 m", "00:24:30 h", "12.00 km/h", "16.00 km/h", "124 P/min", "149 P/min",
+        "15.00 km\r\n25.00 km", "12.00"}},
       // A fixed axis longer than the recording: its riding time and speed.
-      {0, 30, 1, 30, {"30.00 km", "777 m", "555 m", "01:30:00 h", "13.30 km/h", "48.50 km/h", "124 P/min",
-                      "149 P/min", "0.00 km\r\n30.00 km", "13.30"}},
+      {0,
+       30,
+       1,
+       30,
+       {"30.00 km", "777 m", "555 m", "01:30:00 h", "13.30 km/h", "48.50 km/h", "124 P/min", "149 P/min",
+        "0.00 km\r\n30.00 km", "13.30"}},
   };
   for (const Case& c : cases) {
     Options.TimeAxis = false;
@@ -90,7 +106,7 @@ TEST_F(ViewStatisticsTest, DistanceAxisRange) {
     Options.CurrentPage = quint16(c.page);
     form->FixedAxisKm = c.fixedAxisKm;
     form->Calcdatas();
-    const char* names[] = {"Label7", "Label8", "Label9", "Label10", "Label12",
+    const char* names[] = {"Label7",  "Label8",  "Label9",  "Label10", "Label12",
                            "Label14", "Label16", "Label18", "Label20"};
     for (int n = 0; n < 9; ++n)
       EXPECT_EQ(Label(names[n]), QString::fromLatin1(c.labels[n])) << names[n] << " " << c.start << "-" << c.end;

@@ -5,9 +5,9 @@
 #include "model/options.h"
 #include "support/options_guard.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST_F(ChartPeriodDialogTest, QuartersAndHalfYears) {
     int First, End, Slots;
   };
   const Case cases[] = {
-      {"1. Quartal", 1, 4, 93},  {"2. Quartal", 4, 7, 93},   {"3. Quartal", 7, 10, 93},
+      {"1. Quartal", 1, 4, 93},   {"2. Quartal", 4, 7, 93},   {"3. Quartal", 7, 10, 93},
       {"4. Quartal", 10, 13, 93}, {"1. Halbjahr", 1, 7, 186}, {"2. Halbjahr", 7, 13, 186},
   };
   for (const Case& c : cases) {
@@ -84,9 +84,10 @@ TEST_F(ChartPeriodDialogTest, QuartersAndHalfYears) {
     EXPECT_EQ(dialog.ShowModal(), TChartSkalierung::ResultOk) << c.Caption;
     ExpectPeriod(c.First, c.End, c.Slots);
     int first = 0, end = 0;
-    EXPECT_TRUE(TChartSkalierung::QuarterPeriod(dialog.ComboQuartal->findText(QString::fromUtf8(c.Caption)),
-                                                first, end));
-    EXPECT_EQ(TChartSkalierung::QuarterIndexOf(first, end), dialog.ComboQuartal->findText(QString::fromUtf8(c.Caption)));
+    EXPECT_TRUE(
+        TChartSkalierung::QuarterPeriod(dialog.ComboQuartal->findText(QString::fromUtf8(c.Caption)), first, end));
+    EXPECT_EQ(TChartSkalierung::QuarterIndexOf(first, end),
+              dialog.ComboQuartal->findText(QString::fromUtf8(c.Caption)));
   }
   int first = 0, end = 0;
   EXPECT_FALSE(TChartSkalierung::QuarterPeriod(6, first, end));

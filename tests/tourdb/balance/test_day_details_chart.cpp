@@ -12,8 +12,8 @@ namespace {
 
 class DayDetailsChartTest : public BalanceChartFixture {
  protected:
-  bool Draw(const BalanceChartSwitches& switches, bool withHeading = true,
-            TBalanceReportLabels* report = nullptr, const QString& user = QStringLiteral("Master")) {
+  bool Draw(const BalanceChartSwitches& switches, bool withHeading = true, TBalanceReportLabels* report = nullptr,
+            const QString& user = QStringLiteral("Master")) {
     BalanceChartRequest request;
     request.Switches = switches;
     request.WithHeading = withHeading;
@@ -22,8 +22,7 @@ class DayDetailsChartTest : public BalanceChartFixture {
     log_.Clear();
     return DrawDayDetailsChart(context_, request);
   }
-  static void Body(TYearBalanceType& r, int month, int day, float weight, float temperature,
-                   int resting = 0) {
+  static void Body(TYearBalanceType& r, int month, int day, float weight, float temperature, int resting = 0) {
     const int m = month - 1, d = day - 1;
     r.ProfileName[m][d] = QStringLiteral("Mood%1-%2").arg(month).arg(day);
     r.Comment[m][d] = QStringLiteral("Mood");

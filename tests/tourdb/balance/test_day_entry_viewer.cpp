@@ -27,18 +27,26 @@
 
 namespace {
 
-const QString kSummary105 = QStringLiteral(
-    "1212\t500\t480\t5634\t2338\t140\t175\t1\t88\t75\t195\t8,3\t23,5\t300\t01:02:03\t21,57\t15,25");
+const QString kSummary105 =
+    QStringLiteral("1212\t500\t480\t5634\t2338\t140\t175\t1\t88\t75\t195\t8,3\t23,5\t300\t01:02:03\t21,57\t15,25");
 
 // A small profile file: magic, header, one sample, the summary group and
 // the comments, laid out line by line.
 QStringList ProfileLinesWith(const QString& version, const QString& summary, const QString& dateLine,
                              const QString& zoneLine, const QStringList& comments = {}) {
-  QStringList lines{QStringLiteral("TrailvexDatas"), version + QStringLiteral("\t1200\t300\t550\t800\t10\t200\t15"),
+  QStringList lines{QStringLiteral("TrailvexDatas"),
+                    version + QStringLiteral("\t1200\t300\t550\t800\t10\t200\t15"),
                     QStringLiteral("120\t2500\t100\t400\t0\t0\t15,0\t10:00:00\t\t\t80\t150,0\t0\t0"),
-                    QStringLiteral("***"), summary, dateLine, zoneLine,
-                    QStringLiteral("0\t"), QStringLiteral("1\t0\t"), QString(), QString(),
-                    QStringLiteral("***"), QStringLiteral("***")};
+                    QStringLiteral("***"),
+                    summary,
+                    dateLine,
+                    zoneLine,
+                    QStringLiteral("0\t"),
+                    QStringLiteral("1\t0\t"),
+                    QString(),
+                    QString(),
+                    QStringLiteral("***"),
+                    QStringLiteral("***")};
   lines << comments;
   return lines;
 }
@@ -48,8 +56,7 @@ QColor Pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y);
 bool HasDarkPixel(const QImage& image, const QRect& area) {
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right(); ++x)
-      if (std::max({image.pixelColor(x, y).red(), image.pixelColor(x, y).green(),
-                    image.pixelColor(x, y).blue()}) < 70)
+      if (std::max({image.pixelColor(x, y).red(), image.pixelColor(x, y).green(), image.pixelColor(x, y).blue()}) < 70)
         return true;
   return false;
 }
@@ -60,8 +67,8 @@ bool HasDarkPixel(const QImage& image, const QRect& area) {
 
 TEST(DayEntryViewerParsing, SummaryFieldsFollowTheVersionsSplit) {
   FormatSettings::SetDecimalSeparator(QLatin1Char(','));
-  const QString line16 = QStringLiteral(
-      "1212\t500\t480\t5634\t2338\t140\t175\t1\t88\t75\t195\t8,3\t23,5\t300\t01:02:03\t21,57");
+  const QString line16 =
+      QStringLiteral("1212\t500\t480\t5634\t2338\t140\t175\t1\t88\t75\t195\t8,3\t23,5\t300\t01:02:03\t21,57");
   struct Case {
     const char* version;
     QString summary;
@@ -72,8 +79,7 @@ TEST(DayEntryViewerParsing, SummaryFieldsFollowTheVersionsSplit) {
       {"105", kSummary105, "21,57", "01:02:03"},
       {"103", QString(kSummary105).replace(QStringLiteral("21,57"), QStringLiteral("0")), "23,38", "01:02:03"},
       {"104", QString(kSummary105).replace(QStringLiteral("21,57"), QStringLiteral("0,2")), "23,38", "01:02:03"},
-      {"105", QString(kSummary105).replace(QStringLiteral("21,57"), QStringLiteral("schnell")), "23,38",
-       "01:02:03"},
+      {"105", QString(kSummary105).replace(QStringLiteral("21,57"), QStringLiteral("schnell")), "23,38", "01:02:03"},
       // Versions 1 and 2 split at 12: fields 14 and 15 do not exist.
       {"2", kSummary105, "23,38", ""},
       // Versions 3 to 102 split at 15: field 15 is the rest of the line.
@@ -123,8 +129,7 @@ TEST(DayEntryViewerParsing, FieldsThatAreNoNumbersShowZero) {
 
 TEST(DayEntryViewerParsing, DateLineAndZoneLine) {
   const DayEntryProfile p = ParseDayEntryProfile(ProfileLinesWith(
-      QStringLiteral("105"), kSummary105,
-      QStringLiteral("14.06.2024\t08:00:00\t02:30:00\t3\t2\tAlpen\tund mehr"),
+      QStringLiteral("105"), kSummary105, QStringLiteral("14.06.2024\t08:00:00\t02:30:00\t3\t2\tAlpen\tund mehr"),
       QStringLiteral("600\t1200\tx\t5\t6")));
   EXPECT_EQ(p.DateText, QStringLiteral("14.06.2024"));
   EXPECT_EQ(p.Duration, QStringLiteral("02:30:00"));
@@ -138,19 +143,19 @@ TEST(DayEntryViewerParsing, DateLineAndZoneLine) {
 TEST(DayEntryViewerParsing, MagicAndMissingSummary) {
   EXPECT_FALSE(ParseDayEntryProfile({QStringLiteral("HRMDatas"), QStringLiteral("105\t1")}).KnownFormat);
   EXPECT_FALSE(ParseDayEntryProfile({}).KnownFormat);
-  const DayEntryProfile noSummary = ParseDayEntryProfile(
-      {QStringLiteral("TrailvexDatas"), QStringLiteral("105\t880\t0"), QStringLiteral("1\t2\t3")});
+  const DayEntryProfile noSummary =
+      ParseDayEntryProfile({QStringLiteral("TrailvexDatas"), QStringLiteral("105\t880\t0"), QStringLiteral("1\t2\t3")});
   EXPECT_TRUE(noSummary.KnownFormat);
   EXPECT_FALSE(noSummary.HasSummary);
   EXPECT_EQ(noSummary.Version, 105);
   EXPECT_EQ(noSummary.MaxAltitude, QStringLiteral("880"));
   EXPECT_TRUE(noSummary.Duration.isEmpty());
   // The header is split at two TABs: a field without its TAB is empty.
-  EXPECT_TRUE(ParseDayEntryProfile({QStringLiteral("TrailvexDatas"), QStringLiteral("105\t880")})
-                  .MaxAltitude.isEmpty());
+  EXPECT_TRUE(
+      ParseDayEntryProfile({QStringLiteral("TrailvexDatas"), QStringLiteral("105\t880")}).MaxAltitude.isEmpty());
   // A file that ends right after the "***": the missing lines read as empty.
-  const DayEntryProfile cut = ParseDayEntryProfile(
-      {QStringLiteral("TrailvexDatas"), QStringLiteral("105\t880"), QStringLiteral("***")});
+  const DayEntryProfile cut =
+      ParseDayEntryProfile({QStringLiteral("TrailvexDatas"), QStringLiteral("105\t880"), QStringLiteral("***")});
   EXPECT_TRUE(cut.HasSummary);
   EXPECT_EQ(cut.Distance, QStringLiteral("0,00"));
   EXPECT_EQ(cut.ZoneSeconds, (std::array<int, 5>{}));
@@ -165,7 +170,7 @@ TEST(DayEntryViewerDistribution, DurationNeedsNumbersAndABase) {
     int seconds;
   };
   const Case cases[] = {{"01:00:00", true, 3600}, {"100:02:03", true, 360123}, {"00:00:00", false, 0},
-                        {"", false, 0},           {"1:aa:00", false, 0},      {"-01:00:00", false, 0}};
+                        {"", false, 0},           {"1:aa:00", false, 0},       {"-01:00:00", false, 0}};
   for (const Case& c : cases) {
     int seconds = -7;
     EXPECT_EQ(DayEntryDurationSeconds(QString::fromLatin1(c.text), seconds), c.ok) << c.text;
@@ -181,14 +186,13 @@ TEST(DayEntryViewerDistribution, PercentagesRoundHalvesToEven) {
   };
   const Case cases[] = {
       {{600, 1200, 1800, 0, 0}, 3600, {17, 33, 50, 0, 0}},
-      {{1, 3, 5, 7, 0}, 200, {0, 2, 2, 4, 0}},  // 0.5, 1.5, 2.5, 3.5
-      {{1, 1, 1, 0, 0}, 3, {33, 33, 33, 0, 0}},  // sum 99
+      {{1, 3, 5, 7, 0}, 200, {0, 2, 2, 4, 0}},     // 0.5, 1.5, 2.5, 3.5
+      {{1, 1, 1, 0, 0}, 3, {33, 33, 33, 0, 0}},    // sum 99
       {{1, 1, 1, 1, 2}, 6, {17, 17, 17, 17, 33}},  // sum 101
       // Zone times far beyond the duration (a damaged file) stay bounded.
       {{2000000000, 2000000000, 0, 0, 0}, 1, {1000000, 1000000, 0, 0, 0}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(DayEntryZonePercents(c.seconds, c.duration), c.percents) << c.seconds[0];
+  for (const Case& c : cases) EXPECT_EQ(DayEntryZonePercents(c.seconds, c.duration), c.percents) << c.seconds[0];
   const std::array<int, 5> huge = cases[4].percents;
   const QImage bar = DrawDayEntryBar(&huge, QColor(1, 2, 3));
   EXPECT_EQ(bar.pixelColor(100, 19), QColor(0, 128, 0));
@@ -222,12 +226,10 @@ TEST(DayEntryViewerDistribution, BarPictureOfThePartsExample) {
     int x, y;
     QColor colour;
   };
-  const Probe probes[] = {{0, 19, green},    {44, 19, green},   {45, 19, blue},  {134, 19, blue},
-                          {135, 19, aqua},   {268, 19, aqua},   {269, 19, yellow}, {269, 1, yellow},
-                          {10, 1, green},    {60, 10, blue},    {230, 10, aqua},  {10, 0, face},
-                          {10, 20, face},    {269, 0, face},    {269, 20, face}};
-  for (const Probe& probe : probes)
-    EXPECT_EQ(Pixel(bar, probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
+  const Probe probes[] = {{0, 19, green},  {44, 19, green},   {45, 19, blue},   {134, 19, blue}, {135, 19, aqua},
+                          {268, 19, aqua}, {269, 19, yellow}, {269, 1, yellow}, {10, 1, green},  {60, 10, blue},
+                          {230, 10, aqua}, {10, 0, face},     {10, 20, face},   {269, 0, face},  {269, 20, face}};
+  for (const Probe& probe : probes) EXPECT_EQ(Pixel(bar, probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
   // The sum "100%" stands in the middle of the bar.
   EXPECT_TRUE(HasDarkPixel(bar, QRect(105, 2, 60, 16)));
   EXPECT_FALSE(HasDarkPixel(bar, QRect(0, 0, 90, 21)));
@@ -248,8 +250,7 @@ TEST(DayEntryViewerDistribution, GaugeHintsFromZoneNamesAndLimits) {
   OptionsGuard guard;
   InitDefaults(Options);
   const char* const expected[] = {"Kompensation (< 133)", "Grundlagenausdauer (133-155)",
-                                  "Anaerobes Training (156-175)", "Entwicklung (176-186)",
-                                  "Spitzenbereich (> 186)"};
+                                  "Anaerobes Training (156-175)", "Entwicklung (176-186)", "Spitzenbereich (> 186)"};
   for (int zone = 1; zone <= 5; ++zone)
     EXPECT_EQ(DayEntryGaugeHint(zone), QString::fromUtf8(expected[zone - 1])) << zone;
   Options.ZoneLimits = {100, 110, 120, 130, 140, 150};
@@ -399,8 +400,7 @@ TEST_F(DayEntryViewerWindow, CallersDateAndMovingTimeWin) {
 TEST_F(DayEntryViewerWindow, OlderVersionTakesTheDurationAsMovingTime) {
   const QString path = WriteLines(
       QStringLiteral("old.kvq"),
-      ProfileLinesWith(QStringLiteral("2"), kSummary105,
-                       QStringLiteral("01.05.2003\t09:00:00\t00:30:00\t0\t2\tAlt"),
+      ProfileLinesWith(QStringLiteral("2"), kSummary105, QStringLiteral("01.05.2003\t09:00:00\t00:30:00\t0\t2\tAlt"),
                        QStringLiteral("900\t900\t0\t0\t0")));
   TFormbilanzeintrag window;
   window.ProfilePath = path;
@@ -418,12 +418,11 @@ TEST_F(DayEntryViewerWindow, OlderVersionTakesTheDurationAsMovingTime) {
 
 TEST_F(DayEntryViewerWindow, NoBaseLeavesZoneRowsEmptyAndNoBar) {
   for (const char* duration : {"00:00:00", "", "ab:cd"}) {
-    const QString path = WriteLines(
-        QStringLiteral("zero.kvq"),
-        ProfileLinesWith(QStringLiteral("105"), kSummary105,
-                         QStringLiteral("01.05.2003\t09:00:00\t") + QString::fromLatin1(duration) +
-                             QStringLiteral("\t0\t0\tNull"),
-                         QStringLiteral("600\t1200\t0\t0\t0")));
+    const QString path = WriteLines(QStringLiteral("zero.kvq"),
+                                    ProfileLinesWith(QStringLiteral("105"), kSummary105,
+                                                     QStringLiteral("01.05.2003\t09:00:00\t") +
+                                                         QString::fromLatin1(duration) + QStringLiteral("\t0\t0\tNull"),
+                                                     QStringLiteral("600\t1200\t0\t0\t0")));
     TFormbilanzeintrag window;
     window.ProfilePath = path;
     window.Fill();
@@ -440,8 +439,8 @@ TEST_F(DayEntryViewerWindow, NoBaseLeavesZoneRowsEmptyAndNoBar) {
 }
 
 TEST_F(DayEntryViewerWindow, UnknownFormatReportsAndKeepsTheCallersValues) {
-  const QString path = WriteLines(QStringLiteral("fremd.kvq"),
-                                  {QStringLiteral("HRMDatas"), QStringLiteral("105\t1200")});
+  const QString path =
+      WriteLines(QStringLiteral("fremd.kvq"), {QStringLiteral("HRMDatas"), QStringLiteral("105\t1200")});
   TFormbilanzeintrag window;
   window.ProfilePath = path;
   window.SetMovingTime(QStringLiteral("01:11:11"));
@@ -564,10 +563,10 @@ TEST_F(DayEntryViewerWindow, RemarksToggleOverTheValues) {
   EXPECT_EQ(mainWindow_.waves, (QList<int>{9, 9}));
 
   // A single short line counts as no entry.
-  const QString shortPath = WriteLines(
-      QStringLiteral("kurz.kvq"),
-      ProfileLinesWith(QStringLiteral("105"), kSummary105, QStringLiteral("01.05.2003\t09:00:00\t00:30:00\t0\t0\tK"),
-                       QStringLiteral("0\t0\t0\t0\t0"), {QStringLiteral("ok")}));
+  const QString shortPath =
+      WriteLines(QStringLiteral("kurz.kvq"), ProfileLinesWith(QStringLiteral("105"), kSummary105,
+                                                              QStringLiteral("01.05.2003\t09:00:00\t00:30:00\t0\t0\tK"),
+                                                              QStringLiteral("0\t0\t0\t0\t0"), {QStringLiteral("ok")}));
   TFormbilanzeintrag second;
   second.ProfilePath = shortPath;
   second.Fill();

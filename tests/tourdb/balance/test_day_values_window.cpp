@@ -11,11 +11,11 @@
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 #include "support/test_files.h"
+#include "tourdb/balance/year_page.h"
+#include "tourdb/balance/year_planner.h"
 #include "tourdb/store/month_statistics.h"
 #include "tourdb/store/year_balance_file.h"
 #include "tourdb/store/year_balance_record.h"
-#include "tourdb/balance/year_page.h"
-#include "tourdb/balance/year_planner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,9 +95,7 @@ class DayValuesTest : public ::testing::Test {
     guard_.reset();
   }
 
-  QString YearPath(int year, bool hiking) const {
-    return Options.StatsFolder + YearBalanceFileName(year, hiking);
-  }
+  QString YearPath(int year, bool hiking) const { return Options.StatsFolder + YearBalanceFileName(year, hiking); }
   void WriteYear(int year, bool hiking, const TYearBalanceType& record) {
     ASSERT_TRUE(WriteFile(YearPath(year, hiking), EncodeYearBalance(record)));
   }
@@ -283,9 +281,9 @@ TEST_F(DayValuesTest, AfterStoringTheTemperatureComesFromTourPageDayOrMemory) {
     double shown;
   };
   const Case cases[] = {
-      {12.0f, "n.a.", 5.0f, 12.0},   // the day's temperature
-      {12.0f, "21,5", 5.0f, 21.5},   // the tour page's wins
-      {-40.0f, "n.a.", 9.5f, 9.5},   // not given: the remembered one
+      {12.0f, "n.a.", 5.0f, 12.0},  // the day's temperature
+      {12.0f, "21,5", 5.0f, 21.5},  // the tour page's wins
+      {-40.0f, "n.a.", 9.5f, 9.5},  // not given: the remembered one
       {-39.0f, "n.a.", 9.5f, -39.0},
   };
   for (const Case& c : cases) {
@@ -410,8 +408,9 @@ TEST_F(DayValuesTest, WithoutRecordSetFolderOnlyTheAdviceShows) {
   EXPECT_EQ(Wertefenster(DayValuesDetails, QDate(2014, 1, 1), false), DayValuesOutcome::NotShown);
   EXPECT_FALSE(shown);
   ASSERT_EQ(dialogs_.questions.size(), 1);
-  EXPECT_EQ(dialogs_.questions[0].text,
-            QStringLiteral("Es wurde noch kein Datensatz angelegt!\n\nDie Jahresbilanz ist daher noch nicht verfügbar."));
+  EXPECT_EQ(
+      dialogs_.questions[0].text,
+      QStringLiteral("Es wurde noch kein Datensatz angelegt!\n\nDie Jahresbilanz ist daher noch nicht verfügbar."));
   EXPECT_EQ(mainWindow_.waves, QList<int>{10});
   EXPECT_FALSE(QFileInfo::exists(YearPath(2014, false)));
 }
@@ -514,10 +513,10 @@ TEST_F(DayValuesTest, StepFactorsFollowShiftAndCtrl) {
     return double(qobject_cast<QSpinBox*>(spin)->singleStep());
   };
   const Case cases[] = {
-      {w.RxSpinEdit1, Qt::Key_Shift, 50},       {w.RxSpinEdit1, Qt::Key_Control, 0.1},
-      {w.RxSpinEdit3, Qt::Key_Shift, 100},      {w.RxSpinEdit4, Qt::Key_Shift, 0.1},
-      {w.SpinSliderEdit1, Qt::Key_Shift, 0.1},  {w.SpinSliderEdit2, Qt::Key_Shift, 0.1},
-      {w.RxSpinEdit4, Qt::Key_Control, 1},      {w.SpinSliderEdit3, Qt::Key_Shift, 1},
+      {w.RxSpinEdit1, Qt::Key_Shift, 50},      {w.RxSpinEdit1, Qt::Key_Control, 0.1},
+      {w.RxSpinEdit3, Qt::Key_Shift, 100},     {w.RxSpinEdit4, Qt::Key_Shift, 0.1},
+      {w.SpinSliderEdit1, Qt::Key_Shift, 0.1}, {w.SpinSliderEdit2, Qt::Key_Shift, 0.1},
+      {w.RxSpinEdit4, Qt::Key_Control, 1},     {w.SpinSliderEdit3, Qt::Key_Shift, 1},
   };
   for (const Case& c : cases) {
     const QString name = c.spin->objectName();

@@ -53,16 +53,16 @@ class MonthBalanceChartTest : public BalanceChartFixture {
 TEST_F(MonthBalanceChartTest, ComparisonBarsSideBySide) {
   Options.YearCompareMode = true;
   ASSERT_TRUE(Draw(false));
-  EXPECT_EQ(Pixel(74, 400), Rgb(kNavy));    // main year, left half
-  EXPECT_EQ(Pixel(84, 400), Rgb(kBlue));    // comparison year, right half
+  EXPECT_EQ(Pixel(74, 400), Rgb(kNavy));  // main year, left half
+  EXPECT_EQ(Pixel(84, 400), Rgb(kBlue));  // comparison year, right half
   EXPECT_EQ(Pixel(84, 300), Rgb(kBlue));
-  EXPECT_EQ(Pixel(74, 320), Rgb(kWhite));   // above the main bar's top
-  EXPECT_EQ(Pixel(74, 339), Rgb(kBlack));   // its top edge
+  EXPECT_EQ(Pixel(74, 320), Rgb(kWhite));  // above the main bar's top
+  EXPECT_EQ(Pixel(74, 339), Rgb(kBlack));  // its top edge
   EXPECT_EQ(Pixel(84, 228), Rgb(kBlack));
   EXPECT_EQ(Pixel(84, 226), Rgb(kWhite));
-  EXPECT_EQ(Pixel(79, 300), Rgb(kBlack));   // the halves' common edge
+  EXPECT_EQ(Pixel(79, 300), Rgb(kBlack));  // the halves' common edge
   EXPECT_EQ(Pixel(88, 300), Rgb(kBlack));
-  EXPECT_EQ(Pixel(89, 300), Rgb(kGrey));    // the next bar: the main year's ascent (top 265)
+  EXPECT_EQ(Pixel(89, 300), Rgb(kGrey));  // the next bar: the main year's ascent (top 265)
   EXPECT_EQ(Pixel(89, 260), Rgb(kWhite));
 }
 
@@ -114,7 +114,7 @@ TEST_F(MonthBalanceChartTest, EdgesAreRoundedFromTheRoundedX) {
   request.Switches = None();
   request.Switches.SpeedBars = true;
   ASSERT_TRUE(DrawMonthBalanceChart(context_, request));
-  const int y = 550 - 100 - 3;  // just above the base line
+  const int y = 550 - 100 - 3;            // just above the base line
   EXPECT_EQ(Pixel(84, y), Rgb(kBlack));   // left edge
   EXPECT_EQ(Pixel(90, y), Rgb(kGrey));    // main year's half still
   EXPECT_EQ(Pixel(91, y), Rgb(kBlack));   // the halves' common edge
@@ -213,16 +213,11 @@ TEST_F(MonthBalanceChartTest, HeadingsAndCompareSummary) {
   struct Value {
     const char* Text;
     int X, Y;
-  } values[] = {{"2 (1)", 90, ch - 69},
-                {"150,00 (300,00) km", 90, ch - 50},
-                {"1000 (1200) hm", 90, ch - 31},
-                {"Jan - Dez", 320, ch - 69},
-                {"06:00:00 (10:00:00) h", 520, ch - 69},
-                {"75,00 (300,00) km", 320, ch - 50},
-                {"500 (1200) hm", 320, ch - 31},
-                {"140 (140) P/min", 520, ch - 31},
-                {"22,50 (30,00) km/h", 520, ch - 50},
-                {"ø-Puls:", 450, ch - 31}};
+  } values[] = {
+      {"2 (1)", 90, ch - 69},          {"150,00 (300,00) km", 90, ch - 50},     {"1000 (1200) hm", 90, ch - 31},
+      {"Jan - Dez", 320, ch - 69},     {"06:00:00 (10:00:00) h", 520, ch - 69}, {"75,00 (300,00) km", 320, ch - 50},
+      {"500 (1200) hm", 320, ch - 31}, {"140 (140) P/min", 520, ch - 31},       {"22,50 (30,00) km/h", 520, ch - 50},
+      {"ø-Puls:", 450, ch - 31}};
   for (const Value& v : values) {
     const TextLogEntry* e = Logged(QString::fromUtf8(v.Text), v.X);
     ASSERT_NE(e, nullptr) << v.Text;
@@ -261,12 +256,17 @@ TEST_F(MonthBalanceChartTest, ScaleTables) {
       EXPECT_EQ(step, c.Step) << c.Value;
     }
   };
-  check(ScaleDistanceMonth, {{0, 200, 20}, {201, 500, 50}, {1001, 1500, 100}, {2001, 3000, 500},
-                             {5000, 5000, 500}, {5001, 10000, 1000}, {-1, 10000, 1000}});
-  check(ScaleAscentMonth, {{500, 500, 50}, {10001, 15000, 1000}, {15001, 20000, 2500},
-                           {20001, 30000, 2500}, {25001, 80000, 10000}});
-  check(ScaleDurationMonth, {{180000, 180000, 18000}, {180001, 360000, 36000},
-                             {1080000, 1080000, 108000}, {1080001, 1440000, 144000}});
+  check(ScaleDistanceMonth, {{0, 200, 20},
+                             {201, 500, 50},
+                             {1001, 1500, 100},
+                             {2001, 3000, 500},
+                             {5000, 5000, 500},
+                             {5001, 10000, 1000},
+                             {-1, 10000, 1000}});
+  check(ScaleAscentMonth,
+        {{500, 500, 50}, {10001, 15000, 1000}, {15001, 20000, 2500}, {20001, 30000, 2500}, {25001, 80000, 10000}});
+  check(ScaleDurationMonth,
+        {{180000, 180000, 18000}, {180001, 360000, 36000}, {1080000, 1080000, 108000}, {1080001, 1440000, 144000}});
 }
 
 TEST_F(MonthBalanceChartTest, OverThreeHundredHoursUsesTheFourHundredHourScale) {

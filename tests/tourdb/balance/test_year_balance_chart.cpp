@@ -98,8 +98,7 @@ TEST_F(YearBalanceChartTest, DayMarkerAtBaseLine) {
 TEST_F(YearBalanceChartTest, DayMarkerRules) {
   struct Case {
     int Super, Over, Mood, Event, Index;
-  } cases[] = {{1, 1, 5, 1, 2}, {0, 1, 5, 1, 0}, {0, 0, 5, 2, 1}, {0, 0, 4, 1, 4},
-               {0, 0, 10, 2, 3}, {0, 0, 10, 0, -1}};
+  } cases[] = {{1, 1, 5, 1, 2}, {0, 1, 5, 1, 0}, {0, 0, 5, 2, 1}, {0, 0, 4, 1, 4}, {0, 0, 10, 2, 3}, {0, 0, 10, 0, -1}};
   for (const Case& c : cases) {
     TYearBalanceType r = NewYearBalance();
     r.Supercompensation[3][4] = c.Super;
@@ -114,17 +113,29 @@ TEST_F(YearBalanceChartTest, ScaleTables) {
   struct Case {
     int Value, Max, Step;
   };
-  for (const Case& c : std::initializer_list<Case>{{0, 500, 50}, {500, 500, 50}, {501, 1000, 100},
-                                                    {2000, 2000, 200}, {2001, 6000, 500}, {3000, 6000, 500},
-                                                    {5000, 6000, 500}, {5001, 8000, 1000}, {-1, 8000, 1000}}) {
+  for (const Case& c : std::initializer_list<Case>{{0, 500, 50},
+                                                   {500, 500, 50},
+                                                   {501, 1000, 100},
+                                                   {2000, 2000, 200},
+                                                   {2001, 6000, 500},
+                                                   {3000, 6000, 500},
+                                                   {5000, 6000, 500},
+                                                   {5001, 8000, 1000},
+                                                   {-1, 8000, 1000}}) {
     int max = c.Value, step = 0;
     ScaleAscentDay(max, step);
     EXPECT_EQ(max, c.Max) << c.Value;
     EXPECT_EQ(step, c.Step) << c.Value;
   }
-  for (const Case& c : std::initializer_list<Case>{{185, 200, 20}, {201, 220, 20}, {221, 260, 20},
-                                                    {300, 300, 20}, {301, 500, 50}, {1000, 1000, 100},
-                                                    {2001, 5000, 500}, {5001, 10000, 1000}, {-5, 10000, 1000}}) {
+  for (const Case& c : std::initializer_list<Case>{{185, 200, 20},
+                                                   {201, 220, 20},
+                                                   {221, 260, 20},
+                                                   {300, 300, 20},
+                                                   {301, 500, 50},
+                                                   {1000, 1000, 100},
+                                                   {2001, 5000, 500},
+                                                   {5001, 10000, 1000},
+                                                   {-5, 10000, 1000}}) {
     int max = c.Value, step = 0;
     ScaleDistanceDay(max, step);
     EXPECT_EQ(max, c.Max) << c.Value;
@@ -178,8 +189,8 @@ TEST_F(YearBalanceChartTest, HeadingAndSummaryTexts) {
   struct Value {
     const char* Text;
     int X, Y;
-  } values[] = {{"2", 110, ch - 69},          {"100,00 km", 110, ch - 50}, {"800 hm", 110, ch - 31},
-                {"Jan - Dez", 290, ch - 69},  {"50,00 km", 290, ch - 50},  {"400 hm", 290, ch - 31},
+  } values[] = {{"2", 110, ch - 69},          {"100,00 km", 110, ch - 50},  {"800 hm", 110, ch - 31},
+                {"Jan - Dez", 290, ch - 69},  {"50,00 km", 290, ch - 50},   {"400 hm", 290, ch - 31},
                 {"03:30:00 h", 500, ch - 69}, {"27,50 km/h", 500, ch - 50}, {"130 P/min", 500, ch - 31},
                 {"Einträge:", 30, ch - 69},   {"ø-Puls:", 390, ch - 31}};
   for (const Value& v : values) {

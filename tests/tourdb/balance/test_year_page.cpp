@@ -7,18 +7,18 @@
 #include "model/options.h"
 #include "model/recording_model.h"
 #include "model/time_utils.h"
-#include "tourdb/balance/day_entry_viewer.h"
-#include "tourdb/balance/day_values_window.h"
-#include "tourdb/frame/outside_programs.h"
 #include "platform/print_service.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
 #include "support/profile_files.h"
+#include "tourdb/balance/day_entry_viewer.h"
+#include "tourdb/balance/day_values_window.h"
+#include "tourdb/balance/year_planner.h"
+#include "tourdb/frame/outside_programs.h"
 #include "tourdb/store/year_balance_file.h"
 #include "tourdb/store/year_balance_record.h"
-#include "tourdb/balance/year_planner.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,8 +47,8 @@ const std::array<qint32, 6> kZones{133, 155, 156, 175, 176, 186};
 const std::array<quint16, 12> kLimits{49, 99, 149, 199, 20, 25, 28, 32, 199, 499, 999, 1999};
 
 // A tour day written field by field.
-void PutTour(TYearBalanceType& r, int month, int day, const QString& comment, const QString& duration,
-             float km, int ascent, float speed, int avgHr, int zone, const QString& profile) {
+void PutTour(TYearBalanceType& r, int month, int day, const QString& comment, const QString& duration, float km,
+             int ascent, float speed, int avgHr, int zone, const QString& profile) {
   const int m = month - 1, d = day - 1;
   r.Comment[m][d] = comment;
   r.Duration[m][d] = duration;
@@ -95,11 +95,11 @@ TEST(YearPageHint, BuildsTheDayHintFromTheSlot) {
 
 TEST(YearPageHint, NeedsBothDurationAndComment) {
   TYearBalanceType r = NewYearBalance();
-  r.Duration[0][4] = QStringLiteral("00:10:00");   // duration, no comment
-  r.Comment[0][5] = QStringLiteral("nur Text");    // comment, no duration
+  r.Duration[0][4] = QStringLiteral("00:10:00");  // duration, no comment
+  r.Comment[0][5] = QStringLiteral("nur Text");   // comment, no duration
   r.Duration[0][6] = QStringLiteral("00:10:00");
   r.Comment[0][6] = QStringLiteral("beides");
-  r.ZoneHeartRate[0][6] = 65535;                   // values-only still has a hint
+  r.ZoneHeartRate[0][6] = 65535;  // values-only still has a hint
   EXPECT_FALSE(YearPageDayHasHint(r, 1, 5));
   EXPECT_TRUE(YearDayHint(r, 1, 5).isEmpty());
   EXPECT_FALSE(YearPageDayHasHint(r, 1, 6));
@@ -114,9 +114,9 @@ TEST(YearPageColors, ZoneModeComparesZoneMinusOneWithL0L1L3L5) {
     int zone;
     QColor expected;
   };
-  const Case cases[] = {{1, kGreen},     {133, kGreen},  {134, kBlue},  {155, kBlue},
-                        {156, kAqua},    {175, kAqua},   {176, kYellow}, {186, kYellow},
-                        {187, kRed},     {65000, kRed},  {65001, kSilver}, {65535, kSilver}};
+  const Case cases[] = {{1, kGreen},  {133, kGreen}, {134, kBlue},     {155, kBlue},
+                        {156, kAqua}, {175, kAqua},  {176, kYellow},   {186, kYellow},
+                        {187, kRed},  {65000, kRed}, {65001, kSilver}, {65535, kSilver}};
   for (const Case& c : cases) {
     r.ZoneHeartRate[4][1] = quint16(c.zone);
     EXPECT_EQ(YearDayColor(YearModeZone, r, 5, 2, kZones, kLimits), c.expected) << c.zone;
@@ -129,9 +129,8 @@ TEST(YearPageColors, DurationModeTakesTheHoursOfTheFirstTwoCharacters) {
     const char* duration;
     QColor expected;
   };
-  const Case cases[] = {{"00:45:00", kGreen}, {"01:59:59", kBlue},  {"02:00:00", kAqua},
-                        {"03:10:00", kYellow}, {"04:00:00", kRed},  {"10:15:00", kRed},
-                        {"xx:10:00", kGreen},  {"100:00:00", kRed}};
+  const Case cases[] = {{"00:45:00", kGreen}, {"01:59:59", kBlue}, {"02:00:00", kAqua},  {"03:10:00", kYellow},
+                        {"04:00:00", kRed},   {"10:15:00", kRed},  {"xx:10:00", kGreen}, {"100:00:00", kRed}};
   for (const Case& c : cases) {
     r.Duration[0][0] = QString::fromLatin1(c.duration);
     EXPECT_EQ(YearDayColor(YearModeDuration, r, 1, 1, kZones, kLimits), c.expected) << c.duration;
@@ -150,14 +149,11 @@ TEST(YearPageColors, DistanceSpeedAndAscentModesUseTheirLimitGroups) {
     QColor expected;
   };
   const Case cases[] = {
-      {YearModeDistance, 49.99f, kGreen}, {YearModeDistance, 50.0f, kBlue},
-      {YearModeDistance, 149.9f, kAqua},  {YearModeDistance, 199.99f, kYellow},
-      {YearModeDistance, 200.0f, kRed},   {YearModeSpeed, 20.9f, kGreen},
-      {YearModeSpeed, 21.0f, kBlue},      {YearModeSpeed, 28.5f, kAqua},
-      {YearModeSpeed, 32.0f, kYellow},    {YearModeSpeed, 33.0f, kRed},
-      {YearModeAscent, 199, kGreen},      {YearModeAscent, 200, kBlue},
-      {YearModeAscent, 999, kAqua},       {YearModeAscent, 1999, kYellow},
-      {YearModeAscent, 2000, kRed},
+      {YearModeDistance, 49.99f, kGreen},   {YearModeDistance, 50.0f, kBlue}, {YearModeDistance, 149.9f, kAqua},
+      {YearModeDistance, 199.99f, kYellow}, {YearModeDistance, 200.0f, kRed}, {YearModeSpeed, 20.9f, kGreen},
+      {YearModeSpeed, 21.0f, kBlue},        {YearModeSpeed, 28.5f, kAqua},    {YearModeSpeed, 32.0f, kYellow},
+      {YearModeSpeed, 33.0f, kRed},         {YearModeAscent, 199, kGreen},    {YearModeAscent, 200, kBlue},
+      {YearModeAscent, 999, kAqua},         {YearModeAscent, 1999, kYellow},  {YearModeAscent, 2000, kRed},
   };
   for (const Case& c : cases) {
     r.Distance[6][9] = c.value;
@@ -272,8 +268,7 @@ TEST(YearPageMonthHint, JoinsTheMonthTextsLineByLine) {
   TYearBalanceType r = NewYearBalance();
   PutTour(r, 4, 1, QStringLiteral("a"), QStringLiteral("01:00:00"), 30.5f, 100, 25.0f, 140, 140,
           QStringLiteral("a.kvq"));
-  PutTour(r, 4, 2, QStringLiteral("b"), QStringLiteral("01:00:00"), 20.0f, 0, 0.0f, 0, 0,
-          QStringLiteral("b.kvq"));
+  PutTour(r, 4, 2, QStringLiteral("b"), QStringLiteral("01:00:00"), 20.0f, 0, 0.0f, 0, 0, QStringLiteral("b.kvq"));
   const QString hint = YearMonthHint(r, 4);
   EXPECT_TRUE(hint.startsWith(QString::fromUtf8("Einträge:\t2\rKilometer:\t50,50 km\r"))) << hint.toStdString();
   EXPECT_TRUE(hint.contains(QStringLiteral("Fahrtmittel:\t25,00 km/h\r")));
@@ -299,31 +294,21 @@ TEST(YearPageMenu, VisibilityRules) {
     return i;
   };
   //                 Change Delete View N4 Outside Enabled N2 Overlay HFZ Details N5 Zones
-  auto out = [](bool c, bool d, bool v, bool n4, bool o, bool oe, bool n2, bool ov, bool h, bool de,
-                bool n5, bool z) {
+  auto out = [](bool c, bool d, bool v, bool n4, bool o, bool oe, bool n2, bool ov, bool h, bool de, bool n5, bool z) {
     return YearDayMenuState{c, d, v, n4, o, oe, n2, ov, h, de, n5, z};
   };
   const Case cases[] = {
-      {"empty day, mode 0", in(0, "", false, 0, true, true),
-       out(0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1)},
-      {"empty day, mode 2", in(2, "", true, 0, true, true),
-       out(0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0)},
-      {"tour, nothing loaded", in(0, "Runde.kvq", false, 141, false, false),
-       out(1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1)},
+      {"empty day, mode 0", in(0, "", false, 0, true, true), out(0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1)},
+      {"empty day, mode 2", in(2, "", true, 0, true, true), out(0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0)},
+      {"tour, nothing loaded", in(0, "Runde.kvq", false, 141, false, false), out(1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1)},
       {"tour, recording loaded, program", in(0, "Runde.kvq", true, 141, true, false),
        out(1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 1)},
-      {"tour, program with data", in(1, "Runde.kvq", true, 141, true, true),
-       out(1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0)},
-      {"hand entry", in(0, "Dummy", true, 0, true, true),
-       out(1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1)},
-      {"hand entry with zone", in(0, "Dummy", false, 150, true, true),
-       out(1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1)},
-      {"values only, mode 0", in(0, "Dummy", false, 65535, false, false),
-       out(0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1)},
-      {"values only, mode 3", in(3, "Dummy", false, 65535, false, false),
-       out(0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0)},
-      {"zone 65300 keeps change", in(3, "Dummy", false, 65300, false, false),
-       out(1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0)},
+      {"tour, program with data", in(1, "Runde.kvq", true, 141, true, true), out(1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0)},
+      {"hand entry", in(0, "Dummy", true, 0, true, true), out(1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1)},
+      {"hand entry with zone", in(0, "Dummy", false, 150, true, true), out(1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1)},
+      {"values only, mode 0", in(0, "Dummy", false, 65535, false, false), out(0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1)},
+      {"values only, mode 3", in(3, "Dummy", false, 65535, false, false), out(0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0)},
+      {"zone 65300 keeps change", in(3, "Dummy", false, 65300, false, false), out(1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0)},
   };
   for (const Case& c : cases) {
     const YearDayMenuState s = YearDayMenuVisibility(c.in);
@@ -380,8 +365,8 @@ class YearPageTest : public ::testing::Test {
   // with a duration but no comment on 2 March, markers on 3 March.
   TYearBalanceType Year2008() {
     TYearBalanceType r = NewYearBalance();
-    PutTour(r, 2, 29, QStringLiteral("Schaltjahr"), QStringLiteral("02:10:00"), 120.4f, 900, 27.5f, 150,
-            150, QStringLiteral("Schalt.kvq"));
+    PutTour(r, 2, 29, QStringLiteral("Schaltjahr"), QStringLiteral("02:10:00"), 120.4f, 900, 27.5f, 150, 150,
+            QStringLiteral("Schalt.kvq"));
     PutTour(r, 3, 1, QStringLiteral("Manueller Eintrag"), QStringLiteral("00:00:00"), 0, 0, 0, 0, 65535,
             QStringLiteral("Dummy"));
     r.Duration[2][1] = QStringLiteral("01:00:00");
@@ -470,7 +455,7 @@ TEST_F(YearPageTest, ColoursFollowTheModes) {
   page.SetShownYear(2008);
   struct Case {
     int mode;
-    QColor tour;     // 29 February: 02:10:00, 120.4 km, 27.5 km/h, 900 m
+    QColor tour;  // 29 February: 02:10:00, 120.4 km, 27.5 km/h, 900 m
     QString caption;
     QString lastLegend;
   };
@@ -589,8 +574,7 @@ TEST_F(YearPageTest, DeleteClearsTheDayOnlyAfterOk) {
   page.DeleteEntry();
   ASSERT_EQ(dialogs_.questions.size(), 1);
   EXPECT_EQ(dialogs_.questions[0].title, QString::fromUtf8("Löschen von (29.02.2008)"));
-  EXPECT_EQ(dialogs_.questions[0].text,
-            QString::fromUtf8("Soll der gewählte Tageseintrag wirklich gelöscht werden?"));
+  EXPECT_EQ(dialogs_.questions[0].text, QString::fromUtf8("Soll der gewählte Tageseintrag wirklich gelöscht werden?"));
   EXPECT_EQ(Read(QStringLiteral("B2008.dat")).Comment[1][28], QStringLiteral("Schaltjahr"));
   EXPECT_EQ(page.YearPlanner1->Day(2, 29).HasEntry, 1);
   dialogs_.answers.enqueue(DialogAnswer::Ok);

@@ -83,8 +83,8 @@ TEST(YearPlannerGeometry, HitTestFindsCellsAndClampsAtTheEdges) {
   struct Case {
     int x, y, col, row;
   };
-  const Case cases[] = {{0, 0, 0, 0},       {65, 32, 0, 0},     {66, 33, 1, 1},
-                        {81, 63, 1, 1},     {82, 64, 2, 2},     {66 + 16 * 5, 40, 6, 1},
+  const Case cases[] = {{0, 0, 0, 0},       {65, 32, 0, 0},       {66, 33, 1, 1},
+                        {81, 63, 1, 1},     {82, 64, 2, 2},       {66 + 16 * 5, 40, 6, 1},
                         {657, 404, 37, 12}, {5000, 5000, 37, 12}, {-5, 200, 0, 6}};
   for (const Case& c : cases) {
     int col = -9, row = -9;
@@ -135,8 +135,7 @@ TEST(YearPlannerCalendar, EveryDayStandsUnderItsWeekday) {
         ASSERT_GE(offset, 0);
         ASSERT_LE(offset + PlannerDaysInMonth(year, month), 37);
         for (int day = 1; day <= PlannerDaysInMonth(year, month); ++day)
-          ASSERT_EQ(PlannerColumnWeekday(day + offset, sdow),
-                    SundayBasedWeekday(QDate(year, month, day)))
+          ASSERT_EQ(PlannerColumnWeekday(day + offset, sdow), SundayBasedWeekday(QDate(year, month, day)))
               << year << "-" << month << "-" << day << " sdow " << sdow;
       }
 }
@@ -214,7 +213,7 @@ TEST(YearPlannerColors, FirstMatchingRuleWins) {
       {0, 5, true, false, false, false, colors.Month},
       {3, 2, true, true, true, false, colors.Selection},
       {3, 2, true, false, true, false, entry},
-      {6, 2, true, false, true, false, entry},           // weekend day with an entry
+      {6, 2, true, false, true, false, entry},  // weekend day with an entry
       {3, 2, true, false, false, false, colors.Day},
       {3, 2, false, false, false, false, colors.NoDay},  // working day without a day
       {3, 2, false, false, true, false, colors.NoDay},   // no day: its entry is ignored
@@ -304,7 +303,7 @@ TEST_F(YearPlannerWidget, SymbolReplacesTheNumberAndCornerMarksFollowTheColour) 
   const QRect r = DayRect(1, 4);
   QImage image = planner.RenderImage();
   EXPECT_EQ(QColor(image.pixel(r.left() + 16 / 2 - 8 + 3, r.top() + 31 / 2 - 8 + 3)), QColor(255, 0, 255));
-  EXPECT_EQ(QColor(image.pixel(r.left() + 1, r.top() + 1)), QColor(0, 0, 0));  // map mark
+  EXPECT_EQ(QColor(image.pixel(r.left() + 1, r.top() + 1)), QColor(0, 0, 0));   // map mark
   EXPECT_EQ(QColor(image.pixel(r.right() - 1, r.top() + 1)), QColor(0, 0, 0));  // kmz mark
   // On blue the marks are silver.
   day.Color = kBlue;

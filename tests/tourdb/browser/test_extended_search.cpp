@@ -152,9 +152,8 @@ TEST(ExtendedSearchCriteriaFill, BoxesConvertAndAnUpperDurationOfZeroIsNoBound) 
     EXPECT_EQ(criteria.MaxHours, c.expected) << c.upperHours;
   }
   TExtendedSearch c;
-  ASSERT_TRUE(FillSearchCriteria(PresetOf({{0, "50"}, {1, "120"}, {10, "20,5"}, {13, "45"}, {9, "1200"}},
-                                          {1, 3, 2, 5}),
-                                 c));
+  ASSERT_TRUE(
+      FillSearchCriteria(PresetOf({{0, "50"}, {1, "120"}, {10, "20,5"}, {13, "45"}, {9, "1200"}}, {1, 3, 2, 5}), c));
   EXPECT_EQ(c.MinDistance, 50);
   EXPECT_EQ(c.MaxDistance, 120);
   EXPECT_FLOAT_EQ(c.MinAvgSpeed, 20.5f);

@@ -7,10 +7,10 @@
 #include "tourdb/browser/log_list_writer.h"
 #include "tourdb/browser/log_sort.h"
 #include "tourdb/browser/log_view_page.h"
-#include "tourdb/store/record_set_index.h"
-#include "tourdb/window/totals_page.h"
 #include "tourdb/frame/tour_database_state.h"
 #include "tourdb/frame/tour_database_window.h"
+#include "tourdb/store/record_set_index.h"
+#include "tourdb/window/totals_page.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,11 +58,15 @@ TEST(LogSort, OrdersEachStyleByItsValue) {
       {LogSortStyle::Numeric, true, {"10,00", "9,50", "100,25", "2"}, {"2", "9,50", "10,00", "100,25"}},
       {LogSortStyle::Numeric, false, {"10,00", "9,50", "100,25", "2"}, {"100,25", "10,00", "9,50", "2"}},
       // Dates by day, across years.
-      {LogSortStyle::DateTime, true, {"01.02.2003", "31.12.1997", "15.01.2003"},
+      {LogSortStyle::DateTime,
+       true,
+       {"01.02.2003", "31.12.1997", "15.01.2003"},
        {"31.12.1997", "15.01.2003", "01.02.2003"}},
       {LogSortStyle::TimeOfDay, true, {"10:00:00", "01:59:59", "02:00:00"}, {"01:59:59", "02:00:00", "10:00:00"}},
       // Case does not count.
-      {LogSortStyle::Alphabetic, true, {"berg", "Alpen", "Zugspitze", "ahorn"},
+      {LogSortStyle::Alphabetic,
+       true,
+       {"berg", "Alpen", "Zugspitze", "ahorn"},
        {"ahorn", "Alpen", "berg", "Zugspitze"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Sorted(c.In, c.Style, c.Ascending), c.Out) << c.In.join(' ').toStdString();
@@ -102,15 +106,13 @@ TEST(LogSort, DurationsKeepHoursAboveADay) {
   EXPECT_EQ(MakeLogSortKey(QStringLiteral("100:00:01"), LogSortStyle::Duration).Number, 360001);
   EXPECT_FALSE(MakeLogSortKey(QStringLiteral("01:60:00"), LogSortStyle::Duration).Valid);
   EXPECT_FALSE(MakeLogSortKey(QStringLiteral("nv"), LogSortStyle::Duration).Valid);
-  EXPECT_EQ(LogSortOrder({"25:00:00", "100:00:00", "09:30:00"}, LogSortStyle::Duration, true),
-            (QList<int>{2, 0, 1}));
+  EXPECT_EQ(LogSortOrder({"25:00:00", "100:00:00", "09:30:00"}, LogSortStyle::Duration, true), (QList<int>{2, 0, 1}));
 }
 
 TEST(LogSort, ALargeColumnWithManyUnconvertibleCellsSortsToAPermutation) {
   QRandomGenerator random(4711);
   QStringList cells;
-  for (int i = 0; i < 3000; ++i)
-    cells << (random.bounded(3) == 0 ? QStringLiteral("?") : IntToStr(random.bounded(50)));
+  for (int i = 0; i < 3000; ++i) cells << (random.bounded(3) == 0 ? QStringLiteral("?") : IntToStr(random.bounded(50)));
   for (bool ascending : {true, false}) {
     const QList<int> order = LogSortOrder(cells, LogSortStyle::Numeric, ascending);
     ASSERT_EQ(order.size(), cells.size());
@@ -136,7 +138,8 @@ TEST(LogSort, ALargeColumnWithManyUnconvertibleCellsSortsToAPermutation) {
 TEST(LogList, TabJoinedCellsAndCrLfLines) {
   const QList<QStringList> rows{{"Tourname", "Höhe", ""}, {"Rhön", "1,50", "3"}};
   EXPECT_EQ(LogListText(rows), QByteArray("Tourname\tH\xF6he\t\r\nRh\xF6n\t1,50\t3\r\n"));
-  EXPECT_EQ(LogListPath(QStringLiteral("/d/datas/"), QStringLiteral("Touren.dat")), QStringLiteral("/d/datas/Touren.txt"));
+  EXPECT_EQ(LogListPath(QStringLiteral("/d/datas/"), QStringLiteral("Touren.dat")),
+            QStringLiteral("/d/datas/Touren.txt"));
   EXPECT_EQ(LogListPath(QStringLiteral("/d/datas"), QStringLiteral("Touren")), QStringLiteral("/d/datas/Touren.txt"));
   EXPECT_TRUE(LogListPath(QStringLiteral("/d/datas/"), QStringLiteral("../x.dat")).isEmpty());
   EXPECT_TRUE(LogListPath(QStringLiteral("/d/datas/"), QString()).isEmpty());
@@ -228,7 +231,8 @@ TEST_F(LogViewPageTest, ReadDataFillsTheColumnsAndCountsPerFile) {
 }
 
 TEST_F(LogViewPageTest, AShortLastRecordEndsTheReading) {
-  const QList<TTourRecord> tours{Row("A.kvq", "01.02.2001", 1.0, "01:00:00"), Row("B.kvq", "01.02.2001", 2, "01:00:00")};
+  const QList<TTourRecord> tours{Row("A.kvq", "01.02.2001", 1.0, "01:00:00"),
+                                 Row("B.kvq", "01.02.2001", 2, "01:00:00")};
   WriteBytes(SetPath(), SetBytes(TotalsOf(tours), tours, QByteArray(50, 'x')));
   QList<QStringList> rows;
   EXPECT_EQ(AppendLogRows(QStringLiteral("Touren.dat"), rows, nullptr), 2);
@@ -333,7 +337,8 @@ TEST_F(LogViewPageTest, TheInitialSortFollowsTheSettings) {
 
 TEST_F(LogViewPageTest, SaveListWritesTheGridAsText) {
   QList<TTourRecord> tours;
-  for (int i = 0; i < 16; ++i) tours << Row(QStringLiteral("T%1.kvq").arg(i, 2, 10, QLatin1Char('0')), "01.01.2010", i, "01:00:00");
+  for (int i = 0; i < 16; ++i)
+    tours << Row(QStringLiteral("T%1.kvq").arg(i, 2, 10, QLatin1Char('0')), "01.01.2010", i, "01:00:00");
   WriteSet(tours);
   WriteIndex({"Touren.dat"});
   OpenLog([this](TFormTourenDaten& window, TLogViewPage& page) {
@@ -343,8 +348,15 @@ TEST_F(LogViewPageTest, SaveListWritesTheGridAsText) {
     const QList<QByteArray> lines = bytes.split('\n');
     ASSERT_EQ(lines.size(), 18);  // 17 lines and the empty rest after the last CR LF
     EXPECT_TRUE(lines.last().isEmpty());
-    EXPECT_EQ(lines[0], QByteArray("Tourname\tDatei\tDatensatz\tDatum\tDauer\tS\tK\tDistanz\tH\xF6he\tAuf\tAb\tAVS\tMAXS\tAVP\tMAXP\tlfd\r"));
-    EXPECT_EQ(lines[1], QByteArray("Tour T00\tT00.kvq\tTouren.dat\t01.01.2010\t01:00:00\t2\t3\t0,00\t500\t100\t100\t20,50\t30,00\t130\t170\t1\r"));
+    EXPECT_EQ(
+        lines[0],
+        QByteArray(
+            "Tourname\tDatei\tDatensatz\tDatum\tDauer\tS\tK\tDistanz\tH\xF6he\tAuf\tAb\tAVS\tMAXS\tAVP\tMAXP\tlfd\r"));
+    EXPECT_EQ(
+        lines[1],
+        QByteArray(
+            "Tour "
+            "T00\tT00.kvq\tTouren.dat\t01.01.2010\t01:00:00\t2\t3\t0,00\t500\t100\t100\t20,50\t30,00\t130\t170\t1\r"));
     for (int i = 0; i < 17; ++i) EXPECT_EQ(lines[i].count('\t'), 15) << i;
   });
 }
@@ -432,7 +444,9 @@ TEST_F(LogViewPageTest, LaterCommandsGoThroughTheirHooks) {
   WriteTwoSets();
   QStringList calls;
   LogViewPageHooks().SendFile = [&calls](const QString& path) { calls << QStringLiteral("send ") + path; };
-  LogViewPageHooks().Report = [&calls](const QList<QStringList>& rows) { calls << QStringLiteral("report %1").arg(rows.size()); };
+  LogViewPageHooks().Report = [&calls](const QList<QStringList>& rows) {
+    calls << QStringLiteral("report %1").arg(rows.size());
+  };
   OpenLog([](TFormTourenDaten&, TLogViewPage& page) {
     page.findChild<QPushButton*>(QStringLiteral("BLogSend"))->click();
     page.findChild<QPushButton*>(QStringLiteral("BitBtn23"))->click();

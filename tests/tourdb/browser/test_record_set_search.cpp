@@ -13,14 +13,14 @@
 #include "support/empty_recording_test.h"
 #include "support/profile_files.h"
 #include "support/test_files.h"
+#include "tourdb/browser/record_set_search.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_observer.h"
-#include "tourdb/browser/record_set_search.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -78,8 +78,7 @@ QString SampleLine(int version, const QString& snapshot = QString(), const QStri
 
 // A profile laid out by hand: magic, header, samples, summary ("1234" = 12,34
 // km), the date line and the lines after it.
-QByteArray HandProfile(int version, const QStringList& samples, const QString& date,
-                       const QString& tourName) {
+QByteArray HandProfile(int version, const QStringList& samples, const QString& date, const QString& tourName) {
   QStringList lines{"TrailvexDatas", QString::number(version) + "\t1200\t300\t550\t800\t10\t200\t15"};
   lines << samples;
   lines << ProfileInfoLines(qMin(version, 105), date + "\t08:00:00\t02:00:00\t3\t2\t" + tourName);
@@ -131,9 +130,8 @@ class RecordSetSearchTest : public EmptyRecordingTest {
   }
 
   // A version-105 profile from the profile writer.
-  QByteArray WrittenProfile(const QString& tourName, const QString& date, double distance,
-                            const QString& snapshot, double latitude, double longitude,
-                            const QStringList& comments, const QString& note) {
+  QByteArray WrittenProfile(const QString& tourName, const QString& date, double distance, const QString& snapshot,
+                            double latitude, double longitude, const QStringList& comments, const QString& note) {
     MakeFree();
     LastSample = 2;
     QStringList coordinates;
@@ -145,8 +143,7 @@ class RecordSetSearchTest : public EmptyRecordingTest {
       Recording->TimeText[i] = QStringLiteral("10:00:0%1").arg(i);
       Recording->Comment[i] = QStringLiteral("Kehre");
       if (i == 1) Recording->Snapshot[i] = snapshot;
-      coordinates << (latitude != 0 ? TrackPointList::FormatLine(latitude, longitude, 400)
-                                    : QString());
+      coordinates << (latitude != 0 ? TrackPointList::FormatLine(latitude, longitude, 400) : QString());
     }
     GPSCoordList.SetLines(latitude != 0 ? coordinates : QStringList());
     RecordingInfo->TourName = tourName;
@@ -165,22 +162,31 @@ class RecordSetSearchTest : public EmptyRecordingTest {
     // Alpen.dat: P1 written (keyword in name, notes and comments), P2 without
     // profile file but with a map picture, P3 version 100 with a snapshot
     // field, P4 version 101 with a snapshot.
-    ASSERT_TRUE(WriteFile(Options.DatasFolder + "Alpen.dat",
-                          SetBytes({{.profile = "P1.kvq", .date = "14.06.24", .distance = 45.67f,
-                                     .duration = "03:59:59", .level = 3, .category = 2},
-                                    {.profile = "P2.kvq", .date = "15.06.2024", .distance = 20.0f,
-                                     .duration = "04:00:00", .level = 3, .category = 2},
-                                    {.profile = "P3.kvq", .date = "16.06.2024", .distance = 30.5f,
-                                     .duration = "02:00:00", .level = 6},
-                                    {.profile = "P4.kvq", .date = "17.06.2024", .distance = 5.25f,
-                                     .duration = "1:10:00", .maxAltitude = 2500}})));
-    WriteProfile("P1.kvq", WrittenProfile(QString::fromUtf8("Großglockner Runde"), "14.06.2024", 45.67,
-                                          QString(), 0, 0, {"Ein Murmeltier am Weg"},
-                                          "Murmeltier gesehen"));
-    WriteProfile("P3.kvq", HandProfile(100, {SampleLine(101, "IMG_3.jpg", "47,1", "11,2")}, "16.06.2024",
-                                       "Altes Format"));
-    WriteProfile("P4.kvq",
-                 HandProfile(101, {SampleLine(101), SampleLine(101, "IMG_4.jpg")}, "17.06.2024", "Seeblick"),
+    ASSERT_TRUE(WriteFile(
+        Options.DatasFolder + "Alpen.dat",
+        SetBytes({{.profile = "P1.kvq",
+                   .date = "14.06.24",
+                   .distance = 45.67f,
+                   .duration = "03:59:59",
+                   .level = 3,
+                   .category = 2},
+                  {.profile = "P2.kvq",
+                   .date = "15.06.2024",
+                   .distance = 20.0f,
+                   .duration = "04:00:00",
+                   .level = 3,
+                   .category = 2},
+                  {.profile = "P3.kvq", .date = "16.06.2024", .distance = 30.5f, .duration = "02:00:00", .level = 6},
+                  {.profile = "P4.kvq",
+                   .date = "17.06.2024",
+                   .distance = 5.25f,
+                   .duration = "1:10:00",
+                   .maxAltitude = 2500}})));
+    WriteProfile("P1.kvq", WrittenProfile(QString::fromUtf8("Großglockner Runde"), "14.06.2024", 45.67, QString(), 0, 0,
+                                          {"Ein Murmeltier am Weg"}, "Murmeltier gesehen"));
+    WriteProfile("P3.kvq",
+                 HandProfile(100, {SampleLine(101, "IMG_3.jpg", "47,1", "11,2")}, "16.06.2024", "Altes Format"));
+    WriteProfile("P4.kvq", HandProfile(101, {SampleLine(101), SampleLine(101, "IMG_4.jpg")}, "17.06.2024", "Seeblick"),
                  false);
     ASSERT_TRUE(WriteFile(Options.MapPictureFolder + "MP2.jpg", "x"));
     ASSERT_TRUE(WriteFile(Options.MapPictureFolder + "mp4.JPG", "x"));  // any case
@@ -195,11 +201,10 @@ class RecordSetSearchTest : public EmptyRecordingTest {
                                     {.profile = "F4.kvq", .date = "04.07.2024"}})));
     WriteProfile("F1.kvq", WrittenProfile("Deichtour", "01.07.2024", 80.0, "IMG_1.jpg", 53.5, 8.1,
                                           {QString::fromUtf8("Viel ärger mit dem Wind")}, QString()));
-    WriteProfile("F2.kvq", HandProfile(104, {SampleLine(104, QString(), "0", "7,5"),
-                                             SampleLine(104, QString(), "52,1", "0")},
-                                       "02.07.2024", "Nullinsel"));
-    WriteProfile("F3.kvq", HandProfile(106, {SampleLine(104, "IMG_9.jpg", "50,1", "7,5")}, "03.07.2024",
-                                       "Zukunft"));
+    WriteProfile("F2.kvq",
+                 HandProfile(104, {SampleLine(104, QString(), "0", "7,5"), SampleLine(104, QString(), "52,1", "0")},
+                             "02.07.2024", "Nullinsel"));
+    WriteProfile("F3.kvq", HandProfile(106, {SampleLine(104, "IMG_9.jpg", "50,1", "7,5")}, "03.07.2024", "Zukunft"));
     WriteProfile("F4.kvq", HandProfile(103, {SampleLine(103, "IMG_5.jpg")}, "04.07.2024", "Kanal"));
     ASSERT_TRUE(WriteFile(Options.KmzFolder + "F1.kmz", "x"));
   }
@@ -225,12 +230,12 @@ TEST_F(RecordSetSearchTest, KeywordSearchFindsEachTourOnce) {
     QStringList lines;
   };
   const Case cases[] = {
-      {"murmeltier", {kP1}},           // in the notes and a comment line: one line
-      {"GLOCK", {kP1}},                // capitals find part of a word in small letters
-      {"\xc3\x84RGER", {kF1}},         // umlauts are lowered on the decoded text
+      {"murmeltier", {kP1}},    // in the notes and a comment line: one line
+      {"GLOCK", {kP1}},         // capitals find part of a word in small letters
+      {"\xc3\x84RGER", {kF1}},  // umlauts are lowered on the decoded text
       {"deich", {kF1}},
-      {"kehre", {}},                   // sample lines are not searched
-      {"14.06.2024", {}},              // nor the fields in front of the tour name
+      {"kehre", {}},       // sample lines are not searched
+      {"14.06.2024", {}},  // nor the fields in front of the tour name
       {"Seeblick", {"P4.kvq / 17.06.2024 / 12,34 km / Alpen.dat / 4"}},
       {"kanal", {"F4.kvq / 04.07.2024 / 12,34 km / Flach.dat / 4"}},
       {"Zukunft", {"F3.kvq / 03.07.2024 / 12,34 km / Flach.dat / 3"}},
@@ -270,9 +275,8 @@ TEST_F(RecordSetSearchTest, GpsSearchNeedsBothCoordinates) {
 }
 
 TEST_F(RecordSetSearchTest, LinkSearchesLookForTheDerivedFiles) {
-  EXPECT_EQ(Run(MapPictureSearchMode).Lines,
-            (QStringList{"P2.kvq / 15.06.2024 / 20,00 km / Alpen.dat / 2",
-                         "P4.kvq / 17.06.2024 / 5,25 km / Alpen.dat / 4"}));
+  EXPECT_EQ(Run(MapPictureSearchMode).Lines, (QStringList{"P2.kvq / 15.06.2024 / 20,00 km / Alpen.dat / 2",
+                                                          "P4.kvq / 17.06.2024 / 5,25 km / Alpen.dat / 4"}));
   EXPECT_EQ(Run(KmzSearchMode).Lines, QStringList{"F1.kvq / 01.07.2024 / 80,00 km / Flach.dat / 1"});
 }
 
@@ -294,12 +298,23 @@ TEST_F(RecordSetSearchTest, ExtendedSearchBoundsAreInclusive) {
   };
   const Case cases[] = {
       {"everything", [](TExtendedSearch&) {}, {"P1", "P2", "P3", "P4", "F1", "F2", "F3", "F4"}},
-      {"hours 2..3", [](TExtendedSearch& c) { c.MinHours = 2; c.MaxHours = 3; }, {"P1", "P3"}},
-      {"distance 20..45", [](TExtendedSearch& c) { c.MinDistance = 20; c.MaxDistance = 45; }, {"P2", "P3"}},
+      {"hours 2..3",
+       [](TExtendedSearch& c) {
+         c.MinHours = 2;
+         c.MaxHours = 3;
+       },
+       {"P1", "P3"}},
+      {"distance 20..45",
+       [](TExtendedSearch& c) {
+         c.MinDistance = 20;
+         c.MaxDistance = 45;
+       },
+       {"P2", "P3"}},
       {"level 6", [](TExtendedSearch& c) { c.MinLevel = 6; }, {"P3"}},
       {"category 2..2", [](TExtendedSearch& c) { c.MinCategory = c.MaxCategory = 2; }, {"P1", "P2"}},
       {"altitude 2500..2500", [](TExtendedSearch& c) { c.MinAltitude = c.MaxAltitude = 2500; }, {"P4"}},
-      {"average speed 20..20", [](TExtendedSearch& c) { c.MinAvgSpeed = c.MaxAvgSpeed = 20; },
+      {"average speed 20..20",
+       [](TExtendedSearch& c) { c.MinAvgSpeed = c.MaxAvgSpeed = 20; },
        {"P1", "P2", "P3", "P4", "F1", "F2", "F3", "F4"}},
       {"maximum speed above 40", [](TExtendedSearch& c) { c.MinMaxSpeed = 40.5f; }, {}},
       {"heart rate below 120", [](TExtendedSearch& c) { c.MaxAvgHeartRate = 119; }, {}},
@@ -399,18 +414,16 @@ TEST_F(RecordSetSearchTest, CancelDuringARecordSearch) {
 
 TEST_F(RecordSetSearchTest, UnreadableProfilesArePassedOver) {
   ASSERT_TRUE(WriteFile(Options.ProfileFolder + "F1.kvq", QByteArray("\x78\xDA garbage", 10)));
-  ASSERT_TRUE(WriteFile(Options.DatasFolder + "Flach.dat",
-                        SetBytes({{.profile = "F1.kvq", .date = "01.07.2024"},
-                                  {.profile = "../F4.kvq", .date = "01.07.2024"},
-                                  {.profile = "F4.kvq", .date = "04.07.2024"}})));
+  ASSERT_TRUE(WriteFile(Options.DatasFolder + "Flach.dat", SetBytes({{.profile = "F1.kvq", .date = "01.07.2024"},
+                                                                     {.profile = "../F4.kvq", .date = "01.07.2024"},
+                                                                     {.profile = "F4.kvq", .date = "04.07.2024"}})));
   EXPECT_EQ(Run(SnapshotSearchMode, QString(), {"Flach.dat"}).Lines,
             QStringList{"F4.kvq / 04.07.2024 / 12,34 km / Flach.dat / 3"});
 }
 
 TEST_F(RecordSetSearchTest, ProfileWithoutSummaryKeepsThePreviousValues) {
   // P4's date line is missing: the line takes the date and distance read before.
-  WriteProfile("P4.kvq", ProfileText({"TrailvexDatas", "101\t1\t1\t1\t1\t1\t1\t1",
-                                      SampleLine(101, "IMG.jpg"), "***"}));
+  WriteProfile("P4.kvq", ProfileText({"TrailvexDatas", "101\t1\t1\t1\t1\t1\t1\t1", SampleLine(101, "IMG.jpg"), "***"}));
   EXPECT_EQ(Run(SnapshotSearchMode, QString(), {"Flach.dat", "Alpen.dat"}).Lines,
             (QStringList{kF1, "F4.kvq / 04.07.2024 / 12,34 km / Flach.dat / 4",
                          "P4.kvq / 04.07.2024 / 12,34 km / Alpen.dat / 4"}));
@@ -422,9 +435,8 @@ TEST_F(RecordSetSearchTest, TourListHoldsTheProfileNamesInFileOrder) {
   // The header claims five tours; the file holds two and a short third.
   TTotType totals = InitialRecordSetTotals();
   totals.TourCount = 5;
-  const QByteArray bytes = EncodeRecordSetHeader(totals) + QByteArray(120, '\0') +
-                           TourBytes({.profile = "B.kvq"}) + TourBytes({.profile = "A.kvq"}) +
-                           TourBytes({.profile = "C.kvq"}).left(50);
+  const QByteArray bytes = EncodeRecordSetHeader(totals) + QByteArray(120, '\0') + TourBytes({.profile = "B.kvq"}) +
+                           TourBytes({.profile = "A.kvq"}) + TourBytes({.profile = "C.kvq"}).left(50);
   ASSERT_TRUE(WriteFile(Options.DatasFolder + "Kurz.dat", bytes));
   QStringList list{"old"};
   int count = -1;

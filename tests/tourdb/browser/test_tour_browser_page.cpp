@@ -3,19 +3,22 @@
 #include "platform/file_lock.h"
 #include "support/profile_files.h"
 #include "support/record_set_fixture.h"
+#include "tourdb/balance/day_entry_viewer.h"
 #include "tourdb/browser/extended_search_dialog.h"
 #include "tourdb/browser/hit_sort.h"
-#include "tourdb/store/record_set_index.h"
 #include "tourdb/browser/search_presets.h"
-#include "tourdb/frame/search_term_list.h"
 #include "tourdb/browser/tour_browser_page.h"
+#include "tourdb/frame/search_term_list.h"
 #include "tourdb/frame/tour_database_window.h"
-#include "tourdb/balance/day_entry_viewer.h"
+#include "tourdb/store/record_set_index.h"
 #include "tourdb/store/year_balance_record.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,9 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -40,10 +40,16 @@ namespace {
 // maximum and minimum altitude, chart height and width, and three scales.
 QStringList ProfileLinesFor(int version, const QStringList& summary, const QString& dateLine,
                             const QStringList& comments = {}) {
-  QStringList lines{QStringLiteral("TrailvexDatas"), QString::number(version) + QStringLiteral("\t812\t203\t1400\t2000\t1\t1\t25"),
-                    QStringLiteral("0\t120\t5,5"), QStringLiteral("***"), summary.join(QLatin1Char('\t')),
-                    dateLine, QStringLiteral("60\t120\t180\t240\t300"), QStringLiteral("***"),
-                    QStringLiteral("150\t1\tGipfel"), QStringLiteral("***")};
+  QStringList lines{QStringLiteral("TrailvexDatas"),
+                    QString::number(version) + QStringLiteral("\t812\t203\t1400\t2000\t1\t1\t25"),
+                    QStringLiteral("0\t120\t5,5"),
+                    QStringLiteral("***"),
+                    summary.join(QLatin1Char('\t')),
+                    dateLine,
+                    QStringLiteral("60\t120\t180\t240\t300"),
+                    QStringLiteral("***"),
+                    QStringLiteral("150\t1\tGipfel"),
+                    QStringLiteral("***")};
   return lines + comments;
 }
 
@@ -53,8 +59,8 @@ QStringList ProfileLinesFor(int version, const QStringList& summary, const QStri
 // The files of versions after 102 write a 17th field (the altitude reference).
 QStringList Summary(const QString& field15 = QStringLiteral("01:02:03"),
                     const QString& field16 = QStringLiteral("21,57"), bool field17 = true) {
-  QStringList fields = QStringLiteral("4530\t500\t480\t5634\t2345\t140\t175\t2\t88\t75\t195\t8,5\t23,5\t300")
-                           .split(QLatin1Char('\t'));
+  QStringList fields =
+      QStringLiteral("4530\t500\t480\t5634\t2345\t140\t175\t2\t88\t75\t195\t8,5\t23,5\t300").split(QLatin1Char('\t'));
   fields << field15 << field16;
   if (field17) fields << QStringLiteral("850");
   return fields;
@@ -141,11 +147,13 @@ TEST(TourBrowserHitProfile, VersionRulesForTheAverageSpeedAndTheComments) {
     QStringList summary;
     QString avgSpeed;
   } cases[] = {
-      {105, Summary(), QStringLiteral("21,57")},                               // fields 15 and 16: field 16 unscaled
+      {105, Summary(), QStringLiteral("21,57")},  // fields 15 and 16: field 16 unscaled
       {105, Summary(QString(), QStringLiteral("21,57")), QStringLiteral("23,45")},  // field 15 empty: field 5 / 100
-      {102, Summary(QStringLiteral("01:02:03"), QStringLiteral("21,57"), false), QStringLiteral("21,57")},  // up to 102: the rest
-      {102, Summary().mid(0, 15), QStringLiteral("23,45")},                    // version 102 without field 16
-      {105, Summary(QStringLiteral("01:02:03"), QStringLiteral("21,57"), false), QStringLiteral("23,45")},  // 16 fields: no 16th of 16 + rest
+      {102, Summary(QStringLiteral("01:02:03"), QStringLiteral("21,57"), false),
+       QStringLiteral("21,57")},                             // up to 102: the rest
+      {102, Summary().mid(0, 15), QStringLiteral("23,45")},  // version 102 without field 16
+      {105, Summary(QStringLiteral("01:02:03"), QStringLiteral("21,57"), false),
+       QStringLiteral("23,45")},  // 16 fields: no 16th of 16 + rest
   };
   for (const auto& c : cases) {
     const QString path = dir.filePath(QStringLiteral("hit.kvq"));
@@ -196,22 +204,21 @@ TEST(TourBrowserHitProfile, AValueThatDoesNotConvertEndsTheReading) {
 }
 
 TEST(TourBrowserHitSort, CompareHitDatesWidensTwoDigitYearsTo19) {
-  auto hit = [](const char* date) { return QStringLiteral("A.kvq / %1 / 1,00 km / S.dat / 1").arg(QLatin1String(date)); };
+  auto hit = [](const char* date) {
+    return QStringLiteral("A.kvq / %1 / 1,00 km / S.dat / 1").arg(QLatin1String(date));
+  };
   const struct {
     const char* a;
     const char* b;
     int expected;
   } cases[] = {
-      {"01.02.2003", "01.02.98", -1},   // 2003 is newer than 1998
-      {"01.02.98", "01.02.2003", 1},
-      {"01.02.03", "01.02.1950", 1},    // 03 counts as 1903
-      {"01.02.03", "01.02.1903", 0},
-      {"12.06.2008", "12.06.2008", 0},
+      {"01.02.2003", "01.02.98", -1},                                  // 2003 is newer than 1998
+      {"01.02.98", "01.02.2003", 1},   {"01.02.03", "01.02.1950", 1},  // 03 counts as 1903
+      {"01.02.03", "01.02.1903", 0},   {"12.06.2008", "12.06.2008", 0},
       {"kein Datum", "12.06.2008", 0},  // unconvertible: equal
       {"31.12.2008", "01.01.2009", 1},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(CompareHitDates(hit(c.a), hit(c.b)), c.expected) << c.a << " " << c.b;
+  for (const auto& c : cases) EXPECT_EQ(CompareHitDates(hit(c.a), hit(c.b)), c.expected) << c.a << " " << c.b;
   EXPECT_EQ(HitDateText(hit("12.06.2008")), QStringLiteral("12.06.2008"));
   EXPECT_EQ(WidenHitDate(QStringLiteral("12.06.98")), QStringLiteral("12.06.1998"));
   EXPECT_EQ(WidenHitDate(QStringLiteral("12.06. 98")), QStringLiteral("12.06.1998"));
@@ -233,7 +240,9 @@ TEST(TourBrowserHitSort, UnconvertibleDatesNeverBreakTheSort) {
   QStringList lines;
   for (int i = 0; i < 40; ++i)
     lines << (i % 3 == 0 ? QStringLiteral("X%1.kvq / ?? / 1,00 km / S.dat / 1").arg(i)
-                         : QStringLiteral("Y%1.kvq / %2.01.2001 / 1,00 km / S.dat / 1").arg(i).arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+                         : QStringLiteral("Y%1.kvq / %2.01.2001 / 1,00 km / S.dat / 1")
+                               .arg(i)
+                               .arg(1 + i % 28, 2, 10, QLatin1Char('0')));
   const QStringList before = lines;
   SortHitsByDate(lines);
   EXPECT_EQ(lines.size(), before.size());
@@ -443,7 +452,8 @@ TEST_F(TourBrowserTest, KeywordSearchListsAndShowsTheHitsAndKeepsTheTerm) {
   QList<TTourRecord> tours = FiveTours();
   WriteSet(tours);
   WriteSet({Tour(QStringLiteral("B1.kvq"), 80, QStringLiteral("05:00:00"))}, QStringLiteral("Berge.dat"));
-  WriteProfile(QStringLiteral("T2.kvq"), ProfileLinesFor(105, Summary(), kDateLine, {QStringLiteral("Am See entlang")}));
+  WriteProfile(QStringLiteral("T2.kvq"),
+               ProfileLinesFor(105, Summary(), kDateLine, {QStringLiteral("Am See entlang")}));
   WriteProfile(QStringLiteral("T4.kvq"),
                ProfileLinesFor(105, Summary(), QStringLiteral("01.02.98\t09:00:00\t02:00:00\t1\t1\tKurze Runde"),
                                {QStringLiteral("Seerunde ohne Wind")}));
@@ -740,7 +750,8 @@ TEST_F(TourBrowserTest, TheDateBoxNeverChanges) {
 TEST_F(TourBrowserTest, NotesPanelSlidesInWithTheCommentsAndOut) {
   WriteIndex({QStringLiteral("Touren.dat")});
   WriteSet(FiveTours());
-  WriteProfile(QStringLiteral("T1.kvq"), ProfileLinesFor(105, Summary(), kDateLine, {QStringLiteral("Kräftiger Gegenwind")}));
+  WriteProfile(QStringLiteral("T1.kvq"),
+               ProfileLinesFor(105, Summary(), kDateLine, {QStringLiteral("Kräftiger Gegenwind")}));
   Browse([](TFormTourenDaten&, TTourBrowserPage& page) {
     EXPECT_TRUE(page.Memo2->isHidden());
     page.BitBtn25->click();
@@ -821,4 +832,3 @@ TEST_F(TourBrowserTest, EinsehenShowsTheTourInTheDayViewerOnlyWhenItsProfileExis
   ASSERT_EQ(viewed.size(), 1);
   EXPECT_TRUE(viewed.first().startsWith(QStringLiteral("T1.kvq "))) << viewed.first().toStdString();
 }
-

@@ -11,13 +11,14 @@
 #include "model/pictures.h"
 #include "model/record_set_totals.h"
 #include "model/user_profile.h"
-#include "tourdb/store/record_set_index.h"
-#include "tourdb/frame/tour_database_state.h"
-#include "tourdb/store/tour_record.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
+#include "tourdb/frame/tour_database_state.h"
+#include "tourdb/store/record_set_index.h"
+#include "tourdb/store/tour_record.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,10 +34,9 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
-#include <optional>
 #include <zlib.h>
+#include <optional>
 
 namespace {
 
@@ -164,9 +164,8 @@ TEST_F(DatabaseSyncTest, WithoutCrcListsMissingOlderAndSmallerFiles) {
   const QString otherTime = kNew.toString("dd.MM.yyyy hh:mm:ss");
   const QString oldTime = kOld.toString("dd.MM.yyyy hh:mm:ss");
   EXPECT_EQ(scan.PendingFiles[SyncKvq], (QStringList{"a.kvq", "b.kvq", "c.kvq"}));
-  EXPECT_EQ(scan.Lines[SyncKvq], (QStringList{"a.kvq / " + oldTime + " -> n.v.",
-                                             "b.kvq / " + otherTime + " -> obsolet",
-                                             "c.kvq / " + oldTime + " -> Dateigröße"}));
+  EXPECT_EQ(scan.Lines[SyncKvq], (QStringList{"a.kvq / " + oldTime + " -> n.v.", "b.kvq / " + otherTime + " -> obsolet",
+                                              "c.kvq / " + oldTime + " -> Dateigröße"}));
   EXPECT_EQ(scan.PendingFiles[SyncIdx], QStringList{"Jvqdata.idx"});
   EXPECT_EQ(scan.PendingFiles[SyncDat], (QStringList{"Berge.dat", "Touren.dat"}));
   EXPECT_EQ(scan.PendingFiles[SyncStats], QStringList{"2023.dat"});
@@ -175,9 +174,8 @@ TEST_F(DatabaseSyncTest, WithoutCrcListsMissingOlderAndSmallerFiles) {
   EXPECT_TRUE(scan.PendingFiles[SyncKmz].isEmpty()) << "KMZ files are not ticked at first";
   EXPECT_EQ(scan.PendingCount, 9);
   qint64 bytes = 0;
-  for (const QString& path : {otherKvq_ + "a.kvq", otherKvq_ + "b.kvq", otherKvq_ + "c.kvq",
-                              other_ + "Jvqdata.idx", other_ + "Datas/Berge.dat",
-                              other_ + "Datas/Touren.dat", other_ + "Datas/stats/2023.dat",
+  for (const QString& path : {otherKvq_ + "a.kvq", otherKvq_ + "b.kvq", otherKvq_ + "c.kvq", other_ + "Jvqdata.idx",
+                              other_ + "Datas/Berge.dat", other_ + "Datas/Touren.dat", other_ + "Datas/stats/2023.dat",
                               other_ + "Datas/datapic/a.jpg", other_ + "Datas/mappic/Ma.jpg"})
     bytes += QFileInfo(path).size();
   EXPECT_EQ(scan.PendingBytes, bytes);
@@ -208,9 +206,9 @@ TEST_F(DatabaseSyncTest, CompareSyncFileFollowsTheRules) {
   const Case cases[] = {
       {"x", "x", kOld, kOld, false, false, SyncDifference::Missing},
       {"x", "x", kOld, kOld, true, false, SyncDifference::Missing},
-      {"abc", "abd", kOld, kNew, false, true, SyncDifference::None},      // newer, not smaller
-      {"abc", "abd", kOld, kNew, true, true, SyncDifference::Crc},        // contents differ
-      {"abc", "abc", kNew, kOld, true, true, SyncDifference::None},       // older, same CRC
+      {"abc", "abd", kOld, kNew, false, true, SyncDifference::None},  // newer, not smaller
+      {"abc", "abd", kOld, kNew, true, true, SyncDifference::Crc},    // contents differ
+      {"abc", "abc", kNew, kOld, true, true, SyncDifference::None},   // older, same CRC
       {"abc", "abc", kNew, kOld, false, true, SyncDifference::Older},
       {"abcd", "abc", kOld, kNew, false, true, SyncDifference::Smaller},
       {"abc", "abcd", kOld, kOld, false, true, SyncDifference::None},
@@ -267,12 +265,11 @@ TEST_F(DatabaseSyncTest, CopyBringsEverythingOverKeepsTimesDeletesNothingAndMerg
   EXPECT_EQ(ReadBytes(hereKvq_ + "local-only.kvq"), QByteArray("mine"));
   EXPECT_TRUE(QFileInfo::exists(here_ + "datas/Lokal.dat"));
   EXPECT_FALSE(QFileInfo::exists(hereKvq_ + "notes.txt"));
-  for (const QString& path : {otherKvq_ + "a.kvq", otherKvq_ + "d.kvq", other_ + "Jvqdata.idx",
-                              other_ + "Datas/Touren.dat"})
+  for (const QString& path :
+       {otherKvq_ + "a.kvq", otherKvq_ + "d.kvq", other_ + "Jvqdata.idx", other_ + "Datas/Touren.dat"})
     EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
   // The local-only record set stays in the index; the other's are added.
-  EXPECT_EQ(ReadRecordSetIndex(here_ + "Jvqdata.idx"),
-            (QStringList{"Lokal.dat", "Touren.dat", "Berge.dat"}));
+  EXPECT_EQ(ReadRecordSetIndex(here_ + "Jvqdata.idx"), (QStringList{"Lokal.dat", "Touren.dat", "Berge.dat"}));
 
   // Scanned again without the check, nothing is left to catch up.
   EXPECT_EQ(ScanForSync(settings).PendingCount, 0);
@@ -289,7 +286,11 @@ TEST_F(DatabaseSyncTest, MergeOfTheIndexKeepsLocalSetsAndRefusesUnsafeNames) {
       {"adds missing", {"A.dat", "B.dat"}, QStringList{"C.dat"}, {"C.dat", "A.dat", "B.dat"}, {"A.dat", "B.dat"}},
       {"case ignored", {"touren.DAT", "Neu.dat"}, QStringList{"Touren.dat"}, {"Touren.dat", "Neu.dat"}, {"Neu.dat"}},
       {"no local index", {"A.dat"}, std::nullopt, {"A.dat"}, {"A.dat"}},
-      {"unsafe names", {"../x.dat", "a\\b.dat", "..", "Gut.dat"}, QStringList{"C.dat"}, {"C.dat", "Gut.dat"}, {"Gut.dat"}},
+      {"unsafe names",
+       {"../x.dat", "a\\b.dat", "..", "Gut.dat"},
+       QStringList{"C.dat"},
+       {"C.dat", "Gut.dat"},
+       {"Gut.dat"}},
   };
   int i = 0;
   for (const Case& c : cases) {
@@ -361,8 +362,8 @@ TEST_F(DatabaseSyncTest, AMissingChosenRecordSetIsReportedOnce) {
   const SyncScanResult scan = ScanForSync(settings);
   EXPECT_EQ(scan.MissingSourceCount, 1);
   ASSERT_EQ(dialogs_.messages.size(), 1);
-  EXPECT_EQ(dialogs_.messages[0].text, "Die Datei 'Fehlt.dat' ist auf dem Quellenrechner '" +
-                                           settings.DatabaseSource + "' nicht vorhanden!");
+  EXPECT_EQ(dialogs_.messages[0].text,
+            "Die Datei 'Fehlt.dat' ist auf dem Quellenrechner '" + settings.DatabaseSource + "' nicht vorhanden!");
   for (int g : {SyncKvq, SyncDat, SyncPreview, SyncMaps}) EXPECT_TRUE(scan.PendingFiles[g].isEmpty());
 }
 
@@ -456,8 +457,13 @@ TEST_F(DatabaseSyncTest, CopyFileListShowsProgressAndAsksBeforeOverwriting) {
     int questions;
   };
   const Case cases[] = {
-      {"no to the first", {SyncOverwriteAnswer::No, SyncOverwriteAnswer::Yes, SyncOverwriteAnswer::Yes},
-       false, "old1", "new2", "new3", 3},
+      {"no to the first",
+       {SyncOverwriteAnswer::No, SyncOverwriteAnswer::Yes, SyncOverwriteAnswer::Yes},
+       false,
+       "old1",
+       "new2",
+       "new3",
+       3},
       {"all at once", {SyncOverwriteAnswer::All}, true, "new1", "new2", "new3", 1},
   };
   for (const Case& c : cases) {
@@ -470,8 +476,7 @@ TEST_F(DatabaseSyncTest, CopyFileListShowsProgressAndAsksBeforeOverwriting) {
       return answers.isEmpty() ? SyncOverwriteAnswer::No : answers.takeFirst();
     });
     steps.clear();
-    EXPECT_EQ(CopyFileList({"1.dat", "2.dat", "3.dat", "4.dat"}, to, "DAT-Dateien kopieren", from, false),
-              c.expected)
+    EXPECT_EQ(CopyFileList({"1.dat", "2.dat", "3.dat", "4.dat"}, to, "DAT-Dateien kopieren", from, false), c.expected)
         << c.label;
     EXPECT_EQ(asked.size(), c.questions) << c.label;
     EXPECT_EQ(ReadBytes(to + "1.DAT"), c.one) << c.label;
@@ -625,8 +630,7 @@ TEST_F(DatabaseSyncTest, DialogScansCopiesAndKeepsItsChoices) {
   EXPECT_EQ(dialog->ShowModal(), TDAbgleich::ResultAbort);
   EXPECT_EQ(ReadBytes(hereKvq_ + "a.kvq"), QByteArray("AAAA"));
   EXPECT_EQ(TimeOf(hereKvq_ + "a.kvq"), kOld);
-  EXPECT_EQ(ReadRecordSetIndex(here_ + "Jvqdata.idx"),
-            (QStringList{"Lokal.dat", "Touren.dat", "Berge.dat"}));
+  EXPECT_EQ(ReadRecordSetIndex(here_ + "Jvqdata.idx"), (QStringList{"Lokal.dat", "Touren.dat", "Berge.dat"}));
 
   // The next dialog starts with the stored sources and options, but never
   // with the silent overwrite.

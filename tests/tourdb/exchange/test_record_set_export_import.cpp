@@ -9,23 +9,23 @@
 #include "tourdb/exchange/import_export_page.h"
 #include "tourdb/exchange/record_set_export.h"
 #include "tourdb/exchange/record_set_import.h"
-#include "tourdb/store/record_set_index.h"
 #include "tourdb/exchange/signature.h"
 #include "tourdb/exchange/signature_dialog.h"
 #include "tourdb/frame/tour_database_window.h"
+#include "tourdb/store/record_set_index.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QFileInfo>
-#include <QMap>
 
 #include <iostream>
 
@@ -157,7 +157,7 @@ TEST_F(RecordSetExchangeTest, PrefixAndNewNamesFollowTheImportDate) {
     const char* renamed;
   } names[] = {{"Tour_Alpen_2010.kvq", "I53Tour_Alpen_20.kvq"},
                {"Berg.kvq", "I53Berg.kvq"},
-               {"Abcdefghijklm.kvq", "I53Abcdefghijklm.kvq"},   // exactly 20
+               {"Abcdefghijklm.kvq", "I53Abcdefghijklm.kvq"},    // exactly 20
                {"Abcdefghijklmn.kvq", "I53Abcdefghijklm.kvq"}};  // 21: cut
   for (const auto& c : names)
     EXPECT_EQ(ImportedProfileName(QStringLiteral("I53"), QLatin1String(c.name)), QLatin1String(c.renamed));
@@ -189,8 +189,7 @@ TEST_F(RecordSetExchangeTest, ExportHoldsExactlyTheSetsMembers) {
   dialogs.answers.enqueue(DialogAnswer::Yes);
   const ExportResult again = ExportRecordSet(QStringLiteral("Berge.dat"), false, true, SigningHooks(false));
   ASSERT_EQ(again.Outcome, ExportOutcome::Written);
-  EXPECT_EQ(ListZipEntries(archive),
-            (QStringList{"Tour_Alpen_2010.kvq", "Berg.kvq", "Berge.dat", "Trailvex.sig"}));
+  EXPECT_EQ(ListZipEntries(archive), (QStringList{"Tour_Alpen_2010.kvq", "Berg.kvq", "Berge.dat", "Trailvex.sig"}));
   EXPECT_EQ(sent, QStringList{archive});
 }
 
@@ -242,12 +241,14 @@ TEST_F(RecordSetExchangeTest, SingleTourExportCarriesProfilesAndMapsOnly) {
   ExportHooks hooks = SigningHooks(false);
   hooks.Signature = [](const QString& folder, bool picture) {
     EXPECT_FALSE(picture);  // single tours carry no author picture
-    return WriteSignatureFile(folder, TSignature{QStringLiteral("A"), QStringLiteral("a@b.de"), QDate(2026, 1, 2),
-                                                 QStringLiteral("R"), {QStringLiteral("K")}});
+    return WriteSignatureFile(folder, TSignature{QStringLiteral("A"),
+                                                 QStringLiteral("a@b.de"),
+                                                 QDate(2026, 1, 2),
+                                                 QStringLiteral("R"),
+                                                 {QStringLiteral("K")}});
   };
-  const ExportResult result = ExportSingleTours(QStringLiteral("Berg.kvq"),
-                                                {QStringLiteral("Tour_Alpen_2010.kvq"), QStringLiteral("Berg.kvq")},
-                                                false, hooks);
+  const ExportResult result = ExportSingleTours(
+      QStringLiteral("Berg.kvq"), {QStringLiteral("Tour_Alpen_2010.kvq"), QStringLiteral("Berg.kvq")}, false, hooks);
   ASSERT_EQ(result.Outcome, ExportOutcome::Written);
   EXPECT_EQ(QFileInfo(result.ArchivePath).fileName(), QStringLiteral("Berg.zip"));
   EXPECT_EQ(ListZipEntries(result.ArchivePath),
@@ -289,8 +290,10 @@ TEST_F(RecordSetExchangeTest, ImportAsAnotherUserRenamesMovesAndIndexes) {
 
   EXPECT_EQ(ReadBytes(Options.ProfileFolder + QStringLiteral("I53Berg.kvq")), QByteArray("bert's own tour"));
   EXPECT_EQ(ReadBytes(Options.ProfileFolder + QStringLiteral("I53Berg_1.kvq")), bergProfile);
-  EXPECT_EQ(ReadBytes(Options.PreviewFolder + QStringLiteral("I53Tour_Alpen_20.jpg")), QByteArray("preview Tour_Alpen_2010"));
-  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53Tour_Alpen_20.jpg")), QByteArray("map Tour_Alpen_2010"));
+  EXPECT_EQ(ReadBytes(Options.PreviewFolder + QStringLiteral("I53Tour_Alpen_20.jpg")),
+            QByteArray("preview Tour_Alpen_2010"));
+  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53Tour_Alpen_20.jpg")),
+            QByteArray("map Tour_Alpen_2010"));
   EXPECT_EQ(ReadBytes(Options.PreviewFolder + QStringLiteral("I53Berg_1.jpg")), QByteArray("preview Berg"));
   EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53Berg_1.jpg")), QByteArray("map Berg"));
   EXPECT_TRUE(QFileInfo::exists(Options.ProfileFolder + QStringLiteral("I53Tour_Alpen_20.kvq")));
@@ -303,8 +306,10 @@ TEST_F(RecordSetExchangeTest, ImportAsAnotherUserRenamesMovesAndIndexes) {
   // The same archive again: the set exists, nothing is touched.
   const auto before = Snapshot(Options.BaseFolder);
   EXPECT_FALSE(ImportRecordSetArchive(archive, QDate(2026, 3, 5), {}).Imported);
-  EXPECT_EQ(dialogs.messages.last().text,
-            QStringLiteral("\r'Berge.dat' existiert bereits. Die Tourdaten dieses Tourendatensatzes müssen manuell importiert werden"));
+  EXPECT_EQ(
+      dialogs.messages.last().text,
+      QStringLiteral(
+          "\r'Berge.dat' existiert bereits. Die Tourdaten dieses Tourendatensatzes müssen manuell importiert werden"));
   EXPECT_EQ(Snapshot(Options.BaseFolder), before);
 }
 
@@ -312,9 +317,11 @@ TEST_F(RecordSetExchangeTest, CraftedArchivesAreRefusedWithNothingWritten) {
   UseUser(QStringLiteral("bert"));
   WriteIndex({QStringLiteral("Eigene.dat")});
   Put(Options.BaseFolder + QStringLiteral("Trailvex.dat"), "users file");
-  const QString member = QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag '%1' würde außerhalb des Zielordners landen.");
-  const QString record = QStringLiteral("Zip-Archiv korrupt!\r\nDie Datensatzdatei 'Fremd.dat' nennt die Profildatei "
-                                        "'%1', die außerhalb des Profilordners läge.");
+  const QString member =
+      QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag '%1' würde außerhalb des Zielordners landen.");
+  const QString record = QStringLiteral(
+      "Zip-Archiv korrupt!\r\nDie Datensatzdatei 'Fremd.dat' nennt die Profildatei "
+      "'%1', die außerhalb des Profilordners läge.");
   const QString absolute = dir.filePath(QStringLiteral("abs/evil"));
   const struct {
     const char* label;
@@ -325,7 +332,8 @@ TEST_F(RecordSetExchangeTest, CraftedArchivesAreRefusedWithNothingWritten) {
        member.arg("../evil")},
       {"absolute member", CraftedArchive(QStringLiteral("Harmlos.kvq"), {{absolute, QString(), "x"}}),
        member.arg(absolute)},
-      {"backslash parent", CraftedArchive(QStringLiteral("Harmlos.kvq"), {{QStringLiteral("..\\evil"), QString(), "x"}}),
+      {"backslash parent",
+       CraftedArchive(QStringLiteral("Harmlos.kvq"), {{QStringLiteral("..\\evil"), QString(), "x"}}),
        member.arg("..\\evil")},
       {"record leaves the folder", CraftedArchive(QStringLiteral("..\\Trailvex.dat")), record.arg("..\\Trailvex.dat")},
       {"record with slash", CraftedArchive(QStringLiteral("sub/Harmlos.kvq")), record.arg("sub/Harmlos.kvq")},
@@ -349,8 +357,8 @@ TEST_F(RecordSetExchangeTest, CraftedArchivesAreRefusedWithNothingWritten) {
 
 TEST_F(RecordSetExchangeTest, ArchivesWithoutASetOrWithATakenNameAreRefusedBeforeExtraction) {
   const QString single = dir.filePath(QStringLiteral("single.zip"));
-  ASSERT_TRUE(CreateZipArchive(single, {{QStringLiteral("Tour.kvq"), QString(), "kvq"},
-                                        {QStringLiteral("x.data.jpg"), QString(), "jpg"}}, 9));
+  ASSERT_TRUE(CreateZipArchive(
+      single, {{QStringLiteral("Tour.kvq"), QString(), "kvq"}, {QStringLiteral("x.data.jpg"), QString(), "jpg"}}, 9));
   const auto before = Snapshot(Options.BaseFolder);
   EXPECT_FALSE(ImportRecordSetArchive(single, QDate(2026, 3, 5), {}).Imported);
   ASSERT_FALSE(dialogs.questions.isEmpty());
@@ -361,8 +369,10 @@ TEST_F(RecordSetExchangeTest, ArchivesWithoutASetOrWithATakenNameAreRefusedBefor
   Put(SetPath(QStringLiteral("I53Fremd.dat")), "own set");
   const QString archive = CraftedArchive(QStringLiteral("Harmlos.kvq"));
   EXPECT_FALSE(ImportRecordSetArchive(archive, QDate(2026, 3, 5), {}).Imported);
-  EXPECT_EQ(dialogs.messages.last().text,
-            QStringLiteral("\r'Fremd.dat' existiert bereits. Die Tourdaten dieses Tourendatensatzes müssen manuell importiert werden"));
+  EXPECT_EQ(
+      dialogs.messages.last().text,
+      QStringLiteral(
+          "\r'Fremd.dat' existiert bereits. Die Tourdaten dieses Tourendatensatzes müssen manuell importiert werden"));
   EXPECT_EQ(ReadBytes(SetPath(QStringLiteral("I53Fremd.dat"))), QByteArray("own set"));
   EXPECT_FALSE(QFileInfo::exists(Options.ProfileFolder + QStringLiteral("I53Harmlos.kvq")));
 
@@ -370,7 +380,8 @@ TEST_F(RecordSetExchangeTest, ArchivesWithoutASetOrWithATakenNameAreRefusedBefor
   QFile::remove(SetPath(QStringLiteral("I53Fremd.dat")));
   TTourRecord tour = Tour(QStringLiteral("Fehlt.kvq"), 1.0, QStringLiteral("00:10:00"));
   const QString empty = dir.filePath(QStringLiteral("empty.zip"));
-  ASSERT_TRUE(CreateZipArchive(empty, {{QStringLiteral("Fremd.dat"), QString(), SetBytes(TotalsOf({tour}), {tour})}}, 9));
+  ASSERT_TRUE(
+      CreateZipArchive(empty, {{QStringLiteral("Fremd.dat"), QString(), SetBytes(TotalsOf({tour}), {tour})}}, 9));
   EXPECT_FALSE(ImportRecordSetArchive(empty, QDate(2026, 3, 5), {}).Imported);
   EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("\rArchiv enthält keine KVQ-Dateien!"));
   EXPECT_FALSE(QFileInfo::exists(SetPath(QStringLiteral("Fremd.dat"))));
@@ -379,18 +390,22 @@ TEST_F(RecordSetExchangeTest, ArchivesWithoutASetOrWithATakenNameAreRefusedBefor
 
 TEST_F(RecordSetExchangeTest, ChosenMembersAloneAreExtracted) {
   const QString archive = dir.filePath(QStringLiteral("members.zip"));
-  ASSERT_TRUE(CreateZipArchive(archive, {{QStringLiteral("Berge.dat"), QString(), "set"},
-                                         {QStringLiteral("Tour.kvq"), QString(), "kvq"},
-                                         {QStringLiteral("x.data.jpg"), QString(), "jpg"},
-                                         {QStringLiteral("Trailvex.sig"), QString(), "sig"},
-                                         {QStringLiteral("../evil.dat"), QString(), "evil"}}, 9));
+  ASSERT_TRUE(CreateZipArchive(archive,
+                               {{QStringLiteral("Berge.dat"), QString(), "set"},
+                                {QStringLiteral("Tour.kvq"), QString(), "kvq"},
+                                {QStringLiteral("x.data.jpg"), QString(), "jpg"},
+                                {QStringLiteral("Trailvex.sig"), QString(), "sig"},
+                                {QStringLiteral("../evil.dat"), QString(), "evil"}},
+                               9));
   const QString target = dir.filePath(QStringLiteral("out"));
   QStringList extracted;
-  EXPECT_FALSE(ExtractZipMembers(archive, target, [](const QString& name) { return IsRecordSetMember(name); },
-                                 &extracted));  // the unsafe ".dat" is refused
+  EXPECT_FALSE(ExtractZipMembers(
+      archive, target, [](const QString& name) { return IsRecordSetMember(name); },
+      &extracted));  // the unsafe ".dat" is refused
   EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList{"Berge.dat"});
   EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("evil.dat"))));
-  EXPECT_TRUE(ExtractZipMembers(archive, target, [](const QString& name) { return name.endsWith(QStringLiteral(".sig")); }));
+  EXPECT_TRUE(
+      ExtractZipMembers(archive, target, [](const QString& name) { return name.endsWith(QStringLiteral(".sig")); }));
   EXPECT_EQ(QDir(target).entryList(QDir::Files), (QStringList{"Berge.dat", "Trailvex.sig"}));
 }
 
@@ -523,13 +538,17 @@ TEST_F(RecordSetExchangeTest, ArchivesThatUnpackToFarMoreAreRefusedQuicklyWithNo
     QList<BombEntry> entries;
     QString reason;
   } cases[] = {
-      {"one member of 10 GB", tenGigabytes, {{"Bombe.dat"}},
+      {"one member of 10 GB",
+       tenGigabytes,
+       {{"Bombe.dat"}},
        QStringLiteral("Der Eintrag 'Bombe.dat' ist entpackt zu groß (mehr als 256 MB).")},
       {"ten entries sharing one 1 GB stream", oneGigabyte, shared,
        QStringLiteral("Der Eintrag 'Bombe0.dat' ist entpackt zu groß (mehr als 256 MB).")},
       // The header claims 100 MB of the ten gigabytes: the inflating stops
       // there and the checksum gives it away.
-      {"10 GB behind a small size", tenGigabytes, {{"Bombe.dat", qint64(100) << 20}},
+      {"10 GB behind a small size",
+       tenGigabytes,
+       {{"Bombe.dat", qint64(100) << 20}},
        QStringLiteral("Das Archiv ist beschädigt.\r\nEintrag nicht entpackt: Bombe.dat")},
   };
   for (const auto& c : cases) {
@@ -578,8 +597,8 @@ TEST_F(RecordSetExchangeTest, AnArchiveOfTwentyThousandMembersImportsInSeconds) 
   EXPECT_EQ(ReadBytes(Options.ProfileFolder + QStringLiteral("I53T06665.kvq")), QByteArray("kvq T06665"));
   EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53T00000.jpg")), QByteArray("map"));
   TTourRecord last;
-  ASSERT_TRUE(DecodeTourRecord(ReadBytes(SetPath(QStringLiteral("Gross.dat"))),
-                               FirstTourOffset + 6665 * TourRecordSize, last));
+  ASSERT_TRUE(
+      DecodeTourRecord(ReadBytes(SetPath(QStringLiteral("Gross.dat"))), FirstTourOffset + 6665 * TourRecordSize, last));
   EXPECT_EQ(last.ProfileName, QStringLiteral("I53T06665.kvq"));
   EXPECT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), QStringList{"Gross.dat"});
   std::cout << "[ figures  ] 20,000-member import: " << cost.milliseconds << " ms\n";

@@ -1,6 +1,6 @@
+#include "tourdb/exchange/import_export_page.h"
 #include "tourdb/exchange/signature.h"
 #include "tourdb/exchange/signature_dialog.h"
-#include "tourdb/exchange/import_export_page.h"
 
 #include "model/options.h"
 #include "platform/cp1252.h"
@@ -66,7 +66,8 @@ class SignatureTest : public ::testing::Test {
 
 TEST_F(SignatureTest, FileHoldsTheFieldsLineThenTheCommentLines) {
   const QByteArray bytes = EncodeSignature(Sample());
-  EXPECT_EQ(bytes, UnicodeToCp1252(QStringLiteral("Jörg\tjoerg@example.org\t05.03.2026\tAllgäu\r\nZeile 1\r\nZeile 2\r\n")));
+  EXPECT_EQ(bytes,
+            UnicodeToCp1252(QStringLiteral("Jörg\tjoerg@example.org\t05.03.2026\tAllgäu\r\nZeile 1\r\nZeile 2\r\n")));
   EXPECT_EQ(bytes.count("\r\n"), 3);
   EXPECT_EQ(bytes.at(1), char(0xF6));  // Windows-1252
   const TSignature back = DecodeSignature(bytes);
@@ -111,7 +112,8 @@ TEST_F(SignatureTest, OkNeedsEveryFieldAndWritesTheFile) {
     dialogs.messages.clear();
     EXPECT_FALSE(dialog.Button1Click());
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Sämtliche Eingabefelder müssen mit einem Text hinterlegt sein"));
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Sämtliche Eingabefelder müssen mit einem Text hinterlegt sein"));
     EXPECT_FALSE(QFile::exists(sig));
   }
   TFormSigEin::SetShowHook([](TFormSigEin& dialog) {
@@ -193,7 +195,8 @@ TEST_F(SignatureTest, SecondPictureReplacesTheFirstAndIsShownAt100x100) {
   const QString blue = Picture("blau.jpg", Qt::blue);
   const QString folder = dir.filePath(QStringLiteral("temp"));
   QDir().mkpath(folder);
-  QList<AuthorPictureChoice> choices{{AuthorPictureChoice::Chosen, red}, {AuthorPictureChoice::Chosen, blue},
+  QList<AuthorPictureChoice> choices{{AuthorPictureChoice::Chosen, red},
+                                     {AuthorPictureChoice::Chosen, blue},
                                      {AuthorPictureChoice::Removed, QString()}};
   QStringList captions;
   SetAuthorPictureChooser([&](const QString& caption, const QString&) {
@@ -225,10 +228,12 @@ TEST_F(SignatureTest, SecondPictureReplacesTheFirstAndIsShownAt100x100) {
 TEST_F(SignatureTest, SignatureViewOfAnArchive) {
   const QString pic = Picture("autor.jpg", Qt::green);
   const QString archive = dir.filePath(QStringLiteral("Berge.zip"));
-  ASSERT_TRUE(CreateZipArchive(archive, {{QStringLiteral("Berge.dat"), QString(), QByteArray(192, '\0')},
-                                         {QStringLiteral("Tour.kvq"), QString(), QByteArray(2048, 'k')},
-                                         {QStringLiteral("Trailvex.sig"), QString(), EncodeSignature(Sample())},
-                                         {QStringLiteral("JVQPic.jpg"), pic, QByteArray()}}, 9));
+  ASSERT_TRUE(CreateZipArchive(archive,
+                               {{QStringLiteral("Berge.dat"), QString(), QByteArray(192, '\0')},
+                                {QStringLiteral("Tour.kvq"), QString(), QByteArray(2048, 'k')},
+                                {QStringLiteral("Trailvex.sig"), QString(), EncodeSignature(Sample())},
+                                {QStringLiteral("JVQPic.jpg"), pic, QByteArray()}},
+                               9));
   bool shown = false;
   TFormSigEin::SetShowHook([&shown](TFormSigEin& dialog) {
     shown = true;
@@ -252,7 +257,8 @@ TEST_F(SignatureTest, SignatureViewOfAnArchive) {
   const QString evil = dir.filePath(QStringLiteral("evil.zip"));
   ASSERT_TRUE(CreateZipArchive(evil, {{QStringLiteral("../Trailvex.sig"), QString(), "x"}}, 9));
   EXPECT_EQ(ViewArchiveSignature(evil), SignatureView::Refused);
-  EXPECT_EQ(dialogs.messages.last().text,
-            QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag '../Trailvex.sig' würde außerhalb des Zielordners landen."));
+  EXPECT_EQ(
+      dialogs.messages.last().text,
+      QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag '../Trailvex.sig' würde außerhalb des Zielordners landen."));
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("../Trailvex.sig"))));
 }

@@ -16,13 +16,13 @@
 #include "support/recording_shell.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -43,8 +43,8 @@ class StorageStatisticsTest : public ::testing::Test {
     // Master's files, by kind.
     ASSERT_TRUE(WriteFile(profiles_ + "a.kvq", QByteArray(1000, 'x')));
     ASSERT_TRUE(WriteFile(profiles_ + "b.KVQ", QByteArray(234, 'x')));
-    ASSERT_TRUE(WriteFile(profiles_ + "note.txt", QByteArray(50, 'x')));        // not a profile
-    ASSERT_TRUE(WriteFile(profiles_ + "Anna/c.kvq", QByteArray(77, 'x')));      // another user's
+    ASSERT_TRUE(WriteFile(profiles_ + "note.txt", QByteArray(50, 'x')));    // not a profile
+    ASSERT_TRUE(WriteFile(profiles_ + "Anna/c.kvq", QByteArray(77, 'x')));  // another user's
     ASSERT_TRUE(WriteFile(base_ + "datas/Touren.dat", QByteArray(1500000, 'x')));
     ASSERT_TRUE(WriteFile(base_ + "datas/.versteckt.dat", QByteArray(3, 'x')));  // hidden files count too
     ASSERT_TRUE(WriteFile(base_ + "datas/stats/2024.dat", QByteArray(45405, 'x')));
@@ -112,8 +112,8 @@ TEST_F(StorageStatisticsTest, NumberTexts) {
     const char* Text;
   } bytes[] = {{0, ""}, {7, "7"}, {1234, "1.234"}, {1500003, "1.500.003"}};
   for (const auto& c : bytes) EXPECT_EQ(StorageBytesText(c.Bytes), QString::fromUtf8(c.Text)) << c.Bytes;
-  EXPECT_EQ(StorageKiloText(1536), QStringLiteral("2 k"));       // 1.5 k, to the even neighbour
-  EXPECT_EQ(StorageKiloText(2560), QStringLiteral("2 k"));       // 2.5 k
+  EXPECT_EQ(StorageKiloText(1536), QStringLiteral("2 k"));  // 1.5 k, to the even neighbour
+  EXPECT_EQ(StorageKiloText(2560), QStringLiteral("2 k"));  // 2.5 k
   EXPECT_EQ(StorageKiloText(2048000), QStringLiteral("2.000 k"));
   EXPECT_EQ(StorageKiloText(0), QStringLiteral(" k"));
   EXPECT_EQ(FreeSpaceHint(1, 4), QStringLiteral("25,0 % frei"));
@@ -144,9 +144,9 @@ TEST_F(StorageStatisticsTest, WindowShowsTheCurrentUsersFigures) {
     const char* Count;
     const char* BytesText;
     const char* CountText;
-  } rows[] = {{"Label119", "Label5", "1.234", "2"},      {"Label121", "Label13", "1.500.003", "2"},
-              {"Label15", "Label16", "45.405", "1"},     {"Label120", "Label6", "30", "2"},
-              {"Label12", "Label7", "", "0"},            {"lblkmzB", "lblkmzA", "", "0"}};
+  } rows[] = {{"Label119", "Label5", "1.234", "2"},  {"Label121", "Label13", "1.500.003", "2"},
+              {"Label15", "Label16", "45.405", "1"}, {"Label120", "Label6", "30", "2"},
+              {"Label12", "Label7", "", "0"},        {"lblkmzB", "lblkmzA", "", "0"}};
   for (const auto& row : rows) {
     EXPECT_EQ(text(row.Bytes), QString::fromUtf8(row.BytesText)) << row.Bytes;
     EXPECT_EQ(text(row.Count), QString::fromUtf8(row.CountText)) << row.Count;

@@ -14,15 +14,15 @@
 #include "support/options_guard.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -265,8 +265,8 @@ TEST_F(UsersDialogTest, MasterCanBeNeitherRenamedNorDeleted) {
   EXPECT_FALSE(dialog.Userlschen1->isVisible());
   dialog.Userumbenennen1Click();
   dialog.Userlschen1Click();
-  EXPECT_EQ(Texts(), (QStringList{"Master-User kann nicht umbenannt werden!",
-                                  "Master-User kann nicht gelöscht werden!"}));
+  EXPECT_EQ(Texts(),
+            (QStringList{"Master-User kann nicht umbenannt werden!", "Master-User kann nicht gelöscht werden!"}));
   EXPECT_TRUE(dialogs_.questions.isEmpty());
 
   Create(dialog, QStringLiteral("Anna"));
@@ -312,7 +312,11 @@ TEST_F(UsersDialogTest, CancelAndTheRootMakeMasterCurrent) {
   } cases[] = {
       {[](TFormUserwahl& d) { d.FlatButton2Click(); }, TFormUserwahl::ResultCancel},
       {[](TFormUserwahl& d) { d.reject(); }, TFormUserwahl::ResultCancel},
-      {[](TFormUserwahl& d) { d.SelectRoot(); d.FlatButton1Click(); }, TFormUserwahl::ResultChosen},
+      {[](TFormUserwahl& d) {
+         d.SelectRoot();
+         d.FlatButton1Click();
+       },
+       TFormUserwahl::ResultChosen},
   };
   for (const auto& c : cases) {
     dialog.SelectUser(QStringLiteral("Anna"));

@@ -12,13 +12,13 @@
 #include "support/profile_files.h"
 #include "tourdb/frame/outside_programs.h"
 
+#include <gtest/gtest.h>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -80,8 +80,10 @@ class OutsideProgramsTest : public ::testing::Test {
 
 TEST(OutsideProgramNames, DataFileNamesAndTheProgramPath) {
   EXPECT_EQ(OutsideDataFileName1(QStringLiteral("Rhein.kvq"), QStringLiteral("hrm")), QStringLiteral("Rhein.hrm"));
-  EXPECT_EQ(OutsideDataFileName1(QStringLiteral("Tour.am.Rhein.kvq"), QStringLiteral("tur")), QStringLiteral("Tour.am.Rhein.tur"));
-  EXPECT_EQ(OutsideDataFileName2Text(QStringLiteral("07.05.2009"), QStringLiteral("hrm")), QStringLiteral("09050701.hrm"));
+  EXPECT_EQ(OutsideDataFileName1(QStringLiteral("Tour.am.Rhein.kvq"), QStringLiteral("tur")),
+            QStringLiteral("Tour.am.Rhein.tur"));
+  EXPECT_EQ(OutsideDataFileName2Text(QStringLiteral("07.05.2009"), QStringLiteral("hrm")),
+            QStringLiteral("09050701.hrm"));
   EXPECT_EQ(OutsideDataFileName2Text(QStringLiteral("7.5.09"), QStringLiteral("hrm")), QString());
   EXPECT_EQ(OutsideProgramPath(QStringLiteral("\"C:\\Programme\\Polar\\polar 32.exe\"")),
             QStringLiteral("C:\\Programme\\Polar\\polar 32.exe"));
@@ -95,7 +97,8 @@ TEST_F(OutsideProgramsTest, PolarPppGetsTheFirstDataFileFolderByFolderAndNothing
   Options.ExternalEvaluator = QStringLiteral("\"C:/Programme/Polar/POLAR 32.EXE\"");
   const QString root = dir_.path() + QLatin1Char('/');
   // Nothing found: nothing started, no message.
-  EXPECT_EQ(PrepareAndStartAnalysis(QStringLiteral("Rhein.kvq"), QStringLiteral("07.05.2009")), OutsideStart::NoDataFile);
+  EXPECT_EQ(PrepareAndStartAnalysis(QStringLiteral("Rhein.kvq"), QStringLiteral("07.05.2009")),
+            OutsideStart::NoDataFile);
   EXPECT_TRUE(starts.isEmpty());
   EXPECT_TRUE(dialogs_.messages.isEmpty());
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));

@@ -6,10 +6,11 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
-#include "tourdb/frame/tour_database_links.h"
 #include "support/recording_shell.h"
 #include "support/test_files.h"
+#include "tourdb/frame/tour_database_links.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -211,7 +211,8 @@ TEST_F(TourDatabaseLinksTest, DeletingTheKmzAsksAndNoKeepsEverything) {
   EXPECT_TRUE(DeleteKmzLink(QStringLiteral("Tour.kvq")));
   EXPECT_TRUE(QFileInfo::exists(kmz));
   ASSERT_EQ(dialogs.questions.size(), 1);
-  EXPECT_EQ(dialogs.questions[0].text, QStringLiteral("Soll die Verknüpfung (Datei: Tour.kmz) wirklich gelöscht werden?"));
+  EXPECT_EQ(dialogs.questions[0].text,
+            QStringLiteral("Soll die Verknüpfung (Datei: Tour.kmz) wirklich gelöscht werden?"));
   EXPECT_FALSE(mainWindow.wasSet(QStringLiteral("Karte1")));
 
   dialogs.answers.enqueue(DialogAnswer::Yes);

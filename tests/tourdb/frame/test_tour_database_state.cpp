@@ -1,11 +1,11 @@
+#include "support/test_files.h"
 #include "tourdb/frame/search_term_list.h"
 #include "tourdb/frame/tour_database_state.h"
-#include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -42,7 +42,8 @@ TEST(SearchTermList, FileIsCp1252WithCrLfMostRecentFirst) {
   QTemporaryDir dir;
   const QString path = SearchTermListPath(dir.path());
   ASSERT_TRUE(SaveSearchTerms(path, {QStringLiteral("Über"), QStringLiteral("Alpen")}));
-  EXPECT_EQ(FileBytes(path), QByteArray("\xDC" "ber\r\nAlpen\r\n"));
+  EXPECT_EQ(FileBytes(path), QByteArray("\xDC"
+                                        "ber\r\nAlpen\r\n"));
   EXPECT_EQ(LoadSearchTerms(path), (QStringList{QStringLiteral("Über"), QStringLiteral("Alpen")}));
 }
 
@@ -85,11 +86,13 @@ TEST(TourDatabaseState, PagesByObjectNameOrCaption) {
     const char* Name;
     const char* Caption;
     TourDbPage Page;
-  } cases[] = {
-      {"Tourendaten", "Tourendaten", TourDbPage::Tourendaten}, {"Karte", "Karte", TourDbPage::Karte},
-      {"TotalDaten", "Gesamtdaten", TourDbPage::TotalDaten},   {"TBrowser", "Touren-Browser", TourDbPage::TBrowser},
-      {"Logview", "Logview", TourDbPage::Logview},             {"Jahresbil", "Jahresbilanz", TourDbPage::Jahresbil},
-      {"IMEX", "Import/Export", TourDbPage::IMEX}};
+  } cases[] = {{"Tourendaten", "Tourendaten", TourDbPage::Tourendaten},
+               {"Karte", "Karte", TourDbPage::Karte},
+               {"TotalDaten", "Gesamtdaten", TourDbPage::TotalDaten},
+               {"TBrowser", "Touren-Browser", TourDbPage::TBrowser},
+               {"Logview", "Logview", TourDbPage::Logview},
+               {"Jahresbil", "Jahresbilanz", TourDbPage::Jahresbil},
+               {"IMEX", "Import/Export", TourDbPage::IMEX}};
   ASSERT_EQ(AllTourDbPages().size(), kTourDbPageCount);
   for (int i = 0; i < kTourDbPageCount; ++i) {
     const auto& c = cases[i];
@@ -140,8 +143,10 @@ TEST(TourDatabaseState, AdvisorStepsShowOnePageAndCloseOnTheirOwnTask) {
   const struct {
     quint8 Step;
     TourDbPage Page;
-  } cases[] = {{1, TourDbPage::TotalDaten}, {2, TourDbPage::Tourendaten},
-               {3, TourDbPage::TotalDaten}, {4, TourDbPage::Tourendaten}};
+  } cases[] = {{1, TourDbPage::TotalDaten},
+               {2, TourDbPage::Tourendaten},
+               {3, TourDbPage::TotalDaten},
+               {4, TourDbPage::Tourendaten}};
   for (const auto& c : cases) {
     const auto opening = OpeningForAdvisorStep(c.Step);
     ASSERT_TRUE(opening.has_value());
@@ -196,10 +201,8 @@ TEST(TourDatabaseState, LogRowHandOverTakesTheRowsSetAndLfd) {
     const char* Set;
     int Position;
   } cases[] = {
-      {"Berge.dat", "4", "Berge.dat", 5},
-      {"", "4", "Touren.dat", 5},
-      {"Berge.dat", "", "Berge.dat", 2},
-      {"Berge.dat", "vier", "Berge.dat", 2},
+      {"Berge.dat", "4", "Berge.dat", 5},     {"", "4", "Touren.dat", 5},
+      {"Berge.dat", "", "Berge.dat", 2},      {"Berge.dat", "vier", "Berge.dat", 2},
       {"../fremd.dat", "1", "Touren.dat", 2},
   };
   for (const auto& c : cases) {
@@ -216,8 +219,7 @@ TEST(TourDatabaseState, RecordCursorTakesPositionsBeyondTheFirstTourOrWhenKept) 
     bool Keep;
     qint32 Expected;
   } cases[] = {{9, 2, false, 9}, {9, 6, false, 6}, {-1, 3, false, 3}, {9, 2, true, 2}, {-1, 1, false, -1}};
-  for (const auto& c : cases)
-    EXPECT_EQ(RecordCursorAfterClose(c.Cursor, c.Position, c.Keep), c.Expected) << c.Position;
+  for (const auto& c : cases) EXPECT_EQ(RecordCursorAfterClose(c.Cursor, c.Position, c.Keep), c.Expected) << c.Position;
 }
 
 TEST(TourDatabaseState, MoveButtonsByPosition) {
@@ -234,9 +236,9 @@ TEST(TourDatabaseState, YearPageKeysAndEscapeOnTheBrowser) {
   const struct {
     char Key;
     TourDbKeyAction Action;
-  } cases[] = {{'D', TourDbKeyAction::PrintScaled}, {'d', TourDbKeyAction::PrintProportional},
-               {'P', TourDbKeyAction::PrintPlanner}, {'p', TourDbKeyAction::PrintPlanner},
-               {'+', TourDbKeyAction::YearUp},      {'-', TourDbKeyAction::YearDown},
+  } cases[] = {{'D', TourDbKeyAction::PrintScaled},     {'d', TourDbKeyAction::PrintProportional},
+               {'P', TourDbKeyAction::PrintPlanner},    {'p', TourDbKeyAction::PrintPlanner},
+               {'+', TourDbKeyAction::YearUp},          {'-', TourDbKeyAction::YearDown},
                {'*', TourDbKeyAction::YearDoubleClick}, {'x', TourDbKeyAction::None}};
   for (const auto& c : cases) {
     EXPECT_EQ(KeyActionFor(TourDbPage::Jahresbil, QLatin1Char(c.Key)), c.Action) << c.Key;

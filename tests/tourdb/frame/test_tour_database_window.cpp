@@ -1,19 +1,20 @@
 #include "model/options.h"
+#include "model/profile_file.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/ui_services.h"
 #include "render/render_context.h"
-#include "model/profile_file.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
-#include "support/profile_files.h"
 #include "support/options_guard.h"
-#include "tourdb/store/record_set_file.h"
-#include "tourdb/store/record_set_index.h"
+#include "support/profile_files.h"
 #include "tourdb/frame/search_term_list.h"
 #include "tourdb/frame/speed_defaults_form.h"
 #include "tourdb/frame/tour_database_window.h"
+#include "tourdb/store/record_set_file.h"
+#include "tourdb/store/record_set_index.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +32,6 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace {

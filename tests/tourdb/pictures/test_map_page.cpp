@@ -8,16 +8,17 @@
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 #include "support/profile_files.h"
+#include "tourdb/frame/tour_database_links.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/pictures/isbn.h"
 #include "tourdb/pictures/map_page.h"
 #include "tourdb/pictures/map_page_pdf.h"
 #include "tourdb/pictures/map_viewer.h"
+#include "tourdb/reports/report_preview.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
-#include "tourdb/reports/report_preview.h"
-#include "tourdb/frame/tour_database_links.h"
-#include "tourdb/frame/tour_database_window.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -34,7 +35,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
@@ -58,7 +58,7 @@ TEST(MapPageIsbn, ChecksTheBodyLengthTheCheckCharacterAndTheWeightedSum) {
       {"3-12-345678-", false},   // no check character
       {"", false},
       {"0-00-000000-0", true},
-      {"3a12b345678c1", true},   // other characters of the body are skipped, whatever they are
+      {"3a12b345678c1", true},  // other characters of the body are skipped, whatever they are
   };
   for (const auto& c : cases) EXPECT_EQ(IsValidIsbn10(QString::fromLatin1(c.text)), c.valid) << c.text;
 }
@@ -128,7 +128,7 @@ TEST(MapPageParts, DropAreaOfTheViewport) {
   const struct {
     int x, y;
     bool drawn;
-  } cases[] = {{-3, 10, false}, {-2, 10, true}, {0, 0, true},      {497, 388, true},
+  } cases[] = {{-3, 10, false},  {-2, 10, true},  {0, 0, true},    {497, 388, true},
                {498, 10, false}, {10, -1, false}, {10, 389, false}};
   for (const auto& c : cases) {
     const std::optional<QPoint> at = MapDropPosition(QPoint(c.x, c.y), scroll);
@@ -136,7 +136,6 @@ TEST(MapPageParts, DropAreaOfTheViewport) {
     if (at) EXPECT_EQ(*at, QPoint(c.x + 30, c.y + 40));
   }
 }
-
 
 // ---- The page in the window ------------------------------------------------------------
 
@@ -188,8 +187,8 @@ class MapPageTest : public ::testing::Test {
     Options.ProfileFileName = QStringLiteral("Rhein.kvq");
     Options.RecordingLoaded = true;
     Options.ImageEditor.clear();
-    for (const QString& folder : {Options.DatasFolder, Options.ProfileFolder, Options.MapPictureFolder,
-                                  Options.KmzFolder})
+    for (const QString& folder :
+         {Options.DatasFolder, Options.ProfileFolder, Options.MapPictureFolder, Options.KmzFolder})
       ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(CreateRecordSet(QStringLiteral("Touren.dat")));
     ASSERT_TRUE(AppendToRecordSetIndex(RecordSetIndexPath(), QStringLiteral("Touren.dat")));
@@ -202,7 +201,9 @@ class MapPageTest : public ::testing::Test {
     guard_.reset();
   }
 
-  QString MapFile(const QString& stem) const { return Options.MapPictureFolder + QStringLiteral("M") + stem + QStringLiteral(".jpg"); }
+  QString MapFile(const QString& stem) const {
+    return Options.MapPictureFolder + QStringLiteral("M") + stem + QStringLiteral(".jpg");
+  }
 
   void WriteMap(const QString& stem, const QImage& picture) { ASSERT_TRUE(picture.save(MapFile(stem), "JPG", 95)); }
 
@@ -395,25 +396,25 @@ TEST_F(MapPageTest, BrowsersTourShowsItsMapAndReadOnlyNotes) {
   // Page changes count while the window is shown.
   TFormTourenDaten::SetShowHook([&](TFormTourenDaten&) {
     ran = true;
-  page->MapButClick(QStringLiteral("Alpen.kvq"));
-  EXPECT_EQ(window.ActivePage(), TourDbPage::Karte);
-  EXPECT_TRUE(window.State.MapPictureChanged);
-  EXPECT_EQ(page->Picture().size(), QSize(300, 200));
-  EXPECT_EQ(page->Edit34->text(), QStringLiteral("Notiz 1"));
-  EXPECT_EQ(page->Edit35->text(), QStringLiteral("Notiz 2"));
-  EXPECT_TRUE(page->Edit34->isReadOnly());
-  EXPECT_EQ(page->PageMapFile(), MapFile(QStringLiteral("Alpen")));
-  // The loaded tour's notes are not touched by the shown one.
-  page->LeaveMapName();
-  EXPECT_EQ(RecordingInfo->Note1, QStringLiteral("Rheintal"));
-  // The page change after the next one brings the loaded tour's map back.
-  window.ShowPage(TourDbPage::Tourendaten);
-  EXPECT_TRUE(page->Edit34->isReadOnly());
-  window.ShowPage(TourDbPage::TotalDaten);
-  EXPECT_FALSE(window.State.MapPictureChanged);
-  EXPECT_EQ(page->Picture().size(), QSize(100, 100));
-  EXPECT_FALSE(page->Edit34->isReadOnly());
-  EXPECT_EQ(page->Edit34->text(), QStringLiteral("Rheintal"));
+    page->MapButClick(QStringLiteral("Alpen.kvq"));
+    EXPECT_EQ(window.ActivePage(), TourDbPage::Karte);
+    EXPECT_TRUE(window.State.MapPictureChanged);
+    EXPECT_EQ(page->Picture().size(), QSize(300, 200));
+    EXPECT_EQ(page->Edit34->text(), QStringLiteral("Notiz 1"));
+    EXPECT_EQ(page->Edit35->text(), QStringLiteral("Notiz 2"));
+    EXPECT_TRUE(page->Edit34->isReadOnly());
+    EXPECT_EQ(page->PageMapFile(), MapFile(QStringLiteral("Alpen")));
+    // The loaded tour's notes are not touched by the shown one.
+    page->LeaveMapName();
+    EXPECT_EQ(RecordingInfo->Note1, QStringLiteral("Rheintal"));
+    // The page change after the next one brings the loaded tour's map back.
+    window.ShowPage(TourDbPage::Tourendaten);
+    EXPECT_TRUE(page->Edit34->isReadOnly());
+    window.ShowPage(TourDbPage::TotalDaten);
+    EXPECT_FALSE(window.State.MapPictureChanged);
+    EXPECT_EQ(page->Picture().size(), QSize(100, 100));
+    EXPECT_FALSE(page->Edit34->isReadOnly());
+    EXPECT_EQ(page->Edit34->text(), QStringLiteral("Rheintal"));
   });
   window.ShowModal();
   TFormTourenDaten::SetShowHook(nullptr);
@@ -453,7 +454,8 @@ TEST_F(MapPageTest, LinkReplacesTheMapOnlyWithACompleteCopy) {
   const int asked = dialogs_.questions.size();
   EXPECT_FALSE(page->LinkMapPictureFile());
   ASSERT_EQ(dialogs_.questions.size(), asked + 1);
-  EXPECT_TRUE(dialogs_.questions.last().text.contains(QStringLiteral("Importierte Profildaten müssen zuerst gespeichert werden")));
+  EXPECT_TRUE(dialogs_.questions.last().text.contains(
+      QStringLiteral("Importierte Profildaten müssen zuerst gespeichert werden")));
 }
 
 TEST_F(MapPageTest, ClipboardMapShowsOnThePageAndBringsItsTab) {
@@ -588,7 +590,7 @@ QList<QSize> PdfImageSizes(const QString& file) {
 TEST(MapPagePdf, MapSizeRule) {
   const struct {
     QSize in, out;
-  } cases[] = {{{2400, 1600}, {800, 533}}, {{1800, 1200}, {900, 600}}, {{1200, 1200}, {1200, 1200}},
+  } cases[] = {{{2400, 1600}, {800, 533}}, {{1800, 1200}, {900, 600}},   {{1200, 1200}, {1200, 1200}},
                {{1201, 300}, {600, 150}},  {{2000, 2000}, {1000, 1000}}, {{2001, 900}, {667, 300}},
                {{640, 480}, {640, 480}}};
   for (const auto& c : cases) EXPECT_EQ(MapPdfPictureSize(c.in), c.out) << c.in.width() << "x" << c.in.height();
@@ -603,8 +605,8 @@ TEST_F(MapPageTest, PdfOfA2400By1600MapHoldsItAt800By533) {
   Options.HtmlStartBrowser = false;
   QString mailed;
   MapPagePdfHooks().SendFile = [&mailed](const QString& file) { mailed = file; };
-  const QString file = CreateMapPagePdf(0, Filled(2400, 1600, Qt::darkGreen), Filled(463, 289, Qt::blue),
-                                        QStringLiteral("Rheintour"));
+  const QString file =
+      CreateMapPagePdf(0, Filled(2400, 1600, Qt::darkGreen), Filled(463, 289, Qt::blue), QStringLiteral("Rheintour"));
   EXPECT_EQ(file, pdfFolder + QStringLiteral("M_Rhein.pdf"));
   ASSERT_TRUE(QFileInfo::exists(file));
   EXPECT_TRUE(mailed.isEmpty());

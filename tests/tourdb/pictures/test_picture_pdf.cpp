@@ -6,10 +6,10 @@
 #include "model/options.h"
 #include "model/pictures.h"
 #include "platform/shell.h"
-#include "tourdb/reports/report_preview.h"
 #include "support/options_guard.h"
-#include "support/run_tool.h"
 #include "support/recording_shell.h"
+#include "support/run_tool.h"
+#include "tourdb/reports/report_preview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,7 +44,8 @@ class RecordingProgress : public ScanProgressWindow {
 // One image row of "pdfimages -list": width and height.
 QList<QSize> ImageSizes(const QString& file) {
   QList<QSize> sizes;
-  const QStringList lines = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}).split(QLatin1Char('\n'));
+  const QStringList lines =
+      RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}).split(QLatin1Char('\n'));
   for (const QString& line : lines.mid(2)) {
     const QStringList f = line.simplified().split(QLatin1Char(' '));
     if (f.size() > 5) sizes << QSize(f[3].toInt(), f[4].toInt());
@@ -61,8 +62,10 @@ class PicturePdfTest : public ::testing::Test {
     pdfFolder_ = dir_.filePath(QStringLiteral("PDF/"));
     ReportPreviewPageHooks().PdfFileName = [this](int kind, const QString& name) {
       QDir().mkpath(pdfFolder_);
-      const QString prefix = kind == 1 ? QStringLiteral("M_") : kind == 2 ? QStringLiteral("R_")
-                             : kind == 3 ? QStringLiteral("S_") : QString();
+      const QString prefix = kind == 1   ? QStringLiteral("M_")
+                             : kind == 2 ? QStringLiteral("R_")
+                             : kind == 3 ? QStringLiteral("S_")
+                                         : QString();
       return pdfFolder_ + prefix + QFileInfo(name).completeBaseName() + QStringLiteral(".pdf");
     };
   }
@@ -178,7 +181,7 @@ TEST_F(PicturePdfTest, SevenPicturesGiveTwoPagesWithOutlinesAndTheLargeOneShrunk
   EXPECT_EQ(progressLog[7], QStringLiteral("100|100 %|PDF-Generierung...|7/7"));
 
   const QString info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
-                                                       QStringLiteral("-l"), QStringLiteral("2"), result.File});
+                                                           QStringLiteral("-l"), QStringLiteral("2"), result.File});
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+600 x 700 pts"))));
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page\\s+2 size:\\s+600 x 700 pts"))));
@@ -189,16 +192,19 @@ TEST_F(PicturePdfTest, SevenPicturesGiveTwoPagesWithOutlinesAndTheLargeOneShrunk
   EXPECT_EQ(sizes.count(QSize(400, 300)), 1);
   EXPECT_EQ(sizes.count(QSize(1201, 900)), 0);
 
-  const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), result.File, QStringLiteral("-")});
+  const QString text =
+      RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), result.File, QStringLiteral("-")});
   EXPECT_TRUE(text.contains(QStringLiteral("Bilderindex")));
   EXPECT_TRUE(text.contains(QStringLiteral("(Profilpreviews)")));
   EXPECT_TRUE(text.contains(QStringLiteral("gross.jpg")));
   const qint64 kb = QFileInfo(files[3]).size() / 1024;
   EXPECT_TRUE(text.contains(QStringLiteral("Dateigröße: %1 KB").arg(kb))) << text.toStdString();
 
-  const QJsonObject json = QJsonDocument::fromJson(
-      RunTool(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), result.File}).toUtf8())
-                               .object();
+  const QJsonObject json =
+      QJsonDocument::fromJson(RunTool(QStringLiteral("qpdf"),
+                                      {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), result.File})
+                                  .toUtf8())
+          .object();
   const QJsonArray outlines = json.value(QStringLiteral("outlines")).toArray();
   ASSERT_EQ(outlines.size(), 2);
   EXPECT_EQ(outlines[0].toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Seite 1"));
@@ -211,15 +217,18 @@ TEST_F(PicturePdfTest, SevenPicturesGiveTwoPagesWithOutlinesAndTheLargeOneShrunk
   EXPECT_EQ(kids2[0].toObject().value(QStringLiteral("title")).toString(), QStringLiteral("bild7.png"));
   EXPECT_EQ(kids2[0].toObject().value(QStringLiteral("destpageposfrom1")).toInt(), 2);
 
-  const QString raw = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
-                                                   result.File, QStringLiteral("-")});
+  const QString raw =
+      RunTool(QStringLiteral("qpdf"),
+              {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), result.File, QStringLiteral("-")});
   EXPECT_TRUE(raw.contains(QStringLiteral("/PageMode /UseOutlines")));
   EXPECT_TRUE(raw.contains(QStringLiteral("/PageLayout /OneColumn")));
   // The fourth cell (right column, second row) as the child's rectangle.
   const PicturePdfCell cell = PicturePdfCellRect(3);
   const QString fitR = QStringLiteral("/FitR\\s+%1\\s+%2\\s+%3\\s+%4\\b")
-                           .arg(32 + cell.X).arg(700 - 32 - cell.Y - cell.Height)
-                           .arg(32 + cell.X + cell.Width).arg(700 - 32 - cell.Y);
+                           .arg(32 + cell.X)
+                           .arg(700 - 32 - cell.Y - cell.Height)
+                           .arg(32 + cell.X + cell.Width)
+                           .arg(700 - 32 - cell.Y);
   EXPECT_TRUE(raw.contains(QRegularExpression(fitR))) << fitR.toStdString();
 }
 
@@ -242,14 +251,16 @@ TEST_F(PicturePdfTest, EscapeAfterTheThirdPictureKeepsThePagesBegun) {
   EXPECT_EQ(result.Pages, 1);
   EXPECT_EQ(result.Placed, 3);
   EXPECT_EQ(label.text(), QStringLiteral("Abbruch -> Finalisiere PDF-Datei... -> Bitte Warten!"));
-  EXPECT_EQ(shell_.documents.size(), 1);   // the document opens
+  EXPECT_EQ(shell_.documents.size(), 1);  // the document opens
 
   const QString info = RunTool(QStringLiteral("pdfinfo"), {result.File});
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << info.toStdString();
   EXPECT_EQ(ImageSizes(result.File).count(QSize(300, 200)), 3);
-  const QJsonObject json = QJsonDocument::fromJson(
-      RunTool(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), result.File}).toUtf8())
-                               .object();
+  const QJsonObject json =
+      QJsonDocument::fromJson(RunTool(QStringLiteral("qpdf"),
+                                      {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), result.File})
+                                  .toUtf8())
+          .object();
   const QJsonArray outlines = json.value(QStringLiteral("outlines")).toArray();
   ASSERT_EQ(outlines.size(), 1);
   EXPECT_EQ(outlines[0].toObject().value(QStringLiteral("kids")).toArray().size(), 3);
@@ -276,10 +287,11 @@ TEST_F(PicturePdfTest, SnapshotCaptionsAndUnreadablePictures) {
   ASSERT_EQ(QFileInfo(result.File).fileName(), QStringLiteral("S_tour1.pdf")) << result.Error.toStdString();
   EXPECT_EQ(result.Placed, 3);
   EXPECT_EQ(result.Embedded, 1);
-  EXPECT_TRUE(shell_.documents.isEmpty());   // the settings do not ask to open it
+  EXPECT_TRUE(shell_.documents.isEmpty());  // the settings do not ask to open it
   const QList<QSize> sizes = ImageSizes(result.File);
   EXPECT_EQ(sizes.count(QSize(320, 200)), 1);
-  const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), result.File, QStringLiteral("-")});
+  const QString text =
+      RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), result.File, QStringLiteral("-")});
   EXPECT_TRUE(text.contains(QStringLiteral("S1 (12,5 km / 10:15:00 Uhr)"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Datei: snap2.jpg")));
   EXPECT_TRUE(text.contains(QStringLiteral("Dateigröße: 2 KB")));

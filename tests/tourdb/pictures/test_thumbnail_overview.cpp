@@ -5,11 +5,11 @@
 
 #include "model/options.h"
 #include "platform/shell.h"
-#include "tourdb/balance/day_entry_viewer.h"
-#include "tourdb/reports/report_preview.h"
-#include "tourdb/frame/tour_database_state.h"
 #include "support/options_guard.h"
 #include "support/recording_shell.h"
+#include "tourdb/balance/day_entry_viewer.h"
+#include "tourdb/frame/tour_database_state.h"
+#include "tourdb/reports/report_preview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,12 +19,12 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
-#include <QWheelEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,8 @@ class ThumbnailOverviewTest : public ::testing::Test {
     ini_ = dir_.filePath(QStringLiteral("settings.ini"));
     const QString ini = ini_;
     SetTourDbSettingsMaker([ini] { return std::make_unique<QSettings>(ini, QSettings::IniFormat); });
-    for (const char* sub : {"previews", "maps", "profiles", "pictures"}) QDir(dir_.path()).mkpath(QString::fromLatin1(sub));
+    for (const char* sub : {"previews", "maps", "profiles", "pictures"})
+      QDir(dir_.path()).mkpath(QString::fromLatin1(sub));
     Options.PreviewFolder = dir_.filePath(QStringLiteral("previews/"));
     Options.MapPictureFolder = dir_.filePath(QStringLiteral("maps/"));
     Options.ProfileFolder = dir_.filePath(QStringLiteral("profiles/"));
@@ -93,13 +94,13 @@ TEST_F(ThumbnailOverviewTest, ProfilePreviewsListedLoadedAndChosen) {
     f.WaitForThumbnails();
     EXPECT_EQ(f.Thumbnail(0).size(), QSize(50, 150));
     EXPECT_EQ(f.Thumbnail(1).size(), QSize(150, 75));
-    const QColor seen = f.Thumbnail(1).pixelColor(10, 10);   // JPEG: close, not exact
+    const QColor seen = f.Thumbnail(1).pixelColor(10, 10);  // JPEG: close, not exact
     EXPECT_NEAR(seen.red(), 20, 4);
     EXPECT_NEAR(seen.green(), 90, 4);
     EXPECT_NEAR(seen.blue(), 160, 4);
     f.SelectRow(1);
     EXPECT_EQ(f.SelectedFile, QStringLiteral("tour2.kvq"));
-    f.ActivateSelected();   // no profile tour2.kvq: the window stays
+    f.ActivateSelected();  // no profile tour2.kvq: the window stays
     EXPECT_TRUE(f.isVisible());
     f.SelectRow(0);
     f.ActivateSelected();
@@ -151,8 +152,8 @@ TEST_F(ThumbnailOverviewTest, SortOrdersByNameAndDate) {
     c.mark->trigger();
     EXPECT_EQ(form.SortOrder, c.order);
     EXPECT_EQ(form.ShownCaptions(), c.expected) << c.order;
-    for (QAction* a : {form.Aufsteigend1, form.Absteigend1, form.NachDatumabsteigend1, form.NachDatumaufsteigend1,
-                       form.Unsortiert1})
+    for (QAction* a :
+         {form.Aufsteigend1, form.Absteigend1, form.NachDatumabsteigend1, form.NachDatumaufsteigend1, form.Unsortiert1})
       EXPECT_EQ(a->isChecked(), a == c.mark) << c.order;
   }
   form.Unsortiert1->trigger();
@@ -305,7 +306,8 @@ TEST_F(ThumbnailOverviewTest, DayEntryResults) {
   {
     bool outside = false;
     ThumbnailHooks().RunOutsideProgram = [&] { outside = true; };
-    TFormbilanzeintrag::SetShowHook([](TFormbilanzeintrag& viewer) { viewer.done(TFormbilanzeintrag::ResultOpenOutside); });
+    TFormbilanzeintrag::SetShowHook(
+        [](TFormbilanzeintrag& viewer) { viewer.done(TFormbilanzeintrag::ResultOpenOutside); });
     TFormThumb form;
     TFormThumb::SetShowHook([](TFormThumb& f) { f.ProfilEinsehen1->trigger(); });
     EXPECT_EQ(form.ShowModal(), TFormThumb::ResultCancel);

@@ -54,7 +54,10 @@ struct NumberedReport {
     report.PageFooter.beforePrint = [](ReportBand& band, int page) {
       band.Item(QStringLiteral("PageText"))->text = QStringLiteral("Seite: %1").arg(page);
     };
-    report.BeforePrint = [this] { row = 0; headerPages.clear(); };
+    report.BeforePrint = [this] {
+      row = 0;
+      headerPages.clear();
+    };
     report.NeedData = [this] { return ++row <= rows; };
   }
 };
@@ -70,8 +73,8 @@ TEST(BandReportTest, RowsFillPagesAndBreakWithHeaderAndFooterOnEveryPage) {
     int rows;
     int pages;
   };
-  const Case cases[] = {{0, 1}, {1, 1}, {kFirstPageRows - 1, 1}, {kFirstPageRows, 2},
-                        {kFirstPageRows + kLaterPageRows, 3}};
+  const Case cases[] = {
+      {0, 1}, {1, 1}, {kFirstPageRows - 1, 1}, {kFirstPageRows, 2}, {kFirstPageRows + kLaterPageRows, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
     NumberedReport r(c.rows);

@@ -101,8 +101,8 @@ TEST(LogListReportTest, CellsComeFromTheirGridColumnsAtTheirPositions) {
     const auto values = form.Report.FindName(QString::fromLatin1(column.label));
     ASSERT_EQ(values.size(), 3);
     for (int r = 1; r <= 3; ++r) {
-      const QString expected = column.gridColumn < 0 ? QString::number(r)
-                                                     : QStringLiteral("c%1r%2").arg(column.gridColumn).arg(r);
+      const QString expected =
+          column.gridColumn < 0 ? QString::number(r) : QStringLiteral("c%1r%2").arg(column.gridColumn).arg(r);
       EXPECT_EQ(values[r - 1].text, expected);
       if (column.width > 0) {
         EXPECT_NEAR(values[r - 1].rect.right(), 10 + column.x + column.width, 1e-6);
@@ -248,8 +248,8 @@ TEST_F(YearReportTest, AYearWithoutToursAveragesOnlyTheDayValues) {
   year.RestingHeartRate[6][0] = 48;
   TFormQYearPlan form(year, QStringLiteral("B2020"));
   form.Report.Prepare();
-  const QStringList expected = {"0", "0,00", "0", "n.a.", "n.a.", "n.a.", "n.a.", "n.a.",
-                                "00:00:00", "20,0", "80,0", "48"};
+  const QStringList expected = {"0",    "0,00", "0",        "n.a.", "n.a.", "n.a.",
+                                "n.a.", "n.a.", "00:00:00", "20,0", "80,0", "48"};
   const QStringList labels = {"QRLabel16", "QRLabel33", "QRLabel29", "QRLabel32", "QRLabel38", "QRLabel39",
                               "QRLabel40", "QRLabel37", "QRLabel31", "QRLabel35", "QRLabel34", "QRLabel36"};
   for (int i = 0; i < labels.size(); ++i) EXPECT_EQ(form.TotalText(labels[i]), expected[i]) << labels[i].toStdString();
@@ -285,7 +285,9 @@ TEST(YearReportTimeTest, HoursHaveAtLeastTwoDigits) {
     int seconds;
     const char* text;
   };
-  const Case cases[] = {{0, "00:00:00"}, {7 * 3600 + 5 * 60 + 9, "07:05:09"}, {10 * 3600, "10:00:00"},
+  const Case cases[] = {{0, "00:00:00"},
+                        {7 * 3600 + 5 * 60 + 9, "07:05:09"},
+                        {10 * 3600, "10:00:00"},
                         {125 * 3600 + 5 * 60 + 7, "125:05:07"}};
   for (const Case& c : cases) EXPECT_EQ(TFormQYearPlan::TotalTime(c.seconds), QLatin1String(c.text));
 }
@@ -296,9 +298,8 @@ TEST(TotalsReportTest, BoxesHoldTheCallersTextsUnderTheirHeadings) {
   QHash<QString, QString> labels;
   labels[QStringLiteral("QRLabel3")] = QStringLiteral("Rennrad");
   labels[QStringLiteral("QRLabel5")] = QStringLiteral("17");
-  const QStringList valueLabels = {"QRLabel23", "QRLabel24", "QRLabel25", "QRLabel26", "QRLabel29",
-                                   "QRLabel30", "QRLabel31", "QRLabel32", "QRLabel27", "QRLabel28",
-                                   "QRLabel33", "QRLabel34"};
+  const QStringList valueLabels = {"QRLabel23", "QRLabel24", "QRLabel25", "QRLabel26", "QRLabel29", "QRLabel30",
+                                   "QRLabel31", "QRLabel32", "QRLabel27", "QRLabel28", "QRLabel33", "QRLabel34"};
   for (const QString& label : valueLabels) labels[label] = QStringLiteral("Wert ") + label;
   TQUickGDaten form(labels);
   form.Report.Prepare();

@@ -10,8 +10,8 @@
 #include "support/fake_main_window.h"
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
-#include "support/run_tool.h"
 #include "support/recording_shell.h"
+#include "support/run_tool.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -182,8 +182,8 @@ TEST_F(ReportPreviewTest, PagingThroughSeveralPages) {
     const char* button;
     int page;
   };
-  const Step steps[] = {{"FlatButton8", 2}, {"FlatButton8", 3}, {"FlatButton8", 3},
-                        {"FlatButton7", 2}, {"FlatButton6", 1}, {"FlatButton7", 1}, {"FlatButton9", 3}};
+  const Step steps[] = {{"FlatButton8", 2}, {"FlatButton8", 3}, {"FlatButton8", 3}, {"FlatButton7", 2},
+                        {"FlatButton6", 1}, {"FlatButton7", 1}, {"FlatButton9", 3}};
   for (const Step& step : steps) {
     w.findChild<QToolButton*>(QLatin1String(step.button))->click();
     EXPECT_EQ(w.CurrentPage(), step.page) << step.button;
@@ -301,7 +301,7 @@ TEST_F(ReportPreviewTest, ScrollKeysMoveTheViewAndTheMainToolbarComesBack) {
       int key;
       QPoint delta;
     };
-    const KeyStep steps[] = {{Qt::Key_PageDown, {0, 250}}, {Qt::Key_Down, {0, 50}}, {Qt::Key_Up, {0, -50}},
+    const KeyStep steps[] = {{Qt::Key_PageDown, {0, 250}}, {Qt::Key_Down, {0, 50}},  {Qt::Key_Up, {0, -50}},
                              {Qt::Key_Right, {50, 0}},     {Qt::Key_Left, {-50, 0}}, {Qt::Key_PageUp, {0, -250}}};
     for (const KeyStep& step : steps) {
       const QPoint before = w.ScrollPosition();
@@ -405,8 +405,8 @@ TEST_F(ReportPreviewTest, PdfExportIsOnePageOfThePicturesSizeHoldingThePicture) 
   const QImage page = w.PagePicture();
   const QString info = RunTool(QStringLiteral("pdfinfo"), {file}, 20000);
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << info.toStdString();
-  EXPECT_TRUE(info.contains(QRegularExpression(
-      QStringLiteral("Page size:\\s+%1 x %2 pts").arg(page.width()).arg(page.height()))))
+  EXPECT_TRUE(info.contains(
+      QRegularExpression(QStringLiteral("Page size:\\s+%1 x %2 pts").arg(page.width()).arg(page.height()))))
       << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Trailvex")))) << info.toStdString();
   const QString images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}, 20000);
@@ -417,8 +417,9 @@ TEST_F(ReportPreviewTest, PdfExportIsOnePageOfThePicturesSizeHoldingThePicture) 
   EXPECT_EQ(fields[3].toInt(), page.width());
   EXPECT_EQ(fields[4].toInt(), page.height());
   // The viewer opens the page at its top-left corner at 100 %.
-  const QString raw = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
-                                                       file, QStringLiteral("-")}, 20000);
+  const QString raw =
+      RunTool(QStringLiteral("qpdf"),
+              {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), file, QStringLiteral("-")}, 20000);
   EXPECT_TRUE(raw.contains(QStringLiteral("/OpenAction")));
   EXPECT_TRUE(raw.contains(QRegularExpression(QStringLiteral("/XYZ\\s+0\\s+%1\\s+1\\b").arg(page.height()))))
       << raw.left(3000).toStdString();

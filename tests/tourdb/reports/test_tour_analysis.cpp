@@ -17,7 +17,7 @@ class TourAnalysisTest : public ::testing::Test {
 
 TEST_F(TourAnalysisTest, StopsPausesAndMovingShares) {
   TourAnalysisInput in;
-  in.Duration = QStringLiteral("2:00:00");   // 7200 s
+  in.Duration = QStringLiteral("2:00:00");  // 7200 s
   in.StopSeconds = 1800;
   in.PauseSeconds = 1200;
   in.MovingTime = QStringLiteral("01:30:00");
@@ -95,7 +95,7 @@ TEST_F(TourAnalysisTest, SlicesRoundHalvesUp) {
   TourAnalysis a = BuildTourAnalysis(in);
   ASSERT_EQ(a.TimeSlices.size(), 2);
   EXPECT_EQ(a.TimeSlices[0], (PieSlice{13, kSilverSlice}));
-  EXPECT_EQ(a.TimeSlices[1], (PieSlice{88, kYellowSlice}));   // 87.5 → 88
+  EXPECT_EQ(a.TimeSlices[1], (PieSlice{88, kYellowSlice}));  // 87.5 → 88
 }
 
 TEST_F(TourAnalysisTest, UnreadableDurationAndMovingTime) {
@@ -108,9 +108,9 @@ TEST_F(TourAnalysisTest, UnreadableDurationAndMovingTime) {
     int slices;
   };
   const Case cases[] = {
-      {"", "", 1, false, "0,0", 0},                  // nothing readable: base 1, no slice
-      {"xx:yy:zz", "00:00:01", 1, true, "100,0", 1},  // duration 0 counts as 1
-      {"1:ab:00", "00:30:00", 3600, true, "50,0", 1}, // unreadable minutes count 0
+      {"", "", 1, false, "0,0", 0},                    // nothing readable: base 1, no slice
+      {"xx:yy:zz", "00:00:01", 1, true, "100,0", 1},   // duration 0 counts as 1
+      {"1:ab:00", "00:30:00", 3600, true, "50,0", 1},  // unreadable minutes count 0
       {"1:00:00", "abc", 3600, false, "0,0", 0},
       {"1:00:00", "25:00:00", 3600, true, "2500,0", 1},  // no time of day: read by places
   };

@@ -79,21 +79,38 @@ TEST_F(TourReportTest, FigureTableAndAnalysis) {
     const char* text;
   };
   const Cell cells[] = {
-      {"Caption1_1", "Datum:"},          {"Value1_1", "12.06.2024"},      {"Value1_2", "40,00 km"},
-      {"Value1_3", "20,00 km/h"},        {"Value1_4", "45,50 km/h"},      {"Value2_2", "612 m"},
-      {"Value2_3", "131 P/Min"},         {"Value2_4", "172 P/Min"},       {"Value3_1", "2:00:00"},
-      {"Value3_3", "70 HMax"},           {"Value4_1", "01:30:00"},        {"Value4_2", "26,67 km/h"},
-      {"Caption5_1", "Sonstige:"},       {"Value5_2", "00:30:00"},        {"Value5_3", "00:20:00"},
-      {"Value5_4", "00:10:00"},          {"Caption6_1", "Straße:"},       {"Caption6_2", "Schotterwe.:"},
-      {"Value6_1", "30,00 km"},          {"Value6_2", "10,00 km"},        {"Caption7_3", "Schwierigkeit:"},
-      {"Value7_3", "3"},                 {"Value7_4", "2"},               {"TimeLegend1", "75,0 % (Fahrt)"},
-      {"TimeLegend2", "16,7 % (Pausen)"}, {"TimeLegend3", "8,3 % (Kurzstopps)"},
+      {"Caption1_1", "Datum:"},
+      {"Value1_1", "12.06.2024"},
+      {"Value1_2", "40,00 km"},
+      {"Value1_3", "20,00 km/h"},
+      {"Value1_4", "45,50 km/h"},
+      {"Value2_2", "612 m"},
+      {"Value2_3", "131 P/Min"},
+      {"Value2_4", "172 P/Min"},
+      {"Value3_1", "2:00:00"},
+      {"Value3_3", "70 HMax"},
+      {"Value4_1", "01:30:00"},
+      {"Value4_2", "26,67 km/h"},
+      {"Caption5_1", "Sonstige:"},
+      {"Value5_2", "00:30:00"},
+      {"Value5_3", "00:20:00"},
+      {"Value5_4", "00:10:00"},
+      {"Caption6_1", "Straße:"},
+      {"Caption6_2", "Schotterwe.:"},
+      {"Value6_1", "30,00 km"},
+      {"Value6_2", "10,00 km"},
+      {"Caption7_3", "Schwierigkeit:"},
+      {"Value7_3", "3"},
+      {"Value7_4", "2"},
+      {"TimeLegend1", "75,0 % (Fahrt)"},
+      {"TimeLegend2", "16,7 % (Pausen)"},
+      {"TimeLegend3", "8,3 % (Kurzstopps)"},
       {"SurfaceLegend2", "25,0 % (Schotterwe.:)"},
       {"QRMemo1", "Schöne Runde, viel Wind. Zweite Zeile "},
   };
   for (const Cell& c : cells)
     EXPECT_EQ(TextOf(*report, QString::fromUtf8(c.name)), QString::fromUtf8(c.text)) << c.name;
-  EXPECT_TRUE(report->FindName(QStringLiteral("Value5_1")).isEmpty());   // "Sonstige:" has no value
+  EXPECT_TRUE(report->FindName(QStringLiteral("Value5_1")).isEmpty());  // "Sonstige:" has no value
   EXPECT_FALSE(report->FindText(QStringLiteral("* Pausen: Standzeiten >= 5 Minuten")).isEmpty());
   EXPECT_FALSE(report->FindText(QStringLiteral("Fahrt/Pausen-Verhältnis:")).isEmpty());
   EXPECT_FALSE(report->FindText(QStringLiteral("Wegeverhältnis")).isEmpty());
@@ -125,8 +142,8 @@ TEST_F(TourReportTest, ReducedLayouts) {
   d.ExtraInfo = false;
   d.PrintRemarks = false;
   report = BuildTourReport(d);
-  for (const char* gone : {"Caption5_3", "Caption5_4", "Caption6_1", "TimeLegend1", "QRChart1", "QRMemo1",
-                           "QRLBemerkung"})
+  for (const char* gone :
+       {"Caption5_3", "Caption5_4", "Caption6_1", "TimeLegend1", "QRChart1", "QRMemo1", "QRLBemerkung"})
     EXPECT_TRUE(report->FindName(QString::fromUtf8(gone)).isEmpty()) << gone;
   EXPECT_EQ(TextOf(*report, QStringLiteral("Caption5_1")), QStringLiteral("Schwierigkeit:"));
   EXPECT_EQ(TextOf(*report, QStringLiteral("Caption5_2")), QStringLiteral("Kategorie:"));
@@ -137,8 +154,8 @@ TEST_F(TourReportTest, PiesDrawTheirSlicesInTheirColours) {
   const QImage pie = DrawReportPie({{75, QColor(Qt::yellow)}, {25, QColor(128, 0, 0)}}, 200);
   // From the top clockwise: the first 270° yellow, the last quarter maroon
   // (upper left).
-  EXPECT_EQ(pie.pixelColor(150, 100 + 40), QColor(Qt::yellow));   // lower right
-  EXPECT_EQ(pie.pixelColor(60, 60), QColor(128, 0, 0));            // upper left
+  EXPECT_EQ(pie.pixelColor(150, 100 + 40), QColor(Qt::yellow));  // lower right
+  EXPECT_EQ(pie.pixelColor(60, 60), QColor(128, 0, 0));          // upper left
   EXPECT_EQ(pie.pixelColor(1, 1), QColor(Qt::white));
   const QImage empty = DrawReportPie({}, 50);
   EXPECT_EQ(empty.pixelColor(25, 25), QColor(Qt::white));
@@ -155,11 +172,12 @@ TEST_F(TourReportTest, PrintedPageHoldsCaptionsAndValues) {
   ASSERT_TRUE(report->Print(printer));
   const QString info = RunTool(QStringLiteral("pdfinfo"), {printer.outputFileName()});
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << info.toStdString();
-  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595.* x 84[12].* pts")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595.* x 84[12].* pts"))))
+      << info.toStdString();
   const QString text = RunTool(QStringLiteral("pdftotext"), {printer.outputFileName(), QStringLiteral("-")});
-  for (const char* expected : {"Tourdaten", "Tourenbilanz:", "Netto-Fahrzeit:", "Standzeiten:", "Kurzstopps:",
-                               "75,0 % (Fahrt)", "16,7 % (Pausen)", "Wegeverhältnis", "Bemerkungen:",
-                               "Schöne Runde, viel Wind. Zweite Zeile", "00:20:00"})
+  for (const char* expected :
+       {"Tourdaten", "Tourenbilanz:", "Netto-Fahrzeit:", "Standzeiten:", "Kurzstopps:", "75,0 % (Fahrt)",
+        "16,7 % (Pausen)", "Wegeverhältnis", "Bemerkungen:", "Schöne Runde, viel Wind. Zweite Zeile", "00:20:00"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 

@@ -9,8 +9,8 @@
 
 #include "support/balance_chart_fixture.h"
 
-#include <QPainter>
 #include <gtest/gtest.h>
+#include <QPainter>
 
 #include <cmath>
 
@@ -106,8 +106,7 @@ TEST(YearReportFormTest, PicturesAndTextsLieInTheirBoxes) {
   const QRect chart = TYearReportForm::ChartRect().adjusted(3, 3, -3, -3);
   const QPoint c1 = PagePixel(chart.topLeft()), c2 = PagePixel(chart.bottomRight());
   EXPECT_EQ(Count(page, chart, qRgb(0, 160, 0)), (c2.x() - c1.x() + 1) * (c2.y() - c1.y() + 1));
-  EXPECT_EQ(page.pixel(PagePixel(TYearReportForm::ChartRect().bottomLeft() + QPoint(0, 6))) | 0xFF000000u,
-            0xFFFFFFFFu);
+  EXPECT_EQ(page.pixel(PagePixel(TYearReportForm::ChartRect().bottomLeft() + QPoint(0, 6))) | 0xFF000000u, 0xFFFFFFFFu);
 
   // The title in black, the file name in red beside it.
   EXPECT_GT(Count(page, TYearReportForm::TitleRect(), qRgb(0, 0, 0)), 50);

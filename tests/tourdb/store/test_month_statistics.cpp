@@ -126,8 +126,7 @@ TEST_F(MonthStatisticsTest, MonthWithoutToursKeepsCallerValues) {
   EXPECT_EQ(s.TotalDistance, QStringLiteral("0,00 km"));
   EXPECT_EQ(s.TotalAscent, QStringLiteral("0 hm"));
   EXPECT_EQ(s.TotalDuration, QStringLiteral("00:00:00 h"));
-  for (const QString* text : {&s.MeanSpeed, &s.AvgDistance, &s.AvgHeartRate, &s.AvgAscent,
-                              &s.OverallSpeed})
+  for (const QString* text : {&s.MeanSpeed, &s.AvgDistance, &s.AvgHeartRate, &s.AvgAscent, &s.OverallSpeed})
     EXPECT_EQ(*text, QStringLiteral("n.a."));
   EXPECT_EQ(s.AvgWeight, QStringLiteral("80,0 kg"));
   EXPECT_EQ(s.AvgRestingHeartRate, QStringLiteral("60 P/Min"));

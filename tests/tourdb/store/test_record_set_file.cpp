@@ -18,7 +18,10 @@ float FloatAt(const QByteArray& bytes, int offset) {
 QByteArray InitialHeaderBytes() {
   QByteArray bytes(72, '\0');
   bytes.replace(0, 5, QByteArray("\x04KVQ1", 5));
-  bytes.replace(16, 9, QByteArray("\x08" "00:00:00", 9));
+  bytes.replace(16, 9,
+                QByteArray("\x08"
+                           "00:00:00",
+                           9));
   bytes.replace(60, 4, QByteArray("\x0F\x27\x00\x00", 4));
   bytes.replace(64, 4, QByteArray("\x00\x00\xB4\x42", 4));
   bytes.replace(68, 4, QByteArray("\x00\x00\x20\xC2", 4));
@@ -60,9 +63,9 @@ TEST(TourRecordCodec, WritesEveryFieldAtItsOffset) {
   tour.Category = 6;
   tour.AvgSpeed = 22.25;
   tour.MaxSpeed = 61.5;
-  tour.AvgHeartRate = 300;    // low byte 44
+  tour.AvgHeartRate = 300;  // low byte 44
   tour.PeakHeartRate = 181;
-  tour.Ascent = 70000;        // low word 4464
+  tour.Ascent = 70000;  // low word 4464
   tour.Descent = 1234;
   tour.MaxAltitude = 2757;
   tour.MinTemperature = -3.5;
@@ -70,14 +73,17 @@ TEST(TourRecordCodec, WritesEveryFieldAtItsOffset) {
   const QByteArray bytes = EncodeTourRecord(tour);
   ASSERT_EQ(bytes.size(), 96);
   EXPECT_EQ(uint8_t(bytes[0]), 12);
-  EXPECT_EQ(bytes.mid(1, 12), QByteArray("\xDC" "ber den Pa\xDF"));  // Windows-1252
+  EXPECT_EQ(bytes.mid(1, 12), QByteArray("\xDC"
+                                         "ber den Pa\xDF"));  // Windows-1252
   EXPECT_EQ(bytes.mid(13, 8), QByteArray(8, '\0'));
   EXPECT_EQ(uint8_t(bytes[21]), 12);
   EXPECT_EQ(bytes.mid(22, 12), QByteArray("I53Runde.kvq"));
   EXPECT_EQ(bytes.mid(42, 2), QByteArray(2, '\0'));
   EXPECT_FLOAT_EQ(FloatAt(bytes, 44), 42.5f);
-  EXPECT_EQ(bytes.mid(48, 11), QByteArray("\x0A" "03.05.2009"));
-  EXPECT_EQ(bytes.mid(59, 9), QByteArray("\x08" "01:02:03"));
+  EXPECT_EQ(bytes.mid(48, 11), QByteArray("\x0A"
+                                          "03.05.2009"));
+  EXPECT_EQ(bytes.mid(59, 9), QByteArray("\x08"
+                                         "01:02:03"));
   EXPECT_EQ(uint8_t(bytes[68]), 4);
   EXPECT_EQ(uint8_t(bytes[69]), 6);
   EXPECT_EQ(bytes.mid(70, 2), QByteArray(2, '\0'));
@@ -137,14 +143,13 @@ TEST(RecordSetDurations, SumsAndDifferences) {
     int mode;
     const char* result;
   } cases[] = {
-      {"00:00:00", "01:30:15", 1, "1:30:15"},   {"23:45:00", "01:30:30", 1, "25:15:30"},
-      {"1:10:00", "3:30:00", 0, "2:20:00"},     {"3:30:00", "1:10:00", 0, "21:40:00"},
-      {"", "2:05:09", 1, "2:05:09"},            {"0:00:01", "100:00:00", 0, "99:59:59"},
+      {"00:00:00", "01:30:15", 1, "1:30:15"}, {"23:45:00", "01:30:30", 1, "25:15:30"},
+      {"1:10:00", "3:30:00", 0, "2:20:00"},   {"3:30:00", "1:10:00", 0, "21:40:00"},
+      {"", "2:05:09", 1, "2:05:09"},          {"0:00:01", "100:00:00", 0, "99:59:59"},
   };
   for (const auto& c : cases) {
     QString result = QStringLiteral("unchanged");
-    EXPECT_TRUE(CombineDurations(QString::fromLatin1(c.first), QString::fromLatin1(c.second),
-                                 c.mode, result));
+    EXPECT_TRUE(CombineDurations(QString::fromLatin1(c.first), QString::fromLatin1(c.second), c.mode, result));
     EXPECT_EQ(result, QString::fromLatin1(c.result)) << c.first << " " << c.second;
   }
   QString result = QStringLiteral("unchanged");
@@ -289,8 +294,8 @@ TEST_F(RecordSetFileTest, BrowsesForwardAndBackWithQuietEndMarkers) {
     bool forward;
     const char* profile;
     int position;
-  } steps[] = {{true, "P1.kvq", 2}, {true, "P2.kvq", 3}, {true, "P3.kvq", 4}, {true, "$$$", 4},
-               {false, "P2.kvq", 3}, {false, "P1.kvq", 2}, {false, "$$$", 2}, {false, "$$$", 2}};
+  } steps[] = {{true, "P1.kvq", 2},  {true, "P2.kvq", 3},  {true, "P3.kvq", 4}, {true, "$$$", 4},
+               {false, "P2.kvq", 3}, {false, "P1.kvq", 2}, {false, "$$$", 2},   {false, "$$$", 2}};
   int position = 1;
   for (const auto& step : steps) {
     QString profile;
@@ -347,7 +352,7 @@ TEST_F(RecordSetFileTest, ShowsTheTourPageWithWidenedDates) {
   const struct {
     const char* stored;
     const char* shown;
-  } dates[] = {{"03.05.98", "03.05.1998"}, {"03.05.04", "03.05.2004"}, {"03.05.94", "03.05.2094"},
+  } dates[] = {{"03.05.98", "03.05.1998"}, {"03.05.04", "03.05.2004"},   {"03.05.94", "03.05.2094"},
                {"03.05.95", "03.05.1995"}, {"03.05.2009", "03.05.2009"}, {"03.05.ab", "03.05.ab"}};
   QList<TTourRecord> tours;
   for (const auto& d : dates) {

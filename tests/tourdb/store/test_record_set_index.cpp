@@ -15,11 +15,11 @@
 #include "tourdb/store/record_set_maintenance.h"
 #include "tourdb/store/record_set_names.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -35,7 +35,9 @@ class RecordingSink : public SoundSink {
 QByteArray InitialHeaderBytes() {
   QByteArray bytes(72, '\0');
   bytes.replace(0, 5, QByteArray("\x04KVQ1", 5));
-  bytes.replace(16, 9, QByteArray("\x08" "00:00:00"));
+  bytes.replace(16, 9,
+                QByteArray("\x08"
+                           "00:00:00"));
   bytes.replace(60, 4, QByteArray("\x0F\x27\x00\x00", 4));  // 9999
   bytes.replace(64, 4, QByteArray("\x00\x00\xB4\x42", 4));  // 90.0
   bytes.replace(68, 4, QByteArray("\x00\x00\x20\xC2", 4));  // -40.0
@@ -190,10 +192,9 @@ TEST_F(RecordSetIndexTest, SortingIgnoresCase) {
 // ---- Names --------------------------------------------------------------------
 
 TEST(RecordSetNames, KeyFilterTakesOnlyTheWhitelist) {
-  for (const char c : QByteArray("AZaz09_Mm5"))
-    EXPECT_TRUE(IsRecordSetNameKey(QLatin1Char(c))) << c;
-  for (const char16_t c : {u' ', u'.', u'/', u'\\', u':', u'-', u'|', u'"', u'<', u'>', u'\u00e4',
-                           u'\u00df', u'\t', u'\0', u'*', u'?'})
+  for (const char c : QByteArray("AZaz09_Mm5")) EXPECT_TRUE(IsRecordSetNameKey(QLatin1Char(c))) << c;
+  for (const char16_t c :
+       {u' ', u'.', u'/', u'\\', u':', u'-', u'|', u'"', u'<', u'>', u'\u00e4', u'\u00df', u'\t', u'\0', u'*', u'?'})
     EXPECT_FALSE(IsRecordSetNameKey(QChar(c))) << int(c);
 }
 
@@ -229,8 +230,7 @@ TEST(RecordSetNames, MessagesAreExact) {
   EXPECT_EQ(RecordSetNameMessage(RecordSetNameCheck::TooShort),
             QString::fromUtf8("\rDateiname muß mindestens 3 Zeichen enthalten!"));
   EXPECT_EQ(RecordSetNameMessage(RecordSetNameCheck::TooLong), QString::fromUtf8("\rDateiname zu lang!"));
-  EXPECT_EQ(RecordSetNameMessage(RecordSetNameCheck::Exists),
-            QString::fromUtf8("\rDateiname existiert bereits"));
+  EXPECT_EQ(RecordSetNameMessage(RecordSetNameCheck::Exists), QString::fromUtf8("\rDateiname existiert bereits"));
   EXPECT_TRUE(RecordSetNameMessage(RecordSetNameCheck::Ok).isEmpty());
 }
 

@@ -21,8 +21,8 @@ class RecordSetRepairTest : public RecordSetFixture {
   QList<TTourRecord> Tours(int count) {
     QList<TTourRecord> tours;
     for (int i = 0; i < count; ++i) {
-      TTourRecord tour = Tour(QStringLiteral("T%1.kvq").arg(i), 10.0 + i,
-                              QStringLiteral("02:30:00"), 100 + i, 30.0 + i);
+      TTourRecord tour =
+          Tour(QStringLiteral("T%1.kvq").arg(i), 10.0 + i, QStringLiteral("02:30:00"), 100 + i, 30.0 + i);
       tour.MinTemperature = 5.0 + i;
       tour.MaxTemperature = 20.0 + i;
       tours << tour;
@@ -38,8 +38,7 @@ TEST_F(RecordSetRepairTest, RepairsTheHeaderAfterABackupCopy) {
     int headerCount;
     int records;
     const char* message;
-  } cases[] = {{12, 11, "Es wurde 1 Datensatz repariert."},
-               {10, 13, "Es wurden 3 Datensätze repariert."}};
+  } cases[] = {{12, 11, "Es wurde 1 Datensatz repariert."}, {10, 13, "Es wurden 3 Datensätze repariert."}};
   for (const auto& c : cases) {
     dialogs.messages.clear();
     const QList<TTourRecord> tours = Tours(c.records);
@@ -72,9 +71,9 @@ TEST_F(RecordSetRepairTest, RepairsTheHeaderAfterABackupCopy) {
     EXPECT_FALSE(CountTourRecords());
     ASSERT_EQ(dialogs.messages.size(), 1);
     // The message also says where the copy of the file before the repair is.
-    EXPECT_EQ(dialogs.messages[0].text,
-              QString::fromUtf8(c.message) + QStringLiteral("\r\nDie Datei vor der Reparatur wurde nach '") +
-                  QDir::toNativeSeparators(BackupPath()) + QStringLiteral("' kopiert."));
+    EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8(c.message) +
+                                            QStringLiteral("\r\nDie Datei vor der Reparatur wurde nach '") +
+                                            QDir::toNativeSeparators(BackupPath()) + QStringLiteral("' kopiert."));
   }
   EXPECT_EQ(TotalsOf(Tours(13)).TotalDuration, QStringLiteral("32:30:00"));
 }
@@ -89,9 +88,8 @@ TEST_F(RecordSetRepairTest, ConsistentSetIsLeftAloneWithoutBackup) {
   EXPECT_EQ(ReadBytes(SetPath()), before);
   EXPECT_FALSE(QFileInfo::exists(Options.DatasFolder + QStringLiteral("Backup")));
   ASSERT_EQ(dialogs.messages.size(), 1);
-  EXPECT_EQ(dialogs.messages[0].text,
-            QStringLiteral("Die Datensatzdatei ist konsistent.\r\n\r\nEs sind keine "
-                           "Reparaturmaßnahmen notwendig."));
+  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Die Datensatzdatei ist konsistent.\r\n\r\nEs sind keine "
+                                                     "Reparaturmaßnahmen notwendig."));
   EXPECT_EQ(mainWindow.cursors.last(), CursorShape::Default);
 }
 

@@ -194,9 +194,8 @@ TEST_F(SharedStoreTest, YearDayThatAnotherWindowFilledMeanwhileIsAskedAboutAgain
   });
   otherWindow->start();
   dialogs.answers.enqueue(DialogAnswer::Yes);  // add the values
-  EXPECT_TRUE(Kalenderspeichern(QStringLiteral("01.05.2024"), QStringLiteral("Meine"),
-                                QStringLiteral("01:00:00"), QStringLiteral("130"), QStringLiteral("Mine.kvq"),
-                                10, 20, 100, 130, 15, false));
+  EXPECT_TRUE(Kalenderspeichern(QStringLiteral("01.05.2024"), QStringLiteral("Meine"), QStringLiteral("01:00:00"),
+                                QStringLiteral("130"), QStringLiteral("Mine.kvq"), 10, 20, 100, 130, 15, false));
   otherWindow->wait();
   delete otherWindow;
   // The day was empty when this window looked first; it is asked about the
@@ -247,8 +246,7 @@ TEST_F(SharedStoreTest, LockHeldTooLongIsReportedAndChangesNothing) {
          TUserProfile users;
          return users.AddUser(QStringLiteral("Lisa"), QString());
        }},
-      {"year balance", YearBalanceFilePath(2024, false),
-       [] { return Pulswertchange(2024, false, 5, 2, 130); }},
+      {"year balance", YearBalanceFilePath(2024, false), [] { return Pulswertchange(2024, false, 5, 2, 130); }},
   };
   for (const auto& c : cases) {
     dialogs.messages.clear();
@@ -327,8 +325,7 @@ TEST_F(SharedStoreTest, LeftoverTemporariesGoAtTheNextStart) {
   QDir().mkpath(user + QStringLiteral("stats"));
   old << Options.DatasFolder + QStringLiteral("Touren.dat.k7Lm2P") << Options.DatasFolder + QStringLiteral("Data.tmp")
       << Options.DatasFolder + QStringLiteral(".Touren.dat.~q8w7e6.tmp")
-      << Options.BaseFolder + QStringLiteral("Trailvex.dat.Ab3dE9")
-      << user + QStringLiteral("stats/W2020.dat.x1Y2z3");
+      << Options.BaseFolder + QStringLiteral("Trailvex.dat.Ab3dE9") << user + QStringLiteral("stats/W2020.dat.x1Y2z3");
   const QStringList kept{Options.DatasFolder + QStringLiteral("Touren.dat"),
                          Options.BaseFolder + QStringLiteral("Notizen.txt.abcdef"),
                          user + QStringLiteral("Anna.dat.123")};
@@ -356,8 +353,7 @@ TEST_F(SharedStoreTest, LeftoverTemporariesGoAtTheNextStart) {
   const QStringList removed = RemoveLeftoverTemporaries(Options.BaseFolder);
   EXPECT_EQ(QSet<QString>(removed.cbegin(), removed.cend()), QSet<QString>(old.cbegin(), old.cend()));
   for (const QString& file : old) EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
-  for (const QString& file : kept + QStringList{fresh, busy})
-    EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+  for (const QString& file : kept + QStringList{fresh, busy}) EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ TEST(StoredNames, KeepsNamesWithBlanksAndUmlauts) {
 }
 
 TEST(StoredNames, RefusesNamesThatLeaveTheFolder) {
-  for (const char* name : {"", "..", ".", "...", "../x.dat", "..\\Trailvex.dat", "a/b.kvq", "a\\b.kvq",
-                           "C:x.kvq", "/etc/passwd", "x\ny.dat", "tab\there.kvq"})
+  for (const char* name : {"", "..", ".", "...", "../x.dat", "..\\Trailvex.dat", "a/b.kvq", "a\\b.kvq", "C:x.kvq",
+                           "/etc/passwd", "x\ny.dat", "tab\there.kvq"})
     EXPECT_FALSE(IsSafeStoredName(QString::fromUtf8(name))) << name;
 }

@@ -33,10 +33,10 @@ namespace {
 // One save under the sweep.
 struct SavePath {
   const char* label;
-  QString file;                                    // the file the save replaces
-  std::function<void()> reset;                     // the old file and state, before each run
-  std::function<bool(QString& failure)> save;      // true: reported as written
-  std::function<bool(const QByteArray&)> whole;    // null: the bytes of a save without budget
+  QString file;                                  // the file the save replaces
+  std::function<void()> reset;                   // the old file and state, before each run
+  std::function<bool(QString& failure)> save;    // true: reported as written
+  std::function<bool(const QByteArray&)> whole;  // null: the bytes of a save without budget
 };
 
 class WriteBudgetSweepTest : public RecordSetFixture {
@@ -117,9 +117,7 @@ class WriteBudgetSweepTest : public RecordSetFixture {
     ASSERT_TRUE(written) << failure.toStdString();
     ASSERT_GT(needed, 0);
     const QByteArray complete = ReadBytes(path.file);
-    const auto isWhole = [&](const QByteArray& bytes) {
-      return path.whole ? path.whole(bytes) : bytes == complete;
-    };
+    const auto isWhole = [&](const QByteArray& bytes) { return path.whole ? path.whole(bytes) : bytes == complete; };
     ASSERT_TRUE(isWhole(complete));
 
     // Every byte of a small file; of a larger one every byte where it begins
@@ -162,7 +160,8 @@ class WriteBudgetSweepTest : public RecordSetFixture {
 
 TEST_F(WriteBudgetSweepTest, ProfileFile) {
   const QString file = Options.ProfileFolder + QStringLiteral("Seerunde.kvq");
-  Sweep({"profile", file,
+  Sweep({"profile",
+         file,
          [&] {
            WriteBytes(file, "the profile saved before");
            ProfileSaveMode = 1;
@@ -170,13 +169,15 @@ TEST_F(WriteBudgetSweepTest, ProfileFile) {
            dialogs.answers.clear();
            dialogs.answers << DialogAnswer::Yes;  // overwrite
          },
-         [](QString&) { return SaveProfileFile(); }, {}});
+         [](QString&) { return SaveProfileFile(); },
+         {}});
 }
 
 TEST_F(WriteBudgetSweepTest, StoreTourAndDeleteTour) {
   const QList<TTourRecord> tours{Tour(QStringLiteral("Alt1.kvq"), 21.0, QStringLiteral("01:00:00")),
                                  Tour(QStringLiteral("Alt2.kvq"), 33.5, QStringLiteral("01:30:00"), 250)};
-  Sweep({"store tour", SetPath(),
+  Sweep({"store tour",
+         SetPath(),
          [&] {
            WriteSet(tours);
            *RecordSetTotals = TotalsOf(tours);
@@ -186,10 +187,14 @@ TEST_F(WriteBudgetSweepTest, StoreTourAndDeleteTour) {
            RecordingInfo->Duration = QStringLiteral("01:06:30");
            AddTour(*RecordSetTotals, Tour(QStringLiteral("Seerunde.kvq"), 19.95, QStringLiteral("01:06:30")));
          },
-         [](QString&) { return AppendTour(); }, {}});
+         [](QString&) { return AppendTour(); },
+         {}});
 
-  const QList<TTourRecord> three = tours + QList<TTourRecord>{Tour(QStringLiteral("Alt3.kvq"), 5.0, QStringLiteral("00:20:00"))};
-  Sweep({"delete tour", SetPath(), [&] { WriteSet(three); },
+  const QList<TTourRecord> three =
+      tours + QList<TTourRecord>{Tour(QStringLiteral("Alt3.kvq"), 5.0, QStringLiteral("00:20:00"))};
+  Sweep({"delete tour",
+         SetPath(),
+         [&] { WriteSet(three); },
          [](QString&) {
            int number = 3;
            return DeleteTour(number, QStringLiteral("Touren.dat"));
@@ -204,11 +209,13 @@ TEST_F(WriteBudgetSweepTest, YearBalanceDay) {
   const QString file = YearBalanceFilePath(2026, false);
   const QByteArray old = ReadBytes(file);
   ASSERT_EQ(old.size(), 45405);
-  Sweep({"year balance", file, [&] { WriteBytes(file, old); },
+  Sweep({"year balance",
+         file,
+         [&] { WriteBytes(file, old); },
          [](QString&) {
            return Kalenderspeichern(QStringLiteral("04.03.2026"), QStringLiteral("Seerunde"),
-                                    QStringLiteral("01:06:30"), QStringLiteral("140"),
-                                    QStringLiteral("Seerunde.kvq"), 19.95f, 18.0f, 320, 140, 18.5f, false);
+                                    QStringLiteral("01:06:30"), QStringLiteral("140"), QStringLiteral("Seerunde.kvq"),
+                                    19.95f, 18.0f, 320, 140, 18.5f, false);
          },
          {}});
 }
@@ -221,7 +228,9 @@ TEST_F(WriteBudgetSweepTest, UsersFileAndIndex) {
   const QString users = Options.BaseFolder + QStringLiteral("Trailvex.dat");
   const QByteArray oldUsers = ReadBytes(users);
   ASSERT_EQ(oldUsers.size(), 796);
-  Sweep({"users file", users, [&] { WriteBytes(users, oldUsers); },
+  Sweep({"users file",
+         users,
+         [&] { WriteBytes(users, oldUsers); },
          [](QString&) {
            TUserProfile profile;
            profile.LoadUser(1);
@@ -231,7 +240,11 @@ TEST_F(WriteBudgetSweepTest, UsersFileAndIndex) {
          {}});
 
   const QString index = Options.BaseFolder + Options.IndexFileName;
-  Sweep({"index", index, [&] { WriteIndex({QStringLiteral("Touren.dat"), QStringLiteral("Berge.dat")}); },
+  Sweep({"index",
+         index,
+         [&] {
+           WriteIndex({QStringLiteral("Touren.dat"), QStringLiteral("Berge.dat")});
+         },
          [index](QString& failure) {
            if (AppendToRecordSetIndex(index, QStringLiteral("Neu.dat"))) return true;
            failure = QStringLiteral("AppendToRecordSetIndex: false");

@@ -13,10 +13,10 @@
 #include "support/options_guard.h"
 #include "support/test_files.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <cstring>
 
@@ -46,10 +46,9 @@ struct FieldRange {
   int offset;
   int size;
 };
-const FieldRange kFields[] = {{21, 56},    {20853, 10}, {24573, 21}, {32385, 2}, {33129, 4},
-                              {34617, 4},  {36105, 4},  {37593, 2},  {38337, 4}, {39825, 4},
-                              {41313, 1},  {41685, 1},  {42057, 1},  {42429, 1}, {42801, 1},
-                              {43173, 1}};
+const FieldRange kFields[] = {{21, 56},   {20853, 10}, {24573, 21}, {32385, 2}, {33129, 4}, {34617, 4},
+                              {36105, 4}, {37593, 2},  {38337, 4},  {39825, 4}, {41313, 1}, {41685, 1},
+                              {42057, 1}, {42429, 1},  {42801, 1},  {43173, 1}};
 
 bool InDaySlot(int offset, int slot) {
   for (const FieldRange& f : kFields) {
@@ -162,9 +161,9 @@ TEST(YearBalanceRecord, NewFileValuesAndShortData) {
 }
 
 TEST_F(YearBalanceFileTest, StoringIntoYearWithoutFileCreatesOneDay) {
-  ASSERT_TRUE(Kalenderspeichern(QStringLiteral("29.02.2008"), QStringLiteral("Runde"),
-                                QStringLiteral("01:30:00"), QStringLiteral("142"),
-                                QStringLiteral("tour1.kvq"), 40.5f, 27.0f, 350, 142, 18.5f, false));
+  ASSERT_TRUE(Kalenderspeichern(QStringLiteral("29.02.2008"), QStringLiteral("Runde"), QStringLiteral("01:30:00"),
+                                QStringLiteral("142"), QStringLiteral("tour1.kvq"), 40.5f, 27.0f, 350, 142, 18.5f,
+                                false));
   const QByteArray data = ReadFile(Path(QStringLiteral("B2008.dat")));
   ASSERT_EQ(data.size(), 45405);
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("W2008.dat"))));
@@ -192,8 +191,7 @@ TEST_F(YearBalanceFileTest, StoringIntoYearWithoutFileCreatesOneDay) {
 
 TEST_F(YearBalanceFileTest, NewFileKeepsEmptyZoneAndTemperatureForMinus99) {
   ASSERT_TRUE(Kalenderspeichern(QStringLiteral("05.06.2010"), QString(), QStringLiteral("00:10:00"),
-                                QStringLiteral("0"), QStringLiteral("w.kvq"), 3.0f, 18.0f, 5, -99,
-                                -99.0f, true));
+                                QStringLiteral("0"), QStringLiteral("w.kvq"), 3.0f, 18.0f, 5, -99, -99.0f, true));
   TYearBalanceType r;
   ASSERT_TRUE(ReadYearBalance(Path(QStringLiteral("W2010.dat")), r));
   EXPECT_EQ(r.ZoneHeartRate[5][4], 0);
@@ -212,21 +210,18 @@ struct SecondTourCase {
   int expectedAscent;
 };
 
-class YearBalanceSecondTour : public YearBalanceFileTest,
-                              public ::testing::WithParamInterface<SecondTourCase> {};
+class YearBalanceSecondTour : public YearBalanceFileTest, public ::testing::WithParamInterface<SecondTourCase> {};
 
 TEST_P(YearBalanceSecondTour, QuestionsOnAnOccupiedDay) {
   const SecondTourCase& c = GetParam();
-  ASSERT_TRUE(Kalenderspeichern(QStringLiteral("14.07.2009"), QStringLiteral("eins"),
-                                QStringLiteral("01:30:00"), QStringLiteral("130"),
-                                QStringLiteral("a.kvq"), 30.0f, 20.0f, 100, 130, 20.0f, false));
+  ASSERT_TRUE(Kalenderspeichern(QStringLiteral("14.07.2009"), QStringLiteral("eins"), QStringLiteral("01:30:00"),
+                                QStringLiteral("130"), QStringLiteral("a.kvq"), 30.0f, 20.0f, 100, 130, 20.0f, false));
   const QString path = Path(QStringLiteral("B2009.dat"));
   const QByteArray before = ReadFile(path);
   dialogs_.answers.enqueue(c.answer);
-  EXPECT_EQ(Kalenderspeichern(QStringLiteral("14.07.2009"), QStringLiteral("zwei"),
-                              QStringLiteral("00:45:10"), QStringLiteral("150"),
-                              QString::fromLatin1(c.secondProfile), 12.5f, 25.0f, 50, 150, -99.0f,
-                              false),
+  EXPECT_EQ(Kalenderspeichern(QStringLiteral("14.07.2009"), QStringLiteral("zwei"), QStringLiteral("00:45:10"),
+                              QStringLiteral("150"), QString::fromLatin1(c.secondProfile), 12.5f, 25.0f, 50, 150,
+                              -99.0f, false),
             c.expectedResult);
   ASSERT_EQ(dialogs_.questions.size(), c.expectedAsked ? 1 : 0);
   const QByteArray after = ReadFile(path);
@@ -248,22 +243,19 @@ TEST_P(YearBalanceSecondTour, QuestionsOnAnOccupiedDay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, YearBalanceSecondTour,
-    ::testing::Values(
-        SecondTourCase{"SameProfileYes", "a.kvq", DialogAnswer::Yes, true, true, "00:45:10", 12.5f, 50},
-        SecondTourCase{"SameProfileNo", "a.kvq", DialogAnswer::No, false, true, "", 0, 0},
-        SecondTourCase{"OtherAddYes", "b.kvq", DialogAnswer::Yes, true, true, "02:15:10", 42.5f, 150},
-        SecondTourCase{"OtherAddNo", "b.kvq", DialogAnswer::No, false, true, "", 0, 0},
-        SecondTourCase{"OtherClosed", "b.kvq", DialogAnswer::Cancel, true, true, "00:45:10", 12.5f, 50}),
+    ::testing::Values(SecondTourCase{"SameProfileYes", "a.kvq", DialogAnswer::Yes, true, true, "00:45:10", 12.5f, 50},
+                      SecondTourCase{"SameProfileNo", "a.kvq", DialogAnswer::No, false, true, "", 0, 0},
+                      SecondTourCase{"OtherAddYes", "b.kvq", DialogAnswer::Yes, true, true, "02:15:10", 42.5f, 150},
+                      SecondTourCase{"OtherAddNo", "b.kvq", DialogAnswer::No, false, true, "", 0, 0},
+                      SecondTourCase{"OtherClosed", "b.kvq", DialogAnswer::Cancel, true, true, "00:45:10", 12.5f, 50}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(YearBalanceFileTest, SumOfHundredHoursHasThreeDigits) {
-  ASSERT_TRUE(Kalenderspeichern(QStringLiteral("01.01.2011"), QStringLiteral("a"),
-                                QStringLiteral("99:30:00"), QStringLiteral("1"),
-                                QStringLiteral("a.kvq"), 1, 1, 1, 1, 1, false));
+  ASSERT_TRUE(Kalenderspeichern(QStringLiteral("01.01.2011"), QStringLiteral("a"), QStringLiteral("99:30:00"),
+                                QStringLiteral("1"), QStringLiteral("a.kvq"), 1, 1, 1, 1, 1, false));
   dialogs_.answers.enqueue(DialogAnswer::Yes);
-  ASSERT_TRUE(Kalenderspeichern(QStringLiteral("01.01.2011"), QStringLiteral("b"),
-                                QStringLiteral("00:45:00"), QStringLiteral("1"),
-                                QStringLiteral("b.kvq"), 1, 1, 1, 1, 1, false));
+  ASSERT_TRUE(Kalenderspeichern(QStringLiteral("01.01.2011"), QStringLiteral("b"), QStringLiteral("00:45:00"),
+                                QStringLiteral("1"), QStringLiteral("b.kvq"), 1, 1, 1, 1, 1, false));
   TYearBalanceType r;
   ASSERT_TRUE(ReadYearBalance(Path(QStringLiteral("B2011.dat")), r));
   EXPECT_EQ(r.Duration[0][0], QStringLiteral("100:15:00"));
@@ -287,9 +279,8 @@ TEST_F(YearBalanceFileTest, ValuesOnlyDayTakesTourWithoutQuestion) {
     QDir().mkpath(Options.StatsFolder);
     ASSERT_TRUE(WriteFile(Path(QStringLiteral("B2012.dat")), EncodeYearBalance(r)));
     dialogs_.questions.clear();
-    ASSERT_TRUE(Kalenderspeichern(QStringLiteral("10.04.2012"), QStringLiteral("Tour"),
-                                  QStringLiteral("01:00:00"), QStringLiteral("120"),
-                                  QStringLiteral("t.kvq"), 20, 20, 10, 120, -99.0f, false));
+    ASSERT_TRUE(Kalenderspeichern(QStringLiteral("10.04.2012"), QStringLiteral("Tour"), QStringLiteral("01:00:00"),
+                                  QStringLiteral("120"), QStringLiteral("t.kvq"), 20, 20, 10, 120, -99.0f, false));
     EXPECT_TRUE(dialogs_.questions.isEmpty()) << zone;
     TYearBalanceType back;
     ASSERT_TRUE(ReadYearBalance(Path(QStringLiteral("B2012.dat")), back));
@@ -310,9 +301,8 @@ TEST_F(YearBalanceFileTest, ValuesOnlyDayTakesTourWithoutQuestion) {
   ASSERT_TRUE(WriteFile(Path(QStringLiteral("B2012.dat")), EncodeYearBalance(r)));
   dialogs_.questions.clear();
   dialogs_.answers.enqueue(DialogAnswer::No);
-  EXPECT_FALSE(Kalenderspeichern(QStringLiteral("10.04.2012"), QStringLiteral("Tour"),
-                                 QStringLiteral("01:00:00"), QStringLiteral("120"),
-                                 QStringLiteral("t.kvq"), 20, 20, 10, 120, -99.0f, false));
+  EXPECT_FALSE(Kalenderspeichern(QStringLiteral("10.04.2012"), QStringLiteral("Tour"), QStringLiteral("01:00:00"),
+                                 QStringLiteral("120"), QStringLiteral("t.kvq"), 20, 20, 10, 120, -99.0f, false));
   EXPECT_EQ(dialogs_.questions.size(), 1);
 }
 
@@ -321,15 +311,13 @@ TEST_F(YearBalanceFileTest, UnusableDateOrDurationStoresNothing) {
                          "1.1.2008",   "ab.01.2008", "10.01.20x8", ""};
   for (const char* date : dates) {
     dialogs_.messages.clear();
-    EXPECT_FALSE(Kalenderspeichern(QString::fromLatin1(date), QStringLiteral("x"),
-                                   QStringLiteral("01:00:00"), QStringLiteral("1"),
-                                   QStringLiteral("a.kvq"), 1, 1, 1, 1, 1, false))
+    EXPECT_FALSE(Kalenderspeichern(QString::fromLatin1(date), QStringLiteral("x"), QStringLiteral("01:00:00"),
+                                   QStringLiteral("1"), QStringLiteral("a.kvq"), 1, 1, 1, 1, 1, false))
         << date;
     EXPECT_EQ(dialogs_.messages.size(), 1) << date;
   }
-  EXPECT_FALSE(Kalenderspeichern(QStringLiteral("10.01.2008"), QStringLiteral("x"),
-                                 QStringLiteral("1h"), QStringLiteral("1"),
-                                 QStringLiteral("a.kvq"), 1, 1, 1, 1, 1, false));
+  EXPECT_FALSE(Kalenderspeichern(QStringLiteral("10.01.2008"), QStringLiteral("x"), QStringLiteral("1h"),
+                                 QStringLiteral("1"), QStringLiteral("a.kvq"), 1, 1, 1, 1, 1, false));
   EXPECT_TRUE(QDir(Options.StatsFolder).entryList(QDir::Files).isEmpty());
   EXPECT_TRUE(sounds_.waves.isEmpty());
 }
@@ -348,8 +336,8 @@ TEST_F(YearBalanceFileTest, StoreZoneAndClearTouchOnlyTheirDay) {
       r.Mood[m][d] = 3;
     }
   QByteArray image = EncodeYearBalance(r);
-  image[21 + 56 * 5 + 40] = 'x';   // garbage behind the comment of slot 5
-  image[6] = 0x11;                  // header
+  image[21 + 56 * 5 + 40] = 'x';          // garbage behind the comment of slot 5
+  image[6] = 0x11;                        // header
   image[YearBalanceFileSize - 1] = 0x22;  // reserved
   QDir().mkpath(Options.StatsFolder);
   const QString path = Path(QStringLiteral("B2013.dat"));
@@ -360,9 +348,11 @@ TEST_F(YearBalanceFileTest, StoreZoneAndClearTouchOnlyTheirDay) {
     std::function<bool()> run;
   };
   const Step steps[] = {
-      {5, 16, [] { return Kalenderspeichern(QStringLiteral("16.05.2013"), QStringLiteral("neu"),
-                                            QStringLiteral("01:00:00"), QStringLiteral("99"),
-                                            QStringLiteral("n.kvq"), 5, 5, 5, 99, 5, false); }},
+      {5, 16,
+       [] {
+         return Kalenderspeichern(QStringLiteral("16.05.2013"), QStringLiteral("neu"), QStringLiteral("01:00:00"),
+                                  QStringLiteral("99"), QStringLiteral("n.kvq"), 5, 5, 5, 99, 5, false);
+       }},
       {7, 2, [] { return Pulswertchange(2013, false, 7, 2, 155); }},
       {9, 1, [] { return ClearYearBalanceDay(2013, false, 9, 1); }},
       {12, 31, [] { return ClearYearBalanceDay(2013, false, 12, 31); }},
@@ -374,8 +364,7 @@ TEST_F(YearBalanceFileTest, StoreZoneAndClearTouchOnlyTheirDay) {
     ASSERT_EQ(after.size(), YearBalanceFileSize);
     const QList<int> changed = DiffOffsets(before, after);
     EXPECT_FALSE(changed.isEmpty());
-    for (int i : changed)
-      ASSERT_TRUE(InDaySlot(i, YearSlotIndex(step.month, step.day))) << i;
+    for (int i : changed) ASSERT_TRUE(InDaySlot(i, YearSlotIndex(step.month, step.day))) << i;
   }
   TYearBalanceType back;
   ASSERT_TRUE(ReadYearBalance(path, back));
@@ -401,9 +390,8 @@ TEST_F(YearBalanceFileTest, ZoneValueMakesHandEntryAndKeepsTour) {
   EXPECT_EQ(r.Comment[2][2], QStringLiteral("Manueller Eintrag"));
   EXPECT_EQ(r.ZoneHeartRate[2][2], 65535);
 
-  ASSERT_TRUE(Kalenderspeichern(QStringLiteral("04.03.2014"), QStringLiteral("Tour"),
-                                QStringLiteral("02:00:00"), QStringLiteral("120"),
-                                QStringLiteral("t.kvq"), 20, 20, 10, 120, 10, true));
+  ASSERT_TRUE(Kalenderspeichern(QStringLiteral("04.03.2014"), QStringLiteral("Tour"), QStringLiteral("02:00:00"),
+                                QStringLiteral("120"), QStringLiteral("t.kvq"), 20, 20, 10, 120, 10, true));
   ASSERT_TRUE(Pulswertchange(2014, true, 3, 4, 170));
   ASSERT_TRUE(ReadYearBalance(Path(QStringLiteral("W2014.dat")), r));
   EXPECT_EQ(r.ProfileName[2][3], QStringLiteral("t.kvq"));
@@ -426,9 +414,8 @@ TEST_F(YearBalanceFileTest, OldFormatFileIsNeverWritten) {
   const QString path = Path(QStringLiteral("B2008.dat"));
   ASSERT_TRUE(WriteFile(path, old));
 
-  EXPECT_FALSE(Kalenderspeichern(QStringLiteral("29.02.2008"), QStringLiteral("x"),
-                                 QStringLiteral("01:00:00"), QStringLiteral("1"),
-                                 QStringLiteral("a.kvq"), 1, 1, 1, 1, 1, false));
+  EXPECT_FALSE(Kalenderspeichern(QStringLiteral("29.02.2008"), QStringLiteral("x"), QStringLiteral("01:00:00"),
+                                 QStringLiteral("1"), QStringLiteral("a.kvq"), 1, 1, 1, 1, 1, false));
   EXPECT_FALSE(Pulswertchange(2008, false, 2, 29, 150));
   EXPECT_FALSE(ClearYearBalanceDay(2008, false, 2, 29));
   EXPECT_EQ(ReadFile(path), old);
@@ -451,8 +438,7 @@ QByteArray Prefixed(const QByteArray& magicField, int size) {
   return d;
 }
 
-class YearBalanceCheck : public YearBalanceFileTest,
-                         public ::testing::WithParamInterface<CheckCase> {};
+class YearBalanceCheck : public YearBalanceFileTest, public ::testing::WithParamInterface<CheckCase> {};
 
 TEST_P(YearBalanceCheck, DecidesByLengthAndMagic) {
   const CheckCase& c = GetParam();
@@ -465,13 +451,16 @@ TEST_P(YearBalanceCheck, DecidesByLengthAndMagic) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, YearBalanceCheck,
-    ::testing::Values(
-        CheckCase{"FullLength", EncodeYearBalance(NewYearBalance()), true, false},
-        CheckCase{"FullLengthWrongMagic", Prefixed(QByteArray("\x05XXXXX"), 45405), true, false},
-        CheckCase{"ShortKvqy3", Prefixed(QByteArray("\x05KVQY3"), 1000), true, false},
-        CheckCase{"Kvqy2", Prefixed(QByteArray("\x05KVQY2"), 42801), false, true},
-        CheckCase{"Yearplaner1", Prefixed(QByteArray("\x0EKVQYearplaner1"), 30000), false, true},
-        CheckCase{"Unknown", Prefixed(QByteArray("\x03" "abc"), 500), false, true}),
+    ::testing::Values(CheckCase{"FullLength", EncodeYearBalance(NewYearBalance()), true, false},
+                      CheckCase{"FullLengthWrongMagic", Prefixed(QByteArray("\x05XXXXX"), 45405), true, false},
+                      CheckCase{"ShortKvqy3", Prefixed(QByteArray("\x05KVQY3"), 1000), true, false},
+                      CheckCase{"Kvqy2", Prefixed(QByteArray("\x05KVQY2"), 42801), false, true},
+                      CheckCase{"Yearplaner1", Prefixed(QByteArray("\x0EKVQYearplaner1"), 30000), false, true},
+                      CheckCase{"Unknown",
+                                Prefixed(QByteArray("\x03"
+                                                    "abc"),
+                                         500),
+                                false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(YearBalanceFileTest, CheckWithoutFileOrLibrary) {
@@ -519,9 +508,8 @@ TEST_F(YearBalanceFileTest, WriteErrorIsReported) {
   // A folder that takes no new files, whatever the rights of the test.
   Options.StatsFolder = QStringLiteral("/proc/self/");
   ASSERT_FALSE(QFile::exists(Options.StatsFolder + QStringLiteral("B2016.dat")));
-  EXPECT_FALSE(Kalenderspeichern(QStringLiteral("01.02.2016"), QStringLiteral("x"),
-                                 QStringLiteral("01:00:00"), QStringLiteral("1"),
-                                 QStringLiteral("a.kvq"), 1, 1, 1, 1, 1, false));
+  EXPECT_FALSE(Kalenderspeichern(QStringLiteral("01.02.2016"), QStringLiteral("x"), QStringLiteral("01:00:00"),
+                                 QStringLiteral("1"), QStringLiteral("a.kvq"), 1, 1, 1, 1, 1, false));
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("nicht gespeichert")));
   EXPECT_TRUE(sounds_.waves.isEmpty());

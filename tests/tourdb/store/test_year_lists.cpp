@@ -2,10 +2,10 @@
 
 #include "tourdb/store/year_lists.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -60,12 +60,12 @@ TEST(YearListLayoutTest, ColumnBreaks) {
   };
   const Case cases[] = {
       {3, 0, {}},
-      {0, 2, {0}},       // the first hiking item, even at the top
+      {0, 2, {0}},  // the first hiking item, even at the top
       {40, 0, {}},
       {41, 0, {40}},
       {81, 0, {40, 80}},
-      {39, 2, {39, 40}}, // the first "W" at 39, then the 41st item
-      {40, 1, {40}},     // both rules on the same item
+      {39, 2, {39, 40}},  // the first "W" at 39, then the 41st item
+      {40, 1, {40}},      // both rules on the same item
       {45, 40, {40, 45, 80}},
   };
   for (const Case& c : cases) {

@@ -3,12 +3,13 @@
 
 #include "platform/binary_codec.h"
 #include "support/record_set_fixture.h"
-#include "tourdb/store/record_set_index.h"
+#include "tourdb/frame/totals_format.h"
 #include "tourdb/frame/tour_database_state.h"
 #include "tourdb/frame/tour_database_window.h"
-#include "tourdb/frame/totals_format.h"
+#include "tourdb/store/record_set_index.h"
 #include "tourdb/window/totals_page.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,7 +17,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
-#include <QApplication>
 
 namespace {
 
@@ -78,8 +78,8 @@ TEST(TotalsFormat, GaugesAreClamped) {
   const struct {
     const char* Text;
     int Min, Max, Value;
-  } cases[] = {{"12,4", 0, 40, 12}, {"55", 0, 40, 40}, {"-5", 0, 40, 0}, {"-30", -20, 20, -20},
-               {"25,5", -20, 20, 20}, {"x", -20, 20, 0}, {"", 0, 40, 0}, {"-7,6", -20, 20, -8}};
+  } cases[] = {{"12,4", 0, 40, 12},   {"55", 0, 40, 40}, {"-5", 0, 40, 0}, {"-30", -20, 20, -20},
+               {"25,5", -20, 20, 20}, {"x", -20, 20, 0}, {"", 0, 40, 0},   {"-7,6", -20, 20, -8}};
   for (const auto& c : cases) EXPECT_EQ(GaugeValue(QString::fromLatin1(c.Text), c.Min, c.Max), c.Value) << c.Text;
 }
 
@@ -211,7 +211,8 @@ TEST_F(TotalsPageTest, ChangeWritesTheBoxesIntoTheHeader) {
     page.findChild<QLineEdit*>(QStringLiteral("Edit4"))->setText(QStringLiteral("25,00"));
     dialogs.answers.enqueue(DialogAnswer::Yes);
     EXPECT_TRUE(page.BitBtn13Click());
-    EXPECT_EQ(dialogs.questions.last().text, QStringLiteral("\rSollen die geänderten Werte wirklich abgespeichert werden?"));
+    EXPECT_EQ(dialogs.questions.last().text,
+              QStringLiteral("\rSollen die geänderten Werte wirklich abgespeichert werden?"));
   });
   const QByteArray after = ReadBytes(SetPath());
   ASSERT_EQ(after.size(), before.size());
@@ -219,7 +220,7 @@ TEST_F(TotalsPageTest, ChangeWritesTheBoxesIntoTheHeader) {
   EXPECT_EQ(ReadI32(after, 8), 2);
   EXPECT_EQ(ReadI32(after, 48), 777);
   EXPECT_FLOAT_EQ(ReadSingle(after, 32), 50.0f);  // 25 x 2 tours
-  EXPECT_EQ(ReadI32(after, 60), 0);            // "0" for 9999 is stored as 0
+  EXPECT_EQ(ReadI32(after, 60), 0);               // "0" for 9999 is stored as 0
   EXPECT_FLOAT_EQ(ReadSingle(after, 64), 0.0f);   // "0,00" for 90 is stored as 0
 }
 
@@ -290,7 +291,8 @@ TEST_F(TotalsPageTest, DeletingASetRewritesTheIndexSortedAndTakesTheFirst) {
     EXPECT_TRUE(QFile::exists(SetPath(QStringLiteral("B.dat"))));
     dialogs.answers.enqueue(DialogAnswer::Yes);
     page.BDDeleteClick();
-    EXPECT_TRUE(dialogs.questions.last().text.startsWith(QStringLiteral("\rAchtung: Wenn Sie eine Datensatzdatei löschen")));
+    EXPECT_TRUE(
+        dialogs.questions.last().text.startsWith(QStringLiteral("\rAchtung: Wenn Sie eine Datensatzdatei löschen")));
     EXPECT_EQ(Options.RecordSetName, QStringLiteral("A.dat"));
     EXPECT_EQ(window.ComboBox1->currentText(), QStringLiteral("A.dat"));
     EXPECT_EQ(page.ComboBox3->count(), 2);

@@ -63,8 +63,8 @@ TEST(TourEntryRules, TimeTextsAndSteps) {
   EXPECT_FALSE(TimeTextSeconds(QStringLiteral("1:30"), seconds));
   EXPECT_FALSE(TimeTextSeconds(QStringLiteral("a:b:c"), seconds));
   EXPECT_EQ(SampleTimeStep(3600, 4), 900);
-  EXPECT_EQ(SampleTimeStep(100, 3), 33);   // 33.3 + 0.5 truncated
-  EXPECT_EQ(SampleTimeStep(101, 2), 51);   // 50.5 + 0.5
+  EXPECT_EQ(SampleTimeStep(100, 3), 33);  // 33.3 + 0.5 truncated
+  EXPECT_EQ(SampleTimeStep(101, 2), 51);  // 50.5 + 0.5
   EXPECT_EQ(SampleTimeStep(100, 0), 0);
   EXPECT_DOUBLE_EQ(AverageSpeedOf(30.0, 5400), 20.0);
   EXPECT_DOUBLE_EQ(AverageSpeedOf(30.0, 0), 0.0);

@@ -3,11 +3,11 @@
 #include "model/recording.h"
 #include "support/record_set_fixture.h"
 #include "tourdb/balance/day_values_window.h"
-#include "tourdb/store/record_set_index.h"
 #include "tourdb/frame/tour_database_window.h"
+#include "tourdb/store/record_set_index.h"
+#include "tourdb/store/year_balance_record.h"
 #include "tourdb/window/tour_entry_page.h"
 #include "tourdb/window/tour_storing.h"
-#include "tourdb/store/year_balance_record.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -101,8 +101,8 @@ TEST(TourStoringArithmetic, YearBalanceTakesTheNetTimeUnlessItIsEmpty) {
     const char* net;
     const char* result;
   };
-  const Case cases[] = {{"01:10:00", "01:10:00"}, {"00:00:00", "01:30:00"}, {"  :  :  ", "01:30:00"},
-                        {"::", "01:30:00"}};
+  const Case cases[] = {
+      {"01:10:00", "01:10:00"}, {"00:00:00", "01:30:00"}, {"  :  :  ", "01:30:00"}, {"::", "01:30:00"}};
   for (const Case& c : cases)
     EXPECT_EQ(YearBalanceDuration(QString::fromLatin1(c.net), QStringLiteral("01:30:00")),
               QString::fromLatin1(c.result))
@@ -330,9 +330,8 @@ TEST_F(TourStoringTest, TwoLongNamesOfOneBeginningKeepTwoProfilesAndTwoRecords) 
     page.BUebernehm->click();
   });
   EXPECT_TRUE(dialogs.questions.isEmpty() ||
-              std::none_of(dialogs.questions.begin(), dialogs.questions.end(), [](const auto& q) {
-                return q.text.contains(QStringLiteral("Überschreiben"));
-              }));
+              std::none_of(dialogs.questions.begin(), dialogs.questions.end(),
+                           [](const auto& q) { return q.text.contains(QStringLiteral("Überschreiben")); }));
 
   const QList<TTourRecord> tours = StoredTours();
   ASSERT_EQ(tours.size(), 2);
@@ -387,8 +386,7 @@ TEST_F(TourStoringTest, ModeThreeWritesNoYearBalanceButClearsTheModifiedMark) {
   });
   ASSERT_EQ(StoredTours().size(), 1);
   EXPECT_EQ(StoredTours().first().TourName, QStringLiteral("Geändert"));
-  EXPECT_FALSE(QDir(Options.StatsFolder).exists() &&
-               !QDir(Options.StatsFolder).entryList(QDir::Files).isEmpty());
+  EXPECT_FALSE(QDir(Options.StatsFolder).exists() && !QDir(Options.StatsFolder).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(TourStoringTest, HikingModeWritesTheHikingYearAndOpensTheDayValuesWindow) {
@@ -412,15 +410,14 @@ TEST_F(TourStoringTest, ChecksStopBeforeAnythingIsWritten) {
     std::function<void(TTourEntryPage&)> prepare;
     QString expected;
   };
-  const Case cases[] = {
-      {"empty name", [](TTourEntryPage& page) { page.TKomment->clear(); },
-       QStringLiteral("Das Feld Tourname muß einen Text enthalten!")},
-      {"no recording", [](TTourEntryPage&) { Options.RecordingLoaded = false; },
-       QStringLiteral("Es liegen keine Profildaten vor")},
-      {"missing set", [](TTourEntryPage&) { Options.RecordSetName = QStringLiteral("Fehlt.dat"); },
-       QStringLiteral("existiert nicht")},
-      {"not a number", [](TTourEntryPage& page) { page.TBAUF->setText(QStringLiteral("12x")); },
-       QStringLiteral("kein gültiger Zahlenwert")}};
+  const Case cases[] = {{"empty name", [](TTourEntryPage& page) { page.TKomment->clear(); },
+                         QStringLiteral("Das Feld Tourname muß einen Text enthalten!")},
+                        {"no recording", [](TTourEntryPage&) { Options.RecordingLoaded = false; },
+                         QStringLiteral("Es liegen keine Profildaten vor")},
+                        {"missing set", [](TTourEntryPage&) { Options.RecordSetName = QStringLiteral("Fehlt.dat"); },
+                         QStringLiteral("existiert nicht")},
+                        {"not a number", [](TTourEntryPage& page) { page.TBAUF->setText(QStringLiteral("12x")); },
+                         QStringLiteral("kein gültiger Zahlenwert")}};
   for (const Case& c : cases) {
     dialogs.messages.clear();
     dialogs.questions.clear();
@@ -484,4 +481,3 @@ TEST_F(TourStoringTest, KalenderaufnahmeStoresTheLoadedTourIntoTheYearBalanceOnl
   });
   EXPECT_FALSE(QFileInfo::exists(Options.StatsFolder + QStringLiteral("B2009.dat")));
 }
-

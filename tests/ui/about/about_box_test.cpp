@@ -2,24 +2,24 @@
 // the version report and history buttons, the links, and Shift + "&Credits",
 // which writes only a loaded profile file back as plain text.
 
+#include "ui/about/about_box.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/read_list.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 #include "support/recording_shell.h"
-#include "ui/about/about_box.h"
 #include "ui/about/credits_panel.h"
 #include "ui/about/plain_profile.h"
 #include "ui/about/version_report_window.h"
 #include "ui/controls/eyes.h"
 #include "ui/controls/mouse_leave_label.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 

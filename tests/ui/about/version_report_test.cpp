@@ -2,14 +2,14 @@
 // computer with 6 GB of memory and no printer), the bug report's mail text,
 // the about box's figures and the report window's table and mail button.
 
+#include "ui/about/version_report.h"
 #include "platform/format_settings.h"
 #include "support/fake_main_window.h"
-#include "ui/about/version_report.h"
 #include "ui/about/version_report_window.h"
 
+#include <gtest/gtest.h>
 #include <QPushButton>
 #include <QTableWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,7 +24,7 @@ SystemInfo SixGigabyteComputer() {
   info.ReleaseYear = 2026;
   info.EngineVersion = 152;
   info.FenwaVersion = 210;
-  info.KvarnVersion = -1;   // missing library
+  info.KvarnVersion = -1;  // missing library
   info.OstrelVersion = 105;
   info.ZunderVersion = 100;
   info.VelkorVersion = -32;  // no "GetVers"
@@ -119,14 +119,13 @@ TEST(VersionReport, MailTextKeepsEmptyValuesAfterTheirLabel) {
                                         {QString(), QString()},
                                         {QStringLiteral("SYSTEMINFORMATIONEN"), QString()},
                                         {QString(), QStringLiteral("ohne Namen")}};
-  EXPECT_EQ(VersionReportMailText(rows),
-            QStringLiteral("ALLGEMEINE SYSTEMINFOS:\r\n\r\n"
-                           "TRAILVEX: 4.0\r\n"
-                           "\r\n"
-                           "SYSTEMINFORMATIONEN: \r\n"
-                           "ohne Namen\r\n"
-                           "\r\n"
-                           "Bitte Problem schildern: "));
+  EXPECT_EQ(VersionReportMailText(rows), QStringLiteral("ALLGEMEINE SYSTEMINFOS:\r\n\r\n"
+                                                        "TRAILVEX: 4.0\r\n"
+                                                        "\r\n"
+                                                        "SYSTEMINFORMATIONEN: \r\n"
+                                                        "ohne Namen\r\n"
+                                                        "\r\n"
+                                                        "Bitte Problem schildern: "));
 }
 
 TEST(VersionReport, FiguresAndNames) {
@@ -153,8 +152,7 @@ TEST(VersionReport, FiguresAndNames) {
   for (const auto& depth : depths) EXPECT_EQ(ColourDepthText(depth.Bits), QString::fromLatin1(depth.Text));
   EXPECT_EQ(WindowsVersionText(QStringLiteral("NT"), 5, 1, 2600, QStringLiteral("Service Pack 3")),
             QStringLiteral("Windows NT 5.01.2600 Service Pack 3"));
-  EXPECT_EQ(WindowsVersionText(QStringLiteral("98"), 4, 10, 7, QString()),
-            QStringLiteral("Windows 98 4.10.007"));
+  EXPECT_EQ(WindowsVersionText(QStringLiteral("98"), 4, 10, 7, QString()), QStringLiteral("Windows 98 4.10.007"));
 }
 
 TEST(VersionReport, AboutTexts) {

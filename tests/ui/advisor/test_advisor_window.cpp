@@ -6,15 +6,15 @@
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QGroupBox>
 #include <QTemporaryDir>
-#include <QApplication>
-#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -118,9 +118,8 @@ TEST_F(AdvisorTest, ActionButtonShowsThePageAndPreselectsTheFollowingTask) {
     const char* following;
   };
   const Case cases[] = {
-      {"RadioButton1", 0, "RadioButton2"}, {"RadioButton2", 1, "RadioButton4"},
-      {"RadioButton3", 2, "RadioButton4"}, {"RadioButton5", 5, "RadioButton5"},
-      {"RadioButton4", 3, "RadioButton4"}, {"RadioButton6", 6, "RadioButton4"},
+      {"RadioButton1", 0, "RadioButton2"}, {"RadioButton2", 1, "RadioButton4"}, {"RadioButton3", 2, "RadioButton4"},
+      {"RadioButton5", 5, "RadioButton5"}, {"RadioButton4", 3, "RadioButton4"}, {"RadioButton6", 6, "RadioButton4"},
       {"RadioButton7", 8, "RadioButton4"},
   };
   for (const Case& c : cases) {

@@ -8,10 +8,10 @@
 #include "support/options_guard.h"
 #include "ui/controls/trace_control.h"
 
+#include <gtest/gtest.h>
 #include <QFrame>
 #include <QLabel>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -103,10 +103,10 @@ TEST_F(AniFaceTest, WithoutComparisonTheLowerHalfStaysHiddenAndIgnoresItsValues)
   bar.show();
   panel.show();
   ASSERT_TRUE(panel.isVisible());
-  for (QWidget* part : {static_cast<QWidget*>(panel.Scope2), static_cast<QWidget*>(panel.Scope4),
-                        static_cast<QWidget*>(panel.Label2), static_cast<QWidget*>(panel.Label3),
-                        static_cast<QWidget*>(panel.Bevel[3]), static_cast<QWidget*>(panel.Bevel[4]),
-                        static_cast<QWidget*>(panel.Bevel[5])})
+  for (QWidget* part :
+       {static_cast<QWidget*>(panel.Scope2), static_cast<QWidget*>(panel.Scope4), static_cast<QWidget*>(panel.Label2),
+        static_cast<QWidget*>(panel.Label3), static_cast<QWidget*>(panel.Bevel[3]),
+        static_cast<QWidget*>(panel.Bevel[4]), static_cast<QWidget*>(panel.Bevel[5])})
     EXPECT_FALSE(part->isVisible()) << part->objectName().toStdString();
   EXPECT_FALSE(panel.Scope2->Active());
   panel.ShowValues(130, 2, 150, 5, 20, 30);
@@ -142,14 +142,11 @@ TEST_F(AniFaceTest, TracesStartAndStopExceptDuringAPresentation) {
   bool presenting = false;
   TFormAniFace panel(&bar, [&] { return presenting; });
   panel.SetScopesActive(false);
-  for (TraceControl* trace : {panel.Scope1, panel.Scope2, panel.Scope3, panel.Scope4})
-    EXPECT_FALSE(trace->Active());
+  for (TraceControl* trace : {panel.Scope1, panel.Scope2, panel.Scope3, panel.Scope4}) EXPECT_FALSE(trace->Active());
   presenting = true;
   panel.SetScopesActive(true);
-  for (TraceControl* trace : {panel.Scope1, panel.Scope2, panel.Scope3, panel.Scope4})
-    EXPECT_FALSE(trace->Active());
+  for (TraceControl* trace : {panel.Scope1, panel.Scope2, panel.Scope3, panel.Scope4}) EXPECT_FALSE(trace->Active());
   presenting = false;
   panel.SetScopesActive(true);
-  for (TraceControl* trace : {panel.Scope1, panel.Scope2, panel.Scope3, panel.Scope4})
-    EXPECT_TRUE(trace->Active());
+  for (TraceControl* trace : {panel.Scope1, panel.Scope2, panel.Scope3, panel.Scope4}) EXPECT_TRUE(trace->Active());
 }

@@ -3,8 +3,8 @@
 
 #include "ui/controls/analogue_meter.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 namespace {
 

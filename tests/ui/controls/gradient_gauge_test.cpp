@@ -5,8 +5,8 @@
 
 #include "render/gdi_compat.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 namespace {
 
@@ -48,9 +48,9 @@ TEST(GradientGauge, DefaultsAndProgress50) {
 TEST(GradientGauge, WritersFollowTheirRules) {
   struct Case {
     const char* Name;
-    int Min, Max, Progress;   // set in this order (0 Max: left alone)
+    int Min, Max, Progress;  // set in this order (0 Max: left alone)
     bool Autocaption;
-    int NewMax;               // then Max := NewMax
+    int NewMax;  // then Max := NewMax
     int WantMin, WantMax, WantProgress;
     const char* WantCaption;
   } const cases[] = {
@@ -108,8 +108,8 @@ TEST(GradientGauge, BandsRunFromColor1ToExactlyColor2) {
   EXPECT_EQ(GaugeBandColor(255, top, bottom), bottom);
   // Channel by channel: top + MulDiv(band, difference, 255), rounded half
   // away from zero.
-  EXPECT_EQ(GaugeBandColor(128, top, bottom), QColor(255 + MulDiv(128, -246, 255), 255 + MulDiv(128, -89, 255),
-                                                      255 + MulDiv(128, -152, 255)));
+  EXPECT_EQ(GaugeBandColor(128, top, bottom),
+            QColor(255 + MulDiv(128, -246, 255), 255 + MulDiv(128, -89, 255), 255 + MulDiv(128, -152, 255)));
   // 256 rows: one band each, the last one Color2.
   const QImage picture = GaugeGradientPicture(4, 256, top, bottom);
   for (int band : {0, 17, 128, 255}) EXPECT_EQ(picture.pixelColor(3, band), GaugeBandColor(band, top, bottom)) << band;

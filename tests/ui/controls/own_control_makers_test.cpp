@@ -10,15 +10,15 @@
 #include "support/profile_files.h"
 #include "support/test_files.h"
 #include "tourdb/balance/day_entry_viewer.h"
-#include "tourdb/frame/gradient_gauge_interface.h"
 #include "tourdb/exchange/storage_statistics.h"
 #include "tourdb/exchange/storage_statistics_window.h"
+#include "tourdb/frame/gradient_gauge_interface.h"
 #include "ui/controls/gradient_gauge.h"
 #include "ui/controls/pie3d.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -79,8 +79,10 @@ TEST_F(OwnControlMakersTest, PieOfFourTebibytesInKilobytesKeepsItsAngle) {
   EXPECT_GT(pie->Maximum(), 0);
   EXPECT_EQ(PieSliceAngle(pie->Value(1), pie->Maximum()), 180);
   // The upper half used, the lower half free.
-  for (int angle : {20, 90, 160}) EXPECT_EQ(pie->Picture().pixelColor(TopPoint(*pie, angle)), pie->UsedColor(1)) << angle;
-  for (int angle : {200, 270, 340}) EXPECT_EQ(pie->Picture().pixelColor(TopPoint(*pie, angle)), pie->FreeColor()) << angle;
+  for (int angle : {20, 90, 160})
+    EXPECT_EQ(pie->Picture().pixelColor(TopPoint(*pie, angle)), pie->UsedColor(1)) << angle;
+  for (int angle : {200, 270, 340})
+    EXPECT_EQ(pie->Picture().pixelColor(TopPoint(*pie, angle)), pie->FreeColor()) << angle;
 
   view->SetHint(QStringLiteral("50,0 % frei"));
   EXPECT_EQ(pie->toolTip(), QStringLiteral("50,0 % frei"));
@@ -131,11 +133,15 @@ TEST_F(OwnControlMakersTest, DayEntryViewerShowsItsZoneGauges) {
   Options.ProfileFolder = dir_.filePath(QStringLiteral("profiles/"));
   Options.PreviewFolder = dir_.filePath(QStringLiteral("datapic/"));
   const QStringList lines{
-      QStringLiteral("TrailvexDatas"), QStringLiteral("105\t1200\t300\t550\t800\t10\t200\t15"),
-      QStringLiteral("120\t2500\t100\t400\t0\t0\t15,0\t10:00:00\t\t\t80\t150,0\t0\t0"), QStringLiteral("***"),
+      QStringLiteral("TrailvexDatas"),
+      QStringLiteral("105\t1200\t300\t550\t800\t10\t200\t15"),
+      QStringLiteral("120\t2500\t100\t400\t0\t0\t15,0\t10:00:00\t\t\t80\t150,0\t0\t0"),
+      QStringLiteral("***"),
       QStringLiteral("1212\t500\t480\t5634\t2338\t140\t175\t1\t88\t75\t195\t8,3\t23,5\t300\t01:02:03\t21,57\t15,25"),
-      QStringLiteral("01.05.2003\t09:00:00\t01:00:00\t0\t0\tRunde"), QStringLiteral("600\t1200\t1800\t0\t0"),
-      QStringLiteral("***"), QStringLiteral("***")};
+      QStringLiteral("01.05.2003\t09:00:00\t01:00:00\t0\t0\tRunde"),
+      QStringLiteral("600\t1200\t1800\t0\t0"),
+      QStringLiteral("***"),
+      QStringLiteral("***")};
   const QString path = Options.ProfileFolder + QStringLiteral("runde.kvq");
   ASSERT_TRUE(WriteFile(path, ProfileText(lines)));
 

@@ -6,8 +6,8 @@
 
 #include "render/gdi_compat.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include <cmath>
 
@@ -126,9 +126,9 @@ TEST(Pie3d, DrawToLeavesTheTargetWhereThePieIsTeal) {
   const QColor backdrop(10, 200, 30);
   target.fill(backdrop);
   pie.DrawTo(target);
-  EXPECT_EQ(target.pixelColor(1, 1), backdrop);            // the pie's background
+  EXPECT_EQ(target.pixelColor(1, 1), backdrop);  // the pie's background
   EXPECT_EQ(target.pixelColor(kW - 2, kH - 2), backdrop);
-  EXPECT_EQ(target.pixelColor(140, 80), backdrop);         // beyond the pie
+  EXPECT_EQ(target.pixelColor(140, 80), backdrop);  // beyond the pie
   EXPECT_EQ(target.pixelColor(TopPoint(90, 0.5)), pie.UsedColor(1));
   EXPECT_EQ(target.pixelColor(TopPoint(270, 0.5)), pie.FreeColor());
 }

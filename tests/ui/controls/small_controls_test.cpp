@@ -6,6 +6,7 @@
 #include "model/remaining_time.h"
 #include "model/time_utils.h"
 #include "support/fake_main_window.h"
+#include "support/mouse_events.h"
 #include "support/options_guard.h"
 #include "ui/controls/date_time_edit.h"
 #include "ui/controls/eyes.h"
@@ -14,15 +15,14 @@
 #include "ui/controls/remaining_time_bar.h"
 #include "ui/controls/shake_button.h"
 #include "ui/controls/speed_button.h"
-#include "support/mouse_events.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QMenu>
 
-#include <cmath>
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -198,7 +198,7 @@ TEST(Eyes, PupilsFollowThePointer) {
   // Up and to the left: on the ellipse in that direction.
   const QPoint far = origin + QPoint(25 - 300, 25 - 300);
   EXPECT_EQ(eyes->PupilPosition(0, far), origin + QPoint(int(25 - 16.5 * 17 / std::sqrt(16.5 * 16.5 + 17 * 17)),
-                                                        int(25 - 16.5 * 17 / std::sqrt(16.5 * 16.5 + 17 * 17))));
+                                                         int(25 - 16.5 * 17 / std::sqrt(16.5 * 16.5 + 17 * 17))));
 
   // A height above the width is cut to it.
   eyes->resize(30, 80);

@@ -7,11 +7,11 @@
 #include "support/mouse_events.h"
 #include "ui/controls/speed_button.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -230,8 +230,8 @@ TEST_F(SpinEditTest, DropDownPressAndMoveAlongTheBarSetTheValue) {
     const int limited = std::clamp(a, 0, b);
     EXPECT_EQ(edit->text(), edit->FormatValue(100.0 * limited / b)) << a;
   }
-  SendMove(button, button->mapFromGlobal(QPoint(channel.left() + thumbWidth + b / 2, origin.y())),
-           Qt::LeftButton, Qt::NoModifier);
+  SendMove(button, button->mapFromGlobal(QPoint(channel.left() + thumbWidth + b / 2, origin.y())), Qt::LeftButton,
+           Qt::NoModifier);
   EXPECT_EQ(popup->TrackBar()->value(), int(Round(edit->Value() * 10)));
   Release(button, Qt::LeftButton, Qt::NoModifier, press);
   EXPECT_FALSE(popup->isVisible());

@@ -3,9 +3,9 @@
 
 #include "ui/controls/trace_control.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QMouseEvent>
-#include <gtest/gtest.h>
 
 #include "support/mouse_events.h"
 

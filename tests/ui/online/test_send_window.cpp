@@ -12,6 +12,7 @@
 #include "ui/online/send_window.h"
 #include "ui/online/smtp_mail.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -145,8 +145,9 @@ TEST_F(SendWindowTest, ServerThatWantsALoginSendsNothing) {
   EXPECT_EQ(window.result(), TFormSend::ResultSent);
   EXPECT_TRUE(sink.mails().isEmpty());
   ASSERT_EQ(dialogs_.messages.size(), 1);
-  EXPECT_EQ(dialogs_.messages[0].text,
-            QStringLiteral("\rE-Mail konnte nicht verschickt werden!\rDeaktivieren Sie bitte die Standleitungsoption."));
+  EXPECT_EQ(
+      dialogs_.messages[0].text,
+      QStringLiteral("\rE-Mail konnte nicht verschickt werden!\rDeaktivieren Sie bitte die Standleitungsoption."));
 }
 
 TEST_F(SendWindowTest, EscapeDuringTheTransferDeliversNothing) {

@@ -11,11 +11,11 @@
 #include "ui/online/http_get.h"
 #include "ui/online/update_window.h"
 
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -66,9 +66,8 @@ class UpdateWindowTest : public ::testing::Test {
 };
 
 TEST_F(UpdateWindowTest, HigherBuildListsTheNewsWithItsSoundEvenWithSoundsOff) {
-  LocalHttpServer server([](const QByteArray&) {
-    return Page("<!--JVQ-bv:200:4.1.200:-->\r\nNeu: Karten\r\nNeu: Export\r\n");
-  });
+  LocalHttpServer server(
+      [](const QByteArray&) { return Page("<!--JVQ-bv:200:4.1.200:-->\r\nNeu: Karten\r\nNeu: Export\r\n"); });
   RunCheck(server);
   EXPECT_EQ(server.targets, QList<QByteArray>{"/tv/Sharindex.htm"});
   EXPECT_TRUE(server.requests.value(0).contains("User-Agent: Mozilla/3.0 (compatible)"));
@@ -107,8 +106,12 @@ struct UnreachableCase {
 TEST_F(UpdateWindowTest, PagesThatEndUnreachable) {
   const UnreachableCase cases[] = {
       {"marker without news", "<!--JVQ-bv:300:4.2.300:-->", "text/html", 200, "StatusCode = 200", {7}},
-      {"octet stream", "<!--JVQ-bv:300:4.2.300:-->\nx\n", "application/octet-stream", 200,
-       "Content type is application/octet-stream", {}},
+      {"octet stream",
+       "<!--JVQ-bv:300:4.2.300:-->\nx\n",
+       "application/octet-stream",
+       200,
+       "Content type is application/octet-stream",
+       {}},
       {"upper-case type", "<!--JVQ-bv:300:4.2.300:-->\nx\n", "TEXT/html", 200, "Content type is TEXT/html", {}},
       {"build abc", "<!--JVQ-bv:abc:4.2.300:-->\nx\n", "text/html", 200, "StatusCode = 200", {}},
       {"no marker", "<html>\nx\n", "text/html", 200, "StatusCode = 200", {}},
@@ -183,7 +186,8 @@ TEST_F(UpdateWindowTest, OfflineShowsTheAdvisorAndAsksNothing) {
 }
 
 TEST(VersionPage, CutAtTheFirstThreeColons) {
-  const VersionPageResult page = ReadVersionPage({QStringLiteral("x<!--JVQ-bv:153:4.0.153:a:b-->"), QStringLiteral("n")});
+  const VersionPageResult page =
+      ReadVersionPage({QStringLiteral("x<!--JVQ-bv:153:4.0.153:a:b-->"), QStringLiteral("n")});
   EXPECT_TRUE(page.MarkerFound);
   EXPECT_EQ(page.Build, 153);
   EXPECT_EQ(page.VersionText, QStringLiteral("4.0.153"));

@@ -21,10 +21,9 @@ QStringList Lines(const QByteArray& bytes, bool* ok = nullptr) {
   return lines;
 }
 
-const QStringList kCameraLines = {
-    QStringLiteral("Make=Camera Maker"), QStringLiteral("DateTime=2004:05:16 10:23:55"),
-    QStringLiteral("ExposureTime=1/250"), QStringLiteral("ExifVersion=30 32 32 30"),
-    QStringLiteral("GPSLatitude=47/1,30/1,1234/100")};
+const QStringList kCameraLines = {QStringLiteral("Make=Camera Maker"), QStringLiteral("DateTime=2004:05:16 10:23:55"),
+                                  QStringLiteral("ExposureTime=1/250"), QStringLiteral("ExifVersion=30 32 32 30"),
+                                  QStringLiteral("GPSLatitude=47/1,30/1,1234/100")};
 
 // A file that counts the reads reaching the disk.
 class CountingFile : public QFile {
@@ -53,10 +52,8 @@ TEST(ExifReader, AFloatInTheExifDirectoryFailsOnlyThatDirectory) {
   bool ok = false;
   const QStringList lines = Lines(CameraExifJpeg(true, QStringLiteral("2004:05:16 10:23:55"), true), &ok);
   EXPECT_TRUE(ok);  // the main directory went on
-  EXPECT_EQ(lines, (QStringList{QStringLiteral("Make=Camera Maker"),
-                                QStringLiteral("DateTime=2004:05:16 10:23:55"),
-                                QStringLiteral("ExposureTime=1/250"),
-                                QStringLiteral("Exif IFD=[ ERROR ]"),
+  EXPECT_EQ(lines, (QStringList{QStringLiteral("Make=Camera Maker"), QStringLiteral("DateTime=2004:05:16 10:23:55"),
+                                QStringLiteral("ExposureTime=1/250"), QStringLiteral("Exif IFD=[ ERROR ]"),
                                 QStringLiteral("GPSLatitude=47/1,30/1,1234/100")}));
 }
 
@@ -110,8 +107,8 @@ TEST(ExifReader, ValueTypesAsText) {
   main.Fields = {shorts, bytes, slong, longs, srational, ascii};
   bool ok = false;
   EXPECT_EQ(Lines(JpegWithExif(BuildExifTiff({main}, false)), &ok),
-            (QStringList{"Orientation=1,65535,7", "Tag 0001=1,255", "Tag 0002=-5", "Tag 0003=1,-2",
-                         "Tag 0004=-1/3", "Tag 0005=ab"}));
+            (QStringList{"Orientation=1,65535,7", "Tag 0001=1,255", "Tag 0002=-5", "Tag 0003=1,-2", "Tag 0004=-1/3",
+                         "Tag 0005=ab"}));
   EXPECT_TRUE(ok);
 }
 

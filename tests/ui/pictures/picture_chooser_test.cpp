@@ -116,8 +116,8 @@ TEST_F(PictureChooserTest, HistoryKeepsTwentyFoldersMostRecentFirst) {
       if (round == 1) break;  // the same folder again: still one entry
     }
   }
-  const QStringList history =
-      Cp1252ToUnicode(ReadAll(base_.filePath(QStringLiteral("Trailvex.his")))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  const QStringList history = Cp1252ToUnicode(ReadAll(base_.filePath(QStringLiteral("Trailvex.his"))))
+                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   ASSERT_EQ(history.size(), 20);
   EXPECT_EQ(history.first(), QDir::cleanPath(folders[0]));
   EXPECT_EQ(history[1], QDir::cleanPath(folders[20]));

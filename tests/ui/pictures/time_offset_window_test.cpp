@@ -19,7 +19,7 @@ TEST(TimeOffset, SecondsFromTheThreeTexts) {
     const char *h, *m, *s;
     int seconds;
   } cases[] = {{"01", "02", "03", 3723}, {"00", "00", "00", 0}, {"60", "59", "59", 219599},
-               {"0,5", "0", "0", 1800}, {"x", "1", "1", 0}, {"", "1", "1", 0}};
+               {"0,5", "0", "0", 1800},  {"x", "1", "1", 0},    {"", "1", "1", 0}};
   for (const auto& c : cases)
     EXPECT_EQ(TimeOffsetSeconds(QString::fromLatin1(c.h), QString::fromLatin1(c.m), QString::fromLatin1(c.s)),
               c.seconds)

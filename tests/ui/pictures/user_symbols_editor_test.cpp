@@ -185,6 +185,6 @@ TEST(SymbolBitmap, SixteenBitsReadBack) {
   ASSERT_TRUE(back.loadFromData(bmp, "BMP"));
   EXPECT_EQ(back.size(), QSize(3, 2));
   EXPECT_EQ(back.pixel(1, 0) & 0xFFFFFF, 0u);
-  EXPECT_EQ(qRed(back.pixel(0, 0)), 248);  // five bits of red
+  EXPECT_EQ(qRed(back.pixel(0, 0)), 248);    // five bits of red
   EXPECT_EQ(qGreen(back.pixel(0, 0)), 252);  // six of green
 }

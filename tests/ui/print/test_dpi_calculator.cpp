@@ -3,10 +3,10 @@
 #include "ui/controls/decimal_spin_box.h"
 #include "ui/print/dpi_calculator.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "ui/print/page_setup_window.h"
 #include "ui/print/print_area.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPageLayout>
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
@@ -87,7 +87,7 @@ TEST(PrintArea, PageCentimetresAndPictureSize) {
   EXPECT_EQ(PageCmOfMillimetres(210), 22);
   EXPECT_EQ(PageCmOfMillimetres(297), 30);
   EXPECT_EQ(PageCmOfMillimetres(209.9), 21);
-  EXPECT_EQ(PicturePixelsOfCm(9), 510);   // 9 cm at 144 dpi: 510.24
+  EXPECT_EQ(PicturePixelsOfCm(9), 510);  // 9 cm at 144 dpi: 510.24
   EXPECT_EQ(PicturePixelsOfCm(13), 737);
 }
 
@@ -146,10 +146,10 @@ TEST_F(PageSetupTest, ValuesThatDoNotFitAreReplaced) {
 TEST_F(PageSetupTest, CentringKeepsTheMarginsForLater) {
   window_->PrinterLeft->setValue(2);
   window_->CheckBox2->setChecked(true);
-  EXPECT_DOUBLE_EQ(window_->AreaLeft, 4.5);   // (22 - 13) / 2
-  EXPECT_DOUBLE_EQ(window_->AreaTop, 10.5);   // (30 - 9) / 2
+  EXPECT_DOUBLE_EQ(window_->AreaLeft, 4.5);  // (22 - 13) / 2
+  EXPECT_DOUBLE_EQ(window_->AreaTop, 10.5);  // (30 - 9) / 2
   EXPECT_FALSE(window_->PrinterTop->isEnabled());
-  window_->PrinterHoehe->setValue(11);        // centred again
+  window_->PrinterHoehe->setValue(11);  // centred again
   EXPECT_DOUBLE_EQ(window_->AreaTop, 9.5);
   window_->CheckBox2->setChecked(false);
   EXPECT_DOUBLE_EQ(window_->AreaLeft, 2);

@@ -10,9 +10,9 @@
 #include "support/options_guard.h"
 #include "ui/settings/form_pages_dlg.h"
 
+#include <gtest/gtest.h>
 #include <QStringList>
 #include <functional>
-#include <gtest/gtest.h>
 #include <optional>
 
 class SettingsDialogTest : public ::testing::Test {
@@ -34,8 +34,7 @@ class SettingsDialogTest : public ::testing::Test {
   }
 
   // Shows a dialog (prepared by before) and runs step on it; the result.
-  int Run(const std::function<void(TFormPagesDlg&)>& step,
-          const std::function<void(TFormPagesDlg&)>& before = {}) {
+  int Run(const std::function<void(TFormPagesDlg&)>& step, const std::function<void(TFormPagesDlg&)>& before = {}) {
     TFormPagesDlg::SetShowHook(step);
     TFormPagesDlg dialog;
     if (before) before(dialog);
@@ -52,7 +51,9 @@ class SettingsDialogTest : public ::testing::Test {
 inline QStringList ChartPageSettings() {
   const TOptions& o = Options;
   QStringList s;
-  auto add = [&s](const char* name, const QVariant& value) { s << QLatin1String(name) + QLatin1Char('=') + value.toString(); };
+  auto add = [&s](const char* name, const QVariant& value) {
+    s << QLatin1String(name) + QLatin1Char('=') + value.toString();
+  };
   add("ChartWidth", o.ChartWidth);
   add("ChartHeight", o.ChartHeight);
   add("AutoProfileSize", o.AutoProfileSize);
@@ -81,7 +82,8 @@ inline QStringList ChartPageSettings() {
   add("GradientSteps", o.GradientSteps);
   add("FontSmoothing", o.FontSmoothing);
   add("SteppedGradient", o.SteppedGradient);
-  for (const ChartFontSetting* f : {&LooseSettings.AnnotationFont, &LooseSettings.HeadingFont, &LooseSettings.TitleFont})
+  for (const ChartFontSetting* f :
+       {&LooseSettings.AnnotationFont, &LooseSettings.HeadingFont, &LooseSettings.TitleFont})
     s << QStringLiteral("Font=%1,%2,%3,%4,%5").arg(f->Name).arg(f->Size).arg(f->Color).arg(f->Bold).arg(f->Italic);
   for (int i = 0; i < 4; ++i) s << QStringLiteral("SurfaceNames[%1]=%2").arg(i).arg(o.SurfaceNames[i]);
   add("SurfaceColoring", o.SurfaceColoring);

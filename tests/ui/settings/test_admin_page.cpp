@@ -10,6 +10,8 @@
 #include "ui/settings/folder_chooser.h"
 #include "ui/settings/layout_page.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -22,8 +24,6 @@
 #include <QMap>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -59,8 +59,8 @@ uint OwnerOf(const QString& path) {
 
 QStringList FolderSettings() {
   const TOptions& o = Options;
-  return {o.AlternateBaseFolder, o.AlternateWorkFolder, QString::number(o.UseUserFolders), o.ProfileFolder,
-          o.ProfileFolder2, o.BaseFolder};
+  return {o.AlternateBaseFolder, o.AlternateWorkFolder, QString::number(o.UseUserFolders),
+          o.ProfileFolder,       o.ProfileFolder2,      o.BaseFolder};
 }
 
 class AdminPageTest : public SettingsDialogTest {
@@ -110,10 +110,14 @@ class AdminPageTest : public SettingsDialogTest {
   // with an old modification time.
   void MakeInstallation() {
     const QDateTime old(QDate(2019, 5, 17), QTime(8, 30, 12));
-    const QStringList files = {QStringLiteral("Trailvex.dat"),         QStringLiteral("JVQData.idx"),
-                               QStringLiteral("Anna.idx"),             QStringLiteral("Datas/Touren2019.dat"),
-                               QStringLiteral("Datas/datapic/1.jpg"), QStringLiteral("Datas/Anna/Touren.dat"),
-                               QStringLiteral("Exporte/tour.csv"),     QStringLiteral("HTML/index.html"),
+    const QStringList files = {QStringLiteral("Trailvex.dat"),
+                               QStringLiteral("JVQData.idx"),
+                               QStringLiteral("Anna.idx"),
+                               QStringLiteral("Datas/Touren2019.dat"),
+                               QStringLiteral("Datas/datapic/1.jpg"),
+                               QStringLiteral("Datas/Anna/Touren.dat"),
+                               QStringLiteral("Exporte/tour.csv"),
+                               QStringLiteral("HTML/index.html"),
                                QStringLiteral("OVL/zuletzt.ovl")};
     for (int i = 0; i < files.size(); ++i)
       ASSERT_TRUE(WriteFile(program_ + u'/' + files[i], QByteArray(100 + 37 * i, char('a' + i)), old.addDays(i)));
@@ -150,8 +154,8 @@ TEST_F(AdminPageTest, SettingsGoIntoTheFieldsAndComeBackUnchanged) {
       {"chosen folders", 0, daten + u'/', arbeit, daten + u'/', arbeit + u'/', false},
       {"chosen data folder only", 0, daten, QString(), daten + u'/', daten + u'/', false},
       {"program folder", 0, QString(), QString(), program_ + u'/', program_ + u'/', false},
-      {"missing chosen folder", 0, home_.filePath(QStringLiteral("weg/")), QString(), program_ + u'/',
-       program_ + u'/', false},
+      {"missing chosen folder", 0, home_.filePath(QStringLiteral("weg/")), QString(), program_ + u'/', program_ + u'/',
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -241,9 +245,9 @@ TEST_F(AdminPageTest, MigrationButtonsFollowTheirRule) {
     bool Enabled;
   };
   const Case cases[] = {
-      {0, true, true, false, true},  {0, false, true, false, false}, {0, true, false, false, false},
-      {0, true, true, true, false},  {1, false, false, false, true}, {1, true, true, true, true},
-      {2, true, true, false, true},  {2, true, true, true, false},
+      {0, true, true, false, true}, {0, false, true, false, false}, {0, true, false, false, false},
+      {0, true, true, true, false}, {1, false, false, false, true}, {1, true, true, true, true},
+      {2, true, true, false, true}, {2, true, true, true, false},
   };
   const QString target = home_.filePath(QStringLiteral("ziel"));
   for (const Case& c : cases) {
@@ -274,10 +278,14 @@ TEST_F(AdminPageTest, OtherAccountsAreOfferedToTheSuperuserInTheExtendedModeOnly
     int Mode;
     bool Offered;
   };
-  const Case cases[] = {{true, true, 1, true},   {false, true, 1, false}, {true, false, 1, false},
-                        {true, true, 0, false},  {true, true, 2, false}};
+  const Case cases[] = {{true, true, 1, true},
+                        {false, true, 1, false},
+                        {true, false, 1, false},
+                        {true, true, 0, false},
+                        {true, true, 2, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(QStringLiteral("admin %1 local %2 mode %3").arg(c.Administrator).arg(c.LocalData).arg(c.Mode).toStdString());
+    SCOPED_TRACE(
+        QStringLiteral("admin %1 local %2 mode %3").arg(c.Administrator).arg(c.LocalData).arg(c.Mode).toStdString());
     administrator_ = c.Administrator;
     accountLookups_ = 0;
     QDir(program_ + QStringLiteral("/Datas")).removeRecursively();
@@ -322,8 +330,9 @@ TEST_F(AdminPageTest, TickingTheUserFolderBoxCreatesTheFoldersOrGoesBack) {
     EXPECT_EQ(page.edPers->text(), program_ + u'/');
   });
   ASSERT_EQ(dialogs_.questions.size(), 1);
-  EXPECT_EQ(dialogs_.questions[0].text, QStringLiteral("Das Verzeichnis '") + data +
-                                            QStringLiteral("' existiert nicht.\r\rSoll das Verzeichnis jetzt angelegt werden?"));
+  EXPECT_EQ(dialogs_.questions[0].text,
+            QStringLiteral("Das Verzeichnis '") + data +
+                QStringLiteral("' existiert nicht.\r\rSoll das Verzeichnis jetzt angelegt werden?"));
   EXPECT_FALSE(QFileInfo::exists(data));
 
   // Agreed twice: both folders are made and taken.
@@ -450,11 +459,12 @@ TEST_F(AdminPageTest, MoveTakesEveryFileAndEndsTheProgramOnYes) {
     closed = !dialog.isVisible();
   });
   ASSERT_FALSE(dialogs_.questions.isEmpty());
-  EXPECT_EQ(dialogs_.questions[0].text,
-            QString::fromUtf8("Dieser Vorgang kann nicht rückgängig gemacht werden.\r\nSie sollten daher zuvor unbedingt "
-                              "eine Komplettsicherung anfertigen.\r\n\r\nWollen Sie die Daten wirklich in das "
-                              "angegebene Verzeichnis\r\n'") +
-                data + QStringLiteral("'\r\nverschieben?"));
+  EXPECT_EQ(
+      dialogs_.questions[0].text,
+      QString::fromUtf8("Dieser Vorgang kann nicht rückgängig gemacht werden.\r\nSie sollten daher zuvor unbedingt "
+                        "eine Komplettsicherung anfertigen.\r\n\r\nWollen Sie die Daten wirklich in das "
+                        "angegebene Verzeichnis\r\n'") +
+          data + QStringLiteral("'\r\nverschieben?"));
   QMap<QString, FileFacts> moved = FilesBelow(data);
   for (const auto& [name, facts] : FilesBelow(work).asKeyValueRange()) moved[name] = facts;
   EXPECT_EQ(moved, source);
@@ -483,21 +493,24 @@ TEST_F(AdminPageTest, AFailedMoveRemovesNothingAndIsNotReportedAsDone) {
   });
   EXPECT_EQ(FilesBelow(program_), source);
   EXPECT_FALSE(dialogs_.messages.isEmpty());
-  for (const QString& text : QuestionTexts()) EXPECT_FALSE(text.startsWith(QStringLiteral("Der Vorgang ist abgeschlossen")));
+  for (const QString& text : QuestionTexts())
+    EXPECT_FALSE(text.startsWith(QStringLiteral("Der Vorgang ist abgeschlossen")));
   EXPECT_TRUE(main_.foldersMigrated.isEmpty());
 }
 
 TEST_F(AdminPageTest, MigratingIntoAnAccountNeedsTheUserFolders) {
   administrator_ = true;
   ASSERT_TRUE(QDir().mkpath(program_ + QStringLiteral("/Datas")));
-  accounts_ = {{QStringLiteral("anna"), 4242, 4242, home_.filePath(QStringLiteral("anna")), QStringLiteral("/bin/bash")}};
+  accounts_ = {
+      {QStringLiteral("anna"), 4242, 4242, home_.filePath(QStringLiteral("anna")), QStringLiteral("/bin/bash")}};
   OnPage(1, [&](TFormPagesDlg&, AdminPage& page) {
     page.ListBox2->setCurrentRow(0);
     page.btnWKKop->click();
   });
   ASSERT_EQ(dialogs_.messages.size(), 1);
-  EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("Diese Migration kann nur bei Verwendung von "
-                                                      "Windowsbenutzerkonten basierten Verzeichnissen aufgerufen werden!"));
+  EXPECT_EQ(dialogs_.messages[0].text,
+            QStringLiteral("Diese Migration kann nur bei Verwendung von "
+                           "Windowsbenutzerkonten basierten Verzeichnissen aufgerufen werden!"));
   EXPECT_TRUE(dialogs_.questions.isEmpty());
 }
 

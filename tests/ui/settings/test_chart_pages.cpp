@@ -47,10 +47,10 @@ void ChangeEveryChartSetting() {
   o.Legend = false;
   o.DateFooter = true;
   for (int i = 0; i < 19; ++i) o.Colors[i] = quint8((i * 4 + 1) % 15);
-  o.Colors[3] = 20;  // a background gradient
-  o.Colors[6] = 24;  // a fill gradient
-  o.Colors[7] = 5;   // fill pattern
-  o.Colors[13] = 13; // the second "clGray"
+  o.Colors[3] = 20;   // a background gradient
+  o.Colors[6] = 24;   // a fill gradient
+  o.Colors[7] = 5;    // fill pattern
+  o.Colors[13] = 13;  // the second "clGray"
   o.Fill3DColor = 26;
   o.FillStyle = 3;
   o.GradientSteps = 17;
@@ -176,8 +176,8 @@ TEST_F(SettingsDialogTest, TheKeyFilterLetsDigitsAndMinusThrough) {
     QLineEdit* width = dialog.FindPage<LayoutPage>()->EBreite->lineEdit();
     width->clear();
     width->setFocus();
-    for (const QString& key : {QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("-"), QStringLiteral(","),
-                               QStringLiteral("9")}) {
+    for (const QString& key :
+         {QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("-"), QStringLiteral(","), QStringLiteral("9")}) {
       QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
       QCoreApplication::sendEvent(width, &press);
     }
@@ -206,7 +206,7 @@ TEST(MaxHeartRateField, ClampsAndHandsTheValueToTheRecording) {
   Options.DataMode = 1;
   RecordingInfo->MaxHeartRate = 0;
   QLineEdit field;
-  const ClampCase cases[] = {{"", "", "190"}, {"", "100", "150"}, {"", "119", "150"}, {"", "120", "120"},
+  const ClampCase cases[] = {{"", "", "190"},    {"", "100", "150"}, {"", "119", "150"}, {"", "120", "120"},
                              {"", "250", "250"}, {"", "260", "220"}, {"", "x", "190"}};
   for (const ClampCase& c : cases) {
     field.setText(QLatin1String(c.Typed));
@@ -313,8 +313,8 @@ TEST_F(SettingsDialogTest, TheSecondAltitudeScaleUnticksEveryOptionalCurve) {
   Run([&](TFormPagesDlg& dialog) {
     LayoutPage* layout = dialog.FindPage<LayoutPage>();
     layout->SecYIndex->click();
-    for (QCheckBox* box : {layout->Pulsicheck, layout->CheckBox1, layout->TPulswerte, layout->kilom,
-                           layout->TTempwerte, layout->chkWindch, layout->chkSteig, layout->ckTritt, layout->ckWatt})
+    for (QCheckBox* box : {layout->Pulsicheck, layout->CheckBox1, layout->TPulswerte, layout->kilom, layout->TTempwerte,
+                           layout->chkWindch, layout->chkSteig, layout->ckTritt, layout->ckWatt})
       EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
     for (const char* item : {"Pulskurve1", "Geschwindigkeitskurve1", "Temperaturkurve1", "WindChillkurve1"})
       EXPECT_FALSE(main_.IsCommandChecked(QLatin1String(item))) << item;
@@ -346,10 +346,10 @@ TEST(ColourLists, EntriesAndThePlainColourOfEachGradient) {
   const QStringList fill = ColourListEntries(ColourListKind::Fill);
   ASSERT_EQ(fill.size(), 27);
   const QMap<QString, QString> expected = {
-      {"BlueWhite", "clBlue"},      {"GlacierBlue", "clBlue"},   {"GrayWhite", "clGray"},
-      {"SandDark", "clGray"},       {"PurpleWhite", "clPurple"}, {"YellowWhite", "clYellow"},
-      {"RedWhite", "clRed"},        {"NavyWhite", "clNavy"},     {"MarsRocks", "clMaroon"},
-      {"SandLight", "clMaroon"},    {"GreenMaroon", "clMaroon"}, {"GlacierWhite", "clSilver"}};
+      {"BlueWhite", "clBlue"},   {"GlacierBlue", "clBlue"},   {"GrayWhite", "clGray"},
+      {"SandDark", "clGray"},    {"PurpleWhite", "clPurple"}, {"YellowWhite", "clYellow"},
+      {"RedWhite", "clRed"},     {"NavyWhite", "clNavy"},     {"MarsRocks", "clMaroon"},
+      {"SandLight", "clMaroon"}, {"GreenMaroon", "clMaroon"}, {"GlacierWhite", "clSilver"}};
   for (int index = 15; index < 27; ++index)
     EXPECT_EQ(plain.at(PlainColourOfFillEntry(index)), expected.value(fill.at(index))) << fill.at(index).toStdString();
   EXPECT_EQ(PlainColourOfFillEntry(13), 13);

@@ -15,8 +15,8 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -95,14 +95,14 @@ void ChangeEveryDataSetting() {
   o.SplitTimesAsRidingTime = true;
   o.NetTimeLevel = 5;
   o.PowerFormula = 2;
-  o.TotalWeight = 91.37;     // rounded in the box, kept in the setting
+  o.TotalWeight = 91.37;  // rounded in the box, kept in the setting
   o.FrontalArea = 0.3333;
   o.CalorieMode = 0;
   o.HtmlFolder = QStringLiteral("/tmp/html/");
   o.HtmlHeader = QStringLiteral("/tmp/kopf.htm");
   o.HtmlFooter = QStringLiteral("/tmp/fuss.htm");
   o.HtmlColors = {0x123456, 0x00FF00, 0xFF0000, 0x808080, 0x00FFFF, 0x800080};
-  o.HtmlThumbMax = 333;      // off the spin step
+  o.HtmlThumbMax = 333;  // off the spin step
   o.HtmlThumbnails = false;
   o.HtmlSplitTimes = false;
   o.HtmlTable = false;
@@ -115,7 +115,7 @@ void ChangeEveryDataSetting() {
   o.KmzOpenMode = 2;
   o.KmzHighlightAltitude = true;
   o.KmzLineWidth = 5;
-  o.MapMarkerFlags = 0xE5;   // bits above the page's five stay
+  o.MapMarkerFlags = 0xE5;  // bits above the page's five stay
   o.KmzPictureWidth = 320;
   o.KmzPictureHeight = 240;
   o.KmzPictureWidth2 = 800;
@@ -195,7 +195,7 @@ TEST_F(DataPagesTest, S710OptionsThroughTheTwoBoxes) {
   };
   // 3 is no value of the dialog: both boxes show unticked and the store
   // writes what they show.
-  const Case cases[] = {{0, false, false, 0}, {1, true, false, 1}, {2, false, true, 2},
+  const Case cases[] = {{0, false, false, 0}, {1, true, false, 1},  {2, false, true, 2},
                         {4, true, true, 4},   {3, false, false, 0}, {9, false, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Stored);
@@ -514,8 +514,7 @@ TEST_F(DataPagesTest, TemplateChooserOffersHtmlFilesFromTheCurrentOne) {
     dialog.BitBtn1->click();
   });
   ASSERT_EQ(dialogs_.openFilters.size(), 2);
-  EXPECT_EQ(dialogs_.openFilters[0],
-            QStringLiteral("Alle Dateien (*.*)|*.*|HTML-Dateien (*.htm)|*.htm;*.html"));
+  EXPECT_EQ(dialogs_.openFilters[0], QStringLiteral("Alle Dateien (*.*)|*.*|HTML-Dateien (*.htm)|*.htm;*.html"));
   EXPECT_EQ(dialogs_.questions[0].title, QString::fromUtf8("HTML-Datei wählen"));
   EXPECT_EQ(Options.HtmlHeader, dir.filePath(QStringLiteral("neu.html")));
   EXPECT_EQ(Options.HtmlFooter, QStringLiteral("footer.htm"));

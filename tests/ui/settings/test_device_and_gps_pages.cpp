@@ -12,6 +12,7 @@
 #include "ui/settings/gps_page.h"
 #include "ui/settings/gpsbabel_parameters.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -23,7 +24,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QApplication>
 
 namespace {
 
@@ -34,7 +34,9 @@ const QString kTestLibraries = QStringLiteral(TRAILVEX_TEST_MAKERLIB_DIR);
 QStringList DeviceAndGpsSettings() {
   const TOptions& o = Options;
   QStringList s;
-  auto add = [&s](const char* name, const QVariant& value) { s << QLatin1String(name) + QLatin1Char('=') + value.toString(); };
+  auto add = [&s](const char* name, const QVariant& value) {
+    s << QLatin1String(name) + QLatin1Char('=') + value.toString();
+  };
   add("ComPort", o.ComPort);
   add("NewProfilometer", o.NewProfilometer);
   add("DeviceBaudRate", o.DeviceBaudRate);
@@ -82,13 +84,15 @@ TEST(GpsBabelParameters, DevicesDataAndPorts) {
     const char* Expected;
   };
   const Case cases[] = {
-      {"Holux on COM3", {true, true, 3, true, false, QStringLiteral("COM3")},
-       " -w -t -i m241,erase=1 -f com3: -o gpx"},
-      {"Holux on a serial device", {true, true, 3, true, false, QStringLiteral("/dev/ttyUSB0")},
+      {"Holux on COM3", {true, true, 3, true, false, QStringLiteral("COM3")}, " -w -t -i m241,erase=1 -f com3: -o gpx"},
+      {"Holux on a serial device",
+       {true, true, 3, true, false, QStringLiteral("/dev/ttyUSB0")},
        " -w -t -i m241,erase=1 -f /dev/ttyUSB0 -o gpx"},
-      {"Garmin on USB, nothing ticked", {false, false, 0, false, true, QStringLiteral("COM3")},
+      {"Garmin on USB, nothing ticked",
+       {false, false, 0, false, true, QStringLiteral("COM3")},
        " -i garmin -f usb: -o gpx"},
-      {"a port kept in lower case", {true, false, 6, false, false, QStringLiteral("com12")},
+      {"a port kept in lower case",
+       {true, false, 6, false, false, QStringLiteral("com12")},
        " -w -i wbt -f com12: -o gpx"},
       {"tracks only", {false, true, 5, false, true, {}}, " -t -i navilink -f usb: -o gpx"},
   };
@@ -104,7 +108,8 @@ TEST(ManualPortName, NumberGetsComInFront) {
     const char* Entry;
     const char* Port;
   } cases[] = {{"7", "COM7"}, {"12", "COM12"}, {"", ""}, {"abc", "COM1"}, {"COM7", "COM1"}};
-  for (const auto& c : cases) EXPECT_EQ(ManualPortName(QString::fromLatin1(c.Entry)), QString::fromLatin1(c.Port)) << c.Entry;
+  for (const auto& c : cases)
+    EXPECT_EQ(ManualPortName(QString::fromLatin1(c.Entry)), QString::fromLatin1(c.Port)) << c.Entry;
 }
 
 // ---- Load and store ---------------------------------------------------------------------
@@ -469,11 +474,12 @@ class AccountTest : public DeviceAndGpsPagesTest {
 
 TEST_F(AccountTest, ResultsGiveTheirMessages) {
   const struct {
-    const char* Folder;  // empty: the shipped stand-in
-    const char* Message; // empty: none
-  } cases[] = {{"zunder-valid", "GPSies-Benutzerdaten sind gültig."},
-               {"zunder-invalid", "GPSies-Benutzerdaten sind ungültig!\r\rBitte überprüfen Sie ihre GPSies-Benutzerdaten."},
-               {"", ""}};
+    const char* Folder;   // empty: the shipped stand-in
+    const char* Message;  // empty: none
+  } cases[] = {
+      {"zunder-valid", "GPSies-Benutzerdaten sind gültig."},
+      {"zunder-invalid", "GPSies-Benutzerdaten sind ungültig!\r\rBitte überprüfen Sie ihre GPSies-Benutzerdaten."},
+      {"", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Folder);
     SetMakerLibraryFolder(*c.Folder ? kTestLibraries + QLatin1Char('/') + QLatin1String(c.Folder) : kShippedLibraries);
@@ -548,7 +554,8 @@ TEST_F(AccountTest, AMissingLibraryIsReportedAndTheDialogStays) {
   EXPECT_TRUE(stillOpen);
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Error);
-  EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("Dynamic Link Library 'Zunder.dll' konnte nicht geladen werden!"));
+  EXPECT_EQ(dialogs_.messages[0].text,
+            QStringLiteral("Dynamic Link Library 'Zunder.dll' konnte nicht geladen werden!"));
   EXPECT_TRUE(main_.cursors.isEmpty());
 }
 

@@ -5,12 +5,12 @@
 #include "support/fake_dialogs.h"
 #include "ui/settings/folder_chooser.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -279,7 +279,7 @@ TEST_F(GeneralPagesTest, GestureEncoding) {
     int Unticked;
   };
   // A setting without a usable button gets the middle one when ticked.
-  const Case cases[] = {{1, true, 1, -1}, {2, true, 2, -2}, {-1, false, 1, -1}, {-2, false, 2, -2},
+  const Case cases[] = {{1, true, 1, -1}, {2, true, 2, -2},  {-1, false, 1, -1},    {-2, false, 2, -2},
                         {0, false, 1, 0}, {5, false, 1, -5}, {-128, false, 1, -128}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Setting);

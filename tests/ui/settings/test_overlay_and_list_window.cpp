@@ -7,12 +7,12 @@
 #include "ui/settings/list_window.h"
 #include "ui/settings/overlay_colours.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 

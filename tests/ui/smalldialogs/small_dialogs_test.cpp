@@ -112,7 +112,7 @@ TEST(SizePreset, ValuesOutOfRangeGoBackOnLeavingAndOkStoresThoseInRange) {
       QLineEdit* edit;
       const char* typed;
       const char* left;
-    } cases[] = {{shown.Edit2, "599", "850"},  {shown.Edit2, "2501", "850"}, {shown.Edit2, "abc", "850"},
+    } cases[] = {{shown.Edit2, "599", "850"},  {shown.Edit2, "2501", "850"},  {shown.Edit2, "abc", "850"},
                  {shown.Edit2, "600", "600"},  {shown.Edit2, "2500", "2500"}, {shown.Edit1, "299", "600"},
                  {shown.Edit1, "1501", "600"}, {shown.Edit1, "1500", "1500"}};
     for (const auto& c : cases) {
@@ -135,8 +135,7 @@ TEST(SizePreset, OkStopsAtAFieldWithoutANumberAndSkipsValuesOutOfRange) {
   const struct {
     const char *width, *height;
     quint16 storedWidth, storedHeight;
-  } cases[] = {{"1000", "x", 1000, 600}, {"x", "700", 850, 600}, {"599", "700", 850, 700},
-               {"1200", "1501", 1200, 600}};
+  } cases[] = {{"1000", "x", 1000, 600}, {"x", "700", 850, 600}, {"599", "700", 850, 700}, {"1200", "1501", 1200, 600}};
   for (const auto& c : cases) {
     quint16 width = 850;
     quint16 height = 600;
@@ -180,8 +179,8 @@ TEST(StartHint, GreetingLinesStandAboveTheAdvice) {
       EXPECT_EQ(shown.windowTitle(), QStringLiteral("Advisor's first words..."));
       shown.Button1->click();
     });
-    EXPECT_TRUE(RunStartHint({QStringLiteral(" Servus Anna !"), QString(), QStringLiteral(" Hier spricht ihr Advisor!"),
-                              QString()}));
+    EXPECT_TRUE(RunStartHint(
+        {QStringLiteral(" Servus Anna !"), QString(), QStringLiteral(" Hier spricht ihr Advisor!"), QString()}));
   }
   const QStringList lines = memo.split(QLatin1Char('\n'));
   ASSERT_GT(lines.size(), 5);

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
@@ -210,26 +211,38 @@ void TFormDatenEingabe::BuildMenus() {
     const char* name;
     const char* text;
     CoordinateCommand command;
+    QKeyCombination key;
   } coordinates[] = {
-      {"Koordinateinearthviewer1", "Koordinate im Earth-Viewer (Strg+0)", CoordinateCommand::EarthViewer},
-      {"KoordinateinKartenprogramm1", "Koordinate im Kartenprogramm (Strg+1)", CoordinateCommand::MapProgram},
-      {"KoordinateinWebkarte1", "Koordinate in der Webkarte (Strg+2)", CoordinateCommand::WebMap},
-      {"KoordinateStrassenansicht1", "Koordinate in der Straßenansicht (Strg+3)", CoordinateCommand::RoadView},
-      {"KoordinateVogelperspektive1", "Koordinate aus der Vogelperspektive (Strg+4)", CoordinateCommand::BirdsEyeView},
-      {"KoordinateGeodaten1", "Koordinate in die Benutzer-Geodaten (Strg+E)", CoordinateCommand::UserGeoData},
-      {"KoordinateZwischenablage1", "Koordinate in die Zwischenablage (Strg+G)", CoordinateCommand::Clipboard},
+      {"KoordinateanGoogleEarthbergeben1", "Koordinate an Google Earth übergeben...", CoordinateCommand::EarthViewer,
+       Qt::CTRL | Qt::Key_0},
+      {"KoordinatenpunktinMapSourceanzeigen1", "Koordinate an MapSource übergeben...", CoordinateCommand::MapProgram,
+       Qt::CTRL | Qt::Key_1},
+      {"KoordinatenpunktinGoogleMapsanzeigen1", "Koordinate in Google Maps anzeigen...", CoordinateCommand::WebMap,
+       Qt::CTRL | Qt::Key_2},
+      {"KoordinateinVirtualEarthanzeigen1", "Koordinate in Virtual Earth anzeigen...", CoordinateCommand::RoadView,
+       Qt::CTRL | Qt::Key_3},
+      {"KoordinateinVirtualEarthBirdsviewanzeigen1", "Koordinate in Virtual Earth (Birdsview) anzeigen...",
+       CoordinateCommand::BirdsEyeView, Qt::CTRL | Qt::Key_4},
+      {"GPSKoordinateinZwischenablagekopieren1", "GPS Koordinaten in Zwischenablage kopieren",
+       CoordinateCommand::Clipboard, Qt::CTRL | Qt::Key_G},
+      {"GeoDatasUserdateditieren1", "GeoDatas_User.dat editieren...", CoordinateCommand::UserGeoData,
+       Qt::CTRL | Qt::Key_E},
   };
   for (const auto& item : coordinates) {
     const CoordinateCommand command = item.command;
-    AddItem(PopupMenu6, QLatin1String(item.name), QString::fromUtf8(item.text),
-            [this, command] { EditorExtensions().RunCoordinateCommand(State, CurrentRow(), command); });
+    QAction* action = AddItem(PopupMenu6, QLatin1String(item.name), QString::fromUtf8(item.text), [this, command] {
+      EditorExtensions().RunCoordinateCommand(State, CurrentRow(), command);
+    });
+    // The menu shows the key; the window's own key handling runs it.
+    action->setShortcut(QKeySequence(item.key));
+    action->setShortcutContext(Qt::WidgetShortcut);
   }
   PopupMenu1->addSeparator();
   PopupMenu1->addMenu(PopupMenu6);
   // Point exports: the map-program item only while the map program exists
   // (PopupMenu6Popup).
   connect(PopupMenu6, &QMenu::aboutToShow, this, [this] {
-    if (QAction* item = Item(QStringLiteral("KoordinateinKartenprogramm1")))
+    if (QAction* item = Item(QStringLiteral("KoordinatenpunktinMapSourceanzeigen1")))
       item->setVisible(GPSCoordList.Count() > 0 && QFileInfo(Options.UserApp1Path).isFile());
   });
 

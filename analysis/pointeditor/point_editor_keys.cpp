@@ -20,10 +20,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -57,6 +59,11 @@ bool TFormDatenEingabe::eventFilter(QObject* watched, QEvent* event) {
       ShowAfterF12();
       return true;
     }
+    return false;
+  }
+  if (type == QEvent::MouseMove && !closed_ &&
+      (watched == Punktelist->viewport() || watched == Punktelist->horizontalHeader()->viewport())) {
+    PunktelistMouseMove(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)->position().toPoint());
     return false;
   }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::Wheel && type != QEvent::FocusOut)
@@ -349,8 +356,26 @@ void TFormDatenEingabe::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
 
 // ---- Mouse ---------------------------------------------------------------------------------------
 
-void TFormDatenEingabe::PunktelistClick() {
+void TFormDatenEingabe::ShowCursorPosition() {
   Label10->setText(QStringLiteral("Cursor: Spalte %1, Zeile %2").arg(CurrentColumn() + 1).arg(CurrentRow()));
+}
+
+void TFormDatenEingabe::PunktelistMouseMove(QWidget* over, const QPoint& at) {
+  bool link = false;
+  if (over == Punktelist->viewport()) {
+    const QModelIndex cell = Punktelist->indexAt(at);
+    link = cell.isValid() && cell.column() >= ColSurface && cell.column() <= ColSnapshot;
+  } else {
+    link = Punktelist->horizontalHeader()->logicalIndexAt(at) == ColSnapshot;
+  }
+  if (link)
+    over->setCursor(Qt::PointingHandCursor);
+  else
+    over->unsetCursor();
+}
+
+void TFormDatenEingabe::PunktelistClick() {
+  ShowCursorPosition();
   const int column = CurrentColumn();
   Punktelist->setContextMenuPolicy(column >= ColHeartRate && column <= ColAltitude ? Qt::CustomContextMenu
                                                                                    : Qt::NoContextMenu);
@@ -376,16 +401,21 @@ void TFormDatenEingabe::OpenCombo() {
   if (column == ColSnapshot) SavedComment = State.Table.Cell(row, ColComment);
   comboColumn_ = column;
   ComboBox1->clear();
-  if (column == ColSurface) {
-    for (int n = 1; n <= 4; ++n) ComboBox1->addItem(IntToStr(n));
-    ComboBox1->setEditText(QStringLiteral("0"));
-  } else if (column == ColSymbol) {
-    const int symbols = 42 + imgBen.Count();
-    for (int n = 1; n <= symbols; ++n) ComboBox1->addItem(IntToStr(n));
-    ComboBox1->setEditText(QStringLiteral("0"));
+  const QString cell = State.Table.Cell(row, column);
+  if (column == ColSurface || column == ColSymbol) {
+    const int items = column == ColSurface ? 4 : 42 + imgBen.Count();
+    for (int n = 1; n <= items; ++n) ComboBox1->addItem(IntToStr(n));
+    // The list starts at the cell's value ("-" or nothing reads as "0").
+    int value = 0;
+    const bool number = TryStrToInt(cell.trimmed(), value);
+    ComboBox1->setCurrentIndex(number && value >= 1 && value <= items ? value - 1 : -1);
+    if (ComboBox1->currentIndex() < 0)
+      ComboBox1->setEditText(cell.trimmed().isEmpty() || cell.trimmed() == QLatin1String("-") ? QStringLiteral("0")
+                                                                                              : cell);
   } else {
-    ComboBox1->setEditText(State.Table.Cell(row, ColSnapshot));
+    ComboBox1->setEditText(cell);
   }
+  comboChosen_ = false;
   const QRect cell = Punktelist->visualRect(Punktelist->currentIndex());
   const QPoint corner = Punktelist->viewport()->mapTo(this, cell.topLeft());
   ComboBox1->setGeometry(QRect(corner, cell.size()).adjusted(-1, -1, 1, 1));
@@ -405,7 +435,7 @@ void TFormDatenEingabe::ComboBox1Enter(bool shift) {
   const int column = comboColumn_;
   const QString text = ComboBox1->currentText();
   if (column == ColSnapshot) ComboEnterPending = true;
-  if (column >= ColSurface) {
+  if (column == ColSnapshot || ((column == ColSurface || column == ColSymbol) && comboChosen_)) {
     State.Table.SetCell(row, column, text);
     if (column == ColSnapshot) UpdateSnapshotRowsPresent(State);
     Model->RowsChanged(row, row);
@@ -419,7 +449,8 @@ void TFormDatenEingabe::ComboBox1Exit() {
   const int row = CurrentRow();
   const int column = comboColumn_;
   if (column < 0) return;  // already closed
-  if (column >= ColSurface && column != ColSnapshot) {
+  // Only what the user picked or typed goes into the cell.
+  if ((column == ColSurface || column == ColSymbol) && comboChosen_) {
     State.Table.SetCell(row, column, ComboBox1->currentText());
     Model->RowsChanged(row, row);
   }

@@ -12,6 +12,7 @@
 struct PointEditorState {
   PointTable Table;
   TCI WorkingCopy;
+  CancelPoint AtCancel;  // what "&Abbruch" puts back
 
   int CopyLastSample = 0;     // LastSample when the copy was taken
   int InitialLastSample = 0;  // LastSample when the editor opened; "&Abbruch" puts it back

@@ -2,6 +2,7 @@
 
 #include "analysis/pointeditor/editor_arrangement.h"
 #include "analysis/pointeditor/point_cell_painter.h"
+#include "analysis/pointeditor/point_grid_view.h"
 #include "analysis/pointeditor/point_table_model.h"
 #include "analysis/pointeditor/table_filling.h"
 #include "analysis/pointeditor/take_over.h"
@@ -106,7 +107,7 @@ void TFormDatenEingabe::BuildGrid() {
 
   // Sized at once, not by a layout: the opening scrolls to the start row
   // before the window is shown.
-  Punktelist = new QTableView(Panel4);
+  Punktelist = new PointGridView(Panel4);
   Punktelist->setObjectName(QStringLiteral("Punktelist"));
   Punktelist->setGeometry(0, 0, kGridWidth, kGridHeight);
   Model = new PointTableModel(State.Table, Punktelist);
@@ -155,7 +156,13 @@ void TFormDatenEingabe::BuildGrid() {
     if (column == ColSnapshot && State.SnapshotRowsPresent) EditorExtensions().ShowSnapshotOverview(State);
   });
   connect(Punktelist->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex&, const QModelIndex&) { UpdateTrackMarker(); });
+          [this](const QModelIndex&, const QModelIndex&) {
+            ShowCursorPosition();
+            UpdateTrackMarker();
+          });
+  // The screen cursor over the surface, symbol and snapshot cells.
+  Punktelist->viewport()->setMouseTracking(true);
+  header->viewport()->setMouseTracking(true);
 
   auto* combo = new PointComboBox(this);
   ComboBox1 = combo;
@@ -171,9 +178,12 @@ void TFormDatenEingabe::BuildGrid() {
     if (EditorExtensions().ChooseSnapshot(State, row)) {
       UpdateSnapshotRowsPresent(State);
       Model->RowsChanged(row, row);
+      SetCurrentCell(row, ColComment);
     }
     return true;
   };
+  connect(ComboBox1, &QComboBox::activated, this, [this](int) { comboChosen_ = true; });
+  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { comboChosen_ = true; });
   ComboBox1->hide();
 }
 
@@ -332,7 +342,7 @@ int TFormDatenEingabe::TopRow() const { return Punktelist->rowAt(0) + 1; }
 
 void TFormDatenEingabe::SetTopRow(int row) {
   if (Model->rowCount() == 0) return;
-  Punktelist->scrollTo(Model->index(qBound(1, row, State.Table.LastRow()) - 1, 0), QAbstractItemView::PositionAtTop);
+  static_cast<PointGridView*>(Punktelist)->ScrollRowToTop(qBound(1, row, State.Table.LastRow()) - 1);
 }
 
 void TFormDatenEingabe::SelectRows(int top, int bottom) {
@@ -448,9 +458,10 @@ bool TFormDatenEingabe::TakeOverAndSelect() {
   CommitEditor();
   // An open pop-up list hands its choice to the cell first.
   if (ComboBox1->isVisible()) ComboBox1Exit();
-  const int bad = TakeOverPoints(State);
+  int column = ColAltitude;
+  const int bad = TakeOverPoints(State, &column);
   if (bad == 0) return true;
-  SetCurrentCell(bad, ColAltitude);
+  SetCurrentCell(bad, column);
   Punktelist->setFocus();
   return false;
 }
@@ -488,6 +499,7 @@ void TFormDatenEingabe::BitBtn2Click() {
     return;
   }
   LastSample = State.InitialLastSample;
+  ReturnToCancelPoint(State.AtCancel);
   Finish(ResultCancel);
 }
 
@@ -508,6 +520,7 @@ void TFormDatenEingabe::RxSpeedButton10Click() {
   TrackMarkerEnabled = false;
   const bool done = Uebernehmen();
   if (done) {
+    TakeCancelPoint(State.AtCancel);
     MainWindow().SetCursor(CursorShape::Hourglass);
     MainWindow().ProofMode();
     if (Options.RecordingLoaded) {

@@ -119,6 +119,9 @@ class TFormDatenEingabe : public QDialog {
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
   void PunktelistClick();
+  // The screen cursor over a cell of the grid (over: its viewport or its
+  // header's).
+  void PunktelistMouseMove(QWidget* over, const QPoint& at);
   void MSWheel1WheelEvent(int delta);
   // The pop-up list over the current cell (columns 6 to 8).
   void OpenCombo();
@@ -220,6 +223,7 @@ class TFormDatenEingabe : public QDialog {
   void CommitEditor();
   bool EditorOpen() const;
   void UpdateRangeLabel(bool shift);
+  void ShowCursorPosition();
   void UpdateSlopeOfCurrentRow();
   void ShowFound(int row, int column);
   bool GridReceives(QObject* watched) const;
@@ -244,6 +248,7 @@ class TFormDatenEingabe : public QDialog {
   QList<QLabel*> paletteImages_;
   QWidget* editor_ = nullptr;  // the cell editor while one is open
   int comboColumn_ = -1;
+  bool comboChosen_ = false;  // the user picked or typed in the pop-up list
   bool shown_ = false;
   bool closed_ = false;
 };

@@ -18,6 +18,7 @@
 #include "platform/format_settings.h"
 #include "platform/print_service.h"
 #include "platform/shell.h"
+#include "render/geo_data.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -323,9 +324,9 @@ bool RunPointCoordinateCommand(const PointEditorState& state, int row, Coordinat
       return true;
     }
     case CoordinateCommand::UserGeoData: {
-      const QString file =
-          QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("GEO/GeoDatas_User.dat"));
-      if (!QFileInfo(file).isFile()) return false;
+      // The user's list where the program writes it (the data folder).
+      const QString file = UserGeoDataWritePath();
+      if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
       CopyToClipboard(data.Latitude + QLatin1Char(',') + data.Longitude);
       Shell().OpenDocument(file);
       return true;

@@ -102,6 +102,8 @@ bool AppendRow(PointEditorState& state) {
   if (TableFull(table)) return false;
   const int row = table.RowCount();
   table.SetRowCount(row + 1);
+  // The new row carries a copy of the unshown series of the row above.
+  table.SetOrigin(row, table.Origin(row - 1), false);
   ++LastSample;
   state.Modified = true;
   table.SetCell(row, ColNumber, IntToStr(row));
@@ -124,8 +126,11 @@ bool InsertRowAt(PointEditorState& state, int row) {
   const int source = row > 1 ? row - 1 : row;
   const bool hasLine = table.HasTrackLine(source);
   const QString line = table.TrackLine(source);
+  const int origin = table.Origin(source);
   table.InsertRow(row);
   if (hasLine) table.SetTrackLine(row, line);
+  table.SetOrigin(row, origin, false);
+  table.SetInserted(row, true);
   ++LastSample;
   return true;
 }

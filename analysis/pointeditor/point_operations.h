@@ -26,11 +26,12 @@ void CompleteRow(PointEditorState& state, int row);
 
 // The message when the table holds MaxSamples rows already.
 QString RowLimitMessage();
-// Appends a row pre-filled with the last values (km + 1); LastSample counts
-// it. False, with the limit message, when the table is full.
+// Appends a row pre-filled with the last values (km + 1), carrying a copy of
+// the unshown series of the row above; LastSample counts it. False, with the limit message, when the table is full.
 bool AppendRow(PointEditorState& state);
-// Inserts an empty row before row, carrying a copy of the track-point line of
-// the row above it (of the row itself for row 1). False, with the limit
+// Inserts an empty row before row, carrying a copy of the track-point line
+// and the unshown series of the row above it (of the row itself for row 1);
+// the take-over fills its empty numbers from between its neighbours. False, with the limit
 // message, when the table is full.
 bool InsertRowAt(PointEditorState& state, int row);
 // The message when a deletion would leave no data row.

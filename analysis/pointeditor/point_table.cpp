@@ -44,6 +44,23 @@ void PointTable::ClearTrackLine(int row) {
   rows_[row].HasTrackLine = false;
 }
 
+int PointTable::Origin(int row) const { return Inside(row) ? rows_[row].Origin : -1; }
+
+bool PointTable::OwnsTime(int row) const { return Inside(row) && rows_[row].OwnsTime; }
+
+void PointTable::SetOrigin(int row, int sample, bool ownsTime) {
+  if (!Inside(row) || row == 0) return;
+  rows_[row].Origin = sample;
+  rows_[row].OwnsTime = sample >= 0 && ownsTime;
+}
+
+bool PointTable::Inserted(int row) const { return Inside(row) && rows_[row].Inserted; }
+
+void PointTable::SetInserted(int row, bool inserted) {
+  if (!Inside(row) || row == 0) return;
+  rows_[row].Inserted = inserted;
+}
+
 void PointTable::InsertRow(int row) {
   if (row < 1 || row > RowCount()) return;
   rows_.insert(rows_.begin() + row, Row());

@@ -7,6 +7,9 @@
 // Each row also carries the track-point line ("lat;lon;alt") of the sample
 // it came from, so that inserting and deleting rows keeps every position
 // with its sample; the take-over rebuilds the track-point list from them.
+// In the same way a row knows the sample whose series the editor does not
+// show (time of day, elapsed seconds, temperature, cadence, power) it
+// carries: those move with their row.
 
 #include <QString>
 #include <array>
@@ -54,7 +57,20 @@ class PointTable {
   void SetTrackLine(int row, const QString& line);
   void ClearTrackLine(int row);
 
-  // Inserts an empty row (no texts, no track line) before row; row may be
+  // The sample of the recording (as filled or last taken over) whose unshown
+  // series the row carries; -1 for none.
+  int Origin(int row) const;
+  // Whether that sample's time belongs to the row itself: false for a row
+  // inserted or appended with a copy of a neighbour's series, whose time
+  // lies between its neighbours'.
+  bool OwnsTime(int row) const;
+  void SetOrigin(int row, int sample, bool ownsTime);
+  // An inserted row not yet taken over: its empty numbers are taken from
+  // between its neighbours.
+  bool Inserted(int row) const;
+  void SetInserted(int row, bool inserted);
+
+  // Inserts an empty row (no texts, no track line, no origin) before row; row may be
   // RowCount() to append. Ignored for the header row or beyond.
   void InsertRow(int row);
   // Removes count rows starting at first (never the header).
@@ -65,6 +81,9 @@ class PointTable {
     std::array<QString, kPointColumnCount> Cells;
     QString TrackLine;
     bool HasTrackLine = false;
+    int Origin = -1;
+    bool OwnsTime = false;
+    bool Inserted = false;
   };
   bool Inside(int row) const { return row >= 0 && row < RowCount(); }
   std::vector<Row> rows_;

@@ -37,6 +37,7 @@ void FillRows(PointEditorState& state) {
   for (int i = 0; i <= last; ++i) {
     WriteSampleRow(state.Table, i + 1, i, true);
     if (i < GPSCoordList.Count()) state.Table.SetTrackLine(i + 1, GPSCoordList.Line(i));
+    state.Table.SetOrigin(i + 1, i, true);
     if (i % kRowsBetweenEvents == kRowsBetweenEvents - 1) MainWindow().ProcessEvents();
   }
   state.TrailingTrackLines = GPSCoordList.Lines().mid(last + 1);
@@ -97,7 +98,10 @@ void PreparePointEditor(PointEditorState& state) {
   // "&Abbruch" puts this back: an empty recording stays without samples.
   const int atOpening = LastSample;
 
-  if (LastSample <= 0) {
+  const bool loaded = Options.RecordingLoaded && Recording;
+  // A new or empty profile starts with one row to type into; a loaded
+  // recording of a single sample keeps that one.
+  if (LastSample <= 0 && !loaded) {
     LastSample = 1;
     state.Table.SetRowCount(2);
     state.Table.SetCell(1, ColNumber, QStringLiteral("1"));
@@ -106,7 +110,8 @@ void PreparePointEditor(PointEditorState& state) {
   } else {
     state.Table.SetRowCount(std::min(LastSample, MaxSamples) + 2);
   }
-  if (Options.RecordingLoaded && Recording) FillRows(state);
+  if (loaded) FillRows(state);
+  TakeCancelPoint(state.AtCancel);
 
   UpdateSnapshotRowsPresent(state);
   state.InitialLastSample = atOpening;
@@ -138,6 +143,8 @@ bool RestoreOriginalState(PointEditorState& state) {
       table.SetTrackLine(i + 1, lines[i]);
     else
       table.ClearTrackLine(i + 1);
+    table.SetOrigin(i + 1, i, true);
+    table.SetInserted(i + 1, false);
   }
   SetPrefillFromSample(state, LastSample == 0 ? -1 : LastSample - 1);
   UpdateSnapshotRowsPresent(state);

@@ -28,14 +28,15 @@ int EditorStartRow(double position, bool timeAxis);
 // Sets the state up as the editor opens, in this order:
 //  1. no take-over yet, nothing modified, no km calibration; in manual data
 //     mode (DataMode 6) the altitudes count as modified from the start;
-//  2. the rows: an empty recording (LastSample 0) gets one row "1" with
-//     speed and altitude "0" and LastSample becomes 1 (a typed profile
-//     counts its rows in LastSample while the editor is open); otherwise one
-//     row per sample;
+//  2. the rows: a new or empty profile (no recording loaded, LastSample 0)
+//     gets one row "1" with speed and altitude "0" and LastSample becomes 1
+//     (a typed profile counts its rows in LastSample while the editor is
+//     open); otherwise one row per sample, also for a loaded recording of a
+//     single sample;
 //  3. when a recording is loaded: the working copy, every sample's row with
 //     its track-point line, the start row from Options.EditorPosition and
 //     the pre-fill values from the last sample;
-//  4. the snapshot flag, and InitialLastSample (LastSample before step 2,
+//  4. the snapshot flag, what "&Abbruch" puts back, and InitialLastSample (LastSample before step 2,
 //     so that cancelling leaves an empty recording empty).
 void PreparePointEditor(PointEditorState& state);
 
@@ -45,7 +46,7 @@ bool UpdateSnapshotRowsPresent(PointEditorState& state);
 
 // "Urzustand Wiederherstellen": LastSample and the recording's edited series
 // back from the working copy, and the table back to one row per restored
-// sample, each with its own texts and track-point line. The pre-fill values
+// sample, each with its own texts, track-point line and unshown series. The pre-fill values
 // from the sample before the last. False (nothing done) when the editor
 // opened without a recording.
 bool RestoreOriginalState(PointEditorState& state);

@@ -1,6 +1,7 @@
 #include "analysis/pointeditor/take_over.h"
 
 #include "analysis/pointeditor/point_editor_state.h"
+#include "analysis/pointeditor/row_series.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -11,10 +12,17 @@
 #include "platform/format_settings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kManualDataMode = 6;
+
+// The largest km, speed or altitude a cell may hold: far beyond any tour,
+// and small enough for the axis step and the whole-number totals.
+constexpr double kLargestNumber = 1e6;
+constexpr int kLargestSurface = 255;
+constexpr int kLargestSymbol = 65535;
 
 double NumberOrZero(const QString& text) {
   double value = 0;
@@ -23,24 +31,52 @@ double NumberOrZero(const QString& text) {
 
 int IntegerOrZero(const QString& text) {
   int value = 0;
-  return TryStrToInt(text, value) ? value : 0;
+  return TryStrToInt(text.trimmed(), value) ? value : 0;
+}
+
+bool StartsWithCodeDigit(const QString& text) {
+  return !text.isEmpty() && text[0] >= QLatin1Char('1') && text[0] <= QLatin1Char('9');
 }
 
 // Surface and symbol: their number when the text starts with a digit 1..9.
-int CodeNumber(const QString& text) {
-  if (text.isEmpty() || text[0] < QLatin1Char('1') || text[0] > QLatin1Char('9')) return 0;
-  return IntegerOrZero(text);
+int CodeNumber(const QString& text) { return StartsWithCodeDigit(text) ? IntegerOrZero(text) : 0; }
+
+// Whether a cell's text can be taken over: km, speed and altitude empty or a
+// number within range (the altitude a whole one); surface and symbol within
+// the range of their field.
+bool CellReads(int column, const QString& text) {
+  const QString trimmed = text.trimmed();
+  switch (column) {
+    case ColKm:
+    case ColSpeed: {
+      double value = 0;
+      return trimmed.isEmpty() ||
+             (TryStrToFloat(trimmed, value) && std::isfinite(value) && std::abs(value) <= kLargestNumber);
+    }
+    case ColAltitude: {
+      int value = 0;
+      return trimmed.isEmpty() || (TryStrToInt(trimmed, value) && std::abs(value) <= kLargestNumber);
+    }
+    case ColSurface:
+    case ColSymbol:
+      return !StartsWithCodeDigit(text) ||
+             CodeNumber(text) <= (column == ColSurface ? kLargestSurface : kLargestSymbol);
+    default:
+      return true;
+  }
 }
 
-// The first row from 1 to lastRow whose altitude text is neither empty nor a
-// whole number; 0 when all read.
-int FirstBadAltitudeRow(const PointTable& table, int lastRow) {
-  for (int row = 1; row <= lastRow; ++row) {
-    const QString& text = table.Cell(row, ColAltitude);
-    int value = 0;
-    if (!text.isEmpty() && !TryStrToInt(text, value)) return row;
-  }
-  return 0;
+// The first cell of rows 1..lastRow that cannot be taken over; row 0 when
+// all can.
+struct BadCell {
+  int Row = 0;
+  int Column = 0;
+};
+BadCell FirstBadCell(const PointTable& table, int lastRow) {
+  for (int row = 1; row <= lastRow; ++row)
+    for (const int column : {ColSpeed, ColKm, ColAltitude, ColSurface, ColSymbol})
+      if (!CellReads(column, table.Cell(row, column))) return {row, column};
+  return {};
 }
 
 void RebuildTrackPoints(const PointEditorState& state, int lastRow) {
@@ -54,23 +90,44 @@ void RebuildTrackPoints(const PointEditorState& state, int lastRow) {
 
 }  // namespace
 
-QString AltitudeNotWholeMessage(int row, const QString& text) {
+QString CellRefusedMessage(int row, int column, const QString& text) {
+  QString what;
+  switch (column) {
+    case ColAltitude:
+      what = QStringLiteral("ist keine ganze Zahl");
+      break;
+    case ColSurface:
+      what = QStringLiteral("liegt nicht im Bereich 0 bis %1").arg(kLargestSurface);
+      break;
+    case ColSymbol:
+      what = QStringLiteral("liegt nicht im Bereich 0 bis %1").arg(kLargestSymbol);
+      break;
+    default:
+      what = QStringLiteral("ist keine gültige Zahl");
+      break;
+  }
   return QStringLiteral(
-             "Die Höhe \"%1\" in Zeile %2 ist keine ganze Zahl.\r\r"
+             "Der Wert \"%1\" in Zeile %2, Spalte \"%3\" %4.\r\r"
              "Bitte korrigieren Sie den Wert; es wurde nichts übernommen.")
       .arg(text)
-      .arg(row);
+      .arg(row)
+      .arg(PointColumnHeaders()[column])
+      .arg(what);
 }
 
-int TakeOverPoints(PointEditorState& state) {
+int TakeOverPoints(PointEditorState& state, int* badColumn) {
   if (!Recording || !ImportBuffer || !RecordingInfo) return 0;
   const int last = std::clamp(LastSample, 0, MaxSamples);
-  const PointTable& table = state.Table;
-  if (const int bad = FirstBadAltitudeRow(table, last + 1)) {
+  PointTable& table = state.Table;
+  const BadCell bad = FirstBadCell(table, last + 1);
+  if (bad.Row > 0) {
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Koordinateneditor"),
-                          AltitudeNotWholeMessage(bad, table.Cell(bad, ColAltitude)));
-    return bad;
+                          CellRefusedMessage(bad.Row, bad.Column, table.Cell(bad.Row, bad.Column)));
+    if (badColumn) *badColumn = bad.Column;
+    return bad.Row;
   }
+  FillInsertedRows(table, last + 1);
+  MoveUnshownSeries(table, last + 1);
 
   ImportLastSample = last;
   THRMGenType& info = *RecordingInfo;
@@ -118,6 +175,7 @@ int TakeOverPoints(PointEditorState& state) {
 
   if (GPSCoordList.Count() > 0 && state.TrackPointsShown)
     RebuildTrackPoints(state, std::min(last + 1, table.LastRow()));
+  MarkRowsTakenOver(table, last + 1);
 
   HMCheck(state.Modified);
   if (recountHeartRate) FinishAverages(heartRates);

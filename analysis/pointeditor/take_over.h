@@ -7,29 +7,36 @@
 
 struct PointEditorState;
 
-// The message when an altitude text of a row is no whole number.
-QString AltitudeNotWholeMessage(int row, const QString& text);
+// The message when a cell's text cannot be taken over, naming its row,
+// column and text.
+QString CellRefusedMessage(int row, int column, const QString& text);
 
 // Takes rows 1 .. LastSample + 1 over, in this order:
-//  1. every altitude text is checked first: one that is not empty and no
-//     whole number stops the take-over before anything is written, with a
-//     message naming the row (the result is that row);
-//  2. ImportLastSample := LastSample; with a heart-rate average and
+//  1. every cell is checked first: a km or speed that is neither empty nor
+//     a finite number up to a million, an altitude that is neither empty nor
+//     such a whole number, or a surface or symbol number beyond its field
+//     (255, 65535) stops the take-over before anything is written, with a
+//     message naming row, column and text (the result is that row, the
+//     column goes to badColumn); blanks around a number do no harm;
+//  2. the empty numbers of inserted rows are taken from between their
+//     neighbours; the unshown series (times, temperature, cadence, power)
+//     move with their rows, in the recording and the import buffer;
+//  3. ImportLastSample := LastSample; with a heart-rate average and
 //     Options.RecountZones on, average and peak heart rate are counted anew;
-//  3. per row: distance (empty or unreadable 0; never below the row above),
-//     speed (empty or unreadable 0), comment, snapshot, altitude (empty 0),
-//     heart rate (unreadable 0), surface and symbol (their number when the
-//     text starts with a digit 1..9, else 0) into Recording; distance,
-//     altitude, speed, comment and heart rate also into ImportBuffer; in
-//     manual data mode the recording keeps no temperature and no heart
-//     rate; the maximum speed only grows;
-//  4. with track points: the list becomes the rows' lines in row order,
-//     followed by the lines beyond the last sample;
-//  5. HMCheck, the heart-rate averages, the profile marked modified, loaded
+//  4. per row: distance (empty 0; never below the row above), speed (empty
+//     0), comment, snapshot, altitude (empty 0), heart rate (unreadable 0),
+//     surface and symbol (their number when the text starts with a digit
+//     1..9, else 0) into Recording; distance, altitude, speed, comment and
+//     heart rate also into ImportBuffer; in manual data mode the recording
+//     keeps no temperature and no heart rate; the maximum speed only grows;
+//  5. with track points: the list becomes the rows' lines in row order,
+//     followed by the lines beyond the last sample; every row taken over is
+//     its own sample from now on;
+//  6. HMCheck, the heart-rate averages, the profile marked modified, loaded
 //     when LastSample > 3; the main window set up again (time axis,
 //     statistics, and after a km calibration view start and unzoom).
 // Returns 0 when done.
-int TakeOverPoints(PointEditorState& state);
+int TakeOverPoints(PointEditorState& state, int* badColumn = nullptr);
 
 // Recounts the totals of RecordingInfo from the recording and the import
 // buffer: the distance; with altitudesModified minimum, maximum, view end

@@ -20,6 +20,7 @@ void TakeWorkingCopy(TCI& copy, int lastSample) {
   copy.HeartRate.assign(Recording->HeartRate.begin(), Recording->HeartRate.begin() + count);
   copy.Snapshot.assign(Recording->Snapshot.begin(), Recording->Snapshot.begin() + count);
   copy.TrackLines = GPSCoordList.Lines();
+  copy.Unshown = ReadUnshownSeries(count - 1);
 }
 
 void RestoreWorkingCopy(const TCI& copy, int lastSample) {
@@ -35,5 +36,19 @@ void RestoreWorkingCopy(const TCI& copy, int lastSample) {
     r.Comment[i] = copy.Comment[i];
     r.HeartRate[i] = copy.HeartRate[i];
     r.Snapshot[i] = copy.Snapshot[i];
+    if (i < static_cast<int>(copy.Unshown.size())) WriteUnshownSample(i, copy.Unshown[i]);
   }
+}
+
+void TakeCancelPoint(CancelPoint& point) {
+  point.Buffer = ImportBuffer ? std::make_shared<const THRMType>(*ImportBuffer) : nullptr;
+  point.ImportLastSample = ImportLastSample;
+  point.MaxSpeed = RecordingInfo ? RecordingInfo->MaxSpeed : 0;
+}
+
+void ReturnToCancelPoint(const CancelPoint& point) {
+  if (!point.Buffer) return;
+  if (ImportBuffer) *ImportBuffer = *point.Buffer;
+  ImportLastSample = point.ImportLastSample;
+  if (RecordingInfo) RecordingInfo->MaxSpeed = point.MaxSpeed;
 }

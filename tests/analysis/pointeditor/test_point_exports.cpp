@@ -325,7 +325,7 @@ TEST_F(PointExportTest, PrintedListGoesToPdf) {
 TEST_F(PointExportTest, MapProgramItemOnlyWhileTheProgramExists) {
   OpenRows();
   TFormDatenEingabe editor;
-  QAction* item = editor.Item(QStringLiteral("KoordinateinKartenprogramm1"));
+  QAction* item = editor.Item(QStringLiteral("KoordinatenpunktinMapSourceanzeigen1"));
   ASSERT_NE(item, nullptr);
   Options.UserApp1Path = QStringLiteral("/nicht/da/mapsource");
   emit editor.PopupMenu6->aboutToShow();

@@ -74,7 +74,7 @@ TEST_F(TakeOverTest, TakesTheTableIntoRecordingAndImportBuffer) {
   PointTable& t = state.Table;
   t.SetCell(2, ColKm, QStringLiteral("1,234"));
   t.SetCell(3, ColKm, QStringLiteral("0,5"));  // below the row above: takes its km
-  t.SetCell(4, ColKm, QStringLiteral("abc"));  // no number: 0, then the row above's
+  t.SetCell(4, ColKm, QString());              // empty: 0, then the row above's
   t.SetCell(2, ColSpeed, QStringLiteral("61,5"));
   t.SetCell(2, ColAltitude, QStringLiteral(""));
   t.SetCell(3, ColAltitude, QStringLiteral("-12"));

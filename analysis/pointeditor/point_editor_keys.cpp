@@ -401,19 +401,19 @@ void TFormDatenEingabe::OpenCombo() {
   if (column == ColSnapshot) SavedComment = State.Table.Cell(row, ColComment);
   comboColumn_ = column;
   ComboBox1->clear();
-  const QString cell = State.Table.Cell(row, column);
+  const QString text = State.Table.Cell(row, column);
   if (column == ColSurface || column == ColSymbol) {
     const int items = column == ColSurface ? 4 : 42 + imgBen.Count();
     for (int n = 1; n <= items; ++n) ComboBox1->addItem(IntToStr(n));
     // The list starts at the cell's value ("-" or nothing reads as "0").
     int value = 0;
-    const bool number = TryStrToInt(cell.trimmed(), value);
+    const bool number = TryStrToInt(text.trimmed(), value);
     ComboBox1->setCurrentIndex(number && value >= 1 && value <= items ? value - 1 : -1);
     if (ComboBox1->currentIndex() < 0)
-      ComboBox1->setEditText(cell.trimmed().isEmpty() || cell.trimmed() == QLatin1String("-") ? QStringLiteral("0")
-                                                                                              : cell);
+      ComboBox1->setEditText(text.trimmed().isEmpty() || text.trimmed() == QLatin1String("-") ? QStringLiteral("0")
+                                                                                              : text);
   } else {
-    ComboBox1->setEditText(cell);
+    ComboBox1->setEditText(text);
   }
   comboChosen_ = false;
   const QRect cell = Punktelist->visualRect(Punktelist->currentIndex());

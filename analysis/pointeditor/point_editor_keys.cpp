@@ -256,7 +256,7 @@ void TFormDatenEingabe::UpdateSlopeOfCurrentRow() {
   const QString slope = RowSlopeText(State.Table, row);
   if (State.Table.Cell(row, ColSlope) == slope) return;
   State.Table.SetCell(row, ColSlope, slope);
-  Model->RowsChanged(row, row);
+  Model->CellChanged(row, ColSlope);
 }
 
 void TFormDatenEingabe::UpdateRangeLabel(bool shift) {
@@ -422,6 +422,8 @@ void TFormDatenEingabe::OpenCombo() {
   ComboBox1->show();
   ComboBox1->raise();
   ComboBox1->setFocus();
+  // What the user types replaces the shown value.
+  if (ComboBox1->lineEdit()) ComboBox1->lineEdit()->selectAll();
 }
 
 void TFormDatenEingabe::HideCombo() {

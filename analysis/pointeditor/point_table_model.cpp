@@ -54,3 +54,9 @@ void PointTableModel::RowsChanged(int firstRow, int lastRow) {
   const int last = qBound(0, lastRow - 1, rowCount() - 1);
   emit dataChanged(index(first, 0), index(last, kPointColumnCount - 1));
 }
+
+void PointTableModel::CellChanged(int row, int column) {
+  if (row < 1 || row > rowCount()) return;
+  const QModelIndex cell = index(row - 1, column);
+  emit dataChanged(cell, cell);
+}

@@ -24,6 +24,9 @@ class PointTableModel : public QAbstractTableModel {
   // or removed), or the texts of table rows first..last.
   void Reload();
   void RowsChanged(int firstRow, int lastRow);
+  // One cell's text changed: a cell being edited elsewhere in its row keeps
+  // what the user is typing.
+  void CellChanged(int row, int column);
 
   // Called after the user typed a cell (table row, column).
   std::function<void(int row, int column)> CellEdited;

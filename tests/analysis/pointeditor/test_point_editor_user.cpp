@@ -82,9 +82,15 @@ class PointEditorUserTest : public PointEditorTest {
   static void TypeKeys(const QString& text) {
     for (const QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
   }
-  // A click on the cell, then the text typed over it.
+  // The text typed over a cell. A click on a surface, symbol or snapshot
+  // cell opens the pop-up list, so those are reached by Tab from the left.
   void TypeIntoCell(int row, int column, const QString& text) {
-    ClickCell(row, column);
+    if (column >= ColSurface && column <= ColSnapshot) {
+      ClickCell(row, column - 1);
+      while (editor->CurrentColumn() < column) Key(Qt::Key_Tab);
+    } else {
+      ClickCell(row, column);
+    }
     TypeKeys(text);
   }
   void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -138,17 +144,22 @@ TEST_F(PointEditorUserTest, ThePopUpListStartsAtTheCellAndWritesOnlyAChoice) {
   EXPECT_EQ(e.State.Table.Cell(3, ColSymbol), QStringLiteral("12"));
   EXPECT_EQ(e.State.Table.Cell(1, ColSurface), QStringLiteral("-"));
 
-  // What the user picks goes in.
+  // What the user picks or types goes in.
   ClickCell(3, ColSurface);
   Key(Qt::Key_Down);
   Key(Qt::Key_Return);
   EXPECT_EQ(e.State.Table.Cell(3, ColSurface), QStringLiteral("1"));
+  ClickCell(2, ColSymbol);
+  TypeKeys(QStringLiteral("7"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(e.State.Table.Cell(2, ColSymbol), QStringLiteral("7"));
 
   Click(e.BitBtn1);
   EXPECT_EQ(e.result(), TFormDatenEingabe::ResultOk);
   EXPECT_EQ(Recording->Surface[1], 2);
   EXPECT_EQ(Recording->Symbol[2], 12);
   EXPECT_EQ(Recording->Surface[2], 1);
+  EXPECT_EQ(Recording->Symbol[1], 7);
   EXPECT_EQ(Recording->Surface[0], 0);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
+#include "platform/system_error_text.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -165,17 +167,21 @@ bool PlanFolder(const QString& source, const QString& target, const QString& tit
 
 }  // namespace
 
-// Copies a file so that the target appears only complete (an existing target
-// is replaced in one step), keeps the modification time and checks the size.
-bool CopyFileChecked(const QString& source, const QString& target, QString& error) {
+namespace {
+
+// Copies source into the file path; messages name shown, the file the user
+// knows (path may be a temporary name that becomes shown later).
+bool CopyFileInto(const QString& source, const QString& path, const QString& shown, QString& error) {
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) {
     error = QStringLiteral("Datei ") + source + QStringLiteral(" kann nicht geöffnet werden");
     return false;
   }
   AtomicFileWriter out;
-  if (!out.open(target)) {
-    error = QStringLiteral("Datei ") + target + QStringLiteral(" kann nicht erstellt werden: ") + out.errorString();
+  // A copy replaces what is there, a read-only file too.
+  out.setReplaceReadOnly(true);
+  if (!out.open(path)) {
+    error = QStringLiteral("Datei ") + shown + QStringLiteral(" kann nicht erstellt werden: ") + out.errorString();
     return false;
   }
   qint64 copied = 0;
@@ -191,18 +197,26 @@ bool CopyFileChecked(const QString& source, const QString& target, QString& erro
     return false;
   }
   if (!out.commit()) {
-    error = QStringLiteral("Datei ") + target + QStringLiteral(" kann nicht erstellt werden: ") + out.errorString();
+    error = QStringLiteral("Datei ") + shown + QStringLiteral(" kann nicht erstellt werden: ") + out.errorString();
     return false;
   }
-  QFile written(target);
+  QFile written(path);
   written.setPermissions(in.permissions());
   if (written.open(QIODevice::ReadWrite))
     written.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
-  if (QFileInfo(target).size() != copied || copied != QFileInfo(source).size()) {
-    error = QStringLiteral("Datei ") + target + QStringLiteral(" ist unvollständig");
+  if (QFileInfo(path).size() != copied || copied != QFileInfo(source).size()) {
+    error = QStringLiteral("Datei ") + shown + QStringLiteral(" ist unvollständig");
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+// Copies a file so that the target appears only complete (an existing target
+// is replaced in one step), keeps the modification time and checks the size.
+bool CopyFileChecked(const QString& source, const QString& target, QString& error) {
+  return CopyFileInto(source, target, target, error);
 }
 
 namespace {
@@ -257,12 +271,40 @@ bool RunTransfer(TransferPlan& plan, bool move, OverwritePolicy policy) {
                     DialogButtons::YesNo) != DialogAnswer::Yes)
     return false;
 
-  for (const QString& folder : plan.targetFolders) {
-    if (!QDir().mkpath(folder)) {
-      Dialogs().showMessage(DialogKind::Error, kCaption,
-                            QStringLiteral("Verzeichnis ") + folder + QStringLiteral(" kann nicht erstellt werden"));
-      return false;
+  // What this run makes in the target, so that a failure can take it back:
+  // folders that were not there, and each file first under a temporary name
+  // beside its target. Only when every file is copied and checked do they
+  // take their names; until then the target is as it was.
+  QStringList createdFolders;
+  const auto makeFolder = [&createdFolders](const QString& folder) {
+    QStringList missing;
+    for (QString probe = QDir::cleanPath(folder); !probe.isEmpty() && !QFileInfo::exists(probe);) {
+      missing.prepend(probe);
+      const QString parent = QFileInfo(probe).absolutePath();
+      if (parent == probe) break;
+      probe = parent;
     }
+    if (!QDir().mkpath(folder)) return false;
+    createdFolders << missing;
+    return true;
+  };
+  QStringList staged;
+  const auto takeBack = [&] {
+    for (const QString& path : staged) QFile::remove(path);
+    // Deepest first; only what is empty again goes.
+    for (auto it = createdFolders.crbegin(); it != createdFolders.crend(); ++it) QDir().rmdir(*it);
+  };
+  const auto fail = [&](const QString& what) {
+    takeBack();
+    Dialogs().showMessage(DialogKind::Error, kCaption,
+                          what + QStringLiteral("\r\n\r\nDas Ziel ist unverändert: was dieser Vorgang dort angelegt "
+                                                "hatte, wurde wieder entfernt."));
+    return false;
+  };
+
+  for (const QString& folder : plan.targetFolders) {
+    if (!makeFolder(folder))
+      return fail(QStringLiteral("Verzeichnis ") + folder + QStringLiteral(" kann nicht erstellt werden"));
   }
 
   QString statusBefore;
@@ -271,6 +313,7 @@ bool RunTransfer(TransferPlan& plan, bool move, OverwritePolicy policy) {
   QString error;
   const int count = static_cast<int>(plan.files.size());
   bool ok = true;
+  QString failed;
   for (int i = 0; i < count && ok; ++i) {
     const TransferFile& file = plan.files[i];
     if (!file.title.isEmpty() && file.title != title) {
@@ -281,13 +324,48 @@ bool RunTransfer(TransferPlan& plan, bool move, OverwritePolicy policy) {
     }
     MainWindow().SetProgress(i + 1, count);
     MainWindow().ProcessEvents();
-    QDir().mkpath(QFileInfo(file.target).absolutePath());
-    ok = file.link ? CopyLink(file.source, file.target, error) : CopyFileChecked(file.source, file.target, error);
+    if (!makeFolder(QFileInfo(file.target).absolutePath())) {
+      ok = false;
+      error = QStringLiteral("Verzeichnis ") + QFileInfo(file.target).absolutePath() +
+              QStringLiteral(" kann nicht erstellt werden");
+    } else if (const QFileInfo standing(file.target); standing.isDir() && !standing.isSymLink()) {
+      // A folder stands where the file would go: it would not take its name.
+      ok = false;
+      error = QStringLiteral("Datei ") + file.target + QStringLiteral(" kann nicht erstellt werden: ") +
+              SystemErrorText(EISDIR);
+    } else {
+      const QString path = AtomicWriteTemporaryPath(file.target);
+      staged << path;
+      ok = file.link ? CopyLink(file.source, path, error) : CopyFileInto(file.source, path, file.target, error);
+    }
+    if (!ok) failed = file.source;
+  }
+  // Every file is there: each takes its name, replacing what stood there.
+  bool placedSome = false;
+  for (int i = 0; i < count && ok; ++i) {
+    std::error_code code;
+    std::filesystem::rename(QFile::encodeName(staged[i]).toStdString(),
+                            QFile::encodeName(plan.files[i].target).toStdString(), code);
+    if (code) {
+      ok = false;
+      failed = plan.files[i].source;
+      error = QStringLiteral("Datei ") + plan.files[i].target + QStringLiteral(" kann nicht erstellt werden: ") +
+              SystemErrorText(code.value());
+      // What already took its name stays; the rest is taken back.
+      staged = staged.mid(i);
+      createdFolders.clear();
+      placedSome = i > 0;
+    }
   }
   MainWindow().HideProgress();
   if (statusChanged) MainWindow().SetStatusText(statusBefore);
   if (!ok) {
-    Dialogs().showMessage(DialogKind::Error, kCaption, error);
+    const QString what = QStringLiteral("Die Datei '") + QDir::toNativeSeparators(failed) +
+                         QStringLiteral("' konnte nicht kopiert werden:\r\n") + error;
+    if (!placedSome) return fail(what);
+    takeBack();
+    Dialogs().showMessage(DialogKind::Error, kCaption,
+                          what + QStringLiteral("\r\n\r\nDie Dateien vor dieser wurden im Ziel bereits ersetzt."));
     return false;
   }
 
@@ -596,10 +674,13 @@ bool MoveDataFolder(const QString& Source, const QString& DataTarget, const QStr
     ok = planFolder(folder, target) && ok;
   }
   if (Flags & 4) {
+    // The whole tree of the base profile folder: the per-user sub-folders go
+    // along, so every user finds the profile files where the settings point.
+    const QString profileBase = Options.ProfileFolder2.isEmpty() ? Options.ProfileFolder : Options.ProfileFolder2;
     QString profile = GetVirtualStoreMigrationFolder(true);
     if (!profile.isEmpty())
-      profile = IncludeBackslash(profile) + QFileInfo(WithoutTrailingSeparator(Options.ProfileFolder)).fileName();
-    if (profile.isEmpty() || !QFileInfo(profile).isDir()) profile = Options.ProfileFolder;
+      profile = IncludeBackslash(profile) + QFileInfo(WithoutTrailingSeparator(profileBase)).fileName();
+    if (profile.isEmpty() || !QFileInfo(profile).isDir()) profile = profileBase;
     profile = ResolveCaseInsensitive(WithoutTrailingSeparator(profile));
     const QFileInfo info(profile);
     // A profile folder inside a folder taken above goes with it.

@@ -97,7 +97,8 @@ enum class OverwritePolicy { Ask, Overwrite };
 // source's size, and only then is a moved source removed; links are copied as
 // links. Progress goes to the main window. False when Source is no folder,
 // Operation is no 1 or 2, Target lies inside Source, the user refused to
-// overwrite, or any file failed (the source is then complete).
+// overwrite, or any file failed (the source is then complete, and the target
+// as it was before).
 bool ShellFolderOp(const QString& Source, const QString& Target, int Operation,
                    OverwritePolicy Policy = OverwritePolicy::Ask);
 
@@ -113,10 +114,13 @@ bool IsFolderEmpty(const QString& Folder);
 // executable's folder when empty): the users file and the other single files
 // and, when "JVQData.idx" exists, every index file to DataTarget; the folder
 // "Datas" to DataTarget; "Connect", "Exporte", "Importe", "Profilfotos",
-// "HTML", "KMZ", "PDF", "OVL" to WorkTarget; with bit 2 the profile folder to
-// WorkTarget + "KVQ Dateien". When anything would be overwritten the user is
-// asked first. Nothing of the source is removed until every file of every
-// part was copied and checked. True when everything was done.
+// "HTML", "KMZ", "PDF", "OVL" to WorkTarget; with bit 2 the base profile
+// folder (ProfileFolder2, with every user's sub-folder) to WorkTarget +
+// "KVQ Dateien". When anything would be overwritten the user is asked first.
+// Nothing of the source is removed until every file of every part was copied
+// and checked. A copy that fails takes back what this run made in the
+// target (files that were there before stay as they were) and says which
+// file failed. True when everything was done.
 bool MoveDataFolder(const QString& Source, const QString& DataTarget, const QString& WorkTarget, quint8 Flags);
 
 // Takes over a CicloTour database from a folder the user picks: 16 when done,

@@ -2,6 +2,8 @@
 
 #include "model/options.h"
 #include "model/string_utils.h"
+#include "platform/atomic_file.h"
+#include "platform/file_lock.h"
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "platform/shell.h"
@@ -354,6 +356,39 @@ bool DeleteFilesSilent(const QString& Name) {
   return ok;
 }
 
+namespace {
+
+// True while another program window holds the lock of path (a lock file lies
+// beside it); a folder or file of a window still working is left alone.
+bool HeldByAWindow(const QString& path) { return QFileInfo::exists(LockFilePath(path)) && !IsFileLockFree(path); }
+
+// Deletes what a folder holds, its sub-folders with their content included,
+// except what a living writer still works on.
+void ClearFolderContent(const QString& folder) {
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList(kEverything | QDir::NoDotAndDotDot)) {
+    const QString path = dir.filePath(name);
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+      QFile::remove(path);
+      continue;
+    }
+    if (info.isDir()) {
+      if (HeldByAWindow(path)) continue;
+      ClearFolderContent(path);
+      QDir().rmdir(path);
+      continue;
+    }
+    if (name.endsWith(QLatin1String(".lock")) && HeldByAWindow(path.chopped(5))) continue;
+    if (IsAtomicWriteTemporaryName(name) && AtomicWriteTemporaryWriter(path) == TemporaryWriter::Alive) continue;
+    if (!info.isWritable())
+      QFile::setPermissions(path, info.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    QFile::remove(path);
+  }
+}
+
+}  // namespace
+
 void ClearTempFolder(const QString& Folder) {
   QString folder = Folder;
   if (folder.isEmpty()) {
@@ -363,20 +398,9 @@ void ClearTempFolder(const QString& Folder) {
   // A relative folder would depend on whatever the current folder is.
   if (QDir::isRelativePath(folder)) return;
   folder = QDir::cleanPath(ResolveCaseInsensitive(folder));
-  const QDir dir(folder);
   if (!QFileInfo(folder).isDir() || IsProtectedFolder(folder)) return;
-  for (const QString& name : dir.entryList(kEverything | QDir::NoDotAndDotDot)) {
-    const QString path = dir.filePath(name);
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-      QFile::remove(path);
-      continue;
-    }
-    if (info.isDir()) continue;
-    if (!info.isWritable())
-      QFile::setPermissions(path, info.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    QFile::remove(path);
-  }
+  // Sub-folders too: an unpacked archive leaves its folders there.
+  ClearFolderContent(folder);
   QDir().rmdir(folder);
 }
 

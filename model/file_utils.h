@@ -80,9 +80,12 @@ QString ClipboardFileName();
 // wildcard pattern in one folder; never into the trash. True on success.
 bool DeleteFilesSilent(const QString& Name);
 
-// Deletes the files directly in Folder (default: the data folder's temp
-// folder) and then tries to remove it; failures are ignored. Works with
-// absolute paths only and leaves the current folder alone.
+// Deletes the files and sub-folders in Folder (default: the data folder's
+// temp folder) and then tries to remove it; failures are ignored. What
+// another program window still works on stays: a sub-folder or file whose
+// lock ("<name>.lock", platform/file_lock.h) is held, and a temporary whose
+// writer lives. Works with absolute paths only and leaves the current folder
+// alone; links are removed, never followed.
 void ClearTempFolder(const QString& Folder = QString());
 
 // Deletes a tour's preview picture, map picture and earth-viewer file.

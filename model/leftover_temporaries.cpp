@@ -1,5 +1,7 @@
 #include "model/leftover_temporaries.h"
 
+#include "model/options.h"
+#include "platform/atomic_file.h"
 #include "platform/file_lock.h"
 #include "platform/path_lookup.h"
 
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -25,12 +28,20 @@ const QRegularExpression& TemporaryPattern() {
   return pattern;
 }
 
-void CollectFolders(const QString& folder, int depth, QStringList& folders) {
-  if (!QFileInfo(folder).isDir()) return;
-  folders << folder;
+// How deep below a cleaned folder temporaries are looked for: the data
+// folder's datas/<user>/stats and datas/<user>/datapic lie three deep.
+constexpr int kFolderDepth = 4;
+
+void CollectFolders(const QString& folder, int depth, QStringList& folders, QSet<QString>& seen) {
+  const QFileInfo info(folder);
+  if (!info.isDir()) return;
+  const QString key = info.canonicalFilePath().isEmpty() ? QDir::cleanPath(folder) : info.canonicalFilePath();
+  if (seen.contains(key)) return;
+  seen.insert(key);
+  folders << QDir::cleanPath(folder);
   if (depth == 0) return;
   const QFileInfoList children = QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-  for (const QFileInfo& child : children) CollectFolders(child.filePath(), depth - 1, folders);
+  for (const QFileInfo& child : children) CollectFolders(child.filePath(), depth - 1, folders, seen);
 }
 
 }  // namespace
@@ -48,13 +59,13 @@ bool IsLeftoverTemporaryName(const QString& fileName, QString* target) {
   return true;
 }
 
-QStringList RemoveLeftoverTemporaries(const QString& baseFolder, std::chrono::seconds minimumAge) {
+QStringList RemoveLeftoverTemporaries(const QStringList& roots, std::chrono::seconds minimumAge) {
   QStringList removed;
-  if (baseFolder.isEmpty()) return removed;
-  const QString base = QDir::cleanPath(baseFolder);
-  QStringList folders{base};
-  // datas, datas/<user>, datas/<user>/stats and the like.
-  CollectFolders(ResolveCaseInsensitive(base + QStringLiteral("/datas")), 2, folders);
+  QStringList folders;
+  QSet<QString> seen;
+  for (const QString& root : roots)
+    if (!root.isEmpty() && !QDir::isRelativePath(root))
+      CollectFolders(ResolveCaseInsensitive(QDir::cleanPath(root)), kFolderDepth, folders, seen);
 
   const QDateTime latest = QDateTime::currentDateTimeUtc().addSecs(-minimumAge.count());
   for (const QString& folder : folders) {
@@ -62,11 +73,27 @@ QStringList RemoveLeftoverTemporaries(const QString& baseFolder, std::chrono::se
     for (const QFileInfo& file : files) {
       QString target;
       if (!IsLeftoverTemporaryName(file.fileName(), &target)) continue;
-      if (file.lastModified().toUTC() > latest) continue;
-      // A window still writing that file holds its lock.
-      if (!target.isEmpty() && !IsFileLockFree(QDir(folder).filePath(target))) continue;
+      // The write layer's writer holds its temporary while it lives.
+      const TemporaryWriter writer = IsAtomicWriteTemporaryName(file.fileName())
+                                         ? AtomicWriteTemporaryWriter(file.filePath())
+                                         : TemporaryWriter::Unknown;
+      if (writer == TemporaryWriter::Alive) continue;
+      if (writer == TemporaryWriter::Unknown) {
+        if (file.lastModified().toUTC() > latest) continue;
+        // A window still writing that file holds its lock.
+        if (!target.isEmpty() && !IsFileLockFree(QDir(folder).filePath(target))) continue;
+      }
       if (QFile::remove(file.filePath())) removed << file.filePath();
     }
   }
   return removed;
+}
+
+QStringList RemoveLeftoverTemporaries(const QString& baseFolder, std::chrono::seconds minimumAge) {
+  if (baseFolder.isEmpty()) return {};
+  return RemoveLeftoverTemporaries(QStringList{baseFolder}, minimumAge);
+}
+
+QStringList LeftoverTemporaryFolders(const TOptions& options) {
+  return {options.BaseFolder, options.WorkFolder, options.ProfileFolder2, options.ProfileFolder};
 }

@@ -246,6 +246,7 @@ bool SaveProfileFile() {
   window.SetProgress(0, last);
   QByteArray text;
   bool saved = BuildProfileText(text, [&window, last](int i) { window.SetProgress(i, last); });
+  QString reason;
   if (saved) {
     // The profile folder is made when the first profile goes into it.
     const QString folder = QDir::cleanPath(QFileInfo(target).absolutePath());
@@ -254,13 +255,19 @@ bool SaveProfileFile() {
       QDir().mkpath(folder);
     try {
       TMyReadList::SaveTextCompressed(text, target);
-    } catch (const ReadListError&) {
+    } catch (const ReadListError& error) {
       saved = false;
+      reason = QString::fromUtf8(error.what());
     }
   }
   window.HideProgress();
   if (!saved) {
-    ShowMessage(DialogKind::Warning, QStringLiteral("Profildatei konnte nicht gespeichert werden!"));
+    // Which file, and the system's reason (a full disk, a name too long, a
+    // read-only file).
+    QString message = QStringLiteral("Profildatei konnte nicht gespeichert werden!\r\n\r\n'") +
+                      QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()) + QLatin1Char('\'');
+    if (!reason.isEmpty()) message += QStringLiteral("\r\n") + reason;
+    ShowMessage(DialogKind::Warning, message);
     return false;
   }
 

@@ -318,7 +318,7 @@ void TUserProfile::LoadUser(quint8 HeaderMode) {
     if (!readable && SetAsideUnreadableFile(path, false)) readable = ReadFile(bytes);
   }
   // Before any header was read or written, the user named in the object.
-  const QString userName = Header.Magic.isEmpty() ? Stored(CurrentUserName) : Header.UserName;
+  QString userName = Header.Magic.isEmpty() ? Stored(CurrentUserName) : Header.UserName;
   if (path.isEmpty() || !QFileInfo(path).isFile()) {
     // Nothing to load; the settings and folders stay as they are.
   } else {
@@ -328,7 +328,25 @@ void TUserProfile::LoadUser(quint8 HeaderMode) {
       // Still the old layout (it could not be set aside): its bytes are no
       // settings of ours.
     } else {
-      const QString wanted = Stored(userName);
+      QString wanted = Stored(userName);
+      const auto hasRecord = [&bytes](const QString& name) {
+        for (int i = 1; i <= CompleteUserRecords(bytes); ++i)
+          if (UserRecordName(UserRecordAt(bytes, i)) == name) return true;
+        return false;
+      };
+      if (!hasRecord(wanted) && !IsMasterUserName(wanted)) {
+        // The header names a user without a record (renamed or deleted by
+        // an older version, or a damaged name): "Master" is loaded and named
+        // in the header, so that the settings saved from now on have a
+        // record; the file and its users stay.
+        Dialogs().showMessage(DialogKind::Warning, kCaption,
+                              QStringLiteral("Der User '") + wanted + QStringLiteral("' wurde in der Userdatei '") +
+                                  QDir::toNativeSeparators(path) +
+                                  QStringLiteral("' nicht gefunden.\r\nDer User 'Master' wurde geladen."));
+        wanted = Master();
+        CurrentUserName = Master();
+        WriteHeader();
+      }
       // Every match is taken: with a name twice in the file the last wins.
       for (int i = 1; i <= CompleteUserRecords(bytes); ++i) {
         const QByteArray record = UserRecordAt(bytes, i);
@@ -336,6 +354,7 @@ void TUserProfile::LoadUser(quint8 HeaderMode) {
         UserRecord = record;
         UserRecordToOptions(record, Options);
       }
+      userName = wanted;
     }
     ApplyUserFolders(UserFoldersFor(userName, Options.BaseFolder, Options.ProfileFolder2), Options);
   }
@@ -441,7 +460,20 @@ bool TUserProfile::RenameUser(const QString& OldName, const QString& NewName) {
     PutUserRecordAt(bytes, i, record);
     UserRecord = record;
   }
-  return WriteFile(bytes);
+  // The header names the user the next start loads: a renamed current user
+  // keeps being that user, in the same write as the records.
+  TUserHeader header = DecodeUserHeader(bytes);
+  const bool current = header.UserName == oldName;
+  if (current) {
+    header.UserName = newName;
+    EncodeUserHeader(bytes, header);
+  }
+  if (!WriteFile(bytes)) return false;
+  if (current) {
+    Header = header;
+    if (Stored(CurrentUserName) == oldName) CurrentUserName = newName;
+  }
+  return true;
 }
 
 bool TUserProfile::DeleteUser(const QString& Name) {
@@ -481,6 +513,14 @@ bool TUserProfile::DeleteUser(const QString& Name) {
   }
   // The count is that of the records left in the file.
   SetUserHeaderCount(result, CountByte(kept));
+  // A deleted current user is no user to load at the next start: the header
+  // names "Master" then.
+  TUserHeader header = DecodeUserHeader(result);
+  const bool current = header.UserName == name;
+  if (current) {
+    header.UserName = Master();
+    EncodeUserHeader(result, header);
+  }
   result.append(bytes.mid(static_cast<qsizetype>(records + 1) * kUserRecordSize));
   if (!WriteFile(result)) return false;
   Header = DecodeUserHeader(result);

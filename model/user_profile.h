@@ -68,7 +68,9 @@ class TUserProfile {
   // neither; then loads the header's user into Options and sets the per-user
   // folders. A users file whose header does not read or that has no complete
   // first record is moved aside (with a message saying where) and replaced
-  // by a new one holding "Master".
+  // by a new one holding "Master". A header naming a user without a record
+  // loads "Master" and names it in the header; the file is kept and a
+  // message names the user that was not found.
   void LoadUser(quint8 HeaderMode);
 
   // Writes Options into every record of the current user (the lists only
@@ -81,11 +83,13 @@ class TUserProfile {
   bool AddUser(const QString& Name, const QString& RecordSetName);
 
   // Renames every record named OldName; "Master" keeps its name and the new
-  // name must be valid and not taken by another user.
+  // name must be valid and not taken by another user. When the header names
+  // that user, it names the new name (and so does CurrentUserName).
   bool RenameUser(const QString& OldName, const QString& NewName);
 
   // Removes that user's empty folders (never their contents, never another
-  // user's) and every record of that name. "Master" cannot be deleted.
+  // user's) and every record of that name. "Master" cannot be deleted. When
+  // the header names that user, it names "Master" afterwards.
   bool DeleteUser(const QString& Name);
 
   bool ReadHeader();

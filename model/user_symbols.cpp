@@ -137,10 +137,9 @@ bool LoadFromArchive(const QString& archive) {
   QStringList extracted;
   QString error;
   ZipProblem problem = ZipProblem::None;
-  if (!ExtractZipSafely(archive, temp, &extracted, &error, {}, &problem) &&
-      (problem == ZipProblem::TooManyMembers || problem == ZipProblem::MemberTooLarge ||
-       problem == ZipProblem::TotalTooLarge)) {
-    // Refused whole, nothing of it unpacked.
+  if (!ExtractZipSafely(archive, temp, &extracted, &error, {}, &problem) && problem != ZipProblem::UnsafeName) {
+    // Refused whole, or it does not unpack (damaged, a member that cannot be
+    // written): nothing of it is taken, and the user learns why.
     ClearTempFolder(temp);
     Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
                           QStringLiteral("\rDas Symbolarchiv ") + QDir::toNativeSeparators(archive) +

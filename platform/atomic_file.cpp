@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/system_error_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -30,13 +33,79 @@ std::atomic<bool> syncEnabled{true};
 constexpr qsizetype kBufferSize = 64 * 1024;
 
 // The system's own text for a full disk.
-QString NoSpaceText() { return qt_error_string(ENOSPC); }
+QString NoSpaceText() { return SystemErrorText(ENOSPC); }
 
+// The longest file name the folders of this system take, in bytes.
+constexpr int kMaxNameBytes = 255;
+
+// "." + name + ".~" + six letters or digits + ".tmp". A name so long that
+// this would not fit is cut in the temporary alone (never in the target),
+// at a whole character, so that every name that can be saved can be
+// replaced.
 QString FreshTemporaryName(const QString& target) {
   const QFileInfo info(target);
-  return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".~") +
-         QString::number(QRandomGenerator::global()->generate() & 0x7FFFFFF, 36).rightJustified(6, u'0') +
-         QStringLiteral(".tmp");
+  const QString suffix =
+      QStringLiteral(".~") +
+      QString::number(QRandomGenerator::global()->generate() & 0x7FFFFFF, 36).rightJustified(6, u'0') +
+      QStringLiteral(".tmp");
+  const qsizetype room = kMaxNameBytes - 1 - suffix.size();
+  QString name = info.fileName();
+  while (name.size() > 1 && QFile::encodeName(name).size() > room) {
+    name.chop(1);
+    if (name.back().isHighSurrogate()) name.chop(1);
+  }
+  return info.absolutePath() + QStringLiteral("/.") + name + suffix;
+}
+
+// The temporary is made only when no file of its name exists; its writer
+// holds a lock on it while it lives, so that the clean-up of leftovers can
+// tell a file still being written from one whose writer has gone. False with
+// errno set when the file could not be made.
+bool CreateTemporary(QFile& file, const QString& path) {
+#ifdef Q_OS_WIN
+  file.setFileName(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+#else
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  // The lock is taken after the file was made: a clean-up that removed it in
+  // between leaves this handle on a file without a name, which is given up.
+  struct stat opened {};
+  struct stat named {};
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &opened) != 0 || ::stat(name.constData(), &named) != 0 ||
+      opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
+    ::close(fd);
+    errno = EEXIST;
+    return false;
+  }
+  if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    ::unlink(name.constData());
+    errno = EIO;
+    return false;
+  }
+  return true;
+#endif
+}
+
+// The system's reason of the last failed call, or Qt's text when the system
+// left none.
+QString LastSystemReason(const QFile& file) {
+  const int error = errno;
+  return error != 0 ? SystemErrorText(error) : file.errorString();
+}
+
+// The read-only mark of a file that exists; such a file is not replaced by
+// a save.
+bool IsReadOnlyFile(const QString& path) {
+#ifdef Q_OS_WIN
+  const QFileInfo info(path);
+  return info.isFile() && !(info.permissions() & QFileDevice::WriteOwner);
+#else
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+#endif
 }
 
 // Flushes the file's data to the disk; false when the system refused.
@@ -99,6 +168,7 @@ class AtomicWriterDevice : public QIODevice {
 
 struct AtomicFileWriter::State {
   QString target;
+  QString temporary;  // the file written, until it replaces the target
   QFile file;
   QByteArray buffer;
   qint64 end = 0;  // the highest position written, buffer included
@@ -122,8 +192,9 @@ struct AtomicFileWriter::State {
     }
     qint64 done = 0;
     while (done < allowed) {
+      errno = 0;
       const qint64 n = file.write(data + done, allowed - done);
-      if (n <= 0) return Fail(file.errorString());
+      if (n <= 0) return Fail(LastSystemReason(file));
       done += n;
     }
     if (allowed < size) return Fail(NoSpaceText());
@@ -153,14 +224,15 @@ struct AtomicFileWriter::State {
 
   bool Seek(qint64 pos) {
     if (!Flush()) return false;
-    if (!file.seek(pos)) return Fail(file.errorString());
+    errno = 0;
+    if (!file.seek(pos)) return Fail(LastSystemReason(file));
     return true;
   }
 
   void Discard() {
     device.close();
     if (file.isOpen()) file.close();
-    if (!file.fileName().isEmpty()) QFile::remove(file.fileName());
+    if (!temporary.isEmpty()) QFile::remove(temporary);
   }
 };
 
@@ -179,6 +251,24 @@ qint64 AtomicWriterDevice::writeData(const char* data, qint64 size) {
 bool IsAtomicWriteTemporaryName(const QString& fileName) {
   static const QRegularExpression pattern(QStringLiteral("^\\..+\\.~[0-9a-z]{6}\\.tmp$"));
   return pattern.match(fileName).hasMatch();
+}
+
+QString AtomicWriteTemporaryPath(const QString& target) { return FreshTemporaryName(target); }
+
+TemporaryWriter AtomicWriteTemporaryWriter(const QString& path) {
+#ifdef Q_OS_WIN
+  // An open file cannot be removed there: the removal itself tells.
+  Q_UNUSED(path);
+  return TemporaryWriter::Unknown;
+#else
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return TemporaryWriter::Unknown;
+  TemporaryWriter writer = TemporaryWriter::Gone;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    writer = errno == EWOULDBLOCK ? TemporaryWriter::Alive : TemporaryWriter::Unknown;
+  ::close(fd);
+  return writer;
+#endif
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error) {
@@ -204,15 +294,22 @@ bool AtomicFileWriter::open(const QString& path, bool syncToDisk) {
     lastError_ = QStringLiteral("Kein Dateiname angegeben");
     return false;
   }
+  // A file the user marked read-only is not replaced (the original
+  // platform refuses to overwrite it); copies that must replace it say so.
+  if (!replaceReadOnly_ && IsReadOnlyFile(state->target)) {
+    lastError_ = QStringLiteral("Die Datei '%1' ist schreibgeschützt.").arg(QDir::toNativeSeparators(state->target));
+    return false;
+  }
   // A new name each try; the file is made only when none of that name exists.
   for (int attempt = 0; attempt < 32 && !state->file.isOpen(); ++attempt) {
-    state->file.setFileName(FreshTemporaryName(state->target));
-    if (state->file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) break;
-    if (!QFileInfo::exists(state->file.fileName())) break;  // not a clash: the folder refuses
+    state->temporary = FreshTemporaryName(state->target);
+    errno = 0;
+    if (CreateTemporary(state->file, state->temporary)) break;
+    if (errno != EEXIST) break;  // not a clash: the folder refuses
   }
   if (!state->file.isOpen()) {
-    lastError_ = state->file.errorString();
-    state->file.setFileName(QString());
+    lastError_ = LastSystemReason(state->file);
+    state->temporary.clear();
     return false;
   }
   KeepPermissions(state->target, state->file);
@@ -240,19 +337,32 @@ bool AtomicFileWriter::commit() {
   }
   State& s = *d_;
   bool ok = s.Flush();
-  if (ok && s.sync && !SyncToDisk(s.file.handle())) ok = s.Fail(qt_error_string(errno));
+  if (ok && s.sync && !SyncToDisk(s.file.handle())) ok = s.Fail(SystemErrorText(errno));
+  // rename() replaces the old file in one step. Where the system allows it,
+  // the file is renamed while still open, so its lock tells the clean-up of
+  // leftovers to the last moment that this writer is alive.
+  const auto rename = [&s] {
+    std::error_code failed;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(s.temporary).toStdString()),
+                            std::filesystem::path(QFile::encodeName(s.target).toStdString()), failed);
+    if (failed)
+      return s.Fail(failed.category() == std::generic_category() || failed.category() == std::system_category()
+                        ? SystemErrorText(failed.value())
+                        : QString::fromLocal8Bit(failed.message()));
+    return true;
+  };
+#ifndef Q_OS_WIN
+  if (ok) ok = rename();
+#endif
   if (ok) {
     s.device.close();
+    errno = 0;
     s.file.close();
-    if (s.file.error() != QFileDevice::NoError) ok = s.Fail(s.file.errorString());
+    if (s.file.error() != QFileDevice::NoError) ok = s.Fail(LastSystemReason(s.file));
   }
-  if (ok) {
-    // rename() replaces the old file in one step.
-    std::error_code failed;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(s.file.fileName()).toStdString()),
-                            std::filesystem::path(QFile::encodeName(s.target).toStdString()), failed);
-    if (failed) ok = s.Fail(QString::fromLocal8Bit(failed.message()));
-  }
+#ifdef Q_OS_WIN
+  if (ok) ok = rename();
+#endif
   if (ok) {
     if (s.sync) SyncFolder(QFileInfo(s.target).absolutePath());
     lastError_.clear();

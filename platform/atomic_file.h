@@ -17,8 +17,18 @@ class QIODevice;
 
 // The temporary file of a write lies beside its target as "." + the
 // target's name + ".~" + six random letters or digits + ".tmp"; a run that was killed
-// half-way can leave one behind. True for a file name of that form.
+// half-way can leave one behind. For a name too long for that, the name in
+// the temporary is cut (the target's never is). True for a file name of that
+// form.
 bool IsAtomicWriteTemporaryName(const QString& fileName);
+
+// A fresh name of that form beside target (no file is made).
+QString AtomicWriteTemporaryPath(const QString& target);
+
+// Whether the writer of such a temporary still works on it: its writer holds
+// a lock on the file as long as it lives, in this program or another one.
+enum class TemporaryWriter { Alive, Gone, Unknown };
+TemporaryWriter AtomicWriteTemporaryWriter(const QString& path);
 
 // False (with the reason in error when given) when the file could not be
 // written; the old file is then unchanged.
@@ -36,7 +46,13 @@ class AtomicFileWriter {
 
   // Scratch files (an archive unpacked for a moment) need not wait for the
   // disk: without syncToDisk the commit skips the flush to the disk.
+  //
+  // A file without the owner's write permission (the read-only mark) is not
+  // replaced: open() refuses with a reason that names it and says
+  // "schreibgeschützt". Copies that must replace their target whatever it is
+  // (moving a data folder, synchronising) call setReplaceReadOnly(true) first.
   bool open(const QString& path, bool syncToDisk = true);
+  void setReplaceReadOnly(bool replace) { replaceReadOnly_ = replace; }
   bool isOpen() const;
   // False once any write failed; the writer then refuses the commit.
   bool write(const QByteArray& bytes);
@@ -56,6 +72,7 @@ class AtomicFileWriter {
  private:
   std::unique_ptr<State> d_;
   QString lastError_;  // of the last open or commit
+  bool replaceReadOnly_ = false;
 };
 
 // For tests: the number of bytes that the atomic-write layer (and the zip

@@ -8,14 +8,17 @@
 // A lock left behind by a program that ended without letting go is taken
 // over (QLockFile's stale-lock handling: on this computer when the owner's
 // process is gone, for a lock made on another computer when it is older than
-// a minute). The same thread may take a lock it holds again; it is let go when
-// the outermost holder lets go.
+// a minute). A lock file that names no holder (its maker ended between
+// making and writing it) is stale after a few seconds. The same thread may take a lock it holds again; it is let go
+// when the outermost holder lets go.
 //
 // Keep the time under the lock short: never ask a question or show a message
 // while holding it.
 
+#include <QDateTime>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class FileLock {
@@ -53,3 +56,7 @@ bool IsFileLockFree(const QString& path);
 // How long acquire() waits for another program (default 10 s). Tests shorten
 // it; a zero duration restores the default.
 void SetFileLockWait(std::chrono::milliseconds wait);
+
+// For tests: the clock (UTC) against which the age of a lock file that names
+// no holder is measured; an empty function restores the system's clock.
+void SetFileLockClockForTests(std::function<QDateTime()> now);

@@ -335,6 +335,8 @@ bool ProgramSession::Start() {
   // Pictures and files: the work folder in the places bar of the file dialogs.
   SetPlacesBarWorkFolder(Options.WorkFolder);
   DefaultProfileFolder(Options);
+  // Temporaries of a run that was ended while it wrote a file.
+  RemoveTemporariesOfEndedRuns(Options);
   // The configured default background ("BGPic") is the chart's background
   // from the start, and a load keeps it (the load applies the same picture).
   if (!Options.DefaultBackgroundPath.isEmpty() && QFileInfo::exists(Options.DefaultBackgroundPath)) {

@@ -124,8 +124,6 @@ bool SetUpDataFolders(const DataFolderInputs& inputs) {
     return false;
   }
   if (inputs.NtFamily) CheckWriteAccess(choice.BaseFolder, false);
-  // Temporaries of a run that was ended while it wrote a data file.
-  RemoveLeftoverTemporaries(choice.BaseFolder);
   return true;
 }
 
@@ -136,6 +134,12 @@ void SetDerivedFolders(TOptions& options) {
   options.MapPictureFolder = options.DatasFolder + QStringLiteral("mappic/");
   options.KmzFolder = options.DatasFolder + QStringLiteral("kmz/");
   options.StatsFolder = options.DatasFolder + QStringLiteral("stats/");
+}
+
+void RemoveTemporariesOfEndedRuns(const TOptions& options) {
+  // Once the settings name the profile folders: every folder the program
+  // writes into.
+  RemoveLeftoverTemporaries(LeftoverTemporaryFolders(options));
 }
 
 void DefaultProfileFolder(TOptions& options) {

@@ -92,6 +92,10 @@ void SetDerivedFolders(TOptions& options);
 // to "KVQ Dateien" in the work folder, created when missing, instead of the
 // process's current folder.
 void DefaultProfileFolder(TOptions& options);
+// Removes what runs ended while writing left behind in the data folder, the
+// work folder and the profile folders (sparing files another window is
+// writing now).
+void RemoveTemporariesOfEndedRuns(const TOptions& options);
 QString LastRawFilePath(const TOptions& options);
 
 // The state the window creation puts into Options: the year-balance files of

@@ -6,6 +6,7 @@
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 #include "support/test_files.h"
+#include "support/write_budget.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -363,9 +364,62 @@ TEST_F(DataFoldersTest, ProfileFolderGoesAlongWithBitTwo) {
   MakeInstallation(source);
   ASSERT_TRUE(WriteFile(root_ + "profiles/Runde.kvq", "profile"));
   Options.ProfileFolder = root_ + "profiles/";
+  Options.ProfileFolder2 = root_ + "profiles/";
   ASSERT_TRUE(MoveDataFolder(source, root_ + "data", root_ + "work", 1 | 4));
   EXPECT_EQ(ReadAll(root_ + "work/KVQ Dateien/Runde.kvq"), "profile");
   EXPECT_FALSE(QFileInfo::exists(root_ + "profiles"));
+}
+
+TEST_F(DataFoldersTest, EveryUsersProfileFilesGoAlong) {
+  // Anna is the current user: her profile folder is a sub-folder of the base
+  // profile folder, which goes along whole.
+  const QString source = root_ + "old/";
+  MakeInstallation(source);
+  ASSERT_TRUE(WriteFile(root_ + "profiles/Master.kvq", "master's"));
+  ASSERT_TRUE(WriteFile(root_ + "profiles/Anna/Anna.kvq", "anna's"));
+  Options.ProfileFolder2 = root_ + "profiles/";
+  Options.ProfileFolder = root_ + "profiles/Anna/";
+  ASSERT_TRUE(MoveDataFolder(source, root_ + "data", root_ + "work", 2 | 4));
+  EXPECT_EQ(ReadAll(root_ + "work/KVQ Dateien/Master.kvq"), "master's");
+  EXPECT_EQ(ReadAll(root_ + "work/KVQ Dateien/Anna/Anna.kvq"), "anna's");
+  EXPECT_FALSE(QFileInfo::exists(root_ + "work/KVQ Dateien/Anna.kvq"));
+}
+
+TEST_F(DataFoldersTest, AFailedCopyTakesBackWhatItMadeAndSaysWhichFile) {
+  const QString source = root_ + "old/";
+  MakeInstallation(source);
+  const auto sourceBefore = Tree(source);
+  // The target holds files of its own; one of them is replaced by the copy.
+  ASSERT_TRUE(WriteFile(root_ + "data/Trailvex.dat", "the target's users"));
+  ASSERT_TRUE(WriteFile(root_ + "data/datas/mine.kvq", "already there"));
+  const auto targetBefore = Tree(root_ + "data");
+
+  // The bytes the whole copy needs, then a disk that fills up at points
+  // along the way.
+  WriteBudgetGuard budget;
+  {
+    QTemporaryDir other;
+    budget.Set(1 << 30);
+    ASSERT_TRUE(MoveDataFolder(source, other.path() + "/data", other.path() + "/work", 2));
+  }
+  const qint64 needed = (1 << 30) - WriteBudgetForTests();
+  ASSERT_GT(needed, 820);
+  for (const qint64 b : {qint64(0), qint64(5), qint64(796), qint64(810), needed / 2, needed - 1}) {
+    SCOPED_TRACE(b);
+    dialogs_.messages.clear();
+    dialogs_.answers.enqueue(DialogAnswer::Yes);  // overwrite
+    budget.Set(b);
+    EXPECT_FALSE(MoveDataFolder(source, root_ + "data", root_ + "work", 1));
+    budget.Set(-1);
+    EXPECT_EQ(Tree(root_ + "data"), targetBefore);
+    EXPECT_FALSE(QFileInfo::exists(root_ + "work"));
+    EXPECT_EQ(Tree(source), sourceBefore);
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    const QString text = dialogs_.messages[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Die Datei '") + QDir::toNativeSeparators(source))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Speicherplatz"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Das Ziel ist unverändert"))) << text.toStdString();
+  }
 }
 
 TEST_F(DataFoldersTest, BadFlagsAndOverlappingTargetsDoNothing) {

@@ -3,6 +3,8 @@
 #include "support/test_files.h"
 
 #include "model/options.h"
+#include "platform/atomic_file.h"
+#include "platform/file_lock.h"
 #include "platform/shell.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <optional>
@@ -421,7 +424,7 @@ TEST_F(FileUtilsTest, DeleteFilesSilentFilesFoldersPatterns) {
   EXPECT_TRUE(QFileInfo::exists(kept));
 }
 
-TEST_F(FileUtilsTest, ClearTempFolderDeletesFilesOnly) {
+TEST_F(FileUtilsTest, ClearTempFolderDeletesFilesAndSubFolders) {
   const QString before = QDir::currentPath();
   const QString sibling = Make("base/sibling.txt");
   const QString temp = root_ + "base/Temp";  // spelled differently from the default
@@ -431,21 +434,46 @@ TEST_F(FileUtilsTest, ClearTempFolderDeletesFilesOnly) {
   QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
   const QString outside = Make("outside/precious.txt");
   ASSERT_TRUE(QFile::link(outside, temp + "/link.txt"));
+  ASSERT_TRUE(QFile::link(root_ + "outside", temp + "/folderlink"));
+  // What an unpacked archive leaves: folders, nested deep.
   Make("base/Temp/sub/inner.txt");
+  QString deep = "base/Temp/n";
+  for (int i = 0; i < 40; ++i) deep += "/n";
+  Make(deep + "/bild.bmp");
 
   ClearTempFolder();
   EXPECT_EQ(QDir::currentPath(), before);
   EXPECT_TRUE(QFileInfo::exists(sibling));
   EXPECT_TRUE(QFileInfo::exists(outside));
-  EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-            QStringList{"sub"});
-  EXPECT_TRUE(QFileInfo::exists(temp + "/sub/inner.txt"));
+  EXPECT_FALSE(QFileInfo::exists(temp));
+  ClearTempFolder(temp);  // already gone: nothing happens
+}
 
-  QDir(temp + "/sub").removeRecursively();
+TEST_F(FileUtilsTest, ClearTempFolderSparesWhatAnotherWindowWorksOn) {
+  const QString temp = root_ + "base/temp";
+  Make("base/temp/old.kml");
+  const QString busyFile = Make("base/temp/busy/member.kml");
+  const QString endedFile = Make("base/temp/ended/member.kml");
+  // The busy folder's window holds its lock; the ended one left its lock
+  // file behind when it was ended.
+  FileLock busy(temp + "/busy");
+  ASSERT_TRUE(busy.tryAcquire());
+  ASSERT_TRUE(WriteFile(LockFilePath(temp + "/ended"), "999999999\nx\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
+  // A temporary whose writer lives.
+  AtomicFileWriter writer;
+  ASSERT_TRUE(writer.open(temp + "/Seite.html"));
+
+  ClearTempFolder(temp);
+  EXPECT_TRUE(QFileInfo::exists(busyFile));
+  EXPECT_TRUE(QFileInfo::exists(LockFilePath(temp + "/busy")));
+  EXPECT_FALSE(QFileInfo::exists(endedFile));
+  EXPECT_FALSE(QFileInfo::exists(temp + "/old.kml"));
+  EXPECT_TRUE(writer.write("page"));
+  EXPECT_TRUE(writer.commit()) << writer.errorString().toStdString();
+
+  busy.release();
   ClearTempFolder(temp);
   EXPECT_FALSE(QFileInfo::exists(temp));
-  EXPECT_TRUE(QFileInfo::exists(sibling));
-  ClearTempFolder(temp);  // already gone: nothing happens
 }
 
 TEST_F(FileUtilsTest, ClearTempFolderIgnoresRelativeFolders) {

@@ -10,6 +10,7 @@
 #include "model/track_points.h"
 #include "platform/cp1252.h"
 #include "platform/format_settings.h"
+#include "platform/system_error_text.h"
 #include "support/clock_cases.h"
 #include "support/corpus.h"
 #include "support/empty_recording_test.h"
@@ -17,10 +18,13 @@
 #include "support/fake_main_window.h"
 #include "support/profile_files.h"
 #include "support/test_files.h"
+#include "support/write_budget.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -578,7 +582,9 @@ TEST_F(ProfileFileTest, FailedSaveKeepsTheOldFile) {
   dialogs_.answers.enqueue(DialogAnswer::Yes);
   EXPECT_FALSE(SaveProfileFile());
   EXPECT_EQ(ReadAll(path), QByteArray("alter Inhalt"));
-  EXPECT_EQ(Messages(), QStringList{kNotSaved});
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages()[0].startsWith(kNotSaved));
+  EXPECT_TRUE(Messages()[0].contains(QDir::toNativeSeparators(path))) << Messages()[0].toStdString();
   EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Warning);
   EXPECT_TRUE(Options.Modified);
   EXPECT_EQ(Options.ProfilePath, QStringLiteral("vorher"));
@@ -589,9 +595,37 @@ TEST_F(ProfileFileTest, FailedSaveKeepsTheOldFile) {
   dialogs_.messages.clear();
   Options.ProfileFolder = path + QStringLiteral("/");  // a file, not a folder
   EXPECT_FALSE(SaveProfileFile());
-  EXPECT_EQ(Messages(), QStringList{kNotSaved});
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages()[0].startsWith(kNotSaved));
+  EXPECT_TRUE(Messages()[0].contains(SystemErrorText(ENOTDIR))) << Messages()[0].toStdString();
   EXPECT_EQ(ReadAll(path), QByteArray("alter Inhalt"));
   EXPECT_TRUE(Options.Modified);
+}
+
+TEST_F(ProfileFileTest, AFailedSaveNamesTheFileAndTheSystemsReason) {
+  FillRecording();
+  const struct {
+    const char* what;
+    QString name;
+    qint64 budget;
+    int reason;
+  } cases[] = {
+      {"full disk", QStringLiteral("Voll.kvq"), 100, ENOSPC},
+      {"name too long", QString(300, u'x') + QStringLiteral(".kvq"), -1, ENAMETOOLONG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs_.messages.clear();
+    Options.ProfileFileName = c.name;
+    WriteBudgetGuard budget(c.budget);
+    EXPECT_FALSE(SaveProfileFile());
+    ASSERT_EQ(Messages().size(), 1);
+    const QString text = Messages()[0];
+    EXPECT_TRUE(text.startsWith(kNotSaved)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(Path(c.name)))) << text.toStdString();
+    EXPECT_TRUE(text.contains(SystemErrorText(c.reason))) << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path(c.name)));
+  }
 }
 
 TEST_F(ProfileFileTest, SaveAsUsesTheChosenPath) {

@@ -333,7 +333,8 @@ TEST_F(UserProfileTest, AddingAndDeletingAUserAsTheUsersDialogDoes) {
 
   profile.UserCount -= 1;
   ASSERT_TRUE(profile.DeleteUser(QStringLiteral("Anna")));
-  EXPECT_EQ(Users(), FileBytes(HeaderBytes("Anna", 1), {masterRecord}));
+  // The deleted user was the current one: the header names Master again.
+  EXPECT_EQ(Users(), FileBytes(HeaderBytes("Master", 1), {masterRecord}));
 }
 
 TEST_F(UserProfileTest, AddingWithARecordSetNameLeavesTheHeader) {
@@ -376,7 +377,10 @@ TEST_F(UserProfileTest, RenameChangesEveryRecordOfThatNameOnly) {
   EXPECT_EQ(UserRecordName(UserRecordAt(after, 2)), QStringLiteral("Annika"));
   EXPECT_EQ(UserRecordName(UserRecordAt(after, 3)), QStringLiteral("Bob"));
   EXPECT_EQ(UserRecordName(UserRecordAt(after, 4)), QStringLiteral("Annika"));
-  EXPECT_EQ(after.left(398), file.left(398));                    // header block unchanged
+  // The header names the renamed current user; the rest of the block stays.
+  EXPECT_EQ(DecodeUserHeader(after).UserName, QStringLiteral("Annika"));
+  EXPECT_EQ(after.mid(33, 365), file.mid(33, 365));
+  EXPECT_EQ(after.left(11), file.left(11));
   EXPECT_EQ(after.mid(796 + 21, 377), file.mid(796 + 21, 377));  // rest of the record too
   EXPECT_EQ(after.mid(1194, 398), file.mid(1194, 398));          // Bob untouched
 }
@@ -602,6 +606,66 @@ TEST_F(UserProfileTest, WriteFailuresAreReported) {
   EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Error);
   EXPECT_TRUE(dialogs_.messages[0].text.contains("Trailvex.dat"));
   EXPECT_FALSE(profile.LastError().isEmpty());
+}
+
+TEST_F(UserProfileTest, AHeaderNamingAMissingUserLoadsMasterAndKeepsTheFile) {
+  const struct {
+    const char* what;
+    const char* header;
+  } cases[] = {
+      {"deleted by an older version", "Zoe"},
+      {"a damaged name that still reads", "Ahna"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs_.messages.clear();
+    WriteUsers(QString::fromUtf8(c.header), {"Master", "Anna"});
+    const QByteArray before = Users();
+
+    TUserProfile profile;
+    ASSERT_TRUE(profile.Init());
+    EXPECT_EQ(profile.CurrentUserName, QStringLiteral("Master"));
+    EXPECT_DOUBLE_EQ(Options.PersonWeight, 60);  // Master's record
+    EXPECT_EQ(Options.DatasFolder, base_ + "datas/");
+    // The header is rewritten, the users and the rest of the file stay.
+    const QByteArray after = Users();
+    EXPECT_EQ(DecodeUserHeader(after).UserName, QStringLiteral("Master"));
+    EXPECT_EQ(after.mid(398), before.mid(398));
+    EXPECT_FALSE(QFileInfo::exists(base_ + "Trailvex.bak"));
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("'") + c.header + "'"))
+        << dialogs_.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("nicht gefunden")));
+    // Settings saved from now on reach Master's record, and the next start is quiet.
+    Options.PersonWeight = 77;
+    EXPECT_TRUE(profile.SaveCurrentUser(false));
+    TUserProfile next;
+    ASSERT_TRUE(next.Init());
+    EXPECT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_DOUBLE_EQ(Options.PersonWeight, 77);
+  }
+}
+
+TEST_F(UserProfileTest, RenamingOrDeletingTheCurrentUserKeepsTheHeaderTrue) {
+  WriteUsers("Anna", {"Master", "Anna", "Bob"});
+  TUserProfile profile;
+  ASSERT_TRUE(profile.Init());
+  ASSERT_TRUE(profile.RenameUser(QStringLiteral("Anna"), QStringLiteral("Annika")));
+  EXPECT_EQ(DecodeUserHeader(Users()).UserName, QStringLiteral("Annika"));
+  EXPECT_EQ(profile.CurrentUserName, QStringLiteral("Annika"));
+  // Renaming another user leaves the header alone.
+  ASSERT_TRUE(profile.RenameUser(QStringLiteral("Bob"), QStringLiteral("Bert")));
+  EXPECT_EQ(DecodeUserHeader(Users()).UserName, QStringLiteral("Annika"));
+
+  TUserProfile next;
+  ASSERT_TRUE(next.Init());
+  EXPECT_EQ(next.CurrentUserName, QStringLiteral("Annika"));
+  ASSERT_TRUE(next.DeleteUser(QStringLiteral("Annika")));
+  EXPECT_EQ(DecodeUserHeader(Users()).UserName, QStringLiteral("Master"));
+  TUserProfile third;
+  ASSERT_TRUE(third.Init());
+  EXPECT_EQ(third.CurrentUserName, QStringLiteral("Master"));
+  EXPECT_TRUE(dialogs_.messages.isEmpty());
 }
 
 }  // namespace

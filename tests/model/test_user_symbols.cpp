@@ -4,6 +4,7 @@
 
 #include "model/options.h"
 #include "platform/zip_archive.h"
+#include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 #include "support/test_files.h"
@@ -314,6 +315,26 @@ TEST_F(UserSymbolsTest, ArchiveWithoutTheFirstSymbolGivesFalse) {
   EXPECT_FALSE(LoadSymbolImages(1, Archive({QStringLiteral("Img2.bmp")}, {bmp})));
   EXPECT_EQ(imgBen.Count(), 0);
   EXPECT_FALSE(LoadSymbolImages(1, dir_.path() + QStringLiteral("/missing.zip")));
+}
+
+TEST_F(UserSymbolsTest, AnArchiveThatDoesNotUnpackSaysSo) {
+  FakeDialogService dialogs;
+  const QByteArray bmp = EncodedImage(SolidImage(16, 16, qRgb(1, 2, 3)), "BMP");
+  QByteArray damaged = ReadAll(Archive({QStringLiteral("Img1.bmp")}, {bmp}));
+  damaged[40] = static_cast<char>(damaged[40] ^ 0x5A);  // inside the member's data: its checksum fails
+  const QString archive = dir_.path() + QStringLiteral("/damaged.zip");
+  ASSERT_TRUE(WriteFile(archive, damaged));
+  const QString notAnArchive = Source(QStringLiteral("plain.zip"), QByteArray("no archive at all"));
+  for (const QString& path : {archive, notAnArchive}) {
+    SCOPED_TRACE(path.toStdString());
+    dialogs.messages.clear();
+    EXPECT_FALSE(LoadSymbolImages(1, path));
+    EXPECT_EQ(imgBen.Count(), 0);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(path)))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(base_ + QStringLiteral("temp")));
+  }
 }
 
 TEST_F(UserSymbolsTest, SymbolFileOfTheBaseFolderComesFirst) {

@@ -1,4 +1,5 @@
 #include "platform/atomic_file.h"
+#include "platform/system_error_text.h"
 #include "support/test_files.h"
 #include "support/write_budget.h"
 
@@ -118,7 +119,7 @@ TEST_F(AtomicFileTest, AFullDiskIsAFailureAtEveryByte) {
         ASSERT_TRUE(WriteFileAtomically(path_, "old contents"));
       } else {
         EXPECT_EQ(ReadAll(path_), QByteArray("old contents"));
-        EXPECT_EQ(error, qt_error_string(ENOSPC));
+        EXPECT_EQ(error, SystemErrorText(ENOSPC));
       }
       EXPECT_EQ(entries(), QStringList{"Jvqdata.idx"});
     }
@@ -133,7 +134,7 @@ TEST_F(AtomicFileTest, BufferedLastBytesThatDoNotFitFailTheCommit) {
   EXPECT_TRUE(writer.write("0123456789"));
   EXPECT_TRUE(writer.write("abc"));
   EXPECT_FALSE(writer.commit());
-  EXPECT_EQ(writer.errorString(), qt_error_string(ENOSPC));
+  EXPECT_EQ(writer.errorString(), SystemErrorText(ENOSPC));
   EXPECT_EQ(ReadAll(path_), QByteArray("old contents"));
   EXPECT_EQ(entries(), QStringList{"Jvqdata.idx"});
   EXPECT_EQ(WriteBudgetForTests(), 0);
@@ -209,6 +210,86 @@ TEST_F(AtomicFileTest, TheDeviceSeeksBackToPatchWhatWasWritten) {
   EXPECT_EQ(written.left(14), QByteArray("header: 0042\r\n"));
   EXPECT_EQ(written.size(), 14 + 100 * 1024 + 3);
   EXPECT_TRUE(written.endsWith("bend"));
+}
+
+}  // namespace
+
+namespace {
+
+class AtomicFileEdgeTest : public AtomicFileTest {};
+
+TEST_F(AtomicFileEdgeTest, NamesUpToTheSystemsLimitAreSaved) {
+  // Legal names whose temporary would pass 255 bytes with the whole name in it.
+  const QString umlauts = QString(120, QChar(0xFC));
+  const QStringList names{QString(243, u'a'),          QString(250, u'b') + QStringLiteral(".dat"),
+                          QString(251, u'c') + ".kvq", umlauts + QStringLiteral(".kvq"),
+                          QString(127, QChar(0xFC)),   QString(84, QChar(0x20AC)) + QStringLiteral(".x")};
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_LE(QFile::encodeName(name).size(), 255);
+    const QString target = temp_.filePath(name);
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.open(target)) << writer.errorString().toStdString();
+    ASSERT_TRUE(writer.write("long name"));
+    QStringList temporaries;
+    for (const QString& entry : entries())
+      if (entry != QLatin1String("Jvqdata.idx")) temporaries << entry;
+    ASSERT_EQ(temporaries.size(), 1);
+    EXPECT_TRUE(IsAtomicWriteTemporaryName(temporaries[0])) << temporaries[0].toStdString();
+    EXPECT_LE(QFile::encodeName(temporaries[0]).size(), 255);
+    ASSERT_TRUE(writer.commit()) << writer.errorString().toStdString();
+    // The target keeps its whole name.
+    EXPECT_EQ(ReadAll(target), QByteArray("long name"));
+    ASSERT_TRUE(QFile::remove(target));
+    EXPECT_EQ(entries(), QStringList{"Jvqdata.idx"});
+  }
+}
+
+TEST_F(AtomicFileEdgeTest, AReadOnlyFileIsNotReplaced) {
+  ASSERT_EQ(::chmod(QFile::encodeName(path_).constData(), 0444), 0);
+  QString error;
+  EXPECT_FALSE(WriteFileAtomically(path_, "new", &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("schreibgeschützt"))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path_))) << error.toStdString();
+  EXPECT_EQ(ReadAll(path_), QByteArray("old contents"));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(path_).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(entries(), QStringList{"Jvqdata.idx"});
+
+  // A copy that must replace it says so.
+  AtomicFileWriter copy;
+  copy.setReplaceReadOnly(true);
+  ASSERT_TRUE(copy.open(path_));
+  ASSERT_TRUE(copy.write("copied"));
+  ASSERT_TRUE(copy.commit());
+  EXPECT_EQ(ReadAll(path_), QByteArray("copied"));
+}
+
+TEST_F(AtomicFileEdgeTest, TheWriterOfATemporaryIsKnownWhileItLives) {
+  AtomicFileWriter writer;
+  ASSERT_TRUE(writer.open(path_));
+  QString temporary;
+  for (const QString& entry : entries())
+    if (entry != QLatin1String("Jvqdata.idx")) temporary = temp_.filePath(entry);
+  ASSERT_FALSE(temporary.isEmpty());
+  EXPECT_EQ(AtomicWriteTemporaryWriter(temporary), TemporaryWriter::Alive);
+  // One left by a writer that is gone: nobody holds it.
+  const QString left = temp_.filePath(".Jvqdata.idx.~abc123.tmp");
+  ASSERT_TRUE(WriteFile(left, "half"));
+  EXPECT_EQ(AtomicWriteTemporaryWriter(left), TemporaryWriter::Gone);
+  ASSERT_TRUE(writer.write("new"));
+  ASSERT_TRUE(writer.commit());
+  EXPECT_FALSE(QFile::exists(temporary));
+  EXPECT_EQ(AtomicWriteTemporaryWriter(temporary), TemporaryWriter::Unknown);
+}
+
+TEST_F(AtomicFileEdgeTest, TheReasonIsTheSystemsInGerman) {
+  QString error;
+  EXPECT_FALSE(WriteFileAtomically(temp_.filePath("fehlt/Jvqdata.idx"), "x", &error));
+  EXPECT_EQ(error, SystemErrorText(ENOENT));
+  EXPECT_EQ(SystemErrorText(ENOSPC), QStringLiteral("Auf dem Datenträger ist nicht genügend Speicherplatz vorhanden."));
+  EXPECT_EQ(SystemErrorText(ENAMETOOLONG), QStringLiteral("Der Dateiname oder die Erweiterung ist zu lang."));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/file_lock.h"
+#include "platform/system_error_text.h"
 #include "support/fake_dialogs.h"
 #include "support/test_files.h"
+#include "support/write_budget.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -9,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <cerrno>
 
 namespace {
 
@@ -19,7 +23,10 @@ class FileLockTest : public ::testing::Test {
     path_ = temp_.filePath("Touren.dat");
     SetFileLockWait(std::chrono::milliseconds(150));
   }
-  void TearDown() override { SetFileLockWait({}); }
+  void TearDown() override {
+    SetFileLockWait({});
+    SetFileLockClockForTests({});
+  }
   QTemporaryDir temp_;
   QString path_;
   FakeDialogService dialogs_;
@@ -93,6 +100,50 @@ TEST_F(FileLockTest, LockFileThatCannotBeMadeIsReported) {
   FileLock lock(file);
   EXPECT_FALSE(lock.tryAcquire());
   EXPECT_TRUE(lock.message().contains(QStringLiteral("nicht gespeichert")));
+}
+
+TEST_F(FileLockTest, LockNamingNoHolderIsStaleAfterAFewSeconds) {
+  // The holder was ended between making the lock file and writing its name,
+  // or the file is damaged: nobody can be named.
+  for (const QByteArray& content : {QByteArray(), QByteArray("\xff\xfe garbage")}) {
+    SCOPED_TRACE(content.toStdString());
+    ASSERT_TRUE(WriteFile(LockFilePath(path_), content));
+    const QDateTime made = QFileInfo(LockFilePath(path_)).lastModified().toUTC();
+
+    SetFileLockClockForTests([made] { return made.addSecs(1); });
+    FileLock early(path_);
+    EXPECT_FALSE(early.tryAcquire());
+    EXPECT_FALSE(IsFileLockFree(path_));
+    // The message says only what is known: a lock, no window.
+    EXPECT_TRUE(early.message().contains(QDir::toNativeSeparators(path_)));
+    EXPECT_TRUE(early.message().contains(QDir::toNativeSeparators(LockFilePath(path_))));
+    EXPECT_TRUE(early.message().contains(QStringLiteral("nicht bekannt")));
+    EXPECT_FALSE(early.message().contains(QStringLiteral("Trailvex-Fenster")));
+
+    SetFileLockClockForTests([made] { return made.addSecs(10); });
+    EXPECT_TRUE(IsFileLockFree(path_));
+    ASSERT_TRUE(WriteFile(LockFilePath(path_), content));
+    FileLock late(path_);
+    EXPECT_TRUE(late.tryAcquire());
+    late.release();
+  }
+}
+
+TEST_F(FileLockTest, LockOnAFullDiskSaysTheDiskIsFull) {
+  WriteBudgetGuard full(0);
+  FileLock lock(path_);
+  EXPECT_FALSE(lock.tryAcquire());
+  EXPECT_TRUE(lock.message().contains(QStringLiteral("Sperrdatei"))) << lock.message().toStdString();
+  EXPECT_TRUE(lock.message().contains(SystemErrorText(ENOSPC))) << lock.message().toStdString();
+  EXPECT_TRUE(lock.message().contains(QDir::toNativeSeparators(path_)));
+}
+
+TEST_F(FileLockTest, LockFileThatCannotBeMadeSaysWhy) {
+  // A folder that does not exist: the system's reason follows the message.
+  const QString file = temp_.filePath(QStringLiteral("fehlt/Touren.dat"));
+  FileLock lock(file);
+  EXPECT_FALSE(lock.tryAcquire());
+  EXPECT_TRUE(lock.message().contains(SystemErrorText(ENOENT))) << lock.message().toStdString();
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "platform/system_error_text.h"
 #include "platform/zip_archive.h"
 #include "support/test_files.h"
 #include "support/write_budget.h"
@@ -443,7 +444,7 @@ TEST_F(ZipArchiveTest, AnArchiveThatDoesNotFitOnTheDiskIsAFailure) {
       ASSERT_TRUE(WriteFile(zip, "old archive"));
     } else {
       EXPECT_EQ(ReadAll(zip), "old archive");
-      EXPECT_TRUE(error.contains(qt_error_string(ENOSPC))) << error.toStdString();
+      EXPECT_TRUE(error.contains(SystemErrorText(ENOSPC))) << error.toStdString();
     }
     EXPECT_EQ(QDir(temp_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.kmz"});
   }

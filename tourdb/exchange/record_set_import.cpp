@@ -354,7 +354,8 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
                               setName)) {
     Dialogs().showMessage(
         DialogKind::Error, QStringLiteral("Fehler"),
-        QStringLiteral("Der Datensatz ") + setName + QStringLiteral(" konnte nicht in den Index eingetragen werden."));
+        QStringLiteral("Der Datensatz ") + setName + QStringLiteral(" konnte nicht in den Index eingetragen werden.") +
+            (LastRecordSetIndexError().isEmpty() ? QString() : QStringLiteral("\r\n") + LastRecordSetIndexError()));
     return result;
   }
   result.Imported = true;

@@ -38,9 +38,13 @@ TTotType& Totals() {
   return *RecordSetTotals;
 }
 
+// The system's reason of the last failed write of a set, for the message.
+QString lastWriteError;
+
 bool WriteSetFile(const QString& path, const QByteArray& bytes) {
+  lastWriteError.clear();
   if (fileWriter) return fileWriter(path, bytes);
-  return WriteFileAtomically(path, bytes);
+  return WriteFileAtomically(path, bytes, &lastWriteError);
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& bytes) {
@@ -150,10 +154,12 @@ QString CopyTornSetAside(const QString& path, const QString& name, QString& noti
 }
 
 QString WriteFailureText(const QString& name) {
-  return QStringLiteral(
-             "\rDie Datensatzdatei \"%1\" konnte nicht geschrieben werden.\r\n"
-             "Sie ist unverändert geblieben.")
-      .arg(name);
+  QString text = QStringLiteral(
+                     "\rDie Datensatzdatei \"%1\" konnte nicht geschrieben werden.\r\n"
+                     "Sie ist unverändert geblieben.")
+                     .arg(name);
+  if (!lastWriteError.isEmpty()) text += QStringLiteral("\r\n") + lastWriteError;
+  return text;
 }
 
 // The header after one more tour, as storing a tour adds it: sums, extremes
@@ -568,7 +574,20 @@ bool DeleteTour(int& recordNumber, const QString& name, const QString& expectedP
   // An old set is converted first; the conversion may report, so it runs
   // before the lock is taken.
   QByteArray bytes;
-  if (!ReadWholeFile(path, bytes) || bytes.size() < RecordSetHeaderSize) return false;
+  if (!ReadWholeFile(path, bytes)) {
+    ShowError(QStringLiteral("\rDie Tour wurde nicht gelöscht: die Datensatzdatei \"%1\" konnte nicht gelesen werden.")
+                  .arg(QDir::toNativeSeparators(path)));
+    return false;
+  }
+  if (bytes.size() < RecordSetHeaderSize) {
+    // Shorter than its header: no tour of it can be named, nothing is changed.
+    ShowError(QStringLiteral("\rDie Tour wurde nicht gelöscht: die Datensatzdatei \"%1\" ist mit %2 Bytes kürzer "
+                             "als ihr Kopf (%3 Bytes) und enthält keine Tour.\r\nDie Datei wurde nicht verändert.")
+                  .arg(QDir::toNativeSeparators(path))
+                  .arg(bytes.size())
+                  .arg(RecordSetHeaderSize));
+    return false;
+  }
   state.HeaderBuffer = bytes.left(RecordSetHeaderSize);
   if (!HasRecordSetMagic(state.HeaderBuffer)) {
     if (!ConvertOldRecordSet(name) || !ReadWholeFile(path, bytes) || !HasRecordSetMagic(bytes)) {

@@ -42,7 +42,17 @@ QStringList ReadRecordSetIndex(const QString& indexPath) {
   return names;
 }
 
+namespace {
+QString& LastError() {
+  static QString error;
+  return error;
+}
+}  // namespace
+
+QString LastRecordSetIndexError() { return LastError(); }
+
 bool AppendToRecordSetIndex(const QString& indexPath, const QString& name) {
+  LastError().clear();
   if (indexPath.isEmpty() || !IsRecordSetIndexName(name)) return false;
   const QString target = ResolveCaseInsensitive(indexPath);
   // Read again under the lock: a line another window appended stays.
@@ -57,7 +67,7 @@ bool AppendToRecordSetIndex(const QString& indexPath, const QString& name) {
     if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r')) bytes += "\r\n";
   }
   bytes += ListToText(QStringList{name});
-  return WriteFileAtomically(target, bytes);
+  return WriteFileAtomically(target, bytes, &LastError());
 }
 
 void SortRecordSetNames(QStringList& names) {
@@ -68,6 +78,7 @@ void SortRecordSetNames(QStringList& names) {
 }
 
 bool RewriteRecordSetIndex(const QString& indexPath, QStringList names) {
+  LastError().clear();
   if (indexPath.isEmpty()) return false;
   const QString target = ResolveCaseInsensitive(indexPath);
   FileLock lock(target);
@@ -77,7 +88,7 @@ bool RewriteRecordSetIndex(const QString& indexPath, QStringList names) {
               names.end());
   if (names.isEmpty()) return !IndexExists(target) || QFile::remove(target);
   SortRecordSetNames(names);
-  return WriteFileAtomically(target, ListToText(names));
+  return WriteFileAtomically(target, ListToText(names), &LastError());
 }
 
 bool RemoveFromRecordSetIndex(const QString& indexPath, const QString& name) {

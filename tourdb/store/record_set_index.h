@@ -25,6 +25,10 @@ QStringList ReadRecordSetIndex(const QString& indexPath);
 // Appends name as a new last line, creating the file when it is missing.
 // False (file unchanged) when the name is unusable or the write failed.
 bool AppendToRecordSetIndex(const QString& indexPath, const QString& name);
+// The system's reason (German) of the last failed write of an index by
+// AppendToRecordSetIndex, RewriteRecordSetIndex or RemoveFromRecordSetIndex;
+// empty when it did not come to writing.
+QString LastRecordSetIndexError();
 
 // Writes names sorted alphabetically (case ignored, as the program's sorted
 // lists order them); an empty list deletes the file. False when the write or

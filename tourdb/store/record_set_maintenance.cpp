@@ -19,6 +19,12 @@
 
 namespace {
 
+// The system's reason of the index write that failed, on a line of its own.
+QString WithReason() {
+  const QString reason = LastRecordSetIndexError();
+  return reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason;
+}
+
 constexpr int kCreateSound = 8;
 constexpr int kDeleteSound = 12;
 
@@ -72,7 +78,7 @@ NewRecordSetResult AddRecordSet(const QString& typedName) {
   NewRecordSetResult result = NewRecordSetResult::Created;
   if (!AppendToRecordSetIndex(RecordSetIndexPath(), name)) {
     Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
-                          QStringLiteral("Datensatzdatei konnte nicht angelegt werden!"));
+                          QStringLiteral("Datensatzdatei konnte nicht angelegt werden!") + WithReason());
     result = NewRecordSetResult::CreatedWithoutIndex;
   }
   Options.RecordSetName = name;
@@ -115,7 +121,7 @@ RecordSetRemoval RemoveRecordSet(const QString& name) {
     removal.RemainingNames = names;
     if (!written)
       Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
-                            QStringLiteral("\rDie Indexdatei konnte nicht geschrieben werden!"));
+                            QStringLiteral("\rDie Indexdatei konnte nicht geschrieben werden!") + WithReason());
     if (names.isEmpty() && RecordSetTotals) {
       *RecordSetTotals = TTotType{};
       RecordSetTotals->Magic = RecordSetMagic;

@@ -53,6 +53,14 @@ bool checkandconvert(const QString& folder, const QString& name) {
   const QString fileName = name + QStringLiteral(".dat");
   const QString path = ExistingFileAnyCase(IncludeBackslash(folder) + fileName);
   if (path.isEmpty()) return true;
+  // An empty file is no older format: nothing of it can be converted.
+  if (QFileInfo(path).isFile() && QFileInfo(path).size() == 0) {
+    PlayWaveResource(8);
+    ShowError(QStringLiteral("\rDie Jahresbilanz \"%1\" ist leer (0 Bytes) und kann nicht verwendet werden!"
+                             "\r\rDie Datei bleibt unverändert und wird nicht verwendet.")
+                  .arg(QDir::toNativeSeparators(path)));
+    return false;
+  }
 
   const int version = GetDllVersion(QStringLiteral("Velkor.dll"));
   if (version == -1 || version == -32) {

@@ -629,6 +629,24 @@ TEST_F(RecordSetDeleteTest, NumberMatchingNoTourChangesNothing) {
   EXPECT_TRUE(mainWindow.waves.isEmpty());
 }
 
+TEST_F(RecordSetDeleteTest, ASetShorterThanItsHeaderIsNamedAndKept) {
+  for (const int size : {0, 1, 40, 71}) {
+    SCOPED_TRACE(size);
+    dialogs.messages.clear();
+    const QByteArray shortSet = SetBytes(TotalsOf({}), {}).left(size);
+    WriteBytes(SetPath(), shortSet);
+    int number = 2;
+    EXPECT_FALSE(DeleteTour(number, QStringLiteral("Touren.dat")));
+    EXPECT_EQ(ReadBytes(SetPath()), shortSet);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QString text = dialogs.messages[0].text;
+    EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Error);
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(SetPath()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("kürzer"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("nicht gelöscht"))) << text.toStdString();
+  }
+}
+
 TEST_F(RecordSetDeleteTest, UnsafeProfileNameDeletesNoPicture) {
   // A record naming a path is never used to find files; a plain name is.
   QDir().mkpath(Options.PreviewFolder);

@@ -8,6 +8,7 @@
 #include "model/leftover_temporaries.h"
 #include "model/user_profile.h"
 #include "model/users_file.h"
+#include "platform/atomic_file.h"
 #include "platform/file_lock.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/store/year_balance_file.h"
@@ -354,6 +355,57 @@ TEST_F(SharedStoreTest, LeftoverTemporariesGoAtTheNextStart) {
   EXPECT_EQ(QSet<QString>(removed.cbegin(), removed.cend()), QSet<QString>(old.cbegin(), old.cend()));
   for (const QString& file : old) EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
   for (const QString& file : kept + QStringList{fresh, busy}) EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+}
+
+TEST_F(SharedStoreTest, TemporariesOfEndedWritersGoFromEveryFolderTheProgramWrites) {
+  // Profile folders with a user's sub-folder, the work folder with its
+  // export folders and the data folder's deeper folders.
+  Options.WorkFolder = Options.BaseFolder + QStringLiteral("work/");
+  Options.ProfileFolder2 = Options.BaseFolder + QStringLiteral("profiles/");
+  Options.ProfileFolder = Options.ProfileFolder2 + QStringLiteral("Anna/");
+  const QStringList targets{Options.ProfileFolder2 + QStringLiteral("Ride.kvq"),
+                            Options.ProfileFolder + QStringLiteral("Ride.kvq"),
+                            Options.WorkFolder + QStringLiteral("Exporte/Ride.gpx"),
+                            Options.DatasFolder + QStringLiteral("Anna/datapic/Ride.jpg"),
+                            Options.BaseFolder + QStringLiteral("temp/Seite.html")};
+  for (const QString& target : targets) {
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QProcess killed;
+    killed.start(QStringLiteral(TRAILVEX_STORE_WRITER), {QStringLiteral("die-writing"), target});
+    ASSERT_TRUE(killed.waitForFinished(30000));
+    ASSERT_EQ(killed.exitCode(), 0);
+  }
+  QStringList left;
+  for (const QString& target : targets) {
+    const QString folder = QFileInfo(target).absolutePath();
+    const QStringList names = QDir(folder).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(names.size(), 1) << folder.toStdString();
+    left << folder + QLatin1Char('/') + names[0];
+  }
+  // A writer in this program is still at work on an old temporary: it stays,
+  // however old, and its write still succeeds.
+  const QString busyTarget = Options.ProfileFolder + QStringLiteral("Busy.kvq");
+  AtomicFileWriter busy;
+  ASSERT_TRUE(busy.open(busyTarget));
+  ASSERT_TRUE(busy.write("in progress"));
+  QString busyTemporary;
+  for (const QString& name :
+       QDir(Options.ProfileFolder).entryList({QStringLiteral(".Busy*")}, QDir::Files | QDir::Hidden))
+    busyTemporary = Options.ProfileFolder + name;
+  ASSERT_FALSE(busyTemporary.isEmpty());
+  {
+    QFile handle(busyTemporary);
+    ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(handle.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+  }
+
+  const QStringList removed = RemoveLeftoverTemporaries(LeftoverTemporaryFolders(Options));
+  // The ended writers' temporaries go at once: their writers are known to be gone.
+  EXPECT_EQ(QSet<QString>(removed.cbegin(), removed.cend()), QSet<QString>(left.cbegin(), left.cend()));
+  for (const QString& file : left) EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+  EXPECT_TRUE(QFile::exists(busyTemporary));
+  EXPECT_TRUE(busy.commit()) << busy.errorString().toStdString();
+  EXPECT_EQ(ReadBytes(busyTarget), QByteArray("in progress"));
 }
 
 }  // namespace

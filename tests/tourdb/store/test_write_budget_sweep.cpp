@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <limits>
 #include <memory>
@@ -153,6 +155,32 @@ class WriteBudgetSweepTest : public RecordSetFixture {
       EXPECT_TRUE(Strays(path.file).isEmpty()) << b << ": " << Strays(path.file).join(' ').toStdString();
     }
     EXPECT_GT(failures, 0);
+    ReadOnly(path);
+  }
+
+  // A file the user marked read-only is not replaced: the save fails, leaves
+  // it as it was and says which file and why. (Tests run as root, which the
+  // system lets write anything: the mode bits are checked here.)
+  void ReadOnly(const SavePath& path) {
+    SCOPED_TRACE("read-only");
+    path.reset();
+    const QByteArray old = ReadBytes(path.file);
+    const QByteArray name = QFile::encodeName(path.file);
+    ASSERT_EQ(::chmod(name.constData(), 0444), 0);
+    dialogs.messages.clear();
+    QString failure;
+    const bool ok = path.save(failure);
+    struct stat after {};
+    const bool stated = ::stat(name.constData(), &after) == 0;
+    ::chmod(name.constData(), 0644);
+    EXPECT_FALSE(ok) << "a read-only file was replaced";
+    EXPECT_EQ(ReadBytes(path.file), old);
+    EXPECT_TRUE(stated && (after.st_mode & 07777) == 0444);
+    QString told = failure;
+    for (const auto& message : dialogs.messages) told += QLatin1Char('\n') + message.text;
+    EXPECT_TRUE(told.contains(QStringLiteral("schreibgeschützt"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(QFileInfo(path.file).absoluteFilePath()))) << told.toStdString();
+    EXPECT_TRUE(Strays(path.file).isEmpty()) << Strays(path.file).join(' ').toStdString();
   }
 
   std::unique_ptr<TTrackPoints> points_ = std::make_unique<TTrackPoints>();
@@ -247,7 +275,7 @@ TEST_F(WriteBudgetSweepTest, UsersFileAndIndex) {
          },
          [index](QString& failure) {
            if (AppendToRecordSetIndex(index, QStringLiteral("Neu.dat"))) return true;
-           failure = QStringLiteral("AppendToRecordSetIndex: false");
+           failure = QStringLiteral("AppendToRecordSetIndex: false\n") + LastRecordSetIndexError();
            return false;
          },
          {}});

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -462,6 +463,20 @@ INSTANTIATE_TEST_SUITE_P(
                                          500),
                                 false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(YearBalanceFileTest, AnEmptyFileIsCalledEmptyNotOld) {
+  QDir().mkpath(Options.StatsFolder);
+  const QString path = Path(QStringLiteral("W2011.dat"));
+  ASSERT_TRUE(WriteFile(path, QByteArray()));
+  EXPECT_FALSE(checkandconvert(Options.StatsFolder, QStringLiteral("W2011")));
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  const QString text = dialogs_.messages[0].text;
+  EXPECT_TRUE(text.contains(QDir::toNativeSeparators(path))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("leer"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("älteren Format"))) << text.toStdString();
+  EXPECT_TRUE(QFileInfo(path).isFile());
+  EXPECT_EQ(QFileInfo(path).size(), 0);
+}
 
 TEST_F(YearBalanceFileTest, CheckWithoutFileOrLibrary) {
   EXPECT_TRUE(checkandconvert(Options.StatsFolder, QStringLiteral("B1999")));

@@ -310,7 +310,11 @@ TEST_F(RecordSetIndexTest, AFailedIndexLineIsWarnedAndTheSetStays) {
   EXPECT_EQ(ReadAll(DataPath("Touren.dat")), InitialHeaderBytes());
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Warning);
-  EXPECT_EQ(dialogs_.messages[0].text, "Datensatzdatei konnte nicht angelegt werden!");
+  // The system's reason follows on a line of its own.
+  const QString text = dialogs_.messages[0].text;
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Datensatzdatei konnte nicht angelegt werden!\r\n")))
+      << text.toStdString();
+  EXPECT_GT(text.size(), QStringLiteral("Datensatzdatei konnte nicht angelegt werden!\r\n").size());
   EXPECT_EQ(Options.RecordSetName, "Touren.dat");
 }
 

@@ -7,6 +7,7 @@
 #include "model/pictures.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
+#include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/registry_store.h"
 #include "tourdb/frame/progress_window.h"
@@ -217,7 +218,7 @@ bool SnapshotExtensions::AssignSnapshotsAutomatically(PointEditorState& state, i
     if (offset.ShowModal() == TFormZeitV::ResultOk) tolerance = offset.OffsetSeconds();
   }
   const QString preset = SnapshotFolderPreset(folderChoice, LastFolderValue());
-  const QString folder = Dialogs().chooseFolder(QStringLiteral("Bilderordner auswählen"), preset);
+  const QString folder = ChooseProgramFolder(QStringLiteral("Bilderordner auswählen"), preset);
   if (folder.isEmpty()) return false;
 
   MainWindow().SetCursor(CursorShape::Hourglass);

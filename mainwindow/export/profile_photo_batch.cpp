@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 
@@ -51,7 +50,19 @@ ProfilePhotoEscapeProbe& EscapeHook() {
 
 QStringList ChooseFiles(const QString& title, const QString& folder, const QString& filter) {
   if (const ProfilePhotoFileChooser& chooser = ChooserHook()) return chooser(title, folder, filter);
-  return QFileDialog::getOpenFileNames(DialogParentWindow(), title, folder, QtFilter(filter));
+  // The program's open dialog in multi-selection: its places bar, and the
+  // filter the import dialog used last.
+  DialogService::FileRequest request;
+  request.Title = title;
+  request.InitialDir = folder;
+  request.Filter = filter;
+  request.FilterIndex = qMax(1, LooseSettings.OpenFilterIndex);
+  request.AllowMultiSelect = true;
+  request.ShowPlacesBar = true;
+  const DialogService::FileAnswer answer = Dialogs().runFileDialog(request);
+  if (!answer.Accepted) return {};
+  LooseSettings.OpenFilterIndex = answer.FilterIndex;
+  return answer.Files;
 }
 
 // The state the batch changes, put back on every way out.

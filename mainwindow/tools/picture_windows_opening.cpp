@@ -15,6 +15,7 @@
 #include "ui/pictures/exif_reader.h"
 #include "ui/pictures/picture_chooser.h"
 #include "ui/pictures/user_symbols_editor.h"
+#include "ui/settings/form_pages_dlg.h"
 
 namespace {
 
@@ -86,8 +87,12 @@ void RegisterPictureWindows() {
   // "KVQ-Archiv einsehen" of the tour database; the import dispatcher and the
   // command line open the viewer directly.
   ImportExportPageHooks().ArchiveViewer = [](const QString& archive) { return RunArchiveViewer(archive); };
-  // The settings dialog's "B&enutzerdef. Symbole" opens it by its class name.
+  // The user symbols editor; the settings dialog's "B&enutzerdef. Symbole"
+  // opens it by its class name.
   RegisterProgramWindow(QStringLiteral("TFormBenImg"), []() -> std::unique_ptr<OpenedWindow> {
     return std::make_unique<CaptionDialogWindow<TFormBenImg>>(TFormBenImg::ResultOk, DialogParentWindow());
   });
+  SettingsDialogServices().OpenUserSymbols = [] {
+    if (std::unique_ptr<OpenedWindow> editor = ProgramWindows().Create(QStringLiteral("TFormBenImg"))) editor->Exec();
+  };
 }

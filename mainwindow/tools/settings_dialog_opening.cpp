@@ -4,6 +4,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/presentation/presentation_commands.h"
+#include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "tourdb/exchange/database_sync_dialog.h"
 #include "tourdb/frame/tour_database_window.h"
@@ -80,5 +81,7 @@ void RegisterSettingsDialogWindows() {
   HtmlExportHooks().ShowHtmlSettings = [] { OpenSettingsPage(15, true); };
   SetAnimationSettingsPage([] { return OpenSettingsPage(9, false); });
   SetSyncFolderBrowser(ChooseFolder);
+  // The symbol batch import and the snapshot assignment ask through it too.
+  SetProgramFolderChooser(ChooseFolder);
   InstallListWindow();
 }

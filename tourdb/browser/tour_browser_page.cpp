@@ -1028,8 +1028,12 @@ bool TTourBrowserPage::ReadEditedBoxes(TTourRecord& tour) {
         IntBox{Edit21, &tour.Descent}, IntBox{Edit18, &tour.MaxAltitude}}) {
     if (!TryStrToInt(i.box->text(), *i.value)) return bad(i.box->text());
   }
-  if (!TryStrToInt(Edit23->currentText(), tour.Level)) return bad(Edit23->currentText());
-  if (!TryStrToInt(Edit24->currentText(), tour.Category)) return bad(Edit24->currentText());
+  // A box that shows no entry holds a value its list lacks (0: none given):
+  // the tour keeps it.
+  for (const auto& [box, value] : {std::pair{Edit23, &tour.Level}, std::pair{Edit24, &tour.Category}}) {
+    if (box->currentIndex() < 0) continue;
+    if (!TryStrToInt(box->currentText(), *value)) return bad(box->currentText());
+  }
   const QString duration = Edit16->text().left(8);
   if (!IsDuration(duration)) return bad(duration);
   tour.Duration = duration;

@@ -12,6 +12,7 @@
 #include "model/ui_services.h"
 #include "model/user_symbols.h"
 #include "platform/atomic_file.h"
+#include "platform/cp1252.h"
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
 #include "render/image_lists.h"
@@ -121,8 +122,8 @@ std::optional<std::pair<QString, QString>> ReadMapNotes(const QString& profilePa
   if (!ok || version <= 8) return notes;
   const int marker = lines.indexOf(QByteArray("***"));
   if (marker < 0) return notes;
-  auto line = [&lines](int index) { return index < lines.size() ? QString::fromLatin1(lines[index]) : QString(); };
-  // Profile files are Windows-1252; notes of maps hold Latin letters only.
+  // Profile files are Windows-1252 text, as everywhere else in the program.
+  auto line = [&lines](int index) { return index < lines.size() ? Cp1252ToUnicode(lines[index]) : QString(); };
   notes.first = line(marker + 6);
   notes.second = line(marker + 7);
   return notes;
@@ -666,7 +667,8 @@ bool TMapPage::LinkMapPictureFile() {
   }
   SetPicture(picture);
   window_.ShowPage(TourDbPage::Karte);
-  MainWindow().EnableCommand(QStringLiteral("Map"), true);
+  // The main window's map commands: the menu item "&Karte..." and the tool button.
+  for (const char* command : {"Karte1", "Map"}) MainWindow().EnableCommand(QLatin1String(command), true);
   return true;
 }
 

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -231,6 +234,10 @@ TPopupForm::TPopupForm(QWidget* owner)
 
 void TPopupForm::SetLength(int length, Qt::Orientation orientation) {
   trackBar_->setOrientation(orientation);
+  // A vertical track bar counts from its top end, as the system's does: the
+  // value written as 1000 - p then puts MaxValue at the top, where the
+  // pointer sets it.
+  trackBar_->setInvertedAppearance(orientation == Qt::Vertical);
   const QSize size = orientation == Qt::Horizontal ? QSize(length, thickness_) : QSize(thickness_, length);
   resize(size);
   panel_->setGeometry(QRect(QPoint(0, 0), size));
@@ -488,6 +495,41 @@ void TBMSpinEdit::keyPressEvent(QKeyEvent* event) {
   }
   if ((event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)) && !CutPasteAllowed()) return;
   QLineEdit::keyPressEvent(event);
+}
+
+void TBMSpinEdit::mouseReleaseEvent(QMouseEvent* event) {
+  // The middle button pastes the selection where the system has one: a paste
+  // like any other.
+  if (event->button() == Qt::MiddleButton && !CutPasteAllowed()) {
+    event->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+void TBMSpinEdit::dragEnterEvent(QDragEnterEvent* event) {
+  if (!CutPasteAllowed()) {
+    event->ignore();
+    return;
+  }
+  QLineEdit::dragEnterEvent(event);
+}
+
+void TBMSpinEdit::dragMoveEvent(QDragMoveEvent* event) {
+  if (!CutPasteAllowed()) {
+    event->ignore();
+    return;
+  }
+  QLineEdit::dragMoveEvent(event);
+}
+
+void TBMSpinEdit::dropEvent(QDropEvent* event) {
+  // Dropped text is pasted text.
+  if (!CutPasteAllowed()) {
+    event->ignore();
+    return;
+  }
+  QLineEdit::dropEvent(event);
 }
 
 void TBMSpinEdit::contextMenuEvent(QContextMenuEvent* event) {

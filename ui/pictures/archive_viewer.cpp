@@ -1,5 +1,6 @@
 #include "ui/pictures/archive_viewer.h"
 
+#include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/profile_file.h"
@@ -12,6 +13,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QPainter>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -35,6 +39,29 @@ QString Extension(const QString& name) {
 }
 
 QString SizeText(qint64 bytes) { return QString::number(bytes); }
+
+// The sorted column's header picture: a small triangle, its point up for an
+// ascending sort and down for a descending one.
+QIcon SortPicture(Qt::SortOrder order) {
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(64, 64, 64));
+  const QPolygonF up({QPointF(3, 11), QPointF(13, 11), QPointF(8, 5)});
+  const QPolygonF down({QPointF(3, 5), QPointF(13, 5), QPointF(8, 11)});
+  painter.drawPolygon(order == Qt::AscendingOrder ? up : down);
+  painter.end();
+  return QIcon(QPixmap::fromImage(picture));
+}
+
+bool LiesIn(const QString& path, const QString& folder) {
+  if (path.isEmpty() || folder.isEmpty()) return false;
+  const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  const QString inside = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');
+  return file.startsWith(inside);
+}
 
 }  // namespace
 
@@ -89,7 +116,8 @@ TFormArchiv::TFormArchiv(QWidget* parent) : QDialog(parent) {
   SortGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   SortGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   SortGrid1->setToolTip(QString::fromUtf8("Doppelklick lädt KVQ-Datei"));
-  SortGrid1->horizontalHeader()->setSortIndicatorShown(true);
+  // The sorted column shows its own picture in its header.
+  SortGrid1->horizontalHeader()->setSortIndicatorShown(false);
   layout->addWidget(SortGrid1, 1);
   auto* buttons = new QHBoxLayout;
   FlatButton1 = new QPushButton(QStringLiteral("&OK"), this);
@@ -137,7 +165,13 @@ void TFormArchiv::showEvent(QShowEvent* event) {
 void TFormArchiv::FormActivate() {
   activated_ = true;
   setWindowTitle(windowTitle() + QStringLiteral(" (") + QFileInfo(ZipFileName).fileName() + QLatin1Char(')'));
-  entries_ = ListZipEntryInfos(ZipFileName);
+  bool readable = false;
+  entries_ = ListZipEntryInfos(ZipFileName, &readable);
+  if (!readable) {
+    entries_.clear();
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), kCorrupt);
+    return;
+  }
   if (entries_.isEmpty()) return;
   FillGrid();
   if (Listing.ListedCount == 0) FlatButton3Click();
@@ -155,12 +189,14 @@ void TFormArchiv::FillGrid() {
 void TFormArchiv::ShowRows() {
   SortGrid1->setRowCount(0);
   std::vector<QStringList> rows = Listing.Rows;
-  if (!Listing.Totals.isEmpty()) rows.push_back(Listing.Totals);
+  // A single entry is its own total.
+  const bool totals = !Listing.Totals.isEmpty() && Listing.Rows.size() > 1;
+  if (totals) rows.push_back(Listing.Totals);
   SortGrid1->setRowCount(int(rows.size()));
   for (int row = 0; row < int(rows.size()); ++row) {
     for (int column = 0; column < 5; ++column) {
       auto* item = new QTableWidgetItem(rows[size_t(row)].value(column));
-      if (!Listing.Totals.isEmpty() && row == int(rows.size()) - 1 && rows.size() > 1) {
+      if (totals && row == int(rows.size()) - 1) {
         QFont bold = item->font();
         bold.setBold(true);
         item->setFont(bold);
@@ -191,6 +227,9 @@ void TFormArchiv::SortByColumn(int column, Qt::SortOrder order) {
     return order == Qt::AscendingOrder ? less(a, b) : less(b, a);
   });
   SortGrid1->horizontalHeader()->setSortIndicator(column, order);
+  for (int each = 0; each < SortGrid1->columnCount(); ++each)
+    if (QTableWidgetItem* header = SortGrid1->horizontalHeaderItem(each))
+      header->setIcon(each == column ? SortPicture(order) : QIcon());
   ShowRows();
   MainWindow().SetCursor(CursorShape::Default);
 }
@@ -245,7 +284,10 @@ void TFormArchiv::FlatButton2Click() {
   const QString extension = Extension(name);
   if (extension == QLatin1String(".KVQ") || extension == QLatin1String(".CRP")) {
     if (MainWindow().ChangeAbfrage()) {
-      LoadProfileFile(true, true, path);
+      // The private folder goes with the window: the recent files get
+      // nothing of it.
+      LoadProfileFile(true, false, path);
+      ForgetPrivateFolder();
       MainWindow().SetCursor(CursorShape::Default);
       done(ResultLoaded);
       return;
@@ -254,11 +296,20 @@ void TFormArchiv::FlatButton2Click() {
     Options.ProfilePath = path;
     hide();
     MainWindow().Import(false, true, false, false, true, QString());
+    ForgetPrivateFolder();
     MainWindow().SetCursor(CursorShape::Default);
     done(ResultLoaded);
     return;
   }
   MainWindow().SetCursor(CursorShape::Default);
+}
+
+void TFormArchiv::ForgetPrivateFolder() {
+  // What was loaded from the archive belongs in the profile folder: a later
+  // "Speichern" writes there under the entry's name.
+  if (!LiesIn(Options.ProfilePath, ExtractionFolder())) return;
+  Options.ProfilePath = IncludeBackslash(Options.ProfileFolder) + QFileInfo(Options.ProfilePath).fileName();
+  MainWindow().UpdateMainCaption();
 }
 
 int RunArchiveViewer(const QString& archive) {

@@ -4,7 +4,8 @@
 // loads one: a profile file becomes the loaded profile, a file of an import
 // format is imported. The archive is read only through the safe zip layer;
 // the chosen entry is extracted into a private folder that lives as long as
-// the window. An unsafe name or a failed extraction shows "Zip-Archiv
+// the window, and nothing the program keeps points into it afterwards. A
+// damaged archive, an unsafe name or a failed extraction shows "Zip-Archiv
 // korrupt!" and loads nothing.
 
 #include "platform/zip_archive.h"
@@ -77,6 +78,8 @@ class TFormArchiv : public QDialog {
 
  private:
   void ShowRows();
+  // Options.ProfilePath leaves the private folder for the profile folder.
+  void ForgetPrivateFolder();
 
   bool activated_ = false;
   QList<ZipEntryInfo> entries_;

@@ -14,6 +14,7 @@
 #include "platform/shell.h"
 #include "tourdb/pictures/thumbnail_overview.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -155,9 +157,11 @@ TFormPicchoser::TFormPicchoser(QWidget* parent) : QDialog(parent) {
 
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("S&uchen in:"), this));
+  auto* driveLabel = new QLabel(QStringLiteral("S&uchen in:"), this);
+  top->addWidget(driveLabel);
   DriveComboBox1 = new QComboBox(this);
   DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+  driveLabel->setBuddy(DriveComboBox1);
   for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
     if (!volume.isValid() || !volume.isReady()) continue;
     DriveComboBox1->addItem(QStringLiteral("%1 [%2]").arg(volume.rootPath(), volume.name()), volume.rootPath());
@@ -174,6 +178,7 @@ TFormPicchoser::TFormPicchoser(QWidget* parent) : QDialog(parent) {
   layout->addLayout(top);
 
   auto* splitter = new QSplitter(this);
+  splitter->setChildrenCollapsible(false);
   folders_ = new QFileSystemModel(this);
   folders_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
   folders_->setRootPath(QString());
@@ -195,7 +200,20 @@ TFormPicchoser::TFormPicchoser(QWidget* parent) : QDialog(parent) {
   Jpeg1->setMinimumSize(1, 1);
   Jpeg1->installEventFilter(this);
   previewLayout->addWidget(Jpeg1, 1);
-  auto* previewButtons = new QHBoxLayout;
+  // The preview's pop-up menu: a picture file from the clipboard.
+  PopupMenu2 = new QMenu(this);
+  PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+  Einfgen1 = PopupMenu2->addAction(QString::fromUtf8("Bild aus Zwischenablage einfügen"));
+  Einfgen1->setObjectName(QStringLiteral("Einfgen1"));
+  Jpeg1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Jpeg1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    Einfgen1->setEnabled(!ClipboardFileName().isEmpty());
+    PopupMenu2->popup(Jpeg1->mapToGlobal(at));
+  });
+  connect(Einfgen1, &QAction::triggered, this, [this] { PasteFile(ClipboardFileName()); });
+  // The buttons stand in two rows below the preview, so that their captions
+  // fit at the window's smallest size.
+  auto* previewButtons = new QGridLayout;
   FlatButton1 = new QPushButton(QStringLiteral("Voll&bild"), Panel2);
   FlatButton1->setObjectName(QStringLiteral("FlatButton1"));
   FlatButton1->setToolTip(QStringLiteral("Preview ansehen"));
@@ -206,15 +224,30 @@ TFormPicchoser::TFormPicchoser(QWidget* parent) : QDialog(parent) {
   FlatButton3->setToolTip(QStringLiteral("Suchdialog aufrufen"));
   FlatButton6 = new QPushButton(QStringLiteral("&Thumbnails anzeigen"), Panel2);
   FlatButton6->setObjectName(QStringLiteral("FlatButton6"));
-  for (QPushButton* button : {FlatButton1, FlatButton2, FlatButton3, FlatButton6}) previewButtons->addWidget(button);
+  previewButtons->addWidget(FlatButton1, 0, 0);
+  previewButtons->addWidget(FlatButton3, 0, 1);
+  previewButtons->addWidget(FlatButton2, 1, 0, 1, 2);
+  previewButtons->addWidget(FlatButton6, 2, 0, 1, 2);
   previewLayout->addLayout(previewButtons);
   layout->addWidget(splitter, 1);
+  // Tree and list take the room their names need; the preview the rest.
+  Foldertree1->setMinimumWidth(150);
+  FileListBox1->setMinimumWidth(150);
+  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(1, 1);
+  splitter->setStretchFactor(2, 1);
+  splitter->setSizes({190, 190, 220});
   const PicChooserPlacement& kept = PicChooserPlacementForRun();
 
   auto* fields = new QGridLayout;
-  fields->addWidget(new QLabel(QStringLiteral("&History:"), this), 0, 0);
+  auto* historyLabel = new QLabel(QStringLiteral("&History:"), this);
+  fields->addWidget(historyLabel, 0, 0);
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  // Long folder paths are cut in the box, not the window widened by them.
+  ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  ComboBox1->setMinimumContentsLength(20);
+  historyLabel->setBuddy(ComboBox1);
   fields->addWidget(ComboBox1, 0, 1);
   fields->addWidget(new QLabel(QStringLiteral("Dateiname:"), this), 1, 0);
   Edit1 = new QLineEdit(QStringLiteral("*.jpg"), this);
@@ -226,6 +259,7 @@ TFormPicchoser::TFormPicchoser(QWidget* parent) : QDialog(parent) {
   FilterComboBox1 = new QComboBox(this);
   FilterComboBox1->setObjectName(QStringLiteral("FilterComboBox1"));
   FilterComboBox1->addItems(kFilterTexts);
+  Label4->setBuddy(FilterComboBox1);
   fields->addWidget(FilterComboBox1, 2, 1);
   layout->addLayout(fields);
 
@@ -282,11 +316,17 @@ TFormPicchoser::TFormPicchoser(QWidget* parent) : QDialog(parent) {
     ApplyMask(kMasks.value(index, kMasks[0]));
     SelectFirstFile();
   });
-  connect(DriveComboBox1, &QComboBox::activated, this, [this](int index) { DriveChanged(index); });
+  // In a closed drive or history box the arrow keys only move through its
+  // entries; Enter or a choice with the mouse goes there.
+  DriveComboBox1->installEventFilter(this);
+  ComboBox1->installEventFilter(this);
+  connect(DriveComboBox1, &QComboBox::activated, this, [this](int index) {
+    if (!keyboardNavigation_) DriveChanged(index);
+  });
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this,
+          [this](int index) { ComboBox1->setToolTip(ComboBox1->itemText(index)); });
   connect(ComboBox1, &QComboBox::activated, this, [this](int index) {
-    ComboBox1->setToolTip(ComboBox1->itemText(index));
-    GoToFolder(ComboBox1->itemText(index));
-    FileListBox1->setFocus();
+    if (!keyboardNavigation_) HistoryChosen(index);
   });
   connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
   connect(FlatButton2, &QPushButton::clicked, this, [this] { done(ResultUnlink); });
@@ -478,9 +518,10 @@ void TFormPicchoser::Edit1Change() {
   if ((Mode == 0 || Mode == 1) && !takingGivenFile_ && exists &&
       (ext == QLatin1String("bmp") || ext == QLatin1String("png"))) {
     Edit1->setText(QStringLiteral("*.jpg"));
-    // Only JPG files may be chosen here.
+    // Only JPG files may be chosen here; the list follows its type box.
     while (FilterComboBox1->count() > 1) FilterComboBox1->removeItem(FilterComboBox1->count() - 1);
     FilterComboBox1->setCurrentIndex(0);
+    ApplyMask(kMasks[0]);
     return;
   }
   MainWindow().SetCursor(CursorShape::Hourglass);
@@ -650,7 +691,39 @@ void TFormPicchoser::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
+void TFormPicchoser::HistoryChosen(int index) {
+  ComboBox1->setToolTip(ComboBox1->itemText(index));
+  GoToFolder(ComboBox1->itemText(index));
+  FileListBox1->setFocus();
+}
+
 bool TFormPicchoser::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == DriveComboBox1 || watched == ComboBox1) &&
+      (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (event->type() == QEvent::KeyRelease) {
+      if (!key->isAutoRepeat()) keyboardNavigation_ = false;
+      return false;
+    }
+    if (!enter) {
+      keyboardNavigation_ = true;
+      return false;
+    }
+    keyboardNavigation_ = false;
+    auto* box = static_cast<QComboBox*>(watched);
+    if (box->currentIndex() < 0) return true;
+    if (box == ComboBox1) {
+      HistoryChosen(box->currentIndex());
+    } else {
+      // Enter goes to the drive's root without asking whether it holds
+      // anything.
+      const QString root = box->currentData().toString();
+      if (!root.isEmpty()) SetFolder(root);
+      Foldertree1->setFocus();
+    }
+    return true;
+  }
   if (watched == FileListBox1 && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

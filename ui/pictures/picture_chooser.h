@@ -22,11 +22,13 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QStatusBar;
 class QTreeView;
@@ -132,6 +134,8 @@ class TFormPicchoser : public QDialog {
   QPushButton* SpeedButton1 = nullptr;
   QPushButton* BitBtn2 = nullptr;
   QStatusBar* StatusBar1 = nullptr;
+  QMenu* PopupMenu2 = nullptr;  // the preview's pop-up menu
+  QAction* Einfgen1 = nullptr;  // "Bild aus Zwischenablage einfügen"
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -148,6 +152,8 @@ class TFormPicchoser : public QDialog {
   void FillFileList();
   bool AnswerJpeg(const QString& path);
   QString TreeFolder() const;
+  // A history entry chosen (a click or Enter): its folder.
+  void HistoryChosen(int index);
 
   QFileSystemModel* folders_ = nullptr;
   QString folder_;
@@ -160,4 +166,7 @@ class TFormPicchoser : public QDialog {
   bool inFolderChange_ = false;
   bool closing_ = false;
   bool takingGivenFile_ = false;  // a drop or paste is being taken
+  // A key is held in the drive or history box: moving through its entries
+  // goes nowhere.
+  bool keyboardNavigation_ = false;
 };

@@ -11,6 +11,7 @@
 #include "ui/pictures/picture_chooser.h"
 #include "ui/pictures/symbol_bitmap.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -18,11 +19,62 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
+
+// The symbol list: an icon view laid out by itself, whose items the user
+// reorders by dragging one onto another inside the list (onto empty space:
+// to the end). The drag is the list's own; nothing leaves or enters it.
+class SymbolListView : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  std::function<void(int from, int to)> Dropped;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    QListWidget::mousePressEvent(event);
+    dragRow_ = -1;
+    dragging_ = false;
+    if (event->button() != Qt::LeftButton) return;
+    if (QListWidgetItem* item = itemAt(event->position().toPoint())) {
+      dragRow_ = row(item);
+      pressedAt_ = event->position().toPoint();
+    }
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (dragRow_ < 0 || !(event->buttons() & Qt::LeftButton)) {
+      QListWidget::mouseMoveEvent(event);
+      return;
+    }
+    if (!dragging_ &&
+        (event->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+      dragging_ = true;
+      viewport()->setCursor(Qt::DragMoveCursor);
+    }
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    const bool drop = dragging_ && event->button() == Qt::LeftButton;
+    const int from = dragRow_;
+    dragRow_ = -1;
+    dragging_ = false;
+    // The view ends its own press (and selects nothing on the release).
+    QListWidget::mouseReleaseEvent(event);
+    if (!drop) return;
+    viewport()->unsetCursor();
+    QListWidgetItem* target = itemAt(event->position().toPoint());
+    const int to = target ? row(target) : -1;
+    if (to != from && Dropped) Dropped(from, to);
+  }
+
+ private:
+  int dragRow_ = -1;
+  bool dragging_ = false;
+  QPoint pressedAt_;
+};
 
 std::function<void(TFormBenImg&)>& ShowHook() {
   static std::function<void(TFormBenImg&)> hook;
@@ -79,13 +131,17 @@ TFormBenImg::TFormBenImg(QWidget* parent) : QDialog(parent), saved_(imgBen) {
   GroupBox2 = new QGroupBox(QStringLiteral("Symbole"), this);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   auto* right = new QVBoxLayout(GroupBox2);
-  ListView1 = new QListWidget(GroupBox2);
+  auto* list = new SymbolListView(GroupBox2);
+  ListView1 = list;
   ListView1->setObjectName(QStringLiteral("ListView1"));
   ListView1->setViewMode(QListView::IconMode);
   ListView1->setIconSize(QSize(32, 32));
-  ListView1->setMovement(QListView::Snap);
-  ListView1->setDragDropMode(QAbstractItemView::InternalMove);
-  ListView1->setDefaultDropAction(Qt::MoveAction);
+  // Arranged from the left by the view: an item is never placed by hand.
+  ListView1->setMovement(QListView::Static);
+  ListView1->setResizeMode(QListView::Adjust);
+  ListView1->setWrapping(true);
+  ListView1->setDragDropMode(QAbstractItemView::NoDragDrop);
+  list->Dropped = [this](int from, int to) { MoveItem(from, to); };
   right->addWidget(ListView1, 1);
   auto makeButton = [this, right](const char* name, const QString& caption, const QString& tip) {
     auto* button = new QPushButton(caption, GroupBox2);
@@ -114,8 +170,6 @@ TFormBenImg::TFormBenImg(QWidget* parent) : QDialog(parent), saved_(imgBen) {
   connect(btnexport, &QPushButton::clicked, this, [this] { btnexportClick(); });
   connect(btnimport2, &QPushButton::clicked, this, [this] { btnimport2Click(); });
   connect(ListView1, &QListWidget::currentRowChanged, this, [this] { ShowSelected(); });
-  // A drag inside the list changes the order of the items only.
-  connect(ListView1->model(), &QAbstractItemModel::rowsMoved, this, [this] { modified_ = true; });
 
   RebuildView();
 }
@@ -201,7 +255,7 @@ void TFormBenImg::btnAddClick() {
 }
 
 void TFormBenImg::btnImportClick() {
-  const QString folder = Dialogs().chooseFolder(QStringLiteral("Verzeichnis einlesen"), Options.PictureFolder);
+  const QString folder = ChooseProgramFolder(QStringLiteral("Verzeichnis einlesen"), Options.PictureFolder);
   if (folder.isEmpty()) return;
   MainWindow().SetCursor(CursorShape::Hourglass);
   QStringList pictures;
@@ -249,11 +303,14 @@ void TFormBenImg::Button3Click() {
 
 void TFormBenImg::MoveItem(int from, int to) {
   if (from < 0 || from >= ListView1->count()) return;
+  // Onto an item: it takes that item's place and the items between shift by
+  // one; onto empty space: to the end.
+  const int target = to < 0 || to >= ListView1->count() ? ListView1->count() - 1 : to;
   QListWidgetItem* item = ListView1->takeItem(from);
-  const int target = to < 0 || to >= ListView1->count() + 1 ? ListView1->count() : to;
   ListView1->insertItem(target, item);
   ListView1->setCurrentItem(item);
   modified_ = true;
+  ShowSelected();
 }
 
 void TFormBenImg::BitBtn1Click() {
@@ -261,9 +318,18 @@ void TFormBenImg::BitBtn1Click() {
     MainWindow().SetCursor(CursorShape::Hourglass);
     ApplyViewOrder();
     // Written in one step: the old file stays until the new one is complete.
-    WriteSymbolFile(SymbolFilePath(), imgBen);
+    const bool written = WriteSymbolFile(SymbolFilePath(), imgBen);
     MainWindow().SetCursor(CursorShape::Default);
     RebuildView();
+    if (!written) {
+      // The window stays open: the edit is still there to be saved again or
+      // dropped with "&Abbruch".
+      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Benutzerdefinierte Symbole"),
+                            QString::fromUtf8("Die Symboldatei \"%1\" konnte nicht geschrieben werden.\r\n"
+                                              "Die gespeicherten Symbole bleiben unverändert.")
+                                .arg(QDir::toNativeSeparators(SymbolFilePath())));
+      return;
+    }
   }
   done(ResultOk);
 }
@@ -326,6 +392,8 @@ void TFormBenImg::btnimport2Click() {
   if (!answer.Accepted) return;
   MainWindow().SetCursor(CursorShape::Hourglass);
   const int held = BackupSymbolCount(answer.FileName);
+  // The list shown stays in use when the archive gives no symbols.
+  const SymbolImageList before = imgBen;
   if (LoadSymbolImages(1, answer.FileName)) {
     modified_ = true;
     RebuildView();
@@ -340,5 +408,10 @@ void TFormBenImg::btnimport2Click() {
                                 .arg(kMaxImportedSymbols));
     return;
   }
+  imgBen = before;
   MainWindow().SetCursor(CursorShape::Default);
+  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Benutzerdefinierte Symbole"),
+                        QString::fromUtf8("Das Archiv \"%1\" enthält keine Symbole (Img1.bmp fehlt).\r\n"
+                                          "Die Symbole bleiben unverändert.")
+                            .arg(QFileInfo(answer.FileName).fileName()));
 }

@@ -302,7 +302,10 @@ bool TFormPagesDlg::FormCloseQuery() {
   const bool refused = EscInCombo;
   EscInCombo = false;
   if (refused) return false;
-  if (!ImportantSetting && Options.TotalWeight == 0 && Options.PowerFormula > 0) {
+  // The power formula as the box shows it now, chosen or not yet stored.
+  const ConversionsPage* conversions = FindPage<ConversionsPage>();
+  const int formula = conversions ? conversions->cbWattB->currentIndex() : Options.PowerFormula;
+  if (!ImportantSetting && Options.TotalWeight == 0 && formula > 0) {
     TMassi advisor;
     const auto answer = advisor.Execute(
         QString::fromUtf8("Achtung: Sie haben noch kein Gesamtgewicht zugewiesen.\r\rDas Gesamtgewicht ist ein "
@@ -311,7 +314,7 @@ bool TFormPagesDlg::FormCloseQuery() {
                           "Gesamtgewicht (Rad- plus Körpergewicht) zuweisen?"),
         true);
     SelectListEntry(14);  // "Konvertierungen", where the weight is entered
-    if (auto* conversions = FindPage<ConversionsPage>()) conversions->spGewicht->setFocus();
+    if (conversions) conversions->spGewicht->setFocus();
     if (answer == kAdvisorOk) return false;
   }
   return true;
@@ -348,7 +351,14 @@ bool TFormPagesDlg::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   const Qt::KeyboardModifiers mods = key->modifiers();
   if ((mods & Qt::ControlModifier) && IsDialogKey(key->key())) {
-    StepPage((mods & Qt::ShiftModifier) || key->key() == Qt::Key_Backtab);
+    // One step per key press: the same press handed on to a parent of the
+    // widget that had it steps no further.
+    const bool handedOn = event == steppedKey_ && key->timestamp() == steppedTime_ && steppedAt_ &&
+                          steppedAt_->isWidgetType() && widget->isAncestorOf(static_cast<QWidget*>(steppedAt_));
+    steppedKey_ = event;
+    steppedTime_ = key->timestamp();
+    steppedAt_ = watched;
+    if (!handedOn) StepPage((mods & Qt::ShiftModifier) || key->key() == Qt::Key_Backtab);
     // Ctrl+Tab has no other use here; the other keys go on as usual.
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return true;
   }

@@ -10,6 +10,7 @@
 // when the dialog is cancelled.
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -23,7 +24,7 @@ class SettingsPage;
 struct SettingsDialogHooks {
   // The main window's "als &Standard sichern" (writes every setting).
   std::function<void()> SaveAllSettings;
-  // The user symbols editor; nothing until it exists.
+  // Opens the user symbols editor ("B&enutzerdef. Symbole" of the Legende page).
   std::function<void()> OpenUserSymbols;
 };
 SettingsDialogHooks& SettingsDialogServices();
@@ -118,4 +119,10 @@ class TFormPagesDlg : public QDialog {
   std::vector<SettingsPage*> pages_;  // by list index; null for empty pages
   std::vector<QWidget*> sheets_;      // by list index
   bool filtering_ = false;
+  // The key press that stepped the list last and the widget it was at: a
+  // key the focused control leaves goes on to each of its parents, and the
+  // filter sees every one of these deliveries.
+  const QEvent* steppedKey_ = nullptr;
+  quint64 steppedTime_ = 0;
+  QPointer<QObject> steppedAt_;
 };

@@ -180,11 +180,11 @@ void LayoutPage::ValidateFields() {
 }
 
 void LayoutPage::setvalues() {
-  StoreIntField(EBreite->lineEdit(), Options.ChartWidth);
-  StoreIntField(EHoehe->lineEdit(), Options.ChartHeight);
+  StoreIntField(EBreite->lineEdit(), Options.ChartWidth, 600, 2500);
+  StoreIntField(EHoehe->lineEdit(), Options.ChartHeight, 300, 1500);
   Options.AutoProfileSize = AutoProfvorgabe->isChecked();
-  StoreIntField(EStrichstaerke, Options.ProfileLineWidth);
-  StoreIntField(EDWinkel, Options.LabelAngle);
+  StoreIntField(EStrichstaerke, Options.ProfileLineWidth, 1, 5);
+  StoreIntField(EDWinkel, Options.LabelAngle, 0, 90);
   Options.AltitudeLines = HLinesIndex->isChecked();
   Options.DistanceTimeLines = Weglinien1->isChecked();
   Options.MaxAltitudeMark = MHoeheIndex->isChecked();

@@ -5,7 +5,9 @@
 // number keeps the stored value, both when it is left and when it is stored.
 
 #include <QString>
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 class QLineEdit;
 class QComboBox;
@@ -39,9 +41,14 @@ void ValidateMaxHeartRateField(QLineEdit* field);
 // Decimal text as the dialog shows it (decimal comma, no needless digits).
 QString DecimalText(double value);
 
-// Stores the field's number into a setting; no number leaves it.
+// Stores the field's number into a setting, held in lo..hi and never
+// beyond what the setting's type holds; no number leaves it.
 template <class T>
-void StoreIntField(const QLineEdit* field, T& setting) {
+void StoreIntField(const QLineEdit* field, T& setting, long long lo = std::numeric_limits<T>::min(),
+                   long long hi = std::numeric_limits<T>::max()) {
   int value = 0;
-  if (ReadIntField(field, value)) setting = static_cast<T>(value);
+  if (!ReadIntField(field, value)) return;
+  lo = std::max<long long>(lo, std::numeric_limits<T>::min());
+  hi = std::min<long long>(hi, std::numeric_limits<T>::max());
+  setting = static_cast<T>(std::clamp<long long>(value, lo, hi));
 }

@@ -88,10 +88,14 @@ void ScalingPage::setvalues() {
   // rounded).
   double xScale = Options.XScale;
   if (ESkalaX->currentText() != loadedXScale_ && ReadDecimalField(ESkalaX->lineEdit(), xScale)) Options.XScale = xScale;
-  StoreIntField(ESkalaY->lineEdit(), Options.YScale);
+  StoreIntField(ESkalaY->lineEdit(), Options.YScale, 10, 1000);
   StoreIntField(Edit32, Options.AltitudeAxisFloor);
   int percent = 0;
-  if (EYZoom->text() != loadedZoom_ && ReadIntField(EYZoom, percent)) Options.AltitudeScale = percent * 0.01;
+  if (EYZoom->text() != loadedZoom_ && ReadIntField(EYZoom, percent)) {
+    Options.AltitudeScale = ClampYZoomPercent(percent) * 0.01;
+    // The zoom chosen here is the one Unzoom and the stretch field return to.
+    Options.AltitudeScaleSaved = Options.AltitudeScale;
+  }
   MainWindow().SetAltitudeScaleBox(ZoomPercent(Options.AltitudeScale));
   ShowStoredScales();
 }

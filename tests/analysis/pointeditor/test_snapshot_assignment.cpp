@@ -4,6 +4,7 @@
 #include "analysis/pointeditor/snapshot_assignment.h"
 
 #include "model/pictures.h"
+#include "model/ui_services.h"
 #include "platform/registry_store.h"
 #include "point_editor_test.h"
 #include "support/exif_jpeg.h"
@@ -100,6 +101,7 @@ class SnapshotAssignmentTest : public PointEditorTest {
   void TearDown() override {
     SetExifTagReader({});
     TFormZeitV::SetShowHook({});
+    SetProgramFolderChooser({});
     PointEditorTest::TearDown();
   }
   // A recording on 16.05.2004 from 10:00:00, one sample every 10 s.
@@ -156,6 +158,27 @@ TEST_F(SnapshotAssignmentTest, AFolderOfCameraPicturesIsAssignedAndRemembered) {
   Options.PictureFolder = QStringLiteral("/nowhere");
   EXPECT_FALSE(snapshots.AssignSnapshotsAutomatically(state, 2));
   EXPECT_EQ(dialogs.folderStarts.value(1), pictures_.path());
+}
+
+// The picture folder is asked for with the program's folder chooser.
+TEST_F(SnapshotAssignmentTest, TheFolderIsAskedWithTheProgramsFolderChooser) {
+  LoadDay(30);
+  Camera(QStringLiteral("a.jpg"), QStringLiteral("2004:05:16 10:00:05"));
+  Options.PictureFolder = pictures_.path();
+  QStringList asked;
+  SetProgramFolderChooser([&](const QString& title, const QString& start) {
+    asked << title + QLatin1Char('|') + start;
+    return pictures_.path();
+  });
+  TFormZeitV::SetShowHook([](TFormZeitV& window) { window.done(TFormZeitV::ResultEscape); });
+  PointEditorState state = Open();
+  SnapshotExtensions snapshots;
+  const bool assigned = snapshots.AssignSnapshotsAutomatically(state, 0);
+  SetProgramFolderChooser({});
+  EXPECT_TRUE(assigned);
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Bilderordner auswählen|") + pictures_.path()});
+  EXPECT_TRUE(dialogs.folderStarts.isEmpty());
+  EXPECT_EQ(Column(state, ColSnapshot).filter(QStringLiteral(".jpg")).size(), 1);
 }
 
 TEST_F(SnapshotAssignmentTest, RemovingAllAsksFirstAndTheOverviewListsFoundPictures) {

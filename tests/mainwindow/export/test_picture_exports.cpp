@@ -656,6 +656,29 @@ TEST_F(ProfilePhotoBatchTest, CancelledFileChoiceEndsTheBatch) {
   EXPECT_TRUE(Options.AutoProfileSize);
 }
 
+// Without a test's chooser the files come from the program's open dialog in
+// multi-selection, with its places bar and the import dialog's last filter,
+// which the choice then keeps.
+TEST_F(ProfilePhotoBatchTest, TheFilesAreAskedInTheOpenDialogsMultiSelection) {
+  SetProfilePhotoFileChooser({});
+  AnswerDialog(800, 550, ProfilePhotoFormat::Png);
+  LooseSettings.OpenFilterIndex = 9;
+  dialogs_.fileLists.enqueue({root_ + QStringLiteral("missing1.hrm"), root_ + QStringLiteral("missing2.gpx")});
+  dialogs_.chosenFilterIndex = 2;
+  Trigger("BatchImport1");
+  ASSERT_EQ(dialogs_.fileRequests.size(), 1);
+  const DialogService::FileRequest& request = dialogs_.fileRequests[0];
+  EXPECT_EQ(request.Title, QStringLiteral("Tourdaten Importieren"));
+  EXPECT_EQ(request.InitialDir, Options.DeviceFileFolder);
+  EXPECT_EQ(request.Filter, ProfilePhotoFilter());
+  EXPECT_EQ(request.FilterIndex, 9);
+  EXPECT_TRUE(request.AllowMultiSelect);
+  EXPECT_TRUE(request.ShowPlacesBar);
+  EXPECT_FALSE(request.Save);
+  EXPECT_EQ(LooseSettings.OpenFilterIndex, 2);
+  EXPECT_TRUE(dialogs_.fileLists.isEmpty());
+}
+
 TEST_F(ProfilePhotoBatchTest, PicturesEveryImportedRecordingAtTheChartSize) {
   SKIP_WITHOUT_CORPUS();
   AnswerDialog(800, 550, ProfilePhotoFormat::Png);

@@ -21,6 +21,9 @@
 #include "tourdb/pictures/map_page.h"
 #include "ui/pictures/archive_viewer.h"
 #include "ui/pictures/picture_chooser.h"
+#include "ui/pictures/user_symbols_editor.h"
+#include "ui/settings/form_pages_dlg.h"
+#include "ui/settings/legend_page.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -50,6 +53,9 @@ class PictureWindowsOpeningTest : public ::testing::Test {
     ImportExportPageHooks().ArchiveViewer = {};
     SetAuthorPictureChooser({});
     SetBackgroundPictureChooser({});
+    TFormBenImg::SetShowHook({});
+    TFormPagesDlg::SetShowHook({});
+    SettingsDialogServices().OpenUserSymbols = {};
   }
 
   OptionsGuard options_;
@@ -108,4 +114,39 @@ TEST_F(PictureWindowsOpeningTest, TheArchiveViewerAndTheSymbolsEditorAreThere) {
   EXPECT_EQ(shownArchive, dir_.filePath(QStringLiteral("x.zip")));
   EXPECT_TRUE(ProgramWindows().Provides(QStringLiteral("TFormBenImg")));
   EXPECT_NE(ProgramWindows().Create(QStringLiteral("TFormBenImg")), nullptr);
+}
+
+// "B&enutzerdef. Symbole [n]" of the settings dialog's Legende page opens the
+// user symbols editor on the symbols in use.
+TEST_F(PictureWindowsOpeningTest, TheSettingsDialogsSymbolsButtonOpensTheEditor) {
+  InitDefaults(Options);
+  Options.TotalWeight = 80;
+  Options.BaseFolder = dir_.path() + QLatin1Char('/');
+  const SymbolImageList saved = imgBen;
+  imgBen.Clear();
+  QImage symbol(16, 16, QImage::Format_ARGB32);
+  symbol.fill(qRgb(0, 0, 200));
+  imgBen.Add(symbol);
+  imgBen.Add(symbol);
+  int shown = 0;
+  TFormBenImg::SetShowHook([&shown](TFormBenImg& editor) {
+    ++shown;
+    EXPECT_EQ(editor.ItemNumbers(), (QList<int>{1, 2}));
+    editor.SelectItem(0);
+    editor.Button2->click();
+    editor.BitBtn1->click();
+  });
+  TFormPagesDlg::SetShowHook([](TFormPagesDlg& dialog) {
+    dialog.SelectListEntry(2);
+    LegendPage* legend = dialog.FindPage<LegendPage>();
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(legend->btnBenImages->text().startsWith(QStringLiteral("B&enutzerdef. Symbole [")));
+    legend->btnBenImages->click();
+    dialog.BitBtn2->click();
+  });
+  TFormPagesDlg dialog;
+  dialog.ShowModal();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(imgBen.Count(), 1);  // the editor's OK took the removal
+  imgBen = saved;
 }

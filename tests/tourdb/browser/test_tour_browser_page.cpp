@@ -606,6 +606,37 @@ TEST_F(TourBrowserTest, InPlaceEditWritesTheRecordAndMovesTheHeader) {
   EXPECT_EQ(EncodeRecordSetHeader(*RecordSetTotals), EncodeRecordSetHeader(header));
 }
 
+// A tour stored with level and category 0 ("none") is edited like any
+// other; the 0 the user left alone stays 0, a level chosen is taken.
+TEST_F(TourBrowserTest, InPlaceEditTakesATourWithLevelAndCategoryZero) {
+  WriteIndex({QStringLiteral("Touren.dat")});
+  QList<TTourRecord> tours = FiveTours();
+  tours[1].Level = 0;
+  tours[1].Category = 0;
+  WriteSet(tours);
+  Browse([this](TFormTourenDaten&, TTourBrowserPage& page) {
+    page.BBrowsback->click();  // tour 2
+    EXPECT_EQ(page.Edit23->currentText(), QString());
+    page.Edit17->setText(QStringLiteral("21"));
+    dialogs.answers.enqueue(DialogAnswer::Yes);
+    page.BitBtn18->click();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    TTourRecord edited;
+    ASSERT_TRUE(DecodeTourRecord(ReadBytes(SetPath()), int(TourRecordOffset(3)), edited));
+    EXPECT_NEAR(edited.Distance, 21.0, 1e-4);
+    EXPECT_EQ(edited.Level, 0);
+    EXPECT_EQ(edited.Category, 0);
+    // A level the user chooses is stored; the untouched category stays 0.
+    page.Edit23->setCurrentIndex(page.Edit23->findText(QStringLiteral("4")));
+    dialogs.answers.enqueue(DialogAnswer::Yes);
+    page.BitBtn18->click();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_TRUE(DecodeTourRecord(ReadBytes(SetPath()), int(TourRecordOffset(3)), edited));
+    EXPECT_EQ(edited.Level, 4);
+    EXPECT_EQ(edited.Category, 0);
+  });
+}
+
 TEST_F(TourBrowserTest, InPlaceEditGoesIntoTheSetAsAnotherWindowLeftIt) {
   WriteIndex({QStringLiteral("Touren.dat")});
   QList<TTourRecord> tours = FiveTours();

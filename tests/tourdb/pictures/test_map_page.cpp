@@ -378,6 +378,26 @@ TEST_F(MapPageTest, IsbnIsStoredOnlyWhenValidAndPrintNeedsTheLoadedProfile) {
   EXPECT_TRUE(printed);
 }
 
+// The map name and the ISBN of a stored tour are Windows-1252 text like the
+// rest of its profile file.
+TEST_F(MapPageTest, TheNotesOfAStoredTourAreReadAsWindows1252) {
+  const QString name = QString::fromUtf8("Karte \u201EFränkische Schweiz\u201C \u2013 12,50 \u20AC");
+  QStringList lines{QStringLiteral("TrailvexDatas"), QStringLiteral("105\t1200\t300\t550\t800\t10\t200\t15")};
+  for (const QString& line : ProfileInfoLines(105, QStringLiteral("01.02.2009\t10:30:00\t01:15:00\t3\t2\tFranken")))
+    lines << (line == QLatin1String("Notiz 1")   ? name
+              : line == QLatin1String("Notiz 2") ? QString::fromUtf8("ISBN 3\u201312\u2013345603\u2013X")
+                                                 : line);
+  const QString path = Options.ProfileFolder + QStringLiteral("Franken.kvq");
+  QFile profile(path);
+  ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+  profile.write(Deflated(ProfileText(lines)));
+  profile.close();
+  const auto notes = ReadMapNotes(path);
+  ASSERT_TRUE(notes.has_value());
+  EXPECT_EQ(notes->first, name);
+  EXPECT_EQ(notes->second, QString::fromUtf8("ISBN 3\u201312\u2013345603\u2013X"));
+}
+
 TEST_F(MapPageTest, BrowsersTourShowsItsMapAndReadOnlyNotes) {
   WriteMap(QStringLiteral("Rhein"), Filled(100, 100, Qt::white));
   WriteMap(QStringLiteral("Alpen"), Filled(300, 200, Qt::white));
@@ -441,12 +461,15 @@ TEST_F(MapPageTest, LinkReplacesTheMapOnlyWithACompleteCopy) {
   MapPage().ChooseMapPicture = [&broken] { return broken; };
   EXPECT_FALSE(page->LinkMapPictureFile());
   EXPECT_EQ(QImage(MapFile(QStringLiteral("Rhein"))).size(), QSize(50, 40));
-  // A good one replaces it.
+  // A good one replaces it, and the main window's map commands are offered.
+  main_.EnableCommand(QStringLiteral("Karte1"), false);
+  main_.EnableCommand(QStringLiteral("Map"), false);
   MapPage().ChooseMapPicture = [&chosen] { return chosen; };
   EXPECT_TRUE(page->LinkMapPictureFile());
   EXPECT_EQ(QImage(MapFile(QStringLiteral("Rhein"))).size(), QSize(70, 30));
   EXPECT_EQ(page->Picture().size(), QSize(70, 30));
   EXPECT_TRUE(main_.isEnabled(QStringLiteral("Map")));
+  EXPECT_TRUE(main_.isEnabled(QStringLiteral("Karte1")));
   EXPECT_EQ(window.ActivePage(), TourDbPage::Karte);
 
   // An imported recording must be saved first.

@@ -9,11 +9,17 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QSlider>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -236,4 +242,84 @@ TEST_F(SpinEditTest, DropDownPressAndMoveAlongTheBarSetTheValue) {
   Release(button, Qt::LeftButton, Qt::NoModifier, press);
   EXPECT_FALSE(popup->isVisible());
   EXPECT_FALSE(button->isDown());
+}
+
+// A vertical pop-up has MaxValue at its top end: moving the pointer up along
+// the bar raises the value and the thumb goes up with the pointer.
+TEST_F(SpinEditTest, TheVerticalPopUpThumbFollowsThePointer) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* edit = new TBMSpinEdit(&window);
+  layout->addWidget(edit);
+  edit->SetTrackBarOrientation(Qt::Vertical);
+  window.resize(220, 60);
+  window.show();
+  TMySpeedButton* button = edit->DropDownButton();
+  TPopupForm* popup = edit->Popup();
+  const QPoint press(button->width() / 2, button->height() / 2);
+  Press(button, Qt::LeftButton, Qt::NoModifier, press);
+  ASSERT_TRUE(popup->isVisible());
+  EXPECT_EQ(popup->height(), edit->TrackBarWidth());
+
+  const QPoint origin = popup->mapToGlobal(QPoint(0, 0));
+  const QRect channel = popup->ChannelRect().translated(origin);
+  const int thumbHeight = popup->ThumbRect().height();
+  const int b = channel.height() - thumbHeight;
+  ASSERT_GT(b, 0);
+  double lastValue = -1;
+  int lastThumb = std::numeric_limits<int>::max();
+  for (const int a : {0, b / 4, b / 2, 3 * b / 4, b}) {
+    SCOPED_TRACE(a);
+    const int y = channel.top() + thumbHeight + (b - a);
+    SendMove(button, button->mapFromGlobal(QPoint(origin.x() + 5, y)), Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(edit->text(), edit->FormatValue(100.0 * a / b));
+    const int thumb = popup->ThumbRect().translated(popup->TrackBar()->mapToGlobal(QPoint(0, 0))).center().y();
+    EXPECT_GT(edit->Value(), lastValue);
+    EXPECT_LT(thumb, lastThumb);
+    EXPECT_NEAR(thumb, y, thumbHeight);
+    lastValue = edit->Value();
+    lastThumb = thumb;
+  }
+  Release(button, Qt::LeftButton, Qt::NoModifier, press);
+  EXPECT_FALSE(popup->isVisible());
+}
+
+// Without EditorEnabled no text comes in by pasting: not by the keys, not by
+// a drop of text, not by the middle button; with it, all of them paste.
+TEST_F(SpinEditTest, PastingIsGatedForDropsAndTheMiddleButtonToo) {
+  for (const bool enabled : {false, true}) {
+    SCOPED_TRACE(enabled ? "editor enabled" : "editor not enabled");
+    QWidget window;
+    auto* edit = new TBMSpinEdit(&window);
+    edit->resize(160, edit->MinHeight());
+    edit->SetEditorEnabled(enabled);
+    window.show();
+    edit->SetValue(5);
+    const QString before = edit->text();
+
+    QApplication::clipboard()->setText(QStringLiteral("42"));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text() != before, enabled) << "Ctrl+V";
+
+    edit->setText(before);
+    QMimeData text;
+    text.setText(QStringLiteral("77"));
+    const QPoint at(10, edit->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    EXPECT_EQ(enter.isAccepted(), enabled) << "drag enter";
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &drop);
+    EXPECT_EQ(edit->text().contains(QStringLiteral("77")), enabled) << "drop";
+
+    // The middle button pastes where the system keeps a selection.
+    if (QApplication::clipboard()->supportsSelection()) {
+      edit->setText(before);
+      QApplication::clipboard()->setText(QStringLiteral("99"), QClipboard::Selection);
+      QTest::mouseClick(edit, Qt::MiddleButton, Qt::NoModifier, at);
+      EXPECT_EQ(edit->text().contains(QStringLiteral("99")), enabled) << "middle button";
+    }
+  }
 }

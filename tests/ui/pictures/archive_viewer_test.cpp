@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "model/options.h"
 #include "model/profile_file.h"
@@ -108,11 +111,68 @@ TEST_F(ArchiveViewerTest, AllToggleSortsTheRatioAsTextAndKeepsTheTotalsLast) {
 }
 
 TEST_F(ArchiveViewerTest, AnArchiveWithoutProfilesOpensInTheAllView) {
+  const QString archive = Archive({{QStringLiteral("ride.gpx"), QString(), QByteArray("<gpx/>")},
+                                   {QStringLiteral("notes.txt"), QString(), QByteArray("x")}});
+  Run(archive, [&](TFormArchiv& viewer) {
+    EXPECT_TRUE(viewer.ShowAll);
+    ASSERT_EQ(viewer.RowCount(), 3);
+    EXPECT_EQ(viewer.RowTexts(2)[0], QStringLiteral("Total: 2"));
+  });
+}
+
+// With at most one entry listed the "all" view has no totals row.
+TEST_F(ArchiveViewerTest, ASingleEntryHasNoTotalsRow) {
   const QString archive = Archive({{QStringLiteral("ride.gpx"), QString(), QByteArray("<gpx/>")}});
   Run(archive, [&](TFormArchiv& viewer) {
     EXPECT_TRUE(viewer.ShowAll);
-    EXPECT_EQ(viewer.RowCount(), 2);
+    ASSERT_EQ(viewer.RowCount(), 1);
+    EXPECT_EQ(viewer.RowTexts(0)[0], QStringLiteral("ride.gpx"));
   });
+}
+
+// The sorted column's header shows the picture of its direction; the other
+// headers show none.
+TEST_F(ArchiveViewerTest, TheSortedHeaderShowsThePictureOfItsDirection) {
+  const QString archive = Archive({{QStringLiteral("b.kvq"), QString(), QByteArray(300, 'b')},
+                                   {QStringLiteral("a.kvq"), QString(), QByteArray("abcdefghij")}});
+  Run(archive, [&](TFormArchiv& viewer) {
+    auto picture = [&viewer](int column) {
+      return viewer.SortGrid1->horizontalHeaderItem(column)->icon().pixmap(16, 16).toImage();
+    };
+    // Filling sorts by the name.
+    EXPECT_FALSE(picture(0).isNull());
+    EXPECT_TRUE(picture(3).isNull());
+    const QImage ascending = picture(0);
+    viewer.SortByColumn(3, Qt::DescendingOrder);
+    EXPECT_TRUE(picture(0).isNull());
+    ASSERT_FALSE(picture(3).isNull());
+    EXPECT_NE(picture(3), ascending);
+    viewer.SortByColumn(3, Qt::AscendingOrder);
+    EXPECT_EQ(picture(3), ascending);
+    // A click on a header sorts by its column.
+    const QRect header(viewer.SortGrid1->horizontalHeader()->sectionViewportPosition(1), 0,
+                       viewer.SortGrid1->horizontalHeader()->sectionSize(1),
+                       viewer.SortGrid1->horizontalHeader()->height());
+    QTest::mouseClick(viewer.SortGrid1->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      header.center());
+    EXPECT_EQ(picture(1), ascending);
+    EXPECT_TRUE(picture(3).isNull());
+  });
+}
+
+// A damaged archive says so when it is opened.
+TEST_F(ArchiveViewerTest, ADamagedArchiveSaysSo) {
+  QString archive = Archive({{QStringLiteral("tour.kvq"), QString(), QByteArray(1000, 'a')}});
+  QByteArray bytes = ReadAll(archive);
+  ASSERT_GT(bytes.size(), 40);
+  bytes.truncate(bytes.size() - 30);  // the directory is cut short
+  QFile file(archive);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+  file.close();
+  Run(archive, [](TFormArchiv& viewer) { EXPECT_EQ(viewer.RowCount(), 0); });
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("Zip-Archiv korrupt!"));
 }
 
 TEST_F(ArchiveViewerTest, AGpxEntryIsImportedUnderItsExtractedName) {
@@ -169,6 +229,15 @@ TEST_F(ArchiveViewerTest, AProfileEntryIsLoadedAfterTheSaveQuestion) {
   EXPECT_EQ(main_.calls.count(QStringLiteral("ChangeAbfrage")), 2);
   EXPECT_EQ(LastSample, 2);
   EXPECT_EQ(Recording->Altitude[2], 402);
+  // Nothing is kept of the viewer's folder, which is gone: the profile
+  // belongs in the profile folder, and "Speichern" writes it there.
+  EXPECT_TRUE(main_.recentFiles.isEmpty());
+  EXPECT_EQ(Options.ProfilePath, Options.ProfileFolder + QStringLiteral("Runde.kvq"));
+  QFile::remove(dir_.filePath(QStringLiteral("Runde.kvq")));
+  Recording->Altitude[2] = 410;
+  Options.Modified = true;
+  ASSERT_TRUE(SaveProfileFile());
+  EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("Runde.kvq"))));
 }
 
 TEST_F(ArchiveViewerTest, AnEntryLeadingOutsideIsCorruptAndWritesNothing) {

@@ -2,16 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QUrl>
 
 #include "model/options.h"
 #include "platform/cp1252.h"
@@ -195,4 +205,146 @@ TEST_F(PictureChooserTest, TheImageEditorStartsWithoutItsQuotesAndTheChooserWait
   EXPECT_EQ(dialogs_.messages.size(), 1);
   chooser.FlatButton4->click();
   EXPECT_EQ(main_.helpContexts, QList<int>{208});
+}
+
+// At its opening size of 624 x 465 the folder tree and the file list have room
+// for their names, every button shows its whole caption inside the window,
+// and every label with a mnemonic has the control it names.
+TEST_F(PictureChooserTest, TheOpeningSizeShowsEveryControlWhole) {
+  const QString folder = Folder(QStringLiteral("Urlaubsbilder vom Gardasee"));
+  Picture(folder + QStringLiteral("/Sonnenuntergang am Hafen.jpg"), "JPG");
+  bool checked = false;
+  TFormPicchoser::SetShowHook([&](TFormPicchoser& chooser) {
+    EXPECT_EQ(chooser.size(), QSize(624, 465));
+    EXPECT_GE(chooser.Foldertree1->width(), 150);
+    EXPECT_GE(chooser.FileListBox1->width(), 150);
+    const QRect inside = chooser.rect();
+    for (QPushButton* button : chooser.findChildren<QPushButton*>()) {
+      if (!button->isVisible()) continue;
+      SCOPED_TRACE(button->text().toStdString());
+      EXPECT_GE(button->width(), button->sizeHint().width());
+      EXPECT_TRUE(inside.contains(QRect(button->mapTo(&chooser, QPoint(0, 0)), button->size())));
+    }
+    for (QLabel* label : chooser.findChildren<QLabel*>()) {
+      const QString text = label->text();
+      const bool mnemonic = text.contains(QLatin1Char('&')) && !text.contains(QLatin1String("&&"));
+      if (mnemonic) EXPECT_NE(label->buddy(), nullptr) << text.toStdString();
+    }
+    checked = true;
+  });
+  PictureChooserRequest request;
+  request.Mode = 2;
+  request.Folder = folder;
+  RunPictureChooser(request);
+  EXPECT_TRUE(checked);
+}
+
+// The preview's pop-up menu pastes a picture file from the clipboard; without
+// a file there its entry is disabled.
+TEST_F(PictureChooserTest, ThePreviewsPopUpMenuPastesAPictureFile) {
+  const QString start = Folder(QStringLiteral("start"));
+  Picture(start + QStringLiteral("/a.jpg"), "JPG");
+  const QString other = Folder(QStringLiteral("other"));
+  const QString png = other + QStringLiteral("/Gipfel.png");
+  Picture(png, "PNG");
+  bool checked = false;
+  TFormPicchoser::SetShowHook([&](TFormPicchoser& chooser) {
+    auto menuAt = [&chooser] {
+      const QPoint at = chooser.Jpeg1->rect().center();
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at, chooser.Jpeg1->mapToGlobal(at));
+      QApplication::sendEvent(chooser.Jpeg1, &event);
+    };
+    QApplication::clipboard()->setText(QStringLiteral("kein Dateiname"));
+    menuAt();
+    ASSERT_TRUE(chooser.PopupMenu2->isVisible());
+    EXPECT_EQ(chooser.Einfgen1->text(), QStringLiteral("Bild aus Zwischenablage einfügen"));
+    EXPECT_FALSE(chooser.Einfgen1->isEnabled());
+    chooser.PopupMenu2->hide();
+
+    auto* files = new QMimeData;
+    files->setUrls({QUrl::fromLocalFile(png)});
+    QApplication::clipboard()->setMimeData(files);
+    menuAt();
+    ASSERT_TRUE(chooser.PopupMenu2->isVisible());
+    ASSERT_TRUE(chooser.Einfgen1->isEnabled());
+    QTest::mouseClick(chooser.PopupMenu2, Qt::LeftButton, Qt::NoModifier,
+                      chooser.PopupMenu2->actionGeometry(chooser.Einfgen1).center());
+    EXPECT_EQ(chooser.Folder(), QDir::cleanPath(other));
+    EXPECT_EQ(chooser.Edit1->text(), QStringLiteral("Gipfel.png"));
+    EXPECT_EQ(chooser.FullPicture().size(), QSize(8, 6));
+    checked = true;
+  });
+  PictureChooserRequest request;
+  request.Mode = 2;
+  request.Folder = start;
+  RunPictureChooser(request);
+  EXPECT_TRUE(checked);
+}
+
+// Where only JPG files are taken, a bitmap chosen by the type box narrows the
+// box to JPG and the list follows it.
+TEST_F(PictureChooserTest, TheListFollowsTheTypeBoxNarrowedToJpg) {
+  const QString folder = Folder(QStringLiteral("maps"));
+  Picture(folder + QStringLiteral("/a.jpg"), "JPG");
+  Picture(folder + QStringLiteral("/b.bmp"), "BMP");
+  bool checked = false;
+  TFormPicchoser::SetShowHook([&](TFormPicchoser& chooser) {
+    EXPECT_EQ(chooser.ListedFiles(), QStringList{QStringLiteral("a.jpg")});
+    chooser.FilterComboBox1->setFocus();
+    QTest::keyClick(chooser.FilterComboBox1, Qt::Key_Down);  // "BMP-Dateien (*.bmp)"
+    ASSERT_EQ(chooser.FilterComboBox1->count(), 1);
+    EXPECT_EQ(chooser.FilterComboBox1->currentText(), QStringLiteral("JPG-Dateien (*.jpg)"));
+    EXPECT_EQ(chooser.Mask(), QStringLiteral("*.jpg"));
+    EXPECT_EQ(chooser.ListedFiles(), QStringList{QStringLiteral("a.jpg")});
+    checked = true;
+  });
+  PictureChooserRequest request;
+  request.Mode = 1;
+  request.Folder = folder;
+  RunPictureChooser(request);
+  EXPECT_TRUE(checked);
+}
+
+// In a closed history or drive box the arrow keys move through the entries
+// only; Enter goes to the entry's folder.
+TEST_F(PictureChooserTest, ArrowKeysInAClosedHistoryOrDriveBoxGoNowhere) {
+  const QString start = Folder(QStringLiteral("start"));
+  const QString first = Folder(QStringLiteral("erster"));
+  const QString second = Folder(QStringLiteral("zweiter"));
+  for (const QString& folder : {start, first, second}) Picture(folder + QStringLiteral("/p.jpg"), "JPG");
+  ASSERT_TRUE(WriteFile(base_.filePath(QStringLiteral("Trailvex.his")),
+                        UnicodeToCp1252(QDir::cleanPath(first) + QStringLiteral("\r\n") + QDir::cleanPath(second) +
+                                        QStringLiteral("\r\n"))));
+  bool checked = false;
+  TFormPicchoser::SetShowHook([&](TFormPicchoser& chooser) {
+    ASSERT_EQ(chooser.ComboBox1->count(), 2);
+    chooser.ComboBox1->setFocus();
+    QTest::keyClick(chooser.ComboBox1, Qt::Key_Down);
+    QTest::keyClick(chooser.ComboBox1, Qt::Key_Down);
+    EXPECT_EQ(chooser.ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(chooser.Folder(), QDir::cleanPath(start));
+    QTest::keyClick(chooser.ComboBox1, Qt::Key_Up);
+    EXPECT_EQ(chooser.Folder(), QDir::cleanPath(start));
+    QTest::keyClick(chooser.ComboBox1, Qt::Key_Return);
+    EXPECT_EQ(chooser.Folder(), QDir::cleanPath(first));
+    EXPECT_TRUE(chooser.FileListBox1->hasFocus());
+    EXPECT_TRUE(chooser.isVisible());
+
+    // A drive whose root is the second folder.
+    chooser.DriveComboBox1->addItem(QStringLiteral("Z: [Test]"), QDir::cleanPath(second));
+    chooser.DriveComboBox1->setFocus();
+    QTest::keyClick(chooser.DriveComboBox1, Qt::Key_End);
+    EXPECT_EQ(chooser.DriveComboBox1->currentText(), QStringLiteral("Z: [Test]"));
+    EXPECT_EQ(chooser.Folder(), QDir::cleanPath(first));
+    QTest::keyClick(chooser.DriveComboBox1, Qt::Key_Return);
+    EXPECT_EQ(chooser.Folder(), QDir::cleanPath(second));
+    EXPECT_TRUE(chooser.Foldertree1->hasFocus());
+    EXPECT_TRUE(chooser.isVisible());
+    checked = true;
+  });
+  PictureChooserRequest request;
+  request.Mode = 2;
+  request.Folder = start;
+  RunPictureChooser(request);
+  EXPECT_TRUE(checked);
 }

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "model/options.h"
+#include "model/ui_services.h"
 #include "platform/zip_archive.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
@@ -39,6 +42,7 @@ class UserSymbolsEditorTest : public ::testing::Test {
   }
   void TearDown() override {
     TFormBenImg::SetShowHook({});
+    SetProgramFolderChooser({});
     imgBen = saved_;
   }
   void Fill(int count) {
@@ -59,13 +63,36 @@ class UserSymbolsEditorTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(UserSymbolsEditorTest, TheThirdDraggedBeforeTheFirstIsWrittenInTheNewOrder) {
+// The icon of item Row in the view's own coordinates.
+QPoint IconCentre(QListWidget* list, int row) { return list->visualItemRect(list->item(row)).center(); }
+
+// A drag as the mouse makes it: press on one item, move in steps, release.
+void Drag(QListWidget* list, QPoint from, QPoint to) {
+  QWidget* view = list->viewport();
+  QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+  for (int step = 1; step <= 4; ++step) QTest::mouseMove(view, from + (to - from) * step / 4);
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+void ExpectEveryIconInTheView(QListWidget* list) {
+  const QRect area = list->viewport()->rect();
+  for (int row = 0; row < list->count(); ++row) {
+    const QRect icon = list->visualItemRect(list->item(row));
+    EXPECT_TRUE(area.contains(icon)) << "item " << row << " at " << icon.x() << "," << icon.y();
+  }
+}
+
+TEST_F(UserSymbolsEditorTest, TheThirdDraggedOntoTheFirstComesFirstAndIsWrittenSo) {
   Fill(3);
   const QRgb first = ColourOf(0), third = ColourOf(2);
   TFormBenImg::SetShowHook([](TFormBenImg& editor) {
     EXPECT_EQ(editor.GroupBox2->title(), QStringLiteral("Symbole (3)"));
-    editor.MoveItem(2, 0);
+    QListWidget* list = editor.ListView1;
+    Drag(list, IconCentre(list, 2), IconCentre(list, 0));
     EXPECT_EQ(editor.ItemNumbers(), (QList<int>{3, 1, 2}));
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("3"));
+    EXPECT_TRUE(editor.Modified());
+    ExpectEveryIconInTheView(list);
     editor.BitBtn1->click();
   });
   TFormBenImg editor;
@@ -75,6 +102,94 @@ TEST_F(UserSymbolsEditorTest, TheThirdDraggedBeforeTheFirstIsWrittenInTheNewOrde
   EXPECT_EQ(written.Symbol(0).pixel(8, 8), third);
   EXPECT_EQ(written.Symbol(1).pixel(8, 8), first);
   EXPECT_EQ(ColourOf(0), third);  // the list in use follows
+}
+
+TEST_F(UserSymbolsEditorTest, ADragOntoEmptySpaceMovesToTheEndAndAClickMovesNothing) {
+  Fill(3);
+  TFormBenImg::SetShowHook([](TFormBenImg& editor) {
+    QListWidget* list = editor.ListView1;
+    const QPoint empty(list->viewport()->width() - 3, list->viewport()->height() - 3);
+    ASSERT_EQ(list->itemAt(empty), nullptr);
+    Drag(list, IconCentre(list, 0), empty);
+    EXPECT_EQ(editor.ItemNumbers(), (QList<int>{2, 3, 1}));
+    ExpectEveryIconInTheView(list);
+    // A plain click selects and leaves the order.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, IconCentre(list, 1));
+    EXPECT_EQ(editor.ItemNumbers(), (QList<int>{2, 3, 1}));
+    EXPECT_EQ(list->currentRow(), 1);
+    editor.BitBtn2->click();
+  });
+  TFormBenImg editor;
+  EXPECT_EQ(editor.ShowModal(), TFormBenImg::ResultAbort);
+}
+
+// A symbol file that cannot be written is reported; the window stays open
+// with the edit, and "&Abbruch" then puts the old list back.
+TEST_F(UserSymbolsEditorTest, AFailedWriteIsReportedAndKeepsTheWindowOpen) {
+  Fill(3);
+  const SymbolImageList before = imgBen;
+  // A folder where the file should be: it cannot be replaced.
+  ASSERT_TRUE(QDir(base_.path()).mkdir(QStringLiteral("Trailvex.sym")));
+  TFormBenImg::SetShowHook([this](TFormBenImg& editor) {
+    QListWidget* list = editor.ListView1;
+    Drag(list, IconCentre(list, 2), IconCentre(list, 0));
+    editor.BitBtn1->click();
+    EXPECT_TRUE(editor.isVisible());
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Error);
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("Trailvex.sym")));
+    editor.BitBtn2->click();
+  });
+  TFormBenImg editor;
+  EXPECT_EQ(editor.ShowModal(), TFormBenImg::ResultAbort);
+  EXPECT_TRUE(imgBen == before);
+}
+
+// An archive without symbols changes nothing: the list stays, is reported,
+// and a following removal writes the list less that one symbol.
+TEST_F(UserSymbolsEditorTest, ARestoreFromAnArchiveWithoutSymbolsKeepsTheList) {
+  Fill(3);
+  const QRgb second = ColourOf(1), third = ColourOf(2);
+  const QString archive = base_.filePath(QStringLiteral("leer.zip"));
+  ASSERT_TRUE(CreateZipArchive(archive, {ZipSource{QStringLiteral("liesmich.txt"), QString(), QByteArray("x")}}, 9));
+  TFormBenImg editor;
+  dialogs_.answers.enqueue(DialogAnswer::Yes);
+  dialogs_.files.enqueue(archive);
+  editor.btnimport2->click();
+  EXPECT_EQ(imgBen.Count(), 3);
+  EXPECT_EQ(editor.ItemNumbers(), (QList<int>{1, 2, 3}));
+  EXPECT_FALSE(editor.Modified());
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("leer.zip")));
+  editor.SelectItem(0);
+  editor.Button2->click();
+  editor.BitBtn1->click();
+  const SymbolImageList written = FileList();
+  ASSERT_EQ(written.Count(), 2);
+  EXPECT_EQ(written.Symbol(0).pixel(8, 8), second);
+  EXPECT_EQ(written.Symbol(1).pixel(8, 8), third);
+}
+
+// The batch import asks for its folder through the program's folder chooser.
+TEST_F(UserSymbolsEditorTest, TheBatchImportAsksThroughTheProgramsFolderChooser) {
+  QTemporaryDir pictures;
+  ASSERT_TRUE(pictures.isValid());
+  for (const char* name : {"a.png", "b.bmp"}) {
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 120, 200));
+    ASSERT_TRUE(picture.save(pictures.filePath(QLatin1String(name))));
+  }
+  QStringList asked;
+  SetProgramFolderChooser([&](const QString& title, const QString&) {
+    asked << title;
+    return pictures.path() + QLatin1Char('/');
+  });
+  TFormBenImg editor;
+  editor.btnImport->click();
+  SetProgramFolderChooser({});
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Verzeichnis einlesen")});
+  EXPECT_EQ(imgBen.Count(), 2);
+  EXPECT_EQ(editor.GroupBox2->title(), QStringLiteral("Symbole (2)"));
 }
 
 TEST_F(UserSymbolsEditorTest, OkWithoutChangeWritesNothingAndAbbruchPutsTheListBack) {

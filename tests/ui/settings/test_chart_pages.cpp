@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -169,6 +170,63 @@ TEST_F(SettingsDialogTest, ANonNumberInAnUnguardedFieldKeepsTheValue) {
   EXPECT_EQ(Options.LabelAngle, 60);
   EXPECT_EQ(Options.AltitudeAxisFloor, 200);
   EXPECT_EQ(Options.ZoneNames[1], QStringLiteral("GA1"));
+}
+
+// A number beyond a field's range is held in the range when stored, never
+// cut to the setting's width (300 would be a line width of 44).
+TEST_F(SettingsDialogTest, ANumberOutOfRangeIsHeldInTheRangeWhenStored) {
+  struct Case {
+    const char* Field;
+    const char* Typed;
+    int Stored;
+  };
+  const Case cases[] = {{"EStrichstaerke", "300", 5}, {"EStrichstaerke", "0", 1}, {"EStrichstaerke", "4", 4},
+                        {"EDWinkel", "-5", 0},        {"EDWinkel", "999", 90},    {"EDWinkel", "30", 30},
+                        {"ESkalaY", "70000", 1000},   {"EBreite", "70000", 2500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + " " + c.Typed);
+    InitDefaults(Options);
+    Options.TotalWeight = 80;
+    Run([&](TFormPagesDlg& dialog) {
+      auto* field = dialog.findChild<QLineEdit*>(QLatin1String(c.Field));
+      if (!field)
+        if (auto* combo = dialog.findChild<QComboBox*>(QLatin1String(c.Field))) field = combo->lineEdit();
+      ASSERT_NE(field, nullptr);
+      dialog.SelectListEntry(QLatin1String(c.Field) == QLatin1String("ESkalaY") ? 4 : 0);
+      field->setFocus();
+      field->selectAll();
+      QTest::keyClicks(field, QLatin1String(c.Typed));
+      ASSERT_EQ(field->text(), QLatin1String(c.Typed));
+      dialog.BitBtn1->click();
+    });
+    const QString name = QLatin1String(c.Field);
+    const int stored = name == QLatin1String("EStrichstaerke") ? Options.ProfileLineWidth
+                       : name == QLatin1String("EDWinkel")     ? Options.LabelAngle
+                       : name == QLatin1String("ESkalaY")      ? Options.YScale
+                                                               : Options.ChartWidth;
+    EXPECT_EQ(stored, c.Stored);
+  }
+}
+
+// The Y zoom stored on the scaling page is the zoom that Unzoom and a double
+// click into the main window's stretch field return to.
+TEST_F(SettingsDialogTest, TheStoredYZoomIsWhatUnzoomReturnsTo) {
+  Options.AltitudeScale = 0.1;
+  Options.AltitudeScaleSaved = 0.1;
+  Run([](TFormPagesDlg& dialog) {
+    QLineEdit* zoom = dialog.FindPage<ScalingPage>()->EYZoom;
+    dialog.SelectListEntry(4);
+    zoom->setFocus();
+    zoom->selectAll();
+    QTest::keyClicks(zoom, QStringLiteral("50"));
+    dialog.BitBtn1->click();
+  });
+  EXPECT_DOUBLE_EQ(Options.AltitudeScale, 0.5);
+  EXPECT_DOUBLE_EQ(Options.AltitudeScaleSaved, 0.5);
+  // A store that leaves the field as shown keeps both.
+  Options.AltitudeScale = 0.3;  // zoomed in the view since
+  Run([](TFormPagesDlg& dialog) { dialog.BitBtn1->click(); });
+  EXPECT_DOUBLE_EQ(Options.AltitudeScaleSaved, 0.5);
 }
 
 TEST_F(SettingsDialogTest, TheKeyFilterLetsDigitsAndMinusThrough) {

@@ -5,6 +5,8 @@
 #include "settings_dialog_fixture.h"
 
 #include "model/recording.h"
+#include "ui/settings/import_pages.h"
+#include "ui/settings/layout_page.h"
 #include "ui/settings/legend_page.h"
 #include "ui/settings/settings_page.h"
 #include "ui/settings/zones_page.h"
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
 
 namespace {
 
@@ -91,6 +94,53 @@ TEST_F(SettingsDialogTest, CtrlTabStepsTheListAndWrapsAtBothEnds) {
     EXPECT_EQ(dialog.ListBox1->currentRow(), 19);
     EXPECT_EQ(dialog.Panel3->text(), QStringLiteral("Administration"));
     EXPECT_TRUE(dialog.isVisible());
+    dialog.BitBtn2->click();
+  });
+}
+
+// Ctrl with a dialog key steps the list exactly once, whichever control has
+// the focus: the press goes on through the parents of a control that leaves
+// it, and none of those deliveries steps again.
+TEST_F(SettingsDialogTest, EveryCtrlDialogKeyStepsOnePageWhereverTheFocusIs) {
+  struct KeyCase {
+    const char* Name;
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    int Step;
+  };
+  const KeyCase keys[] = {
+      {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, 1},
+      {"Ctrl+keypad Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, 1},
+      {"Ctrl+Escape", Qt::Key_Escape, Qt::ControlModifier, 1},
+      {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
+      {"Ctrl+Shift+Enter", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, -1},
+      {"Ctrl+Shift+Escape", Qt::Key_Escape, Qt::ControlModifier | Qt::ShiftModifier, -1},
+  };
+  Run([&](TFormPagesDlg& dialog) {
+    LayoutPage* layout = dialog.FindPage<LayoutPage>();
+    ASSERT_NE(layout, nullptr);
+    const std::pair<const char*, QWidget*> focus[] = {
+        {"page list", dialog.ListBox1},
+        {"line edit", layout->EStrichstaerke},
+        {"editable combo", layout->EBreite},
+        {"check box", layout->HLinesIndex},
+    };
+    for (const auto& [where, widget] : focus) {
+      for (const KeyCase& key : keys) {
+        SCOPED_TRACE(std::string(key.Name) + " in the " + where);
+        dialog.SelectListEntry(3);
+        dialog.SelectListEntry(0);
+        widget->setFocus(Qt::OtherFocusReason);
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(target == widget || widget->isAncestorOf(target));
+        QTest::keyClick(target, Qt::Key(key.Key), key.Modifiers);
+        EXPECT_EQ(dialog.ListBox1->currentRow(), key.Step > 0 ? 1 : 19);
+        EXPECT_EQ(dialog.Panel3->text(),
+                  key.Step > 0 ? QStringLiteral("Farben/Schriften") : QStringLiteral("Administration"));
+        ASSERT_TRUE(dialog.isVisible());
+      }
+    }
     dialog.BitBtn2->click();
   });
 }
@@ -211,6 +261,38 @@ TEST_F(SettingsDialogTest, TheWeightQuestionRefusesTheCloseOnYesOnly) {
   });
   EXPECT_EQ(result, TFormPagesDlg::ResultCancel);
   EXPECT_EQ(dialogs_.questions.size(), 2);
+}
+
+// The question at close follows the power formula the box shows, chosen in
+// this showing or not; the weight a fresh installation starts with is 0, so
+// it is asked until a weight is given.
+TEST_F(SettingsDialogTest, TheWeightQuestionReadsThePowerFormulaBox) {
+  struct Case {
+    int Stored;
+    int Chosen;
+    bool Asked;
+  };
+  for (const Case c : {Case{2, 0, false}, Case{0, 3, true}, Case{2, 2, true}, Case{0, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << "stored " << c.Stored << ", chosen " << c.Chosen);
+    InitDefaults(Options);
+    ASSERT_EQ(Options.TotalWeight, 0.0);
+    Options.PowerFormula = quint8(c.Stored);
+    dialogs_.questions.clear();
+    dialogs_.answers.enqueue(DialogAnswer::No);
+    const int result = Run([&](TFormPagesDlg& dialog) {
+      ConversionsPage* conversions = dialog.FindPage<ConversionsPage>();
+      ASSERT_NE(conversions, nullptr);
+      dialog.SelectListEntry(14);
+      conversions->cbWattB->setFocus();
+      conversions->cbWattB->setCurrentIndex(c.Chosen);
+      dialog.BitBtn2->click();
+      EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(result, TFormPagesDlg::ResultCancel);
+    EXPECT_EQ(dialogs_.questions.size(), c.Asked ? 1 : 0);
+    if (c.Asked) EXPECT_TRUE(dialogs_.questions.first().text.contains(QStringLiteral("Gesamtgewicht")));
+    dialogs_.answers.clear();
+  }
 }
 
 TEST_F(SettingsDialogTest, EscapeInTheSymbolListKeepsTheDialogOpenOnce) {

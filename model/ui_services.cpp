@@ -285,23 +285,3 @@ void LoadRecordCount() {
   const int tours = RecordSetTotals ? RecordSetTotals->TourCount : 0;
   RecordCursor = tours > 0 ? tours : -1;
 }
-
-// ---- The program's folder chooser ------------------------------------------------
-
-namespace {
-
-ProgramFolderChooser& FolderChooserSlot() {
-  static ProgramFolderChooser chooser;
-  return chooser;
-}
-
-}  // namespace
-
-void SetProgramFolderChooser(ProgramFolderChooser Chooser) { FolderChooserSlot() = std::move(Chooser); }
-
-bool HasProgramFolderChooser() { return bool(FolderChooserSlot()); }
-
-QString ChooseProgramFolder(const QString& Title, const QString& Start) {
-  if (const ProgramFolderChooser& chooser = FolderChooserSlot()) return chooser(Title, Start);
-  return Dialogs().chooseFolder(Title, Start);
-}

@@ -100,16 +100,6 @@ void ShowIgnoredSeriesCount(int Count);
 // answer No switches advisor messages off.
 void ShowExportNotice();
 
-// ---- The program's folder chooser ------------------------------------------------
-// The windows that ask for a folder ask through the program's own folder
-// chooser once the program has installed it; without one the dialog
-// service answers. An empty answer: cancelled.
-
-using ProgramFolderChooser = std::function<QString(const QString& Title, const QString& Start)>;
-void SetProgramFolderChooser(ProgramFolderChooser Chooser);
-bool HasProgramFolderChooser();
-QString ChooseProgramFolder(const QString& Title, const QString& Start);
-
 // ---- Main window state -------------------------------------------------------------
 
 // The gesture commands of the eight directions (LooseSettings.GestureCommands)

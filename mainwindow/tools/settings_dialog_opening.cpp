@@ -4,7 +4,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/presentation/presentation_commands.h"
-#include "model/ui_services.h"
+#include "model/program_folder_chooser.h"
 #include "platform/dialog_service.h"
 #include "tourdb/exchange/database_sync_dialog.h"
 #include "tourdb/frame/tour_database_window.h"

@@ -53,23 +53,6 @@ class FakeDialogService : public DialogService {
     return files.isEmpty() ? QString() : files.dequeue();
   }
 
-  // The file dialog records every request; a multi-selection is answered
-  // from fileLists (with chosenFilterIndex when that is set), anything else
-  // by the simple choosers above.
-  FileAnswer runFileDialog(const FileRequest& request) override {
-    fileRequests << request;
-    if (!request.AllowMultiSelect || fileLists.isEmpty()) return DialogService::runFileDialog(request);
-    questions << Shown{DialogKind::Question, request.Title, QString()};
-    FileAnswer answer;
-    answer.Files = fileLists.dequeue();
-    answer.FileName = answer.Files.value(0);
-    answer.Accepted = !answer.Files.isEmpty();
-    answer.FilterIndex = chosenFilterIndex > 0 ? chosenFilterIndex : request.FilterIndex;
-    return answer;
-  }
-  QList<FileRequest> fileRequests;
-  QQueue<QStringList> fileLists;
-
   // Pictures and files: the folder chooser answers from chosenFolders and
   // records where it started.
   QString chooseFolder(const QString& title, const QString& folder) override {

@@ -138,12 +138,10 @@ TFormArchiv::TFormArchiv(QWidget* parent) : QDialog(parent) {
   connect(SortGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
     if (RowCount() > 0) FlatButton2Click();
   });
+  // A click sorts by the column, a second click on it the other way round.
   connect(SortGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-    QHeaderView* header = SortGrid1->horizontalHeader();
     const Qt::SortOrder order =
-        header->sortIndicatorSection() == column && header->sortIndicatorOrder() == Qt::AscendingOrder
-            ? Qt::DescendingOrder
-            : Qt::AscendingOrder;
+        sortedColumn_ == column && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     SortByColumn(column, order);
   });
 }
@@ -226,6 +224,8 @@ void TFormArchiv::SortByColumn(int column, Qt::SortOrder order) {
   std::stable_sort(Listing.Rows.begin(), Listing.Rows.end(), [&](const QStringList& a, const QStringList& b) {
     return order == Qt::AscendingOrder ? less(a, b) : less(b, a);
   });
+  sortedColumn_ = column;
+  sortOrder_ = order;
   SortGrid1->horizontalHeader()->setSortIndicator(column, order);
   for (int each = 0; each < SortGrid1->columnCount(); ++each)
     if (QTableWidgetItem* header = SortGrid1->horizontalHeaderItem(each))

@@ -82,6 +82,8 @@ class TFormArchiv : public QDialog {
   void ForgetPrivateFolder();
 
   bool activated_ = false;
+  int sortedColumn_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
   QList<ZipEntryInfo> entries_;
   std::unique_ptr<PrivateZipExtraction> extraction_;
 };

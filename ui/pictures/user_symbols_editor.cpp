@@ -4,6 +4,7 @@
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/pictures.h"
+#include "model/program_folder_chooser.h"
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/modal_run.h"

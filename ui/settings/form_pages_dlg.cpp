@@ -12,6 +12,7 @@
 #include "ui/settings/settings_page.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -354,7 +355,8 @@ bool TFormPagesDlg::eventFilter(QObject* watched, QEvent* event) {
     // One step per key press: the same press handed on to a parent of the
     // widget that had it steps no further.
     const bool handedOn = event == steppedKey_ && key->timestamp() == steppedTime_ && steppedAt_ &&
-                          steppedAt_->isWidgetType() && widget->isAncestorOf(static_cast<QWidget*>(steppedAt_));
+                          steppedAt_ != watched && steppedAt_->isWidgetType() &&
+                          widget->isAncestorOf(static_cast<QWidget*>(steppedAt_.data()));
     steppedKey_ = event;
     steppedTime_ = key->timestamp();
     steppedAt_ = watched;

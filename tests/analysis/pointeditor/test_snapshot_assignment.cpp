@@ -4,7 +4,7 @@
 #include "analysis/pointeditor/snapshot_assignment.h"
 
 #include "model/pictures.h"
-#include "model/ui_services.h"
+#include "model/program_folder_chooser.h"
 #include "platform/registry_store.h"
 #include "point_editor_test.h"
 #include "support/exif_jpeg.h"

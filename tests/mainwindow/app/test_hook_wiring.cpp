@@ -6,7 +6,7 @@
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/view/curve_commands.h"
-#include "model/ui_services.h"
+#include "model/program_folder_chooser.h"
 #include "support/fake_dialogs.h"
 #include "support/temporary_home.h"
 #include "tourdb/browser/log_view_page.h"

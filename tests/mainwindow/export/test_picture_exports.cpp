@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <optional>
 #include "ui/smalldialogs/form_photo_series.h"
 
 #include <cmath>
@@ -660,14 +661,33 @@ TEST_F(ProfilePhotoBatchTest, CancelledFileChoiceEndsTheBatch) {
 // multi-selection, with its places bar and the import dialog's last filter,
 // which the choice then keeps.
 TEST_F(ProfilePhotoBatchTest, TheFilesAreAskedInTheOpenDialogsMultiSelection) {
+  // A dialog service that records the file request and answers two files
+  // with the second filter chosen.
+  struct MultiSelection : FakeDialogService {
+    FileAnswer runFileDialog(const FileRequest& request) override {
+      requests << request;
+      FileAnswer answer;
+      answer.Files = files;
+      answer.FileName = files.value(0);
+      answer.Accepted = !files.isEmpty();
+      answer.FilterIndex = 2;
+      return answer;
+    }
+    QList<FileRequest> requests;
+    QStringList files;
+  };
   SetProfilePhotoFileChooser({});
   AnswerDialog(800, 550, ProfilePhotoFormat::Png);
   LooseSettings.OpenFilterIndex = 9;
-  dialogs_.fileLists.enqueue({root_ + QStringLiteral("missing1.hrm"), root_ + QStringLiteral("missing2.gpx")});
-  dialogs_.chosenFilterIndex = 2;
+  std::optional<MultiSelection> dialogs;
+  dialogs.emplace();
+  dialogs->files = {root_ + QStringLiteral("missing1.hrm"), root_ + QStringLiteral("missing2.gpx")};
   Trigger("BatchImport1");
-  ASSERT_EQ(dialogs_.fileRequests.size(), 1);
-  const DialogService::FileRequest& request = dialogs_.fileRequests[0];
+  const QList<DialogService::FileRequest> requests = dialogs->requests;
+  dialogs.reset();
+  SetDialogService(&dialogs_);
+  ASSERT_EQ(requests.size(), 1);
+  const DialogService::FileRequest& request = requests[0];
   EXPECT_EQ(request.Title, QStringLiteral("Tourdaten Importieren"));
   EXPECT_EQ(request.InitialDir, Options.DeviceFileFolder);
   EXPECT_EQ(request.Filter, ProfilePhotoFilter());
@@ -676,7 +696,6 @@ TEST_F(ProfilePhotoBatchTest, TheFilesAreAskedInTheOpenDialogsMultiSelection) {
   EXPECT_TRUE(request.ShowPlacesBar);
   EXPECT_FALSE(request.Save);
   EXPECT_EQ(LooseSettings.OpenFilterIndex, 2);
-  EXPECT_TRUE(dialogs_.fileLists.isEmpty());
 }
 
 TEST_F(ProfilePhotoBatchTest, PicturesEveryImportedRecordingAtTheChartSize) {

@@ -157,6 +157,11 @@ TEST_F(ArchiveViewerTest, TheSortedHeaderShowsThePictureOfItsDirection) {
                       header.center());
     EXPECT_EQ(picture(1), ascending);
     EXPECT_TRUE(picture(3).isNull());
+    // A second click sorts the other way round.
+    QTest::mouseClick(viewer.SortGrid1->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      header.center());
+    EXPECT_NE(picture(1), ascending);
+    EXPECT_FALSE(picture(1).isNull());
   });
 }
 

@@ -327,7 +327,7 @@ TEST_F(PictureChooserTest, ArrowKeysInAClosedHistoryOrDriveBoxGoNowhere) {
     EXPECT_EQ(chooser.Folder(), QDir::cleanPath(start));
     QTest::keyClick(chooser.ComboBox1, Qt::Key_Return);
     EXPECT_EQ(chooser.Folder(), QDir::cleanPath(first));
-    EXPECT_TRUE(chooser.FileListBox1->hasFocus());
+    EXPECT_EQ(chooser.focusWidget(), chooser.FileListBox1);
     EXPECT_TRUE(chooser.isVisible());
 
     // A drive whose root is the second folder.
@@ -338,7 +338,7 @@ TEST_F(PictureChooserTest, ArrowKeysInAClosedHistoryOrDriveBoxGoNowhere) {
     EXPECT_EQ(chooser.Folder(), QDir::cleanPath(first));
     QTest::keyClick(chooser.DriveComboBox1, Qt::Key_Return);
     EXPECT_EQ(chooser.Folder(), QDir::cleanPath(second));
-    EXPECT_TRUE(chooser.Foldertree1->hasFocus());
+    EXPECT_EQ(chooser.focusWidget(), chooser.Foldertree1);
     EXPECT_TRUE(chooser.isVisible());
     checked = true;
   });

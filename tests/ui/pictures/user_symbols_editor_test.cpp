@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "model/options.h"
-#include "model/ui_services.h"
+#include "model/program_folder_chooser.h"
 #include "platform/zip_archive.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"

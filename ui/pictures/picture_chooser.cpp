@@ -461,8 +461,11 @@ void TFormPicchoser::FormActivate() {
     LoadPreview(target);
     FileListBox1->setFocus();
   } else if (FileListBox1->count() > 0) {
-    ApplyFilePath(IncludeBackslash(folder_) + FileListBox1->item(0)->text());
-    LoadPreview(IncludeBackslash(folder_) + FileListBox1->item(0)->text());
+    const QString first = IncludeBackslash(folder_) + FileListBox1->item(0)->text();
+    ApplyFilePath(first);
+    // A picture the mode does not take turns the list to JPG files instead:
+    // then there is nothing to preview.
+    if (Edit1->text() == QFileInfo(first).fileName()) LoadPreview(first);
     FileListBox1->setFocus();
   }
   initialising_ = false;

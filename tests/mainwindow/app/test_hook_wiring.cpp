@@ -45,8 +45,9 @@ struct HookCase {
 // CallApplication and ApplicationFileFound of LogViewPageHooks), the seams
 // the tests set (Start and Wait of OutsidePrograms, RandomIndex and WriteSet
 // of TourBrowser, Ask of TourStoring, PdfFileName and HasDefaultPrinter of
-// ReportPreviewPageHooks), and the two the map page sets for as long as it
-// lives (ShowMapPagePicture and MapPictureLinked of TourLinks).
+// ReportPreviewPageHooks), and the three the map page sets for as long as it
+// lives (ShowMapPagePicture and MapPictureLinked of TourLinks, ShowMapPage of
+// TourBrowser).
 const HookCase kHooks[] = {
     // The settings dialog.
     HOOK(SettingsDialogServices, SaveAllSettings),
@@ -72,7 +73,6 @@ const HookCase kHooks[] = {
     HOOK(ThumbnailHooks, AfterOverlay),
     HOOK(TourBrowser, AskSaveChanges),
     HOOK(TourBrowser, StoreLastSearchResult),
-    HOOK(TourBrowser, ShowMapPage),
     HOOK(LogViewPageHooks, ChangeAbfrage),
     HOOK(LogViewPageHooks, SendFile),
     HOOK(LogViewPageHooks, Report),
@@ -102,6 +102,8 @@ TEST(HookWiring, EveryHookABuiltWindowCallsIsInstalledAfterStart) {
   session.Activate();
   for (const HookCase& hook : kHooks) EXPECT_TRUE(hook.Installed()) << hook.Name << " is not installed";
   session.Finish();
+  // The tests after this one ask the dialog service for folders.
+  SetProgramFolderChooser({});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "analysis/calculators/bmi.h"
 #include "analysis/calculators/calculator_widgets.h"
+#include "analysis/calculators/typed_number_box.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/sounds.h"
@@ -9,7 +10,6 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
-#include "ui/controls/decimal_spin_box.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -75,7 +75,7 @@ TFormBMI::TFormBMI(QWidget* parent) : QDialog(parent) {
   layout->addWidget(hint);
 
   auto* grid = new QGridLayout;
-  Edit1 = new DecimalSpinBox(1, this);
+  Edit1 = new TypedNumberBox(1, this);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setToolTip(QStringLiteral("Shift/Maus synchron = Schrittfaktor 0.1"));
   Edit2 = new QSpinBox(this);
@@ -176,9 +176,9 @@ bool TFormBMI::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (event->type() == QEvent::KeyPress &&
         (key->key() == Qt::Key_Shift || key->modifiers().testFlag(Qt::ShiftModifier)))
-      Edit1->setSingleStep(0.1);
+      Edit1->SetStep(0.1);
     else if (event->type() == QEvent::KeyRelease)
-      Edit1->setSingleStep(1.0);
+      Edit1->SetStep(1.0);
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -6,11 +6,11 @@
 #include <QImage>
 #include <functional>
 
-class DecimalSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class TypedNumberBox;
 
 class TFormBMI : public QDialog {
  public:
@@ -31,7 +31,7 @@ class TFormBMI : public QDialog {
   int PictureIndex = -1;
   QLabel* Balloon = nullptr;  // a frameless tip window, lines from the "@"s
 
-  DecimalSpinBox* Edit1 = nullptr;  // "Gewicht", kg
+  TypedNumberBox* Edit1 = nullptr;  // "Gewicht", kg, read as typed
   QSpinBox* Edit2 = nullptr;        // "Größe", cm
   QLineEdit* Edit3 = nullptr;       // "berechneter Wert"
   QLabel* Image1 = nullptr;         // the picture box

@@ -2,17 +2,14 @@
 
 #include "analysis/calculators/calculator_widgets.h"
 #include "analysis/calculators/duration_edits.h"
-#include "model/sounds.h"
 #include "model/ui_services.h"
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
 #include "ui/controls/decimal_spin_box.h"
 
-#include <QClipboard>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,7 +28,6 @@ std::function<void(TLeistung2&)>& ShowHook() {
   return hook;
 }
 
-constexpr int kCopySound = 17;
 const QString kCaption = QStringLiteral("Bergleistungskalkulator");
 
 QString Fixed(const char* pattern, double value) { return FormatFloat(QLatin1String(pattern), value); }
@@ -69,15 +65,7 @@ TLeistung2::TLeistung2(QWidget* parent) : QDialog(parent) {
     grid->addWidget(CalculatorCaption(QString::fromLatin1(r.unit), inputs), row, 2);
     ++row;
   }
-  Time = std::make_unique<DurationEdits>(inputs);
-  auto* timeCaption = CalculatorCaption(QString::fromUtf8("benötigte &Zeit"), inputs);
-  timeCaption->setBuddy(Time->Edit2);
-  grid->addWidget(timeCaption, row, 0);
-  auto* time = new QHBoxLayout;
-  time->addWidget(Time->Edit2);
-  time->addWidget(Time->Edit17);
-  time->addWidget(Time->Edit18);
-  grid->addLayout(time, row, 1, 1, 2);
+  AddTimeRow(*grid, row, inputs);
   layout->addWidget(inputs);
 
   auto* stretch = new QGroupBox(QStringLiteral("Streckendaten"), this);
@@ -92,16 +80,7 @@ TLeistung2::TLeistung2(QWidget* parent) : QDialog(parent) {
   stretchGrid->addWidget(CalculatorCaption(QStringLiteral("m/h"), stretch), 1, 2);
   layout->addWidget(stretch);
 
-  PowerResultFields fields;
-  QGroupBox* powers = PowerResultsBox(false, fields, this);
-  edClimbPower = fields.ClimbPower;
-  edAirPower = fields.AirPower;
-  edRollingPower = fields.RollingPower;
-  edTotalPower = fields.TotalPower;
-  edSpeed = fields.Speed;
-  edKcal = fields.Kcal;
-  edKj = fields.Kj;
-  layout->addWidget(powers);
+  layout->addWidget(MakeResultsBox(false, this));
 
   auto* buttons = new QHBoxLayout;
   FlatButton1 = CalculatorButton("FlatButton1", QStringLiteral("&Kopieren"), this);
@@ -121,9 +100,7 @@ TLeistung2::TLeistung2(QWidget* parent) : QDialog(parent) {
     Berechnung();
   });
   Time->Changed = [this] {
-    Hours = quint16(Time->Hours());
-    Minutes = quint16(Time->Minutes());
-    Seconds = quint16(Time->Seconds());
+    TakeTime();
     Berechnung();
   };
   for (QWidget* edit : {static_cast<QWidget*>(SpinSliderEdit1), static_cast<QWidget*>(SpinSliderEdit2),
@@ -190,18 +167,11 @@ void TLeistung2::Berechnung() {
   if (!ready_) return;
   const double distance = SpinSliderEdit1->value();
   const double ascent = SpinSliderEdit2->value();
-  const int seconds = Hours * 3600 + Minutes * 60 + Seconds;
-  const ClimbPowerValues values = ComputeTypedClimbPower(distance, ascent, seconds, Weight, Slope);
+  const ClimbPowerValues values = ComputeTypedClimbPower(distance, ascent, TimeSeconds(), Weight, Slope);
   Slope = values.Slope;
-  if (values.HasTime) edClimbRate->setText(Fixed("0.0", values.ClimbRate));
   edSlope->setText(Fixed("0.0", values.Slope));
-  edClimbPower->setText(Fixed("0.0", values.ClimbPower));
-  edKcal->setText(Fixed("0.0", values.Kcal));
-  edKj->setText(Fixed("0.0", values.Kj));
-  edAirPower->setText(Fixed("0.0", values.AirPower));
-  edTotalPower->setText(Fixed("0.00", values.TotalPower));
-  edRollingPower->setText(Fixed("0.00", values.RollingPower));
-  edSpeed->setText(Fixed("0.00", values.Speed));
+  ShowMotionValues(values);
+  ShowClimbAndEnergy(values);
   if (values.Slope > 0 && std::isfinite(values.PassIndex))
     setWindowTitle(kCaption + QLatin1Char(' ') + PassIndexText(values));
   else if (!(values.Slope > 0))
@@ -209,28 +179,9 @@ void TLeistung2::Berechnung() {
 }
 
 QString TLeistung2::SummaryText() const {
-  ClimbSummaryFields fields;
-  fields.Distance = SpinSliderEdit1->text();
-  fields.Ascent = SpinSliderEdit2->text();
-  fields.Weight = SpinSliderEdit3->text();
-  fields.Hours = Time->Edit2->text();
-  fields.Minutes = Time->Edit17->text();
-  fields.Seconds = Time->Edit18->text();
-  fields.Slope = edSlope->text();
-  fields.ClimbRate = edClimbRate->text();
-  fields.ClimbPower = edClimbPower->text();
-  fields.AirPower = edAirPower->text();
-  fields.RollingPower = edRollingPower->text();
-  fields.TotalPower = edTotalPower->text();
-  fields.Speed = edSpeed->text();
-  fields.Kcal = edKcal->text();
-  fields.Kj = edKj->text();
-  return ClimbSummaryText(fields, false);
+  return Summary(SpinSliderEdit1->text(), SpinSliderEdit2->text(), SpinSliderEdit3->text(), edSlope->text());
 }
 
-void TLeistung2::FlatButton1Click() {
-  PlayWaveResource(kCopySound);
-  QGuiApplication::clipboard()->setText(SummaryText());
-}
+void TLeistung2::FlatButton1Click() { CopySummary(SummaryText()); }
 
 void TLeistung2::reject() { done(ResultCancel); }

@@ -4,19 +4,18 @@
 // caption. Needs no loaded recording. The opener hands Weight in and takes
 // it back, also when the window fails.
 
-#include "analysis/calculators/climb_power.h"
+#include "analysis/calculators/climb_power_results.h"
 
 #include <QDialog>
 #include <functional>
 #include <memory>
 
 class DecimalSpinBox;
-class DurationEdits;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-class TLeistung2 : public QDialog {
+class TLeistung2 : public QDialog, public ClimbPowerResults {
  public:
   static constexpr int ResultOk = 1;
   static constexpr int ResultCancel = 2;
@@ -24,9 +23,8 @@ class TLeistung2 : public QDialog {
   explicit TLeistung2(QWidget* parent = nullptr);
   ~TLeistung2() override;
 
-  double Weight = 0;  // kg, rider and bicycle
-  quint16 Hours = 0, Minutes = 0, Seconds = 0;
-  double Slope = 0;  // kept while distance or ascent is 0
+  double Weight = 0;  // kg, rider and bicycle; Hours, Minutes, Seconds: the time
+  double Slope = 0;   // kept while distance or ascent is 0
 
   int ShowModal();
   static void SetShowHook(std::function<void(TLeistung2&)> hook);
@@ -42,18 +40,8 @@ class TLeistung2 : public QDialog {
   DecimalSpinBox* SpinSliderEdit1 = nullptr;  // "Distanz", km
   QSpinBox* SpinSliderEdit2 = nullptr;        // "Anstieg", hm
   DecimalSpinBox* SpinSliderEdit3 = nullptr;  // "Gesamtgewicht", kg
-  std::unique_ptr<DurationEdits> Time;        // "benötigte &Zeit"
-  // "Streckendaten"
+  // "Streckendaten": the slope and the climb rate
   QLineEdit* edSlope = nullptr;
-  QLineEdit* edClimbRate = nullptr;
-  // "Errechnete Leistungswerte"
-  QLineEdit* edClimbPower = nullptr;
-  QLineEdit* edAirPower = nullptr;
-  QLineEdit* edRollingPower = nullptr;
-  QLineEdit* edTotalPower = nullptr;
-  QLineEdit* edKcal = nullptr;
-  QLineEdit* edKj = nullptr;
-  QLineEdit* edSpeed = nullptr;
   QPushButton* OkButton = nullptr;     // "&OK"
   QPushButton* FlatButton1 = nullptr;  // "&Kopieren"
 

@@ -12,10 +12,8 @@
 #include "platform/modal_run.h"
 #include "ui/controls/decimal_spin_box.h"
 
-#include <QClipboard>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +28,6 @@ std::function<void(TFormLeistung&)>& ShowHook() {
 }
 
 constexpr int kHelpContext = 202;
-constexpr int kCopySound = 17;
 // The energy and the climbing and total power need a loaded recording
 // longer than this (km).
 constexpr double kMinimumRecordingKm = 0.1;
@@ -89,17 +86,7 @@ TFormLeistung::TFormLeistung(QWidget* parent) : QDialog(parent) {
   grid->addWidget(lblPassIndex, row, 3);
   layout->addWidget(points);
 
-  PowerResultFields fields;
-  QGroupBox* powers = PowerResultsBox(true, fields, this);
-  edHeartRate = fields.HeartRate;
-  edClimbPower = fields.ClimbPower;
-  edAirPower = fields.AirPower;
-  edRollingPower = fields.RollingPower;
-  edTotalPower = fields.TotalPower;
-  edSpeed = fields.Speed;
-  edKcal = fields.Kcal;
-  edKj = fields.Kj;
-  layout->addWidget(powers);
+  layout->addWidget(MakeResultsBox(true, this));
 
   auto* inputs = new QGroupBox(QStringLiteral("Eingabefelder"), this);
   auto* inputGrid = new QGridLayout(inputs);
@@ -110,15 +97,7 @@ TFormLeistung::TFormLeistung(QWidget* parent) : QDialog(parent) {
   inputGrid->addWidget(weightCaption, 0, 0);
   inputGrid->addWidget(RxSpinEdit1, 0, 1);
   inputGrid->addWidget(CalculatorCaption(QStringLiteral("kg"), inputs), 0, 2);
-  Time = std::make_unique<DurationEdits>(inputs);
-  auto* timeCaption = CalculatorCaption(QString::fromUtf8("benötigte &Zeit"), inputs);
-  timeCaption->setBuddy(Time->Edit2);
-  inputGrid->addWidget(timeCaption, 1, 0);
-  auto* time = new QHBoxLayout;
-  time->addWidget(Time->Edit2);
-  time->addWidget(Time->Edit17);
-  time->addWidget(Time->Edit18);
-  inputGrid->addLayout(time, 1, 1, 1, 2);
+  AddTimeRow(*inputGrid, 1, inputs);
   layout->addWidget(inputs);
 
   auto* buttons = new QHBoxLayout;
@@ -177,19 +156,16 @@ void TFormLeistung::FormShow() {
 
 void TFormLeistung::TimeChanged() {
   if (!shown_) return;
-  Hours = quint16(Time->Hours());
-  Minutes = quint16(Time->Minutes());
-  Seconds = quint16(Time->Seconds());
+  TakeTime();
   Berechnung();
 }
 
 void TFormLeistung::Berechnung() {
   const double deltaKm = EndKm - StartKm;
   const double deltaH = EndAltitude - StartAltitude;
-  const int seconds = Hours * 3600 + Minutes * 60 + Seconds;
-  const ClimbPowerValues values = ComputeStretchPower(deltaKm, deltaH, seconds, Weight, Slope);
+  const ClimbPowerValues values = ComputeStretchPower(deltaKm, deltaH, TimeSeconds(), Weight, Slope);
   Slope = values.Slope;
-  if (values.HasTime) edClimbRate->setText(Fixed("0.0", values.ClimbRate));
+  ShowMotionValues(values);
   lblPassIndex->setText(PassIndexText(values));
 
   edStartKm->setText(Fixed("0.00", StartKm));
@@ -200,15 +176,7 @@ void TFormLeistung::Berechnung() {
   edDeltaAltitude->setText(Fixed("0", deltaH));
   Edit9->setText(Fixed("0.0", Slope));
   edHeartRate->setText(IntToStr(AvgHeartRate));
-  edAirPower->setText(Fixed("0.0", values.AirPower));
-  edRollingPower->setText(Fixed("0.00", values.RollingPower));
-  edSpeed->setText(Fixed("0.00", values.Speed));
-  if (RecordingInfo && RecordingInfo->Distance > kMinimumRecordingKm) {
-    edClimbPower->setText(Fixed("0.0", values.ClimbPower));
-    edTotalPower->setText(Fixed("0.00", values.TotalPower));
-    edKcal->setText(Fixed("0.0", values.Kcal));
-    edKj->setText(Fixed("0.0", values.Kj));
-  }
+  if (RecordingInfo && RecordingInfo->Distance > kMinimumRecordingKm) ShowClimbAndEnergy(values);
 }
 
 void TFormLeistung::Edit9Exit() {
@@ -245,29 +213,9 @@ void TFormLeistung::BitBtn3Click() {
 }
 
 QString TFormLeistung::SummaryText() const {
-  ClimbSummaryFields fields;
-  fields.Distance = edDeltaKm->text();
-  fields.Ascent = edDeltaAltitude->text();
-  fields.Weight = RxSpinEdit1->text();
-  fields.HeartRate = edHeartRate->text();
-  fields.Hours = Time->Edit2->text();
-  fields.Minutes = Time->Edit17->text();
-  fields.Seconds = Time->Edit18->text();
-  fields.Slope = Edit9->text();
-  fields.ClimbRate = edClimbRate->text();
-  fields.ClimbPower = edClimbPower->text();
-  fields.AirPower = edAirPower->text();
-  fields.RollingPower = edRollingPower->text();
-  fields.TotalPower = edTotalPower->text();
-  fields.Speed = edSpeed->text();
-  fields.Kcal = edKcal->text();
-  fields.Kj = edKj->text();
-  return ClimbSummaryText(fields, true);
+  return Summary(edDeltaKm->text(), edDeltaAltitude->text(), RxSpinEdit1->text(), Edit9->text());
 }
 
-void TFormLeistung::FlatButton1Click() {
-  PlayWaveResource(kCopySound);
-  QGuiApplication::clipboard()->setText(SummaryText());
-}
+void TFormLeistung::FlatButton1Click() { CopySummary(SummaryText()); }
 
 void TFormLeistung::reject() { done(ResultOk); }

@@ -8,19 +8,18 @@
 // Results: ResultRetry ("M. &Setzen": set a percent marker with Slope),
 // ResultYes ("M. &Löschen": every percent marker was deleted), ResultOk.
 
-#include "analysis/calculators/climb_power.h"
+#include "analysis/calculators/climb_power_results.h"
 
 #include <QDialog>
 #include <functional>
 #include <memory>
 
 class DecimalSpinBox;
-class DurationEdits;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TFormLeistung : public QDialog {
+class TFormLeistung : public QDialog, public ClimbPowerResults {
  public:
   static constexpr int ResultOk = 1;
   static constexpr int ResultRetry = 4;
@@ -32,7 +31,7 @@ class TFormLeistung : public QDialog {
   // Set by the opener.
   double StartKm = 0, EndKm = 0;
   double StartAltitude = 0, EndAltitude = 0;
-  quint16 Hours = 0, Minutes = 0, Seconds = 0;
+  // Hours, Minutes, Seconds: the stretch's duration.
   double Weight = 0;  // kg, rider and bicycle
   qint32 AvgHeartRate = 0;
   // Computed; also what the slope field was left with.
@@ -63,21 +62,10 @@ class TFormLeistung : public QDialog {
   QLineEdit* edStartTime = nullptr;  // clock texts the opener writes
   QLineEdit* edEndTime = nullptr;
   QLineEdit* edDuration = nullptr;
-  QLineEdit* Edit9 = nullptr;        // "Steigung", editable
-  QLineEdit* edClimbRate = nullptr;  // "Auf-/Abstiegsrate"
+  QLineEdit* Edit9 = nullptr;  // "Steigung", editable
   QLabel* lblPassIndex = nullptr;
-  // "Errechnete Leistungswerte"
-  QLineEdit* edHeartRate = nullptr;
-  QLineEdit* edClimbPower = nullptr;
-  QLineEdit* edAirPower = nullptr;
-  QLineEdit* edRollingPower = nullptr;
-  QLineEdit* edTotalPower = nullptr;
-  QLineEdit* edKcal = nullptr;
-  QLineEdit* edKj = nullptr;
-  QLineEdit* edSpeed = nullptr;
-  // "Eingabefelder"
+  // "Eingabefelder": the weight and the time
   DecimalSpinBox* RxSpinEdit1 = nullptr;  // "Gesamtgewicht"
-  std::unique_ptr<DurationEdits> Time;    // "benötigte &Zeit"
   QPushButton* BitBtn1 = nullptr;         // "&Hilfe"
   QPushButton* BitBtn2 = nullptr;         // "M. &Setzen"
   QPushButton* BitBtn3 = nullptr;         // "M. &Löschen"

@@ -4,20 +4,16 @@
 #include "analysis/calculators/place_list.h"
 #include "model/browser_start.h"
 #include "model/geo_utils.h"
-#include "model/sounds.h"
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
+#include "ui/controls/speed_button.h"
 
-#include <QAction>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -30,25 +26,34 @@ std::function<void(TFormDist&)>& ShowHook() {
   return hook;
 }
 
-constexpr int kPlaceSound = 9;
-
 QLineEdit* CoordinateEdit(const char* name, QWidget* parent) {
   auto* edit = new QLineEdit(QStringLiteral("0.00000"), parent);
   edit->setObjectName(QString::fromLatin1(name));
   return edit;
 }
 
-QToolButton* SpeedButton(const char* name, const QString& text, QWidget* parent) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setText(text);
-  button->setAutoRaise(true);
-  return button;
+bool StartsWithHemisphere(const QString& text) {
+  const QChar letter = text.isEmpty() ? QChar() : text.at(0).toUpper();
+  return letter == QLatin1Char('N') || letter == QLatin1Char('S') || letter == QLatin1Char('E') ||
+         letter == QLatin1Char('W');
+}
+
+// One typed coordinate with the separator in force: a plain number, or the
+// hemisphere form that starts with its letter. A number written with the
+// other separator is no coordinate here, so that it is never read as
+// another number.
+bool ReadTypedCoordinate(const QString& text, double& value) {
+  double plain = 0;
+  if (TryStrToFloat(text, plain) && std::isfinite(plain)) {
+    value = plain;
+    return true;
+  }
+  return StartsWithHemisphere(text) && TryParseCoordinate(text, true, value);
 }
 
 }  // namespace
 
-TFormDist::TFormDist(QWidget* parent) : QDialog(parent) {
+TFormDist::TFormDist(QWidget* parent) : QDialog(parent), PlaceEntry(this) {
   setObjectName(QStringLiteral("FormDist"));
   setWindowTitle(QStringLiteral("Entfernungskalkulator ('Luftlinie')"));
   auto* layout = new QVBoxLayout(this);
@@ -64,14 +69,14 @@ TFormDist::TFormDist(QWidget* parent) : QDialog(parent) {
   Longitude1 = CoordinateEdit("Longitude1", this);
   Latitude2 = CoordinateEdit("Latitude2", this);
   Longitude2 = CoordinateEdit("Longitude2", this);
-  MySpeedButton1 = SpeedButton("MySpeedButton1", QStringLiteral("..."), this);
-  MySpeedButton2 = SpeedButton("MySpeedButton2", QStringLiteral("..."), this);
-  MySpeedButton3 = SpeedButton("MySpeedButton3", QStringLiteral("Route"), this);
+  MySpeedButton1 = CalculatorSpeedButton("MySpeedButton1", QStringLiteral("..."), this);
+  MySpeedButton2 = CalculatorSpeedButton("MySpeedButton2", QStringLiteral("..."), this);
+  MySpeedButton3 = CalculatorSpeedButton("MySpeedButton3", QStringLiteral("Route"), this);
   MySpeedButton3->setToolTip(QStringLiteral("Virtual Earth Websuche"));
   const struct {
     const char* caption;
     QLineEdit* edit;
-    QToolButton* places;
+    TMySpeedButton* places;
   } rows[] = {{"&Latitude1", Latitude1, MySpeedButton1},
               {"L&ongitude1", Longitude1, nullptr},
               {"Latit&ude2", Latitude2, MySpeedButton2},
@@ -96,24 +101,12 @@ TFormDist::TFormDist(QWidget* parent) : QDialog(parent) {
   grid->addWidget(CalculatorCaption(QStringLiteral("m"), this), row, 2);
   layout->addLayout(grid);
 
-  auto* buttons = new QHBoxLayout;
-  FlatButton1 = CalculatorButton("FlatButton1", QStringLiteral("&Berechnen"), this);
-  FlatButton1->setDefault(true);
-  FlatButton2 = CalculatorButton("FlatButton2", QStringLiteral("&Abbruch"), this);
-  buttons->addWidget(FlatButton1);
-  buttons->addWidget(FlatButton2);
-  layout->addLayout(buttons);
+  layout->addLayout(ComputeAbortButtons(*this, FlatButton1, FlatButton2, ResultAbort, [this] { FlatButton1Click(); }));
 
-  PlaceMenu = new QMenu(this);
-  PlaceMenu->setObjectName(QStringLiteral("PlaceMenu"));
-
-  connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
-  connect(FlatButton2, &QPushButton::clicked, this, [this] { done(ResultAbort); });
   connect(MySpeedButton1, &QToolButton::clicked, this,
           [this] { MySpeedButton1Click(QGuiApplication::keyboardModifiers()); });
   connect(MySpeedButton2, &QToolButton::clicked, this, [this] { MySpeedButton2Click(); });
   connect(MySpeedButton3, &QToolButton::clicked, this, [this] { MySpeedButton3Click(); });
-  connect(PlaceMenu, &QMenu::triggered, this, [this](QAction* item) { PlaceMenuClick(item->property("Tag").toInt()); });
   for (QLineEdit* edit : {Latitude1, Longitude1, Latitude2, Longitude2}) edit->installEventFilter(this);
 }
 
@@ -151,16 +144,16 @@ bool TFormDist::eventFilter(QObject* watched, QEvent* event) {
 void TFormDist::FlatButton1Click() {
   // A first latitude that does not read with the comma is read with a
   // point, and the point then holds for the other three and the results.
+  // A point typed in one field and a comma in another do not read.
   std::optional<DecimalPointGuard> point;
   double latitude1 = 0, latitude2 = 0, longitude1 = 0, longitude2 = 0;
-  bool read = TryParseCoordinate(Latitude1->text(), false, latitude1);
+  bool read = ReadTypedCoordinate(Latitude1->text(), latitude1);
   if (!read) {
     point.emplace(QLatin1Char('.'));
-    read = TryParseCoordinate(Latitude1->text(), false, latitude1);
+    read = ReadTypedCoordinate(Latitude1->text(), latitude1);
   }
-  read = read && TryParseCoordinate(Latitude2->text(), false, latitude2) &&
-         TryParseCoordinate(Longitude1->text(), false, longitude1) &&
-         TryParseCoordinate(Longitude2->text(), false, longitude2);
+  read = read && ReadTypedCoordinate(Latitude2->text(), latitude2) &&
+         ReadTypedCoordinate(Longitude1->text(), longitude1) && ReadTypedCoordinate(Longitude2->text(), longitude2);
   if (read) {
     const double km = GreatCircleKm(latitude1, latitude2, longitude1, longitude2);
     if (std::isfinite(km)) {
@@ -172,37 +165,21 @@ void TFormDist::FlatButton1Click() {
   Latitude1->setFocus();
 }
 
-bool TFormDist::PreparePlaceMenu() {
-  if (PlaceListPending) {
-    if (!LoadPlaceList(PlaceList)) return false;
-    PlaceListPending = false;
-    BuildPlaceMenu(*PlaceMenu, PlaceList);
-  }
-  return !PlaceMenu->isEmpty();
-}
-
 void TFormDist::MySpeedButton1Click(Qt::KeyboardModifiers modifiers) {
   if (modifiers.testFlag(Qt::ShiftModifier)) {
     OpenWebRoute();
     return;
   }
-  if (!PreparePlaceMenu()) return;
-  PlaceTarget = 1;
-  PlaceMenu->popup(MySpeedButton1->mapToGlobal(QPoint(0, MySpeedButton1->height())));
+  if (PopUpPlacesBelow(MySpeedButton1)) PlaceTarget = 1;
 }
 
 void TFormDist::MySpeedButton2Click() {
-  if (!PreparePlaceMenu()) return;
-  PlaceTarget = 2;
-  PlaceMenu->popup(MySpeedButton2->mapToGlobal(QPoint(0, MySpeedButton2->height())));
+  if (PopUpPlacesBelow(MySpeedButton2)) PlaceTarget = 2;
 }
 
 void TFormDist::MySpeedButton3Click() { OpenWebRoute(); }
 
-void TFormDist::PlaceMenuClick(int tag) {
-  if (tag < 0 || tag >= PlaceList.size()) return;
-  QString latitude, longitude;
-  PlaceCoordinates(PlaceList.at(tag), latitude, longitude);
+void TFormDist::PlaceChosen(const QString& latitude, const QString& longitude) {
   if (PlaceTarget == 1) {
     Latitude1->setText(latitude);
     Longitude1->setText(longitude);
@@ -210,7 +187,6 @@ void TFormDist::PlaceMenuClick(int tag) {
     Latitude2->setText(latitude);
     Longitude2->setText(longitude);
   }
-  PlayWaveResource(kPlaceSound);
   PlaceTarget = 0;
 }
 

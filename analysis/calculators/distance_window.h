@@ -3,24 +3,22 @@
 // distance between two points typed as degrees or hemisphere, degrees and
 // minutes, or taken from the place list; a web route between them.
 
+#include "analysis/calculators/place_entry.h"
+
 #include <QDialog>
-#include <QStringList>
 #include <functional>
 
 class QLineEdit;
-class QMenu;
 class QPushButton;
-class QToolButton;
+class TMySpeedButton;
 
-class TFormDist : public QDialog {
+class TFormDist : public QDialog, public PlaceEntry {
  public:
   static constexpr int ResultAbort = 3;  // "&Abbruch", Escape
 
   explicit TFormDist(QWidget* parent = nullptr);
   ~TFormDist() override;
 
-  QStringList PlaceList;
-  bool PlaceListPending = true;
   quint8 PlaceTarget = 0;  // the point the place menu fills: 0 none, 1, 2
   bool EnterMovesFocus = false;
 
@@ -32,7 +30,6 @@ class TFormDist : public QDialog {
   void MySpeedButton1Click(Qt::KeyboardModifiers modifiers);
   void MySpeedButton2Click();
   void MySpeedButton3Click();
-  void PlaceMenuClick(int tag);
   void OpenWebRoute();
 
   QLineEdit* Latitude1 = nullptr;
@@ -41,19 +38,16 @@ class TFormDist : public QDialog {
   QLineEdit* Longitude2 = nullptr;
   QLineEdit* ResultKm = nullptr;
   QLineEdit* ResultM = nullptr;
-  QToolButton* MySpeedButton1 = nullptr;  // places for the first point
-  QToolButton* MySpeedButton2 = nullptr;  // places for the second point
-  QToolButton* MySpeedButton3 = nullptr;  // web route
-  QPushButton* FlatButton1 = nullptr;     // "&Berechnen"
-  QPushButton* FlatButton2 = nullptr;     // "&Abbruch"
-  QMenu* PlaceMenu = nullptr;
+  TMySpeedButton* MySpeedButton1 = nullptr;  // places for the first point
+  TMySpeedButton* MySpeedButton2 = nullptr;  // places for the second point
+  TMySpeedButton* MySpeedButton3 = nullptr;  // web route
+  QPushButton* FlatButton1 = nullptr;        // "&Berechnen"
+  QPushButton* FlatButton2 = nullptr;        // "&Abbruch"
 
   void reject() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  // Loads the list when pending and builds the menu; false when it is empty.
-  bool PreparePlaceMenu();
+  // Fills the point PlaceTarget names and forgets the target.
+  void PlaceChosen(const QString& latitude, const QString& longitude) override;
 };

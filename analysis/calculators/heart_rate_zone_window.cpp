@@ -111,16 +111,33 @@ THerzzonenkalkulator::THerzzonenkalkulator(QWidget* parent) : QDialog(parent) {
   StringGrid1->setColumnWidth(0, 50);
   StringGrid1->setColumnWidth(1, 105);
   StringGrid1->setColumnWidth(2, 105);
-  StringGrid1->setEnabled(false);
+  // Not interactive, yet drawn in its normal colours (a disabled grid would
+  // grey every number and could not scroll): no focus, no selection, no
+  // editing, no mouse; and tall enough to show every row.
   StringGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+  StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  StringGrid1->setFocusPolicy(Qt::NoFocus);
+  StringGrid1->setAttribute(Qt::WA_TransparentForMouseEvents);
+  StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const QColor fixedColour = StringGrid1->palette().color(QPalette::Button);
+  const auto fixedItem = [&](const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setBackground(fixedColour);
+    return item;
+  };
   const char* header[] = {"%", "Altersformel", "Karvonenformel"};
   for (int column = 0; column < 3; ++column)
-    StringGrid1->setItem(0, column, new QTableWidgetItem(QString::fromLatin1(header[column])));
+    StringGrid1->setItem(0, column, fixedItem(QString::fromLatin1(header[column])));
   for (int row = 1; row <= 10; ++row) {
-    StringGrid1->setItem(row, 0, new QTableWidgetItem(IntToStr(ZoneRowPercent(row))));
+    StringGrid1->setItem(row, 0, fixedItem(IntToStr(ZoneRowPercent(row))));
     StringGrid1->setItem(row, 1, new QTableWidgetItem);
     StringGrid1->setItem(row, 2, new QTableWidgetItem);
   }
+  const int rowHeight = StringGrid1->fontMetrics().height() + 8;
+  for (int row = 0; row < StringGrid1->rowCount(); ++row) StringGrid1->setRowHeight(row, rowHeight);
+  const int frame = 2 * StringGrid1->frameWidth();
+  StringGrid1->setFixedSize(50 + 105 + 105 + frame, rowHeight * StringGrid1->rowCount() + frame);
   pageLayout->addWidget(StringGrid1, 1);
   PageControl1->addTab(page, QStringLiteral("Kalkulation"));
 

@@ -12,18 +12,16 @@
 #include "platform/modal_run.h"
 #include "platform/registry_store.h"
 #include "render/geo_data.h"
+#include "ui/controls/date_time_edit.h"
+#include "ui/controls/speed_button.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,7 +32,6 @@ std::function<void(TFSun&)>& ShowHook() {
 }
 
 const QString kSunSet = QStringLiteral("SunSet");
-constexpr int kPlaceSound = 9;
 constexpr int kWarningSound = 3;
 
 QLineEdit* Edit(const char* name, const QString& text, QWidget* parent) {
@@ -45,25 +42,20 @@ QLineEdit* Edit(const char* name, const QString& text, QWidget* parent) {
 
 }  // namespace
 
-TFSun::TFSun(QWidget* parent) : QDialog(parent) {
+TFSun::TFSun(QWidget* parent) : QDialog(parent), PlaceEntry(this) {
   setObjectName(QStringLiteral("FSun"));
   setWindowTitle(QStringLiteral("Sonnenuntergangskalkulator"));
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   Latitude = Edit("Latitude", QStringLiteral("50.1166667"), this);
   Longitude = Edit("Longitude", QStringLiteral("8.666667"), this);
-  DateEdit1 = new QDateEdit(this);
+  DateEdit1 = new TDateTimeEdit(this);
   DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-  DateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  DateEdit1->setCalendarPopup(true);
   ZoneBox = new QComboBox(this);
   ZoneBox->setObjectName(QStringLiteral("ZoneBox"));
   for (int zone = 10; zone >= -10; --zone)
     ZoneBox->addItem(zone > 0 ? QStringLiteral("+%1").arg(zone) : QString::number(zone));
-  MySpeedButton1 = new QToolButton(this);
-  MySpeedButton1->setObjectName(QStringLiteral("MySpeedButton1"));
-  MySpeedButton1->setText(QStringLiteral("..."));
-  MySpeedButton1->setAutoRaise(true);
+  MySpeedButton1 = CalculatorSpeedButton("MySpeedButton1", QStringLiteral("..."), this);
   const struct {
     const char* caption;
     QWidget* field;
@@ -104,24 +96,12 @@ TFSun::TFSun(QWidget* parent) : QDialog(parent) {
   layout->addWidget(NoticeHeading);
   layout->addWidget(NoticeText);
 
-  auto* buttons = new QHBoxLayout;
-  FlatButton1 = CalculatorButton("FlatButton1", QStringLiteral("&Berechnen"), this);
-  FlatButton1->setDefault(true);
-  FlatButton2 = CalculatorButton("FlatButton2", QStringLiteral("&Abbruch"), this);
-  buttons->addWidget(FlatButton1);
-  buttons->addWidget(FlatButton2);
-  layout->addLayout(buttons);
+  layout->addLayout(ComputeAbortButtons(*this, FlatButton1, FlatButton2, ResultAbort, [this] { FlatButton1Click(); }));
 
-  PlaceMenu = new QMenu(this);
-  PlaceMenu->setObjectName(QStringLiteral("PlaceMenu"));
   // The place list is offered only where it is installed.
   MySpeedButton1->setVisible(GeoDataAvailable());
-
-  connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
-  connect(FlatButton2, &QPushButton::clicked, this, [this] { done(ResultAbort); });
   connect(MySpeedButton1, &QToolButton::clicked, this,
           [this] { MySpeedButton1Click(QGuiApplication::keyboardModifiers()); });
-  connect(PlaceMenu, &QMenu::triggered, this, [this](QAction* item) { PlaceMenuClick(item->property("Tag").toInt()); });
   InstallEnterToNextControl(this);
 }
 
@@ -195,22 +175,12 @@ void TFSun::MySpeedButton1Click(Qt::KeyboardModifiers modifiers) {
     OpenInBrowser(WebMapAddress(Latitude->text(), Longitude->text()));
     return;
   }
-  if (PlaceListPending) {
-    if (!LoadPlaceList(PlaceList)) return;
-    PlaceListPending = false;
-    BuildPlaceMenu(*PlaceMenu, PlaceList);
-  }
-  if (PlaceMenu->isEmpty()) return;
-  PlaceMenu->popup(MySpeedButton1->mapToGlobal(QPoint(0, MySpeedButton1->height())));
+  PopUpPlacesBelow(MySpeedButton1);
 }
 
-void TFSun::PlaceMenuClick(int tag) {
-  if (tag < 0 || tag >= PlaceList.size()) return;
-  QString latitude, longitude;
-  PlaceCoordinates(PlaceList.at(tag), latitude, longitude);
+void TFSun::PlaceChosen(const QString& latitude, const QString& longitude) {
   Latitude->setText(latitude);
   Longitude->setText(longitude);
-  PlayWaveResource(kPlaceSound);
 }
 
 void TFSun::done(int result) {

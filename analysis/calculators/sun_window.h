@@ -4,20 +4,20 @@
 // and a picture. The place and the zone are kept in the registry value
 // "SunSet" ("latitude;longitude;zone index").
 
+#include "analysis/calculators/place_entry.h"
+
 #include <QDialog>
-#include <QStringList>
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
-class QToolButton;
+class TDateTimeEdit;
 class TMoon;
+class TMySpeedButton;
 
-class TFSun : public QDialog {
+class TFSun : public QDialog, public PlaceEntry {
  public:
   static constexpr int ResultAbort = 3;  // "&Abbruch", Escape
   // Zone items "+10" .. "+1", "0", "-1" .. "-10"; "+1" at this index.
@@ -26,9 +26,6 @@ class TFSun : public QDialog {
 
   explicit TFSun(QWidget* parent = nullptr);
   ~TFSun() override;
-
-  QStringList PlaceList;
-  bool PlaceListPending = true;
 
   int ShowModal();
   static void SetShowHook(std::function<void(TFSun&)> hook);
@@ -40,27 +37,28 @@ class TFSun : public QDialog {
   bool ComputeSunTimes(bool withSound);
   void ComputeMoonPhase();
   void MySpeedButton1Click(Qt::KeyboardModifiers modifiers);
-  void PlaceMenuClick(int tag);
 
-  QLineEdit* Latitude = nullptr;      // "&Breitengrad"
-  QLineEdit* Longitude = nullptr;     // "&Längengrad"
-  QDateEdit* DateEdit1 = nullptr;     // "&Datum"
-  QComboBox* ZoneBox = nullptr;       // "&Zeitzone"
-  QLineEdit* Sunrise = nullptr;       // "Sonnenaufgang"
-  QLineEdit* Sunset = nullptr;        // "Sonnenuntergang"
-  QLabel* MoonPhase = nullptr;        // the phase word
-  QLineEdit* MoonFraction = nullptr;  // hidden
+  QLineEdit* Latitude = nullptr;       // "&Breitengrad"
+  QLineEdit* Longitude = nullptr;      // "&Längengrad"
+  TDateTimeEdit* DateEdit1 = nullptr;  // "&Datum"
+  QComboBox* ZoneBox = nullptr;        // "&Zeitzone"
+  QLineEdit* Sunrise = nullptr;        // "Sonnenaufgang"
+  QLineEdit* Sunset = nullptr;         // "Sonnenuntergang"
+  QLabel* MoonPhase = nullptr;         // the phase word
+  QLineEdit* MoonFraction = nullptr;   // hidden
   TMoon* Moon1 = nullptr;
   QLabel* NoticeHeading = nullptr;
   QLabel* NoticeText = nullptr;
-  QToolButton* MySpeedButton1 = nullptr;  // places; with Shift the web map
-  QPushButton* FlatButton1 = nullptr;     // "&Berechnen"
-  QPushButton* FlatButton2 = nullptr;     // "&Abbruch"
-  QMenu* PlaceMenu = nullptr;
+  TMySpeedButton* MySpeedButton1 = nullptr;  // places; with Shift the web map
+  QPushButton* FlatButton1 = nullptr;        // "&Berechnen"
+  QPushButton* FlatButton2 = nullptr;        // "&Abbruch"
 
   void reject() override;
   // Closing writes "SunSet" once the window was shown.
   void done(int result) override;
+
+ protected:
+  void PlaceChosen(const QString& latitude, const QString& longitude) override;
 
  private:
   bool shown_ = false;

@@ -3,17 +3,18 @@
 
 #include "analysis/calculators/bmi.h"
 #include "analysis/calculators/bmi_window.h"
+#include "analysis/calculators/typed_number_box.h"
 #include "model/options.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
-#include "ui/controls/decimal_spin_box.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 namespace {
 
@@ -106,6 +107,44 @@ TEST_F(BmiWindowTest, HeightZeroChangesNothingAndANonNumberIsReported) {
   EXPECT_EQ(dialogs_.messages[0].text,
             QString::fromUtf8("\rBMI konnte nicht berechnet werden. \r\rÜberprüfen Sie ihre Angaben!"));
   EXPECT_TRUE(window.Edit3->text().isEmpty());
+}
+
+// The weight is typed as a user types it, Shift pressed and released (the
+// step factor), Tab to the height and a click on "&Berechnen": the field
+// still shows what was typed and the computation read exactly that.
+TEST_F(BmiWindowTest, TheWeightKeepsWhatIsTypedUntilTheComputationReadsIt) {
+  struct Case {
+    const char* typed;
+    const char* bmi;  // with a height of 100 cm; nullptr: the failure message
+  };
+  const Case cases[] = {{"25,99", "25,99"}, {"-5", "-5,00"}, {"abc", nullptr}, {"70,25", "70,25"}};
+  for (const Case& c : cases) {
+    dialogs_.messages.clear();
+    TFormBMI window;
+    window.FormShow();
+    window.Edit2->setValue(100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Edit1->setFocus();
+    QTest::keyClick(window.Edit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(window.Edit1, QString::fromLatin1(c.typed));
+    QTest::keyPress(window.Edit1, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyRelease(window.Edit1, Qt::Key_Shift);
+    EXPECT_EQ(window.Edit1->text(), QString::fromLatin1(c.typed));
+    QTest::keyClick(window.Edit1, Qt::Key_Tab);
+    EXPECT_FALSE(window.Edit1->hasFocus());
+    EXPECT_EQ(window.Edit1->text(), QString::fromLatin1(c.typed));
+    QTest::mouseClick(window.Button3, Qt::LeftButton);
+    EXPECT_EQ(window.Edit1->text(), QString::fromLatin1(c.typed));
+    if (c.bmi) {
+      EXPECT_EQ(window.Edit3->text(), QString::fromLatin1(c.bmi)) << c.typed;
+      EXPECT_TRUE(dialogs_.messages.isEmpty()) << c.typed;
+    } else {
+      EXPECT_TRUE(window.Edit3->text().isEmpty());
+      EXPECT_EQ(dialogs_.messages.size(), 1) << c.typed;
+    }
+    window.reject();
+  }
 }
 
 }  // namespace

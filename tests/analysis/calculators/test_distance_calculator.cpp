@@ -18,7 +18,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrlQuery>
 
 namespace {
@@ -91,6 +93,46 @@ TEST_F(DistanceCalculatorTest, MixedFormsLeaveTheResults) {
   EXPECT_EQ(Km(), QStringLiteral("1,00"));
   EXPECT_EQ(M(), QStringLiteral("1000,00"));
   EXPECT_EQ(FormatSettings::DecimalSeparator(), QLatin1Char(','));
+}
+
+// Typed as a user types and computed with a click: whichever field holds
+// the other separator than the first latitude, the entry does not read
+// and the results stay (a comma field was once read as 0 degrees under the
+// point, Frankfurt-Munich then gave 5629,47 km).
+TEST_F(DistanceCalculatorTest, OneSeparatorRuleForAllFourFields) {
+  struct Case {
+    const char *lat1, *lon1, *lat2, *lon2;
+    const char* km;  // nullptr: unchanged
+  };
+  const Case cases[] = {
+      {"50.1166667", "8.666667", "48,1351", "11,5820", nullptr},
+      {"50.1166667", "8,666667", "48.1351", "11.5820", nullptr},
+      {"50.1166667", "8.666667", "48.1351", "11,5820", nullptr},
+      {"50,1166667", "8.666667", "48,1351", "11,5820", nullptr},
+      {"50.1166667", "8.666667", "48.1351", "11.5820", "305.61"},
+      {"50,1166667", "8,666667", "48,1351", "11,5820", "305,61"},
+      {"N5007.000", "E00840.000", "N4808.106", "E01134.920", "305,61"},
+  };
+  window_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  for (const Case& c : cases) {
+    window_.ResultKm->setText(QStringLiteral("1,00"));
+    const struct {
+      QLineEdit* edit;
+      const char* text;
+    } fields[] = {{window_.Latitude1, c.lat1},
+                  {window_.Longitude1, c.lon1},
+                  {window_.Latitude2, c.lat2},
+                  {window_.Longitude2, c.lon2}};
+    for (const auto& f : fields) {
+      f.edit->clear();
+      QTest::keyClicks(f.edit, QString::fromLatin1(f.text));
+    }
+    QTest::mouseClick(window_.FlatButton1, Qt::LeftButton);
+    EXPECT_EQ(Km(), c.km ? QString::fromLatin1(c.km) : QStringLiteral("1,00"))
+        << c.lat1 << " " << c.lon1 << " " << c.lat2 << " " << c.lon2;
+    EXPECT_EQ(FormatSettings::DecimalSeparator(), QLatin1Char(','));
+  }
 }
 
 TEST_F(DistanceCalculatorTest, TheRouteGoesEncodedAsOneArgument) {

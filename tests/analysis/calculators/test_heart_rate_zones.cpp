@@ -14,6 +14,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,7 +53,7 @@ TEST_F(HeartRateZoneWindowTest, ComputingFillsAndColoursTheTable) {
   EXPECT_EQ(window.RHF->value(), 40);
   EXPECT_EQ(window.Alter->value(), 25);
   EXPECT_TRUE(window.Male->isChecked());
-  EXPECT_FALSE(window.StringGrid1->isEnabled());
+  EXPECT_EQ(window.StringGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_EQ(window.StringGrid1->item(0, 2)->text(), QStringLiteral("Karvonenformel"));
   EXPECT_EQ(window.StringGrid1->item(10, 0)->text(), QStringLiteral("10"));
   EXPECT_TRUE(window.StringGrid1->item(2, 2)->text().isEmpty());
@@ -66,6 +69,42 @@ TEST_F(HeartRateZoneWindowTest, ComputingFillsAndColoursTheTable) {
 
   window.BitBtn3->click();
   EXPECT_EQ(main_.helpContexts, QList<int>{405});
+}
+
+// The table at the window's opening size: every row inside the grid, the
+// numbers in the normal text colour (dark on white and on the coloured
+// cells), and a click takes neither the focus nor a selection.
+TEST_F(HeartRateZoneWindowTest, TheTableShowsEveryRowInItsNormalColours) {
+  THerzzonenkalkulator window;
+  window.FormShow();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  QTableWidget* grid = window.StringGrid1;
+  const int shownHeight = grid->viewport()->height();
+  for (int row = 0; row < grid->rowCount(); ++row)
+    EXPECT_LE(grid->rowViewportPosition(row) + grid->rowHeight(row), shownHeight) << row;
+  EXPECT_GE(grid->rowViewportPosition(0), 0);
+
+  const QImage shown = grid->viewport()->grab().toImage();
+  const auto darkest = [&](int row, int column) {
+    const QRect cell = grid->visualItemRect(grid->item(row, column));
+    int gray = 255;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x) gray = std::min(gray, qGray(shown.pixel(x, y)));
+    return gray;
+  };
+  // 171 on white (row 3), 181 on yellow (row 2), 10 % in the fixed column.
+  EXPECT_LT(darkest(3, 2), 60);
+  EXPECT_LT(darkest(2, 1), 60);
+  EXPECT_LT(darkest(10, 0), 60);
+  EXPECT_LT(darkest(10, 2), 60);
+
+  const QRect cell = grid->visualItemRect(grid->item(7, 2));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  EXPECT_FALSE(grid->hasFocus());
+  EXPECT_TRUE(grid->selectedItems().isEmpty());
+  window.reject();
 }
 
 TEST_F(HeartRateZoneWindowTest, TheCurveAppearsAtItsPointsAfterComputing) {

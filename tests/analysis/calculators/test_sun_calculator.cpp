@@ -2,6 +2,7 @@
 // notice, polar day leaving the texts, the moon's phase words and picture,
 // and the place kept in "SunSet".
 
+#include "analysis/calculators/distance_window.h"
 #include "analysis/calculators/moon_picture.h"
 #include "analysis/calculators/sun_times.h"
 #include "analysis/calculators/sun_window.h"
@@ -11,6 +12,8 @@
 #include "support/fake_main_window.h"
 #include "support/recording_shell.h"
 #include "support/temporary_home.h"
+#include "ui/controls/date_time_edit.h"
+#include "ui/controls/speed_button.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
@@ -218,6 +221,25 @@ TEST_F(SunCalculatorTest, ShiftOnThePlaceButtonOpensTheWebMap) {
   ASSERT_EQ(shell_.encodedUrls.size(), 1);
   EXPECT_TRUE(shell_.encodedUrls[0].endsWith(QStringLiteral("/maps?q=50%20N,8.666667")))
       << shell_.encodedUrls[0].toStdString();
+}
+
+// The date field is the program's date edit and the place button its flat
+// speed button, as in the distance calculator.
+TEST_F(SunCalculatorTest, TheProgramsOwnDateEditAndSpeedButtons) {
+  TFSun sun;
+  sun.FormShow();
+  auto* date = dynamic_cast<TDateTimeEdit*>(sun.findChild<QWidget*>(QStringLiteral("DateEdit1")));
+  ASSERT_NE(date, nullptr);
+  EXPECT_EQ(date->displayFormat(), QStringLiteral("dd.MM.yyyy"));
+  EXPECT_EQ(date->date(), QDate(2023, 6, 21));
+  EXPECT_NE(dynamic_cast<TMySpeedButton*>(sun.findChild<QWidget*>(QStringLiteral("MySpeedButton1"))), nullptr);
+  TFormDist distance;
+  for (const char* name : {"MySpeedButton1", "MySpeedButton2", "MySpeedButton3"}) {
+    auto* button = dynamic_cast<TMySpeedButton*>(distance.findChild<QWidget*>(QString::fromLatin1(name)));
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_TRUE(button->FlatButton()) << name;
+  }
+  sun.reject();
 }
 
 }  // namespace

@@ -288,17 +288,29 @@ void TFormHistogramme::ShowChart(int number, const HistogramChart& content) {
   auto* x = new QBarCategoryAxis;
   x->append(content.Labels);
   x->setTitleText(content.XCaption);
+  // Upright and small, so that a class label of three digits fits the
+  // narrow class instead of being cut to "…".
+  QFont classFont = x->labelsFont();
+  classFont.setPointSize(6);
+  x->setLabelsFont(classFont);
+  x->setLabelsAngle(-90);
+  x->setTruncateLabels(false);
   auto* y = new QValueAxis;
   y->setRange(0, content.AxisMaximum);
   y->setTitleText(content.LeftCaption);
   y->setLabelFormat(QStringLiteral("%d"));
+  // Ticks on whole numbers only, so that "%d" never cuts a quarter value.
+  y->setTickType(QValueAxis::TicksDynamic);
+  y->setTickAnchor(0);
+  y->setTickInterval(WholeTickInterval(content.AxisMaximum));
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   series->attachAxis(x);
   series->attachAxis(y);
   // After a zoom the left axis starts at 0 again.
-  connect(y, &QValueAxis::rangeChanged, y, [y](qreal min, qreal) {
+  connect(y, &QValueAxis::rangeChanged, y, [y](qreal min, qreal max) {
     if (min != 0) y->setMin(0);
+    y->setTickInterval(WholeTickInterval(max));
   });
   connect(set, &QBarSet::hovered, this, [this, number](bool on, int index) { ShowHoverText(number, on ? index : -1); });
 }

@@ -338,3 +338,15 @@ QString HistogramHoverText(const HistogramChart& chart, int index, double distan
             QStringLiteral(" m/h)");
   return text;
 }
+
+double WholeTickInterval(double maximum) {
+  const double wanted = maximum / 6;
+  if (!std::isfinite(wanted) || wanted <= 1) return 1;
+  double power = 1;
+  while (power * 10 <= wanted) power *= 10;
+  for (;;) {
+    for (const double factor : {1.0, 2.0, 5.0})
+      if (power * factor >= wanted) return power * factor;
+    power *= 10;
+  }
+}

@@ -53,6 +53,10 @@ struct HistogramChart {
 
 // 0 for 0, else the smallest multiple of ten above m.
 int NextMultipleOfTen(int m);
+// A whole step for the left axis over 0..maximum (1, 2 or 5 times a power
+// of ten, at most about six steps), so that every tick is a whole number
+// and its label shows it as it is.
+double WholeTickInterval(double maximum);
 int HistogramAxisMaximum(const QList<double>& values);
 
 HistogramChart BuildHeartRateHistogram(const HistogramInput& input, bool soft);

@@ -47,9 +47,13 @@ double StepSlope(double altitudeStep, double distanceStep) {
   return altitudeStep * 100.0 / (distanceStep * 1000.0);
 }
 
-void DrawRight(QPainter& painter, int x, int y, const QString& text) {
-  const int width = painter.fontMetrics().horizontalAdvance(text);
-  painter.drawText(x - width, y, text);
+// Texts are placed by their top, the left or the right end at x.
+void DrawLeft(QPainter& painter, int x, int top, const QString& text) {
+  painter.drawText(x, top + painter.fontMetrics().ascent(), text);
+}
+
+void DrawRight(QPainter& painter, int x, int top, const QString& text) {
+  DrawLeft(painter, x - painter.fontMetrics().horizontalAdvance(text), top, text);
 }
 
 }  // namespace
@@ -138,7 +142,7 @@ QImage DrawSmoothingPicture(const SmoothingPictureInput& in, int width, int heig
   DrawRight(painter, right, H - 20, factor);
   QString kind = QStringLiteral("Typ: NonGPS");
   if (in.Kind == 9) kind = in.Barometric ? QStringLiteral("Typ: BGPS") : QStringLiteral("Typ: GPS");
-  painter.drawText(SmoothingAxisX, H - 20, kind);
+  DrawLeft(painter, SmoothingAxisX, H - 20, kind);
 
   // Altitude axis with its ticks and grid, the base line with its ticks.
   const QPen dotted(kGrey, 1, Qt::DotLine);

@@ -113,16 +113,9 @@ QString ApplyCurveScaling(const CurveScalingBoxes& boxes, const CurveScalingView
   if (!ReadNumber(boxes.XGrid, xGrid)) return Unconverted(boxes.XGrid, QStringLiteral("X-Achse: Raster"));
   double high = 0;
   double low = 0;
-  if (Options.TimeAxis) {
-    int minutes = 0;
-    if (!ReadWhole(boxes.ViewHigh, minutes)) return Unconverted(boxes.ViewHigh, QStringLiteral("X-Achse: Hoch"));
-    high = minutes;
-    if (!ReadWhole(boxes.ViewLow, minutes)) return Unconverted(boxes.ViewLow, QStringLiteral("X-Achse: Nieder"));
-    low = minutes;
-  } else {
-    if (!ReadNumber(boxes.ViewHigh, high)) return Unconverted(boxes.ViewHigh, QStringLiteral("X-Achse: Hoch"));
-    if (!ReadNumber(boxes.ViewLow, low)) return Unconverted(boxes.ViewLow, QStringLiteral("X-Achse: Nieder"));
-  }
+  // Minutes over time may hold tenths (Shift steps by 0.1).
+  if (!ReadNumber(boxes.ViewHigh, high)) return Unconverted(boxes.ViewHigh, QStringLiteral("X-Achse: Hoch"));
+  if (!ReadNumber(boxes.ViewLow, low)) return Unconverted(boxes.ViewLow, QStringLiteral("X-Achse: Nieder"));
 
   Options.HeartRateAxisMax = wholes[0].Value;
   Options.HeartRateAxisMin = wholes[1].Value;
@@ -137,8 +130,8 @@ QString ApplyCurveScaling(const CurveScalingBoxes& boxes, const CurveScalingView
   }
   Options.YScale = quint16(wholes[6].Value);
   if (Options.TimeAxis) {
-    Options.TimeViewEnd = qint32(high * 60);
-    Options.TimeViewStart = qint32(low * 60);
+    Options.TimeViewEnd = qint32(Round(high * 60));
+    Options.TimeViewStart = qint32(Round(low * 60));
   } else if (view.FixedAxisKm == 0) {
     Options.ViewEnd = high;
     Options.ViewStart = low;

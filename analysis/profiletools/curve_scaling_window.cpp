@@ -1,5 +1,7 @@
 #include "analysis/profiletools/curve_scaling_window.h"
 
+#include "analysis/profiletools/range_spin_field.h"
+
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -47,10 +49,9 @@ QStringList Steps(int from, int to, int step) {
   return items;
 }
 
-QLineEdit* RangeBox(const char* name, QWidget* parent) {
-  auto* box = new QLineEdit(parent);
+RangeSpinField* RangeBox(const char* name, QWidget* parent) {
+  auto* box = new RangeSpinField(parent);
   box->setObjectName(QLatin1String(name));
-  box->setToolTip(QStringLiteral("Shift/Maus synchron = Schrittfaktor 0.1"));
   return box;
 }
 
@@ -153,13 +154,12 @@ TFormKurven::TFormKurven(QWidget* parent) : QDialog(parent, Qt::Tool) {
   connect(Button2, &QPushButton::clicked, this, [this] { done(ResultCancel); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-  connect(Edit1, &QLineEdit::textEdited, this, [this] { Edit1Change(); });
-  connect(Edit2, &QLineEdit::textEdited, this, [this] { Edit2change(); });
+  Edit1->Edited = [this] { Edit1Change(); };
+  Edit2->Edited = [this] { Edit2change(); };
   connect(RxSlider1, &QSlider::valueChanged, this, [this] { RxSlider1Change(); });
   connect(ComboBox7, &QComboBox::currentTextChanged, this, [this] { ComboBox7Change(); });
   connect(Starthoeheedit, &QLineEdit::editingFinished, this, [this] { StarthoeheeditExit(); });
-  for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Starthoeheedit)})
-    w->installEventFilter(this);
+  Starthoeheedit->installEventFilter(this);
   InstallEnterToNextControl(this);
   FormCreate();
 }
@@ -187,6 +187,8 @@ void TFormKurven::FormCreate() {
   Starthoeheedit->SetValue(Options.AltitudeAxisFloor);
   ShowBoxes(FillCurveScalingBoxes(sectionMode, RxSlider1->value()));
   ComboBox7->setEnabled(!Options.TimeAxis);
+  Edit1->SetMinutes(Options.TimeAxis);
+  Edit2->SetMinutes(Options.TimeAxis);
   if (!sectionMode) resize(width(), kHeightWithoutSection);
 }
 
@@ -201,9 +203,7 @@ void TFormKurven::SetText(QComboBox* box, const QString& text) {
   box->setEditText(text);
 }
 
-void TFormKurven::SetText(QLineEdit* box, const QString& text) {
-  if (box->text() != text) box->setText(text);
-}
+void TFormKurven::SetText(RangeSpinField* box, const QString& text) { box->setText(text); }
 
 CurveScalingBoxes TFormKurven::Boxes() const {
   CurveScalingBoxes b;
@@ -300,25 +300,6 @@ bool TFormKurven::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Starthoeheedit && event->type() == QEvent::MouseButtonDblClick) {
     StarthoeheeditDblClick();
     return true;
-  }
-  // The range boxes step by 1, with Shift by 0.1.
-  if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-      auto* box = static_cast<QLineEdit*>(watched);
-      double value = 0;
-      if (TryStrToFloat(box->text().trimmed(), value)) {
-        const double step = key->modifiers().testFlag(Qt::ShiftModifier) ? 0.1 : 1.0;
-        value += key->key() == Qt::Key_Up ? step : -step;
-        box->setText(Options.TimeAxis ? QString::number(qint64(Round(value)))
-                                      : FormatFloat(QStringLiteral("0.00"), value));
-        if (box == Edit1)
-          Edit1Change();
-        else
-          Edit2change();
-      }
-      return true;
-    }
   }
   return QDialog::eventFilter(watched, event);
 }

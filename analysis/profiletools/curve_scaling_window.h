@@ -12,9 +12,9 @@
 
 class QComboBox;
 class QGroupBox;
-class QLineEdit;
 class QPushButton;
 class QSlider;
+class RangeSpinField;
 class TBMSpinEdit;
 
 class TFormKurven : public QDialog {
@@ -46,16 +46,16 @@ class TFormKurven : public QDialog {
 
   bool OkPressed = false;
 
-  QComboBox* ComboBox1 = nullptr;  // "&Pulsachse" "Hoch"
-  QComboBox* ComboBox2 = nullptr;  // "Nieder"
-  QComboBox* ComboBox3 = nullptr;  // "Raster"
-  QComboBox* ComboBox4 = nullptr;  // "&KM/H-Achse" "Hoch"
-  QComboBox* ComboBox5 = nullptr;  // "Nieder"
-  QComboBox* ComboBox6 = nullptr;  // "Raster"
-  QComboBox* ComboBox7 = nullptr;  // "&X-Achse" "Raster"
-  QLineEdit* Edit1 = nullptr;      // "Hoch"
-  QLineEdit* Edit2 = nullptr;      // "Nieder"
-  QComboBox* ComboBox8 = nullptr;  // "&Y-Achse" "Raster"
+  QComboBox* ComboBox1 = nullptr;   // "&Pulsachse" "Hoch"
+  QComboBox* ComboBox2 = nullptr;   // "Nieder"
+  QComboBox* ComboBox3 = nullptr;   // "Raster"
+  QComboBox* ComboBox4 = nullptr;   // "&KM/H-Achse" "Hoch"
+  QComboBox* ComboBox5 = nullptr;   // "Nieder"
+  QComboBox* ComboBox6 = nullptr;   // "Raster"
+  QComboBox* ComboBox7 = nullptr;   // "&X-Achse" "Raster"
+  RangeSpinField* Edit1 = nullptr;  // "Hoch"
+  RangeSpinField* Edit2 = nullptr;  // "Nieder"
+  QComboBox* ComboBox8 = nullptr;   // "&Y-Achse" "Raster"
   TBMSpinEdit* Starthoeheedit = nullptr;
   QGroupBox* GroupBox5 = nullptr;  // "&Sezier-Raster"
   QComboBox* ComboBox9 = nullptr;
@@ -71,6 +71,6 @@ class TFormKurven : public QDialog {
  private:
   CurveScalingView View() const;
   void SetText(QComboBox* box, const QString& text);
-  void SetText(QLineEdit* box, const QString& text);
+  void SetText(RangeSpinField* box, const QString& text);
   bool updating_ = false;
 };

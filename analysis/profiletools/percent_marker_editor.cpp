@@ -8,6 +8,7 @@
 #include "platform/modal_run.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -81,10 +82,6 @@ TFormProzedit::TFormProzedit(QWidget* parent) : QDialog(parent, Qt::Tool) {
   column->addWidget(new QLabel(QStringLiteral("Navigieren mit TAB-Taste"), this));
   layout->addLayout(column);
 
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  PopupMenu1->addAction(QStringLiteral("Prozentwerte umplazieren"), this, [this] { PopupMenu1Popup(); });
-
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { done(ResultCancel); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
@@ -93,11 +90,16 @@ TFormProzedit::TFormProzedit(QWidget* parent) : QDialog(parent, Qt::Tool) {
   connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
   connect(Loggrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int section) { SortByColumn(section); });
-  connect(Loggrid, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { PopupMenu1->popup(Loggrid->viewport()->mapToGlobal(at)); });
+  connect(Loggrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    const QModelIndex cell = Loggrid->indexAt(at);
+    if (cell.isValid()) Loggrid->setCurrentCell(cell.row(), cell.column());
+    PopupMenu1Popup();
+  });
   SpinSliderEdit1->installEventFilter(this);
-  Loggrid->installEventFilter(this);
   InstallEnterToNextControl(this);
+  // Installed after the Enter filter, so that Shift+Enter reaches this one
+  // first from every control of the editor (its cell editor included).
+  qApp->installEventFilter(this);
 }
 
 TFormProzedit::~TFormProzedit() = default;
@@ -110,6 +112,7 @@ int TFormProzedit::ShowModal() {
 }
 
 void TFormProzedit::FormShow() {
+  FixFormUiState(this);
   SetRows(ReadMarkerRows());
   Loggrid->resizeColumnsToContents();
   for (int c = 0; c < Loggrid->columnCount(); ++c) Loggrid->setColumnWidth(c, Loggrid->columnWidth(c) + 2);
@@ -210,9 +213,20 @@ void TFormProzedit::PopupMenu1Popup() {
   if (Dialogs().inputText(QStringLiteral("Prozentwerte umplazieren"), prompt, answer)) {
     int value = 0;
     if (TryStrToInt(answer.trimmed(), value) && RelocateHeights(rows, row, value)) SetRows(rows);
+  } else {
+    // A cancelled box shifts by nothing, which still writes "0" into the
+    // empty heights from the row on.
+    ShiftHeightsFrom(rows, row, 0);
+    SetRows(rows);
   }
-  // A cancelled box shifts by nothing.
   ReadQuickAdjustValue();
+}
+
+void TFormProzedit::CommitEditedCell() {
+  // The cell editor, a child of the grid, hands its text over when it
+  // loses the focus.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && focus != Loggrid && Loggrid->isAncestorOf(focus)) Loggrid->setFocus();
 }
 
 bool TFormProzedit::eventFilter(QObject* watched, QEvent* event) {
@@ -223,7 +237,11 @@ bool TFormProzedit::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
     if (watched == SpinSliderEdit1) SpinSliderEdit1->setSingleStep(event->type() == QEvent::KeyPress && shift ? 10 : 1);
-    if (event->type() == QEvent::KeyPress && shift && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool mine = widget && widget->window() == this && isVisible();
+    if (mine && event->type() == QEvent::KeyPress && shift &&
+        (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+      CommitEditedCell();
       Button1Click();
       return true;
     }

@@ -10,7 +10,6 @@
 #include <functional>
 
 class QLabel;
-class QMenu;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
@@ -32,7 +31,8 @@ class TFormProzedit : public QDialog {
   void SpeedButton1Click();  // "&Delete"
   void FlatButton1Click();   // quick adjust
   void FlatButton2Click();   // "&Übernehmen"
-  // The relocation from the selected row (its pop-up menu item).
+  // The relocation from the selected row: a right click on the table
+  // selects the row under the mouse and asks at once.
   void PopupMenu1Popup();
   // A press on a header cell: sort by that column.
   void SortByColumn(int column);
@@ -52,13 +52,14 @@ class TFormProzedit : public QDialog {
   QSpinBox* SpinSliderEdit1 = nullptr;  // "&Schnelljustierung"
   QPushButton* FlatButton1 = nullptr;
   QPushButton* FlatButton2 = nullptr;  // "&Übernehmen"
-  QMenu* PopupMenu1 = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ReadQuickAdjustValue();
+  // Takes an open cell editor's text into its cell.
+  void CommitEditedCell();
   int sortColumn_ = -1;
   bool sortAscending_ = true;
 };

@@ -69,11 +69,15 @@ void ShiftHeightsTo(QList<MarkerRow>& rows, int target) {
   for (MarkerRow& row : rows) ShiftCell(row.Y, shift);
 }
 
+void ShiftHeightsFrom(QList<MarkerRow>& rows, int from, int shift) {
+  for (int i = std::max(from, 0); i < rows.size(); ++i) ShiftCell(rows[i].Y, shift);
+}
+
 bool RelocateHeights(QList<MarkerRow>& rows, int from, int newValue) {
   if (from < 0 || from >= rows.size()) return false;
   int old = 0;
   if (!TryStrToInt(rows[from].Y.trimmed(), old)) return false;
-  for (int i = from; i < rows.size(); ++i) ShiftCell(rows[i].Y, newValue - old);
+  ShiftHeightsFrom(rows, from, newValue - old);
   return true;
 }
 

@@ -31,6 +31,10 @@ int FirstRowHeight(const QList<MarkerRow>& rows);
 // is no number stays.
 void ShiftHeightsTo(QList<MarkerRow>& rows, int target);
 
+// Every height from row `from` (0-based) to the last moves by shift; an
+// empty cell becomes "0", a cell that is no number stays.
+void ShiftHeightsFrom(QList<MarkerRow>& rows, int from, int shift);
+
 // Relocating from row `from` (0-based): every row from it to the last moves
 // by newValue minus that row's height (an empty cell becomes "0"). False,
 // with nothing changed, when the row has no numeric height.

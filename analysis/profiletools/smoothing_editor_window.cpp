@@ -78,6 +78,8 @@ TFASmooth::TFASmooth(QWidget* parent) : QDialog(parent) {
   BMSpinEdit1->SetMaxValue(MaxSmoothingFactor);
   BMSpinEdit1->SetIncrement(1);
   BMSpinEdit1->SetEditorEnabled(false);
+  // The factor is stepped, never typed.
+  BMSpinEdit1->setReadOnly(true);
   BMSpinEdit1->SetValue(10);
   factorRow->addWidget(BMSpinEdit1, 1);
   MyBitBtn2 = new QPushButton(QStringLiteral("»"), panel);

@@ -1,5 +1,7 @@
 #include "analysis/zones/form_pulsbereiche.h"
 
+#include "analysis/zones/split_grid_look.h"
+
 #include "model/derived_series.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
@@ -132,7 +134,9 @@ TFormPulsbereiche::TFormPulsbereiche(QWidget* parent) : QDialog(parent) {
   SoftColours = ScreenColorDepth() > 8;
   bar_ = QImage(kZoneBarWidth, kZoneBarHeight, QImage::Format_RGB32);
   bar_.fill(kButtonFaceColour);
+  // Each build draws over the picture without clearing it: it starts white.
   stopsPicture_ = QImage(kSheetPictureWidth, kSheetPictureHeight, QImage::Format_RGB32);
+  stopsPicture_.fill(Qt::white);
   distancePicture_ = stopsPicture_;
 
   auto* layout = new QVBoxLayout(this);
@@ -265,22 +269,17 @@ QWidget* TFormPulsbereiche::BuildSplitPage() {
 
   Loggrid = new QTableWidget(0, kSplitColumns, page);
   Loggrid->setObjectName(QStringLiteral("Loggrid"));
+  Loggrid->setHorizontalHeader(new SplitHeaderView(CurrentRenderContext().Symbols, Loggrid));
   Loggrid->setHorizontalHeaderLabels(SplitTableHeader());
+  Loggrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Loggrid->horizontalHeader()->setSectionsClickable(true);
   Loggrid->verticalHeader()->hide();
   Loggrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Loggrid->setSelectionMode(QAbstractItemView::SingleSelection);
   Loggrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Loggrid->setAlternatingRowColors(true);
-  Loggrid->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: rgb(246, 247, 197); }"));
+  Loggrid->setItemDelegate(new SplitRowDelegate(Loggrid));
   Loggrid->setContextMenuPolicy(Qt::CustomContextMenu);
   for (int c = 0; c < kSplitColumns; ++c) Loggrid->setColumnWidth(c, SplitColumnWidths()[size_t(c)]);
-  // Header icons from the symbol pictures: the heart at the heart rate, the
-  // flag at the times and distances, the slope sign at the slope.
-  const QVector<QImage>& symbols = CurrentRenderContext().Symbols;
-  for (const auto& [column, picture] : {std::pair{3, 42}, {1, 15}, {6, 15}, {8, 15}, {11, 9}}) {
-    const QImage icon = RenderContext::ListPicture(symbols, picture);
-    if (!icon.isNull()) Loggrid->horizontalHeaderItem(column)->setIcon(QIcon(QPixmap::fromImage(icon)));
-  }
   layout->addWidget(Loggrid, 1);
   LoggridMenu = new QMenu(this);
   QAction* save = LoggridMenu->addAction(QStringLiteral("Liste Sichern"));

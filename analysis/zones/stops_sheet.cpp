@@ -99,7 +99,9 @@ QImage DrawSheetPie(const PieLook& look) {
     pie.SetUsedColor(k, look.Colours[size_t(k - 1)]);
     pie.SetValue(k, look.Values[size_t(k - 1)]);
   }
+  // Both walls, the used and the free part's, in the shadow colour.
   pie.SetUsedShadowColor(look.ShadowColour);
+  pie.SetFreeShadowColor(look.ShadowColour);
   pie.SetFreeColor(look.FreeColour);
   pie.SetLineColor(Qt::black);
   pie.SetColor(QColor(0, 128, 128));  // teal: DrawTo leaves the background

@@ -19,10 +19,16 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -191,6 +197,60 @@ TEST_F(HistogramWindowTest, ZoomKeepsTheAxisAtZeroAndUnzoomResets) {
   EXPECT_EQ(y->max(), window.Shown(1).AxisMaximum);
   window.findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
   EXPECT_EQ(main_.helpContexts, QList<int>{212});
+}
+
+// At the window's opening size every class label shows whole (three-digit
+// heart-rate classes included, none cut to "..."), and the left axis labels are whole numbers
+// in equal whole steps from 0 (the cadence chart of 100 % goes to 110,
+// whose quarters 27,5 and 82,5 were once cut to "27" and "82").
+TEST_F(HistogramWindowTest, AxisLabelsAreNeitherElidedNorTruncated) {
+  RecordingInfo->PeakHeartRate = 180;
+  for (int i = 0; i <= LastSample; ++i) Recording->HeartRate[i] = quint16(100 + 10 * i);
+  TFormHistogramme window;
+  window.FormShow();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  for (int number = 1; number <= 6; ++number) {
+    QChartView* view = window.Charts[size_t(number - 1)];
+    QChart* chart = view->chart();
+    const QRectF plot = chart->mapToScene(chart->plotArea()).boundingRect();
+    QStringList classLabels;
+    QList<double> leftLabels;
+    for (QGraphicsItem* item : view->scene()->items()) {
+      auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+      if (!text || !text->isVisible()) continue;
+      const QString shown = text->toPlainText();
+      EXPECT_FALSE(shown.contains(QChar(0x2026)) || shown.endsWith(QStringLiteral("...")))
+          << number << ": " << shown.toStdString();
+      const QRectF at = text->sceneBoundingRect();
+
+      bool isNumber = false;
+      const double value = shown.toDouble(&isNumber);
+      if (isNumber && at.right() <= plot.left() + 1 && at.center().y() >= plot.top() - 8 &&
+          at.center().y() <= plot.bottom() + 8)
+        leftLabels << value;
+      else if (at.top() >= plot.bottom() - 1)
+        classLabels << shown;
+    }
+    // Where 26 classes crowd the axis the chart may leave out a label at
+    // either end, but never shows one cut.
+    const QStringList& classes = window.Shown(number).Labels;
+    if (classes.size() <= 22) {
+      for (const QString& label : classes)
+        EXPECT_TRUE(classLabels.contains(label)) << number << ": class " << label.toStdString();
+    }
+    if (window.Shown(number).AxisMaximum == 0) continue;  // no power: the chart's own axis
+    std::sort(leftLabels.begin(), leftLabels.end());
+    ASSERT_GE(leftLabels.size(), 2) << number;
+    const double step = leftLabels[1] - leftLabels[0];
+    EXPECT_EQ(leftLabels[0], 0) << number;
+    for (int k = 0; k < leftLabels.size(); ++k) EXPECT_DOUBLE_EQ(leftLabels[k], k * step) << number;
+    EXPECT_EQ(std::fmod(step, 1.0), 0.0) << number;
+  }
+  EXPECT_EQ(window.Shown(5).AxisMaximum, 110);
+  EXPECT_EQ(window.Shown(1).Labels.last(), QStringLiteral("210"));
+  window.reject();
 }
 
 }  // namespace

@@ -11,8 +11,11 @@
 #include "ui/controls/spin_edit.h"
 
 #include <gtest/gtest.h>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <cmath>
 #include <vector>
@@ -157,6 +160,40 @@ TEST(SmoothingPicture, SteepSlopesAtTheBandsEdgeAndFallingSegmentsBlue) {
   EXPECT_EQ(picture.pixel(50, 200), qRgb(0, 0, 0));
 }
 
+// The texts stand with their top at the Part's points: "Typ:" and
+// "Faktor:" below the slope band, "km" and the distance below the base
+// line, the maximum altitude below y = 20. Nothing of them reaches into
+// the strip just above those points.
+TEST(SmoothingPicture, TextsHangBelowTheirPoints) {
+  SmoothingPictureInput in;
+  in.TotalDistance = 4.0;
+  in.MaxAltitude = 500;
+  in.SpinValue = 10;
+  const int W = 800, H = 500;
+  const QImage picture = DrawSmoothingPicture(in, W, H);
+  const auto inkIn = [&](int left, int right, int top, int bottom) {
+    int ink = 0;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) ink += qGray(picture.pixel(x, y)) < 160 ? 1 : 0;
+    return ink;
+  };
+  const struct {
+    const char* text;
+    int left, right, top;  // the text's columns and its top
+  } texts[] = {{"Typ: NonGPS", 52, 120, H - 20},
+               {"Faktor: 10", W - 110, W - 52, H - 20},
+               {"km", 51, 63, H - 115},
+               {"4", W - 59, W - 51, H - 115},
+               {"500", 20, 44, 20}};
+  for (const auto& t : texts) {
+    // The text itself is there, below its top ...
+    EXPECT_GT(inkIn(t.left, t.right, t.top, t.top + 12), 0) << t.text;
+    // ... and nothing of it in the two rows above (the band's lower edge
+    // at H - 24 and the base line's ticks lie outside that strip).
+    EXPECT_EQ(inkIn(t.left, t.right, t.top - 2, t.top - 1), 0) << t.text;
+  }
+}
+
 class SmoothingEditorWindowTest : public EmptyRecordingTest {
  protected:
   void SetUp() override {
@@ -236,6 +273,32 @@ TEST_F(SmoothingEditorWindowTest, FactorBoxRestoresFirstAndStopsAtTheMainWindows
   editor.BMSpinEdit1->SetValue(250);
   EXPECT_EQ(editor.BMSpinEdit1->Value(), MaxSmoothingFactor);
   EXPECT_EQ(editor.SmoothingFactor, MaxSmoothingFactor);
+}
+
+// The factor box is stepped, not typed: letters, digits and a paste change
+// neither its text nor the smoothing; the arrow key still steps.
+TEST_F(SmoothingEditorWindowTest, TypingIntoTheFactorBoxChangesNothing) {
+  TFASmooth editor;
+  editor.SetRecording(*ImportBuffer, ImportLastSample, 2.95, 241);
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+  editor.BMSpinEdit1->setFocus();
+  const QString before = editor.BMSpinEdit1->text();
+  const std::vector<int32_t> working = editor.Working;
+  QTest::keyClick(editor.BMSpinEdit1, Qt::Key_End);
+  QTest::keyClicks(editor.BMSpinEdit1, QStringLiteral("abc"));
+  QTest::keyClick(editor.BMSpinEdit1, Qt::Key_Backspace);
+  QTest::keyClicks(editor.BMSpinEdit1, QStringLiteral("7"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+  QTest::keyClick(editor.BMSpinEdit1, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(editor.BMSpinEdit1->text(), before);
+  EXPECT_EQ(editor.Working, working);
+  EXPECT_EQ(editor.SmoothingFactor, 0);
+
+  QTest::keyClick(editor.BMSpinEdit1, Qt::Key_Up);
+  EXPECT_EQ(editor.BMSpinEdit1->Value(), 11);
+  EXPECT_EQ(editor.SmoothingFactor, 11);
+  editor.reject();
 }
 
 TEST_F(SmoothingEditorWindowTest, AThinnedImportShortensOnlyTheEditorsCount) {

@@ -4,6 +4,7 @@
 
 #include "analysis/profiletools/curve_scaling.h"
 #include "analysis/profiletools/curve_scaling_window.h"
+#include "analysis/profiletools/range_spin_field.h"
 
 #include "model/options.h"
 #include "model/recording.h"
@@ -13,11 +14,15 @@
 #include "ui/controls/spin_edit.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -243,6 +248,58 @@ TEST_F(CurveScalingTest, TheDialog) {
   dialog.Button4->click();  // "&Unzoom"
   EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("20,00"));
   EXPECT_EQ(dialog.ComboBox7->currentText(), QStringLiteral("2"));
+}
+
+// "Hoch" and "Nieder" are spin fields: the arrow keys and the wheel step
+// by 1, with Shift by 0.1, over distance and over time alike (over time a
+// tenth of a minute stays, it is not rounded back to the same minute), and
+// "&OK" takes the stepped minutes.
+TEST_F(CurveScalingTest, TheRangeBoxesStepAsSpinFields) {
+  struct Case {
+    bool timeAxis;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* high;  // "Hoch" after the step
+  };
+  const Case cases[] = {
+      {false, Qt::Key_Down, Qt::NoModifier, "19,00"},  {false, Qt::Key_Down, Qt::ShiftModifier, "19,90"},
+      {true, Qt::Key_Down, Qt::ShiftModifier, "61,9"}, {true, Qt::Key_Down, Qt::NoModifier, "61"},
+      {true, Qt::Key_Up, Qt::ShiftModifier, "62"},     {false, Qt::Key_Up, Qt::ShiftModifier, "20,00"},
+  };
+  for (const Case& c : cases) {
+    Options.TimeAxis = c.timeAxis;
+    Options.TimeViewEnd = 3720;  // 62 minutes
+    Options.TimeViewStart = 0;
+    TFormKurven dialog;
+    EXPECT_NE(qobject_cast<QAbstractSpinBox*>(dialog.Edit1), nullptr);
+    EXPECT_NE(qobject_cast<QAbstractSpinBox*>(dialog.Edit2), nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.Edit1->setFocus();
+    if (c.key == Qt::Key_Up) QTest::keyClick(dialog.Edit1, Qt::Key_Down, c.modifiers);
+    QTest::keyClick(dialog.Edit1, c.key, c.modifiers);
+    EXPECT_EQ(dialog.Edit1->text(), QString::fromLatin1(c.high)) << c.timeAxis << " " << c.key << " " << c.modifiers;
+    dialog.reject();
+  }
+
+  // The wheel with Shift over time, then "&OK".
+  Options.TimeAxis = true;
+  Options.TimeViewEnd = 3720;
+  TFormKurven dialog;
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  const QPoint centre = dialog.Edit2->rect().center();
+  QWheelEvent wheel(centre, dialog.Edit2->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::ShiftModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(dialog.Edit2, &wheel);
+  EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("0,1"));
+  dialog.Edit1->setFocus();
+  QTest::keyClick(dialog.Edit1, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("61,9"));
+  QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+  EXPECT_TRUE(dialog.OkPressed);
+  EXPECT_EQ(Options.TimeViewEnd, 3714);
+  EXPECT_EQ(Options.TimeViewStart, 6);
 }
 
 }  // namespace

@@ -12,9 +12,12 @@
 #include "support/fake_main_window.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -174,6 +177,83 @@ TEST_F(PercentMarkerTest, HelpAndCancel) {
   TFormProzedit::SetShowHook({});
   EXPECT_EQ(MarkerCount, 3);
   EXPECT_DOUBLE_EQ(Recording->MarkerDistance[1], 5.5);
+}
+
+// A right click on a row selects it and asks for the new value at once,
+// with no menu item between; a cancelled box shifts by 0, which writes "0"
+// into the empty heights from that row on and leaves the others.
+TEST_F(PercentMarkerTest, ARightClickAsksAtOnceAndACancelShiftsByNothing) {
+  TFormProzedit editor;
+  editor.FormShow();
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  SetCell(editor, 0, MarkerY, QString());
+  SetCell(editor, 2, MarkerY, QString());
+  const auto rightClick = [&](int row) {
+    const QPoint at = editor.Loggrid->visualItemRect(editor.Loggrid->item(row, MarkerY)).center();
+    QTest::mousePress(editor.Loggrid->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, editor.Loggrid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(editor.Loggrid->viewport(), &menu);
+    QTest::mouseRelease(editor.Loggrid->viewport(), Qt::RightButton, Qt::NoModifier, at);
+  };
+  rightClick(1);  // no answer queued: the box is cancelled
+  ASSERT_EQ(dialogs_.questions.size(), 1);
+  EXPECT_EQ(dialogs_.questions[0].title, QStringLiteral("Prozentwerte umplazieren"));
+  EXPECT_EQ(dialogs_.questions[0].text, QStringLiteral("Alter Wert: 620.  -  Neuen Bezugswert eingeben: "));
+  EXPECT_EQ(Cell(editor, 0, MarkerY), QString());
+  EXPECT_EQ(Cell(editor, 1, MarkerY), QStringLiteral("620"));
+  EXPECT_EQ(Cell(editor, 2, MarkerY), QStringLiteral("0"));
+
+  dialogs_.inputs.enqueue(QStringLiteral("600"));
+  rightClick(1);
+  ASSERT_EQ(dialogs_.questions.size(), 2);
+  EXPECT_EQ(Cell(editor, 1, MarkerY), QStringLiteral("600"));
+  EXPECT_EQ(Cell(editor, 2, MarkerY), QStringLiteral("-20"));
+  editor.reject();
+}
+
+// Shift+Enter runs "&OK" from whichever control has the focus, the
+// cancel button and an open cell editor included (whose text is taken).
+TEST_F(PercentMarkerTest, ShiftEnterTakesTheTableFromEveryControl) {
+  enum Where { Grid, QuickAdjust, Cancel, Apply, CellEditor };
+  for (const Where where : {Grid, QuickAdjust, Cancel, Apply, CellEditor}) {
+    MarkerCount = 3;
+    Recording->MarkerKind[2] = 620;
+    TFormProzedit editor;
+    editor.FormShow();
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QWidget* target = nullptr;
+    switch (where) {
+      case Grid:
+        target = editor.Loggrid;
+        break;
+      case QuickAdjust:
+        target = editor.SpinSliderEdit1;
+        break;
+      case Cancel:
+        target = editor.Button2;
+        break;
+      case Apply:
+        target = editor.FlatButton2;
+        break;
+      case CellEditor:
+        editor.Loggrid->setFocus();
+        editor.Loggrid->setCurrentCell(1, MarkerY);
+        editor.Loggrid->editItem(editor.Loggrid->item(1, MarkerY));
+        target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        ASSERT_NE(target, editor.Loggrid);
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(target, QStringLiteral("777"));
+        break;
+    }
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(editor.result(), TFormProzedit::ResultOk) << where;
+    EXPECT_EQ(MarkerCount, 3) << where;
+    EXPECT_EQ(Recording->MarkerKind[2], where == CellEditor ? 777 : 620) << where;
+  }
 }
 
 }  // namespace

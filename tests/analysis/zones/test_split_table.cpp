@@ -7,6 +7,8 @@
 #include "analysis/zones/split_table.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "render/image_lists.h"
+#include "render/render_context.h"
 #include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
@@ -15,10 +17,12 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -291,6 +295,56 @@ TEST_F(SplitWindowTest, ListSavingWritesTheGridAsText) {
   window.Listesichern1Click();
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(QDir(datas.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tour.txt")});
+}
+
+// The header shows the symbol pictures 42 (heart rate), 15 (times and
+// distances) and 9 (slope) at the cell's left + 2; the even grid rows are
+// tinted unless selected, the odd ones are not.
+TEST_F(SplitWindowTest, HeaderPicturesAndTheRowTint) {
+  RenderContext context;
+  FillImageLists(context);
+  ScopedRenderContext scoped(context);
+  TFormPulsbereiche window;
+  window.FormShow();
+  window.PageControl1->setCurrentIndex(1);
+  window.resize(900, 600);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QHeaderView* header = window.Loggrid->horizontalHeader();
+  const QImage shownHeader = header->grab().toImage();
+  const struct { int column, picture, top; } pictures[] = {{3, 42, 4}, {1, 15, 4}, {6, 15, 4}, {8, 15, 4}, {11, 9, 5}};
+  for (const auto& p : pictures) {
+    const QImage picture =
+        RenderContext::ListPicture(context.Symbols, p.picture).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(picture.isNull()) << p.picture;
+    const int left = header->sectionViewportPosition(p.column) + 2;
+    int compared = 0;
+    for (int y = 0; y < picture.height() && p.top + y < shownHeader.height(); ++y)
+      for (int x = 0; x < picture.width() && x < header->sectionSize(p.column) - 2; ++x) {
+        const QRgb want = picture.pixel(x, y);
+        if (qAlpha(want) != 255) continue;
+        EXPECT_EQ(shownHeader.pixel(left + x, p.top + y) & 0xffffff, want & 0xffffff)
+            << "picture " << p.picture << " at " << x << "," << y;
+        ++compared;
+      }
+    EXPECT_GT(compared, 10) << p.picture;
+  }
+
+  window.Loggrid->clearSelection();
+  window.Loggrid->setCurrentItem(nullptr);
+  const auto cellColour = [&](int row) {
+    const QImage shown = window.Loggrid->viewport()->grab().toImage();
+    // Column 12 ("°C") is short; its right end is background.
+    const QRect cell = window.Loggrid->visualItemRect(window.Loggrid->item(row, 4));
+    return QColor(shown.pixel(cell.right() - 2, cell.bottom() - 2));
+  };
+  EXPECT_EQ(cellColour(1), QColor(246, 247, 197));  // grid row 2
+  EXPECT_EQ(cellColour(3), QColor(246, 247, 197));  // grid row 4
+  EXPECT_NE(cellColour(0), QColor(246, 247, 197));
+  EXPECT_NE(cellColour(2), QColor(246, 247, 197));
+  window.Loggrid->selectRow(1);
+  EXPECT_NE(cellColour(1), QColor(246, 247, 197));
+  window.reject();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -180,6 +181,46 @@ TEST_F(StopsWindowTest, SlowRecordingShowsNotAvailable) {
   window.FormShow();
   EXPECT_EQ(window.StringGrid1->item(5, 1)->text(), QStringLiteral("n.a."));
   EXPECT_EQ(window.StringGrid1->item(1, 1)->text(), QString());
+}
+
+// Both sheet pictures start white: the corners, away from every text and
+// the pie, are white on the label as shown, and the title is drawn dark.
+TEST_F(StopsWindowTest, SheetPicturesAreDrawnOnWhite) {
+  TFormPulsbereiche window;
+  window.FormShow();
+  for (QLabel* label : {window.Image2, window.Image3}) {
+    const QImage shown = label->pixmap().toImage();
+    ASSERT_EQ(shown.size(), QSize(377, 172));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(376, 0), QPoint(0, 171), QPoint(376, 171), QPoint(200, 30)})
+      EXPECT_EQ(QColor(shown.pixel(corner)), QColor(Qt::white)) << label->objectName().toStdString();
+    int dark = 0;
+    for (int y = 10; y < 30; ++y)
+      for (int x = 10; x < 150; ++x) dark += qGray(shown.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 20) << label->objectName().toStdString();
+  }
+}
+
+// The free part's wall is drawn in the shadow colour like the used part's
+// (plain black or soft 97,97,97), never in the control's own purple.
+TEST(SheetPie, BothWallsInTheShadowColour) {
+  for (const QColor shadow : {QColor(Qt::black), QColor(97, 97, 97)}) {
+    PieLook look;
+    look.Values = {40, 10, 0, 0, 0};
+    look.Colours = {QColor(Qt::yellow), QColor(Qt::red), QColor(Qt::gray), QColor(Qt::yellow), QColor(Qt::red)};
+    look.FreeColour = QColor(0, 0, 128);
+    look.ShadowColour = shadow;
+    const QImage pie = DrawSheetPie(look);
+    int purple = 0;
+    int walls = 0;
+    for (int y = 0; y < pie.height(); ++y)
+      for (int x = 0; x < pie.width(); ++x) {
+        const QColor c(pie.pixel(x, y));
+        purple += c == QColor(128, 0, 128) ? 1 : 0;
+        walls += c == shadow ? 1 : 0;
+      }
+    EXPECT_EQ(purple, 0) << shadow.name().toStdString();
+    EXPECT_GT(walls, 50) << shadow.name().toStdString();
+  }
 }
 
 }  // namespace

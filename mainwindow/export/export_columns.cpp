@@ -1,13 +1,22 @@
 #include "mainwindow/export/export_columns.h"
 
 #include "model/file_utils.h"
+#include "model/main_window_services.h"
 #include "model/options.h"
+#include "model/read_list.h"
 #include "model/recording.h"
+#include "model/sounds.h"
 #include "model/time_utils.h"
+#include "platform/atomic_file.h"
+#include "platform/dialog_service.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <cstdlib>
+
+namespace {
+constexpr int kWaveExportWritten = 8;
+}  // namespace
 
 QString ExportFolder() {
   // Without a work folder "Exporte" would land in the current folder.
@@ -26,6 +35,35 @@ QString ExportFileName(const QString& extension) {
   const QString name = QFileInfo(Options.ProfileFileName.trimmed()).fileName();
   const QString base = name.isEmpty() ? QStringLiteral("Export") : QFileInfo(name).completeBaseName();
   return (base.isEmpty() ? name : base) + extension;
+}
+
+bool WriteExportFile(const QString& name, const std::function<QStringList()>& make, const QString& fileKind,
+                     const QString& doneKind, QStringList* lines) {
+  MainWindowServices& window = MainWindow();
+  window.SetCursor(CursorShape::PageAnimation);
+  const QString folder = ExportFolder();
+  const QString path = folder + name;
+  const bool folderMade = MakeExportFolder();
+  const QStringList made = make();
+  QString reason;
+  const bool written = folderMade && WriteFileAtomically(path, ListToText(made), &reason);
+  window.SetCursor(CursorShape::Default);
+  if (!written) {
+    if (!folderMade)
+      reason = QStringLiteral("Das Verzeichnis '") + QDir::toNativeSeparators(folder) +
+               QStringLiteral("' konnte nicht angelegt werden.");
+    QString text = fileKind + QStringLiteral(" '") + QDir::toNativeSeparators(path) +
+                   QStringLiteral("' konnte nicht geschrieben werden.");
+    if (!reason.isEmpty()) text += QStringLiteral("\r\n") + reason;
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), text);
+    return false;
+  }
+  PlayWaveResource(kWaveExportWritten);
+  Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
+                        QStringLiteral("\r") + doneKind + QStringLiteral(" wurde im Verzeichnis\r\n") +
+                            QDir::toNativeSeparators(folder) + name + QStringLiteral("\r\nerstellt."));
+  if (lines) *lines = made;
+  return true;
 }
 
 RideTimeColumn::RideTimeColumn(const QString& startText) {

@@ -6,6 +6,8 @@
 #include "model/elapsed_seconds.h"
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 // The work folder's "Exporte" folder with a trailing separator.
 QString ExportFolder();
@@ -15,6 +17,15 @@ bool MakeExportFolder();
 // replaced by extension (".txt"); "Export" + extension while no profile name
 // is known.
 QString ExportFileName(const QString& extension);
+
+// Writes the export file Name into the export folder (made first) from the
+// lines Make gives, under the page cursor. A failure shows an error that
+// names the file ("<FileKind> '<path>' konnte nicht geschrieben werden.")
+// and its reason; success plays the export sound and tells where
+// "<DoneKind> wurde ... erstellt". Lines (optional) receives what was
+// written. True when written.
+bool WriteExportFile(const QString& name, const std::function<QStringList()>& make, const QString& fileKind,
+                     const QString& doneKind, QStringList* lines = nullptr);
 
 // The running ride time of consecutive samples from their time-of-day
 // texts, as "hh:mm:ss" whose hours run past 24. The clock becomes elapsed

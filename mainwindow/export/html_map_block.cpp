@@ -8,6 +8,7 @@
 #include "model/string_utils.h"
 #include "model/track_points.h"
 #include "platform/atomic_file.h"
+#include "platform/cp1252.h"
 #include "platform/format_settings.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 static void InitLeafletResource() { Q_INIT_RESOURCE(leaflet); }
 
 const char* const kHtmlMapTileUrl = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+const char* const kLeafletVersion = "1.9.4";
 
 namespace {
 
@@ -32,6 +34,8 @@ const char* const kLeafletFiles[] = {
     "images/marker-shadow.png",
     "images/layers.png",
     "images/layers-2x.png",
+    // The library's licence asks to travel with every copy.
+    "LICENSE",
 };
 
 QString Js(const QString& text) { return QLatin1Char('"') + JavaScriptString(text) + QLatin1Char('"'); }
@@ -59,6 +63,7 @@ QString PointText(const QString& pattern, double value) {
 QString JavaScriptString(const QString& text) {
   QString out;
   out.reserve(text.size() + 8);
+  const auto hex = [&out](char16_t unit) { out += QStringLiteral("\\u%1").arg(int(unit), 4, 16, QLatin1Char('0')); };
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text.at(i);
     switch (c.unicode()) {
@@ -77,22 +82,25 @@ QString JavaScriptString(const QString& text) {
       case '\n':
         out += QStringLiteral("\\n");
         break;
-      case 0x2028:
-        out += QStringLiteral("\\u2028");
-        break;
-      case 0x2029:
-        out += QStringLiteral("\\u2029");
-        break;
-      case '<':
-        // "</" would end the script element in the page.
-        if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('/'))
+      case '<': {
+        // "</" would end the script element, "<!--" would open an HTML comment
+        // inside it.
+        const QStringView rest = QStringView(text).mid(i + 1);
+        if (rest.startsWith(QLatin1Char('/')))
           out += QStringLiteral("<\\");
+        else if (rest.startsWith(QStringLiteral("!--")))
+          out += QStringLiteral("\\x3C");
         else
           out += c;
         break;
+      }
       default:
-        if (c.unicode() < 0x20)
-          out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+        // Control characters, the two line separators of JavaScript and what the
+        // page's Windows-1252 bytes cannot carry go as escapes, so that every
+        // character arrives.
+        if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029 || !IsCp1252Encodable(c) ||
+            (c.unicode() >= 0x80 && c.unicode() < 0xA0))
+          hex(c.unicode());
         else
           out += c;
     }
@@ -204,10 +212,12 @@ void WriteWebMapBlock(QStringList& page, const QStringList& points) {
        << QStringLiteral("   var points = [];");
   for (int i = 0; i < count; i += step)
     page << QStringLiteral("   points.push(") + LatLng(points[i]) + QStringLiteral(");");
-  page << QStringLiteral("   points.push(") + LatLng(points.last()) + QStringLiteral(");") << QString();
+  // The end of the track closes the line once, also where the step passes it.
+  if ((count - 1) % step != 0) page << QStringLiteral("   points.push(") + LatLng(points.last()) + QStringLiteral(");");
+  page << QString();
 
   page << QStringLiteral("   function SetMyMap(){") << QStringLiteral("     var bounds = L.latLngBounds([]);")
-       << QStringLiteral("     for(var i = 0 ; i < points.length-1; i++) {")
+       << QStringLiteral("     for(var i = 0 ; i < points.length; i++) {")
        << QStringLiteral("       bounds.extend(points[i]);") << QStringLiteral("     }")
        << QStringLiteral("     map.fitBounds(bounds);") << QStringLiteral("   };") << QString() << QString();
 

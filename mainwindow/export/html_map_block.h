@@ -9,9 +9,14 @@
 // The tile address the map block uses.
 extern const char* const kHtmlMapTileUrl;
 
+// The release of the bundled map library (package.json pins it).
+extern const char* const kLeafletVersion;
+
 // Text for the inside of a JavaScript string literal in double or single
-// quotes within a <script> element: backslash, both quotes, line ends and
-// "</" are escaped (and the other control characters as \u00XX).
+// quotes within a <script> element: backslash, both quotes, line ends, "</"
+// and "<!--" are escaped, and control characters and characters without a
+// Windows-1252 byte go as \uXXXX, so the text survives a page in either
+// encoding. Markup stays as it is (popups are HTML).
 QString JavaScriptString(const QString& text);
 
 // Every n-th point goes into the track line: 1 below 3000 points, else 5.
@@ -27,8 +32,8 @@ QStringList CollectMapPoints(const QString& kmzFile);
 // named relatively).
 QStringList LeafletHeadLines();
 
-// Copies leaflet.js, leaflet.css and the marker images (in "images/", where
-// the style sheet looks for them) into Folder. False, with the reason in
+// Copies leaflet.js, leaflet.css, the marker images (in "images/", where
+// the style sheet looks for them) and the library's licence into Folder. False, with the reason in
 // error, when a file could not be written.
 bool CopyLeafletFiles(const QString& folder, QString* error = nullptr);
 

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -22,14 +23,18 @@ QString TemplatePath(const QString& name) {
   return IncludeBackslash(Options.HtmlFolder) + name;
 }
 
+// A file name as a link target: percent-encoded (UTF-8), so that "#", "%",
+// "?" and characters outside the page's encoding name the file itself.
+QString LinkTarget(const QString& fileName) { return QString::fromLatin1(QUrl::toPercentEncoding(fileName)); }
+
 QString SizeKb(qint64 bytes) { return FormatFloat(QStringLiteral("0.000"), bytes * 0.001); }
 
 void WriteStaticMap(QStringList& page, const HtmlPageValues& v) {
   if (!v.MapCopied) return;
-  const QString picture = v.MapPictureName.toHtmlEscaped();
+  const QString picture = LinkTarget(v.MapPictureName);
   if (Options.HtmlThumbnails) {
     page << QStringLiteral("<p>") + kSmallFont + QStringLiteral("Karte</font>")
-         << QStringLiteral("<a href=\"%1\"><img src=\"%2\" border=\"0\"").arg(picture, v.MapThumbName.toHtmlEscaped())
+         << QStringLiteral("<a href=\"%1\"><img src=\"%2\" border=\"0\"").arg(picture, LinkTarget(v.MapThumbName))
          << QStringLiteral(" hspace=\"10\" width=\"%1\" height=\"%2\"").arg(v.MapWidth).arg(v.MapHeight)
          << QStringLiteral(" alt=\"Mausklick öffnet Vollbild (%1 kb)\" align=\"top\"></a>").arg(SizeKb(v.MapBytes));
   } else {
@@ -39,11 +44,10 @@ void WriteStaticMap(QStringList& page, const HtmlPageValues& v) {
 }
 
 void WriteProfile(QStringList& page, const HtmlPageValues& v) {
-  const QString picture = v.ProfilePictureName.toHtmlEscaped();
+  const QString picture = LinkTarget(v.ProfilePictureName);
   if (Options.HtmlThumbnails) {
     page << (v.MapCopied ? QString() : QStringLiteral("<p>")) + kSmallFont + QStringLiteral("Profil </font>")
-         << QStringLiteral("<a href=\"%1\"><img src=\"%2\" border=\"0\"")
-                .arg(picture, v.ProfileThumbName.toHtmlEscaped())
+         << QStringLiteral("<a href=\"%1\"><img src=\"%2\" border=\"0\"").arg(picture, LinkTarget(v.ProfileThumbName))
          << QStringLiteral(" hspace=\"10\" width=\"%1\" height=\"%2\"").arg(v.ProfileWidth).arg(v.ProfileHeight)
          << QStringLiteral(" alt=\"Mausklick öffnet Vollbild (%1 kb)\" align=\"top\"></a></p>")
                 .arg(SizeKb(v.ProfileBytes));
@@ -88,7 +92,7 @@ QStringList WriteHtmlPage(const HtmlPageValues& v) {
   page << QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 3.2//EN\">")
        << QStringLiteral("<HTML xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:v=\"urn:schemas-microsoft-com:vml\">")
        << QStringLiteral("<HEAD>")
-       << QStringLiteral("      <META CONTENT=\"text/html; charset=ISO-8859-1\" HTTP-EQUIV=\"Content-Type\">")
+       << QStringLiteral("      <META CONTENT=\"text/html; charset=windows-1252\" HTTP-EQUIV=\"Content-Type\">")
        << QStringLiteral("      <META name=\"author\" content=\"%1\">").arg(Options.DefaultAuthor.toHtmlEscaped())
        << QStringLiteral("      <META name=\"generator\" content=\"Trailvex 10.01.%1\">")
               .arg(v.VersionText.toHtmlEscaped())
@@ -99,7 +103,9 @@ QStringList WriteHtmlPage(const HtmlPageValues& v) {
   const QString header = TemplatePath(Options.HtmlHeader);
   if (QFileInfo(header).isFile()) InsertHtmlFile(page, header);
 
-  page << QString() << QStringLiteral("<BODY BGCOLOR=\"%1\"><p>").arg(c[0]) << QString();
+  // The map starts from the page's one body element.
+  const QString onLoad = webMap ? QStringLiteral(" onload=\"load()\"") : QString();
+  page << QString() << QStringLiteral("<BODY BGCOLOR=\"%1\"%2><p>").arg(c[0], onLoad) << QString();
   page << QStringLiteral("<p>") + kSmallFont + QStringLiteral("Schwierigkeit: ") + IntToStr(RecordingInfo->Level) +
               QStringLiteral("<br>Kategorie: ") + IntToStr(RecordingInfo->Category) + QStringLiteral("</font>");
   page << QStringLiteral("<br><br><font face=\"Arial\">") + tourName + QStringLiteral("</font><br>");
@@ -128,8 +134,6 @@ QStringList WriteHtmlPage(const HtmlPageValues& v) {
          << QStringLiteral("<img src=\"banner.jpg\" alt=\"Erstellt mit Trailvex\"")
          << QStringLiteral(" border=\"0\" width=\"228\" height=\"29\"></a></p>") << QString();
   }
-  // Browsers merge this second body element into the page's body.
-  if (webMap) page << QStringLiteral("<body onload=\"load()\">");
   page << QStringLiteral("</body>") << QStringLiteral("</HTML>");
   return page;
 }
@@ -137,7 +141,18 @@ QStringList WriteHtmlPage(const HtmlPageValues& v) {
 QByteArray HtmlPageBytes(const QStringList& lines) {
   QByteArray bytes;
   for (const QString& line : lines) {
-    bytes += UnicodeToCp1252(line);
+    // What Windows-1252 cannot carry goes as a character reference.
+    for (qsizetype i = 0; i < line.size(); ++i) {
+      const QChar c = line.at(i);
+      if (IsCp1252Encodable(c)) {
+        bytes += UnicodeToCp1252(QString(c));
+        continue;
+      }
+      char32_t code = c.unicode();
+      if (c.isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
+        code = QChar::surrogateToUcs4(c, line.at(++i));
+      bytes += "&#" + QByteArray::number(quint32(code)) + ';';
+    }
     bytes += "\r\n";
   }
   return bytes;

@@ -46,5 +46,7 @@ void InsertHtmlFile(QStringList& page, const QString& fileName);
 // without a folder is looked up in the HTML folder. Throws HtmlTemplateError.
 QStringList WriteHtmlPage(const HtmlPageValues& values);
 
-// The page as the file holds it: Windows-1252, CR LF after every line.
+// The page as the file holds it: Windows-1252 (as its head declares), a
+// character without a byte there as a character reference; CR LF after every
+// line.
 QByteArray HtmlPageBytes(const QStringList& lines);

@@ -13,12 +13,6 @@
 
 #include <QDir>
 
-namespace {
-
-constexpr int kWaveExportWritten = 8;
-
-}  // namespace
-
 QStringList TextTableLines() {
   const DecimalPointGuard point;
   QStringList lines;
@@ -43,32 +37,9 @@ QStringList TextTableLines() {
 
 void CreateTextTable(bool showList) {
   if (!Options.RecordingLoaded) return;
-  MainWindowServices& window = MainWindow();
-  window.SetCursor(CursorShape::PageAnimation);
-  const QString folder = ExportFolder();
-  const QString name = ExportFileName(QStringLiteral(".txt"));
-  const QString path = folder + name;
-  const bool folderMade = MakeExportFolder();
-  const QStringList lines = TextTableLines();
-  QString reason;
-  const bool written = folderMade && WriteFileAtomically(path, ListToText(lines), &reason);
-  window.SetCursor(CursorShape::Default);
-  if (!written) {
-    if (!folderMade)
-      reason = QStringLiteral("Das Verzeichnis '") + QDir::toNativeSeparators(folder) +
-               QStringLiteral("' konnte nicht angelegt werden.");
-    QString text = QStringLiteral("Die Textdatei '") + QDir::toNativeSeparators(path) +
-                   QStringLiteral("' konnte nicht geschrieben werden.");
-    if (!reason.isEmpty()) text += QStringLiteral("\r\n") + reason;
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), text);
+  QStringList lines;
+  if (!WriteExportFile(ExportFileName(QStringLiteral(".txt")), TextTableLines, QStringLiteral("Die Textdatei"),
+                       QStringLiteral("Textdatei"), &lines))
     return;
-  }
-  PlayWaveResource(kWaveExportWritten);
-  Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
-                        QStringLiteral("\rTextdatei wurde im Verzeichnis\r\n") + QDir::toNativeSeparators(folder) +
-                            name + QStringLiteral("\r\nerstellt."));
-  if (showList) {
-    QStringList shown = lines;
-    ShowListWindow(QStringLiteral("Textexport"), QStringLiteral("Datas"), 1, shown);
-  }
+  if (showList) ShowListWindow(QStringLiteral("Textexport"), QStringLiteral("Datas"), 1, lines);
 }

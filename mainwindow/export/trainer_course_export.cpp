@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kWaveExportWritten = 8;
-
 // A line break in the tour name would end the header line early.
 QString OneLine(QString text) {
   text.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -61,27 +59,8 @@ QStringList TrainerCourseLines(const QString& fileName) {
 
 void CreateTrainerCourse() {
   if (!Options.RecordingLoaded) return;
-  MainWindowServices& window = MainWindow();
-  const QString folder = ExportFolder();
-  const bool folderMade = MakeExportFolder();
-  window.SetCursor(CursorShape::PageAnimation);
   const QString name = ExportFileName(QStringLiteral(".crs"));
-  const QString path = folder + name;
-  QString reason;
-  const bool written = folderMade && WriteFileAtomically(path, ListToText(TrainerCourseLines(name)), &reason);
-  window.SetCursor(CursorShape::Default);
-  if (!written) {
-    if (!folderMade)
-      reason = QStringLiteral("Das Verzeichnis '") + QDir::toNativeSeparators(folder) +
-               QStringLiteral("' konnte nicht angelegt werden.");
-    QString text = QStringLiteral("Die Computrainer-Datei '") + QDir::toNativeSeparators(path) +
-                   QStringLiteral("' konnte nicht geschrieben werden.");
-    if (!reason.isEmpty()) text += QStringLiteral("\r\n") + reason;
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), text);
-    return;
-  }
-  PlayWaveResource(kWaveExportWritten);
-  Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
-                        QStringLiteral("\rComputrainer PC1 2D Datei wurde im Verzeichnis\r\n") +
-                            QDir::toNativeSeparators(folder) + name + QStringLiteral("\r\nerstellt."));
+  WriteExportFile(
+      name, [&name] { return TrainerCourseLines(name); }, QStringLiteral("Die Computrainer-Datei"),
+      QStringLiteral("Computrainer PC1 2D Datei"));
 }

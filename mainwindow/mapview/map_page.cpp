@@ -18,7 +18,8 @@ const char* const kMapIconBaseUrl = "https://maps.google.com";
 
 namespace {
 
-const char* const kLibraryPath = "/leaflet@1.1.0/dist/";
+// Where the library lies below its base address, named by its release.
+QString LibraryPath() { return QStringLiteral("/leaflet@%1/dist/").arg(QLatin1String(kLeafletVersion)); }
 
 // A number with a decimal point, whatever the program-wide separator is.
 QString Num(const QString& pattern, double value) {
@@ -54,52 +55,7 @@ QString PopupText(const QString& text) {
   return html;
 }
 
-// Text for the inside of a double-quoted script string. The popups keep
-// their markup ("</b>" may stand in a script); only what could end the
-// string or the script element ("</script", "<!--") is escaped.
-QString ScriptString(const QString& text) {
-  QString out;
-  out.reserve(text.size() + 8);
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    switch (c.unicode()) {
-      case '\\':
-        out += QStringLiteral("\\\\");
-        break;
-      case '"':
-        out += QStringLiteral("\\\"");
-        break;
-      case '\r':
-        out += QStringLiteral("\\r");
-        break;
-      case '\n':
-        out += QStringLiteral("\\n");
-        break;
-      case 0x2028:
-        out += QStringLiteral("\\u2028");
-        break;
-      case 0x2029:
-        out += QStringLiteral("\\u2029");
-        break;
-      case '<': {
-        const QStringView rest = QStringView(text).mid(i + 1);
-        if (rest.startsWith(QStringLiteral("/script"), Qt::CaseInsensitive) || rest.startsWith(QStringLiteral("!--")))
-          out += QStringLiteral("\\x3C");
-        else
-          out += c;
-        break;
-      }
-      default:
-        if (c.unicode() < 0x20)
-          out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
-        else
-          out += c;
-    }
-  }
-  return out;
-}
-
-QString Quoted(const QString& text) { return QLatin1Char('"') + ScriptString(text) + QLatin1Char('"'); }
+QString Quoted(const QString& text) { return QLatin1Char('"') + JavaScriptString(text) + QLatin1Char('"'); }
 
 class PageWriter {
  public:
@@ -135,8 +91,7 @@ class PageWriter {
           << QStringLiteral("      <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">")
           << QStringLiteral("      <meta http-equiv=\"X-UA-Compatible\" content=\"IE=EmulateIE11\" />")
           << QStringLiteral("      <link rel=\"stylesheet\" href=\"%1\" />")
-                 .arg(
-                     (in_.LibraryBaseUrl + QLatin1String(kLibraryPath) + QStringLiteral("leaflet.css")).toHtmlEscaped())
+                 .arg((in_.LibraryBaseUrl + LibraryPath() + QStringLiteral("leaflet.css")).toHtmlEscaped())
           << QStringLiteral("      <style type=\"text/css\">") << QStringLiteral("      <!--")
           << QStringLiteral("      #map {") << QStringLiteral("      position: absolute;")
           << QStringLiteral("      top: 0px;") << QStringLiteral("      left: 0px;")
@@ -146,7 +101,7 @@ class PageWriter {
 
   void Script() {
     page_ << QStringLiteral(" <script src=\"%1\"></script>")
-                 .arg((in_.LibraryBaseUrl + QLatin1String(kLibraryPath) + QStringLiteral("leaflet.js")).toHtmlEscaped())
+                 .arg((in_.LibraryBaseUrl + LibraryPath() + QStringLiteral("leaflet.js")).toHtmlEscaped())
           << QStringLiteral(" <script>");
     page_ << QStringLiteral(" function showMapError(){")
           << QStringLiteral(
@@ -312,7 +267,7 @@ class PageWriter {
       FormatLatLon(lat, lng);
       popup += QStringLiteral("<br><b>Ort: </b>%1 %2").arg(lat, lng);
       page_ << QStringLiteral("createLap(%1, %2, \"TSym_256.png\", \"%3\", %4);")
-                   .arg(points_[i].Lat, points_[i].Lng, ScriptString(popup),
+                   .arg(points_[i].Lat, points_[i].Lng, JavaScriptString(popup),
                         Num(QStringLiteral("0.00"), rec.Distance[i]));
     }
   }
@@ -406,7 +361,7 @@ QString EnsureMapLibrary(const QString& dataFolder, QString* error) {
     return {};
   }
   const QString root = QDir(MapLibraryFolder(dataFolder)).absolutePath();
-  const QString dist = root + QLatin1String(kLibraryPath);
+  const QString dist = root + LibraryPath();
   // The built-in copy is written every time a run first needs it, so that a
   // program update also updates the copy in the data folder.
   static QString copiedTo;

@@ -6,7 +6,7 @@
 //
 // The Leaflet library is not fetched from a CDN: the program copies its
 // built-in copy into the data folder (EnsureMapLibrary) and the page names it
-// by a file:// base address, under the usual "/leaflet@1.1.0/dist/" paths.
+// by a file:// base address, under the usual "/leaflet@<release>/dist/" paths.
 
 #include <QString>
 #include <QStringList>
@@ -43,7 +43,7 @@ struct MapPageInput {
   QString Date;                         // the recording's date
   int MapIndex = 0;                     // layer shown first (lowered into 0..2)
   unsigned MapMarkerFlags = 0;          // bit 0: comment markers
-  // Base of the library: LibraryBaseUrl + "/leaflet@1.1.0/dist/leaflet.js".
+  // Base of the library: LibraryBaseUrl + "/leaflet@<release>/dist/leaflet.js".
   QString LibraryBaseUrl;
   QString IconBaseUrl = QString::fromLatin1(kMapIconBaseUrl);
   std::array<MapServer, 3> Servers = MapServers();
@@ -71,7 +71,7 @@ QStringList CollectMapTrackPoints(const QString& kmzFile, const TGPSPoints& pain
 QString MapKmzFileFor(const QString& kmzFolder, const QString& profileFile);
 
 // The one run-time place of the library: "<DataFolder>/maplib", holding
-// "leaflet@1.1.0/dist/" (leaflet.js, leaflet.css, images/). Copies the
+// "leaflet@<release>/dist/" (leaflet.js, leaflet.css, images/). Copies the
 // built-in files there when missing and returns the folder's file:// address
 // for LibraryBaseUrl; empty, with the reason in Error, when that fails.
 QString MapLibraryFolder(const QString& dataFolder);

@@ -190,17 +190,24 @@ TEST_F(HtmlExportTest, TextsAreEscapedForHtmlAndForTheMapScript) {
 TEST_F(HtmlExportTest, LeafletFilesLieBesideThePage) {
   ASSERT_FALSE(RunHtmlExport(request_).isEmpty());
   for (const char* name : {"leaflet.js", "leaflet.css", "images/marker-icon.png", "images/marker-icon-2x.png",
-                           "images/marker-shadow.png"}) {
+                           "images/marker-shadow.png", "LICENSE"}) {
     const QFileInfo file(html_ + QLatin1String(name));
     EXPECT_TRUE(file.isFile()) << name;
     EXPECT_GT(file.size(), 100) << name;
   }
   EXPECT_TRUE(ReadAll(html_ + QStringLiteral("leaflet.css")).contains("images/marker-icon.png"));
+  // The library named and licensed as bundled: the pinned release, its BSD licence beside it.
+  EXPECT_TRUE(ReadAll(html_ + QStringLiteral("leaflet.js")).contains("Leaflet " + QByteArray(kLeafletVersion) + ","));
+  EXPECT_TRUE(ReadAll(html_ + QStringLiteral("LICENSE")).contains("BSD 2-Clause"));
   const QString page = PageText(Page());
   EXPECT_TRUE(page.contains(QStringLiteral("<script src=\"leaflet.js\" type=\"text/javascript\"></script>")));
   EXPECT_TRUE(page.contains(QStringLiteral("href=\"leaflet.css\"")));
   EXPECT_TRUE(page.contains(QString::fromLatin1(kHtmlMapTileUrl)));
-  EXPECT_TRUE(page.contains(QStringLiteral("<body onload=\"load()\">")));
+  // The map starts from the page's one body element.
+  const QStringList body = page.split(QStringLiteral("\r\n")).filter(QStringLiteral("<BODY BGCOLOR="));
+  ASSERT_EQ(body.size(), 1);
+  EXPECT_TRUE(body[0].endsWith(QStringLiteral("\" onload=\"load()\"><p>"))) << body[0].toStdString();
+  EXPECT_EQ(page.count(QStringLiteral("<body"), Qt::CaseInsensitive), 1);
   EXPECT_FALSE(page.contains(QStringLiteral("GUnload")));
   EXPECT_FALSE(page.contains(QStringLiteral("google"), Qt::CaseInsensitive));
 }
@@ -237,7 +244,6 @@ TEST_F(HtmlExportTest, TheKmzFileOfTheTourGivesTheMapPoints) {
   const QStringList pushes = page.split(QStringLiteral("\r\n")).filter(QStringLiteral("points.push("));
   EXPECT_EQ(pushes, (QStringList{QStringLiteral("   points.push(L.latLng(48.10000000, 11.50000000));"),
                                  QStringLiteral("   points.push(L.latLng(48.20000000, 11.60000000));"),
-                                 QStringLiteral("   points.push(L.latLng(48.30000000, 11.70000000));"),
                                  QStringLiteral("   points.push(L.latLng(48.30000000, 11.70000000));")}));
   EXPECT_TRUE(QFileInfo::exists(html_ + QStringLiteral("leaflet.js")));
 }
@@ -507,6 +513,10 @@ TEST(HtmlMapScript, JavaScriptStringEscapes) {
       {QStringLiteral("eins\r\nzwei"), QStringLiteral("eins\\r\\nzwei")},
       {QStringLiteral("</script><b>"), QStringLiteral("<\\/script><b>")},
       {QStringLiteral("tab\there"), QStringLiteral("tab\\u0009here")},
+      {QStringLiteral("<!-- x"), QStringLiteral("\\x3C!-- x")},
+      // What Windows-1252 cannot carry arrives through an escape.
+      {QStringLiteral("Děčín"), QStringLiteral("D\\u011b\\u010dín")},
+      {QString::fromUtf8("\xF0\x9F\x9A\xB4"), QStringLiteral("\\ud83d\\udeb4")},
   };
   for (const Case& c : cases) EXPECT_EQ(JavaScriptString(c.text), c.expected) << c.text.toStdString();
 }
@@ -519,12 +529,15 @@ QStringList Points(int count) {
   return points;
 }
 
-TEST_F(HtmlMapBlockTest, PointStepAndTheLastPointPushedAgain) {
+// Every step-th point goes into the line, and the end of the track closes it
+// exactly once; the map is fitted to every point of the line.
+TEST_F(HtmlMapBlockTest, PointStepAndTheEndPointOnce) {
   LastSample = 0;
   struct Case {
     int count, step, pushes;
   };
-  for (const Case c : {Case{1, 1, 2}, Case{2999, 1, 3000}, Case{3000, 5, 601}, Case{3003, 5, 602}}) {
+  for (const Case c : {Case{1, 1, 1}, Case{2, 1, 2}, Case{2999, 1, 2999}, Case{3000, 5, 601}, Case{3001, 5, 601},
+                       Case{3003, 5, 602}}) {
     EXPECT_EQ(MapPointStep(c.count), c.step);
     QStringList page;
     WriteWebMapBlock(page, Points(c.count));
@@ -535,11 +548,10 @@ TEST_F(HtmlMapBlockTest, PointStepAndTheLastPointPushedAgain) {
       EXPECT_EQ(pushes[1], QStringLiteral("   points.push(L.latLng(%1.0, %1.5));").arg(c.step));
     }
     const QString last = QStringLiteral("   points.push(L.latLng(%1.0, %1.5));").arg(c.count - 1);
-    EXPECT_EQ(pushes.last(), last);
-    if (c.count % c.step == 1 || c.step == 1) {
-      EXPECT_EQ(pushes[pushes.size() - 2], last) << c.count;
-    }
+    EXPECT_EQ(pushes.last(), last) << c.count;
+    EXPECT_EQ(pushes.count(last), 1) << c.count;
     EXPECT_TRUE(page.contains(QStringLiteral("   map.setView(L.latLng(0.0, 0.5), 12);")));
+    EXPECT_TRUE(page.contains(QStringLiteral("     for(var i = 0 ; i < points.length; i++) {")));
   }
 }
 

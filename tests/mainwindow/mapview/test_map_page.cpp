@@ -1,6 +1,7 @@
 // The map view's Leaflet page: its text line by line, the escaping of the
 // recording's texts, the bounds of the sample indices, the page file's life
 // and the page running in the embedded browser (offscreen, no network).
+#include "mainwindow/export/html_map_block.h"
 #include "mainwindow/mapview/browser_host.h"
 #include "mainwindow/mapview/map_page.h"
 #include "mainwindow/mapview/map_page_loader.h"
@@ -97,9 +98,10 @@ TEST_F(MapPageTest, M1KeyLines) {
                          "<input type=\"hidden\" size=\"55\" id=\"resindex\" value=\"\">", "<div id=\"map\"></div>",
                          "</body>", "</html>"}));
   EXPECT_TRUE(page.contains(QStringLiteral("      <link rel=\"stylesheet\" href=\"") + kBase +
-                            QStringLiteral("/leaflet@1.1.0/dist/leaflet.css\" />")));
-  EXPECT_TRUE(page.contains(QStringLiteral(" <script src=\"") + kBase +
-                            QStringLiteral("/leaflet@1.1.0/dist/leaflet.js\"></script>")));
+                            QStringLiteral("/leaflet@") + QLatin1String(kLeafletVersion) +
+                            QStringLiteral("/dist/leaflet.css\" />")));
+  EXPECT_TRUE(page.contains(QStringLiteral(" <script src=\"") + kBase + QStringLiteral("/leaflet@") +
+                            QLatin1String(kLeafletVersion) + QStringLiteral("/dist/leaflet.js\"></script>")));
 
   const int server2 = page.indexOf(
       QStringLiteral("   cServer2 = new L.tileLayer('http://{s}.tile.opentopomap.org/{z}/{x}/{y}.png', {"));
@@ -353,8 +355,13 @@ TEST_F(MapPageBrowserTest, ThePageRunsWithTheBundledLibraryAndItsFileIsGone) {
   input.MapIndex = 2;
   input.LibraryBaseUrl = EnsureMapLibrary(dir_.path(), &error);
   ASSERT_FALSE(input.LibraryBaseUrl.isEmpty()) << error.toStdString();
-  EXPECT_TRUE(QFileInfo(dir_.filePath(QStringLiteral("maplib/leaflet@1.1.0/dist/leaflet.js"))).isFile());
-  EXPECT_TRUE(QFileInfo(dir_.filePath(QStringLiteral("maplib/leaflet@1.1.0/dist/images/layers.png"))).isFile());
+  EXPECT_TRUE(
+      QFileInfo(dir_.filePath(QStringLiteral("maplib/leaflet@%1/dist/leaflet.js").arg(QLatin1String(kLeafletVersion))))
+          .isFile());
+  EXPECT_TRUE(
+      QFileInfo(
+          dir_.filePath(QStringLiteral("maplib/leaflet@%1/dist/images/layers.png").arg(QLatin1String(kLeafletVersion))))
+          .isFile());
 
   // While the browser finishes loading, the page file lies in the temporary
   // folder with the page's bytes.

@@ -83,12 +83,10 @@ QString JavaScriptString(const QString& text) {
         out += QStringLiteral("\\n");
         break;
       case '<': {
-        // "</" would end the script element, "<!--" would open an HTML comment
-        // inside it.
+        // Only "</script" would end the script element and "<!--" open a
+        // comment inside it; other markup stays (popups are HTML).
         const QStringView rest = QStringView(text).mid(i + 1);
-        if (rest.startsWith(QLatin1Char('/')))
-          out += QStringLiteral("<\\");
-        else if (rest.startsWith(QStringLiteral("!--")))
+        if (rest.startsWith(QStringLiteral("/script"), Qt::CaseInsensitive) || rest.startsWith(QStringLiteral("!--")))
           out += QStringLiteral("\\x3C");
         else
           out += c;

@@ -13,8 +13,8 @@ extern const char* const kHtmlMapTileUrl;
 extern const char* const kLeafletVersion;
 
 // Text for the inside of a JavaScript string literal in double or single
-// quotes within a <script> element: backslash, both quotes, line ends, "</"
-// and "<!--" are escaped, and control characters and characters without a
+// quotes within a <script> element: backslash, both quotes, line ends,
+// "</script" and "<!--" are escaped, and control characters and characters without a
 // Windows-1252 byte go as \uXXXX, so the text survives a page in either
 // encoding. Markup stays as it is (popups are HTML).
 QString JavaScriptString(const QString& text);

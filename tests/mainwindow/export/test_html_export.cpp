@@ -184,7 +184,8 @@ TEST_F(HtmlExportTest, TextsAreEscapedForHtmlAndForTheMapScript) {
   const qsizetype scriptEnd = page.indexOf(QStringLiteral("</script>"), scriptStart);
   ASSERT_GT(scriptStart, 0);
   ASSERT_GT(scriptEnd, scriptStart);
-  EXPECT_FALSE(page.mid(scriptStart, scriptEnd - scriptStart).contains(QStringLiteral("</")));
+  // The first end tag after the script's start is its own, behind its last line.
+  EXPECT_TRUE(page.mid(scriptStart, scriptEnd - scriptStart).endsWith(QStringLiteral(" //]]>\r\n ")));
 }
 
 TEST_F(HtmlExportTest, LeafletFilesLieBesideThePage) {
@@ -511,7 +512,9 @@ TEST(HtmlMapScript, JavaScriptStringEscapes) {
       {QStringLiteral("it's"), QStringLiteral("it\\'s")},
       {QStringLiteral("C:\\Touren"), QStringLiteral("C:\\\\Touren")},
       {QStringLiteral("eins\r\nzwei"), QStringLiteral("eins\\r\\nzwei")},
-      {QStringLiteral("</script><b>"), QStringLiteral("<\\/script><b>")},
+      {QStringLiteral("</script><b>"), QStringLiteral("\\x3C/script><b>")},
+      {QStringLiteral("</SCRIPT >"), QStringLiteral("\\x3C/SCRIPT >")},
+      {QStringLiteral("<b>x</b>"), QStringLiteral("<b>x</b>")},
       {QStringLiteral("tab\there"), QStringLiteral("tab\\u0009here")},
       {QStringLiteral("<!-- x"), QStringLiteral("\\x3C!-- x")},
       // What Windows-1252 cannot carry arrives through an escape.
@@ -578,15 +581,15 @@ TEST_F(HtmlMapBlockTest, MarkersStartEndAndComments) {
   EXPECT_EQ(
       markers[0],
       QStringLiteral(
-          "   createMarker(point, \"Hin &amp; zurück\", \"<br><b>Zeit: <\\/b>08:00:00 03.04.2024\", \"\", "
-          "\"<br><b>Höhe: <\\/b>400 m\", \"\", \"\", \"\", \"<br><b>Ort: <\\/b>S0.000000 E0.500000\").addTo(map);"));
+          "   createMarker(point, \"Hin &amp; zurück\", \"<br><b>Zeit: </b>08:00:00 03.04.2024\", \"\", "
+          "\"<br><b>Höhe: </b>400 m\", \"\", \"\", \"\", \"<br><b>Ort: </b>S0.000000 E0.500000\").addTo(map);"));
   EXPECT_EQ(markers[1],
             QStringLiteral(
-                "   createMarker(point, \"End of Track\", \"\", \"<br><b>Distanz: <\\/b>6.38 km\", "
-                "\"<br><b>Höhe: <\\/b>403 m\", \"<br><b>Speed: <\\/b>21.46 km/h\", \"<br><b>Puls: <\\/b>133 P/Min\", "
-                "\"<br><b>Temperatur: <\\/b>9.3 °C\", \"<br><b>Ort: <\\/b>N3.000000 E3.500000\").addTo(map);"));
+                "   createMarker(point, \"End of Track\", \"\", \"<br><b>Distanz: </b>6.38 km\", "
+                "\"<br><b>Höhe: </b>403 m\", \"<br><b>Speed: </b>21.46 km/h\", \"<br><b>Puls: </b>133 P/Min\", "
+                "\"<br><b>Temperatur: </b>9.3 °C\", \"<br><b>Ort: </b>N3.000000 E3.500000\").addTo(map);"));
   EXPECT_TRUE(markers[2].startsWith(
-      QStringLiteral("   createMarker(point, \"Brücke\\nalt\", \"\", \"<br><b>Distanz: <\\/b>2.13 km\"")));
+      QStringLiteral("   createMarker(point, \"Brücke\\nalt\", \"\", \"<br><b>Distanz: </b>2.13 km\"")));
   EXPECT_EQ(page[page.indexOf(markers[2]) - 1], QStringLiteral("   var point = L.latLng(1.0, 1.5);"));
 
   Options.MapMarkerFlags = 2;

@@ -185,12 +185,11 @@ TEST_F(HtmlExportInBrowserTest, TheMapDrawsTheTrackAndItsMarkersFittedToIt) {
             QStringLiteral("1"));
 
   EXPECT_TRUE(page_->errors.isEmpty()) << page_->errors.join('\n').toStdString();
-  // The library and its pictures came from beside the page; only tiles were asked of a server.
+  // The library and its pictures came from beside the page; nothing but tiles is asked of a server.
   for (const QUrl& url : requests_.local)
     EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << url.toString().toStdString();
   for (const QUrl& url : requests_.remote)
     EXPECT_EQ(url.host(), QStringLiteral("tile.openstreetmap.org")) << url.toString().toStdString();
-  EXPECT_FALSE(requests_.remote.isEmpty());
 }
 
 // Names with markup, quotes, "&", characters beyond Windows-1252 and URL

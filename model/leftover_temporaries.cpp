@@ -59,11 +59,24 @@ bool IsLeftoverTemporaryName(const QString& fileName, QString* target) {
   return true;
 }
 
-QStringList RemoveLeftoverTemporaries(const QStringList& roots, std::chrono::seconds minimumAge) {
+QStringList RemoveLeftoverTemporaries(const QString& dataFolder, const QStringList& otherFolders,
+                                      std::chrono::seconds minimumAge) {
   QStringList removed;
   QStringList folders;
   QSet<QString> seen;
-  for (const QString& root : roots)
+  // The names of older versions only where they wrote: the data folder and
+  // its "datas" folder with the per-user folders, statistics and pictures. A
+  // user's own file elsewhere may look like one ("Foto.jpg.backup").
+  QSet<QString> olderNames;
+  if (!dataFolder.isEmpty() && !QDir::isRelativePath(dataFolder)) {
+    const QString base = ResolveCaseInsensitive(QDir::cleanPath(dataFolder));
+    QStringList dataFolders{base};
+    QSet<QString> dataSeen;
+    CollectFolders(ResolveCaseInsensitive(base + QStringLiteral("/datas")), 2, dataFolders, dataSeen);
+    for (const QString& folder : dataFolders) olderNames.insert(QDir::cleanPath(folder));
+    CollectFolders(base, kFolderDepth, folders, seen);
+  }
+  for (const QString& root : otherFolders)
     if (!root.isEmpty() && !QDir::isRelativePath(root))
       CollectFolders(ResolveCaseInsensitive(QDir::cleanPath(root)), kFolderDepth, folders, seen);
 
@@ -71,14 +84,14 @@ QStringList RemoveLeftoverTemporaries(const QStringList& roots, std::chrono::sec
   for (const QString& folder : folders) {
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& file : files) {
-      QString target;
-      if (!IsLeftoverTemporaryName(file.fileName(), &target)) continue;
-      // The write layer's writer holds its temporary while it lives.
-      const TemporaryWriter writer = IsAtomicWriteTemporaryName(file.fileName())
-                                         ? AtomicWriteTemporaryWriter(file.filePath())
-                                         : TemporaryWriter::Unknown;
-      if (writer == TemporaryWriter::Alive) continue;
-      if (writer == TemporaryWriter::Unknown) {
+      if (IsAtomicWriteTemporaryName(file.fileName())) {
+        // The write layer's writer holds its temporary while it lives.
+        const TemporaryWriter writer = AtomicWriteTemporaryWriter(file.filePath());
+        if (writer == TemporaryWriter::Alive) continue;
+        if (writer == TemporaryWriter::Unknown && file.lastModified().toUTC() > latest) continue;
+      } else {
+        QString target;
+        if (!olderNames.contains(folder) || !IsLeftoverTemporaryName(file.fileName(), &target)) continue;
         if (file.lastModified().toUTC() > latest) continue;
         // A window still writing that file holds its lock.
         if (!target.isEmpty() && !IsFileLockFree(QDir(folder).filePath(target))) continue;
@@ -91,9 +104,9 @@ QStringList RemoveLeftoverTemporaries(const QStringList& roots, std::chrono::sec
 
 QStringList RemoveLeftoverTemporaries(const QString& baseFolder, std::chrono::seconds minimumAge) {
   if (baseFolder.isEmpty()) return {};
-  return RemoveLeftoverTemporaries(QStringList{baseFolder}, minimumAge);
+  return RemoveLeftoverTemporaries(baseFolder, QStringList(), minimumAge);
 }
 
 QStringList LeftoverTemporaryFolders(const TOptions& options) {
-  return {options.BaseFolder, options.WorkFolder, options.ProfileFolder2, options.ProfileFolder};
+  return {options.WorkFolder, options.ProfileFolder2, options.ProfileFolder};
 }

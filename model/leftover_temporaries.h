@@ -15,14 +15,15 @@
 struct TOptions;
 
 // The removed files. Each folder is searched with its sub-folders (links are
-// not followed, and a folder named twice is searched once).
-QStringList RemoveLeftoverTemporaries(const QStringList& folders,
+// not followed, and a folder named twice is searched once); the names of
+// older versions count only in the data folder itself and its "datas" folder.
+QStringList RemoveLeftoverTemporaries(const QString& dataFolder, const QStringList& otherFolders,
                                       std::chrono::seconds minimumAge = std::chrono::seconds(60));
-QStringList RemoveLeftoverTemporaries(const QString& baseFolder,
+QStringList RemoveLeftoverTemporaries(const QString& dataFolder,
                                       std::chrono::seconds minimumAge = std::chrono::seconds(60));
 
-// The folders the start cleans: the data folder, the work folder, the base
-// profile folder and the current profile folder of the settings.
+// The folders the start cleans besides the data folder: the work folder, the
+// base profile folder and the current profile folder of the settings.
 QStringList LeftoverTemporaryFolders(const TOptions& options);
 
 // True for the name of such a temporary; target receives the name of the

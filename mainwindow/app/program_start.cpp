@@ -139,7 +139,7 @@ void SetDerivedFolders(TOptions& options) {
 void RemoveTemporariesOfEndedRuns(const TOptions& options) {
   // Once the settings name the profile folders: every folder the program
   // writes into.
-  RemoveLeftoverTemporaries(LeftoverTemporaryFolders(options));
+  RemoveLeftoverTemporaries(options.BaseFolder, LeftoverTemporaryFolders(options));
 }
 
 void DefaultProfileFolder(TOptions& options) {

@@ -399,11 +399,23 @@ TEST_F(SharedStoreTest, TemporariesOfEndedWritersGoFromEveryFolderTheProgramWrit
     ASSERT_TRUE(handle.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
   }
 
-  const QStringList removed = RemoveLeftoverTemporaries(LeftoverTemporaryFolders(Options));
+  // A user's own file that looks like a temporary of an older version stays
+  // outside the data folder.
+  const QString photo = Options.WorkFolder + QStringLiteral("Profilfotos/Foto.jpg.backup");
+  QDir().mkpath(QFileInfo(photo).absolutePath());
+  WriteBytes(photo, "photo");
+  {
+    QFile handle(photo);
+    ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(handle.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+  }
+
+  const QStringList removed = RemoveLeftoverTemporaries(Options.BaseFolder, LeftoverTemporaryFolders(Options));
   // The ended writers' temporaries go at once: their writers are known to be gone.
   EXPECT_EQ(QSet<QString>(removed.cbegin(), removed.cend()), QSet<QString>(left.cbegin(), left.cend()));
   for (const QString& file : left) EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
   EXPECT_TRUE(QFile::exists(busyTemporary));
+  EXPECT_TRUE(QFile::exists(photo));
   EXPECT_TRUE(busy.commit()) << busy.errorString().toStdString();
   EXPECT_EQ(ReadBytes(busyTarget), QByteArray("in progress"));
 }

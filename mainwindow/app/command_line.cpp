@@ -165,7 +165,7 @@ bool FirstActivationGate::Run(const QStringList& arguments, CommandLineTarget& t
   return true;
 }
 
-// ---- Later windows ------------------------------------------------------------------
+// ---- Presentation and archive viewer ------------------------------------------------
 
 bool RunPresentationFile(bool fromCommandLine, const QString& file) {
   Q_UNUSED(fromCommandLine);

@@ -44,8 +44,8 @@ FirstArgumentAction DispatchFirstArgument(const QStringList& arguments, CommandL
 
 // ---- First activation without arguments -----------------------------------------------
 
-// The calls of the start without arguments into windows that are built
-// elsewhere; each does nothing until the window exists.
+// The calls of the start without arguments into the windows it restores;
+// the program start implements them, tests give their own.
 class StartWithoutArgumentsHost {
  public:
   virtual ~StartWithoutArgumentsHost() = default;
@@ -78,7 +78,6 @@ class FirstActivationGate {
   bool pending_ = true;
 };
 
-// The presentation runner (a playlist file) and the archive window, which is
-// built later and does nothing until then.
+// The presentation runner (a playlist file) and the archive viewer.
 bool RunPresentationFile(bool fromCommandLine, const QString& file);
 void ShowArchiveWindow(const QString& file);

@@ -14,8 +14,7 @@ SendWindowHook& SendWindow() {
   return hook;
 }
 
-// Until the own mail window exists, the program shows nothing for it and
-// nothing is sent.
+// Without an installed mail window nothing is shown and nothing is sent.
 bool ShowSendWindow(const SendWindowFields& fields) {
   if (!SendWindow()) return false;
   SendWindow()(fields);

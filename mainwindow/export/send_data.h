@@ -37,9 +37,9 @@ struct SendWindowFields {
 SendWindowFields BuildSendWindowFields(const QString& data, int mode);
 
 // Shows the own mail window modally with the fields; the window sends over
-// SMTP and reports its own problems. Until that window exists there is no
-// hook: SendData then shows nothing and returns false. Tests and the window
-// install theirs; an empty function removes it.
+// SMTP and reports its own problems. The program start installs the window;
+// without a hook (in tests) SendData shows nothing and returns false. An
+// empty function removes it.
 using SendWindowHook = std::function<void(const SendWindowFields&)>;
 void SetSendWindowHook(SendWindowHook hook);
 

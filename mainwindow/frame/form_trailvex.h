@@ -200,7 +200,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void Edit1MouseDown();
   void N51Click(QAction* sender);
 
-  // ---- Calls into later work: each does nothing visible yet ------------
+  // ---- Calls into other rooms, each implemented in the file named ---------
   void AboutClick();          // the about box's opener (window_services.cpp)
   void UpdateSnapshotMenu();  // snapshot menu (snapshot_commands.cpp)
   void ShowRecordPosition();  // record-set position label (record_set_navigation.cpp)

@@ -50,8 +50,7 @@ struct MergeSettings {
 };
 
 // The routines and windows the commands use. The program's defaults call the
-// real ones; tests replace single members. Windows not built yet answer
-// "nothing done" (see DefaultCombineOperations()).
+// real ones (see DefaultCombineOperations()); tests replace single members.
 struct CombineOperations {
   std::function<int(const QString& file)> ConcatenateProfile;
   std::function<int(const QString& file, bool timeOfDay, std::int32_t offset, std::uint8_t channels)> MergeProfile;

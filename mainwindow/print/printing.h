@@ -6,10 +6,9 @@
 // size taken from the paper and prints or previews it.
 //
 // The printer and the print dialogs come from the print service
-// (platform/print_service.h). Windows that come with later work (the page
-// layout window, the full-screen preview, the tour
-// database's data) are reached through hooks that show nothing until they
-// are set.
+// (platform/print_service.h). Windows of other rooms (the page layout
+// window, the full-screen preview, the tour database's data) are reached
+// through hooks that the program start sets; unset, they show nothing.
 
 #include <QImage>
 #include <QRect>

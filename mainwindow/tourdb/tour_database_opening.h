@@ -22,6 +22,7 @@ std::unique_ptr<OpenedWindow> MakeTourDatabaseWindow();
 // position, last search result).
 void BindTourDatabaseCommands(TFormTrailvex& form);
 
-// The snapshot overview of a profile (the overview window comes later): the
-// handler gets the profile file name; unset, opening it does nothing.
+// The snapshot overview of a profile, installed with the tour storing
+// commands: the handler gets the profile file name; unset, opening it does
+// nothing.
 void SetSnapshotOverviewHandler(std::function<void(const QString& profileFileName)> handler);

@@ -5,10 +5,10 @@
 // the values bar. The binding itself is BindChartSizeCommands
 // (view_commands.h).
 //
-// Windows that come with later work (the full-screen window, the dialog of
-// the user-defined size, the KMZ reader) are reached through hooks; until
-// they exist each hook shows nothing and returns as if its window had been
-// closed. Tests install their own hooks so that nothing blocks.
+// Windows of other rooms (the full-screen window, the dialog of the
+// user-defined size, the KMZ reader) are reached through hooks that the
+// program start installs; unset, each shows nothing and returns as if its
+// window had been closed. Tests install their own hooks so that nothing blocks.
 
 #include <QPoint>
 #include <QRect>

@@ -52,9 +52,9 @@ QString WindChillText(double temperature, double speed);
 void ShowCursorTooltip(TFormTrailvex& form, int x, int y);
 void FreeValueBalloon(TFormTrailvex& form);
 
-// ---- Calls into later work ------------------------------------------------------------
-// Each answers "nothing there" until its window or file reader exists; tests
-// and the later windows install their own. An empty function restores that.
+// ---- Calls into other rooms, installed at program start -------------------------------
+// Unset, each answers "nothing there"; tests install their own. An empty
+// function restores that.
 
 // Whether a raw-data window of the device read-out (Ciclo, CM or Polar) is
 // open; the key map's cross-hair moves pause while one is. Unset, the

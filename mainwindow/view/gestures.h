@@ -35,7 +35,7 @@ void GestureMove(TFormTrailvex& form, int x, int y, Qt::KeyboardModifiers modifi
 // binding the key map).
 void InstallGestures(TFormTrailvex& form);
 
-// ---- Calls into later work ------------------------------------------------
+// ---- Calls into other rooms, installed at program start ------------------
 struct GestureSeams {
   // Commands 2 and 3: the first and last tour of the record set.
   std::function<void(TFormTrailvex&)> FirstRecord;

@@ -38,8 +38,8 @@ bool FormKeyDown(TFormTrailvex& form, int key, Qt::KeyboardModifiers modifiers);
 bool FormKeyPress(TFormTrailvex& form, const QString& text);
 void FormKeyUp(TFormTrailvex& form);
 
-// ---- Calls into later work ------------------------------------------------
-// Each does nothing until its window exists; tests install their own.
+// ---- Calls into other rooms, installed at program start ------------------
+// Unset, each does nothing; tests install their own.
 struct KeyMapSeams {
   // Number-pad * on a year tab: the current year (main or comparison year).
   std::function<void(TFormTrailvex&, bool comparisonYear)> ShowCurrentYear;

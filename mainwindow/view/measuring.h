@@ -44,8 +44,9 @@ struct ClimbAnalysisResult {
   double TotalWeight = 0;    // the weight the window ends with
 };
 
-// The climbing-power window, shown modally. Until it exists it closes at
-// once and changes nothing; tests install their own. Empty restores that.
+// The climbing-power window, shown modally; the program start installs it.
+// Unset (in tests) it closes at once and changes nothing; tests install their
+// own. Empty restores that.
 using ClimbAnalysisWindow = std::function<ClimbAnalysisResult(const ClimbAnalysisInput&)>;
 void SetClimbAnalysisWindow(ClimbAnalysisWindow window);
 

@@ -19,12 +19,12 @@ struct MouseKeyState {
 };
 
 // The mouse gesture recogniser: each move of a running gesture (from
-// form.GestureStart). Does nothing until the gestures exist.
+// form.GestureStart), installed with the gestures; unset it does nothing.
 using GestureMoveHandler = std::function<void(TFormTrailvex& form, int x, int y)>;
 void SetGestureMoveHandler(GestureMoveHandler handler);
 
-// The point editor, opened modally at form.EditorPosition. Does nothing until
-// it exists.
+// The point editor, opened modally at form.EditorPosition; installed at
+// program start, unset it does nothing.
 using PointEditorWindow = std::function<void(TFormTrailvex& form)>;
 void SetPointEditorWindow(PointEditorWindow window);
 

@@ -97,7 +97,8 @@ QString MapPictureFileFor(const QString& profileName);
 // PreviewFolder + the tour name with ".jpg"; empty for an unsafe name.
 QString PreviewFileFor(const QString& profileName);
 
-// Calls to other parts of the program; each does nothing until installed.
+// Calls to other parts of the program, installed at program start; unset
+// (in tests) each does nothing.
 struct TourLinkHooks {
   std::function<void(const QString& kmzPath)> OpenInEarthViewer;  // default: OpenKmzInEarthViewer
   std::function<void()> WriteRecordingKmz;                        // main window writes the recording's KMZ

@@ -7,8 +7,8 @@
 // the search-term list. While it is shown it is the record-set file layer's
 // observer and forwards what the layer shows to the pages.
 //
-// A page not built yet is an empty widget under its object name whose tab
-// stays hidden; each page comes from one small creation function.
+// Each page comes from one small creation function; a page without one would
+// be an empty widget under its object name whose tab stays hidden.
 
 #include "tourdb/frame/tour_database_state.h"
 #include "tourdb/store/record_set_observer.h"
@@ -41,8 +41,8 @@ struct TourDbPageLinks {
   std::function<void()> YearHintClose;                  // planner's hint window closed
 };
 
-// Calls from the window out to the program. Each does nothing until the
-// program installs it.
+// Calls from the window out to the program, installed at program start;
+// unset (in tests) each does nothing.
 struct TourDbWindowHooks {
   std::function<void()> ShowRecordPosition;   // main window shows its record cursor
   std::function<void()> SaveCurrentUser;      // users file gets the current settings
@@ -70,7 +70,7 @@ class TFormTourenDaten : public QDialog, public RecordSetObserver {
 
   // ---- Opening --------------------------------------------------------------
   // Pages by object name or caption. Showing makes the page the active one
-  // and its tab visible (a page not built yet stays hidden).
+  // and its tab visible (a page without a creation function stays hidden).
   void ShowPage(const QString& nameOrCaption);
   void HidePage(const QString& nameOrCaption);
   void ShowPage(TourDbPage page);

@@ -28,7 +28,8 @@ bool WriteMapPagePdf(const QString& file, const QString& title, const QImage& ma
 // The sign line under the page.
 QString MapPdfSignLine();
 
-// Calls into the main window; each does nothing until installed.
+// Calls into the main window, installed at program start; unset (in tests)
+// each does nothing.
 struct MapPdfHooks {
   // Mails a written file (the main window's SendData).
   std::function<void(const QString& file)> SendFile;

@@ -100,7 +100,8 @@ class TTourEntryPage : public QWidget, public RecordSetObserver {
   QImage StoringPreview() const override;
   void SetStoringPreview(const QImage& picture) override;
 
-  // Seams to parts of the program not present here; each does nothing until set.
+  // Calls into parts of the program above the tour database, set by the
+  // opener; unset (in tests) each does nothing.
   // The map page's file link of a map picture.
   std::function<void()> LinkMapPictureFile;
   // The preview picture's menu: "Preview Speichern" and "Tour zu

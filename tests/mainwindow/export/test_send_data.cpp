@@ -282,7 +282,7 @@ TEST_F(SendDataTest, TheTwoWaysSpellTheSubjectDifferently) {
 }
 
 TEST_F(SendDataTest, WithoutTheOwnWindowNothingIsShown) {
-  // Until the window exists, the internal way does nothing visible.
+  // Without an installed mail window the internal way does nothing visible.
   client_.Install(0);
   Options.InternalMail = true;
   EXPECT_FALSE(SendData(attachment_, 0));

@@ -351,7 +351,7 @@ TEST_F(ImportDispatcherTest, UnknownFormatsAndEmptyFiles) {
       {"blank.hrm", "\r\n\r\n", true, ImportKind::Unknown, true},
       // A ".trp" without a TRP start line stays unloaded.
       {"bad.trp", "hello\r\n", true, ImportKind::Trp, true},
-      // Kinds whose reader comes later end as unknown formats.
+      // A file whose content is not of the kind its name says ends as an unknown format.
       {"track.gpx", "<?xml?>\r\n<gpx>\r\n", true, ImportKind::Gpx, true},
   };
   for (const auto& c : cases) {
@@ -1044,8 +1044,7 @@ TEST(ImportFilterTest, EveryEntryOfTheImportFilterWorksInQt) {
 TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessage) {
   SKIP_WITHOUT_CORPUS();
   // samples: the recording's sample count, or -1 for the unknown-format
-  // message (the reader of that kind comes later, or the file is of another
-  // format than its name says), -2 for the no-track-data message, -3 for
+  // message (the file is of another format than its name says), -2 for the no-track-data message, -3 for
   // the conversion error.
   const struct {
     const char* file;

@@ -1,6 +1,8 @@
-// The point editor's buttons and menus: editing, searches and jumps,
-// calibrations and filters, comment tools, and the commands of other units.
+#include "analysis/pointeditor/point_editor_commands.h"
 
+#include "analysis/pointeditor/editor_extensions.h"
+#include "analysis/pointeditor/point_editor_keys.h"
+#include "analysis/pointeditor/point_editor_layout.h"
 #include "analysis/pointeditor/point_editor_window.h"
 
 #include "analysis/pointeditor/editor_arrangement.h"
@@ -35,7 +37,7 @@ const char* const kCorrectionButtons[] = {"RxSpeedButton20", "RxSpeedButton21", 
 const char* const kCommentButtons[] = {"RxSpeedButton27", "RxSpeedButton28", "RxSpeedButton29", "RxSpeedButton30",
                                        "RxSpeedButton31"};
 
-// PopupMenu1's groups: the items each column shows.
+// w_.PopupMenu1's groups: the items each column shows.
 const char* const kSpeedItems[] = {"Geschwindigkeitswertefiltern1"};
 const char* const kKmItems[] = {"Kilometerwertekalibrieren1"};
 const char* const kKmShiftItems[] = {"kmmiles1", "mileskm1"};
@@ -57,20 +59,20 @@ bool ShiftHeld() { return QApplication::keyboardModifiers().testFlag(Qt::ShiftMo
 
 // ---- Building ----------------------------------------------------------------------
 
-void TFormDatenEingabe::BuildButtons() {
-  auto* top = new QWidget(this);
+void PointEditorCommands::BuildButtons() {
+  auto* top = new QWidget(&w_);
   top->setObjectName(QStringLiteral("Panel1"));
   top->setGeometry(4, 4, kEditorWidth - 8, 28);
   auto* row = new QHBoxLayout(top);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(1);
   const auto add = [&](const char* name, const QString& text, const QString& hint, std::function<void()> run) {
-    row->addWidget(AddButton(top, QLatin1String(name), text, hint, std::move(run)));
+    row->addWidget(w_.AddButton(top, QLatin1String(name), text, hint, std::move(run)));
   };
   add("RxSpeedButton10", QStringLiteral("&Übernehmen"), QStringLiteral("Änderungen übernehmen und Grafik neu aufbauen"),
-      [this] { RxSpeedButton10Click(); });
+      [this] { w_.RxSpeedButton10Click(); });
   add("RxSpeedButton11", QStringLiteral("\u21ba"), QStringLiteral("Urzustand Wiederherstellen"),
-      [this] { RxSpeedButton11Click(); });
+      [this] { w_.RxSpeedButton11Click(); });
   add("SEinf", QStringLiteral("+Z"), QStringLiteral("Zeile einfügen"), [this] { SEinfClick(); });
   add("SEnt", QStringLiteral("-Z"), QStringLiteral("Zeile löschen"), [this] { SEntClick(); });
   add("RxSpeedButton1", QStringLiteral("&-"), QStringLiteral("vorheriger Kommentar"),
@@ -88,40 +90,42 @@ void TFormDatenEingabe::BuildButtons() {
   add("btnSearch", QStringLiteral("Max"), QStringLiteral("spezielle Suchfunktionen"), {});
   add("RxSpeedButton5", QStringLiteral("K"), QStringLiteral("sämtliche Kommentare umwandeln"),
       [this] { RxSpeedButton5Click(); });
-  add("RxSpeedButton7", QStringLiteral("&Jump"), QStringLiteral("JumpMode"), [this] { RxSpeedButton7Click(); });
+  add("RxSpeedButton7", QStringLiteral("&Jump"), QStringLiteral("JumpMode"),
+      [this] { w_.Layout().RxSpeedButton7Click(); });
   add("RxSpeedButton17", QStringLiteral("\u2196"), QStringLiteral("Fenster ausrichten \r\n(CTRL/P)"),
-      [this] { RxSpeedButton17Click(); });
-  add("btnTransWin", QStringLiteral("T"), QStringLiteral("Fenstertransparenz ein/aus"), [this] { btnTransWinClick(); });
-  btnTransWin = Button(QStringLiteral("btnTransWin"));
+      [this] { w_.Layout().RxSpeedButton17Click(); });
+  add("btnTransWin", QStringLiteral("T"), QStringLiteral("Fenstertransparenz ein/aus"),
+      [this] { w_.Layout().btnTransWinClick(); });
+  w_.btnTransWin = w_.Button(QStringLiteral("btnTransWin"));
   add("btnMarker", QStringLiteral("M"), QStringLiteral("Markeroptionen"), {});
   add("btnSnapshots", QStringLiteral("Sn"), QStringLiteral("spezielle Snapshotfunktionen"), {});
   add("btnSaveList", QStringLiteral("L"), QStringLiteral("Liste sichern"),
-      [this] { EditorExtensions().SaveList(State); });
+      [this] { EditorExtensions().SaveList(w_.State); });
   add("btnPrintList", QStringLiteral("P"), QStringLiteral("Gesamte Liste drucken"),
-      [this] { EditorExtensions().PrintList(State, false); });
+      [this] { EditorExtensions().PrintList(w_.State, false); });
   add("btnPrintComments", QStringLiteral("PK"), QStringLiteral("Nur kommentierte Punkte drucken"),
-      [this] { EditorExtensions().PrintList(State, true); });
+      [this] { EditorExtensions().PrintList(w_.State, true); });
   row->addStretch(1);
 
   // The right mouse button on the comment and symbol searches looks for
   // hidden comments and snapshots instead.
   const auto onRightClick = [this](const char* name, std::function<void()> run) {
-    QToolButton* button = Button(QLatin1String(name));
+    QToolButton* button = w_.Button(QLatin1String(name));
     button->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(button, &QWidget::customContextMenuRequested, this, [run](const QPoint&) { run(); });
+    QObject::connect(button, &QWidget::customContextMenuRequested, &w_, [run](const QPoint&) { run(); });
   };
   onRightClick("RxSpeedButton1", [this] { SearchRows(RowKind::HiddenComment, -1); });
   onRightClick("RxSpeedButton2", [this] { SearchRows(RowKind::HiddenComment, 1); });
   onRightClick("RxSpeedButton8", [this] { SearchRows(RowKind::Snapshot, -1); });
   onRightClick("RxSpeedButton9", [this] { SearchRows(RowKind::Snapshot, 1); });
 
-  Panel3 = new QWidget(this);
-  Panel3->setObjectName(QStringLiteral("Panel3"));
-  auto* side = new QVBoxLayout(Panel3);
+  w_.Panel3 = new QWidget(&w_);
+  w_.Panel3->setObjectName(QStringLiteral("Panel3"));
+  auto* side = new QVBoxLayout(w_.Panel3);
   side->setContentsMargins(0, 0, 0, 0);
   side->setSpacing(1);
   const auto addSide = [&](const char* name, const QString& text, const QString& hint, std::function<void()> run) {
-    side->addWidget(AddButton(Panel3, QLatin1String(name), text, hint, std::move(run)));
+    side->addWidget(w_.AddButton(w_.Panel3, QLatin1String(name), text, hint, std::move(run)));
   };
   addSide("RxSpeedButton20", QStringLiteral("H"), QStringLiteral("Höhenwerte kalibrieren"),
           [this] { Hhenwertekalibrieren1Click(); });
@@ -149,45 +153,46 @@ void TFormDatenEingabe::BuildButtons() {
   side->addStretch(1);
 }
 
-void TFormDatenEingabe::BuildMenus() {
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  AddItem(PopupMenu1, QStringLiteral("Geschwindigkeitswertefiltern1"), QStringLiteral("&Geschwindigkeitswerte filtern"),
-          [this] { GeschwindigkeitClick(); });
-  AddItem(PopupMenu1, QStringLiteral("Kilometerwertekalibrieren1"), QStringLiteral("&Kilometerwerte kalibrieren"),
-          [this] { Kilometerwertekalibrieren1Click(); });
-  AddItem(PopupMenu1, QStringLiteral("kmmiles1"), QStringLiteral("Konvertiere: km -> Miles"),
-          [this] { ConvertColumn(UnitConversion::KmToMiles); });
-  AddItem(PopupMenu1, QStringLiteral("mileskm1"), QStringLiteral("Konvertiere: Miles -> km"),
-          [this] { ConvertColumn(UnitConversion::MilesToKm); });
-  AddItem(PopupMenu1, QStringLiteral("Hhenwertekalibrieren1"), QStringLiteral("&Höhenwerte kalibrieren"),
-          [this] { Hhenwertekalibrieren1Click(); });
-  AddItem(PopupMenu1, QStringLiteral("Nullhhenausfiltern1"), QStringLiteral("&Nullhöhenwerte ausfiltern"),
-          [this] { Nullhhenausfiltern1Click(); });
-  AddItem(PopupMenu1, QStringLiteral("Endhhenanpassung1"), QStringLiteral("&Endhöhenanpassung"),
-          [this] { Endhhenanpassung1Click(); });
+void PointEditorCommands::BuildMenus() {
+  w_.PopupMenu1 = new QMenu(&w_);
+  w_.PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  w_.AddItem(w_.PopupMenu1, QStringLiteral("Geschwindigkeitswertefiltern1"),
+             QStringLiteral("&Geschwindigkeitswerte filtern"), [this] { GeschwindigkeitClick(); });
+  w_.AddItem(w_.PopupMenu1, QStringLiteral("Kilometerwertekalibrieren1"), QStringLiteral("&Kilometerwerte kalibrieren"),
+             [this] { Kilometerwertekalibrieren1Click(); });
+  w_.AddItem(w_.PopupMenu1, QStringLiteral("kmmiles1"), QStringLiteral("Konvertiere: km -> Miles"),
+             [this] { ConvertColumn(UnitConversion::KmToMiles); });
+  w_.AddItem(w_.PopupMenu1, QStringLiteral("mileskm1"), QStringLiteral("Konvertiere: Miles -> km"),
+             [this] { ConvertColumn(UnitConversion::MilesToKm); });
+  w_.AddItem(w_.PopupMenu1, QStringLiteral("Hhenwertekalibrieren1"), QStringLiteral("&Höhenwerte kalibrieren"),
+             [this] { Hhenwertekalibrieren1Click(); });
+  w_.AddItem(w_.PopupMenu1, QStringLiteral("Nullhhenausfiltern1"), QStringLiteral("&Nullhöhenwerte ausfiltern"),
+             [this] { Nullhhenausfiltern1Click(); });
+  w_.AddItem(w_.PopupMenu1, QStringLiteral("Endhhenanpassung1"), QStringLiteral("&Endhöhenanpassung"),
+             [this] { Endhhenanpassung1Click(); });
 
   // The web altitude correction: one item per service, in the context menu
   // and in the side button's drop-down.
-  PopupMenu4 = new QMenu(QStringLiteral("SRTM-Höhendaten einholen"), this);
-  PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
-  QAction* correction = PopupMenu1->addMenu(PopupMenu4);
+  w_.PopupMenu4 = new QMenu(QStringLiteral("SRTM-Höhendaten einholen"), &w_);
+  w_.PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
+  QAction* correction = w_.PopupMenu1->addMenu(w_.PopupMenu4);
   correction->setObjectName(QStringLiteral("SRTMHhendateneinholen1"));
-  items_.insert(correction->objectName(), correction);
+  w_.RegisterItem(correction);
   QStringList services = EditorExtensions().ElevationServiceNames();
   if (services.size() < 2) services = {QStringLiteral("GeoNames"), QStringLiteral("EarthTools")};
   for (int service = 1; service <= 2; ++service)
-    AddItem(PopupMenu4, service == 1 ? QStringLiteral("GeoNamesElevation1") : QStringLiteral("EarthToolsElevation1"),
-            services[service - 1], [this, service] {
-              if (EditorExtensions().CorrectAltitudes(State, ShiftHeld(), service)) {
-                State.Modified = true;
-                RefreshGrid();
-              }
-            });
-  AddItem(PopupMenu1, QStringLiteral("MeterFeed1"), QStringLiteral("Konvertiere: Meter -> Feet"),
-          [this] { ConvertColumn(UnitConversion::MetresToFeet); });
-  AddItem(PopupMenu1, QStringLiteral("FeedMeter1"), QStringLiteral("Konvertiere: Feet -> Meter"),
-          [this] { ConvertColumn(UnitConversion::FeetToMetres); });
+    w_.AddItem(w_.PopupMenu4,
+               service == 1 ? QStringLiteral("GeoNamesElevation1") : QStringLiteral("EarthToolsElevation1"),
+               services[service - 1], [this, service] {
+                 if (EditorExtensions().CorrectAltitudes(w_.State, ShiftHeld(), service)) {
+                   w_.State.Modified = true;
+                   w_.RefreshGrid();
+                 }
+               });
+  w_.AddItem(w_.PopupMenu1, QStringLiteral("MeterFeed1"), QStringLiteral("Konvertiere: Meter -> Feet"),
+             [this] { ConvertColumn(UnitConversion::MetresToFeet); });
+  w_.AddItem(w_.PopupMenu1, QStringLiteral("FeedMeter1"), QStringLiteral("Konvertiere: Feet -> Meter"),
+             [this] { ConvertColumn(UnitConversion::FeetToMetres); });
 
   const QStringList commentTexts = {QStringLiteral("&Uhrzeit anfügen"),
                                     QStringLiteral("&Fahrzeit anfügen"),
@@ -199,14 +204,14 @@ void TFormDatenEingabe::BuildMenus() {
                                     QStringLiteral("&Präfix für Kurzhint voranstellen")};
   for (int k = 0; k < commentTexts.size(); ++k) {
     const auto tool = static_cast<CommentTool>(k + 1);
-    QAction* item = AddItem(PopupMenu1, QLatin1String(kCommentItems[k]), commentTexts[k],
-                            [this, tool] { Kommentarstatuswechseln(tool, ShiftHeld()); });
+    QAction* item = w_.AddItem(w_.PopupMenu1, QLatin1String(kCommentItems[k]), commentTexts[k],
+                               [this, tool] { Kommentarstatuswechseln(tool, ShiftHeld()); });
     item->setProperty("Tag", k + 5);
   }
 
   // The coordinate commands, also at the end of the context menu.
-  PopupMenu6 = new QMenu(QStringLiteral("Koordinate anzeigen"), this);
-  PopupMenu6->setObjectName(QStringLiteral("PopupMenu6"));
+  w_.PopupMenu6 = new QMenu(QStringLiteral("Koordinate anzeigen"), &w_);
+  w_.PopupMenu6->setObjectName(QStringLiteral("PopupMenu6"));
   const struct {
     const char* name;
     const char* text;
@@ -230,85 +235,86 @@ void TFormDatenEingabe::BuildMenus() {
   };
   for (const auto& item : coordinates) {
     const CoordinateCommand command = item.command;
-    QAction* action = AddItem(PopupMenu6, QLatin1String(item.name), QString::fromUtf8(item.text), [this, command] {
-      EditorExtensions().RunCoordinateCommand(State, CurrentRow(), command);
-    });
+    QAction* action =
+        w_.AddItem(w_.PopupMenu6, QLatin1String(item.name), QString::fromUtf8(item.text),
+                   [this, command] { EditorExtensions().RunCoordinateCommand(w_.State, w_.CurrentRow(), command); });
     // The menu shows the key; the window's own key handling runs it.
     action->setShortcut(QKeySequence(item.key));
     action->setShortcutContext(Qt::WidgetShortcut);
   }
-  PopupMenu1->addSeparator();
-  PopupMenu1->addMenu(PopupMenu6);
+  w_.PopupMenu1->addSeparator();
+  w_.PopupMenu1->addMenu(w_.PopupMenu6);
   // Point exports: the map-program item only while the map program exists
   // (PopupMenu6Popup).
-  connect(PopupMenu6, &QMenu::aboutToShow, this, [this] {
-    if (QAction* item = Item(QStringLiteral("KoordinatenpunktinMapSourceanzeigen1")))
+  QObject::connect(w_.PopupMenu6, &QMenu::aboutToShow, &w_, [this] {
+    if (QAction* item = w_.Item(QStringLiteral("KoordinatenpunktinMapSourceanzeigen1")))
       item->setVisible(GPSCoordList.Count() > 0 && QFileInfo(Options.UserApp1Path).isFile());
   });
 
-  PopupMenu2 = new QMenu(this);
-  PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-  AddItem(PopupMenu2, QStringLiteral("Prozmarker"), QStringLiteral("Prozent-Marker"), [this] {
-    ProzmarkerClick();
-  })->setCheckable(true);
-  AddItem(PopupMenu2, QStringLiteral("TrackMarker1"), QStringLiteral("Track-Marker"), [this] {
-    TrackMarker1Click();
-  })->setCheckable(true);
-  AddItem(PopupMenu2, QStringLiteral("Symbolleiste1"), QStringLiteral("Symbolleiste"), [this] {
-    Symbolleiste1Click();
-  })->setCheckable(true);
+  w_.PopupMenu2 = new QMenu(&w_);
+  w_.PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+  w_.AddItem(w_.PopupMenu2, QStringLiteral("Prozmarker"), QStringLiteral("Prozent-Marker"), [this] {
+      w_.Layout().ProzmarkerClick();
+    })->setCheckable(true);
+  w_.AddItem(w_.PopupMenu2, QStringLiteral("TrackMarker1"), QStringLiteral("Track-Marker"), [this] {
+      w_.Layout().TrackMarker1Click();
+    })->setCheckable(true);
+  w_.AddItem(w_.PopupMenu2, QStringLiteral("Symbolleiste1"), QStringLiteral("Symbolleiste"), [this] {
+      w_.Layout().Symbolleiste1Click();
+    })->setCheckable(true);
 
-  PopupMenu3 = new QMenu(this);
-  PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-  AddItem(PopupMenu3, QStringLiteral("Snapshotzuweisungenlschen1"), QStringLiteral("Snapshotzuweisungen löschen"),
-          [this] {
-            if (EditorExtensions().RemoveAllSnapshots(State)) {
-              UpdateSnapshotRowsPresent(State);
-              RefreshGrid();
-            }
-          });
-  AddItem(PopupMenu3, QStringLiteral("AutomatischeSnapshotzuweisung1"),
-          QStringLiteral("Automatische Snapshotzuweisung"), [this] {
-            const Qt::KeyboardModifiers keys = QApplication::keyboardModifiers();
-            const int choice = keys.testFlag(Qt::ControlModifier) ? 2 : keys.testFlag(Qt::ShiftModifier) ? 1 : 0;
-            if (EditorExtensions().AssignSnapshotsAutomatically(State, choice)) {
-              UpdateSnapshotRowsPresent(State);
-              RefreshGrid();
-            }
-          });
-  connect(PopupMenu3, &QMenu::aboutToShow, this,
-          [this] { Item(QStringLiteral("Snapshotzuweisungenlschen1"))->setEnabled(State.SnapshotRowsPresent); });
+  w_.PopupMenu3 = new QMenu(&w_);
+  w_.PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+  w_.AddItem(w_.PopupMenu3, QStringLiteral("Snapshotzuweisungenlschen1"), QStringLiteral("Snapshotzuweisungen löschen"),
+             [this] {
+               if (EditorExtensions().RemoveAllSnapshots(w_.State)) {
+                 UpdateSnapshotRowsPresent(w_.State);
+                 w_.RefreshGrid();
+               }
+             });
+  w_.AddItem(w_.PopupMenu3, QStringLiteral("AutomatischeSnapshotzuweisung1"),
+             QStringLiteral("Automatische Snapshotzuweisung"), [this] {
+               const Qt::KeyboardModifiers keys = QApplication::keyboardModifiers();
+               const int choice = keys.testFlag(Qt::ControlModifier) ? 2 : keys.testFlag(Qt::ShiftModifier) ? 1 : 0;
+               if (EditorExtensions().AssignSnapshotsAutomatically(w_.State, choice)) {
+                 UpdateSnapshotRowsPresent(w_.State);
+                 w_.RefreshGrid();
+               }
+             });
+  QObject::connect(w_.PopupMenu3, &QMenu::aboutToShow, &w_, [this] {
+    w_.Item(QStringLiteral("Snapshotzuweisungenlschen1"))->setEnabled(w_.State.SnapshotRowsPresent);
+  });
 
-  PopupMenu5 = new QMenu(this);
-  PopupMenu5->setObjectName(QStringLiteral("PopupMenu5"));
-  AddItem(PopupMenu5, QStringLiteral("SpringezuMaxHhe1"), QStringLiteral("Springe zu Max-Höhe"),
-          [this] { SpringezuMaxHhe1Click(); });
-  AddItem(PopupMenu5, QStringLiteral("SpringezuMaxHerzfrequenz1"), QStringLiteral("Springe zu Max-Herzfrequenz"),
-          [this] { SpringezuMaxHerzfrequenz1Click(); });
-  AddItem(PopupMenu5, QStringLiteral("SpringezuMaxkmh1"), QStringLiteral("Springe zu Max-km/h"),
-          [this] { SpringezuMaxkmh1Click(); });
+  w_.PopupMenu5 = new QMenu(&w_);
+  w_.PopupMenu5->setObjectName(QStringLiteral("PopupMenu5"));
+  w_.AddItem(w_.PopupMenu5, QStringLiteral("SpringezuMaxHhe1"), QStringLiteral("Springe zu Max-Höhe"),
+             [this] { SpringezuMaxHhe1Click(); });
+  w_.AddItem(w_.PopupMenu5, QStringLiteral("SpringezuMaxHerzfrequenz1"), QStringLiteral("Springe zu Max-Herzfrequenz"),
+             [this] { SpringezuMaxHerzfrequenz1Click(); });
+  w_.AddItem(w_.PopupMenu5, QStringLiteral("SpringezuMaxkmh1"), QStringLiteral("Springe zu Max-km/h"),
+             [this] { SpringezuMaxkmh1Click(); });
 
   const auto dropDown = [this](const char* button, QMenu* menu) {
-    QToolButton* tool = Button(QLatin1String(button));
+    QToolButton* tool = w_.Button(QLatin1String(button));
     tool->setMenu(menu);
     tool->setPopupMode(QToolButton::InstantPopup);
   };
-  dropDown("btnSearch", PopupMenu5);
-  dropDown("btnMarker", PopupMenu2);
-  dropDown("btnSnapshots", PopupMenu3);
-  dropDown("RxSpeedButton23", PopupMenu4);
-  dropDown("RxSpeedButton26", PopupMenu1);
-  dropDown("RxSpeedButton31", PopupMenu1);
-  dropDown("RxSpeedButton32", PopupMenu6);
-  connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(ShiftHeld()); });
+  dropDown("btnSearch", w_.PopupMenu5);
+  dropDown("btnMarker", w_.PopupMenu2);
+  dropDown("btnSnapshots", w_.PopupMenu3);
+  dropDown("RxSpeedButton23", w_.PopupMenu4);
+  dropDown("RxSpeedButton26", w_.PopupMenu1);
+  dropDown("RxSpeedButton31", w_.PopupMenu1);
+  dropDown("RxSpeedButton32", w_.PopupMenu6);
+  QObject::connect(w_.PopupMenu1, &QMenu::aboutToShow, &w_, [this] { PopupMenu1Popup(ShiftHeld()); });
 }
 
 // ---- Menus by column ------------------------------------------------------------------
 
-bool TFormDatenEingabe::PopupMenu1Popup(bool shift) {
+bool PointEditorCommands::PopupMenu1Popup(bool shift) {
   const auto showAll = [&](const auto& names, bool visible) {
     for (const char* name : names)
-      if (QAction* item = Item(QLatin1String(name))) item->setVisible(visible);
+      if (QAction* item = w_.Item(QLatin1String(name))) item->setVisible(visible);
   };
   showAll(kSpeedItems, false);
   showAll(kKmItems, false);
@@ -317,7 +323,7 @@ bool TFormDatenEingabe::PopupMenu1Popup(bool shift) {
   showAll(kAltitudeShiftItems, false);
   showAll(kCommentItems, false);
 
-  switch (CurrentColumn()) {
+  switch (w_.CurrentColumn()) {
     case ColSpeed:
       showAll(kSpeedItems, true);
       return true;
@@ -327,7 +333,7 @@ bool TFormDatenEingabe::PopupMenu1Popup(bool shift) {
       return true;
     case ColAltitude:
       showAll(kAltitudeItems, true);
-      Item(QStringLiteral("SRTMHhendateneinholen1"))->setEnabled(GPSCoordList.Count() > 0);
+      w_.Item(QStringLiteral("SRTMHhendateneinholen1"))->setEnabled(GPSCoordList.Count() > 0);
       if (shift) showAll(kAltitudeShiftItems, true);
       return true;
     case ColComment:
@@ -341,24 +347,24 @@ bool TFormDatenEingabe::PopupMenu1Popup(bool shift) {
   }
 }
 
-void TFormDatenEingabe::UpdateSideButtons() {
+void PointEditorCommands::UpdateSideButtons() {
   const auto enable = [this](const auto& names, bool on) {
     for (const char* name : names)
-      if (QToolButton* button = Button(QLatin1String(name))) button->setEnabled(on);
+      if (QToolButton* button = w_.Button(QLatin1String(name))) button->setEnabled(on);
   };
-  const int column = CurrentColumn();
+  const int column = w_.CurrentColumn();
   switch (column) {
     case ColSpeed:
     case ColKm:
     case ColAltitude:
       enable(kCorrectionButtons, false);
       enable(kCommentButtons, false);
-      if (column == ColSpeed) Button(QStringLiteral("RxSpeedButton21"))->setEnabled(true);
-      if (column == ColKm) Button(QStringLiteral("RxSpeedButton22"))->setEnabled(true);
+      if (column == ColSpeed) w_.Button(QStringLiteral("RxSpeedButton21"))->setEnabled(true);
+      if (column == ColKm) w_.Button(QStringLiteral("RxSpeedButton22"))->setEnabled(true);
       if (column == ColAltitude) {
         for (const char* name : {"RxSpeedButton20", "RxSpeedButton24", "RxSpeedButton25"})
-          Button(QLatin1String(name))->setEnabled(true);
-        Button(QStringLiteral("RxSpeedButton23"))->setEnabled(GPSCoordList.Count() > 0);
+          w_.Button(QLatin1String(name))->setEnabled(true);
+        w_.Button(QStringLiteral("RxSpeedButton23"))->setEnabled(GPSCoordList.Count() > 0);
       }
       break;
     case ColComment:
@@ -373,91 +379,91 @@ void TFormDatenEingabe::UpdateSideButtons() {
 
 // ---- Editing ----------------------------------------------------------------------------
 
-void TFormDatenEingabe::SEinfClick() {
-  CommitEditor();
-  HideCombo();
-  const int row = CurrentRow();
-  if (!InsertRowAt(State, row)) return;
-  RefreshGrid();
-  SetCurrentCell(row, ColSpeed);
+void PointEditorCommands::SEinfClick() {
+  w_.CommitEditor();
+  w_.Keys().HideCombo();
+  const int row = w_.CurrentRow();
+  if (!InsertRowAt(w_.State, row)) return;
+  w_.RefreshGrid();
+  w_.SetCurrentCell(row, ColSpeed);
 }
 
-void TFormDatenEingabe::SEntClick() {
-  CommitEditor();
-  HideCombo();
-  lblMark->clear();
+void PointEditorCommands::SEntClick() {
+  w_.CommitEditor();
+  w_.Keys().HideCombo();
+  w_.lblMark->clear();
   int top = 0, bottom = 0;
-  SelectedRows(top, bottom);
-  if (!DeleteRows(State, top, bottom)) return;
-  RefreshGrid();
-  SetCurrentCell(qMin(top, State.Table.LastRow()), CurrentColumn());
+  w_.SelectedRows(top, bottom);
+  if (!DeleteRows(w_.State, top, bottom)) return;
+  w_.RefreshGrid();
+  w_.SetCurrentCell(qMin(top, w_.State.Table.LastRow()), w_.CurrentColumn());
 }
 
-void TFormDatenEingabe::RxSpeedButton5Click() {
-  CommitEditor();
-  Button(QStringLiteral("RxSpeedButton5"))->setEnabled(false);
-  ConvertAllComments(State);
-  RefreshGrid();
-  SetTopRow(1);
+void PointEditorCommands::RxSpeedButton5Click() {
+  w_.CommitEditor();
+  w_.Button(QStringLiteral("RxSpeedButton5"))->setEnabled(false);
+  ConvertAllComments(w_.State);
+  w_.RefreshGrid();
+  w_.SetTopRow(1);
 }
 
-void TFormDatenEingabe::Kommentarstatuswechseln(CommentTool tool, bool shift) {
-  CommitEditor();
-  const int row = CurrentRow();
-  if (ApplyCommentTool(State, row, CurrentColumn(), tool, shift)) Model->RowsChanged(row, row);
+void PointEditorCommands::Kommentarstatuswechseln(CommentTool tool, bool shift) {
+  w_.CommitEditor();
+  const int row = w_.CurrentRow();
+  if (ApplyCommentTool(w_.State, row, w_.CurrentColumn(), tool, shift)) w_.Model->RowsChanged(row, row);
 }
 
-void TFormDatenEingabe::ShowFound(int row, int column) {
+void PointEditorCommands::ShowFound(int row, int column) {
   PlayWaveResource(kFoundSound);
-  SetTopRow(row);
-  SetCurrentCell(row, column);
+  w_.SetTopRow(row);
+  w_.SetCurrentCell(row, column);
 }
 
-void TFormDatenEingabe::SearchRows(RowKind kind, int direction) {
-  HideCombo();
-  Punktelist->setFocus();
+void PointEditorCommands::SearchRows(RowKind kind, int direction) {
+  w_.Keys().HideCombo();
+  w_.Punktelist->setFocus();
   const int columns[] = {ColComment, ColComment, ColSurface, ColSymbol, ColSnapshot};
-  const int found = FindRow(State.Table, CurrentRow(), direction, kind);
+  const int found = FindRow(w_.State.Table, w_.CurrentRow(), direction, kind);
   if (found > 0) ShowFound(found, columns[static_cast<int>(kind)]);
 }
 
-void TFormDatenEingabe::SpringezuMaxHhe1Click() {
+void PointEditorCommands::SpringezuMaxHhe1Click() {
   if (!RecordingInfo) return;
-  if (const int row = FindAtLeast(State.Table, CurrentRow(), ColAltitude, RecordingInfo->MaxAltitude))
+  if (const int row = FindAtLeast(w_.State.Table, w_.CurrentRow(), ColAltitude, RecordingInfo->MaxAltitude))
     ShowFound(row, ColAltitude);
 }
 
-void TFormDatenEingabe::SpringezuMaxHerzfrequenz1Click() {
+void PointEditorCommands::SpringezuMaxHerzfrequenz1Click() {
   if (!RecordingInfo) return;
-  if (const int row = FindAtLeast(State.Table, CurrentRow(), ColHeartRate, RecordingInfo->PeakHeartRate))
+  if (const int row = FindAtLeast(w_.State.Table, w_.CurrentRow(), ColHeartRate, RecordingInfo->PeakHeartRate))
     ShowFound(row, ColSpeed);
 }
 
-void TFormDatenEingabe::SpringezuMaxkmh1Click() {
-  if (const int row = FindAtLeast(State.Table, CurrentRow(), ColSpeed, LargestValue(State.Table, ColSpeed)))
+void PointEditorCommands::SpringezuMaxkmh1Click() {
+  if (const int row = FindAtLeast(w_.State.Table, w_.CurrentRow(), ColSpeed, LargestValue(w_.State.Table, ColSpeed)))
     ShowFound(row, ColSpeed);
 }
 
-void TFormDatenEingabe::ShowSymbolPage(int page) {
+void PointEditorCommands::ShowSymbolPage(int page) {
   const QVector<QImage> symbols = BuiltInSymbolList();
   const int first = page == 0 ? 0 : 24;
-  for (int k = 0; k < paletteImages_.size(); ++k) {
+  for (int k = 0; k < w_.PaletteImageCount(); ++k) {
     const int index = first + k;
     const bool shown = index < 42;
-    paletteImages_[k]->setPixmap(shown && index < symbols.size() ? QPixmap::fromImage(symbols[index]) : QPixmap());
+    w_.PaletteImage(k + 1)->setPixmap(shown && index < symbols.size() ? QPixmap::fromImage(symbols[index]) : QPixmap());
   }
   SymbolPage = page;
-  Button(QStringLiteral("RxSpeedButton14"))->setEnabled(page != 0);
-  Button(QStringLiteral("RxSpeedButton15"))->setEnabled(page != 1);
+  w_.Button(QStringLiteral("RxSpeedButton14"))->setEnabled(page != 0);
+  w_.Button(QStringLiteral("RxSpeedButton15"))->setEnabled(page != 1);
 }
 
-void TFormDatenEingabe::RxSpeedButton14Click() {
+void PointEditorCommands::RxSpeedButton14Click() {
   if (SymbolPage == 0) return;
   PlayWaveResource(kViewSound);
   ShowSymbolPage(0);
 }
 
-void TFormDatenEingabe::RxSpeedButton15Click() {
+void PointEditorCommands::RxSpeedButton15Click() {
   if (SymbolPage == 1) return;
   PlayWaveResource(kViewSound);
   ShowSymbolPage(1);
@@ -465,51 +471,47 @@ void TFormDatenEingabe::RxSpeedButton15Click() {
 
 // ---- Calibrations and filters -----------------------------------------------------------------
 
-namespace {
-
-void AfterCalibration(TFormDatenEingabe& editor, const CalibrationResult& result) {
-  editor.RefreshGrid();
-  if (result.Outcome == CalibrationOutcome::Stopped) editor.SetCurrentCell(result.Row, editor.CurrentColumn());
+void PointEditorCommands::AfterCalibration(const CalibrationResult& result) {
+  w_.RefreshGrid();
+  if (result.Outcome == CalibrationOutcome::Stopped) w_.SetCurrentCell(result.Row, w_.CurrentColumn());
 }
 
-}  // namespace
-
-void TFormDatenEingabe::Hhenwertekalibrieren1Click() {
-  CommitEditor();
-  AfterCalibration(*this, CalibrateAltitudes(State, CurrentRow()));
+void PointEditorCommands::Hhenwertekalibrieren1Click() {
+  w_.CommitEditor();
+  AfterCalibration(CalibrateAltitudes(w_.State, w_.CurrentRow()));
 }
 
-void TFormDatenEingabe::Nullhhenausfiltern1Click() {
-  CommitEditor();
-  AfterCalibration(*this, FilterZeroAltitudes(State));
+void PointEditorCommands::Nullhhenausfiltern1Click() {
+  w_.CommitEditor();
+  AfterCalibration(FilterZeroAltitudes(w_.State));
 }
 
-void TFormDatenEingabe::Endhhenanpassung1Click() {
-  CommitEditor();
-  AfterCalibration(*this, AdjustEndAltitude(State, CurrentRow()));
+void PointEditorCommands::Endhhenanpassung1Click() {
+  w_.CommitEditor();
+  AfterCalibration(AdjustEndAltitude(w_.State, w_.CurrentRow()));
 }
 
-void TFormDatenEingabe::Kilometerwertekalibrieren1Click() {
-  CommitEditor();
-  AfterCalibration(*this, CalibrateKm(State, CurrentRow()));
+void PointEditorCommands::Kilometerwertekalibrieren1Click() {
+  w_.CommitEditor();
+  AfterCalibration(CalibrateKm(w_.State, w_.CurrentRow()));
 }
 
-void TFormDatenEingabe::GeschwindigkeitClick() {
-  CommitEditor();
-  AfterCalibration(*this, FilterSpeeds(State));
+void PointEditorCommands::GeschwindigkeitClick() {
+  w_.CommitEditor();
+  AfterCalibration(FilterSpeeds(w_.State));
 }
 
-void TFormDatenEingabe::ConvertColumn(UnitConversion conversion) {
-  CommitEditor();
-  AfterCalibration(*this, ConvertUnits(State, conversion));
+void PointEditorCommands::ConvertColumn(UnitConversion conversion) {
+  w_.CommitEditor();
+  AfterCalibration(ConvertUnits(w_.State, conversion));
 }
 
-int TFormDatenEingabe::AltitudeJumpSearch() {
-  Punktelist->setFocus();
-  const int found = FindAltitudeJump(State.Table, CurrentRow());
+int PointEditorCommands::AltitudeJumpSearch() {
+  w_.Punktelist->setFocus();
+  const int found = FindAltitudeJump(w_.State.Table, w_.CurrentRow());
   if (found > 0) {
-    SetTopRow(found - 1);
-    SetCurrentCell(found, ColAltitude);
+    w_.SetTopRow(found - 1);
+    w_.SetCurrentCell(found, ColAltitude);
   }
   return found;
 }

@@ -1,8 +1,8 @@
-// The point editor's keys, mouse and pop-up list. The window looks at every
-// key before the focused control (the grid, its cell editor or the pop-up
-// list) gets it, as the window's key preview did; F12's release is caught
-// while the window is hidden.
+#include "analysis/pointeditor/point_editor_keys.h"
 
+#include "analysis/pointeditor/editor_extensions.h"
+#include "analysis/pointeditor/point_editor_commands.h"
+#include "analysis/pointeditor/point_editor_layout.h"
 #include "analysis/pointeditor/point_editor_window.h"
 
 #include "analysis/pointeditor/point_table_model.h"
@@ -39,41 +39,43 @@ bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
+PointEditorKeys::PointEditorKeys(TFormDatenEingabe& window) : w_(window) {}
+
 // ---- Routing ------------------------------------------------------------------------------
 
-bool TFormDatenEingabe::GridReceives(QObject* watched) const {
+bool PointEditorKeys::GridReceives(QObject* watched) const {
   auto* widget = qobject_cast<QWidget*>(watched);
-  return widget && (widget == Punktelist || Punktelist->isAncestorOf(widget));
+  return widget && (widget == w_.Punktelist || w_.Punktelist->isAncestorOf(widget));
 }
 
-bool TFormDatenEingabe::ComboReceives(QObject* watched) const {
+bool PointEditorKeys::ComboReceives(QObject* watched) const {
   auto* widget = qobject_cast<QWidget*>(watched);
-  return widget && (widget == ComboBox1 || ComboBox1->isAncestorOf(widget));
+  return widget && (widget == w_.ComboBox1 || w_.ComboBox1->isAncestorOf(widget));
 }
 
-bool TFormDatenEingabe::eventFilter(QObject* watched, QEvent* event) {
+bool PointEditorKeys::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type == QEvent::KeyRelease && HiddenForF12) {
+  if (type == QEvent::KeyRelease && w_.Layout().HiddenForF12) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F12 && !key->isAutoRepeat()) {
-      ShowAfterF12();
+      w_.Layout().ShowAfterF12();
       return true;
     }
     return false;
   }
-  if (type == QEvent::MouseMove && !closed_ &&
-      (watched == Punktelist->viewport() || watched == Punktelist->horizontalHeader()->viewport())) {
+  if (type == QEvent::MouseMove && !w_.IsClosed() &&
+      (watched == w_.Punktelist->viewport() || watched == w_.Punktelist->horizontalHeader()->viewport())) {
     PunktelistMouseMove(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)->position().toPoint());
     return false;
   }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::Wheel && type != QEvent::FocusOut)
     return false;
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (closed_ || !widget || (widget != this && !isAncestorOf(widget))) return false;
+  if (w_.IsClosed() || !widget || (widget != &w_ && !w_.isAncestorOf(widget))) return false;
 
   if (type == QEvent::FocusOut) {
     const auto* focus = static_cast<QFocusEvent*>(event);
-    if (ComboReceives(watched) && ComboBox1->isVisible() && focus->reason() != Qt::PopupFocusReason) {
+    if (ComboReceives(watched) && w_.ComboBox1->isVisible() && focus->reason() != Qt::PopupFocusReason) {
       QWidget* next = QApplication::focusWidget();
       if (!next || !ComboReceives(next)) ComboBox1Exit();
     }
@@ -95,7 +97,7 @@ bool TFormDatenEingabe::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (FormKeyDown(key->key(), modifiers)) return true;
-  if (ComboReceives(watched) && ComboBox1->isVisible()) {
+  if (ComboReceives(watched) && w_.ComboBox1->isVisible()) {
     const int code = key->key();
     if (IsEnter(code)) {
       ComboBox1Enter(modifiers.testFlag(Qt::ShiftModifier));
@@ -103,7 +105,7 @@ bool TFormDatenEingabe::eventFilter(QObject* watched, QEvent* event) {
     }
     if (code == Qt::Key_Escape) {
       HideCombo();
-      Punktelist->setFocus();
+      w_.Punktelist->setFocus();
       return true;
     }
     if (code == Qt::Key_Tab || code == Qt::Key_Backtab) {
@@ -112,7 +114,7 @@ bool TFormDatenEingabe::eventFilter(QObject* watched, QEvent* event) {
     }
     if (comboColumn_ == ColSnapshot && !key->text().isEmpty()) {
       // A key in the snapshot column opens the picture chooser.
-      ComboBox1->showPopup();
+      w_.ComboBox1->showPopup();
       return true;
     }
     return false;
@@ -123,64 +125,54 @@ bool TFormDatenEingabe::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- The grid's keys -------------------------------------------------------------------------
 
-bool TFormDatenEingabe::EditorOpen() const { return editor_ != nullptr; }
-
-void TFormDatenEingabe::CommitEditor() {
-  if (!editor_) return;
-  QWidget* editor = editor_;
-  editor_ = nullptr;
-  QAbstractItemDelegate* delegate = Punktelist->itemDelegate();
-  emit delegate->commitData(editor);
-  emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-}
-
-bool TFormDatenEingabe::PunktelistKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+bool PointEditorKeys::PunktelistKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
   const bool shift = modifiers.testFlag(Qt::ShiftModifier);
   const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
   const bool alt = modifiers.testFlag(Qt::AltModifier);
-  const int row = CurrentRow();
-  const int column = CurrentColumn();
+  const int row = w_.CurrentRow();
+  const int column = w_.CurrentColumn();
   UpdateRangeLabel(shift);
 
   if (IsEnter(key) && shift) {
-    BitBtn1Click();
+    w_.BitBtn1Click();
     return true;
   }
   if (IsEnter(key) || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-    CommitEditor();
+    w_.CommitEditor();
     if (row < kLastCompletedRow) {
-      CompleteRow(State, row);
-      Model->RowsChanged(row, row);
+      CompleteRow(w_.State, row);
+      w_.Model->RowsChanged(row, row);
     }
     MoveOn(IsEnter(key), key == Qt::Key_Backtab || shift);
     return true;
   }
   switch (key) {
     case Qt::Key_F4: {
-      CommitEditor();
-      const QRect cell = Punktelist->visualRect(Punktelist->currentIndex());
-      if (PopupMenu1Popup(shift)) PopupMenu1->popup(Punktelist->viewport()->mapToGlobal(cell.topLeft()));
+      w_.CommitEditor();
+      const QRect cell = w_.Punktelist->visualRect(w_.Punktelist->currentIndex());
+      if (w_.Commands().PopupMenu1Popup(shift))
+        w_.PopupMenu1->popup(w_.Punktelist->viewport()->mapToGlobal(cell.topLeft()));
       return true;
     }
     case Qt::Key_Escape:
-      if (EditorOpen()) return false;  // the cell editor drops the typing
-      focusNextChild();
+      if (w_.EditorOpen()) return false;  // the cell editor drops the typing
+      w_.FocusNextControl();
       return true;
     case Qt::Key_Delete:
       if (alt || (shift && column != ColComment)) {
-        SEntClick();
+        w_.Commands().SEntClick();
         return true;
       }
       if (shift) PlayWaveResource(kEditSound);
       return false;
     case Qt::Key_Insert:
       if (alt) {
-        SEinfClick();
+        w_.Commands().SEinfClick();
         return true;
       }
       if (shift) {
         PlayWaveResource(kEditSound);
-        if (EditorOpen()) return false;
+        if (w_.EditorOpen()) return false;
         PasteIntoEmptyCell();
         return true;
       }
@@ -192,7 +184,7 @@ bool TFormDatenEingabe::PunktelistKeyDown(int key, Qt::KeyboardModifiers modifie
     case Qt::Key_V:
       if (ctrl) {
         PlayWaveResource(kEditSound);
-        if (EditorOpen()) return false;
+        if (w_.EditorOpen()) return false;
         PasteIntoEmptyCell();
         return true;
       }
@@ -205,7 +197,7 @@ bool TFormDatenEingabe::PunktelistKeyDown(int key, Qt::KeyboardModifiers modifie
     case Qt::Key_F10:
     case Qt::Key_F11: {
       const auto tool = static_cast<CommentTool>(key - Qt::Key_F5 + 1);
-      Kommentarstatuswechseln(tool, (key == Qt::Key_F10 || key == Qt::Key_F11) && shift);
+      w_.Commands().Kommentarstatuswechseln(tool, (key == Qt::Key_F10 || key == Qt::Key_F11) && shift);
       return true;
     }
     default:
@@ -213,7 +205,7 @@ bool TFormDatenEingabe::PunktelistKeyDown(int key, Qt::KeyboardModifiers modifie
   }
   // In the surface, symbol and snapshot columns a typed character other
   // than a digit opens the pop-up list.
-  if (column >= ColSurface && column <= ColSnapshot && !ctrl && !alt && !EditorOpen() && !text.isEmpty() &&
+  if (column >= ColSurface && column <= ColSnapshot && !ctrl && !alt && !w_.EditorOpen() && !text.isEmpty() &&
       text[0].isPrint() && !text[0].isDigit()) {
     OpenCombo();
     return true;
@@ -221,82 +213,77 @@ bool TFormDatenEingabe::PunktelistKeyDown(int key, Qt::KeyboardModifiers modifie
   return false;
 }
 
-void TFormDatenEingabe::MoveOn(bool enterKey, bool backwards) {
-  const int row = CurrentRow();
-  const int column = CurrentColumn();
+void PointEditorKeys::MoveOn(bool enterKey, bool backwards) {
+  const int row = w_.CurrentRow();
+  const int column = w_.CurrentColumn();
   const auto nextRow = [this, row] {
-    if (row >= State.Table.LastRow()) {
-      if (!AppendRow(State)) return;
-      RefreshGrid();
+    if (row >= w_.State.Table.LastRow()) {
+      if (!AppendRow(w_.State)) return;
+      w_.RefreshGrid();
     }
-    SetCurrentCell(row + 1, ColSpeed);
+    w_.SetCurrentCell(row + 1, ColSpeed);
   };
   if (!enterKey && backwards) {
     if (column > ColSpeed)
-      SetCurrentCell(row, column - 1);
+      w_.SetCurrentCell(row, column - 1);
     else if (row > 1)
-      SetCurrentCell(row - 1, ColComment);
+      w_.SetCurrentCell(row - 1, ColComment);
     return;
   }
   if (column < ColComment)
-    SetCurrentCell(row, column + 1);
+    w_.SetCurrentCell(row, column + 1);
   else
     nextRow();
 }
 
-void TFormDatenEingabe::PunktelistKeyUp(int key, Qt::KeyboardModifiers modifiers) {
+void PointEditorKeys::PunktelistKeyUp(int key, Qt::KeyboardModifiers modifiers) {
   Q_UNUSED(key);
   UpdateRangeLabel(modifiers.testFlag(Qt::ShiftModifier));
   UpdateSlopeOfCurrentRow();
 }
 
-void TFormDatenEingabe::UpdateSlopeOfCurrentRow() {
-  const int row = CurrentRow();
+void PointEditorKeys::UpdateSlopeOfCurrentRow() {
+  const int row = w_.CurrentRow();
   if (row <= 1) return;
-  const QString slope = RowSlopeText(State.Table, row);
-  if (State.Table.Cell(row, ColSlope) == slope) return;
-  State.Table.SetCell(row, ColSlope, slope);
-  Model->CellChanged(row, ColSlope);
+  const QString slope = RowSlopeText(w_.State.Table, row);
+  if (w_.State.Table.Cell(row, ColSlope) == slope) return;
+  w_.State.Table.SetCell(row, ColSlope, slope);
+  w_.Model->CellChanged(row, ColSlope);
 }
 
-void TFormDatenEingabe::UpdateRangeLabel(bool shift) {
+void PointEditorKeys::UpdateRangeLabel(bool shift) {
   int top = 0, bottom = 0;
-  SelectedRows(top, bottom);
+  w_.SelectedRows(top, bottom);
   const QStringList hidden = {QStringLiteral("btnMarker"), QStringLiteral("RxSpeedButton26"),
                               QStringLiteral("btnSnapshots")};
   if (shift && bottom > top) {
-    lblMark->setText(RangeLabelText(State.Table, top, bottom));
-    imgDel->show();
-    for (const QString& name : hidden) Button(name)->hide();
-  } else if (!shift && imgDel->isVisibleTo(this)) {
-    lblMark->clear();
-    imgDel->hide();
-    const bool sideBar = Item(QStringLiteral("Symbolleiste1"))->isChecked();
-    for (const QString& name : hidden) Button(name)->setVisible(name != QLatin1String("RxSpeedButton26") || sideBar);
+    w_.lblMark->setText(RangeLabelText(w_.State.Table, top, bottom));
+    w_.imgDel->show();
+    for (const QString& name : hidden) w_.Button(name)->hide();
+  } else if (!shift && w_.imgDel->isVisibleTo(&w_)) {
+    w_.lblMark->clear();
+    w_.imgDel->hide();
+    const bool sideBar = w_.Item(QStringLiteral("Symbolleiste1"))->isChecked();
+    for (const QString& name : hidden) w_.Button(name)->setVisible(name != QLatin1String("RxSpeedButton26") || sideBar);
   }
 }
 
-void TFormDatenEingabe::PasteIntoEmptyCell() {
-  const int row = CurrentRow(), column = CurrentColumn();
-  if (!State.Table.Cell(row, column).isEmpty() || column < kFixedPointColumns) return;
-  Model->setData(Model->index(row - 1, column), QApplication::clipboard()->text(), Qt::EditRole);
+void PointEditorKeys::PasteIntoEmptyCell() {
+  const int row = w_.CurrentRow(), column = w_.CurrentColumn();
+  if (!w_.State.Table.Cell(row, column).isEmpty() || column < kFixedPointColumns) return;
+  w_.Model->setData(w_.Model->index(row - 1, column), QApplication::clipboard()->text(), Qt::EditRole);
 }
 
 // ---- The window's keys ------------------------------------------------------------------------
 
-bool TFormDatenEingabe::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+bool PointEditorKeys::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   if (key == Qt::Key_F12 && !modifiers.testFlag(Qt::ControlModifier)) {
-    if (!HiddenForF12) {
-      HiddenLeft = x();
-      HiddenTop = y();
-      HiddenForF12 = true;
-      hide();
-    }
+    w_.Layout().HideForF12();
     return true;
   }
   if (modifiers != Qt::ControlModifier) return false;
   const auto coordinate = [this](CoordinateCommand command) {
-    EditorExtensions().RunCoordinateCommand(State, CurrentRow(), command);
+    EditorExtensions().RunCoordinateCommand(w_.State, w_.CurrentRow(), command);
   };
   switch (key) {
     case Qt::Key_0:
@@ -321,27 +308,27 @@ bool TFormDatenEingabe::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
       coordinate(CoordinateCommand::Clipboard);
       return true;
     case Qt::Key_A:
-      SpringezuMaxHhe1Click();
+      w_.Commands().SpringezuMaxHhe1Click();
       return true;
     case Qt::Key_F:
-      SpringezuMaxHerzfrequenz1Click();
+      w_.Commands().SpringezuMaxHerzfrequenz1Click();
       return true;
     case Qt::Key_K:
-      SpringezuMaxkmh1Click();
+      w_.Commands().SpringezuMaxkmh1Click();
       return true;
     case Qt::Key_J:
-      AltitudeJumpSearch();
+      w_.Commands().AltitudeJumpSearch();
       return true;
     case Qt::Key_P:
-      RxSpeedButton17Click();
+      w_.Layout().RxSpeedButton17Click();
       return true;
     case Qt::Key_S:
-      EditorExtensions().ShowSnapshotOverview(State);
+      EditorExtensions().ShowSnapshotOverview(w_.State);
       return true;
     case Qt::Key_U:
       if (MainWindow().SpeedItem18Click()) {
-        LastTrackedRow = -1;
-        UpdateTrackMarker();
+        w_.Layout().LastTrackedRow = -1;
+        w_.Layout().UpdateTrackMarker();
       }
       return true;
     default:
@@ -349,24 +336,24 @@ bool TFormDatenEingabe::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   }
 }
 
-void TFormDatenEingabe::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
+void PointEditorKeys::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
   Q_UNUSED(modifiers);
-  if (key == Qt::Key_F12 && HiddenForF12) ShowAfterF12();
+  if (key == Qt::Key_F12 && w_.Layout().HiddenForF12) w_.Layout().ShowAfterF12();
 }
 
 // ---- Mouse ---------------------------------------------------------------------------------------
 
-void TFormDatenEingabe::ShowCursorPosition() {
-  Label10->setText(QStringLiteral("Cursor: Spalte %1, Zeile %2").arg(CurrentColumn() + 1).arg(CurrentRow()));
+void PointEditorKeys::ShowCursorPosition() {
+  w_.Label10->setText(QStringLiteral("Cursor: Spalte %1, Zeile %2").arg(w_.CurrentColumn() + 1).arg(w_.CurrentRow()));
 }
 
-void TFormDatenEingabe::PunktelistMouseMove(QWidget* over, const QPoint& at) {
+void PointEditorKeys::PunktelistMouseMove(QWidget* over, const QPoint& at) {
   bool link = false;
-  if (over == Punktelist->viewport()) {
-    const QModelIndex cell = Punktelist->indexAt(at);
+  if (over == w_.Punktelist->viewport()) {
+    const QModelIndex cell = w_.Punktelist->indexAt(at);
     link = cell.isValid() && cell.column() >= ColSurface && cell.column() <= ColSnapshot;
   } else {
-    link = Punktelist->horizontalHeader()->logicalIndexAt(at) == ColSnapshot;
+    link = w_.Punktelist->horizontalHeader()->logicalIndexAt(at) == ColSnapshot;
   }
   if (link)
     over->setCursor(Qt::PointingHandCursor);
@@ -374,92 +361,92 @@ void TFormDatenEingabe::PunktelistMouseMove(QWidget* over, const QPoint& at) {
     over->unsetCursor();
 }
 
-void TFormDatenEingabe::PunktelistClick() {
+void PointEditorKeys::PunktelistClick() {
   ShowCursorPosition();
-  const int column = CurrentColumn();
-  Punktelist->setContextMenuPolicy(column >= ColHeartRate && column <= ColAltitude ? Qt::CustomContextMenu
-                                                                                   : Qt::NoContextMenu);
-  UpdateSideButtons();
+  const int column = w_.CurrentColumn();
+  w_.Punktelist->setContextMenuPolicy(column >= ColHeartRate && column <= ColAltitude ? Qt::CustomContextMenu
+                                                                                      : Qt::NoContextMenu);
+  w_.Commands().UpdateSideButtons();
 }
 
-void TFormDatenEingabe::MSWheel1WheelEvent(int delta) {
+void PointEditorKeys::MSWheel1WheelEvent(int delta) {
   if (!Options.MouseWheel) return;
-  const int row = CurrentRow();
+  const int row = w_.CurrentRow();
   if (delta == 120)
-    SetCurrentCell(qMax(1, row - 1), CurrentColumn());
+    w_.SetCurrentCell(qMax(1, row - 1), w_.CurrentColumn());
   else
-    SetCurrentCell(qMin(State.Table.LastRow(), row + 1), CurrentColumn());
+    w_.SetCurrentCell(qMin(w_.State.Table.LastRow(), row + 1), w_.CurrentColumn());
 }
 
 // ---- The pop-up list -------------------------------------------------------------------------------
 
-void TFormDatenEingabe::OpenCombo() {
-  const int column = CurrentColumn();
+void PointEditorKeys::OpenCombo() {
+  const int column = w_.CurrentColumn();
   if (column < ColSurface || column > ColSnapshot) return;
-  CommitEditor();
-  const int row = CurrentRow();
-  if (column == ColSnapshot) SavedComment = State.Table.Cell(row, ColComment);
+  w_.CommitEditor();
+  const int row = w_.CurrentRow();
+  if (column == ColSnapshot) SavedComment = w_.State.Table.Cell(row, ColComment);
   comboColumn_ = column;
-  ComboBox1->clear();
-  const QString text = State.Table.Cell(row, column);
+  w_.ComboBox1->clear();
+  const QString text = w_.State.Table.Cell(row, column);
   if (column == ColSurface || column == ColSymbol) {
     const int items = column == ColSurface ? 4 : 42 + imgBen.Count();
-    for (int n = 1; n <= items; ++n) ComboBox1->addItem(IntToStr(n));
+    for (int n = 1; n <= items; ++n) w_.ComboBox1->addItem(IntToStr(n));
     // The list starts at the cell's value ("-" or nothing reads as "0").
     int value = 0;
     const bool number = TryStrToInt(text.trimmed(), value);
-    ComboBox1->setCurrentIndex(number && value >= 1 && value <= items ? value - 1 : -1);
-    if (ComboBox1->currentIndex() < 0)
-      ComboBox1->setEditText(text.trimmed().isEmpty() || text.trimmed() == QLatin1String("-") ? QStringLiteral("0")
-                                                                                              : text);
+    w_.ComboBox1->setCurrentIndex(number && value >= 1 && value <= items ? value - 1 : -1);
+    if (w_.ComboBox1->currentIndex() < 0)
+      w_.ComboBox1->setEditText(text.trimmed().isEmpty() || text.trimmed() == QLatin1String("-") ? QStringLiteral("0")
+                                                                                                 : text);
   } else {
-    ComboBox1->setEditText(text);
+    w_.ComboBox1->setEditText(text);
   }
   comboChosen_ = false;
-  const QRect cell = Punktelist->visualRect(Punktelist->currentIndex());
-  const QPoint corner = Punktelist->viewport()->mapTo(this, cell.topLeft());
-  ComboBox1->setGeometry(QRect(corner, cell.size()).adjusted(-1, -1, 1, 1));
-  ComboBox1->show();
-  ComboBox1->raise();
-  ComboBox1->setFocus();
+  const QRect cell = w_.Punktelist->visualRect(w_.Punktelist->currentIndex());
+  const QPoint corner = w_.Punktelist->viewport()->mapTo(&w_, cell.topLeft());
+  w_.ComboBox1->setGeometry(QRect(corner, cell.size()).adjusted(-1, -1, 1, 1));
+  w_.ComboBox1->show();
+  w_.ComboBox1->raise();
+  w_.ComboBox1->setFocus();
   // What the user types replaces the shown value.
-  if (ComboBox1->lineEdit()) ComboBox1->lineEdit()->selectAll();
+  if (w_.ComboBox1->lineEdit()) w_.ComboBox1->lineEdit()->selectAll();
 }
 
-void TFormDatenEingabe::HideCombo() {
-  if (!ComboBox1 || !ComboBox1->isVisible()) return;
+void PointEditorKeys::HideCombo() {
+  if (!w_.ComboBox1 || !w_.ComboBox1->isVisible()) return;
   comboColumn_ = -1;
-  ComboBox1->hide();
+  w_.ComboBox1->hide();
 }
 
-void TFormDatenEingabe::ComboBox1Enter(bool shift) {
-  const int row = CurrentRow();
+void PointEditorKeys::ComboBox1Enter(bool shift) {
+  const int row = w_.CurrentRow();
   const int column = comboColumn_;
-  const QString text = ComboBox1->currentText();
+  const QString text = w_.ComboBox1->currentText();
   if (column == ColSnapshot) ComboEnterPending = true;
   if (column == ColSnapshot || ((column == ColSurface || column == ColSymbol) && comboChosen_)) {
-    State.Table.SetCell(row, column, text);
-    if (column == ColSnapshot) UpdateSnapshotRowsPresent(State);
-    Model->RowsChanged(row, row);
+    w_.State.Table.SetCell(row, column, text);
+    if (column == ColSnapshot) UpdateSnapshotRowsPresent(w_.State);
+    w_.Model->RowsChanged(row, row);
   }
   HideCombo();
-  Punktelist->setFocus();
-  if (shift) BitBtn1Click();
+  w_.Punktelist->setFocus();
+  if (shift) w_.BitBtn1Click();
 }
 
-void TFormDatenEingabe::ComboBox1Exit() {
-  const int row = CurrentRow();
+void PointEditorKeys::ComboBox1Exit() {
+  const int row = w_.CurrentRow();
   const int column = comboColumn_;
   if (column < 0) return;  // already closed
   // Only what the user picked or typed goes into the cell.
   if ((column == ColSurface || column == ColSymbol) && comboChosen_) {
-    State.Table.SetCell(row, column, ComboBox1->currentText());
-    Model->RowsChanged(row, row);
+    w_.State.Table.SetCell(row, column, w_.ComboBox1->currentText());
+    w_.Model->RowsChanged(row, row);
   }
   HideCombo();
-  Punktelist->setFocus();
-  if (CurrentColumn() == ColComment && !SavedComment.isEmpty()) {
-    State.Table.SetCell(row, ColComment, SavedComment);
-    Model->RowsChanged(row, row);
+  w_.Punktelist->setFocus();
+  if (w_.CurrentColumn() == ColComment && !SavedComment.isEmpty()) {
+    w_.State.Table.SetCell(row, ColComment, SavedComment);
+    w_.Model->RowsChanged(row, row);
   }
 }

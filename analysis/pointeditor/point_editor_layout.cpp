@@ -1,6 +1,4 @@
-// The point editor's arrangement: placement beside the main window, the
-// compact jump mode, F12, translucency, the side tool bar, the extended mode
-// with its two previews, and the marker in the main window's profile.
+#include "analysis/pointeditor/point_editor_layout.h"
 
 #include "analysis/pointeditor/point_editor_window.h"
 
@@ -47,55 +45,61 @@ bool WithComposition() { return IsVistaOrLater() && IsDwmComposition(); }
 
 }  // namespace
 
+PointEditorLayout::PointEditorLayout(TFormDatenEingabe& window) : w_(window) {}
+
+PointEditorLayout::~PointEditorLayout() = default;
+
 // ---- Geometry -------------------------------------------------------------------------------
 
-void TFormDatenEingabe::Relayout() {
-  const int gridHeight = Panel4->height();
-  Panel3->setGeometry(kGridRight + 2, kGridTop, Panel3->width() > 0 ? Panel3->width() : kSideBarWidth, gridHeight);
-  const int buttonLeft = Panel3->geometry().right() + 3;
-  btnGPSPrewR->setGeometry(buttonLeft, kGridTop, 10, gridHeight);
-  btnGPSPrewL->setGeometry(buttonLeft, kGridTop, 10, gridHeight);
-  grpGPS->setGeometry(buttonLeft + 16, 4, 232, 240);
-  grpAchart->setGeometry(buttonLeft + 16, 248, 232, 138);
+void PointEditorLayout::Relayout() {
+  const int gridHeight = w_.Panel4->height();
+  w_.Panel3->setGeometry(kGridRight + 2, kGridTop, w_.Panel3->width() > 0 ? w_.Panel3->width() : kSideBarWidth,
+                         gridHeight);
+  const int buttonLeft = w_.Panel3->geometry().right() + 3;
+  w_.btnGPSPrewR->setGeometry(buttonLeft, kGridTop, 10, gridHeight);
+  w_.btnGPSPrewL->setGeometry(buttonLeft, kGridTop, 10, gridHeight);
+  w_.grpGPS->setGeometry(buttonLeft + 16, 4, 232, 240);
+  w_.grpAchart->setGeometry(buttonLeft + 16, 248, 232, 138);
 }
 
-void TFormDatenEingabe::SetGridHeight(int height) {
-  Panel4->resize(Panel4->width(), height);
-  Punktelist->resize(Panel4->width(), height);
+void PointEditorLayout::SetGridHeight(int height) {
+  w_.Panel4->resize(w_.Panel4->width(), height);
+  w_.Punktelist->resize(w_.Panel4->width(), height);
   Relayout();
 }
 
-void TFormDatenEingabe::MoveToMainCorner() {
+void PointEditorLayout::MoveToMainCorner() {
   QPoint mainTopLeft, below;
-  if (MainWindow().GetToolWindowAnchors(mainTopLeft, below)) move(MainCornerPlacement(mainTopLeft, WithComposition()));
+  if (MainWindow().GetToolWindowAnchors(mainTopLeft, below))
+    w_.move(MainCornerPlacement(mainTopLeft, WithComposition()));
 }
 
-void TFormDatenEingabe::PlaceWindow() {
+void PointEditorLayout::PlaceWindow() {
   QPoint mainTopLeft, below;
   if (!MainWindow().GetToolWindowAnchors(mainTopLeft, below)) return;
-  move(EditorPlacement(Options.SmallScreen, EditorScreenSize().width(), ExtendedMode(), mainTopLeft, below,
-                       WithComposition()));
+  w_.move(EditorPlacement(Options.SmallScreen, EditorScreenSize().width(), ExtendedMode(), mainTopLeft, below,
+                          WithComposition()));
 }
 
-void TFormDatenEingabe::KeepOnScreen() {
+void PointEditorLayout::KeepOnScreen() {
   // The place below the page counter, widened by the previews, may reach
   // past the screen's edge.
   const QSize screen = EditorScreenSize();
-  const QPoint inside(qBound(0, x(), qMax(0, screen.width() - width())),
-                      qBound(0, y(), qMax(0, screen.height() - height())));
-  if (inside != pos()) move(inside);
+  const QPoint inside(qBound(0, w_.x(), qMax(0, screen.width() - w_.width())),
+                      qBound(0, w_.y(), qMax(0, screen.height() - w_.height())));
+  if (inside != w_.pos()) w_.move(inside);
 }
 
-void TFormDatenEingabe::ArrangeSideBar(bool shown) {
-  Panel3->resize(shown ? kSideBarWidth : kNarrowSideBarWidth, Panel3->height());
-  if (!GpsPreview) setFixedSize(shown ? kSideBarWindowWidth : kNarrowSideBarWindowWidth, height());
+void PointEditorLayout::ArrangeSideBar(bool shown) {
+  w_.Panel3->resize(shown ? kSideBarWidth : kNarrowSideBarWidth, w_.Panel3->height());
+  if (!GpsPreview) w_.setFixedSize(shown ? kSideBarWindowWidth : kNarrowSideBarWindowWidth, w_.height());
   for (int n = 20; n <= 32; ++n)
-    if (QToolButton* button = Button(QStringLiteral("RxSpeedButton%1").arg(n))) button->setVisible(shown);
+    if (QToolButton* button = w_.Button(QStringLiteral("RxSpeedButton%1").arg(n))) button->setVisible(shown);
   Relayout();
 }
 
-void TFormDatenEingabe::Symbolleiste1Click() {
-  const bool shown = Item(QStringLiteral("Symbolleiste1"))->isChecked();
+void PointEditorLayout::Symbolleiste1Click() {
+  const bool shown = w_.Item(QStringLiteral("Symbolleiste1"))->isChecked();
   Options.ProfileOptions = static_cast<quint8>(shown ? BitSet(Options.ProfileOptions, kSideBarBit)
                                                      : BitClear(Options.ProfileOptions, kSideBarBit));
   ArrangeSideBar(shown);
@@ -103,32 +107,32 @@ void TFormDatenEingabe::Symbolleiste1Click() {
 
 // ---- Compact jump mode, alignment, F12, translucency ------------------------------------------
 
-void TFormDatenEingabe::EnterCompactMode() {
-  CompactTop = y();
-  CompactLeft = x();
+void PointEditorLayout::EnterCompactMode() {
+  CompactTop = w_.y();
+  CompactLeft = w_.x();
   Compact = true;
   MoveToMainCorner();
-  NormalHeight = height();
-  setFixedSize(width(), kCompactEditorHeight);
-  setWindowTitle(kCaption + QStringLiteral(" (JumpMode)"));
+  NormalHeight = w_.height();
+  w_.setFixedSize(w_.width(), kCompactEditorHeight);
+  w_.setWindowTitle(kCaption + QStringLiteral(" (JumpMode)"));
   SetGridHeight(kCompactGridHeight);
 }
 
-void TFormDatenEingabe::RxSpeedButton7Click() {
+void PointEditorLayout::RxSpeedButton7Click() {
   PlayWaveResource(kViewSound);
   if (Compact) {
-    move(CompactLeft, CompactTop);
+    w_.move(CompactLeft, CompactTop);
     Compact = false;
     CompactTop = -1;
-    setFixedSize(width(), NormalHeight);
-    setWindowTitle(kCaption);
+    w_.setFixedSize(w_.width(), NormalHeight);
+    w_.setWindowTitle(kCaption);
     SetGridHeight(kGridHeight);
     return;
   }
   EnterCompactMode();
 }
 
-void TFormDatenEingabe::RxSpeedButton17Click() {
+void PointEditorLayout::RxSpeedButton17Click() {
   PlayWaveResource(kViewSound);
   if (AlignToggle || Compact) {
     if (!Compact && CompactTop == -1) EnterCompactMode();
@@ -140,108 +144,131 @@ void TFormDatenEingabe::RxSpeedButton17Click() {
   AlignToggle = !AlignToggle;
 }
 
-void TFormDatenEingabe::ShowAfterF12() {
-  DisableRedraw(this);
-  move(HiddenLeft, HiddenTop);
-  show();
-  EnableRedraw(this, true);
+void PointEditorLayout::HideForF12() {
+  if (HiddenForF12) return;
+  HiddenLeft = w_.x();
+  HiddenTop = w_.y();
+  HiddenForF12 = true;
+  w_.hide();
+}
+
+void PointEditorLayout::LeaveCompactModeForCancel() {
+  PlayWaveResource(kViewSound);
+  w_.move(CompactLeft, CompactTop);
+  Compact = false;
+  CompactTop = -1;
+  w_.setFixedSize(w_.width(), kEditorHeight);
+  w_.setWindowTitle(kCaption);
+  SetGridHeight(kGridHeightAfterCancel);
+}
+
+void PointEditorLayout::EndPreviews() {
+  GpsPreview.reset();
+  AltitudePreview.reset();
+}
+
+void PointEditorLayout::ShowAfterF12() {
+  DisableRedraw(&w_);
+  w_.move(HiddenLeft, HiddenTop);
+  w_.show();
+  EnableRedraw(&w_, true);
   HiddenForF12 = false;
 }
 
-void TFormDatenEingabe::btnTransWinClick() {
+void PointEditorLayout::btnTransWinClick() {
   Translucent = !Translucent;
-  SetWindowAlpha(this, Translucent ? kTranslucentAlpha : 255);
+  SetWindowAlpha(&w_, Translucent ? kTranslucentAlpha : 255);
 }
 
 // ---- Extended mode and previews ------------------------------------------------------------------
 
-void TFormDatenEingabe::btnGPSPrewRClick(bool withSound) {
+void PointEditorLayout::btnGPSPrewRClick(bool withSound) {
   const bool possible = ExtendedModePossible(EditorScreenSize().width());
-  const int row = CurrentRow();
-  const bool dataRow = row >= 1 && row <= qMin(LastSample + 1, State.Table.LastRow());
+  const int row = w_.CurrentRow();
+  const bool dataRow = row >= 1 && row <= qMin(LastSample + 1, w_.State.Table.LastRow());
 
   if (GpsPreview) {
-    btnGPSPrewR->show();
-    btnGPSPrewL->hide();
-    imgGPS->clear();
-    grpGPS->hide();
+    w_.btnGPSPrewR->show();
+    w_.btnGPSPrewL->hide();
+    w_.imgGPS->clear();
+    w_.grpGPS->hide();
     GpsPreview.reset();
-    setFixedSize(kEditorWidth, height());
+    w_.setFixedSize(kEditorWidth, w_.height());
     Options.GpsOptions = static_cast<quint8>(BitSet(Options.GpsOptions, kExtendedModeOffBit));
   } else if (possible) {
-    btnGPSPrewR->hide();
-    btnGPSPrewL->show();
+    w_.btnGPSPrewR->hide();
+    w_.btnGPSPrewL->show();
     GpsPreview = std::make_unique<TGPSPaint>();
     GpsPreview->Mode = 2;
     GpsPreview->GeoCategories = kPreviewGeoCategories;
     Options.GpsOptions = static_cast<quint8>(BitClear(Options.GpsOptions, kExtendedModeOffBit));
-    setFixedSize(kExtendedEditorWidth, height());
+    w_.setFixedSize(kExtendedEditorWidth, w_.height());
     LoadTrackIntoPaint(*GpsPreview);
     GpsPicture = QImage(kTrackSketchSize, QImage::Format_RGB32);
     GpsPicture.fill(Qt::white);
     GpsPreview->DrawTrack(GpsPicture.width(), GpsPicture.height(), &GpsPicture, 0);
-    grpGPS->show();
+    w_.grpGPS->show();
     if (dataRow) GpsPreview->DrawPosition(GpsPicture, row - 1);
-    imgGPS->setPixmap(QPixmap::fromImage(GpsPicture));
+    w_.imgGPS->setPixmap(QPixmap::fromImage(GpsPicture));
   }
 
   if (AltitudePreview) {
     AltitudePreview.reset();
-    imgAChart->clear();
-    grpAchart->hide();
-    setFixedSize(kEditorWidth, height());
+    w_.imgAChart->clear();
+    w_.grpAchart->hide();
+    w_.setFixedSize(kEditorWidth, w_.height());
     Options.GpsOptions = static_cast<quint8>(BitSet(Options.GpsOptions, kExtendedModeOffBit));
   } else if (possible) {
     AltitudePreview = std::make_unique<TAltPaint>();
     Options.GpsOptions = static_cast<quint8>(BitClear(Options.GpsOptions, kExtendedModeOffBit));
-    setFixedSize(kExtendedEditorWidth, height());
+    w_.setFixedSize(kExtendedEditorWidth, w_.height());
     AltitudePicture = QImage(kAltitudeSketchSize, QImage::Format_RGB32);
     AltitudePicture.fill(Qt::white);
     AltitudePreview->Draw(AltitudePicture.width(), AltitudePicture.height(), &AltitudePicture);
-    grpGPS->show();
-    grpAchart->show();
+    w_.grpGPS->show();
+    w_.grpAchart->show();
     if (dataRow) AltitudePreview->DrawPosition(AltitudePicture, row - 1);
-    imgAChart->setPixmap(QPixmap::fromImage(AltitudePicture));
+    w_.imgAChart->setPixmap(QPixmap::fromImage(AltitudePicture));
   }
   Relayout();
   KeepOnScreen();
   if (withSound) PlayWaveResource(kViewSound);
 }
 
-void TFormDatenEingabe::DrawPreviews() {
-  const int row = CurrentRow();
-  const bool dataRow = row >= 1 && row <= qMin(LastSample + 1, State.Table.LastRow());
+void PointEditorLayout::DrawPreviews() {
+  const int row = w_.CurrentRow();
+  const bool dataRow = row >= 1 && row <= qMin(LastSample + 1, w_.State.Table.LastRow());
   if (GpsPreview) {
     GpsPreview->Clear();
     GpsPreview->ReloadGeoData();
     LoadTrackIntoPaint(*GpsPreview);
     GpsPreview->DrawTrack(GpsPicture.width(), GpsPicture.height(), &GpsPicture, 0);
     if (dataRow) GpsPreview->DrawPosition(GpsPicture, row - 1);
-    imgGPS->setPixmap(QPixmap::fromImage(GpsPicture));
+    w_.imgGPS->setPixmap(QPixmap::fromImage(GpsPicture));
   }
   if (AltitudePreview) {
     AltitudePreview->Draw(AltitudePicture.width(), AltitudePicture.height(), &AltitudePicture);
     if (dataRow) AltitudePreview->DrawPosition(AltitudePicture, row - 1);
-    imgAChart->setPixmap(QPixmap::fromImage(AltitudePicture));
+    w_.imgAChart->setPixmap(QPixmap::fromImage(AltitudePicture));
   }
 }
 
-void TFormDatenEingabe::MarkPreviews(int row) {
+void PointEditorLayout::MarkPreviews(int row) {
   if (GpsPreview) {
     GpsPreview->DrawPosition(GpsPicture, row - 1);
-    imgGPS->setPixmap(QPixmap::fromImage(GpsPicture));
+    w_.imgGPS->setPixmap(QPixmap::fromImage(GpsPicture));
   }
   if (AltitudePreview) {
     AltitudePreview->DrawPosition(AltitudePicture, row - 1);
-    imgAChart->setPixmap(QPixmap::fromImage(AltitudePicture));
+    w_.imgAChart->setPixmap(QPixmap::fromImage(AltitudePicture));
   }
 }
 
 // ---- The marker in the main profile ----------------------------------------------------------------
 
-void TFormDatenEingabe::UpdateTrackMarker(bool shift) {
-  const int row = CurrentRow();
-  if (!Item(QStringLiteral("TrackMarker1"))->isChecked() || !Options.RecordingLoaded || !TrackMarkerEnabled ||
+void PointEditorLayout::UpdateTrackMarker(bool shift) {
+  const int row = w_.CurrentRow();
+  if (!w_.Item(QStringLiteral("TrackMarker1"))->isChecked() || !Options.RecordingLoaded || !TrackMarkerEnabled ||
       row == LastTrackedRow || !Recording)
     return;
   LastTrackedRow = row;
@@ -254,17 +281,17 @@ void TFormDatenEingabe::UpdateTrackMarker(bool shift) {
     value = Recording->Seconds[sample];
     start = Options.TimeViewStart;
   } else {
-    readable = TryStrToFloat(State.Table.Cell(row, ColKm), value);
+    readable = TryStrToFloat(w_.State.Table.Cell(row, ColKm), value);
     start = Options.ViewStart;
   }
   if (readable)
     MainWindow().ShowCursorValues(MarkerColumn(value, start, Options.PixelsPerKm, Options.ChartWidth), -1, 0, 0,
                                   shift ? 2 : 0);
-  if (row >= 1 && row <= qMin(LastSample + 1, State.Table.LastRow())) MarkPreviews(row);
+  if (row >= 1 && row <= qMin(LastSample + 1, w_.State.Table.LastRow())) MarkPreviews(row);
 }
 
-void TFormDatenEingabe::TrackMarker1Click() {
-  if (Item(QStringLiteral("TrackMarker1"))->isChecked()) {
+void PointEditorLayout::TrackMarker1Click() {
+  if (w_.Item(QStringLiteral("TrackMarker1"))->isChecked()) {
     LastTrackedRow = -1;
     UpdateTrackMarker();
   } else {
@@ -272,4 +299,4 @@ void TFormDatenEingabe::TrackMarker1Click() {
   }
 }
 
-void TFormDatenEingabe::ProzmarkerClick() { Punktelist->viewport()->update(); }
+void PointEditorLayout::ProzmarkerClick() { w_.Punktelist->viewport()->update(); }

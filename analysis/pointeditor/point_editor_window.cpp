@@ -1,7 +1,11 @@
 #include "analysis/pointeditor/point_editor_window.h"
 
 #include "analysis/pointeditor/editor_arrangement.h"
+#include "analysis/pointeditor/editor_extensions.h"
 #include "analysis/pointeditor/point_cell_painter.h"
+#include "analysis/pointeditor/point_editor_commands.h"
+#include "analysis/pointeditor/point_editor_keys.h"
+#include "analysis/pointeditor/point_editor_layout.h"
 #include "analysis/pointeditor/point_grid_view.h"
 #include "analysis/pointeditor/point_table_model.h"
 #include "analysis/pointeditor/table_filling.h"
@@ -18,6 +22,7 @@
 #include "render/gradients.h"
 #include "render/track_painter.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,12 +69,15 @@ TFormDatenEingabe::TFormDatenEingabe(QWidget* parent) : QDialog(parent) {
   setFixedSize(kEditorWidth, kEditorHeight);
 
   SoftColours = ScreenColorDepth() > 8;
+  keys_ = std::make_unique<PointEditorKeys>(*this);
+  commands_ = std::make_unique<PointEditorCommands>(*this);
+  layout_ = std::make_unique<PointEditorLayout>(*this);
   BuildGrid();
-  BuildButtons();
+  commands_->BuildButtons();
   BuildBottom();
   BuildPreviews();
-  BuildMenus();
-  Relayout();
+  commands_->BuildMenus();
+  layout_->Relayout();
 
   Item(QStringLiteral("Prozmarker"))->setChecked(Options.PercentMarks);
   Item(QStringLiteral("TrackMarker1"))->setChecked(Options.TrackMarks);
@@ -78,7 +86,7 @@ TFormDatenEingabe::TFormDatenEingabe(QWidget* parent) : QDialog(parent) {
     MainWindow().SelectFirstYearChartPage();
     MainWindow().IniGraph();
   }
-  ShowSymbolPage(0);
+  commands_->ShowSymbolPage(0);
 
   PreparePointEditor(State);
   Model->Reload();
@@ -88,11 +96,11 @@ TFormDatenEingabe::TFormDatenEingabe(QWidget* parent) : QDialog(parent) {
 
   // Keys are looked at before the focused control gets them, and F12's
   // release reaches the editor while it is hidden.
-  qApp->installEventFilter(this);
+  qApp->installEventFilter(keys_.get());
 }
 
 TFormDatenEingabe::~TFormDatenEingabe() {
-  qApp->removeEventFilter(this);
+  qApp->removeEventFilter(keys_.get());
   if (!closed_) FormClose();
   // The grid, its model and the pop-up list read State and the fields, which
   // go before the widgets would.
@@ -144,12 +152,12 @@ void TFormDatenEingabe::BuildGrid() {
     Q_UNUSED(row);
   };
   connect(Punktelist, &QTableView::clicked, this, [this](const QModelIndex& index) {
-    PunktelistClick();
-    if (index.column() >= ColSurface && index.column() <= ColSnapshot) OpenCombo();
+    Keys().PunktelistClick();
+    if (index.column() >= ColSurface && index.column() <= ColSnapshot) Keys().OpenCombo();
   });
   connect(Punktelist, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    PunktelistClick();
-    if (PopupMenu1Popup(QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)))
+    Keys().PunktelistClick();
+    if (Commands().PopupMenu1Popup(QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)))
       PopupMenu1->popup(Punktelist->viewport()->mapToGlobal(at));
   });
   connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
@@ -157,8 +165,8 @@ void TFormDatenEingabe::BuildGrid() {
   });
   connect(Punktelist->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex&, const QModelIndex&) {
-            ShowCursorPosition();
-            UpdateTrackMarker();
+            Keys().ShowCursorPosition();
+            Layout().UpdateTrackMarker();
           });
   // The screen cursor over the surface, symbol and snapshot cells.
   Punktelist->viewport()->setMouseTracking(true);
@@ -169,12 +177,12 @@ void TFormDatenEingabe::BuildGrid() {
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->setEditable(true);
   ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-  ComboBox1->setItemDelegate(new ComboItemPainter([this] { return comboColumn_; }, ComboBox1));
+  ComboBox1->setItemDelegate(new ComboItemPainter([this] { return Keys().ComboColumn(); }, ComboBox1));
   // The snapshot column's drop-down is the picture chooser.
   combo->DropDown = [this] {
-    if (comboColumn_ != ColSnapshot) return false;
+    if (Keys().ComboColumn() != ColSnapshot) return false;
     const int row = CurrentRow();
-    HideCombo();
+    Keys().HideCombo();
     if (EditorExtensions().ChooseSnapshot(State, row)) {
       UpdateSnapshotRowsPresent(State);
       Model->RowsChanged(row, row);
@@ -182,8 +190,8 @@ void TFormDatenEingabe::BuildGrid() {
     }
     return true;
   };
-  connect(ComboBox1, &QComboBox::activated, this, [this](int) { comboChosen_ = true; });
-  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { comboChosen_ = true; });
+  connect(ComboBox1, &QComboBox::activated, this, [this](int) { Keys().NoteComboChoice(); });
+  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { Keys().NoteComboChoice(); });
   ComboBox1->hide();
 }
 
@@ -223,7 +231,7 @@ void TFormDatenEingabe::BuildBottom() {
   palette->setContentsMargins(0, 0, 0, 0);
   palette->setSpacing(1);
   AddButton(Panel5, QStringLiteral("RxSpeedButton14"), QStringLiteral("<"), QStringLiteral("Symbole 1 bis 24"),
-            [this] { RxSpeedButton14Click(); });
+            [this] { Commands().RxSpeedButton14Click(); });
   palette->addWidget(Button(QStringLiteral("RxSpeedButton14")));
   for (int n = 1; n <= 24; ++n) {
     auto* image = new QLabel(Panel5);
@@ -233,7 +241,7 @@ void TFormDatenEingabe::BuildBottom() {
     paletteImages_ << image;
   }
   AddButton(Panel5, QStringLiteral("RxSpeedButton15"), QStringLiteral(">"), QStringLiteral("Symbole 25 bis 42"),
-            [this] { RxSpeedButton15Click(); });
+            [this] { Commands().RxSpeedButton15Click(); });
   palette->addWidget(Button(QStringLiteral("RxSpeedButton15")));
   second->addWidget(Panel5);
   second->addStretch(1);
@@ -278,7 +286,7 @@ void TFormDatenEingabe::BuildPreviews() {
   btnGPSPrewL->setToolTip(QStringLiteral("Erweiterten Editiermodus deaktivieren"));
   btnGPSPrewL->hide();
   for (QToolButton* button : {btnGPSPrewR, btnGPSPrewL})
-    connect(button, &QToolButton::clicked, this, [this] { btnGPSPrewRClick(true); });
+    connect(button, &QToolButton::clicked, this, [this] { Layout().btnGPSPrewRClick(true); });
 }
 
 QToolButton* TFormDatenEingabe::AddButton(QWidget* parent, const QString& name, const QString& text,
@@ -307,6 +315,10 @@ QAction* TFormDatenEingabe::AddItem(QMenu* menu, const QString& name, const QStr
 QToolButton* TFormDatenEingabe::Button(const QString& name) const { return buttons_.value(name); }
 QAction* TFormDatenEingabe::Item(const QString& name) const { return items_.value(name); }
 QLabel* TFormDatenEingabe::PaletteImage(int n) const { return paletteImages_.value(n - 1); }
+
+void TFormDatenEingabe::RegisterItem(QAction* item) { items_.insert(item->objectName(), item); }
+
+void TFormDatenEingabe::FocusNextControl() { focusNextChild(); }
 
 CellLookSettings TFormDatenEingabe::LookSettings() const {
   CellLookSettings settings;
@@ -366,6 +378,17 @@ void TFormDatenEingabe::SelectedRows(int& top, int& bottom) const {
   }
 }
 
+void TFormDatenEingabe::RowsChanged(int first, int last) { Model->RowsChanged(first, last); }
+
+void TFormDatenEingabe::CommitEditor() {
+  if (!editor_) return;
+  QWidget* editor = editor_;
+  editor_ = nullptr;
+  QAbstractItemDelegate* delegate = Punktelist->itemDelegate();
+  emit delegate->commitData(editor);
+  emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void TFormDatenEingabe::RefreshGrid() {
   const int row = CurrentRow();
   const int column = CurrentColumn();
@@ -416,23 +439,22 @@ void TFormDatenEingabe::FormShow() {
   btnGPSPrewR->setVisible(ExtendedModePossible(screenWidth));
   const bool sideBar = BitIsSet(Options.ProfileOptions, 0);
   Item(QStringLiteral("Symbolleiste1"))->setChecked(sideBar);
-  ArrangeSideBar(sideBar);
-  PlaceWindow();
+  Layout().ArrangeSideBar(sideBar);
+  Layout().PlaceWindow();
   const bool distance = RecordingInfo && RecordingInfo->Distance >= 0.1;
   if (!BitIsSet(Options.GpsOptions, 4) && ExtendedModePossible(screenWidth) && (GPSCoordList.Count() > 0 || distance) &&
-      !GpsPreview)
-    btnGPSPrewRClick(false);
-  KeepOnScreen();
-  UpdateSideButtons();
-  UpdateTrackMarker();
+      !Layout().GpsPreview)
+    Layout().btnGPSPrewRClick(false);
+  Layout().KeepOnScreen();
+  Commands().UpdateSideButtons();
+  Layout().UpdateTrackMarker();
   Punktelist->setFocus();
 }
 
 void TFormDatenEingabe::FormClose() {
   closed_ = true;
-  HideCombo();
-  GpsPreview.reset();
-  AltitudePreview.reset();
+  Keys().HideCombo();
+  Layout().EndPreviews();
   MainWindow().ShowCursorValues(-1, -1, 0, 0, 0);
   Options.PercentMarks = Item(QStringLiteral("Prozmarker"))->isChecked();
   Options.TrackMarks = Item(QStringLiteral("TrackMarker1"))->isChecked();
@@ -457,7 +479,7 @@ void TFormDatenEingabe::reject() { BitBtn2Click(); }
 bool TFormDatenEingabe::TakeOverAndSelect() {
   CommitEditor();
   // An open pop-up list hands its choice to the cell first.
-  if (ComboBox1->isVisible()) ComboBox1Exit();
+  if (ComboBox1->isVisible()) Keys().ComboBox1Exit();
   int column = ColAltitude;
   const int bad = TakeOverPoints(State, &column);
   if (bad == 0) return true;
@@ -483,14 +505,8 @@ void TFormDatenEingabe::BitBtn2Click() {
   if (closed_) return;
   // An Escape that stopped the altitude correction does not also close.
   if (EditorExtensions().TakeCorrectionAbort()) return;
-  if (Compact) {
-    PlayWaveResource(kViewSound);
-    move(CompactLeft, CompactTop);
-    Compact = false;
-    CompactTop = -1;
-    setFixedSize(width(), kEditorHeight);
-    setWindowTitle(kCaption);
-    SetGridHeight(kGridHeightAfterCancel);
+  if (Layout().Compact) {
+    Layout().LeaveCompactModeForCancel();
     return;
   }
   if (State.TakenOver) {
@@ -508,7 +524,7 @@ void TFormDatenEingabe::BitBtn3Click() { MainWindow().ShowHelp(kHelpContext); }
 void TFormDatenEingabe::RxSpeedButton10Click() {
   MainWindow().ShowCursorValues(-1, -1, 0, 0, 0);
   CommitEditor();
-  if (ComboBox1->isVisible()) ComboBox1Exit();
+  if (ComboBox1->isVisible()) Keys().ComboBox1Exit();
   MainWindow().ProcessEvents();
   PlayWaveResource(kViewSound);
   MainWindow().SelectFirstYearChartPage();
@@ -517,7 +533,7 @@ void TFormDatenEingabe::RxSpeedButton10Click() {
   // A typed profile counts its rows while the editor is open; the take-over
   // here reads only the rows typed.
   if (manual) LastSample = State.Table.RowCount() - 2;
-  TrackMarkerEnabled = false;
+  Layout().TrackMarkerEnabled = false;
   const bool done = Uebernehmen();
   if (done) {
     TakeCancelPoint(State.AtCancel);
@@ -530,12 +546,12 @@ void TFormDatenEingabe::RxSpeedButton10Click() {
         MainWindow().DrawProfile2D();
     }
     MainWindow().ShowCursorValues(-1, -1, 0, 0, 0);
-    DrawPreviews();
+    Layout().DrawPreviews();
     MainWindow().SetCursor(CursorShape::Default);
   }
   if (manual) LastSample = State.Table.RowCount() - 1;
-  TrackMarkerEnabled = true;
-  LastTrackedRow = -1;
+  Layout().TrackMarkerEnabled = true;
+  Layout().LastTrackedRow = -1;
 }
 
 void TFormDatenEingabe::RxSpeedButton11Click() {

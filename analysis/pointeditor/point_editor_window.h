@@ -11,24 +11,24 @@
 // altitude sketch (the extended mode), and a marker in the main window's
 // profile that follows the current row.
 //
-// The member functions are spread over the units of their topic:
-// point_editor_window.cpp (building, life, closing), point_editor_keys.cpp
-// (keys, mouse, pop-up list), point_editor_commands.cpp (menus, searches,
-// calibrations), point_editor_layout.cpp (arrangement, previews, marker).
+// This header is the window's one interface. The window builds the grid and
+// the bottom bar, lives and closes; three parts do the rest through this
+// interface: the keys, mouse and pop-up list (point_editor_keys.h), the
+// buttons and menus with their commands (point_editor_commands.h), and the
+// arrangement, previews and profile marker (point_editor_layout.h).
 
-#include "analysis/pointeditor/calibrations.h"
 #include "analysis/pointeditor/cell_look.h"
-#include "analysis/pointeditor/editor_extensions.h"
 #include "analysis/pointeditor/point_editor_state.h"
-#include "analysis/pointeditor/point_operations.h"
 
 #include <QDialog>
 #include <QHash>
-#include <QImage>
 
 #include <functional>
 #include <memory>
 
+class PointEditorCommands;
+class PointEditorKeys;
+class PointEditorLayout;
 class PointTableModel;
 class QAction;
 class QComboBox;
@@ -39,8 +39,6 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 class QWidget;
-class TAltPaint;
-class TGPSPaint;
 
 class TFormDatenEingabe : public QDialog {
  public:
@@ -60,6 +58,11 @@ class TFormDatenEingabe : public QDialog {
 
   PointEditorState State;
 
+  // ---- The parts ---------------------------------------------------------------
+  PointEditorKeys& Keys() const { return *keys_; }
+  PointEditorCommands& Commands() const { return *commands_; }
+  PointEditorLayout& Layout() const { return *layout_; }
+
   // ---- The grid's cursor (table rows, columns 0..9) ------------------------
   int CurrentRow() const;
   int CurrentColumn() const;
@@ -72,6 +75,11 @@ class TFormDatenEingabe : public QDialog {
   void SelectedRows(int& top, int& bottom) const;
   // The table changed under the grid.
   void RefreshGrid();
+  // The table changed in rows first..last only.
+  void RowsChanged(int first, int last);
+  // A cell is being edited in place; its text goes into the table.
+  bool EditorOpen() const { return editor_ != nullptr; }
+  void CommitEditor();
 
   // ---- Closing and the take-over --------------------------------------------
   void BitBtn1Click();          // "&OK"
@@ -79,89 +87,11 @@ class TFormDatenEingabe : public QDialog {
   void BitBtn3Click();          // "&Hilfe"
   void RxSpeedButton10Click();  // "&Übernehmen"
   void RxSpeedButton11Click();  // "Urzustand Wiederherstellen"
-  // The take-over; false when an altitude text stopped it (that cell is
-  // then selected).
+  // The take-over; false when a cell stopped it (that cell is then
+  // selected).
   bool Uebernehmen();
-
-  // ---- Editing --------------------------------------------------------------
-  void SEinfClick();           // "Zeile einfügen"
-  void SEntClick();            // "Zeile löschen"
-  void RxSpeedButton5Click();  // "sämtliche Kommentare umwandeln"
-  void Kommentarstatuswechseln(CommentTool tool, bool shift);
-  // The searches of the buttons: kind, direction -1 up, +1 down.
-  void SearchRows(RowKind kind, int direction);
-  void SpringezuMaxHhe1Click();
-  void SpringezuMaxHerzfrequenz1Click();
-  void SpringezuMaxkmh1Click();
-  void RxSpeedButton14Click();  // symbol palette page 0
-  void RxSpeedButton15Click();  // symbol palette page 1
-  int SymbolPage = 0;
-
-  // ---- Calibrations and filters ---------------------------------------------
-  void Hhenwertekalibrieren1Click();
-  void Nullhhenausfiltern1Click();
-  void Endhhenanpassung1Click();
-  void Kilometerwertekalibrieren1Click();
-  void GeschwindigkeitClick();
-  void ConvertColumn(UnitConversion conversion);
-  // Ctrl+J; the row found or -1.
-  int AltitudeJumpSearch();
-  // Chooses the visible items of PopupMenu1 for the current column; false
-  // (with the advisor's tip) when the column has none.
-  bool PopupMenu1Popup(bool shift);
-  // Enables the side tool bar's buttons for the current column.
-  void UpdateSideButtons();
-
-  // ---- Keys and mouse -----------------------------------------------------------
-  // True when the key was taken. editorOpen: typed into a cell being edited.
-  bool PunktelistKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text = QString());
-  void PunktelistKeyUp(int key, Qt::KeyboardModifiers modifiers);
-  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-  void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
-  void PunktelistClick();
-  // The screen cursor over a cell of the grid (over: its viewport or its
-  // header's).
-  void PunktelistMouseMove(QWidget* over, const QPoint& at);
-  void MSWheel1WheelEvent(int delta);
-  // The pop-up list over the current cell (columns 6 to 8).
-  void OpenCombo();
-  // Enter in the pop-up list (with Shift: the editor's OK).
-  void ComboBox1Enter(bool shift);
-  void ComboBox1Exit();
-  QString SavedComment;
-  bool ComboEnterPending = false;
-
-  // ---- Arrangement, previews, marker ----------------------------------------------
-  void btnGPSPrewRClick(bool withSound);  // the extended mode on or off
-  void RxSpeedButton7Click();             // "&Jump"
-  void RxSpeedButton17Click();            // "Fenster ausrichten"
-  void btnTransWinClick();                // translucency
-  void Symbolleiste1Click();              // the side tool bar
-  void ProzmarkerClick();                 // "Prozent-Marker"
-  void TrackMarker1Click();               // "Track-Marker"
-  // The marker in the main profile and the previews for the current row;
-  // at once back unless the row changed since the last call.
-  void UpdateTrackMarker(bool shift = false);
-  // Places the editor beside the main window.
-  void PlaceWindow();
-  bool ExtendedMode() const { return GpsPreview != nullptr; }
-
-  std::unique_ptr<TGPSPaint> GpsPreview;
-  std::unique_ptr<TAltPaint> AltitudePreview;
-  QImage GpsPicture;
-  QImage AltitudePicture;
-  bool TrackMarkerEnabled = true;
-  int LastTrackedRow = -1;
-  bool Compact = false;  // the compact jump mode is on
-  int CompactTop = -1;
-  int CompactLeft = 0;
-  int NormalHeight = 0;
-  bool AlignToggle = false;
-  bool HiddenForF12 = false;
-  int HiddenLeft = 0;
-  int HiddenTop = 0;
-  bool Translucent = false;
-  bool SoftColours = true;
+  // FormClose ran: the editor no longer takes keys.
+  bool IsClosed() const { return closed_; }
 
   // ---- Widgets by component name ------------------------------------------------------
   QTableView* Punktelist = nullptr;
@@ -170,6 +100,7 @@ class TFormDatenEingabe : public QDialog {
   QPushButton* BitBtn1 = nullptr;
   QPushButton* BitBtn2 = nullptr;
   QPushButton* BitBtn3 = nullptr;
+  QToolButton* btnTransWin = nullptr;
   QWidget* Panel3 = nullptr;  // side tool bar
   QWidget* Panel4 = nullptr;  // the grid's frame
   QWidget* Panel5 = nullptr;  // symbol palette
@@ -182,7 +113,6 @@ class TFormDatenEingabe : public QDialog {
   QLabel* imgAChart = nullptr;
   QToolButton* btnGPSPrewR = nullptr;
   QToolButton* btnGPSPrewL = nullptr;
-  QToolButton* btnTransWin = nullptr;
   QMenu* PopupMenu1 = nullptr;  // calibrations, filters, comments, coordinates
   QMenu* PopupMenu2 = nullptr;  // "Markeroptionen"
   QMenu* PopupMenu3 = nullptr;  // "spezielle Snapshotfunktionen"
@@ -193,62 +123,40 @@ class TFormDatenEingabe : public QDialog {
   QToolButton* Button(const QString& name) const;
   QAction* Item(const QString& name) const;
   QLabel* PaletteImage(int n) const;  // Image1..Image24
+  int PaletteImageCount() const { return static_cast<int>(paletteImages_.size()); }
+  // Adds a tool button or a menu item, found by name afterwards.
+  QToolButton* AddButton(QWidget* parent, const QString& name, const QString& text, const QString& hint,
+                         std::function<void()> onClick);
+  QAction* AddItem(QMenu* menu, const QString& name, const QString& text, std::function<void()> onTrigger);
+  // An item made elsewhere (a sub-menu's), found by its object name.
+  void RegisterItem(QAction* item);
+  // Escape in the grid: the focus to the next control.
+  void FocusNextControl();
+  // What the cells are drawn with.
+  CellLookSettings LookSettings() const;
+  bool SoftColours = true;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
 
  private:
-  // Building (point_editor_window.cpp, point_editor_commands.cpp).
   void BuildGrid();
-  void BuildButtons();
   void BuildBottom();
   void BuildPreviews();
-  void BuildMenus();
-  QToolButton* AddButton(QWidget* parent, const QString& name, const QString& text, const QString& hint,
-                         std::function<void()> onClick);
-  QAction* AddItem(QMenu* menu, const QString& name, const QString& text, std::function<void()> onTrigger);
-  CellLookSettings LookSettings() const;
-
-  // Life (point_editor_window.cpp).
   void FormShow();
   void FormClose();
   void Finish(int result);
   bool TakeOverAndSelect();
 
-  // Keys (point_editor_keys.cpp).
-  void MoveOn(bool enterKey, bool shift);
-  void CommitEditor();
-  bool EditorOpen() const;
-  void UpdateRangeLabel(bool shift);
-  void ShowCursorPosition();
-  void UpdateSlopeOfCurrentRow();
-  void ShowFound(int row, int column);
-  bool GridReceives(QObject* watched) const;
-  bool ComboReceives(QObject* watched) const;
-  void HideCombo();
-  void PasteIntoEmptyCell();
-
-  // Layout (point_editor_layout.cpp).
-  void ArrangeSideBar(bool shown);
-  void DrawPreviews();
-  void MarkPreviews(int row);
-  void ShowAfterF12();
-  void ShowSymbolPage(int page);
-  void Relayout();
-  void EnterCompactMode();
-  void MoveToMainCorner();
-  void SetGridHeight(int height);
-  void KeepOnScreen();
-
+  std::unique_ptr<PointEditorKeys> keys_;
+  std::unique_ptr<PointEditorCommands> commands_;
+  std::unique_ptr<PointEditorLayout> layout_;
   QHash<QString, QToolButton*> buttons_;
   QHash<QString, QAction*> items_;
   QList<QLabel*> paletteImages_;
   QWidget* editor_ = nullptr;  // the cell editor while one is open
-  int comboColumn_ = -1;
-  bool comboChosen_ = false;  // the user picked or typed in the pop-up list
   bool shown_ = false;
   bool closed_ = false;
 };

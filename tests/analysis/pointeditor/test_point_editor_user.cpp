@@ -3,6 +3,7 @@
 // and what the recording and the import buffer hold afterwards.
 
 #include "analysis/pointeditor/editor_arrangement.h"
+#include "analysis/pointeditor/editor_extensions.h"
 #include "analysis/pointeditor/point_editor_window.h"
 #include "analysis/pointeditor/point_exports.h"
 #include "analysis/pointeditor/point_table_model.h"

@@ -1,6 +1,9 @@
 // The point editor window: opening, closing with and without the take-over,
 // typing a new profile, the keys, the arrangement and the profile marker.
 
+#include "analysis/pointeditor/point_editor_commands.h"
+#include "analysis/pointeditor/point_editor_keys.h"
+#include "analysis/pointeditor/point_editor_layout.h"
 #include "analysis/pointeditor/point_editor_window.h"
 
 #include "analysis/pointeditor/editor_arrangement.h"
@@ -109,8 +112,8 @@ TEST_F(PointEditorWindowTest, CancelLeavesTheRecordingAsItWas) {
   Load({0.0, 1.0, 2.0}, {100, 110, 120});
   TFormDatenEingabe& e = OpenEditor();
   e.SetCurrentCell(2, ColKm);
-  e.SEinfClick();
-  e.SEinfClick();
+  e.Commands().SEinfClick();
+  e.Commands().SEinfClick();
   EXPECT_EQ(LastSample, 4);
   EXPECT_EQ(e.CurrentColumn(), ColSpeed);
   e.BitBtn2Click();
@@ -149,7 +152,7 @@ class TypedProfileTest : public PointEditorWindowTest {
     Type(1, ColAltitude, QStringLiteral("200"));
     for (int row = 1; row < rows; ++row) {
       e.SetCurrentCell(row, ColComment);
-      ASSERT_TRUE(e.PunktelistKeyDown(Qt::Key_Return, Qt::NoModifier));
+      ASSERT_TRUE(e.Keys().PunktelistKeyDown(Qt::Key_Return, Qt::NoModifier));
       ASSERT_EQ(e.CurrentRow(), row + 1);
       ASSERT_EQ(e.CurrentColumn(), ColSpeed);
     }
@@ -207,7 +210,7 @@ TEST_F(PointEditorWindowTest, TabCompletesTheRowAndMovesOn) {
   Type(5, ColKm, QStringLiteral("3"));
   Type(6, ColKm, QString());
   e.SetCurrentCell(5, ColKm);
-  EXPECT_TRUE(e.PunktelistKeyDown(Qt::Key_Tab, Qt::NoModifier));
+  EXPECT_TRUE(e.Keys().PunktelistKeyDown(Qt::Key_Tab, Qt::NoModifier));
   EXPECT_EQ(e.State.Table.Cell(5, ColKm), QStringLiteral("8,00"));
   EXPECT_EQ(e.CurrentRow(), 5);
   EXPECT_EQ(e.CurrentColumn(), ColAltitude);
@@ -217,12 +220,12 @@ TEST_F(PointEditorWindowTest, KeysOfTheWindow) {
   LoadAltitudes({100, 900, 300});
   RecordingInfo->MaxAltitude = 900;
   TFormDatenEingabe& e = OpenEditor();
-  EXPECT_TRUE(e.FormKeyDown(Qt::Key_A, Qt::ControlModifier));
+  EXPECT_TRUE(e.Keys().FormKeyDown(Qt::Key_A, Qt::ControlModifier));
   EXPECT_EQ(e.CurrentRow(), 2);
   EXPECT_EQ(e.CurrentColumn(), ColAltitude);
   EXPECT_TRUE(main.waves.contains(11));
-  EXPECT_FALSE(e.FormKeyDown(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier));
-  EXPECT_TRUE(e.FormKeyDown(Qt::Key_U, Qt::ControlModifier));
+  EXPECT_FALSE(e.Keys().FormKeyDown(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier));
+  EXPECT_TRUE(e.Keys().FormKeyDown(Qt::Key_U, Qt::ControlModifier));
   EXPECT_TRUE(main.calls.contains(QStringLiteral("SpeedItem18Click")));
   e.BitBtn3Click();
   EXPECT_EQ(main.helpContexts, QList<int>{301});
@@ -233,9 +236,9 @@ TEST_F(PointEditorWindowTest, TheCommentKeysChangeTheCurrentComment) {
   Recording->Comment[1] = QStringLiteral("Gipfel");
   TFormDatenEingabe& e = OpenEditor();
   e.SetCurrentCell(2, ColComment);
-  EXPECT_TRUE(e.PunktelistKeyDown(Qt::Key_F9, Qt::NoModifier));
+  EXPECT_TRUE(e.Keys().PunktelistKeyDown(Qt::Key_F9, Qt::NoModifier));
   EXPECT_EQ(e.State.Table.Cell(2, ColComment), QStringLiteral(";Gipfel"));
-  EXPECT_TRUE(e.PunktelistKeyDown(Qt::Key_F10, Qt::ShiftModifier));
+  EXPECT_TRUE(e.Keys().PunktelistKeyDown(Qt::Key_F10, Qt::ShiftModifier));
   EXPECT_EQ(e.State.Table.Cell(2, ColComment), QStringLiteral("$H$W"));
 }
 
@@ -243,19 +246,19 @@ TEST_F(PointEditorWindowTest, TheContextMenuOffersTheColumnsOwnItems) {
   LoadAltitudes({100, 200});
   TFormDatenEingabe& e = OpenEditor();
   e.SetCurrentCell(1, ColAltitude);
-  EXPECT_TRUE(e.PopupMenu1Popup(false));
+  EXPECT_TRUE(e.Commands().PopupMenu1Popup(false));
   EXPECT_TRUE(e.Item(QStringLiteral("Hhenwertekalibrieren1"))->isVisible());
   EXPECT_FALSE(e.Item(QStringLiteral("MeterFeed1"))->isVisible());
   EXPECT_FALSE(e.Item(QStringLiteral("Kilometerwertekalibrieren1"))->isVisible());
   EXPECT_FALSE(e.Item(QStringLiteral("SRTMHhendateneinholen1"))->isEnabled());
-  EXPECT_TRUE(e.PopupMenu1Popup(true));
+  EXPECT_TRUE(e.Commands().PopupMenu1Popup(true));
   EXPECT_TRUE(e.Item(QStringLiteral("MeterFeed1"))->isVisible());
   e.SetCurrentCell(1, ColSurface);
-  EXPECT_FALSE(e.PopupMenu1Popup(false));
+  EXPECT_FALSE(e.Commands().PopupMenu1Popup(false));
   ASSERT_FALSE(dialogs.questions.isEmpty());
   EXPECT_TRUE(dialogs.questions.last().text.startsWith(QStringLiteral("Die Formatierungsfunktionen")));
   e.SetCurrentCell(1, ColSpeed);
-  e.UpdateSideButtons();
+  e.Commands().UpdateSideButtons();
   EXPECT_TRUE(e.Button(QStringLiteral("RxSpeedButton21"))->isEnabled());
   EXPECT_FALSE(e.Button(QStringLiteral("RxSpeedButton20"))->isEnabled());
   EXPECT_FALSE(e.Button(QStringLiteral("RxSpeedButton27"))->isEnabled());
@@ -301,11 +304,11 @@ TEST_F(PointEditorWindowTest, ANarrowScreenShowsNoExtendedMode) {
     TFormDatenEingabe& e = OpenEditor();
     const bool wide = width >= 1000;
     EXPECT_EQ(e.btnGPSPrewR->isVisibleTo(&e), false) << width;  // the previews are open instead
-    EXPECT_EQ(e.GpsPreview != nullptr, wide) << width;
-    EXPECT_EQ(e.AltitudePreview != nullptr, wide) << width;
+    EXPECT_EQ(e.Layout().GpsPreview != nullptr, wide) << width;
+    EXPECT_EQ(e.Layout().AltitudePreview != nullptr, wide) << width;
     EXPECT_EQ(e.width(), wide ? kExtendedEditorWidth : 726) << width;
-    e.btnGPSPrewRClick(true);
-    EXPECT_EQ(e.GpsPreview != nullptr, false);
+    e.Layout().btnGPSPrewRClick(true);
+    EXPECT_EQ(e.Layout().GpsPreview != nullptr, false);
     EXPECT_EQ(e.btnGPSPrewR->isVisibleTo(&e), wide) << width;
     Options.GpsOptions = 0;
   }
@@ -315,13 +318,13 @@ TEST_F(PointEditorWindowTest, ExtendedModeOffIsRemembered) {
   Load({0.0, 1.0}, {100, 200});
   Options.GpsOptions = 0;
   TFormDatenEingabe& e = OpenEditor();
-  ASSERT_TRUE(e.GpsPreview);
-  e.btnGPSPrewRClick(true);
+  ASSERT_TRUE(e.Layout().GpsPreview);
+  e.Layout().btnGPSPrewRClick(true);
   EXPECT_TRUE(Options.GpsOptions & 0x10);
   EXPECT_EQ(e.width(), kEditorWidth);
   editor.reset();
   TFormDatenEingabe& again = OpenEditor();
-  EXPECT_FALSE(again.GpsPreview);
+  EXPECT_FALSE(again.Layout().GpsPreview);
 }
 
 TEST_F(PointEditorWindowTest, F12HidesWhileHeldAndShowsAtTheSamePlace) {
@@ -329,13 +332,13 @@ TEST_F(PointEditorWindowTest, F12HidesWhileHeldAndShowsAtTheSamePlace) {
   TFormDatenEingabe& e = OpenEditor();
   e.move(210, 160);
   const QPoint before = e.pos();
-  EXPECT_TRUE(e.FormKeyDown(Qt::Key_F12, Qt::NoModifier));
+  EXPECT_TRUE(e.Keys().FormKeyDown(Qt::Key_F12, Qt::NoModifier));
   EXPECT_FALSE(e.isVisible());
-  EXPECT_TRUE(e.HiddenForF12);
+  EXPECT_TRUE(e.Layout().HiddenForF12);
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_F12, Qt::NoModifier);
   QApplication::sendEvent(&e, &release);
   EXPECT_TRUE(e.isVisible());
-  EXPECT_FALSE(e.HiddenForF12);
+  EXPECT_FALSE(e.Layout().HiddenForF12);
   EXPECT_EQ(e.pos(), before);
 }
 
@@ -345,15 +348,15 @@ TEST_F(PointEditorWindowTest, JumpTwiceReturnsToTheSamePlaceAndSize) {
   e.move(120, 140);
   const QPoint before = e.pos();
   const int height = e.height();
-  e.RxSpeedButton7Click();
+  e.Layout().RxSpeedButton7Click();
   EXPECT_EQ(e.height(), kCompactEditorHeight);
   EXPECT_EQ(e.windowTitle(), QStringLiteral("Koordinateneditor (JumpMode)"));
-  e.RxSpeedButton7Click();
+  e.Layout().RxSpeedButton7Click();
   EXPECT_EQ(e.pos(), before);
   EXPECT_EQ(e.height(), height);
   EXPECT_EQ(e.windowTitle(), QStringLiteral("Koordinateneditor"));
 
-  e.RxSpeedButton7Click();
+  e.Layout().RxSpeedButton7Click();
   e.BitBtn2Click();  // "&Abbruch" first ends the compact mode
   EXPECT_TRUE(e.isVisible());
   EXPECT_EQ(e.height(), kEditorHeight);

@@ -3,6 +3,9 @@
 
 #include "mainwindow/tools/point_editor_opening.h"
 
+#include "analysis/pointeditor/point_editor_commands.h"
+#include "analysis/pointeditor/point_editor_keys.h"
+#include "analysis/pointeditor/point_editor_layout.h"
 #include "analysis/pointeditor/point_editor_window.h"
 #include "analysis/pointeditor/point_table_model.h"
 #include "mainwindow/frame/command_openers.h"
@@ -53,7 +56,7 @@ class PointEditorOpeningTest : public EmptyRecordingTest {
     Type(editor, 1, ColAltitude, QStringLiteral("300"));
     for (int row = 1; row < rows; ++row) {
       editor.SetCurrentCell(row, ColComment);
-      editor.PunktelistKeyDown(Qt::Key_Return, Qt::NoModifier);
+      editor.Keys().PunktelistKeyDown(Qt::Key_Return, Qt::NoModifier);
     }
     editor.BitBtn1Click();
   }

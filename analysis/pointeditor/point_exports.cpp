@@ -257,8 +257,10 @@ bool PointExportDataOfRow(const PointEditorState& state, int row, PointExportDat
     ShrinkToFit(width, height, Options.KmzPictureWidth, Options.KmzPictureWidth);
     data.SnapshotSize = QSize(width, height);
   }
-  const int sample = row - 1;
-  if (Recording && sample <= LastSample) {
+  // The sample the row carries, also after rows were inserted or deleted
+  // above it.
+  const int sample = table.Origin(row) >= 0 ? table.Origin(row) : row - 1;
+  if (Recording && sample <= MaxSamples) {
     data.Temperature = Recording->Temperature[sample];
     data.TimeOfDay = Recording->TimeText[sample];
     data.DistanceKm = Recording->Distance[sample];

@@ -225,7 +225,9 @@ QString CommentToolText(CommentTool tool, const QString& comment, bool shift, co
 bool ApplyCommentTool(PointEditorState& state, int row, int column, CommentTool tool, bool shift) {
   PointTable& table = state.Table;
   if (column != ColComment || row < 1 || row > table.LastRow()) return false;
-  const int sample = SampleOfRow(row);
+  // The sample whose times the row carries, also after rows were inserted
+  // or deleted above it.
+  const int sample = table.Origin(row) >= 0 ? table.Origin(row) : SampleOfRow(row);
   const QString timeOfDay = Recording ? Recording->TimeText[sample] : QString();
   const int seconds = Recording ? Recording->Seconds[sample] : 0;
   const QString before = table.Cell(row, ColComment);

@@ -191,6 +191,17 @@ TEST_F(PointEditorUserTest, ADeletedRowTakesItsUnshownSeriesAlong) {
   }
 }
 
+TEST_F(PointEditorUserTest, TheTimeToolsReadTheRowsOwnSampleAfterADeletion) {
+  LoadFull();
+  TFormDatenEingabe& e = OpenEditor();
+  dialogs.answers.enqueue(DialogAnswer::No);
+  ClickCell(2, ColKm);
+  Key(Qt::Key_Delete, Qt::AltModifier);  // sample 1 goes; row 2 is sample 2 now
+  ClickCell(2, ColComment);
+  Key(Qt::Key_F5);
+  EXPECT_EQ(e.State.Table.Cell(2, ColComment), QStringLiteral("(10:00:20)"));
+}
+
 TEST_F(PointEditorUserTest, AnInsertedRowLiesBetweenItsNeighbours) {
   LoadFull();
   TFormDatenEingabe& e = OpenEditor();

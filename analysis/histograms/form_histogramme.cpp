@@ -48,6 +48,10 @@ class HistogramView : public QChartView {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     chart()->legend()->hide();
+    // Narrow side margins leave the plot room for a label under each of
+    // 26 classes at the window's opening size.
+    const QMargins margins = chart()->margins();
+    chart()->setMargins(QMargins(4, margins.top(), 4, margins.bottom()));
   }
   std::function<void(int)> Moved;
   std::function<void(int, QPoint)> RightPressed;

@@ -233,13 +233,8 @@ TEST_F(HistogramWindowTest, AxisLabelsAreNeitherElidedNorTruncated) {
       else if (at.top() >= plot.bottom() - 1)
         classLabels << shown;
     }
-    // Where 26 classes crowd the axis the chart may leave out a label at
-    // either end, but never shows one cut.
-    const QStringList& classes = window.Shown(number).Labels;
-    if (classes.size() <= 22) {
-      for (const QString& label : classes)
-        EXPECT_TRUE(classLabels.contains(label)) << number << ": class " << label.toStdString();
-    }
+    for (const QString& label : window.Shown(number).Labels)
+      EXPECT_TRUE(classLabels.contains(label)) << number << ": class " << label.toStdString();
     if (window.Shown(number).AxisMaximum == 0) continue;  // no power: the chart's own axis
     std::sort(leftLabels.begin(), leftLabels.end());
     ASSERT_GE(leftLabels.size(), 2) << number;

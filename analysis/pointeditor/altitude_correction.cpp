@@ -108,6 +108,12 @@ bool CorrectAltitudesOnline(PointEditorState& state, bool allRows, int lookupSer
   for (int r = 1; r <= lastRow && !positions; ++r) positions = table.HasTrackLine(r);
   if (!positions) return false;
 
+  const QString missing = ElevationSettingsMissing(lookupService);
+  if (!missing.isEmpty()) {
+    Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"), missing);
+    return false;
+  }
+
   if (state.ElevationConsentPending && Dialogs().ask(DialogKind::Information, QStringLiteral("Information"),
                                                      ElevationConsentText(ElevationServiceHost(lookupService)),
                                                      DialogButtons::YesNo) != DialogAnswer::Yes)
@@ -159,9 +165,21 @@ bool CorrectAltitudesOnline(PointEditorState& state, bool allRows, int lookupSer
       break;
     }
     if (processed % q == 0 || r == lastRow) {
-      const int height = LookupElevationOrZero(lookupService, latitude, longitude);
+      const ElevationReply reply = LookupElevationChecked(lookupService, latitude, longitude);
       Pause();
-      if (height == kElevationOffline) break;
+      if (reply.Offline) break;
+      // An answer without a height is no 0 m: the run ends, the row keeps
+      // its value.
+      if (!reply.Failure.isEmpty()) {
+        failure = QStringLiteral(
+                      "Der Höhendienst %1 lieferte für Zeile %2 keine Höhe.\r%3\r\r"
+                      "Die Höhenkorrektur wurde hier beendet.")
+                      .arg(ElevationServiceHost(lookupService))
+                      .arg(r)
+                      .arg(reply.Failure);
+        break;
+      }
+      const int height = reply.Height;
       SetAltitude(table, r, height);
       if (processed > 0) {
         const int stretch = processed - processedAtLookup;

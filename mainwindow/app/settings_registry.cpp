@@ -2,6 +2,7 @@
 
 #include "mainwindow/view/snapshot_commands.h"
 #include "model/data_folders.h"
+#include "model/elevation_settings.h"
 #include "model/file_utils.h"
 #include "model/sounds.h"
 #include "model/string_utils.h"
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -700,6 +702,9 @@ void ReadTailValues(MainKeyReader& r, MainWindowSettings& window, MigratedSettin
   r.Value(QStringLiteral("GPSTool"), TextField(o.GpsToolPath));
   r.Value(QStringLiteral("GPSToolP"), TextField(o.GpsToolParams));
   r.List(QStringLiteral("MGEST2"), IntFields(loose.GestureCommands));
+  if (r.Has(QStringLiteral("ElevXml"))) ElevationSettings.XmlUrl = r.Text(QStringLiteral("ElevXml"));
+  if (r.Has(QStringLiteral("ElevSrtm"))) ElevationSettings.SrtmUrl = r.Text(QStringLiteral("ElevSrtm"));
+  if (r.Has(QStringLiteral("ElevUser"))) ElevationSettings.UserName = r.Text(QStringLiteral("ElevUser"));
   r.Value(QStringLiteral("HTMLDir"), TextField(o.HtmlFolder));
   if (o.HtmlFolder.isEmpty() && !o.WorkFolder.isEmpty())
     o.HtmlFolder = StrAddBackslash(o.WorkFolder) + QStringLiteral("HTML/");
@@ -1050,6 +1055,16 @@ void WriteFullSet(ValueWriter& w, const MainWindowSettings& window) {
     w.Text("OUPC", ScrambleText(o.UpdateUrl, 0));
   else
     w.Delete("OUPC");
+  // The elevation services: stored only where they differ from the defaults.
+  const TElevationSettings elevation;
+  for (const auto& [name, value, fallback] : {std::tuple{"ElevXml", ElevationSettings.XmlUrl, elevation.XmlUrl},
+                                              std::tuple{"ElevSrtm", ElevationSettings.SrtmUrl, elevation.SrtmUrl},
+                                              std::tuple{"ElevUser", ElevationSettings.UserName, elevation.UserName}}) {
+    if (value != fallback)
+      w.Text(name, value);
+    else
+      w.Delete(name);
+  }
   w.List("Colors", NumberList(o.Colors));
   w.List("PrintSettings",
          {FormatFloat(QStringLiteral("0.00"), o.PrintTop), FormatFloat(QStringLiteral("0.00"), o.PrintLeft),

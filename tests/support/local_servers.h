@@ -27,6 +27,10 @@ class LocalHttpServer {
     QByteArray Body;
     QList<QByteArray> ExtraHeaders;
     bool NeverAnswer = false;  // keep the connection open without a reply
+    // >= 0: the Content-Length sent instead of the body's size; a larger one
+    // leaves the connection open after the body (a stall after the headers).
+    qint64 DeclaredLength = -1;
+    bool NoContentLength = false;  // the body ends when the connection closes
   };
   using Handler = std::function<Response(const QByteArray& target)>;
 
@@ -59,10 +63,14 @@ class LocalHttpServer {
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.Status) + " " + response.Reason + "\r\n";
     if (!response.ContentType.isEmpty()) reply += "Content-Type: " + response.ContentType + "\r\n";
     for (const QByteArray& header : response.ExtraHeaders) reply += header + "\r\n";
-    reply += "Content-Length: " + QByteArray::number(response.Body.size()) + "\r\nConnection: close\r\n\r\n";
+    if (!response.NoContentLength) {
+      const qint64 length = response.DeclaredLength >= 0 ? response.DeclaredLength : response.Body.size();
+      reply += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    }
+    reply += "Connection: close\r\n\r\n";
     reply += response.Body;
     socket->write(reply);
-    socket->disconnectFromHost();
+    if (response.DeclaredLength <= response.Body.size()) socket->disconnectFromHost();
   }
 
   QTcpServer server_;
@@ -113,6 +121,11 @@ class LocalSmtpSink {
     QMutexLocker lock(&mutex_);
     return commands_;
   }
+  // Connections that have ended (the client closed or quit).
+  int closedSessions() const {
+    QMutexLocker lock(&mutex_);
+    return closed_;
+  }
 
  private:
   struct Session {
@@ -131,6 +144,10 @@ class LocalSmtpSink {
         sessions[socket] = Session{};
         QObject::connect(socket, &QTcpSocket::readyRead, socket,
                          [this, socket, &sessions] { Read(socket, sessions[socket]); });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] {
+          QMutexLocker lock(&mutex_);
+          ++closed_;
+        });
         socket->write("220 sink ESMTP\r\n");
       }
     });
@@ -210,4 +227,5 @@ class LocalSmtpSink {
   QWaitCondition ready_;
   QList<Mail> mails_;
   QList<QByteArray> commands_;
+  int closed_ = 0;
 };

@@ -1,29 +1,90 @@
 #include "ui/online/http_get.h"
 
 #include "model/options.h"
+#include "platform/cp1252.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTimer>
 
 namespace {
 
 int g_timeoutMs = kHttpTimeoutMs;
 
+QString DeclaredCharset(const QString& contentType) {
+  static const QRegularExpression charset(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  return charset.match(contentType).captured(1).toLower();
+}
+
+bool IsValidUtf8(const QByteArray& bytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = decoder.decode(bytes);
+  return !decoder.hasError();
+}
+
+// Why a request that reached no server failed, in the log's words.
+QString NetworkErrorText(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+      return QStringLiteral("Verbindung abgelehnt");
+    case QNetworkReply::RemoteHostClosedError:
+      return QStringLiteral("Verbindung vom Server getrennt");
+    case QNetworkReply::HostNotFoundError:
+      return QStringLiteral("Server nicht gefunden");
+    case QNetworkReply::TimeoutError:
+      return QStringLiteral("Zeitüberschreitung");
+    case QNetworkReply::OperationCanceledError:
+      return QStringLiteral("Abgebrochen");
+    case QNetworkReply::SslHandshakeFailedError:
+      return QStringLiteral("Sichere Verbindung fehlgeschlagen");
+    case QNetworkReply::TooManyRedirectsError:
+      return QStringLiteral("Zu viele Weiterleitungen");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+      return QStringLiteral("Proxy nicht erreichbar");
+    default:
+      return QStringLiteral("Netzwerkfehler (%1)").arg(static_cast<int>(error));
+  }
+}
+
+QString TooLargeText() { return QStringLiteral("Antwort zu groß (mehr als %1 KB)").arg(kHttpMaxBodyBytes / 1024); }
+
 }  // namespace
 
-QStringList BodyLines(const QByteArray& body) {
+QString BodyText(const QByteArray& body, const QString& contentType) {
+  const QString charset = DeclaredCharset(contentType);
+  if (charset == QLatin1String("utf-8") || charset == QLatin1String("utf8")) return QString::fromUtf8(body);
+  // Pages that say Latin-1 or ASCII are Windows-1252 in practice, as browsers
+  // read them.
+  if (charset == QLatin1String("windows-1252") || charset == QLatin1String("cp1252") ||
+      charset == QLatin1String("iso-8859-1") || charset == QLatin1String("latin1") ||
+      charset == QLatin1String("us-ascii"))
+    return Cp1252ToUnicode(body);
+  if (!charset.isEmpty()) {
+    QStringDecoder decoder(charset.toLatin1().constData());
+    if (decoder.isValid()) return QString(decoder.decode(body));
+  }
+  return IsValidUtf8(body) ? QString::fromUtf8(body) : Cp1252ToUnicode(body);
+}
+
+QStringList BodyLines(const QByteArray& body, const QString& contentType) {
   QStringList lines;
   if (body.isEmpty()) return lines;
-  const QList<QByteArray> pieces = body.split('\n');
+  const QStringList pieces = BodyText(body, contentType).split(QLatin1Char('\n'));
   for (int i = 0; i < pieces.size(); ++i) {
-    QByteArray line = pieces[i];
+    QString line = pieces[i];
     if (i == pieces.size() - 1 && line.isEmpty()) break;  // the final line end
-    if (line.endsWith('\r')) line.chop(1);
-    lines << QString::fromUtf8(line);
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    lines << line;
   }
   return lines;
 }
@@ -67,13 +128,35 @@ HttpAnswer HttpGetter::Get(const QUrl& url) {
 
   QNetworkReply* reply = manager_->get(request);
   reply_ = reply;
+  // The client keeps no more than this unread; the body is taken as it comes.
+  reply->setReadBufferSize(256 * 1024);
   QEventLoop loop;
   QTimer timer;
   timer.setSingleShot(true);
   bool timedOut = false;
+  bool tooLarge = false;
+  QByteArray body;
   connect(&timer, &QTimer::timeout, &loop, [&] {
     timedOut = true;
     reply->abort();
+  });
+  // A declared length beyond the limit ends the request before any body.
+  connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > kHttpMaxBodyBytes && !tooLarge) {
+      tooLarge = true;
+      reply->abort();
+    }
+  });
+  // The body as it comes, so that nothing beyond the limit is ever kept.
+  connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+    if (tooLarge || timedOut) return;
+    body += reply->read(kHttpMaxBodyBytes + 1 - body.size());
+    if (body.size() > kHttpMaxBodyBytes) {
+      tooLarge = true;
+      body.clear();
+      reply->abort();
+    }
   });
   connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   timer.start(g_timeoutMs);
@@ -81,21 +164,37 @@ HttpAnswer HttpGetter::Get(const QUrl& url) {
   timer.stop();
 
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  answer.Reached = status.isValid();
-  answer.StatusCode = status.toInt();
-  answer.ReasonPhrase = QString::fromLatin1(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
   answer.TimedOut = timedOut;
-  answer.Aborted = aborted_ && !timedOut;
+  answer.TooLarge = tooLarge;
+  answer.Aborted = aborted_ && !timedOut && !tooLarge;
+  // A time-out or an abort after the headers leaves an answer that never
+  // came whole: the request counts as failed, not as reached.
+  answer.Reached = status.isValid() && !timedOut && !answer.Aborted;
   if (answer.Reached) {
+    answer.StatusCode = status.toInt();
+    answer.ReasonPhrase =
+        QString::fromLatin1(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
     for (const QNetworkReply::RawHeaderPair& header : reply->rawHeaderPairs())
       answer.HeaderLines << QString::fromLatin1(header.first) + QStringLiteral(": ") +
                                 QString::fromLatin1(header.second);
     answer.ContentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
-    answer.Body = reply->readAll();
-    answer.Ok = !answer.Aborted && !timedOut &&
-                (reply->error() == QNetworkReply::NoError || answer.StatusCode == 401 || answer.StatusCode == 407);
-  } else if (answer.ReasonPhrase.isEmpty()) {
-    answer.ReasonPhrase = timedOut ? QStringLiteral("Zeitüberschreitung") : reply->errorString();
+    if (!tooLarge) {
+      body += reply->read(kHttpMaxBodyBytes + 1 - body.size());
+      tooLarge = body.size() > kHttpMaxBodyBytes;
+      answer.TooLarge = tooLarge;
+    }
+    if (tooLarge) {
+      answer.ReasonPhrase = TooLargeText();
+    } else {
+      answer.Body = body;
+      answer.Ok = reply->error() == QNetworkReply::NoError || answer.StatusCode == 401 || answer.StatusCode == 407;
+    }
+  } else if (timedOut) {
+    answer.ReasonPhrase = QStringLiteral("Zeitüberschreitung");
+  } else if (tooLarge) {
+    answer.ReasonPhrase = TooLargeText();
+  } else {
+    answer.ReasonPhrase = NetworkErrorText(reply->error());
   }
   reply->deleteLater();
   reply_ = nullptr;

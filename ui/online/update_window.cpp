@@ -1,6 +1,8 @@
 #include "ui/online/update_window.h"
 
 #include "model/advisor_box.h"
+#include "model/elevation_settings.h"
+#include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/program_version.h"
 #include "model/sounds.h"
@@ -23,9 +25,8 @@ std::function<void(TFormUp&)>& ShowHook() {
   return hook;
 }
 
-const char* const kServiceBases[] = {"http://www.earthtools.org", "http://api.geonames.org"};
 const char* const kServicePaths[] = {"/height.php?lat=%.2f&lng=%.2f", "/srtm3?lat=%.2f&lng=%.2f"};
-QString g_serviceBaseForTests[2];
+const char* const kServiceKinds[] = {"XML-Höhendienst", "SRTM3-Höhendienst"};
 
 constexpr int kNewVersionSound = 7;
 constexpr int kNoNewVersionSound = 6;
@@ -53,24 +54,45 @@ bool WholeNumber(const QString& text, int& value) {
 
 QString ElevationServiceBase(int service) {
   if (service < 0 || service > 1) return {};
-  if (!g_serviceBaseForTests[service].isEmpty()) return g_serviceBaseForTests[service];
-  return QString::fromLatin1(kServiceBases[service]);
+  QString base = (service == 0 ? ElevationSettings.XmlUrl : ElevationSettings.SrtmUrl).trimmed();
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  return base;
 }
 
-void SetElevationServiceBaseForTests(int service, const QString& base) {
-  if (service >= 0 && service <= 1) g_serviceBaseForTests[service] = base;
+QString ElevationServiceHost(int service) {
+  if (service < 0 || service > 1) return {};
+  const QString host = QUrl(ElevationServiceBase(service)).host();
+  if (!host.isEmpty()) return host;
+  return QString::fromUtf8(kServiceKinds[service]) + QStringLiteral(" (keine Adresse)");
 }
 
-QString ElevationServiceHost(int service) { return QUrl(ElevationServiceBase(service)).host(); }
+QString ElevationSettingsMissing(int service) {
+  if (service < 0 || service > 1) return {};
+  const QString where = QStringLiteral("\r\rBitte tragen Sie ihn in den Einstellungen auf der Seite \"Internet\" ein.");
+  if (QUrl(ElevationServiceBase(service)).host().isEmpty())
+    return QStringLiteral("Für den ") + QString::fromUtf8(kServiceKinds[service]) +
+           QStringLiteral(" ist keine Adresse eingetragen.") +
+           QStringLiteral("\r\rBitte tragen Sie sie in den Einstellungen auf der Seite \"Internet\" ein.");
+  if (service == 1 && ElevationSettings.UserName.trimmed().isEmpty())
+    return QStringLiteral("Der Höhendienst ") + ElevationServiceHost(service) +
+           QStringLiteral(" verlangt einen Benutzernamen, es ist aber keiner eingetragen.") + where;
+  return {};
+}
 
 QString ElevationRequestUrl(int service, double latitude, double longitude) {
   if (service < 0 || service > 1) return {};
+  const QString base = ElevationServiceBase(service);
+  if (base.isEmpty()) return {};
   // Always a decimal point, whatever the program's separator.
-  return ElevationServiceBase(service) + QString::asprintf(kServicePaths[service], latitude, longitude);
+  QString address = base + QString::asprintf(kServicePaths[service], latitude, longitude);
+  if (service == 1)
+    address += QStringLiteral("&username=") +
+               QString::fromLatin1(QUrl::toPercentEncoding(ElevationSettings.UserName.trimmed()));
+  return address;
 }
 
-int ElevationFromLines(int service, const QStringList& lines) {
-  int value = 0;
+bool ReadElevation(int service, const QStringList& lines, int& height) {
+  height = 0;
   if (service == 0) {
     for (int i = 5; i < lines.size(); ++i) {
       QString line = lines[i].toLower();
@@ -78,12 +100,17 @@ int ElevationFromLines(int service, const QStringList& lines) {
       line.remove(0, line.indexOf(QLatin1Char('>')) + 1);
       const int end = line.indexOf(QLatin1Char('<'));
       if (end >= 0) line.truncate(end);
-      return WholeNumber(line, value) ? value : 0;
+      return WholeNumber(line, height);
     }
-    return 0;
+    return false;
   }
-  if (service == 1 && !lines.isEmpty()) return WholeNumber(lines[0], value) ? value : 0;
-  return 0;
+  if (service == 1 && !lines.isEmpty()) return WholeNumber(lines[0], height);
+  return false;
+}
+
+int ElevationFromLines(int service, const QStringList& lines) {
+  int height = 0;
+  return ReadElevation(service, lines, height) ? height : 0;
 }
 
 VersionPageResult ReadVersionPage(const QStringList& lines) {
@@ -193,6 +220,13 @@ void TFormUp::FormActivate() {
   RunVersionCheck();
 }
 
+void TFormUp::ArrowCursor() {
+  unsetCursor();
+  // The opener's hourglass is the screen's cursor; left on, it would stay
+  // over the window until it closes.
+  MainWindow().SetCursor(CursorShape::Default);
+}
+
 void TFormUp::Log(const QString& line) { Memo2->appendPlainText(line); }
 
 void TFormUp::ShowIntMes() {
@@ -206,7 +240,7 @@ void TFormUp::RunVersionCheck() {
   QCoreApplication::processEvents();
   const QUrl url(BaseUrl + QStringLiteral("/Sharindex.htm"));
   if (!ComputerIsOnline()) {
-    unsetCursor();
+    ArrowCursor();
     ShowIntMes();
     return;
   }
@@ -217,7 +251,7 @@ void TFormUp::RunVersionCheck() {
   const HttpAnswer answer = http_->Get(url);
   BitBtn1->setEnabled(true);
   if (answer.Aborted) {
-    unsetCursor();
+    ArrowCursor();
     return;
   }
   if (!answer.Ok) {
@@ -231,7 +265,7 @@ void TFormUp::RunVersionCheck() {
   QStringList lines;
   if (answer.Ok) {
     if (answer.ContentType.left(5) == QLatin1String("text/"))
-      lines = BodyLines(answer.Body);
+      lines = BodyLines(answer.Body, answer.ContentType);
     else
       Log(QStringLiteral("Content type is ") + answer.ContentType);
   }
@@ -241,7 +275,8 @@ void TFormUp::RunVersionCheck() {
   if (page.MarkerFound && page.BuildValid) {
     if (page.Build > OwnBuildNumber) {
       PlayVersionSound(kNewVersionSound);
-      for (const QString& line : page.News) Memo1->appendPlainText(line);
+      // All lines at once: a long page is laid out once, not line by line.
+      if (!page.News.isEmpty()) Memo1->appendPlainText(page.News.join(QLatin1Char('\n')));
       Memo1->moveCursor(QTextCursor::Start);
       Memo1->verticalScrollBar()->setValue(0);
       Label1->move(65, Label1->y());
@@ -254,38 +289,78 @@ void TFormUp::RunVersionCheck() {
       Label1->move(33, Label1->y());
       Memo1->appendPlainText(QStringLiteral("Derzeit keine Neuerungen..."));
     }
-    unsetCursor();
+    ArrowCursor();
     QCoreApplication::processEvents();
   }
   if (Memo1->document()->isEmpty()) Label1->setText(Unreachable());
-  unsetCursor();
+  ArrowCursor();
 }
 
 int TFormUp::LookupElevation(quint8 Service, double Latitude, double Longitude) {
+  return LookupElevationReply(Service, Latitude, Longitude).Height;
+}
+
+ElevationReply TFormUp::LookupElevationReply(quint8 Service, double Latitude, double Longitude) {
+  ElevationReply reply;
   const QString address = ElevationRequestUrl(Service, Latitude, Longitude);
   if (!ComputerIsOnline()) {
     unsetCursor();
     ShowIntMes();
-    return kElevationOffline;
+    reply.Height = kElevationOffline;
+    reply.Offline = true;
+    return reply;
   }
-  if (address.isEmpty()) return 0;
+  // A service the settings leave without address or user name is not asked.
+  reply.Failure = ElevationSettingsMissing(Service);
+  if (reply.Failure.isEmpty() && address.isEmpty()) reply.Failure = QStringLiteral("Unbekannter Höhendienst");
+  if (!reply.Failure.isEmpty()) return reply;
   HttpAnswer answer;
   bool reached = false;
   for (int attempt = 0; attempt < 3; ++attempt) {
     answer = http_->Get(QUrl(address));
-    reached = reached || answer.Reached;
-    if (answer.Ok) break;
+    reached = reached || answer.Reached || answer.TimedOut || answer.TooLarge;
+    // A stalled or flooding service is not asked again: one time-out is
+    // enough.
+    if (answer.Ok || answer.TimedOut || answer.TooLarge || answer.Aborted) break;
   }
-  // No answer from the server at all counts as offline: writing 0 m into
-  // the rows would pass for a height.
-  if (!reached) return kElevationOffline;
-  if (!answer.Ok || answer.ContentType.isEmpty()) return 0;
-  if (Service == 0 && answer.ContentType.toLower() != QLatin1String("application/xml")) return 0;
-  return ElevationFromLines(Service, BodyLines(answer.Body));
+  // No server behind the address at all counts as offline, so that nothing
+  // is written for the row.
+  if (!reached) {
+    reply.Height = kElevationOffline;
+    reply.Offline = true;
+    return reply;
+  }
+  if (!answer.Ok) {
+    reply.Failure = answer.Reached ? QStringLiteral("Antwort: ") + QString::number(answer.StatusCode) +
+                                         QLatin1Char(' ') + answer.ReasonPhrase
+                                   : answer.ReasonPhrase;
+    return reply;
+  }
+  if (answer.ContentType.isEmpty()) {
+    reply.Failure = QStringLiteral("Antwort ohne Inhaltstyp");
+    return reply;
+  }
+  if (Service == 0 && answer.ContentType.toLower() != QLatin1String("application/xml")) {
+    reply.Failure = QStringLiteral("Unerwarteter Inhaltstyp \"") + answer.ContentType + QLatin1Char('"');
+    return reply;
+  }
+  const QStringList lines = BodyLines(answer.Body, answer.ContentType);
+  if (!ReadElevation(Service, lines, reply.Height)) {
+    reply.Height = 0;
+    QString start = lines.join(QLatin1Char(' ')).simplified();
+    if (start.size() > 80) start = start.left(80) + QStringLiteral("...");
+    reply.Failure = start.isEmpty() ? QStringLiteral("Leere Antwort")
+                                    : QStringLiteral("Antwort ohne Höhe: \"") + start + QLatin1Char('"');
+  }
+  return reply;
 }
 
 int WebElevationLookup::LookupElevation(int Service, double Latitude, double Longitude) {
+  return LookupElevationReply(Service, Latitude, Longitude).Height;
+}
+
+ElevationReply WebElevationLookup::LookupElevationReply(int Service, double Latitude, double Longitude) {
   TFormUp window;
   window.ElevationMode = 1;
-  return window.LookupElevation(static_cast<quint8>(Service), Latitude, Longitude);
+  return window.LookupElevationReply(static_cast<quint8>(Service), Latitude, Longitude);
 }

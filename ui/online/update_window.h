@@ -18,18 +18,24 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// The two elevation services: 0 answers XML ("EarthTools"), 1 a bare number
-// ("GeoNames", SRTM3). Their base addresses are ours to choose; tests point
-// them at a local server (an empty text restores the built-in one).
+// The two elevation services: 0 answers XML, 1 (SRTM3) a bare number and
+// asks for a user name. Their base addresses and the user name are settings
+// (LooseSettings, "Internet" page).
 QString ElevationServiceBase(int service);
-void SetElevationServiceBaseForTests(int service, const QString& base);
-// The host name of a service, as the point editor captions its items.
+// The host name of a service, as the point editor captions its items; a
+// service without an address is named by its kind.
 QString ElevationServiceHost(int service);
+// What the settings lack for a service (its address, the user name), as the
+// command says it; empty when nothing is missing.
+QString ElevationSettingsMissing(int service);
 // The request address of a coordinate: latitude and longitude with two
-// decimals and a decimal point; empty for an unknown service.
+// decimals and a decimal point, and the user name for service 1; empty for
+// an unknown service or one without an address.
 QString ElevationRequestUrl(int service, double latitude, double longitude);
 // The height in an answer's lines (service 0: the first "<meters>" line from
-// line 5 on; service 1: line 0); 0 when it cannot be read.
+// line 5 on; service 1: line 0); false when none can be read.
+bool ReadElevation(int service, const QStringList& lines, int& height);
+// The same with 0 for an answer that cannot be read.
 int ElevationFromLines(int service, const QStringList& lines);
 
 // The outcome of a version page's lines against the own build number.
@@ -66,6 +72,8 @@ class TFormUp : public QDialog {
   void BitBtn2Click();
   void ShowIntMes();
   int LookupElevation(quint8 Service, double Latitude, double Longitude);
+  // The lookup with the reason why no height came.
+  ElevationReply LookupElevationReply(quint8 Service, double Latitude, double Longitude);
 
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
@@ -82,6 +90,8 @@ class TFormUp : public QDialog {
 
  private:
   void RunVersionCheck();
+  // The window's and the screen's cursor back to the arrow.
+  void ArrowCursor();
   void Log(const QString& line);
 
   HttpGetter* http_ = nullptr;
@@ -93,4 +103,5 @@ class TFormUp : public QDialog {
 class WebElevationLookup : public ElevationLookup {
  public:
   int LookupElevation(int Service, double Latitude, double Longitude) override;
+  ElevationReply LookupElevationReply(int Service, double Latitude, double Longitude) override;
 };

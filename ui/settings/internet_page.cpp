@@ -1,5 +1,6 @@
 #include "ui/settings/internet_page.h"
 
+#include "model/elevation_settings.h"
 #include "model/options.h"
 #include "model/string_utils.h"
 #include "platform/dialog_service.h"
@@ -42,6 +43,24 @@ InternetPage::InternetPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   edURL->setVisible(false);
   layout->addWidget(GroupBox5);
 
+  // The web elevation services of the point editor (settings of our own).
+  GroupElevation = new QGroupBox(QStringLiteral("Höhendaten aus dem Internet"), this);
+  GroupElevation->setObjectName(QStringLiteral("GroupElevation"));
+  auto* elevation = new QGridLayout(GroupElevation);
+  edElevSrtm = NewField(GroupElevation, "edElevSrtm");
+  edElevSrtm->setToolTip(QStringLiteral("Adresse des SRTM3-Höhendienstes"));
+  edElevUser = NewField(GroupElevation, "edElevUser");
+  edElevUser->setToolTip(QStringLiteral("Benutzername, den der SRTM3-Höhendienst verlangt"));
+  edElevXml = NewField(GroupElevation, "edElevXml");
+  edElevXml->setToolTip(QStringLiteral("Adresse des XML-Höhendienstes"));
+  elevation->addWidget(new QLabel(QStringLiteral("SRTM3-Dienst"), GroupElevation), 0, 0);
+  elevation->addWidget(edElevSrtm, 0, 1);
+  elevation->addWidget(new QLabel(QStringLiteral("Benutzername"), GroupElevation), 1, 0);
+  elevation->addWidget(edElevUser, 1, 1);
+  elevation->addWidget(new QLabel(QStringLiteral("XML-Dienst"), GroupElevation), 2, 0);
+  elevation->addWidget(edElevXml, 2, 1);
+  layout->addWidget(GroupElevation);
+
   Sonstiges = new QGroupBox(QStringLiteral("Sonstiges"), this);
   Sonstiges->setObjectName(QStringLiteral("Sonstiges"));
   auto* other = new QVBoxLayout(Sonstiges);
@@ -68,6 +87,9 @@ void InternetPage::getValues() {
   Edit12->setText(Options.ProxyHost);
   Edit13->setText(QString::number(Options.ProxyPort));
   edURL->setText(Options.UpdateUrl);
+  edElevSrtm->setText(ElevationSettings.SrtmUrl);
+  edElevUser->setText(ElevationSettings.UserName);
+  edElevXml->setText(ElevationSettings.XmlUrl);
   IntEMailfunktion->setChecked(Options.InternalMail);
   VerbindungTrennen1->setChecked(Options.HangUpAfterSend);
   Standleitung1->setChecked(Options.PermanentLine);
@@ -80,6 +102,9 @@ void InternetPage::setvalues() {
   int port = 0;
   if (TryStrToInt(Edit13->text().trimmed(), port) && port >= 0 && port <= 65535) Options.ProxyPort = quint16(port);
   Options.UpdateUrl = edURL->text().trimmed();
+  ElevationSettings.SrtmUrl = edElevSrtm->text().trimmed();
+  ElevationSettings.UserName = edElevUser->text().trimmed();
+  ElevationSettings.XmlUrl = edElevXml->text().trimmed();
   Options.InternalMail = IntEMailfunktion->isChecked();
   Options.HangUpAfterSend = VerbindungTrennen1->isChecked();
   Options.PermanentLine = Standleitung1->isChecked();

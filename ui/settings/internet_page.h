@@ -1,7 +1,8 @@
 #pragma once
 // "Internet" (tabInternet): the e-mail address (checked when left), the mail
 // server, the proxy, the base address of the version check (update-check
-// mode only), internal mail and the dial-up switches.
+// mode only), the web elevation services of the point editor (addresses and
+// user name), internal mail and the dial-up switches.
 
 #include "ui/settings/settings_page.h"
 
@@ -28,6 +29,10 @@ class InternetPage : public SettingsPage {
   QLineEdit* Edit13 = nullptr;     // "Port"
   QLabel* lblURL = nullptr;        // "Updatecheck"
   QLineEdit* edURL = nullptr;
+  QGroupBox* GroupElevation = nullptr;
+  QLineEdit* edElevSrtm = nullptr;  // "SRTM3-Dienst"
+  QLineEdit* edElevUser = nullptr;  // "Benutzername"
+  QLineEdit* edElevXml = nullptr;   // "XML-Dienst"
   QGroupBox* Sonstiges = nullptr;
   QCheckBox* IntEMailfunktion = nullptr;
   QCheckBox* VerbindungTrennen1 = nullptr;

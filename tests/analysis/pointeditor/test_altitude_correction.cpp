@@ -5,8 +5,10 @@
 #include "analysis/pointeditor/altitude_correction.h"
 #include "analysis/pointeditor/online_point_commands.h"
 #include "model/elevation_lookup.h"
+#include "model/elevation_settings.h"
 #include "point_editor_test.h"
 #include "support/local_servers.h"
+#include "ui/online/http_get.h"
 #include "ui/online/update_window.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +29,13 @@ class AltitudeCorrectionTest : public PointEditorTest {
     Options.PermanentLine = true;
     SetElevationPauseForTests(0);
     SetElevationLookup(&lookup_);
+    savedElevation_ = ElevationSettings;
+    ElevationSettings.UserName = QStringLiteral("kunde");
   }
   void TearDown() override {
     SetElevationLookup(nullptr);
-    SetElevationServiceBaseForTests(1, {});
+    ElevationSettings = savedElevation_;
+    HttpGetter::SetTimeoutForTests(0);
     SetElevationPauseForTests(-1);
     PointEditorTest::TearDown();
   }
@@ -55,7 +60,7 @@ class AltitudeCorrectionTest : public PointEditorTest {
       response.Body = QByteArray::number(height(row)) + "\n";
       return response;
     });
-    SetElevationServiceBaseForTests(1, server->Base());
+    ElevationSettings.SrtmUrl = server->Base();
     return server;
   }
 
@@ -64,6 +69,7 @@ class AltitudeCorrectionTest : public PointEditorTest {
   }
 
   WebElevationLookup lookup_;
+  TElevationSettings savedElevation_;
   QList<int> rows;  // the rows looked up, in order
 };
 
@@ -109,7 +115,7 @@ TEST_F(AltitudeCorrectionTest, UnreachableFirstRequestChangesNothing) {
   PointEditorState state = OpenTrack({0, 0, 0, 0});
   state.ElevationConsentPending = false;
   const QStringList lines = {state.Table.TrackLine(1), state.Table.TrackLine(4)};
-  SetElevationServiceBaseForTests(1, QStringLiteral("http://127.0.0.1:%1").arg(RefusedLocalPort()));
+  ElevationSettings.SrtmUrl = QStringLiteral("http://127.0.0.1:%1").arg(RefusedLocalPort());
   EXPECT_FALSE(Run(state));
   EXPECT_EQ(Column(state, ColAltitude), (QStringList{"0", "0", "0", "0"}));
   EXPECT_EQ((QStringList{state.Table.TrackLine(1), state.Table.TrackLine(4)}), lines);
@@ -155,6 +161,81 @@ TEST_F(AltitudeCorrectionTest, DeclinedConsentDoesNothing) {
   dialogs.answers << DialogAnswer::No;
   EXPECT_FALSE(Run(state));
   EXPECT_TRUE(rows.isEmpty());
+  EXPECT_TRUE(state.ElevationConsentPending);
+}
+
+// An answer without a height ends the run with a message naming the
+// service; rows done keep their new values, the row asked for and all after
+// it keep their own.
+TEST_F(AltitudeCorrectionTest, AnswerWithoutAHeightEndsTheRunAndWritesNothingForItsRow) {
+  const struct {
+    const char* name;
+    QByteArray body;
+    const char* reason;
+  } cases[] = {
+      {"error text", "ERR: user does not exist.", "ERR: user does not exist."},
+      {"garbage", "<html>Wartung</html>", "<html>Wartung</html>"},
+      {"nothing", "", "Leere Antwort"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.messages.clear();
+    rows.clear();
+    PointEditorState state = OpenTrack({250, 260, 270, 280});  // q = 1
+    state.ElevationConsentPending = false;
+    auto server = std::make_unique<LocalHttpServer>([&](const QByteArray& target) {
+      const QUrlQuery query(QUrl(QString::fromLatin1(target)).query());
+      const int row = qRound((query.queryItemValue(QStringLiteral("lat")).toDouble() - 47.0) * 100.0);
+      rows << row;
+      LocalHttpServer::Response response;
+      response.ContentType = "text/plain";
+      response.Body = row < 3 ? QByteArray::number(500 + row) : c.body;
+      return response;
+    });
+    ElevationSettings.SrtmUrl = server->Base();
+    Run(state, true);
+    EXPECT_EQ(rows.last(), 3);
+    EXPECT_EQ(Column(state, ColAltitude), (QStringList{"501", "502", "270", "280"}));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QString text = dialogs.messages[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Der Höhendienst 127.0.0.1 lieferte für Zeile 3 keine Höhe.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+  }
+}
+
+TEST_F(AltitudeCorrectionTest, StalledServiceCostsOneTimeOutPerRun) {
+  PointEditorState state = OpenTrack(std::vector<int>(8, 0));  // q = 1: eight lookups if it went on
+  state.ElevationConsentPending = false;
+  LocalHttpServer server([&](const QByteArray&) {
+    LocalHttpServer::Response response;
+    response.ContentType = "text/plain";
+    response.Body = "4";
+    response.DeclaredLength = 100;  // the rest never comes
+    return response;
+  });
+  ElevationSettings.SrtmUrl = server.Base();
+  HttpGetter::SetTimeoutForTests(3000);
+  EXPECT_FALSE(Run(state, true));
+  EXPECT_EQ(server.targets.size(), 1);
+  EXPECT_EQ(Column(state, ColAltitude), QStringList(8, QStringLiteral("0")));
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("Zeitüberschreitung")));
+}
+
+TEST_F(AltitudeCorrectionTest, MissingAddressOrUserNameIsNamedAndNothingIsAsked) {
+  PointEditorState state = OpenTrack({0, 0});
+  auto server = Serve([](int) { return 1; });
+  ElevationSettings.UserName.clear();
+  EXPECT_FALSE(Run(state));
+  ElevationSettings.UserName = QStringLiteral("kunde");
+  ElevationSettings.SrtmUrl.clear();
+  EXPECT_FALSE(Run(state));
+  EXPECT_TRUE(rows.isEmpty());
+  EXPECT_TRUE(dialogs.questions.isEmpty());  // no consent asked either
+  ASSERT_EQ(dialogs.messages.size(), 2);
+  EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("verlangt einen Benutzernamen")));
+  EXPECT_TRUE(dialogs.messages[1].text.startsWith(QStringLiteral("Für den SRTM3-Höhendienst ist keine Adresse")));
   EXPECT_TRUE(state.ElevationConsentPending);
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow/app/settings_registry.h"
 
+#include "model/elevation_settings.h"
 #include "model/file_utils.h"
 #include "model/options.h"
 #include "model/recording_model.h"
@@ -1020,6 +1021,27 @@ TEST_F(SettingsRegistryTest, DefaultUpdateAddressIsNotStored) {
   Options.UpdateUrl = QString::fromLatin1(DefaultUpdateUrl);
   ASSERT_TRUE(WriteFullSettings(store, window_, nullptr, true));
   EXPECT_FALSE(ValuesOf(store, kMain).contains(QStringLiteral("OUPC")));
+}
+
+TEST_F(SettingsRegistryTest, ElevationServicesRoundTripAndDefaultsAreNotStored) {
+  const TElevationSettings saved = ElevationSettings;
+  MemoryRegistryStore store;
+  ElevationSettings.XmlUrl = QStringLiteral("https://xml.hoehen.example.org");
+  ElevationSettings.SrtmUrl = QStringLiteral("http://srtm.hoehen.example.org");
+  ElevationSettings.UserName = QStringLiteral("kunde");
+  ASSERT_TRUE(WriteFullSettings(store, window_, nullptr, true));
+  ElevationSettings = TElevationSettings{};
+  Load(store);
+  EXPECT_EQ(ElevationSettings.XmlUrl, QStringLiteral("https://xml.hoehen.example.org"));
+  EXPECT_EQ(ElevationSettings.SrtmUrl, QStringLiteral("http://srtm.hoehen.example.org"));
+  EXPECT_EQ(ElevationSettings.UserName, QStringLiteral("kunde"));
+
+  ElevationSettings = TElevationSettings{};
+  ASSERT_TRUE(WriteFullSettings(store, window_, nullptr, true));
+  const ValueMap values = ValuesOf(store, kMain);
+  for (const char* name : {"ElevXml", "ElevSrtm", "ElevUser"})
+    EXPECT_FALSE(values.contains(QString::fromLatin1(name))) << name;
+  ElevationSettings = saved;
 }
 
 TEST_F(SettingsRegistryTest, SubfoldersAreCollectedWhenAsked) {

@@ -10,6 +10,7 @@
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/program_windows.h"
 #include "model/elevation_lookup.h"
+#include "model/elevation_settings.h"
 #include "model/options.h"
 #include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
@@ -121,7 +122,12 @@ TEST_F(OnlineOpeningTest, InternalMailSendsTheProfileFileToTheSink) {
 TEST_F(OnlineOpeningTest, LookupAndEditorCommandsAreInstalled) {
   EXPECT_NE(CurrentElevationLookup(), nullptr);
   EXPECT_EQ(EditorExtensions().ElevationServiceNames(),
-            (QStringList{QStringLiteral("api.geonames.org"), QStringLiteral("www.earthtools.org")}));
+            (QStringList{QStringLiteral("api.geonames.org"), QStringLiteral("XML-Höhendienst (keine Adresse)")}));
+  // The captions follow the addresses the settings give.
+  const TElevationSettings saved = ElevationSettings;
+  ElevationSettings.XmlUrl = QStringLiteral("https://xml.hoehen.example.org");
+  EXPECT_EQ(EditorExtensions().ElevationServiceNames().value(1), QStringLiteral("xml.hoehen.example.org"));
+  ElevationSettings = saved;
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "model/elevation_settings.h"
+
+TElevationSettings ElevationSettings;

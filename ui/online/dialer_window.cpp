@@ -1,5 +1,6 @@
 #include "ui/online/dialer_window.h"
 
+#include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/modal_run.h"
 
@@ -62,6 +63,9 @@ TFormdialer::TFormdialer(QWidget* parent) : QDialog(parent) {
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(lstEntries, &QListWidget::itemClicked, this, [this] { GetParams(); });
+  // Enter in the list or a field moves to the next control (Shift: back);
+  // it dials only on "&OK".
+  InstallEnterToNextControl(this);
 }
 
 void TFormdialer::SetShowHook(std::function<void(TFormdialer&)> hook) { ShowHook() = std::move(hook); }

@@ -2,6 +2,7 @@
 
 #include "model/options.h"
 #include "model/string_utils.h"
+#include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/dialup.h"
 #include "platform/modal_run.h"
@@ -103,9 +104,17 @@ TFormSend::TFormSend(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(Button1);
   layout->addLayout(buttons);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(Button1, &QPushButton::clicked, this, [this] { done(ResultAbort); });
-  Edit1->installEventFilter(this);
-  Edit2->installEventFilter(this);
+  // While the mail goes out, "&Abbruch" cancels it like Escape; the window
+  // closes when the attempt has ended.
+  connect(Button1, &QPushButton::clicked, this, [this] {
+    if (sending_)
+      cancelRequested_ = true;
+    else
+      done(ResultAbort);
+  });
+  for (QWidget* field : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3),
+                         static_cast<QWidget*>(Edit4), static_cast<QWidget*>(Edit5), static_cast<QWidget*>(CheckBox1)})
+    field->installEventFilter(this);
 }
 
 TFormSend::~TFormSend() { qApp->removeEventFilter(this); }
@@ -137,13 +146,29 @@ bool TFormSend::eventFilter(QObject* watched, QEvent* event) {
     cancelRequested_ = true;
     return true;
   }
-  if (!sending_ && event->type() == QEvent::FocusOut && (watched == Edit1 || watched == Edit2))
-    CheckAddress(static_cast<QLineEdit*>(watched)->text());
+  // Enter in a one-line field moves on (Shift: back), it does not send; the
+  // memo takes it as a line break and a button as its click.
+  if (!sending_ && event->type() == QEvent::KeyPress && watched != Memo1 && !qobject_cast<QPushButton*>(watched)) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      int code = 13;
+      EnterToNextControl(code, this, key->modifiers() & Qt::ShiftModifier);
+      return true;
+    }
+  }
+  // An address is checked when the user moves to another control of this
+  // window; not when the window closes, a message box takes the focus or
+  // "&Abbruch" is clicked.
+  if (!sending_ && event->type() == QEvent::FocusOut && (watched == Edit1 || watched == Edit2)) {
+    QWidget* next = QApplication::focusWidget();
+    if (next && next != Button1 && next->window() == this && isVisible())
+      CheckAddress(static_cast<QLineEdit*>(watched)->text());
+  }
   return QDialog::eventFilter(watched, event);
 }
 
 bool TFormSend::CheckAddress(const QString& text) {
-  if (IsValidEmail(text)) return true;
+  if (IsPlainMailAddress(text)) return true;
   Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), QStringLiteral("EMail Adresse ist ungültig!"));
   return false;
 }
@@ -177,7 +202,7 @@ bool TFormSend::SendMail() {
   ProgressBar1->setVisible(false);
   Label7->clear();
   sending_ = false;
-  if (result == MailSendResult::Failed) qWarning("Mail not sent: %s", qPrintable(sender.LastError()));
+  lastError_ = sender.LastError();
   return result == MailSendResult::Sent;
 }
 
@@ -193,12 +218,24 @@ void TFormSend::BitBtn1Click() {
     Edit2->setFocus();
     return;
   }
+  // The check on leaving a field only warns; nothing goes out to an address
+  // that is not plain.
+  for (QLineEdit* field : {Edit1, Edit2}) {
+    if (!CheckAddress(field->text())) {
+      field->setFocus();
+      return;
+    }
+  }
 
   if (Options.PermanentLine) {
-    if (!SendMail())
-      ShowInfo(
-          QStringLiteral("\rE-Mail konnte nicht verschickt werden!\rDeaktivieren Sie bitte die "
-                         "Standleitungsoption."));
+    if (!SendMail()) {
+      // Where dial-up exists, switching the permanent line off is the way
+      // out; elsewhere the reason is worth more.
+      QStringList entries;
+      const bool dialUp = DialUp().RasEnumEntries(entries) == kRasSuccess && !entries.isEmpty();
+      ShowInfo(QStringLiteral("\rE-Mail konnte nicht verschickt werden!\r") +
+               (dialUp ? QStringLiteral("Deaktivieren Sie bitte die Standleitungsoption.") : lastError_));
+    }
     done(ResultSent);
     return;
   }

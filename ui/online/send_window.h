@@ -29,7 +29,8 @@ class TFormSend : public QDialog {
 
   void FormShow();
   void BitBtn1Click();
-  // The warning of a field left with no valid address; true when valid.
+  // The warning of a field left with no valid address (IsPlainMailAddress);
+  // true when valid.
   bool CheckAddress(const QString& text);
 
   QLineEdit* Edit1 = nullptr;       // "Absender:"
@@ -55,4 +56,5 @@ class TFormSend : public QDialog {
 
   bool sending_ = false;
   bool cancelRequested_ = false;
+  QString lastError_;  // the reason of the last failed or cancelled mail
 };

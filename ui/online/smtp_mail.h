@@ -4,7 +4,9 @@
 // STARTTLS when the server offers it and no login (the settings hold no
 // account). Sending lets the program's events through between lines, so the
 // window repaints and Escape can cancel; a cancelled mail is never completed,
-// so the server delivers nothing.
+// so the server delivers nothing. No line of the message is longer than the
+// 998 octets SMTP allows: long headers are folded, and a text with a longer
+// line goes out as quoted-printable.
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +23,16 @@ struct MailMessage {
 
 // A header value without line breaks, so that no field can add headers.
 QString HeaderSafeText(const QString& text);
+// A plain address "local@domain" that passes IsValidEmail and carries no
+// angle brackets, blanks, control characters or other characters that could
+// reach into the SMTP commands; at most 254 characters.
+bool IsPlainMailAddress(const QString& address);
+// The "Subject" header line(s): plain when short ASCII, else encoded words
+// folded onto continuation lines; CR LF after each line.
+QByteArray SubjectHeader(const QString& subject);
+// Text bytes as quoted-printable with soft line breaks (lines of at most 76
+// characters); the lines of text are separated by LF.
+QByteArray QuotedPrintable(const QByteArray& text);
 // The body as sent: a line of a single "." goes out as ",".
 QStringList MailBodyLines(const QStringList& lines);
 // The whole message with CR LF line ends; false when the attachment cannot
@@ -39,7 +51,8 @@ class SmtpMailSender {
   std::function<void(int line, int lineCount)> Progress;
 
   MailSendResult Send(const QString& server, const MailMessage& message);
-  // The reason of the last failure (for logs).
+  // The reason of the last failure, in German: the server and its answer or
+  // what went wrong on the way.
   QString LastError() const { return lastError_; }
 
  private:

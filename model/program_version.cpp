@@ -15,3 +15,5 @@ int BuildNumber(const QString& version) {
 }
 
 int BuildNumber() { return BuildNumber(QCoreApplication::applicationVersion()); }
+
+QDate ProgramReleaseDate() { return QDate(ReleaseYear, ReleaseMonth, ReleaseDay); }

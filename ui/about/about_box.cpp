@@ -266,7 +266,7 @@ void TFormAboutBox::FormCreate() {
   Image1->setPixmap(OnWhite(LoadResourceBitmap(QStringLiteral("STAR"))));
   Label12->setText(AboutSystemText(info_, Options.SmallScreen));
   Version->setText(AboutVersionText(info_));
-  Label6->setText(Options.UpdateUrl);
+  Label6->setText(HomePageAddress());
   if (IsWin2000OrLater()) SetWindowAlpha(this, 1);
 }
 
@@ -348,7 +348,14 @@ void TFormAboutBox::Label1Click() {
   Shell().OpenUrl(mail);
 }
 
-void TFormAboutBox::Label6Click() { OpenAddress(Options.UpdateUrl); }
+// The maker's pages, as the version check finds them: the built-in address
+// when the setting is empty.
+QString TFormAboutBox::HomePageAddress() {
+  const QString address = Options.UpdateUrl.trimmed();
+  return address.isEmpty() ? QString::fromLatin1(DefaultUpdateUrl) : address;
+}
+
+void TFormAboutBox::Label6Click() { OpenAddress(HomePageAddress()); }
 void TFormAboutBox::Label11Click() { OpenAddress(QString::fromLatin1(kPolarAddress)); }
 void TFormAboutBox::MouseLeaveLabel1Click() { OpenAddress(QString::fromLatin1(kCiclosportAddress)); }
 void TFormAboutBox::MouseLeaveLabel2Click() { OpenAddress(QString::fromLatin1(kAdobeAddress)); }

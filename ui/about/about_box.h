@@ -53,6 +53,8 @@ class TFormAboutBox : public QDialog {
   void Label11MouseExit(TMouseLeaveLabel* label);
   void Label1Click();
   void Label6Click();
+  // The home page: the update address, or the built-in one when it is empty.
+  static QString HomePageAddress();
   void Label11Click();
   void MouseLeaveLabel1Click();
   void MouseLeaveLabel2Click();

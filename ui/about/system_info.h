@@ -8,13 +8,10 @@
 // Windows and system folders, the processor type, the printer driver's
 // version and files.
 
+#include "model/program_version.h"
+
 #include <QDate>
 #include <QString>
-
-// The release date of this build.
-inline constexpr int ReleaseDay = 1;
-inline constexpr int ReleaseMonth = 12;
-inline constexpr int ReleaseYear = 2026;
 
 // GetDllVersion's answer for a library that is missing.
 inline constexpr int LibraryMissing = -1;

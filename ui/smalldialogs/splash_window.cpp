@@ -1,6 +1,7 @@
 #include "ui/smalldialogs/splash_window.h"
 
 #include "model/maker_libraries.h"
+#include "model/program_version.h"
 #include "model/ui_services.h"
 
 #include <QCoreApplication>
@@ -25,11 +26,6 @@ bool g_stepsStarted = false;
 }  // namespace
 
 QString SplashDateText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
-
-QDate ProgramReleaseDate() {
-  // __DATE__ is "Mmm dd yyyy", the day padded with a blank.
-  return QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
-}
 
 TSplash::TSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("Splash"));
@@ -64,7 +60,7 @@ TSplash::TSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
 }
 
 void TSplash::FormShow() {
-  lblHint->setText(QStringLiteral("Intialisiere Anwendung..."));
+  lblHint->setText(QStringLiteral("Initialisiere Anwendung..."));
   UseVistaProgressBar(Progress1);
 }
 

@@ -30,8 +30,6 @@ class TSplash : public QWidget {
 
 // "dd.mm.yyyy".
 QString SplashDateText(const QDate& date);
-// The day this program was built, its release date.
-QDate ProgramReleaseDate();
 
 // ---- The program's splash ------------------------------------------------------------
 

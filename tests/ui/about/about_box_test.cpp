@@ -7,6 +7,7 @@
 #include "model/options.h"
 #include "model/read_list.h"
 #include "support/fake_main_window.h"
+#include "support/mouse_events.h"
 #include "support/options_guard.h"
 #include "support/recording_shell.h"
 #include "ui/about/credits_panel.h"
@@ -170,6 +171,18 @@ TEST_F(AboutBoxTest, LinksLightUpAndOpenTheirAddresses) {
             QStringLiteral("mailto:support@trailvex.invalid?subject=Some%20words%20about%20Trailvex"));
   EXPECT_EQ(shell.urls[1], QUrl(Options.UpdateUrl).toString());
   for (int link = 2; link < 5; ++link) EXPECT_TRUE(shell.urls[link].startsWith(QStringLiteral("https://")));
+}
+
+TEST_F(AboutBoxTest, HomePageLinkFallsBackToTheBuiltInAddress) {
+  Options.UpdateUrl.clear();
+  TFormAboutBox box;
+  box.show();
+  const QPoint centre = box.Label6->rect().center();
+  Press(box.Label6, Qt::LeftButton, Qt::NoModifier, centre);
+  Release(box.Label6, Qt::LeftButton, Qt::NoModifier, centre);
+  ASSERT_EQ(shell.urls.size(), 1);
+  EXPECT_EQ(shell.urls[0], QUrl(QString::fromLatin1(DefaultUpdateUrl)).toString());
+  EXPECT_EQ(box.Label6->text(), QString::fromLatin1(DefaultUpdateUrl));
 }
 
 TEST_F(AboutBoxTest, ShiftCreditsWritesOnlyALoadedProfileFileAsPlainText) {

@@ -6,8 +6,10 @@
 #include "platform/format_settings.h"
 #include "support/fake_main_window.h"
 #include "ui/about/version_report_window.h"
+#include "ui/smalldialogs/splash_window.h"
 
 #include <gtest/gtest.h>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -198,6 +200,19 @@ TEST_F(VersionReportWindowTest, FillsWithPointsAndMailsTheTable) {
   EXPECT_EQ(text, VersionReportMailText(window.Rows()));
   EXPECT_TRUE(text.contains(QStringLiteral("\r\nWindowsverzeichnis: \r\n"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("\r\nTrailvexengine: 1.52\r\n")));
+}
+
+TEST(ReleaseDate, SplashAndVersionReportShowTheOneReleaseDate) {
+  CreateProgramSplash();
+  ASSERT_NE(ProgramSplash(), nullptr);
+  const QString splashDate = ProgramSplash()->label3->text();
+  CloseProgramSplash();
+  const QString reportDate = VersionReportRows(SystemInfo{}).value(0).Value.section(QStringLiteral(" / "), -1);
+  EXPECT_EQ(splashDate, reportDate);
+  EXPECT_EQ(splashDate, QStringLiteral("%1.%2.%3")
+                            .arg(ReleaseDay, 2, 10, QLatin1Char('0'))
+                            .arg(ReleaseMonth, 2, 10, QLatin1Char('0'))
+                            .arg(ReleaseYear));
 }
 
 }  // namespace

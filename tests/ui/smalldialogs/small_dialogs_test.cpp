@@ -4,6 +4,7 @@
 #include "ui/smalldialogs/transfer_mode_window.h"
 
 #include "model/options.h"
+#include "model/program_version.h"
 #include "platform/registry_store.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
@@ -210,7 +211,7 @@ TEST(Splash, StepsSetTheBarAndClosingFreesTheWindow) {
   EXPECT_TRUE(splash->isVisible());
   EXPECT_EQ(splash->Progress1->maximum(), 6);
   EXPECT_EQ(splash->Progress1->value(), 0);
-  EXPECT_EQ(splash->lblHint->text(), QStringLiteral("Intialisiere Anwendung..."));
+  EXPECT_EQ(splash->lblHint->text(), QStringLiteral("Initialisiere Anwendung..."));
   EXPECT_TRUE(splash->Label6->isHidden());
   EXPECT_EQ(splash->label3->text(), SplashDateText(ProgramReleaseDate()));
   SplashStep(3);

@@ -463,8 +463,8 @@ TEST_F(SendWindowTest, EscapeDuringTheTransferDeliversNothing) {
     QCoreApplication::postEvent(window.Memo1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
   });
   window.BitBtn1Click();
-  // Let the sink see whatever is still under way.
-  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 25);
+  // The sink has seen the connection end: nothing more can come.
+  ASSERT_TRUE(WaitFor([&] { return sink.closedSessions() > 0; }));
   EXPECT_TRUE(sink.commands().contains("DATA"));
   EXPECT_TRUE(sink.mails().isEmpty());
   EXPECT_EQ(window.result(), TFormSend::ResultSent);

@@ -3,6 +3,7 @@
 #include "model/options.h"
 #include "model/string_utils.h"
 #include "platform/atomic_file.h"
+#include "platform/dialog_service.h"
 #include "platform/file_lock.h"
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
@@ -425,9 +426,15 @@ int OpenWithAssociatedProgram(const QString& Name) {
   return Shell().OpenDocument(found) ? kShellStarted : 0;
 }
 
-void OpenWrittenFile(const QString& Name) {
-  if (Shell().OpenDocument(QDir::toNativeSeparators(Name))) return;
-  OpenWithAssociatedProgram(Name);
+bool OpenWrittenFile(const QString& Name) {
+  if (Shell().OpenDocument(QDir::toNativeSeparators(Name))) return true;
+  if (OpenWithAssociatedProgram(Name) == kShellStarted) return true;
+  // The file is there; only the program to show it is missing.
+  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Datei öffnen"),
+                        QStringLiteral("Die Datei\r\n") + QDir::toNativeSeparators(Name) +
+                            QStringLiteral("\r\nwurde geschrieben, kann aber nicht geöffnet werden: für diese "
+                                           "Dateiart ist kein Programm eingestellt."));
+  return false;
 }
 
 bool IsEarthPlusInstalled() {

@@ -95,8 +95,9 @@ void DeleteTourPictures(const QString& Name);
 // the file is missing or nothing could open it (the callers' convention).
 int OpenWithAssociatedProgram(const QString& Name);
 // Opens a file the program has just written with its associated program,
-// named in the system's spelling first, then as found on disk.
-void OpenWrittenFile(const QString& Name);
+// named in the system's spelling first, then as found on disk. Without such
+// a program the user is told so, with the file's name; false then.
+bool OpenWrittenFile(const QString& Name);
 
 // True when the earth viewer is installed (a program on the PATH).
 bool IsEarthPlusInstalled();

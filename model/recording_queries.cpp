@@ -22,6 +22,14 @@ bool HasSnapshots() {
   return false;
 }
 
+bool HasTemperature() {
+  if (Recording == nullptr) return false;
+  const int last = LastIndex();
+  for (int i = 0; i <= last; ++i)
+    if (Recording->Temperature[i] > NoTemperature) return true;
+  return false;
+}
+
 bool HasChannel(int Kind) {
   if (Recording == nullptr) return false;
   // Only the inner samples count, the first and the last are left out.

@@ -13,6 +13,8 @@ bool HasSnapshots();
 // Kind 0: some inner sample (1..LastSample-1) has power above 0.
 // Kind 1: more than 5 inner samples have a cadence. Other kinds: false.
 bool HasChannel(int Kind);
+// Some sample carries a temperature (-40 °C stands for none).
+bool HasTemperature();
 // Fills List with the position of every sample whose comment is not blank:
 // elapsed seconds on the time axis, km otherwise. Returns the entry count - 1
 // (-1 for none).

@@ -2,6 +2,7 @@
 
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/recording_queries.h"
 #include "platform/format_settings.h"
 #include "render/altitude_labels.h"
 #include "render/axis_texts.h"
@@ -184,7 +185,9 @@ void DrawExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas, const
   }
 
   const bool heartRateShown = view.HeartRateOrCadence();
-  const bool temperatureShown = view.TemperatureCurve || view.WindChillCurve;
+  // A recording without temperature draws no temperature curve: no scale
+  // claims one.
+  const bool temperatureShown = (view.TemperatureCurve || view.WindChillCurve) && HasTemperature();
 
   if (heartRateShown) {
     QColor colour = AxisFontColor;

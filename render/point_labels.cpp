@@ -18,6 +18,7 @@
 #include <QRect>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -29,6 +30,8 @@ const QColor kBlack(0, 0, 0);
 // Lines beyond this many would lie closer than a pixel on any real chart;
 // the cap only keeps an absurd step from running for ever.
 constexpr int kMaxGridLines = 100000;
+// Pixels left free between a moved-in comment and the picture's right edge.
+constexpr int kCommentEdgeRoom = 2;
 
 void Line(GdiCanvas& Canvas, int x0, int y0, int x1, int y1) {
   Canvas.MoveTo(x0, y0);
@@ -117,6 +120,19 @@ class PointLabelPass {
     canvas_.SetPenWidth(Options.SecondCurveWidth);
   }
 
+  // Where a comment's text starts: 4 pixels left of its point, but a text
+  // that would run out of the picture's right edge (a lap at the tour's end)
+  // moves inward until its last letter shows; its leader line stays.
+  int CommentX(const QString& text) {
+    const int x = x_ - 4;
+    const double angle = Options.LabelAngle * std::numbers::pi / 180.0;
+    const double reach = std::max(0.0, canvas_.TextWidth(text) * std::cos(angle)) +
+                         std::max(0.0, canvas_.TextHeight(text) * std::sin(angle));
+    const int right = x + int(std::ceil(reach));
+    const int edge = canvas_.Width() - 1 - kCommentEdgeRoom;
+    return right > edge ? std::max(0, x - (right - edge)) : x;
+  }
+
   void DrawComment() {
     const QString& c = Recording->Comment[k_];
     // Most samples carry no comment: no trimmed copy for them.
@@ -127,7 +143,7 @@ class PointLabelPass {
       const int yTop = AltitudeLabelY(topGrid_, baseY_);
       const int h = std::max(0, ProfileHeight(k_));
       UseCommentFont(0, false);
-      TextOutRotated(canvas_, x_ - 4, threeD_ ? yTop - 20 : yTop - 15, Options.LabelAngle, c);
+      TextOutRotated(canvas_, CommentX(c), threeD_ ? yTop - 20 : yTop - 15, Options.LabelAngle, c);
       LeaderLine(hasSymbol && !compare_ ? b_ - h - 36 : b_ - h - 22, yTop);
       return;
     }

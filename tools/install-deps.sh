@@ -10,7 +10,7 @@ PACKAGES=(
   libquazip1-qt6-dev zlib1g-dev libhpdf-dev libmagick++-dev
   libcurl4-openssl-dev libxlsxwriter-dev libnova-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 xvfb xauth x11-apps imagemagick
+  fonts-liberation2 xvfb xauth libxcb1-dev x11-apps imagemagick
   gpsbabel libxml2-utils
   xdg-utils
   poppler-utils

@@ -85,6 +85,9 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   QImage& ProfilImage() { return profil_; }
 
   bool AnimationRunning = false;
+  // The heart-rate curve was switched off for a recording without heart
+  // rate, not by the user: the next recording with heart rate shows it again.
+  bool HeartRateCurveOffByProgram = false;
   bool ProfileRedrawn = false;
   bool ViewUpdatesEnabled = true;
   QImage BackgroundPicture;

@@ -14,6 +14,7 @@
 #include "platform/format_settings.h"
 #include "platform/registry_store.h"
 #include "render/altitude_profile_small.h"
+#include "render/command_icons.h"
 #include "render/render_context.h"
 #include "render/track_painter.h"
 
@@ -62,12 +63,18 @@ constexpr int kSmallProfileDefaultWidth = 400;
 
 const char* const kGeoNames[6] = {"Städte groß", "Städte klein", "Orte groß", "Orte klein", "POIs", "Berge"};
 
-QToolButton* ToggleButton(QWidget* parent, const QString& tip) {
+// A flat toggle with its picture; its letter only where no picture exists.
+QToolButton* ToggleButton(QWidget* parent, int number, const QString& tip) {
   auto* button = new QToolButton(parent);
+  button->setObjectName(QStringLiteral("RxSpeedButton%1").arg(number));
   button->setCheckable(true);
   button->setAutoRaise(true);
   button->setToolTip(tip);
-  button->setText(tip.left(1));
+  const QIcon icon = CommandIcon(QStringLiteral("FormGPSV.") + button->objectName());
+  if (icon.isNull())
+    button->setText(tip.left(1));
+  else
+    button->setIcon(icon);
   return button;
 }
 
@@ -151,7 +158,7 @@ void TFormGPSV::BuildUi() {
                            QStringLiteral("Hintergrund"),
                            QStringLiteral("Animation abspielen/pausieren")};
   for (int i = 0; i < 6; ++i) {
-    RxSpeedButton[i] = ToggleButton(pnlTool, tips[i]);
+    RxSpeedButton[i] = ToggleButton(pnlTool, i + 1, tips[i]);
     tools->addWidget(RxSpeedButton[i]);
   }
   RxSpeedButton[4]->setCheckable(false);

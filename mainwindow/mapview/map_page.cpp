@@ -124,6 +124,26 @@ class PageWriter {
       page_ << QStringLiteral("    maxZoom: %1,").arg(server.MaxZoom != 0 ? server.MaxZoom : 18);
       page_ << QStringLiteral("    attribution: '%1'});").arg(server.Attribution);
     }
+    // A tile or marker picture that cannot be loaded shows the notice; a
+    // marker without its picture is drawn as a circle in its place.
+    page_ << QStringLiteral("  function showTileNotice() {")
+          << QStringLiteral("    var notice = document.getElementById(\"tilenotice\");")
+          << QStringLiteral("    if (notice) notice.style.display = \"block\";") << QStringLiteral("  };");
+    for (int i = 0; i < 3; ++i) page_ << QStringLiteral("   cServer%1.on('tileerror', showTileNotice);").arg(i);
+    page_ << QStringLiteral("  function keepMarker(m, colour) {") << QStringLiteral("    var icon = m.getElement();")
+          << QStringLiteral("    if (icon) icon.onerror = function() {")
+          << QStringLiteral("      icon.style.display = \"none\";")
+          << QStringLiteral(
+                 "      var c = L.circleMarker(m.getLatLng(), {radius: 7, color: colour, weight: 2, fillOpacity: "
+                 "0.8}).addTo(map);")
+          << QStringLiteral("      if (m.getPopup()) c.bindPopup(m.getPopup().getContent());")
+          << QStringLiteral("      c.data = m.data;")
+          << QStringLiteral(
+                 "      c.on('click', function(e) {document.getElementById(\"resindex\").value = e.target.data});")
+          << QStringLiteral("      showTileNotice();") << QStringLiteral("    };")
+          << QStringLiteral("    var shadow = m._shadow;")
+          << QStringLiteral("    if (shadow) shadow.onerror = function() { shadow.style.display = \"none\"; };")
+          << QStringLiteral("  };");
     page_ << QStringLiteral("  window.onload = load;");
     page_ << QStringLiteral("  function CenterLatLng(lat, lng) {")
           << QStringLiteral("    map.panTo(new L.LatLng(lat, lng));") << QStringLiteral("  }");
@@ -151,7 +171,7 @@ class PageWriter {
           << QStringLiteral("  \t\t.bindPopup(comment);") << QStringLiteral("     m.data=dist;")
           << QStringLiteral(
                  "     m.on('click', function(e) {document.getElementById(\"resindex\").value = e.target.data});")
-          << QStringLiteral("  };");
+          << QStringLiteral("     keepMarker(m, '#d00000');") << QStringLiteral("  };");
     page_ << QStringLiteral("  function createMarkerLL(lat, lng) {")
           << QStringLiteral("    if (markerGlobal == null) {")
           << QStringLiteral(
@@ -174,7 +194,7 @@ class PageWriter {
           << QStringLiteral(
                  "    m.on('click', function(e) {document.getElementById(\"resindex\").value = e.target.data});")
           << QStringLiteral("    m.addTo(map).bindPopup(comment);") << QStringLiteral("   laps.push(m);")
-          << QStringLiteral("  };");
+          << QStringLiteral("    keepMarker(m, '#e0b000');") << QStringLiteral("  };");
     Load();
   }
 
@@ -277,7 +297,16 @@ class PageWriter {
           << QStringLiteral("<input type=\"hidden\" id=\"result\" value=\"\">")
           << QStringLiteral("<input type=\"hidden\" id=\"result2\" value=\"\">")
           << QStringLiteral("<input type=\"hidden\" size=\"55\" id=\"resindex\" value=\"\">")
-          << QStringLiteral("<div id=\"map\"></div>") << QStringLiteral("</body>") << QStringLiteral("</html>");
+          << QStringLiteral("<div id=\"map\"></div>")
+          // Offline the tiles stay away: the page says so above the track.
+          << QStringLiteral(
+                 "<div id=\"tilenotice\" style=\"display:none; position:absolute; z-index:1000; top:10px; "
+                 "left:50px; right:50px; padding:6px; background:#ffffe1; border:1px solid #808080; "
+                 "font-family:Arial; font-size:13px; text-align:center\">%1</div>")
+                 .arg(QStringLiteral("Die Kartenkacheln können nicht geladen werden (keine Verbindung zum "
+                                     "Kartenserver). Strecke und Markierungen werden ohne Karte gezeigt.")
+                          .toHtmlEscaped())
+          << QStringLiteral("</body>") << QStringLiteral("</html>");
   }
 
   const MapPageInput& in_;

@@ -65,10 +65,12 @@ class TFullscreen::PictureView : public QWidget {
     painter.fillRect(rect(), Qt::black);
     painter.drawImage(0, 0, owner_.Image1);
   }
+  // Only keys close the window: every button stays here, so none reaches
+  // the window behind the picture.
   void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    event->accept();
+    if (event->button() != Qt::LeftButton) return;
     dragging_ = true;
-    moved_ = false;
     last_ = event->globalPosition().toPoint();
     setCursor(Qt::ClosedHandCursor);
   }
@@ -78,7 +80,6 @@ class TFullscreen::PictureView : public QWidget {
     const QPoint delta = now - last_;
     last_ = now;
     if (delta.isNull()) return;
-    moved_ = true;
     // Like grabbing the picture: it follows the mouse.
     QScrollBar* across = owner_.ScrollBox1->horizontalScrollBar();
     QScrollBar* down = owner_.ScrollBox1->verticalScrollBar();
@@ -89,15 +90,12 @@ class TFullscreen::PictureView : public QWidget {
     if (event->button() != Qt::LeftButton || !dragging_) return QWidget::mouseReleaseEvent(event);
     dragging_ = false;
     unsetCursor();
-    // A click without dragging closes the view, as a key does.
-    if (!moved_ && !owner_.PresentationFlag) owner_.close();
   }
   void contextMenuEvent(QContextMenuEvent* event) override { owner_.PopupMenu1->exec(event->globalPos()); }
 
  private:
   TFullscreen& owner_;
   bool dragging_ = false;
-  bool moved_ = false;
   QPoint last_;
 };
 
@@ -416,13 +414,15 @@ void TFullscreen::ExecModal() {
 }
 
 void TFullscreen::closeEvent(QCloseEvent* event) {
+  // Its menu goes with the window instead of floating over the next one.
+  PopupMenu1->close();
   if (modalLoop_) modalLoop_->quit();
   QWidget::closeEvent(event);
 }
 
 void TFullscreen::mousePressEvent(QMouseEvent* event) {
-  if (!PresentationFlag) close();
-  QWidget::mousePressEvent(event);
+  // The view closes by a key only; a click is no way out.
+  event->accept();
 }
 
 void ShowFullscreenView(const QRect& geometry, const QImage& chart) {
@@ -452,6 +452,7 @@ void TFullscreen::keyPressEvent(QKeyEvent* event) {
   TFormTrailvex* form = FormTrailvex();
   if (result.SkipToNextTour) Presentation().SkipToNextTour = true;
   if (result.StopRide && form) form->AnimationRunning = false;
+  if (result.StopRide && !result.SkipToNextTour && Presentation().Active) Presentation().StopRequested = true;
   if (result.FrameRateChanged) {
     PlayWaveResource(WaveFrameRateClick);
     if (form) form->SetPanelText(10, QStringLiteral("Framerate: %1").arg(Options.FrameRate));

@@ -74,7 +74,7 @@ class TFullscreen : public QWidget {
   // "Grafik als Desktop Hintergundbild speichern".
   void SaveAsWallpaper();
   // Shows the window and returns when it was closed (outside a presentation
-  // a key or a click closes it).
+  // a key closes it; the mouse drags the picture and opens its menu).
   void ExecModal();
 
  protected:

@@ -7,12 +7,15 @@
 #include "mainwindow/presentation/playlist_commands.h"
 #include "mainwindow/presentation/playlist_files.h"
 #include "mainwindow/presentation/ride_animation.h"
+#include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/profile_file.h"
 #include "platform/dialog_service.h"
 #include "render/render_context.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -185,6 +188,7 @@ void PlayList(TFormTrailvex& form, TFullscreen& stage, const Playlist& list, Pre
       host.Wait(TitlePageMilliseconds);
     }
     for (int i = 0; i < tours.size(); ++i) {
+      if (Presentation().StopRequested) goOn = false;
       if (!goOn && !Presentation().SkipToNextTour) break;
       const QString path = LocatePlaylistTour(list, tours.at(i).trimmed());
       if (path.isEmpty()) {
@@ -210,6 +214,13 @@ void PlayList(TFormTrailvex& form, TFullscreen& stage, const Playlist& list, Pre
       host.ShowStage(stage);
       stage.ShowCounter(QStringLiteral("%1/%2").arg(i + 1).arg(tours.size()));
       Presentation().SkipToNextTour = false;
+      // A key pressed while the clip was loading ends the presentation here.
+      QCoreApplication::processEvents();
+      if (Presentation().StopRequested) {
+        form.setUpdatesEnabled(true);
+        goOn = false;
+        break;
+      }
       host.Ride(form, stage.Image1, false, goOn);
       stage.update();
       form.setUpdatesEnabled(true);
@@ -242,7 +253,9 @@ bool RunPresentation(TFormTrailvex& form, bool playlistMode, const QString& file
   }
 
   form.SetCursor(CursorShape::Hourglass);
-  auto stage = std::make_unique<TFullscreen>();
+  // Started from a modal window (the assistant), the stage is that window's
+  // own: a window of no parent would be blocked by it and miss every key.
+  auto stage = std::make_unique<TFullscreen>(QApplication::activeModalWidget());
   stage->PresentationFlag = 1;
   stage->PlaceOnScreen(host.ScreenSize());
   StageSlot() = stage.get();
@@ -252,6 +265,10 @@ bool RunPresentation(TFormTrailvex& form, bool playlistMode, const QString& file
   Presentation().Active = true;
   Presentation().Busy = true;
   Presentation().SkipToNextTour = false;
+  Presentation().StopRequested = false;
+  // The snapshots of a compiled list lie beside its tours.
+  const QStringList keptSnapshotFolders = SnapshotFolders;
+  if (list && list->Compiled && !list->UnpackFolder.isEmpty()) SnapshotFolders.prepend(list->UnpackFolder);
   const quint16 keptWidth = Options.ChartWidth;
   const quint16 keptHeight = Options.ChartHeight;
 
@@ -259,6 +276,8 @@ bool RunPresentation(TFormTrailvex& form, bool playlistMode, const QString& file
     StageSlot() = nullptr;
     stage->close();
     stage.reset();
+    SnapshotFolders = keptSnapshotFolders;
+    Presentation().StopRequested = false;
     const bool reload = list && !remembered.isEmpty();
     list.reset();  // removes the unpack folder of a compiled list
     if (reload) host.LoadRecording(remembered);

@@ -20,6 +20,9 @@ struct PresentationState {
   bool Active = false;          // PresentationActive: a presentation runs
   bool SkipToNextTour = false;  // the full-screen window's Down key
   bool Busy = false;            // set for the whole presentation
+  // A key that ends the presentation came while no ride ran (the title page,
+  // a clip loading): the next ride does not start.
+  bool StopRequested = false;
 };
 PresentationState& Presentation();
 

@@ -130,8 +130,16 @@ void TFormTrailvex::AfterProfileLoaded(const QString& fileName, bool addToHistor
   ComputePowerAndEnergy(false);
   EnableAll(*this, {"Karte1", "Karte2", "Map"}, false);  // 4
 
-  if (RecordingInfo->AvgHeartRate == 0 && IsCommandChecked(QStringLiteral("Pulskurve1")))  // 5
-    CheckCommand(QStringLiteral("Pulskurve1"), false);
+  if (RecordingInfo->AvgHeartRate == 0) {  // 5
+    if (IsCommandChecked(QStringLiteral("Pulskurve1"))) {
+      CheckCommand(QStringLiteral("Pulskurve1"), false);
+      HeartRateCurveOffByProgram = true;
+    }
+  } else if (HeartRateCurveOffByProgram) {
+    // Switched off for an earlier recording without heart rate: this one has it.
+    CheckCommand(QStringLiteral("Pulskurve1"), true);
+    HeartRateCurveOffByProgram = false;
+  }
 
   SelectionStart = -1;  // 6
   SelectionEnd = -1;

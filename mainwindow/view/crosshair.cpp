@@ -175,6 +175,13 @@ QString SampleSlopeText(int i) {
   return FormatFloat(QStringLiteral("0.0"), slope);
 }
 
+// A sample's temperature with its unit; a recording without temperature
+// (-40 °C stands for none) shows no number.
+static QString TemperatureText(double temperature, const QString& unit) {
+  if (temperature <= NoTemperature) return QStringLiteral("--") + unit;
+  return FormatFloat(QStringLiteral("0.0"), temperature) + unit;
+}
+
 QString WindChillText(double temperature, double speed) {
   if (temperature == NoTemperature) return QStringLiteral("WC: 0 °C");
   double chill = temperature;
@@ -234,7 +241,7 @@ void TFormTrailvex::ShowCursorValues(int x, int y, int mode, int hideCursor, int
 
   SetPanelText(9, FormatFloat(QStringLiteral("0.00"), v.Distance) + QStringLiteral(" km / ") + IntToStr(v.Altitude) +
                       QStringLiteral(" hm / ") + v.Slope + QStringLiteral(" %") + QStringLiteral(" / ") +
-                      FormatFloat(QStringLiteral("0.0"), v.Temperature) + QStringLiteral(" °C"));
+                      TemperatureText(v.Temperature, QStringLiteral(" °C")));
   if (x < 0 || x > Options.ChartWidth)
     SetPanelText(10, Options.ModeText);
   else
@@ -287,7 +294,7 @@ QString ProfileBalloon(TFormTrailvex& form, int x, int y) {
       const double t = Recording->Temperature[i];
       speed = FormatFloat(QStringLiteral("0.0"), v);
       heartRate = IntToStr(Recording->HeartRate[i]);
-      temperature = FormatFloat(QStringLiteral("0.0"), t) + (timeAxis ? QStringLiteral("°C") : QStringLiteral(" °C"));
+      temperature = TemperatureText(t, timeAxis ? QStringLiteral("°C") : QStringLiteral(" °C"));
       if (Recording->Cadence[i] > 0)
         cadence = QStringLiteral(" - ") + IntToStr(Recording->Cadence[i]) + QStringLiteral(" RPM");
       windChill = WindChillText(t, v);

@@ -630,6 +630,30 @@ void BindCurveCommands(TFormTrailvex& form) {
     if (CurveDialogs().PercentMarkerList) CurveDialogs().PercentMarkerList(f);
   });
 
+  // The channel buttons of the tool bar show whether their curve is drawn:
+  // each follows its menu item, however the item changes. A click toggles
+  // the button before its handler runs; afterwards it shows the item again,
+  // also when the handler left the curve as it was.
+  const std::pair<const char*, const char*> channels[] = {
+      {"RxSpeedButton9", "Pulskurve1"},           {"RxSpeedButton10", "Geschwindigkeitskurve1"},
+      {"RxSpeedButton11", "Temperaturkurve1"},    {"RxSpeedButton19", "Wattkurve1"},
+      {"RxSpeedButton20", "Trittfrequenzkurve1"}, {"RxSpeedButton26", "WindChillkurve1"},
+      {"RxSpeedButton27", "Steigprozkurve1"}};
+  for (const auto& [buttonName, itemName] : channels) {
+    QAction* button = form.Command(QString::fromLatin1(buttonName));
+    QAction* item = form.Command(QString::fromLatin1(itemName));
+    if (!button || !item) continue;
+    button->setCheckable(true);
+    button->setChecked(item->isChecked());
+    QObject::connect(item, &QAction::toggled, button, [button](bool on) { button->setChecked(on); });
+    QObject::connect(button, &QAction::triggered, item, [button, item] { button->setChecked(item->isChecked()); });
+  }
+  // The user's own switch of the heart-rate curve stands: the program no
+  // longer brings it back for a recording with heart rate.
+  for (const char* name : {"RxSpeedButton9", "Pulskurve1"})
+    if (QAction* action = form.Command(QString::fromLatin1(name)))
+      QObject::connect(action, &QAction::triggered, &form, [&form] { form.HeartRateCurveOffByProgram = false; });
+
   // The curve menu's refresh when it opens.
   if (QMenu* curves = form.Surface(QStringLiteral("PopupMenu2"))) {
     QObject::connect(curves, &QMenu::aboutToShow, &form, [&form] { PopupMenu2Popup(form); });

@@ -299,6 +299,9 @@ TYearPage::TYearPage(QWidget* parent) : QWidget(parent), yearRecord_(NewYearBala
     // The legend panels keep their width of 75: the in-place editor of a limit
     // is laid out against it.
     panel->setFixedWidth(75);
+    // A line high, whatever the page's height: a taller page gives its room
+    // below the planner, not to the legend row above it.
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     panel->installEventFilter(this);
     Panels[i] = panel;
     top->addWidget(panel);
@@ -368,6 +371,7 @@ TYearPage::TYearPage(QWidget* parent) : QWidget(parent), yearRecord_(NewYearBala
   FlatButton6 = button("FlatButton6", QStringLiteral("&Report"), QString());
   BitBtn19 = button("BitBtn19", QStringLiteral("&Hilfe"), QString());
   Button4 = button("Button4", QStringLiteral("&OK"), QString());
+  layout->addStretch(1);
 
   // Day menu, in its order.
   PopupMenu5 = new QMenu(this);

@@ -6,6 +6,7 @@
 #include "model/sounds.h"
 #include "platform/atomic_file.h"
 #include "platform/dialog_service.h"
+#include "platform/modal_run.h"
 #include "platform/path_lookup.h"
 #include "platform/print_service.h"
 #include "platform/shell.h"
@@ -238,7 +239,7 @@ TFormQRPrev::TFormQRPrev(const ReportPageSource& pages, QWidget* parent) : QWidg
 
   pageCount_ = pages_.PageCount();
   currentPage_ = 1;
-  ZoomToFit();
+  // The page is fitted once the window has its size (on the first show).
   UpdateStatus();
 }
 
@@ -414,16 +415,19 @@ QString TFormQRPrev::ExportPageAsPdf() {
   }
   PlayWaveResource(kWaveDone);
   MainWindow().ProcessEvents();
-  if (Options.HtmlStartBrowser) Shell().OpenDocument(QDir::toNativeSeparators(file));
+  if (Options.HtmlStartBrowser) OpenWrittenFile(file);
   return file;
 }
 
 void TFormQRPrev::CheckDeactivation() {
   if (!isVisible() || childDialogs_ > 0) return;
   // A window of the preview's own (a dialog it opened) keeps it open.
-  for (QWidget* active = QApplication::activeWindow(); active; active = active->parentWidget())
-    if (active == this) return;
-  if (QApplication::activeModalWidget()) return;
+  for (QWidget* own = QApplication::activeWindow(); own; own = own->parentWidget())
+    if (own == this) return;
+  // A modal window shown meanwhile (a message) keeps it open; the modal
+  // window it was opened from becoming active again closes it.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal != parentWidget()) return;
   close();
 }
 
@@ -437,6 +441,12 @@ bool TFormQRPrev::event(QEvent* event) {
     }
   } else if (event->type() == QEvent::WindowActivate) {
     QRPreview1->setFocus();
+  } else if (event->type() == QEvent::Show && !fitted_) {
+    // The first page is there and the window has its size: the whole page
+    // fits the view.
+    fitted_ = true;
+    if (layout()) layout()->activate();
+    ZoomToFit();
   }
   return QWidget::event(event);
 }
@@ -574,9 +584,13 @@ bool CloseReportPreview() {
 
 bool PreviewReport(const ReportPageSource& pages) {
   if (TFormQRPrev::Instance() || pages.PageCount() < 1) return false;
-  auto* window = new TFormQRPrev(pages);
+  // Opened from a modal window (the tour database), the preview is that
+  // window's own: a window of no parent would be blocked by it and ignore
+  // every click, key and close.
+  auto* window = new TFormQRPrev(pages, QApplication::activeModalWidget());
   window->setAttribute(Qt::WA_DeleteOnClose);
   QPointer<TFormQRPrev> guard(window);
+  FitInsideScreen(*window);
   window->show();
   window->raise();
   window->activateWindow();

@@ -145,6 +145,7 @@ class TFormQRPrev : public QWidget {
   int childDialogs_ = 0;  // own dialogs up: deactivation is no reason to close
   bool toolbarWasVisible_ = false;
   bool dragging_ = false;
+  bool fitted_ = false;  // the first show fitted the page
   QPoint lastMouse_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/shell.h"
+#include "render/command_icons.h"
 #include "render/image_lists.h"
 
 #include <QApplication>
@@ -40,7 +41,12 @@ constexpr int kEditorGlyph = 32;
 QToolButton* ToolButton(QWidget* parent, const char* name, const QString& text, const QString& hint) {
   auto* button = new QToolButton(parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setText(text);
+  // Its picture; its letter only where no picture exists.
+  const QIcon icon = CommandIcon(QStringLiteral("Zwischenablage.") + button->objectName());
+  if (icon.isNull())
+    button->setText(text);
+  else
+    button->setIcon(icon);
   button->setToolTip(hint);
   button->setAutoRaise(true);
   button->setFixedSize(25, 25);

@@ -1,0 +1,209 @@
+// Details of the main window's ways through as the screen shows them: the
+// buttons of the clipboard viewer and the map view show pictures and name
+// themselves in a tool tip, a comment at the chart's right end is not cut
+// off, and the channel buttons show whether their curve is drawn, also
+// after a recording without heart rate.
+
+#include "screen_test.h"
+#include "user_steps.h"
+
+#include "formats/track_chooser_window.h"
+#include "mainwindow/app/program_session.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/mapview/form_gps_view.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "support/corpus.h"
+#include "support/fake_dialogs.h"
+#include "support/temporary_home.h"
+#include "ui/clipboard/clipboard_viewer.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QSet>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <optional>
+
+namespace {
+
+using screen::ShownPixels;
+using screen::ShownWindow;
+using screen::UserClick;
+using screen::UserKey;
+using screen::UserSteps;
+using screen::WindowManagerClose;
+
+bool Exposed(const QWidget* window) {
+  return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
+}
+
+int Colours(const QImage& image) {
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+  return int(colours.size());
+}
+
+// A tool button as the user meets it: a picture, no letter, and its tool tip
+// when the mouse rests on it.
+void ExpectPictureAndToolTip(QToolButton* button) {
+  SCOPED_TRACE(button->objectName().toStdString());
+  EXPECT_FALSE(button->icon().isNull());
+  EXPECT_TRUE(button->text().isEmpty()) << button->text().toStdString();
+  ASSERT_FALSE(button->toolTip().isEmpty());
+  // The picture is drawn: more colours than a face with one letter.
+  EXPECT_GT(Colours(ShownPixels(button)), 6);
+  QTest::mouseMove(button->window()->windowHandle(), button->mapTo(button->window(), button->rect().center()));
+  EXPECT_TRUE(screen::WaitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == button->toolTip(); }))
+      << "no tool tip \"" << button->toolTip().toStdString() << "\"";
+  QToolTip::hideText();
+}
+
+class WindowDetailsOnScreenTest : public screen::ScreenTest {
+ protected:
+  void SetUp() override {
+    screen::ScreenTest::SetUp();
+    ASSERT_TRUE(home_.isValid());
+  }
+  void TearDown() override {
+    SetTrackChooserHook(nullptr);
+    if (session_) session_->Finish();
+  }
+  TFormTrailvex& Start(const QString& file) {
+    session_.emplace(QStringList{file}, false);
+    EXPECT_TRUE(session_->Start());
+    session_->Activate();
+    TFormTrailvex& form = session_->Form();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Options.SoundsEnabled = false;
+    return form;
+  }
+  static QString SampleRide() {
+    return QStringLiteral(TRAILVEX_SOURCE_DIR) + QStringLiteral("/samples/tour-sample.hrm");
+  }
+
+  TemporaryHome home_;
+  FakeDialogService dialogs_;
+  std::optional<ProgramSession> session_;
+};
+
+TEST_F(WindowDetailsOnScreenTest, TheClipboardViewerShowsPicturesWithToolTips) {
+  TFormTrailvex& form = Start(SampleRide());
+  QImage picture(200, 120, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  QGuiApplication::clipboard()->setImage(picture);
+  ASSERT_TRUE(screen::WaitUntil([] { return QGuiApplication::clipboard()->mimeData()->hasImage(); }));
+  UserKey(&form, Qt::Key_C);
+  ASSERT_TRUE(screen::WaitUntil([] { return Exposed(ShownWindow<TZwischenablage>()); }));
+  TZwischenablage* viewer = ShownWindow<TZwischenablage>();
+  viewer->activateWindow();
+  QTest::qWaitForWindowActive(viewer);
+  for (QToolButton* button : viewer->findChildren<QToolButton*>())
+    if (button->isVisible()) ExpectPictureAndToolTip(button);
+  WindowManagerClose(viewer);
+  EXPECT_TRUE(screen::WaitUntil([viewer] { return !viewer->isVisible(); }));
+}
+
+TEST_F(WindowDetailsOnScreenTest, TheMapViewTogglesShowPicturesWithToolTips) {
+  SKIP_WITHOUT_CORPUS();
+  SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
+  TFormTrailvex& form = Start(QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/gpx/bike-tour-gpsies.gpx"));
+  ASSERT_TRUE(Options.RecordingLoaded);
+  Options.ShowTrackSketch = true;
+  Options.MapPageFirst = false;
+  TFormGPSV* view = nullptr;
+  const QStringList tips = {QStringLiteral("Fahrbahnbelag ein/aus"),
+                            QStringLiteral("Symbole ein/aus"),
+                            QStringLiteral("Snapshotmarker ein/aus"),
+                            QStringLiteral("Kommentare ein/aus"),
+                            QStringLiteral("Hintergrund"),
+                            QStringLiteral("Animation abspielen/pausieren")};
+  UserSteps steps;
+  steps
+      .Then(
+          "the main window on the screen", [&] { return Exposed(&form); }, [&] { UserKey(&form, Qt::Key_B); })
+      .Then(
+          "the map view on the screen",
+          [&] {
+            view = ShownWindow<TFormGPSV>();
+            return Exposed(view) && view->isActiveWindow();
+          },
+          [&] {
+            for (int i = 0; i < 6; ++i) {
+              auto* toggle = view->findChild<QToolButton*>(QStringLiteral("RxSpeedButton%1").arg(i + 1));
+              ASSERT_NE(toggle, nullptr) << i + 1;
+              EXPECT_EQ(toggle->toolTip(), tips[i]);
+              ExpectPictureAndToolTip(toggle);
+            }
+            WindowManagerClose(view);
+          })
+      .Then("the map view closed", [&] { return !ShownWindow<TFormGPSV>(); });
+  steps.Run();
+  EXPECT_TRUE(steps.Done()) << "waited in vain for: " << steps.Pending();
+}
+
+TEST_F(WindowDetailsOnScreenTest, ACommentAtTheChartsRightEndIsNotCutOff) {
+  TFormTrailvex& form = Start(SampleRide());
+  ASSERT_TRUE(Options.RecordingLoaded);
+  Options.Comments = true;
+  auto chart = [&](const QString& comment) {
+    Recording->Comment[LastSample] = comment;
+    form.IniGraphNow();
+    screen::Pump(100);
+    return form.ProfilPicture().convertToFormat(QImage::Format_RGB32);
+  };
+  // A lap of the tour's last point, named at length.
+  const QImage plain = chart(QString());
+  const QImage labelled = chart(QStringLiteral("Runde 12: Zielankunft am Marktplatz"));
+  ASSERT_EQ(plain.size(), labelled.size());
+  int right = -1;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x)
+      if (plain.pixel(x, y) != labelled.pixel(x, y)) right = std::max(right, x);
+  ASSERT_GE(right, 0) << "the comment is not drawn";
+  // Its last letter lies inside the picture, not cut at the edge.
+  EXPECT_LT(right, plain.width() - 2);
+  EXPECT_GT(right, plain.width() - 60) << "the comment is no longer near its point";
+}
+
+TEST_F(WindowDetailsOnScreenTest, TheHeartRateButtonShowsItsCurveAndComesBackWithHeartRate) {
+  SKIP_WITHOUT_CORPUS();
+  SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
+  // A GPX without heart rate first: the program switches the curve off.
+  TFormTrailvex& form = Start(QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/gpx/bike-tour-gpsies.gpx"));
+  ASSERT_TRUE(Options.RecordingLoaded);
+  QAction* item = form.Command(QStringLiteral("Pulskurve1"));
+  QAction* channel = form.Command(QStringLiteral("RxSpeedButton9"));
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(channel, nullptr);
+  QToolButton* button = nullptr;
+  for (QToolBar* bar : form.findChildren<QToolBar*>())
+    if (auto* found = qobject_cast<QToolButton*>(bar->widgetForAction(channel))) button = found;
+  ASSERT_NE(button, nullptr);
+  screen::Pump(100);
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_FALSE(button->isChecked()) << "the button does not show that the curve is off";
+  const QImage off = ShownPixels(button);
+
+  // The user imports a recording with heart rate: the curve is back, and
+  // the button shows it.
+  const int before = LastSample;
+  dialogs_.files.enqueue(SampleRide());
+  form.Command(QStringLiteral("SpeedImport"))->trigger();
+  ASSERT_TRUE(screen::WaitUntil([&] { return LastSample != before && Options.RecordingLoaded; }));
+  screen::Pump(100);
+  EXPECT_GT(RecordingInfo->AvgHeartRate, 0);
+  EXPECT_TRUE(item->isChecked()) << "the curve switched off by the program did not come back";
+  EXPECT_TRUE(button->isChecked());
+  EXPECT_GT(screen::ChangedPixels(off, ShownPixels(button)), 10) << "checked and unchecked look alike";
+
+  // The user's own click switches it off, and the button follows.
+  UserClick(button);
+  ASSERT_TRUE(screen::WaitUntil([&] { return !item->isChecked(); }));
+  EXPECT_FALSE(button->isChecked());
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The year page of the tour database on the screen: the legend row keeps
+// one line's height when the window grows, and the planner stays where it
+// was instead of being pushed down.
+
+#include "screen_test.h"
+#include "user_steps.h"
+
+#include "mainwindow/frame/command_openers.h"
+#include "mainwindow/frame/program_windows.h"
+#include "support/record_set_fixture.h"
+#include "tourdb/balance/year_page.h"
+#include "tourdb/balance/year_planner.h"
+#include "tourdb/frame/tour_database_state.h"
+#include "tourdb/frame/tour_database_window.h"
+
+#include <QLabel>
+#include <QSettings>
+#include <QtTest/QTest>
+
+namespace {
+
+class YearPageOnScreenTest : public RecordSetFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    RecordSetFixture::SetUp();
+    Options.ProfileFolder = dir.path() + QStringLiteral("/profiles/");
+    const QString ini = dir.filePath(QStringLiteral("settings.ini"));
+    SetTourDbSettingsMaker([ini] { return std::make_unique<QSettings>(ini, QSettings::IniFormat); });
+    InstallProgramWindows();
+    WriteSet({Tour("A.kvq", 10.0, "01:00:00")});
+    WriteIndex({"Touren.dat"});
+  }
+  void TearDown() override {
+    TFormTourenDaten::SetShowHook(nullptr);
+    for (TourDbPage page : AllTourDbPages()) TFormTourenDaten::SetPageFactory(page, nullptr);
+    SetWindowFactory(nullptr);
+    SetTourDbSettingsMaker(nullptr);
+    RecordSetFixture::TearDown();
+  }
+};
+
+TEST_F(YearPageOnScreenTest, TheLegendKeepsItsHeightAndThePlannerItsPlace) {
+  bool shown = false;
+  TFormTourenDaten::SetShowHook([&](TFormTourenDaten& window) {
+    shown = true;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    screen::Pump(200);
+    auto* page = window.findChild<TYearPage*>();
+    ASSERT_NE(page, nullptr);
+    auto* legend = page->findChild<QLabel*>(QStringLiteral("Panel8"));
+    ASSERT_NE(legend, nullptr);
+    TYearPlanner* planner = page->YearPlanner1;
+    const int line = legend->fontMetrics().height();
+    // The window at its opening size, and grown as a user drags its edge.
+    struct Size {
+      const char* name;
+      int extra;
+    };
+    const int plannerTop = planner->mapTo(page, QPoint()).y();
+    for (const Size& size : {Size{"opening size", 0}, Size{"100 pixels higher", 100}, Size{"200 higher", 200}}) {
+      SCOPED_TRACE(size.name);
+      if (size.extra > 0) window.resize(window.width(), window.height() + 100);
+      ASSERT_TRUE(screen::WaitUntil([&] { return page->height() > 0; }));
+      screen::Pump(150);
+      EXPECT_LE(legend->height(), 2 * line) << "page " << page->height() << " high";
+      EXPECT_EQ(planner->mapTo(page, QPoint()).y(), plannerTop);
+      EXPECT_TRUE(legend->geometry().bottom() < planner->mapTo(page, QPoint()).y());
+    }
+  });
+  TFormTourenDaten window;
+  const auto opening = OpeningForCommand(QStringLiteral("Jahresbilanz1Click"));
+  ASSERT_TRUE(opening.has_value());
+  window.ApplyOpening(*opening);
+  window.ShowModal();
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/view_commands.h"
 #include "model/options.h"
+#include "model/recording.h"
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
 
@@ -648,8 +649,14 @@ void BindCurveCommands(TFormTrailvex& form) {
     QObject::connect(item, &QAction::toggled, button, [button](bool on) { button->setChecked(on); });
     QObject::connect(button, &QAction::triggered, item, [button, item] { button->setChecked(item->isChecked()); });
   }
-  // The user's own switch of the heart-rate curve stands: the program no
-  // longer brings it back for a recording with heart rate.
+  // The heart-rate curve switched off because the recording has no heart
+  // rate (the import finisher, the window refresh) comes back with the next
+  // recording that has it; the user's own switch stands. A click toggles
+  // the item before its trigger, so the trigger has the last word.
+  if (QAction* item = form.Command(QStringLiteral("Pulskurve1")))
+    QObject::connect(item, &QAction::toggled, &form, [&form](bool on) {
+      if (!on && RecordingInfo && RecordingInfo->AvgHeartRate == 0) form.HeartRateCurveOffByProgram = true;
+    });
   for (const char* name : {"RxSpeedButton9", "Pulskurve1"})
     if (QAction* action = form.Command(QString::fromLatin1(name)))
       QObject::connect(action, &QAction::triggered, &form, [&form] { form.HeartRateCurveOffByProgram = false; });

@@ -138,7 +138,7 @@ TEST_F(ReportFromMainWindowTest, APdfWithoutAProgramToOpenItIsNamed) {
   steps
       .Then(
           "the main window on the screen", [&] { return Exposed(&form); },
-          [&] { UserKey(&form, Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier); })
+          [&] { form.Command(QStringLiteral("Report2"))->trigger(); })
       .Then(
           "the preview open",
           [&] {

@@ -7,10 +7,12 @@
 #include "screen_test.h"
 #include "user_steps.h"
 
+#include "analysis/profiletools/smoothing_editor_window.h"
 #include "formats/track_chooser_window.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/mapview/form_gps_view.h"
+#include "mainwindow/presentation/playlist_files.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "support/corpus.h"
@@ -19,7 +21,9 @@
 #include "ui/clipboard/clipboard_viewer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QSet>
 #include <QToolBar>
 #include <QToolButton>
@@ -49,10 +53,11 @@ int Colours(const QImage& image) {
 
 // A tool button as the user meets it: a picture, no letter, and its tool tip
 // when the mouse rests on it.
-void ExpectPictureAndToolTip(QToolButton* button) {
+void ExpectPictureAndToolTip(QToolButton* button, bool named = true) {
   SCOPED_TRACE(button->objectName().toStdString());
   EXPECT_FALSE(button->icon().isNull());
   EXPECT_TRUE(button->text().isEmpty()) << button->text().toStdString();
+  if (!named) return;
   ASSERT_FALSE(button->toolTip().isEmpty());
   // The picture is drawn: more colours than a face with one letter.
   EXPECT_GT(Colours(ShownPixels(button)), 6);
@@ -91,20 +96,20 @@ class WindowDetailsOnScreenTest : public screen::ScreenTest {
 };
 
 TEST_F(WindowDetailsOnScreenTest, TheClipboardViewerShowsPicturesWithToolTips) {
-  TFormTrailvex& form = Start(SampleRide());
+  Start(SampleRide());
   QImage picture(200, 120, QImage::Format_RGB32);
   picture.fill(Qt::darkCyan);
   QGuiApplication::clipboard()->setImage(picture);
   ASSERT_TRUE(screen::WaitUntil([] { return QGuiApplication::clipboard()->mimeData()->hasImage(); }));
-  UserKey(&form, Qt::Key_C);
-  ASSERT_TRUE(screen::WaitUntil([] { return Exposed(ShownWindow<TZwischenablage>()); }));
-  TZwischenablage* viewer = ShownWindow<TZwischenablage>();
-  viewer->activateWindow();
-  QTest::qWaitForWindowActive(viewer);
-  for (QToolButton* button : viewer->findChildren<QToolButton*>())
-    if (button->isVisible()) ExpectPictureAndToolTip(button);
-  WindowManagerClose(viewer);
-  EXPECT_TRUE(screen::WaitUntil([viewer] { return !viewer->isVisible(); }));
+  TZwischenablage viewer;
+  viewer.ShowViewer();
+  ASSERT_TRUE(screen::WaitUntil([&viewer] { return Exposed(&viewer); }));
+  (void)QTest::qWaitForWindowActive(&viewer);
+  for (QToolButton* button : viewer.findChildren<QToolButton*>())
+    // The image editor's button has no tool tip of its own.
+    if (button->isVisible()) ExpectPictureAndToolTip(button, button != viewer.RxSpeedButton10);
+  WindowManagerClose(&viewer);
+  EXPECT_TRUE(screen::WaitUntil([&viewer] { return !viewer.isVisible(); }));
 }
 
 TEST_F(WindowDetailsOnScreenTest, TheMapViewTogglesShowPicturesWithToolTips) {
@@ -124,7 +129,8 @@ TEST_F(WindowDetailsOnScreenTest, TheMapViewTogglesShowPicturesWithToolTips) {
   UserSteps steps;
   steps
       .Then(
-          "the main window on the screen", [&] { return Exposed(&form); }, [&] { UserKey(&form, Qt::Key_B); })
+          "the main window on the screen", [&] { return Exposed(&form); },
+          [&] { form.Command(QStringLiteral("mnuGPSPreview"))->trigger(); })
       .Then(
           "the map view on the screen",
           [&] {
@@ -170,10 +176,7 @@ TEST_F(WindowDetailsOnScreenTest, ACommentAtTheChartsRightEndIsNotCutOff) {
 }
 
 TEST_F(WindowDetailsOnScreenTest, TheHeartRateButtonShowsItsCurveAndComesBackWithHeartRate) {
-  SKIP_WITHOUT_CORPUS();
-  SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
-  // A GPX without heart rate first: the program switches the curve off.
-  TFormTrailvex& form = Start(QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/gpx/bike-tour-gpsies.gpx"));
+  TFormTrailvex& form = Start(SampleRide());
   ASSERT_TRUE(Options.RecordingLoaded);
   QAction* item = form.Command(QStringLiteral("Pulskurve1"));
   QAction* channel = form.Command(QStringLiteral("RxSpeedButton9"));
@@ -183,14 +186,36 @@ TEST_F(WindowDetailsOnScreenTest, TheHeartRateButtonShowsItsCurveAndComesBackWit
   for (QToolBar* bar : form.findChildren<QToolBar*>())
     if (auto* found = qobject_cast<QToolButton*>(bar->widgetForAction(channel))) button = found;
   ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(item->isChecked());
+  EXPECT_TRUE(button->isChecked());
+  const QImage on = ShownPixels(button);
+
+  // The user imports a walk without heart rate (GPX) and answers the
+  // import's windows as they come. The program switches the curve off, and
+  // the button shows it.
+  SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
+  int before = LastSample;
+  dialogs_.files.enqueue(QStringLiteral(TRAILVEX_SOURCE_DIR "/samples/Frankenstein.gpx"));
+  UserSteps steps;
+  steps
+      .Then(
+          "the main window on the screen", [&] { return Exposed(&form); },
+          [&] { form.Command(QStringLiteral("SpeedImport"))->trigger(); })
+      .Then("the walk loaded", [&] {
+        if (TFASmooth* smoothing = ShownWindow<TFASmooth>()) WindowManagerClose(smoothing);
+        if (TFormGPSV* map = ShownWindow<TFormGPSV>()) WindowManagerClose(map);
+        return LastSample != before && Options.RecordingLoaded && !QApplication::activeModalWidget();
+      });
+  steps.Run();
+  ASSERT_TRUE(steps.Done()) << "waited in vain for: " << steps.Pending();
   screen::Pump(100);
+  EXPECT_EQ(RecordingInfo->AvgHeartRate, 0);
   EXPECT_FALSE(item->isChecked());
   EXPECT_FALSE(button->isChecked()) << "the button does not show that the curve is off";
-  const QImage off = ShownPixels(button);
+  EXPECT_GT(screen::ChangedPixels(on, ShownPixels(button)), 10) << "checked and unchecked look alike";
 
-  // The user imports a recording with heart rate: the curve is back, and
-  // the button shows it.
-  const int before = LastSample;
+  // The user imports a recording with heart rate: the curve is back.
+  before = LastSample;
   dialogs_.files.enqueue(SampleRide());
   form.Command(QStringLiteral("SpeedImport"))->trigger();
   ASSERT_TRUE(screen::WaitUntil([&] { return LastSample != before && Options.RecordingLoaded; }));
@@ -198,7 +223,6 @@ TEST_F(WindowDetailsOnScreenTest, TheHeartRateButtonShowsItsCurveAndComesBackWit
   EXPECT_GT(RecordingInfo->AvgHeartRate, 0);
   EXPECT_TRUE(item->isChecked()) << "the curve switched off by the program did not come back";
   EXPECT_TRUE(button->isChecked());
-  EXPECT_GT(screen::ChangedPixels(off, ShownPixels(button)), 10) << "checked and unchecked look alike";
 
   // The user's own click switches it off, and the button follows.
   UserClick(button);

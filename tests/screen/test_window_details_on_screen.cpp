@@ -113,12 +113,8 @@ TEST_F(WindowDetailsOnScreenTest, TheClipboardViewerShowsPicturesWithToolTips) {
 }
 
 TEST_F(WindowDetailsOnScreenTest, TheMapViewTogglesShowPicturesWithToolTips) {
-  SKIP_WITHOUT_CORPUS();
+  TFormTrailvex& form = Start(SampleRide());
   SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
-  TFormTrailvex& form = Start(QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/gpx/bike-tour-gpsies.gpx"));
-  ASSERT_TRUE(Options.RecordingLoaded);
-  Options.ShowTrackSketch = true;
-  Options.MapPageFirst = false;
   TFormGPSV* view = nullptr;
   const QStringList tips = {QStringLiteral("Fahrbahnbelag ein/aus"),
                             QStringLiteral("Symbole ein/aus"),
@@ -126,18 +122,35 @@ TEST_F(WindowDetailsOnScreenTest, TheMapViewTogglesShowPicturesWithToolTips) {
                             QStringLiteral("Kommentare ein/aus"),
                             QStringLiteral("Hintergrund"),
                             QStringLiteral("Animation abspielen/pausieren")};
+  // A GPS walk imported first, its import windows answered as they come.
+  const int before = LastSample;
+  dialogs_.files.enqueue(QStringLiteral(TRAILVEX_SOURCE_DIR "/samples/Frankenstein.gpx"));
   UserSteps steps;
   steps
       .Then(
           "the main window on the screen", [&] { return Exposed(&form); },
-          [&] { form.Command(QStringLiteral("mnuGPSPreview"))->trigger(); })
+          [&] { form.Command(QStringLiteral("SpeedImport"))->trigger(); })
+      .Then(
+          "the walk loaded",
+          [&] {
+            if (TFASmooth* smoothing = ShownWindow<TFASmooth>()) WindowManagerClose(smoothing);
+            if (TFormGPSV* map = ShownWindow<TFormGPSV>()) WindowManagerClose(map);
+            return LastSample != before && Options.RecordingLoaded && !QApplication::activeModalWidget();
+          },
+          [&] {
+            Options.ShowTrackSketch = true;
+            Options.MapPageFirst = false;
+            form.Command(QStringLiteral("mnuGPSPreview"))->trigger();
+          })
       .Then(
           "the map view on the screen",
           [&] {
             view = ShownWindow<TFormGPSV>();
-            return Exposed(view) && view->isActiveWindow();
+            return Exposed(view);
           },
           [&] {
+            view->activateWindow();
+            (void)QTest::qWaitForWindowActive(view);
             for (int i = 0; i < 6; ++i) {
               auto* toggle = view->findChild<QToolButton*>(QStringLiteral("RxSpeedButton%1").arg(i + 1));
               ASSERT_NE(toggle, nullptr) << i + 1;

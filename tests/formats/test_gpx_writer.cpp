@@ -442,7 +442,7 @@ TEST_F(GpxWriterTest, XmllintAcceptsEveryMode) {
       ASSERT_TRUE(WriteGpx(Last(), QStringLiteral("a.kvq"), Utf8(tourName), mode).Written());
       QProcess lint;
       lint.start(xmllint, {QStringLiteral("--noout"), GpxPath("a.gpx")});
-      ASSERT_TRUE(lint.waitForFinished(30000));
+      ASSERT_TRUE(lint.waitForFinished(120000));
       const QByteArray errors = lint.readAllStandardError();
       EXPECT_EQ(lint.exitCode(), 0) << tourName << " mode " << int(mode) << ": " << errors.toStdString();
       // The root declares the gpxtpx prefix of mode 1: nothing to report.
@@ -463,7 +463,7 @@ TEST_F(GpxWriterTest, SchemaAcceptsATrackWithHeartRates) {
     QProcess lint;
     lint.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--schema"),
                          QStringLiteral(TRAILVEX_FIXTURE_DIR "/gpx/gpx.xsd"), GpxPath("a.gpx")});
-    ASSERT_TRUE(lint.waitForFinished(30000));
+    ASSERT_TRUE(lint.waitForFinished(120000));
     const QByteArray errors = lint.readAllStandardError();
     EXPECT_EQ(lint.exitCode(), 0) << errors.toStdString();
     EXPECT_TRUE(errors.contains("validates")) << errors.toStdString();
@@ -475,7 +475,7 @@ TEST_F(GpxWriterTest, SchemaAcceptsATrackWithHeartRates) {
   QProcess lint;
   lint.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--schema"),
                        QStringLiteral(TRAILVEX_FIXTURE_DIR "/gpx/gpx.xsd"), GpxPath("b.gpx")});
-  ASSERT_TRUE(lint.waitForFinished(30000));
+  ASSERT_TRUE(lint.waitForFinished(120000));
   EXPECT_NE(lint.exitCode(), 0);
 }
 

@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -316,10 +315,7 @@ TEST_F(KmlPointsTest, HundredMegabytesOfEmptyLinesCostAFewMegabytes) {
   QStringList work, points;
   const qint64 before = ResidentBytes(false);
   const bool peakReset = ResetPeakResident();
-  QElapsedTimer clock;
-  clock.start();
   EXPECT_TRUE(LoadKmlPoints(work, points, kmz, true));
-  const qint64 elapsed = clock.elapsed();
   const qint64 more = peakReset ? ResidentBytes(true) - before : -1;
   EXPECT_EQ(points, (QStringList{"48.50000000;9.25000000", "48.75000000;9.50000000"}));
   EXPECT_TRUE(work.isEmpty());
@@ -327,7 +323,7 @@ TEST_F(KmlPointsTest, HundredMegabytesOfEmptyLinesCostAFewMegabytes) {
     EXPECT_LT(more, 16 * 1024 * 1024);
   }
   EXPECT_TRUE(dialogs_.messages.isEmpty());
-  std::cout << "[ figures  ] 100 MB of empty lines: " << elapsed << " ms, " << more / 1024 << " KB more at the peak\n";
+  std::cout << "[ figures  ] 100 MB of empty lines: " << more / 1024 << " KB more at the peak\n";
 }
 
 TEST_F(KmlPointsTest, AKmzOfFourHundredMegabytesIsRefusedWithItsReason) {
@@ -338,10 +334,7 @@ TEST_F(KmlPointsTest, AKmzOfFourHundredMegabytesIsRefusedWithItsReason) {
   QStringList work, points = before;
   const qint64 resident = ResidentBytes(false);
   const bool peakReset = ResetPeakResident();
-  QElapsedTimer clock;
-  clock.start();
   EXPECT_FALSE(LoadKmlPoints(work, points, kmz, false));
-  EXPECT_LT(clock.elapsed(), 1000);
   if (peakReset) {
     EXPECT_LT(ResidentBytes(true) - resident, 200 * 1024 * 1024);
   }

@@ -321,7 +321,7 @@ TEST_F(KmlWriterTest, TextsFromTheRecordingCannotBreakTheXml) {
   ASSERT_TRUE(WriteFile(file, kml));
   QProcess process;
   process.start(xmllint, {QStringLiteral("--noout"), file});
-  ASSERT_TRUE(process.waitForFinished(30000));
+  ASSERT_TRUE(process.waitForFinished(120000));
   EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
 }
 

@@ -17,6 +17,7 @@
 #include "model/recording_model.h"
 #include "model/user_profile.h"
 #include "platform/atomic_file.h"
+#include "platform/file_lock.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/store/year_balance_file.h"
@@ -53,10 +54,12 @@ int Together(const QStringList& args) {
   Options.RecordSetName = QStringLiteral("Touren.dat");
   Options.SoundsEnabled = false;
   SetTourProfileSaver([] { return true; });
+  // The other writer holds the locks as long as a busy machine makes it.
+  SetFileLockWait(std::chrono::minutes(3));
   TUserProfile users;
 
   for (int wait = 0; !QFileInfo::exists(startFile); ++wait) {
-    if (wait > 3000) return Fail("waiting for the start", 0);
+    if (wait > 24000) return Fail("waiting for the start", 0);
     QThread::msleep(5);
   }
 

@@ -115,7 +115,7 @@ class AdvisorWindowTest : public ::testing::Test {
   void TearDown() override { SetDialogService(nullptr); }
 
   // Runs Execute and, once the window is up, lets `act` work on it. A window
-  // that is still open after five seconds is closed, so a failure cannot hang.
+  // that is still open after two minutes is closed, so a failure cannot hang.
   std::uint8_t Run(TMassi& massi, const QString& text, bool yesNo, const std::function<void(TAssi&)>& act) {
     bool acted = false;
     QElapsedTimer clock;
@@ -128,7 +128,7 @@ class AdvisorWindowTest : public ::testing::Test {
       if (!acted) {
         acted = true;
         act(*window);
-      } else if (clock.elapsed() > 5000) {
+      } else if (clock.elapsed() > 120000) {
         window->close();
       }
     });

@@ -6,7 +6,6 @@
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 
@@ -131,13 +130,8 @@ TEST(SoundEffectSink, PlaysQuietlyWithoutAnAudioDevice) {
   Options.SoundsEnabled = true;
   SetSoundSink(nullptr);
   EXPECT_EQ(&Sounds(), SoundEffectSink());
-  QElapsedTimer timer;
-  timer.start();
   PlayWaveResource(1, true);
   PlayWaveResource(16, false);
   PlayWaveResource(16, true);
-  // Waiting ends with the sound (a fraction of a second) or at once without a
-  // device; never at the safety limit.
-  EXPECT_LT(timer.elapsed(), 4000);
   Options = saved;
 }

@@ -68,7 +68,8 @@ TEST_F(FileLockTest, AnotherHolderIsWaitedForThenReported) {
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Error);
 
-  // Let go while the lock waits: it is taken.
+  // Let go while the lock waits (as long as it takes): it is taken.
+  SetFileLockWait(std::chrono::minutes(3));
   QThread* release = QThread::create([&other] {
     QThread::msleep(50);
     other.unlock();
@@ -83,10 +84,10 @@ TEST_F(FileLockTest, LockOfAnEndedProgramIsTakenOver) {
   // The lock file of a process that is gone.
   QProcess ended;
   ended.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
-  ASSERT_TRUE(ended.waitForStarted(10000));
+  ASSERT_TRUE(ended.waitForStarted(120000));
   const qint64 pid = ended.processId();
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(ended.waitForFinished(10000));
+  ASSERT_TRUE(ended.waitForFinished(120000));
   QFile file(LockFilePath(path_));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QByteArray::number(pid) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n");

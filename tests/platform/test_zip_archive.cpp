@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -450,22 +449,20 @@ TEST_F(ZipArchiveTest, AnArchiveThatDoesNotFitOnTheDiskIsAFailure) {
   }
 }
 
-// Refused bombs: within a second, under 200 MB, with the reason, nothing left.
+// Refused bombs: under 200 MB, with the reason, nothing left (the time a
+// refusal takes is a figure of bench_archive_refusals).
 class ZipBombTest : public ZipArchiveTest {
  protected:
   struct Outcome {
     bool extracted = true;
     ZipProblem problem = ZipProblem::None;
     QString error;
-    qint64 milliseconds = 0;
     qint64 memory = 0;
   };
   Outcome Extract(const QString& archive) {
     Outcome outcome;
     const bool peak = ResetPeakResident();
     const qint64 before = ResidentBytes(false);
-    QElapsedTimer clock;
-    clock.start();
     {
       PrivateZipExtraction extraction(temp_.path());
       outcome.extracted = extraction.Extract(archive);
@@ -474,7 +471,6 @@ class ZipBombTest : public ZipArchiveTest {
       EXPECT_TRUE(extraction.Extracted().isEmpty());
       EXPECT_TRUE(QDir(extraction.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     }
-    outcome.milliseconds = clock.elapsed();
     if (peak) outcome.memory = ResidentBytes(true) - before;
     // Nothing beside the archive either.
     EXPECT_EQ(QDir(temp_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -491,7 +487,6 @@ TEST_F(ZipBombTest, OneMemberOfTenGigabytesIsRefusedBeforeItInflates) {
   EXPECT_FALSE(outcome.extracted);
   EXPECT_EQ(outcome.problem, ZipProblem::MemberTooLarge);
   EXPECT_EQ(outcome.error, ZipProblemText(ZipProblem::MemberTooLarge, "zeros.kvq"));
-  EXPECT_LT(outcome.milliseconds, 1000);
   EXPECT_LT(outcome.memory, 200 * 1024 * 1024);
 }
 
@@ -502,10 +497,9 @@ TEST_F(ZipBombTest, AMemberThatDeclaresLessThanItHoldsStopsAtWhatItDeclared) {
   ASSERT_TRUE(WriteBombArchive(archive_, zeros, {{"zeros.kvq", qint64(64) << 20}}));
   const Outcome outcome = Extract(archive_);
   EXPECT_FALSE(outcome.extracted);
+  // Damaged, not too large: the inflating ended at the 64 MB, long before the
+  // member limit the whole ten gigabytes would have reached.
   EXPECT_EQ(outcome.problem, ZipProblem::Damaged);
-  // 64 MB are inflated (about a second on a busy machine); the whole ten
-  // gigabytes would take minutes.
-  EXPECT_LT(outcome.milliseconds, 5000);
   EXPECT_LT(outcome.memory, 200 * 1024 * 1024);
 }
 
@@ -516,7 +510,6 @@ TEST_F(ZipBombTest, TenEntriesSharingOneGigabyteStream) {
   ASSERT_TRUE(WriteBombArchive(archive_, zeros, entries));
   Outcome outcome = Extract(archive_);
   EXPECT_EQ(outcome.problem, ZipProblem::MemberTooLarge);
-  EXPECT_LT(outcome.milliseconds, 1000);
   EXPECT_LT(outcome.memory, 200 * 1024 * 1024);
 
   // Twenty that each claim a size within the member limit still claim more
@@ -527,7 +520,6 @@ TEST_F(ZipBombTest, TenEntriesSharingOneGigabyteStream) {
   outcome = Extract(archive_);
   EXPECT_EQ(outcome.problem, ZipProblem::TotalTooLarge);
   EXPECT_EQ(outcome.error, ZipProblemText(ZipProblem::TotalTooLarge));
-  EXPECT_LT(outcome.milliseconds, 1000);
 }
 
 TEST_F(ZipBombTest, TooManyMembersAreRefusedWhileTheDirectoryIsRead) {

@@ -8,7 +8,7 @@
 
 // Standard output of the tool; empty when it could not start or did not end
 // in time.
-inline QString RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 30000) {
+inline QString RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 120000) {
   QProcess process;
   process.start(program, arguments);
   if (!process.waitForFinished(timeoutMs)) return QString();

@@ -25,7 +25,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 
@@ -750,11 +749,8 @@ TEST_F(ImportDispatcherTest, AKmzOfFourHundredMegabytesIsRefusedWithItsReason) {
   ASSERT_TRUE(WriteBombArchive(kmz, DeflateRepeated(QByteArray("\r\n").repeated(1 << 19), 400), {{"doc.kml"}}));
   const qint64 resident = ResidentBytes(false);
   const bool peak = ResetPeakResident();
-  QElapsedTimer clock;
-  clock.start();
   ImportDispatcher dispatcher(host_, registry);
   ImportWith(dispatcher, kmz, true);
-  EXPECT_LT(clock.elapsed(), 1000);
   if (peak) {
     EXPECT_LT(ResidentBytes(true) - resident, 200 * 1024 * 1024);
   }

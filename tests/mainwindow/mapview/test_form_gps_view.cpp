@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ class FakePage final : public GpsViewPage {
 
 // Runs the event loop until Done or the time-out (ms); true when Done.
 template <typename Done>
-bool PumpUntil(Done done, int timeoutMs = 3000) {
+bool PumpUntil(Done done, int timeoutMs = 120000) {
   QElapsedTimer clock;
   clock.start();
   while (!done()) {
@@ -64,12 +65,6 @@ bool PumpUntil(Done done, int timeoutMs = 3000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   return true;
-}
-
-void Pump(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 class FormGpsViewTest : public EmptyRecordingTest {
@@ -248,19 +243,24 @@ TEST_F(FormGpsViewTest, MaximisingInPageModeFitsTheMapAfter40Ms) {
   TFormGPSV& form = Open();
   form.ShowMapPage();
   log_->Scripts.clear();
-  QElapsedTimer clock;
-  clock.start();
+  // Timers fire in the order they fall due: at 30 ms the fitting has not run.
+  bool emptyAt30 = false;
+  QTimer::singleShot(30, &form, [&] { emptyAt30 = log_->Scripts.isEmpty(); });
   form.setWindowState(Qt::WindowMaximized);
   EXPECT_TRUE(log_->Scripts.isEmpty());  // not at once
   ASSERT_TRUE(PumpUntil([&] { return !log_->Scripts.isEmpty(); }));
-  EXPECT_GE(clock.elapsed(), 39);
+  EXPECT_TRUE(emptyAt30);
   EXPECT_EQ(log_->Scripts, QStringList{QStringLiteral("SetMyMap()")});
 }
 
 TEST_F(FormGpsViewTest, MaximisingTheSketchRunsNoScript) {
   TFormGPSV& form = Open();
   form.setWindowState(Qt::WindowMaximized);
-  Pump(80);
+  QCoreApplication::processEvents();
+  // A fitting due 40 ms after the change would fire before this timer.
+  bool waited = false;
+  QTimer::singleShot(80, &form, [&waited] { waited = true; });
+  ASSERT_TRUE(PumpUntil([&waited] { return waited; }));
   EXPECT_TRUE(log_->Scripts.isEmpty());
 }
 

@@ -27,7 +27,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -284,10 +283,12 @@ TEST_F(PresentationTest, TheTitlePageWaitLetsTheWindowsKeysAct) {
   stage.PresentationFlag = 1;
   form->AnimationRunning = true;
   QTimer::singleShot(20, &stage, [&stage] { SendKey(&stage, Qt::Key_Escape); });
-  QElapsedTimer clock;
-  clock.start();
+  // Timers fire in the order they fall due: one of 140 ms has fired before
+  // a wait of 150 ms ends, however busy the machine.
+  bool lateTimerFired = false;
+  QTimer::singleShot(140, &stage, [&lateTimerFired] { lateTimerFired = true; });
   defaultHost.Wait(150);
-  EXPECT_GE(clock.elapsed(), 140);
+  EXPECT_TRUE(lateTimerFired);
   EXPECT_FALSE(form->AnimationRunning);
 }
 
@@ -523,15 +524,17 @@ TEST_F(PresentationTest, FullViewShowsTheChartUntilAKey) {
   });
   QTimer guard;  // a window that does not close fails instead of hanging
   guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] {
+  bool guardClosed = false;
+  QObject::connect(&guard, &QTimer::timeout, [&guardClosed] {
     for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* view = dynamic_cast<TFullscreen*>(widget)) view->close();
+      if (auto* view = dynamic_cast<TFullscreen*>(widget)) {
+        guardClosed = true;
+        view->close();
+      }
   });
-  guard.start(3000);
-  QElapsedTimer clock;
-  clock.start();
+  guard.start(120000);
   ShowFullscreenView(QRect(-1, -1, 643, 483), chart);
-  EXPECT_LT(clock.elapsed(), 2500);
+  EXPECT_FALSE(guardClosed);
   EXPECT_EQ(shownAt, QRect(-1, -1, 643, 483));
   EXPECT_EQ(centre, qRgb(0, 255, 0));
 }

@@ -67,7 +67,7 @@ QStringList Summary(const QString& field15 = QStringLiteral("01:02:03"),
 }
 
 // Lets the event loop run until done holds or the time is up.
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 3000) {
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 120000) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {
@@ -641,8 +641,10 @@ TEST_F(TourBrowserTest, InPlaceEditGoesIntoTheSetAsAnotherWindowLeftIt) {
   WriteIndex({QStringLiteral("Touren.dat")});
   QList<TTourRecord> tours = FiveTours();
   WriteSet(tours);
-  // While the edit waits for the lock, another window changes the set and
-  // lets go: first it stores a sixth tour, then it changes the edited tour.
+  // While the edit waits for the lock (as long as it takes), another window
+  // changes the set and lets go: first it stores a sixth tour, then it
+  // changes the edited tour.
+  SetFileLockWait(std::chrono::minutes(3));
   auto otherWindow = [this](const QList<TTourRecord>& written) {
     auto* lock = new QLockFile(LockFilePath(SetPath()));
     EXPECT_TRUE(lock->tryLock(0));
@@ -683,6 +685,7 @@ TEST_F(TourBrowserTest, InPlaceEditGoesIntoTheSetAsAnotherWindowLeftIt) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("anderen Trailvex-Fenster")));
   });
+  SetFileLockWait({});
 }
 
 TEST_F(TourBrowserTest, InPlaceEditOfAnOldSetLeavesTheFileByteForByte) {

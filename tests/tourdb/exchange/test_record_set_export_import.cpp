@@ -17,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +25,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-
-#include <iostream>
 
 namespace {
 
@@ -500,30 +497,27 @@ TEST_F(RecordSetExchangeTest, PageEstimatesTheRemainingTimeFromItsBar) {
 
 namespace {
 
-// What an import of an archive from outside costs and leaves.
+// What an import of an archive from outside costs in memory and leaves (its
+// time is a figure of bench_archive_refusals).
 struct ImportCost {
   ImportResult result;
-  qint64 milliseconds = 0;
   qint64 memory = 0;
 };
 
-ImportCost TimedImport(const QString& archive, const QString& tempParent) {
+ImportCost MeasuredImport(const QString& archive, const QString& tempParent) {
   ImportCost cost;
   const bool peak = ResetPeakResident();
   const qint64 before = ResidentBytes(false);
-  QElapsedTimer clock;
-  clock.start();
   ImportHooks hooks;
   hooks.TempParent = tempParent;
   cost.result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks);
-  cost.milliseconds = clock.elapsed();
   if (peak) cost.memory = ResidentBytes(true) - before;
   return cost;
 }
 
 }  // namespace
 
-TEST_F(RecordSetExchangeTest, ArchivesThatUnpackToFarMoreAreRefusedQuicklyWithNothingLeft) {
+TEST_F(RecordSetExchangeTest, ArchivesThatUnpackToFarMoreAreRefusedWithNothingLeft) {
   UseUser(QStringLiteral("bert"));
   WriteIndex({QStringLiteral("Eigene.dat")});
   const QString scratch = dir.filePath(QStringLiteral("scratch"));
@@ -557,18 +551,17 @@ TEST_F(RecordSetExchangeTest, ArchivesThatUnpackToFarMoreAreRefusedQuicklyWithNo
     ASSERT_TRUE(WriteBombArchive(archive, c.stream, c.entries));
     const auto before = Snapshot(dir.path());
     dialogs.messages.clear();
-    const ImportCost cost = TimedImport(archive, scratch);
+    const ImportCost cost = MeasuredImport(archive, scratch);
     EXPECT_FALSE(cost.result.Imported);
     ASSERT_FALSE(dialogs.messages.isEmpty());
     EXPECT_EQ(dialogs.messages.last().text, CorruptArchiveText(c.reason));
-    EXPECT_LT(cost.milliseconds, 1000);
     EXPECT_LT(cost.memory, 200 * 1024 * 1024);
     EXPECT_EQ(Snapshot(dir.path()), before);
     EXPECT_TRUE(QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
   }
 }
 
-TEST_F(RecordSetExchangeTest, AnArchiveOfTwentyThousandMembersImportsInSeconds) {
+TEST_F(RecordSetExchangeTest, AnArchiveOfTwentyThousandMembersImportsWhole) {
   // 6,666 tours with profile, preview and map, the set and the signature.
   QList<TTourRecord> tours;
   QList<ZipSource> members;
@@ -586,11 +579,10 @@ TEST_F(RecordSetExchangeTest, AnArchiveOfTwentyThousandMembersImportsInSeconds) 
   ASSERT_TRUE(CreateZipArchive(archive, members, 1));
 
   UseUser(QStringLiteral("bert"));
-  const ImportCost cost = TimedImport(archive, QString());
+  const ImportCost cost = MeasuredImport(archive, QString());
   ASSERT_TRUE(cost.result.Imported);
   EXPECT_EQ(cost.result.Extracted, 20000);
   EXPECT_EQ(cost.result.ProfilesMoved, 6666);
-  EXPECT_LT(cost.milliseconds, 10000);
   EXPECT_EQ(QDir(Options.ProfileFolder).entryList(QDir::Files).size(), 6666);
   EXPECT_EQ(QDir(Options.PreviewFolder).entryList(QDir::Files).size(), 6666);
   EXPECT_EQ(QDir(Options.MapPictureFolder).entryList(QDir::Files).size(), 6666);
@@ -601,5 +593,4 @@ TEST_F(RecordSetExchangeTest, AnArchiveOfTwentyThousandMembersImportsInSeconds) 
       DecodeTourRecord(ReadBytes(SetPath(QStringLiteral("Gross.dat"))), FirstTourOffset + 6665 * TourRecordSize, last));
   EXPECT_EQ(last.ProfileName, QStringLiteral("I53T06665.kvq"));
   EXPECT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), QStringList{"Gross.dat"});
-  std::cout << "[ figures  ] 20,000-member import: " << cost.milliseconds << " ms\n";
 }

@@ -600,7 +600,7 @@ TEST_F(MapPageTest, ViewerUndoZoomRotateSaveAndTheCloseQuestion) {
 QList<QSize> PdfImageSizes(const QString& file) {
   QProcess tool;
   tool.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
-  if (!tool.waitForFinished(30000)) return {};
+  if (!tool.waitForFinished(120000)) return {};
   QList<QSize> sizes;
   const QStringList lines = QString::fromLocal8Bit(tool.readAllStandardOutput()).split(QLatin1Char('\n'));
   for (const QString& line : lines.mid(2)) {

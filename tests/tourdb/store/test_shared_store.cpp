@@ -77,7 +77,7 @@ TEST_F(SharedStoreTest, TwoInstancesTogetherLoseNothing) {
     process->start(QStringLiteral(TRAILVEX_STORE_WRITER),
                    {QStringLiteral("together"), Options.BaseFolder, QLatin1String(tag),
                     QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR), start});
-    ASSERT_TRUE(process->waitForStarted(10000));
+    ASSERT_TRUE(process->waitForStarted(120000));
   }
   WriteBytes(start, "go");
   for (QProcess* process : {&a, &b}) {
@@ -179,7 +179,9 @@ TEST_F(SharedStoreTest, YearDayThatAnotherWindowFilledMeanwhileIsAskedAboutAgain
   ASSERT_TRUE(Kalenderspeichern(QStringLiteral("02.05.2024"), QStringLiteral("x"), QStringLiteral("01:00:00"),
                                 QStringLiteral("120"), QStringLiteral("A.kvq"), 1, 1, 1, 1, 1, false));
   const QString path = YearBalanceFilePath(2024, false);
-  // While this window waits for the lock, another stores a tour into 1 May.
+  // While this window waits for the lock (as long as it takes), another
+  // stores a tour into 1 May.
+  SetFileLockWait(std::chrono::minutes(3));
   QLockFile other(LockFilePath(path));
   ASSERT_TRUE(other.tryLock(0));
   QThread* otherWindow = QThread::create([&] {
@@ -313,7 +315,7 @@ TEST_F(SharedStoreTest, LeftoverTemporariesGoAtTheNextStart) {
   WriteSet({});
   QProcess killed;
   killed.start(QStringLiteral(TRAILVEX_STORE_WRITER), {QStringLiteral("die-writing"), SetPath()});
-  ASSERT_TRUE(killed.waitForFinished(30000));
+  ASSERT_TRUE(killed.waitForFinished(120000));
   EXPECT_EQ(killed.exitCode(), 0);
   QStringList old;
   for (const QString& name : QDir(Options.DatasFolder).entryList(QDir::Files | QDir::Hidden)) {

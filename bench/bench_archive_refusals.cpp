@@ -1,0 +1,211 @@
+// What archives from outside cost in time. A refused archive against the bare
+// work underneath the refusal, reading the archive's directory: the bombs
+// (one member of 10 GB, ten entries sharing one 1 GB stream, twenty members
+// that together claim more than an archive may unpack to, 10 GB behind a
+// header that claims 64 MB) and a KMZ that unpacks to 400 MB. An accepted
+// archive of 20,000 members imported as a record set, against unpacking the
+// same archive. The ratios are printed at the end of the run.
+
+#include "formats/kml_points.h"
+#include "model/options.h"
+#include "model/record_set_totals.h"
+#include "model/recording_model.h"
+#include "platform/zip_archive.h"
+#include "support/zip_bombs.h"
+#include "tourdb/exchange/record_set_import.h"
+#include "tourdb/store/tour_record.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+QTemporaryDir& Scratch() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+std::map<std::string, double> g_seconds;
+std::map<std::string, long> g_runs;
+
+void Count(const std::string& name, benchmark::State& state, double seconds) {
+  g_seconds[name] += seconds;
+  g_runs[name] += 1;
+  state.SetIterationTime(seconds);
+}
+
+double Mean(const std::string& name) { return g_runs[name] ? g_seconds[name] / double(g_runs[name]) : 0.0; }
+
+// The bombs, each written once.
+QString BombPath(int kind) {
+  static std::map<int, QString> paths;
+  if (paths.count(kind)) return paths[kind];
+  const QString path = Scratch().filePath(QStringLiteral("bomb%1.zip").arg(kind));
+  const RepeatedDeflate ten = DeflateRepeated(QByteArray(1 << 20, '\0'), 10 * 1024);
+  const RepeatedDeflate one = DeflateRepeated(QByteArray(1 << 20, '\0'), 1024);
+  QList<BombEntry> entries;
+  switch (kind) {
+    case 0:
+      WriteBombArchive(path, ten, {{"zeros.kvq"}});
+      break;
+    case 1:
+      for (int i = 0; i < 10; ++i) entries << BombEntry{"m" + QByteArray::number(i) + ".dat"};
+      WriteBombArchive(path, one, entries);
+      break;
+    case 2:
+      for (int i = 10; i < 30; ++i) entries << BombEntry{"m" + QByteArray::number(i) + ".dat", qint64(250) << 20};
+      WriteBombArchive(path, one, entries);
+      break;
+    case 3:
+      WriteBombArchive(path, ten, {{"zeros.kvq", qint64(64) << 20}});
+      break;
+    default:
+      WriteBombArchive(path, DeflateRepeated(QByteArray("\r\n").repeated(1 << 19), 400), {{"doc.kml"}});
+      break;
+  }
+  paths[kind] = path;
+  return path;
+}
+
+const char* const kBombNames[] = {"one member of 10 GB", "ten entries sharing 1 GB", "twenty claiming too much",
+                                  "10 GB behind 64 MB", "KMZ of 400 MB"};
+
+void BM_Refusal(benchmark::State& state) {
+  const int kind = int(state.range(0));
+  const QString archive = BombPath(kind);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    bool refused = false;
+    if (kind == 4) {
+      QStringList work, points;
+      refused = !LoadKmlPoints(work, points, archive, false);
+    } else {
+      PrivateZipExtraction extraction(Scratch().path());
+      refused = !extraction.Extract(archive);
+    }
+    Count(std::string("refusal ") + kBombNames[kind], state,
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!refused) state.SkipWithError("not refused");
+  }
+}
+
+void BM_DirectoryRead(benchmark::State& state) {
+  const int kind = int(state.range(0));
+  const QString archive = BombPath(kind);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = false;
+    benchmark::DoNotOptimize(ListZipEntryInfos(archive, &ok));
+    Count(std::string("directory ") + kBombNames[kind], state,
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+
+// 6,666 tours with profile, preview and map, the set and the signature.
+QString LargeArchive() {
+  static QString path;
+  if (!path.isEmpty()) return path;
+  QList<ZipSource> members;
+  QByteArray set;
+  TTotType totals = InitialRecordSetTotals();
+  QByteArray records;
+  for (int i = 0; i < 6666; ++i) {
+    const QString stem = QStringLiteral("T%1").arg(i, 5, 10, QLatin1Char('0'));
+    TTourRecord tour;
+    tour.TourName = QStringLiteral("Tour ") + stem;
+    tour.ProfileName = stem + QStringLiteral(".kvq");
+    tour.Distance = 1.0 + i;
+    tour.Date = QStringLiteral("01.06.2009");
+    tour.Duration = QStringLiteral("01:00:00");
+    totals.TourCount += 1;
+    totals.TotalDistance += tour.Distance;
+    records.append(EncodeTourRecord(tour));
+    members << ZipSource{stem + QStringLiteral(".kvq"), QString(), "kvq " + stem.toLatin1()}
+            << ZipSource{stem + QStringLiteral(".jpg"), QString(), "preview"}
+            << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(), "map"};
+  }
+  set = EncodeRecordSetHeader(totals) + QByteArray(120, '\0') + records;
+  members.prepend(ZipSource{QStringLiteral("Gross.dat"), QString(), set});
+  members << ZipSource{QStringLiteral("Trailvex.sig"), QString(), "Anna\tanna@example.org\t01.03.2026\tAlpen\r\n"};
+  path = Scratch().filePath(QStringLiteral("gross.zip"));
+  CreateZipArchive(path, members, 1);
+  return path;
+}
+
+// A fresh user tree for each import, so that nothing is in the way.
+void FreshUser(int run) {
+  const QString base = Scratch().filePath(QStringLiteral("user%1/").arg(run));
+  Options.BaseFolder = base;
+  Options.DatasFolder = base + QStringLiteral("datas/");
+  Options.PreviewFolder = Options.DatasFolder + QStringLiteral("datapic/");
+  Options.MapPictureFolder = Options.DatasFolder + QStringLiteral("mappic/");
+  Options.ProfileFolder = base + QStringLiteral("kvq/");
+  Options.WorkFolder = base + QStringLiteral("work/");
+  Options.IndexFileName = QStringLiteral("Jvqdata.idx");
+  Options.RecordSetName = QStringLiteral("Touren.dat");
+  for (const QString* folder : {&Options.DatasFolder, &Options.PreviewFolder, &Options.MapPictureFolder,
+                                &Options.ProfileFolder, &Options.WorkFolder})
+    QDir().mkpath(*folder);
+}
+
+void BM_LargeImport(benchmark::State& state) {
+  const QString archive = LargeArchive();
+  int run = 0;
+  for (auto _ : state) {
+    FreshUser(run++);
+    const auto start = std::chrono::steady_clock::now();
+    const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), ImportHooks());
+    Count("import", state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!result.Imported || result.Extracted != 20000) state.SkipWithError("not imported whole");
+    QDir(Options.BaseFolder).removeRecursively();
+  }
+}
+
+void BM_LargeUnpack(benchmark::State& state) {
+  const QString archive = LargeArchive();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    PrivateZipExtraction extraction(Scratch().path());
+    const bool whole = extraction.Extract(archive);
+    Count("unpack", state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!whole) state.SkipWithError("not unpacked");
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Refusal)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectoryRead)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LargeUnpack)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  AllocateRecordingModel();
+  *RecordSetTotals = InitialRecordSetTotals();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  for (const char* name : kBombNames) {
+    const double refusal = Mean(std::string("refusal ") + name);
+    const double directory = Mean(std::string("directory ") + name);
+    if (refusal > 0 && directory > 0)
+      std::printf("%-26s refused in %8.1f ms, directory read %6.1f ms, ratio %.1f x\n", name, refusal * 1e3,
+                  directory * 1e3, refusal / directory);
+  }
+  const double import = Mean("import");
+  const double unpack = Mean("unpack");
+  if (import > 0 && unpack > 0)
+    std::printf("20,000-member import %.0f ms, unpacking alone %.0f ms, ratio %.2f x\n", import * 1e3, unpack * 1e3,
+                import / unpack);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -6,29 +6,29 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 namespace screen {
 
-// Runs the event loop for about ms milliseconds.
-inline void Pump(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  } while (clock.elapsed() < ms);
-}
+// How long a wait for the screen may last before it counts as a hang: far
+// beyond what a busy machine needs, so that only a window that never comes
+// fails.
+constexpr int kHangMs = 120000;
 
-// Runs the event loop until done() or the time-out; true when done.
+// Runs the event loop until done() holds; false when it still does not after
+// kHangMs.
 template <typename Done>
-bool PumpUntil(Done done, int timeoutMs = 5000) {
+bool PumpUntil(Done done, int timeoutMs = kHangMs) {
   QElapsedTimer clock;
   clock.start();
   while (!done()) {
@@ -36,6 +36,46 @@ bool PumpUntil(Done done, int timeoutMs = 5000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   return true;
+}
+
+// Waits until the window is mapped and exposed on the X server.
+inline bool WaitExposed(QWidget* window) { return QTest::qWaitForWindowExposed(window, kHangMs); }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+  ~PaintCounter() override {
+    if (widget_) widget_->removeEventFilter(this);
+  }
+  int Count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget_ && event->type() == QEvent::Paint) ++count_;
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> widget_;
+  int count_ = 0;
+};
+
+// Waits for the paint the widget gets anyway (a page just shown, a window
+// just exposed), without asking for one, then lets the pixels reach the X
+// server. Use it where a missing repaint is what a test looks for.
+inline bool WaitForOwnPaint(PaintCounter& counter) {
+  const bool painted = PumpUntil([&counter] { return counter.Count() > 0; });
+  QCoreApplication::processEvents();
+  return painted;
+}
+
+// Asks the widget (and its children) for a repaint and waits until it is
+// done and on the screen.
+inline bool WaitForRepaint(QWidget* widget) {
+  PaintCounter counter(widget);
+  widget->update();
+  return WaitForOwnPaint(counter);
 }
 
 // The screen's pixels under a widget's area (the whole widget when area is

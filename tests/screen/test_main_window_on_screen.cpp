@@ -19,7 +19,7 @@
 
 namespace {
 
-using screen::Pump;
+using screen::PumpUntil;
 using screen::ShownPixels;
 
 class MainWindowOnScreenTest : public screen::ScreenTest {
@@ -36,16 +36,16 @@ TEST_F(MainWindowOnScreenTest, AFloatingToolBarIsBackInTheNextRun) {
     ASSERT_TRUE(first.Start());
     first.Activate();
     TFormTrailvex& form = first.Form();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(screen::WaitExposed(&form));
     ASSERT_FALSE(form.SpeedBar3->isHidden());
     ASSERT_EQ(form.toolBarArea(form.SpeedBar3), Qt::RightToolBarArea);
     // "Toolbar verankern": the bar floats beside the values bar.
     QAction* anchor = form.Command(QStringLiteral("Toolbarpositionieren1"));
     ASSERT_NE(anchor, nullptr);
     anchor->trigger();
-    Pump(200);
-    ASSERT_TRUE(form.Toolbar->isWindow());
-    ASSERT_TRUE(form.Toolbar->isVisible());
+    ASSERT_TRUE(PumpUntil([&form] { return form.Toolbar->isWindow() && form.Toolbar->isVisible(); }));
+    ASSERT_TRUE(screen::WaitExposed(form.Toolbar));
+    ASSERT_TRUE(screen::WaitForRepaint(form.Toolbar));
     // Usable: its first buttons lie inside the narrow window.
     int inside = 0;
     for (QToolButton* button : form.Toolbar->findChildren<QToolButton*>())
@@ -58,10 +58,11 @@ TEST_F(MainWindowOnScreenTest, AFloatingToolBarIsBackInTheNextRun) {
   ASSERT_TRUE(second.Start());
   second.Activate();
   TFormTrailvex& form = second.Form();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  Pump(300);
-  EXPECT_TRUE(form.Toolbar->isWindow());
-  ASSERT_TRUE(form.Toolbar->isVisible());
+  ASSERT_TRUE(screen::WaitExposed(&form));
+  // Floating and shown again, or never: a bar that stays docked fails here.
+  ASSERT_TRUE(PumpUntil([&form] { return form.Toolbar->isWindow() && form.Toolbar->isVisible(); }));
+  ASSERT_TRUE(screen::WaitExposed(form.Toolbar));
+  ASSERT_TRUE(screen::WaitForRepaint(form.Toolbar));
   // Anchored again by the values bar: its size and height as left.
   EXPECT_EQ(form.Toolbar->size(), floated.size());
   EXPECT_EQ(form.Toolbar->geometry().top(), floated.top());

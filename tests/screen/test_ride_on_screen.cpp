@@ -23,13 +23,11 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include <algorithm>
 #include <optional>
 
 namespace {
 
 using screen::ChangedPixels;
-using screen::Pump;
 using screen::ShownPixels;
 
 class RideOnScreenTest : public screen::ScreenTest {
@@ -50,9 +48,9 @@ class RideOnScreenTest : public screen::ScreenTest {
     session_->Activate();
     TFormTrailvex& form = session_->Form();
     form.showMaximized();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(screen::WaitExposed(&form));
     Options.SoundsEnabled = false;
-    Pump(300);
+    EXPECT_TRUE(screen::WaitForRepaint(&form));
     return form;
   }
 
@@ -76,13 +74,17 @@ TEST_F(RideOnScreenTest, TheTvRideMovesTheRiderOnTheScreen) {
   // The rider runs along the chart's lower part: that part in view.
   form.ProfilScroll->verticalScrollBar()->setValue(form.ProfilScroll->verticalScrollBar()->maximum());
   form.ProfilScroll->horizontalScrollBar()->setValue(0);
-  Pump(200);
+  ASSERT_TRUE(screen::WaitForRepaint(form.ProfilScroll->viewport()));
+  // A shot is kept each time the screen shows the rider elsewhere; a ride
+  // that stands still ends after a few minutes of looking.
   QList<QImage> shots;
+  int looks = 0;
   QTimer shooter;
   shooter.setInterval(400);
   QObject::connect(&shooter, &QTimer::timeout, [&] {
-    shots << ShownChart(form);
-    if (shots.size() >= 3) form.AnimationRunning = false;
+    const QImage shot = ShownChart(form);
+    if (shots.isEmpty() || ChangedPixels(shots.last(), shot) > 20) shots << shot;
+    if (shots.size() >= 3 || ++looks > 300) form.AnimationRunning = false;
   });
   const QImage before = ShownChart(form);
   shooter.start();
@@ -114,8 +116,8 @@ TEST_F(RideOnScreenTest, TheSketchPlaybackMovesItsMarkersAndTheMainCrossHair) {
   TFormGPSV::SetExecHook([&](TFormGPSV& view) {
     ran = true;
     view.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
-    Pump(300);
+    EXPECT_TRUE(screen::WaitExposed(&view));
+    EXPECT_TRUE(screen::WaitForRepaint(&view));
     auto* sketch = view.findChild<QLabel*>(QStringLiteral("Image1"));
     auto* profile = view.findChild<QLabel*>(QStringLiteral("imgAChart"));
     EXPECT_NE(sketch, nullptr);
@@ -123,8 +125,10 @@ TEST_F(RideOnScreenTest, TheSketchPlaybackMovesItsMarkersAndTheMainCrossHair) {
     if (!sketch || !profile) return QDialog::Rejected;
     view.SetSpeed(40);
     int steps = 0;
-    view.SleepHook = [&](int ms) {
-      Pump(std::max(ms, 20));
+    view.SleepHook = [&](int) {
+      // Each step on the screen before the next.
+      screen::WaitForRepaint(sketch);
+      screen::WaitForRepaint(profile);
       ++steps;
       if (steps == 5 || steps == 25) {
         // The main window lies below the view: read its chart where the view

@@ -24,7 +24,6 @@
 
 namespace {
 
-using screen::Pump;
 using screen::ShownPixels;
 
 // Pixels dark enough to be text (the grid lines and cell faces are lighter).
@@ -69,8 +68,8 @@ class TourDatabaseOnScreenTest : public RecordSetFixture {
     bool shown = false;
     TFormTourenDaten::SetShowHook([&](TFormTourenDaten& window) {
       shown = true;
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-      Pump(200);
+      EXPECT_TRUE(screen::WaitExposed(&window));
+      EXPECT_TRUE(screen::WaitForRepaint(&window));
       check(window);
     });
     TFormTourenDaten window;
@@ -81,9 +80,12 @@ class TourDatabaseOnScreenTest : public RecordSetFixture {
     EXPECT_TRUE(shown) << command;
   }
 
+  // Shows the page and waits for the paint its showing brings (asking for
+  // none, so that a grid left undrawn stays so).
   static void Enter(TFormTourenDaten& window, TourDbPage page) {
+    screen::PaintCounter painted(window.Page(page));
     window.PageControl1->setCurrentWidget(window.Page(page));
-    Pump(150);
+    EXPECT_TRUE(screen::WaitForOwnPaint(painted));
   }
 };
 
@@ -142,14 +144,14 @@ TEST_F(TourDatabaseOnScreenTest, TheSignatureDialogOpensInsideTheScreen) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   main.setGeometry(area.right() - 300, area.bottom() - 200, 600, 400);
   main.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(screen::WaitExposed(&main));
   main.activateWindow();
-  QTest::qWaitForWindowActive(&main);
+  ASSERT_TRUE(screen::PumpUntil([&main] { return main.isActiveWindow(); }));
   bool shown = false;
   TFormSigEin::SetShowHook([&](TFormSigEin& dialog) {
     shown = true;
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    Pump(100);
+    EXPECT_TRUE(screen::WaitExposed(&dialog));
+    EXPECT_TRUE(screen::WaitForRepaint(&dialog));
     EXPECT_TRUE(InsideScreen(dialog)) << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
   });
   RunSignatureEntry(dir.path(), true);

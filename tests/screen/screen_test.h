@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
@@ -41,23 +42,29 @@ bool PumpUntil(Done done, int timeoutMs = kHangMs) {
 // Waits until the window is mapped and exposed on the X server.
 inline bool WaitExposed(QWidget* window) { return QTest::qWaitForWindowExposed(window, kHangMs); }
 
-// Counts the paint events a widget receives.
+// Counts the paint events a widget and its children receive (a widget that
+// its opaque children cover gets none of its own).
 class PaintCounter : public QObject {
  public:
-  explicit PaintCounter(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+  explicit PaintCounter(QWidget* widget) {
+    watched_ << widget;
+    for (QWidget* child : widget->findChildren<QWidget*>()) watched_ << child;
+    for (const QPointer<QWidget>& each : std::as_const(watched_)) each->installEventFilter(this);
+  }
   ~PaintCounter() override {
-    if (widget_) widget_->removeEventFilter(this);
+    for (const QPointer<QWidget>& each : std::as_const(watched_))
+      if (each) each->removeEventFilter(this);
   }
   int Count() const { return count_; }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == widget_ && event->type() == QEvent::Paint) ++count_;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count_;
     return false;
   }
 
  private:
-  QPointer<QWidget> widget_;
+  QList<QPointer<QWidget>> watched_;
   int count_ = 0;
 };
 

@@ -74,7 +74,7 @@ TEST_F(RideOnScreenTest, TheTvRideMovesTheRiderOnTheScreen) {
   // The rider runs along the chart's lower part: that part in view.
   form.ProfilScroll->verticalScrollBar()->setValue(form.ProfilScroll->verticalScrollBar()->maximum());
   form.ProfilScroll->horizontalScrollBar()->setValue(0);
-  ASSERT_TRUE(screen::WaitForRepaint(form.ProfilScroll->viewport()));
+  ASSERT_TRUE(screen::WaitForRepaint(&form));
   // A shot is kept each time the screen shows the rider elsewhere; a ride
   // that stands still ends after a few minutes of looking.
   QList<QImage> shots;

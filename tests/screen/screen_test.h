@@ -26,6 +26,15 @@ namespace screen {
 // fails.
 constexpr int kHangMs = 120000;
 
+// Runs the event loop for about ms milliseconds.
+inline void Pump(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  } while (clock.elapsed() < ms);
+}
+
 // Runs the event loop until done() holds; false when it still does not after
 // kHangMs.
 template <typename Done>

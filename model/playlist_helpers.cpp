@@ -4,6 +4,7 @@
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/string_utils.h"
+#include "model/text_line_stream.h"
 #include "platform/atomic_file.h"
 #include "platform/cp1252.h"
 #include "platform/dialog_service.h"
@@ -103,6 +104,17 @@ bool AddToPlaybackFile(const QString& TourFile, bool AtTop) {
   return false;
 }
 
+ZipLimits PlaylistArchiveLimits() {
+  ZipLimits limits;
+  // The manifest holds a title, an author and one line per tour: a few kB.
+  // The tours and their pictures are files of any import format.
+  limits.MemberLimit = [](const QString& name) {
+    return name.compare(QLatin1String("Manifest.txt"), Qt::CaseInsensitive) == 0 ? kPlaylistManifestLimit
+                                                                                 : kZipMaxMemberBytes;
+  };
+  return limits;
+}
+
 bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List, int& Done,
                            QString* Reason) {
   if (Reason) Reason->clear();
@@ -111,14 +123,34 @@ bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStrin
     return false;
   }
   const QString oldStatus = MainWindow().SetStatusText(QStringLiteral("Dekompilieren"));
-  const int entries = static_cast<int>(ListZipEntries(Archive).size());
-  MainWindow().SetProgress(0, std::max(entries, 1));
+  // The archive is judged by its directory first: it must hold the manifest
+  // at its root, and nothing in it may break the limits of its kind.
+  QList<ZipEntryInfo> entries;
+  const ZipLimits limits = PlaylistArchiveLimits();
+  const ZipJudgement judgement = JudgeZipArchive(Archive, limits, &entries);
+  const int count = std::max(static_cast<int>(entries.size()), 1);
+  MainWindow().SetProgress(0, count);
   QString error;
-  bool ok = ExtractZipSafely(Archive, Folder, nullptr, &error);
-  MainWindow().SetProgress(std::max(entries, 1), std::max(entries, 1));
+  bool ok = false;
+  if (judgement.Problem != ZipProblem::None) {
+    error = judgement.Text();
+  } else if (std::none_of(entries.cbegin(), entries.cend(), [](const ZipEntryInfo& entry) {
+               return entry.name.compare(QLatin1String("Manifest.txt"), Qt::CaseInsensitive) == 0;
+             })) {
+    error = QStringLiteral("Das Archiv enthält keine Manifest.txt.");
+  } else {
+    ok = ExtractZipMembers(
+        Archive, Folder, [](const QString&) { return true; }, nullptr, &error, {}, limits);
+  }
+  MainWindow().SetProgress(count, count);
   if (ok) {
+    // Read line by line; the extraction held it to its limit.
+    TextLineStream manifest(ExistingFileAnyCase(IncludeBackslash(Folder) + QStringLiteral("Manifest.txt")));
+    ok = manifest.Ok();
     QStringList lines;
-    ok = LoadLines(ExistingFileAnyCase(IncludeBackslash(Folder) + QStringLiteral("Manifest.txt")), lines);
+    QString line;
+    while (ok && manifest.Next(line)) lines << line;
+    ok = ok && !manifest.Failed();
     if (ok) {
       List = lines;
       Done = 1;

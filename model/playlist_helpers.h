@@ -2,6 +2,8 @@
 // Adding a tour to a playlist (".hsp") and unpacking a compiled playlist
 // (".hcp", a zip archive with "Manifest.txt" and the tours).
 
+#include "platform/zip_archive.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,10 +12,17 @@
 // True when the playlist was written.
 bool AddToPlaybackFile(const QString& TourFile, bool AtTop);
 
+// The most a manifest may unpack to: a title, an author and one line per
+// tour (a thousand tours of long paths stay far below it).
+inline constexpr qint64 kPlaylistManifestLimit = qint64(1024) * 1024;
+// What the members of a compiled playlist may unpack to.
+ZipLimits PlaylistArchiveLimits();
+
 // Extracts Archive into Folder (created when missing) and loads its manifest
 // into List; Done becomes 1 then. False, with List and Done unchanged, when the
 // archive could not be extracted completely or holds no manifest; Reason
-// (when given) then says why in German. An archive over the unpacking limits
-// (platform/zip_archive.h) leaves nothing in Folder.
+// (when given) then says why in German. The archive is judged by its
+// directory before anything is unpacked: one without a manifest, or over
+// the limits of PlaylistArchiveLimits(), leaves nothing in Folder.
 bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List, int& Done,
                            QString* Reason = nullptr);

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -134,10 +135,27 @@ bool LoadFromArchive(const QString& archive) {
   if (Options.BaseFolder.isEmpty()) return false;
   // The folder ClearTempFolder empties by default, in whatever case it exists.
   const QString temp = ResolveCaseInsensitive(IncludeBackslash(Options.BaseFolder) + QStringLiteral("temp"));
+  // Only the pictures "Img1.bmp", "Img2.bmp", ... at the archive's root are
+  // read, so nothing else is unpacked; without the first there is nothing
+  // to read at all.
+  const auto isSymbol = [](const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^img([1-9][0-9]{0,2})\\.bmp$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(name);
+    return match.hasMatch() && match.captured(1).toInt() <= kMaxImportedSymbols;
+  };
+  const QStringList members = ListZipEntries(archive);
+  if (!members.contains(QStringLiteral("img1.bmp"), Qt::CaseInsensitive)) return false;
+  ZipLimits limits;
+  // A symbol is drawn 16 pixels wide; a picture of some megapixels is
+  // the most that is cut down to one.
+  limits.MemberLimit = [](const QString&) { return qint64(8) * 1024 * 1024; };
+  limits.TotalLimit = qint64(64) * 1024 * 1024;
   QStringList extracted;
   QString error;
   ZipProblem problem = ZipProblem::None;
-  if (!ExtractZipSafely(archive, temp, &extracted, &error, {}, &problem) && problem != ZipProblem::UnsafeName) {
+  if (!ExtractZipMembers(archive, temp, isSymbol, &extracted, &error, {}, limits, &problem) &&
+      problem != ZipProblem::UnsafeName) {
     // Refused whole, or it does not unpack (damaged, a member that cannot be
     // written): nothing of it is taken, and the user learns why.
     ClearTempFolder(temp);

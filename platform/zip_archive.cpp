@@ -1,6 +1,7 @@
 #include "platform/zip_archive.h"
 
 #include "platform/atomic_file.h"
+#include "platform/zip_directory.h"
 #include "platform/zip_read_device.h"
 
 #include <quazip/quazip.h>
@@ -9,11 +10,16 @@
 #include <quazip/quazipnewinfo.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <signal.h>
+#include <cerrno>
 
 #include <algorithm>
 #include <vector>
@@ -41,9 +47,10 @@ bool LiesInside(const QString& canonicalRoot, const QString& path) {
 // The entry is written under a temporary name beside its target, which it
 // replaces only when it is complete and its checksum holds: a failed entry
 // leaves the target (perhaps an earlier member of the same name) as it was.
-// limit caps what the member may unpack to, counted while it inflates;
-// written receives the bytes it came to.
-ZipProblem CopyEntry(QuaZip& zip, const QString& dest, qint64 limit, qint64& written, QString& reason) {
+// limit caps what the member may unpack to, counted while it inflates, and
+// beyond kZipRatioCheckBytes it may not outgrow its packed size (packed)
+// kZipMaxRatio times; written receives the bytes it came to.
+ZipProblem CopyEntry(QuaZip& zip, const QString& dest, qint64 limit, qint64 packed, qint64& written, QString& reason) {
   written = 0;
   QuaZipFile in(&zip);
   if (!in.open(QIODevice::ReadOnly)) return ZipProblem::Damaged;
@@ -63,6 +70,8 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, qint64 limit, qint64& wri
     written += n;
     if (written > limit) {
       problem = ZipProblem::MemberTooLarge;
+    } else if (written > kZipRatioCheckBytes && written > kZipMaxRatio * packed) {
+      problem = ZipProblem::RatioTooHigh;
     } else if (!out.write(buffer, n)) {
       reason = out.errorString();
       problem = ZipProblem::WriteFailed;
@@ -106,15 +115,72 @@ void RemoveUnpacked(QStringList* extracted, const QStringList& written, const QS
 
 bool IsLimitProblem(ZipProblem problem) {
   return problem == ZipProblem::TooManyMembers || problem == ZipProblem::MemberTooLarge ||
-         problem == ZipProblem::TotalTooLarge;
+         problem == ZipProblem::TotalTooLarge || problem == ZipProblem::SharedData ||
+         problem == ZipProblem::RatioTooHigh;
 }
 
+// The directory as the extraction sees it: the library's names (decoded as
+// it decodes them) walked as many times as the stored directory has entries,
+// with what only the stored directory tells.
+struct DirectoryEntries {
+  ZipProblem problem = ZipProblem::None;  // Damaged or TooManyMembers
+  QString shared;                         // a member whose data overlap another's
+  QList<ZipEntryInfo> entries;
+  QList<bool> known;        // the library could read the entry
+  QList<qint64> nameBytes;  // the stored name's length
+};
+
+DirectoryEntries ReadEntries(const QString& archive, QuaZip& zip) {
+  DirectoryEntries result;
+  const ZipDirectory raw = ReadZipDirectory(archive, kZipMaxMembers, true);
+  if (raw.truncated) {
+    result.problem = ZipProblem::TooManyMembers;
+    return result;
+  }
+  if (!raw.ok) {
+    result.problem = ZipProblem::Damaged;
+    return result;
+  }
+  for (qint64 i = 0; i < raw.entries.size(); ++i) {
+    // The library walks on past a 65,535th entry into the end record, which
+    // it takes for damage: it is asked for no more than there are.
+    if (!(i == 0 ? zip.goToFirstFile() : zip.goToNextFile())) {
+      result.problem = ZipProblem::Damaged;
+      return result;
+    }
+    QuaZipFileInfo64 info;
+    const bool known = zip.getCurrentFileInfo(&info);
+    result.entries << ZipEntryInfo{
+        known ? info.name : QString::fromUtf8(raw.entries[i].rawName),
+        known ? qint64(info.uncompressedSize) : raw.entries[i].uncompressedSize, known && info.isSymbolicLink(),
+        known ? qint64(info.compressedSize) : raw.entries[i].compressedSize, known ? info.dateTime : QDateTime()};
+    result.known << known;
+    result.nameBytes << raw.entries[i].rawName.size();
+  }
+  const qint64 shared = FirstOverlappingZipMember(raw);
+  if (shared >= 0) result.shared = result.entries[shared].name;
+  return result;
+}
+
+qint64 MemberLimitOf(const ZipLimits& limits, const QString& name) {
+  return limits.MemberLimit ? std::min(limits.MemberLimit(name), kZipMaxMemberBytes) : kZipMaxMemberBytes;
+}
+
+qint64 TotalLimitOf(const ZipLimits& limits) { return std::min(limits.TotalLimit, kZipMaxTotalBytes); }
+
+bool ExpandsTooFar(qint64 unpacked, qint64 packed) {
+  return unpacked > kZipRatioCheckBytes && unpacked > kZipMaxRatio * packed;
+}
+
+// A long name shown in a message: its start.
+QString ShownName(const QString& name) { return name.size() > 60 ? name.left(60) + QStringLiteral("…") : name; }
+
 // The extraction itself; rejected (when given) receives the names refused
-// because of where they would land or because they are links, problem the
-// reason the run stopped or failed.
+// because of where they would land, because they are links or because
+// their names are too long, problem the reason the run stopped or failed.
 bool ExtractInto(const QString& archive, const QString& folder, QStringList* extracted, QStringList* rejected,
                  QString* error, const ZipEntryProgress& progress, const ZipMemberFilter& chosen = {},
-                 ZipProblem* problemOut = nullptr) {
+                 ZipProblem* problemOut = nullptr, const ZipLimits& limits = {}) {
   if (extracted) extracted->clear();
   if (rejected) rejected->clear();
   if (error) error->clear();
@@ -152,65 +218,87 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
     RemoveUnpacked(extracted, {}, madeFolders);
     return finish(Fail(error, ZipProblemText(first)));
   }
+  const DirectoryEntries directory = ReadEntries(archive, zip);
+  if (directory.problem != ZipProblem::None) {
+    note(directory.problem);
+    zip.close();
+    RemoveUnpacked(extracted, {}, madeFolders);
+    return finish(Fail(error, ZipProblemText(first)));
+  }
 
   // Every name and declared size is judged before anything is written.
   std::vector<bool> accepted;
   QStringList problems;
   qint64 declaredTotal = 0;
   QString refusedMember;
-  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-    if (int(accepted.size()) >= kZipMaxMembers) {
-      note(ZipProblem::TooManyMembers);
-      break;
-    }
-    QuaZipFileInfo64 info;
-    const bool known = zip.getCurrentFileInfo(&info);
+  qint64 refusedLimit = -1;
+  QString expanding;  // the first member that expands too far
+  const qint64 totalLimit = TotalLimitOf(limits);
+  for (qint64 i = 0; i < directory.entries.size(); ++i) {
+    const ZipEntryInfo& info = directory.entries[i];
+    const bool known = directory.known[i];
     // Members the caller did not ask for are passed over without a word.
     if (known && chosen && !chosen(info.name)) {
       accepted.push_back(false);
       continue;
     }
-    const bool ok = known && IsSafeZipEntryName(info.name) && !info.isSymbolicLink();
+    const bool longName = directory.nameBytes[i] > kZipMaxNameBytes;
+    const bool ok = known && IsSafeZipEntryName(info.name) && !info.symbolicLink && !longName;
     accepted.push_back(ok);
     if (!ok) {
-      problems << QStringLiteral("Eintrag übersprungen: ") + info.name;
+      problems << (longName ? ZipProblemText(ZipProblem::NameTooLong, info.name)
+                            : QStringLiteral("Eintrag übersprungen: ") + info.name);
       if (rejected) *rejected << info.name;
-      note(known ? ZipProblem::UnsafeName : ZipProblem::Damaged);
+      note(!known ? ZipProblem::Damaged : longName ? ZipProblem::NameTooLong : ZipProblem::UnsafeName);
       continue;
     }
-    if (qint64(info.uncompressedSize) > kZipMaxMemberBytes || qint64(info.uncompressedSize) < 0) {
+    const qint64 limit = MemberLimitOf(limits, info.name);
+    if (info.uncompressedSize > limit || info.uncompressedSize < 0) {
       note(ZipProblem::MemberTooLarge);
       refusedMember = info.name;
+      refusedLimit = limit;
       break;
     }
-    declaredTotal += qint64(info.uncompressedSize);
-    if (declaredTotal > kZipMaxTotalBytes) {
+    if (expanding.isEmpty() && ExpandsTooFar(info.uncompressedSize, info.compressedSize)) expanding = info.name;
+    declaredTotal += info.uncompressedSize;
+    if (declaredTotal > totalLimit) {
       note(ZipProblem::TotalTooLarge);
+      refusedLimit = totalLimit;
       break;
     }
+  }
+  // Members that share one stream would unpack it once each: the archive is
+  // refused whole, whatever each of them declares.
+  if (!directory.shared.isEmpty() && !IsLimitProblem(first)) {
+    first = ZipProblem::SharedData;
+    refusedMember = directory.shared;
+  }
+  if (!expanding.isEmpty() && !IsLimitProblem(first)) {
+    first = ZipProblem::RatioTooHigh;
+    refusedMember = expanding;
   }
   if (IsLimitProblem(first)) {
     zip.close();
     RemoveUnpacked(extracted, {}, madeFolders);
-    return finish(Fail(error, ZipProblemText(first, refusedMember)));
-  }
-  if (zip.getZipError() != UNZ_OK) {
-    problems << QStringLiteral("Archiv ist beschädigt");
-    note(ZipProblem::Damaged);
+    return finish(Fail(error, ZipProblemText(first, refusedMember, refusedLimit)));
   }
 
   QStringList written;  // every file this run wrote, for a refusal
   QSet<QString> listed;
   qint64 total = 0;
-  size_t index = 0;
-  for (bool more = zip.goToFirstFile(); more && index < accepted.size(); more = zip.goToNextFile(), ++index) {
+  for (size_t index = 0; index < accepted.size(); ++index) {
+    if (!(index == 0 ? zip.goToFirstFile() : zip.goToNextFile())) {
+      problems << QStringLiteral("Archiv ist beschädigt");
+      note(ZipProblem::Damaged);
+      break;
+    }
     if (!accepted[index]) continue;
-    const QString name = zip.getCurrentFileName();
-    QuaZipFileInfo64 entryInfo;
-    const qint64 declared = zip.getCurrentFileInfo(&entryInfo) ? qint64(entryInfo.uncompressedSize) : -1;
+    // The name as the directory holds it whole (the library's current name
+    // would be cut at 255 bytes).
+    const ZipEntryInfo& entry = directory.entries[qsizetype(index)];
+    const QString& name = entry.name;
     if (progress) {
-      const qint64 size = declared < 0 ? 0 : declared;
-      if (!progress(name, size)) {
+      if (!progress(name, std::max<qint64>(0, entry.uncompressedSize))) {
         problems << QStringLiteral("Abgebrochen");
         note(ZipProblem::Cancelled);
         break;
@@ -234,15 +322,18 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
       continue;
     }
     // The member's limit, and what is left of the archive's.
-    const qint64 limit = std::min(kZipMaxMemberBytes, kZipMaxTotalBytes - total);
+    const qint64 memberLimit = MemberLimitOf(limits, name);
+    const qint64 limit = std::min(memberLimit, totalLimit - total);
     qint64 bytes = 0;
     QString reason;
-    const ZipProblem problem = CopyEntry(zip, dest, limit, bytes, reason);
+    const ZipProblem problem = CopyEntry(zip, dest, limit, entry.compressedSize, bytes, reason);
     total += bytes;
-    if (problem == ZipProblem::MemberTooLarge) {
+    if (problem == ZipProblem::MemberTooLarge || problem == ZipProblem::RatioTooHigh) {
       // Over the archive's rest rather than the member's own limit.
-      note(bytes > kZipMaxMemberBytes ? ZipProblem::MemberTooLarge : ZipProblem::TotalTooLarge);
+      const bool overTotal = problem == ZipProblem::MemberTooLarge && bytes <= memberLimit;
+      note(overTotal ? ZipProblem::TotalTooLarge : problem);
       refusedMember = name;
+      refusedLimit = overTotal ? totalLimit : memberLimit;
       break;
     }
     if (problem != ZipProblem::None) {
@@ -262,7 +353,7 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
   zip.close();
   if (IsLimitProblem(first)) {
     RemoveUnpacked(extracted, written, madeFolders);
-    return finish(Fail(error, ZipProblemText(first, refusedMember)));
+    return finish(Fail(error, ZipProblemText(first, refusedMember, refusedLimit)));
   }
   if (!problems.isEmpty()) return finish(Fail(error, problems.join(QLatin1Char('\n'))));
   return finish(true);
@@ -317,24 +408,16 @@ QString NativePath(const QString& path) { return QDir::toNativeSeparators(path);
 }  // namespace
 
 QStringList ListZipEntries(const QString& archive) {
-  ZipReadDevice archiveFile(archive);
-  QuaZip zip(&archiveFile);
-  if (!zip.open(QuaZip::mdUnzip)) return {};
-  const QStringList names = zip.getFileNameList();
-  zip.close();
+  // Walked with the stored directory's count: the library's own list stops
+  // short of an archive of exactly 65,535 members and cuts long names.
+  QStringList names;
+  for (const ZipEntryInfo& entry : ListZipEntryInfos(archive)) names << entry.name;
   return names;
 }
 
 qint64 ZipUncompressedTotal(const QString& archive) {
-  ZipReadDevice archiveFile(archive);
-  QuaZip zip(&archiveFile);
-  if (!zip.open(QuaZip::mdUnzip)) return 0;
   qint64 total = 0;
-  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-    QuaZipFileInfo64 info;
-    if (zip.getCurrentFileInfo(&info)) total += qint64(info.uncompressedSize);
-  }
-  zip.close();
+  for (const ZipEntryInfo& entry : ListZipEntryInfos(archive)) total += std::max<qint64>(0, entry.uncompressedSize);
   return total;
 }
 
@@ -358,35 +441,68 @@ bool ExtractZipSafely(const QString& archive, const QString& folder, QStringList
 
 QList<ZipEntryInfo> ListZipEntryInfos(const QString& archive, bool* ok) {
   if (ok) *ok = false;
-  QList<ZipEntryInfo> entries;
   ZipReadDevice archiveFile(archive);
   QuaZip zip(&archiveFile);
-  if (!zip.open(QuaZip::mdUnzip)) return entries;
-  bool complete = true;
-  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-    if (entries.size() > kZipMaxMembers) {
-      complete = false;
-      break;
-    }
-    QuaZipFileInfo64 info;
-    if (!zip.getCurrentFileInfo(&info)) {
-      complete = false;
-      continue;
-    }
-    entries << ZipEntryInfo{info.name, qint64(info.uncompressedSize), info.isSymbolicLink(),
-                            qint64(info.compressedSize), info.dateTime};
-  }
-  if (zip.getZipError() != UNZ_OK) complete = false;
+  if (!zip.open(QuaZip::mdUnzip)) return {};
+  DirectoryEntries directory = ReadEntries(archive, zip);
   zip.close();
-  if (ok) *ok = complete;
-  return entries;
+  if (ok) *ok = directory.problem == ZipProblem::None && !directory.known.contains(false);
+  return directory.entries;
 }
 
+ZipJudgement JudgeZipArchive(const QString& archive, const ZipLimits& limits, QList<ZipEntryInfo>* entries) {
+  ZipJudgement judgement;
+  if (entries) entries->clear();
+  ZipReadDevice archiveFile(archive);
+  QuaZip zip(&archiveFile);
+  if (!zip.open(QuaZip::mdUnzip)) {
+    judgement.Problem = ZipProblem::Damaged;
+    return judgement;
+  }
+  if (zip.getEntriesCount() > kZipMaxMembers) {
+    judgement.Problem = ZipProblem::TooManyMembers;
+    return judgement;
+  }
+  const DirectoryEntries directory = ReadEntries(archive, zip);
+  zip.close();
+  if (entries) *entries = directory.entries;
+  if (directory.problem != ZipProblem::None) {
+    judgement.Problem = directory.problem;
+    return judgement;
+  }
+  const auto refuse = [&judgement](ZipProblem problem, const QString& member, qint64 limit = -1) {
+    judgement.Problem = problem;
+    judgement.Member = member;
+    judgement.Limit = limit;
+    return judgement;
+  };
+  const qint64 totalLimit = TotalLimitOf(limits);
+  qint64 total = 0;
+  QString expanding;
+  for (qint64 i = 0; i < directory.entries.size(); ++i) {
+    const ZipEntryInfo& entry = directory.entries[i];
+    if (!directory.known[i] || entry.uncompressedSize < 0) return refuse(ZipProblem::Damaged, QString());
+    if (directory.nameBytes[i] > kZipMaxNameBytes) return refuse(ZipProblem::NameTooLong, entry.name);
+    if (!IsSafeZipEntryName(entry.name) || entry.symbolicLink) return refuse(ZipProblem::UnsafeName, entry.name);
+    const qint64 limit = MemberLimitOf(limits, entry.name);
+    if (entry.uncompressedSize > limit) return refuse(ZipProblem::MemberTooLarge, entry.name, limit);
+    if (expanding.isEmpty() && ExpandsTooFar(entry.uncompressedSize, entry.compressedSize)) expanding = entry.name;
+    total += entry.uncompressedSize;
+    if (total > totalLimit) return refuse(ZipProblem::TotalTooLarge, QString(), totalLimit);
+  }
+  if (!directory.shared.isEmpty()) return refuse(ZipProblem::SharedData, directory.shared);
+  if (!expanding.isEmpty()) return refuse(ZipProblem::RatioTooHigh, expanding);
+  return judgement;
+}
+
+QString ZipJudgement::Text() const { return ZipProblemText(Problem, Member, Limit); }
+
 bool ExtractZipMembers(const QString& archive, const QString& folder, const ZipMemberFilter& chosen,
-                       QStringList* extracted, QString* error, const ZipEntryProgress& progress) {
+                       QStringList* extracted, QString* error, const ZipEntryProgress& progress,
+                       const ZipLimits& limits, ZipProblem* problem) {
   // Without a filter nothing is chosen (an empty filter would mean "all").
   const ZipMemberFilter filter = chosen ? chosen : ZipMemberFilter([](const QString&) { return false; });
-  return ExtractInto(archive, folder, extracted, nullptr, error, progress, filter);
+  return ExtractInto(archive, folder, extracted, nullptr, error, progress, filter, problem, limits);
 }
 
 bool ReadZipMemberStreamed(const QString& archive, const QString& member, const ZipChunkSink& sink, QString* error,
@@ -457,6 +573,7 @@ QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit) 
     return bytes >= 1024 * 1024 ? QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MB")
                                 : QString::number(bytes) + QStringLiteral(" Bytes");
   };
+  const qint64 total = limit < 0 ? kZipMaxTotalBytes : limit;
   if (limit < 0) limit = kZipMaxMemberBytes;
   switch (problem) {
     case ZipProblem::None:
@@ -473,19 +590,61 @@ QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit) 
                  ? QStringLiteral("Ein Eintrag des Archivs ist entpackt zu groß (mehr als %1).").arg(size(limit))
                  : QStringLiteral("Der Eintrag '%1' ist entpackt zu groß (mehr als %2).").arg(member, size(limit));
     case ZipProblem::TotalTooLarge:
-      return QStringLiteral("Das Archiv ist entpackt größer als %1.").arg(size(kZipMaxTotalBytes));
+      return QStringLiteral("Das Archiv ist entpackt größer als %1.").arg(size(total));
     case ZipProblem::WriteFailed:
       return QStringLiteral("Die entpackten Dateien konnten nicht geschrieben werden.");
     case ZipProblem::Cancelled:
       return QStringLiteral("Abgebrochen");
+    case ZipProblem::SharedData:
+      return member.isEmpty() ? QStringLiteral("Einträge des Archivs teilen sich ihre Daten.")
+                              : QStringLiteral("Der Eintrag '%1' teilt seine Daten mit einem anderen Eintrag.")
+                                    .arg(ShownName(member));
+    case ZipProblem::NameTooLong:
+      return QStringLiteral("Der Name des Eintrags '%1' ist länger als %2 Bytes.")
+          .arg(ShownName(member))
+          .arg(kZipMaxNameBytes);
+    case ZipProblem::RatioTooHigh:
+      return QStringLiteral("Der Eintrag '%1' ist zu stark gepackt (entpackt mehr als das %2fache).")
+          .arg(ShownName(member))
+          .arg(kZipMaxRatio);
   }
   return {};
 }
 
+namespace {
+
+QString PrivateFolderTemplate(const QString& parentFolder) {
+  const QString name = QLatin1String(kPrivateZipFolderPrefix) + QString::number(QCoreApplication::applicationPid()) +
+                       QStringLiteral("-XXXXXX");
+  return QDir(parentFolder.isEmpty() ? QDir::tempPath() : parentFolder).filePath(name);
+}
+
+bool ProcessIsRunning(qint64 pid) {
+  if (pid <= 0) return true;  // no number that can be judged: kept
+  return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+}  // namespace
+
 PrivateZipExtraction::PrivateZipExtraction(const QString& parentFolder)
-    : folder_(parentFolder.isEmpty()
-                  ? std::make_unique<QTemporaryDir>()
-                  : std::make_unique<QTemporaryDir>(QDir(parentFolder).filePath(QStringLiteral("zip-XXXXXX")))) {}
+    : folder_(std::make_unique<QTemporaryDir>(PrivateFolderTemplate(parentFolder))) {}
+
+QStringList RemoveAbandonedZipFolders(const QString& parentFolder) {
+  static const QRegularExpression pattern(QLatin1String(kPrivateZipFolderPrefix) +
+                                          QStringLiteral("([0-9]{1,10})-[A-Za-z0-9]{6}$"));
+  QStringList removed;
+  const QDir parent(parentFolder.isEmpty() ? QDir::tempPath() : parentFolder);
+  const QFileInfoList folders =
+      parent.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+  for (const QFileInfo& folder : folders) {
+    const QRegularExpressionMatch match = pattern.match(folder.fileName());
+    if (!match.hasMatch() || match.capturedStart() != 0) continue;
+    // A window that is still unpacking keeps its folder.
+    if (ProcessIsRunning(match.captured(1).toLongLong())) continue;
+    if (QDir(folder.filePath()).removeRecursively()) removed << folder.filePath();
+  }
+  return removed;
+}
 
 PrivateZipExtraction::~PrivateZipExtraction() = default;
 
@@ -506,14 +665,14 @@ bool PrivateZipExtraction::StartExtraction() {
 
 bool PrivateZipExtraction::Extract(const QString& archive, const ZipEntryProgress& progress) {
   if (!StartExtraction()) return false;
-  return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, {}, &problem_);
+  return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, {}, &problem_, limits_);
 }
 
 bool PrivateZipExtraction::ExtractMembers(const QString& archive, const ZipMemberFilter& chosen,
                                           const ZipEntryProgress& progress) {
   if (!StartExtraction()) return false;
   const ZipMemberFilter filter = chosen ? chosen : ZipMemberFilter([](const QString&) { return false; });
-  return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, filter, &problem_);
+  return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, filter, &problem_, limits_);
 }
 
 bool CreateZipArchive(const QString& archive, const QList<ZipSource>& members, int level, QString* error) {

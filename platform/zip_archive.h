@@ -29,6 +29,15 @@ inline constexpr qint64 kZipMaxMemberBytes = qint64(256) * 1024 * 1024;
 inline constexpr qint64 kZipMaxTotalBytes = qint64(4) * 1024 * 1024 * 1024;
 // One member read whole into memory (a KML or XML document to import).
 inline constexpr qint64 kZipMemberReadLimit = qint64(32) * 1024 * 1024;
+// A member that unpacks to more than this may expand at most kZipMaxRatio
+// times its packed size. Smaller members are not held to a ratio: a record
+// set or a year file padded with zeros packs far beyond 100:1, and their
+// size bounds what they can cost anyway.
+inline constexpr qint64 kZipRatioCheckBytes = qint64(8) * 1024 * 1024;
+inline constexpr qint64 kZipMaxRatio = 100;
+// The longest member name the file systems take (and the zip library hands
+// out whole): longer ones are refused, never written under a shortened name.
+inline constexpr int kZipMaxNameBytes = 255;
 
 // Why an archive was refused or an unpacking stopped.
 enum class ZipProblem {
@@ -40,10 +49,23 @@ enum class ZipProblem {
   TotalTooLarge,   // all members together beyond kZipMaxTotalBytes
   WriteFailed,     // an unpacked file could not be written
   Cancelled,
+  SharedData,    // a member's data overlap another member's (one stream unpacked many times)
+  NameTooLong,   // a member name beyond kZipMaxNameBytes
+  RatioTooHigh,  // a large member expands beyond kZipMaxRatio
 };
 // The German sentence that says why (member: the name concerned, when any;
 // limit: the size a member may unpack to, -1 for kZipMaxMemberBytes).
 QString ZipProblemText(ZipProblem problem, const QString& member = QString(), qint64 limit = -1);
+
+// What one kind of archive may hold, judged from its directory before
+// anything is unpacked and again while the members inflate.
+struct ZipLimits {
+  // The most a member may unpack to, by its name in the archive; unset:
+  // kZipMaxMemberBytes for every member.
+  std::function<qint64(const QString& name)> MemberLimit;
+  // All members together.
+  qint64 TotalLimit = kZipMaxTotalBytes;
+};
 
 // The entry names of an archive in stored order; empty when it cannot be read.
 QStringList ListZipEntries(const QString& archive);
@@ -63,6 +85,23 @@ struct ZipEntryInfo {
 // kZipMaxMembers + 1 entries (ok false): more are refused anyway.
 QList<ZipEntryInfo> ListZipEntryInfos(const QString& archive, bool* ok = nullptr);
 
+// The verdict on an archive's directory: the first problem met (None when it
+// may be unpacked), the member concerned and, for MemberTooLarge, its limit.
+struct ZipJudgement {
+  ZipProblem Problem = ZipProblem::None;
+  QString Member;
+  qint64 Limit = -1;
+  QString Text() const;
+};
+// Judges every member of the archive against limits: a damaged directory,
+// more than kZipMaxMembers members, data that overlap another member's, a
+// name that would land outside the folder, a link, a name beyond
+// kZipMaxNameBytes, a declared size beyond the member's or the archive's
+// limit or a large member that expands too far. entries (when given) gets
+// the entries in stored order.
+ZipJudgement JudgeZipArchive(const QString& archive, const ZipLimits& limits = {},
+                             QList<ZipEntryInfo>* entries = nullptr);
+
 // Extracts every entry below folder (created when missing). Archives come from
 // outside, so no entry may land outside folder: all names are checked before
 // anything is written, and entries whose name is absolute, carries a drive
@@ -78,7 +117,10 @@ QList<ZipEntryInfo> ListZipEntryInfos(const QString& archive, bool* ok = nullptr
 // Progress is called before each member is written, with its name and its
 // unpacked size; returning false stops the extraction ("Abgebrochen").
 using ZipEntryProgress = std::function<bool(const QString& name, qint64 uncompressedSize)>;
-// problem (when given) gets the reason the run stopped or failed.
+// problem (when given) gets the reason the run stopped or failed. An archive
+// whose members share their data, or a member whose name is longer than
+// kZipMaxNameBytes or that expands beyond kZipMaxRatio, is refused as the
+// limits are.
 bool ExtractZipSafely(const QString& archive, const QString& folder, QStringList* extracted = nullptr,
                       QString* error = nullptr, const ZipEntryProgress& progress = {}, ZipProblem* problem = nullptr);
 
@@ -88,9 +130,11 @@ using ZipMemberFilter = std::function<bool(const QString& name)>;
 // are passed over. A chosen member that unpacks to more than its declared
 // size is not written (the caller checked the declared sizes against the
 // free space). No filter chooses nothing.
+// limits holds the chosen members to what their kind can hold.
 bool ExtractZipMembers(const QString& archive, const QString& folder, const ZipMemberFilter& chosen,
                        QStringList* extracted = nullptr, QString* error = nullptr,
-                       const ZipEntryProgress& progress = {});
+                       const ZipEntryProgress& progress = {}, const ZipLimits& limits = {},
+                       ZipProblem* problem = nullptr);
 
 // True when an entry name may be extracted below a folder (see above).
 bool IsSafeZipEntryName(const QString& name);
@@ -114,7 +158,9 @@ bool ReadZipMemberStreamed(const QString& archive, const QString& member, const 
 
 // Extraction into a folder of its own: a new private temporary folder (below
 // parentFolder, or the system's temporary folder when that is empty) that no
-// other operation reads or clears, removed with the object. Members are
+// other operation reads or clears, removed with the object. Its name carries
+// the process's number, so that a later start can tell the folder of a run
+// that was killed from one a running window still uses. Members are
 // judged as by ExtractZipSafely; refused ones are listed in Rejected().
 class PrivateZipExtraction {
  public:
@@ -130,6 +176,8 @@ class PrivateZipExtraction {
   bool Extract(const QString& archive, const ZipEntryProgress& progress = {});
   // Only the chosen members (see ExtractZipMembers).
   bool ExtractMembers(const QString& archive, const ZipMemberFilter& chosen, const ZipEntryProgress& progress = {});
+  // The limits of the archive's kind for the runs that follow.
+  void SetLimits(const ZipLimits& limits) { limits_ = limits; }
   const QStringList& Extracted() const { return extracted_; }
   // Names of the members refused because they would land outside the folder
   // (or are links), as the archive holds them.
@@ -143,11 +191,18 @@ class PrivateZipExtraction {
   bool StartExtraction();
 
   std::unique_ptr<QTemporaryDir> folder_;
+  ZipLimits limits_;
   QStringList extracted_;
   QStringList rejected_;
   QString error_;
   ZipProblem problem_ = ZipProblem::None;
 };
+
+// The name such a folder starts with.
+inline constexpr char kPrivateZipFolderPrefix[] = "trailvex-zip-";
+// Removes the private extraction folders below parentFolder (the system's
+// temporary folder when empty) whose process has ended; the removed folders.
+QStringList RemoveAbandonedZipFolders(const QString& parentFolder = QString());
 
 // One member of a new archive: the bytes of file, or data when file is empty.
 struct ZipSource {

@@ -8,6 +8,7 @@
 #include "platform/atomic_file.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/zip_archive.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -140,6 +141,8 @@ void RemoveTemporariesOfEndedRuns(const TOptions& options) {
   // Once the settings name the profile folders: every folder the program
   // writes into.
   RemoveLeftoverTemporaries(options.BaseFolder, LeftoverTemporaryFolders(options));
+  // Unpacking folders of a run that was killed while it imported an archive.
+  RemoveAbandonedZipFolders();
 }
 
 void DefaultProfileFolder(TOptions& options) {

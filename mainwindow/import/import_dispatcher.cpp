@@ -9,6 +9,7 @@
 #include "formats/gpx_reader.h"
 #include "formats/hactronic_tur_reader.h"
 #include "formats/hst_reader.h"
+#include "formats/import_hand_over.h"
 #include "formats/kml_reader.h"
 #include "formats/ovl_reader.h"
 #include "formats/pcx5_reader.h"
@@ -22,6 +23,7 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/save_question.h"
+#include "mainwindow/import/import_reading.h"
 #include "mainwindow/import/import_unpack.h"
 #include "mainwindow/import/smoothing_editor.h"
 #include "model/column_text_readers.h"
@@ -36,6 +38,7 @@
 #include "model/recording_model.h"
 #include "model/sounds.h"
 #include "model/string_utils.h"
+#include "model/text_line_stream.h"
 #include "model/time_utils.h"
 #include "model/track_points.h"
 #include "platform/dialog_service.h"
@@ -335,7 +338,16 @@ bool ReadArchiveMember(ImportContext& context, const QString& mask, bool asLines
   QByteArray member;
   QString refusal;
   if (!UnpackFirstMember(context.FileName, mask, member, &refusal)) {
-    if (refusal.isEmpty()) return true;
+    if (refusal.isEmpty()) {
+      // No member: the file's own bytes go to the reader, which rejects them.
+      if (ReadImportBytes(context.FileName, -1, context.Bytes) == ImportReadStop::TooLarge) {
+        PlayWaveResource(10);
+        Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), ImportTooLargeText(context.FileName));
+        return false;
+      }
+      context.Lines = TextToList(context.Bytes);
+      return true;
+    }
     PlayWaveResource(10);
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                           QStringLiteral("\rDas Archiv ") + QDir::toNativeSeparators(context.FileName) +
@@ -346,6 +358,73 @@ bool ReadArchiveMember(ImportContext& context, const QString& mask, bool asLines
   // The KML reader reads the bytes; a line list of them would cost many
   // times their size.
   context.Lines = asLines ? TextToList(member) : QStringList();
+  return true;
+}
+
+// Kinds whose readers refuse a file of more lines than samples allowed:
+// reading stops right after that many.
+bool CountsEveryLine(int kind) {
+  switch (kind) {
+    case ImportKind::Trp:
+    case ImportKind::RecordTable:
+    case ImportKind::ColumnText0:
+    case ImportKind::ColumnText1:
+    case ImportKind::ColumnText2:
+    case ImportKind::ColumnText3:
+    case ImportKind::ColumnText4:
+    case ImportKind::Pcx5:
+    case ImportKind::Ovl:
+    case ImportKind::SuuntoX6hr:
+    case ImportKind::Fugawi:
+    case ImportKind::FugawiNoGps:
+    case ImportKind::CmFile:
+    case ImportKind::CourseHeader:
+    case ImportKind::Kml:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What the kind's reader reads: the file's lines, its bytes (the XML
+// readers) or nothing of the file itself (archives, binary logs). False,
+// after the message, when the file is beyond what an import may hold.
+bool ReadImportInput(int kind, ImportContext& context) {
+  const QString ext = UpperExtension(context.FileName);
+  // Archives give their member, the HACtronic reader reads the binary file.
+  if ((kind == ImportKind::Kml && ext == QStringLiteral(".KMZ")) || kind == ImportKind::SuuntoSte ||
+      kind == ImportKind::HacTronic)
+    return true;
+  const int maxLines = CountsEveryLine(kind) ? MaxSamples : kImportLineLimit;
+  ImportReadStop stop = ImportReadStop::Complete;
+  if (kind == ImportKind::SigmaSlf) {
+    // Its reader takes the lines, broken at the tags.
+    stop = ReadImportBytes(context.FileName, maxLines, context.Bytes);
+    if (stop == ImportReadStop::Complete) context.Lines = TextToList(context.Bytes);
+  } else if (IsXmlImportKind(kind)) {
+    // The XML readers read the bytes; the first lines stay for the track
+    // listing of a file of fewer than three lines.
+    stop = ReadImportBytes(context.FileName, kind == ImportKind::Kml ? MaxSamples : -1, context.Bytes);
+  } else {
+    stop = ReadImportLines(context.FileName, maxLines, context.Lines);
+  }
+  switch (stop) {
+    case ImportReadStop::Complete:
+    case ImportReadStop::Unreadable:
+      return true;
+    case ImportReadStop::TooManyLines:
+      context.Lines.clear();
+      context.Bytes.clear();
+      PlayWaveResource(10);
+      ShowSampleLimitWarning();
+      return false;
+    case ImportReadStop::TooLarge:
+      context.Lines.clear();
+      context.Bytes.clear();
+      PlayWaveResource(10);
+      Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), ImportTooLargeText(context.FileName));
+      return false;
+  }
   return true;
 }
 
@@ -415,12 +494,9 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
   ImportContext context;
   context.FileName = file;
   context.Interactive = request.Interactive;
-  QByteArray bytes;
-  {
-    QFile source(file);
-    if (source.open(QIODevice::ReadOnly)) bytes = source.readAll();
-  }
-  context.Lines = TextToList(bytes);
+  // The first lines tell the kind; the rest is read for the kind's reader
+  // only, as a stream that stops where the file exceeds what it may hold.
+  ReadFirstLines(file, 3, context.Lines, kImportTextLimit);
 
   const QString ext = UpperExtension(file);
   const bool emptyText = context.Lines.size() <= 2 && context.Lines.join(QString()).isEmpty() &&
@@ -431,9 +507,11 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
   bool read = false;
   if (!emptyText) {
     kind = DetectImportKind(file, context.Lines);
-    if (IsXmlImportKind(kind)) context.Bytes = bytes;
-    bytes.clear();
     read = HasReaderFor(kind);
+    if (read && !ReadImportInput(kind, context)) {
+      read = false;
+      context.ShowMessage = false;
+    }
     if (kind == ImportKind::Unknown || kind == ImportKind::ProfileFile) {
       const QString first = context.Lines.value(0);
       const bool profile = first.contains(QStringLiteral("TrailvexDatas")) || ext == QStringLiteral(".KVQ") ||

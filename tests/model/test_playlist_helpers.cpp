@@ -1,5 +1,6 @@
 #include "model/playlist_helpers.h"
 #include "support/test_files.h"
+#include "support/zip_bombs.h"
 
 #include "model/options.h"
 #include "model/string_utils.h"
@@ -188,6 +189,52 @@ TEST_F(UnpackTest, ArchiveWithoutManifestFails) {
   EXPECT_FALSE(UnpackPlaylistArchive(archive, temp_.filePath("unpack"), list, done));
   EXPECT_EQ(done, 0);
   ExpectPanelRestored();
+}
+
+TEST_F(UnpackTest, ArchivesThatCannotBePlaylistsAreRefusedBeforeAnythingIsUnpacked) {
+  const QString archive = temp_.filePath("list.hcp");
+  struct Case {
+    const char* what;
+    std::function<bool()> build;
+    QString reason;
+  };
+  const QList<Case> cases = {
+      // A manifest is a few kB, never megabytes.
+      {"manifest of 2 MB",
+       [&archive] {
+         return CreateZipArchive(
+             archive,
+             {{"Manifest.txt", {}, "HWP$100\r\n" + QByteArray("C:\\T.kvq\r\n").repeated(200000)}, {"T.kvq", {}, "z"}},
+             9);
+       },
+       QStringLiteral("Der Eintrag 'Manifest.txt' ist entpackt zu groß (mehr als 1 MB).")},
+      // Sixteen entries of one stream.
+      {"shared stream",
+       [&archive] {
+         QList<BombEntry> entries{{"Manifest.txt"}};
+         for (int i = 10; i < 25; ++i) entries << BombEntry{"Tour" + QByteArray::number(i) + "zz.kvq"};
+         return WriteBombArchive(archive, DeflateRepeated(QByteArray("HWP$100\r\n").repeated(1000), 10), entries);
+       },
+       QStringLiteral("Der Eintrag 'Tour10zz.kvq' teilt seine Daten mit einem anderen Eintrag.")},
+      {"no manifest",
+       [&archive] {
+         return CreateZipArchive(archive, {{"T.kvq", {}, QByteArray(5000, 'z')}}, 9);
+       },
+       QStringLiteral("Das Archiv enthält keine Manifest.txt.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.build());
+    const QString folder = temp_.filePath("unpack");
+    QStringList list{"old"};
+    int done = 0;
+    QString reason;
+    EXPECT_FALSE(UnpackPlaylistArchive(archive, folder, list, done, &reason));
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(list, QStringList{"old"});
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  }
 }
 
 }  // namespace

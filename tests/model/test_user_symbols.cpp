@@ -310,6 +310,16 @@ TEST_F(UserSymbolsTest, ArchiveUsesTheExistingTempFolderAndOnlyItsOwnEntries) {
   EXPECT_FALSE(QFileInfo::exists(base_ + QStringLiteral("temp")));
 }
 
+TEST_F(UserSymbolsTest, ArchiveUnpacksOnlyItsSymbolsAndLeavesNoFolderBehind) {
+  const QByteArray bmp = EncodedImage(SolidImage(16, 16, qRgb(1, 2, 3)), "BMP");
+  const QString archive = Archive({QStringLiteral("Img1.bmp"), QStringLiteral("a/b/c/d/Img2.bmp"),
+                                   QStringLiteral("deep/er/notes.txt"), QStringLiteral("Img2.BMP")},
+                                  {bmp, bmp, QByteArray(1000, 'x'), bmp});
+  EXPECT_TRUE(LoadSymbolImages(1, archive));
+  EXPECT_EQ(imgBen.Count(), 2);
+  EXPECT_FALSE(QFileInfo::exists(base_ + QStringLiteral("temp")));
+}
+
 TEST_F(UserSymbolsTest, ArchiveWithoutTheFirstSymbolGivesFalse) {
   const QByteArray bmp = EncodedImage(SolidImage(16, 16, qRgb(1, 2, 3)), "BMP");
   EXPECT_FALSE(LoadSymbolImages(1, Archive({QStringLiteral("Img2.bmp")}, {bmp})));

@@ -68,14 +68,14 @@ ExportResult ExportTourArchive(const QString& currentProfile, const QStringList&
 }
 
 SignatureView ViewArchiveSignature(const QString& archive, const ZipProgressSink& progress) {
-  bool ok = false;
-  const QList<ZipEntryInfo> entries = ListZipEntryInfos(archive, &ok);
+  QList<ZipEntryInfo> entries;
+  const QString refusal = ArchiveRefusal(archive, entries);
   if (entries.isEmpty()) {
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                           QStringLiteral("\rZip-Datei enthält keine Einträge"));
     return SignatureView::Refused;
   }
-  if (const QString refusal = ArchiveDirectoryRefusal(entries, ok); !refusal.isEmpty()) {
+  if (!refusal.isEmpty()) {
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), CorruptArchiveText(refusal));
     return SignatureView::Refused;
   }
@@ -94,6 +94,7 @@ SignatureView ViewArchiveSignature(const QString& archive, const ZipProgressSink
     return hasSet ? IsRecordSetMember(bare) : IsMapPictureName(bare);
   };
   PrivateZipExtraction temp;
+  temp.SetLimits(RecordSetArchiveLimits());
   qint64 needed = 0;
   for (const ZipEntryInfo& entry : entries)
     if (chosen(entry.name)) needed += entry.uncompressedSize;
@@ -117,7 +118,8 @@ SignatureView ViewArchiveSignature(const QString& archive, const ZipProgressSink
                           CorruptArchiveText(ArchiveExtractionRefusal(temp)));
     // Over a limit, what was unpacked is gone again: there is nothing to show.
     if (temp.Problem() == ZipProblem::TooManyMembers || temp.Problem() == ZipProblem::MemberTooLarge ||
-        temp.Problem() == ZipProblem::TotalTooLarge)
+        temp.Problem() == ZipProblem::TotalTooLarge || temp.Problem() == ZipProblem::SharedData ||
+        temp.Problem() == ZipProblem::RatioTooHigh)
       return SignatureView::Refused;
   }
 

@@ -10,6 +10,7 @@
 #include "platform/binary_codec.h"
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
+#include "tourdb/exchange/signature.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/store/stored_names.h"
@@ -20,6 +21,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStorageInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,7 +49,7 @@ QString Unpacked(const FolderNames& folder, const QString& name) {
 // Moves source to the folder as name unless something of that name is there
 // (any case). Across drives the checked copy takes over, and the source goes
 // only after a complete copy. Both listings learn of the move.
-bool MoveInto(const QString& source, FolderNames& from, FolderNames& folder, const QString& name) {
+bool MoveInto(const QString& source, FolderNames& from, FolderNames& folder, const QString& name, QStringList& moved) {
   if (source.isEmpty() || folder.Folder().isEmpty() || !IsSafeStoredName(name) || folder.Contains(name)) return false;
   const QString target = IncludeBackslash(folder.Folder()) + name;
   if (!QFile::rename(source, target)) {
@@ -56,8 +59,26 @@ bool MoveInto(const QString& source, FolderNames& from, FolderNames& folder, con
   }
   from.Remove(QFileInfo(source).fileName());
   folder.Add(name);
+  moved << target;
   return true;
 }
+
+// The files an import put into the user's folders. Unless the import is
+// kept, they go again: a set that failed must not leave profiles that no
+// set names.
+class ImportedFiles {
+ public:
+  ~ImportedFiles() {
+    if (kept_) return;
+    for (const QString& file : files_) QFile::remove(file);
+  }
+  QStringList& Files() { return files_; }
+  void Keep() { kept_ = true; }
+
+ private:
+  QStringList files_;
+  bool kept_ = false;
+};
 
 }  // namespace
 
@@ -86,6 +107,30 @@ QString ArchiveDirectoryRefusal(const QList<ZipEntryInfo>& entries, bool ok, QSt
   return {};
 }
 
+ZipLimits RecordSetArchiveLimits() {
+  ZipLimits limits;
+  limits.MemberLimit = [](const QString& name) -> qint64 {
+    const QString bare = BareFileName(name);
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    // Hundreds of thousands of 96-byte tour records.
+    if (IsRecordSetMember(bare)) return 64 * kMegabyte;
+    // The largest recording makes a profile file of about 5 MB.
+    if (bare.endsWith(QStringLiteral(".kvq"), Qt::CaseInsensitive)) return 32 * kMegabyte;
+    // Author, address, date, region and a comment.
+    if (bare.compare(QLatin1String(kSignatureFileName), Qt::CaseInsensitive) == 0) return 64 * 1024;
+    return 16 * kMegabyte;
+  };
+  return limits;
+}
+
+QString ArchiveRefusal(const QString& archive, QList<ZipEntryInfo>& entries, QString* name) {
+  if (name) name->clear();
+  const ZipJudgement judgement = JudgeZipArchive(archive, RecordSetArchiveLimits(), &entries);
+  if (judgement.Problem == ZipProblem::None) return {};
+  if (name) *name = judgement.Member;
+  return judgement.Text();
+}
+
 QString ArchiveExtractionRefusal(const PrivateZipExtraction& extraction) {
   switch (extraction.Problem()) {
     case ZipProblem::UnsafeName:
@@ -93,6 +138,9 @@ QString ArchiveExtractionRefusal(const PrivateZipExtraction& extraction) {
     case ZipProblem::TooManyMembers:
     case ZipProblem::MemberTooLarge:
     case ZipProblem::TotalTooLarge:
+    case ZipProblem::SharedData:
+    case ZipProblem::NameTooLong:
+    case ZipProblem::RatioTooHigh:
       return extraction.Error();
     default:
       return ZipProblemText(ZipProblem::Damaged) +
@@ -115,11 +163,10 @@ bool IsRecordSetMember(const QString& name) {
 
 ArchiveInspection InspectImportArchive(const QString& archive, const QString& prefix, const QString& tempFolder) {
   ArchiveInspection inspection;
-  bool ok = false;
-  const QList<ZipEntryInfo> entries = ListZipEntryInfos(archive, &ok);
+  QList<ZipEntryInfo> entries;
+  const QString refusal = ArchiveRefusal(archive, entries, &inspection.Name);
   inspection.EntryCount = int(entries.size());
   if (entries.isEmpty()) return inspection;
-  const QString refusal = ArchiveDirectoryRefusal(entries, ok, &inspection.Name);
   if (!refusal.isEmpty()) {
     inspection.Result = ArchiveCheck::Unsafe;
     inspection.Reason = refusal;
@@ -139,6 +186,15 @@ ArchiveInspection InspectImportArchive(const QString& archive, const QString& pr
   }
   if (!anySet) {
     inspection.Result = ArchiveCheck::NoRecordSet;
+    return inspection;
+  }
+  // A set without a single profile file brings no tour: it is refused before
+  // anything is unpacked.
+  const bool anyProfile = std::any_of(entries.cbegin(), entries.cend(), [](const ZipEntryInfo& entry) {
+    return BareFileName(entry.name).endsWith(QStringLiteral(".kvq"), Qt::CaseInsensitive);
+  });
+  if (!anyProfile) {
+    inspection.Result = ArchiveCheck::NoProfiles;
     return inspection;
   }
   // A small archive may unpack to far more than fits: the declared sizes are
@@ -194,6 +250,10 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
           false);
       return result;
     }
+    case ArchiveCheck::NoProfiles:
+      PlayWarningSound();
+      Inform(QStringLiteral("\rArchiv enthält keine KVQ-Dateien!"));
+      return result;
     case ArchiveCheck::TooLarge:
       PlayWarningSound();
       Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
@@ -204,6 +264,7 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   }
 
   const ZipProgressSink& progress = hooks.Progress;
+  temp.SetLimits(RecordSetArchiveLimits());
   if (progress.Start) progress.Start(inspection.EntryCount, inspection.TotalBytes);
   bool cancelled = false;
   const bool extracted = temp.ExtractMembers(
@@ -302,6 +363,8 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   FolderNames profiles(Options.ProfileFolder);
   FolderNames previews(Options.PreviewFolder);
   FolderNames maps(Options.MapPictureFolder);
+  ImportedFiles imported;
+  QStringList& moved = imported.Files();
   QHash<QString, QString> movedAs;  // old name (lower case) -> new name
   while (nextRecord(chunk) && DecodeTourRecord(chunk, 0, record)) {
     const QString oldName = record.ProfileName;
@@ -319,12 +382,12 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
       if (newName.isEmpty() || !IsSafeStoredName(newName)) {
         result.Incomplete = true;
         newName = oldName;
-      } else if (!source.isEmpty() && MoveInto(source, unpacked, profiles, newName)) {
+      } else if (!source.isEmpty() && MoveInto(source, unpacked, profiles, newName, moved)) {
         ++result.ProfilesMoved;
         movedAs.insert(oldName.toLower(), newName);
-        MoveInto(Unpacked(unpacked, JpgName(oldName)), unpacked, previews, JpgName(newName));
+        MoveInto(Unpacked(unpacked, JpgName(oldName)), unpacked, previews, JpgName(newName), moved);
         MoveInto(Unpacked(unpacked, QLatin1Char('M') + JpgName(oldName)), unpacked, maps,
-                 QLatin1Char('M') + JpgName(newName));
+                 QLatin1Char('M') + JpgName(newName), moved);
       } else if (result.ProfilesMoved == 0) {
         PlayWarningSound();
         Inform(QStringLiteral("\rArchiv enthält keine KVQ-Dateien!"));
@@ -343,9 +406,13 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   if (result.Incomplete) Inform(QStringLiteral("\rEs konnten nicht alle KVQ-Dateien extrahiert werden!"));
 
   // The set goes in before its name does: an index line never names a
-  // missing file.
+  // missing file. A set that cannot be written takes the moved files with
+  // it.
   if (ExistsAnyCase(Options.DatasFolder, setName) || !out.commit()) {
     writeFailed(out.errorString());
+    out.cancel();
+    result.ProfilesMoved = 0;
+    result.NewProfileNames.clear();
     return result;
   }
   if (!AppendToRecordSetIndex(RecordSetIndexPath().isEmpty()
@@ -356,8 +423,13 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
         DialogKind::Error, QStringLiteral("Fehler"),
         QStringLiteral("Der Datensatz ") + setName + QStringLiteral(" konnte nicht in den Index eingetragen werden.") +
             (LastRecordSetIndexError().isEmpty() ? QString() : QStringLiteral("\r\n") + LastRecordSetIndexError()));
+    // No index line names the set: it goes with its files.
+    moved << target;
+    result.ProfilesMoved = 0;
+    result.NewProfileNames.clear();
     return result;
   }
+  imported.Keep();
   result.Imported = true;
   Options.RecordSetFresh = true;
   Inform(QStringLiteral("Dateien extrahiert = ") + QString::number(result.Extracted));

@@ -29,6 +29,7 @@ enum class ArchiveCheck {
   Unsafe,       // a member would land outside the folder (or is a link),
                 // the directory is damaged, or it breaks the unpacking limits
   NoRecordSet,  // a single-tour archive
+  NoProfiles,   // a record set without any profile file
   Exists,       // the data folder holds the set (or its prefixed name)
   TooLarge,     // the declared sizes exceed the free space
 };
@@ -43,11 +44,18 @@ struct ArchiveInspection {
 // The refusal of an archive that cannot be imported: "Zip-Archiv korrupt!"
 // and, on the next line, the reason.
 QString CorruptArchiveText(const QString& reason);
+// What the members of a record-set archive may unpack to, by kind: the set
+// file, profile files, pictures, the signature; anything else as a picture.
+ZipLimits RecordSetArchiveLimits();
 // Why an archive's directory (as ListZipEntryInfos read it, ok its flag)
 // refuses it: a damaged directory, a member name that would lead out of the
 // folder or a link, or a declared size or count over the unpacking limits.
 // Empty when none does; name (when given) gets the member concerned.
 QString ArchiveDirectoryRefusal(const QList<ZipEntryInfo>& entries, bool ok, QString* name = nullptr);
+// The same judged on the archive itself against RecordSetArchiveLimits(),
+// which also refuses members that share their data; entries gets the
+// directory's entries.
+QString ArchiveRefusal(const QString& archive, QList<ZipEntryInfo>& entries, QString* name = nullptr);
 // Why an unpacking stopped, for the refusal.
 QString ArchiveExtractionRefusal(const PrivateZipExtraction& extraction);
 // Judges an archive for import (the checks of the archive choice) against

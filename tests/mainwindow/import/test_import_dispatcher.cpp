@@ -613,14 +613,16 @@ TEST_F(ImportDispatcherTest, EveryGpxFileOfTheCorpusReachesItsReaderInTagLines) 
     const QStringList& lines = read.first().lines;
     EXPECT_TRUE(read.first().tracks.isEmpty());  // no track chosen
     EXPECT_EQ(read.first().bytes, bytes) << qPrintable(name);
-    // Every tag boundary starts a line, and no character went missing.
+    // The reader breaks the bytes at the tags itself; the file is not held
+    // as lines besides. The lines it is handed are the first ones, with
+    // every tag boundary starting a line and no character missing.
+    ASSERT_FALSE(lines.isEmpty()) << qPrintable(name);
     for (const QString& line : lines)
       EXPECT_FALSE(line.contains(QStringLiteral("><"))) << qPrintable(name) << ": " << qPrintable(line.left(80));
     QString text = Cp1252ToUnicode(bytes);
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
-    EXPECT_EQ(lines.join(QString()), text) << qPrintable(name);
-    EXPECT_GE(lines.size(), TextToList(bytes).size()) << qPrintable(name);
+    EXPECT_TRUE(text.startsWith(lines.join(QString()))) << qPrintable(name);
   }
   // The one-line Oregon file is among them.
   EXPECT_TRUE(files.contains(QStringLiteral("bike-tour-garmin-oregon-with-heartrate.gpx")));

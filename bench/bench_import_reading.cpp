@@ -1,0 +1,149 @@
+// Imports of large files through the import dispatcher, from the file on
+// disk to the reader's answer: a KML file of nothing but line breaks, a
+// column text of far more rows than samples, and a GPX track, each of 1, 10
+// and 100 MB, written at the start of the run into a temporary folder.
+// Figures: time per MB read from the file's size (bytes_per_second) and the
+// peak resident memory the import added (peak_MB; Linux only).
+#include "formats/track_chooser_window.h"
+#include "mainwindow/import/import_dispatcher.h"
+#include "model/make_free.h"
+#include "model/options.h"
+#include "model/recording_model.h"
+#include "platform/dialog_service.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+class SilentDialogs : public DialogService {
+ public:
+  void showMessage(DialogKind, const QString&, const QString&) override {}
+  DialogAnswer ask(DialogKind, const QString&, const QString&, DialogButtons) override { return DialogAnswer::No; }
+  bool inputText(const QString&, const QString&, QString&) override { return false; }
+  QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+  QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+class QuietHost : public ImportHost {
+ public:
+  bool ChangeAbfrage() override { return true; }
+  void AfterProfileLoaded(const QString&, bool) override {}
+};
+
+QTemporaryDir& Folder() {
+  static QTemporaryDir folder;
+  return folder;
+}
+
+// The GPX body: one point a second, as a device writes it.
+QByteArray GpxPoints(int count, int first) {
+  QByteArray text;
+  char line[200];
+  for (int i = first; i < first + count; ++i) {
+    const int clock = 6 * 3600 + i % 60000;
+    const int length = std::snprintf(line, sizeof line,
+                                     "<trkpt lat=\"%.6f\" lon=\"%.6f\"><ele>%.1f</ele>"
+                                     "<time>2024-05-07T%02d:%02d:%02dZ</time></trkpt>\r\n",
+                                     48.0 + (i % 2000) * 0.00005, 11.0 + (i % 3000) * 0.00004, 500.0 + (i % 800) * 0.25,
+                                     clock / 3600, clock / 60 % 60, clock % 60);
+    text.append(line, length);
+  }
+  return text;
+}
+
+// Writes the input of the given kind and size once per run; its path.
+QString Input(int kind, qint64 megabytes) {
+  static const char* names[] = {"breaks.kml", "rows.txt", "track.gpx"};
+  const QString path = Folder().filePath(QStringLiteral("%1-%2").arg(megabytes).arg(QLatin1String(names[kind])));
+  if (QFile::exists(path)) return path;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  const qint64 size = megabytes << 20;
+  qint64 written = 0;
+  if (kind == 0) {
+    const QByteArray piece = QByteArray("\r\n").repeated(1 << 15);
+    while (written < size) written += file.write(piece);
+  } else if (kind == 1) {
+    written += file.write("Strecke km\tZeit\r\n");
+    const QByteArray piece = QByteArray("1,5\t00:00:01\r\n").repeated(1 << 12);
+    while (written < size) written += file.write(piece);
+  } else {
+    written += file.write("<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\"><trk><name>Runde</name><trkseg>\r\n");
+    for (int first = 0; written < size; first += 1000) written += file.write(GpxPoints(1000, first));
+    file.write("</trkseg></trk></gpx>\r\n");
+  }
+  return path;
+}
+
+bool ResetPeak() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+qint64 Resident(bool peak) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray key = peak ? "VmHWM:" : "VmRSS:";
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return 0;
+}
+
+void BM_ImportLargeFile(benchmark::State& state) {
+  const int kind = int(state.range(0));
+  const qint64 megabytes = state.range(1);
+  const QString file = Input(kind, megabytes);
+  if (file.isEmpty()) {
+    state.SkipWithError("the input could not be written");
+    return;
+  }
+  AllocateRecordingModel();
+  SilentDialogs dialogs;
+  SetDialogService(&dialogs);
+  SetTrackChooserHook([](TFormGPSRo& form) { form.findChild<QPushButton*>(QStringLiteral("FlatButton1"))->click(); });
+  Options.ProfileFolder = Folder().path() + QLatin1Char('/');
+  Options.BaseFolder = Options.ProfileFolder;
+  QuietHost host;
+  qint64 peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    MakeFree();
+    const bool measured = ResetPeak();
+    const qint64 before = Resident(false);
+    state.ResumeTiming();
+    ImportDispatcher dispatcher(host);
+    Options.ProfilePath = file;
+    benchmark::DoNotOptimize(dispatcher.Import(false, true, false, false, false, QString()));
+    state.PauseTiming();
+    if (measured) peak = std::max(peak, Resident(true) - before);
+    state.ResumeTiming();
+  }
+  SetTrackChooserHook(nullptr);
+  SetDialogService(nullptr);
+  state.SetBytesProcessed(state.iterations() * (megabytes << 20));
+  state.counters["peak_MB"] = double(peak) / (1 << 20);
+}
+BENCHMARK(BM_ImportLargeFile)
+    ->ArgNames({"kind", "MB"})
+    ->ArgsProduct({{0, 1, 2}, {1, 10, 100}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,243 @@
+// Archives judged by their directory before anything is unpacked: members
+// that share one stream, names too long to write, members that expand too
+// far, limits by kind, the largest count a plain archive holds, and the
+// unpacking folders of a run that was killed.
+#include "platform/zip_archive.h"
+#include "platform/zip_directory.h"
+#include "support/zip_bombs.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+class ZipJudgementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp_.isValid());
+    archive_ = temp_.filePath("in.zip");
+  }
+  // Everything in the folder but the archive.
+  QStringList LeftBeside() const {
+    QStringList left = QDir(temp_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.removeAll(QFileInfo(archive_).fileName());
+    return left;
+  }
+  QTemporaryDir temp_;
+  QString archive_;
+};
+
+TEST_F(ZipJudgementTest, MembersSharingOneStreamAreRefusedBeforeAnythingIsUnpacked) {
+  // Sixteen entries of one 2 MB stream, and sixteen of one 255 MB stream:
+  // each member and the sum stay within the limits, only their shared
+  // bytes give them away.
+  for (const qint64 megabytes : {qint64(2), qint64(255)}) {
+    SCOPED_TRACE(megabytes);
+    const RepeatedDeflate zeros = DeflateRepeated(QByteArray(1 << 20, '\0'), megabytes);
+    QList<BombEntry> entries;
+    for (int i = 10; i < 26; ++i) entries << BombEntry{"set" + QByteArray::number(i) + ".dat"};
+    ASSERT_TRUE(WriteBombArchive(archive_, zeros, entries));
+
+    const ZipJudgement judgement = JudgeZipArchive(archive_);
+    EXPECT_EQ(judgement.Problem, ZipProblem::SharedData);
+    EXPECT_EQ(judgement.Text(), QStringLiteral("Der Eintrag 'set11.dat' teilt seine Daten mit einem anderen Eintrag."));
+
+    PrivateZipExtraction extraction(temp_.path());
+    EXPECT_FALSE(extraction.Extract(archive_));
+    EXPECT_EQ(extraction.Problem(), ZipProblem::SharedData);
+    EXPECT_EQ(extraction.Error(), judgement.Text());
+    EXPECT_TRUE(extraction.Extracted().isEmpty());
+    EXPECT_TRUE(QDir(extraction.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    QString error;
+    ZipProblem problem = ZipProblem::None;
+    EXPECT_FALSE(ExtractZipSafely(archive_, temp_.filePath("out"), nullptr, &error, {}, &problem));
+    EXPECT_EQ(problem, ZipProblem::SharedData);
+    EXPECT_FALSE(QFileInfo::exists(temp_.filePath("out")));
+  }
+}
+
+TEST_F(ZipJudgementTest, OnlyLargeMembersAreHeldToACompressionRatio) {
+  struct Case {
+    const char* name;
+    qint64 megabytes;
+    bool passes;
+  };
+  // A record set or year file padded with zeros packs far beyond 100:1 and
+  // passes; beyond a few MB such a ratio is refused.
+  const Case cases[] = {{"Touren.dat", 1, true}, {"B2024.dat", 4, true}, {"big.kvq", 64, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RepeatedDeflate zeros = DeflateRepeated(QByteArray(1 << 20, '\0'), c.megabytes);
+    ASSERT_TRUE(WriteBombArchive(archive_, zeros, {{c.name}}));
+    ASSERT_GT(zeros.inflatedSize(), 100 * zeros.compressedSize());
+    const ZipJudgement judgement = JudgeZipArchive(archive_);
+    EXPECT_EQ(judgement.Problem, c.passes ? ZipProblem::None : ZipProblem::RatioTooHigh);
+
+    PrivateZipExtraction extraction(temp_.path());
+    EXPECT_EQ(extraction.Extract(archive_), c.passes);
+    EXPECT_EQ(extraction.Extracted().size(), c.passes ? 1 : 0);
+    if (!c.passes) {
+      EXPECT_EQ(extraction.Problem(), ZipProblem::RatioTooHigh);
+      EXPECT_EQ(extraction.Error(),
+                QStringLiteral("Der Eintrag 'big.kvq' ist zu stark gepackt (entpackt mehr als das 100fache)."));
+    }
+  }
+}
+
+TEST_F(ZipJudgementTest, EachKindOfMemberIsBoundByWhatItCanHold) {
+  ZipLimits limits;
+  limits.MemberLimit = [](const QString& name) {
+    return name == QLatin1String("Manifest.txt") ? qint64(4096) : qint64(1) << 20;
+  };
+  limits.TotalLimit = qint64(3) << 20;
+  struct Case {
+    QList<ZipSource> members;
+    ZipProblem problem;
+    QString text;
+  };
+  const QByteArray kilobyte(1024, 'x');
+  const QList<Case> cases = {
+      {{{"Manifest.txt", {}, kilobyte}, {"a.kvq", {}, kilobyte}}, ZipProblem::None, {}},
+      {{{"Manifest.txt", {}, kilobyte.repeated(5)}},
+       ZipProblem::MemberTooLarge,
+       QStringLiteral("Der Eintrag 'Manifest.txt' ist entpackt zu groß (mehr als 4096 Bytes).")},
+      {{{"a.kvq", {}, kilobyte.repeated(1025)}},
+       ZipProblem::MemberTooLarge,
+       QStringLiteral("Der Eintrag 'a.kvq' ist entpackt zu groß (mehr als 1 MB).")},
+      {{{"a.kvq", {}, kilobyte.repeated(1000)},
+        {"b.kvq", {}, kilobyte.repeated(1000)},
+        {"c.kvq", {}, kilobyte.repeated(1000)},
+        {"d.kvq", {}, kilobyte.repeated(1000)}},
+       ZipProblem::TotalTooLarge,
+       QStringLiteral("Das Archiv ist entpackt größer als 3 MB.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    ASSERT_TRUE(CreateZipArchive(archive_, c.members, 1));
+    const ZipJudgement judgement = JudgeZipArchive(archive_, limits);
+    EXPECT_EQ(judgement.Problem, c.problem);
+    EXPECT_EQ(judgement.Text(), c.text);
+    PrivateZipExtraction extraction(temp_.path());
+    extraction.SetLimits(limits);
+    EXPECT_EQ(extraction.Extract(archive_), c.problem == ZipProblem::None);
+    EXPECT_EQ(extraction.Problem(), c.problem);
+    EXPECT_EQ(extraction.Error(), c.text);
+    if (c.problem != ZipProblem::None) EXPECT_TRUE(extraction.Extracted().isEmpty());
+  }
+
+  // A manifest that claims 100 bytes but holds 64 KB is not inflated past
+  // its limit either.
+  const RepeatedDeflate lines = DeflateRepeated(QByteArray("x\r\n").repeated(1024), 64);
+  ASSERT_TRUE(WriteBombArchive(archive_, lines, {{"Manifest.txt", 100}}));
+  PrivateZipExtraction extraction(temp_.path());
+  extraction.SetLimits(limits);
+  EXPECT_FALSE(extraction.Extract(archive_));
+  EXPECT_TRUE(extraction.Extracted().isEmpty());
+}
+
+TEST_F(ZipJudgementTest, NamesLongerThan255BytesAreRefusedWithTheReason) {
+  struct Case {
+    QString name;
+    bool passes;
+  };
+  const QList<Case> cases = {
+      {QString(251, QLatin1Char('a')) + QStringLiteral(".kvq"), true},   // 255 bytes
+      {QString(252, QLatin1Char('a')) + QStringLiteral(".kvq"), false},  // 256 bytes
+      {QString(126, QChar(0xFC)) + QStringLiteral(".kvq"), false},       // 126 × "ü": 256 bytes
+      {QStringLiteral("sub/") + QString(252, QLatin1Char('b')), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    ASSERT_TRUE(CreateZipArchive(archive_, {{c.name, {}, "data"}, {"ok.kvq", {}, "data"}}, 1));
+    const QList<ZipEntryInfo> entries = ListZipEntryInfos(archive_);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].name, c.name);  // never a shortened name
+    const ZipJudgement judgement = JudgeZipArchive(archive_);
+    EXPECT_EQ(judgement.Problem, c.passes ? ZipProblem::None : ZipProblem::NameTooLong);
+    if (c.passes) continue;
+    const QString reason =
+        QStringLiteral("Der Name des Eintrags '") + c.name.left(60) + QStringLiteral("…' ist länger als 255 Bytes.");
+    EXPECT_EQ(judgement.Text(), reason);
+
+    const QString out = temp_.filePath("out");
+    QStringList extracted;
+    QString error;
+    ZipProblem problem = ZipProblem::None;
+    EXPECT_FALSE(ExtractZipSafely(archive_, out, &extracted, &error, {}, &problem));
+    EXPECT_EQ(problem, ZipProblem::NameTooLong);
+    EXPECT_EQ(error, reason);
+    // Nothing under a cut name; the other member still comes out.
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"ok.kvq"});
+    QDir(out).removeRecursively();
+  }
+}
+
+TEST_F(ZipJudgementTest, AnArchiveOfExactly65535MembersIsRead) {
+  QList<ZipSource> members;
+  for (int i = 0; i < 65535; ++i)
+    members << ZipSource{QStringLiteral("p%1.kml").arg(i, 5, 10, QLatin1Char('0')), {}, QByteArray::number(i)};
+  ASSERT_TRUE(CreateZipArchive(archive_, members, 0));
+
+  const ZipDirectory directory = ReadZipDirectory(archive_, kZipMaxMembers, true);
+  EXPECT_TRUE(directory.ok);
+  EXPECT_EQ(directory.entries.size(), 65535);
+  bool ok = false;
+  const QList<ZipEntryInfo> entries = ListZipEntryInfos(archive_, &ok);
+  EXPECT_TRUE(ok);
+  ASSERT_EQ(entries.size(), 65535);
+  EXPECT_EQ(entries.last().name, QStringLiteral("p65534.kml"));
+  EXPECT_EQ(ListZipEntries(archive_).size(), 65535);
+  EXPECT_EQ(JudgeZipArchive(archive_).Problem, ZipProblem::None);
+
+  QByteArray data;
+  EXPECT_TRUE(ReadZipMember(archive_, QStringLiteral("p65534.kml"), data));
+  EXPECT_EQ(data, "65534");
+  // The walk over every member reaches the last one and ends cleanly.
+  QStringList extracted;
+  QString error;
+  EXPECT_TRUE(ExtractZipMembers(
+      archive_, temp_.filePath("out"), [](const QString& name) { return name == QLatin1String("p65534.kml"); },
+      &extracted, &error))
+      << error.toStdString();
+  EXPECT_EQ(extracted.size(), 1);
+}
+
+TEST_F(ZipJudgementTest, FoldersOfAKilledRunAreRemovedThoseOfARunningWindowStay) {
+  // The number of a process that has ended.
+  QProcess shell;
+  shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+  ASSERT_TRUE(shell.waitForFinished(-1));
+  const QString ended = QString::fromLatin1(shell.readAllStandardOutput()).trimmed();
+  ASSERT_FALSE(ended.isEmpty());
+  const QString own = QString::number(QCoreApplication::applicationPid());
+
+  const QDir parent(temp_.path());
+  const QString killed = QStringLiteral("trailvex-zip-") + ended + QStringLiteral("-a1B2c3");
+  const QString running = QStringLiteral("trailvex-zip-") + own + QStringLiteral("-d4E5f6");
+  for (const QString& folder : {killed, running, QStringLiteral("zip-") + ended + QStringLiteral("-abcdef")}) {
+    ASSERT_TRUE(parent.mkpath(folder + QStringLiteral("/deep/er")));
+    QFile file(parent.filePath(folder + QStringLiteral("/deep/er/Touren.dat")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("KVQ1");
+  }
+  PrivateZipExtraction live(temp_.path());
+  ASSERT_TRUE(live.IsValid());
+  EXPECT_TRUE(QFileInfo(live.Path()).fileName().startsWith(QStringLiteral("trailvex-zip-") + own + '-'));
+
+  const QStringList removed = RemoveAbandonedZipFolders(temp_.path());
+  EXPECT_EQ(removed, QStringList{parent.filePath(killed)});
+  EXPECT_FALSE(parent.exists(killed));
+  EXPECT_TRUE(parent.exists(running + QStringLiteral("/deep/er/Touren.dat")));
+  EXPECT_TRUE(parent.exists(QStringLiteral("zip-") + ended + QStringLiteral("-abcdef")));
+  EXPECT_TRUE(QFileInfo(live.Path()).isDir());
+}
+
+}  // namespace

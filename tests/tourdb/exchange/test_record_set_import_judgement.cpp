@@ -1,0 +1,158 @@
+// A record-set archive judged by what it must hold before it is unpacked,
+// and an import that fails half-way leaving nothing of itself behind.
+#include "support/record_set_fixture.h"
+
+#include "platform/atomic_file.h"
+#include "platform/zip_archive.h"
+#include "support/zip_bombs.h"
+#include "tourdb/exchange/record_set_import.h"
+#include "tourdb/store/record_set_index.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
+
+namespace {
+
+QMap<QString, QByteArray> Snapshot(const QString& folder) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile file(path);
+    files.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+  }
+  return files;
+}
+
+struct WriteBudgetReset {
+  ~WriteBudgetReset() { SetWriteBudgetForTests(-1); }
+};
+
+}  // namespace
+
+class RecordSetImportJudgementTest : public RecordSetFixture {
+ protected:
+  void SetUp() override {
+    RecordSetFixture::SetUp();
+    Options.ProfileFolder = Options.BaseFolder + QStringLiteral("kvq/");
+    QDir().mkpath(Options.ProfileFolder);
+    QDir().mkpath(Options.PreviewFolder);
+    QDir().mkpath(Options.MapPictureFolder);
+    unpackParent_ = dir.filePath(QStringLiteral("unpack"));
+    QDir().mkpath(unpackParent_);
+    hooks_.TempParent = unpackParent_;
+    hooks_.Progress.Start = [this](int, qint64) { ++unpackings_; };
+  }
+
+  // A set of three tours with their profiles and pictures, packed.
+  QString GoodArchive() {
+    QList<TTourRecord> tours;
+    QList<ZipSource> members;
+    for (const QString& stem : {QStringLiteral("Alpen"), QStringLiteral("Harz"), QStringLiteral("Eifel")}) {
+      tours << Tour(stem + QStringLiteral(".kvq"), 10.0, QStringLiteral("01:00:00"));
+      members << ZipSource{stem + QStringLiteral(".kvq"), QString(), "profile " + stem.toLatin1()}
+              << ZipSource{stem + QStringLiteral(".jpg"), QString(), "preview " + stem.toLatin1()}
+              << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(), "map " + stem.toLatin1()};
+    }
+    members.prepend(ZipSource{QStringLiteral("Fremd.dat"), QString(), SetBytes(TotalsOf(tours), tours)});
+    const QString archive = dir.filePath(QStringLiteral("Fremd.zip"));
+    EXPECT_TRUE(CreateZipArchive(archive, members, 9));
+    return archive;
+  }
+
+  QStringList UnpackFoldersLeft() const {
+    return QDir(unpackParent_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+
+  QString unpackParent_;
+  ImportHooks hooks_;
+  int unpackings_ = 0;
+};
+
+TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedBeforeAnythingIsUnpacked) {
+  WriteIndex({QStringLiteral("Eigene.dat")});
+  const QString bomb = dir.filePath(QStringLiteral("bomb.zip"));
+  struct Case {
+    const char* what;
+    std::function<bool()> build;
+    QString message;
+  };
+  const QList<Case> cases = {
+      // Sixteen entries of one stream, each and all within the limits.
+      {"shared stream",
+       [&bomb] {
+         QList<BombEntry> entries{{"Fremd.dat"}};
+         for (int i = 10; i < 25; ++i) entries << BombEntry{"T" + QByteArray::number(i) + "zz.kvq"};
+         return WriteBombArchive(bomb, DeflateRepeated(QByteArray(1 << 20, '\0'), 2), entries);
+       },
+       QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag 'T10zz.kvq' teilt seine Daten mit einem anderen Eintrag.")},
+      // A set beyond what hundreds of thousands of tours fill.
+      {"oversized set",
+       [&bomb] { return WriteBombArchive(bomb, DeflateRepeated(QByteArray(1 << 20, '\0'), 255), {{"Fremd.dat"}}); },
+       QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag 'Fremd.dat' ist entpackt zu groß (mehr als 64 MB).")},
+      // A signature is a few lines.
+      {"oversized signature",
+       [&bomb] {
+         return CreateZipArchive(bomb,
+                                 {{QStringLiteral("Fremd.dat"), QString(), QByteArray(200, '\0')},
+                                  {QStringLiteral("A.kvq"), QString(), "profile"},
+                                  {QStringLiteral("Trailvex.sig"), QString(), QByteArray(100 * 1024, 'x')}},
+                                 9);
+       },
+       QStringLiteral(
+           "Zip-Archiv korrupt!\r\nDer Eintrag 'Trailvex.sig' ist entpackt zu groß (mehr als 65536 Bytes).")},
+      // A set without a single profile brings no tour.
+      {"no profiles",
+       [&bomb] {
+         return CreateZipArchive(bomb,
+                                 {{QStringLiteral("Fremd.dat"), QString(), QByteArray(200, '\0')},
+                                  {QStringLiteral("Fremd.jpg"), QString(), "preview"}},
+                                 9);
+       },
+       QStringLiteral("\rArchiv enthält keine KVQ-Dateien!")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.build());
+    const auto before = Snapshot(Options.BaseFolder);
+    dialogs.messages.clear();
+    unpackings_ = 0;
+    const ImportResult result = ImportRecordSetArchive(bomb, QDate(2026, 3, 5), hooks_);
+    EXPECT_FALSE(result.Imported);
+    EXPECT_EQ(unpackings_, 0);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().text, c.message);
+    EXPECT_EQ(Snapshot(Options.BaseFolder), before);
+    EXPECT_TRUE(UnpackFoldersLeft().isEmpty());
+  }
+}
+
+TEST_F(RecordSetImportJudgementTest, AnImportThatFailsAtAnyWriteLeavesNoneOfItsFiles) {
+  const QString archive = GoodArchive();
+  WriteIndex({QStringLiteral("Eigene.dat")});
+  const auto before = Snapshot(Options.BaseFolder);
+  WriteBudgetReset reset;
+  bool imported = false;
+  // From nothing at all up to enough for the set and its index line.
+  for (qint64 budget = 0; budget <= 4000 && !imported; budget += 16) {
+    SCOPED_TRACE(budget);
+    SetWriteBudgetForTests(budget);
+    dialogs.messages.clear();
+    const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks_);
+    SetWriteBudgetForTests(-1);
+    EXPECT_TRUE(UnpackFoldersLeft().isEmpty());
+    if (result.Imported) {
+      imported = true;
+      EXPECT_EQ(result.NewProfileNames, (QStringList{"I53Alpen.kvq", "I53Harz.kvq", "I53Eifel.kvq"}));
+      for (const QString& name : result.NewProfileNames)
+        EXPECT_TRUE(QFileInfo::exists(Options.ProfileFolder + name)) << name.toStdString();
+      EXPECT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), (QStringList{"Eigene.dat", "Fremd.dat"}));
+      break;
+    }
+    // A failed import is undone: no set, no profile, no picture of it.
+    EXPECT_EQ(Snapshot(Options.BaseFolder), before);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+  }
+  EXPECT_TRUE(imported);
+}

@@ -611,13 +611,13 @@ QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit) 
   return {};
 }
 
-namespace {
-
-QString PrivateFolderTemplate(const QString& parentFolder) {
+QString PrivateZipFolderTemplate(const QString& parentFolder) {
   const QString name = QLatin1String(kPrivateZipFolderPrefix) + QString::number(QCoreApplication::applicationPid()) +
                        QStringLiteral("-XXXXXX");
   return QDir(parentFolder.isEmpty() ? QDir::tempPath() : parentFolder).filePath(name);
 }
+
+namespace {
 
 bool ProcessIsRunning(qint64 pid) {
   if (pid <= 0) return true;  // no number that can be judged: kept
@@ -627,7 +627,7 @@ bool ProcessIsRunning(qint64 pid) {
 }  // namespace
 
 PrivateZipExtraction::PrivateZipExtraction(const QString& parentFolder)
-    : folder_(std::make_unique<QTemporaryDir>(PrivateFolderTemplate(parentFolder))) {}
+    : folder_(std::make_unique<QTemporaryDir>(PrivateZipFolderTemplate(parentFolder))) {}
 
 QStringList RemoveAbandonedZipFolders(const QString& parentFolder) {
   static const QRegularExpression pattern(QLatin1String(kPrivateZipFolderPrefix) +

@@ -198,8 +198,11 @@ class PrivateZipExtraction {
   ZipProblem problem_ = ZipProblem::None;
 };
 
-// The name such a folder starts with.
+// The name such a folder starts with, and the template of a new one (for
+// QTemporaryDir) that other unpacking folders share, so that the start
+// clears them too.
 inline constexpr char kPrivateZipFolderPrefix[] = "trailvex-zip-";
+QString PrivateZipFolderTemplate(const QString& parentFolder = QString());
 // Removes the private extraction folders below parentFolder (the system's
 // temporary folder when empty) whose process has ended; the removed folders.
 QStringList RemoveAbandonedZipFolders(const QString& parentFolder = QString());

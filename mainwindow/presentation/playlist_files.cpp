@@ -80,7 +80,8 @@ bool ReadPlaylist(const QString& file, Playlist& out, QString* error) {
       SetError(error, QStringLiteral("Datei existiert nicht: ") + file);
       return false;
     }
-    auto folder = std::make_shared<QTemporaryDir>();
+    // Named as the unpacking folders are, so that a start after a kill clears it.
+    auto folder = std::make_shared<QTemporaryDir>(PrivateZipFolderTemplate());
     if (!folder->isValid()) {
       SetError(error, QStringLiteral("Kein temporärer Ordner: ") + folder->errorString());
       return false;

@@ -70,7 +70,7 @@ ExportResult ExportTourArchive(const QString& currentProfile, const QStringList&
 SignatureView ViewArchiveSignature(const QString& archive, const ZipProgressSink& progress) {
   QList<ZipEntryInfo> entries;
   const QString refusal = ArchiveRefusal(archive, entries);
-  if (entries.isEmpty()) {
+  if (entries.isEmpty() && refusal.isEmpty()) {
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                           QStringLiteral("\rZip-Datei enthält keine Einträge"));
     return SignatureView::Refused;

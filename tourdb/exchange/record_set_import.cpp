@@ -112,8 +112,8 @@ ZipLimits RecordSetArchiveLimits() {
   limits.MemberLimit = [](const QString& name) -> qint64 {
     const QString bare = BareFileName(name);
     constexpr qint64 kMegabyte = 1024 * 1024;
-    // Hundreds of thousands of 96-byte tour records.
-    if (IsRecordSetMember(bare)) return 64 * kMegabyte;
+    // Millions of 96-byte tour records: the general limit.
+    if (IsRecordSetMember(bare)) return kZipMaxMemberBytes;
     // The largest recording makes a profile file of about 5 MB.
     if (bare.endsWith(QStringLiteral(".kvq"), Qt::CaseInsensitive)) return 32 * kMegabyte;
     // Author, address, date, region and a comment.
@@ -127,6 +127,8 @@ QString ArchiveRefusal(const QString& archive, QList<ZipEntryInfo>& entries, QSt
   if (name) name->clear();
   const ZipJudgement judgement = JudgeZipArchive(archive, RecordSetArchiveLimits(), &entries);
   if (judgement.Problem == ZipProblem::None) return {};
+  // No directory at all is no archive: "without entries", as before.
+  if (judgement.Problem == ZipProblem::Damaged && entries.isEmpty()) return {};
   if (name) *name = judgement.Member;
   return judgement.Text();
 }
@@ -166,7 +168,7 @@ ArchiveInspection InspectImportArchive(const QString& archive, const QString& pr
   QList<ZipEntryInfo> entries;
   const QString refusal = ArchiveRefusal(archive, entries, &inspection.Name);
   inspection.EntryCount = int(entries.size());
-  if (entries.isEmpty()) return inspection;
+  if (entries.isEmpty() && refusal.isEmpty()) return inspection;
   if (!refusal.isEmpty()) {
     inspection.Result = ArchiveCheck::Unsafe;
     inspection.Reason = refusal;

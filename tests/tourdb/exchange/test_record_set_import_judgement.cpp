@@ -87,10 +87,21 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
          return WriteBombArchive(bomb, DeflateRepeated(QByteArray(1 << 20, '\0'), 2), entries);
        },
        QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag 'T10zz.kvq' teilt seine Daten mit einem anderen Eintrag.")},
-      // A set beyond what hundreds of thousands of tours fill.
-      {"oversized set",
-       [&bomb] { return WriteBombArchive(bomb, DeflateRepeated(QByteArray(1 << 20, '\0'), 255), {{"Fremd.dat"}}); },
-       QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag 'Fremd.dat' ist entpackt zu groß (mehr als 64 MB).")},
+      // A profile beyond what the largest recording fills.
+      {"oversized profile",
+       [&bomb] { return WriteBombArchive(bomb, DeflateRepeated(QByteArray(1 << 20, 'x'), 40), {{"Fremd.kvq"}}); },
+       QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag 'Fremd.kvq' ist entpackt zu groß (mehr als 32 MB).")},
+      // Sixteen members of zeros, each of its own stream, expanding a thousand times.
+      {"zeros of their own",
+       [&bomb] {
+         QList<ZipSource> members{{QStringLiteral("Fremd.dat"), QString(), QByteArray(200, '\0')}};
+         for (int i = 0; i < 16; ++i)
+           members << ZipSource{QStringLiteral("T%1.jpg").arg(i), QString(), QByteArray(10 << 20, '\0')};
+         members << ZipSource{QStringLiteral("A.kvq"), QString(), "profile"};
+         return CreateZipArchive(bomb, members, 9);
+       },
+       QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag 'T0.jpg' ist zu stark gepackt (entpackt mehr als das "
+                      "100fache).")},
       // A signature is a few lines.
       {"oversized signature",
        [&bomb] {

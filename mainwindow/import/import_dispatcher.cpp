@@ -413,6 +413,8 @@ bool ReadImportInput(int kind, ImportContext& context) {
     case ImportReadStop::Unreadable:
       return true;
     case ImportReadStop::TooManyLines:
+      // Its reader refuses the one line too many itself, with its own report.
+      if (CountsEveryLine(kind)) return true;
       context.Lines.clear();
       context.Bytes.clear();
       PlayWaveResource(10);

@@ -190,15 +190,6 @@ ArchiveInspection InspectImportArchive(const QString& archive, const QString& pr
     inspection.Result = ArchiveCheck::NoRecordSet;
     return inspection;
   }
-  // A set without a single profile file brings no tour: it is refused before
-  // anything is unpacked.
-  const bool anyProfile = std::any_of(entries.cbegin(), entries.cend(), [](const ZipEntryInfo& entry) {
-    return BareFileName(entry.name).endsWith(QStringLiteral(".kvq"), Qt::CaseInsensitive);
-  });
-  if (!anyProfile) {
-    inspection.Result = ArchiveCheck::NoProfiles;
-    return inspection;
-  }
   // A small archive may unpack to far more than fits: the declared sizes are
   // checked first, and the extraction holds every member to its declared size.
   const QStorageInfo storage(tempFolder.isEmpty() ? QDir::tempPath() : tempFolder);
@@ -252,10 +243,6 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
           false);
       return result;
     }
-    case ArchiveCheck::NoProfiles:
-      PlayWarningSound();
-      Inform(QStringLiteral("\rArchiv enthält keine KVQ-Dateien!"));
-      return result;
     case ArchiveCheck::TooLarge:
       PlayWarningSound();
       Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),

@@ -29,7 +29,6 @@ enum class ArchiveCheck {
   Unsafe,       // a member would land outside the folder (or is a link),
                 // the directory is damaged, or it breaks the unpacking limits
   NoRecordSet,  // a single-tour archive
-  NoProfiles,   // a record set without any profile file
   Exists,       // the data folder holds the set (or its prefixed name)
   TooLarge,     // the declared sizes exceed the free space
 };

@@ -2,6 +2,7 @@
 // file's courses, the chosen one is read by the course reader, and failures
 // end in the dispatcher's messages.
 
+#include "formats/tcx_line_scheme.h"
 #include "formats/track_chooser_window.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "model/options.h"
@@ -17,7 +18,8 @@ namespace {
 class ChoosingHost : public ProfileNotingHost {
  public:
   bool SelectGpsTracks(ImportContext& context, int requestedKind) override {
-    GpsLines lines(context.Lines);
+    // Listed from the bytes, as the program's host lists them.
+    GpsLines lines = context.Bytes.isEmpty() ? GpsLines(context.Lines) : TrainingCenterLines(context.Bytes);
     return ::SelectGpsTracks(lines, requestedKind, context.Tracks, context.DetectedKind, context.FileName);
   }
 };

@@ -113,15 +113,6 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
        },
        QStringLiteral(
            "Zip-Archiv korrupt!\r\nDer Eintrag 'Trailvex.sig' ist entpackt zu groß (mehr als 65536 Bytes).")},
-      // A set without a single profile brings no tour.
-      {"no profiles",
-       [&bomb] {
-         return CreateZipArchive(bomb,
-                                 {{QStringLiteral("Fremd.dat"), QString(), QByteArray(200, '\0')},
-                                  {QStringLiteral("Fremd.jpg"), QString(), "preview"}},
-                                 9);
-       },
-       QStringLiteral("\rArchiv enthält keine KVQ-Dateien!")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

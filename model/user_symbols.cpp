@@ -145,7 +145,8 @@ bool LoadFromArchive(const QString& archive) {
     return match.hasMatch() && match.captured(1).toInt() <= kMaxImportedSymbols;
   };
   const QStringList members = ListZipEntries(archive);
-  if (!members.contains(QStringLiteral("img1.bmp"), Qt::CaseInsensitive)) return false;
+  // (An archive that does not read goes on to the unpacking, which says why.)
+  if (!members.isEmpty() && !members.contains(QStringLiteral("img1.bmp"), Qt::CaseInsensitive)) return false;
   ZipLimits limits;
   // A symbol is drawn 16 pixels wide; a picture of some megapixels is
   // the most that is cut down to one.

@@ -23,10 +23,10 @@ QByteArray Encode(const QImage& picture, const char* format) {
   return writer.write(picture) ? data : QByteArray();
 }
 
-bool WriteEncoded(const QImage& picture, const char* format, const QString& fileName) {
+bool WriteEncoded(const QImage& picture, const char* format, const QString& fileName, QString* error) {
   if (picture.isNull() || fileName.isEmpty()) return false;
   const QByteArray data = Encode(picture, format);
-  return !data.isEmpty() && WriteFileAtomically(fileName, data);
+  return !data.isEmpty() && WriteFileAtomically(fileName, data, error);
 }
 
 // The picture of the file read as exactly this format; null when it is none.
@@ -46,15 +46,17 @@ QString ChangeFileExt(const QString& name, const QString& extension) {
   return (dot > separator ? name.left(dot) : name) + extension;
 }
 
-bool ConvertBMP2JPEG(const QImage& bitmap, const QString& fileName) { return SaveJpegFallback(bitmap, fileName); }
+bool ConvertBMP2JPEG(const QImage& bitmap, const QString& fileName, QString* error) {
+  return SaveJpegFallback(bitmap, fileName, error);
+}
 
 bool ConvertImg2JPEG(const ProfileCanvas* image, const QString& fileName) {
   const QImage* picture = PictureOf(image);
   return picture && ConvertBMP2JPEG(*picture, fileName);
 }
 
-bool ConvertBMP2PNG(const QImage& bitmap, const QString& fileName) {
-  return WriteEncoded(bitmap, "png", ChangeFileExt(fileName, QStringLiteral(".png")));
+bool ConvertBMP2PNG(const QImage& bitmap, const QString& fileName, QString* error) {
+  return WriteEncoded(bitmap, "png", ChangeFileExt(fileName, QStringLiteral(".png")), error);
 }
 
 bool ConvertImg2PNG(const ProfileCanvas* image, const QString& fileName) {
@@ -62,10 +64,10 @@ bool ConvertImg2PNG(const ProfileCanvas* image, const QString& fileName) {
   return picture && ConvertBMP2PNG(*picture, fileName);
 }
 
-bool SaveBitmapFile(const QImage& bitmap, const QString& fileName) {
+bool SaveBitmapFile(const QImage& bitmap, const QString& fileName, QString* error) {
   // Without an alpha channel Qt writes the plain 40-byte info header whose
   // resolution fields SetBmpResolution patches.
-  return WriteEncoded(bitmap.convertToFormat(QImage::Format_RGB32), "bmp", fileName);
+  return WriteEncoded(bitmap.convertToFormat(QImage::Format_RGB32), "bmp", fileName, error);
 }
 
 bool ConvertPNG2BMP(const QString& fileName, QImage& bitmap) {

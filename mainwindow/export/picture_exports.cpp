@@ -56,14 +56,14 @@ QString ExtensionOf(ChartPictureFormat format) {
   return QString();
 }
 
-bool WritePicture(const QImage& chart, ChartPictureFormat format, const QString& file) {
+bool WritePicture(const QImage& chart, ChartPictureFormat format, const QString& file, QString* reason) {
   switch (format) {
     case ChartPictureFormat::Bmp:
-      return SaveBitmapFile(chart, file);
+      return SaveBitmapFile(chart, file, reason);
     case ChartPictureFormat::Jpeg:
-      return ConvertBMP2JPEG(chart, file);
+      return ConvertBMP2JPEG(chart, file, reason);
     case ChartPictureFormat::Png:
-      return ConvertBMP2PNG(chart, file);
+      return ConvertBMP2PNG(chart, file, reason);
   }
   return false;
 }
@@ -80,11 +80,14 @@ bool MarkResolution(ChartPictureFormat format, const QString& file, int dpi) {
   return false;
 }
 
-void ReportNotWritten(const QString& file) {
+// The reason of the writer (a read-only file, a full disk) tells the user
+// what to change before the next try.
+void ReportNotWritten(const QString& file, const QString& reason) {
   PlayWaveResource(WaveError);
   const QString name = file.isEmpty() ? QStringLiteral("(kein Bildordner)") : QDir::toNativeSeparators(file);
-  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                        QStringLiteral("Die Bilddatei konnte nicht geschrieben werden:\r\n") + name);
+  QString text = QStringLiteral("Die Bilddatei konnte nicht geschrieben werden:\r\n") + name;
+  if (!reason.isEmpty()) text += QStringLiteral("\r\n") + reason;
+  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), text);
 }
 
 void CopyToClipboard(const QImage& picture) {
@@ -119,14 +122,16 @@ QString ChartPictureFileName(const QString& extension) {
 
 QString ExportChartPicture(const QImage& chart, ChartPictureFormat format, int dpi) {
   QString file;
+  QString reason;
   bool written = false;
   {
     WaitCursor wait;
     file = ChartPictureFileName(ExtensionOf(format));
-    written = !file.isEmpty() && WritePicture(chart, format, file) && (dpi <= 0 || MarkResolution(format, file, dpi));
+    written = !file.isEmpty() && WritePicture(chart, format, file, &reason) &&
+              (dpi <= 0 || MarkResolution(format, file, dpi));
   }
   if (!written) {
-    ReportNotWritten(file);
+    ReportNotWritten(file, reason);
     return QString();
   }
   PlayWaveResource(WavePictureWritten);

@@ -322,6 +322,33 @@ TEST_F(PictureExportTest, AnUnwritableFolderGivesAnErrorAndNoSuccessSound) {
   EXPECT_FALSE(QFileInfo::exists(root_ + QStringLiteral("missing")));
 }
 
+TEST_F(PictureExportTest, AReadOnlyPictureIsKeptAndTheMessageSaysWhy) {
+  const QByteArray old("old picture");
+  const struct {
+    const char* row;
+    const char* file;
+  } cases[] = {{"BMPmap1", "tour.bmp"}, {"JPGeg1", "tour.jpg"}, {"alsPNG1", "tour.png"}, {"alsJPG300dpi1", "tour.jpg"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    const QString path = PicturePath(c.file);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(WriteFile(path, old));
+    // 0444: nobody may write, whoever runs the test.
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_EQ(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
+    dialogs_.messages.clear();
+    sounds_.waves.clear();
+    Trigger(c.row);
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    const QString text = dialogs_.messages[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Die Bilddatei konnte nicht geschrieben werden"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(path))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("schreibgeschützt"))) << text.toStdString();
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_FALSE(sounds_.waves.contains(9));
+  }
+}
+
 // ---- Clipboard and thumbnail ---------------------------------------------------------------
 
 TEST_F(PictureExportTest, TheThreeCopyRowsPutTheChartOnTheClipboard) {

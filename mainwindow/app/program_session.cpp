@@ -324,6 +324,7 @@ bool ProgramSession::Start() {
   ApplyProgramItemVisibility(form);
   LoadRecentLists(store, form);
   ApplyWindowLayout(form, windowSettings.Window);
+  form.ToolbarSoundsOn = true;
   ApplyFontSmoothing(Options.FontSmoothing);
   ApplyMaxHeartRateRule(Options);
   if (AllCurvesOn(form.IsCommandChecked(QStringLiteral("Pulskurve1")),

@@ -191,6 +191,9 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   // Raw-data windows: an open one follows the window's size (set by the
   // raw-data commands).
   std::function<void()> ResizeRawDataWindows;
+  // The tool bar's drop-down and pop-up sounds: on once the settings are
+  // in. A bar the program places or unrolls at once (docking, anchoring,
+  // shrinking switched off) does not drop down and so stays silent.
   bool ToolbarSoundsOn = false;
   int ToolbarShrinkSpeed = 2;
   // Rolls the floating tool bar up and down ("&Toolbar (schrumpfend)").

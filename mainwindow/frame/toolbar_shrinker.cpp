@@ -26,14 +26,18 @@ void ToolbarShrinker::SetEnabled(bool enabled) {
 void ToolbarShrinker::RollUp() {
   if (!enabled_ || !bar_) return;
   if (!RolledUp() && bar_->height() > RolledUpHeight) fullHeight_ = std::max(fullHeight_, bar_->height());
+  const bool starts = target_ != RolledUpHeight || !timer_.isActive();
   target_ = RolledUpHeight;
   timer_.start();
+  if (starts && !RolledUp()) emit PoppedUp();
 }
 
 void ToolbarShrinker::Unroll() {
   if (!bar_ || fullHeight_ <= 0) return;
+  const bool starts = target_ != fullHeight_ || !timer_.isActive();
   target_ = fullHeight_;
   timer_.start();
+  if (starts && bar_->height() < fullHeight_) emit DroppedDown();
 }
 
 bool ToolbarShrinker::RolledUp() const { return bar_ && bar_->height() <= RolledUpHeight; }

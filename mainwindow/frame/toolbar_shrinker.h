@@ -30,6 +30,11 @@ class ToolbarShrinker : public QObject {
   // One step towards the target height; false once it is reached.
   bool Step();
 
+ signals:
+  // The bar starts to unroll (drop-down) or to roll up (pop-up).
+  void DroppedDown();
+  void PoppedUp();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

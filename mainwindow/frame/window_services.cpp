@@ -150,6 +150,12 @@ ToolbarShrinker& TFormTrailvex::Shrinker() {
   if (!shrinker_) {
     shrinker_ = new ToolbarShrinker(Toolbar);
     shrinker_->SetSpeed(ToolbarShrinkSpeed);
+    // Silent until the settings are in.
+    const auto sound = [this] {
+      if (ToolbarSoundsOn) PlayWaveResource(9);
+    };
+    connect(shrinker_, &ToolbarShrinker::DroppedDown, this, sound);
+    connect(shrinker_, &ToolbarShrinker::PoppedUp, this, sound);
   }
   return *shrinker_;
 }

@@ -8,6 +8,7 @@
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/sounds.h"
 #include "platform/registry_store.h"
 #include "support/corpus.h"
 #include "support/fake_dialogs.h"
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -139,6 +142,31 @@ TEST_F(ProgramSessionTest, BarsAndTabsKeepTheirStateOverTwoRuns) {
   MemoryRegistryStore store(home_.registry);
   ASSERT_TRUE(store.OpenKey(QString(kMainSettingsKey), false));
   EXPECT_EQ(store.ReadString(QStringLiteral("Ablage")), QStringLiteral("1"));
+}
+
+TEST_F(ProgramSessionTest, OnceTheSettingsAreInTheRollingToolbarSounds) {
+  class WaveLog : public SoundSink {
+   public:
+    void Play(int number, const QString&, bool) override { waves << number; }
+    QList<int> waves;
+  } sounds;
+  SetSoundSink(&sounds);
+  ProgramSession session({}, false);
+  ASSERT_TRUE(session.Start());
+  session.Activate();
+  TFormTrailvex& form = session.Form();
+  Options.SoundsEnabled = true;
+  QAction* shrinking = form.Command(QStringLiteral("Toolbar1"));
+  ASSERT_NE(shrinking, nullptr);
+  if (!shrinking->isChecked()) shrinking->trigger();
+  ASSERT_TRUE(form.Toolbar->isWindow());
+  form.Toolbar->resize(200, 60);
+  sounds.waves.clear();
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(form.Toolbar, &leave);
+  EXPECT_EQ(sounds.waves, QList<int>{9});
+  session.Finish();
+  SetSoundSink(nullptr);
 }
 
 TEST_F(ProgramSessionTest, SaveAsDefaultWritesTheFullSettings) {

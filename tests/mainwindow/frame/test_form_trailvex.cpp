@@ -346,6 +346,41 @@ TEST_F(FormTrailvexTest, TheFloatingToolbarRollsUpAwayFromTheMouse) {
   EXPECT_EQ(form->Toolbar->height(), 60);
 }
 
+TEST_F(FormTrailvexTest, TheToolbarSoundsWhenItRollsOnlyOnceItsSoundsAreOn) {
+  Options.SoundsEnabled = true;
+  form->show();
+  form->CheckCommand(QStringLiteral("Toolbar1"), true);
+  form->Toolbar1Click();
+  form->Toolbar->resize(200, 60);
+  ToolbarShrinker& shrinker = form->Shrinker();
+  QEvent leave(QEvent::Leave);
+  QEvent enter(QEvent::Enter);
+  const auto rollFully = [&] {
+    for (int step = 0; step < 100 && shrinker.Step(); ++step) {
+    }
+  };
+  // A new window is silent: its settings are not in yet.
+  EXPECT_FALSE(form->ToolbarSoundsOn);
+  const struct {
+    bool soundsOn;
+    QList<int> expected;  // pop-up, then drop-down
+  } cases[] = {{false, {}}, {true, {9, 9}}, {false, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.soundsOn);
+    form->ToolbarSoundsOn = c.soundsOn;
+    sounds.waves.clear();
+    QApplication::sendEvent(form->Toolbar, &leave);
+    rollFully();
+    ASSERT_TRUE(shrinker.RolledUp());
+    // The mouse leaving the rolled-up strip again starts nothing new.
+    QApplication::sendEvent(form->Toolbar, &leave);
+    QApplication::sendEvent(form->Toolbar, &enter);
+    rollFully();
+    ASSERT_EQ(form->Toolbar->height(), 60);
+    EXPECT_EQ(sounds.waves, c.expected);
+  }
+}
+
 TEST_F(FormTrailvexTest, StretchFactorBoxSetsTheAltitudeScale) {
   Options.RecordingLoaded = true;
   QLineEdit* box = form->Edit1;

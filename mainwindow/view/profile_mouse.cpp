@@ -4,6 +4,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/crosshair.h"
 #include "mainwindow/view/measuring.h"
+#include "mainwindow/view/section_item_look.h"
 #include "mainwindow/view/view_commands.h"
 #include "mainwindow/view/view_state.h"
 #include "model/file_utils.h"
@@ -65,6 +66,7 @@ void ShowProfileMenu(TFormTrailvex& form, const QPoint& globalPosition) {
   form.EnableCommand(QStringLiteral("Einfgen2"), ClipboardHoldsAnalyserText() || !ClipboardFileName().isEmpty());
   form.EnableCommand(QStringLiteral("mnuHSmooth1"),
                      RecordingInfo && RecordingInfo->Distance > 0 && RecordingInfo->Ascent > 0);
+  ShowSectionItemAsButton(*menu);
   menu->popup(globalPosition);
 }
 

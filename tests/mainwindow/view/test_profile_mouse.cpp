@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -133,6 +134,34 @@ TEST_F(ProfileMouseTest, ProfileMenuIsPreparedForTheView) {
     EXPECT_EQ(form->IsCommandRequestedEnabled(QStringLiteral("mnuHSmooth1")), c.smoothing);
     Release(form->Profil, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
     form->Surface(QStringLiteral("PopupMenu1"))->hide();
+  }
+}
+
+TEST_F(ProfileMouseTest, TheSectionItemIsASilverButtonPressedInWhileOn) {
+  const QRgb white = qRgb(255, 255, 255), dark = qRgb(128, 128, 128), silver = qRgb(192, 192, 192);
+  const struct {
+    bool on;
+    QRgb topLeft, bottomRight;
+  } cases[] = {{false, white, dark}, {true, dark, white}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.on);
+    form->CheckCommand(QStringLiteral("Seziermode"), c.on);
+    Press(form->Profil, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+    Release(form->Profil, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+    QMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* section = form->Command(QStringLiteral("Seziermode"));
+    ASSERT_TRUE(menu->actions().contains(section));
+    const QRect item = menu->actionGeometry(section);
+    ASSERT_FALSE(item.isEmpty());
+    const QImage shown = menu->grab().toImage();
+    EXPECT_EQ(shown.pixel(item.topLeft()) & 0xFFFFFF, c.topLeft & 0xFFFFFF);
+    EXPECT_EQ(shown.pixel(item.bottomRight()) & 0xFFFFFF, c.bottomRight & 0xFFFFFF);
+    EXPECT_EQ(shown.pixel(item.right() - 3, item.center().y()) & 0xFFFFFF, silver & 0xFFFFFF);
+    // The other items keep the menu's own look.
+    const QRect other = menu->actionGeometry(form->Command(QStringLiteral("Unzoom1")));
+    EXPECT_NE(shown.pixel(other.right() - 3, other.center().y()) & 0xFFFFFF, silver & 0xFFFFFF);
+    menu->hide();
   }
 }
 

@@ -92,11 +92,13 @@ TEST_F(MapPageTest, M1MatchesTheGoldenPage) {
 TEST_F(MapPageTest, M1KeyLines) {
   const QStringList page = BuildMapPage(M1());
   EXPECT_EQ(page.mid(0, 3), (QStringList{"<!DOCTYPE html>", "<html>", "<head>"}));
-  EXPECT_EQ(page.mid(page.size() - 7),
+  EXPECT_EQ(page.mid(page.size() - 8, 5),
             (QStringList{"<body style=\"margin:0\">", "<input type=\"hidden\" id=\"result\" value=\"\">",
                          "<input type=\"hidden\" id=\"result2\" value=\"\">",
-                         "<input type=\"hidden\" size=\"55\" id=\"resindex\" value=\"\">", "<div id=\"map\"></div>",
-                         "</body>", "</html>"}));
+                         "<input type=\"hidden\" size=\"55\" id=\"resindex\" value=\"\">", "<div id=\"map\"></div>"}));
+  // The notice for a map whose tiles cannot be loaded, hidden until a tile fails.
+  EXPECT_TRUE(page[page.size() - 3].startsWith(QStringLiteral("<div id=\"tilenotice\" style=\"display:none;")));
+  EXPECT_EQ(page.mid(page.size() - 2), (QStringList{"</body>", "</html>"}));
   EXPECT_TRUE(page.contains(QStringLiteral("      <link rel=\"stylesheet\" href=\"") + kBase +
                             QStringLiteral("/leaflet@") + QLatin1String(kLeafletVersion) +
                             QStringLiteral("/dist/leaflet.css\" />")));

@@ -19,6 +19,7 @@
 #include "platform/shell.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
+#include "support/recording_shell.h"
 #include "support/run_tool.h"
 #include "tourdb/frame/tour_database_links.h"
 #include "tourdb/frame/tour_database_state.h"
@@ -153,6 +154,7 @@ class TourReportCommandTest : public ::testing::Test {
   std::optional<OptionsGuard> settings_;
   std::optional<PdfPrinter> printer_;
   FakeDialogService dialogs_;
+  RecordingShell shell_;  // the written PDF is opened through it, never for real
   DecimalPointGuard comma_{QLatin1Char(',')};
   std::unique_ptr<TFormTrailvex> form;
 };

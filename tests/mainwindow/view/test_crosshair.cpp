@@ -227,7 +227,8 @@ TEST_F(CrosshairTest, BalloonShowsTheValuesWhileTheButtonIsDown) {
   Release(form->Profil, Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 100));
   EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("ValueBalloon")), nullptr);
 
-  // No temperature: the wind chill stays "WC: 0 °C"; the time axis writes "°C".
+  // No temperature: no number for it, the wind chill stays "WC: 0 °C"; the
+  // time axis writes "°C".
   Options.TimeAxis = true;
   Options.PixelsPerKm = 0.5;  // pixels per second: x 100 is 100 s, sample 4
   Recording->Temperature[4] = -40;
@@ -235,7 +236,7 @@ TEST_F(CrosshairTest, BalloonShowsTheValuesWhileTheButtonIsDown) {
   balloon = form->findChild<QLabel*>(QStringLiteral("ValueBalloon"));
   ASSERT_NE(balloon, nullptr);
   EXPECT_EQ(balloon->text(), QStringLiteral("0.40 km - 300 hm - (1.0) %\n14.0 km/h - 104 P/Min\n"
-                                            "-40.0°C - WC: 0 °C\n10:02:00"));
+                                            "--°C - WC: 0 °C\n10:02:00"));
   Release(form->Profil, Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 100));
 }
 

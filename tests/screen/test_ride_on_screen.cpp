@@ -17,7 +17,9 @@
 #include "support/temporary_home.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -45,7 +47,20 @@ class RideOnScreenTest : public screen::ScreenTest {
   TFormTrailvex& Start(const QString& file) {
     session_.emplace(QStringList{file}, false);
     EXPECT_TRUE(session_->Start());
+    // A GPS import offers the altitude smoothing editor; the user leaves it
+    // with "Abbruch", as the rides need the recording as read.
+    QTimer leaveSmoothing;
+    QObject::connect(&leaveSmoothing, &QTimer::timeout, [] {
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->windowTitle() != QStringLiteral("Höhenglättungseditor")) continue;
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+          if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Abbruch"))
+            QTest::mouseClick(button, Qt::LeftButton);
+      }
+    });
+    leaveSmoothing.start(100);
     session_->Activate();
+    leaveSmoothing.stop();
     TFormTrailvex& form = session_->Form();
     form.showMaximized();
     EXPECT_TRUE(screen::WaitExposed(&form));

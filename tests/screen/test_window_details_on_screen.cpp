@@ -119,7 +119,7 @@ TEST_F(WindowDetailsOnScreenTest, ACommentAtTheChartsRightEndIsNotCutOff) {
   auto chart = [&](const QString& comment) {
     Recording->Comment[LastSample] = comment;
     form.IniGraphNow();
-    screen::Pump(100);
+    EXPECT_TRUE(screen::WaitForRepaint(form.Profil));
     return form.ProfilPicture().convertToFormat(QImage::Format_RGB32);
   };
   // A lap of the tour's last point, named at length.
@@ -169,7 +169,8 @@ TEST_F(WindowDetailsOnScreenTest, TheHeartRateButtonShowsItsCurveAndComesBackWit
       });
   steps.Run();
   ASSERT_TRUE(steps.Done()) << "waited in vain for: " << steps.Pending();
-  screen::Pump(100);
+  screen::WaitUntil([&] { return !item->isChecked() && !button->isChecked(); });
+  EXPECT_TRUE(screen::WaitForRepaint(button));
   EXPECT_EQ(RecordingInfo->AvgHeartRate, 0);
   EXPECT_FALSE(item->isChecked());
   EXPECT_FALSE(button->isChecked()) << "the button does not show that the curve is off";
@@ -180,7 +181,7 @@ TEST_F(WindowDetailsOnScreenTest, TheHeartRateButtonShowsItsCurveAndComesBackWit
   dialogs_.files.enqueue(SampleRide());
   form.Command(QStringLiteral("SpeedImport"))->trigger();
   ASSERT_TRUE(screen::WaitUntil([&] { return LastSample != before && Options.RecordingLoaded; }));
-  screen::Pump(100);
+  screen::WaitUntil([&] { return item->isChecked() && button->isChecked(); });
   EXPECT_GT(RecordingInfo->AvgHeartRate, 0);
   EXPECT_TRUE(item->isChecked()) << "the curve switched off by the program did not come back";
   EXPECT_TRUE(button->isChecked());

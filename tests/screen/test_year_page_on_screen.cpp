@@ -44,8 +44,8 @@ TEST_F(YearPageOnScreenTest, TheLegendKeepsItsHeightAndThePlannerItsPlace) {
   bool shown = false;
   TFormTourenDaten::SetShowHook([&](TFormTourenDaten& window) {
     shown = true;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    screen::Pump(200);
+    ASSERT_TRUE(screen::WaitExposed(&window));
+    ASSERT_TRUE(screen::WaitForRepaint(&window));
     auto* page = window.findChild<TYearPage*>();
     ASSERT_NE(page, nullptr);
     auto* legend = page->findChild<QLabel*>(QStringLiteral("Panel8"));
@@ -62,7 +62,8 @@ TEST_F(YearPageOnScreenTest, TheLegendKeepsItsHeightAndThePlannerItsPlace) {
       SCOPED_TRACE(size.name);
       if (size.extra > 0) window.resize(window.width(), window.height() + 100);
       ASSERT_TRUE(screen::WaitUntil([&] { return page->height() > 0; }));
-      screen::Pump(150);
+      // Laid out at the new size once the window has painted it.
+      ASSERT_TRUE(screen::WaitForRepaint(&window));
       EXPECT_LE(legend->height(), 2 * line) << "page " << page->height() << " high";
       EXPECT_EQ(planner->mapTo(page, QPoint()).y(), plannerTop);
       EXPECT_TRUE(legend->geometry().bottom() < planner->mapTo(page, QPoint()).y());

@@ -12,6 +12,7 @@
 #include "model/user_symbols.h"
 #include "platform/dialog_service.h"
 #include "platform/zip_archive.h"
+#include "process_memory.h"
 #include "tests/support/zip_bombs.h"
 #include "tourdb/exchange/record_set_import.h"
 #include "tourdb/store/record_set_file.h"
@@ -123,20 +124,6 @@ void FreshUser(int run) {
   for (const QString* folder :
        {&Options.DatasFolder, &Options.PreviewFolder, &Options.MapPictureFolder, &Options.ProfileFolder})
     QDir().mkpath(*folder);
-}
-
-bool ResetPeak() {
-  QFile refs(QStringLiteral("/proc/self/clear_refs"));
-  return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
-qint64 Resident(bool peak) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray key = peak ? "VmHWM:" : "VmRSS:";
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
-  return 0;
 }
 
 void BM_Archive(benchmark::State& state) {

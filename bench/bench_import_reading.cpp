@@ -10,6 +10,7 @@
 #include "model/options.h"
 #include "model/recording_model.h"
 #include "platform/dialog_service.h"
+#include "process_memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,20 +81,6 @@ QString Input(int kind, qint64 megabytes) {
     file.write("</trkseg></trk></gpx>\r\n");
   }
   return path;
-}
-
-bool ResetPeak() {
-  QFile refs(QStringLiteral("/proc/self/clear_refs"));
-  return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
-qint64 Resident(bool peak) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray key = peak ? "VmHWM:" : "VmRSS:";
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
-  return 0;
 }
 
 void BM_ImportLargeFile(benchmark::State& state) {

@@ -82,10 +82,19 @@ inline void Put64(QByteArray& out, quint64 value) {
 }
 }  // namespace zip_bombs_detail
 
+// A member of its own beside the bomb, stored as it is.
+struct PlainMember {
+  QByteArray name;
+  QByteArray data;
+};
+
 // Writes the archive: one local header and the stream, then one central
 // entry per entry, all pointing at that header. The names must all have the
 // length of the first (the reader compares the lengths of the two headers).
-inline bool WriteBombArchive(const QString& path, const RepeatedDeflate& stream, const QList<BombEntry>& entries) {
+// The plain members follow the stream, each with its own headers (the
+// stream must then stay below 4 GB packed).
+inline bool WriteBombArchive(const QString& path, const RepeatedDeflate& stream, const QList<BombEntry>& entries,
+                             const QList<PlainMember>& plain = {}) {
   using namespace zip_bombs_detail;
   QFile file(path);
   if (entries.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
@@ -116,7 +125,40 @@ inline bool WriteBombArchive(const QString& path, const RepeatedDeflate& stream,
   for (qint64 i = 1; ok && i < stream.chunks; ++i) ok = file.write(stream.block) == stream.block.size();
   ok = ok && file.write(stream.last) == stream.last.size();
 
-  const qint64 directoryStart = local.size() + packed;
+  qint64 directoryStart = local.size() + packed;
+  QByteArray plainCentral;
+  for (const PlainMember& member : plain) {
+    const quint32 crc =
+        quint32(crc32(0, reinterpret_cast<const Bytef*>(member.data.constData()), uInt(member.data.size())));
+    auto header = [&](QByteArray& out, bool central) {
+      Put32(out, central ? 0x02014b50 : 0x04034b50);
+      if (central) Put16(out, 0x031E);
+      Put16(out, 20);
+      Put16(out, 0);
+      Put16(out, 0);  // stored
+      Put16(out, 0);
+      Put16(out, 0x21);
+      Put32(out, crc);
+      Put32(out, quint32(member.data.size()));
+      Put32(out, quint32(member.data.size()));
+      Put16(out, quint32(member.name.size()));
+      Put16(out, 0);
+      if (central) {
+        Put16(out, 0);
+        Put16(out, 0);
+        Put16(out, 0);
+        Put32(out, quint32(0100644) << 16);
+        Put32(out, quint32(directoryStart));
+      }
+      out.append(member.name);
+    };
+    QByteArray own;
+    header(own, false);
+    header(plainCentral, true);
+    own.append(member.data);
+    ok = ok && file.write(own) == own.size();
+    directoryStart += own.size();
+  }
   QByteArray central;
   for (const BombEntry& entry : entries) {
     const qint64 declared = entry.declaredSize < 0 ? stream.inflatedSize() : entry.declaredSize;
@@ -146,13 +188,15 @@ inline bool WriteBombArchive(const QString& path, const RepeatedDeflate& stream,
       Put64(central, quint64(packed));
     }
   }
+  central.append(plainCentral);
   QByteArray end;
   Put32(end, 0x06054b50);
   Put16(end, 0);
   Put16(end, 0);
   // More than the field holds: its largest value, which readers take as
   // "count while reading".
-  const quint32 count = entries.size() > 0xFFFF ? 0xFFFF : quint32(entries.size());
+  const qsizetype members = entries.size() + plain.size();
+  const quint32 count = members > 0xFFFF ? 0xFFFF : quint32(members);
   Put16(end, count);
   Put16(end, count);
   Put32(end, quint32(central.size()));

@@ -80,6 +80,22 @@ class ImportedFiles {
   bool kept_ = false;
 };
 
+// True when the set the import would take holds a tour but no member is a
+// profile file: its first tour would find no profile, which refuses the
+// import. A set of its header alone imports as it is, without profiles.
+bool SetWithoutProfiles(const QList<ZipEntryInfo>& entries) {
+  const ZipEntryInfo* set = nullptr;
+  for (const ZipEntryInfo& entry : entries) {
+    if (BareFileName(entry.name).endsWith(QStringLiteral(".kvq"), Qt::CaseInsensitive)) return false;
+    // The import takes the first set by name from the top of the unpacking
+    // folder.
+    if (!IsRecordSetMember(entry.name) || BareFileName(entry.name) != entry.name || !IsSafeStoredName(entry.name))
+      continue;
+    if (!set || entry.name.compare(set->name, Qt::CaseInsensitive) < 0) set = &entry;
+  }
+  return set && set->uncompressedSize >= FirstTourOffset + TourRecordSize;
+}
+
 }  // namespace
 
 QString CorruptArchiveText(const QString& reason) {
@@ -190,6 +206,10 @@ ArchiveInspection InspectImportArchive(const QString& archive, const QString& pr
     inspection.Result = ArchiveCheck::NoRecordSet;
     return inspection;
   }
+  if (SetWithoutProfiles(entries)) {
+    inspection.Result = ArchiveCheck::NoProfiles;
+    return inspection;
+  }
   // A small archive may unpack to far more than fits: the declared sizes are
   // checked first, and the extraction holds every member to its declared size.
   const QStorageInfo storage(tempFolder.isEmpty() ? QDir::tempPath() : tempFolder);
@@ -243,6 +263,10 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
           false);
       return result;
     }
+    case ArchiveCheck::NoProfiles:
+      PlayWarningSound();
+      Inform(QStringLiteral("\rArchiv enthält keine KVQ-Dateien!"));
+      return result;
     case ArchiveCheck::TooLarge:
       PlayWarningSound();
       Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),

@@ -29,6 +29,7 @@ enum class ArchiveCheck {
   Unsafe,       // a member would land outside the folder (or is a link),
                 // the directory is damaged, or it breaks the unpacking limits
   NoRecordSet,  // a single-tour archive
+  NoProfiles,   // the set holds tours but the archive no profile file
   Exists,       // the data folder holds the set (or its prefixed name)
   TooLarge,     // the declared sizes exceed the free space
 };

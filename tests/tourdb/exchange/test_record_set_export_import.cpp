@@ -526,35 +526,46 @@ TEST_F(RecordSetExchangeTest, ArchivesThatUnpackToFarMoreAreRefusedWithNothingLe
   const RepeatedDeflate oneGigabyte = DeflateRepeated(QByteArray(1 << 20, '\0'), 1024);
   QList<BombEntry> shared;
   for (int i = 0; i < 10; ++i) shared << BombEntry{"Bombe" + QByteArray::number(i) + ".dat"};
+  const QList<PlainMember> profile{{"Tour.kvq", ProfileBytes(QStringLiteral("Tour"))}};
   const struct {
     const char* label;
     const RepeatedDeflate& stream;
     QList<BombEntry> entries;
-    QString reason;
+    QList<PlainMember> plain;
+    QString message;
   } cases[] = {
       {"one member of 10 GB",
        tenGigabytes,
        {{"Bombe.dat"}},
-       QStringLiteral("Der Eintrag 'Bombe.dat' ist entpackt zu groß (mehr als 256 MB).")},
-      {"ten entries sharing one 1 GB stream", oneGigabyte, shared,
-       QStringLiteral("Der Eintrag 'Bombe0.dat' ist entpackt zu groß (mehr als 256 MB).")},
+       profile,
+       CorruptArchiveText(QStringLiteral("Der Eintrag 'Bombe.dat' ist entpackt zu groß (mehr als 256 MB)."))},
+      {"ten entries sharing one 1 GB stream", oneGigabyte, shared, profile,
+       CorruptArchiveText(QStringLiteral("Der Eintrag 'Bombe0.dat' ist entpackt zu groß (mehr als 256 MB)."))},
       // The header claims 100 MB of the ten gigabytes: the inflating stops
       // there and the checksum gives it away.
       {"10 GB behind a small size",
        tenGigabytes,
        {{"Bombe.dat", qint64(100) << 20}},
-       QStringLiteral("Das Archiv ist beschädigt.\r\nEintrag nicht entpackt: Bombe.dat")},
+       profile,
+       CorruptArchiveText(QStringLiteral("Das Archiv ist beschädigt.\r\nEintrag nicht entpackt: Bombe.dat"))},
+      // Without a single profile the set's tours could not come along: the
+      // directory tells, and nothing is inflated.
+      {"10 GB behind a small size without profiles",
+       tenGigabytes,
+       {{"Bombe.dat", qint64(100) << 20}},
+       {},
+       QStringLiteral("\rArchiv enthält keine KVQ-Dateien!")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const QString archive = dir.filePath(QStringLiteral("bomb.zip"));
-    ASSERT_TRUE(WriteBombArchive(archive, c.stream, c.entries));
+    ASSERT_TRUE(WriteBombArchive(archive, c.stream, c.entries, c.plain));
     const auto before = Snapshot(dir.path());
     dialogs.messages.clear();
     const ImportCost cost = MeasuredImport(archive, scratch);
     EXPECT_FALSE(cost.result.Imported);
     ASSERT_FALSE(dialogs.messages.isEmpty());
-    EXPECT_EQ(dialogs.messages.last().text, CorruptArchiveText(c.reason));
+    EXPECT_EQ(dialogs.messages.last().text, c.message);
     EXPECT_LT(cost.memory, 200 * 1024 * 1024);
     EXPECT_EQ(Snapshot(dir.path()), before);
     EXPECT_TRUE(QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());

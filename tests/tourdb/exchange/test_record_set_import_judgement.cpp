@@ -113,6 +113,16 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
        },
        QStringLiteral(
            "Zip-Archiv korrupt!\r\nDer Eintrag 'Trailvex.sig' ist entpackt zu groß (mehr als 65536 Bytes).")},
+      // A set whose tour brings no profile: the import could take nothing.
+      {"no profiles",
+       [&bomb] {
+         const TTourRecord tour = Tour(QStringLiteral("Fremd.kvq"), 1.0, QStringLiteral("00:10:00"));
+         return CreateZipArchive(bomb,
+                                 {{QStringLiteral("Fremd.dat"), QString(), SetBytes(TotalsOf({tour}), {tour})},
+                                  {QStringLiteral("Fremd.jpg"), QString(), "preview"}},
+                                 9);
+       },
+       QStringLiteral("\rArchiv enthält keine KVQ-Dateien!")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,6 +138,17 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
     EXPECT_EQ(Snapshot(Options.BaseFolder), before);
     EXPECT_TRUE(UnpackFoldersLeft().isEmpty());
   }
+}
+
+TEST_F(RecordSetImportJudgementTest, ASetWithoutToursNeedsNoProfiles) {
+  WriteIndex({QStringLiteral("Eigene.dat")});
+  const QString archive = dir.filePath(QStringLiteral("Leer.zip"));
+  ASSERT_TRUE(CreateZipArchive(archive, {{QStringLiteral("Leer.dat"), QString(), SetBytes(TotalsOf({}), {})}}, 9));
+  const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks_);
+  EXPECT_TRUE(result.Imported);
+  EXPECT_EQ(unpackings_, 1);
+  EXPECT_EQ(result.ProfilesMoved, 0);
+  EXPECT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), (QStringList{"Eigene.dat", "Leer.dat"}));
 }
 
 TEST_F(RecordSetImportJudgementTest, AnImportThatFailsAtAnyWriteLeavesNoneOfItsFiles) {

@@ -134,8 +134,9 @@ std::unique_ptr<BandReport> BuildTourReport(const TourReportData& data) {
   AddCell(d, 3, 2, QStringLiteral("Bergauf:"), QString::number(info.Ascent) + QStringLiteral(" m"));
   AddCell(d, 3, 3, QStringLiteral("Bergab:"), QString::number(info.Descent) + QStringLiteral(" m"));
 
-  // Level and category sit in row 7 with everything shown; in row 6 when
-  // the surfaces are dropped; in row 5 without the analysis.
+  // Level and category sit in the last two cells of row 7 with everything
+  // shown; in the first two cells of row 6 when the surfaces are dropped,
+  // of row 5 without the analysis.
   int levelRow = 6;
   int levelColumn = 2;
   double sectionTop = kTableTop + 7 * kCellHeight + 4;
@@ -149,6 +150,7 @@ std::unique_ptr<BandReport> BuildTourReport(const TourReportData& data) {
         AddCell(d, 5, k, ReportSurfaceCaption(data.SurfaceNames[size_t(k)]), a.SurfaceKmText[size_t(k)]);
     } else {
       levelRow = 5;
+      levelColumn = 0;
     }
     const QRectF footnote = TourReportCell(levelRow, 0);
     d.items.append(ReportItem::Text(QStringLiteral("QRLabelFootnote"), 1, footnote.y() + kCellHeight + 1,

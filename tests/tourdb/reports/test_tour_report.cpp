@@ -122,7 +122,8 @@ TEST_F(TourReportTest, FigureTableAndAnalysis) {
 }
 
 TEST_F(TourReportTest, ReducedLayouts) {
-  // Everything on the first surface: no surface row or pie, level in row 6.
+  // Everything on the first surface: no surface row or pie; level and
+  // category take the first two cells of row 6, painted silver.
   TourReportData d = Fixture();
   TourAnalysisInput in;
   in.Duration = d.Info.Duration;
@@ -130,10 +131,22 @@ TEST_F(TourReportTest, ReducedLayouts) {
   in.SurfaceKm = {40, 0, 0, 0, 0};
   d.Analysis = BuildTourAnalysis(in);
   auto report = BuildTourReport(d);
-  EXPECT_TRUE(report->FindName(QStringLiteral("Caption6_1")).isEmpty());
   EXPECT_TRUE(report->FindText(QStringLiteral("Wegeverhältnis")).isEmpty());
-  EXPECT_EQ(TextOf(*report, QStringLiteral("Caption6_3")), QStringLiteral("Schwierigkeit:"));
-  EXPECT_EQ(TextOf(*report, QStringLiteral("Caption6_4")), QStringLiteral("Kategorie:"));
+  EXPECT_TRUE(report->FindText(QStringLiteral("Straße:")).isEmpty());
+  const ReportTextLogEntry level = report->FindText(QStringLiteral("Schwierigkeit:")).value(0);
+  const ReportTextLogEntry category = report->FindText(QStringLiteral("Kategorie:")).value(0);
+  // On the page: straight below "Sonstige:" and "Standzeiten:" of row 5.
+  const ReportTextLogEntry other = report->FindText(QStringLiteral("Sonstige:")).value(0);
+  const ReportTextLogEntry stops = report->FindText(QStringLiteral("Standzeiten:")).value(0);
+  const double rowStep = TourReportCell(5, 0).y() - TourReportCell(4, 0).y();
+  EXPECT_NEAR(level.rect.left(), other.rect.left(), 0.01);
+  EXPECT_NEAR(level.rect.top(), other.rect.top() + rowStep, 0.01);
+  EXPECT_NEAR(category.rect.left(), stops.rect.left(), 0.01);
+  EXPECT_NEAR(category.rect.top(), stops.rect.top() + rowStep, 0.01);
+  EXPECT_EQ(TextOf(*report, QStringLiteral("Value6_1")), QStringLiteral("3"));
+  EXPECT_EQ(TextOf(*report, QStringLiteral("Value6_2")), QStringLiteral("2"));
+  for (const char* empty : {"Caption6_3", "Caption6_4", "Value6_3", "Value6_4", "Caption7_3"})
+    EXPECT_TRUE(report->FindName(QString::fromUtf8(empty)).isEmpty()) << empty;
   EXPECT_EQ(TextOf(*report, QStringLiteral("Value5_2")), QStringLiteral("00:00:00"));
 
   // Without the analysis: no rows 5 and 6, no pies; level and category take

@@ -168,6 +168,8 @@ TLogViewPage::TLogViewPage(TFormTourenDaten& window, QWidget* parent) : QWidget(
   separator->setObjectName(QStringLiteral("N3"));
   QAction* application = Item(PopupMenu1, "Anwendungaufrufen1", QStringLiteral("Anwendung aufrufen"));
   QAction* summary = Item(PopupMenu1, "Zusammenfassung1", QStringLiteral("Zusammenfassung"));
+  summary->setCheckable(true);
+  summary->setChecked(Options.ShortSummary);
   QAction* saveList = Item(PopupMenu1, "Speichern1", QStringLiteral("Liste Sichern"));
 
   auto* buttons = new QHBoxLayout;
@@ -228,7 +230,10 @@ TLogViewPage::TLogViewPage(TFormTourenDaten& window, QWidget* parent) : QWidget(
   });
   // Leaving the page hands the row over to the browser.
   connect(browser, &QAction::triggered, this, [this] { window_.ShowPage(TourDbPage::TBrowser); });
-  connect(summary, &QAction::triggered, this, [this] { ToggleSummary(); });
+  connect(summary, &QAction::triggered, this, [this, summary] {
+    ToggleSummary();
+    summary->setChecked(Options.ShortSummary);
+  });
   connect(saveList, &QAction::triggered, this, [this] { SaveList(); });
 
   // The page lives as long as the window; the guard only covers a page

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -503,6 +505,31 @@ TEST_F(LogViewPageTest, TheGridMenuShowsWhatCanBeDoneAndTogglesTheSummary) {
     EXPECT_EQ(page.findChild<QLineEdit*>(QStringLiteral("Edit47"))->text(), QStringLiteral("119,75 km"));
   });
   EXPECT_EQ(calls, (QStringList{"zip C.kvq 0", "zip C.kvq 1", "overlay C.kvq"}));
+}
+
+TEST_F(LogViewPageTest, TheSummaryItemShowsItsCheckAndIsClickedInTheGridMenu) {
+  WriteTwoSets();
+  OpenLog([](TFormTourenDaten&, TLogViewPage& page) {
+    QAction* summary = page.PopupMenu1->findChild<QAction*>(QStringLiteral("Zusammenfassung1"));
+    ASSERT_NE(summary, nullptr);
+    QWidget* viewport = page.Loggrid->viewport();
+    const QPoint at(20, 20);
+    // A right click in the grid opens the menu; a left click on the item
+    // toggles the summary box, and the item's check follows it.
+    for (bool shownBefore : {true, false, true}) {
+      ASSERT_EQ(Options.ShortSummary, shownBefore);
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+      QApplication::sendEvent(viewport, &event);
+      QTRY_VERIFY_WITH_TIMEOUT(page.PopupMenu1->isVisible(), 120000);
+      EXPECT_TRUE(summary->isCheckable());
+      EXPECT_EQ(summary->isChecked(), shownBefore);
+      QTest::mouseClick(page.PopupMenu1, Qt::LeftButton, {}, page.PopupMenu1->actionGeometry(summary).center());
+      QTRY_VERIFY_WITH_TIMEOUT(!page.PopupMenu1->isVisible(), 120000);
+      EXPECT_EQ(Options.ShortSummary, !shownBefore);
+      EXPECT_EQ(page.GroupBox9->isHidden(), shownBefore);
+      EXPECT_EQ(summary->isChecked(), !shownBefore);
+    }
+  });
 }
 
 TEST_F(LogViewPageTest, GridSettingsPersistOverTwoOpenings) {

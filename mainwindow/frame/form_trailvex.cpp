@@ -5,6 +5,7 @@
 #include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/frame/window_services.h"
+#include "model/command_state.h"
 #include "model/options.h"
 #include "model/sounds.h"
 #include "render/command_icons.h"
@@ -126,12 +127,17 @@ TFormTrailvex::TFormTrailvex(QWidget* parent) : QMainWindow(parent) {
   setAcceptDrops(true);
   g_form = this;
   SetMainWindowServices(this);
+  SetMainWindowCommandQuery([this](const QString& name) {
+    const QAction* action = actions_.value(name);
+    return action && action->isEnabled();
+  });
 }
 
 TFormTrailvex::~TFormTrailvex() {
   if (g_form == this) {
     g_form = nullptr;
     SetMainWindowServices(nullptr);
+    SetMainWindowCommandQuery(nullptr);
   }
 }
 

@@ -2,6 +2,7 @@
 #include "tourdb/frame/updates_pause.h"
 
 #include "model/advisor_box.h"
+#include "model/command_state.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
@@ -519,7 +520,7 @@ void TFormTourenDaten::AfterPageChange(TourDbPage page) {
   if (page == TourDbPage::TBrowser) Call(Links.RefreshOutsideButton);
   PlayWaveResource(11);
   if (page == TourDbPage::Jahresbil) ComboBox1->setVisible(false);
-  if (page == TourDbPage::Karte) {
+  if (page == TourDbPage::Karte && IsMainWindowCommandEnabled(QStringLiteral("Karte1"))) {
     ComboBox1->setVisible(false);
     Call(Links.EnterMapPage);
   }

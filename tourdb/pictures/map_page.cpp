@@ -1,6 +1,7 @@
 #include "tourdb/pictures/map_page.h"
 
 #include "model/advisor_box.h"
+#include "model/command_state.h"
 #include "model/data_folders.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
@@ -405,7 +406,8 @@ QPoint TMapPage::ScrollPosition() const {
 }
 
 bool TMapPage::TabWanted() const {
-  return !Options.ProfileFileName.isEmpty() && QFileInfo::exists(MapPictureFileFor(Options.ProfileFileName));
+  return IsMainWindowCommandEnabled(QStringLiteral("Karte1")) && !Options.ProfileFileName.isEmpty() &&
+         QFileInfo::exists(MapPictureFileFor(Options.ProfileFileName));
 }
 
 // ---- Picture ------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The map page, its viewer and the map-page PDF.
 
+#include "model/command_state.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
@@ -32,8 +33,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <memory>
@@ -229,6 +232,33 @@ TEST_F(MapPageTest, ThePageIsBuiltAndShowsTheLoadedToursMap) {
   EXPECT_EQ(page->KartenPic->size(), QSize(529, 405));
   page->ToggleSize();
   EXPECT_EQ(page->KartenPic->size(), QSize(600, 450));
+}
+
+TEST_F(MapPageTest, TheTabFollowsTheMainWindowsMapCommand) {
+  WriteMap(QStringLiteral("Rhein"), Filled(120, 90, Qt::white));
+  for (bool commandEnabled : {false, true}) {
+    SCOPED_TRACE(commandEnabled);
+    SetMainWindowCommandQuery(
+        [commandEnabled](const QString& name) { return name == QLatin1String("Karte1") && commandEnabled; });
+    TFormTourenDaten window;
+    bool ran = false;
+    TFormTourenDaten::SetShowHook([&](TFormTourenDaten& shown) {
+      ran = true;
+      QTabBar* tabs = shown.PageControl1->tabBar();
+      const int karte = static_cast<int>(TourDbPage::Karte);
+      EXPECT_EQ(tabs->isTabVisible(karte), commandEnabled);
+      if (!commandEnabled) return;
+      // The user clicks the tab: the map page comes without the record-set box.
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(karte).center());
+      EXPECT_EQ(shown.ActivePage(), TourDbPage::Karte);
+      EXPECT_TRUE(shown.ComboBox1->isHidden());
+      EXPECT_EQ(MapPageOf(shown)->Picture().size(), QSize(120, 90));
+    });
+    window.ShowModal();
+    TFormTourenDaten::SetShowHook(nullptr);
+    SetMainWindowCommandQuery(nullptr);
+    EXPECT_TRUE(ran);
+  }
 }
 
 TEST_F(MapPageTest, SymbolDroppedAtViewportXMinusTwoIsDrawnAndAtMinusThreeIgnored) {

@@ -1,6 +1,7 @@
 #include "tourdb/exchange/signature_dialog.h"
 
 #include "model/data_folders.h"
+#include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/string_utils.h"
 #include "platform/dialog_service.h"
@@ -79,6 +80,9 @@ TFormSigEin::TFormSigEin(QWidget* parent) : QDialog(parent) {
   Label11->hide();
   Image1 = Named(new QLabel(this), "Image1");
   Image1->setToolTip(QStringLiteral("Visit Trailvex Headquarter Homepage"));
+  Image1->setPixmap(QPixmap::fromImage(LoadResourceBitmap(QStringLiteral("REPLOGO"))));
+  Image1->setCursor(Qt::PointingHandCursor);
+  Image1->installEventFilter(this);
   BtnJPG = Named(new QPushButton(QStringLiteral(">>"), this), "BtnJPG");
   Label9->setBuddy(BtnJPG);
   Button1 = Named(new QPushButton(QStringLiteral("&OK"), this), "Button1");
@@ -208,6 +212,11 @@ bool TFormSigEin::Edit2Click() {
   return false;
 }
 
+bool TFormSigEin::Image1Click() {
+  const QString page = Options.UpdateUrl.isEmpty() ? QString::fromLatin1(DefaultUpdateUrl) : Options.UpdateUrl;
+  return Shell().OpenUrl(QUrl(page));
+}
+
 void TFormSigEin::BtnJPGClick() {
   if (!Chooser()) return;
   const AuthorPictureChoice choice = Chooser()(QStringLiteral("Optionales Autoren JPG auswählen"), Edit3->text());
@@ -265,6 +274,11 @@ void TFormSigEin::ShowSupportLabels(bool visible) {
 
 bool TFormSigEin::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Edit2 && event->type() == QEvent::MouseButtonRelease) Edit2Click();
+  if (watched == Image1 && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    Image1Click();
+    return true;
+  }
   return QDialog::eventFilter(watched, event);
 }
 

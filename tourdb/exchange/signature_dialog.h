@@ -63,6 +63,8 @@ class TFormSigEin : public QDialog {
   // Clicking the e-mail box in view mode opens a mail to the author. True
   // when a mail was opened.
   bool Edit2Click();
+  // The picture under the support labels opens the maker's web page.
+  bool Image1Click();
   // ">>": the picture chooser; a chosen picture is shown and copied into the
   // temp folder as "JVQPic.jpg", "No" removes it.
   void BtnJPGClick();

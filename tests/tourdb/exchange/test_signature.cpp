@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -188,6 +189,24 @@ TEST_F(SignatureTest, ViewModeMailsTheAuthorEntryModeDoesNot) {
   EXPECT_FALSE(view.Edit2Click());
   EXPECT_TRUE(shell.urls.isEmpty());
   EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("\rMail-Client konnte nicht geöffnet werden"));
+}
+
+TEST_F(SignatureTest, ThePictureOpensTheMakersWebPage) {
+  RecordingShell shell;
+  Options.UpdateUrl = QStringLiteral("https://example.org/trailvex");
+  TFormSigEin entry;
+  entry.SetEntryMode(true);
+  TFormSigEin view;
+  view.SetViewMode(Sample(), QStringLiteral("Berge.zip"), QStringLiteral("3 Dateien / "), false, QImage());
+  for (TFormSigEin* dialog : {&entry, &view}) {
+    shell.urls.clear();
+    dialog->show();
+    QTest::mouseClick(dialog->Image1, Qt::RightButton);
+    EXPECT_TRUE(shell.urls.isEmpty());
+    QTest::mouseClick(dialog->Image1, Qt::LeftButton);
+    EXPECT_EQ(shell.urls, QStringList{QStringLiteral("https://example.org/trailvex")});
+    dialog->hide();
+  }
 }
 
 TEST_F(SignatureTest, SecondPictureReplacesTheFirstAndIsShownAt100x100) {

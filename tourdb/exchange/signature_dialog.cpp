@@ -80,7 +80,9 @@ TFormSigEin::TFormSigEin(QWidget* parent) : QDialog(parent) {
   Label11->hide();
   Image1 = Named(new QLabel(this), "Image1");
   Image1->setToolTip(QStringLiteral("Visit Trailvex Headquarter Homepage"));
-  Image1->setPixmap(QPixmap::fromImage(LoadResourceBitmap(QStringLiteral("REPLOGO"))));
+  // The program's logo, as wide as the author picture above it.
+  Image1->setPixmap(
+      QPixmap::fromImage(LoadResourceBitmap(QStringLiteral("REPLOGO")).scaledToWidth(100, Qt::SmoothTransformation)));
   Image1->setCursor(Qt::PointingHandCursor);
   Image1->installEventFilter(this);
   BtnJPG = Named(new QPushButton(QStringLiteral(">>"), this), "BtnJPG");

@@ -1,6 +1,7 @@
 #include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/toolbar_shrinker.h"
+#include "model/command_state.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording_model.h"
@@ -167,10 +168,18 @@ TEST_F(FormTrailvexTest, ServesAsTheMainWindowWhileItLives) {
   EXPECT_FALSE(form->Command(QStringLiteral("Aktualisieren1"))->isEnabled());
   MainWindow().CheckCommand(QStringLiteral("N3DProfil1"), true);
   EXPECT_TRUE(MainWindow().IsCommandChecked(QStringLiteral("N3DProfil1")));
+  // Other windows ask whether a command can be used (the map command for
+  // the tour database's map tab).
+  for (bool enabled : {true, false}) {
+    MainWindow().EnableCommand(QStringLiteral("Karte1"), enabled);
+    EXPECT_EQ(IsMainWindowCommandEnabled(QStringLiteral("Karte1")), enabled);
+  }
+  MainWindow().EnableCommand(QStringLiteral("Karte1"), true);
   EXPECT_EQ(FormTrailvex(), form.get());
   form.reset();
   EXPECT_EQ(FormTrailvex(), nullptr);
   EXPECT_FALSE(MainWindow().IsCommandChecked(QStringLiteral("N3DProfil1")));
+  EXPECT_FALSE(IsMainWindowCommandEnabled(QStringLiteral("Karte1")));
 }
 
 TEST_F(FormTrailvexTest, CopyrightSitsUnderTheHelpMenu) {

@@ -168,18 +168,17 @@ TEST_F(FormTrailvexTest, ServesAsTheMainWindowWhileItLives) {
   EXPECT_FALSE(form->Command(QStringLiteral("Aktualisieren1"))->isEnabled());
   MainWindow().CheckCommand(QStringLiteral("N3DProfil1"), true);
   EXPECT_TRUE(MainWindow().IsCommandChecked(QStringLiteral("N3DProfil1")));
-  // Other windows ask whether a command can be used (the map command for
-  // the tour database's map tab).
+  // Other windows ask whether a command can be used.
   for (bool enabled : {true, false}) {
-    MainWindow().EnableCommand(QStringLiteral("Karte1"), enabled);
-    EXPECT_EQ(IsMainWindowCommandEnabled(QStringLiteral("Karte1")), enabled);
+    MainWindow().EnableCommand(QStringLiteral("Aktualisieren1"), enabled);
+    EXPECT_EQ(IsMainWindowCommandEnabled(QStringLiteral("Aktualisieren1")), enabled);
   }
-  MainWindow().EnableCommand(QStringLiteral("Karte1"), true);
+  MainWindow().EnableCommand(QStringLiteral("Aktualisieren1"), true);
   EXPECT_EQ(FormTrailvex(), form.get());
   form.reset();
   EXPECT_EQ(FormTrailvex(), nullptr);
   EXPECT_FALSE(MainWindow().IsCommandChecked(QStringLiteral("N3DProfil1")));
-  EXPECT_FALSE(IsMainWindowCommandEnabled(QStringLiteral("Karte1")));
+  EXPECT_FALSE(IsMainWindowCommandEnabled(QStringLiteral("Aktualisieren1")));
 }
 
 TEST_F(FormTrailvexTest, CopyrightSitsUnderTheHelpMenu) {

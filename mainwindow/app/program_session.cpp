@@ -156,6 +156,9 @@ void ApplyWindowLayout(TFormTrailvex& form, const WindowLayout& layout) {
   form.CheckCommand(QStringLiteral("ZweiteSymbolliste1"), layout.SecondBarVisible);
   form.CheckCommand(QStringLiteral("DritteSymbolleiste1"), layout.ValuesBarVisible);
   form.TabSet1->setVisible(form.IsCommandChecked(QStringLiteral("Tableiste1")));
+  // A bar stored at the bottom has the chart tabs below it, as when it was
+  // docked there.
+  form.PlaceChartTabs();
 }
 
 // After the main window is shown: a floating tool bar comes up with it, and

@@ -1,6 +1,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/status_panel.h"
 
+#include "mainwindow/frame/bar_docking.h"
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/profile_canvas.h"
@@ -109,10 +110,21 @@ TFormTrailvex::TFormTrailvex(QWidget* parent) : QMainWindow(parent) {
   addToolBarBreak(Qt::TopToolBarArea);
   SpeedBar1 = MakeBar(this, QStringLiteral("SpeedBar1"), Qt::TopToolBarArea);
   addToolBarBreak(Qt::TopToolBarArea);
+  // The second speed bar goes to any side, never floats.
+  SpeedBar1->setFloatable(false);
   Toolbar = MakeBar(this, QStringLiteral("Toolbar"), Qt::TopToolBarArea);
   Toolbar->setFloatable(true);
+  Toolbar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+  // The values bar may be dropped at the top or bottom: it then goes to the
+  // right or left (ValuesBarMoved).
   SpeedBar3 = MakeBar(this, QStringLiteral("SpeedBar3"), Qt::RightToolBarArea);
-  SpeedBar3->setAllowedAreas(Qt::LeftToolBarArea | Qt::RightToolBarArea);
+  SpeedBar3->setFloatable(false);
+  // A dropped bar is in its place when the drop has been handled, so its
+  // move is told at once.
+  setDockOptions(dockOptions() & ~QMainWindow::AnimatedDocks);
+  new BarMoveWatch(*this, *Toolbar, [this] { ToolbarDockChanged(); });
+  new BarMoveWatch(*this, *SpeedBar1, [this] { SecondBarMoved(); });
+  new BarMoveWatch(*this, *SpeedBar3, [this] { ValuesBarMoved(); });
 
   BuildCentralArea();
   BuildValuesBar();

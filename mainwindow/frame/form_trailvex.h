@@ -28,6 +28,7 @@
 
 class ImportDispatcher;
 
+class BarFollowsWidget;
 class ToolbarShrinker;
 class StatusPanel;
 class QMouseEvent;
@@ -198,6 +199,20 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   int ToolbarShrinkSpeed = 2;
   // Rolls the floating tool bar up and down ("&Toolbar (schrumpfend)").
   ToolbarShrinker& Shrinker();
+  // The tool bar came to rest docked or floating: docked, it is one bar of
+  // buttons high and unrolled, silently; the chart tabs stay below the bars
+  // at the bottom.
+  void ToolbarDockChanged();
+  // The user moved the second speed bar or the values bar to another side.
+  void SecondBarMoved();
+  void ValuesBarMoved();
+  // The second speed bar as thick as its side asks.
+  void SizeSecondBar();
+  // The chart tabs below every bar docked at the bottom, directly under the
+  // one given (the bar that came last); under the chart when none is there.
+  void PlaceChartTabs(QToolBar* lastDocked = nullptr);
+  // Carries the chart tabs while bars are docked at the bottom.
+  QToolBar* ChartTabsBar = nullptr;
 
   // ---- Altitude stretch factor box (Edit1) ----------------------------------
   void SecA();
@@ -340,6 +355,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   ImportDispatcher* importDispatcher_ = nullptr;
   bool programEndRequested_ = false;
   ToolbarShrinker* shrinker_ = nullptr;
+  BarFollowsWidget* chartTabsFollower_ = nullptr;
   QHash<QString, QAction*> actions_;
   QHash<QString, QMenu*> menus_;  // submenus and context menus by name
   QHash<QString, Handler> handlers_;

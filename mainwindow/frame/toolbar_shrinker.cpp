@@ -40,10 +40,20 @@ void ToolbarShrinker::Unroll() {
   if (starts && bar_->height() < fullHeight_) emit DroppedDown();
 }
 
+void ToolbarShrinker::Expand() {
+  if (!bar_ || fullHeight_ <= 0) return;
+  const bool wasShort = bar_->height() < fullHeight_;
+  timer_.stop();
+  target_ = fullHeight_;
+  Release();
+  bar_->resize(bar_->width(), fullHeight_);
+  if (wasShort) emit DroppedDown();
+}
+
 bool ToolbarShrinker::RolledUp() const { return bar_ && bar_->height() <= RolledUpHeight; }
 
 bool ToolbarShrinker::Step() {
-  if (!bar_) return false;
+  if (!bar_ || !bar_->isWindow()) return false;
   const int height = bar_->height();
   if (height == target_) {
     if (target_ == fullHeight_) Release();
@@ -65,7 +75,8 @@ void ToolbarShrinker::Release() {
 }
 
 bool ToolbarShrinker::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == bar_ && enabled_) {
+  // Only a floating bar rolls: a docked one keeps its place in the window.
+  if (watched == bar_ && enabled_ && bar_->isWindow()) {
     if (event->type() == QEvent::Leave)
       RollUp();
     else if (event->type() == QEvent::Enter)

@@ -26,6 +26,8 @@ class ToolbarShrinker : public QObject {
   // Starts rolling up or unrolling; the timer does the steps.
   void RollUp();
   void Unroll();
+  // Shows the bar in full at once (a drop-down, when it was rolled up).
+  void Expand();
   bool RolledUp() const;
   // One step towards the target height; false once it is reached.
   bool Step();

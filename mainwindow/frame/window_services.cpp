@@ -1,5 +1,6 @@
 #include "mainwindow/frame/window_services.h"
 
+#include "mainwindow/frame/bar_docking.h"
 #include "mainwindow/frame/clipboard_queries.h"
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/form_trailvex.h"
@@ -22,6 +23,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QWidget>
 
 // ---- Free services ---------------------------------------------------------------
@@ -99,6 +101,9 @@ bool ValuesBarAtRight(const TFormTrailvex& form) {
 void FloatToolbar(TFormTrailvex& form, const QRect& rect) {
   QToolBar* bar = form.Toolbar;
   bar->setMovable(false);
+  // Docked it was held one bar of buttons high.
+  bar->setMinimumSize(0, 0);
+  bar->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   if (!bar->isWindow()) {
     bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   }
@@ -158,6 +163,101 @@ ToolbarShrinker& TFormTrailvex::Shrinker() {
     connect(shrinker_, &ToolbarShrinker::PoppedUp, this, sound);
   }
   return *shrinker_;
+}
+
+void TFormTrailvex::ToolbarDockChanged() {
+  if (!Toolbar->isWindow()) {
+    // Unrolling here is no drop-down the user asked for.
+    const bool sounds = ToolbarSoundsOn;
+    ToolbarSoundsOn = false;
+    Shrinker().Expand();
+    Toolbar->setMinimumWidth(0);
+    Toolbar->setMaximumWidth(QWIDGETSIZE_MAX);
+    Toolbar->setFixedHeight(DockedBarThickness);
+    ToolbarSoundsOn = sounds;
+  }
+  PlaceChartTabs(Toolbar);
+}
+
+void TFormTrailvex::SizeSecondBar() {
+  const Qt::ToolBarArea area = toolBarArea(SpeedBar1);
+  SpeedBar1->setMinimumSize(0, 0);
+  SpeedBar1->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea)
+    SpeedBar1->setFixedWidth(DockedBarThickness);
+  else
+    SpeedBar1->setFixedHeight(DockedBarThickness);
+}
+
+void TFormTrailvex::SecondBarMoved() {
+  PlayWaveResource(18);
+  SizeSecondBar();
+  PlaceChartTabs(SpeedBar1);
+}
+
+void TFormTrailvex::ValuesBarMoved() {
+  PlayWaveResource(18);
+  // Its numbers stand in a column: it keeps to the sides.
+  const Qt::ToolBarArea area = toolBarArea(SpeedBar3);
+  if (area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea) {
+    const Qt::ToolBarArea side = area == Qt::TopToolBarArea ? Qt::RightToolBarArea : Qt::LeftToolBarArea;
+    addToolBarBreak(side);
+    addToolBar(side, SpeedBar3);
+  }
+  // Dropped into the line of the chart tabs, it has left them there.
+  PlaceChartTabs();
+}
+
+void TFormTrailvex::PlaceChartTabs(QToolBar* lastDocked) {
+  QList<QToolBar*> bottomBars;
+  for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+    if (bar != ChartTabsBar && !bar->isWindow() && toolBarArea(bar) == Qt::BottomToolBarArea) bottomBars << bar;
+  if (lastDocked && bottomBars.removeOne(lastDocked)) bottomBars.prepend(lastDocked);
+
+  QLayout* central = centralWidget()->layout();
+  const bool tabsShown = !TabSet1->isHidden();
+  if (bottomBars.isEmpty()) {
+    if (!ChartTabsBar || !ChartTabsBar->isAncestorOf(TabSet1)) return;
+    chartTabsFollower_->Suspended = true;
+    static_cast<QVBoxLayout*>(central)->addWidget(TabSet1);
+    TabSet1->setVisible(tabsShown);
+    chartTabsFollower_->Suspended = false;
+    removeToolBar(ChartTabsBar);
+    return;
+  }
+
+  if (!ChartTabsBar) {
+    ChartTabsBar = new QToolBar(this);
+    ChartTabsBar->setObjectName(QStringLiteral("ChartTabsBar"));
+    ChartTabsBar->setMovable(false);
+    ChartTabsBar->setFloatable(false);
+    ChartTabsBar->setAllowedAreas(Qt::BottomToolBarArea);
+    ChartTabsBar->setContentsMargins(0, 0, 0, 0);
+    ChartTabsBar->layout()->setContentsMargins(0, 0, 0, 0);
+    // Not one of the bars the user switches.
+    ChartTabsBar->toggleViewAction()->setVisible(false);
+    auto* holder = new QWidget(ChartTabsBar);
+    holder->setObjectName(QStringLiteral("ChartTabsHolder"));
+    holder->setLayout(new QVBoxLayout);
+    holder->layout()->setContentsMargins(0, 0, 0, 0);
+    ChartTabsBar->addWidget(holder);
+    chartTabsFollower_ = new BarFollowsWidget(*ChartTabsBar, *TabSet1);
+  }
+  QWidget* holder = ChartTabsBar->findChild<QWidget*>(QStringLiteral("ChartTabsHolder"));
+  if (!holder->isAncestorOf(TabSet1)) {
+    chartTabsFollower_->Suspended = true;
+    holder->layout()->addWidget(TabSet1);
+    TabSet1->setVisible(tabsShown);
+    chartTabsFollower_->Suspended = false;
+  }
+  // Lines of a side count from the window's edge inwards, and a bar added
+  // takes a new innermost line: the tabs first, then the bars above them.
+  addToolBar(Qt::BottomToolBarArea, ChartTabsBar);
+  for (QToolBar* bar : std::as_const(bottomBars)) {
+    addToolBarBreak(Qt::BottomToolBarArea);
+    addToolBar(Qt::BottomToolBarArea, bar);
+  }
+  ChartTabsBar->setVisible(tabsShown);
 }
 
 void TFormTrailvex::Toolbarpositionieren1Click(QAction* sender) {

@@ -144,6 +144,33 @@ TEST_F(ProgramSessionTest, BarsAndTabsKeepTheirStateOverTwoRuns) {
   EXPECT_EQ(store.ReadString(QStringLiteral("Ablage")), QStringLiteral("1"));
 }
 
+TEST_F(ProgramSessionTest, ASecondBarLeftAtTheBottomComesBackAboveTheChartTabs) {
+  {
+    ProgramSession first({}, false);
+    ASSERT_TRUE(first.Start());
+    first.Activate();
+    first.Form().addToolBar(Qt::BottomToolBarArea, first.Form().SpeedBar1);
+    first.Finish();
+  }
+  ProgramSession second({}, false);
+  ASSERT_TRUE(second.Start());
+  second.Activate();
+  TFormTrailvex& form = second.Form();
+  EXPECT_EQ(form.toolBarArea(form.SpeedBar1), Qt::BottomToolBarArea);
+  // The tabs ride on the bottom-most line, below the bar.
+  ASSERT_NE(form.ChartTabsBar, nullptr);
+  EXPECT_TRUE(form.ChartTabsBar->isAncestorOf(form.TabSet1));
+  EXPECT_EQ(form.toolBarArea(form.ChartTabsBar), Qt::BottomToolBarArea);
+  EXPECT_FALSE(form.TabSet1->isHidden());
+  EXPECT_FALSE(form.ChartTabsBar->isHidden());
+  ASSERT_TRUE(form.isVisible());
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  EXPECT_GE(form.TabSet1->mapToGlobal(QPoint(0, 0)).y(),
+            form.SpeedBar1->mapToGlobal(QPoint(0, form.SpeedBar1->height())).y());
+  second.Finish();
+}
+
 TEST_F(ProgramSessionTest, OnceTheSettingsAreInTheRollingToolbarSounds) {
   class WaveLog : public SoundSink {
    public:

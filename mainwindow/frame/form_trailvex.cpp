@@ -4,6 +4,7 @@
 #include "mainwindow/frame/bar_docking.h"
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/command_table.h"
+#include "mainwindow/frame/hint_positioner.h"
 #include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/frame/window_services.h"
 #include "model/command_state.h"
@@ -136,6 +137,8 @@ TFormTrailvex::TFormTrailvex(QWidget* parent) : QMainWindow(parent) {
   BindAllCommands(*this);
 
   context_.Profil = &profil_;
+  // Hints stand just below the cursor's shape, all over the program.
+  new HintPositioner(this);
   setAcceptDrops(true);
   g_form = this;
   SetMainWindowServices(this);

@@ -1,8 +1,9 @@
 // The user drags the main window's bars by their handles to other sides of
-// the window.
+// the window, and rests the mouse on controls for their hints.
 
 #include "mainwindow/frame/bar_docking.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/hint_positioner.h"
 #include "mainwindow/frame/toolbar_shrinker.h"
 #include "model/make_free.h"
 #include "model/options.h"
@@ -279,5 +280,68 @@ TEST_F(BarMovesTest, TheValuesBarKeepsToTheSides) {
     EXPECT_EQ(sounds.waves, QList<int>{18});
     ASSERT_TRUE(WaitUntil([&] { return form->TabSet1->isVisible(); }));
     EXPECT_EQ(form->TabSet1->parentWidget(), form->centralWidget());
+  }
+}
+
+TEST(HintPlacement, TheDropBelowTheMouseIsTheCursorHeightLessItsHotSpotRow) {
+  QPixmap picture(24, 24);
+  picture.fill(Qt::black);
+  QBitmap shape(20, 20);
+  shape.fill(Qt::color1);
+  const struct {
+    const char* cursor;
+    QCursor value;
+    int drop;
+  } cases[] = {{"arrow, hot spot at its tip", QCursor(Qt::ArrowCursor), StandardCursorHeight},
+               {"pointing hand", QCursor(Qt::PointingHandCursor), StandardCursorHeight},
+               {"I-beam, hot spot in the middle", QCursor(Qt::IBeamCursor), StandardCursorHeight / 2},
+               {"cross", QCursor(Qt::CrossCursor), StandardCursorHeight / 2},
+               {"picture 24 high, hot spot row 4", QCursor(picture, 3, 4), 20},
+               {"two-colour 20 high, hot spot row 19", QCursor(shape, shape, 0, 19), 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cursor);
+    EXPECT_EQ(HintDropBelowCursor(c.value), c.drop);
+  }
+}
+
+TEST_F(BarMovesTest, AHintStandsJustBelowTheCursorShape) {
+  QPixmap picture(24, 24);
+  picture.fill(Qt::black);
+  // A button of the main tool panel, near the screen's left edge.
+  QToolButton* button = nullptr;
+  for (QAction* action : form->ToolPanel->actions()) {
+    auto* candidate = qobject_cast<QToolButton*>(form->ToolPanel->widgetForAction(action));
+    if (candidate && candidate->isVisible() && !candidate->toolTip().isEmpty()) {
+      button = candidate;
+      break;
+    }
+  }
+  ASSERT_NE(button, nullptr);
+  const struct {
+    const char* cursor;
+    std::optional<QCursor> shape;
+    int drop;
+  } cases[] = {{"the arrow", std::nullopt, StandardCursorHeight},
+               {"the I-beam", QCursor(Qt::IBeamCursor), StandardCursorHeight / 2},
+               {"a picture cursor", QCursor(picture, 3, 4), 20}};
+  QWindow* window = form->windowHandle();
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cursor);
+    if (c.shape) button->setCursor(*c.shape);
+    // The mouse comes from elsewhere and rests on the control.
+    QTest::mouseMove(window, form->mapFromGlobal(form->statusBar()->mapToGlobal(QPoint(5, 5))));
+    const QPoint mouse = button->mapToGlobal(QPoint(4 + round, 5));
+    ++round;
+    QTest::mouseMove(window, form->mapFromGlobal(mouse));
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible()) tip = top;
+      return tip && QToolTip::text() == button->toolTip();
+    }));
+    EXPECT_EQ(tip->pos(), mouse + QPoint(0, c.drop));
+    QToolTip::hideText();
+    ASSERT_TRUE(WaitUntil([&] { return !tip->isVisible(); }));
   }
 }

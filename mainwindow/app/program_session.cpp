@@ -311,9 +311,7 @@ bool ProgramSession::Start() {
     conditions.SaveQuestionCancelled = !conditions.ReportPreviewOpen && !ChangeAbfrage();
     conditions.AnimationRunning = form.AnimationRunning;
     conditions.PlaylistPackTotal = PlaylistPackTotal;
-    const bool refused = CloseRefused(conditions);
-    form.AnchorBlocked = true;
-    return !refused;
+    return !CloseRefused(conditions);
   };
 
   // ---- First showing -------------------------------------------------------------

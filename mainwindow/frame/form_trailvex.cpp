@@ -585,11 +585,22 @@ void TFormTrailvex::CloseMainWindow() {
 }
 
 void TFormTrailvex::closeEvent(QCloseEvent* event) {
-  // The save question and the other refusals come with the close query of
-  // the program start.
-  if (AnimationRunning || (CloseQuery && !CloseQuery())) {
+  // The close query of the program start weighs every condition (a running
+  // animation among them, not before them); without one only an animation
+  // refuses. The raw-data windows close in any case, and the floating bar
+  // stays where it is until the window is activated again.
+  const bool allowed = CloseQuery ? CloseQuery() : !AnimationRunning;
+  CloseRawDataWindows();
+  AnchorBlocked = true;
+  if (!allowed) {
     event->ignore();
     return;
   }
   QMainWindow::closeEvent(event);
+}
+
+void TFormTrailvex::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Every activation lets the floating tool bar follow the window again.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) AnchorBlocked = false;
 }

@@ -335,6 +335,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   // Files dropped anywhere on the window are opened by their extension.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;

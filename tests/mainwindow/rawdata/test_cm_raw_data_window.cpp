@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -434,6 +435,39 @@ TEST_F(CmRawDataWindowTest, TheProgramsHostDocksTheWindowAndClosesIt) {
   EXPECT_EQ(FormCMRo(), nullptr);
   EXPECT_FALSE(AnyRawDataWindowOpen());
   DeleteClosedWindows();
+}
+
+// Closing the program closes the raw-data windows also when the close is
+// refused (here by a running animation), and keeps the floating tool bar
+// where it is until the window is activated again.
+TEST_F(CmRawDataWindowTest, ARefusedCloseOfTheProgramStillClosesTheRawDataWindows) {
+  TFormTrailvex form;
+  BindRawDataCommands(form);
+  ImportRawDataFile(1, raw_);
+  ASSERT_NE(FormCMRo(), nullptr);
+  form.AnimationRunning = true;
+  int queries = 0;
+  form.CloseQuery = [&] {
+    ++queries;
+    return !form.AnimationRunning;
+  };
+  form.show();
+  EXPECT_FALSE(form.close());
+  EXPECT_EQ(queries, 1);  // the animation does not skip the program's close query
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(FormCMRo(), nullptr);
+  EXPECT_TRUE(form.AnchorBlocked);
+  DeleteClosedWindows();
+
+  // Activated again, the bar follows the window.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QTRY_VERIFY_WITH_TIMEOUT(other.isActiveWindow(), 120000);
+  form.activateWindow();
+  QTRY_VERIFY_WITH_TIMEOUT(!form.AnchorBlocked, 120000);
+  form.AnimationRunning = false;
+  form.CloseQuery = {};
 }
 
 TEST_F(CmRawDataWindowTest, ClosingCancelsAWaitingAppend) {

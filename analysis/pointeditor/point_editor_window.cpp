@@ -498,6 +498,8 @@ void TFormDatenEingabe::BitBtn1Click() {
       Options.ViewEnd > RecordingInfo->Distance)
     Options.ViewEnd = RecordingInfo->Distance;
   if (RecordingInfo) SetDistanceAxisStep(static_cast<int32_t>(Round(RecordingInfo->Distance)));
+  // The range may have shrunk to the edited tour: its figures follow.
+  ShowFiguresOfView();
   Finish(ResultOk);
 }
 

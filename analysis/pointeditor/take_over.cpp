@@ -182,13 +182,23 @@ int TakeOverPoints(PointEditorState& state, int* badColumn) {
   Options.Modified = true;
   if (LastSample > 3) Options.RecordingLoaded = true;
   if (Options.TimeAxis) MainWindow().SwitchToTimeAxis();
-  if (!Options.Zoomed && !Options.PagesActive) MainWindow().ShowProfileStatistics();
   if (state.KmCalibrated) {
     Options.ViewStart = r.Distance[0];
     MainWindow().Unzoom();
     MainWindow().ShowProfileStatistics();
+  } else {
+    ShowFiguresOfView();
   }
   return 0;
+}
+
+void ShowFiguresOfView() {
+  // A section or page on view gets the figures of what it shows, counted
+  // from the edited samples; the whole recording gets its totals.
+  if (Options.Zoomed || Options.PagesActive)
+    MainWindow().Calcdatas();
+  else
+    MainWindow().ShowProfileStatistics();
 }
 
 void HMCheck(bool altitudesModified) {

@@ -33,10 +33,14 @@ QString CellRefusedMessage(int row, int column, const QString& text);
 //     followed by the lines beyond the last sample; every row taken over is
 //     its own sample from now on;
 //  6. HMCheck, the heart-rate averages, the profile marked modified, loaded
-//     when LastSample > 3; the main window set up again (time axis,
-//     statistics, and after a km calibration view start and unzoom).
+//     when LastSample > 3; the main window set up again (time axis, the
+//     figures of the view, and after a km calibration view start and unzoom).
 // Returns 0 when done.
 int TakeOverPoints(PointEditorState& state, int* badColumn = nullptr);
+
+// The values bar and the chart's info box recounted for the range on view:
+// a zoomed section or a page from its samples, else the recording's totals.
+void ShowFiguresOfView();
 
 // Recounts the totals of RecordingInfo from the recording and the import
 // buffer: the distance; with altitudesModified minimum, maximum, view end

@@ -69,6 +69,22 @@ bool IsDuration(const QString& text) {
   return CombineDurations(QString(), text.trimmed(), 1, ignored) && !text.trimmed().isEmpty();
 }
 
+// The counter of a shown hit: its tour's number and the tours of its set,
+// counted as the browser counts the current set. Empty for a line that
+// names no tour.
+QString HitCounter(const QString& line) {
+  SearchHit hit;
+  if (!ParseSearchHitLine(line, hit)) return {};
+  int count = 0;
+  if (hit.RecordSetFile.compare(Options.RecordSetName, Qt::CaseInsensitive) == 0 && RecordSetTotals) {
+    count = RecordSetTotals->TourCount;
+  } else {
+    const QString path = RecordSetPath(hit.RecordSetFile);
+    if (!path.isEmpty()) count = TourRecordCount(QFileInfo(path).size());
+  }
+  return QString::number(hit.Position) + QLatin1Char('/') + QString::number(count);
+}
+
 }  // namespace
 
 TourBrowserHooks& TourBrowser() {
@@ -437,6 +453,11 @@ void TTourBrowserPage::Build() {
   connect(BBClear, &QPushButton::clicked, this, [this] { SearchLinks(1); });
   connect(btnSAgain, &QPushButton::clicked, this, [this] { RestoreLastResult(); });
   connect(ListBox1, &QListWidget::itemClicked, this, [this] { ShowSelectedHit(); });
+  // A hit chosen with the arrow keys is shown as a clicked one; a search
+  // shows its first hit itself.
+  connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0 && !window_.State.SearchRunning && HitSelected()) ShowSelectedHit();
+  });
   connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { LoadShown(); });
   for (QComboBox* box : {Edit23, Edit24})
     connect(box, &QComboBox::activated, this, [this] {
@@ -914,6 +935,8 @@ void TTourBrowserPage::ShowSelectedHit() {
                            ? ExistingFileAnyCase(IncludeBackslash(Options.ProfileFolder) + profile)
                            : QString();
   if (!path.isEmpty()) {
+    // The counter names the tour on show, also one of another set.
+    if (const QString counter = HitCounter(line); !counter.isEmpty()) Label63->setText(counter);
     Edit14->setText(profile);
     if (const std::optional<HitProfileValues> v = ReadHitProfile(path)) {
       auto put = [](QLineEdit* box, const QString& text) {

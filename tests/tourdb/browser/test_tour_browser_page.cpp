@@ -27,7 +27,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
 #include <QThread>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -865,4 +870,78 @@ TEST_F(TourBrowserTest, EinsehenShowsTheTourInTheDayViewerOnlyWhenItsProfileExis
   TFormbilanzeintrag::SetShowHook(nullptr);
   ASSERT_EQ(viewed.size(), 1);
   EXPECT_TRUE(viewed.first().startsWith(QStringLiteral("T1.kvq "))) << viewed.first().toStdString();
+}
+
+// The counter names the tour on show after every way the user moves: the
+// move buttons, the mouse wheel, the log page, a search hit clicked or
+// chosen with the arrow keys (also one of another set).
+TEST_F(TourBrowserTest, TheCounterFollowsEveryTourShown) {
+  WriteIndex({QStringLiteral("Touren.dat"), QStringLiteral("Berge.dat")});
+  WriteSet(FiveTours().mid(0, 2));
+  WriteSet({Tour(QStringLiteral("B1.kvq"), 80, QStringLiteral("05:00:00")),
+            Tour(QStringLiteral("B2.kvq"), 90, QStringLiteral("05:00:00")),
+            Tour(QStringLiteral("B3.kvq"), 95, QStringLiteral("05:00:00"))},
+           QStringLiteral("Berge.dat"));
+  WriteProfile(QStringLiteral("T2.kvq"), ProfileLinesFor(105, Summary(), kDateLine, {QStringLiteral("Seerunde")}));
+  WriteProfile(QStringLiteral("B3.kvq"),
+               ProfileLinesFor(105, Summary(), QStringLiteral("03.03.2003\t09:00:00\t05:00:00\t6\t6\tSeerunde Berge")));
+  Options.RecordSetName = QStringLiteral("Touren.dat");
+  Options.MouseWheel = true;
+  Browse([this](TFormTourenDaten& window, TTourBrowserPage& page) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The counter and the profile of the tour on show.
+    auto showing = [&] { return Shown(page).toStdString() + " " + page.Edit14->text().toStdString(); };
+    auto click = [](QWidget* widget, QPoint at = QPoint()) {
+      QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+    };
+    auto wheel = [&](int steps) {
+      const QPoint at = page.Edit17->rect().center();
+      QWheelEvent event(at, page.Edit17->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(page.Edit17, &event);
+    };
+    QTabBar* tabs = window.PageControl1->tabBar();
+    auto clickTab = [&](TourDbPage which) {
+      const int index = window.PageControl1->indexOf(qobject_cast<QWidget*>(window.Page(which)));
+      ASSERT_GE(index, 0);
+      click(tabs, tabs->tabRect(index).center());
+    };
+
+    EXPECT_EQ(showing(), "1/2 T1.kvq");
+    click(page.BBrowsback);  // "Vor"
+    EXPECT_EQ(showing(), "2/2 T2.kvq");
+    click(page.BBrowsanfang);  // "Erster Datensatz"
+    EXPECT_EQ(showing(), "1/2 T1.kvq");
+    wheel(-1);
+    EXPECT_EQ(showing(), "2/2 T2.kvq");
+    wheel(1);
+    EXPECT_EQ(showing(), "1/2 T1.kvq");
+
+    // Two hits: the second tour of this set and the third of "Berge.dat".
+    page.Edit28->setCurrentText(QStringLiteral("seerunde"));
+    click(page.BBSuch);
+    ASSERT_EQ(page.ListBox1->count(), 2);
+    EXPECT_EQ(showing(), "2/2 T2.kvq");
+    QTest::keyClick(page.ListBox1, Qt::Key_Down);
+    EXPECT_EQ(showing(), "3/3 B3.kvq");
+    click(page.ListBox1->viewport(), page.ListBox1->visualItemRect(page.ListBox1->item(0)).center());
+    EXPECT_EQ(showing(), "2/2 T2.kvq");
+
+    // A move goes on from the tour of the current set.
+    click(page.BBrowsEnd);  // "Letzter Datensatz"
+    EXPECT_EQ(showing(), "2/2 T2.kvq");
+    click(page.BBrowsvor);  // "Zurück"
+    EXPECT_EQ(showing(), "1/2 T1.kvq");
+
+    // The second row of the log page, then back to the browser.
+    clickTab(TourDbPage::Logview);
+    auto* grid = window.findChild<QTableWidget*>(QStringLiteral("Loggrid"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->rowCount(), 2);
+    const int row = grid->item(0, 1)->text() == QStringLiteral("T2.kvq") ? 0 : 1;
+    click(grid->viewport(), grid->visualItemRect(grid->item(row, 1)).center());
+    clickTab(TourDbPage::TBrowser);
+    EXPECT_EQ(showing(), "2/2 T2.kvq");
+  });
 }

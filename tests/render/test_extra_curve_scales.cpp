@@ -31,6 +31,16 @@ class ExtraCurveScalesTest : public ::testing::Test {
     Options.ChartWidth = 800;
     Options.BottomMargin = 80;
     SetHeight(550);
+    // A recording with a measured temperature: its curve and scale are drawn.
+    AllocateRecordingModel();
+    lastSample_ = LastSample;
+    firstTemperature_ = Recording->Temperature[0];
+    LastSample = 0;
+    Recording->Temperature[0] = 20;
+  }
+  void TearDown() override {
+    Recording->Temperature[0] = firstTemperature_;
+    LastSample = lastSample_;
   }
 
   void SetHeight(int height) {
@@ -64,6 +74,8 @@ class ExtraCurveScalesTest : public ::testing::Test {
 
  private:
   OptionsGuard settings_;
+  int32_t lastSample_ = 0;
+  double firstTemperature_ = 0;
 };
 
 TEST_F(ExtraCurveScalesTest, PowerLabelStepFollowsTheChartHeight) {
@@ -231,6 +243,32 @@ TEST_F(ExtraCurveScalesTest, TemperatureScaleStopsAtTheTop) {
   EXPECT_EQ(Entry("35").Color, kSecond);
   EXPECT_EQ(Entry("C").X, kPlotWidth + 35);
   EXPECT_EQ(Entry("C").Y, 70 - 35);
+}
+
+// A recording without temperature (-40 is none) draws no temperature curve,
+// so no scale claims one; a single measured value brings it back.
+TEST_F(ExtraCurveScalesTest, NoTemperatureScaleWithoutTemperature) {
+  LastSample = 3;
+  double kept[4];
+  for (int i = 0; i <= 3; ++i) {
+    kept[i] = Recording->Temperature[i];
+    Recording->Temperature[i] = NoTemperature;
+  }
+  for (bool ViewSwitches::*curve : {&ViewSwitches::TemperatureCurve, &ViewSwitches::WindChillCurve}) {
+    context_.View = ViewSwitches{};
+    context_.View.*curve = true;
+    log_.Clear();
+    Draw();
+    EXPECT_EQ(log_.Count(), 0) << log_.Texts().join(QLatin1Char(' ')).toStdString();
+  }
+  Recording->Temperature[2] = 12.5;
+  context_.View = ViewSwitches{};
+  context_.View.TemperatureCurve = true;
+  log_.Clear();
+  Draw();
+  EXPECT_TRUE(Has("C"));
+  EXPECT_TRUE(Has("-30"));
+  for (int i = 0; i <= 3; ++i) Recording->Temperature[i] = kept[i];
 }
 
 TEST_F(ExtraCurveScalesTest, TemperatureScaleEntirelyAboveTheChart) {

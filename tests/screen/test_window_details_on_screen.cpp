@@ -1,6 +1,6 @@
 // Details of the main window's ways through as the screen shows them: the
-// buttons of the clipboard viewer show pictures and name themselves in a
-// tool tip, a comment at the chart's right end is not cut
+// buttons of the clipboard viewer and the map view show pictures and name
+// themselves in a tool tip, a comment at the chart's right end is not cut
 // off, and the channel buttons show whether their curve is drawn, also
 // after a recording without heart rate.
 
@@ -110,6 +110,64 @@ TEST_F(WindowDetailsOnScreenTest, TheClipboardViewerShowsPicturesWithToolTips) {
     if (button->isVisible()) ExpectPictureAndToolTip(button, button != viewer.RxSpeedButton10);
   WindowManagerClose(&viewer);
   EXPECT_TRUE(screen::WaitUntil([&viewer] { return !viewer.isVisible(); }));
+}
+
+TEST_F(WindowDetailsOnScreenTest, TheMapViewTogglesShowPicturesWithToolTips) {
+  TFormTrailvex& form = Start(SampleRide());
+  SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
+  // The view runs modally as the program shows it, also while the import's
+  // file questions are answered by the test.
+  TFormGPSV::SetExecHook([](TFormGPSV& window) { return window.exec(); });
+  struct ExecHookReset {
+    ~ExecHookReset() { TFormGPSV::SetExecHook({}); }
+  } execHookReset;
+  TFormGPSV* view = nullptr;
+  const QStringList tips = {QStringLiteral("Fahrbahnbelag ein/aus"),
+                            QStringLiteral("Symbole ein/aus"),
+                            QStringLiteral("Snapshotmarker ein/aus"),
+                            QStringLiteral("Kommentare ein/aus"),
+                            QStringLiteral("Hintergrund"),
+                            QStringLiteral("Animation abspielen/pausieren")};
+  // A GPS walk imported first, its import windows answered as they come.
+  const int before = LastSample;
+  dialogs_.files.enqueue(QStringLiteral(TRAILVEX_SOURCE_DIR "/samples/Frankenstein.gpx"));
+  UserSteps steps;
+  steps
+      .Then(
+          "the main window on the screen", [&] { return Exposed(&form); },
+          [&] { form.Command(QStringLiteral("SpeedImport"))->trigger(); })
+      .Then(
+          "the walk loaded",
+          [&] {
+            if (TFASmooth* smoothing = ShownWindow<TFASmooth>()) WindowManagerClose(smoothing);
+            if (TFormGPSV* map = ShownWindow<TFormGPSV>()) WindowManagerClose(map);
+            return LastSample != before && Options.RecordingLoaded && !QApplication::activeModalWidget();
+          },
+          [&] {
+            Options.ShowTrackSketch = true;
+            Options.MapPageFirst = false;
+            form.Command(QStringLiteral("mnuGPSPreview"))->trigger();
+          })
+      .Then(
+          "the map view on the screen",
+          [&] {
+            view = ShownWindow<TFormGPSV>();
+            return Exposed(view);
+          },
+          [&] {
+            view->activateWindow();
+            (void)QTest::qWaitForWindowActive(view);
+            for (int i = 0; i < 6; ++i) {
+              auto* toggle = view->findChild<QToolButton*>(QStringLiteral("RxSpeedButton%1").arg(i + 1));
+              ASSERT_NE(toggle, nullptr) << i + 1;
+              EXPECT_EQ(toggle->toolTip(), tips[i]);
+              ExpectPictureAndToolTip(toggle);
+            }
+            WindowManagerClose(view);
+          })
+      .Then("the map view closed", [&] { return !ShownWindow<TFormGPSV>(); });
+  steps.Run();
+  EXPECT_TRUE(steps.Done()) << "waited in vain for: " << steps.Pending();
 }
 
 TEST_F(WindowDetailsOnScreenTest, ACommentAtTheChartsRightEndIsNotCutOff) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QtTest/QTest>
 
 #include <memory>
 
@@ -413,6 +415,32 @@ TEST_F(MapPageBrowserTest, ACommentWithMarkupShowsAsWrittenInItsPopup) {
                         "return d.textContent;})()"));
   EXPECT_TRUE(popup.startsWith(QStringLiteral("Say \"hi\" <b>x</b></script><script>window.hacked=1</script>Zeit: ")))
       << popup.toStdString();
+}
+
+TEST_F(MapPageBrowserTest, WithoutTilesThePageSaysSoAndKeepsTrackAndMarkers) {
+  QString error;
+  MapPageInput input = M1();
+  input.LibraryBaseUrl = EnsureMapLibrary(dir_.path(), &error);
+  // Servers nobody answers on, as on a computer without a network.
+  for (MapServer& server : input.Servers) server.UrlTemplate = QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png");
+  input.IconBaseUrl = QStringLiteral("http://127.0.0.1:9");
+  ASSERT_EQ(LoadMapPage(*view_, Temp(), BuildMapPage(input), 30000, &error), MapPageLoadResult::Loaded)
+      << error.toStdString();
+  const QString notice = QStringLiteral("getComputedStyle(document.getElementById('tilenotice')).display");
+  QElapsedTimer bound;
+  bound.start();
+  while (Js(notice) != QStringLiteral("block") && bound.elapsed() < 240000) QTest::qWait(50);
+  EXPECT_EQ(Js(notice), QStringLiteral("block"));
+  EXPECT_TRUE(Js(QStringLiteral("document.getElementById('tilenotice').innerText"))
+                  .startsWith(QStringLiteral("Die Kartenkacheln können nicht geladen werden")));
+  // The track is drawn, and the start, end and lap markers stand in as
+  // circles for their missing pictures.
+  EXPECT_EQ(Js(QStringLiteral("String(points.getLatLngs().length)")), QStringLiteral("3"));
+  while (Js(QStringLiteral("String(document.querySelectorAll('path.leaflet-interactive').length)")).toInt() < 4 &&
+         bound.elapsed() < 240000)
+    QTest::qWait(50);
+  EXPECT_EQ(Js(QStringLiteral("String(document.querySelectorAll('path.leaflet-interactive').length)")),
+            QStringLiteral("4"));
 }
 
 TEST_F(MapPageBrowserTest, WithoutTheLibraryThePageShowsTheMapError) {

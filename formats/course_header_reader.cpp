@@ -36,7 +36,7 @@ QString EstimatedDuration(double distance) {
 
 }  // namespace
 
-bool ReadCourseHeaderFile(const QStringList& Lines, int StartAltitude) {
+bool ReadCourseHeaderFile(const ImportLines& Lines, int StartAltitude) {
   const int lineCount = static_cast<int>(Lines.size());
   if (!BeginLineImport(lineCount)) return false;
   THRMType& b = *ImportBuffer;
@@ -100,5 +100,5 @@ bool ReadCourseHeaderFile(const QStringList& Lines, int StartAltitude) {
 
 ImportReaderResult ReadCourseHeaderImport(ImportContext& context) {
   // From the start altitude the dispatcher asked before.
-  return ImportReaderResultOf(ReadCourseHeaderFile(context.Lines, context.StartAltitude));
+  return ImportReaderResultOf(ReadCourseHeaderFile(TextLinesOf(context), context.StartAltitude));
 }

@@ -6,6 +6,7 @@
 // the gradient one column further right). The course has no times: the
 // altitude profile is the gradient integrated from a start altitude.
 
+#include "model/import_lines.h"
 #include "model/import_reader.h"
 
 #include <QStringList>
@@ -18,7 +19,7 @@
 // True when at least two samples were read and the recording was built; false
 // also when the file has more lines than a recording holds (after the limit
 // warning). A length or gradient that is no number throws GpsConversionError.
-bool ReadCourseHeaderFile(const QStringList& Lines, int StartAltitude);
+bool ReadCourseHeaderFile(const ImportLines& Lines, int StartAltitude);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadCourseHeaderImport(ImportContext& context);

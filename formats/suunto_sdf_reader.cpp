@@ -18,7 +18,7 @@ QString ValueAfterEquals(const QString& line) {
 
 QString Clock(const QString& field) { return QString(field).replace(QLatin1Char('.'), QLatin1Char(':')); }
 
-bool Read(const QStringList& lines) {
+bool Read(const ImportLines& lines) {
   THRMGenType& info = *RecordingInfo;
   DeviceLogProgress progress(static_cast<int>(lines.size()));
 
@@ -89,7 +89,7 @@ bool Read(const QStringList& lines) {
 
 }  // namespace
 
-bool ReadSuuntoSdf(const QStringList& Lines, bool& ShowMessage) {
+bool ReadSuuntoSdf(const ImportLines& Lines, bool& ShowMessage) {
   // The reader reports nothing itself: a file it cannot read is an unknown
   // format to the dispatcher.
   (void)ShowMessage;
@@ -97,5 +97,5 @@ bool ReadSuuntoSdf(const QStringList& Lines, bool& ShowMessage) {
 }
 
 ImportReaderResult ReadSuuntoSdfImport(ImportContext& context) {
-  return ImportReaderResultOf(ReadSuuntoSdf(context.Lines, context.ShowMessage));
+  return ImportReaderResultOf(ReadSuuntoSdf(TextLinesOf(context), context.ShowMessage));
 }

@@ -4,6 +4,7 @@
 // "ALTHR" with altitude and heart rate at the sample interval) and the lap
 // lines ("T6LAP"), all split at ",".
 
+#include "model/import_lines.h"
 #include "model/import_reader.h"
 
 #include <QStringList>
@@ -14,7 +15,7 @@
 // start or sample time that is no time of day) ends the reader with false,
 // which the dispatcher reports as an unknown format; ShowMessage is left as
 // it is. Keeps 54,999 samples and shows the limit warning beyond.
-bool ReadSuuntoSdf(const QStringList& Lines, bool& ShowMessage);
+bool ReadSuuntoSdf(const ImportLines& Lines, bool& ShowMessage);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadSuuntoSdfImport(ImportContext& context);

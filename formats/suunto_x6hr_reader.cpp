@@ -28,7 +28,7 @@ enum class Section { Header, SamplesHeader, Samples };
 
 }  // namespace
 
-bool ReadSuuntoX6hr(const QStringList& Lines) {
+bool ReadSuuntoX6hr(const ImportLines& Lines) {
   THRMType& b = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
   info.InputLineCount = static_cast<int32_t>(Lines.size());
@@ -106,5 +106,5 @@ bool ReadSuuntoX6hr(const QStringList& Lines) {
 }
 
 ImportReaderResult ReadSuuntoX6hrImport(ImportContext& context) {
-  return ImportReaderResultOf(ReadSuuntoX6hr(context.Lines));
+  return ImportReaderResultOf(ReadSuuntoX6hr(TextLinesOf(context)));
 }

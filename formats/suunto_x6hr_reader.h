@@ -4,6 +4,7 @@
 // line, one sample a line with its clock, heart rate, altitude and lap marker.
 // The file has no distance and no speed.
 
+#include "model/import_lines.h"
 #include "model/import_reader.h"
 
 #include <QStringList>
@@ -14,7 +15,7 @@
 // message). A heart rate, altitude or interval that is no integer, and a
 // start or last sample time that is no time of day, throw
 // GpsConversionError ("Error-Code 1103").
-bool ReadSuuntoX6hr(const QStringList& Lines);
+bool ReadSuuntoX6hr(const ImportLines& Lines);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadSuuntoX6hrImport(ImportContext& context);

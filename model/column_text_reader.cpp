@@ -63,7 +63,7 @@ void WritePoint(int index, const ColumnPoint& point, const QString& comment) {
 
 class ColumnTextSource {
  public:
-  ColumnTextSource(const QStringList& lines, TextImportFrame& frame)
+  ColumnTextSource(const ImportLines& lines, TextImportFrame& frame)
       : lines_(lines), frame_(frame), count_(static_cast<int>(lines.size())) {}
 
   // Each returns the number of samples written.
@@ -75,7 +75,7 @@ class ColumnTextSource {
  private:
   bool Full(int samples) const { return samples >= SampleArraySize; }
 
-  const QStringList& lines_;
+  const ImportLines& lines_;
   TextImportFrame& frame_;
   const int count_;
 };
@@ -197,7 +197,7 @@ QString AssumedDuration(double distance) {
 
 }  // namespace
 
-bool ReadColumnText(const QStringList& Lines, int Mode) {
+bool ReadColumnText(const ImportLines& Lines, int Mode) {
   if (Mode < 0 || Mode > 4) return false;
   TextImportFrame frame;
   if (!frame.Begin(Lines, true)) return false;

@@ -32,7 +32,7 @@ bool TextImportWaypointLabel(int Number, const QString& Time, QString& Label) {
   return true;
 }
 
-bool TextImportFrame::Begin(const QStringList& Lines, bool CheckLimit) {
+bool TextImportFrame::Begin(const ImportLines& Lines, bool CheckLimit) {
   THRMGenType& info = *RecordingInfo;
   lineCount_ = static_cast<int>(Lines.size());
   info.InputLineCount = lineCount_;
@@ -184,33 +184,33 @@ ImportReaderResult ReadTrpImport(ImportContext& context) {
   const QString first = context.Lines.value(0);
   if (!first.startsWith(QStringLiteral("0,")) && !first.startsWith(QStringLiteral("000")))
     return ImportReaderResult::NotLoaded;
-  return TextImportReaderResult(ImportTrpFile(context.Lines));
+  return TextImportReaderResult(ImportTrpFile(TextLinesOf(context)));
 }
 
 ImportReaderResult ReadRecordTableImport(ImportContext& context) {
-  return TextImportReaderResult(ImportRecordTableText(context.Lines));
+  return TextImportReaderResult(ImportRecordTableText(TextLinesOf(context)));
 }
 
 ImportReaderResult ReadIBikeCsvImport(ImportContext& context) {
-  return ImportReaderResultOf(ReadIBikeCsv(context.Lines));
+  return ImportReaderResultOf(ReadIBikeCsv(TextLinesOf(context)));
 }
 
 ImportReaderResult ReadColumnText0Import(ImportContext& context) {
-  return ImportReaderResultOf(ReadColumnText(context.Lines, 0));
+  return ImportReaderResultOf(ReadColumnText(TextLinesOf(context), 0));
 }
 
 ImportReaderResult ReadColumnText1Import(ImportContext& context) {
-  return ImportReaderResultOf(ReadColumnText(context.Lines, 1));
+  return ImportReaderResultOf(ReadColumnText(TextLinesOf(context), 1));
 }
 
 ImportReaderResult ReadColumnText2Import(ImportContext& context) {
-  return ImportReaderResultOf(ReadColumnText(context.Lines, 2));
+  return ImportReaderResultOf(ReadColumnText(TextLinesOf(context), 2));
 }
 
 ImportReaderResult ReadColumnText3Import(ImportContext& context) {
-  return ImportReaderResultOf(ReadColumnText(context.Lines, 3));
+  return ImportReaderResultOf(ReadColumnText(TextLinesOf(context), 3));
 }
 
 ImportReaderResult ReadColumnText4Import(ImportContext& context) {
-  return ImportReaderResultOf(ReadColumnText(context.Lines, 4));
+  return ImportReaderResultOf(ReadColumnText(TextLinesOf(context), 4));
 }

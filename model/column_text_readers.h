@@ -1,10 +1,11 @@
 #pragma once
 // Readers of the text exports of other programs and devices: record tables
 // ("Satz" TAB "Puls"), TRP files, iBike CSV files and the five column-text
-// layouts. Each one fills ImportBuffer and RecordingInfo from lines already
-// loaded and hands over to the import finisher. The caller clears the loaded
+// layouts. Each one fills ImportBuffer and RecordingInfo from its lines (a
+// list, or the file read as a stream) and hands over to the import finisher. The caller clears the loaded
 // recording first (MakeFree) and has the settings loaded.
 
+#include "model/import_lines.h"
 #include "model/import_reader.h"
 
 #include <QString>
@@ -33,22 +34,22 @@ constexpr int TrpDataKind = 8;
 constexpr int IBikeDataKind = 15;
 
 // Record table, TAB-separated, heading in line 0.
-TextImportResult ImportRecordTableText(const QStringList& Lines);
+TextImportResult ImportRecordTableText(const ImportLines& Lines);
 // True only for TextImportResult::Loaded.
-bool ReadRecordTableText(const QStringList& Lines);
+bool ReadRecordTableText(const ImportLines& Lines);
 
 // TRP file, comma-separated; a marker line switches to the form with speed.
-TextImportResult ImportTrpFile(const QStringList& Lines);
-bool ReadTrpFile(const QStringList& Lines);
+TextImportResult ImportTrpFile(const ImportLines& Lines);
+bool ReadTrpFile(const ImportLines& Lines);
 
 // iBike CSV (decimal point; imperial when the heading says "english"). Always
 // builds the recording from what it could read and returns true.
-bool ReadIBikeCsv(const QStringList& Lines);
+bool ReadIBikeCsv(const ImportLines& Lines);
 
 // Column text, Mode 0..4 (see the layouts in column_text_reader.cpp). False
 // when fewer than two samples were read, the limit refused the lines or the
 // mode is unknown.
-bool ReadColumnText(const QStringList& Lines, int Mode);
+bool ReadColumnText(const ImportLines& Lines, int Mode);
 
 // ---- The frame the readers share ----------------------------------------------
 // Limit check, progress, per-sample totals, moving time, duration and the
@@ -71,7 +72,7 @@ class TextImportFrame {
   // Sets InputLineCount, checks the sample limit (when asked), presets the
   // temperature extremes, resets the running values and shows the progress
   // bar. False when the limit check refused the lines.
-  bool Begin(const QStringList& Lines, bool CheckLimit);
+  bool Begin(const ImportLines& Lines, bool CheckLimit);
   void Progress(int LineIndex);
   // Hides the progress bar (every way out).
   void End();

@@ -240,7 +240,7 @@ struct SampleValues {
 
 class HrmReader {
  public:
-  explicit HrmReader(const QStringList& lines) : lines_(lines), lineCount_(int(lines.size())) {}
+  explicit HrmReader(const ImportLines& lines) : lines_(lines), lineCount_(int(lines.size())) {}
 
   bool Read();
 
@@ -262,7 +262,9 @@ class HrmReader {
     if (lineIndex % ProgressStep == 0) MainWindow().SetProgress(lineIndex, lineCount_);
   }
 
-  const QStringList& lines_;
+  // Read in order, the samples once more after the header (a second pass
+  // when the lines come as a stream): a line is held only while it is read.
+  const ImportLines& lines_;
   const int lineCount_;
 
   // Header.
@@ -344,7 +346,8 @@ int HrmReader::FindSamples() {
   int i = 0;
   while (i < lineCount_) {
     Progress(i);
-    const QStringView text = KeyText(lines_[i]);
+    const QString line = lines_[i];
+    const QStringView text = KeyText(line);
     if (!IsSectionHeader(text)) {
       // Keys count only in the parameter section: a "Date=" in a note is text.
       if (section != Section::Other) MatchKey(text);
@@ -541,7 +544,8 @@ void HrmReader::ReadSamples(int first, int count) {
   for (int n = 0; n < count && n < MaxSamples; ++n) {
     const int lineIndex = first + n;
     Progress(lineIndex);
-    const QStringView line = lines_[lineIndex];
+    const QString lineText = lines_[lineIndex];
+    const QStringView line = lineText;
     if (columns) {
       ReadColumnValues(line, values);
     } else {
@@ -660,7 +664,7 @@ void HrmReader::Finish() {
 
 }  // namespace
 
-bool ReadHrmFile(const QStringList& Lines) {
+bool ReadHrmFile(const ImportLines& Lines) {
   if (!RecordingInfo || !ImportBuffer || !Recording) return false;
   // A read that fails leaves the loaded recording's general data and comment
   // lines as they were; Recording itself is only written by the finisher.
@@ -673,4 +677,6 @@ bool ReadHrmFile(const QStringList& Lines) {
   return false;
 }
 
-ImportReaderResult ReadHrmImport(ImportContext& context) { return ImportReaderResultOf(ReadHrmFile(context.Lines)); }
+ImportReaderResult ReadHrmImport(ImportContext& context) {
+  return ImportReaderResultOf(ReadHrmFile(TextLinesOf(context)));
+}

@@ -3,6 +3,7 @@
 // file into the import buffer and the recording's general data, then hands
 // over to the import finisher.
 
+#include "model/import_lines.h"
 #include "model/import_reader.h"
 
 #include <QStringList>
@@ -20,7 +21,7 @@
 // keeps the previous sample's value. Files recorded in English units (eighth
 // character of "SMode=" is "1") are converted to km/h, metres and degrees
 // Celsius while they are read.
-bool ReadHrmFile(const QStringList& Lines);
+bool ReadHrmFile(const ImportLines& Lines);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadHrmImport(ImportContext& context);

@@ -124,7 +124,7 @@ int IBikeReader::SampleCount() const {
 
 }  // namespace
 
-bool ReadIBikeCsv(const QStringList& Lines) {
+bool ReadIBikeCsv(const ImportLines& Lines) {
   TextImportFrame frame;
   frame.Begin(Lines, false);
 

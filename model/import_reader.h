@@ -5,6 +5,8 @@
 // beside its own functions, so a new reader is written by copying its
 // neighbour, and the dispatcher's table only names it.
 
+#include "model/import_lines.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,9 @@
 // What a reader works on and may report back.
 struct ImportContext {
   QStringList Lines;  // the file as Windows-1252 lines
+  // For the kinds whose readers read as they go: the file's lines as a
+  // stream (Lines then holds only its first lines); unset otherwise.
+  ImportLines LineSource;
   // The file's bytes for the XML kinds (GPX, TCX, CRS, HST, KML, SLF; for a
   // ".kmz" or ".ste" those of the member read), else empty.
   QByteArray Bytes;
@@ -34,6 +39,12 @@ struct ImportContext {
   QString FailureReason;
   int FailureLine = 0;
 };
+
+// The lines a text reader reads: the stream when the dispatcher set one up,
+// else the list.
+inline ImportLines TextLinesOf(const ImportContext& context) {
+  return context.LineSource.Streamed() ? context.LineSource : ImportLines(context.Lines);
+}
 
 // A reader's outcome; Failed is a row the reader could not convert (the
 // "1103" error), NotLoaded simply no recording.

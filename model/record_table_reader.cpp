@@ -42,7 +42,7 @@ struct IntervalDetector {
 
 }  // namespace
 
-TextImportResult ImportRecordTableText(const QStringList& Lines) {
+TextImportResult ImportRecordTableText(const ImportLines& Lines) {
   TextImportFrame frame;
   if (!frame.Begin(Lines, true)) return TextImportResult::NotLoaded;
 
@@ -116,4 +116,4 @@ TextImportResult ImportRecordTableText(const QStringList& Lines) {
   return frame.FinishTimedSamples(samples, distance, RecordTableDataKind);
 }
 
-bool ReadRecordTableText(const QStringList& Lines) { return ImportRecordTableText(Lines) == TextImportResult::Loaded; }
+bool ReadRecordTableText(const ImportLines& Lines) { return ImportRecordTableText(Lines) == TextImportResult::Loaded; }

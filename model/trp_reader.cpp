@@ -38,7 +38,7 @@ void TakeIntervalFrom(const QString& nextTime) {
 
 }  // namespace
 
-TextImportResult ImportTrpFile(const QStringList& Lines) {
+TextImportResult ImportTrpFile(const ImportLines& Lines) {
   TextImportFrame frame;
   if (!frame.Begin(Lines, true)) return TextImportResult::NotLoaded;
 
@@ -117,4 +117,4 @@ TextImportResult ImportTrpFile(const QStringList& Lines) {
   return frame.FinishTimedSamples(samples, distance, TrpDataKind);
 }
 
-bool ReadTrpFile(const QStringList& Lines) { return ImportTrpFile(Lines) == TextImportResult::Loaded; }
+bool ReadTrpFile(const ImportLines& Lines) { return ImportTrpFile(Lines) == TextImportResult::Loaded; }

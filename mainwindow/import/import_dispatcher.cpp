@@ -386,6 +386,43 @@ bool CountsEveryLine(int kind) {
   }
 }
 
+// Kinds whose readers read their lines as a stream: they take them by index
+// in order, looking back or ahead a few lines at most (or starting once more
+// from the top).
+bool ReadsLinesAsStream(int kind) {
+  switch (kind) {
+    case ImportKind::Trp:
+    case ImportKind::RecordTable:
+    case ImportKind::ColumnText0:
+    case ImportKind::ColumnText1:
+    case ImportKind::ColumnText2:
+    case ImportKind::ColumnText3:
+    case ImportKind::ColumnText4:
+    case ImportKind::IBikeCsv:
+    case ImportKind::PolarHrm:
+    case ImportKind::SuuntoSdf:
+    case ImportKind::SuuntoX6hr:
+    case ImportKind::CourseHeader:
+      return true;
+    default:
+      return false;
+  }
+}
+
+ImportReadStop StopOf(ImportLines::Count count) {
+  switch (count) {
+    case ImportLines::Count::Complete:
+      return ImportReadStop::Complete;
+    case ImportLines::Count::TooManyLines:
+      return ImportReadStop::TooManyLines;
+    case ImportLines::Count::TooLarge:
+      return ImportReadStop::TooLarge;
+    case ImportLines::Count::Unreadable:
+      break;
+  }
+  return ImportReadStop::Unreadable;
+}
+
 // What the kind's reader reads: the file's lines, its bytes (the XML
 // readers) or nothing of the file itself (archives, binary logs). False,
 // after the message, when the file is beyond what an import may hold.
@@ -405,6 +442,12 @@ bool ReadImportInput(int kind, ImportContext& context) {
     // The XML readers read the bytes; the first lines stay for the track
     // listing of a file of fewer than three lines.
     stop = ReadImportBytes(context.FileName, kind == ImportKind::Kml ? MaxSamples : -1, context.Bytes);
+  } else if (ReadsLinesAsStream(kind)) {
+    // Counted here, read by the reader as it goes; the list keeps the
+    // first lines only.
+    ImportLines::Count count = ImportLines::Count::Complete;
+    context.LineSource = ImportLines::FromFile(context.FileName, maxLines, kImportTextLimit, &count);
+    stop = StopOf(count);
   } else {
     stop = ReadImportLines(context.FileName, maxLines, context.Lines);
   }
@@ -416,12 +459,14 @@ bool ReadImportInput(int kind, ImportContext& context) {
       // Its reader refuses the one line too many itself, with its own report.
       if (CountsEveryLine(kind)) return true;
       context.Lines.clear();
+      context.LineSource = ImportLines();
       context.Bytes.clear();
       PlayWaveResource(10);
       ShowSampleLimitWarning();
       return false;
     case ImportReadStop::TooLarge:
       context.Lines.clear();
+      context.LineSource = ImportLines();
       context.Bytes.clear();
       PlayWaveResource(10);
       Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), ImportTooLargeText(context.FileName));

@@ -33,7 +33,9 @@ class DeviceLogTest : public EmptyImportTest {
 
 // Reads with a reader that leaves the report to the dispatcher: ShowMessage
 // stays as it was, and the program's decimal comma is back on every way out.
-inline bool ReadLeavingTheReport(bool (*reader)(const QStringList&, bool&), const QStringList& lines) {
+// Readers take the lines as a list or as a stream.
+template <typename Lines>
+bool ReadLeavingTheReport(bool (*reader)(const Lines&, bool&), const QStringList& lines) {
   bool showMessage = true;
   const bool loaded = reader(lines, showMessage);
   EXPECT_TRUE(showMessage);

@@ -6,8 +6,14 @@
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/import/import_reading.h"
 
+#include "model/column_text_readers.h"
+#include "model/hrm_reader.h"
 #include "model/import_finisher.h"
+#include "model/import_lines.h"
+#include "model/make_free.h"
 #include "model/read_list.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
 #include "model/text_line_stream.h"
 #include "support/import_file_test.h"
 #include "support/zip_bombs.h"
@@ -51,6 +57,8 @@ TEST_F(ImportReadingTest, TheStreamSplitsLinesAsTheWholeFileSplitDoes) {
   for (const QByteArray& text : texts) {
     SCOPED_TRACE(text.size());
     const QString file = Write(QStringLiteral("lines.txt"), text);
+    // The byte limit is checked at every 256 KB the stream reads.
+    const QString large = Write(QStringLiteral("large.txt"), QByteArray("Zeile\r\n").repeated(100000));
     QStringList lines;
     EXPECT_EQ(ReadImportLines(file, 1 << 30, lines), ImportReadStop::Complete);
     EXPECT_EQ(lines, TextToList(text));
@@ -84,6 +92,116 @@ TEST_F(ImportReadingTest, ReadingStopsJustBeyondTheLimits) {
   EXPECT_EQ(ReadImportBytes(big, -1, bytes), ImportReadStop::TooLarge);
   EXPECT_TRUE(bytes.isEmpty());
   EXPECT_EQ(ReadImportLines(Path(QStringLiteral("missing.txt")), 10, lines), ImportReadStop::Unreadable);
+}
+
+TEST_F(ImportReadingTest, StreamedLinesReadByIndexAsTheListDoes) {
+  // Line ends of every kind, a Windows-1252 letter, no end on the last line.
+  QByteArray text;
+  for (int i = 0; i < 300; ++i)
+    text += "Zeile " + QByteArray::number(i) + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\r" : "\n");
+  text += "H\xF6he";
+  const QString file = Write(QStringLiteral("lines.txt"), text);
+  // The byte limit is checked at every 256 KB the stream reads.
+  const QString large = Write(QStringLiteral("large.txt"), QByteArray("Zeile\r\n").repeated(100000));
+  const QStringList list = TextToList(text);
+  ImportLines::Count count = ImportLines::Count::Unreadable;
+  const ImportLines lines = ImportLines::FromFile(file, 1000, kImportTextLimit, &count);
+  EXPECT_EQ(count, ImportLines::Count::Complete);
+  EXPECT_TRUE(lines.Streamed());
+  ASSERT_EQ(lines.size(), list.size());
+  // Forward with a look ahead and a look back, then from the top again
+  // (beyond the window: a second pass), and outside the lines.
+  for (int i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i], list[i]) << i;
+    EXPECT_EQ(lines.value(i + 1), list.value(i + 1)) << i;
+    if (i > 0) EXPECT_EQ(lines[i - 1], list[i - 1]) << i;
+  }
+  EXPECT_EQ(lines[0], list[0]);
+  EXPECT_EQ(lines[150], list[150]);
+  EXPECT_EQ(lines[3], list[3]);
+  EXPECT_TRUE(lines.value(lines.size()).isEmpty());
+  EXPECT_TRUE(lines.value(-1).isEmpty());
+
+  // The count stops one beyond the cap, or at the byte limit.
+  EXPECT_EQ(ImportLines::FromFile(file, 100, kImportTextLimit, &count).size(), 101);
+  EXPECT_EQ(count, ImportLines::Count::TooManyLines);
+  EXPECT_EQ(ImportLines::FromFile(large, 1 << 20, 700000, &count).size(), 100000);
+  EXPECT_EQ(count, ImportLines::Count::Complete);
+  EXPECT_TRUE(ImportLines::FromFile(large, 1 << 20, 300000, &count).isEmpty());
+  EXPECT_EQ(count, ImportLines::Count::TooLarge);
+  ImportLines::FromFile(Path(QStringLiteral("missing.txt")), 10, kImportTextLimit, &count);
+  EXPECT_EQ(count, ImportLines::Count::Unreadable);
+}
+
+// What a recording holds after an import, to compare two of them.
+QStringList RecordingFigures() {
+  QStringList figures{QString::number(LastSample), QString::number(RecordingInfo->InputLineCount),
+                      QString::number(RecordingInfo->Distance), RecordingInfo->Duration, RecordingInfo->StartTime};
+  for (int i = 0; i <= LastSample; ++i)
+    figures << QStringLiteral("%1 %2 %3 %4 %5")
+                   .arg(Recording->Distance[i])
+                   .arg(Recording->Altitude[i])
+                   .arg(Recording->HeartRate[i])
+                   .arg(Recording->Speed[i])
+                   .arg(Recording->Comment[i]);
+  return figures;
+}
+
+TEST_F(ImportReadingTest, TextReadersGiveFromTheStreamWhatTheyGiveFromTheList) {
+  QByteArray table = "Strecke km\tH\xF6he\r\n";
+  for (int i = 0; i < 200; ++i) table += "Kopf " + QByteArray::number(i) + "\r\n";
+  table += "Anzahl 300\r\n";
+  for (int i = 0; i < 300; ++i)
+    table += QByteArray::number(i / 10.0, 'f', 1).replace('.', ',') + "\t" + QByteArray::number(200 + i % 50) +
+             "\tx\tx\tx\tx\tx\r\n";
+  QByteArray trp;
+  for (int i = 0; i < 150; ++i)
+    trp += QByteArray::number(i == 0        ? 0
+                              : i % 40 == 0 ? 2
+                                            : 1) +
+           ",07.05.2024,06:" + QByteArray::number(10 + i / 60) + ":" + QByteArray::number(10 + i % 50) + "," +
+           QByteArray::number(500 + i) + ",0,150," + QByteArray::number(i * 10) + ",80,120\r\n";
+  QByteArray hrm =
+      "[Params]\r\nVersion=106\r\nMonitor=12\r\nSMode=111000000\r\nDate=20240507\r\nStartTime=06:10:00.0\r\n"
+      "Length=00:05:00.0\r\nInterval=1\r\n\r\n[Note]\r\nRunde\r\n\r\n[IntTimes]\r\n00:02:00.0\t140\t0\t150\t160\r\n"
+      "0\t0\t0\t0\t0\t0\r\n0\t0\t0\t0\t0\t0\r\n0\t0\t0\t0\t0\t0\r\n0\t0\t0\t0\t0\t0\r\n\r\n[HRData]\r\n";
+  for (int i = 0; i < 300; ++i)
+    hrm += QByteArray::number(120 + i % 30) + "\t" + QByteArray::number(200 + i % 70) + "\t" +
+           QByteArray::number(80 + i % 5) + "\t" + QByteArray::number(500 + i % 20) + "\r\n";
+  const struct {
+    const char* name;
+    QByteArray text;
+    std::function<bool(const QStringList&)> read;
+  } cases[] = {
+      // The samples are read after the header, from the top once more.
+      {"ride.hrm", hrm, [](const QStringList& lines) { return ReadHrmFile(lines); }},
+      // The table starts after a line found by a first scan.
+      {"table.txt", table, [](const QStringList& lines) { return ReadColumnText(lines, 4); }},
+      // A start row looks at the row after it.
+      {"tour.trp", trp, [](const QStringList& lines) { return ReadTrpFile(lines); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AllocateRecordingModel();
+    MakeFree();
+    ASSERT_TRUE(c.read(TextToList(c.text)));
+    const QStringList fromList = RecordingFigures();
+    ASSERT_TRUE(ImportFile(Write(QString::fromLatin1(c.name), c.text), false));
+    EXPECT_EQ(RecordingFigures(), fromList);
+  }
+
+  // Long rows, written piece by piece: the lines are never all held, the
+  // reader reads them as it goes.
+  const QByteArray head = "Strecke km\tZeit\r\nAnzahl 50000\r\n";
+  const QByteArray rows = ("1,25\t300\tx\tx\tx\tx\t" + QByteArray(800, 'x') + "\r\n").repeated(1000);
+  const QString file = Path(QStringLiteral("long.txt"));
+  ASSERT_TRUE(WritePieces(file, head, rows, head.size() + 50 * rows.size()));
+  const bool peak = ResetPeakResident();
+  const qint64 before = ResidentBytes(false);
+  EXPECT_TRUE(ImportFile(file, false));
+  const qint64 added = ResidentBytes(true) - before;
+  if (peak) EXPECT_LT(added, qint64(30) << 20) << added;
+  EXPECT_EQ(LastSample, 49999);
 }
 
 TEST_F(ImportReadingTest, FilesOfAHundredMegabytesStopAtTheLimitInLittleMemory) {

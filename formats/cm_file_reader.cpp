@@ -54,7 +54,7 @@ bool ReadCmLine(const QString& line, CmSample& sample) {
 
 }  // namespace
 
-bool ReadCmFile(QStringList& Lines) {
+bool ReadCmFile(const ImportLines& Lines) {
   const int lineCount = static_cast<int>(Lines.size());
   if (!BeginLineImport(lineCount)) return false;
   THRMType& b = *ImportBuffer;
@@ -135,4 +135,6 @@ bool ReadCmFile(QStringList& Lines) {
   return HandOverImport(count - 1, 16, info.AvgHeartRatePercent);
 }
 
-ImportReaderResult ReadCmImport(ImportContext& context) { return ImportReaderResultOf(ReadCmFile(context.Lines)); }
+ImportReaderResult ReadCmImport(ImportContext& context) {
+  return ImportReaderResultOf(ReadCmFile(TextLinesOf(context)));
+}

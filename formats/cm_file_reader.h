@@ -8,6 +8,7 @@
 //            seconds, distance in 10 m, speed in 0.01 km/h, heart rate,
 //            altitude m, "1" for a marker, cadence, temperature degC
 
+#include "model/import_lines.h"
 #include "model/import_reader.h"
 
 #include <QStringList>
@@ -16,7 +17,7 @@
 // finisher. A sample line that does not convert is skipped. True when at
 // least two samples were read and a recording was built; false also when the
 // file has more lines than a recording holds (after the limit warning).
-bool ReadCmFile(QStringList& Lines);
+bool ReadCmFile(const ImportLines& Lines);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadCmImport(ImportContext& context);

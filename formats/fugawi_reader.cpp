@@ -201,7 +201,7 @@ bool ReadFugawiFile(GpsLines& Lines, int& TrackCount, const QString& FileName, b
   return reader.Read();
 }
 
-bool ReadFugawiNoGps(const QStringList& Lines) {
+bool ReadFugawiNoGps(const ImportLines& Lines) {
   const int lineCount = static_cast<int>(Lines.size());
   if (!BeginLineImport(lineCount)) return false;
   THRMType& b = *ImportBuffer;
@@ -277,5 +277,5 @@ ImportReaderResult ReadFugawiImport(ImportContext& context) {
 }
 
 ImportReaderResult ReadFugawiNoGpsImport(ImportContext& context) {
-  return ImportReaderResultOf(ReadFugawiNoGps(context.Lines));
+  return ImportReaderResultOf(ReadFugawiNoGps(TextLinesOf(context)));
 }

@@ -12,6 +12,7 @@
 // where a line that does not read is skipped.
 
 #include "formats/gps_multitrack.h"
+#include "model/import_lines.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +29,7 @@ bool ReadFugawiFile(GpsLines& Lines, int& TrackCount, const QString& FileName, b
 
 // Reads the export without positions; true when at least two samples were
 // read and the recording was built.
-bool ReadFugawiNoGps(const QStringList& Lines);
+bool ReadFugawiNoGps(const ImportLines& Lines);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadFugawiImport(ImportContext& context);

@@ -403,6 +403,8 @@ bool ReadsLinesAsStream(int kind) {
     case ImportKind::SuuntoSdf:
     case ImportKind::SuuntoX6hr:
     case ImportKind::CourseHeader:
+    case ImportKind::CmFile:
+    case ImportKind::FugawiNoGps:
       return true;
     default:
       return false;

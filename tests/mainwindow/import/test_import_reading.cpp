@@ -6,6 +6,7 @@
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/import/import_reading.h"
 
+#include "formats/cm_file_reader.h"
 #include "model/column_text_readers.h"
 #include "model/hrm_reader.h"
 #include "model/import_finisher.h"
@@ -168,6 +169,12 @@ TEST_F(ImportReadingTest, TextReadersGiveFromTheStreamWhatTheyGiveFromTheList) {
   for (int i = 0; i < 300; ++i)
     hrm += QByteArray::number(120 + i % 30) + "\t" + QByteArray::number(200 + i % 70) + "\t" +
            QByteArray::number(80 + i % 5) + "\t" + QByteArray::number(500 + i % 20) + "\r\n";
+  QByteArray cm =
+      "CMFile\t1.0\r\nTour 3\r\nCM 8.x\t3\t24.12.2023\t09:50:00\t0\t0\t0\t0\t0\t0\r\nSek\tZeit\tStrecke\r\n\r\n";
+  for (int i = 0; i < 200; ++i)
+    cm += QByteArray::number(i * 10) + "\t" + QByteArray::number(35400 + i * 10) + "\t" + QByteArray::number(i * 2.5) +
+          "\t2250\t" + QByteArray::number(120 + i % 40) + "\t" + QByteArray::number(250 + i % 9) + "\t" +
+          (i % 50 == 49 ? "1" : "0") + "\t85\t16\r\n";
   const struct {
     const char* name;
     QByteArray text;
@@ -179,6 +186,8 @@ TEST_F(ImportReadingTest, TextReadersGiveFromTheStreamWhatTheyGiveFromTheList) {
       {"table.txt", table, [](const QStringList& lines) { return ReadColumnText(lines, 4); }},
       // A start row looks at the row after it.
       {"tour.trp", trp, [](const QStringList& lines) { return ReadTrpFile(lines); }},
+      // The head's third line, then the rows from the sixth.
+      {"tour.txt", cm, [](const QStringList& lines) { return ReadCmFile(lines); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

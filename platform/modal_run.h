@@ -6,14 +6,19 @@
 
 #include "platform/dialog_service.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMetaObject>
+#include <QObject>
 #include <QRect>
 #include <QScreen>
+#include <QSize>
 #include <QWidget>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 template <class Window, class Close>
 int ExecOrHook(Window& window, const std::function<void(Window&)>& hook, Close closeIfOpen) {
@@ -57,11 +62,70 @@ inline void FitInsideScreen(QWidget& window) {
   KeepInsideScreen(window);
 }
 
-// Centres a window over the main window (unless it is the main window),
-// inside the screen: a main window near the screen's edge would push it out.
-inline void CentreOverMainWindow(QWidget& window) {
+// A window's placement, done when it is shown, by the size its layout gives
+// it then: a window that has no size of its own before show() gets it there.
+// A window whose layout grows while it opens (pages filled when it is
+// shown) is placed once more by its grown size, as soon as the event loop
+// runs. Placed once: a window shown again stays where the user left it.
+class PlacementOnShow : public QObject {
+ public:
+  PlacementOnShow(QWidget& window, std::function<void(QWidget&)> place)
+      : QObject(&window), window_(&window), place_(std::move(place)) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::Show) return false;
+    window_->removeEventFilter(this);
+    place_(*window_);
+    placedSize_ = window_->size();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (window_->layout()) window_->layout()->activate();
+          if (window_->isVisible() && window_->size() != placedSize_) place_(*window_);
+          deleteLater();
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  std::function<void(QWidget&)> place_;
+  QSize placedSize_;
+};
+
+// Runs place on the window now when it is shown, otherwise when it will be.
+inline void PlaceWhenShown(QWidget& window, std::function<void(QWidget&)> place) {
+  if (window.isVisible()) {
+    place(window);
+    return;
+  }
+  new PlacementOnShow(window, std::move(place));
+}
+
+// Centres a window over the main window (unless it is the main window) by
+// its real size, then keeps it inside the screen: a main window near the
+// screen's edge would push it out, and a window larger than the screen is
+// fitted into it.
+inline void CentreOverMainWindowNow(QWidget& window) {
   if (QWidget* main = DialogParentWindow(); main && main != &window) {
     window.move(main->geometry().center() - window.rect().center());
+    FitInsideScreen(window);
     KeepInsideScreen(window);
   }
+}
+inline void CentreOverMainWindow(QWidget& window) { PlaceWhenShown(window, CentreOverMainWindowNow); }
+
+// Centres a window on the available area of its screen by its real size.
+inline void CentreOnScreen(QWidget& window) {
+  PlaceWhenShown(window, [](QWidget& shown) {
+    const QScreen* screen = shown.screen() ? shown.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    shown.move(screen->availableGeometry().center() - shown.rect().center());
+    FitInsideScreen(shown);
+    KeepInsideScreen(shown);
+  });
 }

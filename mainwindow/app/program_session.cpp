@@ -51,6 +51,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 
@@ -130,11 +131,25 @@ void PlaceBar(TFormTrailvex& form, QToolBar* bar, Qt::ToolBarArea area) {
   form.addToolBar(area, bar);
 }
 
+// The stored place fitted into the available area of the screen it lies on:
+// a size stored on a larger screen would leave the window's lower and right
+// parts off this one.
+QRect FittedIntoScreen(const QRect& stored) {
+  const QScreen* screen = QGuiApplication::screenAt(stored.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return stored;
+  const QRect area = screen->availableGeometry();
+  QRect fitted(stored.topLeft(), stored.size().boundedTo(area.size()));
+  fitted.moveLeft(std::clamp(fitted.left(), area.left(), area.right() + 1 - fitted.width()));
+  fitted.moveTop(std::clamp(fitted.top(), area.top(), area.bottom() + 1 - fitted.height()));
+  return fitted;
+}
+
 // The window's size and place, the bars and the chart tabs as stored. On the
 // first start (nothing stored) the window takes the screen's available area.
 void ApplyWindowLayout(TFormTrailvex& form, const WindowLayout& layout) {
   if (layout.HasPosition && layout.Width > 0 && layout.Height > 0) {
-    form.setGeometry(layout.Left, layout.Top, layout.Width, layout.Height);
+    form.setGeometry(FittedIntoScreen(QRect(layout.Left, layout.Top, layout.Width, layout.Height)));
   } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     form.setGeometry(screen->availableGeometry());
   }

@@ -215,8 +215,11 @@ int TFormTourenDaten::ShowModal() {
   // A page of a later unit: nothing to show yet.
   if (requestedUnbuilt_) return 0;
   setResult(0);
-  CentreOverMainWindow(*this);
-  FitInsideScreen(*this);
+  // Placed by the size its pages give it once they are filled on showing.
+  PlaceWhenShown(*this, [](QWidget& window) {
+    CentreOverMainWindowNow(window);
+    FitInsideScreen(window);
+  });
   return ExecOrHook(*this, ShowHook(), [this] { done(ResultCancel); });
 }
 

@@ -35,11 +35,6 @@ QString Shortened(const QLabel* label, const QString& path) {
   return label->fontMetrics().elidedText(QDir::toNativeSeparators(path), Qt::ElideLeft, kShortenedWidth);
 }
 
-void CentreOnScreen(QWidget& window) {
-  if (const QScreen* screen = window.screen())
-    window.move(screen->availableGeometry().center() - window.rect().center());
-}
-
 }  // namespace
 
 // ---- TGetDirectory -------------------------------------------------------------------------

@@ -94,7 +94,9 @@ TEST_F(ProgramSessionTest, TheExitSetIsReadBackByTheNextRun) {
   QAction* threeD = second.Form().Command(QStringLiteral("N3DProfil1"));
   ASSERT_NE(threeD, nullptr);
   EXPECT_EQ(threeD->isChecked(), checkedAtExit);
-  EXPECT_EQ(second.Form().geometry().size(), QSize(900, 640));
+  // As left, fitted into the screen.
+  EXPECT_EQ(second.Form().geometry().size(),
+            QSize(900, 640).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()));
   second.Finish();
 }
 

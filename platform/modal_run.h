@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSize>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -64,9 +65,10 @@ inline void FitInsideScreen(QWidget& window) {
 
 // A window's placement, done when it is shown, by the size its layout gives
 // it then: a window that has no size of its own before show() gets it there.
-// A window whose layout grows while it opens (pages filled when it is
-// shown) is placed once more by its grown size, as soon as the event loop
-// runs. Placed once: a window shown again stays where the user left it.
+// A window whose layout grows while it opens (pages filled in its show
+// event) is placed again by every new size until it is on the screen, and
+// once more by its final size as soon as the event loop runs after that.
+// Placed once: a window shown again stays where the user left it.
 class PlacementOnShow : public QObject {
  public:
   PlacementOnShow(QWidget& window, std::function<void(QWidget&)> place)
@@ -76,25 +78,42 @@ class PlacementOnShow : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != window_ || event->type() != QEvent::Show) return false;
-    window_->removeEventFilter(this);
-    place_(*window_);
-    placedSize_ = window_->size();
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (window_->layout()) window_->layout()->activate();
-          if (window_->isVisible() && window_->size() != placedSize_) place_(*window_);
-          deleteLater();
-        },
-        Qt::QueuedConnection);
+    if (watched != window_) return false;
+    if (event->type() == QEvent::Show && !shown_) {
+      shown_ = true;
+      Place();
+      LookOnceMore();
+    } else if (event->type() == QEvent::Resize && shown_) {
+      Place();
+    }
     return false;
   }
 
  private:
+  void Place() {
+    place_(*window_);
+    placedSize_ = window_->size();
+  }
+  // After the window has come through its show event: events pumped inside
+  // that event (a page filling itself) must not end the watch early.
+  void LookOnceMore() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (!window_->isVisible()) return deleteLater();
+          if (!window_->windowHandle() || !window_->windowHandle()->isVisible()) return LookOnceMore();
+          window_->removeEventFilter(this);
+          if (window_->layout()) window_->layout()->activate();
+          if (window_->size() != placedSize_) Place();
+          deleteLater();
+        },
+        Qt::QueuedConnection);
+  }
+
   QWidget* window_;
   std::function<void(QWidget&)> place_;
   QSize placedSize_;
+  bool shown_ = false;
 };
 
 // Runs place on the window now when it is shown, otherwise when it will be.

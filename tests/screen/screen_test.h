@@ -86,11 +86,15 @@ inline bool WaitForOwnPaint(PaintCounter& counter) {
   return painted;
 }
 
-// Asks the widget (and its children) for a repaint and waits until it is
-// done and on the screen.
+// Asks the widget and its children for a repaint and waits until it is
+// done and on the screen. Each child is asked itself: a widget that opaque
+// children cover whole (a full-screen view's scroll box) paints nothing of
+// its own on update(), and its children are not painted for it.
 inline bool WaitForRepaint(QWidget* widget) {
   PaintCounter counter(widget);
   widget->update();
+  for (QWidget* child : widget->findChildren<QWidget*>())
+    if (child->isVisible()) child->update();
   return WaitForOwnPaint(counter);
 }
 

@@ -14,6 +14,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QValueAxis>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +42,16 @@ std::function<void(TFormHistogramme&)>& ShowHook() {
 
 // A chart view that tells the window about the mouse: moves (which chart is
 // under it), right presses and wheel steps.
+// The left axis's ticks: whole numbers, and no closer than about a label's
+// height, so that no label of a low chart is cut to "...".
+void FitTicks(const QChart& chart, QValueAxis& y) {
+  const double height = chart.plotArea().height();
+  const double line = QFontMetricsF(y.labelsFont()).height() * 1.25;
+  const int most = height > 0 ? std::clamp(int(height / line), 1, 6) : 6;
+  const double interval = WholeTickInterval(y.max(), most);
+  if (y.tickInterval() != interval) y.setTickInterval(interval);
+}
+
 class HistogramView : public QChartView {
  public:
   HistogramView(int number, QWidget* parent) : QChartView(new QChart, parent), number_(number) {
@@ -306,16 +319,17 @@ void TFormHistogramme::ShowChart(int number, const HistogramChart& content) {
   // Ticks on whole numbers only, so that "%d" never cuts a quarter value.
   y->setTickType(QValueAxis::TicksDynamic);
   y->setTickAnchor(0);
-  y->setTickInterval(WholeTickInterval(content.AxisMaximum));
+  FitTicks(*chart, *y);
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   series->attachAxis(x);
   series->attachAxis(y);
   // After a zoom the left axis starts at 0 again.
-  connect(y, &QValueAxis::rangeChanged, y, [y](qreal min, qreal max) {
+  connect(y, &QValueAxis::rangeChanged, y, [chart, y](qreal min, qreal) {
     if (min != 0) y->setMin(0);
-    y->setTickInterval(WholeTickInterval(max));
+    FitTicks(*chart, *y);
   });
+  connect(chart, &QChart::plotAreaChanged, y, [chart, y] { FitTicks(*chart, *y); });
   connect(set, &QBarSet::hovered, this, [this, number](bool on, int index) { ShowHoverText(number, on ? index : -1); });
 }
 

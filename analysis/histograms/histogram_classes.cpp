@@ -339,8 +339,8 @@ QString HistogramHoverText(const HistogramChart& chart, int index, double distan
   return text;
 }
 
-double WholeTickInterval(double maximum) {
-  const double wanted = maximum / 6;
+double WholeTickInterval(double maximum, int mostTicks) {
+  const double wanted = maximum / std::max(1, mostTicks);
   if (!std::isfinite(wanted) || wanted <= 1) return 1;
   double power = 1;
   while (power * 10 <= wanted) power *= 10;

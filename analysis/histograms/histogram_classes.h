@@ -54,9 +54,9 @@ struct HistogramChart {
 // 0 for 0, else the smallest multiple of ten above m.
 int NextMultipleOfTen(int m);
 // A whole step for the left axis over 0..maximum (1, 2 or 5 times a power
-// of ten, at most about six steps), so that every tick is a whole number
-// and its label shows it as it is.
-double WholeTickInterval(double maximum);
+// of ten, at most about mostTicks steps), so that every tick is a whole
+// number and its label shows it as it is.
+double WholeTickInterval(double maximum, int mostTicks = 6);
 int HistogramAxisMaximum(const QList<double>& values);
 
 HistogramChart BuildHeartRateHistogram(const HistogramInput& input, bool soft);

@@ -12,6 +12,11 @@ class RegisteredWindows : public WindowFactory {
     return maker == makers_.constEnd() ? nullptr : (*maker)();
   }
   void Add(const QString& windowClass, WindowMaker maker) { makers_.insert(windowClass, std::move(maker)); }
+  QStringList Classes() const {
+    QStringList classes = makers_.keys();
+    classes.sort();
+    return classes;
+  }
 
  private:
   QHash<QString, WindowMaker> makers_;
@@ -29,3 +34,5 @@ void RegisterProgramWindow(const QString& windowClass, WindowMaker maker) {
 }
 
 WindowFactory& ProgramWindows() { return Registered(); }
+
+QStringList ProgramWindowClasses() { return Registered().Classes(); }

@@ -16,6 +16,9 @@ void RegisterProgramWindow(const QString& windowClass, WindowMaker maker);
 // The factory that makes the registered windows.
 WindowFactory& ProgramWindows();
 
+// The window classes registered so far, sorted.
+QStringList ProgramWindowClasses();
+
 // Registers every window of the program and makes their factory the one the
 // commands use. The list of registrations is wiring: it stands in
 // mainwindow/app/window_registrations.cpp.

@@ -1,0 +1,347 @@
+// Every window the program shows, opened on the screen by its commands (and
+// the registered windows no command below reaches, through their factory),
+// checked at its opening size: see window_census.h. A recording is loaded
+// first: an HRM file with heart rate, speed, cadence, altitude and power for
+// the profile windows, then a GPX track for the ones that need positions.
+
+#include "window_census.h"
+
+#include "formats/track_chooser_window.h"
+#include "mainwindow/app/program_session.h"
+#include "mainwindow/frame/command_openers.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/program_windows.h"
+#include "mainwindow/frame/tip_of_the_day.h"
+#include "model/options.h"
+#include "support/fake_dialogs.h"
+#include "support/temporary_home.h"
+#include "ui/advisor/advisor_window.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+using screen::CensusExclusion;
+using screen::CensusRow;
+using screen::WindowCensus;
+
+// The commands that open a window, in menu order: the main menu's items
+// with "...", the windows of the Graphics and Analysis menus, and the
+// viewers. Commands that only choose a file (the fake dialogs choose none),
+// leave the program, hand over to another program (help, browser, scanner)
+// or run an endless show are not among them.
+const char* const kCommands[] = {
+    "Neu1",
+    "RohdatenfensterAnzeigen1",
+    "Seiteneinrichtung1",
+    "Plotpreview1",
+    "Punkte1",
+    "mnuSAlti",
+    "Prozentwerteliste1",
+    "Zwischenablageffnen1",
+    "Einstellungen2",
+    "Kurvenskalierung2",
+    "Definieren1",
+    "Vollbildansicht1",
+    "DPICalculator1",
+    "Sttingungswerteingeben1",
+    "Snapshotbersichtffnen1",
+    "Tourendaten1",
+    "Karte1",
+    "Gesamtdaten1",
+    "TourenBrowser1",
+    "Logview1",
+    "Jahresbilanz1",
+    "GehezuPosition1",
+    "Profilbersicht1",
+    "Kartenbersicht1",
+    "Datenbankge1",
+    "Datenbankabgleichen1",
+    "Datensatzexportieren1",
+    "mnuHistogramme",
+    "Pulsbereiche1",
+    "Zwischenzeiten1",
+    "Standzeiten1",
+    "Wegeverhltnis1",
+    "VirtuelleFahrt991",
+    "berblenden1",
+    "Abspieldateieditieren1",
+    "Leistungskalkulator1",
+    "BMIBerechnung1",
+    "Herzzonenkalkulator1",
+    "Entfernungskalkulator1",
+    "Sonnenpositionskalkulator1",
+    "Userverwaltung1",
+    "NachUpdatesuchen1",
+    "mnuAssistenten",
+    "TipdesTages1",
+    "About",
+};
+
+// The commands run again with the GPX track loaded.
+const char* const kTrackCommands[] = {"Punkte1"};
+
+// Windows left out of a check, with the reason.
+const CensusExclusion kExclusions[] = {
+    {"QWidget Fullscreen", screen::kFrame,
+     "the full-screen view and the plot preview are borderless and lie one pixel beyond every screen edge by design"},
+};
+
+bool Excluded(const CensusRow& row, screen::CensusCheck check, QString* reason) {
+  for (const CensusExclusion& exclusion : kExclusions) {
+    if (exclusion.Check != check || !*exclusion.WindowClass) continue;
+    if (row.Window == QLatin1String(exclusion.WindowClass) ||
+        row.Window.startsWith(QLatin1String(exclusion.WindowClass) + QLatin1Char(' '))) {
+      *reason = QString::fromUtf8(exclusion.Reason);
+      return true;
+    }
+  }
+  return false;
+}
+
+// An HRM file of version 106 with speed, cadence, altitude and power: two
+// hours in 5-second steps over two climbs.
+QByteArray FullHrm() {
+  QByteArray text =
+      "[Params]\r\nVersion=106\r\nMonitor=22\r\nSMode=111100100\r\nDate=20240507\r\nStartTime=09:30:00.0\r\n"
+      "Length=02:00:00.0\r\nInterval=5\r\nUpper1=150\r\nLower1=120\r\nUpper2=0\r\nLower2=0\r\nUpper3=0\r\n"
+      "Lower3=0\r\nActiveLimit=0\r\nMaxHR=190\r\nRestHR=55\r\nStartDelay=0\r\nVO2max=52\r\nWeight=75\r\n\r\n"
+      "[Note]\r\nZensus\r\n\r\n[IntTimes]\r\n00:30:00.0\t140\t120\t150\t160\r\n0\t0\t0\t0\t0\r\n0\t0\t0\t0\t0\r\n"
+      "0\t0\t0\t0\t0\r\n0\t0\t0\t0\t0\r\n01:00:00.0\t150\t125\t160\t170\r\n0\t0\t0\t0\t0\r\n0\t0\t0\t0\t0\r\n"
+      "0\t0\t0\t0\t0\r\n0\t0\t0\t0\t0\r\n\r\n[HRData]\r\n";
+  for (int i = 0; i < 1440; ++i) {
+    const int climb = (i % 720) < 360 ? (i % 720) : 720 - (i % 720);
+    const int heartRate = 100 + climb / 6 + (i % 7);
+    const int speed = i < 12 ? 0 : 180 + (i % 11) * 7 - climb / 8;  // 0.1 km/h
+    const int cadence = i < 12 ? 0 : 75 + (i % 13);
+    const int altitude = 240 + climb;
+    const int power = i < 12 ? 0 : 150 + climb / 3 + (i % 17) * 3;
+    text += QByteArray::number(heartRate) + '\t' + QByteArray::number(speed) + '\t' + QByteArray::number(cadence) +
+            '\t' + QByteArray::number(altitude) + '\t' + QByteArray::number(power) + "\r\n";
+  }
+  return text;
+}
+
+class WindowCensusTest : public screen::ScreenTest {
+ protected:
+  void SetUp() override {
+    screen::ScreenTest::SetUp();
+    ASSERT_TRUE(home_.isValid());
+    InstallProgramWindows();
+    SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
+    // The assistant and the tip of the day close at once under the test's
+    // dialog service unless a hook shows them: shown until the census
+    // closes them.
+    TFAdvisor::SetShowHook([](TFAdvisor& advisor) { screen::PumpUntil([&advisor] { return !advisor.isVisible(); }); });
+    SetTipDialogHook([](TipOfTheDayDialog& tip) { tip.exec(); });
+  }
+  void TearDown() override {
+    SetTrackChooserHook(nullptr);
+    TFAdvisor::SetShowHook(nullptr);
+    SetTipDialogHook(nullptr);
+    ForgetNonModalWindows();
+    SetWindowFactory(nullptr);
+  }
+
+  // Starts the program on file and waits until its window is on the screen.
+  // With census, the windows the opening of the file shows (a GPS import
+  // offers the smoothing editor) are taken into it.
+  TFormTrailvex& Start(const QString& file, std::optional<WindowCensus>* census = nullptr) {
+    session_.emplace(QStringList{file}, false);
+    EXPECT_TRUE(session_->Start());
+    if (census) {
+      census->emplace(QList<QWidget*>{&session_->Form(), session_->Form().Toolbar});
+      (*census)->Watch(QStringLiteral("opening ") + QFileInfo(file).fileName(), [this] { session_->Activate(); });
+    } else {
+      session_->Activate();
+    }
+    TFormTrailvex& form = session_->Form();
+    EXPECT_TRUE(screen::WaitExposed(&form));
+    EXPECT_TRUE(screen::WaitForRepaint(&form));
+    Options.SoundsEnabled = false;
+    // The update check meets a refusing proxy instead of the internet.
+    Options.PermanentLine = true;
+    Options.ProxyHost = QStringLiteral("127.0.0.1");
+    Options.ProxyPort = 9;
+    return form;
+  }
+
+  void Run(WindowCensus& census, TFormTrailvex& form, const char* command) {
+    QAction* action = form.Command(QString::fromLatin1(command));
+    ASSERT_NE(action, nullptr) << command;
+    if (!action->isEnabled()) {
+      disabled_ << QString::fromLatin1(command);
+      return;
+    }
+    if (QLatin1String(command) == QLatin1String("Zwischenablageffnen1"))
+      QGuiApplication::clipboard()->setText(QStringLiteral("Zensus der Fenster"));
+    const int before = census.Taken();
+    const int asked = Asked();
+    census.Watch(QString::fromLatin1(command), [action] { action->trigger(); });
+    // A message, input or file box goes through the dialog service, whose
+    // fakes stand in for the system's boxes: no window of the program's own.
+    if (census.Taken() == before) (Asked() == asked ? silent_ : asking_) << QString::fromLatin1(command);
+  }
+
+  QString WriteRecording() {
+    const QString path = home_.path() + QStringLiteral("/Zensus.hrm");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(FullHrm());
+    return path;
+  }
+
+  TemporaryHome home_;
+  FakeDialogService dialogs_;
+  std::optional<ProgramSession> session_;
+  int Asked() const {
+    return int(dialogs_.messages.size() + dialogs_.questions.size() + dialogs_.inputDefaults.size() +
+               dialogs_.openFilters.size());
+  }
+
+  QStringList disabled_;
+  // Commands of the list that showed no window of their own: those that
+  // asked through the dialog service, and those that showed nothing at all.
+  QStringList asking_;
+  QStringList silent_;
+};
+
+TEST_F(WindowCensusTest, EveryWindowOpensInsideTheScreenWhole) {
+  QList<CensusRow> rows;
+  {
+    TFormTrailvex& form = Start(WriteRecording());
+    ASSERT_TRUE(Options.RecordingLoaded);
+    WindowCensus census({&form, form.Toolbar});
+    for (const char* command : kCommands) Run(census, form, command);
+    // The registered windows none of the commands showed.
+    for (const QString& windowClass : ProgramWindowClasses()) {
+      if (census.Seen(windowClass)) continue;
+      census.Watch(QStringLiteral("factory ") + windowClass, [&windowClass] {
+        std::unique_ptr<OpenedWindow> window = Windows().Create(windowClass);
+        if (!window) return;
+        try {
+          window->Exec();
+        } catch (const std::exception&) {
+        }
+      });
+    }
+    ForgetNonModalWindows();
+    rows << census.Rows();
+    session_->Finish();
+    session_.reset();
+  }
+  {
+    std::optional<WindowCensus> census;
+    TFormTrailvex& form =
+        Start(QStringLiteral(TRAILVEX_SOURCE_DIR) + QStringLiteral("/samples/Frankenstein.gpx"), &census);
+    ASSERT_TRUE(Options.RecordingLoaded);
+    for (const char* command : kTrackCommands) Run(*census, form, command);
+    ForgetNonModalWindows();
+    for (const CensusRow& row : census->Rows()) {
+      bool known = false;
+      for (const CensusRow& earlier : rows) known = known || earlier.Window == row.Window;
+      if (!known) rows << row;
+    }
+    session_->Finish();
+    session_.reset();
+  }
+
+  QStringList reasons;
+  for (CensusRow& row : rows)
+    for (int check = 0; check < screen::kCensusChecks; ++check) {
+      QString reason;
+      if (row.Cells[check] == QLatin1String("MISS") && Excluded(row, screen::CensusCheck(check), &reason)) {
+        row.Cells[check] = QStringLiteral("excl");
+        reasons << row.Window + QStringLiteral(", ") + QString::fromLatin1(screen::kCensusCheckNames[check]) +
+                       QStringLiteral(": ") + reason;
+      }
+    }
+  const QSize size = screen::ScreenSize();
+  screen::PrintCensus(rows, QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+  for (const QString& reason : reasons) std::cout << "  left out: " << reason.toStdString() << '\n';
+  if (!asking_.isEmpty())
+    std::cout << "  asked through the dialog service only: " << asking_.join(QStringLiteral(", ")).toStdString()
+              << '\n';
+  if (!disabled_.isEmpty())
+    std::cout << "  disabled commands: " << disabled_.join(QStringLiteral(", ")).toStdString() << '\n';
+
+  EXPECT_TRUE(silent_.isEmpty()) << "commands that showed no window: "
+                                 << silent_.join(QStringLiteral(", ")).toStdString();
+  for (const CensusRow& row : rows)
+    for (int check = 0; check < screen::kCensusChecks; ++check)
+      EXPECT_NE(row.Cells[check], QStringLiteral("MISS"))
+          << row.Window.toStdString() << " (" << row.Command.toStdString() << "): " << screen::kCensusCheckNames[check]
+          << "\n  " << row.Findings.join(QStringLiteral("\n  ")).toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowCensusTest, WindowsOpenCentredOverTheMainWindowByTheirOpeningSize) {
+  TFormTrailvex& form = Start(WriteRecording());
+  ASSERT_TRUE(Options.RecordingLoaded);
+  // A main window smaller than the screen, in its middle: every window that
+  // fits is centred over it, whatever its size.
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  form.showNormal();
+  form.setGeometry(QRect(QPoint(0, 0), area.size() * 3 / 4)
+                       .translated(area.center() - QPoint(area.width() * 3 / 8, area.height() * 3 / 8)));
+  ASSERT_TRUE(screen::PumpUntil([&form] { return form.frameGeometry().center().x() > 0; }));
+  ASSERT_TRUE(screen::WaitForRepaint(&form));
+  WindowCensus census({&form, form.Toolbar});
+  for (const char* command :
+       {"Pulsbereiche1", "Leistungskalkulator1", "VirtuelleFahrt991", "BMIBerechnung1", "Tourendaten1"})
+    Run(census, form, command);
+  ASSERT_FALSE(census.Rows().isEmpty());
+  const QPoint centre = form.geometry().center();
+  for (const CensusRow& row : census.Rows()) {
+    SCOPED_TRACE(row.Window.toStdString());
+    EXPECT_TRUE(area.contains(row.Frame))
+        << row.Frame.x() << "," << row.Frame.y() << " " << row.Frame.width() << "x" << row.Frame.height();
+    if (row.Frame.width() > area.width() || row.Frame.height() > area.height()) continue;
+    // Pushed inside the screen only where centring would leave it.
+    const QRect centred(centre - QPoint(row.Frame.width() / 2, row.Frame.height() / 2), row.Frame.size());
+    if (!area.contains(centred)) continue;
+    EXPECT_LE(std::abs(row.Frame.center().x() - centre.x()), 2) << row.Frame.center().x() << " vs " << centre.x();
+    EXPECT_LE(std::abs(row.Frame.center().y() - centre.y()), 2) << row.Frame.center().y() << " vs " << centre.y();
+  }
+  session_->Finish();
+}
+
+TEST_F(WindowCensusTest, AMainWindowLeftLargerThanTheScreenOpensFittedIntoIt) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  {
+    TFormTrailvex& form = Start(WriteRecording());
+    form.showNormal();
+    // Left at 1400x1000 on a larger screen.
+    form.setGeometry(QRect(area.topLeft() + QPoint(40, 30), QSize(1400, 1000)));
+    ASSERT_TRUE(screen::PumpUntil([&form] { return form.normalGeometry().width() == 1400; }));
+    session_->Finish();
+    session_.reset();
+  }
+  TFormTrailvex& form = Start(WriteRecording());
+  ASSERT_TRUE(screen::WaitForRepaint(&form));
+  EXPECT_TRUE(area.contains(form.frameGeometry()))
+      << form.frameGeometry().x() << "," << form.frameGeometry().y() << " " << form.frameGeometry().width() << "x"
+      << form.frameGeometry().height() << " in " << area.width() << "x" << area.height();
+  // The values panel, the status bar and the page tabs lie on the screen.
+  const QList<QWidget*> parts{form.SpeedBar3, form.statusBar(), form.TabSet1};
+  for (QWidget* part : parts) {
+    if (!part || !part->isVisible()) continue;
+    const QRect shown(part->mapToGlobal(QPoint(0, 0)), part->size());
+    EXPECT_TRUE(area.contains(shown)) << part->objectName().toStdString();
+  }
+  session_->Finish();
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+#pragma once
+// The census of the program's windows on the screen: while commands run, a
+// watcher takes every window that comes up, waits until the screen shows it,
+// checks it at its opening size and closes it again. The checks:
+//   frame     the frame lies inside the screen's available area, and the
+//             default (or OK) button can be reached there
+//   ampersand no label shows a literal "&" (a mnemonic without its buddy)
+//   children  no child control lies outside its window or is cut by it
+//   pictures  every picture the window paints itself has more than one
+//             colour, and two paints of the same state agree
+//   charts    no axis or category label of a chart is elided
+
+#include "screen_test.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QChartView>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
+#include <QWindow>
+
+#include <array>
+#include <functional>
+#include <iostream>
+
+namespace screen {
+
+enum CensusCheck { kFrame, kAmpersand, kChildren, kPictures, kChartLabels, kCensusChecks };
+inline const char* const kCensusCheckNames[kCensusChecks] = {"frame", "ampersand", "children", "pictures", "charts"};
+
+// One window's outcome: per check "ok", "MISS", "n/a" or "excl".
+struct CensusRow {
+  QString Window;
+  QString Command;
+  std::array<QString, kCensusChecks> Cells;
+  QStringList Findings;
+  QRect Frame;  // at the opening
+};
+
+// A window left out of one check, and why.
+struct CensusExclusion {
+  const char* WindowClass;
+  CensusCheck Check;
+  const char* Reason;
+};
+
+inline QString ClassOf(const QObject* object) { return QString::fromLatin1(object->metaObject()->className()); }
+
+inline QString NameOf(const QWidget* widget) {
+  const QString name = widget->objectName();
+  return ClassOf(widget) + (name.isEmpty() ? QString() : QLatin1Char(' ') + name);
+}
+
+// True below a scroll area's viewport: scrolled content may lie outside.
+inline bool InsideScrolledContent(const QWidget* widget, const QWidget* window) {
+  for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget())
+    if (auto* area = qobject_cast<const QAbstractScrollArea*>(up->parentWidget()); area && area->viewport() == up)
+      return true;
+  return false;
+}
+
+inline bool OneColour(const QImage& image) {
+  if (image.isNull()) return true;
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  const QRgb first = rgb.pixel(0, 0);
+  for (int y = 0; y < rgb.height(); ++y)
+    for (int x = 0; x < rgb.width(); ++x)
+      if (rgb.pixel(x, y) != first) return false;
+  return true;
+}
+
+// A widget of the program's own that draws its face: not a Qt class and
+// without child controls.
+inline bool PaintsItself(const QWidget* widget) {
+  if (ClassOf(widget).startsWith(QLatin1Char('Q'))) return false;
+  // Drawn on a bare widget or frame, not a Qt control with its own face.
+  const QMetaObject* base = widget->metaObject();
+  while (base && !QString::fromLatin1(base->className()).startsWith(QLatin1Char('Q'))) base = base->superClass();
+  if (!base || (qstrcmp(base->className(), "QWidget") != 0 && qstrcmp(base->className(), "QFrame") != 0)) return false;
+  for (const QObject* child : widget->children())
+    if (child->isWidgetType()) return false;
+  return widget->width() >= 16 && widget->height() >= 16;
+}
+
+// The button the window's Enter or its OK means.
+inline QPushButton* DefaultButton(QWidget* window) {
+  const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+  for (QPushButton* button : buttons)
+    if (button->isVisibleTo(window) && button->isDefault()) return button;
+  static const QRegularExpression ok(QStringLiteral("^&?O&?[Kk]$"));
+  for (QPushButton* button : buttons)
+    if (button->isVisibleTo(window) && ok.match(button->text()).hasMatch()) return button;
+  for (auto* box : window->findChildren<QDialogButtonBox*>())
+    for (QAbstractButton* button : box->buttons())
+      if (box->buttonRole(button) == QDialogButtonBox::AcceptRole && button->isVisibleTo(window))
+        return qobject_cast<QPushButton*>(button);
+  return nullptr;
+}
+
+inline void Mark(CensusRow& row, CensusCheck check, bool ok, const QString& finding = QString()) {
+  if (!ok) {
+    row.Cells[check] = QStringLiteral("MISS");
+    if (!finding.isEmpty() && row.Findings.size() < 40)
+      row.Findings << QString::fromLatin1(kCensusCheckNames[check]) + QStringLiteral(": ") + finding;
+  } else if (row.Cells[check].isEmpty()) {
+    row.Cells[check] = QStringLiteral("ok");
+  }
+}
+
+// Checks one window as it stands on the screen.
+inline CensusRow ExamineWindow(QWidget* window) {
+  CensusRow row;
+  row.Window = NameOf(window);
+  const QString title = window->windowTitle();
+  if (!title.isEmpty()) row.Window += QStringLiteral(" \"") + title + QLatin1Char('"');
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen->availableGeometry();
+
+  // Frame and default button.
+  const QRect frame = window->frameGeometry();
+  row.Frame = frame;
+  Mark(row, kFrame, area.contains(frame),
+       QStringLiteral("frame %1,%2 %3x%4 outside %5x%6")
+           .arg(frame.x())
+           .arg(frame.y())
+           .arg(frame.width())
+           .arg(frame.height())
+           .arg(area.width())
+           .arg(area.height()));
+  if (QPushButton* button = DefaultButton(window)) {
+    const QPoint centre = button->mapTo(window, button->rect().center());
+    const QPoint onScreen = button->mapToGlobal(button->rect().center());
+    const bool reachable = button->isVisible() && window->rect().contains(centre) && area.contains(onScreen) &&
+                           button->visibleRegion().contains(button->rect().center());
+    Mark(row, kFrame, reachable, QStringLiteral("button \"%1\" out of reach").arg(button->text()));
+  }
+
+  // Literal ampersands: a label without a buddy shows its mnemonic sign.
+  static const QRegularExpression mnemonic(QStringLiteral("&\\S"));
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(window) || label->buddy()) continue;
+    const QString text = label->text();
+    const bool rich =
+        label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    Mark(row, kAmpersand, rich || !mnemonic.match(text).hasMatch(), QStringLiteral("label \"%1\"").arg(text));
+  }
+  if (row.Cells[kAmpersand].isEmpty()) row.Cells[kAmpersand] = QStringLiteral("ok");
+
+  // Children inside the window.
+  const QRect inside = window->rect();
+  for (QWidget* child : window->findChildren<QWidget*>()) {
+    if (!child->isVisible() || child->isWindow() || child->width() <= 0 || child->height() <= 0) continue;
+    if (InsideScrolledContent(child, window)) continue;
+    const QRect placed(child->mapTo(window, QPoint(0, 0)), child->size());
+    Mark(row, kChildren, inside.contains(placed),
+         QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+             .arg(NameOf(child))
+             .arg(placed.x())
+             .arg(placed.y())
+             .arg(placed.width())
+             .arg(placed.height())
+             .arg(inside.width())
+             .arg(inside.height()));
+  }
+  if (row.Cells[kChildren].isEmpty()) row.Cells[kChildren] = QStringLiteral("ok");
+
+  // Pictures: the label pictures and the program's own painted controls.
+  bool anyPicture = false;
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (!label->isVisible()) continue;
+    const QPixmap picture = label->pixmap();
+    if (picture.isNull() || picture.width() < 24 || picture.height() < 24) continue;
+    anyPicture = true;
+    Mark(row, kPictures, !OneColour(picture.toImage()), NameOf(label) + QStringLiteral(" shows one colour"));
+  }
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (!widget->isVisible() || !PaintsItself(widget)) continue;
+    anyPicture = true;
+    const QImage first = widget->grab().toImage();
+    const QImage second = widget->grab().toImage();
+    Mark(row, kPictures, !OneColour(first), NameOf(widget) + QStringLiteral(" paints one colour"));
+    Mark(row, kPictures, first == second, NameOf(widget) + QStringLiteral(" paints differently twice"));
+  }
+  if (!anyPicture) row.Cells[kPictures] = QStringLiteral("n/a");
+
+  // Chart labels.
+  const QList<QChartView*> charts = window->findChildren<QChartView*>();
+  for (QChartView* chart : charts) {
+    if (!chart->isVisible() || !chart->scene()) continue;
+    for (QGraphicsItem* item : chart->scene()->items()) {
+      auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+      if (!text || !text->isVisible()) continue;
+      const QString shown = text->toPlainText();
+      Mark(row, kChartLabels, !shown.contains(QChar(0x2026)) && !shown.endsWith(QStringLiteral("...")),
+           NameOf(chart) + QStringLiteral(" label \"%1\" at %2,%3 in %4x%5")
+                               .arg(shown)
+                               .arg(text->scenePos().x())
+                               .arg(text->scenePos().y())
+                               .arg(chart->width())
+                               .arg(chart->height()));
+    }
+    if (row.Cells[kChartLabels].isEmpty()) row.Cells[kChartLabels] = QStringLiteral("ok");
+  }
+  if (row.Cells[kChartLabels].isEmpty()) row.Cells[kChartLabels] = QStringLiteral("n/a");
+  return row;
+}
+
+// Takes every window that comes up while it watches, checks and closes it.
+class WindowCensus {
+ public:
+  explicit WindowCensus(QList<QWidget*> known) {
+    for (QWidget* widget : known) known_ << widget;
+    // Windows already up are not the commands'.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible()) known_ << widget;
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Sweep(); });
+  }
+
+  // Runs open (a command) while watching; windows it leaves open are taken
+  // when it returns.
+  void Watch(const QString& command, const std::function<void()>& open) {
+    command_ = command;
+    timer_.start();
+    open();
+    timer_.stop();
+    Sweep();
+    command_.clear();
+  }
+
+  const QList<CensusRow>& Rows() const { return rows_; }
+  bool Seen(const QString& windowClass) const { return classes_.contains(windowClass); }
+  // How many windows were taken so far, a window shown again counted again.
+  int Taken() const { return taken_count_; }
+
+ private:
+  static bool Candidate(const QWidget* widget) {
+    if (!widget->isWindow() || !widget->isVisible() || qobject_cast<const QMenu*>(widget)) return false;
+    // Not while it is being shown: a window filling itself in its show
+    // event (events pumped) gets its native window only afterwards, and
+    // could never be exposed before that returns.
+    if (!widget->windowHandle() || !widget->windowHandle()->isVisible()) return false;
+    const Qt::WindowType type = widget->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
+  }
+
+  void Sweep() {
+    if (busy_) return;
+    busy_ = true;
+    // A window taken and closed may come up again: the program keeps some
+    // windows and shows them for several commands.
+    taken_.removeIf([](const QPointer<QWidget>& each) { return !each || !each->isVisible(); });
+    for (bool found = true; found;) {
+      found = false;
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (Handled(widget) || !Candidate(widget)) continue;
+        taken_ << widget;
+        found = true;
+        Take(widget);
+        break;
+      }
+    }
+    busy_ = false;
+  }
+
+  void Take(QWidget* window) {
+    QPointer<QWidget> guard(window);
+    const bool exposed = WaitExposed(window) && guard && WaitForRepaint(window);
+    if (!guard) return;
+    const QString key = ClassOf(window) + QLatin1Char('|') + window->windowTitle();
+    classes_.insert(ClassOf(window));
+    ++taken_count_;
+    if (!keys_.contains(key)) {
+      keys_.insert(key);
+      CensusRow row = ExamineWindow(window);
+      row.Command = command_;
+      if (!exposed) Mark(row, kFrame, false, QStringLiteral("never exposed"));
+      rows_ << row;
+    }
+    Close(guard);
+  }
+
+  static void Close(QPointer<QWidget> window) {
+    if (!window) return;
+    if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+      dialog->reject();
+    else
+      window->close();
+    QCoreApplication::processEvents();
+    if (window && window->isVisible()) window->hide();
+  }
+
+  // Held weakly: a new window may come up where a closed one lay.
+  bool Handled(const QWidget* widget) const {
+    for (const QList<QPointer<QWidget>>* list : {&known_, &taken_})
+      for (const QPointer<QWidget>& each : *list)
+        if (each.data() == widget) return true;
+    return false;
+  }
+
+  QList<QPointer<QWidget>> known_;
+  QList<QPointer<QWidget>> taken_;
+  QSet<QString> keys_;
+  QSet<QString> classes_;
+  int taken_count_ = 0;
+  QList<CensusRow> rows_;
+  QString command_;
+  QTimer timer_;
+  bool busy_ = false;
+};
+
+// The table of windows and checks, with the findings below each missing row.
+inline void PrintCensus(const QList<CensusRow>& rows, const QString& screenName) {
+  std::cout << "\nWindow census on " << screenName.toStdString() << " (" << rows.size() << " windows)\n";
+  std::cout << "| window | command |";
+  for (const char* name : kCensusCheckNames) std::cout << ' ' << name << " |";
+  std::cout << "\n|---|---|---|---|---|---|---|\n";
+  for (const CensusRow& row : rows) {
+    std::cout << "| " << row.Window.toStdString() << " | " << row.Command.toStdString() << " |";
+    for (const QString& cell : row.Cells) std::cout << ' ' << cell.toStdString() << " |";
+    std::cout << '\n';
+  }
+  for (const CensusRow& row : rows)
+    for (const QString& finding : row.Findings)
+      std::cout << "  " << row.Window.toStdString() << ": " << finding.toStdString() << '\n';
+}
+
+}  // namespace screen

@@ -8,15 +8,21 @@
 #include "user_steps.h"
 
 #include "mainwindow/frame/program_windows.h"
+#include "model/command_state.h"
 #include "platform/print_service.h"
 #include "support/record_set_fixture.h"
 #include "tourdb/browser/extended_search_dialog.h"
 #include "tourdb/frame/tour_database_state.h"
 #include "tourdb/frame/tour_database_window.h"
+#include "tourdb/pictures/map_viewer.h"
 #include "tourdb/reports/report_preview.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
@@ -91,7 +97,20 @@ struct FromModalCase {
   const char* Command;  // how the tour database window is opened
   const char* Button;   // the button in it that opens the window
   std::function<QWidget*()> Opened;
+  std::function<void()> Prepare = {};  // what the way needs beyond the tours
 };
+
+// The loaded recording has a map picture, and the main window offers its map.
+void MapOfTheLoadedTour() {
+  Options.RecordingLoaded = true;
+  ASSERT_TRUE(QDir().mkpath(Options.MapPictureFolder));
+  QImage map(600, 450, QImage::Format_RGB32);
+  map.fill(Qt::white);
+  QPainter(&map).fillRect(100, 100, 200, 150, Qt::darkGreen);
+  const QString stem = QFileInfo(Options.ProfileFileName).completeBaseName();
+  ASSERT_TRUE(map.save(Options.MapPictureFolder + QStringLiteral("M") + stem + QStringLiteral(".jpg"), "JPG", 95));
+  SetMainWindowCommandQuery([](const QString& name) { return name == QLatin1String("Karte1"); });
+}
 
 QWidget* ShownPreview() { return TFormQRPrev::Instance(); }
 
@@ -101,6 +120,8 @@ const FromModalCase kCases[] = {
     {"report of the year", "Jahresbilanz1Click", "FlatButton6", ShownPreview},
     {"extended search of the tour browser", "TourenBrowser1Click", "BBEWS",
      [] { return static_cast<QWidget*>(ShownWindow<TFormEWSuche>()); }},
+    {"viewer of the map picture", "Karte1Click", "Speedbutton1",
+     [] { return static_cast<QWidget*>(ShownWindow<TFormBildviewer>()); }, MapOfTheLoadedTour},
 };
 
 class WindowsFromModalWindowsTest : public RecordSetFixture, public ::testing::WithParamInterface<FromModalCase> {
@@ -116,6 +137,7 @@ class WindowsFromModalWindowsTest : public RecordSetFixture, public ::testing::W
     WriteIndex({"Touren.dat"});
   }
   void TearDown() override {
+    SetMainWindowCommandQuery(nullptr);
     for (TourDbPage page : AllTourDbPages()) TFormTourenDaten::SetPageFactory(page, nullptr);
     SetWindowFactory(nullptr);
     SetTourDbSettingsMaker(nullptr);
@@ -126,8 +148,9 @@ class WindowsFromModalWindowsTest : public RecordSetFixture, public ::testing::W
 
 TEST_P(WindowsFromModalWindowsTest, TheWindowIsUsableAtOnceAndTheModalOneAfterIt) {
   const FromModalCase& way = GetParam();
+  if (way.Prepare) way.Prepare();
   TFormTourenDaten window;
-  const auto opening = OpeningForCommand(QString::fromLatin1(way.Command));
+  const auto opening = OpeningForCommand(QString::fromLatin1(way.Command), true);
   ASSERT_TRUE(opening.has_value()) << way.Command;
   window.ApplyOpening(*opening);
   QPushButton* button = nullptr;

@@ -6,6 +6,7 @@
 // profiles handed over, and the setting of the Training Center imports.
 
 #include "mainwindow/import/import_dispatcher.h"
+#include "mainwindow/import/smoothing_editor.h"
 #include "model/options.h"
 #include "support/chooser_takes_preselection.h"
 #include "support/empty_recording_test.h"
@@ -38,6 +39,9 @@ class ImportFileTest : public EmptyRecordingTest {
     Options.ProfileFolder = folder_;
     Options.BaseFolder = folder_;
     Options.DeleteAfterImport = false;
+    // The smoothing editor a GPS import offers would wait for a user; a test
+    // that wants it installs its own.
+    SetSmoothingEditorFactory(nullptr);
   }
 
   QString Path(const QString& name) const { return folder_ + name; }

@@ -1,7 +1,9 @@
 // Imports of large files through the import dispatcher, from the file on
 // disk to the reader's answer: a KML file of nothing but line breaks, a
-// column text of far more rows than samples, and a GPX track, each of 1, 10
-// and 100 MB, written at the start of the run into a temporary folder.
+// column text of far more rows than samples, a GPX track, and a PCX5 track
+// of long lines (fewer lines than the line limit, so that the whole file is
+// read), each of 1, 10, 47 (just below the text limit) and 100 MB, written at
+// the start of the run into a temporary folder.
 // Figures: time per MB read from the file's size (bytes_per_second) and the
 // peak resident memory the import added (peak_MB; Linux only).
 #include "formats/track_chooser_window.h"
@@ -61,7 +63,7 @@ QByteArray GpxPoints(int count, int first) {
 
 // Writes the input of the given kind and size once per run; its path.
 QString Input(int kind, qint64 megabytes) {
-  static const char* names[] = {"breaks.kml", "rows.txt", "track.gpx"};
+  static const char* names[] = {"breaks.kml", "rows.txt", "track.gpx", "long.trk"};
   const QString path = Folder().filePath(QStringLiteral("%1-%2").arg(megabytes).arg(QLatin1String(names[kind])));
   if (QFile::exists(path)) return path;
   QFile file(path);
@@ -75,6 +77,21 @@ QString Input(int kind, qint64 megabytes) {
     written += file.write("Strecke km\tZeit\r\n");
     const QByteArray piece = QByteArray("1,5\t00:00:01\r\n").repeated(1 << 12);
     while (written < size) written += file.write(piece);
+  } else if (kind == 3) {
+    written += file.write(
+        "H  SOFTWARE NAME & VERSION\r\nI  PCX5 2.09\r\n\r\nH  R DATUM\r\nM  G WGS 84\r\n\r\n"
+        "H  COORDINATE SYSTEM\r\nU  LAT LON DM\r\n\r\nH  LATITUDE    LONGITUDE    DATE      TIME     ALT  ;track\r\n");
+    char line[128];
+    const QByteArray padding(900, ' ');
+    for (int i = 0; written < size; ++i) {
+      const int clock = i % 86400;
+      const int length = std::snprintf(line, sizeof line, "T  N48%08.5f E011%08.5f 01-MAY-05 %02d:%02d:%02d %d",
+                                       10.0 + (i % 2000) * 0.003, 10.0 + (i % 3000) * 0.003, clock / 3600,
+                                       clock / 60 % 60, clock % 60, 500 + i % 800);
+      written += file.write(line, length);
+      written += file.write(padding);
+      written += file.write("\r\n");
+    }
   } else {
     written += file.write("<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\"><trk><name>Runde</name><trkseg>\r\n");
     for (int first = 0; written < size; first += 1000) written += file.write(GpxPoints(1000, first));
@@ -99,6 +116,7 @@ void BM_ImportLargeFile(benchmark::State& state) {
   Options.BaseFolder = Options.ProfileFolder;
   QuietHost host;
   qint64 peak = 0;
+  bool loaded = false;
   for (auto _ : state) {
     state.PauseTiming();
     MakeFree();
@@ -107,7 +125,7 @@ void BM_ImportLargeFile(benchmark::State& state) {
     state.ResumeTiming();
     ImportDispatcher dispatcher(host);
     Options.ProfilePath = file;
-    benchmark::DoNotOptimize(dispatcher.Import(false, true, false, false, false, QString()));
+    loaded = dispatcher.Import(false, true, false, false, false, QString());
     state.PauseTiming();
     if (measured) peak = std::max(peak, Resident(true) - before);
     state.ResumeTiming();
@@ -116,10 +134,12 @@ void BM_ImportLargeFile(benchmark::State& state) {
   SetDialogService(nullptr);
   state.SetBytesProcessed(state.iterations() * (megabytes << 20));
   state.counters["peak_MB"] = double(peak) / (1 << 20);
+  // 1 where the file was taken, 0 where a limit refused it.
+  state.counters["loaded"] = loaded ? 1 : 0;
 }
 BENCHMARK(BM_ImportLargeFile)
     ->ArgNames({"kind", "MB"})
-    ->ArgsProduct({{0, 1, 2}, {1, 10, 100}})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 10, 47, 100}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -115,9 +115,7 @@ TEST_F(WindowDetailsOnScreenTest, TheClipboardViewerShowsPicturesWithToolTips) {
 TEST_F(WindowDetailsOnScreenTest, TheMapViewTogglesShowPicturesWithToolTips) {
   TFormTrailvex& form = Start(SampleRide());
   SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
-  // The view runs modally as the program shows it, also while the import's
-  // file questions are answered by the test.
-  TFormGPSV::SetExecHook([](TFormGPSV& window) { return window.exec(); });
+  // The reset leaves the view to the import's quiet default for later tests.
   struct ExecHookReset {
     ~ExecHookReset() { TFormGPSV::SetExecHook({}); }
   } execHookReset;
@@ -146,6 +144,9 @@ TEST_F(WindowDetailsOnScreenTest, TheMapViewTogglesShowPicturesWithToolTips) {
           [&] {
             Options.ShowTrackSketch = true;
             Options.MapPageFirst = false;
+            // The sketch runs modally as the program shows it; the import
+            // before it showed none, as under the test's dialog service.
+            TFormGPSV::SetExecHook([](TFormGPSV& window) { return window.exec(); });
             form.Command(QStringLiteral("mnuGPSPreview"))->trigger();
           })
       .Then(

@@ -23,11 +23,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHash>
 #include <QMimeData>
 #include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWebEngineView>
+#include <functional>
 
 #include <optional>
 
@@ -77,6 +80,8 @@ class WindowDetailsOnScreenTest : public screen::ScreenTest {
     SetTrackChooserHook(nullptr);
     if (session_) session_->Finish();
   }
+  void WalkInTheMapView(TFormTrailvex& form, bool mapPageFirst, const std::function<bool(TFormGPSV&)>& ready,
+                        const std::function<void(TFormGPSV&)>& check);
   TFormTrailvex& Start(const QString& file) {
     session_.emplace(QStringList{file}, false);
     EXPECT_TRUE(session_->Start());
@@ -112,21 +117,18 @@ TEST_F(WindowDetailsOnScreenTest, TheClipboardViewerShowsPicturesWithToolTips) {
   EXPECT_TRUE(screen::WaitUntil([&viewer] { return !viewer.isVisible(); }));
 }
 
-TEST_F(WindowDetailsOnScreenTest, TheMapViewTogglesShowPicturesWithToolTips) {
-  TFormTrailvex& form = Start(SampleRide());
+// Imports a GPS walk as a user does (its import windows answered as they
+// come), opens the track sketch, waits for ready(view) and runs check(view),
+// then closes the view by the window manager.
+void WindowDetailsOnScreenTest::WalkInTheMapView(TFormTrailvex& form, bool mapPageFirst,
+                                                 const std::function<bool(TFormGPSV&)>& ready,
+                                                 const std::function<void(TFormGPSV&)>& check) {
   SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
   // The reset leaves the view to the import's quiet default for later tests.
   struct ExecHookReset {
     ~ExecHookReset() { TFormGPSV::SetExecHook({}); }
   } execHookReset;
   TFormGPSV* view = nullptr;
-  const QStringList tips = {QStringLiteral("Fahrbahnbelag ein/aus"),
-                            QStringLiteral("Symbole ein/aus"),
-                            QStringLiteral("Snapshotmarker ein/aus"),
-                            QStringLiteral("Kommentare ein/aus"),
-                            QStringLiteral("Hintergrund"),
-                            QStringLiteral("Animation abspielen/pausieren")};
-  // A GPS walk imported first, its import windows answered as they come.
   const int before = LastSample;
   dialogs_.files.enqueue(QStringLiteral(TRAILVEX_SOURCE_DIR "/samples/Frankenstein.gpx"));
   UserSteps steps;
@@ -143,32 +145,83 @@ TEST_F(WindowDetailsOnScreenTest, TheMapViewTogglesShowPicturesWithToolTips) {
           },
           [&] {
             Options.ShowTrackSketch = true;
-            Options.MapPageFirst = false;
+            Options.MapPageFirst = mapPageFirst;
             // The sketch runs modally as the program shows it; the import
             // before it showed none, as under the test's dialog service.
             TFormGPSV::SetExecHook([](TFormGPSV& window) { return window.exec(); });
             form.Command(QStringLiteral("mnuGPSPreview"))->trigger();
           })
       .Then(
-          "the map view on the screen",
+          "the map view on the screen and ready",
           [&] {
             view = ShownWindow<TFormGPSV>();
-            return Exposed(view);
+            return Exposed(view) && ready(*view);
           },
           [&] {
             view->activateWindow();
             (void)QTest::qWaitForWindowActive(view);
-            for (int i = 0; i < 6; ++i) {
-              auto* toggle = view->findChild<QToolButton*>(QStringLiteral("RxSpeedButton%1").arg(i + 1));
-              ASSERT_NE(toggle, nullptr) << i + 1;
-              EXPECT_EQ(toggle->toolTip(), tips[i]);
-              ExpectPictureAndToolTip(toggle);
-            }
+            check(*view);
             WindowManagerClose(view);
           })
       .Then("the map view closed", [&] { return !ShownWindow<TFormGPSV>(); });
   steps.Run();
   EXPECT_TRUE(steps.Done()) << "waited in vain for: " << steps.Pending();
+}
+
+TEST_F(WindowDetailsOnScreenTest, TheMapViewTogglesShowPicturesWithToolTips) {
+  TFormTrailvex& form = Start(SampleRide());
+  const QStringList tips = {QStringLiteral("Fahrbahnbelag ein/aus"),
+                            QStringLiteral("Symbole ein/aus"),
+                            QStringLiteral("Snapshotmarker ein/aus"),
+                            QStringLiteral("Kommentare ein/aus"),
+                            QStringLiteral("Hintergrund"),
+                            QStringLiteral("Animation abspielen/pausieren")};
+  WalkInTheMapView(
+      form, false, [](TFormGPSV&) { return true; },
+      [&](TFormGPSV& view) {
+        for (int i = 0; i < 6; ++i) {
+          auto* toggle = view.findChild<QToolButton*>(QStringLiteral("RxSpeedButton%1").arg(i + 1));
+          ASSERT_NE(toggle, nullptr) << i + 1;
+          EXPECT_EQ(toggle->toolTip(), tips[i]);
+          ExpectPictureAndToolTip(toggle);
+        }
+      });
+}
+
+// The test programs reach no network (their browser's requests go to a
+// closed port), as on a computer used offline: the map page says in German
+// that its tiles cannot be loaded and still draws the track and its markers.
+TEST_F(WindowDetailsOnScreenTest, TheMapPageWithoutTilesSaysSoAndKeepsTheTrack) {
+  TFormTrailvex& form = Start(SampleRide());
+  // The page's answers to the questions asked last, by their text.
+  QHash<QString, QString> answers;
+  const auto ask = [&answers](QWebEngineView& page, const QString& question) {
+    page.page()->runJavaScript(
+        question, [&answers, question](const QVariant& value) { answers.insert(question, value.toString()); });
+    return answers.value(question);
+  };
+  const QString notice = QStringLiteral(
+      "document.getElementById('tilenotice') ? "
+      "getComputedStyle(document.getElementById('tilenotice')).display : ''");
+  const QString noticeText = QStringLiteral("document.getElementById('tilenotice').innerText");
+  const QString drawn = QStringLiteral("String(document.querySelectorAll('path.leaflet-interactive').length)");
+  WalkInTheMapView(
+      form, true,
+      [&](TFormGPSV& view) {
+        auto* page = view.findChild<QWebEngineView*>();
+        if (!page || !page->isVisible()) return false;
+        const bool shown = ask(*page, notice) == QStringLiteral("block");
+        const bool tracked = ask(*page, drawn).toInt() >= 2;
+        (void)ask(*page, noticeText);
+        return shown && tracked && !answers.value(noticeText).isEmpty();
+      },
+      [&](TFormGPSV&) {
+        EXPECT_TRUE(
+            answers.value(noticeText).startsWith(QStringLiteral("Die Kartenkacheln können nicht geladen werden")))
+            << answers.value(noticeText).toStdString();
+        // The track line and its start and end markers.
+        EXPECT_GE(answers.value(drawn).toInt(), 2);
+      });
 }
 
 TEST_F(WindowDetailsOnScreenTest, ACommentAtTheChartsRightEndIsNotCutOff) {

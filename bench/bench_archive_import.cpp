@@ -17,6 +17,7 @@
 #include "tourdb/exchange/record_set_import.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/tour_record.h"
+#include "widget_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -189,12 +190,4 @@ BENCHMARK(BM_Archive)->ArgName("case")->DenseRange(0, 5)->Unit(benchmark::kMilli
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -11,6 +11,7 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "platform/dialog_service.h"
+#include "widget_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -132,12 +133,4 @@ BENCHMARK(BM_XmlStreamBaseline)->Unit(benchmark::kMillisecond)->Repetitions(7);
 }  // namespace
 
 // The track chooser is a window: a widget application, off-screen.
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -13,6 +13,7 @@
 #include "model/recording_model.h"
 #include "platform/dialog_service.h"
 #include "process_memory.h"
+#include "widget_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -145,12 +146,4 @@ BENCHMARK(BM_ImportLargeFile)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -96,6 +96,13 @@ bool SetWithoutProfiles(const QList<ZipEntryInfo>& entries) {
   return set && set->uncompressedSize >= FirstTourOffset + TourRecordSize;
 }
 
+// Said of an archive whose set finds no profile, judged from its directory
+// or after unpacking.
+void SayNoProfiles() {
+  PlayWarningSound();
+  Inform(QStringLiteral("\rArchiv enthält keine KVQ-Dateien!"));
+}
+
 }  // namespace
 
 QString CorruptArchiveText(const QString& reason) {
@@ -264,8 +271,7 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
       return result;
     }
     case ArchiveCheck::NoProfiles:
-      PlayWarningSound();
-      Inform(QStringLiteral("\rArchiv enthält keine KVQ-Dateien!"));
+      SayNoProfiles();
       return result;
     case ArchiveCheck::TooLarge:
       PlayWarningSound();
@@ -402,8 +408,7 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
         MoveInto(Unpacked(unpacked, QLatin1Char('M') + JpgName(oldName)), unpacked, maps,
                  QLatin1Char('M') + JpgName(newName), moved);
       } else if (result.ProfilesMoved == 0) {
-        PlayWarningSound();
-        Inform(QStringLiteral("\rArchiv enthält keine KVQ-Dateien!"));
+        SayNoProfiles();
         if (result.Incomplete) Inform(QStringLiteral("\rEs konnten nicht alle KVQ-Dateien extrahiert werden!"));
         return result;
       } else {

@@ -1,13 +1,12 @@
 #include "ui/smalldialogs/start_hint_window.h"
 
 #include "platform/dialog_service.h"
+#include "platform/modal_run.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -16,11 +15,6 @@ namespace {
 std::function<void(TStarthint&)>& ShowHook() {
   static std::function<void(TStarthint&)> hook;
   return hook;
-}
-
-void CentreOnScreen(QWidget& window) {
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    window.move(screen->availableGeometry().center() - window.rect().center());
 }
 
 }  // namespace

@@ -28,12 +28,17 @@ install_icon_sets() {
   fi
 }
 
+# Builds the given targets, or everything (test programs included) without one.
 build() {
   install_icon_sets
   if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
-  cmake --build "$BUILD" --parallel "$JOBS"
+  local targets=()
+  if [ "$#" -gt 0 ]; then
+    targets=(--target "$@")
+  fi
+  cmake --build "$BUILD" --parallel "$JOBS" "${targets[@]}"
 }
 
 run_program() {
@@ -57,7 +62,8 @@ case "${1:-}" in
   run)
     shift
     install_deps
-    build
+    # Only the program and what it loads: the test programs wait for `test`.
+    build trailvex
     # Without a file the program opens the sample ride.
     if [ "$#" -eq 0 ]; then
       set -- "$ROOT/samples/tour-sample.hrm"

@@ -12,6 +12,7 @@
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST_F(CourseHeaderReaderTest, AFileLongerThanTheSampleLimitIsRefusedWithTheWarn
 
 TEST_F(CourseHeaderReaderTest, KiloFromTheCorpusReadsItsFourSegments) {
   SKIP_WITHOUT_CORPUS();
-  const QStringList lines = TextToList(ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/crs/Kilo.crs")));
+  const QStringList lines = TextToList(ReadAll((TestCorpusDir() + QStringLiteral("/crs/Kilo.crs"))));
   ASSERT_TRUE(ReadCourseHeaderFile(lines, 120));
   EXPECT_EQ(ImportLastSample, 4);
   EXPECT_EQ(Distances(), (QList<double>{0.0, 0.25, 0.5, 0.75, 1.0}));

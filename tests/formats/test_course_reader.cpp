@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ QString MeridianPoints(const QList<double>& km, const QStringList& times, const 
 }
 
 QByteArray CorpusFile(const char* name) {
-  QFile file(QStringLiteral(TRAILVEX_CORPUS_DIR "/tcx/") + QLatin1String(name));
+  QFile file((TestCorpusDir() + QStringLiteral("/tcx/")) + QLatin1String(name));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

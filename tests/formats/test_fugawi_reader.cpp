@@ -13,6 +13,7 @@
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -289,7 +290,7 @@ TEST_F(FugawiReaderTest, CorpusFilesOfAnotherLayoutAreNoNumbers) {
   for (const char* name : {"fugawi.txt", "fugawi.notime.txt"}) {
     SCOPED_TRACE(name);
     MakeFree();
-    GpsLines lines(TextToList(ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/fugawi/") + QLatin1String(name))));
+    GpsLines lines(TextToList(ReadAll((TestCorpusDir() + QStringLiteral("/fugawi/")) + QLatin1String(name))));
     int tracks = 0;
     EXPECT_THROW(ReadFugawiFile(lines, tracks, QLatin1String(name), true), GpsConversionError);
   }

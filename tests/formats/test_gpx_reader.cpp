@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -663,7 +664,7 @@ TEST_F(GpxReaderTest, ColourIndexThatIsNoNumberIsSkipped) {
 // ---- Real files --------------------------------------------------------------------------------------
 
 QByteArray CorpusFile(const char* name) {
-  return ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/gpx/") + QLatin1String(name));
+  return ReadAll((TestCorpusDir() + QStringLiteral("/gpx/")) + QLatin1String(name));
 }
 
 struct CutCase {

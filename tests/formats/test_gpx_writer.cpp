@@ -27,6 +27,7 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -462,7 +463,7 @@ TEST_F(GpxWriterTest, SchemaAcceptsATrackWithHeartRates) {
     ASSERT_TRUE(WriteGpx(Last(), QStringLiteral("a.kvq"), QStringLiteral("Runde & <Weg>"), mode).Written());
     QProcess lint;
     lint.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--schema"),
-                         QStringLiteral(TRAILVEX_FIXTURE_DIR "/gpx/gpx.xsd"), GpxPath("a.gpx")});
+                         (TestFixtureDir() + QStringLiteral("/gpx/gpx.xsd")), GpxPath("a.gpx")});
     ASSERT_TRUE(lint.waitForFinished(120000));
     const QByteArray errors = lint.readAllStandardError();
     EXPECT_EQ(lint.exitCode(), 0) << errors.toStdString();
@@ -474,7 +475,7 @@ TEST_F(GpxWriterTest, SchemaAcceptsATrackWithHeartRates) {
   ASSERT_TRUE(WriteFile(GpxPath("b.gpx"), broken));
   QProcess lint;
   lint.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--schema"),
-                       QStringLiteral(TRAILVEX_FIXTURE_DIR "/gpx/gpx.xsd"), GpxPath("b.gpx")});
+                       (TestFixtureDir() + QStringLiteral("/gpx/gpx.xsd")), GpxPath("b.gpx")});
   ASSERT_TRUE(lint.waitForFinished(120000));
   EXPECT_NE(lint.exitCode(), 0);
 }

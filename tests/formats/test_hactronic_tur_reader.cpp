@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <vector>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -354,7 +355,7 @@ TEST_F(TurReaderTest, AHeadThatEndsEarlyOrACountThatIsNoNumberIsAConversionError
 
 TEST_F(TurReaderTest, PailheresFromTheCorpus) {
   SKIP_WITHOUT_CORPUS();
-  ASSERT_TRUE(Read(ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/tur/pailheres.tur"))));
+  ASSERT_TRUE(Read(ReadAll((TestCorpusDir() + QStringLiteral("/tur/pailheres.tur")))));
   const THRMGenType& info = *RecordingInfo;
   EXPECT_EQ(ImportLastSample, 452);
   EXPECT_EQ(info.Interval, 20);
@@ -373,7 +374,7 @@ TEST_F(TurReaderTest, PailheresFromTheCorpus) {
 
 TEST_F(TurReaderTest, Hac4AltFromTheCorpus) {
   SKIP_WITHOUT_CORPUS();
-  ASSERT_TRUE(Read(ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/tur/hac4-alt.tur"))));
+  ASSERT_TRUE(Read(ReadAll((TestCorpusDir() + QStringLiteral("/tur/hac4-alt.tur")))));
   EXPECT_EQ(ImportLastSample, 668);
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Hac4-Bsp.-Tour"));
   EXPECT_EQ(CommentLines, QStringList{QStringLiteral("Hier stehen ihre Notizen")});

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -333,7 +334,7 @@ class KmlCutFile : public KmlReaderTest, public ::testing::WithParamInterface<Cu
 
 TEST_P(KmlCutFile, LoadsTheCoordinatesBeforeTheCut) {
   SKIP_WITHOUT_CORPUS();
-  const QByteArray whole = ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/kml/skydrop.kml"));
+  const QByteArray whole = ReadAll((TestCorpusDir() + QStringLiteral("/kml/skydrop.kml")));
   const QByteArray last = "+008.5141550,+48.2666850,753";
   const qsizetype at = whole.lastIndexOf(last);
   ASSERT_GT(at, 0);
@@ -396,7 +397,7 @@ TEST_F(KmlReaderTest, Corpus) {
   for (const auto& row : table) {
     SCOPED_TRACE(row.file);
     MakeFree();
-    const QByteArray bytes = ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/kml/") + QLatin1String(row.file));
+    const QByteArray bytes = ReadAll((TestCorpusDir() + QStringLiteral("/kml/")) + QLatin1String(row.file));
     const bool loaded = Import(bytes);
     EXPECT_EQ(trackCount_, 0);
     if (row.samples < 0) {
@@ -424,7 +425,7 @@ TEST_F(KmlReaderTest, Corpus) {
 
 TEST_F(KmlReaderTest, CorpusCoordinatesWithoutAltitudeRepeatTheOneBefore) {
   SKIP_WITHOUT_CORPUS();
-  const QByteArray bytes = ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/kml/earth-expertgps.kml"));
+  const QByteArray bytes = ReadAll((TestCorpusDir() + QStringLiteral("/kml/earth-expertgps.kml")));
   ASSERT_TRUE(Import(bytes));
   // The track, written as in the file, in order: an altitude of 0 is written
   // without one and repeats the altitude before.

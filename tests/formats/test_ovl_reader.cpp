@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ TEST_F(OvlReaderTest, WriterToReaderGivesTheSameCoordinates) {
 
 TEST_F(OvlReaderTest, Corpus) {
   SKIP_WITHOUT_CORPUS();
-  const QStringList lines = TextToList(ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/ovl/ggv_ovl.ovl")));
+  const QStringList lines = TextToList(ReadAll((TestCorpusDir() + QStringLiteral("/ovl/ggv_ovl.ovl"))));
   ASSERT_TRUE(Read(lines));
   ASSERT_EQ(LastSample, 36);  // the 37 points of symbol 1
   EXPECT_NEAR(At(0).latitude, 51.76587580, kFloat);
@@ -224,7 +225,7 @@ TEST_F(OvlReaderTest, Corpus) {
 
   // The binary overlay holds no ASCII polyline.
   MakeFree();
-  EXPECT_FALSE(Read(TextToList(ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/ovl/ggv_bin-sample-v2.ovl")))));
+  EXPECT_FALSE(Read(TextToList(ReadAll((TestCorpusDir() + QStringLiteral("/ovl/ggv_bin-sample-v2.ovl"))))));
   EXPECT_EQ(trackCount_, 0);
 }
 

@@ -13,6 +13,7 @@
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -436,7 +437,7 @@ TEST_F(Pcx5ReaderTest, IncompleteLastLineIsLeftOut) {
 // ---- Real files -------------------------------------------------------------------------------------
 
 QStringList CorpusLines(const char* name) {
-  return TextToList(ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/pcx5/") + QLatin1String(name)));
+  return TextToList(ReadAll((TestCorpusDir() + QStringLiteral("/pcx5/")) + QLatin1String(name)));
 }
 
 TEST_F(Pcx5ReaderTest, CorpusTrackWithAnEnglishMonth) {
@@ -471,7 +472,7 @@ TEST_F(Pcx5ReaderTest, CorpusTrackWithAnEnglishMonth) {
 
 TEST_F(Pcx5ReaderTest, CorpusTrackCutInItsLastLine) {
   SKIP_WITHOUT_CORPUS();
-  const QByteArray whole = ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/pcx5/pcx.trk"));
+  const QByteArray whole = ReadAll((TestCorpusDir() + QStringLiteral("/pcx5/pcx.trk")));
   const qsizetype last = whole.lastIndexOf("\nT  ");
   ASSERT_GT(last, 0);
   for (const qsizetype cut : {qsizetype(8), qsizetype(20), qsizetype(36), qsizetype(42)}) {

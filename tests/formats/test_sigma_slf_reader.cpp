@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ class SigmaSlfReaderTest : public DeviceLogTest {
 TEST_F(SigmaSlfReaderTest, CorpusLogOfTheGermanDialect) {
   SKIP_WITHOUT_CORPUS();
   Options.MaxHeartRate = 195;
-  const QByteArray bytes = ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/slf/Log_100502_0951.slf"));
+  const QByteArray bytes = ReadAll((TestCorpusDir() + QStringLiteral("/slf/Log_100502_0951.slf")));
   ASSERT_TRUE(Read(bytes));
   const THRMGenType& info = *RecordingInfo;
   EXPECT_EQ(ImportLastSample, 253);
@@ -102,7 +103,7 @@ TEST_F(SigmaSlfReaderTest, CorpusLogOfTheGermanDialect) {
 TEST_F(SigmaSlfReaderTest, OtherDialectsOfTheCorpusAreNoLog) {
   SKIP_WITHOUT_CORPUS();
   for (const char* name : {"sigmaROX10example.slf", "Issue356-Test.slf"}) {
-    const QByteArray bytes = ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/slf/") + QLatin1String(name));
+    const QByteArray bytes = ReadAll((TestCorpusDir() + QStringLiteral("/slf/")) + QLatin1String(name));
     ASSERT_NE(bytes, QByteArray("<missing>")) << name;
     EXPECT_FALSE(Read(bytes)) << name;
     EXPECT_LE(ImportLastSample, 0) << name;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -362,7 +363,7 @@ TEST_F(SuuntoSdfReaderTest, TheDateLineGivesTheStartOnlyWithoutAStartTime) {
 TEST_F(SuuntoSdfReaderTest, TrekManagerFilesOfTheCorpusAreNoLog) {
   SKIP_WITHOUT_CORPUS();
   for (const char* name : {"stmsdf-track.sdf", "stmsdf-route.sdf"}) {
-    const QByteArray bytes = ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/sdf-other/") + QLatin1String(name));
+    const QByteArray bytes = ReadAll((TestCorpusDir() + QStringLiteral("/sdf-other/")) + QLatin1String(name));
     ASSERT_NE(bytes, QByteArray("<missing>")) << name;
     EXPECT_FALSE(ReadSdf(TextToList(bytes))) << name;
     EXPECT_LE(ImportLastSample, 0) << name;

@@ -16,6 +16,7 @@
 #include "support/clock_cases.h"
 #include "support/corpus.h"
 #include "support/test_files.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -520,7 +521,7 @@ TEST_F(TcxHistoryReaderTest, FileEndingAtAHeartRateTagHasNoValueToRead) {
 // ---- Corpus ---------------------------------------------------------------------------------
 
 QByteArray CorpusTcx(const char* name) {
-  return ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/tcx/") + QLatin1String(name));
+  return ReadAll((TestCorpusDir() + QStringLiteral("/tcx/")) + QLatin1String(name));
 }
 
 TEST_F(TcxHistoryReaderTest, CorpusForerunner305WithPositionsAndNoHeartRate) {

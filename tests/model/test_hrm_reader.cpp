@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ QStringList LapBlock(const QString& split, int altitude = 0, int temperatureTent
 }
 
 QStringList CorpusLines(const char* name) {
-  return TextToList(ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/hrm/") + QLatin1String(name)));
+  return TextToList(ReadAll((TestCorpusDir() + QStringLiteral("/hrm/")) + QLatin1String(name)));
 }
 
 class HrmReaderTest : public ::testing::Test {

@@ -10,10 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/test_paths.h"
 
 namespace {
 
-const QString kLibraryDir = QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR);
+const QString kLibraryDir = TestMakerLibraryDir();
 
 QString BuiltLibrary(const QString& base) {
   return kLibraryDir + QStringLiteral("/lib") + base + QStringLiteral(".so");

@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <cmath>
 #include <vector>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -793,7 +794,7 @@ TEST_F(ProfileFileTest, KeptInputWithAMalformedDateKeepsIt) {
 
 TEST_F(ProfileFileTest, ImportedRideKeepsItsTimesAndTotalsOverSaveAndLoad) {
   SKIP_WITHOUT_CORPUS();
-  QStringList lines = TextToList(ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/hrm/s710-cycling-metric.hrm")));
+  QStringList lines = TextToList(ReadAll((TestCorpusDir() + QStringLiteral("/hrm/s710-cycling-metric.hrm"))));
   // Started late in the evening, the ride runs through midnight.
   for (QString& line : lines) {
     if (line.startsWith(QStringLiteral("StartTime="))) line = QStringLiteral("StartTime=23:30:00.0");

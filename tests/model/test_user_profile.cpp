@@ -19,6 +19,7 @@
 #include <cstring>
 #include <optional>
 #include "model/file_utils.h"
+#include "support/test_paths.h"
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -571,7 +572,7 @@ TEST_F(UserProfileTest, OldLayoutThatCannotBeConvertedIsKeptAside) {
 TEST_F(UserProfileTest, OldLayoutGoesThroughTheConversionLibraryFirst) {
   // The program's own conversion library passes the version check but
   // converts nothing; the magic read again tells.
-  SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+  SetMakerLibraryFolder(TestMakerLibraryDir());
   QByteArray old(900, '\x41');
   old[0] = 10;
   std::memcpy(old.data() + 1, "JVQUser001", 10);

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include "support/test_paths.h"
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -146,7 +147,7 @@ TEST_F(ZipArchiveTest, LinksNeverRedirectWrites) {
 TEST_F(ZipArchiveTest, AFailedMemberNeverCostsTheFileOfAnEarlierOneOfTheSameName) {
   // A kept fuzzing input: two stored members "a.txt", the second with a
   // wrong checksum. The first survives and the list matches the disk.
-  const QString kept = QStringLiteral(TRAILVEX_REGRESSION_DIR "/zip-two-members-one-name.zip");
+  const QString kept = (TestRegressionDir() + QStringLiteral("/zip-two-members-one-name.zip"));
   ASSERT_TRUE(QFileInfo::exists(kept));
   QStringList extracted;
   QString error;
@@ -168,7 +169,7 @@ TEST_F(ZipArchiveTest, AFailedMemberNeverCostsTheFileOfAnEarlierOneOfTheSameName
 TEST_F(ZipArchiveTest, AMemberNameWithANulIsSkipped) {
   // A kept fuzzing input: a member name with a NUL inside, which the file
   // system would cut short.
-  const QString kept = QStringLiteral(TRAILVEX_REGRESSION_DIR "/zip-member-name-with-nul.zip");
+  const QString kept = (TestRegressionDir() + QStringLiteral("/zip-member-name-with-nul.zip"));
   ASSERT_TRUE(QFileInfo::exists(kept));
   QStringList extracted;
   QString error;
@@ -253,7 +254,7 @@ namespace {
 
 TEST_F(ZipArchiveTest, OneMemberIsReadIntoMemory) {
   // A kept fuzzing input: two members "a.txt", the second with a wrong checksum.
-  const QString twoOfOneName = QStringLiteral(TRAILVEX_REGRESSION_DIR "/zip-two-members-one-name.zip");
+  const QString twoOfOneName = (TestRegressionDir() + QStringLiteral("/zip-two-members-one-name.zip"));
   ASSERT_TRUE(BuildArchive(
       archive_, {{"doc.kml", "<kml/>"}, {"files/big.bin", QByteArray(70000, 'b')}, {"Doc.KML", "other case"}}));
   const QStringList before = QDir(temp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);

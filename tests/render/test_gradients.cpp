@@ -8,6 +8,7 @@
 #include "render/render_context.h"
 
 #include <gtest/gtest.h>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class GradientsTest : public F1ChartTest {
  protected:
   void SetUp() override {
     F1ChartTest::SetUp();
-    SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+    SetMakerLibraryFolder(TestMakerLibraryDir());
   }
   void TearDown() override {
     F1ChartTest::TearDown();

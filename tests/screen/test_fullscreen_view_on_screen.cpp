@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class FullscreenViewOnScreenTest : public screen::ScreenTest {
 
 TEST_F(FullscreenViewOnScreenTest, OnlyAKeyClosesTheViewAndItsMenuGoesWithIt) {
   ASSERT_TRUE(home_.isValid());
-  ProgramSession session({QStringLiteral(TRAILVEX_SOURCE_DIR) + QStringLiteral("/samples/tour-sample.hrm")}, false);
+  ProgramSession session({TestSourceDir() + QStringLiteral("/samples/tour-sample.hrm")}, false);
   ASSERT_TRUE(session.Start());
   session.Activate();
   TFormTrailvex& form = session.Form();

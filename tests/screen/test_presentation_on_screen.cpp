@@ -27,6 +27,7 @@
 #include <QRadioButton>
 
 #include <optional>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool Exposed(const QWidget* window) {
 }
 
 QString SamplePlaylist() {
-  return QStringLiteral(TRAILVEX_SOURCE_DIR) + QStringLiteral("/samples/") + QLatin1String(kAdvisorPlaylistSample);
+  return TestSourceDir() + QStringLiteral("/samples/") + QLatin1String(kAdvisorPlaylistSample);
 }
 
 class PresentationOnScreenTest : public screen::ScreenTest {

@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include <optional>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ class ReportFromMainWindowTest : public screen::ScreenTest {
 
 TEST_F(ReportFromMainWindowTest, APdfWithoutAProgramToOpenItIsNamed) {
   ASSERT_TRUE(home_.isValid());
-  ProgramSession session({QStringLiteral(TRAILVEX_SOURCE_DIR) + QStringLiteral("/samples/tour-sample.hrm")}, false);
+  ProgramSession session({TestSourceDir() + QStringLiteral("/samples/tour-sample.hrm")}, false);
   ASSERT_TRUE(session.Start());
   session.Activate();
   TFormTrailvex& form = session.Form();

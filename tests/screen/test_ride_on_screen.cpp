@@ -26,6 +26,7 @@
 #include <QtTest/QTest>
 
 #include <optional>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ class RideOnScreenTest : public screen::ScreenTest {
 };
 
 TEST_F(RideOnScreenTest, TheTvRideMovesTheRiderOnTheScreen) {
-  TFormTrailvex& form = Start(QStringLiteral(TRAILVEX_SOURCE_DIR) + QStringLiteral("/samples/tour-sample.hrm"));
+  TFormTrailvex& form = Start(TestSourceDir() + QStringLiteral("/samples/tour-sample.hrm"));
   ASSERT_TRUE(Options.RecordingLoaded);
   Options.GpsOptions |= 0x02;  // no track window over the chart
   Options.FrameRate = -20;     // one sample per 100 ms
@@ -117,7 +118,7 @@ TEST_F(RideOnScreenTest, TheTvRideMovesTheRiderOnTheScreen) {
 TEST_F(RideOnScreenTest, TheSketchPlaybackMovesItsMarkersAndTheMainCrossHair) {
   SKIP_WITHOUT_CORPUS();
   SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
-  TFormTrailvex& form = Start(QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/gpx/bike-tour-gpsies.gpx"));
+  TFormTrailvex& form = Start(TestCorpusDir() + QStringLiteral("/gpx/bike-tour-gpsies.gpx"));
   ASSERT_TRUE(Options.RecordingLoaded);
   ASSERT_GT(GPSCoordList.Count(), 10);
   Options.ShowTrackSketch = true;

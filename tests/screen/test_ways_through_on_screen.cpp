@@ -45,6 +45,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ class MainWindowWaysOnScreenTest : public screen::ScreenTest {
     SetWindowFactory(nullptr);
   }
   TFormTrailvex& Start() {
-    session_.emplace(QStringList{QStringLiteral(TRAILVEX_SOURCE_DIR "/samples/tour-sample.hrm")}, false);
+    session_.emplace(QStringList{(TestSourceDir() + QStringLiteral("/samples/tour-sample.hrm"))}, false);
     EXPECT_TRUE(session_->Start());
     session_->Activate();
     TFormTrailvex& form = session_->Form();
@@ -195,7 +196,7 @@ TEST_F(MainWindowWaysOnScreenTest, TypedLettersLeaveTheSmoothingFactorAlone) {
   ASSERT_TRUE(Options.RecordingLoaded);
   // A GPS walk imported: the import offers the altitude smoothing editor.
   SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
-  dialogs_.files.enqueue(QStringLiteral(TRAILVEX_SOURCE_DIR "/samples/Frankenstein.gpx"));
+  dialogs_.files.enqueue((TestSourceDir() + QStringLiteral("/samples/Frankenstein.gpx")));
   TFASmooth* editor = nullptr;
   QString before;
   std::vector<int32_t> working;

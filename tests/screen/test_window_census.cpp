@@ -27,6 +27,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ TEST_F(WindowCensusTest, EveryWindowOpensInsideTheScreenWhole) {
   {
     std::optional<WindowCensus> census;
     TFormTrailvex& form =
-        Start(QStringLiteral(TRAILVEX_SOURCE_DIR) + QStringLiteral("/samples/Frankenstein.gpx"), &census);
+        Start(TestSourceDir() + QStringLiteral("/samples/Frankenstein.gpx"), &census);
     ASSERT_TRUE(Options.RecordingLoaded);
     for (const char* command : kTrackCommands) Run(*census, form, command);
     ForgetNonModalWindows();

@@ -33,6 +33,7 @@
 #include <functional>
 
 #include <optional>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ class WindowDetailsOnScreenTest : public screen::ScreenTest {
     return form;
   }
   static QString SampleRide() {
-    return QStringLiteral(TRAILVEX_SOURCE_DIR) + QStringLiteral("/samples/tour-sample.hrm");
+    return TestSourceDir() + QStringLiteral("/samples/tour-sample.hrm");
   }
 
   TemporaryHome home_;
@@ -130,7 +131,7 @@ void WindowDetailsOnScreenTest::WalkInTheMapView(TFormTrailvex& form, bool mapPa
   } execHookReset;
   TFormGPSV* view = nullptr;
   const int before = LastSample;
-  dialogs_.files.enqueue(QStringLiteral(TRAILVEX_SOURCE_DIR "/samples/Frankenstein.gpx"));
+  dialogs_.files.enqueue((TestSourceDir() + QStringLiteral("/samples/Frankenstein.gpx")));
   UserSteps steps;
   steps
       .Then(
@@ -268,7 +269,7 @@ TEST_F(WindowDetailsOnScreenTest, TheHeartRateButtonShowsItsCurveAndComesBackWit
   // the button shows it.
   SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
   int before = LastSample;
-  dialogs_.files.enqueue(QStringLiteral(TRAILVEX_SOURCE_DIR "/samples/Frankenstein.gpx"));
+  dialogs_.files.enqueue((TestSourceDir() + QStringLiteral("/samples/Frankenstein.gpx")));
   UserSteps steps;
   steps
       .Then(

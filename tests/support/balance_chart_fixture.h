@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include "support/test_paths.h"
 
 class BalanceChartFixture : public ::testing::Test {
  protected:
@@ -31,7 +32,7 @@ class BalanceChartFixture : public ::testing::Test {
     ASSERT_TRUE(temp_.isValid());
     Options.StatsFolder = temp_.path() + QStringLiteral("/stats/");
     QDir().mkpath(Options.StatsFolder);
-    SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+    SetMakerLibraryFolder(TestMakerLibraryDir());
     Options.ChartWidth = 800;
     Options.ChartHeight = 550;
     Options.YearChartFirstMonth = 1;

@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QString>
+#include "support/test_paths.h"
 
-inline bool CorpusAvailable() { return QFileInfo(QStringLiteral(TRAILVEX_CORPUS_DIR)).isDir(); }
+inline bool CorpusAvailable() { return QFileInfo(TestCorpusDir()).isDir(); }
 
 #define SKIP_WITHOUT_CORPUS() \
-  if (!CorpusAvailable()) GTEST_SKIP() << "no corpus at " TRAILVEX_CORPUS_DIR
+  if (!CorpusAvailable()) GTEST_SKIP() << "no corpus at " << TestCorpusDir().toStdString()

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include "support/test_paths.h"
 
 class FakeRecordSetObserver : public RecordSetObserver {
  public:
@@ -82,7 +83,7 @@ class RecordSetFixture : public ::testing::Test {
     SetTourProfileSaver([] { return true; });
     SetRecordSetObserver(&observer);
     // The stand-in conversion library, which converts nothing.
-    SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+    SetMakerLibraryFolder(TestMakerLibraryDir());
   }
 
   void TearDown() override {

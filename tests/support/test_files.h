@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include "support/test_paths.h"
 
 // Writes data to path, creating missing folders; false when it failed.
 inline bool WriteFile(const QString& path, const QByteArray& data) {
@@ -23,7 +24,7 @@ inline QByteArray ReadAll(const QString& path) {
 // A kept fuzzing input (tests/fuzz/regressions): the file's bytes without the
 // options byte that leads the inputs of the reader targets.
 inline QByteArray KeptInputBody(const char* name) {
-  QByteArray bytes = ReadAll(QStringLiteral(TRAILVEX_REGRESSION_DIR "/") + QLatin1String(name));
+  QByteArray bytes = ReadAll((TestRegressionDir() + QStringLiteral("/")) + QLatin1String(name));
   bytes.remove(0, 1);
   return bytes;
 }

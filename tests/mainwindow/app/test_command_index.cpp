@@ -14,10 +14,11 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include "support/test_paths.h"
 
 namespace {
 
-QString IndexPath() { return QStringLiteral(TRAILVEX_FIXTURE_DIR "/../../docs/commands.md"); }
+QString IndexPath() { return (TestFixtureDir() + QStringLiteral("/../../docs/commands.md")); }
 
 // The program as its entry starts it: the windows registered, then the session.
 class CommandIndex : public ::testing::Test {

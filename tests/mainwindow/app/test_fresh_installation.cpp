@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class FreshInstallationTest : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(home_.filePath(QStringLiteral("cwd"))));
     QDir::setCurrent(home_.filePath(QStringLiteral("cwd")));
     // The maker's libraries lie beside the program, as an installation has them.
-    SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+    SetMakerLibraryFolder(TestMakerLibraryDir());
   }
   void TearDown() override {
     TFormTourenDaten::SetShowHook(nullptr);
@@ -60,7 +61,7 @@ class FreshInstallationTest : public ::testing::Test {
 TEST_F(FreshInstallationTest, SavesStoresExportsAndImportsWithoutWrittenSettings) {
   SKIP_WITHOUT_CORPUS();
   InstallProgramWindows();
-  const QString ride = QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/hrm/s710-cycling-metric.hrm");
+  const QString ride = TestCorpusDir() + QStringLiteral("/hrm/s710-cycling-metric.hrm");
   ProgramSession session({ride}, false);
   ASSERT_TRUE(session.Start());
   session.Activate();

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QMenu>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -41,9 +42,9 @@ const char* const kWithTrack[] = {"mnuGE", "mnuGPXDateigenerieren1", "mnuGPXDate
 QString FileFor(Loaded state) {
   switch (state) {
     case Loaded::Hrm:
-      return QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/hrm/s710-cycling-metric.hrm");
+      return TestCorpusDir() + QStringLiteral("/hrm/s710-cycling-metric.hrm");
     case Loaded::Gpx:
-      return QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/gpx/bike-tour-gpsies.gpx");
+      return TestCorpusDir() + QStringLiteral("/gpx/bike-tour-gpsies.gpx");
     default:
       return QString();
   }

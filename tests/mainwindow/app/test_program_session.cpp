@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <optional>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class ProgramSessionTest : public ::testing::Test {
 
 TEST_F(ProgramSessionTest, OpensTheRecordingOfTheCommandLineAndDrawsIt) {
   SKIP_WITHOUT_CORPUS();
-  const QString file = QStringLiteral(TRAILVEX_CORPUS_DIR) + QStringLiteral("/hrm/s710-cycling-metric.hrm");
+  const QString file = TestCorpusDir() + QStringLiteral("/hrm/s710-cycling-metric.hrm");
   ProgramSession session({file}, false);
   ASSERT_TRUE(session.Start());
   session.Activate();

@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <optional>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ TEST_F(ProgramStartTest, CloseIsRefusedByEachCondition) {
 }
 
 TEST_F(ProgramStartTest, ResourceLibraryGateShowsTheExactTexts) {
-  const QString built = QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR "/lib");
+  const QString built = (TestMakerLibraryDir() + QStringLiteral("/lib"));
   const auto folderWith = [this, &built](const QString& source) {
     const QString folder = Path(source);
     QDir().mkpath(folder);
@@ -215,7 +216,7 @@ TEST_F(ProgramStartTest, ResourceLibraryGateShowsTheExactTexts) {
 }
 
 TEST_F(ProgramStartTest, UnitInitialisationForcesTheDecimalCommaAndDefaults) {
-  SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+  SetMakerLibraryFolder(TestMakerLibraryDir());
   FormatSettings::SetDecimalSeparator(QLatin1Char('.'));
   Options.MaxHeartRate = 77;
   Options.HintFlags = 0;

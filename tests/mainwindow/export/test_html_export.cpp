@@ -27,10 +27,11 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include "support/test_paths.h"
 
 namespace {
 
-const QString kGolden = QStringLiteral(TRAILVEX_FIXTURE_DIR "/html_export/tour_page.htm");
+const QString kGolden = (TestFixtureDir() + QStringLiteral("/html_export/tour_page.htm"));
 
 // Records what the export asks of the desktop instead of starting anything.
 class FakeShell : public ShellService {
@@ -94,7 +95,7 @@ class HtmlExportTest : public EmptyRecordingTest {
   void SetUp() override {
     EmptyRecordingTest::SetUp();
     ASSERT_TRUE(dir_.isValid());
-    SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+    SetMakerLibraryFolder(TestMakerLibraryDir());
     html_ = dir_.filePath(QStringLiteral("html")) + QLatin1Char('/');
     Options.HtmlFolder = html_;
     Options.ProfileFileName = dir_.filePath(QStringLiteral("Meine Tour.kvq"));

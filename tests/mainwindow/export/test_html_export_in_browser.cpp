@@ -28,6 +28,7 @@
 #include <QWebEngineView>
 
 #include <memory>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ class HtmlExportInBrowserTest : public EmptyRecordingTest {
   void SetUp() override {
     EmptyRecordingTest::SetUp();
     ASSERT_TRUE(dir_.isValid());
-    SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+    SetMakerLibraryFolder(TestMakerLibraryDir());
     html_ = dir_.filePath(QStringLiteral("html")) + QLatin1Char('/');
     Options.HtmlFolder = html_;
     Options.KmzFolder = dir_.filePath(QStringLiteral("kmz")) + QLatin1Char('/');

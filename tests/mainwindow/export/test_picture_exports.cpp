@@ -36,6 +36,7 @@
 
 #include <cmath>
 #include <memory>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -615,7 +616,7 @@ class ProfilePhotoBatchTest : public PictureExportTest {
   }
   QString PhotoPath(const QString& name) const { return Options.WorkFolder + QStringLiteral("Profilfotos/") + name; }
 
-  static QString Corpus(const char* name) { return QStringLiteral(TRAILVEX_CORPUS_DIR "/") + QLatin1String(name); }
+  static QString Corpus(const char* name) { return (TestCorpusDir() + QStringLiteral("/")) + QLatin1String(name); }
 
   std::unique_ptr<BatchImportHost> host_;
   std::unique_ptr<ImportDispatcher> dispatcher_;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ TEST_F(TextTableTest, CorpusPolarRecordingGivesOneLinePerSample) {
   const QString work = Options.WorkFolder;
   Options = TOptions{};
   Options.WorkFolder = work;
-  const QString file = QStringLiteral(TRAILVEX_CORPUS_DIR "/hrm/s710-cycling-metric.hrm");
+  const QString file = (TestCorpusDir() + QStringLiteral("/hrm/s710-cycling-metric.hrm"));
   ASSERT_TRUE(ReadHrmFile(TextToList(ReadAll(file))));
   ASSERT_EQ(LastSample, 293);
   Options.RecordingLoaded = true;

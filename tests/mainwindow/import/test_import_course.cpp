@@ -11,6 +11,7 @@
 #include "support/import_file_test.h"
 
 #include <gtest/gtest.h>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(ImportCourseTest, CrsFileWithAnUmlautInTheCourseName) {
 
 TEST_F(ImportCourseTest, TcxCourseFromTheCorpusGoesToTheCourseReader) {
   SKIP_WITHOUT_CORPUS();
-  ASSERT_TRUE(ImportFile(QStringLiteral(TRAILVEX_CORPUS_DIR "/tcx/gtrnctr-readcp.tcx")));
+  ASSERT_TRUE(ImportFile((TestCorpusDir() + QStringLiteral("/tcx/gtrnctr-readcp.tcx"))));
   EXPECT_EQ(lastKind_, ImportKind::Tcx);
   EXPECT_EQ(LastSample, 17);
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Test CP Reading"));

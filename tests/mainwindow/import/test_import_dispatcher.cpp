@@ -32,6 +32,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ const QString kConvertFailed = QString::fromUtf8(kImportConvertFailedText);
 const QString kNoTrack = QString::fromUtf8(kImportNoTrackText);
 const QString kWrongProfile =
     QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!\rVersuche Daten zu Importieren...");
-const QString kCorpusHrm = QStringLiteral(TRAILVEX_CORPUS_DIR "/hrm/s710-cycling-metric.hrm");
+const QString kCorpusHrm = (TestCorpusDir() + QStringLiteral("/hrm/s710-cycling-metric.hrm"));
 
 class RecordingImportHost : public ImportHost {
  public:
@@ -600,7 +601,7 @@ TEST_F(ImportDispatcherTest, EveryGpxFileOfTheCorpusReachesItsReaderInTagLines) 
   ImportReaderRegistry registry;
   QList<ReaderCall> read;
   RegisterProbes(registry, {ImportKind::Gpx}, read);
-  const QDir folder(QStringLiteral(TRAILVEX_CORPUS_DIR "/gpx"));
+  const QDir folder((TestCorpusDir() + QStringLiteral("/gpx")));
   const QStringList files = folder.entryList({QStringLiteral("*.gpx")}, QDir::Files);
   ASSERT_FALSE(files.isEmpty());
   for (const QString& name : files) {
@@ -1086,7 +1087,7 @@ TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessa
       {"tur/hac4-alt.tur", ImportKind::HacTronic, 669},
       {"tur/pailheres.tur", ImportKind::HacTronic, 453},
   };
-  const QString root = QStringLiteral(TRAILVEX_CORPUS_DIR "/");
+  const QString root = (TestCorpusDir() + QStringLiteral("/"));
   const ChooserTakesPreselection chooser;
   QStringList listed;
   for (const auto& row : table) {
@@ -1120,7 +1121,7 @@ TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessa
 TEST_F(ImportDispatcherTest, DamagedCorpusFilesEndWithARecordingOrAMessage) {
   SKIP_WITHOUT_CORPUS();
   const ChooserTakesPreselection chooser;
-  const QString root = QStringLiteral(TRAILVEX_CORPUS_DIR "/");
+  const QString root = (TestCorpusDir() + QStringLiteral("/"));
   QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
   int tried = 0;
   while (it.hasNext()) {

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(ImportKmlOvlTest, WrongDialectsOfTheCorpusAreUnknownFormats) {
   SKIP_WITHOUT_CORPUS();
   for (const char* file : {"kml/opentracks.kml", "ovl/ggv_bin-sample-v2.ovl"}) {
     SCOPED_TRACE(file);
-    EXPECT_FALSE(ImportFile(QStringLiteral(TRAILVEX_CORPUS_DIR "/") + QLatin1String(file)));
+    EXPECT_FALSE(ImportFile((TestCorpusDir() + QStringLiteral("/")) + QLatin1String(file)));
     EXPECT_EQ(Messages(), QStringList{kUnknown});
     EXPECT_FALSE(Options.RecordingLoaded);
     EXPECT_EQ(GPSCoordList.Count(), 0);
@@ -145,7 +146,7 @@ TEST_F(ImportKmlOvlTest, WrongDialectsOfTheCorpusAreUnknownFormats) {
 
 TEST_F(ImportKmlOvlTest, ACorpusKmlCutInItsLastPointLoadsThePointsBeforeIt) {
   SKIP_WITHOUT_CORPUS();
-  const QByteArray whole = ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/kml/earth-expertgps.kml"));
+  const QByteArray whole = ReadAll((TestCorpusDir() + QStringLiteral("/kml/earth-expertgps.kml")));
   // The route's last coordinate, cut inside its latitude.
   const qsizetype last = whole.lastIndexOf("-71.");
   ASSERT_GT(last, 0);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(ImportPcx5FugawiTest, CorpusPcx5Files) {
   } rows[] = {{"pcx.trk", 64}, {"dusky.trk", -1}, {"compegps.trk", -1}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.file);
-    const bool loaded = ImportFile(QStringLiteral(TRAILVEX_CORPUS_DIR "/pcx5/") + QLatin1String(row.file));
+    const bool loaded = ImportFile((TestCorpusDir() + QStringLiteral("/pcx5/")) + QLatin1String(row.file));
     EXPECT_EQ(lastKind_, ImportKind::Pcx5);
     EXPECT_EQ(loaded, row.samples > 0);
     if (row.samples > 0) {
@@ -166,7 +167,7 @@ TEST_F(ImportPcx5FugawiTest, CorpusFugawiFiles) {
   SKIP_WITHOUT_CORPUS();
   for (const char* name : {"fugawi.txt", "fugawi.notime.txt"}) {
     SCOPED_TRACE(name);
-    const QString source = QStringLiteral(TRAILVEX_CORPUS_DIR "/fugawi/") + QLatin1String(name);
+    const QString source = (TestCorpusDir() + QStringLiteral("/fugawi/")) + QLatin1String(name);
     // Their first line has none of the Fugawi marks: no reader takes them.
     EXPECT_FALSE(ImportFile(source));
     EXPECT_EQ(lastKind_, ImportKind::Unknown);

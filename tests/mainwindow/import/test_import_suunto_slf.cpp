@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ class ImportSuuntoSlfTest : public ImportFileTest<> {
 
 TEST_F(ImportSuuntoSlfTest, CorpusSigmaLogOfTheGermanDialect) {
   SKIP_WITHOUT_CORPUS();
-  ASSERT_TRUE(ImportFile(QStringLiteral(TRAILVEX_CORPUS_DIR "/slf/Log_100502_0951.slf")));
+  ASSERT_TRUE(ImportFile((TestCorpusDir() + QStringLiteral("/slf/Log_100502_0951.slf"))));
   EXPECT_EQ(lastKind_, ImportKind::SigmaSlf);
   EXPECT_TRUE(Messages().isEmpty());
   EXPECT_TRUE(Options.RecordingLoaded);
@@ -103,7 +104,7 @@ TEST_F(ImportSuuntoSlfTest, OtherDialectsAndTrekManagerFilesAreAnUnknownFormat) 
       {"sdf-other/stmsdf-route.sdf", ImportKind::SuuntoSdf},
   };
   for (const auto& row : rows) {
-    EXPECT_FALSE(ImportFile(QStringLiteral(TRAILVEX_CORPUS_DIR "/") + QLatin1String(row.file))) << row.file;
+    EXPECT_FALSE(ImportFile((TestCorpusDir() + QStringLiteral("/")) + QLatin1String(row.file))) << row.file;
     EXPECT_EQ(lastKind_, row.kind) << row.file;
     EXPECT_EQ(Messages(), QStringList{kUnknown}) << row.file;
     EXPECT_FALSE(Options.RecordingLoaded) << row.file;

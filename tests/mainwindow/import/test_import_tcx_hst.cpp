@@ -9,6 +9,7 @@
 #include "model/recording.h"
 #include "support/corpus.h"
 #include "support/import_file_test.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(ImportTcxHstTest, CorpusActivitiesLoad) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    ASSERT_TRUE(ImportFile(QStringLiteral(TRAILVEX_CORPUS_DIR "/tcx/") + QLatin1String(c.file)));
+    ASSERT_TRUE(ImportFile((TestCorpusDir() + QStringLiteral("/tcx/")) + QLatin1String(c.file)));
     EXPECT_EQ(lastKind_, ImportKind::Tcx);
     EXPECT_EQ(LastSample + 1, c.samples);
     EXPECT_TRUE(Messages().isEmpty());
@@ -105,7 +106,7 @@ TEST_F(ImportTcxHstTest, CorpusActivitiesLoad) {
 
 TEST_F(ImportTcxHstTest, CorpusActivityCutInItsLastTrackPoint) {
   SKIP_WITHOUT_CORPUS();
-  const QByteArray whole = ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/tcx/Forerunner405-Running_CadenceSensor.tcx"));
+  const QByteArray whole = ReadAll((TestCorpusDir() + QStringLiteral("/tcx/Forerunner405-Running_CadenceSensor.tcx")));
   const qsizetype at = whole.indexOf("<Time>", whole.lastIndexOf("<Trackpoint>"));
   ASSERT_GT(at, 0);
   ASSERT_TRUE(ImportFile(Write(QStringLiteral("cut.tcx"), whole.left(at + 15))));

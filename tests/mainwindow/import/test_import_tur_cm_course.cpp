@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ class ImportTurCmCourseTest : public ImportFileTest<> {
   }
 
   QString Copy(const char* corpusFile, const QString& name) {
-    return Write(name, ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/") + QLatin1String(corpusFile)));
+    return Write(name, ReadAll((TestCorpusDir() + QStringLiteral("/")) + QLatin1String(corpusFile)));
   }
   int Labels() const {
     int labels = 0;
@@ -110,7 +111,7 @@ TEST_F(ImportTurCmCourseTest, AnOldTourFileIsExplainedByOneBox) {
 
 TEST_F(ImportTurCmCourseTest, DamagedTourFiles) {
   SKIP_WITHOUT_CORPUS();
-  const QByteArray whole = ReadAll(QStringLiteral(TRAILVEX_CORPUS_DIR "/tur/pailheres.tur"));
+  const QByteArray whole = ReadAll((TestCorpusDir() + QStringLiteral("/tur/pailheres.tur")));
   const int records = whole.indexOf("\n453\n") + 5 + 4;
   struct Case {
     const char* Name;

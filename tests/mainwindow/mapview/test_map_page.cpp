@@ -24,6 +24,7 @@
 #include <QtTest/QTest>
 
 #include <memory>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ class MapPageTest : public EmptyRecordingTest {
 };
 
 TEST_F(MapPageTest, M1MatchesTheGoldenPage) {
-  const QStringList golden = ReadLines(QStringLiteral(TRAILVEX_FIXTURE_DIR "/map_page/m1.html"));
+  const QStringList golden = ReadLines((TestFixtureDir() + QStringLiteral("/map_page/m1.html")));
   ASSERT_FALSE(golden.isEmpty());
   const QStringList page = BuildMapPage(M1());
   for (int i = 0; i < qMin(golden.size(), page.size()); ++i)

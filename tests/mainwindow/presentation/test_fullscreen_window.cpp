@@ -33,6 +33,7 @@
 
 #include <functional>
 #include <optional>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ TEST_F(FullscreenTest, PresentationKeysSteerTheRideAndShowTheFrameRate) {
 }
 
 TEST_F(FullscreenTest, TitlePageWithoutAuthorLeavesOutAutor) {
-  SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+  SetMakerLibraryFolder(TestMakerLibraryDir());
   const QImage logo = QImage::fromData(LoadResourceJpeg(QStringLiteral("FLOGO")));
   const QImage banner = QImage::fromData(LoadResourceJpeg(QStringLiteral("BANNER")));
   EXPECT_FALSE(logo.isNull());

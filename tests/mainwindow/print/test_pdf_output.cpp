@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ class PdfOutputTest : public EmptyRecordingTest {
     Options.TourNameAppend = true;
     Options.PrintNotes = true;
     Options.HtmlStartBrowser = false;
-    SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+    SetMakerLibraryFolder(TestMakerLibraryDir());
     FillRecordingInfo();
     request_.Profile = Chart();
     SetPdfMailer([this](const QString& file, int mode) {

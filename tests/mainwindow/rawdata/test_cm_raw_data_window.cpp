@@ -27,11 +27,12 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/test_paths.h"
 
 namespace {
 
-const QString kTestKvarn = QStringLiteral(TRAILVEX_TEST_MAKERLIB_DIR "/kvarn");
-const QString kShippedLibraries = QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR);
+const QString kTestKvarn = (TestMakerVariantDir() + QStringLiteral("/kvarn"));
+const QString kShippedLibraries = TestMakerLibraryDir();
 const QString kNoUsableData = QStringLiteral("Rohdaten-Datei enthält keine verwertbaren Daten.");
 
 // The library's list: key, date, start, recording time, distance (10 m),

@@ -25,12 +25,13 @@
 #include <QTreeWidget>
 
 #include <vector>
+#include "support/test_paths.h"
 
 namespace {
 
-const QString kShippedLibraries = QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR);
+const QString kShippedLibraries = TestMakerLibraryDir();
 
-QString CorpusHrm(const char* name) { return QStringLiteral(TRAILVEX_CORPUS_DIR "/hrm/") + QLatin1String(name); }
+QString CorpusHrm(const char* name) { return (TestCorpusDir() + QStringLiteral("/hrm/")) + QLatin1String(name); }
 
 using GetPolarListProc = int (*)(int size, const char* rawFileName, char* buffer);
 

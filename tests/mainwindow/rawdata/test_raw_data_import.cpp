@@ -28,11 +28,12 @@
 
 #include <map>
 #include <vector>
+#include "support/test_paths.h"
 
 namespace {
 
-const QString kTestLibraries = QStringLiteral(TRAILVEX_TEST_MAKERLIB_DIR);
-const QString kShippedLibraries = QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR);
+const QString kTestLibraries = TestMakerVariantDir();
+const QString kShippedLibraries = TestMakerLibraryDir();
 const QString kFilter = QString::fromUtf8(kRawDataFilter);
 
 const QString kFenwaMissing = QStringLiteral("Dynamic Link Library 'Fenwa.dll' nicht vorhanden!");

@@ -22,11 +22,12 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+#include "support/test_paths.h"
 
 namespace {
 
 QString SampleFile(const char* name) {
-  return QStringLiteral(TRAILVEX_FIXTURE_DIR) + QStringLiteral("/../../samples/") + QLatin1String(name);
+  return TestFixtureDir() + QStringLiteral("/../../samples/") + QLatin1String(name);
 }
 
 // The altitude smoothing editor, closed with Cancel; counts its showings.

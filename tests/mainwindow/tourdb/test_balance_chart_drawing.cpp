@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <memory>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class BalanceChartDrawingTest : public ::testing::Test {
     ASSERT_TRUE(temp_.isValid());
     Options.StatsFolder = temp_.path() + QStringLiteral("/stats/");
     QDir().mkpath(Options.StatsFolder);
-    SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+    SetMakerLibraryFolder(TestMakerLibraryDir());
     Options.YearBalanceFile = QStringLiteral("B2009.dat");
     Options.YearCompareMode = false;
     Options.Profile3D = false;

@@ -34,6 +34,7 @@
 
 #include <memory>
 #include <optional>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ class YearChartCommandsTest : public ::testing::Test {
     settings_.emplace();
     Options.StatsFolder = temp_.path() + QStringLiteral("/stats/");
     QDir().mkpath(Options.StatsFolder);
-    SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+    SetMakerLibraryFolder(TestMakerLibraryDir());
     Options.YearBalanceFile = QStringLiteral("B2009.dat");
     Options.YearBalanceFile2.clear();
     Options.YearCompareMode = false;

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ class DayEntryViewerWindow : public EmptyRecordingTest {
   void SetUp() override {
     EmptyRecordingTest::SetUp();
     ASSERT_TRUE(dir_.isValid());
-    SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+    SetMakerLibraryFolder(TestMakerLibraryDir());
     Options.ProfileFolder = dir_.filePath(QStringLiteral("profiles/"));
     Options.PreviewFolder = dir_.filePath(QStringLiteral("datapic/"));
     Options.RecordingLoaded = false;

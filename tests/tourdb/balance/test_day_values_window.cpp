@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ class DayValuesTest : public ::testing::Test {
     Options.TourTemperature = 0;
     Options.WeatherIndex = 0;
     Options.MoodIndex = 0;
-    SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+    SetMakerLibraryFolder(TestMakerLibraryDir());
     SetDayValuesUserSaver([this] {
       ++userSaves_;
       return true;

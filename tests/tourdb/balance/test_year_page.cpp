@@ -33,6 +33,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -343,7 +344,7 @@ class YearPageTest : public ::testing::Test {
     Options.RecordingLoaded = false;
     LooseSettings.CalendarHiking = false;
     QDir().mkpath(Options.StatsFolder);
-    SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+    SetMakerLibraryFolder(TestMakerLibraryDir());
   }
   void TearDown() override {
     SetMakerLibraryFolder(QString());

@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <functional>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -74,9 +75,9 @@ TEST_F(SharedStoreTest, TwoInstancesTogetherLoseNothing) {
   QProcess a, b;
   for (auto [process, tag] : {std::pair{&a, "A"}, std::pair{&b, "B"}}) {
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(QStringLiteral(TRAILVEX_STORE_WRITER),
+    process->start(TestStoreWriterPath(),
                    {QStringLiteral("together"), Options.BaseFolder, QLatin1String(tag),
-                    QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR), start});
+                    TestMakerLibraryDir(), start});
     ASSERT_TRUE(process->waitForStarted(120000));
   }
   WriteBytes(start, "go");
@@ -314,7 +315,7 @@ TEST_F(SharedStoreTest, LeftoverTemporariesGoAtTheNextStart) {
   // "<name>.XXXXXX", as the names below.
   WriteSet({});
   QProcess killed;
-  killed.start(QStringLiteral(TRAILVEX_STORE_WRITER), {QStringLiteral("die-writing"), SetPath()});
+  killed.start(TestStoreWriterPath(), {QStringLiteral("die-writing"), SetPath()});
   ASSERT_TRUE(killed.waitForFinished(120000));
   EXPECT_EQ(killed.exitCode(), 0);
   QStringList old;
@@ -373,7 +374,7 @@ TEST_F(SharedStoreTest, TemporariesOfEndedWritersGoFromEveryFolderTheProgramWrit
   for (const QString& target : targets) {
     QDir().mkpath(QFileInfo(target).absolutePath());
     QProcess killed;
-    killed.start(QStringLiteral(TRAILVEX_STORE_WRITER), {QStringLiteral("die-writing"), target});
+    killed.start(TestStoreWriterPath(), {QStringLiteral("die-writing"), target});
     ASSERT_TRUE(killed.waitForFinished(30000));
     ASSERT_EQ(killed.exitCode(), 0);
   }

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ class YearBalanceFileTest : public ::testing::Test {
     ASSERT_TRUE(temp_.isValid());
     Options.StatsFolder = temp_.path() + QStringLiteral("/stats/");
     Options.SoundsEnabled = true;
-    SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+    SetMakerLibraryFolder(TestMakerLibraryDir());
     SetSoundSink(&sounds_);
   }
   void TearDown() override {

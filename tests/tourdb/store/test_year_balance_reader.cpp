@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class YearBalanceReaderTest : public ::testing::Test {
     ASSERT_TRUE(temp_.isValid());
     Options.StatsFolder = temp_.path() + QStringLiteral("/stats/");
     QDir().mkpath(Options.StatsFolder);
-    SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+    SetMakerLibraryFolder(TestMakerLibraryDir());
   }
   void TearDown() override { SetMakerLibraryFolder(QString()); }
 

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class AboutBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    SetMakerLibraryFolder(QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR));
+    SetMakerLibraryFolder(TestMakerLibraryDir());
     TFormAboutBox::SetSystemInfoSource(FixedComputer);
     TVersionkontrolle::SetSystemInfoSource(FixedComputer);
   }

@@ -24,11 +24,12 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include "support/test_paths.h"
 
 namespace {
 
-const QString kShippedLibraries = QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR);
-const QString kTestLibraries = QStringLiteral(TRAILVEX_TEST_MAKERLIB_DIR);
+const QString kShippedLibraries = TestMakerLibraryDir();
+const QString kTestLibraries = TestMakerVariantDir();
 
 // The settings of the three pages as text, one "name=value" each.
 QStringList DeviceAndGpsSettings() {

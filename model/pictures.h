@@ -85,16 +85,17 @@ void ScanPictureDates(const QString& Folder, QStringList& List, bool WithSubfold
 // A date-time as ScanPictureDates writes it.
 QString PictureDateText(const QDateTime& DateTime);
 
-// ---- Services of later parts ------------------------------------------------
+// ---- Services of the picture windows, installed at start ---------------------
 
 // Reads the EXIF tags of a JPEG as "Name=Value" lines; false when it has none.
-// Until the program's EXIF reader is installed no tags are read, so pictures
-// are dated by their file time.
+// The program installs its EXIF reader at start; without it (a test) no tags
+// are read, so pictures are dated by their file time.
 using ExifTagReader = std::function<bool(const QString& FileName, QStringList& Tags)>;
 void SetExifTagReader(ExifTagReader Reader);  // empty restores the seam
 bool ReadExifTags(const QString& FileName, QStringList& Tags);
 
-// The picture chooser's preview (TFormPicchoser.ShowPicturePreview). Until the
-// chooser is installed nothing is shown and the result is 0.
+// The picture chooser's preview (TFormPicchoser.ShowPicturePreview), installed
+// at start with the picture windows; without it (a test) nothing is shown and
+// the result is 0.
 using PicturePreview = std::function<int(QWidget* Owner, const QImage& Picture, const QString& FileName, int Mode)>;
 void SetPicturePreview(PicturePreview Preview);  // empty restores the seam

@@ -53,8 +53,6 @@ bool RunAndWait(const QString& program, const QStringList& arguments, int /*show
   return true;
 }
 
-int countConnections() { return 0; }
-
 bool MoveWindowTo(QWidget* window, int width, int height, bool atOrigin) {
   if (!window) return true;
   if (atOrigin) window->move(0, 0);

@@ -20,9 +20,6 @@ void SetProgressBar(QProgressBar* bar, int position, int max);
 bool RunAndWait(const QString& program, const QString& parameters, int showMode);
 bool RunAndWait(const QString& program, const QStringList& arguments, int showMode);
 
-// Active dial-up connections: there are none to count here.
-int countConnections();
-
 // Moves Window to (0, 0) when AtOrigin, gives it the size and repaints it.
 // Always true.
 bool MoveWindowTo(QWidget* window, int width, int height, bool atOrigin);

@@ -16,8 +16,9 @@ QToolButton* AnimationParameterButton(const TFormTrailvex& form);
 // The frame-rate menu's items: FrameRate becomes the item's number.
 void NN20Click(QAction* sender);
 
-// The settings dialog on its "Animation" page (a later window): true when it
-// was shown. Nothing yet. Tests replace it; empty restores the default.
+// The settings dialog on its "Animation" page: true when it was shown. The
+// program installs it at start (the settings dialog's opener); unset, nothing
+// is shown. Tests replace it; empty restores the unset state.
 using AnimationSettingsPage = std::function<bool()>;
 void SetAnimationSettingsPage(AnimationSettingsPage page);
 // Where a right click opens the frame-rate menu (tests replace the popup).

@@ -6,7 +6,8 @@
 
 namespace {
 
-// Stands in for the decoders until they exist: it recognises no memory image.
+// The base host's decoder, for hosts without the memory-image decoders (the
+// program's host answers with the real ones): it recognises no memory image.
 class NoCicloDecoder final : public CicloRawDecoder {
  public:
   void SetFileName(const QString& file) override { file_ = file; }

@@ -69,9 +69,9 @@ class RawDataHost {
 
   // ProbeCicloRawFile: the decoder class for the file (0 plain, 1 Pro, 2 H5).
   virtual int ProbeCicloRawFile(const QString& file);
-  // A decoder of that class. Until the decoders exist, one that recognises no
-  // memory image: ScanTours answers FileMissing for a missing file, else
-  // NoRawFile.
+  // A decoder of that class. The program's host gives the memory-image
+  // decoders; this base gives one that recognises no memory image (ScanTours
+  // answers FileMissing for a missing file, else NoRawFile).
   virtual std::unique_ptr<CicloRawDecoder> CreateCicloDecoder(int decoderClass);
 
   // The raw-data window of that kind while it exists; null otherwise.

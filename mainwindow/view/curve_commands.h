@@ -10,11 +10,12 @@
 class QMenu;
 class TFormTrailvex;
 
-// ---- Dialogs that come later --------------------------------------------------
+// ---- Dialogs of rooms above the view ------------------------------------------
 // The curve scaling ("Kurvenskalierung"), the year chart scaling
-// ("Diagrammskalierung") and the percent-marker list are windows of their
-// own. Until they exist the commands call these hooks; an unset hook does
-// nothing and counts as closed without OK.
+// ("Diagrammskalierung") and the percent-marker list are windows of rooms
+// that the view may not include; the program installs them here at start
+// (the profile tools' and the year charts' openers). An unset hook (a test
+// without them) does nothing and counts as closed without OK.
 struct CurveDialogHooks {
   std::function<void(TFormTrailvex&)> CurveScaling;       // on the profile tab
   std::function<bool(TFormTrailvex&)> ChartScaling;       // on the year tabs; true = OK

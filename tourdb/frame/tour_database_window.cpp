@@ -212,7 +212,8 @@ void TFormTourenDaten::ApplyOpening(const TourDbOpening& opening) {
 void TFormTourenDaten::SetShowHook(std::function<void(TFormTourenDaten&)> hook) { ShowHook() = std::move(hook); }
 
 int TFormTourenDaten::ShowModal() {
-  // A page of a later unit: nothing to show yet.
+  // A page whose factory was not registered (a test that builds the window
+  // without the year balance page): there is nothing to show.
   if (requestedUnbuilt_) return 0;
   setResult(0);
   // Placed by the size its pages give it once they are filled on showing.

@@ -88,8 +88,10 @@ class TFormTourenDaten : public QDialog, public RecordSetObserver {
   // Tests: called with the shown window instead of its event loop; a window
   // still open afterwards is closed with ResultCancel. Empty removes it.
   static void SetShowHook(std::function<void(TFormTourenDaten&)> hook);
-  // A page made outside the frame (tests, a page not yet plugged in): the
-  // factory's widget replaces the placeholder in windows made afterwards.
+  // A page made outside the tour database's rooms (the year balance page,
+  // which the main window's year-balance opener registers at start, or a
+  // test's page): the factory's widget replaces the placeholder or the room's
+  // own page in windows made afterwards.
   // An empty factory restores the placeholder.
   using PageFactory = std::function<QWidget*(TFormTourenDaten&)>;
   static void SetPageFactory(TourDbPage page, PageFactory factory);

@@ -100,12 +100,12 @@ class TTourEntryPage : public QWidget, public RecordSetObserver {
   QImage StoringPreview() const override;
   void SetStoringPreview(const QImage& picture) override;
 
-  // Calls into parts of the program above the tour database, set by the
-  // opener; unset (in tests) each does nothing.
-  // The map page's file link of a map picture.
+  // The map page's file link of a map picture: the map page lives in a room
+  // above this one, so the window's wiring sets it; unset, nothing happens.
   std::function<void()> LinkMapPictureFile;
   // The preview picture's menu: "Preview Speichern" and "Tour zu
-  // Abspieldatei hinzufügen" ("Kalenderaufnahme" is Biketour1Click).
+  // Abspieldatei hinzufügen" ("Kalenderaufnahme" is Biketour1Click). Unset,
+  // the page saves the preview and adds the tour itself; tests replace them.
   std::function<void()> SavePreviewNow;
   std::function<void()> AddToPlaylist;
 

@@ -69,7 +69,6 @@ TEST(WindowServices, MoveWindowTo) {
   EXPECT_TRUE(MoveWindowTo(nullptr, 1, 1, true));
 }
 
-TEST(WindowServices, OfflineAndFolders) {
-  EXPECT_EQ(countConnections(), 0);
+TEST(WindowServices, CommonFilesFolderEndsWithASlash) {
   EXPECT_TRUE(CommonFilesFolder().endsWith(QLatin1Char('/')));
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kRed(255, 0, 0);
@@ -357,19 +359,22 @@ TEST_F(YearPlannerWidget, NumbersAreWhiteOnDarkCellsAndTodayKeepsItsOwnRule) {
     QPainter p(&image);
     planner.PaintTo(p, planner.width(), planner.height(), c.printing);
     p.end();
-    int white = 0, black = 0;
+    // The strokes of the number, smoothed into the background: lighter than
+    // it for white text, darker for black, and never the other way.
+    const int background = qGray(c.background.rgb());
+    int lightest = 0, darkest = 255;
     for (int y = r.top() + 1; y < r.bottom(); ++y)
       for (int x = r.left() + 1; x < r.right(); ++x) {
-        const QColor pixel(image.pixel(x, y));
-        white += pixel == QColor(255, 255, 255);
-        black += pixel == QColor(0, 0, 0);
+        const int grey = qGray(image.pixel(x, y));
+        lightest = std::max(lightest, grey);
+        darkest = std::min(darkest, grey);
       }
     if (c.white) {
-      EXPECT_GT(white, 0);
-      EXPECT_EQ(black, 0);
+      EXPECT_GE(lightest - background, 60);
+      EXPECT_GE(darkest, background - 4);
     } else {
-      EXPECT_EQ(white, 0);
-      EXPECT_GT(black, 0);
+      EXPECT_GE(background - darkest, 60);
+      EXPECT_LE(lightest, background + 4);
     }
   }
   SetNowForTests(QDateTime());

@@ -11,9 +11,11 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QOperatingSystemVersion>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSettings>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -97,7 +99,8 @@ void MoveFocus(QWidget* form, bool forward) {
 
 class EnterToNextControlFilter final : public QObject {
  public:
-  explicit EnterToNextControlFilter(QWidget* form) : QObject(form), form_(form) {}
+  EnterToNextControlFilter(QWidget* form, bool memosKeepEnter)
+      : QObject(form), form_(form), memosKeepEnter_(memosKeepEnter) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress || !form_) return false;
@@ -107,6 +110,7 @@ class EnterToNextControlFilter final : public QObject {
     if (!widget || widget != (form_->focusWidget() ? form_->focusWidget() : form_.data())) return false;
     // A button takes Enter as its own click.
     if (qobject_cast<QAbstractButton*>(widget)) return false;
+    if (memosKeepEnter_ && (qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget))) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
     int code = 13;
@@ -115,6 +119,7 @@ class EnterToNextControlFilter final : public QObject {
 
  private:
   QPointer<QWidget> form_;
+  bool memosKeepEnter_ = false;
 };
 
 QString DialogTitle(DialogKind kind) {
@@ -170,9 +175,9 @@ bool EnterToNextControl(int& Key, QWidget* Form, bool Shift) {
   return true;
 }
 
-QObject* InstallEnterToNextControl(QWidget* Form) {
+QObject* InstallEnterToNextControl(QWidget* Form, bool MemosKeepEnter) {
   if (!Form || !qApp) return nullptr;
-  auto* filter = new EnterToNextControlFilter(Form);
+  auto* filter = new EnterToNextControlFilter(Form, MemosKeepEnter);
   qApp->installEventFilter(filter);
   return filter;
 }

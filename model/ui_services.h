@@ -64,8 +64,9 @@ void EnableRedraw(QWidget* Window, bool Repaint);
 // key was taken.
 bool EnterToNextControl(int& Key, QWidget* Form, bool Shift);
 // Makes Enter (and keypad Enter) in any control of Form but a button move the
-// focus as above. The filter belongs to Form.
-QObject* InstallEnterToNextControl(QWidget* Form);
+// focus as above; with MemosKeepEnter a memo (a plain or rich text edit) keeps
+// Enter for its own new line. The filter belongs to Form.
+QObject* InstallEnterToNextControl(QWidget* Form, bool MemosKeepEnter = false);
 
 // A message dialog with an extra check box. Without CheckCaption it is the
 // plain question of the dialog service and Checked stays. With a caption the

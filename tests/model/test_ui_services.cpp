@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -142,6 +143,25 @@ TEST_F(EnterFormTest, TheFilterTurnsEnterKeysIntoFocusSteps) {
   second_->setFocus();
   SendKey(second_, Qt::Key_Return);
   EXPECT_EQ(form_.focusWidget(), second_);
+}
+
+TEST_F(EnterFormTest, AMemoKeepsEnterOnlyWhenTheFormSaysSo) {
+  auto* memo = new QPlainTextEdit(&form_);
+  form_.layout()->addWidget(memo);
+  memo->show();
+  for (const bool memosKeepEnter : {false, true}) {
+    SCOPED_TRACE(memosKeepEnter);
+    QObject* filter = InstallEnterToNextControl(&form_, memosKeepEnter);
+    ASSERT_NE(filter, nullptr);
+    memo->setFocus();
+    SendKey(memo, Qt::Key_Return);
+    EXPECT_EQ(form_.focusWidget() == memo, memosKeepEnter);
+    // The edits move on either way.
+    first_->setFocus();
+    SendKey(first_, Qt::Key_Return);
+    EXPECT_EQ(form_.focusWidget(), second_);
+    delete filter;
+  }
 }
 
 TEST(MessageDlgCheck, WithoutTheProgramsDialogsItIsThePlainQuestion) {

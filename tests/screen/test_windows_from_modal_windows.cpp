@@ -76,13 +76,15 @@ QWidget* QuietSpot(QWidget* window) {
   return window;
 }
 
-// A printer named by the system: the year report asks for one first.
+// The system's printers: one named as the default, or none at all (the
+// reports open their preview all the same).
 class DefaultPrinter : public PrintService {
  public:
   DefaultPrinter() : printer_(QPrinter::HighResolution) { SetPrintService(this); }
   ~DefaultPrinter() override { SetPrintService(nullptr); }
   QPrinter& Printer() override { return printer_; }
-  bool HasDefaultPrinter() override { return true; }
+  bool HasDefaultPrinter() override { return hasDefault; }
+  bool hasDefault = true;
   bool ExecPrintDialog(QPrinter&) override { return false; }
   bool ExecPageSetupDialog(QPrinter&) override { return false; }
   std::unique_ptr<PrintProgress> OpenProgress(const QString&) override { return nullptr; }
@@ -98,6 +100,7 @@ struct FromModalCase {
   const char* Button;   // the button in it that opens the window
   std::function<QWidget*()> Opened;
   std::function<void()> Prepare = {};  // what the way needs beyond the tours
+  bool Printer = true;                 // the system names a default printer
 };
 
 // The loaded recording has a map picture, and the main window offers its map.
@@ -118,6 +121,8 @@ const FromModalCase kCases[] = {
     {"report of the totals", "Gesamtdaten1Click", "BitBtn22", ShownPreview},
     {"report of the log", "Logview1Click", "BitBtn23", ShownPreview},
     {"report of the year", "Jahresbilanz1Click", "FlatButton6", ShownPreview},
+    {"report of the year without a printer", "Jahresbilanz1Click", "FlatButton6", ShownPreview, {}, false},
+    {"report of the totals without a printer", "Gesamtdaten1Click", "BitBtn22", ShownPreview, {}, false},
     {"extended search of the tour browser", "TourenBrowser1Click", "BBEWS",
      [] { return static_cast<QWidget*>(ShownWindow<TFormEWSuche>()); }},
     {"viewer of the map picture", "Karte1Click", "Speedbutton1",
@@ -129,6 +134,7 @@ class WindowsFromModalWindowsTest : public RecordSetFixture, public ::testing::W
   void SetUp() override {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     RecordSetFixture::SetUp();
+    printer_.hasDefault = GetParam().Printer;
     Options.ProfileFolder = dir.path() + QStringLiteral("/profiles/");
     const QString ini = dir.filePath(QStringLiteral("settings.ini"));
     SetTourDbSettingsMaker([ini] { return std::make_unique<QSettings>(ini, QSettings::IniFormat); });

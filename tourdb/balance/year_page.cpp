@@ -11,9 +11,9 @@
 #include "model/time_utils.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
-#include "platform/print_service.h"
 #include "render/image_lists.h"
 #include "render/named_colors.h"
+#include "render/readable_text_colour.h"
 #include "tourdb/balance/day_entry_viewer.h"
 #include "tourdb/balance/day_values_window.h"
 #include "tourdb/balance/year_planner.h"
@@ -295,6 +295,8 @@ TYearPage::TYearPage(QWidget* parent) : QWidget(parent), yearRecord_(NewYearBala
     panel->setAutoFillBackground(true);
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, LegendColors()[i]);
+    pal.setColor(QPalette::WindowText,
+                 ReadableTextColour(LegendColors()[i], pal.color(QPalette::WindowText)));
     panel->setPalette(pal);
     // The legend panels keep their width of 75: the in-place editor of a limit
     // is laid out against it.
@@ -786,7 +788,7 @@ void TYearPage::CopyPicture() {
 }
 
 void TYearPage::Report() {
-  if (!Printing().HasDefaultPrinter()) return;
+  // The preview opens without a printer; it asks for one when it prints.
   const QString kindAndYear = (LooseSettings.CalendarHiking ? QStringLiteral("W") : QStringLiteral("B")) +
                               QStringLiteral("%1").arg(ShownYear(), 4, 10, QLatin1Char('0'));
   if (Hooks.ShowYearReport) Hooks.ShowYearReport(kindAndYear);
@@ -832,6 +834,7 @@ void TYearPage::EditLegendLimit(int number) {
   LegendEditor->setGeometry(left, 0, 75 - left, 16);
   QPalette pal = LegendEditor->palette();
   pal.setColor(QPalette::Base, LegendColors()[number - 1]);
+  pal.setColor(QPalette::Text, ReadableTextColour(LegendColors()[number - 1], palette().color(QPalette::Text)));
   LegendEditor->setPalette(pal);
   const int first = (mode - YearModeDistance) * 4;
   LegendEditor->setText(QString::number(Options.YearPlannerThresholds[first + number - 1]));

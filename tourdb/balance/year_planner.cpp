@@ -3,6 +3,7 @@
 #include "model/time_utils.h"
 #include "platform/dialog_service.h"
 #include "platform/print_service.h"
+#include "render/readable_text_colour.h"
 
 #include <QFontMetrics>
 #include <QLocale>
@@ -128,6 +129,9 @@ QTextOption HintTextOption(const QFont& font) {
   option.setTabStopDistance(QFontMetricsF(font).averageCharWidth() * 14);
   return option;
 }
+
+// The colour of the control's font, in which its texts are drawn.
+const QColor kFontColour(0, 0, 0);
 
 bool IsStrongBackground(const QColor& c) {
   return c == QColor(0, 0, 255) || c == QColor(255, 0, 0) || c == QColor(0, 128, 0);
@@ -418,7 +422,7 @@ void TYearPlanner::PaintTo(QPainter& p, int width, int height, bool printing) {
         DrawMapMarks(p, *day, x, y, w);
       } else if (!text.isEmpty()) {
         QFont f;
-        QColor textColor(0, 0, 0);
+        QColor textColor = kFontColour;
         if (c == 0 && r > 0) {
           f = ScaledFont(monthFont_, scale);
           f.setBold(r == HighlightMonth || monthFont_.bold());
@@ -434,6 +438,9 @@ void TYearPlanner::PaintTo(QPainter& p, int width, int height, bool printing) {
             f.setBold(true);
             f.setUnderline(true);
             if (IsStrongBackground(cellColor(c, r))) textColor = QColor(255, 255, 255);
+          } else {
+            // Any other day stays readable on a dark colour of its entry.
+            textColor = ReadableTextColour(cellColor(c, r), textColor);
           }
         }
         p.setFont(f);

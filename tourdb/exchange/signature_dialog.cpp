@@ -4,6 +4,7 @@
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/string_utils.h"
+#include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/imaging.h"
 #include "platform/modal_run.h"
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 namespace {
 
@@ -133,6 +136,12 @@ TFormSigEin::TFormSigEin(QWidget* parent) : QDialog(parent) {
   connect(BtnJPG, &QPushButton::clicked, this, [this] { BtnJPGClick(); });
   connect(Edit2, &QLineEdit::editingFinished, this, [this] { Edit2Exit(); });
   Edit2->installEventFilter(this);
+
+  // Enter walks the fields in the order they stand; the comment keeps Enter
+  // for its new lines, a button for its click.
+  QWidget* const order[] = {Edit1, Edit2, DateEdit1, Edit5, Memo1, Edit3, BtnJPG, Button1, Button2, BitBtn1};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  InstallEnterToNextControl(this, true);
 }
 
 void TFormSigEin::SetEntryMode(bool picture) {

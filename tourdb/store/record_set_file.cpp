@@ -134,22 +134,65 @@ bool HasTornRecord(const QByteArray& bytes) {
   return bytes.size() > FirstTourOffset && (bytes.size() - FirstTourOffset) % TourRecordSize != 0;
 }
 
-// Before a rewrite drops a torn last record, the set is copied aside. Empty
-// when that worked (notice then tells where the copy is); otherwise the reason
-// not to write.
-QString CopyTornSetAside(const QString& path, const QString& name, QString& notice) {
+// The count and each sum of header that differ from those of the records, as
+// German phrases for the message.
+QStringList HeaderDifferences(const TTotType& header, const TTotType& records) {
+  QStringList differences;
+  differences << QStringLiteral("der Kopf zählte %1 Touren, die Datei enthält %2")
+                     .arg(header.TourCount)
+                     .arg(records.TourCount);
+  const auto differ = [&differences](const QString& what, const QString& written, const QString& summed) {
+    if (written != summed) differences << QStringLiteral("%1 %2 statt %3").arg(what, written, summed);
+  };
+  const auto km = [](double value) { return FormatFloat(QStringLiteral("0.00"), value) + QStringLiteral(" km"); };
+  const auto metres = [](int value) { return QString::number(value) + QStringLiteral(" m"); };
+  // Durations are compared in one form: "01:00:00" and "1:00:00" are the same.
+  const auto duration = [](const QString& text) {
+    QString normal;
+    return CombineDurations(QString(), text, 1, normal) ? normal : text;
+  };
+  differ(QStringLiteral("Strecke"), km(header.TotalDistance), km(records.TotalDistance));
+  differ(QStringLiteral("Dauer"), duration(header.TotalDuration), duration(records.TotalDuration));
+  differ(QStringLiteral("Bergauf"), metres(header.TotalAscent), metres(records.TotalAscent));
+  differ(QStringLiteral("Bergab"), metres(header.TotalDescent), metres(records.TotalDescent));
+  return differences;
+}
+
+// Damage a rewrite would otherwise carry on or hide: a torn last record, which
+// the rewrite drops, and a header counting other tours than the file holds
+// whole records (a set cut at a record boundary, a header alone), whose totals
+// then belong to other tours. The set is copied aside first, and header becomes
+// the totals of the whole records. Empty when the set may be written (notice
+// then tells what was mended and where the copy is); otherwise the reason not
+// to write.
+QString MendDamagedSet(const QString& path, const QString& name, const QByteArray& bytes, TTotType& header,
+                       QString& notice) {
+  const bool torn = HasTornRecord(bytes);
+  const bool miscounted = header.TourCount != TourRecordCount(bytes.size());
+  if (!torn && !miscounted) return {};
   const QString copy = CopyBeforeRepair(path);
   if (copy.isEmpty())
-    return QStringLiteral(
-               "\rDer letzte Tourdatensatz der Datensatzdatei \"%1\" ist unvollständig, "
-               "und es konnte keine Sicherungskopie angelegt werden.\r\n"
-               "Die Datei wurde nicht verändert.")
-        .arg(name);
-  notice = QStringLiteral(
-               "\rDer letzte Tourdatensatz der Datensatzdatei \"%1\" war unvollständig "
-               "und wurde entfernt.\r\n")
+    return (torn ? QStringLiteral("\rDer letzte Tourdatensatz der Datensatzdatei \"%1\" ist unvollständig, ")
+                 : QStringLiteral("\rDer Kopf der Datensatzdatei \"%1\" passt nicht zu ihren Tourdatensätzen, "))
                .arg(name) +
-           RepairCopySentence(copy);
+           QStringLiteral(
+               "und es konnte keine Sicherungskopie angelegt werden.\r\n"
+               "Die Datei wurde nicht verändert.");
+  notice.clear();
+  if (torn)
+    notice += QStringLiteral(
+                  "\rDer letzte Tourdatensatz der Datensatzdatei \"%1\" war unvollständig "
+                  "und wurde entfernt.\r\n")
+                  .arg(name);
+  if (miscounted) {
+    const TTotType summed = TotalsFromRecords(bytes, header);
+    notice += (torn ? QString() : QStringLiteral("\r")) +
+              QStringLiteral("Der Kopf der Datensatzdatei \"%1\" passte nicht zu ihren Tourdatensätzen: ").arg(name) +
+              HeaderDifferences(header, summed).join(QStringLiteral("; ")) +
+              QStringLiteral(".\r\nEr wurde aus den Tourdatensätzen neu berechnet.\r\n");
+    header = summed;
+  }
+  notice += RepairCopySentence(copy);
   return {};
 }
 
@@ -227,6 +270,29 @@ QString OldRecordSetNotice(const QString& name) {
              "werden.\r\nSie wird nur angezeigt; Touren können darin weder gespeichert, geändert "
              "noch gelöscht werden.")
       .arg(name);
+}
+
+TTotType TotalsFromRecords(const QByteArray& bytes, const TTotType& header) {
+  TTotType sums = InitialRecordSetTotals();
+  sums.MinAltitude = header.MinAltitude;
+  const int count = TourRecordCount(bytes.size());
+  for (int i = 0; i < count; ++i) {
+    TTourRecord tour;
+    DecodeTourRecord(bytes, FirstTourOffset + i * TourRecordSize, tour);
+    sums.TotalAscent += tour.Ascent;
+    sums.TotalDescent += tour.Descent;
+    if (tour.MaxAltitude > sums.MaxAltitude) sums.MaxAltitude = tour.MaxAltitude;
+    if (tour.PeakHeartRate > sums.PeakHeartRate) sums.PeakHeartRate = tour.PeakHeartRate;
+    if (tour.MaxSpeed > sums.MaxSpeed) sums.MaxSpeed = tour.MaxSpeed;
+    if (tour.MinTemperature < sums.MinTemperature) sums.MinTemperature = tour.MinTemperature;
+    if (tour.MaxTemperature > sums.MaxTemperature) sums.MaxTemperature = tour.MaxTemperature;
+    sums.AvgHeartRateSum += tour.AvgHeartRate;
+    sums.TotalDistance += tour.Distance;
+    sums.AvgSpeedSum += tour.AvgSpeed;
+    CombineDurations(sums.TotalDuration, tour.Duration, 1, sums.TotalDuration);
+  }
+  sums.TourCount = count;
+  return sums;
 }
 
 QString WidenRecordDate(const QString& date) {
@@ -441,9 +507,11 @@ bool AppendTour() {
       failure = lock.message();
     else
       failure = ReadWritableSet(path, name, bytes);
-    if (failure.isEmpty() && HasTornRecord(bytes)) failure = CopyTornSetAside(path, name, notice);
     if (failure.isEmpty()) {
       DecodeRecordSetHeader(bytes, written);
+      failure = MendDamagedSet(path, name, bytes, written, notice);
+    }
+    if (failure.isEmpty()) {
       AddTourToHeader(written, stored, minAltitude);
       // A torn last record counts as the end of the set: the new tour takes
       // its place, and the header counts exactly the records that are written.
@@ -631,6 +699,14 @@ bool DeleteTour(int& recordNumber, const QString& name, const QString& expectedP
     }
     QList<QByteArray> kept = records;
     kept.removeAt(index);
+    // A damaged set is copied aside and its header taken from the records
+    // before the tour is taken off it.
+    failure = MendDamagedSet(path, name, bytes, read, notice);
+    if (!failure.isEmpty()) {
+      lock.release();
+      ShowError(failure);
+      return false;
+    }
 
     // New extremes from the remaining tours.
     double maxSpeed = 0.0, maxTemperature = 0.0, minTemperature = 100.0;
@@ -667,9 +743,8 @@ bool DeleteTour(int& recordNumber, const QString& name, const QString& expectedP
     }
 
     // The shortened set replaces the old one in one atomic write (a unique
-    // temporary beside it); a torn last record is dropped only after a copy.
-    if (HasTornRecord(bytes)) failure = CopyTornSetAside(path, name, notice);
-    if (failure.isEmpty() && !WriteSetFile(path, BuildSetBytes(header, kept))) failure = WriteFailureText(name);
+    // temporary beside it).
+    if (!WriteSetFile(path, BuildSetBytes(header, kept))) failure = WriteFailureText(name);
   }
   if (!failure.isEmpty()) {
     ShowError(failure);

@@ -85,6 +85,11 @@ void ClearTourPage();
 // window's view may be older than the file); otherwise nothing is deleted.
 bool DeleteTour(int& recordNumber, const QString& name, const QString& expectedProfileName = QString());
 
+// The totals summed from the whole tour records of a set's bytes, starting
+// from those of a new set: count, sums, duration and extremes. MinAltitude is
+// header's, because the records hold no minimum altitude.
+TTotType TotalsFromRecords(const QByteArray& bytes, const TTotType& header);
+
 // The widened date of a record: "dd.mm.yy" becomes "dd.mm.20yy" for yy <= 94
 // and "dd.mm.19yy" otherwise; other texts stay as they are.
 QString WidenRecordDate(const QString& date);

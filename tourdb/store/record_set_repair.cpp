@@ -117,28 +117,11 @@ int RepairRecordSet() {
 
   TTotType& totals = Totals();
   const TTotType before = totals;
-  TTotType sums = InitialRecordSetTotals();
-  QString duration = QStringLiteral("00:00:00");
-  const int count = TourRecordCount(bytes.size());
-  RecordSetFileState& state = RecordSetFile();
-  for (int i = 0; i < count; ++i) {
-    TTourRecord& tour = state.CurrentTour;
-    DecodeTourRecord(bytes, FirstTourOffset + i * TourRecordSize, tour);
-    sums.TotalAscent += tour.Ascent;
-    sums.TotalDescent += tour.Descent;
-    if (tour.MaxAltitude > sums.MaxAltitude) sums.MaxAltitude = tour.MaxAltitude;
-    if (tour.PeakHeartRate > sums.PeakHeartRate) sums.PeakHeartRate = tour.PeakHeartRate;
-    if (tour.MaxSpeed > sums.MaxSpeed) sums.MaxSpeed = tour.MaxSpeed;
-    if (tour.MinTemperature < sums.MinTemperature) sums.MinTemperature = tour.MinTemperature;
-    if (tour.MaxTemperature > sums.MaxTemperature) sums.MaxTemperature = tour.MaxTemperature;
-    sums.AvgHeartRateSum += tour.AvgHeartRate;
-    sums.TotalDistance += tour.Distance;
-    sums.AvgSpeedSum += tour.AvgSpeed;
-    CombineDurations(duration, tour.Duration, 1, duration);
-  }
-
+  // MinAltitude keeps its value: the tour records hold no minimum altitude.
+  const TTotType sums = TotalsFromRecords(bytes, totals);
+  const int count = sums.TourCount;
   totals.TourCount = count;
-  totals.TotalDuration = duration;
+  totals.TotalDuration = sums.TotalDuration;
   totals.TotalDistance = sums.TotalDistance;
   totals.AvgSpeedSum = sums.AvgSpeedSum;
   totals.MaxSpeed = sums.MaxSpeed;
@@ -149,7 +132,7 @@ int RepairRecordSet() {
   totals.MaxAltitude = sums.MaxAltitude;
   totals.MinTemperature = sums.MinTemperature;
   totals.MaxTemperature = sums.MaxTemperature;
-  // MinAltitude keeps its value: the tour records hold no minimum altitude.
+  if (count > 0) DecodeTourRecord(bytes, FirstTourOffset + (count - 1) * TourRecordSize, RecordSetFile().CurrentTour);
   if (!WriteRecordSetHeader()) {
     totals = before;
     return 0;

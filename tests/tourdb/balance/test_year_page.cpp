@@ -483,6 +483,34 @@ TEST_F(YearPageTest, ColoursFollowTheModes) {
   EXPECT_EQ(Options.CalendarMode, 0);
 }
 
+TEST_F(YearPageTest, LegendTextIsWhiteOnItsDarkColours) {
+  TYearPage page;
+  page.SetMode(YearModeDistance);
+  // Green, blue and red are dark; aqua and yellow are light.
+  const bool dark[5] = {true, true, false, false, true};
+  auto count = [](const QImage& image, const QColor& colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += QColor(image.pixel(x, y)) == colour;
+    return n;
+  };
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_FALSE(page.Panels[i]->text().isEmpty());
+    const QImage image = page.Panels[i]->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor text = dark[i] ? QColor(255, 255, 255) : page.palette().color(QPalette::WindowText);
+    const QColor other = dark[i] ? page.palette().color(QPalette::WindowText) : QColor(255, 255, 255);
+    EXPECT_GT(count(image, text), 0);
+    EXPECT_EQ(count(image, other), 0);
+  }
+  // The limit's editor on a panel writes as the panel does.
+  page.EditLegendLimit(1);
+  ASSERT_NE(page.LegendEditor, nullptr);
+  EXPECT_EQ(page.LegendEditor->palette().color(QPalette::Text), QColor(255, 255, 255));
+  page.EditLegendLimit(4);
+  EXPECT_EQ(page.LegendEditor->palette().color(QPalette::Text), page.palette().color(QPalette::Text));
+}
+
 TEST_F(YearPageTest, LegendEditorTakesNumbersAndMovesOn) {
   TYearPage page;
   page.SetMode(YearModeDistance);
@@ -687,10 +715,13 @@ TEST_F(YearPageTest, ButtonsCloseCopyAndReport) {
   page.Hooks.ShowYearReport = [&](const QString& s) { reports << s; };
   page.SetShownYear(2012);
   page.FlatButton6->click();
+  // Without a printer the preview opens all the same; it asks for one only
+  // when it prints.
   service.hasDefault = false;
+  page.SetShownYear(2013);
   page.FlatButton6->click();
   SetPrintService(nullptr);
-  EXPECT_EQ(reports, QStringList{QStringLiteral("B2012")});
+  EXPECT_EQ(reports, (QStringList{QStringLiteral("B2012"), QStringLiteral("B2013")}));
 }
 
 TEST_F(YearPageTest, MapMarksComeFromPictureAndKmzFiles) {

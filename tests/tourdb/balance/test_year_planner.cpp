@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kRed(255, 0, 0);
@@ -323,24 +325,58 @@ TEST_F(YearPlannerWidget, SymbolReplacesTheNumberAndCornerMarksFollowTheColour) 
   EXPECT_EQ(QColor(image.pixel(r.left() + 4, r.top() + 4)), QColor(0, 0, 0));
 }
 
-TEST_F(YearPlannerWidget, TodayIsWhiteOnStrongColoursExceptWhenPrinting) {
+TEST_F(YearPlannerWidget, NumbersAreWhiteOnDarkCellsAndTodayKeepsItsOwnRule) {
+  // Today is 3 January 2000; 4 January is another day.
   SetNowForTests(QDateTime(QDate(2000, 1, 3), QTime(12, 0)));
-  TDayCell& day = planner.Day(1, 3);
-  day.HasEntry = 1;
-  day.Color = kBlue;
-  const QRect r = DayRect(1, 3);
-  auto whitePixels = [&](bool printing) {
+  const QColor purple(128, 0, 128), yellow(255, 255, 0), aqua(0, 255, 255), light(200, 200, 200);
+  const struct {
+    const char* what;
+    int day;
+    QColor background;
+    bool printing;
+    bool white;  // otherwise black, the font's colour
+  } cases[] = {
+      {"today on blue", 3, kBlue, false, true},
+      {"today on red", 3, kRed, false, true},
+      {"today on purple: only blue, red and green", 3, purple, false, false},
+      {"today printed: no today", 3, purple, true, true},
+      {"other day on blue", 4, kBlue, false, true},
+      {"other day on green", 4, kGreen, false, true},
+      {"other day on purple", 4, purple, false, true},
+      {"other day printed on red", 4, kRed, true, true},
+      {"other day on yellow", 4, yellow, false, false},
+      {"other day on aqua", 4, aqua, false, false},
+      {"other day on light grey", 4, light, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    planner.ResetDays();
+    TDayCell& day = planner.Day(1, c.day);
+    day.HasEntry = 1;
+    day.Color = c.background;
+    const QRect r = DayRect(1, c.day);
     QImage image(planner.size(), QImage::Format_RGB32);
     QPainter p(&image);
-    planner.PaintTo(p, planner.width(), planner.height(), printing);
+    planner.PaintTo(p, planner.width(), planner.height(), c.printing);
     p.end();
-    int n = 0;
-    for (int y = r.top(); y < r.bottom(); ++y)
-      for (int x = r.left(); x < r.right(); ++x) n += QColor(image.pixel(x, y)) == QColor(255, 255, 255);
-    return n;
-  };
-  EXPECT_GT(whitePixels(false), 0);
-  EXPECT_EQ(whitePixels(true), 0);
+    // The strokes of the number, smoothed into the background: lighter than
+    // it for white text, darker for black, and never the other way.
+    const int background = qGray(c.background.rgb());
+    int lightest = 0, darkest = 255;
+    for (int y = r.top() + 1; y < r.bottom(); ++y)
+      for (int x = r.left() + 1; x < r.right(); ++x) {
+        const int grey = qGray(image.pixel(x, y));
+        lightest = std::max(lightest, grey);
+        darkest = std::min(darkest, grey);
+      }
+    if (c.white) {
+      EXPECT_GE(lightest - background, 60);
+      EXPECT_GE(darkest, background - 4);
+    } else {
+      EXPECT_GE(background - darkest, 60);
+      EXPECT_LE(lightest, background + 4);
+    }
+  }
   SetNowForTests(QDateTime());
 }
 

@@ -11,6 +11,7 @@
 #include "support/recording_shell.h"
 #include "support/test_files.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -136,6 +137,44 @@ TEST_F(SignatureTest, OkNeedsEveryFieldAndWritesTheFile) {
   EXPECT_EQ(written.EMail, QStringLiteral("keine-adresse"));
   EXPECT_EQ(written.Date, QDate(2026, 3, 5));
   EXPECT_EQ(written.Comment, (QStringList{"eins", "zwei"}));
+}
+
+TEST_F(SignatureTest, EnterMovesToTheNextFieldAndTheCommentKeepsItForItsLines) {
+  TFormSigEin dialog;
+  dialog.TempFolder = dir.path();
+  dialog.SetEntryMode(false);
+  dialog.Edit1->setText(QStringLiteral("Anna"));
+  dialog.Edit5->setText(QStringLiteral("Alpen"));
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  dialog.Edit1->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), dialog.Edit1);
+  // Enter from field to field, as they stand in the dialog.
+  for (QWidget* next : std::initializer_list<QWidget*>{dialog.Edit2, dialog.DateEdit1, dialog.Edit5, dialog.Memo1}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+  }
+  // In the comment Enter starts a new line.
+  QTest::keyClicks(dialog.Memo1, QStringLiteral("eins"));
+  QTest::keyClick(dialog.Memo1, Qt::Key_Return);
+  QTest::keyClicks(dialog.Memo1, QStringLiteral("zwei"));
+  EXPECT_EQ(QApplication::focusWidget(), dialog.Memo1);
+  EXPECT_EQ(dialog.Memo1->toPlainText(), QStringLiteral("eins\nzwei"));
+  // Shift+Enter goes back; keypad Enter forward.
+  dialog.Edit5->setFocus();
+  QTest::keyClick(dialog.Edit5, Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.DateEdit1);
+  QTest::keyClick(dialog.DateEdit1, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.Edit5);
+  // None of these keys was taken as the dialog's OK.
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Trailvex.sig"))));
+  // On a button Enter is its click: OK with every field filled.
+  dialog.Button1->setFocus();
+  QTest::keyClick(dialog.Button1, Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), TFormSigEin::ResultOk);
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Trailvex.sig"))));
 }
 
 TEST_F(SignatureTest, MailLinkCannotCarryExtraFields) {

@@ -10,11 +10,13 @@
 #include "model/users_file.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lock.h"
+#include "platform/format_settings.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/store/year_balance_file.h"
 #include "tourdb/store/year_balance_record.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QSet>
@@ -292,6 +294,108 @@ TEST_F(SharedStoreTest, TornRecordIsCopiedAsideBeforeTheStoreDropsIt) {
   ASSERT_TRUE(DeleteTour(number, QStringLiteral("Touren.dat")));
   EXPECT_EQ(ReadBytes(copy), torn);
   EXPECT_EQ(ReadBytes(Options.DatasFolder + QStringLiteral("Backup/Touren_1.dat")).size(), 385);
+}
+
+TEST_F(SharedStoreTest, HeaderThatDisagreesWithItsRecordsIsCopiedAsideAndTakenFromThem) {
+  // The header of 200 tours over the first 50 of them (a set cut at a record
+  // boundary), or over none (the header alone).
+  QList<TTourRecord> claimed;
+  for (int i = 0; i < 200; ++i)
+    claimed << Tour(QStringLiteral("T%1.kvq").arg(i), 100.0 + i * 0.25, QStringLiteral("1:00:00"), 300 + i);
+  const TTourRecord mine = Tour(QStringLiteral("Heute.kvq"), 7.5, QStringLiteral("0:20:00"), 80);
+  const struct {
+    const char* what;
+    int records;
+    bool store;  // otherwise the first tour is deleted
+  } cases[] = {
+      {"cut at a record boundary, store", 50, true},
+      {"cut at a record boundary, delete", 50, false},
+      {"header alone, store", 0, true},
+  };
+  const QString copy = Options.DatasFolder + QStringLiteral("Backup/Touren.dat");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(Options.DatasFolder + QStringLiteral("Backup")).removeRecursively();
+    dialogs.messages.clear();
+    QList<TTourRecord> expected = claimed.mid(0, c.records);
+    const QByteArray damaged = SetBytes(TotalsOf(claimed), expected);
+    WriteBytes(SetPath(), damaged);
+    if (c.store) {
+      FillRecordingInfo(mine);
+      ASSERT_TRUE(AppendTour());
+      expected << mine;
+    } else {
+      int number = 2;
+      ASSERT_TRUE(DeleteTour(number, QStringLiteral("Touren.dat")));
+      expected.removeFirst();
+    }
+
+    const QByteArray bytes = ReadBytes(SetPath());
+    EXPECT_EQ(bytes.size(), FirstTourOffset + expected.size() * TourRecordSize);
+    TTotType header;
+    ASSERT_TRUE(DecodeRecordSetHeader(bytes, header));
+    const TTotType sums = TotalsOf(expected);
+    EXPECT_EQ(header.TourCount, expected.size());
+    EXPECT_NEAR(header.TotalDistance, sums.TotalDistance, 0.01);
+    EXPECT_EQ(header.TotalDuration, sums.TotalDuration);
+    EXPECT_EQ(header.TotalAscent, sums.TotalAscent);
+    EXPECT_EQ(header.TotalDescent, sums.TotalDescent);
+    EXPECT_NEAR(header.AvgSpeedSum, sums.AvgSpeedSum, 0.01);
+    EXPECT_EQ(header.AvgHeartRateSum, sums.AvgHeartRateSum);
+    EXPECT_EQ(ReadBytes(copy), damaged);
+
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QString text = dialogs.messages[0].text;
+    EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Information);
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Touren.dat\""))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("der Kopf zählte 200 Touren, die Datei enthält %1").arg(c.records)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Strecke ") + FormatFloat(QStringLiteral("0.00"), TotalsOf(claimed).TotalDistance)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(copy))) << text.toStdString();
+  }
+}
+
+TEST_F(SharedStoreTest, SetsTheProgramWroteAreNeverTakenForDamage) {
+  // Stores and deletes with distances that do not add up exactly in single
+  // precision, then totals the user set by hand with the right count: none
+  // of them is damage.
+  ASSERT_TRUE(CreateRecordSet(QStringLiteral("Touren.dat")));
+  const auto store = [this](const QString& profile, double distance, const QString& duration, int ascent) {
+    Options.ProfileFileName = profile;
+    TTourRecord tour = Tour(profile, distance, duration, ascent);
+    tour.AvgSpeed = distance / 3.7;
+    FillRecordingInfo(tour);
+    return AppendTour();
+  };
+  const double distances[] = {33.33, 0.01, 12345.678, 7.77, 101.1, 0.3};
+  int n = 0;
+  for (double distance : distances) {
+    ASSERT_TRUE(store(QStringLiteral("P%1.kvq").arg(n), distance, QStringLiteral("%1:07:13").arg(n), 111 * n));
+    ++n;
+  }
+  int number = 3;
+  ASSERT_TRUE(DeleteTour(number, QStringLiteral("Touren.dat")));
+  ASSERT_TRUE(store(QStringLiteral("Q.kvq"), 55.55, QStringLiteral("00:59:59"), 5));
+  number = 2 + 5;
+  ASSERT_TRUE(DeleteTour(number, QStringLiteral("Touren.dat")));
+
+  // "Ändern" on the totals page: the user's own totals stay his.
+  ASSERT_TRUE(DecodeRecordSetHeader(ReadBytes(SetPath()), *RecordSetTotals));
+  RecordSetTotals->TotalDistance = 25000.0;
+  RecordSetTotals->TotalAscent = 123456;
+  ASSERT_TRUE(WriteRecordSetHeader());
+  ASSERT_TRUE(store(QStringLiteral("R.kvq"), 10.0, QStringLiteral("0:10:00"), 10));
+  number = 2;
+  ASSERT_TRUE(DeleteTour(number, QStringLiteral("Touren.dat")));
+
+  TTotType header;
+  ASSERT_TRUE(DecodeRecordSetHeader(ReadBytes(SetPath()), header));
+  EXPECT_EQ(header.TourCount, 5);
+  EXPECT_NEAR(header.TotalDistance, 25000.0 + 10.0 - 33.33, 0.01);
+  EXPECT_EQ(header.TotalAscent, 123456 + 10 - 0);
+  EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Options.DatasFolder + QStringLiteral("Backup")));
 }
 
 TEST_F(SharedStoreTest, ShortYearBalanceIsCopiedAsideBeforeItIsCompleted) {

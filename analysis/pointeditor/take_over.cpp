@@ -128,6 +128,10 @@ int TakeOverPoints(PointEditorState& state, int* badColumn) {
   }
   FillInsertedRows(table, last + 1);
   MoveUnshownSeries(table, last + 1);
+  if (state.FirstRowDeleted) {
+    StartElapsedSecondsAtZero(last);
+    state.FirstRowDeleted = false;
+  }
 
   ImportLastSample = last;
   THRMGenType& info = *RecordingInfo;

@@ -191,6 +191,39 @@ TEST_F(PointEditorUserTest, ADeletedRowTakesItsUnshownSeriesAlong) {
   }
 }
 
+TEST_F(PointEditorUserTest, DeletingTheFirstRowsStartsTheRecordingAtZeroSeconds) {
+  const struct {
+    int bottom;  // rows 1..bottom are deleted
+    bool viaTakeOverButton;
+  } cases[] = {{1, false}, {2, false}, {1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bottom);
+    LoadFull();
+    TFormDatenEingabe& e = OpenEditor();
+    dialogs.answers.enqueue(DialogAnswer::No);
+    ClickCell(1, ColKm);
+    if (c.bottom > 1)
+      QTest::mouseClick(Cells(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(c.bottom, ColKm));
+    Key(Qt::Key_Delete, Qt::AltModifier);
+    ASSERT_EQ(e.State.Table.LastRow(), 5 - c.bottom);
+    if (c.viaTakeOverButton) {
+      ClickButton("RxSpeedButton10");  // "&Übernehmen", then "&OK" takes over once more
+      EXPECT_EQ(Recording->Seconds[0], 0);
+    }
+    Click(e.BitBtn1);
+
+    ASSERT_EQ(LastSample, 4 - c.bottom);
+    for (int i = 0; i <= LastSample; ++i) {
+      const int was = i + c.bottom;
+      EXPECT_EQ(Recording->Seconds[i], 10 * i) << i;                         // from 0 s, steps unchanged
+      EXPECT_EQ(Recording->TimeText[i], FormatHms(36000 + 10 * was)) << i;  // the time of day stays
+      EXPECT_EQ(ImportBuffer->TimeText[i], FormatHms(36000 + 10 * was)) << i;
+    }
+    EXPECT_DOUBLE_EQ(Recording->Distance[0], 0.0);
+    editor.reset();
+  }
+}
+
 TEST_F(PointEditorUserTest, TheTimeToolsReadTheRowsOwnSampleAfterADeletion) {
   LoadFull();
   TFormDatenEingabe& e = OpenEditor();

@@ -181,13 +181,7 @@ void TFormDatenEingabe::BuildGrid() {
   // The snapshot column's drop-down is the picture chooser.
   combo->DropDown = [this] {
     if (Keys().ComboColumn() != ColSnapshot) return false;
-    const int row = CurrentRow();
-    Keys().HideCombo();
-    if (EditorExtensions().ChooseSnapshot(State, row)) {
-      UpdateSnapshotRowsPresent(State);
-      Model->RowsChanged(row, row);
-      SetCurrentCell(row, ColComment);
-    }
+    Keys().ChooseSnapshot();
     return true;
   };
   connect(ComboBox1, &QComboBox::activated, this, [this](int) { Keys().NoteComboChoice(); });

@@ -4,6 +4,7 @@
 
 #include "analysis/pointeditor/editor_arrangement.h"
 #include "analysis/pointeditor/editor_extensions.h"
+#include "analysis/pointeditor/point_editor_keys.h"
 #include "analysis/pointeditor/point_editor_window.h"
 #include "analysis/pointeditor/point_exports.h"
 #include "analysis/pointeditor/point_table_model.h"
@@ -41,9 +42,13 @@ class TestExtensions : public PointEditorExtensions {
     return RunPointCoordinateCommand(state, row, command);
   }
   bool ChooseSnapshot(PointEditorState& state, int row) override {
+    ++snapshotChoices;
+    if (!pickSnapshot) return false;  // the user cancelled
     state.Table.SetCell(row, ColSnapshot, QStringLiteral("/bilder/neu.jpg"));
     return true;
   }
+  bool pickSnapshot = true;
+  int snapshotChoices = 0;
 };
 
 class PointEditorUserTest : public PointEditorTest {
@@ -474,6 +479,51 @@ TEST_F(PointEditorUserTest, AfterPickingASnapshotTheCursorGoesToTheComment) {
   EXPECT_EQ(e.State.Table.Cell(2, ColSnapshot), QStringLiteral("/bilder/neu.jpg"));
   EXPECT_EQ(e.CurrentRow(), 2);
   EXPECT_EQ(e.CurrentColumn(), ColComment);
+}
+
+TEST_F(PointEditorUserTest, WhateverThePictureChooserAnswersTheCursorGoesToTheComment) {
+  // How the chooser is started: a key typed into the list, its drop-down
+  // arrow, or Enter in the list; and whether the user picks or cancels.
+  enum class Start { TypedKey, DropDownArrow, Enter };
+  const struct {
+    Start start;
+    bool pick;
+  } cases[] = {{Start::TypedKey, true},       {Start::TypedKey, false}, {Start::DropDownArrow, true},
+               {Start::DropDownArrow, false}, {Start::Enter, true},     {Start::Enter, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.start) << " pick " << c.pick);
+    LoadAltitudes({100, 110, 120});
+    Recording->Comment[1] = QStringLiteral("Brücke");
+    extensions.pickSnapshot = c.pick;
+    extensions.snapshotChoices = 0;
+    TFormDatenEingabe& e = OpenEditor();
+    ClickCell(2, ColSnapshot);
+    ASSERT_TRUE(e.ComboBox1->isVisible());
+    switch (c.start) {
+      case Start::TypedKey:
+        QTest::keyClick(QApplication::focusWidget(), 'a');
+        break;
+      case Start::DropDownArrow:
+        QTest::mouseClick(e.ComboBox1, Qt::LeftButton, {}, QPoint(e.ComboBox1->width() - 4, e.ComboBox1->height() / 2));
+        break;
+      case Start::Enter:
+        Key(Qt::Key_Return);
+        break;
+    }
+    EXPECT_EQ(extensions.snapshotChoices, 1);
+    EXPECT_EQ(e.State.Table.Cell(2, ColSnapshot), c.pick ? QStringLiteral("/bilder/neu.jpg") : QString());
+    EXPECT_FALSE(e.ComboBox1->isVisible());
+    EXPECT_FALSE(e.Keys().ComboEnterPending);
+    EXPECT_EQ(e.CurrentRow(), 2);
+    EXPECT_EQ(e.CurrentColumn(), ColComment);
+    EXPECT_EQ(QApplication::focusWidget(), e.Punktelist);
+    EXPECT_EQ(e.State.Table.Cell(2, ColComment), QString::fromUtf8("Brücke"));
+    // The user types on in the comment.
+    TypeKeys(QStringLiteral("x"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(e.State.Table.Cell(2, ColComment), QStringLiteral("x"));
+    editor.reset();
+  }
 }
 
 TEST_F(PointEditorUserTest, TheCoordinateCommandsCarryTheirCaptionsAndKeys) {

@@ -8,6 +8,7 @@
 #include "analysis/pointeditor/point_editor_window.h"
 #include "analysis/pointeditor/point_exports.h"
 #include "analysis/pointeditor/point_table_model.h"
+#include "analysis/pointeditor/take_over.h"
 #include "model/time_utils.h"
 #include "point_editor_test.h"
 #include "render/render_context.h"
@@ -440,6 +441,54 @@ TEST_F(PointEditorUserTest, TheRowLabelFollowsEveryMoveOfTheCurrentCell) {
   EXPECT_EQ(e.Label10->text(), QStringLiteral("Cursor: Spalte 6, Zeile 62"));
   Key(Qt::Key_Down);
   EXPECT_EQ(e.Label10->text(), QStringLiteral("Cursor: Spalte 6, Zeile 63"));
+}
+
+TEST_F(PointEditorUserTest, AJumpWhileACellIsEditedFirstWritesTheTypedTextIntoItsOwnRow) {
+  // Ctrl+A, Ctrl+F and Ctrl+K from the altitude cell of row 40 being typed
+  // into; the maxima lie in row 30.
+  const struct {
+    Qt::Key key;
+    int column;
+  } jumps[] = {{Qt::Key_A, ColAltitude}, {Qt::Key_F, ColSpeed}, {Qt::Key_K, ColSpeed}};
+  for (const auto& jump : jumps) {
+    SCOPED_TRACE(static_cast<int>(jump.key));
+    std::vector<int> altitudes(60, 100);
+    altitudes[29] = 900;
+    LoadAltitudes(altitudes);
+    Recording->HeartRate[29] = 180;
+    Recording->Speed[29] = 50;
+    RecordingInfo->MaxAltitude = 900;
+    RecordingInfo->PeakHeartRate = 180;
+    TFormDatenEingabe& e = OpenEditor();
+    TypeIntoCell(40, ColAltitude, QStringLiteral("333"));
+    ASSERT_TRUE(e.EditorOpen());
+    Key(jump.key, Qt::ControlModifier);
+    EXPECT_EQ(e.State.Table.Cell(40, ColAltitude), QStringLiteral("333"));
+    EXPECT_EQ(e.State.Table.Cell(30, ColAltitude), QStringLiteral("900"));
+    EXPECT_FALSE(e.EditorOpen());
+    EXPECT_EQ(e.CurrentRow(), 30);
+    EXPECT_EQ(e.CurrentColumn(), jump.column);
+    EXPECT_TRUE(e.State.Modified);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    editor.reset();
+  }
+
+  // A text the take-over could not read is refused there and then: the
+  // cell keeps its number and the cursor stays on it.
+  dialogs.messages.clear();
+  std::vector<int> altitudes(60, 100);
+  altitudes[29] = 900;
+  LoadAltitudes(altitudes);
+  RecordingInfo->MaxAltitude = 900;
+  TFormDatenEingabe& e = OpenEditor();
+  TypeIntoCell(40, ColAltitude, QStringLiteral("3x"));
+  Key(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].text, CellRefusedMessage(40, ColAltitude, QStringLiteral("3x")));
+  EXPECT_EQ(e.State.Table.Cell(40, ColAltitude), QStringLiteral("100"));
+  EXPECT_EQ(e.State.Table.Cell(30, ColAltitude), QStringLiteral("900"));
+  EXPECT_EQ(e.CurrentRow(), 40);
+  EXPECT_EQ(e.CurrentColumn(), ColAltitude);
 }
 
 TEST_F(PointEditorUserTest, WithEveryRowVisibleAJumpStillPutsItsRowAtTheTop) {

@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -572,6 +573,37 @@ TEST_F(PointEditorUserTest, WhateverThePictureChooserAnswersTheCursorGoesToTheCo
     Key(Qt::Key_Return);
     EXPECT_EQ(e.State.Table.Cell(2, ColComment), QStringLiteral("x"));
     editor.reset();
+  }
+}
+
+TEST_F(PointEditorUserTest, TheGridMovesAsideForTheSideToolBar) {
+  LoadAltitudes({100, 110, 120});
+  TFormDatenEingabe& e = OpenEditor();  // the side tool bar shown
+  QAction* item = e.Item(QStringLiteral("Symbolleiste1"));
+  // "Symbolleiste" picked with the mouse from the drop-down of "Markeroptionen".
+  const auto pickSideBarItem = [&] {
+    QTimer::singleShot(0, [&] {
+      QTest::mouseClick(e.PopupMenu2, Qt::LeftButton, {}, e.PopupMenu2->actionGeometry(item).center());
+    });
+    ClickButton("btnMarker");
+  };
+  const struct {
+    bool shown;
+    int gridLeft;
+    int windowWidth;
+  } states[] = {{true, 12, 726}, {false, 4, 716}, {true, 12, 726}};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    if (k > 0) pickSideBarItem();
+    EXPECT_EQ(item->isChecked(), states[k].shown);
+    EXPECT_EQ(e.Panel4->x(), states[k].gridLeft);
+    EXPECT_EQ(e.width(), states[k].windowWidth);
+    EXPECT_EQ(e.Button(QStringLiteral("RxSpeedButton20"))->isVisible(), states[k].shown);
+    // Grid, side bar and preview button side by side inside the window.
+    EXPECT_EQ(e.Punktelist->width(), e.Panel4->width());
+    EXPECT_LT(e.Panel4->geometry().right(), e.Panel3->x());
+    EXPECT_LT(e.Panel3->geometry().right(), e.btnGPSPrewR->x());
+    EXPECT_LE(e.btnGPSPrewR->geometry().right(), e.width());
   }
 }
 

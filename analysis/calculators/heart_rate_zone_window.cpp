@@ -7,6 +7,7 @@
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
 #include "render/gdi_compat.h"
+#include "render/readable_text_colour.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -208,8 +209,16 @@ void THerzzonenkalkulator::BitBtn1Click() {
 }
 
 void THerzzonenkalkulator::ColourTable() {
-  for (int row = 1; row <= 5; ++row)
-    for (int column = 1; column <= 2; ++column) StringGrid1->item(row, column)->setBackground(kRowColours[row - 1]);
+  // White text where a zone's colour is dark, the grid's own elsewhere.
+  const QColor font = StringGrid1->palette().color(QPalette::Text);
+  for (int row = 1; row <= 10; ++row)
+    for (int column = 1; column <= 2; ++column) {
+      QTableWidgetItem* item = StringGrid1->item(row, column);
+      if (row <= 5) item->setBackground(kRowColours[row - 1]);
+      const QColor background =
+          item->background().style() == Qt::NoBrush ? StringGrid1->palette().color(QPalette::Base) : item->background().color();
+      item->setForeground(ReadableTextColour(background, font));
+    }
 }
 
 void THerzzonenkalkulator::PageControl1Change() { BitBtn1Click(); }

@@ -16,6 +16,7 @@
 #include <QChartView>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -52,6 +54,20 @@ void FitTicks(const QChart& chart, QValueAxis& y) {
   if (y.tickInterval() != interval) y.setTickInterval(interval);
 }
 
+// The class labels: upright, 6 points, or 5 where a class is too narrow for
+// that (the chart hides a label at the plot's edge whose class is narrower
+// than the label's line with its padding of a pixel on each side).
+constexpr int kClassLabelPoints = 6;
+constexpr int kSmallClassLabelPoints = 5;
+void FitClassLabels(const QChart& chart, QBarCategoryAxis& x) {
+  if (x.count() == 0 || chart.plotArea().width() <= 0) return;
+  const double room = chart.plotArea().width() / x.count();
+  QFont font = x.labelsFont();
+  font.setPointSize(kClassLabelPoints);
+  if (std::ceil(QFontMetricsF(font).height()) + 2 > room) font.setPointSize(kSmallClassLabelPoints);
+  if (font != x.labelsFont()) x.setLabelsFont(font);
+}
+
 class HistogramView : public QChartView {
  public:
   HistogramView(int number, QWidget* parent) : QChartView(new QChart, parent), number_(number) {
@@ -61,10 +77,11 @@ class HistogramView : public QChartView {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     chart()->legend()->hide();
-    // Narrow side margins leave the plot room for a label under each of
-    // 26 classes at the window's opening size.
+    // No side margins: the plot keeps room for a label under each of 31
+    // classes at the window's opening size.
     const QMargins margins = chart()->margins();
-    chart()->setMargins(QMargins(4, margins.top(), 4, margins.bottom()));
+    chart()->setMargins(QMargins(0, margins.top(), 0, margins.bottom()));
+    chart()->layout()->setContentsMargins(0, 0, 0, 0);
   }
   std::function<void(int)> Moved;
   std::function<void(int, QPoint)> RightPressed;
@@ -308,7 +325,7 @@ void TFormHistogramme::ShowChart(int number, const HistogramChart& content) {
   // Upright and small, so that a class label of three digits fits the
   // narrow class instead of being cut to "…".
   QFont classFont = x->labelsFont();
-  classFont.setPointSize(6);
+  classFont.setPointSize(kClassLabelPoints);
   x->setLabelsFont(classFont);
   x->setLabelsAngle(-90);
   x->setTruncateLabels(false);
@@ -329,7 +346,11 @@ void TFormHistogramme::ShowChart(int number, const HistogramChart& content) {
     if (min != 0) y->setMin(0);
     FitTicks(*chart, *y);
   });
-  connect(chart, &QChart::plotAreaChanged, y, [chart, y] { FitTicks(*chart, *y); });
+  FitClassLabels(*chart, *x);
+  connect(chart, &QChart::plotAreaChanged, y, [chart, x, y] {
+    FitTicks(*chart, *y);
+    FitClassLabels(*chart, *x);
+  });
   connect(set, &QBarSet::hovered, this, [this, number](bool on, int index) { ShowHoverText(number, on ? index : -1); });
 }
 

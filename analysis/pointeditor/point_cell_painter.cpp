@@ -56,7 +56,7 @@ void PointCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 QWidget* PointCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
   QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-  if (editor && EditorCreated) EditorCreated(editor);
+  if (editor && EditorCreated) EditorCreated(editor, index);
   return editor;
 }
 

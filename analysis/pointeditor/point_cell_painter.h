@@ -28,8 +28,9 @@ class PointCellDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-  // Every editor the delegate makes; the editor window watches their keys.
-  std::function<void(QWidget* editor)> EditorCreated;
+  // Every editor the delegate makes, with the cell it edits; the editor
+  // window watches their keys.
+  std::function<void(QWidget* editor, const QModelIndex& index)> EditorCreated;
 
  private:
   const PointTable& table_;

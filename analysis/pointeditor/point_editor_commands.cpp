@@ -427,19 +427,21 @@ void PointEditorCommands::SearchRows(RowKind kind, int direction) {
   if (found > 0) ShowFound(found, columns[static_cast<int>(kind)]);
 }
 
+// The jumps move the cursor: a cell being edited first keeps what was typed.
 void PointEditorCommands::SpringezuMaxHhe1Click() {
-  if (!RecordingInfo) return;
+  if (!RecordingInfo || !w_.CommitEditorBeforeJump()) return;
   if (const int row = FindAtLeast(w_.State.Table, w_.CurrentRow(), ColAltitude, RecordingInfo->MaxAltitude))
     ShowFound(row, ColAltitude);
 }
 
 void PointEditorCommands::SpringezuMaxHerzfrequenz1Click() {
-  if (!RecordingInfo) return;
+  if (!RecordingInfo || !w_.CommitEditorBeforeJump()) return;
   if (const int row = FindAtLeast(w_.State.Table, w_.CurrentRow(), ColHeartRate, RecordingInfo->PeakHeartRate))
     ShowFound(row, ColSpeed);
 }
 
 void PointEditorCommands::SpringezuMaxkmh1Click() {
+  if (!w_.CommitEditorBeforeJump()) return;
   if (const int row = FindAtLeast(w_.State.Table, w_.CurrentRow(), ColSpeed, LargestValue(w_.State.Table, ColSpeed)))
     ShowFound(row, ColSpeed);
 }
@@ -507,6 +509,7 @@ void PointEditorCommands::ConvertColumn(UnitConversion conversion) {
 }
 
 int PointEditorCommands::AltitudeJumpSearch() {
+  if (!w_.CommitEditorBeforeJump()) return -1;
   w_.Punktelist->setFocus();
   const int found = FindAltitudeJump(w_.State.Table, w_.CurrentRow());
   if (found > 0) {

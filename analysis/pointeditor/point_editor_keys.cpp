@@ -431,7 +431,30 @@ void PointEditorKeys::ComboBox1Enter(bool shift) {
   }
   HideCombo();
   w_.Punktelist->setFocus();
-  if (shift) w_.BitBtn1Click();
+  if (shift) {
+    ComboEnterPending = false;
+    w_.BitBtn1Click();
+    return;
+  }
+  // Enter is a key pressed in the snapshot column's list too: it starts the
+  // picture chooser.
+  if (column == ColSnapshot) ChooseSnapshot();
+}
+
+void PointEditorKeys::ChooseSnapshot() {
+  const int row = w_.CurrentRow();
+  const bool afterEnter = ComboEnterPending;
+  ComboEnterPending = false;
+  HideCombo();
+  if (EditorExtensions().ChooseSnapshot(w_.State, row)) {
+    UpdateSnapshotRowsPresent(w_.State);
+    w_.Model->RowsChanged(row, row);
+  }
+  if (w_.IsClosed() || w_.CurrentColumn() != ColSnapshot) return;
+  // The hidden list gives the focus back to the grid it lies on; after
+  // Enter the grid has it already.
+  if (!afterEnter) w_.Punktelist->setFocus();
+  w_.SetCurrentCell(row, ColComment);
 }
 
 void PointEditorKeys::ComboBox1Exit() {

@@ -40,7 +40,14 @@ class PointEditorKeys : public QObject {
   int ComboColumn() const { return comboColumn_; }
   // The user picked or typed something in the list.
   void NoteComboChoice() { comboChosen_ = true; }
+  // The picture chooser for the current row (the snapshot column's
+  // drop-down and keys). Whatever it answers, the cursor then goes to the
+  // comment column, and the grid has the focus: the list's focus goes back
+  // to it unless Enter closed the list, which gave it the focus already.
+  void ChooseSnapshot();
   QString SavedComment;
+  // Enter closed the pop-up list in the snapshot column; the picture chooser
+  // that key starts leaves the focus where Enter put it.
   bool ComboEnterPending = false;
 
  protected:

@@ -32,7 +32,11 @@ constexpr int kSideBarWidth = 28;
 constexpr int kNarrowSideBarWidth = 18;
 constexpr int kSideBarWindowWidth = 726;
 constexpr int kNarrowSideBarWindowWidth = 716;
+// The grid's frame Panel4 moves right by the side bar's offset while the
+// bar shows; its right edge stays where it was.
 constexpr int kGridRight = 680;
+constexpr int kGridLeftWithSideBar = 12;
+constexpr int kGridLeftWithoutSideBar = 4;
 constexpr int kGridTop = 34;
 constexpr int kTranslucentAlpha = 190;
 const QSize kTrackSketchSize(214, 214);
@@ -92,6 +96,9 @@ void PointEditorLayout::KeepOnScreen() {
 
 void PointEditorLayout::ArrangeSideBar(bool shown) {
   w_.Panel3->resize(shown ? kSideBarWidth : kNarrowSideBarWidth, w_.Panel3->height());
+  const int gridLeft = shown ? kGridLeftWithSideBar : kGridLeftWithoutSideBar;
+  w_.Panel4->setGeometry(gridLeft, w_.Panel4->y(), kGridRight - gridLeft, w_.Panel4->height());
+  w_.Punktelist->resize(w_.Panel4->width(), w_.Panel4->height());
   if (!GpsPreview) w_.setFixedSize(shown ? kSideBarWindowWidth : kNarrowSideBarWindowWidth, w_.height());
   for (int n = 20; n <= 32; ++n)
     if (QToolButton* button = w_.Button(QStringLiteral("RxSpeedButton%1").arg(n))) button->setVisible(shown);

@@ -30,7 +30,8 @@ class PointEditorLayout {
   // Places the editor beside the main window.
   void PlaceWindow();
   bool ExtendedMode() const { return GpsPreview != nullptr; }
-  // The side tool bar shown or hidden, and the window's width with it.
+  // The side tool bar shown or hidden, and with it the grid's left edge
+  // (12 with the bar, 4 without) and the window's width.
   void ArrangeSideBar(bool shown);
   // The previews drawn anew (after a take-over).
   void DrawPreviews();

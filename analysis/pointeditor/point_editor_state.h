@@ -30,6 +30,9 @@ struct PointEditorState {
   bool Modified = false;
   bool KmCalibrated = false;  // the take-over resets the view start and unzooms
   bool TakenOver = false;     // "&Übernehmen" was pressed
+  // A deletion made a new first row: the take-over starts the elapsed
+  // seconds at 0 there.
+  bool FirstRowDeleted = false;
 
   // The rows were filled while the recording had track points: the take-over
   // rebuilds the track-point list from the rows' lines, followed by the

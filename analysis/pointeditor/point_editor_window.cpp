@@ -17,6 +17,7 @@
 #include "model/sounds.h"
 #include "model/track_points.h"
 #include "model/ui_services.h"
+#include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "render/altitude_profile_small.h"
 #include "render/gradients.h"
@@ -33,6 +34,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -124,8 +126,9 @@ void TFormDatenEingabe::BuildGrid() {
   Punktelist->setHorizontalHeader(header);
   auto* cells = new PointCellDelegate(
       State.Table, [this] { return LookSettings(); }, Punktelist);
-  cells->EditorCreated = [this](QWidget* editor) {
+  cells->EditorCreated = [this](QWidget* editor, const QModelIndex& index) {
     editor_ = editor;
+    editorCell_ = index;
     connect(editor, &QObject::destroyed, this, [this, editor] {
       if (editor_ == editor) editor_ = nullptr;
     });
@@ -181,13 +184,7 @@ void TFormDatenEingabe::BuildGrid() {
   // The snapshot column's drop-down is the picture chooser.
   combo->DropDown = [this] {
     if (Keys().ComboColumn() != ColSnapshot) return false;
-    const int row = CurrentRow();
-    Keys().HideCombo();
-    if (EditorExtensions().ChooseSnapshot(State, row)) {
-      UpdateSnapshotRowsPresent(State);
-      Model->RowsChanged(row, row);
-      SetCurrentCell(row, ColComment);
-    }
+    Keys().ChooseSnapshot();
     return true;
   };
   connect(ComboBox1, &QComboBox::activated, this, [this](int) { Keys().NoteComboChoice(); });
@@ -387,6 +384,25 @@ void TFormDatenEingabe::CommitEditor() {
   QAbstractItemDelegate* delegate = Punktelist->itemDelegate();
   emit delegate->commitData(editor);
   emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool TFormDatenEingabe::CommitEditorBeforeJump() {
+  if (!editor_) return true;
+  const QByteArray property = editor_->metaObject()->userProperty().name();
+  const QString text = editor_->property(property.constData()).toString();
+  if (editorCell_.isValid() && !CellTextReads(editorCell_.column(), text)) {
+    QWidget* editor = editor_;
+    editor_ = nullptr;
+    emit Punktelist->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    const int row = PointTableModel::TableRow(editorCell_);
+    const int column = editorCell_.column();
+    Dialogs().showMessage(DialogKind::Error, kCaption, CellRefusedMessage(row, column, text));
+    SetCurrentCell(row, column);
+    Punktelist->setFocus();
+    return false;
+  }
+  CommitEditor();
+  return true;
 }
 
 void TFormDatenEingabe::RefreshGrid() {

@@ -22,6 +22,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPersistentModelIndex>
 
 #include <functional>
 #include <memory>
@@ -80,6 +81,11 @@ class TFormDatenEingabe : public QDialog {
   // A cell is being edited in place; its text goes into the table.
   bool EditorOpen() const { return editor_ != nullptr; }
   void CommitEditor();
+  // Before the cursor jumps away from a cell being edited: its text goes
+  // into its own row, unless the take-over could not read it, which the
+  // take-over's message refuses (the cell keeps its text, the cursor stays).
+  // False when refused.
+  bool CommitEditorBeforeJump();
 
   // ---- Closing and the take-over --------------------------------------------
   void BitBtn1Click();          // "&OK"
@@ -157,6 +163,7 @@ class TFormDatenEingabe : public QDialog {
   QHash<QString, QAction*> items_;
   QList<QLabel*> paletteImages_;
   QWidget* editor_ = nullptr;  // the cell editor while one is open
+  QPersistentModelIndex editorCell_;
   bool shown_ = false;
   bool closed_ = false;
 };

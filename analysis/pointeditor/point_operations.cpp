@@ -174,6 +174,7 @@ bool DeleteRows(PointEditorState& state, int top, int bottom) {
     table.SetCell(row, ColKm, Km(row > bottom ? value - shift : value));
   }
   table.RemoveRows(top, count);
+  if (top == 1) state.FirstRowDeleted = true;
   for (int row = 1; row <= table.LastRow(); ++row) table.SetCell(row, ColNumber, IntToStr(row));
   LastSample -= count;
 

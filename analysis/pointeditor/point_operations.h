@@ -38,7 +38,9 @@ bool InsertRowAt(PointEditorState& state, int row);
 QString LastRowsMessage();
 // Deletes rows top..bottom and closes the distance gap: the rows after them
 // move back by the distance the deleted rows covered; a deletion from a row
-// at 0 km on makes the first row after it the new 0 km. Renumbers the rows
+// at 0 km on makes the first row after it the new 0 km; a deletion of row 1
+// makes the take-over start the elapsed seconds at the new first row (its
+// time of day stays). Renumbers the rows
 // and asks whether the maximum speed is recounted. False (nothing deleted,
 // a message) when no data row would remain.
 bool DeleteRows(PointEditorState& state, int top, int bottom);

@@ -121,6 +121,14 @@ void MoveUnshownSeries(const PointTable& table, int lastRow) {
     if (known[row - 1]) WriteUnshownSample(row - 1, moved[row - 1]);
 }
 
+void StartElapsedSecondsAtZero(int lastSample) {
+  if (!Recording) return;
+  const int last = std::min(lastSample, MaxSamples);
+  const int32_t start = Recording->Seconds[0];
+  if (start == 0) return;
+  for (int i = 0; i <= last; ++i) Recording->Seconds[i] -= start;
+}
+
 void FillInsertedRows(PointTable& table, int lastRow) {
   lastRow = std::min(lastRow, table.LastRow());
   const struct {

@@ -43,6 +43,11 @@ void WriteUnshownSeries(const std::vector<UnshownSample>& series);
 // index holds.
 void MoveUnshownSeries(const PointTable& table, int lastRow);
 
+// The elapsed seconds of samples 0..lastSample reduced by sample 0's, so
+// that the recording starts at 0 s with its steps unchanged (Recording
+// only: the import buffer keeps no elapsed seconds).
+void StartElapsedSecondsAtZero(int lastSample);
+
 // Fills the empty km, speed, altitude and heart-rate cells of the inserted
 // rows among 1..lastRow from between the nearest rows above and below that
 // hold a number there (by the row's place between them); from the one

@@ -148,5 +148,6 @@ bool RestoreOriginalState(PointEditorState& state) {
   }
   SetPrefillFromSample(state, LastSample == 0 ? -1 : LastSample - 1);
   UpdateSnapshotRowsPresent(state);
+  state.FirstRowDeleted = false;
   return true;
 }

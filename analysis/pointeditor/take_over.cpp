@@ -41,10 +41,9 @@ bool StartsWithCodeDigit(const QString& text) {
 // Surface and symbol: their number when the text starts with a digit 1..9.
 int CodeNumber(const QString& text) { return StartsWithCodeDigit(text) ? IntegerOrZero(text) : 0; }
 
-// Whether a cell's text can be taken over: km, speed and altitude empty or a
-// number within range (the altitude a whole one); surface and symbol within
-// the range of their field.
-bool CellReads(int column, const QString& text) {
+}  // namespace
+
+bool CellTextReads(int column, const QString& text) {
   const QString trimmed = text.trimmed();
   switch (column) {
     case ColKm:
@@ -66,6 +65,8 @@ bool CellReads(int column, const QString& text) {
   }
 }
 
+namespace {
+
 // The first cell of rows 1..lastRow that cannot be taken over; row 0 when
 // all can.
 struct BadCell {
@@ -75,7 +76,7 @@ struct BadCell {
 BadCell FirstBadCell(const PointTable& table, int lastRow) {
   for (int row = 1; row <= lastRow; ++row)
     for (const int column : {ColSpeed, ColKm, ColAltitude, ColSurface, ColSymbol})
-      if (!CellReads(column, table.Cell(row, column))) return {row, column};
+      if (!CellTextReads(column, table.Cell(row, column))) return {row, column};
   return {};
 }
 
@@ -128,6 +129,10 @@ int TakeOverPoints(PointEditorState& state, int* badColumn) {
   }
   FillInsertedRows(table, last + 1);
   MoveUnshownSeries(table, last + 1);
+  if (state.FirstRowDeleted) {
+    StartElapsedSecondsAtZero(last);
+    state.FirstRowDeleted = false;
+  }
 
   ImportLastSample = last;
   THRMGenType& info = *RecordingInfo;

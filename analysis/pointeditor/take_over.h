@@ -11,6 +11,12 @@ struct PointEditorState;
 // column and text.
 QString CellRefusedMessage(int row, int column, const QString& text);
 
+// Whether the take-over can read a cell's text: km and speed empty or a
+// finite number up to a million, the altitude empty or such a whole number,
+// surface and symbol within their field (255, 65535); blanks around a number
+// do no harm. Every other column reads any text.
+bool CellTextReads(int column, const QString& text);
+
 // Takes rows 1 .. LastSample + 1 over, in this order:
 //  1. every cell is checked first: a km or speed that is neither empty nor
 //     a finite number up to a million, an altitude that is neither empty nor

@@ -26,7 +26,15 @@ std::function<void(TFormParametervergleich&)>& ShowHook() {
 const QString kSliderValue = QStringLiteral("SEQ");
 constexpr int kSliderMax = 50;
 
-TraceControl* MakeTrace(const char* name, const QColor& colour, int baseLine, QWidget* parent) {
+// Each trace fits the range its values take into its box, with a margin of
+// 5 % at the edges: the altitude in % of the highest (0..100) and the speed
+// up to the meter's 100 km/h above the base line at half height, the heart
+// rate - 100 from about 65 to 225 beats around the base line at a fifth.
+constexpr double kAltitudeScale = 0.45;
+constexpr double kSpeedScale = 0.45;
+constexpr double kHeartRateScale = 0.6;
+
+TraceControl* MakeTrace(const char* name, const QColor& colour, int baseLine, double scale, QWidget* parent) {
   auto* trace = new TraceControl(parent);
   trace->setObjectName(QLatin1String(name));
   trace->SetColor(Qt::black);
@@ -34,6 +42,7 @@ TraceControl* MakeTrace(const char* name, const QColor& colour, int baseLine, QW
   trace->SetBaseLineColor(Qt::red);
   trace->SetTraceColor(colour);
   trace->SetBaseLine(baseLine);
+  trace->SetScale(scale);
   trace->SetGridSize(16);
   trace->SetPenWidth(2);
   trace->SetInterval(1);
@@ -54,6 +63,9 @@ TMotoMetr* MakeMeter(const char* name, const QString& title, int max, int marks,
   meter->SetDangerZoneMax(dangerMax);
   meter->SetColorDangerZ(Qt::red);
   meter->SetColorScale(Qt::white);
+  // Figures, marks and texts in black: the white scale would hide the
+  // meter's own white ones.
+  meter->SetColorFont(Qt::black);
   meter->SetColorNeedle(QColor(128, 128, 128));
   meter->SetFontName(QStringLiteral("Arial"));
   meter->SetBorderThickness(1);
@@ -77,9 +89,9 @@ TFormParametervergleich::TFormParametervergleich(QWidget* parent) : QDialog(pare
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   auto* traces = new QGridLayout;
-  Scope2 = MakeTrace("Scope2", Qt::red, 20, this);
-  Scope1 = MakeTrace("Scope1", Qt::yellow, 50, this);
-  Scope3 = MakeTrace("Scope3", Qt::cyan, 50, this);
+  Scope2 = MakeTrace("Scope2", Qt::red, 20, kHeartRateScale, this);
+  Scope1 = MakeTrace("Scope1", Qt::yellow, 50, kSpeedScale, this);
+  Scope3 = MakeTrace("Scope3", Qt::cyan, 50, kAltitudeScale, this);
   Scope2->SetPosition(50);
   Scope3->SetPosition(50);
   Label5 = ValueLabel("Label5", this);

@@ -184,6 +184,9 @@ QWidget* TFormPulsbereiche::BuildZonePage() {
     Gauges[k]->SetMax(100);
     Gauges[k]->SetBackcolor(Qt::white);
     Gauges[k]->SetAutocaption(false);
+    // Empty until the first activation; its caption is the gauge's own, from
+    // the values it takes.
+    Gauges[k]->SetProgress(0);
     QFont bold = Gauges[k]->font();
     bold.setBold(true);
     Gauges[k]->setFont(bold);
@@ -419,7 +422,6 @@ void TFormPulsbereiche::BuildZoneSheet() {
     ZoneLimitLabels[k]->setText(zones_.LimitTexts[k]);
     ZoneTimeEdits[k]->setText(zones_.TimeTexts[k]);
     Gauges[k]->SetProgress(zones_.Shares[k]);
-    Gauges[k]->SetCaption(QString::number(zones_.Shares[k]) + QLatin1Char('%'));
   }
   TotalEdit->setText(zones_.DurationText);
   bar_.fill(kButtonFaceColour);

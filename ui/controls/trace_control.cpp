@@ -59,6 +59,11 @@ void TraceControl::SetPenWidth(int pixels) {
   update();
 }
 
+void TraceControl::SetScale(double percentPerUnit) {
+  scale_ = percentPerUnit;
+  update();
+}
+
 void TraceControl::SetInterval(int milliseconds) { timer_.setInterval(std::max(1, milliseconds)); }
 
 void TraceControl::SetActive(bool on) {
@@ -120,7 +125,7 @@ QImage TraceControl::Picture() const {
     points.reserve(values_.size());
     const int first = w - static_cast<int>(values_.size());
     for (int i = 0; i < values_.size(); ++i) {
-      const int row = std::clamp(RowOf(double(baseLine_) + values_[i]), 0, h - 1);
+      const int row = std::clamp(RowOf(baseLine_ + values_[i] * scale_), 0, h - 1);
       points.append(QPoint(first + i, row));
     }
     canvas.SetPenColor(traceColor_);

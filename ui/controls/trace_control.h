@@ -5,8 +5,9 @@
 // values move left one step per tick, the grid with them.
 //
 // Heights are percent of the drawing height: the base line lies BaseLine
-// percent above the bottom, and a value sits Position percent above the base
-// line (negative values below it), clipped to the control.
+// percent above the bottom, and a value sits Position x Scale percent above
+// the base line (negative values below it), clipped to the control. Scale
+// (1 unless set) lets an owner fit the range its values take into the box.
 
 #include "render/gdi_compat.h"
 
@@ -39,6 +40,8 @@ class TraceControl : public QWidget {
   void SetPenWidth(int pixels);
   int Interval() const { return timer_.interval(); }
   void SetInterval(int milliseconds);
+  double Scale() const { return scale_; }
+  void SetScale(double percentPerUnit);
   int Position() const { return position_; }
   void SetPosition(int percent) { position_ = percent; }
   bool Active() const { return timer_.isActive(); }
@@ -75,6 +78,7 @@ class TraceControl : public QWidget {
   int gridSize_ = 16;
   int penWidth_ = 1;
   int position_ = 0;
+  double scale_ = 1.0;
   int scrolled_ = 0;  // ticks so far, for the grid's phase
   QVector<int> values_;
   QTimer timer_;

@@ -107,6 +107,46 @@ TEST_F(HeartRateZoneWindowTest, TheTableShowsEveryRowInItsNormalColours) {
   window.reject();
 }
 
+TEST_F(HeartRateZoneWindowTest, DarkCellsTakeWhiteText) {
+  THerzzonenkalkulator window;
+  window.FormShow();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  QTableWidget* grid = window.StringGrid1;
+  const QImage shown = grid->viewport()->grab().toImage();
+  // The lightest and the darkest pixel of a cell: its text against its
+  // background.
+  const auto lightest = [&](int row, int column) {
+    const QRect cell = grid->visualItemRect(grid->item(row, column)).adjusted(1, 1, -1, -1);
+    int gray = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x) gray = std::max(gray, qGray(shown.pixel(x, y)));
+    return gray;
+  };
+  const auto darkest = [&](int row, int column) {
+    const QRect cell = grid->visualItemRect(grid->item(row, column)).adjusted(1, 1, -1, -1);
+    int gray = 255;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x) gray = std::min(gray, qGray(shown.pixel(x, y)));
+    return gray;
+  };
+  // Red, blue and green rows (1, 4, 5) are dark: white text; yellow and
+  // aqua (2, 3) and the white rows keep the grid's own text colour.
+  const QColor font = grid->palette().color(QPalette::Text);
+  for (int row = 1; row <= 10; ++row)
+    for (int column = 1; column <= 2; ++column) {
+      const bool dark = row == 1 || row == 4 || row == 5;
+      EXPECT_EQ(grid->item(row, column)->foreground().color(), dark ? QColor(255, 255, 255) : font)
+          << row << "," << column;
+      if (dark)
+        EXPECT_GT(lightest(row, column), 240) << row << "," << column;
+      else
+        EXPECT_LT(darkest(row, column), 60) << row << "," << column;
+    }
+  window.reject();
+}
+
 TEST_F(HeartRateZoneWindowTest, TheCurveAppearsAtItsPointsAfterComputing) {
   THerzzonenkalkulator window;
   window.FormShow();

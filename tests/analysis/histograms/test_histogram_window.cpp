@@ -23,8 +23,10 @@
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -65,6 +67,8 @@ class HistogramWindowTest : public EmptyRecordingTest {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &press);
   }
+
+  void CheckAxisLabelsAtOpeningSize(int slopeMode);
 
   TemporaryHome home_;
   FakeMainWindow main_;
@@ -203,13 +207,36 @@ TEST_F(HistogramWindowTest, ZoomKeepsTheAxisAtZeroAndUnzoomResets) {
 // heart-rate classes included, none cut to "..."), and the left axis labels are whole numbers
 // in equal whole steps from 0 (the cadence chart of 100 % goes to 110,
 // whose quarters 27,5 and 82,5 were once cut to "27" and "82").
+// The slope chart shows them in both its modes, the edge classes -30 and
+// 30 of the kilometres per slope included (the mode picked from the chart's
+// right-click menu).
 TEST_F(HistogramWindowTest, AxisLabelsAreNeitherElidedNorTruncated) {
+  for (const int slopeMode : {1, 2}) {
+    SCOPED_TRACE(slopeMode);
+    CheckAxisLabelsAtOpeningSize(slopeMode);
+  }
+}
+
+void HistogramWindowTest::CheckAxisLabelsAtOpeningSize(int slopeMode) {
   RecordingInfo->PeakHeartRate = 180;
   for (int i = 0; i <= LastSample; ++i) Recording->HeartRate[i] = quint16(100 + 10 * i);
   TFormHistogramme window;
   window.FormShow();
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  if (slopeMode == 2) {
+    QChartView* slope = window.Charts[3];
+    QTimer::singleShot(0, [&window] {
+      QMenu* menu = window.SlopeMenu;
+      QTest::mouseClick(menu, Qt::LeftButton, {},
+                        menu->actionGeometry(window.SteigungsprozenteproKilometer1).center());
+    });
+    QTest::mousePress(slope->viewport(), Qt::RightButton, {}, slope->viewport()->rect().center());
+    QTest::mouseRelease(slope->viewport(), Qt::RightButton, {}, slope->viewport()->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.SlopeMode == 2 && !window.SlopeMenu->isVisible(); }));
+    ASSERT_EQ(window.Shown(4).Labels.first(), QStringLiteral("-30"));
+    ASSERT_EQ(window.Shown(4).Labels.last(), QStringLiteral("30"));
+  }
   QApplication::processEvents();
   for (int number = 1; number <= 6; ++number) {
     QChartView* view = window.Charts[size_t(number - 1)];

@@ -4,9 +4,11 @@
 
 #include "analysis/pointeditor/editor_arrangement.h"
 #include "analysis/pointeditor/editor_extensions.h"
+#include "analysis/pointeditor/point_editor_keys.h"
 #include "analysis/pointeditor/point_editor_window.h"
 #include "analysis/pointeditor/point_exports.h"
 #include "analysis/pointeditor/point_table_model.h"
+#include "analysis/pointeditor/take_over.h"
 #include "model/time_utils.h"
 #include "point_editor_test.h"
 #include "render/render_context.h"
@@ -27,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -41,9 +44,13 @@ class TestExtensions : public PointEditorExtensions {
     return RunPointCoordinateCommand(state, row, command);
   }
   bool ChooseSnapshot(PointEditorState& state, int row) override {
+    ++snapshotChoices;
+    if (!pickSnapshot) return false;  // the user cancelled
     state.Table.SetCell(row, ColSnapshot, QStringLiteral("/bilder/neu.jpg"));
     return true;
   }
+  bool pickSnapshot = true;
+  int snapshotChoices = 0;
 };
 
 class PointEditorUserTest : public PointEditorTest {
@@ -188,6 +195,39 @@ TEST_F(PointEditorUserTest, ADeletedRowTakesItsUnshownSeriesAlong) {
     EXPECT_EQ(ImportBuffer->Temperature[i], 10 + was) << i;
     EXPECT_EQ(ImportBuffer->Cadence[i], 80 + was) << i;
     EXPECT_EQ(ImportBuffer->Power[i], 200 + was) << i;
+  }
+}
+
+TEST_F(PointEditorUserTest, DeletingTheFirstRowsStartsTheRecordingAtZeroSeconds) {
+  const struct {
+    int bottom;  // rows 1..bottom are deleted
+    bool viaTakeOverButton;
+  } cases[] = {{1, false}, {2, false}, {1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bottom);
+    LoadFull();
+    TFormDatenEingabe& e = OpenEditor();
+    dialogs.answers.enqueue(DialogAnswer::No);
+    ClickCell(1, ColKm);
+    if (c.bottom > 1)
+      QTest::mouseClick(Cells(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(c.bottom, ColKm));
+    Key(Qt::Key_Delete, Qt::AltModifier);
+    ASSERT_EQ(e.State.Table.LastRow(), 5 - c.bottom);
+    if (c.viaTakeOverButton) {
+      ClickButton("RxSpeedButton10");  // "&Übernehmen", then "&OK" takes over once more
+      EXPECT_EQ(Recording->Seconds[0], 0);
+    }
+    Click(e.BitBtn1);
+
+    ASSERT_EQ(LastSample, 4 - c.bottom);
+    for (int i = 0; i <= LastSample; ++i) {
+      const int was = i + c.bottom;
+      EXPECT_EQ(Recording->Seconds[i], 10 * i) << i;                         // from 0 s, steps unchanged
+      EXPECT_EQ(Recording->TimeText[i], FormatHms(36000 + 10 * was)) << i;  // the time of day stays
+      EXPECT_EQ(ImportBuffer->TimeText[i], FormatHms(36000 + 10 * was)) << i;
+    }
+    EXPECT_DOUBLE_EQ(Recording->Distance[0], 0.0);
+    editor.reset();
   }
 }
 
@@ -404,6 +444,54 @@ TEST_F(PointEditorUserTest, TheRowLabelFollowsEveryMoveOfTheCurrentCell) {
   EXPECT_EQ(e.Label10->text(), QStringLiteral("Cursor: Spalte 6, Zeile 63"));
 }
 
+TEST_F(PointEditorUserTest, AJumpWhileACellIsEditedFirstWritesTheTypedTextIntoItsOwnRow) {
+  // Ctrl+A, Ctrl+F and Ctrl+K from the altitude cell of row 40 being typed
+  // into; the maxima lie in row 30.
+  const struct {
+    Qt::Key key;
+    int column;
+  } jumps[] = {{Qt::Key_A, ColAltitude}, {Qt::Key_F, ColSpeed}, {Qt::Key_K, ColSpeed}};
+  for (const auto& jump : jumps) {
+    SCOPED_TRACE(static_cast<int>(jump.key));
+    std::vector<int> altitudes(60, 100);
+    altitudes[29] = 900;
+    LoadAltitudes(altitudes);
+    Recording->HeartRate[29] = 180;
+    Recording->Speed[29] = 50;
+    RecordingInfo->MaxAltitude = 900;
+    RecordingInfo->PeakHeartRate = 180;
+    TFormDatenEingabe& e = OpenEditor();
+    TypeIntoCell(40, ColAltitude, QStringLiteral("333"));
+    ASSERT_TRUE(e.EditorOpen());
+    Key(jump.key, Qt::ControlModifier);
+    EXPECT_EQ(e.State.Table.Cell(40, ColAltitude), QStringLiteral("333"));
+    EXPECT_EQ(e.State.Table.Cell(30, ColAltitude), QStringLiteral("900"));
+    EXPECT_FALSE(e.EditorOpen());
+    EXPECT_EQ(e.CurrentRow(), 30);
+    EXPECT_EQ(e.CurrentColumn(), jump.column);
+    EXPECT_TRUE(e.State.Modified);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    editor.reset();
+  }
+
+  // A text the take-over could not read is refused there and then: the
+  // cell keeps its number and the cursor stays on it.
+  dialogs.messages.clear();
+  std::vector<int> altitudes(60, 100);
+  altitudes[29] = 900;
+  LoadAltitudes(altitudes);
+  RecordingInfo->MaxAltitude = 900;
+  TFormDatenEingabe& e = OpenEditor();
+  TypeIntoCell(40, ColAltitude, QStringLiteral("3x"));
+  Key(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].text, CellRefusedMessage(40, ColAltitude, QStringLiteral("3x")));
+  EXPECT_EQ(e.State.Table.Cell(40, ColAltitude), QStringLiteral("100"));
+  EXPECT_EQ(e.State.Table.Cell(30, ColAltitude), QStringLiteral("900"));
+  EXPECT_EQ(e.CurrentRow(), 40);
+  EXPECT_EQ(e.CurrentColumn(), ColAltitude);
+}
+
 TEST_F(PointEditorUserTest, WithEveryRowVisibleAJumpStillPutsItsRowAtTheTop) {
   LoadAltitudes({100, 100, 100, 900, 100, 100});
   RecordingInfo->MaxAltitude = 900;
@@ -441,6 +529,82 @@ TEST_F(PointEditorUserTest, AfterPickingASnapshotTheCursorGoesToTheComment) {
   EXPECT_EQ(e.State.Table.Cell(2, ColSnapshot), QStringLiteral("/bilder/neu.jpg"));
   EXPECT_EQ(e.CurrentRow(), 2);
   EXPECT_EQ(e.CurrentColumn(), ColComment);
+}
+
+TEST_F(PointEditorUserTest, WhateverThePictureChooserAnswersTheCursorGoesToTheComment) {
+  // How the chooser is started: a key typed into the list, its drop-down
+  // arrow, or Enter in the list; and whether the user picks or cancels.
+  enum class Start { TypedKey, DropDownArrow, Enter };
+  const struct {
+    Start start;
+    bool pick;
+  } cases[] = {{Start::TypedKey, true},       {Start::TypedKey, false}, {Start::DropDownArrow, true},
+               {Start::DropDownArrow, false}, {Start::Enter, true},     {Start::Enter, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.start) << " pick " << c.pick);
+    LoadAltitudes({100, 110, 120});
+    Recording->Comment[1] = QStringLiteral("Brücke");
+    extensions.pickSnapshot = c.pick;
+    extensions.snapshotChoices = 0;
+    TFormDatenEingabe& e = OpenEditor();
+    ClickCell(2, ColSnapshot);
+    ASSERT_TRUE(e.ComboBox1->isVisible());
+    switch (c.start) {
+      case Start::TypedKey:
+        QTest::keyClick(QApplication::focusWidget(), 'a');
+        break;
+      case Start::DropDownArrow:
+        QTest::mouseClick(e.ComboBox1, Qt::LeftButton, {}, QPoint(e.ComboBox1->width() - 4, e.ComboBox1->height() / 2));
+        break;
+      case Start::Enter:
+        Key(Qt::Key_Return);
+        break;
+    }
+    EXPECT_EQ(extensions.snapshotChoices, 1);
+    EXPECT_EQ(e.State.Table.Cell(2, ColSnapshot), c.pick ? QStringLiteral("/bilder/neu.jpg") : QString());
+    EXPECT_FALSE(e.ComboBox1->isVisible());
+    EXPECT_FALSE(e.Keys().ComboEnterPending);
+    EXPECT_EQ(e.CurrentRow(), 2);
+    EXPECT_EQ(e.CurrentColumn(), ColComment);
+    EXPECT_EQ(QApplication::focusWidget(), e.Punktelist);
+    EXPECT_EQ(e.State.Table.Cell(2, ColComment), QString::fromUtf8("Brücke"));
+    // The user types on in the comment.
+    TypeKeys(QStringLiteral("x"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(e.State.Table.Cell(2, ColComment), QStringLiteral("x"));
+    editor.reset();
+  }
+}
+
+TEST_F(PointEditorUserTest, TheGridMovesAsideForTheSideToolBar) {
+  LoadAltitudes({100, 110, 120});
+  TFormDatenEingabe& e = OpenEditor();  // the side tool bar shown
+  QAction* item = e.Item(QStringLiteral("Symbolleiste1"));
+  // "Symbolleiste" picked with the mouse from the drop-down of "Markeroptionen".
+  const auto pickSideBarItem = [&] {
+    QTimer::singleShot(0, [&] {
+      QTest::mouseClick(e.PopupMenu2, Qt::LeftButton, {}, e.PopupMenu2->actionGeometry(item).center());
+    });
+    ClickButton("btnMarker");
+  };
+  const struct {
+    bool shown;
+    int gridLeft;
+    int windowWidth;
+  } states[] = {{true, 12, 726}, {false, 4, 716}, {true, 12, 726}};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    if (k > 0) pickSideBarItem();
+    EXPECT_EQ(item->isChecked(), states[k].shown);
+    EXPECT_EQ(e.Panel4->x(), states[k].gridLeft);
+    EXPECT_EQ(e.width(), states[k].windowWidth);
+    EXPECT_EQ(e.Button(QStringLiteral("RxSpeedButton20"))->isVisible(), states[k].shown);
+    // Grid, side bar and preview button side by side inside the window.
+    EXPECT_EQ(e.Punktelist->width(), e.Panel4->width());
+    EXPECT_LT(e.Panel4->geometry().right(), e.Panel3->x());
+    EXPECT_LT(e.Panel3->geometry().right(), e.btnGPSPrewR->x());
+    EXPECT_LE(e.btnGPSPrewR->geometry().right(), e.width());
+  }
 }
 
 TEST_F(PointEditorUserTest, TheCoordinateCommandsCarryTheirCaptionsAndKeys) {

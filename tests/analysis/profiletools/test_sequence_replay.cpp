@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <cmath>
+#include <set>
+
 namespace {
 
 class SequenceReplayTest : public EmptyRecordingTest {
@@ -180,6 +183,96 @@ TEST_F(SequenceReplayTest, TheWindowPausesKeepsCurrentAndKeepsItsSlider) {
     w.Button1->click();
   });
   again.ShowModal();
+  TFormParametervergleich::SetShowHook({});
+}
+
+// The rows of a trace's picture in which its own colour shows, away from its
+// base line (which may share the colour).
+std::set<int> TraceRows(const TraceControl& trace) {
+  const QImage picture = trace.Picture();
+  const int baseRow = trace.RowOf(trace.BaseLine());
+  std::set<int> rows;
+  for (int y = 0; y < picture.height(); ++y) {
+    if (std::abs(y - baseRow) <= 1) continue;
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixelColor(x, y) == trace.TraceColor()) rows.insert(y);
+  }
+  return rows;
+}
+
+TEST_F(SequenceReplayTest, TheTracesDrawTheirValuesInsideTheirBoxes) {
+  // Two rides whose altitude trace once lay flat on the top edge, and a
+  // mountain stage; heart rates and speeds as a ride has them.
+  const struct {
+    int low, high;
+  } rides[] = {{215, 300}, {664, 1901}, {0, 2400}};
+  for (const auto& ride : rides) {
+    SCOPED_TRACE(ride.high);
+    LastSample = 199;
+    for (int i = 0; i <= LastSample; ++i) {
+      const double wave = 0.5 - 0.5 * std::cos(i * 2 * M_PI / 100);  // 0..1..0 twice
+      Recording->Distance[i] = 0.1 * i;
+      Recording->Altitude[i] = ride.low + int(std::lround((ride.high - ride.low) * wave));
+      Recording->HeartRate[i] = uint16_t(95 + std::lround(90 * wave));
+      Recording->Speed[i] = 12 + 40 * wave;
+      Recording->Comment[i].clear();
+    }
+    RecordingInfo->MaxAltitude = ride.high;
+    Options.ViewStart = 0;
+    Options.ViewEnd = 100;
+    TFormParametervergleich window;
+    TFormParametervergleich::SetShowHook([](TFormParametervergleich& w) {
+      // The speed trace's timer drives the replay; the other two take the
+      // positions it set at their own ticks.
+      for (int k = 0; k < 150; ++k)
+        for (TraceControl* trace : {w.Scope1, w.Scope2, w.Scope3}) trace->Tick();
+      for (TraceControl* trace : {w.Scope2, w.Scope1, w.Scope3}) {
+        SCOPED_TRACE(trace->objectName().toStdString());
+        const std::set<int> rows = TraceRows(*trace);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_GT(*rows.begin(), 0);                        // not on the top edge
+        EXPECT_LT(*rows.rbegin(), trace->height() - 1);     // nor on the bottom one
+        EXPECT_GE(*rows.rbegin() - *rows.begin(), trace->height() / 10);  // a moving curve
+      }
+      w.Button1->click();
+    });
+    window.ShowModal();
+    TFormParametervergleich::SetShowHook({});
+  }
+}
+
+TEST_F(SequenceReplayTest, TheMetersShowTheirScaleFigures) {
+  TFormParametervergleich window;
+  TFormParametervergleich::SetShowHook([](TFormParametervergleich& w) {
+    w.show();
+    const struct {
+      TMotoMetr* meter;
+      QStringList figures;
+    } meters[] = {
+        {w.MotoMetr2, {"0", "20", "40", "60", "80", "100", "120", "140", "160", "180", "200", "220"}},
+        {w.MotoMetr1, {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
+        {w.MotoMetr3, {"0", "75", "150", "225", "300"}},
+    };
+    for (const auto& m : meters) {
+      SCOPED_TRACE(m.meter->objectName().toStdString());
+      const QImage picture = m.meter->Picture();
+      QStringList drawn;
+      for (const TextLogEntry& text : m.meter->Texts().Entries()) {
+        if (!text.Bold) continue;  // the figures are the bold texts
+        drawn << text.Text;
+        // Dark ink above the figure's bottom centre, on the white scale.
+        int ink = 0;
+        const int height = std::max(4, text.PixelSize);
+        for (int y = text.Y - height; y < text.Y; ++y)
+          for (int x = text.X - 4; x <= text.X + 4; ++x)
+            if (picture.rect().contains(x, y) && picture.pixelColor(x, y).lightness() < 100) ++ink;
+        EXPECT_GT(ink, 0) << text.Text.toStdString();
+      }
+      EXPECT_EQ(drawn, m.figures);
+    }
+    w.Button1->click();
+  });
+  window.ShowModal();
   TFormParametervergleich::SetShowHook({});
 }
 

@@ -206,6 +206,33 @@ TEST_F(ZoneWindowTest, ChangingTheZonesRecountsAndRebuilds) {
   EXPECT_EQ(window.ZoneTimeEdits[0]->text(), QStringLiteral("01:00:00"));
 }
 
+TEST_F(ZoneWindowTest, EachGaugeShowsOnlyItsOwnCaption) {
+  // Zone times as the settings hold them: the second set lies beyond the
+  // duration in zone 1 (a recount over another recording), which the gauge
+  // does not take.
+  const struct {
+    std::array<int32_t, 5> times;
+    std::array<int, 5> progress;
+    QStringList captions;
+  } cases[] = {
+      {{600, 1200, 900, 300, 36}, {17, 33, 25, 8, 1}, {"17%", "33%", "25%", "8%", "1%"}},
+      {{5400, 1200, 900, 300, 36}, {17, 33, 25, 8, 1}, {"17%", "33%", "25%", "8%", "1%"}},
+  };
+  TFormPulsbereiche window;
+  for (const auto& c : cases) {
+    Options.ZoneTime = c.times;
+    window.FormShow();
+    window.FormActivate();
+    for (size_t k = 0; k < 5; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(window.Gauges[k]->Progress(), c.progress[k]);
+      TextLog log;
+      window.Gauges[k]->Picture(&log);
+      EXPECT_EQ(log.Texts(), QStringList{c.captions[k]});
+    }
+  }
+}
+
 TEST_F(ZoneWindowTest, HelpAndClosingClearTheCursorValues) {
   TFormPulsbereiche window;
   window.FormShow();

@@ -38,6 +38,26 @@ TEST(TraceControl, TicksAddTheOwnersValuesAtTheRightEdge) {
   EXPECT_EQ(trace.Values().size(), 100);
 }
 
+TEST(TraceControl, TheScaleFitsTheValuesIntoTheBox) {
+  TraceControl trace;
+  trace.resize(100, 51);
+  trace.SetBaseLine(50);
+  trace.SetGridSize(0);
+  trace.SetTraceColor(QColor(255, 0, 0));
+  trace.SetBaseLineColor(QColor(192, 192, 192));
+  trace.SetScale(0.45);
+  EXPECT_EQ(trace.Scale(), 0.45);
+  const int values[] = {0, 100, 60, -100};
+  int sample = 0;
+  trace.OnUpdate = [&] { trace.SetPosition(values[sample++]); };
+  for (int i = 0; i < 4; ++i) trace.Tick();
+  const QImage picture = trace.Picture();
+  EXPECT_EQ(picture.pixelColor(97, trace.RowOf(95)), QColor(255, 0, 0));  // 50 + 100 x 0.45
+  EXPECT_EQ(picture.pixelColor(98, trace.RowOf(77)), QColor(255, 0, 0));  // 50 + 60 x 0.45
+  EXPECT_EQ(picture.pixelColor(99, trace.RowOf(5)), QColor(255, 0, 0));   // 50 - 100 x 0.45
+  EXPECT_EQ(picture.pixelColor(97, 0), trace.Color());                    // the top edge stays free
+}
+
 TEST(TraceControl, ActiveRunsTheTimerAndAPressIsReported) {
   TraceControl trace;
   trace.SetInterval(7);

@@ -16,6 +16,7 @@
 #include "model/record_set_totals.h"
 #include "model/recording_model.h"
 #include "platform/zip_archive.h"
+#include "support/profile_files.h"
 #include "support/zip_bombs.h"
 #include "tourdb/exchange/record_set_import.h"
 #include "tourdb/store/tour_record.h"
@@ -115,7 +116,8 @@ void BM_DirectoryRead(benchmark::State& state) {
   }
 }
 
-// 6,666 tours with profile, preview and map, the set and the signature.
+// 6,666 tours with profile (each read as one before the import ends),
+// preview and map, the set and the signature.
 QString LargeArchive() {
   static QString path;
   if (!path.isEmpty()) return path;
@@ -134,7 +136,7 @@ QString LargeArchive() {
     totals.TourCount += 1;
     totals.TotalDistance += tour.Distance;
     records.append(EncodeTourRecord(tour));
-    members << ZipSource{stem + QStringLiteral(".kvq"), QString(), "kvq " + stem.toLatin1()}
+    members << ZipSource{stem + QStringLiteral(".kvq"), QString(), Deflated(ProfileText(SmallProfileLines(stem)))}
             << ZipSource{stem + QStringLiteral(".jpg"), QString(), "preview"}
             << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(), "map"};
   }

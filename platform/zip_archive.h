@@ -35,9 +35,9 @@ inline constexpr qint64 kZipMemberReadLimit = qint64(32) * 1024 * 1024;
 // this much to spare: every member may be small and expand a thousand
 // times, but together they unpack to at most kZipMaxRatio times the packed
 // members plus kZipRatioCheckBytes. The spare bytes are what lets a record
-// set or year files padded with zeros (far beyond 100:1, but a set of
-// tens of thousands of tours and every year file of two centuries stay
-// below it) pass in any archive.
+// set or year files padded with zeros pass in any archive: they pack far
+// beyond 100:1, but a set of 80,000 tours, or 180 year files of 45,405
+// bytes, stay below them.
 inline constexpr qint64 kZipRatioCheckBytes = qint64(8) * 1024 * 1024;
 inline constexpr qint64 kZipMaxRatio = 100;
 // The most members packed to packedBytes may unpack to together.

@@ -101,7 +101,6 @@ TEST_F(ZipJudgementTest, AllMembersTogetherAreHeldToACompressionRatio) {
     bool passes;
   };
   const RepeatedDeflate megabyte = DeflateRepeated(QByteArray(1 << 20, '\0'), 1);
-  const RepeatedDeflate yearFile = DeflateRepeated(QByteArray(45405, '\0'), 1);
   const QList<Case> cases = {
       // Forty members of 1 MB zeros, each in a stream of its own: each far
       // below the size where a single member is held to the ratio.
@@ -112,15 +111,16 @@ TEST_F(ZipJudgementTest, AllMembersTogetherAreHeldToACompressionRatio) {
          return WriteRepeatedMembersArchive(archive_, megabyte, names);
        },
        false},
-      // A record set of 3 MB and the year files of two centuries, all
-      // zeros: their kinds pack that far by nature.
+      // A record set of 3 MB and the year files of fifty years, bike and
+      // hiking, all zeros: their kinds pack that far by nature.
       {"zero-padded set and year files",
        [&] {
-         QList<QByteArray> names;
-         for (int year = 1901; year <= 2000; ++year)
-           names << "B" + QByteArray::number(year) + ".dat" << "W" + QByteArray::number(year) + ".dat";
-         return WriteRepeatedMembersArchive(archive_, yearFile, names,
-                                            {{"Touren.dat", QByteArray("KVQ1") + QByteArray(3 << 20, '\0')}});
+         QList<ZipSource> members{{"Touren.dat", {}, QByteArray("KVQ1") + QByteArray(3 << 20, '\0')}};
+         for (int year = 1976; year < 2026; ++year)
+           for (const char* kind : {"B", "W"})
+             members << ZipSource{QString::fromLatin1(kind) + QString::number(year) + QStringLiteral(".dat"), {},
+                                  QByteArray(45405, '\0')};
+         return CreateZipArchive(archive_, members, 9) && QFileInfo(archive_).size() * 100 < (7 << 20);
        },
        true},
       // The same small members beside real data that packs hardly at all.

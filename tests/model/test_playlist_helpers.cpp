@@ -238,8 +238,8 @@ TEST_F(UnpackTest, ArchivesThatCannotBePlaylistsAreRefusedBeforeAnythingIsUnpack
       // A manifest without tours brings no profile.
       {"profiles no tour line names",
        [&archive] {
-         return CreateZipArchive(
-             archive, {{"Manifest.txt", {}, "HWP$100\r\n$Title: \r\n$Author: \r\n"}, {"T.kvq", {}, "z"}}, 9);
+         return CreateZipArchive(archive,
+                                 {{"Manifest.txt", {}, "HWP$100\r\n$Title: \r\n$Author: \r\n"}, {"T.kvq", {}, "z"}}, 9);
        },
        QStringLiteral("Die Profildateien des Archivs sind entpackt zu groß (mehr als 0 Bytes).")},
   };

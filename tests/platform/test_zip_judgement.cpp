@@ -118,7 +118,8 @@ TEST_F(ZipJudgementTest, AllMembersTogetherAreHeldToACompressionRatio) {
          QList<ZipSource> members{{"Touren.dat", {}, QByteArray("KVQ1") + QByteArray(3 << 20, '\0')}};
          for (int year = 1976; year < 2026; ++year)
            for (const char* kind : {"B", "W"})
-             members << ZipSource{QString::fromLatin1(kind) + QString::number(year) + QStringLiteral(".dat"), {},
+             members << ZipSource{QString::fromLatin1(kind) + QString::number(year) + QStringLiteral(".dat"),
+                                  {},
                                   QByteArray(45405, '\0')};
          return CreateZipArchive(archive_, members, 9) && QFileInfo(archive_).size() * 100 < (7 << 20);
        },
@@ -184,8 +185,7 @@ TEST_F(ZipJudgementTest, EachKindTogetherIsBoundByWhatItCanHold) {
   const QList<Case> cases = {
       {{{"Touren.dat", {}, QByteArray(100, 's')}, {"a.kvq", {}, kilobyte}, {"b.kvq", {}, kilobyte}}, true},
       {{{"Touren.dat", {}, QByteArray(100, 's')}, {"a.kvq", {}, kilobyte}, {"b.kvq", {}, kilobyte + "y"}}, false},
-      {{{"Touren.dat", {}, QByteArray(200, 's')}, {"a.kvq", {}, kilobyte.repeated(2)}, {"b.kvq", {}, kilobyte}},
-       true},
+      {{{"Touren.dat", {}, QByteArray(200, 's')}, {"a.kvq", {}, kilobyte.repeated(2)}, {"b.kvq", {}, kilobyte}}, true},
       {{{"a.kvq", {}, kilobyte}, {"readme.txt", {}, kilobyte.repeated(5)}}, false},
   };
   const QString refusal = QStringLiteral("Die Profildateien des Archivs sind entpackt zu groß (mehr als %1 Bytes).");

@@ -257,8 +257,8 @@ inline bool WriteRepeatedMembersArchive(const QString& path, const RepeatedDefla
   for (const PlainMember& plainMember : plain) {
     const quint32 crc =
         quint32(crc32(0, reinterpret_cast<const Bytef*>(plainMember.data.constData()), uInt(plainMember.data.size())));
-    const Member member{plainMember.name, crc, quint32(plainMember.data.size()), quint32(plainMember.data.size()), 0,
-                        at};
+    const Member member{
+        plainMember.name, crc, quint32(plainMember.data.size()), quint32(plainMember.data.size()), 0, at};
     members << member;
     local(member);
     ok = ok && file.write(plainMember.data) == plainMember.data.size();

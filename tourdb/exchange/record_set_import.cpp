@@ -171,8 +171,8 @@ ZipLimits RecordSetArchiveLimits() {
       if (IsProfileMember(entry.name)) ++profiles;
       if (!IsRecordSetMember(entry.name)) continue;
       anySet = true;
-      tours = std::max(tours, (std::max<qint64>(0, entry.uncompressedSize - FirstTourOffset) + TourRecordSize - 1) /
-                                  TourRecordSize);
+      tours = std::max(
+          tours, (std::max<qint64>(0, entry.uncompressedSize - FirstTourOffset) + TourRecordSize - 1) / TourRecordSize);
     }
     if (!anySet) tours = profiles;
     return QHash<QString, qint64>{{QStringLiteral("Profildateien"), tours * MaxProfileFileBytes},

@@ -41,9 +41,7 @@ inline constexpr qint64 kZipMemberReadLimit = qint64(32) * 1024 * 1024;
 inline constexpr qint64 kZipRatioCheckBytes = qint64(8) * 1024 * 1024;
 inline constexpr qint64 kZipMaxRatio = 100;
 // The most members packed to packedBytes may unpack to together.
-inline constexpr qint64 ZipRatioBudget(qint64 packedBytes) {
-  return kZipMaxRatio * packedBytes + kZipRatioCheckBytes;
-}
+inline constexpr qint64 ZipRatioBudget(qint64 packedBytes) { return kZipMaxRatio * packedBytes + kZipRatioCheckBytes; }
 // The longest member name the file systems take (and the zip library hands
 // out whole): longer ones are refused, never written under a shortened name.
 inline constexpr int kZipMaxNameBytes = 255;

@@ -4,13 +4,19 @@
 // that together claim more than an archive may unpack to, 10 GB behind a
 // header that claims 64 MB) and a KMZ that unpacks to 400 MB. An accepted
 // archive of 20,000 members imported as a record set, against unpacking the
-// same archive. The ratios are printed at the end of the run.
+// same archive. The two archives of 4.1 MB whose 500 members of just under
+// 8 MB each have a stream of their own (about 1,000:1 each): a record set
+// that names them as its profiles, imported, and a compiled playlist,
+// unpacked; for each the time, the bytes the process wrote and its peak
+// memory. The ratios and figures are printed at the end of the run.
 
 #include "formats/kml_points.h"
 #include "model/options.h"
+#include "model/playlist_helpers.h"
 #include "model/record_set_totals.h"
 #include "model/recording_model.h"
 #include "platform/zip_archive.h"
+#include "support/profile_files.h"
 #include "support/zip_bombs.h"
 #include "tourdb/exchange/record_set_import.h"
 #include "tourdb/store/tour_record.h"
@@ -19,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -109,7 +116,8 @@ void BM_DirectoryRead(benchmark::State& state) {
   }
 }
 
-// 6,666 tours with profile, preview and map, the set and the signature.
+// 6,666 tours with profile (each read as one before the import ends),
+// preview and map, the set and the signature.
 QString LargeArchive() {
   static QString path;
   if (!path.isEmpty()) return path;
@@ -128,7 +136,7 @@ QString LargeArchive() {
     totals.TourCount += 1;
     totals.TotalDistance += tour.Distance;
     records.append(EncodeTourRecord(tour));
-    members << ZipSource{stem + QStringLiteral(".kvq"), QString(), "kvq " + stem.toLatin1()}
+    members << ZipSource{stem + QStringLiteral(".kvq"), QString(), Deflated(ProfileText(SmallProfileLines(stem)))}
             << ZipSource{stem + QStringLiteral(".jpg"), QString(), "preview"}
             << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(), "map"};
   }
@@ -180,8 +188,99 @@ void BM_LargeUnpack(benchmark::State& state) {
   }
 }
 
+// The bytes this process has handed to write() so far (Linux: wchar of
+// /proc/self/io), counting files written and removed again alike.
+qint64 BytesWritten() {
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : io.readAll().split('\n'))
+    if (line.startsWith("wchar:")) return line.mid(6).trimmed().toLongLong();
+  return 0;
+}
+
+constexpr int kSmallMembers = 500;
+constexpr qint64 kSmallMemberBytes = (qint64(8) << 20) - 1024;
+
+// 500 members of zeros just under 8 MB, each in a stream of its own, beside
+// a record set that names them as its tours (record set) or a manifest that
+// lists them (playlist).
+QString SmallMembersArchive(bool playlist) {
+  static std::map<bool, QString> paths;
+  if (paths.count(playlist)) return paths[playlist];
+  QList<QByteArray> names;
+  QByteArray records;
+  QByteArray manifest = "HWP$100\r\n$Title: \r\n$Author: \r\n";
+  TTotType totals = InitialRecordSetTotals();
+  for (int i = 0; i < kSmallMembers; ++i) {
+    const QString stem = QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0'));
+    names << (stem + QStringLiteral(".kvq")).toLatin1();
+    TTourRecord tour;
+    tour.TourName = QStringLiteral("Tour ") + stem;
+    tour.ProfileName = stem + QStringLiteral(".kvq");
+    tour.Distance = 10;
+    tour.Date = QStringLiteral("01.06.2009");
+    tour.Duration = QStringLiteral("01:00:00");
+    totals.TourCount += 1;
+    totals.TotalDistance += tour.Distance;
+    records.append(EncodeTourRecord(tour));
+    manifest += "C:\\Touren\\" + stem.toLatin1() + ".kvq\r\n";
+  }
+  const RepeatedDeflate zeros = DeflateRepeated(QByteArray(1 << 20, '\0'), 7, QByteArray((1 << 20) - 1024, '\0'));
+  QList<PlainMember> plain;
+  if (playlist)
+    plain << PlainMember{"Manifest.txt", manifest};
+  else
+    plain << PlainMember{"Klein.dat", EncodeRecordSetHeader(totals) + QByteArray(120, '\0') + records}
+          << PlainMember{"Trailvex.sig", "Anna\tanna@example.org\t01.03.2026\tAlpen\r\n"};
+  const QString path = Scratch().filePath(playlist ? QStringLiteral("klein.hcp") : QStringLiteral("klein.zip"));
+  WriteRepeatedMembersArchive(path, zeros, names, plain);
+  paths[playlist] = path;
+  return path;
+}
+
+struct SmallMembersFigures {
+  double seconds = 0;
+  qint64 written = 0;
+  qint64 peak = 0;
+  qint64 archive = 0;
+  bool accepted = false;
+};
+std::map<bool, SmallMembersFigures> g_small;
+
+void BM_SmallMembers(benchmark::State& state) {
+  const bool playlist = state.range(0) != 0;
+  const QString archive = SmallMembersArchive(playlist);
+  int run = 0;
+  for (auto _ : state) {
+    SmallMembersFigures figures;
+    figures.archive = QFileInfo(archive).size();
+    FreshUser(1000 + run++);
+    const QString folder = Options.BaseFolder + QStringLiteral("hcp");
+    ResetPeakResident();
+    const qint64 before = BytesWritten();
+    const auto start = std::chrono::steady_clock::now();
+    if (playlist) {
+      QStringList list;
+      int done = 0;
+      figures.accepted = UnpackPlaylistArchive(archive, folder, list, done);
+    } else {
+      figures.accepted = ImportRecordSetArchive(archive, QDate(2026, 3, 5), ImportHooks()).Imported;
+    }
+    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.written = BytesWritten() - before;
+    figures.peak = ResidentBytes(true);
+    Count(playlist ? "small playlist" : "small record set", state, figures.seconds);
+    state.counters["written_MB"] = double(figures.written) / 1e6;
+    state.counters["peak_MB"] = double(figures.peak) / 1e6;
+    state.counters["accepted"] = figures.accepted ? 1 : 0;
+    g_small[playlist] = figures;
+    QDir(Options.BaseFolder).removeRecursively();
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_SmallMembers)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Refusal)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectoryRead)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -206,6 +305,11 @@ int main(int argc, char** argv) {
   if (import > 0 && unpack > 0)
     std::printf("20,000-member import %.0f ms, unpacking alone %.0f ms, ratio %.2f x\n", import * 1e3, unpack * 1e3,
                 import / unpack);
+  for (const auto& [playlist, figures] : g_small)
+    std::printf("%-26s of %.2f MB: %s in %8.1f ms, %10.1f MB written, peak memory %6.1f MB\n",
+                playlist ? "playlist (.hcp)" : "record set", double(figures.archive) / 1e6,
+                figures.accepted ? "accepted" : "refused", figures.seconds * 1e3, double(figures.written) / 1e6,
+                double(figures.peak) / 1e6);
   benchmark::Shutdown();
   return 0;
 }

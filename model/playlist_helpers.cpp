@@ -3,6 +3,7 @@
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
+#include "model/profile_codec.h"
 #include "model/string_utils.h"
 #include "model/text_line_stream.h"
 #include "platform/atomic_file.h"
@@ -41,6 +42,19 @@ bool LoadLines(const QString& path, QStringList& lines) {
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
   lines = SplitLines(Cp1252ToUnicode(file.readAll()));
   return true;
+}
+
+constexpr char kPlaylistHeader[] = "HWP$100";
+
+bool IsProfileName(const QString& name) { return name.endsWith(QLatin1String(".kvq"), Qt::CaseInsensitive); }
+
+// The lines of a manifest (a title, an author, one line per tour), read
+// line by line; false when it cannot be read.
+bool ReadManifest(const QString& file, QStringList& lines) {
+  TextLineStream manifest(file);
+  QString line;
+  while (manifest.Ok() && manifest.Next(line)) lines << line;
+  return manifest.Ok() && !manifest.Failed();
 }
 
 // The new playlist must stay in the profile folder.
@@ -104,13 +118,20 @@ bool AddToPlaybackFile(const QString& TourFile, bool AtTop) {
   return false;
 }
 
-ZipLimits PlaylistArchiveLimits() {
+ZipLimits PlaylistArchiveLimits(qint64 tours) {
   ZipLimits limits;
   // The manifest holds a title, an author and one line per tour: a few kB.
-  // The tours and their pictures are files of any import format.
+  // The tours are profile files or files of any import format, and their
+  // pictures any picture.
   limits.MemberLimit = [](const QString& name) {
-    return name.compare(QLatin1String("Manifest.txt"), Qt::CaseInsensitive) == 0 ? kPlaylistManifestLimit
-                                                                                 : kZipMaxMemberBytes;
+    if (name.compare(QLatin1String("Manifest.txt"), Qt::CaseInsensitive) == 0) return kPlaylistManifestLimit;
+    return IsProfileName(name) ? MaxProfileFileBytes : kZipMaxMemberBytes;
+  };
+  if (tours < 0) return limits;
+  // Each tour line of the manifest brings at most one profile.
+  limits.KindOf = [](const QString& name) { return IsProfileName(name) ? QStringLiteral("Profildateien") : QString(); };
+  limits.KindTotals = [tours](const QList<ZipEntryInfo>&) {
+    return QHash<QString, qint64>{{QStringLiteral("Profildateien"), tours * MaxProfileFileBytes}};
   };
   return limits;
 }
@@ -126,37 +147,50 @@ bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStrin
   // The archive is judged by its directory first: it must hold the manifest
   // at its root, and nothing in it may break the limits of its kind.
   QList<ZipEntryInfo> entries;
-  const ZipLimits limits = PlaylistArchiveLimits();
-  const ZipJudgement judgement = JudgeZipArchive(Archive, limits, &entries);
+  const ZipJudgement judgement = JudgeZipArchive(Archive, PlaylistArchiveLimits(), &entries);
   const int count = std::max(static_cast<int>(entries.size()), 1);
   MainWindow().SetProgress(0, count);
   QString error;
   bool ok = false;
+  const auto manifestEntry = std::find_if(entries.cbegin(), entries.cend(), [](const ZipEntryInfo& entry) {
+    return entry.name.compare(QLatin1String("Manifest.txt"), Qt::CaseInsensitive) == 0;
+  });
+  const QString noManifest = QStringLiteral("Das Archiv enthält keine Manifest.txt.");
+  QStringList lines;
   if (judgement.Problem != ZipProblem::None) {
     error = judgement.Text();
-  } else if (std::none_of(entries.cbegin(), entries.cend(), [](const ZipEntryInfo& entry) {
-               return entry.name.compare(QLatin1String("Manifest.txt"), Qt::CaseInsensitive) == 0;
-             })) {
-    error = QStringLiteral("Das Archiv enthält keine Manifest.txt.");
+  } else if (manifestEntry == entries.cend()) {
+    error = noManifest;
   } else {
+    // The manifest comes out first, alone: its tour lines tell how many
+    // profiles the rest may hold.
+    QStringList manifest;
     ok = ExtractZipMembers(
-        Archive, Folder, [](const QString&) { return true; }, nullptr, &error, {}, limits);
+        Archive, Folder, [&](const QString& name) { return name == manifestEntry->name; }, &manifest, &error, {},
+        PlaylistArchiveLimits());
+    if (ok && !ReadManifest(manifest.value(0), lines)) {
+      ok = false;
+      error = noManifest;
+    }
+    if (ok) {
+      const qint64 tours =
+          std::max<qint64>(0, lines.size() - (lines.value(0) == QLatin1String(kPlaylistHeader) ? 3 : 0));
+      ZipProblem problem = ZipProblem::None;
+      ok = ExtractZipMembers(
+          Archive, Folder, [](const QString&) { return true; }, nullptr, &error, {}, PlaylistArchiveLimits(tours),
+          &problem);
+      // A refusal over a limit leaves nothing, the manifest of the first
+      // step included.
+      if (!ok && (problem == ZipProblem::TooManyMembers || problem == ZipProblem::MemberTooLarge ||
+                  problem == ZipProblem::TotalTooLarge || problem == ZipProblem::SharedData ||
+                  problem == ZipProblem::RatioTooHigh || problem == ZipProblem::KindTooLarge))
+        QFile::remove(manifest.value(0));
+    }
   }
   MainWindow().SetProgress(count, count);
   if (ok) {
-    // Read line by line; the extraction held it to its limit.
-    TextLineStream manifest(ExistingFileAnyCase(IncludeBackslash(Folder) + QStringLiteral("Manifest.txt")));
-    ok = manifest.Ok();
-    QStringList lines;
-    QString line;
-    while (ok && manifest.Next(line)) lines << line;
-    ok = ok && !manifest.Failed();
-    if (ok) {
-      List = lines;
-      Done = 1;
-    } else {
-      error = QStringLiteral("Das Archiv enthält keine Manifest.txt.");
-    }
+    List = lines;
+    Done = 1;
   }
   if (!ok && Reason) *Reason = error;
   MainWindow().SetStatusText(oldStatus);

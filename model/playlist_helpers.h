@@ -15,8 +15,9 @@ bool AddToPlaybackFile(const QString& TourFile, bool AtTop);
 // The most a manifest may unpack to: a title, an author and one line per
 // tour (a thousand tours of long paths stay far below it).
 inline constexpr qint64 kPlaylistManifestLimit = qint64(1024) * 1024;
-// What the members of a compiled playlist may unpack to.
-ZipLimits PlaylistArchiveLimits();
+// What the members of a compiled playlist may unpack to; with the number of
+// tour lines its manifest holds (tours >= 0), its profiles together too.
+ZipLimits PlaylistArchiveLimits(qint64 tours = -1);
 
 // Extracts Archive into Folder (created when missing) and loads its manifest
 // into List; Done becomes 1 then. False, with List and Done unchanged, when the

@@ -25,6 +25,24 @@ constexpr int MaxProfileSamples = 55000;
 // Widest line of the format (the summary line of version 105).
 constexpr int MaxProfileFields = 17;
 
+// ---- What a profile file can take ------------------------------------------------
+// A sample line of version 105 has 14 fields: 11 numbers, each at most 24
+// characters as the writer spells them ("-1,23456789012345E+308"), and
+// three texts (time, comment, snapshot). The format's field splitting finds
+// the TAB after a field only within its first 255 characters (an 8-bit
+// position), so a text followed by further fields is at most that long in
+// a file that reads back. 13 TABs and CR LF join them. A file is checked
+// against these figures before it is taken from outside (profile_check.h).
+constexpr qint64 MaxProfileSampleLineBytes = 11 * 24 + 3 * 255 + 13 + 2;
+// Everything else: magic, header, the summary group, 100 markers and the
+// comment lines, with room to spare.
+constexpr qint64 MaxProfileOtherBytes = qint64(1) << 20;
+constexpr qint64 MaxProfileTextBytes = qint64(MaxProfileSamples) * MaxProfileSampleLineBytes + MaxProfileOtherBytes;
+// The file is that text plain, or deflated as one zlib stream, which at
+// worst stores the text in blocks of 65,535 bytes (5 bytes each) behind
+// 2 bytes of header and before 4 of checksum.
+constexpr qint64 MaxProfileFileBytes = MaxProfileTextBytes + 5 * ((MaxProfileTextBytes + 65534) / 65535) + 6;
+
 // ---- Versions ---------------------------------------------------------------
 
 // How a stored version number is met: read with its own rules, read with the

@@ -116,7 +116,7 @@ void RemoveUnpacked(QStringList* extracted, const QStringList& written, const QS
 bool IsLimitProblem(ZipProblem problem) {
   return problem == ZipProblem::TooManyMembers || problem == ZipProblem::MemberTooLarge ||
          problem == ZipProblem::TotalTooLarge || problem == ZipProblem::SharedData ||
-         problem == ZipProblem::RatioTooHigh;
+         problem == ZipProblem::RatioTooHigh || problem == ZipProblem::KindTooLarge;
 }
 
 // The directory as the extraction sees it: the library's names (decoded as
@@ -171,6 +171,81 @@ qint64 TotalLimitOf(const ZipLimits& limits) { return std::min(limits.TotalLimit
 bool ExpandsTooFar(qint64 unpacked, qint64 packed) {
   return unpacked > kZipRatioCheckBytes && unpacked > kZipMaxRatio * packed;
 }
+
+// The limits over several members: each kind's total and the whole
+// archive's ratio, first against the declared sizes, then against the bytes
+// that actually come out.
+class SharedBudget {
+ public:
+  SharedBudget(const ZipLimits& limits, const QList<ZipEntryInfo>& entries) : limits_(limits) {
+    if (limits.KindTotals) kindTotals_ = limits.KindTotals(entries);
+  }
+
+  // Counts a member that will be unpacked: its packed bytes raise the
+  // archive's budget.
+  void AddPacked(qint64 packed) { packed_ += std::max<qint64>(0, packed); }
+
+  // The first total the declared sizes of the counted members break; the
+  // member (or kind) concerned and the limit go with it.
+  ZipProblem JudgeDeclared(const QList<ZipEntryInfo>& entries, const std::vector<bool>& counted, QString& member,
+                           qint64& limit) const {
+    QHash<QString, qint64> kinds;
+    qint64 total = 0;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+      if (!counted[size_t(i)]) continue;
+      const ZipEntryInfo& entry = entries[i];
+      total += entry.uncompressedSize;
+      const QString kind = KindOf(entry.name);
+      if (kind.isEmpty() || !kindTotals_.contains(kind)) continue;
+      qint64& sum = kinds[kind];
+      sum += entry.uncompressedSize;
+      if (sum > kindTotals_.value(kind)) {
+        member = kind;
+        limit = kindTotals_.value(kind);
+        return ZipProblem::KindTooLarge;
+      }
+    }
+    if (total > ZipRatioBudget(packed_)) {
+      member.clear();
+      limit = -1;
+      return ZipProblem::RatioTooHigh;
+    }
+    return ZipProblem::None;
+  }
+
+  // What the member may still unpack to without breaking its kind's total
+  // or the archive's ratio.
+  qint64 Left(const QString& name) const {
+    qint64 left = ZipRatioBudget(packed_) - unpacked_;
+    const QString kind = KindOf(name);
+    if (!kind.isEmpty() && kindTotals_.contains(kind))
+      left = std::min(left, kindTotals_.value(kind) - kindUnpacked_.value(kind));
+    return std::max<qint64>(0, left);
+  }
+
+  // Which of the two a member that went beyond Left(name) broke.
+  ZipProblem Broken(const QString& name, qint64 bytes) const {
+    const QString kind = KindOf(name);
+    if (!kind.isEmpty() && kindTotals_.contains(kind) && bytes > kindTotals_.value(kind) - kindUnpacked_.value(kind))
+      return ZipProblem::KindTooLarge;
+    return ZipProblem::RatioTooHigh;
+  }
+  qint64 KindTotal(const QString& name) const { return kindTotals_.value(KindOf(name), -1); }
+  QString KindOf(const QString& name) const { return limits_.KindOf ? limits_.KindOf(name) : QString(); }
+
+  void AddUnpacked(const QString& name, qint64 bytes) {
+    unpacked_ += bytes;
+    const QString kind = KindOf(name);
+    if (!kind.isEmpty()) kindUnpacked_[kind] += bytes;
+  }
+
+ private:
+  const ZipLimits& limits_;
+  QHash<QString, qint64> kindTotals_;
+  QHash<QString, qint64> kindUnpacked_;
+  qint64 packed_ = 0;
+  qint64 unpacked_ = 0;
+};
 
 // A long name shown in a message: its start.
 QString ShownName(const QString& name) { return name.size() > 60 ? name.left(60) + QStringLiteral("…") : name; }
@@ -277,6 +352,16 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
     first = ZipProblem::RatioTooHigh;
     refusedMember = expanding;
   }
+  // The members to unpack together: each kind within what it can hold, and
+  // all of them within the ratio to what they take packed.
+  SharedBudget budget(limits, directory.entries);
+  accepted.resize(size_t(directory.entries.size()), false);
+  for (qsizetype i = 0; i < directory.entries.size(); ++i)
+    if (accepted[size_t(i)]) budget.AddPacked(directory.entries[i].compressedSize);
+  if (!IsLimitProblem(first)) {
+    const ZipProblem shared = budget.JudgeDeclared(directory.entries, accepted, refusedMember, refusedLimit);
+    if (shared != ZipProblem::None) first = shared;
+  }
   if (IsLimitProblem(first)) {
     zip.close();
     RemoveUnpacked(extracted, {}, madeFolders);
@@ -321,19 +406,32 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
       note(ZipProblem::UnsafeName);
       continue;
     }
-    // The member's limit, and what is left of the archive's.
+    // The member's limit, and what is left of the archive's and its kind's.
     const qint64 memberLimit = MemberLimitOf(limits, name);
-    const qint64 limit = std::min(memberLimit, totalLimit - total);
+    const qint64 limit = std::min({memberLimit, totalLimit - total, budget.Left(name)});
     qint64 bytes = 0;
     QString reason;
     const ZipProblem problem = CopyEntry(zip, dest, limit, entry.compressedSize, bytes, reason);
+    if (problem == ZipProblem::MemberTooLarge && bytes <= memberLimit) {
+      // Over one of the shared limits rather than the member's own.
+      if (bytes > totalLimit - total) {
+        note(ZipProblem::TotalTooLarge);
+        refusedMember = name;
+        refusedLimit = totalLimit;
+      } else {
+        const ZipProblem broken = budget.Broken(name, bytes);
+        note(broken);
+        refusedMember = broken == ZipProblem::KindTooLarge ? budget.KindOf(name) : QString();
+        refusedLimit = broken == ZipProblem::KindTooLarge ? budget.KindTotal(name) : -1;
+      }
+      break;
+    }
     total += bytes;
+    budget.AddUnpacked(name, bytes);
     if (problem == ZipProblem::MemberTooLarge || problem == ZipProblem::RatioTooHigh) {
-      // Over the archive's rest rather than the member's own limit.
-      const bool overTotal = problem == ZipProblem::MemberTooLarge && bytes <= memberLimit;
-      note(overTotal ? ZipProblem::TotalTooLarge : problem);
+      note(problem);
       refusedMember = name;
-      refusedLimit = overTotal ? totalLimit : memberLimit;
+      refusedLimit = memberLimit;
       break;
     }
     if (problem != ZipProblem::None) {
@@ -492,6 +590,13 @@ ZipJudgement JudgeZipArchive(const QString& archive, const ZipLimits& limits, QL
   }
   if (!directory.shared.isEmpty()) return refuse(ZipProblem::SharedData, directory.shared);
   if (!expanding.isEmpty()) return refuse(ZipProblem::RatioTooHigh, expanding);
+  SharedBudget budget(limits, directory.entries);
+  for (const ZipEntryInfo& entry : directory.entries) budget.AddPacked(entry.compressedSize);
+  QString member;
+  qint64 limit = -1;
+  const ZipProblem shared =
+      budget.JudgeDeclared(directory.entries, std::vector<bool>(size_t(directory.entries.size()), true), member, limit);
+  if (shared != ZipProblem::None) return refuse(shared, member, limit);
   return judgement;
 }
 
@@ -604,9 +709,13 @@ QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit) 
           .arg(ShownName(member))
           .arg(kZipMaxNameBytes);
     case ZipProblem::RatioTooHigh:
+      if (member.isEmpty())
+        return QStringLiteral("Das Archiv ist zu stark gepackt (entpackt mehr als das %1fache).").arg(kZipMaxRatio);
       return QStringLiteral("Der Eintrag '%1' ist zu stark gepackt (entpackt mehr als das %2fache).")
           .arg(ShownName(member))
           .arg(kZipMaxRatio);
+    case ZipProblem::KindTooLarge:
+      return QStringLiteral("Die %1 des Archivs sind entpackt zu groß (mehr als %2).").arg(member, size(limit));
   }
   return {};
 }

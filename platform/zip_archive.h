@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,11 +31,17 @@ inline constexpr qint64 kZipMaxTotalBytes = qint64(4) * 1024 * 1024 * 1024;
 // One member read whole into memory (a KML or XML document to import).
 inline constexpr qint64 kZipMemberReadLimit = qint64(32) * 1024 * 1024;
 // A member that unpacks to more than this may expand at most kZipMaxRatio
-// times its packed size. Smaller members are not held to a ratio: a record
-// set or a year file padded with zeros packs far beyond 100:1, and their
-// size bounds what they can cost anyway.
+// times its packed size. The whole archive is held to the same ratio with
+// this much to spare: every member may be small and expand a thousand
+// times, but together they unpack to at most kZipMaxRatio times the packed
+// members plus kZipRatioCheckBytes. The spare bytes are what lets a record
+// set or year files padded with zeros pass in any archive: they pack far
+// beyond 100:1, but a set of 80,000 tours, or 180 year files of 45,405
+// bytes, stay below them.
 inline constexpr qint64 kZipRatioCheckBytes = qint64(8) * 1024 * 1024;
 inline constexpr qint64 kZipMaxRatio = 100;
+// The most members packed to packedBytes may unpack to together.
+inline constexpr qint64 ZipRatioBudget(qint64 packedBytes) { return kZipMaxRatio * packedBytes + kZipRatioCheckBytes; }
 // The longest member name the file systems take (and the zip library hands
 // out whole): longer ones are refused, never written under a shortened name.
 inline constexpr int kZipMaxNameBytes = 255;
@@ -51,26 +58,14 @@ enum class ZipProblem {
   Cancelled,
   SharedData,    // a member's data overlap another member's (one stream unpacked many times)
   NameTooLong,   // a member name beyond kZipMaxNameBytes
-  RatioTooHigh,  // a large member expands beyond kZipMaxRatio
+  RatioTooHigh,  // a large member, or all members together, expand beyond kZipMaxRatio
+  KindTooLarge,  // the members of one kind together beyond what the kind can hold
 };
-// The German sentence that says why (member: the name concerned, when any;
-// limit: the size a member may unpack to, -1 for kZipMaxMemberBytes).
+// The German sentence that says why (member: the name concerned, when any,
+// for KindTooLarge the kind; limit: the size a member or kind may unpack to,
+// -1 for kZipMaxMemberBytes). RatioTooHigh without a member speaks of the
+// whole archive.
 QString ZipProblemText(ZipProblem problem, const QString& member = QString(), qint64 limit = -1);
-
-// What one kind of archive may hold, judged from its directory before
-// anything is unpacked and again while the members inflate.
-struct ZipLimits {
-  // The most a member may unpack to, by its name in the archive; unset:
-  // kZipMaxMemberBytes for every member.
-  std::function<qint64(const QString& name)> MemberLimit;
-  // All members together.
-  qint64 TotalLimit = kZipMaxTotalBytes;
-};
-
-// The entry names of an archive in stored order; empty when it cannot be read.
-QStringList ListZipEntries(const QString& archive);
-// The unpacked size of all entries together; 0 when it cannot be read.
-qint64 ZipUncompressedTotal(const QString& archive);
 
 // One entry as the archive's directory declares it.
 struct ZipEntryInfo {
@@ -80,6 +75,29 @@ struct ZipEntryInfo {
   qint64 compressedSize = 0;
   QDateTime dateTime;  // as stored (local time)
 };
+
+// What one kind of archive may hold, judged from its directory before
+// anything is unpacked and again while the members inflate.
+struct ZipLimits {
+  // The most a member may unpack to, by its name in the archive; unset:
+  // kZipMaxMemberBytes for every member.
+  std::function<qint64(const QString& name)> MemberLimit;
+  // All members together.
+  qint64 TotalLimit = kZipMaxTotalBytes;
+  // The kind of a member by its name, as the messages name it in the plural
+  // ("Profildateien"); unset: no kinds.
+  std::function<QString(const QString& name)> KindOf;
+  // What the members of each kind may unpack to together, from the whole
+  // directory (a record set's size tells how many profiles it can name);
+  // a kind it leaves out is held to TotalLimit only.
+  std::function<QHash<QString, qint64>(const QList<ZipEntryInfo>& entries)> KindTotals;
+};
+
+// The entry names of an archive in stored order; empty when it cannot be read.
+QStringList ListZipEntries(const QString& archive);
+// The unpacked size of all entries together; 0 when it cannot be read.
+qint64 ZipUncompressedTotal(const QString& archive);
+
 // The entries in stored order; ok (when given) is false when the archive
 // cannot be opened or its directory is damaged. The walk stops after
 // kZipMaxMembers + 1 entries (ok false): more are refused anyway.
@@ -96,8 +114,9 @@ struct ZipJudgement {
 // Judges every member of the archive against limits: a damaged directory,
 // more than kZipMaxMembers members, data that overlap another member's, a
 // name that would land outside the folder, a link, a name beyond
-// kZipMaxNameBytes, a declared size beyond the member's or the archive's
-// limit or a large member that expands too far. entries (when given) gets
+// kZipMaxNameBytes, a declared size beyond the member's, its kind's or the
+// archive's limit, a large member that expands too far or members that
+// together expand beyond ZipRatioBudget of their packed bytes. entries (when given) gets
 // the entries in stored order.
 ZipJudgement JudgeZipArchive(const QString& archive, const ZipLimits& limits = {},
                              QList<ZipEntryInfo>* entries = nullptr);

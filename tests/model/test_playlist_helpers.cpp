@@ -221,6 +221,27 @@ TEST_F(UnpackTest, ArchivesThatCannotBePlaylistsAreRefusedBeforeAnythingIsUnpack
          return CreateZipArchive(archive, {{"T.kvq", {}, QByteArray(5000, 'z')}}, 9);
        },
        QStringLiteral("Das Archiv enthält keine Manifest.txt.")},
+      // Forty tours of 1 MB zeros, each in a stream of its own: each far
+      // below a ratio of its own, together a thousand times their bytes.
+      {"small members expanding together",
+       [&archive] {
+         QByteArray manifest = "HWP$100\r\n$Title: \r\n$Author: \r\n";
+         QList<QByteArray> names;
+         for (int i = 0; i < 40; ++i) {
+           names << "T" + QByteArray::number(100 + i) + ".kvq";
+           manifest += "C:\\Touren\\" + names.last() + "\r\n";
+         }
+         return WriteRepeatedMembersArchive(archive, DeflateRepeated(QByteArray(1 << 20, '\0'), 1), names,
+                                            {{"Manifest.txt", manifest}});
+       },
+       QStringLiteral("Das Archiv ist zu stark gepackt (entpackt mehr als das 100fache).")},
+      // A manifest without tours brings no profile.
+      {"profiles no tour line names",
+       [&archive] {
+         return CreateZipArchive(archive,
+                                 {{"Manifest.txt", {}, "HWP$100\r\n$Title: \r\n$Author: \r\n"}, {"T.kvq", {}, "z"}}, 9);
+       },
+       QStringLiteral("Die Profildateien des Archivs sind entpackt zu groß (mehr als 0 Bytes).")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

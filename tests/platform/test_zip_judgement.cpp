@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
@@ -89,6 +91,116 @@ TEST_F(ZipJudgementTest, OnlyLargeMembersAreHeldToACompressionRatio) {
       EXPECT_EQ(extraction.Error(),
                 QStringLiteral("Der Eintrag 'big.kvq' ist zu stark gepackt (entpackt mehr als das 100fache)."));
     }
+  }
+}
+
+TEST_F(ZipJudgementTest, AllMembersTogetherAreHeldToACompressionRatio) {
+  struct Case {
+    const char* what;
+    std::function<bool()> build;
+    bool passes;
+  };
+  const RepeatedDeflate megabyte = DeflateRepeated(QByteArray(1 << 20, '\0'), 1);
+  const QList<Case> cases = {
+      // Forty members of 1 MB zeros, each in a stream of its own: each far
+      // below the size where a single member is held to the ratio.
+      {"small members expanding a thousand times",
+       [&] {
+         QList<QByteArray> names;
+         for (int i = 0; i < 40; ++i) names << "T" + QByteArray::number(i + 100) + ".kvq";
+         return WriteRepeatedMembersArchive(archive_, megabyte, names);
+       },
+       false},
+      // A record set of 3 MB and the year files of fifty years, bike and
+      // hiking, all zeros: their kinds pack that far by nature.
+      {"zero-padded set and year files",
+       [&] {
+         QList<ZipSource> members{{"Touren.dat", {}, QByteArray("KVQ1") + QByteArray(3 << 20, '\0')}};
+         for (int year = 1976; year < 2026; ++year)
+           for (const char* kind : {"B", "W"})
+             members << ZipSource{QString::fromLatin1(kind) + QString::number(year) + QStringLiteral(".dat"),
+                                  {},
+                                  QByteArray(45405, '\0')};
+         return CreateZipArchive(archive_, members, 9) && QFileInfo(archive_).size() * 100 < (7 << 20);
+       },
+       true},
+      // The same small members beside real data that packs hardly at all.
+      {"small members beside incompressible data",
+       [&] {
+         QByteArray noise(2 << 20, '\0');
+         quint32 state = 12345;
+         for (char& byte : noise) byte = char((state = state * 1103515245u + 12345u) >> 24);
+         QList<QByteArray> names;
+         for (int i = 0; i < 40; ++i) names << "T" + QByteArray::number(i + 100) + ".kvq";
+         return WriteRepeatedMembersArchive(archive_, megabyte, names, {{"noise.jpg", noise}});
+       },
+       true},
+  };
+  const QString refusal = QStringLiteral("Das Archiv ist zu stark gepackt (entpackt mehr als das 100fache).");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.build());
+    const ZipJudgement judgement = JudgeZipArchive(archive_);
+    EXPECT_EQ(judgement.Problem, c.passes ? ZipProblem::None : ZipProblem::RatioTooHigh);
+    EXPECT_EQ(judgement.Text(), c.passes ? QString() : refusal);
+
+    // Refused before anything is written: no file, no folder.
+    const QString out = temp_.filePath("out");
+    QStringList written;
+    QString error;
+    ZipProblem problem = ZipProblem::None;
+    int started = 0;
+    const bool whole = ExtractZipMembers(
+        archive_, out, [](const QString&) { return true; }, &written, &error,
+        [&started](const QString&, qint64) { return ++started > 0; }, {}, &problem);
+    EXPECT_EQ(whole, c.passes) << error.toStdString();
+    EXPECT_EQ(problem, c.passes ? ZipProblem::None : ZipProblem::RatioTooHigh);
+    if (!c.passes) {
+      EXPECT_EQ(error, refusal);
+      EXPECT_EQ(started, 0);
+      EXPECT_FALSE(QFileInfo::exists(out));
+    }
+    QDir(out).removeRecursively();
+  }
+}
+
+TEST_F(ZipJudgementTest, EachKindTogetherIsBoundByWhatItCanHold) {
+  // Profiles are bound by the number the set can name: 100 bytes of set
+  // (72 of header, one torn record) name one profile of at most 2 KB.
+  ZipLimits limits;
+  limits.KindOf = [](const QString& name) {
+    return name.endsWith(QLatin1String(".kvq")) ? QStringLiteral("Profildateien") : QString();
+  };
+  limits.KindTotals = [](const QList<ZipEntryInfo>& entries) {
+    qint64 tours = 0;
+    for (const ZipEntryInfo& entry : entries)
+      if (entry.name.endsWith(QLatin1String(".dat"))) tours += entry.uncompressedSize / 100;
+    return QHash<QString, qint64>{{QStringLiteral("Profildateien"), tours * 2048}};
+  };
+  const QByteArray kilobyte(1024, 'x');
+  struct Case {
+    QList<ZipSource> members;
+    bool passes;
+  };
+  const QList<Case> cases = {
+      {{{"Touren.dat", {}, QByteArray(100, 's')}, {"a.kvq", {}, kilobyte}, {"b.kvq", {}, kilobyte}}, true},
+      {{{"Touren.dat", {}, QByteArray(100, 's')}, {"a.kvq", {}, kilobyte}, {"b.kvq", {}, kilobyte + "y"}}, false},
+      {{{"Touren.dat", {}, QByteArray(200, 's')}, {"a.kvq", {}, kilobyte.repeated(2)}, {"b.kvq", {}, kilobyte}}, true},
+      {{{"a.kvq", {}, kilobyte}, {"readme.txt", {}, kilobyte.repeated(5)}}, false},
+  };
+  const QString refusal = QStringLiteral("Die Profildateien des Archivs sind entpackt zu groß (mehr als %1 Bytes).");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.members.size());
+    ASSERT_TRUE(CreateZipArchive(archive_, c.members, 1));
+    const ZipJudgement judgement = JudgeZipArchive(archive_, limits);
+    EXPECT_EQ(judgement.Problem, c.passes ? ZipProblem::None : ZipProblem::KindTooLarge);
+    PrivateZipExtraction extraction(temp_.path());
+    extraction.SetLimits(limits);
+    EXPECT_EQ(extraction.Extract(archive_), c.passes);
+    if (c.passes) continue;
+    EXPECT_EQ(judgement.Text(), refusal.arg(judgement.Limit));
+    EXPECT_EQ(extraction.Error(), judgement.Text());
+    EXPECT_TRUE(extraction.Extracted().isEmpty());
   }
 }
 

@@ -207,6 +207,99 @@ inline bool WriteBombArchive(const QString& path, const RepeatedDeflate& stream,
   return ok && file.error() == QFileDevice::NoError;
 }
 
+// Writes an archive whose members each have a stream of their own, every one
+// a copy of stream (no two share bytes, so nothing refuses them as a shared
+// stream), then the plain members stored as they are. Small members that
+// each expand far: what only a judgement over the whole archive can catch.
+inline bool WriteRepeatedMembersArchive(const QString& path, const RepeatedDeflate& stream,
+                                        const QList<QByteArray>& names, const QList<PlainMember>& plain = {}) {
+  using namespace zip_bombs_detail;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  struct Member {
+    QByteArray name;
+    quint32 crc;
+    quint32 packed;
+    quint32 size;
+    quint16 method;
+    qint64 offset;
+  };
+  QList<Member> members;
+  bool ok = true;
+  qint64 at = 0;
+  auto local = [&](const Member& member) {
+    QByteArray out;
+    Put32(out, 0x04034b50);
+    Put16(out, 20);
+    Put16(out, 0);
+    Put16(out, member.method);
+    Put16(out, 0);
+    Put16(out, 0x21);
+    Put32(out, member.crc);
+    Put32(out, member.packed);
+    Put32(out, member.size);
+    Put16(out, quint32(member.name.size()));
+    Put16(out, 0);
+    out.append(member.name);
+    ok = ok && file.write(out) == out.size();
+    at += out.size();
+  };
+  const qint64 packed = stream.compressedSize();
+  for (const QByteArray& name : names) {
+    const Member member{name, stream.crc, quint32(packed), quint32(stream.inflatedSize()), 8, at};
+    members << member;
+    local(member);
+    ok = ok && file.write(stream.first) == stream.first.size();
+    for (qint64 i = 1; ok && i < stream.chunks; ++i) ok = file.write(stream.block) == stream.block.size();
+    ok = ok && file.write(stream.last) == stream.last.size();
+    at += packed;
+  }
+  for (const PlainMember& plainMember : plain) {
+    const quint32 crc =
+        quint32(crc32(0, reinterpret_cast<const Bytef*>(plainMember.data.constData()), uInt(plainMember.data.size())));
+    const Member member{
+        plainMember.name, crc, quint32(plainMember.data.size()), quint32(plainMember.data.size()), 0, at};
+    members << member;
+    local(member);
+    ok = ok && file.write(plainMember.data) == plainMember.data.size();
+    at += plainMember.data.size();
+  }
+  QByteArray central;
+  for (const Member& member : members) {
+    Put32(central, 0x02014b50);
+    Put16(central, 0x031E);
+    Put16(central, 20);
+    Put16(central, 0);
+    Put16(central, member.method);
+    Put16(central, 0);
+    Put16(central, 0x21);
+    Put32(central, member.crc);
+    Put32(central, member.packed);
+    Put32(central, member.size);
+    Put16(central, quint32(member.name.size()));
+    Put16(central, 0);
+    Put16(central, 0);
+    Put16(central, 0);
+    Put16(central, 0);
+    Put32(central, quint32(0100644) << 16);
+    Put32(central, quint32(member.offset));
+    central.append(member.name);
+  }
+  QByteArray end;
+  Put32(end, 0x06054b50);
+  Put16(end, 0);
+  Put16(end, 0);
+  const quint32 count = members.size() > 0xFFFF ? 0xFFFF : quint32(members.size());
+  Put16(end, count);
+  Put16(end, count);
+  Put32(end, quint32(central.size()));
+  Put32(end, quint32(at));
+  Put16(end, 0);
+  ok = ok && file.write(central) == central.size() && file.write(end) == end.size();
+  file.close();
+  return ok && file.error() == QFileDevice::NoError;
+}
+
 // Starts the peak count of the resident memory afresh (Linux: writing 5 to
 // clear_refs); false where the system does not offer it.
 inline bool ResetPeakResident() {

@@ -119,7 +119,7 @@ SignatureView ViewArchiveSignature(const QString& archive, const ZipProgressSink
     // Over a limit, what was unpacked is gone again: there is nothing to show.
     if (temp.Problem() == ZipProblem::TooManyMembers || temp.Problem() == ZipProblem::MemberTooLarge ||
         temp.Problem() == ZipProblem::TotalTooLarge || temp.Problem() == ZipProblem::SharedData ||
-        temp.Problem() == ZipProblem::RatioTooHigh)
+        temp.Problem() == ZipProblem::RatioTooHigh || temp.Problem() == ZipProblem::KindTooLarge)
       return SignatureView::Refused;
   }
 

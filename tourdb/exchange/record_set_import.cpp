@@ -4,6 +4,8 @@
 #include "model/data_folders.h"
 #include "model/file_utils.h"
 #include "model/options.h"
+#include "model/profile_check.h"
+#include "model/profile_codec.h"
 #include "model/sounds.h"
 #include "model/user_names.h"
 #include "platform/atomic_file.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -38,6 +41,18 @@ bool ExistsAnyCase(const QString& folder, const QString& name) {
 }
 
 QString JpgName(const QString& name) { return QFileInfo(name).completeBaseName() + QStringLiteral(".jpg"); }
+
+// A picture of a tour or of the author.
+constexpr qint64 kPictureMemberLimit = qint64(16) * 1024 * 1024;
+// Author, address, date, region and a comment.
+constexpr qint64 kSignatureMemberLimit = 64 * 1024;
+
+bool IsProfileMember(const QString& name) {
+  return BareFileName(name).endsWith(QStringLiteral(".kvq"), Qt::CaseInsensitive);
+}
+bool IsSignatureMember(const QString& name) {
+  return BareFileName(name).compare(QLatin1String(kSignatureFileName), Qt::CaseInsensitive) == 0;
+}
 
 // The file name in the unpacking folder, found in any case; empty when none.
 QString Unpacked(const FolderNames& folder, const QString& name) {
@@ -86,7 +101,7 @@ class ImportedFiles {
 bool SetWithoutProfiles(const QList<ZipEntryInfo>& entries) {
   const ZipEntryInfo* set = nullptr;
   for (const ZipEntryInfo& entry : entries) {
-    if (BareFileName(entry.name).endsWith(QStringLiteral(".kvq"), Qt::CaseInsensitive)) return false;
+    if (IsProfileMember(entry.name)) return false;
     // The import takes the first set by name from the top of the unpacking
     // folder.
     if (!IsRecordSetMember(entry.name) || BareFileName(entry.name) != entry.name || !IsSafeStoredName(entry.name))
@@ -134,14 +149,34 @@ ZipLimits RecordSetArchiveLimits() {
   ZipLimits limits;
   limits.MemberLimit = [](const QString& name) -> qint64 {
     const QString bare = BareFileName(name);
-    constexpr qint64 kMegabyte = 1024 * 1024;
     // Millions of 96-byte tour records: the general limit.
     if (IsRecordSetMember(bare)) return kZipMaxMemberBytes;
-    // The largest recording makes a profile file of about 5 MB.
-    if (bare.endsWith(QStringLiteral(".kvq"), Qt::CaseInsensitive)) return 32 * kMegabyte;
-    // Author, address, date, region and a comment.
-    if (bare.compare(QLatin1String(kSignatureFileName), Qt::CaseInsensitive) == 0) return 64 * 1024;
-    return 16 * kMegabyte;
+    if (IsProfileMember(bare)) return MaxProfileFileBytes;
+    if (IsSignatureMember(bare)) return kSignatureMemberLimit;
+    return kPictureMemberLimit;
+  };
+  limits.KindOf = [](const QString& name) {
+    const QString bare = BareFileName(name);
+    if (IsRecordSetMember(bare) || IsSignatureMember(bare)) return QString();
+    return IsProfileMember(bare) ? QStringLiteral("Profildateien") : QStringLiteral("Bilder");
+  };
+  limits.KindTotals = [](const QList<ZipEntryInfo>& entries) {
+    // A set names at most one profile per record, and each tour brings a
+    // preview and a map beside the author's picture. An archive without a
+    // set (single tours) holds as many tours as profiles.
+    qint64 tours = 0;
+    qint64 profiles = 0;
+    bool anySet = false;
+    for (const ZipEntryInfo& entry : entries) {
+      if (IsProfileMember(entry.name)) ++profiles;
+      if (!IsRecordSetMember(entry.name)) continue;
+      anySet = true;
+      tours = std::max(
+          tours, (std::max<qint64>(0, entry.uncompressedSize - FirstTourOffset) + TourRecordSize - 1) / TourRecordSize);
+    }
+    if (!anySet) tours = profiles;
+    return QHash<QString, qint64>{{QStringLiteral("Profildateien"), tours * MaxProfileFileBytes},
+                                  {QStringLiteral("Bilder"), (2 * tours + 1) * kPictureMemberLimit}};
   };
   return limits;
 }
@@ -166,6 +201,7 @@ QString ArchiveExtractionRefusal(const PrivateZipExtraction& extraction) {
     case ZipProblem::SharedData:
     case ZipProblem::NameTooLong:
     case ZipProblem::RatioTooHigh:
+    case ZipProblem::KindTooLarge:
       return extraction.Error();
     default:
       return ZipProblemText(ZipProblem::Damaged) +
@@ -345,17 +381,33 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   };
 
   // The records' names are joined onto folders: one that would lead out of
-  // them refuses the archive before anything of the user's is touched.
+  // them refuses the archive before anything of the user's is touched. Each
+  // profile the set names must read as one, or it would be kept as a tour
+  // that no window can open.
   TTourRecord record;
   QByteArray chunk;
   setFile.seek(FirstTourOffset);
-  while (nextRecord(chunk) && DecodeTourRecord(chunk, 0, record))
-    if (!record.ProfileName.isEmpty() && !IsSafeStoredName(record.ProfileName)) {
-      Corrupt(QStringLiteral("Die Datensatzdatei '%1' nennt die Profildatei '%2', die außerhalb des "
-                             "Profilordners läge.")
-                  .arg(setName, record.ProfileName));
-      return result;
+  {
+    FolderNames unpacked(temp.Path());
+    QSet<QString> checked;
+    ProfileFileCheck profiles;
+    while (nextRecord(chunk) && DecodeTourRecord(chunk, 0, record)) {
+      if (!record.ProfileName.isEmpty() && !IsSafeStoredName(record.ProfileName)) {
+        Corrupt(QStringLiteral("Die Datensatzdatei '%1' nennt die Profildatei '%2', die außerhalb des "
+                               "Profilordners läge.")
+                    .arg(setName, record.ProfileName));
+        return result;
+      }
+      const QString source = Unpacked(unpacked, record.ProfileName);
+      if (source.isEmpty() || checked.contains(source)) continue;
+      checked.insert(source);
+      if (!profiles.Readable(source)) {
+        Corrupt(QStringLiteral("Die Profildatei '%1' des Archivs ist keine lesbare KVQ-Datei.")
+                    .arg(QFileInfo(source).fileName()));
+        return result;
+      }
     }
+  }
   if (setFile.error() != QFileDevice::NoError) {
     Corrupt(ZipProblemText(ZipProblem::Damaged));
     return result;

@@ -46,6 +46,9 @@ struct ArchiveInspection {
 QString CorruptArchiveText(const QString& reason);
 // What the members of a record-set archive may unpack to, by kind: the set
 // file, profile files, pictures, the signature; anything else as a picture.
+// Together the profiles may take what the tours of the largest set can name
+// (the profiles themselves in an archive without a set), the pictures a
+// preview and a map for each of those tours and the author's picture.
 ZipLimits RecordSetArchiveLimits();
 // Why an archive's directory (as ListZipEntryInfos read it, ok its flag)
 // refuses it: a damaged directory, a member name that would lead out of the
@@ -81,6 +84,9 @@ struct ImportResult {
 };
 
 // The import of "Importieren" for the archive (already chosen) on date.
+// Every profile file the set names is read as a profile (aside from the
+// loaded recording) before anything is taken into the user's folders; one
+// that does not read stops the import with its name.
 ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, const ImportHooks& hooks);
 
 // The whole command: the open dialog in the import folder, then the import

@@ -579,7 +579,7 @@ TEST_F(RecordSetExchangeTest, AnArchiveOfTwentyThousandMembersImportsWhole) {
   for (int i = 0; i < 6666; ++i) {
     const QString stem = QStringLiteral("T%1").arg(i, 5, 10, QLatin1Char('0'));
     tours << Tour(stem + QStringLiteral(".kvq"), 1.0 + i, QStringLiteral("01:00:00"));
-    members << ZipSource{stem + QStringLiteral(".kvq"), QString(), "kvq " + stem.toLatin1()}
+    members << ZipSource{stem + QStringLiteral(".kvq"), QString(), Deflated(ProfileText(SmallProfileLines(stem)))}
             << ZipSource{stem + QStringLiteral(".jpg"), QString(), "preview"}
             << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(), "map"};
   }
@@ -597,7 +597,8 @@ TEST_F(RecordSetExchangeTest, AnArchiveOfTwentyThousandMembersImportsWhole) {
   EXPECT_EQ(QDir(Options.ProfileFolder).entryList(QDir::Files).size(), 6666);
   EXPECT_EQ(QDir(Options.PreviewFolder).entryList(QDir::Files).size(), 6666);
   EXPECT_EQ(QDir(Options.MapPictureFolder).entryList(QDir::Files).size(), 6666);
-  EXPECT_EQ(ReadBytes(Options.ProfileFolder + QStringLiteral("I53T06665.kvq")), QByteArray("kvq T06665"));
+  EXPECT_EQ(ReadBytes(Options.ProfileFolder + QStringLiteral("I53T06665.kvq")),
+            Deflated(ProfileText(SmallProfileLines(QStringLiteral("T06665")))));
   EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53T00000.jpg")), QByteArray("map"));
   TTourRecord last;
   ASSERT_TRUE(

@@ -2,8 +2,10 @@
 // and an import that fails half-way leaving nothing of itself behind.
 #include "support/record_set_fixture.h"
 
+#include "model/recording.h"
 #include "platform/atomic_file.h"
 #include "platform/zip_archive.h"
+#include "support/profile_files.h"
 #include "support/zip_bombs.h"
 #include "tourdb/exchange/record_set_import.h"
 #include "tourdb/store/record_set_index.h"
@@ -51,7 +53,7 @@ class RecordSetImportJudgementTest : public RecordSetFixture {
     QList<ZipSource> members;
     for (const QString& stem : {QStringLiteral("Alpen"), QStringLiteral("Harz"), QStringLiteral("Eifel")}) {
       tours << Tour(stem + QStringLiteral(".kvq"), 10.0, QStringLiteral("01:00:00"));
-      members << ZipSource{stem + QStringLiteral(".kvq"), QString(), "profile " + stem.toLatin1()}
+      members << ZipSource{stem + QStringLiteral(".kvq"), QString(), Deflated(ProfileText(SmallProfileLines(stem)))}
               << ZipSource{stem + QStringLiteral(".jpg"), QString(), "preview " + stem.toLatin1()}
               << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(), "map " + stem.toLatin1()};
     }
@@ -87,10 +89,25 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
          return WriteBombArchive(bomb, DeflateRepeated(QByteArray(1 << 20, '\0'), 2), entries);
        },
        QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag 'T10zz.kvq' teilt seine Daten mit einem anderen Eintrag.")},
-      // A profile beyond what the largest recording fills.
+      // A profile beyond what 55,000 samples can fill.
       {"oversized profile",
-       [&bomb] { return WriteBombArchive(bomb, DeflateRepeated(QByteArray(1 << 20, 'x'), 40), {{"Fremd.kvq"}}); },
-       QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag 'Fremd.kvq' ist entpackt zu groß (mehr als 32 MB).")},
+       [&bomb] { return WriteBombArchive(bomb, DeflateRepeated(QByteArray(1 << 20, 'x'), 60), {{"Fremd.kvq"}}); },
+       QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag 'Fremd.kvq' ist entpackt zu groß (mehr als 55 MB).")},
+      // Forty profiles the set names, each of 1 MB zeros in a stream of its
+      // own: each small enough to escape a ratio of its own, together a
+      // thousand times what they take packed.
+      {"small members expanding together",
+       [&bomb] {
+         QList<TTourRecord> tours;
+         QList<QByteArray> names;
+         for (int i = 0; i < 40; ++i) {
+           names << "T" + QByteArray::number(100 + i) + ".kvq";
+           tours << Tour(QString::fromLatin1(names.last()), 1.0, QStringLiteral("00:10:00"));
+         }
+         return WriteRepeatedMembersArchive(bomb, DeflateRepeated(QByteArray(1 << 20, '\0'), 1), names,
+                                            {{"Fremd.dat", SetBytes(TotalsOf(tours), tours)}});
+       },
+       QStringLiteral("Zip-Archiv korrupt!\r\nDas Archiv ist zu stark gepackt (entpackt mehr als das 100fache).")},
       // Sixteen members of zeros, each of its own stream, expanding a thousand times.
       {"zeros of their own",
        [&bomb] {
@@ -178,4 +195,73 @@ TEST_F(RecordSetImportJudgementTest, AnImportThatFailsAtAnyWriteLeavesNoneOfItsF
     ASSERT_FALSE(dialogs.messages.isEmpty());
   }
   EXPECT_TRUE(imported);
+}
+
+TEST_F(RecordSetImportJudgementTest, EveryProfileTheSetNamesIsReadAsOneBeforeTheImportSucceeds) {
+  WriteIndex({QStringLiteral("Eigene.dat")});
+  // The loaded recording the checks must leave alone.
+  RecordingInfo->TourName = QStringLiteral("Geladen");
+  LastSample = 2;
+  Recording->HeartRate[1] = 77;
+  MarkerCount = 1;
+  CommentLines = QStringList{QStringLiteral("eigene Notiz")};
+  Options.ChartWidth = 640;
+
+  QStringList lines = SmallProfileLines(QStringLiteral("Harz"));
+  QStringList badNumber = lines;
+  badNumber[3].replace(QStringLiteral("101\t"), QStringLiteral("x101\t"));
+  QStringList refusedVersion = lines;
+  refusedVersion[1].replace(0, 3, QStringLiteral("200"));
+  const QByteArray good = Deflated(ProfileText(lines));
+  struct Case {
+    const char* what;
+    QByteArray harz;
+  };
+  const QList<Case> cases = {
+      {"no profile at all", QByteArray(1 << 20, '\0')},
+      {"text of another kind", "Tourname;Datum\r\nHarz;01.02.2009\r\n"},
+      {"a number that is none", Deflated(ProfileText(badNumber))},
+      {"a version no reader takes", Deflated(ProfileText(refusedVersion))},
+      {"a broken stream", good.left(good.size() / 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QList<TTourRecord> tours;
+    QList<ZipSource> members;
+    for (const QString& stem : {QStringLiteral("Alpen"), QStringLiteral("Harz"), QStringLiteral("Eifel")}) {
+      tours << Tour(stem + QStringLiteral(".kvq"), 10.0, QStringLiteral("01:00:00"));
+      members << ZipSource{stem + QStringLiteral(".kvq"), QString(),
+                           stem == QLatin1String("Harz") ? c.harz : Deflated(ProfileText(SmallProfileLines(stem)))}
+              << ZipSource{stem + QStringLiteral(".jpg"), QString(), "preview " + stem.toLatin1()};
+    }
+    members.prepend(ZipSource{QStringLiteral("Fremd.dat"), QString(), SetBytes(TotalsOf(tours), tours)});
+    const QString archive = dir.filePath(QStringLiteral("Fremd.zip"));
+    ASSERT_TRUE(CreateZipArchive(archive, members, 9));
+
+    const auto before = Snapshot(Options.BaseFolder);
+    dialogs.messages.clear();
+    const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks_);
+    EXPECT_FALSE(result.Imported);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().text,
+              QStringLiteral("Zip-Archiv korrupt!\r\nDie Profildatei 'Harz.kvq' des Archivs ist keine lesbare "
+                             "KVQ-Datei."));
+    EXPECT_EQ(Snapshot(Options.BaseFolder), before);
+    EXPECT_TRUE(UnpackFoldersLeft().isEmpty());
+    EXPECT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), QStringList{"Eigene.dat"});
+
+    EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Geladen"));
+    EXPECT_EQ(LastSample, 2);
+    EXPECT_EQ(Recording->HeartRate[1], 77);
+    EXPECT_EQ(MarkerCount, 1);
+    EXPECT_EQ(CommentLines, QStringList{QStringLiteral("eigene Notiz")});
+    EXPECT_EQ(Options.ChartWidth, 640);
+  }
+
+  // The same set with every profile readable goes in whole.
+  const ImportResult result = ImportRecordSetArchive(GoodArchive(), QDate(2026, 3, 5), hooks_);
+  EXPECT_TRUE(result.Imported);
+  EXPECT_EQ(result.ProfilesMoved, 3);
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Geladen"));
+  EXPECT_EQ(Recording->HeartRate[1], 77);
 }

@@ -287,7 +287,7 @@ TEST_F(SignatureTest, SignatureViewOfAnArchive) {
   const QString pic = Picture("autor.jpg", Qt::green);
   const QString archive = dir.filePath(QStringLiteral("Berge.zip"));
   ASSERT_TRUE(CreateZipArchive(archive,
-                               {{QStringLiteral("Berge.dat"), QString(), QByteArray(192, '\0')},
+                               {{QStringLiteral("Berge.dat"), QString(), QByteArray(192 + 96, '\0')},
                                 {QStringLiteral("Tour.kvq"), QString(), QByteArray(2048, 'k')},
                                 {QStringLiteral("Trailvex.sig"), QString(), EncodeSignature(Sample())},
                                 {QStringLiteral("JVQPic.jpg"), pic, QByteArray()}},

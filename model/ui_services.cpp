@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTextEdit>
 #include <QWidget>
@@ -108,8 +109,11 @@ class EnterToNextControlFilter final : public QObject {
     // again for each parent on its way up.
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget != (form_->focusWidget() ? form_->focusWidget() : form_.data())) return false;
-    // A button takes Enter as its own click.
-    if (qobject_cast<QAbstractButton*>(widget)) return false;
+    // A push button takes Enter as its own click; a check box or radio
+    // button is a field like the others and passes the focus on.
+    if (qobject_cast<QAbstractButton*>(widget) && !qobject_cast<QCheckBox*>(widget) &&
+        !qobject_cast<QRadioButton*>(widget))
+      return false;
     if (memosKeepEnter_ && (qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget))) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;

@@ -330,8 +330,9 @@ bool Zwischenablageffnen1Click(bool clipboardHasPicture, bool clipboardHasText) 
     g_clipboardViewer = Windows().Create(kClipboardViewer);
     if (!g_clipboardViewer) return false;
   }
-  // Text goes into the rich-text view, and the picture box is hidden.
-  g_clipboardViewer->SetValue(QStringLiteral("TextMode"), !clipboardHasPicture && clipboardHasText);
+  // Text goes into the rich-text view, and the picture box is hidden; a
+  // clipboard holding both shows its text.
+  g_clipboardViewer->SetValue(QStringLiteral("TextMode"), clipboardHasText);
   g_clipboardViewer->ShowNonModal();
   return true;
 }

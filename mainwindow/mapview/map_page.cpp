@@ -248,7 +248,9 @@ class PageWriter {
                    .arg(i)
                    .arg(i < 2 ? QStringLiteral(",") : QString());
     page_ << QStringLiteral("  };") << QStringLiteral(" L.control.layers(layersControl).addTo(map);")
-          << QStringLiteral("  L.control.scale().addTo(map);") << QStringLiteral("  };")
+          // Metric only: the program measures in km and m, and a second
+          // (feet) line half hid under the preview's lower edge.
+          << QStringLiteral("  L.control.scale({imperial: false}).addTo(map);") << QStringLiteral("  };")
           << QStringLiteral(" </script>");
   }
 

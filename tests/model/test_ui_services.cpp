@@ -133,6 +133,15 @@ TEST_F(EnterFormTest, TheFilterTurnsEnterKeysIntoFocusSteps) {
   SendKey(third_, Qt::Key_Return, Qt::ShiftModifier);
   EXPECT_EQ(form_.focusWidget(), second_);
 
+  // A check box is a field: Enter passes the focus on from it too.
+  auto* box = new QCheckBox(QStringLiteral("Marker"));
+  form_.layout()->addWidget(box);
+  box->show();
+  box->setFocus();
+  SendKey(box, Qt::Key_Return);
+  EXPECT_EQ(form_.focusWidget(), first_);  // the box came last in the chain
+  EXPECT_FALSE(box->isChecked());
+
   // Buttons keep Enter for their click.
   button_->setFocus();
   SendKey(button_, Qt::Key_Return);

@@ -342,8 +342,10 @@ TFormWerteanp::TFormWerteanp(QWidget* parent) : QDialog(parent) {
   Button1->setObjectName(QStringLiteral("Button1"));
   Button2 = new QPushButton(QStringLiteral("&Abbruch"), this);
   Button2->setObjectName(QStringLiteral("Button2"));
+  // Enter on a button presses it: the Enter that walks the fields ends on
+  // "&OK" and stores.
   for (QPushButton* button : {Button1, Button2}) {
-    button->setAutoDefault(false);
+    button->setAutoDefault(true);
     buttons->addWidget(button);
   }
   top->addLayout(buttons);

@@ -339,6 +339,9 @@ void TFormTourenDaten::FormActivate() {
     const auto& last = TourDatabaseHooks().LastSearchResult;
     button->setEnabled(last && !last().isEmpty());
   }
+  // The assistant's take-over lesson: the button it talks about has the focus.
+  if (State.AdvisorStep == 2)
+    if (auto* takeOver = Find<QWidget>("BUebernehm"); takeOver && takeOver->isVisible()) takeOver->setFocus();
   QComboBox* list = State.AdvisorStep == 3   ? Find<QComboBox>("ComboBox3")
                     : State.AdvisorStep == 4 ? ComboBox1
                                              : nullptr;

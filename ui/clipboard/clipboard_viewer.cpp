@@ -216,11 +216,20 @@ void TZwischenablage::ZoomOut() {
 }
 
 void TZwischenablage::ShowOnTopState(bool onTop) {
-  // The button whose state is in force looks pressed.
-  RxSpeedButton7->setCheckable(true);
-  RxSpeedButton8->setCheckable(true);
-  RxSpeedButton7->setChecked(onTop);
-  RxSpeedButton8->setChecked(!onTop);
+  // The button whose state is in force is drawn normally, the other one
+  // greyed; both stay clickable, the greyed one is the way to switch.
+  for (QToolButton* button : {RxSpeedButton7, RxSpeedButton8}) {
+    const bool inForce = (button == RxSpeedButton7) == onTop;
+    const QIcon icon = CommandIcon(QStringLiteral("Zwischenablage.") + button->objectName());
+    if (!icon.isNull())
+      button->setIcon(inForce ? icon : QIcon(icon.pixmap(button->iconSize(), QIcon::Disabled)));
+    QPalette colours = button->palette();
+    colours.setColor(QPalette::Active, QPalette::ButtonText,
+                     palette().color(inForce ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    colours.setColor(QPalette::Inactive, QPalette::ButtonText,
+                     palette().color(inForce ? QPalette::Inactive : QPalette::Disabled, QPalette::ButtonText));
+    button->setPalette(colours);
+  }
 }
 
 void TZwischenablage::SetOnTop(bool onTop) {

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
 #include <QPushButton>
@@ -31,6 +32,8 @@ std::function<void(TFormArchiv&)>& ShowHook() {
 
 const QStringList kLoadable = {".KVQ", ".CRP", ".TUR", ".HRM", ".TRP", ".SDF",
                                ".TRK", ".GPX", ".CRS", ".TCX", ".HST", ".TXT"};
+// The rows the mouse points at as links.
+const QStringList kLinked = {".KVQ", ".CRP", ".TUR", ".HRM", ".TRP", ".SDF", ".TRK", ".GPX", ".TXT"};
 const QString kCorrupt = QStringLiteral("Zip-Archiv korrupt!");
 
 QString Extension(const QString& name) {
@@ -97,6 +100,8 @@ ArchiveListing ListArchiveEntries(const QList<ZipEntryInfo>& entries, bool showA
 
 bool IsLoadableArchiveEntry(const QString& name) { return kLoadable.contains(Extension(name)); }
 
+bool IsLinkedArchiveEntry(const QString& name) { return kLinked.contains(Extension(name)); }
+
 TFormArchiv::TFormArchiv(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormArchiv"));
   setWindowTitle(QStringLiteral("Archiv einsehen"));
@@ -138,6 +143,9 @@ TFormArchiv::TFormArchiv(QWidget* parent) : QDialog(parent) {
   connect(SortGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
     if (RowCount() > 0) FlatButton2Click();
   });
+  // The link cursor over the rows of entries that load with a double click.
+  SortGrid1->setMouseTracking(true);
+  SortGrid1->viewport()->installEventFilter(this);
   // A click sorts by the column, a second click on it the other way round.
   connect(SortGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
     const Qt::SortOrder order =
@@ -153,6 +161,18 @@ void TFormArchiv::SetShowHook(std::function<void(TFormArchiv&)> hook) { ShowHook
 int TFormArchiv::ShowModal() {
   CentreOverMainWindow(*this);
   return ExecOrHook<TFormArchiv>(*this, ShowHook(), [this] { done(ResultOk); });
+}
+
+bool TFormArchiv::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == SortGrid1->viewport() && event->type() == QEvent::MouseMove) {
+    const int row = SortGrid1->rowAt(static_cast<QMouseEvent*>(event)->position().toPoint().y());
+    const QTableWidgetItem* name = row >= 0 ? SortGrid1->item(row, 0) : nullptr;
+    if (name && IsLinkedArchiveEntry(name->text()))
+      SortGrid1->viewport()->setCursor(Qt::PointingHandCursor);
+    else
+      SortGrid1->viewport()->unsetCursor();
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TFormArchiv::showEvent(QShowEvent* event) {

@@ -36,6 +36,9 @@ ArchiveListing ListArchiveEntries(const QList<ZipEntryInfo>& entries, bool showA
 
 // The extensions "&Laden" takes (upper case, with the dot).
 bool IsLoadableArchiveEntry(const QString& name);
+// The extensions over whose rows the mouse shows the link cursor (those of
+// "&Laden" but the course formats CRS, TCX and HST).
+bool IsLinkedArchiveEntry(const QString& name);
 
 class TFormArchiv : public QDialog {
  public:
@@ -74,6 +77,7 @@ class TFormArchiv : public QDialog {
   QPushButton* FlatButton3 = nullptr;  // "&Alle"
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:

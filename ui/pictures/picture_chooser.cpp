@@ -41,6 +41,7 @@
 #include <QStatusBar>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -302,6 +303,9 @@ TFormPicchoser::TFormPicchoser(QWidget* parent) : QDialog(parent) {
     splitter->setSizes({kept.TreeWidth, 300, 300});
   }
 
+  connect(folders_, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex& parent) { KeepFolderInSight(parent); });
+  connect(folders_, &QAbstractItemModel::layoutChanged, this, [this] { KeepFolderInSight(QModelIndex()); });
   connect(Foldertree1->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (current.isValid()) SetFolder(folders_->filePath(current));
@@ -357,13 +361,33 @@ void TFormPicchoser::SetFolder(const QString& folder) {
   const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(folder));
   if (clean.isEmpty() || clean == folder_) return;
   folder_ = clean;
-  const QModelIndex index = folders_->index(folder_);
-  if (index.isValid() && Foldertree1->currentIndex() != index) {
-    const QSignalBlocker block(Foldertree1->selectionModel());
-    Foldertree1->setCurrentIndex(index);
-    Foldertree1->scrollTo(index);
-  }
+  ShowFolderInTree();
   Foldertree1Change();
+}
+
+void TFormPicchoser::ShowFolderInTree() {
+  const QModelIndex index = folders_->index(folder_);
+  if (!index.isValid()) return;
+  // Selected as a click selects it; the tree's own change of the current
+  // folder comes back to SetFolder with the folder it already has.
+  if (Foldertree1->currentIndex() != index)
+    Foldertree1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  Foldertree1->scrollTo(index);
+}
+
+void TFormPicchoser::KeepFolderInSight(const QModelIndex& parent) {
+  // The tree reads folders in the background: folders arriving above the
+  // chosen one push it down, out of sight, unless the tree follows it.
+  const QString changed = QDir::cleanPath(folders_->filePath(parent));
+  const bool above = !parent.isValid() || folder_ == changed || folder_.startsWith(changed + QLatin1Char('/')) ||
+                     changed.endsWith(QLatin1Char('/'));
+  if (!above || folderInSightPending_) return;
+  folderInSightPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    folderInSightPending_ = false;
+    const QModelIndex index = folders_->index(folder_);
+    if (index.isValid() && Foldertree1->currentIndex() == index) Foldertree1->scrollTo(index);
+  });
 }
 
 void TFormPicchoser::GoToFolder(const QString& folder) {
@@ -434,6 +458,8 @@ void TFormPicchoser::FormShow() {
 void TFormPicchoser::FormActivate() {
   activated_ = true;
   if (folder_.isEmpty()) SetFolder(Options.WorkFolder);
+  // Set before the tree had its size: in sight now that it has one.
+  if (!folder_.isEmpty()) ShowFolderInTree();
   if (!folder_.isEmpty()) {
     const QString root = QStorageInfo(folder_).rootPath();
     const int drive = DriveComboBox1->findData(root);

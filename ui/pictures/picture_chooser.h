@@ -28,6 +28,7 @@ class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QModelIndex;
 class QMenu;
 class QPushButton;
 class QStatusBar;
@@ -154,6 +155,10 @@ class TFormPicchoser : public QDialog {
   QString TreeFolder() const;
   // A history entry chosen (a click or Enter): its folder.
   void HistoryChosen(int index);
+  // The tree shows the folder selected and scrolls it into sight.
+  void ShowFolderInTree();
+  // Rows arrived under parent: the chosen folder is scrolled into sight again.
+  void KeepFolderInSight(const QModelIndex& parent);
 
   QFileSystemModel* folders_ = nullptr;
   QString folder_;
@@ -164,6 +169,7 @@ class TFormPicchoser : public QDialog {
   bool initialising_ = true;
   bool activated_ = false;
   bool inFolderChange_ = false;
+  bool folderInSightPending_ = false;
   bool closing_ = false;
   bool takingGivenFile_ = false;  // a drop or paste is being taken
   // A key is held in the drive or history box: moving through its entries

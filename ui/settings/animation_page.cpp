@@ -208,8 +208,9 @@ void AnimationPage::setvalues() {
   int seconds = 0;
   if (!ReadIntField(EdSnapSek, seconds)) seconds = 0;
   Options.SnapshotSeconds = quint8(std::clamp(seconds, 0, 255));
-  StoreIntField(edFBreite, Options.SnapshotWidth);
-  StoreIntField(edFHoehe, Options.SnapshotHeight);
+  // A snapshot window needs a pixel each way to show anything.
+  StoreIntField(edFBreite, Options.SnapshotWidth, 1);
+  StoreIntField(edFHoehe, Options.SnapshotHeight, 1);
   Options.SnapshotScaling = SnapshotScalingOf(chkSnapAutoSizing->isChecked(), chkSnapResamplen->isChecked());
   Options.StartLogo = ChkStartscreen->isChecked();
   SetBit(Options.GpsOptions, kNoTrackBit, !chkGPSAni->isChecked());

@@ -38,6 +38,10 @@ QIcon SwatchIcon(qint32 bgr) {
 
 qint32 BasicColour(int index) { return index >= 0 && index < kBasicColourCount ? kBasicColours[index].Bgr : 0; }
 
+QString BasicColourName(int index) {
+  return index >= 0 && index < kBasicColourCount ? QString::fromUtf8(kBasicColours[index].Name) : QString();
+}
+
 TColourButton::TColourButton(const QString& caption, QWidget* parent) : QToolButton(parent) {
   setText(caption);
   setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

@@ -11,6 +11,8 @@ class QMenu;
 // The basic colours in menu order, as 0x00BBGGRR.
 inline constexpr int kBasicColourCount = 16;
 qint32 BasicColour(int index);
+// Its German name ("Schwarz" ... "Weiß"); empty outside the list.
+QString BasicColourName(int index);
 
 class TColourButton : public QToolButton {
  public:

@@ -1,14 +1,13 @@
 #include "ui/settings/colours_page.h"
 
 #include "model/main_window_services.h"
-#include "platform/dialog_service.h"
 #include "render/palette.h"
+#include "ui/settings/font_colour_dialog.h"
 #include "ui/settings/form_pages_dlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -246,15 +245,6 @@ void ColoursPage::SetEditFont(QLineEdit* edit, const ChartFontSetting& font) {
 }
 
 void ColoursPage::FontEditClick(QLineEdit* edit) {
-  // The font dialog is a window of the program's own dialogs; headless runs have none.
-  if (&Dialogs() != WidgetDialogService()) return;
   ChartFontSetting current = edit == AchsenFont ? AxisFont : edit == KommentFont ? CommentFont : InfoFont;
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, QFontOf(current), this, QStringLiteral("Schriftart"));
-  if (!ok) return;
-  current.Name = chosen.family();
-  current.Size = chosen.pointSize();
-  current.Bold = chosen.bold();
-  current.Italic = chosen.italic();
-  SetEditFont(edit, current);
+  if (TFontColourDialog::Choose(current, this)) SetEditFont(edit, current);
 }

@@ -361,10 +361,13 @@ bool TFormPagesDlg::eventFilter(QObject* watched, QEvent* event) {
     steppedTime_ = key->timestamp();
     steppedAt_ = watched;
     if (!handedOn) StepPage((mods & Qt::ShiftModifier) || key->key() == Qt::Key_Backtab);
-    // Ctrl+Tab has no other use here; the other keys go on as usual.
+    // Ctrl+Tab has no other use here. The page list would move once more on
+    // its own (Ctrl+Up back to where it was, Ctrl+Down a second entry), so
+    // it does not see the key; Escape still cancels below.
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return true;
+    if (watched == ListBox1 && key->key() != Qt::Key_Escape) return true;
   }
-  if (key->key() == Qt::Key_Escape && !(mods & Qt::ControlModifier)) {
+  if (key->key() == Qt::Key_Escape) {
     EscInCombo = false;
     if (AnswersEscapeItself(watched)) return false;
     done(ResultCancel);

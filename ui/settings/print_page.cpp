@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString Centimetres(double value) { return FormatFloat(QStringLiteral("0.00"), value); }
@@ -126,6 +128,9 @@ void PrintPage::setvalues() {
     double value = *start[i];
     const QString text = fields[i]->text().trimmed();
     if (text != loadedArea_[i] && !TryStrToFloat(text, value)) continue;
+    // The profile's height and width are at least a centimetre: nothing
+    // smaller prints.
+    if (i < 2) value = std::max(value, 1.0);
     *start[i] = value;
     *print[i] = value;
   }

@@ -99,6 +99,9 @@ TEST_F(MapPageTest, M1KeyLines) {
             (QStringList{"<body style=\"margin:0\">", "<input type=\"hidden\" id=\"result\" value=\"\">",
                          "<input type=\"hidden\" id=\"result2\" value=\"\">",
                          "<input type=\"hidden\" size=\"55\" id=\"resindex\" value=\"\">", "<div id=\"map\"></div>"}));
+  // The scale in metres and kilometres only (no feet line under the metric one).
+  EXPECT_TRUE(page.contains(QStringLiteral("  L.control.scale({imperial: false}).addTo(map);")));
+  EXPECT_FALSE(page.join(QLatin1Char('\n')).contains(QStringLiteral("L.control.scale()")));
   // The notice for a map whose tiles cannot be loaded, hidden until a tile fails.
   EXPECT_TRUE(page[page.size() - 3].startsWith(QStringLiteral("<div id=\"tilenotice\" style=\"display:none;")));
   EXPECT_EQ(page.mid(page.size() - 2), (QStringList{"</body>", "</html>"}));

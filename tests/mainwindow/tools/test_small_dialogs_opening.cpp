@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -71,6 +72,19 @@ TEST_F(SmallDialogsOpeningTest, TheClipboardViewerOpensOnceInTheModeTheClipboard
   EXPECT_FALSE(viewer->TextMode);
   EXPECT_FALSE(viewer->ScrollBox1->isHidden());
   EXPECT_EQ(viewer->PictureSize(), QSize(30, 20));
+
+  // Text and picture together: the text comes first.
+  viewer->close();
+  auto* both = new QMimeData;
+  both->setText(QStringLiteral("Bildunterschrift"));
+  both->setImageData(picture);
+  QGuiApplication::clipboard()->setMimeData(both);
+  ASSERT_TRUE(Zwischenablageffnen1Click(true, true));
+  EXPECT_EQ(ShownViewer(), viewer);
+  EXPECT_TRUE(viewer->TextMode);
+  EXPECT_FALSE(viewer->RichEdit1->isHidden());
+  EXPECT_TRUE(viewer->ScrollBox1->isHidden());
+  EXPECT_EQ(viewer->RichEdit1->toPlainText(), QStringLiteral("Bildunterschrift"));
 
   // An empty clipboard opens nothing.
   viewer->close();

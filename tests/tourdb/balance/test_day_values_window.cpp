@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -619,6 +620,40 @@ TEST_F(DayValuesTest, EnterMovesToTheNextControl) {
   QWidget* next = QApplication::focusWidget();
   SendKey(next, QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
   EXPECT_EQ(QApplication::focusWidget(), w.Edit1);
+}
+
+// Enter walks the whole window field by field, as the user fills it in, and
+// from the last field reaches "&OK", where Enter stores the day.
+TEST_F(DayValuesTest, EnterWalksEveryFieldToOkWhereEnterStores) {
+  const QStringList chain = {"Edit1",           "RxSpinEdit1",     "RxSpinEdit3", "RxSpinEdit4",  "RxSpinEdit2",
+                             "MaskEdit1",       "Ereignismarker",  "Ereignismarker2", "SpinSliderEdit1",
+                             "ComboBox1",       "SpinSliderEdit2", "SpinSliderEdit3", "ComboBox2",
+                             "BitCheckBox1",    "Superkomp",       "Button1"};
+  QStringList walked;
+  TFormWerteanp::SetShowHook([&](TFormWerteanp& w) {
+    // The control that has the focus, named by itself or by the spin box
+    // whose text field it is.
+    const auto focused = [&w]() -> QWidget* {
+      QWidget* widget = w.focusWidget();
+      if (widget && widget->objectName().isEmpty() && widget->parentWidget()) widget = widget->parentWidget();
+      return widget;
+    };
+    w.Edit1->setFocus(Qt::OtherFocusReason);
+    w.Edit1->selectAll();
+    QTest::keyClicks(w.Edit1, QStringLiteral("Runde"));
+    walked << focused()->objectName();
+    for (int step = 0; step < 2 * chain.size() && walked.last() != QLatin1String("Button1"); ++step) {
+      QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+      ASSERT_TRUE(w.isVisible()) << "closed at " << walked.last().toStdString();
+      walked << focused()->objectName();
+    }
+    QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+  });
+  DayValuesContext context;
+  context.ZonePreset = 140;
+  EXPECT_EQ(Wertefenster(DayValuesZone, QDate(2009, 5, 17), false, context), DayValuesOutcome::Stored);
+  EXPECT_EQ(walked, chain);
+  EXPECT_EQ(ReadYear(2009, false).Comment[4][16], QStringLiteral("Runde"));
 }
 
 TEST_F(DayValuesTest, YearPageDayCommandsOpenTheWindowForTheHoveredDay) {

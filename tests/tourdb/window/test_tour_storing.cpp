@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 
 namespace {
 
@@ -252,6 +253,32 @@ TEST_F(TourStoringTest, StoringTheLoadedTourWritesRecordAndTotalsAndDisablesTheB
   // The bike year balance of 2009 got the day; no hiking file.
   EXPECT_TRUE(QFileInfo::exists(Options.StatsFolder + QStringLiteral("B2009.dat")));
   EXPECT_FALSE(QFileInfo::exists(Options.StatsFolder + QStringLiteral("W2009.dat")));
+}
+
+// The assistant's take-over lesson opens the window on "Tourendaten" with
+// the focus on "&Übernehmen": the space key the lesson asks for takes the
+// imported tour into the record set.
+TEST_F(TourStoringTest, TheAssistantsTakeOverLessonOpensWithTheFocusOnUebernehmen) {
+  bool ran = false;
+  TFormTourenDaten::SetShowHook([&](TFormTourenDaten& window) {
+    auto* page = qobject_cast<TTourEntryPage*>(window.Page(TourDbPage::Tourendaten));
+    ASSERT_NE(page, nullptr);
+    ran = true;
+    EXPECT_EQ(window.ActivePage(), TourDbPage::Tourendaten);
+    QWidget* focused = window.focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("BUebernehm"));
+    dialogs.answers.enqueue(DialogAnswer::Yes);  // a hiking question would take it
+    QTest::keyClick(focused, Qt::Key_Space);
+    EXPECT_FALSE(page->BUebernehm->isEnabled());
+  });
+  TFormTourenDaten window;
+  window.ApplyOpening(*OpeningForAdvisorStep(2));
+  window.ShowModal();
+  EXPECT_TRUE(ran);
+  const QList<TTourRecord> tours = StoredTours();
+  ASSERT_EQ(tours.size(), 1);
+  EXPECT_EQ(tours.first().TourName, QStringLiteral("Abendrunde"));
 }
 
 // A tour without level and category keeps its 0 for both: the drop-downs

@@ -17,7 +17,10 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +33,16 @@ QImage Picture(int width, int height) {
 void Type(QWidget* window, int key, const QString& text) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
   QApplication::sendEvent(window, &press);
+}
+
+// The lightness of a button's darkest pixel as the screen shows it: a greyed
+// button has no dark pixel.
+int Darkest(QToolButton* button) {
+  const QImage image = button->grab().toImage();
+  int darkest = 255;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+  return darkest;
 }
 
 class ClipboardViewerTest : public ::testing::Test {
@@ -123,24 +136,29 @@ TEST_F(ClipboardViewerTest, TextModeShowsTheTextAndDisablesThePictureButtons) {
   EXPECT_EQ(viewer.RichEdit1->toPlainText(), QStringLiteral("Neu"));
 }
 
+// Of the two on-top buttons the one in force is drawn normally and the other
+// greyed; a click on the greyed one switches, and the two change looks.
 TEST_F(ClipboardViewerTest, OnTopWritesTheSettingAndTransparencyToggles) {
   Options.ClipboardViewMode = 0;
   QGuiApplication::clipboard()->setImage(Picture(40, 30));
   TZwischenablage viewer;
   viewer.ShowViewer();
   EXPECT_FALSE(viewer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_TRUE(viewer.RxSpeedButton8->isChecked());
+  const int normal = Darkest(viewer.RxSpeedButton8);
+  EXPECT_LT(normal, 100);
+  EXPECT_GT(Darkest(viewer.RxSpeedButton7), normal + 50);
 
-  viewer.RxSpeedButton7->click();
+  QTest::mouseClick(viewer.RxSpeedButton7, Qt::LeftButton);
   EXPECT_EQ(Options.ClipboardViewMode, 1);
   EXPECT_TRUE(viewer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(viewer.isVisible());
-  EXPECT_TRUE(viewer.RxSpeedButton7->isChecked());
-  EXPECT_FALSE(viewer.RxSpeedButton8->isChecked());
+  EXPECT_LT(Darkest(viewer.RxSpeedButton7), 100);
+  EXPECT_GT(Darkest(viewer.RxSpeedButton8), Darkest(viewer.RxSpeedButton7) + 50);
 
-  viewer.RxSpeedButton8->click();
+  QTest::mouseClick(viewer.RxSpeedButton8, Qt::LeftButton);
   EXPECT_EQ(Options.ClipboardViewMode, 0);
   EXPECT_FALSE(viewer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(Darkest(viewer.RxSpeedButton8), normal);
 
   // A viewer shown while the setting is on stays on top from the start.
   Options.ClipboardViewMode = 1;

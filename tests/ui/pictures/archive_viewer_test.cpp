@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHeaderView>
+#include <QMap>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -127,6 +128,33 @@ TEST_F(ArchiveViewerTest, ASingleEntryHasNoTotalsRow) {
     EXPECT_TRUE(viewer.ShowAll);
     ASSERT_EQ(viewer.RowCount(), 1);
     EXPECT_EQ(viewer.RowTexts(0)[0], QStringLiteral("ride.gpx"));
+  });
+}
+
+// The mouse over a row of a profile, track or text entry shows the link
+// cursor; over a course file (loaded with "&Laden" only), another file and
+// the totals row the normal one.
+TEST_F(ArchiveViewerTest, TheMouseShowsTheLinkCursorOverRowsThatLoad) {
+  const QString archive = Archive({{QStringLiteral("tour.kvq"), QString(), QByteArray("k")},
+                                   {QStringLiteral("ride.gpx"), QString(), QByteArray("<gpx/>")},
+                                   {QStringLiteral("course.tcx"), QString(), QByteArray("t")},
+                                   {QStringLiteral("notes.txt"), QString(), QByteArray("n")},
+                                   {QStringLiteral("photo.jpg"), QString(), QByteArray("j")}});
+  const QMap<QString, bool> linked = {{"tour.kvq", true},    {"ride.gpx", true},   {"notes.txt", true},
+                                      {"course.tcx", false}, {"photo.jpg", false}, {"Total: 5", false}};
+  Run(archive, [&](TFormArchiv& viewer) {
+    viewer.FlatButton3->click();
+    ASSERT_EQ(viewer.RowCount(), 6);
+    QWidget* cells = viewer.SortGrid1->viewport();
+    for (int round = 0; round < 2; ++round) {
+      for (int row = 0; row < viewer.RowCount(); ++row) {
+        const QString name = viewer.RowTexts(row)[0];
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(linked.contains(name));
+        QTest::mouseMove(cells, viewer.SortGrid1->visualItemRect(viewer.SortGrid1->item(row, 0)).center());
+        EXPECT_EQ(cells->cursor().shape(), linked.value(name) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+      }
+    }
   });
 }
 

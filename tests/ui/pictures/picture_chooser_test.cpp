@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -83,6 +84,54 @@ TEST_F(PictureChooserTest, MapModeTurnsABitmapBackToTheJpgFilter) {
   request.Mode = 0;
   request.Folder = folder;
   EXPECT_EQ(RunPictureChooser(request).Result, TFormPicchoser::ResultOther);
+  EXPECT_TRUE(checked);
+}
+
+// A chooser opened on a folder shows that folder selected in its tree, in
+// sight, once the tree has read the folders around it (many siblings before
+// it push it down while they arrive).
+TEST_F(PictureChooserTest, APresetFolderShowsSelectedInTheTree) {
+  for (int i = 0; i < 80; ++i) Folder(QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0')));
+  const QString target = Folder(QStringLiteral("zz/inner/target"));
+  Folder(QStringLiteral("zz/inner/target/below"));
+  bool checked = false;
+  TFormPicchoser::SetShowHook([&](TFormPicchoser& chooser) {
+    QTreeView* tree = chooser.Foldertree1;
+    auto* folders = static_cast<QFileSystemModel*>(tree->model());
+    // The tree reads folders in the background; wait (a bound, not a
+    // measure) until the base folder's 81 folders have arrived.
+    const QModelIndex base = folders->index(base_.path());
+    for (int round = 0; round < 24000 && folders->rowCount(base) < 81; ++round) QTest::qWait(5);
+    ASSERT_EQ(folders->rowCount(base), 81);
+    QTest::qWait(50);
+    const QModelIndex current = tree->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(QDir::cleanPath(folders->filePath(current)), QDir::cleanPath(target));
+    EXPECT_TRUE(tree->selectionModel()->isSelected(current));
+    const QRect row = tree->visualRect(current);
+    EXPECT_TRUE(tree->viewport()->rect().contains(row)) << row.y() << " in " << tree->viewport()->height();
+    // The row is drawn highlighted.
+    const QImage shown = tree->viewport()->grab().toImage();
+    int highlighted = 0;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+      for (int x = row.left(); x <= row.right(); ++x)
+        if (row.center().y() >= 0 && row.center().y() < shown.height() && x >= 0 && x < shown.width() &&
+            shown.pixelColor(x, row.center().y()) == tree->palette().color(group, QPalette::Highlight))
+          ++highlighted;
+    EXPECT_GT(highlighted, row.width() / 4);
+    // The keys work from there: Right opens it, Down goes to the folder below.
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Right);
+    for (int round = 0; round < 2000 && !folders->rowCount(tree->currentIndex()); ++round)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QTest::keyClick(tree, Qt::Key_Down);
+    EXPECT_EQ(QDir::cleanPath(chooser.Folder()), QDir::cleanPath(target + QStringLiteral("/below")));
+    checked = true;
+  });
+  PictureChooserRequest request;
+  request.Mode = 2;
+  request.Folder = target;
+  RunPictureChooser(request);
   EXPECT_TRUE(checked);
 }
 

@@ -5,6 +5,7 @@
 
 #include "model/recording.h"
 #include "ui/settings/colours_page.h"
+#include "ui/settings/font_colour_dialog.h"
 #include "ui/settings/layout_page.h"
 #include "ui/settings/legend_page.h"
 #include "ui/settings/number_fields.h"
@@ -443,6 +444,60 @@ TEST_F(SettingsDialogTest, AWhiteFontShowsOnNavy) {
     EXPECT_TRUE(colours->KommentFont->font().bold());
     dialog.BitBtn2->click();
   });
+}
+
+// A click on a font edit opens the font dialog with a colour list; the
+// colour chosen there shows in the edit and is stored with the font on OK
+// ("ACol", "KCol", "TICol"). A cancelled dialog changes nothing.
+TEST_F(SettingsDialogTest, TheFontDialogChoosesTheColourOfEachChartFont) {
+  struct FontCase {
+    const char* Edit;
+    ChartFontSetting TLooseSettings::*Font;
+    int Downs;      // presses of the down key in the colour list, from black
+    qint32 Colour;  // 0x00BBGGRR
+  };
+  const FontCase cases[] = {
+      {"AchsenFont", &TLooseSettings::AnnotationFont, 9, 0x0000FF},  // "Rot"
+      {"KommentFont", &TLooseSettings::HeadingFont, 12, 0xFF0000},   // "Blau"
+      {"TInfoFont", &TLooseSettings::TitleFont, 15, 0xFFFFFF},       // "Weiß"
+  };
+  for (const FontCase& c : cases) {
+    SCOPED_TRACE(c.Edit);
+    LooseSettings.AnnotationFont.Color = 0;
+    LooseSettings.HeadingFont.Color = 0;
+    LooseSettings.TitleFont.Color = 0;
+    const ChartFontSetting before = LooseSettings.*c.Font;
+    int shown = 0;
+    bool cancel = true;
+    TFontColourDialog::SetShowHook([&](TFontColourDialog& fontDialog) {
+      ++shown;
+      auto* colour = fontDialog.findChild<QComboBox*>(QStringLiteral("FontColour"));
+      ASSERT_NE(colour, nullptr);
+      EXPECT_EQ(colour->currentText(), QStringLiteral("Schwarz"));
+      colour->setFocus(Qt::OtherFocusReason);
+      for (int i = 0; i < c.Downs; ++i) QTest::keyClick(colour, Qt::Key_Down);
+      QTest::mouseClick(fontDialog.findChild<QPushButton*>(cancel ? QStringLiteral("CancelButton")
+                                                                  : QStringLiteral("OkButton")),
+                        Qt::LeftButton);
+    });
+    Run([&](TFormPagesDlg& dialog) {
+      auto* edit = dialog.findChild<QLineEdit*>(QLatin1String(c.Edit));
+      ASSERT_NE(edit, nullptr);
+      dialog.SelectListEntry(1);
+      QTest::mouseClick(edit, Qt::LeftButton);
+      EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(Qt::black));
+      cancel = false;
+      QTest::mouseClick(edit, Qt::LeftButton);
+      const QColor expected(c.Colour & 0xFF, (c.Colour >> 8) & 0xFF, (c.Colour >> 16) & 0xFF);
+      EXPECT_EQ(edit->palette().color(QPalette::Text), expected);
+      EXPECT_EQ(edit->palette().color(QPalette::Base) == QColor(0, 0, 128), c.Colour == 0xFFFFFF);
+      QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    });
+    TFontColourDialog::SetShowHook({});
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ((LooseSettings.*c.Font).Color, c.Colour);
+    EXPECT_EQ((LooseSettings.*c.Font).Size, before.Size);
+  }
 }
 
 TEST_F(SettingsDialogTest, TheFillPatternTakesEffectAtOnce) {

@@ -6,6 +6,7 @@
 
 #include "model/data_folders.h"
 #include "model/file_utils.h"
+#include "platform/format_settings.h"
 #include "support/test_files.h"
 #include "support/test_images.h"
 #include "tourdb/window/tour_storing.h"
@@ -30,6 +31,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -431,6 +433,43 @@ TEST_F(GeneralPagesTest, TheSizeDialogSetsTheSnapshotWindowFields) {
   EXPECT_EQ(started, QSize(320, 240));
   EXPECT_EQ(Options.SnapshotWidth, 350);
   EXPECT_EQ(Options.SnapshotHeight, 250);
+}
+
+// The snapshot window and the printed profile keep a size of at least 1
+// (pixel, centimetre) whatever is typed; margins may be 0.
+TEST_F(GeneralPagesTest, SnapshotWindowAndPrintedProfileKeepASizeOfAtLeastOne) {
+  struct SizeCase {
+    const char* Typed;
+    int Pixels;          // stored for the snapshot window's width and height (digits only: "-" and "," are dropped)
+    double Centimetres;  // stored for the profile's height and width
+  };
+  const SizeCase cases[] = {{"0", 1, 1.0}, {"-7", 7, 1.0}, {"0,5", 5, 1.0}, {"1", 1, 1.0}, {"12", 12, 12.0}};
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    ChangeEveryGeneralSetting();
+    Run([&](TFormPagesDlg& dialog) {
+      AnimationPage* animation = dialog.FindPage<AnimationPage>();
+      PrintPage* print = dialog.FindPage<PrintPage>();
+      for (QLineEdit* field : {animation->edFBreite, animation->edFHoehe, print->PrinterHoehe, print->PrinterBreite,
+                               print->PrinterTop}) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QString::fromUtf8(c.Typed));
+      }
+      QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    });
+    EXPECT_EQ(Options.SnapshotWidth, c.Pixels);
+    EXPECT_EQ(Options.SnapshotHeight, c.Pixels);
+    EXPECT_DOUBLE_EQ(Options.PrintHeight, c.Centimetres);
+    EXPECT_DOUBLE_EQ(Options.PageHeight, c.Centimetres);
+    EXPECT_DOUBLE_EQ(Options.PrintWidth, c.Centimetres);
+    EXPECT_DOUBLE_EQ(Options.PageWidth, c.Centimetres);
+    // The top margin takes what was typed, even 0 or less.
+    double top = 0;
+    ASSERT_TRUE(TryStrToFloat(QString::fromUtf8(c.Typed), top));
+    EXPECT_DOUBLE_EQ(Options.PrintTop, top);
+  }
 }
 
 // ---- Fields that do not convert -------------------------------------------------------------

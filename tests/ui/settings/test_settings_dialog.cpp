@@ -101,7 +101,10 @@ TEST_F(SettingsDialogTest, CtrlTabStepsTheListAndWrapsAtBothEnds) {
 
 // Ctrl with a dialog key steps the list exactly once, whichever control has
 // the focus: the press goes on through the parents of a control that leaves
-// it, and none of those deliveries steps again.
+// it, and none of those deliveries steps again. In the page list the list's
+// own move is left out (else Ctrl+Up stood still and Ctrl+Down jumped two
+// entries); elsewhere the key goes on as usual, so Ctrl+Escape steps and
+// then cancels.
 TEST_F(SettingsDialogTest, EveryCtrlDialogKeyStepsOnePageWhereverTheFocusIs) {
   struct KeyCase {
     const char* Name;
@@ -109,39 +112,56 @@ TEST_F(SettingsDialogTest, EveryCtrlDialogKeyStepsOnePageWhereverTheFocusIs) {
     Qt::KeyboardModifiers Modifiers;
     int Step;
   };
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+  const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
   const KeyCase keys[] = {
-      {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, 1},
-      {"Ctrl+keypad Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, 1},
-      {"Ctrl+Escape", Qt::Key_Escape, Qt::ControlModifier, 1},
-      {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
-      {"Ctrl+Shift+Enter", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, -1},
-      {"Ctrl+Shift+Escape", Qt::Key_Escape, Qt::ControlModifier | Qt::ShiftModifier, -1},
+      {"Ctrl+Enter", Qt::Key_Return, ctrl, 1},
+      {"Ctrl+keypad Enter", Qt::Key_Enter, ctrl | Qt::KeypadModifier, 1},
+      {"Ctrl+Escape", Qt::Key_Escape, ctrl, 1},
+      {"Ctrl+Tab", Qt::Key_Tab, ctrl, 1},
+      {"Ctrl+Up", Qt::Key_Up, ctrl, 1},
+      {"Ctrl+Down", Qt::Key_Down, ctrl, 1},
+      {"Ctrl+Left", Qt::Key_Left, ctrl, 1},
+      {"Ctrl+Right", Qt::Key_Right, ctrl, 1},
+      {"Ctrl+Shift+Enter", Qt::Key_Return, ctrlShift, -1},
+      {"Ctrl+Shift+Escape", Qt::Key_Escape, ctrlShift, -1},
+      {"Ctrl+Shift+Up", Qt::Key_Up, ctrlShift, -1},
+      {"Ctrl+Shift+Down", Qt::Key_Down, ctrlShift, -1},
+      {"Ctrl+Shift+Left", Qt::Key_Left, ctrlShift, -1},
+      {"Ctrl+Shift+Right", Qt::Key_Right, ctrlShift, -1},
   };
-  Run([&](TFormPagesDlg& dialog) {
-    LayoutPage* layout = dialog.FindPage<LayoutPage>();
-    ASSERT_NE(layout, nullptr);
-    const std::pair<const char*, QWidget*> focus[] = {
-        {"page list", dialog.ListBox1},
-        {"line edit", layout->EStrichstaerke},
-        {"editable combo", layout->EBreite},
-        {"check box", layout->HLinesIndex},
-    };
-    for (const auto& [where, widget] : focus) {
-      for (const KeyCase& key : keys) {
-        SCOPED_TRACE(std::string(key.Name) + " in the " + where);
+  const char* const focusPlaces[] = {"page list", "line edit", "editable combo", "check box"};
+  for (const char* where : focusPlaces) {
+    for (const KeyCase& key : keys) {
+      SCOPED_TRACE(std::string(key.Name) + " in the " + where);
+      const bool cancels = key.Key == Qt::Key_Escape;
+      int rowAfter = -1;
+      QString captionAfter;
+      bool openAfter = false;
+      const int result = Run([&](TFormPagesDlg& dialog) {
+        LayoutPage* layout = dialog.FindPage<LayoutPage>();
+        ASSERT_NE(layout, nullptr);
+        const std::string place(where);
+        QWidget* widget = place == "page list"        ? static_cast<QWidget*>(dialog.ListBox1)
+                          : place == "line edit"      ? static_cast<QWidget*>(layout->EStrichstaerke)
+                          : place == "editable combo" ? static_cast<QWidget*>(layout->EBreite)
+                                                      : static_cast<QWidget*>(layout->HLinesIndex);
         dialog.SelectListEntry(3);
         dialog.SelectListEntry(0);
         widget->setFocus(Qt::OtherFocusReason);
         // The press goes where the focus is, as the window system sends it.
         QTest::keyClick(widget, Qt::Key(key.Key), key.Modifiers);
-        EXPECT_EQ(dialog.ListBox1->currentRow(), key.Step > 0 ? 1 : 19);
-        EXPECT_EQ(dialog.Panel3->text(),
-                  key.Step > 0 ? QStringLiteral("Farben/Schriften") : QStringLiteral("Administration"));
-        ASSERT_TRUE(dialog.isVisible());
-      }
+        rowAfter = dialog.ListBox1->currentRow();
+        captionAfter = dialog.Panel3->text();
+        openAfter = dialog.isVisible();
+        if (openAfter) dialog.BitBtn2->click();
+      });
+      EXPECT_EQ(rowAfter, key.Step > 0 ? 1 : 19);
+      EXPECT_EQ(captionAfter, key.Step > 0 ? QStringLiteral("Farben/Schriften") : QStringLiteral("Administration"));
+      EXPECT_EQ(openAfter, !cancels);
+      EXPECT_EQ(result, TFormPagesDlg::ResultCancel);
     }
-    dialog.BitBtn2->click();
-  });
+  }
 }
 
 TEST_F(SettingsDialogTest, TheOpenersListEntryDecidesThePage) {

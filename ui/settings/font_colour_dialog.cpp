@@ -1,0 +1,110 @@
+#include "ui/settings/font_colour_dialog.h"
+
+#include "platform/dialog_service.h"
+#include "platform/modal_run.h"
+#include "ui/settings/colour_button.h"
+
+#include <QComboBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+std::function<void(TFontColourDialog&)>& ShowHook() {
+  static std::function<void(TFontColourDialog&)> hook;
+  return hook;
+}
+
+QColor QColorOfBgr(qint32 bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+QIcon SwatchIcon(qint32 bgr) {
+  QPixmap pixmap(24, 12);
+  pixmap.fill(QColorOfBgr(bgr));
+  QPainter painter(&pixmap);
+  painter.setPen(Qt::black);
+  painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+  return QIcon(pixmap);
+}
+
+QFont QFontOf(const ChartFontSetting& setting) {
+  QFont font(setting.Name);
+  if (setting.Size > 0) font.setPointSize(setting.Size);
+  font.setBold(setting.Bold);
+  font.setItalic(setting.Italic);
+  return font;
+}
+
+}  // namespace
+
+TFontColourDialog::TFontColourDialog(const ChartFontSetting& font, QWidget* parent) : QDialog(parent), start_(font) {
+  setObjectName(QStringLiteral("FontDialog1"));
+  setWindowTitle(QStringLiteral("Schriftart"));
+  auto* layout = new QVBoxLayout(this);
+
+  // Qt's choice of family, style and size, without buttons of its own.
+  FontChoice = new QFontDialog(this);
+  FontChoice->setObjectName(QStringLiteral("FontChoice"));
+  FontChoice->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+  FontChoice->setWindowFlags(Qt::Widget);
+  FontChoice->setCurrentFont(QFontOf(font));
+  layout->addWidget(FontChoice, 1);
+
+  auto* colourRow = new QHBoxLayout;
+  auto* colourLabel = new QLabel(QStringLiteral("&Farbe:"), this);
+  FontColour = new QComboBox(this);
+  FontColour->setObjectName(QStringLiteral("FontColour"));
+  for (int i = 0; i < kBasicColourCount; ++i)
+    FontColour->addItem(SwatchIcon(BasicColour(i)), BasicColourName(i), BasicColour(i));
+  int current = FontColour->findData(font.Color);
+  if (current < 0) {
+    FontColour->addItem(SwatchIcon(font.Color), QStringLiteral("Benutzerdefiniert"), font.Color);
+    current = FontColour->count() - 1;
+  }
+  FontColour->setCurrentIndex(current);
+  colourLabel->setBuddy(FontColour);
+  colourRow->addWidget(colourLabel);
+  colourRow->addWidget(FontColour);
+  colourRow->addStretch(1);
+  layout->addLayout(colourRow);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  OkButton = new QPushButton(QStringLiteral("OK"), this);
+  OkButton->setObjectName(QStringLiteral("OkButton"));
+  OkButton->setDefault(true);
+  CancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
+  layout->addLayout(buttons);
+  connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+ChartFontSetting TFontColourDialog::Chosen() const {
+  ChartFontSetting chosen = start_;
+  const QFont font = FontChoice->currentFont();
+  chosen.Name = font.family();
+  chosen.Size = font.pointSize();
+  chosen.Bold = font.bold();
+  chosen.Italic = font.italic();
+  if (FontColour->currentIndex() >= 0) chosen.Color = FontColour->currentData().toInt();
+  return chosen;
+}
+
+void TFontColourDialog::SetShowHook(std::function<void(TFontColourDialog&)> hook) { ShowHook() = std::move(hook); }
+
+bool TFontColourDialog::Choose(ChartFontSetting& font, QWidget* parent) {
+  // The dialog is a window of the program's own dialogs; headless runs have none.
+  if (!ShowHook() && &Dialogs() != WidgetDialogService()) return false;
+  TFontColourDialog dialog(font, parent);
+  const int result = ExecOrHook(dialog, ShowHook(), [&dialog] { dialog.reject(); });
+  if (result != QDialog::Accepted) return false;
+  font = dialog.Chosen();
+  return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// "Schriftart" (FontDialog1): the font dialog of the chart fonts. Qt's font
+// choice has no colour, the chart fonts have one; this dialog puts a colour
+// list ("&Farbe") of the sixteen basic colours under Qt's choice. A colour
+// outside those sixteen stays selectable as "Benutzerdefiniert".
+
+#include "model/options.h"
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QFontDialog;
+class QPushButton;
+
+class TFontColourDialog : public QDialog {
+ public:
+  TFontColourDialog(const ChartFontSetting& font, QWidget* parent = nullptr);
+
+  // The font as the dialog shows it now.
+  ChartFontSetting Chosen() const;
+
+  // Shows the dialog modally; true when confirmed, and font then holds the
+  // choice. Headless runs (no widget dialogs, no test hook) show nothing.
+  static bool Choose(ChartFontSetting& font, QWidget* parent);
+  // Tests take the shown dialog over.
+  static void SetShowHook(std::function<void(TFontColourDialog&)> hook);
+
+  QFontDialog* FontChoice = nullptr;
+  QComboBox* FontColour = nullptr;
+  QPushButton* OkButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+
+ private:
+  ChartFontSetting start_;
+};

@@ -132,7 +132,7 @@ TFormGPSV::TFormGPSV(TGPSPaint& painter, GpsViewPageFactory page, QWidget* paren
   std::unique_ptr<RegistryStore> store = CreateRegistryStore();
   QByteArray geometry;
   if (store->OpenKey(PlacementKey(), false) && store->ReadBinary(QStringLiteral("Placement"), geometry))
-    restoreGeometry(geometry);
+    placed_ = restoreGeometry(geometry);
 }
 
 TFormGPSV::~TFormGPSV() {
@@ -251,6 +251,9 @@ void TFormGPSV::BuildUi() {
   Panel1 = new QWidget(this);
   Panel1->setFixedWidth(112);
   auto* right = new QVBoxLayout(Panel1);
+  // Narrow margins: the panel is 112 pixels wide, and "Höhenmeter:" has to
+  // fit inside its group's frame.
+  right->setContentsMargins(4, 4, 4, 4);
   auto* defaults = new QPushButton(QStringLiteral("&Vorgabe (*)"), Panel1);
   connect(defaults, &QPushButton::clicked, this,
           [this] { Default(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
@@ -310,6 +313,7 @@ void TFormGPSV::BuildUi() {
   right->addWidget(cancel);
   auto* info = new QGroupBox(QStringLiteral("Kurzinfo"), Panel1);
   auto* infoLayout = new QVBoxLayout(info);
+  infoLayout->setContentsMargins(4, 4, 4, 4);
   infoLayout->addWidget(new QLabel(QStringLiteral("Distanz:"), info));
   lblDistance = new QLabel(info);
   infoLayout->addWidget(lblDistance);
@@ -373,7 +377,10 @@ void TFormGPSV::FormShow() {
     previewWidth_ = std::min(previewWidth_, std::max(screen->geometry().width() - 200, 100));
   savedBounds_ = PainterBounds();
   aspect_ = ComputeSketchAspect(savedBounds_);
-  if (!Options.MapPageFirst) resize(previewWidth_ + 116, previewHeight_ + kProfileHeight + 25 + kToolHeight);
+  // The web map keeps the size it was left at; shown the first time it
+  // opens as large as the sketch would (resize keeps the minimum).
+  if (!Options.MapPageFirst || !placed_)
+    resize(previewWidth_ + 116, previewHeight_ + kProfileHeight + 25 + kToolHeight);
   DrawDefaultSketch();
   if (RecordingInfo) {
     lblDistance->setText(FormatFloat(QStringLiteral("0.00"), RecordingInfo->Distance) + QStringLiteral(" km"));

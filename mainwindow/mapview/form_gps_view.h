@@ -126,6 +126,7 @@ class TFormGPSV : public QDialog {
   bool pageShown_ = false, mapSelected_ = false, firstActivation_ = true, shown_ = false;
   bool pseudo3D_ = false, suppressRedraw_ = false, translucent_ = false;
   bool playing_ = false, closed_ = false;
+  bool placed_ = false;  // a stored placement was restored
   quint8 savedMarkerFlags_ = 0;
   SketchBounds savedBounds_;
   SketchAspect aspect_;

@@ -555,6 +555,7 @@ void TFormGPSV::GenerateMapPage() {
   if (!page_) {
     page_ = pageFactory_(Panel2);
     if (QWidget* widget = page_ ? page_->Widget() : nullptr) Panel2->layout()->addWidget(widget);
+    if (page_) page_->LoadEnded = [this](bool ok, const QString& error) { PageLoadEnded(ok, error); };
   }
   trackPoints_ = CollectMapTrackPoints(MapKmzFileFor(Options.KmzFolder, Options.ProfileFileName), painter_);
   if (!Options.HtmlFolder.isEmpty()) QDir().mkpath(Options.HtmlFolder);
@@ -562,11 +563,22 @@ void TFormGPSV::GenerateMapPage() {
   if (page_) {
     page_->Clear();
     QString error;
-    if (!page_->ShowTrack(trackPoints_, mapIndex_, tempFolder_, &error))
-      Dialogs().showMessage(DialogKind::Error, windowTitle(),
-                            error.isEmpty() ? QStringLiteral("halt") : QStringLiteral("halt\n") + error);
+    if (!page_->ShowTrack(trackPoints_, mapIndex_, tempFolder_, &error)) {
+      PageLoadEnded(false, error);
+      return;
+    }
+    // The label goes when the load has ended.
+    if (page_->Loading()) return;
   }
   lblGenMap->hide();
+}
+
+void TFormGPSV::PageLoadEnded(bool ok, const QString& error) {
+  lblGenMap->hide();
+  // A view closed while its page loaded has nobody to tell.
+  if (ok || closed_) return;
+  Dialogs().showMessage(DialogKind::Error, windowTitle(),
+                        error.isEmpty() ? QStringLiteral("halt") : QStringLiteral("halt\n") + error);
 }
 
 void TFormGPSV::ShowSketch() {
@@ -880,7 +892,8 @@ void TFormGPSV::done(int result) {
 
 void TFormGPSV::CloseView() {
   closed_ = true;
-  if (pageShown_) ReadMapMode();
+  // A page still loading shows no layer choice of the user's yet.
+  if (pageShown_ && !(page_ && page_->Loading())) ReadMapMode();
   SaveMapIndex();
   qApp->removeEventFilter(this);
   if (OpenView() == this) OpenView() = nullptr;

@@ -48,6 +48,7 @@ class TFormGPSV : public QDialog {
   void WidenBounds();
   void ShowMapPage();  // "&OSM Maps"
   void ShowSketch();   // "&TrackSkizze"
+  // Starts the page's load; the window goes on while it loads.
   void GenerateMapPage();
   void ZoomIn();             // "+"
   void ZoomOut();            // "-"
@@ -104,6 +105,7 @@ class TFormGPSV : public QDialog {
   void LoadMapIndex();
   void SaveMapIndex();
   void ReadMapMode();
+  void PageLoadEnded(bool ok, const QString& error);
   void ToggleTranslucency();
   void PlaybackFinished();
   void ShowPageStep(int q);

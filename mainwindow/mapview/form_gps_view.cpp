@@ -132,7 +132,7 @@ TFormGPSV::TFormGPSV(TGPSPaint& painter, GpsViewPageFactory page, QWidget* paren
   std::unique_ptr<RegistryStore> store = CreateRegistryStore();
   QByteArray geometry;
   if (store->OpenKey(PlacementKey(), false) && store->ReadBinary(QStringLiteral("Placement"), geometry))
-    restoreGeometry(geometry);
+    placed_ = restoreGeometry(geometry);
 }
 
 TFormGPSV::~TFormGPSV() {
@@ -251,6 +251,9 @@ void TFormGPSV::BuildUi() {
   Panel1 = new QWidget(this);
   Panel1->setFixedWidth(112);
   auto* right = new QVBoxLayout(Panel1);
+  // Narrow margins: the panel is 112 pixels wide, and "Höhenmeter:" has to
+  // fit inside its group's frame.
+  right->setContentsMargins(4, 4, 4, 4);
   auto* defaults = new QPushButton(QStringLiteral("&Vorgabe (*)"), Panel1);
   connect(defaults, &QPushButton::clicked, this,
           [this] { Default(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
@@ -310,6 +313,7 @@ void TFormGPSV::BuildUi() {
   right->addWidget(cancel);
   auto* info = new QGroupBox(QStringLiteral("Kurzinfo"), Panel1);
   auto* infoLayout = new QVBoxLayout(info);
+  infoLayout->setContentsMargins(4, 4, 4, 4);
   infoLayout->addWidget(new QLabel(QStringLiteral("Distanz:"), info));
   lblDistance = new QLabel(info);
   infoLayout->addWidget(lblDistance);
@@ -373,7 +377,10 @@ void TFormGPSV::FormShow() {
     previewWidth_ = std::min(previewWidth_, std::max(screen->geometry().width() - 200, 100));
   savedBounds_ = PainterBounds();
   aspect_ = ComputeSketchAspect(savedBounds_);
-  if (!Options.MapPageFirst) resize(previewWidth_ + 116, previewHeight_ + kProfileHeight + 25 + kToolHeight);
+  // The web map keeps the size it was left at; shown the first time it
+  // opens as large as the sketch would (resize keeps the minimum).
+  if (!Options.MapPageFirst || !placed_)
+    resize(previewWidth_ + 116, previewHeight_ + kProfileHeight + 25 + kToolHeight);
   DrawDefaultSketch();
   if (RecordingInfo) {
     lblDistance->setText(FormatFloat(QStringLiteral("0.00"), RecordingInfo->Distance) + QStringLiteral(" km"));
@@ -548,6 +555,7 @@ void TFormGPSV::GenerateMapPage() {
   if (!page_) {
     page_ = pageFactory_(Panel2);
     if (QWidget* widget = page_ ? page_->Widget() : nullptr) Panel2->layout()->addWidget(widget);
+    if (page_) page_->LoadEnded = [this](bool ok, const QString& error) { PageLoadEnded(ok, error); };
   }
   trackPoints_ = CollectMapTrackPoints(MapKmzFileFor(Options.KmzFolder, Options.ProfileFileName), painter_);
   if (!Options.HtmlFolder.isEmpty()) QDir().mkpath(Options.HtmlFolder);
@@ -555,11 +563,22 @@ void TFormGPSV::GenerateMapPage() {
   if (page_) {
     page_->Clear();
     QString error;
-    if (!page_->ShowTrack(trackPoints_, mapIndex_, tempFolder_, &error))
-      Dialogs().showMessage(DialogKind::Error, windowTitle(),
-                            error.isEmpty() ? QStringLiteral("halt") : QStringLiteral("halt\n") + error);
+    if (!page_->ShowTrack(trackPoints_, mapIndex_, tempFolder_, &error)) {
+      PageLoadEnded(false, error);
+      return;
+    }
+    // The label goes when the load has ended.
+    if (page_->Loading()) return;
   }
   lblGenMap->hide();
+}
+
+void TFormGPSV::PageLoadEnded(bool ok, const QString& error) {
+  lblGenMap->hide();
+  // A view closed while its page loaded has nobody to tell.
+  if (ok || closed_) return;
+  Dialogs().showMessage(DialogKind::Error, windowTitle(),
+                        error.isEmpty() ? QStringLiteral("halt") : QStringLiteral("halt\n") + error);
 }
 
 void TFormGPSV::ShowSketch() {
@@ -873,7 +892,8 @@ void TFormGPSV::done(int result) {
 
 void TFormGPSV::CloseView() {
   closed_ = true;
-  if (pageShown_) ReadMapMode();
+  // A page still loading shows no layer choice of the user's yet.
+  if (pageShown_ && !(page_ && page_->Loading())) ReadMapMode();
   SaveMapIndex();
   qApp->removeEventFilter(this);
   if (OpenView() == this) OpenView() = nullptr;

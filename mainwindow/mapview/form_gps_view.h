@@ -48,6 +48,7 @@ class TFormGPSV : public QDialog {
   void WidenBounds();
   void ShowMapPage();  // "&OSM Maps"
   void ShowSketch();   // "&TrackSkizze"
+  // Starts the page's load; the window goes on while it loads.
   void GenerateMapPage();
   void ZoomIn();             // "+"
   void ZoomOut();            // "-"
@@ -104,6 +105,7 @@ class TFormGPSV : public QDialog {
   void LoadMapIndex();
   void SaveMapIndex();
   void ReadMapMode();
+  void PageLoadEnded(bool ok, const QString& error);
   void ToggleTranslucency();
   void PlaybackFinished();
   void ShowPageStep(int q);
@@ -126,6 +128,7 @@ class TFormGPSV : public QDialog {
   bool pageShown_ = false, mapSelected_ = false, firstActivation_ = true, shown_ = false;
   bool pseudo3D_ = false, suppressRedraw_ = false, translucent_ = false;
   bool playing_ = false, closed_ = false;
+  bool placed_ = false;  // a stored placement was restored
   quint8 savedMarkerFlags_ = 0;
   SketchBounds savedBounds_;
   SketchAspect aspect_;

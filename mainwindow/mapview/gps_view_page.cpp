@@ -26,17 +26,30 @@ class WebGpsViewPage final : public GpsViewPage {
 
   void Clear() override { view_->setUrl(QUrl(QStringLiteral("about:blank"))); }
 
+  ~WebGpsViewPage() override { *alive_ = false; }
+
   bool ShowTrack(const QStringList& trackPoints, int mapIndex, const QString& tempFolder, QString* error) override {
     QString libraryError;
     const QString library = EnsureMapLibrary(Options.BaseFolder, &libraryError);
     // Without the library the page still loads and shows its own error text.
     const QStringList lines = BuildMapPage(LoadedMapPageInput(trackPoints, mapIndex, library));
     view_->setHtml(QStringLiteral("Wait a Moment..."));
-    const MapPageLoadResult result = LoadMapPage(*view_, tempFolder, lines, 15000, error);
-    if (result != MapPageLoadResult::Loaded) return false;
-    view_->setFocus();
-    return true;
+    // No waiting here: the window goes on painting and answering (a close
+    // included) while the page loads.
+    const auto alive = alive_;
+    loading_ = StartMapPageLoad(
+        *view_, tempFolder, lines, 15000,
+        [this, alive](MapPageLoadResult result, const QString& reason) {
+          if (!*alive) return;
+          loading_ = false;
+          if (result == MapPageLoadResult::Loaded) view_->setFocus();
+          if (LoadEnded) LoadEnded(result == MapPageLoadResult::Loaded, reason);
+        },
+        error);
+    return loading_;
   }
+
+  bool Loading() const override { return loading_; }
 
   void RunScript(const QString& code) override { RunPageScript(*view_, code); }
 
@@ -62,6 +75,8 @@ class WebGpsViewPage final : public GpsViewPage {
 
  private:
   QWebEngineView* view_;
+  bool loading_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace

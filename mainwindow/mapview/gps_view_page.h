@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -20,7 +21,12 @@ class GpsViewPage {
   // Builds the page for the loaded recording from TrackPoints ("lat;lon"
   // lines) with layer MapIndex first, writes it into TempFolder, loads it
   // and deletes the file. False, with a reason in Error, when no page shows.
+  // A page that loads while the window goes on returns at once with
+  // Loading() true and tells the end of the load through LoadEnded.
   virtual bool ShowTrack(const QStringList& trackPoints, int mapIndex, const QString& tempFolder, QString* error) = 0;
+  virtual bool Loading() const { return false; }
+  // Ok false, with the reason, when the started load showed no page.
+  std::function<void(bool ok, const QString& error)> LoadEnded;
   // Runs a script in the page; its result is not needed.
   virtual void RunScript(const QString& code) = 0;
   // Asks the page for its visible layer ("getMapMode()" and the hidden

@@ -14,56 +14,80 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <memory>
+#include <optional>
 
 QString MapPageFileName(const QString& tempFolder) { return QDir(tempFolder).filePath(QStringLiteral("_htemp.html")); }
 
-MapPageLoadResult LoadMapPage(QWebEngineView& view, const QString& tempFolder, const QStringList& pageLines,
-                              int timeoutMs, QString* error) {
+bool StartMapPageLoad(QWebEngineView& view, const QString& tempFolder, const QStringList& pageLines, int timeoutMs,
+                      std::function<void(MapPageLoadResult, const QString&)> ended, QString* error) {
   const QString file = MapPageFileName(tempFolder);
   QString reason;
   if (!QDir().mkpath(tempFolder) || !WriteFileAtomically(file, MapPageBytes(pageLines), &reason)) {
     if (error) *error = reason.isEmpty() ? QStringLiteral("%1 kann nicht angelegt werden.").arg(tempFolder) : reason;
     QFile::remove(file);
-    return MapPageLoadResult::WriteFailed;
+    return false;
   }
 
   const QUrl target = QUrl::fromLocalFile(file);
-  QEventLoop loop;
-  MapPageLoadResult result = MapPageLoadResult::TimedOut;
+  // The load's watcher goes with the view; the page file goes with the load.
+  auto* watch = new QObject(&view);
+  auto done = std::make_shared<bool>(false);
+  QObject::connect(watch, &QObject::destroyed, [file, done] {
+    if (!*done) QFile::remove(file);
+  });
+  const QPointer<QWebEngineView> shown(&view);
+  const auto finish = [watch, done, file, shown, ended](MapPageLoadResult result, const QString& why) {
+    if (*done) return;
+    *done = true;
+    watch->deleteLater();
+    if (result == MapPageLoadResult::TimedOut && shown) shown->stop();
+    // The browser keeps the loaded document; the file is not needed any more.
+    QFile::remove(file);
+    if (ended) ended(result, why);
+  };
   // Only the end of this load counts; the placeholder before it may still
   // report its own.
-  const QMetaObject::Connection finished =
-      QObject::connect(view.page(), &QWebEnginePage::loadingChanged, &loop, [&](const QWebEngineLoadingInfo& info) {
-        if (info.url() != target) return;
-        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
-          result = MapPageLoadResult::Loaded;
-          loop.quit();
-        } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus ||
-                   info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) {
-          result = MapPageLoadResult::LoadFailed;
-          if (error) *error = info.errorString();
-          loop.quit();
-        }
-      });
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QObject::connect(view.page(), &QWebEnginePage::loadingChanged, watch, [target, finish](const QWebEngineLoadingInfo& info) {
+    if (info.url() != target) return;
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+      finish(MapPageLoadResult::Loaded, QString());
+    else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus ||
+             info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
+      finish(MapPageLoadResult::LoadFailed, info.errorString());
+  });
+  auto* timer = new QTimer(watch);
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, watch, [finish, timeoutMs] {
+    finish(MapPageLoadResult::TimedOut,
+           QStringLiteral("Die Karte wurde nicht innerhalb von %1 ms geladen.").arg(timeoutMs));
+  });
 
   // The page is only ever shown under the map view's host policy.
   ApplyBrowserHostPolicy(view);
   view.setHtml(QStringLiteral("Wait a Moment..."));
   view.load(target);
   view.setFocus();
-  timer.start(qMax(0, timeoutMs));
-  loop.exec();
-  QObject::disconnect(finished);
-  if (result == MapPageLoadResult::TimedOut) {
-    view.stop();
-    if (error) *error = QStringLiteral("Die Karte wurde nicht innerhalb von %1 ms geladen.").arg(timeoutMs);
-  }
-  // The browser keeps the loaded document; the file is not needed any more.
-  QFile::remove(file);
-  return result;
+  timer->start(qMax(0, timeoutMs));
+  return true;
+}
+
+MapPageLoadResult LoadMapPage(QWebEngineView& view, const QString& tempFolder, const QStringList& pageLines,
+                              int timeoutMs, QString* error) {
+  QEventLoop loop;
+  std::optional<MapPageLoadResult> result;
+  QString reason;
+  const bool started = StartMapPageLoad(
+      view, tempFolder, pageLines, timeoutMs,
+      [&](MapPageLoadResult end, const QString& why) {
+        result = end;
+        reason = why;
+        loop.quit();
+      },
+      error);
+  if (!started) return MapPageLoadResult::WriteFailed;
+  if (!result) loop.exec();
+  if (*result != MapPageLoadResult::Loaded && error) *error = reason;
+  return *result;
 }
 
 void RunPageScript(QWebEngineView& view, const QString& script, std::function<void(const QString&)> done) {

@@ -25,6 +25,13 @@ QString MapPageFileName(const QString& tempFolder);
 MapPageLoadResult LoadMapPage(QWebEngineView& view, const QString& tempFolder, const QStringList& pageLines,
                               int timeoutMs = 15000, QString* error = nullptr);
 
+// The same without waiting: starts the load and returns at once (false, with
+// the reason in Error, when the page file cannot be written). Ended is
+// called once when the load ends (not when the view goes first); the file
+// is deleted then, or with the view.
+bool StartMapPageLoad(QWebEngineView& view, const QString& tempFolder, const QStringList& pageLines, int timeoutMs,
+                      std::function<void(MapPageLoadResult, const QString&)> ended, QString* error = nullptr);
+
 // Runs Script in the page; Done (optional) receives the result's text.
 void RunPageScript(QWebEngineView& view, const QString& script, std::function<void(const QString&)> done = {});
 

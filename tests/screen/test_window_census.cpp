@@ -12,6 +12,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/frame/tip_of_the_day.h"
+#include "mainwindow/mapview/form_gps_view.h"
 #include "model/options.h"
 #include "support/fake_dialogs.h"
 #include "support/temporary_home.h"
@@ -89,7 +90,7 @@ const char* const kCommands[] = {
 };
 
 // The commands run again with the GPX track loaded.
-const char* const kTrackCommands[] = {"Punkte1"};
+const char* const kTrackCommands[] = {"mnuGPSPreview", "Punkte1"};
 
 // Windows left out of a check, with the reason.
 const CensusExclusion kExclusions[] = {
@@ -139,16 +140,22 @@ class WindowCensusTest : public screen::ScreenTest {
     ASSERT_TRUE(home_.isValid());
     InstallProgramWindows();
     SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
-    // The assistant and the tip of the day close at once under the test's
-    // dialog service unless a hook shows them: shown until the census
-    // closes them.
+    // The assistant, the tip of the day and the track sketch close at once
+    // under the test's dialog service unless a hook shows them: shown until
+    // the census closes them.
     TFAdvisor::SetShowHook([](TFAdvisor& advisor) { screen::PumpUntil([&advisor] { return !advisor.isVisible(); }); });
     SetTipDialogHook([](TipOfTheDayDialog& tip) { tip.exec(); });
+    TFormGPSV::SetExecHook([](TFormGPSV& view) {
+      view.show();
+      screen::PumpUntil([&view] { return !view.isVisible(); });
+      return 0;
+    });
   }
   void TearDown() override {
     SetTrackChooserHook(nullptr);
     TFAdvisor::SetShowHook(nullptr);
     SetTipDialogHook(nullptr);
+    TFormGPSV::SetExecHook(nullptr);
     ForgetNonModalWindows();
     SetWindowFactory(nullptr);
   }

@@ -9,7 +9,10 @@
 //   pictures  every picture the window paints itself has more than one
 //             colour, and two paints of the same state agree
 //   charts    no axis or category label of a chart is elided
+//   captions  every caption of a button, label and tab fits its control
+//             (caption_fit.h)
 
+#include "caption_fit.h"
 #include "screen_test.h"
 
 #include <QAbstractScrollArea>
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
 
@@ -34,8 +38,9 @@
 
 namespace screen {
 
-enum CensusCheck { kFrame, kAmpersand, kChildren, kPictures, kChartLabels, kCensusChecks };
-inline const char* const kCensusCheckNames[kCensusChecks] = {"frame", "ampersand", "children", "pictures", "charts"};
+enum CensusCheck { kFrame, kAmpersand, kChildren, kPictures, kChartLabels, kCaptions, kCensusChecks };
+inline const char* const kCensusCheckNames[kCensusChecks] = {"frame",  "ampersand", "children",
+                                                             "pictures", "charts",  "captions"};
 
 // One window's outcome: per check "ok", "MISS", "n/a" or "excl".
 struct CensusRow {
@@ -116,12 +121,33 @@ inline void Mark(CensusRow& row, CensusCheck check, bool ok, const QString& find
   }
 }
 
+// The page a window with page tabs opens at ("" without tabs): one window
+// opened at different pages shows different controls.
+inline QString OpeningPage(const QWidget* window) {
+  for (const QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+    if (!tabs->isVisible() || tabs->currentIndex() < 0) continue;
+    bool outer = true;
+    for (const QWidget* up = tabs->parentWidget(); up && up != window; up = up->parentWidget())
+      outer = outer && !qobject_cast<const QTabWidget*>(up);
+    if (outer) return WithoutMnemonic(tabs->tabText(tabs->currentIndex()));
+  }
+  return QString();
+}
+
+// The window's name in the census: class, object name, title and page.
+inline QString CensusName(const QWidget* window) {
+  QString name = NameOf(window);
+  const QString title = window->windowTitle();
+  if (!title.isEmpty()) name += QStringLiteral(" \"") + title + QLatin1Char('"');
+  const QString page = OpeningPage(window);
+  if (!page.isEmpty()) name += QStringLiteral(" [") + page + QLatin1Char(']');
+  return name;
+}
+
 // Checks one window as it stands on the screen.
 inline CensusRow ExamineWindow(QWidget* window) {
   CensusRow row;
-  row.Window = NameOf(window);
-  const QString title = window->windowTitle();
-  if (!title.isEmpty()) row.Window += QStringLiteral(" \"") + title + QLatin1Char('"');
+  row.Window = CensusName(window);
   const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen->availableGeometry();
 
@@ -211,6 +237,28 @@ inline CensusRow ExamineWindow(QWidget* window) {
     if (row.Cells[kChartLabels].isEmpty()) row.Cells[kChartLabels] = QStringLiteral("ok");
   }
   if (row.Cells[kChartLabels].isEmpty()) row.Cells[kChartLabels] = QStringLiteral("n/a");
+
+  // Captions: each shown control of the window shows its whole caption.
+  const auto markCut = [&row](const QWidget* control, const CutCaption& cut) {
+    Mark(row, kCaptions, false,
+         QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+             .arg(NameOf(control), cut.Text)
+             .arg(cut.Needed.width())
+             .arg(cut.Needed.height())
+             .arg(cut.Room.width())
+             .arg(cut.Room.height()));
+  };
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (!control->isVisible() || control->width() <= 0 || control->height() <= 0) continue;
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      if (const std::optional<CutCaption> cut = CutButtonCaption(button)) markCut(control, *cut);
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+      if (const std::optional<CutCaption> cut = CutLabelCaption(label)) markCut(control, *cut);
+    } else if (auto* tabs = qobject_cast<QTabBar*>(control)) {
+      for (const CutCaption& cut : CutTabCaptions(tabs)) markCut(control, cut);
+    }
+  }
+  if (row.Cells[kCaptions].isEmpty()) row.Cells[kCaptions] = QStringLiteral("ok");
   return row;
 }
 
@@ -276,7 +324,7 @@ class WindowCensus {
     QPointer<QWidget> guard(window);
     const bool exposed = WaitExposed(window) && guard && WaitForRepaint(window);
     if (!guard) return;
-    const QString key = ClassOf(window) + QLatin1Char('|') + window->windowTitle();
+    const QString key = CensusName(window);
     classes_.insert(ClassOf(window));
     ++taken_count_;
     if (!keys_.contains(key)) {
@@ -323,7 +371,9 @@ inline void PrintCensus(const QList<CensusRow>& rows, const QString& screenName)
   std::cout << "\nWindow census on " << screenName.toStdString() << " (" << rows.size() << " windows)\n";
   std::cout << "| window | command |";
   for (const char* name : kCensusCheckNames) std::cout << ' ' << name << " |";
-  std::cout << "\n|---|---|---|---|---|---|---|\n";
+  std::cout << "\n|---|---|";
+  for (int check = 0; check < kCensusChecks; ++check) std::cout << "---|";
+  std::cout << '\n';
   for (const CensusRow& row : rows) {
     std::cout << "| " << row.Window.toStdString() << " | " << row.Command.toStdString() << " |";
     for (const QString& cell : row.Cells) std::cout << ' ' << cell.toStdString() << " |";

@@ -399,8 +399,13 @@ void TTourBrowserPage::Build() {
   auto* moves = new QHBoxLayout;
   for (QPushButton* b : {BBrowsanfang, BBrowsvor, BBrowsback, BBrowsEnd, BitBtn14, RxSpeedButton18})
     moves->addWidget(b);
-  auto* commands = new QHBoxLayout;
-  for (QPushButton* b : {BitBtn18, BBDelete, BitBtn25, BitBtn4, BitBtn16, MapBut, GoogleBut}) commands->addWidget(b);
+  // Two rows: in one the seven captions would not fit a window the width
+  // of a 1024-pixel screen.
+  auto* commands = new QGridLayout;
+  int column = 0;
+  for (QPushButton* b : {BitBtn18, BBDelete, BitBtn25, BitBtn4}) commands->addWidget(b, 0, column++);
+  column = 0;
+  for (QPushButton* b : {BitBtn16, MapBut, GoogleBut}) commands->addWidget(b, 1, column++);
   auto* left = new QVBoxLayout;
   left->addWidget(Label63);
   left->addLayout(fields);

@@ -4,11 +4,13 @@
 #include "formats/coordinate_list_points.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/mapview/form_gps_view.h"
+#include "mainwindow/mapview/map_page_loader.h"
 #include "model/recording.h"
 #include "platform/format_settings.h"
 #include "platform/registry_store.h"
 #include "render/track_painter.h"
 #include "support/empty_recording_test.h"
+#include "support/fake_dialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,9 +18,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -516,7 +520,14 @@ TEST_F(FormGpsViewTest, TheWebPageShowsTheTrackAndAnswersWithItsLayer) {
   LastSample = 2;
   const QString temp = Options.BaseFolder + QStringLiteral("temp/");
   QString error;
+  bool loaded = false;
+  page->LoadEnded = [&](bool ok, const QString& reason) {
+    loaded = ok;
+    error = reason;
+  };
   ASSERT_TRUE(page->ShowTrack(points, 2, temp, &error)) << error.toStdString();
+  ASSERT_TRUE(PumpUntil([&] { return !page->Loading(); }));
+  ASSERT_TRUE(loaded) << error.toStdString();
   EXPECT_FALSE(QFile::exists(temp + QStringLiteral("_htemp.html")));
   QString mode;
   ASSERT_TRUE(page->ReadMapMode(mode));
@@ -525,6 +536,52 @@ TEST_F(FormGpsViewTest, TheWebPageShowsTheTrackAndAnswersWithItsLayer) {
   page->RunScript(QStringLiteral("map.removeLayer(cServer2); map.addLayer(cServer0);"));
   ASSERT_TRUE(page->ReadMapMode(mode));
   EXPECT_EQ(mode, QStringLiteral("0"));
+}
+
+// The web map loads while the view goes on: neither showing it nor a close
+// while it loads runs an event loop of its own, in which any other event (a
+// second close, a test's step, a timer) would be handled underneath the view
+// and the view's modal loop could not end before the load. The page shows
+// the track once loaded; a view closed before says nothing afterwards.
+TEST_F(FormGpsViewTest, TheWebMapLoadsWhileTheViewGoesOnAndClosesAtOnce) {
+  MakePainter(3);
+  LastSample = 2;
+  FakeDialogService dialogs;
+  for (const bool closeWhileLoading : {false, true}) {
+    SCOPED_TRACE(closeWhileLoading);
+    auto form = std::make_unique<TFormGPSV>(*painter_);
+    form->show();
+    ASSERT_TRUE(PumpUntil([&] { return form->isVisible(); }));
+    bool eventsRan = false;
+    QTimer::singleShot(0, [&] { eventsRan = true; });
+    form->ShowMapPage();
+    EXPECT_FALSE(eventsRan) << "showing the map page waited in an event loop";
+    QLabel* generating = nullptr;
+    for (QLabel* each : form->findChildren<QLabel*>())
+      if (each->text() == QStringLiteral("[Generiere Karte... Bitte warten!]")) generating = each;
+    ASSERT_NE(generating, nullptr);
+    EXPECT_TRUE(generating->isVisibleTo(form.get())) << "the page was loaded before the view went on";
+    const int messages = int(dialogs.messages.size());
+    if (closeWhileLoading) {
+      form->reject();
+      EXPECT_FALSE(eventsRan) << "the close waited in an event loop";
+      EXPECT_FALSE(form->isVisible());
+      form.reset();
+      // Whatever the unfinished load does now reaches nobody.
+      QCoreApplication::processEvents();
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return !generating->isVisibleTo(form.get()); }));
+      QString drawn;
+      auto* web = form->findChild<QWebEngineView*>();
+      ASSERT_NE(web, nullptr);
+      ASSERT_TRUE(RunPageScriptAndWait(
+          *web, QStringLiteral("String(document.querySelectorAll('path.leaflet-interactive').length)"), &drawn,
+          60000));
+      EXPECT_GE(drawn.toInt(), 1);
+      form->reject();
+    }
+    EXPECT_EQ(int(dialogs.messages.size()), messages);
+  }
 }
 
 TEST_F(FormGpsViewTest, TheMainWindowOpensTheTrackPreviewAsTheMapView) {
@@ -563,6 +620,28 @@ TEST_F(FormGpsViewTest, ThePlacementIsKeptForTheNextShowing) {
   auto log = log_;
   TFormGPSV again(*painter_, [log](QWidget*) { return std::make_unique<FakePage>(log); });
   EXPECT_EQ(again.size(), QSize(700, 650));
+}
+
+// Without a stored placement the view opens as large as the sketch asks,
+// whether the sketch or the web map comes first; with one, the web map keeps
+// the stored size.
+TEST_F(FormGpsViewTest, WithoutAStoredPlacementBothModesOpenAtTheSketchsSize) {
+  MakePainter(12);
+  painter_->Bitmap = QImage(520, 430, QImage::Format_RGB32);
+  QSize sizes[2];
+  for (const bool mapFirst : {false, true}) {
+    SCOPED_TRACE(mapFirst);
+    registry_->Keys.clear();
+    Options.MapPageFirst = mapFirst;
+    TFormGPSV& form = Open();
+    ASSERT_TRUE(PumpUntil([&] { return form.isVisible(); }));
+    sizes[mapFirst] = form.size();
+    form.reject();
+    form_.reset();
+  }
+  EXPECT_EQ(sizes[0].width(), 520 + 116);
+  EXPECT_EQ(sizes[0].height(), 430 + 105 + 25 + 30);
+  EXPECT_EQ(sizes[1], sizes[0]);
 }
 
 TEST_F(FormGpsViewTest, EscapeDuringASketchPlaybackStopsItAndKeepsTheWindow) {

@@ -76,7 +76,9 @@ class Journal {
   void Note(const QString& path) {
     QMutexLocker lock(&mutex_);
     ++pending_[path];
-    if (Open()) file_.write(Line('+', path));
+    // A journal opened now writes what is pending, this path included.
+    if (file_.isOpen()) file_.write(Line('+', path));
+    else Open();
   }
 
   void Forget(const QString& path) {

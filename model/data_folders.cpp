@@ -290,7 +290,8 @@ bool RunTransfer(TransferPlan& plan, bool move, OverwritePolicy policy) {
   };
   QStringList staged;
   const auto takeBack = [&] {
-    for (const QString& path : staged) QFile::remove(path);
+    for (const QString& path : staged)
+      if (QFile::remove(path) || !QFileInfo::exists(path)) ForgetAtomicWriteTemporary(path);
     // Deepest first; only what is empty again goes.
     for (auto it = createdFolders.crbegin(); it != createdFolders.crend(); ++it) QDir().rmdir(*it);
   };
@@ -346,6 +347,7 @@ bool RunTransfer(TransferPlan& plan, bool move, OverwritePolicy policy) {
     std::error_code code;
     std::filesystem::rename(QFile::encodeName(staged[i]).toStdString(),
                             QFile::encodeName(plan.files[i].target).toStdString(), code);
+    if (!code) ForgetAtomicWriteTemporary(staged[i]);
     if (code) {
       ok = false;
       failed = plan.files[i].source;

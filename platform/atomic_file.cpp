@@ -1,6 +1,8 @@
 #include "platform/atomic_file.h"
 
+#include "platform/process_alive.h"
 #include "platform/system_error_text.h"
+#include "platform/temporary_journal.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,14 +40,22 @@ QString NoSpaceText() { return SystemErrorText(ENOSPC); }
 // The longest file name the folders of this system take, in bytes.
 constexpr int kMaxNameBytes = 255;
 
-// "." + name + ".~" + six letters or digits + ".tmp". A name so long that
-// this would not fit is cut in the temporary alone (never in the target),
-// at a whole character, so that every name that can be saved can be
-// replaced.
+// The marker no name of a user's own copy has; the process's number follows.
+constexpr char kTemporaryMarker[] = ".~trailvex-";
+
+const QRegularExpression& TemporaryNamePattern() {
+  static const QRegularExpression pattern(QStringLiteral("^\\..+\\.~trailvex-([0-9]{1,10})-[0-9a-z]{6}\\.tmp$"));
+  return pattern;
+}
+
+// "." + name + ".~trailvex-" + process number + "-" + six letters or digits
+// + ".tmp". A name so long that this would not fit is cut in the temporary
+// alone (never in the target), at a whole character, so that every name
+// that can be saved can be replaced.
 QString FreshTemporaryName(const QString& target) {
   const QFileInfo info(target);
   const QString suffix =
-      QStringLiteral(".~") +
+      QLatin1String(kTemporaryMarker) + QString::number(CurrentProcessId()) + u'-' +
       QString::number(QRandomGenerator::global()->generate() & 0x7FFFFFF, 36).rightJustified(6, u'0') +
       QStringLiteral(".tmp");
   const qsizetype room = kMaxNameBytes - 1 - suffix.size();
@@ -232,7 +242,9 @@ struct AtomicFileWriter::State {
   void Discard() {
     device.close();
     if (file.isOpen()) file.close();
-    if (!temporary.isEmpty()) QFile::remove(temporary);
+    if (temporary.isEmpty()) return;
+    // One that cannot be removed stays in the journal for the next start.
+    if (QFile::remove(temporary) || !QFileInfo::exists(temporary)) ForgetTemporary(temporary);
   }
 };
 
@@ -248,27 +260,61 @@ qint64 AtomicWriterDevice::writeData(const char* data, qint64 size) {
   return size;
 }
 
-bool IsAtomicWriteTemporaryName(const QString& fileName) {
-  static const QRegularExpression pattern(QStringLiteral("^\\..+\\.~[0-9a-z]{6}\\.tmp$"));
-  return pattern.match(fileName).hasMatch();
+bool IsAtomicWriteTemporaryName(const QString& fileName) { return AtomicWriteTemporaryProcess(fileName) > 0; }
+
+qint64 AtomicWriteTemporaryProcess(const QString& fileName) {
+  const QRegularExpressionMatch match = TemporaryNamePattern().match(fileName);
+  return match.hasMatch() ? match.captured(1).toLongLong() : 0;
 }
 
-QString AtomicWriteTemporaryPath(const QString& target) { return FreshTemporaryName(target); }
+QString AtomicWriteTemporaryPath(const QString& target) {
+  const QString path = FreshTemporaryName(target);
+  NoteTemporary(path);
+  return path;
+}
+
+void ForgetAtomicWriteTemporary(const QString& path) { ForgetTemporary(path); }
 
 TemporaryWriter AtomicWriteTemporaryWriter(const QString& path) {
-#ifdef Q_OS_WIN
-  // An open file cannot be removed there: the removal itself tells.
-  Q_UNUSED(path);
-  return TemporaryWriter::Unknown;
-#else
+  const qint64 pid = AtomicWriteTemporaryProcess(QFileInfo(path).fileName());
+  if (pid <= 0) return TemporaryWriter::Unknown;
+  // Decided by the writer's number, which needs no access to the file (one
+  // of another user may not be opened). A number taken over by another
+  // process keeps the file too: a temporary is never removed on a guess.
+  if (ProcessIsRunning(pid)) return TemporaryWriter::Alive;
+#ifndef Q_OS_WIN
+  // The writer holds a lock on its file while it lives: one of another
+  // computer sharing the folder still holds it.
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return TemporaryWriter::Unknown;
-  TemporaryWriter writer = TemporaryWriter::Gone;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-    writer = errno == EWOULDBLOCK ? TemporaryWriter::Alive : TemporaryWriter::Unknown;
-  ::close(fd);
-  return writer;
+  if (fd >= 0) {
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    if (held) return TemporaryWriter::Alive;
+  }
 #endif
+  return TemporaryWriter::Gone;
+}
+
+QStringList RemoveAtomicWriteLeftovers() {
+  QStringList removed;
+  ClearJournalsOfEndedRuns([&removed](const QString& path, qint64 pid) {
+    const QFileInfo info(path);
+    // Only a file of the write layer's name for that very process is one of
+    // its temporaries; a journal names nothing else, but is not trusted with
+    // anything else either.
+    if (AtomicWriteTemporaryProcess(info.fileName()) != pid) return true;
+    if (info.isSymLink()) return true;
+    if (!info.exists()) {
+      // A folder that is not there now (a drive not attached) may come back.
+      return QFileInfo(info.absolutePath()).isDir();
+    }
+    if (!info.isFile()) return true;
+    if (AtomicWriteTemporaryWriter(path) == TemporaryWriter::Alive) return false;
+    if (!QFile::remove(path)) return !QFileInfo::exists(path);
+    removed << path;
+    return true;
+  });
+  return removed;
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error) {
@@ -303,8 +349,15 @@ bool AtomicFileWriter::open(const QString& path, bool syncToDisk) {
   // A new name each try; the file is made only when none of that name exists.
   for (int attempt = 0; attempt < 32 && !state->file.isOpen(); ++attempt) {
     state->temporary = FreshTemporaryName(state->target);
+    // Noted before the file exists, so that a run killed at any moment
+    // leaves nothing the next start cannot find.
+    NoteTemporary(state->temporary);
     errno = 0;
-    if (CreateTemporary(state->file, state->temporary)) break;
+    const bool made = CreateTemporary(state->file, state->temporary);
+    const int reason = errno;
+    if (made) break;
+    ForgetTemporary(state->temporary);
+    errno = reason;
     if (errno != EEXIST) break;  // not a clash: the folder refuses
   }
   if (!state->file.isOpen()) {
@@ -364,6 +417,7 @@ bool AtomicFileWriter::commit() {
   if (ok) ok = rename();
 #endif
   if (ok) {
+    ForgetTemporary(s.temporary);
     if (s.sync) SyncFolder(QFileInfo(s.target).absolutePath());
     lastError_.clear();
   } else {

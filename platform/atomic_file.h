@@ -11,24 +11,39 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QIODevice;
 
 // The temporary file of a write lies beside its target as "." + the
-// target's name + ".~" + six random letters or digits + ".tmp"; a run that was killed
-// half-way can leave one behind. For a name too long for that, the name in
-// the temporary is cut (the target's never is). True for a file name of that
-// form.
+// target's name + ".~trailvex-" + the writing process's number + "-" + six
+// random letters or digits + ".tmp", a name no copy a user makes has; a run
+// that was killed half-way can leave one behind. For a name too long for
+// that, the name in the temporary is cut (the target's never is). True for
+// a file name of that form.
 bool IsAtomicWriteTemporaryName(const QString& fileName);
+// The writer's process number such a name carries; 0 for any other name.
+qint64 AtomicWriteTemporaryProcess(const QString& fileName);
 
-// A fresh name of that form beside target (no file is made).
+// A fresh name of that form beside target (no file is made). It is noted in
+// the journal of this run's temporaries (platform/temporary_journal.h) until
+// ForgetAtomicWriteTemporary: the caller calls that once the file took its
+// target's name or was removed.
 QString AtomicWriteTemporaryPath(const QString& target);
+void ForgetAtomicWriteTemporary(const QString& path);
 
-// Whether the writer of such a temporary still works on it: its writer holds
-// a lock on the file as long as it lives, in this program or another one.
+// Whether the writer of such a temporary still works on it, decided by the
+// process number in its name (also for a file that cannot be opened) and,
+// for a writer of another computer sharing the folder, by the lock a writer
+// holds on its file while it lives. Unknown for a name not of that form.
 enum class TemporaryWriter { Alive, Gone, Unknown };
 TemporaryWriter AtomicWriteTemporaryWriter(const QString& path);
+
+// The start's clean-up: removes the temporaries that the ended runs of this
+// computer noted and left behind, wherever they lie, and nothing else; the
+// removed files. A temporary whose writer may still run stays.
+QStringList RemoveAtomicWriteLeftovers();
 
 // False (with the reason in error when given) when the file could not be
 // written; the old file is then unchanged.

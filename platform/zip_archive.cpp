@@ -1,6 +1,7 @@
 #include "platform/zip_archive.h"
 
 #include "platform/atomic_file.h"
+#include "platform/process_alive.h"
 #include "platform/zip_directory.h"
 #include "platform/zip_read_device.h"
 
@@ -10,7 +11,6 @@
 #include <quazip/quazipnewinfo.h>
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,8 +18,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <signal.h>
-#include <cerrno>
 
 #include <algorithm>
 #include <vector>
@@ -721,19 +719,10 @@ QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit) 
 }
 
 QString PrivateZipFolderTemplate(const QString& parentFolder) {
-  const QString name = QLatin1String(kPrivateZipFolderPrefix) + QString::number(QCoreApplication::applicationPid()) +
+  const QString name = QLatin1String(kPrivateZipFolderPrefix) + QString::number(CurrentProcessId()) +
                        QStringLiteral("-XXXXXX");
   return QDir(parentFolder.isEmpty() ? QDir::tempPath() : parentFolder).filePath(name);
 }
-
-namespace {
-
-bool ProcessIsRunning(qint64 pid) {
-  if (pid <= 0) return true;  // no number that can be judged: kept
-  return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
-}
-
-}  // namespace
 
 PrivateZipExtraction::PrivateZipExtraction(const QString& parentFolder)
     : folder_(std::make_unique<QTemporaryDir>(PrivateZipFolderTemplate(parentFolder))) {}

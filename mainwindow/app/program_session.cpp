@@ -353,7 +353,7 @@ bool ProgramSession::Start() {
   SetPlacesBarWorkFolder(Options.WorkFolder);
   DefaultProfileFolder(Options);
   // Temporaries of a run that was ended while it wrote a file.
-  RemoveTemporariesOfEndedRuns(Options);
+  RemoveTemporariesOfEndedRuns();
   // The configured default background ("BGPic") is the chart's background
   // from the start, and a load keeps it (the load applies the same picture).
   if (!Options.DefaultBackgroundPath.isEmpty() && QFileInfo::exists(Options.DefaultBackgroundPath)) {

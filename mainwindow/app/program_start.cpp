@@ -3,7 +3,6 @@
 #include "model/advisor_box.h"
 #include "model/data_folders.h"
 #include "model/file_utils.h"
-#include "model/leftover_temporaries.h"
 #include "model/maker_libraries.h"
 #include "platform/atomic_file.h"
 #include "platform/dialog_service.h"
@@ -137,10 +136,10 @@ void SetDerivedFolders(TOptions& options) {
   options.StatsFolder = options.DatasFolder + QStringLiteral("stats/");
 }
 
-void RemoveTemporariesOfEndedRuns(const TOptions& options) {
-  // Once the settings name the profile folders: every folder the program
-  // writes into.
-  RemoveLeftoverTemporaries(options.BaseFolder, LeftoverTemporaryFolders(options));
+void RemoveTemporariesOfEndedRuns() {
+  // What the write layer's journals of ended runs still list, wherever it
+  // lies; no folder is searched.
+  RemoveAtomicWriteLeftovers();
   // Unpacking folders of a run that was killed while it imported an archive.
   RemoveAbandonedZipFolders();
 }

@@ -92,10 +92,10 @@ void SetDerivedFolders(TOptions& options);
 // to "KVQ Dateien" in the work folder, created when missing, instead of the
 // process's current folder.
 void DefaultProfileFolder(TOptions& options);
-// Removes what runs ended while writing left behind in the data folder, the
-// work folder and the profile folders (sparing files another window is
-// writing now).
-void RemoveTemporariesOfEndedRuns(const TOptions& options);
+// Removes the temporaries that runs ended while writing left behind, in
+// whatever folder they wrote (sparing files a running window is writing),
+// and their unpacking folders; nothing else.
+void RemoveTemporariesOfEndedRuns();
 QString LastRawFilePath(const TOptions& options);
 
 // The state the window creation puts into Options: the year-balance files of

@@ -10,6 +10,16 @@
 //   store_writer die-writing <file>
 //     begins an atomic write of the file and ends without finishing it, as a
 //     killed program does.
+//   store_writer die-staging <file>
+//     writes a copy under a temporary name beside the file, as moving a data
+//     folder does, and ends before it takes the file's name.
+//   store_writer hold-writing <file> / hold-staging <file>
+//     the same, but the writer stays at work until its input closes (or it
+//     is killed); it says "ready" on its output once the temporary is there.
+//   store_writer clean [<user number>]
+//     the start's clean-up of temporaries, run as that user when given; the
+//     removed files on its output, one a line.
+// The journal of temporaries lies in $TRAILVEX_TEMPORARY_JOURNAL when set.
 
 #include "model/maker_libraries.h"
 #include "model/options.h"
@@ -18,17 +28,21 @@
 #include "model/user_profile.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lock.h"
+#include "platform/temporary_journal.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/store/year_balance_file.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QDate>
 #include <QFileInfo>
 #include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +113,12 @@ int Together(const QStringList& args) {
   return 0;
 }
 
+// A copy under its temporary name; the file is not held, as a folder move's.
+bool Stage(const QString& file) {
+  QFile copy(AtomicWriteTemporaryPath(file));
+  return copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) && copy.write(QByteArray(1000, 'x')) == 1000;
+}
+
 int DieWriting(const QString& file) {
   AtomicFileWriter writer;
   if (!writer.open(file) || !writer.write(QByteArray(1000, 'x'))) return 2;
@@ -106,13 +126,44 @@ int DieWriting(const QString& file) {
   std::_Exit(0);
 }
 
+int DieStaging(const QString& file) {
+  if (!Stage(file)) return 2;
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+int Hold(bool staging, const QString& file) {
+  AtomicFileWriter writer;
+  if (staging ? !Stage(file) : !writer.open(file) || !writer.write(QByteArray(1000, 'x'))) return 2;
+  std::printf("ready\n");
+  std::fflush(stdout);
+  while (std::getchar() != EOF) {
+  }
+  std::_Exit(0);
+}
+
+int Clean(const QString& user) {
+  if (!user.isEmpty()) {
+    const uid_t id = uid_t(user.toUInt());
+    if (::setgid(id) != 0 || ::setuid(id) != 0) return 3;
+  }
+  for (const QString& path : RemoveAtomicWriteLeftovers()) std::printf("%s\n", qPrintable(path));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
+  if (qEnvironmentVariableIsSet("TRAILVEX_TEMPORARY_JOURNAL"))
+    SetTemporaryJournalFolder(qEnvironmentVariable("TRAILVEX_TEMPORARY_JOURNAL"));
   if (args.value(0) == QLatin1String("together")) return Together(args.mid(1));
   if (args.value(0) == QLatin1String("die-writing")) return DieWriting(args.value(1));
+  if (args.value(0) == QLatin1String("die-staging")) return DieStaging(args.value(1));
+  if (args.value(0) == QLatin1String("hold-writing")) return Hold(false, args.value(1));
+  if (args.value(0) == QLatin1String("hold-staging")) return Hold(true, args.value(1));
+  if (args.value(0) == QLatin1String("clean")) return Clean(args.value(1));
   std::fprintf(stderr, "store_writer: unknown mode\n");
   return 2;
 }

@@ -1,11 +1,14 @@
 #include "platform/atomic_file.h"
+#include "platform/process_alive.h"
 #include "platform/system_error_text.h"
 #include "support/test_files.h"
 #include "support/write_budget.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -179,9 +182,19 @@ TEST_F(AtomicFileTest, TheTemporaryFileIsKnownByItsName) {
   for (const QString& name : during)
     EXPECT_EQ(IsAtomicWriteTemporaryName(name), name != "Jvqdata.idx") << name.toStdString();
   writer.cancel();
-  for (const char* name : {"Jvqdata.idx", ".hidden", "a.tmp", ".Jvqdata.idx.tmp", ".Jvqdata.idx.ABC.tmp"})
+  // The name carries the marker and the writer's process number; names a
+  // user gives copies never count.
+  for (const char* name : {"Jvqdata.idx", ".hidden", "a.tmp", ".Jvqdata.idx.tmp", ".Jvqdata.idx.ABC.tmp",
+                           ".B2026.dat.~0k3x9a.tmp", "B2026.dat.~trailvex-12-0k3x9a.tmp",
+                           ".B2026.dat.~trailvex--0k3x9a.tmp", ".B2026.dat.~trailvex-12-0k3x9.tmp",
+                           "Touren.dat.backup", "Touren.dat.240115", "Foto.jpg.k7Lm2P"})
     EXPECT_FALSE(IsAtomicWriteTemporaryName(QString::fromUtf8(name))) << name;
-  EXPECT_TRUE(IsAtomicWriteTemporaryName(QStringLiteral(".B2026.dat.~0k3x9a.tmp")));
+  EXPECT_TRUE(IsAtomicWriteTemporaryName(QStringLiteral(".B2026.dat.~trailvex-4711-0k3x9a.tmp")));
+  EXPECT_EQ(AtomicWriteTemporaryProcess(QStringLiteral(".B2026.dat.~trailvex-4711-0k3x9a.tmp")), 4711);
+  EXPECT_EQ(AtomicWriteTemporaryProcess(QStringLiteral("B2026.dat")), 0);
+  for (const QString& name : during)
+    if (name != QLatin1String("Jvqdata.idx"))
+      EXPECT_EQ(AtomicWriteTemporaryProcess(name), QCoreApplication::applicationPid()) << name.toStdString();
 }
 
 TEST_F(AtomicFileTest, ALinkIsWrittenThrough) {
@@ -274,14 +287,32 @@ TEST_F(AtomicFileEdgeTest, TheWriterOfATemporaryIsKnownWhileItLives) {
     if (entry != QLatin1String("Jvqdata.idx")) temporary = temp_.filePath(entry);
   ASSERT_FALSE(temporary.isEmpty());
   EXPECT_EQ(AtomicWriteTemporaryWriter(temporary), TemporaryWriter::Alive);
-  // One left by a writer that is gone: nobody holds it.
-  const QString left = temp_.filePath(".Jvqdata.idx.~abc123.tmp");
+  // One left by a writer whose process has ended.
+  const QString left = temp_.filePath(".Jvqdata.idx.~trailvex-99999999-abc123.tmp");
   ASSERT_TRUE(WriteFile(left, "half"));
   EXPECT_EQ(AtomicWriteTemporaryWriter(left), TemporaryWriter::Gone);
   ASSERT_TRUE(writer.write("new"));
   ASSERT_TRUE(writer.commit());
   EXPECT_FALSE(QFile::exists(temporary));
-  EXPECT_EQ(AtomicWriteTemporaryWriter(temporary), TemporaryWriter::Unknown);
+  // A name of no writer.
+  EXPECT_EQ(AtomicWriteTemporaryWriter(temp_.filePath(".Jvqdata.idx.~abc123.tmp")), TemporaryWriter::Unknown);
+}
+
+TEST_F(AtomicFileEdgeTest, AWriterThatStillRunsIsToldByItsNumberWithoutItsFile) {
+  // A running process that holds no lock on the file (a copy staged under
+  // the temporary's name, or a writer of another user whose file this one
+  // cannot open): its number tells.
+  QProcess running;
+  running.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+  ASSERT_TRUE(running.waitForStarted());
+  const QString staged =
+      temp_.filePath(QStringLiteral(".Jvqdata.idx.~trailvex-%1-abc123.tmp").arg(running.processId()));
+  ASSERT_TRUE(WriteFile(staged, "half"));
+  EXPECT_EQ(AtomicWriteTemporaryWriter(staged), TemporaryWriter::Alive);
+  EXPECT_TRUE(ProcessIsRunning(running.processId()));
+  running.kill();
+  ASSERT_TRUE(running.waitForFinished());
+  EXPECT_EQ(AtomicWriteTemporaryWriter(staged), TemporaryWriter::Gone);
 }
 
 TEST_F(AtomicFileEdgeTest, TheReasonIsTheSystemsInGerman) {

@@ -1,14 +1,12 @@
 // Two program windows on one tour database, and stored files the program must
 // repair: every change of a shared store file is made under its lock on the
-// file as it is then, a lock held too long is reported, repairs keep a copy,
-// and temporaries of an ended run go at the next start.
+// file as it is then, a lock held too long is reported and repairs keep a
+// copy (temporaries of an ended run: test_leftover_temporaries.cpp).
 
 #include "support/record_set_fixture.h"
 
-#include "model/leftover_temporaries.h"
 #include "model/user_profile.h"
 #include "model/users_file.h"
-#include "platform/atomic_file.h"
 #include "platform/file_lock.h"
 #include "platform/format_settings.h"
 #include "tourdb/store/record_set_index.h"
@@ -409,122 +407,6 @@ TEST_F(SharedStoreTest, ShortYearBalanceIsCopiedAsideBeforeItIsCompleted) {
   EXPECT_EQ(ReadBytes(copy), shortFile);
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(copy)));
-}
-
-// ---- Temporaries of an ended run ----------------------------------------------------
-
-TEST_F(SharedStoreTest, LeftoverTemporariesGoAtTheNextStart) {
-  // A run killed while it replaced the record set leaves the write layer's
-  // ".<name>.~xxxxxx.tmp" beside the file; earlier versions left
-  // "<name>.XXXXXX", as the names below.
-  WriteSet({});
-  QProcess killed;
-  killed.start(TestStoreWriterPath(), {QStringLiteral("die-writing"), SetPath()});
-  ASSERT_TRUE(killed.waitForFinished(120000));
-  EXPECT_EQ(killed.exitCode(), 0);
-  QStringList old;
-  for (const QString& name : QDir(Options.DatasFolder).entryList(QDir::Files | QDir::Hidden)) {
-    if (name == QLatin1String("Touren.dat") || name.endsWith(QLatin1String(".lock"))) continue;
-    EXPECT_TRUE(IsLeftoverTemporaryName(name)) << name.toStdString();
-    old << Options.DatasFolder + name;
-  }
-
-  const QString user = Options.DatasFolder + QStringLiteral("Anna/");
-  QDir().mkpath(user + QStringLiteral("stats"));
-  old << Options.DatasFolder + QStringLiteral("Touren.dat.k7Lm2P") << Options.DatasFolder + QStringLiteral("Data.tmp")
-      << Options.DatasFolder + QStringLiteral(".Touren.dat.~q8w7e6.tmp")
-      << Options.BaseFolder + QStringLiteral("Trailvex.dat.Ab3dE9") << user + QStringLiteral("stats/W2020.dat.x1Y2z3");
-  const QStringList kept{Options.DatasFolder + QStringLiteral("Touren.dat"),
-                         Options.BaseFolder + QStringLiteral("Notizen.txt.abcdef"),
-                         user + QStringLiteral("Anna.dat.123")};
-  for (const QString& file : old + kept)
-    if (!QFile::exists(file)) WriteBytes(file, "x");
-  const QDateTime past = QDateTime::currentDateTime().addSecs(-600);
-  for (const QString& file : old + kept) {
-    QFile handle(file);
-    ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(handle.setFileTime(past, QFileDevice::FileModificationTime));
-  }
-  // A fresh temporary and one whose file another window writes now stay.
-  const QString fresh = Options.DatasFolder + QStringLiteral("Neu.dat.q1w2e3");
-  const QString busy = Options.BaseFolder + QStringLiteral("Jvqdata.idx.r4t5z6");
-  WriteBytes(fresh, "x");
-  WriteBytes(busy, "x");
-  {
-    QFile handle(busy);
-    ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(handle.setFileTime(past, QFileDevice::FileModificationTime));
-  }
-  QLockFile writer(LockFilePath(Options.BaseFolder + QStringLiteral("Jvqdata.idx")));
-  ASSERT_TRUE(writer.tryLock(0));
-
-  const QStringList removed = RemoveLeftoverTemporaries(Options.BaseFolder);
-  EXPECT_EQ(QSet<QString>(removed.cbegin(), removed.cend()), QSet<QString>(old.cbegin(), old.cend()));
-  for (const QString& file : old) EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
-  for (const QString& file : kept + QStringList{fresh, busy}) EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
-}
-
-TEST_F(SharedStoreTest, TemporariesOfEndedWritersGoFromEveryFolderTheProgramWrites) {
-  // Profile folders with a user's sub-folder, the work folder with its
-  // export folders and the data folder's deeper folders.
-  Options.WorkFolder = Options.BaseFolder + QStringLiteral("work/");
-  Options.ProfileFolder2 = Options.BaseFolder + QStringLiteral("profiles/");
-  Options.ProfileFolder = Options.ProfileFolder2 + QStringLiteral("Anna/");
-  const QStringList targets{Options.ProfileFolder2 + QStringLiteral("Ride.kvq"),
-                            Options.ProfileFolder + QStringLiteral("Ride.kvq"),
-                            Options.WorkFolder + QStringLiteral("Exporte/Ride.gpx"),
-                            Options.DatasFolder + QStringLiteral("Anna/datapic/Ride.jpg"),
-                            Options.BaseFolder + QStringLiteral("temp/Seite.html")};
-  for (const QString& target : targets) {
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QProcess killed;
-    killed.start(TestStoreWriterPath(), {QStringLiteral("die-writing"), target});
-    ASSERT_TRUE(killed.waitForFinished(30000));
-    ASSERT_EQ(killed.exitCode(), 0);
-  }
-  QStringList left;
-  for (const QString& target : targets) {
-    const QString folder = QFileInfo(target).absolutePath();
-    const QStringList names = QDir(folder).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
-    ASSERT_EQ(names.size(), 1) << folder.toStdString();
-    left << folder + QLatin1Char('/') + names[0];
-  }
-  // A writer in this program is still at work on an old temporary: it stays,
-  // however old, and its write still succeeds.
-  const QString busyTarget = Options.ProfileFolder + QStringLiteral("Busy.kvq");
-  AtomicFileWriter busy;
-  ASSERT_TRUE(busy.open(busyTarget));
-  ASSERT_TRUE(busy.write("in progress"));
-  QString busyTemporary;
-  for (const QString& name :
-       QDir(Options.ProfileFolder).entryList({QStringLiteral(".Busy*")}, QDir::Files | QDir::Hidden))
-    busyTemporary = Options.ProfileFolder + name;
-  ASSERT_FALSE(busyTemporary.isEmpty());
-  {
-    QFile handle(busyTemporary);
-    ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(handle.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
-  }
-
-  // A user's own file that looks like a temporary of an older version stays
-  // outside the data folder.
-  const QString photo = Options.WorkFolder + QStringLiteral("Profilfotos/Foto.jpg.backup");
-  QDir().mkpath(QFileInfo(photo).absolutePath());
-  WriteBytes(photo, "photo");
-  {
-    QFile handle(photo);
-    ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(handle.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
-  }
-
-  const QStringList removed = RemoveLeftoverTemporaries(Options.BaseFolder, LeftoverTemporaryFolders(Options));
-  // The ended writers' temporaries go at once: their writers are known to be gone.
-  EXPECT_EQ(QSet<QString>(removed.cbegin(), removed.cend()), QSet<QString>(left.cbegin(), left.cend()));
-  for (const QString& file : left) EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
-  EXPECT_TRUE(QFile::exists(busyTemporary));
-  EXPECT_TRUE(QFile::exists(photo));
-  EXPECT_TRUE(busy.commit()) << busy.errorString().toStdString();
-  EXPECT_EQ(ReadBytes(busyTarget), QByteArray("in progress"));
 }
 
 }  // namespace

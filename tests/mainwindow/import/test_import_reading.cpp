@@ -294,6 +294,8 @@ TEST_F(XmlImportReadingTest, XmlReadersGiveFromTheStreamWhatTheyGiveFromTheWhole
     const QDir dir(TestCorpusDir() + QLatin1Char('/') + folder);
     for (const QString& name : dir.entryList(QDir::Files)) {
       SCOPED_TRACE((folder + QLatin1Char('/') + name).toStdString());
+      // The trainer courses of that extension are text, not XML.
+      if (ReadAll(dir.filePath(name)).contains("[COURSE HEADER]")) continue;
       const QString file = Write(name, ReadAll(dir.filePath(name)));
       AllocateRecordingModel();
       MakeFree();
@@ -308,12 +310,20 @@ TEST_F(XmlImportReadingTest, XmlReadersGiveFromTheStreamWhatTheyGiveFromTheWhole
   EXPECT_GE(compared, 12);
 
   // A KMZ archive's member reads as the plain file does.
-  const QByteArray kml = ReadAll(TestCorpusDir() + QStringLiteral("/kml/opentracks.kml"));
-  ASSERT_TRUE(ImportFile(Write(QStringLiteral("plain.kml"), kml), false));
-  const QStringList plain = RecordingFigures();
-  ASSERT_TRUE(CreateZipArchive(Path(QStringLiteral("packed.kmz")), {ZipSource{QStringLiteral("doc.kml"), {}, kml}}, 9));
-  ASSERT_TRUE(ImportFile(Path(QStringLiteral("packed.kmz")), false));
-  EXPECT_EQ(RecordingFigures(), plain);
+  int packed = 0;
+  const QDir kmlDir(TestCorpusDir() + QStringLiteral("/kml"));
+  for (const QString& name : kmlDir.entryList(QDir::Files)) {
+    SCOPED_TRACE(name.toStdString());
+    const QByteArray kml = ReadAll(kmlDir.filePath(name));
+    const bool loaded = ImportFile(Write(QStringLiteral("plain.kml"), kml), false);
+    const QStringList plain = RecordingFigures();
+    ASSERT_TRUE(
+        CreateZipArchive(Path(QStringLiteral("packed.kmz")), {ZipSource{QStringLiteral("doc.kml"), {}, kml}}, 9));
+    ASSERT_EQ(ImportFile(Path(QStringLiteral("packed.kmz")), false), loaded);
+    EXPECT_EQ(RecordingFigures(), plain);
+    packed += loaded ? 1 : 0;
+  }
+  EXPECT_GE(packed, 2);
 }
 
 TEST_F(XmlImportReadingTest, XmlImportsWithinTheLimitsAddLittleMemory) {

@@ -116,7 +116,8 @@ QByteArray LaidOut(const QStringList& tags, Layout layout) {
       // An element's start and its first child share a line, indented.
       QByteArray text = kDeclaration + "\n";
       for (int i = 0; i < tags.size(); ++i) {
-        text += "  " + tags[i].toUtf8();
+        if (i % 2 == 0) text += "  ";
+        text += tags[i].toUtf8();
         if (i % 2 == 1 || i + 1 == tags.size()) text += "\n";
       }
       return text;
@@ -177,13 +178,14 @@ TEST_F(ImportXmlLayoutsTest, ALapStartsWhereverItsStartTimeStands) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(ImportFile(Write(QString::fromLatin1(name), LaidOut(tags, Layout::TagALine))))
         << Messages().join(QLatin1Char('|')).toStdString();
-    // The second lap begins at 16:01:00 (18:01:00 with the summer offset):
-    // its marker stands on the first sample at or after it.
+    // The second lap begins at 16:01:00 (17:01:00 with the summer offset):
+    // its marker stands on the first sample at or after it, beside the
+    // start's.
     QStringList markers;
     for (int i = 0; i <= LastSample; ++i)
       if (!Recording->Comment[i].isEmpty()) markers << QStringLiteral("%1 %2").arg(i).arg(Recording->Comment[i]);
-    EXPECT_EQ(markers.size(), 1) << markers.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(markers.value(0).startsWith(QStringLiteral("6 WP1"))) << markers.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(markers, (QStringList{QStringLiteral("0 Start: (17:00:00)"), QStringLiteral("6 WP1 (17:01:00)")}))
+        << markers.join(QLatin1Char('|')).toStdString();
   }
 
   // The listing takes the run's key from the attribute wherever it stands.
@@ -215,7 +217,7 @@ TEST_F(ImportXmlLayoutsTest, TheFirstStampsFormDecidesForAllStamps) {
 
   // Stamps all in whole seconds and UTC gain the summer hour, as before.
   ASSERT_TRUE(ImportFile(Write(QStringLiteral("utc.tcx"), LaidOut(TcxTags(12), Layout::TagALine))));
-  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("18:00:00"));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("17:00:00"));
 }
 
 }  // namespace

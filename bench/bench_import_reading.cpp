@@ -2,8 +2,10 @@
 // disk to the reader's answer: a KML file of nothing but line breaks, a
 // column text of far more rows than samples, a GPX track, and a PCX5 track
 // of long lines (fewer lines than the line limit, so that the whole file is
-// read), each of 1, 10, 47 (just below the text limit) and 100 MB, written at
-// the start of the run into a temporary folder.
+// read), each of 1, 10, 47 (just below the text limit) and 100 MB; and the
+// XML kinds written one tag a line: a GPX track, a TCX activity, a plain KML
+// track and a KMZ archive whose KML member unpacks to that size (1, 10 and
+// 47 MB), each written at the start of the run into a temporary folder.
 // Figures: time per MB read from the file's size (bytes_per_second) and the
 // peak resident memory the import added (peak_MB; Linux only).
 #include "formats/track_chooser_window.h"
@@ -12,6 +14,7 @@
 #include "model/options.h"
 #include "model/recording_model.h"
 #include "platform/dialog_service.h"
+#include "platform/zip_archive.h"
 #include "process_memory.h"
 #include "widget_bench_main.h"
 
@@ -62,15 +65,97 @@ QByteArray GpxPoints(int count, int first) {
   return text;
 }
 
+// One point of each XML kind, one tag a line.
+QByteArray XmlPoint(int kind, int i) {
+  char line[600];
+  const int clock = 6 * 3600 + i % 60000;
+  const double latitude = 48.0 + (i % 2000) * 0.00005;
+  const double longitude = 11.0 + (i % 3000) * 0.00004;
+  const double altitude = 500.0 + (i % 800) * 0.25;
+  int length = 0;
+  if (kind == 4) {
+    length = std::snprintf(line, sizeof line,
+                           "      <trkpt lat=\"%.6f\" lon=\"%.6f\">\r\n        <ele>%.1f</ele>\r\n"
+                           "        <time>2024-05-07T%02d:%02d:%02dZ</time>\r\n        <extensions>\r\n"
+                           "          <gpxtpx:TrackPointExtension>\r\n            <gpxtpx:hr>%d</gpxtpx:hr>\r\n"
+                           "          </gpxtpx:TrackPointExtension>\r\n        </extensions>\r\n      </trkpt>\r\n",
+                           latitude, longitude, altitude, clock / 3600, clock / 60 % 60, clock % 60, 120 + i % 40);
+  } else if (kind == 5) {
+    length = std::snprintf(line, sizeof line,
+                           "          <Trackpoint>\r\n            <Time>2024-05-07T%02d:%02d:%02dZ</Time>\r\n"
+                           "            <Position>\r\n              <LatitudeDegrees>%.6f</LatitudeDegrees>\r\n"
+                           "              <LongitudeDegrees>%.6f</LongitudeDegrees>\r\n            </Position>\r\n"
+                           "            <AltitudeMeters>%.1f</AltitudeMeters>\r\n"
+                           "            <DistanceMeters>%.1f</DistanceMeters>\r\n            <HeartRateBpm>\r\n"
+                           "              <Value>%d</Value>\r\n            </HeartRateBpm>\r\n"
+                           "          </Trackpoint>\r\n",
+                           clock / 3600, clock / 60 % 60, clock % 60, latitude, longitude, altitude, i * 4.0,
+                           120 + i % 40);
+  } else {
+    length = std::snprintf(line, sizeof line, "          %.6f,%.6f,%.1f\r\n", longitude, latitude, altitude);
+  }
+  return QByteArray(line, length);
+}
+
+// An XML document of the kind (4 GPX, 5 TCX, 6 and 7 KML) of about the
+// size, written through write.
+template <class Write>
+void WriteXmlDocument(int kind, qint64 size, Write write) {
+  static const char* heads[] = {
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx version=\"1.1\" "
+      "xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v1\">\r\n  <trk>\r\n"
+      "    <name>Runde</name>\r\n    <trkseg>\r\n",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<TrainingCenterDatabase>\r\n  <Activities>\r\n"
+      "    <Activity Sport=\"Biking\">\r\n      <Id>2024-05-07T06:00:00Z</Id>\r\n"
+      "      <Lap StartTime=\"2024-05-07T06:00:00Z\">\r\n        <Track>\r\n",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml>\r\n  <Document>\r\n    <name>Runde</name>\r\n"
+      "    <Placemark>\r\n      <LineString>\r\n        <coordinates>\r\n"};
+  static const char* tails[] = {"    </trkseg>\r\n  </trk>\r\n</gpx>\r\n",
+                                "        </Track>\r\n      </Lap>\r\n    </Activity>\r\n  </Activities>\r\n"
+                                "</TrainingCenterDatabase>\r\n",
+                                "        </coordinates>\r\n      </LineString>\r\n    </Placemark>\r\n"
+                                "  </Document>\r\n</kml>\r\n"};
+  const int form = kind == 7 ? 2 : kind - 4;
+  const QByteArray tail(tails[form]);
+  qint64 written = write(QByteArray(heads[form]));
+  QByteArray piece;
+  for (int i = 0; written + piece.size() + tail.size() < size; ++i) {
+    piece += XmlPoint(kind == 7 ? 6 : kind, i);
+    if (piece.size() >= (1 << 16)) {
+      written += write(piece);
+      piece.clear();
+    }
+  }
+  written += write(piece);
+  write(tail);
+}
+
 // Writes the input of the given kind and size once per run; its path.
 QString Input(int kind, qint64 megabytes) {
-  static const char* names[] = {"breaks.kml", "rows.txt", "track.gpx", "long.trk"};
+  static const char* names[] = {"breaks.kml", "rows.txt",  "track.gpx",  "long.trk",
+                                "tags.gpx",   "tags.tcx",  "track.kml",  "member.kmz"};
   const QString path = Folder().filePath(QStringLiteral("%1-%2").arg(megabytes).arg(QLatin1String(names[kind])));
   if (QFile::exists(path)) return path;
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return {};
   const qint64 size = megabytes << 20;
   qint64 written = 0;
+  if (kind >= 4 && kind <= 6) {
+    WriteXmlDocument(kind, size, [&file](const QByteArray& bytes) { return file.write(bytes); });
+    return path;
+  }
+  if (kind == 7) {
+    // The member just below the size, packed: the archive is small.
+    QByteArray member;
+    WriteXmlDocument(kind, size - 1024, [&member](const QByteArray& bytes) {
+      member += bytes;
+      return bytes.size();
+    });
+    file.close();
+    QFile::remove(path);
+    if (!CreateZipArchive(path, {ZipSource{QStringLiteral("doc.kml"), QString(), member}}, 9)) return {};
+    return path;
+  }
   if (kind == 0) {
     const QByteArray piece = QByteArray("\r\n").repeated(1 << 15);
     while (written < size) written += file.write(piece);
@@ -141,6 +226,12 @@ void BM_ImportLargeFile(benchmark::State& state) {
 BENCHMARK(BM_ImportLargeFile)
     ->ArgNames({"kind", "MB"})
     ->ArgsProduct({{0, 1, 2, 3}, {1, 10, 47, 100}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+// The XML kinds one tag a line: 4 GPX, 5 TCX, 6 plain KML, 7 KMZ member.
+BENCHMARK(BM_ImportLargeFile)
+    ->ArgNames({"kind", "MB"})
+    ->ArgsProduct({{4, 5, 6, 7}, {1, 10, 47}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -18,12 +18,16 @@ namespace {
 // track point or course point (a broken transfer), the lines before it.
 int CompleteLineCount(const GpsLines& lines) {
   const int end = CompleteTrackPointLines(lines);
-  for (int i = end - 1; i >= 0; --i) {
+  // The last course point tag before that end decides, read forward.
+  int count = end;
+  for (int i = 0; i < end; ++i) {
     const QStringView line = TrimmedLine(lines.at(i));
-    if (StartsWithLower(line, "</coursepoint>") || ContainsLower(line, "</trackpoint")) return end;
-    if (StartsWithLower(line, "<coursepoint>")) return i;
+    if (StartsWithLower(line, "</coursepoint>") || ContainsLower(line, "</trackpoint"))
+      count = end;
+    else if (StartsWithLower(line, "<coursepoint>"))
+      count = i;
   }
-  return end;
+  return count;
 }
 
 // The element's value as a whole number of a 16-bit field (a heart rate, a
@@ -217,8 +221,13 @@ bool ReadCourseFile(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCoun
 
 CourseImportResult ImportCourseBytes(const QByteArray& bytes, const QStringList& chosenNames, const QString& fileName,
                                      bool interactive) {
-  CourseImportResult result;
   GpsLines lines = TrainingCenterLines(bytes);
+  return ImportCourseLines(lines, chosenNames, fileName, interactive);
+}
+
+CourseImportResult ImportCourseLines(GpsLines& lines, const QStringList& chosenNames, const QString& fileName,
+                                     bool interactive) {
+  CourseImportResult result;
 
   QSet<QString> names;
   for (int i = 0; i < lines.size(); ++i) {
@@ -244,8 +253,8 @@ CourseImportResult ImportCourseBytes(const QByteArray& bytes, const QStringList&
 
 ImportReaderResult ReadCourseImport(ImportContext& context) {
   // Read with the courses chosen in the track chooser.
-  const CourseImportResult result =
-      ImportCourseBytes(context.Bytes, context.Tracks, context.FileName, context.Interactive);
+  GpsLines lines = XmlTagLinesOf(context);
+  const CourseImportResult result = ImportCourseLines(lines, context.Tracks, context.FileName, context.Interactive);
   context.NoTrack = result.Loaded ? 0 : result.TrackCount;
   return ImportReaderResultOf(result.Loaded);
 }

@@ -39,6 +39,9 @@ struct CourseImportResult {
 };
 CourseImportResult ImportCourseBytes(const QByteArray& bytes, const QStringList& chosenNames, const QString& fileName,
                                      bool interactive);
+// The same over the tag lines (a stream of them, or lines in memory).
+CourseImportResult ImportCourseLines(GpsLines& lines, const QStringList& chosenNames, const QString& fileName,
+                                     bool interactive);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadCourseImport(ImportContext& context);

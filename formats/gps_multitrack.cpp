@@ -65,6 +65,15 @@ bool ClockParts(QStringView text, int& hours, int& minutes, int& seconds) {
          TwoDigitValue(text.sliced(6, 2), seconds) && hours < 24 && minutes < 60 && seconds < 60;
 }
 
+// Whether the stamp of a time argument ("<time>" and the stamp, maybe
+// followed by its closing tag) is written in UTC: it ends in "Z".
+bool StampInUtc(QStringView argument) {
+  const qsizetype close = argument.indexOf(u'<', 6);
+  const QStringView stamp = TrimmedLine(close < 0 ? argument.sliced(std::min<qsizetype>(6, argument.size()))
+                                                  : argument.sliced(6, close - 6));
+  return stamp.endsWith(u'Z', Qt::CaseInsensitive);
+}
+
 // Days since 30.12.1899 of a "dd.mm.yyyy" text; false when it is no date.
 bool DateTextDays(const QString& text, double& days) {
   QDate date;
@@ -86,7 +95,10 @@ GpsLines::GpsLines(const QStringList& lines) {
     spans_.push_back(Span{static_cast<int32_t>(text_.size()), static_cast<int32_t>(line.size())});
     text_ += line;
   }
+  size_ = static_cast<int>(spans_.size());
 }
+
+GpsLines::GpsLines(ImportLines lines) : stream_(std::move(lines)), size_(stream_.size()) {}
 
 GpsLines GpsLines::Split(QString text, bool breakTags) {
   GpsLines lines;
@@ -115,6 +127,7 @@ GpsLines GpsLines::Split(QString text, bool breakTags) {
     start = i + 1;
   }
   if (start < size) add(start, size);
+  lines.size_ = static_cast<int>(lines.spans_.size());
   return lines;
 }
 
@@ -126,23 +139,85 @@ GpsLines GpsLines::FromXmlBytes(const QByteArray& bytes) {
   return Split(DecodeXmlBytes(bytes), true);
 }
 
+QStringView GpsLines::BaseAt(int index) const {
+  if (stream_.Streamed()) return QStringView(stream_.ref(index));
+  if (index < 0 || index >= static_cast<int>(spans_.size())) return {};
+  const Span& span = spans_[static_cast<size_t>(index)];
+  return QStringView(text_).sliced(span.start, span.length);
+}
+
+std::size_t GpsLines::SegmentOf(int index) const {
+  // The last piece that starts at or before Index.
+  const auto after = std::upper_bound(segments_.begin(), segments_.end(), index,
+                                      [](int i, const Segment& segment) { return i < segment.logicalStart; });
+  return static_cast<std::size_t>(after - segments_.begin()) - 1;
+}
+
 QStringView GpsLines::at(int index) const {
   if (index < 0 || index >= size()) return {};
   lastRead_ = index;
-  const Span& span = spans_[static_cast<size_t>(index)];
-  if (span.start < 0) return QStringView(extra_.at(-span.start - 1));
-  return QStringView(text_).sliced(span.start, span.length);
+  if (segments_.empty()) return BaseAt(index);
+  const Segment& segment = segments_[SegmentOf(index)];
+  if (segment.baseStart < 0) return QStringView(extra_.at(segment.extra));
+  return BaseAt(segment.baseStart + (index - segment.logicalStart));
+}
+
+void GpsLines::StartEditing() {
+  if (!segments_.empty() || size_ == 0) return;
+  segments_.push_back(Segment{0, size_, 0, -1});
+}
+
+void GpsLines::ShiftSegmentsAfter(std::size_t segment, int by) {
+  for (std::size_t k = segment + 1; k < segments_.size(); ++k) segments_[k].logicalStart += by;
 }
 
 void GpsLines::insert(int index, const QString& line) {
   index = std::clamp(index, 0, size());
+  StartEditing();
   extra_.append(line);
-  spans_.insert(spans_.begin() + index, Span{static_cast<int32_t>(-extra_.size()), 0});
+  const Segment added{index, 1, -1, static_cast<int>(extra_.size() - 1)};
+  if (index == size_) {
+    segments_.push_back(added);
+  } else {
+    std::size_t k = SegmentOf(index);
+    Segment& piece = segments_[k];
+    if (index > piece.logicalStart) {
+      // The piece is cut in two around the new line.
+      const int head = index - piece.logicalStart;
+      const Segment tail{index, piece.length - head, piece.baseStart < 0 ? -1 : piece.baseStart + head, piece.extra};
+      piece.length = head;
+      segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(k + 1), tail);
+      ++k;
+    }
+    segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(k), added);
+    ShiftSegmentsAfter(k, 1);
+  }
+  ++size_;
 }
 
 void GpsLines::removeAt(int index) {
   if (index < 0 || index >= size()) return;
-  spans_.erase(spans_.begin() + index);
+  StartEditing();
+  const std::size_t k = SegmentOf(index);
+  Segment& piece = segments_[k];
+  const int offset = index - piece.logicalStart;
+  if (piece.length == 1) {
+    segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(k));
+    for (std::size_t j = k; j < segments_.size(); ++j) --segments_[j].logicalStart;
+  } else if (offset == 0) {
+    --piece.length;
+    ++piece.baseStart;
+    ShiftSegmentsAfter(k, -1);
+  } else if (offset == piece.length - 1) {
+    --piece.length;
+    ShiftSegmentsAfter(k, -1);
+  } else {
+    const Segment tail{index, piece.length - offset - 1, piece.baseStart + offset + 1, -1};
+    piece.length = offset;
+    segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(k + 1), tail);
+    ShiftSegmentsAfter(k + 1, -1);
+  }
+  --size_;
 }
 
 QStringList GpsLines::toStringList() const {
@@ -273,6 +348,12 @@ bool ParseGpsNumber(QStringView text, double& value) {
 }
 
 GpsConversionError::GpsConversionError(const QString& text) : std::runtime_error(text.toStdString()) {}
+
+GpsLines XmlTagLinesOf(const ImportContext& context) {
+  if (context.LineSource.Streamed()) return GpsLines(context.LineSource);
+  if (!context.Bytes.isEmpty()) return GpsLines::FromXmlBytes(context.Bytes);
+  return GpsLines(context.Lines);
+}
 
 ImportReaderResult RunGpsLinesReader(ImportContext& context, const GpsLines& lines, const std::function<bool()>& read) {
   try {
@@ -409,7 +490,12 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
   int hour = 0;
   if (!TwoDigitValue(CharsAt(argument, 18, 2), hour))
     throw GpsConversionError(QStringLiteral("Zeitstempel ohne Uhrzeit"));
-  if (argument.size() >= 26 && (argument[25] == u'Z' || argument[25] == u'z')) {
+  // The first stamp's form decides for the whole file: a writer that gives
+  // fractional seconds or an offset there writes local or exact times, and
+  // a stamp of another form among them must not gain the offset alone (its
+  // samples would step back by the hour).
+  if (!stampsInUtc_) stampsInUtc_ = argument.size() >= 26 && (argument[25] == u'Z' || argument[25] == u'z');
+  if (*stampsInUtc_ && StampInUtc(argument)) {
     // The date text is that of the first stamp, so the offset is the same
     // for every stamp of the call (and asking the system for its zone is
     // slow).

@@ -44,6 +44,9 @@ class GpsLines {
   GpsLines() = default;
   // Lines the dispatcher already holds (CRS, HST, TCX, PCX5 files).
   explicit GpsLines(const QStringList& lines);
+  // Lines read as the reader asks for them (a file's tag lines as a
+  // stream): never held all at once.
+  explicit GpsLines(ImportLines lines);
 
   // Splits Text at CR LF, lone CR or lone LF; a final line break ends the
   // last line (no empty line after it).
@@ -52,10 +55,11 @@ class GpsLines {
   // every "><" and split into lines.
   static GpsLines FromXmlBytes(const QByteArray& bytes);
 
-  int size() const { return static_cast<int>(spans_.size()); }
-  bool isEmpty() const { return spans_.empty(); }
+  int size() const { return size_; }
+  bool isEmpty() const { return size_ == 0; }
   // The line as a view; empty outside 0..size()-1. A view stays valid until
-  // the next insert or removeAt.
+  // the next insert or removeAt, and for streamed lines until the reader
+  // has gone on by the window's lines or back beyond them.
   QStringView at(int index) const;
   QString text(int index) const { return at(index).toString(); }
   void insert(int index, const QString& line);
@@ -64,18 +68,40 @@ class GpsLines {
   // The index of the line read last through at() or text() (-1 before any):
   // where a reader stood when a value did not convert.
   int LastReadIndex() const { return lastRead_; }
+  // True when the lines come from a stream.
+  bool Streamed() const { return stream_.Streamed(); }
+  // The stream the lines come from (empty for lines in memory).
+  const ImportLines& Stream() const { return stream_; }
 
  private:
   static GpsLines Split(QString text, bool breakTags);
+  // Line Index of the lines as they came, before any insert or removeAt.
+  QStringView BaseAt(int index) const;
+  // The piece of the edited lines that holds line Index (segments_ set).
+  std::size_t SegmentOf(int index) const;
+  // Lines changed by insert and removeAt: the edited lines as pieces of the
+  // lines as they came and of added lines, in order. Empty until the first
+  // change; the changes come mostly in order, so that each touches only
+  // the pieces at its end.
+  void StartEditing();
+  void ShiftSegmentsAfter(std::size_t segment, int by);
 
-  // start >= 0: a piece of text_; start < 0: extra_[-start - 1].
   struct Span {
     int32_t start;
     int32_t length;
   };
+  struct Segment {
+    int logicalStart;
+    int length;
+    int baseStart;  // -1: the added line extra_[extra]
+    int extra;
+  };
   QString text_;
-  QStringList extra_;
   std::vector<Span> spans_;
+  ImportLines stream_;
+  int size_ = 0;
+  QStringList extra_;
+  std::vector<Segment> segments_;
   mutable int lastRead_ = -1;
 };
 
@@ -138,6 +164,11 @@ class GpsConversionError : public std::runtime_error {
  public:
   explicit GpsConversionError(const QString& text);
 };
+
+// The tag lines an XML reader reads for the import dispatcher: the stream
+// the dispatcher set up, else the bytes broken at every "><", else the lines
+// it holds.
+GpsLines XmlTagLinesOf(const ImportContext& context);
 
 // Runs a reader over lines for the import dispatcher: true gives Loaded,
 // false NotLoaded, and a GpsConversionError Failed with its reason and the
@@ -265,6 +296,8 @@ class GpsReaderFrame {
   QString LapLabel(const QString& label, int lapNumber, int lapSeconds) const;
   int progressMax_ = 0;
   std::optional<int> utcOffset_;
+  // Whether the stamps are moved from UTC, as the first one said.
+  std::optional<bool> stampsInUtc_;
 };
 
 // The state every track reader class starts from: the arguments of the

@@ -1,5 +1,6 @@
 #include "formats/gps_track_listing.h"
 
+#include "formats/tcx_line_scheme.h"
 #include "model/main_window_services.h"
 
 #include <algorithm>
@@ -105,15 +106,14 @@ int Listing::Hst() {
     if (state == 0) {
       if (const int s = SportOf(tag); s != 0) sport = s;
       if (EqualsLower(tag, "<run>")) state = 1;
-    } else if (StartsWithLower(tag, "<lap starttime=")) {
+    } else if (IsLapStartTag(tag)) {
       ++count_;
       state = 0;
-      const qsizetype equals = line.indexOf(u'=');
-      const qsizetype close = line.indexOf(u'>', equals + 1);
-      const QStringView stamp = close < 0 ? line.sliced(equals + 1) : line.sliced(equals + 1, close - equals - 1);
+      // The StartTime attribute wherever it stands among the lap's.
+      const QStringView stamp = StartTimeAttribute(tag);
       QString date, time;
-      StampDateTime(stamp, 2, date, time);
-      const QString key = stamp.size() >= 2 ? stamp.sliced(1, stamp.size() - 2).toString() : QString();
+      StampDateTime(stamp, 1, date, time);
+      const QString key = stamp.toString();
       const QStringView below = LineBelow(lines_, i, 2);
       const QString distance =
           StartsWithLower(FirstTag(below), "<distancemeters>") ? ElementValue(below).toString() : QString();

@@ -51,13 +51,17 @@ bool IsPointLine(QStringView line) {
 // The lines to read: all of them, or, when the file ends inside its last
 // point (a broken transfer), the lines before that point.
 int CompleteLineCount(const GpsLines& lines) {
-  for (int i = lines.size() - 1; i >= 0; --i) {
+  // The last point tag decides; the lines are read forward, as a stream
+  // reads them.
+  int count = lines.size();
+  for (int i = 0; i < lines.size(); ++i) {
     const QStringView line = TrimmedLine(lines.at(i));
     if (StartsWithLower(line, "</trkpt") || StartsWithLower(line, "</rtept") || StartsWithLower(line, "</gpxx:rpt"))
-      return lines.size();
-    if (IsPointLine(line)) return line.endsWith(u"/>") ? lines.size() : i;
+      count = lines.size();
+    else if (IsPointLine(line))
+      count = line.endsWith(u"/>") ? lines.size() : i;
   }
-  return lines.size();
+  return count;
 }
 
 // The start tag of a waypoint; extension elements such as "<wptx1:...>"
@@ -384,8 +388,12 @@ bool ReadGpxTrack(GpsLines& Lines, QStringList& SelectedTracks, int& TrackCount,
 }
 
 GpxImportResult ImportGpxBytes(const QByteArray& bytes, const QString& fileName, bool interactive) {
-  GpxImportResult result;
   GpsLines lines = GpsLines::FromXmlBytes(bytes);
+  return ImportGpxLines(lines, fileName, interactive);
+}
+
+GpxImportResult ImportGpxLines(GpsLines& lines, const QString& fileName, bool interactive) {
+  GpxImportResult result;
   QStringList tracks;
   int kind = GpsFileKind::Gpx;
   if (!SelectGpsTracks(lines, GpsFileKind::Gpx, tracks, kind, fileName)) {
@@ -398,7 +406,8 @@ GpxImportResult ImportGpxBytes(const QByteArray& bytes, const QString& fileName,
 
 ImportReaderResult ReadGpxImport(ImportContext& context) {
   // The reader lists the tracks and asks for them itself.
-  const GpxImportResult result = ImportGpxBytes(context.Bytes, context.FileName, context.Interactive);
+  GpsLines lines = XmlTagLinesOf(context);
+  const GpxImportResult result = ImportGpxLines(lines, context.FileName, context.Interactive);
   if (result.Cancelled) {
     context.ShowMessage = false;
     return ImportReaderResult::NotLoaded;

@@ -35,6 +35,8 @@ struct GpxImportResult {
   int TrackCount = 0;      // track headers the reader met (0: no track at all)
 };
 GpxImportResult ImportGpxBytes(const QByteArray& bytes, const QString& fileName, bool interactive);
+// The same over the tag lines (a stream of them, or lines in memory).
+GpxImportResult ImportGpxLines(GpsLines& lines, const QString& fileName, bool interactive);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadGpxImport(ImportContext& context);

@@ -51,7 +51,7 @@ bool HstReader::Line(int index) {
     CommentLines << QStringLiteral("Garmin HST Import");
     return true;
   }
-  const bool lapStart = StartsWithLower(tag, "<lap start");
+  const bool lapStart = IsLapStartTag(tag);
   if (position_.LatitudeSeen && lapStart) {
     AddLapMarker(frame_, line);
     return true;
@@ -85,7 +85,7 @@ void HstReader::FirstLap(QStringView line) {
   ++trackCount_;
   // The key is the lap's start stamp without its quotes, as the listing
   // takes it.
-  const QString key = CharsAt(line, 17, static_cast<int>(line.size()) - 18).toString();
+  const QString key = StartTimeAttribute(FirstTagOf(line)).toString();
   const QString saved = info_.TourName;
   QString date, time;
   if (LapStartStamp(line, date, time)) {

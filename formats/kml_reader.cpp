@@ -214,5 +214,11 @@ ImportReaderResult ReadKmlImport(ImportContext& context) {
   // These files know no tracks, so a failure is always an unknown format.
   int trackCount = 0;
   context.NoTrack = 0;
+  if (context.LineSource.Streamed()) {
+    // The dispatcher chose the lines (as they stand, or broken at the tags).
+    GpsLines lines(context.LineSource);
+    return ImportReaderResultOf(ReadKmlTrack(lines, trackCount, context.FileName, context.Interactive,
+                                             context.LineSource.LastLineEnded()));
+  }
   return ImportReaderResultOf(ImportKmlBytes(context.Bytes, trackCount, context.FileName, context.Interactive));
 }

@@ -62,7 +62,7 @@ int DayClock(int startSeconds, int64_t elapsed) {
 
 class SlfReader {
  public:
-  explicit SlfReader(const QStringList& lines) : lines_(lines) {}
+  explicit SlfReader(const ImportLines& lines) : lines_(lines) {}
   bool Read();
 
  private:
@@ -75,7 +75,7 @@ class SlfReader {
   void Entry(int index, const QString& line, const QString& upper);
   bool Store();
 
-  const QStringList& lines_;
+  const ImportLines& lines_;
   int wheel_ = 0;  // mm, 0 without a wheel size
   int rate_ = 0;   // the sampling rate, s
   int step_ = 0;
@@ -233,7 +233,7 @@ bool SlfReader::Read() {
 
 }  // namespace
 
-bool ReadSigmaSlf(const QStringList& Lines, bool& ShowMessage) {
+bool ReadSigmaSlf(const ImportLines& Lines, bool& ShowMessage) {
   // The reader reports nothing itself: a log it cannot read is an unknown
   // format to the dispatcher.
   (void)ShowMessage;
@@ -244,5 +244,5 @@ bool ReadSigmaSlf(const QStringList& Lines, bool& ShowMessage) {
 }
 
 ImportReaderResult ReadSigmaSlfImport(ImportContext& context) {
-  return ImportReaderResultOf(ReadSigmaSlf(context.Lines, context.ShowMessage));
+  return ImportReaderResultOf(ReadSigmaSlf(TextLinesOf(context), context.ShowMessage));
 }

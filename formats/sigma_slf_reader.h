@@ -19,7 +19,7 @@
 // dispatcher; ShowMessage is left as it is. Keeps 54,999 samples and shows
 // the limit warning beyond. The other Sigma dialects have no "<Eintrag "
 // entries and give false.
-bool ReadSigmaSlf(const QStringList& Lines, bool& ShowMessage);
+bool ReadSigmaSlf(const ImportLines& Lines, bool& ShowMessage);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadSigmaSlfImport(ImportContext& context);

@@ -74,7 +74,7 @@ bool TcxHistoryReader::Line(int index) {
     }
     multisport_ = 0;
   }
-  const bool lapStart = StartsWithLower(tag, "<lap start");
+  const bool lapStart = IsLapStartTag(tag);
   if (position_.LatitudeSeen && lapStart) {
     AddLapMarker(frame_, line);
     return true;

@@ -44,14 +44,10 @@ class TrainingCenterReading {
 
 }  // namespace
 
-GpsLines TrainingCenterLines(const QByteArray& bytes) {
-  GpsLines lines = GpsLines::FromText(DecodeXmlBytes(bytes));
-  if (lines.size() < 3) return GpsLines::FromXmlBytes(bytes);
-  return lines;
-}
+GpsLines TrainingCenterLines(const QByteArray& bytes) { return GpsLines::FromXmlBytes(bytes); }
 
 ImportReaderResult RunTrainingCenterReader(ImportContext& context, TrainingCenterReader read) {
-  GpsLines lines = context.Bytes.isEmpty() ? GpsLines(context.Lines) : TrainingCenterLines(context.Bytes);
+  GpsLines lines = XmlTagLinesOf(context);
   int trackCount = 0;
   const ImportReaderResult result = RunGpsLinesReader(
       context, lines, [&] { return read(lines, context.Tracks, trackCount, context.FileName, context.Interactive); });
@@ -89,13 +85,30 @@ int32_t AltitudeValue(QStringView trimmed) {
   return RoundHalfAway(value);
 }
 
+QStringView StartTimeAttribute(QStringView tag) {
+  for (qsizetype at = IndexOfLower(tag, "starttime"); at >= 0; at = IndexOfLower(tag, "starttime", at + 1)) {
+    // The attribute's own name: a blank before it, "=" after it.
+    if (at == 0 || tag[at - 1].unicode() > u' ') continue;
+    qsizetype value = at + 9;
+    while (value < tag.size() && tag[value].unicode() <= u' ') ++value;
+    if (value >= tag.size() || tag[value] != u'=') continue;
+    ++value;
+    while (value < tag.size() && tag[value].unicode() <= u' ') ++value;
+    if (value >= tag.size() || (tag[value] != u'"' && tag[value] != u'\'')) return {};
+    const qsizetype close = tag.indexOf(tag[value], value + 1);
+    // A value without its closing mark runs to the end of the line.
+    return close < 0 ? tag.sliced(value + 1) : tag.sliced(value + 1, close - value - 1);
+  }
+  return {};
+}
+
+bool IsLapStartTag(QStringView tag) {
+  return StartsWithLower(tag, "<lap") && tag.size() > 4 && tag[4].unicode() <= u' ' &&
+         !StartTimeAttribute(tag).isNull();
+}
+
 bool LapStartStamp(QStringView trimmed, QString& date, QString& time) {
-  qsizetype at = IndexOfLower(trimmed, "starttime");
-  if (at < 0) return false;
-  at += 9;
-  while (at < trimmed.size() && (trimmed[at] == u' ' || trimmed[at] == u'=')) ++at;
-  if (at >= trimmed.size() || (trimmed[at] != u'"' && trimmed[at] != u'\'')) return false;
-  const QStringView stamp = trimmed.sliced(at + 1);
+  const QStringView stamp = StartTimeAttribute(trimmed);
   if (!IsStamp(stamp)) return false;
   date = stamp.sliced(8, 2).toString() + QLatin1Char('.') + stamp.sliced(5, 2).toString() + QLatin1Char('.') +
          stamp.sliced(0, 4).toString();
@@ -104,13 +117,19 @@ bool LapStartStamp(QStringView trimmed, QString& date, QString& time) {
 }
 
 int CompleteTrackPointLines(const GpsLines& lines) {
-  for (int i = lines.size() - 1; i >= 0; --i) {
+  // The last track point tag decides; the lines are read forward, as a
+  // stream reads them.
+  int count = lines.size();
+  for (int i = 0; i < lines.size(); ++i) {
     const QStringView line = TrimmedLine(lines.at(i));
-    if (ContainsLower(line, "</trackpoint")) return lines.size();
+    if (ContainsLower(line, "</trackpoint")) {
+      count = lines.size();
+      continue;
+    }
     const QStringView tag = FirstTagOf(line);
-    if (EqualsLower(tag, "<trackpoint>") || StartsWithLower(tag, "<trackpoint ")) return i;
+    if (EqualsLower(tag, "<trackpoint>") || StartsWithLower(tag, "<trackpoint ")) count = i;
   }
-  return lines.size();
+  return count;
 }
 
 void ReadTrainingCenterLines(GpsReaderFrame& frame, int end, const std::function<bool(int index)>& readLine) {

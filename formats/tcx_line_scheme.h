@@ -13,8 +13,8 @@
 #include "formats/gps_multitrack.h"
 
 // The lines of a Training Center file from its bytes: decoded by the
-// encoding it declares; a file of fewer than three lines (everything on one
-// line) is broken at every "><" first, as the dispatcher does.
+// encoding it declares and broken at every "><", whatever the layout of the
+// file (one line or one tag a line), as the dispatcher does.
 GpsLines TrainingCenterLines(const QByteArray& bytes);
 
 // A Training Center reader (TCX history, HST) as the import dispatcher runs
@@ -39,6 +39,14 @@ bool ElementInteger(QStringView trimmed, int& value);
 // An altitude element's value rounded half away from zero; 0 when it is no
 // number.
 int32_t AltitudeValue(QStringView trimmed);
+
+// The value of the StartTime attribute of a tag (without its quotes),
+// wherever it stands among the attributes ("<Lap xmlns="..."
+// StartTime="...">"); a null view when the tag has none.
+QStringView StartTimeAttribute(QStringView tag);
+// Whether the line's first tag starts a lap: a "<Lap ...>" tag whose
+// attributes include StartTime.
+bool IsLapStartTag(QStringView tag);
 
 // The start stamp of a lap line "<Lap StartTime="yyyy-mm-ddThh:mm:ssZ">" as
 // the date "dd.mm.yyyy" and the time "hh:mm:ss" (as written, not moved by

@@ -20,6 +20,7 @@
 #include "formats/tcx_history_reader.h"
 #include "formats/tcx_line_scheme.h"
 #include "formats/track_chooser_window.h"
+#include "formats/xml_tag_lines.h"
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/save_question.h"
@@ -50,6 +51,9 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <functional>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -128,12 +132,12 @@ const ImportKindRow kImportKinds[] = {
     {ImportKind::SuuntoSdf, &ReadSuuntoSdfImport, Prep::None, -1, false, false, false, false, false},
     {ImportKind::Fugawi, &ReadFugawiImport, Prep::None, -1, false, false, true, false, false},
     {ImportKind::Kml, &ReadKmlImport, Prep::KmzMember, -1, false, true, true, false, false},
-    {ImportKind::Crs, &ReadCourseImport, Prep::ShortFileTagLines, 0, true, true, true, false, true},
+    {ImportKind::Crs, &ReadCourseImport, Prep::TagLines, 0, true, true, true, false, true},
     {ImportKind::SuuntoSte, &ReadSuuntoSteImport, Prep::SteMember, -1, false, true, false, false, false},
-    {ImportKind::Hst, &ReadHstImport, Prep::ShortFileTagLines, 1, true, true, true, false, true},
+    {ImportKind::Hst, &ReadHstImport, Prep::TagLines, 1, true, true, true, false, true},
     {ImportKind::Ovl, &ReadOvlImport, Prep::None, -1, false, false, false, false, false},
     // A TCX file holds courses or a history: the chooser tells which reader.
-    {ImportKind::Tcx, &ReadTcxHistoryImport, Prep::ShortFileTagLines, 2, false, true, true, false, true},
+    {ImportKind::Tcx, &ReadTcxHistoryImport, Prep::TagLines, 2, false, true, true, false, true},
     {ImportKind::IBikeCsv, &ReadIBikeCsvImport, Prep::None, -1, false, false, false, false, false},
     {ImportKind::CmFile, &ReadCmImport, Prep::None, -1, false, false, false, false, false},
     {ImportKind::SigmaSlf, &ReadSigmaSlfImport, Prep::TagLinesKeepComments, -1, false, true, false, false, false},
@@ -210,9 +214,9 @@ bool ImportHost::SelectGpsTracks(ImportContext& context, int requestedKind) {
   // readers list and ask for their tracks themselves.
   if (requestedKind != GpsFileKind::Crs && requestedKind != GpsFileKind::Hst && requestedKind != GpsFileKind::Tcx)
     return true;
-  // Listed from the text as the readers decode it, so that names with
-  // umlauts come back as the keys the readers take.
-  GpsLines lines = context.Bytes.isEmpty() ? GpsLines(context.Lines) : TrainingCenterLines(context.Bytes);
+  // Listed from the lines the readers read, decoded as they decode them, so
+  // that names with umlauts come back as the keys the readers take.
+  GpsLines lines = XmlTagLinesOf(context);
   return ::SelectGpsTracks(lines, requestedKind, context.Tracks, context.DetectedKind, context.FileName);
 }
 
@@ -318,8 +322,11 @@ void LogImportFailure(const QString& file, const ImportContext& context) {
     qWarning("Import %s: %s", qUtf8Printable(QDir::toNativeSeparators(file)), qUtf8Printable(reason));
 }
 
-// The whole text through the tag breaker and back into lines.
-void BreakIntoTagLines(QStringList& lines, bool keepComments) {
+// The whole text through the tag breaker and back into lines (lines in
+// memory; a stream of the file gives them broken already).
+void BreakIntoTagLines(ImportContext& context, bool keepComments) {
+  if (context.LineSource.Streamed()) return;
+  QStringList& lines = context.Lines;
   const QString text = StringListText(lines);
   lines = TextToStringList(keepComments ? BreakTagLinesNoComment(text) : BreakTagLines(text));
 }
@@ -355,10 +362,23 @@ bool ReadArchiveMember(ImportContext& context, const QString& mask, bool asLines
     return false;
   }
   context.Bytes = member;
-  // The KML reader reads the bytes; a line list of them would cost many
-  // times their size.
+  // The KML reader reads the member's lines as a stream; a line list of them
+  // would cost many times their size.
   context.Lines = asLines ? TextToList(member) : QStringList();
   return true;
+}
+
+// The lines of a KML document as its reader takes them: as they stand, or
+// broken at every "><" when the document has fewer than three (written on
+// one line). Open gives them counted, within the kind's line cap.
+ImportLines KmlLines(const std::function<ImportLines(XmlTagLineOptions, ImportLines::Count*)>& open,
+                     ImportLines::Count* count) {
+  XmlTagLineOptions options;
+  options.Break = XmlTagLineOptions::Breaks::None;
+  ImportLines lines = open(options, count);
+  if (*count != ImportLines::Count::Complete || lines.size() >= 3) return lines;
+  options.Break = XmlTagLineOptions::Breaks::EveryTag;
+  return open(options, count);
 }
 
 // Kinds whose readers refuse a file of more lines than samples allowed:
@@ -436,14 +456,29 @@ bool ReadImportInput(int kind, ImportContext& context) {
     return true;
   const int maxLines = CountsEveryLine(kind) ? MaxSamples : kImportLineLimit;
   ImportReadStop stop = ImportReadStop::Complete;
-  if (kind == ImportKind::SigmaSlf) {
-    // Its reader takes the lines, broken at the tags.
-    stop = ReadImportBytes(context.FileName, maxLines, context.Bytes);
-    if (stop == ImportReadStop::Complete) context.Lines = TextToList(context.Bytes);
-  } else if (IsXmlImportKind(kind)) {
-    // The XML readers read the bytes; the first lines stay for the track
-    // listing of a file of fewer than three lines.
-    stop = ReadImportBytes(context.FileName, kind == ImportKind::Kml ? MaxSamples : -1, context.Bytes);
+  if (IsXmlImportKind(kind)) {
+    // The XML readers read the tag lines as a stream: counted here, made
+    // again as the reader (and the track listing) goes through them.
+    ImportLines::Count count = ImportLines::Count::Complete;
+    const QString file = context.FileName;
+    const auto open = [&file](int cap, XmlTagLineOptions options, ImportLines::Count* how) {
+      return XmlTagLinesOfFile(file, kImportTextLimit, cap, options, how);
+    };
+    if (kind == ImportKind::Kml) {
+      context.LineSource = KmlLines(
+          [&open](XmlTagLineOptions options, ImportLines::Count* how) { return open(MaxSamples, options, how); },
+          &count);
+    } else if (kind == ImportKind::SigmaSlf) {
+      // The Sigma logs are Windows-1252 text, their comments left whole.
+      XmlTagLineOptions options;
+      options.Break = XmlTagLineOptions::Breaks::EveryTagButComments;
+      options.Cp1252 = true;
+      context.LineSource = open(maxLines, options, &count);
+    } else {
+      // No cap but the bytes: a track point takes many tag lines.
+      context.LineSource = open(std::numeric_limits<int>::max() - 1, XmlTagLineOptions{}, &count);
+    }
+    stop = StopOf(count);
   } else if (ReadsLinesAsStream(kind)) {
     // Counted here, read by the reader as it goes; the list keeps the
     // first lines only.
@@ -492,19 +527,25 @@ ImportReaderResult ImportDispatcher::ReadKind(int kind, const ImportRequest& req
       context.StartAltitude = AskStartAltitude(request.Interactive);
       break;
     case ImportPreparation::TagLines:
-      BreakIntoTagLines(context.Lines, false);
+      BreakIntoTagLines(context, false);
       break;
     case ImportPreparation::TagLinesKeepComments:
-      BreakIntoTagLines(context.Lines, true);
-      break;
-    case ImportPreparation::ShortFileTagLines:
-      if (context.Lines.size() < 3) BreakIntoTagLines(context.Lines, false);
+      BreakIntoTagLines(context, true);
       break;
     case ImportPreparation::KmzMember:
-      if (UpperExtension(context.FileName) == QStringLiteral(".KMZ") &&
-          !ReadArchiveMember(context, QStringLiteral("*.kml"), false)) {
-        context.ShowMessage = false;
-        return ImportReaderResult::NotLoaded;
+      if (UpperExtension(context.FileName) == QStringLiteral(".KMZ")) {
+        if (!ReadArchiveMember(context, QStringLiteral("*.kml"), false)) {
+          context.ShowMessage = false;
+          return ImportReaderResult::NotLoaded;
+        }
+        // The member is read as the plain file is: its lines as they come.
+        const QByteArray member = std::exchange(context.Bytes, QByteArray());
+        ImportLines::Count count = ImportLines::Count::Complete;
+        context.LineSource = KmlLines(
+            [&member](XmlTagLineOptions options, ImportLines::Count* how) {
+              return XmlTagLinesOfBytes(member, MaxSamples, options, how);
+            },
+            &count);
       }
       break;
     case ImportPreparation::SteMember:

@@ -59,7 +59,6 @@ enum class ImportPreparation {
   AskStartAltitude,      // "Starthöhe zuweisen" (0 when not interactive)
   TagLines,              // the text broken at every "><"
   TagLinesKeepComments,  // the same, comments left whole
-  ShortFileTagLines,     // broken only when the file has fewer than 3 lines
   KmzMember,             // a ".kmz": the bytes of its "*.kml" member
   SteMember,             // the lines of the archive's "*.xml" member
 };

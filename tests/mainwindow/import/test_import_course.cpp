@@ -19,8 +19,8 @@ namespace {
 class ChoosingHost : public ProfileNotingHost {
  public:
   bool SelectGpsTracks(ImportContext& context, int requestedKind) override {
-    // Listed from the bytes, as the program's host lists them.
-    GpsLines lines = context.Bytes.isEmpty() ? GpsLines(context.Lines) : TrainingCenterLines(context.Bytes);
+    // Listed from the lines the reader reads, as the program's host lists them.
+    GpsLines lines = XmlTagLinesOf(context);
     return ::SelectGpsTracks(lines, requestedKind, context.Tracks, context.DetectedKind, context.FileName);
   }
 };

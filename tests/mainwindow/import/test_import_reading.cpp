@@ -7,6 +7,16 @@
 #include "mainwindow/import/import_reading.h"
 
 #include "formats/cm_file_reader.h"
+#include "formats/gpx_reader.h"
+#include "formats/kml_reader.h"
+#include "formats/sigma_slf_reader.h"
+#include "formats/tcx_history_reader.h"
+#include "formats/course_reader.h"
+#include "formats/tcx_line_scheme.h"
+#include "platform/zip_archive.h"
+#include "support/chooser_takes_preselection.h"
+#include "support/corpus.h"
+#include "support/test_paths.h"
 #include "model/column_text_readers.h"
 #include "model/hrm_reader.h"
 #include "model/import_finisher.h"
@@ -15,11 +25,13 @@
 #include "model/read_list.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
+#include "model/string_utils.h"
 #include "model/text_line_stream.h"
 #include "support/import_file_test.h"
 #include "support/zip_bombs.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 
 #include <functional>
@@ -245,6 +257,104 @@ TEST_F(ImportReadingTest, FilesOfAHundredMegabytesStopAtTheLimitInLittleMemory) 
     ASSERT_FALSE(Messages().isEmpty());
     EXPECT_EQ(Messages().first(), c.message);
     QFile::remove(file);
+  }
+}
+
+// The XML kinds read their tag lines as a stream: the same recording as from
+// the lines of the whole text, and memory that does not grow with the file.
+class XmlImportReadingTest : public ImportFileTest<> {
+ protected:
+  ChooserTakesPreselection chooser_;
+};
+
+TEST_F(XmlImportReadingTest, XmlReadersGiveFromTheStreamWhatTheyGiveFromTheWholeText) {
+  SKIP_WITHOUT_CORPUS();
+  // Each corpus file of the XML kinds, read from its whole text as the
+  // readers read it before, then imported from the file.
+  const auto wholeText = [](const QString& folder, const QByteArray& bytes, const QString& file) -> bool {
+    int tracks = 0;
+    if (folder == QStringLiteral("gpx")) return ImportGpxBytes(bytes, file, false).Loaded;
+    if (folder == QStringLiteral("kml")) return ImportKmlBytes(bytes, tracks, file, false);
+    if (folder == QStringLiteral("slf")) {
+      bool show = false;
+      return ReadSigmaSlf(TextToStringList(BreakTagLinesNoComment(StringListText(TextToList(bytes)))), show);
+    }
+    GpsLines lines = TrainingCenterLines(bytes);
+    QStringList chosen;
+    int kind = 0;
+    if (!SelectGpsTracks(lines, folder == QStringLiteral("crs") ? GpsFileKind::Crs : GpsFileKind::Tcx, chosen, kind,
+                         file))
+      return false;
+    if (kind == GpsFileKind::TcxHistory || chosen.isEmpty()) return ReadTcxHistory(lines, chosen, tracks, file, false);
+    return ImportCourseBytes(bytes, chosen, file, false).Loaded;
+  };
+  int compared = 0;
+  for (const QString folder : {QStringLiteral("gpx"), QStringLiteral("kml"), QStringLiteral("slf"),
+                               QStringLiteral("crs"), QStringLiteral("tcx")}) {
+    const QDir dir(TestCorpusDir() + QLatin1Char('/') + folder);
+    for (const QString& name : dir.entryList(QDir::Files)) {
+      SCOPED_TRACE((folder + QLatin1Char('/') + name).toStdString());
+      // The trainer courses of that extension are text, not XML.
+      if (ReadAll(dir.filePath(name)).contains("[COURSE HEADER]")) continue;
+      const QString file = Write(name, ReadAll(dir.filePath(name)));
+      AllocateRecordingModel();
+      MakeFree();
+      const bool loaded = wholeText(folder, ReadAll(file), file);
+      const QStringList fromText = RecordingFigures();
+      ASSERT_EQ(ImportFile(file, false), loaded);
+      if (!loaded) continue;
+      EXPECT_EQ(RecordingFigures(), fromText);
+      ++compared;
+    }
+  }
+  EXPECT_GE(compared, 12);
+
+  // A KMZ archive's member reads as the plain file does.
+  int packed = 0;
+  const QDir kmlDir(TestCorpusDir() + QStringLiteral("/kml"));
+  for (const QString& name : kmlDir.entryList(QDir::Files)) {
+    SCOPED_TRACE(name.toStdString());
+    const QByteArray kml = ReadAll(kmlDir.filePath(name));
+    const bool loaded = ImportFile(Write(QStringLiteral("plain.kml"), kml), false);
+    const QStringList plain = RecordingFigures();
+    ASSERT_TRUE(
+        CreateZipArchive(Path(QStringLiteral("packed.kmz")), {ZipSource{QStringLiteral("doc.kml"), {}, kml}}, 9));
+    ASSERT_EQ(ImportFile(Path(QStringLiteral("packed.kmz")), false), loaded);
+    EXPECT_EQ(RecordingFigures(), plain);
+    packed += loaded ? 1 : 0;
+  }
+  EXPECT_GE(packed, 2);
+}
+
+TEST_F(XmlImportReadingTest, XmlImportsWithinTheLimitsAddLittleMemory) {
+  // A GPX of 45 MB written one tag a line, and a small KMZ whose member
+  // unpacks to just below what a member may hold: their tag lines are read
+  // as they come, never held whole.
+  const QByteArray point =
+      "      <trkpt lat=\"48.100000\" lon=\"11.500000\">\r\n        <ele>500.0</ele>\r\n"
+      "        <time>2024-05-07T06:00:00Z</time>\r\n      </trkpt>\r\n";
+  const QString gpx = Path(QStringLiteral("tags.gpx"));
+  ASSERT_TRUE(WritePieces(gpx,
+                          "<?xml version=\"1.0\"?>\r\n<gpx>\r\n  <trk>\r\n    <name>Runde</name>\r\n"
+                          "    <trkseg>\r\n",
+                          point.repeated(1000), qint64(45) << 20));
+  QByteArray coordinates = "<kml>\r\n<Placemark>\r\n<LineString>\r\n<coordinates>\r\n";
+  while (coordinates.size() < kZipMemberReadLimit - (1 << 20))
+    coordinates += QByteArray("11.500000,48.100000,500.0 ").repeated(500) + "\r\n";
+  coordinates += "</coordinates>\r\n</LineString>\r\n</Placemark>\r\n</kml>\r\n";
+  const QString kmz = Path(QStringLiteral("member.kmz"));
+  ASSERT_TRUE(CreateZipArchive(kmz, {ZipSource{QStringLiteral("doc.kml"), {}, coordinates}}, 9));
+  coordinates.clear();
+  for (const QString& file : {gpx, kmz}) {
+    SCOPED_TRACE(file.toStdString());
+    const bool peak = ResetPeakResident();
+    const qint64 before = ResidentBytes(false);
+    // Both hold more points than a recording: the reading stops at the
+    // limit, after the listing and the counting went through the file.
+    EXPECT_TRUE(ImportFile(file, false));
+    const qint64 added = ResidentBytes(true) - before;
+    if (peak) EXPECT_LT(added, qint64(150) << 20) << added;
+    EXPECT_EQ(LastSample, MaxSamples - 1);
   }
 }
 

@@ -175,6 +175,10 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   // ---- Bars and window ----------------------------------------------------
   void Toolbar1Click();
   void ToolbarSpeed1Click();
+  // A left press on the tool bar stops its rolling; once the bar's context
+  // menu has closed it rolls again, as "&Toolbar (schrumpfend)" says.
+  void ToolbarMouseDown();
+  void ToolbarContextMenuClosed();
   void Toolbarpositionieren1Click(QAction* sender = nullptr);
   void Tableiste1Click();
   void DritteSymbolleiste1Click();

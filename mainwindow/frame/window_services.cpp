@@ -151,6 +151,15 @@ void TFormTrailvex::ToolbarSpeed1Click() {
   Shrinker().SetSpeed(ToolbarShrinkSpeed);
 }
 
+void TFormTrailvex::ToolbarMouseDown() {
+  if (shrinker_) shrinker_->SetEnabled(false);
+}
+
+void TFormTrailvex::ToolbarContextMenuClosed() {
+  // Rolling comes back only where the user has it switched on.
+  if (IsCommandChecked(QStringLiteral("Toolbar1"))) Shrinker().SetEnabled(true);
+}
+
 ToolbarShrinker& TFormTrailvex::Shrinker() {
   if (!shrinker_) {
     shrinker_ = new ToolbarShrinker(Toolbar);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QValidator>
 #include <optional>
@@ -352,6 +354,54 @@ TEST_F(FormTrailvexTest, TheFloatingToolbarRollsUpAwayFromTheMouse) {
   QApplication::sendEvent(form->Toolbar, &leave);
   EXPECT_FALSE(shrinker.Step());
   EXPECT_EQ(form->Toolbar->height(), 60);
+}
+
+// A left press on the bar itself stops its rolling (a right one does not);
+// when the bar's context menu closes it rolls again, while "&Toolbar
+// (schrumpfend)" is checked.
+TEST_F(FormTrailvexTest, ALeftPressStopsTheRollingAndTheBarsContextMenuStartsItAgain) {
+  form->show();
+  form->CheckCommand(QStringLiteral("Toolbar1"), true);
+  form->Toolbar1Click();
+  ASSERT_TRUE(form->Toolbar->isWindow());
+  form->Toolbar->resize(200, 60);
+  QApplication::processEvents();
+  ToolbarShrinker& shrinker = form->Shrinker();
+  ASSERT_TRUE(shrinker.Enabled());
+  // A point of the bar itself, not of one of its buttons.
+  QPoint bare(-1, -1);
+  for (int y = 0; y < form->Toolbar->height() && bare.x() < 0; ++y)
+    for (int x = 0; x < form->Toolbar->width(); ++x)
+      if (!form->Toolbar->childAt(x, y)) {
+        bare = QPoint(x, y);
+        break;
+      }
+  ASSERT_GE(bare.x(), 0);
+
+  QTest::mouseClick(form->Toolbar, Qt::RightButton, Qt::NoModifier, bare);
+  EXPECT_TRUE(shrinker.Enabled());
+  QTest::mouseClick(form->Toolbar, Qt::LeftButton, Qt::NoModifier, bare);
+  EXPECT_FALSE(shrinker.Enabled());
+
+  const auto openAndCloseContextMenu = [&] {
+    QContextMenuEvent request(QContextMenuEvent::Mouse, bare, form->Toolbar->mapToGlobal(bare));
+    QApplication::sendEvent(form->Toolbar, &request);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(shrinker.Enabled());  // not while it is open
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(menu->isVisible());
+  };
+  openAndCloseContextMenu();
+  EXPECT_TRUE(shrinker.Enabled());
+
+  // Switched off by the user, the menu leaves it off.
+  form->CheckCommand(QStringLiteral("Toolbar1"), false);
+  form->Toolbar1Click();
+  ASSERT_FALSE(shrinker.Enabled());
+  openAndCloseContextMenu();
+  EXPECT_FALSE(shrinker.Enabled());
 }
 
 TEST_F(FormTrailvexTest, TheToolbarSoundsWhenItRollsOnlyOnceItsSoundsAreOn) {

@@ -150,12 +150,13 @@ class FugawiNoData : public FugawiReaderTest, public ::testing::WithParamInterfa
 // at all, or one point, give no recording and no error (an unknown format).
 TEST_P(FugawiNoData, NoRecording) {
   ImportLastSample = -1;
-  bool loaded = true;
-  if (GetParam().conversionError)
-    EXPECT_THROW(loaded = Read(GetParam().text), GpsConversionError);
-  else
+  if (GetParam().conversionError) {
+    EXPECT_THROW(Read(GetParam().text), GpsConversionError);
+  } else {
+    bool loaded = true;
     EXPECT_NO_THROW(loaded = Read(GetParam().text));
-  EXPECT_FALSE(loaded);
+    EXPECT_FALSE(loaded);
+  }
   EXPECT_EQ(trackCount_, 7);
   EXPECT_EQ(GPSCoordList.Count(), GetParam().points);
 }

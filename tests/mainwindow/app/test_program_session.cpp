@@ -162,6 +162,8 @@ TEST_F(ProgramSessionTest, AnOpenReportPreviewRefusesTheCloseAfterTheSaveQuestio
   Options.RecordingLoaded = true;
   Options.Modified = true;
   Options.ProfileFileName = QStringLiteral("Runde.kvq");
+  dialogs_.questions.clear();  // those of the first start
+  dialogs_.answers.clear();
   dialogs_.answers.enqueue(DialogAnswer::No);
 
   BandReport report;
@@ -185,8 +187,10 @@ TEST_F(ProgramSessionTest, AnOpenReportPreviewRefusesTheCloseAfterTheSaveQuestio
   EXPECT_FALSE(accepted);
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(previewGone);
-  ASSERT_EQ(dialogs_.questions.size(), 1);
-  EXPECT_TRUE(dialogs_.questions[0].text.contains(QStringLiteral("Profildaten wurden modifziert!")));
+  QStringList asked;
+  for (const auto& question : dialogs_.questions) asked << question.text;
+  ASSERT_EQ(asked.size(), 1) << qPrintable(asked.join(QStringLiteral(" | ")));
+  EXPECT_TRUE(asked[0].contains(QStringLiteral("Profildaten wurden modifziert!")));
   // Answered "Nein": nothing was saved, the recording stays as it is.
   EXPECT_TRUE(Options.Modified);
   Options.Modified = false;

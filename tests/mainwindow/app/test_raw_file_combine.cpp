@@ -150,9 +150,11 @@ TEST_F(RawFileCombineTest, TheTourPickedInTheRawDataWindowIsMerged) {
   PickFirstTour(*window);
 
   EXPECT_FALSE(Concatenation().Busy());
-  // Merged by time into the three samples, not loaded in their place.
+  // Merged by time into the three samples, not loaded in their place: the
+  // base has no average heart rate, so the tour's heart rate is taken.
   ASSERT_EQ(LastSample, 2);
-  ExpectBaseHeartRates();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Recording->HeartRate[i], 100) << i;
+  EXPECT_EQ(Recording->Altitude[0], 500);
   EXPECT_EQ(Options.ProfileFileName, QStringLiteral("basis.kvq"));
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_TRUE(dialogs_.messages[0].text.startsWith(QStringLiteral("Folgende Parameter wurden von Tour2 übernommen:")));

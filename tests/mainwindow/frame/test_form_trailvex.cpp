@@ -1,6 +1,7 @@
 #include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/toolbar_shrinker.h"
+#include "mainwindow/tourdb/report_commands.h"
 #include "model/command_state.h"
 #include "model/make_free.h"
 #include "model/options.h"
@@ -8,6 +9,7 @@
 #include "model/sounds.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
+#include "tourdb/reports/report_preview.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -402,6 +404,39 @@ TEST_F(FormTrailvexTest, ALeftPressStopsTheRollingAndTheBarsContextMenuStartsItA
   ASSERT_FALSE(shrinker.Enabled());
   openAndCloseContextMenu();
   EXPECT_FALSE(shrinker.Enabled());
+}
+
+// The report preview puts only the docked tool bar away: its row stays, so
+// the second bar and the values bar keep their places, and it comes back.
+TEST_F(FormTrailvexTest, ThePreviewPutsOnlyTheToolBarAwayAndNothingElseMoves) {
+  BindReportCommands(*form);
+  form->resize(1280, 900);
+  form->show();
+  QApplication::processEvents();
+  ASSERT_FALSE(form->Toolbar->isWindow());
+  ASSERT_TRUE(form->Toolbar->isVisible());
+  const auto places = [this] {
+    QList<QRect> rects;
+    for (const QWidget* widget : {static_cast<QWidget*>(form->ToolPanel), static_cast<QWidget*>(form->SpeedBar1),
+                                  static_cast<QWidget*>(form->SpeedBar3), form->centralWidget()})
+      rects << (widget->isVisible() ? widget->geometry() : QRect());
+    return rects;
+  };
+  const QList<QRect> before = places();
+  ASSERT_TRUE(ReportPreviewPageHooks().ToolbarVisible());
+  ReportPreviewPageHooks().SetToolbarVisible(false);
+  QApplication::processEvents();
+  EXPECT_FALSE(form->Toolbar->isVisible());
+  EXPECT_FALSE(ReportPreviewPageHooks().ToolbarVisible());
+  EXPECT_EQ(places(), before);
+
+  ReportPreviewPageHooks().SetToolbarVisible(true);
+  QApplication::processEvents();
+  EXPECT_TRUE(form->Toolbar->isVisible());
+  EXPECT_EQ(places(), before);
+  EXPECT_EQ(form->findChild<QToolBar*>(QStringLiteral("ToolbarPlace")), nullptr);
+  ReportPreviewPageHooks().ToolbarVisible = {};
+  ReportPreviewPageHooks().SetToolbarVisible = {};
 }
 
 TEST_F(FormTrailvexTest, TheToolbarSoundsWhenItRollsOnlyOnceItsSoundsAreOn) {

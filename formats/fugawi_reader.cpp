@@ -114,16 +114,21 @@ bool FugawiReader::Read() {
   // no data at all.
   int first = 1;
   while (first < count && IsHeaderLine(lines_.at(first))) ++first;
+  bool dataLine = false;
   {
     const DecimalPointGuard point;
     for (int i = first; i < count; ++i) {
       frame_.Progress(i);
       const QStringView line = TrimmedLine(lines_.at(i));
       if (line.isEmpty()) continue;
+      dataLine = true;
       DataLine(i, line.toString().toLower());
       if (frame_.PassedLimit()) break;
     }
   }
+  // Header lines and nothing after them: the file is a Fugawi export that
+  // did not convert, not an unknown format.
+  if (count > 0 && !dataLine) throw GpsConversionError(QStringLiteral("Keine Datenzeile nach den Kopfzeilen"));
   GpsReaderFrame::FinishSteps steps;
   steps.AfterLeadingPoints = [] { CommentLines << QStringLiteral("Fugawi GPS Data Import"); };
   return frame_.Finish(steps);
@@ -201,7 +206,8 @@ bool ReadFugawiFile(GpsLines& Lines, int& TrackCount, const QString& FileName, b
   return reader.Read();
 }
 
-bool ReadFugawiNoGps(const ImportLines& Lines) {
+bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
+  if (NoDataLine) *NoDataLine = false;
   const int lineCount = static_cast<int>(Lines.size());
   if (!BeginLineImport(lineCount)) return false;
   THRMType& b = *ImportBuffer;
@@ -236,6 +242,7 @@ bool ReadFugawiNoGps(const ImportLines& Lines) {
     }
   }
 
+  if (NoDataLine) *NoDataLine = count == 0;
   CommentLines << QStringLiteral("Fugawi Import (NoGPS)");
   MainWindow().HideProgress();
   MainWindow().ProcessEvents();
@@ -277,5 +284,9 @@ ImportReaderResult ReadFugawiImport(ImportContext& context) {
 }
 
 ImportReaderResult ReadFugawiNoGpsImport(ImportContext& context) {
-  return ImportReaderResultOf(ReadFugawiNoGps(TextLinesOf(context)));
+  bool noDataLine = false;
+  const bool loaded = ReadFugawiNoGps(TextLinesOf(context), &noDataLine);
+  // Without one readable data line there is no start time to take.
+  if (!loaded && noDataLine) return ImportConversionFailed(context, QStringLiteral("Keine lesbare Datenzeile"));
+  return ImportReaderResultOf(loaded);
 }

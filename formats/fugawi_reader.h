@@ -24,12 +24,14 @@
 // True when at least two samples were read and the recording was built. A
 // latitude, longitude or time of day that is no number throws
 // GpsConversionError; only a last line cut off in a broken transfer is left
-// out instead. Blank lines are no points.
+// out instead. Blank lines are no points. A file of header lines with no
+// data line after them throws too.
 bool ReadFugawiFile(GpsLines& Lines, int& TrackCount, const QString& FileName, bool Interactive);
 
 // Reads the export without positions; true when at least two samples were
-// read and the recording was built.
-bool ReadFugawiNoGps(const ImportLines& Lines);
+// read and the recording was built. NoDataLine, when given, tells whether
+// the lines were read and none of them was a readable data line.
+bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine = nullptr);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadFugawiImport(ImportContext& context);

@@ -234,8 +234,13 @@ bool TUserProfile::ReadHeader() {
 
 void TUserProfile::ConvertOldUsersFile() {
   const QString path = UsersFileName();
-  if (CheckConversionLibrary())
-    CallHelperDllExport(QString(), QString(), Options.BaseFolder, QStringLiteral("ConvertMVU"));
+  if (!CheckConversionLibrary()) {
+    // Its message said that the program cannot run: the old file stays as it
+    // is for a library that converts it.
+    EndProgramAfterCorruptUsersFile();
+    return;
+  }
+  CallHelperDllExport(QString(), QString(), Options.BaseFolder, QStringLiteral("ConvertMVU"));
 
   // Only the magic tells whether the library rewrote the file; a file that
   // still has the old layout must not be read or written as the new one.

@@ -23,6 +23,7 @@
 #include "mainwindow/tourdb/user_storage_opening.h"
 #include "mainwindow/tourdb/year_chart_commands.h"
 #include "mainwindow/view/measuring.h"
+#include "mainwindow/view/view_commands.h"
 #include "platform/registry_store.h"
 // First-steps assistant.
 #include "mainwindow/frame/command_openers.h"
@@ -303,6 +304,10 @@ bool ProgramSession::Start() {
     ConcatenateFilesHooks hooks;
     hooks.MergeTours = [](int mode, const QString& file) { return MergeTours(mode, file); };
     hooks.SetViewUpdatesEnabled = [&form](bool enabled) { form.ViewUpdatesEnabled = enabled; };
+    // A device file waits for the tour picked in its raw-data window; the
+    // result is shown whole once it is appended or merged.
+    hooks.RawDataWindowOpen = [] { return AnyRawDataWindowOpen(); };
+    hooks.Unzoom = [&form] { Unzoom(form); };
     Concatenation().SetHooks(std::move(hooks));
   }
 
@@ -320,10 +325,10 @@ bool ProgramSession::Start() {
 
   form.CloseQuery = [&form] {
     CloseConditions conditions;
-    // An open report preview is closed and this close refused; no save
-    // question is asked for a close that is refused anyway.
+    // Every condition is evaluated: the save question is asked also when an
+    // open report preview refuses this close (the preview is closed after it).
+    conditions.SaveQuestionCancelled = !ChangeAbfrage();
     conditions.ReportPreviewOpen = CloseReportPreview();
-    conditions.SaveQuestionCancelled = !conditions.ReportPreviewOpen && !ChangeAbfrage();
     conditions.AnimationRunning = form.AnimationRunning;
     conditions.PlaylistPackTotal = PlaylistPackTotal;
     return !CloseRefused(conditions);
@@ -426,5 +431,7 @@ void ProgramSession::Finish() {
   SaveRecentLists(*state_->store, state_->form);
   TakeWindowSettings(state_->form, state_->windowSettings);
   SaveWindowState(*state_->store, state_->windowSettings);
-  if (!state_->form.FoldersMigrated) state_->user.SaveCurrentUser(false);
+  // A users file that ended the program (unreadable, or old without a
+  // library to convert it) is left as it is.
+  if (!state_->form.FoldersMigrated && !state_->form.ProgramEndRequested()) state_->user.SaveCurrentUser(false);
 }

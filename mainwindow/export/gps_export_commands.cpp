@@ -112,20 +112,15 @@ void ExportGpx(uint8_t kind, bool forApplication, int tag) {
   });
 }
 
-// The earth-viewer archive of the profile, looked for where it may lie: the
-// tour's attachment in the KMZ folder, or the archive an earlier export
-// wrote into the work folder. Empty when there is none (or no profile name).
+// The tour's earth-viewer attachment in the KMZ folder; empty when there is
+// none (or no profile name). An archive an earlier export left in the work
+// folder is not reused: it may predate edits of the recording.
 QString ExistingAttachment() {
   if (Options.ProfileFileName.isEmpty() || Options.KmzFolder.isEmpty()) return QString();
   QString name = Options.ProfileFileName;
   name.replace(QLatin1Char('\\'), QLatin1Char('/'));
   return ExistingFileAnyCase(IncludeBackslash(Options.KmzFolder) + QFileInfo(name).completeBaseName() +
                              QStringLiteral(".kmz"));
-}
-
-QString ExistingExport() {
-  if (Options.ProfileFileName.isEmpty()) return QString();
-  return ExistingFileAnyCase(GpsExportFilePath(QStringLiteral("KMZ"), Options.ProfileFileName, QStringLiteral(".kmz")));
 }
 
 }  // namespace
@@ -160,14 +155,10 @@ double ParseCourseSpeed(const QString& answer) {
 // ---- The commands ------------------------------------------------------------------
 
 void mnuGEClick() {
-  // An archive that exists is opened as it is: it may be the tour's
-  // attachment, or the user's copy of an earlier export.
+  // The tour's attachment is opened as it is; otherwise every export writes
+  // the recording as it is now.
   if (const QString attachment = ExistingAttachment(); !attachment.isEmpty()) {
     OpenKmzInEarthViewer(Options.ProfileFileName);
-    return;
-  }
-  if (const QString exported = ExistingExport(); !exported.isEmpty()) {
-    OpenWithAssociatedProgram(exported);
     return;
   }
   RunExport([](const TTrackPoints& points, int last) {

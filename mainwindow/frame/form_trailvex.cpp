@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QProgressBar>
@@ -95,6 +96,24 @@ QString ProjectRelativeSourcePath(const QString& path) {
   }
   return best >= 0 ? clean.mid(best) : clean;
 }
+
+// Tells the window of a left press on the tool bar itself (not on one of its
+// buttons, which take their presses).
+class ToolbarPressWatch : public QObject {
+ public:
+  explicit ToolbarPressWatch(TFormTrailvex& form) : QObject(&form), form_(form) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == form_.Toolbar && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+      form_.ToolbarMouseDown();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TFormTrailvex& form_;
+};
 
 }  // namespace
 
@@ -373,9 +392,14 @@ void TFormTrailvex::BuildCommands() {
 
   if (QMenu* curves = menus_.value(QStringLiteral("PopupMenu2"))) {
     Toolbar->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Toolbar, &QWidget::customContextMenuRequested, this,
-            [this, curves](const QPoint& pos) { curves->popup(Toolbar->mapToGlobal(pos)); });
+    connect(Toolbar, &QWidget::customContextMenuRequested, this, [this, curves](const QPoint& pos) {
+      // The menu serves the profile picture too: only its closing after
+      // opening here concerns the bar.
+      connect(curves, &QMenu::aboutToHide, this, [this] { ToolbarContextMenuClosed(); }, Qt::SingleShotConnection);
+      curves->popup(Toolbar->mapToGlobal(pos));
+    });
   }
+  Toolbar->installEventFilter(new ToolbarPressWatch(*this));
 }
 
 void TFormTrailvex::BindOwnHandlers() {

@@ -175,6 +175,14 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   // ---- Bars and window ----------------------------------------------------
   void Toolbar1Click();
   void ToolbarSpeed1Click();
+  // A left press on the tool bar stops its rolling; once the bar's context
+  // menu has closed it rolls again, as "&Toolbar (schrumpfend)" says.
+  void ToolbarMouseDown();
+  void ToolbarContextMenuClosed();
+  // Puts the dockable tool bar away (a report preview is open) and back. A
+  // docked bar leaves an empty place of its size, so that no other bar and
+  // not the values bar moves meanwhile.
+  void PutToolbarAway(bool away);
   void Toolbarpositionieren1Click(QAction* sender = nullptr);
   void Tableiste1Click();
   void DritteSymbolleiste1Click();
@@ -356,6 +364,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   ImportDispatcher* importDispatcher_ = nullptr;
   bool programEndRequested_ = false;
   ToolbarShrinker* shrinker_ = nullptr;
+  QToolBar* toolbarPlace_ = nullptr;  // holds the docked tool bar's place while it is away
   BarFollowsWidget* chartTabsFollower_ = nullptr;
   QHash<QString, QAction*> actions_;
   QHash<QString, QMenu*> menus_;  // submenus and context menus by name

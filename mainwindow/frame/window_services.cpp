@@ -149,6 +149,48 @@ void TFormTrailvex::ToolbarSpeed1Click() {
   Shrinker().SetSpeed(ToolbarShrinkSpeed);
 }
 
+void TFormTrailvex::ToolbarMouseDown() {
+  if (shrinker_) shrinker_->SetEnabled(false);
+}
+
+void TFormTrailvex::ToolbarContextMenuClosed() {
+  // Rolling comes back only where the user has it switched on.
+  if (IsCommandChecked(QStringLiteral("Toolbar1"))) Shrinker().SetEnabled(true);
+}
+
+void TFormTrailvex::PutToolbarAway(bool away) {
+  if (!Toolbar) return;
+  if (!away) {
+    Toolbar->show();
+    if (toolbarPlace_) {
+      removeToolBar(toolbarPlace_);
+      delete toolbarPlace_;
+      toolbarPlace_ = nullptr;
+    }
+    return;
+  }
+  if (Toolbar->isHidden()) return;
+  const bool docked = !Toolbar->isWindow();
+  const Qt::Orientation orientation = Toolbar->orientation();
+  const QSize size = Toolbar->size();
+  Toolbar->hide();
+  if (docked && !toolbarPlace_) {
+    // As thick as the bar across its row, of no length of its own.
+    toolbarPlace_ = new QToolBar(this);
+    toolbarPlace_->setObjectName(QStringLiteral("ToolbarPlace"));
+    toolbarPlace_->setMovable(false);
+    toolbarPlace_->setFloatable(false);
+    toolbarPlace_->toggleViewAction()->setVisible(false);
+    toolbarPlace_->setOrientation(orientation);
+    if (orientation == Qt::Horizontal)
+      toolbarPlace_->setFixedHeight(size.height());
+    else
+      toolbarPlace_->setFixedWidth(size.width());
+    insertToolBar(Toolbar, toolbarPlace_);
+    toolbarPlace_->show();
+  }
+}
+
 ToolbarShrinker& TFormTrailvex::Shrinker() {
   if (!shrinker_) {
     shrinker_ = new ToolbarShrinker(Toolbar);
@@ -209,7 +251,8 @@ void TFormTrailvex::ValuesBarMoved() {
 void TFormTrailvex::PlaceChartTabs(QToolBar* lastDocked) {
   QList<QToolBar*> bottomBars;
   for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
-    if (bar != ChartTabsBar && !bar->isWindow() && toolBarArea(bar) == Qt::BottomToolBarArea) bottomBars << bar;
+    if (bar != ChartTabsBar && bar != toolbarPlace_ && !bar->isWindow() && toolBarArea(bar) == Qt::BottomToolBarArea)
+      bottomBars << bar;
   if (lastDocked && bottomBars.removeOne(lastDocked)) bottomBars.prepend(lastDocked);
 
   QLayout* central = centralWidget()->layout();

@@ -32,11 +32,15 @@ ConcatenateFilesHooks WithDefaults(ConcatenateFilesHooks hooks) {
 
 }  // namespace
 
-FileConcatenation::FileConcatenation(ConcatenateFilesHooks hooks) : hooks_(WithDefaults(std::move(hooks))) {}
+FileConcatenation::FileConcatenation(ConcatenateFilesHooks hooks)
+    : installed_(hooks), hooks_(WithDefaults(std::move(hooks))) {}
 
 FileConcatenation::~FileConcatenation() = default;
 
-void FileConcatenation::SetHooks(ConcatenateFilesHooks hooks) { hooks_ = WithDefaults(std::move(hooks)); }
+void FileConcatenation::SetHooks(ConcatenateFilesHooks hooks) {
+  installed_ = hooks;
+  hooks_ = WithDefaults(std::move(hooks));
+}
 
 QString FileConcatenation::TempFolder() const { return folder_ ? folder_->path() : QString(); }
 
@@ -72,7 +76,9 @@ FileConcatenation::Outcome FileConcatenation::Run(const OpenFileFunction& OpenFi
   const bool device = IsDeviceFile(FileName);
   waitState_ = device ? 1 : 0;
   const bool opened = OpenFile ? OpenFile(FileName) : false;
-  if (!opened) waitState_ = 2;
+  // A device file loads nothing by itself: its raw-data window answers
+  // later, so only a window that is open keeps the run waiting.
+  if (!device && !opened) waitState_ = 2;
   if (waitState_ == 1) {
     if (!hooks_.RawDataWindowOpen()) {
       waitState_ = 2;

@@ -19,8 +19,8 @@
 class QTemporaryDir;
 
 // Loads a file of any supported kind (an empty name: the user chooses) as
-// the current recording; true when the import succeeded or, for a device
-// file, its raw-data window took it over.
+// the current recording; true when the import succeeded. For a device file
+// the answer does not count: whether its raw-data window is open decides.
 using OpenFileFunction = std::function<bool(const QString& FileName)>;
 
 // What the run needs of the main window and the commands; every entry left
@@ -55,6 +55,8 @@ class FileConcatenation {
   ~FileConcatenation();
 
   void SetHooks(ConcatenateFilesHooks hooks);
+  // The hooks as they were set, before the defaults filled the gaps.
+  const ConcatenateFilesHooks& InstalledHooks() const { return installed_; }
 
   Outcome Run(const OpenFileFunction& OpenFile, const QString& FileName, bool Concatenate, std::int32_t Offset,
               bool TimeOfDay, std::uint8_t Channels);
@@ -79,6 +81,7 @@ class FileConcatenation {
   Outcome Fail();
   void End();
 
+  ConcatenateFilesHooks installed_;
   ConcatenateFilesHooks hooks_;
   std::unique_ptr<QTemporaryDir> folder_;
   int waitState_ = 0;

@@ -27,6 +27,7 @@
 #include "mainwindow/import/import_reading.h"
 #include "mainwindow/import/import_unpack.h"
 #include "mainwindow/import/smoothing_editor.h"
+#include "model/advisor_box.h"
 #include "model/column_text_readers.h"
 #include "model/file_utils.h"
 #include "model/hrm_reader.h"
@@ -664,15 +665,16 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
     if (host_.SmoothingEditorAvailable() && RecordingInfo->Distance > 0.5 && RecordingInfo->Ascent > 0 &&
         IsGpsImportKind(kind) && (Options.AltitudeOptions & 0x02) != 0) {
       if ((Options.HintFlags & 0x04) != 0 && !host_.AssistantRunning()) {
-        const DialogAnswer answer = Dialogs().ask(
-            DialogKind::Question, QStringLiteral("Ratgeber"),
+        // The advisor: only its "Nein" switches the hint off; Escape keeps it.
+        TMassi advisor;
+        const std::uint8_t answer = advisor.Execute(
             QStringLiteral("Der automatische Aufruf des Höhenglättungseditor ist für GPS-Daten aktiviert.\r\r"
                            "Falls Sie den Glättungseditor lieber manuell aufrufen wollen, so können Sie den "
                            "automatischen Aufruf in den Grundeinstellungen\rauf der Registerseite GPS "
                            "(GPS-spezifisch -> Höhenglättungsdialog aufrufen) deaktivieren.\r\r"
                            "Soll diese Hinweismeldung auch zukünftig eingeblendet werden?"),
-            DialogButtons::YesNo);
-        if (answer == DialogAnswer::No) Options.HintFlags = static_cast<quint8>((Options.HintFlags & ~0x04) | 0x08);
+            true);
+        if (answer == kAdvisorNo) Options.HintFlags = static_cast<quint8>((Options.HintFlags & ~0x04) | 0x08);
       }
       host_.RunSmoothingEditor(Options.PowerOrigin);
       if (Options.PowerOrigin == 1) Options.PowerOrigin = 2;

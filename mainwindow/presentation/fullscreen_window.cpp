@@ -241,15 +241,15 @@ void TFullscreen::ShowTitlePage(const QString& tours, const QString& title, cons
 
 void TFullscreen::ShowCounter(const QString& text) {
   if (Image1.isNull()) return;
+  // Only the letters: the chart shows around them (no box behind).
   QPainter painter(&Image1);
-  QFont font(QStringLiteral("Arial"));
-  font.setBold(true);
-  font.setPointSize(14);
-  painter.setFont(font);
-  const QRect box = painter.fontMetrics().boundingRect(text).adjusted(-4, -2, 4, 2);
-  painter.fillRect(QRect(QPoint(4, 4), box.size()), Qt::black);
+  painter.setFont(CounterFont());
   painter.setPen(Qt::white);
-  painter.drawText(QRect(QPoint(4, 4), box.size()), Qt::AlignCenter, text);
+  painter.setBrush(Qt::NoBrush);
+  const QFontMetrics metrics = painter.fontMetrics();
+  painter.drawText(QRect(2, 0, metrics.horizontalAdvance(text) + 1, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                   text);
+  painter.end();
   PictureChanged();
 }
 

@@ -19,7 +19,7 @@ void BindReportCommands(TFormTrailvex& form) {
   QPointer<TFormTrailvex> window(&form);
   hooks.ToolbarVisible = [window] { return window && window->Toolbar && window->Toolbar->isVisible(); };
   hooks.SetToolbarVisible = [window](bool visible) {
-    if (window && window->Toolbar) window->Toolbar->setVisible(visible);
+    if (window) window->PutToolbarAway(!visible);
   };
   SetTotalsReportShower([](const QHash<QString, QString>& labels) { ShowTotalsReport(labels); });
   LogViewPageHooks().Report = [](const QList<QStringList>& rows) { ShowLogListReport(rows); };

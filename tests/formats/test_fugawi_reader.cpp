@@ -141,25 +141,32 @@ struct NoDataCase {
   const char* name;
   QString text;
   int points;
+  bool conversionError;
 };
 
 class FugawiNoData : public FugawiReaderTest, public ::testing::WithParamInterface<NoDataCase> {};
 
-// No data, or one point: no recording, and no error (an unknown format).
+// Header lines with nothing after them do not convert (an error); no lines
+// at all, or one point, give no recording and no error (an unknown format).
 TEST_P(FugawiNoData, NoRecording) {
   ImportLastSample = -1;
-  bool loaded = true;
-  EXPECT_NO_THROW(loaded = Read(GetParam().text));
-  EXPECT_FALSE(loaded);
+  if (GetParam().conversionError) {
+    EXPECT_THROW(Read(GetParam().text), GpsConversionError);
+  } else {
+    bool loaded = true;
+    EXPECT_NO_THROW(loaded = Read(GetParam().text));
+    EXPECT_FALSE(loaded);
+  }
   EXPECT_EQ(trackCount_, 7);
   EXPECT_EQ(GPSCoordList.Count(), GetParam().points);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FugawiNoData,
-                         ::testing::Values(NoDataCase{"HeaderOnly", kHead, 0},
-                                           NoDataCase{"OneHeaderLine", QStringLiteral("# Each record\n"), 0},
-                                           NoDataCase{"Empty", QString(), 0},
-                                           NoDataCase{"OnePoint", kHead + Line(0, "1", "20100515,101500"), 1}),
+                         ::testing::Values(NoDataCase{"HeaderOnly", kHead, 0, true},
+                                           NoDataCase{"OneHeaderLine", QStringLiteral("# Each record\n"), 0, true},
+                                           NoDataCase{"HeaderAndBlankLines", kHead + QStringLiteral("\n  \n"), 0, true},
+                                           NoDataCase{"Empty", QString(), 0, false},
+                                           NoDataCase{"OnePoint", kHead + Line(0, "1", "20100515,101500"), 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Clock times ---------------------------------------------------------------------------------
@@ -365,11 +372,17 @@ TEST_F(FugawiReaderTest, NoGpsDurationAcrossMidnightFollowsTheClockRule) {
 
 TEST_F(FugawiReaderTest, NoGpsWithoutTwoSamples) {
   ImportLastSample = -1;
-  for (const char* text : {"# Felder:\n#\n", "# Felder:\nkaputt\n", "#\n100,20100515,101500,1,1\n"}) {
-    SCOPED_TRACE(text);
+  const struct {
+    const char* text;
+    bool noDataLine;
+  } cases[] = {{"# Felder:\n#\n", true}, {"# Felder:\nkaputt\n", true}, {"#\n100,20100515,101500,1,1\n", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
     bool loaded = true;
-    EXPECT_NO_THROW(loaded = ReadNoGps(QString::fromLatin1(text)));
+    bool noDataLine = !c.noDataLine;
+    EXPECT_NO_THROW(loaded = ReadFugawiNoGps(TextToStringList(QString::fromLatin1(c.text)), &noDataLine));
     EXPECT_FALSE(loaded);
+    EXPECT_EQ(noDataLine, c.noDataLine);
   }
 }
 

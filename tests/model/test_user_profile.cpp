@@ -551,22 +551,49 @@ TEST_F(UserProfileTest, HeaderWithAFlippedByteIsKeptAndANewFileMade) {
   }
 }
 
-TEST_F(UserProfileTest, OldLayoutThatCannotBeConvertedIsKeptAside) {
+// Without a conversion library fit for it (missing, without a version, or
+// too old) an old users file ends the program after the library's message;
+// the file stays as it was and nothing new is made.
+TEST_F(UserProfileTest, OldLayoutWithoutAFitConversionLibraryEndsTheProgram) {
+  const QString tooOld = QStringLiteral("VELKOR.DLL zu alt!");
+  const QString missing = QStringLiteral("VELKOR.DLL nicht vorhanden!");
+  const auto withLibrary = [this](const char* built) {
+    const QString folder = temp_.path() + QStringLiteral("/libs-") + QString::fromLatin1(built);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(QFile::copy(TestMakerLibraryDir() + QStringLiteral("/lib") + QString::fromLatin1(built) + ".so",
+                            folder + QStringLiteral("/libVelkor.so")));
+    return folder;
+  };
+  struct Case {
+    QString folder;
+    QString reason;
+  } const cases[] = {
+      {temp_.path() + "/no-libraries", tooOld},
+      {withLibrary("TestOldVersion"), tooOld},
+      {withLibrary("TestNoVersion"), missing},
+  };
   QByteArray old(700, '\x41');
   old[0] = 10;
   std::memcpy(old.data() + 1, "JVQUser001", 10);
-  ASSERT_TRUE(WriteFile(UsersFile(), old));
-  Options.RecordSetName = QString();
-  TUserProfile profile;
-  ASSERT_TRUE(profile.Init());
+  for (const Case& c : cases) {
+    QDir(base_).removeRecursively();
+    QDir().mkpath(base_);
+    dialogs_.messages.clear();
+    window_.calls.clear();
+    SetMakerLibraryFolder(c.folder);
+    ASSERT_TRUE(WriteFile(UsersFile(), old));
+    Options.RecordSetName = QString();
+    TUserProfile profile;
+    profile.Init();
 
-  EXPECT_EQ(ReadAll(base_ + "Trailvex.bak"), old);  // never stamped with the new header
-  EXPECT_EQ(Users(), FileBytes(HeaderBytes("Master", 1), {RecordBytes(Options, "Master", "")}));
-  EXPECT_EQ(profile.CurrentUserName, QStringLiteral("Master"));
-  EXPECT_EQ(profile.UserCount, 1);
-  bool told = false;
-  for (const auto& message : dialogs_.messages) told = told || message.text.contains("Trailvex.bak");
-  EXPECT_TRUE(told);
+    ASSERT_EQ(dialogs_.messages.size(), 1) << qPrintable(c.folder);
+    EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Error);
+    EXPECT_TRUE(dialogs_.messages[0].text.startsWith(QStringLiteral("Programm kann nicht ausgeführt werden!")));
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(c.reason)) << qPrintable(dialogs_.messages[0].text);
+    EXPECT_EQ(window_.calls.count(QStringLiteral("EndProgram")), 1) << qPrintable(c.folder);
+    EXPECT_EQ(Users(), old) << qPrintable(c.folder);
+    EXPECT_EQ(QDir(base_).entryList(QDir::Files), QStringList{QStringLiteral("Trailvex.dat")}) << qPrintable(c.folder);
+  }
 }
 
 TEST_F(UserProfileTest, OldLayoutGoesThroughTheConversionLibraryFirst) {

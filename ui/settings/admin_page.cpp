@@ -280,6 +280,7 @@ void AdminPage::setvalues() {
 void AdminPage::RestartIfAsked() {
   if (!restartAsked_) return;
   restartAsked_ = false;
+  if (migrating_) return;
   if (const auto& save = SettingsDialogServices().SaveAllSettings) save();
   MainWindow().CloseMainWindow();
 }
@@ -427,7 +428,9 @@ void AdminPage::CopyOrMove(bool move) {
   if (move && IsFolderEmpty(source)) QDir().rmdir(WithoutTrailingSeparator(source));
   // The current user's record must not go back into the old folder.
   MainWindow().SetFoldersMigrated(true);
+  migrating_ = true;
   Dialog.BitBtn4Click();
+  migrating_ = false;
   if (AskYesNo(QString::fromUtf8(kDoneQuestion))) {
     MainWindow().CloseMainWindow();
     Dialog.done(TFormPagesDlg::ResultCancel);

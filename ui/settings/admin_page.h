@@ -44,7 +44,8 @@ class AdminPage : public SettingsPage {
   // then the user-folder switch.
   void setvalues() override;
   // After every page is stored: the restart the user agreed to (all
-  // settings written, the main window closed).
+  // settings written, the main window closed). Not while a migration
+  // stores: its own closing question decides.
   void RestartIfAsked();
 
   void UpdateMigrationButtons();
@@ -95,4 +96,5 @@ class AdminPage : public SettingsPage {
 
   QList<SystemAccount> accounts_;
   bool restartAsked_ = false;
+  bool migrating_ = false;
 };

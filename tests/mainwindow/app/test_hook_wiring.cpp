@@ -1,10 +1,11 @@
-// The program's wiring: every hook through which a built window calls into
-// the program is installed once the program has started, so that no button
-// of a window quietly does nothing. One table names them all; a new hook
-// belongs in it.
+// The program's wiring: every hook through which a built window or a run
+// (the file concatenation) calls into the program is installed once the
+// program has started, so that no button of a window and no step of a run
+// quietly does nothing. One table names them all; a new hook belongs in it.
 
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/program_windows.h"
+#include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/view/curve_commands.h"
 #include "model/program_folder_chooser.h"
 #include "support/fake_dialogs.h"
@@ -47,7 +48,8 @@ struct HookCase {
 // of TourBrowser, Ask of TourStoring, PdfFileName and HasDefaultPrinter of
 // ReportPreviewPageHooks), and the three the map page sets for as long as it
 // lives (ShowMapPagePicture and MapPictureLinked of TourLinks, ShowMapPage of
-// TourBrowser).
+// TourBrowser), and SaveProfile and LoadProfile of the file concatenation
+// (the profile file routines when none is installed).
 const HookCase kHooks[] = {
     // The settings dialog.
     HOOK(SettingsDialogServices, SaveAllSettings),
@@ -83,6 +85,12 @@ const HookCase kHooks[] = {
     HOOK(ImportExportPageHooks, ArchiveViewer),
     HOOK(ReportPreviewPageHooks, ToolbarVisible),
     HOOK(ReportPreviewPageHooks, SetToolbarVisible),
+    // The file concatenation run: the merge command, the quiet view, the
+    // raw-data window a device file waits for, and the whole result shown.
+    HOOK(Concatenation, InstalledHooks().MergeTours),
+    HOOK(Concatenation, InstalledHooks().SetViewUpdatesEnabled),
+    HOOK(Concatenation, InstalledHooks().RawDataWindowOpen),
+    HOOK(Concatenation, InstalledHooks().Unzoom),
     // The main window's curve dialogs.
     HOOK(CurveDialogs, CurveScaling),
     HOOK(CurveDialogs, ChartScaling),

@@ -14,6 +14,8 @@
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 #include "support/temporary_home.h"
+#include "tourdb/reports/band_report.h"
+#include "tourdb/reports/report_preview.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -24,10 +26,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <memory>
 #include <optional>
 #include "support/test_paths.h"
 
@@ -145,6 +149,53 @@ TEST_F(ProgramSessionTest, BarsAndTabsKeepTheirStateOverTwoRuns) {
   MemoryRegistryStore store(home_.registry);
   ASSERT_TRUE(store.OpenKey(QString(kMainSettingsKey), false));
   EXPECT_EQ(store.ReadString(QStringLiteral("Ablage")), QStringLiteral("1"));
+}
+
+// Closing the program while a report preview is open: every condition of
+// the close is evaluated, so a changed profile still gets its save question;
+// then the preview closes and this close is refused.
+TEST_F(ProgramSessionTest, AnOpenReportPreviewRefusesTheCloseAfterTheSaveQuestion) {
+  ProgramSession session({}, false);
+  ASSERT_TRUE(session.Start());
+  session.Activate();
+  TFormTrailvex& form = session.Form();
+  Options.RecordingLoaded = true;
+  Options.Modified = true;
+  Options.ProfileFileName = QStringLiteral("Runde.kvq");
+  dialogs_.questions.clear();  // those of the first start
+  dialogs_.answers.clear();
+  dialogs_.answers.enqueue(DialogAnswer::No);
+
+  BandReport report;
+  report.Detail.name = QStringLiteral("Seite");
+  report.Detail.height = 270;
+  auto printed = std::make_shared<int>(0);
+  report.BeforePrint = [printed] { *printed = 0; };
+  report.NeedData = [printed] { return ++*printed <= 1; };
+  report.Prepare();
+  bool accepted = true;
+  bool previewGone = false;
+  TFormQRPrev::SetShowHook([&](TFormQRPrev& preview) {
+    QPointer<TFormQRPrev> shown(&preview);
+    accepted = form.close();
+    QApplication::processEvents();
+    previewGone = !shown || !shown->isVisible();
+  });
+  EXPECT_TRUE(PreviewReport(report));
+  TFormQRPrev::SetShowHook({});
+
+  EXPECT_FALSE(accepted);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(previewGone);
+  QStringList asked;
+  for (const auto& question : dialogs_.questions) asked << question.text;
+  ASSERT_EQ(asked.size(), 1) << qPrintable(asked.join(QStringLiteral(" | ")));
+  EXPECT_TRUE(asked[0].contains(QStringLiteral("Profildaten wurden modifziert!")));
+  // Answered "Nein": nothing was saved, the recording stays as it is.
+  EXPECT_TRUE(Options.Modified);
+  Options.Modified = false;
+  Options.RecordingLoaded = false;
+  session.Finish();
 }
 
 TEST_F(ProgramSessionTest, ASecondBarLeftAtTheBottomComesBackAboveTheChartTabs) {

@@ -2,6 +2,7 @@
 
 #include "formats/gps_multitrack.h"
 #include "formats/gpx_writer.h"
+#include "formats/kml_writer.h"
 #include "formats/tcx_course_writer.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "model/options.h"
@@ -9,6 +10,7 @@
 #include "model/track_points.h"
 #include "platform/format_settings.h"
 #include "platform/shell.h"
+#include "platform/zip_archive.h"
 #include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
@@ -266,17 +268,24 @@ TEST_F(GpsExportCommandsTest, AFailedWriteIsShownAndStartsNoApplication) {
 
 // ---- KMZ --------------------------------------------------------------------------
 
-TEST_F(GpsExportCommandsTest, ASecondKmzExportOpensTheFileWithoutRewritingIt) {
+TEST_F(GpsExportCommandsTest, ASecondKmzExportCarriesACommentAddedSinceTheFirst) {
+  Options.MapMarkerFlags |= kKmlCommentBit;
   mnuGEClick();
   const QString archive = Work("KMZ/Runde.kmz");
   ASSERT_TRUE(QFile::exists(archive));
   ASSERT_EQ(shell_.opened, QStringList{archive});  // the writer opens what it wrote
+  QByteArray kml;
+  ASSERT_TRUE(ReadZipMember(archive, QStringLiteral("Runde.kml"), kml));
+  EXPECT_FALSE(kml.contains("Schutzhütte"));
 
-  // Mark the archive: a rewrite would replace the mark.
-  ASSERT_TRUE(WriteAll(archive, "the archive as the user left it"));
+  // The point editor adds a comment; the next export shows it, in place of
+  // the archive the first export left in the work folder.
+  Recording->Comment[2] = QStringLiteral("Schutzhütte");
   shell_.opened.clear();
   mnuGEClick();
-  EXPECT_EQ(ReadAll(archive), QByteArray("the archive as the user left it"));
+  kml.clear();
+  ASSERT_TRUE(ReadZipMember(archive, QStringLiteral("Runde.kml"), kml));
+  EXPECT_TRUE(QString::fromUtf8(kml).contains(QStringLiteral("<name>Schutzhütte</name>")));
   EXPECT_EQ(shell_.opened, QStringList{archive});
   EXPECT_TRUE(Messages(DialogKind::Error).isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/toolbar_shrinker.h"
+#include "mainwindow/tourdb/report_commands.h"
 #include "model/command_state.h"
 #include "model/make_free.h"
 #include "model/options.h"
@@ -8,10 +9,12 @@
 #include "model/sounds.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
+#include "tourdb/reports/report_preview.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -23,6 +26,7 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QValidator>
 #include <optional>
@@ -352,6 +356,87 @@ TEST_F(FormTrailvexTest, TheFloatingToolbarRollsUpAwayFromTheMouse) {
   QApplication::sendEvent(form->Toolbar, &leave);
   EXPECT_FALSE(shrinker.Step());
   EXPECT_EQ(form->Toolbar->height(), 60);
+}
+
+// A left press on the bar itself stops its rolling (a right one does not);
+// when the bar's context menu closes it rolls again, while "&Toolbar
+// (schrumpfend)" is checked.
+TEST_F(FormTrailvexTest, ALeftPressStopsTheRollingAndTheBarsContextMenuStartsItAgain) {
+  form->show();
+  form->CheckCommand(QStringLiteral("Toolbar1"), true);
+  form->Toolbar1Click();
+  ASSERT_TRUE(form->Toolbar->isWindow());
+  form->Toolbar->resize(200, 60);
+  QApplication::processEvents();
+  ToolbarShrinker& shrinker = form->Shrinker();
+  ASSERT_TRUE(shrinker.Enabled());
+  // A point of the bar itself, not of one of its buttons.
+  QPoint bare(-1, -1);
+  for (int y = 0; y < form->Toolbar->height() && bare.x() < 0; ++y)
+    for (int x = 0; x < form->Toolbar->width(); ++x)
+      if (!form->Toolbar->childAt(x, y)) {
+        bare = QPoint(x, y);
+        break;
+      }
+  ASSERT_GE(bare.x(), 0);
+
+  QTest::mouseClick(form->Toolbar, Qt::RightButton, Qt::NoModifier, bare);
+  EXPECT_TRUE(shrinker.Enabled());
+  QTest::mouseClick(form->Toolbar, Qt::LeftButton, Qt::NoModifier, bare);
+  EXPECT_FALSE(shrinker.Enabled());
+
+  const auto openAndCloseContextMenu = [&] {
+    QContextMenuEvent request(QContextMenuEvent::Mouse, bare, form->Toolbar->mapToGlobal(bare));
+    QApplication::sendEvent(form->Toolbar, &request);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(shrinker.Enabled());  // not while it is open
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(menu->isVisible());
+  };
+  openAndCloseContextMenu();
+  EXPECT_TRUE(shrinker.Enabled());
+
+  // Switched off by the user, the menu leaves it off.
+  form->CheckCommand(QStringLiteral("Toolbar1"), false);
+  form->Toolbar1Click();
+  ASSERT_FALSE(shrinker.Enabled());
+  openAndCloseContextMenu();
+  EXPECT_FALSE(shrinker.Enabled());
+}
+
+// The report preview puts only the docked tool bar away: its row stays, so
+// the second bar and the values bar keep their places, and it comes back.
+TEST_F(FormTrailvexTest, ThePreviewPutsOnlyTheToolBarAwayAndNothingElseMoves) {
+  BindReportCommands(*form);
+  form->resize(1280, 900);
+  form->show();
+  QApplication::processEvents();
+  ASSERT_FALSE(form->Toolbar->isWindow());
+  ASSERT_TRUE(form->Toolbar->isVisible());
+  const auto places = [this] {
+    QList<QRect> rects;
+    for (const QWidget* widget : {static_cast<QWidget*>(form->ToolPanel), static_cast<QWidget*>(form->SpeedBar1),
+                                  static_cast<QWidget*>(form->SpeedBar3), form->centralWidget()})
+      rects << (widget->isVisible() ? widget->geometry() : QRect());
+    return rects;
+  };
+  const QList<QRect> before = places();
+  ASSERT_TRUE(ReportPreviewPageHooks().ToolbarVisible());
+  ReportPreviewPageHooks().SetToolbarVisible(false);
+  QApplication::processEvents();
+  EXPECT_FALSE(form->Toolbar->isVisible());
+  EXPECT_FALSE(ReportPreviewPageHooks().ToolbarVisible());
+  EXPECT_EQ(places(), before);
+
+  ReportPreviewPageHooks().SetToolbarVisible(true);
+  QApplication::processEvents();
+  EXPECT_TRUE(form->Toolbar->isVisible());
+  EXPECT_EQ(places(), before);
+  EXPECT_EQ(form->findChild<QToolBar*>(QStringLiteral("ToolbarPlace")), nullptr);
+  ReportPreviewPageHooks().ToolbarVisible = {};
+  ReportPreviewPageHooks().SetToolbarVisible = {};
 }
 
 TEST_F(FormTrailvexTest, TheToolbarSoundsWhenItRollsOnlyOnceItsSoundsAreOn) {

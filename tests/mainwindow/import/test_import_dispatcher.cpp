@@ -6,6 +6,7 @@
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/import/smoothing_editor.h"
 
+#include "model/advisor_box.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/profile_file.h"
@@ -26,7 +27,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <initializer_list>
@@ -477,6 +482,31 @@ TEST_F(ImportDispatcherTest, RecordTableWithAnUnreadableRowGives1103) {
   EXPECT_FALSE(ImportWith(dispatcher, file));
   EXPECT_EQ(dispatcher.LastKind(), ImportKind::RecordTable);
   EXPECT_EQ(Messages(), QStringList{kConvertFailed});
+}
+
+// Fugawi exports whose header is followed by no data line that reads do not
+// convert; a single point is an unknown format.
+TEST_F(ImportDispatcherTest, FugawiExportsWithoutADataLineGive1103) {
+  const struct {
+    const char* name;
+    const char* text;
+    int kind;
+    const QString& message;
+  } cases[] = {
+      {"header.fug", "# Each record: latitude, longitude\r\n#\r\n", ImportKind::Fugawi, kConvertFailed},
+      {"header.txt", "#Jeder Datensatz\r\n", ImportKind::Fugawi, kConvertFailed},
+      {"nogps.txt", "# Felder: Hoehe, Datum\r\n#\r\nkaputt\r\n", ImportKind::FugawiNoGps, kConvertFailed},
+      {"nogps2.txt", "# Felder: Hoehe, Datum\r\n#\r\n", ImportKind::FugawiNoGps, kConvertFailed},
+      {"one.fug", "# Each record\r\n48.5,9.25,300,20100515,101500,\r\n", ImportKind::Fugawi, kUnknown},
+  };
+  for (const auto& c : cases) {
+    dialogs_.messages.clear();
+    const QString file = Write(QString::fromLatin1(c.name), c.text);
+    ImportDispatcher dispatcher(host_);
+    EXPECT_FALSE(ImportWith(dispatcher, file)) << c.name;
+    EXPECT_EQ(dispatcher.LastKind(), c.kind) << c.name;
+    EXPECT_EQ(Messages(), QStringList{c.message}) << c.name;
+  }
 }
 
 TEST_F(ImportDispatcherTest, SourceIsDeletedOnlyWhenAllowedAndSet) {
@@ -1225,6 +1255,61 @@ TEST_F(ImportDispatcherTest, TheSmoothingEditorIsOfferedOnlyWhenItsWindowExists)
   EXPECT_TRUE(ImportWith(dispatcher, gpx));
   EXPECT_TRUE(dialogs_.questions.isEmpty());
   EXPECT_EQ(host_.smoothingRuns.size(), 1);
+}
+
+// The hint comes in the advisor window: Escape leaves it switched on, only
+// "&Nein" switches it off.
+TEST_F(ImportDispatcherTest, TheSmoothingHintIsAnAdvisorWhoseEscapeKeepsIt) {
+  ImportReaderRegistry registry;
+  registry.Register(ImportKind::Gpx, [](ImportContext&) {
+    RecordingInfo->Distance = 12.0;
+    RecordingInfo->Ascent = 100;
+    return ImportReaderResult::Loaded;
+  });
+  const QString gpx = Write(QStringLiteral("t.gpx"), "<gpx/>\r\n");
+  const struct {
+    const char* label;
+    std::function<void(TAssi&)> act;
+    quint8 flags;
+  } cases[] = {
+      {"Escape",
+       [](TAssi& w) {
+         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QCoreApplication::sendEvent(&w, &press);
+       },
+       0x04},
+      {"Nein", [](TAssi& w) { QTest::mouseClick(w.Button2, Qt::LeftButton); }, 0x08},
+      {"Ja", [](TAssi& w) { QTest::mouseClick(w.Button1, Qt::LeftButton); }, 0x04},
+  };
+  SetDialogService(WidgetDialogService());
+  for (const auto& c : cases) {
+    Options.AltitudeOptions = 0x02;
+    Options.HintFlags = 0x04;
+    host_.smoothingRuns.clear();
+    host_.editorAvailable = true;
+    host_.batchRunning = false;
+    QString shown;  // the class of the window that asked
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || !shown.isEmpty()) return;
+      shown = QString::fromLatin1(modal->metaObject()->className());
+      if (auto* advisor = qobject_cast<TAssi*>(modal))
+        c.act(*advisor);
+      else
+        modal->close();
+    });
+    poll.start();
+    ImportDispatcher dispatcher(host_, registry);
+    EXPECT_TRUE(ImportWith(dispatcher, gpx)) << c.label;
+    poll.stop();
+    EXPECT_EQ(shown, QStringLiteral("TAssi")) << c.label;
+    EXPECT_EQ(Options.HintFlags, c.flags) << c.label;
+    EXPECT_EQ(host_.smoothingRuns.size(), 1) << c.label;
+  }
+  SetDialogService(&dialogs_);
+  Options.HintFlags = 0;
 }
 
 TEST_F(ImportDispatcherTest, TheHostOffersTheSmoothingEditorWhileItsWindowIsInstalled) {

@@ -566,6 +566,29 @@ TEST_F(PresentationTest, FullscreenStageCountersAndTitlePage) {
   stage.ShowCounter(QStringLiteral("2/3"));
   EXPECT_NE(stage.Image1.copy(0, 0, 60, 30), before.copy(0, 0, 60, 30));
   EXPECT_EQ(stage.Image1.copy(100, 40, 99, 59), before.copy(100, 40, 99, 59));
+  // Bold letters from (2, 0), on the picture itself: no box is filled behind
+  // them, so the red chart under them shows between the letters.
+  chart = QImage(400, 100, QImage::Format_RGB32);
+  chart.fill(Qt::red);
+  stage.ShowChart(chart);
+  ASSERT_EQ(stage.Image1.pixel(3, 3), qRgb(255, 0, 0));
+  const QImage red = stage.Image1;
+  stage.ShowCounter(QStringLiteral("2/3"));
+  QRect changed;
+  int changedCount = 0;
+  for (int y = 0; y < stage.Image1.height(); ++y)
+    for (int x = 0; x < stage.Image1.width(); ++x)
+      if (stage.Image1.pixel(x, y) != red.pixel(x, y)) {
+        changed |= QRect(x, y, 1, 1);
+        ++changedCount;
+        EXPECT_NE(stage.Image1.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+      }
+  ASSERT_FALSE(changed.isEmpty());
+  EXPECT_GE(changed.left(), 2);
+  EXPECT_LE(changed.left(), 4);
+  EXPECT_LT(changed.top(), 4);
+  EXPECT_LT(changed.height(), 17);
+  EXPECT_LT(changedCount, changed.width() * changed.height());
 
   stage.ShowTitlePage(QStringLiteral("3"), QStringLiteral("Alpenrunde"), QStringLiteral("Ina"));
   EXPECT_EQ(stage.Image1.pixel(1, 1), qRgb(255, 255, 255));

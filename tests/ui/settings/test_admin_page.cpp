@@ -24,6 +24,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTest>
 
 namespace {
 
@@ -437,6 +438,50 @@ TEST_F(AdminPageTest, CopyKeepsEveryFileAndTheSourceAndTakesTheProfileFolder) {
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(main_.foldersMigrated, (QList<bool>{true, false}));
   EXPECT_EQ(main_.calls.count(QStringLiteral("CloseMainWindow")), 0);
+}
+
+// The store's restart question during a migration closes nothing by itself:
+// only the answer to "Soll Trailvex nun beendet werden?" does.
+TEST_F(AdminPageTest, OnlyTheClosingQuestionOfAMigrationEndsTheProgram) {
+  MakeInstallation();
+  const struct {
+    DialogAnswer Restart;
+    DialogAnswer End;
+  } cases[] = {{DialogAnswer::Yes, DialogAnswer::No},
+               {DialogAnswer::No, DialogAnswer::Yes},
+               {DialogAnswer::Yes, DialogAnswer::Yes},
+               {DialogAnswer::No, DialogAnswer::No}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n);
+    main_.calls.clear();
+    main_.foldersMigrated.clear();
+    dialogs_.questions.clear();
+    dialogs_.answers = {};
+    const QString data = home_.filePath(QStringLiteral("neu%1/daten").arg(n));
+    const QString work = home_.filePath(QStringLiteral("neu%1/arbeit").arg(n));
+    ++n;
+    ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(work));
+    SettingsDialogServices().SaveAllSettings = [] {};
+    for (DialogAnswer answer : {DialogAnswer::No, c.Restart, c.End}) dialogs_.answers.enqueue(answer);
+    bool open = false;
+    OnPage(0, [&](TFormPagesDlg& dialog, AdminPage& page) {
+      page.edAdminPath->setText(data);
+      page.edPers->setText(work);
+      page.UpdateMigrationButtons();
+      ASSERT_TRUE(page.btnAdMig->isEnabled());
+      QTest::mouseClick(page.btnAdMig, Qt::LeftButton);
+      open = dialog.isVisible();
+    });
+    const QStringList texts = QuestionTexts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[1].startsWith(QString::fromUtf8("Sie haben Änderungen")));
+    EXPECT_TRUE(texts[2].endsWith(QStringLiteral("Soll Trailvex nun beendet werden?")));
+    const bool end = c.End == DialogAnswer::Yes;
+    EXPECT_EQ(main_.calls.count(QStringLiteral("CloseMainWindow")), end ? 1 : 0);
+    EXPECT_EQ(main_.foldersMigrated, end ? QList<bool>{true} : (QList<bool>{true, false}));
+    EXPECT_EQ(open, !end);
+  }
 }
 
 TEST_F(AdminPageTest, MoveTakesEveryFileAndEndsTheProgramOnYes) {

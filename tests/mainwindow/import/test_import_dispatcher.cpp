@@ -682,13 +682,13 @@ TEST_F(ImportDispatcherTest, ArchivesHandTheirFirstMatchingMemberToTheReader) {
     int kind;
     QByteArray bytes;  // what the reader is handed
     bool unpacked;
-    bool asLines;  // the bytes also as lines (the KML reader reads the bytes alone)
+    bool asLines;  // the bytes as lines (else the KML lines as a stream, no bytes)
   } cases[] = {
       {kmz, ImportKind::Kml, kml, true, false},
       {ste, ImportKind::SuuntoSte, steXml, true, true},
-      {noKml, ImportKind::Kml, ReadAll(noKml), false, true},  // the archive's own lines stay
-      {notZip, ImportKind::Kml, ReadAll(notZip), true, true},
-      {plainKml, ImportKind::Kml, ReadAll(plainKml), false, true},
+      {noKml, ImportKind::Kml, ReadAll(noKml), true, false},  // the archive's own lines stay
+      {notZip, ImportKind::Kml, ReadAll(notZip), true, false},
+      {plainKml, ImportKind::Kml, ReadAll(plainKml), false, false},
   };
 
   // The member is read into memory: nothing reaches the disk, TMPDIR

@@ -182,6 +182,8 @@ bool XmlTagLineProducer::Next(QString& line) {
     start_ = 0;
     if (Decode()) continue;
     if (overLimit_) return false;
+    // Nothing follows any more: the last characters are looked at now.
+    if (scan_ < text_.size()) continue;
     // The last line, without a line end.
     if (text_.isEmpty()) return false;
     line = text_;

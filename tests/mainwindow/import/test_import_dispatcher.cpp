@@ -1,6 +1,7 @@
 // The import dispatcher: kind detection, the readers' routes, the hand-over
 // to the profile loader and back, and the failure reports.
 
+#include "formats/xml_tag_lines.h"
 #include "formats/track_chooser_window.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/import_dispatcher.h"
@@ -110,6 +111,18 @@ class ProbingDialogs : public FakeDialogService {
 };
 
 // What a fake reader was handed.
+// The lines a KML reader is handed for a document: as they stand, or broken
+// at the tags when there are fewer than three.
+QStringList KmlMemberLines(const QByteArray& bytes) {
+  XmlTagLineOptions asTheyStand;
+  asTheyStand.Break = XmlTagLineOptions::Breaks::None;
+  ImportLines lines = XmlTagLinesOfBytes(bytes, 1 << 30, asTheyStand);
+  if (lines.size() < 3) lines = XmlTagLinesOfBytes(bytes, 1 << 30, {});
+  QStringList list;
+  for (int i = 0; i < lines.size(); ++i) list << lines.at(i);
+  return list;
+}
+
 struct ReaderCall {
   int kind = -1;
   QStringList lines;
@@ -124,7 +137,12 @@ void RegisterProbes(ImportReaderRegistry& registry, std::initializer_list<int> k
                     ImportReaderResult result = ImportReaderResult::NotLoaded) {
   for (int kind : kinds) {
     registry.Register(kind, [kind, &calls, result](ImportContext& context) {
-      calls << ReaderCall{kind, context.Lines, context.Bytes, context.Tracks, context.StartAltitude};
+      // The lines as the reader reads them: the stream the dispatcher set up,
+      // else the list.
+      const ImportLines lines = TextLinesOf(context);
+      QStringList listed;
+      for (int i = 0; i < lines.size(); ++i) listed << lines.at(i);
+      calls << ReaderCall{kind, listed, context.Bytes, context.Tracks, context.StartAltitude};
       return result;
     });
   }
@@ -603,8 +621,8 @@ TEST_F(ImportDispatcherTest, ShortXmlFilesAreBrokenIntoTagLines) {
       {"one.crs", oneLine, 22, broken},
       {"one.gpx", oneLine, 13, broken},
       {"two.tcx", "<a><b>\r\n<c/></b></a>", 27, {"<a>", "<b>", "<c/>", "</b>", "</a>"}},
-      // Three lines and more stay as they are, except GPX, which always breaks.
-      {"three.hst", "<a><b>\r\n<c/>\r\n</b></a>\r\n", 24, {"<a><b>", "<c/>", "</b></a>"}},
+      // Three lines and more break as well, whatever the kind.
+      {"three.hst", "<a><b>\r\n<c/>\r\n</b></a>\r\n", 24, {"<a>", "<b>", "<c/>", "</b>", "</a>"}},
       {"three.gpx", "<a><b>\r\n<c/>\r\n</b></a>\r\n", 13, {"<a>", "<b>", "<c/>", "</b>", "</a>"}},
       {"comment.tcx", "<a><!-- c --><b/>", 27, {"<a>", "<!-- c -->", "<b/>"}},
       // SLF files always break, comments kept on their line.
@@ -621,8 +639,8 @@ TEST_F(ImportDispatcherTest, ShortXmlFilesAreBrokenIntoTagLines) {
     ASSERT_EQ(read.size(), 1) << c.name;
     EXPECT_EQ(read.first().kind, c.kind) << c.name;
     EXPECT_EQ(read.first().lines, c.lines) << c.name;
-    // The reader decodes the bytes by the declared encoding itself.
-    EXPECT_EQ(read.first().bytes, c.data) << c.name;
+    // The reader reads the stream of tag lines, not the file's bytes.
+    EXPECT_TRUE(read.first().bytes.isEmpty()) << c.name;
   }
 }
 
@@ -643,17 +661,13 @@ TEST_F(ImportDispatcherTest, EveryGpxFileOfTheCorpusReachesItsReaderInTagLines) 
     ASSERT_EQ(read.size(), 1) << qPrintable(name);
     const QStringList& lines = read.first().lines;
     EXPECT_TRUE(read.first().tracks.isEmpty());  // no track chosen
-    EXPECT_EQ(read.first().bytes, bytes) << qPrintable(name);
-    // The reader breaks the bytes at the tags itself; the file is not held
-    // as lines besides. The lines it is handed are the first ones, with
-    // every tag boundary starting a line and no character missing.
+    // The reader reads the file's tag lines as a stream, its bytes are not
+    // held: every tag boundary starts a line and no character is missing.
+    EXPECT_TRUE(read.first().bytes.isEmpty()) << qPrintable(name);
     ASSERT_FALSE(lines.isEmpty()) << qPrintable(name);
     for (const QString& line : lines)
       EXPECT_FALSE(line.contains(QStringLiteral("><"))) << qPrintable(name) << ": " << qPrintable(line.left(80));
-    QString text = Cp1252ToUnicode(bytes);
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    EXPECT_TRUE(text.startsWith(lines.join(QString()))) << qPrintable(name);
+    EXPECT_EQ(lines, GpsLines::FromXmlBytes(bytes).toStringList()) << qPrintable(name);
   }
   // The one-line Oregon file is among them.
   EXPECT_TRUE(files.contains(QStringLiteral("bike-tour-garmin-oregon-with-heartrate.gpx")));
@@ -698,13 +712,13 @@ TEST_F(ImportDispatcherTest, ArchivesHandTheirFirstMatchingMemberToTheReader) {
     int kind;
     QByteArray bytes;  // what the reader is handed
     bool unpacked;
-    bool asLines;  // the bytes also as lines (the KML reader reads the bytes alone)
+    bool asLines;  // the bytes as lines (else the KML lines as a stream, no bytes)
   } cases[] = {
       {kmz, ImportKind::Kml, kml, true, false},
       {ste, ImportKind::SuuntoSte, steXml, true, true},
-      {noKml, ImportKind::Kml, ReadAll(noKml), true, true},  // the archive's own bytes stay
-      {notZip, ImportKind::Kml, ReadAll(notZip), true, true},
-      {plainKml, ImportKind::Kml, ReadAll(plainKml), false, true},
+      {noKml, ImportKind::Kml, ReadAll(noKml), true, false},  // the archive's own lines stay
+      {notZip, ImportKind::Kml, ReadAll(notZip), true, false},
+      {plainKml, ImportKind::Kml, ReadAll(plainKml), false, false},
   };
 
   // The member is read into memory: nothing reaches the disk, TMPDIR
@@ -728,8 +742,9 @@ TEST_F(ImportDispatcherTest, ArchivesHandTheirFirstMatchingMemberToTheReader) {
     ImportWith(dispatcher, c.file, false);
     EXPECT_EQ(dispatcher.LastKind(), c.kind) << qPrintable(c.file);
     ASSERT_EQ(read.size(), 1) << qPrintable(c.file);
-    EXPECT_EQ(read.first().bytes, c.bytes) << qPrintable(c.file);
-    EXPECT_EQ(read.first().lines, c.asLines ? TextToList(c.bytes) : QStringList()) << qPrintable(c.file);
+    // A KML member is read as a stream of its lines, an STE member as lines.
+    EXPECT_EQ(read.first().bytes, c.asLines ? c.bytes : QByteArray()) << qPrintable(c.file);
+    EXPECT_EQ(read.first().lines, c.asLines ? TextToList(c.bytes) : KmlMemberLines(c.bytes)) << qPrintable(c.file);
     // Nothing is left of the unpacking, and the status bar is as before.
     EXPECT_TRUE(QDir(scratch).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(window_.panels.value(3), QStringLiteral("Datenpunkte: 12"));
@@ -767,7 +782,9 @@ TEST_F(ImportDispatcherTest, EscapeStopsTheUnpacking) {
   ImportWith(dispatcher, kmz, false);
   window_.onProgress = nullptr;
   ASSERT_EQ(read.size(), 1);
-  EXPECT_EQ(read.first().bytes, ReadAll(kmz));  // the member was never read
+  // The member was never read: the reader gets the archive's own lines.
+  EXPECT_TRUE(read.first().bytes.isEmpty());
+  EXPECT_EQ(read.first().lines, KmlMemberLines(ReadAll(kmz)));
   EXPECT_TRUE(window_.calls.contains(QStringLiteral("HideProgress")));
   ASSERT_FALSE(window_.cursors.isEmpty());
   EXPECT_TRUE(window_.cursors.contains(CursorShape::PageAnimation));

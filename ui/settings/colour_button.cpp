@@ -1,6 +1,7 @@
 #include "ui/settings/colour_button.h"
 
 #include "platform/dialog_service.h"
+#include "render/render_context.h"
 
 #include <QColorDialog>
 #include <QMenu>
@@ -21,20 +22,19 @@ constexpr BasicColourEntry kBasicColours[kBasicColourCount] = {
     {"Blau", 0xFF0000},     {"Fuchsia", 0xFF00FF},        {"Aqua", 0xFFFF00},
     {"Weiß", 0xFFFFFF}};
 
-QColor QColorOfBgr(qint32 bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-
 qint32 BgrOf(const QColor& colour) { return colour.red() | (colour.green() << 8) | (colour.blue() << 16); }
 
-QIcon SwatchIcon(qint32 bgr) {
-  QPixmap pixmap(16, 12);
-  pixmap.fill(QColorOfBgr(bgr));
+
+}  // namespace
+
+QIcon ColourSwatchIcon(qint32 bgr, int width) {
+  QPixmap pixmap(width, 12);
+  pixmap.fill(ColorFromBgr(bgr));
   QPainter painter(&pixmap);
   painter.setPen(Qt::black);
   painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
   return QIcon(pixmap);
 }
-
-}  // namespace
 
 qint32 BasicColour(int index) { return index >= 0 && index < kBasicColourCount ? kBasicColours[index].Bgr : 0; }
 
@@ -48,7 +48,7 @@ TColourButton::TColourButton(const QString& caption, QWidget* parent) : QToolBut
   setPopupMode(QToolButton::InstantPopup);
   menu_ = new QMenu(this);
   for (const BasicColourEntry& entry : kBasicColours) {
-    QAction* item = menu_->addAction(SwatchIcon(entry.Bgr), QString::fromUtf8(entry.Name));
+    QAction* item = menu_->addAction(ColourSwatchIcon(entry.Bgr), QString::fromUtf8(entry.Name));
     const qint32 bgr = entry.Bgr;
     connect(item, &QAction::triggered, this, [this, bgr] { ChooseColour(bgr); });
   }
@@ -71,8 +71,8 @@ void TColourButton::ChooseColour(qint32 colour) {
 void TColourButton::ChooseOther() {
   // The colour dialog is a window of the program's own dialogs; headless runs have none.
   if (&Dialogs() != WidgetDialogService()) return;
-  const QColor chosen = QColorDialog::getColor(QColorOfBgr(colour_), window());
+  const QColor chosen = QColorDialog::getColor(ColorFromBgr(colour_), window());
   if (chosen.isValid()) ChooseColour(BgrOf(chosen));
 }
 
-void TColourButton::ShowSwatch() { setIcon(SwatchIcon(colour_)); }
+void TColourButton::ShowSwatch() { setIcon(ColourSwatchIcon(colour_)); }

@@ -3,6 +3,7 @@
 // drops down a menu of the sixteen basic colours and "Weitere Farben...".
 // Colours are kept as the settings keep them: 0x00BBGGRR.
 
+#include <QIcon>
 #include <QToolButton>
 #include <functional>
 
@@ -13,6 +14,8 @@ inline constexpr int kBasicColourCount = 16;
 qint32 BasicColour(int index);
 // Its German name ("Schwarz" ... "Weiß"); empty outside the list.
 QString BasicColourName(int index);
+// A small picture of the colour with a black frame, for menus and lists.
+QIcon ColourSwatchIcon(qint32 bgr, int width = 16);
 
 class TColourButton : public QToolButton {
  public:

@@ -2,6 +2,7 @@
 
 #include "model/main_window_services.h"
 #include "render/palette.h"
+#include "render/render_context.h"
 #include "ui/settings/font_colour_dialog.h"
 #include "ui/settings/form_pages_dlg.h"
 
@@ -61,16 +62,6 @@ QIcon Swatch(const QColor& from, const QColor& to) {
   painter.setPen(Qt::black);
   painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
   return QIcon(pixmap);
-}
-
-QColor ColourOfBgr(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-
-QFont QFontOf(const ChartFontSetting& setting) {
-  QFont font(setting.Name);
-  if (setting.Size > 0) font.setPointSize(setting.Size);
-  font.setBold(setting.Bold);
-  font.setItalic(setting.Italic);
-  return font;
 }
 
 }  // namespace
@@ -236,9 +227,9 @@ void ColoursPage::SetEditFont(QLineEdit* edit, const ChartFontSetting& font) {
   if (edit == AchsenFont) AxisFont = font;
   if (edit == KommentFont) CommentFont = font;
   if (edit == TInfoFont) InfoFont = font;
-  edit->setFont(QFontOf(font));
+  edit->setFont(ChartFontOf(font));
   QPalette colours = edit->palette();
-  const QColor text = ColourOfBgr(font.Color);
+  const QColor text = ColorFromBgr(font.Color);
   colours.setColor(QPalette::Text, text);
   colours.setColor(QPalette::Base, text == QColor(Qt::white) ? QColor(0, 0, 128) : palette().color(QPalette::Base));
   edit->setPalette(colours);

@@ -20,26 +20,15 @@ std::function<void(TFontColourDialog&)>& ShowHook() {
   return hook;
 }
 
-QColor QColorOfBgr(qint32 bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+}  // namespace
 
-QIcon SwatchIcon(qint32 bgr) {
-  QPixmap pixmap(24, 12);
-  pixmap.fill(QColorOfBgr(bgr));
-  QPainter painter(&pixmap);
-  painter.setPen(Qt::black);
-  painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
-  return QIcon(pixmap);
-}
-
-QFont QFontOf(const ChartFontSetting& setting) {
+QFont ChartFontOf(const ChartFontSetting& setting) {
   QFont font(setting.Name);
   if (setting.Size > 0) font.setPointSize(setting.Size);
   font.setBold(setting.Bold);
   font.setItalic(setting.Italic);
   return font;
 }
-
-}  // namespace
 
 TFontColourDialog::TFontColourDialog(const ChartFontSetting& font, QWidget* parent) : QDialog(parent), start_(font) {
   setObjectName(QStringLiteral("FontDialog1"));
@@ -51,7 +40,7 @@ TFontColourDialog::TFontColourDialog(const ChartFontSetting& font, QWidget* pare
   FontChoice->setObjectName(QStringLiteral("FontChoice"));
   FontChoice->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
   FontChoice->setWindowFlags(Qt::Widget);
-  FontChoice->setCurrentFont(QFontOf(font));
+  FontChoice->setCurrentFont(ChartFontOf(font));
   layout->addWidget(FontChoice, 1);
 
   auto* colourRow = new QHBoxLayout;
@@ -59,10 +48,10 @@ TFontColourDialog::TFontColourDialog(const ChartFontSetting& font, QWidget* pare
   FontColour = new QComboBox(this);
   FontColour->setObjectName(QStringLiteral("FontColour"));
   for (int i = 0; i < kBasicColourCount; ++i)
-    FontColour->addItem(SwatchIcon(BasicColour(i)), BasicColourName(i), BasicColour(i));
+    FontColour->addItem(ColourSwatchIcon(BasicColour(i), 24), BasicColourName(i), BasicColour(i));
   int current = FontColour->findData(font.Color);
   if (current < 0) {
-    FontColour->addItem(SwatchIcon(font.Color), QStringLiteral("Benutzerdefiniert"), font.Color);
+    FontColour->addItem(ColourSwatchIcon(font.Color, 24), QStringLiteral("Benutzerdefiniert"), font.Color);
     current = FontColour->count() - 1;
   }
   FontColour->setCurrentIndex(current);

@@ -13,6 +13,9 @@ class QComboBox;
 class QFontDialog;
 class QPushButton;
 
+// The chart font's family, size and style as a QFont (its colour is apart).
+QFont ChartFontOf(const ChartFontSetting& setting);
+
 class TFontColourDialog : public QDialog {
  public:
   TFontColourDialog(const ChartFontSetting& font, QWidget* parent = nullptr);

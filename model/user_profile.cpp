@@ -237,6 +237,7 @@ void TUserProfile::ConvertOldUsersFile() {
   if (!CheckConversionLibrary()) {
     // Its message said that the program cannot run: the old file stays as it
     // is for a library that converts it.
+    conversionRefused_ = true;
     EndProgramAfterCorruptUsersFile();
     return;
   }
@@ -312,6 +313,7 @@ void TUserProfile::LoadUser(quint8 HeaderMode) {
     WriteHeader();
   else if (HeaderMode == 1)
     ReadHeader();
+  if (conversionRefused_) return;
 
   const QString path = UsersFileName();
   QByteArray bytes;

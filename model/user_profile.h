@@ -115,4 +115,7 @@ class TUserProfile {
   bool Refuse(const QString& reason);
 
   QString lastError_;
+  // An old file found no library to convert it: the program ends, and the
+  // file is left as it is.
+  bool conversionRefused_ = false;
 };

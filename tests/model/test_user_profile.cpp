@@ -572,9 +572,11 @@ TEST_F(UserProfileTest, OldLayoutWithoutAFitConversionLibraryEndsTheProgram) {
       {withLibrary("TestOldVersion"), tooOld},
       {withLibrary("TestNoVersion"), missing},
   };
+  // An old header whose user name reads ("AAAAA").
   QByteArray old(700, '\x41');
   old[0] = 10;
   std::memcpy(old.data() + 1, "JVQUser001", 10);
+  old[11] = 5;
   for (const Case& c : cases) {
     QDir(base_).removeRecursively();
     QDir().mkpath(base_);

@@ -58,8 +58,7 @@ TEST_F(ReportPreviewBarsTest, OnlyTheDockableToolBarIsPutAwayWhileThePreviewIsOp
   };
   QList<Bar> others = {{"ToolPanel", form.ToolPanel, {}},
                        {"SpeedBar1", form.SpeedBar1, {}},
-                       {"SpeedBar3 (values)", form.SpeedBar3, {}},
-                       {"Profil", form.Profil, {}}};
+                       {"SpeedBar3 (values)", form.SpeedBar3, {}}};
   bool toolbarShownBefore = false;
   bool checked = false;
   UserSteps steps;

@@ -151,10 +151,11 @@ TEST_F(RawFileCombineTest, TheTourPickedInTheRawDataWindowIsMerged) {
 
   EXPECT_FALSE(Concatenation().Busy());
   // Merged by time into the three samples, not loaded in their place: the
-  // base has no average heart rate, so the tour's heart rate is taken.
+  // base has no average heart rate and no ascent, so the tour's heart rate
+  // and its altitude (the image's 200 m start) are taken.
   ASSERT_EQ(LastSample, 2);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Recording->HeartRate[i], 100) << i;
-  EXPECT_EQ(Recording->Altitude[0], 500);
+  EXPECT_EQ(Recording->Altitude[0], 200);
   EXPECT_EQ(Options.ProfileFileName, QStringLiteral("basis.kvq"));
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_TRUE(dialogs_.messages[0].text.startsWith(QStringLiteral("Folgende Parameter wurden von Tour2 übernommen:")));

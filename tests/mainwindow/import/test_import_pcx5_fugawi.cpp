@@ -189,19 +189,19 @@ TEST_F(ImportPcx5FugawiTest, FugawiFiles) {
     const char* name;
     QByteArray text;
     int kind;
-    int samples;  // -1: unknown format
+    int samples;  // -1: unknown format, -2: the conversion failed
   } cases[] = {
       {"tour.fug", "# Header\r\n" + data, ImportKind::Fugawi, 3},
       {"tour.txt", "# Each record: lat,lon,alt,date,time\r\n" + data, ImportKind::Fugawi, 3},
       {"tour2.txt", "#L\xe4ngen- und Breitengrade\r\n" + data, ImportKind::Fugawi, 3},
-      // Only header lines, or one point: no track, an unknown format.
-      {"kopf.fug", "# Header\r\n# more\r\n", ImportKind::Fugawi, -1},
+      // Only header lines: no data line to convert. One point: no track.
+      {"kopf.fug", "# Header\r\n# more\r\n", ImportKind::Fugawi, -2},
       {"punkt.fug", "# Header\r\n48.5,9.25,500,20100515,101500,\r\n", ImportKind::Fugawi, -1},
       {"ohne.txt",
        "# Felder: Hoehe,Datum,Zeit,Speed,Distanz\r\n100,20100515,101500,10,0\r\n"
        "101,20100515,101510,11,30\r\nkaputt\r\n102,20100515,101520,12,60\r\n",
        ImportKind::FugawiNoGps, 3},
-      {"ohne-daten.txt", "Felder:\r\nkaputt\r\n", ImportKind::FugawiNoGps, -1},
+      {"ohne-daten.txt", "Felder:\r\nkaputt\r\n", ImportKind::FugawiNoGps, -2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,7 +213,7 @@ TEST_F(ImportPcx5FugawiTest, FugawiFiles) {
       EXPECT_TRUE(Messages().isEmpty());
       EXPECT_EQ(RecordingInfo->Date, QStringLiteral("15.05.2010"));
     } else {
-      EXPECT_EQ(Messages(), QStringList{kUnknown});
+      EXPECT_EQ(Messages(), QStringList{c.samples == -2 ? kConvertFailed : kUnknown});
     }
   }
 }

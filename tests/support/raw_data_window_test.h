@@ -22,6 +22,23 @@
 #include <gtest/gtest.h>
 
 // Flushes the windows closed meanwhile (they go with deleteLater).
+// A loaded recording of three samples at 10:00:00, 10 s apart ("basis.kvq").
+inline void LoadThreeSampleBase() {
+  for (int i = 0; i < 3; ++i) {
+    Recording->TimeText[i] = FormatHms(36000 + 10 * i);
+    Recording->Seconds[i] = 10 * i;
+    Recording->Distance[i] = 0.1 * i;
+    Recording->Altitude[i] = 500 + i;
+    Recording->HeartRate[i] = static_cast<uint16_t>(90 + i);
+  }
+  LastSample = 2;
+  RecordingInfo->Date = QStringLiteral("03.04.2025");
+  RecordingInfo->StartTime = QStringLiteral("10:00:00");
+  RecordingInfo->Duration = QStringLiteral("00:00:20");
+  Options.RecordingLoaded = true;
+  Options.ProfileFileName = QStringLiteral("basis.kvq");
+}
+
 inline void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // Makes and finds the real window of one kind, as the main window's host does.
@@ -60,22 +77,7 @@ class RawDataWindowTest : public EmptyRecordingTest {
     return Path(name) + QLatin1Char('/');
   }
 
-  // A loaded recording of three samples.
-  static void LoadBase() {
-    for (int i = 0; i < 3; ++i) {
-      Recording->TimeText[i] = FormatHms(36000 + 10 * i);
-      Recording->Seconds[i] = 10 * i;
-      Recording->Distance[i] = 0.1 * i;
-      Recording->Altitude[i] = 500 + i;
-      Recording->HeartRate[i] = static_cast<uint16_t>(90 + i);
-    }
-    LastSample = 2;
-    RecordingInfo->Date = QStringLiteral("03.04.2025");
-    RecordingInfo->StartTime = QStringLiteral("10:00:00");
-    RecordingInfo->Duration = QStringLiteral("00:00:20");
-    Options.RecordingLoaded = true;
-    Options.ProfileFileName = QStringLiteral("basis.kvq");
-  }
+  static void LoadBase() { LoadThreeSampleBase(); }
   static void ExpectBaseRecording() {
     ASSERT_EQ(LastSample, 2);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Recording->HeartRate[i], 90 + i) << i;

@@ -15,6 +15,7 @@
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "support/fake_dialogs.h"
+#include "support/raw_data_window_test.h"
 #include "support/temporary_home.h"
 #include "ui/smalldialogs/form_merge_options.h"
 
@@ -61,19 +62,7 @@ class RawFileCombineTest : public ::testing::Test {
 
   // A loaded recording of three samples, at 10:00:00.
   void LoadBase() {
-    for (int i = 0; i < 3; ++i) {
-      Recording->TimeText[i] = FormatHms(36000 + 10 * i);
-      Recording->Seconds[i] = 10 * i;
-      Recording->Distance[i] = 0.1 * i;
-      Recording->Altitude[i] = 500 + i;
-      Recording->HeartRate[i] = static_cast<uint16_t>(90 + i);
-    }
-    LastSample = 2;
-    RecordingInfo->Date = QStringLiteral("03.04.2025");
-    RecordingInfo->StartTime = QStringLiteral("10:00:00");
-    RecordingInfo->Duration = QStringLiteral("00:00:20");
-    Options.RecordingLoaded = true;
-    Options.ProfileFileName = QStringLiteral("basis.kvq");
+    LoadThreeSampleBase();
     session_->Form().EnableProfileCommandsNow();
   }
   static void ExpectBaseHeartRates() {

@@ -43,6 +43,15 @@ TEST(HeartRateZones, ChartScale) {
 
 class HeartRateZoneWindowTest : public ::testing::Test {
  protected:
+  // The window on the screen with its table computed by a click on
+  // "&Berechnen".
+  static void ShowComputed(THerzzonenkalkulator& window) {
+    window.FormShow();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  }
+
   FakeMainWindow main_;
 };
 
@@ -76,10 +85,8 @@ TEST_F(HeartRateZoneWindowTest, ComputingFillsAndColoursTheTable) {
 // cells), and a click takes neither the focus nor a selection.
 TEST_F(HeartRateZoneWindowTest, TheTableShowsEveryRowInItsNormalColours) {
   THerzzonenkalkulator window;
-  window.FormShow();
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  ShowComputed(window);
+  if (HasFatalFailure()) return;
   QTableWidget* grid = window.StringGrid1;
   const int shownHeight = grid->viewport()->height();
   for (int row = 0; row < grid->rowCount(); ++row)
@@ -109,10 +116,8 @@ TEST_F(HeartRateZoneWindowTest, TheTableShowsEveryRowInItsNormalColours) {
 
 TEST_F(HeartRateZoneWindowTest, DarkCellsTakeWhiteText) {
   THerzzonenkalkulator window;
-  window.FormShow();
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  ShowComputed(window);
+  if (HasFatalFailure()) return;
   QTableWidget* grid = window.StringGrid1;
   const QImage shown = grid->viewport()->grab().toImage();
   // The lightest and the darkest pixel of a cell: its text against its

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Trailvex: one entry for setting up, building, running and testing.
 #   ./trailvex.sh run [FILE]   install what is missing, build, start the program
+#                              (with the sample ride; --no-file: without a file)
 #   ./trailvex.sh test         install what is missing, build, run every test
 set -euo pipefail
 
@@ -64,9 +65,13 @@ case "${1:-}" in
     install_deps
     # Only the program and what it loads: the test programs wait for `test`.
     build trailvex
-    # Without a file the program opens the sample ride.
+    # Without a file the program opens the sample ride; "--no-file" starts it
+    # as a first user meets it (tip of the day, greeting, first-steps
+    # assistant), which a start with a file skips.
     if [ "$#" -eq 0 ]; then
       set -- "$ROOT/samples/tour-sample.hrm"
+    elif [ "$1" = "--no-file" ]; then
+      shift
     fi
     run_program "$@"
     ;;

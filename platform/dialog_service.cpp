@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <cstdio>
 
+#include "platform/german_file_list.h"
 #include "platform/modal_run.h"
 
 namespace {
@@ -153,6 +154,7 @@ class WidgetDialogServiceImpl final : public DialogService {
                        : request.AllowMultiSelect ? QFileDialog::ExistingFiles
                                                   : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
+    ShowFileListInGerman(dialog);
     if (request.ShowPlacesBar)
       dialog.setSidebarUrls(PlacesBarFolders());
     else

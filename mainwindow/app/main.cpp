@@ -34,20 +34,17 @@ int main(int argc, char** argv) {
   const bool autoQuit = qEnvironmentVariable("TRAILVEX_AUTOQUIT") == QStringLiteral("1");
   if (!autoQuit) SetDialogService(WidgetDialogService());
 
-  // The splash shows from the start until the main window's first showing
-  // (not in headless runs).
-  if (!autoQuit) {
+  if (!InitializeProgramUnit()) return 1;
+  InstallProgramWindows();
+  // The splash shows from here until the main window's first showing.
+  const QStringList arguments = ProgramArguments();
+  if (ShowsSplash(arguments, autoQuit)) {
     CreateProgramSplash();
     SplashStep(6);
   }
-  if (!InitializeProgramUnit()) {
-    CloseProgramSplash();
-    return 1;
-  }
-  InstallProgramWindows();
   SplashStep(1);
 
-  ProgramSession session(ProgramArguments(), autoQuit);
+  ProgramSession session(arguments, autoQuit);
   if (!session.Start()) {
     CloseProgramSplash();
     return session.ExitCode();

@@ -269,6 +269,7 @@ bool ProgramSession::Start() {
 
   // ---- Window creation ---------------------------------------------------------
   SplashStep(2);
+  SetSplashHint(QStringLiteral("Lade Benutzereinstellungen..."));
   state_ = std::make_unique<State>();
   TFormTrailvex& form = state_->form;
   SplashStep(3);

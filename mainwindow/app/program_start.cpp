@@ -1,5 +1,7 @@
 #include "mainwindow/app/program_start.h"
 
+#include "mainwindow/app/command_line.h"
+
 #include "model/advisor_box.h"
 #include "model/data_folders.h"
 #include "model/file_utils.h"
@@ -49,6 +51,10 @@ void ForceProgramFormats() {
 bool ConfigureApplication() {
   QCoreApplication::setApplicationName(QStringLiteral("Trailvex"));
   QCoreApplication::setOrganizationName(QStringLiteral("Orvexsoft"));
+  // The program speaks German whatever the system's language: the toolkit's
+  // own texts, and what it takes from the locale (file type names, the
+  // names of days and months in its dialogs).
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   static QTranslator* translator = nullptr;
   if (translator) return true;
   auto* candidate = new QTranslator(QCoreApplication::instance());
@@ -60,6 +66,10 @@ bool ConfigureApplication() {
   QCoreApplication::installTranslator(candidate);
   translator = candidate;
   return true;
+}
+
+bool ShowsSplash(const QStringList& arguments, bool autoQuit) {
+  return !autoQuit && !IsUninstallGuardRun(arguments);
 }
 
 bool InitializeProgramUnit() {

@@ -47,6 +47,10 @@ bool InitializeProgramUnit();
 // German translation was found.
 bool ConfigureApplication();
 
+// The splash shows after the library check, for a start that opens the main
+// window (not for the uninstall guard's list) and not in headless runs.
+bool ShowsSplash(const QStringList& arguments, bool autoQuit);
+
 // ---- Data folders ---------------------------------------------------------------
 
 // What the folder choice depends on. Folders end with "/".

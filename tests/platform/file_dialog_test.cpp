@@ -1,4 +1,5 @@
 #include "platform/dialog_service.h"
+#include "platform/german_file_list.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,13 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
+#include <QtTest/QTest>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QMap>
 
 namespace {
 
@@ -108,4 +116,75 @@ TEST(FileDialog, TheChosenFilterComesBackAndSaveAddsTheExtension) {
   ASSERT_TRUE(answer.Accepted);
   EXPECT_EQ(answer.FilterIndex, 3);
   EXPECT_EQ(answer.FileName, dir.filePath(QStringLiteral("tour.ovl")));
+}
+
+// The file list speaks German whatever the system's locale (here the C
+// locale): the type names, sizes and dates as a German Explorer shows them,
+// each column as wide as its texts.
+TEST(FileDialog, TheFileListShowsGermanTypesSizesAndDatesInColumnsThatHoldThem) {
+  const QLocale before;
+  // The program's locale (the start sets it); the system's stays as it is.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Bilder")));
+  {
+    QFile gpx(dir.filePath(QStringLiteral("Hausrunde mit einem langen Namen.gpx")));
+    ASSERT_TRUE(gpx.open(QIODevice::WriteOnly));
+    gpx.write(QByteArray(2500, 'x'));
+  }
+  Touch(dir.filePath(QStringLiteral("polar.hrm")));
+
+  QMap<QString, QStringList> rows;  // name -> size, type, date
+  QMap<QString, QList<int>> textWidths;
+  QList<int> columnWidths;
+  HookGuard guard([&](QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* model = view->model();
+    // The folder is read in the background; a generous bound, not a time limit.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == 3; }, 120000));
+    QTest::qWait(50);
+    const QFontMetrics metrics(view->font());
+    for (int row = 0; row < 3; ++row) {
+      QStringList texts;
+      QList<int> widths;
+      for (int column = 0; column < 4; ++column) {
+        const QString text = model->index(row, column, view->rootIndex()).data().toString();
+        texts << text;
+        widths << metrics.horizontalAdvance(text);
+      }
+      const QString name = texts.takeFirst();
+      rows[name] = texts;
+      textWidths[name] = widths;
+    }
+    for (int column = 0; column < 4; ++column) columnWidths << view->columnWidth(column);
+  });
+  DialogService::FileRequest request;
+  request.InitialDir = dir.path();
+  WidgetDialogService()->runFileDialog(request);
+  QLocale::setDefault(before);
+
+  const QString gpxName = QStringLiteral("Hausrunde mit einem langen Namen.gpx");
+  ASSERT_TRUE(rows.contains(gpxName)) << rows.keys().join(u'|').toStdString();
+  EXPECT_EQ(rows[gpxName].value(0), QStringLiteral("3 KB"));
+  EXPECT_EQ(rows[gpxName].value(1), QStringLiteral("GPX geographische Daten"));
+  const QDateTime modified = QFileInfo(dir.filePath(gpxName)).lastModified();
+  EXPECT_EQ(rows[gpxName].value(2), modified.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+  EXPECT_EQ(rows[QStringLiteral("polar.hrm")].value(0), QStringLiteral("0 KB"));
+  EXPECT_EQ(rows[QStringLiteral("polar.hrm")].value(1), QStringLiteral("HRM-Datei"));
+  EXPECT_EQ(rows[QStringLiteral("Bilder")].value(1), QStringLiteral("Dateiordner"));
+  EXPECT_EQ(rows[QStringLiteral("Bilder")].value(0), QString());
+  for (auto widths = textWidths.cbegin(); widths != textWidths.cend(); ++widths)
+    for (int column = 0; column < 4; ++column)
+      EXPECT_GE(columnWidths.value(column), widths.value().value(column))
+          << "column " << column << " of " << widths.key().toStdString();
+}
+
+TEST(FileDialog, GermanSizesAreKilobytesRoundedUpWithAThousandsDot) {
+  const struct {
+    qint64 bytes;
+    const char* text;
+  } cases[] = {{0, "0 KB"}, {1, "1 KB"}, {1024, "1 KB"}, {1025, "2 KB"}, {1024 * 1024 * 3 + 1, "3.073 KB"},
+               {qint64(1024) * 1024 * 1024 * 5, "5.242.880 KB"}};
+  for (const auto& c : cases) EXPECT_EQ(GermanFileSizeText(c.bytes), QString::fromLatin1(c.text)) << c.bytes;
 }

@@ -16,6 +16,7 @@
 #include "support/temporary_home.h"
 #include "tourdb/reports/band_report.h"
 #include "tourdb/reports/report_preview.h"
+#include "ui/smalldialogs/splash_window.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -304,8 +306,44 @@ TEST_F(ProgramSessionTest, RecentFilesAndFavouritesSurviveASecondRun) {
   second.Finish();
 }
 
+// The splash line names each stage of the start: while the window is made
+// it reads "Lade Benutzereinstellungen...".
+TEST_F(ProgramSessionTest, TheSplashNamesTheLoadingOfTheUserSettings) {
+  class HintLog : public QObject {
+   public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint)
+        if (auto* label = qobject_cast<QLabel*>(watched)) hints << label->text();
+      return false;
+    }
+    QStringList hints;
+  } log;
+  CreateProgramSplash();
+  SplashStep(6);
+  ASSERT_NE(ProgramSplash(), nullptr);
+  ProgramSplash()->lblHint->installEventFilter(&log);
+  SplashStep(1);
+  ProgramSession session({}, false);
+  ASSERT_TRUE(session.Start());
+  // The first showing frees the splash.
+  EXPECT_EQ(ProgramSplash(), nullptr);
+  EXPECT_TRUE(log.hints.contains(QStringLiteral("Lade Benutzereinstellungen..."))) << log.hints.join(u'|').toStdString();
+  session.Finish();
+}
+
+TEST(ProgramApplication, TheSplashComesOnlyForAStartThatOpensTheMainWindow) {
+  EXPECT_TRUE(ShowsSplash({}, false));
+  EXPECT_TRUE(ShowsSplash({QStringLiteral("/F")}, false));
+  EXPECT_FALSE(ShowsSplash({QStringLiteral("/DINST")}, false));
+  EXPECT_FALSE(ShowsSplash({}, true));
+}
+
 TEST(ProgramApplication, TitlesGetNothingAppendedAndQtSpeaksGerman) {
+  const QLocale before;
   EXPECT_TRUE(ConfigureApplication());
+  // What the toolkit takes from the locale is German too, whatever the system's.
+  EXPECT_EQ(QLocale().language(), QLocale::German);
+  QLocale::setDefault(before);
   EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Trailvex"));
   // Without a display name of its own the toolkit appends nothing to a title.
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());

@@ -1,6 +1,7 @@
 // Test entry: a QApplication on the offscreen platform, then GoogleTest.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM",
@@ -16,5 +17,10 @@ int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  // A shuffled run names its seed, so that an order that fails can be run again.
+  if (::testing::GTEST_FLAG(shuffle))
+    std::printf("Shuffled test order, seed %d (again: --gtest_shuffle --gtest_random_seed=%d)\n",
+                int(::testing::GTEST_FLAG(random_seed)), int(::testing::GTEST_FLAG(random_seed)));
+  std::fflush(stdout);
   return RUN_ALL_TESTS();
 }

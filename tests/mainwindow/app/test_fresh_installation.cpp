@@ -3,6 +3,7 @@
 // a tour is stored, its record set exported and imported again without any
 // file edited by hand.
 
+#include "mainwindow/frame/command_openers.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
@@ -51,6 +52,8 @@ class FreshInstallationTest : public ::testing::Test {
     TFormSigEin::SetShowHook(nullptr);
     QDir::setCurrent(savedCurrent_);
     SetMakerLibraryFolder(QString());
+    // The next tests open the stand-ins of the windows, not the program's.
+    SetWindowFactory(nullptr);
   }
 
   TemporaryHome home_;

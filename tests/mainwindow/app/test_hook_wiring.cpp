@@ -3,6 +3,7 @@
 // program has started, so that no button of a window and no step of a run
 // quietly does nothing. One table names them all; a new hook belongs in it.
 
+#include "mainwindow/frame/command_openers.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/import/concatenate_files.h"
@@ -110,8 +111,10 @@ TEST(HookWiring, EveryHookABuiltWindowCallsIsInstalledAfterStart) {
   session.Activate();
   for (const HookCase& hook : kHooks) EXPECT_TRUE(hook.Installed()) << hook.Name << " is not installed";
   session.Finish();
-  // The tests after this one ask the dialog service for folders.
+  // The tests after this one ask the dialog service for folders, and open
+  // the stand-ins of the windows, not the program's.
   SetProgramFolderChooser({});
+  SetWindowFactory(nullptr);
 }
 
 }  // namespace

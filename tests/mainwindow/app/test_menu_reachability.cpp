@@ -3,6 +3,7 @@
 // that the program offers in that state must be enabled, those that need a
 // track disabled without one.
 
+#include "mainwindow/frame/command_openers.h"
 #include "formats/track_chooser_window.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/form_trailvex.h"
@@ -89,6 +90,8 @@ TEST(MenuReachability, EveryTopMenuRefreshLeavesTheOfferedCommandsEnabled) {
     session.Finish();
   }
   SetTrackChooserHook(nullptr);
+  // The next tests open the stand-ins of the windows, not the program's.
+  SetWindowFactory(nullptr);
 }
 
 }  // namespace

@@ -339,7 +339,11 @@ TEST(ProgramApplication, TheSplashComesOnlyForAStartThatOpensTheMainWindow) {
 }
 
 TEST(ProgramApplication, TitlesGetNothingAppendedAndQtSpeaksGerman) {
+  // The process stays as the other tests know it: their temporary folders
+  // are named after the application.
   const QLocale before;
+  const QString name = QCoreApplication::applicationName();
+  const QString organisation = QCoreApplication::organizationName();
   EXPECT_TRUE(ConfigureApplication());
   // What the toolkit takes from the locale is German too, whatever the system's.
   EXPECT_EQ(QLocale().language(), QLocale::German);
@@ -348,6 +352,8 @@ TEST(ProgramApplication, TitlesGetNothingAppendedAndQtSpeaksGerman) {
   // Without a display name of its own the toolkit appends nothing to a title.
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
   EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Öffnen"));
+  QCoreApplication::setApplicationName(name);
+  QCoreApplication::setOrganizationName(organisation);
 }
 
 }  // namespace

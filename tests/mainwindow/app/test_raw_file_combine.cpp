@@ -4,6 +4,7 @@
 // the recording, and closing the window without a choice leaves the
 // recording as it was, without a message.
 
+#include "mainwindow/frame/command_openers.h"
 #include "formats/memory_image_fixtures.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/form_trailvex.h"
@@ -58,6 +59,8 @@ class RawFileCombineTest : public ::testing::Test {
     session_->Finish();
     session_.reset();
     MakeFree();
+    // The next tests open the stand-ins of the windows, not the program's.
+    SetWindowFactory(nullptr);
   }
 
   // A loaded recording of three samples, at 10:00:00.

@@ -122,8 +122,10 @@ TEST_F(PictureChooserTest, APresetFolderShowsSelectedInTheTree) {
     // The keys work from there: Right opens it, Down goes to the folder below.
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_Right);
-    for (int round = 0; round < 2000 && !folders->rowCount(tree->currentIndex()); ++round)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The folder below arrives in the background too: wait for it as above
+    // (processing the events alone returns at once while none are queued).
+    for (int round = 0; round < 24000 && !folders->rowCount(tree->currentIndex()); ++round) QTest::qWait(5);
+    ASSERT_GT(folders->rowCount(tree->currentIndex()), 0);
     QTest::keyClick(tree, Qt::Key_Down);
     EXPECT_EQ(QDir::cleanPath(chooser.Folder()), QDir::cleanPath(target + QStringLiteral("/below")));
     checked = true;

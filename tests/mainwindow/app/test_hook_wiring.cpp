@@ -9,6 +9,7 @@
 #include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/view/curve_commands.h"
 #include "model/program_folder_chooser.h"
+#include "support/options_guard.h"
 #include "support/fake_dialogs.h"
 #include "support/temporary_home.h"
 #include "tourdb/browser/log_view_page.h"
@@ -103,6 +104,7 @@ const HookCase kHooks[] = {
 #undef HOOK
 
 TEST(HookWiring, EveryHookABuiltWindowCallsIsInstalledAfterStart) {
+  OptionsGuard settings;
   InstallProgramWindows();
   TemporaryHome home;
   FakeDialogService dialogs;

@@ -10,6 +10,8 @@
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/import/smoothing_editor.h"
 #include "model/options.h"
+#include "model/make_free.h"
+#include "support/options_guard.h"
 #include "support/corpus.h"
 #include "support/fake_dialogs.h"
 #include "support/temporary_home.h"
@@ -55,6 +57,8 @@ const char* NameOf(Loaded state) { return state == Loaded::Nothing ? "nothing" :
 
 TEST(MenuReachability, EveryTopMenuRefreshLeavesTheOfferedCommandsEnabled) {
   SKIP_WITHOUT_CORPUS();
+  // The imports change settings; the tests after this one find them as before.
+  OptionsGuard settings;
   // The program's windows, as the program installs them at its start.
   InstallProgramWindows();
   // Not the modal altitude smoothing editor, which a GPS import offers.
@@ -90,8 +94,10 @@ TEST(MenuReachability, EveryTopMenuRefreshLeavesTheOfferedCommandsEnabled) {
     session.Finish();
   }
   SetTrackChooserHook(nullptr);
-  // The next tests open the stand-ins of the windows, not the program's.
+  // The next tests open the stand-ins of the windows, not the program's, and
+  // find no recording or track of this one.
   SetWindowFactory(nullptr);
+  MakeFree();
 }
 
 }  // namespace

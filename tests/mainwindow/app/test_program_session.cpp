@@ -6,6 +6,7 @@
 #include "mainwindow/app/program_start.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "model/main_window_services.h"
+#include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/sounds.h"
@@ -42,6 +43,8 @@ namespace {
 class ProgramSessionTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(home_.isValid()); }
+  // The next tests find no recording or track of this run.
+  void TearDown() override { MakeFree(); }
   QString PanelText(TFormTrailvex& form, int panel) { return form.PanelText(panel); }
 
   TemporaryHome home_;

@@ -35,8 +35,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaProperty>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -64,7 +64,7 @@ constexpr int kColumnWidths[kPointColumnCount] = {45, 40, 40, 64, 64, 64, 40, 40
 // The widest text a data cell of each column shows in practice (the slope
 // of a GPS jump, the longest tour); none for the comment, which runs on.
 const char* const kWidestCellTexts[kPointColumnCount] = {"55001", "-888,8", "888", "888,88", "8888,88",
-                                                        "8888",  "-",      "-",   "",       ""};
+                                                         "8888",  "-",      "-",   "",       ""};
 
 // A column's width: the one above, widened where this platform's font needs
 // more for the header (after its picture) or for the widest cell text, with

@@ -121,9 +121,8 @@ TEST_F(CellsAndNeedlesOnScreen, ThePointEditorsCaptionsAndFiguresEndBeforeTheNex
     SCOPED_TRACE(PointColumnHeaders()[column].toStdString());
     const QRect cell = editor.Punktelist->visualRect(editor.Model->index(1, column));
     const QRgb background = CommonestColour(screen::ShownPixels(editor.Punktelist->viewport(), cell));
-    const std::vector<int> inked =
-        InkedColumns(editor.Punktelist->viewport(), QRect(cell.right() - 2, cell.top(), 2, cell.height() - 1),
-                     background);
+    const std::vector<int> inked = InkedColumns(editor.Punktelist->viewport(),
+                                                QRect(cell.right() - 2, cell.top(), 2, cell.height() - 1), background);
     EXPECT_TRUE(inked.empty()) << editor.State.Table.Cell(2, column).toStdString() << " reaches x " << inked.front()
                                << " of a cell ending at " << cell.right();
   }

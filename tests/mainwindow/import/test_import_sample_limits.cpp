@@ -105,13 +105,15 @@ TEST_F(ImportSampleLimitTest, FilesWithinTheLimitImportWholeAndOneBeyondKeepWhat
     int keptBeyond;  // samples kept from a file of 55,001
   } cases[] = {
       // The German Sigma layout: one entry, fourteen tag lines.
-      {"lang.slf", FrameOf(CorpusText("slf/Log_100502_0951.slf"), "<Eintrag", "</Eintrag>"), {}, ImportKind::SigmaSlf,
+      {"lang.slf",
+       FrameOf(CorpusText("slf/Log_100502_0951.slf"), "<Eintrag", "</Eintrag>"),
+       {},
+       ImportKind::SigmaSlf,
        54999},
       {"lang.gpx", FrameOf(CorpusText("gpx/Move_2014_01_16_19_48_44.gpx"), "<trkpt", "</trkpt>"), "time",
        ImportKind::Gpx, 55000},
-      {"lang.tcx",
-       FrameOf(CorpusText("tcx/Forerunner405-Running_CadenceSensor.tcx"), "<Trackpoint>", "</Trackpoint>"), "Time",
-       ImportKind::Tcx, 55000},
+      {"lang.tcx", FrameOf(CorpusText("tcx/Forerunner405-Running_CadenceSensor.tcx"), "<Trackpoint>", "</Trackpoint>"),
+       "Time", ImportKind::Tcx, 55000},
       {"lang.hst", history, "Time", ImportKind::Hst, 55000},
       // A Garmin course saved as ".crs" holds what the course file holds.
       {"lang.crs", courseFile, "Time", ImportKind::Crs, 55000},

@@ -283,6 +283,7 @@ class HrmReader {
   int notePosition_ = 0;
   double lapTemperature_ = NoTemperature;
   double temperatureStep_ = 0;
+  bool holdAfterSample_ = false;  // the step ends once this sample took it
 
   // Samples and totals.
   SampleValues previous_;  // unreadable values fall back on these
@@ -583,6 +584,10 @@ void HrmReader::ReadSamples(int first, int count) {
     if (lapTemperature_ > NoTemperature) {
       lapTemperature_ += temperatureStep_;
       ImportBuffer->Temperature[n] = lapTemperature_;
+      if (holdAfterSample_) {
+        temperatureStep_ = 0;
+        holdAfterSample_ = false;
+      }
       // The tour's range, as the other device logs give it.
       if (lapTemperature_ > NoTemperature) {
         RecordingInfo->MinTemperature = std::min(RecordingInfo->MinTemperature, static_cast<float>(lapTemperature_));
@@ -630,9 +635,18 @@ QString HrmReader::LapLabel(int sampleIndex, int elapsed, bool lastLine) {
 void HrmReader::UpdateTemperatureStep(int sampleIndex) {
   if (Options.S710Mode != 1 && Options.S710Mode != 4) return;
   const int next = lapIndex_ + 1;
-  // After the last split, and without an interval to count samples by, the
-  // temperature holds.
-  if (next >= lapsRead_ || ImportBuffer->LapTime[next] <= 0) {
+  // The sample at the last split still takes the running ramp's step, so
+  // that it carries the last lap's value (the step lands on it exactly);
+  // the samples after it hold that value instead of running past it.
+  if (next >= lapsRead_) {
+    if (temperatureStep_ != 0 && lapTemperature_ > NoTemperature) {
+      temperatureStep_ = ImportBuffer->LapTemperature[lapIndex_] - lapTemperature_;
+      holdAfterSample_ = true;
+    }
+    return;
+  }
+  // Without a split to count samples by, the temperature holds.
+  if (ImportBuffer->LapTime[next] <= 0) {
     temperatureStep_ = 0;
     return;
   }

@@ -29,17 +29,20 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaProperty>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +61,27 @@ const QString kCaption = QStringLiteral("Koordinateneditor");
 
 // Column widths; the three without one keep the grid's default.
 constexpr int kColumnWidths[kPointColumnCount] = {45, 40, 40, 64, 64, 64, 40, 40, 40, 250};
+// The widest text a data cell of each column shows in practice (the slope
+// of a GPS jump, the longest tour); none for the comment, which runs on.
+const char* const kWidestCellTexts[kPointColumnCount] = {"55001", "-888,8", "888", "888,88", "8888,88",
+                                                         "8888",  "-",      "-",   "",       ""};
+
+// A column's width: the one above, widened where this platform's font needs
+// more for the header (after its picture) or for the widest cell text, with
+// a few pixels left clear before the grid line.
+int ColumnWidth(int column, const QFontMetrics& metrics) {
+  constexpr int kClear = 5;
+  int width = kColumnWidths[column];
+  if (column == ColComment) return width;
+  CellLookSettings settings;
+  for (const bool trackPoints : {false, true}) {
+    settings.TrackPoints = trackPoints;
+    const CellLook header = HeaderCellLook(column, settings);
+    width = std::max(width, header.TextIndent + metrics.horizontalAdvance(PointColumnHeaders()[column]) + kClear);
+  }
+  const CellLook cell;
+  return std::max(width, cell.TextIndent + metrics.horizontalAdvance(QLatin1String(kWidestCellTexts[column])) + kClear);
+}
 
 }  // namespace
 
@@ -146,7 +170,9 @@ void TFormDatenEingabe::BuildGrid() {
                               QAbstractItemView::AnyKeyPressed);
   Punktelist->setTabKeyNavigation(false);
   Punktelist->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  for (int column = 0; column < kPointColumnCount; ++column) Punktelist->setColumnWidth(column, kColumnWidths[column]);
+  const QFontMetrics metrics(font);
+  for (int column = 0; column < kPointColumnCount; ++column)
+    Punktelist->setColumnWidth(column, ColumnWidth(column, metrics));
   Punktelist->setContextMenuPolicy(Qt::CustomContextMenu);
 
   Model->CellEdited = [this](int row, int column) {

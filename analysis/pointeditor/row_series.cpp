@@ -127,6 +127,12 @@ void StartElapsedSecondsAtZero(int lastSample) {
   const int32_t start = Recording->Seconds[0];
   if (start == 0) return;
   for (int i = 0; i <= last; ++i) Recording->Seconds[i] -= start;
+  // The clock labels count from the start time: it moves with the samples,
+  // so that the axis keeps their time of day.
+  if (RecordingInfo) {
+    const QString moved = ShiftedTimeOfDay(RecordingInfo->StartTime, start);
+    if (!moved.isEmpty()) RecordingInfo->StartTime = moved;
+  }
 }
 
 void FillInsertedRows(PointTable& table, int lastRow) {

@@ -45,7 +45,8 @@ void MoveUnshownSeries(const PointTable& table, int lastRow);
 
 // The elapsed seconds of samples 0..lastSample reduced by sample 0's, so
 // that the recording starts at 0 s with its steps unchanged (Recording
-// only: the import buffer keeps no elapsed seconds).
+// only: the import buffer keeps no elapsed seconds); the recording's start
+// time of day moves on by as many seconds.
 void StartElapsedSecondsAtZero(int lastSample);
 
 // Fills the empty km, speed, altitude and heart-rate cells of the inserted

@@ -470,11 +470,13 @@ bool ReadImportInput(int kind, ImportContext& context) {
           [&open](XmlTagLineOptions options, ImportLines::Count* how) { return open(MaxSamples, options, how); },
           &count);
     } else if (kind == ImportKind::SigmaSlf) {
-      // The Sigma logs are Windows-1252 text, their comments left whole.
+      // The Sigma logs are Windows-1252 text, their comments left whole. No
+      // cap but the bytes: an entry of the German layout alone takes 14 tag
+      // lines; the reader keeps the samples within the limit itself.
       XmlTagLineOptions options;
       options.Break = XmlTagLineOptions::Breaks::EveryTagButComments;
       options.Cp1252 = true;
-      context.LineSource = open(maxLines, options, &count);
+      context.LineSource = open(std::numeric_limits<int>::max() - 1, options, &count);
     } else {
       // No cap but the bytes: a track point takes many tag lines.
       context.LineSource = open(std::numeric_limits<int>::max() - 1, XmlTagLineOptions{}, &count);

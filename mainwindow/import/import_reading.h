@@ -13,7 +13,8 @@
 // The text one import may hold (a full recording in the largest XML format
 // takes about half of it).
 inline constexpr qint64 kImportTextLimit = qint64(48) * 1024 * 1024;
-// Lines of a line-based format: four per sample.
+// Lines of a line-based (not XML) format: four per sample. The XML formats
+// are capped by their bytes only: one sample takes a dozen tag lines or more.
 inline constexpr int kImportLineLimit = 4 * 55000;
 
 enum class ImportReadStop {

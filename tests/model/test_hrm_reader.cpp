@@ -593,34 +593,45 @@ TEST_F(HrmReaderTest, NoteTakesAtMostFiftyOneLines) {
 // ---- Temperatures ---------------------------------------------------------------
 
 TEST_F(HrmReaderTest, LapTemperaturesRampBetweenSplits) {
-  // Laps at 20 s (20.0 °C) and 40 s (22.0 °C), one sample every 5 s. The
-  // samples' range becomes the tour's (the presets 90 / -40 without any).
+  // Laps at 20 s (20.0 °C) and at the second split (22.0 °C), one sample
+  // every 5 s (the last at 45 s). The sample at the last split carries the
+  // last lap's value, the samples after it hold it; a last split beyond the
+  // file's end is taken by the last sample. The samples' range becomes the
+  // tour's (the presets 90 / -40 without any).
   const struct {
     int s710Mode;
     int firstLapTenths;
-    double at0, at4, at7, at9;
+    const char* lastSplit;
+    double at0, at4, at7, at8, at9;
     float lowest, highest;
   } cases[] = {
-      {4, 200, 20.0, 20.5, 22.0, 22.0, 20.0f, 22.0f},
-      {1, 200, 20.0, 20.5, 22.0, 22.0, 20.0f, 22.0f},
-      {1, 0, 0.0, 5.5, 22.0, 22.0, 0.0f, 22.0f},
-      {4, 0, NoTemperature, NoTemperature, NoTemperature, NoTemperature, 90.0f, -40.0f},
-      {0, 200, NoTemperature, NoTemperature, NoTemperature, NoTemperature, 90.0f, -40.0f},
-      {2, 200, NoTemperature, NoTemperature, NoTemperature, NoTemperature, 90.0f, -40.0f},
+      {4, 200, "0:00:40.0", 20.0, 20.5, 22.0, 22.0, 22.0, 20.0f, 22.0f},
+      {1, 200, "0:00:40.0", 20.0, 20.5, 22.0, 22.0, 22.0, 20.0f, 22.0f},
+      {1, 0, "0:00:40.0", 0.0, 5.5, 22.0, 22.0, 22.0, 0.0f, 22.0f},
+      // Ten samples' worth of ramp from the first split: the last sample
+      // takes its final step.
+      {1, 200, "0:00:50.0", 20.0, 20.0 + 1 / 3.0, 21.0 + 1 / 3.0, 21.0 + 2 / 3.0, 22.0, 20.0f, 22.0f},
+      // 37 s rounds to seven samples, so the ramp runs one step past the
+      // lap's value before its split: the split brings it back, and it holds.
+      {4, 200, "0:00:37.0", 20.0, 20.0 + 2 / 3.0, 22.0 + 2 / 3.0, 22.0, 22.0, 20.0f, 22.0f + 2 / 3.0f},
+      {4, 0, "0:00:40.0", NoTemperature, NoTemperature, NoTemperature, NoTemperature, NoTemperature, 90.0f, -40.0f},
+      {0, 200, "0:00:40.0", NoTemperature, NoTemperature, NoTemperature, NoTemperature, NoTemperature, 90.0f, -40.0f},
+      {2, 200, "0:00:40.0", NoTemperature, NoTemperature, NoTemperature, NoTemperature, NoTemperature, 90.0f, -40.0f},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.s710Mode) + "/" + std::to_string(c.firstLapTenths));
+    SCOPED_TRACE(std::to_string(c.s710Mode) + "/" + std::to_string(c.firstLapTenths) + "/" + c.lastSplit);
     MakeFree();
     Options.S710Mode = static_cast<quint8>(c.s710Mode);
     HrmFile file;
     file.Sections << QStringLiteral("[IntTimes]") << LapBlock(QStringLiteral("0:00:20.0"), 0, c.firstLapTenths)
-                  << LapBlock(QStringLiteral("0:00:40.0"), 0, 220) << QString();
+                  << LapBlock(QString::fromLatin1(c.lastSplit), 0, 220) << QString();
     file.Rows = Repeat(QStringLiteral("120"), 10);
     ASSERT_TRUE(ReadHrmFile(file.Lines()));
     EXPECT_DOUBLE_EQ(ImportBuffer->LapTemperature[1], 22.0);
     EXPECT_NEAR(ImportBuffer->Temperature[0], c.at0, 1e-9);
     EXPECT_NEAR(ImportBuffer->Temperature[4], c.at4, 1e-9);
     EXPECT_NEAR(ImportBuffer->Temperature[7], c.at7, 1e-9);
+    EXPECT_NEAR(ImportBuffer->Temperature[8], c.at8, 1e-9);
     EXPECT_NEAR(ImportBuffer->Temperature[9], c.at9, 1e-9);
     EXPECT_FLOAT_EQ(RecordingInfo->MinTemperature, c.lowest);
     EXPECT_FLOAT_EQ(RecordingInfo->MaxTemperature, c.highest);

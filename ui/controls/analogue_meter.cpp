@@ -77,15 +77,22 @@ void TMotoMetr::DrawDial(GdiCanvas& canvas) {
   canvas.SetPenColor(colorBorder_);
   canvas.Ellipse(cx - k, cy - k, cx + k, cy + k);
 
-  // Title, unit and credit, each with its bottom centre on its point.
+  // Title and unit, each with its bottom centre on its point, one under the
+  // other below the hub: in the quarter the scale leaves open, where the
+  // needle never stands (above the hub it would cross them).
   canvas.SetFontName(fontName_);
   canvas.SetFontSize(static_cast<int>(Round(8 * r * kFontPerRadius)));
   canvas.SetFontColor(colorFont_);
   canvas.SetFontBold(false);
   canvas.SetFontItalic(false);
   canvas.SetTextAlign(TA_BOTTOM | TA_CENTER);
-  canvas.TextOut(cx, cy - static_cast<int>(Round(0.4 * r)), title_);
-  canvas.TextOut(cx, cy - static_cast<int>(Round(0.25 * r)), units_);
+  const int lineHeight = canvas.TextHeight(title_);
+  const int halfWidest = (std::max(canvas.TextWidth(title_), canvas.TextWidth(units_)) + 1) / 2;
+  // The open quarter lies below both diagonals through the centre; the
+  // needle's pen is two pixels wide, a slanting line a pixel more.
+  const int textTop = cy + std::max(k + 2, halfWidest + 6);
+  canvas.TextOut(cx, textTop + lineHeight, title_);
+  canvas.TextOut(cx, textTop + 2 * lineHeight, units_);
   if (!kCreditText.isEmpty()) canvas.TextOut(cx, cy + static_cast<int>(Round(0.55 * r)), kCreditText);
 
   // The band.
@@ -114,13 +121,25 @@ void TMotoMetr::DrawDial(GdiCanvas& canvas) {
   canvas.SetFontBold(true);
   canvas.SetBrushStyle(BrushStyle::Clear);
   canvas.SetPenColor(colorFont_);
+  // The needle reaches out to the ticks, but stops short of the figures.
+  needleReach_ = r - 0.15 * r;
   if (maxValue_ > 0 && marks_ > 0) {
-    const int halfLetter = static_cast<int>(Round(0.5 * canvas.TextHeight(QStringLiteral("A"))));
+    const int letterHeight = canvas.TextHeight(QStringLiteral("A"));
+    const int halfLetter = static_cast<int>(Round(0.5 * letterHeight));
     double s = 0;
     for (int j = 0; j <= marks_; ++j) {
       const double angle = kScaleStart + s;
       const QPoint at = DialPoint(centre, r - 0.28 * r, angle);
-      canvas.TextOut(at.x(), at.y() + halfLetter, FloatToStr(double(maxValue_) / marks_ * j));
+      const QString label = FloatToStr(double(maxValue_) / marks_ * j);
+      canvas.TextOut(at.x(), at.y() + halfLetter, label);
+      // The label's box, its bottom centre at (x, y + halfLetter), and the
+      // nearest of its points to the centre (with the pen's and a pixel's
+      // room).
+      const int width = canvas.TextWidth(label);
+      const QRectF box(at.x() - width / 2.0, at.y() + halfLetter - letterHeight, width, letterHeight);
+      const double nearestX = std::clamp<double>(cx, box.left(), box.right());
+      const double nearestY = std::clamp<double>(cy, box.top(), box.bottom());
+      needleReach_ = std::min(needleReach_, std::hypot(nearestX - cx, nearestY - cy) - 3);
       canvas.SetPenWidth(2);
       const QPoint outer = DialPoint(centre, r, angle);
       const QPoint inner = DialPoint(centre, r - 0.15 * r, angle);
@@ -153,8 +172,9 @@ void TMotoMetr::DrawNeedle() {
   const double angle = kScaleStart + a;
   const QPointF centre(centre_);
   const int r = radius_;
-  const QPoint from = DialPoint(centre, r - 0.15 * r, angle);
-  const QPoint to = DialPoint(centre, r - Round(0.85 * r), angle);
+  const double inner = r - Round(0.85 * r);
+  const QPoint from = DialPoint(centre, std::max(needleReach_, inner), angle);
+  const QPoint to = DialPoint(centre, inner, angle);
   GdiCanvas canvas(picture_);
   canvas.SetPenColor(colorNeedle_);
   canvas.SetPenMode(PenMode::Xor);

@@ -9,8 +9,10 @@
 // (top) and ends at 405 (lower right). The point at radius r and angle a is
 // (round(cx + r cos a), round(cy + r sin a)), halves to even. The dial uses
 // R = min(W, H) div 2 - 4 around the control's centre; the needle runs from
-// 0.85 R to about 0.15 R at 135 + round(Position * 270 / MaxValue). A meter
-// whose MaxValue is not above 0 has no needle.
+// 0.85 R, or from just inside the ring of figures where those reach further
+// in, to about 0.15 R at 135 + round(Position * 270 / MaxValue). Title and
+// unit stand below the hub, in the quarter the scale leaves open: the needle
+// crosses no text. A meter whose MaxValue is not above 0 has no needle.
 
 #include "render/gdi_compat.h"
 
@@ -103,6 +105,7 @@ class TMotoMetr : public QWidget {
 
   int radius_ = 0;
   QPoint centre_;
+  double needleReach_ = 0;  // the needle's outer end: inside the figures
   QImage picture_;
   TextLog texts_;
 };

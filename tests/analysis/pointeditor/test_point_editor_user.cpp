@@ -106,10 +106,11 @@ class PointEditorUserTest : public PointEditorTest {
   }
 
   // Five samples 0..4 km, every unshown series set: elapsed seconds 0, 10,
-  // .., time of day from 10:00:00, temperature 10 + i, cadence 80 + i,
-  // power 200 + i; the same in the import buffer.
+  // .., time of day from 10:00:00 (the recording's start time), temperature
+  // 10 + i, cadence 80 + i, power 200 + i; the same in the import buffer.
   void LoadFull() {
     LoadAltitudes({100, 110, 120, 130, 140});
+    RecordingInfo->StartTime = FormatHms(36000);
     for (int i = 0; i <= 4; ++i) {
       Recording->Seconds[i] = 10 * i;
       Recording->TimeText[i] = ImportBuffer->TimeText[i] = FormatHms(36000 + 10 * i);
@@ -227,6 +228,9 @@ TEST_F(PointEditorUserTest, DeletingTheFirstRowsStartsTheRecordingAtZeroSeconds)
       EXPECT_EQ(ImportBuffer->TimeText[i], FormatHms(36000 + 10 * was)) << i;
     }
     EXPECT_DOUBLE_EQ(Recording->Distance[0], 0.0);
+    // The clock labels count from the start time: it is the new first
+    // sample's time of day.
+    EXPECT_EQ(RecordingInfo->StartTime.toStdString(), FormatHms(36000 + 10 * c.bottom).toStdString());
     editor.reset();
   }
 }

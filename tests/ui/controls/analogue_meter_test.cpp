@@ -4,6 +4,7 @@
 #include "ui/controls/analogue_meter.h"
 
 #include <gtest/gtest.h>
+#include <QFontMetrics>
 #include <QImage>
 
 namespace {
@@ -33,8 +34,13 @@ TEST(AnalogueMeter, DefaultDialLabelsAndBand) {
   const TextLogEntry* title = meter.Texts().First(QStringLiteral("x 100"));
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->Family, QStringLiteral("Century Gothic"));
-  EXPECT_EQ(QPoint(title->X, title->Y), QPoint(105, 105 - 40));
-  ASSERT_NE(meter.Texts().First(QStringLiteral("1/min")), nullptr);
+  // Title and unit stand one under the other below the hub (radius 15).
+  const TextLogEntry* units = meter.Texts().First(QStringLiteral("1/min"));
+  ASSERT_NE(units, nullptr);
+  EXPECT_EQ(title->X, 105);
+  EXPECT_EQ(units->X, 105);
+  EXPECT_GT(title->Y - title->PixelSize, 105 + 15);
+  EXPECT_GT(units->Y, title->Y);
 
   // round(270 * 23 / 70) = 89 to round(270 * 35 / 70) = 135 degrees.
   const QImage& dial = meter.Picture();
@@ -94,4 +100,42 @@ TEST(AnalogueMeter, NoNeedleWithoutAScale) {
   meter.SetPosition(10);
   EXPECT_EQ(meter.Picture(), before);
   EXPECT_TRUE(Labels(meter).isEmpty());
+}
+
+TEST(AnalogueMeter, TheNeedleCrossesNoText) {
+  // The sequence analysis's heart-rate meter at its smallest and at the
+  // program's default size.
+  for (const int size : {110, 210}) {
+    SCOPED_TRACE(size);
+    TMotoMetr meter;
+    meter.SetTitle(QStringLiteral("HRM"));
+    meter.SetUnits(QStringLiteral("P/min"));
+    meter.SetMaxValue(220);
+    meter.SetMarks(11);
+    meter.SetFontName(QStringLiteral("Arial"));
+    meter.SetColorScale(Qt::white);
+    meter.SetColorFont(Qt::black);
+    meter.resize(size, size);
+    // Each text's box (bottom centre on its point), a pixel wider all round.
+    QList<QRect> boxes;
+    for (const TextLogEntry& text : meter.Texts().Entries()) {
+      QFont font(text.Family);
+      font.setPixelSize(text.PixelSize);
+      font.setBold(text.Bold);
+      const QFontMetrics metrics(font);
+      const int width = metrics.horizontalAdvance(text.Text);
+      const int height = metrics.ascent() + metrics.descent();
+      boxes << QRect(text.X - width / 2, text.Y - height, width, height).adjusted(-1, -1, 1, 1);
+    }
+    ASSERT_EQ(boxes.size(), 14);
+    meter.DrawNeedle();  // the bare dial
+    const QImage dial = meter.Picture();
+    meter.DrawNeedle();
+    for (int value = 0; value <= 220; value += 2) {
+      meter.SetPosition(float(value));
+      for (qsizetype i = 0; i < boxes.size(); ++i)
+        EXPECT_EQ(meter.Picture().copy(boxes[i]), dial.copy(boxes[i]))
+            << "the needle at " << value << " crosses " << meter.Texts().Entries()[i].Text.toStdString();
+    }
+  }
 }

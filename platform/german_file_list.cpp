@@ -9,6 +9,10 @@
 #include <QMimeDatabase>
 #include <QTimer>
 #include <QTreeView>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,10 +43,22 @@ class GermanFileColumns final : public QIdentityProxyModel {
   }
 };
 
+// Each column as wide as its texts; the dialog grows (within its screen) so
+// that the list shows them all side by side.
 void SizeColumnsToTheirTexts(QTreeView& view) {
   if (!view.model()) return;
-  for (int column = 0; column < view.model()->columnCount(view.rootIndex()); ++column)
+  int total = 0;
+  for (int column = 0; column < view.model()->columnCount(view.rootIndex()); ++column) {
     view.resizeColumnToContents(column);
+    if (!view.isColumnHidden(column)) total += view.columnWidth(column);
+  }
+  QWidget* dialog = view.window();
+  const int missing = total - view.viewport()->width();
+  if (missing <= 0 || !dialog) return;
+  const QScreen* screen = dialog->screen();
+  const int room = screen ? screen->availableGeometry().width() - dialog->frameGeometry().width() : missing;
+  const int grow = std::min(missing, std::max(0, room));
+  if (grow > 0) dialog->resize(dialog->width() + grow, dialog->height());
 }
 
 }  // namespace

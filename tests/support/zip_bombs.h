@@ -306,7 +306,7 @@ inline bool WriteRepeatedMembersArchive(const QString& path, const RepeatedDefla
 inline QByteArray NinetyFiveToOne() {
   QByteArray chunk(1 << 20, '\0');
   quint32 state = 2463534242u;
-  for (int i = 0; i < 9900; ++i) {
+  for (int i = 0; i < 8990; ++i) {
     state ^= state << 13;
     state ^= state >> 17;
     state ^= state << 5;

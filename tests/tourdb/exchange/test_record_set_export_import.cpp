@@ -137,7 +137,7 @@ class RecordSetExchangeTest : public RecordSetFixture {
     // a name through either.
     WriteShortString(set, FirstTourOffset + 21, 20, profileName);
     QList<ZipSource> members{{QStringLiteral("Fremd.dat"), QString(), set},
-                             {QStringLiteral("Harmlos.kvq"), QString(), QByteArray("kvq")}};
+                             {QStringLiteral("Harmlos.kvq"), QString(), ProfileBytes(QStringLiteral("Harmlos"))}};
     members << extra;
     const QString archive = dir.filePath(QStringLiteral("crafted%1.zip").arg(++crafted));
     EXPECT_TRUE(CreateZipArchive(archive, members, 9));

@@ -4,11 +4,12 @@
 // that together claim more than an archive may unpack to, 10 GB behind a
 // header that claims 64 MB) and a KMZ that unpacks to 400 MB. An accepted
 // archive of 20,000 members imported as a record set, against unpacking the
-// same archive. The two archives of 4.1 MB whose 500 members of just under
-// 8 MB each have a stream of their own (about 1,000:1 each): a record set
-// that names them as its profiles, imported, and a compiled playlist,
-// unpacked; for each the time, the bytes the process wrote and its peak
-// memory. The ratios and figures are printed at the end of the run.
+// same archive. The archives whose 500 members of just under 8 MB each have
+// a stream of their own, at about 1,000:1 each (4.1 MB) and at 95:1 each
+// (44 MB, below every ratio the unpacking allows): a record set that names
+// them as its profiles, imported, and a compiled playlist, unpacked; for
+// each the time, the bytes the process wrote and its peak memory. The
+// ratios and figures are printed at the end of the run.
 
 #include "formats/kml_points.h"
 #include "model/options.h"
@@ -188,25 +189,16 @@ void BM_LargeUnpack(benchmark::State& state) {
   }
 }
 
-// The bytes this process has handed to write() so far (Linux: wchar of
-// /proc/self/io), counting files written and removed again alike.
-qint64 BytesWritten() {
-  QFile io(QStringLiteral("/proc/self/io"));
-  if (!io.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : io.readAll().split('\n'))
-    if (line.startsWith("wchar:")) return line.mid(6).trimmed().toLongLong();
-  return 0;
-}
-
 constexpr int kSmallMembers = 500;
 constexpr qint64 kSmallMemberBytes = (qint64(8) << 20) - 1024;
 
-// 500 members of zeros just under 8 MB, each in a stream of its own, beside
-// a record set that names them as its tours (record set) or a manifest that
-// lists them (playlist).
-QString SmallMembersArchive(bool playlist) {
-  static std::map<bool, QString> paths;
-  if (paths.count(playlist)) return paths[playlist];
+// 500 members just under 8 MB, each in a stream of its own (zeros, or
+// ninety-five to one), beside a record set that names them as its tours
+// (record set) or a manifest that lists them (playlist).
+QString SmallMembersArchive(bool playlist, bool ninetyFive) {
+  static std::map<std::pair<bool, bool>, QString> paths;
+  const std::pair<bool, bool> key{playlist, ninetyFive};
+  if (paths.count(key)) return paths[key];
   QList<QByteArray> names;
   QByteArray records;
   QByteArray manifest = "HWP$100\r\n$Title: \r\n$Author: \r\n";
@@ -225,16 +217,18 @@ QString SmallMembersArchive(bool playlist) {
     records.append(EncodeTourRecord(tour));
     manifest += "C:\\Touren\\" + stem.toLatin1() + ".kvq\r\n";
   }
-  const RepeatedDeflate zeros = DeflateRepeated(QByteArray(1 << 20, '\0'), 7, QByteArray((1 << 20) - 1024, '\0'));
+  const QByteArray chunk = ninetyFive ? NinetyFiveToOne() : QByteArray(1 << 20, '\0');
+  const RepeatedDeflate zeros = DeflateRepeated(chunk, 7, chunk.left((1 << 20) - 1024));
   QList<PlainMember> plain;
   if (playlist)
     plain << PlainMember{"Manifest.txt", manifest};
   else
     plain << PlainMember{"Klein.dat", EncodeRecordSetHeader(totals) + QByteArray(120, '\0') + records}
           << PlainMember{"Trailvex.sig", "Anna\tanna@example.org\t01.03.2026\tAlpen\r\n"};
-  const QString path = Scratch().filePath(playlist ? QStringLiteral("klein.hcp") : QStringLiteral("klein.zip"));
+  const QString path = Scratch().filePath((ninetyFive ? QStringLiteral("95-") : QString()) +
+                                          (playlist ? QStringLiteral("klein.hcp") : QStringLiteral("klein.zip")));
   WriteRepeatedMembersArchive(path, zeros, names, plain);
-  paths[playlist] = path;
+  paths[key] = path;
   return path;
 }
 
@@ -245,11 +239,12 @@ struct SmallMembersFigures {
   qint64 archive = 0;
   bool accepted = false;
 };
-std::map<bool, SmallMembersFigures> g_small;
+std::map<std::pair<bool, bool>, SmallMembersFigures> g_small;
 
 void BM_SmallMembers(benchmark::State& state) {
   const bool playlist = state.range(0) != 0;
-  const QString archive = SmallMembersArchive(playlist);
+  const bool ninetyFive = state.range(1) != 0;
+  const QString archive = SmallMembersArchive(playlist, ninetyFive);
   int run = 0;
   for (auto _ : state) {
     SmallMembersFigures figures;
@@ -257,7 +252,7 @@ void BM_SmallMembers(benchmark::State& state) {
     FreshUser(1000 + run++);
     const QString folder = Options.BaseFolder + QStringLiteral("hcp");
     ResetPeakResident();
-    const qint64 before = BytesWritten();
+    const qint64 before = WrittenBytes();
     const auto start = std::chrono::steady_clock::now();
     if (playlist) {
       QStringList list;
@@ -267,20 +262,20 @@ void BM_SmallMembers(benchmark::State& state) {
       figures.accepted = ImportRecordSetArchive(archive, QDate(2026, 3, 5), ImportHooks()).Imported;
     }
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.written = BytesWritten() - before;
+    figures.written = WrittenBytes() - before;
     figures.peak = ResidentBytes(true);
     Count(playlist ? "small playlist" : "small record set", state, figures.seconds);
     state.counters["written_MB"] = double(figures.written) / 1e6;
     state.counters["peak_MB"] = double(figures.peak) / 1e6;
     state.counters["accepted"] = figures.accepted ? 1 : 0;
-    g_small[playlist] = figures;
+    g_small[{playlist, ninetyFive}] = figures;
     QDir(Options.BaseFolder).removeRecursively();
   }
 }
 
 }  // namespace
 
-BENCHMARK(BM_SmallMembers)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SmallMembers)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Refusal)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectoryRead)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -305,9 +300,11 @@ int main(int argc, char** argv) {
   if (import > 0 && unpack > 0)
     std::printf("20,000-member import %.0f ms, unpacking alone %.0f ms, ratio %.2f x\n", import * 1e3, unpack * 1e3,
                 import / unpack);
-  for (const auto& [playlist, figures] : g_small)
+  for (const auto& [kind, figures] : g_small)
     std::printf("%-26s of %.2f MB: %s in %8.1f ms, %10.1f MB written, peak memory %6.1f MB\n",
-                playlist ? "playlist (.hcp)" : "record set", double(figures.archive) / 1e6,
+                kind.first ? (kind.second ? "playlist (.hcp), 95:1" : "playlist (.hcp), 1000:1")
+                           : (kind.second ? "record set, 95:1" : "record set, 1000:1"),
+                double(figures.archive) / 1e6,
                 figures.accepted ? "accepted" : "refused", figures.seconds * 1e3, double(figures.written) / 1e6,
                 double(figures.peak) / 1e6);
   benchmark::Shutdown();

@@ -8,6 +8,7 @@
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "platform/system_error_text.h"
+#include "platform/temporary_journal.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -336,8 +337,15 @@ bool RunTransfer(TransferPlan& plan, bool move, OverwritePolicy policy) {
               SystemErrorText(EISDIR);
     } else {
       const QString path = AtomicWriteTemporaryPath(file.target);
-      staged << path;
-      ok = file.link ? CopyLink(file.source, path, error) : CopyFileInto(file.source, path, file.target, error);
+      if (path.isEmpty()) {
+        // No journal line, no temporary: a later start could not find it.
+        ok = false;
+        error = QStringLiteral("Datei ") + file.target + QStringLiteral(" kann nicht erstellt werden: ") +
+                TemporaryJournalError();
+      } else {
+        staged << path;
+        ok = file.link ? CopyLink(file.source, path, error) : CopyFileInto(file.source, path, file.target, error);
+      }
     }
     if (!ok) failed = file.source;
   }

@@ -169,16 +169,18 @@ QString UniqueFileName(const QString& Name, bool InProfileFolder) {
   return {};
 }
 
-QString UniqueProfileFileName(const QString& Name) {
+QString UniqueProfileFileName(const QString& Name) { return UniqueProfileFileName(Name, EntryExistsAnyCase); }
+
+QString UniqueProfileFileName(const QString& Name, const std::function<bool(const QString& path)>& taken) {
   const QString shortName = ShortenFileName(BareFileName(Name));
   const QString folder = IncludeBackslash(Options.ProfileFolder);
   const QString first = folder + ChangeExtension(shortName, QStringLiteral(".kvq"));
-  if (!EntryExistsAnyCase(first)) return first;
+  if (!taken(first)) return first;
   const QString base = WithoutExtension(shortName);
   for (int n = 1; n <= kMaxUniqueNumber; ++n) {
     const int keep = n < 10 ? 14 : n < 100 ? 13 : n < 1000 ? 12 : 11;
     const QString candidate = folder + base.left(keep) + QLatin1Char('_') + QString::number(n) + QStringLiteral(".kvq");
-    if (!EntryExistsAnyCase(candidate)) return candidate;
+    if (!taken(candidate)) return candidate;
   }
   return {};
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 // Folders of the outside analysis program's data files (filled by the main
 // window from the settings) and of the snapshot pictures, searched in order.
@@ -33,6 +34,9 @@ QString UniqueFileName(const QString& Name, bool InProfileFolder);
 // A free ".kvq" name in the profile folder built from Name's shortened file
 // name; the base is cut shorter as the number grows. Empty when all are taken.
 QString UniqueProfileFileName(const QString& Name);
+// The same, with taken deciding whether a candidate path is in use (a caller
+// that reserves names before it makes the files).
+QString UniqueProfileFileName(const QString& Name, const std::function<bool(const QString& path)>& taken);
 
 // True when Name exists; otherwise looks for its file name in the folder(s)
 // of Mode: 0 the profile folder, 1 the data folder's temp folder (Name gets the

@@ -3,6 +3,7 @@
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
+#include "model/profile_check.h"
 #include "model/profile_codec.h"
 #include "model/string_utils.h"
 #include "model/text_line_stream.h"
@@ -175,15 +176,20 @@ bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStrin
     if (ok) {
       const qint64 tours =
           std::max<qint64>(0, lines.size() - (lines.value(0) == QLatin1String(kPlaylistHeader) ? 3 : 0));
+      // Each profile is read as soon as it is unpacked, as a record set's
+      // are: the first one that does not read stops the unpacking.
+      ProfileFileCheck profileCheck;
+      ZipLimits limits = PlaylistArchiveLimits(tours);
+      limits.CheckMember = ProfileMemberCheck(profileCheck);
       ZipProblem problem = ZipProblem::None;
       ok = ExtractZipMembers(
-          Archive, Folder, [](const QString&) { return true; }, nullptr, &error, {}, PlaylistArchiveLimits(tours),
-          &problem);
+          Archive, Folder, [](const QString&) { return true; }, nullptr, &error, {}, limits, &problem);
       // A refusal over a limit leaves nothing, the manifest of the first
       // step included.
       if (!ok && (problem == ZipProblem::TooManyMembers || problem == ZipProblem::MemberTooLarge ||
                   problem == ZipProblem::TotalTooLarge || problem == ZipProblem::SharedData ||
-                  problem == ZipProblem::RatioTooHigh || problem == ZipProblem::KindTooLarge))
+                  problem == ZipProblem::RatioTooHigh || problem == ZipProblem::KindTooLarge ||
+                  problem == ZipProblem::BadMember))
         QFile::remove(manifest.value(0));
     }
   }

@@ -24,6 +24,8 @@ ZipLimits PlaylistArchiveLimits(qint64 tours = -1);
 // archive could not be extracted completely or holds no manifest; Reason
 // (when given) then says why in German. The archive is judged by its
 // directory before anything is unpacked: one without a manifest, or over
-// the limits of PlaylistArchiveLimits(), leaves nothing in Folder.
+// the limits of PlaylistArchiveLimits(), leaves nothing in Folder. Each
+// profile file is read as soon as it is unpacked (as a record set's are);
+// the first that does not read stops the unpacking and leaves nothing.
 bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List, int& Done,
                            QString* Reason = nullptr);

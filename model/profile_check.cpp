@@ -7,48 +7,62 @@
 #include "model/track_points.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 #include <utility>
 
-// The loaded recording and everything the profile reader fills, set aside
-// for the life of the object; fresh empty records take their place.
+// The records the reader fills, owned by the check between its reads; for
+// each read they trade places with the loaded recording, which comes back
+// whole with everything the reader touches.
 class ProfileFileCheck::SetAside {
  public:
   SetAside()
       : recording_(std::make_unique<TKVQType>()),
         buffer_(std::make_unique<THRMType>()),
-        info_(std::make_unique<THRMGenType>()),
-        options_(Options),
-        track_(GPSCoordList.Lines()),
-        markers_(MarkerCount),
-        comments_(std::move(CommentLines)),
-        last_(LastSample),
-        importLast_(ImportLastSample) {
-    Swap();
-    Reset();
-  }
-  ~SetAside() {
-    Swap();
-    Options = options_;
-    GPSCoordList.SetLines(track_);
-    MarkerCount = markers_;
-    CommentLines = std::move(comments_);
-    LastSample = last_;
-    ImportLastSample = importLast_;
-  }
-  SetAside(const SetAside&) = delete;
-  SetAside& operator=(const SetAside&) = delete;
+        info_(std::make_unique<THRMGenType>()) {}
 
-  // What the reader counts on finding empty, before each file. The sample
-  // arrays need no clearing: the reader writes every sample it reads.
-  void Reset() {
-    GPSCoordList.Clear();
-    MarkerCount = 0;
-    CommentLines.clear();
-    LastSample = 0;
-    ImportLastSample = 0;
-  }
+  // The loaded recording is set aside for the life of one read.
+  class Read {
+   public:
+    explicit Read(SetAside& aside)
+        : aside_(aside),
+          options_(Options),
+          track_(GPSCoordList.Lines()),
+          markers_(MarkerCount),
+          comments_(std::move(CommentLines)),
+          last_(LastSample),
+          importLast_(ImportLastSample) {
+      aside_.Swap();
+      // What the reader counts on finding empty. The sample arrays need no
+      // clearing: the reader writes every sample it reads.
+      GPSCoordList.Clear();
+      MarkerCount = 0;
+      CommentLines.clear();
+      LastSample = 0;
+      ImportLastSample = 0;
+    }
+    ~Read() {
+      aside_.Swap();
+      Options = options_;
+      GPSCoordList.SetLines(track_);
+      MarkerCount = markers_;
+      CommentLines = std::move(comments_);
+      LastSample = last_;
+      ImportLastSample = importLast_;
+    }
+    Read(const Read&) = delete;
+    Read& operator=(const Read&) = delete;
+
+   private:
+    SetAside& aside_;
+    const TOptions options_;
+    const QStringList track_;
+    const uint16_t markers_;
+    QStringList comments_;
+    const int32_t last_;
+    const int32_t importLast_;
+  };
 
  private:
   void Swap() {
@@ -67,12 +81,6 @@ class ProfileFileCheck::SetAside {
   std::unique_ptr<TKVQType> recording_;
   std::unique_ptr<THRMType> buffer_;
   std::unique_ptr<THRMGenType> info_;
-  const TOptions options_;
-  const QStringList track_;
-  const uint16_t markers_;
-  QStringList comments_;
-  const int32_t last_;
-  const int32_t importLast_;
 };
 
 ProfileFileCheck::ProfileFileCheck() : aside_(std::make_unique<SetAside>()) {}
@@ -91,9 +99,21 @@ bool ProfileFileCheck::Readable(const QString& fileName) {
     text = std::move(bytes);
   }
   bytes = QByteArray();
-  aside_->Reset();
+  const SetAside::Read aside(*aside_);
   ProfileLines lines(std::move(text));
   return ReadProfile(lines).status == ProfileReadStatus::Ok;
 }
 
 bool IsReadableProfileFile(const QString& fileName) { return ProfileFileCheck().Readable(fileName); }
+
+QString UnreadableProfileMemberText(const QString& name) {
+  return QStringLiteral("Die Profildatei '%1' des Archivs ist keine lesbare KVQ-Datei.").arg(name);
+}
+
+std::function<QString(const QString& name, const QString& path)> ProfileMemberCheck(ProfileFileCheck& check) {
+  return [&check](const QString&, const QString& path) {
+    const QString bare = QFileInfo(path).fileName();
+    if (!bare.endsWith(QLatin1String(".kvq"), Qt::CaseInsensitive) || check.Readable(path)) return QString();
+    return UnreadableProfileMemberText(bare);
+  };
+}

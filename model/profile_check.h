@@ -6,11 +6,12 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
-// While it lives, the loaded recording is set aside (one set of scratch
-// records serves every file checked); it comes back whole when the object
-// goes. Nothing may use the loaded recording meanwhile.
+// While it reads a file, the loaded recording is set aside (one set of
+// scratch records serves every file checked); it comes back whole when the
+// read ends, so that a window may draw it between two reads.
 class ProfileFileCheck {
  public:
   ProfileFileCheck();
@@ -31,3 +32,11 @@ class ProfileFileCheck {
 
 // One file checked so.
 bool IsReadableProfileFile(const QString& fileName);
+
+// The check of an archive's members as they are unpacked (for
+// ZipLimits::CheckMember): every profile file (a name ending in ".kvq", in
+// any case) is read with check; the German reason names the first one that
+// does not read. check must outlive the unpacking.
+std::function<QString(const QString& name, const QString& path)> ProfileMemberCheck(ProfileFileCheck& check);
+// The reason so given for the profile file name (without folder).
+QString UnreadableProfileMemberText(const QString& name);

@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include "platform/disk_sync.h"
 #include "platform/process_alive.h"
 #include "platform/system_error_text.h"
 #include "platform/temporary_journal.h"
@@ -115,34 +116,6 @@ bool IsReadOnlyFile(const QString& path) {
 #else
   struct stat st {};
   return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
-#endif
-}
-
-// Flushes the file's data to the disk; false when the system refused.
-bool SyncToDisk(int handle) {
-#ifdef Q_OS_WIN
-  return _commit(handle) == 0;
-#else
-  while (::fsync(handle) != 0) {
-    if (errno == EINTR) continue;
-    // A file system without flush support (some pipes or special files) has
-    // nothing more to write.
-    return errno == EINVAL || errno == ENOTSUP;
-  }
-  return true;
-#endif
-}
-
-// The folder's entry of the renamed file reaches the disk too; where the
-// system cannot do that, the data itself already did.
-void SyncFolder(const QString& folder) {
-#ifndef Q_OS_WIN
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-#else
-  Q_UNUSED(folder);
 #endif
 }
 
@@ -269,8 +242,7 @@ qint64 AtomicWriteTemporaryProcess(const QString& fileName) {
 
 QString AtomicWriteTemporaryPath(const QString& target) {
   const QString path = FreshTemporaryName(target);
-  NoteTemporary(path);
-  return path;
+  return NoteTemporary(path) ? path : QString();
 }
 
 void ForgetAtomicWriteTemporary(const QString& path) { ForgetTemporary(path); }
@@ -350,8 +322,13 @@ bool AtomicFileWriter::open(const QString& path, bool syncToDisk) {
   for (int attempt = 0; attempt < 32 && !state->file.isOpen(); ++attempt) {
     state->temporary = FreshTemporaryName(state->target);
     // Noted before the file exists, so that a run killed at any moment
-    // leaves nothing the next start cannot find.
-    NoteTemporary(state->temporary);
+    // leaves nothing the next start cannot find; without its line the file
+    // is not made.
+    if (!NoteTemporary(state->temporary, state->sync)) {
+      lastError_ = QStringLiteral("Die Datei '%1' wurde nicht geschrieben: %2")
+                       .arg(QDir::toNativeSeparators(state->target), TemporaryJournalError());
+      return false;
+    }
     errno = 0;
     const bool made = CreateTemporary(state->file, state->temporary);
     const int reason = errno;
@@ -440,4 +417,7 @@ void SetWriteBudgetForTests(qint64 bytes) { writeBudget.store(bytes < 0 ? -1 : b
 
 qint64 WriteBudgetForTests() { return writeBudget.load(); }
 
-void SetSyncToDiskForTests(bool sync) { syncEnabled.store(sync); }
+void SetSyncToDiskForTests(bool sync) {
+  syncEnabled.store(sync);
+  SetTemporaryJournalSync(sync);
+}

@@ -29,7 +29,8 @@ qint64 AtomicWriteTemporaryProcess(const QString& fileName);
 // A fresh name of that form beside target (no file is made). It is noted in
 // the journal of this run's temporaries (platform/temporary_journal.h) until
 // ForgetAtomicWriteTemporary: the caller calls that once the file took its
-// target's name or was removed.
+// target's name or was removed. Empty when the journal refused the note
+// (TemporaryJournalError tells why): no file may then be made.
 QString AtomicWriteTemporaryPath(const QString& target);
 void ForgetAtomicWriteTemporary(const QString& path);
 
@@ -61,6 +62,10 @@ class AtomicFileWriter {
 
   // Scratch files (an archive unpacked for a moment) need not wait for the
   // disk: without syncToDisk the commit skips the flush to the disk.
+  //
+  // open() refuses, naming the folder, when the journal of temporaries
+  // (platform/temporary_journal.h) cannot be written: no temporary is made
+  // that a later start could not find.
   //
   // A file without the owner's write permission (the read-only mark) is not
   // replaced: open() refuses with a reason that names it and says
@@ -99,5 +104,6 @@ void SetWriteBudgetForTests(qint64 bytes);
 qint64 WriteBudgetForTests();
 
 // For the fuzz targets, whose files live for one input: false skips the
-// flush to the disk of every commit (true again restores it).
+// flush to the disk of every commit and of the journal of temporaries (true
+// again restores it).
 void SetSyncToDiskForTests(bool sync);

@@ -1,6 +1,8 @@
 #include "platform/temporary_journal.h"
 
+#include "platform/disk_sync.h"
 #include "platform/process_alive.h"
+#include "platform/system_error_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -33,24 +38,41 @@ QString DefaultFolder() {
   return QDir(data).filePath(QStringLiteral("Temporaries/") + host);
 }
 
-// One line per event: "+" or "-" and the path, with "%", line breaks and
-// carriage returns escaped (a file name may hold them).
-QByteArray Line(char sign, const QString& path) {
-  QByteArray text = path.toUtf8();
-  text.replace('%', "%25").replace('\n', "%0A").replace('\r', "%0D");
-  return sign + text + '\n';
+QByteArray Escaped(const QString& text) {
+  QByteArray bytes = text.toUtf8();
+  return bytes.replace('%', "%25").replace('\n', "%0A").replace('\r', "%0D").replace('\t', "%09");
 }
 
-// The paths a journal still lists, in the order they were noted.
-QStringList Pending(const QByteArray& journal) {
-  QStringList pending;
+// An entry as it stands in a line: the path, and a tab and the tag when it
+// has one, with "%", tabs, line breaks and carriage returns escaped (a file
+// name may hold them).
+QByteArray Body(const JournalEntry& entry) {
+  QByteArray body = Escaped(entry.Path);
+  if (!entry.Tag.isEmpty()) body += '\t' + Escaped(entry.Tag);
+  return body;
+}
+
+JournalEntry EntryOf(const QByteArray& body) {
+  const int tab = body.indexOf('\t');
+  const auto text = [](const QByteArray& part) { return QString::fromUtf8(QByteArray::fromPercentEncoding(part)); };
+  if (tab < 0) return {text(body), {}};
+  return {text(body.left(tab)), text(body.mid(tab + 1))};
+}
+
+// One line per event: "+" or "-" and the entry.
+QByteArray Line(char sign, const QByteArray& body) { return sign + body + '\n'; }
+
+// The entries a journal still lists, in the order they were noted.
+QList<JournalEntry> Pending(const QByteArray& journal) {
+  QList<QByteArray> pending;
   for (const QByteArray& line : journal.split('\n')) {
     if (line.size() < 2) continue;
-    const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(1)));
-    if (line[0] == '+') pending << path;
-    else if (line[0] == '-') pending.removeOne(path);
+    if (line[0] == '+') pending << line.mid(1);
+    else if (line[0] == '-') pending.removeOne(line.mid(1));
   }
-  return pending;
+  QList<JournalEntry> entries;
+  for (const QByteArray& body : pending) entries << EntryOf(body);
+  return entries;
 }
 
 class Journal {
@@ -73,27 +95,71 @@ class Journal {
     return file_.isOpen() ? file_.fileName() : QString();
   }
 
-  void Note(const QString& path) {
+  QString Error() {
     QMutexLocker lock(&mutex_);
-    ++pending_[path];
-    // A journal opened now writes what is pending, this path included.
-    if (file_.isOpen()) file_.write(Line('+', path));
-    else Open();
+    return error_;
   }
 
-  void Forget(const QString& path) {
+  void SetSync(bool sync) {
     QMutexLocker lock(&mutex_);
-    const auto it = pending_.find(path);
-    if (it == pending_.end()) return;
-    if (--it.value() == 0) pending_.erase(it);
-    if (!file_.isOpen()) return;
+    sync_ = sync;
+  }
+
+  bool Note(const QList<JournalEntry>& entries, bool syncToDisk = true) {
+    QMutexLocker lock(&mutex_);
+    if (entries.isEmpty()) return true;
+    QByteArray lines;
+    for (const JournalEntry& entry : entries) lines += Line('+', Body(entry));
+    // A journal opened now writes what is pending, these entries included.
+    if (!file_.isOpen()) {
+      for (const JournalEntry& entry : entries) ++pending_[Body(entry)];
+      if (Open()) return true;
+      for (const JournalEntry& entry : entries) Drop(Body(entry));
+      return false;
+    }
+    const qint64 before = file_.size();
+    errno = 0;
+    if (!WriteAll(lines) || (syncToDisk && !Sync())) {
+      Refuse(SystemErrorText(errno ? errno : EIO));
+      // A torn line would join the next one: the journal goes back to its
+      // last whole line.
+      file_.resize(before);
+      return false;
+    }
+    for (const JournalEntry& entry : entries) ++pending_[Body(entry)];
+    return true;
+  }
+
+  void Forget(const QList<JournalEntry>& entries) {
+    QMutexLocker lock(&mutex_);
+    QByteArray lines;
+    for (const JournalEntry& entry : entries) {
+      const QByteArray body = Body(entry);
+      if (!pending_.contains(body)) continue;
+      Drop(body);
+      lines += Line('-', body);
+    }
+    if (!file_.isOpen() || lines.isEmpty()) return;
     // With nothing pending the journal starts afresh, so it stays small
-    // however many files a run writes.
+    // however many files a run writes. A forgotten line need not wait for
+    // the disk: at worst a later start looks for a file that is gone.
     if (pending_.isEmpty()) {
       file_.resize(0);
+      synced_ = 0;
     } else {
-      file_.write(Line('-', path));
+      WriteAll(lines);
     }
+  }
+
+  void SimulatePowerCut() {
+    QMutexLocker lock(&mutex_);
+    if (!file_.isOpen()) return;
+    const QString name = file_.fileName();
+    const qint64 kept = std::min(synced_, file_.size());
+    file_.close();
+    if (!folderSynced_) QFile::remove(name);
+    else QFile::resize(name, kept);
+    // What is still pending goes into a fresh journal at the next note.
   }
 
  private:
@@ -102,10 +168,63 @@ class Journal {
     return folder_;
   }
 
+  void Drop(const QByteArray& body) {
+    const auto it = pending_.find(body);
+    if (it == pending_.end()) return;
+    if (--it.value() == 0) pending_.erase(it);
+  }
+
+  void Refuse(const QString& reason) {
+    error_ = QStringLiteral("Das Verzeichnis '%1' für die Liste der Temporärdateien ist nicht beschreibbar (%2).")
+                 .arg(QDir::toNativeSeparators(FolderLocked()), reason);
+  }
+
+  bool WriteAll(const QByteArray& bytes) {
+    qint64 done = 0;
+    while (done < bytes.size()) {
+      const qint64 n = file_.write(bytes.constData() + done, bytes.size() - done);
+      if (n <= 0) return false;
+      done += n;
+    }
+    return true;
+  }
+
+  bool Sync() {
+    if (!sync_) return true;
+    if (!SyncToDisk(file_.handle())) return false;
+    synced_ = file_.size();
+    return true;
+  }
+
+  // The folders of path that are missing, the outermost first.
+  static QStringList Missing(const QString& path) {
+    QStringList missing;
+    for (QString probe = QDir::cleanPath(path); !probe.isEmpty() && !QFileInfo::exists(probe);) {
+      missing.prepend(probe);
+      const QString parent = QFileInfo(probe).absolutePath();
+      if (parent == probe) break;
+      probe = parent;
+    }
+    return missing;
+  }
+
   bool Open() {
     if (file_.isOpen()) return true;
     const QString folder = FolderLocked();
-    if (folder.isEmpty() || !QDir().mkpath(folder)) return false;
+    if (folder.isEmpty()) {
+      error_ = QStringLiteral("Für die Liste der Temporärdateien ist kein Verzeichnis bekannt.");
+      return false;
+    }
+    const QStringList made = Missing(folder);
+    errno = 0;
+    if (!QDir().mkpath(folder)) {
+      Refuse(SystemErrorText(errno ? errno : EACCES));
+      return false;
+    }
+    // A folder made now reaches the disk in its parent, or the journal in it
+    // could vanish with it.
+    if (sync_)
+      for (const QString& created : made) SyncFolder(QFileInfo(created).absolutePath());
     const QString pid = QString::number(CurrentProcessId());
     for (int attempt = 0; attempt < 8; ++attempt) {
       const QString name =
@@ -113,13 +232,27 @@ class Journal {
           QString::number(QRandomGenerator::global()->generate() & 0x7FFFFFF, 36).rightJustified(6, u'0') +
           QStringLiteral(".journal");
       file_.setFileName(QDir(folder).filePath(name));
+      errno = 0;
       if (file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        synced_ = 0;
+        folderSynced_ = !sync_;
         // What is pending before the journal could be opened.
+        QByteArray lines;
         for (auto it = pending_.cbegin(); it != pending_.cend(); ++it)
-          for (int i = 0; i < it.value(); ++i) file_.write(Line('+', it.key()));
-        return true;
+          for (int i = 0; i < it.value(); ++i) lines += Line('+', it.key());
+        if (WriteAll(lines) && Sync()) {
+          if (sync_) SyncFolder(folder);
+          folderSynced_ = true;
+          return true;
+        }
+        Refuse(SystemErrorText(errno ? errno : EIO));
+        file_.close();
+        QFile::remove(file_.fileName());
+        return false;
       }
+      if (errno != EEXIST) break;
     }
+    Refuse(SystemErrorText(errno ? errno : EACCES));
     return false;
   }
 
@@ -134,7 +267,11 @@ class Journal {
   QMutex mutex_;
   QString folder_;
   QFile file_;
-  QHash<QString, int> pending_;
+  QHash<QByteArray, int> pending_;  // by the entry's line body
+  QString error_;
+  bool sync_ = true;
+  qint64 synced_ = 0;  // of the journal's bytes, those flushed to the disk
+  bool folderSynced_ = false;
 };
 
 Journal& TheJournal() {
@@ -144,15 +281,34 @@ Journal& TheJournal() {
 
 }  // namespace
 
+QString JournalEntryKind(const QString& tag) { return tag.section(u'\n', 0, 0); }
+
 void SetTemporaryJournalFolder(const QString& folder) { TheJournal().SetFolder(folder); }
 
 QString TemporaryJournalFolder() { return TheJournal().Folder(); }
 
-void NoteTemporary(const QString& path) { TheJournal().Note(path); }
+bool NoteTemporary(const QString& path, bool syncToDisk) { return TheJournal().Note({{path, {}}}, syncToDisk); }
 
-void ForgetTemporary(const QString& path) { TheJournal().Forget(path); }
+void ForgetTemporary(const QString& path) { TheJournal().Forget({{path, {}}}); }
+
+bool NoteJournalEntries(const QList<JournalEntry>& entries) { return TheJournal().Note(entries); }
+
+void ForgetJournalEntries(const QList<JournalEntry>& entries) { TheJournal().Forget(entries); }
+
+QString TemporaryJournalError() { return TheJournal().Error(); }
+
+void SetTemporaryJournalSync(bool sync) { TheJournal().SetSync(sync); }
+
+void SimulatePowerCutOfTemporaryJournalForTests() { TheJournal().SimulatePowerCut(); }
 
 void ClearJournalsOfEndedRuns(const std::function<bool(const QString& path, qint64 pid)>& remove) {
+  ClearJournalsOfEndedRuns(QString(), [&remove](const JournalEntry& entry, qint64 pid) {
+    return remove(entry.Path, pid);
+  });
+}
+
+void ClearJournalsOfEndedRuns(const QString& kind,
+                              const std::function<bool(const JournalEntry& entry, qint64 pid)>& remove) {
   const QString folder = TemporaryJournalFolder();
   if (folder.isEmpty()) return;
   const QString own = TheJournal().OwnFile();
@@ -166,11 +322,11 @@ void ClearJournalsOfEndedRuns(const std::function<bool(const QString& path, qint
     if (ProcessIsRunning(pid)) continue;
     QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly)) continue;
-    const QStringList pending = Pending(file.readAll());
+    const QList<JournalEntry> pending = Pending(file.readAll());
     file.close();
-    QStringList kept;
-    for (const QString& path : pending)
-      if (!remove(path, pid)) kept << path;
+    QList<JournalEntry> kept;
+    for (const JournalEntry& entry : pending)
+      if (JournalEntryKind(entry.Tag) != kind || !remove(entry, pid)) kept << entry;
     if (kept.isEmpty()) {
       QFile::remove(info.filePath());
       continue;
@@ -178,7 +334,7 @@ void ClearJournalsOfEndedRuns(const std::function<bool(const QString& path, qint
     if (kept == pending) continue;
     QSaveFile rest(info.filePath());
     if (!rest.open(QIODevice::WriteOnly)) continue;
-    for (const QString& path : kept) rest.write(Line('+', path));
+    for (const JournalEntry& entry : kept) rest.write(Line('+', Body(entry)));
     rest.commit();
   }
 }

@@ -114,7 +114,8 @@ void RemoveUnpacked(QStringList* extracted, const QStringList& written, const QS
 bool IsLimitProblem(ZipProblem problem) {
   return problem == ZipProblem::TooManyMembers || problem == ZipProblem::MemberTooLarge ||
          problem == ZipProblem::TotalTooLarge || problem == ZipProblem::SharedData ||
-         problem == ZipProblem::RatioTooHigh || problem == ZipProblem::KindTooLarge;
+         problem == ZipProblem::RatioTooHigh || problem == ZipProblem::KindTooLarge ||
+         problem == ZipProblem::BadMember;
 }
 
 // The directory as the extraction sees it: the library's names (decoded as
@@ -441,10 +442,19 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
       break;
     }
     // A later member of the same name replaced the file: it is listed once.
-    if (listed.contains(dest)) continue;
-    listed.insert(dest);
-    written << dest;
-    if (extracted) *extracted << dest;
+    if (!listed.contains(dest)) {
+      listed.insert(dest);
+      written << dest;
+      if (extracted) *extracted << dest;
+    }
+    if (limits.CheckMember) {
+      const QString bad = limits.CheckMember(name, dest);
+      if (!bad.isEmpty()) {
+        note(ZipProblem::BadMember);
+        refusedMember = bad;
+        break;
+      }
+    }
   }
   zip.close();
   if (IsLimitProblem(first)) {
@@ -714,6 +724,8 @@ QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit) 
           .arg(kZipMaxRatio);
     case ZipProblem::KindTooLarge:
       return QStringLiteral("Die %1 des Archivs sind entpackt zu groß (mehr als %2).").arg(member, size(limit));
+    case ZipProblem::BadMember:
+      return member.isEmpty() ? QStringLiteral("Ein Eintrag des Archivs ist unbrauchbar.") : member;
   }
   return {};
 }

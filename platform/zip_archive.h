@@ -60,11 +60,12 @@ enum class ZipProblem {
   NameTooLong,   // a member name beyond kZipMaxNameBytes
   RatioTooHigh,  // a large member, or all members together, expand beyond kZipMaxRatio
   KindTooLarge,  // the members of one kind together beyond what the kind can hold
+  BadMember,     // a member just unpacked failed the kind's check of its content
 };
 // The German sentence that says why (member: the name concerned, when any,
 // for KindTooLarge the kind; limit: the size a member or kind may unpack to,
 // -1 for kZipMaxMemberBytes). RatioTooHigh without a member speaks of the
-// whole archive.
+// whole archive; for BadMember, member is the check's own reason.
 QString ZipProblemText(ZipProblem problem, const QString& member = QString(), qint64 limit = -1);
 
 // One entry as the archive's directory declares it.
@@ -91,6 +92,11 @@ struct ZipLimits {
   // directory (a record set's size tells how many profiles it can name);
   // a kind it leaves out is held to TotalLimit only.
   std::function<QHash<QString, qint64>(const QList<ZipEntryInfo>& entries)> KindTotals;
+  // Reads a member as soon as it is unpacked (path: the file written), so
+  // that the first bad one stops the unpacking before the rest costs time
+  // and disk: a German reason refuses the archive (BadMember), and what the
+  // run unpacked is removed. Unset: no member is read.
+  std::function<QString(const QString& name, const QString& path)> CheckMember;
 };
 
 // The entry names of an archive in stored order; empty when it cannot be read.

@@ -10,6 +10,7 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/zip_archive.h"
+#include "tourdb/exchange/record_set_import.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -150,6 +151,9 @@ void RemoveTemporariesOfEndedRuns() {
   // What the write layer's journals of ended runs still list, wherever it
   // lies; no folder is searched.
   RemoveAtomicWriteLeftovers();
+  // What a record-set import that was killed had moved into the user's
+  // folders before its set was indexed.
+  RemoveFilesOfKilledImports();
   // Unpacking folders of a run that was killed while it imported an archive.
   RemoveAbandonedZipFolders();
 }

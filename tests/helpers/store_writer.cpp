@@ -13,6 +13,14 @@
 //   store_writer die-staging <file>
 //     writes a copy under a temporary name beside the file, as moving a data
 //     folder does, and ends before it takes the file's name.
+//   store_writer die-writing-cut <file>
+//     the same, and the power fails at that moment: what of its journal had
+//     not reached the disk is lost.
+//   store_writer die-importing <archive> <base folder> <step> <count> <unpacking parent>
+//     imports the record-set archive into the user folders below the base
+//     folder (datas/, datas/datapic/, datas/mappic/, kvq/, index
+//     "Jvqdata.idx") and is killed when the step ("moved", "written",
+//     "indexed") is reached for the count-th time.
 //   store_writer hold-writing <file> / hold-staging <file>
 //     the same, but the writer stays at work until its input closes (or it
 //     is killed); it says "ready" on its output once the temporary is there.
@@ -29,6 +37,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_lock.h"
 #include "platform/temporary_journal.h"
+#include "tourdb/exchange/record_set_import.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/store/year_balance_file.h"
@@ -37,11 +46,15 @@
 #include <QFile>
 #include <QDate>
 #include <QFileInfo>
+#include <QHash>
 #include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include <csignal>
+
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -126,6 +139,37 @@ int DieWriting(const QString& file) {
   std::_Exit(0);
 }
 
+int DieWritingInAPowerCut(const QString& file) {
+  AtomicFileWriter writer;
+  if (!writer.open(file) || !writer.write(QByteArray(1000, 'x'))) return 2;
+  SimulatePowerCutOfTemporaryJournalForTests();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+int DieImporting(const QStringList& args) {
+  const QString base = args.value(1);
+  Options.BaseFolder = base;
+  Options.DatasFolder = base + QStringLiteral("datas/");
+  Options.PreviewFolder = Options.DatasFolder + QStringLiteral("datapic/");
+  Options.MapPictureFolder = Options.DatasFolder + QStringLiteral("mappic/");
+  Options.ProfileFolder = base + QStringLiteral("kvq/");
+  Options.IndexFileName = QStringLiteral("Jvqdata.idx");
+  Options.SoundsEnabled = false;
+  const QHash<QString, ImportStep> steps{{QStringLiteral("moved"), ImportStep::FileMoved},
+                                         {QStringLiteral("written"), ImportStep::SetWritten},
+                                         {QStringLiteral("indexed"), ImportStep::Indexed}};
+  const ImportStep killAt = steps.value(args.value(2), ImportStep::Indexed);
+  int left = args.value(3).toInt();
+  ImportHooks hooks;
+  hooks.TempParent = args.value(4);
+  hooks.AtStep = [&](ImportStep step) {
+    if (step == killAt && --left == 0) ::kill(::getpid(), SIGKILL);
+  };
+  ImportRecordSetArchive(args.value(0), QDate(2026, 3, 5), hooks);
+  return 3;  // the step was never reached
+}
+
 int DieStaging(const QString& file) {
   if (!Stage(file)) return 2;
   std::fflush(nullptr);
@@ -160,7 +204,9 @@ int main(int argc, char** argv) {
     SetTemporaryJournalFolder(qEnvironmentVariable("TRAILVEX_TEMPORARY_JOURNAL"));
   if (args.value(0) == QLatin1String("together")) return Together(args.mid(1));
   if (args.value(0) == QLatin1String("die-writing")) return DieWriting(args.value(1));
+  if (args.value(0) == QLatin1String("die-writing-cut")) return DieWritingInAPowerCut(args.value(1));
   if (args.value(0) == QLatin1String("die-staging")) return DieStaging(args.value(1));
+  if (args.value(0) == QLatin1String("die-importing")) return DieImporting(args.mid(1));
   if (args.value(0) == QLatin1String("hold-writing")) return Hold(false, args.value(1));
   if (args.value(0) == QLatin1String("hold-staging")) return Hold(true, args.value(1));
   if (args.value(0) == QLatin1String("clean")) return Clean(args.value(1));

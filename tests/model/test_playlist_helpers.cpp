@@ -1,5 +1,6 @@
 #include "model/playlist_helpers.h"
 #include "support/test_files.h"
+#include "support/profile_files.h"
 #include "support/zip_bombs.h"
 
 #include "model/options.h"
@@ -159,15 +160,16 @@ class UnpackTest : public ::testing::Test {
 };
 
 TEST_F(UnpackTest, LoadsTheManifest) {
+  const QByteArray tour = Deflated(ProfileText(SmallProfileLines()));
   const QString archive =
-      MakeArchive({"Manifest.txt", "Tour.kvq"}, {"HWP$100\r\n$Title: \r\n$Author: \r\nC:\\T\\Tour.kvq\r\n", "z"});
+      MakeArchive({"Manifest.txt", "Tour.kvq"}, {"HWP$100\r\n$Title: \r\n$Author: \r\nC:\\T\\Tour.kvq\r\n", tour});
   const QString folder = temp_.filePath("unpack/deep");
   QStringList list{"old"};
   int done = 0;
   EXPECT_TRUE(UnpackPlaylistArchive(archive, folder, list, done));
   EXPECT_EQ(done, 1);
   EXPECT_EQ(list, (QStringList{"HWP$100", "$Title: ", "$Author: ", "C:\\T\\Tour.kvq"}));
-  EXPECT_EQ(ReadAll(folder + "/Tour.kvq"), "z");
+  EXPECT_EQ(ReadAll(folder + "/Tour.kvq"), tour);
   ExpectPanelRestored();
 }
 
@@ -189,6 +191,33 @@ TEST_F(UnpackTest, ArchiveWithoutManifestFails) {
   EXPECT_FALSE(UnpackPlaylistArchive(archive, temp_.filePath("unpack"), list, done));
   EXPECT_EQ(done, 0);
   ExpectPanelRestored();
+}
+
+TEST_F(UnpackTest, TheFirstProfileThatDoesNotReadStopsTheUnpackingAndLeavesNothing) {
+  // Tours whose members expand 95 times, each in a stream of its own: below
+  // every ratio, but none is a profile. The first one stops the unpacking.
+  QByteArray manifest = "HWP$100\r\n$Title: \r\n$Author: \r\n";
+  QList<QByteArray> names;
+  for (int i = 0; i < 40; ++i) {
+    names << "T" + QByteArray::number(100 + i) + ".kvq";
+    manifest += "C:\\Touren\\" + names.last() + "\r\n";
+  }
+  const QString archive = temp_.filePath("list.hcp");
+  ASSERT_TRUE(WriteRepeatedMembersArchive(archive, DeflateRepeated(NinetyFiveToOne(), 1), names,
+                                          {{"Manifest.txt", manifest}}));
+  const QString folder = temp_.filePath("unpack");
+  QStringList list{"old"};
+  int done = 0;
+  QString reason;
+  const qint64 before = WrittenBytes();
+  EXPECT_FALSE(UnpackPlaylistArchive(archive, folder, list, done, &reason));
+  const qint64 written = WrittenBytes() - before;
+  EXPECT_EQ(reason, QStringLiteral("Die Profildatei 'T100.kvq' des Archivs ist keine lesbare KVQ-Datei."));
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(list, QStringList{"old"});
+  EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  // The first tour and the manifest were unpacked, not the other 39 MB.
+  if (before >= 0) EXPECT_LT(written, 4 << 20);
 }
 
 TEST_F(UnpackTest, ArchivesThatCannotBePlaylistsAreRefusedBeforeAnythingIsUnpacked) {

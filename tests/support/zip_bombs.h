@@ -300,6 +300,32 @@ inline bool WriteRepeatedMembersArchive(const QString& path, const RepeatedDefla
   return ok && file.error() == QFileDevice::NoError;
 }
 
+// One MiB that deflates about 95:1: a run of bytes that do not pack (from a
+// fixed generator, the same every time), then zeros. Below every ratio the
+// unpacking allows, and no file of any kind the program reads.
+inline QByteArray NinetyFiveToOne() {
+  QByteArray chunk(1 << 20, '\0');
+  quint32 state = 2463534242u;
+  for (int i = 0; i < 8990; ++i) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    chunk[i] = char(state & 0xFF);
+  }
+  return chunk;
+}
+
+// The bytes this process has handed to write() so far (Linux: wchar of
+// /proc/self/io), files written and removed again alike; -1 where the system
+// does not tell.
+inline qint64 WrittenBytes() {
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : io.readAll().split('\n'))
+    if (line.startsWith("wchar:")) return line.mid(6).trimmed().toLongLong();
+  return -1;
+}
+
 // Starts the peak count of the resident memory afresh (Linux: writing 5 to
 // clear_refs); false where the system does not offer it.
 inline bool ResetPeakResident() {

@@ -1100,7 +1100,7 @@ void TTourBrowserPage::ChangeInPlace() {
       converted = converted && HasRecordSetMagic(bytes);
     }
     if (!converted) {
-      ShowError(OldRecordSetNotice(name));
+      ShowError(RecordSetFormatNotice(name, bytes.size()));
       return;
     }
   }

@@ -12,6 +12,7 @@
 #include "platform/binary_codec.h"
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
+#include "platform/temporary_journal.h"
 #include "tourdb/exchange/signature.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
@@ -26,6 +27,7 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -61,37 +63,78 @@ QString Unpacked(const FolderNames& folder, const QString& name) {
   return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
 }
 
-// Moves source to the folder as name unless something of that name is there
-// (any case). Across drives the checked copy takes over, and the source goes
-// only after a complete copy. Both listings learn of the move.
-bool MoveInto(const QString& source, FolderNames& from, FolderNames& folder, const QString& name, QStringList& moved) {
+// A file the import takes into a user's folder, from the unpacking folder to
+// its new name. Every move is planned, and noted in the journal of
+// temporaries, before the first file moves.
+struct PlannedMove {
+  QString Source;
+  QString Target;
+};
+
+// Plans moving source into the folder as name unless something of that name
+// is there (any case). Both listings learn of it at once, so the names the
+// plan hands out stay apart.
+bool PlanMove(const QString& source, FolderNames& from, FolderNames& folder, const QString& name,
+              QList<PlannedMove>& moves) {
   if (source.isEmpty() || folder.Folder().isEmpty() || !IsSafeStoredName(name) || folder.Contains(name)) return false;
-  const QString target = IncludeBackslash(folder.Folder()) + name;
-  if (!QFile::rename(source, target)) {
-    QString error;
-    if (!CopyFileChecked(source, target, error)) return false;
-    QFile::remove(source);
-  }
   from.Remove(QFileInfo(source).fileName());
   folder.Add(name);
-  moved << target;
+  moves << PlannedMove{source, IncludeBackslash(folder.Folder()) + name};
   return true;
 }
 
-// The files an import put into the user's folders. Unless the import is
-// kept, they go again: a set that failed must not leave profiles that no
-// set names.
+// Moves a planned file; a name taken meanwhile is not replaced. Across drives
+// the checked copy takes over (it keeps the file's time, by which the journal
+// knows it), and the source goes only after a complete copy.
+bool Move(const PlannedMove& move) {
+  if (QFile::rename(move.Source, move.Target)) return true;
+  const QFileInfo target(move.Target);
+  if (target.exists() || target.isSymLink()) return false;
+  QString error;
+  if (!CopyFileChecked(move.Source, move.Target, error)) return false;
+  QFile::remove(move.Source);
+  return true;
+}
+
+// The journal's entries of an import: "import", the index and the set that
+// own the file once the set is indexed, and the size and time (-1: any) by
+// which the file is known again.
+const QString kImportKind = QStringLiteral("import");
+
+JournalEntry ImportEntry(const QString& path, const QString& indexPath, const QString& setName, qint64 size,
+                         qint64 time) {
+  return {path, QStringList{kImportKind, indexPath, setName, QString::number(size), QString::number(time)}.join(
+                    u'\n')};
+}
+
+// The files an import put into the user's folders, noted in the journal of
+// temporaries from before they moved until the set is indexed. Unless the
+// import is kept, they go again: a set that failed must not leave profiles
+// that no set names. A run killed before leaves them to the next start
+// (RemoveFilesOfKilledImports).
 class ImportedFiles {
  public:
   ~ImportedFiles() {
-    if (kept_) return;
-    for (const QString& file : files_) QFile::remove(file);
+    QList<JournalEntry> done;
+    for (const JournalEntry& entry : entries_) {
+      // One that cannot be removed stays noted, for the next start.
+      if (!kept_ && moved_.contains(entry.Path) && !QFile::remove(entry.Path) && QFileInfo::exists(entry.Path))
+        continue;
+      done << entry;
+    }
+    ForgetJournalEntries(done);
   }
-  QStringList& Files() { return files_; }
+  bool Note(const QList<JournalEntry>& entries) {
+    if (!NoteJournalEntries(entries)) return false;
+    entries_ << entries;
+    return true;
+  }
+  void Moved(const QString& path) { moved_.insert(path); }
   void Keep() { kept_ = true; }
 
  private:
-  QStringList files_;
+  QList<JournalEntry> entries_;
+  QSet<QString> moved_;
   bool kept_ = false;
 };
 
@@ -202,6 +245,7 @@ QString ArchiveExtractionRefusal(const PrivateZipExtraction& extraction) {
     case ZipProblem::NameTooLong:
     case ZipProblem::RatioTooHigh:
     case ZipProblem::KindTooLarge:
+    case ZipProblem::BadMember:
       return extraction.Error();
     default:
       return ZipProblemText(ZipProblem::Damaged) +
@@ -319,7 +363,12 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   }
 
   const ZipProgressSink& progress = hooks.Progress;
-  temp.SetLimits(RecordSetArchiveLimits());
+  // Each profile is read as soon as it is unpacked: the first one that does
+  // not read stops the unpacking, and nothing of the archive stays.
+  std::optional<ProfileFileCheck> profileCheck(std::in_place);
+  ZipLimits limits = RecordSetArchiveLimits();
+  limits.CheckMember = ProfileMemberCheck(*profileCheck);
+  temp.SetLimits(limits);
   if (progress.Start) progress.Start(inspection.EntryCount, inspection.TotalBytes);
   bool cancelled = false;
   const bool extracted = temp.ExtractMembers(
@@ -330,6 +379,8 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
         return !cancelled;
       });
   if (progress.End) progress.End();
+  // The loaded recording and the settings come back before anything else.
+  profileCheck.reset();
   if (cancelled) return result;
   if (!extracted) {
     if (temp.Problem() == ZipProblem::WriteFailed)
@@ -390,7 +441,7 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   {
     FolderNames unpacked(temp.Path());
     QSet<QString> checked;
-    ProfileFileCheck profiles;
+    std::optional<ProfileFileCheck> profiles;
     while (nextRecord(chunk) && DecodeTourRecord(chunk, 0, record)) {
       if (!record.ProfileName.isEmpty() && !IsSafeStoredName(record.ProfileName)) {
         Corrupt(QStringLiteral("Die Datensatzdatei '%1' nennt die Profildatei '%2', die außerhalb des "
@@ -401,9 +452,12 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
       const QString source = Unpacked(unpacked, record.ProfileName);
       if (source.isEmpty() || checked.contains(source)) continue;
       checked.insert(source);
-      if (!profiles.Readable(source)) {
-        Corrupt(QStringLiteral("Die Profildatei '%1' des Archivs ist keine lesbare KVQ-Datei.")
-                    .arg(QFileInfo(source).fileName()));
+      // A ".kvq" member was read while it was unpacked.
+      if (IsProfileMember(source)) continue;
+      if (!profiles) profiles.emplace();
+      if (!profiles->Readable(source)) {
+        profiles.reset();
+        Corrupt(UnreadableProfileMemberText(QFileInfo(source).fileName()));
         return result;
       }
     }
@@ -429,15 +483,16 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
     return result;
   }
 
-  // Each folder is listed once; the moves below keep the listings current.
+  // Each folder is listed once; the plan keeps the listings current.
   FolderNames unpacked(temp.Path());
   FolderNames profiles(Options.ProfileFolder);
   FolderNames previews(Options.PreviewFolder);
   FolderNames maps(Options.MapPictureFolder);
-  ImportedFiles imported;
-  QStringList& moved = imported.Files();
+  const auto profileTaken = [&profiles](const QString& path) { return profiles.Contains(BareFileName(path)); };
+  QList<PlannedMove> moves;
   QHash<QString, QString> movedAs;  // old name (lower case) -> new name
-  while (nextRecord(chunk) && DecodeTourRecord(chunk, 0, record)) {
+  bool written = true;
+  while (written && nextRecord(chunk) && DecodeTourRecord(chunk, 0, record)) {
     const QString oldName = record.ProfileName;
     QString newName = ImportedProfileName(prefix, oldName);
     const auto earlier = movedAs.constFind(oldName.toLower());
@@ -447,21 +502,22 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
     } else {
       if (profiles.Contains(newName)) {
         // Another tour has that name already: this one gets a free name.
-        newName = BareFileName(UniqueProfileFileName(newName));
+        newName = BareFileName(UniqueProfileFileName(newName, profileTaken));
       }
       const QString source = Unpacked(unpacked, oldName);
       if (newName.isEmpty() || !IsSafeStoredName(newName)) {
         result.Incomplete = true;
         newName = oldName;
-      } else if (!source.isEmpty() && MoveInto(source, unpacked, profiles, newName, moved)) {
+      } else if (!source.isEmpty() && PlanMove(source, unpacked, profiles, newName, moves)) {
         ++result.ProfilesMoved;
         movedAs.insert(oldName.toLower(), newName);
-        MoveInto(Unpacked(unpacked, JpgName(oldName)), unpacked, previews, JpgName(newName), moved);
-        MoveInto(Unpacked(unpacked, QLatin1Char('M') + JpgName(oldName)), unpacked, maps,
-                 QLatin1Char('M') + JpgName(newName), moved);
+        PlanMove(Unpacked(unpacked, JpgName(oldName)), unpacked, previews, JpgName(newName), moves);
+        PlanMove(Unpacked(unpacked, QLatin1Char('M') + JpgName(oldName)), unpacked, maps,
+                 QLatin1Char('M') + JpgName(newName), moves);
       } else if (result.ProfilesMoved == 0) {
         SayNoProfiles();
         if (result.Incomplete) Inform(QStringLiteral("\rEs konnten nicht alle KVQ-Dateien extrahiert werden!"));
+        result.ProfilesMoved = 0;
         return result;
       } else {
         result.Incomplete = true;
@@ -469,10 +525,54 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
     }
     WriteShortString(chunk, TourProfileNameOffset, TourProfileNameCapacity, newName);
     result.NewProfileNames << newName;
-    if (!out.write(chunk)) break;
+    written = out.write(chunk);
   }
   // A torn last record stays as the archive had it.
-  if (!chunk.isEmpty() && chunk.size() < TourRecordSize) out.write(chunk);
+  if (written && !chunk.isEmpty() && chunk.size() < TourRecordSize) written = out.write(chunk);
+  const auto failed = [&result] {
+    result.ProfilesMoved = 0;
+    result.NewProfileNames.clear();
+    return result;
+  };
+  if (!written) {
+    writeFailed(out.errorString());
+    return failed();
+  }
+
+  // Every file the import will put into the user's folders, the set
+  // included, is in the journal before the first one moves: a run killed
+  // from here on leaves them to the next start, which takes them back unless
+  // the set made it into the index.
+  const QString indexPath = RecordSetIndexPath().isEmpty()
+                                ? IncludeBackslash(Options.BaseFolder) + Options.IndexFileName
+                                : RecordSetIndexPath();
+  ImportedFiles imported;
+  QList<JournalEntry> entries;
+  for (const PlannedMove& move : moves) {
+    const QFileInfo source(move.Source);
+    entries << ImportEntry(move.Target, indexPath, setName, source.size(),
+                           source.lastModified().toMSecsSinceEpoch());
+  }
+  entries << ImportEntry(target, indexPath, setName, out.device()->size(), -1);
+  if (!imported.Note(entries)) {
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          QStringLiteral("Der Datensatz ") + setName +
+                              QStringLiteral(" wurde nicht importiert: ") + TemporaryJournalError());
+    return failed();
+  }
+  for (const PlannedMove& move : moves) {
+    if (!Move(move)) {
+      // The set already names the file: the import stops, and what moved
+      // goes back.
+      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                            QStringLiteral("Die Datei ") + QDir::toNativeSeparators(move.Target) +
+                                QStringLiteral(" kann nicht erstellt werden. Der Datensatz ") + setName +
+                                QStringLiteral(" wurde nicht importiert."));
+      return failed();
+    }
+    imported.Moved(move.Target);
+    if (hooks.AtStep) hooks.AtStep(ImportStep::FileMoved);
+  }
   if (result.Incomplete) Inform(QStringLiteral("\rEs konnten nicht alle KVQ-Dateien extrahiert werden!"));
 
   // The set goes in before its name does: an index line never names a
@@ -481,29 +581,57 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   if (ExistsAnyCase(Options.DatasFolder, setName) || !out.commit()) {
     writeFailed(out.errorString());
     out.cancel();
-    result.ProfilesMoved = 0;
-    result.NewProfileNames.clear();
-    return result;
+    return failed();
   }
-  if (!AppendToRecordSetIndex(RecordSetIndexPath().isEmpty()
-                                  ? IncludeBackslash(Options.BaseFolder) + Options.IndexFileName
-                                  : RecordSetIndexPath(),
-                              setName)) {
+  imported.Moved(target);
+  if (hooks.AtStep) hooks.AtStep(ImportStep::SetWritten);
+  if (!AppendToRecordSetIndex(indexPath, setName)) {
     Dialogs().showMessage(
         DialogKind::Error, QStringLiteral("Fehler"),
         QStringLiteral("Der Datensatz ") + setName + QStringLiteral(" konnte nicht in den Index eingetragen werden.") +
             (LastRecordSetIndexError().isEmpty() ? QString() : QStringLiteral("\r\n") + LastRecordSetIndexError()));
     // No index line names the set: it goes with its files.
-    moved << target;
-    result.ProfilesMoved = 0;
-    result.NewProfileNames.clear();
-    return result;
+    return failed();
   }
   imported.Keep();
+  if (hooks.AtStep) hooks.AtStep(ImportStep::Indexed);
   result.Imported = true;
   Options.RecordSetFresh = true;
   Inform(QStringLiteral("Dateien extrahiert = ") + QString::number(result.Extracted));
   return result;
+}
+
+QStringList RemoveFilesOfKilledImports() {
+  QStringList removed;
+  QHash<QString, QStringList> indexes;  // read once per index
+  ClearJournalsOfEndedRuns(kImportKind, [&](const JournalEntry& entry, qint64) {
+    const QStringList parts = entry.Tag.split(u'\n');
+    bool sizeRead = false, timeRead = false;
+    const qint64 size = parts.value(3).toLongLong(&sizeRead);
+    const qint64 time = parts.value(4).toLongLong(&timeRead);
+    // Not an entry of this program's making: nothing is touched for it.
+    if (parts.size() != 5 || !sizeRead || !timeRead) return true;
+    const QString& indexPath = parts[1];
+    const QString& setName = parts[2];
+    const QFileInfo info(entry.Path);
+    // A folder that is not there now (a drive not attached) may come back.
+    if (!QFileInfo(info.absolutePath()).isDir() || !QFileInfo(QFileInfo(indexPath).absolutePath()).isDir())
+      return false;
+    // Never moved, or not a file the import made.
+    if (info.isSymLink() || !info.isFile()) return true;
+    // An import whose set made it into the index was complete: the files
+    // are the set's.
+    auto index = indexes.find(indexPath);
+    if (index == indexes.end()) index = indexes.insert(indexPath, ReadRecordSetIndex(indexPath));
+    for (const QString& line : *index)
+      if (line.compare(setName, Qt::CaseInsensitive) == 0) return true;
+    // Only the very file the import moved goes, known by its size and time.
+    if (info.size() != size || (time >= 0 && info.lastModified().toMSecsSinceEpoch() != time)) return true;
+    if (!QFile::remove(entry.Path)) return !QFileInfo::exists(entry.Path);
+    removed << entry.Path;
+    return true;
+  });
+  return removed;
 }
 
 ImportResult ImportRecordSet(const ImportHooks& hooks) {

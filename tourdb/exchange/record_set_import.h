@@ -66,12 +66,21 @@ QString ArchiveExtractionRefusal(const PrivateZipExtraction& extraction);
 ArchiveInspection InspectImportArchive(const QString& archive, const QString& prefix, const QString& tempFolder);
 
 // Calls out of the import; each unset one does nothing.
+// The steps of an import that change the user's folders.
+enum class ImportStep {
+  FileMoved,   // a profile or picture took its place (once per file)
+  SetWritten,  // the set is in the data folder
+  Indexed,     // and in the index: the import is complete
+};
+
 struct ImportHooks {
   std::function<void()> FolderPrompt;        // the profile folder is missing for "Master"
   std::function<QString()> CurrentUserName;  // empty counts as "Master"
   ZipProgressSink Progress;
   // Parent of the private temporary folder; empty: the system's.
   QString TempParent;
+  // Told after each step (tests stop a run there).
+  std::function<void(ImportStep)> AtStep;
 };
 
 struct ImportResult {
@@ -88,6 +97,12 @@ struct ImportResult {
 // loaded recording) before anything is taken into the user's folders; one
 // that does not read stops the import with its name.
 ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, const ImportHooks& hooks);
+
+// The start's clean-up of imports that a killed run left half done: the
+// profiles, pictures and set such an import moved into the user's folders go
+// unless its set is in its index; a file that is no longer the one the
+// import moved (another size or time) stays. The removed files.
+QStringList RemoveFilesOfKilledImports();
 
 // The whole command: the open dialog in the import folder, then the import
 // with today's date.

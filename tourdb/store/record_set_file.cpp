@@ -126,7 +126,7 @@ QString ReadWritableSet(const QString& path, const QString& name, QByteArray& by
   if (!ReadWholeFile(path, bytes))
     return QStringLiteral("\rDie Datensatzdatei \"%1\" konnte nicht gelesen werden.").arg(name);
   if (HasRecordSetMagic(bytes)) return {};
-  return OldRecordSetNotice(name);
+  return RecordSetFormatNotice(name, bytes.size());
 }
 
 // True when the file ends in part of a tour record, which a rewrite drops.
@@ -270,6 +270,19 @@ QString OldRecordSetNotice(const QString& name) {
              "werden.\r\nSie wird nur angezeigt; Touren können darin weder gespeichert, geändert "
              "noch gelöscht werden.")
       .arg(name);
+}
+
+QString RecordSetFormatNotice(const QString& name, qint64 size) {
+  // Too short to hold any header, old or new: no format can be judged, and
+  // nothing of it can be converted.
+  if (size < RecordSetHeaderSize)
+    return QStringLiteral(
+               "\rDie Datensatzdatei \"%1\" ist mit %2 Bytes kürzer als ihr Kopf (%3 Bytes) und damit "
+               "beschädigt.\r\nDie Datei wurde nicht verändert.")
+        .arg(name)
+        .arg(size)
+        .arg(RecordSetHeaderSize);
+  return OldRecordSetNotice(name);
 }
 
 TTotType TotalsFromRecords(const QByteArray& bytes, const TTotType& header) {
@@ -687,6 +700,19 @@ bool DeleteTour(int& recordNumber, const QString& name, const QString& expectedP
     // Copy every tour but the removed one.
     const QList<QByteArray> records = WholeRecords(bytes);
     const int index = recordNumber - 2;
+    if (index >= records.size() && index < read.TourCount) {
+      // The header counts the tour, the file holds no record of it (a set
+      // cut after its header).
+      lock.release();
+      ShowError(QStringLiteral("\rDie Tour %1 wurde nicht gelöscht: der Kopf der Datensatzdatei \"%2\" zählt %3 "
+                               "Touren, die Datei enthält aber nur %4 vollständige Tourdatensätze.\r\nDie Datei "
+                               "wurde nicht verändert.")
+                    .arg(recordNumber - 1)
+                    .arg(name)
+                    .arg(read.TourCount)
+                    .arg(records.size()));
+      return false;
+    }
     if (index < 0 || index >= records.size()) return false;  // no such tour: nothing changes
     DecodeTourRecord(records[index], 0, removed);
     if (!expectedProfileName.isEmpty() && removed.ProfileName.compare(expectedProfileName, Qt::CaseInsensitive) != 0) {

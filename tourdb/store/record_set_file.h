@@ -96,6 +96,9 @@ QString WidenRecordDate(const QString& date);
 
 // The German notice that an old set cannot be converted and stays read-only.
 QString OldRecordSetNotice(const QString& name);
+// Why a set of size bytes without the current format's mark cannot be
+// changed: too short for any header (named as damaged), or the old format.
+QString RecordSetFormatNotice(const QString& name, qint64 size);
 
 // ---- Hooks -------------------------------------------------------------------
 

@@ -2,9 +2,12 @@
 
 #include "model/profile_file.h"
 #include "model/time_utils.h"
+#include "platform/atomic_file.h"
 #include "platform/binary_codec.h"
+#include "platform/temporary_journal.h"
 #include "platform/zip_archive.h"
 #include "support/profile_files.h"
+#include "support/test_paths.h"
 #include "support/zip_bombs.h"
 #include "tourdb/exchange/import_export_page.h"
 #include "tourdb/exchange/record_set_export.h"
@@ -22,9 +25,11 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -132,7 +137,7 @@ class RecordSetExchangeTest : public RecordSetFixture {
     // a name through either.
     WriteShortString(set, FirstTourOffset + 21, 20, profileName);
     QList<ZipSource> members{{QStringLiteral("Fremd.dat"), QString(), set},
-                             {QStringLiteral("Harmlos.kvq"), QString(), QByteArray("kvq")}};
+                             {QStringLiteral("Harmlos.kvq"), QString(), ProfileBytes(QStringLiteral("Harmlos"))}};
     members << extra;
     const QString archive = dir.filePath(QStringLiteral("crafted%1.zip").arg(++crafted));
     EXPECT_TRUE(CreateZipArchive(archive, members, 9));
@@ -308,6 +313,62 @@ TEST_F(RecordSetExchangeTest, ImportAsAnotherUserRenamesMovesAndIndexes) {
       QStringLiteral(
           "\r'Berge.dat' existiert bereits. Die Tourdaten dieses Tourendatensatzes müssen manuell importiert werden"));
   EXPECT_EQ(Snapshot(Options.BaseFolder), before);
+}
+
+TEST_F(RecordSetExchangeTest, AnImportKilledBeforeItsSetIsIndexedLeavesNothingAfterTheNextStart) {
+  WriteFixtureSet();
+  const QString archive = ExportedArchive();
+  QTemporaryDir journal;
+  ASSERT_TRUE(journal.isValid());
+  SetTemporaryJournalFolder(journal.path());
+  qputenv("TRAILVEX_TEMPORARY_JOURNAL", journal.path().toUtf8());
+  const QString scratch = dir.filePath(QStringLiteral("scratch"));
+  ASSERT_TRUE(QDir().mkpath(scratch));
+  // The run is killed after the step's count-th time: two tours bring six
+  // files, then the set, then its index line.
+  const struct {
+    const char* step;
+    int count;
+    bool complete;
+  } kills[] = {{"moved", 1, false}, {"moved", 6, false}, {"written", 1, false}, {"indexed", 1, true}};
+  int user = 0;
+  for (const auto& kill : kills) {
+    SCOPED_TRACE(std::string(kill.step) + " " + std::to_string(kill.count));
+    UseUser(QStringLiteral("user%1").arg(++user));
+    WriteIndex({QStringLiteral("Eigene.dat")});
+    Put(Options.ProfileFolder + QStringLiteral("Eigene.kvq"), "own tour");
+    const auto before = Snapshot(Options.BaseFolder);
+    QProcess importer;
+    importer.start(TestStoreWriterPath(), {QStringLiteral("die-importing"), archive, Options.BaseFolder,
+                                           QString::fromLatin1(kill.step), QString::number(kill.count), scratch});
+    ASSERT_TRUE(importer.waitForFinished(120000));
+    ASSERT_EQ(importer.exitStatus(), QProcess::CrashExit) << importer.readAllStandardError().toStdString();
+    ASSERT_NE(Snapshot(Options.BaseFolder), before);
+
+    // The next start.
+    RemoveAtomicWriteLeftovers();
+    const QStringList removed = RemoveFilesOfKilledImports();
+    if (kill.complete) {
+      EXPECT_TRUE(removed.isEmpty()) << removed.join(u' ').toStdString();
+      EXPECT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), (QStringList{"Eigene.dat", "Berge.dat"}));
+      EXPECT_EQ(QDir(Options.ProfileFolder).entryList(QDir::Files).size(), 3);
+      EXPECT_EQ(QDir(Options.PreviewFolder).entryList(QDir::Files).size(), 2);
+      EXPECT_EQ(QDir(Options.MapPictureFolder).entryList(QDir::Files).size(), 2);
+      continue;
+    }
+    EXPECT_EQ(removed.size(), kill.step == std::string("written") ? 7 : kill.count);
+    EXPECT_EQ(Snapshot(Options.BaseFolder), before);
+    // Taken again, the archive imports as if the first time: nothing beside
+    // it from the killed run.
+    const ImportResult again = ImportRecordSetArchive(archive, QDate(2026, 3, 5), {});
+    ASSERT_TRUE(again.Imported);
+    EXPECT_EQ(again.NewProfileNames, (QStringList{"I53Tour_Alpen_20.kvq", "I53Berg.kvq"}));
+    EXPECT_EQ(QDir(Options.ProfileFolder).entryList(QDir::Files).size(), 3);
+  }
+  // Every journal was taken care of.
+  EXPECT_TRUE(RemoveFilesOfKilledImports().isEmpty());
+  qunsetenv("TRAILVEX_TEMPORARY_JOURNAL");
+  SetTemporaryJournalFolder(QString());
 }
 
 TEST_F(RecordSetExchangeTest, CraftedArchivesAreRefusedWithNothingWritten) {

@@ -197,6 +197,37 @@ TEST_F(RecordSetImportJudgementTest, AnImportThatFailsAtAnyWriteLeavesNoneOfItsF
   EXPECT_TRUE(imported);
 }
 
+TEST_F(RecordSetImportJudgementTest, TheFirstProfileThatDoesNotReadStopsTheUnpacking) {
+  WriteIndex({QStringLiteral("Eigene.dat")});
+  // Forty tours whose members expand 95 times, each in a stream of its own:
+  // below every ratio, but none is a profile. The set follows them.
+  QList<TTourRecord> tours;
+  QList<QByteArray> names;
+  for (int i = 0; i < 40; ++i) {
+    names << "T" + QByteArray::number(100 + i) + ".kvq";
+    tours << Tour(QString::fromLatin1(names.last()), 10.0, QStringLiteral("01:00:00"));
+  }
+  const QString archive = dir.filePath(QStringLiteral("Fremd.zip"));
+  ASSERT_TRUE(WriteRepeatedMembersArchive(archive, DeflateRepeated(NinetyFiveToOne(), 1), names,
+                                          {{"Fremd.dat", SetBytes(TotalsOf(tours), tours)}}));
+  QStringList unpacked;
+  hooks_.Progress.NewFile = [&unpacked](const QString& name) { unpacked << name; };
+  const auto before = Snapshot(Options.BaseFolder);
+  const qint64 writtenBefore = WrittenBytes();
+  const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks_);
+  const qint64 written = WrittenBytes() - writtenBefore;
+  EXPECT_FALSE(result.Imported);
+  ASSERT_FALSE(dialogs.messages.isEmpty());
+  EXPECT_EQ(dialogs.messages.last().text,
+            QStringLiteral("Zip-Archiv korrupt!\r\nDie Profildatei 'T100.kvq' des Archivs ist keine lesbare "
+                           "KVQ-Datei."));
+  // The first profile was unpacked and read, no other member.
+  EXPECT_EQ(unpacked, QStringList{QStringLiteral("T100.kvq")});
+  if (writtenBefore >= 0) EXPECT_LT(written, 4 << 20);
+  EXPECT_EQ(Snapshot(Options.BaseFolder), before);
+  EXPECT_TRUE(UnpackFoldersLeft().isEmpty());
+}
+
 TEST_F(RecordSetImportJudgementTest, EveryProfileTheSetNamesIsReadAsOneBeforeTheImportSucceeds) {
   WriteIndex({QStringLiteral("Eigene.dat")});
   // The loaded recording the checks must leave alone.

@@ -236,4 +236,29 @@ TEST_F(LeftoverTemporariesTest, TheStartFindsTemporariesWithoutSearchingAnyFolde
   EXPECT_FALSE(QFile::exists(left));
 }
 
+TEST_F(LeftoverTemporariesTest, ATemporaryMadeJustBeforeAPowerCutGoesAtTheNextStart) {
+  const QString target = Options.ProfileFolder + QStringLiteral("Ride.kvq");
+  const QString left = KilledWriter(QStringLiteral("die-writing-cut"), target);
+  EXPECT_EQ(CleanUpAtStart(), QStringList{left});
+  EXPECT_FALSE(QFile::exists(left));
+}
+
+TEST_F(LeftoverTemporariesTest, WithoutAWritableJournalNoKilledWriterLeavesATemporary) {
+  // The journal's folder cannot be made (a file stands in its way): every
+  // writer refuses, says so, and a kill leaves nothing beside the user's files.
+  const QString blocker = shared_.filePath(QStringLiteral("blocker"));
+  WriteBytes(blocker, "a file");
+  qputenv("TRAILVEX_TEMPORARY_JOURNAL", (blocker + QStringLiteral("/journal")).toUtf8());
+  QDir().mkpath(Options.ProfileFolder);
+  const QStringList before = QDir(Options.ProfileFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString mode : {QStringLiteral("die-writing"), QStringLiteral("die-staging")}) {
+    SCOPED_TRACE(mode.toStdString());
+    QProcess killed;
+    killed.start(TestStoreWriterPath(), {mode, Options.ProfileFolder + QStringLiteral("Ride.kvq")});
+    ASSERT_TRUE(killed.waitForFinished(120000));
+    EXPECT_EQ(killed.exitCode(), 2);  // the write was refused
+    EXPECT_TRUE(Added(Options.ProfileFolder, before).isEmpty());
+  }
+}
+
 }  // namespace

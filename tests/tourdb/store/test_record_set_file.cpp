@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -644,6 +645,58 @@ TEST_F(RecordSetDeleteTest, ASetShorterThanItsHeaderIsNamedAndKept) {
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(SetPath()))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("kürzer"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("nicht gelöscht"))) << text.toStdString();
+  }
+}
+
+TEST_F(RecordSetFileTest, AnEmptyOrCutSetIsNamedAsDamagedNotAsAnOldFormat) {
+  // Storing a tour and writing the header read the set first; a file too
+  // short for any header is no old set that a conversion could help.
+  const struct {
+    const char* what;
+    std::function<bool()> change;
+  } changes[] = {{"store", [] { return AppendTour(); }}, {"header", [] { return WriteRecordSetHeader(); }}};
+  for (const auto& change : changes) {
+    for (const int size : {0, 3}) {
+      SCOPED_TRACE(std::string(change.what) + " " + std::to_string(size));
+      dialogs.messages.clear();
+      const QByteArray cut = SetBytes(TotalsOf({}), {}).left(size);
+      WriteBytes(SetPath(), cut);
+      FillRecordingInfo(Tour(QStringLiteral("Heute.kvq"), 7, QStringLiteral("0:20:00")), 0);
+      EXPECT_FALSE(change.change());
+      EXPECT_EQ(ReadBytes(SetPath()), cut);
+      ASSERT_EQ(dialogs.messages.size(), 1);
+      const QString text = dialogs.messages[0].text;
+      EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Error);
+      EXPECT_FALSE(text.contains(QStringLiteral("altes Format"))) << text.toStdString();
+      EXPECT_TRUE(text.contains(QStringLiteral("\"Touren.dat\""))) << text.toStdString();
+      EXPECT_TRUE(text.contains(QStringLiteral("mit %1 Bytes kürzer als ihr Kopf (72 Bytes)").arg(size)))
+          << text.toStdString();
+    }
+  }
+  // A set of a whole header without the mark is still the old format.
+  EXPECT_EQ(RecordSetFormatNotice(QStringLiteral("Touren.dat"), 72), OldRecordSetNotice(QStringLiteral("Touren.dat")));
+}
+
+TEST_F(RecordSetDeleteTest, AHeaderClaimingToursItHasNotIsNamedAndKept) {
+  TTotType totals = TotalsOf({Tour(QStringLiteral("A.kvq"), 10, QStringLiteral("1:00:00"))});
+  totals.TourCount = 3;
+  for (const int tours : {0, 1}) {
+    SCOPED_TRACE(tours);
+    dialogs.messages.clear();
+    QList<TTourRecord> records;
+    if (tours) records << Tour(QStringLiteral("A.kvq"), 10, QStringLiteral("1:00:00"));
+    WriteBytes(SetPath(), SetBytes(totals, records));
+    const QByteArray before = ReadBytes(SetPath());
+    int number = 3;  // the second tour the header counts
+    EXPECT_FALSE(DeleteTour(number, QStringLiteral("Touren.dat")));
+    EXPECT_EQ(ReadBytes(SetPath()), before);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QString text = dialogs.messages[0].text;
+    EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Error);
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Touren.dat\" zählt 3 Touren"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("nur %1 vollständige").arg(tours))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("nicht gelöscht"))) << text.toStdString();
+    EXPECT_TRUE(mainWindow.waves.isEmpty());
   }
 }
 

@@ -135,6 +135,8 @@ class PageWriter {
           << QStringLiteral("  };");
     // The track and its markers (their pictures stand above their points)
     // clear of the notice at the top and the credits and scale at the bottom.
+    // Without animation: a fit asked for while a zoom is animated would be
+    // dropped.
     page_ << QStringLiteral("  function fitTrack() {")
           << QStringLiteral("    if (!map || !points.getLatLngs || points.getLatLngs().length == 0) return;")
           << QStringLiteral("    var box = map.getContainer().getBoundingClientRect();")
@@ -146,7 +148,7 @@ class PageWriter {
           << QStringLiteral("    for (var i = 0; i < below.length; ++i)")
           << QStringLiteral("      bottom = Math.max(bottom, box.bottom - below[i].getBoundingClientRect().top + 12);")
           << QStringLiteral("    map.fitBounds(points.getBounds(), {paddingTopLeft: [24, top], paddingBottomRight: [24, "
-                            "bottom]});")
+                            "bottom], animate: false});")
           << QStringLiteral("  };");
     for (int i = 0; i < 3; ++i) page_ << QStringLiteral("   cServer%1.on('tileerror', showTileNotice);").arg(i);
     page_ << QStringLiteral("  function keepMarker(m, colour) {") << QStringLiteral("    var icon = m.getElement();")

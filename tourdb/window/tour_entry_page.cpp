@@ -346,13 +346,13 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent) : QWid
   grid->addWidget(Image1, 0, 3, 6, 1);
   grid->addWidget(CheckBox1, 6, 3);
   int buttonRow = 7;
-  for (QPushButton* b : {btnGenerateKMH, BitBtn6, FlatButton4, imgSnaps, imgKMZ, BUebernehm, BitBtn1, BitBtn2, Hilfe})
-    grid->addWidget(b, buttonRow++, 3);
-  // The picture and program buttons share a row beside the store button.
+  for (QPushButton* b : {btnGenerateKMH, BitBtn6, FlatButton4, imgSnaps, imgKMZ}) grid->addWidget(b, buttonRow++, 3);
+  // The picture and program buttons share a row below the other links.
   auto* pictureButtons = new QHBoxLayout;
   pictureButtons->addWidget(imgPicIA);
   pictureButtons->addWidget(imgAnwend);
   grid->addLayout(pictureButtons, buttonRow++, 3);
+  for (QPushButton* b : {BUebernehm, BitBtn1, BitBtn2, Hilfe}) grid->addWidget(b, buttonRow++, 3);
 
   // Changes mark the page modified.
   for (QLineEdit* box : {TKomment, TStart, TLength, Edit30, Edit36, TDist, TAVT, Edit31, TMAXT, TMAXH, Edit1, TBAUF,

@@ -147,8 +147,9 @@ class PageWriter {
           << QStringLiteral("    var below = document.querySelectorAll(\".leaflet-bottom .leaflet-control\");")
           << QStringLiteral("    for (var i = 0; i < below.length; ++i)")
           << QStringLiteral("      bottom = Math.max(bottom, box.bottom - below[i].getBoundingClientRect().top + 12);")
-          << QStringLiteral("    map.fitBounds(points.getBounds(), {paddingTopLeft: [24, top], paddingBottomRight: [24, "
-                            "bottom], animate: false});")
+          << QStringLiteral(
+                 "    map.fitBounds(points.getBounds(), {paddingTopLeft: [24, top], paddingBottomRight: [24, "
+                 "bottom], animate: false});")
           << QStringLiteral("  };");
     for (int i = 0; i < 3; ++i) page_ << QStringLiteral("   cServer%1.on('tileerror', showTileNotice);").arg(i);
     page_ << QStringLiteral("  function keepMarker(m, colour) {") << QStringLiteral("    var icon = m.getElement();")
@@ -265,13 +266,13 @@ class PageWriter {
                    .arg(in_.Servers[i].Name)
                    .arg(i)
                    .arg(i < 2 ? QStringLiteral(",") : QString());
-    page_ << QStringLiteral("  };") << QStringLiteral(" L.control.layers(layersControl).addTo(map);")
+    page_ << QStringLiteral("  };")
+          << QStringLiteral(" L.control.layers(layersControl).addTo(map);")
           // Metric only: the program measures in km and m, and a second
           // (feet) line half hid under the preview's lower edge.
           << QStringLiteral("  L.control.scale({imperial: false}).addTo(map);");
     if (HasTrack()) page_ << QStringLiteral("  fitTrack();");
-    page_ << QStringLiteral("  };")
-          << QStringLiteral(" </script>");
+    page_ << QStringLiteral("  };") << QStringLiteral(" </script>");
   }
 
   void Icon(const QString& name, const QString& picture) {

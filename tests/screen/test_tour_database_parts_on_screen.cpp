@@ -215,7 +215,8 @@ TEST(MapPageOnScreenTest, TheTrackAndItsMarkersStayClearOfTheNoticeAndTheCredits
   ASSERT_FALSE(library.isEmpty()) << error.toStdString();
   MapPageInput input;
   for (int i = 0; i <= 40; ++i)
-    input.TrackPoints << QStringLiteral("%1;%2").arg(48.3 - 0.3 * i / 40, 0, 'f', 8).arg(11.0 + 0.5 * i / 40, 0, 'f', 8);
+    input.TrackPoints
+        << QStringLiteral("%1;%2").arg(48.3 - 0.3 * i / 40, 0, 'f', 8).arg(11.0 + 0.5 * i / 40, 0, 'f', 8);
   input.LibraryBaseUrl = library;
   const QString file = dir.filePath(QStringLiteral("_htemp.html"));
   {
@@ -250,7 +251,8 @@ TEST(MapPageOnScreenTest, TheTrackAndItsMarkersStayClearOfTheNoticeAndTheCredits
     view.page()->runJavaScript(measure, [&](const QVariant& value) { answer = value.toString(); });
     screen::Pump(150);
     const QJsonObject page = QJsonDocument::fromJson(answer.toUtf8()).object();
-    const bool ready = page.value(QStringLiteral("shown")).toBool() && page.value(QStringLiteral("drawn")).toArray().size() >= 3;
+    const bool ready =
+        page.value(QStringLiteral("shown")).toBool() && page.value(QStringLiteral("drawn")).toArray().size() >= 3;
     same = ready && answer == previous ? same + 1 : 0;
     previous = answer;
     return same >= 4;

@@ -203,7 +203,8 @@ TEST_F(SpreadsheetTest, NotWrittenOrNotOpenedGivesTheMessage) {
     EXPECT_FALSE(ExportSpreadsheet());
     ASSERT_EQ(dialogs.messages.size(), 1);
     if (c.fileWritten)
-      EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Die Datei\r\n") + QDir::toNativeSeparators(ExportPath(".xlsx")) +
+      EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Die Datei\r\n") +
+                                              QDir::toNativeSeparators(ExportPath(".xlsx")) +
                                               QStringLiteral("\r\nwurde geschrieben, kann aber nicht geöffnet werden: "
                                                              "für diese Dateiart ist kein Programm eingestellt."));
     else

@@ -239,8 +239,8 @@ TEST_F(MapPageTest, AnEmptyTrackGivesAPageWithoutTrackOrMarkers) {
             QStringLiteral(" ],  {color: '#0000FF', weight: '5', opacity: 0.5, noClip: true}).addTo(map);"));
   // An empty polyline has no bounds: the fit checks for points itself.
   EXPECT_FALSE(page.contains(QStringLiteral("  fitTrack();")));
-  EXPECT_TRUE(page.contains(
-      QStringLiteral("    if (!map || !points.getLatLngs || points.getLatLngs().length == 0) return;")));
+  EXPECT_TRUE(
+      page.contains(QStringLiteral("    if (!map || !points.getLatLngs || points.getLatLngs().length == 0) return;")));
 }
 
 TEST_F(MapPageTest, PointsBeyondTheRecordingReadItsLastSample) {

@@ -34,7 +34,8 @@ QStringList Misfits(const QList<Placed>& texts, double left, double right) {
   QStringList problems;
   for (const Placed& t : texts) {
     if (t.field.width() > 0 && t.extent.width() > t.field.width() + kSlack)
-      problems << QStringLiteral("%1 is %2 wide for a field of %3").arg(t.what).arg(t.extent.width()).arg(t.field.width());
+      problems
+          << QStringLiteral("%1 is %2 wide for a field of %3").arg(t.what).arg(t.extent.width()).arg(t.field.width());
     if (t.extent.left() < left - kSlack || t.extent.right() > right + kSlack)
       problems << QStringLiteral("%1 runs out of the printable width").arg(t.what);
   }
@@ -68,7 +69,8 @@ QStringList Misfits(const TYearReportForm& form) {
     const double width = QFontMetricsF(t.Font).horizontalAdvance(t.Text);
     const QRectF field(t.Field);
     const double left = t.Align & Qt::AlignRight ? field.right() + 1 - width : field.left();
-    texts.append({1, QLatin1Char('"') + t.Text + QLatin1Char('"'), QRectF(left, field.top(), width, field.height()), field});
+    texts.append(
+        {1, QLatin1Char('"') + t.Text + QLatin1Char('"'), QRectF(left, field.top(), width, field.height()), field});
   }
   return Misfits(texts, 0, TYearReportForm::PrintableSize().width());
 }

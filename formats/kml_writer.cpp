@@ -650,6 +650,7 @@ KmlWriteResult WriteKmlFile(const KmlWriteRequest& request) {
   for (const ZipSource& member : members) result.Members << member.name;
 
   const bool open = request.Interactive || settings.OpenMode == 2 || (settings.OpenMode == 1 && openViewer);
-  if (open) result.ViewerOpened = Shell().OpenDocument(archive);
+  // Without a program for it the user learns where the archive lies.
+  if (open) result.ViewerOpened = OpenWrittenFile(archive);
   return result;
 }

@@ -124,5 +124,6 @@ struct KmlWriteResult {
 // call does nothing unless LastIndex >= 2 and WriteKmz is on; after it, the
 // viewer is opened as OpenMode says (1 asks, and only when the viewer is
 // installed). An interactive call always opens the archive through the shell.
+// When nothing opens it, the user is told where it was written.
 // A failure leaves any old archive as it was and opens nothing.
 KmlWriteResult WriteKmlFile(const KmlWriteRequest& request);

@@ -72,3 +72,11 @@ PrintService* QtPrintService() {
 PrintService& Printing() { return Installed() ? *Installed() : *QtPrintService(); }
 
 void SetPrintService(PrintService* service) { Installed() = service; }
+
+bool DefaultPrinterOrTell() {
+  if (Printing().HasDefaultPrinter()) return true;
+  Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
+                        QStringLiteral("Es ist kein Standard Drucker definiert.\n\n"
+                                       "Bitte installieren sie einen Drucker bevor sie den Report nutzen."));
+  return false;
+}

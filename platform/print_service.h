@@ -42,3 +42,8 @@ void SetPrintService(PrintService* service);  // nullptr restores the Qt service
 
 // The service of the program: the system's printers and Qt's dialogs.
 PrintService* QtPrintService();
+
+// True when the service names a default printer; otherwise the user is told
+// ("Es ist kein Standard Drucker definiert…") and false. Every print command
+// asks through this, so all say the same.
+bool DefaultPrinterOrTell();

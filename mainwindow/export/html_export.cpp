@@ -82,7 +82,11 @@ bool CopyMapPicture(const QString& source, const QString& target) {
   return file.open(QIODevice::ReadOnly) && WriteFileAtomically(target, file.readAll());
 }
 
-void OpenPage(const QString& page) { OpenInBrowser(QUrl::fromLocalFile(page)); }
+// The configured browser, else the desktop's; when none starts, the user
+// learns where the page lies.
+void OpenPage(const QString& page) {
+  if (!OpenInBrowser(QUrl::fromLocalFile(page))) OpenWrittenFile(page);
+}
 
 }  // namespace
 

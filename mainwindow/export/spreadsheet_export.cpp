@@ -28,8 +28,6 @@
 namespace {
 
 constexpr int kWaveExportWritten = 8;
-// The shell's answers above this value mean the document was opened.
-constexpr int kShellOpenedAbove = 32;
 
 SheetCell TextCell(const QString& text) { return SheetCell{true, text, 0}; }
 SheetCell NumberCell(double number) { return SheetCell{false, QString(), number}; }
@@ -184,14 +182,15 @@ bool ExportSpreadsheet(const std::function<bool()>& stopRequested) {
   window.HideProgress();
 
   const QString path = ExportFolder() + ExportFileName(QStringLiteral(".xlsx"));
-  const bool done =
-      MakeExportFolder() && WriteWorkbook(path, rows) && OpenWithAssociatedProgram(path) > kShellOpenedAbove;
+  const bool written = MakeExportFolder() && WriteWorkbook(path, rows);
+  // A workbook no program opens is still there: the message names it.
+  const bool done = written && OpenWrittenFile(path);
   if (done) {
     PlayWaveResource(kWaveExportWritten);
     window.ProcessEvents();
   }
   window.SetCursor(CursorShape::Default);
-  if (!done)
+  if (!written)
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                           QStringLiteral("Microsoft Excel konnte nicht geöffnet werden!"));
   return done;

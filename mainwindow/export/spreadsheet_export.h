@@ -32,7 +32,8 @@ bool WriteWorkbook(const QString& path, const QList<SheetRow>& rows, QString* er
 
 // The command. Does nothing without a loaded recording. Shows the progress,
 // writes the workbook and opens it; "Microsoft Excel konnte nicht geöffnet
-// werden!" when it could not be written or opened. Escape (or
+// werden!" when it could not be written, and the message naming the written
+// file when nothing opens it. Escape (or
 // stopRequested, when given) ends the rows early. True when the workbook
 // was written and opened.
 bool ExportSpreadsheet(const std::function<bool()>& stopRequested = {});

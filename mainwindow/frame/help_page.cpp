@@ -3,6 +3,7 @@
 #include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/key_list.h"
+#include "platform/dialog_service.h"
 #include "platform/shell.h"
 
 #include <QDir>
@@ -149,6 +150,13 @@ QString HelpPagePath() {
 
 namespace {
 
+bool HelpNotOpened() {
+  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Hilfe"),
+                        QStringLiteral("Die Hilfe konnte nicht geöffnet werden: kein Programm zum Anzeigen von "
+                                       "HTML-Seiten (Browser) ließ sich starten."));
+  return false;
+}
+
 bool OpenHelpAtAnchor(const QString& anchor) {
   const QString path = HelpPagePath();
   const QString page = HelpPageHtml();
@@ -160,7 +168,7 @@ bool OpenHelpAtAnchor(const QString& anchor) {
   if (!out.commit()) return false;
   QUrl url = QUrl::fromLocalFile(path);
   url.setFragment(anchor);
-  return Shell().OpenUrl(url);
+  return Shell().OpenUrl(url) || HelpNotOpened();
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ void SetHelpFolder(const QString& folder);
 QString HelpPagePath();
 
 // Writes the page out and opens it at the context's anchor. False when it
-// could not be written or the shell refused.
+// could not be written or the shell refused; a refusal is told to the user.
 bool OpenHelp(HelpContext context);
 // The same for a window's help button, by its context number.
 bool OpenHelpAt(int context);

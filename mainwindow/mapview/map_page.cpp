@@ -126,9 +126,31 @@ class PageWriter {
     }
     // A tile or marker picture that cannot be loaded shows the notice; a
     // marker without its picture is drawn as a circle in its place.
+    // The notice stands over the top of the map: the track is fitted anew
+    // below it when it appears.
     page_ << QStringLiteral("  function showTileNotice() {")
           << QStringLiteral("    var notice = document.getElementById(\"tilenotice\");")
-          << QStringLiteral("    if (notice) notice.style.display = \"block\";") << QStringLiteral("  };");
+          << QStringLiteral("    if (!notice || notice.style.display == \"block\") return;")
+          << QStringLiteral("    notice.style.display = \"block\";") << QStringLiteral("    fitTrack();")
+          << QStringLiteral("  };");
+    // The track and its markers (their pictures stand above their points)
+    // clear of the notice at the top and the credits and scale at the bottom.
+    // Without animation: a fit asked for while a zoom is animated would be
+    // dropped.
+    page_ << QStringLiteral("  function fitTrack() {")
+          << QStringLiteral("    if (!map || !points.getLatLngs || points.getLatLngs().length == 0) return;")
+          << QStringLiteral("    var box = map.getContainer().getBoundingClientRect();")
+          << QStringLiteral("    var top = 36, bottom = 12;")
+          << QStringLiteral("    var notice = document.getElementById(\"tilenotice\");")
+          << QStringLiteral("    if (notice && notice.style.display == \"block\")")
+          << QStringLiteral("      top += notice.getBoundingClientRect().bottom - box.top;")
+          << QStringLiteral("    var below = document.querySelectorAll(\".leaflet-bottom .leaflet-control\");")
+          << QStringLiteral("    for (var i = 0; i < below.length; ++i)")
+          << QStringLiteral("      bottom = Math.max(bottom, box.bottom - below[i].getBoundingClientRect().top + 12);")
+          << QStringLiteral(
+                 "    map.fitBounds(points.getBounds(), {paddingTopLeft: [24, top], paddingBottomRight: [24, "
+                 "bottom], animate: false});")
+          << QStringLiteral("  };");
     for (int i = 0; i < 3; ++i) page_ << QStringLiteral("   cServer%1.on('tileerror', showTileNotice);").arg(i);
     page_ << QStringLiteral("  function keepMarker(m, colour) {") << QStringLiteral("    var icon = m.getElement();")
           << QStringLiteral("    if (icon) icon.onerror = function() {")
@@ -149,10 +171,7 @@ class PageWriter {
           << QStringLiteral("    map.panTo(new L.LatLng(lat, lng));") << QStringLiteral("  }");
     page_ << QStringLiteral("  function SetMyMap(){");
     // An empty polyline has no bounds to fit.
-    if (HasTrack())
-      page_ << QStringLiteral("    map.fitBounds(points.getBounds());");
-    else
-      page_ << QStringLiteral("    if (points.getLatLngs().length > 0) map.fitBounds(points.getBounds());");
+    page_ << QStringLiteral("    fitTrack();");
     page_ << QStringLiteral("  };");
     page_ << QStringLiteral("  function clearResIndex() {")
           << QStringLiteral("    document.getElementById(\"resindex\").value = \"\";") << QStringLiteral("  };");
@@ -240,18 +259,20 @@ class PageWriter {
     if (page_.last().endsWith(QLatin1Char(','))) page_.last().chop(1);
     page_ << QStringLiteral(" ],  {color: '%1', weight: '5', opacity: %2, noClip: true}).addTo(map);")
                  .arg(QStringLiteral("#0000FF"), Num(QStringLiteral("0.0"), 0.5));
-    if (HasTrack()) page_ << QStringLiteral(" map.fitBounds(points.getBounds());");
+    // The controls first: the fit keeps the track clear of them.
     page_ << QStringLiteral("  var popup = L.popup();") << QStringLiteral("  var layersControl = {");
     for (int i = 0; i < 3; ++i)
       page_ << QStringLiteral(" \t'%1': cServer%2%3")
                    .arg(in_.Servers[i].Name)
                    .arg(i)
                    .arg(i < 2 ? QStringLiteral(",") : QString());
-    page_ << QStringLiteral("  };") << QStringLiteral(" L.control.layers(layersControl).addTo(map);")
+    page_ << QStringLiteral("  };")
+          << QStringLiteral(" L.control.layers(layersControl).addTo(map);")
           // Metric only: the program measures in km and m, and a second
           // (feet) line half hid under the preview's lower edge.
-          << QStringLiteral("  L.control.scale({imperial: false}).addTo(map);") << QStringLiteral("  };")
-          << QStringLiteral(" </script>");
+          << QStringLiteral("  L.control.scale({imperial: false}).addTo(map);");
+    if (HasTrack()) page_ << QStringLiteral("  fitTrack();");
+    page_ << QStringLiteral("  };") << QStringLiteral(" </script>");
   }
 
   void Icon(const QString& name, const QString& picture) {

@@ -28,9 +28,6 @@ constexpr double kCmPerInch = 2.54;
 constexpr int kBandRows = 64;           // rows of the bitmap per band of the image printer
 constexpr double kPlotPageRows = 1450;  // chart rows the paper's height stands for at plot scale 0
 
-const QString kNoPrinter = QStringLiteral(
-    "Es ist kein Standard Drucker definiert.\n\n"
-    "Bitte installieren sie einen Drucker bevor sie den Report nutzen.");
 const QString kTourDatabaseFooter = QStringLiteral("Trailvex – Tourendatenbank");
 
 TourDatabasePageSource& TourPageHook() {
@@ -351,11 +348,7 @@ void PrintProfile(TFormTrailvex& form, bool preview) {
   restore();
 }
 
-bool HasDefaultPrinter() {
-  if (Printing().HasDefaultPrinter()) return true;
-  Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"), kNoPrinter);
-  return false;
-}
+bool HasDefaultPrinter() { return DefaultPrinterOrTell(); }
 
 // ---- Hooks -----------------------------------------------------------------------------
 

@@ -40,7 +40,7 @@ class RecordingShell : public ShellService {
   ~RecordingShell() override { SetShellService(nullptr); }
   bool OpenDocument(const QString& path) override {
     opened << path;
-    return true;
+    return !refuses;
   }
   bool OpenUrl(const QUrl&) override { return false; }
   bool StartDetached(const QString&, const QStringList&) override { return false; }
@@ -49,6 +49,7 @@ class RecordingShell : public ShellService {
   }
   QStringList opened;
   bool viewerInstalled = false;
+  bool refuses = false;  // no program for the archive
 };
 
 QStringList Lines(const QByteArray& kml) {
@@ -287,6 +288,19 @@ TEST_F(KmlWriterTest, ACommentASymbolAndAPictureMakeTheDocumentAndTheArchive) {
   EXPECT_EQ(window_.panels[10], QStringLiteral("Panel 10"));
   EXPECT_EQ(window_.cursors.last(), CursorShape::Default);
   EXPECT_EQ(FormatSettings::DecimalSeparator(), u',');
+}
+
+// An archive no program opens is written all the same, and the user learns where.
+TEST_F(KmlWriterTest, AnArchiveNoProgramOpensNamesWhereItWasWritten) {
+  shell_.refuses = true;
+  const KmlWriteResult result = WriteKmlFile(Request());
+  ASSERT_EQ(result.Status, KmlWriteStatus::Written) << result.Error.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(Archive()));
+  EXPECT_FALSE(result.ViewerOpened);
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("Die Datei\r\n") + QDir::toNativeSeparators(Archive()) +
+                                           QStringLiteral("\r\nwurde geschrieben, kann aber nicht geöffnet werden: "
+                                                          "für diese Dateiart ist kein Programm eingestellt."));
 }
 
 TEST_F(KmlWriterTest, TextsFromTheRecordingCannotBreakTheXml) {

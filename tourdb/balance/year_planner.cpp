@@ -437,6 +437,8 @@ void TYearPlanner::PaintTo(QPainter& p, int width, int height, bool printing) {
           if (!printing && day->Date == today) {
             f.setBold(true);
             f.setUnderline(true);
+            // Bold is wider: smaller, so that today's number is drawn too.
+            f = DayNumberFont(f, w);
             if (IsStrongBackground(cellColor(c, r))) textColor = QColor(255, 255, 255);
           } else {
             // Any other day stays readable on a dark colour of its entry.
@@ -514,6 +516,7 @@ void TYearPlanner::paintEvent(QPaintEvent*) {
 }
 
 bool TYearPlanner::PrintPlanner() {
+  if (!DefaultPrinterOrTell()) return false;
   QPrinter& printer = Printing().Printer();
   printer.setPageOrientation(QPageLayout::Landscape);
   QPainter p;

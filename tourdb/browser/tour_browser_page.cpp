@@ -336,6 +336,11 @@ void TTourBrowserPage::Build() {
       ->setObjectName(QStringLiteral("KMZVerknuepfungen1"));
   PopupMenu12->addAction(QStringLiteral("GPS basierte Daten suchen"), this, [this] { SearchLinks(3); })
       ->setObjectName(QStringLiteral("GPSbasierteDaten1"));
+  // The search buttons' menu: the last search result back.
+  PopupMenu13 = new QMenu(this);
+  PopupMenu13->setObjectName(QStringLiteral("PopupMenu13"));
+  PopupMenu13->addAction(QStringLiteral("Letztes Suchergebnis"), this, [this] { RestoreLastResult(); })
+      ->setObjectName(QStringLiteral("LetztesSuchergebnisrestaurieren1"));
   PopupMenu4 = new QMenu(this);
   PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
   PopupMenu4->addAction(QStringLiteral("Laden"), this, [this] { LoadShown(); })
@@ -457,6 +462,15 @@ void TTourBrowserPage::Build() {
   connect(BBEWS, &QPushButton::clicked, this, [this] { ExtendedSearch(); });
   connect(BBClear, &QPushButton::clicked, this, [this] { SearchLinks(1); });
   connect(btnSAgain, &QPushButton::clicked, this, [this] { RestoreLastResult(); });
+  for (QPushButton* search : {BBSuch, BBEWS, Mapsearch, BBClear}) {
+    search->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(search, &QWidget::customContextMenuRequested, this, [this, search](const QPoint& at) {
+      // Its one item shows only while there is a result to restore; a menu
+      // without a visible item does not open.
+      if (LastSearchResultLines().isEmpty()) return;
+      PopupMenu13->popup(search->mapToGlobal(at));
+    });
+  }
   connect(ListBox1, &QListWidget::itemClicked, this, [this] { ShowSelectedHit(); });
   // A hit chosen with the arrow keys is shown as a clicked one; a search
   // shows its first hit itself.
@@ -584,6 +598,9 @@ void TTourBrowserPage::EnableCommand(RecordSetCommand command, bool enabled) {
       break;
     case C::Delete:
       target = BBDelete;
+      break;
+    case C::LoadTour:
+      target = BitBtn4;
       break;
     case C::BrowseFirst:
       target = BBrowsanfang;

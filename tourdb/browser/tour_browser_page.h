@@ -171,6 +171,7 @@ class TTourBrowserPage : public QWidget, public RecordSetObserver, public Record
   QListWidget* ListBox1 = nullptr;
   QLabel* Label90 = nullptr;
   QMenu *PopupMenu2 = nullptr, *PopupMenu12 = nullptr, *PopupMenu4 = nullptr;
+  QMenu* PopupMenu13 = nullptr;  // "Letztes Suchergebnis" of the four search buttons
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,6 +11,7 @@
 #include "tourdb/frame/progress_window.h"
 #include "tourdb/frame/tour_database_state.h"
 #include "tourdb/store/record_set_index.h"
+#include "tourdb/store/repair_copy.h"
 #include "tourdb/store/stored_names.h"
 #include "tourdb/store/tour_record.h"
 
@@ -415,6 +416,10 @@ SyncOverwriteAnswer AskSyncOverwrite(const QString& name) {
   }
 }
 
+QString SyncBackupFolder() {
+  return Options.DatasFolder.isEmpty() ? QString() : IncludeBackslash(Options.DatasFolder) + QStringLiteral("Backup");
+}
+
 void SetSyncProgressMaker(SyncProgressMaker maker) { ProgressMaker() = std::move(maker); }
 
 bool CopyFileList(const QStringList& files, const QString& targetFolder, const QString& title,
@@ -453,6 +458,17 @@ bool CopyFileList(const QStringList& files, const QString& targetFolder, const Q
         continue;
       }
       if (answer == SyncOverwriteAnswer::All) askOverwrite = false;
+    }
+    // What the copy replaces is kept: a local set may hold tours the other
+    // side's copy lacks.
+    if (QFileInfo(to).isFile() && CopyIntoBackupFolder(to, SyncBackupFolder()).isEmpty()) {
+      all = false;
+      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                            QStringLiteral("Die Datei '") + name +
+                                QStringLiteral("' wurde nicht ersetzt: ihre Sicherungskopie im Ordner '") +
+                                QDir::toNativeSeparators(SyncBackupFolder()) +
+                                QStringLiteral("' konnte nicht angelegt werden."));
+      continue;
     }
     QString error;
     const QString folder = QFileInfo(to).absolutePath();

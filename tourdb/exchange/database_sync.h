@@ -116,11 +116,17 @@ SyncOverwriteAnswer AskSyncOverwrite(const QString& name);
 using SyncProgressMaker = std::function<std::unique_ptr<ScanProgressWindow>(QWidget* owner)>;
 void SetSyncProgressMaker(SyncProgressMaker maker);
 
+// The folder that keeps the local files a copy replaces: the data folder's
+// "Backup", where the repairs keep theirs.
+QString SyncBackupFolder();
+
 // Copies the files (names relative to sourceFolder) into targetFolder one by
 // one through the checked copy, keeping their modification times, with the
 // progress window. An existing target (found in any case) is asked about
-// unless silentOverwrite; Escape stops the copy before the next file. A file
-// that fails is reported ("Error: " + name) and the rest goes on. True exactly
+// unless silentOverwrite, and copied into SyncBackupFolder() under a name no
+// earlier copy has before it is replaced; when that copy fails the file is
+// not replaced and the user is told. Escape stops the copy before the next
+// file. A file that fails is reported ("Error: " + name) and the rest goes on. True exactly
 // when every file was copied; an empty list does nothing and gives false.
 bool CopyFileList(const QStringList& files, const QString& targetFolder, const QString& title,
                   const QString& sourceFolder, bool silentOverwrite, QWidget* owner = nullptr);

@@ -665,6 +665,15 @@ void TFormTourenDaten::EnableKmzButton(bool enabled) {
 }
 void TFormTourenDaten::EnableCommand(RecordSetCommand command, bool enabled) {
   for (RecordSetObserver* observer : observers_) observer->EnableCommand(command, enabled);
+  // The log view watches nothing else of the set: its buttons by name.
+  static const struct {
+    RecordSetCommand Command;
+    const char* Button;
+  } kLogButtons[] = {{RecordSetCommand::LogDelete, "BLogDelete"},
+                     {RecordSetCommand::LogSend, "BLogSend"},
+                     {RecordSetCommand::LogLoad, "BitBtn15"}};
+  for (const auto& log : kLogButtons)
+    if (log.Command == command) EnableNamed({log.Button}, enabled);
 }
 void TFormTourenDaten::EnableTakeOver(bool enabled) {
   for (RecordSetObserver* observer : observers_) observer->EnableTakeOver(enabled);

@@ -168,6 +168,7 @@ PicturePdfResult BuildPicturePdf(const QStringList& files, const QStringList& de
       break;
   }
   if (files.isEmpty() || file.isEmpty()) return result;
+  result.Target = file;
 
   QApplication::setOverrideCursor(Qt::WaitCursor);
   struct CursorBack {

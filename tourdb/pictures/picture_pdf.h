@@ -51,12 +51,13 @@ struct PicturePdfControls {
 };
 
 struct PicturePdfResult {
-  QString File;  // the written document; empty when none was written
+  QString File;    // the written document; empty when none was written
+  QString Target;  // the file the document was meant for; empty when no file was named
   int Pages = 0;
   int Placed = 0;    // pictures handled (cells filled)
   int Embedded = 0;  // pictures whose image went into the document
   bool Cancelled = false;
-  QString Error;
+  QString Error;  // why Target could not be written
 };
 
 // Writes the picture index of files (descriptions: "distance;time" per

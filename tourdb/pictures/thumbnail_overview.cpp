@@ -10,6 +10,7 @@
 #include "tourdb/frame/outside_programs.h"
 #include "tourdb/frame/tour_database_state.h"
 #include "tourdb/pictures/picture_pdf.h"
+#include "tourdb/reports/report_preview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -212,9 +213,12 @@ void TFormThumb::resizeEvent(QResizeEvent* event) {
 }
 
 void TFormThumb::PlaceButtons() {
+  // The places count from the window's edges, not the panel's inside the
+  // layout's margins.
   QWidget* panel = FlatButton1->parentWidget();
-  FlatButton1->move(width() / 2 - 45, (panel->height() - FlatButton1->height()) / 2);
-  Button1->move(panel->width() - 110, (panel->height() - Button1->height()) / 2);
+  const int panelLeft = panel->mapTo(this, QPoint(0, 0)).x();
+  FlatButton1->move(width() / 2 - 45 - panelLeft, (panel->height() - FlatButton1->height()) / 2);
+  Button1->move(width() - 110 - panelLeft, (panel->height() - Button1->height()) / 2);
 }
 
 QString TFormThumb::CountPrefix() const {
@@ -573,8 +577,9 @@ void TFormThumb::MakePdf() {
   controls.CountLabel = Label1;
   controls.Buttons = {FlatButton1, Button1};
   controls.Owner = this;
-  BuildPicturePdf(files, descriptions, name, Mode, controls);
+  const PicturePdfResult result = BuildPicturePdf(files, descriptions, name, Mode, controls);
   UpdateCount();
+  if (result.File.isEmpty() && !result.Target.isEmpty()) ReportPdfNotWritten(result.Target, result.Error);
 }
 
 void TFormThumb::Enlarge() {

@@ -147,6 +147,18 @@ BandReport::~BandReport() = default;
 BandReport::BandReport(BandReport&&) noexcept = default;
 BandReport& BandReport::operator=(BandReport&&) noexcept = default;
 
+QString BandReport::ElidedText(const QString& text, double widthMm, double pointSize, bool bold) {
+  QFontMetricsF metrics(ReportFont(pointSize, bold), &MeasureDevice());
+  QString elided = metrics.elidedText(text, Qt::ElideRight, widthMm / kMmPerInch * kMeasureDpi);
+  // The metrics' own rounding may leave a hair too much.
+  while (!elided.isEmpty() && TextWidthMm(elided, pointSize, bold) > widthMm) {
+    elided.chop(elided.endsWith(QChar(0x2026)) ? 2 : 1);
+    elided += QChar(0x2026);
+    if (elided.size() == 1) return QString();
+  }
+  return elided;
+}
+
 double BandReport::TextWidthMm(const QString& text, double pointSize, bool bold) {
   QFontMetricsF metrics(ReportFont(pointSize, bold), &MeasureDevice());
   return metrics.horizontalAdvance(text) / kMeasureDpi * kMmPerInch;
@@ -185,6 +197,7 @@ void BandReport::Prepare() {
       const double width = TextWidthMm(item.text, item.pointSize, item.bold);
       const double height = TextHeightMm(item.pointSize, item.bold);
       const double left = MarginLeft + item.rect.x();
+      entry.field = QRectF(left, y + item.rect.y(), item.rect.width(), height);
       if (item.align & Qt::AlignRight)
         entry.rect = QRectF(left + item.rect.width() - width, y + item.rect.y(), width, height);
       else if (item.align & Qt::AlignHCenter)

@@ -89,14 +89,15 @@ struct ReportBand {
 
 // A text as it was placed: page (1-based), the band it belongs to, the
 // label name, and its rectangle on the page in millimetres from the page's
-// top-left corner (the field for right-aligned texts, the text's own extent
-// otherwise).
+// top-left corner (the text's own extent, measured with the report font),
+// and the field it was given (width 0 for a text placed at a point).
 struct ReportTextLogEntry {
   int page = 0;
   QString band;
   QString name;
   QString text;
   QRectF rect;
+  QRectF field;
   double pointSize = 0;
   bool bold = false;
   Qt::Alignment align = Qt::AlignLeft;
@@ -156,6 +157,8 @@ class BandReport : public ReportPageSource {
 
   // The width of text in millimetres as the engine measures it.
   static double TextWidthMm(const QString& text, double pointSize, bool bold);
+  // text, cut at the end with "…" so that it is at most widthMm wide.
+  static QString ElidedText(const QString& text, double widthMm, double pointSize, bool bold);
 
  private:
   struct Layout;

@@ -16,7 +16,7 @@ const QList<TLogReport::Column>& TLogReport::Columns() {
       {"K", "QRLabel9", 6, 99.9, 0},         {"Dist.", "QRLabel10", 7, 103.9, 9.7},
       {"Höhe", "QRLabel11", 8, 114.3, 11.6}, {"Auf", "QRLabel12", 9, 124.9, 11.6},
       {"Ab", "QRLabel13", 10, 135.9, 9.9},   {"AVT", "QRLabel14", 11, 147.1, 11.6},
-      {"MAXT", "QRLabel15", 12, 164.7, 8.0}, {"AVP", "QRLabel16", 13, 174.8, 8.3},
+      {"MAXT", "QRLabel15", 12, 163.2, 9.5}, {"AVP", "QRLabel16", 13, 174.8, 8.3},
   };
   return columns;
 }
@@ -59,8 +59,15 @@ TLogReport::TLogReport(const QList<QStringList>& rows) : rows_(rows) {
     // The first row keeps the form's white; every later one flips.
     rowColor_ = ListRowColour(RowNumber, rowColor_);
     band.color = rowColor_;
-    for (const Column& column : Columns())
-      if (ReportItem* item = band.Item(QString::fromLatin1(column.label))) item->text = Cell(column.gridColumn);
+    const QList<Column>& columns = Columns();
+    for (int i = 0; i < columns.size(); ++i) {
+      ReportItem* item = band.Item(QString::fromLatin1(columns[i].label));
+      if (!item) continue;
+      item->text = Cell(columns[i].gridColumn);
+      // A long comment or file name ends before the next column.
+      if (columns[i].gridColumn == 0 || columns[i].gridColumn == 1)
+        item->text = BandReport::ElidedText(item->text, columns[i + 1].x - columns[i].x - 1, item->pointSize, false);
+    }
   };
 
   ReportBand& footer = Report.PageFooter;

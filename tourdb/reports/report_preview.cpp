@@ -41,14 +41,6 @@
 
 namespace {
 
-// An export that did not reach its file says so, with the system's reason.
-void ReportNotWritten(const QString& file, const QString& error) {
-  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                        QStringLiteral("\rDie Datei ") + QDir::toNativeSeparators(file) +
-                            QStringLiteral(" konnte nicht geschrieben werden.") +
-                            (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error));
-}
-
 // The page at 100 % is drawn at the screen's nominal 96 dots per inch.
 constexpr double kScreenDpi = 96;
 constexpr int kMinZoom = 2;
@@ -116,6 +108,13 @@ QPushButton* MakePushButton(QWidget* parent, QLayout* layout, const char* name, 
 }
 
 }  // namespace
+
+void ReportPdfNotWritten(const QString& file, const QString& error) {
+  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                        QStringLiteral("\rDie Datei ") + QDir::toNativeSeparators(file) +
+                            QStringLiteral(" konnte nicht geschrieben werden.") +
+                            (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error));
+}
 
 ReportPreviewHooks& ReportPreviewPageHooks() {
   static ReportPreviewHooks hooks;
@@ -389,7 +388,7 @@ QString TFormQRPrev::ExportPageAsPicture(int kind) {
   if (!picture.save(&buffer, kFormats[kind], kind == 1 ? 90 : -1)) return QString();
   QString error;
   if (!WriteFileAtomically(file, bytes, &error)) {
-    ReportNotWritten(file, error);
+    ReportPdfNotWritten(file, error);
     return QString();
   }
   PlayWaveResource(kWaveDone);
@@ -410,7 +409,7 @@ QString TFormQRPrev::ExportPageAsPdf() {
   document.SetOpenActionXYZ(0, 0, 1);
   QString error;
   if (!document.WriteFile(file, &error)) {
-    ReportNotWritten(file, error);
+    ReportPdfNotWritten(file, error);
     return QString();
   }
   PlayWaveResource(kWaveDone);

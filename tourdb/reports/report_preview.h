@@ -43,6 +43,9 @@ ReportPreviewHooks& ReportPreviewPageHooks();
 // Whether a report may go to paper (a default printer exists); the hook
 // tells the user when none does.
 bool ReportPrinterReady();
+// A report document that did not reach its file says so, with the system's
+// reason.
+void ReportPdfNotWritten(const QString& file, const QString& error);
 // The PDF file name through the installed routine; empty without one.
 QString ReportPdfFileName(int kind, const QString& name);
 

@@ -12,35 +12,36 @@ const QString kNotAvailable = QStringLiteral("n.a.");
 
 struct YearColumn {
   const char* heading;
-  double x;
+  double x;         // the heading's left edge
+  double fieldEnd;  // the right edge of the values' field
   const char* monthLabel;
   const char* totalLabel;  // empty: no total
 };
 
-// Headings at their positions; the values right-aligned in the field up to
-// the next column.
+// Headings at their positions; the values right-aligned in a field from just
+// behind the field before to fieldEnd. The fields are not the headings'
+// spans: a month's time ("108:30:00 h") is wider than the span of "Dauer",
+// so the narrower values before it give it room.
 constexpr YearColumn kColumns[] = {
-    {"Monat", 2.6, "QRLabel2", ""},
-    {"Eintr.", 15.6, "QRLabel3", "QRLabel16"},
-    {"Kilometer", 27.0, "QRLabel4", "QRLabel33"},
-    {"Aufstieg", 44.2, "QRLabel5", "QRLabel29"},
-    {"ø-Distanz", 59.5, "QRLabel6", "QRLabel32"},
-    {"ø-Aufst.", 77.8, "QRLabel7", "QRLabel38"},
-    {"Fahrtmittel", 90.5, "QRLabel8", "QRLabel39"},
-    {"ø-Speed", 109.3, "QRLabel9", "QRLabel40"},
-    {"ø-Puls", 128.6, "QRLabel10", "QRLabel37"},
-    {"Dauer", 144.5, "QRLabel11", "QRLabel31"},
-    {"ø-Temp.", 154.3, "QRLabel12", "QRLabel35"},
-    {"ø-Gew.", 169.1, "QRLabel13", "QRLabel34"},
-    {"ø-RPuls", 182.0, "QRLabel14", "QRLabel36"},
+    {"Monat", 2.6, 15.1, "QRLabel2", ""},
+    {"Eintr.", 15.6, 26.0, "QRLabel3", "QRLabel16"},
+    {"Kilometer", 27.0, 43.2, "QRLabel4", "QRLabel33"},
+    {"Aufstieg", 44.2, 58.5, "QRLabel5", "QRLabel29"},
+    {"ø-Distanz", 59.5, 76.8, "QRLabel6", "QRLabel32"},
+    {"ø-Aufst.", 77.8, 89.5, "QRLabel7", "QRLabel38"},
+    {"Fahrtmittel", 90.5, 108.3, "QRLabel8", "QRLabel39"},
+    {"ø-Speed", 109.3, 125.5, "QRLabel9", "QRLabel40"},
+    {"ø-Puls", 128.6, 139.5, "QRLabel10", "QRLabel37"},
+    {"Dauer", 144.5, 156.0, "QRLabel11", "QRLabel31"},
+    {"ø-Temp.", 154.3, 168.1, "QRLabel12", "QRLabel35"},
+    {"ø-Gew.", 169.1, 181.0, "QRLabel13", "QRLabel34"},
+    {"ø-RPuls", 182.0, 194.0, "QRLabel14", "QRLabel36"},
 };
 constexpr int kColumnCount = int(std::size(kColumns));
-constexpr double kLastFieldEnd = 195.0;  // the printable width with margins 5 and 10
+constexpr double kFieldGap = 0.5;
 
-double FieldWidth(int index) {
-  const double end = index + 1 < kColumnCount ? kColumns[index + 1].x : kLastFieldEnd;
-  return end - kColumns[index].x - 1.0;
-}
+double FieldLeft(int index) { return kColumns[index - 1].fieldEnd + kFieldGap; }
+double FieldWidth(int index) { return kColumns[index].fieldEnd - FieldLeft(index); }
 
 QString Mean2(double sum, int months) {
   return months < 1 ? kNotAvailable : FormatFloat(QStringLiteral("0.00"), sum / months);
@@ -170,9 +171,9 @@ TFormQYearPlan::TFormQYearPlan(const TYearBalanceType& record, const QString& ki
       continue;
     }
     detail.items.append(
-        ReportItem::TextRight(QString::fromLatin1(column.monthLabel), column.x, 0.8, FieldWidth(i), QString(), 8));
+        ReportItem::TextRight(QString::fromLatin1(column.monthLabel), FieldLeft(i), 0.8, FieldWidth(i), QString(), 8));
     summary.items.append(
-        ReportItem::TextRight(QString::fromLatin1(column.totalLabel), column.x, 1.5, FieldWidth(i), QString(), 8));
+        ReportItem::TextRight(QString::fromLatin1(column.totalLabel), FieldLeft(i), 1.5, FieldWidth(i), QString(), 8));
   }
   header.children.append(headings);
 

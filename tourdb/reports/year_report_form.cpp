@@ -3,6 +3,7 @@
 #include "model/maker_libraries.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <cmath>
@@ -15,6 +16,7 @@ constexpr int kBoxHeight = 26;
 constexpr int kBoxPadding = 4;
 constexpr int kChartGap = 12;
 const QColor kNavy(0, 0, 128);
+constexpr int kTitlePixels = 42;
 
 QFont ReportFont(int pixelHeight, bool bold) {
   QFont font(QStringLiteral("Arial"));
@@ -48,7 +50,10 @@ QSize TYearReportForm::PrintableSize() {
 
 QRect TYearReportForm::LogoRect() { return {PrintableSize().width() - 329, 4, 329, 41}; }
 
-QRect TYearReportForm::TitleRect() { return {27, 2, 250, 48}; }
+QRect TYearReportForm::TitleRect() const {
+  const int width = QFontMetrics(ReportFont(kTitlePixels, true)).horizontalAdvance(Labels.QRTDaten) + 2;
+  return {27, 2, std::max(250, width), 48};
+}
 
 QRect TYearReportForm::FileNameRect() const {
   // The label grows to the right as far as its text; the logo lies above it.
@@ -66,6 +71,20 @@ QRect TYearReportForm::ChartRect() {
   return {0, kGridTop + 3 * kBoxHeight + kChartGap, width, height};
 }
 
+QList<TYearReportForm::PlacedText> TYearReportForm::Texts() const {
+  QList<PlacedText> texts;
+  texts.append({Labels.QRTDaten, ReportFont(kTitlePixels, true), TitleRect(), Qt::AlignLeft, Qt::black});
+  texts.append({Labels.QRLabel20, ReportFont(18, true), FileNameRect(), Qt::AlignLeft, Qt::red});
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) {
+      const QRect inner = BoxRect(row, column).adjusted(kBoxPadding, 0, -kBoxPadding, 0);
+      const BoxTexts box = Box(Labels, row, column);
+      texts.append({*box.Caption, ReportFont(17, true), inner, Qt::AlignLeft, kNavy});
+      texts.append({*box.Value, ReportFont(17, false), inner, Qt::AlignRight, Qt::black});
+    }
+  return texts;
+}
+
 void TYearReportForm::PaintPage(QPainter& painter, const QSizeF& pageSize) const {
   painter.save();
   painter.fillRect(QRectF(QPointF(0, 0), pageSize), Qt::white);
@@ -75,32 +94,25 @@ void TYearReportForm::PaintPage(QPainter& painter, const QSizeF& pageSize) const
   painter.translate(MarginMm * UnitsPerMm, MarginMm * UnitsPerMm);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
-  // Title band.
-  painter.setPen(Qt::black);
-  painter.setFont(ReportFont(42, true));
-  painter.drawText(TitleRect(), Qt::AlignLeft | Qt::AlignVCenter, Labels.QRTDaten);
-  painter.setPen(Qt::red);
-  painter.setFont(ReportFont(18, true));
-  painter.drawText(FileNameRect(), Qt::AlignLeft | Qt::AlignVCenter, Labels.QRLabel20);
+  const QList<PlacedText> texts = Texts();
+  auto draw = [&painter](const PlacedText& text) {
+    painter.setPen(text.Colour);
+    painter.setFont(text.Font);
+    painter.drawText(text.Field, int(text.Align | Qt::AlignVCenter), text.Text);
+  };
+  // Title band: the title and the file name, the logo over them.
+  draw(texts[0]);
+  draw(texts[1]);
   if (!Image1.isNull()) painter.drawImage(LogoRect(), Image1);
 
   // The nine boxes.
-  for (int row = 0; row < 3; ++row) {
+  for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 3; ++column) {
-      const QRect box = BoxRect(row, column);
       painter.setPen(Qt::black);
       painter.setBrush(Qt::NoBrush);
-      painter.drawRect(box.adjusted(0, 0, -1, -1));
-      const QRect inner = box.adjusted(kBoxPadding, 0, -kBoxPadding, 0);
-      const BoxTexts texts = Box(Labels, row, column);
-      painter.setPen(kNavy);
-      painter.setFont(ReportFont(17, true));
-      painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, *texts.Caption);
-      painter.setPen(Qt::black);
-      painter.setFont(ReportFont(17, false));
-      painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, *texts.Value);
+      painter.drawRect(BoxRect(row, column).adjusted(0, 0, -1, -1));
     }
-  }
+  for (int i = 2; i < texts.size(); ++i) draw(texts[i]);
 
   // The chart picture.
   if (!Image2.isNull()) painter.drawImage(ChartRect(), Image2);

@@ -8,7 +8,10 @@
 
 #include "tourdb/balance/balance_report_labels.h"
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QSizeF>
 
@@ -35,13 +38,26 @@ class TYearReportForm {
   // Where the parts of the page lie, in layout units from the top left of
   // the printable area (inside the margins).
   static QRect LogoRect();
-  static QRect TitleRect();                   // QRTDaten
+  // QRTDaten: at least its designed 250 units wide, wider for a longer
+  // title ("Monatsbilanz", "Tagesdetails"), as the label sizes itself.
+  QRect TitleRect() const;
   QRect FileNameRect() const;                 // QRLabel20 at Labels.QRLabel20Left
   static QRect BoxRect(int row, int column);  // row and column 0..2
   // The chart picture, 800 x 500 scaled down to the printable width.
   static QRect ChartRect();
   // The printable area in layout units.
   static QSize PrintableSize();
+
+  // The texts of the page with the font and the field each is drawn in
+  // (layout units), in painting order.
+  struct PlacedText {
+    QString Text;
+    QFont Font;
+    QRect Field;
+    Qt::Alignment Align;
+    QColor Colour;
+  };
+  QList<PlacedText> Texts() const;
 
   // Paints the page onto a painter whose device is pageSize (in device
   // pixels) the whole A4 sheet.

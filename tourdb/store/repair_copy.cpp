@@ -7,11 +7,14 @@
 #include <QFileInfo>
 
 QString CopyBeforeRepair(const QString& path) {
+  return CopyIntoBackupFolder(path, QFileInfo(path).absolutePath() + QStringLiteral("/Backup"));
+}
+
+QString CopyIntoBackupFolder(const QString& path, const QString& folder) {
   const QFileInfo source(path);
-  if (!source.isFile()) return {};
-  const QString folder = source.absolutePath() + QStringLiteral("/Backup");
+  if (!source.isFile() || folder.isEmpty()) return {};
   if (!QDir().mkpath(folder)) return {};
-  const QString target = UniqueFileName(folder + QLatin1Char('/') + source.fileName(), false);
+  const QString target = UniqueFileName(QDir(folder).filePath(source.fileName()), false);
   if (target.isEmpty()) return {};
   if (!QFile::copy(path, target) || QFileInfo(target).size() != source.size()) {
     QFile::remove(target);

@@ -11,5 +11,10 @@
 // which case the repair must not run.
 QString CopyBeforeRepair(const QString& path);
 
+// The same copy into a given backup folder (created when missing): its own
+// name, or <name>_1, _2, ... when taken. Empty when no complete copy could be
+// made.
+QString CopyIntoBackupFolder(const QString& path, const QString& folder);
+
 // The German sentence naming the copy, for the repair's message.
 QString RepairCopySentence(const QString& copyPath);

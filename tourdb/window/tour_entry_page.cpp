@@ -7,6 +7,7 @@
 #include "model/maker_libraries.h"
 #include "model/number_utils.h"
 #include "model/options.h"
+#include "model/pictures.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/sounds.h"
@@ -212,6 +213,9 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent) : QWid
   TAProz->setReadOnly(true);
   Edit33 = edit("Edit33");
   Edit33->setReadOnly(true);
+  // The right button opens PopupMenu16 (below); the edit's own menu would
+  // cover it.
+  Edit33->setContextMenuPolicy(Qt::PreventContextMenu);
   Edit33->setText(QStringLiteral("http://"));
   Edit32 = edit("Edit32");
   EdKal = edit("EdKal");
@@ -258,6 +262,8 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent) : QWid
   BUebernehm->setContextMenuPolicy(Qt::CustomContextMenu);
   imgSnaps = button("imgSnaps", QStringLiteral("Snapshots"));
   imgKMZ = button("imgKMZ", QStringLiteral("KMZ"));
+  imgPicIA = button("imgPicIA", QStringLiteral("Bild"));
+  imgAnwend = button("imgAnwend", QStringLiteral("Anwendung"), QStringLiteral("Externes Auswertungsprogramm aufrufen"));
   Hilfe = button("Hilfe", QStringLiteral("&Hilfe"));
 
   PopupMenu9 = new QMenu(this);
@@ -340,8 +346,13 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent) : QWid
   grid->addWidget(Image1, 0, 3, 6, 1);
   grid->addWidget(CheckBox1, 6, 3);
   int buttonRow = 7;
-  for (QPushButton* b : {btnGenerateKMH, BitBtn6, FlatButton4, imgSnaps, imgKMZ, BUebernehm, BitBtn1, BitBtn2, Hilfe})
-    grid->addWidget(b, buttonRow++, 3);
+  for (QPushButton* b : {btnGenerateKMH, BitBtn6, FlatButton4, imgSnaps, imgKMZ}) grid->addWidget(b, buttonRow++, 3);
+  // The picture and program buttons share a row below the other links.
+  auto* pictureButtons = new QHBoxLayout;
+  pictureButtons->addWidget(imgPicIA);
+  pictureButtons->addWidget(imgAnwend);
+  grid->addLayout(pictureButtons, buttonRow++, 3);
+  for (QPushButton* b : {BUebernehm, BitBtn1, BitBtn2, Hilfe}) grid->addWidget(b, buttonRow++, 3);
 
   // Changes mark the page modified.
   for (QLineEdit* box : {TKomment, TStart, TLength, Edit30, Edit36, TDist, TAVT, Edit31, TMAXT, TMAXH, Edit1, TBAUF,
@@ -367,6 +378,13 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent) : QWid
   connect(BitBtn6, &QPushButton::clicked, this, [this] { LinkMapPicture(); });
   connect(FlatButton4, &QPushButton::clicked, this, [this] { LinkKmzAttachment(); });
   connect(imgSnaps, &QPushButton::clicked, this, [] { ShowSnapshotOverview(); });
+  connect(imgPicIA, &QPushButton::clicked, this, [this] {
+    if (RecordingInfo) ShowPictureFile(QWidget::window(), RecordingInfo->BackgroundPicture, 0);
+  });
+  connect(imgAnwend, &QPushButton::clicked, this, [this] {
+    // The loaded tour, dated as the page shows it.
+    Anwendungs(QFileInfo(Options.ProfileFileName).fileName(), TDatum->date().toString(QStringLiteral("dd.MM.yyyy")));
+  });
   connect(imgKMZ, &QPushButton::clicked, this, [this] {
     LinkButtonClick(window_ ? static_cast<QWidget*>(window_) : this, imgKMZ, LinkSource::Recording,
                     Options.ProfileFileName, [this](bool exists) { imgKMZ->setEnabled(exists); });
@@ -459,6 +477,10 @@ void TTourEntryPage::FillPage() {
   }
   BUebernehm->setEnabled(loaded);
   imgKMZ->setEnabled(QFileInfo::exists(KmzAttachmentPath()) || RecordingHasGpsPoints());
+  const QString background = loaded ? info.BackgroundPicture : QString();
+  imgPicIA->setEnabled(!background.isEmpty());
+  imgPicIA->setToolTip(QStringLiteral("KVQ-Datei verknüpft mit Bild: '") + background + QLatin1Char('\''));
+  imgAnwend->setEnabled(OutsideProgramReady());
   filling_ = false;
   (window_ ? window_->State : FallbackState()).TourPageModified = false;
 }

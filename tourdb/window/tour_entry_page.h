@@ -124,6 +124,8 @@ class TTourEntryPage : public QWidget, public RecordSetObserver {
   QCheckBox* CheckBox1;
   QPushButton *BitBtn1, *BitBtn2, *FlatSpeedButton2, *btnGenerateKMH, *BitBtn6, *FlatButton4, *BUebernehm, *imgSnaps,
       *imgKMZ, *Hilfe;
+  QPushButton* imgPicIA;   // the recording's background picture in the viewer
+  QPushButton* imgAnwend;  // "Externes Auswertungsprogramm aufrufen"
   QMenu *PopupMenu9, *PopupMenu8, *Popupabfrage1, *PopupMenu15, *PopupMenu16, *PopupMenu3;
 
  protected:

@@ -40,15 +40,16 @@ class FakeShell : public ShellService {
   ~FakeShell() override { SetShellService(nullptr); }
   bool OpenDocument(const QString& path) override {
     opened << path;
-    return true;
+    return !refuses;
   }
-  bool OpenUrl(const QUrl&) override { return true; }
+  bool OpenUrl(const QUrl&) override { return !refuses; }
   bool StartDetached(const QString& program, const QStringList& arguments) override {
     started << program;
     startArguments << arguments;
-    return true;
+    return !refuses;
   }
   QString FindExecutable(const QString&) override { return {}; }
+  bool refuses = false;  // nothing starts
   QStringList opened;
   QStringList started;
   QList<QStringList> startArguments;
@@ -424,6 +425,25 @@ TEST_F(HtmlExportTest, TheBrowserGetsThePageAsItsArgument) {
   ASSERT_EQ(shell_.startArguments.size(), 1);
   EXPECT_EQ(shell_.startArguments[0], QStringList{Page()});
   EXPECT_TRUE(shell_.opened.isEmpty());
+}
+
+// With neither the configured browser nor the desktop's starting, the page
+// is there and the user learns where.
+TEST_F(HtmlExportTest, APageNoBrowserOpensNamesWhereItWasWritten) {
+  Options.HtmlStartBrowser = true;
+  shell_.refuses = true;
+  const QString browser = dir_.filePath(QStringLiteral("my browser"));
+  ASSERT_TRUE(WriteFile(browser, "#!/bin/sh\n"));
+  for (const QString& configured : {QString(), browser}) {
+    SCOPED_TRACE(configured.toStdString());
+    Options.BrowserPath = configured;
+    dialogs_.messages.clear();
+    ASSERT_EQ(RunHtmlExport(request_), Page());
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("Die Datei\r\n") + QDir::toNativeSeparators(Page()) +
+                                             QStringLiteral("\r\nwurde geschrieben, kann aber nicht geöffnet werden: "
+                                                            "für diese Dateiart ist kein Programm eingestellt."));
+  }
 }
 
 TEST_F(HtmlExportTest, NamesReplaceBlanksButTheMapSourceKeepsThem) {

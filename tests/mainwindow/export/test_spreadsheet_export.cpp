@@ -176,6 +176,8 @@ TEST_F(SpreadsheetTest, EscapeKeyWhileMessagesRunStopsTheRows) {
   EXPECT_TRUE(Row(cells, 3).isEmpty());
 }
 
+// A workbook that was not written says so; one that no program opens names
+// where it was written.
 TEST_F(SpreadsheetTest, NotWrittenOrNotOpenedGivesTheMessage) {
   LoadSmallRide();
   struct Case {
@@ -200,10 +202,16 @@ TEST_F(SpreadsheetTest, NotWrittenOrNotOpenedGivesTheMessage) {
 
     EXPECT_FALSE(ExportSpreadsheet());
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Microsoft Excel konnte nicht geöffnet werden!"));
+    if (c.fileWritten)
+      EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Die Datei\r\n") +
+                                              QDir::toNativeSeparators(ExportPath(".xlsx")) +
+                                              QStringLiteral("\r\nwurde geschrieben, kann aber nicht geöffnet werden: "
+                                                             "für diese Dateiart ist kein Programm eingestellt."));
+    else
+      EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Microsoft Excel konnte nicht geöffnet werden!"));
     EXPECT_TRUE(window.waves.isEmpty());
     EXPECT_EQ(QFileInfo(ExportPath(".xlsx")).isFile(), c.fileWritten);
-    EXPECT_EQ(shell.opened.size(), c.fileWritten ? 1 : 0);
+    EXPECT_EQ(shell.opened.isEmpty(), !c.fileWritten);
     EXPECT_EQ(window.cursors.last(), CursorShape::Default);
   }
 }

@@ -31,9 +31,10 @@ class UrlShell : public ShellService {
   ~UrlShell() override { SetShellService(nullptr); }
   bool OpenUrl(const QUrl& url) override {
     urls << url;
-    return true;
+    return !refuses;
   }
   QList<QUrl> urls;
+  bool refuses = false;  // no browser
 };
 
 class HelpAndTipsTest : public ::testing::Test {
@@ -87,6 +88,22 @@ TEST_F(HelpAndTipsTest, EachHelpItemOpensThePageAtItsAnchor) {
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     // The anchor is there in the page as written out.
     EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains(QStringLiteral("id=\"%1\"").arg(c.Anchor))) << c.Anchor;
+  }
+}
+
+TEST_F(HelpAndTipsTest, WithoutABrowserEachHelpItemSaysSo) {
+  MakeForm();
+  shell.refuses = true;
+  for (const char* row : {"Inhalt1", "Suchen1", "Hilfebenutzen1", "Tastaturblegung1", "FAQ1"}) {
+    dialogs.messages.clear();
+    QAction* item = form->Command(QString::fromLatin1(row));
+    ASSERT_TRUE(item && item->isEnabled()) << row;
+    item->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1) << row;
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Die Hilfe konnte nicht geöffnet werden: kein Programm zum Anzeigen von HTML-Seiten "
+                             "(Browser) ließ sich starten."))
+        << row;
   }
 }
 

@@ -140,7 +140,12 @@ TEST_F(MapPageTest, M1KeyLines) {
       page.mid(polyline + 1, 5),
       (QStringList{"   [48.00000000, 11.50000000],", "   [48.50000000, 11.75000000],", "   [49.00000000, 12.00000000]",
                    " ],  {color: '#0000FF', weight: '5', opacity: 0.5, noClip: true}).addTo(map);",
-                   " map.fitBounds(points.getBounds());"}));
+                   "  var popup = L.popup();"}));
+  // The track is fitted after the controls are placed, clear of them and of the notice.
+  const int scale = page.indexOf(QStringLiteral("  L.control.scale({imperial: false}).addTo(map);"));
+  ASSERT_GE(scale, 0);
+  EXPECT_EQ(page[scale + 1], QStringLiteral("  fitTrack();"));
+  EXPECT_FALSE(page.join(QLatin1Char('\n')).contains(QStringLiteral("map.fitBounds(points.getBounds());")));
 }
 
 TEST_F(MapPageTest, NumbersUseADecimalPointWhateverTheProgramSeparator) {
@@ -232,9 +237,10 @@ TEST_F(MapPageTest, AnEmptyTrackGivesAPageWithoutTrackOrMarkers) {
   ASSERT_GE(polyline, 0);
   EXPECT_EQ(page[polyline + 1],
             QStringLiteral(" ],  {color: '#0000FF', weight: '5', opacity: 0.5, noClip: true}).addTo(map);"));
-  EXPECT_FALSE(page.contains(QStringLiteral(" map.fitBounds(points.getBounds());")));
+  // An empty polyline has no bounds: the fit checks for points itself.
+  EXPECT_FALSE(page.contains(QStringLiteral("  fitTrack();")));
   EXPECT_TRUE(
-      page.contains(QStringLiteral("    if (points.getLatLngs().length > 0) map.fitBounds(points.getBounds());")));
+      page.contains(QStringLiteral("    if (!map || !points.getLatLngs || points.getLatLngs().length == 0) return;")));
 }
 
 TEST_F(MapPageTest, PointsBeyondTheRecordingReadItsLastSample) {

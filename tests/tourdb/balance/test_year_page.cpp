@@ -24,12 +24,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -722,6 +724,39 @@ TEST_F(YearPageTest, ButtonsCloseCopyAndReport) {
   page.FlatButton6->click();
   SetPrintService(nullptr);
   EXPECT_EQ(reports, (QStringList{QStringLiteral("B2012"), QStringLiteral("B2013")}));
+}
+
+// "&Print" without a default printer prints nothing and says so, in the
+// words of every other print command; with one it prints the planner.
+TEST_F(YearPageTest, PrintWithoutAPrinterSaysSo) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  struct Service : PrintService {
+    QPrinter printer{QPrinter::ScreenResolution};
+    bool hasDefault = false;
+    QPrinter& Printer() override { return printer; }
+    bool HasDefaultPrinter() override { return hasDefault; }
+    bool ExecPrintDialog(QPrinter&) override { return true; }
+    bool ExecPageSetupDialog(QPrinter&) override { return false; }
+    std::unique_ptr<PrintProgress> OpenProgress(const QString&) override { return nullptr; }
+  } service;
+  const QString file = dir.filePath(QStringLiteral("planner.pdf"));
+  service.printer.setOutputFormat(QPrinter::PdfFormat);
+  service.printer.setOutputFileName(file);
+  SetPrintService(&service);
+  TYearPage page;
+  page.show();
+  QTest::mouseClick(page.BitBtn24, Qt::LeftButton);
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("Es ist kein Standard Drucker definiert.\n\n"
+                                                      "Bitte installieren sie einen Drucker bevor sie den Report "
+                                                      "nutzen."));
+  EXPECT_FALSE(QFileInfo::exists(file));
+  service.hasDefault = true;
+  QTest::mouseClick(page.BitBtn24, Qt::LeftButton);
+  SetPrintService(nullptr);
+  EXPECT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_TRUE(QFileInfo::exists(file));
 }
 
 TEST_F(YearPageTest, MapMarksComeFromPictureAndKmzFiles) {

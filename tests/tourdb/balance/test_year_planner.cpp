@@ -380,6 +380,38 @@ TEST_F(YearPlannerWidget, NumbersAreWhiteOnDarkCellsAndTodayKeepsItsOwnRule) {
   SetNowForTests(QDateTime());
 }
 
+// Today's number, bold and underlined, is drawn in a size that fits its
+// cell, with the year page's cell font; it is drawn bolder than the same
+// number on another day.
+TEST_F(YearPlannerWidget, TodaysNumberIsDrawnInItsCell) {
+  QFont cellFont(QStringLiteral("MS Sans Serif"));
+  cellFont.setPixelSize(13);
+  planner.setFont(cellFont);
+  const QColor light(238, 239, 237);
+  auto ink = [&](int day) {
+    planner.ResetDays();
+    planner.Day(1, day).HasEntry = 1;
+    planner.Day(1, day).Color = light;
+    const QRect r = DayRect(1, day);
+    const QImage image = planner.RenderImage();
+    int dark = 0;
+    for (int y = r.top() + 1; y < r.bottom(); ++y)
+      for (int x = r.left() + 1; x < r.right(); ++x)
+        if (qGray(image.pixel(x, y)) < 120) ++dark;
+    return dark;
+  };
+  for (int day : {11, 28, 31}) {
+    SCOPED_TRACE(day);
+    SetNowForTests(QDateTime(QDate(2000, 1, 1), QTime(12, 0)));
+    const int otherDay = ink(day);
+    SetNowForTests(QDateTime(QDate(2000, 1, day), QTime(12, 0)));
+    const int today = ink(day);
+    EXPECT_GT(otherDay, 10);
+    EXPECT_GT(today, otherDay) << "bold and underlined";
+  }
+  SetNowForTests(QDateTime());
+}
+
 // ---- mouse and hint ---------------------------------------------------------
 
 TEST_F(YearPlannerWidget, DayHintShowsAndTheNextCellClosesItFirst) {

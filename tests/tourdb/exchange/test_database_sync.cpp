@@ -33,6 +33,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <zlib.h>
@@ -542,6 +543,70 @@ TEST_F(DatabaseSyncTest, CopyFileListReportsFailuresAndStopsOnEscape) {
   EXPECT_FALSE(QFileInfo::exists(to2 + "3.dat"));
   // The filter is gone with the copy.
   EXPECT_TRUE(CopyFileList({"3.dat"}, to2, "t", from, true));
+}
+
+// "&Aufholen" with the CRC check: a local record set holding more tours than
+// the master's older copy is listed; one "Ja" replaces it, but the set as it
+// was lies in the data folder's Backup, and a second catch-up keeps the first
+// copy. Without a possible copy nothing is replaced and the user is told.
+TEST_F(DatabaseSyncTest, CatchUpKeepsEveryFileItReplacesInTheBackupFolder) {
+  const QStringList seven{"1.kvq", "2.kvq", "3.kvq", "4.kvq", "5.kvq", "6.kvq", "7.kvq"};
+  const QStringList six = seven.mid(0, 6);
+  WriteBytes(other_ + "Datas/Touren.dat", RecordSetBytes(six), kOld);
+  WriteBytes(here_ + "datas/Touren.dat", RecordSetBytes(seven), kNew);
+  WriteBytes(otherKvq_ + "1.kvq", "master", kOld);
+  const QString backup = here_ + "datas/Backup/";
+  EXPECT_EQ(SyncBackupFolder(), here_ + "datas/Backup");
+
+  // One catch-up through the dialog, every question answered by "answer".
+  auto catchUp = [&](DialogAnswer answer) {
+    WriteBytes(hereKvq_ + "1.kvq", "local", kNew);
+    TDAbgleich dialog;
+    TDAbgleich::SetShowHook([&](TDAbgleich& d) {
+      d.ComboEdit1->setText(root_ + "other");
+      d.ComboEdit2->setText(otherKvq_);
+      ASSERT_TRUE(d.chkCRC32->isChecked());
+      QTest::mouseClick(d.Button1, Qt::LeftButton);
+      ASSERT_EQ(d.LastScan().PendingFiles[SyncDat], QStringList{"Touren.dat"});
+      ASSERT_EQ(d.LastScan().PendingFiles[SyncKvq], QStringList{"1.kvq"});
+      for (int i = 0; i < 4; ++i) dialogs_.answers.enqueue(answer);
+      ASSERT_EQ(d.Button2->text(), "&Aufholen");
+      QTest::mouseClick(d.Button2, Qt::LeftButton);
+      dialogs_.answers.clear();
+      d.FlatButton3->click();
+    });
+    dialog.ShowModal();
+    TDAbgleich::SetShowHook({});
+  };
+
+  catchUp(DialogAnswer::Yes);
+  EXPECT_EQ(ReadBytes(here_ + "datas/Touren.dat"), RecordSetBytes(six));
+  EXPECT_EQ(ReadBytes(backup + "Touren.dat"), RecordSetBytes(seven)) << "the seven tours are kept";
+  EXPECT_EQ(ReadBytes(backup + "1.kvq"), QByteArray("local"));
+
+  // The local set grows again; the next catch-up keeps both earlier states.
+  WriteBytes(here_ + "datas/Touren.dat", RecordSetBytes(seven + QStringList{"8.kvq"}), kNew);
+  catchUp(DialogAnswer::Yes);
+  EXPECT_EQ(ReadBytes(backup + "Touren.dat"), RecordSetBytes(seven));
+  EXPECT_EQ(ReadBytes(backup + "Touren_1.dat"), RecordSetBytes(seven + QStringList{"8.kvq"}));
+
+  // "Nein" replaces nothing and copies nothing aside.
+  WriteBytes(here_ + "datas/Touren.dat", RecordSetBytes(seven), kNew);
+  catchUp(DialogAnswer::No);
+  EXPECT_FALSE(QFileInfo::exists(backup + "Touren_2.dat"));
+
+  // No backup possible (a file stands where the folder would be): the set stays.
+  ASSERT_TRUE(QDir(backup).removeRecursively());
+  WriteBytes(here_ + "datas/Backup", "in the way");
+  dialogs_.messages.clear();
+  catchUp(DialogAnswer::Yes);
+  EXPECT_EQ(ReadBytes(here_ + "datas/Touren.dat"), RecordSetBytes(seven));
+  EXPECT_EQ(ReadBytes(hereKvq_ + "1.kvq"), QByteArray("local"));
+  QStringList told;
+  for (const auto& m : dialogs_.messages) told << m.text;
+  EXPECT_TRUE(told.contains("Die Datei 'Touren.dat' wurde nicht ersetzt: ihre Sicherungskopie im Ordner '" +
+                            QDir::toNativeSeparators(here_ + "datas/Backup") + "' konnte nicht angelegt werden."))
+      << told.join("\n").toStdString();
 }
 
 // ---- Stored options --------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "model/options.h"
 #include "platform/shell.h"
+#include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 #include "support/recording_shell.h"
 #include "tourdb/balance/day_entry_viewer.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -332,6 +334,41 @@ TEST_F(ThumbnailOverviewTest, PdfButtonWritesThePreviewIndex) {
   EXPECT_EQ(form.Label1->text(), QStringLiteral("Profil-Previews: 2"));
   EXPECT_TRUE(form.Button1->isEnabled());
   EXPECT_TRUE(form.FlatButton1->isEnabled());
+}
+
+// "&Abbruch" is centred on the window (left edge at half its width minus 45)
+// and "&PDF erzeugen" stands 110 pixels from its right edge, also after a resize.
+TEST_F(ThumbnailOverviewTest, ButtonsStandWhereTheWindowPutsThem) {
+  TFormThumb form;
+  form.show();
+  for (int width : {760, 900}) {
+    form.resize(width, 560);
+    QApplication::processEvents();
+    EXPECT_EQ(form.FlatButton1->mapTo(&form, QPoint(0, 0)).x(), width / 2 - 45) << width;
+    EXPECT_EQ(form.Button1->mapTo(&form, QPoint(0, 0)).x(), width - 110) << width;
+  }
+}
+
+// A picture index that cannot be written says so, as a report PDF does.
+TEST_F(ThumbnailOverviewTest, PdfThatCannotBeWrittenSaysSo) {
+  FakeDialogService dialogs;
+  Picture(QStringLiteral("previews/tour1.jpg"), 30, 20);
+  // A plain file stands where the PDF folder would be.
+  QFile blocker(dir_.filePath(QStringLiteral("PDF")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString pdf = dir_.filePath(QStringLiteral("PDF/PPreviews.pdf"));
+  ReportPreviewPageHooks().PdfFileName = [pdf](int, const QString&) { return pdf; };
+  TFormThumb form;
+  form.show();
+  form.Fill();
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Error);
+  EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("\rDie Datei ") + QDir::toNativeSeparators(pdf) +
+                                                  QStringLiteral(" konnte nicht geschrieben werden.")))
+      << dialogs.messages[0].text.toStdString();
+  EXPECT_TRUE(form.Button1->isEnabled());
 }
 
 }  // namespace

@@ -109,9 +109,9 @@ TEST(YearReportFormTest, PicturesAndTextsLieInTheirBoxes) {
   EXPECT_EQ(page.pixel(PagePixel(TYearReportForm::ChartRect().bottomLeft() + QPoint(0, 6))) | 0xFF000000u, 0xFFFFFFFFu);
 
   // The title in black, the file name in red beside it.
-  EXPECT_GT(Count(page, TYearReportForm::TitleRect(), qRgb(0, 0, 0)), 50);
+  EXPECT_GT(Count(page, form.TitleRect(), qRgb(0, 0, 0)), 50);
   EXPECT_GT(CountHue(page, form.FileNameRect(), true), 10);
-  EXPECT_EQ(CountHue(page, TYearReportForm::TitleRect(), true), 0);
+  EXPECT_EQ(CountHue(page, form.TitleRect(), true), 0);
 
   // Navy captions on the left half of each box; the value on its right half.
   for (int row = 0; row < 3; ++row)

@@ -21,6 +21,17 @@ bool KeypadPageKey(const QKeyEvent* key) {
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+// The altitude scale box takes only digits, Enter and Backspace; every other
+// key is the window's (a held modifier alone is nobody's yet).
+bool ScaleBoxKey(const QKeyEvent* key) {
+  const int k = key->key();
+  if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta || k == Qt::Key_AltGr)
+    return true;
+  if (IsEnter(k) || k == Qt::Key_Backspace) return true;
+  const Qt::KeyboardModifiers held = key->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+  return held == Qt::NoModifier && k >= Qt::Key_0 && k <= Qt::Key_9;
+}
+
 }  // namespace
 
 KeyPreviewFilter::KeyPreviewFilter(TFormTrailvex& form) : QObject(&form), form_(form) {
@@ -50,6 +61,12 @@ bool KeyPreviewFilter::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::ShortcutOverride) {
     if (KeypadPageKey(key) && !qobject_cast<QLineEdit*>(watched)) {
       key->accept();  // the key press comes to the key map instead of the shortcut
+      return true;
+    }
+    // The window's command keys win over the scale box's own shortcuts (cut,
+    // paste, undo, select all): the box leaves the override alone.
+    if (watched == form_.Edit1 && !ScaleBoxKey(key)) {
+      key->ignore();
       return true;
     }
     return false;

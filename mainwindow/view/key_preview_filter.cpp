@@ -63,9 +63,12 @@ bool KeyPreviewFilter::eventFilter(QObject* watched, QEvent* event) {
       key->accept();  // the key press comes to the key map instead of the shortcut
       return true;
     }
-    // The window's command keys win over the scale box's own shortcuts (cut,
-    // paste, undo, select all): the box leaves the override alone.
-    if (watched == form_.Edit1 && !ScaleBoxKey(key)) {
+    // The window's command keys win over the boxes' own shortcuts (cut,
+    // paste, undo, select all): the scale box keeps only its own keys, the
+    // overlay offset box whatever is typed without Ctrl or Alt.
+    const Qt::KeyboardModifiers held = KeyMapModifiers(key->modifiers());
+    const bool commandHeld = held.testFlag(Qt::ControlModifier) || held.testFlag(Qt::AltModifier);
+    if ((watched == form_.Edit1 && !ScaleBoxKey(key)) || (watched == form_.Label22 && commandHeld)) {
       key->ignore();
       return true;
     }

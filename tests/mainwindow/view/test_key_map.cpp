@@ -484,6 +484,20 @@ TEST_F(KeyMapWindow, TheWindowsCommandKeysActWhileTheScaleBoxHasTheFocus) {
   }
 }
 
+TEST_F(KeyMapWindow, CommandKeysActWhileTheOffsetBoxHasTheFocus) {
+  Count(QStringLiteral("Kurvenskalierung2Click"));
+  Count(QStringLiteral("Beenden1Click"));
+  form->Label22->show();
+  form->Label22->setFocus();
+  form->Label22->setText(QStringLiteral("12"));
+  form->Label22->selectAll();
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  Key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(runs.value(QStringLiteral("Kurvenskalierung2Click")), 1);
+  EXPECT_EQ(runs.value(QStringLiteral("Beenden1Click")), 1);
+  EXPECT_EQ(form->Label22->text(), QStringLiteral("12"));
+}
+
 TEST_F(KeyMapWindow, EditsOfOtherWindowsKeepTheirOwnKeys) {
   Count(QStringLiteral("Beenden1Click"));
   Count(QStringLiteral("Logview1Click"));

@@ -138,6 +138,9 @@ void AfterProfileRead(const QString& file, const ProfileReadResult& read, bool a
 
   if (Options.AutoProfileSize) FitChartToProfileArea();
 
+  // The profile just read is shown on the profile tab, whatever chart tab
+  // was shown before.
+  window.SelectProfileTab();
   window.ProofMode();
   const bool databaseBar = Options.ForTourDatabase && TourDatabaseLoadProgress;
   if (databaseBar)

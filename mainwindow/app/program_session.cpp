@@ -328,7 +328,9 @@ bool ProgramSession::Start() {
     CloseConditions conditions;
     // Every condition is evaluated: the save question is asked also when an
     // open report preview refuses this close (the preview is closed after it).
-    conditions.SaveQuestionCancelled = !ChangeAbfrage();
+    // A concatenation waiting for its raw-data window refuses loads, not
+    // the close: the question is about the user's own recording.
+    conditions.SaveQuestionCancelled = !AskToSaveChanges();
     conditions.ReportPreviewOpen = CloseReportPreview();
     conditions.AnimationRunning = form.AnimationRunning;
     conditions.PlaylistPackTotal = PlaylistPackTotal;

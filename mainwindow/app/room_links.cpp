@@ -4,6 +4,8 @@
 
 #include "mainwindow/app/program_start.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/save_question.h"
+#include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/import/new_and_combine_commands.h"
 #include "mainwindow/import/recent_files.h"
@@ -40,6 +42,8 @@ void ReopenLastFileByKey() { ReopenLastFile(); }
 // ---- The import ------------------------------------------------------------------------
 
 bool ProgramPointEditor() { return RunPointEditor(); }
+
+bool LoadRefusedNow() { return RefusedWhileCombineWaits(); }
 
 void ImportHost::ImportRawData(int zipKind, const QString& file) {
   // Ciclo memory images go to the raw-data import of the bound commands.

@@ -18,7 +18,9 @@ QString SaveQuestionText(const QString& profileFileName) {
   return QStringLiteral("\rProfildaten wurden modifziert!\rSpeichern unter ") + name + QStringLiteral("?");
 }
 
-bool ChangeAbfrage() {
+bool ChangeAbfrage() { return !LoadRefusedNow() && AskToSaveChanges(); }
+
+bool AskToSaveChanges() {
   if (!(Options.Modified && Options.RecordingLoaded)) return true;
   PlayWarningSound();
   const DialogAnswer answer = Dialogs().ask(DialogKind::Question, QStringLiteral("Bestätigung"),

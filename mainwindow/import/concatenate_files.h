@@ -8,8 +8,12 @@
 //
 // Device files (.dat, .daz, .hrz) are read by a raw-data window that ends
 // later: the run then waits (ImportWaitState 1) until the reader reports
-// through SetImportWaitState, and meanwhile the load, close and concatenate
-// commands ask ConcatenationBusy() and stay away.
+// through SetImportWaitState. While it waits the recording is the user's
+// again, under its own name and with its own modified flag: saving writes the
+// user's file, the close asks about it, and whatever would load another
+// recording is refused (RefusedWhileCombineWaits). The tour picked in the
+// raw-data window is handed over through TakeSecondTour, which saves the
+// recording as it is then.
 
 #include <QString>
 #include <cstdint>
@@ -69,6 +73,15 @@ class FileConcatenation {
 
   // True from the start of a run to its end, the wait included.
   bool Busy() const { return busy_; }
+  // True while the run waits for the tour of a raw-data window.
+  bool Waiting() const { return waiting_; }
+  // Whether the waiting run concatenates (else it merges).
+  bool Concatenates() const { return concatenate_; }
+  // The raw-data window's pick is about to replace the recording: the run
+  // keeps the recording as it is now (its name, its modified flag, the
+  // changes made while it waited). False when that fails; the pick then
+  // stays undone. Outside a wait nothing happens and the answer is true.
+  bool TakeSecondTour();
   // The routine's result (1 combined, 0 nothing changed) of the last run.
   int LastResult() const { return lastResult_; }
   // The private folder of the running run; empty otherwise.
@@ -80,6 +93,10 @@ class FileConcatenation {
   Outcome Continue();
   Outcome Fail();
   void End();
+  bool SaveFirstFile();
+  void RememberUsersRecording();
+  // The user's name and modified flag back on the recording.
+  void RestoreUsersRecording(bool combined);
 
   ConcatenateFilesHooks installed_;
   ConcatenateFilesHooks hooks_;
@@ -95,6 +112,10 @@ class FileConcatenation {
   std::uint8_t channels_ = 0;
   QString rememberedName_;
   QString rememberedPath_;
+  bool rememberedModified_ = false;
+  // The recording in memory is no longer the user's own: a failed run loads
+  // the first temporary file back.
+  bool handedOver_ = false;
 };
 
 // The program's one run.
@@ -106,3 +127,10 @@ void ConcatenateFiles(const OpenFileFunction& OpenFile, const QString& FileName,
 // A concatenation is under way (the load, close and concatenate commands
 // then do nothing).
 bool ConcatenationBusy();
+
+// While a run waits for its second tour, nothing may load, import, start or
+// combine another recording: the user is told so ("Information") and the
+// answer is true. False otherwise, without a word.
+bool RefusedWhileCombineWaits();
+// The text of that message for a concatenation or a merge.
+QString CombineWaitsText(bool concatenate);

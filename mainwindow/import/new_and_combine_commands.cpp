@@ -162,6 +162,17 @@ namespace {
 
 bool IsProfileFile(const QString& file) { return UpperFileExtension(file) == QLatin1String(".KVQ"); }
 
+// A run holds the recording: waiting for its raw-data window it says so.
+bool CombineHoldsRecording() { return RefusedWhileCombineWaits() || ConcatenationBusy(); }
+
+// A combined recording is saved nowhere yet (with Ctrl the appended file may
+// even be deleted): the save question must come before it is dropped.
+void MarkCombined(int result) {
+  if (result != 1) return;
+  Options.Modified = true;
+  MainWindow().MarkModified();
+}
+
 // The open dialog of both commands (OpenKVQ); empty when cancelled.
 QString ChooseSecondTour(const QString& title, bool shift) {
   int filterIndex = 1;
@@ -227,7 +238,7 @@ void ShowNewProfile(TFormTrailvex& form, const QString& fileName) {
 
 void Neu1Click(TFormTrailvex& form) {
   // A concatenation waiting for its second tour still needs the recording.
-  if (ConcatenationBusy() || !ChangeAbfrage()) return;
+  if (CombineHoldsRecording() || !ChangeAbfrage()) return;
   QString name;
   if (!Dialogs().inputText(QStringLiteral("Neues Profil anlegen"),
                            QStringLiteral("Dateinamen (ohne Erweiterung) eingeben"), name))
@@ -253,7 +264,7 @@ void Neu1Click(TFormTrailvex& form) {
 }
 
 void ConcatenateTours() {
-  if (!Options.RecordingLoaded || ConcatenationBusy()) return;
+  if (!Options.RecordingLoaded || CombineHoldsRecording()) return;
   CombineOperations& ops = CombineOps();
   const Qt::KeyboardModifiers keys = ops.Modifiers();
   const bool ctrl = keys.testFlag(Qt::ControlModifier);
@@ -263,10 +274,12 @@ void ConcatenateTours() {
   const QString file = ChooseSecondTour(QStringLiteral("Dateien verketten"), shift);
   if (file.isEmpty()) return;
   int appended = 0;
-  if (IsProfileFile(file))
+  if (IsProfileFile(file)) {
     appended = ops.ConcatenateProfile(file);
-  else
-    ops.ConcatenateFiles(file, true, 0, false, 0);
+    MarkCombined(appended);
+  } else {
+    MarkCombined(ops.ConcatenateFiles(file, true, 0, false, 0));
+  }
   ops.Unzoom();
 
   if (appended == 1 && ctrl &&
@@ -279,7 +292,7 @@ void ConcatenateTours() {
 int MergeTours(int mode, const QString& file) {
   if (!Options.RecordingLoaded || !Recording) return 0;
   // Mode 1 comes from the running concatenation itself.
-  if (mode != 1 && ConcatenationBusy()) return 0;
+  if (mode != 1 && CombineHoldsRecording()) return 0;
   CombineOperations& ops = CombineOps();
   const bool shift = ops.Modifiers().testFlag(Qt::ShiftModifier);
 
@@ -296,13 +309,18 @@ int MergeTours(int mode, const QString& file) {
   const bool timeOfDay = settings.TimeBase == 0;
   const std::uint8_t channels = settings.Channels;
 
-  if (mode == 1) return ops.MergeProfile(file, timeOfDay, offset, channels);
+  if (mode == 1) {
+    const int merged = ops.MergeProfile(file, timeOfDay, offset, channels);
+    MarkCombined(merged);
+    return merged;
+  }
 
   if (!ChangeAbfrage()) return 0;
   const QString chosen = ChooseSecondTour(QStringLiteral("Touren zusammenführen (Mergen)"), shift);
   if (chosen.isEmpty()) return 0;
   const int result = IsProfileFile(chosen) ? ops.MergeProfile(chosen, timeOfDay, offset, channels)
                                            : ops.ConcatenateFiles(chosen, false, offset, timeOfDay, channels);
+  MarkCombined(result);
   ops.Unzoom();
   return result;
 }

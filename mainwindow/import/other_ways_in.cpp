@@ -4,6 +4,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/save_question.h"
 #include "mainwindow/import/clipboard_imports.h"
+#include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/import/recent_files.h"
 #include "mainwindow/view/view_state.h"
 #include "model/file_utils.h"
@@ -65,6 +66,9 @@ void AttachSnapshot(const QString& picture, int profilX) {
   const int sample = SampleAtPosition(position, Options.TimeAxis);
   if (sample < 0) return;
   Recording->Snapshot[sample] = QFileInfo(picture).absoluteFilePath();
+  // The snapshot is part of the profile: loading another asks first.
+  Options.Modified = true;
+  MainWindow().MarkModified();
 }
 
 }  // namespace
@@ -103,6 +107,9 @@ void OpenFileByExtension(const QString& fileName, const OpenGesture& gesture) {
     else if (Options.RecordingLoaded && ProfileTabShown())
       AttachSnapshot(picture, gesture.ProfilPosition.x());
     MainWindow().IniGraph();
+  } else if (RefusedWhileCombineWaits()) {
+    // A concatenation waits for its second tour: no other recording comes in.
+    return;
   } else if (extension == QLatin1String(".KVQ")) {
     target.LoadProfile(fileName);
   } else if (extension == QLatin1String(".HSP") || extension == QLatin1String(".HCP")) {

@@ -326,7 +326,9 @@ void TRawTourWindow::ShowRows() {
 
 bool TRawTourWindow::ExtractSelectedTour() {
   if (SelectedRow() < 0) return false;
-  if (!ChangeAbfrage()) return false;
+  // The tour a waiting concatenation asked for: the run keeps the recording.
+  const bool picked = Concatenation().Waiting() ? Concatenation().TakeSecondTour() : ChangeAbfrage();
+  if (!picked) return false;
   return ExtractTour();
 }
 

@@ -77,7 +77,10 @@ void BindTourDatabaseCommands(TFormTrailvex& form) {
   QPointer<TFormTrailvex> window = &form;
   hooks.ChartPicture = [window] { return window ? window->ProfilPicture() : QImage(); };
   hooks.ShowRecordPosition = [window] {
-    if (window) window->ShowRecordPosition();
+    if (!window) return;
+    window->ShowRecordPosition();
+    // A set made or chosen in the window is the current one now.
+    window->UpdateMainCaptionNow();
   };
   hooks.ShowMonthChart = [window] {
     if (window && window->TabSet1) window->TabSet1->setCurrentIndex(2);

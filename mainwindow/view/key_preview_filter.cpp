@@ -21,6 +21,17 @@ bool KeypadPageKey(const QKeyEvent* key) {
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+// The altitude scale box takes only digits, Enter and Backspace; every other
+// key is the window's (a held modifier alone is nobody's yet).
+bool ScaleBoxKey(const QKeyEvent* key) {
+  const int k = key->key();
+  if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta || k == Qt::Key_AltGr)
+    return true;
+  if (IsEnter(k) || k == Qt::Key_Backspace) return true;
+  const Qt::KeyboardModifiers held = key->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+  return held == Qt::NoModifier && k >= Qt::Key_0 && k <= Qt::Key_9;
+}
+
 }  // namespace
 
 KeyPreviewFilter::KeyPreviewFilter(TFormTrailvex& form) : QObject(&form), form_(form) {
@@ -50,6 +61,15 @@ bool KeyPreviewFilter::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::ShortcutOverride) {
     if (KeypadPageKey(key) && !qobject_cast<QLineEdit*>(watched)) {
       key->accept();  // the key press comes to the key map instead of the shortcut
+      return true;
+    }
+    // The window's command keys win over the boxes' own shortcuts (cut,
+    // paste, undo, select all): the scale box keeps only its own keys, the
+    // overlay offset box whatever is typed without Ctrl or Alt.
+    const Qt::KeyboardModifiers held = KeyMapModifiers(key->modifiers());
+    const bool commandHeld = held.testFlag(Qt::ControlModifier) || held.testFlag(Qt::AltModifier);
+    if ((watched == form_.Edit1 && !ScaleBoxKey(key)) || (watched == form_.Label22 && commandHeld)) {
+      key->ignore();
       return true;
     }
     return false;

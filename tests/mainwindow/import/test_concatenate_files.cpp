@@ -73,6 +73,15 @@ class ConcatenateFilesTest : public EmptyRecordingTest {
       return succeeds;
     };
   }
+  // A device file: its raw-data window opens and lists the tours; the
+  // recording stays as it is until one is picked.
+  OpenFileFunction OpensRawDataWindow(FileConcatenation& run) {
+    return [this, &run](const QString& name) {
+      opened_ << name;
+      tempFolder_ = run.TempFolder();
+      return true;
+    };
+  }
   static void ImportTour() {
     FillRecording(4, 10 * 3600, 140, QStringLiteral("T"));
     Options.ProfileFileName = QStringLiteral("tour.hrm");
@@ -167,10 +176,13 @@ TEST_F(ConcatenateFilesTest, FailedImportBringsTheRecordingBackUnderItsName) {
     bool rawDataWindow;
     int readerEnds;  // -1: the reader does not report
   };
+  // A raw-data window replaces the recording only when a tour is picked
+  // (TakeSecondTour); the failed extraction leaves it cleared.
   const Case cases[] = {
       {"profile import fails", "tour.gpx", false, false, -1},
       {"device file without raw-data window", "tour.dat", true, false, -1},
       {"raw-data window closed without tour", "tour.HRZ", true, true, 2},
+      {"picked tour fails", "tour.daz", false, true, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -184,9 +196,15 @@ TEST_F(ConcatenateFilesTest, FailedImportBringsTheRecordingBackUnderItsName) {
     QList<Outcome> finished;
     run.Finished = [&](Outcome outcome) { finished << outcome; };
 
-    Outcome outcome = run.Run(Import(run, c.importSucceeds), QLatin1String(c.file), true, 0, false, 0);
+    const OpenFileFunction import = Import(run, c.importSucceeds);
+    Outcome outcome = run.Run(c.rawDataWindow ? OpensRawDataWindow(run) : import, QLatin1String(c.file), true, 0,
+                              false, 0);
     if (c.readerEnds >= 0) {
       ASSERT_EQ(outcome, Outcome::Waiting);
+      if (!c.importSucceeds) {
+        ASSERT_TRUE(run.TakeSecondTour());
+        import(QString());
+      }
       run.SetImportWaitState(c.readerEnds);
       ASSERT_EQ(finished.size(), 1);
       outcome = finished.first();
@@ -230,6 +248,77 @@ TEST_F(ConcatenateFilesTest, DeviceImportIsAwaitedWhileEveryoneElseStaysAway) {
   ExpectRunEnded(run);
   run.Finished = nullptr;
   run.SetHooks({});
+}
+
+TEST_F(ConcatenateFilesTest, WhileTheRunWaitsTheRecordingIsTheUsersOwn) {
+  rawDataWindow_ = true;
+  struct Case {
+    const char* name;
+    int readerEnds;  // 0 the picked tour arrives, 2 it fails
+    bool savedMeanwhile;
+  };
+  const Case cases[] = {
+      {"appended", 0, false},
+      {"appended after a save", 0, true},
+      {"picked tour fails", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeFree();
+    FillRecording(3, 10 * 3600, 90, QStringLiteral("B"));
+    Options.ProfileFileName = QStringLiteral("basis.kvq");
+    Options.ProfilePath = QStringLiteral("/daten/profile/basis.kvq");
+    Options.Modified = true;
+    window_.calls.clear();
+    FileConcatenation run(hooks_);
+    ASSERT_EQ(run.Run(OpensRawDataWindow(run), QStringLiteral("tour.dat"), true, 0, false, 0), Outcome::Waiting);
+
+    // Saving or closing now is about the user's file, and it is modified.
+    EXPECT_EQ(Options.ProfileFileName, QStringLiteral("basis.kvq"));
+    EXPECT_EQ(Options.ProfilePath, QStringLiteral("/daten/profile/basis.kvq"));
+    EXPECT_TRUE(Options.Modified);
+    EXPECT_TRUE(window_.calls.contains(QStringLiteral("MarkModified")));
+
+    // The user changes the recording, saves it under another name, picks.
+    Recording->HeartRate[0] = 77;
+    if (c.savedMeanwhile) {
+      Options.ProfileFileName = QStringLiteral("anders.kvq");
+      Options.Modified = false;
+    }
+    ASSERT_TRUE(run.TakeSecondTour());
+    MakeFree();
+    if (c.readerEnds == 0) ImportTour();
+    run.SetImportWaitState(c.readerEnds);
+
+    EXPECT_FALSE(run.Busy());
+    EXPECT_EQ(Recording->HeartRate[0], 77);
+    EXPECT_EQ(LastSample, c.readerEnds == 0 ? 6 : 2);
+    EXPECT_EQ(Options.ProfileFileName, c.savedMeanwhile ? QStringLiteral("anders.kvq") : QStringLiteral("basis.kvq"));
+    // A combined tour is a change; a failed run leaves the flag as it was.
+    EXPECT_EQ(Options.Modified, c.readerEnds == 0 || !c.savedMeanwhile);
+  }
+}
+
+TEST_F(ConcatenateFilesTest, AWindowClosedWithoutAPickKeepsTheChangesMadeMeanwhile) {
+  rawDataWindow_ = true;
+  FileConcatenation run(hooks_);
+  ASSERT_EQ(run.Run(OpensRawDataWindow(run), QStringLiteral("tour.hrz"), false, 0, false, 0), Outcome::Waiting);
+  Recording->HeartRate[1] = 66;
+  Options.Modified = true;
+  run.SetImportWaitState(2);
+  EXPECT_FALSE(run.Busy());
+  EXPECT_EQ(Recording->HeartRate[1], 66);
+  EXPECT_TRUE(Options.Modified);
+  EXPECT_EQ(Options.ProfileFileName, QStringLiteral("basis.kvq"));
+  ExpectRunEnded(run);
+}
+
+TEST_F(ConcatenateFilesTest, ACombinedTourIsAChange) {
+  Options.Modified = false;
+  FileConcatenation run(hooks_);
+  ASSERT_EQ(run.Run(Import(run, true), QStringLiteral("tour.hrm"), true, 0, false, 0), Outcome::Combined);
+  EXPECT_TRUE(Options.Modified);
+  EXPECT_TRUE(window_.calls.contains(QStringLiteral("MarkModified")));
 }
 
 TEST_F(ConcatenateFilesTest, NothingHappensWithoutALoadedRecording) {

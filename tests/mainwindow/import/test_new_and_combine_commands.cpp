@@ -4,6 +4,7 @@
 #include "mainwindow/import/new_and_combine_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/save_question.h"
 #include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "model/make_free.h"
@@ -334,6 +335,8 @@ TEST_F(NewAndCombineTest, ConcatenationTakesProfilesAndOtherFilesApart) {
   dialogs.files.enqueue(InProfiles(QStringLiteral("second.KVQ")));
   dialogs.files.enqueue(temp_.path() + QStringLiteral("/second.hrm"));
   form->Command(QStringLiteral("KVQDateienzusammenfgen1"))->trigger();
+  // The appended recording is a change: the next concatenation asks first.
+  dialogs.answers.enqueue(DialogAnswer::No);
   ConcatenateTours();
 
   ASSERT_EQ(Routines(), QStringList({"ConcatenateProfile", "Unzoom", "ConcatenateFiles", "Unzoom"}));
@@ -404,6 +407,38 @@ TEST_F(NewAndCombineTest, WithCtrlAnAppendedProfileMayBeDeleted) {
     ConcatenateTours();
     EXPECT_EQ(AskedFor(text), c.asked) << int(c.keys) << ' ' << c.result;
     EXPECT_EQ(!QFileInfo::exists(second), c.deleted) << int(c.keys) << ' ' << c.result;
+  }
+}
+
+TEST_F(NewAndCombineTest, ACombinedRecordingIsAChangeTheNextLoadAsksAbout) {
+  FakeMainWindow window;
+  struct Case {
+    const char* command;
+    const char* file;
+    int result;
+  };
+  const Case cases[] = {
+      {"KVQDateienzusammenfgen1", "second.kvq", 1},      {"KVQDateienzusammenfgen1", "second.kvq", 0},
+      {"KVQDateienzusammenfgen1", "second.hrm", 1},      {"KVQDateienzusammenfhrenmergen1", "second.kvq", 1},
+      {"KVQDateienzusammenfhrenmergen1", "second.gpx", 1}, {"KVQDateienzusammenfhrenmergen1", "second.gpx", 0},
+  };
+  mergeSettings = MergeSettings{};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.file + " " + std::to_string(c.result));
+    LoadRide();
+    window.calls.clear();
+    dialogs.questions.clear();
+    combineResult = c.result;
+    dialogs.files.enqueue(InProfiles(QLatin1String(c.file)));
+    form->Command(QLatin1String(c.command))->trigger();
+    EXPECT_EQ(Options.Modified, c.result == 1);
+    EXPECT_EQ(window.calls.contains(QStringLiteral("MarkModified")), c.result == 1);
+
+    // "Neu..." asks about the combined recording before anything else.
+    dialogs.questions.clear();
+    form->Command(QStringLiteral("Neu1"))->trigger();
+    ASSERT_FALSE(dialogs.questions.isEmpty());
+    EXPECT_EQ(dialogs.questions[0].text == SaveQuestionText(QStringLiteral("ride.kvq")), c.result == 1);
   }
 }
 
@@ -480,6 +515,8 @@ TEST_F(NewAndCombineTest, AChosenFileIsMergedByItsKind) {
   keys = Qt::ShiftModifier;
   EXPECT_EQ(MergeTours(0, QString()), 1);
   combineResult = 0;
+  // The merged recording is a change: the next merge asks about it first.
+  dialogs.answers.enqueue(DialogAnswer::No);
   EXPECT_EQ(MergeTours(0, QString()), 0);
 
   ASSERT_EQ(Routines(),

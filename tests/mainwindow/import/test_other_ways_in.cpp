@@ -1,5 +1,6 @@
 #include "mainwindow/frame/clipboard_queries.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/save_question.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/import/recent_files.h"
@@ -612,6 +613,44 @@ TEST_F(OtherWaysInTest, AFavouriteOpensWhereItIsOrInTheProfileFolder) {
       ExpectImportOf(c.imported, false);
     else
       EXPECT_TRUE(window->imports.isEmpty());
+  }
+}
+
+TEST_F(OtherWaysInTest, AnAttachedSnapshotIsAChangeTheNextLoadAsksAbout) {
+  const QString picture = MakePicture("schnapp.png", "PNG");
+  struct Case {
+    const char* what;
+    int x;
+    bool attached;
+  };
+  const Case cases[] = {
+      {"attached", 50 + 25, true},
+      {"beyond the last sample", 50 + 90, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadRide();
+    Options.ProfileFileName = QStringLiteral("runde.kvq");
+    Options.Modified = false;
+    window->calls.clear();
+    dialogs.questions.clear();
+    target.loads.clear();
+
+    Drop({QUrl::fromLocalFile(picture)}, Qt::ShiftModifier, QPoint(c.x, 40));
+    EXPECT_EQ(Options.Modified, c.attached);
+    EXPECT_EQ(window->calls.contains(QStringLiteral("MarkModified")), c.attached);
+
+    // The next load asks first; Cancel keeps the recording with its snapshot.
+    dialogs.answers.enqueue(DialogAnswer::Cancel);
+    Trigger(QStringLiteral("DateiLaden1"));
+    if (c.attached) {
+      ASSERT_EQ(dialogs.questions.size(), 1);
+      EXPECT_EQ(dialogs.questions[0].text, SaveQuestionText(QStringLiteral("runde.kvq")));
+      EXPECT_TRUE(target.loads.isEmpty());
+    } else {
+      EXPECT_TRUE(dialogs.questions.isEmpty());
+    }
+    dialogs.answers.clear();
   }
 }
 

@@ -482,6 +482,8 @@ TEST_F(CmRawDataWindowTest, ClosingCancelsAWaitingAppend) {
   const auto outcome = Concatenation().Run([](const QString&) { return true; }, raw_, true, 0, false, 0);
   ASSERT_EQ(outcome, FileConcatenation::Outcome::Waiting);
   ASSERT_EQ(Concatenation().ImportWaitState(), 1);
+  // A pick hands the recording over and the extraction clears it.
+  ASSERT_TRUE(Concatenation().TakeSecondTour());
   MakeFree();
   window->FlatButton2Click();
   EXPECT_EQ(FormCMRo(), nullptr);

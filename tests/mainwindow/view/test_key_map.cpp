@@ -7,6 +7,9 @@
 #include "support/key_map_fixture.h"
 #include "support/logging_window_factory.h"
 
+#include <QClipboard>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSet>
 #include <QTabBar>
@@ -434,4 +437,84 @@ TEST_F(KeyMapWindow, EscapeAndEndHideTheCrosshair) {
     Key(key);
     EXPECT_EQ(Options.CrosshairX, -1) << key;
   }
+}
+
+// ---- Keys while a box of the window has the focus ------------------------------------------
+
+TEST_F(KeyMapWindow, TheScaleBoxTakesDigitsEnterAndBackspace) {
+  Options.AltitudeScale = 0.25;
+  form->Edit1->setFocus();
+  form->Edit1->clear();
+  for (const char c : {'1', '5', '0'}) Char(c);
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("150"));
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("15"));
+  Key(Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(Options.AltitudeScale, 0.15);
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("15"));
+  EXPECT_TRUE(form->Edit1->hasFocus());
+}
+
+TEST_F(KeyMapWindow, TheWindowsCommandKeysActWhileTheScaleBoxHasTheFocus) {
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* handler;
+  };
+  const Case cases[] = {
+      {Qt::Key_X, Qt::ControlModifier, "Beenden1Click"},
+      {Qt::Key_V, Qt::ControlModifier, "Logview1Click"},
+      {Qt::Key_Z, Qt::ControlModifier, "Kurvenskalierung2Click"},
+      {Qt::Key_C, Qt::ControlModifier, "Kopieren1Click"},
+      {Qt::Key_A, Qt::ControlModifier, "BildbearClick"},
+      {Qt::Key_X, Qt::NoModifier, "D1Click"},
+  };
+  for (const Case& c : cases) Count(QString::fromLatin1(c.handler));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.handler);
+    runs.clear();
+    form->Edit1->setFocus();
+    form->Edit1->setText(QStringLiteral("25"));
+    form->Edit1->selectAll();
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(runs.value(QString::fromLatin1(c.handler)), 1);
+    EXPECT_EQ(runs.size(), 1);
+    // The box neither cut, pasted nor undid anything.
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("25"));
+  }
+}
+
+TEST_F(KeyMapWindow, CommandKeysActWhileTheOffsetBoxHasTheFocus) {
+  Count(QStringLiteral("Kurvenskalierung2Click"));
+  Count(QStringLiteral("Beenden1Click"));
+  form->Label22->show();
+  form->Label22->setFocus();
+  form->Label22->setText(QStringLiteral("12"));
+  form->Label22->selectAll();
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  Key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(runs.value(QStringLiteral("Kurvenskalierung2Click")), 1);
+  EXPECT_EQ(runs.value(QStringLiteral("Beenden1Click")), 1);
+  EXPECT_EQ(form->Label22->text(), QStringLiteral("12"));
+}
+
+TEST_F(KeyMapWindow, EditsOfOtherWindowsKeepTheirOwnKeys) {
+  Count(QStringLiteral("Beenden1Click"));
+  Count(QStringLiteral("Logview1Click"));
+  Count(QStringLiteral("BildbearClick"));
+  QDialog dialog;
+  auto* edit = new QLineEdit(&dialog);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  edit->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  QTest::keyClicks(edit, QStringLiteral("abc"));
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_TRUE(edit->text().isEmpty());
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+  EXPECT_TRUE(runs.isEmpty());
+  QGuiApplication::clipboard()->clear();
 }

@@ -11,6 +11,7 @@
 #include "model/options.h"
 #include "model/record_set_totals.h"
 #include "model/recording.h"
+#include "model/make_free.h"
 #include "support/corpus.h"
 #include "support/fake_dialogs.h"
 #include "support/temporary_home.h"
@@ -52,8 +53,10 @@ class FreshInstallationTest : public ::testing::Test {
     TFormSigEin::SetShowHook(nullptr);
     QDir::setCurrent(savedCurrent_);
     SetMakerLibraryFolder(QString());
-    // The next tests open the stand-ins of the windows, not the program's.
+    // The next tests open the stand-ins of the windows, not the program's,
+    // and find no recording or track of this one.
     SetWindowFactory(nullptr);
+    MakeFree();
   }
 
   TemporaryHome home_;

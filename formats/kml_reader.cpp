@@ -222,3 +222,13 @@ ImportReaderResult ReadKmlImport(ImportContext& context) {
   }
   return ImportReaderResultOf(ImportKmlBytes(context.Bytes, trackCount, context.FileName, context.Interactive));
 }
+
+ImportLines KmlDocumentLines(const std::function<ImportLines(XmlTagLineOptions, ImportLines::Count*)>& open,
+                             ImportLines::Count* count) {
+  XmlTagLineOptions options;
+  options.Break = XmlTagLineOptions::Breaks::None;
+  ImportLines lines = open(options, count);
+  if (*count != ImportLines::Count::Complete || lines.size() >= 3) return lines;
+  options.Break = XmlTagLineOptions::Breaks::EveryTag;
+  return open(options, count);
+}

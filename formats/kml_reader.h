@@ -21,9 +21,12 @@
 // A latitude (or longitude) that is no number throws GpsConversionError.
 
 #include "formats/gps_multitrack.h"
+#include "formats/xml_tag_lines.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 // The fields of one coordinate "longitude,latitude[,altitude]": the text
 // up to the first comma, up to the second (or the end), and the rest. A
@@ -51,6 +54,12 @@ bool ReadKmlTrack(GpsLines& Lines, int& TrackCount, const QString& FileName, boo
 // ReadKmlTrack on the file's bytes, decoded by the encoding the document
 // declares (UTF-8 without a declaration).
 bool ImportKmlBytes(const QByteArray& bytes, int& TrackCount, const QString& FileName, bool Interactive);
+
+// The lines of a KML document as the reader takes them: as they stand, or
+// broken at every "><" when the document has fewer than three (written on
+// one line). Open gives them counted, within the kind's line cap.
+ImportLines KmlDocumentLines(const std::function<ImportLines(XmlTagLineOptions, ImportLines::Count*)>& open,
+                             ImportLines::Count* count);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadKmlImport(ImportContext& context);

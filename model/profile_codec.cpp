@@ -604,6 +604,18 @@ class TextBuilder {
     AppendGeneralNumber(slow, value, separator);
     Bytes(slow);
   }
+  // A coordinate of a position. A bare "0" is what a sample without a
+  // position holds, so a position on the equator or the prime meridian
+  // keeps a decimal part that tells it apart.
+  void Coordinate(double value, char separator) {
+    if (value == 0) {
+      const char zero[] = {'0', separator, '0'};
+      std::memcpy(Room(3), zero, 3);
+      size_ += 3;
+      return;
+    }
+    General(value, separator);
+  }
   void Bytes(const QByteArray& bytes) {
     std::memcpy(Room(bytes.size()), bytes.constData(), static_cast<std::size_t>(bytes.size()));
     size_ += bytes.size();
@@ -733,10 +745,12 @@ bool BuildProfileText(QByteArray& text, const std::function<void(int)>& progress
     out.Fixed(r.Power[i], 1, sep);
     out.Tab();
     double latitude = 0, longitude = 0;
-    if (i < coordinates.size() && CoordinatesOfLine(coordinates.at(i), latitude, longitude)) {
-      out.General(latitude, sep);
+    // A line at (0, 0) is the list's sample without a fix.
+    if (i < coordinates.size() && CoordinatesOfLine(coordinates.at(i), latitude, longitude) &&
+        (latitude != 0 || longitude != 0)) {
+      out.Coordinate(latitude, sep);
       out.Tab();
-      out.General(longitude, sep);
+      out.Coordinate(longitude, sep);
     } else {
       out.Latin1(QLatin1String("0\t0"));
     }
@@ -862,6 +876,15 @@ float StoredTemperature(double value) {
 
 bool IsMissingCoordinate(QByteArrayView field) { return field.isEmpty() || field == "0"; }
 
+// True when the coordinate list writes the value as zero (eight decimals).
+bool IsListZero(float value) {
+  if (value == 0) return true;
+  if (!(std::fabs(value) < 1e-7f)) return false;
+  char buffer[kNumberBuffer];
+  const int length = WriteFloatFixed8(buffer, value);
+  return length > 0 && std::all_of(buffer, buffer + length, [](char c) { return c == '0' || c == '.' || c == '-'; });
+}
+
 // The coordinates of the samples, one point per sample: a sample without a
 // fix repeats the fix before it, samples before the first fix get (0, 0)
 // and are then given the first fix by FixLeadingPoints. Only the coordinate
@@ -870,6 +893,10 @@ class TrackCollector {
  public:
   void Add(int index, bool hasFix, double latitude, double longitude, int altitude) {
     if (!points_) points_ = std::make_unique<TGPSPoints>();
+    // A fix whose coordinate line reads (0, 0) is no fix: the list's (0, 0)
+    // is a sample without one, and so it is saved.
+    if (hasFix && IsListZero(static_cast<float>(latitude)) && IsListZero(static_cast<float>(longitude)))
+      hasFix = false;
     if (hasFix) {
       latitude_ = static_cast<float>(latitude);
       longitude_ = static_cast<float>(longitude);

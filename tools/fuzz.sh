@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets of the readers and writers with Clang,
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/ and runs
 # each one for the given time, several at once (one per core), seeded with
-# the kept inputs of its prefix (../shared/regressions, tests/fuzz/regressions),
+# the kept inputs of its prefix (../shared/regressions, tests/fuzz/regressions,
+# and the starting inputs of tests/fuzz/seeds),
 # the real files of its format (../shared/corpus) and the sample ride, with the
 # keywords of tests/fuzz/dictionaries/.
 #
@@ -58,8 +59,11 @@ if ! compgen -G "$runtime_dir/libclang_rt.fuzzer*.a" >/dev/null; then
 fi
 
 # The targets the build knows (TRAILVEX_FUZZ_TARGETS of tests/fuzz/CMakeLists.txt).
-mapfile -t all_targets < <(sed -n '/^set(TRAILVEX_FUZZ_TARGETS/,/)/p' "$fuzzdir/CMakeLists.txt" |
-  sed -e 's/set(TRAILVEX_FUZZ_TARGETS//' -e 's/)//' | tr -s ' \t' '\n' | sed '/^$/d')
+# (and those a list(APPEND TRAILVEX_FUZZ_TARGETS ...) adds).
+mapfile -t all_targets < <(sed -n -e '/^set(TRAILVEX_FUZZ_TARGETS/,/)/p' \
+  -e '/^list(APPEND TRAILVEX_FUZZ_TARGETS/,/)/p' "$fuzzdir/CMakeLists.txt" |
+  sed -e 's/set(TRAILVEX_FUZZ_TARGETS//' -e 's/list(APPEND TRAILVEX_FUZZ_TARGETS//' -e 's/)//' |
+  tr -s ' \t' '\n' | sed '/^$/d')
 read -r -a targets <<< "${FUZZ_TARGETS:-${all_targets[*]}}"
 for target in "${targets[@]}"; do
   if ! printf '%s\n' "${all_targets[@]}" | grep -qx "$target"; then
@@ -76,6 +80,9 @@ prefixes_of() {
     column_text) echo "column-text- record-table-" ;;
     users_file) echo "users-" ;;
     read_list) echo "readlist-" ;;
+    gpx_stream) echo "gpx-stream- gpx-" ;;
+    training_center_stream) echo "training-center-stream- training-center-" ;;
+    kml_stream) echo "kml-stream-" ;;
     *) echo "$own" ;;
   esac
 }
@@ -98,6 +105,9 @@ corpus_of() {
     device_log) echo "slf:00" ;;
     hactronic) echo "tur:-" ;;
     hrm) echo "hrm:00" ;;
+    gpx_stream) echo "gpx:-" ;;
+    training_center_stream) echo "tcx:00 tcx:04 crs:02" ;;
+    kml_stream) echo "kml:00 kml:01" ;;
     *) echo "" ;;
   esac
 }
@@ -109,9 +119,9 @@ corpus_of() {
 max_len_of() {
   if [ -n "${FUZZ_MAX_LEN:-}" ]; then echo "$FUZZ_MAX_LEN"; return; fi
   case "$1" in
-    codec | users_file | read_list | kml | kml_round_trip) echo 4096 ;;
-    year_balance | record_set) echo 8192 ;;
-    zip | memory_image) echo 8192 ;;
+    codec | users_file | read_list | kml | kml_round_trip | kml_stream) echo 4096 ;;
+    year_balance | record_set | record_set_recount) echo 8192 ;;
+    zip | memory_image | zip_unpack) echo 8192 ;;
     *) echo 6144 ;;
   esac
 }
@@ -171,7 +181,7 @@ gather_seeds() {
   local target="$1" seeds="$2" folder prefix file entry lead name
   rm -rf "$seeds"
   mkdir -p "$seeds"
-  for folder in "$root/../shared/regressions" "$fuzzdir/regressions"; do
+  for folder in "$root/../shared/regressions" "$fuzzdir/regressions" "$fuzzdir/seeds"; do
     [ -d "$folder" ] || continue
     for prefix in $(prefixes_of "$target"); do
       for file in "$folder/$prefix"*; do
@@ -221,12 +231,15 @@ run_target() {
   # work the wall-clock rate says little about the rate on one core.
   # (times runs in this shell: in a command substitution it would see none.)
   times > "$build/logs/$target.times"
+  local started
+  started="$(date +%s)"
   # shellcheck disable=SC2086  # FUZZ_ARGS holds several options
   "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout="$timeout" \
     -max_len="$(max_len_of "$target")" -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "${dictionary[@]}" "${runs[@]}" ${FUZZ_ARGS:-} \
     "$corpus" "$seeds" > "$log" 2>&1 || true
   times >> "$build/logs/$target.times"
+  echo $(($(date +%s) - started)) > "$build/logs/$target.wall"
   sed -n '2p;4p' "$build/logs/$target.times" | tr '\n' ' ' | awk '
     function secs(t) { split(t, p, "m"); return p[1] * 60 + substr(p[2], 1, length(p[2]) - 1) }
     { printf "%.2f\n", secs($3) + secs($4) - secs($1) - secs($2) }' > "$build/logs/$target.cpu"
@@ -242,6 +255,15 @@ summary_line() {
   if [ -z "$runs" ]; then
     runs="$(sed -n 's/^#\([0-9][0-9]*\).*/\1/p' "$log" | tail -1)"
     rate="$(sed -n 's/^#[0-9].* exec\/s: \([0-9]*\).*/\1/p' "$log" | tail -1)"
+  fi
+  # In fork mode (-fork=N in FUZZ_ARGS) the jobs keep their statistics to
+  # themselves and the status lines give the last job's rate ("exec/s N",
+  # without the colon): the rate is the executions over the run's wall-clock
+  # time.
+  if grep -q '^INFO: -fork=' "$log" || [ -z "$rate" ]; then
+    local wall
+    wall="$(cat "$build/logs/$target.wall" 2>/dev/null || echo 0)"
+    rate="$(awk -v r="${runs:-0}" -v w="$wall" 'BEGIN { printf "%d", (w > 0 ? r / w : 0) }')"
   fi
   findings="$(find "$artifacts" -maxdepth 1 -type f \
     \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)"

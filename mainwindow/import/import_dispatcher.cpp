@@ -369,19 +369,6 @@ bool ReadArchiveMember(ImportContext& context, const QString& mask, bool asLines
   return true;
 }
 
-// The lines of a KML document as its reader takes them: as they stand, or
-// broken at every "><" when the document has fewer than three (written on
-// one line). Open gives them counted, within the kind's line cap.
-ImportLines KmlLines(const std::function<ImportLines(XmlTagLineOptions, ImportLines::Count*)>& open,
-                     ImportLines::Count* count) {
-  XmlTagLineOptions options;
-  options.Break = XmlTagLineOptions::Breaks::None;
-  ImportLines lines = open(options, count);
-  if (*count != ImportLines::Count::Complete || lines.size() >= 3) return lines;
-  options.Break = XmlTagLineOptions::Breaks::EveryTag;
-  return open(options, count);
-}
-
 // Kinds whose readers refuse a file of more lines than samples allowed:
 // reading stops right after that many.
 bool CountsEveryLine(int kind) {
@@ -466,7 +453,7 @@ bool ReadImportInput(int kind, ImportContext& context) {
       return XmlTagLinesOfFile(file, kImportTextLimit, cap, options, how);
     };
     if (kind == ImportKind::Kml) {
-      context.LineSource = KmlLines(
+      context.LineSource = KmlDocumentLines(
           [&open](XmlTagLineOptions options, ImportLines::Count* how) { return open(MaxSamples, options, how); },
           &count);
     } else if (kind == ImportKind::SigmaSlf) {
@@ -544,7 +531,7 @@ ImportReaderResult ImportDispatcher::ReadKind(int kind, const ImportRequest& req
         // The member is read as the plain file is: its lines as they come.
         const QByteArray member = std::exchange(context.Bytes, QByteArray());
         ImportLines::Count count = ImportLines::Count::Complete;
-        context.LineSource = KmlLines(
+        context.LineSource = KmlDocumentLines(
             [&member](XmlTagLineOptions options, ImportLines::Count* how) {
               return XmlTagLinesOfBytes(member, MaxSamples, options, how);
             },

@@ -2,6 +2,7 @@
 #include "formats/gpx_reader.h"
 #include "formats/track_chooser_window.h"
 #include "model/options.h"
+#include "model/profile_file.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "model/track_points.h"
@@ -447,6 +448,36 @@ INSTANTIATE_TEST_SUITE_P(Distances, GpxWithoutTimes,
 
 // After a route point only shape points are looked at: the route is flat and
 // untimed.
+TEST_F(GpxReaderTest, TrackAcrossThePrimeMeridianKeepsItsPointsThroughAProfile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Options.ProfileFolder = Options.BaseFolder = dir.path() + QLatin1Char('/');
+  Options.PictureFolder.clear();
+  Options.MapPictureFolder.clear();
+  Options.KmzFolder.clear();
+  Options.AutoProfileSize = false;
+  Options.BackgroundActive = false;
+  const QString points = Pt(51.4769, -0.0010, Time("2010-01-15T10:00:00Z")) +
+                         Pt(51.4770, 0.0, Time("2010-01-15T10:00:10Z")) +
+                         Pt(51.4771, 0.0010, Time("2010-01-15T10:00:20Z"));
+  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("Greenwich"), points))).Loaded);
+  const QStringList imported = GPSCoordList.Lines();
+  ASSERT_EQ(imported.size(), 3);
+
+  Options.ProfileFileName = QStringLiteral("Greenwich");
+  ASSERT_TRUE(SaveProfileFile());
+  MakeFree();
+  ASSERT_TRUE(LoadProfileFile(true, false, Options.ProfilePath));
+  ASSERT_EQ(GPSCoordList.Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    double latitude = 0, longitude = 0, wantLatitude = 0, wantLongitude = 0, altitude = 0;
+    ASSERT_TRUE(TrackPointList::ParseLine(GPSCoordList.Line(i), latitude, longitude, altitude));
+    ASSERT_TRUE(TrackPointList::ParseLine(imported.at(i), wantLatitude, wantLongitude, altitude));
+    EXPECT_EQ(latitude, wantLatitude) << i;
+    EXPECT_EQ(longitude, wantLongitude) << i;
+  }
+}
+
 TEST_F(GpxReaderTest, RoutePointsAndShapePoints) {
   const QString route = QStringLiteral(
       "<rte><name>Route</name>\n"

@@ -45,6 +45,11 @@ struct Route {
 
 constexpr Route kRoutes[] = {
     // Longer prefixes first: "gpx-round-trip-" also starts with "gpx-".
+    {"gpx-stream-", "gpx-stream", FuzzGpxStream},
+    {"training-center-stream-", "training-center-stream", FuzzTrainingCenterStream},
+    {"kml-stream-", "kml-stream", FuzzKmlStream},
+    {"record-set-recount-", "record-set-recount", FuzzRecordSetRecount},
+    {"zip-unpack-", "zip-unpack", FuzzZipUnpack},
     {"gpx-round-trip-", "gpx-round-trip", FuzzGpxRoundTrip},
     {"tcx-round-trip-", "tcx-round-trip", FuzzTcxRoundTrip},
     {"ovl-round-trip-", "ovl-round-trip", FuzzOvlRoundTrip},

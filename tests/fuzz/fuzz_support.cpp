@@ -26,6 +26,7 @@
 #include "model/track_points.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/temporary_journal.h"
 #include "touched_page_clearer.h"
 
 namespace {
@@ -101,6 +102,11 @@ void FuzzInit() {
   // The files of an input live for that input only: they need not wait for
   // the disk.
   SetSyncToDiskForTests(false);
+  // The journal of the temporaries too: a folder of the run's own below the
+  // temp folder (a memory file system under tools/fuzz.sh), never the
+  // user's, whose disk writes held the archive targets up.
+  static QTemporaryDir journal(QDir::tempPath() + QStringLiteral("/trailvex-fuzz-journal-XXXXXX"));
+  if (journal.isValid()) SetTemporaryJournalFolder(journal.path());
   static SilentMainWindow window;
   static SilentSounds sounds;
   SetMainWindowServices(&window);

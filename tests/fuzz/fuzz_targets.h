@@ -42,3 +42,11 @@ int FuzzRecordSet(const uint8_t* data, size_t size);
 int FuzzYearBalance(const uint8_t* data, size_t size);
 // The EXIF reader of the pictures: the whole input as the JPEG file.
 int FuzzExif(const uint8_t* data, size_t size);
+// The paths the program takes: the XML imports on the file's tag lines as a
+// stream (stream_support.h), the record set's recount and repair, and the
+// archive checks, limits and member readers of the unpacking.
+int FuzzGpxStream(const uint8_t* data, size_t size);
+int FuzzTrainingCenterStream(const uint8_t* data, size_t size);
+int FuzzKmlStream(const uint8_t* data, size_t size);
+int FuzzRecordSetRecount(const uint8_t* data, size_t size);
+int FuzzZipUnpack(const uint8_t* data, size_t size);

@@ -408,6 +408,53 @@ TEST_F(ProfileCodecTest, WriterProducesTheVersion105Layout) {
   EXPECT_EQ(CommentLines, (QStringList{"Zeile A", "Zeile B"}));
 }
 
+TEST_F(ProfileCodecTest, PositionsOnTheEquatorOrThePrimeMeridianStayPositions) {
+  // Coordinate line as the list holds it, the fields the sample is saved with.
+  struct Case {
+    const char* line;
+    const char* fields;
+  };
+  const Case cases[] = {
+      {"48.10000000;11.50000000;10", "48,1\t11,5"},
+      {"51.47000000;0.00000000;10", "51,47\t0,0"},   // on the prime meridian
+      {"0.00000000;-78.50000000;10", "0,0\t-78,5"},  // on the equator
+      {"-0.00000000;9.50000000;10", "0,0\t9,5"},
+      {"0.00000000;0.00000000;10", "0\t0"},  // the list's sample without a fix
+      {nullptr, "0\t0"},                    // beyond the list
+  };
+  QStringList coordinates;
+  for (const Case& c : cases)
+    if (c.line) coordinates << QLatin1String(c.line);
+  GPSCoordList.SetLines(coordinates);
+  LastSample = int(std::size(cases)) - 1;
+  QByteArray text;
+  ASSERT_TRUE(BuildProfileText(text));
+  const QStringList lines = LinesOf(text);
+  for (int i = 0; i <= LastSample; ++i)
+    EXPECT_TRUE(lines.value(2 + i).endsWith(QStringLiteral("\t") + QLatin1String(cases[i].fields)))
+        << qPrintable(lines.value(2 + i));
+
+  // Read back, the positions are where they were; the samples without a fix
+  // repeat the fix before them.
+  ProfileLines reader(std::move(text));
+  MakeFree();
+  ASSERT_EQ(ReadProfile(reader).status, ProfileReadStatus::Ok);
+  const QStringList expected{TrackPointLineOf(48.1f, 11.5f, 0),  TrackPointLineOf(51.47f, 0, 0),
+                             TrackPointLineOf(0, -78.5f, 0),
+                             TrackPointLineOf(0, 9.5f, 0), TrackPointLineOf(0, 9.5f, 0),
+                             TrackPointLineOf(0, 9.5f, 0)};
+  EXPECT_EQ(GPSCoordList.Lines(), expected);
+}
+
+TEST_F(ProfileCodecTest, FieldsThatReadAsZeroAndZeroAreNoFix) {
+  // Whatever the spelling, a position that the list would write as (0, 0) is
+  // the list's sample without a fix, and is saved as one.
+  Read(File105({Sample("10:00:00", "48,1", "11,5"), Sample("10:00:01", "0,0", "00"),
+                Sample("10:00:02", "0,000000001", "-0,000000001"), Sample("10:00:03", "00", "11,6")}));
+  const QString first = TrackPointLineOf(48.1f, 11.5f, 400);
+  EXPECT_EQ(GPSCoordList.Lines(), (QStringList{first, first, first, TrackPointLineOf(0, 11.6f, 400)}));
+}
+
 TEST_F(ProfileCodecTest, WriterRefusesWhatTheArraysCannotHold) {
   QByteArray text = "old";
   LastSample = MaxProfileSamples;

@@ -25,6 +25,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -205,6 +208,14 @@ QString WriteFailureText(const QString& name) {
   return text;
 }
 
+// A header sum after a tour was added or taken off. A damaged header may
+// hold any number: a sum that would leave the stored range stays at its end
+// rather than wrap.
+int32_t SumWithin(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
 // The header after one more tour, as storing a tour adds it: sums, extremes
 // and the lowest altitude, which the records themselves do not hold.
 void AddTourToHeader(TTotType& header, const TTourRecord& tour, int minAltitude) {
@@ -212,9 +223,9 @@ void AddTourToHeader(TTotType& header, const TTourRecord& tour, int minAltitude)
   if (CombineDurations(header.TotalDuration, tour.Duration, 1, duration)) header.TotalDuration = duration;
   header.TotalDistance += tour.Distance;
   header.AvgSpeedSum += tour.AvgSpeed;
-  header.AvgHeartRateSum += tour.AvgHeartRate;
-  header.TotalAscent += tour.Ascent;
-  header.TotalDescent += tour.Descent;
+  header.AvgHeartRateSum = SumWithin(int64_t(header.AvgHeartRateSum) + tour.AvgHeartRate);
+  header.TotalAscent = SumWithin(int64_t(header.TotalAscent) + tour.Ascent);
+  header.TotalDescent = SumWithin(int64_t(header.TotalDescent) + tour.Descent);
   if (tour.MaxSpeed > header.MaxSpeed) header.MaxSpeed = tour.MaxSpeed;
   if (tour.PeakHeartRate > header.PeakHeartRate) header.PeakHeartRate = tour.PeakHeartRate;
   if (tour.MaxAltitude > header.MaxAltitude) header.MaxAltitude = tour.MaxAltitude;
@@ -292,14 +303,14 @@ TTotType TotalsFromRecords(const QByteArray& bytes, const TTotType& header) {
   for (int i = 0; i < count; ++i) {
     TTourRecord tour;
     DecodeTourRecord(bytes, FirstTourOffset + i * TourRecordSize, tour);
-    sums.TotalAscent += tour.Ascent;
-    sums.TotalDescent += tour.Descent;
+    sums.TotalAscent = SumWithin(int64_t(sums.TotalAscent) + tour.Ascent);
+    sums.TotalDescent = SumWithin(int64_t(sums.TotalDescent) + tour.Descent);
     if (tour.MaxAltitude > sums.MaxAltitude) sums.MaxAltitude = tour.MaxAltitude;
     if (tour.PeakHeartRate > sums.PeakHeartRate) sums.PeakHeartRate = tour.PeakHeartRate;
     if (tour.MaxSpeed > sums.MaxSpeed) sums.MaxSpeed = tour.MaxSpeed;
     if (tour.MinTemperature < sums.MinTemperature) sums.MinTemperature = tour.MinTemperature;
     if (tour.MaxTemperature > sums.MaxTemperature) sums.MaxTemperature = tour.MaxTemperature;
-    sums.AvgHeartRateSum += tour.AvgHeartRate;
+    sums.AvgHeartRateSum = SumWithin(int64_t(sums.AvgHeartRateSum) + tour.AvgHeartRate);
     sums.TotalDistance += tour.Distance;
     sums.AvgSpeedSum += tour.AvgSpeed;
     CombineDurations(sums.TotalDuration, tour.Duration, 1, sums.TotalDuration);
@@ -749,10 +760,10 @@ bool DeleteTour(int& recordNumber, const QString& name, const QString& expectedP
 
     after = read;
     after.TotalDistance -= removed.Distance;
-    after.TotalAscent -= removed.Ascent;
-    after.TotalDescent -= removed.Descent;
+    after.TotalAscent = SumWithin(int64_t(read.TotalAscent) - removed.Ascent);
+    after.TotalDescent = SumWithin(int64_t(read.TotalDescent) - removed.Descent);
     after.AvgSpeedSum -= removed.AvgSpeed;
-    after.AvgHeartRateSum -= removed.AvgHeartRate;
+    after.AvgHeartRateSum = SumWithin(int64_t(read.AvgHeartRateSum) - removed.AvgHeartRate);
     CombineDurations(removed.Duration, read.TotalDuration, 0, after.TotalDuration);
 
     if (kept.isEmpty()) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -589,6 +590,26 @@ TEST_F(RecordSetDeleteTest, RemovesOneTourSubtractsSumsAndRescansExtremes) {
   // The totals in memory keep the old count until the set is opened again.
   EXPECT_EQ(RecordSetTotals->TourCount, 3);
   EXPECT_FLOAT_EQ(float(RecordSetTotals->TotalDistance), 40.0f);
+}
+
+TEST_F(RecordSetDeleteTest, SumsOfADamagedHeaderStayAtTheEndOfTheirRange) {
+  // A header that counts its tours but whose sums lie at the ends of the
+  // stored range: taking a tour off keeps them there instead of wrapping.
+  const QList<TTourRecord> tours{Tour(QStringLiteral("A.kvq"), 10, QStringLiteral("1:00:00"), 300),
+                                 Tour(QStringLiteral("B.kvq"), 20, QStringLiteral("2:00:00"), 300)};
+  TTotType totals = TotalsOf(tours);
+  totals.TotalAscent = std::numeric_limits<int32_t>::min() + 5;
+  totals.TotalDescent = std::numeric_limits<int32_t>::min();
+  totals.AvgHeartRateSum = std::numeric_limits<int32_t>::min() + 3;
+  WriteBytes(SetPath(), SetBytes(totals, tours));
+  int number = 2;
+  ASSERT_TRUE(DeleteTour(number, QStringLiteral("Touren.dat")));
+  TTotType header;
+  ASSERT_TRUE(DecodeRecordSetHeader(ReadBytes(SetPath()), header));
+  EXPECT_EQ(header.TourCount, 1);
+  EXPECT_EQ(header.TotalAscent, std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(header.TotalDescent, std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(header.AvgHeartRateSum, std::numeric_limits<int32_t>::min());
 }
 
 TEST_F(RecordSetDeleteTest, FailedWriteLeavesTheSetByteForByte) {

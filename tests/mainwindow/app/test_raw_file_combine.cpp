@@ -158,7 +158,8 @@ TEST_F(RawFileCombineTest, TheTourPickedInTheRawDataWindowIsAppended) {
   EXPECT_NEAR(Recording->Distance[LastSample], 0.2 + 5.70, 1e-9);
   EXPECT_EQ(Options.ProfileFileName, QStringLiteral("basis.kvq"));
   EXPECT_TRUE(Options.RecordingLoaded);
-  EXPECT_TRUE(dialogs_.messages.isEmpty());
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << (dialogs_.messages.isEmpty() ? std::string()
+                                                                           : dialogs_.messages.first().text.toStdString());
 }
 
 TEST_F(RawFileCombineTest, ClosingTheRawDataWindowWithoutAChoiceKeepsTheRecording) {

@@ -9,6 +9,7 @@
 #include "model/string_utils.h"
 #include "platform/registry_store.h"
 #include "platform/zip_archive.h"
+#include "support/profile_files.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 
@@ -130,7 +131,8 @@ TEST_F(PlaylistEditorTest, CancelAndNoChoiceLeaveTheFile) {
 
 TEST_F(PlaylistEditorTest, CompiledPlaylistIsSavedAsTextBesideIt) {
   const QString tour = Path(QStringLiteral("t/one.kvq"));
-  Write(tour, "one");
+  // The archive's profiles are read as they are unpacked: a real one.
+  Write(tour, Deflated(ProfileText(SmallProfileLines())));
   ASSERT_TRUE(
       CompilePlaylistFiles(Path(QStringLiteral("list.hsp")), QStringLiteral("T"), QStringLiteral("Gepackt"), {tour}));
   QFile::remove(Path(QStringLiteral("list.hsp")));

@@ -133,7 +133,9 @@ TEST_F(PlaylistFilesTest, CompiledPlaylistFromAnotherComputerFindsItsToursInTheA
   Write(manifest,
         "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\Touren\\Alpen.kvq\r\n"
         "D:\\Meine Touren\\Rund um.gpx\r\nC:\\Touren\\fehlt.kvq\r\n");
-  Write(Path(QStringLiteral("src/a")), "alpen");
+  // Every profile an archive carries is read as it is unpacked: a real one.
+  const QByteArray alpen = Deflated(ProfileText(SmallProfileLines(QStringLiteral("Alpen"))));
+  Write(Path(QStringLiteral("src/a")), alpen);
   Write(Path(QStringLiteral("src/b")), "rund");
   const QString archive = Path(QStringLiteral("other.hcp"));
   ASSERT_TRUE(CreateZip(archive, {manifest, Path(QStringLiteral("src/a")), Path(QStringLiteral("src/b"))},
@@ -152,7 +154,7 @@ TEST_F(PlaylistFilesTest, CompiledPlaylistFromAnotherComputerFindsItsToursInTheA
     const QString first = LocatePlaylistTour(list, list.Tours[0]);
     const QString second = LocatePlaylistTour(list, QStringLiteral("  ") + list.Tours[1] + QStringLiteral(" "));
     EXPECT_EQ(QFileInfo(first).absolutePath(), QFileInfo(folder).absoluteFilePath());
-    EXPECT_EQ(Read(first), QByteArray("alpen"));
+    EXPECT_EQ(Read(first), alpen);
     EXPECT_EQ(Read(second), QByteArray("rund"));
     EXPECT_TRUE(LocatePlaylistTour(list, list.Tours[2]).isEmpty());
   }
@@ -198,7 +200,8 @@ TEST_F(PlaylistFilesTest, ArchiveWithAnEscapingMemberIsRefusedAndWritesNothingOu
 TEST_F(PlaylistFilesTest, CompileStoresBareNamesAndPlaysAfterTheToursAreGone) {
   const QString tourA = Path(QStringLiteral("Touren/Alpen.kvq"));
   const QString tourB = Path(QStringLiteral("Meine Touren/Rund um.gpx"));
-  Write(tourA, "alpen");
+  const QByteArray alpen = Deflated(ProfileText(SmallProfileLines(QStringLiteral("Alpen"))));
+  Write(tourA, alpen);
   Write(tourB, "rund");
   const QString temp = Options.BaseFolder + QStringLiteral("temp/ConcateFile1.kvq");
   Write(temp, "concatenated");
@@ -227,7 +230,7 @@ TEST_F(PlaylistFilesTest, CompileStoresBareNamesAndPlaysAfterTheToursAreGone) {
     EXPECT_EQ(list.Title, QStringLiteral("Titel"));
     EXPECT_EQ(list.Author, QStringLiteral("Autor"));
     ASSERT_EQ(list.Tours.size(), 3);
-    EXPECT_EQ(Read(LocatePlaylistTour(list, list.Tours[0])), QByteArray("alpen"));
+    EXPECT_EQ(Read(LocatePlaylistTour(list, list.Tours[0])), alpen);
     EXPECT_EQ(Read(LocatePlaylistTour(list, list.Tours[1])), QByteArray("rund"));
   }
   EXPECT_EQ(Read(temp), QByteArray("concatenated"));

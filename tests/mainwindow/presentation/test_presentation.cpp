@@ -19,6 +19,7 @@
 #include "model/recording_model.h"
 #include "model/sounds.h"
 #include "platform/zip_archive.h"
+#include "support/profile_files.h"
 #include "support/fake_dialogs.h"
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
@@ -337,7 +338,8 @@ TEST_F(PresentationTest, CompiledListPlaysItsToursFromTheUnpackedArchive) {
   for (const char* name : {"a.kvq", "b.kvq"}) {
     QFile tour(dir.filePath(QStringLiteral("pack/") + QLatin1String(name)));
     ASSERT_TRUE(tour.open(QIODevice::WriteOnly));
-    tour.write("tour");
+    // The archive's profiles are read as they are unpacked: real ones.
+    tour.write(Deflated(ProfileText(SmallProfileLines())));
     files << tour.fileName();
   }
   const QString manifest = dir.filePath(QStringLiteral("pack/Manifest.txt"));

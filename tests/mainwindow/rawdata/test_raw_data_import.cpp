@@ -170,7 +170,11 @@ class RawDataTest : public ::testing::Test {
     Options.ComPort = QStringLiteral("COM3");
     UseLibraries({});
   }
-  void TearDown() override { SetMakerLibraryFolder(QString()); }
+  void TearDown() override {
+    SetMakerLibraryFolder(QString());
+    // A device read-out leaves the date check pending for the next window.
+    HacDeviceDateCheckPending() = false;
+  }
 
   QString Path(const QString& name) const { return temp_.path() + QLatin1Char('/') + name; }
   QString Write(const QString& name, const QByteArray& data) {

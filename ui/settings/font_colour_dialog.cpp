@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -40,7 +41,13 @@ TFontColourDialog::TFontColourDialog(const ChartFontSetting& font, QWidget* pare
   FontChoice->setObjectName(QStringLiteral("FontChoice"));
   FontChoice->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
   FontChoice->setWindowFlags(Qt::Widget);
-  FontChoice->setCurrentFont(ChartFontOf(font));
+  // A stored family this system lacks ("Arial") is drawn with a stand-in
+  // ("Liberation Sans"): the choice starts on the stand-in, not on the
+  // dialog's first family.
+  QFont start = ChartFontOf(font);
+  drawnFamily_ = QFontInfo(start).family();
+  start.setFamily(drawnFamily_);
+  FontChoice->setCurrentFont(start);
   layout->addWidget(FontChoice, 1);
 
   auto* colourRow = new QHBoxLayout;
@@ -78,7 +85,8 @@ TFontColourDialog::TFontColourDialog(const ChartFontSetting& font, QWidget* pare
 ChartFontSetting TFontColourDialog::Chosen() const {
   ChartFontSetting chosen = start_;
   const QFont font = FontChoice->currentFont();
-  chosen.Name = font.family();
+  // Left on the stand-in, the stored name stays.
+  if (font.family() != drawnFamily_) chosen.Name = font.family();
   chosen.Size = font.pointSize();
   chosen.Bold = font.bold();
   chosen.Italic = font.italic();

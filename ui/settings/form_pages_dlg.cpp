@@ -7,6 +7,7 @@
 #include "model/ui_services.h"
 #include "platform/modal_run.h"
 #include "ui/controls/decimal_spin_box.h"
+#include "ui/controls/wheel_to_page.h"
 #include "ui/settings/admin_page.h"
 #include "ui/settings/import_pages.h"
 #include "ui/settings/settings_page.h"
@@ -160,6 +161,8 @@ TFormPagesDlg::TFormPagesDlg(QWidget* parent) : QDialog(parent) {
   });
 
   InstallEnterToNextControl(this);
+  // The wheel scrolls the page; it changes only the control with the focus.
+  KeepWheelFromTakingFocus(this);
   ListBox1->setCurrentRow(0);
   ShowSheet(sheets_[0]);
   Panel3->setText(table[0].Caption);
@@ -346,8 +349,10 @@ void TFormPagesDlg::done(int result) {
 void TFormPagesDlg::reject() { done(ResultCancel); }
 
 bool TFormPagesDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  if (!watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
+  if (event->type() == QEvent::Wheel) return widget->window() == this && PassWheelToPage(watched, event);
+  if (event->type() != QEvent::KeyPress) return false;
   if (widget->window() != this) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   const Qt::KeyboardModifiers mods = key->modifiers();

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,6 +57,9 @@ TFontColourDialog::TFontColourDialog(const ChartFontSetting& font, QWidget* pare
   FontColour->setObjectName(QStringLiteral("FontColour"));
   for (int i = 0; i < kBasicColourCount; ++i)
     FontColour->addItem(ColourSwatchIcon(BasicColour(i), 24), BasicColourName(i), BasicColour(i));
+  // Drawn as a plain list: the style's menu look draws the chosen entry
+  // wider than the list measures it, and cut ("Kasta…braun").
+  FontColour->setItemDelegate(new QStyledItemDelegate(FontColour));
   int current = FontColour->findData(font.Color);
   if (current < 0) {
     FontColour->addItem(ColourSwatchIcon(font.Color, 24), QStringLiteral("Benutzerdefiniert"), font.Color);

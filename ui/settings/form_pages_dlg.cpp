@@ -21,8 +21,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 bool TFormPagesDlg::RecalcPending = false;
 
@@ -110,7 +114,9 @@ TFormPagesDlg::TFormPagesDlg(QWidget* parent) : QDialog(parent) {
   pageArea->setObjectName(QStringLiteral("PageArea"));
   pageArea->setFrameShape(QFrame::NoFrame);
   pageArea->setWidgetResizable(true);
-  pageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A page wider than its place (a screen too small for the dialog) scrolls
+  // sideways rather than being cut at the right edge.
+  pageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   pageArea->setWidget(Einstellungen);
   right->addWidget(pageArea, 1);
   body->addLayout(right, 1);
@@ -134,6 +140,15 @@ TFormPagesDlg::TFormPagesDlg(QWidget* parent) : QDialog(parent) {
   // Every entry readable without a scroll bar.
   ListBox1->setFixedWidth(ListBox1->sizeHintForColumn(0) + 2 * ListBox1->frameWidth() + 8);
   ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Wide enough for the widest page beside the list and a vertical scroll
+  // bar, so that no page's columns are cut.
+  int widestPage = 0;
+  for (QWidget* sheet : sheets_) widestPage = std::max(widestPage, sheet->minimumSizeHint().width());
+  const int spacing =
+      body->spacing() >= 0 ? body->spacing() : style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this);
+  const int wanted = ListBox1->width() + spacing + widestPage + pageArea->verticalScrollBar()->sizeHint().width() +
+                     2 * pageArea->frameWidth();
+  if (wanted > width()) resize(wanted, height());
 
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(6, 4, 6, 6);

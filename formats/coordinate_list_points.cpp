@@ -40,8 +40,13 @@ void LoadCoordinateListPoints(bool Show, QStringList* Points) {
       const float lat = static_cast<float>(latitude);
       const float lon = static_cast<float>(longitude);
       painter.WidenBox(lat, lon);
-      // The painter takes the longitude before the latitude.
+      // The painter takes the longitude before the latitude. Points not from
+      // an import take the altitude before them; the sketch's 3D walls need
+      // the track's own, set here (an import point would be appended to
+      // GPSCoordList once more).
+      const int32_t held = painter.PointCount;
       painter.AddPoint(altitude, false, lon, lat);
+      if (painter.PointCount > held) painter.Altitude[held] = altitude > 25000 || altitude < -600 ? 0 : altitude;
       if (Points) Points->append(FormatFloat(pattern, latitude) + QLatin1Char(';') + FormatFloat(pattern, longitude));
     }
   }

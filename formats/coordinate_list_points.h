@@ -10,8 +10,9 @@
 
 class TGPSPaint;
 
-// Feeds every line of GPSCoordList into a painter (which keeps its own
-// altitude rule for points not from an import). With Points, one line
+// Feeds every line of GPSCoordList into a painter, each point with its own
+// altitude (out of range as 0, as the painter's import rule has it), without
+// appending to GPSCoordList. With Points, one line
 // "0.00000000;0.00000000" (latitude;longitude, decimal point) is added per
 // coordinate. With Show, when the painter drew the sketch and the setting
 // "Trackskizze anzeigen" (ShowTrackSketch) is on, the sketch window is shown.

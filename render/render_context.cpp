@@ -2,6 +2,7 @@
 
 #include "model/options.h"
 #include "model/user_symbols.h"
+#include "render/image_lists.h"
 
 QColor ColorFromBgr(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
@@ -66,8 +67,14 @@ void RenderContext::UncheckBackgroundPicture() {
 namespace {
 RenderContext* gInstalled = nullptr;
 
+// Dialogs and thumbnails draw outside the main window's drawing; they show
+// the same built-in pictures as the charts.
 RenderContext& DefaultContext() {
-  static RenderContext context;
+  static RenderContext context = [] {
+    RenderContext filled;
+    FillImageLists(filled);
+    return filled;
+  }();
   return context;
 }
 }  // namespace

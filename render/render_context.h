@@ -171,8 +171,9 @@ class RenderContext {
   int lastProgress_ = -1;
 };
 
-// The context drawings use when called without one. A default-constructed
-// one until the main window (or a test) installs its own.
+// The context drawings use when called without one. Until the main window
+// (or a test) installs its own, a default-constructed one that holds the
+// built-in image lists.
 RenderContext& CurrentRenderContext();
 // Installs Context as the current one (nullptr restores the default) and
 // returns the one installed before (nullptr for the default).

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <array>
+
 namespace {
 
 class CoordinateListPoints : public EmptyImportTest {
@@ -70,6 +73,40 @@ TEST_F(CoordinateListPoints, LineThatDoesNotReadThrows) {
   EXPECT_EQ(points, QStringList{"48.50000000;9.25000000"});
   EXPECT_EQ(shown_, 0);
   EXPECT_EQ(FormatSettings::DecimalSeparator(), QLatin1Char(','));
+}
+
+// Rows of the sketch's yellow wall in the column through the middle of
+// segment k-1 -> k.
+int WallHeight(const TGPSPaint& painter, const QImage& sketch, int k) {
+  const QPoint a = painter.PointPosition(k - 1, sketch.height());
+  const QPoint b = painter.PointPosition(k, sketch.height());
+  const int x = (a.x() + b.x()) / 2;
+  int rows = 0;
+  for (int y = 0; y < sketch.height(); ++y)
+    if (sketch.pixel(x, y) == qRgb(255, 255, 0)) ++rows;
+  return rows;
+}
+
+TEST_F(CoordinateListPoints, PseudoThreeDWallsFollowTheTrackAltitudes) {
+  // Fed as the map view gets it: the shown painter drawn again in pseudo 3D.
+  GPSCoordList.SetLines({"48.5;9.25;400", "48.6;9.35;400", "48.7;9.45;900", "48.8;9.55;1400", "48.9;9.65;30000"});
+  std::array<int32_t, 5> altitudes{};
+  int low = 0, high = 0;
+  SetTrackPreviewWindow([&](TGPSPaint& painter) {
+    for (int k = 0; k < 5; ++k) altitudes[k] = painter.Altitude[k];
+    painter.Pseudo3D = true;
+    QImage sketch(500, 500, QImage::Format_RGB32);
+    painter.DrawTrack(sketch.width(), sketch.height(), &sketch, 0);
+    low = WallHeight(painter, sketch, 2);
+    high = WallHeight(painter, sketch, 3);
+  });
+  LoadCoordinateListPoints(true);
+  EXPECT_EQ(altitudes, (std::array<int32_t, 5>{400, 400, 900, 1400, 0}));
+  // Lowest 0 - 50, step 25 over a range of 1450: walls of 950 / 25 and 1450 / 25 pixels.
+  EXPECT_NEAR(low, 38, 2);
+  EXPECT_NEAR(high, 58, 2);
+  // Nothing appended to the list.
+  EXPECT_EQ(GPSCoordList.Count(), 5);
 }
 
 TEST_F(CoordinateListPoints, WithoutRegisteredWindowNothingIsShown) {

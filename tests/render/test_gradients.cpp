@@ -229,6 +229,32 @@ TEST_F(GradientsTest, LayerPicturesAreTakenFromTheLibraryOnce) {
   EXPECT_FALSE(LayerPicture(3).isNull());
 }
 
+// Under the profile a layer picture must read as a fill, not as the white
+// chart background: each has a clear mean colour of its own.
+TEST_F(GradientsTest, LayerPicturesStandOutFromTheWhiteBackground) {
+  QList<QColor> means;
+  for (int i = 1; i <= 5; ++i) {
+    const QImage layer = LayerPicture(i).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(layer.isNull()) << i;
+    qint64 r = 0, g = 0, b = 0;
+    for (int y = 0; y < layer.height(); ++y)
+      for (int x = 0; x < layer.width(); ++x) {
+        const QRgb p = layer.pixel(x, y);
+        r += qRed(p), g += qGreen(p), b += qBlue(p);
+      }
+    const qint64 n = qint64(layer.width()) * layer.height();
+    const QColor mean(int(r / n), int(g / n), int(b / n));
+    EXPECT_LE(mean.lightness(), 200) << "LAYER " << i << " " << qPrintable(mean.name());
+    means << mean;
+  }
+  for (int i = 0; i < 5; ++i)
+    for (int j = i + 1; j < 5; ++j) {
+      const int distance = std::abs(means[i].red() - means[j].red()) + std::abs(means[i].green() - means[j].green()) +
+                           std::abs(means[i].blue() - means[j].blue());
+      EXPECT_GE(distance, 60) << "LAYER " << i + 1 << " and " << j + 1;
+    }
+}
+
 TEST_F(GradientsTest, LayerPictureIsStretchedOverTheChart) {
   const QImage layer = LayerPicture(2);
   ASSERT_FALSE(layer.isNull());

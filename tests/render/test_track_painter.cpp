@@ -8,6 +8,7 @@
 #include "platform/format_settings.h"
 #include "render/altitude_profile_small.h"
 #include "render/gdi_compat.h"
+#include "render/image_lists.h"
 #include "render/palette.h"
 #include "render/render_context.h"
 #include "support/fake_main_window.h"
@@ -219,6 +220,27 @@ TEST_F(TrackPainterTest, MarkersStandOnTheFirstAndTheNextToLastPoint) {
   EXPECT_TRUE(PixelIs(target, 410, 75, 0xFFFF00FF));
   EXPECT_TRUE(PixelIs(target, 413, 78, 0xFFFF00FF));
   EXPECT_EQ(CountPixels(target, 0xFFFF00FF), 16);
+}
+
+// The point editor's thumbnail draws outside the main window's drawing, with
+// no context of its own: the start flag still shows its built-in picture.
+TEST_F(TrackPainterTest, APainterWithoutContextDrawsTheBuiltInMarkerPictures) {
+  SetCurrentRenderContext(nullptr);
+  auto painter = MakeT1();
+  painter->Context = nullptr;
+  painter->Mode = 2;
+  QImage target = Solid(214, 214, Qt::white);
+  ASSERT_TRUE(painter->DrawTrack(target.width(), target.height(), &target, 0));
+  const QImage flag = BuiltInSymbolList()[17];
+  const QPoint at = painter->PointPosition(0, target.height()) - QPoint(0, 16);
+  int opaque = 0;
+  for (int y = 0; y < flag.height(); ++y)
+    for (int x = 0; x < flag.width(); ++x)
+      if (qAlpha(flag.pixel(x, y)) == 255) {
+        ++opaque;
+        EXPECT_TRUE(PixelIs(target, at.x() + x, at.y() + y, flag.pixel(x, y)));
+      }
+  EXPECT_GT(opaque, 20);
 }
 
 TEST_F(TrackPainterTest, EmptyPainterWritesTheMessageAndPutsMarkersAtTheOrigin) {

@@ -204,6 +204,10 @@ void ColoursPage::setvalues() {
   for (int entry = 0; entry < 15; ++entry)
     if (QComboBox* list = ListOfEntry(entry); list && list->currentIndex() >= 0)
       Options.Colors[entry] = quint8(list->currentIndex());
+  // The drawing only ever switches the gradient fill on; a plain fill colour
+  // chosen here switches it off again, or the profile would be filled with
+  // a gradient of a plain colour.
+  if (Options.Colors[6] < 15) Options.GradientFill = false;
   if (FProfMuster->currentIndex() >= 0) Options.Colors[7] = quint8(FProfMuster->currentIndex());
   if (Fuellung3D->currentIndex() >= 0) Options.Fill3DColor = quint8(Fuellung3D->currentIndex());
   LooseSettings.AnnotationFont = AxisFont;

@@ -6,11 +6,13 @@
 
 #include <QComboBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,7 +42,13 @@ TFontColourDialog::TFontColourDialog(const ChartFontSetting& font, QWidget* pare
   FontChoice->setObjectName(QStringLiteral("FontChoice"));
   FontChoice->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
   FontChoice->setWindowFlags(Qt::Widget);
-  FontChoice->setCurrentFont(ChartFontOf(font));
+  // A stored family this system lacks ("Arial") is drawn with a stand-in
+  // ("Liberation Sans"): the choice starts on the stand-in, not on the
+  // dialog's first family.
+  QFont start = ChartFontOf(font);
+  drawnFamily_ = QFontInfo(start).family();
+  start.setFamily(drawnFamily_);
+  FontChoice->setCurrentFont(start);
   layout->addWidget(FontChoice, 1);
 
   auto* colourRow = new QHBoxLayout;
@@ -49,6 +57,9 @@ TFontColourDialog::TFontColourDialog(const ChartFontSetting& font, QWidget* pare
   FontColour->setObjectName(QStringLiteral("FontColour"));
   for (int i = 0; i < kBasicColourCount; ++i)
     FontColour->addItem(ColourSwatchIcon(BasicColour(i), 24), BasicColourName(i), BasicColour(i));
+  // Drawn as a plain list: the style's menu look draws the chosen entry
+  // wider than the list measures it, and cut ("Kasta…braun").
+  FontColour->setItemDelegate(new QStyledItemDelegate(FontColour));
   int current = FontColour->findData(font.Color);
   if (current < 0) {
     FontColour->addItem(ColourSwatchIcon(font.Color, 24), QStringLiteral("Benutzerdefiniert"), font.Color);
@@ -78,7 +89,8 @@ TFontColourDialog::TFontColourDialog(const ChartFontSetting& font, QWidget* pare
 ChartFontSetting TFontColourDialog::Chosen() const {
   ChartFontSetting chosen = start_;
   const QFont font = FontChoice->currentFont();
-  chosen.Name = font.family();
+  // Left on the stand-in, the stored name stays.
+  if (font.family() != drawnFamily_) chosen.Name = font.family();
   chosen.Size = font.pointSize();
   chosen.Bold = font.bold();
   chosen.Italic = font.italic();

@@ -36,4 +36,5 @@ class TFontColourDialog : public QDialog {
 
  private:
   ChartFontSetting start_;
+  QString drawnFamily_;  // the family the system draws the start font with
 };

@@ -7,6 +7,7 @@
 #include "model/ui_services.h"
 #include "platform/modal_run.h"
 #include "ui/controls/decimal_spin_box.h"
+#include "ui/controls/wheel_to_page.h"
 #include "ui/settings/admin_page.h"
 #include "ui/settings/import_pages.h"
 #include "ui/settings/settings_page.h"
@@ -20,8 +21,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 bool TFormPagesDlg::RecalcPending = false;
 
@@ -109,7 +114,9 @@ TFormPagesDlg::TFormPagesDlg(QWidget* parent) : QDialog(parent) {
   pageArea->setObjectName(QStringLiteral("PageArea"));
   pageArea->setFrameShape(QFrame::NoFrame);
   pageArea->setWidgetResizable(true);
-  pageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A page wider than its place (a screen too small for the dialog) scrolls
+  // sideways rather than being cut at the right edge.
+  pageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   pageArea->setWidget(Einstellungen);
   right->addWidget(pageArea, 1);
   body->addLayout(right, 1);
@@ -133,6 +140,15 @@ TFormPagesDlg::TFormPagesDlg(QWidget* parent) : QDialog(parent) {
   // Every entry readable without a scroll bar.
   ListBox1->setFixedWidth(ListBox1->sizeHintForColumn(0) + 2 * ListBox1->frameWidth() + 8);
   ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Wide enough for the widest page beside the list and a vertical scroll
+  // bar, so that no page's columns are cut.
+  int widestPage = 0;
+  for (QWidget* sheet : sheets_) widestPage = std::max(widestPage, sheet->minimumSizeHint().width());
+  const int spacing =
+      body->spacing() >= 0 ? body->spacing() : style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this);
+  const int wanted = ListBox1->width() + spacing + widestPage + pageArea->verticalScrollBar()->sizeHint().width() +
+                     2 * pageArea->frameWidth();
+  if (wanted > width()) resize(wanted, height());
 
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(6, 4, 6, 6);
@@ -160,6 +176,8 @@ TFormPagesDlg::TFormPagesDlg(QWidget* parent) : QDialog(parent) {
   });
 
   InstallEnterToNextControl(this);
+  // The wheel scrolls the page; it changes only the control with the focus.
+  KeepWheelFromTakingFocus(this);
   ListBox1->setCurrentRow(0);
   ShowSheet(sheets_[0]);
   Panel3->setText(table[0].Caption);
@@ -346,8 +364,10 @@ void TFormPagesDlg::done(int result) {
 void TFormPagesDlg::reject() { done(ResultCancel); }
 
 bool TFormPagesDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  if (!watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
+  if (event->type() == QEvent::Wheel) return widget->window() == this && PassWheelToPage(watched, event);
+  if (event->type() != QEvent::KeyPress) return false;
   if (widget->window() != this) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   const Qt::KeyboardModifiers mods = key->modifiers();

@@ -8,6 +8,7 @@
 #include "ui/settings/form_pages_dlg.h"
 #include "ui/settings/overlay_colours.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +18,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,6 +30,24 @@ namespace {
 constexpr int kSlotOfTag[9] = {0, 3, 1, 2, 5, 6, 7, 4, 8};
 constexpr int kTagOfRow[8] = {1, 3, 2, 4, 5, 6, 8, 7};
 constexpr int kSymbolWave = 18;
+
+constexpr int kSymbolItemHeight = 20;
+
+// The picture list draws each entry as its picture alone: the entry's
+// rectangle filled, the picture at its top left.
+class SymbolItemLook : public QAbstractItemDelegate {
+ public:
+  using QAbstractItemDelegate::QAbstractItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->fillRect(option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
+    const QIcon picture = index.data(Qt::DecorationRole).value<QIcon>();
+    picture.paint(painter, QRect(option.rect.topLeft(), QSize(16, 16)));
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return QSize(option.rect.width(), kSymbolItemHeight);
+  }
+};
 
 int UserSymbolCount() {
   const SymbolImageList* symbols = CurrentRenderContext().UserSymbols;
@@ -97,6 +119,7 @@ LegendPage::LegendPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->setMaxVisibleItems(10);
   ComboBox1->setIconSize(QSize(16, 16));
+  ComboBox1->setItemDelegate(new SymbolItemLook(ComboBox1));
   ComboBox1->setVisible(false);
   ComboBox1->installEventFilter(this);
   layout->addWidget(symbols);
@@ -180,9 +203,10 @@ void LegendPage::InfostransClick() {
 void LegendPage::setimage2(int symbolNumber, int tag) {
   if (tag < 1 || tag > 8 || symbolNumber >= 1043) return;
   const QImage picture = CurrentRenderContext().SymbolPicture(symbolNumber);
+  // Drawn over white, as the image lists' transparent colour shows it.
   QPixmap shown(16, 16);
   shown.fill(Qt::white);
-  if (!picture.isNull()) shown = QPixmap::fromImage(picture);
+  if (!picture.isNull()) QPainter(&shown).drawImage(0, 0, picture);
   Images[tag - 1]->setPixmap(shown);
 }
 
@@ -227,6 +251,18 @@ void LegendPage::btnTTQVClick() { EditOverlayColours(); }
 
 bool LegendPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ComboBox1) {
+    if (event->type() == QEvent::Paint) {
+      // The closed list shows its chosen entry as the picture, like the open one.
+      QStylePainter painter(ComboBox1);
+      QStyleOptionComboBox option;
+      option.initFrom(ComboBox1);
+      option.subControls = QStyle::SC_All;
+      painter.drawComplexControl(QStyle::CC_ComboBox, option);
+      const QRect field =
+          ComboBox1->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, ComboBox1);
+      ComboBox1->itemIcon(ComboBox1->currentIndex()).paint(&painter, QRect(field.topLeft(), QSize(16, 16)));
+      return true;
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
       ComboBox1Escape();
       return true;

@@ -164,45 +164,43 @@ QImage Splash() {
   return image;
 }
 
-// Chart backgrounds 1 to 5, stretched over the profile, so kept small and calm.
+// Layer pictures 1 to 5 of the fill lists ("MarsRocks", "GlacierWhite",
+// "GlacierBlue", "SandDark", "SandLight"), stretched under the profile: each
+// a clear colour of its own, well away from the chart's white background,
+// with a calm pattern that survives the stretching.
 QImage Layer(int number) {
-  QImage image = Canvas(64, 64, Qt::white);
+  struct Look {
+    QColor top, bottom, pattern;
+    bool blobs;  // rocks, else ridges
+  };
+  static const Look kLooks[5] = {
+      {QColor(196, 104, 66), QColor(128, 52, 34), QColor(104, 42, 28), true},     // red rocks
+      {QColor(196, 214, 236), QColor(140, 170, 208), QColor(112, 146, 190), false},  // ice
+      {QColor(112, 164, 220), QColor(50, 100, 170), QColor(176, 208, 240), false},   // deep ice
+      {QColor(168, 146, 104), QColor(108, 92, 66), QColor(86, 72, 50), false},       // dark sand
+      {QColor(232, 208, 158), QColor(200, 170, 116), QColor(178, 146, 92), false},   // light sand
+  };
+  const Look& look = kLooks[qBound(1, number, 5) - 1];
+  QImage image = Canvas(128, 128, look.bottom);
   QPainter p(&image);
-  switch (number) {
-    case 1: {
-      QLinearGradient g(0, 0, 0, 64);
-      g.setColorAt(0, QColor(200, 220, 245));
-      g.setColorAt(1, Qt::white);
-      p.fillRect(image.rect(), g);
-      break;
-    }
-    case 2: {
-      QLinearGradient g(0, 0, 0, 64);
-      g.setColorAt(0, Qt::white);
-      g.setColorAt(1, QColor(205, 235, 200));
-      p.fillRect(image.rect(), g);
-      break;
-    }
-    case 3: {
-      p.fillRect(image.rect(), QColor(250, 248, 240));
-      p.setPen(QPen(QColor(230, 225, 210), 2));
-      for (int k = -64; k < 64; k += 8) p.drawLine(k, 64, k + 64, 0);
-      break;
-    }
-    case 4: {
-      p.setPen(QColor(215, 225, 235));
-      for (int k = 0; k < 64; k += 8) {
-        p.drawLine(k, 0, k, 63);
-        p.drawLine(0, k, 63, k);
-      }
-      break;
-    }
-    default: {
-      QLinearGradient g(0, 0, 64, 64);
-      g.setColorAt(0, QColor(255, 240, 215));
-      g.setColorAt(1, QColor(250, 250, 250));
-      p.fillRect(image.rect(), g);
-      break;
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient g(0, 0, 0, 128);
+  g.setColorAt(0, look.top);
+  g.setColorAt(1, look.bottom);
+  p.fillRect(image.rect(), g);
+  p.setPen(Qt::NoPen);
+  if (look.blobs) {
+    static const double kRocks[][4] = {{14, 20, 18, 10}, {70, 12, 24, 12}, {40, 52, 30, 14}, {100, 60, 20, 11},
+                                       {12, 92, 26, 13}, {62, 98, 22, 12}, {104, 108, 18, 10}};
+    p.setBrush(look.pattern);
+    for (const auto& r : kRocks) p.drawEllipse(QRectF(r[0], r[1], r[2], r[3]));
+  } else {
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(look.pattern, 3));
+    for (int y = 16; y < 128; y += 24) {
+      QPainterPath ridge(QPointF(0, y));
+      ridge.cubicTo(QPointF(40, y - 10), QPointF(88, y + 10), QPointF(128, y));
+      p.drawPath(ridge);
     }
   }
   return image;

@@ -18,6 +18,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -497,6 +500,87 @@ TEST_F(SettingsDialogTest, TheFontDialogChoosesTheColourOfEachChartFont) {
     EXPECT_EQ(shown, 2);
     EXPECT_EQ((LooseSettings.*c.Font).Color, c.Colour);
     EXPECT_EQ((LooseSettings.*c.Font).Size, before.Size);
+  }
+}
+
+// The font dialog starts on the family the edit's font is drawn with; left
+// there, the stored family name stays, even one this system lacks.
+TEST_F(SettingsDialogTest, TheFontDialogStartsOnTheDrawnFamilyAndKeepsTheStoredName) {
+  struct FamilyCase {
+    const char* Name;
+    const char* Picked;  // a family clicked in the dialog's list, or none
+    const char* Stored;
+  };
+  const FamilyCase cases[] = {
+      {"Arial", nullptr, "Arial"},
+      {"Arial", "DejaVu Serif", "DejaVu Serif"},
+      {"DejaVu Sans", nullptr, "DejaVu Sans"},
+  };
+  for (const FamilyCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + " -> " + c.Stored);
+    LooseSettings.AnnotationFont = {QLatin1String(c.Name), 10, 0, false, false};
+    const QString drawn = QFontInfo(QFont(QLatin1String(c.Name))).family();
+    TFontColourDialog::SetShowHook([&](TFontColourDialog& fontDialog) {
+      EXPECT_EQ(fontDialog.FontChoice->currentFont().family(), drawn);
+      EXPECT_EQ(fontDialog.FontChoice->currentFont().pointSize(), 10);
+      if (c.Picked) {
+        QListView* families = nullptr;
+        for (QListView* list : fontDialog.FontChoice->findChildren<QListView*>())
+          if (!families && !list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                 QLatin1String(c.Picked), 1, Qt::MatchExactly).isEmpty())
+            families = list;
+        ASSERT_NE(families, nullptr);
+        const QModelIndex item = families->model()->match(families->model()->index(0, 0), Qt::DisplayRole,
+                                                          QLatin1String(c.Picked), 1, Qt::MatchExactly)
+                                     .value(0);
+        families->scrollTo(item);
+        QTest::mouseClick(families->viewport(), Qt::LeftButton, {}, families->visualRect(item).center());
+      }
+      // A colour as the only other choice.
+      fontDialog.FontColour->setFocus(Qt::OtherFocusReason);
+      QTest::keyClick(fontDialog.FontColour, Qt::Key_Down);
+      QTest::mouseClick(fontDialog.OkButton, Qt::LeftButton);
+    });
+    Run([&](TFormPagesDlg& dialog) {
+      dialog.SelectListEntry(1);
+      QTest::mouseClick(dialog.FindPage<ColoursPage>()->AchsenFont, Qt::LeftButton);
+      QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    });
+    TFontColourDialog::SetShowHook({});
+    EXPECT_EQ(LooseSettings.AnnotationFont.Name, QLatin1String(c.Stored));
+    EXPECT_EQ(LooseSettings.AnnotationFont.Size, 10);
+    EXPECT_EQ(LooseSettings.AnnotationFont.Color, 0x000080);  // "Kastanienbraun"
+  }
+}
+
+// A drawing switches the gradient fill on for a gradient fill colour; a
+// plain colour chosen afterwards switches it off on OK, and only then.
+TEST_F(SettingsDialogTest, APlainFillColourEndsTheGradientFill) {
+  struct FillCase {
+    const char* Name;
+    int Ups;  // presses of the up key in "Profil-Füllfarbe", from "BlueWhite"
+    bool Ok;
+    const char* Shown;
+    bool GradientAfter;
+  };
+  const FillCase cases[] = {
+      {"plain colour, OK", 8, true, "clRed", false},
+      {"plain colour, cancelled", 8, false, "clRed", true},
+      {"gradient kept, OK", 0, true, "BlueWhite", true},
+  };
+  for (const FillCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Options.Colors[6] = 15;
+    Options.GradientFill = true;
+    Run([&](TFormPagesDlg& dialog) {
+      dialog.SelectListEntry(1);
+      QComboBox* fill = dialog.FindPage<ColoursPage>()->FProfF;
+      fill->setFocus(Qt::OtherFocusReason);
+      for (int i = 0; i < c.Ups; ++i) QTest::keyClick(fill, Qt::Key_Up);
+      EXPECT_EQ(fill->currentText(), QLatin1String(c.Shown));
+      QTest::mouseClick(c.Ok ? dialog.BitBtn1 : dialog.BitBtn2, Qt::LeftButton);
+    });
+    EXPECT_EQ(Options.GradientFill, c.GradientAfter);
   }
 }
 

@@ -19,9 +19,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+#include <QWheelEvent>
 
 namespace {
 
@@ -340,6 +344,73 @@ TEST_F(SettingsDialogTest, ClosingEnablesTheTemperatureButtonsAndShowsTheUserIte
   EXPECT_TRUE(main_.isEnabled(QStringLiteral("SpeedButton2")));
   EXPECT_TRUE(main_.isEnabled(QStringLiteral("SpeedButton3")));
   EXPECT_TRUE(main_.visibleCommands.value(QStringLiteral("Master1")));
+}
+
+// ---- The mouse wheel ---------------------------------------------------------------------
+
+// One wheel notch down at the middle of widget, delivered to its window as the
+// window system delivers it.
+void WheelDownOver(QWidget* widget) {
+  QWidget* window = widget->window();
+  const QPoint at = widget->mapTo(window, widget->rect().center());
+  QWheelEvent wheel(QPointF(at), QPointF(window->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  // As from the window system: spontaneous, so that a child that ignores it
+  // hands it on to its parents (sendEvent would make it a program's event).
+  QSpontaneKeyEvent::setSpontaneous(&wheel);
+  qApp->notify(window->windowHandle(), &wheel);
+}
+
+// Over the pages the wheel changes a combo box, spin box or slider only while
+// it has the focus; otherwise the page scrolls.
+TEST_F(SettingsDialogTest, TheWheelChangesOnlyTheFocusedControlAndElseScrollsThePage) {
+  struct WheelCase {
+    int ListIndex;
+    const char* Control;
+    bool Focused;
+  };
+  const WheelCase cases[] = {
+      {1, "FBelagB", false}, {1, "FBelagB", true}, {9, "FRate", false}, {9, "FRate", true},
+  };
+  for (const WheelCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Control) + (c.Focused ? " focused" : " not focused"));
+    Run([&](TFormPagesDlg& dialog) {
+      // Low enough for every page to scroll.
+      dialog.resize(dialog.width(), 160);
+      dialog.SelectListEntry(c.ListIndex);
+      QCoreApplication::processEvents();
+      auto* control = dialog.findChild<QWidget*>(QLatin1String(c.Control));
+      ASSERT_NE(control, nullptr);
+      auto* area = dialog.findChild<QScrollArea*>(QStringLiteral("PageArea"));
+      ASSERT_NE(area, nullptr);
+      ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
+      area->ensureWidgetVisible(control);
+      const int scrolled = area->verticalScrollBar()->value();
+      if (c.Focused) control->setFocus(Qt::TabFocusReason);
+      auto value = [control] {
+        if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentIndex();
+        return qobject_cast<QSpinBox*>(control)->value();
+      };
+      const int before = value();
+      WheelDownOver(control);
+      EXPECT_EQ(value() != before, c.Focused) << before << " -> " << value();
+      EXPECT_EQ(area->verticalScrollBar()->value() != scrolled, !c.Focused);
+      dialog.BitBtn2->click();
+    });
+  }
+}
+
+// The dialog's filter sees every window's events while it is shown: the
+// wheel over another window's combo box is left to that window.
+TEST_F(SettingsDialogTest, TheWheelRuleLeavesOtherWindowsAlone) {
+  QComboBox other;
+  other.addItems({QStringLiteral("a"), QStringLiteral("b")});
+  other.show();
+  Run([&](TFormPagesDlg& dialog) {
+    WheelDownOver(&other);
+    EXPECT_EQ(other.currentIndex(), 1);
+    dialog.BitBtn2->click();
+  });
 }
 
 TEST(SettingsPageTable, HelpContextsAndCaptionLookUp) {

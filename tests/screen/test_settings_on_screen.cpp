@@ -1,0 +1,238 @@
+// The settings dialog on the screen, at both sizes of the run: the Legende
+// page's symbol pictures and its list of pictures, the pages whose columns
+// and texts must fit their place, and the font dialog's colour list.
+
+#include "screen_test.h"
+#include "user_steps.h"
+
+#include "render/image_lists.h"
+#include "ui/settings/colours_page.h"
+#include "ui/settings/font_colour_dialog.h"
+#include "ui/settings/legend_page.h"
+#include "ui/settings/settings_dialog_fixture.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+namespace {
+
+constexpr int kColoursEntry = 1;
+constexpr int kLegendEntry = 2;
+constexpr int kAnimationEntry = 9;
+
+class SettingsOnScreenTest : public SettingsDialogTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    SettingsDialogTest::SetUp();
+  }
+};
+
+// A click on the entry of the page list, as a user chooses a page.
+void ChoosePage(TFormPagesDlg& dialog, int listIndex) {
+  QListWidget* list = dialog.ListBox1;
+  screen::UserClick(list->viewport(), Qt::LeftButton, list->visualItemRect(list->item(listIndex)).center());
+  ASSERT_TRUE(screen::WaitUntil([&] { return dialog.Einstellungen->currentWidget() == dialog.TabSheet(listIndex); }));
+  ASSERT_TRUE(screen::WaitForRepaint(&dialog));
+}
+
+// Symbol number n of the main image list drawn over a ground colour.
+QImage SymbolOver(int number, const QColor& ground) {
+  QImage picture(16, 16, QImage::Format_RGB32);
+  picture.fill(ground);
+  QPainter(&picture).drawImage(0, 0, BuiltInSymbolList().value(number - 1));
+  return picture;
+}
+
+// True when the 16 x 16 picture shows somewhere in the screen's pixels.
+bool Shows(const QImage& shown, const QImage& picture) {
+  for (int y = 0; y + 16 <= shown.height(); ++y)
+    for (int x = 0; x + 16 <= shown.width(); ++x)
+      if (shown.copy(x, y, 16, 16) == picture) return true;
+  return false;
+}
+
+int NotWhite(const QImage& picture) {
+  int count = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixel(x, y) != qRgb(255, 255, 255)) ++count;
+  return count;
+}
+
+TEST_F(SettingsOnScreenTest, TheLegendShowsTheSymbolPicturesAndAListOfPictures) {
+  Run([&](TFormPagesDlg& dialog) {
+    ASSERT_TRUE(screen::WaitExposed(&dialog));
+    ChoosePage(dialog, kLegendEntry);
+    LegendPage* legend = dialog.FindPage<LegendPage>();
+    for (int tag = 1; tag <= 8; ++tag) {
+      SCOPED_TRACE("Image" + std::to_string(tag));
+      const int number = Options.SymbolPictures[SymbolSlotOfTag(tag) - 1];
+      const QImage expected = SymbolOver(number, Qt::white);
+      dialog.findChild<QScrollArea*>(QStringLiteral("PageArea"))->ensureWidgetVisible(legend->Images[tag - 1]);
+      ASSERT_TRUE(screen::WaitForRepaint(&dialog));
+      ASSERT_GT(NotWhite(expected), 10) << "symbol " << number;
+      EXPECT_TRUE(Shows(screen::ShownPixels(legend->Images[tag - 1]), expected)) << "symbol " << number;
+    }
+
+    // The list opens under the picture of slot 1; each entry is its picture.
+    QLabel* image2 = legend->Images[1];
+    screen::UserClick(image2);
+    QComboBox* list = legend->ComboBox1;
+    ASSERT_TRUE(screen::WaitUntil([&] { return list->isVisible(); }));
+    screen::UserClick(list);
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(screen::WaitUntil([&] { return view->isVisible(); }));
+    const QColor ground = view->palette().color(QPalette::Base);
+    const int current = list->currentIndex();
+    for (int entry : {0, 6, 14, 16, 41}) {
+      if (entry == current) continue;
+      SCOPED_TRACE("entry " + std::to_string(entry));
+      const QModelIndex index = view->model()->index(entry, 0);
+      view->scrollTo(index);
+      ASSERT_TRUE(screen::WaitForRepaint(view->window()));
+      const QRect item = view->visualRect(index);
+      EXPECT_EQ(item.height(), 20);
+      EXPECT_EQ(screen::ShownPixels(view->viewport(), QRect(item.topLeft(), QSize(16, 16))),
+                SymbolOver(entry + 1, ground));
+    }
+    // Choosing an entry shows its picture in place of the old one.
+    const QModelIndex chosen = view->model()->index(16, 0);
+    view->scrollTo(chosen);
+    ASSERT_TRUE(screen::WaitForRepaint(view->window()));
+    screen::UserClick(view->viewport(), Qt::LeftButton, view->visualRect(chosen).center());
+    ASSERT_TRUE(screen::WaitUntil([&] { return !view->isVisible() && !list->isVisible(); }));
+    ASSERT_TRUE(screen::WaitForRepaint(&dialog));
+    EXPECT_TRUE(Shows(screen::ShownPixels(image2), SymbolOver(17, Qt::white)));
+    dialog.BitBtn2->click();
+  });
+}
+
+// Every control of a page lies inside the visible page, without a sideways
+// scroll bar at either screen size; every label shows its whole text.
+void ExpectPageFits(TFormPagesDlg& dialog, int listIndex) {
+  ChoosePage(dialog, listIndex);
+  auto* area = dialog.findChild<QScrollArea*>(QStringLiteral("PageArea"));
+  ASSERT_NE(area, nullptr);
+  QWidget* page = dialog.TabSheet(listIndex);
+  const QRect visible = area->viewport()->rect();
+  EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+  for (QWidget* child : page->findChildren<QWidget*>()) {
+    if (!child->isVisible() || child->objectName() == QLatin1String("qt_spinbox_lineedit")) continue;
+    const QRect at(child->mapTo(area->viewport(), QPoint()), child->size());
+    const QString name = child->objectName().isEmpty() ? QString::fromLatin1(child->metaObject()->className())
+                                                        : child->objectName();
+    EXPECT_LE(at.right(), visible.right()) << qPrintable(name) << " cut at the right edge";
+    if (auto* label = qobject_cast<QLabel*>(child); label && !label->text().isEmpty()) {
+      EXPECT_GE(label->width(), label->sizeHint().width()) << qPrintable(label->text());
+    }
+  }
+}
+
+TEST_F(SettingsOnScreenTest, TheColoursAndAnimationPagesFitTheirPlace) {
+  Run([&](TFormPagesDlg& dialog) {
+    ASSERT_TRUE(screen::WaitExposed(&dialog));
+    for (int entry : {kColoursEntry, kAnimationEntry}) {
+      SCOPED_TRACE(dialog.ListBox1->item(entry)->text().toStdString());
+      ExpectPageFits(dialog, entry);
+    }
+    dialog.BitBtn2->click();
+  });
+}
+
+// A paint device that keeps the texts drawn on it (as the style hands them
+// to the painter, elided or whole) and nothing else.
+class TextCatcher : public QPaintDevice {
+ public:
+  explicit TextCatcher(QSize size) : size_(size) {}
+  QStringList Texts() const { return engine_.texts; }
+  QPaintEngine* paintEngine() const override { return &engine_; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+        return size_.width();
+      case PdmHeight:
+        return size_.height();
+      case PdmDepth:
+        return 32;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
+      default:
+        return QPaintDevice::metric(metric);
+    }
+  }
+
+ private:
+  struct Engine : QPaintEngine {
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+    Type type() const override { return User; }
+    QStringList texts;
+  };
+  QSize size_;
+  mutable Engine engine_;
+};
+
+TEST_F(SettingsOnScreenTest, TheFontDialogShowsEachColourNameWhole) {
+  bool shown = false;
+  TFontColourDialog::SetShowHook([&](TFontColourDialog& fonts) {
+    shown = true;
+    ASSERT_TRUE(screen::WaitExposed(&fonts));
+    QComboBox* colours = fonts.FontColour;
+    // The closed box and the open list each have room for every name.
+    QStyleOptionComboBox option;
+    option.initFrom(colours);
+    const QRect field =
+        colours->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, colours);
+    for (int i = 0; i < colours->count(); ++i)
+      EXPECT_LE(colours->fontMetrics().horizontalAdvance(colours->itemText(i)) + colours->iconSize().width(),
+                field.width())
+          << qPrintable(colours->itemText(i));
+    screen::UserClick(colours);
+    QAbstractItemView* list = colours->view();
+    ASSERT_TRUE(screen::WaitUntil([&] { return list->isVisible(); }));
+    // The texts the open list draws, each whole.
+    TextCatcher drawn(list->viewport()->size());
+    list->viewport()->render(&drawn);
+    for (int i = 0; i < colours->count(); ++i)
+      EXPECT_TRUE(drawn.Texts().contains(colours->itemText(i))) << qPrintable(drawn.Texts().join(QLatin1Char('|')));
+    screen::UserKey(list, Qt::Key_Escape);
+    ASSERT_TRUE(screen::WaitUntil([&] { return !list->isVisible(); }));
+    fonts.reject();
+  });
+  Run([&](TFormPagesDlg& dialog) {
+    ASSERT_TRUE(screen::WaitExposed(&dialog));
+    ChoosePage(dialog, kColoursEntry);
+    screen::UserClick(dialog.FindPage<ColoursPage>()->AchsenFont);
+    ASSERT_TRUE(screen::WaitUntil([&] { return shown; }));
+    dialog.BitBtn2->click();
+  });
+  TFontColourDialog::SetShowHook({});
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -150,6 +151,9 @@ RawTourWaitCursor::~RawTourWaitCursor() { MainWindow().SetCursor(CursorShape::De
 
 TRawTourWindow::TRawTourWindow(const Kind& kind, QWidget* parent) : QFrame(parent), kind_(kind) {
   setFrameShape(QFrame::StyledPanel);
+  // Docked over the chart, its strips and panels are a window's face, not
+  // holes the chart shows through.
+  setAutoFillBackground(true);
   setWindowTitle(kind.Title);
 
   MainLayout = new QVBoxLayout(this);
@@ -242,6 +246,15 @@ void TRawTourWindow::Show() {
 }
 
 void TRawTourWindow::FocusTourList() { ListView1->setFocus(); }
+
+int TRawTourWindow::DockedWidth() const {
+  int columns = 0;
+  for (int c = 0; c < ListView1->columnCount(); ++c) columns += ListView1->columnWidth(c);
+  const int list = columns + 2 * ListView1->frameWidth() +
+                   ListView1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView1);
+  const QMargins margins = MainLayout->contentsMargins();
+  return std::max(list + margins.left() + margins.right() + 2 * frameWidth(), minimumSizeHint().width());
+}
 
 void TRawTourWindow::TakeRawFile(const QString& file) {
   RawFileName = file;

@@ -73,6 +73,11 @@ class TRawTourWindow : public QFrame, public RawDataWindow {
   void Show() override;
   void FocusTourList() override;
 
+  // The width the window docks at: its list's columns whole (with the
+  // list's frame and a vertical scroll bar), or what its panels need when
+  // that is more.
+  int DockedWidth() const;
+
   // ---- The list -------------------------------------------------------------
   QString RawFileName;
   int SortColumn = 1;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QTableWidget>

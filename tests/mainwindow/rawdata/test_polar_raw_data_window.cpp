@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTreeWidget>
 

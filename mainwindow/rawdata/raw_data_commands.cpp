@@ -15,8 +15,6 @@
 #include <QObject>
 #include <QScrollArea>
 
-#include <algorithm>
-
 namespace {
 
 class RawDataCommands;
@@ -73,15 +71,6 @@ RawDataWindow* FormRawDataHost::FindRawDataWindow(RawDataWindowKind kind) {
   }
 }
 
-namespace {
-
-// The docked window's width: its own, but never so wide that the profile
-// picture beside it, the target of a tour dragged from its list, is hidden.
-int DockedRawDataWindowWidth(const TRawTourWindow& window, int areaWidth) {
-  return std::min(window.DockedWidth(), areaWidth * 3 / 4);
-}
-
-}  // namespace
 
 RawDataWindow* FormRawDataHost::CreateRawDataWindow(RawDataWindowKind kind, int height) {
   QWidget* parent = form_.ProfilScroll ? static_cast<QWidget*>(form_.ProfilScroll) : static_cast<QWidget*>(&form_);
@@ -99,7 +88,7 @@ RawDataWindow* FormRawDataHost::CreateRawDataWindow(RawDataWindowKind kind, int 
     default:
       return RawDataHost::CreateRawDataWindow(kind, height);
   }
-  window->setGeometry(0, 0, DockedRawDataWindowWidth(*window, parent->width()), height);
+  window->setGeometry(0, 0, window->DockedWidth(parent->width()), height);
   return window;
 }
 
@@ -153,7 +142,7 @@ void BindRawDataCommands(TFormTrailvex& form, std::unique_ptr<RawDataHost> host)
       MoveWindowTo(window, form.ProfilScroll->width(), height, true);
       return;
     }
-    window->resize(DockedRawDataWindowWidth(*window, form.ProfilScroll->width()),
+    window->resize(window->DockedWidth(form.ProfilScroll->width()),
                    height < Options.ChartHeight ? height - 18 : height);
   };
   form.RegisterHandler(QStringLiteral("SpeedGrafikClick"),

@@ -241,19 +241,26 @@ void TRawTourWindow::RestoreNormalState() { setWindowState(windowState() & ~Qt::
 void TRawTourWindow::BringToFront() { raise(); }
 
 void TRawTourWindow::Show() {
+  // Filled, its panels may need another width than when it was made.
   show();
+  if (!isWindow() && parentWidget() && !isMaximized()) {
+    MainLayout->activate();
+    resize(DockedWidth(parentWidget()->width()), height());
+  }
   raise();
 }
 
 void TRawTourWindow::FocusTourList() { ListView1->setFocus(); }
 
-int TRawTourWindow::DockedWidth() const {
+int TRawTourWindow::DockedWidth(int areaWidth) const {
   int columns = 0;
-  for (int c = 0; c < ListView1->columnCount(); ++c) columns += ListView1->columnWidth(c);
+  // The columns' own widths: the last one stretches with the list.
+  for (int c = 0; c < ListView1->columnCount(); ++c) columns += kColumnWidths[c];
   const int list = columns + 2 * ListView1->frameWidth() +
                    ListView1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView1);
   const QMargins margins = MainLayout->contentsMargins();
-  return std::max(list + margins.left() + margins.right() + 2 * frameWidth(), minimumSizeHint().width());
+  const int own = std::max(list + margins.left() + margins.right() + 2 * frameWidth(), minimumSizeHint().width());
+  return std::min(own, areaWidth * 3 / 4);
 }
 
 void TRawTourWindow::TakeRawFile(const QString& file) {

@@ -35,6 +35,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <QWebEngineView>
 #include <functional>
 
@@ -141,6 +142,19 @@ TEST_F(WindowDetailsOnScreenTest, TheDockedRawDataWindowHidesTheChartAndLeavesTh
   EXPECT_GT(Colours(ShownPixels(area, QRect(window->width() + 10, 0, area->width() - window->width() - 20,
                                             area->height()))),
             2);
+  // A tour dragged from the list and let go on the profile picture is
+  // offered for appending to the loaded recording; "No" loads it alone.
+  dialogs_.answers.enqueue(DialogAnswer::No);
+  window->SelectRow(0);
+  QWidget* list = window->ListView1->viewport();
+  const QPoint from = window->ListView1->visualItemRect(window->ListView1->topLevelItem(0)).center();
+  QTest::mousePress(list, Qt::LeftButton, {}, from);
+  QTest::mouseMove(list, from + QPoint(12, 0));
+  QTest::mouseMove(list, list->mapFromGlobal(beside));
+  QTest::mouseRelease(list, Qt::LeftButton, {}, list->mapFromGlobal(beside));
+  ASSERT_GE(dialogs_.questions.size(), 1);
+  EXPECT_EQ(dialogs_.questions[0].text, QStringLiteral("Möchten Sie die selektierte Tour an die aktuelle Tour anhängen?"));
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Tour 1"));
   UserClick(window->FlatButton2);
   EXPECT_TRUE(screen::WaitUntil([] { return FormHacRo() == nullptr; }));
 }

@@ -159,6 +159,14 @@ inline QString OpeningPage(const QWidget* window) {
       outer = outer && !qobject_cast<const QTabWidget*>(up);
     if (outer) return WithoutMnemonic(tabs->tabText(tabs->currentIndex()));
   }
+  // A list that chooses the pages of a stack (as many rows as pages).
+  for (const QStackedWidget* stack : window->findChildren<QStackedWidget*>()) {
+    if (!stack->isVisible() || stack->count() < 2) continue;
+    for (const QListWidget* list : window->findChildren<QListWidget*>())
+      if (list->isVisible() && list->count() == stack->count() && list->currentItem() &&
+          !stack->isAncestorOf(list))
+        return list->currentItem()->text();
+  }
   return QString();
 }
 

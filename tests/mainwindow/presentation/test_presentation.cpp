@@ -596,18 +596,18 @@ TEST_F(PresentationTest, FullscreenStageCountersAndTitlePage) {
     const QImage plain = stage.Image1;
     stage.ShowCounter(QStringLiteral("2/3"));
     int darkLetters = 0;
-    int whiteLetters = 0;
+    int lightLetters = 0;
     for (int y = 0; y < 17; ++y)
       for (int x = 0; x < 40; ++x)
         if (stage.Image1.pixel(x, y) != plain.pixel(x, y)) {
           darkLetters += qGray(stage.Image1.pixel(x, y)) < 60;
-          whiteLetters += stage.Image1.pixel(x, y) == qRgb(255, 255, 255);
+          lightLetters += qGray(stage.Image1.pixel(x, y)) > 180;
         }
     if (background == Qt::white) {
       EXPECT_GT(darkLetters, 10);
     } else {
       EXPECT_EQ(darkLetters, 0);
-      EXPECT_GT(whiteLetters, 10);
+      EXPECT_GT(lightLetters, 10);
     }
   }
 

@@ -321,7 +321,7 @@ TEST_F(PolarRawDataWindowTest, TheProgramsHostDocksTheWindowAndClosesIt) {
   EXPECT_FALSE(ChartShowsThrough(form, *title, QPoint(title->width() - 3, 3)));
   EXPECT_FALSE(ChartShowsThrough(form, *strip, QPoint(3, strip->height() / 2)));
   QWidget* viewport = form.ProfilScroll->viewport();
-  EXPECT_EQ(QApplication::widgetAt(viewport->mapToGlobal(QPoint(viewport->width() - 20, viewport->height() / 2))),
+  EXPECT_EQ(form.childAt(viewport->mapTo(&form, QPoint(viewport->width() - 20, viewport->height() / 2))),
             static_cast<QWidget*>(form.Profil));
   form.CloseRawDataWindows();
   EXPECT_EQ(FormPolarRo(), nullptr);

@@ -145,7 +145,7 @@ class WidgetDialogServiceImpl final : public DialogService {
     return runFileDialog(request).FileName;
   }
   FileAnswer runFileDialog(const FileRequest& request) override {
-    QFileDialog dialog(DialogParent(), request.Title, NormalizedInitialDir(request.InitialDir));
+    QFileDialog dialog(DialogParent(), request.Title, ExistingInitialDir(request.InitialDir));
     // The sidebar of Qt's own dialog is the places bar; tests drive that
     // dialog as well.
     if (request.ShowPlacesBar || g_fileDialogHook) dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -249,6 +249,18 @@ QString NormalizedInitialDir(const QString& folder) {
     // "c:\\" and "/" are roots and keep their separator.
     if (dir.size() == 3 && dir[1] == QLatin1Char(':')) break;
     dir.chop(1);
+  }
+  return dir;
+}
+
+QString ExistingInitialDir(const QString& folder) {
+  QString dir = NormalizedInitialDir(folder);
+  // A missing folder would be taken for a file name to propose (its last
+  // part); the dialog opens in the nearest folder above it instead.
+  while (!dir.isEmpty() && !QFileInfo::exists(dir)) {
+    const QString up = QFileInfo(dir).absolutePath();
+    if (up == QFileInfo(dir).absoluteFilePath()) return QString();
+    dir = up;
   }
   return dir;
 }

@@ -44,7 +44,7 @@ class DialogService {
   struct FileRequest {
     bool Save = false;
     QString Title;
-    QString InitialDir;   // taken through NormalizedInitialDir
+    QString InitialDir;   // taken through ExistingInitialDir
     QString FileName;     // preset name
     QString Filter;       // "Name|*.a|..."
     int FilterIndex = 1;  // counts from 1
@@ -82,6 +82,10 @@ class DialogService {
 
 // A start folder without a trailing separator, except a root ("c:\", "/").
 QString NormalizedInitialDir(const QString& folder);
+// The folder a file dialog opens in: the normalized start folder, or, when
+// that does not exist, the nearest folder above it that does (empty when
+// none does). No name of a missing folder is proposed as a file name.
+QString ExistingInitialDir(const QString& folder);
 // The folders of the places bar: home, documents, pictures and the work
 // folder (when set), those that exist.
 QList<QUrl> PlacesBarFolders();

@@ -6,6 +6,7 @@
 
 #include "platform/dialog_service.h"
 
+#include <QByteArray>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -32,13 +33,20 @@ int ExecOrHook(Window& window, const std::function<void(Window&)>& hook, Close c
   return window.exec();
 }
 
-// Moves a top-level window (frame included) inside the available area of
-// its screen; a window larger than the area keeps its top-left corner in it.
+// Keeps a top-level window (frame included) inside the available area of
+// its screen: moved in, and shrunk only along a side where it cannot fit
+// (not below its minimum size; a window that cannot shrink enough keeps its
+// top-left corner in the area). A window inside the area is left as it is.
 inline void KeepInsideScreen(QWidget& window) {
   const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
-  const QRect frame = window.frameGeometry();
+  QRect frame = window.frameGeometry();
+  const QSize room = area.size() - (frame.size() - window.size());
+  if (window.width() > room.width() || window.height() > room.height()) {
+    window.resize(window.size().boundedTo(room).expandedTo(window.minimumSize()));
+    frame = window.frameGeometry();
+  }
   QPoint topLeft = frame.topLeft();
   topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - frame.width())));
   topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - frame.height())));
@@ -123,6 +131,17 @@ inline void PlaceWhenShown(QWidget& window, std::function<void(QWidget&)> place)
     return;
   }
   new PlacementOnShow(window, std::move(place));
+}
+
+// Restores a placement kept by saveGeometry() (the window's last showing)
+// and keeps the window inside the screen when it is shown: a placement left
+// on a larger screen, or by a window that took another size after it was
+// placed, would leave parts of it off this one. False when nothing was
+// restored (the caller places the window itself).
+inline bool RestorePlacement(QWidget& window, const QByteArray& stored) {
+  if (stored.isEmpty() || !window.restoreGeometry(stored)) return false;
+  PlaceWhenShown(window, KeepInsideScreen);
+  return true;
 }
 
 // Centres a window over the main window (unless it is the main window) by

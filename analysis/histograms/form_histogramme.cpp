@@ -204,7 +204,7 @@ TFormHistogramme::TFormHistogramme(QWidget* parent) : QDialog(parent) {
   std::unique_ptr<RegistryStore> store = CreateRegistryStore();
   QByteArray geometry;
   if (store->OpenKey(PlacementKey(), false) && store->ReadBinary(QStringLiteral("Placement"), geometry))
-    restoreGeometry(geometry);
+    RestorePlacement(*this, geometry);
   FixFormUiState(this);
 }
 

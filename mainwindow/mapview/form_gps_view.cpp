@@ -6,12 +6,14 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/mapview/map_page.h"
 #include "model/file_utils.h"
+#include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/sounds.h"
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/modal_run.h"
 #include "platform/registry_store.h"
 #include "render/altitude_profile_small.h"
 #include "render/command_icons.h"
@@ -132,7 +134,7 @@ TFormGPSV::TFormGPSV(TGPSPaint& painter, GpsViewPageFactory page, QWidget* paren
   std::unique_ptr<RegistryStore> store = CreateRegistryStore();
   QByteArray geometry;
   if (store->OpenKey(PlacementKey(), false) && store->ReadBinary(QStringLiteral("Placement"), geometry))
-    placed_ = restoreGeometry(geometry);
+    placed_ = RestorePlacement(*this, geometry);
 }
 
 TFormGPSV::~TFormGPSV() {
@@ -377,16 +379,25 @@ void TFormGPSV::FormShow() {
     previewWidth_ = std::min(previewWidth_, std::max(screen->geometry().width() - 200, 100));
   savedBounds_ = PainterBounds();
   aspect_ = ComputeSketchAspect(savedBounds_);
-  // The web map keeps the size it was left at; shown the first time it
-  // opens as large as the sketch would (resize keeps the minimum).
-  if (!Options.MapPageFirst || !placed_)
-    resize(previewWidth_ + 116, previewHeight_ + kProfileHeight + 25 + kToolHeight);
+  // The web map keeps the size and place it was left at; shown the first
+  // time it opens as large as the sketch would (resize keeps the minimum),
+  // and where the sketch would.
+  const bool sketchPlace = !Options.MapPageFirst || !placed_;
+  if (sketchPlace) resize(previewWidth_ + 116, previewHeight_ + kProfileHeight + 25 + kToolHeight);
   DrawDefaultSketch();
   if (RecordingInfo) {
     lblDistance->setText(FormatFloat(QStringLiteral("0.00"), RecordingInfo->Distance) + QStringLiteral(" km"));
     lblAscent->setText(QString::number(RecordingInfo->Ascent) + QStringLiteral(" hm"));
   }
-  if (Options.SmallScreen && parentWidget()) move(parentWidget()->window()->pos());
+  // On a small screen at the main window's corner, else just below its page
+  // counter.
+  QPoint mainTopLeft;
+  QPoint belowPageCounter;
+  if (sketchPlace && MainWindow().GetToolWindowAnchors(mainTopLeft, belowPageCounter))
+    move(Options.SmallScreen ? mainTopLeft : belowPageCounter);
+  // Placed by its new size: whatever lies off the screen is moved (and only
+  // where it cannot fit, shrunk) onto it.
+  KeepInsideScreen(*this);
   timer1_.start(20);
 }
 

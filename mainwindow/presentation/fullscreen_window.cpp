@@ -10,6 +10,7 @@
 #include "platform/dialog_service.h"
 #include "platform/imaging.h"
 #include "platform/shell.h"
+#include "render/readable_text_colour.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -45,6 +46,23 @@ QFont StageFont(int pixelSize, bool bold) {
 
 // The frame-rate display's font: its line fits the 17 rows above the bottom.
 QFont CounterFont() { return StageFont(11, true); }
+
+// The colour of the stage's own texts (clip counter, frame rate): the
+// canvas font's black, white where the chart behind them is dark.
+QColor StageTextColour(const QImage& picture, const QRect& area) {
+  const QRect inside = area & picture.rect();
+  if (inside.isEmpty()) return QColor(Qt::black);
+  qint64 red = 0, green = 0, blue = 0;
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      const QRgb pixel = picture.pixel(x, y);
+      red += qRed(pixel);
+      green += qGreen(pixel);
+      blue += qBlue(pixel);
+    }
+  const qint64 count = qint64(inside.width()) * inside.height();
+  return ReadableTextColour(QColor(int(red / count), int(green / count), int(blue / count)), QColor(Qt::black));
+}
 
 QImage ResourceJpeg(const char* name) { return QImage::fromData(LoadResourceJpeg(QString::fromLatin1(name))); }
 
@@ -244,11 +262,11 @@ void TFullscreen::ShowCounter(const QString& text) {
   // Only the letters: the chart shows around them (no box behind).
   QPainter painter(&Image1);
   painter.setFont(CounterFont());
-  painter.setPen(Qt::white);
-  painter.setBrush(Qt::NoBrush);
   const QFontMetrics metrics = painter.fontMetrics();
-  painter.drawText(QRect(2, 0, metrics.horizontalAdvance(text) + 1, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
-                   text);
+  const QRect area(2, 0, metrics.horizontalAdvance(text) + 1, metrics.height());
+  painter.setPen(StageTextColour(Image1, area));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawText(area, Qt::AlignLeft | Qt::AlignTop, text);
   painter.end();
   PictureChanged();
 }
@@ -268,7 +286,7 @@ void TFullscreen::ShowFrameRate() {
   QPainter painter(&Image1);
   painter.drawImage(corner, CounterBackground);
   painter.setFont(CounterFont());
-  painter.setPen(Qt::white);
+  painter.setPen(StageTextColour(CounterBackground, CounterBackground.rect()));
   const QString text = QStringLiteral("F: ") + QString::number(Options.FrameRate);
   const int textWidth = painter.fontMetrics().horizontalAdvance(text);
   painter.drawText(QRect(width() - CounterFromRight - textWidth, corner.y(), textWidth + 1, CounterHeight),

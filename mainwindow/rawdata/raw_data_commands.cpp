@@ -71,15 +71,14 @@ RawDataWindow* FormRawDataHost::FindRawDataWindow(RawDataWindowKind kind) {
   }
 }
 
+
 RawDataWindow* FormRawDataHost::CreateRawDataWindow(RawDataWindowKind kind, int height) {
   QWidget* parent = form_.ProfilScroll ? static_cast<QWidget*>(form_.ProfilScroll) : static_cast<QWidget*>(&form_);
-  if (kind == RawDataWindowKind::Ciclo) {
-    auto* hac = new TFormHacRo(parent);
-    hac->setGeometry(0, 0, parent->width(), height);
-    return hac;
-  }
   TRawTourWindow* window = nullptr;
   switch (kind) {
+    case RawDataWindowKind::Ciclo:
+      window = new TFormHacRo(parent);
+      break;
     case RawDataWindowKind::Cm:
       window = new TFormCMRo(parent);
       break;
@@ -89,7 +88,7 @@ RawDataWindow* FormRawDataHost::CreateRawDataWindow(RawDataWindowKind kind, int 
     default:
       return RawDataHost::CreateRawDataWindow(kind, height);
   }
-  window->setGeometry(0, 0, parent->width(), height);
+  window->setGeometry(0, 0, window->DockedWidth(parent->width()), height);
   return window;
 }
 
@@ -131,9 +130,10 @@ void BindRawDataCommands(TFormTrailvex& form, std::unique_ptr<RawDataHost> host)
   auto* commands = new RawDataCommands(form, std::move(host));
   // An open raw-data window (HAC, else CM, else Polar) takes the profile
   // area's height, 18 less while the chart is taller than the area; a
-  // maximized one fills the area from its origin. It spans the area's width.
+  // maximized one fills the area from its origin. Its width stays its own,
+  // the profile picture beside it in reach.
   form.ResizeRawDataWindows = [&form] {
-    QWidget* window = FormHacRo();
+    TRawTourWindow* window = FormHacRo();
     if (!window) window = FormCMRo();
     if (!window) window = FormPolarRo();
     if (!window || !form.ProfilScroll || window->parentWidget() != form.ProfilScroll) return;
@@ -142,7 +142,8 @@ void BindRawDataCommands(TFormTrailvex& form, std::unique_ptr<RawDataHost> host)
       MoveWindowTo(window, form.ProfilScroll->width(), height, true);
       return;
     }
-    window->resize(form.ProfilScroll->width(), height < Options.ChartHeight ? height - 18 : height);
+    window->resize(window->DockedWidth(form.ProfilScroll->width()),
+                   height < Options.ChartHeight ? height - 18 : height);
   };
   form.RegisterHandler(QStringLiteral("SpeedGrafikClick"),
                        [commands](QAction*) { commands->Import().SpeedGrafikClick(); });

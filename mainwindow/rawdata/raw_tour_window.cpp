@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -150,6 +151,9 @@ RawTourWaitCursor::~RawTourWaitCursor() { MainWindow().SetCursor(CursorShape::De
 
 TRawTourWindow::TRawTourWindow(const Kind& kind, QWidget* parent) : QFrame(parent), kind_(kind) {
   setFrameShape(QFrame::StyledPanel);
+  // Docked over the chart, its strips and panels are a window's face, not
+  // holes the chart shows through.
+  setAutoFillBackground(true);
   setWindowTitle(kind.Title);
 
   MainLayout = new QVBoxLayout(this);
@@ -237,11 +241,27 @@ void TRawTourWindow::RestoreNormalState() { setWindowState(windowState() & ~Qt::
 void TRawTourWindow::BringToFront() { raise(); }
 
 void TRawTourWindow::Show() {
+  // Filled, its panels may need another width than when it was made.
   show();
+  if (!isWindow() && parentWidget() && !isMaximized()) {
+    MainLayout->activate();
+    resize(DockedWidth(parentWidget()->width()), height());
+  }
   raise();
 }
 
 void TRawTourWindow::FocusTourList() { ListView1->setFocus(); }
+
+int TRawTourWindow::DockedWidth(int areaWidth) const {
+  int columns = 0;
+  // The columns' own widths: the last one stretches with the list.
+  for (int c = 0; c < ListView1->columnCount(); ++c) columns += kColumnWidths[c];
+  const int list = columns + 2 * ListView1->frameWidth() +
+                   ListView1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView1);
+  const QMargins margins = MainLayout->contentsMargins();
+  const int own = std::max(list + margins.left() + margins.right() + 2 * frameWidth(), minimumSizeHint().width());
+  return std::min(own, areaWidth * 3 / 4);
+}
 
 void TRawTourWindow::TakeRawFile(const QString& file) {
   RawFileName = file;

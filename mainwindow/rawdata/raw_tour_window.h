@@ -73,6 +73,13 @@ class TRawTourWindow : public QFrame, public RawDataWindow {
   void Show() override;
   void FocusTourList() override;
 
+  // The width the window docks at in a profile area of areaWidth: its
+  // list's columns whole (with the list's frame and a vertical scroll bar),
+  // or what its panels need when that is more, but never so wide that the
+  // profile picture beside it, the target of a tour dragged from its list,
+  // is hidden.
+  int DockedWidth(int areaWidth) const;
+
   // ---- The list -------------------------------------------------------------
   QString RawFileName;
   int SortColumn = 1;

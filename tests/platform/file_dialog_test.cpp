@@ -188,3 +188,25 @@ TEST(FileDialog, GermanSizesAreKilobytesRoundedUpWithAThousandsDot) {
                {qint64(1024) * 1024 * 1024 * 5, "5.242.880 KB"}};
   for (const auto& c : cases) EXPECT_EQ(GermanFileSizeText(c.bytes), QString::fromLatin1(c.text)) << c.bytes;
 }
+
+// A start folder that does not exist (a connect folder never made) opens the
+// nearest folder above it and proposes no file name, not the folder's name.
+TEST(FileDialog, AMissingStartFolderOpensItsParentWithoutAProposedName) {
+  QTemporaryDir dir;
+  EXPECT_EQ(ExistingInitialDir(dir.filePath(QStringLiteral("Connect/"))), QDir::cleanPath(dir.path()));
+  EXPECT_EQ(ExistingInitialDir(dir.filePath(QStringLiteral("a/b/Connect"))), QDir::cleanPath(dir.path()));
+  EXPECT_EQ(ExistingInitialDir(dir.path()), dir.path());
+  QString proposed = QStringLiteral("<not shown>");
+  QString opened;
+  HookGuard guard([&](QFileDialog& dialog) {
+    opened = dialog.directory().absolutePath();
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) proposed = name->text();
+  });
+  DialogService::FileRequest request;
+  request.Title = QStringLiteral("Rohdaten Importieren");
+  request.InitialDir = dir.filePath(QStringLiteral("Connect/"));
+  request.Filter = QStringLiteral("Ciclo Rohdaten (*.dat)|*.dat");
+  EXPECT_FALSE(WidgetDialogService()->runFileDialog(request).Accepted);
+  EXPECT_EQ(opened, QDir(dir.path()).absolutePath());
+  EXPECT_EQ(proposed, QString());
+}

@@ -8,7 +8,14 @@
 // form, which is what the control holds.
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QListView>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -177,6 +184,121 @@ inline QList<CutCaption> CutTabCaptions(QTabBar* bar) {
     const int length = vertical ? room.height() : room.width();
     if (needed.width() <= length) continue;
     cut << CutCaption{WithoutMnemonic(bar->tabText(i)), needed, room.size()};
+  }
+  return cut;
+}
+
+// ---- Items: combo boxes, item views and their headers --------------------
+
+// What a combo box needs to show text (with its picture) whole, by the rule
+// Qt widens a combo box's list with.
+inline int ComboWidthFor(QComboBox* combo, const QString& text, bool withIcon) {
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  option.editable = combo->isEditable();
+  option.frame = combo->hasFrame();
+  option.iconSize = combo->iconSize();
+  int width = combo->fontMetrics().horizontalAdvance(text);
+  if (withIcon) width += combo->iconSize().width() + 4;
+  return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(width, 0), combo).width();
+}
+
+// The items of a combo box its box or its list cuts: the box shows the
+// current item in the box's width (by the rule Qt sizes a combo box with);
+// the list, opened as the user opens it, each item in the list's width.
+inline QList<CutCaption> CutComboItems(QComboBox* combo) {
+  QList<CutCaption> cut;
+  const int current = combo->currentIndex();
+  if (current >= 0 && !combo->isEditable() && !combo->itemText(current).isEmpty()) {
+    const int needed = ComboWidthFor(combo, combo->itemText(current), !combo->itemIcon(current).isNull());
+    if (needed > combo->width())
+      cut << CutCaption{combo->itemText(current), QSize(needed, combo->height()), combo->size()};
+  }
+  if (combo->count() == 0 || !combo->isEnabled()) return cut;
+  combo->showPopup();
+  QAbstractItemView* list = combo->view();
+  if (list && list->isVisible()) {
+    // A list item as a menu item: a margin, the picture's column (at least
+    // 20 pixels) when the list has pictures, the text and the right border.
+    bool pictures = false;
+    for (int row = 0; row < combo->count() && !pictures; ++row) pictures = !combo->itemIcon(row).isNull();
+    const int besides = 18 + (pictures ? std::max(combo->iconSize().width(), 20) : 0);
+    const QFontMetrics metrics(list->font());
+    for (int row = 0; row < std::min(combo->count(), 500); ++row) {
+      const QModelIndex index = list->model()->index(row, combo->modelColumn(), list->rootIndex());
+      const QString text = index.data(Qt::DisplayRole).toString();
+      const int room = list->visualRect(index).width();
+      const int needed = metrics.horizontalAdvance(text) + besides;
+      if (!text.isEmpty() && room > 0 && needed > room)
+        cut << CutCaption{text, QSize(needed, combo->height()), QSize(room, combo->height())};
+    }
+  }
+  combo->hidePopup();
+  return cut;
+}
+
+// The texts of an item view's shown items that their cells shorten (or
+// cut): what the delegate asks for the item against its cell.
+inline QList<CutCaption> CutViewItems(QAbstractItemView* view) {
+  QList<CutCaption> cut;
+  QAbstractItemModel* model = view->model();
+  if (!model) return cut;
+  if (auto* list = qobject_cast<QListView*>(view); list && list->viewMode() == QListView::IconMode) return cut;
+  const QRect shown = view->viewport()->rect();
+  const QModelIndex root = view->rootIndex();
+  const int rows = std::min(model->rowCount(root), 400);
+  const int columns = model->columnCount(root);
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      const QModelIndex index = model->index(row, column, root);
+      const QRect cell = view->visualRect(index);
+      if (!cell.isValid() || !cell.intersects(shown)) continue;
+      const QString text = index.data(Qt::DisplayRole).toString();
+      if (text.isEmpty()) continue;
+      const QSize needed = view->sizeHintForIndex(index);
+      if (needed.width() > cell.width())
+        cut << CutCaption{text, QSize(needed.width(), cell.height()), cell.size()};
+    }
+  return cut;
+}
+
+// The header sections whose caption is wider than the room the header gives
+// it (the section's label area less its margins, sort arrow and picture, as
+// the header measures when it shortens a caption): it is shortened, cut or
+// runs into its neighbour.
+inline QList<CutCaption> CutHeaderSections(QHeaderView* header) {
+  QList<CutCaption> cut;
+  QAbstractItemModel* model = header->model();
+  if (!model) return cut;
+  QStyle* style = header->style();
+  const bool across = header->orientation() == Qt::Horizontal;
+  for (int section = 0; section < header->count(); ++section) {
+    if (header->isSectionHidden(section) || header->sectionSize(section) <= 0) continue;
+    const QString text = model->headerData(section, header->orientation(), Qt::DisplayRole).toString();
+    if (text.trimmed().isEmpty()) continue;
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = section;
+    option.text = text;
+    option.orientation = header->orientation();
+    option.icon = qvariant_cast<QIcon>(model->headerData(section, header->orientation(), Qt::DecorationRole));
+    const int size = header->sectionSize(section);
+    option.rect = across ? QRect(0, 0, size, header->height()) : QRect(0, 0, header->width(), size);
+    int margin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const bool arrowBeside =
+        Qt::Alignment(style->styleHint(QStyle::SH_Header_ArrowAlignment, nullptr, header)) & Qt::AlignVCenter;
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section) {
+      option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                                  : QStyleOptionHeader::SortUp;
+      if (arrowBeside) margin += style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    }
+    if (!option.icon.isNull())
+      margin += style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, header) +
+                style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QRect label = style->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+    const int room = (across ? label.width() : label.height()) - margin;
+    const int needed = header->fontMetrics().horizontalAdvance(text);
+    if (needed > room) cut << CutCaption{text, QSize(needed, label.height()), QSize(room, label.height())};
   }
   return cut;
 }

@@ -133,4 +133,40 @@ TEST_F(PresentationOnScreenTest, EscapeOnTheTitlePageEndsThePresentationBeforeAn
   EXPECT_FALSE(rode) << "a ride started after Escape";
 }
 
+// The clip counter in the stage's top-left corner is read on the white chart
+// the program draws by default: dark letters on the light corner.
+TEST_F(PresentationOnScreenTest, TheClipCounterIsDarkOnTheWhiteChart) {
+  TFormTrailvex& form = session_->Form();
+  QImage corner;
+  UserSteps steps;
+  StartLesson(steps)
+      .Then("the first tour riding on the stage",
+            [&form] {
+              TFullscreen* stage = PresentationStage();
+              return Exposed(stage) && Presentation().Active && form.AnimationRunning;
+            },
+            [&corner] {
+              const QWidget* picture = PresentationStage()->findChild<QWidget*>(QStringLiteral("Image1"));
+              ASSERT_NE(picture, nullptr);
+              corner = screen::ShownPixels(picture, QRect(0, 0, 40, 14));
+              UserKey(PresentationStage(), Qt::Key_Escape);
+            })
+      .Then("the presentation ended by Escape", [] { return !Presentation().Active; })
+      .OnGiveUp([&form] { form.AnimationRunning = false; });
+  steps.Run();
+  ASSERT_TRUE(steps.Done()) << "waited in vain for: " << steps.Pending();
+  ASSERT_FALSE(corner.isNull());
+  int light = 0;
+  int dark = 0;
+  for (int y = 0; y < corner.height(); ++y)
+    for (int x = 0; x < corner.width(); ++x) {
+      const int grey = qGray(corner.pixel(x, y));
+      light += grey > 200;
+      dark += grey < 100;
+    }
+  // The chart behind the counter is white; the counter's letters stand out.
+  EXPECT_GT(light, corner.width() * corner.height() / 2);
+  EXPECT_GT(dark, 10);
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/fake_dialogs.h"
 #include "support/temporary_home.h"
 #include "ui/advisor/advisor_window.h"
+#include "ui/settings/font_colour_dialog.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -145,6 +146,8 @@ class WindowCensusTest : public screen::ScreenTest {
     // the census closes them.
     TFAdvisor::SetShowHook([](TFAdvisor& advisor) { screen::PumpUntil([&advisor] { return !advisor.isVisible(); }); });
     SetTipDialogHook([](TipOfTheDayDialog& tip) { tip.exec(); });
+    TFontColourDialog::SetShowHook(
+        [](TFontColourDialog& dialog) { screen::PumpUntil([&dialog] { return !dialog.isVisible(); }); });
     TFormGPSV::SetExecHook([](TFormGPSV& view) {
       view.show();
       screen::PumpUntil([&view] { return !view.isVisible(); });
@@ -156,6 +159,7 @@ class WindowCensusTest : public screen::ScreenTest {
     TFAdvisor::SetShowHook(nullptr);
     SetTipDialogHook(nullptr);
     TFormGPSV::SetExecHook(nullptr);
+    TFontColourDialog::SetShowHook(nullptr);
     ForgetNonModalWindows();
     SetWindowFactory(nullptr);
   }
@@ -183,11 +187,13 @@ class WindowCensusTest : public screen::ScreenTest {
     return form;
   }
 
-  void Run(WindowCensus& census, TFormTrailvex& form, const char* command) {
+  // Runs a command while the census watches; again: a second opening,
+  // whose commands are not listed a second time.
+  void Run(WindowCensus& census, TFormTrailvex& form, const char* command, bool again = false) {
     QAction* action = form.Command(QString::fromLatin1(command));
     ASSERT_NE(action, nullptr) << command;
     if (!action->isEnabled()) {
-      disabled_ << QString::fromLatin1(command);
+      if (!again) disabled_ << QString::fromLatin1(command);
       return;
     }
     if (QLatin1String(command) == QLatin1String("Zwischenablageffnen1"))
@@ -197,7 +203,19 @@ class WindowCensusTest : public screen::ScreenTest {
     census.Watch(QString::fromLatin1(command), [action] { action->trigger(); });
     // A message, input or file box goes through the dialog service, whose
     // fakes stand in for the system's boxes: no window of the program's own.
-    if (census.Taken() == before) (Asked() == asked ? silent_ : asking_) << QString::fromLatin1(command);
+    if (census.Taken() == before && !again) (Asked() == asked ? silent_ : asking_) << QString::fromLatin1(command);
+  }
+
+  // The windows opened a second time, each where its first showing left it
+  // (its stored placement): rows of their frame check only.
+  static void AddSecondOpenings(const WindowCensus& again, QList<CensusRow>& rows) {
+    for (CensusRow row : again.Rows()) {
+      row.Window += QStringLiteral(" (again)");
+      for (int check = 0; check < screen::kCensusChecks; ++check)
+        if (check != screen::kFrame) row.Cells[check] = QStringLiteral("n/a");
+      row.Findings = row.Findings.filter(QRegularExpression(QStringLiteral("^frame: ")));
+      rows << row;
+    }
   }
 
   QString WriteRecording() {
@@ -242,8 +260,18 @@ TEST_F(WindowCensusTest, EveryWindowOpensInsideTheScreenWhole) {
         }
       });
     }
+    // A window of a settings page: the font dialog of "Farben/Schriften".
+    census.Watch(QStringLiteral("Farben/Schriften: AchsenFont"), [] {
+      ChartFontSetting font{QStringLiteral("Arial"), 9, 0, false, false};
+      TFontColourDialog::Choose(font, nullptr);
+    });
     ForgetNonModalWindows();
     rows << census.Rows();
+    // Each window once more, at the placement its first showing left.
+    WindowCensus again({&form, form.Toolbar}, false);
+    for (const char* command : kCommands) Run(again, form, command, true);
+    ForgetNonModalWindows();
+    AddSecondOpenings(again, rows);
     session_->Finish();
     session_.reset();
   }
@@ -255,6 +283,16 @@ TEST_F(WindowCensusTest, EveryWindowOpensInsideTheScreenWhole) {
     for (const char* command : kTrackCommands) Run(*census, form, command);
     ForgetNonModalWindows();
     for (const CensusRow& row : census->Rows()) {
+      bool known = false;
+      for (const CensusRow& earlier : rows) known = known || earlier.Window == row.Window;
+      if (!known) rows << row;
+    }
+    WindowCensus again({&form, form.Toolbar}, false);
+    for (const char* command : kTrackCommands) Run(again, form, command, true);
+    ForgetNonModalWindows();
+    QList<CensusRow> second;
+    AddSecondOpenings(again, second);
+    for (const CensusRow& row : second) {
       bool known = false;
       for (const CensusRow& earlier : rows) known = known || earlier.Window == row.Window;
       if (!known) rows << row;

@@ -13,22 +13,29 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/mapview/form_gps_view.h"
 #include "mainwindow/presentation/playlist_files.h"
+#include "mainwindow/rawdata/form_hac_ro.h"
+#include "mainwindow/rawdata/raw_data_commands.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "support/corpus.h"
 #include "support/fake_dialogs.h"
 #include "support/temporary_home.h"
+#include "formats/memory_image_fixtures.h"
 #include "ui/clipboard/clipboard_viewer.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHash>
+#include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <QWebEngineView>
 #include <functional>
 
@@ -100,6 +107,57 @@ class WindowDetailsOnScreenTest : public screen::ScreenTest {
   FakeDialogService dialogs_;
   std::optional<ProgramSession> session_;
 };
+
+// The HAC raw-data window docked over the chart: its summary and button strip
+// show the window's own face, not the chart under them, and the profile
+// picture beside it stays on the screen as the target of a dragged tour.
+TEST_F(WindowDetailsOnScreenTest, TheDockedRawDataWindowHidesTheChartAndLeavesTheProfileInReach) {
+  TFormTrailvex& form = Start(SampleRide());
+  using namespace ciclo_fixture;
+  TextImage image;
+  SetHac4Header(image);
+  AddTextTour(image, TourLayout{.Header = 20});
+  AddTextTour(image, TourLayout{.Header = 40, .Hour = 9, .Month = 1, .Day = 1});
+  const QString raw = home_.path() + QStringLiteral("/Connect.dat");
+  ASSERT_TRUE(WriteImage(raw, image.Bytes()));
+  ImportRawDataFile(0, raw);
+  TFormHacRo* window = FormHacRo();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(screen::WaitForRepaint(&form));
+  const QRgb face = window->palette().color(QPalette::Window).rgb();
+  const auto uniform = [face](const QImage& shown) {
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if (shown.pixel(x, y) != face) return false;
+    return true;
+  };
+  // Right of the device totals, and left of the buttons.
+  QWidget* summary = window->Labels[1]->parentWidget();
+  QWidget* strip = window->FlatButton2->parentWidget();
+  EXPECT_TRUE(uniform(ShownPixels(summary, QRect(summary->width() - 12, 2, 8, summary->height() - 4))));
+  EXPECT_TRUE(uniform(ShownPixels(strip, QRect(2, 2, 8, strip->height() - 4))));
+  QWidget* area = form.ProfilScroll->viewport();
+  const QPoint beside = area->mapToGlobal(QPoint(area->width() - 30, area->height() / 2));
+  EXPECT_EQ(QApplication::widgetAt(beside), static_cast<QWidget*>(form.Profil));
+  EXPECT_GT(Colours(ShownPixels(area, QRect(window->width() + 10, 0, area->width() - window->width() - 20,
+                                            area->height()))),
+            2);
+  // A tour dragged from the list and let go on the profile picture is
+  // offered for appending to the loaded recording; "No" loads it alone.
+  dialogs_.answers.enqueue(DialogAnswer::No);
+  window->SelectRow(0);
+  QWidget* list = window->ListView1->viewport();
+  const QPoint from = window->ListView1->visualItemRect(window->ListView1->topLevelItem(0)).center();
+  QTest::mousePress(list, Qt::LeftButton, {}, from);
+  QTest::mouseMove(list, from + QPoint(12, 0));
+  QTest::mouseMove(list, list->mapFromGlobal(beside));
+  QTest::mouseRelease(list, Qt::LeftButton, {}, list->mapFromGlobal(beside));
+  ASSERT_GE(dialogs_.questions.size(), 1);
+  EXPECT_EQ(dialogs_.questions[0].text, QStringLiteral("Möchten Sie die selektierte Tour an die aktuelle Tour anhängen?"));
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Tour 1"));
+  UserClick(window->FlatButton2);
+  EXPECT_TRUE(screen::WaitUntil([] { return FormHacRo() == nullptr; }));
+}
 
 TEST_F(WindowDetailsOnScreenTest, TheClipboardViewerShowsPicturesWithToolTips) {
   Start(SampleRide());

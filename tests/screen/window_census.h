@@ -11,11 +11,27 @@
 //   charts    no axis or category label of a chart is elided
 //   captions  every caption of a button, label and tab fits its control
 //             (caption_fit.h)
+//   clipped   no control is cut by the control that holds it: it lies inside
+//             its parent, and content wider or taller than a scroll area's
+//             view has the scroll bar to reach it
+//   items     no item of a combo box (in its box and its list) or of a list,
+//             tree or table is shortened or cut by its cell
+//   headers   no caption of a table's header runs into its neighbour or is
+//             cut, and no control lies over a header's captions
+// A picture label left blank (given a picture that is all white or clear)
+// counts under pictures. A window with pages (tabs, or a
+// list choosing the pages of a stack) is checked on every page.
 
 #include "caption_fit.h"
 #include "screen_test.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QApplication>
 #include <QChartView>
 #include <QDialog>
@@ -38,9 +54,21 @@
 
 namespace screen {
 
-enum CensusCheck { kFrame, kAmpersand, kChildren, kPictures, kChartLabels, kCaptions, kCensusChecks };
-inline const char* const kCensusCheckNames[kCensusChecks] = {"frame",  "ampersand", "children",
-                                                             "pictures", "charts",  "captions"};
+enum CensusCheck {
+  kFrame,
+  kAmpersand,
+  kChildren,
+  kPictures,
+  kChartLabels,
+  kCaptions,
+  kClipped,
+  kItems,
+  kHeaders,
+  kCensusChecks
+};
+inline const char* const kCensusCheckNames[kCensusChecks] = {"frame",    "ampersand", "children",
+                                                             "pictures", "charts",    "captions",
+                                                             "clipped",  "items",     "headers"};
 
 // One window's outcome: per check "ok", "MISS", "n/a" or "excl".
 struct CensusRow {
@@ -131,17 +159,99 @@ inline QString OpeningPage(const QWidget* window) {
       outer = outer && !qobject_cast<const QTabWidget*>(up);
     if (outer) return WithoutMnemonic(tabs->tabText(tabs->currentIndex()));
   }
+  // A list that chooses the pages of a stack (as many rows as pages).
+  for (const QStackedWidget* stack : window->findChildren<QStackedWidget*>()) {
+    if (!stack->isVisible() || stack->count() < 2) continue;
+    for (const QListWidget* list : window->findChildren<QListWidget*>())
+      if (list->isVisible() && list->count() == stack->count() && list->currentItem() &&
+          !stack->isAncestorOf(list))
+        return list->currentItem()->text();
+  }
   return QString();
 }
 
-// The window's name in the census: class, object name, title and page.
-inline QString CensusName(const QWidget* window) {
+// The window's name in the census: class, object name, title and page (the
+// page it opens at unless another is named).
+inline QString CensusName(const QWidget* window, const QString& shownPage = QString()) {
   QString name = NameOf(window);
   const QString title = window->windowTitle();
   if (!title.isEmpty()) name += QStringLiteral(" \"") + title + QLatin1Char('"');
-  const QString page = OpeningPage(window);
+  const QString page = shownPage.isEmpty() ? OpeningPage(window) : shownPage;
   if (!page.isEmpty()) name += QStringLiteral(" [") + page + QLatin1Char(']');
   return name;
+}
+
+// A picture label left blank: it was given a picture whose every pixel is
+// white or clear. (A label without a picture may be a place kept free, as
+// the stars of a rating below its top.)
+inline bool BlankPicture(const QLabel* label) {
+  const QPixmap picture = label->pixmap();
+  if (picture.isNull()) return false;
+  const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (qAlpha(pixel) != 0 && (pixel | 0xff000000u) != 0xffffffffu) return false;
+    }
+  return true;
+}
+
+// The scroll area whose view the widget is (null for any other).
+inline const QAbstractScrollArea* ScrollAreaOfViewport(const QWidget* widget) {
+  auto* area = widget ? qobject_cast<const QAbstractScrollArea*>(widget->parentWidget()) : nullptr;
+  return area && area->viewport() == widget ? area : nullptr;
+}
+
+// Where a child is cut by the widget that holds it: outside its parent, or,
+// in a scroll area's view, beyond it on a side that has no scroll bar.
+inline bool CutByParent(const QWidget* child) {
+  const QWidget* parent = child->parentWidget();
+  if (!parent) return false;
+  const QRect placed = child->geometry();
+  const QRect room = parent->rect();
+  if (room.contains(placed)) return false;
+  const QAbstractScrollArea* area = ScrollAreaOfViewport(parent);
+  if (!area) return true;
+  const bool across = placed.left() < room.left() || placed.right() > room.right();
+  const bool down = placed.top() < room.top() || placed.bottom() > room.bottom();
+  const auto reachable = [](const QScrollBar* bar) { return bar && bar->isVisible() && bar->maximum() > 0; };
+  return (across && !reachable(area->horizontalScrollBar())) || (down && !reachable(area->verticalScrollBar()));
+}
+
+// True when widget lies in the subtree of ancestor (or is it).
+inline bool Within(const QWidget* widget, const QWidget* ancestor) {
+  for (const QWidget* up = widget; up; up = up->parentWidget())
+    if (up == ancestor) return true;
+  return false;
+}
+
+// The controls drawn over a header: shown widgets stacked above it (later
+// siblings of the header or of a widget holding it, and what they hold)
+// that reach into its captions.
+inline QStringList ControlsOverHeader(const QHeaderView* header, const QWidget* window) {
+  QStringList over;
+  const QRect shown(header->mapTo(window, QPoint(0, 0)), header->size());
+  for (const QWidget* below = header; below && below != window; below = below->parentWidget()) {
+    const QWidget* holder = below->parentWidget();
+    if (!holder) break;
+    const QObjectList& siblings = holder->children();
+    for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(below)) + 1; i < siblings.size(); ++i) {
+      auto* sibling = qobject_cast<QWidget*>(siblings[i]);
+      if (!sibling || sibling->isWindow() || !sibling->isVisible()) continue;
+      QList<QWidget*> candidates{sibling};
+      candidates += sibling->findChildren<QWidget*>();
+      for (const QWidget* candidate : candidates) {
+        if (!candidate->isVisible() || candidate->isWindow()) continue;
+        // A holder only counts by what it paints: its leaves, or itself when filled.
+        const bool leaf = candidate->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+        if (!leaf && !candidate->autoFillBackground()) continue;
+        const QRect placed(candidate->mapTo(window, QPoint(0, 0)), candidate->size());
+        const QRect common = placed & shown;
+        if (common.width() > 2 && common.height() > 2) over << NameOf(candidate);
+      }
+    }
+  }
+  return over;
 }
 
 // Checks one window as it stands on the screen.
@@ -202,10 +312,11 @@ inline CensusRow ExamineWindow(QWidget* window) {
   // Pictures: the label pictures and the program's own painted controls.
   bool anyPicture = false;
   for (QLabel* label : window->findChildren<QLabel*>()) {
-    if (!label->isVisible()) continue;
-    const QPixmap picture = label->pixmap();
-    if (picture.isNull() || picture.width() < 24 || picture.height() < 24) continue;
+    if (!label->isVisible() || label->width() < 4 || label->height() < 4 || label->pixmap().isNull()) continue;
     anyPicture = true;
+    Mark(row, kPictures, !BlankPicture(label), NameOf(label) + QStringLiteral(" is left blank"));
+    const QPixmap picture = label->pixmap();
+    if (picture.width() < 24 || picture.height() < 24) continue;
     Mark(row, kPictures, !OneColour(picture.toImage()), NameOf(label) + QStringLiteral(" shows one colour"));
   }
   for (QWidget* widget : window->findChildren<QWidget*>()) {
@@ -259,13 +370,113 @@ inline CensusRow ExamineWindow(QWidget* window) {
     }
   }
   if (row.Cells[kCaptions].isEmpty()) row.Cells[kCaptions] = QStringLiteral("ok");
+
+  // Controls cut by what holds them.
+  for (QWidget* child : window->findChildren<QWidget*>()) {
+    if (!child->isVisible() || child->isWindow() || child->width() <= 0 || child->height() <= 0) continue;
+    if (child->parentWidget() == window) continue;  // the children check
+    if (!CutByParent(child)) continue;
+    const QRect placed = child->geometry();
+    Mark(row, kClipped, false,
+         QStringLiteral("%1 at %2,%3 %4x%5 in %6 %7x%8")
+             .arg(NameOf(child))
+             .arg(placed.x())
+             .arg(placed.y())
+             .arg(placed.width())
+             .arg(placed.height())
+             .arg(NameOf(child->parentWidget()))
+             .arg(child->parentWidget()->width())
+             .arg(child->parentWidget()->height()));
+  }
+  if (row.Cells[kClipped].isEmpty()) row.Cells[kClipped] = QStringLiteral("ok");
+
+  // Items of combo boxes and item views.
+  const auto markItem = [&row](const QWidget* control, const CutCaption& cut) {
+    Mark(row, kItems, false,
+         QStringLiteral("%1 \"%2\" needs %3, has %4")
+             .arg(NameOf(control), cut.Text)
+             .arg(cut.Needed.width())
+             .arg(cut.Room.width()));
+  };
+  bool anyItems = false;
+  for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+    if (!combo->isVisible()) continue;
+    anyItems = true;
+    for (const CutCaption& cut : CutComboItems(combo)) markItem(combo, cut);
+  }
+  for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+    if (!view->isVisible() || qobject_cast<QHeaderView*>(view)) continue;
+    anyItems = true;
+    for (const CutCaption& cut : CutViewItems(view)) markItem(view, cut);
+  }
+  if (row.Cells[kItems].isEmpty()) row.Cells[kItems] = anyItems ? QStringLiteral("ok") : QStringLiteral("n/a");
+
+  // Table headers.
+  bool anyHeader = false;
+  for (QHeaderView* header : window->findChildren<QHeaderView*>()) {
+    if (!header->isVisible() || header->count() == 0) continue;
+    anyHeader = true;
+    for (const CutCaption& cut : CutHeaderSections(header))
+      Mark(row, kHeaders, false,
+           QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+               .arg(NameOf(header), cut.Text)
+               .arg(cut.Needed.width())
+               .arg(cut.Needed.height())
+               .arg(cut.Room.width())
+               .arg(cut.Room.height()));
+    for (const QString& over : ControlsOverHeader(header, window))
+      Mark(row, kHeaders, false, over + QStringLiteral(" lies over ") + NameOf(header));
+  }
+  if (row.Cells[kHeaders].isEmpty()) row.Cells[kHeaders] = anyHeader ? QStringLiteral("ok") : QStringLiteral("n/a");
   return row;
+}
+
+// The pages of a window other than the one it shows, each as a name and a
+// way to show it: the tabs of its outer tab widgets, and the rows of a list
+// that chooses the pages of a stack (as many rows as pages).
+struct CensusPage {
+  QString Name;
+  std::function<void()> Show;
+};
+
+inline QList<CensusPage> OtherPages(QWidget* window) {
+  QList<CensusPage> pages;
+  for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+    if (!tabs->isVisible()) continue;
+    bool outer = true;
+    for (const QWidget* up = tabs->parentWidget(); up && up != window; up = up->parentWidget())
+      outer = outer && !qobject_cast<const QTabWidget*>(up);
+    if (!outer) continue;
+    QPointer<QTabWidget> guard(tabs);
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (i == tabs->currentIndex() || !tabs->isTabEnabled(i) || !tabs->isTabVisible(i)) continue;
+      pages << CensusPage{WithoutMnemonic(tabs->tabText(i)), [guard, i] {
+                            if (guard) guard->setCurrentIndex(i);
+                          }};
+    }
+  }
+  for (QStackedWidget* stack : window->findChildren<QStackedWidget*>()) {
+    if (!stack->isVisible() || stack->count() < 2) continue;
+    for (QListWidget* list : window->findChildren<QListWidget*>()) {
+      if (!list->isVisible() || list->count() != stack->count() || Within(list, stack)) continue;
+      QPointer<QListWidget> guard(list);
+      for (int i = 0; i < list->count(); ++i)
+        if (i != list->currentRow())
+          pages << CensusPage{list->item(i)->text(), [guard, i] {
+                                if (guard) guard->setCurrentRow(i);
+                              }};
+      break;
+    }
+  }
+  return pages;
 }
 
 // Takes every window that comes up while it watches, checks and closes it.
 class WindowCensus {
  public:
-  explicit WindowCensus(QList<QWidget*> known) {
+  // allPages: each window's other pages are checked too (a census of
+  // placements alone needs only the page a window opens at).
+  explicit WindowCensus(QList<QWidget*> known, bool allPages = true) : all_pages_(allPages) {
     for (QWidget* widget : known) known_ << widget;
     // Windows already up are not the commands'.
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -333,6 +544,19 @@ class WindowCensus {
       row.Command = command_;
       if (!exposed) Mark(row, kFrame, false, QStringLiteral("never exposed"));
       rows_ << row;
+      // The other pages, each as the user brings it up.
+      for (const CensusPage& page : all_pages_ ? OtherPages(window) : QList<CensusPage>()) {
+        if (!guard || !guard->isVisible()) break;
+        const QString pageKey = CensusName(window, page.Name);
+        if (keys_.contains(pageKey)) continue;
+        keys_.insert(pageKey);
+        page.Show();
+        if (!guard || !WaitForRepaint(window) || !guard) break;
+        CensusRow pageRow = ExamineWindow(window);
+        pageRow.Window = pageKey;
+        pageRow.Command = command_;
+        rows_ << pageRow;
+      }
     }
     Close(guard);
   }
@@ -364,6 +588,7 @@ class WindowCensus {
   QString command_;
   QTimer timer_;
   bool busy_ = false;
+  bool all_pages_ = true;
 };
 
 // The table of windows and checks, with the findings below each missing row.

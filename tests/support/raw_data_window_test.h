@@ -14,7 +14,11 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
+#include <QPalette>
+#include <QScrollArea>
 #include <QDir>
 #include <QEvent>
 #include <QTemporaryDir>
@@ -37,6 +41,24 @@ inline void LoadThreeSampleBase() {
   RecordingInfo->Duration = QStringLiteral("00:00:20");
   Options.RecordingLoaded = true;
   Options.ProfileFileName = QStringLiteral("basis.kvq");
+}
+
+// A main window shown with a chart that fills its profile area and paints
+// red where it shows (the chart is the profile area's canvas).
+inline void ShowRedChart(QWidget& form, QScrollArea& profileArea, QWidget& chart) {
+  form.resize(1000, 700);
+  form.show();
+  QCoreApplication::processEvents();
+  chart.resize(profileArea.viewport()->size());
+  QPalette red = chart.palette();
+  red.setColor(QPalette::Window, Qt::red);
+  chart.setPalette(red);
+}
+
+// Whether the red chart shows through the part of a docked window at the
+// point: the main window as it is painted.
+inline bool ChartShowsThrough(QWidget& form, const QWidget& part, QPoint at) {
+  return form.grab().toImage().pixel(part.mapTo(&form, at)) == qRgb(255, 0, 0);
 }
 
 inline void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

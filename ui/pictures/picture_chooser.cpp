@@ -448,7 +448,10 @@ void TFormPicchoser::showEvent(QShowEvent* event) {
 
 void TFormPicchoser::FormShow() {
   MyBitBtn1->setEnabled(QFileInfo::exists(IncludeBackslash(Options.BaseFolder) + QStringLiteral("GPS_Map.jpg")));
-  if (PicChooserPlacementForRun().Width == 0) CentreOverMainWindow(*this);
+  if (PicChooserPlacementForRun().Width == 0)
+    CentreOverMainWindow(*this);
+  else
+    PlaceWhenShown(*this, KeepInsideScreen);
   if (Mode == 1 || Mode == 2) {
     SpeedButton1->hide();
     BitBtn2->hide();

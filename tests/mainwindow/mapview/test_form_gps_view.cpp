@@ -11,6 +11,7 @@
 #include "render/track_painter.h"
 #include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
+#include "support/fake_main_window.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -632,6 +633,46 @@ TEST_F(FormGpsViewTest, WithoutAStoredPlacementTheWebMapOpensAtTheSketchsSize) {
   // The size the view opens at, before the web map comes up in it.
   const QSize opened = Open().size();
   EXPECT_EQ(opened, QSize(520 + 116, 430 + 105 + 25 + 30));
+}
+
+// Placed just below the main window's page counter (at its corner on a small
+// screen), also when it opens with the web map and nothing stored; a stored
+// placement of the web map is kept, and every placement lies on the screen.
+TEST_F(FormGpsViewTest, ItOpensBelowThePageCounterAndOnTheScreen) {
+  FakeMainWindow main;
+  main.hasAnchors = true;
+  main.anchorMainTopLeft = QPoint(8, 6);
+  main.anchorBelowPageCounter = QPoint(60, 90);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  MakePainter(12);
+  painter_->Bitmap = QImage(420, 300, QImage::Format_RGB32);
+  const struct {
+    bool mapFirst;
+    bool smallScreen;
+    QPoint expected;
+  } cases[] = {{false, false, QPoint(60, 90)}, {true, false, QPoint(60, 90)}, {false, true, QPoint(8, 6)}};
+  for (const auto& c : cases) {
+    registry_->Keys.clear();
+    Options.MapPageFirst = c.mapFirst;
+    Options.SmallScreen = c.smallScreen;
+    EXPECT_EQ(Open().frameGeometry().topLeft(), c.expected) << c.mapFirst << c.smallScreen;
+    form_.reset();
+  }
+  Options.SmallScreen = false;
+
+  // Left half off the screen's right edge: the web map opens there again,
+  // moved onto the screen whole.
+  Options.MapPageFirst = true;
+  TFormGPSV& first = Open();
+  first.setGeometry(QRect(QPoint(area.right() - 200, area.top() + 30), QSize(450, 580)));
+  first.reject();
+  form_.reset();
+  TFormGPSV& again = Open();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(again.size(), QSize(450, 580));
+  EXPECT_TRUE(area.contains(again.frameGeometry()));
+  EXPECT_EQ(again.frameGeometry().right(), area.right());
+  Options.MapPageFirst = false;
 }
 
 TEST_F(FormGpsViewTest, EscapeDuringASketchPlaybackStopsItAndKeepsTheWindow) {

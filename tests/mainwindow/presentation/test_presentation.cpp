@@ -591,6 +591,27 @@ TEST_F(PresentationTest, FullscreenStageCountersAndTitlePage) {
   EXPECT_LT(changed.top(), 4);
   EXPECT_LT(changed.height(), 17);
   EXPECT_LT(changedCount, changed.width() * changed.height());
+  // On the white chart the letters are dark, on the red one white.
+  for (const QColor background : {QColor(Qt::white), QColor(Qt::red)}) {
+    chart.fill(background);
+    stage.ShowChart(chart);
+    const QImage plain = stage.Image1;
+    stage.ShowCounter(QStringLiteral("2/3"));
+    int darkLetters = 0;
+    int lightLetters = 0;
+    for (int y = 0; y < 17; ++y)
+      for (int x = 0; x < 40; ++x)
+        if (stage.Image1.pixel(x, y) != plain.pixel(x, y)) {
+          darkLetters += qGray(stage.Image1.pixel(x, y)) < 60;
+          lightLetters += qGray(stage.Image1.pixel(x, y)) > 180;
+        }
+    if (background == Qt::white) {
+      EXPECT_GT(darkLetters, 10);
+    } else {
+      EXPECT_EQ(darkLetters, 0);
+      EXPECT_GT(lightLetters, 10);
+    }
+  }
 
   stage.ShowTitlePage(QStringLiteral("3"), QStringLiteral("Alpenrunde"), QStringLiteral("Ina"));
   EXPECT_EQ(stage.Image1.pixel(1, 1), qRgb(255, 255, 255));

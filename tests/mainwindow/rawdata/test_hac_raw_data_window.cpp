@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -343,6 +344,33 @@ TEST_F(HacRawDataWindow, TheProgramsHostDocksTheWindowAndClosesIt) {
   form.CloseRawDataWindows();
   EXPECT_EQ(FormHacRo(), nullptr);
   EXPECT_FALSE(AnyRawDataWindowOpen());
+  DeleteClosedWindows();
+}
+
+// Docked in the main window, the window is opaque over the chart (its
+// summary and its button strip) and leaves the profile picture beside it,
+// where a tour dragged from its list is let go.
+TEST_F(HacRawDataWindow, DockedItHidesTheChartUnderItAndLeavesTheProfileBesideIt) {
+  TFormTrailvex form;
+  BindRawDataCommands(form);
+  ShowRedChart(form, *form.ProfilScroll, *form.Profil);
+  ImportRawDataFile(0, raw_);
+  TFormHacRo* window = FormHacRo();
+  ASSERT_NE(window, nullptr);
+  QCoreApplication::processEvents();
+  QWidget* summary = window->Labels[1]->parentWidget();
+  QWidget* strip = window->FlatButton2->parentWidget();
+  EXPECT_FALSE(ChartShowsThrough(form, *summary, QPoint(summary->width() - 3, 3)));
+  EXPECT_FALSE(ChartShowsThrough(form, *strip, QPoint(3, strip->height() / 2)));
+  QWidget* viewport = form.ProfilScroll->viewport();
+  const QPoint beside = viewport->mapTo(&form, QPoint(viewport->width() - 20, viewport->height() / 2));
+  EXPECT_EQ(form.childAt(beside), static_cast<QWidget*>(form.Profil));
+  // The main window grown and shrunk: the window keeps its own width.
+  const int width = window->width();
+  form.resize(1200, 700);
+  form.ResizeRawDataWindows();
+  EXPECT_EQ(window->width(), width);
+  form.CloseRawDataWindows();
   DeleteClosedWindows();
 }
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTreeWidget>
 
@@ -310,6 +311,18 @@ TEST_F(PolarRawDataWindowTest, TheProgramsHostDocksTheWindowAndClosesIt) {
   EXPECT_EQ(window->parentWidget(), static_cast<QWidget*>(form.ProfilScroll));
   EXPECT_EQ(window->Rows().size(), 2);
   EXPECT_TRUE(AnyRawDataWindowOpen());
+  // Shown over a chart, its title and button strips hide it, and the
+  // profile picture stays in reach beside it.
+  ShowRedChart(form, *form.ProfilScroll, *form.Profil);
+  form.ResizeRawDataWindows();
+  QCoreApplication::processEvents();
+  QWidget* strip = window->FlatButton2->parentWidget();
+  QWidget* title = window->Label1->parentWidget();
+  EXPECT_FALSE(ChartShowsThrough(form, *title, QPoint(title->width() - 3, 3)));
+  EXPECT_FALSE(ChartShowsThrough(form, *strip, QPoint(3, strip->height() / 2)));
+  QWidget* viewport = form.ProfilScroll->viewport();
+  EXPECT_EQ(form.childAt(viewport->mapTo(&form, QPoint(viewport->width() - 20, viewport->height() / 2))),
+            static_cast<QWidget*>(form.Profil));
   form.CloseRawDataWindows();
   EXPECT_EQ(FormPolarRo(), nullptr);
   EXPECT_FALSE(AnyRawDataWindowOpen());

@@ -227,7 +227,9 @@ QStringList GpsLines::toStringList() const {
   return lines;
 }
 
-QString DecodeXmlBytes(const QByteArray& bytes) {
+namespace {
+
+QString DecodedXmlText(const QByteArray& bytes) {
   if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
   if (bytes.startsWith("\xFF\xFE")) {
     QStringDecoder decoder(QStringConverter::Utf16LE);
@@ -245,6 +247,15 @@ QString DecodeXmlBytes(const QByteArray& bytes) {
   QStringDecoder decoder(encoding.constData());
   if (!decoder.isValid()) return QString::fromUtf8(bytes);
   return decoder(bytes);
+}
+
+}  // namespace
+
+QString DecodeXmlBytes(const QByteArray& bytes) {
+  QString text = DecodedXmlText(bytes);
+  // A mark inside (two documents joined) would hide the tag behind it.
+  text.remove(QChar(0xFEFF));
+  return text;
 }
 
 QByteArray DeclaredXmlEncoding(const QByteArray& bytes) { return DeclaredEncoding(bytes); }

@@ -31,6 +31,7 @@
 #include "model/column_text_readers.h"
 #include "model/file_utils.h"
 #include "model/hrm_reader.h"
+#include "model/import_lines.h"
 #include "model/main_window_services.h"
 #include "model/make_free.h"
 #include "model/options.h"
@@ -620,6 +621,14 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
     ImportReaderResult outcome = ImportReaderResult::Failed;
     try {
       outcome = ReadKind(kind, request, context);
+    } catch (const ImportSourceChanged& changed) {
+      // Nothing of a file read half before and half after a change stays.
+      MakeFree();
+      window.HideProgress();
+      PlayWaveResource(10);
+      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), changed.Text());
+      outcome = ImportReaderResult::NotLoaded;
+      context.ShowMessage = false;
     } catch (const std::exception& error) {
       outcome = ImportConversionFailed(context, QString::fromStdString(error.what()));
     } catch (...) {

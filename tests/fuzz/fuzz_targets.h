@@ -42,3 +42,5 @@ int FuzzRecordSet(const uint8_t* data, size_t size);
 int FuzzYearBalance(const uint8_t* data, size_t size);
 // The EXIF reader of the pictures: the whole input as the JPEG file.
 int FuzzExif(const uint8_t* data, size_t size);
+// The XML tag lines streamed in pieces against the whole text's split.
+int FuzzTagLineStream(const uint8_t* data, size_t size);

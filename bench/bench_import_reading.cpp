@@ -252,10 +252,12 @@ BENCHMARK(BM_ImportLargeFile)
     ->ArgsProduct({{4, 5, 6, 7}, {1, 10, 47}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-// 8: tiny nameless GPX tracks (10 MB: about 200,000; 47 MB: about 950,000),
-// 9: one 47 MB line without ">".
+// 8: tiny nameless GPX tracks (2 MB: about 40,000, as many as a recording
+// takes; 10 MB: about 200,000; 47 MB: about 950,000), 9: one 47 MB line
+// without ">".
 BENCHMARK(BM_ImportLargeFile)
     ->ArgNames({"kind", "MB"})
+    ->Args({8, 2})
     ->Args({8, 10})
     ->Args({8, 47})
     ->Args({9, 47})

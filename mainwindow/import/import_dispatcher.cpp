@@ -480,6 +480,9 @@ bool ReadImportInput(int kind, ImportContext& context) {
       // No cap but the bytes: a track point takes many tag lines.
       context.LineSource = open(std::numeric_limits<int>::max() - 1, XmlTagLineOptions{}, &count);
     }
+    // The first lines told the kind; the stream gives every line now (one
+    // of them may be as long as the file).
+    context.Lines.clear();
     stop = StopOf(count);
   } else if (ReadsLinesAsStream(kind)) {
     // Counted here, read by the reader as it goes; the list keeps the

@@ -16,51 +16,55 @@ constexpr qsizetype kHeadBytes = 512;
 // than as a copy of its part of it.
 constexpr qsizetype kMoveLineChars = 64 * 1024;
 
-// A decoder that tells how many bytes of an unfinished character it keeps.
-class PieceDecoder : public QStringDecoder {
- public:
-  using QStringDecoder::QStringDecoder;
-  qsizetype Pending() const { return state.remainingChars; }
-};
+// Where a UTF-8 piece can end without cutting a character: before a lead
+// byte among its last bytes (its sequence may go on in the next piece). A
+// sequence that starts earlier has ended within the piece, so that the
+// bytes before the cut decode as they do inside the whole text.
+qsizetype Utf8SafeEnd(QByteArrayView bytes) {
+  const qsizetype n = bytes.size();
+  for (qsizetype i = n - 1; i >= 0 && i >= n - 6; --i)
+    if (static_cast<unsigned char>(bytes[i]) >= 0xC0) return i;
+  return n;
+}
 
 }  // namespace
 
 // One decoder for the whole document, wherever the pieces end: a character
-// cut in two by a piece boundary is finished by the next piece. Byte-order
-// marks are left out of the text wherever they stand.
+// cut in two by a piece boundary waits for the rest of it in the next piece
+// (UTF-8: the bytes of a sequence not finished yet; other encodings: the
+// converter's own state). Byte-order marks are left out of the text
+// wherever they stand.
 class XmlTagLineProducer::Decoder {
  public:
   enum class Kind { Cp1252, Utf8, Other };
   Decoder(Kind kind, std::optional<QStringConverter::Encoding> encoding, const QByteArray& name) : kind_(kind) {
-    if (kind_ == Kind::Utf8) {
-      decoder_ = std::make_unique<PieceDecoder>(QStringConverter::Utf8);
-    } else if (kind_ == Kind::Other) {
+    if (kind_ == Kind::Other)
       decoder_ =
-          encoding ? std::make_unique<PieceDecoder>(*encoding) : std::make_unique<PieceDecoder>(name.constData());
-    }
+          encoding ? std::make_unique<QStringDecoder>(*encoding) : std::make_unique<QStringDecoder>(name.constData());
   }
 
   void Append(QString& text, QByteArrayView bytes) {
     const qsizetype from = text.size();
     if (kind_ == Kind::Cp1252) {
       text += Cp1252ToUnicode(bytes.data(), bytes.size());
+    } else if (kind_ == Kind::Utf8) {
+      unfinished_.append(bytes.data(), bytes.size());
+      const qsizetype end = Utf8SafeEnd(unfinished_);
+      text += QString::fromUtf8(QByteArrayView(unfinished_).first(end));
+      unfinished_.remove(0, end);
     } else {
       text += decoder_->decode(bytes);
-      if (kind_ == Kind::Utf8) {
-        // The last bytes, for a character the document leaves unfinished.
-        tail_.append(bytes.last(std::min<qsizetype>(bytes.size(), 4)));
-        tail_ = tail_.right(4);
-      }
     }
     DropMarks(text, from);
   }
 
-  // The end of the bytes: an unfinished UTF-8 character gives what
-  // QString::fromUtf8 gives for it at the end of the whole text.
+  // The end of the bytes: an unfinished UTF-8 character gives what it gives
+  // at the end of the whole text.
   void Finish(QString& text) {
-    if (kind_ != Kind::Utf8 || decoder_->Pending() <= 0) return;
+    if (unfinished_.isEmpty()) return;
     const qsizetype from = text.size();
-    text += QString::fromUtf8(tail_.right(std::min<qsizetype>(decoder_->Pending(), tail_.size())));
+    text += QString::fromUtf8(unfinished_);
+    unfinished_.clear();
     DropMarks(text, from);
   }
 
@@ -76,8 +80,8 @@ class XmlTagLineProducer::Decoder {
   }
 
   Kind kind_;
-  std::unique_ptr<PieceDecoder> decoder_;
-  QByteArray tail_;
+  std::unique_ptr<QStringDecoder> decoder_;
+  QByteArray unfinished_;  // UTF-8 bytes held for the next piece
 };
 
 XmlTagLineProducer::XmlTagLineProducer(const QString& path, qint64 byteLimit, XmlTagLineOptions options,

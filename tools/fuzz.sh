@@ -98,7 +98,7 @@ corpus_of() {
     device_log) echo "slf:00" ;;
     hactronic) echo "tur:-" ;;
     hrm) echo "hrm:00" ;;
-    tag_line_stream) echo "gpx:01 gpx:0b tcx:02 kml:00" ;;
+    tag_line_stream) echo "gpx:01 gpx:19 tcx:02 kml:00" ;;
     *) echo "" ;;
   esac
 }

@@ -6,10 +6,12 @@
 // keeps no line) counts as many lines, and ends them as the reading does.
 //
 // Byte 0: bits 0-1 the breaks (0 none, 1 and 3 every tag, 2 every tag but
-// comments), bit 2 Windows-1252 whatever the document says, bit 3 the real
-// piece size with the document placed across the first boundary (byte 1:
-// how far into the document it falls; spaces before it fill the first
-// piece), else pieces of 1 + byte 1 % 64 bytes. The rest is the document.
+// comments), bit 2 Windows-1252 whatever the document says, bits 3 and 4
+// both set: the real piece size with the document placed across the first
+// boundary (byte 1: how far into the document it falls; spaces before it
+// fill the first piece), else pieces of 1 + byte 1 % 64 bytes (a quarter of
+// the inputs take the real size: its filler costs far more than the
+// document). The rest is the document.
 
 #include "formats/gps_multitrack.h"
 #include "formats/xml_tag_lines.h"
@@ -56,7 +58,7 @@ int FuzzTagLineStream(const uint8_t* data, size_t size) {
   options.Cp1252 = (mode & 4) != 0;
   const QByteArray document = FuzzBytes(data + 2, size - 2);
   QByteArray bytes;
-  if ((mode & 8) != 0) {
+  if ((mode & 0x18) == 0x18) {
     const qsizetype into = data[1] % (document.size() + 1);
     bytes = QByteArray(options.PieceBytes - into, ' ') + document;
   } else {

@@ -114,6 +114,9 @@ QString DecodeXmlBytes(const QByteArray& bytes);
 // The encoding named in the XML declaration within the first 512 bytes,
 // lower-cased; empty without one.
 QByteArray DeclaredXmlEncoding(const QByteArray& bytes);
+// Whether a declared encoding names UTF-8 (in any of the spellings the
+// converters take), which DecodeXmlBytes decodes as UTF-8.
+bool IsUtf8EncodingName(const QByteArray& name);
 
 // ---- Text tools --------------------------------------------------------------------------
 // Patterns are lower-case ASCII; comparing a line with them ignores the case

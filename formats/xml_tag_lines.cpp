@@ -160,7 +160,7 @@ void XmlTagLineProducer::Decide() {
     return;
   }
   const QByteArray encoding = DeclaredXmlEncoding(raw_);
-  if (encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8") {
+  if (encoding.isEmpty() || IsUtf8EncodingName(encoding)) {
     decoder_ = std::make_unique<Decoder>(Kind::Utf8, std::nullopt, QByteArray());
   } else if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "iso-8859-1" ||
              encoding == "iso8859-1" || encoding == "latin1" || encoding == "latin-1" || encoding == "us-ascii" ||

@@ -6,6 +6,9 @@
 // XML kinds written one tag a line: a GPX track, a TCX activity, a plain KML
 // track and a KMZ archive whose KML member unpacks to that size (1, 10 and
 // 47 MB), each written at the start of the run into a temporary folder.
+// The shapes that cost memory beyond their size: a GPX of nothing but tiny
+// tracks without names (10 MB, about 200,000 tracks, and 47 MB, about
+// 950,000) and a GPX whose body is one 47 MB line without ">".
 // Figures: time per MB read from the file's size (bytes_per_second) and the
 // peak resident memory the import added (peak_MB; Linux only).
 #include "formats/track_chooser_window.h"
@@ -132,8 +135,8 @@ void WriteXmlDocument(int kind, qint64 size, Write write) {
 
 // Writes the input of the given kind and size once per run; its path.
 QString Input(int kind, qint64 megabytes) {
-  static const char* names[] = {"breaks.kml", "rows.txt",  "track.gpx",  "long.trk",
-                                "tags.gpx",   "tags.tcx",  "track.kml",  "member.kmz"};
+  static const char* names[] = {"breaks.kml", "rows.txt", "track.gpx", "long.trk",    "tags.gpx",
+                                "tags.tcx",   "track.kml", "member.kmz", "tracks.gpx", "line.gpx"};
   const QString path = Folder().filePath(QStringLiteral("%1-%2").arg(megabytes).arg(QLatin1String(names[kind])));
   if (QFile::exists(path)) return path;
   QFile file(path);
@@ -154,6 +157,21 @@ QString Input(int kind, qint64 megabytes) {
     file.close();
     QFile::remove(path);
     if (!CreateZipArchive(path, {ZipSource{QStringLiteral("doc.kml"), QString(), member}}, 9)) return {};
+    return path;
+  }
+  if (kind == 8) {
+    // 53 bytes a track: one point each, no name.
+    written += file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx version=\"1.1\">\r\n");
+    const QByteArray piece =
+        QByteArray("<trk><trkseg><trkpt lat=\"1\" lon=\"1\"/></trkseg></trk>\n").repeated(1 << 10);
+    while (written + piece.size() < size) written += file.write(piece);
+    file.write("</gpx>\r\n");
+    return path;
+  }
+  if (kind == 9) {
+    written += file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx version=\"1.1\">\r\n<trk");
+    const QByteArray piece(1 << 16, 'a');
+    while (written + piece.size() < size) written += file.write(piece);
     return path;
   }
   if (kind == 0) {
@@ -234,6 +252,17 @@ BENCHMARK(BM_ImportLargeFile)
     ->ArgsProduct({{4, 5, 6, 7}, {1, 10, 47}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+// 8: tiny nameless GPX tracks (2 MB: about 40,000, as many as a recording
+// takes; 10 MB: about 200,000; 47 MB: about 950,000), 9: one 47 MB line
+// without ">".
+BENCHMARK(BM_ImportLargeFile)
+    ->ArgNames({"kind", "MB"})
+    ->Args({8, 2})
+    ->Args({8, 10})
+    ->Args({8, 47})
+    ->Args({9, 47})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 

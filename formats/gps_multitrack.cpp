@@ -227,7 +227,16 @@ QStringList GpsLines::toStringList() const {
   return lines;
 }
 
-QString DecodeXmlBytes(const QByteArray& bytes) {
+namespace {
+
+// Any name the converters take for UTF-8 ("UTF8", a name cut short by a
+// NUL, ...): decoded as UTF-8 always is.
+bool IsUtf8Name(const QByteArray& name) {
+  return name == "utf-8" || name == "utf8" ||
+         QStringConverter::encodingForName(name.constData()) == QStringConverter::Utf8;
+}
+
+QString DecodedXmlText(const QByteArray& bytes) {
   if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
   if (bytes.startsWith("\xFF\xFE")) {
     QStringDecoder decoder(QStringConverter::Utf16LE);
@@ -238,7 +247,7 @@ QString DecodeXmlBytes(const QByteArray& bytes) {
     return decoder(bytes.sliced(2));
   }
   const QByteArray encoding = DeclaredEncoding(bytes);
-  if (encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8") return QString::fromUtf8(bytes);
+  if (encoding.isEmpty() || IsUtf8Name(encoding)) return QString::fromUtf8(bytes);
   if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "iso-8859-1" || encoding == "iso8859-1" ||
       encoding == "latin1" || encoding == "latin-1" || encoding == "us-ascii" || encoding == "ascii")
     return Cp1252ToUnicode(bytes);
@@ -247,7 +256,18 @@ QString DecodeXmlBytes(const QByteArray& bytes) {
   return decoder(bytes);
 }
 
+}  // namespace
+
+QString DecodeXmlBytes(const QByteArray& bytes) {
+  QString text = DecodedXmlText(bytes);
+  // A mark inside (two documents joined) would hide the tag behind it.
+  text.remove(QChar(0xFEFF));
+  return text;
+}
+
 QByteArray DeclaredXmlEncoding(const QByteArray& bytes) { return DeclaredEncoding(bytes); }
+
+bool IsUtf8EncodingName(const QByteArray& name) { return IsUtf8Name(name); }
 
 // ---- Text tools ------------------------------------------------------------------------------
 

@@ -108,11 +108,15 @@ class GpsLines {
 // The text of an XML file: a UTF-8 byte-order mark is skipped, a UTF-16 one
 // honoured; otherwise the encoding of the XML declaration decides, UTF-8 when
 // there is none. Windows-1252 and ISO-8859-1 go through the program's
-// Windows-1252 table.
+// Windows-1252 table. A byte-order mark inside the document (two documents
+// joined) is left out as well, wherever it stands.
 QString DecodeXmlBytes(const QByteArray& bytes);
 // The encoding named in the XML declaration within the first 512 bytes,
 // lower-cased; empty without one.
 QByteArray DeclaredXmlEncoding(const QByteArray& bytes);
+// Whether a declared encoding names UTF-8 (in any of the spellings the
+// converters take), which DecodeXmlBytes decodes as UTF-8.
+bool IsUtf8EncodingName(const QByteArray& name);
 
 // ---- Text tools --------------------------------------------------------------------------
 // Patterns are lower-case ASCII; comparing a line with them ignores the case

@@ -2,6 +2,7 @@
 
 #include "formats/tcx_line_scheme.h"
 #include "model/main_window_services.h"
+#include "model/recording.h"
 
 #include <algorithm>
 #include <numeric>
@@ -50,6 +51,9 @@ class Listing {
   int Gpx();
   int Pcx5();
 
+  // One entry beyond what can be imported is listed: the rest are not.
+  bool Full() const { return out_.size() > kMaxListedTracks; }
+
  private:
   void Add(QString f1, QString f2, QString key, QString distance, int kind) {
     out_.append(GpsTrackEntry{std::move(f1), std::move(f2), std::move(key), std::move(distance), kind});
@@ -68,6 +72,7 @@ int Listing::Crs() {
   QString name, distance;
   bool distanceTaken = false;
   for (int i = 0; i < lines_.size(); ++i) {
+    if (Full()) break;
     Progress(i);
     const QStringView line = TrimmedLine(lines_.at(i));
     const QStringView tag = FirstTag(line);
@@ -100,6 +105,7 @@ int Listing::Hst() {
   int state = 0;
   int sport = 0;
   for (int i = 0; i < lines_.size(); ++i) {
+    if (Full()) break;
     Progress(i);
     const QStringView line = TrimmedLine(lines_.at(i));
     const QStringView tag = FirstTag(line);
@@ -131,6 +137,7 @@ int Listing::Tcx(int& outKind) {
   bool distanceTaken = false;
   QString name, distance;
   for (int i = 0; i < lines_.size(); ++i) {
+    if (Full()) break;
     Progress(i);
     const QStringView line = TrimmedLine(lines_.at(i));
     const QStringView tag = FirstTag(line);
@@ -190,6 +197,7 @@ int Listing::Gpx() {
   bool inSegment = false;
   bool expectingName = false;
   for (int i = 0; i < lines_.size(); ++i) {
+    if (Full()) break;
     Progress(i);
     const QStringView line = TrimmedLine(lines_.at(i));
     // Every tag that counts here starts "<t", "<r", "<n" or "</".
@@ -242,6 +250,7 @@ int Listing::Gpx() {
 int Listing::Pcx5() {
   int state = 0;
   for (int i = 0; i < lines_.size(); ++i) {
+    if (Full()) break;
     Progress(i);
     const QStringView line = TrimmedLine(lines_.at(i));
     if (state == 0) {
@@ -291,32 +300,42 @@ int ListTracksInFile(GpsLines& Lines, QList<GpsTrackEntry>& OutList, const QStri
   window.SetCursor(CursorShape::Hourglass);
   const QString savedStatus = window.SetStatusText(QStringLiteral("Analysiere..."));
   window.SetProgress(0, std::max(0, Lines.size() - 1));
+  // The lines may stop the listing with an exception (the file changed):
+  // the status and the progress bar come back all the same.
+  struct Restore {
+    MainWindowServices& window;
+    const QString& status;
+    ~Restore() {
+      window.SetCursor(CursorShape::Default);
+      window.SetStatusText(status);
+      window.HideProgress();
+    }
+  };
 
   Listing listing(Lines, OutList);
   int count = 0;
-  switch (RequestedKind) {
-    case GpsFileKind::Crs:
-      count = listing.Crs();
-      break;
-    case GpsFileKind::Hst:
-      count = listing.Hst();
-      break;
-    case GpsFileKind::Tcx:
-      count = listing.Tcx(OutKind);
-      break;
-    case GpsFileKind::Pcx5:
-      count = listing.Pcx5();
-      break;
-    case GpsFileKind::Gpx:
-      count = listing.Gpx();
-      break;
-    default:
-      break;
+  {
+    const Restore restore{window, savedStatus};
+    switch (RequestedKind) {
+      case GpsFileKind::Crs:
+        count = listing.Crs();
+        break;
+      case GpsFileKind::Hst:
+        count = listing.Hst();
+        break;
+      case GpsFileKind::Tcx:
+        count = listing.Tcx(OutKind);
+        break;
+      case GpsFileKind::Pcx5:
+        count = listing.Pcx5();
+        break;
+      case GpsFileKind::Gpx:
+        count = listing.Gpx();
+        break;
+      default:
+        break;
+    }
   }
-
-  window.SetCursor(CursorShape::Default);
-  window.SetStatusText(savedStatus);
-  window.HideProgress();
   window.ProcessEvents();
   SortByLine(OutList);
   return count;

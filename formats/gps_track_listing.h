@@ -40,11 +40,18 @@ struct GpsTrackEntry {
   bool operator==(const GpsTrackEntry& other) const = default;
 };
 
+inline constexpr int kMaxListedTracks = MaxSamples;
+
 // Lists the tracks of Lines for RequestedKind (GpsFileKind; other kinds list
 // nothing) into OutList, sorted by their summary lines ignoring case, and
 // returns the number counted (a TCX course counts twice: at its name and at
 // its first time stamp). OutKind starts as RequestedKind and becomes
 // TcxHistory when a TCX file has a history section. FileName is not used.
+//
+// At most kMaxListedTracks + 1 entries are listed (and counted): each track
+// takes a sample at least, so a file of more tracks than a recording holds
+// samples cannot be imported as it is, and the listing stops there rather
+// than hold an entry for every one of them.
 //
 // For GPX files Lines itself changes: a track without a name gets the line
 // "<name>Track 001</name>" (its number, three digits) at its header, which

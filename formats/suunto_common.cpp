@@ -273,6 +273,8 @@ bool ReadDeviceLogQuietly(const std::function<bool()>& read) {
   const DecimalPointGuard decimalPoint;
   try {
     return read();
+  } catch (const ImportSourceChanged&) {
+    throw;  // not the reader's failure: the dispatcher reports it
   } catch (const std::exception&) {
   }
   MainWindow().HideProgress();

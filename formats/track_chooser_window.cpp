@@ -1,5 +1,6 @@
 #include "formats/track_chooser_window.h"
 
+#include "model/sounds.h"
 #include "model/string_utils.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
@@ -7,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +24,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <array>
 #include <utility>
 
 namespace {
@@ -307,13 +310,20 @@ void TFormGPSRo::FillGpsTrackTree(const QList<GpsTrackEntry>& lines, int kind) {
       break;
   }
   const QList<bool> checked = PreselectedGpsTracks(lines, kind);
+  // One picture per image, shared by the nodes: a picture of its own per
+  // node cost more than the node.
+  std::array<QIcon, 10> icons;
   for (int i = 0; i < lines.size(); ++i) {
     auto* item = new QTreeWidgetItem(root);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setText(0, NodeTextOf(lines.at(i), i, kind));
     const int image = ImageOfKind(lines.at(i).Kind);
     item->setData(0, ImageRole, image);
-    if (image >= 0) item->setIcon(0, NodeIcon(image));
+    if (image >= 0) {
+      QIcon& icon = icons.at(std::size_t(image));
+      if (icon.isNull()) icon = NodeIcon(image);
+      item->setIcon(0, icon);
+    }
     SetState(item, checked.at(i) ? StateChecked : StateUnchecked);
   }
   treeView1_->expandAll();
@@ -441,6 +451,14 @@ bool TFormGPSRo::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+QString TooManyTracksText(const QString& fileName) {
+  return QStringLiteral("\rDie Datei ") + QDir::toNativeSeparators(fileName) +
+         QStringLiteral(
+             " wird nicht importiert:\r\nSie enthält mehr als %1 Tracks, eine Aufzeichnung aber höchstens "
+             "%1 Datenpunkte.")
+             .arg(kMaxListedTracks);
+}
+
 void SetTrackChooserHook(TrackChooserHook hook) { ChooserHook() = std::move(hook); }
 
 void SetTrackChooserTakesPreselection(bool on) { gTakePreselection = on; }
@@ -452,6 +470,13 @@ bool SelectGpsTracks(GpsLines& Lines, int RequestedKind, QStringList& SelectedTr
   const int count = ListTracksInFile(Lines, tracks, FileName, RequestedKind, DetectedKind);
   SelectedTracks.clear();
   if (count == 0) return true;
+  if (tracks.size() > kMaxListedTracks) {
+    // Not even one sample a track would fit: refused before the window
+    // would hold a node for each of them.
+    PlayWaveResource(10);
+    Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), TooManyTracksText(FileName));
+    return false;
+  }
   if (gTakePreselection) {
     const QList<bool> checked = PreselectedGpsTracks(tracks, DetectedKind);
     for (int i = 0; i < tracks.size(); ++i)

@@ -108,9 +108,14 @@ QList<bool> PreselectedGpsTracks(const QList<GpsTrackEntry>& lines, int kind);
 // second); the hook is not called then. Off restores the window.
 void SetTrackChooserTakesPreselection(bool on);
 
+// The warning for a file of more tracks than a recording holds samples.
+QString TooManyTracksText(const QString& fileName);
+
 // The dispatcher's track choice: lists the tracks of Lines for RequestedKind
 // (DetectedKind gets the kind the listing found). Without any track it
-// returns true with SelectedTracks empty. Otherwise the chooser is shown: OK
+// returns true with SelectedTracks empty. A file of more tracks than a
+// recording holds samples is refused with a warning (false, SelectedTracks
+// empty), without the window. Otherwise the chooser is shown: OK
 // gives true with SelectedTracks the chosen keys; any other close gives false
 // with SelectedTracks empty (the user cancelled knowingly: no failure
 // message follows).

@@ -5,53 +5,120 @@
 
 #include <QStringDecoder>
 
+#include <optional>
+
 namespace {
 
-constexpr qint64 kChunk = 256 * 1024;
 // The declaration is looked for within the first bytes, as DecodeXmlBytes
 // looks for it.
 constexpr qsizetype kHeadBytes = 512;
+// A line at least this long is handed out as the text buffer itself rather
+// than as a copy of its part of it.
+constexpr qsizetype kMoveLineChars = 64 * 1024;
 
-// The last byte after which a stateless decoding of the bytes before it gives
-// the text the whole would give there: an ASCII line end or ">" ends any
-// byte sequence of the ASCII-based encodings. -1 without one.
-qsizetype LastSafeEnd(const QByteArray& bytes) {
-  for (qsizetype i = bytes.size() - 1; i >= 0; --i) {
-    const char c = bytes[i];
-    if (c == '\n' || c == '\r' || c == '>') return i;
-  }
-  return -1;
+// Where a UTF-8 piece can end without cutting a character: before a lead
+// byte among its last bytes (its sequence may go on in the next piece). A
+// sequence that starts earlier has ended within the piece, so that the
+// bytes before the cut decode as they do inside the whole text.
+qsizetype Utf8SafeEnd(QByteArrayView bytes) {
+  const qsizetype n = bytes.size();
+  for (qsizetype i = n - 1; i >= 0 && i >= n - 6; --i)
+    if (static_cast<unsigned char>(bytes[i]) >= 0xC0) return i;
+  return n;
 }
 
 }  // namespace
 
-XmlTagLineProducer::XmlTagLineProducer(const QString& path, qint64 byteLimit, XmlTagLineOptions options)
-    : options_(options), file_(path), fromFile_(true), limit_(byteLimit) {
+// One decoder for the whole document, wherever the pieces end: a character
+// cut in two by a piece boundary waits for the rest of it in the next piece
+// (UTF-8: the bytes of a sequence not finished yet; other encodings: the
+// converter's own state). Byte-order marks are left out of the text
+// wherever they stand.
+class XmlTagLineProducer::Decoder {
+ public:
+  enum class Kind { Cp1252, Utf8, Other };
+  Decoder(Kind kind, std::optional<QStringConverter::Encoding> encoding, const QByteArray& name) : kind_(kind) {
+    if (kind_ == Kind::Other)
+      decoder_ =
+          encoding ? std::make_unique<QStringDecoder>(*encoding) : std::make_unique<QStringDecoder>(name.constData());
+  }
+
+  void Append(QString& text, QByteArrayView bytes) {
+    const qsizetype from = text.size();
+    if (kind_ == Kind::Cp1252) {
+      text += Cp1252ToUnicode(bytes.data(), bytes.size());
+    } else if (kind_ == Kind::Utf8) {
+      unfinished_.append(bytes.data(), bytes.size());
+      const qsizetype end = Utf8SafeEnd(unfinished_);
+      text += QString::fromUtf8(QByteArrayView(unfinished_).first(end));
+      unfinished_.remove(0, end);
+    } else {
+      text += decoder_->decode(bytes);
+    }
+    DropMarks(text, from);
+  }
+
+  // The end of the bytes: an unfinished UTF-8 character gives what it gives
+  // at the end of the whole text.
+  void Finish(QString& text) {
+    if (unfinished_.isEmpty()) return;
+    const qsizetype from = text.size();
+    text += QString::fromUtf8(unfinished_);
+    unfinished_.clear();
+    DropMarks(text, from);
+  }
+
+ private:
+  static void DropMarks(QString& text, qsizetype from) {
+    const qsizetype at = text.indexOf(QChar(0xFEFF), from);
+    if (at < 0) return;
+    qsizetype kept = at;
+    QChar* data = text.data();
+    for (qsizetype i = at; i < text.size(); ++i)
+      if (data[i].unicode() != 0xFEFF) data[kept++] = data[i];
+    text.truncate(kept);
+  }
+
+  Kind kind_;
+  std::unique_ptr<QStringDecoder> decoder_;
+  QByteArray unfinished_;  // UTF-8 bytes held for the next piece
+};
+
+XmlTagLineProducer::XmlTagLineProducer(const QString& path, qint64 byteLimit, XmlTagLineOptions options,
+                                       std::shared_ptr<ImportFileFingerprint> fingerprint)
+    : options_(options), file_(path), fromFile_(true), fingerprint_(std::move(fingerprint)), limit_(byteLimit) {
   ok_ = file_.open(QIODevice::ReadOnly);
+  if (ok_ && fingerprint_) changed_ = !fingerprint_->BeginPass();
 }
 
 XmlTagLineProducer::XmlTagLineProducer(const QByteArray& bytes, XmlTagLineOptions options)
     : options_(options), memory_(bytes), ok_(true) {}
 
+XmlTagLineProducer::~XmlTagLineProducer() = default;
+
+QString XmlTagLineProducer::ChangedFile() const { return changed_ ? fingerprint_->Path() : QString(); }
+
 bool XmlTagLineProducer::ReadBytes() {
   if (bytesEnded_) return false;
+  const qint64 piece = std::max<qint64>(1, options_.PieceBytes);
   if (!fromFile_) {
     if (memoryAt_ >= memory_.size()) {
       bytesEnded_ = true;
       return false;
     }
-    const qsizetype n = std::min<qsizetype>(kChunk, memory_.size() - memoryAt_);
+    const qsizetype n = std::min<qsizetype>(piece, memory_.size() - memoryAt_);
     raw_.append(memory_.constData() + memoryAt_, n);
     memoryAt_ += n;
     return true;
   }
   const qsizetype kept = raw_.size();
-  raw_.resize(kept + kChunk);
-  const qint64 n = file_.read(raw_.data() + kept, kChunk);
+  raw_.resize(kept + piece);
+  const qint64 n = file_.read(raw_.data() + kept, piece);
   if (n <= 0) {
     raw_.resize(kept);
     bytesEnded_ = true;
     failed_ = n < 0;
+    if (!failed_ && fingerprint_ && !fingerprint_->EndPass()) changed_ = true;
     return false;
   }
   raw_.resize(kept + n);
@@ -63,88 +130,98 @@ bool XmlTagLineProducer::ReadBytes() {
     raw_.clear();
     return false;
   }
+  if (fingerprint_ && !fingerprint_->Read(raw_.constData() + kept, n)) {
+    // Another file than the first pass read: nothing more of it.
+    changed_ = true;
+    bytesEnded_ = true;
+    raw_.clear();
+    return false;
+  }
   return true;
 }
 
 void XmlTagLineProducer::Decide() {
   decided_ = true;
+  using Kind = Decoder::Kind;
   if (options_.Cp1252) {
-    decodeBytes_ = [](QByteArrayView bytes) { return Cp1252ToUnicode(bytes.data(), bytes.size()); };
+    decoder_ = std::make_unique<Decoder>(Kind::Cp1252, std::nullopt, QByteArray());
     return;
   }
   // As DecodeXmlBytes decides for the whole document.
   if (raw_.startsWith("\xEF\xBB\xBF")) {
     raw_.remove(0, 3);
-    decodeBytes_ = [](QByteArrayView bytes) { return QString::fromUtf8(bytes); };
+    decoder_ = std::make_unique<Decoder>(Kind::Utf8, std::nullopt, QByteArray());
     return;
   }
   if (raw_.startsWith("\xFF\xFE") || raw_.startsWith("\xFE\xFF")) {
-    auto decoder = std::make_shared<QStringDecoder>(raw_.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                                               : QStringConverter::Utf16BE);
+    const auto encoding = raw_.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
     raw_.remove(0, 2);
-    decodeStateful_ = [decoder](QByteArrayView bytes) { return QString(decoder->decode(bytes)); };
+    decoder_ = std::make_unique<Decoder>(Kind::Other, encoding, QByteArray());
     return;
   }
   const QByteArray encoding = DeclaredXmlEncoding(raw_);
-  if (encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8") {
-    decodeBytes_ = [](QByteArrayView bytes) { return QString::fromUtf8(bytes); };
+  if (encoding.isEmpty() || IsUtf8EncodingName(encoding)) {
+    decoder_ = std::make_unique<Decoder>(Kind::Utf8, std::nullopt, QByteArray());
   } else if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "iso-8859-1" ||
              encoding == "iso8859-1" || encoding == "latin1" || encoding == "latin-1" || encoding == "us-ascii" ||
              encoding == "ascii") {
-    decodeBytes_ = [](QByteArrayView bytes) { return Cp1252ToUnicode(bytes.data(), bytes.size()); };
+    decoder_ = std::make_unique<Decoder>(Kind::Cp1252, std::nullopt, QByteArray());
   } else if (!QStringDecoder(encoding.constData()).isValid()) {
-    decodeBytes_ = [](QByteArrayView bytes) { return QString::fromUtf8(bytes); };
+    decoder_ = std::make_unique<Decoder>(Kind::Utf8, std::nullopt, QByteArray());
   } else {
-    // Any other encoding is read through one decoder, which keeps what a
-    // piece leaves unfinished.
-    auto decoder = std::make_shared<QStringDecoder>(encoding.constData());
-    decodeStateful_ = [decoder](QByteArrayView bytes) { return QString(decoder->decode(bytes)); };
+    decoder_ = std::make_unique<Decoder>(Kind::Other, std::nullopt, encoding);
   }
 }
 
 bool XmlTagLineProducer::Decode() {
   if (textEnded_) return false;
-  for (;;) {
-    if (!decided_) {
-      while (raw_.size() < kHeadBytes && ReadBytes()) {
-      }
-      if (overLimit_) return false;
-      Decide();
+  if (!decided_) {
+    while (raw_.size() < kHeadBytes && ReadBytes()) {
     }
-    if (decodeStateful_) {
-      if (!raw_.isEmpty()) {
-        text_ += decodeStateful_(raw_);
-        raw_.clear();
-        return true;
-      }
-      if (!ReadBytes()) {
-        textEnded_ = true;
-        return false;
-      }
-      continue;
+    if (overLimit_ || changed_) {
+      textEnded_ = true;
+      return false;
     }
-    const qsizetype end = bytesEnded_ ? raw_.size() - 1 : LastSafeEnd(raw_);
-    if (end >= 0) {
-      text_ += decodeBytes_(QByteArrayView(raw_.constData(), end + 1));
-      raw_.remove(0, end + 1);
-      if (bytesEnded_) textEnded_ = raw_.isEmpty();
+    Decide();
+    if (!raw_.isEmpty()) {
+      decoder_->Append(text_, raw_);
+      raw_.clear();
       return true;
     }
-    if (bytesEnded_) {
-      textEnded_ = true;
-      return false;
-    }
-    ReadBytes();
-    if (overLimit_) {
-      textEnded_ = true;
-      return false;
-    }
   }
+  while (ReadBytes()) {
+    decoder_->Append(text_, raw_);
+    raw_.clear();
+    if (!text_.isEmpty()) return true;  // a piece may end inside a character
+  }
+  textEnded_ = true;
+  if (overLimit_ || changed_) return false;
+  const qsizetype before = text_.size();
+  decoder_->Finish(text_);
+  return text_.size() > before;
 }
 
-bool XmlTagLineProducer::Next(QString& line) {
-  line.clear();
-  if (!ok_ || overLimit_) return false;
+void XmlTagLineProducer::TakeLine(QString* line, qsizetype end, qsizetype next, qsizetype scan) {
+  if (line) {
+    if (start_ == 0 && end >= kMoveLineChars) {
+      // A long line leaves as the buffer itself: it is never held twice.
+      QString rest = text_.mid(next);
+      text_.truncate(end);
+      *line = std::move(text_);
+      text_ = std::move(rest);
+      scan -= next;
+      next = 0;
+    } else {
+      *line = text_.mid(start_, end - start_);
+    }
+  }
+  start_ = next;
+  scan_ = scan;
+}
+
+bool XmlTagLineProducer::Advance(QString* line) {
+  if (line) line->clear();
+  if (!ok_ || overLimit_ || changed_) return false;
   const bool breakTags = options_.Break != XmlTagLineOptions::Breaks::None;
   const bool keepComments = options_.Break == XmlTagLineOptions::Breaks::EveryTagButComments;
   for (;;) {
@@ -158,20 +235,16 @@ bool XmlTagLineProducer::Next(QString& line) {
       if (c > u'<') continue;
       if (c == u'<') {
         if (breakTags && i > start_ && data[i - 1] == u'>' && !(keepComments && i + 1 < n && data[i + 1] == u'!')) {
-          line = text_.mid(start_, i - start_);
-          start_ = i;
-          scan_ = i + 1;
+          TakeLine(line, i, i, i + 1);
           lastLineEnded_ = false;
           return true;
         }
         continue;
       }
       if (c != u'\r' && c != u'\n') continue;
-      line = text_.mid(start_, i - start_);
       qsizetype next = i + 1;
       if (c == u'\r' && next < n && data[next] == u'\n') ++next;
-      start_ = next;
-      scan_ = next;
+      TakeLine(line, i, next, next);
       lastLineEnded_ = true;
       return true;
     }
@@ -180,14 +253,20 @@ bool XmlTagLineProducer::Next(QString& line) {
     text_.remove(0, start_);
     scan_ -= start_;
     start_ = 0;
+    if (!line && scan_ > 1) {
+      // Counting only: of the line scanned so far, the last character
+      // tells all that is still needed (a ">" before a "<").
+      text_.remove(0, scan_ - 1);
+      scan_ = 1;
+    }
     if (Decode()) continue;
-    if (overLimit_) return false;
+    if (overLimit_ || changed_) return false;
     // Nothing follows any more: the last characters are looked at now.
     if (scan_ < text_.size()) continue;
     // The last line, without a line end.
     if (text_.isEmpty()) return false;
-    line = text_;
-    text_.clear();
+    if (line) *line = std::move(text_);
+    text_ = QString();
     scan_ = 0;
     lastLineEnded_ = false;
     return true;
@@ -196,9 +275,12 @@ bool XmlTagLineProducer::Next(QString& line) {
 
 ImportLines XmlTagLinesOfFile(const QString& path, qint64 byteLimit, int maxLines, XmlTagLineOptions options,
                               ImportLines::Count* count) {
+  auto fingerprint = std::make_shared<ImportFileFingerprint>(path);
   return ImportLines::FromProducer(
-      [path, byteLimit, options] { return std::make_unique<XmlTagLineProducer>(path, byteLimit, options); }, maxLines,
-      count);
+      [path, byteLimit, options, fingerprint] {
+        return std::make_unique<XmlTagLineProducer>(path, byteLimit, options, fingerprint);
+      },
+      maxLines, count);
 }
 
 ImportLines XmlTagLinesOfBytes(const QByteArray& bytes, int maxLines, XmlTagLineOptions options,

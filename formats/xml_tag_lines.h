@@ -4,9 +4,14 @@
 // DecodeXmlBytes decodes a document (or as Windows-1252), split at CR LF,
 // a lone CR or a lone LF, and (when asked) broken at every "><" as
 // BreakTagLines breaks them. The lines are exactly those of the whole-text
-// split; memory follows the longest line, never the document. The source is
-// a file, read in pieces up to a byte limit, or bytes already in memory (an
-// archive member).
+// split wherever the pieces fall: one decoder runs across the pieces, and a
+// byte-order mark is left out wherever it stands (two documents joined put
+// one inside). Memory follows the longest line, never the document, and a
+// line is held once (the counting pass holds none). The source is a file,
+// read in pieces up to a byte limit, or bytes already in memory (an archive
+// member). A file read again is checked against the first pass
+// (ImportFileFingerprint): another file ends the lines, ChangedFile()
+// names it.
 
 #include "model/import_lines.h"
 
@@ -22,20 +27,32 @@ struct XmlTagLineOptions {
   Breaks Break = Breaks::EveryTag;
   // Windows-1252 whatever the document declares (the Sigma logs).
   bool Cp1252 = false;
+  // The bytes read at a time (tests and the fuzzer make it small).
+  qint64 PieceBytes = 256 * 1024;
 };
 
 class XmlTagLineProducer : public LineProducer {
  public:
-  XmlTagLineProducer(const QString& path, qint64 byteLimit, XmlTagLineOptions options);
+  // Fingerprint: shared by the passes over the same file (null: no check).
+  XmlTagLineProducer(const QString& path, qint64 byteLimit, XmlTagLineOptions options,
+                     std::shared_ptr<ImportFileFingerprint> fingerprint = nullptr);
   XmlTagLineProducer(const QByteArray& bytes, XmlTagLineOptions options);
+  ~XmlTagLineProducer() override;
 
   bool Ok() const override { return ok_; }
-  bool Next(QString& line) override;
+  bool Next(QString& line) override { return Advance(&line); }
+  bool Skip() override { return Advance(nullptr); }
   bool OverLimit() const override { return overLimit_; }
   bool Failed() const override { return failed_; }
   bool LastLineEnded() const override { return lastLineEnded_; }
+  QString ChangedFile() const override;
 
  private:
+  class Decoder;
+  // The next line into Line, or past it when Line is null.
+  bool Advance(QString* line);
+  // Hands out text_[start_, end) and goes on at next (scan from scan).
+  void TakeLine(QString* line, qsizetype end, qsizetype next, qsizetype scan);
   // More decoded text behind what is there; false at the end of the bytes.
   bool Decode();
   bool ReadBytes();
@@ -44,6 +61,8 @@ class XmlTagLineProducer : public LineProducer {
   XmlTagLineOptions options_;
   QFile file_;
   bool fromFile_ = false;
+  std::shared_ptr<ImportFileFingerprint> fingerprint_;
+  bool changed_ = false;
   QByteArray memory_;  // the bytes of a source in memory
   qsizetype memoryAt_ = 0;
   qint64 limit_ = -1;
@@ -55,9 +74,8 @@ class XmlTagLineProducer : public LineProducer {
   bool decided_ = false;
   bool lastLineEnded_ = true;
   QByteArray raw_;  // bytes read, not yet decoded
-  std::function<QString(QByteArrayView)> decodeBytes_;
-  std::function<QString(QByteArrayView)> decodeStateful_;  // UTF-16: pieces anywhere
-  QString text_;  // decoded, from the start of the current line
+  std::unique_ptr<Decoder> decoder_;
+  QString text_;         // decoded, from the start of the current line
   qsizetype start_ = 0;  // where the current line starts in text_
   qsizetype scan_ = 0;
   bool textEnded_ = false;

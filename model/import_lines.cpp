@@ -2,6 +2,9 @@
 
 #include "model/text_line_stream.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <deque>
 
@@ -9,18 +12,43 @@ namespace {
 // Readers look at most a line or two back; a few more cost nothing.
 constexpr int kWindowLines = 64;
 
-// The lines of a text file as a producer.
+constexpr qint64 kFingerprintBlock = 64 * 1024;
+
+// FNV-1a, 64 bits: enough to tell another file from the one read before.
+std::uint64_t Fnv(std::uint64_t sum, const char* data, qint64 size) {
+  for (qint64 i = 0; i < size; ++i) {
+    sum ^= static_cast<unsigned char>(data[i]);
+    sum *= 0x100000001b3ULL;
+  }
+  return sum;
+}
+constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ULL;
+
+// The lines of a text file as a producer; a later pass checks the file's
+// size and time against the first.
 class TextFileProducer : public LineProducer {
  public:
-  TextFileProducer(const QString& path, qint64 byteLimit) : stream_(path) { stream_.SetByteLimit(byteLimit); }
+  TextFileProducer(const QString& path, qint64 byteLimit, std::shared_ptr<ImportFileFingerprint> fingerprint)
+      : stream_(path), fingerprint_(std::move(fingerprint)) {
+    stream_.SetByteLimit(byteLimit);
+    if (stream_.Ok()) changed_ = !fingerprint_->BeginPass();
+  }
   bool Ok() const override { return stream_.Ok(); }
-  bool Next(QString& line) override { return stream_.Next(line); }
+  bool Next(QString& line) override {
+    if (changed_) return false;
+    if (stream_.Next(line)) return true;
+    if (!stream_.OverLimit() && !stream_.Failed()) changed_ = !fingerprint_->EndPass();
+    return false;
+  }
   bool OverLimit() const override { return stream_.OverLimit(); }
   bool Failed() const override { return stream_.Failed(); }
   bool LastLineEnded() const override { return true; }
+  QString ChangedFile() const override { return changed_ ? fingerprint_->Path() : QString(); }
 
  private:
   TextLineStream stream_;
+  std::shared_ptr<ImportFileFingerprint> fingerprint_;
+  bool changed_ = false;
 };
 
 const QString& EmptyLine() {
@@ -55,8 +83,12 @@ struct ImportLines::Source {
     if (!stream || index < windowStart) Restart();
     QString line;
     while (next <= index) {
-      // The source changed or failed since it was counted: the rest is empty.
-      if (!stream->Ok() || !stream->Next(line)) return EmptyLine();
+      if (!stream->Ok() || !stream->Next(line)) {
+        // Another file now: nothing of it may be read as the lines counted.
+        if (const QString changed = stream->ChangedFile(); !changed.isEmpty()) throw ImportSourceChanged(changed);
+        // The source failed since it was counted: the rest is empty.
+        return EmptyLine();
+      }
       window.push_back(std::move(line));
       ++next;
       if (int(window.size()) > kWindowLines) {
@@ -76,8 +108,10 @@ ImportLines::ImportLines(const QStringList& lines) : source_(std::make_shared<So
 }
 
 ImportLines ImportLines::FromFile(const QString& path, int maxLines, qint64 byteLimit, Count* count) {
-  return FromProducer([path, byteLimit] { return std::make_unique<TextFileProducer>(path, byteLimit); }, maxLines,
-                      count);
+  auto fingerprint = std::make_shared<ImportFileFingerprint>(path);
+  return FromProducer(
+      [path, byteLimit, fingerprint] { return std::make_unique<TextFileProducer>(path, byteLimit, fingerprint); },
+      maxLines, count);
 }
 
 ImportLines ImportLines::FromProducer(LineProducerFactory open, int maxLines, Count* count) {
@@ -91,8 +125,7 @@ ImportLines ImportLines::FromProducer(LineProducerFactory open, int maxLines, Co
   if (!stream->Ok()) {
     how = Count::Unreadable;
   } else {
-    QString line;
-    while (stream->Next(line)) {
+    while (stream->Skip()) {
       ++source.count;
       if (source.count > maxLines) {
         how = Count::TooManyLines;
@@ -122,3 +155,74 @@ bool ImportLines::Streamed() const { return source_ && source_->fromProducer; }
 bool ImportLines::LastLineEnded() const { return !source_ || source_->lastLineEnded; }
 
 int ImportLines::PeakHeldLines() const { return source_ ? source_->peakHeld : 0; }
+
+// ---- Files that change between passes ----------------------------------------------------
+
+ImportSourceChanged::ImportSourceChanged(const QString& path)
+    : std::runtime_error("the file changed during the import: " + path.toStdString()), path_(path) {}
+
+QString ImportSourceChanged::Text() const {
+  return QStringLiteral("\rDie Datei ") + QDir::toNativeSeparators(path_) +
+         QStringLiteral(" wird nicht importiert:\r\nSie wurde während des Imports verändert.");
+}
+
+bool ImportFileFingerprint::Stamp(qint64& size, QDateTime& modified) const {
+  const QFileInfo info(path_);
+  if (!info.exists()) return false;
+  size = info.size();
+  modified = info.fileTime(QFileDevice::FileModificationTime);
+  return true;
+}
+
+bool ImportFileFingerprint::BeginPass() {
+  at_ = 0;
+  sum_ = kFnvStart;
+  if (changed_) return false;
+  qint64 size = -1;
+  QDateTime modified;
+  const bool known = Stamp(size, modified);
+  if (passes_++ == 0) {
+    size_ = size;
+    modified_ = modified;
+    return true;
+  }
+  changed_ = !known || size != size_ || modified != modified_;
+  return !changed_;
+}
+
+bool ImportFileFingerprint::CloseBlock() {
+  const std::size_t block = static_cast<std::size_t>((at_ - 1) / kFingerprintBlock);
+  if (passes_ == 1) {
+    sums_.push_back(sum_);
+  } else if (block >= sums_.size() || sums_[block] != sum_) {
+    changed_ = true;
+  }
+  sum_ = kFnvStart;
+  return !changed_;
+}
+
+bool ImportFileFingerprint::Read(const char* data, qint64 size) {
+  if (changed_) return false;
+  while (size > 0) {
+    const qint64 room = kFingerprintBlock - at_ % kFingerprintBlock;
+    const qint64 n = std::min(room, size);
+    sum_ = Fnv(sum_, data, n);
+    at_ += n;
+    data += n;
+    size -= n;
+    if (n == room && !CloseBlock()) return false;
+  }
+  return true;
+}
+
+bool ImportFileFingerprint::EndPass() {
+  if (changed_) return false;
+  // The block the file ends in.
+  if (at_ % kFingerprintBlock != 0 && !CloseBlock()) return false;
+  if (passes_ > 1 && static_cast<std::size_t>((at_ + kFingerprintBlock - 1) / kFingerprintBlock) != sums_.size())
+    changed_ = true;
+  qint64 size = -1;
+  QDateTime modified;
+  if (!Stamp(size, modified) || size != size_ || modified != modified_) changed_ = true;
+  return !changed_;
+}

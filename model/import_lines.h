@@ -9,11 +9,62 @@
 // The same mechanism serves any source of lines that can be read again from
 // its start (a LineProducer), such as the tag lines of an XML document.
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <vector>
+
+// The file an import reads in several passes is no longer the file the
+// first pass read: it was changed or replaced meanwhile. Thrown out of the
+// reader, so that nothing of a half-read file is imported.
+class ImportSourceChanged : public std::runtime_error {
+ public:
+  explicit ImportSourceChanged(const QString& path);
+  const QString& Path() const { return path_; }
+  // The message for the user, naming the file.
+  QString Text() const;
+
+ private:
+  QString path_;
+};
+
+// What the first pass over a file saw (its size, its time of change and a
+// checksum of every 64 KB of what it read), so that every later pass can
+// tell that it reads the same file. Shared by the passes of one import; one
+// pass at a time.
+class ImportFileFingerprint {
+ public:
+  explicit ImportFileFingerprint(QString path) : path_(std::move(path)) {}
+  // A pass starts (the file just opened): the first one notes the size and
+  // time, a later one compares them. False once the file is another.
+  bool BeginPass();
+  // The next bytes the pass read, in the file's order: the first pass notes
+  // their checksums, a later one compares them. False once they differ.
+  bool Read(const char* data, qint64 size);
+  // The pass read to the end of the file: its size and time must still be
+  // those the first pass began with.
+  bool EndPass();
+  bool Changed() const { return changed_; }
+  const QString& Path() const { return path_; }
+
+ private:
+  bool Stamp(qint64& size, QDateTime& modified) const;
+  bool CloseBlock();
+
+  QString path_;
+  int passes_ = 0;
+  bool changed_ = false;
+  qint64 size_ = -1;
+  QDateTime modified_;
+  std::vector<std::uint64_t> sums_;  // of the first pass, one per block
+  qint64 at_ = 0;                    // bytes the pass under way has read
+  std::uint64_t sum_ = 0;            // of its current block
+};
 
 // A source of lines read from its start to its end, once per pass.
 class LineProducer {
@@ -29,6 +80,15 @@ class LineProducer {
   virtual bool Failed() const = 0;
   // The last line handed out had a line end of its own.
   virtual bool LastLineEnded() const = 0;
+  // Goes past the next line without handing it out (the counting pass:
+  // a producer may then keep less than the line); false at the end.
+  virtual bool Skip() {
+    QString line;
+    return Next(line);
+  }
+  // The source's file when it is no longer the file an earlier pass read
+  // (the lines stopped there); empty otherwise.
+  virtual QString ChangedFile() const { return {}; }
 };
 using LineProducerFactory = std::function<std::unique_ptr<LineProducer>()>;
 
@@ -55,7 +115,8 @@ class ImportLines {
 
   int size() const;
   bool isEmpty() const { return size() == 0; }
-  // Line index; empty outside 0..size()-1.
+  // Line index; empty outside 0..size()-1. Throws ImportSourceChanged when
+  // the file changed since it was counted.
   QString at(int index) const;
   QString operator[](int index) const { return at(index); }
   QString value(int index) const { return at(index); }

@@ -108,6 +108,7 @@ corpus_of() {
     gpx_stream) echo "gpx:-" ;;
     training_center_stream) echo "tcx:00 tcx:04 crs:02" ;;
     kml_stream) echo "kml:00 kml:01" ;;
+    tag_line_stream) echo "gpx:01 gpx:19 tcx:02 kml:00" ;;
     *) echo "" ;;
   esac
 }

@@ -31,6 +31,7 @@
 #include "model/column_text_readers.h"
 #include "model/file_utils.h"
 #include "model/hrm_reader.h"
+#include "model/import_lines.h"
 #include "model/main_window_services.h"
 #include "model/make_free.h"
 #include "model/options.h"
@@ -468,6 +469,9 @@ bool ReadImportInput(int kind, ImportContext& context) {
       // No cap but the bytes: a track point takes many tag lines.
       context.LineSource = open(std::numeric_limits<int>::max() - 1, XmlTagLineOptions{}, &count);
     }
+    // The first lines told the kind; the stream gives every line now (one
+    // of them may be as long as the file).
+    context.Lines.clear();
     stop = StopOf(count);
   } else if (ReadsLinesAsStream(kind)) {
     // Counted here, read by the reader as it goes; the list keeps the
@@ -609,6 +613,14 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
     ImportReaderResult outcome = ImportReaderResult::Failed;
     try {
       outcome = ReadKind(kind, request, context);
+    } catch (const ImportSourceChanged& changed) {
+      // Nothing of a file read half before and half after a change stays.
+      MakeFree();
+      window.HideProgress();
+      PlayWaveResource(10);
+      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), changed.Text());
+      outcome = ImportReaderResult::NotLoaded;
+      context.ShowMessage = false;
     } catch (const std::exception& error) {
       outcome = ImportConversionFailed(context, QString::fromStdString(error.what()));
     } catch (...) {

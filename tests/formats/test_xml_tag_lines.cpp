@@ -4,13 +4,17 @@
 
 #include "formats/gps_multitrack.h"
 #include "formats/xml_tag_lines.h"
+#include "model/import_lines.h"
 #include "model/read_list.h"
 #include "model/string_utils.h"
 #include "platform/cp1252.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -82,6 +86,123 @@ TEST(XmlTagLines, SplitAsTheWholeDocumentSplits) {
     EXPECT_EQ(Lines(XmlTagLinesOfFile(file, -1, 1 << 30, sigma)),
               TextToStringList(BreakTagLinesNoComment(StringListText(TextToList(document)))));
   }
+}
+
+bool WriteDocument(const QString& file, const QByteArray& document) {
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  return out.write(document) == document.size();
+}
+
+TEST(XmlTagLines, AByteOrderMarkInsideIsLeftOutWhereverThePiecesFall) {
+  // Two documents joined put the second one's mark between two points; the
+  // point after it is read wherever the mark stands to the 256 KB pieces
+  // (before, across or after a boundary), as if it were not there.
+  const qsizetype piece = 256 * 1024;
+  const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx><trk><trkseg>\r\n";
+  const QByteArray point = "<trkpt lat=\"1\" lon=\"2\"><ele>3</ele></trkpt>";
+  const QByteArray tail = "</trkseg></trk></gpx>\r\n";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath(QStringLiteral("joined.gpx"));
+  for (const qsizetype markAt : {qsizetype(300), piece - 2, piece - 1, piece, piece + 1, piece + 3}) {
+    SCOPED_TRACE(markAt);
+    const QByteArray before = head + QByteArray(markAt - head.size() - point.size(), ' ') + point;
+    const QByteArray without = before + point + tail;
+    const QByteArray joined = before + "\xEF\xBB\xBF" + point + tail;
+    ASSERT_EQ(joined.indexOf("\xEF\xBB\xBF"), markAt);
+    const QStringList expected = GpsLines::FromXmlBytes(without).toStringList();
+    // The point after the mark stands on a line of its own.
+    EXPECT_TRUE(expected.contains(QStringLiteral("<trkpt lat=\"1\" lon=\"2\">")));
+    EXPECT_EQ(GpsLines::FromXmlBytes(joined).toStringList(), expected);
+    ASSERT_TRUE(WriteDocument(file, joined));
+    EXPECT_EQ(Lines(XmlTagLinesOfFile(file, -1, 1 << 30, {})), expected);
+  }
+}
+
+TEST(XmlTagLines, PiecesOfAnySizeGiveTheLinesOfTheWholeText) {
+  // Characters of two, three and four bytes, bytes that are no UTF-8 (one
+  // unfinished at the very end), marks inside, other encodings: pieces of 1
+  // to 9 bytes cut all of them somewhere.
+  QStringEncoder utf16(QStringConverter::Utf16LE);
+  const QList<QByteArray> documents = {
+      "<a>H\xC3\xB6he \xE2\x82\xAC \xF0\x9F\x9A\xB2</a><b/>\r\n<c>\xEF\xBB\xBF</c>\xEF\xBB\xBF<d/>",
+      "<a>\x80\xC3<b>\xE2\x82</b>\xFF\xC0\xAF</a>\r\n<c>\xF0\x9F\x9A",
+      "\xEF\xBB\xBF\xEF\xBB\xBF<a/><b>\r",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><a>\xA4\xE4</a><b/>",
+      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>\x93\xFA\x96\x7B</a><b/>\r\n",
+      "\xFF\xFE" + QByteArray(utf16(QStringLiteral("<a>\u00e4\uFEFF</a><b/>\r\n<c>\U0001F6B2</c>"))),
+  };
+  for (const QByteArray& document : documents) {
+    SCOPED_TRACE(document.toHex().toStdString());
+    const QStringList whole = GpsLines::FromXmlBytes(document).toStringList();
+    for (int size = 1; size <= 9; ++size) {
+      SCOPED_TRACE(size);
+      XmlTagLineOptions options;
+      options.PieceBytes = size;
+      ImportLines::Count count = ImportLines::Count::Unreadable;
+      const ImportLines lines = XmlTagLinesOfBytes(document, 1 << 30, options, &count);
+      EXPECT_EQ(count, ImportLines::Count::Complete);
+      EXPECT_EQ(Lines(lines), whole);
+    }
+  }
+}
+
+TEST(XmlTagLines, AFileChangedSinceItWasCountedIsNotReadOn) {
+  // The reader's pass and every later one read the file the count read;
+  // cut, grown, or other bytes of the same size with the time put back,
+  // the lines stop with ImportSourceChanged naming the file.
+  const QByteArray document =
+      "<gpx>" + QByteArray("<trkpt lat=\"1\" lon=\"2\"><ele>3</ele></trkpt>\r\n").repeated(8000) + "</gpx>";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath(QStringLiteral("changing.gpx"));
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } rows[] = {
+      {"cut to its first half", [&] { ASSERT_TRUE(WriteDocument(file, document.left(document.size() / 2))); }},
+      {"grown", [&] { ASSERT_TRUE(WriteDocument(file, document + "<trk/>")); }},
+      {"one byte other, same size and time",
+       [&] {
+         QFile changed(file);
+         ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+         const QDateTime time = changed.fileTime(QFileDevice::FileModificationTime);
+         changed.seek(document.size() - 1000);
+         changed.write("9");
+         changed.close();
+         ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(changed.setFileTime(time, QFileDevice::FileModificationTime));
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.change);
+    ASSERT_TRUE(WriteDocument(file, document));
+    ImportLines::Count count = ImportLines::Count::Unreadable;
+    const ImportLines lines = XmlTagLinesOfFile(file, -1, 1 << 30, {}, &count);
+    ASSERT_EQ(count, ImportLines::Count::Complete);
+    // Read once before the change (the track listing) and once after (the
+    // reader, from the top again).
+    ASSERT_NO_THROW(for (int i = 0; i < lines.size(); ++i) lines.ref(i));
+    row.apply();
+    try {
+      for (int i = 0; i < lines.size(); ++i) lines.ref(i);
+      ADD_FAILURE() << "the changed file was read to its end";
+    } catch (const ImportSourceChanged& changed) {
+      EXPECT_EQ(changed.Path(), file);
+      EXPECT_TRUE(changed.Text().contains(QDir::toNativeSeparators(file)));
+    }
+  }
+  // Unchanged, it reads as often as asked.
+  ASSERT_TRUE(WriteDocument(file, document));
+  const ImportLines lines = XmlTagLinesOfFile(file, -1, 1 << 30, {});
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < lines.size(); ++i) ASSERT_NO_THROW(lines.ref(i));
+  // The text files the line readers read: their size and time.
+  ASSERT_TRUE(WriteDocument(file, document));
+  const ImportLines text = ImportLines::FromFile(file, 1 << 30, -1);
+  ASSERT_TRUE(WriteDocument(file, document.left(100)));
+  EXPECT_THROW(text.ref(0), ImportSourceChanged);
 }
 
 TEST(XmlTagLines, LimitsStopTheCountAndTheReaderHoldsAWindow) {

@@ -74,6 +74,7 @@ constexpr Route kRoutes[] = {
     {"hactronic-", "hactronic", FuzzHactronic},
     {"memory-image-", "memory-image", FuzzMemoryImage},
     {"exif-", "exif", FuzzExif},
+    {"tag-line-stream-", "tag-line-stream", FuzzTagLineStream},
 };
 
 // An input that runs longer than this hangs: its child is stopped and the

@@ -50,3 +50,5 @@ int FuzzTrainingCenterStream(const uint8_t* data, size_t size);
 int FuzzKmlStream(const uint8_t* data, size_t size);
 int FuzzRecordSetRecount(const uint8_t* data, size_t size);
 int FuzzZipUnpack(const uint8_t* data, size_t size);
+// The XML tag lines streamed in pieces against the whole text's split.
+int FuzzTagLineStream(const uint8_t* data, size_t size);

@@ -1,0 +1,171 @@
+// Imports of files whose shape, not their size, used to cost: more tracks
+// than a recording holds samples, one line as long as the file, a
+// byte-order mark inside the document, and a file that changes while the
+// import reads it in several passes (the track chooser open in between).
+
+#include "formats/gps_track_listing.h"
+#include "formats/track_chooser_window.h"
+#include "mainwindow/import/import_dispatcher.h"
+#include "model/import_lines.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "support/import_file_test.h"
+#include "support/zip_bombs.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+QByteArray GpxPoints(int points, int firstSecond) {
+  QByteArray text;
+  for (int i = 0; i < points; ++i) {
+    const int second = firstSecond + i * 10;
+    text += QStringLiteral(
+                "      <trkpt lat=\"48.%1\" lon=\"11.5\"><ele>500</ele>"
+                "<time>2024-05-07T06:%2:%3Z</time></trkpt>\r\n")
+                .arg(1000 + i * 7)
+                .arg(second / 60, 2, 10, QLatin1Char('0'))
+                .arg(second % 60, 2, 10, QLatin1Char('0'))
+                .toLatin1();
+  }
+  return text;
+}
+
+QByteArray GpxTrack(const QByteArray& name, int points, int firstSecond) {
+  return "  <trk>\r\n    <name>" + name + "</name>\r\n    <trkseg>\r\n" + GpxPoints(points, firstSecond) +
+         "    </trkseg>\r\n  </trk>\r\n";
+}
+
+QByteArray Gpx(const QByteArray& body) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx version=\"1.1\">\r\n" + body + "</gpx>\r\n";
+}
+
+class ImportFileShapesTest : public ImportFileTest<> {
+ protected:
+  void SetUp() override {
+    ImportFileTest::SetUp();
+    Options.KmzFolder.clear();
+    Options.RecordingLoaded = false;
+  }
+  void TearDown() override {
+    SetTrackChooserHook(nullptr);
+    ImportFileTest::TearDown();
+  }
+
+  // Answers the chooser with a click on "&Importieren" after Change ran
+  // with the window open; counts the windows shown.
+  void ChooseWith(std::function<void()> change) {
+    SetTrackChooserHook([this, change](TFormGPSRo& form) {
+      ++choosers_;
+      if (change) change();
+      auto* import = form.findChild<QPushButton*>(QStringLiteral("FlatButton1"));
+      ASSERT_NE(import, nullptr);
+      QTest::mouseClick(import, Qt::LeftButton);
+    });
+  }
+
+  int choosers_ = 0;
+};
+
+TEST_F(ImportFileShapesTest, MoreTracksThanSamplesAreRefusedBeforeTheChooser) {
+  // One point a track, no names: each track would take a sample.
+  const QByteArray track = "<trk><trkseg><trkpt lat=\"1\" lon=\"1\"/></trkseg></trk>\n";
+  ChooseWith(nullptr);
+  const QString file = Write(QStringLiteral("tracks.gpx"), Gpx(track.repeated(kMaxListedTracks + 1)));
+  EXPECT_FALSE(ImportFile(file));
+  EXPECT_EQ(choosers_, 0);
+  EXPECT_EQ(Messages(), QStringList{TooManyTracksText(file)});
+  EXPECT_TRUE(Messages().value(0).contains(QStringLiteral("55000 Tracks")));
+  EXPECT_FALSE(Options.RecordingLoaded);
+
+  // As many as can be imported: the chooser opens.
+  const QString fewer = Write(QStringLiteral("fewer.gpx"), Gpx(GpxTrack("A", 3, 0) + GpxTrack("B", 3, 100)));
+  EXPECT_TRUE(ImportFile(fewer));
+  EXPECT_EQ(choosers_, 1);
+}
+
+TEST_F(ImportFileShapesTest, OneLineAsLongAsTheFileAddsLittleMemory) {
+  // 47 MB without a ">": the tag lines hold it once, as text, and only
+  // while it is read.
+  const QString file = Path(QStringLiteral("line.gpx"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx version=\"1.1\">\r\n<trk");
+    const QByteArray piece(1 << 20, 'a');
+    for (int i = 0; i < 47; ++i) out.write(piece);
+  }
+  const bool peak = ResetPeakResident();
+  const qint64 before = ResidentBytes(false);
+  EXPECT_FALSE(ImportFile(file, false));
+  const qint64 added = ResidentBytes(true) - before;
+  if (peak) EXPECT_LT(added, qint64(200) << 20) << added;
+}
+
+TEST_F(ImportFileShapesTest, AByteOrderMarkInsideHidesNoPoint) {
+  // Two documents joined: the mark of the second stands before a point,
+  // inside a 256 KB piece or just after one ends.
+  ChooseWith(nullptr);
+  const qsizetype piece = 256 * 1024;
+  const QByteArray head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx version=\"1.1\">\r\n  <trk>\r\n"
+      "    <name>A</name>\r\n    <trkseg>\r\n" +
+      GpxPoints(2, 0);
+  const QByteArray point =
+      "<trkpt lat=\"48.1014\" lon=\"11.5\"><ele>500</ele><time>2024-05-07T06:00:20Z</time></trkpt>";
+  for (const qsizetype markAt : {qsizetype(2000), piece - 1, piece, piece + 1}) {
+    SCOPED_TRACE(markAt);
+    const QByteArray padding(markAt - head.size(), ' ');
+    const QByteArray joined = head + padding + "\xEF\xBB\xBF" + point + "</trkseg></trk></gpx>\r\n";
+    ASSERT_EQ(joined.indexOf("\xEF\xBB\xBF"), markAt);
+    const QString file = Write(QStringLiteral("joined.gpx"), joined);
+    ASSERT_TRUE(ImportFile(file, false));
+    EXPECT_EQ(LastSample, 2);
+  }
+}
+
+TEST_F(ImportFileShapesTest, AFileChangedWhileTheChooserIsOpenIsNotImported) {
+  const QByteArray first = Gpx(GpxTrack("A", 40, 0) + GpxTrack("B", 40, 600));
+  const QByteArray other = Gpx(GpxTrack("C", 30, 0) + GpxTrack("B", 50, 900));
+  const QString file = Path(QStringLiteral("ride.gpx"));
+  const struct {
+    const char* change;
+    QByteArray now;
+  } rows[] = {
+      {"cut to its first half", first.left(first.size() / 2)},
+      {"replaced by another recording", other},
+      {"the same size, other points", QByteArray(first).replace("48.1", "47.1")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.change);
+    ASSERT_EQ(Write(QStringLiteral("ride.gpx"), first), file);
+    ChooseWith([&] {
+      QFile changed(file);
+      ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+      const QDateTime time = changed.fileTime(QFileDevice::FileModificationTime);
+      changed.resize(0);
+      changed.write(row.now);
+      // The same time as before: only what was read tells.
+      changed.setFileTime(time, QFileDevice::FileModificationTime);
+    });
+    EXPECT_FALSE(ImportFile(file));
+    EXPECT_EQ(choosers_, 1);
+    choosers_ = 0;
+    EXPECT_EQ(Messages(), QStringList{ImportSourceChanged(file).Text()});
+    EXPECT_TRUE(Messages().value(0).contains(QDir::toNativeSeparators(file)));
+    EXPECT_FALSE(Options.RecordingLoaded);
+    EXPECT_EQ(LastSample, 0);
+  }
+  // Unchanged, the chosen track loads.
+  ASSERT_EQ(Write(QStringLiteral("ride.gpx"), first), file);
+  ChooseWith(nullptr);
+  EXPECT_TRUE(ImportFile(file));
+  EXPECT_EQ(LastSample, 39);
+}
+
+}  // namespace

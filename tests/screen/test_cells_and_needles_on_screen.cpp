@@ -4,6 +4,7 @@
 // analysis's needles pass over no title, unit or figure of their meters.
 
 #include "screen_test.h"
+#include "support/text_boxes.h"
 
 #include "analysis/pointeditor/point_editor_window.h"
 #include "analysis/pointeditor/point_table.h"
@@ -129,18 +130,6 @@ TEST_F(CellsAndNeedlesOnScreen, ThePointEditorsCaptionsAndFiguresEndBeforeTheNex
   editor.BitBtn2Click();
 }
 
-// The box of a meter's text as its canvas wrote it (bottom centre on its
-// point), one pixel wider all round.
-QRect TextBox(const TextLogEntry& text) {
-  QFont font(text.Family);
-  font.setPixelSize(text.PixelSize);
-  font.setBold(text.Bold);
-  const QFontMetrics metrics(font);
-  const int width = metrics.horizontalAdvance(text.Text);
-  const int height = metrics.ascent() + metrics.descent();
-  return QRect(text.X - width / 2, text.Y - height, width, height).adjusted(-1, -1, 1, 1);
-}
-
 TEST_F(CellsAndNeedlesOnScreen, TheSequenceNeedlesCrossNoTextOfTheirMeters) {
   std::vector<double> kms;
   std::vector<int> altitudes;
@@ -158,7 +147,7 @@ TEST_F(CellsAndNeedlesOnScreen, TheSequenceNeedlesCrossNoTextOfTheirMeters) {
       SCOPED_TRACE(meter->Title().toStdString() + " at " + std::to_string(meter->width()) + "x" +
                    std::to_string(meter->height()));
       QList<QRect> boxes;
-      for (const TextLogEntry& text : meter->Texts().Entries()) boxes << TextBox(text);
+      for (const TextLogEntry& text : meter->Texts().Entries()) boxes << CentredTextBox(text);
       ASSERT_GE(boxes.size(), 4);
       // The bare dial (the needle drawn once more takes itself away), then
       // the needle swept over the scale: what the screen shows inside the

@@ -3,6 +3,8 @@
 
 #include "ui/controls/analogue_meter.h"
 
+#include "support/text_boxes.h"
+
 #include <gtest/gtest.h>
 #include <QFontMetrics>
 #include <QImage>
@@ -116,17 +118,8 @@ TEST(AnalogueMeter, TheNeedleCrossesNoText) {
     meter.SetColorScale(Qt::white);
     meter.SetColorFont(Qt::black);
     meter.resize(size, size);
-    // Each text's box (bottom centre on its point), a pixel wider all round.
     QList<QRect> boxes;
-    for (const TextLogEntry& text : meter.Texts().Entries()) {
-      QFont font(text.Family);
-      font.setPixelSize(text.PixelSize);
-      font.setBold(text.Bold);
-      const QFontMetrics metrics(font);
-      const int width = metrics.horizontalAdvance(text.Text);
-      const int height = metrics.ascent() + metrics.descent();
-      boxes << QRect(text.X - width / 2, text.Y - height, width, height).adjusted(-1, -1, 1, 1);
-    }
+    for (const TextLogEntry& text : meter.Texts().Entries()) boxes << CentredTextBox(text);
     ASSERT_EQ(boxes.size(), 14);
     meter.DrawNeedle();  // the bare dial
     const QImage dial = meter.Picture();

@@ -218,7 +218,10 @@ void TFormThumb::PlaceButtons() {
   QWidget* panel = FlatButton1->parentWidget();
   const int panelLeft = panel->mapTo(this, QPoint(0, 0)).x();
   FlatButton1->move(width() / 2 - 45 - panelLeft, (panel->height() - FlatButton1->height()) / 2);
-  Button1->move(width() - 110 - panelLeft, (panel->height() - Button1->height()) / 2);
+  // 110 pixels from the right edge, but never past the panel's own edge,
+  // which the layout's margin may keep closer than that.
+  Button1->move(std::min(width() - 110 - panelLeft, panel->width() - Button1->width()),
+                (panel->height() - Button1->height()) / 2);
 }
 
 QString TFormThumb::CountPrefix() const {

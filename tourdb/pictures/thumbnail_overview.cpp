@@ -110,6 +110,11 @@ TFormThumb::TFormThumb(QWidget* parent)
   pool_->setMaxThreadCount(qBound(1, QThread::idealThreadCount(), 4));
 
   auto* layout = new QVBoxLayout(this);
+  // "&PDF erzeugen" ends 10 pixels before the window's right edge: its panel
+  // reaches at least that far, whatever margin the style would give.
+  const QMargins margins = layout->contentsMargins();
+  layout->setContentsMargins(std::min(margins.left(), 10), margins.top(), std::min(margins.right(), 10),
+                             margins.bottom());
   Label1 = new QLabel(this);
   Label1->setObjectName(QStringLiteral("Label1"));
   layout->addWidget(Label1);
@@ -218,10 +223,7 @@ void TFormThumb::PlaceButtons() {
   QWidget* panel = FlatButton1->parentWidget();
   const int panelLeft = panel->mapTo(this, QPoint(0, 0)).x();
   FlatButton1->move(width() / 2 - 45 - panelLeft, (panel->height() - FlatButton1->height()) / 2);
-  // 110 pixels from the right edge, but never past the panel's own edge,
-  // which the layout's margin may keep closer than that.
-  Button1->move(std::min(width() - 110 - panelLeft, panel->width() - Button1->width()),
-                (panel->height() - Button1->height()) / 2);
+  Button1->move(width() - 110 - panelLeft, (panel->height() - Button1->height()) / 2);
 }
 
 QString TFormThumb::CountPrefix() const {

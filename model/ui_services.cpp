@@ -93,8 +93,8 @@ int SectionWidthForCaption(const QHeaderView* Header, int Section) {
   option.text = text;
   option.orientation = orientation;
   option.icon = qvariant_cast<QIcon>(model->headerData(Section, orientation, Qt::DecorationRole));
-  // The sort arrow may move to any section by a click: room for it in each.
-  const bool sorted = Header->isSortIndicatorShown();
+  // The sort arrow takes room in the section it stands at.
+  const bool sorted = Header->isSortIndicatorShown() && Header->sortIndicatorSection() == Section;
   if (sorted) option.sortIndicator = QStyleOptionHeader::SortDown;
   // The label area lies inside the section by margins of a fixed size:
   // measured at a probe size, they hold for every size.

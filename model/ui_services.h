@@ -62,7 +62,7 @@ void EnableRedraw(QWidget* Window, bool Repaint);
 
 // The width a section of Header needs to show its caption whole in this
 // platform's font: the caption inside the label area the style leaves (its
-// margins, a picture, the sort arrow where the header shows one).
+// margins, a picture, the sort arrow where the header shows it).
 int SectionWidthForCaption(const QHeaderView* Header, int Section);
 // Widens each shown section of Header that is narrower than its caption
 // needs; wider sections keep their width. Column widths given for another

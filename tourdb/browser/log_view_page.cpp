@@ -344,7 +344,7 @@ void TLogViewPage::SortBy(int column, LogSortStyle style) {
   const bool ascending = window_.LogSortAscending;
   Loggrid->horizontalHeader()->setSortIndicatorShown(true);
   Loggrid->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-  // The arrow may stand at any column the user sorts by: room for it beside each caption.
+  // The arrow takes room beside the sorted column's caption.
   WidenSectionsToCaptions(Loggrid->horizontalHeader());
   // A grid with at most one data row is not sorted.
   if (logTourCount_ <= 1) return;

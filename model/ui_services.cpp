@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QOperatingSystemVersion>
@@ -16,6 +17,8 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -74,6 +77,48 @@ void EnableRedraw(QWidget* Window, bool Repaint) {
   if (!Window) return;
   Window->setUpdatesEnabled(true);
   if (Repaint) Window->repaint();
+}
+
+int SectionWidthForCaption(const QHeaderView* Header, int Section) {
+  const QAbstractItemModel* model = Header ? Header->model() : nullptr;
+  if (!model) return 0;
+  const Qt::Orientation orientation = Header->orientation();
+  const QString text = model->headerData(Section, orientation, Qt::DisplayRole).toString();
+  if (text.trimmed().isEmpty()) return 0;
+  QStyle* style = Header->style();
+  const bool across = orientation == Qt::Horizontal;
+  QStyleOptionHeader option;
+  option.initFrom(Header);
+  option.section = Section;
+  option.text = text;
+  option.orientation = orientation;
+  option.icon = qvariant_cast<QIcon>(model->headerData(Section, orientation, Qt::DecorationRole));
+  // The sort arrow takes room in the section it stands at.
+  const bool sorted = Header->isSortIndicatorShown() && Header->sortIndicatorSection() == Section;
+  if (sorted) option.sortIndicator = QStyleOptionHeader::SortDown;
+  // The label area lies inside the section by margins of a fixed size:
+  // measured at a probe size, they hold for every size.
+  constexpr int kProbe = 1000;
+  const QSize shown = Header->size().expandedTo(Header->sizeHint());
+  option.rect = across ? QRect(0, 0, kProbe, shown.height()) : QRect(0, 0, shown.width(), kProbe);
+  const QRect label = style->subElementRect(QStyle::SE_HeaderLabel, &option, Header);
+  const int margin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Header);
+  // The header keeps its caption a margin clear of each edge of that area.
+  int besides = kProbe - (across ? label.width() : label.height()) + 2 * margin;
+  const bool arrowBeside =
+      Qt::Alignment(style->styleHint(QStyle::SH_Header_ArrowAlignment, nullptr, Header)) & Qt::AlignVCenter;
+  if (sorted && arrowBeside) besides += style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, Header);
+  if (!option.icon.isNull()) besides += style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, Header) + margin;
+  return Header->fontMetrics().horizontalAdvance(text) + besides;
+}
+
+void WidenSectionsToCaptions(QHeaderView* Header) {
+  if (!Header) return;
+  for (int section = 0; section < Header->count(); ++section) {
+    if (Header->isSectionHidden(section)) continue;
+    const int needed = SectionWidthForCaption(Header, section);
+    if (Header->sectionSize(section) < needed) Header->resizeSection(section, needed);
+  }
 }
 
 namespace {

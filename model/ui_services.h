@@ -11,6 +11,7 @@
 #include <functional>
 
 class QMessageBox;
+class QHeaderView;
 class QObject;
 class QProgressBar;
 class QSettings;
@@ -58,6 +59,15 @@ void FixFormUiState(QWidget* Form);
 void DisableRedraw(QWidget* Window);
 // With Repaint the window and its children are drawn again at once.
 void EnableRedraw(QWidget* Window, bool Repaint);
+
+// The width a section of Header needs to show its caption whole in this
+// platform's font: the caption inside the label area the style leaves (its
+// margins, a picture, the sort arrow where the header shows it).
+int SectionWidthForCaption(const QHeaderView* Header, int Section);
+// Widens each shown section of Header that is narrower than its caption
+// needs; wider sections keep their width. Column widths given for another
+// platform's fonts stay the minimum.
+void WidenSectionsToCaptions(QHeaderView* Header);
 
 // Key 13 (Enter) becomes 0 and the focus moves to the next control of Form,
 // with Shift to the previous one; other keys pass unchanged. True when the

@@ -173,6 +173,8 @@ void TFormDatenEingabe::BuildGrid() {
   const QFontMetrics metrics(font);
   for (int column = 0; column < kPointColumnCount; ++column)
     Punktelist->setColumnWidth(column, ColumnWidth(column, metrics));
+  // Nor narrower than the style's header label needs for each caption.
+  WidenSectionsToCaptions(Punktelist->horizontalHeader());
   Punktelist->setContextMenuPolicy(Qt::CustomContextMenu);
 
   Model->CellEdited = [this](int row, int column) {

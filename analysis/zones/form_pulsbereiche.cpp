@@ -283,6 +283,8 @@ QWidget* TFormPulsbereiche::BuildSplitPage() {
   Loggrid->setItemDelegate(new SplitRowDelegate(Loggrid));
   Loggrid->setContextMenuPolicy(Qt::CustomContextMenu);
   for (int c = 0; c < kSplitColumns; ++c) Loggrid->setColumnWidth(c, SplitColumnWidths()[size_t(c)]);
+  // The widths above were set for other fonts: no caption is cut.
+  WidenSectionsToCaptions(Loggrid->horizontalHeader());
   layout->addWidget(Loggrid, 1);
   LoggridMenu = new QMenu(this);
   QAction* save = LoggridMenu->addAction(QStringLiteral("Liste Sichern"));

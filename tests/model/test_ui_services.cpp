@@ -11,12 +11,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -72,6 +76,49 @@ TEST(WindowServices, RedrawIsSwitchedOffAndOn) {
   DisableRedraw(&window);
   EnableRedraw(&window, false);
   EXPECT_TRUE(window.updatesEnabled());
+}
+
+// The room a header gives its caption, as it measures before shortening it:
+// the style's label area less a margin at each side (and the sort arrow
+// beside the caption of the sorted section).
+int CaptionRoom(const QHeaderView& header, int section) {
+  QStyleOptionHeader option;
+  option.initFrom(&header);
+  option.section = section;
+  option.orientation = Qt::Horizontal;
+  option.rect = QRect(0, 0, header.sectionSize(section), header.height());
+  if (header.isSortIndicatorShown() && header.sortIndicatorSection() == section)
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+  QStyle* style = header.style();
+  int room = style->subElementRect(QStyle::SE_HeaderLabel, &option, &header).width() -
+             2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+  if (option.sortIndicator != QStyleOptionHeader::None &&
+      (Qt::Alignment(style->styleHint(QStyle::SH_Header_ArrowAlignment, nullptr, &header)) & Qt::AlignVCenter))
+    room -= style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, &header);
+  return room;
+}
+
+TEST(WindowServices, HeaderSectionsWidenToTheirCaptionsAndWiderOnesStay) {
+  const QStringList captions = {QStringLiteral("Datensatz"), QStringLiteral("Datum"), QStringLiteral("      %"),
+                                QStringLiteral("")};
+  const int given[] = {20, 300, 8, 5};
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "sort arrow shown" : "no sort arrow");
+    QTableWidget table(1, int(captions.size()));
+    table.setHorizontalHeaderLabels(captions);
+    QHeaderView& header = *table.horizontalHeader();
+    header.setMinimumSectionSize(1);
+    for (int column = 0; column < captions.size(); ++column) table.setColumnWidth(column, given[column]);
+    header.setSortIndicatorShown(sorted);
+    header.setSortIndicator(2, Qt::AscendingOrder);
+    WidenSectionsToCaptions(&header);
+    const QFontMetrics metrics = header.fontMetrics();
+    for (int column = 0; column < 3; ++column)
+      EXPECT_GE(CaptionRoom(header, column), metrics.horizontalAdvance(captions[column])) << column;
+    EXPECT_EQ(header.sectionSize(1), 300);  // wider than its caption needs
+    EXPECT_EQ(header.sectionSize(3), 5);    // no caption
+    EXPECT_GT(header.sectionSize(0), 20);
+  }
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/frame/tip_of_the_day.h"
 #include "mainwindow/mapview/form_gps_view.h"
+#include "model/maker_libraries.h"
 #include "model/options.h"
 #include "support/fake_dialogs.h"
 #include "support/temporary_home.h"
@@ -139,6 +140,8 @@ class WindowCensusTest : public screen::ScreenTest {
   void SetUp() override {
     screen::ScreenTest::SetUp();
     ASSERT_TRUE(home_.isValid());
+    // The program's own libraries lie beside it: the windows show their pictures.
+    SetMakerLibraryFolder(TestMakerLibraryDir());
     InstallProgramWindows();
     SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
     // The assistant, the tip of the day and the track sketch close at once
@@ -162,6 +165,7 @@ class WindowCensusTest : public screen::ScreenTest {
     TFontColourDialog::SetShowHook(nullptr);
     ForgetNonModalWindows();
     SetWindowFactory(nullptr);
+    SetMakerLibraryFolder(QString());
   }
 
   // Starts the program on file and waits until its window is on the screen.

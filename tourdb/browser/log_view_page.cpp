@@ -7,6 +7,7 @@
 #include "model/profile_file.h"
 #include "model/recording.h"
 #include "model/sounds.h"
+#include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
@@ -343,6 +344,8 @@ void TLogViewPage::SortBy(int column, LogSortStyle style) {
   const bool ascending = window_.LogSortAscending;
   Loggrid->horizontalHeader()->setSortIndicatorShown(true);
   Loggrid->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  // The arrow takes room beside the sorted column's caption.
+  WidenSectionsToCaptions(Loggrid->horizontalHeader());
   // A grid with at most one data row is not sorted.
   if (logTourCount_ <= 1) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -259,6 +259,8 @@ void TFormTourenDaten::FormShow() {
     for (const char* header : kLogHeaders) headers << QString::fromUtf8(header);
     grid->setHorizontalHeaderLabels(headers);
     for (int column = 0; column < kLogColumnCount; ++column) grid->setColumnWidth(column, stored_.Cells.at(column));
+    // The stored widths were set for other fonts: no caption is cut.
+    WidenSectionsToCaptions(grid->horizontalHeader());
   }
   if (auto* box = Find<QComboBox>("Edit28")) {
     box->clear();

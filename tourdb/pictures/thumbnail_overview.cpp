@@ -110,6 +110,11 @@ TFormThumb::TFormThumb(QWidget* parent)
   pool_->setMaxThreadCount(qBound(1, QThread::idealThreadCount(), 4));
 
   auto* layout = new QVBoxLayout(this);
+  // "&PDF erzeugen" ends 10 pixels before the window's right edge: its panel
+  // reaches at least that far, whatever margin the style would give.
+  const QMargins margins = layout->contentsMargins();
+  layout->setContentsMargins(std::min(margins.left(), 10), margins.top(), std::min(margins.right(), 10),
+                             margins.bottom());
   Label1 = new QLabel(this);
   Label1->setObjectName(QStringLiteral("Label1"));
   layout->addWidget(Label1);

@@ -2,6 +2,7 @@
 
 #include "model/advisor_box.h"
 #include "model/elevation_settings.h"
+#include "model/maker_libraries.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/program_version.h"
@@ -140,6 +141,10 @@ TFormUp::TFormUp(QWidget* parent) : QDialog(parent), http_(new HttpGetter(this))
   Image1->setGeometry(0, 0, 463, 60);
   Image1->setScaledContents(true);
   Image1->setStyleSheet(QStringLiteral("background-color: rgb(30, 90, 140);"));
+  // The program's banner, stretched over the top (the colour above stays
+  // where the resource library is missing).
+  const QImage banner = QImage::fromData(LoadResourceJpeg(QStringLiteral("BANNER")));
+  if (!banner.isNull()) Image1->setPixmap(QPixmap::fromImage(banner));
 
   Label1 = new QLabel(QStringLiteral("Versionscheck...Wait a second"), this);
   Label1->setObjectName(QStringLiteral("Label1"));

@@ -536,16 +536,19 @@ TEST_F(LogViewPageTest, GridSettingsPersistOverTwoOpenings) {
   WriteTwoSets();
   bool firstDirection = true;
   OpenLog([&firstDirection](TFormTourenDaten& window, TLogViewPage& page) {
-    EXPECT_EQ(page.Loggrid->columnWidth(LogDate), 64);
+    // The stored default, widened where this platform's font needs more for the caption.
+    EXPECT_EQ(page.Loggrid->columnWidth(LogDate),
+              std::max(64, SectionWidthForCaption(page.Loggrid->horizontalHeader(), LogDate)));
     page.Loggrid->setColumnWidth(LogDate, 111);
-    page.Loggrid->setColumnWidth(LogRunning, 37);
+    page.Loggrid->setColumnWidth(LogRunning, 45);
     page.ClickSort(LogDistance);
     firstDirection = window.LogSortAscending;
   });
   OpenLog([firstDirection](TFormTourenDaten& window, TLogViewPage& page) {
     EXPECT_EQ(page.Loggrid->columnWidth(LogDate), 111);
-    EXPECT_EQ(page.Loggrid->columnWidth(LogRunning), 37);
-    EXPECT_EQ(page.Loggrid->columnWidth(LogTourName), 64);
+    EXPECT_EQ(page.Loggrid->columnWidth(LogRunning), 45);
+    EXPECT_EQ(page.Loggrid->columnWidth(LogTourName),
+              std::max(64, SectionWidthForCaption(page.Loggrid->horizontalHeader(), LogTourName)));
     EXPECT_EQ(window.LogSortAscending, firstDirection);
   });
 }

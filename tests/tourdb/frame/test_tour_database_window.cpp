@@ -233,7 +233,7 @@ TEST_F(TourDatabaseWindowTest, SearchTermsAndGridSettingsPersistOverTwoOpenings)
     auto* grid = window.findChild<QTableWidget*>(QStringLiteral("Loggrid"));
     EXPECT_EQ(grid->columnWidth(3), 123);
     EXPECT_EQ(grid->columnWidth(15), 31);
-    EXPECT_EQ(grid->columnWidth(0), 64);
+    EXPECT_EQ(grid->columnWidth(0), std::max(64, SectionWidthForCaption(grid->horizontalHeader(), 0)));
     EXPECT_FALSE(window.LogSortAscending);
     auto* terms = window.findChild<QComboBox*>(QStringLiteral("Edit28"));
     ASSERT_EQ(terms->count(), 2);
@@ -247,12 +247,19 @@ TEST_F(TourDatabaseWindowTest, ACellsValueThatIsNotSixteenNumbersGives64) {
     QSettings settings(SettingsFile(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("4.0/Cells"), QStringLiteral("10,20,x"));
   }
-  Open(TourDbPage::Logview, [](TFormTourenDaten& window) {
+  QList<int> shown;
+  Open(TourDbPage::Logview, [&shown](TFormTourenDaten& window) {
     auto* grid = window.findChild<QTableWidget*>(QStringLiteral("Loggrid"));
-    for (int column = 0; column < 16; ++column) EXPECT_EQ(grid->columnWidth(column), 64) << column;
+    // 64, or wider where this platform's font needs more for the caption.
+    for (int column = 0; column < 16; ++column) {
+      EXPECT_EQ(grid->columnWidth(column), std::max(64, SectionWidthForCaption(grid->horizontalHeader(), column)))
+          << column;
+      shown << grid->columnWidth(column);
+    }
   });
+  // The widths shown are the ones kept.
   QSettings settings(SettingsFile(), QSettings::IniFormat);
-  EXPECT_EQ(ParseCellWidths(settings.value(QStringLiteral("4.0/Cells"))), QList<int>(16, 64));
+  EXPECT_EQ(ParseCellWidths(settings.value(QStringLiteral("4.0/Cells"))), shown);
 }
 
 TEST_F(TourDatabaseWindowTest, MarksLoadWithoutClicks) {

@@ -346,6 +346,8 @@ TEST_F(ThumbnailOverviewTest, ButtonsStandWhereTheWindowPutsThem) {
     QApplication::processEvents();
     EXPECT_EQ(form.FlatButton1->mapTo(&form, QPoint(0, 0)).x(), width / 2 - 45) << width;
     EXPECT_EQ(form.Button1->mapTo(&form, QPoint(0, 0)).x(), width - 110) << width;
+    // Whole inside the panel that holds it, not cut at its edge.
+    EXPECT_TRUE(form.Button1->parentWidget()->rect().contains(form.Button1->geometry())) << width;
   }
 }
 

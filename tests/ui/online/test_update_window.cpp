@@ -5,11 +5,13 @@
 #include "model/elevation_lookup.h"
 #include "model/elevation_settings.h"
 #include "model/main_window_services.h"
+#include "model/maker_libraries.h"
 #include "model/options.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/local_servers.h"
 #include "support/options_guard.h"
+#include "support/test_paths.h"
 #include "ui/online/http_get.h"
 #include "ui/online/update_window.h"
 
@@ -474,3 +476,19 @@ TEST_F(ElevationLookupTest, AddressAndUserNameAreSettings) {
 }
 
 }  // namespace
+
+// The stretched banner at the top is the program's own banner picture, not
+// an empty strip of colour.
+TEST(UpdateWindowLookTest, TheTopShowsTheProgramsBanner) {
+  SetMakerLibraryFolder(TestMakerLibraryDir());
+  {
+    TFormUp window;
+    const QImage shown = window.Image1->pixmap().toImage();
+    const QImage banner = QImage::fromData(LoadResourceJpeg(QStringLiteral("BANNER")));
+    ASSERT_FALSE(banner.isNull());
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), banner.size());
+    EXPECT_TRUE(window.Image1->hasScaledContents());
+  }
+  SetMakerLibraryFolder(QString());
+}

@@ -3,6 +3,7 @@
 #include "model/text_line_stream.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -187,6 +188,15 @@ bool ImportFileFingerprint::BeginPass() {
     return true;
   }
   changed_ = !known || size != size_ || modified != modified_;
+  // A pass may end before the file does (a reader stops after its track),
+  // so the block it stopped in is never compared: the first block is
+  // compared whole at every later pass, which covers a small file entirely.
+  if (!changed_ && !sums_.empty()) {
+    QFile file(path_);
+    const QByteArray head =
+        file.open(QIODevice::ReadOnly) ? file.read(std::min(size, kFingerprintBlock)) : QByteArray();
+    changed_ = head.size() != std::min(size, kFingerprintBlock) || Fnv(kFnvStart, head.constData(), head.size()) != sums_[0];
+  }
   return !changed_;
 }
 

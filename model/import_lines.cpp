@@ -195,7 +195,8 @@ bool ImportFileFingerprint::BeginPass() {
     QFile file(path_);
     const QByteArray head =
         file.open(QIODevice::ReadOnly) ? file.read(std::min(size, kFingerprintBlock)) : QByteArray();
-    changed_ = head.size() != std::min(size, kFingerprintBlock) || Fnv(kFnvStart, head.constData(), head.size()) != sums_[0];
+    changed_ =
+        head.size() != std::min(size, kFingerprintBlock) || Fnv(kFnvStart, head.constData(), head.size()) != sums_[0];
   }
   return !changed_;
 }

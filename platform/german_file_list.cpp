@@ -7,9 +7,9 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QMimeDatabase>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeView>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -27,8 +27,7 @@ class GermanFileColumns final : public QIdentityProxyModel {
 
   QVariant data(const QModelIndex& index, int role) const override {
     const bool ownText = role == Qt::DisplayRole &&
-                         (index.column() == SizeColumn || index.column() == TypeColumn ||
-                          index.column() == DateColumn);
+                         (index.column() == SizeColumn || index.column() == TypeColumn || index.column() == DateColumn);
     const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
     if (!ownText || !files) return QIdentityProxyModel::data(index, role);
     const QFileInfo info = files->fileInfo(mapToSource(index));
@@ -93,10 +92,8 @@ void ShowFileListInGerman(QFileDialog& dialog) {
   if (!view || !files) return;
   // The model reads a folder in the background; its texts are known only
   // once it says the folder is read.
-  QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [view] {
-    QTimer::singleShot(0, view, [view] { SizeColumnsToTheirTexts(*view); });
-  });
-  QObject::connect(view->model(), &QAbstractItemModel::layoutChanged, view,
-                   [view] { SizeColumnsToTheirTexts(*view); });
+  QObject::connect(files, &QFileSystemModel::directoryLoaded, view,
+                   [view] { QTimer::singleShot(0, view, [view] { SizeColumnsToTheirTexts(*view); }); });
+  QObject::connect(view->model(), &QAbstractItemModel::layoutChanged, view, [view] { SizeColumnsToTheirTexts(*view); });
   SizeColumnsToTheirTexts(*view);
 }

@@ -69,9 +69,7 @@ bool ConfigureApplication() {
   return true;
 }
 
-bool ShowsSplash(const QStringList& arguments, bool autoQuit) {
-  return !autoQuit && !IsUninstallGuardRun(arguments);
-}
+bool ShowsSplash(const QStringList& arguments, bool autoQuit) { return !autoQuit && !IsUninstallGuardRun(arguments); }
 
 bool InitializeProgramUnit() {
   if (!CheckResourceLibraryGate()) return false;

@@ -4,19 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest/QTest>
-#include <QDateTime>
-#include <QFileInfo>
-#include <QFontMetrics>
-#include <QLocale>
-#include <QMap>
 
 namespace {
 
@@ -184,7 +184,11 @@ TEST(FileDialog, GermanSizesAreKilobytesRoundedUpWithAThousandsDot) {
   const struct {
     qint64 bytes;
     const char* text;
-  } cases[] = {{0, "0 KB"}, {1, "1 KB"}, {1024, "1 KB"}, {1025, "2 KB"}, {1024 * 1024 * 3 + 1, "3.073 KB"},
+  } cases[] = {{0, "0 KB"},
+               {1, "1 KB"},
+               {1024, "1 KB"},
+               {1025, "2 KB"},
+               {1024 * 1024 * 3 + 1, "3.073 KB"},
                {qint64(1024) * 1024 * 1024 * 5, "5.242.880 KB"}};
   for (const auto& c : cases) EXPECT_EQ(GermanFileSizeText(c.bytes), QString::fromLatin1(c.text)) << c.bytes;
 }

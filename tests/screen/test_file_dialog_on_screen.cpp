@@ -54,7 +54,8 @@ TEST(FileDialogOnScreen, TheListShowsGermanTypesSizesAndDatesWhole) {
     // The dialog is wide enough to show the four columns side by side.
     int total = 0;
     for (int column = 0; column < 4; ++column) total += view->columnWidth(column);
-    if (total > view->viewport()->width()) cut << QStringLiteral("the list (%1 of %2 px)").arg(view->viewport()->width()).arg(total);
+    if (total > view->viewport()->width())
+      cut << QStringLiteral("the list (%1 of %2 px)").arg(view->viewport()->width()).arg(total);
     for (int column = 0; column < 4; ++column) {
       const QString heading = model->headerData(column, Qt::Horizontal).toString();
       if (view->header()->fontMetrics().horizontalAdvance(heading) > view->header()->sectionSize(column))

@@ -88,7 +88,7 @@ XmlTagLineProducer::XmlTagLineProducer(const QString& path, qint64 byteLimit, Xm
                                        std::shared_ptr<ImportFileFingerprint> fingerprint)
     : options_(options), file_(path), fromFile_(true), fingerprint_(std::move(fingerprint)), limit_(byteLimit) {
   ok_ = file_.open(QIODevice::ReadOnly);
-  if (ok_ && fingerprint_) changed_ = !fingerprint_->BeginPass();
+  if (fingerprint_) changed_ = ok_ ? !fingerprint_->BeginPass() : !fingerprint_->OpenFailed();
 }
 
 XmlTagLineProducer::XmlTagLineProducer(const QByteArray& bytes, XmlTagLineOptions options)

@@ -32,7 +32,7 @@ class TextFileProducer : public LineProducer {
   TextFileProducer(const QString& path, qint64 byteLimit, std::shared_ptr<ImportFileFingerprint> fingerprint)
       : stream_(path), fingerprint_(std::move(fingerprint)) {
     stream_.SetByteLimit(byteLimit);
-    if (stream_.Ok()) changed_ = !fingerprint_->BeginPass();
+    changed_ = stream_.Ok() ? !fingerprint_->BeginPass() : !fingerprint_->OpenFailed();
   }
   bool Ok() const override { return stream_.Ok(); }
   bool Next(QString& line) override {
@@ -198,6 +198,11 @@ bool ImportFileFingerprint::BeginPass() {
     changed_ =
         head.size() != std::min(size, kFingerprintBlock) || Fnv(kFnvStart, head.constData(), head.size()) != sums_[0];
   }
+  return !changed_;
+}
+
+bool ImportFileFingerprint::OpenFailed() {
+  if (passes_ > 0) changed_ = true;
   return !changed_;
 }
 

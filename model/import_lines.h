@@ -49,6 +49,9 @@ class ImportFileFingerprint {
   // The pass read to the end of the file: its size and time must still be
   // those the first pass began with.
   bool EndPass();
+  // A pass could not open the file: after a first pass it was deleted or
+  // made unreadable meanwhile, which is a change too. False then.
+  bool OpenFailed();
   bool Changed() const { return changed_; }
   const QString& Path() const { return path_; }
 

@@ -8,6 +8,8 @@
 # keywords of tests/fuzz/dictionaries/.
 #
 #   tools/fuzz.sh [SECONDS]        seconds per target, default 300
+#   tools/fuzz.sh --list           the targets it would run (FUZZ_TARGETS or
+#                                  all), one a line; builds and runs nothing
 #
 # Environment:
 #   FUZZ_TARGETS    targets to run, e.g. "gpx kml" (default: all)
@@ -37,15 +39,40 @@
 # the script says so and exits 0.
 set -euo pipefail
 
+list_only=0
+if [ "${1:-}" = "--list" ]; then
+  list_only=1
+  shift
+fi
 seconds="${1:-300}"
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
-  echo "usage: $0 [seconds per target]" >&2
+  echo "usage: $0 [seconds per target] | --list" >&2
   exit 2
 fi
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 fuzzdir="$root/tests/fuzz"
 build="$root/build-fuzz"
+
+# The targets the build knows: tests/fuzz/targets.txt, from which the build
+# takes its list too (a line "name Function"; anything else is a comment).
+all_targets=()
+while read -r name function rest; do
+  [[ "$name" =~ ^[a-z0-9_]+$ && "$function" =~ ^[A-Za-z0-9_]+$ && -z "$rest" ]] && all_targets+=("$name")
+done < "$fuzzdir/targets.txt"
+declare -A known_target=()
+for target in "${all_targets[@]}"; do known_target[$target]=1; done
+read -r -a targets <<< "${FUZZ_TARGETS:-${all_targets[*]}}"
+for target in "${targets[@]}"; do
+  if [ -z "${known_target[$target]:-}" ]; then
+    echo "fuzz.sh: unknown target $target (known: ${all_targets[*]})" >&2
+    exit 2
+  fi
+done
+if [ "$list_only" -eq 1 ]; then
+  printf '%s\n' "${targets[@]}"
+  exit 0
+fi
 
 if ! command -v clang++ >/dev/null 2>&1 || ! command -v clang >/dev/null 2>&1; then
   echo "fuzz.sh: clang/clang++ not installed - no fuzzing (Debian: apt-get install clang)"
@@ -57,20 +84,6 @@ if ! compgen -G "$runtime_dir/libclang_rt.fuzzer*.a" >/dev/null; then
   echo "         (Debian: the libclang-rt-*-dev or libclang-common-*-dev package of this clang)"
   exit 0
 fi
-
-# The targets the build knows (TRAILVEX_FUZZ_TARGETS of tests/fuzz/CMakeLists.txt).
-# (and those a list(APPEND TRAILVEX_FUZZ_TARGETS ...) adds).
-mapfile -t all_targets < <(sed -n -e '/^set(TRAILVEX_FUZZ_TARGETS/,/)/p' \
-  -e '/^list(APPEND TRAILVEX_FUZZ_TARGETS/,/)/p' "$fuzzdir/CMakeLists.txt" |
-  sed -e 's/set(TRAILVEX_FUZZ_TARGETS//' -e 's/list(APPEND TRAILVEX_FUZZ_TARGETS//' -e 's/)//' |
-  tr -s ' \t' '\n' | sed '/^$/d')
-read -r -a targets <<< "${FUZZ_TARGETS:-${all_targets[*]}}"
-for target in "${targets[@]}"; do
-  if ! printf '%s\n' "${all_targets[@]}" | grep -qx "$target"; then
-    echo "fuzz.sh: unknown target $target (known: ${all_targets[*]})" >&2
-    exit 2
-  fi
-done
 
 # File-name prefixes of the kept inputs that seed each target: the target's
 # name with '-' for '_', plus the extra ones below.

@@ -174,6 +174,7 @@ TEST(XmlTagLines, AFileChangedSinceItWasCountedIsNotReadOn) {
          ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
          ASSERT_TRUE(changed.setFileTime(time, QFileDevice::FileModificationTime));
        }},
+      {"deleted", [&] { ASSERT_TRUE(QFile::remove(file)); }},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.change);
@@ -203,6 +204,10 @@ TEST(XmlTagLines, AFileChangedSinceItWasCountedIsNotReadOn) {
   const ImportLines text = ImportLines::FromFile(file, 1 << 30, -1);
   ASSERT_TRUE(WriteDocument(file, document.left(100)));
   EXPECT_THROW(text.ref(0), ImportSourceChanged);
+  ASSERT_TRUE(WriteDocument(file, document));
+  const ImportLines deleted = ImportLines::FromFile(file, 1 << 30, -1);
+  ASSERT_TRUE(QFile::remove(file));
+  EXPECT_THROW(deleted.ref(0), ImportSourceChanged);
 }
 
 TEST(XmlTagLines, LimitsStopTheCountAndTheReaderHoldsAWindow) {

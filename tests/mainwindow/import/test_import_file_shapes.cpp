@@ -133,26 +133,30 @@ TEST_F(ImportFileShapesTest, AFileChangedWhileTheChooserIsOpenIsNotImported) {
   const QByteArray first = Gpx(GpxTrack("A", 40, 0) + GpxTrack("B", 40, 600));
   const QByteArray other = Gpx(GpxTrack("C", 30, 0) + GpxTrack("B", 50, 900));
   const QString file = Path(QStringLiteral("ride.gpx"));
-  const struct {
-    const char* change;
-    QByteArray now;
-  } rows[] = {
-      {"cut to its first half", first.left(first.size() / 2)},
-      {"replaced by another recording", other},
-      {"the same size, other points", QByteArray(first).replace("48.1", "47.1")},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.change);
-    ASSERT_EQ(Write(QStringLiteral("ride.gpx"), first), file);
-    ChooseWith([&] {
+  // Rewrites the file in place with the time it had: only what was read tells.
+  const auto rewrite = [&file](const QByteArray& now) {
+    return [&file, now] {
       QFile changed(file);
       ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
       const QDateTime time = changed.fileTime(QFileDevice::FileModificationTime);
       changed.resize(0);
-      changed.write(row.now);
-      // The same time as before: only what was read tells.
+      changed.write(now);
       changed.setFileTime(time, QFileDevice::FileModificationTime);
-    });
+    };
+  };
+  const struct {
+    const char* change;
+    std::function<void()> make;
+  } rows[] = {
+      {"cut to its first half", rewrite(first.left(first.size() / 2))},
+      {"replaced by another recording", rewrite(other)},
+      {"the same size, other points", rewrite(QByteArray(first).replace("48.1", "47.1"))},
+      {"deleted", [&file] { ASSERT_TRUE(QFile::remove(file)); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.change);
+    ASSERT_EQ(Write(QStringLiteral("ride.gpx"), first), file);
+    ChooseWith(row.make);
     EXPECT_FALSE(ImportFile(file));
     EXPECT_EQ(choosers_, 1);
     choosers_ = 0;

@@ -11,6 +11,13 @@ namespace {
 // What ImportLines keeps of a stream behind the line read last (its window),
 // with the line itself.
 constexpr int kMostHeldLines = 65;
+
+// The bytes the stream reads at a time: a few hundred at most, chosen by the
+// input's size, so that the pieces end at ever other places of the
+// document. The program reads 256 KB at a time; under the sanitizers every
+// such buffer is memory mapped and unmapped again for each pass over the
+// file, which took nine tenths of the targets' time.
+qint64 PieceBytesOf(qsizetype size) { return 1 + size % 509; }
 }  // namespace
 
 bool FuzzXmlFileContext(const FuzzFolder& folder, const QString& name, const QByteArray& bytes, bool kml,
@@ -20,17 +27,21 @@ bool FuzzXmlFileContext(const FuzzFolder& folder, const QString& name, const QBy
   context.FileName = folder.File(name);
   context.Interactive = false;
   const QString file = context.FileName;
+  const qint64 piece = PieceBytesOf(bytes.size());
   ImportLines::Count count = ImportLines::Count::Complete;
   if (kml) {
     context.LineSource = KmlDocumentLines(
-        [&file](XmlTagLineOptions options, ImportLines::Count* how) {
+        [&file, piece](XmlTagLineOptions options, ImportLines::Count* how) {
+          options.PieceBytes = piece;
           return XmlTagLinesOfFile(file, kImportTextLimit, MaxSamples, options, how);
         },
         &count);
   } else {
     // No cap but the bytes, as for every XML kind but KML and the Sigma logs.
+    XmlTagLineOptions options;
+    options.PieceBytes = piece;
     context.LineSource =
-        XmlTagLinesOfFile(file, kImportTextLimit, std::numeric_limits<int>::max() - 1, XmlTagLineOptions{}, &count);
+        XmlTagLinesOfFile(file, kImportTextLimit, std::numeric_limits<int>::max() - 1, options, &count);
   }
   // Too many lines or too many bytes: refused with a message, no reader runs.
   return count == ImportLines::Count::Complete || count == ImportLines::Count::Unreadable;

@@ -234,6 +234,16 @@ class TextCatcher : public QPaintDevice {
   mutable Engine engine_;
 };
 
+// Opens the font dialog of "Achsen" by a click, as a user does, and leaves
+// the settings once it has been shown.
+void ClickTheAxisFont(TFormPagesDlg& dialog, const bool& shown) {
+  ASSERT_TRUE(screen::WaitExposed(&dialog));
+  ChoosePage(dialog, kColoursEntry);
+  screen::UserClick(dialog.FindPage<ColoursPage>()->AchsenFont);
+  ASSERT_TRUE(screen::WaitUntil([&] { return shown; }));
+  dialog.BitBtn2->click();
+}
+
 TEST_F(SettingsOnScreenTest, TheFontDialogShowsEachColourNameWhole) {
   bool shown = false;
   TFontColourDialog::SetShowHook([&](TFontColourDialog& fonts) {
@@ -261,13 +271,7 @@ TEST_F(SettingsOnScreenTest, TheFontDialogShowsEachColourNameWhole) {
     ASSERT_TRUE(screen::WaitUntil([&] { return !list->isVisible(); }));
     fonts.reject();
   });
-  Run([&](TFormPagesDlg& dialog) {
-    ASSERT_TRUE(screen::WaitExposed(&dialog));
-    ChoosePage(dialog, kColoursEntry);
-    screen::UserClick(dialog.FindPage<ColoursPage>()->AchsenFont);
-    ASSERT_TRUE(screen::WaitUntil([&] { return shown; }));
-    dialog.BitBtn2->click();
-  });
+  Run([&](TFormPagesDlg& dialog) { ClickTheAxisFont(dialog, shown); });
   TFontColourDialog::SetShowHook({});
   EXPECT_TRUE(shown);
 }
@@ -302,13 +306,7 @@ TEST_F(SettingsOnScreenTest, TheFontDialogNamesTheStylesInGerman) {
     EXPECT_TRUE(boxes.contains(QStringLiteral("Fett"))) << qPrintable(boxes.join(QLatin1Char('|')));
     fonts.reject();
   });
-  Run([&](TFormPagesDlg& dialog) {
-    ASSERT_TRUE(screen::WaitExposed(&dialog));
-    ChoosePage(dialog, kColoursEntry);
-    screen::UserClick(dialog.FindPage<ColoursPage>()->AchsenFont);
-    ASSERT_TRUE(screen::WaitUntil([&] { return shown; }));
-    dialog.BitBtn2->click();
-  });
+  Run([&](TFormPagesDlg& dialog) { ClickTheAxisFont(dialog, shown); });
   TFontColourDialog::SetShowHook({});
   EXPECT_TRUE(shown);
 }

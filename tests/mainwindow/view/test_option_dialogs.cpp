@@ -127,14 +127,26 @@ TEST_F(OptionDialogTest, FixedAxisDialogShowsThePresetAndTellsItsButtons) {
   }
 }
 
+// A loaded recording of 100 km and the registry in memory, for the
+// fixed-axis command.
+struct HundredKmRecording {
+  HundredKmRecording() {
+    AllocateRecordingModel();
+    SetRegistryStoreFactory([data = registry] { return std::make_unique<MemoryRegistryStore>(data); });
+    LastSample = 1000;
+    for (int k = 0; k <= LastSample; ++k) Recording->Distance[k] = 0.1 * k;
+    RecordingInfo->Distance = 100;
+    Options.RecordingLoaded = true;
+  }
+  ~HundredKmRecording() {
+    SetRegistryStoreFactory({});
+    MakeFree();
+  }
+  std::shared_ptr<MemoryRegistryData> registry = std::make_shared<MemoryRegistryData>();
+};
+
 TEST_F(OptionDialogTest, FixedAxisCommandUsesTheDialog) {
-  AllocateRecordingModel();
-  auto registry = std::make_shared<MemoryRegistryData>();
-  SetRegistryStoreFactory([registry] { return std::make_unique<MemoryRegistryStore>(registry); });
-  LastSample = 1000;
-  for (int k = 0; k <= LastSample; ++k) Recording->Distance[k] = 0.1 * k;
-  RecordingInfo->Distance = 100;
-  Options.RecordingLoaded = true;
+  HundredKmRecording loaded;
   {
     TFormTrailvex form;
     QString typed = QStringLiteral("25");
@@ -153,20 +165,12 @@ TEST_F(OptionDialogTest, FixedAxisCommandUsesTheDialog) {
     EXPECT_FALSE(form.IsCommandChecked(QStringLiteral("SpeedItem17")));
     EXPECT_EQ(form.FixedAxisKm, 25);
   }
-  SetRegistryStoreFactory({});
-  MakeFree();
 }
 
 // Typed as a user types, into the focus widget: the length applied and
 // stored is the one typed, not an item it begins.
 TEST_F(OptionDialogTest, FixedAxisCommandAppliesAndStoresTheTypedLength) {
-  AllocateRecordingModel();
-  auto registry = std::make_shared<MemoryRegistryData>();
-  SetRegistryStoreFactory([registry] { return std::make_unique<MemoryRegistryStore>(registry); });
-  LastSample = 1000;
-  for (int k = 0; k <= LastSample; ++k) Recording->Distance[k] = 0.1 * k;
-  RecordingInfo->Distance = 100;
-  Options.RecordingLoaded = true;
+  HundredKmRecording loaded;
   {
     TFormTrailvex form;
     TFormFixedAxis::SetShowHook([&](TFormFixedAxis& shown) {
@@ -178,13 +182,11 @@ TEST_F(OptionDialogTest, FixedAxisCommandAppliesAndStoresTheTypedLength) {
     FixKmAxis(form);
     EXPECT_EQ(form.FixedAxisKm, 5);
     EXPECT_DOUBLE_EQ(Options.ViewEnd, 5);
-    MemoryRegistryStore store(registry);
+    MemoryRegistryStore store(loaded.registry);
     ASSERT_TRUE(store.OpenKey(QString::fromLatin1(kMainSettingsKey), false));
     EXPECT_EQ(store.ReadString(QStringLiteral("FKM")), QStringLiteral("5"));
     store.CloseKey();
   }
-  SetRegistryStoreFactory({});
-  MakeFree();
 }
 
 // ---- Merge --------------------------------------------------------------------------------

@@ -592,6 +592,35 @@ TEST_F(SettingsDialogTest, TheFontDialogKeepsTheStoredStyleAndNamesItInGerman) {
   }
 }
 
+// A style clicked in the list is the one stored; the box names it in German.
+TEST_F(SettingsDialogTest, AStyleClickedInTheFontDialogIsStoredAndNamedInGerman) {
+  LooseSettings.HeadingFont = {QStringLiteral("Liberation Sans"), 12, 0, false, false};
+  QStringList boxes;
+  TFontColourDialog::SetShowHook([&](TFontColourDialog& fontDialog) {
+    QListView* styles = nullptr;
+    QModelIndex boldItalic;
+    for (QListView* list : fontDialog.FontChoice->findChildren<QListView*>()) {
+      const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                         QStringLiteral("Bold Italic"), 1, Qt::MatchExactly);
+      if (!found.isEmpty()) styles = list, boldItalic = found[0];
+    }
+    ASSERT_NE(styles, nullptr);
+    styles->scrollTo(boldItalic);
+    QTest::mouseClick(styles->viewport(), Qt::LeftButton, {}, styles->visualRect(boldItalic).center());
+    for (QLineEdit* box : fontDialog.FontChoice->findChildren<QLineEdit*>()) boxes << box->text();
+    QTest::mouseClick(fontDialog.OkButton, Qt::LeftButton);
+  });
+  Run([&](TFormPagesDlg& dialog) {
+    dialog.SelectListEntry(1);
+    QTest::mouseClick(dialog.FindPage<ColoursPage>()->KommentFont, Qt::LeftButton);
+    QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+  });
+  TFontColourDialog::SetShowHook({});
+  EXPECT_TRUE(boxes.contains(QStringLiteral("Fett Kursiv"))) << qPrintable(boxes.join(QLatin1Char('|')));
+  EXPECT_TRUE(LooseSettings.HeadingFont.Bold);
+  EXPECT_TRUE(LooseSettings.HeadingFont.Italic);
+}
+
 TEST(FontStyleNames, InGerman) {
   const struct {
     const char* English;

@@ -553,9 +553,30 @@ TEST_F(SettingsDialogTest, TheFontDialogStartsOnTheDrawnFamilyAndKeepsTheStoredN
   }
 }
 
+// The settings' "Kommentare" font clicked and the font dialog confirmed,
+// after the steps given; the texts of its boxes as the steps left them.
+class FontStyleTest : public SettingsDialogTest {
+ protected:
+  QStringList ConfirmCommentFont(const std::function<void(TFontColourDialog&)>& steps = {}) {
+    QStringList boxes;
+    TFontColourDialog::SetShowHook([&](TFontColourDialog& fontDialog) {
+      if (steps) steps(fontDialog);
+      for (QLineEdit* box : fontDialog.FontChoice->findChildren<QLineEdit*>()) boxes << box->text();
+      QTest::mouseClick(fontDialog.OkButton, Qt::LeftButton);
+    });
+    Run([&](TFormPagesDlg& dialog) {
+      dialog.SelectListEntry(1);
+      QTest::mouseClick(dialog.FindPage<ColoursPage>()->KommentFont, Qt::LeftButton);
+      QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    });
+    TFontColourDialog::SetShowHook({});
+    return boxes;
+  }
+};
+
 // OK without a change keeps the stored style, whatever names the family
 // gives its styles; the style box names it in German.
-TEST_F(SettingsDialogTest, TheFontDialogKeepsTheStoredStyleAndNamesItInGerman) {
+TEST_F(FontStyleTest, OkKeepsTheStoredStyleAndTheBoxNamesItInGerman) {
   struct StyleCase {
     const char* Name;
     bool Bold;
@@ -573,17 +594,7 @@ TEST_F(SettingsDialogTest, TheFontDialogKeepsTheStoredStyleAndNamesItInGerman) {
   for (const StyleCase& c : cases) {
     SCOPED_TRACE(std::string(c.Name) + (c.Bold ? " bold" : "") + (c.Italic ? " italic" : ""));
     LooseSettings.HeadingFont = {QLatin1String(c.Name), 12, 0xFF0000, c.Bold, c.Italic};
-    QStringList boxes;
-    TFontColourDialog::SetShowHook([&](TFontColourDialog& fontDialog) {
-      for (QLineEdit* box : fontDialog.FontChoice->findChildren<QLineEdit*>()) boxes << box->text();
-      QTest::mouseClick(fontDialog.OkButton, Qt::LeftButton);
-    });
-    Run([&](TFormPagesDlg& dialog) {
-      dialog.SelectListEntry(1);
-      QTest::mouseClick(dialog.FindPage<ColoursPage>()->KommentFont, Qt::LeftButton);
-      QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
-    });
-    TFontColourDialog::SetShowHook({});
+    const QStringList boxes = ConfirmCommentFont();
     EXPECT_TRUE(boxes.contains(QString::fromUtf8(c.Shown))) << qPrintable(boxes.join(QLatin1Char('|')));
     EXPECT_EQ(LooseSettings.HeadingFont.Bold, c.Bold);
     EXPECT_EQ(LooseSettings.HeadingFont.Italic, c.Italic);
@@ -593,10 +604,9 @@ TEST_F(SettingsDialogTest, TheFontDialogKeepsTheStoredStyleAndNamesItInGerman) {
 }
 
 // A style clicked in the list is the one stored; the box names it in German.
-TEST_F(SettingsDialogTest, AStyleClickedInTheFontDialogIsStoredAndNamedInGerman) {
+TEST_F(FontStyleTest, AClickedStyleIsStoredAndTheBoxNamesItInGerman) {
   LooseSettings.HeadingFont = {QStringLiteral("Liberation Sans"), 12, 0, false, false};
-  QStringList boxes;
-  TFontColourDialog::SetShowHook([&](TFontColourDialog& fontDialog) {
+  const QStringList boxes = ConfirmCommentFont([](TFontColourDialog& fontDialog) {
     QListView* styles = nullptr;
     QModelIndex boldItalic;
     for (QListView* list : fontDialog.FontChoice->findChildren<QListView*>()) {
@@ -607,15 +617,7 @@ TEST_F(SettingsDialogTest, AStyleClickedInTheFontDialogIsStoredAndNamedInGerman)
     ASSERT_NE(styles, nullptr);
     styles->scrollTo(boldItalic);
     QTest::mouseClick(styles->viewport(), Qt::LeftButton, {}, styles->visualRect(boldItalic).center());
-    for (QLineEdit* box : fontDialog.FontChoice->findChildren<QLineEdit*>()) boxes << box->text();
-    QTest::mouseClick(fontDialog.OkButton, Qt::LeftButton);
   });
-  Run([&](TFormPagesDlg& dialog) {
-    dialog.SelectListEntry(1);
-    QTest::mouseClick(dialog.FindPage<ColoursPage>()->KommentFont, Qt::LeftButton);
-    QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
-  });
-  TFontColourDialog::SetShowHook({});
   EXPECT_TRUE(boxes.contains(QStringLiteral("Fett Kursiv"))) << qPrintable(boxes.join(QLatin1Char('|')));
   EXPECT_TRUE(LooseSettings.HeadingFont.Bold);
   EXPECT_TRUE(LooseSettings.HeadingFont.Italic);

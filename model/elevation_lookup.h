@@ -7,8 +7,9 @@
 // The lookup's answer when the computer is offline or no service answered.
 inline constexpr int kElevationOffline = -6666;
 
-// A lookup's outcome: a height, offline (Height -6666), or a failure with
-// its reason (an answer that came but gave no height; Height 0).
+// A lookup's outcome: a height, offline (Height -6666, with the reason why
+// no service answered when one is known), or a failure with its reason (an
+// answer that came but gave no height; Height 0).
 struct ElevationReply {
   int Height = 0;
   bool Offline = false;

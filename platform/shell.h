@@ -11,6 +11,8 @@ class ShellService {
  public:
   virtual ~ShellService() = default;
   virtual bool OpenDocument(const QString& path);
+  // False when the desktop's opener cannot start or reports a failure; an
+  // opener still busy after a few seconds counts as success.
   virtual bool OpenUrl(const QUrl& url);
   // The arguments are passed as they are, never through a command string.
   virtual bool StartDetached(const QString& program, const QStringList& arguments);

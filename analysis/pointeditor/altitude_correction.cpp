@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -51,8 +52,9 @@ void Pause() {
 }
 
 // The altitude of a row and of its track-point line; the slopes that
-// depend on it follow.
-void SetAltitude(PointTable& table, int row, int altitude) {
+// depend on it follow. True when the row's altitude changed.
+bool SetAltitude(PointTable& table, int row, int altitude) {
+  const bool changed = table.Cell(row, ColAltitude).trimmed() != QString::number(altitude);
   table.SetCell(row, ColAltitude, QString::number(altitude));
   if (table.HasTrackLine(row)) {
     QStringList fields = table.TrackLine(row).split(QLatin1Char(';'));
@@ -62,6 +64,21 @@ void SetAltitude(PointTable& table, int row, int altitude) {
   }
   for (int r = row; r <= row + 1 && r <= table.LastRow(); ++r)
     if (r >= 2) table.SetCell(r, ColSlope, RowSlopeText(table, r));
+  return changed;
+}
+
+// Why the run ended early when the service could not be reached, and what
+// it changed until then.
+QString UnreachableText(int service, const QString& reason, int row, int changedRows) {
+  QString text = QStringLiteral("Der Höhendienst ") + ElevationServiceHost(service) +
+                 QStringLiteral(" konnte nicht erreicht werden");
+  if (!reason.isEmpty()) text += QStringLiteral(" (") + reason + QLatin1Char(')');
+  text +=
+      QStringLiteral(".\r\rDie Höhenkorrektur wurde in Zeile ") + QString::number(row) + QStringLiteral(" beendet; ");
+  if (changedRows == 0) return text + QStringLiteral("es wurde keine Höhe geändert.");
+  if (changedRows == 1) return text + QStringLiteral("bis dahin wurde die Höhe einer Zeile geändert.");
+  return text + QStringLiteral("bis dahin wurden die Höhen von ") + QString::number(changedRows) +
+         QStringLiteral(" Zeilen geändert.");
 }
 
 bool ReadCoordinates(const QString& line, double& latitude, double& longitude) {
@@ -135,6 +152,7 @@ bool CorrectAltitudesOnline(PointEditorState& state, bool allRows, int lookupSer
   double latitude = 0;
   double longitude = 0;
   bool changed = false;
+  QSet<int> changedRows;
   QString failure;
 
   for (int r = 1; r <= lastRow && !escape.Pressed(); ++r) {
@@ -167,7 +185,10 @@ bool CorrectAltitudesOnline(PointEditorState& state, bool allRows, int lookupSer
     if (processed % q == 0 || r == lastRow) {
       const ElevationReply reply = LookupElevationChecked(lookupService, latitude, longitude);
       Pause();
-      if (reply.Offline) break;
+      if (reply.Offline) {
+        failure = UnreachableText(lookupService, reply.Failure, r, changedRows.size());
+        break;
+      }
       // An answer without a height is no 0 m: the run ends, the row keeps
       // its value.
       if (!reply.Failure.isEmpty()) {
@@ -180,12 +201,13 @@ bool CorrectAltitudesOnline(PointEditorState& state, bool allRows, int lookupSer
         break;
       }
       const int height = reply.Height;
-      SetAltitude(table, r, height);
+      if (SetAltitude(table, r, height)) changedRows.insert(r);
       if (processed > 0) {
         const int stretch = processed - processedAtLookup;
         const double step = static_cast<double>(height - previous) / stretch;
         for (int e = 1; e < stretch; ++e)
-          SetAltitude(table, r - e, table.Cell(r - e + 1, ColAltitude).toInt() - RoundHalfAway(step));
+          if (SetAltitude(table, r - e, table.Cell(r - e + 1, ColAltitude).toInt() - RoundHalfAway(step)))
+            changedRows.insert(r - e);
       }
       previous = height;
       processedAtLookup = processed;

@@ -13,8 +13,11 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPaintEngine>
 #include <QPainter>
@@ -119,6 +122,40 @@ TEST_F(SettingsOnScreenTest, TheLegendShowsTheSymbolPicturesAndAListOfPictures) 
   });
 }
 
+// The open symbol list shows the ten entries its box asks for and scrolls to
+// the others, instead of a pop-up over the whole screen height.
+TEST_F(SettingsOnScreenTest, TheSymbolListShowsTenEntriesAtATime) {
+  Run([&](TFormPagesDlg& dialog) {
+    ASSERT_TRUE(screen::WaitExposed(&dialog));
+    ChoosePage(dialog, kLegendEntry);
+    LegendPage* legend = dialog.FindPage<LegendPage>();
+    dialog.findChild<QScrollArea*>(QStringLiteral("PageArea"))->ensureWidgetVisible(legend->Images[0]);
+    ASSERT_TRUE(screen::WaitForRepaint(&dialog));
+    screen::UserClick(legend->Images[0]);
+    QComboBox* list = legend->ComboBox1;
+    ASSERT_TRUE(screen::WaitUntil([&] { return list->isVisible(); }));
+    ASSERT_GE(list->count(), 42);
+    screen::UserClick(list);
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(screen::WaitUntil([&] { return view->isVisible(); }));
+    ASSERT_TRUE(screen::WaitForRepaint(view->window()));
+    int whole = 0;
+    for (int entry = 0; entry < list->count(); ++entry)
+      if (view->viewport()->rect().contains(view->visualRect(view->model()->index(entry, 0)))) ++whole;
+    EXPECT_EQ(whole, list->maxVisibleItems());
+    EXPECT_LT(view->window()->height(), (list->maxVisibleItems() + 2) * 20);
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    // The chosen entry is among those shown.
+    EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(view->model()->index(list->currentIndex(), 0))));
+    // A click on a shown entry closes the list.
+    const QModelIndex chosen = view->indexAt(view->viewport()->rect().center());
+    ASSERT_TRUE(chosen.isValid());
+    screen::UserClick(view->viewport(), Qt::LeftButton, view->visualRect(chosen).center());
+    ASSERT_TRUE(screen::WaitUntil([&] { return !view->isVisible() && !list->isVisible(); }));
+    dialog.BitBtn2->click();
+  });
+}
+
 // Every control of a page lies inside the visible page, without a sideways
 // scroll bar at either screen size; every label shows its whole text.
 void ExpectPageFits(TFormPagesDlg& dialog, int listIndex) {
@@ -197,6 +234,16 @@ class TextCatcher : public QPaintDevice {
   mutable Engine engine_;
 };
 
+// Opens the font dialog of "Achsen" by a click, as a user does, and leaves
+// the settings once it has been shown.
+void ClickTheAxisFont(TFormPagesDlg& dialog, const bool& shown) {
+  ASSERT_TRUE(screen::WaitExposed(&dialog));
+  ChoosePage(dialog, kColoursEntry);
+  screen::UserClick(dialog.FindPage<ColoursPage>()->AchsenFont);
+  ASSERT_TRUE(screen::WaitUntil([&] { return shown; }));
+  dialog.BitBtn2->click();
+}
+
 TEST_F(SettingsOnScreenTest, TheFontDialogShowsEachColourNameWhole) {
   bool shown = false;
   TFontColourDialog::SetShowHook([&](TFontColourDialog& fonts) {
@@ -224,13 +271,42 @@ TEST_F(SettingsOnScreenTest, TheFontDialogShowsEachColourNameWhole) {
     ASSERT_TRUE(screen::WaitUntil([&] { return !list->isVisible(); }));
     fonts.reject();
   });
-  Run([&](TFormPagesDlg& dialog) {
-    ASSERT_TRUE(screen::WaitExposed(&dialog));
-    ChoosePage(dialog, kColoursEntry);
-    screen::UserClick(dialog.FindPage<ColoursPage>()->AchsenFont);
-    ASSERT_TRUE(screen::WaitUntil([&] { return shown; }));
-    dialog.BitBtn2->click();
+  Run([&](TFormPagesDlg& dialog) { ClickTheAxisFont(dialog, shown); });
+  TFontColourDialog::SetShowHook({});
+  EXPECT_TRUE(shown);
+}
+
+// The style list of the font dialog draws the styles' German names.
+TEST_F(SettingsOnScreenTest, TheFontDialogNamesTheStylesInGerman) {
+  LooseSettings.AnnotationFont = {QStringLiteral("Liberation Sans"), 10, 0, true, false};
+  bool shown = false;
+  TFontColourDialog::SetShowHook([&](TFontColourDialog& fonts) {
+    shown = true;
+    ASSERT_TRUE(screen::WaitExposed(&fonts));
+    const QStringList english = QFontDatabase::styles(fonts.FontChoice->currentFont().family());
+    ASSERT_TRUE(english.contains(QStringLiteral("Bold")));
+    QListView* styles = nullptr;
+    for (QListView* list : fonts.FontChoice->findChildren<QListView*>())
+      if (list->model()->rowCount() == english.size() &&
+          list->model()->index(0, 0).data().toString() == english.value(0))
+        styles = list;
+    ASSERT_NE(styles, nullptr);
+    ASSERT_TRUE(screen::WaitForRepaint(&fonts));
+    TextCatcher drawn(styles->viewport()->size());
+    styles->viewport()->render(&drawn);
+    const QStringList texts = drawn.Texts();
+    for (const char* german : {"Standard", "Fett", "Kursiv", "Fett Kursiv"})
+      EXPECT_TRUE(texts.contains(QString::fromUtf8(german)))
+          << german << ": " << qPrintable(texts.join(QLatin1Char('|')));
+    for (const char* name : {"Regular", "Bold", "Italic", "Bold Italic"})
+      EXPECT_FALSE(texts.contains(QLatin1String(name))) << name;
+    // The box above the list names the chosen style.
+    QStringList boxes;
+    for (QLineEdit* box : fonts.FontChoice->findChildren<QLineEdit*>()) boxes << box->text();
+    EXPECT_TRUE(boxes.contains(QStringLiteral("Fett"))) << qPrintable(boxes.join(QLatin1Char('|')));
+    fonts.reject();
   });
+  Run([&](TFormPagesDlg& dialog) { ClickTheAxisFont(dialog, shown); });
   TFontColourDialog::SetShowHook({});
   EXPECT_TRUE(shown);
 }

@@ -26,7 +26,9 @@ std::function<void(TFormUp&)>& ShowHook() {
   return hook;
 }
 
-const char* const kServicePaths[] = {"/height.php?lat=%.2f&lng=%.2f", "/srtm3?lat=%.2f&lng=%.2f"};
+// Six decimals place a point within about 10 cm; fewer would give
+// neighbouring samples one height from a point far off their track.
+const char* const kServicePaths[] = {"/height.php?lat=%.6f&lng=%.6f", "/srtm3?lat=%.6f&lng=%.6f"};
 const char* const kServiceKinds[] = {"XML-Höhendienst", "SRTM3-Höhendienst"};
 
 constexpr int kNewVersionSound = 7;
@@ -313,6 +315,7 @@ ElevationReply TFormUp::LookupElevationReply(quint8 Service, double Latitude, do
     ShowIntMes();
     reply.Height = kElevationOffline;
     reply.Offline = true;
+    reply.Failure = QStringLiteral("keine Verbindung zum Internet");
     return reply;
   }
   // A service the settings leave without address or user name is not asked.
@@ -333,6 +336,7 @@ ElevationReply TFormUp::LookupElevationReply(quint8 Service, double Latitude, do
   if (!reached) {
     reply.Height = kElevationOffline;
     reply.Offline = true;
+    reply.Failure = answer.ReasonPhrase;
     return reply;
   }
   if (!answer.Ok) {

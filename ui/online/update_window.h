@@ -28,7 +28,7 @@ QString ElevationServiceHost(int service);
 // What the settings lack for a service (its address, the user name), as the
 // command says it; empty when nothing is missing.
 QString ElevationSettingsMissing(int service);
-// The request address of a coordinate: latitude and longitude with two
+// The request address of a coordinate: latitude and longitude with six
 // decimals and a decimal point, and the user name for service 1; empty for
 // an unknown service or one without an address.
 QString ElevationRequestUrl(int service, double latitude, double longitude);

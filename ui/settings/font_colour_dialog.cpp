@@ -5,15 +5,21 @@
 #include "ui/settings/colour_button.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 namespace {
 
@@ -22,7 +28,106 @@ std::function<void(TFontColourDialog&)>& ShowHook() {
   return hook;
 }
 
+// The words of font style names, lower case, with a prefix such as "Extra"
+// or "Semi" joined to its word.
+const QHash<QString, QString>& GermanStyleWords() {
+  static const QHash<QString, QString> words = {
+      {QStringLiteral("regular"), QStringLiteral("Standard")},
+      {QStringLiteral("normal"), QStringLiteral("Standard")},
+      {QStringLiteral("book"), QStringLiteral("Standard")},
+      {QStringLiteral("roman"), QStringLiteral("Standard")},
+      {QStringLiteral("plain"), QStringLiteral("Standard")},
+      {QStringLiteral("bold"), QStringLiteral("Fett")},
+      {QStringLiteral("italic"), QStringLiteral("Kursiv")},
+      {QStringLiteral("oblique"), QStringLiteral("Schräg")},
+      {QStringLiteral("thin"), QStringLiteral("Dünn")},
+      {QStringLiteral("hairline"), QStringLiteral("Dünn")},
+      {QStringLiteral("light"), QStringLiteral("Leicht")},
+      {QStringLiteral("extralight"), QStringLiteral("Extraleicht")},
+      {QStringLiteral("ultralight"), QStringLiteral("Extraleicht")},
+      {QStringLiteral("medium"), QStringLiteral("Mittel")},
+      {QStringLiteral("semibold"), QStringLiteral("Halbfett")},
+      {QStringLiteral("demibold"), QStringLiteral("Halbfett")},
+      {QStringLiteral("demi"), QStringLiteral("Halbfett")},
+      {QStringLiteral("extrabold"), QStringLiteral("Extrafett")},
+      {QStringLiteral("ultrabold"), QStringLiteral("Extrafett")},
+      {QStringLiteral("black"), QStringLiteral("Schwarz")},
+      {QStringLiteral("heavy"), QStringLiteral("Schwarz")},
+      {QStringLiteral("condensed"), QStringLiteral("Schmal")},
+      {QStringLiteral("semicondensed"), QStringLiteral("Halbschmal")},
+      {QStringLiteral("extracondensed"), QStringLiteral("Extraschmal")},
+      {QStringLiteral("expanded"), QStringLiteral("Breit")},
+  };
+  return words;
+}
+
+// The style list of Qt's font choice shows the German names; the list
+// keeps the fonts' own names, which the choice looks the fonts up by.
+class GermanStyleLook : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QString displayText(const QVariant& value, const QLocale&) const override {
+    return GermanFontStyleName(value.toString());
+  }
+};
+
+// Qt's font choice keeps no names on its parts: its style box is the
+// read-only line edit in front of the second of its lists.
+void ShowGermanStyleNames(QFontDialog& choice) {
+  int lists = 0;
+  for (auto* box : choice.findChildren<QLineEdit*>()) {
+    auto* list = qobject_cast<QListView*>(box->focusProxy());
+    if (!list || ++lists != 2) continue;
+    list->setItemDelegate(new GermanStyleLook(list));
+    auto rename = [box] {
+      const QString german = GermanFontStyleName(box->text());
+      if (german != box->text()) box->setText(german);
+    };
+    QObject::connect(box, &QLineEdit::textChanged, box, rename);
+    rename();
+  }
+}
+
+// The family's style with the stored boldness and slant: of those, the one
+// nearest the plain weight, then the shortest name ("Bold" before
+// "Condensed Bold"). Empty when the family has none such. Qt's choice would
+// look the style up by a name ("Normal", "Bold") that many families do not
+// use and then fall back to its list's first style, say "Bold Italic".
+QString StoredStyleOf(const QString& family, bool bold, bool italic) {
+  const int plainWeight = bold ? QFont::Bold : QFont::Normal;
+  QString best;
+  int bestDistance = 0;
+  for (const QString& style : QFontDatabase::styles(family)) {
+    if (QFontDatabase::bold(family, style) != bold || QFontDatabase::italic(family, style) != italic) continue;
+    const int distance = std::abs(QFontDatabase::weight(family, style) - plainWeight);
+    if (best.isEmpty() || distance < bestDistance || (distance == bestDistance && style.size() < best.size())) {
+      best = style;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
 }  // namespace
+
+QString GermanFontStyleName(const QString& styleName) {
+  static const QStringList prefixes = {QStringLiteral("extra"), QStringLiteral("ultra"), QStringLiteral("semi"),
+                                       QStringLiteral("demi")};
+  const QStringList parts = styleName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  QStringList german;
+  for (int i = 0; i < parts.size(); ++i) {
+    QString word = parts[i];
+    QString key = word.toLower();
+    if (prefixes.contains(key) && i + 1 < parts.size() && GermanStyleWords().contains(key + parts[i + 1].toLower())) {
+      key += parts[++i].toLower();
+      word = key;
+    }
+    german << GermanStyleWords().value(key, word);
+  }
+  // "Bold Regular" is bold; the regular word only stands alone.
+  if (german.size() > 1) german.removeAll(QStringLiteral("Standard"));
+  return german.join(QLatin1Char(' '));
+}
 
 QFont ChartFontOf(const ChartFontSetting& setting) {
   QFont font(setting.Name);
@@ -48,7 +153,11 @@ TFontColourDialog::TFontColourDialog(const ChartFontSetting& font, QWidget* pare
   QFont start = ChartFontOf(font);
   drawnFamily_ = QFontInfo(start).family();
   start.setFamily(drawnFamily_);
+  // It starts on the stored style as well.
+  const QString style = StoredStyleOf(drawnFamily_, font.Bold, font.Italic);
+  if (!style.isEmpty()) start.setStyleName(style);
   FontChoice->setCurrentFont(start);
+  ShowGermanStyleNames(*FontChoice);
   layout->addWidget(FontChoice, 1);
 
   auto* colourRow = new QHBoxLayout;

@@ -16,6 +16,11 @@ class QPushButton;
 // The chart font's family, size and style as a QFont (its colour is apart).
 QFont ChartFontOf(const ChartFontSetting& setting);
 
+// A font style name ("Bold Italic", "Regular", "SemiBold Condensed") in
+// German ("Fett Kursiv", "Standard", "Halbfett Schmal"); words it does not
+// know stay as they are.
+QString GermanFontStyleName(const QString& styleName);
+
 class TFontColourDialog : public QDialog {
  public:
   TFontColourDialog(const ChartFontSetting& font, QWidget* parent = nullptr);

@@ -110,7 +110,7 @@ TFormPagesDlg::TFormPagesDlg(QWidget* parent) : QDialog(parent) {
   Einstellungen = new QStackedWidget(this);
   Einstellungen->setObjectName(QStringLiteral("Einstellungen"));
   // The dialog keeps its size; a page taller than its place scrolls.
-  auto* pageArea = new QScrollArea(this);
+  auto* pageArea = pageArea_ = new QScrollArea(this);
   pageArea->setObjectName(QStringLiteral("PageArea"));
   pageArea->setFrameShape(QFrame::NoFrame);
   pageArea->setWidgetResizable(true);
@@ -274,6 +274,10 @@ void TFormPagesDlg::ShowSheet(QWidget* sheet) {
                                       : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
   Einstellungen->setCurrentWidget(sheet);
   Einstellungen->updateGeometry();
+  // Every page opens at its top left, not at the scroll offset the page
+  // shown before was left at.
+  pageArea_->verticalScrollBar()->setValue(0);
+  pageArea_->horizontalScrollBar()->setValue(0);
 }
 
 void TFormPagesDlg::ListBox1Click() {

@@ -17,6 +17,7 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class SettingsPage;
 
@@ -118,6 +119,7 @@ class TFormPagesDlg : public QDialog {
   void ShowSheet(QWidget* sheet);
   std::vector<SettingsPage*> pages_;  // by list index; null for empty pages
   std::vector<QWidget*> sheets_;      // by list index
+  QScrollArea* pageArea_ = nullptr;
   bool filtering_ = false;
   // The key press that stepped the list last and the widget it was at: a
   // key the focused control leaves goes on to each of its parents, and the

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -42,6 +44,10 @@ TFormFixedAxis::TFormFixedAxis(QWidget* parent) : QDialog(parent) {
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->setEditable(true);
   ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+  // No inline completion: a typed "5" must stay 5, not become the item "50".
+  ComboBox1->setCompleter(nullptr);
+  // Pasted text obeys the same rule as typed keys.
+  ComboBox1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), ComboBox1));
   for (const char* km : {"10", "25", "50", "75", "100", "150", "200", "250", "300"})
     ComboBox1->addItem(QString::fromLatin1(km));
   ComboBox1->setEditText(QString());
@@ -69,6 +75,9 @@ TFormFixedAxis::TFormFixedAxis(QWidget* parent) : QDialog(parent) {
   connect(OkButton, &QPushButton::clicked, this, [this] { AcceptLength(); });
   connect(CancelButton, &QPushButton::clicked, this, [this] { done(ResultCancel); });
   connect(EndFixButton, &QPushButton::clicked, this, [this] { done(ResultLeaveFixedMode); });
+  // The box holds the focus and hands its keys to its line edit directly,
+  // past any filter there: the keys are filtered where they arrive.
+  ComboBox1->installEventFilter(this);
   ComboBox1->lineEdit()->installEventFilter(this);
 }
 
@@ -107,7 +116,7 @@ void TFormFixedAxis::AcceptLength() {
 }
 
 bool TFormFixedAxis::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ComboBox1->lineEdit() && event->type() == QEvent::KeyPress) {
+  if ((watched == ComboBox1 || watched == ComboBox1->lineEdit()) && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       AcceptLength();

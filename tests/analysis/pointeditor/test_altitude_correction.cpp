@@ -111,7 +111,7 @@ TEST_F(AltitudeCorrectionTest, ShortLastStretchLeavesTheRowLookedUpBefore) {
   EXPECT_EQ(Column(state, ColAltitude).mid(49), (QStringList{"600", "600", "700", "800", "900"}));  // rows 50 .. 54
 }
 
-TEST_F(AltitudeCorrectionTest, UnreachableFirstRequestChangesNothing) {
+TEST_F(AltitudeCorrectionTest, UnreachableFirstRequestChangesNothingAndSaysSo) {
   PointEditorState state = OpenTrack({0, 0, 0, 0});
   state.ElevationConsentPending = false;
   const QStringList lines = {state.Table.TrackLine(1), state.Table.TrackLine(4)};
@@ -119,7 +119,51 @@ TEST_F(AltitudeCorrectionTest, UnreachableFirstRequestChangesNothing) {
   EXPECT_FALSE(Run(state));
   EXPECT_EQ(Column(state, ColAltitude), (QStringList{"0", "0", "0", "0"}));
   EXPECT_EQ((QStringList{state.Table.TrackLine(1), state.Table.TrackLine(4)}), lines);
-  EXPECT_TRUE(dialogs.messages.isEmpty());
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].text,
+            QStringLiteral("Der Höhendienst 127.0.0.1 konnte nicht erreicht werden (Verbindung abgelehnt).\r\r"
+                           "Die Höhenkorrektur wurde in Zeile 1 beendet; es wurde keine Höhe geändert."));
+}
+
+// A service that goes away during the run (its server stops, or the proxy
+// in between does): the run ends at the first row it cannot ask, keeps the
+// rows corrected so far and says how many they are.
+TEST_F(AltitudeCorrectionTest, ServiceLostDuringTheRunKeepsTheRowsDoneAndCountsThem) {
+  const quint16 closedPort = RefusedLocalPort();
+  const struct {
+    const char* name;
+    std::function<void()> loseService;
+  } cases[] = {
+      {"server down", [&] { ElevationSettings.SrtmUrl = QStringLiteral("http://127.0.0.1:%1").arg(closedPort); }},
+      {"proxy unreachable",
+       [&] {
+         Options.ProxyHost = QStringLiteral("127.0.0.1");
+         Options.ProxyPort = closedPort;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.messages.clear();
+    rows.clear();
+    Options.ProxyHost.clear();
+    PointEditorState state = OpenTrack({0, 0, 120, 0, 0});  // q = 1
+    state.ElevationConsentPending = false;
+    auto server = Serve([&](int row) {
+      if (row == 3) c.loseService();  // answered, but nothing behind the next request
+      return row == 3 ? 120 : 300 + row;
+    });
+    EXPECT_TRUE(Run(state, true));
+    EXPECT_EQ(rows, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(Column(state, ColAltitude), (QStringList{"301", "302", "120", "0", "0"}));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QString text = dialogs.messages[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Der Höhendienst 127.0.0.1 konnte nicht erreicht werden (")))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.endsWith(QStringLiteral(").\r\rDie Höhenkorrektur wurde in Zeile 4 beendet; "
+                                     "bis dahin wurden die Höhen von 2 Zeilen geändert.")))
+        << text.toStdString();
+  }
 }
 
 TEST_F(AltitudeCorrectionTest, EscapeStopsBeforeTheNextRow) {

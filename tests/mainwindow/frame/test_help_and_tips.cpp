@@ -9,6 +9,7 @@
 #include "model/recording_model.h"
 #include "platform/registry_store.h"
 #include "platform/shell.h"
+#include "support/desktop_opener.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 #include "support/temporary_home.h"
@@ -105,6 +106,19 @@ TEST_F(HelpAndTipsTest, WithoutABrowserEachHelpItemSaysSo) {
                              "(Browser) ließ sich starten."))
         << row;
   }
+}
+
+// The desktop's own opener that finds no browser: the help says so.
+TEST_F(HelpAndTipsTest, AnOpenerThatFindsNoBrowserIsToldToTheUser) {
+  MakeForm();
+  DesktopOpenerOnPath opener("printf '%s' \"$1\" > \"$OPENER_DIR/asked\"\nexit 3");
+  SetShellService(nullptr);  // the program's real shell
+  form->Command(QStringLiteral("Inhalt1"))->trigger();
+  SetShellService(&shell);
+  EXPECT_TRUE(shell.urls.isEmpty());
+  EXPECT_TRUE(opener.Read(QStringLiteral("asked")).startsWith("file://"));
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Die Hilfe konnte nicht geöffnet werden")));
 }
 
 TEST_F(HelpAndTipsTest, KeysPrintedWithGermanModifierNames) {

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <memory>
 #include <optional>
@@ -126,14 +127,26 @@ TEST_F(OptionDialogTest, FixedAxisDialogShowsThePresetAndTellsItsButtons) {
   }
 }
 
+// A loaded recording of 100 km and the registry in memory, for the
+// fixed-axis command.
+struct HundredKmRecording {
+  HundredKmRecording() {
+    AllocateRecordingModel();
+    SetRegistryStoreFactory([data = registry] { return std::make_unique<MemoryRegistryStore>(data); });
+    LastSample = 1000;
+    for (int k = 0; k <= LastSample; ++k) Recording->Distance[k] = 0.1 * k;
+    RecordingInfo->Distance = 100;
+    Options.RecordingLoaded = true;
+  }
+  ~HundredKmRecording() {
+    SetRegistryStoreFactory({});
+    MakeFree();
+  }
+  std::shared_ptr<MemoryRegistryData> registry = std::make_shared<MemoryRegistryData>();
+};
+
 TEST_F(OptionDialogTest, FixedAxisCommandUsesTheDialog) {
-  AllocateRecordingModel();
-  auto registry = std::make_shared<MemoryRegistryData>();
-  SetRegistryStoreFactory([registry] { return std::make_unique<MemoryRegistryStore>(registry); });
-  LastSample = 1000;
-  for (int k = 0; k <= LastSample; ++k) Recording->Distance[k] = 0.1 * k;
-  RecordingInfo->Distance = 100;
-  Options.RecordingLoaded = true;
+  HundredKmRecording loaded;
   {
     TFormTrailvex form;
     QString typed = QStringLiteral("25");
@@ -152,8 +165,28 @@ TEST_F(OptionDialogTest, FixedAxisCommandUsesTheDialog) {
     EXPECT_FALSE(form.IsCommandChecked(QStringLiteral("SpeedItem17")));
     EXPECT_EQ(form.FixedAxisKm, 25);
   }
-  SetRegistryStoreFactory({});
-  MakeFree();
+}
+
+// Typed as a user types, into the focus widget: the length applied and
+// stored is the one typed, not an item it begins.
+TEST_F(OptionDialogTest, FixedAxisCommandAppliesAndStoresTheTypedLength) {
+  HundredKmRecording loaded;
+  {
+    TFormTrailvex form;
+    TFormFixedAxis::SetShowHook([&](TFormFixedAxis& shown) {
+      shown.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    FixKmAxis(form);
+    EXPECT_EQ(form.FixedAxisKm, 5);
+    EXPECT_DOUBLE_EQ(Options.ViewEnd, 5);
+    MemoryRegistryStore store(loaded.registry);
+    ASSERT_TRUE(store.OpenKey(QString::fromLatin1(kMainSettingsKey), false));
+    EXPECT_EQ(store.ReadString(QStringLiteral("FKM")), QStringLiteral("5"));
+    store.CloseKey();
+  }
 }
 
 // ---- Merge --------------------------------------------------------------------------------

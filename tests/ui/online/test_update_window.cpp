@@ -368,7 +368,7 @@ TEST_F(ElevationLookupTest, ServiceZeroReadsMetersFromTheSixthLineOn) {
   for (const auto& c : cases) {
     LocalHttpServer server([&](const QByteArray&) { return Page(XmlAnswer(c.line, c.index), "application/xml"); });
     EXPECT_EQ(Lookup(0, server.Base(), 47.987654, 7.5), c.expected) << c.line.constData() << " " << c.index;
-    EXPECT_EQ(server.targets, QList<QByteArray>{"/height.php?lat=47.99&lng=7.50"});
+    EXPECT_EQ(server.targets, QList<QByteArray>{"/height.php?lat=47.987654&lng=7.500000"});
   }
   LocalHttpServer htmlServer([&](const QByteArray&) { return Page(XmlAnswer("<meters>523</meters>", 5)); });
   EXPECT_EQ(Lookup(0, htmlServer.Base(), 1, 2), 0);
@@ -377,7 +377,7 @@ TEST_F(ElevationLookupTest, ServiceZeroReadsMetersFromTheSixthLineOn) {
 TEST_F(ElevationLookupTest, ServiceOneNoDataBecomesZeroThroughTheInstalledLookup) {
   LocalHttpServer server([](const QByteArray&) { return Page("-32768\r\n", "text/plain"); });
   EXPECT_EQ(Lookup(1, server.Base(), 47.987654, 7.5), -32768);
-  EXPECT_EQ(server.targets.value(0), QByteArray("/srtm3?lat=47.99&lng=7.50&username=kunde"));
+  EXPECT_EQ(server.targets.value(0), QByteArray("/srtm3?lat=47.987654&lng=7.500000&username=kunde"));
   WebElevationLookup lookup;
   SetElevationLookup(&lookup);
   EXPECT_EQ(LookupElevationOrZero(1, 47.987654, 7.5), 0);
@@ -462,7 +462,14 @@ TEST_F(ElevationLookupTest, AddressAndUserNameAreSettings) {
   EXPECT_EQ(ElevationServiceHost(0), QStringLiteral("XML-Höhendienst (keine Adresse)"));
   ElevationSettings.UserName = QStringLiteral("Max Mü");
   EXPECT_EQ(ElevationRequestUrl(1, 47.987654, 7.5),
-            QStringLiteral("http://hoehe.example.org/srtm3?lat=47.99&lng=7.50&username=Max%20M%C3%BC"));
+            QStringLiteral("http://hoehe.example.org/srtm3?lat=47.987654&lng=7.500000&username=Max%20M%C3%BC"));
+  // Neighbouring samples are asked for their own places.
+  EXPECT_EQ(ElevationRequestUrl(1, 51.0542, 13.8324),
+            QStringLiteral("http://hoehe.example.org/srtm3?lat=51.054200&lng=13.832400&username=Max%20M%C3%BC"));
+  EXPECT_EQ(ElevationRequestUrl(1, 51.0546, 13.8329),
+            QStringLiteral("http://hoehe.example.org/srtm3?lat=51.054600&lng=13.832900&username=Max%20M%C3%BC"));
+  EXPECT_EQ(ElevationRequestUrl(1, -33.8688, -151.2093),
+            QStringLiteral("http://hoehe.example.org/srtm3?lat=-33.868800&lng=-151.209300&username=Max%20M%C3%BC"));
   EXPECT_EQ(ElevationSettingsMissing(1), QString());
   EXPECT_TRUE(ElevationSettingsMissing(0).startsWith(QStringLiteral("Für den XML-Höhendienst ist keine Adresse")));
   ElevationSettings.UserName = QStringLiteral("  ");

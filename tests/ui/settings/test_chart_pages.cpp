@@ -553,6 +553,94 @@ TEST_F(SettingsDialogTest, TheFontDialogStartsOnTheDrawnFamilyAndKeepsTheStoredN
   }
 }
 
+// The settings' "Kommentare" font clicked and the font dialog confirmed,
+// after the steps given; the texts of its boxes as the steps left them.
+class FontStyleTest : public SettingsDialogTest {
+ protected:
+  QStringList ConfirmCommentFont(const std::function<void(TFontColourDialog&)>& steps = {}) {
+    QStringList boxes;
+    TFontColourDialog::SetShowHook([&](TFontColourDialog& fontDialog) {
+      if (steps) steps(fontDialog);
+      for (QLineEdit* box : fontDialog.FontChoice->findChildren<QLineEdit*>()) boxes << box->text();
+      QTest::mouseClick(fontDialog.OkButton, Qt::LeftButton);
+    });
+    Run([&](TFormPagesDlg& dialog) {
+      dialog.SelectListEntry(1);
+      QTest::mouseClick(dialog.FindPage<ColoursPage>()->KommentFont, Qt::LeftButton);
+      QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    });
+    TFontColourDialog::SetShowHook({});
+    return boxes;
+  }
+};
+
+// OK without a change keeps the stored style, whatever names the family
+// gives its styles; the style box names it in German.
+TEST_F(FontStyleTest, OkKeepsTheStoredStyleAndTheBoxNamesItInGerman) {
+  struct StyleCase {
+    const char* Name;
+    bool Bold;
+    bool Italic;
+    const char* Shown;
+  };
+  const StyleCase cases[] = {
+      {"Arial", true, false, "Fett"},
+      {"Liberation Sans", false, true, "Kursiv"},
+      {"Liberation Sans", true, true, "Fett Kursiv"},
+      {"DejaVu Sans", false, false, "Standard"},
+      {"DejaVu Sans", true, false, "Fett"},
+      {"DejaVu Sans", true, true, "Fett Schräg"},
+  };
+  for (const StyleCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + (c.Bold ? " bold" : "") + (c.Italic ? " italic" : ""));
+    LooseSettings.HeadingFont = {QLatin1String(c.Name), 12, 0xFF0000, c.Bold, c.Italic};
+    const QStringList boxes = ConfirmCommentFont();
+    EXPECT_TRUE(boxes.contains(QString::fromUtf8(c.Shown))) << qPrintable(boxes.join(QLatin1Char('|')));
+    EXPECT_EQ(LooseSettings.HeadingFont.Bold, c.Bold);
+    EXPECT_EQ(LooseSettings.HeadingFont.Italic, c.Italic);
+    EXPECT_EQ(LooseSettings.HeadingFont.Name, QLatin1String(c.Name));
+    EXPECT_EQ(LooseSettings.HeadingFont.Size, 12);
+  }
+}
+
+// A style clicked in the list is the one stored; the box names it in German.
+TEST_F(FontStyleTest, AClickedStyleIsStoredAndTheBoxNamesItInGerman) {
+  LooseSettings.HeadingFont = {QStringLiteral("Liberation Sans"), 12, 0, false, false};
+  const QStringList boxes = ConfirmCommentFont([](TFontColourDialog& fontDialog) {
+    QListView* styles = nullptr;
+    QModelIndex boldItalic;
+    for (QListView* list : fontDialog.FontChoice->findChildren<QListView*>()) {
+      const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                         QStringLiteral("Bold Italic"), 1, Qt::MatchExactly);
+      if (!found.isEmpty()) styles = list, boldItalic = found[0];
+    }
+    ASSERT_NE(styles, nullptr);
+    styles->scrollTo(boldItalic);
+    QTest::mouseClick(styles->viewport(), Qt::LeftButton, {}, styles->visualRect(boldItalic).center());
+  });
+  EXPECT_TRUE(boxes.contains(QStringLiteral("Fett Kursiv"))) << qPrintable(boxes.join(QLatin1Char('|')));
+  EXPECT_TRUE(LooseSettings.HeadingFont.Bold);
+  EXPECT_TRUE(LooseSettings.HeadingFont.Italic);
+}
+
+TEST(FontStyleNames, InGerman) {
+  const struct {
+    const char* English;
+    const char* German;
+  } cases[] = {
+      {"Regular", "Standard"},       {"Normal", "Standard"},
+      {"Book", "Standard"},          {"Bold", "Fett"},
+      {"Italic", "Kursiv"},          {"Bold Italic", "Fett Kursiv"},
+      {"Oblique", "Schräg"},         {"Bold Oblique", "Fett Schräg"},
+      {"SemiBold", "Halbfett"},      {"Demi Bold", "Halbfett"},
+      {"ExtraLight", "Extraleicht"}, {"Condensed Bold", "Schmal Fett"},
+      {"Condensed", "Schmal"},       {"Black Italic", "Schwarz Kursiv"},
+      {"Bold Regular", "Fett"},      {"Retina", "Retina"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GermanFontStyleName(QLatin1String(c.English)), QString::fromUtf8(c.German)) << c.English;
+}
+
 // A drawing switches the gradient fill on for a gradient fill colour; a
 // plain colour chosen afterwards switches it off on OK, and only then.
 TEST_F(SettingsDialogTest, APlainFillColourEndsTheGradientFill) {

@@ -400,6 +400,38 @@ TEST_F(SettingsDialogTest, TheWheelChangesOnlyTheFocusedControlAndElseScrollsThe
   }
 }
 
+// A page chosen in the list opens at its top, whatever offset the page
+// shown before was scrolled to.
+TEST_F(SettingsDialogTest, EveryPageOpensAtItsTop) {
+  const struct {
+    int From;
+    int To;
+  } cases[] = {{1, 2}, {2, 1}, {9, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.From) + " -> " + std::to_string(c.To));
+    Run([&](TFormPagesDlg& dialog) {
+      dialog.resize(dialog.width(), 260);  // every page of the cases scrolls
+      auto* area = dialog.findChild<QScrollArea*>(QStringLiteral("PageArea"));
+      ASSERT_NE(area, nullptr);
+      auto choose = [&](int listIndex) {
+        QListWidget* list = dialog.ListBox1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(listIndex)).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(dialog.Einstellungen->currentWidget(), dialog.TabSheet(listIndex));
+      };
+      choose(c.From);
+      for (int notch = 0; notch < 6; ++notch) WheelDownOver(area->viewport());
+      QCoreApplication::processEvents();
+      ASSERT_GT(area->verticalScrollBar()->value(), 0);
+      choose(c.To);
+      ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
+      EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+      EXPECT_EQ(dialog.TabSheet(c.To)->mapTo(area->viewport(), QPoint()).y(), 0);
+      dialog.BitBtn2->click();
+    });
+  }
+}
+
 // The dialog's filter sees every window's events while it is shown: the
 // wheel over another window's combo box is left to that window.
 TEST_F(SettingsDialogTest, TheWheelRuleLeavesOtherWindowsAlone) {

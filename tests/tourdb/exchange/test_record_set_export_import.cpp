@@ -7,6 +7,7 @@
 #include "platform/temporary_journal.h"
 #include "platform/zip_archive.h"
 #include "support/profile_files.h"
+#include "support/test_images.h"
 #include "support/test_paths.h"
 #include "support/zip_bombs.h"
 #include "tourdb/exchange/import_export_page.h"
@@ -99,8 +100,8 @@ class RecordSetExchangeTest : public RecordSetFixture {
     for (const TTourRecord& tour : tours) {
       const QString stem = QFileInfo(tour.ProfileName).completeBaseName();
       Put(Options.ProfileFolder + tour.ProfileName, ProfileBytes(stem));
-      Put(Options.PreviewFolder + stem + QStringLiteral(".jpg"), "preview " + stem.toLatin1());
-      Put(Options.MapPictureFolder + QLatin1Char('M') + stem + QStringLiteral(".jpg"), "map " + stem.toLatin1());
+      Put(Options.PreviewFolder + stem + QStringLiteral(".jpg"), JpegLike("preview " + stem.toLatin1()));
+      Put(Options.MapPictureFolder + QLatin1Char('M') + stem + QStringLiteral(".jpg"), JpegLike("map " + stem.toLatin1()));
     }
     return tours;
   }
@@ -116,7 +117,7 @@ class RecordSetExchangeTest : public RecordSetFixture {
       signature.Region = QStringLiteral("Alpen");
       signature.Comment = {QStringLiteral("Zwei Touren")};
       EXPECT_TRUE(WriteSignatureFile(folder, signature));
-      if (withPicture) Put(QDir(folder).filePath(QStringLiteral("JVQPic.jpg")), "author");
+      if (withPicture) Put(QDir(folder).filePath(QStringLiteral("JVQPic.jpg")), JpegLike("author"));
       return true;
     };
     hooks.Send = [this](const QString& path) { sent << path; };
@@ -293,11 +294,11 @@ TEST_F(RecordSetExchangeTest, ImportAsAnotherUserRenamesMovesAndIndexes) {
   EXPECT_EQ(ReadBytes(Options.ProfileFolder + QStringLiteral("I53Berg.kvq")), QByteArray("bert's own tour"));
   EXPECT_EQ(ReadBytes(Options.ProfileFolder + QStringLiteral("I53Berg_1.kvq")), bergProfile);
   EXPECT_EQ(ReadBytes(Options.PreviewFolder + QStringLiteral("I53Tour_Alpen_20.jpg")),
-            QByteArray("preview Tour_Alpen_2010"));
+            JpegLike("preview Tour_Alpen_2010"));
   EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53Tour_Alpen_20.jpg")),
-            QByteArray("map Tour_Alpen_2010"));
-  EXPECT_EQ(ReadBytes(Options.PreviewFolder + QStringLiteral("I53Berg_1.jpg")), QByteArray("preview Berg"));
-  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53Berg_1.jpg")), QByteArray("map Berg"));
+            JpegLike("map Tour_Alpen_2010"));
+  EXPECT_EQ(ReadBytes(Options.PreviewFolder + QStringLiteral("I53Berg_1.jpg")), JpegLike("preview Berg"));
+  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53Berg_1.jpg")), JpegLike("map Berg"));
   EXPECT_TRUE(QFileInfo::exists(Options.ProfileFolder + QStringLiteral("I53Tour_Alpen_20.kvq")));
   EXPECT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), (QStringList{"Eigene.dat", "Berge.dat"}));
   EXPECT_TRUE(Options.RecordSetFresh);
@@ -367,6 +368,69 @@ TEST_F(RecordSetExchangeTest, AnImportKilledBeforeItsSetIsIndexedLeavesNothingAf
   }
   // Every journal was taken care of.
   EXPECT_TRUE(RemoveFilesOfKilledImports().isEmpty());
+  qunsetenv("TRAILVEX_TEMPORARY_JOURNAL");
+  SetTemporaryJournalFolder(QString());
+}
+
+TEST_F(RecordSetExchangeTest, APowerCutDuringAnImportLeavesTheWholeSetOrNothingAfterTheNextStart) {
+  WriteFixtureSet();
+  const QString archive = ExportedArchive();
+  // What the tours hold at their source, by the name the import gives them.
+  const QMap<QString, QByteArray> tourFiles{
+      {QStringLiteral("kvq/I53Tour_Alpen_20.kvq"), ReadBytes(Options.ProfileFolder + "Tour_Alpen_2010.kvq")},
+      {QStringLiteral("kvq/I53Berg.kvq"), ReadBytes(Options.ProfileFolder + "Berg.kvq")},
+      {QStringLiteral("datas/datapic/I53Tour_Alpen_20.jpg"), ReadBytes(Options.PreviewFolder + "Tour_Alpen_2010.jpg")},
+      {QStringLiteral("datas/datapic/I53Berg.jpg"), ReadBytes(Options.PreviewFolder + "Berg.jpg")},
+      {QStringLiteral("datas/mappic/MI53Tour_Alpen_20.jpg"), ReadBytes(Options.MapPictureFolder + "MTour_Alpen_2010.jpg")},
+      {QStringLiteral("datas/mappic/MI53Berg.jpg"), ReadBytes(Options.MapPictureFolder + "MBerg.jpg")}};
+  const qint64 setSize = QFileInfo(SetPath(QStringLiteral("Berge.dat"))).size();
+  QTemporaryDir journal;
+  ASSERT_TRUE(journal.isValid());
+  SetTemporaryJournalFolder(journal.path());
+  qputenv("TRAILVEX_TEMPORARY_JOURNAL", journal.path().toUtf8());
+  const QString scratch = dir.filePath(QStringLiteral("scratch"));
+  ASSERT_TRUE(QDir().mkpath(scratch));
+  // The power fails after the step's count-th time (two tours bring six
+  // files, then the set, then its index line); the names of files never
+  // flushed stay empty or are gone.
+  const struct {
+    const char* step;
+    int count;
+    const char* cut;
+    bool complete;
+  } cuts[] = {{"moved", 3, "cut", false},       {"moved", 3, "cut-names-lost", false},
+              {"written", 1, "cut", false},     {"indexed", 1, "cut", true},
+              {"indexed", 1, "cut-names-lost", true}};
+  int user = 0;
+  for (const auto& cut : cuts) {
+    SCOPED_TRACE(std::string(cut.step) + " " + std::to_string(cut.count) + " " + cut.cut);
+    UseUser(QStringLiteral("cut%1").arg(++user));
+    WriteIndex({QStringLiteral("Eigene.dat")});
+    Put(Options.ProfileFolder + QStringLiteral("Eigene.kvq"), "own tour");
+    const auto before = Snapshot(Options.BaseFolder);
+    QProcess importer;
+    importer.start(TestStoreWriterPath(),
+                   {QStringLiteral("die-importing"), archive, Options.BaseFolder, QString::fromLatin1(cut.step),
+                    QString::number(cut.count), scratch, QString::fromLatin1(cut.cut)});
+    ASSERT_TRUE(importer.waitForFinished(120000));
+    ASSERT_EQ(importer.exitStatus(), QProcess::CrashExit) << importer.readAllStandardError().toStdString();
+
+    // The next start.
+    RemoveAtomicWriteLeftovers();
+    RemoveFilesOfKilledImports();
+    if (cut.complete) {
+      EXPECT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), (QStringList{"Eigene.dat", "Berge.dat"}));
+      EXPECT_EQ(QFileInfo(SetPath(QStringLiteral("Berge.dat"))).size(), setSize);
+      for (auto file = tourFiles.cbegin(); file != tourFiles.cend(); ++file)
+        EXPECT_EQ(ReadBytes(Options.BaseFolder + file.key()), file.value()) << file.key().toStdString();
+      continue;
+    }
+    EXPECT_EQ(Snapshot(Options.BaseFolder), before);
+    const ImportResult again = ImportRecordSetArchive(archive, QDate(2026, 3, 5), {});
+    ASSERT_TRUE(again.Imported) << (dialogs.messages.isEmpty() ? std::string()
+                                                                : dialogs.messages.last().text.toStdString());
+    EXPECT_EQ(again.NewProfileNames, (QStringList{"I53Tour_Alpen_20.kvq", "I53Berg.kvq"}));
+  }
   qunsetenv("TRAILVEX_TEMPORARY_JOURNAL");
   SetTemporaryJournalFolder(QString());
 }
@@ -641,8 +705,8 @@ TEST_F(RecordSetExchangeTest, AnArchiveOfTwentyThousandMembersImportsWhole) {
     const QString stem = QStringLiteral("T%1").arg(i, 5, 10, QLatin1Char('0'));
     tours << Tour(stem + QStringLiteral(".kvq"), 1.0 + i, QStringLiteral("01:00:00"));
     members << ZipSource{stem + QStringLiteral(".kvq"), QString(), Deflated(ProfileText(SmallProfileLines(stem)))}
-            << ZipSource{stem + QStringLiteral(".jpg"), QString(), "preview"}
-            << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(), "map"};
+            << ZipSource{stem + QStringLiteral(".jpg"), QString(), JpegLike("preview")}
+            << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(), JpegLike("map")};
   }
   members.prepend(ZipSource{QStringLiteral("Gross.dat"), QString(), SetBytes(TotalsOf(tours), tours)});
   members << ZipSource{QStringLiteral("Trailvex.sig"), QString(), "Anna\tanna@example.org\t01.03.2026\tAlpen\r\n"};
@@ -660,7 +724,7 @@ TEST_F(RecordSetExchangeTest, AnArchiveOfTwentyThousandMembersImportsWhole) {
   EXPECT_EQ(QDir(Options.MapPictureFolder).entryList(QDir::Files).size(), 6666);
   EXPECT_EQ(ReadBytes(Options.ProfileFolder + QStringLiteral("I53T06665.kvq")),
             Deflated(ProfileText(SmallProfileLines(QStringLiteral("T06665")))));
-  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53T00000.jpg")), QByteArray("map"));
+  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53T00000.jpg")), JpegLike("map"));
   TTourRecord last;
   ASSERT_TRUE(
       DecodeTourRecord(ReadBytes(SetPath(QStringLiteral("Gross.dat"))), FirstTourOffset + 6665 * TourRecordSize, last));

@@ -180,6 +180,11 @@ void BM_Archive(benchmark::State& state) {
         if (ListZipEntries(archive).size() != 65535) state.SkipWithError("members missing");
         break;
     }
+    // A run that measured nothing ends here (the timer stops with the error).
+    if (state.error_occurred()) {
+      QDir(Options.BaseFolder).removeRecursively();
+      break;
+    }
     state.PauseTiming();
     if (measured) peak = std::max(peak, Resident(true) - before);
     disk = std::max(disk, BytesBelow(Options.BaseFolder));

@@ -17,17 +17,18 @@
 // figures are printed at the end of the run.
 
 #include "formats/kml_points.h"
-#include "model/options.h"
 #include "model/hrm_reader.h"
+#include "model/options.h"
 #include "model/pictures.h"
 #include "model/playlist_helpers.h"
 #include "model/profile_codec.h"
 #include "model/read_list.h"
-#include "model/recording.h"
 #include "model/record_set_totals.h"
+#include "model/recording.h"
 #include "model/recording_model.h"
 #include "platform/zip_archive.h"
 #include "support/profile_files.h"
+#include "support/test_images.h"
 #include "support/zip_bombs.h"
 #include "tourdb/exchange/record_set_import.h"
 #include "tourdb/store/tour_record.h"
@@ -37,10 +38,10 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <QGuiApplication>
-#include <QPainter>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -153,8 +154,8 @@ QString LargeArchive() {
     totals.TotalDistance += tour.Distance;
     records.append(EncodeTourRecord(tour));
     members << ZipSource{stem + QStringLiteral(".kvq"), QString(), Deflated(ProfileText(SmallProfileLines(stem)))}
-            << ZipSource{stem + QStringLiteral(".jpg"), QString(), "preview"}
-            << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(), "map"};
+            << ZipSource{stem + QStringLiteral(".jpg"), QString(), JpegLike("preview")}
+            << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(), JpegLike("map")};
   }
   set = EncodeRecordSetHeader(totals) + QByteArray(120, '\0') + records;
   members.prepend(ZipSource{QStringLiteral("Gross.dat"), QString(), set});
@@ -367,8 +368,8 @@ constexpr int kRealTours = 2000;
 struct RealSetFigures {
   qint64 packed = 0;
   qint64 unpacked = 0;
-  qint64 largestTour = 0;   // profile, preview and map of one tour
-  qint64 pictures = 0;      // all previews and maps
+  qint64 largestTour = 0;      // profile, preview and map of one tour
+  qint64 pictures = 0;         // all previews and maps
   qint64 largestPictures = 0;  // preview and map of one tour
   double seconds = 0;
   qint64 written = 0;
@@ -448,8 +449,8 @@ QString RealSetArchive() {
     g_real.largestPictures = std::max(g_real.largestPictures, pictures);
     g_real.pictures += pictures;
   }
-  members.prepend(
-      ZipSource{QStringLiteral("Echt.dat"), QString(), EncodeRecordSetHeader(totals) + QByteArray(120, '\0') + records});
+  members.prepend(ZipSource{QStringLiteral("Echt.dat"), QString(),
+                            EncodeRecordSetHeader(totals) + QByteArray(120, '\0') + records});
   members << ZipSource{QStringLiteral("Trailvex.sig"), QString(), "Anna\tanna@example.org\t01.03.2026\tAlpen\r\n"}
           << ZipSource{QStringLiteral("JVQPic.jpg"), QString(), rides.first().map};
   path = Scratch().filePath(QStringLiteral("echt.zip"));
@@ -519,15 +520,17 @@ int main(int argc, char** argv) {
                 double(figures.peak) / 1e6);
   for (const auto& [playlist, figures] : g_pictures)
     std::printf("%-26s of %.2f MB: %s in %8.1f ms, %10.1f MB written\n",
-                playlist ? "pictures that are none, .hcp" : "pictures that are none, set", double(figures.archive) / 1e6,
-                figures.accepted ? "accepted" : "refused", figures.seconds * 1e3, double(figures.written) / 1e6);
+                playlist ? "pictures that are none, .hcp" : "pictures that are none, set",
+                double(figures.archive) / 1e6, figures.accepted ? "accepted" : "refused", figures.seconds * 1e3,
+                double(figures.written) / 1e6);
   if (g_real.packed > 0)
-    std::printf("real set of %d tours: %.1f MB packed, %.1f MB unpacked (%.1f kB a tour, the largest %.1f kB; "
-                "pictures %.1f kB a tour, the largest %.1f kB), %s in %.0f ms, %.1f MB written\n",
-                kRealTours, double(g_real.packed) / 1e6, double(g_real.unpacked) / 1e6,
-                double(g_real.unpacked) / kRealTours / 1e3, double(g_real.largestTour) / 1e3,
-                double(g_real.pictures) / kRealTours / 1e3, double(g_real.largestPictures) / 1e3,
-                g_real.imported ? "imported" : "refused", g_real.seconds * 1e3, double(g_real.written) / 1e6);
+    std::printf(
+        "real set of %d tours: %.1f MB packed, %.1f MB unpacked (%.1f kB a tour, the largest %.1f kB; "
+        "pictures %.1f kB a tour, the largest %.1f kB), %s in %.0f ms, %.1f MB written\n",
+        kRealTours, double(g_real.packed) / 1e6, double(g_real.unpacked) / 1e6,
+        double(g_real.unpacked) / kRealTours / 1e3, double(g_real.largestTour) / 1e3,
+        double(g_real.pictures) / kRealTours / 1e3, double(g_real.largestPictures) / 1e3,
+        g_real.imported ? "imported" : "refused", g_real.seconds * 1e3, double(g_real.written) / 1e6);
   benchmark::Shutdown();
   return 0;
 }

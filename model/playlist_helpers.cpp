@@ -11,9 +11,9 @@
 #include "platform/atomic_file.h"
 #include "platform/cp1252.h"
 #include "platform/dialog_service.h"
+#include "platform/disk_sync.h"
 #include "platform/path_lookup.h"
 #include "platform/picture_head.h"
-#include "platform/disk_sync.h"
 #include "platform/system_error_text.h"
 #include "platform/zip_archive.h"
 
@@ -55,7 +55,9 @@ bool LoadLines(const QString& path, QStringList& lines) {
 constexpr char kPlaylistHeader[] = "HWP$100";
 
 bool IsProfileName(const QString& name) { return name.endsWith(QLatin1String(".kvq"), Qt::CaseInsensitive); }
-bool IsManifestName(const QString& name) { return name.compare(QLatin1String("Manifest.txt"), Qt::CaseInsensitive) == 0; }
+bool IsManifestName(const QString& name) {
+  return name.compare(QLatin1String("Manifest.txt"), Qt::CaseInsensitive) == 0;
+}
 
 // The lines of a manifest (a title, an author, one line per tour), read
 // line by line; false when it cannot be read.
@@ -186,9 +188,8 @@ bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStrin
   MainWindow().SetProgress(0, count);
   QString error;
   bool ok = false;
-  const auto manifestEntry = std::find_if(entries.cbegin(), entries.cend(), [](const ZipEntryInfo& entry) {
-    return IsManifestName(entry.name);
-  });
+  const auto manifestEntry = std::find_if(entries.cbegin(), entries.cend(),
+                                          [](const ZipEntryInfo& entry) { return IsManifestName(entry.name); });
   const QString noManifest = QStringLiteral("Das Archiv enthält keine Manifest.txt.");
   QStringList lines;
   if (judgement.Problem != ZipProblem::None) {

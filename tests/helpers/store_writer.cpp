@@ -167,8 +167,8 @@ int DieImporting(const QStringList& args) {
   int left = args.value(3).toInt();
   const bool cut = args.value(5).startsWith(QLatin1String("cut"));
   if (cut)
-    WatchFoldersForPowerCutForTests({base, Options.DatasFolder, Options.PreviewFolder, Options.MapPictureFolder,
-                                     Options.ProfileFolder});
+    WatchFoldersForPowerCutForTests(
+        {base, Options.DatasFolder, Options.PreviewFolder, Options.MapPictureFolder, Options.ProfileFolder});
   ImportHooks hooks;
   hooks.TempParent = args.value(4);
   hooks.AtStep = [&](ImportStep step) {

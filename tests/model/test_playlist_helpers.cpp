@@ -178,8 +178,7 @@ TEST_F(UnpackTest, AnUnpackedListIsOnTheDiskOnceItIsDone) {
   const QByteArray tour = Deflated(ProfileText(SmallProfileLines()));
   const QByteArray track = "<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\"><trk><trkseg/></trk></gpx>\r\n";
   const QByteArray manifest = "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\T\\Tour.kvq\r\nC:\\T\\Strecke.gpx\r\n";
-  const QString archive =
-      MakeArchive({"Manifest.txt", "Tour.kvq", "Strecke.gpx"}, {manifest, tour, track});
+  const QString archive = MakeArchive({"Manifest.txt", "Tour.kvq", "Strecke.gpx"}, {manifest, tour, track});
   // A power cut right after the list was unpacked, whether the names of
   // files never flushed stay (empty) or are gone.
   for (const bool namesSurvive : {true, false}) {
@@ -250,10 +249,10 @@ TEST_F(UnpackTest, TheFirstPictureThatIsNoneStopsTheUnpackingBeforeItIsWritten) 
   QList<QByteArray> names;
   for (int i = 0; i < 40; ++i) names << "T" + QByteArray::number(100 + i) + ".jpg";
   const QString archive = temp_.filePath("list.hcp");
-  ASSERT_TRUE(WriteRepeatedMembersArchive(
-      archive, DeflateRepeated(NinetyFiveToOne(), 8), names,
-      {{"Manifest.txt", "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\Touren\\Tour.kvq\r\n"},
-       {"Tour.kvq", Deflated(ProfileText(SmallProfileLines()))}}));
+  ASSERT_TRUE(
+      WriteRepeatedMembersArchive(archive, DeflateRepeated(NinetyFiveToOne(), 8), names,
+                                  {{"Manifest.txt", "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\Touren\\Tour.kvq\r\n"},
+                                   {"Tour.kvq", Deflated(ProfileText(SmallProfileLines()))}}));
   const QString folder = temp_.filePath("unpack");
   QStringList list{"old"};
   int done = 0;
@@ -265,7 +264,9 @@ TEST_F(UnpackTest, TheFirstPictureThatIsNoneStopsTheUnpackingBeforeItIsWritten) 
   EXPECT_EQ(done, 0);
   EXPECT_EQ(list, QStringList{"old"});
   EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
-  if (before >= 0) EXPECT_LT(written, 1 << 20);
+  if (before >= 0) {
+    EXPECT_LT(written, 1 << 20);
+  }
 }
 
 TEST_F(UnpackTest, ArchivesThatCannotBePlaylistsAreRefusedBeforeAnythingIsUnpacked) {

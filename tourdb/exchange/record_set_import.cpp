@@ -597,7 +597,8 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                           QStringLiteral("Die Dateien des Datensatzes ") + setName +
                               QStringLiteral(" konnten nicht auf den Datenträger geschrieben werden (") + reason +
-                              QStringLiteral("). Der Datensatz ") + setName + QStringLiteral(" wurde nicht importiert."));
+                              QStringLiteral("). Der Datensatz ") + setName +
+                              QStringLiteral(" wurde nicht importiert."));
     return failed();
   }
   if (result.Incomplete) Inform(QStringLiteral("\rEs konnten nicht alle KVQ-Dateien extrahiert werden!"));

@@ -101,7 +101,8 @@ class RecordSetExchangeTest : public RecordSetFixture {
       const QString stem = QFileInfo(tour.ProfileName).completeBaseName();
       Put(Options.ProfileFolder + tour.ProfileName, ProfileBytes(stem));
       Put(Options.PreviewFolder + stem + QStringLiteral(".jpg"), JpegLike("preview " + stem.toLatin1()));
-      Put(Options.MapPictureFolder + QLatin1Char('M') + stem + QStringLiteral(".jpg"), JpegLike("map " + stem.toLatin1()));
+      Put(Options.MapPictureFolder + QLatin1Char('M') + stem + QStringLiteral(".jpg"),
+          JpegLike("map " + stem.toLatin1()));
     }
     return tours;
   }
@@ -381,7 +382,8 @@ TEST_F(RecordSetExchangeTest, APowerCutDuringAnImportLeavesTheWholeSetOrNothingA
       {QStringLiteral("kvq/I53Berg.kvq"), ReadBytes(Options.ProfileFolder + "Berg.kvq")},
       {QStringLiteral("datas/datapic/I53Tour_Alpen_20.jpg"), ReadBytes(Options.PreviewFolder + "Tour_Alpen_2010.jpg")},
       {QStringLiteral("datas/datapic/I53Berg.jpg"), ReadBytes(Options.PreviewFolder + "Berg.jpg")},
-      {QStringLiteral("datas/mappic/MI53Tour_Alpen_20.jpg"), ReadBytes(Options.MapPictureFolder + "MTour_Alpen_2010.jpg")},
+      {QStringLiteral("datas/mappic/MI53Tour_Alpen_20.jpg"),
+       ReadBytes(Options.MapPictureFolder + "MTour_Alpen_2010.jpg")},
       {QStringLiteral("datas/mappic/MI53Berg.jpg"), ReadBytes(Options.MapPictureFolder + "MBerg.jpg")}};
   const qint64 setSize = QFileInfo(SetPath(QStringLiteral("Berge.dat"))).size();
   QTemporaryDir journal;
@@ -398,8 +400,10 @@ TEST_F(RecordSetExchangeTest, APowerCutDuringAnImportLeavesTheWholeSetOrNothingA
     int count;
     const char* cut;
     bool complete;
-  } cuts[] = {{"moved", 3, "cut", false},       {"moved", 3, "cut-names-lost", false},
-              {"written", 1, "cut", false},     {"indexed", 1, "cut", true},
+  } cuts[] = {{"moved", 3, "cut", false},
+              {"moved", 3, "cut-names-lost", false},
+              {"written", 1, "cut", false},
+              {"indexed", 1, "cut", true},
               {"indexed", 1, "cut-names-lost", true}};
   int user = 0;
   for (const auto& cut : cuts) {
@@ -428,7 +432,7 @@ TEST_F(RecordSetExchangeTest, APowerCutDuringAnImportLeavesTheWholeSetOrNothingA
     EXPECT_EQ(Snapshot(Options.BaseFolder), before);
     const ImportResult again = ImportRecordSetArchive(archive, QDate(2026, 3, 5), {});
     ASSERT_TRUE(again.Imported) << (dialogs.messages.isEmpty() ? std::string()
-                                                                : dialogs.messages.last().text.toStdString());
+                                                               : dialogs.messages.last().text.toStdString());
     EXPECT_EQ(again.NewProfileNames, (QStringList{"I53Tour_Alpen_20.kvq", "I53Berg.kvq"}));
   }
   qunsetenv("TRAILVEX_TEMPORARY_JOURNAL");

@@ -56,7 +56,8 @@ class RecordSetImportJudgementTest : public RecordSetFixture {
       tours << Tour(stem + QStringLiteral(".kvq"), 10.0, QStringLiteral("01:00:00"));
       members << ZipSource{stem + QStringLiteral(".kvq"), QString(), Deflated(ProfileText(SmallProfileLines(stem)))}
               << ZipSource{stem + QStringLiteral(".jpg"), QString(), JpegLike("preview " + stem.toLatin1())}
-              << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(), JpegLike("map " + stem.toLatin1())};
+              << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(),
+                           JpegLike("map " + stem.toLatin1())};
     }
     members.prepend(ZipSource{QStringLiteral("Fremd.dat"), QString(), SetBytes(TotalsOf(tours), tours)});
     const QString archive = dir.filePath(QStringLiteral("Fremd.zip"));
@@ -128,9 +129,9 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
          for (int i = 0; i < 2; ++i) tours << Tour(QStringLiteral("T%1.kvq").arg(i), 1.0, QStringLiteral("00:10:00"));
          QByteArray chunk = NinetyFiveToOne();
          chunk.replace(0, 4, QByteArray("\xFF\xD8\xFF\xE0", 4));
-         return WriteRepeatedMembersArchive(bomb, DeflateRepeated(chunk, 8), {"T0.jpg", "MT0.jpg", "T1.jpg"},
-                                            {{"Fremd.dat", SetBytes(TotalsOf(tours), tours)},
-                                             {"T0.kvq", Deflated(ProfileText(SmallProfileLines()))}});
+         return WriteRepeatedMembersArchive(
+             bomb, DeflateRepeated(chunk, 8), {"T0.jpg", "MT0.jpg", "T1.jpg"},
+             {{"Fremd.dat", SetBytes(TotalsOf(tours), tours)}, {"T0.kvq", Deflated(ProfileText(SmallProfileLines()))}});
        },
        QStringLiteral("Zip-Archiv korrupt!\r\nDie Bilder des Archivs sind entpackt zu groß (mehr als 20 MB).")},
       // A signature is a few lines.
@@ -218,7 +219,9 @@ TEST_F(RecordSetImportJudgementTest, TheFirstPictureThatIsNoneStopsTheUnpackingB
     EXPECT_EQ(Snapshot(Options.BaseFolder), before);
     EXPECT_TRUE(UnpackFoldersLeft().isEmpty());
     // The first of the 20 MB was refused before it took the disk.
-    if (writtenBefore >= 0) EXPECT_LT(written, 1 << 20);
+    if (writtenBefore >= 0) {
+      EXPECT_LT(written, 1 << 20);
+    }
   }
 }
 

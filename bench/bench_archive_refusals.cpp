@@ -208,6 +208,19 @@ void BM_LargeUnpack(benchmark::State& state) {
 constexpr int kSmallMembers = 500;
 constexpr qint64 kSmallMemberBytes = (qint64(8) << 20) - 1024;
 
+// A tour of the stand-in sets, counted in their totals.
+TTourRecord BenchTour(const QString& stem, TTotType& totals) {
+  TTourRecord tour;
+  tour.TourName = QStringLiteral("Tour ") + stem;
+  tour.ProfileName = stem + QStringLiteral(".kvq");
+  tour.Distance = 10;
+  tour.Date = QStringLiteral("01.06.2009");
+  tour.Duration = QStringLiteral("01:00:00");
+  totals.TourCount += 1;
+  totals.TotalDistance += tour.Distance;
+  return tour;
+}
+
 // 500 members just under 8 MB, each in a stream of its own (zeros, or
 // ninety-five to one), beside a record set that names them as its tours
 // (record set) or a manifest that lists them (playlist).
@@ -222,15 +235,7 @@ QString SmallMembersArchive(bool playlist, bool ninetyFive) {
   for (int i = 0; i < kSmallMembers; ++i) {
     const QString stem = QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0'));
     names << (stem + QStringLiteral(".kvq")).toLatin1();
-    TTourRecord tour;
-    tour.TourName = QStringLiteral("Tour ") + stem;
-    tour.ProfileName = stem + QStringLiteral(".kvq");
-    tour.Distance = 10;
-    tour.Date = QStringLiteral("01.06.2009");
-    tour.Duration = QStringLiteral("01:00:00");
-    totals.TourCount += 1;
-    totals.TotalDistance += tour.Distance;
-    records.append(EncodeTourRecord(tour));
+    records.append(EncodeTourRecord(BenchTour(stem, totals)));
     manifest += "C:\\Touren\\" + stem.toLatin1() + ".kvq\r\n";
   }
   const QByteArray chunk = ninetyFive ? NinetyFiveToOne() : QByteArray(1 << 20, '\0');
@@ -257,36 +262,42 @@ struct SmallMembersFigures {
 };
 std::map<std::pair<bool, bool>, SmallMembersFigures> g_small;
 
+// One import of a record-set archive, or one unpacking of a playlist, by a
+// fresh user: its time, the bytes written and the peak memory.
+SmallMembersFigures TakeArchive(const QString& archive, bool playlist, int user, const std::string& name,
+                                benchmark::State& state) {
+  SmallMembersFigures figures;
+  figures.archive = QFileInfo(archive).size();
+  FreshUser(user);
+  ResetPeakResident();
+  const qint64 before = WrittenBytes();
+  const auto start = std::chrono::steady_clock::now();
+  if (playlist) {
+    QStringList list;
+    int done = 0;
+    figures.accepted = UnpackPlaylistArchive(archive, Options.BaseFolder + QStringLiteral("hcp"), list, done);
+  } else {
+    figures.accepted = ImportRecordSetArchive(archive, QDate(2026, 3, 5), ImportHooks()).Imported;
+  }
+  figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  figures.written = WrittenBytes() - before;
+  figures.peak = ResidentBytes(true);
+  Count(name, state, figures.seconds);
+  state.counters["written_MB"] = double(figures.written) / 1e6;
+  state.counters["peak_MB"] = double(figures.peak) / 1e6;
+  state.counters["accepted"] = figures.accepted ? 1 : 0;
+  QDir(Options.BaseFolder).removeRecursively();
+  return figures;
+}
+
 void BM_SmallMembers(benchmark::State& state) {
   const bool playlist = state.range(0) != 0;
   const bool ninetyFive = state.range(1) != 0;
   const QString archive = SmallMembersArchive(playlist, ninetyFive);
   int run = 0;
-  for (auto _ : state) {
-    SmallMembersFigures figures;
-    figures.archive = QFileInfo(archive).size();
-    FreshUser(1000 + run++);
-    const QString folder = Options.BaseFolder + QStringLiteral("hcp");
-    ResetPeakResident();
-    const qint64 before = WrittenBytes();
-    const auto start = std::chrono::steady_clock::now();
-    if (playlist) {
-      QStringList list;
-      int done = 0;
-      figures.accepted = UnpackPlaylistArchive(archive, folder, list, done);
-    } else {
-      figures.accepted = ImportRecordSetArchive(archive, QDate(2026, 3, 5), ImportHooks()).Imported;
-    }
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.written = WrittenBytes() - before;
-    figures.peak = ResidentBytes(true);
-    Count(playlist ? "small playlist" : "small record set", state, figures.seconds);
-    state.counters["written_MB"] = double(figures.written) / 1e6;
-    state.counters["peak_MB"] = double(figures.peak) / 1e6;
-    state.counters["accepted"] = figures.accepted ? 1 : 0;
-    g_small[{playlist, ninetyFive}] = figures;
-    QDir(Options.BaseFolder).removeRecursively();
-  }
+  for (auto _ : state)
+    g_small[{playlist, ninetyFive}] =
+        TakeArchive(archive, playlist, 1000 + run++, playlist ? "small playlist" : "small record set", state);
 }
 
 // The archives of pictures that are none: 500 readable profiles and 500
@@ -303,14 +314,7 @@ QString HostilePicturesArchive(bool playlist) {
   const int tours = playlist ? 1 : kSmallMembers;
   for (int i = 0; i < tours; ++i) {
     const QString stem = QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0'));
-    TTourRecord tour;
-    tour.TourName = QStringLiteral("Tour ") + stem;
-    tour.ProfileName = stem + QStringLiteral(".kvq");
-    tour.Distance = 10;
-    tour.Date = QStringLiteral("01.06.2009");
-    tour.Duration = QStringLiteral("01:00:00");
-    totals.TourCount += 1;
-    totals.TotalDistance += tour.Distance;
+    const TTourRecord tour = BenchTour(stem, totals);
     records.append(EncodeTourRecord(tour));
     plain << PlainMember{tour.ProfileName.toLatin1(), Deflated(ProfileText(SmallProfileLines(stem)))};
   }
@@ -334,27 +338,9 @@ void BM_HostilePictures(benchmark::State& state) {
   const bool playlist = state.range(0) != 0;
   const QString archive = HostilePicturesArchive(playlist);
   int run = 0;
-  for (auto _ : state) {
-    SmallMembersFigures figures;
-    figures.archive = QFileInfo(archive).size();
-    FreshUser(2000 + run++);
-    const qint64 before = WrittenBytes();
-    const auto start = std::chrono::steady_clock::now();
-    if (playlist) {
-      QStringList list;
-      int done = 0;
-      figures.accepted = UnpackPlaylistArchive(archive, Options.BaseFolder + QStringLiteral("hcp"), list, done);
-    } else {
-      figures.accepted = ImportRecordSetArchive(archive, QDate(2026, 3, 5), ImportHooks()).Imported;
-    }
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.written = WrittenBytes() - before;
-    Count(playlist ? "pictures playlist" : "pictures record set", state, figures.seconds);
-    state.counters["written_MB"] = double(figures.written) / 1e6;
-    state.counters["accepted"] = figures.accepted ? 1 : 0;
-    g_pictures[playlist] = figures;
-    QDir(Options.BaseFolder).removeRecursively();
-  }
+  for (auto _ : state)
+    g_pictures[playlist] =
+        TakeArchive(archive, playlist, 2000 + run++, playlist ? "pictures playlist" : "pictures record set", state);
 }
 
 // A real set of 2,000 tours: profiles of the corpus's recordings (its four
@@ -433,13 +419,7 @@ QString RealSetArchive() {
   for (int i = 0; i < kRealTours; ++i) {
     const Ride& ride = rides[i % rides.size()];
     const QString stem = QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0'));
-    TTourRecord tour;
-    tour.TourName = QStringLiteral("Tour ") + stem;
-    tour.ProfileName = stem + QStringLiteral(".kvq");
-    tour.Distance = 10;
-    tour.Date = QStringLiteral("01.06.2009");
-    tour.Duration = QStringLiteral("01:00:00");
-    totals.TourCount += 1;
+    const TTourRecord tour = BenchTour(stem, totals);
     records.append(EncodeTourRecord(tour));
     members << ZipSource{tour.ProfileName, QString(), ride.profile}
             << ZipSource{stem + QStringLiteral(".jpg"), QString(), ride.preview}

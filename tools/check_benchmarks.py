@@ -6,13 +6,15 @@ error: a benchmark that measured nothing (SkipWithError) is a broken one.
 Instances that differ only in an argument named as a size ("MB") run at the
 smallest of them; every other instance runs. The program runs with
 TRAILVEX_BENCH_BRIEF=1, by which a benchmark that counts its own iterations
-or repetitions does each once.
+or repetitions does each once and a fixture that only takes time to build
+is small (bench/brief_run.h).
 
 usage: check_benchmarks.py <benchmark program>
 """
 
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -23,7 +25,8 @@ SIZE_ARGUMENTS = {"MB"}
 def listed(program, env):
     out = subprocess.run([program, "--benchmark_list_tests=true"], capture_output=True, text=True, env=env,
                          check=True).stdout
-    return [line.strip() for line in out.splitlines() if line.strip()]
+    # What the program prints itself (a fixture's size) is no name.
+    return [line.strip() for line in out.splitlines() if re.fullmatch(r"[A-Za-z_]\S*", line.strip())]
 
 
 def smallest(names):

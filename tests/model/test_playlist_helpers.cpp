@@ -156,6 +156,25 @@ class UnpackTest : public ::testing::Test {
     EXPECT_FALSE(main_.progress.isEmpty());
     EXPECT_EQ(main_.calls.count("HideProgress"), 1);
   }
+  // Unpacks an archive that must be refused for reason: nothing is left in
+  // the folder, and the process wrote less than maxWritten bytes (where the
+  // system tells).
+  void ExpectRefusedEarly(const QString& archive, const QString& reason, qint64 maxWritten) {
+    const QString folder = temp_.filePath("unpack");
+    QStringList list{"old"};
+    int done = 0;
+    QString why;
+    const qint64 before = WrittenBytes();
+    EXPECT_FALSE(UnpackPlaylistArchive(archive, folder, list, done, &why));
+    const qint64 written = WrittenBytes() - before;
+    EXPECT_EQ(why, reason);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(list, QStringList{"old"});
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    if (before >= 0) {
+      EXPECT_LT(written, maxWritten);
+    }
+  }
   QTemporaryDir temp_;
   FakeMainWindow main_;
 };
@@ -226,21 +245,11 @@ TEST_F(UnpackTest, TheFirstProfileThatDoesNotReadStopsTheUnpackingAndLeavesNothi
     manifest += "C:\\Touren\\" + names.last() + "\r\n";
   }
   const QString archive = temp_.filePath("list.hcp");
-  ASSERT_TRUE(WriteRepeatedMembersArchive(archive, DeflateRepeated(NinetyFiveToOne(), 1), names,
-                                          {{"Manifest.txt", manifest}}));
-  const QString folder = temp_.filePath("unpack");
-  QStringList list{"old"};
-  int done = 0;
-  QString reason;
-  const qint64 before = WrittenBytes();
-  EXPECT_FALSE(UnpackPlaylistArchive(archive, folder, list, done, &reason));
-  const qint64 written = WrittenBytes() - before;
-  EXPECT_EQ(reason, QStringLiteral("Die Profildatei 'T100.kvq' des Archivs ist keine lesbare KVQ-Datei."));
-  EXPECT_EQ(done, 0);
-  EXPECT_EQ(list, QStringList{"old"});
-  EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  ASSERT_TRUE(
+      WriteRepeatedMembersArchive(archive, DeflateRepeated(NinetyFiveToOne(), 1), names, {{"Manifest.txt", manifest}}));
   // The first tour and the manifest were unpacked, not the other 39 MB.
-  if (before >= 0) EXPECT_LT(written, 4 << 20);
+  ExpectRefusedEarly(archive, QStringLiteral("Die Profildatei 'T100.kvq' des Archivs ist keine lesbare KVQ-Datei."),
+                     4 << 20);
 }
 
 TEST_F(UnpackTest, TheFirstPictureThatIsNoneStopsTheUnpackingBeforeItIsWritten) {
@@ -253,20 +262,9 @@ TEST_F(UnpackTest, TheFirstPictureThatIsNoneStopsTheUnpackingBeforeItIsWritten) 
       WriteRepeatedMembersArchive(archive, DeflateRepeated(NinetyFiveToOne(), 8), names,
                                   {{"Manifest.txt", "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\Touren\\Tour.kvq\r\n"},
                                    {"Tour.kvq", Deflated(ProfileText(SmallProfileLines()))}}));
-  const QString folder = temp_.filePath("unpack");
-  QStringList list{"old"};
-  int done = 0;
-  QString reason;
-  const qint64 before = WrittenBytes();
-  EXPECT_FALSE(UnpackPlaylistArchive(archive, folder, list, done, &reason));
-  const qint64 written = WrittenBytes() - before;
-  EXPECT_EQ(reason, QStringLiteral("Der Eintrag 'T100.jpg' des Archivs ist kein Bild (JPEG, PNG, BMP oder GIF)."));
-  EXPECT_EQ(done, 0);
-  EXPECT_EQ(list, QStringList{"old"});
-  EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
-  if (before >= 0) {
-    EXPECT_LT(written, 1 << 20);
-  }
+  // The first "picture" was refused before it took the disk.
+  ExpectRefusedEarly(
+      archive, QStringLiteral("Der Eintrag 'T100.jpg' des Archivs ist kein Bild (JPEG, PNG, BMP oder GIF)."), 1 << 20);
 }
 
 TEST_F(UnpackTest, ArchivesThatCannotBePlaylistsAreRefusedBeforeAnythingIsUnpacked) {

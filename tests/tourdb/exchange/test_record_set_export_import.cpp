@@ -32,6 +32,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 
 // Every file below folder with its bytes, for "nothing changed" checks.
@@ -69,7 +71,35 @@ class RecordSetExchangeTest : public RecordSetFixture {
 
   void TearDown() override {
     TFormSigEin::SetShowHook({});
+    if (journal_) {
+      qunsetenv("TRAILVEX_TEMPORARY_JOURNAL");
+      SetTemporaryJournalFolder(QString());
+    }
     RecordSetFixture::TearDown();
+  }
+
+  // The journal of temporaries in a folder of the test's own, which the
+  // second program shares.
+  void UseOwnJournal() {
+    journal_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(journal_->isValid());
+    SetTemporaryJournalFolder(journal_->path());
+    qputenv("TRAILVEX_TEMPORARY_JOURNAL", journal_->path().toUtf8());
+  }
+
+  // The second program imports the archive into the current user's folders
+  // and dies after the step's count-th time: killed, or in a power cut
+  // ("cut", "cut-names-lost").
+  void ImportUntilItDies(const QString& archive, const char* step, int count, const char* cut = nullptr) {
+    const QString scratch = dir.filePath(QStringLiteral("scratch"));
+    ASSERT_TRUE(QDir().mkpath(scratch));
+    QStringList arguments{QStringLiteral("die-importing"), archive, Options.BaseFolder, QString::fromLatin1(step),
+                          QString::number(count),          scratch};
+    if (cut) arguments << QString::fromLatin1(cut);
+    QProcess importer;
+    importer.start(TestStoreWriterPath(), arguments);
+    ASSERT_TRUE(importer.waitForFinished(120000));
+    ASSERT_EQ(importer.exitStatus(), QProcess::CrashExit) << importer.readAllStandardError().toStdString();
   }
 
   // The folders of one user below the temporary tree.
@@ -148,6 +178,7 @@ class RecordSetExchangeTest : public RecordSetFixture {
 
   QStringList sent;
   int crafted = 0;
+  std::unique_ptr<QTemporaryDir> journal_;
 };
 
 TEST_F(RecordSetExchangeTest, PrefixAndNewNamesFollowTheImportDate) {
@@ -320,12 +351,7 @@ TEST_F(RecordSetExchangeTest, ImportAsAnotherUserRenamesMovesAndIndexes) {
 TEST_F(RecordSetExchangeTest, AnImportKilledBeforeItsSetIsIndexedLeavesNothingAfterTheNextStart) {
   WriteFixtureSet();
   const QString archive = ExportedArchive();
-  QTemporaryDir journal;
-  ASSERT_TRUE(journal.isValid());
-  SetTemporaryJournalFolder(journal.path());
-  qputenv("TRAILVEX_TEMPORARY_JOURNAL", journal.path().toUtf8());
-  const QString scratch = dir.filePath(QStringLiteral("scratch"));
-  ASSERT_TRUE(QDir().mkpath(scratch));
+  ASSERT_NO_FATAL_FAILURE(UseOwnJournal());
   // The run is killed after the step's count-th time: two tours bring six
   // files, then the set, then its index line.
   const struct {
@@ -340,11 +366,7 @@ TEST_F(RecordSetExchangeTest, AnImportKilledBeforeItsSetIsIndexedLeavesNothingAf
     WriteIndex({QStringLiteral("Eigene.dat")});
     Put(Options.ProfileFolder + QStringLiteral("Eigene.kvq"), "own tour");
     const auto before = Snapshot(Options.BaseFolder);
-    QProcess importer;
-    importer.start(TestStoreWriterPath(), {QStringLiteral("die-importing"), archive, Options.BaseFolder,
-                                           QString::fromLatin1(kill.step), QString::number(kill.count), scratch});
-    ASSERT_TRUE(importer.waitForFinished(120000));
-    ASSERT_EQ(importer.exitStatus(), QProcess::CrashExit) << importer.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ImportUntilItDies(archive, kill.step, kill.count));
     ASSERT_NE(Snapshot(Options.BaseFolder), before);
 
     // The next start.
@@ -369,8 +391,6 @@ TEST_F(RecordSetExchangeTest, AnImportKilledBeforeItsSetIsIndexedLeavesNothingAf
   }
   // Every journal was taken care of.
   EXPECT_TRUE(RemoveFilesOfKilledImports().isEmpty());
-  qunsetenv("TRAILVEX_TEMPORARY_JOURNAL");
-  SetTemporaryJournalFolder(QString());
 }
 
 TEST_F(RecordSetExchangeTest, APowerCutDuringAnImportLeavesTheWholeSetOrNothingAfterTheNextStart) {
@@ -386,12 +406,7 @@ TEST_F(RecordSetExchangeTest, APowerCutDuringAnImportLeavesTheWholeSetOrNothingA
        ReadBytes(Options.MapPictureFolder + "MTour_Alpen_2010.jpg")},
       {QStringLiteral("datas/mappic/MI53Berg.jpg"), ReadBytes(Options.MapPictureFolder + "MBerg.jpg")}};
   const qint64 setSize = QFileInfo(SetPath(QStringLiteral("Berge.dat"))).size();
-  QTemporaryDir journal;
-  ASSERT_TRUE(journal.isValid());
-  SetTemporaryJournalFolder(journal.path());
-  qputenv("TRAILVEX_TEMPORARY_JOURNAL", journal.path().toUtf8());
-  const QString scratch = dir.filePath(QStringLiteral("scratch"));
-  ASSERT_TRUE(QDir().mkpath(scratch));
+  ASSERT_NO_FATAL_FAILURE(UseOwnJournal());
   // The power fails after the step's count-th time (two tours bring six
   // files, then the set, then its index line); the names of files never
   // flushed stay empty or are gone.
@@ -412,12 +427,7 @@ TEST_F(RecordSetExchangeTest, APowerCutDuringAnImportLeavesTheWholeSetOrNothingA
     WriteIndex({QStringLiteral("Eigene.dat")});
     Put(Options.ProfileFolder + QStringLiteral("Eigene.kvq"), "own tour");
     const auto before = Snapshot(Options.BaseFolder);
-    QProcess importer;
-    importer.start(TestStoreWriterPath(),
-                   {QStringLiteral("die-importing"), archive, Options.BaseFolder, QString::fromLatin1(cut.step),
-                    QString::number(cut.count), scratch, QString::fromLatin1(cut.cut)});
-    ASSERT_TRUE(importer.waitForFinished(120000));
-    ASSERT_EQ(importer.exitStatus(), QProcess::CrashExit) << importer.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ImportUntilItDies(archive, cut.step, cut.count, cut.cut));
 
     // The next start.
     RemoveAtomicWriteLeftovers();
@@ -435,8 +445,6 @@ TEST_F(RecordSetExchangeTest, APowerCutDuringAnImportLeavesTheWholeSetOrNothingA
                                                                : dialogs.messages.last().text.toStdString());
     EXPECT_EQ(again.NewProfileNames, (QStringList{"I53Tour_Alpen_20.kvq", "I53Berg.kvq"}));
   }
-  qunsetenv("TRAILVEX_TEMPORARY_JOURNAL");
-  SetTemporaryJournalFolder(QString());
 }
 
 TEST_F(RecordSetExchangeTest, CraftedArchivesAreRefusedWithNothingWritten) {

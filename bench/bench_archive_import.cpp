@@ -13,11 +13,14 @@
 #include "platform/dialog_service.h"
 #include "platform/zip_archive.h"
 #include "process_memory.h"
+#include "tests/support/profile_files.h"
 #include "tests/support/zip_bombs.h"
 #include "tourdb/exchange/record_set_import.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/tour_record.h"
 #include "widget_bench_main.h"
+
+#include "brief_run.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,7 +101,8 @@ QString ThousandTours() {
     tour.Date = QStringLiteral("01.06.2009");
     tour.Duration = QStringLiteral("01:00:00");
     set += EncodeTourRecord(tour);
-    members << ZipSource{tour.ProfileName, QString(), QByteArray(20000, char('a' + i % 26))};
+    members << ZipSource{tour.ProfileName, QString(),
+                         Deflated(ProfileText(SmallProfileLines(QStringLiteral("Tour %1").arg(i))))};
   }
   members.prepend(ZipSource{QStringLiteral("Tausend.dat"), QString(), set});
   return CreateZipArchive(path, members, 6) ? path : QString();
@@ -176,6 +180,11 @@ void BM_Archive(benchmark::State& state) {
         if (ListZipEntries(archive).size() != 65535) state.SkipWithError("members missing");
         break;
     }
+    // A run that measured nothing ends here (the timer stops with the error).
+    if (state.error_occurred()) {
+      QDir(Options.BaseFolder).removeRecursively();
+      break;
+    }
     state.PauseTiming();
     if (measured) peak = std::max(peak, Resident(true) - before);
     disk = std::max(disk, BytesBelow(Options.BaseFolder));
@@ -186,7 +195,7 @@ void BM_Archive(benchmark::State& state) {
   state.counters["peak_MB"] = double(peak) / (1 << 20);
   state.counters["disk_MB"] = double(disk) / (1 << 20);
 }
-BENCHMARK(BM_Archive)->ArgName("case")->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Archive)->ArgName("case")->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(BenchRuns(3));
 
 }  // namespace
 

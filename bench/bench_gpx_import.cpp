@@ -13,6 +13,8 @@
 #include "platform/dialog_service.h"
 #include "widget_bench_main.h"
 
+#include "brief_run.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -93,7 +95,7 @@ void BM_GpxImportFromBytes(benchmark::State& state) {
   SetDialogService(nullptr);
   state.SetItemsProcessed(state.iterations() * Points);
 }
-BENCHMARK(BM_GpxImportFromBytes)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_GpxImportFromBytes)->Unit(benchmark::kMillisecond)->Repetitions(BenchRuns(7));
 
 struct BaselineArrays {
   std::array<double, SampleArraySize> Latitude{}, Longitude{}, Elevation{};
@@ -128,7 +130,7 @@ void BM_XmlStreamBaseline(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * Points);
 }
-BENCHMARK(BM_XmlStreamBaseline)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_XmlStreamBaseline)->Unit(benchmark::kMillisecond)->Repetitions(BenchRuns(7));
 
 }  // namespace
 

@@ -21,6 +21,8 @@
 #include "process_memory.h"
 #include "widget_bench_main.h"
 
+#include "brief_run.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -245,13 +247,13 @@ BENCHMARK(BM_ImportLargeFile)
     ->ArgNames({"kind", "MB"})
     ->ArgsProduct({{0, 1, 2, 3}, {1, 10, 47, 100}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(BenchRuns(3));
 // The XML kinds one tag a line: 4 GPX, 5 TCX, 6 plain KML, 7 KMZ member.
 BENCHMARK(BM_ImportLargeFile)
     ->ArgNames({"kind", "MB"})
     ->ArgsProduct({{4, 5, 6, 7}, {1, 10, 47}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(BenchRuns(3));
 // 8: tiny nameless GPX tracks (2 MB: about 40,000, as many as a recording
 // takes; 10 MB: about 200,000; 47 MB: about 950,000), 9: one 47 MB line
 // without ">".
@@ -262,7 +264,7 @@ BENCHMARK(BM_ImportLargeFile)
     ->Args({8, 47})
     ->Args({9, 47})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(BenchRuns(2));
 
 }  // namespace
 

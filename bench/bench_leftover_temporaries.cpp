@@ -10,6 +10,8 @@
 #include "platform/temporary_journal.h"
 #include "platform/zip_archive.h"
 
+#include "brief_run.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -22,7 +24,8 @@
 
 namespace {
 
-constexpr int kFolders = 400;
+// The test run's brief run: four folders.
+const int kFolders = BenchSize(400, 4);
 constexpr int kFilesPerFolder = 500;
 // A number no process of this computer has: the killed run's.
 constexpr qint64 kEndedRun = 99999999;

@@ -1,6 +1,7 @@
 #include "model/playlist_helpers.h"
 
 #include "model/file_utils.h"
+#include "model/import_limits.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/profile_check.h"
@@ -10,11 +11,17 @@
 #include "platform/atomic_file.h"
 #include "platform/cp1252.h"
 #include "platform/dialog_service.h"
+#include "platform/disk_sync.h"
+#include "platform/path_lookup.h"
+#include "platform/picture_head.h"
+#include "platform/system_error_text.h"
 #include "platform/zip_archive.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -48,6 +55,9 @@ bool LoadLines(const QString& path, QStringList& lines) {
 constexpr char kPlaylistHeader[] = "HWP$100";
 
 bool IsProfileName(const QString& name) { return name.endsWith(QLatin1String(".kvq"), Qt::CaseInsensitive); }
+bool IsManifestName(const QString& name) {
+  return name.compare(QLatin1String("Manifest.txt"), Qt::CaseInsensitive) == 0;
+}
 
 // The lines of a manifest (a title, an author, one line per tour), read
 // line by line; false when it cannot be read.
@@ -119,20 +129,45 @@ bool AddToPlaybackFile(const QString& TourFile, bool AtTop) {
   return false;
 }
 
-ZipLimits PlaylistArchiveLimits(qint64 tours) {
+ZipLimits PlaylistArchiveLimits(const QStringList* manifest) {
   ZipLimits limits;
   // The manifest holds a title, an author and one line per tour: a few kB.
   // The tours are profile files or files of any import format, and their
   // pictures any picture.
   limits.MemberLimit = [](const QString& name) {
-    if (name.compare(QLatin1String("Manifest.txt"), Qt::CaseInsensitive) == 0) return kPlaylistManifestLimit;
+    if (IsManifestName(name)) return kPlaylistManifestLimit;
     return IsProfileName(name) ? MaxProfileFileBytes : kZipMaxMemberBytes;
   };
-  if (tours < 0) return limits;
-  // Each tour line of the manifest brings at most one profile.
-  limits.KindOf = [](const QString& name) { return IsProfileName(name) ? QStringLiteral("Profildateien") : QString(); };
-  limits.KindTotals = [tours](const QList<ZipEntryInfo>&) {
-    return QHash<QString, qint64>{{QStringLiteral("Profildateien"), tours * MaxProfileFileBytes}};
+  if (!manifest) return limits;
+  const QStringList& lines = *manifest;
+  // The tours by their bare names, as the archive holds them.
+  QSet<QString> tours;
+  for (qsizetype i = lines.value(0) == QLatin1String(kPlaylistHeader) ? 3 : 0; i < lines.size(); ++i) {
+    const QString bare = BareFileName(NormalizeDataPath(lines[i].trimmed())).trimmed();
+    if (!bare.isEmpty()) tours.insert(bare.toLower());
+  }
+  const qint64 count = std::max<qint64>(0, lines.size() - (lines.value(0) == QLatin1String(kPlaylistHeader) ? 3 : 0));
+  const auto isTour = [tours](const QString& name) { return tours.contains(BareFileName(name).toLower()); };
+  // A tour of another format is no larger than what the import reads.
+  limits.MemberLimit = [isTour](const QString& name) {
+    if (IsManifestName(name)) return kPlaylistManifestLimit;
+    if (IsProfileName(name)) return MaxProfileFileBytes;
+    return isTour(name) ? kImportTextLimit : kZipMaxMemberBytes;
+  };
+  // Each tour line of the manifest brings at most one profile, or one file
+  // of another format.
+  limits.KindOf = [isTour](const QString& name) {
+    if (IsProfileName(name)) return QStringLiteral("Profildateien");
+    return !IsManifestName(name) && isTour(name) ? QStringLiteral("Tourdateien") : QString();
+  };
+  limits.KindTotals = [count](const QList<ZipEntryInfo>&) {
+    return QHash<QString, qint64>{{QStringLiteral("Profildateien"), count * MaxProfileFileBytes},
+                                  {QStringLiteral("Tourdateien"), count * kImportTextLimit}};
+  };
+  // Everything else is a picture a tour names, judged before it is written.
+  limits.CheckHead = [isTour](const QString& name, const QByteArray& head) {
+    if (IsManifestName(name) || IsProfileName(name) || isTour(name)) return ZipHeadVerdict();
+    return PictureMemberVerdict(name, head);
   };
   return limits;
 }
@@ -153,9 +188,8 @@ bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStrin
   MainWindow().SetProgress(0, count);
   QString error;
   bool ok = false;
-  const auto manifestEntry = std::find_if(entries.cbegin(), entries.cend(), [](const ZipEntryInfo& entry) {
-    return entry.name.compare(QLatin1String("Manifest.txt"), Qt::CaseInsensitive) == 0;
-  });
+  const auto manifestEntry = std::find_if(entries.cbegin(), entries.cend(),
+                                          [](const ZipEntryInfo& entry) { return IsManifestName(entry.name); });
   const QString noManifest = QStringLiteral("Das Archiv enthält keine Manifest.txt.");
   QStringList lines;
   if (judgement.Problem != ZipProblem::None) {
@@ -174,16 +208,23 @@ bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStrin
       error = noManifest;
     }
     if (ok) {
-      const qint64 tours =
-          std::max<qint64>(0, lines.size() - (lines.value(0) == QLatin1String(kPlaylistHeader) ? 3 : 0));
       // Each profile is read as soon as it is unpacked, as a record set's
       // are: the first one that does not read stops the unpacking.
       ProfileFileCheck profileCheck;
-      ZipLimits limits = PlaylistArchiveLimits(tours);
+      ZipLimits limits = PlaylistArchiveLimits(&lines);
       limits.CheckMember = ProfileMemberCheck(profileCheck);
       ZipProblem problem = ZipProblem::None;
+      QStringList unpacked;
       ok = ExtractZipMembers(
-          Archive, Folder, [](const QString&) { return true; }, nullptr, &error, {}, limits, &problem);
+          Archive, Folder, [](const QString&) { return true; }, &unpacked, &error, {}, limits, &problem);
+      // The list counts as unpacked only once its files and their folder
+      // entries are on the disk, as an import's are.
+      errno = 0;
+      if (ok && !SyncFilesAndFolders(unpacked << manifest)) {
+        ok = false;
+        error = QStringLiteral("Die entpackten Dateien konnten nicht auf den Datenträger geschrieben werden (") +
+                SystemErrorText(errno ? errno : EIO) + QLatin1Char(')');
+      }
       // A refusal over a limit leaves nothing, the manifest of the first
       // step included.
       if (!ok && (problem == ZipProblem::TooManyMembers || problem == ZipProblem::MemberTooLarge ||

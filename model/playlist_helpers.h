@@ -15,12 +15,16 @@ bool AddToPlaybackFile(const QString& TourFile, bool AtTop);
 // The most a manifest may unpack to: a title, an author and one line per
 // tour (a thousand tours of long paths stay far below it).
 inline constexpr qint64 kPlaylistManifestLimit = qint64(1024) * 1024;
-// What the members of a compiled playlist may unpack to; with the number of
-// tour lines its manifest holds (tours >= 0), its profiles together too.
-ZipLimits PlaylistArchiveLimits(qint64 tours = -1);
+// What the members of a compiled playlist may unpack to. With the lines of
+// its manifest, also each kind together (a profile or a tour file of another
+// format per tour line), a tour file of another format no more than the
+// import reads, and every member that is neither the manifest nor a tour
+// must be a picture (judged by its first bytes before it is written).
+ZipLimits PlaylistArchiveLimits(const QStringList* manifest = nullptr);
 
 // Extracts Archive into Folder (created when missing) and loads its manifest
-// into List; Done becomes 1 then. False, with List and Done unchanged, when the
+// into List; Done becomes 1 then, once the unpacked files and the folder's
+// entries are flushed to the disk. False, with List and Done unchanged, when the
 // archive could not be extracted completely or holds no manifest; Reason
 // (when given) then says why in German. The archive is judged by its
 // directory before anything is unpacked: one without a manifest, or over

@@ -420,4 +420,5 @@ qint64 WriteBudgetForTests() { return writeBudget.load(); }
 void SetSyncToDiskForTests(bool sync) {
   syncEnabled.store(sync);
   SetTemporaryJournalSync(sync);
+  SetFileSystemSyncForTests(sync);
 }

@@ -104,6 +104,6 @@ void SetWriteBudgetForTests(qint64 bytes);
 qint64 WriteBudgetForTests();
 
 // For the fuzz targets, whose files live for one input: false skips the
-// flush to the disk of every commit and of the journal of temporaries (true
-// again restores it).
+// flush to the disk of every commit, of the journal of temporaries and of
+// SyncFilesAndFolders (true again restores it).
 void SetSyncToDiskForTests(bool sync);

@@ -48,7 +48,12 @@ bool LiesInside(const QString& canonicalRoot, const QString& path) {
 // limit caps what the member may unpack to, counted while it inflates, and
 // beyond kZipRatioCheckBytes it may not outgrow its packed size (packed)
 // kZipMaxRatio times; written receives the bytes it came to.
-ZipProblem CopyEntry(QuaZip& zip, const QString& dest, qint64 limit, qint64 packed, qint64& written, QString& reason) {
+// checkHead (when set) judges the member's first bytes, which are held back
+// until then; a refusal or a member beyond the length its head allows ends
+// in BadMember with the reason.
+using HeadCheck = std::function<ZipHeadVerdict(const QString& name, const QByteArray& head)>;
+ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint64 limit, qint64 packed,
+                     const HeadCheck& checkHead, qint64& written, QString& reason) {
   written = 0;
   QuaZipFile in(&zip);
   if (!in.open(QIODevice::ReadOnly)) return ZipProblem::Damaged;
@@ -60,6 +65,23 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, qint64 limit, qint64 pack
     return ZipProblem::WriteFailed;
   }
   ZipProblem problem = ZipProblem::None;
+  QByteArray head;
+  bool judged = !checkHead;
+  qint64 cap = -1;
+  QString tooLong;
+  const auto judge = [&] {
+    judged = true;
+    const ZipHeadVerdict verdict = checkHead(name, head.left(kZipHeadBytes));
+    cap = verdict.MaxBytes;
+    tooLong = verdict.TooLong;
+    if (!verdict.Refusal.isEmpty() || (cap >= 0 && written > cap)) {
+      reason = verdict.Refusal.isEmpty() ? tooLong : verdict.Refusal;
+      problem = ZipProblem::BadMember;
+    } else if (!out.write(head)) {
+      reason = out.errorString();
+      problem = ZipProblem::WriteFailed;
+    }
+  };
   char buffer[64 * 1024];
   while (problem == ZipProblem::None) {
     const qint64 n = in.read(buffer, sizeof buffer);
@@ -70,11 +92,19 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, qint64 limit, qint64 pack
       problem = ZipProblem::MemberTooLarge;
     } else if (written > kZipRatioCheckBytes && written > kZipMaxRatio * packed) {
       problem = ZipProblem::RatioTooHigh;
+    } else if (cap >= 0 && written > cap) {
+      reason = tooLong;
+      problem = ZipProblem::BadMember;
+    } else if (!judged) {
+      head.append(buffer, int(n));
+      if (head.size() >= kZipHeadBytes) judge();
     } else if (!out.write(buffer, n)) {
       reason = out.errorString();
       problem = ZipProblem::WriteFailed;
     }
   }
+  // A member shorter than the head is judged whole.
+  if (problem == ZipProblem::None && !judged) judge();
   in.close();  // checks the CRC when the member was read to its end
   if (problem == ZipProblem::None && in.getZipError() != UNZ_OK) problem = ZipProblem::Damaged;
   if (problem != ZipProblem::None) {
@@ -410,7 +440,13 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
     const qint64 limit = std::min({memberLimit, totalLimit - total, budget.Left(name)});
     qint64 bytes = 0;
     QString reason;
-    const ZipProblem problem = CopyEntry(zip, dest, limit, entry.compressedSize, bytes, reason);
+    const ZipProblem problem = CopyEntry(zip, dest, name, limit, entry.compressedSize, limits.CheckHead, bytes, reason);
+    if (problem == ZipProblem::BadMember) {
+      // Not what its name says: nothing of it stays.
+      note(problem);
+      refusedMember = reason;
+      break;
+    }
     if (problem == ZipProblem::MemberTooLarge && bytes <= memberLimit) {
       // Over one of the shared limits rather than the member's own.
       if (bytes > totalLimit - total) {

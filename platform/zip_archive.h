@@ -77,6 +77,18 @@ struct ZipEntryInfo {
   QDateTime dateTime;  // as stored (local time)
 };
 
+// How much of a member's start ZipLimits::CheckHead sees.
+inline constexpr int kZipHeadBytes = 64;
+
+// The verdict on a member's first bytes: a German reason refuses the archive
+// (BadMember); MaxBytes (when not -1) caps what the member may unpack to,
+// and a member beyond it is refused with TooLong.
+struct ZipHeadVerdict {
+  QString Refusal;
+  qint64 MaxBytes = -1;
+  QString TooLong;
+};
+
 // What one kind of archive may hold, judged from its directory before
 // anything is unpacked and again while the members inflate.
 struct ZipLimits {
@@ -97,6 +109,10 @@ struct ZipLimits {
   // and disk: a German reason refuses the archive (BadMember), and what the
   // run unpacked is removed. Unset: no member is read.
   std::function<QString(const QString& name, const QString& path)> CheckMember;
+  // Judges a member by its first kZipHeadBytes bytes (all of a shorter one)
+  // before any of it is written, so that a member that is not what its name
+  // says costs no disk. Unset: no member is judged so.
+  std::function<ZipHeadVerdict(const QString& name, const QByteArray& head)> CheckHead;
 };
 
 // The entry names of an archive in stored order; empty when it cannot be read.

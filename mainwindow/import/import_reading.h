@@ -6,13 +6,13 @@
 // sample, nor lines of more than a few hundred bytes, so the caps below stop
 // only files far beyond that limit.
 
+#include "model/import_limits.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// The text one import may hold (a full recording in the largest XML format
-// takes about half of it).
-inline constexpr qint64 kImportTextLimit = qint64(48) * 1024 * 1024;
+// The text one import may hold: kImportTextLimit (model/import_limits.h).
 // Lines of a line-based (not XML) format: four per sample. The XML formats
 // are capped by their bytes only: one sample takes a dozen tag lines or more.
 inline constexpr int kImportLineLimit = 4 * 55000;

@@ -20,7 +20,10 @@
 //     imports the record-set archive into the user folders below the base
 //     folder (datas/, datas/datapic/, datas/mappic/, kvq/, index
 //     "Jvqdata.idx") and is killed when the step ("moved", "written",
-//     "indexed") is reached for the count-th time.
+//     "indexed") is reached for the count-th time. A sixth argument "cut"
+//     (or "cut-names-lost") lets the power fail at that moment: of the user
+//     folders and the journal only what was flushed stays, and names never
+//     flushed stay empty (or are gone).
 //   store_writer hold-writing <file> / hold-staging <file>
 //     the same, but the writer stays at work until its input closes (or it
 //     is killed); it says "ready" on its output once the temporary is there.
@@ -36,6 +39,7 @@
 #include "model/user_profile.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lock.h"
+#include "platform/power_cut_for_tests.h"
 #include "platform/temporary_journal.h"
 #include "tourdb/exchange/record_set_import.h"
 #include "tourdb/store/record_set_file.h"
@@ -161,10 +165,19 @@ int DieImporting(const QStringList& args) {
                                          {QStringLiteral("indexed"), ImportStep::Indexed}};
   const ImportStep killAt = steps.value(args.value(2), ImportStep::Indexed);
   int left = args.value(3).toInt();
+  const bool cut = args.value(5).startsWith(QLatin1String("cut"));
+  if (cut)
+    WatchFoldersForPowerCutForTests(
+        {base, Options.DatasFolder, Options.PreviewFolder, Options.MapPictureFolder, Options.ProfileFolder});
   ImportHooks hooks;
   hooks.TempParent = args.value(4);
   hooks.AtStep = [&](ImportStep step) {
-    if (step == killAt && --left == 0) ::kill(::getpid(), SIGKILL);
+    if (step != killAt || --left != 0) return;
+    if (cut) {
+      SimulatePowerCutOfTemporaryJournalForTests();
+      SimulatePowerCutForTests(args.value(5) != QLatin1String("cut-names-lost"));
+    }
+    ::kill(::getpid(), SIGKILL);
   };
   ImportRecordSetArchive(args.value(0), QDate(2026, 3, 5), hooks);
   return 3;  // the step was never reached

@@ -6,6 +6,7 @@
 #include "model/options.h"
 #include "model/string_utils.h"
 #include "platform/cp1252.h"
+#include "platform/power_cut_for_tests.h"
 #include "platform/zip_archive.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
@@ -155,6 +156,25 @@ class UnpackTest : public ::testing::Test {
     EXPECT_FALSE(main_.progress.isEmpty());
     EXPECT_EQ(main_.calls.count("HideProgress"), 1);
   }
+  // Unpacks an archive that must be refused for reason: nothing is left in
+  // the folder, and the process wrote less than maxWritten bytes (where the
+  // system tells).
+  void ExpectRefusedEarly(const QString& archive, const QString& reason, qint64 maxWritten) {
+    const QString folder = temp_.filePath("unpack");
+    QStringList list{"old"};
+    int done = 0;
+    QString why;
+    const qint64 before = WrittenBytes();
+    EXPECT_FALSE(UnpackPlaylistArchive(archive, folder, list, done, &why));
+    const qint64 written = WrittenBytes() - before;
+    EXPECT_EQ(why, reason);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(list, QStringList{"old"});
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    if (before >= 0) {
+      EXPECT_LT(written, maxWritten);
+    }
+  }
   QTemporaryDir temp_;
   FakeMainWindow main_;
 };
@@ -171,6 +191,28 @@ TEST_F(UnpackTest, LoadsTheManifest) {
   EXPECT_EQ(list, (QStringList{"HWP$100", "$Title: ", "$Author: ", "C:\\T\\Tour.kvq"}));
   EXPECT_EQ(ReadAll(folder + "/Tour.kvq"), tour);
   ExpectPanelRestored();
+}
+
+TEST_F(UnpackTest, AnUnpackedListIsOnTheDiskOnceItIsDone) {
+  const QByteArray tour = Deflated(ProfileText(SmallProfileLines()));
+  const QByteArray track = "<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\"><trk><trkseg/></trk></gpx>\r\n";
+  const QByteArray manifest = "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\T\\Tour.kvq\r\nC:\\T\\Strecke.gpx\r\n";
+  const QString archive = MakeArchive({"Manifest.txt", "Tour.kvq", "Strecke.gpx"}, {manifest, tour, track});
+  // A power cut right after the list was unpacked, whether the names of
+  // files never flushed stay (empty) or are gone.
+  for (const bool namesSurvive : {true, false}) {
+    SCOPED_TRACE(namesSurvive);
+    const QString folder = temp_.filePath(namesSurvive ? "kept" : "lost");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    WatchFoldersForPowerCutForTests({folder});
+    QStringList list;
+    int done = 0;
+    ASSERT_TRUE(UnpackPlaylistArchive(archive, folder, list, done));
+    SimulatePowerCutForTests(namesSurvive);
+    EXPECT_EQ(ReadAll(folder + "/Manifest.txt"), manifest);
+    EXPECT_EQ(ReadAll(folder + "/Tour.kvq"), tour);
+    EXPECT_EQ(ReadAll(folder + "/Strecke.gpx"), track);
+  }
 }
 
 TEST_F(UnpackTest, HostileArchiveIsRefused) {
@@ -203,21 +245,26 @@ TEST_F(UnpackTest, TheFirstProfileThatDoesNotReadStopsTheUnpackingAndLeavesNothi
     manifest += "C:\\Touren\\" + names.last() + "\r\n";
   }
   const QString archive = temp_.filePath("list.hcp");
-  ASSERT_TRUE(WriteRepeatedMembersArchive(archive, DeflateRepeated(NinetyFiveToOne(), 1), names,
-                                          {{"Manifest.txt", manifest}}));
-  const QString folder = temp_.filePath("unpack");
-  QStringList list{"old"};
-  int done = 0;
-  QString reason;
-  const qint64 before = WrittenBytes();
-  EXPECT_FALSE(UnpackPlaylistArchive(archive, folder, list, done, &reason));
-  const qint64 written = WrittenBytes() - before;
-  EXPECT_EQ(reason, QStringLiteral("Die Profildatei 'T100.kvq' des Archivs ist keine lesbare KVQ-Datei."));
-  EXPECT_EQ(done, 0);
-  EXPECT_EQ(list, QStringList{"old"});
-  EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  ASSERT_TRUE(
+      WriteRepeatedMembersArchive(archive, DeflateRepeated(NinetyFiveToOne(), 1), names, {{"Manifest.txt", manifest}}));
   // The first tour and the manifest were unpacked, not the other 39 MB.
-  if (before >= 0) EXPECT_LT(written, 4 << 20);
+  ExpectRefusedEarly(archive, QStringLiteral("Die Profildatei 'T100.kvq' des Archivs ist keine lesbare KVQ-Datei."),
+                     4 << 20);
+}
+
+TEST_F(UnpackTest, TheFirstPictureThatIsNoneStopsTheUnpackingBeforeItIsWritten) {
+  // One tour, and forty "pictures" of 8 MB that expand 95 times: below every
+  // ratio, but no picture.
+  QList<QByteArray> names;
+  for (int i = 0; i < 40; ++i) names << "T" + QByteArray::number(100 + i) + ".jpg";
+  const QString archive = temp_.filePath("list.hcp");
+  ASSERT_TRUE(
+      WriteRepeatedMembersArchive(archive, DeflateRepeated(NinetyFiveToOne(), 8), names,
+                                  {{"Manifest.txt", "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\Touren\\Tour.kvq\r\n"},
+                                   {"Tour.kvq", Deflated(ProfileText(SmallProfileLines()))}}));
+  // The first "picture" was refused before it took the disk.
+  ExpectRefusedEarly(
+      archive, QStringLiteral("Der Eintrag 'T100.jpg' des Archivs ist kein Bild (JPEG, PNG, BMP oder GIF)."), 1 << 20);
 }
 
 TEST_F(UnpackTest, ArchivesThatCannotBePlaylistsAreRefusedBeforeAnythingIsUnpacked) {
@@ -264,6 +311,13 @@ TEST_F(UnpackTest, ArchivesThatCannotBePlaylistsAreRefusedBeforeAnythingIsUnpack
                                             {{"Manifest.txt", manifest}});
        },
        QStringLiteral("Das Archiv ist zu stark gepackt (entpackt mehr als das 100fache).")},
+      // A tour of another format, declared larger than any import reads.
+      {"tour file beyond what the import reads",
+       [&archive] {
+         return WriteBombArchive(archive, DeflateRepeated(NinetyFiveToOne(), 49), {{"Strecke.gpx"}},
+                                 {{"Manifest.txt", "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\T\\Strecke.gpx\r\n"}});
+       },
+       QStringLiteral("Der Eintrag 'Strecke.gpx' ist entpackt zu groß (mehr als 48 MB).")},
       // A manifest without tours brings no profile.
       {"profiles no tour line names",
        [&archive] {

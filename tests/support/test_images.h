@@ -20,3 +20,8 @@ inline QByteArray EncodedImage(const QImage& image, const char* format) {
   image.save(&buffer, format);
   return data;
 }
+
+// Bytes that begin as a JPEG file does, then text: a picture to whatever
+// judges files by their first bytes (an archive's pictures), and still
+// telling in a comparison.
+inline QByteArray JpegLike(const QByteArray& text) { return QByteArray("\xFF\xD8\xFF\xE0", 4) + text; }

@@ -11,7 +11,10 @@
 #include "platform/atomic_file.h"
 #include "platform/binary_codec.h"
 #include "platform/dialog_service.h"
+#include "platform/disk_sync.h"
 #include "platform/path_lookup.h"
+#include "platform/picture_head.h"
+#include "platform/system_error_text.h"
 #include "platform/temporary_journal.h"
 #include "tourdb/exchange/signature.h"
 #include "tourdb/store/record_set_file.h"
@@ -27,6 +30,7 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -46,6 +50,8 @@ QString JpgName(const QString& name) { return QFileInfo(name).completeBaseName()
 
 // A picture of a tour or of the author.
 constexpr qint64 kPictureMemberLimit = qint64(16) * 1024 * 1024;
+// The preview and the map of one tour together.
+constexpr qint64 kTourPicturesBytes = qint64(2) * 1024 * 1024;
 // Author, address, date, region and a comment.
 constexpr qint64 kSignatureMemberLimit = 64 * 1024;
 
@@ -219,7 +225,14 @@ ZipLimits RecordSetArchiveLimits() {
     }
     if (!anySet) tours = profiles;
     return QHash<QString, qint64>{{QStringLiteral("Profildateien"), tours * MaxProfileFileBytes},
-                                  {QStringLiteral("Bilder"), (2 * tours + 1) * kPictureMemberLimit}};
+                                  {QStringLiteral("Bilder"), tours * kTourPicturesBytes + kPictureMemberLimit}};
+  };
+  // Whatever is no set, profile or signature must be a picture, and is
+  // judged as one before it is written.
+  limits.CheckHead = [](const QString& name, const QByteArray& head) {
+    const QString bare = BareFileName(name);
+    if (IsRecordSetMember(bare) || IsProfileMember(bare) || IsSignatureMember(bare)) return ZipHeadVerdict();
+    return PictureMemberVerdict(name, head);
   };
   return limits;
 }
@@ -573,6 +586,21 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
     imported.Moved(move.Target);
     if (hooks.AtStep) hooks.AtStep(ImportStep::FileMoved);
   }
+  // The moved files and the folder entries of their moves reach the disk
+  // before the set and its index line do: a power cut after the commit must
+  // not leave a set that names empty files.
+  QStringList movedFiles;
+  for (const PlannedMove& move : moves) movedFiles << move.Target;
+  errno = 0;
+  if (!SyncFilesAndFolders(movedFiles)) {
+    const QString reason = SystemErrorText(errno ? errno : EIO);
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          QStringLiteral("Die Dateien des Datensatzes ") + setName +
+                              QStringLiteral(" konnten nicht auf den Datenträger geschrieben werden (") + reason +
+                              QStringLiteral("). Der Datensatz ") + setName +
+                              QStringLiteral(" wurde nicht importiert."));
+    return failed();
+  }
   if (result.Incomplete) Inform(QStringLiteral("\rEs konnten nicht alle KVQ-Dateien extrahiert werden!"));
 
   // The set goes in before its name does: an index line never names a
@@ -625,8 +653,11 @@ QStringList RemoveFilesOfKilledImports() {
     if (index == indexes.end()) index = indexes.insert(indexPath, ReadRecordSetIndex(indexPath));
     for (const QString& line : *index)
       if (line.compare(setName, Qt::CaseInsensitive) == 0) return true;
-    // Only the very file the import moved goes, known by its size and time.
-    if (info.size() != size || (time >= 0 && info.lastModified().toMSecsSinceEpoch() != time)) return true;
+    // Only the very file the import moved goes, known by its size and time,
+    // or what a power cut left of it: an empty or shortened file, whose
+    // bytes had not reached the disk.
+    const bool cut = info.size() < size;
+    if (!cut && (info.size() != size || (time >= 0 && info.lastModified().toMSecsSinceEpoch() != time))) return true;
     if (!QFile::remove(entry.Path)) return !QFileInfo::exists(entry.Path);
     removed << entry.Path;
     return true;

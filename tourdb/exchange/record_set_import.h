@@ -47,8 +47,11 @@ QString CorruptArchiveText(const QString& reason);
 // What the members of a record-set archive may unpack to, by kind: the set
 // file, profile files, pictures, the signature; anything else as a picture.
 // Together the profiles may take what the tours of the largest set can name
-// (the profiles themselves in an archive without a set), the pictures a
-// preview and a map for each of those tours and the author's picture.
+// (the profiles themselves in an archive without a set), the pictures what
+// a preview and a map of each of those tours take in a real set, and one
+// large picture more (the author's). Anything else must be a picture (JPEG,
+// PNG, BMP or GIF by its first bytes; a BMP no longer than its header
+// declares), judged before it is written.
 ZipLimits RecordSetArchiveLimits();
 // Why an archive's directory (as ListZipEntryInfos read it, ok its flag)
 // refuses it: a damaged directory, a member name that would lead out of the
@@ -101,7 +104,8 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
 // The start's clean-up of imports that a killed run left half done: the
 // profiles, pictures and set such an import moved into the user's folders go
 // unless its set is in its index; a file that is no longer the one the
-// import moved (another size or time) stays. The removed files.
+// import moved (another size or time) stays, unless it is empty or shorter
+// than the import noted: what a power cut left of it. The removed files.
 QStringList RemoveFilesOfKilledImports();
 
 // The whole command: the open dialog in the import folder, then the import

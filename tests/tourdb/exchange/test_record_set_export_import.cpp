@@ -7,6 +7,7 @@
 #include "platform/temporary_journal.h"
 #include "platform/zip_archive.h"
 #include "support/profile_files.h"
+#include "support/test_images.h"
 #include "support/test_paths.h"
 #include "support/zip_bombs.h"
 #include "tourdb/exchange/import_export_page.h"
@@ -30,6 +31,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -68,7 +71,35 @@ class RecordSetExchangeTest : public RecordSetFixture {
 
   void TearDown() override {
     TFormSigEin::SetShowHook({});
+    if (journal_) {
+      qunsetenv("TRAILVEX_TEMPORARY_JOURNAL");
+      SetTemporaryJournalFolder(QString());
+    }
     RecordSetFixture::TearDown();
+  }
+
+  // The journal of temporaries in a folder of the test's own, which the
+  // second program shares.
+  void UseOwnJournal() {
+    journal_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(journal_->isValid());
+    SetTemporaryJournalFolder(journal_->path());
+    qputenv("TRAILVEX_TEMPORARY_JOURNAL", journal_->path().toUtf8());
+  }
+
+  // The second program imports the archive into the current user's folders
+  // and dies after the step's count-th time: killed, or in a power cut
+  // ("cut", "cut-names-lost").
+  void ImportUntilItDies(const QString& archive, const char* step, int count, const char* cut = nullptr) {
+    const QString scratch = dir.filePath(QStringLiteral("scratch"));
+    ASSERT_TRUE(QDir().mkpath(scratch));
+    QStringList arguments{QStringLiteral("die-importing"), archive, Options.BaseFolder, QString::fromLatin1(step),
+                          QString::number(count),          scratch};
+    if (cut) arguments << QString::fromLatin1(cut);
+    QProcess importer;
+    importer.start(TestStoreWriterPath(), arguments);
+    ASSERT_TRUE(importer.waitForFinished(120000));
+    ASSERT_EQ(importer.exitStatus(), QProcess::CrashExit) << importer.readAllStandardError().toStdString();
   }
 
   // The folders of one user below the temporary tree.
@@ -99,8 +130,9 @@ class RecordSetExchangeTest : public RecordSetFixture {
     for (const TTourRecord& tour : tours) {
       const QString stem = QFileInfo(tour.ProfileName).completeBaseName();
       Put(Options.ProfileFolder + tour.ProfileName, ProfileBytes(stem));
-      Put(Options.PreviewFolder + stem + QStringLiteral(".jpg"), "preview " + stem.toLatin1());
-      Put(Options.MapPictureFolder + QLatin1Char('M') + stem + QStringLiteral(".jpg"), "map " + stem.toLatin1());
+      Put(Options.PreviewFolder + stem + QStringLiteral(".jpg"), JpegLike("preview " + stem.toLatin1()));
+      Put(Options.MapPictureFolder + QLatin1Char('M') + stem + QStringLiteral(".jpg"),
+          JpegLike("map " + stem.toLatin1()));
     }
     return tours;
   }
@@ -116,7 +148,7 @@ class RecordSetExchangeTest : public RecordSetFixture {
       signature.Region = QStringLiteral("Alpen");
       signature.Comment = {QStringLiteral("Zwei Touren")};
       EXPECT_TRUE(WriteSignatureFile(folder, signature));
-      if (withPicture) Put(QDir(folder).filePath(QStringLiteral("JVQPic.jpg")), "author");
+      if (withPicture) Put(QDir(folder).filePath(QStringLiteral("JVQPic.jpg")), JpegLike("author"));
       return true;
     };
     hooks.Send = [this](const QString& path) { sent << path; };
@@ -146,6 +178,7 @@ class RecordSetExchangeTest : public RecordSetFixture {
 
   QStringList sent;
   int crafted = 0;
+  std::unique_ptr<QTemporaryDir> journal_;
 };
 
 TEST_F(RecordSetExchangeTest, PrefixAndNewNamesFollowTheImportDate) {
@@ -293,11 +326,11 @@ TEST_F(RecordSetExchangeTest, ImportAsAnotherUserRenamesMovesAndIndexes) {
   EXPECT_EQ(ReadBytes(Options.ProfileFolder + QStringLiteral("I53Berg.kvq")), QByteArray("bert's own tour"));
   EXPECT_EQ(ReadBytes(Options.ProfileFolder + QStringLiteral("I53Berg_1.kvq")), bergProfile);
   EXPECT_EQ(ReadBytes(Options.PreviewFolder + QStringLiteral("I53Tour_Alpen_20.jpg")),
-            QByteArray("preview Tour_Alpen_2010"));
+            JpegLike("preview Tour_Alpen_2010"));
   EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53Tour_Alpen_20.jpg")),
-            QByteArray("map Tour_Alpen_2010"));
-  EXPECT_EQ(ReadBytes(Options.PreviewFolder + QStringLiteral("I53Berg_1.jpg")), QByteArray("preview Berg"));
-  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53Berg_1.jpg")), QByteArray("map Berg"));
+            JpegLike("map Tour_Alpen_2010"));
+  EXPECT_EQ(ReadBytes(Options.PreviewFolder + QStringLiteral("I53Berg_1.jpg")), JpegLike("preview Berg"));
+  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53Berg_1.jpg")), JpegLike("map Berg"));
   EXPECT_TRUE(QFileInfo::exists(Options.ProfileFolder + QStringLiteral("I53Tour_Alpen_20.kvq")));
   EXPECT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), (QStringList{"Eigene.dat", "Berge.dat"}));
   EXPECT_TRUE(Options.RecordSetFresh);
@@ -318,12 +351,7 @@ TEST_F(RecordSetExchangeTest, ImportAsAnotherUserRenamesMovesAndIndexes) {
 TEST_F(RecordSetExchangeTest, AnImportKilledBeforeItsSetIsIndexedLeavesNothingAfterTheNextStart) {
   WriteFixtureSet();
   const QString archive = ExportedArchive();
-  QTemporaryDir journal;
-  ASSERT_TRUE(journal.isValid());
-  SetTemporaryJournalFolder(journal.path());
-  qputenv("TRAILVEX_TEMPORARY_JOURNAL", journal.path().toUtf8());
-  const QString scratch = dir.filePath(QStringLiteral("scratch"));
-  ASSERT_TRUE(QDir().mkpath(scratch));
+  ASSERT_NO_FATAL_FAILURE(UseOwnJournal());
   // The run is killed after the step's count-th time: two tours bring six
   // files, then the set, then its index line.
   const struct {
@@ -338,11 +366,7 @@ TEST_F(RecordSetExchangeTest, AnImportKilledBeforeItsSetIsIndexedLeavesNothingAf
     WriteIndex({QStringLiteral("Eigene.dat")});
     Put(Options.ProfileFolder + QStringLiteral("Eigene.kvq"), "own tour");
     const auto before = Snapshot(Options.BaseFolder);
-    QProcess importer;
-    importer.start(TestStoreWriterPath(), {QStringLiteral("die-importing"), archive, Options.BaseFolder,
-                                           QString::fromLatin1(kill.step), QString::number(kill.count), scratch});
-    ASSERT_TRUE(importer.waitForFinished(120000));
-    ASSERT_EQ(importer.exitStatus(), QProcess::CrashExit) << importer.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ImportUntilItDies(archive, kill.step, kill.count));
     ASSERT_NE(Snapshot(Options.BaseFolder), before);
 
     // The next start.
@@ -367,8 +391,60 @@ TEST_F(RecordSetExchangeTest, AnImportKilledBeforeItsSetIsIndexedLeavesNothingAf
   }
   // Every journal was taken care of.
   EXPECT_TRUE(RemoveFilesOfKilledImports().isEmpty());
-  qunsetenv("TRAILVEX_TEMPORARY_JOURNAL");
-  SetTemporaryJournalFolder(QString());
+}
+
+TEST_F(RecordSetExchangeTest, APowerCutDuringAnImportLeavesTheWholeSetOrNothingAfterTheNextStart) {
+  WriteFixtureSet();
+  const QString archive = ExportedArchive();
+  // What the tours hold at their source, by the name the import gives them.
+  const QMap<QString, QByteArray> tourFiles{
+      {QStringLiteral("kvq/I53Tour_Alpen_20.kvq"), ReadBytes(Options.ProfileFolder + "Tour_Alpen_2010.kvq")},
+      {QStringLiteral("kvq/I53Berg.kvq"), ReadBytes(Options.ProfileFolder + "Berg.kvq")},
+      {QStringLiteral("datas/datapic/I53Tour_Alpen_20.jpg"), ReadBytes(Options.PreviewFolder + "Tour_Alpen_2010.jpg")},
+      {QStringLiteral("datas/datapic/I53Berg.jpg"), ReadBytes(Options.PreviewFolder + "Berg.jpg")},
+      {QStringLiteral("datas/mappic/MI53Tour_Alpen_20.jpg"),
+       ReadBytes(Options.MapPictureFolder + "MTour_Alpen_2010.jpg")},
+      {QStringLiteral("datas/mappic/MI53Berg.jpg"), ReadBytes(Options.MapPictureFolder + "MBerg.jpg")}};
+  const qint64 setSize = QFileInfo(SetPath(QStringLiteral("Berge.dat"))).size();
+  ASSERT_NO_FATAL_FAILURE(UseOwnJournal());
+  // The power fails after the step's count-th time (two tours bring six
+  // files, then the set, then its index line); the names of files never
+  // flushed stay empty or are gone.
+  const struct {
+    const char* step;
+    int count;
+    const char* cut;
+    bool complete;
+  } cuts[] = {{"moved", 3, "cut", false},
+              {"moved", 3, "cut-names-lost", false},
+              {"written", 1, "cut", false},
+              {"indexed", 1, "cut", true},
+              {"indexed", 1, "cut-names-lost", true}};
+  int user = 0;
+  for (const auto& cut : cuts) {
+    SCOPED_TRACE(std::string(cut.step) + " " + std::to_string(cut.count) + " " + cut.cut);
+    UseUser(QStringLiteral("cut%1").arg(++user));
+    WriteIndex({QStringLiteral("Eigene.dat")});
+    Put(Options.ProfileFolder + QStringLiteral("Eigene.kvq"), "own tour");
+    const auto before = Snapshot(Options.BaseFolder);
+    ASSERT_NO_FATAL_FAILURE(ImportUntilItDies(archive, cut.step, cut.count, cut.cut));
+
+    // The next start.
+    RemoveAtomicWriteLeftovers();
+    RemoveFilesOfKilledImports();
+    if (cut.complete) {
+      EXPECT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), (QStringList{"Eigene.dat", "Berge.dat"}));
+      EXPECT_EQ(QFileInfo(SetPath(QStringLiteral("Berge.dat"))).size(), setSize);
+      for (auto file = tourFiles.cbegin(); file != tourFiles.cend(); ++file)
+        EXPECT_EQ(ReadBytes(Options.BaseFolder + file.key()), file.value()) << file.key().toStdString();
+      continue;
+    }
+    EXPECT_EQ(Snapshot(Options.BaseFolder), before);
+    const ImportResult again = ImportRecordSetArchive(archive, QDate(2026, 3, 5), {});
+    ASSERT_TRUE(again.Imported) << (dialogs.messages.isEmpty() ? std::string()
+                                                               : dialogs.messages.last().text.toStdString());
+    EXPECT_EQ(again.NewProfileNames, (QStringList{"I53Tour_Alpen_20.kvq", "I53Berg.kvq"}));
+  }
 }
 
 TEST_F(RecordSetExchangeTest, CraftedArchivesAreRefusedWithNothingWritten) {
@@ -641,8 +717,8 @@ TEST_F(RecordSetExchangeTest, AnArchiveOfTwentyThousandMembersImportsWhole) {
     const QString stem = QStringLiteral("T%1").arg(i, 5, 10, QLatin1Char('0'));
     tours << Tour(stem + QStringLiteral(".kvq"), 1.0 + i, QStringLiteral("01:00:00"));
     members << ZipSource{stem + QStringLiteral(".kvq"), QString(), Deflated(ProfileText(SmallProfileLines(stem)))}
-            << ZipSource{stem + QStringLiteral(".jpg"), QString(), "preview"}
-            << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(), "map"};
+            << ZipSource{stem + QStringLiteral(".jpg"), QString(), JpegLike("preview")}
+            << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(), JpegLike("map")};
   }
   members.prepend(ZipSource{QStringLiteral("Gross.dat"), QString(), SetBytes(TotalsOf(tours), tours)});
   members << ZipSource{QStringLiteral("Trailvex.sig"), QString(), "Anna\tanna@example.org\t01.03.2026\tAlpen\r\n"};
@@ -660,7 +736,7 @@ TEST_F(RecordSetExchangeTest, AnArchiveOfTwentyThousandMembersImportsWhole) {
   EXPECT_EQ(QDir(Options.MapPictureFolder).entryList(QDir::Files).size(), 6666);
   EXPECT_EQ(ReadBytes(Options.ProfileFolder + QStringLiteral("I53T06665.kvq")),
             Deflated(ProfileText(SmallProfileLines(QStringLiteral("T06665")))));
-  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53T00000.jpg")), QByteArray("map"));
+  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53T00000.jpg")), JpegLike("map"));
   TTourRecord last;
   ASSERT_TRUE(
       DecodeTourRecord(ReadBytes(SetPath(QStringLiteral("Gross.dat"))), FirstTourOffset + 6665 * TourRecordSize, last));

@@ -6,6 +6,7 @@
 #include "platform/atomic_file.h"
 #include "platform/zip_archive.h"
 #include "support/profile_files.h"
+#include "support/test_images.h"
 #include "support/zip_bombs.h"
 #include "tourdb/exchange/record_set_import.h"
 #include "tourdb/store/record_set_index.h"
@@ -54,8 +55,9 @@ class RecordSetImportJudgementTest : public RecordSetFixture {
     for (const QString& stem : {QStringLiteral("Alpen"), QStringLiteral("Harz"), QStringLiteral("Eifel")}) {
       tours << Tour(stem + QStringLiteral(".kvq"), 10.0, QStringLiteral("01:00:00"));
       members << ZipSource{stem + QStringLiteral(".kvq"), QString(), Deflated(ProfileText(SmallProfileLines(stem)))}
-              << ZipSource{stem + QStringLiteral(".jpg"), QString(), "preview " + stem.toLatin1()}
-              << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(), "map " + stem.toLatin1()};
+              << ZipSource{stem + QStringLiteral(".jpg"), QString(), JpegLike("preview " + stem.toLatin1())}
+              << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"), QString(),
+                           JpegLike("map " + stem.toLatin1())};
     }
     members.prepend(ZipSource{QStringLiteral("Fremd.dat"), QString(), SetBytes(TotalsOf(tours), tours)});
     const QString archive = dir.filePath(QStringLiteral("Fremd.zip"));
@@ -119,6 +121,19 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
        },
        QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag 'T0.jpg' ist zu stark gepackt (entpackt mehr als das "
                       "100fache).")},
+      // Two tours, and pictures of 8 MB each that begin as JPEGs do: more
+      // than the preview and map of two tours and one large picture take.
+      {"pictures beyond what the tours' pictures take",
+       [&bomb] {
+         QList<TTourRecord> tours;
+         for (int i = 0; i < 2; ++i) tours << Tour(QStringLiteral("T%1.kvq").arg(i), 1.0, QStringLiteral("00:10:00"));
+         QByteArray chunk = NinetyFiveToOne();
+         chunk.replace(0, 4, QByteArray("\xFF\xD8\xFF\xE0", 4));
+         return WriteRepeatedMembersArchive(
+             bomb, DeflateRepeated(chunk, 8), {"T0.jpg", "MT0.jpg", "T1.jpg"},
+             {{"Fremd.dat", SetBytes(TotalsOf(tours), tours)}, {"T0.kvq", Deflated(ProfileText(SmallProfileLines()))}});
+       },
+       QStringLiteral("Zip-Archiv korrupt!\r\nDie Bilder des Archivs sind entpackt zu groß (mehr als 20 MB).")},
       // A signature is a few lines.
       {"oversized signature",
        [&bomb] {
@@ -136,7 +151,7 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
          const TTourRecord tour = Tour(QStringLiteral("Fremd.kvq"), 1.0, QStringLiteral("00:10:00"));
          return CreateZipArchive(bomb,
                                  {{QStringLiteral("Fremd.dat"), QString(), SetBytes(TotalsOf({tour}), {tour})},
-                                  {QStringLiteral("Fremd.jpg"), QString(), "preview"}},
+                                  {QStringLiteral("Fremd.jpg"), QString(), JpegLike("preview")}},
                                  9);
        },
        QStringLiteral("\rArchiv enthält keine KVQ-Dateien!")},
@@ -154,6 +169,59 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
     EXPECT_EQ(dialogs.messages.last().text, c.message);
     EXPECT_EQ(Snapshot(Options.BaseFolder), before);
     EXPECT_TRUE(UnpackFoldersLeft().isEmpty());
+  }
+}
+
+TEST_F(RecordSetImportJudgementTest, TheFirstPictureThatIsNoneStopsTheUnpackingBeforeItIsWritten) {
+  WriteIndex({QStringLiteral("Eigene.dat")});
+  // Twenty tours with readable profiles and twenty "pictures" of 1 MB that
+  // expand 95 times: below every ratio and what the tours' pictures may
+  // take, but no picture.
+  const auto hostile = [this](const QByteArray& chunk) {
+    QList<TTourRecord> tours;
+    QList<QByteArray> pictures;
+    QList<PlainMember> plain;
+    for (int i = 0; i < 20; ++i) {
+      const QString stem = QStringLiteral("T%1").arg(100 + i);
+      tours << Tour(stem + QStringLiteral(".kvq"), 1.0, QStringLiteral("00:10:00"));
+      pictures << (stem + QStringLiteral(".jpg")).toLatin1();
+      plain << PlainMember{(stem + QStringLiteral(".kvq")).toLatin1(), Deflated(ProfileText(SmallProfileLines(stem)))};
+    }
+    plain.prepend(PlainMember{"Fremd.dat", SetBytes(TotalsOf(tours), tours)});
+    const QString archive = dir.filePath(QStringLiteral("Fremd.zip"));
+    EXPECT_TRUE(WriteRepeatedMembersArchive(archive, DeflateRepeated(chunk, 1), pictures, plain));
+    return archive;
+  };
+  QByteArray bmp = NinetyFiveToOne();
+  // "BM" and a length of 1,000 bytes.
+  bmp.replace(0, 6, QByteArray("BM\xE8\x03\0\0", 6));
+  const struct {
+    const char* what;
+    QByteArray chunk;
+    QString reason;
+  } cases[] = {
+      {"bytes of no picture", NinetyFiveToOne(),
+       QStringLiteral("Der Eintrag 'T100.jpg' des Archivs ist kein Bild (JPEG, PNG, BMP oder GIF).")},
+      {"a BMP longer than its header says", bmp,
+       QStringLiteral("Das Bild 'T100.jpg' des Archivs ist länger, als sein Dateikopf angibt.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString archive = hostile(c.chunk);
+    const auto before = Snapshot(Options.BaseFolder);
+    dialogs.messages.clear();
+    const qint64 writtenBefore = WrittenBytes();
+    const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks_);
+    const qint64 written = WrittenBytes() - writtenBefore;
+    EXPECT_FALSE(result.Imported);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().text, CorruptArchiveText(c.reason));
+    EXPECT_EQ(Snapshot(Options.BaseFolder), before);
+    EXPECT_TRUE(UnpackFoldersLeft().isEmpty());
+    // The first of the 20 MB was refused before it took the disk.
+    if (writtenBefore >= 0) {
+      EXPECT_LT(written, 1 << 20);
+    }
   }
 }
 
@@ -263,7 +331,7 @@ TEST_F(RecordSetImportJudgementTest, EveryProfileTheSetNamesIsReadAsOneBeforeThe
       tours << Tour(stem + QStringLiteral(".kvq"), 10.0, QStringLiteral("01:00:00"));
       members << ZipSource{stem + QStringLiteral(".kvq"), QString(),
                            stem == QLatin1String("Harz") ? c.harz : Deflated(ProfileText(SmallProfileLines(stem)))}
-              << ZipSource{stem + QStringLiteral(".jpg"), QString(), "preview " + stem.toLatin1()};
+              << ZipSource{stem + QStringLiteral(".jpg"), QString(), JpegLike("preview " + stem.toLatin1())};
     }
     members.prepend(ZipSource{QStringLiteral("Fremd.dat"), QString(), SetBytes(TotalsOf(tours), tours)});
     const QString archive = dir.filePath(QStringLiteral("Fremd.zip"));

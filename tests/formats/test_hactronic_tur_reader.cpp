@@ -2,6 +2,7 @@
 #include "formats/hactronic_tur_reader.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/time_utils.h"
 #include "support/corpus.h"
 #include "support/empty_import_test.h"
 #include "support/fake_dialogs.h"
@@ -398,6 +399,20 @@ TEST_F(TurReaderTest, Hac4AltFromTheCorpus) {
     if (!ImportBuffer->Comment[i].isEmpty()) ++labels;
   EXPECT_EQ(labels, 9);
   EXPECT_EQ(ImportBuffer->Comment[ImportLastSample], QStringLiteral("wwwd;29.09.1998;14:54 (14:54:06)"));
+}
+
+// The riding time of the corpus tours never exceeds their duration.
+TEST_F(TurReaderTest, CorpusRidingTimesLieWithinTheDuration) {
+  SKIP_WITHOUT_CORPUS();
+  for (const char* name : {"hac4-alt.tur", "pailheres.tur"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Read(ReadAll(TestCorpusDir() + QStringLiteral("/tur/") + QLatin1String(name))));
+    int moving = 0, duration = 0;
+    ASSERT_TRUE(HmsToSeconds(RecordingInfo->MovingTime, moving));
+    ASSERT_TRUE(HmsToSeconds(RecordingInfo->Duration, duration));
+    EXPECT_LE(moving, duration) << RecordingInfo->MovingTime.toStdString() << " of "
+                                << RecordingInfo->Duration.toStdString() << ", interval " << RecordingInfo->Interval;
+  }
 }
 
 }  // namespace

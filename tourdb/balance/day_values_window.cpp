@@ -299,7 +299,7 @@ TFormWerteanp::TFormWerteanp(QWidget* parent) : QDialog(parent) {
   auto* weatherGrid = new QGridLayout(weather);
   SpinSliderEdit1 = DecimalSpin(QStringLiteral("SpinSliderEdit1"), 1, -99, 99, weather);
   SpinSliderEdit1->setToolTip(kStepHint);
-  connect(SpinSliderEdit1, &QDoubleSpinBox::textChanged, this, [this] { temperatureTouched_ = true; });
+  connect(SpinSliderEdit1, &QDoubleSpinBox::valueChanged, this, [this] { temperatureTouched_ = true; });
   ComboBox1 = new QComboBox(weather);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->setIconSize(QSize(kIconSize, kIconSize));
@@ -493,6 +493,12 @@ void TFormWerteanp::ResetSteps() {
 }
 
 bool TFormWerteanp::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == SpinSliderEdit1 && event->type() == QEvent::KeyPress) {
+    // A typed figure is an entry even where it leaves the value as it was.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool edits = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+    if (edits || (!key->text().isEmpty() && key->text().at(0).isPrint())) temperatureTouched_ = true;
+  }
   if (watched == MaskEdit1) {
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
       PopupMenu1->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());

@@ -317,10 +317,10 @@ TEST_F(DayValuesTest, AfterStoringATourWithoutTemperatureTheUntouchedBoxStoresNo
   };
   const Case cases[] = {
       {"untouched 0", "n.a.", 0.0f, nullptr, YearNoTemperature, "n.a."},
-      {"typed 0", "n.a.", 0.0f, "0", 0.0f, "0.0 °C"},
-      {"typed 5", "n.a.", 0.0f, "5", 5.0f, "5.0 °C"},
-      {"remembered", "n.a.", 9.5f, nullptr, 9.5f, "9.5 °C"},
-      {"from the tour", "0", 3.0f, nullptr, 0.0f, "0.0 °C"},
+      {"typed 0", "n.a.", 0.0f, "0", 0.0f, "0,0 °C"},
+      {"typed 5", "n.a.", 0.0f, "5", 5.0f, "5,0 °C"},
+      {"remembered", "n.a.", 9.5f, nullptr, 9.5f, "9,5 °C"},
+      {"from the tour", "4,5", 3.0f, nullptr, 4.5f, "4,5 °C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

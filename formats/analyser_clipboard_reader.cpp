@@ -163,11 +163,10 @@ class ClipboardReading {
     info_.Distance = distance_;
     info_.Duration = duration;
     int durationSeconds = 0;
-    const int minutes = HmsToSeconds(duration.trimmed(), durationSeconds) ? durationSeconds / 60 : 0;
-    info_.AvgSpeed = minutes > 0 ? info_.Distance * 60.0 / minutes : 0.0;
+    if (!HmsToSeconds(duration.trimmed(), durationSeconds)) durationSeconds = 0;
+    info_.AvgSpeed = AverageKmh(info_.Distance, durationSeconds);
     info_.MovingTime = FormatHms(movingSeconds_);
-    const int movingMinutes = movingSeconds_ / 60;
-    if (movingMinutes > 0) info_.AvgMovingSpeed = info_.Distance * 60.0 / movingMinutes;
+    if (movingSeconds_ > 0) info_.AvgMovingSpeed = AverageKmh(info_.Distance, movingSeconds_);
     info_.MaxHeartRate = Options.MaxHeartRate;
     FinishAverages(heartRateCount_);
     const int last = index_ - 1;
@@ -235,14 +234,20 @@ bool ReadAnalyserClipboard(const QStringList& Lines, int StartAltitude) {
       f[8] = QString();
     }
     try {
+      // Every field is read before anything is stored: a row that fails adds
+      // nothing, not even its kilometres.
+      const int t = r.TimeOfDay(ElapsedValue(f.at(1)));
+      const double km = NumberValue(f.at(2));
+      const double speed = NumberValue(f.at(3));
+      const int power = IntegerValue(f.at(4));
+      const int cadence = IntegerValue(f.at(5));
+      const int heartRate = IntegerValue(f.at(6));
       if (!f.at(7).contains(QLatin1Char('.'))) frozen = true;
       if (h == 5) firstTime = f.at(1);
       if (h == 6) {
         int hh = 0, mm = 0, ss = 0;
         info.Interval = HmsDifference(firstTime, f.at(1), false, hh, mm, ss) ? uint16_t(hh * 3600 + mm * 60 + ss) : 1;
       }
-      const int t = r.TimeOfDay(ElapsedValue(f.at(1)));
-      const double km = NumberValue(f.at(2));
       QString& comment = b.Comment[r.index_];
       if (f.at(7) != QLatin1String("-CD")) {
         double value = 0;
@@ -258,10 +263,6 @@ bool ReadAnalyserClipboard(const QStringList& Lines, int StartAltitude) {
         comment = QStringLiteral("Runde ") + f.at(7) + QStringLiteral(" (") + f.at(8) + QLatin1Char(')');
       else if (!coolDown)
         comment = QString();
-      const double speed = NumberValue(f.at(3));
-      const int power = IntegerValue(f.at(4));
-      const int cadence = IntegerValue(f.at(5));
-      const int heartRate = IntegerValue(f.at(6));
       r.Store(t, speed, power, cadence, heartRate);
       lastElapsed = f.at(1);
     } catch (const RowError&) {

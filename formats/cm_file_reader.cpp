@@ -129,8 +129,7 @@ bool ReadCmFile(const ImportLines& Lines) {
   info.Duration = FormatHms(lastElapsed);
   info.MovingTime = FormatHms(movingSeconds);
   if (movingSeconds != 0) info.AvgMovingSpeed = info.Distance * 3600.0 / movingSeconds;
-  const int minutes = lastElapsed / 60;
-  info.AvgSpeed = minutes > 0 ? info.Distance * 60.0 / minutes : 0.0;
+  info.AvgSpeed = AverageKmh(info.Distance, lastElapsed);
 
   return HandOverImport(count - 1, 16, info.AvgHeartRatePercent);
 }

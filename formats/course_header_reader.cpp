@@ -25,15 +25,6 @@ void StoreCourseSample(THRMType& b, int index, double distance, int32_t altitude
   b.Speed[index] = 0;
 }
 
-// Hours at 20 km/h, in half hours: "hh:30:00" unless the whole kilometres
-// are a multiple of 20.
-QString EstimatedDuration(double distance) {
-  const int64_t hours = Trunc(distance * 0.05);
-  const bool fullHour = Round(distance) % 20 == 0;
-  return FormatFloat(QStringLiteral("00"), double(hours)) +
-         (fullHour ? QStringLiteral(":00:00") : QStringLiteral(":30:00"));
-}
-
 }  // namespace
 
 bool ReadCourseHeaderFile(const ImportLines& Lines, int StartAltitude) {
@@ -93,7 +84,7 @@ bool ReadCourseHeaderFile(const ImportLines& Lines, int StartAltitude) {
   info.Distance = distance;
   info.StartTime = QStringLiteral("12:00:00");
   SetNoHeartRateSummary();
-  info.Duration = EstimatedDuration(distance);
+  info.Duration = EstimatedRideDuration(distance);
   info.MovingTime = info.Duration;
   return HandOverImport(count - 1, 3, 1);
 }

@@ -261,8 +261,7 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
     }
     info.Duration = FormatHms(span);
     info.Distance = distanceKm;
-    const int minutes = span / 60;
-    info.AvgSpeed = minutes > 0 ? distanceKm * 60.0 / minutes : 0.0;
+    info.AvgSpeed = AverageKmh(distanceKm, span);
     info.AvgMovingSpeed = info.AvgSpeed;
     info.StartTime = b.TimeText[0];
     info.MovingTime = info.Duration;

@@ -639,10 +639,7 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
     info.PeakHeartRatePercent = 0;
     info.AvgHeartRatePercent = 0;
     info.Interval = WithLaps() ? guessedInterval() : 0;
-    // Estimated at 20 km/h, to the half hour.
-    const int64_t hours = Trunc(info.Distance * 0.05);
-    info.Duration =
-        TwoDigits(hours) + (Round(info.Distance) % 20 != 0 ? QStringLiteral(":30:00") : QStringLiteral(":00:00"));
+    info.Duration = EstimatedRideDuration(info.Distance);
     info.MovingTime = info.Duration;
   } else if (last >= 0) {
     int start = 0;
@@ -666,11 +663,9 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
     }
     info.Duration = FormatHms(span);
     info.Distance = Total;
-    const int minutes = span / 60;
-    info.AvgSpeed = minutes > 0 ? Total * 60.0 / minutes : 0.0;
+    info.AvgSpeed = AverageKmh(Total, span);
     info.MovingTime = FormatHms(MovingSeconds);
-    const int movingMinutes = MovingSeconds / 60;
-    if (movingMinutes > 0) info.AvgMovingSpeed = Total * 60.0 / movingMinutes;
+    if (MovingSeconds > 0) info.AvgMovingSpeed = AverageKmh(Total, MovingSeconds);
     info.StartTime = b.TimeText[0];
     info.MaxHeartRate = Options.MaxHeartRate;
     info.PeakHeartRatePercent = 0;

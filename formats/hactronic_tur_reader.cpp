@@ -102,9 +102,16 @@ void ShowOldVersionBox() {
                                        "Updaten!"));
 }
 
+void ShowNoRecordsBox() {
+  PlayWaveResource(10);
+  Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
+                        QStringLiteral("\rDie Tur-Datei enthält keine Messwerte.\r\rDaten konnten nicht importiert "
+                                       "werden."));
+}
+
 }  // namespace
 
-bool ReadHactronicTur(QStringList& Lines, const QString& FileName, bool* OldVersion) {
+bool ReadHactronicTur(QStringList& Lines, const QString& FileName, bool* Explained) {
   QByteArray bytes;
   {
     QFile file(FileName);
@@ -112,11 +119,11 @@ bool ReadHactronicTur(QStringList& Lines, const QString& FileName, bool* OldVers
       throw GpsConversionError(QStringLiteral("Die Tur-Datei kann nicht gelesen werden"));
     bytes = file.readAll();
   }
-  return ReadHactronicTurBytes(Lines, std::move(bytes), OldVersion);
+  return ReadHactronicTurBytes(Lines, std::move(bytes), Explained);
 }
 
-bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* OldVersion) {
-  if (OldVersion) *OldVersion = false;
+bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained) {
+  if (Explained) *Explained = false;
   if (!ImportBuffer || !Recording || !RecordingInfo) AllocateRecordingModel();
   THRMType& b = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
@@ -137,7 +144,7 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* OldVersio
   const QString version = in.TextLine().trimmed();
   if (version == QLatin1String("0")) {
     ShowOldVersionBox();
-    if (OldVersion) *OldVersion = true;
+    if (Explained) *Explained = true;
     return false;
   }
   const bool wideRecords = version == QLatin1String("3");
@@ -289,8 +296,10 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* OldVersio
   info.Interval = uint16_t(interval);
   window.HideProgress();
 
-  if (count < 2) {
+  if (count < 1) {
     window.SetCursor(CursorShape::Default);
+    ShowNoRecordsBox();
+    if (Explained) *Explained = true;
     return false;
   }
   window.SetCursor(CursorShape::Hourglass);
@@ -308,10 +317,10 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* OldVersio
 
 ImportReaderResult ReadHactronicImport(ImportContext& context) {
   // The reader reads the file itself (the dispatcher hands it no lines); the
-  // laps come back in the lines. A file of an old HACtronic version was
-  // explained by the reader's own box.
-  bool oldVersion = false;
-  const bool loaded = ReadHactronicTur(context.Lines, context.FileName, &oldVersion);
-  if (oldVersion) context.ShowMessage = false;
+  // laps come back in the lines. A file of an old HACtronic version or
+  // without records was explained by the reader's own box.
+  bool explained = false;
+  const bool loaded = ReadHactronicTur(context.Lines, context.FileName, &explained);
+  if (explained) context.ShowMessage = false;
   return ImportReaderResultOf(loaded);
 }

@@ -27,18 +27,19 @@
 
 // Reads the file FileName (the dispatcher has emptied Lines, which receives
 // the laps as "seconds<TAB>name") into the import buffer and hands over to
-// the finisher. True when at least two samples were read and the recording
-// was built.
+// the finisher. True when at least one sample was read and the recording
+// was built (a tour of a single record is a recording too).
 //
-// A file of an old HACtronic version gives an information box and false
-// (with OldVersion set, so that the caller adds no message of its own). A
+// A file of an old HACtronic version, and a file without a single record,
+// give an information box and false (with Explained set, so that the caller
+// adds no message of its own). A
 // head that ends early or holds a count that is no number throws
 // GpsConversionError. A file cut off inside the records keeps the complete
 // records before the cut. Records past the sample limit are passed over
 // (with the limit warning), and the laps behind them are still read.
-bool ReadHactronicTur(QStringList& Lines, const QString& FileName, bool* OldVersion = nullptr);
+bool ReadHactronicTur(QStringList& Lines, const QString& FileName, bool* Explained = nullptr);
 // The same for the file's bytes (a file that cannot be read throws above).
-bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* OldVersion = nullptr);
+bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained = nullptr);
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadHactronicImport(ImportContext& context);

@@ -225,7 +225,6 @@ bool SlfReader::Read() {
   summary.Distance = distance_;
   summary.HeartRateCount = heartRateCount_;
   summary.MovingSeconds = movingSeconds_;
-  summary.AvgSpeedWithSeconds = true;
   summary.MaxHeartRateFromOptions = false;
   summary.DataMode = 17;
   return FinishDeviceLog(summary);

@@ -233,19 +233,13 @@ bool FinishDeviceLog(const DeviceLogSummary& summary) {
   if (!DeviceClockSpan(info.StartTime, last, span))
     throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(ImportBuffer->TimeText[last]));
   info.Duration = FormatHms(span);
-  const int minutes = span / 60;
-  if (summary.AvgSpeedWithSeconds) {
-    info.AvgSpeed = span > 0 ? summary.Distance * 3600.0 / span : 0.0;
-  } else {
-    info.AvgSpeed = minutes > 0 ? summary.Distance * 60.0 / minutes : 0.0;
-  }
+  info.AvgSpeed = AverageKmh(summary.Distance, span);
   if (summary.MovingSeconds < 0) {
     info.AvgMovingSpeed = 0;
   } else {
     const int moving = static_cast<int>(std::min<int64_t>(summary.MovingSeconds, std::numeric_limits<int>::max()));
     info.MovingTime = FormatHms(moving);
-    const int movingMinutes = moving / 60;
-    if (movingMinutes > 0) info.AvgMovingSpeed = summary.Distance * 60.0 / movingMinutes;
+    if (moving > 0) info.AvgMovingSpeed = AverageKmh(summary.Distance, moving);
   }
   info.Distance = summary.Distance;
   if (summary.MaxHeartRateFromOptions) info.MaxHeartRate = Options.MaxHeartRate;

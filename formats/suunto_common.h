@@ -139,7 +139,6 @@ struct DeviceLogSummary {
   double Distance = 0;                  // km
   int HeartRateCount = 0;               // positive heart rates summed into AvgHeartRate
   int64_t MovingSeconds = -1;           // below 0: moving time is the duration (X6HR)
-  bool AvgSpeedWithSeconds = false;     // SLF: the average counts the seconds too
   bool MaxHeartRateFromOptions = true;  // SLF keeps the file's maximum
   uint8_t DataMode = 10;
 };

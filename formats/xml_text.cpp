@@ -41,6 +41,38 @@ void AppendXmlChars(QString& out, QStringView text, bool escape) {
   }
 }
 
+// The value of a digit of the base (10 or 16, either case), -1 for anything else.
+int DigitValue(QChar c, int base) {
+  const char16_t u = c.unicode();
+  if (u >= u'0' && u <= u'9') return u - u'0';
+  if (base == 16 && u >= u'a' && u <= u'f') return u - u'a' + 10;
+  if (base == 16 && u >= u'A' && u <= u'F') return u - u'A' + 10;
+  return -1;
+}
+
+// A character reference at the start of Text ("&#252;", "&#xFC;") as its
+// character appended to Out; the length it took, or 0 (nothing appended) for
+// anything else, a character XML does not allow included.
+qsizetype AppendCharacterReference(QString& out, QStringView text) {
+  if (!text.startsWith(u"&#")) return 0;
+  const qsizetype end = text.indexOf(u';');
+  if (end < 3 || end > 12) return 0;
+  const bool hex = text[2] == u'x';
+  const QStringView digits = text.mid(hex ? 3 : 2, end - (hex ? 3 : 2));
+  if (digits.isEmpty()) return 0;
+  uint32_t code = 0;
+  for (const QChar c : digits) {
+    const int digit = DigitValue(c, hex ? 16 : 10);
+    if (digit < 0) return 0;
+    code = code * (hex ? 16 : 10) + uint32_t(digit);
+    if (code > 0x10FFFF) return 0;
+  }
+  if (!IsXmlChar(code)) return 0;
+  const char32_t character = code;
+  out += QString::fromUcs4(&character, 1);
+  return end + 1;
+}
+
 }  // namespace
 
 QString XmlEscapedText(QStringView text) {
@@ -68,6 +100,11 @@ QString XmlUnescapedText(QStringView text) {
           replaced = true;
           break;
         }
+      }
+      if (!replaced) {
+        const qsizetype length = AppendCharacterReference(out, text.mid(i));
+        i += length;
+        replaced = length > 0;
       }
     }
     if (!replaced) out += text[i++];

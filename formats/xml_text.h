@@ -12,9 +12,11 @@
 // out, since no escape makes them valid.
 QString XmlEscapedText(QStringView text);
 
-// The five predefined entities (&amp; &lt; &gt; &quot; &apos;) as their
-// characters, in one pass, so that a name the writers escaped reads back as
-// it was; anything else stays as it stands.
+// The five predefined entities (&amp; &lt; &gt; &quot; &apos;) and the
+// character references ("&#252;", "&#xFC;") as their characters, in one
+// pass, as an XML parser reads them, so that a name the writers escaped
+// reads back as it was; anything else (a reference to a character XML does
+// not allow included) stays as it stands.
 QString XmlUnescapedText(QStringView text);
 
 // True when Text is exactly one CDATA section ("<![CDATA[" ... "]]>" with no

@@ -187,14 +187,6 @@ int ColumnTextSource::ReadCleanedTable() {
   return samples;
 }
 
-// Hours at 20 km/h, rounded to half hours.
-QString AssumedDuration(double distance) {
-  const int64_t hours = Trunc(distance / 20.0);
-  const bool halfHour = Round(distance) % 20 != 0;
-  return QString::asprintf("%.2lld", static_cast<long long>(hours)) +
-         (halfHour ? QStringLiteral(":30:00") : QStringLiteral(":00:00"));
-}
-
 }  // namespace
 
 bool ReadColumnText(const ImportLines& Lines, int Mode) {
@@ -240,14 +232,14 @@ bool ReadColumnText(const ImportLines& Lines, int Mode) {
     info.Duration = lastRidingTime;
     info.MovingTime = lastRidingTime;
     int seconds = 0;
-    const int minutes = HmsToSeconds(lastRidingTime, seconds) ? seconds / 60 : 0;
-    info.AvgSpeed = minutes > 0 ? distance * 60.0 / minutes : 0.0;
+    if (!HmsToSeconds(lastRidingTime, seconds)) seconds = 0;
+    info.AvgSpeed = AverageKmh(distance, seconds);
     frame.FinishHeartRates();
     return frame.Build(samples, ColumnTextTimedDataKind);
   }
 
   info.StartTime = QStringLiteral("12:00:00");
-  info.Duration = AssumedDuration(distance);
+  info.Duration = EstimatedRideDuration(distance);
   info.MovingTime = info.Duration;
   frame.FinishHeartRates();
   info.AvgHeartRate = 0;

@@ -127,10 +127,8 @@ void TextImportFrame::SetTimeTotals(int64_t DurationSeconds, double LastDistance
   THRMGenType& info = *RecordingInfo;
   info.Duration = TextImportHms(DurationSeconds);
   info.MovingTime = TextImportHms(MovingSeconds);
-  const int64_t minutes = DurationSeconds / 60;
-  info.AvgSpeed = minutes > 0 ? LastDistance * 60.0 / static_cast<double>(minutes) : 0.0;
-  const int64_t movingMinutes = MovingSeconds / 60;
-  if (movingMinutes != 0) info.AvgMovingSpeed = LastDistance * 60.0 / static_cast<double>(movingMinutes);
+  info.AvgSpeed = AverageKmh(LastDistance, DurationSeconds);
+  if (MovingSeconds > 0) info.AvgMovingSpeed = AverageKmh(LastDistance, MovingSeconds);
   info.Distance = LastDistance;
 }
 

@@ -289,9 +289,9 @@ bool RecomputeManualSpeeds(int Kind, int AscentSpeed, int DescentSpeed, int Leve
     info.Distance = double(Round(a * 100.0)) / 100.0;
     quint16 hours = 0, minutes = 0, secs = 0;
     ParseHms(info.Duration, hours, minutes, secs);
-    const int totalMinutes = int(hours) * 60 + int(minutes);
-    if (totalMinutes != 0) {
-      info.AvgSpeed = a * 60.0 / totalMinutes;
+    const int seconds = int(hours) * 3600 + int(minutes) * 60 + int(secs);
+    if (seconds != 0) {
+      info.AvgSpeed = AverageKmh(a, seconds);
       info.AvgMovingSpeed = info.AvgSpeed;
     }
   }

@@ -360,9 +360,16 @@ void AddZoneTime(int heartRate, int seconds) {
 }
 
 int GuessRecordingInterval(int t0, int t1, int t2, int t3, int mode) {
-  const int g0 = std::abs(t1 - t0);
-  const int g1 = std::abs(t2 - t1);
-  const int g2 = std::abs(t3 - t2);
+  // A time below the one before has crossed a minute (seconds of the minute:
+  // :54 to :02 is 8 s, not 52) or midnight (seconds of the day); a gap that
+  // runs forward stays as it is, so intervals of a minute and more survive.
+  const auto gap = [](int from, int to) {
+    const int d = to - from;
+    return d >= 0 ? d : (d % 60 + 60) % 60;
+  };
+  const int g0 = gap(t0, t1);
+  const int g1 = gap(t1, t2);
+  const int g2 = gap(t2, t3);
   bool matched = true;
   int result;
   if (g0 == g1) {
@@ -377,7 +384,7 @@ int GuessRecordingInterval(int t0, int t1, int t2, int t3, int mode) {
   }
   if (!matched || result == 0) result = g2;
   if (mode == 1 && !matched && result < 4) result = 5;
-  return std::abs(result);
+  return result;
 }
 
 void SmoothImportSpeed(int kind) {
@@ -456,9 +463,26 @@ void ComputeMovingTime(int startSeconds, int intervalSeconds, int& movingSeconds
   if (!ImportBuffer) return;
   const int last = ImportLast();
   const double level = Options.NetTimeLevel;
+  // A moving sample counts one interval; the last one, which a device cuts
+  // short at the stop, only its own span. The riding time never exceeds the
+  // recording's span, which the clocks give when all of them read.
+  int previous = 0;
+  bool clocksRead = last >= 0 && TimeOfDaySeconds(ImportBuffer->TimeText[0], previous);
+  int64_t span = 0;
   for (int i = 1; i <= last; ++i) {
-    if (ImportBuffer->Speed[i] >= level) movingSeconds += intervalSeconds;
+    int clock = 0;
+    int step = intervalSeconds;
+    if (clocksRead && TimeOfDaySeconds(ImportBuffer->TimeText[i], clock)) {
+      step = ((clock - previous) % SecondsPerDay + SecondsPerDay) % SecondsPerDay;
+      span += step;
+      previous = clock;
+    } else {
+      clocksRead = false;
+    }
+    if (ImportBuffer->Speed[i] >= level)
+      movingSeconds += i == last && clocksRead ? std::min(step, intervalSeconds) : intervalSeconds;
   }
+  if (clocksRead && movingSeconds > span) movingSeconds = static_cast<int>(span);
 }
 
 double RepairDistanceGaps(int lastIndex, bool flag, double distanceSoFar) {

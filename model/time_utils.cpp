@@ -105,6 +105,13 @@ QString TwoDigits(int64_t Value) {
   return Value >= 0 && Value < 10 ? QLatin1Char('0') + QString::number(Value) : QString::number(Value);
 }
 
+double AverageKmh(double Km, int64_t Seconds) { return Seconds > 0 ? Km * 3600.0 / double(Seconds) : 0.0; }
+
+QString EstimatedRideDuration(double Km) {
+  const int64_t wholeKm = std::max<int64_t>(0, Round(Km));
+  return TwoDigits(wholeKm / 20) + (wholeKm % 20 != 0 ? QStringLiteral(":30:00") : QStringLiteral(":00:00"));
+}
+
 QString FormatHms(int Seconds) {
   quint16 h = 0, m = 0, s = 0;
   SecondsToHmsWords(Seconds, h, m, s);

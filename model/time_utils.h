@@ -31,6 +31,14 @@ QString FormatHms(int Seconds);
 // as they are.
 QString TwoDigits(int64_t Value);
 
+// Km / Seconds in km/h, counting every second (whole minutes read a short
+// ride up to several per cent fast); 0 without time.
+double AverageKmh(double Km, int64_t Seconds);
+// The ride time assumed for a recording without times: 20 km/h to the half
+// hour, hours and half hour both from the whole kilometres ("01:30:00" for
+// 35 km, "02:00:00" for 39.84 km, "00:00:00" below half a kilometre).
+QString EstimatedRideDuration(double Km);
+
 // "h:m:s" to seconds; false (Seconds unchanged) when a part is no number.
 bool HmsToSeconds(const QString& Text, int& Seconds);
 // Hours before the first ":", minutes the 2 characters after it, seconds the

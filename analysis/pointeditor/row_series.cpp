@@ -132,6 +132,16 @@ void StartElapsedSecondsAtZero(int lastSample) {
   if (RecordingInfo) {
     const QString moved = ShiftedTimeOfDay(RecordingInfo->StartTime, start);
     if (!moved.isEmpty()) RecordingInfo->StartTime = moved;
+    // The duration is the span of the samples left: it loses what the start
+    // moved on, and the riding time cannot be longer.
+    int duration = 0;
+    if (HmsToSeconds(RecordingInfo->Duration, duration)) {
+      duration = std::max(0, duration - start);
+      RecordingInfo->Duration = FormatHms(duration);
+      int moving = 0;
+      if (HmsToSeconds(RecordingInfo->MovingTime, moving) && moving > duration)
+        RecordingInfo->MovingTime = RecordingInfo->Duration;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/recording_queries.h"
+#include "model/time_utils.h"
 #include "model/track_points.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
@@ -250,10 +251,7 @@ void HMCheck(bool altitudesModified) {
   }
 
   if (Options.DataMode == kManualDataMode) {
-    const int64_t hours = Trunc(info.Distance * 0.05);  // an assumed 20 km/h
-    const bool wholeHours = Round(info.Distance) % 20 == 0;
-    info.Duration = FormatFloat(QStringLiteral("00"), static_cast<double>(hours)) +
-                    (wholeHours ? QStringLiteral(":00:00") : QStringLiteral(":30:00"));
+    info.Duration = EstimatedRideDuration(info.Distance);
     info.MovingTime = info.Duration;
     if (!Options.Modified) ClassifyTour(info.Ascent, 1);
   }

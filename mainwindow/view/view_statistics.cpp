@@ -26,6 +26,7 @@ QString ClockOfElapsed(int elapsed) {
 struct RangeWalk {
   int Count = 0;
   qint64 HeartRateSum = 0;
+  int HeartRateCount = 0;  // samples with a heart rate: the import's average rule
   int MaxHeartRate = 0;
   int FirstSeconds = 0;
   int LastSeconds = 0;
@@ -40,7 +41,10 @@ struct RangeWalk {
       Reference = Recording->Altitude[k];
     }
     ++Count;
-    HeartRateSum += Recording->HeartRate[k];
+    if (Recording->HeartRate[k] > 0) {
+      HeartRateSum += Recording->HeartRate[k];
+      ++HeartRateCount;
+    }
     MaxHeartRate = qMax<int>(MaxHeartRate, Recording->HeartRate[k]);
     Options.ViewMaxSpeed = qMax(Options.ViewMaxSpeed, Recording->Speed[k]);
     AccumulateAscent(Recording->Altitude[k], Reference, Options.ViewAscent, Options.ViewDescent);
@@ -121,7 +125,10 @@ void TFormTrailvex::Calcdatas() {
   set("Label10", Options.ViewDuration + QStringLiteral(" h"));
   set("Label12", twoDecimals(Options.ViewAvgSpeed) + QStringLiteral(" km/h"));
   set("Label14", twoDecimals(Options.ViewMaxSpeed) + QStringLiteral(" km/h"));
+  // Samples without a heart rate (a pause, a dropped belt) do not pull the
+  // average down: the bar shows what the import and the info box show.
   if (walk.Count > 0)
-    set("Label16", IntToStr(Round(double(walk.HeartRateSum) / walk.Count)) + QStringLiteral(" P/min"));
+    set("Label16",
+        IntToStr(walk.HeartRateCount > 0 ? walk.HeartRateSum / walk.HeartRateCount : 0) + QStringLiteral(" P/min"));
   set("Label18", IntToStr(walk.MaxHeartRate) + QStringLiteral(" P/min"));
 }

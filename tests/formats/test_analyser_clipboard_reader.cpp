@@ -99,6 +99,9 @@ TEST_F(AnalyserClipboardTest, TheTitleAndTheRowsOfTheFullLayout) {
   EXPECT_DOUBLE_EQ(info.Distance, 0.5);
   // Moving from the start to the second row: 30 s.
   EXPECT_EQ(info.MovingTime, QStringLiteral("00:00:30"));
+  // Averages over the seconds: a ride under a minute has them too.
+  EXPECT_NEAR(info.AvgSpeed, 36.0, 1e-9);
+  EXPECT_NEAR(info.AvgMovingSpeed, 60.0, 1e-9);
   EXPECT_DOUBLE_EQ(info.MaxSpeed, 36.0);
   EXPECT_EQ(info.PeakHeartRate, 190);
   EXPECT_EQ(info.AvgHeartRate, (140 + 150 + 190) / 3);
@@ -165,6 +168,11 @@ TEST_F(AnalyserClipboardTest, ARowThatDoesNotConvertEndsTheReadingWithTheOfferTo
   ASSERT_TRUE(ReadAnalyserClipboard(lines, 0));
   EXPECT_EQ(ImportLastSample, 2);
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("0:00:20"));
+  // The failing row adds nothing: the distance is the last sample's, and
+  // the altitude stops where it stood.
+  EXPECT_DOUBLE_EQ(RecordingInfo->Distance, 0.2);
+  EXPECT_DOUBLE_EQ(ImportBuffer->Distance[2], 0.2);
+  EXPECT_EQ(Altitudes(), (QList<int>{0, 2, 4}));
   ASSERT_EQ(dialogs_.questions.size(), 2);
   EXPECT_EQ(dialogs_.questions[0].kind, DialogKind::Error);
   EXPECT_EQ(dialogs_.questions[0].text,
@@ -303,6 +311,7 @@ TEST_F(AnalyserClipboardTest, ATinyRowThatDoesNotConvertEndsTheReading) {
   dialogs_.answers.enqueue(DialogAnswer::No);
   ASSERT_TRUE(ReadAnalyserClipboardTiny(lines, 0));
   EXPECT_EQ(ImportLastSample, 2);
+  EXPECT_DOUBLE_EQ(RecordingInfo->Distance, 0.02);
   EXPECT_EQ(dialogs_.questions.size(), 1);
 }
 

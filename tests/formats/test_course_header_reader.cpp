@@ -140,6 +140,12 @@ TEST_F(CourseHeaderReaderTest, TheDurationIsEstimatedAtTwentyKilometresAnHour) {
       {"40\t0\t0\n", "02:00:00"},
       {"19.4\t0\t0\n", "00:30:00"},
       {"80\t0\t0\n25\t0\t0\n", "05:30:00"},
+      // Hours and half hour both from the whole kilometres: the last half
+      // kilometre below a multiple of 20 km loses no hour.
+      {"39.84\t0\t0\n", "02:00:00"},
+      {"19.6\t0\t0\n", "01:00:00"},
+      {"0.4\t0\t0\n", "00:00:00"},
+      {"45\t0\t0\n", "02:30:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Data);
@@ -172,6 +178,15 @@ TEST_F(CourseHeaderReaderTest, KiloFromTheCorpusReadsItsFourSegments) {
   EXPECT_EQ(Altitudes(), (QList<int>{120, 120, 120, 120, 120}));
   EXPECT_DOUBLE_EQ(RecordingInfo->Distance, 1.0);
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Golden Cheetah Velodrome Kilo TT"));
+}
+
+TEST_F(CourseHeaderReaderTest, ChristmasFromTheCorpusIsEstimatedAtItsWholeKilometres) {
+  SKIP_WITHOUT_CORPUS();
+  const QStringList lines = TextToList(ReadAll((TestCorpusDir() + QStringLiteral("/crs/Christmas.crs"))));
+  ASSERT_TRUE(ReadCourseHeaderFile(lines, 0));
+  EXPECT_NEAR(RecordingInfo->Distance, 39.84, 0.005);
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("02:00:00"));
+  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("02:00:00"));
 }
 
 }  // namespace

@@ -326,7 +326,7 @@ TEST_F(FugawiReaderTest, NoGpsSamples) {
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:02:30"));
   EXPECT_EQ(RecordingInfo->MovingTime, RecordingInfo->Duration);
   EXPECT_NEAR(RecordingInfo->Distance, 0.75, 1e-9);
-  EXPECT_NEAR(RecordingInfo->AvgSpeed, 0.75 * 60 / 2, 1e-9);
+  EXPECT_NEAR(RecordingInfo->AvgSpeed, 0.75 * 3600 / 150, 1e-9);  // every second: 2:30
   EXPECT_NEAR(RecordingInfo->AvgMovingSpeed, RecordingInfo->AvgSpeed, 1e-9);
   EXPECT_EQ(RecordingInfo->Interval, 0);
   EXPECT_EQ(CommentLines, QStringList{QStringLiteral("Fugawi Import (NoGPS)")});

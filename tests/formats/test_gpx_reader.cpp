@@ -787,6 +787,35 @@ INSTANTIATE_TEST_SUITE_P(
       return name + (info.param.interactive ? "" : "_all");
     });
 
+// Averages over every second of the duration and the riding time (whole
+// minutes read short rides up to several per cent fast).
+TEST_F(GpxReaderTest, CorpusAveragesCountTheSeconds) {
+  SKIP_WITHOUT_CORPUS();
+  struct Case {
+    const char* file;
+    int durationSeconds;
+    const char* movingTime;
+    int movingSeconds;
+    const char* average;
+    const char* movingAverage;
+  };
+  const Case cases[] = {
+      {"bike-tour-garmin-oregon-with-heartrate.gpx", 609, "00:10:06", 606, "26.55", "26.68"},
+      {"bike-tour-gpsies.gpx", 2826, nullptr, 0, "20.98", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(Import(CorpusFile(c.file)).Loaded);
+    const THRMGenType& info = *RecordingInfo;
+    EXPECT_NEAR(info.AvgSpeed, info.Distance * 3600 / c.durationSeconds, 1e-9);
+    EXPECT_EQ(QString::number(info.AvgSpeed, 'f', 2), QString::fromLatin1(c.average));
+    if (!c.movingTime) continue;
+    EXPECT_EQ(info.MovingTime, QString::fromLatin1(c.movingTime));
+    EXPECT_NEAR(info.AvgMovingSpeed, info.Distance * 3600 / c.movingSeconds, 1e-9);
+    EXPECT_EQ(QString::number(info.AvgMovingSpeed, 'f', 2), QString::fromLatin1(c.movingAverage));
+  }
+}
+
 TEST_F(GpxReaderTest, CorpusHeartRatesAndElevations) {
   SKIP_WITHOUT_CORPUS();
   ASSERT_TRUE(Import(CorpusFile("bike-tour-garmin-oregon-with-heartrate.gpx")).Loaded);

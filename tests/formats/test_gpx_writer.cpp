@@ -8,6 +8,7 @@
 #include "model/time_utils.h"
 #include "model/track_points.h"
 #include "platform/format_settings.h"
+#include "support/corpus.h"
 #include "support/empty_import_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
@@ -655,6 +656,68 @@ TEST_F(GpxWriterTest, ReadBackGivesTheSameTrack) {
   }
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("15.01.2010"));
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Runde"));
+}
+
+// ---- Recordings without times ---------------------------------------------------------------------
+
+// The "<time>" lines of the track (the metadata's own stamp left aside).
+QStringList TrackTimeLines(const QStringList& lines) {
+  QStringList times;
+  bool inTrack = false;
+  for (const QString& line : lines) {
+    if (line.trimmed() == QLatin1String("<trk>")) inTrack = true;
+    if (inTrack && line.contains(QLatin1String("<time>"))) times << line.trimmed();
+  }
+  return times;
+}
+
+TEST_F(GpxWriterTest, ARecordingWithoutTimesIsWrittenWithoutTimeElements) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> times;
+    int stamps;
+  };
+  const Case cases[] = {
+      // What a reader fills in for a track without times: no invented moment.
+      {"all 00:00:00", {"00:00:00", "00:00:00", "00:00:00"}, 0},
+      {"one clock on every point", {"12:00:00", "12:00:00", "12:00:00"}, 0},
+      // Points without a text beside a timed one: the timed one keeps its stamp.
+      {"empty and one clock", {"", "00:00:00", ""}, 1},
+      // A recording with times keeps every stamp, a midnight start too.
+      {"times from midnight", {"00:00:00", "00:00:05", "00:00:10"}, 3},
+      {"two equal, one later", {"08:00:00", "08:00:00", "08:00:10"}, 3},
+  };
+  for (const Case& c : cases) {
+    std::vector<Sample> ride = kRide;
+    for (size_t i = 0; i < ride.size(); ++i) ride[i].time = c.times[i];
+    Load(ride);
+    for (const uint8_t mode : {0, 1})
+      EXPECT_EQ(TrackTimeLines(Lines(QStringLiteral("T"), mode)).size(), c.stamps) << c.name;
+  }
+}
+
+// A track read from another program's file goes back out the way it came in:
+// no times where it had none, its name's character references decoded once.
+TEST_F(GpxWriterTest, CorpusTrackWithoutTimesReadAndWrittenBack) {
+  SKIP_WITHOUT_CORPUS();
+  SetTrackChooserHook([](TFormGPSRo& form) { form.FlatButton1Click(); });
+  const QString path = TestCorpusDir() + QStringLiteral("/gpx/basecamp.gpx");
+  QByteArray bytes = ReadAll(path);
+  bytes.replace("<name>Track</name>", "<name>H&#252;tte &#x26; Alm</name>");
+  const bool loaded = ImportGpxBytes(bytes, path, true).Loaded;
+  SetTrackChooserHook(nullptr);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(LastSample, 6);
+  EXPECT_EQ(RecordingInfo->TourName, Utf8("Hütte & Alm"));
+  for (int i = 0; i <= LastSample; ++i) {
+    double latitude = 0, longitude = 0, altitude = 0;
+    ASSERT_TRUE(TrackPointList::ParseLine(GPSCoordList.Line(i), latitude, longitude, altitude));
+    points_->Latitude[i] = float(latitude);
+    points_->Longitude[i] = float(longitude);
+  }
+  const QStringList lines = Lines(RecordingInfo->TourName, 1);
+  EXPECT_EQ(TrackTimeLines(lines), QStringList{});
+  EXPECT_TRUE(lines.contains(Utf8("  <name>Hütte &amp; Alm</name>")));
 }
 
 }  // namespace

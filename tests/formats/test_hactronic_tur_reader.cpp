@@ -2,6 +2,7 @@
 #include "formats/hactronic_tur_reader.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/time_utils.h"
 #include "support/corpus.h"
 #include "support/empty_import_test.h"
 #include "support/fake_dialogs.h"
@@ -285,8 +286,10 @@ TEST_F(TurReaderTest, AFileCutOffInsideTheRecordsKeepsTheCompleteOnes) {
     EXPECT_EQ(ImportBuffer->TimeText[c.Last], QString::asprintf("10:%02d:%02d", c.Last * 20 / 60, c.Last * 20 % 60));
     EXPECT_TRUE(laps_.isEmpty());
   }
-  // One record left is no recording.
-  EXPECT_FALSE(Read(whole.left(recordsStart + 20 + 10)));
+  // One complete record left is a recording of one sample; none is refused.
+  ASSERT_TRUE(Read(whole.left(recordsStart + 20 + 10)));
+  EXPECT_EQ(ImportLastSample, 0);
+  EXPECT_FALSE(Read(whole.left(recordsStart + 10)));
 }
 
 TEST_F(TurReaderTest, MoreRecordsThanTheLimitKeepTheFirstAndStillReadTheLaps) {
@@ -306,14 +309,25 @@ TEST_F(TurReaderTest, MoreRecordsThanTheLimitKeepTheFirstAndStillReadTheLaps) {
   EXPECT_EQ(ImportBuffer->Comment[MaxSamples - 1], QStringLiteral("nach dem Limit (01:16:41)"));
 }
 
-TEST_F(TurReaderTest, NoOrOneRecordLoadsNothing) {
-  for (const int n : {0, 1}) {
-    SCOPED_TRACE(n);
-    TurContent s;
-    s.Records = Steady(n, 20);
-    EXPECT_FALSE(Read(s));
-    EXPECT_LE(ImportLastSample, 0);
-  }
+TEST_F(TurReaderTest, OneRecordLoadsAndNoRecordIsRefusedWithABox) {
+  TurContent s;
+  s.Records = {At(0, 0, 450, 130)};
+  ASSERT_TRUE(Read(s));
+  EXPECT_EQ(ImportLastSample, 0);
+  EXPECT_EQ(LastSample, 0);
+  EXPECT_EQ(Recording->Altitude[0], 450);
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:00:00"));
+  EXPECT_TRUE(dialogs_.messages.isEmpty());
+
+  s.Records.clear();
+  const QString file = temp_.path() + QStringLiteral("/leer.tur");
+  ASSERT_TRUE(WriteFile(file, TurFile(s)));
+  bool explained = false;
+  EXPECT_FALSE(ReadHactronicTur(laps_, file, &explained));
+  EXPECT_TRUE(explained);  // the dispatcher adds no "Dateiformat unbekannt!"
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0].text,
+            QStringLiteral("\rDie Tur-Datei enthält keine Messwerte.\r\rDaten konnten nicht importiert werden."));
 }
 
 TEST_F(TurReaderTest, AFileOfAnOldVersionIsRefusedWithABox) {
@@ -385,6 +399,20 @@ TEST_F(TurReaderTest, Hac4AltFromTheCorpus) {
     if (!ImportBuffer->Comment[i].isEmpty()) ++labels;
   EXPECT_EQ(labels, 9);
   EXPECT_EQ(ImportBuffer->Comment[ImportLastSample], QStringLiteral("wwwd;29.09.1998;14:54 (14:54:06)"));
+}
+
+// The riding time of the corpus tours never exceeds their duration.
+TEST_F(TurReaderTest, CorpusRidingTimesLieWithinTheDuration) {
+  SKIP_WITHOUT_CORPUS();
+  for (const char* name : {"hac4-alt.tur", "pailheres.tur"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Read(ReadAll(TestCorpusDir() + QStringLiteral("/tur/") + QLatin1String(name))));
+    int moving = 0, duration = 0;
+    ASSERT_TRUE(HmsToSeconds(RecordingInfo->MovingTime, moving));
+    ASSERT_TRUE(HmsToSeconds(RecordingInfo->Duration, duration));
+    EXPECT_LE(moving, duration) << RecordingInfo->MovingTime.toStdString() << " of "
+                                << RecordingInfo->Duration.toStdString() << ", interval " << RecordingInfo->Interval;
+  }
 }
 
 }  // namespace

@@ -82,6 +82,10 @@ TEST_F(SigmaSlfReaderTest, CorpusLogOfTheGermanDialect) {
   EXPECT_EQ(info.Duration, QStringLiteral("00:18:59"));
   EXPECT_EQ(info.Interval, 5);
   EXPECT_NEAR(info.Distance, 7.53, 0.005);
+  // Net average over every second of the riding time (whole minutes gave 25.10).
+  EXPECT_EQ(info.MovingTime, QStringLiteral("00:18:59"));
+  EXPECT_NEAR(info.AvgMovingSpeed, info.Distance * 3600 / 1139, 1e-9);
+  EXPECT_EQ(QString::number(info.AvgMovingSpeed, 'f', 2), QStringLiteral("23.80"));
   EXPECT_EQ(info.PeakHeartRate, 145);
   EXPECT_EQ(info.MaxHeartRate, 194);  // the file's own maximum
   EXPECT_EQ(Options.DataMode, 17);

@@ -252,8 +252,8 @@ TEST_F(SuuntoSdfReaderTest, LogSamples) {
   EXPECT_EQ(info.Duration, QStringLiteral("00:01:20"));
   // 1.0 m/s is 3.6 km/h, above the 2 km/h threshold: every step moves.
   EXPECT_EQ(info.MovingTime, QStringLiteral("00:01:20"));
-  EXPECT_NEAR(info.AvgSpeed, 0.4 * 60, 1e-9);  // minutes only: 0.4 km in 1 min
-  EXPECT_NEAR(info.AvgMovingSpeed, 0.4 * 60, 1e-9);
+  EXPECT_NEAR(info.AvgSpeed, 0.4 * 3600 / 80, 1e-9);  // every second: 0.4 km in 1:20
+  EXPECT_NEAR(info.AvgMovingSpeed, 0.4 * 3600 / 80, 1e-9);
   EXPECT_EQ(info.PeakHeartRate, 140);
   EXPECT_EQ(info.AvgHeartRate, 125);
   EXPECT_EQ(Options.DataMode, 10);

@@ -534,6 +534,8 @@ TEST_F(TcxHistoryReaderTest, CorpusForerunner305WithPositionsAndNoHeartRate) {
   // UTC and the EU summer hour of an August date.
   EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("03:42:41"));
   EXPECT_EQ(Recording->Seconds[378], 2345);
+  // Stamps :41 :48 :54 :02: the gap across the minute is 8 s, not 52.
+  EXPECT_EQ(RecordingInfo->Interval, 8);
   EXPECT_EQ(Recording->Altitude[0], 4);
   EXPECT_EQ(Recording->Altitude[20], 6);
   EXPECT_EQ(Recording->Altitude[378], 10);

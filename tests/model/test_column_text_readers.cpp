@@ -128,7 +128,7 @@ TEST_F(ColumnTextReaders, RecordTableReadsKindsWaypointsAndTotals) {
   EXPECT_EQ(info.MovingTime, "00:03:30");
   EXPECT_EQ(info.Duration, "00:04:00");
   EXPECT_DOUBLE_EQ(info.AvgSpeed, 60.0);
-  EXPECT_DOUBLE_EQ(info.AvgMovingSpeed, 80.0);
+  EXPECT_DOUBLE_EQ(info.AvgMovingSpeed, 4.0 * 3600 / 210);  // every second of 03:30
   EXPECT_DOUBLE_EQ(info.Distance, 4.0);
   EXPECT_DOUBLE_EQ(info.MaxSpeed, 30.0);
   EXPECT_EQ(info.PeakHeartRate, 190);
@@ -508,7 +508,7 @@ TEST_F(ColumnTextReaders, ColumnTextWithoutTimesAssumesTwentyKmPerHour) {
     const char* duration;
   } const cases[] = {
       {"45", "02:30:00"},  {"40", "02:00:00"},
-      {"10", "00:30:00"},  {"19.6", "00:00:00"},  // rounds to 20 km, a multiple of 20
+      {"10", "00:30:00"},  {"19.6", "01:00:00"},  // rounds to 20 km: one hour, not none
       {"250", "12:30:00"},
   };
   for (const Case& c : cases) {

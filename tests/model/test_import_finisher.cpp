@@ -3,6 +3,7 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
+#include "model/time_utils.h"
 #include "model/track_points.h"
 #include "support/clock_cases.h"
 #include "support/empty_import_test.h"
@@ -485,15 +486,19 @@ TEST(ImportHelpers, GuessRecordingInterval) {
     int t0, t1, t2, t3, mode, expected;
   };
   const Case cases[] = {
-      {0, 5, 10, 15, 0, 5},   // first two gaps equal
-      {0, 5, 15, 25, 0, 10},  // last two gaps equal
-      {0, 5, 15, 15, 0, 0},   // last gap 0
-      {0, 1, 3, 6, 0, 3},     // no pair: the last gap
-      {0, 1, 3, 6, 1, 5},     // no pair, mode 1, below 4
-      {0, 1, 3, 7, 1, 4},     // no pair, mode 1, not below 4
-      {0, 0, 0, 7, 1, 7},     // equal gaps of 0: the last gap
-      {0, 0, 0, 2, 1, 2},     // ... and mode 1 leaves it as it is
-      {15, 10, 5, 0, 0, 5},   // times running backwards
+      {0, 5, 10, 15, 0, 5},                 // first two gaps equal
+      {0, 5, 15, 25, 0, 10},                // last two gaps equal
+      {0, 5, 15, 15, 0, 0},                 // last gap 0
+      {0, 1, 3, 6, 0, 3},                   // no pair: the last gap
+      {0, 1, 3, 6, 1, 5},                   // no pair, mode 1, below 4
+      {0, 1, 3, 7, 1, 4},                   // no pair, mode 1, not below 4
+      {0, 0, 0, 7, 1, 7},                   // equal gaps of 0: the last gap
+      {0, 0, 0, 2, 1, 2},                   // ... and mode 1 leaves it as it is
+      {41, 48, 54, 2, 0, 8},                // seconds of the minute across a minute: 7, 6, 8
+      {50, 55, 0, 5, 0, 5},                 // ... and a pair found across it
+      {15, 10, 5, 0, 0, 55},                // every stamp a minute on, less 5 s
+      {86380, 86390, 0, 10, 0, 10},         // seconds of the day across midnight
+      {36000, 36060, 36120, 36180, 0, 60},  // a minute's interval stays
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GuessRecordingInterval(c.t0, c.t1, c.t2, c.t3, c.mode), c.expected)
@@ -623,6 +628,41 @@ TEST_F(ImportFinisherTest, ComputeMovingTimeCountsSamplesAtOrAboveTheStopSpeed) 
   ImportLastSample = -1;
   ComputeMovingTime(36000, 5, moving);
   EXPECT_EQ(moving, 0);
+}
+
+TEST_F(ImportFinisherTest, ComputeMovingTimeCountsTheLastSampleOnlyForItsOwnSpan) {
+  Options.NetTimeLevel = 2;
+  struct Case {
+    const char* name;
+    std::vector<int> clocks;  // seconds of the day; -1: no time text
+    std::vector<double> speeds;
+    int interval;
+    int moving;
+  };
+  const Case cases[] = {
+      // 5 s apart, the last sample 2 s after the one before: 4 x 5 + 2, as
+      // the recording lasts (a full interval would give 25 for 22).
+      {"shortened last", {36000, 36005, 36010, 36015, 36020, 36022}, {0, 20, 20, 20, 20, 20}, 5, 22},
+      {"standing last", {36000, 36005, 36010, 36012}, {0, 20, 20, 0}, 5, 10},
+      {"full last", {36000, 36010, 36020}, {0, 20, 20}, 10, 20},
+      // Across midnight.
+      {"midnight", {86390, 86395, 0, 3}, {0, 20, 20, 20}, 5, 13},
+      // Clocks that jump back within the recording still never give more
+      // than the span they cover.
+      {"never past the span", {36000, 36001, 36002, 36003}, {0, 20, 20, 20}, 5, 3},
+      // Without readable clocks every moving sample counts a full interval.
+      {"no clocks", {-1, -1, -1}, {0, 20, 20}, 5, 10},
+  };
+  for (const Case& c : cases) {
+    for (size_t i = 0; i < c.clocks.size(); ++i) {
+      ImportBuffer->TimeText[i] = c.clocks[i] < 0 ? QString() : FormatHms(c.clocks[i]);
+      ImportBuffer->Speed[i] = c.speeds[i];
+    }
+    ImportLastSample = int(c.clocks.size()) - 1;
+    int moving = -1;
+    ComputeMovingTime(36000, c.interval, moving);
+    EXPECT_EQ(moving, c.moving) << c.name;
+  }
 }
 
 TEST_F(ImportFinisherTest, RepairDistanceGapsContinuesRestartedCounters) {

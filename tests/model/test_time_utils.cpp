@@ -99,6 +99,36 @@ TEST(TimeUtilsSeconds, FormatHmsHasTwoDigitsEach) {
   EXPECT_EQ(FormatHms(360000), QStringLiteral("100:00:00"));
 }
 
+TEST(TimeUtilsSeconds, AverageKmhCountsEverySecond) {
+  struct Case {
+    double km;
+    int64_t seconds;
+    double kmh;
+  };
+  const Case cases[] = {
+      {7.53, 1139, 23.7998},  // 00:18:59: whole minutes would give 25.10
+      {4.49, 606, 26.6733},   // 00:10:06
+      {0.30, 30, 36.0},       // under a minute
+      {5.0, 0, 0.0},          // no time
+      {5.0, -10, 0.0},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(AverageKmh(c.km, c.seconds), c.kmh, 1e-4) << c.km << " " << c.seconds;
+}
+
+TEST(TimeUtilsSeconds, EstimatedRideDurationTakesHoursAndHalfHourFromTheWholeKilometres) {
+  struct Case {
+    double km;
+    const char* duration;
+  };
+  const Case cases[] = {
+      {35, "01:30:00"},    {40, "02:00:00"},    {45, "02:30:00"},
+      {0.4, "00:00:00"},   {39.84, "02:00:00"},  // not 01:00:00: the last half kilometre below 40 km
+      {19.6, "01:00:00"},  {19.4, "00:30:00"},  {20.4, "01:00:00"},
+      {10.84, "00:30:00"}, {2005, "100:30:00"}, {-3, "00:00:00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EstimatedRideDuration(c.km), QString::fromLatin1(c.duration)) << c.km;
+}
+
 TEST(TimeUtilsSeconds, HmsToSecondsReportsUnreadableParts) {
   struct Case {
     const char* text;

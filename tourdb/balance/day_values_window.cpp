@@ -299,6 +299,7 @@ TFormWerteanp::TFormWerteanp(QWidget* parent) : QDialog(parent) {
   auto* weatherGrid = new QGridLayout(weather);
   SpinSliderEdit1 = DecimalSpin(QStringLiteral("SpinSliderEdit1"), 1, -99, 99, weather);
   SpinSliderEdit1->setToolTip(kStepHint);
+  connect(SpinSliderEdit1, &QDoubleSpinBox::valueChanged, this, [this] { temperatureTouched_ = true; });
   ComboBox1 = new QComboBox(weather);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->setIconSize(QSize(kIconSize, kIconSize));
@@ -438,7 +439,8 @@ void TFormWerteanp::StoreDayValues(TYearBalanceType& r, int month, int day, int 
   r.AvgHeartRate[m][d] = static_cast<uint16_t>(RxSpinEdit2->value());
   r.Duration[m][d] = DurationText();
   r.EventMarker[m][d] = static_cast<uint8_t>(EventMarkerValue());
-  r.Temperature[m][d] = static_cast<float>(SpinSliderEdit1->value());
+  const bool noTemperature = NoTemperatureGiven && !temperatureTouched_ && SpinSliderEdit1->value() == 0;
+  r.Temperature[m][d] = noTemperature ? YearNoTemperature : static_cast<float>(SpinSliderEdit1->value());
   // No selection is stored as "none", never as a stray index.
   r.Weather[m][d] = ComboBox1->currentIndex() >= 0 ? uint8_t(ComboBox1->currentIndex()) : YearNoMoodWeather;
   r.Weight[m][d] = static_cast<float>(SpinSliderEdit2->value());
@@ -466,6 +468,7 @@ int TFormWerteanp::ShowModal() {
   if (QWidget* main = DialogParentWindow(); main && main != this)
     move(main->frameGeometry().center() - rect().center());
   ApplyRememberedValues();
+  temperatureTouched_ = false;
   return ExecOrHook(*this, ShowHook(), [this] { done(ResultCancel); });
 }
 
@@ -490,6 +493,12 @@ void TFormWerteanp::ResetSteps() {
 }
 
 bool TFormWerteanp::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == SpinSliderEdit1 && event->type() == QEvent::KeyPress) {
+    // A typed figure is an entry even where it leaves the value as it was.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool edits = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+    if (edits || (!key->text().isEmpty() && key->text().at(0).isPrint())) temperatureTouched_ = true;
+  }
   if (watched == MaskEdit1) {
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
       PopupMenu1->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
@@ -575,6 +584,8 @@ DayValuesOutcome Wertefenster(int mode, const QDate& date, bool hiking, const Da
       if (context.TourTemperature != QLatin1String("n.a.") &&
           TryStrToFloat(context.TourTemperature.trimmed(), tourTemperature))
         dialog.SpinSliderEdit1->setValue(tourTemperature);
+      else
+        dialog.NoTemperatureGiven = temperature < -39.0f;
       dialog.SpinSliderEdit1->setFocus();
       break;
     }

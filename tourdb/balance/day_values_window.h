@@ -88,6 +88,10 @@ class TFormWerteanp : public QDialog {
   QPushButton* Button1 = nullptr;
   QPushButton* Button2 = nullptr;
 
+  // Set when neither the tour nor the day gives a temperature: the box's
+  // untouched 0 is then no temperature, and the day stores none.
+  bool NoTemperatureGiven = false;
+
  public:
   void reject() override;
 
@@ -97,6 +101,8 @@ class TFormWerteanp : public QDialog {
  private:
   void Accept();
   void ResetSteps();
+
+  bool temperatureTouched_ = false;  // the temperature box changed since it was shown
 };
 
 // The save of the current user's record after OK (remembered values); the

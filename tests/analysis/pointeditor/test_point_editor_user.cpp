@@ -207,6 +207,7 @@ TEST_F(PointEditorUserTest, DeletingTheFirstRowsStartsTheRecordingAtZeroSeconds)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bottom);
     LoadFull();
+    RecordingInfo->Duration = RecordingInfo->MovingTime = FormatHms(40);
     TFormDatenEingabe& e = OpenEditor();
     dialogs.answers.enqueue(DialogAnswer::No);
     ClickCell(1, ColKm);
@@ -231,6 +232,10 @@ TEST_F(PointEditorUserTest, DeletingTheFirstRowsStartsTheRecordingAtZeroSeconds)
     // The clock labels count from the start time: it is the new first
     // sample's time of day.
     EXPECT_EQ(RecordingInfo->StartTime.toStdString(), FormatHms(36000 + 10 * c.bottom).toStdString());
+    // The duration is the span of the samples left, and the riding time no
+    // longer than it.
+    EXPECT_EQ(RecordingInfo->Duration.toStdString(), FormatHms(40 - 10 * c.bottom).toStdString());
+    EXPECT_EQ(RecordingInfo->MovingTime.toStdString(), FormatHms(40 - 10 * c.bottom).toStdString());
     editor.reset();
   }
 }

@@ -124,6 +124,11 @@ TEST_F(ImportTurCmCourseTest, DamagedTourFiles) {
       {"head cut", whole.left(whole.indexOf("Ridley")), false, -1, kConvertFailed},
       {"record count no number", QByteArray(whole).replace("\n453\n", "\n4S3\n"), false, -1, kConvertFailed},
       {"cut after 100 records and a half", whole.left(records + 100 * 20 + 10), true, 99, QString()},
+      // A single record is a tour of one sample; none at all is explained
+      // by the reader's one box.
+      {"cut after one record", whole.left(records + 20 + 10), true, 0, QString()},
+      {"cut inside the first record", whole.left(records + 10), false, -1,
+       QStringLiteral("\rDie Tur-Datei enthält keine Messwerte.\r\rDaten konnten nicht importiert werden.")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -137,6 +137,32 @@ TEST_F(ViewStatisticsTest, TimeAxisRange) {
   EXPECT_EQ(Label("Label20"), QStringLiteral("00:03:20\r\n00:13:20"));
 }
 
+// Samples without a heart rate (the start sample of an import, a dropped
+// belt) do not pull the bar's average down: it follows the import's rule,
+// which the info box shows.
+TEST_F(ViewStatisticsTest, TheHeartRateAverageLeavesSamplesWithoutOneOut) {
+  for (int k = 0; k <= LastSample; ++k) Recording->HeartRate[k] = k % 4 == 0 ? 0 : 150;
+  struct Case {
+    bool timeAxis;
+    const char* average;
+  };
+  for (const Case& c : {Case{true, "150 P/min"}, Case{false, "150 P/min"}}) {
+    Options.TimeAxis = c.timeAxis;
+    Options.TimeViewStart = 0;
+    Options.TimeViewEnd = 30 * LastSample;
+    Options.ViewStart = 0;
+    Options.ViewEnd = 10;
+    Options.CurrentPage = 2;
+    form->Calcdatas();
+    EXPECT_EQ(Label("Label16"), QString::fromLatin1(c.average)) << c.timeAxis;
+    EXPECT_EQ(Label("Label18"), QStringLiteral("150 P/min"));
+  }
+  // No heart rate at all: 0, as the import gives.
+  for (int k = 0; k <= LastSample; ++k) Recording->HeartRate[k] = 0;
+  form->Calcdatas();
+  EXPECT_EQ(Label("Label16"), QStringLiteral("0 P/min"));
+}
+
 TEST_F(ViewStatisticsTest, ProfileStatisticsOnTheTimeAxisComeFromTheView) {
   Options.TimeAxis = true;
   Options.TimeViewStart = 0;

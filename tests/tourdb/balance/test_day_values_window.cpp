@@ -303,6 +303,52 @@ TEST_F(DayValuesTest, AfterStoringTheTemperatureComesFromTourPageDayOrMemory) {
   }
 }
 
+// A tour without a temperature keeps none when the box is left at its empty
+// 0: the year report then shows no "ø-Temp. 0,0 °C" for it. What the user
+// types, or a remembered value, is stored as it stands.
+TEST_F(DayValuesTest, AfterStoringATourWithoutTemperatureTheUntouchedBoxStoresNone) {
+  struct Case {
+    const char* name;
+    const char* tourTemperature;
+    float remembered;
+    const char* typed;  // nullptr: the box left as shown
+    float stored;
+    const char* monthAverage;
+  };
+  const Case cases[] = {
+      {"untouched 0", "n.a.", 0.0f, nullptr, YearNoTemperature, "n.a."},
+      {"typed 0", "n.a.", 0.0f, "0", 0.0f, "0,0 °C"},
+      {"typed 5", "n.a.", 0.0f, "5", 5.0f, "5,0 °C"},
+      {"remembered", "n.a.", 9.5f, nullptr, 9.5f, "9,5 °C"},
+      {"from the tour", "4,5", 3.0f, nullptr, 4.5f, "4,5 °C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TYearBalanceType year = NewYearBalance();
+    WriteYear(2010, false, year);
+    Options.TourTemperature = c.remembered;
+    TFormWerteanp::SetShowHook([&](TFormWerteanp& w) {
+      if (c.typed) {
+        w.SpinSliderEdit1->setFocus(Qt::OtherFocusReason);
+        w.SpinSliderEdit1->selectAll();
+        QTest::keyClicks(w.focusWidget(), QString::fromLatin1(c.typed));
+      }
+      w.Edit1->setText(QStringLiteral("Runde"));
+      w.Button1->click();
+    });
+    DayValuesContext context;
+    context.TourTemperature = QString::fromLatin1(c.tourTemperature);
+    ASSERT_EQ(Wertefenster(DayValuesAfterStore, QDate(2010, 6, 1), false, context), DayValuesOutcome::Stored);
+    const TYearBalanceType r = ReadYear(2010, false);
+    EXPECT_FLOAT_EQ(r.Temperature[5][0], c.stored);
+    TYearStrings strings;
+    TMonthTotals totals;
+    int32_t count = 0;
+    MonthStatistics(r, 6, strings, count, totals);
+    EXPECT_EQ(strings.AvgTemperature, QString::fromUtf8(c.monthAverage));
+  }
+}
+
 TEST_F(DayValuesTest, DayDetailsOnAnEmptyDayStoreValuesOnly) {
   Options.PersonWeight = 70.5;
   Options.RestingHeartRate = 52;

@@ -1,0 +1,34 @@
+#include "formats/xml_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(XmlText, UnescapedTextReadsEntitiesAndCharacterReferencesAsXmlDoes) {
+  struct Case {
+    const char* text;
+    const char* expected;  // UTF-8
+  };
+  const Case cases[] = {
+      {"H&#252;tte", "Hütte"},
+      {"H&#xFC;tte", "Hütte"},
+      {"H&#xfc;tte &amp; Alm", "Hütte & Alm"},
+      {"&#38;amp;", "&amp;"},  // decoded once, not twice
+      {"Gipfel &#x1F6B2;", "Gipfel \xf0\x9f\x9a\xb2"},
+      {"&lt;&#60;&gt;", "<<>"},
+      // Not a character reference: left as it stands.
+      {"&#;", "&#;"},
+      {"&#xZZ;", "&#xZZ;"},
+      {"&#252", "&#252"},
+      {"&#X41;", "&#X41;"},
+      {"&#1;", "&#1;"},              // a character XML does not allow
+      {"&#xD800;", "&#xD800;"},      // a lone surrogate
+      {"&#1114112;", "&#1114112;"},  // beyond Unicode
+      {"&#99999999999999999999;", "&#99999999999999999999;"},
+      {"a & b", "a & b"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(XmlUnescapedText(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
+}
+
+}  // namespace

@@ -364,6 +364,9 @@ TEST_F(YearBalanceOpeningTest, TheLegendEditorTakesEnterAndItsOwnKeys) {
       QTest::keyClicks(editor, QString::fromLatin1(step.Typed));
       EXPECT_EQ(page->ShownYear(), 2009);
       QTest::keyClick(editor, step.Key, step.Modifiers);
+      // The test tool's Shift release still carries Shift; a plain key lets
+      // it go for the tests after this one.
+      if (step.Modifiers & Qt::ShiftModifier) QTest::keyClick(editor, Qt::Key_Shift);
       EXPECT_EQ(Options.YearPlannerThresholds[step.Limit], step.Value);
       EXPECT_TRUE(editor->isVisible());
       EXPECT_EQ(page->LegendEditorNumber(), step.NextPanel);

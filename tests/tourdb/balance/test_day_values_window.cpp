@@ -587,6 +587,7 @@ TEST_F(DayValuesTest, TypedValuesAreStoredAsTyped) {
   EXPECT_DOUBLE_EQ(w.SpinSliderEdit2->value(), 73.5);
   SendKey(w.SpinSliderEdit2, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
   QTest::keyClick(w.SpinSliderEdit2, Qt::Key_Up, Qt::ShiftModifier);
+  QTest::keyClick(w.SpinSliderEdit2, Qt::Key_Shift);  // the test tool's release still carries Shift
   EXPECT_DOUBLE_EQ(w.SpinSliderEdit2->value(), 73.6);
   EXPECT_EQ(w.SpinSliderEdit2->text(), QStringLiteral("73,6"));
   // Every release sets the step back.

@@ -40,6 +40,15 @@ class YearPageOnScreenTest : public RecordSetFixture {
     SetTourDbSettingsMaker(nullptr);
     RecordSetFixture::TearDown();
   }
+  // The tour database window as "Jahresbilanz" opens it; the show hook
+  // runs while it is shown.
+  void OpenOnTheYearPage() {
+    TFormTourenDaten window;
+    const auto opening = OpeningForCommand(QStringLiteral("Jahresbilanz1Click"));
+    ASSERT_TRUE(opening.has_value());
+    window.ApplyOpening(*opening);
+    window.ShowModal();
+  }
 };
 
 TEST_F(YearPageOnScreenTest, TheLegendKeepsItsHeightAndThePlannerItsPlace) {
@@ -71,11 +80,7 @@ TEST_F(YearPageOnScreenTest, TheLegendKeepsItsHeightAndThePlannerItsPlace) {
       EXPECT_TRUE(legend->geometry().bottom() < planner->mapTo(page, QPoint()).y());
     }
   });
-  TFormTourenDaten window;
-  const auto opening = OpeningForCommand(QStringLiteral("Jahresbilanz1Click"));
-  ASSERT_TRUE(opening.has_value());
-  window.ApplyOpening(*opening);
-  window.ShowModal();
+  OpenOnTheYearPage();
   EXPECT_TRUE(shown);
 }
 
@@ -119,11 +124,7 @@ TEST_F(YearPageOnScreenTest, TheLegendEditorTakesTheTypedLimitOnEnter) {
     EXPECT_EQ(page->Panels[1]->text(), QStringLiteral("50 - 120"));
     EXPECT_EQ(page->Panels[2]->text(), QStringLiteral("121 - 160"));
   });
-  TFormTourenDaten window;
-  const auto opening = OpeningForCommand(QStringLiteral("Jahresbilanz1Click"));
-  ASSERT_TRUE(opening.has_value());
-  window.ApplyOpening(*opening);
-  window.ShowModal();
+  OpenOnTheYearPage();
   EXPECT_TRUE(shown);
 }
 

@@ -278,7 +278,9 @@ TFormbilanzeintrag::TFormbilanzeintrag(QWidget* parent) : QDialog(parent) {
     valuesLayout->addWidget(new QLabel(QString::fromUtf8(row.caption), values), r, c);
     *row.box = ReadOnlyBox(QString::fromLatin1(row.name), values);
     valuesLayout->addWidget(*row.box, r, c + 1);
-    valuesLayout->addWidget(new QLabel(QString::fromUtf8(row.unit), values), r, c + 2);
+    auto* unit = new QLabel(QString::fromUtf8(row.unit), values);
+    unit->setContentsMargins(0, 0, 8, 0);  // room before the next caption
+    valuesLayout->addWidget(unit, r, c + 2);
     ++index;
   }
   Memo1 = new QPlainTextEdit(values);

@@ -478,8 +478,8 @@ const char* const kSeparatorBefore[] = {
     // Datenbank
     "Tourendaten1", "VorhergehendenDatensatzanspringen1", "Lesezeichen1", "Datenbankge1",
     "mnu_KonvertiereCicloTourDatenbank1", "mnu_KVQDatenkonvertieren1",
-    // Diagramm
-    "Vergleichsmodusdekativieren1", "DDiagramm1", "Report2",
+    // Diagramm: its separators are named and follow the chart tab
+    // (mainwindow/tourdb/year_chart_commands.cpp)
     // Analyse
     "VirtuelleFahrt991",
     // Praesentation

@@ -81,12 +81,29 @@ const SeparatorPlace kPopupSeparators[] = {
     {"N60", "Vergleichsjahresdatenwhen1"}, {"N34", "AVT1"},    {"N41", "D1"}, {"N35", "Werteeinblenden1"},
     {"N37", "Jahresplaneranspringen1"},    {"N38", "Report1"},
 };
+// The same places in the main menu "Diagra&mm".
+const SeparatorPlace kMainSeparators[] = {
+    {"N59", "Vergleich1"},       {"N42", "AvTemperarzur1"},          {"N43", "DDiagramm1"},
+    {"N44", "Werteeinblenden2"}, {"N45", "Jahresplaneranspringen2"}, {"N46", "Report2"},
+};
 
 QAction* Item(const TFormTrailvex& form, const QString& name) {
   if (QAction* action = form.Command(name)) return action;
-  if (QMenu* popup = form.Surface(QStringLiteral("PopupMenu3")))
-    if (auto* separator = popup->findChild<QAction*>(name, Qt::FindDirectChildrenOnly)) return separator;
+  for (const char* menu : {"PopupMenu3", "Diagramme1"})
+    if (QMenu* surface = form.Surface(QLatin1String(menu)))
+      if (auto* separator = surface->findChild<QAction*>(name, Qt::FindDirectChildrenOnly)) return separator;
   return nullptr;
+}
+
+// Puts the named separators into a menu, each above its item.
+template <size_t N>
+void InsertSeparators(TFormTrailvex& form, QMenu* menu, const SeparatorPlace (&places)[N]) {
+  for (const SeparatorPlace& place : places) {
+    QAction* before = form.Command(QLatin1String(place.Before));
+    if (!before || menu->findChild<QAction*>(QLatin1String(place.Name), Qt::FindDirectChildrenOnly)) continue;
+    QAction* separator = menu->insertSeparator(before);
+    separator->setObjectName(QLatin1String(place.Name));
+  }
 }
 
 void Apply(TFormTrailvex& form, const MenuVisibility& visibility) {
@@ -505,14 +522,10 @@ void BindYearChartCommands(TFormTrailvex& form) {
   };
   auto shift = [] { return QGuiApplication::queryKeyboardModifiers(); };
 
-  // The popup's separators, so that they follow the tab like its items.
+  // The menus' separators, so that they follow the tab like their items.
+  if (QMenu* main = form.Surface(QStringLiteral("Diagramme1"))) InsertSeparators(form, main, kMainSeparators);
   if (QMenu* popup = form.Surface(QStringLiteral("PopupMenu3"))) {
-    for (const SeparatorPlace& place : kPopupSeparators) {
-      QAction* before = form.Command(QLatin1String(place.Before));
-      if (!before || popup->findChild<QAction*>(QLatin1String(place.Name), Qt::FindDirectChildrenOnly)) continue;
-      QAction* separator = popup->insertSeparator(before);
-      separator->setObjectName(QLatin1String(place.Name));
-    }
+    InsertSeparators(form, popup, kPopupSeparators);
     QObject::connect(popup, &QMenu::aboutToShow, &form, [f] {
       tabsetting(*f);
       ListYearFiles(*f, 1);

@@ -12,16 +12,18 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHeaderView>
-#include <QListView>
-#include <QStyleOptionComboBox>
-#include <QStyleOptionHeader>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStyleOptionHeader>
 #include <QStyleOptionTab>
 #include <QStyleOptionToolButton>
 #include <QTabBar>
@@ -301,6 +303,26 @@ inline QList<CutCaption> CutHeaderSections(QHeaderView* header) {
     if (needed > room) cut << CutCaption{text, QSize(needed, label.height()), QSize(room, label.height())};
   }
   return cut;
+}
+
+// A line edit whose text is wider than the room its frame leaves, as it
+// lays the text out when it paints (the contents rect less its text margins
+// and its own two pixels on either side).
+inline std::optional<CutCaption> CutLineEditText(QLineEdit* edit) {
+  if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal) return std::nullopt;
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = edit->rect();
+  option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+  option.midLineWidth = 0;
+  option.state |= QStyle::State_Sunken;
+  if (edit->isReadOnly()) option.state |= QStyle::State_ReadOnly;
+  const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+  const QMargins margins = edit->textMargins();
+  const QSize room(contents.width() - margins.left() - margins.right() - 4, contents.height());
+  const QSize needed(edit->fontMetrics().horizontalAdvance(edit->text()), edit->fontMetrics().height());
+  if (needed.width() <= room.width()) return std::nullopt;
+  return CutCaption{edit->text(), needed, room};
 }
 
 }  // namespace screen

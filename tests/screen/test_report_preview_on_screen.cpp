@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QToolButton>
 
@@ -94,14 +95,29 @@ TEST_F(ReportFromTourDatabaseTest, ThePreviewTakesKeysClicksAndTheWindowManagers
   auto previewGone = [&] { return TFormQRPrev::Instance() == nullptr; };
   auto clickReport = [&] { UserClick(report); };
   int fitted = 0;
+  int fittedZoom = 0;  // the zoom the page was fitted whole with
   auto previewShown = [&] {
     TFormQRPrev* preview = ShownPreview();
     if (!preview) return false;
     ExpectWholePageFits(*preview);
+    fittedZoom = preview->Zoom();
     ++fitted;
     return true;
   };
 
+  // "Bildschirmbreite": the page fills the width beside the vertical scroll
+  // bar, with no horizontal one.
+  auto widthFitted = [&] {
+    TFormQRPrev* preview = ShownPreview();
+    if (!preview || preview->Zoom() == fittedZoom) return false;
+    if (!preview->QRPreview1->verticalScrollBar()->isVisible()) return false;
+    const int page = preview->PageLabel->width();
+    const int room = preview->QRPreview1->viewport()->width();
+    EXPECT_EQ(preview->QRPreview1->horizontalScrollBar()->maximum(), 0) << "page " << page << ", room " << room;
+    EXPECT_LE(page, room);
+    EXPECT_GT(page * 102 / 100, room) << "zoom " << preview->Zoom();
+    return true;
+  };
   UserSteps steps;
   steps.Then("the tour database on the screen", databaseReady, clickReport)
       .Then("the preview open", previewShown, [] { UserKey(TFormQRPrev::Instance(), Qt::Key_Escape); })
@@ -109,7 +125,9 @@ TEST_F(ReportFromTourDatabaseTest, ThePreviewTakesKeysClicksAndTheWindowManagers
       .Then("the preview open again", previewShown,
             [] { UserClick(TFormQRPrev::Instance()->findChild<QPushButton*>(QStringLiteral("BitBtn3"))); })
       .Then("the preview closed by its button", previewGone, clickReport)
-      .Then("the preview open a third time", previewShown, [] { WindowManagerClose(TFormQRPrev::Instance()); })
+      .Then("the preview open a third time", previewShown,
+            [] { UserClick(TFormQRPrev::Instance()->findChild<QToolButton*>(QStringLiteral("FlatButton1"))); })
+      .Then("the page fitted to the screen width", widthFitted, [] { WindowManagerClose(TFormQRPrev::Instance()); })
       .Then("the preview closed by the window manager", previewGone, [&] { WindowManagerClose(&window); })
       .Then("the tour database closed by the window manager", [&] { return !window.isVisible(); });
   steps.Start();

@@ -13,7 +13,9 @@
 #include "tourdb/frame/tour_database_state.h"
 #include "tourdb/frame/tour_database_window.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QtTest/QTest>
 
@@ -37,6 +39,15 @@ class YearPageOnScreenTest : public RecordSetFixture {
     SetWindowFactory(nullptr);
     SetTourDbSettingsMaker(nullptr);
     RecordSetFixture::TearDown();
+  }
+  // The tour database window as "Jahresbilanz" opens it; the show hook
+  // runs while it is shown.
+  void OpenOnTheYearPage() {
+    TFormTourenDaten window;
+    const auto opening = OpeningForCommand(QStringLiteral("Jahresbilanz1Click"));
+    ASSERT_TRUE(opening.has_value());
+    window.ApplyOpening(*opening);
+    window.ShowModal();
   }
 };
 
@@ -69,11 +80,51 @@ TEST_F(YearPageOnScreenTest, TheLegendKeepsItsHeightAndThePlannerItsPlace) {
       EXPECT_TRUE(legend->geometry().bottom() < planner->mapTo(page, QPoint()).y());
     }
   });
-  TFormTourenDaten window;
-  const auto opening = OpeningForCommand(QStringLiteral("Jahresbilanz1Click"));
-  ASSERT_TRUE(opening.has_value());
-  window.ApplyOpening(*opening);
-  window.ShowModal();
+  OpenOnTheYearPage();
+  EXPECT_TRUE(shown);
+}
+
+// The legend's limit editor as a user works it: a click on a legend panel,
+// the limit typed, Return (and keypad Enter) take it and open the next panel.
+TEST_F(YearPageOnScreenTest, TheLegendEditorTakesTheTypedLimitOnEnter) {
+  Options.CalendarMode = 2;  // km
+  Options.YearPlannerThresholds = {49, 99, 149, 199, 20, 25, 28, 32, 199, 499, 999, 1999};
+  bool shown = false;
+  TFormTourenDaten::SetShowHook([&](TFormTourenDaten& window) {
+    shown = true;
+    ASSERT_TRUE(screen::WaitExposed(&window));
+    auto* page = window.findChild<TYearPage*>();
+    ASSERT_NE(page, nullptr);
+    page->SetMode(2);
+    window.activateWindow();
+    ASSERT_TRUE(screen::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
+    QLabel* second = page->Panels[1];
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      second->mapTo(&window, second->rect().center()));
+    ASSERT_TRUE(screen::WaitUntil([&] { return page->LegendEditor && page->LegendEditor->hasFocus(); }));
+    const struct {
+      const char* Typed;
+      Qt::Key Key;
+      int Limit;
+      int Value;
+    } steps[] = {{"120", Qt::Key_Return, 1, 120}, {"160", Qt::Key_Enter, 2, 160}};
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.Typed);
+      QWidget* editor = QApplication::focusWidget();
+      ASSERT_EQ(editor, page->LegendEditor);
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(editor, QString::fromLatin1(step.Typed));
+      QTest::keyClick(editor, step.Key, step.Key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      screen::Pump(100);
+      EXPECT_EQ(Options.YearPlannerThresholds[step.Limit], step.Value);
+      EXPECT_TRUE(page->LegendEditor->isVisible());
+      EXPECT_TRUE(page->LegendEditor->hasFocus());
+    }
+    EXPECT_EQ(page->LegendEditorNumber(), 4);
+    EXPECT_EQ(page->Panels[1]->text(), QStringLiteral("50 - 120"));
+    EXPECT_EQ(page->Panels[2]->text(), QStringLiteral("121 - 160"));
+  });
+  OpenOnTheYearPage();
   EXPECT_TRUE(shown);
 }
 

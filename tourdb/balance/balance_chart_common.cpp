@@ -10,6 +10,7 @@
 #include "tourdb/balance/balance_report_labels.h"
 #include "tourdb/store/year_balance_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -312,7 +313,7 @@ void DrawCreditLine(GdiCanvas& canvas) {
   canvas.SetPenColor(kBlack);
   canvas.SetBrushStyle(BrushStyle::Clear);
   canvas.SetTextAlign(TA_RIGHT | TA_TOP);
-  canvas.TextOut(Options.ChartWidth - 18, Options.ChartHeight - 14, CreditText().left(42));
+  canvas.TextOut(Options.ChartWidth - 18, Options.ChartHeight - 14, CreditText());
   canvas.SetTextAlign(TA_LEFT | TA_TOP);
 }
 
@@ -356,4 +357,29 @@ void BeginBalanceChart(GdiCanvas& canvas) {
   canvas.SetBrushColor(kWhite);
   canvas.FillRect(0, 0, Options.ChartWidth, Options.ChartHeight);
   canvas.SetBrushStyle(BrushStyle::Clear);
+}
+
+QStringList MissingBalanceYearLines(const QString& yearFileName) {
+  const QString year = yearFileName.mid(1, 4);
+  const QString kind = yearFileName.startsWith(QLatin1Char('W'), Qt::CaseInsensitive) ? QStringLiteral("Wandern")
+                                                                                      : QStringLiteral("Rad");
+  bool number = false;
+  year.toInt(&number);
+  const QString first = number && year.size() == 4 ? QStringLiteral("Für das Jahr ") + year + QStringLiteral(" (") +
+                                                         kind + QStringLiteral(") gibt es keine Jahresbilanz.")
+                                                   : QStringLiteral("Es ist keine Jahresbilanz gewählt.");
+  return {first, QStringLiteral("Ein Jahr wählen Sie im Menü „Diagramm“ unter „Jahr wählen“"),
+          QStringLiteral("oder mit der rechten Maustaste auf die Reiter unter dem Diagramm.")};
+}
+
+bool DrawMissingBalanceYear(RenderContext& context, const BalanceChartRequest& request) {
+  if (!request.WithHeading || !context.Profil || context.Profil->isNull()) return false;
+  GdiCanvas canvas(*context.Profil, context.Log);
+  BeginBalanceChart(canvas);
+  canvas.SetFontHeight(18);
+  const QStringList lines = MissingBalanceYearLines(Options.YearBalanceFile);
+  const int top = std::max(10, int(Options.ChartHeight) / 2 - 30);
+  for (int i = 0; i < lines.size(); ++i) canvas.TextOut(50, top + i * 28, lines.at(i));
+  DrawCreditLine(canvas);
+  return true;
 }

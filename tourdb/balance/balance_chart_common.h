@@ -15,6 +15,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -154,14 +155,20 @@ void DrawSummaryBox(GdiCanvas& canvas, const int (&dividerX)[2], const char* con
                     const int (&captionX)[3], int (&rowY)[3]);
 // The summary box with its nine captions and values and the credit line.
 void DrawBalanceSummary(GdiCanvas& canvas, const BalanceTotals& totals);
-// Arial 15 px, right-aligned at (CW - 18, CH - 14): the first 42 characters
-// of the credit text; alignment left afterwards.
+// Arial 15 px, right-aligned at (CW - 18, CH - 14): the whole credit text;
+// alignment left afterwards.
 void DrawCreditLine(GdiCanvas& canvas);
 // Font 18 bold black, left-aligned, at (x, 2).
 void DrawBalanceHeading(GdiCanvas& canvas, int x, const QString& text);
 // The report labels of the year chart and the month chart: "(" + stem + ")"
 // and the nine figures.
 void FillBalanceReportLabels(TBalanceReportLabels& labels, const QString& stem, const BalanceTotals& totals);
+
+// The picture of a chart tab whose year has no file: cleared white, with lines
+// saying which year is missing and how to choose another. False (and
+// nothing drawn) in report mode or without a picture.
+bool DrawMissingBalanceYear(RenderContext& context, const BalanceChartRequest& request);
+QStringList MissingBalanceYearLines(const QString& yearFileName);
 
 // Sets up a chart drawing: the axis font (Arial 15 px, regular, black), pen
 // 1 black, clear brush, and clears the picture white.

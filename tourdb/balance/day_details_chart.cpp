@@ -324,7 +324,7 @@ void FillDayReportLabels(TBalanceReportLabels& labels, const QString& stem, cons
 bool DrawDayDetailsChart(RenderContext& context, const BalanceChartRequest& request) {
   TYearBalanceType record = NewYearBalance();
   QString fileRead;
-  if (!ReadShownBalanceYear(record, fileRead)) return false;
+  if (!ReadShownBalanceYear(record, fileRead)) return DrawMissingBalanceYear(context, request);
   if (!context.Profil || context.Profil->isNull()) return false;
   const DayDetailsStatistics stats = ComputeDayDetailsStatistics(record);
 

@@ -29,7 +29,11 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -59,6 +63,24 @@ QString FieldAt(const QStringList& fields, int index) {
 // that is no number counts as 0.
 QString HundredthsText(const QString& field) {
   return FormatFloat(QStringLiteral("0.00"), StrToFloatDef(field, 0) * 0.01);
+}
+
+// The width a line edit needs to show text whole: the text with the
+// style's frame and the box's own margins around it.
+int BoxWidthFor(const QLineEdit* box, const QString& text) {
+  constexpr int kProbe = 1000;
+  QStyleOptionFrame option;
+  option.initFrom(box);
+  option.rect = QRect(0, 0, kProbe, box->sizeHint().height());
+  option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+  option.midLineWidth = 0;
+  option.state |= QStyle::State_Sunken;
+  if (box->isReadOnly()) option.state |= QStyle::State_ReadOnly;
+  const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+  const QMargins margins = box->textMargins();
+  constexpr int kLineEditMargin = 2;  // QLineEdit's own space left and right of the text
+  return box->fontMetrics().horizontalAdvance(text) + (kProbe - contents.width()) + margins.left() + margins.right() +
+         2 * kLineEditMargin + 1;
 }
 
 QLineEdit* ReadOnlyBox(const QString& name, QWidget* parent) {
@@ -256,7 +278,9 @@ TFormbilanzeintrag::TFormbilanzeintrag(QWidget* parent) : QDialog(parent) {
     valuesLayout->addWidget(new QLabel(QString::fromUtf8(row.caption), values), r, c);
     *row.box = ReadOnlyBox(QString::fromLatin1(row.name), values);
     valuesLayout->addWidget(*row.box, r, c + 1);
-    valuesLayout->addWidget(new QLabel(QString::fromUtf8(row.unit), values), r, c + 2);
+    auto* unit = new QLabel(QString::fromUtf8(row.unit), values);
+    unit->setContentsMargins(0, 0, 8, 0);  // room before the next caption
+    valuesLayout->addWidget(unit, r, c + 2);
     ++index;
   }
   Memo1 = new QPlainTextEdit(values);
@@ -373,6 +397,23 @@ TFormbilanzeintrag::TFormbilanzeintrag(QWidget* parent) : QDialog(parent) {
 
   BarImage = DrawDayEntryBar(nullptr, palette().color(QPalette::Button));
   Image1->setPixmap(QPixmap::fromImage(BarImage));
+  FitFigureBoxes();
+}
+
+void TFormbilanzeintrag::FitFigureBoxes() {
+  // The widest figure each box takes from a tour, so that the window opens
+  // wide enough whatever it shows; a text wider still widens its box.
+  const QString distance = QStringLiteral("00000,00");
+  const QString whole = QStringLiteral("000000");
+  const QString time = QStringLiteral("000:00:00");
+  const std::pair<QLineEdit*, QString> boxes[] = {
+      {Edit17, distance},   {Edit25, distance},   {Edit19, distance},
+      {Edit18, whole},      {Edit20, whole},      {Edit21, whole},
+      {Edit26, whole},      {Edit22, whole},      {Edit4, time},
+      {ZoneBoxes[0], time}, {ZoneBoxes[1], time}, {ZoneBoxes[2], time},
+      {ZoneBoxes[3], time}, {ZoneBoxes[4], time}, {Edit16, time + QStringLiteral(" h")}};
+  for (const auto& [box, widest] : boxes)
+    box->setMinimumWidth(std::max(BoxWidthFor(box, widest), BoxWidthFor(box, box->text())));
 }
 
 void TFormbilanzeintrag::SetShowHook(std::function<void(TFormbilanzeintrag&)> hook) { ShowHook() = std::move(hook); }
@@ -391,11 +432,42 @@ int TFormbilanzeintrag::ShowModal() {
 
 void TFormbilanzeintrag::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // The values come from the file once; afterwards ProfilePath holds only
+  // the bare name, which a second reading would not find. A message of the
+  // filling waits until the window is on the screen: shown from here it
+  // would come before the window has its size.
+  if (!filled_) {
+    opening_ = true;
+    Fill();
+    opening_ = false;
+    FitFigureBoxes();
+    if (layout()) layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
+  }
   if (QWidget* main = DialogParentWindow(); main && main != this)
     move(main->frameGeometry().center() - rect().center());
-  // The values come from the file once; afterwards ProfilePath holds only
-  // the bare name, which a second reading would not find.
-  if (!filled_) Fill();
+}
+
+void TFormbilanzeintrag::Report(const std::function<void()>& message) {
+  if (!opening_) {
+    message();
+    return;
+  }
+  // Looked at every 20 ms: a window is on the screen long before 5 s have
+  // passed; after that the message comes anyway.
+  constexpr int kAttempts = 250;
+  QMetaObject::invokeMethod(
+      this, [this, message] { ReportWhenOnScreen(message, kAttempts); }, Qt::QueuedConnection);
+}
+
+void TFormbilanzeintrag::ReportWhenOnScreen(const std::function<void()>& message, int attempts) {
+  if (!isVisible()) return;
+  const QWindow* window = windowHandle();
+  if (attempts > 0 && !(window && window->isExposed())) {
+    QTimer::singleShot(20, this, [this, message, attempts] { ReportWhenOnScreen(message, attempts - 1); });
+    return;
+  }
+  message();
 }
 
 void TFormbilanzeintrag::Fill() {
@@ -414,15 +486,17 @@ void TFormbilanzeintrag::Fill() {
     try {
       list.LoadFromFile(path);
     } catch (const ReadListError&) {
-      ReportUnreadableProfile();
+      Report([] { ReportUnreadableProfile(); });
       MainWindow().SetCursor(CursorShape::Default);
       return;
     }
     const DayEntryProfile profile = ParseDayEntryProfile(list.Lines);
     if (!profile.KnownFormat) {
-      PlayWarningSound();
-      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                            QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!"));
+      Report([] {
+        PlayWarningSound();
+        Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                              QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!"));
+      });
       MainWindow().SetCursor(CursorShape::Default);
       MainWindow().ProcessEvents();
       return;
@@ -432,6 +506,7 @@ void TFormbilanzeintrag::Fill() {
   ShowDistribution();
   ProfilePath = BareFileName(ProfilePath);
   ShowPreview();
+  FitFigureBoxes();
 }
 
 void TFormbilanzeintrag::ApplyProfile(const DayEntryProfile& profile) {
@@ -458,7 +533,8 @@ void TFormbilanzeintrag::ApplyProfile(const DayEntryProfile& profile) {
   DrawEntryStars(profile.Level, 3);
   DrawEntryStars(profile.Category, 9);
   Edit29->setText(profile.TourName);
-  Edit29->setToolTip(profile.TourName);  // a long name can be read in full
+  Edit29->setCursorPosition(0);          // a long name shows its beginning
+  Edit29->setToolTip(profile.TourName);  // and can be read in full
   ZoneSeconds = profile.ZoneSeconds;
 }
 

@@ -166,8 +166,15 @@ class TFormbilanzeintrag : public QDialog {
   void ShowPreview();
   void DrawEntryStars(int count, int firstImage);
   void KeepDate();
+  // Widens every figure box to its text (and the widest figure it can take).
+  void FitFigureBoxes();
+  // A failure found while filling: said at once, or, while the window opens,
+  // once it is on the screen at its size.
+  void Report(const std::function<void()>& message);
+  void ReportWhenOnScreen(const std::function<void()>& message, int attempts);
 
   bool filled_ = false;
+  bool opening_ = false;
 };
 
 // The day-entry viewer for one profile file (full path); date null and

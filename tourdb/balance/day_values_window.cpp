@@ -72,6 +72,23 @@ class PlainStepStyle : public QProxyStyle {
   }
 };
 
+// Sets a spin box's step for the arrows without touching what the user is
+// typing: setting the step rewrites the box's text from its value, which
+// would turn "72," into "72,0" and drop a lone "-". Only a different step is
+// set, and the text and cursor stay as they were.
+template <class Spin, class Step>
+void SetStepKeepingText(Spin* spin, Step step) {
+  if (spin->singleStep() == step) return;
+  QLineEdit* edit = spin->template findChild<QLineEdit*>();
+  const QString text = edit ? edit->text() : QString();
+  const int cursor = edit ? edit->cursorPosition() : 0;
+  spin->setSingleStep(step);
+  if (edit && edit->text() != text) {
+    edit->setText(text);
+    edit->setCursorPosition(cursor);
+  }
+}
+
 QDoubleSpinBox* DecimalSpin(const QString& name, int decimals, double minimum, double maximum, QWidget* parent) {
   auto* spin = new QDoubleSpinBox(parent);
   spin->setObjectName(name);
@@ -485,11 +502,11 @@ void TFormWerteanp::Accept() {
 void TFormWerteanp::reject() { done(ResultCancel); }
 
 void TFormWerteanp::ResetSteps() {
-  RxSpinEdit1->setSingleStep(1);
-  RxSpinEdit3->setSingleStep(1);
-  RxSpinEdit4->setSingleStep(1);
-  SpinSliderEdit1->setSingleStep(1);
-  SpinSliderEdit2->setSingleStep(1);
+  SetStepKeepingText(RxSpinEdit1, 1.0);
+  SetStepKeepingText(RxSpinEdit3, 1);
+  SetStepKeepingText(RxSpinEdit4, 1.0);
+  SetStepKeepingText(SpinSliderEdit1, 1.0);
+  SetStepKeepingText(SpinSliderEdit2, 1.0);
 }
 
 bool TFormWerteanp::eventFilter(QObject* watched, QEvent* event) {
@@ -510,17 +527,17 @@ bool TFormWerteanp::eventFilter(QObject* watched, QEvent* event) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Shift) {
         if (watched == RxSpinEdit1)
-          RxSpinEdit1->setSingleStep(50);
+          SetStepKeepingText(RxSpinEdit1, 50.0);
         else if (watched == RxSpinEdit3)
-          RxSpinEdit3->setSingleStep(100);
+          SetStepKeepingText(RxSpinEdit3, 100);
         else if (watched == RxSpinEdit4)
-          RxSpinEdit4->setSingleStep(0.1);
+          SetStepKeepingText(RxSpinEdit4, 0.1);
         else if (watched == SpinSliderEdit1)
-          SpinSliderEdit1->setSingleStep(0.1);
+          SetStepKeepingText(SpinSliderEdit1, 0.1);
         else if (watched == SpinSliderEdit2)
-          SpinSliderEdit2->setSingleStep(0.1);
+          SetStepKeepingText(SpinSliderEdit2, 0.1);
       } else if (key == Qt::Key_Control && watched == RxSpinEdit1) {
-        RxSpinEdit1->setSingleStep(0.1);
+        SetStepKeepingText(RxSpinEdit1, 0.1);
       }
       break;
     }
@@ -529,11 +546,11 @@ bool TFormWerteanp::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::FocusOut:
       if (watched == RxSpinEdit1)
-        RxSpinEdit1->setSingleStep(1);
+        SetStepKeepingText(RxSpinEdit1, 1.0);
       else if (watched == RxSpinEdit4)
-        RxSpinEdit4->setSingleStep(1);
+        SetStepKeepingText(RxSpinEdit4, 1.0);
       else if (watched == SpinSliderEdit2)
-        SpinSliderEdit2->setSingleStep(1);
+        SetStepKeepingText(SpinSliderEdit2, 1.0);
       break;
     default:
       break;

@@ -280,7 +280,7 @@ void DrawCompareSummary(GdiCanvas& canvas, const BalanceTotals& a, const Balance
 bool DrawMonthBalanceChart(RenderContext& context, const BalanceChartRequest& request) {
   TYearBalanceType mainRecord = NewYearBalance();
   QString fileRead;
-  if (!ReadShownBalanceYear(mainRecord, fileRead)) return false;
+  if (!ReadShownBalanceYear(mainRecord, fileRead)) return DrawMissingBalanceYear(context, request);
   if (!context.Profil || context.Profil->isNull()) return false;
   TYearBalanceType compareRecord = NewYearBalance();
   if (Options.YearCompareMode && !ReadComparisonBalanceYear(compareRecord)) Options.YearCompareMode = false;

@@ -308,7 +308,7 @@ void Draw3D(RenderContext& context, GdiCanvas& canvas, const TYearBalanceType& r
 bool DrawYearBalanceChart(RenderContext& context, const BalanceChartRequest& request) {
   TYearBalanceType record = NewYearBalance();
   QString fileRead;
-  if (!ReadShownBalanceYear(record, fileRead)) return false;
+  if (!ReadShownBalanceYear(record, fileRead)) return DrawMissingBalanceYear(context, request);
   if (!context.Profil || context.Profil->isNull()) return false;
 
   const YearChartStatistics stats = ComputeYearChartStatistics(record);

@@ -18,6 +18,7 @@
 #include "tourdb/balance/day_values_window.h"
 #include "tourdb/balance/year_planner.h"
 #include "tourdb/frame/help_button.h"
+#include "tourdb/frame/in_place_editor.h"
 #include "tourdb/frame/outside_programs.h"
 #include "tourdb/store/year_balance_file.h"
 
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
@@ -825,6 +827,7 @@ void TYearPage::EditLegendLimit(int number) {
     LegendEditor->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]{0,4}")), LegendEditor));
     LegendEditor->setFrame(false);
+    MarkInPlaceEditor(LegendEditor);
     LegendEditor->installEventFilter(this);
   }
   legendNumber_ = number;
@@ -879,8 +882,17 @@ bool TYearPage::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (watched == LegendEditor && event->type() == QEvent::FocusOut) {
-    QMetaObject::invokeMethod(LegendEditor, &QWidget::hide, Qt::QueuedConnection);
-    legendNumber_ = 0;
+    // Moving the editor to the next panel takes its focus for a moment; it
+    // closes only when the focus has gone elsewhere.
+    QPointer<TYearPage> self(this);
+    QMetaObject::invokeMethod(
+        LegendEditor,
+        [self] {
+          if (!self || !self->LegendEditor || self->LegendEditor->hasFocus()) return;
+          self->LegendEditor->hide();
+          self->legendNumber_ = 0;
+        },
+        Qt::QueuedConnection);
   }
   if (watched == RXSpeedButton1) {
     if (event->type() == QEvent::MouseButtonPress) {

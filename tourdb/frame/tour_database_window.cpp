@@ -1,4 +1,5 @@
 #include "tourdb/frame/tour_database_window.h"
+
 #include "tourdb/frame/updates_pause.h"
 
 #include "model/advisor_box.h"
@@ -12,6 +13,7 @@
 #include "platform/imaging.h"
 #include "platform/modal_run.h"
 #include "render/render_context.h"
+#include "tourdb/frame/in_place_editor.h"
 #include "tourdb/frame/search_term_list.h"
 #include "tourdb/store/record_set_file.h"
 #include "tourdb/store/record_set_index.h"
@@ -574,6 +576,8 @@ bool TFormTourenDaten::SeenBefore(QObject* watched, QEvent* event) {
 }
 
 bool TFormTourenDaten::HandleKey(QObject* watched, QKeyEvent* key) {
+  // An editor open in place of a control takes its own keys.
+  if (IsOpenInPlaceEditor(qobject_cast<QWidget*>(watched)) || IsOpenInPlaceEditor(focusWidget())) return false;
   if (key->key() == Qt::Key_Escape && watched != this) {
     if (ActivePage() == TourDbPage::TBrowser) {
       keyPressEvent(key);

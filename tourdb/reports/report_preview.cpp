@@ -1,5 +1,6 @@
 #include "tourdb/reports/report_preview.h"
 
+#include "model/export_folder.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -32,6 +33,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -275,9 +277,24 @@ void TFormQRPrev::ZoomOut() { SetZoom(zoom_ - 10); }
 void TFormQRPrev::ZoomToWidth() {
   const QSizeF paper = pages_.PageSizeMm();
   const double pageWidth = paper.width() / 25.4 * kScreenDpi;
-  const int room = QRPreview1->viewport()->width() - 2;
+  const double pageHeight = paper.height() / 25.4 * kScreenDpi;
+  // The room of the view without scroll bars; a page fitted to it that is
+  // taller than the view brings the vertical scroll bar, which takes its
+  // width from the room: the page fits the width the bar leaves.
+  const QSize whole = QRPreview1->maximumViewportSize();
+  auto zoomFor = [pageWidth](int room) { return int(std::floor(room * 100.0 / pageWidth)); };
+  int room = whole.width() - 2;
   if (pageWidth <= 0 || room <= 0) return;
-  SetZoom(std::clamp(int(std::floor(room * 100.0 / pageWidth)), kMinZoom, kMaxZoom));
+  if (pageHeight * zoomFor(room) / 100.0 > whole.height()) {
+    QStyle* style = QRPreview1->style();
+    int bar = QRPreview1->verticalScrollBar()->sizeHint().width();
+    if (style->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, QRPreview1))
+      bar += style->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, QRPreview1);
+    bar -= style->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, QRPreview1);
+    room -= bar;
+  }
+  if (room <= 0) return;
+  SetZoom(std::clamp(zoomFor(room), kMinZoom, kMaxZoom));
 }
 
 void TFormQRPrev::ZoomToFit() {
@@ -377,21 +394,34 @@ QString TFormQRPrev::ExportPageAsPicture(int kind) {
   static const char* const kFormats[] = {"BMP", "JPG", "PNG"};
   if (kind < 0 || kind > 2 || pageCount_ < 1) return QString();
   CursorScope cursor(CursorShape::Hourglass);
-  if (Options.PictureFolder.isEmpty()) return QString();
-  QDir().mkpath(Options.PictureFolder);
-  const QString file = IncludeBackslash(Options.PictureFolder) + QStringLiteral("Rep_") + ExportStem() +
-                       QLatin1String(kExtensions[kind]);
+  // Without a picture folder of its own (the default) the page goes into the
+  // program's export folder, and the user is told where it is.
+  const bool ownFolder = !Options.PictureFolder.trimmed().isEmpty();
+  const QString folder = ownFolder ? IncludeBackslash(Options.PictureFolder) : ProgramExportFolder();
+  if (folder.isEmpty()) {
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          QStringLiteral("Die Seite kann nicht als Bild gespeichert werden: Es ist weder ein "
+                                         "Bilderordner noch ein Arbeitsverzeichnis eingestellt."));
+    return QString();
+  }
+  const QString file = folder + QStringLiteral("Rep_") + ExportStem() + QLatin1String(kExtensions[kind]);
   const QImage picture = PagePicture().convertToFormat(QImage::Format_RGB888);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!picture.save(&buffer, kFormats[kind], kind == 1 ? 90 : -1)) return QString();
   QString error;
-  if (!WriteFileAtomically(file, bytes, &error)) {
+  if (!picture.save(&buffer, kFormats[kind], kind == 1 ? 90 : -1)) {
+    ReportPdfNotWritten(file, QStringLiteral("Das Bild konnte nicht erzeugt werden."));
+    return QString();
+  }
+  if (!QDir().mkpath(folder) || !WriteFileAtomically(file, bytes, &error)) {
     ReportPdfNotWritten(file, error);
     return QString();
   }
   PlayWaveResource(kWaveDone);
+  if (!ownFolder)
+    Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
+                          QStringLiteral("Die Seite wurde gespeichert als\r") + QDir::toNativeSeparators(file));
   return file;
 }
 

@@ -96,11 +96,19 @@ TEST_F(BalanceChartDrawingTest, ChartTabsDrawTheYear) {
   EXPECT_EQ(Pixel(x - 2, wy), qRgb(0, 0, 255));
 }
 
-TEST_F(BalanceChartDrawingTest, MissingYearLeavesThePicture) {
+TEST_F(BalanceChartDrawingTest, MissingYearSaysHowToChooseOne) {
   Options.YearBalanceFile = QStringLiteral("B2031.dat");
-  ShowTab(1);
-  // The tab change starts from a blank picture; nothing is drawn on it.
-  EXPECT_EQ(Pixel(50, H() - 150), qRgb(255, 255, 255));
+  for (int tab = 1; tab <= 3; ++tab) {
+    ShowTab(tab);
+    // No chart is drawn (no axis), but the picture is not blank: lines of
+    // text in its middle say how to choose a year.
+    EXPECT_EQ(Pixel(50, H() - 150), qRgb(255, 255, 255)) << tab;
+    int dark = 0;
+    for (int y = H() / 2 - 40; y < H() / 2 + 60; ++y)
+      for (int x = 40; x < W() - 20; ++x)
+        if (qGray(Pixel(x, y)) < 100) ++dark;
+    EXPECT_GT(dark, 200) << tab;
+  }
 }
 
 TEST_F(BalanceChartDrawingTest, UserAndReportSources) {

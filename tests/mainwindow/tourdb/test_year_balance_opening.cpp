@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -303,4 +305,76 @@ TEST_F(YearBalanceOpeningTest, ATourLoadedFromThePlannerBecomesTheBrowsedRow) {
   ASSERT_TRUE(RunOpener(QStringLiteral("Jahresbilanz1Click")));
   ASSERT_TRUE(position.has_value());
   EXPECT_EQ(*position, 4);  // running number 3 + 1
+}
+
+// Return in a box of the page goes on to the next control (the window's key
+// filter), "+" steps the year; both as before.
+TEST_F(YearBalanceOpeningTest, ReturnMovesOnAndPlusStepsTheYearOutsideAnEditor) {
+  onShow = [](TFormTourenDaten& window) {
+    TYearPage* page = YearPageOf(window);
+    ASSERT_NE(page, nullptr);
+    page->SetShownYear(2009);
+    QApplication::setActiveWindow(&window);
+    auto* year = window.findChild<QSpinBox*>(QStringLiteral("DateEdit1"));
+    ASSERT_NE(year, nullptr);
+    year->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(window.focusWidget()->window(), &window);
+    QWidget* before = window.focusWidget();
+    QTest::keyClick(before, Qt::Key_Return);
+    EXPECT_NE(window.focusWidget(), before);
+    QTest::keyClick(page->YearPlanner1, Qt::Key_Plus);
+    EXPECT_EQ(page->ShownYear(), 2010);
+  };
+  ASSERT_TRUE(RunOpener(QStringLiteral("Jahresbilanz1Click")));
+  EXPECT_EQ(shown, 1);
+}
+
+// The legend's limit editor keeps the keys the window would take: Return and
+// keypad Enter take the typed limit and open the next panel, Shift+Return
+// goes back, and "+" neither steps the year nor reaches the box.
+TEST_F(YearBalanceOpeningTest, TheLegendEditorTakesEnterAndItsOwnKeys) {
+  Options.CalendarMode = 2;  // km
+  Options.YearPlannerThresholds = {49, 99, 149, 199, 20, 25, 28, 32, 199, 499, 999, 1999};
+  onShow = [](TFormTourenDaten& window) {
+    TYearPage* page = YearPageOf(window);
+    ASSERT_NE(page, nullptr);
+    page->SetMode(2);
+    page->SetShownYear(2009);
+    QApplication::setActiveWindow(&window);
+    QTest::mouseClick(page->Panels[1], Qt::LeftButton);
+    ASSERT_NE(page->LegendEditor, nullptr);
+    ASSERT_TRUE(page->LegendEditor->isVisible());
+    ASSERT_EQ(page->LegendEditorNumber(), 2);
+    const struct {
+      const char* Typed;
+      Qt::Key Key;
+      Qt::KeyboardModifiers Modifiers;
+      int Limit;      // index into the km limits
+      int Value;      // the limit afterwards
+      int NextPanel;  // the editor's panel afterwards
+    } steps[] = {
+        {"120", Qt::Key_Return, Qt::NoModifier, 1, 120, 3},
+        {"1+60", Qt::Key_Enter, Qt::KeypadModifier, 2, 160, 4},
+        {"777", Qt::Key_Return, Qt::ShiftModifier, 3, 199, 3},
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.Typed);
+      QLineEdit* editor = page->LegendEditor;
+      editor->selectAll();
+      QTest::keyClicks(editor, QString::fromLatin1(step.Typed));
+      EXPECT_EQ(page->ShownYear(), 2009);
+      QTest::keyClick(editor, step.Key, step.Modifiers);
+      // The test tool's Shift release still carries Shift; a plain key lets
+      // it go for the tests after this one.
+      if (step.Modifiers & Qt::ShiftModifier) QTest::keyClick(editor, Qt::Key_Shift);
+      EXPECT_EQ(Options.YearPlannerThresholds[step.Limit], step.Value);
+      EXPECT_TRUE(editor->isVisible());
+      EXPECT_EQ(page->LegendEditorNumber(), step.NextPanel);
+      EXPECT_EQ(editor->parentWidget(), page->Panels[step.NextPanel - 1]);
+    }
+    EXPECT_EQ(page->Panels[1]->text(), QStringLiteral("50 - 120"));
+    EXPECT_EQ(page->Panels[2]->text(), QStringLiteral("121 - 160"));
+  };
+  ASSERT_TRUE(RunOpener(QStringLiteral("Jahresbilanz1Click")));
+  EXPECT_EQ(shown, 1);
 }

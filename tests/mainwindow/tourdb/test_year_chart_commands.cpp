@@ -429,6 +429,42 @@ TEST_F(YearChartCommandsTest, TabSettingAndTheMainMenuFollowTheTab) {
   EXPECT_TRUE(Options.MenuYearListsFilled);
 }
 
+// The main menu "Diagra&mm" as it opens on each chart tab: its separators
+// stand where the tab bar's menu has them (after "Jahr wählen", before the
+// series, after "Alle", after "3D-Diagramm", after "Werte einblenden" and
+// before "Report") and follow the tab like their items.
+TEST_F(YearChartCommandsTest, TheDiagrammMenuSeparatesItsGroupsOnEveryTab) {
+  const QString tail = QStringLiteral("N43 DDiagramm1 N44 Werteeinblenden2 N45 Jahresplaneranspringen2 N46 Report2");
+  struct Case {
+    int Tab;
+    QString Shown;
+  };
+  const Case cases[] = {
+      {0, QStringLiteral("Jahrwaehlen N43 Jahresplaneranspringen2 N46 Report2")},
+      {1, QStringLiteral("Jahrwaehlen N42 AvTemperarzur1 AVPuls1 Kilometer2 Hhenmeter1 Zeit2 OvertrainedMarker2 "
+                         "Alle2 ") +
+              tail},
+      {2, QStringLiteral("Jahrwaehlen N59 Vergleich1 Vergleichsmodusdekativieren1 Absolutverteilung2 N42 AVTempo1 "
+                         "N43 Werteeinblenden2 N45 Jahresplaneranspringen2 N46 Report2")},
+      {3, QStringLiteral("Jahrwaehlen N42 Gewicht2 Ruhepuls2 Temperatur2 Wetter2 Stimmung2 OvertrainedMarker2 Alle2 ") +
+              tail},
+  };
+  QMenu* menu = form_->Surface(QStringLiteral("Diagramme1"));
+  ASSERT_NE(menu, nullptr);
+  for (const Case& c : cases) {
+    ShowTab(c.Tab);
+    menu->popup(QPoint(10, 10));
+    QApplication::processEvents();
+    QStringList shown;
+    for (QAction* item : menu->actions())
+      if (item->isVisible()) shown << item->objectName();
+    menu->close();
+    EXPECT_EQ(shown.join(QLatin1Char(' ')).toStdString(), c.Shown.toStdString()) << "tab " << c.Tab;
+    for (QAction* item : menu->actions())
+      if (item->isSeparator()) EXPECT_FALSE(item->objectName().isEmpty()) << "an unnamed separator";
+  }
+}
+
 TEST_F(YearChartCommandsTest, YearListsAndChoosingAYear) {
   for (const char* name : {"B2009.dat", "W2010.dat", "B2008.dat"}) PutTours(QLatin1String(name));
   ListYearFiles(*form_, 1);

@@ -584,6 +584,62 @@ TEST_F(DayValuesTest, StepFactorsFollowShiftAndCtrl) {
   EXPECT_DOUBLE_EQ(w.RxSpinEdit1->singleStep(), 1);
 }
 
+// What a user types into a box is what is stored: decimals after the comma
+// and a minus sign survive every key's release, and the arrows still step
+// by the box's rule afterwards.
+TEST_F(DayValuesTest, TypedValuesAreStoredAsTyped) {
+  struct Typed {
+    const char* Box;
+    const char* Text;
+    double Stored;
+  };
+  const Typed typed[] = {{"SpinSliderEdit2", "72,5", 72.5},
+                         {"SpinSliderEdit1", "-5,5", -5.5},
+                         {"RxSpinEdit1", "42,75", 42.75},
+                         {"RxSpinEdit4", "23,4", 23.4},
+                         {"SpinSliderEdit1", "-12", -12.0}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(std::string(t.Box) + " " + t.Text);
+    TFormWerteanp::SetShowHook([&t](TFormWerteanp& w) {
+      auto* box = w.findChild<QDoubleSpinBox*>(QLatin1String(t.Box));
+      ASSERT_NE(box, nullptr);
+      w.activateWindow();
+      box->setFocus(Qt::OtherFocusReason);
+      QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(box, QString::fromLatin1(t.Text));
+      EXPECT_EQ(box->text(), QString::fromLatin1(t.Text));
+      EXPECT_DOUBLE_EQ(box->value(), t.Stored);
+      w.Button1->click();
+    });
+    ASSERT_EQ(Wertefenster(DayValuesZone, QDate(2011, 6, 12), false), DayValuesOutcome::Stored);
+    const TYearBalanceType r = ReadYear(2011, false);
+    const QString box = QLatin1String(t.Box);
+    const double stored = box == QLatin1String("SpinSliderEdit2")   ? r.Weight[5][11]
+                          : box == QLatin1String("SpinSliderEdit1") ? r.Temperature[5][11]
+                          : box == QLatin1String("RxSpinEdit1")     ? r.Distance[5][11]
+                                                                    : r.AvgSpeed[5][11];
+    EXPECT_FLOAT_EQ(float(stored), float(t.Stored));
+  }
+
+  // The arrow after typing steps from the typed value: 1 at a time, 0,1
+  // with Shift held.
+  TFormWerteanp w;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  w.SpinSliderEdit2->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(w.SpinSliderEdit2, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(w.SpinSliderEdit2, QStringLiteral("72,5"));
+  QTest::keyClick(w.SpinSliderEdit2, Qt::Key_Up);
+  EXPECT_DOUBLE_EQ(w.SpinSliderEdit2->value(), 73.5);
+  SendKey(w.SpinSliderEdit2, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+  QTest::keyClick(w.SpinSliderEdit2, Qt::Key_Up, Qt::ShiftModifier);
+  QTest::keyClick(w.SpinSliderEdit2, Qt::Key_Shift);  // the test tool's release still carries Shift
+  EXPECT_DOUBLE_EQ(w.SpinSliderEdit2->value(), 73.6);
+  EXPECT_EQ(w.SpinSliderEdit2->text(), QStringLiteral("73,6"));
+  // Every release sets the step back.
+  EXPECT_DOUBLE_EQ(w.SpinSliderEdit2->singleStep(), 1);
+}
+
 TEST_F(DayValuesTest, DurationMenuAndText) {
   TFormWerteanp w;
   ASSERT_EQ(w.PopupMenu1->actions().size(), 12);

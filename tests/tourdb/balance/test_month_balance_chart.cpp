@@ -297,11 +297,14 @@ TEST_F(MonthBalanceChartTest, ReportModeTakesTheMainYearOnly) {
   EXPECT_EQ(labels.QRLabel18, QStringLiteral("22,50 km/h"));
 }
 
-TEST_F(MonthBalanceChartTest, MissingMainYearDrawsNothing) {
+TEST_F(MonthBalanceChartTest, MissingMainYearDrawsNothingForAReportAndSaysSoOnTheTab) {
   Options.YearBalanceFile = QStringLiteral("B2020.dat");
   profil_.fill(qRgb(7, 8, 9));
-  EXPECT_FALSE(Draw(false));
+  TBalanceReportLabels labels;
+  EXPECT_FALSE(Draw(false, QStringLiteral("Master"), false, &labels));
   EXPECT_EQ(Pixel(80, 300), qRgb(7, 8, 9));
+  EXPECT_TRUE(Draw(false));
+  EXPECT_NE(log_.First(MissingBalanceYearLines(Options.YearBalanceFile).first()), nullptr);
 }
 
 }  // namespace

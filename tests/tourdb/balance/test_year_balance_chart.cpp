@@ -7,6 +7,9 @@
 #include "render/profile_chart.h"
 #include "tourdb/balance/year_balance_chart.h"
 
+#include <QFont>
+#include <QFontMetrics>
+
 #include <cmath>
 
 namespace {
@@ -199,7 +202,8 @@ TEST_F(YearBalanceChartTest, HeadingAndSummaryTexts) {
     EXPECT_EQ(e->Y, v.Y) << v.Text;
   }
   EXPECT_EQ(Logged(QStringLiteral("Einträge:"), 30)->Color, kNavy);
-  const TextLogEntry* credit = Logged(CreditText().left(42), 782);
+  // The credit line is drawn whole, right-aligned inside the picture.
+  const TextLogEntry* credit = Logged(CreditText(), 782);
   ASSERT_NE(credit, nullptr);
   EXPECT_EQ(credit->Y, 536);
   EXPECT_EQ(credit->Align & TA_RIGHT, TA_RIGHT);
@@ -276,7 +280,7 @@ TEST_F(YearBalanceChartTest, ReportModeFillsLabelsWithoutHeading) {
   TBalanceReportLabels labels;
   ASSERT_TRUE(Draw(BalanceChartSwitches{}, QStringLiteral("Anna"), false, &labels));
   EXPECT_EQ(log_.First(QStringLiteral("Jahresbilanz (B2009) - Anna")), nullptr);
-  EXPECT_EQ(log_.First(CreditText().left(42)), nullptr);
+  EXPECT_EQ(log_.First(CreditText()), nullptr);
   EXPECT_EQ(labels.QRTDaten, QStringLiteral("Jahresdaten"));
   EXPECT_EQ(labels.QRLabel20, QStringLiteral("(B2009)"));
   EXPECT_EQ(labels.QRLabel20Left, 282);
@@ -299,6 +303,37 @@ TEST_F(YearBalanceChartTest, MissingYearDrawsNothing) {
   EXPECT_EQ(log_.Count(), 0);
   EXPECT_TRUE(labels.QRLabel2.isEmpty());
   EXPECT_EQ(labels.QRLabel20, QString());
+}
+
+// On the chart tab a year without a file (nor one the year before) does not
+// leave a blank picture: it says which year is missing and how to choose one,
+// every line whole inside the picture.
+TEST_F(YearBalanceChartTest, MissingYearOnTheTabSaysHowToChooseOne) {
+  struct Case {
+    const char* File;
+    const char* First;
+  } cases[] = {{"B2031.dat", "Für das Jahr 2031 (Rad) gibt es keine Jahresbilanz."},
+               {"W2031.dat", "Für das Jahr 2031 (Wandern) gibt es keine Jahresbilanz."},
+               {"", "Es ist keine Jahresbilanz gewählt."}};
+  for (const Case& c : cases) {
+    Options.YearBalanceFile = QString::fromLatin1(c.File);
+    profil_.fill(qRgb(1, 2, 3));
+    ASSERT_TRUE(Draw(None())) << c.File;
+    EXPECT_EQ(Pixel(5, 5), Rgb(kWhite)) << c.File;
+    const QStringList lines = MissingBalanceYearLines(Options.YearBalanceFile);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.first(), QString::fromUtf8(c.First));
+    EXPECT_TRUE(lines.at(1).contains(QStringLiteral("„Jahr wählen“")));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(18);
+    const QFontMetrics metrics(font);
+    for (const QString& line : lines) {
+      const TextLogEntry* e = log_.First(line);
+      ASSERT_NE(e, nullptr) << line.toStdString();
+      EXPECT_GE(e->X, 0);
+      EXPECT_LE(e->X + metrics.horizontalAdvance(line), Options.ChartWidth) << line.toStdString();
+    }
+  }
 }
 
 TEST_F(YearBalanceChartTest, FallbackYearNamesTheHeading) {

@@ -7,12 +7,14 @@
 #include "model/options.h"
 #include "platform/print_service.h"
 #include "platform/shell.h"
+#include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
 #include "support/recording_shell.h"
 #include "support/run_tool.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +32,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -163,12 +166,76 @@ TEST_F(ReportPreviewTest, ZoomStepsAndLimits) {
   // Width and fit follow the view's size.
   w.resize(600, 500);
   w.ZoomToWidth();
+  QApplication::processEvents();  // the view lays out its scroll bars
   const int widthZoom = w.Zoom();
   EXPECT_LE(w.PageLabel->pixmap().width(), w.QRPreview1->viewport()->width());
   EXPECT_GT(w.PageLabel->pixmap().width(), w.QRPreview1->viewport()->width() - 10);
   w.ZoomToFit();
   EXPECT_LT(w.Zoom(), widthZoom);
   EXPECT_LE(w.PageLabel->pixmap().height(), w.QRPreview1->viewport()->height());
+  w.close();
+}
+
+// "Bildschirmbreite" fits the page into the width the vertical scroll bar
+// leaves it, whatever the window's width and whatever zoom came before: no
+// horizontal scroll bar, and one percent more would not fit.
+TEST_F(ReportPreviewTest, ScreenWidthFitsBesideTheScrollBar) {
+  BandReport report = Pages(2);
+  TFormQRPrev w(report);
+  w.show();
+  const double pageWidth = 210 / 25.4 * 96;
+  for (const int width : {600, 900, 1300}) {
+    for (const char* before : {"FlatButton3", "FlatButton2"}) {
+      SCOPED_TRACE(std::to_string(width) + " after " + before);
+      w.resize(width, 700);
+      QApplication::processEvents();
+      QTest::mouseClick(w.findChild<QToolButton*>(QLatin1String(before)), Qt::LeftButton);
+      QApplication::processEvents();
+      QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("FlatButton1")), Qt::LeftButton);
+      QApplication::processEvents();
+      const int page = w.PageLabel->pixmap().width();
+      const int room = w.QRPreview1->viewport()->width();
+      EXPECT_TRUE(w.QRPreview1->verticalScrollBar()->isVisible());
+      EXPECT_EQ(w.QRPreview1->horizontalScrollBar()->maximum(), 0) << "page " << page << ", room " << room;
+      EXPECT_LE(page, room);
+      EXPECT_GT(page + pageWidth / 100 + 3, room) << "zoom " << w.Zoom();
+      EXPECT_EQ(w.StatusPanel1->text(), QStringLiteral("Zoomfaktor: %1").arg(w.Zoom()));
+    }
+  }
+  w.close();
+}
+
+// With the default, empty picture folder the page goes into the program's
+// export folder and the user is told where; with neither folder the user
+// is told why nothing was saved.
+TEST_F(ReportPreviewTest, PictureExportWithoutAPictureFolderSaysWhereOrWhyNot) {
+  BandReport report = Pages(1);
+  TFormQRPrev w(report);
+  w.show();
+  FakeDialogService dialogs;
+  Options.PictureFolder.clear();
+  struct Kind {
+    QAction* item;
+    const char* file;
+  };
+  const Kind kinds[] = {
+      {w.ReportalsBMP1, "Rep_Default.bmp"}, {w.ReportalsJPG1, "Rep_Default.jpg"}, {w.alsPNG1, "Rep_Default.png"}};
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.file);
+    dialogs.messages.clear();
+    k.item->trigger();
+    const QString expected = Options.WorkFolder + QStringLiteral("Exporte/") + QLatin1String(k.file);
+    EXPECT_FALSE(QImageReader(expected).read().isNull());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Information);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(expected)));
+  }
+  Options.WorkFolder.clear();
+  dialogs.messages.clear();
+  w.alsPNG1->trigger();
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Error);
+  EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("nicht als Bild gespeichert")));
   w.close();
 }
 

@@ -241,12 +241,17 @@ void TFormDatenEingabe::BuildBottom() {
   lblMark = new QLabel(bottom);
   lblMark->setObjectName(QStringLiteral("lblMark"));
   first->addWidget(lblMark, 1);
+  // The two key hints stand one above the other: beside them the range
+  // label that Shift shows needs its whole text.
+  auto* hints = new QVBoxLayout;
+  hints->setSpacing(0);
   auto* hintEnter = new QLabel(QStringLiteral("Koordinatenübernahme mit Shift-Enter"), bottom);
   hintEnter->setObjectName(QStringLiteral("Label11"));
-  first->addWidget(hintEnter);
+  hints->addWidget(hintEnter);
   auto* hintMove = new QLabel(QStringLiteral("Navigieren mit Enter oder TAB-Taste"), bottom);
   hintMove->setObjectName(QStringLiteral("Label12"));
-  first->addWidget(hintMove);
+  hints->addWidget(hintMove);
+  first->addLayout(hints);
   rows->addLayout(first);
 
   auto* second = new QHBoxLayout;

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
@@ -363,6 +364,14 @@ void TFormTrailvex::BuildCommands() {
                       : row.Surface == CommandSurface::SpeedBar1 ? SpeedBar1
                                                                  : Toolbar;
       bar->addAction(action);
+    } else if (row.Name == QLatin1String("Master1")) {
+      // The current user stands at the right end of the menu bar.
+      auto* corner = new QToolButton(menuBar());
+      corner->setObjectName(QStringLiteral("UserMenuButton"));
+      corner->setDefaultAction(action);
+      corner->setAutoRaise(true);
+      corner->setFocusPolicy(Qt::NoFocus);
+      menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
     } else if (row.Surface == CommandSurface::MainMenu && row.Depth == 0) {
       menuBar()->addAction(action);
     } else if (QMenu* parent = parents.value(row.Depth)) {

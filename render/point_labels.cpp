@@ -32,6 +32,8 @@ const QColor kBlack(0, 0, 0);
 constexpr int kMaxGridLines = 100000;
 // Pixels left free between a moved-in comment and the picture's right edge.
 constexpr int kCommentEdgeRoom = 2;
+// Room between the left axis's numbers and a comment beside them.
+constexpr int kCommentAxisGap = 4;
 
 void Line(GdiCanvas& Canvas, int x0, int y0, int x1, int y1) {
   Canvas.MoveTo(x0, y0);
@@ -122,9 +124,12 @@ class PointLabelPass {
 
   // Where a comment's text starts: 4 pixels left of its point, but a text
   // that would run out of the picture's right edge (a lap at the tour's end)
-  // moves inward until its last letter shows; its leader line stays.
+  // moves inward until its last letter shows, and one at the start stays
+  // right of the speed scale's numbers at the left axis (the rotated text
+  // runs up and to the right of where it starts); its leader line stays.
   int CommentX(const QString& text) {
-    const int x = x_ - 4;
+    int x = x_ - 4;
+    if (!compare_ && SpeedScaleOnLeft(ctx_.View)) x = std::max(x, kLeftSpeedLabelX + kCommentAxisGap);
     const double angle = Options.LabelAngle * std::numbers::pi / 180.0;
     const double reach = std::max(0.0, canvas_.TextWidth(text) * std::cos(angle)) +
                          std::max(0.0, canvas_.TextHeight(text) * std::sin(angle));
@@ -233,10 +238,12 @@ class PointLabelPass {
     if (WorkingColors.AxisFontSize > 0) canvas_.SetFontSize(WorkingColors.AxisFontSize);
     const int p = ProfileHeight(k_);
     const QString text = IntToStr(top) + QStringLiteral(" m");
-    if (threeD_)
-      canvas_.TextOut(x_ + 23, b_ - p - 58, text);
-    else
-      canvas_.TextOut(x_ + 5, b_ - p - 38, text);
+    // Right of its point, or left of it where the text would reach the
+    // right axis and its numbers.
+    const int right = plotWidth_ + 50 - kCommentAxisGap;
+    const int width = canvas_.TextWidth(text);
+    const int x = threeD_ ? x_ + 23 : x_ + 5;
+    canvas_.TextOut(x + width > right ? std::max(0, x_ - 5 - width) : x, threeD_ ? b_ - p - 58 : b_ - p - 38, text);
     firstLabelFlag = !firstLabelFlag;
   }
 

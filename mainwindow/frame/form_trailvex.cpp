@@ -309,6 +309,7 @@ void TFormTrailvex::BuildCommands() {
       if (!row.IsButton() && surface != CommandSurface::MainMenu) {
         auto* popup = new QMenu(this);
         popup->setObjectName(SurfaceName(surface));
+        popup->setSeparatorsCollapsible(false);
         menus_.insert(popup->objectName(), popup);
         parents.insert(1, popup);
       }
@@ -341,6 +342,9 @@ void TFormTrailvex::BuildCommands() {
     if (opensMenu) {
       auto* menu = new QMenu(row.Caption, this);
       menu->setObjectName(row.Name + QStringLiteral("Menu"));
+      // A separator the table puts first (or that comes first while the
+      // items above it are hidden) is drawn: Qt would leave it out.
+      menu->setSeparatorsCollapsible(false);
       action->setMenu(menu);
       menus_.insert(row.Name, menu);
       parents.insert(row.Depth + 1, menu);

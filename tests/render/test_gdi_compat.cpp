@@ -549,7 +549,7 @@ TEST(GdiCompatTest, PieRunsCounterClockwiseBetweenTheRaysThroughItsPoints) {
 // A bold caption of the chart (the info box's "Teilausschnitt:") is bold all
 // through: each half of the word inks clearly more than in the regular
 // weight, at the chart's small sizes.
-TEST(GdiCompatTest, BoldTextIsBoldInEveryLetter) {
+TEST(GdiCompatTest, BoldTextIsBoldAllThrough) {
   const QString text = QStringLiteral("Teilausschnitt:");
   for (int size : {8, 9, 10}) {
     SCOPED_TRACE(size);

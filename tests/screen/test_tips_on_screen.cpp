@@ -41,15 +41,6 @@ bool Exposed(const QWidget* window) {
   return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
 }
 
-// A mouse button pressed, moved and released over widget, with the keys held.
-void UserDrags(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers keys) {
-  QWindow* window = widget->window()->windowHandle();
-  const auto at = [widget](QPoint pos) { return widget->mapTo(widget->window(), pos); };
-  QTest::mousePress(window, Qt::LeftButton, keys, at(from));
-  for (int step = 1; step <= 4; ++step) QTest::mouseMove(window, at(from + (to - from) * step / 4));
-  QTest::mouseRelease(window, Qt::LeftButton, keys, at(to));
-}
-
 // The tool button of a command in the main window's bars.
 QToolButton* ButtonOf(TFormTrailvex& form, const char* command) {
   QAction* action = form.Command(QString::fromLatin1(command));
@@ -143,10 +134,10 @@ TEST_F(TipsOnScreenTest, ADragWithCtrlAndShiftMarksASectionUnzoomShowsAllADouble
   ASSERT_GT(seen.width(), 200);
   const QPoint from(seen.left() + seen.width() / 5, seen.center().y());
   const QPoint to(seen.left() + seen.width() * 2 / 5, seen.center().y());
-  UserDrags(form.Profil, from, to, Qt::NoModifier);
+  screen::UserDrag(form.Profil, from, to, Qt::NoModifier);
   screen::Pump(200);
   EXPECT_FALSE(Options.Zoomed) << "a plain drag marked a section";
-  UserDrags(form.Profil, from, to, Qt::ShiftModifier | Qt::ControlModifier);
+  screen::UserDrag(form.Profil, from, to, Qt::ShiftModifier | Qt::ControlModifier);
   ASSERT_TRUE(WaitUntil([] { return Options.Zoomed; })) << "the drag marked no section";
   ASSERT_TRUE(screen::WaitForRepaint(&form));
   QToolButton* unzoom = ButtonOf(form, "SpeedItem7");

@@ -375,6 +375,9 @@ void TFormTrailvex::BuildCommands() {
       corner->setDefaultAction(action);
       corner->setAutoRaise(true);
       corner->setFocusPolicy(Qt::NoFocus);
+      // Shown while the item is ("Usernamen anzeigen").
+      corner->setVisible(action->isVisible());
+      connect(action, &QAction::visibleChanged, corner, [corner, action] { corner->setVisible(action->isVisible()); });
       menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
     } else if (row.Surface == CommandSurface::MainMenu && row.Depth == 0) {
       menuBar()->addAction(action);

@@ -117,6 +117,10 @@ TEST_F(MainWindowOnScreenTest, TheUserItemStandsAtTheRightEndOfTheMenuBar) {
   EXPECT_LE(userRect.center().y(), bar.bottom());
   EXPECT_TRUE(form.rect().contains(userRect)) << userRect.x() << "," << userRect.y() << " " << userRect.width() << "x"
                                               << userRect.height();
+  // Without "Usernamen anzeigen" the item is not shown at all.
+  form.SetCommandVisible(QStringLiteral("Master1"), false);
+  ASSERT_TRUE(screen::WaitForRepaint(&form));
+  EXPECT_TRUE(placed(user).isEmpty());
   session.Finish();
 }
 

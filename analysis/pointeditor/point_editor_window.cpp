@@ -230,6 +230,7 @@ void TFormDatenEingabe::BuildBottom() {
   rows->setSpacing(2);
 
   auto* first = new QHBoxLayout;
+  first->setSpacing(8);
   Label10 = new QLabel(bottom);
   Label10->setObjectName(QStringLiteral("Label10"));
   first->addWidget(Label10);
@@ -253,6 +254,8 @@ void TFormDatenEingabe::BuildBottom() {
   hints->addWidget(hintMove);
   first->addLayout(hints);
   rows->addLayout(first);
+  // The room the panel has beyond its two rows stays between them.
+  rows->addStretch(1);
 
   auto* second = new QHBoxLayout;
   Panel5 = new QWidget(bottom);

@@ -17,6 +17,7 @@
 
 #include <QRect>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -229,6 +230,25 @@ class PointLabelPass {
     LabelState.LastSlope = slope;
   }
 
+  // The top of a label of Width x Height at (X, Y) moved off the speed curve
+  // where the curve runs through it: above the curve's highest point under
+  // the label, or below its lowest where there is no room above.
+  int ClearOfSpeedCurve(int X, int Y, int Width, int Height) const {
+    if (!ctx_.View.SpeedCurve || compare_ || speedScale_ == 0) return Y;
+    int highest = INT_MAX, lowest = INT_MIN;
+    const int last = std::min<int>(LastSample, int(buffer_.X.size()) - 2);
+    for (int j = 0; j <= last; ++j) {
+      const int at = buffer_.X[j + 1];
+      if (at == 0 || at < X - 1 || at > X + Width + 1) continue;
+      const int curve = LimitToLowestY(SpeedCurveY(Recording->Speed[j], baseY_, speedScale_), lowestY_);
+      highest = std::min(highest, curve);
+      lowest = std::max(lowest, curve);
+    }
+    if (highest == INT_MAX || lowest < Y - 2 || highest > Y + Height + 2) return Y;
+    const int above = highest - Height - 3;
+    return above >= topGrid_ ? above : lowest + 3;
+  }
+
   void DrawHighestPoint(bool& firstLabelFlag) {
     if (!Options.MaxAltitudeMark || !RecordingInfo || !firstLabelFlag) return;
     const int top = RecordingInfo->MaxAltitude;
@@ -242,8 +262,11 @@ class PointLabelPass {
     // right axis and its numbers.
     const int right = plotWidth_ + 50 - kCommentAxisGap;
     const int width = canvas_.TextWidth(text);
-    const int x = threeD_ ? x_ + 23 : x_ + 5;
-    canvas_.TextOut(x + width > right ? std::max(0, x_ - 5 - width) : x, threeD_ ? b_ - p - 58 : b_ - p - 38, text);
+    int x = threeD_ ? x_ + 23 : x_ + 5;
+    if (x + width > right) x = std::max(0, x_ - 5 - width);
+    int y = threeD_ ? b_ - p - 58 : b_ - p - 38;
+    if (!threeD_) y = ClearOfSpeedCurve(x, y, width, canvas_.TextHeight(text));
+    canvas_.TextOut(x, y, text);
     firstLabelFlag = !firstLabelFlag;
   }
 

@@ -326,6 +326,33 @@ TEST_F(PointLabelsTest, ThePeakLabelStaysLeftOfTheRightAxis) {
   EXPECT_EQ(log_.Find("1200 m")[0].X, 405);
 }
 
+// The highest point's label moves off the speed curve where the curve runs
+// through it, staying near its point.
+TEST_F(PointLabelsTest, ThePeakLabelStaysOffTheSpeedCurve) {
+  context_.View.SpeedCurve = true;
+  DrawChart();
+  const TextLogEntry* mark = log_.First("1200 m");
+  ASSERT_NE(mark, nullptr);
+  const int labelTop = mark->Y;
+  ASSERT_EQ(labelTop, 312);
+  // The speed under the label (samples 51..56 at x 407..442) put at the
+  // label's middle row.
+  const ValueScales scales = ComputeValueScales();
+  ASSERT_GT(scales.SpeedScale, 0);
+  const double speed = Options.SpeedAxisMin + (450 - (labelTop + 6)) / scales.SpeedScale;
+  for (int k = 50; k <= 57; ++k) Recording->Speed[k] = speed;
+  DrawChart();
+  mark = log_.First("1200 m");
+  ASSERT_NE(mark, nullptr);
+  const int curve = SpeedCurveY(speed, 450, scales.SpeedScale);
+  ASSERT_GE(curve, labelTop);
+  ASSERT_LE(curve, labelTop + 12);
+  EXPECT_TRUE(mark->Y + mark->PixelSize < curve || mark->Y > curve)
+      << "the label at y " << mark->Y << " still lies on the curve at y " << curve;
+  EXPECT_LE(std::abs(mark->Y - labelTop), 30);
+  EXPECT_EQ(mark->X, 405);
+}
+
 class GridLinesTest : public PointLabelsTest {
  protected:
   // Columns of a fresh picture that got any non-white pixel between the

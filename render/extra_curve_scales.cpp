@@ -166,7 +166,18 @@ void DrawSpeedScale(GdiCanvas& canvas, const QColor& fontColor, bool onLeft, int
 
 bool PowerShown(const ViewSwitches& view) { return view.PowerCurve && Options.PowerFormula != 0; }
 
+// A recording without temperature draws no temperature curve: no scale
+// claims one.
+bool TemperatureShown(const ViewSwitches& view) {
+  return (view.TemperatureCurve || view.WindChillCurve) && HasTemperature();
+}
+
 }  // namespace
+
+bool SpeedScaleOnLeft(const ViewSwitches& View) {
+  if (PowerShown(View) || !View.SpeedCurve) return false;
+  return View.HeartRateOrCadence() || TemperatureShown(View) || View.SlopeAsCurve();
+}
 
 int PowerLabelStep(int ChartHeight) {
   if (ChartHeight <= 400) return 200;
@@ -185,9 +196,7 @@ void DrawExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas, const
   }
 
   const bool heartRateShown = view.HeartRateOrCadence();
-  // A recording without temperature draws no temperature curve: no scale
-  // claims one.
-  const bool temperatureShown = (view.TemperatureCurve || view.WindChillCurve) && HasTemperature();
+  const bool temperatureShown = TemperatureShown(view);
 
   if (heartRateShown) {
     QColor colour = AxisFontColor;
@@ -218,8 +227,9 @@ void DrawExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas, const
   }
 
   if (view.SpeedCurve) {
-    const bool otherScale = heartRateShown || temperatureShown || view.SlopeAsCurve();
-    DrawSpeedScale(Canvas, otherScale ? ThirdCurveColor : kBlack, otherScale, 85, Scales.SpeedScale, PlotWidth, BaseY);
+    const bool otherScale = SpeedScaleOnLeft(view);
+    DrawSpeedScale(Canvas, otherScale ? ThirdCurveColor : kBlack, otherScale, kLeftSpeedLabelX, Scales.SpeedScale,
+                   PlotWidth, BaseY);
   }
   Canvas.SetTextAlign(TA_LEFT);
 }

@@ -44,6 +44,14 @@ inline int SlopeCurveY(double Percent) {
 // 100 W up to 800, else 50 W.
 int PowerLabelStep(int ChartHeight);
 
+// Where the speed scale's numbers end when they stand at the left axis
+// (right-aligned there), and whether they do: speed shown without power,
+// with another curve's scale taking the right edge. Labels of the chart
+// keep clear of them.
+inline constexpr int kLeftSpeedLabelX = 85;
+struct ViewSwitches;
+bool SpeedScaleOnLeft(const ViewSwitches& View);
+
 // The scales of the 2D and 3D charts at the right edge of the plot (speed
 // moves to the left axis when another scale takes the right edge). The
 // caller has set the axis font and a clear brush; the text alignment is

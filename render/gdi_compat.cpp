@@ -490,7 +490,9 @@ QFont GdiCanvas::PaintFont() const {
   font.setBold(bold_);
   font.setItalic(italic_);
   font.setStyleStrategy(QFont::NoAntialias);
-  font.setHintingPreference(QFont::PreferFullHinting);
+  // Full hinting snaps a bold face's stems to one pixel in some letters and
+  // two in others at the chart's small sizes: the word looks half bold.
+  font.setHintingPreference(bold_ ? QFont::PreferNoHinting : QFont::PreferFullHinting);
   return font;
 }
 

@@ -17,6 +17,7 @@
 
 #include <QRect>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -32,6 +33,8 @@ const QColor kBlack(0, 0, 0);
 constexpr int kMaxGridLines = 100000;
 // Pixels left free between a moved-in comment and the picture's right edge.
 constexpr int kCommentEdgeRoom = 2;
+// Room between the left axis's numbers and a comment beside them.
+constexpr int kCommentAxisGap = 4;
 
 void Line(GdiCanvas& Canvas, int x0, int y0, int x1, int y1) {
   Canvas.MoveTo(x0, y0);
@@ -122,9 +125,12 @@ class PointLabelPass {
 
   // Where a comment's text starts: 4 pixels left of its point, but a text
   // that would run out of the picture's right edge (a lap at the tour's end)
-  // moves inward until its last letter shows; its leader line stays.
+  // moves inward until its last letter shows, and one at the start stays
+  // right of the speed scale's numbers at the left axis (the rotated text
+  // runs up and to the right of where it starts); its leader line stays.
   int CommentX(const QString& text) {
-    const int x = x_ - 4;
+    int x = x_ - 4;
+    if (!compare_ && SpeedScaleOnLeft(ctx_.View)) x = std::max(x, kLeftSpeedLabelX + kCommentAxisGap);
     const double angle = Options.LabelAngle * std::numbers::pi / 180.0;
     const double reach = std::max(0.0, canvas_.TextWidth(text) * std::cos(angle)) +
                          std::max(0.0, canvas_.TextHeight(text) * std::sin(angle));
@@ -224,6 +230,25 @@ class PointLabelPass {
     LabelState.LastSlope = slope;
   }
 
+  // The top of a label of Width x Height at (X, Y) moved off the speed curve
+  // where the curve runs through it: above the curve's highest point under
+  // the label, or below its lowest where there is no room above.
+  int ClearOfSpeedCurve(int X, int Y, int Width, int Height) const {
+    if (!ctx_.View.SpeedCurve || compare_ || speedScale_ == 0) return Y;
+    int highest = INT_MAX, lowest = INT_MIN;
+    const int last = std::min<int>(LastSample, int(buffer_.X.size()) - 2);
+    for (int j = 0; j <= last; ++j) {
+      const int at = buffer_.X[j + 1];
+      if (at == 0 || at < X - 1 || at > X + Width + 1) continue;
+      const int curve = LimitToLowestY(SpeedCurveY(Recording->Speed[j], baseY_, speedScale_), lowestY_);
+      highest = std::min(highest, curve);
+      lowest = std::max(lowest, curve);
+    }
+    if (highest == INT_MAX || lowest < Y - 2 || highest > Y + Height + 2) return Y;
+    const int above = highest - Height - 3;
+    return above >= topGrid_ ? above : lowest + 3;
+  }
+
   void DrawHighestPoint(bool& firstLabelFlag) {
     if (!Options.MaxAltitudeMark || !RecordingInfo || !firstLabelFlag) return;
     const int top = RecordingInfo->MaxAltitude;
@@ -233,10 +258,15 @@ class PointLabelPass {
     if (WorkingColors.AxisFontSize > 0) canvas_.SetFontSize(WorkingColors.AxisFontSize);
     const int p = ProfileHeight(k_);
     const QString text = IntToStr(top) + QStringLiteral(" m");
-    if (threeD_)
-      canvas_.TextOut(x_ + 23, b_ - p - 58, text);
-    else
-      canvas_.TextOut(x_ + 5, b_ - p - 38, text);
+    // Right of its point, or left of it where the text would reach the
+    // right axis and its numbers.
+    const int right = plotWidth_ + 50 - kCommentAxisGap;
+    const int width = canvas_.TextWidth(text);
+    int x = threeD_ ? x_ + 23 : x_ + 5;
+    if (x + width > right) x = std::max(0, x_ - 5 - width);
+    int y = threeD_ ? b_ - p - 58 : b_ - p - 38;
+    if (!threeD_) y = ClearOfSpeedCurve(x, y, width, canvas_.TextHeight(text));
+    canvas_.TextOut(x, y, text);
     firstLabelFlag = !firstLabelFlag;
   }
 

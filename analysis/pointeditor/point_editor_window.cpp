@@ -230,6 +230,7 @@ void TFormDatenEingabe::BuildBottom() {
   rows->setSpacing(2);
 
   auto* first = new QHBoxLayout;
+  first->setSpacing(8);
   Label10 = new QLabel(bottom);
   Label10->setObjectName(QStringLiteral("Label10"));
   first->addWidget(Label10);
@@ -241,13 +242,20 @@ void TFormDatenEingabe::BuildBottom() {
   lblMark = new QLabel(bottom);
   lblMark->setObjectName(QStringLiteral("lblMark"));
   first->addWidget(lblMark, 1);
+  // The two key hints stand one above the other: beside them the range
+  // label that Shift shows needs its whole text.
+  auto* hints = new QVBoxLayout;
+  hints->setSpacing(0);
   auto* hintEnter = new QLabel(QStringLiteral("Koordinatenübernahme mit Shift-Enter"), bottom);
   hintEnter->setObjectName(QStringLiteral("Label11"));
-  first->addWidget(hintEnter);
+  hints->addWidget(hintEnter);
   auto* hintMove = new QLabel(QStringLiteral("Navigieren mit Enter oder TAB-Taste"), bottom);
   hintMove->setObjectName(QStringLiteral("Label12"));
-  first->addWidget(hintMove);
+  hints->addWidget(hintMove);
+  first->addLayout(hints);
   rows->addLayout(first);
+  // The room the panel has beyond its two rows stays between them.
+  rows->addStretch(1);
 
   auto* second = new QHBoxLayout;
   Panel5 = new QWidget(bottom);

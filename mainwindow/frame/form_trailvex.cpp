@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
@@ -308,6 +309,7 @@ void TFormTrailvex::BuildCommands() {
       if (!row.IsButton() && surface != CommandSurface::MainMenu) {
         auto* popup = new QMenu(this);
         popup->setObjectName(SurfaceName(surface));
+        popup->setSeparatorsCollapsible(false);
         menus_.insert(popup->objectName(), popup);
         parents.insert(1, popup);
       }
@@ -340,6 +342,9 @@ void TFormTrailvex::BuildCommands() {
     if (opensMenu) {
       auto* menu = new QMenu(row.Caption, this);
       menu->setObjectName(row.Name + QStringLiteral("Menu"));
+      // A separator the table puts first (or that comes first while the
+      // items above it are hidden) is drawn: Qt would leave it out.
+      menu->setSeparatorsCollapsible(false);
       action->setMenu(menu);
       menus_.insert(row.Name, menu);
       parents.insert(row.Depth + 1, menu);
@@ -363,6 +368,17 @@ void TFormTrailvex::BuildCommands() {
                       : row.Surface == CommandSurface::SpeedBar1 ? SpeedBar1
                                                                  : Toolbar;
       bar->addAction(action);
+    } else if (row.Name == QLatin1String("Master1")) {
+      // The current user stands at the right end of the menu bar.
+      auto* corner = new QToolButton(menuBar());
+      corner->setObjectName(QStringLiteral("UserMenuButton"));
+      corner->setDefaultAction(action);
+      corner->setAutoRaise(true);
+      corner->setFocusPolicy(Qt::NoFocus);
+      // Shown while the item is ("Usernamen anzeigen").
+      corner->setVisible(action->isVisible());
+      connect(action, &QAction::visibleChanged, corner, [corner, action] { corner->setVisible(action->isVisible()); });
+      menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
     } else if (row.Surface == CommandSurface::MainMenu && row.Depth == 0) {
       menuBar()->addAction(action);
     } else if (QMenu* parent = parents.value(row.Depth)) {

@@ -27,11 +27,13 @@ const QStringList& TipsOfTheDay() {
   static const QStringList tips = {
       QStringLiteral("Ziehen Sie eine Aufzeichnung einfach auf das Fenster: Trailvex erkennt das "
                      "Format an der Endung und importiert sie."),
-      QStringLiteral("Mit der Maus ziehen Sie im Profil einen Ausschnitt auf; ein Doppelklick zeigt "
-                     "wieder die ganze Tour."),
-      QStringLiteral("Strg und die Pfeiltasten blättern seitenweise durch ein vergrößertes Profil."),
-      QStringLiteral("Über das Kontextmenü der Werkzeugleiste schalten Sie einzelne Kurven ein und "
-                     "aus."),
+      QStringLiteral("Mit gedrückten Tasten Strg und Umschalt ziehen Sie im Profil einen Ausschnitt "
+                     "auf; \"Unzoom\" zeigt wieder die ganze Tour. Ein Doppelklick öffnet den "
+                     "Koordinateneditor an dieser Stelle."),
+      QStringLiteral("Teilen Sie das Profil mit \"Seitenanzahl erhöhen\" in Seiten: Strg und die "
+                     "Pfeiltasten links und rechts blättern dann seitenweise."),
+      QStringLiteral("Ein Klick mit der rechten Maustaste auf eine freie Stelle der Werkzeugleiste "
+                     "blendet einzelne Leisten ein und aus."),
       QStringLiteral("\"Suchen...\" im Kontextmenü des Profils öffnet Ihren Datenordner im "
                      "Dateimanager."),
       QStringLiteral("F6 zeigt die Tastaturbelegung, F1 den Inhalt der Hilfe."),

@@ -545,3 +545,46 @@ TEST(GdiCompatTest, PieRunsCounterClockwiseBetweenTheRaysThroughItsPoints) {
     EXPECT_EQ(At(whole, p.x(), p.y()), kRed) << p.x() << "," << p.y();
   EXPECT_EQ(At(whole, 1, 1), kWhite);
 }
+
+// A bold caption of the chart (the info box's "Teilausschnitt:") is bold all
+// through: each half of the word inks clearly more than in the regular
+// weight, at the chart's small sizes.
+TEST(GdiCompatTest, BoldTextIsBoldAllThrough) {
+  const QString text = QStringLiteral("Teilausschnitt:");
+  for (int size : {8, 9, 10}) {
+    SCOPED_TRACE(size);
+    const auto letterInk = [&](bool bold) {
+      QImage image = NewChartImage(300, 40);
+      GdiCanvas canvas(image);
+      canvas.SetFontName(QStringLiteral("Arial"));
+      canvas.SetFontSize(size);
+      canvas.SetFontBold(bold);
+      canvas.SetBrushStyle(BrushStyle::Clear);
+      QList<int> ink;
+      int x = 10;
+      for (const QChar letter : text) {
+        canvas.TextOut(x, 10, QString(letter));
+        const int width = canvas.TextWidth(QString(letter));
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+          for (int column = x; column < x + width + 1; ++column)
+            count += (image.pixel(column, y) & 0xFFFFFF) != 0xFFFFFF;
+        ink << count;
+        x += width + 8;
+      }
+      return ink;
+    };
+    const QList<int> regular = letterInk(false);
+    const QList<int> bold = letterInk(true);
+    // Both halves of the word are bold, not only its end.
+    const auto sum = [](const QList<int>& ink, int from, int to) {
+      int total = 0;
+      for (int i = from; i < to; ++i) total += ink[i];
+      return total;
+    };
+    const int middle = int(text.size()) / 2;
+    EXPECT_GT(sum(bold, 0, middle) * 10, sum(regular, 0, middle) * 11) << "the first half is not bold";
+    EXPECT_GT(sum(bold, middle, int(text.size())) * 10, sum(regular, middle, int(text.size())) * 11)
+        << "the second half is not bold";
+  }
+}

@@ -282,6 +282,77 @@ TEST_F(PointLabelsTest, SampleBeyondViewEndsCurvesAtRightEdge) {
   EXPECT_TRUE(log_.Find("1200 m").isEmpty());
 }
 
+// A comment at the tour's start stands right of the speed scale's numbers
+// when they take the left axis; without them it starts 4 pixels left of its
+// point as before.
+TEST_F(PointLabelsTest, AStartCommentKeepsClearOfTheLeftAxisNumbers) {
+  Recording->Comment[0] = QStringLiteral("Start: (09:30:00)");
+  Options.LabelAngle = 45;
+  context_.View.SpeedCurve = true;
+  context_.View.HeartRateCurve = true;
+  DrawChart();
+  int numbersRight = -1;
+  for (const TextLogEntry& entry : log_.Entries())
+    if (entry.X < 100 && (entry.Align & TA_RIGHT) && entry.Text.toInt() > 0)
+      numbersRight = std::max(numbersRight, entry.X);
+  ASSERT_GT(numbersRight, 50) << "no speed numbers at the left axis";
+  const TextLogEntry* label = log_.First("Start: (09:30:00)");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->AngleTenths, 450);
+  EXPECT_GT(label->X, numbersRight) << "the comment starts among the numbers";
+
+  context_.View.HeartRateCurve = false;  // speed alone: its numbers stand right
+  DrawChart();
+  label = log_.First("Start: (09:30:00)");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->X, 50 - 4);
+}
+
+// The highest point's label goes left of its point where it would reach the
+// right axis.
+TEST_F(PointLabelsTest, ThePeakLabelStaysLeftOfTheRightAxis) {
+  Recording->Altitude[98] = 1300;  // x 736, near the plot's right edge at 750
+  RecordingInfo->MaxAltitude = 1300;
+  DrawChart();
+  const TextLogEntry* mark = log_.First("1300 m");
+  ASSERT_NE(mark, nullptr);
+  EXPECT_LT(mark->X, 736 - 5 - 10);
+  EXPECT_GT(mark->X, 736 - 5 - 100);
+  // One in the middle stays right of its point.
+  Recording->Altitude[98] = F1Altitude(98);
+  RecordingInfo->MaxAltitude = 1200;
+  DrawChart();
+  ASSERT_FALSE(log_.Find("1200 m").isEmpty());
+  EXPECT_EQ(log_.Find("1200 m")[0].X, 405);
+}
+
+// The highest point's label moves off the speed curve where the curve runs
+// through it, staying near its point.
+TEST_F(PointLabelsTest, ThePeakLabelStaysOffTheSpeedCurve) {
+  context_.View.SpeedCurve = true;
+  DrawChart();
+  const TextLogEntry* mark = log_.First("1200 m");
+  ASSERT_NE(mark, nullptr);
+  const int labelTop = mark->Y;
+  ASSERT_EQ(labelTop, 312);
+  // The speed under the label (samples 51..56 at x 407..442) put at the
+  // label's middle row.
+  const ValueScales scales = ComputeValueScales();
+  ASSERT_GT(scales.SpeedScale, 0);
+  const double speed = Options.SpeedAxisMin + (450 - (labelTop + 6)) / scales.SpeedScale;
+  for (int k = 50; k <= 57; ++k) Recording->Speed[k] = speed;
+  DrawChart();
+  mark = log_.First("1200 m");
+  ASSERT_NE(mark, nullptr);
+  const int curve = SpeedCurveY(speed, 450, scales.SpeedScale);
+  ASSERT_GE(curve, labelTop);
+  ASSERT_LE(curve, labelTop + 12);
+  EXPECT_TRUE(mark->Y + mark->PixelSize < curve || mark->Y > curve)
+      << "the label at y " << mark->Y << " still lies on the curve at y " << curve;
+  EXPECT_LE(std::abs(mark->Y - labelTop), 30);
+  EXPECT_EQ(mark->X, 405);
+}
+
 class GridLinesTest : public PointLabelsTest {
  protected:
   // Columns of a fresh picture that got any non-white pixel between the

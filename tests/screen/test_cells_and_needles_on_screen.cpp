@@ -3,6 +3,7 @@
 // figure end before the next column, clear of its picture; the sequence
 // analysis's needles pass over no title, unit or figure of their meters.
 
+#include "caption_fit.h"
 #include "screen_test.h"
 #include "support/text_boxes.h"
 
@@ -23,6 +24,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 
@@ -127,6 +129,55 @@ TEST_F(CellsAndNeedlesOnScreen, ThePointEditorsCaptionsAndFiguresEndBeforeTheNex
     EXPECT_TRUE(inked.empty()) << editor.State.Table.Cell(2, column).toStdString() << " reaches x " << inked.front()
                                << " of a cell ending at " << cell.right();
   }
+  editor.BitBtn2Click();
+}
+
+// With Shift held over a selection of rows, the range label shows its whole
+// text, clear of the key hints beside it.
+TEST_F(CellsAndNeedlesOnScreen, ThePointEditorsRangeLabelShowsWholeBesideTheHints) {
+  std::vector<double> kms;
+  std::vector<int> altitudes;
+  for (int i = 0; i <= 20; ++i) {
+    kms.push_back(0.16 + 0.07 * i);
+    altitudes.push_back(249 + 2 * i);
+  }
+  Load(kms, altitudes);
+  Options.GpsOptions = 0x10;  // no previews
+  TFormDatenEingabe editor;
+  editor.show();
+  ASSERT_TRUE(screen::WaitExposed(&editor));
+  ASSERT_TRUE(screen::WaitForRepaint(&editor));
+  editor.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+  editor.Punktelist->setFocus();
+  ASSERT_TRUE(screen::PumpUntil([&editor] { return editor.Punktelist->hasFocus(); }));
+  QWindow* window = editor.windowHandle();
+  // Shift pressed, Down twice, Shift still held (QTest's own key clicks
+  // would let go of Shift with each key).
+  QTest::simulateEvent(window, true, Qt::Key_Shift, Qt::NoModifier, QString(), false);
+  for (int step = 0; step < 2; ++step) {
+    QTest::simulateEvent(window, true, Qt::Key_Down, Qt::ShiftModifier, QString(), false);
+    QTest::simulateEvent(window, false, Qt::Key_Down, Qt::ShiftModifier, QString(), false);
+  }
+  auto* range = editor.findChild<QLabel*>(QStringLiteral("lblMark"));
+  ASSERT_NE(range, nullptr);
+  ASSERT_TRUE(screen::PumpUntil([range] { return range->text().contains(QStringLiteral("->")); }));
+  ASSERT_TRUE(screen::WaitForRepaint(&editor));
+  EXPECT_TRUE(range->isVisible());
+  const std::optional<screen::CutCaption> cut = screen::CutLabelCaption(range);
+  EXPECT_FALSE(cut) << range->text().toStdString() << " needs " << (cut ? cut->Needed.width() : 0) << ", has "
+                    << (cut ? cut->Room.width() : 0);
+  const QRect placed(range->mapTo(&editor, QPoint(0, 0)), range->size());
+  EXPECT_TRUE(editor.rect().contains(placed));
+  for (const char* name : {"Label10", "Label11", "Label12", "imgDel"}) {
+    auto* other = editor.findChild<QLabel*>(QLatin1String(name));
+    ASSERT_NE(other, nullptr) << name;
+    if (!other->isVisible()) continue;
+    const QRect beside(other->mapTo(&editor, QPoint(0, 0)), other->size());
+    EXPECT_FALSE(beside.intersects(placed)) << name;
+    EXPECT_FALSE(screen::CutLabelCaption(other)) << name << " \"" << other->text().toStdString() << "\" is cut";
+  }
+  QTest::simulateEvent(window, false, Qt::Key_Shift, Qt::NoModifier, QString(), false);
   editor.BitBtn2Click();
 }
 

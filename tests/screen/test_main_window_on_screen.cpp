@@ -10,6 +10,7 @@
 #include "support/temporary_home.h"
 
 #include <QAction>
+#include <QMenuBar>
 #include <QSet>
 #include <QToolBar>
 #include <QToolButton>
@@ -73,6 +74,54 @@ TEST_F(MainWindowOnScreenTest, AFloatingToolBarIsBackInTheNextRun) {
     for (int x = 0; x < shown.width(); x += 2) colours.insert(shown.pixel(x, y));
   EXPECT_GT(colours.size(), 3);
   second.Finish();
+}
+
+// "User: Master" stands at the right end of the menu bar, clear of "?".
+TEST_F(MainWindowOnScreenTest, TheUserItemStandsAtTheRightEndOfTheMenuBar) {
+  ASSERT_TRUE(home_.isValid());
+  ProgramSession session({}, false);
+  ASSERT_TRUE(session.Start());
+  session.Activate();
+  TFormTrailvex& form = session.Form();
+  ASSERT_TRUE(screen::WaitExposed(&form));
+  ASSERT_TRUE(screen::WaitForRepaint(&form));
+  QAction* user = form.Command(QStringLiteral("Master1"));
+  QAction* help = form.Command(QStringLiteral("Hilfe1"));
+  ASSERT_NE(user, nullptr);
+  ASSERT_NE(help, nullptr);
+  // "Usernamen anzeigen", as the settings dialog applies it.
+  Options.ShowUserName = true;
+  form.SetCommandVisible(QStringLiteral("Master1"), true);
+  ASSERT_TRUE(screen::WaitForRepaint(&form));
+  // Each item where the menu bar, or the button in its corner, draws it.
+  const auto placed = [&form](QAction* action) {
+    for (QMenuBar* bar : form.findChildren<QMenuBar*>())
+      if (bar->isVisible() && bar->actions().contains(action)) {
+        const QRect rect = bar->actionGeometry(action);
+        return QRect(bar->mapTo(&form, rect.topLeft()), rect.size());
+      }
+    for (QToolButton* button : form.menuBar()->findChildren<QToolButton*>())
+      if (button->isVisible() && button->defaultAction() == action)
+        return QRect(button->mapTo(&form, QPoint(0, 0)), button->size());
+    return QRect();
+  };
+  const QRect userRect = placed(user);
+  const QRect helpRect = placed(help);
+  ASSERT_FALSE(userRect.isEmpty());
+  ASSERT_FALSE(helpRect.isEmpty());
+  const QRect bar(form.menuBar()->mapTo(&form, QPoint(0, 0)), form.menuBar()->size());
+  EXPECT_GE(userRect.right(), bar.right() - 12) << userRect.right() << " in a bar to " << bar.right();
+  EXPECT_GT(userRect.left(), helpRect.right() + 100);
+  // On the bar's line, inside the window.
+  EXPECT_GE(userRect.center().y(), bar.top());
+  EXPECT_LE(userRect.center().y(), bar.bottom());
+  EXPECT_TRUE(form.rect().contains(userRect)) << userRect.x() << "," << userRect.y() << " " << userRect.width() << "x"
+                                              << userRect.height();
+  // Without "Usernamen anzeigen" the item is not shown at all.
+  form.SetCommandVisible(QStringLiteral("Master1"), false);
+  ASSERT_TRUE(screen::WaitForRepaint(&form));
+  EXPECT_TRUE(placed(user).isEmpty());
+  session.Finish();
 }
 
 }  // namespace

@@ -65,15 +65,6 @@ void UserTypes(QWidget* widget, const char* text) {
   for (const char* c = text; *c; ++c) QTest::keyClick(widget->window()->windowHandle(), *c);
 }
 
-// A mouse button pressed, moved and released over widget, with the keys held.
-void UserDrags(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers keys) {
-  QWindow* window = widget->window()->windowHandle();
-  const auto at = [widget](QPoint pos) { return widget->mapTo(widget->window(), pos); };
-  QTest::mousePress(window, Qt::LeftButton, keys, at(from));
-  for (int step = 1; step <= 4; ++step) QTest::mouseMove(window, at(from + (to - from) * step / 4));
-  QTest::mouseRelease(window, Qt::LeftButton, keys, at(to));
-}
-
 class MainWindowWaysOnScreenTest : public screen::ScreenTest {
  protected:
   void SetUp() override {
@@ -133,7 +124,7 @@ TEST_F(MainWindowWaysOnScreenTest, TheFiguresFollowTheChartAfterThePointEditorOn
   const QRect seen = form.Profil->visibleRegion().boundingRect();
   ASSERT_GT(seen.width(), 200);
   const int y = seen.center().y();
-  UserDrags(form.Profil, QPoint(seen.left() + seen.width() / 5, y), QPoint(seen.left() + seen.width() * 2 / 5, y),
+  screen::UserDrag(form.Profil, QPoint(seen.left() + seen.width() / 5, y), QPoint(seen.left() + seen.width() * 2 / 5, y),
             Qt::ShiftModifier | Qt::ControlModifier);
   ASSERT_TRUE(WaitUntil([] { return Options.Zoomed; })) << "the drag zoomed nothing";
   ASSERT_TRUE(screen::WaitForRepaint(&form));

@@ -395,3 +395,29 @@ TEST_F(WindowCensusTest, AMainWindowLeftLargerThanTheScreenOpensFittedIntoIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The main window is no window a command opens: its tool bars and menus are
+// checked on their own.
+TEST_F(WindowCensusTest, TheMainWindowsToolBarControlsAndMenusPassTheCensus) {
+  TFormTrailvex& form = Start(WriteRecording());
+  ASSERT_TRUE(Options.RecordingLoaded);
+  const QList<QWidget*> controls = screen::ToolBarControls(&form);
+  ASSERT_FALSE(controls.isEmpty());
+  for (QWidget* control : controls) {
+    QPointer<QWidget> held(control);
+    if (!held || !held->isVisible()) continue;
+    const QStringList opened = screen::RightClickWatch().Run(control);
+    EXPECT_LE(opened.size(), 1) << screen::NameOf(control).toStdString() << " opens "
+                                << opened.join(QStringLiteral(", ")).toStdString();
+  }
+  for (QMenu* menu : form.findChildren<QMenu*>()) {
+    const QAction* dropped = screen::DroppedLeadingSeparator(menu);
+    EXPECT_EQ(dropped, nullptr) << "QMenu " << menu->objectName().toStdString()
+                                << " leaves out its leading separator";
+  }
+  session_->Finish();
+}
+
+}  // namespace

@@ -34,6 +34,16 @@ inline void UserClick(QWidget* widget, Qt::MouseButton button = Qt::LeftButton, 
   QTest::mouseClick(window->windowHandle(), button, Qt::NoModifier, widget->mapTo(window, pos));
 }
 
+// A mouse button pressed, moved in four steps and released over widget,
+// with the keys held.
+inline void UserDrag(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers keys) {
+  QWindow* window = widget->window()->windowHandle();
+  const auto at = [widget](QPoint pos) { return widget->mapTo(widget->window(), pos); };
+  QTest::mousePress(window, Qt::LeftButton, keys, at(from));
+  for (int step = 1; step <= 4; ++step) QTest::mouseMove(window, at(from + (to - from) * step / 4));
+  QTest::mouseRelease(window, Qt::LeftButton, keys, at(to));
+}
+
 // A key press and release in the top-level window of widget.
 inline void UserKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QTest::keyClick(widget->window()->windowHandle(), key, modifiers);

@@ -18,11 +18,17 @@
 //             tree or table is shortened or cut by its cell
 //   headers   no caption of a table's header runs into its neighbour or is
 //             cut, and no control lies over a header's captions
-// A picture label left blank (given a picture that is all white or clear)
-// counts under pictures. A window with pages (tabs, or a
+//   lists     no combo box's list shows more items than the box asks for
+//             (its maxVisibleItems)
+//   menus     no menu of the window leaves out a separator it begins with
+//   rightclick a right click on a tool-bar control brings up one window or
+//             menu at most (popup_checks.h)
+// A picture label left blank (given a picture that is all white or clear),
+// and one named as a picture that shows nothing at all, count under pictures. A window with pages (tabs, or a
 // list choosing the pages of a stack) is checked on every page.
 
 #include "caption_fit.h"
+#include "popup_checks.h"
 #include "screen_test.h"
 
 #include <QAbstractItemView>
@@ -46,6 +52,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <array>
@@ -64,11 +71,14 @@ enum CensusCheck {
   kClipped,
   kItems,
   kHeaders,
+  kLists,
+  kMenus,
+  kRightClick,
   kCensusChecks
 };
-inline const char* const kCensusCheckNames[kCensusChecks] = {"frame",    "ampersand", "children",
-                                                             "pictures", "charts",    "captions",
-                                                             "clipped",  "items",     "headers"};
+inline const char* const kCensusCheckNames[kCensusChecks] = {
+    "frame", "ampersand", "children", "pictures", "charts", "captions",
+    "clipped", "items", "headers", "lists", "menus", "rightclick"};
 
 // One window's outcome: per check "ok", "MISS", "n/a" or "excl".
 struct CensusRow {
@@ -89,7 +99,10 @@ struct CensusExclusion {
 inline QString ClassOf(const QObject* object) { return QString::fromLatin1(object->metaObject()->className()); }
 
 inline QString NameOf(const QWidget* widget) {
-  const QString name = widget->objectName();
+  QString name = widget->objectName();
+  // A tool button made for a command is known by the command.
+  if (auto* tool = qobject_cast<const QToolButton*>(widget); tool && name.isEmpty() && tool->defaultAction())
+    name = tool->defaultAction()->objectName();
   return ClassOf(widget) + (name.isEmpty() ? QString() : QLatin1Char(' ') + name);
 }
 
@@ -319,6 +332,11 @@ inline CensusRow ExamineWindow(QWidget* window) {
     if (picture.width() < 24 || picture.height() < 24) continue;
     Mark(row, kPictures, !OneColour(picture.toImage()), NameOf(label) + QStringLiteral(" shows one colour"));
   }
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (!label->isVisible() || label->width() < 4 || label->height() < 4 || !EmptyPictureLabel(label)) continue;
+    anyPicture = true;
+    Mark(row, kPictures, false, NameOf(label) + QStringLiteral(" shows no picture"));
+  }
   for (QWidget* widget : window->findChildren<QWidget*>()) {
     if (!widget->isVisible() || !PaintsItself(widget)) continue;
     anyPicture = true;
@@ -428,6 +446,41 @@ inline CensusRow ExamineWindow(QWidget* window) {
       Mark(row, kHeaders, false, over + QStringLiteral(" lies over ") + NameOf(header));
   }
   if (row.Cells[kHeaders].isEmpty()) row.Cells[kHeaders] = anyHeader ? QStringLiteral("ok") : QStringLiteral("n/a");
+
+  // Combo lists no longer than asked for.
+  bool anyList = false;
+  for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+    if (!combo->isVisible()) continue;
+    anyList = true;
+    const int shown = PopupRowsShown(combo);
+    Mark(row, kLists, shown <= combo->maxVisibleItems(),
+         QStringLiteral("%1 shows %2 items, asks for %3").arg(NameOf(combo)).arg(shown).arg(combo->maxVisibleItems()));
+  }
+  if (row.Cells[kLists].isEmpty()) row.Cells[kLists] = anyList ? QStringLiteral("ok") : QStringLiteral("n/a");
+
+  // Menus that begin with a separator draw it.
+  bool anyMenu = false;
+  for (QMenu* menu : window->findChildren<QMenu*>()) {
+    anyMenu = true;
+    const QAction* dropped = DroppedLeadingSeparator(menu);
+    Mark(row, kMenus, !dropped,
+         QStringLiteral("QMenu %1 leaves out its leading separator").arg(menu->objectName()));
+  }
+  if (row.Cells[kMenus].isEmpty()) row.Cells[kMenus] = anyMenu ? QStringLiteral("ok") : QStringLiteral("n/a");
+
+  // One window or menu at most for a right click on a tool-bar control.
+  const QList<QWidget*> barControls = ToolBarControls(window);
+  QPointer<QWidget> guard(window);
+  for (QWidget* control : barControls) {
+    if (!guard || !guard->isVisible()) break;
+    QPointer<QWidget> held(control);
+    if (!held || !held->isVisible()) continue;
+    const QStringList opened = RightClickWatch().Run(control);
+    Mark(row, kRightClick, opened.size() <= 1,
+         NameOf(control) + QStringLiteral(" opens ") + opened.join(QStringLiteral(", ")));
+  }
+  if (row.Cells[kRightClick].isEmpty())
+    row.Cells[kRightClick] = barControls.isEmpty() ? QStringLiteral("n/a") : QStringLiteral("ok");
   return row;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dialog_service.h"
 #include "platform/modal_run.h"
 #include "tourdb/frame/tour_database_state.h"
+#include "tourdb/frame/up_down_buttons.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -105,8 +106,19 @@ TFormEWSuche::TFormEWSuche(QWidget* parent) : QDialog(parent) {
       }
     }
     grid->addWidget(new QLabel(QString::fromUtf8(kRows[pair].caption)), gridRow, 0);
-    grid->addWidget(Boxes[pair * 2], gridRow, 1);
-    grid->addWidget(Boxes[pair * 2 + 1], gridRow, 2);
+    for (int side = 0; side < 2; ++side) {
+      QLineEdit* box = Boxes[pair * 2 + side];
+      if (pair != 1) {
+        grid->addWidget(box, gridRow, 1 + side);
+        continue;
+      }
+      // The duration boxes count whole hours 0..24 with their arrows.
+      auto* cell = new QHBoxLayout;
+      cell->setSpacing(0);
+      cell->addWidget(box, 1);
+      cell->addWidget(new UpDownButtons(box, 0, 24, group));
+      grid->addLayout(cell, gridRow, 1 + side);
+    }
     grid->addWidget(new QLabel(QString::fromUtf8(kRows[pair].unit)), gridRow, 3);
     ++gridRow;
   }

@@ -8,6 +8,7 @@
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "platform/shell.h"
+#include "render/command_icons.h"
 #include "tourdb/exchange/signature_dialog.h"
 #include "tourdb/frame/help_button.h"
 #include "tourdb/frame/named_widget.h"
@@ -156,6 +157,7 @@ TImportExportPage::TImportExportPage(TFormTourenDaten& window, QWidget* parent) 
   auto* subtitle = Named(new QLabel(QStringLiteral("von Datensätzen"), this), "Label99");
   auto* network = Named(new QLabel(QStringLiteral("Join the Trailvex Data-Network"), this), "Label98");
   Image39 = Named(new QLabel(this), "Image39");
+  Image39->setPixmap(CommandIcon(QStringLiteral("TourenDaten.Image39")).pixmap(32, 32));
   Image39->setToolTip(QStringLiteral("Visit Trailvex Headquarter Homepage"));
   Image39->setCursor(Qt::PointingHandCursor);
   Image39->installEventFilter(this);

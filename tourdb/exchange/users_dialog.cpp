@@ -10,6 +10,7 @@
 #include "platform/dialog_service.h"
 #include "platform/modal_run.h"
 #include "platform/path_lookup.h"
+#include "render/command_icons.h"
 #include "tourdb/frame/help_button.h"
 
 #include <QFile>
@@ -33,6 +34,23 @@ std::function<void(TFormUserwahl&)>& ShowHook() {
 }
 
 QString Master() { return QLatin1String(kMasterUserName); }
+
+// A tree picture of the dialog's image list: normal, and selected.
+QIcon TreeIcon(int normal, int selected) {
+  const auto picture = [](int index) {
+    return CommandIcon(QStringLiteral("Userwahl.ImageList1.%1").arg(index)).pixmap(16, 16);
+  };
+  QIcon icon;
+  icon.addPixmap(picture(normal), QIcon::Normal);
+  icon.addPixmap(picture(selected), QIcon::Selected);
+  return icon;
+}
+
+// The root's picture: 1 expanded, 0 collapsed.
+void ShowRootState(QTreeWidgetItem* root) {
+  const int image = root->isExpanded() ? 1 : 0;
+  root->setIcon(0, TreeIcon(image, image));
+}
 
 void RefuseName() {
   MainWindow().PlaySystemSound(SystemSound::Warning);
@@ -112,15 +130,24 @@ TFormUserwahl::TFormUserwahl(TUserProfile& profile, QWidget* parent) : QDialog(p
     PreparePopup();
     PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(at));
   });
-  connect(TreeView1, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem*) { PlayWaveResource(18); });
-  connect(TreeView1, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem*) { PlayWaveResource(18); });
+  connect(TreeView1, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* item) {
+    PlayWaveResource(18);
+    ShowRootState(item);
+  });
+  connect(TreeView1, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* item) {
+    PlayWaveResource(18);
+    ShowRootState(item);
+  });
+  ShowRootState(Root);
   UpdateCountLabel();
 }
 
 void TFormUserwahl::SetShowHook(std::function<void(TFormUserwahl&)> hook) { ShowHook() = std::move(hook); }
 
 QTreeWidgetItem* TFormUserwahl::AddUserNode(const QString& name) {
-  return new QTreeWidgetItem(Root, QStringList{name});
+  auto* node = new QTreeWidgetItem(Root, QStringList{name});
+  node->setIcon(0, IsMasterUserName(name) ? TreeIcon(2, 3) : TreeIcon(4, 5));
+  return node;
 }
 
 void TFormUserwahl::UpdateCountLabel() {
@@ -141,6 +168,7 @@ void TFormUserwahl::FormShow() {
     for (const QString& name : AddedUserNames(file.readAll())) AddUserNode(name);
   }
   TreeView1->expandAll();
+  ShowRootState(Root);
   TreeView1->sortItems(0, Qt::AscendingOrder);
   if (!SelectUser(profile_.CurrentUserName)) SelectRoot();
   TreeView1->setFocus();

@@ -15,6 +15,7 @@
 #include "tourdb/store/record_set_maintenance.h"
 #include "tourdb/store/record_set_names.h"
 #include "tourdb/store/record_set_repair.h"
+#include "tourdb/window/temperature_gauge.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -65,18 +65,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, c
   return button;
 }
 
-QProgressBar* Gauge(QWidget* parent, const char* name, int minimum, int maximum, const QColor& colour) {
-  auto* gauge = new QProgressBar(parent);
-  gauge->setObjectName(QLatin1String(name));
-  gauge->setRange(minimum, maximum);
-  gauge->setValue(qBound(minimum, 0, maximum));
-  gauge->setTextVisible(false);
-  QPalette palette = gauge->palette();
-  palette.setColor(QPalette::Highlight, colour);
-  gauge->setPalette(palette);
-  return gauge;
-}
-
 TTotType& CurrentTotals() {
   static TTotType none;
   return RecordSetTotals ? *RecordSetTotals : none;
@@ -99,8 +87,10 @@ TTotalsPage::TTotalsPage(TFormTourenDaten& window, QWidget* parent) : QWidget(pa
     box->setObjectName(QLatin1String(spec.Name));
     form->addRow(QString::fromUtf8(spec.Label), box);
   }
-  CMeter = Gauge(this, "CMeter", kMaxTemperatureGaugeMin, kMaxTemperatureGaugeMax, Qt::red);
-  GnouMeter1 = Gauge(this, "GnouMeter1", kMinTemperatureGaugeMin, kMinTemperatureGaugeMax, Qt::blue);
+  CMeter = new TemperatureGauge(kMaxTemperatureGaugeMin, kMaxTemperatureGaugeMax, Qt::red, this);
+  CMeter->setObjectName(QStringLiteral("CMeter"));
+  GnouMeter1 = new TemperatureGauge(kMinTemperatureGaugeMin, kMinTemperatureGaugeMax, Qt::blue, this);
+  GnouMeter1->setObjectName(QStringLiteral("GnouMeter1"));
 
   auto* maintenance = new QGroupBox(QStringLiteral("Datensatzwartung"), this);
   auto* maintenanceForm = new QFormLayout(maintenance);

@@ -13,9 +13,9 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class TFormTourenDaten;
+class TemperatureGauge;
 
 // Shows the totals report with its labels ("QRLabel3" ... "QRLabel34")
 // filled from the page. Unset (also after an empty function): the report's
@@ -43,8 +43,8 @@ class TTotalsPage : public QWidget {
   QLineEdit* Edit12 = nullptr;
   QComboBox* ComboBox3 = nullptr;
   QPushButton* Button3 = nullptr;
-  QProgressBar* CMeter = nullptr;
-  QProgressBar* GnouMeter1 = nullptr;
+  TemperatureGauge* CMeter = nullptr;
+  TemperatureGauge* GnouMeter1 = nullptr;
 
  private:
   QLineEdit* Box(const char* name) const;

@@ -279,6 +279,8 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent) : QWid
                         [this] { GenerateCustomProfile(); });
   Popupabfrage1 = new QMenu(this);
   Popupabfrage1->setObjectName(QStringLiteral("Popupabfrage1"));
+  // The menu opens with a separator above its first item, which Qt would drop.
+  Popupabfrage1->setSeparatorsCollapsible(false);
   Popupabfrage1->addSeparator();
   Popupabfrage1->addAction(QStringLiteral("Biketour"), this, [this] { StoreClicked(1); });
   Popupabfrage1->addAction(QStringLiteral("Wandertour"), this, [this] { StoreClicked(2); });

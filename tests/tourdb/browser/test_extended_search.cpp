@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -265,4 +267,39 @@ TEST_F(ExtendedSearchDialogTest, CancelClosesWithAbortAndNoSearch) {
   EXPECT_EQ(result, TFormEWSuche::ResultAbort);
   EXPECT_EQ(help, QList<int>{504});
   EXPECT_TRUE(Stored(QStringLiteral("EW")).isEmpty());
+}
+
+// The duration boxes count whole hours 0..24 with their arrows, by click
+// and by the arrow keys in the box; no other box has arrows.
+TEST_F(ExtendedSearchDialogTest, TheDurationBoxesCountHoursWithTheirArrows) {
+  Run([](TFormEWSuche& dialog) {
+    for (const char* name : {"Edit2", "Edit7"}) {
+      SCOPED_TRACE(name);
+      auto* box = dialog.findChild<QLineEdit*>(QLatin1String(name));
+      auto* up = dialog.findChild<QToolButton*>(QLatin1String(name) + QStringLiteral("Up"));
+      auto* down = dialog.findChild<QToolButton*>(QLatin1String(name) + QStringLiteral("Down"));
+      ASSERT_NE(box, nullptr);
+      ASSERT_NE(up, nullptr);
+      ASSERT_NE(down, nullptr);
+      EXPECT_EQ(up->arrowType(), Qt::UpArrow);
+      EXPECT_EQ(down->arrowType(), Qt::DownArrow);
+      box->setText(QStringLiteral("0"));
+      QTest::mouseClick(down, Qt::LeftButton);
+      EXPECT_EQ(box->text(), QStringLiteral("0"));  // not below 0
+      QTest::mouseClick(up, Qt::LeftButton);
+      QTest::mouseClick(up, Qt::LeftButton);
+      EXPECT_EQ(box->text(), QStringLiteral("2"));
+      box->setText(QStringLiteral("23"));
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_Up);
+      QTest::keyClick(box, Qt::Key_Up);
+      EXPECT_EQ(box->text(), QStringLiteral("24"));  // not above 24
+      QTest::keyClick(box, Qt::Key_Down);
+      EXPECT_EQ(box->text(), QStringLiteral("23"));
+    }
+    int arrows = 0;
+    for (QToolButton* button : dialog.findChildren<QToolButton*>()) arrows += button->arrowType() != Qt::NoArrow;
+    EXPECT_EQ(arrows, 4);
+    dialog.Button2->click();
+  });
 }

@@ -23,6 +23,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSet>
+#include <QImage>
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
@@ -569,6 +571,21 @@ TEST_F(RecordSetExchangeTest, ExportedSetOpensForAnotherUserAfterImport) {
   EXPECT_EQ(loaded, ImportedProfileName(prefix, QStringLiteral("Tour_Alpen_2010.kvq")));
   ASSERT_TRUE(LoadProfileFile(true, false, Options.ProfileFolder + loaded));
   EXPECT_TRUE(Options.RecordingLoaded);
+}
+
+// The data-network picture beside "Join the Trailvex Data-Network" shows a
+// picture of more than one colour.
+TEST_F(RecordSetExchangeTest, TheDataNetworkPictureShowsAPicture) {
+  TFormTourenDaten window;
+  auto* page = dynamic_cast<TImportExportPage*>(window.Page(TourDbPage::IMEX));
+  ASSERT_NE(page, nullptr);
+  const QImage picture = page->Image39->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_GE(picture.width(), 24);
+  QSet<QRgb> colours;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) colours.insert(picture.pixel(x, y));
+  EXPECT_GT(colours.size(), 2);
 }
 
 TEST_F(RecordSetExchangeTest, PageShowsTheZipProgressAndExportsTheChosenSet) {

@@ -9,6 +9,7 @@
 #include "model/user_names.h"
 #include "model/user_profile.h"
 #include "model/users_file.h"
+#include "render/command_icons.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 #include <optional>
 
@@ -142,6 +144,45 @@ TEST_F(UsersDialogTest, FillsTheTreeFromTheUsersFile) {
   EXPECT_EQ(dialog.Label1->text(), QStringLiteral("User (3)"));
   EXPECT_TRUE(dialog.Root->isExpanded());
   EXPECT_EQ(dialog.Root->text(0), QStringLiteral("User"));
+}
+
+// The tree's pictures of the dialog's image list: the root 0 collapsed and 1
+// expanded, "Master" 2 (3 selected), the other users 4 (5 selected).
+TEST_F(UsersDialogTest, TheTreeShowsItsPictures) {
+  ASSERT_TRUE(profile_.AddUser(QStringLiteral("Anna"), QStringLiteral("A")));
+  profile_.UserCount = 2;
+  profile_.CurrentUserName = QStringLiteral("Anna");
+  TFormUserwahl dialog(profile_);
+  dialog.FormShow();
+  const auto picture = [](int index) {
+    return CommandIcon(QStringLiteral("Userwahl.ImageList1.%1").arg(index)).pixmap(16, 16).toImage();
+  };
+  const auto shown = [](const QTreeWidgetItem* item, QIcon::Mode mode) {
+    return item->icon(0).pixmap(16, 16, mode).toImage();
+  };
+  QList<QImage> pictures;
+  for (int index = 0; index <= 5; ++index) {
+    pictures << picture(index);
+    ASSERT_FALSE(pictures.last().isNull()) << index;
+    for (int earlier = 0; earlier < index; ++earlier) EXPECT_NE(pictures[earlier], pictures.last()) << index;
+  }
+  ASSERT_EQ(dialog.Root->childCount(), 2);
+  const QTreeWidgetItem* anna = dialog.Root->child(0);
+  const QTreeWidgetItem* master = dialog.Root->child(1);
+  ASSERT_EQ(master->text(0), QStringLiteral("Master"));
+  EXPECT_EQ(shown(dialog.Root, QIcon::Normal), pictures[1]);
+  EXPECT_EQ(shown(master, QIcon::Normal), pictures[2]);
+  EXPECT_EQ(shown(master, QIcon::Selected), pictures[3]);
+  EXPECT_EQ(shown(anna, QIcon::Normal), pictures[4]);
+  EXPECT_EQ(shown(anna, QIcon::Selected), pictures[5]);
+  // The user folds the root with the Left key and opens it again.
+  dialog.TreeView1->setCurrentItem(dialog.Root);
+  QTest::keyClick(dialog.TreeView1, Qt::Key_Left);
+  ASSERT_FALSE(dialog.Root->isExpanded());
+  EXPECT_EQ(shown(dialog.Root, QIcon::Normal), pictures[0]);
+  QTest::keyClick(dialog.TreeView1, Qt::Key_Right);
+  ASSERT_TRUE(dialog.Root->isExpanded());
+  EXPECT_EQ(shown(dialog.Root, QIcon::Normal), pictures[1]);
 }
 
 TEST_F(UsersDialogTest, MissingUsersFileLeavesMasterOnly) {

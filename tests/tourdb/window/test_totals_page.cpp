@@ -7,6 +7,7 @@
 #include "tourdb/frame/tour_database_state.h"
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/store/record_set_index.h"
+#include "tourdb/window/temperature_gauge.h"
 #include "tourdb/window/totals_page.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QImage>
 #include <QSettings>
 
 namespace {
@@ -187,6 +189,36 @@ TEST_F(TotalsPageTest, ShowsTheTotalsOfTheCurrentSet) {
     EXPECT_EQ(page.GnouMeter1->value(), -8);
     page.findChild<QLineEdit*>(QStringLiteral("Edit11"))->setText(QStringLiteral("kalt"));
     EXPECT_EQ(page.GnouMeter1->value(), 0);
+  });
+}
+
+// At rest the page shows no progress: the temperatures stand on
+// thermometers filled in their colour up to the value, not on progress bars.
+TEST_F(TotalsPageTest, TheTemperaturesStandOnThermometersAndNoProgressShowsAtRest) {
+  WriteSet({Tour("A.kvq", 10.0, "01:00:00")});
+  WriteIndex({"Touren.dat"});
+  OpenTotals([](TFormTourenDaten& window, TTotalsPage& page) {
+    for (QProgressBar* bar : window.findChildren<QProgressBar*>()) {
+      if (bar->isVisibleTo(&window))
+        EXPECT_LE(bar->value(), bar->minimum()) << bar->objectName().toStdString() << " shows progress";
+    }
+    EXPECT_EQ(page.GnouMeter1->minimum(), -20);
+    EXPECT_EQ(page.CMeter->maximum(), 40);
+    for (const auto& c : {std::pair{"-10", -10}, std::pair{"15", 15}}) {
+      page.findChild<QLineEdit*>(QStringLiteral("Edit11"))->setText(QString::fromLatin1(c.first));
+      TemperatureGauge& gauge = *page.GnouMeter1;
+      ASSERT_EQ(gauge.value(), c.second);
+      const QImage shown = gauge.grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const QRect tube = gauge.Tube();
+      const int row = tube.center().y();
+      int blueEnd = -1;
+      for (int x = tube.left(); x <= tube.right(); ++x)
+        if (shown.pixel(x, row) == qRgb(0, 0, 255)) blueEnd = x;
+      // Filled up to the value's place on the scale, empty beyond.
+      const int expected = tube.left() + tube.width() * (c.second + 20) / 40;
+      EXPECT_NEAR(blueEnd, expected, 2) << c.first;
+      EXPECT_NE(shown.pixel(tube.right() - 1, row), qRgb(0, 0, 255)) << c.first;
+    }
   });
 }
 

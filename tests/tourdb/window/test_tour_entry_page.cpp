@@ -8,6 +8,8 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -144,6 +146,17 @@ TEST_F(TourEntryPageTest, FillingShowsTheRecordingWithTheProgramsDecimalComma) {
   EXPECT_EQ(page->TLevel->currentText(), QStringLiteral("6"));
   EXPECT_EQ(page->Edit30->palette().color(QPalette::Base), QColor(255, 0, 0));
   EXPECT_TRUE(page->BUebernehm->isEnabled());
+}
+
+// "Übernehmen"'s mode menu opens with a separator above its first item; Qt
+// would leave a leading separator out.
+TEST_F(TourEntryPageTest, TheStoringModeMenuDrawsItsLeadingSeparator) {
+  QMenu* menu = page->Popupabfrage1;
+  ASSERT_GE(menu->actions().size(), 2);
+  QAction* first = menu->actions().first();
+  ASSERT_TRUE(first->isSeparator());
+  EXPECT_GT(menu->actionGeometry(first).height(), 0);
+  EXPECT_GT(menu->actionGeometry(menu->actions().at(1)).top(), menu->actionGeometry(first).top());
 }
 
 TEST_F(TourEntryPageTest, LevelSixDrawsSixStarsAndLevelZeroNone) {

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -13,8 +16,24 @@ QByteArray MapBrowserUserAgent() {
   return QByteArrayLiteral("Trailvex/") + version + QByteArrayLiteral(" (map view; Qt WebEngine)");
 }
 
+bool InstallBrowserTranslation() {
+  static QTranslator* installed = nullptr;
+  if (installed) return true;
+  if (!QCoreApplication::instance()) return false;
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!translator->load(QLocale(QLocale::German), QStringLiteral("qtwebengine"), QStringLiteral("_"), folder)) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  installed = translator;
+  return true;
+}
+
 void ApplyBrowserHostPolicy(QWebEngineView& view) {
-  // The browser's own context menu.
+  // The browser's own context menu, in German like the program's menus.
+  InstallBrowserTranslation();
   view.setContextMenuPolicy(Qt::DefaultContextMenu);
   // A web view is no frame widget: it draws no border of its own.
   view.setAcceptDrops(false);

@@ -120,6 +120,11 @@ TFormGPSV::TFormGPSV(TGPSPaint& painter, GpsViewPageFactory page, QWidget* paren
   if (!GeoDataAvailable(painter_.Context ? *painter_.Context : CurrentRenderContext())) {
     GroupBox1->hide();
     minTrackHeight_ = 484;
+  } else if (const QMargins margins = Panel1->layout()->contentsMargins();
+             GroupBox1->sizeHint().width() + margins.left() + margins.right() > Panel1->width()) {
+    // A font that needs more room for the captions ("Städte klein") widens
+    // the panel rather than cutting them.
+    Panel1->setFixedWidth(GroupBox1->sizeHint().width() + margins.left() + margins.right());
   }
   setMinimumSize(400, minTrackHeight_);
   LoadMapIndex();
@@ -296,7 +301,7 @@ void TFormGPSV::BuildUi() {
   GroupBox1 = geo;
   auto* geoLayout = new QVBoxLayout(geo);
   // Narrow margins: "Städte klein" and its box need the group's whole width.
-  geoLayout->setContentsMargins(3, 4, 2, 4);
+  geoLayout->setContentsMargins(1, 4, 0, 4);
   geoLayout->setSpacing(2);
   for (int i = 0; i < 6; ++i) {
     geoBoxes_[i] = new QCheckBox(QString::fromUtf8(kGeoNames[i]), geo);
@@ -389,7 +394,7 @@ void TFormGPSV::FormShow() {
   // time it opens as large as the sketch would (resize keeps the minimum),
   // and where the sketch would.
   const bool sketchPlace = !Options.MapPageFirst || !placed_;
-  if (sketchPlace) resize(previewWidth_ + 116, previewHeight_ + kProfileHeight + 25 + kToolHeight);
+  if (sketchPlace) resize(previewWidth_ + Panel1->width() + 4, previewHeight_ + kProfileHeight + 25 + kToolHeight);
   DrawDefaultSketch();
   // The whole recording shows below the sketch from the start, not only
   // once a playback has drawn it.

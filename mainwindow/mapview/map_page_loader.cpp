@@ -46,7 +46,11 @@ bool StartMapPageLoad(QWebEngineView& view, const QString& tempFolder, const QSt
 
   const QUrl target = QUrl::fromLocalFile(file);
   // A new load into the view takes the page file over from the one before.
-  for (PageFileKeeper* before : view.findChildren<PageFileKeeper*>(Qt::FindDirectChildrenOnly)) {
+  // (The keeper has no meta-object of its own: it is found by its type.)
+  const QObjectList children = view.children();
+  for (QObject* child : children) {
+    auto* before = dynamic_cast<PageFileKeeper*>(child);
+    if (!before) continue;
     if (before->File == file) before->HandedOver = true;
     delete before;
   }

@@ -1,8 +1,9 @@
 // The map view's first sketch of a track (a fresh painter, as each opening
 // of the view has) with the shipped place lists in its GEO folder and all
 // six categories on, as the view opens, against the same drawing without
-// them. The first drawing reads every list. The program prints the ratio of
-// the two at the end, and the ratio of a later redraw with and without them.
+// them. The first drawing converts every list; the program's first one also
+// reads them from their files (cold), a later opening finds them kept. The
+// program prints the ratios at the end, and that of a later redraw.
 
 #include "bench/ratio_reporter.h"
 #include "render/geo_data.h"
@@ -58,10 +59,13 @@ std::unique_ptr<TGPSPaint> MakePainter(bool withGeoData) {
   return painter;
 }
 
-void FirstSketch(benchmark::State& bench, bool withGeoData) {
+// Cold: the lists are read from their files as at the program's first
+// opening of the view; else as at every later one.
+void FirstSketch(benchmark::State& bench, bool withGeoData, bool cold = false) {
   QImage picture(kSize, kSize, QImage::Format_RGB32);
   for (auto _ : bench) {
     bench.PauseTiming();
+    if (cold) ForgetKeptGeoDataFiles();
     std::unique_ptr<TGPSPaint> painter = MakePainter(withGeoData);
     bench.ResumeTiming();
     painter->DrawTrack(kSize, kSize, &picture, 0);
@@ -82,11 +86,13 @@ void Redraw(benchmark::State& bench, bool withGeoData) {
   }
 }
 
+void BM_FirstSketchWithGeoDataCold(benchmark::State& bench) { FirstSketch(bench, true, true); }
 void BM_FirstSketchWithGeoData(benchmark::State& bench) { FirstSketch(bench, true); }
 void BM_FirstSketchWithoutGeoData(benchmark::State& bench) { FirstSketch(bench, false); }
 void BM_RedrawWithGeoData(benchmark::State& bench) { Redraw(bench, true); }
 void BM_RedrawWithoutGeoData(benchmark::State& bench) { Redraw(bench, false); }
 
+BENCHMARK(BM_FirstSketchWithGeoDataCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSketchWithGeoData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSketchWithoutGeoData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawWithGeoData)->Unit(benchmark::kMillisecond);
@@ -112,7 +118,9 @@ int main(int argc, char** argv) {
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "BM_FirstSketchWithGeoData", "BM_FirstSketchWithoutGeoData", "first sketch");
+  PrintRatio(reporter, "BM_FirstSketchWithGeoDataCold", "BM_FirstSketchWithoutGeoData",
+             "first sketch, lists read from their files,");
+  PrintRatio(reporter, "BM_FirstSketchWithGeoData", "BM_FirstSketchWithoutGeoData", "first sketch, lists kept,");
   PrintRatio(reporter, "BM_RedrawWithGeoData", "BM_RedrawWithoutGeoData", "redraw");
   benchmark::Shutdown();
   return 0;

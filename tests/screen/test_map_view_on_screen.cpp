@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include <cmath>
@@ -95,48 +96,56 @@ class MapViewOnScreenTest : public screen::ScreenTest {
     return nullptr;
   }
 
-  // The shown pop-up menu, after waiting for it.
+  // The shown pop-up menu, or null.
   static QMenu* ShownMenu() {
-    QMenu* shown = nullptr;
-    screen::PumpUntil([&shown] {
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible() && menu->windowHandle() &&
-                                                     menu->windowHandle()->isExposed())
-          shown = menu;
-      return shown != nullptr;
-    });
-    return shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* menu = qobject_cast<QMenu*>(top);
+          menu && menu->isVisible() && menu->windowHandle() && menu->windowHandle()->isExposed())
+        return menu;
+    return nullptr;
   }
 
-  // The share of a picture's pixels that are (nearly) black.
-  static double DarkShare(const QImage& picture) {
-    if (picture.isNull()) return 1;
-    qint64 dark = 0;
+  // The share of a picture's pixels whose grey lies in [low, high].
+  static double GreyShare(const QImage& picture, int low, int high) {
+    if (picture.isNull()) return 0;
+    qint64 count = 0;
     for (int y = 0; y < picture.height(); ++y)
       for (int x = 0; x < picture.width(); ++x)
-        if (qGray(picture.pixel(x, y)) < 40) ++dark;
-    return double(dark) / (qint64(picture.width()) * picture.height());
+        if (const int grey = qGray(picture.pixel(x, y)); grey >= low && grey <= high) ++count;
+    return double(count) / (qint64(picture.width()) * picture.height());
   }
 
-  // Opens the button's menu with a click, checks that the screen shows it as
-  // the main window's menus are drawn (their window colour, little black)
-  // and closes it with Escape.
+  // Opens the button's menu with a click, reads what the screen shows of it
+  // (the menu may run its own loop until it closes) and closes it with
+  // Escape. The menu must be drawn as the main window's menus are: their
+  // light face, little black.
   void ExpectMenuDrawn(QPushButton* button) {
     ASSERT_NE(button, nullptr);
+    const std::string caption = button->text().toStdString();
+    QImage shown;
+    QRgb face = 0;
+    bool seen = false;
+    QTimer look;
+    int waited = 0;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      QMenu* menu = ShownMenu();
+      if (!menu) return;
+      // Some time for the menu's own paint to reach the screen.
+      if (++waited < 10) return;
+      look.stop();
+      shown = ShownPixels(menu);
+      face = menu->palette().color(QPalette::Window).rgb();
+      seen = true;
+      menu->close();
+    });
+    look.start(30);
     screen::UserClick(button);
-    QMenu* menu = ShownMenu();
-    ASSERT_NE(menu, nullptr) << button->text().toStdString();
-    screen::Pump(300);
-    const QImage shown = ShownPixels(menu);
-    EXPECT_LT(DarkShare(shown), 0.2) << button->text().toStdString();
-    const QRgb face = menu->palette().color(QPalette::Window).rgb();
-    qint64 faced = 0;
-    for (int y = 0; y < shown.height(); ++y)
-      for (int x = 0; x < shown.width(); ++x)
-        if (shown.pixel(x, y) == face) ++faced;
-    EXPECT_GT(faced, qint64(shown.width()) * shown.height() / 3) << button->text().toStdString();
-    QTest::keyClick(menu, Qt::Key_Escape);
-    screen::PumpUntil([menu] { return !menu->isVisible(); });
+    ASSERT_TRUE(screen::PumpUntil([&] { return seen; })) << caption;
+    screen::PumpUntil([] { return ShownMenu() == nullptr; });
+    // A light face with dark captions, as the main window's menus: not a
+    // black box.
+    EXPECT_LT(GreyShare(shown, 0, 40), 0.2) << caption;
+    EXPECT_GT(GreyShare(shown, qGray(face) - 16, 255), 0.6) << caption;
   }
 
   TemporaryHome home_;

@@ -6,8 +6,8 @@
 #include "model/options.h"
 
 #include <QEventLoop>
-#include <QPrintPreviewDialog>
 #include <QPointer>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTimer>
 #include <QWebEngineView>

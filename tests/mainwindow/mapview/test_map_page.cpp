@@ -11,11 +11,11 @@
 #include "support/empty_recording_test.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QUrl>

@@ -1,10 +1,9 @@
 #include "mainwindow/mapview/browser_host.h"
 
+#include "platform/qt_translation.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -16,20 +15,7 @@ QByteArray MapBrowserUserAgent() {
   return QByteArrayLiteral("Trailvex/") + version + QByteArrayLiteral(" (map view; Qt WebEngine)");
 }
 
-bool InstallBrowserTranslation() {
-  static QTranslator* installed = nullptr;
-  if (installed) return true;
-  if (!QCoreApplication::instance()) return false;
-  auto* translator = new QTranslator(QCoreApplication::instance());
-  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  if (!translator->load(QLocale(QLocale::German), QStringLiteral("qtwebengine"), QStringLiteral("_"), folder)) {
-    delete translator;
-    return false;
-  }
-  QCoreApplication::installTranslator(translator);
-  installed = translator;
-  return true;
-}
+bool InstallBrowserTranslation() { return InstallGermanQtTranslation(QStringLiteral("qtwebengine")); }
 
 void ApplyBrowserHostPolicy(QWebEngineView& view) {
   // The browser's own context menu, in German like the program's menus.

@@ -7,12 +7,16 @@
 #include "platform/path_lookup.h"
 #include "render/gdi_compat.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 
+#include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -51,6 +55,74 @@ bool ReadUserList(const QString& path, QStringList& lines) {
     }
   }
   TMyReadList::LoadListCompressed(lines, path, false);
+  return true;
+}
+
+// The shipped files as last read, by path: they do not change while the
+// program runs, but a changed file (other size or time) is read again.
+struct KeptFile {
+  qint64 Size = -1;
+  QDateTime Modified;
+  QStringList Lines;
+};
+
+QHash<QString, KeptFile>& KeptFiles() {
+  static QHash<QString, KeptFile> files;
+  return files;
+}
+
+void ReadShippedList(const GeoDataFile& file, QStringList& lines) {
+  const QFileInfo info(file.Path);
+  KeptFile& kept = KeptFiles()[file.Path];
+  if (kept.Size == info.size() && kept.Modified == info.lastModified() && kept.Size >= 0) {
+    lines = kept.Lines;
+    return;
+  }
+  kept = KeptFile{};
+  TMyReadList::LoadListCompressed(lines, file.Path, file.Inflate);
+  kept = KeptFile{info.size(), info.lastModified(), lines};
+}
+
+// The two numbers of a point line written plainly ("-12.345"), read without
+// the general number parsing; false for anything else, which then goes the
+// general way (ParseGeoPoint).
+bool PlainNumber(QStringView text, float& value) {
+  if (text.isEmpty() || text.size() > 24) return false;
+  char buffer[32];
+  qsizetype n = 0;
+  bool digits = false, point = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c >= u'0' && c <= u'9')
+      digits = true;
+    else if (c == u'-' && i == 0)
+      ;
+    else if (c == u'.' && !point && digits)
+      point = true;
+    else
+      return false;
+    buffer[n++] = char(c);
+  }
+  if (!digits || buffer[n - 1] == '.') return false;
+  double number = 0;
+  const auto result = std::from_chars(buffer, buffer + n, number);
+  if (result.ec != std::errc() || result.ptr != buffer + n || !std::isfinite(number)) return false;
+  value = float(number);
+  return true;
+}
+
+// The position of a point line; false for a line that is not drawn.
+bool GeoPosition(const QString& line, float& latitude, float& longitude) {
+  const qsizetype first = line.indexOf(QLatin1Char(','));
+  const qsizetype second = first < 0 ? -1 : line.indexOf(QLatin1Char(','), first + 1);
+  if (first > 0 && second > 0 && line.at(0) != QLatin1Char(';') &&
+      PlainNumber(QStringView(line).mid(first + 1, second - first - 1), latitude) &&
+      PlainNumber(QStringView(line).mid(second + 1), longitude))
+    return true;
+  TGeoPoint point;
+  if (!ParseGeoPoint(line, point)) return false;
+  latitude = point.Latitude;
+  longitude = point.Longitude;
   return true;
 }
 
@@ -141,7 +213,7 @@ int LoadGeoDataFiles(GeoDataLists& Lists, const RenderContext& Context) {
       if (file.Path == userFile) {
         if (!ReadUserList(file.Path, lines)) continue;
       } else {
-        TMyReadList::LoadListCompressed(lines, file.Path, file.Inflate);
+        ReadShippedList(file, lines);
       }
     } catch (const ReadListError&) {
       // A damaged list must not take the others with it.
@@ -168,7 +240,37 @@ bool ParseGeoPoint(const QString& Line, TGeoPoint& Point) {
   return true;
 }
 
+void ForgetKeptGeoDataFiles() { KeptFiles().clear(); }
+
 // ---- The painter's side -------------------------------------------------------
+
+struct TGPSPaint::GeoPointCache {
+  struct Point {
+    float Latitude;
+    float Longitude;
+    int Line;
+  };
+  // The list each slot was converted from (a shallow copy: an unchanged
+  // list compares equal at once).
+  std::array<QStringList, GeoCategoryCount> From;
+  std::array<std::vector<Point>, GeoCategoryCount> Points;
+  std::array<bool, GeoCategoryCount> Filled{};
+
+  const std::vector<Point>& For(int slot, const QStringList& lines) {
+    if (!Filled[slot] || From[slot] != lines) {
+      From[slot] = lines;
+      Filled[slot] = true;
+      std::vector<Point>& points = Points[slot];
+      points.clear();
+      points.reserve(size_t(lines.size()));
+      for (int i = 0; i < lines.size(); ++i) {
+        float latitude = 0, longitude = 0;
+        if (GeoPosition(lines.at(i), latitude, longitude)) points.push_back({latitude, longitude, i});
+      }
+    }
+    return Points[slot];
+  }
+};
 
 void TGPSPaint::DrawGeoData() {
   if (Bitmap.isNull()) return;
@@ -226,11 +328,17 @@ void TGPSPaint::DrawGeoPoints(GdiCanvas& Canvas, uint8_t Style, const QStringLis
   const GeoStyle style = kStyles[Style < 6 ? Style : 5];
   const QColor fill = Canvas.BrushColor();
   const int h = Canvas.Height();
-  for (const QString& line : Lines) {
+  // The painter's own lists are converted once; any other list now.
+  int slot = -1;
+  for (int i = 0; i < GeoCategoryCount; ++i)
+    if (&Lines == &GeoLists[i]) slot = i;
+  GeoPointCache scratch;
+  if (slot >= 0 && !geoPoints_) geoPoints_ = std::make_shared<GeoPointCache>();
+  GeoPointCache& cache = slot >= 0 ? *geoPoints_ : scratch;
+  for (const GeoPointCache::Point& at : cache.For(slot >= 0 ? slot : 0, Lines)) {
+    if (!(MinLat < at.Latitude && at.Latitude < MaxLat && MinLon < at.Longitude && at.Longitude < MaxLon)) continue;
     TGeoPoint point;
-    if (!ParseGeoPoint(line, point)) continue;
-    if (!(MinLat < point.Latitude && point.Latitude < MaxLat && MinLon < point.Longitude && point.Longitude < MaxLon))
-      continue;
+    if (!ParseGeoPoint(Lines.at(at.Line), point)) continue;
     const QPoint p = ScreenPosition(point.Latitude, point.Longitude, h);
     // The place lies at the lower-left corner of its dot.
     Canvas.SetBrushStyle(BrushStyle::Solid);

@@ -76,6 +76,8 @@ int GeoSectionIndex(const QString& Line);
 void AppendGeoDataLines(const QStringList& FileLines, GeoDataLists& Lists);
 
 // Reads every located file into the lists (which are not emptied first).
+// The shipped numbered files are read once per process and kept while their
+// size and time stay the same; the user's file is read every time.
 // A file that cannot be read or inflated is skipped. Returns the number of
 // files read.
 int LoadGeoDataFiles(GeoDataLists& Lists, const RenderContext& Context = CurrentRenderContext());
@@ -89,3 +91,6 @@ struct TGeoPoint {
 // numbers. A longitude that is no number is retried with its first six
 // characters ("11.56789 x" reads as 11.567).
 bool ParseGeoPoint(const QString& Line, TGeoPoint& Point);
+
+// Forgets the kept shipped files (the next load reads them again).
+void ForgetKeptGeoDataFiles();

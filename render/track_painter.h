@@ -149,4 +149,8 @@ class TGPSPaint : public TGPSPoints {
   QColor SurfaceColor(int Number) const;
 
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // The numbers of the geo lists' lines, converted once while a list stays
+  // as it is (render/geo_data.cpp).
+  struct GeoPointCache;
+  std::shared_ptr<GeoPointCache> geoPoints_;
 };

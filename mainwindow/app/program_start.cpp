@@ -9,6 +9,7 @@
 #include "platform/atomic_file.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/qt_translation.h"
 #include "platform/zip_archive.h"
 #include "tourdb/exchange/record_set_import.h"
 
@@ -22,11 +23,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTranslator>
 
 namespace {
 
@@ -56,17 +55,7 @@ bool ConfigureApplication() {
   // own texts, and what it takes from the locale (file type names, the
   // names of days and months in its dialogs).
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  static QTranslator* translator = nullptr;
-  if (translator) return true;
-  auto* candidate = new QTranslator(QCoreApplication::instance());
-  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  if (!candidate->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
-    delete candidate;
-    return false;
-  }
-  QCoreApplication::installTranslator(candidate);
-  translator = candidate;
-  return true;
+  return InstallGermanQtTranslation(QStringLiteral("qtbase"));
 }
 
 bool ShowsSplash(const QStringList& arguments, bool autoQuit) { return !autoQuit && !IsUninstallGuardRun(arguments); }

@@ -1,5 +1,7 @@
 #include "mainwindow/mapview/browser_host.h"
 
+#include "platform/qt_translation.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QWebEnginePage>
@@ -13,8 +15,11 @@ QByteArray MapBrowserUserAgent() {
   return QByteArrayLiteral("Trailvex/") + version + QByteArrayLiteral(" (map view; Qt WebEngine)");
 }
 
+bool InstallBrowserTranslation() { return InstallGermanQtTranslation(QStringLiteral("qtwebengine")); }
+
 void ApplyBrowserHostPolicy(QWebEngineView& view) {
-  // The browser's own context menu.
+  // The browser's own context menu, in German like the program's menus.
+  InstallBrowserTranslation();
   view.setContextMenuPolicy(Qt::DefaultContextMenu);
   // A web view is no frame widget: it draws no border of its own.
   view.setAcceptDrops(false);

@@ -11,5 +11,9 @@ class QByteArray;
 // The user agent the map page's requests carry.
 QByteArray MapBrowserUserAgent();
 
+// Installs the browser's German texts (its context menu) once; false when
+// the toolkit's translation is missing.
+bool InstallBrowserTranslation();
+
 // Applies the policy to View (its page and profile included).
 void ApplyBrowserHostPolicy(QWebEngineView& view);

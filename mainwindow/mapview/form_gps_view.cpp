@@ -5,6 +5,7 @@
 #include "mainwindow/export/picture_exports.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/mapview/map_page.h"
+#include "mainwindow/mapview/map_page_loader.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -17,6 +18,7 @@
 #include "platform/registry_store.h"
 #include "render/altitude_profile_small.h"
 #include "render/command_icons.h"
+#include "render/geo_data.h"
 #include "render/render_context.h"
 #include "render/track_painter.h"
 
@@ -26,6 +28,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -113,10 +116,15 @@ TFormGPSV::TFormGPSV(TGPSPaint& painter, GpsViewPageFactory page, QWidget* paren
   RxSpeedButton[3]->setChecked(Options.MapMarkerFlags & 1);
   arrowsItem_->setChecked(Options.GpsOptions2 & 1);
   translucentItem_->setChecked(Options.GpsOptions2 & 2);
-  const QString geoFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("GEO/GeoDatas_000.dat"));
-  if (ExistingFileAnyCase(geoFile).isEmpty()) {
+  // The group shows where the painter finds the place lists it draws.
+  if (!GeoDataAvailable(painter_.Context ? *painter_.Context : CurrentRenderContext())) {
     GroupBox1->hide();
     minTrackHeight_ = 484;
+  } else if (const QMargins margins = Panel1->layout()->contentsMargins();
+             GroupBox1->sizeHint().width() + margins.left() + margins.right() > Panel1->width()) {
+    // A font that needs more room for the captions ("Städte klein") widens
+    // the panel rather than cutting them.
+    Panel1->setFixedWidth(GroupBox1->sizeHint().width() + margins.left() + margins.right());
   }
   setMinimumSize(400, minTrackHeight_);
   LoadMapIndex();
@@ -292,6 +300,9 @@ void TFormGPSV::BuildUi() {
   auto* geo = new QGroupBox(QStringLiteral("&Geodaten"), Panel1);
   GroupBox1 = geo;
   auto* geoLayout = new QVBoxLayout(geo);
+  // Narrow margins: "Städte klein" and its box need the group's whole width.
+  geoLayout->setContentsMargins(1, 4, 0, 4);
+  geoLayout->setSpacing(2);
   for (int i = 0; i < 6; ++i) {
     geoBoxes_[i] = new QCheckBox(QString::fromUtf8(kGeoNames[i]), geo);
     geoBoxes_[i]->setChecked(true);
@@ -383,8 +394,11 @@ void TFormGPSV::FormShow() {
   // time it opens as large as the sketch would (resize keeps the minimum),
   // and where the sketch would.
   const bool sketchPlace = !Options.MapPageFirst || !placed_;
-  if (sketchPlace) resize(previewWidth_ + 116, previewHeight_ + kProfileHeight + 25 + kToolHeight);
+  if (sketchPlace) resize(previewWidth_ + Panel1->width() + 4, previewHeight_ + kProfileHeight + 25 + kToolHeight);
   DrawDefaultSketch();
+  // The whole recording shows below the sketch from the start, not only
+  // once a playback has drawn it.
+  DrawSmallProfile();
   if (RecordingInfo) {
     lblDistance->setText(FormatFloat(QStringLiteral("0.00"), RecordingInfo->Distance) + QStringLiteral(" km"));
     lblAscent->setText(QString::number(RecordingInfo->Ascent) + QStringLiteral(" hm"));
@@ -881,7 +895,7 @@ void TFormGPSV::changeEvent(QEvent* event) {
 
 void TFormGPSV::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  if (shown_ && pageShown_) DrawSmallProfile();
+  if (shown_) DrawSmallProfile();
 }
 
 // ---- Closing -----------------------------------------------------------------------------
@@ -912,6 +926,8 @@ void TFormGPSV::CloseView() {
   timer1_.stop();
   // The flag buttons act only while the view is open.
   Options.MapMarkerFlags = savedMarkerFlags_;
+  // The shown page's file was kept for the browser's "Reload" until now.
+  if (!tempFolder_.isEmpty()) QFile::remove(MapPageFileName(tempFolder_));
   if (!tempFolder_.isEmpty() && ExistingFileAnyCase(tempFolder_ + QStringLiteral("ConcateFile1.kvq")).isEmpty())
     ClearTempFolder(QDir::cleanPath(tempFolder_));
   Options.GpsOptions2 = quint8((Options.GpsOptions2 & ~3u) | (arrowsItem_->isChecked() ? 1u : 0u) |

@@ -6,6 +6,7 @@
 #include "model/options.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -26,7 +27,11 @@ class WebGpsViewPage final : public GpsViewPage {
 
   void Clear() override { view_->setUrl(QUrl(QStringLiteral("about:blank"))); }
 
-  ~WebGpsViewPage() override { *alive_ = false; }
+  // The view goes with the page, and with it the shown page's file.
+  ~WebGpsViewPage() override {
+    *alive_ = false;
+    delete view_.data();
+  }
 
   bool ShowTrack(const QStringList& trackPoints, int mapIndex, const QString& tempFolder, QString* error) override {
     QString libraryError;
@@ -74,7 +79,7 @@ class WebGpsViewPage final : public GpsViewPage {
   }
 
  private:
-  QWebEngineView* view_;
+  QPointer<QWebEngineView> view_;
   bool loading_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -20,7 +20,7 @@ class GpsViewPage {
   virtual void Clear() = 0;
   // Builds the page for the loaded recording from TrackPoints ("lat;lon"
   // lines) with layer MapIndex first, writes it into TempFolder, loads it
-  // and deletes the file. False, with a reason in Error, when no page shows.
+  // and keeps the file while it shows the page. False, with a reason in Error, when no page shows.
   // A page that loads while the window goes on returns at once with
   // Loading() true and tells the end of the load through LoadEnded.
   virtual bool ShowTrack(const QStringList& trackPoints, int mapIndex, const QString& tempFolder, QString* error) = 0;

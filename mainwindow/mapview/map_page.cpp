@@ -159,11 +159,11 @@ class PageWriter {
                  "      var c = L.circleMarker(m.getLatLng(), {radius: 7, color: colour, weight: 2, fillOpacity: "
                  "0.8}).addTo(map);")
           << QStringLiteral("      if (m.getPopup()) c.bindPopup(m.getPopup().getContent());")
-          << QStringLiteral("      c.data = m.data;")
+          << QStringLiteral("      c.data = m.data;") << QStringLiteral("      if (m.data !== undefined)")
           << QStringLiteral(
-                 "      c.on('click', function(e) {document.getElementById(\"resindex\").value = e.target.data});")
-          << QStringLiteral("      showTileNotice();") << QStringLiteral("    };")
-          << QStringLiteral("    var shadow = m._shadow;")
+                 "        c.on('click', function(e) {document.getElementById(\"resindex\").value = e.target.data});")
+          << QStringLiteral("      m.fallback = c;") << QStringLiteral("      showTileNotice();")
+          << QStringLiteral("    };") << QStringLiteral("    var shadow = m._shadow;")
           << QStringLiteral("    if (shadow) shadow.onerror = function() { shadow.style.display = \"none\"; };")
           << QStringLiteral("  };");
     page_ << QStringLiteral("  window.onload = load;");
@@ -196,15 +196,18 @@ class PageWriter {
           << QStringLiteral(
                  "       markerGlobal = new L.marker([lat, lng], {icon: YIcon, clickable: false, zIndexOffset: "
                  "1000}).addTo(map);")
-          << QStringLiteral("    }") << QStringLiteral("    else {")
-          << QStringLiteral("       markerGlobal.setLatLng([lat, lng]);") << QStringLiteral("    }")
-          << QStringLiteral("    var pointP = new L.LatLng(lat, lng);")
+          << QStringLiteral("       keepMarker(markerGlobal, '#e0b000');") << QStringLiteral("    }")
+          << QStringLiteral("    else {") << QStringLiteral("       markerGlobal.setLatLng([lat, lng]);")
+          << QStringLiteral("       if (markerGlobal.fallback) markerGlobal.fallback.setLatLng([lat, lng]);")
+          << QStringLiteral("    }") << QStringLiteral("    var pointP = new L.LatLng(lat, lng);")
           << QStringLiteral("    var bounds = map.getBounds();")
           << QStringLiteral("    if (!bounds.contains(pointP)) {")
           << QStringLiteral("      map.panTo(new L.LatLng(lat, lng));") << QStringLiteral("    }")
           << QStringLiteral("  }");
     // A playback of five points or fewer ends without a position marker.
     page_ << QStringLiteral(" function deleteMarkerP() {")
+          << QStringLiteral(
+                 "   if (markerGlobal != null && markerGlobal.fallback) map.removeLayer(markerGlobal.fallback);")
           << QStringLiteral("   if (markerGlobal != null) map.removeLayer(markerGlobal);")
           << QStringLiteral("   markerGlobal = null;") << QStringLiteral(" };");
     page_ << QStringLiteral("  function createLap(lat, lng, iconnr, comment, dist) {")

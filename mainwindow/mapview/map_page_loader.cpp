@@ -16,6 +16,22 @@
 #include <memory>
 #include <optional>
 
+namespace {
+
+// Owns the page file: removes it when it goes, unless a newer load of the
+// same file took it over.
+class PageFileKeeper final : public QObject {
+ public:
+  PageFileKeeper(QString file, QObject* parent) : QObject(parent), File(std::move(file)) {}
+  ~PageFileKeeper() override {
+    if (!HandedOver) QFile::remove(File);
+  }
+  const QString File;
+  bool HandedOver = false;
+};
+
+}  // namespace
+
 QString MapPageFileName(const QString& tempFolder) { return QDir(tempFolder).filePath(QStringLiteral("_htemp.html")); }
 
 bool StartMapPageLoad(QWebEngineView& view, const QString& tempFolder, const QStringList& pageLines, int timeoutMs,
@@ -29,20 +45,29 @@ bool StartMapPageLoad(QWebEngineView& view, const QString& tempFolder, const QSt
   }
 
   const QUrl target = QUrl::fromLocalFile(file);
-  // The load's watcher goes with the view; the page file goes with the load.
+  // A new load into the view takes the page file over from the one before.
+  // (The keeper has no meta-object of its own: it is found by its type.)
+  const QObjectList children = view.children();
+  for (QObject* child : children) {
+    auto* before = dynamic_cast<PageFileKeeper*>(child);
+    if (!before) continue;
+    if (before->File == file) before->HandedOver = true;
+    delete before;
+  }
+  // The page file lives with its keeper: as long as the view shows the page
+  // (the browser's own "Reload" reads it again), and goes with the view.
+  const QPointer<PageFileKeeper> keeper(new PageFileKeeper(file, &view));
+  // The load's watcher goes with the view or with the load's end.
   auto* watch = new QObject(&view);
   auto done = std::make_shared<bool>(false);
-  QObject::connect(watch, &QObject::destroyed, [file, done] {
-    if (!*done) QFile::remove(file);
-  });
   const QPointer<QWebEngineView> shown(&view);
-  const auto finish = [watch, done, file, shown, ended](MapPageLoadResult result, const QString& why) {
+  const auto finish = [watch, keeper, done, shown, ended](MapPageLoadResult result, const QString& why) {
     if (*done) return;
     *done = true;
     watch->deleteLater();
     if (result == MapPageLoadResult::TimedOut && shown) shown->stop();
-    // The browser keeps the loaded document; the file is not needed any more.
-    QFile::remove(file);
+    // A page that did not load leaves no file behind.
+    if (result != MapPageLoadResult::Loaded) delete keeper.data();
     if (ended) ended(result, why);
   };
   // Only the end of this load counts; the placeholder before it may still

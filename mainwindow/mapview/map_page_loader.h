@@ -1,6 +1,8 @@
 #pragma once
 // Shows a generated map page in a web view: writes it as "_htemp.html" into
-// the temporary folder, loads it with a time-out and deletes the file again.
+// the temporary folder and loads it with a time-out. The file stays while the
+// view shows the page (the browser's "Reload" reads it again) and goes with
+// the view, a failed load or the next page's file.
 
 #include <QString>
 #include <QStringList>
@@ -20,15 +22,14 @@ QString MapPageFileName(const QString& tempFolder);
 
 // Writes PageLines as TempFolder/_htemp.html, applies the browser host policy
 // (browser_host.h) to View, loads the page into it and waits
-// (letting messages through) up to TimeoutMs for the load to finish; the file
-// is deleted in every case. Error receives a reason when not Loaded.
+// (letting messages through) up to TimeoutMs for the load to finish. Error
+// receives a reason when not Loaded.
 MapPageLoadResult LoadMapPage(QWebEngineView& view, const QString& tempFolder, const QStringList& pageLines,
                               int timeoutMs = 15000, QString* error = nullptr);
 
 // The same without waiting: starts the load and returns at once (false, with
 // the reason in Error, when the page file cannot be written). Ended is
-// called once when the load ends (not when the view goes first); the file
-// is deleted then, or with the view.
+// called once when the load ends (not when the view goes first).
 bool StartMapPageLoad(QWebEngineView& view, const QString& tempFolder, const QStringList& pageLines, int timeoutMs,
                       std::function<void(MapPageLoadResult, const QString&)> ended, QString* error = nullptr);
 

@@ -366,3 +366,40 @@ TEST_F(GeoDataTest, EditsOfTheUserFileShowAfterReloadOnly) {
   painter->DrawGeoData();
   EXPECT_EQ(painter->GeoLists[4].size(), 1);
 }
+
+// A shipped file is read once per process, but a changed one again; the
+// painter's lists are converted once, and a list changed afterwards (by a
+// load or by hand) is drawn as it now is.
+TEST_F(GeoDataTest, KeptFilesAndConvertedListsFollowTheirChanges) {
+  const QString first = Geo(QStringLiteral("GeoDatas_000.dat"));
+  ASSERT_TRUE(WriteFile(first, Deflated(Lines({"[po", "Alt,48.05,11.05"}))));
+  GeoDataLists lists;
+  LoadGeoDataFiles(lists, context_);
+  EXPECT_EQ(lists[4], QStringList{QStringLiteral("Alt,48.05,11.05")});
+  ASSERT_TRUE(WriteFile(first, Deflated(Lines({"[po", "Neuer Ort,48.06,11.06"}))));
+  GeoDataLists again;
+  LoadGeoDataFiles(again, context_);
+  EXPECT_EQ(again[4], QStringList{QStringLiteral("Neuer Ort,48.06,11.06")});
+
+  auto painter = MakeT1();
+  painter->GeoCategories = GeoPois;
+  Draw(*painter);
+  EXPECT_NE(log_.First(QStringLiteral("Neuer Ort")), nullptr);
+  // Lines edited in the list itself: the moved place, a plain number and
+  // one only the general reading takes, and a line no longer drawn.
+  painter->GeoLists[4][0] = QStringLiteral("Verschoben,48.02,11.03");
+  painter->GeoLists[4] << QStringLiteral("Lang,48.04,11.04567 Meter") << QStringLiteral(";Weg,48.05,11.05");
+  log_.Clear();
+  painter->DrawGeoData();
+  EXPECT_EQ(log_.First(QStringLiteral("Neuer Ort")), nullptr);
+  const TextLogEntry* moved = log_.First(QStringLiteral("Verschoben"));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_NE(log_.First(QStringLiteral("Lang")), nullptr);
+  EXPECT_EQ(log_.First(QStringLiteral(";Weg")), nullptr);
+  // Drawn where the general reading puts it.
+  TGeoPoint point;
+  ASSERT_TRUE(ParseGeoPoint(QStringLiteral("Verschoben,48.02,11.03"), point));
+  const QPoint at = painter->ScreenPosition(point.Latitude, point.Longitude, 500);
+  EXPECT_EQ(QPoint(moved->X, moved->Y), QPoint(at.x() + 8 + 4, at.y() - 8 - 8));
+  ForgetKeptGeoDataFiles();
+}

@@ -7,3 +7,4 @@ QString TestSourceDir() { return QStringLiteral(TRAILVEX_SOURCE_DIR); }
 QString TestMakerLibraryDir() { return QStringLiteral(TRAILVEX_MAKER_LIBRARY_DIR); }
 QString TestMakerVariantDir() { return QStringLiteral(TRAILVEX_TEST_MAKERLIB_DIR); }
 QString TestStoreWriterPath() { return QStringLiteral(TRAILVEX_STORE_WRITER); }
+QString TestGeoDataDir() { return QStringLiteral(TRAILVEX_GEO_DIR); }

@@ -15,3 +15,4 @@ QString TestSourceDir();        // the repository's top folder
 QString TestMakerLibraryDir();  // the build folder, where the maker libraries lie
 QString TestMakerVariantDir();  // the build folder of the test variants of the maker libraries
 QString TestStoreWriterPath();  // the second program instance of the tour database tests
+QString TestGeoDataDir();       // the place lists the build makes (GEO beside the program)

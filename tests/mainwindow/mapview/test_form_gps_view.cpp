@@ -8,16 +8,19 @@
 #include "model/recording.h"
 #include "platform/format_settings.h"
 #include "platform/registry_store.h"
+#include "render/render_context.h"
 #include "render/track_painter.h"
 #include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
@@ -314,6 +317,70 @@ TEST_F(FormGpsViewTest, PagePlaybackShowsTheSampleValuesAndStaysWithinTheRecordi
   EXPECT_EQ(log_->Scripts.last(), QStringLiteral("deleteMarkerP()"));
 }
 
+TEST_F(FormGpsViewTest, TheSmallProfileShowsTheWholeRecordingAsTheSketchOpens) {
+  // A climb of twelve samples over 5.5 km.
+  for (int i = 0; i < 12; ++i) {
+    Recording->Distance[i] = 0.5 * i;
+    Recording->Altitude[i] = 300 + 40 * i;
+  }
+  LastSample = 11;
+  RecordingInfo->Distance = 5.5;
+  RecordingInfo->MaxAltitude = 740;
+  TFormGPSV& form = Open(12);
+  ASSERT_FALSE(form.PageShown());
+  auto* profile = form.findChild<QLabel*>(QStringLiteral("imgAChart"));
+  ASSERT_NE(profile, nullptr);
+  const auto curvePixels = [&] {
+    const QImage picture = profile->pixmap().toImage();
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (qGray(picture.pixel(x, y)) < 60) ++dark;
+    return dark;
+  };
+  // The axes and the black curve of the filled profile, before any playback.
+  EXPECT_GT(curvePixels(), profile->width() / 2);
+  EXPECT_FALSE(form.Playing());
+  // A wider window shows it at the new width.
+  const int before = profile->pixmap().width();
+  form.resize(form.width() + 200, form.height());
+  QCoreApplication::processEvents();
+  EXPECT_GT(profile->pixmap().width(), before);
+  EXPECT_GT(curvePixels(), profile->width() / 2);
+}
+
+TEST_F(FormGpsViewTest, WithThePlaceListsTheGeoDataBoxesShowWhole) {
+  // The painter's GEO folder holds a first list, as the build ships it.
+  ASSERT_TRUE(QDir(base_.path()).mkpath(QStringLiteral("GEO")));
+  QFile list(base_.filePath(QStringLiteral("GEO/GeoDatas_000.dat")));
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("[ca\r\nMunich,48.13743,11.57549\r\n");
+  list.close();
+  RenderContext context;
+  context.GeoFolder = base_.filePath(QStringLiteral("GEO"));
+  MakePainter(12);
+  painter_->Context = &context;
+  TFormGPSV& form = Open();
+  QCoreApplication::processEvents();
+  QGroupBox* group = nullptr;
+  for (QGroupBox* each : form.findChildren<QGroupBox*>())
+    if (each->title() == QStringLiteral("&Geodaten")) group = each;
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->isVisible());
+  const QList<QCheckBox*> boxes = group->findChildren<QCheckBox*>();
+  ASSERT_EQ(boxes.size(), 6);
+  for (QCheckBox* box : boxes) {
+    SCOPED_TRACE(box->text().toStdString());
+    EXPECT_TRUE(box->isVisible());
+    // The caption needs the box's whole size hint, and the box lies inside
+    // its group's frame.
+    EXPECT_GE(box->width(), box->sizeHint().width());
+    EXPECT_LE(box->geometry().right(), group->contentsRect().right());
+  }
+  form_.reset();
+  painter_.reset();
+}
+
 TEST_F(FormGpsViewTest, EscapeWithoutPlaybackCloses) {
   TFormGPSV& form = Open();
   ASSERT_TRUE(form.isVisible());
@@ -529,7 +596,8 @@ TEST_F(FormGpsViewTest, TheWebPageShowsTheTrackAndAnswersWithItsLayer) {
   ASSERT_TRUE(page->ShowTrack(points, 2, temp, &error)) << error.toStdString();
   ASSERT_TRUE(PumpUntil([&] { return !page->Loading(); }));
   ASSERT_TRUE(loaded) << error.toStdString();
-  EXPECT_FALSE(QFile::exists(temp + QStringLiteral("_htemp.html")));
+  // The shown page keeps its file for the browser's own "Reload".
+  EXPECT_TRUE(QFile::exists(temp + QStringLiteral("_htemp.html")));
   QString mode;
   ASSERT_TRUE(page->ReadMapMode(mode));
   EXPECT_EQ(mode, QStringLiteral("2"));
@@ -537,6 +605,8 @@ TEST_F(FormGpsViewTest, TheWebPageShowsTheTrackAndAnswersWithItsLayer) {
   page->RunScript(QStringLiteral("map.removeLayer(cServer2); map.addLayer(cServer0);"));
   ASSERT_TRUE(page->ReadMapMode(mode));
   EXPECT_EQ(mode, QStringLiteral("0"));
+  page.reset();
+  EXPECT_FALSE(QFile::exists(temp + QStringLiteral("_htemp.html")));
 }
 
 // The web map loads while the view goes on: neither showing it nor a close
@@ -579,7 +649,12 @@ TEST_F(FormGpsViewTest, TheWebMapLoadsWhileTheViewGoesOnAndClosesAtOnce) {
           *web, QStringLiteral("String(document.querySelectorAll('path.leaflet-interactive').length)"), &drawn,
           60000));
       EXPECT_GE(drawn.toInt(), 1);
+      // The shown page keeps its file (the browser's "Reload"); the close
+      // takes it.
+      const QString pageFile = MapPageFileName(Options.BaseFolder + QStringLiteral("temp/"));
+      EXPECT_TRUE(QFile::exists(pageFile));
       form->reject();
+      EXPECT_FALSE(QFile::exists(pageFile));
     }
     EXPECT_EQ(int(dialogs.messages.size()), messages);
   }

@@ -1,0 +1,221 @@
+// The map view on the screen with the place lists the build ships: the
+// places around a ride near Munich drawn in the sketch, the "Geodaten"
+// boxes whole, the small profile shown from the start, and the pop-up menus
+// of its buttons drawn like the main window's, also once the web map shares
+// the window.
+
+#include "screen_test.h"
+#include "user_steps.h"
+
+#include "mainwindow/mapview/form_gps_view.h"
+#include "model/make_free.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "platform/format_settings.h"
+#include "render/geo_data.h"
+#include "render/render_context.h"
+#include "render/track_painter.h"
+#include "support/options_guard.h"
+#include "support/temporary_home.h"
+#include "support/test_paths.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using screen::ShownPixels;
+
+class MapViewOnScreenTest : public screen::ScreenTest {
+ protected:
+  void SetUp() override {
+    screen::ScreenTest::SetUp();
+    ASSERT_TRUE(home_.isValid());
+    FormatSettings::SetDecimalSeparator(QLatin1Char(','));
+    AllocateRecordingModel();
+    settings_.emplace();
+    MakeFree();
+    Options.BaseFolder = home_.path() + QLatin1Char('/');
+    Options.MapPageFirst = false;
+    Options.SoundsEnabled = false;
+    context_.GeoFolder = TestGeoDataDir();
+  }
+  void TearDown() override {
+    view_.reset();
+    painter_.reset();
+    MakeFree();
+    settings_.reset();
+  }
+
+  // A ride of 200 samples from the west of Munich to its east, climbing
+  // from 500 to 700 m.
+  TFormGPSV& Open() {
+    painter_ = std::make_unique<TGPSPaint>();
+    painter_->Context = &context_;
+    constexpr int count = 200;
+    for (int i = 0; i < count; ++i) {
+      const double t = double(i) / (count - 1);
+      const float lat = float(48.05 + 0.15 * t + 0.02 * std::sin(t * 9));
+      const float lon = float(11.35 + 0.45 * t);
+      painter_->WidenBox(lat, lon);
+      painter_->AddPoint(500, false, lon, lat);
+      Recording->Distance[i] = 40.0 * t;
+      Recording->Altitude[i] = int(500 + 200 * t);
+    }
+    LastSample = count - 1;
+    RecordingInfo->Distance = 40.0;
+    RecordingInfo->MaxAltitude = 700;
+    painter_->DrawTrack(600, 450, nullptr, 0);
+    view_ = std::make_unique<TFormGPSV>(*painter_);
+    view_->show();
+    EXPECT_TRUE(screen::WaitExposed(view_.get()));
+    EXPECT_TRUE(screen::WaitForRepaint(view_.get()));
+    return *view_;
+  }
+
+  QCheckBox* GeoBox(const QString& caption) {
+    for (QCheckBox* box : view_->findChildren<QCheckBox*>())
+      if (box->text() == caption) return box;
+    return nullptr;
+  }
+
+  QPushButton* Button(const QString& caption) {
+    for (QPushButton* button : view_->findChildren<QPushButton*>())
+      if (button->text() == caption) return button;
+    return nullptr;
+  }
+
+  // The shown pop-up menu, or null.
+  static QMenu* ShownMenu() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* menu = qobject_cast<QMenu*>(top);
+          menu && menu->isVisible() && menu->windowHandle() && menu->windowHandle()->isExposed())
+        return menu;
+    return nullptr;
+  }
+
+  // The share of a picture's pixels whose grey lies in [low, high].
+  static double GreyShare(const QImage& picture, int low, int high) {
+    if (picture.isNull()) return 0;
+    qint64 count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (const int grey = qGray(picture.pixel(x, y)); grey >= low && grey <= high) ++count;
+    return double(count) / (qint64(picture.width()) * picture.height());
+  }
+
+  // Opens the button's menu with a click, reads what the screen shows of it
+  // (the menu may run its own loop until it closes) and closes it with
+  // Escape. The menu must be drawn as the main window's menus are: their
+  // light face, little black.
+  void ExpectMenuDrawn(QPushButton* button) {
+    ASSERT_NE(button, nullptr);
+    const std::string caption = button->text().toStdString();
+    QImage shown;
+    QRgb face = 0;
+    bool seen = false;
+    QTimer look;
+    int waited = 0;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      QMenu* menu = ShownMenu();
+      if (!menu) return;
+      // Some time for the menu's own paint to reach the screen.
+      if (++waited < 10) return;
+      look.stop();
+      shown = ShownPixels(menu);
+      face = menu->palette().color(QPalette::Window).rgb();
+      seen = true;
+      menu->close();
+    });
+    look.start(30);
+    screen::UserClick(button);
+    ASSERT_TRUE(screen::PumpUntil([&] { return seen; })) << caption;
+    screen::PumpUntil([] { return ShownMenu() == nullptr; });
+    // A light face with dark captions, as the main window's menus: not a
+    // black box.
+    EXPECT_LT(GreyShare(shown, 0, 40), 0.2) << caption;
+    EXPECT_GT(GreyShare(shown, qGray(face) - 16, 255), 0.6) << caption;
+  }
+
+  TemporaryHome home_;
+  std::optional<OptionsGuard> settings_;
+  RenderContext context_;
+  std::unique_ptr<TGPSPaint> painter_;
+  std::unique_ptr<TFormGPSV> view_;
+};
+
+}  // namespace
+
+TEST_F(MapViewOnScreenTest, ThePlacesAroundTheRideAreDrawnAndTheirBoxesShowWhole) {
+  ASSERT_TRUE(GeoDataAvailable(context_)) << "no place lists in " << TestGeoDataDir().toStdString();
+  TFormGPSV& view = Open();
+  QGroupBox* group = nullptr;
+  for (QGroupBox* each : view.findChildren<QGroupBox*>())
+    if (each->title() == QStringLiteral("&Geodaten")) group = each;
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->isVisible());
+  for (const char* caption : {"Städte groß", "Städte klein", "Orte groß", "Orte klein", "POIs", "Berge"}) {
+    QCheckBox* box = GeoBox(QString::fromUtf8(caption));
+    ASSERT_NE(box, nullptr) << caption;
+    EXPECT_TRUE(box->isVisible()) << caption;
+    EXPECT_GE(box->width(), box->sizeHint().width()) << caption;
+    EXPECT_LE(box->geometry().right(), group->contentsRect().right()) << caption;
+  }
+
+  // The places: switching all four shipped categories off takes names and
+  // dots off the sketch, switching them on brings them back.
+  auto* sketch = view.findChild<QLabel*>(QStringLiteral("Image1"));
+  ASSERT_NE(sketch, nullptr);
+  const QImage withPlaces = ShownPixels(sketch);
+  for (const char* caption : {"Städte groß", "Städte klein", "Orte groß", "Orte klein"}) {
+    screen::UserClick(GeoBox(QString::fromUtf8(caption)));
+    screen::Pump(50);
+  }
+  ASSERT_TRUE(screen::WaitForRepaint(&view));
+  const QImage withoutPlaces = ShownPixels(sketch);
+  EXPECT_GT(screen::ChangedPixels(withPlaces, withoutPlaces), 2000);
+  for (const char* caption : {"Städte groß", "Städte klein", "Orte groß", "Orte klein"}) {
+    screen::UserClick(GeoBox(QString::fromUtf8(caption)));
+    screen::Pump(50);
+  }
+  ASSERT_TRUE(screen::WaitForRepaint(&view));
+  EXPECT_EQ(screen::ChangedPixels(withPlaces, ShownPixels(sketch)), 0);
+
+  // The small profile shows the whole ride before any playback.
+  auto* profile = view.findChild<QLabel*>(QStringLiteral("imgAChart"));
+  ASSERT_NE(profile, nullptr);
+  const QImage shownProfile = ShownPixels(profile);
+  int dark = 0;
+  for (int y = 0; y < shownProfile.height(); ++y)
+    for (int x = 0; x < shownProfile.width(); ++x)
+      if (qGray(shownProfile.pixel(x, y)) < 60) ++dark;
+  EXPECT_GT(dark, profile->width() / 2);
+  EXPECT_FALSE(view.Playing());
+}
+
+TEST_F(MapViewOnScreenTest, ThePopUpMenusAreDrawnBesideTheSketchAndBesideTheWebMap) {
+  TFormGPSV& view = Open();
+  ExpectMenuDrawn(Button(QStringLiteral("&Screenshot")));
+  ExpectMenuDrawn(Button(QStringLiteral("&Karte anzeigen")));
+  // The web map in the window.
+  view.ShowMapPage();
+  ASSERT_TRUE(screen::PumpUntil([&view] {
+    auto* web = view.findChild<QWebEngineView*>();
+    return web && web->isVisible();
+  }));
+  ASSERT_TRUE(screen::WaitForRepaint(&view));
+  screen::Pump(500);
+  ExpectMenuDrawn(Button(QStringLiteral("&Screenshot")));
+  ExpectMenuDrawn(Button(QStringLiteral("&Karte anzeigen")));
+}

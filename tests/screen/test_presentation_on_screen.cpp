@@ -207,6 +207,7 @@ class StageShots {
 int WholeBannerRow(const QImage& shot) {
   const QImage banner =
       QImage::fromData(LoadResourceJpeg(QStringLiteral("BANNER"))).convertToFormat(QImage::Format_RGB32);
+  EXPECT_FALSE(banner.isNull());
   if (banner.isNull() || shot.width() < banner.width()) return -1;
   // Centred on the screen; the picture starts a pixel or two off its edge.
   const int centred = shot.width() / 2 - banner.width() / 2;
@@ -224,6 +225,8 @@ namespace {
 // first tour's ride moves on the stage.
 TEST_F(PresentationOnScreenTest, TheTitlePageShowsTheBannerWholeAndTheRideMovesOnTheStage) {
   TFormTrailvex& form = session_->Form();
+  // The program's pictures, the logo and the banner among them.
+  SetMakerLibraryFolder(TestMakerLibraryDir());
   Options.FrameRate = -18;
   Options.GpsOptions |= 0x02;  // no track window over the stage
   Options.SnapshotMode = 0;    // no snapshot preview over it either
@@ -248,9 +251,11 @@ TEST_F(PresentationOnScreenTest, TheTitlePageShowsTheBannerWholeAndTheRideMovesO
       .Then("the presentation ended by Escape", [] { return !Presentation().Active; })
       .OnGiveUp([&form] { form.AnimationRunning = false; });
   steps.Run();
+  const int bannerRow = WholeBannerRow(titlePage);
+  SetMakerLibraryFolder(QString());
   ASSERT_TRUE(steps.Done()) << "waited in vain for: " << steps.Pending();
   ASSERT_FALSE(titlePage.isNull());
-  EXPECT_GE(WholeBannerRow(titlePage), 0) << "the banner is cut on the title page";
+  EXPECT_GE(bannerRow, 0) << "the banner is cut on the title page";
   EXPECT_GE(ride.shots.size(), 3) << "the stage stood still during the ride";
 }
 
@@ -266,6 +271,8 @@ class StageRideOnScreenTest : public screen::ScreenTest, public ::testing::WithP
   void SetUp() override {
     screen::ScreenTest::SetUp();
     ASSERT_TRUE(home_.isValid());
+    // A GPX file's track list: the user imports its one track.
+    SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
     session_.emplace(QStringList{TestSourceDir() + QStringLiteral("/samples/") + QLatin1String(GetParam().file)},
                      false);
     ASSERT_TRUE(session_->Start());
@@ -286,6 +293,7 @@ class StageRideOnScreenTest : public screen::ScreenTest, public ::testing::WithP
   }
   void TearDown() override {
     if (session_) session_->Finish();
+    SetTrackChooserHook(nullptr);
   }
 
   TemporaryHome home_;

@@ -38,13 +38,6 @@ constexpr int CounterFromBottom = 17;
 constexpr int CounterFromRight = 5;
 const char* const WallpaperFile = "TrailvexBG.bmp";
 
-QFont StageFont(int pixelSize, bool bold) {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(pixelSize);
-  font.setBold(bold);
-  return font;
-}
-
 // The frame-rate display's font: its line fits the 17 rows above the bottom.
 QFont CounterFont() { return StageFont(11, true); }
 

@@ -130,10 +130,11 @@ bool AddLoadedTourToPlaylist(bool atTop) {
   if (tour.isEmpty()) {
     // An import not saved yet has no profile file: the playlist would name
     // a tour that no presentation finds.
-    Dialogs().showMessage(DialogKind::Error, kCaption,
-                          QStringLiteral("Datei existiert nicht: ") +
-                              QDir::toNativeSeparators(IncludeBackslash(Options.ProfileFolder) + Options.ProfileFileName) +
-                              QStringLiteral("\r\nBitte die Tour zuerst als Profil speichern."));
+    Dialogs().showMessage(
+        DialogKind::Error, kCaption,
+        QStringLiteral("Datei existiert nicht: ") +
+            QDir::toNativeSeparators(IncludeBackslash(Options.ProfileFolder) + Options.ProfileFileName) +
+            QStringLiteral("\r\nBitte die Tour zuerst als Profil speichern."));
     return false;
   }
   return AddToPlaybackFile(tour, atTop);

@@ -9,14 +9,14 @@ namespace {
 constexpr int BannerMargin = 6;
 constexpr int PoweredByAbove = 20;
 
-QFont PageFont(int pixelSize, bool bold) {
+}  // namespace
+
+QFont StageFont(int pixelSize, bool bold) {
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(pixelSize);
   font.setBold(bold);
   return font;
 }
-
-}  // namespace
 
 QString TitlePageKeysLine() {
   return QStringLiteral(
@@ -40,12 +40,12 @@ TitlePageLayout LayOutTitlePage(QSize picture, QSize screen, QSize logo, QSize b
   const int topY = logoTop - 40;
   layout.LogoAt = QPoint(centreX - logo.width() / 2, topY);
   if (!tours.isEmpty())
-    add(QStringLiteral("Abspieldatei enthält ") + tours + QStringLiteral(" Videoclips"), PageFont(11, false),
+    add(QStringLiteral("Abspieldatei enthält ") + tours + QStringLiteral(" Videoclips"), StageFont(11, false),
         QPoint(5, 5));
-  const QFont bold = PageFont(11, true);
-  if (!title.isEmpty()) addCentred(title, PageFont(32, true), topY / 2);
+  const QFont bold = StageFont(11, true);
+  if (!title.isEmpty()) addCentred(title, StageFont(32, true), topY / 2);
   if (!author.isEmpty()) {
-    addCentred(author, PageFont(24, true), logoTop + 220);
+    addCentred(author, StageFont(24, true), logoTop + 220);
     addCentred(QStringLiteral("Autor:"), bold, logoTop + 200);
   }
 

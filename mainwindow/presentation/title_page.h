@@ -23,6 +23,9 @@ struct TitlePageLayout {
   QPoint BannerAt;
 };
 
+// The stage's Arial at a size in pixels, regular or bold.
+QFont StageFont(int pixelSize, bool bold);
+
 // The line naming the keys of the presentation.
 QString TitlePageKeysLine();
 

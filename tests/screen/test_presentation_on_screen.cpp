@@ -234,20 +234,22 @@ TEST_F(PresentationOnScreenTest, TheTitlePageShowsTheBannerWholeAndTheRideMovesO
   StageShots ride(3);
   UserSteps steps;
   StartLesson(steps)
-      .Then("the title page on the stage",
-            [] {
-              TFullscreen* stage = PresentationStage();
-              return Exposed(stage) && Presentation().Active && !stage->Image1.isNull() &&
-                     stage->Image1.pixel(2, 2) == qRgb(255, 255, 255);
-            },
-            [&titlePage] {
-              // The page stays six seconds: long enough to see it whole.
-              screen::WaitForRepaint(PresentationStage());
-              titlePage = ShownStage();
-            })
+      .Then(
+          "the title page on the stage",
+          [] {
+            TFullscreen* stage = PresentationStage();
+            return Exposed(stage) && Presentation().Active && !stage->Image1.isNull() &&
+                   stage->Image1.pixel(2, 2) == qRgb(255, 255, 255);
+          },
+          [&titlePage] {
+            // The page stays six seconds: long enough to see it whole.
+            screen::WaitForRepaint(PresentationStage());
+            titlePage = ShownStage();
+          })
       .Then("the first tour riding on the stage", [&form] { return Presentation().Active && form.AnimationRunning; })
-      .Then("three different frames on the stage", [&ride] { return ride.Look(); },
-            [] { UserKey(PresentationStage(), Qt::Key_Escape); })
+      .Then(
+          "three different frames on the stage", [&ride] { return ride.Look(); },
+          [] { UserKey(PresentationStage(), Qt::Key_Escape); })
       .Then("the presentation ended by Escape", [] { return !Presentation().Active; })
       .OnGiveUp([&form] { form.AnimationRunning = false; });
   steps.Run();
@@ -307,12 +309,14 @@ TEST_P(StageRideOnScreenTest, TheStageShowsTheRiderMoving) {
   StageShots ride(3);
   UserSteps steps;
   steps
-      .Then("the main window on the screen", [&form] { return Exposed(&form); },
-            [&form] { form.Command(QStringLiteral("TVbertragungEndlosmode1"))->trigger(); })
+      .Then(
+          "the main window on the screen", [&form] { return Exposed(&form); },
+          [&form] { form.Command(QStringLiteral("TVbertragungEndlosmode1"))->trigger(); })
       .Then("the ride on the stage",
             [&form] { return Exposed(PresentationStage()) && Presentation().Active && form.AnimationRunning; })
-      .Then("three different frames on the stage", [&ride] { return ride.Look(); },
-            [] { UserKey(PresentationStage(), Qt::Key_Escape); })
+      .Then(
+          "three different frames on the stage", [&ride] { return ride.Look(); },
+          [] { UserKey(PresentationStage(), Qt::Key_Escape); })
       .Then("the presentation ended by Escape", [] { return !Presentation().Active; })
       .OnGiveUp([&form] { form.AnimationRunning = false; });
   steps.Run();
@@ -322,6 +326,10 @@ TEST_P(StageRideOnScreenTest, TheStageShowsTheRiderMoving) {
 
 INSTANTIATE_TEST_SUITE_P(Recordings, StageRideOnScreenTest,
                          ::testing::Values(StageRide{"tour-sample.hrm", 1}, StageRide{"tour-sample.hrm", -18},
-                                           StageRide{"Frankenstein.gpx", 1}, StageRide{"Frankenstein.gpx", -18}));
+                                           StageRide{"Frankenstein.gpx", 1}, StageRide{"Frankenstein.gpx", -18}),
+                         [](const ::testing::TestParamInfo<StageRide>& info) {
+                           const QString file = QString::fromLatin1(info.param.file).section(QLatin1Char('.'), -1);
+                           return file.toStdString() + (info.param.frameRate < 0 ? "_slow" : "_fast");
+                         });
 
 }  // namespace

@@ -285,7 +285,8 @@ TEST_F(FullscreenTest, TitlePageWithoutAuthorLeavesOutAutor) {
 TEST_F(FullscreenTest, TitlePageShowsTheBannerWholeAndNamesTheKeys) {
   SetMakerLibraryFolder(TestMakerLibraryDir());
   const QImage logo = QImage::fromData(LoadResourceJpeg(QStringLiteral("FLOGO")));
-  const QImage banner = QImage::fromData(LoadResourceJpeg(QStringLiteral("BANNER"))).convertToFormat(QImage::Format_RGB32);
+  const QImage banner =
+      QImage::fromData(LoadResourceJpeg(QStringLiteral("BANNER"))).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(banner.isNull());
   for (const QSize screen : {QSize(1024, 768), QSize(1400, 1000), QSize(800, 600)}) {
     SCOPED_TRACE(screen.width());
@@ -300,9 +301,9 @@ TEST_F(FullscreenTest, TitlePageShowsTheBannerWholeAndNamesTheKeys) {
       if (stage.Image1.copy(left, y, banner.width(), banner.height()) == banner) whole = y;
     EXPECT_GE(whole, 0) << "the banner is cut";
 
-    const TitlePageLayout layout = LayOutTitlePage(stage.Image1.size(), screen, logo.size(), banner.size(),
-                                                   QStringLiteral("2"), QStringLiteral("Beispiel TV-Bericht"),
-                                                   QStringLiteral("Ina"));
+    const TitlePageLayout layout =
+        LayOutTitlePage(stage.Image1.size(), screen, logo.size(), banner.size(), QStringLiteral("2"),
+                        QStringLiteral("Beispiel TV-Bericht"), QStringLiteral("Ina"));
     EXPECT_EQ(layout.BannerAt.y(), whole);
     const TitlePageText* keys = nullptr;
     for (const TitlePageText& text : layout.Texts)

@@ -202,6 +202,17 @@ class StageShots {
   int looks_ = 0;
 };
 
+// The last steps of a ride on the stage: looking until three different
+// frames were seen, then Escape ends the presentation.
+void WatchTheRideAndEscape(UserSteps& steps, StageShots& ride, TFormTrailvex& form) {
+  steps
+      .Then(
+          "three different frames on the stage", [&ride] { return ride.Look(); },
+          [] { UserKey(PresentationStage(), Qt::Key_Escape); })
+      .Then("the presentation ended by Escape", [] { return !Presentation().Active; })
+      .OnGiveUp([&form] { form.AnimationRunning = false; });
+}
+
 // The banner's rows found whole in a shot of the title page: the top row
 // where it stands, -1 when it is cut or missing.
 int WholeBannerRow(const QImage& shot) {
@@ -246,12 +257,8 @@ TEST_F(PresentationOnScreenTest, TheTitlePageShowsTheBannerWholeAndTheRideMovesO
             screen::WaitForRepaint(PresentationStage());
             titlePage = ShownStage();
           })
-      .Then("the first tour riding on the stage", [&form] { return Presentation().Active && form.AnimationRunning; })
-      .Then(
-          "three different frames on the stage", [&ride] { return ride.Look(); },
-          [] { UserKey(PresentationStage(), Qt::Key_Escape); })
-      .Then("the presentation ended by Escape", [] { return !Presentation().Active; })
-      .OnGiveUp([&form] { form.AnimationRunning = false; });
+      .Then("the first tour riding on the stage", [&form] { return Presentation().Active && form.AnimationRunning; });
+  WatchTheRideAndEscape(steps, ride, form);
   steps.Run();
   const int bannerRow = WholeBannerRow(titlePage);
   SetMakerLibraryFolder(QString());
@@ -313,12 +320,8 @@ TEST_P(StageRideOnScreenTest, TheStageShowsTheRiderMoving) {
           "the main window on the screen", [&form] { return Exposed(&form); },
           [&form] { form.Command(QStringLiteral("TVbertragungEndlosmode1"))->trigger(); })
       .Then("the ride on the stage",
-            [&form] { return Exposed(PresentationStage()) && Presentation().Active && form.AnimationRunning; })
-      .Then(
-          "three different frames on the stage", [&ride] { return ride.Look(); },
-          [] { UserKey(PresentationStage(), Qt::Key_Escape); })
-      .Then("the presentation ended by Escape", [] { return !Presentation().Active; })
-      .OnGiveUp([&form] { form.AnimationRunning = false; });
+            [&form] { return Exposed(PresentationStage()) && Presentation().Active && form.AnimationRunning; });
+  WatchTheRideAndEscape(steps, ride, form);
   steps.Run();
   ASSERT_TRUE(steps.Done()) << "waited in vain for: " << steps.Pending();
   EXPECT_GE(ride.shots.size(), 3) << "the stage stood still during the ride";

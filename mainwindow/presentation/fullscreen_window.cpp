@@ -3,6 +3,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/fullscreen_state.h"
 #include "mainwindow/presentation/presentation.h"
+#include "mainwindow/presentation/title_page.h"
 #include "mainwindow/print/printing.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"
@@ -36,13 +37,6 @@ constexpr int StageMargin = 4;
 constexpr int CounterFromBottom = 17;
 constexpr int CounterFromRight = 5;
 const char* const WallpaperFile = "TrailvexBG.bmp";
-
-QFont StageFont(int pixelSize, bool bold) {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(pixelSize);
-  font.setBold(bold);
-  return font;
-}
 
 // The frame-rate display's font: its line fits the 17 rows above the bottom.
 QFont CounterFont() { return StageFont(11, true); }
@@ -169,6 +163,13 @@ void TFullscreen::PictureChanged() {
   update();
 }
 
+void TFullscreen::RefreshPicture(const QRect& area) {
+  if (area.isEmpty())
+    view_->update();
+  else
+    view_->update(area);
+}
+
 void TFullscreen::PlaceOnScreen(const QSize& screen) {
   screen_ = screen;
   const QRect geometry = StageGeometry(screen);
@@ -218,40 +219,19 @@ void TFullscreen::ShowPicture() {
 void TFullscreen::ShowTitlePage(const QString& tours, const QString& title, const QString& author) {
   if (Image1.isNull()) PlaceOnScreen(size() - QSize(3, 3));
   Image1.fill(Qt::white);
-  const QSize screen = ScreenSize();
-  const int centreX = screen.width() / 2;
+  const QImage logo = ResourceJpeg("FLOGO");
+  const QImage banner = ResourceJpeg("BANNER");
+  const TitlePageLayout layout =
+      LayOutTitlePage(Image1.size(), ScreenSize(), logo.size(), banner.size(), tours, title, author);
   QPainter painter(&Image1);
   painter.setPen(Qt::black);
   painter.setBrush(Qt::NoBrush);
-  const auto writeCentred = [&](const QString& text, int y) {
-    const int width = painter.fontMetrics().horizontalAdvance(text);
-    painter.drawText(QRect(centreX - width / 2, y, width + 1, painter.fontMetrics().height()),
-                     Qt::AlignLeft | Qt::AlignTop, text);
-  };
-  const QImage logo = ResourceJpeg("FLOGO");
-  const int logoTop = (screen.height() - logo.height()) / 2;
-  const int topY = logoTop - 40;
-  if (!logo.isNull()) painter.drawImage(centreX - logo.width() / 2, topY, logo);
-  painter.setFont(StageFont(11, false));
-  if (!tours.isEmpty())
-    painter.drawText(QRect(5, 5, Image1.width(), 20), Qt::AlignLeft | Qt::AlignTop,
-                     QStringLiteral("Abspieldatei enthält ") + tours + QStringLiteral(" Videoclips"));
-  const QFont bold = StageFont(11, true);
-  painter.setFont(bold);
-  if (!title.isEmpty()) {
-    painter.setFont(StageFont(32, true));
-    writeCentred(title, topY / 2);
+  if (!logo.isNull()) painter.drawImage(layout.LogoAt, logo);
+  for (const TitlePageText& text : layout.Texts) {
+    painter.setFont(text.Font);
+    painter.drawText(text.Area, Qt::AlignLeft | Qt::AlignTop, text.Text);
   }
-  if (!author.isEmpty()) {
-    painter.setFont(StageFont(24, true));
-    writeCentred(author, logoTop + 220);
-    painter.setFont(bold);
-    writeCentred(QStringLiteral("Autor:"), logoTop + 200);
-  }
-  painter.setFont(bold);
-  writeCentred(QStringLiteral("powered by"), height() - 80);
-  const QImage banner = ResourceJpeg("BANNER");
-  if (!banner.isNull()) painter.drawImage(centreX - banner.width() / 2, height() - 60, banner);
+  if (!banner.isNull()) painter.drawImage(layout.BannerAt, banner);
   painter.end();
   PictureChanged();
   view_->repaint();

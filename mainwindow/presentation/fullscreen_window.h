@@ -61,6 +61,10 @@ class TFullscreen : public QWidget {
   // The white title page: number of tours, title and author; empty texts
   // are left out.
   void ShowTitlePage(const QString& tours, const QString& title, const QString& author);
+  // Shows what was drawn into Image1 inside Area (picture coordinates; all
+  // of it when empty). The picture's own view is repainted: the window's
+  // update alone does not reach it, the view covering the window whole.
+  void RefreshPicture(const QRect& area = QRect());
   // Writes Text at the top left of the picture.
   void ShowCounter(const QString& text);
   // Writes "F: " + the frame rate at the bottom right over the saved

@@ -12,6 +12,7 @@
 #include "platform/registry_store.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
@@ -49,6 +50,17 @@ QString ChoosePlaylist() {
 QString TextPlaylistName(const QString& file) {
   if (!IsCompiledPlaylistName(file)) return file;
   return file.left(file.size() - 4) + QStringLiteral(".hsp");
+}
+
+// The loaded profile's file: in the profile folder by its name, else where
+// it was loaded from or saved to; empty when neither exists.
+QString LoadedTourFile() {
+  const QString inFolder = IncludeBackslash(Options.ProfileFolder) + Options.ProfileFileName;
+  if (QFileInfo(inFolder).isFile()) return inFolder;
+  const QFileInfo loaded(Options.ProfilePath);
+  if (loaded.isFile() && loaded.fileName().compare(Options.ProfileFileName, Qt::CaseInsensitive) == 0)
+    return Options.ProfilePath;
+  return QString();
 }
 
 }  // namespace
@@ -114,7 +126,18 @@ void SetPlaylistRunner(PlaylistRunner runner) {
 
 bool AddLoadedTourToPlaylist(bool atTop) {
   if (!Options.RecordingLoaded || Options.ProfileFileName.trimmed().isEmpty()) return false;
-  return AddToPlaybackFile(IncludeBackslash(Options.ProfileFolder) + Options.ProfileFileName, atTop);
+  const QString tour = LoadedTourFile();
+  if (tour.isEmpty()) {
+    // An import not saved yet has no profile file: the playlist would name
+    // a tour that no presentation finds.
+    Dialogs().showMessage(
+        DialogKind::Error, kCaption,
+        QStringLiteral("Datei existiert nicht: ") +
+            QDir::toNativeSeparators(IncludeBackslash(Options.ProfileFolder) + Options.ProfileFileName) +
+            QStringLiteral("\r\nBitte die Tour zuerst als Profil speichern."));
+    return false;
+  }
+  return AddToPlaybackFile(tour, atTop);
 }
 
 bool CompilePlaylist(const QString& file, const QString& title, const QString& author, const QStringList& tours) {

@@ -45,7 +45,10 @@ class PresentationRideHost : public RideAnimationHost {
  public:
   void RiderDrawn(int m, int x, int y, const QImage& target) override {
     RideAnimationHost::RiderDrawn(m, x, y, target);
-    if (TFullscreen* stage = PresentationStage()) stage->update();
+    TFullscreen* stage = PresentationStage();
+    if (!stage || &stage->Image1 != &target) return;
+    // The second rider's spot is not known here: all of it then.
+    stage->RefreshPicture(Options.CompareMode ? QRect() : RiderRepaintArea(x, y));
   }
 };
 
@@ -222,7 +225,7 @@ void PlayList(TFormTrailvex& form, TFullscreen& stage, const Playlist& list, Pre
         break;
       }
       host.Ride(form, stage.Image1, false, goOn);
-      stage.update();
+      stage.RefreshPicture();
       form.setUpdatesEnabled(true);
     }
   }
@@ -307,7 +310,7 @@ bool RunPresentation(TFormTrailvex& form, bool playlistMode, const QString& file
       form.SetCursor(CursorShape::Default);
       bool goOn = true;
       host.Ride(form, stage->Image1, true, goOn);
-      stage->update();
+      stage->RefreshPicture();
     } else {
       PlayList(form, *stage, *list, host);
     }

@@ -2,6 +2,7 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/profile_canvas.h"
+#include "mainwindow/frame/tool_bar_right_click.h"
 #include "mainwindow/presentation/presentation.h"
 #include "model/options.h"
 
@@ -48,6 +49,7 @@ class AnimationButton : public QToolButton {
     setObjectName(QStringLiteral("PopupButton971"));
     setText(QStringLiteral("Animationsparameter"));
     setToolTip(text());
+    KeepRightClickOnControl(*this);
   }
 
  protected:

@@ -156,9 +156,15 @@ void RideAnimationHost::RiderDrawn(int, int x, int y, const QImage& target) {
     form->Profil->RefreshAll();
     return;
   }
+  form->Profil->RefreshRect(RiderRepaintArea(x, y));
+}
+
+QRect RideAnimationHost::RiderRepaintArea(int x, int y) {
+  // The icon and its speed, heart-rate and "Schnauf!" texts.
   const QRect area(x - 5, y - 35, 95, 65);
-  form->Profil->RefreshRect(area.united(lastRiderArea_.isNull() ? area : lastRiderArea_));
+  const QRect both = area.united(lastRiderArea_.isNull() ? area : lastRiderArea_);
   lastRiderArea_ = area;
+  return both;
 }
 
 void RideAnimationHost::StopSnapshotTimer() {

@@ -86,6 +86,11 @@ class RideAnimationHost {
   virtual QWidget* FullScreenWindow() const;
   virtual bool PresentationActive() const;
 
+ protected:
+  // The area of the picture to show again after the rider was drawn at
+  // (x, y): its new spot and the one restored from the previous step.
+  QRect RiderRepaintArea(int x, int y);
+
  private:
   std::unique_ptr<SpaceKeyTracker> space_;
   class LoopPlayer;

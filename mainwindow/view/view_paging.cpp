@@ -3,6 +3,7 @@
 #include "mainwindow/view/view_paging.h"
 
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/tool_bar_right_click.h"
 #include "mainwindow/view/after_load.h"
 #include "mainwindow/view/rubber_band.h"
 #include "mainwindow/view/view_commands.h"
@@ -679,6 +680,7 @@ void BindPagingCommands(TFormTrailvex& form) {
   form.Speedbar2->setAlignment(Qt::AlignCenter);
   form.Speedbar2->setFixedWidth(kNarrowCounter);
   form.Speedbar2->installEventFilter(new PageCounterMouse(form));
+  KeepRightClickOnControl(*form.Speedbar2);
 
   const QString moreHint = QStringLiteral(
       "Seitenanzahl erhöhen\n(Shift -> automatische Seitenaufteilung anhand der Marker (Zwischenzeiten))");

@@ -6,6 +6,7 @@
 #include "mainwindow/frame/fullscreen_state.h"
 #include "mainwindow/presentation/fullscreen_window.h"
 #include "mainwindow/presentation/presentation.h"
+#include "mainwindow/presentation/title_page.h"
 #include "mainwindow/print/printing.h"
 #include "model/make_free.h"
 #include "model/maker_libraries.h"
@@ -275,6 +276,48 @@ TEST_F(FullscreenTest, TitlePageWithoutAuthorLeavesOutAutor) {
   EXPECT_EQ(CountWhere(stage.Image1, authorBand, dark), 0);
   stage.ShowTitlePage(QString(), QStringLiteral("Alpenrunde"), QString());
   EXPECT_EQ(CountWhere(stage.Image1, clipLine, dark), 0);
+  SetMakerLibraryFolder(QString());
+}
+
+// The banner at the bottom of the title page shows whole, whatever the
+// screen, and a line above "powered by" names the keys that end or steer
+// the presentation.
+TEST_F(FullscreenTest, TitlePageShowsTheBannerWholeAndNamesTheKeys) {
+  SetMakerLibraryFolder(TestMakerLibraryDir());
+  const QImage logo = QImage::fromData(LoadResourceJpeg(QStringLiteral("FLOGO")));
+  const QImage banner =
+      QImage::fromData(LoadResourceJpeg(QStringLiteral("BANNER"))).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(banner.isNull());
+  for (const QSize screen : {QSize(1024, 768), QSize(1400, 1000), QSize(800, 600)}) {
+    SCOPED_TRACE(screen.width());
+    TFullscreen stage;
+    stage.PresentationFlag = 1;
+    stage.PlaceOnScreen(screen);
+    stage.ShowTitlePage(QStringLiteral("2"), QStringLiteral("Beispiel TV-Bericht"), QStringLiteral("Ina"));
+    // Every row of the banner is in the picture, at the centre of the screen.
+    const int left = screen.width() / 2 - banner.width() / 2;
+    int whole = -1;
+    for (int y = 0; y + banner.height() <= stage.Image1.height() && whole < 0; ++y)
+      if (stage.Image1.copy(left, y, banner.width(), banner.height()) == banner) whole = y;
+    EXPECT_GE(whole, 0) << "the banner is cut";
+
+    const TitlePageLayout layout =
+        LayOutTitlePage(stage.Image1.size(), screen, logo.size(), banner.size(), QStringLiteral("2"),
+                        QStringLiteral("Beispiel TV-Bericht"), QStringLiteral("Ina"));
+    EXPECT_EQ(layout.BannerAt.y(), whole);
+    const TitlePageText* keys = nullptr;
+    for (const TitlePageText& text : layout.Texts)
+      if (text.Text == TitlePageKeysLine()) keys = &text;
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(keys->Text.startsWith(QStringLiteral("Esc beendet die Vorführung")));
+    // Written where it stands, clear of every other text and picture.
+    EXPECT_TRUE(stage.Image1.rect().contains(keys->Area));
+    EXPECT_GT(CountWhere(stage.Image1, keys->Area, [](QRgb p) { return qGray(p) < 128; }), 20);
+    EXPECT_FALSE(keys->Area.intersects(QRect(layout.BannerAt, banner.size())));
+    EXPECT_FALSE(keys->Area.intersects(QRect(layout.LogoAt, logo.size())));
+    for (const TitlePageText& other : layout.Texts)
+      if (&other != keys) EXPECT_FALSE(keys->Area.intersects(other.Area)) << other.Text.toStdString();
+  }
   SetMakerLibraryFolder(QString());
 }
 

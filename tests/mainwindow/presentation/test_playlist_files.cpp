@@ -103,6 +103,8 @@ TEST_F(PlaylistFilesTest, AddingTheLoadedTourInsertsOrAppends) {
   const QString file = Options.ProfileFolder + QStringLiteral("list.hsp");
   ASSERT_TRUE(WritePlaylistText(file, QStringLiteral("T"), QStringLiteral("A"), {QStringLiteral("/x/one.kvq")}));
   Options.RecordingLoaded = true;
+  Write(Options.ProfileFolder + QStringLiteral("two.kvq"), "tour");
+  Write(Options.ProfileFolder + QStringLiteral("zero.kvq"), "tour");
   Options.ProfileFileName = QStringLiteral("two.kvq");
   dialogs.files << file;
   ASSERT_TRUE(AddLoadedTourToPlaylist(false));
@@ -116,6 +118,36 @@ TEST_F(PlaylistFilesTest, AddingTheLoadedTourInsertsOrAppends) {
   EXPECT_EQ(list.Author, QStringLiteral("A"));
   EXPECT_EQ(list.Tours, (QStringList{Options.ProfileFolder + QStringLiteral("zero.kvq"), QStringLiteral("/x/one.kvq"),
                                      Options.ProfileFolder + QStringLiteral("two.kvq")}));
+}
+
+// A tour imported and not saved yet has no profile file: adding it says so
+// and leaves the playlist as it was. A profile loaded from or saved to
+// another folder is named where it is.
+TEST_F(PlaylistFilesTest, ATourWithoutItsProfileFileIsNotAdded) {
+  const QString file = Options.ProfileFolder + QStringLiteral("list.hsp");
+  ASSERT_TRUE(WritePlaylistText(file, QStringLiteral("T"), QStringLiteral("A"), {QStringLiteral("/x/one.kvq")}));
+  const QByteArray before = Read(file);
+  Options.RecordingLoaded = true;
+  Options.ProfileFileName = QStringLiteral("imported.kvq");
+  Options.ProfilePath = Path(QStringLiteral("device/imported.hrm"));
+  Write(Options.ProfilePath, "hrm");
+  dialogs.files << file;
+  EXPECT_FALSE(AddLoadedTourToPlaylist(false));
+  EXPECT_EQ(Read(file), before);
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Error);
+  EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Datei existiert nicht: ")));
+  EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("imported.kvq")));
+
+  const QString elsewhere = Path(QStringLiteral("out/imported.kvq"));
+  Write(elsewhere, "tour");
+  Options.ProfilePath = elsewhere;
+  dialogs.files.clear();
+  dialogs.files << file;
+  ASSERT_TRUE(AddLoadedTourToPlaylist(false));
+  Playlist list;
+  ASSERT_TRUE(ReadPlaylist(file, list));
+  EXPECT_EQ(list.Tours, (QStringList{QStringLiteral("/x/one.kvq"), elsewhere}));
 }
 
 TEST_F(PlaylistFilesTest, NothingIsAddedWithoutALoadedRecording) {

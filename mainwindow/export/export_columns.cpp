@@ -1,5 +1,6 @@
 #include "mainwindow/export/export_columns.h"
 
+#include "model/export_folder.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -18,11 +19,7 @@ namespace {
 constexpr int kWaveExportWritten = 8;
 }  // namespace
 
-QString ExportFolder() {
-  // Without a work folder "Exporte" would land in the current folder.
-  if (Options.WorkFolder.isEmpty()) return QString();
-  return IncludeBackslash(IncludeBackslash(Options.WorkFolder) + QStringLiteral("Exporte"));
-}
+QString ExportFolder() { return ProgramExportFolder(); }
 
 bool MakeExportFolder() {
   const QString folder = ExportFolder();

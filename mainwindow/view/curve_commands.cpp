@@ -6,6 +6,7 @@
 #include "mainwindow/view/curve_commands.h"
 
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/tool_bar_right_click.h"
 #include "mainwindow/view/view_commands.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -366,6 +367,8 @@ void WatchButton(TFormTrailvex& form, const QString& name) {
   if (QToolButton* button = ButtonOf(form, name)) {
     button->setAttribute(Qt::WA_Hover);
     button->installEventFilter(new CurveButtonMouse(form, name));
+    // A right press on the temperature scale's buttons opens their presets.
+    if (name == QLatin1String("SpeedButton2") || name == QLatin1String("SpeedButton3")) KeepRightClickOnControl(*button);
   }
 }
 

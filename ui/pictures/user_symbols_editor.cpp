@@ -1,5 +1,6 @@
 #include "ui/pictures/user_symbols_editor.h"
 
+#include "model/export_folder.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -85,7 +86,7 @@ std::function<void(TFormBenImg&)>& ShowHook() {
 const QString kZipFilter = QStringLiteral("Zip-Dateien (*.zip)|*.zip");
 const QString kBackupName = QStringLiteral("Trailvex_UserSymbols.zip");
 
-QString ExportFolder() { return IncludeBackslash(Options.WorkFolder) + QStringLiteral("Exporte"); }
+QString ExportFolder() { return ProgramExportFolder(); }
 
 // How many "Img<n>.bmp" an archive holds in an unbroken row from 1.
 int BackupSymbolCount(const QString& archive) {

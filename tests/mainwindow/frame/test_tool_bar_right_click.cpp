@@ -88,14 +88,25 @@ TEST_F(ToolBarRightClickTest, OnlyTheControlsOwnActionFollows) {
   // Fixing the axis needs a recording that starts at 0 km.
   Options.RecordingLoaded = true;
 
+  int none = 0;
+  const auto temperatureButton = [this](const char* name) -> QWidget* {
+    QAction* command = form->Command(QString::fromLatin1(name));
+    if (!command) return nullptr;
+    command->setEnabled(true);
+    return form->ToolPanel->widgetForAction(command);
+  };
+
   struct Case {
     const char* control;
     std::function<QWidget*()> find;
-    int* count;
+    int* count;            // the own action's runs, where a hook counts them
+    QStringList ownMenus;  // the menus the own action opens
   };
   const Case cases[] = {
-      {"page counter", [this]() -> QWidget* { return form->Speedbar2; }, &fixedAxisDialogs},
-      {"Animationsparameter", [this]() -> QWidget* { return AnimationParameterButton(*form); }, &frameRateMenus},
+      {"page counter", [this]() -> QWidget* { return form->Speedbar2; }, &fixedAxisDialogs, {}},
+      {"Animationsparameter", [this]() -> QWidget* { return AnimationParameterButton(*form); }, &frameRateMenus, {}},
+      {"Temperaturkurve strecken", [&] { return temperatureButton("SpeedButton2"); }, &none, {"PopupMenu6"}},
+      {"Temperaturkurve stauchen", [&] { return temperatureButton("SpeedButton3"); }, &none, {"PopupMenu6"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
@@ -104,8 +115,8 @@ TEST_F(ToolBarRightClickTest, OnlyTheControlsOwnActionFollows) {
     ASSERT_TRUE(control->isVisible());
     const int before = *c.count;
     RightClick(control);
-    EXPECT_EQ(*c.count, before + 1) << "the control's own action did not run";
-    EXPECT_EQ(OpenMenus(), QStringList()) << "a second menu opened";
+    if (c.count != &none) EXPECT_EQ(*c.count, before + 1) << "the control's own action did not run";
+    EXPECT_EQ(OpenMenus(), c.ownMenus) << "not only the control's own menu opened";
     CloseMenus();
   }
 }

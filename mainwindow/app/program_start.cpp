@@ -11,6 +11,7 @@
 #include "platform/format_settings.h"
 #include "platform/zip_archive.h"
 #include "tourdb/exchange/record_set_import.h"
+#include "ui/controls/combo_list_style.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,6 +57,7 @@ bool ConfigureApplication() {
   // own texts, and what it takes from the locale (file type names, the
   // names of days and months in its dialogs).
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  InstallComboListStyle();
   static QTranslator* translator = nullptr;
   if (translator) return true;
   auto* candidate = new QTranslator(QCoreApplication::instance());

@@ -7,8 +7,7 @@
 
 #include <algorithm>
 
-ComboListStyle::ComboListStyle(const QString& key)
-    : QProxyStyle(key.isEmpty() ? QApplication::style()->name() : key) {}
+ComboListStyle::ComboListStyle(const QString& key) : QProxyStyle(key.isEmpty() ? QApplication::style()->name() : key) {}
 
 int ComboListStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                               QStyleHintReturn* returnData) const {
@@ -41,13 +40,13 @@ int ComboListWidth(const QComboBox& combo) {
   option.editable = combo.isEditable();
   option.iconSize = combo.iconSize();
   const QStyle* style = combo.style();
-  int width = style->sizeFromContents(QStyle::CT_ComboBox, &option,
-                                      QSize(widestText + picture, metrics.height()), &combo)
-                  .width();
+  int width =
+      style->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widestText + picture, metrics.height()), &combo)
+          .width();
   if (const QAbstractItemView* view = combo.view()) {
     // The delegate's own measure where it asks for more (pictures drawn by it).
-    width = std::max(width, view->sizeHintForColumn(combo.modelColumn()) + 2 * view->style()->pixelMetric(
-                                                                               QStyle::PM_DefaultFrameWidth));
+    width = std::max(width, view->sizeHintForColumn(combo.modelColumn()) +
+                                2 * view->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
     if (combo.count() > combo.maxVisibleItems())
       width += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
   }

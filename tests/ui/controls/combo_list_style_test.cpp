@@ -35,8 +35,8 @@ TEST_P(ComboListRule, TheOpenListKeepsToItsRowsAndShowsEachItemWhole) {
   QPixmap swatch(16, 16);
   swatch.fill(Qt::darkRed);
   for (int i = 0; i < list.Items; ++i) {
-    const QString text = (i % 3 == 1 ? QStringLiteral("Kastanienbraun dunkel ") : QStringLiteral("Rot ")) +
-                         QString::number(i);
+    const QString text =
+        (i % 3 == 1 ? QStringLiteral("Kastanienbraun dunkel ") : QStringLiteral("Rot ")) + QString::number(i);
     if (list.Pictures)
       combo->addItem(QIcon(swatch), text);
     else
@@ -57,7 +57,8 @@ TEST_P(ComboListRule, TheOpenListKeepsToItsRowsAndShowsEachItemWhole) {
     const QRect cell = view->visualRect(view->model()->index(row, 0));
     if (cell.intersects(room)) ++shown;
     const int picture = list.Pictures ? 20 : 0;
-    EXPECT_GE(cell.width(), metrics.horizontalAdvance(combo->itemText(row)) + picture + 18) << combo->itemText(row).toStdString();
+    EXPECT_GE(cell.width(), metrics.horizontalAdvance(combo->itemText(row)) + picture + 18)
+        << combo->itemText(row).toStdString();
   }
   EXPECT_EQ(shown, list.Shown);
   EXPECT_EQ(view->verticalScrollBar()->isVisible(), list.Items > combo->maxVisibleItems());

@@ -12,6 +12,7 @@
 #include "platform/qt_translation.h"
 #include "platform/zip_archive.h"
 #include "tourdb/exchange/record_set_import.h"
+#include "ui/controls/combo_list_style.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +56,7 @@ bool ConfigureApplication() {
   // own texts, and what it takes from the locale (file type names, the
   // names of days and months in its dialogs).
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  InstallComboListStyle();
   return InstallGermanQtTranslation(QStringLiteral("qtbase"));
 }
 

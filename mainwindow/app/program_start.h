@@ -43,7 +43,8 @@ bool InitializeProgramUnit();
 // The application's names, and Qt's own German texts (file dialogs, standard
 // buttons) so they speak the language of the rest of the program. No display
 // name is set: the toolkit would append it to every window title, and the
-// titles are exactly the captions the program sets. Returns whether the
+// titles are exactly the captions the program sets. Every combo box's list
+// keeps to the rows its box asks for (InstallComboListStyle). Returns whether the
 // German translation was found.
 bool ConfigureApplication();
 

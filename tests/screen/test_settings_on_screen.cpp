@@ -262,11 +262,14 @@ TEST_F(SettingsOnScreenTest, TheFontDialogShowsEachColourNameWhole) {
     screen::UserClick(colours);
     QAbstractItemView* list = colours->view();
     ASSERT_TRUE(screen::WaitUntil([&] { return list->isVisible(); }));
-    // The texts the open list draws, each whole.
-    TextCatcher drawn(list->viewport()->size());
-    list->viewport()->render(&drawn);
-    for (int i = 0; i < colours->count(); ++i)
+    // The texts the open list draws, each whole, scrolled to in turn (the
+    // list shows ten rows at a time).
+    for (int i = 0; i < colours->count(); ++i) {
+      list->scrollTo(list->model()->index(i, colours->modelColumn()));
+      TextCatcher drawn(list->viewport()->size());
+      list->viewport()->render(&drawn);
       EXPECT_TRUE(drawn.Texts().contains(colours->itemText(i))) << qPrintable(drawn.Texts().join(QLatin1Char('|')));
+    }
     screen::UserKey(list, Qt::Key_Escape);
     ASSERT_TRUE(screen::WaitUntil([&] { return !list->isVisible(); }));
     fonts.reject();

@@ -117,11 +117,8 @@ LegendPage::LegendPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   symbolGrid->addWidget(btnBenImages, 9, 0, 1, 2);
   ComboBox1 = new QComboBox(symbols);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  // Ten entries and a scroll bar (the program's combo list rule).
   ComboBox1->setMaxVisibleItems(10);
-  // Ten entries and a scroll bar: the style's own pop-up of a closed list
-  // would show all of them in place, over the whole screen height, and
-  // ignore the number asked for.
-  ComboBox1->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   ComboBox1->setIconSize(QSize(16, 16));
   ComboBox1->setItemDelegate(new SymbolItemLook(ComboBox1));
   ComboBox1->setVisible(false);

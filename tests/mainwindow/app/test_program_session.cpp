@@ -17,6 +17,7 @@
 #include "support/temporary_home.h"
 #include "tourdb/reports/band_report.h"
 #include "tourdb/reports/report_preview.h"
+#include "ui/controls/combo_list_style.h"
 #include "ui/smalldialogs/splash_window.h"
 
 #include <gtest/gtest.h>
@@ -347,7 +348,11 @@ TEST(ProgramApplication, TitlesGetNothingAppendedAndQtSpeaksGerman) {
   const QLocale before;
   const QString name = QCoreApplication::applicationName();
   const QString organisation = QCoreApplication::organizationName();
+  const QString style = QApplication::style()->name();
   EXPECT_TRUE(ConfigureApplication());
+  // Every combo box's list keeps to the rows its box asks for.
+  EXPECT_NE(qobject_cast<ComboListStyle*>(QApplication::style()), nullptr);
+  QApplication::setStyle(style);
   // What the toolkit takes from the locale is German too, whatever the system's.
   EXPECT_EQ(QLocale().language(), QLocale::German);
   QLocale::setDefault(before);

@@ -4,6 +4,7 @@
 // figures, and a profile that cannot be read leaves no chart of data that
 // are gone.
 
+#include "analysis/pointeditor/point_editor_window.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
@@ -33,7 +34,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <optional>
@@ -50,8 +53,6 @@ class NoEditDroppedTest : public ::testing::Test {
     ASSERT_TRUE(session_->Start());
     session_->Activate();
     Options.SoundsEnabled = false;
-    // GPS imports go straight to the chart, without the smoothing editor.
-    Options.AltitudeOptions = static_cast<decltype(Options.AltitudeOptions)>(Options.AltitudeOptions & ~0x02);
     QDir().mkpath(Options.ProfileFolder);
   }
   void TearDown() override {
@@ -72,12 +73,13 @@ class NoEditDroppedTest : public ::testing::Test {
   QString InProfileFolder(const QString& name) const { return IncludeBackslash(Options.ProfileFolder) + name; }
   QString Elsewhere(const QString& name) const { return elsewhere_.filePath(name); }
   static QString Hrm() { return TestCorpusDir() + QStringLiteral("/hrm/s710-cycling-metric.hrm"); }
-  static QString Gpx() { return TestCorpusDir() + QStringLiteral("/gpx/bike-tour-gpsies.gpx"); }
+  static QString OtherHrm() { return TestCorpusDir() + QStringLiteral("/hrm/s710-cycling-english.hrm"); }
 
   // The three-sample tour stored as basis.kvq in the profile folder and
   // loaded from there with "Profil Laden".
   void LoadBase() {
     LoadThreeSampleBase();
+    QFile::remove(InProfileFolder(QStringLiteral("basis.kvq")));
     ProfileSaveMode = 1;
     ASSERT_TRUE(SaveProfileFile());
     dialogs_.files.enqueue(InProfileFolder(QStringLiteral("basis.kvq")));
@@ -154,14 +156,19 @@ TEST_F(NoEditDroppedTest, SaveAfterSaveAsWritesTheFileTheUserChose) {
   Trigger("DateiSpeichernunter1");
   ASSERT_TRUE(QFileInfo::exists(chosen));
 
+  // The file is there: the user allows it to be overwritten.
   Edit(150);
+  dialogs_.questions.clear();
+  dialogs_.answers.enqueue(DialogAnswer::Yes);
   Trigger("DateiSpeichern1");
-  EXPECT_TRUE(dialogs_.questions.size() == 2) << "only the two file dialogs";
+  ASSERT_EQ(dialogs_.questions.size(), 1);
+  EXPECT_EQ(dialogs_.questions[0].text, QStringLiteral("\rDatei schon vorhanden! Überschreiben?"));
   EXPECT_FALSE(Options.Modified);
   EXPECT_FALSE(QFileInfo::exists(InProfileFolder(QStringLiteral("neu.kvq"))));
   EXPECT_EQ(StoredHeartRate(chosen), 150);
-  // The save question names the tour and saves it there as well.
+  // "Ja" to the save question before another load saves it there as well.
   Edit(160);
+  dialogs_.answers.enqueue(DialogAnswer::Yes);
   dialogs_.answers.enqueue(DialogAnswer::Yes);
   ASSERT_TRUE(ChangeAbfrage());
   EXPECT_FALSE(QFileInfo::exists(InProfileFolder(QStringLiteral("neu.kvq"))));
@@ -187,25 +194,29 @@ TEST_F(NoEditDroppedTest, TheFileChosenAfterSavingTheEditedTourIsTheOneOpened) {
     LoadBase();
     Edit(++heartRate);
     dialogs_.questions.clear();
+    // "Ja" to the save question and to overwriting the stored basis.kvq.
+    dialogs_.answers.enqueue(DialogAnswer::Yes);
     dialogs_.answers.enqueue(DialogAnswer::Yes);
     if (c.drop)
       Drop(c.file);
     else
       PickRecentFile(c.file);
-    ASSERT_EQ(dialogs_.questions.size(), 1);
+    ASSERT_EQ(dialogs_.questions.size(), 2);
     EXPECT_EQ(dialogs_.questions[0].text, SaveQuestionText(QStringLiteral("basis.kvq")));
     ASSERT_TRUE(Options.RecordingLoaded);
     EXPECT_EQ(LastSample, c.lastSample);
-    EXPECT_EQ(Options.ProfilePath, c.file);
-    EXPECT_EQ(Form().windowTitle(), QFileInfo(c.file).completeBaseName() + QStringLiteral(".kvq - Trailvex "));
+    EXPECT_EQ(QFileInfo(Options.ProfilePath).canonicalFilePath(), QFileInfo(c.file).canonicalFilePath());
+    // The caption names the file opened (long names shortened).
+    EXPECT_TRUE(Form().windowTitle().startsWith(QFileInfo(c.file).completeBaseName().left(12)))
+        << Form().windowTitle().toStdString();
     EXPECT_EQ(StoredHeartRate(InProfileFolder(QStringLiteral("basis.kvq"))), heartRate);
   }
 }
 
 TEST_F(NoEditDroppedTest, AFileOpenedAfterAZoomShowsItsOwnFigures) {
-  // What the GPX shows when it follows the HRM without a zoom between.
+  // What the second ride shows when it follows the first without a zoom between.
   Import(Hrm());
-  Import(Gpx());
+  Import(OtherHrm());
   ASSERT_FALSE(Options.Zoomed);
   const QStringList whole{Value("Label7"), Value("Label8"), Value("Label10"), Value("Label20"), Form().Edit1->text()};
 
@@ -213,7 +224,7 @@ TEST_F(NoEditDroppedTest, AFileOpenedAfterAZoomShowsItsOwnFigures) {
   Zoom(150, 260);
   ASSERT_TRUE(Options.Zoomed);
   ASSERT_NE(Value("Label8"), whole[1]);
-  Import(Gpx());
+  Import(OtherHrm());
   EXPECT_FALSE(Options.Zoomed);
   EXPECT_EQ((QStringList{Value("Label7"), Value("Label8"), Value("Label10"), Value("Label20"), Form().Edit1->text()}),
             whole);
@@ -267,6 +278,56 @@ TEST_F(NoEditDroppedTest, AProfileThatCannotBeReadLeavesNoChartOfDataThatAreGone
   EXPECT_EQ(ReadAll(InProfileFolder(QStringLiteral("basis.kvq"))), stored);
   EXPECT_EQ(QDir(Options.ProfileFolder).entryList(QDir::Files), QStringList{QStringLiteral("basis.kvq")});
   EXPECT_TRUE(dialogs_.questions.isEmpty());
+}
+
+TEST_F(NoEditDroppedTest, ThePointEditorsOkKeepsTheCommentLabels) {
+  // Three samples from km 0,1 to 1,1, a comment on the middle one.
+  QStringList lines = SmallProfileLines();
+  for (int k = 0; k < 3; ++k) {
+    QStringList fields = lines[2 + k].split(QLatin1Char('\t'));
+    fields[2] = QString::number(10 + 50 * k);
+    fields[8] = k == 1 ? QStringLiteral("Gipfelkreuz") : QString();
+    lines[2 + k] = fields.join(QLatin1Char('\t'));
+  }
+  const QString shifted = InProfileFolder(QStringLiteral("gipfel.kvq"));
+  ASSERT_TRUE(WriteFile(shifted, ProfileText(lines)));
+  const struct {
+    const char* what;
+    bool import;
+  } cases[] = {{"a ride whose last sample carries the only comment", true},
+               {"a profile that starts at km 0,1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.import) {
+      Import(Hrm());
+      for (int k = 0; k < LastSample; ++k) Recording->Comment[k].clear();
+      ASSERT_TRUE(Recording->Comment[LastSample].startsWith(QStringLiteral("WP4")));
+    } else {
+      // "Nein" to saving the ride taken over before.
+      if (Options.Modified) dialogs_.answers.enqueue(DialogAnswer::No);
+      dialogs_.files.enqueue(shifted);
+      Trigger("DateiLaden1");
+      ASSERT_EQ(Recording->Comment[1], QStringLiteral("Gipfelkreuz"));
+    }
+    ASSERT_TRUE(Options.Comments);
+    Form().IniGraphNow();
+    const QImage labelled = Form().ProfilPicture().copy();
+
+    // OK without a change.
+    TFormDatenEingabe::SetShowHook(
+        [](TFormDatenEingabe& editor) { QTest::mouseClick(editor.BitBtn1, Qt::LeftButton, {}, editor.BitBtn1->rect().center()); });
+    Trigger("Punkte1");
+    TFormDatenEingabe::SetShowHook({});
+    const QImage afterOk = Form().ProfilPicture().copy();
+
+    // The label is what tells the chart from one without comments.
+    Options.Comments = false;
+    Form().IniGraphNow();
+    const QImage withoutComments = Form().ProfilPicture().copy();
+    Options.Comments = true;
+    ASSERT_NE(labelled, withoutComments);
+    EXPECT_NE(afterOk, withoutComments);
+  }
 }
 
 }  // namespace

@@ -187,8 +187,8 @@ struct ChartSettingsOfFile {
   decltype(Options.AltitudeAxisFloor) AltitudeAxisFloor{};
 
   static ChartSettingsOfFile Now() {
-    return {Options.ChartHeight,   Options.ChartWidth,         Options.XScale,
-            Options.SectionLength, Options.YScale,             Options.AltitudeScale,
+    return {Options.ChartHeight,        Options.ChartWidth,       Options.XScale,
+            Options.SectionLength,      Options.YScale,           Options.AltitudeScale,
             Options.AltitudeScaleSaved, Options.AltitudeAxisFloor};
   }
   void Restore() const {

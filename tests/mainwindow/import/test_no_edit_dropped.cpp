@@ -294,8 +294,7 @@ TEST_F(NoEditDroppedTest, ThePointEditorsOkKeepsTheCommentLabels) {
   const struct {
     const char* what;
     bool import;
-  } cases[] = {{"a ride whose last sample carries the only comment", true},
-               {"a profile that starts at km 0,1", false}};
+  } cases[] = {{"a ride whose last sample carries the only comment", true}, {"a profile that starts at km 0,1", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.import) {
@@ -314,8 +313,9 @@ TEST_F(NoEditDroppedTest, ThePointEditorsOkKeepsTheCommentLabels) {
     const QImage labelled = Form().ProfilPicture().copy();
 
     // OK without a change.
-    TFormDatenEingabe::SetShowHook(
-        [](TFormDatenEingabe& editor) { QTest::mouseClick(editor.BitBtn1, Qt::LeftButton, {}, editor.BitBtn1->rect().center()); });
+    TFormDatenEingabe::SetShowHook([](TFormDatenEingabe& editor) {
+      QTest::mouseClick(editor.BitBtn1, Qt::LeftButton, {}, editor.BitBtn1->rect().center());
+    });
     Trigger("Punkte1");
     TFormDatenEingabe::SetShowHook({});
     const QImage afterOk = Form().ProfilPicture().copy();

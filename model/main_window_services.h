@@ -44,6 +44,9 @@ class MainWindowServices {
   // page list and label, status lamp, percent-marker commands, cached
   // background picture and snapshot position.
   virtual void RecordingCleared() {}
+  // A load failed after the recording was cleared: the chart, the caption
+  // and the status panels show that no recording is loaded.
+  virtual void ShowNoRecording() {}
 
   // Post-load refresh steps.
   virtual void ProofMode() {}

@@ -31,6 +31,10 @@ std::function<void(int position, int maximum)> TourDatabaseLoadProgress;
 
 namespace {
 
+// The file the user chose in the last save-as. "Profil Speichern" goes on
+// writing there as long as the loaded recording is that file.
+QString g_chosenFile;
+
 const QString kFilter = QStringLiteral("KVQ-Dateien (*.kvq)|*.kvq|Alle (*.*)|*.*");
 
 void ShowMessage(DialogKind kind, const QString& text) {
@@ -124,6 +128,8 @@ void AfterProfileRead(const QString& file, const ProfileReadResult& read, bool a
   Options.CrosshairY = -1;
   Options.ViewEnd = LastSample >= 0 ? Recording->Distance[LastSample] : 0;
   Options.ViewStart = 0;
+  // A section zoomed into the recording before is gone with it.
+  Options.Zoomed = false;
   Options.CompareOffset = 0;
   window.EnableProfileCommands();
   Options.ModeText = window.PanelText(10);
@@ -168,6 +174,35 @@ void AfterProfileRead(const QString& file, const ProfileReadResult& read, bool a
   window.UpdateMainCaption();
 }
 
+// The settings a profile file's header and summary set; a file that fails
+// to load leaves them as they were.
+struct ChartSettingsOfFile {
+  quint16 ChartHeight = 0;
+  quint16 ChartWidth = 0;
+  double XScale = 0;
+  double SectionLength = 0;
+  quint16 YScale = 0;
+  double AltitudeScale = 0;
+  double AltitudeScaleSaved = 0;
+  decltype(Options.AltitudeAxisFloor) AltitudeAxisFloor{};
+
+  static ChartSettingsOfFile Now() {
+    return {Options.ChartHeight,        Options.ChartWidth,       Options.XScale,
+            Options.SectionLength,      Options.YScale,           Options.AltitudeScale,
+            Options.AltitudeScaleSaved, Options.AltitudeAxisFloor};
+  }
+  void Restore() const {
+    Options.ChartHeight = ChartHeight;
+    Options.ChartWidth = ChartWidth;
+    Options.XScale = XScale;
+    Options.SectionLength = SectionLength;
+    Options.YScale = YScale;
+    Options.AltitudeScale = AltitudeScale;
+    Options.AltitudeScaleSaved = AltitudeScaleSaved;
+    Options.AltitudeAxisFloor = AltitudeAxisFloor;
+  }
+};
+
 bool FirstLineIsMagic(const QByteArray& bytes) {
   const QByteArray magic = QByteArrayLiteral("TrailvexDatas");
   if (!bytes.startsWith(magic)) return false;
@@ -211,7 +246,14 @@ bool FitChartToProfileArea() {
 
 // ---- Saving --------------------------------------------------------------------
 
-bool SaveProfileFile() {
+namespace {
+
+bool StillTheChosenFile(const QString& name) {
+  return !g_chosenFile.isEmpty() && Options.ProfilePath == g_chosenFile &&
+         QFileInfo(g_chosenFile).fileName().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+bool SaveProfile(bool intoProfileFolder) {
   if (!RecordingInfo) return false;
   if (Options.BackgroundActive) RecordingInfo->BackgroundPicture = Options.BackgroundPicturePath;
   if (Options.ProfileFileName.isEmpty()) return false;
@@ -219,7 +261,9 @@ bool SaveProfileFile() {
   QString target;
   if (ProfileSaveMode == 1) {
     Options.ProfileFileName = WithExtension(Options.ProfileFileName, QStringLiteral(".kvq"));
-    target = IncludeBackslash(Options.ProfileFolder) + Options.ProfileFileName;
+    target = !intoProfileFolder && StillTheChosenFile(Options.ProfileFileName)
+                 ? g_chosenFile
+                 : IncludeBackslash(Options.ProfileFolder) + Options.ProfileFileName;
   } else {
     target = Options.ProfileFileName;
     if (QFileInfo(target).isRelative()) target = IncludeBackslash(Options.ProfileFolder) + target;
@@ -282,6 +326,12 @@ bool SaveProfileFile() {
   return true;
 }
 
+}  // namespace
+
+bool SaveProfileFile() { return SaveProfile(false); }
+
+bool SaveProfileIntoProfileFolder() { return SaveProfile(true); }
+
 bool SaveProfileAs() {
   const QString base = QFileInfo(Options.ProfileFileName).completeBaseName();
   const QString chosen = Dialogs().chooseSaveFile(QStringLiteral("Profil Speichern unter..."),
@@ -298,6 +348,7 @@ bool SaveProfileAs() {
   Options.ProfileFileName = chosen.left(chosen.size() - info.fileName().size()) + name;
   ProfileSaveMode = 0;
   const bool saved = SaveProfileFile();
+  if (saved) g_chosenFile = Options.ProfilePath;
   MainWindow().UpdateMainCaption();
   return saved;
 }
@@ -331,6 +382,7 @@ bool LoadProfileFile(bool nameGiven, bool addToRecentFiles, const QString& fileN
 
   AllocateRecordingModel();
   window.SetCursor(CursorShape::Hourglass);
+  const ChartSettingsOfFile settingsBefore = ChartSettingsOfFile::Now();
   MakeFree();
   Options.TimeAxis = false;
   LastSample = 0;
@@ -373,7 +425,15 @@ bool LoadProfileFile(bool nameGiven, bool addToRecentFiles, const QString& fileN
       ReportUnreadableProfile();
       break;
   }
+  // The recording was cleared for this file: nothing of it stays, and no
+  // chart or name of the tour before, under which a save would write what
+  // was read so far.
+  MakeFree();
+  settingsBefore.Restore();
   Options.RecordingLoaded = false;
+  Options.ProfileFileName.clear();
+  Options.ProfilePath.clear();
+  window.ShowNoRecording();
   window.SetCursor(CursorShape::Default);
   return false;
 }

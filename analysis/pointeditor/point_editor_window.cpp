@@ -546,9 +546,11 @@ void TFormDatenEingabe::BitBtn1Click() {
   CommitEditor();
   SetCurrentCell(1, CurrentColumn());
   if (!Uebernehmen()) return;
-  if (!Options.TimeAxis && MainWindow().CurrentFixedAxisKm() == 0 && RecordingInfo &&
-      Options.ViewEnd > RecordingInfo->Distance)
-    Options.ViewEnd = RecordingInfo->Distance;
+  // The view ends at most where the recording ends: its first distance plus
+  // its length (a recording need not start at km 0).
+  if (!Options.TimeAxis && MainWindow().CurrentFixedAxisKm() == 0 && RecordingInfo && Recording &&
+      Options.ViewEnd > Recording->Distance[0] + RecordingInfo->Distance)
+    Options.ViewEnd = Recording->Distance[0] + RecordingInfo->Distance;
   if (RecordingInfo) SetDistanceAxisStep(static_cast<int32_t>(Round(RecordingInfo->Distance)));
   // The range may have shrunk to the edited tour: its figures follow.
   ShowFiguresOfView();

@@ -187,6 +187,11 @@ int TakeOverPoints(PointEditorState& state, int* badColumn) {
   if (recountHeartRate) FinishAverages(heartRates);
   Options.Modified = true;
   if (LastSample > 3) Options.RecordingLoaded = true;
+  // A chart of the whole recording keeps showing all of it: the distances
+  // taken over (rounded to 0.01 km) move its end, and a label on the last
+  // sample would fall beyond the old one.
+  if (!Options.TimeAxis && !Options.Zoomed && !Options.PagesActive && MainWindow().CurrentFixedAxisKm() == 0)
+    Options.ViewEnd = r.Distance[last];
   if (Options.TimeAxis) MainWindow().SwitchToTimeAxis();
   if (state.KmCalibrated) {
     Options.ViewStart = r.Distance[0];

@@ -254,6 +254,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   bool IsCommandChecked(const QString& name) const override;
   void PlaySystemSound(SystemSound sound) override;
   void RecordingCleared() override;
+  void ShowNoRecording() override;
   void ProofMode() override { ProofMode(false); }
   void UpdateMainCaption() override { UpdateMainCaptionNow(); }
   void SetViewDistance() override;

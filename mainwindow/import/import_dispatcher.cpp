@@ -258,11 +258,15 @@ bool ImportDispatcher::Import(const ImportRequest& request) {
   } cursor;
 
   MainWindow().SetProfileRedrawn(true);
+  // Taken before the save question: saving the edited tour points
+  // Options.ProfilePath at the file just written.
+  const QString givenFile = Options.ProfilePath;
   if (!host_.ChangeAbfrage()) return false;
 
   QString file;
   if (request.UseGivenName) {
-    file = Options.ProfilePath;
+    file = givenFile;
+    Options.ProfilePath = givenFile;
   } else {
     QString proposed;
     if (!request.SampleName.isEmpty()) {

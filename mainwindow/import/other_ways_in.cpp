@@ -111,7 +111,9 @@ void OpenFileByExtension(const QString& fileName, const OpenGesture& gesture) {
     // A concatenation waits for its second tour: no other recording comes in.
     return;
   } else if (extension == QLatin1String(".KVQ")) {
-    target.LoadProfile(fileName);
+    // As every other way a recording comes in: an edited one is offered for
+    // saving first.
+    if (ChangeAbfrage()) target.LoadProfile(fileName);
   } else if (extension == QLatin1String(".HSP") || extension == QLatin1String(".HCP")) {
     target.RunPresentation(fileName);
   } else if (extension == QLatin1String(".ZIP")) {

@@ -4,6 +4,7 @@
 #include "mainwindow/view/chart_size_commands.h"
 #include "mainwindow/view/view_commands.h"
 #include "mainwindow/view/view_state.h"
+#include "model/altitude_scale.h"
 #include "model/derived_series.h"
 #include "model/maker_libraries.h"
 #include "model/number_utils.h"
@@ -119,6 +120,16 @@ void EnableAll(TFormTrailvex& form, std::initializer_list<const char*> names, bo
   for (const char* name : names) form.EnableCommand(QString::fromLatin1(name), enabled);
 }
 
+// A zoomed section belonged to the recording before: the new one is shown
+// whole, with its own figures and the altitude scale an unzoom returns to.
+void LeaveZoom(TFormTrailvex& form) {
+  if (Options.Zoomed) {
+    Options.AltitudeScale = RestoredAltitudeScale(Options.AltitudeScaleSaved, Options.AltitudeScale);
+    form.SetAltitudeScaleBox(static_cast<int>(Round(Options.AltitudeScale * 100)));
+  }
+  Options.Zoomed = false;
+}
+
 }  // namespace
 
 void TFormTrailvex::AfterProfileLoaded(const QString& fileName, bool addToHistory, bool resetAxisStep) {
@@ -157,6 +168,7 @@ void TFormTrailvex::AfterProfileLoaded(const QString& fileName, bool addToHistor
 
   Options.ViewEnd = Recording->Distance[qMin<int>(LastSample, MaxSamples)];  // 12
   Options.ViewStart = 0;
+  LeaveZoom(*this);
   if (resetAxisStep) SetDistanceAxisStep(static_cast<int32_t>(Round(Options.ViewEnd - Options.ViewStart)));
   Options.FullXScale = Options.XScale;
   Options.SectionLength = Options.XScale;
@@ -388,4 +400,14 @@ void TFormTrailvex::RecordingCleared() {
   LoadedBackgroundPath.clear();
   ClearPagingState(*this);
   ClearSnapshotState(*this);
+}
+
+// As at the program's start: an empty chart, no name, no figures.
+void TFormTrailvex::ShowNoRecording() {
+  MakeBitMap();
+  setWindowTitle(QStringLiteral("Trailvex"));
+  imgGPS->setVisible(false);
+  SetPanelText(3, QStringLiteral("Punkte: "));
+  SetPanelText(4, QStringLiteral("HRM-Intervall: "));
+  SetPanelText(9, QString());
 }

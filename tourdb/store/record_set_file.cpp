@@ -448,7 +448,7 @@ bool AppendTour() {
   const bool saved = profileSaver ? profileSaver() : [] {
     ProfileSaveAborted = false;
     // A profile that was not written gets no record pointing at it.
-    const bool written = SaveProfileFile();
+    const bool written = SaveProfileIntoProfileFolder();
     return written && !ProfileSaveAborted;
   }();
   if (!saved) return false;

@@ -108,7 +108,7 @@ void SetRecordSetFileWriter(RecordSetFileWriter writer);  // empty restores the 
 
 // Saves the loaded recording as its profile file before a tour is stored;
 // false when the user aborted or the file was not written (default:
-// SaveProfileFile and its abort flag).
+// SaveProfileIntoProfileFolder and its abort flag).
 using TourProfileSaver = std::function<bool()>;
 void SetTourProfileSaver(TourProfileSaver saver);  // empty restores the default
 

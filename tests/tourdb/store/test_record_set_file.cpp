@@ -1,7 +1,9 @@
 #include "support/record_set_fixture.h"
 
+#include "model/profile_file.h"
 #include "platform/binary_codec.h"
 
+#include <QFileInfo>
 #include <QImage>
 
 #include <cstring>
@@ -268,6 +270,24 @@ TEST_F(RecordSetFileTest, AbortedProfileSaveStoresNothing) {
   SetTourProfileSaver([] { return false; });
   EXPECT_FALSE(AppendTour());
   EXPECT_EQ(ReadBytes(SetPath()), before);
+}
+
+TEST_F(RecordSetFileTest, StoringWritesTheProfileIntoTheProfileFolderAfterASaveAsElsewhere) {
+  WriteSet({});
+  Options.ProfileFolder = Options.DatasFolder + QStringLiteral("profile/");
+  QDir().mkpath(Options.ProfileFolder);
+  LastSample = 1;
+  const QString chosen = dir.path() + QStringLiteral("/anderswo/Heute.kvq");
+  QDir().mkpath(QFileInfo(chosen).absolutePath());
+  dialogs.files.enqueue(chosen);
+  ASSERT_TRUE(SaveProfileAs());
+  const QByteArray chosenBefore = ReadBytes(chosen);
+
+  SetTourProfileSaver({});
+  FillRecordingInfo(Tour(QStringLiteral("Heute.kvq"), 7, QStringLiteral("0:20:00")), 0);
+  ASSERT_TRUE(AppendTour());
+  EXPECT_TRUE(QFileInfo::exists(Options.ProfileFolder + QStringLiteral("Heute.kvq")));
+  EXPECT_EQ(ReadBytes(chosen), chosenBefore);
 }
 
 TEST_F(RecordSetFileTest, StoringSavesTheResampledPreview) {

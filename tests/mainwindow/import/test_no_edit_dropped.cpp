@@ -1,0 +1,333 @@
+// Edits are kept on every way a recording is saved and replaced: the file the
+// user chose stays the one saved, a saved tour does not take the place of
+// the file opened after it, a new recording is shown whole with its own
+// figures, and a profile that cannot be read leaves no chart of data that
+// are gone.
+
+#include "analysis/pointeditor/point_editor_window.h"
+#include "mainwindow/app/program_session.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/program_windows.h"
+#include "mainwindow/frame/save_question.h"
+#include "model/file_utils.h"
+#include "model/make_free.h"
+#include "model/options.h"
+#include "model/profile_file.h"
+#include "model/recording.h"
+#include "support/fake_dialogs.h"
+#include "support/profile_files.h"
+#include "support/raw_data_window_test.h"
+#include "support/temporary_home.h"
+#include "support/test_files.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <optional>
+
+namespace {
+
+class NoEditDroppedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallProgramWindows();
+    ASSERT_TRUE(home_.isValid());
+    ASSERT_TRUE(elsewhere_.isValid());
+    session_.emplace(QStringList(), false);
+    ASSERT_TRUE(session_->Start());
+    session_->Activate();
+    Options.SoundsEnabled = false;
+    QDir().mkpath(Options.ProfileFolder);
+  }
+  void TearDown() override {
+    Options.Modified = false;
+    Options.RecordingLoaded = false;
+    session_->Finish();
+    session_.reset();
+    MakeFree();
+  }
+
+  TFormTrailvex& Form() { return session_->Form(); }
+  void Trigger(const char* command) {
+    QAction* action = Form().Command(QString::fromLatin1(command));
+    ASSERT_NE(action, nullptr) << command;
+    ASSERT_TRUE(action->isEnabled()) << command;
+    action->trigger();
+  }
+  QString InProfileFolder(const QString& name) const { return IncludeBackslash(Options.ProfileFolder) + name; }
+  QString Elsewhere(const QString& name) const { return elsewhere_.filePath(name); }
+  static QString Hrm() { return TestCorpusDir() + QStringLiteral("/hrm/s710-cycling-metric.hrm"); }
+  static QString OtherHrm() { return TestCorpusDir() + QStringLiteral("/hrm/s710-cycling-english.hrm"); }
+
+  // The three-sample tour stored as basis.kvq in the profile folder and
+  // loaded from there with "Profil Laden".
+  void LoadBase() {
+    LoadThreeSampleBase();
+    QFile::remove(InProfileFolder(QStringLiteral("basis.kvq")));
+    ProfileSaveMode = 1;
+    ASSERT_TRUE(SaveProfileFile());
+    dialogs_.files.enqueue(InProfileFolder(QStringLiteral("basis.kvq")));
+    Trigger("DateiLaden1");
+    ASSERT_TRUE(Options.RecordingLoaded);
+    ASSERT_EQ(LastSample, 2);
+  }
+  // An edit of the loaded tour, as the point editor leaves it.
+  void Edit(int heartRate) {
+    Recording->HeartRate[1] = static_cast<uint16_t>(heartRate);
+    Options.Modified = true;
+    Form().MarkModified();
+  }
+  // The heart rate of sample 1 of a stored profile.
+  int StoredHeartRate(const QString& file) {
+    const bool loaded = LoadProfileFile(true, false, file);
+    EXPECT_TRUE(loaded) << file.toStdString();
+    return loaded ? Recording->HeartRate[1] : -1;
+  }
+  void Import(const QString& file) {
+    dialogs_.files.enqueue(file);
+    Trigger("HRMImport1");
+    ASSERT_TRUE(dialogs_.files.isEmpty());
+    ASSERT_TRUE(Options.RecordingLoaded) << file.toStdString();
+  }
+  // A drag entering the window and dropped on it, and the opening after it.
+  void Drop(const QString& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    const QPoint at = Form().Profil->mapTo(&Form(), QPoint(60, 40));
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Form(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Form(), &drop);
+    QApplication::processEvents();
+  }
+  void PickRecentFile(const QString& file) {
+    Form().AddToRecentFiles(file);
+    QMenu* history = Form().Surface(QStringLiteral("History1"));
+    ASSERT_NE(history, nullptr);
+    for (QAction* action : history->actions())
+      if (action->data().toString() == file) return action->trigger();
+    FAIL() << "no entry for " << file.toStdString();
+  }
+  // A section zoomed with the rubber band (Shift+Ctrl drag over the chart).
+  void Zoom(int fromX, int toX) {
+    QWidget* chart = Form().Profil;
+    auto send = [chart](QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons held) {
+      const QPoint at(x, 120);
+      QMouseEvent event(type, QPointF(at), QPointF(chart->mapToGlobal(at)), button, held,
+                        Qt::ShiftModifier | Qt::ControlModifier);
+      QApplication::sendEvent(chart, &event);
+    };
+    send(QEvent::MouseButtonPress, fromX, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, toX, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, toX, Qt::LeftButton, Qt::NoButton);
+  }
+  QString Value(const char* label) {
+    const QLabel* shown = Form().ValueLabel(QString::fromLatin1(label));
+    return shown ? shown->text() : QStringLiteral("<none>");
+  }
+
+  TemporaryHome home_;
+  FakeDialogService dialogs_;
+  QTemporaryDir elsewhere_;
+  std::optional<ProgramSession> session_;
+};
+
+TEST_F(NoEditDroppedTest, SaveAfterSaveAsWritesTheFileTheUserChose) {
+  LoadBase();
+  const QString chosen = Elsewhere(QStringLiteral("neu.kvq"));
+  dialogs_.files.enqueue(chosen);
+  Trigger("DateiSpeichernunter1");
+  ASSERT_TRUE(QFileInfo::exists(chosen));
+
+  // The file is there: the user allows it to be overwritten.
+  Edit(150);
+  dialogs_.questions.clear();
+  dialogs_.answers.enqueue(DialogAnswer::Yes);
+  Trigger("DateiSpeichern1");
+  ASSERT_EQ(dialogs_.questions.size(), 1);
+  EXPECT_EQ(dialogs_.questions[0].text, QStringLiteral("\rDatei schon vorhanden! Überschreiben?"));
+  EXPECT_FALSE(Options.Modified);
+  EXPECT_FALSE(QFileInfo::exists(InProfileFolder(QStringLiteral("neu.kvq"))));
+  EXPECT_EQ(StoredHeartRate(chosen), 150);
+  // "Ja" to the save question before another load saves it there as well.
+  Edit(160);
+  dialogs_.answers.enqueue(DialogAnswer::Yes);
+  dialogs_.answers.enqueue(DialogAnswer::Yes);
+  ASSERT_TRUE(ChangeAbfrage());
+  EXPECT_FALSE(QFileInfo::exists(InProfileFolder(QStringLiteral("neu.kvq"))));
+  EXPECT_EQ(StoredHeartRate(chosen), 160);
+}
+
+TEST_F(NoEditDroppedTest, TheFileChosenAfterSavingTheEditedTourIsTheOneOpened) {
+  const QString otherProfile = Elsewhere(QStringLiteral("andere.kvq"));
+  ASSERT_TRUE(WriteFile(otherProfile, ProfileText(SmallProfileLines(QStringLiteral("Andere Runde")))));
+  const struct {
+    const char* way;
+    bool drop;
+    QString file;
+    int lastSample;
+  } cases[] = {
+      {"Zuletzt benutzt", false, Hrm(), 293},
+      {"dropped", true, Hrm(), 293},
+      {"dropped profile", true, otherProfile, 2},
+  };
+  int heartRate = 150;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    LoadBase();
+    Edit(++heartRate);
+    dialogs_.questions.clear();
+    // "Ja" to the save question and to overwriting the stored basis.kvq.
+    dialogs_.answers.enqueue(DialogAnswer::Yes);
+    dialogs_.answers.enqueue(DialogAnswer::Yes);
+    if (c.drop)
+      Drop(c.file);
+    else
+      PickRecentFile(c.file);
+    ASSERT_EQ(dialogs_.questions.size(), 2);
+    EXPECT_EQ(dialogs_.questions[0].text, SaveQuestionText(QStringLiteral("basis.kvq")));
+    ASSERT_TRUE(Options.RecordingLoaded);
+    EXPECT_EQ(LastSample, c.lastSample);
+    EXPECT_EQ(QFileInfo(Options.ProfilePath).canonicalFilePath(), QFileInfo(c.file).canonicalFilePath());
+    // The caption names the file opened (long names shortened).
+    EXPECT_TRUE(Form().windowTitle().startsWith(QFileInfo(c.file).completeBaseName().left(12)))
+        << Form().windowTitle().toStdString();
+    EXPECT_EQ(StoredHeartRate(InProfileFolder(QStringLiteral("basis.kvq"))), heartRate);
+  }
+}
+
+TEST_F(NoEditDroppedTest, AFileOpenedAfterAZoomShowsItsOwnFigures) {
+  // What the second ride shows when it follows the first without a zoom between.
+  Import(Hrm());
+  Import(OtherHrm());
+  ASSERT_FALSE(Options.Zoomed);
+  const QStringList whole{Value("Label7"), Value("Label8"), Value("Label10"), Value("Label20"), Form().Edit1->text()};
+
+  Import(Hrm());
+  Zoom(150, 260);
+  ASSERT_TRUE(Options.Zoomed);
+  ASSERT_NE(Value("Label8"), whole[1]);
+  Import(OtherHrm());
+  EXPECT_FALSE(Options.Zoomed);
+  EXPECT_EQ((QStringList{Value("Label7"), Value("Label8"), Value("Label10"), Value("Label20"), Form().Edit1->text()}),
+            whole);
+  EXPECT_EQ(Value("Label8"), QString::number(RecordingInfo->Ascent) + QStringLiteral(" m"));
+
+  // A stored profile after a zoom as well.
+  Options.ProfileFileName = QStringLiteral("strecke.kvq");
+  ProfileSaveMode = 1;
+  ASSERT_TRUE(SaveProfileFile());
+  Import(Hrm());
+  Zoom(150, 260);
+  ASSERT_TRUE(Options.Zoomed);
+  dialogs_.files.enqueue(InProfileFolder(QStringLiteral("strecke.kvq")));
+  Trigger("DateiLaden1");
+  ASSERT_TRUE(Options.RecordingLoaded);
+  EXPECT_FALSE(Options.Zoomed);
+  EXPECT_EQ(Value("Label7"), whole[0]);
+  EXPECT_EQ(Value("Label8"), whole[1]);
+}
+
+TEST_F(NoEditDroppedTest, AProfileThatCannotBeReadLeavesNoChartOfDataThatAreGone) {
+  LoadBase();
+  const QImage chartOfBase = Form().ProfilPicture().copy();
+  QStringList lines = SmallProfileLines();
+  lines[3] = QStringLiteral("kein\tPuls");  // the second sample is no number
+  const QString broken = Elsewhere(QStringLiteral("kaputt.kvq"));
+  ASSERT_TRUE(WriteFile(broken, ProfileText(lines)));
+
+  dialogs_.messages.clear();
+  dialogs_.files.enqueue(broken);
+  Trigger("DateiLaden1");
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("Error-Code 2103")));
+  EXPECT_FALSE(Options.RecordingLoaded);
+  EXPECT_EQ(Form().windowTitle(), QStringLiteral("Trailvex"));
+  EXPECT_EQ(Form().PanelText(3), QStringLiteral("Punkte: "));
+  // The chart is empty: white wherever it was drawn on.
+  const QImage chart = Form().ProfilPicture();
+  ASSERT_FALSE(chart.isNull());
+  EXPECT_NE(chart, chartOfBase);
+  bool blank = true;
+  for (int y = 0; y < chart.height() && blank; y += 7)
+    for (int x = 0; x < chart.width() && blank; x += 7) blank = chart.pixel(x, y) == qRgb(255, 255, 255);
+  EXPECT_TRUE(blank);
+
+  // "Profil Speichern" writes nothing: neither half a file under the old
+  // name nor anything else.
+  const QByteArray stored = ReadAll(InProfileFolder(QStringLiteral("basis.kvq")));
+  dialogs_.questions.clear();
+  if (QAction* save = Form().Command(QStringLiteral("DateiSpeichern1")); save && save->isEnabled()) save->trigger();
+  EXPECT_EQ(ReadAll(InProfileFolder(QStringLiteral("basis.kvq"))), stored);
+  EXPECT_EQ(QDir(Options.ProfileFolder).entryList(QDir::Files), QStringList{QStringLiteral("basis.kvq")});
+  EXPECT_TRUE(dialogs_.questions.isEmpty());
+}
+
+TEST_F(NoEditDroppedTest, ThePointEditorsOkKeepsTheCommentLabels) {
+  // Three samples from km 0,1 to 1,1, a comment on the middle one.
+  QStringList lines = SmallProfileLines();
+  for (int k = 0; k < 3; ++k) {
+    QStringList fields = lines[2 + k].split(QLatin1Char('\t'));
+    fields[2] = QString::number(10 + 50 * k);
+    fields[8] = k == 1 ? QStringLiteral("Gipfelkreuz") : QString();
+    lines[2 + k] = fields.join(QLatin1Char('\t'));
+  }
+  const QString shifted = InProfileFolder(QStringLiteral("gipfel.kvq"));
+  ASSERT_TRUE(WriteFile(shifted, ProfileText(lines)));
+  const struct {
+    const char* what;
+    bool import;
+  } cases[] = {{"a ride whose last sample carries the only comment", true}, {"a profile that starts at km 0,1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.import) {
+      Import(Hrm());
+      for (int k = 0; k < LastSample; ++k) Recording->Comment[k].clear();
+      ASSERT_TRUE(Recording->Comment[LastSample].startsWith(QStringLiteral("WP4")));
+    } else {
+      // "Nein" to saving the ride taken over before.
+      if (Options.Modified) dialogs_.answers.enqueue(DialogAnswer::No);
+      dialogs_.files.enqueue(shifted);
+      Trigger("DateiLaden1");
+      ASSERT_EQ(Recording->Comment[1], QStringLiteral("Gipfelkreuz"));
+    }
+    ASSERT_TRUE(Options.Comments);
+    Form().IniGraphNow();
+    const QImage labelled = Form().ProfilPicture().copy();
+
+    // OK without a change.
+    TFormDatenEingabe::SetShowHook([](TFormDatenEingabe& editor) {
+      QTest::mouseClick(editor.BitBtn1, Qt::LeftButton, {}, editor.BitBtn1->rect().center());
+    });
+    Trigger("Punkte1");
+    TFormDatenEingabe::SetShowHook({});
+    const QImage afterOk = Form().ProfilPicture().copy();
+
+    // The label is what tells the chart from one without comments.
+    Options.Comments = false;
+    Form().IniGraphNow();
+    const QImage withoutComments = Form().ProfilPicture().copy();
+    Options.Comments = true;
+    ASSERT_NE(labelled, withoutComments);
+    EXPECT_NE(afterOk, withoutComments);
+  }
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 # file's absolute path into the generated source as a comment; that source
 # would then differ in every checkout, and the compiler cache, which hashes
 # it, would compile it again in each one. The comments are taken out after
-# rcc ran; the code itself is what rcc made.
+# rcc ran, and every file's time of change, which rcc stores too, is one
+# fixed time (QT_RCC_SOURCE_DATE_OVERRIDE, in seconds): a fresh checkout
+# gives every file a new one. The code itself is what rcc made.
 
 set(TRAILVEX_STRIP_RESOURCE_PATHS ${CMAKE_CURRENT_LIST_DIR}/strip_resource_paths.cmake)
 
@@ -12,13 +14,14 @@ function(trailvex_add_resources target qrc)
   get_filename_component(_name ${qrc} NAME_WE)
   set(_out ${CMAKE_CURRENT_BINARY_DIR}/resources/qrc_${_name}.cpp)
   add_custom_command(OUTPUT ${_out}
-    COMMAND Qt6::rcc --name ${_name} --depfile ${_out}.d --output ${_out} ${qrc}
+    COMMAND ${CMAKE_COMMAND} -E env QT_RCC_SOURCE_DATE_OVERRIDE=1
+            $<TARGET_FILE:Qt6::rcc> --name ${_name} --depfile ${_out}.d --output ${_out} ${qrc}
     COMMAND ${CMAKE_COMMAND} -DFILE=${_out} -P ${TRAILVEX_STRIP_RESOURCE_PATHS}
     DEPENDS ${qrc} ${TRAILVEX_STRIP_RESOURCE_PATHS}
     DEPFILE ${_out}.d
     COMMENT "Compiling the resources ${_name}"
     VERBATIM)
-  # Generated code: the project's warnings are not its concern.
+  # Generated code: nothing in it for moc or uic.
   set_source_files_properties(${_out} PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
   target_sources(${target} PRIVATE ${_out})
 endfunction()

@@ -51,6 +51,11 @@ bool PumpUntil(Done done, int timeoutMs = kHangMs) {
 // Waits until the window is mapped and exposed on the X server.
 inline bool WaitExposed(QWidget* window) { return QTest::qWaitForWindowExposed(window, kHangMs); }
 
+// The window is shown and exposed on the X server now.
+inline bool Exposed(const QWidget* window) {
+  return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
+}
+
 // Counts the paint events a widget and its children receive (a widget that
 // its opaque children cover gets none of its own).
 class PaintCounter : public QObject {

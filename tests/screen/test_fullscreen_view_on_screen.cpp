@@ -19,14 +19,11 @@
 
 namespace {
 
+using screen::Exposed;
 using screen::ShownWindow;
 using screen::UserClick;
 using screen::UserKey;
 using screen::UserSteps;
-
-bool Exposed(const QWidget* window) {
-  return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
-}
 
 QMenu* ShownMenu() {
   for (QWidget* widget : QApplication::topLevelWidgets())

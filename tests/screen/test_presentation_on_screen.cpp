@@ -36,16 +36,13 @@
 
 namespace {
 
+using screen::Exposed;
 using screen::ChangedPixels;
 using screen::ShownPixels;
 using screen::ShownWindow;
 using screen::UserClick;
 using screen::UserKey;
 using screen::UserSteps;
-
-bool Exposed(const QWidget* window) {
-  return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
-}
 
 QString SamplePlaylist() {
   return TestSourceDir() + QStringLiteral("/samples/") + QLatin1String(kAdvisorPlaylistSample);

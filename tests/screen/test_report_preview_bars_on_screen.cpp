@@ -21,12 +21,9 @@
 
 namespace {
 
+using screen::Exposed;
 using screen::UserKey;
 using screen::UserSteps;
-
-bool Exposed(const QWidget* window) {
-  return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
-}
 
 // Where a bar shows inside the main window; an empty rectangle when it does
 // not show.

@@ -32,15 +32,12 @@
 
 namespace {
 
+using screen::Exposed;
 using screen::ShownWindow;
 using screen::UserClick;
 using screen::UserKey;
 using screen::UserSteps;
 using screen::WindowManagerClose;
-
-bool Exposed(const QWidget* window) {
-  return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
-}
 
 // The preview when it is on the screen and has shown its first page.
 TFormQRPrev* ShownPreview() {

@@ -31,15 +31,12 @@
 
 namespace {
 
+using screen::Exposed;
 using screen::ShownWindow;
 using screen::UserClick;
 using screen::UserKey;
 using screen::UserSteps;
 using screen::WaitUntil;
-
-bool Exposed(const QWidget* window) {
-  return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
-}
 
 // The tool button of a command in the main window's bars.
 QToolButton* ButtonOf(TFormTrailvex& form, const char* command) {

@@ -49,16 +49,13 @@
 
 namespace {
 
+using screen::Exposed;
 using screen::ShownWindow;
 using screen::UserClick;
 using screen::UserKey;
 using screen::UserSteps;
 using screen::WaitUntil;
 using screen::WindowManagerClose;
-
-bool Exposed(const QWidget* window) {
-  return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
-}
 
 // Letters and digits typed into the window that holds the focus.
 void UserTypes(QWidget* widget, const char* text) {

@@ -44,16 +44,13 @@
 
 namespace {
 
+using screen::Exposed;
 using screen::ShownPixels;
 using screen::ShownWindow;
 using screen::UserClick;
 using screen::UserKey;
 using screen::UserSteps;
 using screen::WindowManagerClose;
-
-bool Exposed(const QWidget* window) {
-  return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
-}
 
 int Colours(const QImage& image) {
   QSet<QRgb> colours;

@@ -31,15 +31,12 @@
 
 namespace {
 
+using screen::Exposed;
 using screen::ShownWindow;
 using screen::UserClick;
 using screen::UserKey;
 using screen::UserSteps;
 using screen::WindowManagerClose;
-
-bool Exposed(const QWidget* window) {
-  return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
-}
 
 // Counts the key presses and mouse presses that reach a widget of one
 // window, as Qt hands them on after the window system.

@@ -292,17 +292,19 @@ TEST_F(NoEditDroppedTest, ThePointEditorsOkKeepsTheCommentLabels) {
   }
   const QString shifted = InProfileFolder(QStringLiteral("gipfel.kvq"));
   ASSERT_TRUE(WriteFile(shifted, ProfileText(lines)));
-  // One track of 20 points 0,001 degrees apart, its waypoints on points 5 and 15.
+  // One track of 200 points about 5,5 m apart, as a GPS logs them, two
+  // waypoints beside it.
   QString gpx = QStringLiteral(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx version=\"1.1\">\r\n"
       "<wpt lat=\"48.105\" lon=\"11.5\"><name>Bruecke</name></wpt>\r\n"
-      "<wpt lat=\"48.115\" lon=\"11.5\"><name>Huette</name></wpt>\r\n"
+      "<wpt lat=\"48.1075\" lon=\"11.5\"><name>Huette</name></wpt>\r\n"
       "<trk><name>Runde</name><trkseg>\r\n");
-  for (int k = 0; k < 20; ++k)
-    gpx += QStringLiteral("<trkpt lat=\"%1\" lon=\"11.5\"><ele>%2</ele><time>2024-05-07T06:%3:00Z</time></trkpt>\r\n")
-               .arg(48.1 + 0.001 * k, 0, 'f', 3)
-               .arg(500 + 3 * k)
-               .arg(10 + k);
+  for (int k = 0; k < 200; ++k)
+    gpx += QStringLiteral("<trkpt lat=\"%1\" lon=\"11.5\"><ele>%2</ele><time>2024-05-07T06:%3:%4Z</time></trkpt>\r\n")
+               .arg(48.1 + 0.00005 * k, 0, 'f', 5)
+               .arg(500 + k / 4)
+               .arg(10 + k * 5 / 60, 2, 10, QLatin1Char('0'))
+               .arg(k * 5 % 60, 2, 10, QLatin1Char('0'));
   gpx += QStringLiteral("</trkseg></trk>\r\n</gpx>\r\n");
   const QString track = Elsewhere(QStringLiteral("runde.gpx"));
   ASSERT_TRUE(WriteFile(track, gpx.toUtf8()));
@@ -332,9 +334,14 @@ TEST_F(NoEditDroppedTest, ThePointEditorsOkKeepsTheCommentLabels) {
       Options.AltitudeOptions &= ~0x02;
       Import(track);
       SetTrackChooserHook(nullptr);
-      ASSERT_EQ(LastSample, 19);
-      EXPECT_EQ(Recording->Comment[5], QStringLiteral("Bruecke"));
-      EXPECT_EQ(Recording->Comment[15], QStringLiteral("Huette"));
+      ASSERT_EQ(LastSample, 199);
+      // Only the waypoints' labels: not the start time's on sample 0.
+      ASSERT_TRUE(Recording->Comment[0].startsWith(QStringLiteral("Start: ")));
+      Recording->Comment[0].clear();
+      QStringList labels;
+      for (int k = 0; k <= LastSample; ++k)
+        if (!Recording->Comment[k].isEmpty()) labels << Recording->Comment[k];
+      ASSERT_EQ(labels, (QStringList{QStringLiteral("Bruecke"), QStringLiteral("Huette")}));
     } else {
       dialogs_.files.enqueue(shifted);
       Trigger("DateiLaden1");

@@ -5,6 +5,7 @@
 // are gone.
 
 #include "analysis/pointeditor/point_editor_window.h"
+#include "formats/track_chooser_window.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
@@ -291,19 +292,57 @@ TEST_F(NoEditDroppedTest, ThePointEditorsOkKeepsTheCommentLabels) {
   }
   const QString shifted = InProfileFolder(QStringLiteral("gipfel.kvq"));
   ASSERT_TRUE(WriteFile(shifted, ProfileText(lines)));
+  // One track of 200 points about 5,5 m apart, as a GPS logs them, two
+  // waypoints beside it.
+  QString gpx = QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx version=\"1.1\">\r\n"
+      "<wpt lat=\"48.105\" lon=\"11.5\"><name>Bruecke</name></wpt>\r\n"
+      "<wpt lat=\"48.1075\" lon=\"11.5\"><name>Huette</name></wpt>\r\n"
+      "<trk><name>Runde</name><trkseg>\r\n");
+  for (int k = 0; k < 200; ++k)
+    gpx += QStringLiteral("<trkpt lat=\"%1\" lon=\"11.5\"><ele>%2</ele><time>2024-05-07T06:%3:%4Z</time></trkpt>\r\n")
+               .arg(48.1 + 0.00005 * k, 0, 'f', 5)
+               .arg(500 + k / 4)
+               .arg(10 + k * 5 / 60, 2, 10, QLatin1Char('0'))
+               .arg(k * 5 % 60, 2, 10, QLatin1Char('0'));
+  gpx += QStringLiteral("</trkseg></trk>\r\n</gpx>\r\n");
+  const QString track = Elsewhere(QStringLiteral("runde.gpx"));
+  ASSERT_TRUE(WriteFile(track, gpx.toUtf8()));
+  enum class Source { Hrm, Profile, Gpx };
   const struct {
     const char* what;
-    bool import;
-  } cases[] = {{"a ride whose last sample carries the only comment", true}, {"a profile that starts at km 0,1", false}};
+    Source source;
+  } cases[] = {{"a ride whose last sample carries the only comment", Source::Hrm},
+               {"a profile that starts at km 0,1", Source::Profile},
+               {"a GPX track labelled by its waypoints", Source::Gpx}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.import) {
+    // "Nein" to saving the recording taken over before.
+    if (Options.Modified) dialogs_.answers.enqueue(DialogAnswer::No);
+    if (c.source == Source::Hrm) {
       Import(Hrm());
       for (int k = 0; k < LastSample; ++k) Recording->Comment[k].clear();
       ASSERT_TRUE(Recording->Comment[LastSample].startsWith(QStringLiteral("WP4")));
+    } else if (c.source == Source::Gpx) {
+      // The track chooser opens for the one track: "&Importieren".
+      SetTrackChooserHook([](TFormGPSRo& chooser) {
+        auto* import = chooser.findChild<QPushButton*>(QStringLiteral("FlatButton1"));
+        ASSERT_NE(import, nullptr);
+        QTest::mouseClick(import, Qt::LeftButton);
+      });
+      // No smoothing editor called up after the import.
+      Options.AltitudeOptions &= ~0x02;
+      Import(track);
+      SetTrackChooserHook(nullptr);
+      ASSERT_EQ(LastSample, 199);
+      // Only the waypoints' labels: not the start time's on sample 0.
+      ASSERT_TRUE(Recording->Comment[0].startsWith(QStringLiteral("Start: ")));
+      Recording->Comment[0].clear();
+      QStringList labels;
+      for (int k = 0; k <= LastSample; ++k)
+        if (!Recording->Comment[k].isEmpty()) labels << Recording->Comment[k];
+      ASSERT_EQ(labels, (QStringList{QStringLiteral("Bruecke"), QStringLiteral("Huette")}));
     } else {
-      // "Nein" to saving the ride taken over before.
-      if (Options.Modified) dialogs_.answers.enqueue(DialogAnswer::No);
       dialogs_.files.enqueue(shifted);
       Trigger("DateiLaden1");
       ASSERT_EQ(Recording->Comment[1], QStringLiteral("Gipfelkreuz"));

@@ -37,6 +37,10 @@ void FillRide() {
 class ProfileMouseTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A test before may have left the program's windows installed: a Ctrl
+    // click measures, and its release would open the real climb window.
+    SetPointEditorWindow({});
+    SetClimbAnalysisWindow({});
     AllocateRecordingModel();
     settings_.emplace();
     form = std::make_unique<TFormTrailvex>();

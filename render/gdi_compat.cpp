@@ -6,6 +6,7 @@
 #include <QPen>
 #include <QPolygon>
 #include <QRegion>
+#include <QTransform>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
@@ -510,24 +511,6 @@ int GdiCanvas::TextHeight(const QString&) const {
 int GdiCanvas::TextAscent() const { return QFontMetrics(PaintFont(), image_).ascent(); }
 
 void GdiCanvas::TextOut(int x, int y, const QString& text) {
-  if (log_) {
-    TextLogEntry e;
-    e.Text = text;
-    e.X = x;
-    e.Y = y;
-    e.Align = align_;
-    e.AngleTenths = angleTenths_;
-    e.Family = family_;
-    e.PointSize = pointSize_;
-    e.PixelSize = pixelSize_;
-    e.Bold = bold_;
-    e.Italic = italic_;
-    e.Color = fontColor_;
-    e.Opaque = brushStyle_ != BrushStyle::Clear;
-    log_->Add(e);
-  }
-  if (text.isEmpty()) return;
-  QPainter& p = Painter();
   const QFont font = PaintFont();
   const QFontMetrics m(font, image_);
   const int width = m.horizontalAdvance(text);
@@ -552,6 +535,28 @@ void GdiCanvas::TextOut(int x, int y, const QString& text) {
     top = -height;
   }
 
+  if (log_) {
+    TextLogEntry e;
+    e.Text = text;
+    e.X = x;
+    e.Y = y;
+    e.Align = align_;
+    e.AngleTenths = angleTenths_;
+    e.Family = family_;
+    e.PointSize = pointSize_;
+    e.PixelSize = pixelSize_;
+    e.Bold = bold_;
+    e.Italic = italic_;
+    e.Color = fontColor_;
+    e.Opaque = brushStyle_ != BrushStyle::Clear;
+    QTransform turn;
+    turn.translate(x, y);
+    turn.rotate(-angleTenths_ / 10.0);
+    e.Cell = turn.map(QPolygon(QRect(left, top, width, height)));
+    log_->Add(e);
+  }
+  if (text.isEmpty()) return;
+  QPainter& p = Painter();
   p.save();
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.translate(x, y);

@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPolygon>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -93,6 +94,9 @@ struct TextLogEntry {
   bool Italic = false;
   QColor Color;
   bool Opaque = false;  // the text cell was painted in the brush colour
+  // The cell the text covers in the picture (width by ascent plus descent,
+  // placed by the alignment and turned with the text).
+  QPolygon Cell;
 };
 
 class TextLog {

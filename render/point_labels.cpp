@@ -15,7 +15,9 @@
 #include "render/profile_chart.h"
 #include "render/render_context.h"
 
+#include <QPolygon>
 #include <QRect>
+#include <QTransform>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -128,8 +130,8 @@ class PointLabelPass {
   // moves inward until its last letter shows, and one at the start stays
   // right of the speed scale's numbers at the left axis (the rotated text
   // runs up and to the right of where it starts); its leader line stays.
-  int CommentX(const QString& text) {
-    int x = x_ - 4;
+  int CommentX(const QString& text, int pointX) {
+    int x = pointX - 4;
     if (!compare_ && SpeedScaleOnLeft(ctx_.View)) x = std::max(x, kLeftSpeedLabelX + kCommentAxisGap);
     const double angle = Options.LabelAngle * std::numbers::pi / 180.0;
     const double reach = std::max(0.0, canvas_.TextWidth(text) * std::cos(angle)) +
@@ -139,17 +141,48 @@ class PointLabelPass {
     return right > edge ? std::max(0, x - (right - edge)) : x;
   }
 
+  // A comment is shown unless it is a single character or begins with ";".
+  static bool CommentShown(const QString& c) {
+    // Most samples carry no comment: no trimmed copy for them.
+    return c.size() > 1 && c.trimmed().length() > 1 && !c.startsWith(QLatin1Char(';'));
+  }
+  static bool IsCodedLabel(const QString& c) { return c.startsWith(QLatin1String("$H")) || c.startsWith(QLatin1String("$V")); }
+
+  int PlainCommentY() const {
+    const int yTop = AltitudeLabelY(topGrid_, baseY_);
+    return threeD_ ? yTop - 20 : yTop - 15;
+  }
+
+  // The cells the plain comments of the drawn samples take, as DrawComment
+  // places them (in the comment font, which stays set).
+  QVector<QPolygon> PlainCommentCells() {
+    QVector<QPolygon> cells;
+    if (!Options.Comments) return cells;
+    UseCommentFont(0, false);
+    const int last = std::min<int>(LastSample, int(buffer_.X.size()) - 2);
+    QTransform turn;
+    for (int j = 0; j <= last; ++j) {
+      const QString& c = Recording->Comment[j];
+      const int at = buffer_.X[j + 1];
+      if (at == 0 || !CommentShown(c) || IsCodedLabel(c)) continue;
+      turn.reset();
+      turn.translate(CommentX(c, at), PlainCommentY());
+      turn.rotate(-double(Options.LabelAngle));
+      cells << turn.map(QPolygon(QRect(0, 0, canvas_.TextWidth(c), canvas_.TextHeight(c))));
+    }
+    return cells;
+  }
+
   void DrawComment() {
     const QString& c = Recording->Comment[k_];
-    // Most samples carry no comment: no trimmed copy for them.
-    if (c.size() <= 1 || c.trimmed().length() <= 1 || c.startsWith(QLatin1Char(';'))) return;
+    if (!CommentShown(c)) return;
     const QString kind = c.left(2);
     const bool hasSymbol = Recording->Symbol[k_] != 0;
     if (kind != QLatin1String("$H") && kind != QLatin1String("$V")) {
       const int yTop = AltitudeLabelY(topGrid_, baseY_);
       const int h = std::max(0, ProfileHeight(k_));
       UseCommentFont(0, false);
-      TextOutRotated(canvas_, CommentX(c), threeD_ ? yTop - 20 : yTop - 15, Options.LabelAngle, c);
+      TextOutRotated(canvas_, CommentX(c, x_), PlainCommentY(), Options.LabelAngle, c);
       LeaderLine(hasSymbol && !compare_ ? b_ - h - 36 : b_ - h - 22, yTop);
       return;
     }
@@ -232,7 +265,9 @@ class PointLabelPass {
 
   // The top of a label of Width x Height at (X, Y) moved off the speed curve
   // where the curve runs through it: above the curve's highest point under
-  // the label, or below its lowest where there is no room above.
+  // the label, or below its lowest where there is no room above under the
+  // top grid line; never down onto the distance numbers under the baseline
+  // (then above the curve all the same while the picture has room).
   int ClearOfSpeedCurve(int X, int Y, int Width, int Height) const {
     if (!ctx_.View.SpeedCurve || compare_ || speedScale_ == 0) return Y;
     int highest = INT_MAX, lowest = INT_MIN;
@@ -246,13 +281,39 @@ class PointLabelPass {
     }
     if (highest == INT_MAX || lowest < Y - 2 || highest > Y + Height + 2) return Y;
     const int above = highest - Height - 3;
-    return above >= topGrid_ ? above : lowest + 3;
+    if (above >= std::min(Y, AltitudeLabelY(topGrid_, baseY_))) return above;
+    const int below = lowest + 3;
+    if (below + Height < baseY_) return below;
+    return above >= 0 ? above : Y;
+  }
+
+  // Moves a label of Width x Height at (X, Y) off the comments' cells: a
+  // comment near the top (one moved in from the right edge, a short top
+  // grid step above the highest point) may come down to the label's row.
+  // Left of the comment it runs into, where the plot has room; else under
+  // its own point.
+  void ClearOfComments(const QVector<QPolygon>& cells, int& X, int& Y, int Width, int Height) const {
+    const auto hit = [&cells](const QRect& box) {
+      for (const QPolygon& cell : cells)
+        if (!cell.intersected(QPolygon(box)).isEmpty()) return &cell;
+      return static_cast<const QPolygon*>(nullptr);
+    };
+    const QPolygon* cell = hit(QRect(X, Y, Width, Height));
+    if (!cell) return;
+    const int left = cell->boundingRect().left() - 3 - Width;
+    if (left >= 50 + kCommentAxisGap && !hit(QRect(left, Y, Width, Height))) {
+      X = left;
+      return;
+    }
+    const int under = b_ - ProfileHeight(k_) - 17;
+    if (under + Height < baseY_ && !hit(QRect(X, under, Width, Height))) Y = under;
   }
 
   void DrawHighestPoint(bool& firstLabelFlag) {
     if (!Options.MaxAltitudeMark || !RecordingInfo || !firstLabelFlag) return;
     const int top = RecordingInfo->MaxAltitude;
     if (Recording->Altitude[k_] != top) return;
+    const QVector<QPolygon> comments = PlainCommentCells();
     canvas_.SetFont(ctx_.AxisFont.Font, colors_.MaxAltitudeColor);
     if (!WorkingColors.AxisFontName.isEmpty()) canvas_.SetFontName(WorkingColors.AxisFontName);
     if (WorkingColors.AxisFontSize > 0) canvas_.SetFontSize(WorkingColors.AxisFontSize);
@@ -265,7 +326,9 @@ class PointLabelPass {
     int x = threeD_ ? x_ + 23 : x_ + 5;
     if (x + width > right) x = std::max(0, x_ - 5 - width);
     int y = threeD_ ? b_ - p - 58 : b_ - p - 38;
-    if (!threeD_) y = ClearOfSpeedCurve(x, y, width, canvas_.TextHeight(text));
+    const int height = canvas_.TextHeight(text);
+    if (!threeD_) y = ClearOfSpeedCurve(x, y, width, height);
+    ClearOfComments(comments, x, y, width, height);
     canvas_.TextOut(x, y, text);
     firstLabelFlag = !firstLabelFlag;
   }

@@ -76,9 +76,12 @@ void RunChartBody(RenderContext& context, ProfileBody body) {
   const double span =
       overTime ? static_cast<double>(Options.TimeViewEnd) - Options.TimeViewStart : Options.ViewEnd - Options.ViewStart;
   // An empty or reversed range keeps the previous scale instead of dividing
-  // by zero.
+  // by zero. Its samples all stand at x 50 whatever the scale; the plot
+  // keeps its whole width (a recording of one sample, a view of one point),
+  // so that the scales at its right edge, the legend and the info box stand
+  // where they always do and not piled onto the left axis.
   if (span > 0) Options.PixelsPerKm = plotPixels / span;
-  ChartFrame.PlotWidth = span > 0 ? ChartRound(span * Options.PixelsPerKm) : 0;
+  ChartFrame.PlotWidth = span > 0 ? ChartRound(span * Options.PixelsPerKm) : ChartRound(plotPixels);
   ChartFrame.CentreX = Options.ChartWidth / 2;
 
   ShowChartStatusTexts(context);  // 11

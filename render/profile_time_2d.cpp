@@ -6,9 +6,9 @@
 // With an empty range (TimeViewEnd equal to TimeViewStart) the frame leaves
 // PixelsPerKm as the previous drawing set it, which may even be pixels per
 // km of a chart over distance. That does no harm only because nothing is
-// placed by it then: plotWidth is 0, the only samples drawn lie exactly at
-// TimeViewStart (x = 50 whatever the scale) and the axis and grid steps all
-// start beyond the range's end.
+// placed by it then: the plot keeps its whole width, the only samples drawn
+// lie exactly at TimeViewStart (x = 50 whatever the scale) and the axis and
+// grid steps all start beyond the range's end.
 
 #include "render/profile_bodies.h"
 #include "render/profile_body_2d.h"

@@ -353,6 +353,57 @@ TEST_F(PointLabelsTest, ThePeakLabelStaysOffTheSpeedCurve) {
   EXPECT_EQ(mark->X, 405);
 }
 
+// Where the speed curve also drops to the baseline under the label (a stop
+// right after the top), there is no room below the curve: the label goes
+// above it, never down onto the distance numbers under the baseline.
+TEST_F(PointLabelsTest, ThePeakLabelNeverGoesDownOntoTheDistanceNumbers) {
+  context_.View.SpeedCurve = true;
+  DrawChart();
+  const TextLogEntry* mark = log_.First("1200 m");
+  ASSERT_NE(mark, nullptr);
+  const int labelTop = mark->Y;
+  const ValueScales scales = ComputeValueScales();
+  ASSERT_GT(scales.SpeedScale, 0);
+  const double speed = Options.SpeedAxisMin + (450 - (labelTop + 6)) / scales.SpeedScale;
+  for (int k = 50; k <= 53; ++k) Recording->Speed[k] = speed;
+  for (int k = 54; k <= 57; ++k) Recording->Speed[k] = 0;
+  DrawChart();
+  mark = log_.First("1200 m");
+  ASSERT_NE(mark, nullptr);
+  const int curve = SpeedCurveY(speed, 450, scales.SpeedScale);
+  EXPECT_LT(mark->Y + mark->PixelSize, curve) << "the label at y " << mark->Y << " is not above the curve";
+  EXPECT_LT(mark->Y + mark->PixelSize, 450) << "the label reaches the baseline";
+  for (const TextLogEntry& entry : log_.Entries()) {
+    if (entry.Y < 450 || entry.Text == mark->Text) continue;
+    EXPECT_FALSE(entry.Cell.boundingRect().intersects(mark->Cell.boundingRect()))
+        << "the label lies on \"" << entry.Text.toStdString() << "\"";
+  }
+  EXPECT_EQ(mark->X, 405);
+}
+
+// A tour that ends on its highest point with a comment there ("Ende WP"):
+// the comment moves in from the right edge and comes down near the top grid
+// line, the mark goes left of its point; the mark keeps clear of the
+// comment.
+TEST_F(PointLabelsTest, ThePeakLabelKeepsClearOfACommentOnTheLastSample) {
+  for (int k = 0; k <= F1LastSample; ++k) Recording->Altitude[k] = 200 + 11 * k;  // up to 1300 m at the end
+  RecordingInfo->MaxAltitude = 1300;
+  Recording->Comment[F1LastSample] = QStringLiteral("Ende WP Passhöhe");
+  Options.LabelAngle = 45;
+  DrawChart();
+  const TextLogEntry* comment = log_.First(QStringLiteral("Ende WP Passhöhe"));
+  const TextLogEntry* mark = log_.First(QStringLiteral("1300 m"));
+  ASSERT_NE(comment, nullptr);
+  ASSERT_NE(mark, nullptr);
+  ASSERT_LT(comment->X, 750 - 4) << "the comment is not moved in from the edge";
+  const QPolygon common = comment->Cell.intersected(mark->Cell);
+  EXPECT_TRUE(common.isEmpty() || common.boundingRect().width() <= 1 || common.boundingRect().height() <= 1)
+      << "the mark at " << mark->X << "," << mark->Y << " lies on the comment at " << comment->X << "," << comment->Y;
+  // Still beside its point at the plot's right edge, above the baseline.
+  EXPECT_GT(mark->X, 750 - 150);
+  EXPECT_LT(mark->Y + mark->PixelSize, 450);
+}
+
 class GridLinesTest : public PointLabelsTest {
  protected:
   // Columns of a fresh picture that got any non-white pixel between the

@@ -312,7 +312,8 @@ TEST_F(Profile3DTest, EmptyViewsDrawWithoutProfile) {
   Options.TimeViewEnd = 600;
   DrawChart();
   EXPECT_EQ(ChartFrame.Body, ProfileBody::Time3D);
-  EXPECT_EQ(ChartFrame.PlotWidth, 0);
+  // The plot keeps its whole width for an empty range.
+  EXPECT_EQ(ChartFrame.PlotWidth, 700);
   EXPECT_EQ(ChartPixel(400, 300), Rgb(kWhite));
   EXPECT_NE(log_.First("h"), nullptr);
 }

@@ -265,11 +265,56 @@ TEST_F(ProfileChartTest, TimeBodiesScaleBySecondsAndKeepAnEmptyRange) {
   EXPECT_EQ(ChartFrame.PlotWidth, 700);
   EXPECT_EQ(ChartFrame.LowestY, ChartFrame.BaseY - 1);
 
+  // An empty range keeps the scale and the plot its whole width.
   Options.TimeViewStart = Options.TimeViewEnd = 600;
   DrawProfile2D(context_);
   EXPECT_DOUBLE_EQ(Options.PixelsPerKm, 700.0 / 3000);
-  EXPECT_EQ(ChartFrame.PlotWidth, 0);
+  EXPECT_EQ(ChartFrame.PlotWidth, 700);
   EXPECT_EQ(context_.PanelText(3), QStringLiteral("Punkte: 101"));
+}
+
+// A recording of one sample (a tour file cut after its first record) is a
+// chart over time whose range is empty: the frame, its scales and texts
+// stand where they stand for any recording, the one sample at the left
+// axis with its comment and the highest point's mark, its height carried
+// on to the right edge.
+TEST_F(ProfileChartTest, ARecordingOfOneSampleIsDrawnInTheWholeFrame) {
+  LastSample = 0;
+  Recording->Altitude[0] = 640;
+  Recording->Comment[0] = QStringLiteral("Start Parkplatz");
+  RecordingInfo->Distance = 0;
+  RecordingInfo->MaxAltitude = 640;
+  Options.ViewStart = Options.ViewEnd = 0;
+  Options.TimeViewStart = Options.TimeViewEnd = 0;
+  Options.MaxAltitudeMark = true;
+  Options.Comments = true;
+  Options.Legend = false;
+  context_.View.HeartRateCurve = true;
+  context_.View.SpeedCurve = true;
+  DrawChart();
+  EXPECT_EQ(ChartFrame.Body, ProfileBody::Time2D);
+  EXPECT_EQ(ChartFrame.PlotWidth, Options.ChartWidth - 100);
+  const int right = 50 + ChartFrame.PlotWidth;
+  // The heart-rate scale at the right edge, the speed scale at the left axis.
+  const TextLogEntry* caption = log_.First(QStringLiteral("P/Min"));
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->X, right + 7);
+  const TextLogEntry* speed = log_.First(QStringLiteral("km/h"));
+  ASSERT_NE(speed, nullptr);
+  EXPECT_LT(speed->X, 100);
+  // The sample's comment and mark at its place on the left axis.
+  const TextLogEntry* comment = log_.First(QStringLiteral("Start Parkplatz"));
+  ASSERT_NE(comment, nullptr);
+  EXPECT_LT(comment->X, 120);
+  const TextLogEntry* mark = log_.First(QStringLiteral("640 m"));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->X, 55);
+  // The profile: the sample's height from the left axis to the right edge,
+  // the same row all the way.
+  const int y = AltitudeToY(640, ChartFrame.BaseY);
+  for (int x : {60, Options.ChartWidth / 2, right - 10})
+    EXPECT_NE(ChartPixel(x, y), Rgb(WorkingColors.BackgroundColor)) << x;
+  EXPECT_NE(ChartPixel(right, ChartFrame.BaseY - 5), Rgb(WorkingColors.BackgroundColor));
 }
 
 TEST_F(ProfileChartTest, WorkBufferAndCanvasExistOnlyDuringTheDrawing) {

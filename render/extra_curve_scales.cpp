@@ -179,6 +179,17 @@ bool SpeedScaleOnLeft(const ViewSwitches& View) {
   return View.HeartRateOrCadence() || TemperatureShown(View) || View.SlopeAsCurve();
 }
 
+int RightScaleTextsLeft(const ViewSwitches& View, int PlotWidth, int PictureWidth) {
+  // The inner numbers end at PlotWidth + 35 and are at most three
+  // characters wide ("-35").
+  constexpr int kInnerNumbersReach = 45;
+  if (PowerShown(View)) return PlotWidth + 50;
+  const bool inner = TemperatureShown(View) || View.SlopeAsCurve();
+  if (inner && View.HeartRateOrCadence()) return PlotWidth + 50 - kInnerNumbersReach;
+  if (inner || View.HeartRateOrCadence() || View.SpeedCurve) return PlotWidth + 50;
+  return PictureWidth;
+}
+
 int PowerLabelStep(int ChartHeight) {
   if (ChartHeight <= 400) return 200;
   if (ChartHeight <= 800) return 100;

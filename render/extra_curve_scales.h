@@ -52,6 +52,13 @@ inline constexpr int kLeftSpeedLabelX = 85;
 struct ViewSwitches;
 bool SpeedScaleOnLeft(const ViewSwitches& View);
 
+// The x where the texts of the scales at the plot's right edge begin, for
+// labels that must keep clear of them: PictureWidth when no scale stands
+// there, the right axis (PlotWidth + 50) when the numbers stand right of
+// it, and further in when the temperature or slope numbers stand inside the
+// plot (another scale holding the outer side).
+int RightScaleTextsLeft(const ViewSwitches& View, int PlotWidth, int PictureWidth);
+
 // The scales of the 2D and 3D charts at the right edge of the plot (speed
 // moves to the left axis when another scale takes the right edge). The
 // caller has set the axis font and a clear brush; the text alignment is

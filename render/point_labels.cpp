@@ -127,9 +127,10 @@ class PointLabelPass {
 
   // Where a comment's text starts: 4 pixels left of its point, but a text
   // that would run out of the picture's right edge (a lap at the tour's end)
-  // moves inward until its last letter shows, and one at the start stays
-  // right of the speed scale's numbers at the left axis (the rotated text
-  // runs up and to the right of where it starts); its leader line stays.
+  // or into the numbers of the scales at the plot's right edge moves inward
+  // until it ends before them, and one at the start stays right of the
+  // speed scale's numbers at the left axis (the rotated text runs up and to
+  // the right of where it starts); its leader line stays.
   int CommentX(const QString& text, int pointX) {
     int x = pointX - 4;
     if (!compare_ && SpeedScaleOnLeft(ctx_.View)) x = std::max(x, kLeftSpeedLabelX + kCommentAxisGap);
@@ -137,7 +138,9 @@ class PointLabelPass {
     const double reach = std::max(0.0, canvas_.TextWidth(text) * std::cos(angle)) +
                          std::max(0.0, canvas_.TextHeight(text) * std::sin(angle));
     const int right = x + int(std::ceil(reach));
-    const int edge = canvas_.Width() - 1 - kCommentEdgeRoom;
+    int edge = canvas_.Width() - 1 - kCommentEdgeRoom;
+    if (!compare_)
+      edge = std::min(edge, RightScaleTextsLeft(ctx_.View, plotWidth_, canvas_.Width()) - kCommentAxisGap);
     return right > edge ? std::max(0, x - (right - edge)) : x;
   }
 
@@ -324,6 +327,9 @@ class PointLabelPass {
     const int right = plotWidth_ + 50 - kCommentAxisGap;
     const int width = canvas_.TextWidth(text);
     int x = threeD_ ? x_ + 23 : x_ + 5;
+    // Right of the speed scale's numbers where they take the left axis (a
+    // tour whose highest point is its start).
+    if (!compare_ && SpeedScaleOnLeft(ctx_.View)) x = std::max(x, kLeftSpeedLabelX + kCommentAxisGap);
     if (x + width > right) x = std::max(0, x_ - 5 - width);
     int y = threeD_ ? b_ - p - 58 : b_ - p - 38;
     const int height = canvas_.TextHeight(text);

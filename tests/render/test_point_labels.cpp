@@ -404,6 +404,41 @@ TEST_F(PointLabelsTest, ThePeakLabelKeepsClearOfACommentOnTheLastSample) {
   EXPECT_LT(mark->Y + mark->PixelSize, 450);
 }
 
+// A comment on the last sample moves in from the right edge far enough to
+// end before the numbers of the scales at the right edge, for each way
+// those numbers stand.
+TEST_F(PointLabelsTest, ACommentAtTheEndEndsBeforeTheRightScaleNumbers) {
+  Recording->Comment[F1LastSample] = QStringLiteral("Ende WP");
+  Options.LabelAngle = 45;
+  const struct {
+    const char* Name;
+    bool HeartRate, Speed, Temperature;
+  } cases[] = {{"heart rate", true, false, false},
+               {"speed", false, true, false},
+               {"heart rate and temperature", true, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    context_.View.HeartRateCurve = c.HeartRate;
+    context_.View.SpeedCurve = c.Speed;
+    context_.View.TemperatureCurve = c.Temperature;
+    DrawChart();
+    const TextLogEntry* comment = log_.First(QStringLiteral("Ende WP"));
+    ASSERT_NE(comment, nullptr);
+    int numbers = 0;
+    for (const TextLogEntry& entry : log_.Entries()) {
+      bool isNumber = false;
+      entry.Text.toInt(&isNumber);
+      if (!isNumber || entry.X < 700) continue;
+      ++numbers;
+      const QRect common = comment->Cell.intersected(entry.Cell).boundingRect();
+      EXPECT_TRUE(common.width() <= 1 || common.height() <= 1)
+          << "the comment at " << comment->X << "," << comment->Y << " lies on \"" << entry.Text.toStdString()
+          << "\" at " << entry.X << "," << entry.Y;
+    }
+    EXPECT_GT(numbers, 3) << "no scale numbers at the right edge";
+  }
+}
+
 class GridLinesTest : public PointLabelsTest {
  protected:
   // Columns of a fresh picture that got any non-white pixel between the

@@ -308,7 +308,16 @@ TEST_F(ProfileChartTest, ARecordingOfOneSampleIsDrawnInTheWholeFrame) {
   EXPECT_LT(comment->X, 120);
   const TextLogEntry* mark = log_.First(QStringLiteral("640 m"));
   ASSERT_NE(mark, nullptr);
-  EXPECT_EQ(mark->X, 55);
+  EXPECT_LT(mark->X, 150);
+  // Neither runs into the speed numbers at the left axis, nor into another
+  // text.
+  for (const TextLogEntry* label : {comment, mark})
+    for (const TextLogEntry& other : log_.Entries()) {
+      if (&other == label || other.Text.trimmed().isEmpty()) continue;
+      const QRect common = label->Cell.intersected(other.Cell).boundingRect();
+      EXPECT_TRUE(common.width() <= 1 || common.height() <= 1)
+          << label->Text.toStdString() << " lies on " << other.Text.toStdString();
+    }
   // The profile: the sample's height from the left axis to the right edge,
   // the same row all the way.
   const int y = AltitudeToY(640, ChartFrame.BaseY);

@@ -15,6 +15,10 @@
 #include "mainwindow/mapview/form_gps_view.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"
+#include "model/recording.h"
+#include "render/gdi_compat.h"
+#include "render/profile_chart.h"
+#include "render/render_context.h"
 #include "support/fake_dialogs.h"
 #include "support/temporary_home.h"
 #include "ui/advisor/advisor_window.h"
@@ -418,6 +422,97 @@ TEST_F(WindowCensusTest, TheMainWindowsToolBarControlsAndMenusPassTheCensus) {
                                 << " leaves out its leading separator";
   }
   session_->Finish();
+}
+
+}  // namespace
+
+namespace {
+
+// An HRM file like FullHrm's of Samples samples in 5-second steps whose
+// altitude and speed (0.1 km/h) follow the given functions of the index.
+template <typename Altitude, typename Speed>
+QByteArray RideHrm(int samples, Altitude altitude, Speed speed) {
+  const int seconds = samples * 5;
+  QByteArray text = "[Params]\r\nVersion=106\r\nMonitor=22\r\nSMode=111100100\r\nDate=20240507\r\nStartTime=09:30:00.0\r\n"
+                    "Length=" +
+                    QString::asprintf("%02d:%02d:%02d.0", seconds / 3600, seconds / 60 % 60, seconds % 60).toLatin1() +
+                    "\r\nInterval=5\r\nUpper1=150\r\nLower1=120\r\nUpper2=0\r\nLower2=0\r\nUpper3=0\r\n"
+                    "Lower3=0\r\nActiveLimit=0\r\nMaxHR=190\r\nRestHR=55\r\nStartDelay=0\r\nVO2max=52\r\nWeight=75\r\n"
+                    "\r\n[Note]\r\nZensus\r\n\r\n[HRData]\r\n";
+  for (int i = 0; i < samples; ++i) {
+    const int heartRate = 110 + (i % 9);
+    const int cadence = 80 + (i % 5);
+    const int power = 160 + (i % 13);
+    text += QByteArray::number(heartRate) + '\t' + QByteArray::number(speed(i)) + '\t' + QByteArray::number(cadence) +
+            '\t' + QByteArray::number(altitude(i)) + '\t' + QByteArray::number(power) + "\r\n";
+  }
+  return text;
+}
+
+// The comments a user puts on a ride (through the point editor): at the
+// start, on the way and on the last sample, each clear of the chart's other
+// labels, and so is the highest point's mark, with the heart-rate and speed curves and the highest
+// point's mark shown, at the size the program gives the chart on this
+// screen.
+TEST_F(WindowCensusTest, CommentLabelsOnTheProfileChartRunIntoNoOtherLabel) {
+  struct Ride {
+    const char* Name;
+    QByteArray Hrm;
+  };
+  const Ride rides[] = {
+      // A pass climbed to its top, where the ride ends.
+      {"Passfahrt", RideHrm(1440, [](int i) { return 400 + i * 900 / 1439; },
+                            [](int i) { return i < 12 ? 0 : 140 + (i % 11) * 5; })},
+      // A flat ride of about 25 km that stops now and then, its highest
+      // point low in the chart.
+      {"Flachland", RideHrm(1440, [](int i) { return 260 + (i % 300) / 10 + (i > 700 && i < 760 ? 12 : 0); },
+                            [](int i) { return i % 240 < 30 ? 0 : 250 + (i % 7) * 10; })},
+  };
+  for (const Ride& ride : rides) {
+    SCOPED_TRACE(ride.Name);
+    const QString path = home_.path() + QLatin1Char('/') + QString::fromLatin1(ride.Name) + QStringLiteral(".hrm");
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(ride.Hrm);
+    }
+    TFormTrailvex& form = Start(path);
+    ASSERT_TRUE(Options.RecordingLoaded);
+    Options.MaxAltitudeMark = true;
+    Options.Comments = true;
+    const int last = LastSample;
+    const QStringList texts{QStringLiteral("Start Parkplatz"), QStringLiteral("Brunnen"),
+                            QStringLiteral("Abzweig Hütte"), QStringLiteral("Ende WP")};
+    const int at[] = {0, last / 3, last * 2 / 3, last};
+    for (int n = 0; n < texts.size(); ++n) Recording->Comment[at[n]] = texts[n];
+    // The curves as the user switches them on; each switch draws anew.
+    for (const char* curve : {"Pulskurve1", "Geschwindigkeitskurve1"})
+      if (!form.IsCommandChecked(QString::fromLatin1(curve))) form.Command(QString::fromLatin1(curve))->trigger();
+    ASSERT_TRUE(form.IsCommandChecked(QStringLiteral("Pulskurve1")));
+    ASSERT_TRUE(form.IsCommandChecked(QStringLiteral("Geschwindigkeitskurve1")));
+
+    // The chart the window shows, drawn once more with its texts logged.
+    TextLog log;
+    RenderContext logged;
+    form.FillRenderContext(logged);
+    logged.Log = &log;
+    {
+      ScopedRenderContext installed(logged);
+      DrawProfile2D(logged);
+    }
+    for (const QString& text : texts) EXPECT_NE(log.First(text), nullptr) << text.toStdString();
+    ASSERT_NE(log.First(QString::number(RecordingInfo->MaxAltitude) + QStringLiteral(" m")), nullptr);
+    // The highest point's mark is watched as well: it shares the room
+    // above the profile with the comments.
+    QSet<QString> watched(texts.begin(), texts.end());
+    watched << QString::number(RecordingInfo->MaxAltitude) + QStringLiteral(" m");
+    const QStringList overlaps = screen::CommentLabelOverlaps(log.Entries(), watched);
+    EXPECT_TRUE(overlaps.isEmpty()) << "chart " << Options.ChartWidth << "x" << Options.ChartHeight << ":\n  "
+                                    << overlaps.join(QStringLiteral("\n  ")).toStdString();
+    Options.Modified = false;
+    session_->Finish();
+    session_.reset();
+  }
 }
 
 }  // namespace

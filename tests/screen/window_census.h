@@ -23,6 +23,8 @@
 //   menus     no menu of the window leaves out a separator it begins with
 //   rightclick a right click on a tool-bar control brings up one window or
 //             menu at most (popup_checks.h)
+// and, for the profile chart, which is a picture: no comment label runs into
+// another label of the chart (CommentLabelOverlaps).
 // A picture label left blank (given a picture that is all white or clear),
 // and one named as a picture that shows nothing at all, count under pictures. A window with pages (tabs, or a
 // list choosing the pages of a stack) is checked on every page.
@@ -30,6 +32,8 @@
 #include "caption_fit.h"
 #include "popup_checks.h"
 #include "screen_test.h"
+
+#include "render/gdi_compat.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -46,6 +50,7 @@
 #include <QGraphicsTextItem>
 #include <QLabel>
 #include <QMenu>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -660,6 +665,41 @@ inline void PrintCensus(const QList<CensusRow>& rows, const QString& screenName)
   for (const CensusRow& row : rows)
     for (const QString& finding : row.Findings)
       std::cout << "  " << row.Window.toStdString() << ": " << finding.toStdString() << '\n';
+}
+
+// ---- Comment labels on the profile chart -------------------------------------
+// The profile chart is a picture, not a window of controls: its labels are
+// read from the texts the drawing logged with their cells. A comment's label
+// must not run into another label of the chart (an axis number, the highest
+// point's mark, a scale's caption, another comment): one finding per pair
+// whose cells share more than a sliver. Comments holds the comments' texts
+// and any other label the caller watches the same way.
+inline QStringList CommentLabelOverlaps(const QVector<TextLogEntry>& texts, const QSet<QString>& comments) {
+  const auto area = [](const QPolygon& cell) {
+    QPainterPath path;
+    path.addPolygon(QPolygonF(cell));
+    path.closeSubpath();
+    return path;
+  };
+  const auto where = [](const TextLogEntry& entry) {
+    return QStringLiteral("\"%1\" at %2,%3").arg(entry.Text).arg(entry.X).arg(entry.Y);
+  };
+  QStringList findings;
+  for (int i = 0; i < texts.size(); ++i) {
+    const TextLogEntry& comment = texts[i];
+    if (!comments.contains(comment.Text) || comment.Cell.isEmpty()) continue;
+    const QPainterPath own = area(comment.Cell);
+    for (int j = 0; j < texts.size(); ++j) {
+      const TextLogEntry& other = texts[j];
+      if (j == i || other.Text.trimmed().isEmpty() || other.Cell.isEmpty()) continue;
+      // A pair of comments is told once.
+      if (comments.contains(other.Text) && j < i) continue;
+      const QRectF common = own.intersected(area(other.Cell)).boundingRect();
+      if (common.width() > 1 && common.height() > 1)
+        findings << QStringLiteral("comment %1 runs into %2").arg(where(comment), where(other));
+    }
+  }
+  return findings;
 }
 
 }  // namespace screen

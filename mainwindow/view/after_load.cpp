@@ -130,6 +130,22 @@ void LeaveZoom(TFormTrailvex& form) {
   Options.Zoomed = false;
 }
 
+// The heart-rate curve goes off for a recording without heart rate and
+// comes back with the next one that has it, unless the user switched it.
+void HeartRateCurveFollowsRecording(TFormTrailvex& form) {
+  if (!RecordingInfo) return;
+  if (RecordingInfo->AvgHeartRate == 0) {
+    if (form.IsCommandChecked(QStringLiteral("Pulskurve1"))) {
+      form.CheckCommand(QStringLiteral("Pulskurve1"), false);
+      form.HeartRateCurveOffByProgram = true;
+    }
+  } else if (form.HeartRateCurveOffByProgram) {
+    // Switched off for an earlier recording without heart rate: this one has it.
+    form.CheckCommand(QStringLiteral("Pulskurve1"), true);
+    form.HeartRateCurveOffByProgram = false;
+  }
+}
+
 }  // namespace
 
 void TFormTrailvex::AfterProfileLoaded(const QString& fileName, bool addToHistory, bool resetAxisStep) {
@@ -141,16 +157,7 @@ void TFormTrailvex::AfterProfileLoaded(const QString& fileName, bool addToHistor
   ComputePowerAndEnergy(false);
   EnableAll(*this, {"Karte1", "Karte2", "Map"}, false);  // 4
 
-  if (RecordingInfo->AvgHeartRate == 0) {  // 5
-    if (IsCommandChecked(QStringLiteral("Pulskurve1"))) {
-      CheckCommand(QStringLiteral("Pulskurve1"), false);
-      HeartRateCurveOffByProgram = true;
-    }
-  } else if (HeartRateCurveOffByProgram) {
-    // Switched off for an earlier recording without heart rate: this one has it.
-    CheckCommand(QStringLiteral("Pulskurve1"), true);
-    HeartRateCurveOffByProgram = false;
-  }
+  HeartRateCurveFollowsRecording(*this);  // 5
 
   SelectionStart = -1;  // 6
   SelectionEnd = -1;
@@ -197,6 +204,11 @@ void TFormTrailvex::AfterProfileLoaded(const QString& fileName, bool addToHistor
 }
 
 void TFormTrailvex::EnableProfileCommandsNow() {
+  // The profile file's loader (the menu, the command line, a playlist stage)
+  // refreshes the window through this call, not through AfterProfileLoaded:
+  // a profile without heart rate loses its heart-rate curve here as well,
+  // before its chart is drawn.
+  HeartRateCurveFollowsRecording(*this);
   ShowProfileStatistics();  // 1
 
   EnableAll(*this, {"SpeedItem2", "SpeedItem17"}, true);  // 2

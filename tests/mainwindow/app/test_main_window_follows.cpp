@@ -10,6 +10,8 @@
 #include "model/options.h"
 #include "model/profile_file.h"
 #include "model/recording.h"
+#include "render/palette.h"
+#include "render/profile_chart.h"
 #include "support/fake_dialogs.h"
 #include "support/raw_data_window_test.h"
 #include "support/temporary_home.h"
@@ -111,6 +113,52 @@ TEST_F(MainWindowFollowsTest, ARecordSetMadeInTheTourDatabaseWindowIsNamedInTheC
   Trigger("Gesamtdaten1");
   EXPECT_EQ(Options.RecordSetName, QStringLiteral("Radeln.dat"));
   EXPECT_EQ(Form().windowTitle().toStdString(), "basis.kvq - Trailvex (Radeln.dat) ");
+}
+
+// Pixels of Colour in the chart's right margin, where the value scales of
+// the extra curves stand.
+int RightMarginPixels(const QColor& colour) {
+  int found = 0;
+  for (int y = 0; y < ChartBitmap.height(); ++y)
+    for (int x = Options.ChartWidth - 45; x < ChartBitmap.width(); ++x)
+      if ((ChartBitmap.pixel(x, y) | 0xFF000000u) == (colour.rgb() | 0xFF000000u)) ++found;
+  return found;
+}
+
+// A profile without heart rate shown after an HRM: its heart-rate curve goes
+// off, whichever way the profile comes in, and no empty heart-rate scale
+// takes the right edge from the speed scale.
+TEST_F(MainWindowFollowsTest, AProfileWithoutHeartRateAfterAnHrmDrawsNoHeartRateScale) {
+  for (int i = 0; i <= LastSample; ++i) Recording->HeartRate[i] = 0;
+  RecordingInfo->AvgHeartRate = 0;
+  QDir().mkpath(Options.ProfileFolder);
+  Options.ProfileFileName = QStringLiteral("gps.kvq");
+  ASSERT_TRUE(SaveProfileFile());
+  const QString profile = IncludeBackslash(Options.ProfileFolder) + QStringLiteral("gps.kvq");
+
+  dialogs_.files.enqueue(TestCorpusDir() + QStringLiteral("/hrm/s710-cycling-metric.hrm"));
+  Trigger("HRMImport1");
+  ASSERT_TRUE(Options.RecordingLoaded);
+  ASSERT_GT(RecordingInfo->AvgHeartRate, 0);
+  for (const char* curve : {"Pulskurve1", "Geschwindigkeitskurve1"})
+    if (!Form().IsCommandChecked(QString::fromLatin1(curve))) Trigger(curve);
+  ASSERT_TRUE(Form().IsCommandChecked(QStringLiteral("Pulskurve1")));
+  ASSERT_GT(RightMarginPixels(WorkingColors.HeartRateColor), 0) << "the HRM's scale is drawn";
+
+  Options.Modified = false;
+  dialogs_.files.enqueue(profile);
+  Trigger("DateiLaden1");
+  ASSERT_TRUE(dialogs_.files.isEmpty());
+  ASSERT_EQ(Options.ProfileFileName, QStringLiteral("gps.kvq"));
+  EXPECT_FALSE(Form().IsCommandChecked(QStringLiteral("Pulskurve1")));
+  EXPECT_TRUE(Form().IsCommandChecked(QStringLiteral("Geschwindigkeitskurve1")));
+  EXPECT_EQ(RightMarginPixels(WorkingColors.HeartRateColor), 0);
+  EXPECT_EQ(RightMarginPixels(WorkingColors.ZoneModeHeartRateColor), 0);
+
+  // The next recording with heart rate has its curve back.
+  dialogs_.files.enqueue(TestCorpusDir() + QStringLiteral("/hrm/s710-cycling-metric.hrm"));
+  Trigger("HRMImport1");
+  EXPECT_TRUE(Form().IsCommandChecked(QStringLiteral("Pulskurve1")));
 }
 
 }  // namespace

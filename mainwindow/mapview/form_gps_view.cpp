@@ -388,6 +388,8 @@ void TFormGPSV::FormShow() {
   previewHeight_ = painter_.Bitmap.isNull() ? 450 : painter_.Bitmap.height();
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     previewWidth_ = std::min(previewWidth_, std::max(screen->geometry().width() - 200, 100));
+  sketchWidth_ = previewWidth_;
+  sketchHeight_ = previewHeight_;
   savedBounds_ = PainterBounds();
   aspect_ = ComputeSketchAspect(savedBounds_);
   // The web map keeps the size and place it was left at; shown the first
@@ -412,6 +414,19 @@ void TFormGPSV::FormShow() {
   // Placed by its new size: whatever lies off the screen is moved (and only
   // where it cannot fit, shrunk) onto it.
   KeepInsideScreen(*this);
+  // The sketch fits the pane the window now has: one the screen made
+  // narrower than the sketch would hide its east end behind a scroll bar,
+  // one taller than the sketch would stay empty below it. "&Vorgabe (*)"
+  // draws at this size again.
+  if (!pageShown_) {
+    if (layout()) layout()->activate();
+    const QSize pane = ScrollBox1->maximumViewportSize();
+    if (!pane.isEmpty() && pane != sketch_.size()) {
+      sketchWidth_ = pane.width();
+      sketchHeight_ = pane.height() + kToolHeight;
+      DrawDefaultSketch();
+    }
+  }
   timer1_.start(20);
 }
 
@@ -445,24 +460,24 @@ void TFormGPSV::ReadBoxes() {
 
 void TFormGPSV::RedrawSketch() {
   if (sketch_.isNull())
-    sketch_ = QImage(std::max(previewWidth_, 1), std::max(previewHeight_ - kToolHeight, 1), QImage::Format_RGB32);
+    sketch_ = QImage(std::max(sketchWidth_, 1), std::max(sketchHeight_ - kToolHeight, 1), QImage::Format_RGB32);
   ReadBoxes();
   painter_.DrawTrack(sketch_.width(), sketch_.height(), &sketch_, 0);
   ShowSketchPicture();
 }
 
 void TFormGPSV::DrawDefaultSketch() {
-  sketch_ = QImage(std::max(previewWidth_, 1), std::max(previewHeight_ - kToolHeight, 1), QImage::Format_RGB32);
+  sketch_ = QImage(std::max(sketchWidth_, 1), std::max(sketchHeight_ - kToolHeight, 1), QImage::Format_RGB32);
   sketch_.fill(Qt::white);
   ReadBoxes();
-  painter_.DrawTrack(previewWidth_, previewHeight_, &sketch_, 0);
+  painter_.DrawTrack(sketchWidth_, sketchHeight_, &sketch_, 0);
   ShowSketchPicture();
 }
 
 void TFormGPSV::ResetSketchBounds() {
   BoundsToPainter(savedBounds_);
   ReadBoxes();
-  painter_.DrawTrack(previewWidth_, previewHeight_, &sketch_, 0);
+  painter_.DrawTrack(sketchWidth_, sketchHeight_, &sketch_, 0);
   ShowSketchPicture();
 }
 
@@ -755,11 +770,17 @@ void TFormGPSV::SaveScreenshot(Screenshot kind) {
       break;
   }
   if (!pageShown_) QApplication::restoreOverrideCursor();
-  if (!written)
+  if (!written) {
     Dialogs().showMessage(DialogKind::Error, windowTitle(),
                           QStringLiteral("Datei konnte nicht gespeichert werden: ") + name);
-  else if (!pageShown_)
-    PlayWaveResource(9);
+    return;
+  }
+  if (!pageShown_) PlayWaveResource(9);
+  // Said as the program's other exports say it: the file has a fixed name
+  // in the picture folder, where the user would not look for it otherwise.
+  Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
+                        QStringLiteral("\rDer Screenshot wurde im Verzeichnis\r\n") + QDir::toNativeSeparators(name) +
+                            QStringLiteral("\r\nerstellt."));
 }
 
 // ---- Input -------------------------------------------------------------------------------

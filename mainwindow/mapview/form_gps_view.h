@@ -125,6 +125,9 @@ class TFormGPSV : public QDialog {
   QStringList trackPoints_;
   int mapIndex_ = 0;
   int previewWidth_ = 0, previewHeight_ = 0;
+  // The size the default sketch is drawn at: the preview size, fitted to
+  // the sketch's pane once the window has its place on the screen.
+  int sketchWidth_ = 0, sketchHeight_ = 0;
   bool pageShown_ = false, mapSelected_ = false, firstActivation_ = true, shown_ = false;
   bool pseudo3D_ = false, suppressRedraw_ = false, translucent_ = false;
   bool playing_ = false, closed_ = false;

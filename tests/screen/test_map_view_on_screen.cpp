@@ -26,6 +26,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScreen>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -218,4 +221,49 @@ TEST_F(MapViewOnScreenTest, ThePopUpMenusAreDrawnBesideTheSketchAndBesideTheWebM
   screen::Pump(500);
   ExpectMenuDrawn(Button(QStringLiteral("&Screenshot")));
   ExpectMenuDrawn(Button(QStringLiteral("&Karte anzeigen")));
+}
+
+// A long ride from west to east, as a track reader hands it over (a sketch
+// fitted to the main window's size), opened on this screen: the sketch fits
+// its pane, neither hidden behind a scroll bar nor leaving the pane empty
+// below it; "&Vorgabe (*)" draws it at that size again.
+TEST_F(MapViewOnScreenTest, TheSketchFitsItsPaneOnThisScreen) {
+  context_.MainWindowSize = QGuiApplication::primaryScreen()->availableGeometry().size();
+  painter_ = std::make_unique<TGPSPaint>();
+  painter_->Context = &context_;
+  constexpr int count = 300;
+  for (int i = 0; i < count; ++i) {
+    const double t = double(i) / (count - 1);
+    const float lat = float(48.10 + 0.03 * std::sin(t * 12));
+    const float lon = float(10.90 + 1.40 * t);
+    painter_->WidenBox(lat, lon);
+    painter_->AddPoint(500, false, lon, lat);
+    Recording->Distance[i] = 110.0 * t;
+    Recording->Altitude[i] = int(500 + 80 * std::sin(t * 7));
+  }
+  LastSample = count - 1;
+  RecordingInfo->Distance = 110.0;
+  RecordingInfo->MaxAltitude = 580;
+  ASSERT_TRUE(painter_->DrawTrack(450, 450, nullptr, 0));
+  view_ = std::make_unique<TFormGPSV>(*painter_);
+  view_->show();
+  ASSERT_TRUE(screen::WaitExposed(view_.get()));
+  ASSERT_TRUE(screen::WaitForRepaint(view_.get()));
+  auto* pane = view_->findChild<QScrollArea*>();
+  auto* sketch = view_->findChild<QLabel*>(QStringLiteral("Image1"));
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(sketch, nullptr);
+  const auto expectFitted = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const QSize room = pane->viewport()->size();
+    EXPECT_FALSE(pane->horizontalScrollBar()->isVisible()) << "sketch " << sketch->width() << " wide in " << room.width();
+    EXPECT_FALSE(pane->verticalScrollBar()->isVisible()) << "sketch " << sketch->height() << " high in " << room.height();
+    EXPECT_EQ(sketch->size(), room) << sketch->width() << "x" << sketch->height() << " in " << room.width() << "x"
+                                    << room.height();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(view_->frameGeometry()));
+  };
+  expectFitted("opened");
+  screen::UserClick(Button(QStringLiteral("&Vorgabe (*)")));
+  ASSERT_TRUE(screen::WaitForRepaint(view_.get()));
+  expectFitted("Vorgabe");
 }

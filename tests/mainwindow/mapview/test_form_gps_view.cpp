@@ -23,6 +23,8 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -557,6 +559,44 @@ TEST_F(FormGpsViewTest, ScreenshotsOfTheSketchAndThePage) {
   form.SaveScreenshot(TFormGPSV::Screenshot::Png);
   QImage png(Options.PictureFolder + QStringLiteral("GPS_Map.png"));
   EXPECT_EQ(png.size(), QSize(20, 10));  // the page's picture
+}
+
+// Each screenshot file is written under its fixed name, and the user is told
+// where, as the program's other exports do; the clipboard copy writes no
+// file and says nothing.
+TEST_F(FormGpsViewTest, ASavedScreenshotSaysWhereItWasWritten) {
+  TFormGPSV& form = Open();
+  QMenu* shots = nullptr;
+  for (QPushButton* button : form.findChildren<QPushButton*>())
+    if (button->text() == QStringLiteral("&Screenshot")) shots = button->findChild<QMenu*>();
+  ASSERT_NE(shots, nullptr);
+  const auto item = [shots](const QString& caption) -> QAction* {
+    for (QAction* action : shots->actions())
+      if (action->text() == caption) return action;
+    return nullptr;
+  };
+  const struct {
+    const char* Item;
+    const char* File;
+  } cases[] = {{"...als BMP", "GPS_Map.bmp"}, {"...als JPG", "GPS_Map.jpg"}, {"...als PNG", "GPS_Map.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Item);
+    FakeDialogService dialogs;
+    QAction* action = item(QString::fromLatin1(c.Item));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    const QString file = Options.PictureFolder + QString::fromLatin1(c.File);
+    EXPECT_FALSE(QImage(file).isNull());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].kind, DialogKind::Information);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("\rDer Screenshot wurde im Verzeichnis\r\n") +
+                                            QDir::toNativeSeparators(file) + QStringLiteral("\r\nerstellt."));
+  }
+  FakeDialogService dialogs;
+  QAction* copy = item(QStringLiteral("...in Zwischenablage kopieren"));
+  ASSERT_NE(copy, nullptr);
+  copy->trigger();
+  EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(FormGpsViewTest, OpeningWithoutInteractiveDialogsShowsNothing) {

@@ -14,6 +14,7 @@
 #include "support/temporary_home.h"
 #include "ui/smalldialogs/form_fixed_axis.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -94,6 +95,54 @@ TEST_F(ToolBarRightClickOnScreenTest, AnimationsparameterOpensOnlyTheFrameRateMe
   ASSERT_TRUE(screen::PumpUntil([] { return !OpenMenus().isEmpty(); }));
   screen::Pump(300);
   EXPECT_EQ(OpenMenus(), QStringList{QStringLiteral("PopupMenu5")});
+}
+
+// The frame-rate menu carries its navy margin with "Frameratefaktor (n)"
+// written upwards in white: the factor in force, read again at each opening.
+TEST_F(ToolBarRightClickOnScreenTest, TheFrameRateMenuNamesTheFactorInItsNavyMargin) {
+  TFormTrailvex& form = session_->Form();
+  ASSERT_TRUE(screen::WaitExposed(&form));
+  QToolButton* button = AnimationParameterButton(form);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(screen::PumpUntil([button] { return button->isVisible(); }));
+  QMenu* menu = form.Surface(QStringLiteral("PopupMenu5"));
+  ASSERT_NE(menu, nullptr);
+  const int band = 25;
+
+  // The margin's pixels as the screen shows them, for one factor.
+  const auto margin = [&](int rate) {
+    Options.FrameRate = rate;
+    UserClick(button, Qt::RightButton);
+    EXPECT_TRUE(screen::PumpUntil([menu] { return menu->isVisible(); }));
+    EXPECT_TRUE(screen::WaitExposed(menu));
+    EXPECT_TRUE(screen::WaitForRepaint(menu));
+    const QImage shown = screen::ShownPixels(menu, QRect(0, 0, band, menu->height()));
+    EXPECT_EQ(menu->title(), QStringLiteral("Frameratefaktor (%1)").arg(rate));
+    // The items begin right of the margin.
+    for (QAction* item : menu->actions())
+      if (item->isVisible()) EXPECT_GE(menu->actionGeometry(item).left(), band) << item->text().toStdString();
+    menu->hide();
+    QCoreApplication::processEvents();
+    return shown;
+  };
+  const QImage slow = margin(-35);
+  const QImage fast = margin(20);
+  for (const QImage* shown : {&slow, &fast}) {
+    int navy = 0;
+    int white = 0;
+    for (int y = 0; y < shown->height(); ++y)
+      for (int x = 2; x < band - 2; ++x) {
+        const QRgb pixel = shown->pixel(x, y);
+        navy += qBlue(pixel) > qRed(pixel) + 60 && qBlue(pixel) > qGreen(pixel) + 40;
+        white += qRed(pixel) > 220 && qGreen(pixel) > 220 && qBlue(pixel) > 220;
+      }
+    const int all = shown->height() * (band - 4);
+    EXPECT_GT(navy, all / 2) << "the margin is not navy";
+    // The words "Frameratefaktor (…)" in white.
+    EXPECT_GT(white, 100) << "no text in the margin";
+  }
+  // The number in the margin follows the factor.
+  EXPECT_GT(screen::ChangedPixels(slow, fast), 10);
 }
 
 }  // namespace

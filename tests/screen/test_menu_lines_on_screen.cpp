@@ -1,6 +1,7 @@
 // The separator lines of the main window's menus as the screen shows them:
 // on every tab the main menu "Diagramm" draws as many lines as the tab
-// bar's right-click menu, each where the menu holds one.
+// bar's right-click menu, and begins with its first item where any menu
+// does.
 
 #include "menu_lines.h"
 #include "screen_test.h"
@@ -90,6 +91,16 @@ TEST_F(MenuLinesOnScreenTest, TheDiagramMenuDrawsTheLinesOfTheTabBarsMenu) {
       UserClick(form.menuBar(), Qt::LeftButton, form.menuBar()->actionGeometry(title).center());
     }));
     const screen::MenuLines mainLines = screen::ReadMenuLines(main);
+    // A menu that begins with an item keeps the look of any menu: its first
+    // item stands where a plain menu's does.
+    QAction* first = nullptr;
+    for (QAction* action : main->actions())
+      if (!first && action->isVisible()) first = action;
+    ASSERT_NE(first, nullptr);
+    ASSERT_FALSE(first->isSeparator());
+    QMenu plain;
+    plain.addAction(QStringLiteral("Jahr wählen"));
+    EXPECT_EQ(main->actionGeometry(first).top(), plain.actionGeometry(plain.actions().first()).top());
     ClosePopups();
 
     ASSERT_TRUE(Opened(popup, [&] { UserClick(tabs, Qt::RightButton, tabs->tabRect(c.Tab).center()); }));

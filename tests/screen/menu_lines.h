@@ -110,7 +110,13 @@ inline QString MenuLinesFault(QMenu* menu, QPoint at) {
   menu->popup(at);
   QString fault;
   if (PumpUntil([menu] { return menu->isVisible(); }, 5000) && WaitExposed(menu) && WaitForRepaint(menu)) {
-    const MenuLines lines = ReadMenuLines(menu);
+    // A menu just mapped may reach the screen a paint late: read again after
+    // a repaint before a difference counts.
+    MenuLines lines = ReadMenuLines(menu);
+    for (int again = 0; again < 3 && (lines.Drawn != lines.Own || lines.Leading != lines.LeadingDrawn); ++again) {
+      WaitForRepaint(menu);
+      lines = ReadMenuLines(menu);
+    }
     if (lines.Leading && !lines.LeadingDrawn)
       fault = QStringLiteral("draws no line above its first item");
     else if (lines.Drawn != lines.Own)

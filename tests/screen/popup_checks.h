@@ -46,7 +46,8 @@ inline int PopupRowsShown(QComboBox* combo) {
 
 // Where the open list of a combo box stands wrong, as the user opens it
 // (empty when it stands right): it lies under its box, beginning below the
-// box's left edge (moved left only as far as the screen's edge asks), within
+// box's left edge (a list no wider than its box may be moved left where the
+// box reaches past the screen's edge), within
 // the screen, and shows each item from its start: an item wider than the
 // list is shortened in its middle, or at its end.
 inline QString ListPlaceFault(QComboBox* combo) {
@@ -69,9 +70,9 @@ inline QString ListPlaceFault(QComboBox* combo) {
   const auto text = [](const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
   QStringList faults;
   if (area.isValid() && !area.contains(placed)) faults << QStringLiteral("leaves the screen");
-  // Beside its box: no further left than its box, unless the screen's right
-  // edge pushes it.
-  const bool pushed = placed.right() >= area.right() - 1;
+  // Under its box: no further left than its box, unless the screen's right
+  // edge pushes a list no wider than its box (a box reaching past the edge).
+  const bool pushed = placed.right() >= area.right() - 1 && placed.width() <= box.width() + 4;
   if (placed.left() < box.left() - 2 && !pushed) faults << QStringLiteral("stands left of its box");
   if (placed.left() > box.right() || placed.right() < box.left()) faults << QStringLiteral("stands beside its box");
   if (placed.top() < box.bottom() - 1 && placed.bottom() > box.top() + 1)

@@ -1,16 +1,13 @@
 // The program's file dialog on a real screen: its list names types, sizes
 // and dates in German, whatever the system's locale, and each column shows
 // its texts whole.
+#include "program_on_screen.h"
 #include "screen_test.h"
 #include "user_steps.h"
 
-#include "mainwindow/app/program_session.h"
 #include "mainwindow/app/program_start.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "model/options.h"
 #include "platform/dialog_service.h"
-#include "support/temporary_home.h"
-#include "support/test_paths.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -26,7 +23,6 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
-#include <optional>
 
 namespace {
 
@@ -94,25 +90,17 @@ namespace {
 // "Profildaten importieren" (Ctrl+I) in the program: the list of file types
 // opens under its box, within the screen, and shows each filter from its
 // start (a filter wider than the screen is shortened in its middle).
-class ImportDialogListOnScreenTest : public screen::ScreenTest {
+class ImportDialogListOnScreenTest : public screen::ProgramOnScreenTest {
  protected:
   void SetUp() override {
-    screen::ScreenTest::SetUp();
-    ASSERT_TRUE(home_.isValid());
-    session_.emplace(QStringList{TestSourceDir() + QStringLiteral("/samples/tour-sample.hrm")}, false);
-    ASSERT_TRUE(session_->Start());
-    session_->Activate();
-    Options.SoundsEnabled = false;
+    screen::ProgramOnScreenTest::SetUp();
     SetDialogService(WidgetDialogService());
   }
   void TearDown() override {
     SetFileDialogShowHook({});
     SetDialogService(nullptr);
-    if (session_) session_->Finish();
+    screen::ProgramOnScreenTest::TearDown();
   }
-
-  TemporaryHome home_;
-  std::optional<ProgramSession> session_;
 };
 
 TEST_F(ImportDialogListOnScreenTest, TheFileTypeListOpensUnderItsBoxWithinTheScreen) {

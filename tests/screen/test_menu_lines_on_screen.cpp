@@ -4,22 +4,17 @@
 // does.
 
 #include "menu_lines.h"
+#include "program_on_screen.h"
 #include "screen_test.h"
 #include "user_steps.h"
 
-#include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/form_trailvex.h"
-#include "model/options.h"
-#include "support/fake_dialogs.h"
-#include "support/temporary_home.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 
-#include <optional>
-#include "support/test_paths.h"
 
 namespace {
 
@@ -32,19 +27,11 @@ void ClosePopups() {
   }
 }
 
-class MenuLinesOnScreenTest : public screen::ScreenTest {
+class MenuLinesOnScreenTest : public screen::ProgramOnScreenTest {
  protected:
-  void SetUp() override {
-    screen::ScreenTest::SetUp();
-    ASSERT_TRUE(home_.isValid());
-    session_.emplace(QStringList{TestSourceDir() + QStringLiteral("/samples/tour-sample.hrm")}, false);
-    ASSERT_TRUE(session_->Start());
-    session_->Activate();
-    Options.SoundsEnabled = false;
-  }
   void TearDown() override {
     ClosePopups();
-    if (session_) session_->Finish();
+    screen::ProgramOnScreenTest::TearDown();
   }
 
   // Opens the menu the way a user does and waits until the screen shows it.
@@ -55,9 +42,6 @@ class MenuLinesOnScreenTest : public screen::ScreenTest {
     return menu;
   }
 
-  TemporaryHome home_;
-  FakeDialogService dialogs_;
-  std::optional<ProgramSession> session_;
 };
 
 // The separators each menu shows on a tab, by the visibility tables of the

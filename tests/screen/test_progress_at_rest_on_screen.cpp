@@ -2,18 +2,16 @@
 // import/export page's "Signatur einsehen" and "Importieren" have unpacked
 // an archive, the status bar shows no bar while the program waits.
 
+#include "program_on_screen.h"
 #include "screen_test.h"
 #include "user_steps.h"
 
-#include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
-#include "model/options.h"
 #include "platform/zip_archive.h"
 #include "support/fake_dialogs.h"
 #include "support/profile_files.h"
 #include "support/record_set_fixture.h"
-#include "support/temporary_home.h"
 #include "tourdb/exchange/import_export_page.h"
 #include "tourdb/exchange/signature.h"
 #include "tourdb/exchange/signature_dialog.h"
@@ -26,8 +24,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include <optional>
-#include "support/test_paths.h"
 
 namespace {
 
@@ -58,21 +54,16 @@ class ShowCounter : public QObject {
   int shown_ = 0;
 };
 
-class ProgressAtRestOnScreenTest : public screen::ScreenTest {
+class ProgressAtRestOnScreenTest : public screen::ProgramOnScreenTest {
  protected:
   void SetUp() override {
-    screen::ScreenTest::SetUp();
-    ASSERT_TRUE(home_.isValid());
     InstallProgramWindows();
-    session_.emplace(QStringList{TestSourceDir() + QStringLiteral("/samples/tour-sample.hrm")}, false);
-    ASSERT_TRUE(session_->Start());
-    session_->Activate();
-    Options.SoundsEnabled = false;
+    screen::ProgramOnScreenTest::SetUp();
   }
   void TearDown() override {
     TFormTourenDaten::SetShowHook(nullptr);
     TFormSigEin::SetShowHook(nullptr);
-    if (session_) session_->Finish();
+    screen::ProgramOnScreenTest::TearDown();
     SetWindowFactory(nullptr);
   }
 
@@ -93,9 +84,6 @@ class ProgressAtRestOnScreenTest : public screen::ScreenTest {
     return path;
   }
 
-  TemporaryHome home_;
-  FakeDialogService dialogs_;
-  std::optional<ProgramSession> session_;
 };
 
 TEST_F(ProgressAtRestOnScreenTest, NoBarStaysAfterAnArchiveIsUnpacked) {

@@ -3,15 +3,13 @@
 // dialog, "Animationsparameter" only its frame-rate menu; the main window's
 // menu of bars opens neither beside them nor after them.
 
+#include "program_on_screen.h"
 #include "screen_test.h"
 #include "user_steps.h"
 
-#include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/presentation/presentation_commands.h"
 #include "model/options.h"
-#include "support/fake_dialogs.h"
-#include "support/temporary_home.h"
 #include "ui/smalldialogs/form_fixed_axis.h"
 
 #include <QAction>
@@ -20,8 +18,6 @@
 #include <QMenu>
 #include <QToolButton>
 
-#include <optional>
-#include "support/test_paths.h"
 
 namespace {
 
@@ -39,25 +35,13 @@ QStringList OpenMenus() {
   return open;
 }
 
-class ToolBarRightClickOnScreenTest : public screen::ScreenTest {
+class ToolBarRightClickOnScreenTest : public screen::ProgramOnScreenTest {
  protected:
-  void SetUp() override {
-    screen::ScreenTest::SetUp();
-    ASSERT_TRUE(home_.isValid());
-    session_.emplace(QStringList{TestSourceDir() + QStringLiteral("/samples/tour-sample.hrm")}, false);
-    ASSERT_TRUE(session_->Start());
-    session_->Activate();
-    Options.SoundsEnabled = false;
-  }
   void TearDown() override {
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (auto* menu = qobject_cast<QMenu*>(widget)) menu->close();
-    if (session_) session_->Finish();
+    screen::ProgramOnScreenTest::TearDown();
   }
-
-  TemporaryHome home_;
-  FakeDialogService dialogs_;
-  std::optional<ProgramSession> session_;
 };
 
 TEST_F(ToolBarRightClickOnScreenTest, ThePageCounterOpensOnlyTheFixedAxisDialog) {

@@ -11,6 +11,7 @@
 #include "model/options.h"
 #include "model/sounds.h"
 #include "render/command_icons.h"
+#include "tourdb/frame/leading_separator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -309,7 +310,7 @@ void TFormTrailvex::BuildCommands() {
       if (!row.IsButton() && surface != CommandSurface::MainMenu) {
         auto* popup = new QMenu(this);
         popup->setObjectName(SurfaceName(surface));
-        popup->setSeparatorsCollapsible(false);
+        KeepLeadingSeparatorDrawn(popup);
         menus_.insert(popup->objectName(), popup);
         parents.insert(1, popup);
       }
@@ -343,8 +344,9 @@ void TFormTrailvex::BuildCommands() {
       auto* menu = new QMenu(row.Caption, this);
       menu->setObjectName(row.Name + QStringLiteral("Menu"));
       // A separator the table puts first (or that comes first while the
-      // items above it are hidden) is drawn: Qt would leave it out.
-      menu->setSeparatorsCollapsible(false);
+      // items above it are hidden) is drawn: Qt would leave it out, or lay it
+      // on the menu's border.
+      KeepLeadingSeparatorDrawn(menu);
       action->setMenu(menu);
       menus_.insert(row.Name, menu);
       parents.insert(row.Depth + 1, menu);

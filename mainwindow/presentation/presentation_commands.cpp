@@ -4,6 +4,7 @@
 #include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/frame/tool_bar_right_click.h"
 #include "mainwindow/presentation/presentation.h"
+#include "mainwindow/view/curve_commands.h"
 #include "model/options.h"
 
 #include <QAction>
@@ -14,6 +15,8 @@
 #include <QToolButton>
 
 namespace {
+
+constexpr int FrameRateBannerWidth = 25;
 
 AnimationSettingsPage& SettingsPageHook() {
   static AnimationSettingsPage hook;
@@ -34,10 +37,17 @@ void PopupFrameRateMenu(TFormTrailvex& form) {
     popup(form);
     return;
   }
-  if (QMenu* menu = form.Surface(QStringLiteral("PopupMenu5"))) {
-    menu->setTitle(QStringLiteral("Frameratefaktor (%1)").arg(Options.FrameRate));
-    menu->popup(QCursor::pos());
-  }
+  if (QMenu* menu = form.Surface(QStringLiteral("PopupMenu5"))) menu->popup(QCursor::pos());
+}
+
+QString FrameRateMenuTitle() { return QStringLiteral("Frameratefaktor (%1)").arg(Options.FrameRate); }
+
+// The menu's margin names the factor in force whenever the menu opens.
+void AddFrameRateBanner(TFormTrailvex& form) {
+  QMenu* menu = form.Surface(QStringLiteral("PopupMenu5"));
+  if (!menu) return;
+  AddMenuBanner(menu, FrameRateMenuTitle(), FrameRateBannerWidth);
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { menu->setTitle(FrameRateMenuTitle()); });
 }
 
 // Left click: the settings' animation page, then the profile redrawn while
@@ -128,4 +138,5 @@ void BindPresentationCommands(TFormTrailvex& form) {
   });
   form.RegisterHandler(QStringLiteral("NN20Click"), [](QAction* sender) { NN20Click(sender); });
   AddAnimationButton(form);
+  AddFrameRateBanner(form);
 }

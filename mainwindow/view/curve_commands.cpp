@@ -375,7 +375,7 @@ void WatchButton(TFormTrailvex& form, const QString& name) {
 // Paints the banner over the menu once the menu has painted itself.
 class MenuBanner : public QObject {
  public:
-  MenuBanner(QMenu* menu, QString text) : QObject(menu), text_(std::move(text)) {}
+  MenuBanner(QMenu* menu, int width) : QObject(menu), width_(width) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -385,7 +385,7 @@ class MenuBanner : public QObject {
     QApplication::sendEvent(menu, event);
     painting_ = false;
     QPainter painter(menu);
-    const QRect band(0, 0, MenuBannerWidth, menu->height());
+    const QRect band(0, 0, width_, menu->height());
     QLinearGradient gradient(band.bottomLeft(), band.topLeft());
     gradient.setColorAt(0, QColor(0, 0, 128));
     gradient.setColorAt(1, QColor(70, 110, 220));
@@ -396,23 +396,25 @@ class MenuBanner : public QObject {
     painter.setPen(Qt::white);
     painter.translate(band.left(), band.bottom());
     painter.rotate(-90);
-    painter.drawText(QRect(4, 0, band.height() - 8, band.width()), Qt::AlignLeft | Qt::AlignVCenter, text_);
+    painter.drawText(QRect(4, 0, band.height() - 8, band.width()), Qt::AlignLeft | Qt::AlignVCenter,
+                     menu->title());
     return true;
   }
 
  private:
-  QString text_;
+  int width_;
   bool painting_ = false;
 };
 
 }  // namespace
 
-void AddMenuBanner(QMenu* menu, const QString& text) {
+void AddMenuBanner(QMenu* menu, const QString& text, int width) {
   if (!menu) return;
+  menu->setTitle(text);
   QMargins margins = menu->contentsMargins();
-  margins.setLeft(margins.left() + MenuBannerWidth);
+  margins.setLeft(margins.left() + width);
   menu->setContentsMargins(margins);
-  menu->installEventFilter(new MenuBanner(menu, text));
+  menu->installEventFilter(new MenuBanner(menu, width));
 }
 
 CurveDialogHooks& CurveDialogs() {

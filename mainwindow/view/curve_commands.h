@@ -47,9 +47,12 @@ QString CurveCommandHint(const TFormTrailvex& form, const QString& name);
 void PopupMenu2Popup(TFormTrailvex& form);
 
 // A navy band along the menu's left edge with the text written upwards
-// (the stretch presets and the curve menu carry one).
+// (the stretch presets, the curve menu and the frame-rate menu carry one).
+// The text becomes the menu's title and the band shows the title as it is
+// when the menu paints: a menu that names a value sets its title before it
+// opens.
 constexpr int MenuBannerWidth = 22;
-void AddMenuBanner(QMenu* menu, const QString& text);
+void AddMenuBanner(QMenu* menu, const QString& text, int width = MenuBannerWidth);
 
 // ---- Altitude stretch factor (altitude_scale_box.cpp) -------------------------
 // Stretch or squeeze the profile by 0.01 pixels per metre; never below the

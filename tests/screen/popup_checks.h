@@ -1,8 +1,9 @@
 #pragma once
 // Census checks of what a window opens or leaves empty: a combo box's list
-// against the number of items the box asks for, menus that drop a leading
-// separator, picture labels with nothing to show, and the windows and menus
-// a right click on a tool-bar control brings up.
+// against the number of items the box asks for and against its box and the
+// screen, menus that drop a leading separator, picture labels with nothing
+// to show, progress bars shown while nothing runs, and the windows and
+// menus a right click on a tool-bar control brings up.
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -12,7 +13,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidget>
@@ -37,6 +41,67 @@ inline int PopupRowsShown(QComboBox* combo) {
     }
   }
   combo->hidePopup();
+  return shown;
+}
+
+// Where the open list of a combo box stands wrong, as the user opens it
+// (empty when it stands right): it lies under its box, beginning below the
+// box's left edge (a list no wider than its box may be moved left where the
+// box reaches past the screen's edge), within
+// the screen, and shows each item from its start: an item wider than the
+// list is shortened in its middle, or at its end.
+inline QString ListPlaceFault(QComboBox* combo) {
+  if (combo->count() == 0 || !combo->isEnabled() || !combo->isVisible()) return QString();
+  // A box off the screen (in a scrolled page) is brought into sight before
+  // its list opens: its place is the window's matter.
+  const QScreen* boxScreen = combo->screen();
+  if (!boxScreen || !boxScreen->availableGeometry().contains(QRect(combo->mapToGlobal(QPoint(0, 0)), combo->size())))
+    return QString();
+  combo->showPopup();
+  QAbstractItemView* list = combo->view();
+  if (!list || !list->isVisible()) {
+    combo->hidePopup();
+    return QString();
+  }
+  const QRect box(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+  const QRect placed = list->window()->frameGeometry();
+  const QScreen* screen = combo->screen();
+  const QRect area = screen ? screen->availableGeometry() : QRect();
+  const auto text = [](const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+  QStringList faults;
+  if (area.isValid() && !area.contains(placed)) faults << QStringLiteral("leaves the screen");
+  // Under its box: no further left than its box, unless the screen's right
+  // edge pushes a list no wider than its box (a box reaching past the edge).
+  const bool pushed = placed.right() >= area.right() - 1 && placed.width() <= box.width() + 4;
+  if (placed.left() < box.left() - 2 && !pushed) faults << QStringLiteral("stands left of its box");
+  if (placed.left() > box.right() || placed.right() < box.left()) faults << QStringLiteral("stands beside its box");
+  if (placed.top() < box.bottom() - 1 && placed.bottom() > box.top() + 1)
+    faults << QStringLiteral("lies over its box");
+  // The items' starts: in sight, and never shortened at their start.
+  if (list->textElideMode() == Qt::ElideLeft || list->textElideMode() == Qt::ElideNone) {
+    const QFontMetrics metrics(list->font());
+    for (int row = 0; row < combo->count(); ++row) {
+      const QModelIndex index = list->model()->index(row, combo->modelColumn(), list->rootIndex());
+      if (metrics.horizontalAdvance(index.data().toString()) > list->visualRect(index).width()) {
+        faults << QStringLiteral("cuts \"%1\" at its start").arg(index.data().toString().left(30));
+        break;
+      }
+    }
+  }
+  if (QScrollBar* across = list->horizontalScrollBar(); across && across->value() != across->minimum())
+    faults << QStringLiteral("is scrolled off its items' start");
+  combo->hidePopup();
+  if (faults.isEmpty()) return QString();
+  return QStringLiteral("list %1 of box %2: ").arg(text(placed), text(box)) + faults.join(QStringLiteral(", "));
+}
+
+// The progress bars a window shows while it waits for the user: a bar shows
+// only while work runs.
+inline QStringList ProgressBarsAtRest(const QWidget* window) {
+  QStringList shown;
+  for (const QProgressBar* bar : window->findChildren<QProgressBar*>())
+    if (bar->isVisible() && bar->window() == window)
+      shown << QString::fromLatin1(bar->metaObject()->className()) + QLatin1Char(' ') + bar->objectName();
   return shown;
 }
 

@@ -1,11 +1,16 @@
 // The program's file dialog on a real screen: its list names types, sizes
 // and dates in German, whatever the system's locale, and each column shows
 // its texts whole.
+#include "program_on_screen.h"
 #include "screen_test.h"
+#include "user_steps.h"
 
 #include "mainwindow/app/program_start.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "platform/dialog_service.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +22,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTreeView>
+
 
 namespace {
 
@@ -75,6 +81,77 @@ TEST(FileDialogOnScreen, TheListShowsGermanTypesSizesAndDatesWhole) {
   EXPECT_TRUE(types.contains(QStringLiteral("GPX geographische Daten"))) << types.join(u'|').toStdString();
   EXPECT_TRUE(types.contains(QStringLiteral("HRM-Datei"))) << types.join(u'|').toStdString();
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'|').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// "Profildaten importieren" (Ctrl+I) in the program: the list of file types
+// opens under its box, within the screen, and shows each filter from its
+// start (a filter wider than the screen is shortened in its middle).
+class ImportDialogListOnScreenTest : public screen::ProgramOnScreenTest {
+ protected:
+  void SetUp() override {
+    screen::ProgramOnScreenTest::SetUp();
+    SetDialogService(WidgetDialogService());
+  }
+  void TearDown() override {
+    SetFileDialogShowHook({});
+    SetDialogService(nullptr);
+    screen::ProgramOnScreenTest::TearDown();
+  }
+};
+
+TEST_F(ImportDialogListOnScreenTest, TheFileTypeListOpensUnderItsBoxWithinTheScreen) {
+  TFormTrailvex& form = session_->Form();
+  ASSERT_TRUE(screen::WaitExposed(&form));
+  bool shown = false;
+  QRect box;
+  QRect list;
+  QRect area;
+  QStringList cutAtTheStart;
+  SetFileDialogShowHook([&](QFileDialog& dialog) {
+    shown = true;
+    ASSERT_TRUE(screen::WaitExposed(&dialog));
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    ASSERT_TRUE(types->isVisible());
+    ASSERT_GE(types->count(), 20);
+    screen::UserClick(types);
+    QAbstractItemView* view = types->view();
+    ASSERT_TRUE(screen::PumpUntil([view] { return view->isVisible() && screen::Exposed(view->window()); }));
+    screen::WaitForRepaint(view->window());
+    box = QRect(types->mapToGlobal(QPoint(0, 0)), types->size());
+    list = view->window()->frameGeometry();
+    area = types->screen()->availableGeometry();
+    // Each item shows whole, or shortened where its start stays in sight.
+    const QFontMetrics metrics(view->font());
+    for (int row = 0; row < types->count(); ++row) {
+      const QModelIndex index = view->model()->index(row, types->modelColumn(), view->rootIndex());
+      const QString text = index.data().toString();
+      const int room = view->visualRect(index).width() - 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+      if (metrics.horizontalAdvance(text) <= room) continue;
+      if (view->textElideMode() != Qt::ElideMiddle && view->textElideMode() != Qt::ElideRight &&
+          !view->property("wrapping").toBool())
+        cutAtTheStart << text;
+    }
+    types->hidePopup();
+    dialog.reject();
+  });
+  // Ctrl+I reaches the window the user works in.
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form, screen::kHangMs));
+  screen::UserKey(&form, Qt::Key_I, Qt::ControlModifier);
+  ASSERT_TRUE(shown) << "Ctrl+I showed no file dialog";
+  const auto text = [](const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+  };
+  EXPECT_TRUE(area.contains(list)) << text(list) << " on " << text(area);
+  EXPECT_GE(list.top(), box.bottom() - 1) << text(list) << " under " << text(box);
+  EXPECT_GE(list.left(), box.left() - 2) << text(list) << " under " << text(box);
+  EXPECT_LT(list.left(), box.right()) << text(list) << " under " << text(box);
+  EXPECT_TRUE(cutAtTheStart.isEmpty()) << cutAtTheStart.join(u'|').toStdString();
 }
 
 }  // namespace

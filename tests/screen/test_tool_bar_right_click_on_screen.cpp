@@ -3,24 +3,21 @@
 // dialog, "Animationsparameter" only its frame-rate menu; the main window's
 // menu of bars opens neither beside them nor after them.
 
+#include "program_on_screen.h"
 #include "screen_test.h"
 #include "user_steps.h"
 
-#include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/presentation/presentation_commands.h"
 #include "model/options.h"
-#include "support/fake_dialogs.h"
-#include "support/temporary_home.h"
 #include "ui/smalldialogs/form_fixed_axis.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 
-#include <optional>
-#include "support/test_paths.h"
 
 namespace {
 
@@ -38,25 +35,13 @@ QStringList OpenMenus() {
   return open;
 }
 
-class ToolBarRightClickOnScreenTest : public screen::ScreenTest {
+class ToolBarRightClickOnScreenTest : public screen::ProgramOnScreenTest {
  protected:
-  void SetUp() override {
-    screen::ScreenTest::SetUp();
-    ASSERT_TRUE(home_.isValid());
-    session_.emplace(QStringList{TestSourceDir() + QStringLiteral("/samples/tour-sample.hrm")}, false);
-    ASSERT_TRUE(session_->Start());
-    session_->Activate();
-    Options.SoundsEnabled = false;
-  }
   void TearDown() override {
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (auto* menu = qobject_cast<QMenu*>(widget)) menu->close();
-    if (session_) session_->Finish();
+    screen::ProgramOnScreenTest::TearDown();
   }
-
-  TemporaryHome home_;
-  FakeDialogService dialogs_;
-  std::optional<ProgramSession> session_;
 };
 
 TEST_F(ToolBarRightClickOnScreenTest, ThePageCounterOpensOnlyTheFixedAxisDialog) {
@@ -94,6 +79,54 @@ TEST_F(ToolBarRightClickOnScreenTest, AnimationsparameterOpensOnlyTheFrameRateMe
   ASSERT_TRUE(screen::PumpUntil([] { return !OpenMenus().isEmpty(); }));
   screen::Pump(300);
   EXPECT_EQ(OpenMenus(), QStringList{QStringLiteral("PopupMenu5")});
+}
+
+// The frame-rate menu carries its navy margin with "Frameratefaktor (n)"
+// written upwards in white: the factor in force, read again at each opening.
+TEST_F(ToolBarRightClickOnScreenTest, TheFrameRateMenuNamesTheFactorInItsNavyMargin) {
+  TFormTrailvex& form = session_->Form();
+  ASSERT_TRUE(screen::WaitExposed(&form));
+  QToolButton* button = AnimationParameterButton(form);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(screen::PumpUntil([button] { return button->isVisible(); }));
+  QMenu* menu = form.Surface(QStringLiteral("PopupMenu5"));
+  ASSERT_NE(menu, nullptr);
+  const int band = 25;
+
+  // The margin's pixels as the screen shows them, for one factor.
+  const auto margin = [&](int rate) {
+    Options.FrameRate = rate;
+    UserClick(button, Qt::RightButton);
+    EXPECT_TRUE(screen::PumpUntil([menu] { return menu->isVisible(); }));
+    EXPECT_TRUE(screen::WaitExposed(menu));
+    EXPECT_TRUE(screen::WaitForRepaint(menu));
+    const QImage shown = screen::ShownPixels(menu, QRect(0, 0, band, menu->height()));
+    EXPECT_EQ(menu->title(), QStringLiteral("Frameratefaktor (%1)").arg(rate));
+    // The items begin right of the margin.
+    for (QAction* item : menu->actions())
+      if (item->isVisible()) EXPECT_GE(menu->actionGeometry(item).left(), band) << item->text().toStdString();
+    menu->hide();
+    QCoreApplication::processEvents();
+    return shown;
+  };
+  const QImage slow = margin(-35);
+  const QImage fast = margin(20);
+  for (const QImage* shown : {&slow, &fast}) {
+    int navy = 0;
+    int white = 0;
+    for (int y = 0; y < shown->height(); ++y)
+      for (int x = 2; x < band - 2; ++x) {
+        const QRgb pixel = shown->pixel(x, y);
+        navy += qBlue(pixel) > qRed(pixel) + 60 && qBlue(pixel) > qGreen(pixel) + 40;
+        white += qRed(pixel) > 220 && qGreen(pixel) > 220 && qBlue(pixel) > 220;
+      }
+    const int all = shown->height() * (band - 4);
+    EXPECT_GT(navy, all / 2) << "the margin is not navy";
+    // The words "Frameratefaktor (…)" in white.
+    EXPECT_GT(white, 100) << "no text in the margin";
+  }
+  // The number in the margin follows the factor.
+  EXPECT_GT(screen::ChangedPixels(slow, fast), 10);
 }
 
 }  // namespace

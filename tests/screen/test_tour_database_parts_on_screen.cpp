@@ -4,6 +4,7 @@
 // commands of an empty record set, and the map page's track clear of the
 // offline notice and the map credits.
 
+#include "menu_lines.h"
 #include "screen_test.h"
 
 #include "mainwindow/frame/command_openers.h"
@@ -183,6 +184,34 @@ TEST_F(TourDatabasePartsOnScreenTest, ARightClickOnTheLinkFieldOpensItsMenuOnly)
     for (QWidget* top : QApplication::topLevelWidgets())
       if (qobject_cast<QMenu*>(top) && top->isVisible()) ++menus;
     EXPECT_EQ(menus, 1) << "the line edit's own menu opened too";
+  });
+}
+
+// "Übernehmen"'s right-click menu draws a line above "Biketour" and one
+// above "ohne Jahresbilanzübernahme", as the screen shows it.
+TEST_F(TourDatabasePartsOnScreenTest, TheStoringModeMenuDrawsALineAboveItsFirstAndItsLastItem) {
+  WriteSet({Tour("A.kvq", 10.0, "01:00:00")});
+  Options.RecordingLoaded = true;
+  Open("Tourendaten1Click", [&](TFormTourenDaten& window) {
+    auto* page = window.findChild<TTourEntryPage*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->BUebernehm->isVisible());
+    ASSERT_EQ(PopupAfterClick(page->BUebernehm, Qt::RightButton), page->Popupabfrage1);
+    QMenu* menu = page->Popupabfrage1;
+    ASSERT_TRUE(screen::WaitExposed(menu));
+    ASSERT_TRUE(screen::WaitForRepaint(menu));
+    const screen::MenuLines lines = screen::ReadMenuLines(menu);
+    EXPECT_TRUE(lines.Leading);
+    EXPECT_TRUE(lines.LeadingDrawn) << "no line above \"Biketour\"";
+    EXPECT_EQ(lines.Own, 2);
+    EXPECT_EQ(lines.Drawn, 2);
+    // The second line lies between "Wandertour" and the last item.
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 5);
+    if (lines.Rows.size() == 2) {
+      EXPECT_GT(lines.Rows[1], menu->actionGeometry(items[2]).bottom());
+      EXPECT_LT(lines.Rows[1], menu->actionGeometry(items[4]).top());
+    }
   });
 }
 

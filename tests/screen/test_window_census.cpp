@@ -4,6 +4,7 @@
 // first: an HRM file with heart rate, speed, cadence, altitude and power for
 // the profile windows, then a GPX track for the ones that need positions.
 
+#include "user_steps.h"
 #include "window_census.h"
 
 #include "formats/track_chooser_window.h"
@@ -12,10 +13,12 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/frame/tip_of_the_day.h"
+#include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/mapview/form_gps_view.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "platform/dialog_service.h"
 #include "render/gdi_compat.h"
 #include "render/profile_chart.h"
 #include "render/render_context.h"
@@ -27,7 +30,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -102,6 +107,11 @@ const char* const kTrackCommands[] = {"mnuGPSPreview", "Punkte1"};
 const CensusExclusion kExclusions[] = {
     {"QWidget Fullscreen", screen::kFrame,
      "the full-screen view and the plot preview are borderless and lie one pixel beyond every screen edge by design"},
+    {"QDialog FormTourenDaten", screen::kProgress,
+     "the database window's search bar is one of its controls, standing at 0 while no search runs"},
+    {"QFileDialog", screen::kItems,
+     "Qt's own dialog sizes its type box; the import's filter of all formats is wider than any screen, and its "
+     "open list shortens it in the middle (checked under lists)"},
 };
 
 bool Excluded(const CensusRow& row, screen::CensusCheck check, QString* reason) {
@@ -209,6 +219,9 @@ class WindowCensusTest : public screen::ScreenTest {
     const int before = census.Taken();
     const int asked = Asked();
     census.Watch(QString::fromLatin1(command), [action] { action->trigger(); });
+    // Back at rest, the main window shows no progress bar.
+    if (form.ProgressBar1 && form.ProgressBar1->isVisible() && !again)
+      bar_left_ << QString::fromLatin1(command);
     // A message, input or file box goes through the dialog service, whose
     // fakes stand in for the system's boxes: no window of the program's own.
     if (census.Taken() == before && !again) (Asked() == asked ? silent_ : asking_) << QString::fromLatin1(command);
@@ -243,6 +256,8 @@ class WindowCensusTest : public screen::ScreenTest {
   }
 
   QStringList disabled_;
+  // Commands after which the main window's progress bar stayed shown.
+  QStringList bar_left_;
   // Commands of the list that showed no window of their own: those that
   // asked through the dialog service, and those that showed nothing at all.
   QStringList asking_;
@@ -272,6 +287,13 @@ TEST_F(WindowCensusTest, EveryWindowOpensInsideTheScreenWhole) {
     census.Watch(QStringLiteral("Farben/Schriften: AchsenFont"), [] {
       ChartFontSetting font{QStringLiteral("Arial"), 9, 0, false, false};
       TFontColourDialog::Choose(font, nullptr);
+    });
+    // Qt's own open dialog with the import's filters ("Profildaten
+    // importieren"), as the program shows it.
+    census.Watch(QStringLiteral("HRMImport1: Qt file dialog"), [] {
+      int filter = 1;
+      WidgetDialogService()->chooseOpenFileWithFilter(QStringLiteral("Profildaten importieren"), QString(),
+                                                     ImportFileFilter(), filter);
     });
     ForgetNonModalWindows();
     rows << census.Rows();
@@ -328,6 +350,8 @@ TEST_F(WindowCensusTest, EveryWindowOpensInsideTheScreenWhole) {
   if (!disabled_.isEmpty())
     std::cout << "  disabled commands: " << disabled_.join(QStringLiteral(", ")).toStdString() << '\n';
 
+  EXPECT_TRUE(bar_left_.isEmpty()) << "the main window's progress bar stayed after: "
+                                   << bar_left_.join(QStringLiteral(", ")).toStdString();
   EXPECT_TRUE(silent_.isEmpty()) << "commands that showed no window: "
                                  << silent_.join(QStringLiteral(", ")).toStdString();
   for (const CensusRow& row : rows)
@@ -421,6 +445,23 @@ TEST_F(WindowCensusTest, TheMainWindowsToolBarControlsAndMenusPassTheCensus) {
     EXPECT_EQ(dropped, nullptr) << "QMenu " << menu->objectName().toStdString()
                                 << " leaves out its leading separator";
   }
+  // The menus as the screen draws them, on every tab of the tab bar (the
+  // chart menus show other items on each).
+  QTabBar* tabs = form.TabSet1;
+  ASSERT_NE(tabs, nullptr);
+  const QPoint place = form.mapToGlobal(form.rect().center() / 2);
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    screen::UserClick(tabs, Qt::LeftButton, tabs->tabRect(tab).center());
+    ASSERT_TRUE(screen::PumpUntil([tabs, tab] { return tabs->currentIndex() == tab; }));
+    for (QMenu* menu : form.findChildren<QMenu*>()) {
+      const QString fault = screen::MenuLinesFault(menu, place);
+      EXPECT_TRUE(fault.isEmpty()) << "QMenu " << menu->objectName().toStdString() << " on tab \""
+                                   << tabs->tabText(tab).toStdString() << "\" " << fault.toStdString();
+    }
+  }
+  screen::UserClick(tabs, Qt::LeftButton, tabs->tabRect(0).center());
+  // At rest, no progress bar in the status bar.
+  EXPECT_EQ(screen::ProgressBarsAtRest(&form), QStringList());
   session_->Finish();
 }
 

@@ -19,10 +19,15 @@
 //   headers   no caption of a table's header runs into its neighbour or is
 //             cut, and no control lies over a header's captions
 //   lists     no combo box's list shows more items than the box asks for
-//             (its maxVisibleItems)
-//   menus     no menu of the window leaves out a separator it begins with
+//             (its maxVisibleItems), and an open list stands under its box,
+//             within the screen, with each item's start in sight
+//   menus     no menu of the window leaves out a separator it begins with,
+//             and on the screen each menu draws as many lines as it holds
+//             separators, one above its first item where it begins with one
+//             (menu_lines.h)
 //   rightclick a right click on a tool-bar control brings up one window or
 //             menu at most (popup_checks.h)
+//   progress  no progress bar shows while the window waits for the user
 // and, for the profile chart, which is a picture: no comment label runs into
 // another label of the chart (CommentLabelOverlaps).
 // A picture label left blank (given a picture that is all white or clear),
@@ -30,6 +35,7 @@
 // list choosing the pages of a stack) is checked on every page.
 
 #include "caption_fit.h"
+#include "menu_lines.h"
 #include "popup_checks.h"
 #include "screen_test.h"
 
@@ -79,11 +85,12 @@ enum CensusCheck {
   kLists,
   kMenus,
   kRightClick,
+  kProgress,
   kCensusChecks
 };
 inline const char* const kCensusCheckNames[kCensusChecks] = {
     "frame", "ampersand", "children", "pictures", "charts", "captions",
-    "clipped", "items", "headers", "lists", "menus", "rightclick"};
+    "clipped", "items", "headers", "lists", "menus", "rightclick", "progress"};
 
 // One window's outcome: per check "ok", "MISS", "n/a" or "excl".
 struct CensusRow {
@@ -461,6 +468,12 @@ inline CensusRow ExamineWindow(QWidget* window) {
     Mark(row, kLists, shown <= combo->maxVisibleItems(),
          QStringLiteral("%1 shows %2 items, asks for %3").arg(NameOf(combo)).arg(shown).arg(combo->maxVisibleItems()));
   }
+  // Each open list beside its box and within the screen.
+  for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+    if (!combo->isVisible()) continue;
+    const QString fault = ListPlaceFault(combo);
+    Mark(row, kLists, fault.isEmpty(), NameOf(combo) + QLatin1Char(' ') + fault);
+  }
   if (row.Cells[kLists].isEmpty()) row.Cells[kLists] = anyList ? QStringLiteral("ok") : QStringLiteral("n/a");
 
   // Menus that begin with a separator draw it.
@@ -471,7 +484,19 @@ inline CensusRow ExamineWindow(QWidget* window) {
     Mark(row, kMenus, !dropped,
          QStringLiteral("QMenu %1 leaves out its leading separator").arg(menu->objectName()));
   }
+  // Each menu as the screen draws it, opened over the window.
+  const QPoint menuPlace = window->mapToGlobal(window->rect().center() / 2);
+  for (QMenu* menu : window->findChildren<QMenu*>()) {
+    const QString fault = MenuLinesFault(menu, menuPlace);
+    const QString menuName =
+        menu->objectName().isEmpty() ? QStringLiteral("of ") + NameOf(menu->parentWidget()) : menu->objectName();
+    Mark(row, kMenus, fault.isEmpty(), QStringLiteral("QMenu %1 %2").arg(menuName, fault));
+  }
   if (row.Cells[kMenus].isEmpty()) row.Cells[kMenus] = anyMenu ? QStringLiteral("ok") : QStringLiteral("n/a");
+
+  // Progress bars while the window waits.
+  const QStringList bars = ProgressBarsAtRest(window);
+  Mark(row, kProgress, bars.isEmpty(), bars.join(QStringLiteral(", ")) + QStringLiteral(" shown at rest"));
 
   // One window or menu at most for a right click on a tool-bar control.
   const QList<QWidget*> barControls = ToolBarControls(window);

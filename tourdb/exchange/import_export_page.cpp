@@ -286,10 +286,13 @@ ZipProgressSink TImportExportPage::Progress() {
     }
     return !cancelled_;
   };
+  // The main window's bar shows only while the ZIP work runs: every run
+  // that started it ends here, whatever came of it.
   sink.End = [this] {
     qApp->removeEventFilter(this);
     ProgressBar2->setValue(ProgressBar2->minimum());
     MainWindow().SetProgress(0, 10001);
+    MainWindow().HideProgress();
   };
   return sink;
 }

@@ -16,6 +16,7 @@
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "tourdb/frame/help_button.h"
+#include "tourdb/frame/leading_separator.h"
 #include "tourdb/frame/outside_programs.h"
 #include "tourdb/frame/speed_defaults_form.h"
 #include "tourdb/frame/tour_database_links.h"
@@ -279,8 +280,9 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent) : QWid
                         [this] { GenerateCustomProfile(); });
   Popupabfrage1 = new QMenu(this);
   Popupabfrage1->setObjectName(QStringLiteral("Popupabfrage1"));
-  // The menu opens with a separator above its first item, which Qt would drop.
-  Popupabfrage1->setSeparatorsCollapsible(false);
+  // The menu opens with a separator above its first item, which Qt would
+  // drop, and leave undrawn where kept.
+  KeepLeadingSeparatorDrawn(Popupabfrage1);
   Popupabfrage1->addSeparator();
   Popupabfrage1->addAction(QStringLiteral("Biketour"), this, [this] { StoreClicked(1); });
   Popupabfrage1->addAction(QStringLiteral("Wandertour"), this, [this] { StoreClicked(2); });

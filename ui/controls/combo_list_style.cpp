@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QScreen>
 #include <QStyleOptionComboBox>
 
 #include <algorithm>
@@ -19,8 +20,17 @@ QRect ComboListStyle::subControlRect(ComplexControl control, const QStyleOptionC
                                      const QWidget* widget) const {
   QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
   if (control == CC_ComboBox && part == SC_ComboBoxListBoxPopup)
-    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
-      rect.setWidth(std::max(rect.width(), ComboListWidth(*combo)));
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+      int width = ComboListWidth(*combo);
+      // No wider than the screen leaves right of the box: a list wider than
+      // the screen would be moved to the screen's left edge, away from its
+      // box. Its widest items are then shortened in their middle.
+      if (const QScreen* screen = combo->screen()) {
+        const int room = screen->availableGeometry().right() - combo->mapToGlobal(rect.topLeft()).x() + 1;
+        width = std::min(width, room);
+      }
+      rect.setWidth(std::max(rect.width(), width));
+    }
   return rect;
 }
 

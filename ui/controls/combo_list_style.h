@@ -1,7 +1,9 @@
 #pragma once
 // The program's rule for the open list of every combo box: it drops down
 // under its box with at most the box's maxVisibleItems rows and a scroll
-// bar for the others, and it is wide enough to show its widest item whole.
+// bar for the others, and it is wide enough to show its widest item whole
+// where the screen right of the box has the room (a wider item is shortened
+// in its middle).
 // The desktop style's own pop-up opens in place with all items, over the
 // whole screen height when a list is long, and ignores the number asked for.
 

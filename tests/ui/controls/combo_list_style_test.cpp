@@ -6,11 +6,15 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -71,6 +75,46 @@ INSTANTIATE_TEST_SUITE_P(Lists, ComboListRule,
                          ::testing::Values(ListCase{"Long", 34, false, 10}, ListCase{"LongWithPictures", 21, true, 10},
                                            ListCase{"Short", 4, false, 4}),
                          [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.Name); });
+
+// A list whose widest item is wider than the screen right of its box (the
+// import's "all formats" filter) stays under its box within the screen and
+// shortens that item in its middle; an ordinary list is as wide as its
+// widest item, as before.
+TEST(ComboListRule, AListWiderThanTheScreenStaysUnderItsBoxWithinTheScreen) {
+  ComboListStyle style;
+  QWidget window;
+  auto* combo = new QComboBox(&window);
+  combo->setStyle(&style);
+  combo->view()->setStyle(&style);
+  QString all = QStringLiteral("Alle unterstützten Formate (");
+  for (int i = 0; i < 60; ++i) all += QStringLiteral("*.f%1 *.F%1 ").arg(i);
+  all += QLatin1Char(')');
+  combo->addItem(all);
+  combo->addItem(QStringLiteral("Polar HRM-Dateien (*.hrm *.HRM)"));
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  window.setGeometry(area.left() + area.width() / 3, area.top() + 40, 300, 120);
+  combo->setGeometry(10, 10, 200, combo->sizeHint().height());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_GT(QFontMetrics(combo->view()->font()).horizontalAdvance(all), area.width());
+
+  QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, combo->rect().center());
+  QAbstractItemView* view = combo->view();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 120000));
+  const QRect list = view->window()->geometry();
+  const QPoint box = combo->mapToGlobal(QPoint(0, 0));
+  EXPECT_TRUE(area.contains(list)) << list.x() << "," << list.y() << " " << list.width() << "x" << list.height();
+  EXPECT_LE(std::abs(list.left() - box.x()), 2) << list.left() << " vs " << box.x();
+  EXPECT_GE(list.top(), box.y() + combo->height() - 1);
+  EXPECT_GE(list.right(), area.right() - 2);
+  // The long item keeps its start: shortened in its middle, not at its start.
+  EXPECT_NE(view->textElideMode(), Qt::ElideLeft);
+  EXPECT_NE(view->textElideMode(), Qt::ElideNone);
+  // The short item shows whole.
+  const QRect cell = view->visualRect(view->model()->index(1, 0));
+  EXPECT_GE(cell.width(), QFontMetrics(view->font()).horizontalAdvance(combo->itemText(1)));
+  combo->hidePopup();
+}
 
 TEST(ComboListRule, TheProgramsStyleCarriesTheRule) {
   const QString before = QApplication::style()->name();

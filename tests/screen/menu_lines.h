@@ -1,0 +1,130 @@
+#pragma once
+// The separator lines a menu shows on the screen, read from the X server's
+// pixels: a menu may hold a separator that the style or Qt then leaves
+// undrawn (a leading one, or one squeezed to nothing), which the menu's
+// item geometry does not tell.
+
+#include "screen_test.h"
+
+#include <QAction>
+#include <QHash>
+#include <QMenu>
+#include <QStringList>
+#include <QStyle>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace screen {
+
+struct MenuLines {
+  int Own = 0;            // shown separators of the menu
+  int Drawn = 0;          // separator lines on the screen
+  bool Leading = false;   // the menu begins with a separator
+  bool LeadingDrawn = false;  // a line lies between the menu's top and its first item
+  QList<int> Rows;        // the lines' rows in the menu
+};
+
+// The colour covering most of the picture: the menu's face.
+inline QRgb FaceColour(const QImage& image) {
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+  QRgb face = 0;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > most) {
+      most = it.value();
+      face = it.key();
+    }
+  return face;
+}
+
+inline bool Differs(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 12;
+}
+
+// The rows of the picture in which a line crosses the span: pixels unlike
+// the face over at least three quarters of its width (text never covers
+// that much of a row). Adjacent rows are one line (a style may draw a dark
+// and a light row).
+inline QList<int> LineRows(const QImage& image, int left, int right, int top, int bottom) {
+  const QRgb face = FaceColour(image);
+  QList<int> lines;
+  int previous = -10;
+  for (int y = std::max(0, top); y <= std::min(bottom, image.height() - 1); ++y) {
+    int unlike = 0;
+    for (int x = left; x <= right; ++x) unlike += Differs(image.pixel(x, y), face);
+    const bool line = right > left && unlike * 4 >= (right - left + 1) * 3;
+    if (line && y > previous + 1) lines << y;
+    if (line) previous = y;
+  }
+  return lines;
+}
+
+// Reads the lines of a menu shown on the screen. No item may be highlighted
+// (a highlight fills whole rows): the menu's active item is cleared first.
+inline MenuLines ReadMenuLines(QMenu* menu) {
+  MenuLines result;
+  if (menu->activeAction()) {
+    menu->setActiveAction(nullptr);
+    WaitForRepaint(menu);
+  }
+  QRect items;
+  int firstItemTop = -1;
+  for (QAction* action : menu->actions()) {
+    if (!action->isVisible()) continue;
+    const QRect place = menu->actionGeometry(action);
+    items |= place;
+    if (action->isSeparator()) {
+      ++result.Own;
+      if (firstItemTop < 0) result.Leading = true;
+    } else if (firstItemTop < 0) {
+      firstItemTop = place.top();
+    }
+  }
+  if (items.isEmpty()) return result;
+  const QImage shown = ShownPixels(menu);
+  // The items' span less a few pixels at each end: the menu's frame is no
+  // line, and a style may inset its separators.
+  const int inset = std::max(4, items.width() / 10);
+  result.Rows = LineRows(shown, items.left() + inset, items.right() - inset, 0, shown.height() - 1);
+  // A row of the frame across the menu's top or bottom edge is no separator.
+  const int frame = menu->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu);
+  result.Rows.removeIf([&](int row) { return row <= frame + 1 || row >= shown.height() - frame - 2; });
+  result.Drawn = int(result.Rows.size());
+  if (result.Leading) {
+    const int limit = firstItemTop < 0 ? shown.height() : firstItemTop;
+    result.LeadingDrawn = !result.Rows.isEmpty() && result.Rows.first() < limit;
+  }
+  return result;
+}
+
+// Where a menu's drawn lines differ from its own separators, as it opens
+// at the point (empty when they agree). Menus without a shown item and
+// menus that come up elsewhere are left alone.
+inline QString MenuLinesFault(QMenu* menu, QPoint at) {
+  bool any = false;
+  for (const QAction* action : menu->actions()) any = any || (action->isVisible() && !action->isSeparator());
+  if (!any || menu->isVisible()) return QString();
+  menu->popup(at);
+  QString fault;
+  if (PumpUntil([menu] { return menu->isVisible(); }, 5000) && WaitExposed(menu) && WaitForRepaint(menu)) {
+    // A menu just mapped may reach the screen a paint late: read again after
+    // a repaint before a difference counts.
+    MenuLines lines = ReadMenuLines(menu);
+    for (int again = 0; again < 3 && (lines.Drawn != lines.Own || lines.Leading != lines.LeadingDrawn); ++again) {
+      WaitForRepaint(menu);
+      lines = ReadMenuLines(menu);
+    }
+    if (lines.Leading && !lines.LeadingDrawn)
+      fault = QStringLiteral("draws no line above its first item");
+    else if (lines.Drawn != lines.Own)
+      fault = QStringLiteral("draws %1 lines, holds %2 separators").arg(lines.Drawn).arg(lines.Own);
+  }
+  menu->hide();
+  QCoreApplication::processEvents();
+  return fault;
+}
+
+}  // namespace screen

@@ -101,6 +101,8 @@ QString BombPath(int kind) {
 
 const char* const kBombNames[] = {"one member of 10 GB", "ten entries sharing 1 GB", "twenty claiming too much",
                                   "10 GB behind 64 MB", "KMZ of 400 MB"};
+// The entries each bomb's directory holds.
+const int kBombEntries[] = {1, 10, 20, 1, 1};
 
 void BM_Refusal(benchmark::State& state) {
   const int kind = int(state.range(0));
@@ -127,9 +129,13 @@ void BM_DirectoryRead(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     bool ok = false;
-    benchmark::DoNotOptimize(ListZipEntryInfos(archive, &ok));
+    const QList<ZipEntryInfo> entries = ListZipEntryInfos(archive, &ok);
     Count(std::string("directory ") + kBombNames[kind], state,
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!ok || entries.size() != kBombEntries[kind]) {
+      state.SkipWithError("the directory was not read whole");
+      break;
+    }
   }
 }
 
@@ -295,9 +301,15 @@ void BM_SmallMembers(benchmark::State& state) {
   const bool ninetyFive = state.range(1) != 0;
   const QString archive = SmallMembersArchive(playlist, ninetyFive);
   int run = 0;
-  for (auto _ : state)
+  for (auto _ : state) {
     g_small[{playlist, ninetyFive}] =
         TakeArchive(archive, playlist, 1000 + run++, playlist ? "small playlist" : "small record set", state);
+    // None of them holds a readable profile: each is refused.
+    if (g_small[{playlist, ninetyFive}].accepted) {
+      state.SkipWithError("an archive of unreadable profiles was taken");
+      break;
+    }
+  }
 }
 
 // The archives of pictures that are none: 500 readable profiles and 500
@@ -338,9 +350,14 @@ void BM_HostilePictures(benchmark::State& state) {
   const bool playlist = state.range(0) != 0;
   const QString archive = HostilePicturesArchive(playlist);
   int run = 0;
-  for (auto _ : state)
+  for (auto _ : state) {
     g_pictures[playlist] =
         TakeArchive(archive, playlist, 2000 + run++, playlist ? "pictures playlist" : "pictures record set", state);
+    if (g_pictures[playlist].accepted) {
+      state.SkipWithError("an archive of pictures that are none was taken");
+      break;
+    }
+  }
 }
 
 // A real set of 2,000 tours: profiles of the corpus's recordings (its four

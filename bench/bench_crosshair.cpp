@@ -61,12 +61,31 @@ TFormTrailvex& Form() {
   return *g_form;
 }
 
+// The chart was drawn when the profile picture has the chart's size and
+// holds a curve: a column of the plot in more than one colour.
+bool ChartDrawn(const TFormTrailvex& form) {
+  const QImage* picture = form.Profil->Picture();
+  if (!picture || picture->size() != QSize(kWidth, kHeight)) return false;
+  const QRgb top = picture->pixel(kWidth / 2, 1);
+  for (int y = 2; y < kHeight - 1; ++y)
+    if (picture->pixel(kWidth / 2, y) != top) return true;
+  return false;
+}
+
+// The move found the sample under the column: the one at the position the
+// column stands for.
+bool SampleFound(const TFormTrailvex& form) {
+  return form.CursorSample >= 0 && form.CursorSample < kSamples &&
+         std::abs(Recording->Distance[form.CursorSample] - form.CursorPosition) < 0.01;
+}
+
 void BM_FullChartDraw(benchmark::State& state) {
   TFormTrailvex& form = Form();
   for (auto _ : state) {
     form.IniGraphNow();
     form.Profil->repaint();
   }
+  if (!ChartDrawn(form)) state.SkipWithError("the chart was not drawn");
 }
 BENCHMARK(BM_FullChartDraw)->Unit(benchmark::kMillisecond);
 
@@ -78,6 +97,10 @@ void BM_CrosshairMove(benchmark::State& state) {
     x = x >= kWidth - 60 ? 60 : x + 37;
     form.ShowCursorValues(x, 400, 1, 0, 0);
     QApplication::processEvents();
+    if (!SampleFound(form)) {
+      state.SkipWithError("the move did not find the sample under the mouse");
+      break;
+    }
   }
 }
 BENCHMARK(BM_CrosshairMove)->Unit(benchmark::kMicrosecond);
@@ -93,6 +116,10 @@ void BM_CrosshairMoveNoRepaint(benchmark::State& state) {
   for (auto _ : state) {
     x = x >= kWidth - 60 ? 60 : x + 37;
     form.ShowCursorValues(x, 400, 1, 0, 0);
+    if (!SampleFound(form)) {
+      state.SkipWithError("the move did not find the sample under the mouse");
+      break;
+    }
   }
   QApplication::processEvents();
 }

@@ -59,6 +59,27 @@ std::unique_ptr<TGPSPaint> MakePainter(bool withGeoData) {
   return painter;
 }
 
+// The sketch without the place lists, drawn once as the yardstick.
+const QImage& PlainSketch() {
+  static const QImage plain = [] {
+    QImage picture(kSize, kSize, QImage::Format_RGB32);
+    MakePainter(false)->DrawTrack(kSize, kSize, &picture, 0);
+    return picture;
+  }();
+  return plain;
+}
+
+// The drawing did what the benchmark names: the track is on the picture
+// (more than one colour), and with the lists their places are too (the
+// picture differs from the one without them).
+bool SketchDrawn(const QImage& picture, bool withGeoData) {
+  const QRgb corner = picture.pixel(0, 0);
+  bool drawn = false;
+  for (int y = 0; y < picture.height() && !drawn; y += 3)
+    for (int x = 0; x < picture.width() && !drawn; x += 3) drawn = picture.pixel(x, y) != corner;
+  return drawn && (!withGeoData || picture != PlainSketch());
+}
+
 // Cold: the lists are read from their files as at the program's first
 // opening of the view; else as at every later one.
 void FirstSketch(benchmark::State& bench, bool withGeoData, bool cold = false) {
@@ -68,10 +89,14 @@ void FirstSketch(benchmark::State& bench, bool withGeoData, bool cold = false) {
     if (cold) ForgetKeptGeoDataFiles();
     std::unique_ptr<TGPSPaint> painter = MakePainter(withGeoData);
     bench.ResumeTiming();
-    painter->DrawTrack(kSize, kSize, &picture, 0);
+    const bool drawn = painter->DrawTrack(kSize, kSize, &picture, 0);
     benchmark::DoNotOptimize(picture.constBits());
     bench.PauseTiming();
     painter.reset();
+    if (!drawn || !SketchDrawn(picture, withGeoData)) {
+      bench.SkipWithError("the sketch was not drawn");
+      break;
+    }
     bench.ResumeTiming();
   }
 }
@@ -81,9 +106,13 @@ void Redraw(benchmark::State& bench, bool withGeoData) {
   std::unique_ptr<TGPSPaint> painter = MakePainter(withGeoData);
   painter->DrawTrack(kSize, kSize, &picture, 0);
   for (auto _ : bench) {
-    painter->DrawTrack(kSize, kSize, &picture, 0);
+    if (!painter->DrawTrack(kSize, kSize, &picture, 0)) {
+      bench.SkipWithError("the sketch was not drawn");
+      break;
+    }
     benchmark::DoNotOptimize(picture.constBits());
   }
+  if (!bench.error_occurred() && !SketchDrawn(picture, withGeoData)) bench.SkipWithError("the sketch was not drawn");
 }
 
 void BM_FirstSketchWithGeoDataCold(benchmark::State& bench) { FirstSketch(bench, true, true); }

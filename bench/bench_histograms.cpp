@@ -106,20 +106,44 @@ int64_t BareLoop(int builder, const TKVQType& r) {
         break;
     }
   }
-  return table[0] + table[5] + table[31];
+  int64_t counted = 0;
+  for (const int64_t n : table) counted += n;
+  return counted;
+}
+
+// A chart that holds the ride: classes with their labels, and samples in
+// them.
+bool ChartHoldsTheRide(const HistogramChart& chart) {
+  double sum = 0;
+  for (const double value : chart.Values) sum += value;
+  return !chart.Values.isEmpty() && chart.Labels.size() >= chart.Values.size() && sum > 0 && chart.AxisMaximum > 0;
 }
 
 void BM_Builder(benchmark::State& bench) {
   const HistogramInput in = LongRide();
   const int builder = int(bench.range(0));
-  for (auto _ : bench) benchmark::DoNotOptimize(Build(builder, in).AxisMaximum);
+  for (auto _ : bench) {
+    const HistogramChart chart = Build(builder, in);
+    benchmark::DoNotOptimize(chart.AxisMaximum);
+    if (!ChartHoldsTheRide(chart)) {
+      bench.SkipWithError("the histogram holds no samples");
+      break;
+    }
+  }
   bench.SetLabel(kNames[builder]);
 }
 
 void BM_Bare(benchmark::State& bench) {
   const HistogramInput in = LongRide();
   const int builder = int(bench.range(0));
-  for (auto _ : bench) benchmark::DoNotOptimize(BareLoop(builder, *in.Samples));
+  for (auto _ : bench) {
+    const int64_t counted = BareLoop(builder, *in.Samples);
+    benchmark::DoNotOptimize(counted);
+    if (counted <= 0) {
+      bench.SkipWithError("the bare loop counted no sample");
+      break;
+    }
+  }
   bench.SetLabel(kNames[builder]);
 }
 

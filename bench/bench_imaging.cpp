@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdlib>
+
 namespace {
 
 QImage ChartSizedPicture() {
@@ -17,14 +19,27 @@ QImage ChartSizedPicture() {
   return picture;
 }
 
+// The half-size picture holds the source's picture: its gradient from top to
+// bottom (the source's corners, within what the filter blends).
+bool Resampled(const QImage& target) {
+  if (target.size() != QSize(400, 275)) return false;
+  const QColor top = target.pixelColor(200, 1);
+  const QColor bottom = target.pixelColor(200, 273);
+  return top.red() > 200 && bottom.blue() > 200 && bottom.red() < top.red();
+}
+
 void BM_ResampleBitmapHalfSize(benchmark::State& state) {
   const QImage source = ChartSizedPicture();
   QImage target(400, 275, QImage::Format_RGB32);
   for (auto _ : state) {
     const bool done = ResampleBitmap(source, target, DefaultResampleFilter(), DefaultResampleSupport());
-    benchmark::DoNotOptimize(done);
     benchmark::DoNotOptimize(target.constBits());
+    if (!done) {
+      state.SkipWithError("the picture was not resampled");
+      break;
+    }
   }
+  if (!state.error_occurred() && !Resampled(target)) state.SkipWithError("the resampled picture is not the source's");
   state.SetItemsProcessed(state.iterations() * 800 * 550);
 }
 BENCHMARK(BM_ResampleBitmapHalfSize)->Unit(benchmark::kMillisecond);
@@ -34,9 +49,13 @@ void BM_ResampleBitmapTriangle(benchmark::State& state) {
   QImage target(400, 275, QImage::Format_RGB32);
   for (auto _ : state) {
     const bool done = ResampleBitmap(source, target, QStringLiteral("Triangle"), 1.0f);
-    benchmark::DoNotOptimize(done);
     benchmark::DoNotOptimize(target.constBits());
+    if (!done) {
+      state.SkipWithError("the picture was not resampled");
+      break;
+    }
   }
+  if (!state.error_occurred() && !Resampled(target)) state.SkipWithError("the resampled picture is not the source's");
   state.SetItemsProcessed(state.iterations() * 800 * 550);
 }
 BENCHMARK(BM_ResampleBitmapTriangle)->Unit(benchmark::kMillisecond);
@@ -48,6 +67,11 @@ void BM_DrawVerticalGradient(benchmark::State& state) {
     benchmark::DoNotOptimize(picture.constBits());
     benchmark::ClobberMemory();
   }
+  // The top row in the top colour, the bottom row near the bottom colour.
+  const QColor top = picture.pixelColor(400, 0);
+  const QColor bottom = picture.pixelColor(400, 549);
+  if (top != QColor(255, 255, 200) || std::abs(bottom.blue() - 255) > 3 || std::abs(bottom.red() - 120) > 3)
+    state.SkipWithError("the gradient was not drawn");
   state.SetItemsProcessed(state.iterations() * 800 * 550);
 }
 BENCHMARK(BM_DrawVerticalGradient)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,7 @@
 // peak resident memory the import added (peak_MB; Linux only).
 #include "formats/track_chooser_window.h"
 #include "mainwindow/import/import_dispatcher.h"
+#include "model/import_limits.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording_model.h"
@@ -206,6 +207,25 @@ QString Input(int kind, qint64 megabytes) {
   return path;
 }
 
+// What the import must answer for each input: a recording, or a refusal by
+// a limit or for holding none.
+bool ShouldLoad(int kind, qint64 megabytes) {
+  if ((megabytes << 20) > kImportTextLimit) return false;  // beyond what any import reads
+  switch (kind) {
+    case 0:  // line breaks alone
+    case 1:  // more rows than a recording holds samples
+    case 9:  // one line without ">"
+      return false;
+    case 6:  // one coordinate a line: beyond 1 MB more than a recording holds
+    case 7:
+      return megabytes <= 1;
+    case 8:  // beyond 2 MB more tracks than a recording holds samples
+      return megabytes <= 2;
+    default:  // tracks of points, the first 55,000 of them taken
+      return true;
+  }
+}
+
 void BM_ImportLargeFile(benchmark::State& state) {
   const int kind = int(state.range(0));
   const qint64 megabytes = state.range(1);
@@ -234,6 +254,10 @@ void BM_ImportLargeFile(benchmark::State& state) {
     loaded = dispatcher.Import(false, true, false, false, false, QString());
     state.PauseTiming();
     if (measured) peak = std::max(peak, Resident(true) - before);
+    if (loaded != ShouldLoad(kind, megabytes)) {
+      state.SkipWithError(loaded ? "the import took a file it must refuse" : "the import refused a file it must take");
+      break;
+    }
     state.ResumeTiming();
   }
   SetTrackChooserHook(nullptr);

@@ -18,8 +18,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -39,21 +41,27 @@ QString ProfileFolder() { return Root().filePath(QStringLiteral("profiles")); }
 QString DataFolder() { return Root().filePath(QStringLiteral("data")); }
 QString JournalFolder() { return Root().filePath(QStringLiteral("journal")); }
 
-void Touch(const QString& path) {
+bool Touch(const QString& path) {
   QFile file(path);
-  if (file.open(QIODevice::WriteOnly)) file.write("x");
+  return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
 }
 
-void MakeTree() {
+// The f-th month folder of the profile tree.
+QString MonthFolder(int f) {
+  return ProfileFolder() + QStringLiteral("/%1/Monat %2").arg(2000 + f / 12).arg(f % 12 + 1, 2, 10, QLatin1Char('0'));
+}
+
+// False when the tree could not be made whole.
+bool MakeTree() {
   for (int f = 0; f < kFolders; ++f) {
-    const QString folder =
-        ProfileFolder() + QStringLiteral("/%1/Monat %2").arg(2000 + f / 12).arg(f % 12 + 1, 2, 10, QLatin1Char('0'));
-    QDir().mkpath(folder);
-    for (int i = 0; i < kFilesPerFolder; ++i) Touch(folder + QStringLiteral("/Tour %1.kvq").arg(i, 4, 10, QLatin1Char('0')));
+    const QString folder = MonthFolder(f);
+    if (!QDir().mkpath(folder)) return false;
+    for (int i = 0; i < kFilesPerFolder; ++i)
+      if (!Touch(folder + QStringLiteral("/Tour %1.kvq").arg(i, 4, 10, QLatin1Char('0')))) return false;
   }
   for (const char* sub : {"datas/stats", "datas/datapic", "datas/mappic", "datas/kmz", "datas/Anna/stats"})
-    QDir().mkpath(DataFolder() + u'/' + QLatin1String(sub));
-  QDir().mkpath(JournalFolder());
+    if (!QDir().mkpath(DataFolder() + u'/' + QLatin1String(sub))) return false;
+  if (!QDir().mkpath(JournalFolder())) return false;
   qint64 files = 0;
   QDirIterator it(Root().path(), QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
@@ -61,36 +69,55 @@ void MakeTree() {
     ++files;
   }
   std::printf("profile tree: %lld files\n", files);
+  return files == qint64(kFolders) * kFilesPerFolder;
 }
 
-// What a run killed while writing three files leaves: the temporaries and
-// its journal.
-void LeaveKilledRun() {
-  const QStringList targets{ProfileFolder() + QStringLiteral("/2010/Monat 03/Tour 0001.kvq"),
-                            ProfileFolder() + QStringLiteral("/2033/Monat 04/Neu.kvq"),
+// What a run killed while writing three files leaves: the temporaries (two
+// in month folders of the tree, whatever its size, one in the data folder)
+// and its journal. The temporaries; empty when one could not be made.
+QStringList LeaveKilledRun() {
+  const QStringList targets{MonthFolder(kFolders / 3) + QStringLiteral("/Tour 0001.kvq"),
+                            MonthFolder(kFolders - 1) + QStringLiteral("/Neu.kvq"),
                             DataFolder() + QStringLiteral("/datas/Touren.dat")};
+  QStringList temporaries;
   QByteArray journal;
   for (const QString& target : targets) {
     const QFileInfo info(target);
     const QString temporary =
         info.absolutePath() + QStringLiteral("/.%1.~trailvex-%2-abc123.tmp").arg(info.fileName()).arg(kEndedRun);
-    Touch(temporary);
+    if (!Touch(temporary)) return {};
+    temporaries << temporary;
     journal += '+' + temporary.toUtf8() + '\n';
   }
   QFile file(JournalFolder() + QStringLiteral("/%1-abc123.journal").arg(kEndedRun));
-  if (file.open(QIODevice::WriteOnly)) file.write(journal);
+  if (!file.open(QIODevice::WriteOnly) || file.write(journal) != journal.size()) return {};
+  return temporaries;
 }
 
 void BM_StartCleanUp(benchmark::State& state) {
   qint64 removed = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    LeaveKilledRun();
+    const QStringList temporaries = LeaveKilledRun();
+    if (temporaries.size() != 3) {
+      state.SkipWithError("the killed run's temporaries could not be made");
+      break;
+    }
     state.ResumeTiming();
-    removed += RemoveAtomicWriteLeftovers().size();
+    const QStringList cleared = RemoveAtomicWriteLeftovers();
+    removed += cleared.size();
     removed += RemoveAbandonedZipFolders(Root().path()).size();
+    // The clean-up is measured only when it took away exactly the three.
+    state.PauseTiming();
+    const bool allGone = std::none_of(temporaries.cbegin(), temporaries.cend(),
+                                      [](const QString& file) { return QFileInfo::exists(file); });
+    if (cleared.size() != 3 || !allGone) {
+      state.SkipWithError("the clean-up did not remove the killed run's three temporaries");
+      break;
+    }
+    state.ResumeTiming();
   }
-  state.counters["removed_per_start"] = double(removed) / double(state.iterations());
+  state.counters["removed_per_start"] = double(removed) / double(std::max<qint64>(1, state.iterations()));
 }
 BENCHMARK(BM_StartCleanUp)->Unit(benchmark::kMillisecond);
 
@@ -102,7 +129,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!Root().isValid()) return 1;
   SetTemporaryJournalFolder(JournalFolder());
-  MakeTree();
+  if (!MakeTree()) {
+    std::fprintf(stderr, "the profile tree could not be made\n");
+    return 1;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

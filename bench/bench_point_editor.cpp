@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -26,6 +27,12 @@ struct Fixture {
   PointEditorState state;
   int passes = 0;
   int target = 0;
+  bool reached = false;  // the probe's last row moved towards the target
+
+  // The last row lies nearer the target than it started.
+  bool Closer(const PointEditorState& adjusted) const {
+    return std::abs(target - adjusted.Table.Cell(MaxSamples, ColAltitude).toInt()) < kRaise;
+  }
 
   Fixture() {
     FormatSettings::SetDecimalSeparator(QLatin1Char(','));
@@ -45,6 +52,7 @@ struct Fixture {
     target = table.Cell(MaxSamples, ColAltitude).toInt() + kRaise;
     PointEditorState probe = state;
     passes = RampEndAltitude(probe, 1, target).Count;
+    reached = passes > 0 && Closer(probe);
   }
 };
 
@@ -55,11 +63,20 @@ Fixture& Shared() {
 
 void BM_EndAltitudeAdjustment(benchmark::State& bench) {
   Fixture& f = Shared();
+  if (!f.reached) {
+    bench.SkipWithError("the adjustment does not move the last row towards its target");
+    return;
+  }
   for (auto _ : bench) {
     bench.PauseTiming();
     PointEditorState state = f.state;
     bench.ResumeTiming();
-    benchmark::DoNotOptimize(RampEndAltitude(state, 1, f.target).Count);
+    const int passes = RampEndAltitude(state, 1, f.target).Count;
+    benchmark::DoNotOptimize(passes);
+    if (passes != f.passes || !f.Closer(state)) {
+      bench.SkipWithError("the adjustment did not move the last row towards its target");
+      break;
+    }
   }
   bench.counters["passes"] = f.passes;
 }
@@ -77,6 +94,12 @@ void BM_BareAltitudeLoop(benchmark::State& bench) {
         table.SetCell(row, ColAltitude, IntToStr(altitude + 1));
       }
     benchmark::DoNotOptimize(table.Cell(table.LastRow(), ColAltitude));
+    // Every pass raised the last row by one.
+    if (table.Cell(table.LastRow(), ColAltitude).toInt() !=
+        f.state.Table.Cell(f.state.Table.LastRow(), ColAltitude).toInt() + f.passes) {
+      bench.SkipWithError("the bare loop did not raise every cell");
+      break;
+    }
   }
   bench.counters["passes"] = f.passes;
 }

@@ -85,6 +85,16 @@ void FillContext(RenderContext& context) {
   v.SnapshotMarkers = true;
 }
 
+// A picture of the chart's size with a curve on it: a column of the plot in
+// more than one colour.
+bool CurveDrawn(const QImage& picture) {
+  if (picture.size() != QSize(kWidth, kHeight)) return false;
+  const QRgb top = picture.pixel(kWidth / 2, 1);
+  for (int y = 2; y < kHeight - 1; ++y)
+    if (picture.pixel(kWidth / 2, y) != top) return true;
+  return false;
+}
+
 void BM_ProfileChart55000(benchmark::State& state) {
   LoadLongRide();
   RenderContext context;
@@ -93,6 +103,7 @@ void BM_ProfileChart55000(benchmark::State& state) {
     DrawProfile2D(context);
     benchmark::DoNotOptimize(ChartBitmap.constBits());
   }
+  if (!CurveDrawn(ChartBitmap)) state.SkipWithError("the chart was not drawn");
   state.SetItemsProcessed(state.iterations() * kSamples);
   MakeFree();
 }
@@ -114,6 +125,7 @@ void BM_BarePolyline55000(benchmark::State& state) {
     painter.end();
     benchmark::DoNotOptimize(picture.constBits());
   }
+  if (!CurveDrawn(picture)) state.SkipWithError("the polyline was not drawn");
   state.SetItemsProcessed(state.iterations() * kSamples);
   MakeFree();
 }

@@ -18,6 +18,7 @@
 #include <zlib.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,7 @@ struct Fixture {
   YesDialogs dialogs;
   QString path;
   QByteArray text;
+  bool ok = false;  // the text was built and the file saved
 
   Fixture() {
     SetDialogService(&dialogs);
@@ -49,8 +51,7 @@ struct Fixture {
     Options.ProfileFolder = folder.path() + QLatin1Char('/');
     Options.ProfileFileName = QStringLiteral("Bench.kvq");
     path = Options.ProfileFolder + Options.ProfileFileName;
-    BuildProfileText(text);
-    SaveProfileFile();
+    ok = BuildProfileText(text) && !text.isEmpty() && SaveProfileFile() && QFileInfo(path).size() > 0;
   }
 
   static void FillRecording() {
@@ -109,64 +110,104 @@ Fixture& Shared() {
   return fixture;
 }
 
+// The shared profile, or nothing (and the benchmark fails) when it could not
+// be made.
+Fixture* Ready(benchmark::State& state) {
+  Fixture& f = Shared();
+  if (f.ok) return &f;
+  state.SkipWithError("the full profile could not be built and saved");
+  return nullptr;
+}
+
 QByteArray ReadBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void BM_SaveProfile(benchmark::State& state) {
-  Fixture& f = Shared();
+  Fixture* f = Ready(state);
+  if (!f) return;
   for (auto _ : state) {
     Options.ProfileFileName = QStringLiteral("Bench.kvq");
-    benchmark::DoNotOptimize(SaveProfileFile());
+    if (!SaveProfileFile()) {
+      state.SkipWithError("the profile was not saved");
+      break;
+    }
   }
-  state.SetBytesProcessed(state.iterations() * f.text.size());
+  // What was saved reads back as the profile.
+  QByteArray text;
+  if (!state.error_occurred() && (!TMyReadList::LoadText(f->path, true, text) || text != f->text))
+    state.SkipWithError("the saved file does not hold the profile");
+  state.SetBytesProcessed(state.iterations() * f->text.size());
 }
 
 void BM_BuildProfileText(benchmark::State& state) {
-  Shared();
+  Fixture* f = Ready(state);
+  if (!f) return;
   for (auto _ : state) {
     QByteArray text;
-    benchmark::DoNotOptimize(BuildProfileText(text));
+    if (!BuildProfileText(text) || text.size() != f->text.size()) {
+      state.SkipWithError("the profile text was not built whole");
+      break;
+    }
+    benchmark::DoNotOptimize(text.constData());
   }
 }
 
 void BM_CompressLevel9(benchmark::State& state) {
-  const QByteArray& text = Shared().text;
+  Fixture* f = Ready(state);
+  if (!f) return;
+  const QByteArray& text = f->text;
   QByteArray packed(qsizetype(compressBound(uLong(text.size()))), Qt::Uninitialized);
   for (auto _ : state) {
     uLongf size = uLongf(packed.size());
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.constData()),
-              uLong(text.size()), 9);
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.constData()),
+                  uLong(text.size()), 9) != Z_OK ||
+        size == 0 || size >= uLongf(text.size())) {
+      state.SkipWithError("the text was not compressed");
+      break;
+    }
     benchmark::DoNotOptimize(size);
   }
   state.SetBytesProcessed(state.iterations() * text.size());
 }
 
 void BM_LoadProfile(benchmark::State& state) {
-  Fixture& f = Shared();
-  for (auto _ : state) benchmark::DoNotOptimize(LoadProfileFile(true, false, f.path));
-  state.SetBytesProcessed(state.iterations() * f.text.size());
-  state.counters["text_bytes"] = double(f.text.size());
-  state.counters["file_bytes"] = double(ReadBytes(f.path).size());
+  Fixture* f = Ready(state);
+  if (!f) return;
+  for (auto _ : state) {
+    if (!LoadProfileFile(true, false, f->path) || LastSample != MaxProfileSamples - 1 ||
+        MarkerCount != MaxMarkers) {
+      state.SkipWithError("the profile was not loaded whole");
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * f->text.size());
+  state.counters["text_bytes"] = double(f->text.size());
+  state.counters["file_bytes"] = double(ReadBytes(f->path).size());
 }
 
 void BM_ReadProfileLines(benchmark::State& state) {
-  Fixture& f = Shared();
+  Fixture* f = Ready(state);
+  if (!f) return;
   for (auto _ : state) {
     MakeFree();
     QByteArray text;
-    TMyReadList::LoadText(f.path, true, text);
+    const bool read = TMyReadList::LoadText(f->path, true, text);
     ProfileLines lines(std::move(text));
-    benchmark::DoNotOptimize(ReadProfile(lines).status);
+    if (!read || ReadProfile(lines).status != ProfileReadStatus::Ok || LastSample != MaxProfileSamples - 1) {
+      state.SkipWithError("the profile's lines were not read whole");
+      break;
+    }
   }
 }
 
 void BM_InflateAndSplit(benchmark::State& state) {
-  Fixture& f = Shared();
+  Fixture* f = Ready(state);
+  if (!f) return;
   std::vector<std::string_view> fields;
   for (auto _ : state) {
-    const QByteArray packed = ReadBytes(f.path);
+    const QByteArray packed = ReadBytes(f->path);
     QByteArray text(packed.size() * 4, Qt::Uninitialized);
     z_stream stream{};
     inflateInit(&stream);
@@ -183,6 +224,10 @@ void BM_InflateAndSplit(benchmark::State& state) {
       produced += before - stream.avail_out;
     }
     inflateEnd(&stream);
+    if (rc != Z_STREAM_END || produced != f->text.size()) {
+      state.SkipWithError("the file did not inflate to the profile's text");
+      break;
+    }
 
     const char* data = text.constData();
     size_t total = 0;
@@ -202,9 +247,13 @@ void BM_InflateAndSplit(benchmark::State& state) {
       if (data[i] == '\r' && i + 1 < produced && data[i + 1] == '\n') ++i;
       start = i + 1;
     }
+    if (total <= size_t(MaxProfileSamples)) {
+      state.SkipWithError("the text did not split into the profile's fields");
+      break;
+    }
     benchmark::DoNotOptimize(total);
   }
-  state.SetBytesProcessed(state.iterations() * f.text.size());
+  state.SetBytesProcessed(state.iterations() * f->text.size());
 }
 
 }  // namespace

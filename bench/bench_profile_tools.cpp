@@ -80,6 +80,11 @@ void BM_EditorFactorChange(benchmark::State& bench) {
     editor.RecountAscent();
   }
   benchmark::DoNotOptimize(editor.Working.data());
+  // The factor smoothed the ride: the working altitudes are no longer the
+  // backup's, the wiggles of a few metres are gone.
+  if (editor.SmoothingFactor != kFactor || editor.Working.size() != editor.Backup.size() ||
+      editor.Working == editor.Backup)
+    bench.SkipWithError("the factor change smoothed nothing");
 }
 
 // The same work written plainly.
@@ -110,6 +115,10 @@ void BM_BareSmoothingLoop(benchmark::State& bench) {
       }
     }
     benchmark::DoNotOptimize(ascent + descent + highest);
+    if (ascent <= 0 || descent <= 0 || working == backup) {
+      bench.SkipWithError("the bare loop smoothed and counted nothing");
+      break;
+    }
   }
 }
 
@@ -124,14 +133,36 @@ void BM_EditorPicture(benchmark::State& bench) {
   in.Factor = kFactor;
   in.SpinValue = kFactor;
   in.Kind = 9;
-  for (auto _ : bench) benchmark::DoNotOptimize(DrawSmoothingPicture(in, 1000, 600));
+  QImage picture;
+  for (auto _ : bench) {
+    picture = DrawSmoothingPicture(in, 1000, 600);
+    benchmark::DoNotOptimize(picture.constBits());
+  }
+  // The profile is on it: a column in more than one colour.
+  bool drawn = picture.size() == QSize(1000, 600);
+  if (drawn) {
+    drawn = false;
+    for (int y = 1; y < 599 && !drawn; ++y) drawn = picture.pixel(500, y) != picture.pixel(500, 0);
+  }
+  if (!drawn) bench.SkipWithError("the editor's picture was not drawn");
 }
 
 void BM_SequenceStep(benchmark::State& bench) {
   Shared();
   TFormParametervergleich window;
   window.resize(800, 500);
-  for (auto _ : bench) window.Scope1Update();
+  int steps = 0;
+  for (auto _ : bench) {
+    const int before = window.Replay.Current;
+    window.Scope1Update();
+    ++steps;
+    // A step moves on, or at the section's end back to its start.
+    if (window.Replay.Current == before) {
+      bench.SkipWithError("the replay did not step");
+      break;
+    }
+  }
+  benchmark::DoNotOptimize(steps);
 }
 
 BENCHMARK(BM_EditorFactorChange)->Unit(benchmark::kMillisecond);

@@ -87,10 +87,14 @@ QByteArray TourRecordBytes(const QString& profile) {
   return b;
 }
 
+// The tours whose profile is the matching variant: every kVariants-th.
+constexpr int kMatchingTours = kSets * kToursPerSet / kVariants;
+
 struct Fixture {
   QTemporaryDir folder;
   QStringList sets;
   QStringList profilePaths;
+  bool ok = true;  // every file was written whole
 
   Fixture() {
     FormatSettings::SetDecimalSeparator(QLatin1Char(','));
@@ -114,11 +118,13 @@ struct Fixture {
         bytes += TourRecordBytes(profile);
         const QString path = Options.ProfileFolder + profile;
         QFile file(path);
-        if (file.open(QIODevice::WriteOnly)) file.write(variants[size_t((s * kToursPerSet + t) % kVariants)]);
+        const QByteArray& profileBytes = variants[size_t((s * kToursPerSet + t) % kVariants)];
+        ok = ok && !profileBytes.isEmpty() && file.open(QIODevice::WriteOnly) &&
+             file.write(profileBytes) == profileBytes.size();
         profilePaths << path;
       }
       QFile file(Options.DatasFolder + set);
-      if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+      ok = ok && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
       sets << set;
     }
   }
@@ -134,6 +140,10 @@ int64_t searchRuns = 0, bareRuns = 0;
 
 void BM_KeywordSearch(benchmark::State& state) {
   Fixture& f = Shared();
+  if (!f.ok) {
+    state.SkipWithError("the record sets could not be written");
+    return;
+  }
   TRecordSetSearch search;
   search.SearchMode = KeywordSearchMode;
   search.Keyword = kKeyword;
@@ -144,6 +154,10 @@ void BM_KeywordSearch(benchmark::State& state) {
     searchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++searchRuns;
     benchmark::DoNotOptimize(found);
+    if (found != kMatchingTours) {
+      state.SkipWithError("the search did not find the tours that name the keyword");
+      break;
+    }
   }
   state.counters["found"] = found;
   state.counters["profiles"] = double(f.profilePaths.size());
@@ -153,6 +167,10 @@ void BM_KeywordSearch(benchmark::State& state) {
 // (lower-cased ASCII) in every line, lower-casing the line's letters.
 void BM_BareReadInflateScan(benchmark::State& state) {
   Fixture& f = Shared();
+  if (!f.ok) {
+    state.SkipWithError("the record sets could not be written");
+    return;
+  }
   const std::string needle = kKeyword.toLower().toStdString();
   QByteArray text(1 << 20, Qt::Uninitialized);
   std::string lower;
@@ -186,6 +204,10 @@ void BM_BareReadInflateScan(benchmark::State& state) {
     bareSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++bareRuns;
     benchmark::DoNotOptimize(found);
+    if (found != kMatchingTours) {
+      state.SkipWithError("the bare scan did not find the tours that name the keyword");
+      break;
+    }
   }
   state.counters["found"] = found;
 }

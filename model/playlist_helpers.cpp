@@ -4,6 +4,7 @@
 #include "model/import_limits.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
+#include "model/partial_profile_readers.h"
 #include "model/profile_check.h"
 #include "model/profile_codec.h"
 #include "model/string_utils.h"
@@ -11,17 +12,15 @@
 #include "platform/atomic_file.h"
 #include "platform/cp1252.h"
 #include "platform/dialog_service.h"
-#include "platform/disk_sync.h"
 #include "platform/path_lookup.h"
 #include "platform/picture_head.h"
-#include "platform/system_error_text.h"
 #include "platform/zip_archive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <algorithm>
-#include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -58,6 +57,23 @@ bool IsProfileName(const QString& name) { return name.endsWith(QLatin1String(".k
 bool IsManifestName(const QString& name) {
   return name.compare(QLatin1String("Manifest.txt"), Qt::CaseInsensitive) == 0;
 }
+
+// A tour's or picture's name as the manifest, a profile and the archive
+// give it, compared as the player finds it: its bare file name, blanks
+// around it trimmed, in any case.
+QString MemberKey(const QString& name) { return BareFileName(NormalizeDataPath(name.trimmed())).trimmed().toLower(); }
+
+// The tours of a manifest by those names.
+QSet<QString> ManifestTours(const QStringList& lines) {
+  QSet<QString> tours;
+  for (qsizetype i = lines.value(0) == QLatin1String(kPlaylistHeader) ? 3 : 0; i < lines.size(); ++i) {
+    const QString key = MemberKey(lines[i]);
+    if (!key.isEmpty()) tours.insert(key);
+  }
+  return tours;
+}
+
+bool IsTourMember(const QSet<QString>& tours, const QString& name) { return tours.contains(MemberKey(name)); }
 
 // The lines of a manifest (a title, an author, one line per tour), read
 // line by line; false when it cannot be read.
@@ -129,7 +145,8 @@ bool AddToPlaybackFile(const QString& TourFile, bool AtTop) {
   return false;
 }
 
-ZipLimits PlaylistArchiveLimits(const QStringList* manifest) {
+ZipLimits PlaylistArchiveLimits(const QStringList* manifest, const PlaylistTourCheck& tourCheck,
+                                const QSet<QString>* pictures) {
   ZipLimits limits;
   // The manifest holds a title, an author and one line per tour: a few kB.
   // The tours are profile files or files of any import format, and their
@@ -140,14 +157,9 @@ ZipLimits PlaylistArchiveLimits(const QStringList* manifest) {
   };
   if (!manifest) return limits;
   const QStringList& lines = *manifest;
-  // The tours by their bare names, as the archive holds them.
-  QSet<QString> tours;
-  for (qsizetype i = lines.value(0) == QLatin1String(kPlaylistHeader) ? 3 : 0; i < lines.size(); ++i) {
-    const QString bare = BareFileName(NormalizeDataPath(lines[i].trimmed())).trimmed();
-    if (!bare.isEmpty()) tours.insert(bare.toLower());
-  }
+  const QSet<QString> tours = ManifestTours(lines);
   const qint64 count = std::max<qint64>(0, lines.size() - (lines.value(0) == QLatin1String(kPlaylistHeader) ? 3 : 0));
-  const auto isTour = [tours](const QString& name) { return tours.contains(BareFileName(name).toLower()); };
+  const auto isTour = [tours](const QString& name) { return IsTourMember(tours, name); };
   // A tour of another format is no larger than what the import reads.
   limits.MemberLimit = [isTour](const QString& name) {
     if (IsManifestName(name)) return kPlaylistManifestLimit;
@@ -164,16 +176,29 @@ ZipLimits PlaylistArchiveLimits(const QStringList* manifest) {
     return QHash<QString, qint64>{{QStringLiteral("Profildateien"), count * MaxProfileFileBytes},
                                   {QStringLiteral("Tourdateien"), count * kImportTextLimit}};
   };
-  // Everything else is a picture a tour names, judged before it is written.
-  limits.CheckHead = [isTour](const QString& name, const QByteArray& head) {
-    if (IsManifestName(name) || IsProfileName(name) || isTour(name)) return ZipHeadVerdict();
-    return PictureMemberVerdict(name, head);
+  // A tour of another format as the import would judge it; everything else
+  // is a picture a tour names, judged before it is written.
+  std::optional<QSet<QString>> named;
+  if (pictures) named = *pictures;
+  limits.CheckHead = [isTour, head = tourCheck.Head, named](const QString& name, const QByteArray& bytes) {
+    if (IsManifestName(name) || IsProfileName(name)) return ZipHeadVerdict();
+    if (isTour(name)) return head ? head(name, bytes) : ZipHeadVerdict();
+    const ZipHeadVerdict verdict = PictureMemberVerdict(name, bytes);
+    if (!verdict.Refusal.isEmpty() || !named || named->contains(MemberKey(name))) return verdict;
+    // A picture of no tour: refused whatever more of it would tell.
+    ZipHeadVerdict refused;
+    refused.Refusal = QStringLiteral("Das Bild '%1' des Archivs gehört zu keiner Tour der Abspieldatei.").arg(name);
+    return refused;
   };
+  if (tourCheck.Whole)
+    limits.CheckMember = [isTour, whole = tourCheck.Whole](const QString& name, const QString& path) {
+      return !IsManifestName(name) && !IsProfileName(name) && isTour(name) ? whole(name, path) : QString();
+    };
   return limits;
 }
 
 bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List, int& Done,
-                           QString* Reason) {
+                           QString* Reason, const PlaylistTourCheck& tours) {
   if (Reason) Reason->clear();
   if (Folder.isEmpty() || !QDir().mkpath(Folder)) {
     if (Reason) *Reason = QStringLiteral("Ordner kann nicht angelegt werden: ") + Folder;
@@ -197,42 +222,58 @@ bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStrin
   } else if (manifestEntry == entries.cend()) {
     error = noManifest;
   } else {
+    // Every file this unpacking wrote, for a refusal.
+    QStringList written;
     // The manifest comes out first, alone: its tour lines tell how many
-    // profiles the rest may hold.
+    // tours the rest may hold, and which.
     QStringList manifest;
     ok = ExtractZipMembers(
         Archive, Folder, [&](const QString& name) { return name == manifestEntry->name; }, &manifest, &error, {},
         PlaylistArchiveLimits());
+    written << manifest;
     if (ok && !ReadManifest(manifest.value(0), lines)) {
       ok = false;
       error = noManifest;
     }
+    const QSet<QString> tourNames = ManifestTours(lines);
+    const auto isTour = [&tourNames](const QString& name) {
+      return !IsManifestName(name) && (IsProfileName(name) || IsTourMember(tourNames, name));
+    };
+    QStringList unpackedTours;
     if (ok) {
-      // Each profile is read as soon as it is unpacked, as a record set's
-      // are: the first one that does not read stops the unpacking.
+      // Then the tours: each profile is read as soon as it is unpacked, as a
+      // record set's are, and each tour of another format judged as the
+      // import would; the first one that does not read stops the unpacking.
       ProfileFileCheck profileCheck;
-      ZipLimits limits = PlaylistArchiveLimits(&lines);
-      limits.CheckMember = ProfileMemberCheck(profileCheck);
-      ZipProblem problem = ZipProblem::None;
-      QStringList unpacked;
-      ok = ExtractZipMembers(
-          Archive, Folder, [](const QString&) { return true; }, &unpacked, &error, {}, limits, &problem);
-      // The list counts as unpacked only once its files and their folder
-      // entries are on the disk, as an import's are.
-      errno = 0;
-      if (ok && !SyncFilesAndFolders(unpacked << manifest)) {
-        ok = false;
-        error = QStringLiteral("Die entpackten Dateien konnten nicht auf den Datenträger geschrieben werden (") +
-                SystemErrorText(errno ? errno : EIO) + QLatin1Char(')');
-      }
-      // A refusal over a limit leaves nothing, the manifest of the first
-      // step included.
-      if (!ok && (problem == ZipProblem::TooManyMembers || problem == ZipProblem::MemberTooLarge ||
-                  problem == ZipProblem::TotalTooLarge || problem == ZipProblem::SharedData ||
-                  problem == ZipProblem::RatioTooHigh || problem == ZipProblem::KindTooLarge ||
-                  problem == ZipProblem::BadMember))
-        QFile::remove(manifest.value(0));
+      ZipLimits limits = PlaylistArchiveLimits(&lines, tours);
+      const auto profiles = ProfileMemberCheck(profileCheck);
+      limits.CheckMember = [profiles, judgeTour = limits.CheckMember](const QString& name, const QString& path) {
+        QString bad = profiles(name, path);
+        if (bad.isEmpty() && judgeTour) bad = judgeTour(name, path);
+        return bad;
+      };
+      ok = ExtractZipMembers(Archive, Folder, isTour, &unpackedTours, &error, {}, limits);
+      written << unpackedTours;
     }
+    if (ok) {
+      // Last the pictures, only those the tours name: what the archive may
+      // write is bounded by the tours it carries, whatever it declares.
+      QSet<QString> named;
+      for (const QString& tour : unpackedTours) {
+        if (!IsProfileName(tour)) continue;
+        QStringList pictures;
+        ListProfilePictures(tour, pictures);
+        for (const QString& picture : pictures) named.insert(MemberKey(picture));
+      }
+      QStringList pictures;
+      ok = ExtractZipMembers(
+          Archive, Folder, [&](const QString& name) { return !IsManifestName(name) && !isTour(name); }, &pictures,
+          &error, {}, PlaylistArchiveLimits(&lines, tours, &named));
+      written << pictures;
+    }
+    // A refusal leaves nothing, the manifest of the first step included.
+    if (!ok)
+      for (const QString& file : written) QFile::remove(file);
   }
   MainWindow().SetProgress(count, count);
   if (ok) {

@@ -1,5 +1,7 @@
 #include "mainwindow/presentation/playlist_files.h"
 
+#include "mainwindow/presentation/playlist_tour_check.h"
+
 #include "model/file_utils.h"
 #include "model/options.h"
 #include "model/partial_profile_readers.h"
@@ -95,7 +97,9 @@ bool ReadPlaylist(const QString& file, Playlist& out, QString* error) {
     }
     int done = 0;
     QString reason;
-    if (!UnpackPlaylistArchive(file, folder->path(), lines, done, &reason) || done != 1) {
+    // Its tours are judged as the import will judge them when they play.
+    if (!UnpackPlaylistArchive(file, folder->path(), lines, done, &reason, PlaylistTourImportCheck()) ||
+        done != 1) {
       SetError(error, QStringLiteral("Abspieldatei kann nicht entpackt werden: ") + file +
                           (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason));
       return false;

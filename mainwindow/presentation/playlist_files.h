@@ -38,7 +38,8 @@ QStringList PlaylistLines(const QString& title, const QString& author, const QSt
 
 // Reads a ".hsp" (text) or ".hcp" (archive, unpacked into a private folder).
 // False with the reason in error when the file cannot be read, the archive
-// holds an unsafe member or no "Manifest.txt".
+// holds an unsafe member or no "Manifest.txt", or a tour that would not
+// import (playlist_tour_check.h) or a picture no tour names.
 bool ReadPlaylist(const QString& file, Playlist& out, QString* error = nullptr);
 
 // Writes the text playlist atomically (Windows-1252, CR LF).

@@ -1,6 +1,7 @@
 #include "model/playlist_helpers.h"
 #include "support/test_files.h"
 #include "support/profile_files.h"
+#include "support/test_images.h"
 #include "support/zip_bombs.h"
 
 #include "model/options.h"
@@ -193,26 +194,27 @@ TEST_F(UnpackTest, LoadsTheManifest) {
   ExpectPanelRestored();
 }
 
-TEST_F(UnpackTest, AnUnpackedListIsOnTheDiskOnceItIsDone) {
+TEST_F(UnpackTest, AnUnpackedListIsLeftToTheSystemToWrite) {
+  // A list is unpacked only to be played from a temporary folder that goes
+  // with the show: nothing of it is flushed (a flush would write out the
+  // whole file system, other programs' files too), so a power cut right
+  // afterwards takes the unpacked files, and only them.
   const QByteArray tour = Deflated(ProfileText(SmallProfileLines()));
   const QByteArray track = "<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\"><trk><trkseg/></trk></gpx>\r\n";
   const QByteArray manifest = "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\T\\Tour.kvq\r\nC:\\T\\Strecke.gpx\r\n";
   const QString archive = MakeArchive({"Manifest.txt", "Tour.kvq", "Strecke.gpx"}, {manifest, tour, track});
-  // A power cut right after the list was unpacked, whether the names of
-  // files never flushed stay (empty) or are gone.
-  for (const bool namesSurvive : {true, false}) {
-    SCOPED_TRACE(namesSurvive);
-    const QString folder = temp_.filePath(namesSurvive ? "kept" : "lost");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    WatchFoldersForPowerCutForTests({folder});
-    QStringList list;
-    int done = 0;
-    ASSERT_TRUE(UnpackPlaylistArchive(archive, folder, list, done));
-    SimulatePowerCutForTests(namesSurvive);
-    EXPECT_EQ(ReadAll(folder + "/Manifest.txt"), manifest);
-    EXPECT_EQ(ReadAll(folder + "/Tour.kvq"), tour);
-    EXPECT_EQ(ReadAll(folder + "/Strecke.gpx"), track);
-  }
+  const QString folder = temp_.filePath("show");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(WriteFile(folder + "/Vorher.txt", "kept"));
+  WatchFoldersForPowerCutForTests({folder});
+  QStringList list;
+  int done = 0;
+  ASSERT_TRUE(UnpackPlaylistArchive(archive, folder, list, done));
+  EXPECT_EQ(ReadAll(folder + "/Tour.kvq"), tour);
+  SimulatePowerCutForTests(false);
+  for (const char* name : {"Manifest.txt", "Tour.kvq", "Strecke.gpx"})
+    EXPECT_FALSE(QFileInfo::exists(folder + "/" + name)) << name;
+  EXPECT_EQ(ReadAll(folder + "/Vorher.txt"), "kept");
 }
 
 TEST_F(UnpackTest, HostileArchiveIsRefused) {
@@ -265,6 +267,75 @@ TEST_F(UnpackTest, TheFirstPictureThatIsNoneStopsTheUnpackingBeforeItIsWritten) 
   // The first "picture" was refused before it took the disk.
   ExpectRefusedEarly(
       archive, QStringLiteral("Der Eintrag 'T100.jpg' des Archivs ist kein Bild (JPEG, PNG, BMP oder GIF)."), 1 << 20);
+}
+
+TEST_F(UnpackTest, APictureNoTourNamesStopsTheUnpackingBeforeItIsWritten) {
+  // One tour that names no picture, and forty members of 8 MB that begin as
+  // a JPEG file does and expand 95 times: below every ratio, pictures by
+  // their first bytes, but no tour of the list shows them.
+  QByteArray chunk = NinetyFiveToOne();
+  chunk.replace(0, 4, QByteArray("\xFF\xD8\xFF\xE0", 4));
+  QList<QByteArray> names;
+  for (int i = 0; i < 40; ++i) names << "T" + QByteArray::number(100 + i) + ".jpg";
+  const QString archive = temp_.filePath("list.hcp");
+  ASSERT_TRUE(
+      WriteRepeatedMembersArchive(archive, DeflateRepeated(chunk, 8), names,
+                                  {{"Manifest.txt", "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\Touren\\Tour.kvq\r\n"},
+                                   {"Tour.kvq", Deflated(ProfileText(SmallProfileLines()))}}));
+  ExpectRefusedEarly(archive,
+                     QStringLiteral("Das Bild 'T100.jpg' des Archivs gehört zu keiner Tour der Abspieldatei."), 1 << 20);
+}
+
+TEST_F(UnpackTest, ThePicturesTheToursNameAreUnpackedWhereverTheArchiveHoldsThem) {
+  // The snapshot by the path it had on the other computer, the background
+  // by its name; the archive holds them before their profile and in
+  // another case, as a compiler that packs a folder may.
+  QStringList profile = SmallProfileLines(QStringLiteral("Bilder"));
+  profile[2].replace(QStringLiteral("\tK\t\t"), QStringLiteral("\tK\tC:\\Bilder\\snap 1.jpg\t"));
+  const qsizetype pictureLine = profile.indexOf(QStringLiteral("0\t"));
+  ASSERT_GE(pictureLine, 0);
+  profile[pictureLine] += QStringLiteral("hinter.jpg");
+  const QByteArray tour = Deflated(ProfileText(profile));
+  const QByteArray snap = EncodedImage(SolidImage(64, 48, qRgb(10, 120, 40)), "JPG");
+  const QByteArray back = EncodedImage(SolidImage(64, 48, qRgb(200, 20, 40)), "PNG");
+  const QString archive =
+      MakeArchive({"Manifest.txt", "snap 1.jpg", "HINTER.JPG", "Bilder.kvq"},
+                  {"HWP$100\r\n$Title: \r\n$Author: \r\nC:\\Touren\\Bilder.kvq\r\n", snap, back, tour});
+  const QString folder = temp_.filePath("unpack");
+  QStringList list;
+  int done = 0;
+  QString reason;
+  ASSERT_TRUE(UnpackPlaylistArchive(archive, folder, list, done, &reason)) << reason.toStdString();
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(ReadAll(folder + "/Bilder.kvq"), tour);
+  EXPECT_EQ(ReadAll(folder + "/snap 1.jpg"), snap);
+  EXPECT_EQ(ReadAll(folder + "/HINTER.JPG"), back);
+}
+
+TEST_F(UnpackTest, ATourThatFailsItsCheckLeavesNothingBehind) {
+  // The caller's judgement of a tour of another format refuses the archive
+  // as soon as that tour is unpacked: nothing stays, the profile and the
+  // manifest unpacked before it included.
+  const QString archive = MakeArchive(
+      {"Manifest.txt", "Tour.kvq", "Strecke.gpx", "Weiter.gpx"},
+      {"HWP$100\r\n$Title: \r\n$Author: \r\nC:\\T\\Tour.kvq\r\nC:\\T\\Strecke.gpx\r\nC:\\T\\Weiter.gpx\r\n",
+       Deflated(ProfileText(SmallProfileLines())), "<gpx/>", "<gpx/>"});
+  QStringList judged;
+  PlaylistTourCheck check;
+  check.Whole = [&judged](const QString& name, const QString& path) {
+    judged << name;
+    return QFileInfo(path).isFile() ? QStringLiteral("Nicht lesbar: ") + name : QStringLiteral("fehlt");
+  };
+  const QString folder = temp_.filePath("unpack");
+  QStringList list{"old"};
+  int done = 0;
+  QString reason;
+  EXPECT_FALSE(UnpackPlaylistArchive(archive, folder, list, done, &reason, check));
+  EXPECT_EQ(reason, QStringLiteral("Nicht lesbar: Strecke.gpx"));
+  EXPECT_EQ(judged, QStringList{"Strecke.gpx"});
+  EXPECT_EQ(list, QStringList{"old"});
+  EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  ExpectPanelRestored();
 }
 
 TEST_F(UnpackTest, ArchivesThatCannotBePlaylistsAreRefusedBeforeAnythingIsUnpacked) {

@@ -12,15 +12,28 @@
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 #include "support/profile_files.h"
+#include "support/corpus.h"
+#include "support/test_paths.h"
 #include "support/write_budget.h"
+#include "support/zip_bombs.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
+
+// A GPX track of two points: a tour the import reads.
+const QByteArray kTrack =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx version=\"1.1\">\r\n<trk><name>Rund</name><trkseg>\r\n"
+    "<trkpt lat=\"48.1\" lon=\"11.5\"><ele>520</ele><time>2024-05-07T06:00:00Z</time></trkpt>\r\n"
+    "<trkpt lat=\"48.2\" lon=\"11.6\"><ele>530</ele><time>2024-05-07T06:01:00Z</time></trkpt>\r\n"
+    "</trkseg></trk>\r\n</gpx>\r\n";
 
 class PlaylistFilesTest : public ::testing::Test {
  protected:
@@ -168,7 +181,7 @@ TEST_F(PlaylistFilesTest, CompiledPlaylistFromAnotherComputerFindsItsToursInTheA
   // Every profile an archive carries is read as it is unpacked: a real one.
   const QByteArray alpen = Deflated(ProfileText(SmallProfileLines(QStringLiteral("Alpen"))));
   Write(Path(QStringLiteral("src/a")), alpen);
-  Write(Path(QStringLiteral("src/b")), "rund");
+  Write(Path(QStringLiteral("src/b")), kTrack);
   const QString archive = Path(QStringLiteral("other.hcp"));
   ASSERT_TRUE(CreateZip(archive, {manifest, Path(QStringLiteral("src/a")), Path(QStringLiteral("src/b"))},
                         {QStringLiteral("Manifest.txt"), QStringLiteral("Alpen.kvq"), QStringLiteral("Rund um.gpx")}));
@@ -187,7 +200,7 @@ TEST_F(PlaylistFilesTest, CompiledPlaylistFromAnotherComputerFindsItsToursInTheA
     const QString second = LocatePlaylistTour(list, QStringLiteral("  ") + list.Tours[1] + QStringLiteral(" "));
     EXPECT_EQ(QFileInfo(first).absolutePath(), QFileInfo(folder).absoluteFilePath());
     EXPECT_EQ(Read(first), alpen);
-    EXPECT_EQ(Read(second), QByteArray("rund"));
+    EXPECT_EQ(Read(second), kTrack);
     EXPECT_TRUE(LocatePlaylistTour(list, list.Tours[2]).isEmpty());
   }
   EXPECT_FALSE(QFileInfo::exists(folder));  // gone with the playlist
@@ -234,7 +247,7 @@ TEST_F(PlaylistFilesTest, CompileStoresBareNamesAndPlaysAfterTheToursAreGone) {
   const QString tourB = Path(QStringLiteral("Meine Touren/Rund um.gpx"));
   const QByteArray alpen = Deflated(ProfileText(SmallProfileLines(QStringLiteral("Alpen"))));
   Write(tourA, alpen);
-  Write(tourB, "rund");
+  Write(tourB, kTrack);
   const QString temp = Options.BaseFolder + QStringLiteral("temp/ConcateFile1.kvq");
   Write(temp, "concatenated");
   ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("out"))));
@@ -263,7 +276,7 @@ TEST_F(PlaylistFilesTest, CompileStoresBareNamesAndPlaysAfterTheToursAreGone) {
     EXPECT_EQ(list.Author, QStringLiteral("Autor"));
     ASSERT_EQ(list.Tours.size(), 3);
     EXPECT_EQ(Read(LocatePlaylistTour(list, list.Tours[0])), alpen);
-    EXPECT_EQ(Read(LocatePlaylistTour(list, list.Tours[1])), QByteArray("rund"));
+    EXPECT_EQ(Read(LocatePlaylistTour(list, list.Tours[1])), kTrack);
   }
   EXPECT_EQ(Read(temp), QByteArray("concatenated"));
 }
@@ -292,6 +305,124 @@ TEST_F(PlaylistFilesTest, CompileTakesThePicturesTheProfileNames) {
   QByteArray picture;
   ASSERT_TRUE(ReadZipMember(archive, QStringLiteral("snap 1.jpg"), picture));
   EXPECT_EQ(picture, QByteArray("snap"));
+}
+
+// Archives whose tours the import would refuse: each is refused as soon as
+// its first such tour shows it, before the rest takes the disk, and nothing
+// of it is left in the temporary folder.
+TEST_F(PlaylistFilesTest, ToursTheImportWouldRefuseAreRefusedBeforeTheRestIsUnpacked) {
+  SKIP_WITHOUT_CORPUS();
+  const QString archive = Path(QStringLiteral("list.hcp"));
+  const QByteArray header = "HWP$100\r\n$Title: \r\n$Author: \r\n";
+  // Forty members of 8 MB that expand 95 times each, named as the tours of
+  // the manifest.
+  const auto forty = [&](const QByteArray& chunk) {
+    QList<QByteArray> names;
+    QByteArray manifest = header;
+    for (int i = 0; i < 40; ++i) {
+      names << "T" + QByteArray::number(100 + i) + ".gpx";
+      manifest += "C:\\Touren\\" + names.last() + "\r\n";
+    }
+    return WriteRepeatedMembersArchive(archive, DeflateRepeated(chunk, 8), names, {{"Manifest.txt", manifest}});
+  };
+  const auto one = [&](const QString& name, const QByteArray& data) {
+    return CreateZipArchive(archive,
+                            {ZipSource{QStringLiteral("Manifest.txt"), QString(),
+                                       header + "D:\\Touren\\" + name.toUtf8() + "\r\n"},
+                             ZipSource{name, QString(), data}},
+                            6);
+  };
+  QByteArray xmlThenZeros = QByteArray("<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\">\r\n<trk>").leftJustified(512, ' ');
+  xmlThenZeros += NinetyFiveToOne().mid(512);
+  QFile fit(TestCorpusDir() + QStringLiteral("/fit-negative/2012_02_05_09_03_59.fit"));
+  ASSERT_TRUE(fit.open(QIODevice::ReadOnly));
+  const QByteArray fitBytes = fit.readAll();
+  struct Case {
+    const char* what;
+    std::function<bool()> build;
+    QString reason;
+    qint64 maxWritten;
+  };
+  const QList<Case> cases = {
+      {"junk named as GPX tracks", [&] { return forty(NinetyFiveToOne()); },
+       QStringLiteral("Die Tourdatei 'T100.gpx' des Archivs ist keine lesbare GPX-Datei."), 1 << 20},
+      // Only the first of them is unpacked before the zeros refuse it.
+      {"a GPX head, then zeros", [&] { return forty(xmlThenZeros); },
+       QStringLiteral("Die Tourdatei 'T100.gpx' des Archivs ist keine lesbare GPX-Datei."), 10 << 20},
+      {"a GPX document without a track",
+       [&] {
+         return one(QStringLiteral("Leer.gpx"),
+                    "<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\"><wpt lat=\"48.1\" lon=\"11.5\"/></gpx>\r\n");
+       },
+       QStringLiteral("Die Tourdatei 'Leer.gpx' des Archivs enthält keine Trackdaten."), 1 << 20},
+      {"a text of no format", [&] { return one(QStringLiteral("Notiz.hrm"), "Einkaufsliste\r\nBrot\r\nMilch\r\n"); },
+       QStringLiteral("Die Tourdatei 'Notiz.hrm' des Archivs hat ein unbekanntes Dateiformat."), 1 << 20},
+      {"a column text of more lines than a tour",
+       [&] {
+         return one(QStringLiteral("Lang.txt"),
+                    "Strecke km\tZeit\r\n" + QByteArray("1,5\t00:00:01\r\n").repeated(230000));
+       },
+       QStringLiteral("Die Tourdatei 'Lang.txt' des Archivs hat mehr Zeilen, als eine Tour haben kann."), 8 << 20},
+      {"a real FIT file", [&] { return one(QStringLiteral("2012_02_05_09_03_59.fit"), fitBytes); },
+       QStringLiteral("Die Tourdatei '2012_02_05_09_03_59.fit' des Archivs hat ein unbekanntes Dateiformat."),
+       1 << 20},
+  };
+  const QString sandbox = Path(QStringLiteral("sandbox"));
+  ASSERT_TRUE(QDir().mkpath(sandbox));
+  const QByteArray savedTmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", sandbox.toUtf8());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.build());
+    Playlist list;
+    QString error;
+    const qint64 before = WrittenBytes();
+    EXPECT_FALSE(ReadPlaylist(archive, list, &error));
+    const qint64 written = WrittenBytes() - before;
+    EXPECT_EQ(error, QStringLiteral("Abspieldatei kann nicht entpackt werden: ") + archive + QStringLiteral("\r\n") +
+                         c.reason);
+    EXPECT_TRUE(list.Tours.isEmpty());
+    if (before >= 0) {
+      EXPECT_LT(written, c.maxWritten);
+    }
+    EXPECT_TRUE(QDir(sandbox).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+  }
+  if (savedTmp.isEmpty())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", savedTmp);
+}
+
+// The real files of devices and programs, compiled into a playlist: every
+// one of a kind the import knows comes through the unpacking as it was. (The
+// import knows neither the FIT files nor the Fugawi exports, whose first
+// line lacks the marker: it ends them as an unknown format.)
+TEST_F(PlaylistFilesTest, RealToursOfEveryFormatComeThroughTheUnpacking) {
+  SKIP_WITHOUT_CORPUS();
+  QStringList tours;
+  QDirIterator it(TestCorpusDir(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    if (!file.endsWith(QLatin1String(".md")) && !file.contains(QLatin1String("/fit-negative/")) &&
+        !file.contains(QLatin1String("/fugawi/")))
+      tours << file;
+  }
+  tours.sort();
+  ASSERT_GE(tours.size(), 29);
+  ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("out"))));
+  QString error;
+  ASSERT_TRUE(CompilePlaylistFiles(Path(QStringLiteral("out/alle.hsp")), QStringLiteral("Alle"), QString(), tours,
+                                   nullptr, &error))
+      << error.toStdString();
+  Playlist list;
+  ASSERT_TRUE(ReadPlaylist(Path(QStringLiteral("out/alle.hcp")), list, &error)) << error.toStdString();
+  ASSERT_EQ(list.Tours, tours);
+  for (const QString& tour : tours) {
+    // Found in the unpack folder by its name, not where it lies.
+    Playlist elsewhere = list;
+    const QString found = LocatePlaylistTour(elsewhere, QStringLiteral("C:\\Anderswo\\") + QFileInfo(tour).fileName());
+    EXPECT_EQ(Read(found), Read(tour)) << tour.toStdString();
+  }
 }
 
 TEST_F(PlaylistFilesTest, FailedCompileLeavesThePreviousArchive) {

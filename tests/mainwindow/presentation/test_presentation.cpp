@@ -20,6 +20,10 @@
 #include "model/sounds.h"
 #include "platform/zip_archive.h"
 #include "support/profile_files.h"
+#include "support/corpus.h"
+#include "support/photos.h"
+#include "support/test_images.h"
+#include "support/test_paths.h"
 #include "support/fake_dialogs.h"
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
@@ -36,6 +40,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -120,7 +125,11 @@ class FakeHost : public PresentationHost {
     log << QStringLiteral("wait %1").arg(milliseconds);
     if (TFullscreen* stage = PresentationStage()) titleCorner = stage->Image1.pixel(2, 2);
   }
+  // Called with each file before it loads.
+  std::function<void(const QString& file)> onLoad;
+
   bool LoadRecording(const QString& file) override {
+    if (onLoad) onLoad(file);
     log << QStringLiteral("load ") + QFileInfo(file).fileName();
     loadedPaths << file;
     Options.ProfilePath = file;
@@ -368,6 +377,61 @@ TEST_F(PresentationTest, CompiledListPlaysItsToursFromTheUnpackedArchive) {
   EXPECT_FALSE(unpacked.startsWith(dir.path()));
   EXPECT_FALSE(QFileInfo::exists(unpacked));
   EXPECT_TRUE(QFileInfo::exists(kept));
+}
+
+TEST_F(PresentationTest, ACompiledListOfRealToursAndPhotosStillPlaysEveryTour) {
+  SKIP_WITHOUT_CORPUS();
+  // Three profiles, each with a photo of a few MB as its snapshot and a
+  // shared background, and two device files, compiled by the program.
+  Options.PictureFolder = dir.filePath(QStringLiteral("bilder")) + QLatin1Char('/');
+  ASSERT_TRUE(QDir().mkpath(Options.PictureFolder));
+  ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("touren"))));
+  const auto writeFile = [](const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+  };
+  std::vector<QByteArray> photos;
+  QStringList tours;
+  for (int i = 0; i < 3; ++i) {
+    photos.push_back(EncodedImage(NoisyPhoto(4000, 3000, quint32(i)), "JPG"));
+    ASSERT_GT(photos.back().size(), 2 << 20);
+    ASSERT_TRUE(writeFile(Options.PictureFolder + QStringLiteral("Foto %1.jpg").arg(i), photos.back()));
+    QStringList profile = SmallProfileLines(QStringLiteral("Tour %1").arg(i));
+    profile[2].replace(QStringLiteral("\tK\t\t"), QStringLiteral("\tK\tC:\\Fotos\\Foto %1.jpg\t").arg(i));
+    profile[profile.indexOf(QStringLiteral("0\t"))] += QStringLiteral("Hintergrund.png");
+    tours << dir.filePath(QStringLiteral("touren/Tour %1.kvq").arg(i));
+    ASSERT_TRUE(writeFile(tours.last(), Deflated(ProfileText(profile))));
+  }
+  ASSERT_TRUE(writeFile(Options.PictureFolder + QStringLiteral("Hintergrund.png"),
+                        EncodedImage(SolidImage(1024, 768, qRgb(230, 240, 255)), "PNG")));
+  tours << TestCorpusDir() + QStringLiteral("/hrm/s710-cycling-metric.hrm")
+        << TestCorpusDir() + QStringLiteral("/gpx/bike-tour-gpsies.gpx");
+  int files = 0;
+  QString error;
+  ASSERT_TRUE(CompilePlaylistFiles(dir.filePath(QStringLiteral("show.hsp")), QStringLiteral("Alpen"),
+                                   QStringLiteral("Ina"), tours, &files, &error))
+      << error.toStdString();
+  EXPECT_EQ(files, 10);  // the manifest, five tours, three photos, the background
+  // On another computer: neither the tours nor the pictures lie where the
+  // list names them.
+  ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("touren"))).removeRecursively());
+  ASSERT_TRUE(QDir(Options.PictureFolder).removeRecursively());
+
+  QStringList photosFound;
+  host->onLoad = [&](const QString& file) {
+    const QString name = QFileInfo(file).fileName();
+    if (!name.startsWith(QLatin1String("Tour "))) return;
+    const int i = name.mid(5, 1).toInt();
+    QFile photo(QFileInfo(file).absolutePath() + QStringLiteral("/Foto %1.jpg").arg(i));
+    if (photo.open(QIODevice::ReadOnly) && photo.readAll() == photos[size_t(i)]) photosFound << name;
+  };
+  Loaded(QStringLiteral("before.kvq"));
+  host->keyDuringRide = {{QStringLiteral("bike-tour-gpsies.gpx"), Qt::Key_Escape}};
+  ASSERT_TRUE(RunPresentation(*form, true, dir.filePath(QStringLiteral("show.hcp")), *host));
+  EXPECT_EQ(Rides(), QStringList({"Tour 0.kvq", "Tour 1.kvq", "Tour 2.kvq", "s710-cycling-metric.hrm",
+                                  "bike-tour-gpsies.gpx"}));
+  EXPECT_EQ(photosFound, QStringList({"Tour 0.kvq", "Tour 1.kvq", "Tour 2.kvq"}));
+  EXPECT_EQ(host->log.last(), QStringLiteral("load before.kvq"));
 }
 
 TEST_F(PresentationTest, SaveQuestionComesBeforeTheFirstTourAndCancelEnds) {

@@ -21,7 +21,12 @@ inline QByteArray EncodedImage(const QImage& image, const char* format) {
   return data;
 }
 
-// Bytes that begin as a JPEG file does, then text: a picture to whatever
-// judges files by their first bytes (an archive's pictures), and still
-// telling in a comparison.
-inline QByteArray JpegLike(const QByteArray& text) { return QByteArray("\xFF\xD8\xFF\xE0", 4) + text; }
+// A small real JPEG that carries text in a comment segment right after its
+// start: a picture to whatever reads its structure (an archive's pictures),
+// and still telling in a comparison.
+inline QByteArray JpegLike(const QByteArray& text) {
+  static const QByteArray picture = EncodedImage(SolidImage(8, 8, qRgb(90, 140, 60)), "JPG");
+  const QByteArray body = text.left(60000);
+  const int length = int(body.size()) + 2;
+  return picture.left(2) + QByteArray("\xFF\xFE", 2) + char(length >> 8) + char(length & 0xFF) + body + picture.mid(2);
+}

@@ -181,6 +181,13 @@ class RecordSetExchangeTest : public RecordSetFixture {
     return archive;
   }
 
+  // Every message shown so far, by its text.
+  QStringList MessageTexts() const {
+    QStringList texts;
+    for (const auto& shown : dialogs.messages) texts << shown.text;
+    return texts;
+  }
+
   QStringList sent;
   int crafted = 0;
   std::unique_ptr<QTemporaryDir> journal_;
@@ -768,23 +775,6 @@ TEST_F(RecordSetExchangeTest, AnArchiveOfTwentyThousandMembersImportsWhole) {
 
 namespace {
 
-// A camera's picture: noise over a gradient, which no packer shrinks.
-QImage Photo(int width, int height, quint32 seed) {
-  QImage image(width, height, QImage::Format_RGB32);
-  quint32 state = seed;
-  for (int y = 0; y < height; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < width; ++x) {
-      state ^= state << 13;
-      state ^= state >> 17;
-      state ^= state << 5;
-      line[x] = qRgb(int((x * 200 / width + (state & 0x3F)) & 0xFF),
-                     int((y * 200 / height + ((state >> 8) & 0x3F)) & 0xFF), int((state >> 16) & 0xFF));
-    }
-  }
-  return image;
-}
-
 const QStringList kPhotoTours{QStringLiteral("Tour_Alpen_2010.kvq"), QStringLiteral("Berg.kvq"),
                               QStringLiteral("Harz.kvq"), QStringLiteral("Eifel.kvq")};
 
@@ -806,8 +796,8 @@ TEST_F(RecordSetExchangeTest, ExportedSetsWithPhotoSizedPicturesImportForAnother
   // of 4600 x 3450 points beyond 16 MB.
   const QString photo = dir.filePath(QStringLiteral("Karte.jpg"));
   const QString large = dir.filePath(QStringLiteral("Gross.jpg"));
-  ASSERT_TRUE(Photo(3600, 2700, 7).save(photo, "JPG", 97));
-  ASSERT_TRUE(Photo(4600, 3450, 5).save(large, "JPG", 98));
+  ASSERT_TRUE(PhotoImage(3600, 2700, 7).save(photo, "JPG", 97));
+  ASSERT_TRUE(PhotoImage(4600, 3450, 5).save(large, "JPG", 98));
   const QByteArray map = ReadBytes(photo);
   ASSERT_GT(map.size(), 8 << 20);
   ASSERT_GT(ReadBytes(large).size(), 16 << 20);
@@ -827,7 +817,7 @@ TEST_F(RecordSetExchangeTest, ExportedSetsWithPhotoSizedPicturesImportForAnother
   ASSERT_EQ(ReadBytes(mapFile), map);
   // The previews as the tour database saves them, at the size of a photo.
   const QString previewFile = Options.PreviewFolder + QStringLiteral("Tour_Alpen_2010.jpg");
-  ASSERT_TRUE(SaveJpegFallback(Photo(3600, 2700, 11), previewFile, 97));
+  ASSERT_TRUE(SaveJpegFallback(PhotoImage(3600, 2700, 11), previewFile, 97));
   const QByteArray preview = ReadBytes(previewFile);
   ASSERT_GT(preview.size(), 8 << 20);
   ASSERT_TRUE(QFile::copy(previewFile, Options.PreviewFolder + QStringLiteral("Eifel.jpg")));
@@ -866,8 +856,7 @@ TEST_F(RecordSetExchangeTest, ExportedSetsWithPhotoSizedPicturesImportForAnother
     dialogs.files.enqueue(archive);
     QTest::mouseClick(page->BImImport, Qt::LeftButton);
   }
-  QStringList texts;
-  for (const auto& shown : dialogs.messages) texts << shown.text;
+  const QStringList texts = MessageTexts();
   ASSERT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), (QStringList{"Eigene.dat", "Berge.dat"}))
       << texts.join(QLatin1Char('|')).toStdString();
   const QByteArray set = ReadBytes(SetPath(QStringLiteral("Berge.dat")));
@@ -937,8 +926,7 @@ TEST_F(RecordSetExchangeTest, StrayFilesOfAnEarlierVersionsArchiveArePassedOverA
                                                               : dialogs.messages.last().text.toStdString());
   EXPECT_EQ(result.ProfilesMoved, 2);
   EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53Berg.jpg")), JpegLike("map Berg"));
-  QStringList texts;
-  for (const auto& shown : dialogs.messages) texts << shown.text;
+  const QStringList texts = MessageTexts();
   EXPECT_TRUE(
       texts.contains(QStringLiteral("\rFolgende Einträge des Archivs wurden übergangen:\r\n"
                                     "Der Eintrag 'Thumbs.db' des Archivs ist kein Bild (JPEG, PNG, BMP oder GIF).\r\n"

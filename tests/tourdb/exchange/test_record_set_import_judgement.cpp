@@ -65,6 +65,25 @@ class RecordSetImportJudgementTest : public RecordSetFixture {
     return archive;
   }
 
+  // Fremd.zip: twenty tours T100..T119 with readable profiles and their
+  // set; the first pictures of them carry a preview of chunk, each in a
+  // stream of its own.
+  QString ToursWithPictures(const QByteArray& chunk, int pictures) {
+    QList<TTourRecord> tours;
+    QList<QByteArray> previews;
+    QList<PlainMember> plain;
+    for (int i = 0; i < 20; ++i) {
+      const QString stem = QStringLiteral("T%1").arg(100 + i);
+      tours << Tour(stem + QStringLiteral(".kvq"), 1.0, QStringLiteral("00:10:00"));
+      if (i < pictures) previews << (stem + QStringLiteral(".jpg")).toLatin1();
+      plain << PlainMember{(stem + QStringLiteral(".kvq")).toLatin1(), Deflated(ProfileText(SmallProfileLines(stem)))};
+    }
+    plain.prepend(PlainMember{"Fremd.dat", SetBytes(TotalsOf(tours), tours)});
+    const QString archive = dir.filePath(QStringLiteral("Fremd.zip"));
+    EXPECT_TRUE(WriteRepeatedMembersArchive(archive, DeflateRepeated(chunk, 1), previews, plain));
+    return archive;
+  }
+
   QStringList UnpackFoldersLeft() const {
     return QDir(unpackParent_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   }
@@ -180,21 +199,7 @@ TEST_F(RecordSetImportJudgementTest, TheFirstPictureThatIsNoneStopsTheUnpackingB
   // Twenty tours with readable profiles, five of them with "pictures" of
   // 1 MB that expand 95 times: below every ratio and what the pictures the
   // archive carries may take, but no picture.
-  const auto hostile = [this](const QByteArray& chunk) {
-    QList<TTourRecord> tours;
-    QList<QByteArray> pictures;
-    QList<PlainMember> plain;
-    for (int i = 0; i < 20; ++i) {
-      const QString stem = QStringLiteral("T%1").arg(100 + i);
-      tours << Tour(stem + QStringLiteral(".kvq"), 1.0, QStringLiteral("00:10:00"));
-      if (i < 5) pictures << (stem + QStringLiteral(".jpg")).toLatin1();
-      plain << PlainMember{(stem + QStringLiteral(".kvq")).toLatin1(), Deflated(ProfileText(SmallProfileLines(stem)))};
-    }
-    plain.prepend(PlainMember{"Fremd.dat", SetBytes(TotalsOf(tours), tours)});
-    const QString archive = dir.filePath(QStringLiteral("Fremd.zip"));
-    EXPECT_TRUE(WriteRepeatedMembersArchive(archive, DeflateRepeated(chunk, 1), pictures, plain));
-    return archive;
-  };
+  const auto hostile = [this](const QByteArray& chunk) { return ToursWithPictures(chunk, 5); };
   // A real BMP's headers, then far more than its pixels take.
   const QByteArray real = EncodedImage(SolidImage(10, 10, qRgb(20, 90, 160)), "BMP");
   QByteArray bmp = NinetyFiveToOne();
@@ -235,21 +240,7 @@ TEST_F(RecordSetImportJudgementTest, TheFirstPictureThatIsNoneStopsTheUnpackingB
 // by that before anything is unpacked).
 TEST_F(RecordSetImportJudgementTest, JunkBehindAPictureSignatureIsRefusedBeforeItIsWritten) {
   WriteIndex({QStringLiteral("Eigene.dat")});
-  const auto hostile = [this](const QByteArray& chunk) {
-    QList<TTourRecord> tours;
-    QList<QByteArray> pictures;
-    QList<PlainMember> plain;
-    for (int i = 0; i < 20; ++i) {
-      const QString stem = QStringLiteral("T%1").arg(100 + i);
-      tours << Tour(stem + QStringLiteral(".kvq"), 1.0, QStringLiteral("00:10:00"));
-      if (i < 2) pictures << (stem + QStringLiteral(".jpg")).toLatin1();
-      plain << PlainMember{(stem + QStringLiteral(".kvq")).toLatin1(), Deflated(ProfileText(SmallProfileLines(stem)))};
-    }
-    plain.prepend(PlainMember{"Fremd.dat", SetBytes(TotalsOf(tours), tours)});
-    const QString archive = dir.filePath(QStringLiteral("Fremd.zip"));
-    EXPECT_TRUE(WriteRepeatedMembersArchive(archive, DeflateRepeated(chunk, 1), pictures, plain));
-    return archive;
-  };
+  const auto hostile = [this](const QByteArray& chunk) { return ToursWithPictures(chunk, 2); };
   // A real JPEG's segments up to its pixels, with the frame of a photo of
   // 3000 x 2250 points, and zeros for pixels.
   QByteArray frame = EncodedImage(SolidImage(8, 8, qRgb(20, 90, 160)), "JPG");

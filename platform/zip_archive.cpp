@@ -783,6 +783,12 @@ bool ZipProblemIsLimit(ZipProblem problem) {
          problem == ZipProblem::KindTooLarge || problem == ZipProblem::NameTooLong;
 }
 
+QString ZipRefusalText(ZipProblem problem, const QString& reason) {
+  const QString heading = ZipProblemIsLimit(problem) ? QStringLiteral("Zip-Archiv wird nicht entpackt!")
+                                                     : QStringLiteral("Zip-Archiv korrupt!");
+  return reason.isEmpty() ? heading : heading + QStringLiteral("\r\n") + reason;
+}
+
 QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit, const QString& at) {
   const auto size = [](qint64 bytes) {
     return bytes >= 1024 * 1024 ? QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MB")

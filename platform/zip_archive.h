@@ -72,6 +72,10 @@ QString ZipProblemText(ZipProblem problem, const QString& member = QString(), qi
 // True for the limits an archive may break (sizes, counts, ratios, name
 // lengths): reasons that say nothing of the archive being damaged.
 bool ZipProblemIsLimit(ZipProblem problem);
+// The message of a refused archive: a limit ("Zip-Archiv wird nicht
+// entpackt!") never calls the archive corrupt; anything else is "Zip-Archiv
+// korrupt!". The reason (when any) follows on the next line.
+QString ZipRefusalText(ZipProblem problem, const QString& reason = QString());
 
 // One entry as the archive's directory declares it.
 struct ZipEntryInfo {

@@ -178,10 +178,7 @@ void SayNoProfiles() {
 
 }  // namespace
 
-QString CorruptArchiveText(const QString& reason) {
-  const QString text = QStringLiteral("Zip-Archiv korrupt!");
-  return reason.isEmpty() ? text : text + QStringLiteral("\r\n") + reason;
-}
+QString CorruptArchiveText(const QString& reason) { return ZipRefusalText(ZipProblem::Damaged, reason); }
 
 QString ArchiveDirectoryRefusal(const QList<ZipEntryInfo>& entries, bool ok, QString* name) {
   if (name) name->clear();
@@ -276,10 +273,7 @@ QString ArchiveRefusal(const QString& archive, QList<ZipEntryInfo>& entries, QSt
   return judgement.Text();
 }
 
-QString ArchiveRefusalText(ZipProblem problem, const QString& reason) {
-  if (!ZipProblemIsLimit(problem)) return CorruptArchiveText(reason);
-  return QStringLiteral("Zip-Archiv wird nicht entpackt!\r\n") + reason;
-}
+QString ArchiveRefusalText(ZipProblem problem, const QString& reason) { return ZipRefusalText(problem, reason); }
 
 QString ArchiveExtractionRefusal(const PrivateZipExtraction& extraction) {
   switch (extraction.Problem()) {

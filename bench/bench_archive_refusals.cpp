@@ -35,6 +35,7 @@
 #include "tourdb/store/tour_record.h"
 
 #include "brief_run.h"
+#include "stand_in_tours.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -197,17 +198,7 @@ constexpr int kSmallMembers = 500;
 constexpr qint64 kSmallMemberBytes = (qint64(8) << 20) - 1024;
 
 // A tour of the stand-in sets, counted in their totals.
-TTourRecord BenchTour(const QString& stem, TTotType& totals) {
-  TTourRecord tour;
-  tour.TourName = QStringLiteral("Tour ") + stem;
-  tour.ProfileName = stem + QStringLiteral(".kvq");
-  tour.Distance = 10;
-  tour.Date = QStringLiteral("01.06.2009");
-  tour.Duration = QStringLiteral("01:00:00");
-  totals.TourCount += 1;
-  totals.TotalDistance += tour.Distance;
-  return tour;
-}
+TTourRecord BenchTour(const QString& stem, TTotType& totals) { return StandInTour(stem, totals); }
 
 // 500 members just under 8 MB, each in a stream of its own (zeros, or
 // ninety-five to one), beside a record set that names them as its tours

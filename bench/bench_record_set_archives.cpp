@@ -25,6 +25,7 @@
 #include "tourdb/store/tour_record.h"
 
 #include "brief_run.h"
+#include "stand_in_tours.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -112,15 +113,7 @@ QByteArray PreviewPicture(int tour) {
 }
 
 TTourRecord BenchTour(const QString& stem, TTotType& totals) {
-  TTourRecord tour;
-  tour.TourName = QStringLiteral("Tour ") + stem;
-  tour.ProfileName = stem + QStringLiteral(".kvq");
-  tour.Distance = 25;
-  tour.Date = QStringLiteral("01.06.2009");
-  tour.Duration = QStringLiteral("02:00:00");
-  totals.TourCount += 1;
-  totals.TotalDistance += tour.Distance;
-  return tour;
+  return StandInTour(stem, totals, 25, QStringLiteral("02:00:00"));
 }
 
 QByteArray SetOf(const QByteArray& records, const TTotType& totals) {

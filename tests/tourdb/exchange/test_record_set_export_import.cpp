@@ -10,6 +10,7 @@
 #include "support/profile_files.h"
 #include "support/test_images.h"
 #include "support/test_paths.h"
+#include "support/user_folders.h"
 #include "support/zip_bombs.h"
 #include "tourdb/exchange/import_export_page.h"
 #include "tourdb/exchange/record_set_export.h"
@@ -108,18 +109,7 @@ class RecordSetExchangeTest : public RecordSetFixture {
   }
 
   // The folders of one user below the temporary tree.
-  void UseUser(const QString& user) {
-    const QString base = dir.path() + QLatin1Char('/') + user + QLatin1Char('/');
-    Options.BaseFolder = base;
-    Options.DatasFolder = base + QStringLiteral("datas/");
-    Options.PreviewFolder = Options.DatasFolder + QStringLiteral("datapic/");
-    Options.MapPictureFolder = Options.DatasFolder + QStringLiteral("mappic/");
-    Options.ProfileFolder = base + QStringLiteral("kvq/");
-    Options.WorkFolder = base + QStringLiteral("work/");
-    for (const QString* folder : {&Options.DatasFolder, &Options.PreviewFolder, &Options.MapPictureFolder,
-                                  &Options.ProfileFolder, &Options.WorkFolder})
-      QDir().mkpath(*folder);
-  }
+  void UseUser(const QString& user) { UseUserFolders(dir.path() + QLatin1Char('/') + user + QLatin1Char('/')); }
 
   static void Put(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -179,6 +169,16 @@ class RecordSetExchangeTest : public RecordSetFixture {
     const QString archive = dir.filePath(QStringLiteral("crafted%1.zip").arg(++crafted));
     EXPECT_TRUE(CreateZipArchive(archive, members, 9));
     return archive;
+  }
+
+  // A click on a button of the import/export page of a new tour database
+  // window, whose open dialog then chooses archive.
+  void ClickWithArchive(QPushButton* TImportExportPage::*button, const QString& archive) {
+    TFormTourenDaten window;
+    auto* page = dynamic_cast<TImportExportPage*>(window.Page(TourDbPage::IMEX));
+    ASSERT_NE(page, nullptr);
+    dialogs.files.enqueue(archive);
+    QTest::mouseClick(page->*button, Qt::LeftButton);
   }
 
   // Every message shown so far, by its text.
@@ -849,13 +849,7 @@ TEST_F(RecordSetExchangeTest, ExportedSetsWithPhotoSizedPicturesImportForAnother
   UseUser(QStringLiteral("neu"));
   WriteIndex({QStringLiteral("Eigene.dat")});
   dialogs.messages.clear();
-  {
-    TFormTourenDaten window;
-    auto* page = dynamic_cast<TImportExportPage*>(window.Page(TourDbPage::IMEX));
-    ASSERT_NE(page, nullptr);
-    dialogs.files.enqueue(archive);
-    QTest::mouseClick(page->BImImport, Qt::LeftButton);
-  }
+  ClickWithArchive(&TImportExportPage::BImImport, archive);
   const QStringList texts = MessageTexts();
   ASSERT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), (QStringList{"Eigene.dat", "Berge.dat"}))
       << texts.join(QLatin1Char('|')).toStdString();
@@ -885,13 +879,7 @@ TEST_F(RecordSetExchangeTest, ExportedSetsWithPhotoSizedPicturesImportForAnother
   bool shown = false;
   TFormSigEin::SetShowHook([&shown](TFormSigEin& dialog) { shown = dialog.Edit1->text() == QLatin1String("Anna"); });
   dialogs.messages.clear();
-  {
-    TFormTourenDaten window;
-    auto* page = dynamic_cast<TImportExportPage*>(window.Page(TourDbPage::IMEX));
-    ASSERT_NE(page, nullptr);
-    dialogs.files.enqueue(archive);
-    QTest::mouseClick(page->BImSig, Qt::LeftButton);
-  }
+  ClickWithArchive(&TImportExportPage::BImSig, archive);
   EXPECT_TRUE(shown);
   EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
 }

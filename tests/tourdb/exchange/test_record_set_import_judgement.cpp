@@ -84,6 +84,25 @@ class RecordSetImportJudgementTest : public RecordSetFixture {
     return archive;
   }
 
+  // Imports archive, which must be refused with message, leave the user's
+  // folders as they were and no unpacking folder, and have written less
+  // than writtenBound bytes on its way (where the system tells).
+  void ExpectRefusedLeavingNothing(const QString& archive, const QString& message, qint64 writtenBound) {
+    const auto before = Snapshot(Options.BaseFolder);
+    dialogs.messages.clear();
+    const qint64 writtenBefore = WrittenBytes();
+    const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks_);
+    const qint64 written = WrittenBytes() - writtenBefore;
+    EXPECT_FALSE(result.Imported);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().text.toStdString(), message.toStdString());
+    EXPECT_EQ(Snapshot(Options.BaseFolder), before);
+    EXPECT_TRUE(UnpackFoldersLeft().isEmpty());
+    if (writtenBefore >= 0) {
+      EXPECT_LT(written, writtenBound);
+    }
+  }
+
   QStringList UnpackFoldersLeft() const {
     return QDir(unpackParent_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   }
@@ -217,20 +236,8 @@ TEST_F(RecordSetImportJudgementTest, TheFirstPictureThatIsNoneStopsTheUnpackingB
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const QString archive = hostile(c.chunk);
-    const auto before = Snapshot(Options.BaseFolder);
-    dialogs.messages.clear();
-    const qint64 writtenBefore = WrittenBytes();
-    const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks_);
-    const qint64 written = WrittenBytes() - writtenBefore;
-    EXPECT_FALSE(result.Imported);
-    ASSERT_FALSE(dialogs.messages.isEmpty());
-    EXPECT_EQ(dialogs.messages.last().text.toStdString(), CorruptArchiveText(c.reason).toStdString());
-    EXPECT_EQ(Snapshot(Options.BaseFolder), before);
-    EXPECT_TRUE(UnpackFoldersLeft().isEmpty());
-    // The first of the 20 MB was refused before it took the disk.
-    if (writtenBefore >= 0) {
-      EXPECT_LT(written, 1 << 20);
-    }
+    // The first of the pictures was refused before it took the disk.
+    ExpectRefusedLeavingNothing(archive, CorruptArchiveText(c.reason), 1 << 20);
   }
 }
 
@@ -266,21 +273,9 @@ TEST_F(RecordSetImportJudgementTest, JunkBehindAPictureSignatureIsRefusedBeforeI
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const QString archive = hostile(c.chunk);
-    const auto before = Snapshot(Options.BaseFolder);
-    dialogs.messages.clear();
-    const qint64 writtenBefore = WrittenBytes();
-    const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks_);
-    const qint64 written = WrittenBytes() - writtenBefore;
-    EXPECT_FALSE(result.Imported);
-    ASSERT_FALSE(dialogs.messages.isEmpty());
-    EXPECT_EQ(dialogs.messages.last().text.toStdString(), c.message.toStdString());
-    EXPECT_EQ(Snapshot(Options.BaseFolder), before);
-    EXPECT_TRUE(UnpackFoldersLeft().isEmpty());
     // Refused with its first picture: what the profiles before it and a
     // megabyte of the picture take.
-    if (writtenBefore >= 0) {
-      EXPECT_LT(written, 2 << 20);
-    }
+    ExpectRefusedLeavingNothing(archive, c.message, 2 << 20);
   }
 }
 

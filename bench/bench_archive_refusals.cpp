@@ -29,11 +29,13 @@
 #include "platform/zip_archive.h"
 #include "support/profile_files.h"
 #include "support/test_images.h"
+#include "support/user_folders.h"
 #include "support/zip_bombs.h"
 #include "tourdb/exchange/record_set_import.h"
 #include "tourdb/store/tour_record.h"
 
 #include "brief_run.h"
+#include "stand_in_tours.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -172,20 +174,7 @@ QString LargeArchive() {
 }
 
 // A fresh user tree for each import, so that nothing is in the way.
-void FreshUser(int run) {
-  const QString base = Scratch().filePath(QStringLiteral("user%1/").arg(run));
-  Options.BaseFolder = base;
-  Options.DatasFolder = base + QStringLiteral("datas/");
-  Options.PreviewFolder = Options.DatasFolder + QStringLiteral("datapic/");
-  Options.MapPictureFolder = Options.DatasFolder + QStringLiteral("mappic/");
-  Options.ProfileFolder = base + QStringLiteral("kvq/");
-  Options.WorkFolder = base + QStringLiteral("work/");
-  Options.IndexFileName = QStringLiteral("Jvqdata.idx");
-  Options.RecordSetName = QStringLiteral("Touren.dat");
-  for (const QString* folder : {&Options.DatasFolder, &Options.PreviewFolder, &Options.MapPictureFolder,
-                                &Options.ProfileFolder, &Options.WorkFolder})
-    QDir().mkpath(*folder);
-}
+void FreshUser(int run) { UseUserFolders(Scratch().filePath(QStringLiteral("user%1/").arg(run))); }
 
 void BM_LargeImport(benchmark::State& state) {
   const QString archive = LargeArchive();
@@ -215,17 +204,7 @@ constexpr int kSmallMembers = 500;
 constexpr qint64 kSmallMemberBytes = (qint64(8) << 20) - 1024;
 
 // A tour of the stand-in sets, counted in their totals.
-TTourRecord BenchTour(const QString& stem, TTotType& totals) {
-  TTourRecord tour;
-  tour.TourName = QStringLiteral("Tour ") + stem;
-  tour.ProfileName = stem + QStringLiteral(".kvq");
-  tour.Distance = 10;
-  tour.Date = QStringLiteral("01.06.2009");
-  tour.Duration = QStringLiteral("01:00:00");
-  totals.TourCount += 1;
-  totals.TotalDistance += tour.Distance;
-  return tour;
-}
+TTourRecord BenchTour(const QString& stem, TTotType& totals) { return StandInTour(stem, totals); }
 
 // 500 members just under 8 MB, each in a stream of its own (zeros, or
 // ninety-five to one), beside a record set that names them as its tours
@@ -481,7 +460,11 @@ void BM_RealSetImport(benchmark::State& state) {
 
 BENCHMARK(BM_HostilePictures)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RealSetImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SmallMembers)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SmallMembers)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_Refusal)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectoryRead)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchRuns(3));
@@ -512,9 +495,8 @@ int main(int argc, char** argv) {
     std::printf("%-26s of %.2f MB: %s in %8.1f ms, %10.1f MB written, peak memory %6.1f MB\n",
                 kind.first ? (kind.second ? "playlist (.hcp), 95:1" : "playlist (.hcp), 1000:1")
                            : (kind.second ? "record set, 95:1" : "record set, 1000:1"),
-                double(figures.archive) / 1e6,
-                figures.accepted ? "accepted" : "refused", figures.seconds * 1e3, double(figures.written) / 1e6,
-                double(figures.peak) / 1e6);
+                double(figures.archive) / 1e6, figures.accepted ? "accepted" : "refused", figures.seconds * 1e3,
+                double(figures.written) / 1e6, double(figures.peak) / 1e6);
   for (const auto& [playlist, figures] : g_pictures)
     std::printf("%-26s of %.2f MB: %s in %8.1f ms, %10.1f MB written\n",
                 playlist ? "pictures that are none, .hcp" : "pictures that are none, set",

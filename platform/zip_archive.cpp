@@ -18,7 +18,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-
 #include <algorithm>
 #include <vector>
 
@@ -48,13 +47,17 @@ bool LiesInside(const QString& canonicalRoot, const QString& path) {
 // limit caps what the member may unpack to, counted while it inflates, and
 // beyond kZipRatioCheckBytes it may not outgrow its packed size (packed)
 // kZipMaxRatio times; written receives the bytes it came to.
-// checkHead (when set) judges the member's first bytes, which are held back
-// until then; a refusal or a member beyond the length its head allows ends
-// in BadMember with the reason.
+// checkHead (when set) judges the member's start, which is held back until
+// then (as much of it as the verdict asks for); a refusal or a member beyond
+// the length its head allows ends in BadMember with the reason, one beyond
+// the packed ratio its head allows in RatioTooHigh with the reason, and a
+// member the verdict passes over is not written at all (skipped, with the
+// reason).
 using HeadCheck = std::function<ZipHeadVerdict(const QString& name, const QByteArray& head)>;
 ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint64 limit, qint64 packed,
-                     const HeadCheck& checkHead, qint64& written, QString& reason) {
+                     const HeadCheck& checkHead, qint64& written, QString& reason, bool& skipped) {
   written = 0;
+  skipped = false;
   QuaZipFile in(&zip);
   if (!in.open(QIODevice::ReadOnly)) return ZipProblem::Damaged;
   // An old link at the target would redirect the write; it goes first.
@@ -67,23 +70,53 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
   ZipProblem problem = ZipProblem::None;
   QByteArray head;
   bool judged = !checkHead;
+  qint64 wanted = kZipHeadBytes;
   qint64 cap = -1;
   QString tooLong;
-  const auto judge = [&] {
+  qint64 packedCap = -1;
+  QString tooPacked;
+  // Over one of the caps the head's verdict set.
+  const auto overCaps = [&] {
+    if (cap >= 0 && written > cap) {
+      reason = tooLong;
+      problem = ZipProblem::BadMember;
+    } else if (packedCap >= 0 && written > packedCap) {
+      reason = tooPacked;
+      problem = ZipProblem::RatioTooHigh;
+    }
+    return problem != ZipProblem::None;
+  };
+  // ended: the whole member is in the head.
+  const auto judge = [&](bool ended) {
+    const ZipHeadVerdict verdict = checkHead(name, head.left(kZipMaxHeadBytes));
+    if (!ended && verdict.NeedBytes > head.size() && head.size() < kZipMaxHeadBytes) {
+      wanted = std::min<qint64>(verdict.NeedBytes, kZipMaxHeadBytes);
+      return;
+    }
     judged = true;
-    const ZipHeadVerdict verdict = checkHead(name, head.left(kZipHeadBytes));
+    if (!verdict.Refusal.isEmpty()) {
+      reason = verdict.Refusal;
+      problem = ZipProblem::BadMember;
+      return;
+    }
+    if (!verdict.Skip.isEmpty()) {
+      reason = verdict.Skip;
+      skipped = true;
+      return;
+    }
     cap = verdict.MaxBytes;
     tooLong = verdict.TooLong;
-    if (!verdict.Refusal.isEmpty() || (cap >= 0 && written > cap)) {
-      reason = verdict.Refusal.isEmpty() ? tooLong : verdict.Refusal;
-      problem = ZipProblem::BadMember;
-    } else if (!out.write(head)) {
+    if (verdict.PackedRatio >= 0) {
+      packedCap = verdict.PackedRatio * std::max<qint64>(0, packed) + verdict.PackedSpare;
+      tooPacked = verdict.TooPacked;
+    }
+    if (!overCaps() && !out.write(head)) {
       reason = out.errorString();
       problem = ZipProblem::WriteFailed;
     }
   };
   char buffer[64 * 1024];
-  while (problem == ZipProblem::None) {
+  while (problem == ZipProblem::None && !skipped) {
     const qint64 n = in.read(buffer, sizeof buffer);
     if (n < 0) problem = ZipProblem::Damaged;
     if (n <= 0) break;
@@ -92,20 +125,22 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
       problem = ZipProblem::MemberTooLarge;
     } else if (written > kZipRatioCheckBytes && written > kZipMaxRatio * packed) {
       problem = ZipProblem::RatioTooHigh;
-    } else if (cap >= 0 && written > cap) {
-      reason = tooLong;
-      problem = ZipProblem::BadMember;
     } else if (!judged) {
       head.append(buffer, int(n));
-      if (head.size() >= kZipHeadBytes) judge();
-    } else if (!out.write(buffer, n)) {
+      if (head.size() >= wanted) judge(false);
+    } else if (!overCaps() && !out.write(buffer, n)) {
       reason = out.errorString();
       problem = ZipProblem::WriteFailed;
     }
   }
   // A member shorter than the head is judged whole.
-  if (problem == ZipProblem::None && !judged) judge();
+  if (problem == ZipProblem::None && !skipped && !judged) judge(true);
   in.close();  // checks the CRC when the member was read to its end
+  if (skipped) {
+    out.cancel();
+    written = 0;
+    return ZipProblem::None;
+  }
   if (problem == ZipProblem::None && in.getZipError() != UNZ_OK) problem = ZipProblem::Damaged;
   if (problem != ZipProblem::None) {
     out.cancel();
@@ -144,8 +179,7 @@ void RemoveUnpacked(QStringList* extracted, const QStringList& written, const QS
 bool IsLimitProblem(ZipProblem problem) {
   return problem == ZipProblem::TooManyMembers || problem == ZipProblem::MemberTooLarge ||
          problem == ZipProblem::TotalTooLarge || problem == ZipProblem::SharedData ||
-         problem == ZipProblem::RatioTooHigh || problem == ZipProblem::KindTooLarge ||
-         problem == ZipProblem::BadMember;
+         problem == ZipProblem::RatioTooHigh || problem == ZipProblem::KindTooLarge || problem == ZipProblem::BadMember;
 }
 
 // The directory as the extraction sees it: the library's names (decoded as
@@ -216,14 +250,17 @@ class SharedBudget {
 
   // The first total the declared sizes of the counted members break; the
   // member (or kind) concerned and the limit go with it.
+  // at gets the member whose declared size broke it.
   ZipProblem JudgeDeclared(const QList<ZipEntryInfo>& entries, const std::vector<bool>& counted, QString& member,
-                           qint64& limit) const {
+                           qint64& limit, QString& at) const {
     QHash<QString, qint64> kinds;
     qint64 total = 0;
+    QString firstOverBudget;
     for (qsizetype i = 0; i < entries.size(); ++i) {
       if (!counted[size_t(i)]) continue;
       const ZipEntryInfo& entry = entries[i];
       total += entry.uncompressedSize;
+      if (firstOverBudget.isEmpty() && total > ZipRatioBudget(packed_)) firstOverBudget = entry.name;
       const QString kind = KindOf(entry.name);
       if (kind.isEmpty() || !kindTotals_.contains(kind)) continue;
       qint64& sum = kinds[kind];
@@ -231,12 +268,14 @@ class SharedBudget {
       if (sum > kindTotals_.value(kind)) {
         member = kind;
         limit = kindTotals_.value(kind);
+        at = entry.name;
         return ZipProblem::KindTooLarge;
       }
     }
-    if (total > ZipRatioBudget(packed_)) {
+    if (!firstOverBudget.isEmpty()) {
       member.clear();
       limit = -1;
+      at = firstOverBudget;
       return ZipProblem::RatioTooHigh;
     }
     return ZipProblem::None;
@@ -284,7 +323,8 @@ QString ShownName(const QString& name) { return name.size() > 60 ? name.left(60)
 // their names are too long, problem the reason the run stopped or failed.
 bool ExtractInto(const QString& archive, const QString& folder, QStringList* extracted, QStringList* rejected,
                  QString* error, const ZipEntryProgress& progress, const ZipMemberFilter& chosen = {},
-                 ZipProblem* problemOut = nullptr, const ZipLimits& limits = {}) {
+                 ZipProblem* problemOut = nullptr, const ZipLimits& limits = {}, QStringList* skipped = nullptr) {
+  if (skipped) skipped->clear();
   if (extracted) extracted->clear();
   if (rejected) rejected->clear();
   if (error) error->clear();
@@ -335,6 +375,8 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
   QStringList problems;
   qint64 declaredTotal = 0;
   QString refusedMember;
+  QString refusedAt;    // the member at which a shared limit broke
+  QString refusedText;  // the reason as a member's check gave it
   qint64 refusedLimit = -1;
   QString expanding;  // the first member that expands too far
   const qint64 totalLimit = TotalLimitOf(limits);
@@ -368,6 +410,7 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
     if (declaredTotal > totalLimit) {
       note(ZipProblem::TotalTooLarge);
       refusedLimit = totalLimit;
+      refusedAt = info.name;
       break;
     }
   }
@@ -388,13 +431,13 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
   for (qsizetype i = 0; i < directory.entries.size(); ++i)
     if (accepted[size_t(i)]) budget.AddPacked(directory.entries[i].compressedSize);
   if (!IsLimitProblem(first)) {
-    const ZipProblem shared = budget.JudgeDeclared(directory.entries, accepted, refusedMember, refusedLimit);
+    const ZipProblem shared = budget.JudgeDeclared(directory.entries, accepted, refusedMember, refusedLimit, refusedAt);
     if (shared != ZipProblem::None) first = shared;
   }
   if (IsLimitProblem(first)) {
     zip.close();
     RemoveUnpacked(extracted, {}, madeFolders);
-    return finish(Fail(error, ZipProblemText(first, refusedMember, refusedLimit)));
+    return finish(Fail(error, ZipProblemText(first, refusedMember, refusedLimit, refusedAt)));
   }
 
   QStringList written;  // every file this run wrote, for a refusal
@@ -440,7 +483,15 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
     const qint64 limit = std::min({memberLimit, totalLimit - total, budget.Left(name)});
     qint64 bytes = 0;
     QString reason;
-    const ZipProblem problem = CopyEntry(zip, dest, name, limit, entry.compressedSize, limits.CheckHead, bytes, reason);
+    bool passedOver = false;
+    const ZipProblem problem =
+        CopyEntry(zip, dest, name, limit, entry.compressedSize, limits.CheckHead, bytes, reason, passedOver);
+    if (passedOver) {
+      // Not worth unpacking (an empty or stray file): nothing of it is
+      // written, and the caller learns why.
+      if (skipped) *skipped << reason;
+      continue;
+    }
     if (problem == ZipProblem::BadMember) {
       // Not what its name says: nothing of it stays.
       note(problem);
@@ -449,9 +500,9 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
     }
     if (problem == ZipProblem::MemberTooLarge && bytes <= memberLimit) {
       // Over one of the shared limits rather than the member's own.
+      refusedAt = name;
       if (bytes > totalLimit - total) {
         note(ZipProblem::TotalTooLarge);
-        refusedMember = name;
         refusedLimit = totalLimit;
       } else {
         const ZipProblem broken = budget.Broken(name, bytes);
@@ -467,6 +518,8 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
       note(problem);
       refusedMember = name;
       refusedLimit = memberLimit;
+      // A picture over what its kind packs to says so itself.
+      refusedText = reason;
       break;
     }
     if (problem != ZipProblem::None) {
@@ -495,7 +548,9 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
   zip.close();
   if (IsLimitProblem(first)) {
     RemoveUnpacked(extracted, written, madeFolders);
-    return finish(Fail(error, ZipProblemText(first, refusedMember, refusedLimit)));
+    if (skipped) skipped->clear();
+    return finish(Fail(
+        error, refusedText.isEmpty() ? ZipProblemText(first, refusedMember, refusedLimit, refusedAt) : refusedText));
   }
   if (!problems.isEmpty()) return finish(Fail(error, problems.join(QLatin1Char('\n'))));
   return finish(true);
@@ -630,7 +685,10 @@ ZipJudgement JudgeZipArchive(const QString& archive, const ZipLimits& limits, QL
     if (entry.uncompressedSize > limit) return refuse(ZipProblem::MemberTooLarge, entry.name, limit);
     if (expanding.isEmpty() && ExpandsTooFar(entry.uncompressedSize, entry.compressedSize)) expanding = entry.name;
     total += entry.uncompressedSize;
-    if (total > totalLimit) return refuse(ZipProblem::TotalTooLarge, QString(), totalLimit);
+    if (total > totalLimit) {
+      judgement.At = entry.name;
+      return refuse(ZipProblem::TotalTooLarge, QString(), totalLimit);
+    }
   }
   if (!directory.shared.isEmpty()) return refuse(ZipProblem::SharedData, directory.shared);
   if (!expanding.isEmpty()) return refuse(ZipProblem::RatioTooHigh, expanding);
@@ -638,13 +696,15 @@ ZipJudgement JudgeZipArchive(const QString& archive, const ZipLimits& limits, QL
   for (const ZipEntryInfo& entry : directory.entries) budget.AddPacked(entry.compressedSize);
   QString member;
   qint64 limit = -1;
-  const ZipProblem shared =
-      budget.JudgeDeclared(directory.entries, std::vector<bool>(size_t(directory.entries.size()), true), member, limit);
+  QString at;
+  const ZipProblem shared = budget.JudgeDeclared(
+      directory.entries, std::vector<bool>(size_t(directory.entries.size()), true), member, limit, at);
+  judgement.At = at;
   if (shared != ZipProblem::None) return refuse(shared, member, limit);
   return judgement;
 }
 
-QString ZipJudgement::Text() const { return ZipProblemText(Problem, Member, Limit); }
+QString ZipJudgement::Text() const { return ZipProblemText(Problem, Member, Limit, At); }
 
 bool ExtractZipMembers(const QString& archive, const QString& folder, const ZipMemberFilter& chosen,
                        QStringList* extracted, QString* error, const ZipEntryProgress& progress,
@@ -717,7 +777,19 @@ bool ReadZipMember(const QString& archive, const QString& member, QByteArray& da
   return ok;
 }
 
-QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit) {
+bool ZipProblemIsLimit(ZipProblem problem) {
+  return problem == ZipProblem::TooManyMembers || problem == ZipProblem::MemberTooLarge ||
+         problem == ZipProblem::TotalTooLarge || problem == ZipProblem::RatioTooHigh ||
+         problem == ZipProblem::KindTooLarge || problem == ZipProblem::NameTooLong;
+}
+
+QString ZipRefusalText(ZipProblem problem, const QString& reason) {
+  const QString heading = ZipProblemIsLimit(problem) ? QStringLiteral("Zip-Archiv wird nicht entpackt!")
+                                                     : QStringLiteral("Zip-Archiv korrupt!");
+  return reason.isEmpty() ? heading : heading + QStringLiteral("\r\n") + reason;
+}
+
+QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit, const QString& at) {
   const auto size = [](qint64 bytes) {
     return bytes >= 1024 * 1024 ? QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MB")
                                 : QString::number(bytes) + QStringLiteral(" Bytes");
@@ -739,6 +811,9 @@ QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit) 
                  ? QStringLiteral("Ein Eintrag des Archivs ist entpackt zu groß (mehr als %1).").arg(size(limit))
                  : QStringLiteral("Der Eintrag '%1' ist entpackt zu groß (mehr als %2).").arg(member, size(limit));
     case ZipProblem::TotalTooLarge:
+      if (!at.isEmpty())
+        return QStringLiteral("Mit dem Eintrag '%1' ist das Archiv entpackt größer als %2.")
+            .arg(ShownName(at), size(total));
       return QStringLiteral("Das Archiv ist entpackt größer als %1.").arg(size(total));
     case ZipProblem::WriteFailed:
       return QStringLiteral("Die entpackten Dateien konnten nicht geschrieben werden.");
@@ -753,12 +828,19 @@ QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit) 
           .arg(ShownName(member))
           .arg(kZipMaxNameBytes);
     case ZipProblem::RatioTooHigh:
+      if (member.isEmpty() && !at.isEmpty())
+        return QStringLiteral("Mit dem Eintrag '%1' ist das Archiv zu stark gepackt (entpackt mehr als das %2fache).")
+            .arg(ShownName(at))
+            .arg(kZipMaxRatio);
       if (member.isEmpty())
         return QStringLiteral("Das Archiv ist zu stark gepackt (entpackt mehr als das %1fache).").arg(kZipMaxRatio);
       return QStringLiteral("Der Eintrag '%1' ist zu stark gepackt (entpackt mehr als das %2fache).")
           .arg(ShownName(member))
           .arg(kZipMaxRatio);
     case ZipProblem::KindTooLarge:
+      if (!at.isEmpty())
+        return QStringLiteral("Mit dem Eintrag '%1' sind die %2 des Archivs entpackt zu groß (mehr als %3).")
+            .arg(ShownName(at), member, size(limit));
       return QStringLiteral("Die %1 des Archivs sind entpackt zu groß (mehr als %2).").arg(member, size(limit));
     case ZipProblem::BadMember:
       return member.isEmpty() ? QStringLiteral("Ein Eintrag des Archivs ist unbrauchbar.") : member;
@@ -767,8 +849,8 @@ QString ZipProblemText(ZipProblem problem, const QString& member, qint64 limit) 
 }
 
 QString PrivateZipFolderTemplate(const QString& parentFolder) {
-  const QString name = QLatin1String(kPrivateZipFolderPrefix) + QString::number(CurrentProcessId()) +
-                       QStringLiteral("-XXXXXX");
+  const QString name =
+      QLatin1String(kPrivateZipFolderPrefix) + QString::number(CurrentProcessId()) + QStringLiteral("-XXXXXX");
   return QDir(parentFolder.isEmpty() ? QDir::tempPath() : parentFolder).filePath(name);
 }
 
@@ -801,6 +883,7 @@ QString PrivateZipExtraction::Path() const { return folder_->isValid() ? folder_
 bool PrivateZipExtraction::StartExtraction() {
   extracted_.clear();
   rejected_.clear();
+  skipped_.clear();
   error_.clear();
   problem_ = ZipProblem::None;
   if (IsValid()) return true;
@@ -811,14 +894,16 @@ bool PrivateZipExtraction::StartExtraction() {
 
 bool PrivateZipExtraction::Extract(const QString& archive, const ZipEntryProgress& progress) {
   if (!StartExtraction()) return false;
-  return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, {}, &problem_, limits_);
+  return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, {}, &problem_, limits_,
+                     &skipped_);
 }
 
 bool PrivateZipExtraction::ExtractMembers(const QString& archive, const ZipMemberFilter& chosen,
                                           const ZipEntryProgress& progress) {
   if (!StartExtraction()) return false;
   const ZipMemberFilter filter = chosen ? chosen : ZipMemberFilter([](const QString&) { return false; });
-  return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, filter, &problem_, limits_);
+  return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, filter, &problem_, limits_,
+                     &skipped_);
 }
 
 bool CreateZipArchive(const QString& archive, const QList<ZipSource>& members, int level, QString* error) {

@@ -64,9 +64,18 @@ enum class ZipProblem {
 };
 // The German sentence that says why (member: the name concerned, when any,
 // for KindTooLarge the kind; limit: the size a member or kind may unpack to,
-// -1 for kZipMaxMemberBytes). RatioTooHigh without a member speaks of the
-// whole archive; for BadMember, member is the check's own reason.
-QString ZipProblemText(ZipProblem problem, const QString& member = QString(), qint64 limit = -1);
+// -1 for kZipMaxMemberBytes; at: the member at which a limit over several
+// members broke, named with it). RatioTooHigh without a member speaks of
+// the whole archive; for BadMember, member is the check's own reason.
+QString ZipProblemText(ZipProblem problem, const QString& member = QString(), qint64 limit = -1,
+                       const QString& at = QString());
+// True for the limits an archive may break (sizes, counts, ratios, name
+// lengths): reasons that say nothing of the archive being damaged.
+bool ZipProblemIsLimit(ZipProblem problem);
+// The message of a refused archive: a limit ("Zip-Archiv wird nicht
+// entpackt!") never calls the archive corrupt; anything else is "Zip-Archiv
+// korrupt!". The reason (when any) follows on the next line.
+QString ZipRefusalText(ZipProblem problem, const QString& reason = QString());
 
 // One entry as the archive's directory declares it.
 struct ZipEntryInfo {
@@ -77,16 +86,29 @@ struct ZipEntryInfo {
   QDateTime dateTime;  // as stored (local time)
 };
 
-// How much of a member's start ZipLimits::CheckHead sees.
+// How much of a member's start ZipLimits::CheckHead sees first, and the
+// most it may ask for (NeedBytes) before it must judge.
 inline constexpr int kZipHeadBytes = 64;
+inline constexpr int kZipMaxHeadBytes = 4 * 1024 * 1024;
 
-// The verdict on a member's first bytes: a German reason refuses the archive
-// (BadMember); MaxBytes (when not -1) caps what the member may unpack to,
-// and a member beyond it is refused with TooLong.
+// The verdict on a member's start: a German reason refuses the archive
+// (BadMember), or passes this member alone over unwritten (Skip); MaxBytes
+// (when not -1) caps what the member may unpack to, and a member beyond it
+// is refused with TooLong. A member that is already compressed may unpack
+// to at most PackedRatio (when not -1) times its packed bytes plus
+// PackedSpare, or it is refused as a limit with TooPacked. NeedBytes beyond
+// the head asks for the verdict again once that much of the member is held
+// back (up to kZipMaxHeadBytes); Refusal and Skip hold when the member ends
+// before.
 struct ZipHeadVerdict {
   QString Refusal;
+  QString Skip;
   qint64 MaxBytes = -1;
   QString TooLong;
+  qint64 PackedRatio = -1;
+  qint64 PackedSpare = 0;
+  QString TooPacked;
+  qint64 NeedBytes = 0;
 };
 
 // What one kind of archive may hold, judged from its directory before
@@ -109,9 +131,10 @@ struct ZipLimits {
   // and disk: a German reason refuses the archive (BadMember), and what the
   // run unpacked is removed. Unset: no member is read.
   std::function<QString(const QString& name, const QString& path)> CheckMember;
-  // Judges a member by its first kZipHeadBytes bytes (all of a shorter one)
-  // before any of it is written, so that a member that is not what its name
-  // says costs no disk. Unset: no member is judged so.
+  // Judges a member by its first kZipHeadBytes bytes (all of a shorter one,
+  // more when the verdict asks) before any of it is written, so that a
+  // member that is not what its name says costs no disk. Unset: no member is
+  // judged so.
   std::function<ZipHeadVerdict(const QString& name, const QByteArray& head)> CheckHead;
 };
 
@@ -131,6 +154,7 @@ struct ZipJudgement {
   ZipProblem Problem = ZipProblem::None;
   QString Member;
   qint64 Limit = -1;
+  QString At;  // the member at which a limit over several members broke
   QString Text() const;
 };
 // Judges every member of the archive against limits: a damaged directory,
@@ -223,6 +247,9 @@ class PrivateZipExtraction {
   // Names of the members refused because they would land outside the folder
   // (or are links), as the archive holds them.
   const QStringList& Rejected() const { return rejected_; }
+  // Why members were passed over unwritten (a verdict's Skip), in stored
+  // order; empty after a run that was refused.
+  const QStringList& Skipped() const { return skipped_; }
   const QString& Error() const { return error_; }
   // Why the last run stopped (None after a complete one).
   ZipProblem Problem() const { return problem_; }
@@ -235,6 +262,7 @@ class PrivateZipExtraction {
   ZipLimits limits_;
   QStringList extracted_;
   QStringList rejected_;
+  QStringList skipped_;
   QString error_;
   ZipProblem problem_ = ZipProblem::None;
 };

@@ -1,6 +1,6 @@
 #include "model/playlist_helpers.h"
-#include "support/test_files.h"
 #include "support/profile_files.h"
+#include "support/test_files.h"
 #include "support/test_images.h"
 #include "support/zip_bombs.h"
 
@@ -381,7 +381,7 @@ TEST_F(UnpackTest, ArchivesThatCannotBePlaylistsAreRefusedBeforeAnythingIsUnpack
          return WriteRepeatedMembersArchive(archive, DeflateRepeated(QByteArray(1 << 20, '\0'), 1), names,
                                             {{"Manifest.txt", manifest}});
        },
-       QStringLiteral("Das Archiv ist zu stark gepackt (entpackt mehr als das 100fache).")},
+       QStringLiteral("Mit dem Eintrag 'T112.kvq' ist das Archiv zu stark gepackt (entpackt mehr als das 100fache).")},
       // A tour of another format, declared larger than any import reads.
       {"tour file beyond what the import reads",
        [&archive] {
@@ -395,7 +395,8 @@ TEST_F(UnpackTest, ArchivesThatCannotBePlaylistsAreRefusedBeforeAnythingIsUnpack
          return CreateZipArchive(archive,
                                  {{"Manifest.txt", {}, "HWP$100\r\n$Title: \r\n$Author: \r\n"}, {"T.kvq", {}, "z"}}, 9);
        },
-       QStringLiteral("Die Profildateien des Archivs sind entpackt zu groß (mehr als 0 Bytes).")},
+       QStringLiteral("Mit dem Eintrag 'T.kvq' sind die Profildateien des Archivs entpackt zu groß (mehr als 0 "
+                      "Bytes).")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -520,7 +520,8 @@ TEST_F(ZipBombTest, TenEntriesSharingOneGigabyteStream) {
   ASSERT_TRUE(WriteBombArchive(archive_, zeros, entries));
   outcome = Extract(archive_);
   EXPECT_EQ(outcome.problem, ZipProblem::TotalTooLarge);
-  EXPECT_EQ(outcome.error, ZipProblemText(ZipProblem::TotalTooLarge));
+  // The seventeenth of 250 MB is beyond 4 GB.
+  EXPECT_EQ(outcome.error.toStdString(), "Mit dem Eintrag 'm26.dat' ist das Archiv entpackt größer als 4096 MB.");
 }
 
 TEST_F(ZipBombTest, TooManyMembersAreRefusedWhileTheDirectoryIsRead) {

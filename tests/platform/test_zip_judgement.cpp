@@ -136,13 +136,16 @@ TEST_F(ZipJudgementTest, AllMembersTogetherAreHeldToACompressionRatio) {
        },
        true},
   };
-  const QString refusal = QStringLiteral("Das Archiv ist zu stark gepackt (entpackt mehr als das 100fache).");
+  // Named with the member at which the declared sizes outgrow the ratio:
+  // the twelfth of 1 MB, when forty take about 1 kB each packed.
+  const QString refusal =
+      QStringLiteral("Mit dem Eintrag 'T111.kvq' ist das Archiv zu stark gepackt (entpackt mehr als das 100fache).");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(c.build());
     const ZipJudgement judgement = JudgeZipArchive(archive_);
     EXPECT_EQ(judgement.Problem, c.passes ? ZipProblem::None : ZipProblem::RatioTooHigh);
-    EXPECT_EQ(judgement.Text(), c.passes ? QString() : refusal);
+    EXPECT_EQ(judgement.Text().toStdString(), c.passes ? std::string() : refusal.toStdString());
 
     // Refused before anything is written: no file, no folder.
     const QString out = temp_.filePath("out");
@@ -156,7 +159,7 @@ TEST_F(ZipJudgementTest, AllMembersTogetherAreHeldToACompressionRatio) {
     EXPECT_EQ(whole, c.passes) << error.toStdString();
     EXPECT_EQ(problem, c.passes ? ZipProblem::None : ZipProblem::RatioTooHigh);
     if (!c.passes) {
-      EXPECT_EQ(error, refusal);
+      EXPECT_EQ(error.toStdString(), refusal.toStdString());
       EXPECT_EQ(started, 0);
       EXPECT_FALSE(QFileInfo::exists(out));
     }
@@ -181,14 +184,21 @@ TEST_F(ZipJudgementTest, EachKindTogetherIsBoundByWhatItCanHold) {
   struct Case {
     QList<ZipSource> members;
     bool passes;
+    QString at;
   };
   const QList<Case> cases = {
-      {{{"Touren.dat", {}, QByteArray(100, 's')}, {"a.kvq", {}, kilobyte}, {"b.kvq", {}, kilobyte}}, true},
-      {{{"Touren.dat", {}, QByteArray(100, 's')}, {"a.kvq", {}, kilobyte}, {"b.kvq", {}, kilobyte + "y"}}, false},
-      {{{"Touren.dat", {}, QByteArray(200, 's')}, {"a.kvq", {}, kilobyte.repeated(2)}, {"b.kvq", {}, kilobyte}}, true},
-      {{{"a.kvq", {}, kilobyte}, {"readme.txt", {}, kilobyte.repeated(5)}}, false},
+      {{{"Touren.dat", {}, QByteArray(100, 's')}, {"a.kvq", {}, kilobyte}, {"b.kvq", {}, kilobyte}}, true, {}},
+      {{{"Touren.dat", {}, QByteArray(100, 's')}, {"a.kvq", {}, kilobyte}, {"b.kvq", {}, kilobyte + "y"}},
+       false,
+       "b.kvq"},
+      {{{"Touren.dat", {}, QByteArray(200, 's')}, {"a.kvq", {}, kilobyte.repeated(2)}, {"b.kvq", {}, kilobyte}},
+       true,
+       {}},
+      {{{"a.kvq", {}, kilobyte}, {"readme.txt", {}, kilobyte.repeated(5)}}, false, "a.kvq"},
   };
-  const QString refusal = QStringLiteral("Die Profildateien des Archivs sind entpackt zu groß (mehr als %1 Bytes).");
+  // The member at which the kind broke is named with it.
+  const QString refusal =
+      QStringLiteral("Mit dem Eintrag '%1' sind die Profildateien des Archivs entpackt zu groß (mehr als %2 Bytes).");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.members.size());
     ASSERT_TRUE(CreateZipArchive(archive_, c.members, 1));
@@ -198,7 +208,7 @@ TEST_F(ZipJudgementTest, EachKindTogetherIsBoundByWhatItCanHold) {
     extraction.SetLimits(limits);
     EXPECT_EQ(extraction.Extract(archive_), c.passes);
     if (c.passes) continue;
-    EXPECT_EQ(judgement.Text(), refusal.arg(judgement.Limit));
+    EXPECT_EQ(judgement.Text().toStdString(), refusal.arg(c.at).arg(judgement.Limit).toStdString());
     EXPECT_EQ(extraction.Error(), judgement.Text());
     EXPECT_TRUE(extraction.Extracted().isEmpty());
   }
@@ -229,7 +239,7 @@ TEST_F(ZipJudgementTest, EachKindOfMemberIsBoundByWhatItCanHold) {
         {"c.kvq", {}, kilobyte.repeated(1000)},
         {"d.kvq", {}, kilobyte.repeated(1000)}},
        ZipProblem::TotalTooLarge,
-       QStringLiteral("Das Archiv ist entpackt größer als 3 MB.")},
+       QStringLiteral("Mit dem Eintrag 'd.kvq' ist das Archiv entpackt größer als 3 MB.")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.toStdString());

@@ -70,14 +70,15 @@ ExportResult ExportTourArchive(const QString& currentProfile, const QStringList&
 
 SignatureView ViewArchiveSignature(const QString& archive, const ZipProgressSink& progress) {
   QList<ZipEntryInfo> entries;
-  const QString refusal = ArchiveRefusal(archive, entries);
+  ZipProblem problem = ZipProblem::None;
+  const QString refusal = ArchiveRefusal(archive, entries, nullptr, &problem);
   if (entries.isEmpty() && refusal.isEmpty()) {
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                           QStringLiteral("\rZip-Datei enthält keine Einträge"));
     return SignatureView::Refused;
   }
   if (!refusal.isEmpty()) {
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), CorruptArchiveText(refusal));
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), ArchiveRefusalText(problem, refusal));
     return SignatureView::Refused;
   }
   qint64 total = 0;
@@ -95,7 +96,7 @@ SignatureView ViewArchiveSignature(const QString& archive, const ZipProgressSink
     return hasSet ? IsRecordSetMember(bare) : IsMapPictureName(bare);
   };
   PrivateZipExtraction temp;
-  temp.SetLimits(RecordSetArchiveLimits());
+  temp.SetLimits(RecordSetArchiveLimits(entries));
   qint64 needed = 0;
   for (const ZipEntryInfo& entry : entries)
     if (chosen(entry.name)) needed += entry.uncompressedSize;
@@ -116,7 +117,7 @@ SignatureView ViewArchiveSignature(const QString& archive, const ZipProgressSink
   if (cancelled) return SignatureView::Cancelled;
   if (!extracted) {
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                          CorruptArchiveText(ArchiveExtractionRefusal(temp)));
+                          ArchiveRefusalText(temp.Problem(), ArchiveExtractionRefusal(temp)));
     // Over a limit, what was unpacked is gone again: there is nothing to show.
     if (temp.Problem() == ZipProblem::TooManyMembers || temp.Problem() == ZipProblem::MemberTooLarge ||
         temp.Problem() == ZipProblem::TotalTooLarge || temp.Problem() == ZipProblem::SharedData ||

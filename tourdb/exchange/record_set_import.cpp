@@ -41,6 +41,9 @@ void Inform(const QString& text) { Dialogs().showMessage(DialogKind::Information
 void Corrupt(const QString& reason) {
   Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), CorruptArchiveText(reason));
 }
+void Refuse(ZipProblem problem, const QString& reason) {
+  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), ArchiveRefusalText(problem, reason));
+}
 
 bool ExistsAnyCase(const QString& folder, const QString& name) {
   return !folder.isEmpty() && QFileInfo::exists(ResolveCaseInsensitive(IncludeBackslash(folder) + name));
@@ -48,10 +51,10 @@ bool ExistsAnyCase(const QString& folder, const QString& name) {
 
 QString JpgName(const QString& name) { return QFileInfo(name).completeBaseName() + QStringLiteral(".jpg"); }
 
-// A picture of a tour or of the author.
-constexpr qint64 kPictureMemberLimit = qint64(16) * 1024 * 1024;
-// The preview and the map of one tour together.
-constexpr qint64 kTourPicturesBytes = qint64(2) * 1024 * 1024;
+// What the pictures of an archive may unpack to beyond kPicturePackedRatio
+// times what they take packed: flat pictures (a white map, a preview of a
+// few lines) pack far better than photos.
+constexpr qint64 kPicturesSpare = qint64(8) * 1024 * 1024;
 // Author, address, date, region and a comment.
 constexpr qint64 kSignatureMemberLimit = 64 * 1024;
 
@@ -109,8 +112,7 @@ const QString kImportKind = QStringLiteral("import");
 
 JournalEntry ImportEntry(const QString& path, const QString& indexPath, const QString& setName, qint64 size,
                          qint64 time) {
-  return {path, QStringList{kImportKind, indexPath, setName, QString::number(size), QString::number(time)}.join(
-                    u'\n')};
+  return {path, QStringList{kImportKind, indexPath, setName, QString::number(size), QString::number(time)}.join(u'\n')};
 }
 
 // The files an import put into the user's folders, noted in the journal of
@@ -160,6 +162,13 @@ bool SetWithoutProfiles(const QList<ZipEntryInfo>& entries) {
   return set && set->uncompressedSize >= FirstTourOffset + TourRecordSize;
 }
 
+// Names the members the unpacking passed over, each with its reason.
+void SaySkipped(const QStringList& reasons) {
+  if (reasons.isEmpty()) return;
+  Inform(QStringLiteral("\rFolgende Einträge des Archivs wurden übergangen:\r\n") +
+         reasons.join(QStringLiteral("\r\n")));
+}
+
 // Said of an archive whose set finds no profile, judged from its directory
 // or after unpacking.
 void SayNoProfiles() {
@@ -169,10 +178,7 @@ void SayNoProfiles() {
 
 }  // namespace
 
-QString CorruptArchiveText(const QString& reason) {
-  const QString text = QStringLiteral("Zip-Archiv korrupt!");
-  return reason.isEmpty() ? text : text + QStringLiteral("\r\n") + reason;
-}
+QString CorruptArchiveText(const QString& reason) { return ZipRefusalText(ZipProblem::Damaged, reason); }
 
 QString ArchiveDirectoryRefusal(const QList<ZipEntryInfo>& entries, bool ok, QString* name) {
   if (name) name->clear();
@@ -194,7 +200,7 @@ QString ArchiveDirectoryRefusal(const QList<ZipEntryInfo>& entries, bool ok, QSt
   return {};
 }
 
-ZipLimits RecordSetArchiveLimits() {
+ZipLimits RecordSetArchiveLimits(const QList<ZipEntryInfo>& entries) {
   ZipLimits limits;
   limits.MemberLimit = [](const QString& name) -> qint64 {
     const QString bare = BareFileName(name);
@@ -202,50 +208,72 @@ ZipLimits RecordSetArchiveLimits() {
     if (IsRecordSetMember(bare)) return kZipMaxMemberBytes;
     if (IsProfileMember(bare)) return MaxProfileFileBytes;
     if (IsSignatureMember(bare)) return kSignatureMemberLimit;
-    return kPictureMemberLimit;
+    // A map may be a photo of any size: its head and its packing bound it.
+    return kZipMaxMemberBytes;
   };
   limits.KindOf = [](const QString& name) {
     const QString bare = BareFileName(name);
     if (IsRecordSetMember(bare) || IsSignatureMember(bare)) return QString();
     return IsProfileMember(bare) ? QStringLiteral("Profildateien") : QStringLiteral("Bilder");
   };
-  limits.KindTotals = [](const QList<ZipEntryInfo>& entries) {
-    // A set names at most one profile per record, and each tour brings a
-    // preview and a map beside the author's picture. An archive without a
-    // set (single tours) holds as many tours as profiles.
+  limits.KindTotals = [](const QList<ZipEntryInfo>& all) {
+    // A set names at most one profile per record. An archive without a set
+    // (single tours) holds as many tours as profiles. The pictures are
+    // bound by what the archive carries of them, not by what the set or
+    // the directory declares.
     qint64 tours = 0;
     qint64 profiles = 0;
+    qint64 picturesPacked = 0;
     bool anySet = false;
-    for (const ZipEntryInfo& entry : entries) {
+    for (const ZipEntryInfo& entry : all) {
       if (IsProfileMember(entry.name)) ++profiles;
-      if (!IsRecordSetMember(entry.name)) continue;
+      if (!IsRecordSetMember(entry.name)) {
+        if (!IsProfileMember(entry.name) && !IsSignatureMember(entry.name))
+          picturesPacked += std::max<qint64>(0, entry.compressedSize);
+        continue;
+      }
       anySet = true;
       tours = std::max(
           tours, (std::max<qint64>(0, entry.uncompressedSize - FirstTourOffset) + TourRecordSize - 1) / TourRecordSize);
     }
     if (!anySet) tours = profiles;
     return QHash<QString, qint64>{{QStringLiteral("Profildateien"), tours * MaxProfileFileBytes},
-                                  {QStringLiteral("Bilder"), tours * kTourPicturesBytes + kPictureMemberLimit}};
+                                  {QStringLiteral("Bilder"), kPicturePackedRatio * picturesPacked + kPicturesSpare}};
   };
+  // The pictures the import takes: each profile's preview and map, and the
+  // author's. Whatever else lies in the archive (a stray "Thumbs.db") is
+  // passed over unless it is a picture.
+  QSet<QString> tourPictures{QString::fromLatin1(kAuthorPictureFileName).toLower()};
+  for (const ZipEntryInfo& entry : entries) {
+    if (!IsProfileMember(entry.name)) continue;
+    const QString jpg = JpgName(BareFileName(entry.name)).toLower();
+    tourPictures << jpg << QLatin1Char('m') + jpg;
+  }
   // Whatever is no set, profile or signature must be a picture, and is
-  // judged as one before it is written.
-  limits.CheckHead = [](const QString& name, const QByteArray& head) {
+  // judged as one before it is written; an empty one is passed over.
+  limits.CheckHead = [tourPictures](const QString& name, const QByteArray& head) {
     const QString bare = BareFileName(name);
     if (IsRecordSetMember(bare) || IsProfileMember(bare) || IsSignatureMember(bare)) return ZipHeadVerdict();
-    return PictureMemberVerdict(name, head);
+    const bool tourPicture = tourPictures.contains(bare.toLower());
+    return PictureMemberVerdict(name, head,
+                                tourPicture && !head.isEmpty() ? PictureUse::Required : PictureUse::Optional);
   };
   return limits;
 }
 
-QString ArchiveRefusal(const QString& archive, QList<ZipEntryInfo>& entries, QString* name) {
+QString ArchiveRefusal(const QString& archive, QList<ZipEntryInfo>& entries, QString* name, ZipProblem* problem) {
   if (name) name->clear();
+  if (problem) *problem = ZipProblem::None;
   const ZipJudgement judgement = JudgeZipArchive(archive, RecordSetArchiveLimits(), &entries);
   if (judgement.Problem == ZipProblem::None) return {};
   // No directory at all is no archive: "without entries", as before.
   if (judgement.Problem == ZipProblem::Damaged && entries.isEmpty()) return {};
   if (name) *name = judgement.Member;
+  if (problem) *problem = judgement.Problem;
   return judgement.Text();
 }
+
+QString ArchiveRefusalText(ZipProblem problem, const QString& reason) { return ZipRefusalText(problem, reason); }
 
 QString ArchiveExtractionRefusal(const PrivateZipExtraction& extraction) {
   switch (extraction.Problem()) {
@@ -282,7 +310,7 @@ bool IsRecordSetMember(const QString& name) {
 ArchiveInspection InspectImportArchive(const QString& archive, const QString& prefix, const QString& tempFolder) {
   ArchiveInspection inspection;
   QList<ZipEntryInfo> entries;
-  const QString refusal = ArchiveRefusal(archive, entries, &inspection.Name);
+  const QString refusal = ArchiveRefusal(archive, entries, &inspection.Name, &inspection.Problem);
   inspection.EntryCount = int(entries.size());
   if (entries.isEmpty() && refusal.isEmpty()) return inspection;
   if (!refusal.isEmpty()) {
@@ -348,7 +376,7 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
                             QStringLiteral("\rZip-Datei enthält keine Einträge"));
       return result;
     case ArchiveCheck::Unsafe:
-      Corrupt(inspection.Reason);
+      Refuse(inspection.Problem, inspection.Reason);
       return result;
     case ArchiveCheck::Exists:
       PlayWarningSound();
@@ -379,7 +407,7 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   // Each profile is read as soon as it is unpacked: the first one that does
   // not read stops the unpacking, and nothing of the archive stays.
   std::optional<ProfileFileCheck> profileCheck(std::in_place);
-  ZipLimits limits = RecordSetArchiveLimits();
+  ZipLimits limits = RecordSetArchiveLimits(ListZipEntryInfos(archive));
   limits.CheckMember = ProfileMemberCheck(*profileCheck);
   temp.SetLimits(limits);
   if (progress.Start) progress.Start(inspection.EntryCount, inspection.TotalBytes);
@@ -400,10 +428,11 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
       Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                             QStringLiteral("\rDas Archiv konnte nicht entpackt werden:\r\n") + temp.Error());
     else
-      Corrupt(ArchiveExtractionRefusal(temp));
+      Refuse(temp.Problem(), ArchiveExtractionRefusal(temp));
     return result;
   }
   result.Extracted = int(temp.Extracted().size());
+  result.Skipped = temp.Skipped();
 
   for (const QString* folder :
        {&Options.DatasFolder, &Options.PreviewFolder, &Options.MapPictureFolder, &Options.ProfileFolder})
@@ -421,6 +450,7 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
     }
   if (setName.isEmpty()) {
     Options.RecordSetFresh = true;
+    SaySkipped(result.Skipped);
     Inform(QStringLiteral("Dateien extrahiert = ") + QString::number(result.Extracted));
     return result;
   }
@@ -563,14 +593,13 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   QList<JournalEntry> entries;
   for (const PlannedMove& move : moves) {
     const QFileInfo source(move.Source);
-    entries << ImportEntry(move.Target, indexPath, setName, source.size(),
-                           source.lastModified().toMSecsSinceEpoch());
+    entries << ImportEntry(move.Target, indexPath, setName, source.size(), source.lastModified().toMSecsSinceEpoch());
   }
   entries << ImportEntry(target, indexPath, setName, out.device()->size(), -1);
   if (!imported.Note(entries)) {
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                          QStringLiteral("Der Datensatz ") + setName +
-                              QStringLiteral(" wurde nicht importiert: ") + TemporaryJournalError());
+                          QStringLiteral("Der Datensatz ") + setName + QStringLiteral(" wurde nicht importiert: ") +
+                              TemporaryJournalError());
     return failed();
   }
   for (const PlannedMove& move : moves) {
@@ -625,6 +654,7 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   if (hooks.AtStep) hooks.AtStep(ImportStep::Indexed);
   result.Imported = true;
   Options.RecordSetFresh = true;
+  SaySkipped(result.Skipped);
   Inform(QStringLiteral("Dateien extrahiert = ") + QString::number(result.Extracted));
   return result;
 }

@@ -35,8 +35,9 @@ enum class ArchiveCheck {
 };
 struct ArchiveInspection {
   ArchiveCheck Result = ArchiveCheck::Unreadable;
-  QString Name;    // the member in the way (Exists, Unsafe)
-  QString Reason;  // why an Unsafe archive is refused (German)
+  QString Name;                           // the member in the way (Exists, Unsafe)
+  QString Reason;                         // why an Unsafe archive is refused (German)
+  ZipProblem Problem = ZipProblem::None;  // and of which kind
   int EntryCount = 0;
   qint64 TotalBytes = 0;
 };
@@ -44,15 +45,21 @@ struct ArchiveInspection {
 // The refusal of an archive that cannot be imported: "Zip-Archiv korrupt!"
 // and, on the next line, the reason.
 QString CorruptArchiveText(const QString& reason);
+// The refusal for a problem of the unpacking: a limit ("Zip-Archiv wird
+// nicht entpackt!" and the reason, which names the member and the limit)
+// never calls the archive corrupt; anything else is CorruptArchiveText.
+QString ArchiveRefusalText(ZipProblem problem, const QString& reason);
 // What the members of a record-set archive may unpack to, by kind: the set
 // file, profile files, pictures, the signature; anything else as a picture.
 // Together the profiles may take what the tours of the largest set can name
-// (the profiles themselves in an archive without a set), the pictures what
-// a preview and a map of each of those tours take in a real set, and one
-// large picture more (the author's). Anything else must be a picture (JPEG,
-// PNG, BMP or GIF by its first bytes; a BMP no longer than its header
-// declares), judged before it is written.
-ZipLimits RecordSetArchiveLimits();
+// (the profiles themselves in an archive without a set), the pictures
+// kPicturePackedRatio times what they take packed and a few MB more. Each
+// picture is judged by its head before it is written (PictureMemberVerdict):
+// the previews and maps of the profiles among entries (the archive's
+// directory) and the author's picture must be pictures unless they are
+// empty; an empty member, or any other that is no picture at all, is passed
+// over.
+ZipLimits RecordSetArchiveLimits(const QList<ZipEntryInfo>& entries = {});
 // Why an archive's directory (as ListZipEntryInfos read it, ok its flag)
 // refuses it: a damaged directory, a member name that would lead out of the
 // folder or a link, or a declared size or count over the unpacking limits.
@@ -61,7 +68,8 @@ QString ArchiveDirectoryRefusal(const QList<ZipEntryInfo>& entries, bool ok, QSt
 // The same judged on the archive itself against RecordSetArchiveLimits(),
 // which also refuses members that share their data; entries gets the
 // directory's entries.
-QString ArchiveRefusal(const QString& archive, QList<ZipEntryInfo>& entries, QString* name = nullptr);
+QString ArchiveRefusal(const QString& archive, QList<ZipEntryInfo>& entries, QString* name = nullptr,
+                       ZipProblem* problem = nullptr);
 // Why an unpacking stopped, for the refusal.
 QString ArchiveExtractionRefusal(const PrivateZipExtraction& extraction);
 // Judges an archive for import (the checks of the archive choice) against
@@ -93,6 +101,7 @@ struct ImportResult {
   int ProfilesMoved = 0;
   bool Incomplete = false;
   QStringList NewProfileNames;  // in record order
+  QStringList Skipped;          // why members were passed over (named to the user)
 };
 
 // The import of "Importieren" for the archive (already chosen) on date.

@@ -296,7 +296,11 @@ void TFormArchiv::FlatButton2Click() {
       extraction_->Rejected().isEmpty() && extraction_->Extracted().size() == 1;
   if (!extracted) {
     MainWindow().SetCursor(CursorShape::Default);
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), kCorrupt);
+    // A limit names the entry and the limit; it does not call the archive
+    // corrupt.
+    const ZipProblem problem = extraction_->Problem();
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          ZipProblemIsLimit(problem) ? ZipRefusalText(problem, extraction_->Error()) : kCorrupt);
     return;
   }
   const QString path = extraction_->Extracted().first();

@@ -1,5 +1,6 @@
 #include "support/record_set_fixture.h"
 
+#include "model/pictures.h"
 #include "model/profile_file.h"
 #include "model/time_utils.h"
 #include "platform/atomic_file.h"
@@ -9,6 +10,7 @@
 #include "support/profile_files.h"
 #include "support/test_images.h"
 #include "support/test_paths.h"
+#include "support/user_folders.h"
 #include "support/zip_bombs.h"
 #include "tourdb/exchange/import_export_page.h"
 #include "tourdb/exchange/record_set_export.h"
@@ -16,15 +18,15 @@
 #include "tourdb/exchange/signature.h"
 #include "tourdb/exchange/signature_dialog.h"
 #include "tourdb/frame/tour_database_window.h"
+#include "tourdb/pictures/map_page.h"
 #include "tourdb/store/record_set_index.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QLabel>
-#include <QSet>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
@@ -32,7 +34,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -105,18 +109,7 @@ class RecordSetExchangeTest : public RecordSetFixture {
   }
 
   // The folders of one user below the temporary tree.
-  void UseUser(const QString& user) {
-    const QString base = dir.path() + QLatin1Char('/') + user + QLatin1Char('/');
-    Options.BaseFolder = base;
-    Options.DatasFolder = base + QStringLiteral("datas/");
-    Options.PreviewFolder = Options.DatasFolder + QStringLiteral("datapic/");
-    Options.MapPictureFolder = Options.DatasFolder + QStringLiteral("mappic/");
-    Options.ProfileFolder = base + QStringLiteral("kvq/");
-    Options.WorkFolder = base + QStringLiteral("work/");
-    for (const QString* folder : {&Options.DatasFolder, &Options.PreviewFolder, &Options.MapPictureFolder,
-                                  &Options.ProfileFolder, &Options.WorkFolder})
-      QDir().mkpath(*folder);
-  }
+  void UseUser(const QString& user) { UseUserFolders(dir.path() + QLatin1Char('/') + user + QLatin1Char('/')); }
 
   static void Put(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -176,6 +169,23 @@ class RecordSetExchangeTest : public RecordSetFixture {
     const QString archive = dir.filePath(QStringLiteral("crafted%1.zip").arg(++crafted));
     EXPECT_TRUE(CreateZipArchive(archive, members, 9));
     return archive;
+  }
+
+  // A click on a button of the import/export page of a new tour database
+  // window, whose open dialog then chooses archive.
+  void ClickWithArchive(QPushButton* TImportExportPage::*button, const QString& archive) {
+    TFormTourenDaten window;
+    auto* page = dynamic_cast<TImportExportPage*>(window.Page(TourDbPage::IMEX));
+    ASSERT_NE(page, nullptr);
+    dialogs.files.enqueue(archive);
+    QTest::mouseClick(page->*button, Qt::LeftButton);
+  }
+
+  // Every message shown so far, by its text.
+  QStringList MessageTexts() const {
+    QStringList texts;
+    for (const auto& shown : dialogs.messages) texts << shown.text;
+    return texts;
   }
 
   QStringList sent;
@@ -484,7 +494,7 @@ TEST_F(RecordSetExchangeTest, CraftedArchivesAreRefusedWithNothingWritten) {
     const ImportResult result = ImportRecordSetArchive(c.archive, QDate(2026, 3, 5), {});
     EXPECT_FALSE(result.Imported);
     ASSERT_FALSE(dialogs.messages.isEmpty());
-    EXPECT_EQ(dialogs.messages.last().text, c.message);
+    EXPECT_EQ(dialogs.messages.last().text.toStdString(), c.message.toStdString());
     EXPECT_EQ(Snapshot(dir.path()), before);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("evil"))));
     QFile::remove(c.archive);
@@ -692,9 +702,11 @@ TEST_F(RecordSetExchangeTest, ArchivesThatUnpackToFarMoreAreRefusedWithNothingLe
        tenGigabytes,
        {{"Bombe.dat"}},
        profile,
-       CorruptArchiveText(QStringLiteral("Der Eintrag 'Bombe.dat' ist entpackt zu groß (mehr als 256 MB)."))},
+       QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nDer Eintrag 'Bombe.dat' ist entpackt zu groß (mehr als 256 "
+                      "MB).")},
       {"ten entries sharing one 1 GB stream", oneGigabyte, shared, profile,
-       CorruptArchiveText(QStringLiteral("Der Eintrag 'Bombe0.dat' ist entpackt zu groß (mehr als 256 MB)."))},
+       QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nDer Eintrag 'Bombe0.dat' ist entpackt zu groß (mehr als "
+                      "256 MB).")},
       // The header claims 100 MB of the ten gigabytes: the inflating stops
       // there and the checksum gives it away.
       {"10 GB behind a small size",
@@ -719,7 +731,7 @@ TEST_F(RecordSetExchangeTest, ArchivesThatUnpackToFarMoreAreRefusedWithNothingLe
     const ImportCost cost = MeasuredImport(archive, scratch);
     EXPECT_FALSE(cost.result.Imported);
     ASSERT_FALSE(dialogs.messages.isEmpty());
-    EXPECT_EQ(dialogs.messages.last().text, c.message);
+    EXPECT_EQ(dialogs.messages.last().text.toStdString(), c.message.toStdString());
     EXPECT_LT(cost.memory, 200 * 1024 * 1024);
     EXPECT_EQ(Snapshot(dir.path()), before);
     EXPECT_TRUE(QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
@@ -759,4 +771,160 @@ TEST_F(RecordSetExchangeTest, AnArchiveOfTwentyThousandMembersImportsWhole) {
       DecodeTourRecord(ReadBytes(SetPath(QStringLiteral("Gross.dat"))), FirstTourOffset + 6665 * TourRecordSize, last));
   EXPECT_EQ(last.ProfileName, QStringLiteral("I53T06665.kvq"));
   EXPECT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), QStringList{"Gross.dat"});
+}
+
+namespace {
+
+const QStringList kPhotoTours{QStringLiteral("Tour_Alpen_2010.kvq"), QStringLiteral("Berg.kvq"),
+                              QStringLiteral("Harz.kvq"), QStringLiteral("Eifel.kvq")};
+
+}  // namespace
+
+// Berge.dat of four tours as a user keeps it: Tour_Alpen_2010 and Eifel with
+// photos linked as their maps on the map page and previews of photo size
+// saved as the program saves previews, Berg with a larger photo as its map
+// and an empty preview file, Harz without pictures; exported on the page and
+// imported there by another user.
+TEST_F(RecordSetExchangeTest, ExportedSetsWithPhotoSizedPicturesImportForAnotherUserWithEmptyFilesPassedOver) {
+  QList<TTourRecord> tours;
+  for (const QString& name : kPhotoTours) tours << Tour(name, 20.0, QStringLiteral("02:00:00"));
+  WriteSet(tours, QStringLiteral("Berge.dat"));
+  WriteIndex({QStringLiteral("Berge.dat")});
+  for (const QString& name : kPhotoTours)
+    Put(Options.ProfileFolder + name, ProfileBytes(QFileInfo(name).completeBaseName()));
+  // The maps: photos of 3600 x 2700 points, linked on the map page; Berg's
+  // of 4600 x 3450 points beyond 16 MB.
+  const QString photo = dir.filePath(QStringLiteral("Karte.jpg"));
+  const QString large = dir.filePath(QStringLiteral("Gross.jpg"));
+  ASSERT_TRUE(PhotoImage(3600, 2700, 7).save(photo, "JPG", 97));
+  ASSERT_TRUE(PhotoImage(4600, 3450, 5).save(large, "JPG", 98));
+  const QByteArray map = ReadBytes(photo);
+  ASSERT_GT(map.size(), 8 << 20);
+  ASSERT_GT(ReadBytes(large).size(), 16 << 20);
+  {
+    TFormTourenDaten window;
+    auto* mapPage = dynamic_cast<TMapPage*>(window.Page(TourDbPage::Karte));
+    ASSERT_NE(mapPage, nullptr);
+    for (const QString& tour : {kPhotoTours[0], kPhotoTours[1], kPhotoTours[3]}) {
+      Options.ProfileFileName = tour;
+      const QString chosen = tour == kPhotoTours[1] ? large : photo;
+      MapPage().ChooseMapPicture = [&chosen] { return chosen; };
+      ASSERT_TRUE(mapPage->LinkMapPictureFile());
+    }
+    MapPage().ChooseMapPicture = {};
+  }
+  const QString mapFile = Options.MapPictureFolder + QStringLiteral("MTour_Alpen_2010.jpg");
+  ASSERT_EQ(ReadBytes(mapFile), map);
+  // The previews as the tour database saves them, at the size of a photo.
+  const QString previewFile = Options.PreviewFolder + QStringLiteral("Tour_Alpen_2010.jpg");
+  ASSERT_TRUE(SaveJpegFallback(PhotoImage(3600, 2700, 11), previewFile, 97));
+  const QByteArray preview = ReadBytes(previewFile);
+  ASSERT_GT(preview.size(), 8 << 20);
+  ASSERT_TRUE(QFile::copy(previewFile, Options.PreviewFolder + QStringLiteral("Eifel.jpg")));
+  Put(Options.PreviewFolder + QStringLiteral("Berg.jpg"), QByteArray());
+
+  // "Export" on the page, with the author's picture a photo too.
+  TFormSigEin::SetShowHook([](TFormSigEin& dialog) {
+    dialog.Edit1->setText(QStringLiteral("Anna"));
+    dialog.Edit2->setText(QStringLiteral("anna@example.org"));
+    dialog.Edit5->setText(QStringLiteral("Alpen"));
+    dialog.Memo1->setPlainText(QStringLiteral("Vier Touren"));
+    dialog.Button1Click();
+  });
+  QString archive;
+  {
+    TFormTourenDaten window;
+    auto* page = dynamic_cast<TImportExportPage*>(window.Page(TourDbPage::IMEX));
+    ASSERT_NE(page, nullptr);
+    page->ComboBox2->clear();
+    page->ComboBox2->addItem(QStringLiteral("Berge.dat"));
+    page->Prevcheck->setChecked(true);
+    QTest::mouseClick(page->BImExport, Qt::LeftButton);
+    archive = Options.WorkFolder + QStringLiteral("Exporte/Berge.zip");
+  }
+  ASSERT_TRUE(ListZipEntries(archive).contains(QStringLiteral("MTour_Alpen_2010.jpg")));
+  ASSERT_TRUE(ListZipEntries(archive).contains(QStringLiteral("Berg.jpg")));
+
+  // Another user imports it on the page.
+  UseUser(QStringLiteral("neu"));
+  WriteIndex({QStringLiteral("Eigene.dat")});
+  dialogs.messages.clear();
+  ClickWithArchive(&TImportExportPage::BImImport, archive);
+  const QStringList texts = MessageTexts();
+  ASSERT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), (QStringList{"Eigene.dat", "Berge.dat"}))
+      << texts.join(QLatin1Char('|')).toStdString();
+  const QByteArray set = ReadBytes(SetPath(QStringLiteral("Berge.dat")));
+  QStringList names;
+  TTourRecord record;
+  for (int offset = FirstTourOffset; DecodeTourRecord(set, offset, record); offset += TourRecordSize)
+    names << record.ProfileName;
+  ASSERT_EQ(names.size(), 4);
+  const QString alpen = QFileInfo(names[0]).completeBaseName();
+  const QString berg = QFileInfo(names[1]).completeBaseName();
+  const QString eifel = QFileInfo(names[3]).completeBaseName();
+  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QLatin1Char('M') + alpen + QStringLiteral(".jpg")), map);
+  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QLatin1Char('M') + eifel + QStringLiteral(".jpg")), map);
+  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QLatin1Char('M') + berg + QStringLiteral(".jpg")), ReadBytes(large));
+  EXPECT_EQ(ReadBytes(Options.PreviewFolder + alpen + QStringLiteral(".jpg")), preview);
+  EXPECT_EQ(ReadBytes(Options.PreviewFolder + eifel + QStringLiteral(".jpg")), preview);
+  for (const QString& name : names) EXPECT_TRUE(QFileInfo::exists(Options.ProfileFolder + name)) << name.toStdString();
+  // The empty preview was passed over, and the user is told.
+  EXPECT_FALSE(QFileInfo::exists(Options.PreviewFolder + berg + QStringLiteral(".jpg")));
+  EXPECT_EQ(QDir(Options.PreviewFolder).entryList(QDir::Files).size(), 2);
+  EXPECT_TRUE(texts.contains(QStringLiteral(
+      "\rFolgende Einträge des Archivs wurden übergangen:\r\nDer Eintrag 'Berg.jpg' des Archivs ist leer.")))
+      << texts.join(QLatin1Char('|')).toStdString();
+
+  // "Signatur einsehen" shows the archive's signature.
+  bool shown = false;
+  TFormSigEin::SetShowHook([&shown](TFormSigEin& dialog) { shown = dialog.Edit1->text() == QLatin1String("Anna"); });
+  dialogs.messages.clear();
+  ClickWithArchive(&TImportExportPage::BImSig, archive);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
+}
+
+// An archive as the earlier version wrote it: whatever lay in its work folder
+// went along (the system's thumbnail cache, the archive being built).
+TEST_F(RecordSetExchangeTest, StrayFilesOfAnEarlierVersionsArchiveArePassedOverAndNamed) {
+  const QList<TTourRecord> tours = WriteFixtureSet();
+  QList<ZipSource> members;
+  for (const TTourRecord& tour : tours) {
+    const QString stem = QFileInfo(tour.ProfileName).completeBaseName();
+    members << ZipSource{tour.ProfileName, Options.ProfileFolder + tour.ProfileName, {}}
+            << ZipSource{stem + QStringLiteral(".jpg"), Options.PreviewFolder + stem + QStringLiteral(".jpg"), {}}
+            << ZipSource{QLatin1Char('M') + stem + QStringLiteral(".jpg"),
+                         Options.MapPictureFolder + QLatin1Char('M') + stem + QStringLiteral(".jpg"),
+                         {}};
+  }
+  members << ZipSource{QStringLiteral("Berge.dat"), SetPath(QStringLiteral("Berge.dat")), {}}
+          << ZipSource{QStringLiteral("Trailvex.sig"), QString(),
+                       "Anna\tanna@example.org\t01.03.2009\tAlpen\r\nAlt\r\n"}
+          << ZipSource{QStringLiteral("Thumbs.db"), QString(),
+                       QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(4000, '\x01')}
+          << ZipSource{QStringLiteral("Berge.zip"), QString(), QByteArray("PK\x03\x04\x14\0\0\0", 8)};
+  const QString archive = dir.filePath(QStringLiteral("Berge.zip"));
+  ASSERT_TRUE(CreateZipArchive(archive, members, 9));
+
+  UseUser(QStringLiteral("neu"));
+  WriteIndex({QStringLiteral("Eigene.dat")});
+  dialogs.messages.clear();
+  const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), ImportHooks());
+  ASSERT_TRUE(result.Imported) << (dialogs.messages.isEmpty() ? std::string()
+                                                              : dialogs.messages.last().text.toStdString());
+  EXPECT_EQ(result.ProfilesMoved, 2);
+  EXPECT_EQ(ReadBytes(Options.MapPictureFolder + QStringLiteral("MI53Berg.jpg")), JpegLike("map Berg"));
+  const QStringList texts = MessageTexts();
+  EXPECT_TRUE(
+      texts.contains(QStringLiteral("\rFolgende Einträge des Archivs wurden übergangen:\r\n"
+                                    "Der Eintrag 'Thumbs.db' des Archivs ist kein Bild (JPEG, PNG, BMP oder GIF).\r\n"
+                                    "Der Eintrag 'Berge.zip' des Archivs ist kein Bild (JPEG, PNG, BMP oder GIF).")))
+      << texts.join(QLatin1Char('|')).toStdString();
+  // Nothing of them is anywhere in the user's folders.
+  QDirIterator it(Options.BaseFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString name = QFileInfo(it.next()).fileName();
+    EXPECT_NE(name, QStringLiteral("Thumbs.db"));
+    EXPECT_NE(name, QStringLiteral("Berge.zip"));
+  }
 }

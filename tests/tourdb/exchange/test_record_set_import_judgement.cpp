@@ -65,6 +65,44 @@ class RecordSetImportJudgementTest : public RecordSetFixture {
     return archive;
   }
 
+  // Fremd.zip: twenty tours T100..T119 with readable profiles and their
+  // set; the first pictures of them carry a preview of chunk, each in a
+  // stream of its own.
+  QString ToursWithPictures(const QByteArray& chunk, int pictures) {
+    QList<TTourRecord> tours;
+    QList<QByteArray> previews;
+    QList<PlainMember> plain;
+    for (int i = 0; i < 20; ++i) {
+      const QString stem = QStringLiteral("T%1").arg(100 + i);
+      tours << Tour(stem + QStringLiteral(".kvq"), 1.0, QStringLiteral("00:10:00"));
+      if (i < pictures) previews << (stem + QStringLiteral(".jpg")).toLatin1();
+      plain << PlainMember{(stem + QStringLiteral(".kvq")).toLatin1(), Deflated(ProfileText(SmallProfileLines(stem)))};
+    }
+    plain.prepend(PlainMember{"Fremd.dat", SetBytes(TotalsOf(tours), tours)});
+    const QString archive = dir.filePath(QStringLiteral("Fremd.zip"));
+    EXPECT_TRUE(WriteRepeatedMembersArchive(archive, DeflateRepeated(chunk, 1), previews, plain));
+    return archive;
+  }
+
+  // Imports archive, which must be refused with message, leave the user's
+  // folders as they were and no unpacking folder, and have written less
+  // than writtenBound bytes on its way (where the system tells).
+  void ExpectRefusedLeavingNothing(const QString& archive, const QString& message, qint64 writtenBound) {
+    const auto before = Snapshot(Options.BaseFolder);
+    dialogs.messages.clear();
+    const qint64 writtenBefore = WrittenBytes();
+    const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks_);
+    const qint64 written = WrittenBytes() - writtenBefore;
+    EXPECT_FALSE(result.Imported);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().text.toStdString(), message.toStdString());
+    EXPECT_EQ(Snapshot(Options.BaseFolder), before);
+    EXPECT_TRUE(UnpackFoldersLeft().isEmpty());
+    if (writtenBefore >= 0) {
+      EXPECT_LT(written, writtenBound);
+    }
+  }
+
   QStringList UnpackFoldersLeft() const {
     return QDir(unpackParent_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   }
@@ -94,7 +132,8 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
       // A profile beyond what 55,000 samples can fill.
       {"oversized profile",
        [&bomb] { return WriteBombArchive(bomb, DeflateRepeated(QByteArray(1 << 20, 'x'), 60), {{"Fremd.kvq"}}); },
-       QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag 'Fremd.kvq' ist entpackt zu groß (mehr als 55 MB).")},
+       QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nDer Eintrag 'Fremd.kvq' ist entpackt zu groß (mehr als 55 "
+                      "MB).")},
       // Forty profiles the set names, each of 1 MB zeros in a stream of its
       // own: each small enough to escape a ratio of its own, together a
       // thousand times what they take packed.
@@ -109,7 +148,8 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
          return WriteRepeatedMembersArchive(bomb, DeflateRepeated(QByteArray(1 << 20, '\0'), 1), names,
                                             {{"Fremd.dat", SetBytes(TotalsOf(tours), tours)}});
        },
-       QStringLiteral("Zip-Archiv korrupt!\r\nDas Archiv ist zu stark gepackt (entpackt mehr als das 100fache).")},
+       QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nMit dem Eintrag 'T112.kvq' ist das Archiv zu stark gepackt "
+                      "(entpackt mehr als das 100fache).")},
       // Sixteen members of zeros, each of its own stream, expanding a thousand times.
       {"zeros of their own",
        [&bomb] {
@@ -119,10 +159,10 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
          members << ZipSource{QStringLiteral("A.kvq"), QString(), "profile"};
          return CreateZipArchive(bomb, members, 9);
        },
-       QStringLiteral("Zip-Archiv korrupt!\r\nDer Eintrag 'T0.jpg' ist zu stark gepackt (entpackt mehr als das "
-                      "100fache).")},
-      // Two tours, and pictures of 8 MB each that begin as JPEGs do: more
-      // than the preview and map of two tours and one large picture take.
+       QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nDer Eintrag 'T0.jpg' ist zu stark gepackt (entpackt mehr "
+                      "als das 100fache).")},
+      // Two tours, and pictures of 8 MB each that begin as JPEGs do: far
+      // more than pictures take that the archive carries packed to 1/95.
       {"pictures beyond what the tours' pictures take",
        [&bomb] {
          QList<TTourRecord> tours;
@@ -133,7 +173,8 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
              bomb, DeflateRepeated(chunk, 8), {"T0.jpg", "MT0.jpg", "T1.jpg"},
              {{"Fremd.dat", SetBytes(TotalsOf(tours), tours)}, {"T0.kvq", Deflated(ProfileText(SmallProfileLines()))}});
        },
-       QStringLiteral("Zip-Archiv korrupt!\r\nDie Bilder des Archivs sind entpackt zu groß (mehr als 20 MB).")},
+       QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nMit dem Eintrag 'MT0.jpg' sind die Bilder des Archivs "
+                      "entpackt zu groß (mehr als 10 MB).")},
       // A signature is a few lines.
       {"oversized signature",
        [&bomb] {
@@ -143,8 +184,8 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
                                   {QStringLiteral("Trailvex.sig"), QString(), QByteArray(100 * 1024, 'x')}},
                                  9);
        },
-       QStringLiteral(
-           "Zip-Archiv korrupt!\r\nDer Eintrag 'Trailvex.sig' ist entpackt zu groß (mehr als 65536 Bytes).")},
+       QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nDer Eintrag 'Trailvex.sig' ist entpackt zu groß (mehr als "
+                      "65536 Bytes).")},
       // A set whose tour brings no profile: the import could take nothing.
       {"no profiles",
        [&bomb] {
@@ -166,7 +207,7 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
     EXPECT_FALSE(result.Imported);
     EXPECT_EQ(unpackings_, 0);
     ASSERT_FALSE(dialogs.messages.isEmpty());
-    EXPECT_EQ(dialogs.messages.last().text, c.message);
+    EXPECT_EQ(dialogs.messages.last().text.toStdString(), c.message.toStdString());
     EXPECT_EQ(Snapshot(Options.BaseFolder), before);
     EXPECT_TRUE(UnpackFoldersLeft().isEmpty());
   }
@@ -174,27 +215,14 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
 
 TEST_F(RecordSetImportJudgementTest, TheFirstPictureThatIsNoneStopsTheUnpackingBeforeItIsWritten) {
   WriteIndex({QStringLiteral("Eigene.dat")});
-  // Twenty tours with readable profiles and twenty "pictures" of 1 MB that
-  // expand 95 times: below every ratio and what the tours' pictures may
-  // take, but no picture.
-  const auto hostile = [this](const QByteArray& chunk) {
-    QList<TTourRecord> tours;
-    QList<QByteArray> pictures;
-    QList<PlainMember> plain;
-    for (int i = 0; i < 20; ++i) {
-      const QString stem = QStringLiteral("T%1").arg(100 + i);
-      tours << Tour(stem + QStringLiteral(".kvq"), 1.0, QStringLiteral("00:10:00"));
-      pictures << (stem + QStringLiteral(".jpg")).toLatin1();
-      plain << PlainMember{(stem + QStringLiteral(".kvq")).toLatin1(), Deflated(ProfileText(SmallProfileLines(stem)))};
-    }
-    plain.prepend(PlainMember{"Fremd.dat", SetBytes(TotalsOf(tours), tours)});
-    const QString archive = dir.filePath(QStringLiteral("Fremd.zip"));
-    EXPECT_TRUE(WriteRepeatedMembersArchive(archive, DeflateRepeated(chunk, 1), pictures, plain));
-    return archive;
-  };
+  // Twenty tours with readable profiles, five of them with "pictures" of
+  // 1 MB that expand 95 times: below every ratio and what the pictures the
+  // archive carries may take, but no picture.
+  const auto hostile = [this](const QByteArray& chunk) { return ToursWithPictures(chunk, 5); };
+  // A real BMP's headers, then far more than its pixels take.
+  const QByteArray real = EncodedImage(SolidImage(10, 10, qRgb(20, 90, 160)), "BMP");
   QByteArray bmp = NinetyFiveToOne();
-  // "BM" and a length of 1,000 bytes.
-  bmp.replace(0, 6, QByteArray("BM\xE8\x03\0\0", 6));
+  bmp.replace(0, real.size(), real);
   const struct {
     const char* what;
     QByteArray chunk;
@@ -208,20 +236,46 @@ TEST_F(RecordSetImportJudgementTest, TheFirstPictureThatIsNoneStopsTheUnpackingB
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const QString archive = hostile(c.chunk);
-    const auto before = Snapshot(Options.BaseFolder);
-    dialogs.messages.clear();
-    const qint64 writtenBefore = WrittenBytes();
-    const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks_);
-    const qint64 written = WrittenBytes() - writtenBefore;
-    EXPECT_FALSE(result.Imported);
-    ASSERT_FALSE(dialogs.messages.isEmpty());
-    EXPECT_EQ(dialogs.messages.last().text, CorruptArchiveText(c.reason));
-    EXPECT_EQ(Snapshot(Options.BaseFolder), before);
-    EXPECT_TRUE(UnpackFoldersLeft().isEmpty());
-    // The first of the 20 MB was refused before it took the disk.
-    if (writtenBefore >= 0) {
-      EXPECT_LT(written, 1 << 20);
-    }
+    // The first of the pictures was refused before it took the disk.
+    ExpectRefusedLeavingNothing(archive, CorruptArchiveText(c.reason), 1 << 20);
+  }
+}
+
+// Pictures that begin as pictures do and go on as junk, each a stream of its
+// own that packs far: two beside twenty readable tours, fewer than the
+// pictures an archive carries may unpack to together (many more are refused
+// by that before anything is unpacked).
+TEST_F(RecordSetImportJudgementTest, JunkBehindAPictureSignatureIsRefusedBeforeItIsWritten) {
+  WriteIndex({QStringLiteral("Eigene.dat")});
+  const auto hostile = [this](const QByteArray& chunk) { return ToursWithPictures(chunk, 2); };
+  // A real JPEG's segments up to its pixels, with the frame of a photo of
+  // 3000 x 2250 points, and zeros for pixels.
+  QByteArray frame = EncodedImage(SolidImage(8, 8, qRgb(20, 90, 160)), "JPG");
+  const qsizetype sof = frame.indexOf("\xFF\xC0");
+  const qsizetype sos = frame.indexOf("\xFF\xDA");
+  ASSERT_GT(sof, 0);
+  ASSERT_GT(sos, sof);
+  frame.replace(sof + 5, 4, QByteArray("\x08\xCA\x0B\xB8", 4));
+  frame = frame.left(sos + 2 + ((quint8(frame[sos + 2]) << 8) | quint8(frame[sos + 3])));
+  const struct {
+    const char* what;
+    QByteArray chunk;
+    QString message;
+  } cases[] = {
+      {"a JPEG's first bytes and 2,000,000 zeros", QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(2000000, '\0'),
+       CorruptArchiveText(QStringLiteral("Das Bild 'T100.jpg' des Archivs ist beschädigt (Segment ohne Länge)."))},
+      {"a BMP of 4 GB", QByteArray("BM\xFF\xFF\xFF\xFF", 6) + QByteArray(1 << 20, '\0'),
+       CorruptArchiveText(QStringLiteral("Das Bild 'T100.jpg' des Archivs ist beschädigt (unbekannter Bildkopf)."))},
+      {"a photo's JPEG frame and zeros", frame + QByteArray(3 << 20, '\0'),
+       QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nDas Bild 'T100.jpg' ist entpackt größer als das 8fache "
+                      "seiner gepackten Größe und 1 MB.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString archive = hostile(c.chunk);
+    // Refused with its first picture: what the profiles before it and a
+    // megabyte of the picture take.
+    ExpectRefusedLeavingNothing(archive, c.message, 2 << 20);
   }
 }
 
@@ -242,8 +296,9 @@ TEST_F(RecordSetImportJudgementTest, AnImportThatFailsAtAnyWriteLeavesNoneOfItsF
   const auto before = Snapshot(Options.BaseFolder);
   WriteBudgetReset reset;
   bool imported = false;
-  // From nothing at all up to enough for the set and its index line.
-  for (qint64 budget = 0; budget <= 4000 && !imported; budget += 16) {
+  // From nothing at all up to enough for the pictures, the set and its
+  // index line.
+  for (qint64 budget = 0; budget <= 12000 && !imported; budget += 16) {
     SCOPED_TRACE(budget);
     SetWriteBudgetForTests(budget);
     dialogs.messages.clear();

@@ -289,3 +289,21 @@ TEST_F(ArchiveViewerTest, AnEntryLeadingOutsideIsCorruptAndWritesNothing) {
   EXPECT_TRUE(main_.imports.isEmpty());
   EXPECT_EQ(main_.calls.count(QStringLiteral("ChangeAbfrage")), 0);
 }
+
+// A tour beyond the unpacking's limits is named with the limit; the archive
+// is not called corrupt for it.
+TEST_F(ArchiveViewerTest, ATourBeyondALimitIsNamedWithTheLimitNotCalledCorrupt) {
+  const QString archive = Archive({{QStringLiteral("tour.kvq"), QString(), QByteArray(20 << 20, '\0')}});
+  const QStringList before = FilesBelow(dir_.path());
+  Run(archive, [](TFormArchiv& viewer) {
+    ASSERT_EQ(viewer.RowCount(), 1);
+    QTest::mouseClick(viewer.FlatButton2, Qt::LeftButton);
+    EXPECT_TRUE(viewer.isVisible());
+  });
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0].text.toStdString(),
+            "Zip-Archiv wird nicht entpackt!\r\nDer Eintrag 'tour.kvq' ist zu stark gepackt (entpackt mehr als das "
+            "100fache).");
+  EXPECT_EQ(FilesBelow(dir_.path()), before);
+  EXPECT_TRUE(main_.imports.isEmpty());
+}

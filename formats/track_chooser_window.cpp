@@ -120,8 +120,8 @@ QString NodeTextOf(const GpsTrackEntry& entry, int index, int kind) {
       return tour + QStringLiteral(" (") + XmlUnescapedText(entry.Field1) + QStringLiteral(") -> ") +
              (entry.Field2.isEmpty() ? QStringLiteral("n.v.") : entry.Field2);
     default:
-      return XmlUnescapedText(entry.Key) + QStringLiteral(" (") + DateOf(entry.Field1) + QStringLiteral(", ") + entry.Field2 +
-             DistanceOf(entry.Distance) + QLatin1Char(')');
+      return XmlUnescapedText(entry.Key) + QStringLiteral(" (") + DateOf(entry.Field1) + QStringLiteral(", ") +
+             entry.Field2 + DistanceOf(entry.Distance) + QLatin1Char(')');
   }
 }
 

@@ -157,7 +157,10 @@ TEST_F(CmFileReaderTest, RidingTimeStaysWithinTheDuration) {
     QStringList rows;
     // 60 lines at 19.80 km/h, 0.11 km apart at the 20 s the format counts.
     for (int i = 0; i < 60; ++i)
-      rows << QStringLiteral("%1\t%2\t%3\t1980\t120\t250\t0\t80\t15").arg(i * c.spacing).arg(35400 + i * c.spacing).arg(i * 11);
+      rows << QStringLiteral("%1\t%2\t%3\t1980\t120\t250\t0\t80\t15")
+                  .arg(i * c.spacing)
+                  .arg(35400 + i * c.spacing)
+                  .arg(i * 11);
     ASSERT_TRUE(Read(rows));
     const THRMGenType& info = *RecordingInfo;
     EXPECT_EQ(info.Duration, QString::fromLatin1(c.duration));

@@ -110,10 +110,11 @@ bool ReadCmFile(const ImportLines& Lines) {
         ++heartRateCount;
       }
       b.Speed[count] = s.Speed;
-      if (s.Speed > 2.0) movingSeconds += 20;
+      // A moving line stands for the 20 s before it: the first line has no
+      // time before it.
+      if (s.Speed > 2.0 && count > 0) movingSeconds += 20;
       if (s.Speed > info.MaxSpeed) info.MaxSpeed = s.Speed;
-      if (s.Temperature < info.MinTemperature) info.MinTemperature = float(s.Temperature);
-      if (s.Temperature > info.MaxTemperature) info.MaxTemperature = float(s.Temperature);
+      NoteSampleTemperature(s.Temperature);
       ++count;
     }
   }
@@ -127,6 +128,9 @@ bool ReadCmFile(const ImportLines& Lines) {
   FinishAverages(heartRateCount);
   info.Interval = 20;
   info.Duration = FormatHms(lastElapsed);
+  // Lines closer together than 20 s must not make the riding time longer
+  // than the recording lasts.
+  movingSeconds = std::min(movingSeconds, std::max(lastElapsed, 0));
   info.MovingTime = FormatHms(movingSeconds);
   if (movingSeconds != 0) info.AvgMovingSpeed = info.Distance * 3600.0 / movingSeconds;
   info.AvgSpeed = AverageKmh(info.Distance, lastElapsed);

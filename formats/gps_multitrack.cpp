@@ -554,6 +554,10 @@ void GpsReaderFrame::StepClock(int t) {
   THRMType& b = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
   const int i = Index;
+  // The first stamp starts the clock: the step to the second one is that
+  // sample's own time, as every later sample's is.
+  const bool firstStamp = !TimesSeen;
+  if (firstStamp) PreviousTime = t;
   // A day passes only when the clock falls back by more than an hour; a
   // smaller step back (a repeated or corrected stamp) is no time step at all.
   while (t < PreviousTime - 3600) PreviousTime -= SecondsPerDay;
@@ -583,7 +587,7 @@ void GpsReaderFrame::StepClock(int t) {
     if (Speed > 0) PreviousTime = t;
     if (Speed >= Options.NetTimeLevel) {
       while (LastMovingStamp - 3600 > PreviousTime) LastMovingStamp -= SecondsPerDay;
-      if (LastMovingStamp != 0) MovingSeconds += PreviousTime - LastMovingStamp;
+      if (!firstStamp) MovingSeconds += PreviousTime - LastMovingStamp;
     }
     LastMovingStamp = PreviousTime;
   }
@@ -664,6 +668,9 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
     info.Duration = FormatHms(span);
     info.Distance = Total;
     info.AvgSpeed = AverageKmh(Total, span);
+    // A recording that passed midnight lasts a second less than its clocks
+    // span: the riding time never exceeds the duration shown.
+    if (span >= 0 && MovingSeconds > span) MovingSeconds = span;
     info.MovingTime = FormatHms(MovingSeconds);
     if (MovingSeconds > 0) info.AvgMovingSpeed = AverageKmh(Total, MovingSeconds);
     info.StartTime = b.TimeText[0];

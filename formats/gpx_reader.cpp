@@ -1,6 +1,7 @@
 #include "formats/gpx_reader.h"
 
 #include "formats/gps_track_listing.h"
+#include "formats/import_hand_over.h"
 #include "formats/track_chooser_window.h"
 #include "formats/xml_text.h"
 #include "model/file_utils.h"
@@ -362,6 +363,7 @@ void GpxReader::Extensions(QStringView text) {
   const int i = frame_.Index;
   if (StartsWithLocalTag(text, "atemp>")) {
     b_.Temperature[i] = GpsNumber(ElementValue(text));
+    NoteSampleTemperature(b_.Temperature[i]);
   } else if (StartsWithLocalTag(text, "hr>")) {
     b_.HeartRate[i] = static_cast<uint16_t>(GpsRoundedValue(ElementValue(text), 0, 65535));
   } else if (StartsWithLocalTag(text, "cad>")) {

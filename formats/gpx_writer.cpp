@@ -59,19 +59,17 @@ void AppendName(QStringList& lines, const QString& tourName) {
   }
 }
 
-// A recording read without times carries one clock text on every point
-// (the readers fill "00:00:00"): writing it would stamp every point with one
-// invented moment, so such a track is written without times. Points without
-// a text belong to a recording whose other points have their own.
-bool HasOwnTimes(int lastIndex) {
+}  // namespace
+
+// Points without a text belong to a recording whose other points have their
+// own.
+bool GpxWritesTimes(int lastIndex) {
   if (lastIndex < 1) return true;
   const QString& first = Recording->TimeText[0];
   for (int i = 0; i <= lastIndex; ++i)
     if (Recording->TimeText[i].isEmpty() || Recording->TimeText[i] != first) return true;
   return false;
 }
-
-}  // namespace
 
 // The build number: the part after the version's last dot ("4.0.0.1234" and
 // "4.0.152" give "1234" and "152"), never a second dot in the creator text.
@@ -118,7 +116,7 @@ QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QStrin
     const QDate date = StampDate(RecordingInfo->Date);
     // Times after midnight take the next day: the stamps never run backwards.
     UtcStampClock stamps(date, OffsetHoursOf(date));
-    const bool timed = HasOwnTimes(lastIndex);
+    const bool timed = GpxWritesTimes(lastIndex);
     lines << QStringLiteral(" <trk>");
     AppendName(lines, tourName);
     lines << QStringLiteral("   <trkseg>");

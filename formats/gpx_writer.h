@@ -24,6 +24,12 @@ QString GpxVersionText();
 // Numbers are written with a decimal point whatever the program's separator.
 QStringList GpxFileLines(const TTrackPoints& points, int lastIndex, const QString& tourName, uint8_t mode);
 
+// Whether a track of points 0..lastIndex is written with time stamps: not
+// when every point carries one and the same clock text (a recording read
+// without times has "00:00:00" on each), which would stamp every point with
+// one invented moment. Such a file then carries neither times nor a date.
+bool GpxWritesTimes(int lastIndex);
+
 // Work folder + "GPX/" + the name part of fileName with ".gpx" as extension.
 QString GpxFilePath(const QString& fileName);
 

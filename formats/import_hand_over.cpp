@@ -8,6 +8,7 @@
 #include "platform/dialog_service.h"
 
 #include <algorithm>
+#include <cmath>
 
 void StartLineImport(int lineCount) {
   THRMGenType& info = *RecordingInfo;
@@ -15,6 +16,13 @@ void StartLineImport(int lineCount) {
   info.MinTemperature = 90.0f;
   info.MaxTemperature = -40.0f;
   MainWindow().SetProgress(0, std::max(0, lineCount - 1));
+}
+
+void NoteSampleTemperature(double celsius) {
+  if (!(celsius > NoTemperature) || !std::isfinite(celsius)) return;
+  THRMGenType& info = *RecordingInfo;
+  info.MinTemperature = std::min(info.MinTemperature, static_cast<float>(celsius));
+  info.MaxTemperature = std::max(info.MaxTemperature, static_cast<float>(celsius));
 }
 
 void ShowLineProgress(int index, int lineCount) {

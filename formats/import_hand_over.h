@@ -8,6 +8,11 @@
 // lower and raise them) and puts the progress bar at 0 of LineCount - 1.
 void StartLineImport(int lineCount);
 
+// A temperature read for a sample widens the recording's range, which the
+// start presets to none (90 / -40); the no-value mark (-40 and below) and a
+// value that is no number leave it as it is.
+void NoteSampleTemperature(double celsius);
+
 // Moves the progress bar to line Index of LineCount at every 1,024th line
 // (moving it at every line would slow the reading down).
 void ShowLineProgress(int index, int lineCount);

@@ -190,7 +190,13 @@ bool SlfReader::Read() {
         ++heartRateCount_;
       }
     } else if (upper.startsWith(QStringLiteral("<TEMP>"))) {
-      b.Temperature[count_] = DecimalOrZero(ElementText(line));
+      double temperature = 0;
+      if (DeviceDecimal(ElementText(line), temperature)) {
+        NoteSampleTemperature(temperature);
+      } else {
+        temperature = 0;
+      }
+      b.Temperature[count_] = temperature;
     } else if (upper.startsWith(QStringLiteral("<RPLABS>"))) {
       const double revolutions = DecimalOrZero(ElementText(line));
       if (wheel_ != 0) {

@@ -10,6 +10,9 @@
 #   tools/fuzz.sh [SECONDS]        seconds per target, default 300
 #   tools/fuzz.sh --list           the targets it would run (FUZZ_TARGETS or
 #                                  all), one a line; builds and runs nothing
+#   tools/fuzz.sh --seeds TARGET FOLDER
+#                                  the target's seeds into FOLDER and their
+#                                  largest length on stdout; builds nothing
 #
 # Environment:
 #   FUZZ_TARGETS    targets to run, e.g. "gpx kml" (default: all)
@@ -40,13 +43,23 @@
 set -euo pipefail
 
 list_only=0
+seeds_target=""
+seeds_folder=""
 if [ "${1:-}" = "--list" ]; then
   list_only=1
   shift
+elif [ "${1:-}" = "--seeds" ]; then
+  if [ $# -ne 3 ]; then
+    echo "usage: $0 --seeds TARGET FOLDER" >&2
+    exit 2
+  fi
+  seeds_target="$2"
+  seeds_folder="$3"
+  set --
 fi
 seconds="${1:-300}"
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
-  echo "usage: $0 [seconds per target] | --list" >&2
+  echo "usage: $0 [seconds per target] | --list | --seeds TARGET FOLDER" >&2
   exit 2
 fi
 
@@ -71,17 +84,6 @@ for target in "${targets[@]}"; do
 done
 if [ "$list_only" -eq 1 ]; then
   printf '%s\n' "${targets[@]}"
-  exit 0
-fi
-
-if ! command -v clang++ >/dev/null 2>&1 || ! command -v clang >/dev/null 2>&1; then
-  echo "fuzz.sh: clang/clang++ not installed - no fuzzing (Debian: apt-get install clang)"
-  exit 0
-fi
-runtime_dir="$(clang++ -print-runtime-dir 2>/dev/null || true)"
-if ! compgen -G "$runtime_dir/libclang_rt.fuzzer*.a" >/dev/null; then
-  echo "fuzz.sh: clang++ has no libFuzzer runtime (libclang_rt.fuzzer) - no fuzzing"
-  echo "         (Debian: the libclang-rt-*-dev or libclang-common-*-dev package of this clang)"
   exit 0
 fi
 
@@ -140,6 +142,69 @@ max_len_of() {
   esac
 }
 
+# Fills the seed folder of a target.
+gather_seeds() {
+  local target="$1" seeds="$2" folder prefix file entry lead name
+  rm -rf "$seeds"
+  mkdir -p "$seeds"
+  for folder in "$root/../shared/regressions" "$fuzzdir/regressions" "$fuzzdir/seeds"; do
+    [ -d "$folder" ] || continue
+    for prefix in $(prefixes_of "$target"); do
+      for file in "$folder/$prefix"*; do
+        [ -f "$file" ] && cp "$file" "$seeds/"
+      done
+    done
+  done
+  # Real files of the format beside the repository (read-only), with the
+  # selector byte the target expects in front where it takes one.
+  for entry in $(corpus_of "$target"); do
+    folder="${entry%%:*}"
+    lead="${entry#*:}"
+    for file in "$root/../shared/corpus/$folder/"*; do
+      [ -f "$file" ] || continue
+      name="$seeds/corpus-$folder-$lead-$(basename "$file")"
+      # shellcheck disable=SC2059  # the byte is the format: "\\x<hex>"
+      if [ "$lead" = "-" ]; then cp "$file" "$name"; else
+        { printf "\\x$lead"; cat "$file"; } > "$name"; fi
+    done
+  done
+  # The sample ride for the HRM reader.
+  if [ "$target" = hrm ] && [ -f "$root/samples/tour-sample.hrm" ]; then
+    { printf '\x00'; cat "$root/samples/tour-sample.hrm"; } > "$seeds/sample-tour.hrm"
+  fi
+  # A target must start from at least one input.
+  [ -n "$(ls -A "$seeds")" ] || printf '\x00' > "$seeds/empty"
+}
+
+# --seeds: the target's seed corpus into FOLDER, and the largest input
+# libFuzzer takes from it (longer ones it cuts) on stdout; the replay test
+# runs every target over its seeds this way. Nothing is built.
+if [ -n "$seeds_target" ]; then
+  if [ -z "${known_target[$seeds_target]:-}" ]; then
+    echo "fuzz.sh: unknown target $seeds_target (known: ${all_targets[*]})" >&2
+    exit 2
+  fi
+  # The folder is emptied first: only a new or empty one is taken.
+  if [ -e "$seeds_folder" ] && { [ ! -d "$seeds_folder" ] || [ -n "$(ls -A "$seeds_folder")" ]; }; then
+    echo "fuzz.sh: $seeds_folder is not an empty folder" >&2
+    exit 2
+  fi
+  gather_seeds "$seeds_target" "$seeds_folder"
+  max_len_of "$seeds_target"
+  exit 0
+fi
+
+if ! command -v clang++ >/dev/null 2>&1 || ! command -v clang >/dev/null 2>&1; then
+  echo "fuzz.sh: clang/clang++ not installed - no fuzzing (Debian: apt-get install clang)"
+  exit 0
+fi
+runtime_dir="$(clang++ -print-runtime-dir 2>/dev/null || true)"
+if ! compgen -G "$runtime_dir/libclang_rt.fuzzer*.a" >/dev/null; then
+  echo "fuzz.sh: clang++ has no libFuzzer runtime (libclang_rt.fuzzer) - no fuzzing"
+  echo "         (Debian: the libclang-rt-*-dev or libclang-common-*-dev package of this clang)"
+  exit 0
+fi
+
 # The build needs the icon sets (package-lock.json), as ./trailvex.sh installs them.
 # A node_modules that links to another checkout belongs to that one: installing
 # here would empty it under the other checkout's feet.
@@ -189,40 +254,6 @@ timeout="${FUZZ_TIMEOUT:-10}"
 min_rate="${FUZZ_MIN_RATE:-1000}"
 [[ "$min_rate" =~ ^[0-9]+$ ]] || min_rate=1000
 mkdir -p "$build/logs"
-
-# Fills the seed folder of a target.
-gather_seeds() {
-  local target="$1" seeds="$2" folder prefix file entry lead name
-  rm -rf "$seeds"
-  mkdir -p "$seeds"
-  for folder in "$root/../shared/regressions" "$fuzzdir/regressions" "$fuzzdir/seeds"; do
-    [ -d "$folder" ] || continue
-    for prefix in $(prefixes_of "$target"); do
-      for file in "$folder/$prefix"*; do
-        [ -f "$file" ] && cp "$file" "$seeds/"
-      done
-    done
-  done
-  # Real files of the format beside the repository (read-only), with the
-  # selector byte the target expects in front where it takes one.
-  for entry in $(corpus_of "$target"); do
-    folder="${entry%%:*}"
-    lead="${entry#*:}"
-    for file in "$root/../shared/corpus/$folder/"*; do
-      [ -f "$file" ] || continue
-      name="$seeds/corpus-$folder-$lead-$(basename "$file")"
-      # shellcheck disable=SC2059  # the byte is the format: "\\x<hex>"
-      if [ "$lead" = "-" ]; then cp "$file" "$name"; else
-        { printf "\\x$lead"; cat "$file"; } > "$name"; fi
-    done
-  done
-  # The sample ride for the HRM reader.
-  if [ "$target" = hrm ] && [ -f "$root/samples/tour-sample.hrm" ]; then
-    { printf '\x00'; cat "$root/samples/tour-sample.hrm"; } > "$seeds/sample-tour.hrm"
-  fi
-  # A target must start from at least one input.
-  [ -n "$(ls -A "$seeds")" ] || printf '\x00' > "$seeds/empty"
-}
 
 run_target() {
   local target="$1"

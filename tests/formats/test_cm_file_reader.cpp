@@ -142,3 +142,30 @@ TEST_F(CmFileReaderTest, AFileLongerThanTheSampleLimitIsRefused) {
 }
 
 }  // namespace
+
+// Every line of a steady ride moves, the first one too; the riding time
+// still never exceeds the recording's duration, whatever the lines' spacing.
+TEST_F(CmFileReaderTest, RidingTimeStaysWithinTheDuration) {
+  struct Case {
+    int spacing;  // seconds between the lines
+    const char* duration;
+    const char* moving;
+  };
+  for (const Case c : {Case{20, "00:19:40", "00:19:40"}, Case{10, "00:09:50", "00:09:50"}}) {
+    SCOPED_TRACE(c.spacing);
+    MakeFree();
+    QStringList rows;
+    // 60 lines at 19.80 km/h, 0.11 km apart at the 20 s the format counts.
+    for (int i = 0; i < 60; ++i)
+      rows << QStringLiteral("%1\t%2\t%3\t1980\t120\t250\t0\t80\t15")
+                  .arg(i * c.spacing)
+                  .arg(35400 + i * c.spacing)
+                  .arg(i * 11);
+    ASSERT_TRUE(Read(rows));
+    const THRMGenType& info = *RecordingInfo;
+    EXPECT_EQ(info.Duration, QString::fromLatin1(c.duration));
+    EXPECT_EQ(info.MovingTime, QString::fromLatin1(c.moving));
+    // Riding the whole time, the riding average is the average.
+    EXPECT_NEAR(info.AvgMovingSpeed, info.AvgSpeed, 1e-9);
+  }
+}

@@ -460,28 +460,25 @@ TEST_P(CourseMovingTime, SpeedsAndMovingTime) {
   EXPECT_EQ(RecordingInfo->MovingTime, QString::fromUtf8(c.movingTime));
 }
 
-// The second sample's speed is its step over its whole time of day.
-INSTANTIATE_TEST_SUITE_P(Cases, CourseMovingTime,
-                         ::testing::Values(
-                             // The last moving stamp goes back a day with the previous time, so
-                             // the moving time keeps the 20 s after midnight.
-                             MovingCase{"AcrossMidnight",
-                                        {"23:59:40", "23:59:50", "00:00:10", "00:00:30"},
-                                        {0, 0.1 * 3600 / 86390, 18, 18},
-                                        "00:00:49",
-                                        "00:00:40"},
-                             // A stamp a little before the one before is no time step.
-                             MovingCase{"SmallStepBack",
-                                        {"10:00:00", "10:00:30", "10:00:20", "10:00:50"},
-                                        {0, 0.1 * 3600 / 36030, 0, 18},
-                                        "00:00:50",
-                                        "00:00:20"},
-                             MovingCase{"Steady",
-                                        {"10:00:00", "10:00:20", "10:00:40", "10:01:00"},
-                                        {0, 0.1 * 3600 / 36020, 18, 18},
-                                        "00:01:00",
-                                        "00:00:40"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The second sample's speed is its step over its own seconds, as every
+// later sample's: a steady course rides its whole duration.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CourseMovingTime,
+    ::testing::Values(
+        // The last moving stamp goes back a day with the previous time, so
+        // the moving time keeps the 20 s after midnight; it stops at the
+        // duration, a second short across midnight.
+        MovingCase{"AcrossMidnight",
+                   {"23:59:40", "23:59:50", "00:00:10", "00:00:30"},
+                   {0, 36, 18, 18},
+                   "00:00:49",
+                   "00:00:49"},
+        // A stamp a little before the one before is no time step.
+        MovingCase{
+            "SmallStepBack", {"10:00:00", "10:00:30", "10:00:20", "10:00:50"}, {0, 12, 0, 18}, "00:00:50", "00:00:50"},
+        MovingCase{
+            "Steady", {"10:00:00", "10:00:20", "10:00:40", "10:01:00"}, {0, 18, 18, 18}, "00:01:00", "00:01:00"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Limits and broken files --------------------------------------------------------------------
 

@@ -60,10 +60,9 @@ TEST_F(FugawiReaderTest, PositionsAltitudesDatesAndTimes) {
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("15.05.2010"));
   EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("10:15:00"));
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:00:20"));
-  // The first speed is 0, the second the step over the whole time of day,
-  // the third 100 m in 10 s.
+  // The first speed is 0, the others the step over its 10 s.
   EXPECT_EQ(Recording->Speed[0], 0.0);
-  EXPECT_NEAR(Recording->Speed[1], StepKm(0, 0.1) * 3600 / 36910, 1e-9);
+  EXPECT_NEAR(Recording->Speed[1], StepKm(0, 0.1) * 3600 / 10, 1e-9);
   EXPECT_NEAR(Recording->Speed[2], 36.0, 1e-3);
   EXPECT_NEAR(RecordingInfo->Distance, StepKm(0, 0.1) + StepKm(0.1, 0.2), 1e-9);
   EXPECT_NEAR(Recording->Distance[2], 0.2, 1e-4);
@@ -219,19 +218,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, FugawiClock,
                              // gains the day.
                              FugawiClockCase{"AcrossMidnight",
                                              {"23:59:40", "23:59:50", "00:00:10", "00:00:20"},
-                                             {0, 0.1 * 3600 / 86390, 18.0, 36.0},
+                                             {0, 36.0, 18.0, 36.0},
                                              "00:00:40",
-                                             "00:00:30"},
+                                             "00:00:40"},
                              FugawiClockCase{"SmallStepBack",
                                              {"10:00:00", "10:00:30", "10:00:20", "10:00:50"},
-                                             {0, 0.1 * 3600 / 36030, 0, 18.0},
+                                             {0, 12.0, 0, 18.0},
                                              "00:00:50",
-                                             "00:00:20"},
+                                             "00:00:50"},
                              FugawiClockCase{"SameStampTwice",
                                              {"10:00:00", "10:00:30", "10:00:30", "10:01:00"},
-                                             {0, 0.1 * 3600 / 36030, 0, 12.0},
+                                             {0, 12.0, 0, 12.0},
                                              "00:01:00",
-                                             "00:00:30"}),
+                                             "00:01:00"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Damaged lines and limits --------------------------------------------------------------------

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTime>
+
+#include <vector>
+
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -115,6 +119,33 @@ TEST_F(GpxReaderTest, TrackPointsWithElevationTimeAndExtensions) {
   // elevation.
   EXPECT_EQ(GPSCoordList.Lines(),
             (QStringList{"48.50000000;9.25000000;513", "48.50999832;9.25000000;-4", "48.52000046;9.25000000;520"}));
+}
+
+// The recording's temperature range is that of the points' values; a track
+// without any keeps the presets that stand for none.
+TEST_F(GpxReaderTest, TheTemperatureRangeComesFromThePoints) {
+  const auto point = [](double latitude, const char* temperature) {
+    const QString extension = temperature ? QStringLiteral("<gpxtpx:atemp>%1</gpxtpx:atemp>").arg(temperature)
+                                          : QStringLiteral("<gpxtpx:hr>120</gpxtpx:hr>");
+    return Pt(latitude, 9.25, Ele("500") + Ext(extension));
+  };
+  struct Case {
+    std::vector<const char*> temperatures;  // nullptr: a point without one
+    float minimum;
+    float maximum;
+  };
+  const Case cases[] = {
+      {{"21.5", nullptr, "-2.25", "-40", "8"}, -2.25f, 21.5f},
+      {{nullptr, nullptr}, 90.0f, -40.0f},
+  };
+  for (const Case& c : cases) {
+    QString points;
+    double latitude = 48.5;
+    for (const char* t : c.temperatures) points += point(latitude += 0.01, t);
+    ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), points))).Loaded);
+    EXPECT_FLOAT_EQ(RecordingInfo->MinTemperature, c.minimum) << c.temperatures.size();
+    EXPECT_FLOAT_EQ(RecordingInfo->MaxTemperature, c.maximum) << c.temperatures.size();
+  }
 }
 
 TEST_F(GpxReaderTest, ElevationOnTheFollowingLineBelongsToItsOwnSample) {
@@ -344,7 +375,9 @@ TEST_P(GpxClock, TimesSpeedsAndDuration) {
   for (int i = 0; i <= LastSample; ++i) EXPECT_GE(Recording->Speed[i], 0.0) << i;
 }
 
-// The second sample's speed is its step over its whole time of day.
+// The second sample's speed is its step over its own seconds, as every
+// later sample's; the riding time never exceeds the duration (a second
+// short across midnight).
 INSTANTIATE_TEST_SUITE_P(
     Cases, GpxClock,
     ::testing::Values(
@@ -352,26 +385,45 @@ INSTANTIATE_TEST_SUITE_P(
                   {"2010-01-15T23:59:40Z", "2010-01-15T23:59:50Z", "2010-01-16T00:00:10Z"},
                   {"23:59:40", "23:59:50", "00:00:10"},
                   {0, 10, 30},
-                  {0, 0.1 * 3600 / 86390, 0.1 * 3600 / 20},
+                  {0, 0.1 * 3600 / 10, 0.1 * 3600 / 20},
                   "00:00:29",
-                  "00:00:20"},
+                  "00:00:29"},
         // A stamp a little before the one before is no time step: speed 0,
         // no day, no moving time of its own.
         ClockCase{"SmallStepBack",
                   {"2010-01-15T10:00:00Z", "2010-01-15T10:00:30Z", "2010-01-15T10:00:20Z", "2010-01-15T10:00:50Z"},
                   {"10:00:00", "10:00:30", "10:00:20", "10:00:50"},
                   {0, 30, 20, 50},
-                  {0, 0.1 * 3600 / 36030, 0, 0.1 * 3600 / 20},
+                  {0, 0.1 * 3600 / 30, 0, 0.1 * 3600 / 20},
                   "00:00:50",
-                  "00:00:20"},
+                  "00:00:50"},
         ClockCase{"StepBackOfOneHour",
                   {"2010-01-15T11:00:00Z", "2010-01-15T11:30:00Z", "2010-01-15T10:30:00Z", "2010-01-15T11:31:00Z"},
                   {"11:00:00", "11:30:00", "10:30:00", "11:31:00"},
                   {0, 1800, -1800, 1860},
-                  {0, 0.1 * 3600 / 41400, 0, 0.1 * 3600 / 60},
+                  {0, 0.1 * 3600 / 1800, 0, 0.1 * 3600 / 60},
                   "00:31:00",
                   "00:01:00"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A steady track moves from its first step on: 60 points 10 s and 26.3 m
+// apart ride the whole 9:50, and the riding average is the average, below
+// the top speed.
+TEST_F(GpxReaderTest, ASteadyTrackRidesItsWholeDuration) {
+  QList<double> km;
+  QStringList inner;
+  for (int i = 0; i < 60; ++i) {
+    km << 0.0263 * i;
+    inner << QStringLiteral("<time>%1</time>").arg(QTime(8, 0).addSecs(10 * i).toString(u"'2010-05-02T'hh:mm:ss'Z'"));
+  }
+  ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints(km, inner)))).Loaded);
+  const THRMGenType& info = *RecordingInfo;
+  EXPECT_EQ(info.Duration, QStringLiteral("00:09:50"));
+  EXPECT_EQ(info.MovingTime, QStringLiteral("00:09:50"));
+  EXPECT_NEAR(Recording->Speed[1], Recording->Speed[2], 1e-3);  // positions in single precision
+  EXPECT_NEAR(info.AvgMovingSpeed, info.AvgSpeed, 1e-9);
+  EXPECT_LE(info.AvgMovingSpeed, info.MaxSpeed + 1e-9);
+}
 
 struct OffsetCase {
   const char* name;
@@ -800,7 +852,8 @@ TEST_F(GpxReaderTest, CorpusAveragesCountTheSeconds) {
     const char* movingAverage;
   };
   const Case cases[] = {
-      {"bike-tour-garmin-oregon-with-heartrate.gpx", 609, "00:10:06", 606, "26.55", "26.68"},
+      // Moving from its first step on: the riding time is the whole duration.
+      {"bike-tour-garmin-oregon-with-heartrate.gpx", 609, "00:10:09", 609, "26.55", "26.55"},
       {"bike-tour-gpsies.gpx", 2826, nullptr, 0, "20.98", nullptr},
   };
   for (const Case& c : cases) {

@@ -201,7 +201,8 @@ TEST_F(HstReaderTest, RunAcrossMidnightKeepsPositiveSpeedsAndMovingTime) {
   const double step = Recording->Distance[2] - Recording->Distance[1];
   EXPECT_NEAR(Recording->Speed[2], step * 3600 / 20, 1e-9);
   EXPECT_GT(Recording->Speed[3], 0.0);
-  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:00:40"));
+  // Riding all the time: the whole duration, a second short across midnight.
+  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:00:49"));
 }
 
 // HST runs know no distance jumps: a far point is neither asked about nor

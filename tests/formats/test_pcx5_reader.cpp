@@ -330,27 +330,28 @@ TEST_P(Pcx5Clock, SpeedsAndMovingTime) {
 
 const double kStep = MeridianKm(0, 1);  // one minute of latitude, 1.852 km
 
-// The second sample's speed is its step over its whole time of day.
+// The second sample's speed is its step over its own seconds, as every
+// later sample's: a steady track rides its whole duration.
 INSTANTIATE_TEST_SUITE_P(Cases, Pcx5Clock,
                          ::testing::Values(
                              // Across midnight the duration gains the day instead of going negative.
                              Pcx5ClockCase{"AcrossMidnight",
                                            {"23:59:40", "23:59:50", "00:00:10"},
-                                           {0, kStep * 3600 / 86390, kStep * 3600 / 20},
+                                           {0, kStep * 3600 / 10, kStep * 3600 / 20},
                                            "00:00:30",
-                                           "00:00:20"},
+                                           "00:00:30"},
                              // A stamp a little before the one before is no time step.
                              Pcx5ClockCase{"SmallStepBack",
                                            {"10:00:00", "10:00:30", "10:00:20", "10:00:50"},
                                            // The step of the sample that went back is not timed.
-                                           {0, kStep * 3600 / 36030, 0, kStep * 3600 / 20},
+                                           {0, kStep * 3600 / 30, 0, kStep * 3600 / 20},
                                            "00:00:50",
-                                           "00:00:20"},
+                                           "00:00:50"},
                              Pcx5ClockCase{"SameStampTwice",
                                            {"10:00:00", "10:00:30", "10:00:30", "10:01:00"},
-                                           {0, kStep * 3600 / 36030, 0, kStep * 3600 / 30},
+                                           {0, kStep * 3600 / 30, 0, kStep * 3600 / 30},
                                            "00:01:00",
-                                           "00:00:30"}),
+                                           "00:01:00"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Jumps, limits and damaged lines ------------------------------------------------------------

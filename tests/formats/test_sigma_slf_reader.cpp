@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 #include "support/test_paths.h"
 
 namespace {
@@ -96,6 +97,9 @@ TEST_F(SigmaSlfReaderTest, CorpusLogOfTheGermanDialect) {
   EXPECT_EQ(info.MaxAltitude, 42);
   EXPECT_DOUBLE_EQ(info.MaxSpeed, 30.30);
   EXPECT_DOUBLE_EQ(Recording->Temperature[0], 20.0);
+  // Temp 13..20 degrees: the tour's range, which its record in a record set keeps.
+  EXPECT_FLOAT_EQ(info.MinTemperature, 13.0f);
+  EXPECT_FLOAT_EQ(info.MaxTemperature, 20.0f);
   // Wheel revolutions: 2,096 mm each.
   EXPECT_NEAR(Recording->Distance[1], 8 * 2.096 / 1000.0, 1e-9);
   // The logged speed stays what the file says.
@@ -113,6 +117,31 @@ TEST_F(SigmaSlfReaderTest, OtherDialectsOfTheCorpusAreNoLog) {
     EXPECT_LE(ImportLastSample, 0) << name;
   }
   EXPECT_TRUE(dialogs_.messages.isEmpty());
+}
+
+// The range follows the temperatures read; one that is no number, or the
+// no-value mark, is none, and a log without any keeps the presets.
+TEST_F(SigmaSlfReaderTest, TheTemperatureRangeComesFromTheEntries) {
+  struct Case {
+    std::vector<const char*> temperatures;
+    float minimum;
+    float maximum;
+  };
+  const Case cases[] = {
+      {{"x", "-40", "12.5", "18", "-3"}, -3.0f, 18.0f},
+      {{"", "kalt", "-40"}, 90.0f, -40.0f},
+  };
+  for (const Case& c : cases) {
+    QList<Entry> entries;
+    for (const char* t : c.temperatures) {
+      Entry e;
+      e.temperature = t;
+      entries << e;
+    }
+    ASSERT_TRUE(Read(Log(Header(), entries)));
+    EXPECT_FLOAT_EQ(RecordingInfo->MinTemperature, c.minimum) << c.temperatures.size();
+    EXPECT_FLOAT_EQ(RecordingInfo->MaxTemperature, c.maximum) << c.temperatures.size();
+  }
 }
 
 // ---- Timing -----------------------------------------------------------------------------------

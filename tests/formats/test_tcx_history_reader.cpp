@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTime>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -456,7 +458,24 @@ TEST_F(TcxHistoryReaderTest, AcrossMidnightSpeedsAndDuration) {
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:00:29"));
   const double step = Recording->Distance[2] - Recording->Distance[1];
   EXPECT_NEAR(Recording->Speed[2], step * 3600 / 20, 1e-9);
-  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:00:20"));
+  // Riding all the time: the whole duration, a second short across midnight.
+  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:00:29"));
+}
+
+// The speed of the second point is its step over its own 10 s, as every
+// later point's: a steady run rides its whole duration.
+TEST_F(TcxHistoryReaderTest, ASteadyRunRidesItsWholeDuration) {
+  QString points;
+  for (int i = 0; i < 60; ++i) {
+    const QString stamp = QTime(8, 0).addSecs(10 * i).toString(u"'2010-05-02T'hh:mm:ss'Z'");
+    points += Tp(Time(stamp) + North(0.0263 * i));
+  }
+  ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-05-02T08:00:00Z", points)))));
+  const THRMGenType& info = *RecordingInfo;
+  EXPECT_EQ(info.Duration, QStringLiteral("00:09:50"));
+  EXPECT_EQ(info.MovingTime, QStringLiteral("00:09:50"));
+  EXPECT_NEAR(Recording->Speed[1], Recording->Speed[2], 1e-3);  // positions in single precision
+  EXPECT_NEAR(info.AvgMovingSpeed, info.AvgSpeed, 1e-9);
 }
 
 TEST_F(TcxHistoryReaderTest, WithoutTimeStampsTheDurationIsEstimated) {

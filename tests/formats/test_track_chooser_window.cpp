@@ -1,4 +1,6 @@
+#include "formats/gpx_reader.h"
 #include "formats/track_chooser_window.h"
+#include "model/recording.h"
 #include "support/fake_main_window.h"
 
 #include <gtest/gtest.h>
@@ -110,24 +112,28 @@ TEST_P(TrackChooserNodes, TextAndImageByKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TrackChooserNodes,
-    ::testing::Values(NodeCase{"HstWithDistance", 1,
-                               Entry("2009.07.14", "08:15:30", "2009-07-14T08:15:30Z", "12346", 2),
-                               "Tour 1 (14.07.2009, 08:15:30, 12.35 km)", 1},
-                      NodeCase{"HstWithoutDistanceSensor", 1, Entry("2009.07.14", "08:15:30", "k", "-1", 1),
-                               "Tour 1 (14.07.2009, 08:15:30, NTD)", 0},
-                      NodeCase{"CrsDistanceNoNumber", 0, Entry("2009.07.14", "08:15:30", "Runde", "abc", 0),
-                               "Runde (14.07.2009, 08:15:30, 0 km)", 1},
-                      NodeCase{"TcxHistoryOther", 3, Entry("2007.08.07", "02:42:41", "2007-08-07T02:42:41Z", "", 3),
-                               "2007-08-07T02:42:41Z (07.08.2007, 02:42:41)", 7},
-                      NodeCase{"TcxHistoryMultisport", 3, Entry("2007.08.07", "02:42:41", "id", "", 4),
-                               "id (07.08.2007, 02:42:41)", 8},
-                      NodeCase{"TcxCourseUnknownSport", 2, Entry("2008.08.21", "13:08:52", "ThursRide", "56818.26", 7),
-                               "ThursRide (21.08.2008, 13:08:52, 56.82 km)", -1},
-                      NodeCase{"Pcx5", 10, Entry("meridian", "", "meridian", "", 10), "Tour 1 (meridian)", 9},
-                      NodeCase{"GpxWithoutDate", 11, Entry("Tour; Teil 1", "", "Tour; Teil 1", "", 11),
-                               "Tour 1 (Tour; Teil 1) -> n.v.", 9},
-                      NodeCase{"GpxWithDate", 11, Entry("Größe", "02.05.2010, 08:15:30", "Größe", "", 11),
-                               "Tour 1 (Größe) -> 02.05.2010, 08:15:30", 9}),
+    ::testing::Values(
+        NodeCase{"HstWithDistance", 1, Entry("2009.07.14", "08:15:30", "2009-07-14T08:15:30Z", "12346", 2),
+                 "Tour 1 (14.07.2009, 08:15:30, 12.35 km)", 1},
+        NodeCase{"HstWithoutDistanceSensor", 1, Entry("2009.07.14", "08:15:30", "k", "-1", 1),
+                 "Tour 1 (14.07.2009, 08:15:30, NTD)", 0},
+        NodeCase{"CrsDistanceNoNumber", 0, Entry("2009.07.14", "08:15:30", "Runde", "abc", 0),
+                 "Runde (14.07.2009, 08:15:30, 0 km)", 1},
+        NodeCase{"TcxHistoryOther", 3, Entry("2007.08.07", "02:42:41", "2007-08-07T02:42:41Z", "", 3),
+                 "2007-08-07T02:42:41Z (07.08.2007, 02:42:41)", 7},
+        NodeCase{"TcxHistoryMultisport", 3, Entry("2007.08.07", "02:42:41", "id", "", 4), "id (07.08.2007, 02:42:41)",
+                 8},
+        NodeCase{"TcxCourseUnknownSport", 2, Entry("2008.08.21", "13:08:52", "ThursRide", "56818.26", 7),
+                 "ThursRide (21.08.2008, 13:08:52, 56.82 km)", -1},
+        NodeCase{"CrsNameWithEntity", 0, Entry("2009.07.14", "08:15:30", "Berg &amp; Tal", "", 0),
+                 "Berg & Tal (14.07.2009, 08:15:30)", 1},
+        NodeCase{"Pcx5", 10, Entry("meridian", "", "meridian", "", 10), "Tour 1 (meridian)", 9},
+        // PCX5 is no XML: its names stand as written.
+        NodeCase{"Pcx5NameAsWritten", 10, Entry("A &amp; B", "", "A &amp; B", "", 10), "Tour 1 (A &amp; B)", 9},
+        NodeCase{"GpxWithoutDate", 11, Entry("Tour; Teil 1", "", "Tour; Teil 1", "", 11),
+                 "Tour 1 (Tour; Teil 1) -> n.v.", 9},
+        NodeCase{"GpxWithDate", 11, Entry("Größe", "02.05.2010, 08:15:30", "Größe", "", 11),
+                 "Tour 1 (Größe) -> 02.05.2010, 08:15:30", 9}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrackChooser, CaptionLabelAndButtons) {
@@ -318,6 +324,28 @@ TEST_F(TrackChooser, SelectGpsTracksThroughTheWindow) {
   SetTrackChooserHook([](TFormGPSRo&) {});
   EXPECT_FALSE(SelectGpsTracks(lines, GpsFileKind::Gpx, tracks, kind, QStringLiteral("f.gpx")));
   EXPECT_TRUE(tracks.isEmpty());
+}
+
+// The chooser lists the names as the import names the tour: character
+// references and entities decoded, while the key it hands back is the one
+// the reader looks for.
+TEST_F(TrackChooser, GpxNamesAreListedAsTheImportNamesTheTour) {
+  const QString point =
+      QStringLiteral("<trkpt lat=\"48.5\" lon=\"9.2\"></trkpt><trkpt lat=\"48.6\" lon=\"9.2\"></trkpt>");
+  const QString text = QStringLiteral(
+                           "<gpx><trk><name>Rad &amp; Weg</name><trkseg>%1</trkseg></trk>"
+                           "<trk><name>Tour &#252;ber Berg</name><trkseg>%1</trkseg></trk></gpx>")
+                           .arg(point);
+  QStringList shown;
+  SetTrackChooserHook([&shown](TFormGPSRo& form) {
+    for (int node = 1; node < form.NodeCount(); ++node) shown << form.NodeText(node);
+    // The last track is checked before the user acts; the user imports it.
+    form.findChild<QPushButton*>(QStringLiteral("FlatButton1"))->click();
+  });
+  const GpxImportResult result = ImportGpxBytes(text.toUtf8(), QStringLiteral("f.gpx"), true);
+  EXPECT_EQ(shown, (QStringList{"Tour 1 (Rad & Weg) -> n.v.", QString::fromUtf8("Tour 2 (Tour über Berg) -> n.v.")}));
+  ASSERT_TRUE(result.Loaded);
+  EXPECT_EQ(RecordingInfo->TourName, QString::fromUtf8("Tour über Berg"));
 }
 
 TEST_F(TrackChooser, SelectGpsTracksTakesThePreselectionWithoutWindow) {

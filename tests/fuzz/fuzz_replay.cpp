@@ -1,10 +1,15 @@
 // Replays kept fuzz inputs as an ordinary test:
 //
 //   fuzz_replay <folder>...
+//   fuzz_replay --target <name> [--max-len <bytes>] <folder>...
 //
 // Every file of the folders goes to the target its name starts with (see
 // kRoutes); a name no target claims is an error, except README files and
-// hidden files. Each input runs in a child process of its own, so an input
+// hidden files. With --target every file goes to the target of that name
+// (as tests/fuzz/targets.txt names it, "gpx_round_trip"), cut to the first
+// max-len bytes as libFuzzer cuts the inputs it starts from: so runs a
+// target's own seed corpus, which tools/fuzz.sh gathers (--seeds). Each
+// input runs in a child process of its own, so an input
 // that breaks an invariant (the target aborts) is reported with its file name
 // and the message of the failed check, and the other inputs still run. A
 // folder that does not exist is skipped with a message: the shared inputs
@@ -85,6 +90,14 @@ std::string Prefixes() {
   std::string all;
   for (const Route& route : kRoutes) all += std::string(" ") + route.prefix;
   return all;
+}
+
+// The route of a target named as in targets.txt ("gpx_round_trip").
+const Route* RouteOfTarget(std::string target) {
+  std::replace(target.begin(), target.end(), '_', '-');
+  for (const Route& route : kRoutes)
+    if (target == route.name) return &route;
+  return nullptr;
 }
 
 const Route* RouteOf(const std::string& fileName) {
@@ -190,8 +203,29 @@ std::string Headline(const std::string& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <folder of kept inputs>...\n", argv[0]);
+  const Route* only = nullptr;  // --target: the one target of every file
+  size_t maxLength = 0;         // --max-len: bytes an input is cut to (0: whole)
+  int first = 1;
+  if (argc > 2 && std::strcmp(argv[1], "--target") == 0) {
+    only = RouteOfTarget(argv[2]);
+    if (!only) {
+      std::fprintf(stderr, "%s: no target named %s\n", argv[0], argv[2]);
+      return 2;
+    }
+    first = 3;
+    if (argc > 4 && std::strcmp(argv[3], "--max-len") == 0) {
+      char* end = nullptr;
+      const unsigned long long value = std::strtoull(argv[4], &end, 10);
+      if (!end || *end != '\0' || value == 0) {
+        std::fprintf(stderr, "%s: --max-len wants a number of bytes, not %s\n", argv[0], argv[4]);
+        return 2;
+      }
+      maxLength = size_t(value);
+      first = 5;
+    }
+  }
+  if (argc <= first) {
+    std::fprintf(stderr, "usage: %s [--target <name> [--max-len <bytes>]] <folder of inputs>...\n", argv[0]);
     return 2;
   }
 
@@ -205,7 +239,7 @@ int main(int argc, char** argv) {
 
   int passed = 0;
   int failed = 0;
-  for (int a = 1; a < argc; ++a) {
+  for (int a = first; a < argc; ++a) {
     const fs::path folder = argv[a];
     if (!fs::is_directory(folder, ec)) {
       std::printf("skipped: no folder %s\n", folder.c_str());
@@ -222,7 +256,7 @@ int main(int argc, char** argv) {
 
     for (const fs::path& file : files) {
       const std::string name = file.filename().string();
-      const Route* route = RouteOf(name);
+      const Route* route = only ? only : RouteOf(name);
       if (!route) {
         std::printf("FAIL %s: no target for this name (prefixes:%s)\n", name.c_str(), Prefixes().c_str());
         ++failed;
@@ -234,6 +268,7 @@ int main(int argc, char** argv) {
         ++failed;
         continue;
       }
+      if (maxLength != 0 && bytes.size() > maxLength) bytes.resize(maxLength);
       const Outcome outcome = RunInChild(route->target, bytes, scratch);
       if (outcome.passed) {
         std::printf("PASS %s [%s]\n", name.c_str(), route->name);

@@ -19,6 +19,14 @@ QString ConversionMessage(const QString& label, const QString& text) {
 
 }  // namespace
 
+bool HasMinTemperature(const TTotType& totals) {
+  return totals.TourCount != 0 && totals.MinTemperature != kNoMinTemperature;
+}
+
+bool HasMaxTemperature(const TTotType& totals) {
+  return totals.TourCount != 0 && totals.MaxTemperature != kNoMaxTemperature;
+}
+
 TotalsBoxTexts TotalsTextsFor(const TTotType& t) {
   TotalsBoxTexts boxes;
   const int count = t.TourCount;
@@ -38,8 +46,8 @@ TotalsBoxTexts TotalsTextsFor(const TTotType& t) {
   boxes.Edit9 = IntToStr(count < 1 ? t.AvgHeartRateSum : t.AvgHeartRateSum / count);
   boxes.Edit10 = IntToStr(t.PeakHeartRate);
   // The fixed text of a missing temperature.
-  boxes.Edit11 = t.MinTemperature == kNoMinTemperature ? QStringLiteral("0,00") : TwoPlaces(t.MinTemperature);
-  boxes.Edit13 = t.MaxTemperature == kNoMaxTemperature ? QStringLiteral("0,00") : TwoPlaces(t.MaxTemperature);
+  boxes.Edit11 = HasMinTemperature(t) ? TwoPlaces(t.MinTemperature) : QStringLiteral("0,00");
+  boxes.Edit13 = HasMaxTemperature(t) ? TwoPlaces(t.MaxTemperature) : QStringLiteral("0,00");
   return boxes;
 }
 

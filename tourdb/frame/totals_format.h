@@ -27,6 +27,11 @@ struct TotalsBoxTexts {
 // With a count of 0 every box is empty and Label40 reads "0/0".
 TotalsBoxTexts TotalsTextsFor(const TTotType& totals);
 
+// Whether the totals hold a lowest or highest temperature: a set without
+// tours has none, nor one whose tours had none (90 and -40 stand for none).
+bool HasMinTemperature(const TTotType& totals);
+bool HasMaxTemperature(const TTotType& totals);
+
 // The gauges: CMeter up to 40 (from 0), GnouMeter1 from -20 to 20. A text
 // that does not convert gives 0; values are clamped to the range.
 inline constexpr int kMaxTemperatureGaugeMin = 0;

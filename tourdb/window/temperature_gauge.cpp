@@ -19,8 +19,15 @@ TemperatureGauge::TemperatureGauge(int minimum, int maximum, const QColor& colou
 
 void TemperatureGauge::setValue(int value) {
   const int clamped = std::clamp(value, minimum_, maximum_);
-  if (clamped == value_) return;
+  if (clamped == value_ && hasValue_) return;
   value_ = clamped;
+  hasValue_ = true;
+  update();
+}
+
+void TemperatureGauge::ClearValue() {
+  if (!hasValue_) return;
+  hasValue_ = false;
   update();
 }
 
@@ -57,10 +64,12 @@ void TemperatureGauge::paintEvent(QPaintEvent*) {
   const QRectF bulb(kMargin, kMargin, kBulb, kBulb);
   painter.drawEllipse(bulb);
   // The liquid: the bulb and the tube up to the value.
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(colour_);
-  painter.drawEllipse(bulb.adjusted(2, 2, -2, -2));
-  painter.drawRect(QRect(QPoint(tube.left() - 3, tube.top()), QPoint(FillEnd(value_), tube.bottom())));
+  if (hasValue_) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour_);
+    painter.drawEllipse(bulb.adjusted(2, 2, -2, -2));
+    painter.drawRect(QRect(QPoint(tube.left() - 3, tube.top()), QPoint(FillEnd(value_), tube.bottom())));
+  }
   // The scale: its ends, and zero between them.
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(palette().color(QPalette::WindowText));

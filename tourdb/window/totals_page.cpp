@@ -184,8 +184,16 @@ void TTotalsPage::Hilfszuordnung() {
   Label40->setText(texts.Label40);
   for (const BoxSpec& spec : kBoxes)
     if (QLineEdit* box = Box(spec.Name)) box->setText(texts.*spec.Field);
-  if (totals.TourCount != 0 && totals.MaxTemperature != -40.0)
+  // A set without tours, or whose tours have no temperature, shows "0,00"
+  // (or nothing) in the boxes, but no temperature on the thermometers.
+  if (HasMinTemperature(totals))
+    GnouMeter1->setValue(GaugeValue(texts.Edit11, kMinTemperatureGaugeMin, kMinTemperatureGaugeMax));
+  else
+    GnouMeter1->ClearValue();
+  if (HasMaxTemperature(totals))
     CMeter->setValue(qBound(kMaxTemperatureGaugeMin, static_cast<int>(totals.MaxTemperature), kMaxTemperatureGaugeMax));
+  else
+    CMeter->ClearValue();
   const QString path = Options.RecordSetName.isEmpty() ? QString() : RecordSetPath(Options.RecordSetName);
   Button3->setEnabled(!path.isEmpty() && QFileInfo(path).isFile());
 }

@@ -39,17 +39,21 @@ int FuzzGpxRoundTrip(const uint8_t* data, size_t size) {
   // After a route point the reader looks only at shape points: a route
   // comes back flat, so its elevations are not carried.
   trip.fields = kPositions;
-  if (mode != GpxRoute) trip.fields |= kAltitudes | kTimes | kDate;
+  // A track whose points all carry one clock text (a file without times has
+  // "00:00:00" on each) is written without times, as the writer's rule
+  // says: its file carries neither times nor a date.
+  const bool timesWritten = GpxWritesTimes(LastSample);
+  if (mode != GpxRoute) trip.fields |= kAltitudes | (timesWritten ? kTimes | kDate : 0u);
   if (mode == GpxTrackWithExtensions) trip.fields |= kHeartRates | kCadences | kTemperatures;
   trip.fewestPoints = 2;
   trip.write = [mode](const TTrackPoints& points, int last) {
     return CrLfUtf8Lines(GpxFileLines(points, last, RecordingInfo->TourName, mode));
   };
   trip.read = ReadGpx;
-  // A file without times gets "00:00:00" everywhere and a start at noon;
-  // written, those clocks are stamps, so the start mark ("Start: (12:00:00)")
-  // of the first file differs from the later ones.
-  const bool timed = RecordingInfo->StartTime == Recording->TimeText[0];
+  // A file without times gets a start at noon, and one whose times are not
+  // written comes back so: the start mark ("Start: (12:00:00)") of the
+  // first file differs from the later ones.
+  const bool timed = timesWritten && RecordingInfo->StartTime == Recording->TimeText[0];
   // A name holding "<" is written over three lines, which the reader takes
   // as a track without a name: the name is not carried, so the first save
   // names the track and the later ones do not.

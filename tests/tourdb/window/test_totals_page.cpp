@@ -12,13 +12,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QImage>
 #include <QSettings>
+#include <QTest>
 
 namespace {
 
@@ -220,6 +221,53 @@ TEST_F(TotalsPageTest, TheTemperaturesStandOnThermometersAndNoProgressShowsAtRes
       EXPECT_NE(shown.pixel(tube.right() - 1, row), qRgb(0, 0, 255)) << c.first;
     }
   });
+}
+
+// Pixels of the gauge's colour inside the gauge, as the page draws them.
+int LiquidPixels(TTotalsPage& page, TemperatureGauge& gauge, QRgb colour) {
+  const QImage shown = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect area(gauge.mapTo(&page, QPoint(0, 0)), gauge.size());
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (shown.valid(x, y) && shown.pixel(x, y) == colour) ++count;
+  return count;
+}
+
+// A set whose tours have no temperature shows "0,00" in both boxes, but its
+// thermometers stay empty: a filled tube would read as a measured 0 degrees.
+// A temperature the user types in shows again.
+TEST_F(TotalsPageTest, ThermometersWithoutATemperatureShowNone) {
+  const QRgb blue = qRgb(0, 0, 255);
+  const QRgb red = qRgb(255, 0, 0);
+  struct Case {
+    const char* name;
+    double minimum, maximum;  // of the one tour; 90 and -40: none
+    bool shown;
+  };
+  for (const Case c : {Case{"none", 90.0, -40.0, false}, Case{"measured", 4.0, 22.0, true}}) {
+    SCOPED_TRACE(c.name);
+    TTourRecord tour = Tour("A.kvq", 10.0, "01:00:00");
+    tour.MinTemperature = c.minimum;
+    tour.MaxTemperature = c.maximum;
+    WriteSet({tour});
+    WriteIndex({"Touren.dat"});
+    OpenTotals([&c, blue, red](TFormTourenDaten&, TTotalsPage& page) {
+      if (!c.shown) {
+        EXPECT_EQ(Text(page, "Edit11"), QStringLiteral("0,00"));
+        EXPECT_EQ(Text(page, "Edit13"), QStringLiteral("0,00"));
+      }
+      EXPECT_EQ(LiquidPixels(page, *page.GnouMeter1, blue) > 0, c.shown);
+      EXPECT_EQ(LiquidPixels(page, *page.CMeter, red) > 0, c.shown);
+
+      auto* box = page.findChild<QLineEdit*>(QStringLiteral("Edit11"));
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(box, QStringLiteral("-5"));
+      EXPECT_EQ(box->text(), QStringLiteral("-5"));
+      EXPECT_GT(LiquidPixels(page, *page.GnouMeter1, blue), 0);
+    });
+  }
 }
 
 TEST_F(TotalsPageTest, ChangeWritesTheBoxesIntoTheHeader) {

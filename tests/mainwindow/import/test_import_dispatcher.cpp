@@ -1134,6 +1134,21 @@ TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessa
       {"tur/hac4-alt.tur", ImportKind::HacTronic, 669},
       {"tur/pailheres.tur", ImportKind::HacTronic, 453},
   };
+  // The refusals of a layout the readers do not read name it in a line of
+  // their own.
+  const QString fit = QStringLiteral("\r\rFIT-Dateien (.fit) von Garmin und anderen Geräten werden nicht gelesen.");
+  const QMap<QString, QString> layoutLines = {
+      {QStringLiteral("fit-negative/2012_02_05_09_03_59.fit"), fit},
+      {QStringLiteral("fit-negative/Garmin_Fenix_6-Running.fit"), fit},
+      {QStringLiteral("kml/opentracks.kml"),
+       QStringLiteral("\r\rKML- und KMZ-Dateien, deren Track nur ein gx:Track ist (ohne LineString mit Koordinaten), "
+                      "werden nicht gelesen.")},
+      {QStringLiteral("slf/Issue356-Test.slf"),
+       QStringLiteral("\r\rSigma-Protokolle der neueren Sigma-Software (<Log revision=\"210\">) werden nicht gelesen.")},
+      {QStringLiteral("slf/sigmaROX10example.slf"),
+       QStringLiteral(
+           "\r\rSigma-Protokolle der neueren Sigma-Software (<Activity revision=\"400\">) werden nicht gelesen.")},
+  };
   const QString root = (TestCorpusDir() + QStringLiteral("/"));
   const ChooserTakesPreselection chooser;
   QStringList listed;
@@ -1151,7 +1166,7 @@ TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessa
     } else {
       EXPECT_EQ(Messages(), QStringList{row.samples == -3   ? kConvertFailed
                                         : row.samples == -2 ? kNoTrack
-                                                            : kUnknown})
+                                                            : kUnknown + layoutLines.value(QLatin1String(row.file))})
           << row.file;
     }
   }

@@ -633,9 +633,11 @@ TEST_F(ClipboardFormTest, TheFirstLineChoosesTheReaderAndTheBoxTheStartAltitude)
     EXPECT_EQ(readerCalls[0].Reader, QString::fromUtf8(c.Reader));
     EXPECT_EQ(readerCalls[0].Lines, QString::fromUtf8(c.Text).split(QLatin1Char('\n')));
     EXPECT_EQ(readerCalls[0].StartAltitude, c.StartAltitude);
-    // Nothing loaded: the recording stays cleared, without a message.
-    EXPECT_FALSE(Options.RecordingLoaded);
-    EXPECT_EQ(Recording->Altitude[2], 0);
+    // Nothing loaded: the recording loaded before stays, without a message.
+    EXPECT_TRUE(Options.RecordingLoaded);
+    EXPECT_EQ(LastSample, 2);
+    EXPECT_EQ(Recording->Altitude[2], 320);
+    EXPECT_EQ(Options.ProfileFileName, QStringLiteral("Meine Tour.kvq"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
   }
 }

@@ -83,6 +83,12 @@ FreshRecording::FreshRecording() : kept_(std::make_unique<Kept>()) {
   kept_->Last = LastSample;
   kept_->ImportLast = ImportLastSample;
   kept_->Loaded = TradeWithGlobals(BorrowSpare());
+  // What MakeFree leaves of the loaded recording a reader still finds: its
+  // general data (MakeFree empties most of it) and the import buffer's laps.
+  *RecordingInfo = *kept_->Loaded.Info;
+  ImportBuffer->LapAltitude = kept_->Loaded.Buffer->LapAltitude;
+  ImportBuffer->LapTime = kept_->Loaded.Buffer->LapTime;
+  ImportBuffer->LapTemperature = kept_->Loaded.Buffer->LapTemperature;
   // What a reader counts on finding empty.
   GPSCoordList.Clear();
   MarkerCount = 0;

@@ -425,7 +425,6 @@ TEST_F(NoEditDroppedTest, ARefusedFileKeepsTheLoadedTourForTheNextSave) {
     ASSERT_EQ(before.last, 293);
 
     dialogs_.messages.clear();
-    dialogs_.questions.clear();
     c.open();
     QStringList messages;
     for (const auto& message : dialogs_.messages) messages << message.text;
@@ -434,6 +433,7 @@ TEST_F(NoEditDroppedTest, ARefusedFileKeepsTheLoadedTourForTheNextSave) {
     ExpectShown(before);
 
     // "Profil Speichern": the tour loaded, over the file it was saved to.
+    dialogs_.questions.clear();
     dialogs_.answers.enqueue(DialogAnswer::Yes);
     Trigger("DateiSpeichern1");
     ASSERT_EQ(dialogs_.questions.size(), 1);

@@ -398,21 +398,36 @@ TEST_F(ClipboardTest, GpxTextIsWrittenAsUtf8ImportedAndDeleted) {
   QString importedFile;
   QByteArray importedBytes;
   QString dateFromImport;
+  bool loads = true;
   window.importHandler = [&](bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
                              bool interactive, const QString& sampleName) {
     window.imports << FakeMainWindow::ImportCall{addToHistory,  useGivenName, allowDeleteSource,
                                                  noProfileLoad, interactive,  sampleName};
     importedFile = Options.ProfilePath;
     importedBytes = ReadAll(Options.ProfilePath);
-    RecordingInfo->Date = dateFromImport;
-    return false;  // a failed import still deletes the file
+    // A refused text leaves the tour loaded before as it was.
+    if (loads) RecordingInfo->Date = dateFromImport;
+    return loads;
   };
   // A taken name moves the file to the next free one.
   ASSERT_TRUE(WriteFile(Options.ProfileFolder + QStringLiteral("CP_2024050007.kvq"), "x"));
   QGuiApplication::clipboard()->setText(kClipboardGpx);
 
-  for (const QString& date : {QString(), QStringLiteral("01.04.2024")}) {
+  // A track without a date of its own is dated today; a refused one (the
+  // file deleted all the same) leaves the date of the tour loaded before.
+  const struct {
+    QString date;
+    bool loads;
+    QString expected;
+  } cases[] = {
+      {QString(), true, QStringLiteral("07.05.2024")},
+      {QStringLiteral("01.04.2024"), true, QStringLiteral("01.04.2024")},
+      {QString(), false, QStringLiteral("01.04.2024")},
+  };
+  for (const auto& c : cases) {
+    const QString& date = c.date;
     dateFromImport = date;
+    loads = c.loads;
     window.imports.clear();
     EXPECT_TRUE(ImportGpsFromClipboard());
     ASSERT_EQ(window.imports.size(), 1);
@@ -427,7 +442,7 @@ TEST_F(ClipboardTest, GpxTextIsWrittenAsUtf8ImportedAndDeleted) {
               QString(kClipboardGpx).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
     EXPECT_TRUE(importedBytes.contains("\xC3\x96hringen \xE2\x80\x93 S\xC3\xBC\x64"));
     EXPECT_FALSE(QFileInfo::exists(importedFile));
-    EXPECT_EQ(RecordingInfo->Date, date.isEmpty() ? QStringLiteral("07.05.2024") : date);
+    EXPECT_EQ(RecordingInfo->Date, c.expected);
   }
   EXPECT_TRUE(dialogs.messages.isEmpty());
 }

@@ -23,8 +23,9 @@ class FreshRecording {
   // RecordingInfo trade places with spare records (made at the first read
   // and kept for the next, since they are large), and Options, the track
   // points, markers, comments and sample counters are kept. The track,
-  // markers, comments and counters start empty; the records hold whatever
-  // an earlier read left in them (MakeFree empties them for a reader that
+  // markers, comments and counters start empty, the general data and the
+  // import buffer's laps as the loaded recording's; the samples hold
+  // whatever an earlier read left (MakeFree empties them for a reader that
   // counts on it). While one is open, MakeFree leaves the main window alone:
   // it still shows the loaded recording.
   FreshRecording();

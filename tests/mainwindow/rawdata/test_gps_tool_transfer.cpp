@@ -414,7 +414,7 @@ TEST_F(ClipboardTest, GpxTextIsWrittenAsUtf8ImportedAndDeleted) {
   QGuiApplication::clipboard()->setText(kClipboardGpx);
 
   // A track without a date of its own is dated today; a refused one (the
-  // file deleted all the same) leaves the date of the tour loaded before.
+  // file deleted all the same) leaves the tour loaded before undated.
   const struct {
     QString date;
     bool loads;
@@ -422,10 +422,11 @@ TEST_F(ClipboardTest, GpxTextIsWrittenAsUtf8ImportedAndDeleted) {
   } cases[] = {
       {QString(), true, QStringLiteral("07.05.2024")},
       {QStringLiteral("01.04.2024"), true, QStringLiteral("01.04.2024")},
-      {QString(), false, QStringLiteral("01.04.2024")},
+      {QString(), false, QString()},
   };
   for (const auto& c : cases) {
     const QString& date = c.date;
+    RecordingInfo->Date.clear();
     dateFromImport = date;
     loads = c.loads;
     window.imports.clear();

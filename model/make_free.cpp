@@ -1,5 +1,6 @@
 #include "model/make_free.h"
 
+#include "model/fresh_recording.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -111,9 +112,6 @@ void MakeFree() {
 
   LastSample = 0;
   MarkerCount = 0;
-  MainWindow().EnableCommand(QStringLiteral("Prozentwerteliste1"), false);
-  MainWindow().EnableCommand(QStringLiteral("Prozi"), false);
-  MainWindow().EnableCommand(QStringLiteral("SpeedItem8"), false);
 
   GPSCoordList.Clear();
   CommentLines.clear();
@@ -124,5 +122,15 @@ void MakeFree() {
   gClearer->Finish();
 
   Options.Modified = false;
-  MainWindow().RecordingCleared();
+  // A read into a recording of its own: the window goes on showing the
+  // loaded recording until the read takes over.
+  if (!DeferRecordingClearedNotice()) TellMainWindowRecordingCleared();
+}
+
+void TellMainWindowRecordingCleared() {
+  MainWindowServices& window = MainWindow();
+  window.EnableCommand(QStringLiteral("Prozentwerteliste1"), false);
+  window.EnableCommand(QStringLiteral("Prozi"), false);
+  window.EnableCommand(QStringLiteral("SpeedItem8"), false);
+  window.RecordingCleared();
 }

@@ -7,8 +7,13 @@
 // table, resets the counters, comment lines, track points, zone times and the
 // recording's general data, and tells the main window to forget its view of
 // the old recording. Afterwards LastSample is 0, i.e. one zeroed sample;
-// only an import that delivers no sample leaves -1.
+// only an import that delivers no sample leaves -1. While a read into a
+// recording of its own is open (fresh_recording.h) the main window hears of
+// it only when the read takes over.
 void MakeFree();
+// The main window's side of MakeFree: the percent-marker commands off and
+// RecordingCleared.
+void TellMainWindowRecordingCleared();
 
 // How MakeFree empties the per-sample arrays: every entry zero, or a null
 // text, once Finish has returned (Clear may leave the work to it). The

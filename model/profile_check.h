@@ -7,11 +7,10 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 
-// While it reads a file, the loaded recording is set aside (one set of
-// scratch records serves every file checked); it comes back whole when the
-// read ends, so that a window may draw it between two reads.
+// While it reads a file, the loaded recording is set aside (FreshRecording;
+// nothing is set aside before the first profile); it comes back whole when
+// the read ends, so that a window may draw it between two reads.
 class ProfileFileCheck {
  public:
   ProfileFileCheck();
@@ -24,10 +23,6 @@ class ProfileFileCheck {
   // within MaxProfileTextBytes, with the magic line, a version it takes and
   // sections that read.
   bool Readable(const QString& fileName);
-
- private:
-  class SetAside;
-  std::unique_ptr<SetAside> aside_;
 };
 
 // One file checked so.

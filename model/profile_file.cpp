@@ -2,6 +2,7 @@
 
 #include "model/derived_series.h"
 #include "model/file_utils.h"
+#include "model/fresh_recording.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
 #include "model/make_free.h"
@@ -10,7 +11,6 @@
 #include "model/profile_codec.h"
 #include "model/read_list.h"
 #include "model/recording.h"
-#include "model/recording_model.h"
 #include "model/sounds.h"
 #include "model/time_utils.h"
 #include "model/track_points.h"
@@ -174,35 +174,6 @@ void AfterProfileRead(const QString& file, const ProfileReadResult& read, bool a
   window.UpdateMainCaption();
 }
 
-// The settings a profile file's header and summary set; a file that fails
-// to load leaves them as they were.
-struct ChartSettingsOfFile {
-  quint16 ChartHeight = 0;
-  quint16 ChartWidth = 0;
-  double XScale = 0;
-  double SectionLength = 0;
-  quint16 YScale = 0;
-  double AltitudeScale = 0;
-  double AltitudeScaleSaved = 0;
-  decltype(Options.AltitudeAxisFloor) AltitudeAxisFloor{};
-
-  static ChartSettingsOfFile Now() {
-    return {Options.ChartHeight,        Options.ChartWidth,       Options.XScale,
-            Options.SectionLength,      Options.YScale,           Options.AltitudeScale,
-            Options.AltitudeScaleSaved, Options.AltitudeAxisFloor};
-  }
-  void Restore() const {
-    Options.ChartHeight = ChartHeight;
-    Options.ChartWidth = ChartWidth;
-    Options.XScale = XScale;
-    Options.SectionLength = SectionLength;
-    Options.YScale = YScale;
-    Options.AltitudeScale = AltitudeScale;
-    Options.AltitudeScaleSaved = AltitudeScaleSaved;
-    Options.AltitudeAxisFloor = AltitudeAxisFloor;
-  }
-};
-
 bool FirstLineIsMagic(const QByteArray& bytes) {
   const QByteArray magic = QByteArrayLiteral("TrailvexDatas");
   if (!bytes.startsWith(magic)) return false;
@@ -358,7 +329,6 @@ bool SaveProfileAs() {
 bool LoadProfileFile(bool nameGiven, bool addToRecentFiles, const QString& fileName) {
   MainWindowServices& window = MainWindow();
   window.SetNewRecordingLoaded();
-  Options.DataSourceType = 0;
   window.SelectFirstYearChartPage();
 
   QString file;
@@ -370,8 +340,8 @@ bool LoadProfileFile(bool nameGiven, bool addToRecentFiles, const QString& fileN
       if (!found.isEmpty()) file = ExistingFileAnyCase(found);
     }
     if (file.isEmpty()) {
+      // Nothing was read: the loaded recording stays loaded.
       ReportProfileMissing();
-      Options.RecordingLoaded = false;
       return false;
     }
   } else {
@@ -380,10 +350,12 @@ bool LoadProfileFile(bool nameGiven, bool addToRecentFiles, const QString& fileN
     if (file.isEmpty()) return false;
   }
 
-  AllocateRecordingModel();
   window.SetCursor(CursorShape::Hourglass);
-  const ChartSettingsOfFile settingsBefore = ChartSettingsOfFile::Now();
+  // Read into a recording of its own: a file that does not load leaves the
+  // loaded tour, its chart and its name as they were.
+  FreshRecording fresh;
   MakeFree();
+  Options.DataSourceType = 0;
   Options.TimeAxis = false;
   LastSample = 0;
 
@@ -401,39 +373,36 @@ bool LoadProfileFile(bool nameGiven, bool addToRecentFiles, const QString& fileN
     ProfileLines lines(std::move(text));
     read = ReadProfile(lines);
   }
-  if (MarkerCount > 0) EnableCommands({"Prozentwerteliste1", "Prozi", "SpeedItem8"}, true);
-  if (read.gate == ProfileVersionGate::Newer) ReportNewerProfileVersion();
 
   switch (read.status) {
     case ProfileReadStatus::Ok:
+      fresh.TakeOver();
+      if (MarkerCount > 0) EnableCommands({"Prozentwerteliste1", "Prozi", "SpeedItem8"}, true);
+      if (read.gate == ProfileVersionGate::Newer) ReportNewerProfileVersion();
       AfterProfileRead(file, read, addToRecentFiles);
       return true;
     case ProfileReadStatus::WrongMagic:
+      fresh.Restore();
       PlayWarningSound();
       ShowMessage(DialogKind::Error, QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!\r"
                                                     "Versuche Daten zu Importieren..."));
-      Options.RecordingLoaded = false;
-      Options.ProfilePath = file;
       window.SetCursor(CursorShape::Default);
-      // The dispatcher must not hand the file back to this loader.
+      // The dispatcher must not hand the file back to this loader; it too
+      // keeps the loaded recording when it cannot read the file.
+      NameImportFile(file);
       window.Import(true, true, false, true, true, QString());
       return false;
     case ProfileReadStatus::RefusedVersion:
+      fresh.Restore();
+      if (read.gate == ProfileVersionGate::Newer) ReportNewerProfileVersion();
       ReportRefusedProfileVersion();
       break;
     case ProfileReadStatus::BadData:
+      fresh.Restore();
+      if (read.gate == ProfileVersionGate::Newer) ReportNewerProfileVersion();
       ReportUnreadableProfile();
       break;
   }
-  // The recording was cleared for this file: nothing of it stays, and no
-  // chart or name of the tour before, under which a save would write what
-  // was read so far.
-  MakeFree();
-  settingsBefore.Restore();
-  Options.RecordingLoaded = false;
-  Options.ProfileFileName.clear();
-  Options.ProfilePath.clear();
-  window.ShowNoRecording();
   window.SetCursor(CursorShape::Default);
   return false;
 }

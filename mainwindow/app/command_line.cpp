@@ -6,6 +6,7 @@
 #include "model/advisor_box.h"
 #include "model/data_folders.h"
 #include "model/file_utils.h"
+#include "model/fresh_recording.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/profile_file.h"
@@ -92,7 +93,7 @@ void CommandLineTarget::OpenArchive(const QString& file) {
 }
 
 void CommandLineTarget::Import(const QString& file) {
-  Options.ProfilePath = file;
+  NameImportFile(file);
   MainWindow().Import(true, true, false, false, true, QString());
 }
 

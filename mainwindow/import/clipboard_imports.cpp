@@ -6,11 +6,11 @@
 #include "mainwindow/frame/save_question.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "model/file_utils.h"
+#include "model/fresh_recording.h"
 #include "model/main_window_services.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"
-#include "model/recording_model.h"
 #include "model/sounds.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
@@ -69,9 +69,10 @@ bool ImportGpsFromClipboard() {
     }
     if (written && QFileInfo::exists(file)) {
       result = true;
-      Options.ProfilePath = file;
-      window.Import(true, true, false, false, true, QString());
-      if (RecordingInfo && RecordingInfo->Date.isEmpty()) RecordingInfo->Date = FormatDateText(ClockToday());
+      NameImportFile(file);
+      // A refused text leaves the loaded tour alone, its date too.
+      if (window.Import(true, true, false, false, true, QString()) && RecordingInfo && RecordingInfo->Date.isEmpty())
+        RecordingInfo->Date = FormatDateText(ClockToday());
     }
     if (!file.isEmpty()) DeleteFilesSilent(file);
   }
@@ -86,7 +87,9 @@ void ImportAnalyserClipboard() {
 
   MainWindowServices& window = MainWindow();
   const QStringList lines = TextToStringList(ClipboardText());
-  AllocateRecordingModel();
+  // Read into a recording of its own: text that does not read leaves the
+  // loaded tour as it was.
+  FreshRecording fresh;
   MakeFree();
   Options.RecordingLoaded = false;
   Options.TimeAxis = false;
@@ -100,20 +103,26 @@ void ImportAnalyserClipboard() {
 
   const bool tiny = !lines.isEmpty() && lines.first().contains(QLatin1String("Satz \tZeit "));
   const AnalyserClipboardReader& read = tiny ? Readers().Tiny : Readers().Full;
+  bool loaded = false;
   bool failed = false;
   try {
-    Options.RecordingLoaded = read(lines, startAltitude);
+    loaded = read(lines, startAltitude);
   } catch (const std::exception&) {
     failed = true;
   } catch (...) {
     failed = true;
   }
-  if (failed) {
-    Options.RecordingLoaded = false;
-    window.HideProgress();
-    PlayWaveResource(10);
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QString::fromUtf8(kImportConvertFailedText));
+  if (!loaded || failed) {
+    fresh.Restore();
+    if (failed) {
+      window.HideProgress();
+      PlayWaveResource(10);
+      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QString::fromUtf8(kImportConvertFailedText));
+    }
+    return;
   }
+  fresh.TakeOver();
+  Options.RecordingLoaded = true;
 
   const QString name = UniqueFileName(QStringLiteral("IM_") + DatedFileName(QStringLiteral(".kvq")), true);
   if (TFormTrailvex* form = FormTrailvex()) form->AfterProfileLoaded(name, false, true);

@@ -27,9 +27,11 @@
 #include "mainwindow/import/import_reading.h"
 #include "mainwindow/import/import_unpack.h"
 #include "mainwindow/import/smoothing_editor.h"
+#include "mainwindow/import/unread_layouts.h"
 #include "model/advisor_box.h"
 #include "model/column_text_readers.h"
 #include "model/file_utils.h"
+#include "model/fresh_recording.h"
 #include "model/hrm_reader.h"
 #include "model/import_lines.h"
 #include "model/main_window_services.h"
@@ -55,6 +57,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -258,10 +261,21 @@ bool ImportDispatcher::Import(const ImportRequest& request) {
   } cursor;
 
   MainWindow().SetProfileRedrawn(true);
+  // The loaded recording's path, before the way in named the file to read
+  // in Options.ProfilePath: a file that is refused gives it back.
+  QString pathBefore;
+  const bool namedByCaller = TakeImportPathBefore(pathBefore);
   // Taken before the save question: saving the edited tour points
   // Options.ProfilePath at the file just written.
   const QString givenFile = Options.ProfilePath;
-  if (!host_.ChangeAbfrage()) return false;
+  if (!host_.ChangeAbfrage()) {
+    if (request.UseGivenName && namedByCaller) Options.ProfilePath = pathBefore;
+    return false;
+  }
+  if (Options.ProfilePath != givenFile)
+    pathBefore = Options.ProfilePath;  // the save wrote the loaded tour there
+  else if (!namedByCaller || !request.UseGivenName)
+    pathBefore = givenFile;
 
   QString file;
   if (request.UseGivenName) {
@@ -282,7 +296,10 @@ bool ImportDispatcher::Import(const ImportRequest& request) {
     }
   }
 
-  if (file.isEmpty() || !FileOrPatternExists(file)) return false;
+  if (file.isEmpty() || !FileOrPatternExists(file)) {
+    Options.ProfilePath = pathBefore;
+    return false;
+  }
 
   const QString ext = UpperExtension(file);
   if (ext == QStringLiteral(".DAT") || ext == QStringLiteral(".DAZ") || ext == QStringLiteral(".HRZ")) {
@@ -291,7 +308,7 @@ bool ImportDispatcher::Import(const ImportRequest& request) {
     return false;
   }
 
-  return Dispatch(request, file);
+  return Dispatch(request, file, pathBefore);
 }
 
 bool ImportDispatcher::HasReaderFor(int kind) const {
@@ -571,9 +588,13 @@ ImportReaderResult ImportDispatcher::ReadTrainingCenterFile(ImportContext& conte
   return ImportReaderResult::NotLoaded;
 }
 
-bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& file) {
+bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& file, const QString& pathBefore) {
   MainWindowServices& window = MainWindow();
-  AllocateRecordingModel();
+  // Read into a recording of its own: a refused file leaves the loaded tour,
+  // its chart, figures, title and file name as they were, so that a save
+  // afterwards writes that tour.
+  std::optional<FreshRecording> fresh(std::in_place);
+  fresh->KeepProfilePath(pathBefore);
   MakeFree();
   Options.RecordingLoaded = false;
   Options.TimeAxis = false;
@@ -606,6 +627,8 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
                            ext == QStringLiteral(".CRP");
       if (profile && !request.NoProfileLoad) {
         lastKind_ = kind;
+        // The loader reads into a recording of its own.
+        fresh.reset();
         LoadProfileFile(true, true, file);
         return false;
       }
@@ -613,22 +636,33 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
   }
   lastKind_ = kind;
 
+  bool loaded = false;
   if (read) {
     ImportReaderResult outcome = ImportReaderResult::Failed;
+    QString sourceChanged;
     try {
       outcome = ReadKind(kind, request, context);
     } catch (const ImportSourceChanged& changed) {
       // Nothing of a file read half before and half after a change stays.
-      MakeFree();
-      window.HideProgress();
-      PlayWaveResource(10);
-      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), changed.Text());
+      sourceChanged = changed.Text();
       outcome = ImportReaderResult::NotLoaded;
       context.ShowMessage = false;
     } catch (const std::exception& error) {
       outcome = ImportConversionFailed(context, QString::fromStdString(error.what()));
     } catch (...) {
       outcome = ImportConversionFailed(context, QStringLiteral("unbekannter Fehler"));
+    }
+    loaded = outcome == ImportReaderResult::Loaded;
+    if (loaded) {
+      fresh->TakeOver();
+      Options.RecordingLoaded = true;
+    } else {
+      fresh.reset();
+    }
+    if (!sourceChanged.isEmpty()) {
+      window.HideProgress();
+      PlayWaveResource(10);
+      Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), sourceChanged);
     }
     if (outcome == ImportReaderResult::Failed) {
       LogImportFailure(file, context);
@@ -638,34 +672,35 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
       // The error box was the report; no second message follows.
       context.ShowMessage = false;
     }
-    Options.RecordingLoaded = outcome == ImportReaderResult::Loaded;
     const ImportReaderEntry* entry = registry_.Find(kind);
-    if (Options.RecordingLoaded && entry && entry->SourceMayBeDeleted && request.AllowDeleteSource &&
-        Options.DeleteAfterImport)
+    if (loaded && entry && entry->SourceMayBeDeleted && request.AllowDeleteSource && Options.DeleteAfterImport)
       QFile::remove(file);
     // GPS course and history files get a dated profile name.
     const ImportKindRow* row = ImportKindRowOf(kind);
-    if (Options.RecordingLoaded && row && row->DatedProfileName)
+    if (loaded && row && row->DatedProfileName)
       context.ProposedName = QStringLiteral("GPS_") + DatedFileName(QStringLiteral(".kvq"));
+  } else {
+    fresh.reset();
   }
 
-  if (!Options.RecordingLoaded) {
+  if (!loaded) {
     if (context.ShowMessage && request.Interactive) {
       PlayWaveResource(10);
       Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
-                            QString::fromUtf8(context.NoTrack != 0 ? kImportNoTrackText : kImportUnknownFormatText));
+                            context.NoTrack != 0 ? QString::fromUtf8(kImportNoTrackText)
+                                                 : UnknownFormatText(file, kind));
     }
+    return false;
   }
-  const bool loaded = Options.RecordingLoaded;
 
   profileName_ = UniqueProfileFileName(context.ProposedName.isEmpty() ? file : context.ProposedName);
   // The recent list names the file that was read: the profile name is only
   // proposed, no file carries it until the recording is saved.
   host_.AfterProfileLoaded(profileName_, false);
-  if (loaded && request.AddToHistory && QFileInfo(file).isFile())
+  if (request.AddToHistory && QFileInfo(file).isFile())
     MainWindow().AddToRecentFiles(QFileInfo(file).absoluteFilePath());
 
-  if (loaded && !host_.BatchRunning()) {
+  if (!host_.BatchRunning()) {
     // Without the editor window there is nothing to offer, nor to advise on.
     if (host_.SmoothingEditorAvailable() && RecordingInfo->Distance > 0.5 && RecordingInfo->Ascent > 0 &&
         IsGpsImportKind(kind) && (Options.AltitudeOptions & 0x02) != 0) {

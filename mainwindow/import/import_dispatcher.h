@@ -195,7 +195,9 @@ class ImportDispatcher {
   QString ProfileName() const { return profileName_; }
 
  private:
-  bool Dispatch(const ImportRequest& request, const QString& file);
+  // pathBefore: the loaded recording's Options.ProfilePath, given back when
+  // the file is refused.
+  bool Dispatch(const ImportRequest& request, const QString& file, const QString& pathBefore);
   bool HasReaderFor(int kind) const;
   // The steps before the reader of the kind, then the reader.
   ImportReaderResult ReadKind(int kind, const ImportRequest& request, ImportContext& context);

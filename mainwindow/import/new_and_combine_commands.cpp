@@ -8,6 +8,7 @@
 #include "mainwindow/view/after_load.h"
 #include "mainwindow/view/view_commands.h"
 #include "model/file_utils.h"
+#include "model/fresh_recording.h"
 #include "model/make_free.h"
 #include "model/number_utils.h"
 #include "model/options.h"
@@ -108,7 +109,7 @@ class ResultKeepingTarget : public OpenTarget {
   void OpenArchive(const QString& file) override { inner_.OpenArchive(file); }
   // As the command line's import, with the dispatcher's answer kept.
   void Import(const QString& file) override {
-    Options.ProfilePath = file;
+    NameImportFile(file);
     loaded = MainWindow().Import(true, true, false, false, true, QString());
   }
   bool loaded = false;

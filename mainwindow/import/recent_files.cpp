@@ -4,6 +4,7 @@
 #include "mainwindow/frame/save_question.h"
 #include "mainwindow/import/other_ways_in.h"
 #include "model/file_utils.h"
+#include "model/fresh_recording.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/profile_file.h"
@@ -20,7 +21,7 @@ namespace {
 bool IsProfile(const QString& file) { return UpperFileExtension(file.trimmed()) == QLatin1String(".KVQ"); }
 
 void ImportFile(const QString& file) {
-  Options.ProfilePath = file;
+  NameImportFile(file);
   MainWindow().Import(false, true, false, false, true, QString());
 }
 

@@ -8,6 +8,7 @@
 #include "mainwindow/presentation/playlist_files.h"
 #include "mainwindow/presentation/ride_animation.h"
 #include "model/file_utils.h"
+#include "model/fresh_recording.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/profile_file.h"
@@ -98,7 +99,7 @@ void PresentationHost::Wait(int milliseconds) {
 
 bool PresentationHost::LoadRecording(const QString& file) {
   if (IsProfileFile(file)) return LoadProfileFile(true, false, file);
-  Options.ProfilePath = file;
+  NameImportFile(file);
   return MainWindow().Import(false, true, false, false, false, QString());
 }
 

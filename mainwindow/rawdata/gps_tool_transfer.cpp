@@ -3,6 +3,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/import/clipboard_imports.h"
 #include "model/file_utils.h"
+#include "model/fresh_recording.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/time_utils.h"
@@ -75,9 +76,9 @@ void ConvertWithGpsBabel() {
     window.SetCursor(CursorShape::Hourglass);
     const bool ran = !wait.Program.isEmpty() && wait.ShowModal() == TFormProg::ResultFinished;
     if (ran && QFileInfo::exists(target)) {
-      Options.ProfilePath = target;
       QThread::msleep(100);
       window.ProcessEvents();
+      NameImportFile(target);
       window.Import(false, true, false, false, true, QString());
       imported = true;
     }

@@ -349,20 +349,31 @@ bool TRawTourWindow::ExtractSelectedTour() {
   // The tour a waiting concatenation asked for: the run keeps the recording.
   const bool picked = Concatenation().Waiting() ? Concatenation().TakeSecondTour() : ChangeAbfrage();
   if (!picked) return false;
-  return ExtractTour();
+  return ExtractKeepingLoaded();
 }
 
 void TRawTourWindow::AppendSelectedTour() {
   if (SelectedRow() < 0 || !Options.RecordingLoaded) return;
-  ConcatenateFiles([this](const QString&) { return ExtractTour(); }, QString(), true, 0, false, 0);
+  ConcatenateFiles([this](const QString&) { return ExtractKeepingLoaded(); }, QString(), true, 0, false, 0);
 }
 
 void TRawTourWindow::MergeSelectedTour() {
   if (SelectedRow() < 0 || !Options.RecordingLoaded) return;
-  ConcatenateFiles([this](const QString&) { return ExtractTour(); }, QString(), false, 0, false, 0);
+  ConcatenateFiles([this](const QString&) { return ExtractKeepingLoaded(); }, QString(), false, 0, false, 0);
+}
+
+bool TRawTourWindow::ExtractKeepingLoaded() {
+  const bool loaded = ExtractTour();
+  // A tour that did not load: the loaded recording back as it was.
+  extraction_.reset();
+  return loaded;
 }
 
 void TRawTourWindow::ClearForExtraction() {
+  // The tour is read into a recording of its own (taken over in
+  // RefreshAfterLoad).
+  extraction_.reset();
+  extraction_.emplace();
   Options.RecordingLoaded = false;
   MakeFree();
   Options.TimeAxis = false;
@@ -373,8 +384,11 @@ QString RawTourProfileName(const QString& date) {
 }
 
 void TRawTourWindow::FinishExtraction(const QString& date, bool loaded) {
-  Options.ProfileFileName = RawTourProfileName(date);
-  MainWindow().UpdateMainCaption();
+  // A tour that did not load leaves the name of the loaded one.
+  if (loaded) {
+    Options.ProfileFileName = RawTourProfileName(date);
+    MainWindow().UpdateMainCaption();
+  }
   ResumePendingAppend(loaded);
 }
 
@@ -383,11 +397,13 @@ void TRawTourWindow::ResumePendingAppend(bool loaded) {
 }
 
 void TRawTourWindow::ShowCorruptTour(const QString& key) {
+  extraction_.reset();
   Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
                         key + QStringLiteral(" ist korrupt. \r\nTourdaten konnten nicht extrahiert werden!"));
 }
 
 void TRawTourWindow::RefreshAfterLoad(const QString& file) {
+  if (extraction_) extraction_->TakeOver();
   if (TFormTrailvex* form = FormTrailvex())
     form->AfterProfileLoaded(file, false, true);
   else

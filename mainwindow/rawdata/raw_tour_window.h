@@ -8,12 +8,15 @@
 // TLibraryTourWindow).
 
 #include "mainwindow/rawdata/raw_data_host.h"
+#include "model/fresh_recording.h"
 
 #include <QColor>
 #include <QFrame>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <optional>
 
 class QAction;
 class QHBoxLayout;
@@ -149,16 +152,19 @@ class TRawTourWindow : public QFrame, public RawDataWindow {
   // The sub-item of a row that holds its extraction key.
   int KeyIndex() const;
 
-  // The common steps around an extraction: the recording cleared, and at the
-  // end the profile name from the tour's date, the caption and the wait
-  // state of a pending append.
+  // The common steps around an extraction: the recording cleared (the tour
+  // is read into a recording of its own, which RefreshAfterLoad takes over;
+  // a tour that does not load leaves the loaded recording as it was), and
+  // at the end the profile name from the tour's date, the caption and the
+  // wait state of a pending append.
   void ClearForExtraction();
   void FinishExtraction(const QString& date, bool loaded);
   // A pending append or merge goes on: with the tour, or back to the
   // recording it saved when none was loaded.
   static void ResumePendingAppend(bool loaded);
-  // The korrupt message for a tour key.
+  // The korrupt message for a tour key (the loaded recording is back first).
   void ShowCorruptTour(const QString& key);
+  // The tour read becomes the loaded recording, then
   // TFormTrailvex.AfterProfileLoaded(file, false, true).
   void RefreshAfterLoad(const QString& file);
 
@@ -172,6 +178,11 @@ class TRawTourWindow : public QFrame, public RawDataWindow {
 
  private:
   void ShowRows();
+  // ExtractTour, and the loaded recording back when no tour was loaded.
+  bool ExtractKeepingLoaded();
+
+  // The loaded recording set aside while a tour is read.
+  std::optional<FreshRecording> extraction_;
 
   Kind kind_;
   QVector<RawTourRow> rows_;

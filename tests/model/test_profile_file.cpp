@@ -373,7 +373,10 @@ TEST_F(ProfileFileTest, WrongFirstLineGoesToTheImportDispatcher) {
   EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Error);
   EXPECT_EQ(dialogs_.messages[0].text, kWrongFormat);
   EXPECT_EQ(window_.systemSounds, QList<SystemSound>{SystemSound::Warning});
-  EXPECT_FALSE(Options.RecordingLoaded);
+  // The dispatcher reads it into a recording of its own: until then the tour
+  // loaded before stays.
+  EXPECT_TRUE(Options.RecordingLoaded);
+  EXPECT_FALSE(window_.calls.contains("RecordingCleared"));
   EXPECT_EQ(Options.ProfilePath, path);
   ASSERT_EQ(window_.imports.size(), 1);
   const FakeMainWindow::ImportCall& call = window_.imports[0];
@@ -413,13 +416,26 @@ TEST_F(ProfileFileTest, RefusedAndBrokenFilesAreReported) {
     dialogs_.messages.clear();
     window_.systemSounds.clear();
     window_.calls.clear();
+    // The tour loaded before the file.
     Options.RecordingLoaded = true;
+    Options.ProfileFileName = QStringLiteral("Vorher.kvq");
+    Options.ProfilePath = Path("Vorher.kvq");
+    Options.ChartWidth = 1234;
+    LastSample = 1;
+    Recording->HeartRate[1] = 133;
     EXPECT_FALSE(LoadProfileFile(true, false, path));
     ASSERT_EQ(dialogs_.messages.size(), 1);
     EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Error);
     EXPECT_EQ(dialogs_.messages[0].text, c.message);
     EXPECT_EQ(window_.systemSounds, QList<SystemSound>{c.sound});
-    EXPECT_FALSE(Options.RecordingLoaded);
+    // The file is refused; the tour loaded before stays, as the window shows it.
+    EXPECT_TRUE(Options.RecordingLoaded);
+    EXPECT_EQ(Options.ProfileFileName, QStringLiteral("Vorher.kvq"));
+    EXPECT_EQ(Options.ProfilePath, Path("Vorher.kvq"));
+    EXPECT_EQ(Options.ChartWidth, 1234);
+    EXPECT_EQ(LastSample, 1);
+    EXPECT_EQ(Recording->HeartRate[1], 133);
+    EXPECT_FALSE(window_.calls.contains("RecordingCleared"));
     EXPECT_TRUE(window_.imports.isEmpty());
     EXPECT_FALSE(window_.calls.contains("EnableProfileCommands"));
     EXPECT_EQ(window_.cursors.last(), CursorShape::Default);
@@ -432,7 +448,8 @@ TEST_F(ProfileFileTest, MissingFilesAndRecoveredNames) {
   EXPECT_EQ(Messages(), QStringList{kMissing});
   EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Information);
   EXPECT_EQ(window_.systemSounds, QList<SystemSound>{SystemSound::Warning});
-  EXPECT_FALSE(Options.RecordingLoaded);
+  // Nothing was read: the tour loaded before stays loaded.
+  EXPECT_TRUE(Options.RecordingLoaded);
   EXPECT_FALSE(window_.calls.contains("RecordingCleared"));
 
   // A profile stored under another extension is renamed and loaded; a plain

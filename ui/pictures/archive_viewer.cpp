@@ -1,6 +1,7 @@
 #include "ui/pictures/archive_viewer.h"
 
 #include "model/file_utils.h"
+#include "model/fresh_recording.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/profile_file.h"
@@ -317,8 +318,8 @@ void TFormArchiv::FlatButton2Click() {
       return;
     }
   } else {
-    Options.ProfilePath = path;
     hide();
+    NameImportFile(path);
     MainWindow().Import(false, true, false, false, true, QString());
     ForgetPrivateFolder();
     MainWindow().SetCursor(CursorShape::Default);

@@ -349,7 +349,8 @@ TEST_F(ImportDispatcherTest, ProfileMagicInAnotherFileGoesToTheLoaderUnlessTheLo
   EXPECT_FALSE(ImportWith(dispatcher, file, true, true));
   EXPECT_EQ(Messages(), QStringList{kUnknown});
   EXPECT_TRUE(window_.imports.isEmpty());
-  ASSERT_EQ(host_.afterLoad.size(), 1);
+  // Refused: the window keeps the tour it shows, no refresh.
+  EXPECT_TRUE(host_.afterLoad.isEmpty());
 
   // Called from elsewhere: the loader takes it (and fails with its own report).
   dialogs_.messages.clear();
@@ -387,7 +388,8 @@ TEST_F(ImportDispatcherTest, UnknownFormatsAndEmptyFiles) {
     EXPECT_EQ(Messages(), c.message ? QStringList{kUnknown} : QStringList()) << c.name;
     EXPECT_EQ(window_.waves.contains(10), c.message) << c.name;
     EXPECT_FALSE(Options.RecordingLoaded) << c.name;
-    EXPECT_EQ(host_.afterLoad.size(), 1) << c.name;  // the refresh checks for itself
+    // Nothing was loaded: the window keeps what it shows.
+    EXPECT_TRUE(host_.afterLoad.isEmpty()) << c.name;
   }
 }
 
@@ -1007,22 +1009,29 @@ TEST_F(ImportDispatcherTest, EveryWayOutEndsWithTheDefaultCursor) {
   }
 }
 
-TEST_F(ImportDispatcherTest, TheRecordingLoadedBeforeIsClearedOnlyWhenReadingStarts) {
+TEST_F(ImportDispatcherTest, TheRecordingLoadedBeforeStaysUnlessAFileIsLoaded) {
+  ImportReaderRegistry loads;
+  loads.Register(ImportKind::PolarHrm, [](ImportContext&) {
+    LastSample = 0;
+    return ImportReaderResult::Loaded;
+  });
   const struct {
     const char* label;
     bool save;
     QString file;
+    const ImportReaderRegistry& registry;
     bool cleared;
   } cases[] = {
-      {"save cancelled", false, Write(QStringLiteral("a.txt"), "hello\r\n"), false},
-      {"missing", true, Path(QStringLiteral("missing.txt")), false},
-      {"read", true, Write(QStringLiteral("b.txt"), "hello\r\n"), true},
+      {"save cancelled", false, Write(QStringLiteral("a.txt"), "hello\r\n"), noReaders_, false},
+      {"missing", true, Path(QStringLiteral("missing.txt")), noReaders_, false},
+      {"read and refused", true, Write(QStringLiteral("b.txt"), "hello\r\n"), noReaders_, false},
+      {"read and loaded", true, Write(QStringLiteral("c.hrm"), "[Params]\r\n"), loads, true},
   };
   for (const auto& c : cases) {
     LastSample = 5;
     Options.RecordingLoaded = true;
     host_.saveAnswer = c.save;
-    ImportDispatcher dispatcher(host_, noReaders_);
+    ImportDispatcher dispatcher(host_, c.registry);
     ImportWith(dispatcher, c.file, false);
     EXPECT_EQ(LastSample == 5 && Options.RecordingLoaded, !c.cleared) << c.label;
   }
@@ -1134,6 +1143,21 @@ TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessa
       {"tur/hac4-alt.tur", ImportKind::HacTronic, 669},
       {"tur/pailheres.tur", ImportKind::HacTronic, 453},
   };
+  // The refusals of a layout the readers do not read name it in a line of
+  // their own.
+  const QString fit = QStringLiteral("\r\rFIT-Dateien (.fit) von Garmin und anderen Geräten werden nicht gelesen.");
+  const QMap<QString, QString> layoutLines = {
+      {QStringLiteral("fit-negative/2012_02_05_09_03_59.fit"), fit},
+      {QStringLiteral("fit-negative/Garmin_Fenix_6-Running.fit"), fit},
+      {QStringLiteral("kml/opentracks.kml"),
+       QStringLiteral("\r\rKML- und KMZ-Dateien, deren Track nur ein gx:Track ist (ohne LineString mit Koordinaten), "
+                      "werden nicht gelesen.")},
+      {QStringLiteral("slf/Issue356-Test.slf"),
+       QStringLiteral("\r\rSigma-Protokolle der neueren Sigma-Software (<Log revision=\"210\">) werden nicht gelesen.")},
+      {QStringLiteral("slf/sigmaROX10example.slf"),
+       QStringLiteral(
+           "\r\rSigma-Protokolle der neueren Sigma-Software (<Activity revision=\"400\">) werden nicht gelesen.")},
+  };
   const QString root = (TestCorpusDir() + QStringLiteral("/"));
   const ChooserTakesPreselection chooser;
   QStringList listed;
@@ -1151,7 +1175,7 @@ TEST_F(ImportDispatcherTest, EveryCorpusFileEndsWithItsKindAndARecordingOrAMessa
     } else {
       EXPECT_EQ(Messages(), QStringList{row.samples == -3   ? kConvertFailed
                                         : row.samples == -2 ? kNoTrack
-                                                            : kUnknown})
+                                                            : kUnknown + layoutLines.value(QLatin1String(row.file))})
           << row.file;
     }
   }

@@ -135,10 +135,21 @@ TEST_F(ImportKmlOvlTest, FailuresAndTheirReports) {
 
 TEST_F(ImportKmlOvlTest, WrongDialectsOfTheCorpusAreUnknownFormats) {
   SKIP_WITHOUT_CORPUS();
-  for (const char* file : {"kml/opentracks.kml", "ovl/ggv_bin-sample-v2.ovl"}) {
+  // A track only as gx:Track is named as the layout not read.
+  const struct {
+    const char* file;
+    const char* layout;
+  } rows[] = {
+      {"kml/opentracks.kml",
+       "\r\rKML- und KMZ-Dateien, deren Track nur ein gx:Track ist (ohne LineString mit Koordinaten), werden "
+       "nicht gelesen."},
+      {"ovl/ggv_bin-sample-v2.ovl", ""},
+  };
+  for (const auto& row : rows) {
+    const char* file = row.file;
     SCOPED_TRACE(file);
     EXPECT_FALSE(ImportFile((TestCorpusDir() + QStringLiteral("/")) + QLatin1String(file)));
-    EXPECT_EQ(Messages(), QStringList{kUnknown});
+    EXPECT_EQ(Messages(), QStringList{kUnknown + QString::fromUtf8(row.layout)});
     EXPECT_FALSE(Options.RecordingLoaded);
     EXPECT_EQ(GPSCoordList.Count(), 0);
   }

@@ -94,19 +94,23 @@ TEST_F(ImportSuuntoSlfTest, CorpusSigmaLogOfTheGermanDialect) {
 
 TEST_F(ImportSuuntoSlfTest, OtherDialectsAndTrekManagerFilesAreAnUnknownFormat) {
   SKIP_WITHOUT_CORPUS();
+  // The later Sigma software's logs are named as such.
   const struct {
     const char* file;
     int kind;
+    const char* layout;
   } rows[] = {
-      {"slf/sigmaROX10example.slf", ImportKind::SigmaSlf},
-      {"slf/Issue356-Test.slf", ImportKind::SigmaSlf},
-      {"sdf-other/stmsdf-track.sdf", ImportKind::SuuntoSdf},
-      {"sdf-other/stmsdf-route.sdf", ImportKind::SuuntoSdf},
+      {"slf/sigmaROX10example.slf", ImportKind::SigmaSlf,
+       "\r\rSigma-Protokolle der neueren Sigma-Software (<Activity revision=\"400\">) werden nicht gelesen."},
+      {"slf/Issue356-Test.slf", ImportKind::SigmaSlf,
+       "\r\rSigma-Protokolle der neueren Sigma-Software (<Log revision=\"210\">) werden nicht gelesen."},
+      {"sdf-other/stmsdf-track.sdf", ImportKind::SuuntoSdf, ""},
+      {"sdf-other/stmsdf-route.sdf", ImportKind::SuuntoSdf, ""},
   };
   for (const auto& row : rows) {
     EXPECT_FALSE(ImportFile((TestCorpusDir() + QStringLiteral("/")) + QLatin1String(row.file))) << row.file;
     EXPECT_EQ(lastKind_, row.kind) << row.file;
-    EXPECT_EQ(Messages(), QStringList{kUnknown}) << row.file;
+    EXPECT_EQ(Messages(), QStringList{kUnknown + QString::fromUtf8(row.layout)}) << row.file;
     EXPECT_FALSE(Options.RecordingLoaded) << row.file;
   }
 }

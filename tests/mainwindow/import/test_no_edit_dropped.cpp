@@ -1,11 +1,12 @@
 // Edits are kept on every way a recording is saved and replaced: the file the
 // user chose stays the one saved, a saved tour does not take the place of
 // the file opened after it, a new recording is shown whole with its own
-// figures, and a profile that cannot be read leaves no chart of data that
-// are gone.
+// figures, and a file that is refused, whichever way it comes in, leaves the
+// loaded tour as the window showed it, so that the next save writes that tour.
 
 #include "analysis/pointeditor/point_editor_window.h"
 #include "formats/track_chooser_window.h"
+#include "mainwindow/app/command_line.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
@@ -15,6 +16,7 @@
 #include "model/options.h"
 #include "model/profile_file.h"
 #include "model/recording.h"
+#include "support/corpus.h"
 #include "support/fake_dialogs.h"
 #include "support/profile_files.h"
 #include "support/raw_data_window_test.h"
@@ -25,11 +27,13 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,6 +44,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -144,6 +149,78 @@ class NoEditDroppedTest : public ::testing::Test {
     return shown ? shown->text() : QStringLiteral("<none>");
   }
 
+  static QString Corpus(const char* file) { return TestCorpusDir() + QLatin1Char('/') + QLatin1String(file); }
+  static QByteArray TwoTrackGpx() {
+    QByteArray gpx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx version=\"1.1\">\r\n";
+    for (int t = 0; t < 2; ++t) {
+      gpx += "<trk><name>Spur " + QByteArray::number(t + 1) + "</name><trkseg>\r\n";
+      for (int k = 0; k < 20; ++k)
+        gpx += "<trkpt lat=\"" + QByteArray::number(48.1 + 0.001 * k + t, 'f', 4) +
+               "\" lon=\"11.5\"><ele>500</ele></trkpt>\r\n";
+      gpx += "</trkseg></trk>\r\n";
+    }
+    return gpx + "</gpx>\r\n";
+  }
+  // The file menu opened, as it sets its items for what the clipboard holds.
+  void OpenFileMenu() {
+    QAction* file = Form().Command(QStringLiteral("Datei1"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(file->menu(), nullptr);
+    file->menu()->popup(QPoint(0, 0));
+    file->menu()->close();
+  }
+  void ImportThroughMenu(const QString& file) {
+    dialogs_.files.enqueue(file);
+    Trigger("HRMImport1");
+  }
+  // The corpus ride imported and stored with "Profil Speichern" as the only
+  // file of the profile folder; the bytes stored.
+  QByteArray ImportAndSaveRide() {
+    for (const QString& name : QDir(Options.ProfileFolder).entryList(QDir::Files))
+      QFile::remove(InProfileFolder(name));
+    Import(Hrm());
+    dialogs_.questions.clear();
+    Trigger("DateiSpeichern1");
+    EXPECT_TRUE(dialogs_.questions.isEmpty());
+    const QStringList stored = QDir(Options.ProfileFolder).entryList(QDir::Files);
+    EXPECT_EQ(stored.size(), 1);
+    EXPECT_FALSE(Options.Modified);
+    return stored.size() == 1 ? ReadAll(InProfileFolder(stored.first())) : QByteArray();
+  }
+  // What the window shows of the loaded tour, and where it is stored.
+  struct ShownTour {
+    QString title, points, path, name;
+    QStringList values;
+    QImage chart;
+    int last = -1;
+    bool loaded = false;
+  };
+  ShownTour Shown() {
+    ShownTour shown;
+    shown.title = Form().windowTitle();
+    shown.points = Form().PanelText(3);
+    shown.path = Options.ProfilePath;
+    shown.name = Options.ProfileFileName;
+    for (const char* label : {"Label7", "Label8", "Label9", "Label10", "Label12", "Label14", "Label16", "Label20"})
+      shown.values << Value(label);
+    shown.chart = Form().ProfilPicture().copy();
+    shown.last = LastSample;
+    shown.loaded = Options.RecordingLoaded;
+    return shown;
+  }
+  void ExpectShown(const ShownTour& before) {
+    const ShownTour now = Shown();
+    EXPECT_EQ(now.title, before.title);
+    EXPECT_EQ(now.points, before.points);
+    EXPECT_EQ(now.path, before.path);
+    EXPECT_EQ(now.name, before.name);
+    EXPECT_EQ(now.values, before.values);
+    EXPECT_TRUE(now.chart == before.chart);
+    EXPECT_EQ(now.last, before.last);
+    EXPECT_EQ(now.loaded, before.loaded);
+    EXPECT_FALSE(Options.Modified);
+  }
+
   TemporaryHome home_;
   FakeDialogService dialogs_;
   QTemporaryDir elsewhere_;
@@ -246,39 +323,124 @@ TEST_F(NoEditDroppedTest, AFileOpenedAfterAZoomShowsItsOwnFigures) {
   EXPECT_EQ(Value("Label8"), whole[1]);
 }
 
-TEST_F(NoEditDroppedTest, AProfileThatCannotBeReadLeavesNoChartOfDataThatAreGone) {
-  LoadBase();
-  const QImage chartOfBase = Form().ProfilPicture().copy();
-  QStringList lines = SmallProfileLines();
-  lines[3] = QStringLiteral("kein\tPuls");  // the second sample is no number
+TEST_F(NoEditDroppedTest, ARefusedFileKeepsTheLoadedTourForTheNextSave) {
+  SKIP_WITHOUT_CORPUS();
+  const QString kUnknown = QStringLiteral("\rDateiformat unbekannt!\r\rDaten konnten nicht importiert werden.");
+  const QString junk = Elsewhere(QStringLiteral("junk.hrm"));
+  ASSERT_TRUE(WriteFile(junk, "Hallo\r\nWelt\r\n"));
+  QStringList garbage = SmallProfileLines();
+  garbage[3] = QStringLiteral("kein\tPuls");  // the second sample is no number
   const QString broken = Elsewhere(QStringLiteral("kaputt.kvq"));
-  ASSERT_TRUE(WriteFile(broken, ProfileText(lines)));
+  ASSERT_TRUE(WriteFile(broken, ProfileText(garbage)));
+  QStringList newer = SmallProfileLines();
+  newer[1].replace(0, newer[1].indexOf(QLatin1Char('\t')), QStringLiteral("200"));
+  const QString refused = Elsewhere(QStringLiteral("neuer.kvq"));
+  ASSERT_TRUE(WriteFile(refused, ProfileText(newer)));
+  const QString notAProfile = Elsewhere(QStringLiteral("fremd.kvq"));
+  ASSERT_TRUE(WriteFile(notAProfile, "Hallo\r\nWelt\r\n"));
+  // A tour file whose records end inside the first one.
+  const QByteArray tour = ReadAll(Corpus("tur/pailheres.tur"));
+  const QString noRecords = Elsewhere(QStringLiteral("leer.tur"));
+  ASSERT_TRUE(WriteFile(noRecords, tour.left(tour.indexOf("\n453\n") + 5 + 4 + 10)));
+  // Two tracks, so that the chooser opens.
+  const QString twoTracks = Elsewhere(QStringLiteral("zwei.gpx"));
+  ASSERT_TRUE(WriteFile(twoTracks, TwoTrackGpx()));
 
-  dialogs_.messages.clear();
-  dialogs_.files.enqueue(broken);
-  Trigger("DateiLaden1");
-  ASSERT_EQ(dialogs_.messages.size(), 1);
-  EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("Error-Code 2103")));
-  EXPECT_FALSE(Options.RecordingLoaded);
-  EXPECT_EQ(Form().windowTitle(), QStringLiteral("Trailvex"));
-  EXPECT_EQ(Form().PanelText(3), QStringLiteral("Punkte: "));
-  // The chart is empty: white wherever it was drawn on.
-  const QImage chart = Form().ProfilPicture();
-  ASSERT_FALSE(chart.isNull());
-  EXPECT_NE(chart, chartOfBase);
-  bool blank = true;
-  for (int y = 0; y < chart.height() && blank; y += 7)
-    for (int x = 0; x < chart.width() && blank; x += 7) blank = chart.pixel(x, y) == qRgb(255, 255, 255);
-  EXPECT_TRUE(blank);
+  const struct {
+    const char* way;
+    std::function<void()> open;
+    QStringList messages;
+  } cases[] = {
+      {"menu, a two-line junk.hrm", [&] { ImportThroughMenu(junk); }, {kUnknown}},
+      {"menu, a newer Sigma log",
+       [&] { ImportThroughMenu(Corpus("slf/sigmaROX10example.slf")); },
+       {kUnknown + QStringLiteral("\r\rSigma-Protokolle der neueren Sigma-Software (<Activity revision=\"400\">) "
+                                  "werden nicht gelesen.")}},
+      {"menu, a tour without records",
+       [&] { ImportThroughMenu(noRecords); },
+       {QStringLiteral("\rDie Tur-Datei enthält keine Messwerte.\r\rDaten konnten nicht importiert werden.")}},
+      {"dropped FIT file",
+       [&] { Drop(Corpus("fit-negative/Garmin_Fenix_6-Running.fit")); },
+       {kUnknown + QStringLiteral("\r\rFIT-Dateien (.fit) von Garmin und anderen Geräten werden nicht gelesen.")}},
+      {"recent files", [&] { PickRecentFile(junk); }, {kUnknown}},
+      {"command line",
+       [&] {
+         CommandLineTarget target;
+         DispatchFirstArgument(QStringList{junk}, target);
+       },
+       {kUnknown}},
+      {"pasted file",
+       [&] {
+         auto* data = new QMimeData;
+         data->setUrls({QUrl::fromLocalFile(junk)});
+         QGuiApplication::clipboard()->setMimeData(data);
+         OpenFileMenu();
+         Trigger("Einfgen1");
+       },
+       {kUnknown}},
+      {"cancelled track chooser",
+       [&] {
+         SetTrackChooserHook([](TFormGPSRo& chooser) {
+           auto* cancel = chooser.findChild<QPushButton*>(QStringLiteral("FlatButton2"));
+           ASSERT_NE(cancel, nullptr);
+           QTest::mouseClick(cancel, Qt::LeftButton);
+         });
+         ImportThroughMenu(twoTracks);
+         SetTrackChooserHook(nullptr);
+       },
+       {}},
+      {"analyser text on the clipboard",
+       [&] {
+         QGuiApplication::clipboard()->setText(QStringLiteral(
+             "Bergfahrt\nAthlet\n\n  (h:m:s)  (km)  (km/h)\nNr\n1  0:00:10  0,10  36,0  200  90  140  2,0\n"));
+         dialogs_.inputs.enqueue(QStringLiteral("100"));
+         OpenFileMenu();
+         Trigger("mnuTacxAnalyserClipboardImportieren1");
+       },
+       {QStringLiteral("\rError-Code 1103: Profildaten konnten nicht konvertiert werden")}},
+      {"Profil Laden, a broken profile",
+       [&] {
+         dialogs_.files.enqueue(broken);
+         Trigger("DateiLaden1");
+       },
+       {QStringLiteral("\rError-Code 2103: Fehlerhafte Datei! Profildaten konnten nicht eingelesen werden.")}},
+      {"Profil Laden, a refused version",
+       [&] {
+         dialogs_.files.enqueue(refused);
+         Trigger("DateiLaden1");
+       },
+       {QStringLiteral("\rError-Code 2102: Fehlerhafte KVQ-Datei!")}},
+      {"Profil Laden, no profile at all",
+       [&] {
+         dialogs_.files.enqueue(notAProfile);
+         Trigger("DateiLaden1");
+       },
+       {QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!\rVersuche Daten zu Importieren..."), kUnknown}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    const QByteArray saved = ImportAndSaveRide();
+    ASSERT_FALSE(saved.isEmpty());
+    const ShownTour before = Shown();
+    ASSERT_EQ(before.last, 293);
 
-  // "Profil Speichern" writes nothing: neither half a file under the old
-  // name nor anything else.
-  const QByteArray stored = ReadAll(InProfileFolder(QStringLiteral("basis.kvq")));
-  dialogs_.questions.clear();
-  if (QAction* save = Form().Command(QStringLiteral("DateiSpeichern1")); save && save->isEnabled()) save->trigger();
-  EXPECT_EQ(ReadAll(InProfileFolder(QStringLiteral("basis.kvq"))), stored);
-  EXPECT_EQ(QDir(Options.ProfileFolder).entryList(QDir::Files), QStringList{QStringLiteral("basis.kvq")});
-  EXPECT_TRUE(dialogs_.questions.isEmpty());
+    dialogs_.messages.clear();
+    c.open();
+    QStringList messages;
+    for (const auto& message : dialogs_.messages) messages << message.text;
+    EXPECT_EQ(messages, c.messages);
+    // Everything the window showed is there, and so is the tour behind it.
+    ExpectShown(before);
+
+    // "Profil Speichern": the tour loaded, over the file it was saved to.
+    dialogs_.questions.clear();
+    dialogs_.answers.enqueue(DialogAnswer::Yes);
+    Trigger("DateiSpeichern1");
+    ASSERT_EQ(dialogs_.questions.size(), 1);
+    EXPECT_EQ(dialogs_.questions.last().text, QStringLiteral("\rDatei schon vorhanden! Überschreiben?"));
+    EXPECT_EQ(ReadAll(before.path), saved);
+    EXPECT_EQ(QDir(Options.ProfileFolder).entryList(QDir::Files).size(), 1);
+  }
 }
 
 TEST_F(NoEditDroppedTest, ThePointEditorsOkKeepsTheCommentLabels) {

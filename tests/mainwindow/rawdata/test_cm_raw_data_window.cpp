@@ -260,8 +260,9 @@ TEST_F(CmRawDataWindowTest, AnAnswerOtherThan32IsAKorruptTour) {
     EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Information);
     EXPECT_EQ(dialogs_.messages[0].text,
               QStringLiteral("K1 ist korrupt. \r\nTourdaten konnten nicht extrahiert werden!"));
-    // A plain load cleared the recording before the library failed.
-    EXPECT_FALSE(Options.RecordingLoaded);
+    // The tour loaded before stays, under its name.
+    ExpectBaseRecording();
+    EXPECT_TRUE(Options.RecordingLoaded);
     EXPECT_EQ(Options.ProfileFileName, QStringLiteral("basis.kvq"));
   }
 }
@@ -271,10 +272,13 @@ TEST_F(CmRawDataWindowTest, ANamedCmFileThatIsMissingLoadsNothingQuietly) {
   TFormCMRo* window = OpenWindow();
   ASSERT_NE(window, nullptr);
   window->SelectRow(0);
+  LoadBase();
   EXPECT_FALSE(window->ExtractSelectedTour());
-  EXPECT_FALSE(Options.RecordingLoaded);
   EXPECT_TRUE(dialogs_.messages.isEmpty());
-  EXPECT_EQ(Options.ProfileFileName, QStringLiteral("20240604.kvq"));
+  // Nothing loaded: the tour before keeps its samples and its name.
+  ExpectBaseRecording();
+  EXPECT_TRUE(Options.RecordingLoaded);
+  EXPECT_EQ(Options.ProfileFileName, QStringLiteral("basis.kvq"));
 }
 
 TEST_F(CmRawDataWindowTest, TheShippedLibraryListsNothingAndSaysSo) {

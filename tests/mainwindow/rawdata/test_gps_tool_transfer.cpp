@@ -398,21 +398,37 @@ TEST_F(ClipboardTest, GpxTextIsWrittenAsUtf8ImportedAndDeleted) {
   QString importedFile;
   QByteArray importedBytes;
   QString dateFromImport;
+  bool loads = true;
   window.importHandler = [&](bool addToHistory, bool useGivenName, bool allowDeleteSource, bool noProfileLoad,
                              bool interactive, const QString& sampleName) {
     window.imports << FakeMainWindow::ImportCall{addToHistory,  useGivenName, allowDeleteSource,
                                                  noProfileLoad, interactive,  sampleName};
     importedFile = Options.ProfilePath;
     importedBytes = ReadAll(Options.ProfilePath);
-    RecordingInfo->Date = dateFromImport;
-    return false;  // a failed import still deletes the file
+    // A refused text leaves the tour loaded before as it was.
+    if (loads) RecordingInfo->Date = dateFromImport;
+    return loads;
   };
   // A taken name moves the file to the next free one.
   ASSERT_TRUE(WriteFile(Options.ProfileFolder + QStringLiteral("CP_2024050007.kvq"), "x"));
   QGuiApplication::clipboard()->setText(kClipboardGpx);
 
-  for (const QString& date : {QString(), QStringLiteral("01.04.2024")}) {
+  // A track without a date of its own is dated today; a refused one (the
+  // file deleted all the same) leaves the tour loaded before undated.
+  const struct {
+    QString date;
+    bool loads;
+    QString expected;
+  } cases[] = {
+      {QString(), true, QStringLiteral("07.05.2024")},
+      {QStringLiteral("01.04.2024"), true, QStringLiteral("01.04.2024")},
+      {QString(), false, QString()},
+  };
+  for (const auto& c : cases) {
+    const QString& date = c.date;
+    RecordingInfo->Date.clear();
     dateFromImport = date;
+    loads = c.loads;
     window.imports.clear();
     EXPECT_TRUE(ImportGpsFromClipboard());
     ASSERT_EQ(window.imports.size(), 1);
@@ -427,7 +443,7 @@ TEST_F(ClipboardTest, GpxTextIsWrittenAsUtf8ImportedAndDeleted) {
               QString(kClipboardGpx).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
     EXPECT_TRUE(importedBytes.contains("\xC3\x96hringen \xE2\x80\x93 S\xC3\xBC\x64"));
     EXPECT_FALSE(QFileInfo::exists(importedFile));
-    EXPECT_EQ(RecordingInfo->Date, date.isEmpty() ? QStringLiteral("07.05.2024") : date);
+    EXPECT_EQ(RecordingInfo->Date, c.expected);
   }
   EXPECT_TRUE(dialogs.messages.isEmpty());
 }
@@ -633,9 +649,11 @@ TEST_F(ClipboardFormTest, TheFirstLineChoosesTheReaderAndTheBoxTheStartAltitude)
     EXPECT_EQ(readerCalls[0].Reader, QString::fromUtf8(c.Reader));
     EXPECT_EQ(readerCalls[0].Lines, QString::fromUtf8(c.Text).split(QLatin1Char('\n')));
     EXPECT_EQ(readerCalls[0].StartAltitude, c.StartAltitude);
-    // Nothing loaded: the recording stays cleared, without a message.
-    EXPECT_FALSE(Options.RecordingLoaded);
-    EXPECT_EQ(Recording->Altitude[2], 0);
+    // Nothing loaded: the recording loaded before stays, without a message.
+    EXPECT_TRUE(Options.RecordingLoaded);
+    EXPECT_EQ(LastSample, 2);
+    EXPECT_EQ(Recording->Altitude[2], 320);
+    EXPECT_EQ(Options.ProfileFileName, QStringLiteral("Meine Tour.kvq"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
   }
 }

@@ -225,7 +225,10 @@ TEST_F(PolarRawDataWindowTest, MembersThatCannotBeReadAreRefusedWithAMessage) {
     LoadBase();
     dialogs_.messages.clear();
     EXPECT_FALSE(window.ExtractSelectedTour()) << c.why;
-    EXPECT_FALSE(Options.RecordingLoaded) << c.why;
+    // The tour loaded before stays, under its name.
+    ExpectBaseRecording();
+    EXPECT_TRUE(Options.RecordingLoaded) << c.why;
+    EXPECT_EQ(Options.ProfileFileName, QStringLiteral("basis.kvq")) << c.why;
     ASSERT_EQ(dialogs_.messages.size(), 1) << c.why;
     EXPECT_EQ(dialogs_.messages[0].text,
               key + QStringLiteral(" ist korrupt. \r\nTourdaten konnten nicht extrahiert werden!"))

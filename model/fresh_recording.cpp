@@ -1,0 +1,155 @@
+#include "model/fresh_recording.h"
+
+#include "model/make_free.h"
+#include "model/options.h"
+#include "model/recording.h"
+#include "model/recording_model.h"
+#include "model/track_points.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// One set of the records a read fills.
+struct Records {
+  std::unique_ptr<TKVQType> Recording;
+  std::unique_ptr<THRMType> Buffer;
+  std::unique_ptr<THRMGenType> Info;
+};
+
+// Spare records between reads (some 11 MB a set): a read borrows a set and
+// leaves the one it does not keep. One is kept; a read inside a read makes
+// its own and lets it go.
+std::vector<Records>& Spares() {
+  static std::vector<Records> spares;
+  return spares;
+}
+constexpr std::size_t kMaxSpares = 1;
+
+std::size_t gSetsMade = 0;
+
+Records BorrowSpare() {
+  std::vector<Records>& spares = Spares();
+  if (spares.empty()) {
+    ++gSetsMade;
+    return {std::make_unique<TKVQType>(), std::make_unique<THRMType>(), std::make_unique<THRMGenType>()};
+  }
+  Records records = std::move(spares.back());
+  spares.pop_back();
+  return records;
+}
+
+void ReturnSpare(Records records) {
+  if (Spares().size() < kMaxSpares) Spares().push_back(std::move(records));
+}
+
+// The globals' records out, these in.
+Records TradeWithGlobals(Records in) {
+  Records out{std::unique_ptr<TKVQType>(Recording), std::unique_ptr<THRMType>(ImportBuffer),
+              std::unique_ptr<THRMGenType>(RecordingInfo)};
+  Recording = in.Recording.release();
+  ImportBuffer = in.Buffer.release();
+  RecordingInfo = in.Info.release();
+  return out;
+}
+
+int gOpen = 0;
+// A MakeFree ran while a read was open: the main window hears of it when
+// the read takes over.
+bool gNoticePending = false;
+
+bool gPathBeforeWaiting = false;
+QString gPathBefore;
+
+}  // namespace
+
+struct FreshRecording::Kept {
+  Records Loaded;
+  TOptions Settings;
+  QStringList Track;
+  uint16_t Markers = 0;
+  QStringList Comments;
+  int32_t Last = 0;
+  int32_t ImportLast = 0;
+};
+
+FreshRecording::FreshRecording() : kept_(std::make_unique<Kept>()) {
+  AllocateRecordingModel();
+  kept_->Settings = Options;
+  kept_->Track = GPSCoordList.Lines();
+  kept_->Markers = MarkerCount;
+  kept_->Comments = std::move(CommentLines);
+  kept_->Last = LastSample;
+  kept_->ImportLast = ImportLastSample;
+  kept_->Loaded = TradeWithGlobals(BorrowSpare());
+  // What MakeFree leaves of the loaded recording a reader still finds: its
+  // general data (MakeFree empties most of it) and the import buffer's laps.
+  *RecordingInfo = *kept_->Loaded.Info;
+  ImportBuffer->LapAltitude = kept_->Loaded.Buffer->LapAltitude;
+  ImportBuffer->LapTime = kept_->Loaded.Buffer->LapTime;
+  ImportBuffer->LapTemperature = kept_->Loaded.Buffer->LapTemperature;
+  // What a reader counts on finding empty.
+  GPSCoordList.Clear();
+  MarkerCount = 0;
+  CommentLines.clear();
+  LastSample = 0;
+  ImportLastSample = 0;
+  noticeBefore_ = std::exchange(gNoticePending, false);
+  ++gOpen;
+}
+
+FreshRecording::~FreshRecording() { Restore(); }
+
+void FreshRecording::TakeOver() {
+  if (!open_) return;
+  open_ = false;
+  --gOpen;
+  ReturnSpare(std::move(kept_->Loaded));
+  kept_.reset();
+  const bool notice = std::exchange(gNoticePending, false) || noticeBefore_;
+  if (gOpen > 0)
+    gNoticePending = notice;  // the read around this one takes it on
+  else if (notice)
+    TellMainWindowRecordingCleared();
+}
+
+void FreshRecording::Restore() {
+  if (!open_) return;
+  open_ = false;
+  --gOpen;
+  ReturnSpare(TradeWithGlobals(std::move(kept_->Loaded)));
+  Options = kept_->Settings;
+  GPSCoordList.SetLines(kept_->Track);
+  MarkerCount = kept_->Markers;
+  CommentLines = std::move(kept_->Comments);
+  LastSample = kept_->Last;
+  ImportLastSample = kept_->ImportLast;
+  kept_.reset();
+  gNoticePending = noticeBefore_;
+}
+
+void FreshRecording::KeepProfilePath(const QString& path) {
+  if (kept_) kept_->Settings.ProfilePath = path;
+}
+
+std::size_t FreshRecordSetsMade() { return gSetsMade; }
+
+bool DeferRecordingClearedNotice() {
+  if (gOpen == 0) return false;
+  gNoticePending = true;
+  return true;
+}
+
+void NameImportFile(const QString& file) {
+  gPathBefore = Options.ProfilePath;
+  gPathBeforeWaiting = true;
+  Options.ProfilePath = file;
+}
+
+bool TakeImportPathBefore(QString& path) {
+  if (!gPathBeforeWaiting) return false;
+  gPathBeforeWaiting = false;
+  path = std::exchange(gPathBefore, QString());
+  return true;
+}

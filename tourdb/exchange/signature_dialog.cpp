@@ -1,6 +1,7 @@
 #include "tourdb/exchange/signature_dialog.h"
 
 #include "model/data_folders.h"
+#include "model/date_box_typing.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/string_utils.h"
@@ -70,6 +71,7 @@ TFormSigEin::TFormSigEin(QWidget* parent) : QDialog(parent) {
   Edit5 = Named(new QLineEdit(this), "Edit5");
   DateEdit1 = Named(new QDateEdit(QDate::currentDate(), this), "DateEdit1");
   DateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  TypeDatesBySection(DateEdit1);
   Memo1 = Named(new QPlainTextEdit(this), "Memo1");
   autpic = Named(new QLabel(this), "autpic");
   autpic->setFixedSize(100, 100);

@@ -6,6 +6,7 @@
 #include "platform/cp1252.h"
 #include "platform/shell.h"
 #include "platform/zip_archive.h"
+#include "support/date_typing.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 #include "support/recording_shell.h"
@@ -137,6 +138,30 @@ TEST_F(SignatureTest, OkNeedsEveryFieldAndWritesTheFile) {
   EXPECT_EQ(written.EMail, QStringLiteral("keine-adresse"));
   EXPECT_EQ(written.Date, QDate(2026, 3, 5));
   EXPECT_EQ(written.Comment, (QStringList{"eins", "zwei"}));
+}
+
+// The creation date typed section by section, with Right or with dots
+// between, is the date shown and the date OK writes into the signature.
+TEST_F(SignatureTest, ATypedDateIsShownAndWritten) {
+  const QString sig = dir.filePath(QStringLiteral("Trailvex.sig"));
+  for (const DateTyping& typing : kTypedNovemberFifth2002) {
+    SCOPED_TRACE(typing.Name);
+    QFile::remove(sig);
+    TFormSigEin dialog;
+    dialog.TempFolder = dir.path();
+    dialog.SetEntryMode(true);
+    dialog.Edit1->setText(QStringLiteral("Anna"));
+    dialog.Edit5->setText(QStringLiteral("Alpen"));
+    dialog.Memo1->setPlainText(QStringLiteral("Kommentar"));
+    dialog.DateEdit1->setDate(QDate(2009, 5, 21));
+    dialog.show();
+    ClickIntoTheDay(dialog.DateEdit1);
+    typing.Type(dialog.DateEdit1);
+    EXPECT_EQ(DateTextBox(dialog.DateEdit1)->text(), QStringLiteral("05.11.2002"));
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), TFormSigEin::ResultOk);
+    EXPECT_EQ(DecodeSignature(ReadAll(sig)).Date, QDate(2002, 11, 5));
+  }
 }
 
 TEST_F(SignatureTest, EnterMovesToTheNextFieldAndTheCommentKeepsItForItsLines) {

@@ -1,12 +1,11 @@
-// A date box typed as a user types into the Windows date picker: a click
-// selects the section under the mouse, Right and Left step by section, a
-// Right or separator right after the box moved on by itself is not counted
-// twice.
+// The program's date box typed as a user types into the Windows date
+// picker: a click selects the section under the mouse, Right and Left step
+// by section, a Right or separator right after the box moved on by itself is
+// not counted twice.
 
-#include "model/date_box_typing.h"
 #include "support/date_typing.h"
+#include "ui/controls/date_time_edit.h"
 
-#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QTest>
 
@@ -17,8 +16,6 @@ namespace {
 class DateBoxTyping : public ::testing::Test {
  protected:
   void SetUp() override {
-    box.setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    TypeDatesBySection(&box);
     box.resize(220, 30);
     box.show();
   }
@@ -26,7 +23,7 @@ class DateBoxTyping : public ::testing::Test {
     box.setDate(QDate(2009, 5, 21));
     ClickIntoTheDay(&box);
   }
-  QDateTimeEdit box;
+  TDateTimeEdit box;
 };
 
 TEST_F(DateBoxTyping, KeysSectionBySection) {

@@ -218,16 +218,26 @@ void TFormSigEin::Edit2Exit() {
 
 bool TFormSigEin::Edit2Click() {
   if (!Button1->isHidden()) return false;
+  // The failure is told even when it comes after the dialog closed.
+  auto notOpened = [title = windowTitle()] {
+    Dialogs().showMessage(DialogKind::Information, title, QStringLiteral("\rMail-Client konnte nicht geöffnet werden"));
+  };
   const QUrl url = AuthorMailUrl(Edit2->text());
-  if (url.isValid() && !url.isEmpty() && Shell().OpenUrl(url)) return true;
-  Dialogs().showMessage(DialogKind::Information, windowTitle(),
-                        QStringLiteral("\rMail-Client konnte nicht geöffnet werden"));
-  return false;
+  if (!url.isValid() || url.isEmpty()) {
+    notOpened();
+    return false;
+  }
+  Shell().OpenUrlThen(url, nullptr, [notOpened](bool opened) {
+    if (!opened) notOpened();
+  });
+  return true;
 }
 
 bool TFormSigEin::Image1Click() {
   const QString page = Options.UpdateUrl.isEmpty() ? QString::fromLatin1(DefaultUpdateUrl) : Options.UpdateUrl;
-  return Shell().OpenUrl(QUrl(page));
+  // Nothing is told of a failure here; the window only stays free meanwhile.
+  Shell().OpenUrlThen(QUrl(page), this, [](bool) {});
+  return true;
 }
 
 void TFormSigEin::BtnJPGClick() {

@@ -7,6 +7,7 @@
 #include "platform/shell.h"
 #include "platform/zip_archive.h"
 #include "support/date_typing.h"
+#include "support/desktop_opener.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 #include "support/recording_shell.h"
@@ -253,6 +254,24 @@ TEST_F(SignatureTest, ViewModeMailsTheAuthorEntryModeDoesNot) {
   EXPECT_FALSE(view.Edit2Click());
   EXPECT_TRUE(shell.urls.isEmpty());
   EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("\rMail-Client konnte nicht geöffnet werden"));
+}
+
+// A click on the author's address with the desktop's own opener, whose mail
+// program fails only after five seconds: the user is told then, even when
+// the dialog was closed meanwhile.
+TEST_F(SignatureTest, AMailTheDesktopFailsLateIsToldToTheUser) {
+  DesktopOpenerOnPath opener("echo \"$1\" >> \"$OPENER_DIR/asked\"\nsleep 5\nexit 3");
+  {
+    TFormSigEin view;
+    view.SetViewMode(Sample(), QStringLiteral("Berge.zip"), QStringLiteral("3 Dateien / "), false, QImage());
+    view.show();
+    QTest::mouseClick(view.Edit2, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages.isEmpty());  // the opener cannot have given up yet
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.isEmpty(); }, 120000));
+  EXPECT_TRUE(opener.Read(QStringLiteral("asked")).startsWith("mailto:joerg@example.org"));
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("\rMail-Client konnte nicht geöffnet werden"));
 }
 
 TEST_F(SignatureTest, ThePictureOpensTheMakersWebPage) {

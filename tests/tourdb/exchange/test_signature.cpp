@@ -55,6 +55,15 @@ class SignatureTest : public ::testing::Test {
     guard.reset();
   }
 
+  // Entry mode with every field filled, writing into the test's folder.
+  void FillEntry(TFormSigEin& dialog) {
+    dialog.TempFolder = dir.path();
+    dialog.SetEntryMode(true);
+    dialog.Edit1->setText(QStringLiteral("Anna"));
+    dialog.Edit5->setText(QStringLiteral("Alpen"));
+    dialog.Memo1->setPlainText(QStringLiteral("Kommentar"));
+  }
+
   QString Picture(const char* name, QColor colour) {
     QImage image(40, 20, QImage::Format_RGB32);
     image.fill(colour);
@@ -107,11 +116,7 @@ TEST_F(SignatureTest, OkNeedsEveryFieldAndWritesTheFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TFormSigEin dialog;
-    dialog.TempFolder = dir.path();
-    dialog.SetEntryMode(true);
-    dialog.Edit1->setText(QStringLiteral("Anna"));
-    dialog.Edit5->setText(QStringLiteral("Alpen"));
-    dialog.Memo1->setPlainText(QStringLiteral("Kommentar"));
+    FillEntry(dialog);
     c.clear(dialog);
     dialogs.messages.clear();
     EXPECT_FALSE(dialog.Button1Click());
@@ -149,11 +154,7 @@ TEST_F(SignatureTest, ATypedDateIsShownAndWritten) {
     SCOPED_TRACE(typing.Name);
     QFile::remove(sig);
     TFormSigEin dialog;
-    dialog.TempFolder = dir.path();
-    dialog.SetEntryMode(true);
-    dialog.Edit1->setText(QStringLiteral("Anna"));
-    dialog.Edit5->setText(QStringLiteral("Alpen"));
-    dialog.Memo1->setPlainText(QStringLiteral("Kommentar"));
+    FillEntry(dialog);
     dialog.DateEdit1->setDate(QDate(2009, 5, 21));
     dialog.show();
     ClickIntoTheDay(dialog.DateEdit1);

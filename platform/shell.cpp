@@ -4,9 +4,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -24,10 +27,9 @@ bool DesktopHasProgramFor(const QString& path) {
   return !process.readAllStandardOutput().trimmed().isEmpty();
 }
 
-// How long an opener may take to report a failure. One still running then
-// has handed the address on or runs the browser itself (xdg-open without a
-// desktop of its own ends only when the browser does): that counts as done.
-constexpr int kOpenerVerdictMs = 3000;
+// How long a caller that waits for the verdict holds the window: an opener
+// still running then counts as done for it.
+constexpr int kHeldVerdictMs = 3000;
 
 // The desktop's opener, when it is the program Qt would start: sandboxes
 // open addresses through their portal, other systems through their own
@@ -41,38 +43,60 @@ QString DesktopOpener() {
 #endif
 }
 
-// Runs the opener on the address and takes its verdict: it failed when it
-// could not start or ended with a failing status; it did its work when it
-// ended well or still runs after kOpenerVerdictMs. While it is watched the
-// windows keep painting; user input waits.
-bool RunOpener(const QString& opener, const QString& address) {
+// Runs the opener on the address and hands its verdict to done, once: false
+// when it could not start or ended with a failing status; true when it ended
+// well or still runs after patienceMs. The opener is never killed: the
+// browser it may be runs on after this program ends; its watcher goes when
+// it ends.
+void WatchOpener(const QString& opener, const QString& address, int patienceMs, std::function<void(bool)> done) {
   auto* process = new QProcess;
   process->setProgram(opener);
   process->setArguments({address});
   process->setStandardInputFile(QProcess::nullDevice());
   process->setStandardOutputFile(QProcess::nullDevice());
   process->setStandardErrorFile(QProcess::nullDevice());
+  auto decided = std::make_shared<bool>(false);
+  auto decide = [decided, done = std::move(done)](bool ok) {
+    if (*decided) return;
+    *decided = true;
+    done(ok);
+  };
+  QObject::connect(process, &QProcess::errorOccurred, process, [process, decide](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    decide(false);
+    process->deleteLater();
+  });
+  QObject::connect(process, &QProcess::finished, process, [process, decide](int code, QProcess::ExitStatus status) {
+    decide(status == QProcess::NormalExit && code == 0);
+    process->deleteLater();
+  });
+  auto* patience = new QTimer(process);
+  patience->setSingleShot(true);
+  QObject::connect(patience, &QTimer::timeout, process, [decide] { decide(true); });
+  patience->start(patienceMs);
   process->start();
-  if (!process->waitForStarted(-1)) {
-    delete process;
-    return false;
-  }
-  QEventLoop wait;
-  QTimer verdict;
-  verdict.setSingleShot(true);
-  QObject::connect(&verdict, &QTimer::timeout, &wait, &QEventLoop::quit);
-  QObject::connect(process, &QProcess::finished, &wait, &QEventLoop::quit);
-  verdict.start(kOpenerVerdictMs);
-  if (process->state() != QProcess::NotRunning) wait.exec(QEventLoop::ExcludeUserInputEvents);
-  if (process->state() != QProcess::NotRunning) {
-    // Never killed: the browser it may be runs on after this program ends.
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    return true;
-  }
-  const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-  delete process;
-  return ok;
 }
+
+QString EncodedAddress(const QUrl& url) { return QString::fromUtf8(url.toEncoded()); }
+
+// The service the program runs with: the verdict of its opener comes when
+// the opener ends, without holding the windows.
+class DesktopShell : public ShellService {
+ public:
+  void OpenUrlThen(const QUrl& url, QObject* receiver, std::function<void(bool)> verdict) override {
+    const QPointer<QObject> alive(receiver);
+    auto deliver = [alive, owned = receiver != nullptr, verdict = std::move(verdict)](bool ok) {
+      if (owned && !alive) return;
+      verdict(ok);
+    };
+    const QString opener = DesktopOpener();
+    if (opener.isEmpty()) {
+      deliver(QDesktopServices::openUrl(url));
+      return;
+    }
+    WatchOpener(opener, EncodedAddress(url), kOpenerPatienceMs, std::move(deliver));
+  }
+};
 
 }  // namespace
 
@@ -82,10 +106,24 @@ bool ShellService::OpenDocument(const QString& path) {
 }
 
 bool ShellService::OpenUrl(const QUrl& url) {
-  // Starting the opener is not opening the address: its verdict counts.
+  // Starting the opener is not opening the address: its verdict counts, as
+  // far as it comes while the window is held.
   const QString opener = DesktopOpener();
   if (opener.isEmpty()) return QDesktopServices::openUrl(url);
-  return RunOpener(opener, QString::fromUtf8(url.toEncoded()));
+  auto verdict = std::make_shared<std::optional<bool>>();
+  QEventLoop wait;
+  const QPointer<QEventLoop> waiting(&wait);
+  WatchOpener(opener, EncodedAddress(url), kOpenerPatienceMs, [verdict, waiting](bool ok) {
+    *verdict = ok;
+    if (waiting) waiting->quit();
+  });
+  QTimer::singleShot(kHeldVerdictMs, &wait, &QEventLoop::quit);
+  if (!verdict->has_value()) wait.exec(QEventLoop::ExcludeUserInputEvents);
+  return verdict->value_or(true);
+}
+
+void ShellService::OpenUrlThen(const QUrl& url, QObject*, std::function<void(bool)> verdict) {
+  verdict(OpenUrl(url));
 }
 
 bool ShellService::StartDetached(const QString& program, const QStringList& arguments) {
@@ -95,7 +133,7 @@ bool ShellService::StartDetached(const QString& program, const QStringList& argu
 QString ShellService::FindExecutable(const QString& name) { return QStandardPaths::findExecutable(name); }
 
 namespace {
-ShellService g_desktop;
+DesktopShell g_desktop;
 ShellService* g_current = nullptr;
 }  // namespace
 

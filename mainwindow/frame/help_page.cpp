@@ -150,14 +150,13 @@ QString HelpPagePath() {
 
 namespace {
 
-bool HelpNotOpened() {
+void HelpNotOpened() {
   Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Hilfe"),
                         QStringLiteral("Die Hilfe konnte nicht geöffnet werden: kein Programm zum Anzeigen von "
                                        "HTML-Seiten (Browser) ließ sich starten."));
-  return false;
 }
 
-bool OpenHelpAtAnchor(const QString& anchor) {
+bool OpenHelpAtAnchor(const QString& anchor, QObject* owner) {
   const QString path = HelpPagePath();
   const QString page = HelpPageHtml();
   if (page.isEmpty()) return false;
@@ -168,15 +167,18 @@ bool OpenHelpAtAnchor(const QString& anchor) {
   if (!out.commit()) return false;
   QUrl url = QUrl::fromLocalFile(path);
   url.setFragment(anchor);
-  return Shell().OpenUrl(url) || HelpNotOpened();
+  Shell().OpenUrlThen(url, owner, [](bool opened) {
+    if (!opened) HelpNotOpened();
+  });
+  return true;
 }
 
 }  // namespace
 
-bool OpenHelp(HelpContext context) { return OpenHelpAtAnchor(HelpAnchor(context)); }
-bool OpenHelpAt(int context) { return OpenHelpAtAnchor(HelpAnchorOfNumber(context)); }
+bool OpenHelp(HelpContext context, QObject* owner) { return OpenHelpAtAnchor(HelpAnchor(context), owner); }
+bool OpenHelpAt(int context, QObject* owner) { return OpenHelpAtAnchor(HelpAnchorOfNumber(context), owner); }
 
-void TFormTrailvex::ShowHelp(int context) { OpenHelpAt(context); }
+void TFormTrailvex::ShowHelp(int context) { OpenHelpAt(context, this); }
 
 void BindHelpCommands(TFormTrailvex& form) {
   const struct {
@@ -191,6 +193,7 @@ void BindHelpCommands(TFormTrailvex& form) {
   };
   for (const auto& item : kHelp) {
     const HelpContext context = item.Context;
-    form.RegisterHandler(QString::fromLatin1(item.Handler), [context](QAction*) { OpenHelp(context); });
+    form.RegisterHandler(QString::fromLatin1(item.Handler),
+                         [context, owner = &form](QAction*) { OpenHelp(context, owner); });
   }
 }

@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QString>
 
+class QObject;
 class TFormTrailvex;
 
 // The places of the page the menu "?" jumps to; the numbers are the old
@@ -37,11 +38,13 @@ QString HelpPageHtml();
 void SetHelpFolder(const QString& folder);
 QString HelpPagePath();
 
-// Writes the page out and opens it at the context's anchor. False when it
-// could not be written or the shell refused; a refusal is told to the user.
-bool OpenHelp(HelpContext context);
+// Writes the page out and has the desktop open it at the context's anchor.
+// False when it could not be written. The window goes on meanwhile; when the
+// opener then gives up, however late, the user is told, unless Owner (if
+// given) is gone by then.
+bool OpenHelp(HelpContext context, QObject* owner = nullptr);
 // The same for a window's help button, by its context number.
-bool OpenHelpAt(int context);
+bool OpenHelpAt(int context, QObject* owner = nullptr);
 
 // "&Inhalt...", "Thema &Suchen...", "&Hilfe benutzen...", "Tastaturbele&gung", "&FAQ".
 void BindHelpCommands(TFormTrailvex& form);

@@ -93,10 +93,10 @@ bool Benutzerhandbuch1Click() {
   return OpenWithAssociatedProgram(manual) > 32;
 }
 
-bool Bestellformular1Click() {
-  if (Shell().OpenUrl(QUrl(ProductPageUrl()))) return true;
-  ShowError(QStringLiteral("Standard-Browser konnte nicht aufgerufen werden."));
-  return false;
+void Bestellformular1Click(QObject* owner) {
+  Shell().OpenUrlThen(QUrl(ProductPageUrl()), owner, [](bool opened) {
+    if (!opened) ShowError(QStringLiteral("Standard-Browser konnte nicht aufgerufen werden."));
+  });
 }
 
 bool Suchen2Click() {
@@ -112,7 +112,8 @@ void BindProgramCommands(TFormTrailvex& form) {
   form.RegisterHandler(QStringLiteral("Dravorechner1Click"), [](QAction*) { Dravorechner1Click(); });
   form.RegisterHandler(QStringLiteral("Systeminfo1Click"), [](QAction*) { Systeminfo1Click(); });
   form.RegisterHandler(QStringLiteral("Benutzerhandbuch1Click"), [](QAction*) { Benutzerhandbuch1Click(); });
-  form.RegisterHandler(QStringLiteral("Bestellformular1Click"), [](QAction*) { Bestellformular1Click(); });
+  form.RegisterHandler(QStringLiteral("Bestellformular1Click"),
+                       [owner = &form](QAction*) { Bestellformular1Click(owner); });
   form.RegisterHandler(QStringLiteral("Suchen2Click"), [](QAction*) { Suchen2Click(); });
 
   // Online services that no longer exist and the course generator: they do

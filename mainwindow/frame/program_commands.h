@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class QObject;
 class TFormTrailvex;
 
 // The product's web page and the executable folder (tests set another).
@@ -28,7 +29,9 @@ bool ExternesAuswertungsprogramm1Click();
 bool Dravorechner1Click();
 bool Systeminfo1Click();
 bool Benutzerhandbuch1Click();
-bool Bestellformular1Click();
+// The product page in the browser; a browser that cannot open it, however
+// late it says so, is told unless Owner (if given) is gone by then.
+void Bestellformular1Click(QObject* owner = nullptr);
 bool Suchen2Click();
 
 void BindProgramCommands(TFormTrailvex& form);

@@ -1,5 +1,6 @@
 #include "tourdb/balance/day_entry_viewer.h"
 
+#include "model/date_box_typing.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/maker_libraries.h"
@@ -310,6 +311,7 @@ TFormbilanzeintrag::TFormbilanzeintrag(QWidget* parent) : QDialog(parent) {
   Edit15 = new QDateEdit(GroupBox2);
   Edit15->setObjectName(QStringLiteral("Edit15"));
   Edit15->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  TypeDatesBySection(Edit15);
   Edit15->setMinimumDate(QDate(1899, 12, 30));
   Edit15->setSpecialValueText(QStringLiteral(" "));
   Edit15->setDate(Edit15->minimumDate());

@@ -1,6 +1,7 @@
 #include "tourdb/exchange/signature_dialog.h"
 
 #include "model/data_folders.h"
+#include "model/date_box_typing.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/string_utils.h"
@@ -70,6 +71,7 @@ TFormSigEin::TFormSigEin(QWidget* parent) : QDialog(parent) {
   Edit5 = Named(new QLineEdit(this), "Edit5");
   DateEdit1 = Named(new QDateEdit(QDate::currentDate(), this), "DateEdit1");
   DateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  TypeDatesBySection(DateEdit1);
   Memo1 = Named(new QPlainTextEdit(this), "Memo1");
   autpic = Named(new QLabel(this), "autpic");
   autpic->setFixedSize(100, 100);
@@ -216,16 +218,26 @@ void TFormSigEin::Edit2Exit() {
 
 bool TFormSigEin::Edit2Click() {
   if (!Button1->isHidden()) return false;
+  // The failure is told even when it comes after the dialog closed.
+  auto notOpened = [title = windowTitle()] {
+    Dialogs().showMessage(DialogKind::Information, title, QStringLiteral("\rMail-Client konnte nicht geöffnet werden"));
+  };
   const QUrl url = AuthorMailUrl(Edit2->text());
-  if (url.isValid() && !url.isEmpty() && Shell().OpenUrl(url)) return true;
-  Dialogs().showMessage(DialogKind::Information, windowTitle(),
-                        QStringLiteral("\rMail-Client konnte nicht geöffnet werden"));
-  return false;
+  if (!url.isValid() || url.isEmpty()) {
+    notOpened();
+    return false;
+  }
+  Shell().OpenUrlThen(url, nullptr, [notOpened](bool opened) {
+    if (!opened) notOpened();
+  });
+  return true;
 }
 
 bool TFormSigEin::Image1Click() {
   const QString page = Options.UpdateUrl.isEmpty() ? QString::fromLatin1(DefaultUpdateUrl) : Options.UpdateUrl;
-  return Shell().OpenUrl(QUrl(page));
+  // Nothing is told of a failure here; the window only stays free meanwhile.
+  Shell().OpenUrlThen(QUrl(page), this, [](bool) {});
+  return true;
 }
 
 void TFormSigEin::BtnJPGClick() {

@@ -61,9 +61,11 @@ class TFormSigEin : public QDialog {
   // an address that fails the e-mail test.
   void Edit2Exit();
   // Clicking the e-mail box in view mode opens a mail to the author. True
-  // when a mail was opened.
+  // when a mail was asked for; when the desktop then fails to open it, the
+  // user is told.
   bool Edit2Click();
-  // The picture under the support labels opens the maker's web page.
+  // The picture under the support labels opens the maker's web page (true:
+  // asked for).
   bool Image1Click();
   // ">>": the picture chooser; a chosen picture is shown and copied into the
   // temp folder as "JVQPic.jpg", "No" removes it.

@@ -1,6 +1,7 @@
 #include "tourdb/window/tour_entry_page.h"
 
 #include "model/advisor_box.h"
+#include "model/date_box_typing.h"
 #include "model/derived_series.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
@@ -181,6 +182,7 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent) : QWid
   TDatum->setObjectName(QStringLiteral("TDatum"));
   TDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   TDatum->setCalendarPopup(true);
+  TypeDatesBySection(TDatum);
   TStart = edit("TStart");
   TLength = edit("TLength");
   Edit30 = edit("Edit30");

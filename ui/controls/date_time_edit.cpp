@@ -1,5 +1,7 @@
 #include "ui/controls/date_time_edit.h"
 
+#include "model/date_box_typing.h"
+
 QString TimeFormatPattern(TimeFormatSet format) {
   QString pattern;
   if (format.testFlag(tfAMPM))
@@ -14,6 +16,7 @@ QString TimeFormatPattern(TimeFormatSet format) {
 TDateTimeEdit::TDateTimeEdit(QWidget* parent) : QDateTimeEdit(parent) {
   setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   setCalendarPopup(true);
+  TypeDatesBySection(this);
 }
 
 void TDateTimeEdit::SetTimeFormat(TimeFormatSet format) {

@@ -9,6 +9,7 @@
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
 #include "platform/registry_store.h"
+#include "support/date_typing.h"
 #include "support/fake_main_window.h"
 #include "support/recording_shell.h"
 #include "support/temporary_home.h"
@@ -20,6 +21,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -240,6 +242,33 @@ TEST_F(SunCalculatorTest, TheProgramsOwnDateEditAndSpeedButtons) {
     EXPECT_TRUE(button->FlatButton()) << name;
   }
   sun.reject();
+}
+
+// A date typed section by section, with Right or with dots between, is the
+// date shown and the day the calculation takes.
+TEST_F(SunCalculatorTest, ATypedDateIsShownAndComputed) {
+  for (const DateTyping& typing : kTypedNovemberFifth2002) {
+    SCOPED_TRACE(typing.Name);
+    TFSun sun;
+    sun.FormShow();
+    sun.show();
+    auto* date = dynamic_cast<TDateTimeEdit*>(sun.findChild<QWidget*>(QStringLiteral("DateEdit1")));
+    ASSERT_NE(date, nullptr);
+    date->setDate(QDate(2009, 5, 21));
+    ClickIntoTheDay(date);
+    typing.Type(date);
+    EXPECT_EQ(DateTextBox(date)->text(), QStringLiteral("05.11.2002"));
+    EXPECT_EQ(date->date(), QDate(2002, 11, 5));
+    QTest::mouseClick(sun.FlatButton1, Qt::LeftButton);
+    int zone = 0;
+    ASSERT_TRUE(TryStrToInt(sun.ZoneBox->currentText(), zone));
+    const SunTimes november = ComputeSunTimes(ReadDegrees(sun.Latitude->text()), ReadDegrees(sun.Longitude->text()),
+                                              DayOfCurrentYear(QDate(2002, 11, 5)), zone);
+    ASSERT_TRUE(november.Defined);
+    EXPECT_EQ(sun.Sunrise->text(), SunClockText(november.Sunrise));
+    EXPECT_EQ(sun.Sunset->text(), SunClockText(november.Sunset));
+    sun.reject();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "platform/shell.h"
+#include "support/desktop_opener.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -485,6 +487,25 @@ TEST_F(CommandMapFormTest, ProgramAndDocumentRowsRun) {
   ASSERT_EQ(dialogs.messages.size(), 2);
   EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Auswertungsprogramm konnte nicht aufgerufen werden"));
   EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Standard-Browser konnte nicht aufgerufen werden."));
+}
+
+// The product page with the desktop's own opener, which finds no browser
+// only after five seconds: the user is told then, the window went on meanwhile.
+TEST_F(CommandMapFormTest, AProductPageTheBrowserFailsLateIsToldToTheUser) {
+  MakeForm();
+  DesktopOpenerOnPath opener("echo \"$1\" >> \"$OPENER_DIR/asked\"\nsleep 5\nexit 3");
+  SetShellService(nullptr);  // the program's real shell
+  QAction* item = form->Command(QStringLiteral("Bestellformular1"));
+  ASSERT_TRUE(item);
+  item->setEnabled(true);
+  item->trigger();
+  EXPECT_TRUE(dialogs.messages.isEmpty());  // the opener cannot have given up yet
+  const bool told = QTest::qWaitFor([&] { return !dialogs.messages.isEmpty(); }, 120000);
+  SetShellService(&shell);
+  ASSERT_TRUE(told);
+  EXPECT_EQ(opener.Read(QStringLiteral("asked")).trimmed(), ProductPageUrl().toUtf8());
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Standard-Browser konnte nicht aufgerufen werden."));
 }
 
 TEST_F(CommandMapFormTest, CommandsWithoutEffectAreBoundButStayOff) {

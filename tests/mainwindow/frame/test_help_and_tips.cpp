@@ -1,3 +1,4 @@
+#include "analysis/profiletools/percent_marker_editor.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/app/program_start.h"
 #include "mainwindow/frame/command_table.h"
@@ -19,12 +20,17 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <optional>
 
 namespace {
+
+// A generous bound for an outcome that comes when an opener ends.
+constexpr int kOutcomeBoundMs = 120000;
 
 class UrlShell : public ShellService {
  public:
@@ -114,11 +120,119 @@ TEST_F(HelpAndTipsTest, AnOpenerThatFindsNoBrowserIsToldToTheUser) {
   DesktopOpenerOnPath opener("printf '%s' \"$1\" > \"$OPENER_DIR/asked\"\nexit 3");
   SetShellService(nullptr);  // the program's real shell
   form->Command(QStringLiteral("Inhalt1"))->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.isEmpty(); }, kOutcomeBoundMs));
   SetShellService(&shell);
   EXPECT_TRUE(shell.urls.isEmpty());
   EXPECT_TRUE(opener.Read(QStringLiteral("asked")).startsWith("file://"));
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Die Hilfe konnte nicht geöffnet werden")));
+}
+
+// The ways a user asks for the help: F1 in the main window, "? → Inhalt...",
+// a dialog's "Hilfe" button.
+struct HelpAsking {
+  const char* Name;
+  void (*Ask)(TFormTrailvex& form);
+};
+
+const HelpAsking kHelpAskings[] = {
+    {"F1", [](TFormTrailvex& form) { QTest::keyClick(&form, Qt::Key_F1); }},
+    {"? > Inhalt...", [](TFormTrailvex& form) { form.Command(QStringLiteral("Inhalt1"))->trigger(); }},
+    {"Hilfe of a dialog",
+     [](TFormTrailvex&) {
+       TFormProzedit dialog;
+       dialog.show();
+       QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton);
+     }},
+};
+
+class HelpOpenerTest : public HelpAndTipsTest {
+ protected:
+  void SetUp() override {
+    HelpAndTipsTest::SetUp();
+    MakeForm();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    SetShellService(nullptr);  // the program's real shell
+  }
+  void TearDown() override {
+    SetShellService(&shell);
+    HelpAndTipsTest::TearDown();
+  }
+  bool WaitForMessages(int count) {
+    return QTest::qWaitFor([&] { return dialogs.messages.size() >= count; }, kOutcomeBoundMs);
+  }
+  static void Touch(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+};
+
+// An opener without a browser that takes five seconds to give up: however
+// the help was asked for, the window went on meanwhile, and the user is told
+// when the opener gives up.
+TEST_F(HelpOpenerTest, AnOpenerThatGivesUpLateIsToldToTheUser) {
+  DesktopOpenerOnPath opener("echo \"$1\" >> \"$OPENER_DIR/asked\"\nsleep 5\nexit 3");
+  int asked = 0;
+  for (const HelpAsking& asking : kHelpAskings) {
+    SCOPED_TRACE(asking.Name);
+    dialogs.messages.clear();
+    asking.Ask(*form);
+    // The opener cannot have given up yet: nothing is told so far.
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_TRUE(WaitForMessages(1));
+    EXPECT_EQ(opener.Read(QStringLiteral("asked")).count("file://"), ++asked);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Die Hilfe konnte nicht geöffnet werden: kein Programm zum Anzeigen von HTML-Seiten "
+                             "(Browser) ließ sich starten."));
+  }
+}
+
+// While the opener works, the window takes the user's keys: a second F1
+// starts a second opener before the first one ended.
+TEST_F(HelpOpenerTest, TheWindowTakesKeysWhileTheOpenerWorks) {
+  DesktopOpenerOnPath opener(
+      "echo \"$1\" >> \"$OPENER_DIR/asked\"\n"
+      "i=0\n"
+      "while [ ! -e \"$OPENER_DIR/go\" ] && [ $i -lt 3000 ]; do sleep 0.1; i=$((i+1)); done\n"
+      "exit 3");
+  QTest::keyClick(form.get(), Qt::Key_F1);
+  QTest::keyClick(form.get(), Qt::Key_F1);
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opener.Read(QStringLiteral("asked")).count("file://") == 2; },
+                              kOutcomeBoundMs));
+  EXPECT_FALSE(QFile::exists(opener.FilePath(QStringLiteral("go"))));
+  Touch(opener.FilePath(QStringLiteral("go")));
+  ASSERT_TRUE(WaitForMessages(2));
+}
+
+// An opener that opens the page after a while, and one still running when the
+// main window closes: neither is told as a failure. The last opener fails at
+// once after both, so their ends have been seen by the time its message is.
+TEST_F(HelpOpenerTest, AnOpenerThatSucceedsOrStillRunsIsNoFailure) {
+  DesktopOpenerOnPath opener(
+      "n=$(cat \"$OPENER_DIR/count\" 2>/dev/null || echo 0); n=$((n+1)); echo $n > \"$OPENER_DIR/count\"\n"
+      "case $n in\n"
+      "  1) sleep 5; touch \"$OPENER_DIR/first-ended\"; exit 0 ;;\n"
+      "  2) i=0; while [ ! -e \"$OPENER_DIR/go\" ] && [ $i -lt 3000 ]; do sleep 0.1; i=$((i+1)); done\n"
+      "     touch \"$OPENER_DIR/second-ended\"; exit 3 ;;\n"
+      "  *) exit 3 ;;\n"
+      "esac");
+  QTest::keyClick(form.get(), Qt::Key_F1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(opener.FilePath(QStringLiteral("first-ended"))); },
+                              kOutcomeBoundMs));
+  QTest::keyClick(form.get(), Qt::Key_F1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opener.Read(QStringLiteral("count")).trimmed() == "2"; },
+                              kOutcomeBoundMs));
+  form.reset();  // the program closes while the opener runs on
+  Touch(opener.FilePath(QStringLiteral("go")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(opener.FilePath(QStringLiteral("second-ended"))); },
+                              kOutcomeBoundMs));
+  OpenHelp(HelpContext::Contents);
+  ASSERT_TRUE(WaitForMessages(1));
+  EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
 TEST_F(HelpAndTipsTest, KeysPrintedWithGermanModifierNames) {

@@ -6,6 +6,7 @@
 #include "model/read_list.h"
 #include "model/recording.h"
 #include "support/empty_recording_test.h"
+#include "support/date_typing.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/mouse_events.h"
@@ -396,6 +397,27 @@ TEST_F(DayEntryViewerWindow, CallersDateAndMovingTimeWin) {
   // The user cannot change the date.
   window.Edit15->setDate(QDate(2010, 5, 5));
   EXPECT_EQ(window.Edit15->date(), QDate(2008, 3, 1));
+}
+
+// The entry's date cannot be changed: typed with Right or with dots between
+// the sections, the box still shows and keeps the entry's day.
+TEST_F(DayEntryViewerWindow, ATypedDateLeavesTheEntrysDate) {
+  const QString path = WriteExampleTour(QStringLiteral("tour.kvq"));
+  for (const DateTyping& typing : kTypedNovemberFifth2002) {
+    SCOPED_TRACE(typing.Name);
+    TFormbilanzeintrag window;
+    window.ProfilePath = path;
+    window.EntryDate = QDate(2008, 3, 1);
+    window.Fill();
+    window.show();
+    ClickIntoTheDay(window.Edit15);
+    typing.Type(window.Edit15);
+    QTest::keyClick(window.Edit15, Qt::Key_Tab);
+    EXPECT_EQ(window.Edit15->date(), QDate(2008, 3, 1));
+    EXPECT_EQ(DateTextBox(window.Edit15)->text(), QStringLiteral("01.03.2008"));
+    EXPECT_EQ(window.EntryDate, QDate(2008, 3, 1));
+    window.hide();
+  }
 }
 
 TEST_F(DayEntryViewerWindow, OlderVersionTakesTheDurationAsMovingTime) {

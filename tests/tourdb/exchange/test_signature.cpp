@@ -6,6 +6,8 @@
 #include "platform/cp1252.h"
 #include "platform/shell.h"
 #include "platform/zip_archive.h"
+#include "support/date_typing.h"
+#include "support/desktop_opener.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
 #include "support/recording_shell.h"
@@ -51,6 +53,15 @@ class SignatureTest : public ::testing::Test {
     TFormSigEin::SetShowHook({});
     SetAuthorPictureChooser({});
     guard.reset();
+  }
+
+  // Entry mode with every field filled, writing into the test's folder.
+  void FillEntry(TFormSigEin& dialog) {
+    dialog.TempFolder = dir.path();
+    dialog.SetEntryMode(true);
+    dialog.Edit1->setText(QStringLiteral("Anna"));
+    dialog.Edit5->setText(QStringLiteral("Alpen"));
+    dialog.Memo1->setPlainText(QStringLiteral("Kommentar"));
   }
 
   QString Picture(const char* name, QColor colour) {
@@ -105,11 +116,7 @@ TEST_F(SignatureTest, OkNeedsEveryFieldAndWritesTheFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TFormSigEin dialog;
-    dialog.TempFolder = dir.path();
-    dialog.SetEntryMode(true);
-    dialog.Edit1->setText(QStringLiteral("Anna"));
-    dialog.Edit5->setText(QStringLiteral("Alpen"));
-    dialog.Memo1->setPlainText(QStringLiteral("Kommentar"));
+    FillEntry(dialog);
     c.clear(dialog);
     dialogs.messages.clear();
     EXPECT_FALSE(dialog.Button1Click());
@@ -137,6 +144,26 @@ TEST_F(SignatureTest, OkNeedsEveryFieldAndWritesTheFile) {
   EXPECT_EQ(written.EMail, QStringLiteral("keine-adresse"));
   EXPECT_EQ(written.Date, QDate(2026, 3, 5));
   EXPECT_EQ(written.Comment, (QStringList{"eins", "zwei"}));
+}
+
+// The creation date typed section by section, with Right or with dots
+// between, is the date shown and the date OK writes into the signature.
+TEST_F(SignatureTest, ATypedDateIsShownAndWritten) {
+  const QString sig = dir.filePath(QStringLiteral("Trailvex.sig"));
+  for (const DateTyping& typing : kTypedNovemberFifth2002) {
+    SCOPED_TRACE(typing.Name);
+    QFile::remove(sig);
+    TFormSigEin dialog;
+    FillEntry(dialog);
+    dialog.DateEdit1->setDate(QDate(2009, 5, 21));
+    dialog.show();
+    ClickIntoTheDay(dialog.DateEdit1);
+    typing.Type(dialog.DateEdit1);
+    EXPECT_EQ(DateTextBox(dialog.DateEdit1)->text(), QStringLiteral("05.11.2002"));
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), TFormSigEin::ResultOk);
+    EXPECT_EQ(DecodeSignature(ReadAll(sig)).Date, QDate(2002, 11, 5));
+  }
 }
 
 TEST_F(SignatureTest, EnterMovesToTheNextFieldAndTheCommentKeepsItForItsLines) {
@@ -228,6 +255,24 @@ TEST_F(SignatureTest, ViewModeMailsTheAuthorEntryModeDoesNot) {
   EXPECT_FALSE(view.Edit2Click());
   EXPECT_TRUE(shell.urls.isEmpty());
   EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("\rMail-Client konnte nicht geöffnet werden"));
+}
+
+// A click on the author's address with the desktop's own opener, whose mail
+// program fails only after five seconds: the user is told then, even when
+// the dialog was closed meanwhile.
+TEST_F(SignatureTest, AMailTheDesktopFailsLateIsToldToTheUser) {
+  DesktopOpenerOnPath opener("echo \"$1\" >> \"$OPENER_DIR/asked\"\nsleep 5\nexit 3");
+  {
+    TFormSigEin view;
+    view.SetViewMode(Sample(), QStringLiteral("Berge.zip"), QStringLiteral("3 Dateien / "), false, QImage());
+    view.show();
+    QTest::mouseClick(view.Edit2, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages.isEmpty());  // the opener cannot have given up yet
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.isEmpty(); }, 120000));
+  EXPECT_TRUE(opener.Read(QStringLiteral("asked")).startsWith("mailto:joerg@example.org"));
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("\rMail-Client konnte nicht geöffnet werden"));
 }
 
 TEST_F(SignatureTest, ThePictureOpensTheMakersWebPage) {

@@ -1,4 +1,5 @@
 #include "model/recording.h"
+#include "support/date_typing.h"
 #include "support/record_set_fixture.h"
 #include "tourdb/frame/tour_database_state.h"
 #include "tourdb/window/tour_entry_page.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -230,6 +232,23 @@ TEST_F(TourEntryPageTest, MovingTheStartEarlierShiftsEverySample) {
   EXPECT_EQ(Recording->TimeText[0], QStringLiteral("23:54:59"));  // 00:10:00
   EXPECT_EQ(Recording->TimeText[2], QStringLiteral("00:15:00"));  // 00:30:00
   EXPECT_EQ(Recording->TimeText[4], QStringLiteral("00:35:00"));
+}
+
+// A date typed section by section, with Right or with dots between the
+// sections, is the date the page shows and OK takes into the recording.
+TEST_F(TourEntryPageTest, ATypedDateIsShownAndTakenByOk) {
+  page->show();
+  for (const DateTyping& typing : kTypedNovemberFifth2002) {
+    SCOPED_TRACE(typing.Name);
+    page->TDatum->setDate(QDate(2009, 5, 21));
+    ClickIntoTheDay(page->TDatum);
+    typing.Type(page->TDatum);
+    EXPECT_EQ(DateTextBox(page->TDatum)->text(), QStringLiteral("05.11.2002"));
+    EXPECT_EQ(page->TDatum->date(), QDate(2002, 11, 5));
+    RecordingInfo->Date = QStringLiteral("24.05.2009");
+    QTest::mouseClick(page->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(RecordingInfo->Date, QStringLiteral("05.11.2002"));
+  }
 }
 
 TEST_F(TourEntryPageTest, TakingThePageStopsAtABoxThatIsNoNumber) {

@@ -1,6 +1,7 @@
 #include "model/file_utils.h"
 #include "model/record_set_totals.h"
 #include "model/recording.h"
+#include "support/date_typing.h"
 #include "support/record_set_fixture.h"
 #include "tourdb/balance/day_values_window.h"
 #include "tourdb/frame/tour_database_window.h"
@@ -338,6 +339,32 @@ TEST_F(TourStoringTest, ATwoDigitYearIsStoredUnderItsDate) {
   ASSERT_TRUE(DecodeYearBalance(ReadBytes(Options.StatsFolder + QStringLiteral("B2010.dat")), year));
   EXPECT_EQ(year.ProfileName[4][2], QStringLiteral("Sigma9.kvq"));
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("03.05.10"));
+}
+
+// A date typed into the page, with Right or with dots between its sections,
+// is the date "Übernehmen" files the tour under.
+TEST_F(TourStoringTest, ATypedDateIsTheStoredDate) {
+  int stored = 0;
+  for (const DateTyping& typing : kTypedNovemberFifth2002) {
+    SCOPED_TRACE(typing.Name);
+    LoadSampleTour(QStringLiteral("Getippt%1.kvq").arg(stored), QStringLiteral("Getippt"));
+    RecordingInfo->Date = QStringLiteral("21.05.2009");
+    WithPage([&](TFormTourenDaten& window, TTourEntryPage& page) {
+      window.show();
+      ClickIntoTheDay(page.TDatum);
+      typing.Type(page.TDatum);
+      EXPECT_EQ(DateTextBox(page.TDatum)->text(), QStringLiteral("05.11.2002"));
+      dialogs.answers.enqueue(DialogAnswer::Yes);  // a hiking question would take it
+      QTest::mouseClick(page.BUebernehm, Qt::LeftButton);
+      window.hide();
+    });
+    const QList<TTourRecord> tours = StoredTours();
+    ASSERT_EQ(tours.size(), ++stored);
+    EXPECT_EQ(tours.last().Date, QStringLiteral("05.11.2002"));
+    TYearBalanceType year;
+    ASSERT_TRUE(DecodeYearBalance(ReadBytes(Options.StatsFolder + QStringLiteral("B2002.dat")), year));
+    EXPECT_EQ(year.ProfileName[10][4], QStringLiteral("Getippt%1.kvq").arg(stored - 1));
+  }
 }
 
 TEST_F(TourStoringTest, TheButtonIsDisabledWhenTheTourIsAlreadyInTheSet) {

@@ -56,7 +56,7 @@ void Trigger(TFormTrailvex& form, const char* name) {
 // The user types a new altitude stretch factor into its box and presses Enter.
 void TypeAltitudeScale(TFormTrailvex& form, const QString& value) {
   form.Edit1->setFocus();
-  QTest::keyClick(form.Edit1, Qt::Key_A, Qt::ControlModifier);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(form.Edit1, Qt::Key_Backspace);
   QTest::keyClicks(form.Edit1, value);
   QTest::keyClick(form.Edit1, Qt::Key_Return);
 }

@@ -10,10 +10,15 @@
 #include "analysis/pointeditor/point_editor_window.h"
 #include "analysis/pointeditor/point_table.h"
 #include "analysis/pointeditor/point_table_model.h"
+#include "analysis/profiletools/smoothing_editor_window.h"
+#include "formats/track_chooser_window.h"
+#include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/program_windows.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "support/fake_dialogs.h"
+#include "ui/controls/speed_button.h"
 #include "support/recording_shell.h"
 #include "support/temporary_home.h"
 #include "support/test_files.h"
@@ -52,11 +57,17 @@ class PlaceListsInTheProgramTest : public ::testing::Test {
     ASSERT_EQ(QFileInfo(beside).canonicalFilePath(), QFileInfo(TestGeoDataDir()).canonicalFilePath());
     ASSERT_TRUE(QFileInfo(beside + QStringLiteral("/GeoDatas_000.dat")).isFile())
         << "build the place lists (target trailvex_geo_data)";
+    // As the program's start does before its session.
+    InstallProgramWindows();
   }
   void TearDown() override {
+    SetTrackChooserHook(nullptr);
+    TFASmooth::SetShowHook({});
     TFSun::SetShowHook({});
     TFormDist::SetShowHook({});
     TFormDatenEingabe::SetShowHook({});
+    ForgetNonModalWindows();
+    SetWindowFactory(nullptr);
     MakeFree();
   }
 
@@ -141,6 +152,10 @@ TEST_F(PlaceListsInTheProgramTest, TheDistanceCalculatorsPlaceButtonsOpenTheList
 // Ctrl+E in the coordinate editor opens the user's list in the text editor
 // with the row's position on the clipboard.
 TEST_F(PlaceListsInTheProgramTest, ThePointEditorOpensTheUsersPlaceList) {
+  // The track chooser takes the file's one track as offered.
+  SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
+  // The smoothing editor the import offers is left with Escape.
+  TFASmooth::SetShowHook([](TFASmooth& smoothing) { QTest::keyClick(&smoothing, Qt::Key_Escape); });
   ProgramSession session({TestSourceDir() + QStringLiteral("/samples/Frankenstein.gpx")}, false);
   ASSERT_TRUE(session.Start());
   session.Activate();

@@ -31,8 +31,10 @@ std::function<void(int position, int maximum)> TourDatabaseLoadProgress;
 
 namespace {
 
-// The file the user chose in the last save-as. "Profil Speichern" goes on
-// writing there as long as the loaded recording is that file.
+// The profile file the loaded recording came from: the one opened (by the
+// open dialog, the command line, the recent list or a drop) or chosen in the
+// last save-as. "Profil Speichern" writes there as long as the loaded
+// recording is that file, not a second copy into the profile folder.
 QString g_chosenFile;
 
 const QString kFilter = QStringLiteral("KVQ-Dateien (*.kvq)|*.kvq|Alle (*.*)|*.*");
@@ -169,6 +171,7 @@ void AfterProfileRead(const QString& file, const ProfileReadResult& read, bool a
   UpdateMapCommands(Options.ProfileFileName);
 
   Options.ProfilePath = WithoutTrailingBlank(file);
+  g_chosenFile = QFileInfo(Options.ProfilePath).absoluteFilePath();
   if (addToRecentFiles) window.AddToRecentFiles(Options.ProfilePath);
   EnableCommands({"RxSpeedButton2", "Senden1"}, true);
   window.UpdateMainCaption();
@@ -220,7 +223,8 @@ bool FitChartToProfileArea() {
 namespace {
 
 bool StillTheChosenFile(const QString& name) {
-  return !g_chosenFile.isEmpty() && Options.ProfilePath == g_chosenFile &&
+  return !g_chosenFile.isEmpty() && !Options.ProfilePath.isEmpty() &&
+         QFileInfo(Options.ProfilePath).absoluteFilePath() == g_chosenFile &&
          QFileInfo(g_chosenFile).fileName().compare(name, Qt::CaseInsensitive) == 0;
 }
 
@@ -319,7 +323,7 @@ bool SaveProfileAs() {
   Options.ProfileFileName = chosen.left(chosen.size() - info.fileName().size()) + name;
   ProfileSaveMode = 0;
   const bool saved = SaveProfileFile();
-  if (saved) g_chosenFile = Options.ProfilePath;
+  if (saved) g_chosenFile = QFileInfo(Options.ProfilePath).absoluteFilePath();
   MainWindow().UpdateMainCaption();
   return saved;
 }

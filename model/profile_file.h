@@ -16,9 +16,9 @@ extern bool ProfileSaveAborted;
 
 // Writes the loaded recording as version 105, deflated, asking before it
 // overwrites. True when the file was written; a failure leaves any old file
-// as it was. In save mode 1 the target is the file chosen by the last
-// save-as while the recording is still that file (Options.ProfilePath), else
-// the profile folder.
+// as it was. In save mode 1 the target is the profile file the recording was
+// opened from or last saved as, while the recording is still that file
+// (Options.ProfilePath), else the profile folder.
 bool SaveProfileFile();
 // The tour database's store: the profile always goes into the profile
 // folder, where the database loads its tours from.

@@ -3,6 +3,9 @@
 #include "model/options.h"
 #include "model/user_symbols.h"
 #include "render/image_lists.h"
+#include "render/program_folders.h"
+
+#include <QCoreApplication>
 
 QColor ColorFromBgr(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
@@ -77,9 +80,28 @@ RenderContext& DefaultContext() {
   }();
   return context;
 }
+
+// The executable's folder does not move while the program runs; it is known
+// once the application exists.
+QString ProgramFolderOnce() {
+  static QString folder;
+  if (folder.isEmpty() && QCoreApplication::instance())
+    folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+  return folder;
+}
 }  // namespace
 
-RenderContext& CurrentRenderContext() { return gInstalled ? *gInstalled : DefaultContext(); }
+void FillProgramFolders(RenderContext& context) {
+  context.ProgramFolder = ProgramFolderOnce();
+  context.DataFolder = Options.BaseFolder;
+}
+
+RenderContext& CurrentRenderContext() {
+  if (gInstalled) return *gInstalled;
+  RenderContext& context = DefaultContext();
+  FillProgramFolders(context);
+  return context;
+}
 
 RenderContext* SetCurrentRenderContext(RenderContext* context) {
   RenderContext* previous = gInstalled;

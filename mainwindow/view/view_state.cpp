@@ -14,10 +14,10 @@
 #include "render/gdi_compat.h"
 #include "render/image_lists.h"
 #include "render/profile_chart.h"
+#include "render/program_folders.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -143,8 +143,7 @@ void TFormTrailvex::FillRenderContext(RenderContext& context) {
   context.Profil = &profil_;
   context.ScreenDepth = QApplication::primaryScreen() ? QApplication::primaryScreen()->depth() : 32;
   context.MainWindowSize = size();
-  context.ProgramFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-  context.DataFolder = Options.BaseFolder;
+  FillProgramFolders(context);
   context.TempFolder = QDir::tempPath() + QLatin1Char('/');
 
   context.PanelSink = [this](int panel, const QString& text) { SetPanelText(panel, text); };

@@ -675,6 +675,50 @@ TEST_F(ProfileFileTest, SaveAsUsesTheChosenPath) {
   EXPECT_FALSE(SaveProfileFile());
 }
 
+// However a profile file was named to the loader, "Profil Speichern" writes
+// that file again; once the recording is another file (an import), the
+// profile folder takes it as before.
+TEST_F(ProfileFileTest, AnOpenedProfileIsSavedIntoTheFileItCameFrom) {
+  FillRecording();
+  QDir().mkpath(Path("out"));
+  dialogs_.files.enqueue(Path("out/neu.kvq"));
+  ASSERT_TRUE(SaveProfileAs());
+  dialogs_.files.enqueue(Path("out/zwei.kvq"));
+  ASSERT_TRUE(SaveProfileAs());
+
+  const QString workingFolder = QDir::currentPath();
+  const struct {
+    const char* named;    // as handed to the loader
+    const char* current;  // the process's folder meanwhile (a name on the command line)
+    const char* file;     // the file in the test's folder
+  } cases[] = {{"out/neu.kvq", "", "out/neu.kvq"}, {"neu.kvq", "out", "out/neu.kvq"}, {"out/zwei.kvq", "", "out/zwei.kvq"}};
+  int scale = 41;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    const QString file = Path(QLatin1String(c.file));
+    const QByteArray before = ReadAll(file);
+    if (*c.current) ASSERT_TRUE(QDir::setCurrent(Path(QLatin1String(c.current))));
+    const QString named = *c.current ? QString::fromLatin1(c.named) : Path(QLatin1String(c.named));
+    const bool loaded = LoadProfileFile(true, false, named);
+    Options.AltitudeScale = scale++ * 0.01;
+    dialogs_.answers.enqueue(DialogAnswer::Yes);  // "Datei schon vorhanden! Überschreiben?"
+    const bool saved = loaded && SaveProfileFile();
+    QDir::setCurrent(workingFolder);
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(saved);
+    EXPECT_NE(ReadAll(file), before);
+    EXPECT_EQ(QFileInfo(Options.ProfilePath).absoluteFilePath(), file);
+    EXPECT_TRUE(QDir(folder_).entryList({QStringLiteral("*.kvq")}, QDir::Files).isEmpty());
+  }
+
+  // An imported file is no profile file: its profile goes into the profile folder.
+  Options.ProfilePath = Path("out/Runde.hrm");
+  Options.ProfileFileName = QStringLiteral("Runde.hrm");
+  ASSERT_TRUE(SaveProfileFile());
+  EXPECT_TRUE(QFileInfo::exists(Path("Runde.kvq")));
+  EXPECT_FALSE(QFileInfo::exists(Path("out/Runde.kvq")));
+}
+
 TEST_F(ProfileFileTest, ConvertAllDeflatesPlainProfilesOnly) {
   const QByteArray plain = ProfileText(VersionFixture(105, 105));
   ASSERT_TRUE(WriteFile(Path("a.kvq"), plain));

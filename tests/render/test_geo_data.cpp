@@ -6,12 +6,14 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "platform/format_settings.h"
+#include "platform/path_lookup.h"
 #include "render/gdi_compat.h"
 #include "render/render_context.h"
 #include "render/track_painter.h"
 #include "support/options_guard.h"
 #include "support/test_files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
@@ -403,3 +405,43 @@ TEST_F(GeoDataTest, KeptFilesAndConvertedListsFollowTheirChanges) {
   EXPECT_EQ(QPoint(moved->X, moved->Y), QPoint(at.x() + 8 + 4, at.y() - 8 - 8));
   ForgetKeptGeoDataFiles();
 }
+
+namespace {
+
+// Outside any drawing the default context stands in: it knows the program's
+// folder and follows the user's data folder, while a context a caller
+// installs keeps the folders it was given.
+TEST(DefaultRenderContext, KnowsTheProgramsFolderAndFollowsTheDataFolder) {
+  OptionsGuard settings;
+  RenderContext* installed = SetCurrentRenderContext(nullptr);
+  const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+  const struct {
+    const char* base;
+  } cases[] = {{"/home/radler/Trailvex/"}, {"/home/andere/Daten/"}, {""}};
+  for (const auto& c : cases) {
+    Options.BaseFolder = QString::fromLatin1(c.base);
+    const RenderContext& context = CurrentRenderContext();
+    EXPECT_EQ(context.ProgramFolder, program) << c.base;
+    EXPECT_EQ(context.DataFolder, Options.BaseFolder) << c.base;
+    // The user's list is written in the data folder, beside the program
+    // only while no data folder is known.
+    EXPECT_TRUE(UserGeoDataWritePath().startsWith(Options.BaseFolder.isEmpty() ? program : Options.BaseFolder))
+        << UserGeoDataWritePath().toStdString();
+  }
+  // Still the built-in pictures of the charts.
+  EXPECT_FALSE(CurrentRenderContext().Symbols.isEmpty());
+  EXPECT_EQ(GeoDataFolder(), ResolveCaseInsensitive(program + QStringLiteral("GEO")));
+
+  RenderContext own;
+  own.DataFolder = QStringLiteral("/eigene/daten/");
+  {
+    ScopedRenderContext scoped(own);
+    Options.BaseFolder = QStringLiteral("/home/radler/Trailvex/");
+    EXPECT_EQ(&CurrentRenderContext(), &own);
+    EXPECT_EQ(CurrentRenderContext().DataFolder, QStringLiteral("/eigene/daten/"));
+    EXPECT_TRUE(CurrentRenderContext().ProgramFolder.isEmpty());
+  }
+  SetCurrentRenderContext(installed);
+}
+
+}  // namespace

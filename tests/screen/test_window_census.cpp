@@ -7,6 +7,8 @@
 #include "user_steps.h"
 #include "window_census.h"
 
+#include "analysis/calculators/distance_window.h"
+#include "analysis/calculators/sun_window.h"
 #include "formats/track_chooser_window.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/command_openers.h"
@@ -28,6 +30,8 @@
 #include "ui/settings/font_colour_dialog.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
@@ -554,6 +558,45 @@ TEST_F(WindowCensusTest, CommentLabelsOnTheProfileChartRunIntoNoOtherLabel) {
     session_->Finish();
     session_.reset();
   }
+}
+
+// The calculators' place buttons offer the place lists that lie in GEO beside
+// the program, and the user's own places from the data folder.
+TEST_F(WindowCensusTest, TheCalculatorsOfferThePlaceListsBesideTheProgram) {
+  const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/GEO");
+  ASSERT_EQ(QFileInfo(beside).canonicalFilePath(), QFileInfo(TestGeoDataDir()).canonicalFilePath());
+  ASSERT_TRUE(QFileInfo(beside + QStringLiteral("/GeoDatas_000.dat")).isFile());
+  TFormTrailvex& form = Start(WriteRecording());
+  QFile user(QDir(Options.BaseFolder).filePath(QStringLiteral("GeoDatas_User.dat")));
+  ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+  user.write("[uc]\nMeine H\xfctte,47.5,11.0\n");
+  user.close();
+
+  QStringList findings;
+  QStringList lastPlaces;
+  const auto examine = [&](QDialog& window, const QStringList& buttons) {
+    if (!screen::WaitExposed(&window)) {
+      findings << window.windowTitle() + QStringLiteral(": not shown");
+      return;
+    }
+    for (const QString& finding : screen::PlaceListFindings(&window, buttons))
+      findings << window.windowTitle() + QStringLiteral(": ") + finding;
+    if (const auto* menu = window.findChild<QMenu*>(QStringLiteral("PlaceMenu")))
+      lastPlaces << (menu->actions().isEmpty() ? QString() : menu->actions().last()->text());
+    window.reject();
+  };
+  TFSun::SetShowHook([&](TFSun& sun) { examine(sun, {QStringLiteral("MySpeedButton1")}); });
+  TFormDist::SetShowHook([&](TFormDist& distance) {
+    examine(distance, {QStringLiteral("MySpeedButton1"), QStringLiteral("MySpeedButton2")});
+  });
+  for (const char* command : {"Sonnenpositionskalkulator1", "Entfernungskalkulator1"})
+    form.Command(QLatin1String(command))->trigger();
+  TFSun::SetShowHook({});
+  TFormDist::SetShowHook({});
+
+  EXPECT_TRUE(findings.isEmpty()) << findings.join(QStringLiteral("\n")).toStdString();
+  EXPECT_EQ(lastPlaces, QStringList(2, QString::fromUtf8("Meine Hütte")));
+  session_->Finish();
 }
 
 }  // namespace

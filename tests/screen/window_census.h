@@ -727,4 +727,34 @@ inline QStringList CommentLabelOverlaps(const QVector<TextLogEntry>& texts, cons
   return findings;
 }
 
+// ---- Place lists ----------------------------------------------------------------
+// The place buttons of a calculator (the buttons that pop up its menu
+// "PlaceMenu"), each clicked on the screen: the menu comes up on the screen
+// and offers at least one place. One finding per button that does not.
+inline QStringList PlaceListFindings(QWidget* window, const QStringList& buttonNames) {
+  QStringList findings;
+  auto* menu = window->findChild<QMenu*>(QStringLiteral("PlaceMenu"));
+  if (!menu) return {QStringLiteral("places: no place menu")};
+  for (const QString& name : buttonNames) {
+    auto* button = window->findChild<QToolButton*>(name);
+    if (!button || !button->isVisible()) {
+      findings << QStringLiteral("places: %1 not shown").arg(name);
+      continue;
+    }
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    if (!PumpUntil([menu] { return menu->isVisible(); })) {
+      findings << QStringLiteral("places: %1 opens no place list").arg(name);
+      continue;
+    }
+    int places = 0;
+    for (const QAction* item : menu->actions()) places += item->text().isEmpty() ? 0 : 1;
+    if (places == 0) findings << QStringLiteral("places: the list of %1 is empty").arg(name);
+    const QRect area = menu->screen() ? menu->screen()->availableGeometry() : QRect();
+    if (!area.intersects(menu->geometry())) findings << QStringLiteral("places: the list of %1 lies off the screen").arg(name);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    if (!PumpUntil([menu] { return !menu->isVisible(); })) menu->hide();
+  }
+  return findings;
+}
+
 }  // namespace screen

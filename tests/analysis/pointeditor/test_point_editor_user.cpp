@@ -408,10 +408,10 @@ TEST_F(PointEditorUserTest, BlanksAroundANumberDoNoHarm) {
 
 TEST_F(PointEditorUserTest, CtrlEOpensTheUsersGeoDataWhereItIsWritten) {
   QTemporaryDir data, program;
-  RenderContext& context = CurrentRenderContext();
-  const QString savedData = context.DataFolder, savedGeo = context.GeoFolder;
+  RenderContext context;
   context.DataFolder = data.path();
   context.GeoFolder = program.path();
+  ScopedRenderContext installed(context);
   RecordingShell shell;
   LoadFull();
   for (int i = 0; i <= 4; ++i) GPSCoordList.Append(47.0 + i / 100.0, 8.0, 100);
@@ -432,8 +432,6 @@ TEST_F(PointEditorUserTest, CtrlEOpensTheUsersGeoDataWhereItIsWritten) {
   EXPECT_EQ(shell.documents, QStringList{written});
   EXPECT_EQ(QApplication::clipboard()->text(), GPSCoordList.Line(1).section(QLatin1Char(';'), 0, 0) + QLatin1Char(',') +
                                                    GPSCoordList.Line(1).section(QLatin1Char(';'), 1, 1));
-  context.DataFolder = savedData;
-  context.GeoFolder = savedGeo;
 }
 
 // ---- Cursor label, mouse cursor, snapshot, captions, top row --------------------------------

@@ -3,6 +3,7 @@
 # 1400x1000 screen and once on a 1024x768 one. Each run gets its own Xvfb on
 # a display number the server picks itself, so that parallel runs never meet.
 #   tools/run_screen_tests.sh PATH/TO/test_screen [gtest arguments]
+# SCREEN_SIZES (e.g. "1024x768") runs on those screens alone.
 set -u
 
 binary="${1:?usage: $0 PATH/TO/test_screen [gtest arguments]}"
@@ -42,7 +43,7 @@ run_on_screen() {
 }
 
 result=0
-for size in 1400x1000 1024x768; do
+for size in ${SCREEN_SIZES:-1400x1000 1024x768}; do
   run_on_screen "$size" "$@" || result=1
 done
 exit $result

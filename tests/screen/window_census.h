@@ -484,7 +484,10 @@ inline CensusRow ExamineWindow(QWidget* window) {
     Mark(row, kMenus, !dropped,
          QStringLiteral("QMenu %1 leaves out its leading separator").arg(menu->objectName()));
   }
-  // Each menu as the screen draws it, opened over the window.
+  // Each menu as the screen draws it, opened over the window. A window may
+  // come to the front when it is first activated (the map view does), over
+  // a menu opened before: the menus open once it is active, as a user's do.
+  if (window->isWindow() && !window->findChildren<QMenu*>().isEmpty()) QTest::qWaitForWindowActive(window, 10000);
   const QPoint menuPlace = window->mapToGlobal(window->rect().center() / 2);
   for (QMenu* menu : window->findChildren<QMenu*>()) {
     const QString fault = MenuLinesFault(menu, menuPlace);

@@ -183,7 +183,8 @@ ZipLimits PlaylistArchiveLimits(const QStringList* manifest, const PlaylistTourC
   limits.CheckHead = [isTour, head = tourCheck.Head, named](const QString& name, const QByteArray& bytes) {
     if (IsManifestName(name) || IsProfileName(name)) return ZipHeadVerdict();
     if (isTour(name)) return head ? head(name, bytes) : ZipHeadVerdict();
-    if (!named || named->contains(MemberKey(name))) return PictureMemberVerdict(name, bytes);
+    const ZipHeadVerdict verdict = PictureMemberVerdict(name, bytes);
+    if (!verdict.Refusal.isEmpty() || !named || named->contains(MemberKey(name))) return verdict;
     // A picture of no tour: refused whatever more of it would tell.
     ZipHeadVerdict refused;
     refused.Refusal = QStringLiteral("Das Bild '%1' des Archivs gehört zu keiner Tour der Abspieldatei.").arg(name);

@@ -271,10 +271,11 @@ TEST_F(UnpackTest, TheFirstPictureThatIsNoneStopsTheUnpackingBeforeItIsWritten) 
 
 TEST_F(UnpackTest, APictureNoTourNamesStopsTheUnpackingBeforeItIsWritten) {
   // One tour that names no picture, and forty members of 8 MB that begin as
-  // a JPEG file does and expand 95 times: below every ratio, pictures by
-  // their first bytes, but no tour of the list shows them.
+  // a real JPEG file and expand 95 times: below every ratio, pictures by
+  // their structure, but no tour of the list shows them.
   QByteArray chunk = NinetyFiveToOne();
-  chunk.replace(0, 4, QByteArray("\xFF\xD8\xFF\xE0", 4));
+  const QByteArray head = JpegLike("Foto");
+  chunk.replace(0, head.size(), head);
   QList<QByteArray> names;
   for (int i = 0; i < 40; ++i) names << "T" + QByteArray::number(100 + i) + ".jpg";
   const QString archive = temp_.filePath("list.hcp");

@@ -1,5 +1,6 @@
 #include "model/fresh_recording.h"
 
+#include "model/main_window_services.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -64,9 +65,17 @@ QString gPathBefore;
 
 }  // namespace
 
+// The main window's commands a reader switches as it finishes (no heart
+// rate: the heart-rate curve off; no riding time: the distance axis off),
+// which a refused read leaves as the loaded recording had them.
+const char* const kCheckedByReaders[] = {"Pulskurve1"};
+const char* const kEnabledByReaders[] = {"SpeedItem18", "WegZeitachse1"};
+
 struct FreshRecording::Kept {
   Records Loaded;
   TOptions Settings;
+  QList<bool> Checked;
+  QList<bool> Enabled;
   QStringList Track;
   uint16_t Markers = 0;
   QStringList Comments;
@@ -77,6 +86,8 @@ struct FreshRecording::Kept {
 FreshRecording::FreshRecording() : kept_(std::make_unique<Kept>()) {
   AllocateRecordingModel();
   kept_->Settings = Options;
+  for (const char* name : kCheckedByReaders) kept_->Checked << MainWindow().IsCommandChecked(QLatin1String(name));
+  for (const char* name : kEnabledByReaders) kept_->Enabled << MainWindow().IsCommandEnabled(QLatin1String(name));
   kept_->Track = GPSCoordList.Lines();
   kept_->Markers = MarkerCount;
   kept_->Comments = std::move(CommentLines);
@@ -125,6 +136,14 @@ void FreshRecording::Restore() {
   CommentLines = std::move(kept_->Comments);
   LastSample = kept_->Last;
   ImportLastSample = kept_->ImportLast;
+  for (qsizetype i = 0; i < kept_->Checked.size(); ++i) {
+    const QString name = QLatin1String(kCheckedByReaders[i]);
+    if (MainWindow().IsCommandChecked(name) != kept_->Checked[i]) MainWindow().CheckCommand(name, kept_->Checked[i]);
+  }
+  for (qsizetype i = 0; i < kept_->Enabled.size(); ++i) {
+    const QString name = QLatin1String(kEnabledByReaders[i]);
+    if (MainWindow().IsCommandEnabled(name) != kept_->Enabled[i]) MainWindow().EnableCommand(name, kept_->Enabled[i]);
+  }
   kept_.reset();
   gNoticePending = noticeBefore_;
 }

@@ -33,6 +33,8 @@ class MainWindowServices {
   virtual void EnableCommand(const QString& name, bool enabled) {}
   virtual void CheckCommand(const QString& name, bool checked) {}
   virtual bool IsCommandChecked(const QString& name) const { return false; }
+  // Whether the program asked for the command to be enabled.
+  virtual bool IsCommandEnabled(const QString& name) const { return true; }
   // The text of a menu item or tool button (the user item "Master1" names the
   // current user).
   virtual void SetCommandCaption(const QString& name, const QString& caption) {}

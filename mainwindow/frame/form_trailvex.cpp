@@ -511,6 +511,8 @@ bool TFormTrailvex::IsCommandChecked(const QString& name) const {
   return action && action->isChecked();
 }
 
+bool TFormTrailvex::IsCommandEnabled(const QString& name) const { return requestedEnabled_.value(name, true); }
+
 // ---- Services ------------------------------------------------------------------
 
 void TFormTrailvex::SetProgress(int position, int max) { SetProgressBar(ProgressBar1, position, max); }

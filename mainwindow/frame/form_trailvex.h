@@ -252,6 +252,7 @@ class TFormTrailvex : public QMainWindow, public MainWindowServices {
   void CheckCommand(const QString& name, bool checked) override;
   void SetCommandCaption(const QString& name, const QString& caption) override;
   bool IsCommandChecked(const QString& name) const override;
+  bool IsCommandEnabled(const QString& name) const override;
   void PlaySystemSound(SystemSound sound) override;
   void RecordingCleared() override;
   void ShowNoRecording() override;

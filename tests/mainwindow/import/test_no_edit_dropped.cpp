@@ -423,12 +423,17 @@ TEST_F(NoEditDroppedTest, ARefusedFileKeepsTheLoadedTourForTheNextSave) {
     ASSERT_FALSE(saved.isEmpty());
     const ShownTour before = Shown();
     ASSERT_EQ(before.last, 293);
+    // The commands a reader switches as it finishes stay as the tour had them.
+    const bool heartRateCurve = Form().IsCommandChecked(QStringLiteral("Pulskurve1"));
+    const bool distanceAxis = Form().IsCommandEnabled(QStringLiteral("SpeedItem18"));
 
     dialogs_.messages.clear();
     c.open();
     QStringList messages;
     for (const auto& message : dialogs_.messages) messages << message.text;
     EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(Form().IsCommandChecked(QStringLiteral("Pulskurve1")), heartRateCurve);
+    EXPECT_EQ(Form().IsCommandEnabled(QStringLiteral("SpeedItem18")), distanceAxis);
     // Everything the window showed is there, and so is the tour behind it.
     ExpectShown(before);
 

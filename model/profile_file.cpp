@@ -303,6 +303,10 @@ bool SaveProfile(bool intoProfileFolder) {
 
 }  // namespace
 
+QString ChosenProfileFile() { return g_chosenFile; }
+
+void SetChosenProfileFile(const QString& absolutePath) { g_chosenFile = absolutePath; }
+
 bool SaveProfileFile() { return SaveProfile(false); }
 
 bool SaveProfileIntoProfileFolder() { return SaveProfile(true); }

@@ -20,6 +20,11 @@ extern bool ProfileSaveAborted;
 // opened from or last saved as, while the recording is still that file
 // (Options.ProfilePath), else the profile folder.
 bool SaveProfileFile();
+// The profile file the user opened or chose as the save target (absolute
+// path; empty when there is none). A load of the program's own that must not
+// change it (a presentation, for one) sets it back.
+QString ChosenProfileFile();
+void SetChosenProfileFile(const QString& absolutePath);
 // The tour database's store: the profile always goes into the profile
 // folder, where the database loads its tours from.
 bool SaveProfileIntoProfileFolder();

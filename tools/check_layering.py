@@ -73,7 +73,7 @@ def judge(library, room, target, order, is_test):
     their_library, their_room = place(target, order)
     if their_library is None:
         return None
-    if library == "model" and their_library in ("render", "ui", "analysis", "mainwindow", "tourdb"):
+    if library == "model" and their_library in ("render", "widgets", "ui", "analysis", "mainwindow", "tourdb"):
         return "the model includes no window and no painter"
     if library == "platform" and their_library != "platform":
         return "the platform layer includes nothing of the model or above"

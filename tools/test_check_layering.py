@@ -7,7 +7,7 @@ import tempfile
 import unittest
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layering.py")
-LAYERS = """libraries: platform model render mainwindow
+LAYERS = """libraries: platform model render widgets tourdb mainwindow
 mainwindow: frame view app
 """
 
@@ -32,6 +32,9 @@ class LayeringCheck(unittest.TestCase):
         "platform/codec.h": "#pragma once\n",
         "model/record.h": '#include "platform/codec.h"\n',
         "render/chart.h": '#include "model/record.h"\n',
+        "widgets/spin_box.h": '#include "render/chart.h"\n',
+        "tourdb/page.cpp": '#include "widgets/spin_box.h"\n',
+        "tests/widgets/test_spin_box.cpp": '#include "widgets/spin_box.h"\n#include "model/record.h"\n',
         "mainwindow/frame/form.h": '#include "render/chart.h"\n',
         "mainwindow/view/zoom.cpp": '#include "mainwindow/frame/form.h"\n',
         "mainwindow/app/main.cpp": '#include "mainwindow/view/zoom.h"\n#include "mainwindow/frame/form.h"\n',
@@ -52,6 +55,12 @@ class LayeringCheck(unittest.TestCase):
              "no window and no painter"),
             ("platform/codec.cpp", '#include "model/record.h"\n', "platform/codec.cpp:1", "nothing of the model"),
             ("render/axis.cpp", '#include "mainwindow/frame/form.h"\n', "render/axis.cpp:1", "a library above it"),
+            ("model/date_typing.cpp", '#include "widgets/spin_box.h"\n', "model/date_typing.cpp:1",
+             "no window and no painter"),
+            ("widgets/gauge.cpp", '#include "widgets/spin_box.h"\n#include "tourdb/page.h"\n', "widgets/gauge.cpp:2",
+             "widgets/ may not include tourdb/"),
+            ("tests/widgets/test_gauge.cpp", '#include "tourdb/page.h"\n', "tests/widgets/test_gauge.cpp:1",
+             "widgets/ may not include tourdb/"),
             ("mainwindow/frame/bar.cpp", '#include "mainwindow/view/zoom.h"\n', "mainwindow/frame/bar.cpp:1",
              "a room above it"),
             ("mainwindow/view/wheel.cpp", '#include "mainwindow/app/main.h"\n', "mainwindow/view/wheel.cpp:1",

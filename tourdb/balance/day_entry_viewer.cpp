@@ -1,6 +1,5 @@
 #include "tourdb/balance/day_entry_viewer.h"
 
-#include "model/date_box_typing.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/maker_libraries.h"
@@ -16,6 +15,7 @@
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
 #include "platform/path_lookup.h"
+#include "widgets/date_box_typing.h"
 
 #include <QAction>
 #include <QDateEdit>

@@ -1,7 +1,6 @@
 #include "tourdb/exchange/signature_dialog.h"
 
 #include "model/data_folders.h"
-#include "model/date_box_typing.h"
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "model/string_utils.h"
@@ -12,6 +11,7 @@
 #include "platform/shell.h"
 #include "tourdb/frame/help_button.h"
 #include "tourdb/frame/named_widget.h"
+#include "widgets/date_box_typing.h"
 
 #include <QDateEdit>
 #include <QDir>

@@ -1,7 +1,6 @@
 #include "tourdb/window/tour_entry_page.h"
 
 #include "model/advisor_box.h"
-#include "model/date_box_typing.h"
 #include "model/derived_series.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
@@ -24,6 +23,7 @@
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/store/stored_names.h"
 #include "tourdb/window/tour_storing.h"
+#include "widgets/date_box_typing.h"
 
 #include <QApplication>
 #include <QBitmap>

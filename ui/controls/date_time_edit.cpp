@@ -1,6 +1,6 @@
 #include "ui/controls/date_time_edit.h"
 
-#include "model/date_box_typing.h"
+#include "widgets/date_box_typing.h"
 
 QString TimeFormatPattern(TimeFormatSet format) {
   QString pattern;

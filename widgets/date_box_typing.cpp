@@ -1,4 +1,4 @@
-#include "model/date_box_typing.h"
+#include "widgets/date_box_typing.h"
 
 #include <QDateTimeEdit>
 #include <QKeyEvent>

@@ -11,7 +11,7 @@
 #include "model/options.h"
 #include "model/sounds.h"
 #include "render/command_icons.h"
-#include "tourdb/frame/leading_separator.h"
+#include "widgets/leading_separator.h"
 
 #include <QAction>
 #include <QApplication>

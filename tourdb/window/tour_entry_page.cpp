@@ -16,7 +16,6 @@
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "tourdb/frame/help_button.h"
-#include "tourdb/frame/leading_separator.h"
 #include "tourdb/frame/outside_programs.h"
 #include "tourdb/frame/speed_defaults_form.h"
 #include "tourdb/frame/tour_database_links.h"
@@ -24,6 +23,7 @@
 #include "tourdb/store/stored_names.h"
 #include "tourdb/window/tour_storing.h"
 #include "widgets/date_box_typing.h"
+#include "widgets/leading_separator.h"
 
 #include <QApplication>
 #include <QBitmap>

@@ -1,4 +1,4 @@
-#include "tourdb/frame/leading_separator.h"
+#include "widgets/leading_separator.h"
 
 #include <QAction>
 #include <QEvent>

@@ -15,7 +15,7 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "platform/format_settings.h"
-#include "ui/controls/spin_edit.h"
+#include "widgets/spin_edit.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "analysis/calculators/calculator_widgets.h"
 
-#include "ui/controls/speed_button.h"
+#include "widgets/speed_button.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

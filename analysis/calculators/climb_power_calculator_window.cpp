@@ -5,7 +5,7 @@
 #include "model/ui_services.h"
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
-#include "ui/controls/decimal_spin_box.h"
+#include "widgets/decimal_spin_box.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -10,7 +10,7 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
-#include "ui/controls/decimal_spin_box.h"
+#include "widgets/decimal_spin_box.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

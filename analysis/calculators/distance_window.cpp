@@ -6,7 +6,7 @@
 #include "model/geo_utils.h"
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
-#include "ui/controls/speed_button.h"
+#include "widgets/speed_button.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

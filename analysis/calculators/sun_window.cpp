@@ -12,8 +12,8 @@
 #include "platform/modal_run.h"
 #include "platform/registry_store.h"
 #include "render/geo_data.h"
-#include "ui/controls/date_time_edit.h"
-#include "ui/controls/speed_button.h"
+#include "widgets/date_time_edit.h"
+#include "widgets/speed_button.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 // arrows, keys or wheel writes the text anew; changing the step and leaving
 // the field do not.
 
-#include "ui/controls/decimal_spin_box.h"
+#include "widgets/decimal_spin_box.h"
 
 class TypedNumberBox : public DecimalSpinBox {
  public:

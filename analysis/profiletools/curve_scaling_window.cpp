@@ -10,7 +10,7 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
-#include "ui/controls/spin_edit.h"
+#include "widgets/spin_edit.h"
 
 #include <QComboBox>
 #include <QGridLayout>

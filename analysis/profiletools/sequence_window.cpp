@@ -5,8 +5,8 @@
 #include "model/sounds.h"
 #include "platform/modal_run.h"
 #include "platform/registry_store.h"
-#include "ui/controls/analogue_meter.h"
-#include "ui/controls/trace_control.h"
+#include "widgets/analogue_meter.h"
+#include "widgets/trace_control.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

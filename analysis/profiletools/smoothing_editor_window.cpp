@@ -5,7 +5,7 @@
 #include "model/recording.h"
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
-#include "ui/controls/spin_edit.h"
+#include "widgets/spin_edit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

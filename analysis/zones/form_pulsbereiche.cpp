@@ -17,7 +17,7 @@
 #include "render/gradients.h"
 #include "render/render_context.h"
 #include "tourdb/browser/log_list_writer.h"
-#include "ui/controls/gradient_gauge.h"
+#include "widgets/gradient_gauge.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
-#include "ui/controls/pie3d.h"
+#include "widgets/pie3d.h"
 
 #include <QFont>
 #include <QPainter>

@@ -12,7 +12,7 @@
 #include "platform/qt_translation.h"
 #include "platform/zip_archive.h"
 #include "tourdb/exchange/record_set_import.h"
-#include "ui/controls/combo_list_style.h"
+#include "widgets/combo_list_style.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The screen tier shows the windows in the program's own look: the style
 // the program puts in force at its start (see ConfigureApplication).
 
-#include "ui/controls/combo_list_style.h"
+#include "widgets/combo_list_style.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/temporary_home.h"
-#include "ui/controls/analogue_meter.h"
+#include "widgets/analogue_meter.h"
 
 #include <QAction>
 #include <QApplication>

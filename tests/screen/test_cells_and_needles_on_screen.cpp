@@ -18,8 +18,8 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/temporary_home.h"
-#include "ui/controls/analogue_meter.h"
-#include "ui/controls/trace_control.h"
+#include "widgets/analogue_meter.h"
+#include "widgets/trace_control.h"
 
 #include <QFontMetrics>
 #include <QHash>

@@ -29,7 +29,7 @@
 #include "tourdb/browser/tour_browser_page.h"
 #include "tourdb/frame/tour_database_state.h"
 #include "tourdb/frame/tour_database_window.h"
-#include "ui/controls/spin_edit.h"
+#include "widgets/spin_edit.h"
 
 #include <QApplication>
 #include <QComboBox>

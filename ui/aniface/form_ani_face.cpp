@@ -4,7 +4,7 @@
 #include "platform/format_settings.h"
 #include "render/artwork_catalog.h"
 #include "render/svg_pictures.h"
-#include "ui/controls/trace_control.h"
+#include "widgets/trace_control.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "platform/format_settings.h"
 #include "tourdb/frame/gradient_gauge_interface.h"
-#include "ui/controls/gradient_gauge.h"
-#include "ui/controls/pie3d.h"
+#include "widgets/gradient_gauge.h"
+#include "widgets/pie3d.h"
 
 #include <QFont>
 

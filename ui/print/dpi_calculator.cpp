@@ -2,7 +2,7 @@
 
 #include "model/number_utils.h"
 #include "platform/modal_run.h"
-#include "ui/controls/decimal_spin_box.h"
+#include "widgets/decimal_spin_box.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -9,7 +9,7 @@
 #include "platform/modal_run.h"
 #include "platform/print_service.h"
 #include "render/gdi_compat.h"
-#include "ui/controls/decimal_spin_box.h"
+#include "widgets/decimal_spin_box.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

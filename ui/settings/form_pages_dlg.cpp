@@ -6,11 +6,11 @@
 #include "model/options.h"
 #include "model/ui_services.h"
 #include "platform/modal_run.h"
-#include "ui/controls/decimal_spin_box.h"
-#include "ui/controls/wheel_to_page.h"
 #include "ui/settings/admin_page.h"
 #include "ui/settings/import_pages.h"
 #include "ui/settings/settings_page.h"
+#include "widgets/decimal_spin_box.h"
+#include "widgets/wheel_to_page.h"
 
 #include <QApplication>
 #include <QComboBox>

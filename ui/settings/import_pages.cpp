@@ -4,11 +4,11 @@
 #include "model/options.h"
 #include "model/power_energy.h"
 #include "model/recording_queries.h"
-#include "ui/controls/decimal_spin_box.h"
 #include "ui/settings/form_pages_dlg.h"
 #include "ui/settings/layout_page.h"
 #include "ui/settings/number_fields.h"
 #include "ui/settings/page_controls.h"
+#include "widgets/decimal_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 
 #include "model/options.h"
 #include "platform/format_settings.h"
-#include "ui/controls/decimal_spin_box.h"
 #include "ui/settings/form_pages_dlg.h"
 #include "ui/settings/page_controls.h"
+#include "widgets/decimal_spin_box.h"
 
 #include <QCheckBox>
 #include <QEvent>

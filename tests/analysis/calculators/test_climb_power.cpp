@@ -13,7 +13,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
-#include "ui/controls/decimal_spin_box.h"
+#include "widgets/decimal_spin_box.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -13,8 +13,8 @@
 #include "support/fake_main_window.h"
 #include "support/recording_shell.h"
 #include "support/temporary_home.h"
-#include "ui/controls/date_time_edit.h"
-#include "ui/controls/speed_button.h"
+#include "widgets/date_time_edit.h"
+#include "widgets/speed_button.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "model/recording.h"
 #include "support/empty_recording_test.h"
 #include "support/fake_main_window.h"
-#include "ui/controls/spin_edit.h"
+#include "widgets/spin_edit.h"
 
 #include <gtest/gtest.h>
 #include <QClipboard>

@@ -11,7 +11,7 @@
 #include "support/empty_recording_test.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
-#include "ui/controls/spin_edit.h"
+#include "widgets/spin_edit.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractSpinBox>

@@ -10,8 +10,8 @@
 #include "platform/registry_store.h"
 #include "support/empty_recording_test.h"
 #include "support/fake_main_window.h"
-#include "ui/controls/analogue_meter.h"
-#include "ui/controls/trace_control.h"
+#include "widgets/analogue_meter.h"
+#include "widgets/trace_control.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>

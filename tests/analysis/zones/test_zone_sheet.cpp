@@ -11,7 +11,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/temporary_home.h"
-#include "ui/controls/gradient_gauge.h"
+#include "widgets/gradient_gauge.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -17,8 +17,8 @@
 #include "support/temporary_home.h"
 #include "tourdb/reports/band_report.h"
 #include "tourdb/reports/report_preview.h"
-#include "ui/controls/combo_list_style.h"
 #include "ui/smalldialogs/splash_window.h"
+#include "widgets/combo_list_style.h"
 
 #include <gtest/gtest.h>
 #include <QAction>

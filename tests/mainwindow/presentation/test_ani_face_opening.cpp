@@ -9,7 +9,7 @@
 #include "model/recording_model.h"
 #include "support/options_guard.h"
 #include "ui/aniface/form_ani_face.h"
-#include "ui/controls/trace_control.h"
+#include "widgets/trace_control.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>

@@ -27,9 +27,9 @@
 #include "support/mouse_events.h"
 #include "support/recording_shell.h"
 #include "support/temporary_home.h"
-#include "ui/controls/decimal_spin_box.h"
 #include "ui/print/dpi_calculator.h"
 #include "ui/print/page_setup_window.h"
+#include "widgets/decimal_spin_box.h"
 
 #include <gtest/gtest.h>
 #include <QAction>

@@ -18,7 +18,7 @@
 #include "model/make_free.h"
 #include "model/options.h"
 #include "support/fake_dialogs.h"
-#include "ui/controls/speed_button.h"
+#include "widgets/speed_button.h"
 #include "support/recording_shell.h"
 #include "support/temporary_home.h"
 #include "support/test_files.h"

@@ -19,7 +19,7 @@
 #include "model/recording.h"
 #include "support/chooser_takes_preselection.h"
 #include "support/import_file_test.h"
-#include "ui/controls/spin_edit.h"
+#include "widgets/spin_edit.h"
 
 #include <gtest/gtest.h>
 #include <QAction>

@@ -13,8 +13,8 @@
 #include "ui/about/credits_panel.h"
 #include "ui/about/plain_profile.h"
 #include "ui/about/version_report_window.h"
-#include "ui/controls/eyes.h"
-#include "ui/controls/mouse_leave_label.h"
+#include "widgets/eyes.h"
+#include "widgets/mouse_leave_label.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

@@ -6,7 +6,7 @@
 
 #include "model/options.h"
 #include "support/options_guard.h"
-#include "ui/controls/trace_control.h"
+#include "widgets/trace_control.h"
 
 #include <gtest/gtest.h>
 #include <QFrame>

@@ -13,8 +13,8 @@
 #include "tourdb/exchange/storage_statistics.h"
 #include "tourdb/exchange/storage_statistics_window.h"
 #include "tourdb/frame/gradient_gauge_interface.h"
-#include "ui/controls/gradient_gauge.h"
-#include "ui/controls/pie3d.h"
+#include "widgets/gradient_gauge.h"
+#include "widgets/pie3d.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The DPI calculator: pixels of a print size at a resolution.
 
-#include "ui/controls/decimal_spin_box.h"
 #include "ui/print/dpi_calculator.h"
+#include "widgets/decimal_spin_box.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>

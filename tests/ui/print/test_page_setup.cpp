@@ -7,9 +7,9 @@
 #include "platform/print_service.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
-#include "ui/controls/decimal_spin_box.h"
 #include "ui/print/page_setup_window.h"
 #include "ui/print/print_area.h"
+#include "widgets/decimal_spin_box.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>

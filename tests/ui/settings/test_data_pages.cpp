@@ -5,13 +5,13 @@
 #include "settings_dialog_fixture.h"
 
 #include "model/recording.h"
-#include "ui/controls/decimal_spin_box.h"
 #include "ui/settings/colour_button.h"
 #include "ui/settings/export_pages.h"
 #include "ui/settings/folder_chooser.h"
 #include "ui/settings/import_pages.h"
 #include "ui/settings/layout_page.h"
 #include "ui/settings/size_dialog.h"
+#include "widgets/decimal_spin_box.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -10,7 +10,6 @@
 #include "support/test_files.h"
 #include "support/test_images.h"
 #include "tourdb/window/tour_storing.h"
-#include "ui/controls/decimal_spin_box.h"
 #include "ui/pictures/picture_chooser.h"
 #include "ui/settings/animation_page.h"
 #include "ui/settings/folder_chooser.h"
@@ -20,6 +19,7 @@
 #include "ui/settings/operation_pages.h"
 #include "ui/settings/print_page.h"
 #include "ui/settings/size_dialog.h"
+#include "widgets/decimal_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>

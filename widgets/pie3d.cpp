@@ -1,4 +1,4 @@
-#include "ui/controls/pie3d.h"
+#include "widgets/pie3d.h"
 
 #include "platform/format_settings.h"
 #include "render/gdi_compat.h"

@@ -8,13 +8,13 @@
 #include "support/fake_main_window.h"
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
-#include "ui/controls/date_time_edit.h"
-#include "ui/controls/eyes.h"
-#include "ui/controls/mouse_leave_label.h"
-#include "ui/controls/popup_at_cursor.h"
-#include "ui/controls/remaining_time_bar.h"
-#include "ui/controls/shake_button.h"
-#include "ui/controls/speed_button.h"
+#include "widgets/date_time_edit.h"
+#include "widgets/eyes.h"
+#include "widgets/mouse_leave_label.h"
+#include "widgets/popup_at_cursor.h"
+#include "widgets/remaining_time_bar.h"
+#include "widgets/shake_button.h"
+#include "widgets/speed_button.h"
 
 #include <QApplication>
 #include <QCursor>

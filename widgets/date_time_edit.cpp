@@ -1,4 +1,4 @@
-#include "ui/controls/date_time_edit.h"
+#include "widgets/date_time_edit.h"
 
 #include "widgets/date_box_typing.h"
 

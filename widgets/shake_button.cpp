@@ -1,4 +1,4 @@
-#include "ui/controls/shake_button.h"
+#include "widgets/shake_button.h"
 
 #include "model/sounds.h"
 

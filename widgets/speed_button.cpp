@@ -1,4 +1,4 @@
-#include "ui/controls/speed_button.h"
+#include "widgets/speed_button.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -1,7 +1,7 @@
 // The analogue meter: labels, the red band, the needle in XOR and the
 // position's limit.
 
-#include "ui/controls/analogue_meter.h"
+#include "widgets/analogue_meter.h"
 
 #include "support/text_boxes.h"
 

@@ -1,4 +1,4 @@
-#include "ui/controls/decimal_spin_box.h"
+#include "widgets/decimal_spin_box.h"
 
 #include "platform/format_settings.h"
 

@@ -1,4 +1,4 @@
-#include "ui/controls/gradient_gauge.h"
+#include "widgets/gradient_gauge.h"
 
 #include "platform/format_settings.h"
 

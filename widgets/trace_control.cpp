@@ -1,4 +1,4 @@
-#include "ui/controls/trace_control.h"
+#include "widgets/trace_control.h"
 
 #include "platform/format_settings.h"
 

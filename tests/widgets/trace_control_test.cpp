@@ -1,7 +1,7 @@
 // The scrolling trace: one value per tick at the right edge, heights in
 // percent above the base line, the timer and the owner's calls.
 
-#include "ui/controls/trace_control.h"
+#include "widgets/trace_control.h"
 
 #include <gtest/gtest.h>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "ui/controls/combo_list_style.h"
+#include "widgets/combo_list_style.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

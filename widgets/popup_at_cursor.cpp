@@ -1,4 +1,4 @@
-#include "ui/controls/popup_at_cursor.h"
+#include "widgets/popup_at_cursor.h"
 
 #include <QCursor>
 #include <QMenu>

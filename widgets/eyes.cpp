@@ -1,4 +1,4 @@
-#include "ui/controls/eyes.h"
+#include "widgets/eyes.h"
 
 #include "platform/format_settings.h"
 #include "render/gdi_compat.h"

@@ -1,7 +1,7 @@
 // The gradient gauge: its writers' rules, the caption, the bar's end and the
 // gradient's bands.
 
-#include "ui/controls/gradient_gauge.h"
+#include "widgets/gradient_gauge.h"
 
 #include "render/gdi_compat.h"
 

@@ -1,4 +1,4 @@
-#include "ui/controls/analogue_meter.h"
+#include "widgets/analogue_meter.h"
 
 #include "platform/format_settings.h"
 

@@ -1,4 +1,4 @@
-#include "ui/controls/wheel_to_page.h"
+#include "widgets/wheel_to_page.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>

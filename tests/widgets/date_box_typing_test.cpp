@@ -4,7 +4,7 @@
 // not counted twice.
 
 #include "support/date_typing.h"
-#include "ui/controls/date_time_edit.h"
+#include "widgets/date_time_edit.h"
 
 #include <QLineEdit>
 #include <QTest>

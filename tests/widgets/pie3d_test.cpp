@@ -2,7 +2,7 @@
 // the wall under the used and the free part, the ignored writers and the
 // copy onto another picture.
 
-#include "ui/controls/pie3d.h"
+#include "widgets/pie3d.h"
 
 #include "render/gdi_compat.h"
 

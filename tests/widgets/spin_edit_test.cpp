@@ -1,11 +1,11 @@
 // The spin edit: reading and writing its text, limits and steps, the change
 // calls, the gauge strip's bar and the pop-up track bar.
 
-#include "ui/controls/spin_edit.h"
+#include "widgets/spin_edit.h"
 
 #include "platform/format_settings.h"
 #include "support/mouse_events.h"
-#include "ui/controls/speed_button.h"
+#include "widgets/speed_button.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "ui/controls/spin_edit.h"
+#include "widgets/spin_edit.h"
 
 #include "platform/format_settings.h"
 #include "render/gdi_compat.h"
-#include "ui/controls/speed_button.h"
+#include "widgets/speed_button.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 // The combo list rule: an opened list shows at most the rows its box asks
 // for, scrolls to the others, and shows each item whole.
 
-#include "ui/controls/combo_list_style.h"
+#include "widgets/combo_list_style.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -191,7 +191,7 @@ void UpdateMeasuring(TFormTrailvex& form, int x, int y) {
 
 int StretchSeconds(int startOfDay, int endOfDay) {
   if (endOfDay >= startOfDay) return endOfDay - startOfDay;
-  return (86399 - startOfDay) + endOfDay;
+  return (86400 - startOfDay) + endOfDay;
 }
 
 void OpenClimbAnalysis(TFormTrailvex& form, int x, int y) {

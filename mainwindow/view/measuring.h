@@ -55,5 +55,5 @@ void SetClimbAnalysisWindow(ClimbAnalysisWindow window);
 void SetCurrentUserSaver(std::function<void()> saver);
 
 // The duration of a stretch from its clock times (seconds of the day): past
-// midnight it counts to 23:59:59 and on from 0.
+// midnight the end lies on the next day, a whole day later.
 int StretchSeconds(int startOfDay, int endOfDay);

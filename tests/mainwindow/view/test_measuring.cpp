@@ -132,7 +132,7 @@ TEST_F(MeasuringTest, ReleaseHandsTheStretchToTheClimbWindow) {
     int hours, minutes, seconds;
   };
   const Case cases[] = {
-      {"23:50:00", "00:10:00", "00:19:59", 0, 19, 59},  // past midnight: to 23:59:59 and on
+      {"23:50:00", "00:10:00", "00:20:00", 0, 20, 0},  // past midnight: its clock span
       {"10:00:00", "11:02:03", "01:02:03", 1, 2, 3},
       {"10:00:00", "10:00:00", "00:00:00", 0, 30, 0},  // no time: half an hour
   };

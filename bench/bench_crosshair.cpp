@@ -3,6 +3,7 @@
 // pixels) against one full drawing of the chart, for a recording of 55,000
 // samples at 1920 x 1080. A move must cost a small part of a drawing.
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/view/view_state.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -72,11 +74,45 @@ bool ChartDrawn(const TFormTrailvex& form) {
   return false;
 }
 
+// The columns the moves walk: across the whole plot, so that the sample
+// search walks far, and back to its left edge before the right one.
+constexpr int kFirstColumn = 60;
+constexpr int kColumnStep = 37;
+constexpr int kPlotRight = kWidth - PlotMargin;  // the last column of the plot
+// A column right of the plot.
+constexpr int kRightOfPlot = kPlotRight + 3;
+
+int NextColumn(int x) { return x + kColumnStep > kPlotRight ? kFirstColumn : x + kColumnStep; }
+
 // The move found the sample under the column: the one at the position the
 // column stands for.
 bool SampleFound(const TFormTrailvex& form) {
   return form.CursorSample >= 0 && form.CursorSample < kSamples &&
          std::abs(Recording->Distance[form.CursorSample] - form.CursorPosition) < 0.01;
+}
+
+// Right of the plot no sample lies under the mouse: the cross-hair keeps the
+// sample it had and stands at the recording's distance.
+bool RightOfPlotKept(const TFormTrailvex& form, int sampleBefore) {
+  return form.CursorSample == sampleBefore && std::abs(form.CursorPosition - form.distcalc()) < 1e-9;
+}
+
+// One whole walk, each column checked, and a column right of the plot after
+// the last: what every run checks, the brief one included (it times a
+// single move). Empty when all is right, else what went wrong.
+std::string CheckedWalk(TFormTrailvex& form) {
+  int x = kFirstColumn;
+  do {
+    form.ShowCursorValues(x, 400, 1, 0, 0);
+    if (!SampleFound(form)) return "the move to column " + std::to_string(x) + " did not find the sample under the mouse";
+    x = NextColumn(x);
+  } while (x != kFirstColumn);
+  const int sampleBefore = form.CursorSample;
+  form.ShowCursorValues(kRightOfPlot, 400, 1, 0, 0);
+  QApplication::processEvents();
+  if (!RightOfPlotKept(form, sampleBefore))
+    return "right of the plot the cross-hair did not keep its sample at the recording's distance";
+  return {};
 }
 
 void BM_FullChartDraw(benchmark::State& state) {
@@ -91,10 +127,13 @@ BENCHMARK(BM_FullChartDraw)->Unit(benchmark::kMillisecond);
 
 void BM_CrosshairMove(benchmark::State& state) {
   TFormTrailvex& form = Form();
-  int x = 60;
+  if (const std::string fault = CheckedWalk(form); !fault.empty()) {
+    state.SkipWithError(fault.c_str());
+    return;
+  }
+  int x = kFirstColumn;
   for (auto _ : state) {
-    // Columns across the whole plot, so that the sample search walks far.
-    x = x >= kWidth - 60 ? 60 : x + 37;
+    x = NextColumn(x);
     form.ShowCursorValues(x, 400, 1, 0, 0);
     QApplication::processEvents();
     if (!SampleFound(form)) {
@@ -105,16 +144,17 @@ void BM_CrosshairMove(benchmark::State& state) {
 }
 BENCHMARK(BM_CrosshairMove)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-namespace {
 // The same move without letting the repaint run: what the values and the
 // two lines cost by themselves.
 void BM_CrosshairMoveNoRepaint(benchmark::State& state) {
   TFormTrailvex& form = Form();
-  int x = 60;
+  if (const std::string fault = CheckedWalk(form); !fault.empty()) {
+    state.SkipWithError(fault.c_str());
+    return;
+  }
+  int x = kFirstColumn;
   for (auto _ : state) {
-    x = x >= kWidth - 60 ? 60 : x + 37;
+    x = NextColumn(x);
     form.ShowCursorValues(x, 400, 1, 0, 0);
     if (!SampleFound(form)) {
       state.SkipWithError("the move did not find the sample under the mouse");
@@ -124,6 +164,7 @@ void BM_CrosshairMoveNoRepaint(benchmark::State& state) {
   QApplication::processEvents();
 }
 BENCHMARK(BM_CrosshairMoveNoRepaint)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

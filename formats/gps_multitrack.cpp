@@ -66,12 +66,17 @@ bool ClockParts(QStringView text, int& hours, int& minutes, int& seconds) {
 }
 
 // Whether the stamp of a time argument ("<time>" and the stamp, maybe
-// followed by its closing tag) is written in UTC: it ends in "Z".
+// followed by its closing tag) is written in UTC: a "Z" right after its
+// seconds (character 26 of the argument) or after their fraction
+// ("17:30:00.000Z"). A stamp with an explicit offset ("+02:00") is not.
 bool StampInUtc(QStringView argument) {
-  const qsizetype close = argument.indexOf(u'<', 6);
-  const QStringView stamp = TrimmedLine(close < 0 ? argument.sliced(std::min<qsizetype>(6, argument.size()))
-                                                  : argument.sliced(6, close - 6));
-  return stamp.endsWith(u'Z', Qt::CaseInsensitive);
+  const auto isZ = [](QChar c) { return c == u'Z' || c == u'z'; };
+  if (argument.size() < 26) return false;
+  if (isZ(argument[25])) return true;
+  if (argument[25] != u'.') return false;
+  qsizetype at = 26;
+  while (at < argument.size() && argument[at].isDigit()) ++at;
+  return at > 26 && at < argument.size() && isZ(argument[at]);
 }
 
 // Days since 30.12.1899 of a "dd.mm.yyyy" text; false when it is no date.
@@ -510,12 +515,7 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
   int hour = 0;
   if (!TwoDigitValue(CharsAt(argument, 18, 2), hour))
     throw GpsConversionError(QStringLiteral("Zeitstempel ohne Uhrzeit"));
-  // The first stamp's form decides for the whole file: a writer that gives
-  // fractional seconds or an offset there writes local or exact times, and
-  // a stamp of another form among them must not gain the offset alone (its
-  // samples would step back by the hour).
-  if (!stampsInUtc_) stampsInUtc_ = argument.size() >= 26 && (argument[25] == u'Z' || argument[25] == u'z');
-  if (*stampsInUtc_ && StampInUtc(argument)) {
+  if (StampInUtc(argument)) {
     // The date text is that of the first stamp, so the offset is the same
     // for every stamp of the call (and asking the system for its zone is
     // slow).
@@ -662,14 +662,14 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
     } else {
       if (!b.TimeText[k].isEmpty() && !TimeOfDaySeconds(b.TimeText[k], end))
         throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(b.TimeText[k]));
-      if (start > end) start -= kMidnightCorrectionSeconds;
+      // A recording that passed midnight ends on the next day.
+      if (start > end) start -= SecondsPerDay;
       span = end - start;
     }
     info.Duration = FormatHms(span);
     info.Distance = Total;
     info.AvgSpeed = AverageKmh(Total, span);
-    // A recording that passed midnight lasts a second less than its clocks
-    // span: the riding time never exceeds the duration shown.
+    // The riding time never exceeds the duration shown.
     if (span >= 0 && MovingSeconds > span) MovingSeconds = span;
     info.MovingTime = FormatHms(MovingSeconds);
     if (MovingSeconds > 0) info.AvgMovingSpeed = AverageKmh(Total, MovingSeconds);

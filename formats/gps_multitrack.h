@@ -300,8 +300,6 @@ class GpsReaderFrame {
   QString LapLabel(const QString& label, int lapNumber, int lapSeconds) const;
   int progressMax_ = 0;
   std::optional<int> utcOffset_;
-  // Whether the stamps are moved from UTC, as the first one said.
-  std::optional<bool> stampsInUtc_;
 };
 
 // The state every track reader class starts from: the arguments of the
@@ -328,11 +326,6 @@ class GpsReaderBase {
 // A time of day "h:m:s" in seconds; "24:00:00", the midnight that ends a
 // day, is 86,400. False for anything else.
 bool GpsClockSeconds(const QString& text, int& seconds);
-
-// A recording that passed midnight (its start later than its end) starts,
-// for its duration, one second less than a day earlier: the duration is a
-// second short, as the program has always shown it.
-inline constexpr int kMidnightCorrectionSeconds = 86399;
 
 // A point of a track drawn on a map (KML, OVL: positions without times),
 // stored as sample Index (already counted): the distance from the point

@@ -194,8 +194,12 @@ void TcxHistoryReader::ClearSample(int index) {
 bool TcxHistoryReader::StoreTrackPoint() {
   const int i = count_ - 1;
   // Once two positioned points follow each other the distances are those
-  // of the positions.
-  if (frame_.PreviousLatitude != 0 && frame_.PreviousLongitude != 0) fromPositions_ = true;
+  // of the positions: a point's distance is the previous sample's plus its
+  // step. The file distance this point brought already holds that step.
+  if (frame_.PreviousLatitude != 0 && frame_.PreviousLongitude != 0 && !fromPositions_) {
+    fromPositions_ = true;
+    frame_.Total = i > 0 ? b_.Distance[i - 1] : 0.0;
+  }
   if (!frame_.StepTo(position_.Latitude, position_.Longitude, true)) {
     // A distance jump left out: what the point brought belongs to no sample.
     count_ = frame_.Index + 1;

@@ -101,13 +101,16 @@ QList<SheetRow> SpreadsheetRows(const std::function<bool()>& stopRequested) {
   window.SetProgress(0, count);
   const TKVQType& r = *Recording;
   RideTimeColumn rideTime(first == 0 ? RecordingInfo->StartTime : r.TimeText[first]);
+  // A tour without temperature leaves its cells empty: the mark that stands
+  // for none is no value.
+  const bool temperatures = HasTemperature();
   for (int i = first; i <= last; ++i) {
     window.SetProgress(i - first, count);
     if (stopRequested && stopRequested()) break;
     SheetRow row;
     row << TextCell(rideTime.Next(r.TimeText[i])) << TextCell(r.TimeText[i]) << NumberCell(r.Distance[i])
         << NumberCell(r.Altitude[i]) << NumberCell(r.Speed[i]) << NumberCell(r.HeartRate[i])
-        << NumberCell(r.Temperature[i]) << TextCell(SlopeText(SlopePercent(i, first))) << NumberCell(r.Cadence[i])
+        << (temperatures ? NumberCell(r.Temperature[i]) : TextCell(QString())) << TextCell(SlopeText(SlopePercent(i, first))) << NumberCell(r.Cadence[i])
         << NumberCell(r.Power[i]);
     if (withCoordinates) {
       double latitude = 0, longitude = 0;

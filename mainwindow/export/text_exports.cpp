@@ -6,6 +6,7 @@
 #include "model/options.h"
 #include "model/read_list.h"
 #include "model/recording.h"
+#include "model/recording_queries.h"
 #include "model/sounds.h"
 #include "platform/atomic_file.h"
 #include "platform/dialog_service.h"
@@ -20,6 +21,9 @@ QStringList TextTableLines() {
   if (!Recording || !RecordingInfo) return lines;
   const TKVQType& r = *Recording;
   RideTimeColumn rideTime(RecordingInfo->StartTime);
+  // A tour without temperature leaves the field empty: the mark that stands
+  // for none is no value.
+  const bool temperatures = HasTemperature();
   for (int i = 0; i <= LastSample && i <= MaxSamples; ++i) {
     const QStringList fields = {rideTime.Next(r.TimeText[i]),
                                 r.TimeText[i],
@@ -27,7 +31,7 @@ QStringList TextTableLines() {
                                 IntToStr(r.Altitude[i]),
                                 FormatFloat(QStringLiteral("0.0"), r.Speed[i]),
                                 IntToStr(r.HeartRate[i]),
-                                FormatFloat(QStringLiteral("0.0"), r.Temperature[i]),
+                                temperatures ? FormatFloat(QStringLiteral("0.0"), r.Temperature[i]) : QString(),
                                 FormatFloat(QStringLiteral("0.0"), SlopePercent(i, 0)),
                                 IntToStr(r.Cadence[i])};
     lines << fields.join(QLatin1Char('\t'));

@@ -390,6 +390,19 @@ TEST_F(CourseReaderTest, CoursePointTimesInUtcMoveByTheOffset) {
   EXPECT_EQ(Comments(), (QMap<int, QString>{{1, "P (10:05:00)"}}));
 }
 
+// A "Z" after fractional seconds is UTC as well, for the points and for the
+// course points.
+TEST_F(CourseReaderTest, FractionalStampsEndingInZMoveByTheOffset) {
+  Options.UtcOffset = 2;
+  const QString points = MeridianPoints({0, 1, 2}, {"08:00:00.000", "08:10:00.5", "08:20:00.999"});
+  ASSERT_TRUE(
+      Import(Tcx(Course(QStringLiteral("A"), points, CoursePoint(QStringLiteral("P"), Stamp("08:05:00.000")))), {"A"})
+          .Loaded);
+  EXPECT_EQ(TimeTexts(), (QStringList{"10:00:00", "10:10:00", "10:20:00"}));
+  EXPECT_EQ(Comments(), (QMap<int, QString>{{1, "P (10:05:00)"}}));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:20:00"));
+}
+
 TEST_F(CourseReaderTest, CoursePointWithoutTimeGetsNoEntry) {
   const QString points = MeridianPoints({0, 1, 2}, {"10:00:00", "10:10:00", "10:20:00"});
   const QString noTime =
@@ -467,12 +480,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The last moving stamp goes back a day with the previous time, so
         // the moving time keeps the 20 s after midnight; it stops at the
-        // duration, a second short across midnight.
+        // duration, the clock span across midnight.
         MovingCase{"AcrossMidnight",
                    {"23:59:40", "23:59:50", "00:00:10", "00:00:30"},
                    {0, 36, 18, 18},
-                   "00:00:49",
-                   "00:00:49"},
+                   "00:00:50",
+                   "00:00:50"},
         // A stamp a little before the one before is no time step.
         MovingCase{
             "SmallStepBack", {"10:00:00", "10:00:30", "10:00:20", "10:00:50"}, {0, 12, 0, 18}, "00:00:50", "00:00:50"},

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -376,8 +377,8 @@ TEST_P(GpxClock, TimesSpeedsAndDuration) {
 }
 
 // The second sample's speed is its step over its own seconds, as every
-// later sample's; the riding time never exceeds the duration (a second
-// short across midnight).
+// later sample's; the riding time never exceeds the duration, the clock
+// span also across midnight.
 INSTANTIATE_TEST_SUITE_P(
     Cases, GpxClock,
     ::testing::Values(
@@ -386,8 +387,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"23:59:40", "23:59:50", "00:00:10"},
                   {0, 10, 30},
                   {0, 0.1 * 3600 / 10, 0.1 * 3600 / 20},
-                  "00:00:29",
-                  "00:00:29"},
+                  "00:00:30",
+                  "00:00:30"},
         // A stamp a little before the one before is no time step: speed 0,
         // no day, no moving time of its own.
         ClockCase{"SmallStepBack",
@@ -460,9 +461,14 @@ INSTANTIATE_TEST_SUITE_P(
         OffsetCase{"ConfiguredPastMidnight", 0, 2, "2010-05-02T22:30:00Z", "00:30:00", "03.05.2010"},
         OffsetCase{"ConfiguredBackBeforeMidnight", 0, -2, "2010-05-02T00:30:00Z", "22:30:00", "01.05.2010"},
         OffsetCase{"CentralEuropePastTheEndOfTheYear", -60, 0, "2010-12-31T23:30:00Z", "00:30:00", "01.01.2011"},
-        // Fractional seconds and explicit offsets stay as written.
-        OffsetCase{"FractionalSecondsAsWritten", 0, 2, "2010-05-02T08:15:30.000Z", "08:15:30", "02.05.2010"},
+        // A "Z" after fractional seconds is UTC all the same, the date
+        // moving with the hour; explicit offsets stay as written.
+        OffsetCase{"FractionalSecondsInUtc", 0, 2, "2010-05-02T08:15:30.000Z", "10:15:30", "02.05.2010"},
+        OffsetCase{"FractionalSecondsSummerHour", -60, 0, "2026-06-18T17:30:00.000Z", "19:30:00", "18.06.2026"},
+        OffsetCase{"OneFractionalDigitPastMidnight", 0, 2, "2010-05-02T22:30:00.5Z", "00:30:00", "03.05.2010"},
         OffsetCase{"ExplicitOffsetAsWritten", 0, 2, "2010-05-02T08:15:30+02:00", "08:15:30", "02.05.2010"},
+        OffsetCase{"FractionWithExplicitOffsetAsWritten", 0, 2, "2010-05-02T08:15:30.123+02:00", "08:15:30",
+                   "02.05.2010"},
         OffsetCase{"LowerCaseZ", 0, 2, "2010-05-02T08:15:30z", "10:15:30", "02.05.2010"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -825,7 +831,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // One line of 42,444 characters; heart rates in gpxtpx:hr.
                       CorpusCase{"bike-tour-garmin-oregon-with-heartrate.gpx", true, 1, 204, 4.491337, "06:53:51",
                                  "07:04:00", "00:10:09", "02-MRT-12 19:53:30"},
-                      // Millisecond stamps stay as written.
+                      // Millisecond stamps of a winter day: no hour to add in UTC.
                       CorpusCase{"Move_2014_01_16_19_48_44.gpx", true, 1, 669, 8.535502, "18:48:44", "19:16:20",
                                  "00:27:36", "Move"},
                       // A route of 5 route points and a track of 7 points without times:
@@ -838,6 +844,28 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return name + (info.param.interactive ? "" : "_all");
     });
+
+// Millisecond stamps in UTC read in central Europe as the file's name says
+// the ride began, 19:48:44, as they would with whole seconds.
+TEST_F(GpxReaderTest, CorpusMillisecondStampsInCentralEurope) {
+  SKIP_WITHOUT_CORPUS();
+  zone_ = SystemTimeZoneInfo{true, -60, 0};
+  SetSystemTimeZoneForTests(&zone_);
+  const QByteArray file = CorpusFile("Move_2014_01_16_19_48_44.gpx");
+  // The same file with its stamps cut to whole seconds.
+  QString whole = QString::fromUtf8(file);
+  whole.replace(QRegularExpression(QStringLiteral("\\.\\d+Z</time>")), QStringLiteral("Z</time>"));
+  ASSERT_FALSE(whole.contains(QStringLiteral(".340Z")));
+  for (const QByteArray& bytes : {file, whole.toUtf8()}) {
+    ASSERT_TRUE(Import(bytes).Loaded);
+    EXPECT_EQ(LastSample, 668);
+    EXPECT_EQ(Recording->TimeText[0], QStringLiteral("19:48:44"));
+    EXPECT_EQ(Recording->TimeText[LastSample], QStringLiteral("20:16:20"));
+    EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("19:48:44"));
+    EXPECT_EQ(RecordingInfo->Date, QStringLiteral("16.01.2014"));
+    EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:27:36"));
+  }
+}
 
 // Averages over every second of the duration and the riding time (whole
 // minutes read short rides up to several per cent fast).

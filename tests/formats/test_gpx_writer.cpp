@@ -503,7 +503,7 @@ TEST_F(GpxWriterTest, TimesOverMidnightAdvanceTheDateAndReadBack) {
   for (int i = 1; i <= LastSample; ++i) EXPECT_GT(Recording->Seconds[i], Recording->Seconds[i - 1]) << i;
   EXPECT_EQ(Recording->Seconds[3], 1830);
   EXPECT_EQ(Recording->HeartRate[3], 123);
-  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:30:29"));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:30:30"));
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("05.06.2010"));
 
   // A ride that starts after midnight: its first stamp lies on the day

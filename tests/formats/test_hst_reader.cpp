@@ -175,6 +175,19 @@ TEST_F(HstReaderTest, LapsBecomeMarkersFromTheSecondLapOn) {
   EXPECT_EQ(Recording->Comment[1], QString());
 }
 
+// A "Z" after fractional seconds is UTC as whole seconds are; the laps'
+// start times move with the stamps.
+TEST_F(HstReaderTest, FractionalStampsEndingInZMoveByTheUtcOffset) {
+  Options.UtcOffset = 2;
+  const QString run =
+      RunOf(Lap(QStringLiteral("10:00:00.000"), {{0, "10:00:00.000"}, {0.1, "10:01:00.250"}}) +
+            Lap(QStringLiteral("10:01:30.000"), {{0.2, "10:02:00.5"}, {0.3, "10:03:00.999"}}));
+  ASSERT_TRUE(Read(Hst(run), {}, false));
+  EXPECT_EQ(TimeTexts(), (QStringList{"12:00:00", "12:01:00", "12:02:00", "12:03:00"}));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("12:00:00"));
+  EXPECT_EQ(Recording->Comment[2], QStringLiteral("WP1 (12:01:30)"));
+}
+
 // The project's clock rule: a day only where the clock falls back by more
 // than an hour, a smaller step back is no time step.
 TEST_F(HstReaderTest, ClockRuleCases) {
@@ -197,12 +210,12 @@ TEST_F(HstReaderTest, RunAcrossMidnightKeepsPositiveSpeedsAndMovingTime) {
   const QString run = RunOf(
       Lap(QStringLiteral("23:59:40"), {{0, "23:59:40"}, {0.1, "23:59:50"}, {0.2, "00:00:10"}, {0.3, "00:00:30"}}));
   ASSERT_TRUE(Read(Hst(run), {}, false));
-  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:00:49"));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:00:50"));
   const double step = Recording->Distance[2] - Recording->Distance[1];
   EXPECT_NEAR(Recording->Speed[2], step * 3600 / 20, 1e-9);
   EXPECT_GT(Recording->Speed[3], 0.0);
-  // Riding all the time: the whole duration, a second short across midnight.
-  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:00:49"));
+  // Riding all the time: the whole clock span across midnight.
+  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:00:50"));
 }
 
 // HST runs know no distance jumps: a far point is neither asked about nor

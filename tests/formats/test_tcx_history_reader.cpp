@@ -169,9 +169,10 @@ TEST_F(TcxHistoryReaderTest, LatitudeThatIsNoNumberIsAConversionError) {
   EXPECT_THROW(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T10:00:00Z", points)))), GpsConversionError);
 }
 
-// File distances count until two positioned points follow each other; the
-// first step adds to the file distance of its point, later file distances
-// are ignored.
+// File distances count until two positioned points follow each other; from
+// there a point's distance is the previous sample's plus its step (the file
+// distance of the point where the positions take over already holds that
+// step), later file distances are ignored.
 TEST_F(TcxHistoryReaderTest, FileDistancesUntilTwoPositionedPointsFollowEachOther) {
   const QString points = Tp(Time("2010-01-15T10:00:00Z") + Dist(100)) + Tp(Time("2010-01-15T10:01:00Z") + Dist(200)) +
                          Tp(Time("2010-01-15T10:02:00Z") + North(0) + Dist(300)) +
@@ -186,13 +187,42 @@ TEST_F(TcxHistoryReaderTest, FileDistancesUntilTwoPositionedPointsFollowEachOthe
   EXPECT_NEAR(ImportBuffer->Distance[0], 0.1, 1e-9);
   EXPECT_NEAR(ImportBuffer->Distance[1], 0.2, 1e-9);
   EXPECT_NEAR(ImportBuffer->Distance[2], 0.3, 1e-9);
-  EXPECT_NEAR(ImportBuffer->Distance[3], 0.4 + step1, 1e-9);
-  EXPECT_NEAR(ImportBuffer->Distance[4], 0.4 + step1 + step2, 1e-9);
+  EXPECT_NEAR(ImportBuffer->Distance[3], 0.3 + step1, 1e-9);
+  EXPECT_NEAR(ImportBuffer->Distance[4], 0.3 + step1 + step2, 1e-9);
   // A point without a position repeats the last one.
-  EXPECT_NEAR(ImportBuffer->Distance[5], 0.4 + step1 + step2, 1e-9);
+  EXPECT_NEAR(ImportBuffer->Distance[5], 0.3 + step1 + step2, 1e-9);
   EXPECT_EQ(GPSCoordList.Line(5), GPSCoordList.Line(4));
   // The leading points without a fix take the first fix.
   EXPECT_EQ(GPSCoordList.Line(0), GPSCoordList.Line(2));
+}
+
+// A ride as web services export it: every point with its position and the
+// distance the service computed from the positions. The first step counts
+// once: no spike at the start, no distance added, the top speed that of the
+// fastest step.
+TEST_F(TcxHistoryReaderTest, PositionsWithTheFilesDistancesCountTheFirstStepOnce) {
+  // Steps of 63, 57, 94, 66 and 60 m, 10 s apart.
+  const QList<double> km = {0, 0.063, 0.120, 0.214, 0.280, 0.340};
+  QList<double> along = {0};
+  for (int i = 1; i < km.size(); ++i)
+    along << along.last() + GreatCircleKm(48.0 + km[i - 1] / KmPerDegree, 48.0 + km[i] / KmPerDegree, 11.5, 11.5);
+  QString points;
+  for (int i = 0; i < km.size(); ++i)
+    points += Tp(Time(QStringLiteral("2010-05-02T08:00:%1Z").arg(10 * i, 2, 10, QLatin1Char('0'))) + North(km[i]) +
+                 Dist(along[i] * 1000));
+  ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-05-02T08:00:00Z", points)))));
+  ASSERT_EQ(LastSample, 5);
+  double fastest = 0;
+  for (int i = 0; i <= LastSample; ++i) {
+    EXPECT_NEAR(Recording->Distance[i], along[i], 1e-6) << i;
+    if (i > 0) fastest = std::max(fastest, (along[i] - along[i - 1]) * 3600 / 10);
+  }
+  // Sample 3's 94 m in 10 s: 33.8 km/h (not the first step's 63 m counted
+  // twice, 45.4 km/h).
+  EXPECT_NEAR(fastest, 33.8, 0.1);
+  EXPECT_NEAR(RecordingInfo->MaxSpeed, fastest, 1e-3);
+  EXPECT_NEAR(*std::max_element(Recording->Speed.begin(), Recording->Speed.begin() + 6), fastest, 1e-3);
+  EXPECT_NEAR(RecordingInfo->Distance, along.last(), 1e-6);
 }
 
 // ---- Heart rate, speed, power ---------------------------------------------------------------
@@ -428,6 +458,22 @@ TEST_F(TcxHistoryReaderTest, LapTimesMoveByTheUtcOffset) {
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("02.05.2010"));
 }
 
+// Stamps with fractional seconds ending in "Z" are UTC as whole seconds
+// are; so are the laps' start times of such a file.
+TEST_F(TcxHistoryReaderTest, FractionalStampsEndingInZMoveByTheUtcOffset) {
+  Options.UtcOffset = 2;
+  const QString lap1 =
+      Tp(Time("2010-05-02T07:30:00.000Z") + North(0)) + Tp(Time("2010-05-02T08:00:00.250Z") + North(1));
+  const QString lap2 =
+      Tp(Time("2010-05-02T08:16:00.000Z") + North(2)) + Tp(Time("2010-05-02T08:20:00.999Z") + North(3));
+  ASSERT_TRUE(Read(
+      Tcx(Activity("Biking", "A", Lap("2010-05-02T07:30:00.000Z", lap1) + Lap("2010-05-02T08:15:30.000Z", lap2)))));
+  EXPECT_EQ(TimeTexts(), (QStringList{"09:30:00", "10:00:00", "10:16:00", "10:20:00"}));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("09:30:00"));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:50:00"));
+  EXPECT_EQ(Comments(), (QStringList{"0:Start: (09:30:00)", "2:WP1 (10:15:30)"}));
+}
+
 // ---- Clock ----------------------------------------------------------------------------------
 
 TEST_F(TcxHistoryReaderTest, ClockRuleCases) {
@@ -455,11 +501,22 @@ TEST_F(TcxHistoryReaderTest, AcrossMidnightSpeedsAndDuration) {
   const QString points = Tp(Time("2010-01-15T23:59:40Z") + North(0)) + Tp(Time("2010-01-15T23:59:50Z") + North(0.1)) +
                          Tp(Time("2010-01-16T00:00:10Z") + North(0.2));
   ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T23:59:40Z", points)))));
-  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:00:29"));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:00:30"));
   const double step = Recording->Distance[2] - Recording->Distance[1];
   EXPECT_NEAR(Recording->Speed[2], step * 3600 / 20, 1e-9);
-  // Riding all the time: the whole duration, a second short across midnight.
-  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:00:29"));
+  // Riding all the time: the whole clock span across midnight.
+  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:00:30"));
+}
+
+// A ride from 23:40:00 to 00:30:00 lasts its 50 minutes, all of them riding.
+TEST_F(TcxHistoryReaderTest, ARideAcrossMidnightLastsItsClockSpan) {
+  const QString points = Tp(Time("2010-01-15T23:40:00Z") + North(0)) + Tp(Time("2010-01-15T23:55:00Z") + North(5)) +
+                         Tp(Time("2010-01-16T00:10:00Z") + North(10)) + Tp(Time("2010-01-16T00:30:00Z") + North(15));
+  ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T23:40:00Z", points)))));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("23:40:00"));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:50:00"));
+  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:50:00"));
+  EXPECT_NEAR(RecordingInfo->AvgSpeed, RecordingInfo->Distance * 60 / 50, 1e-9);
 }
 
 // The speed of the second point is its step over its own 10 s, as every
@@ -569,9 +626,10 @@ TEST_F(TcxHistoryReaderTest, CorpusForerunner305WithPositionsAndNoHeartRate) {
   EXPECT_NEAR(latitude, 37.8943428, 1e-5);
   EXPECT_NEAR(longitude, -122.4870681, 1e-5);
   // From the second positioned point on the distances are the great-circle
-  // sum: the second sample is its file distance plus its step.
+  // sum: the second sample is the first one's (0 m) plus its step, not its
+  // file distance (6.3 m) as well.
   const double step1 = GreatCircleKm(37.8959665, 37.8959410, -122.4896709, -122.4896207);
-  EXPECT_NEAR(Recording->Distance[1], 0.0063073034 + step1, 1e-6);
+  EXPECT_NEAR(Recording->Distance[1], step1, 1e-6);
   EXPECT_NE(RecordingInfo->Distance, 8.3485039063);
   EXPECT_GT(RecordingInfo->Distance, 7.5);
   EXPECT_LT(RecordingInfo->Distance, 9.5);

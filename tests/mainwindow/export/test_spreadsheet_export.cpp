@@ -1,4 +1,5 @@
 #include "mainwindow/export/spreadsheet_export.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "platform/shell.h"
 #include "platform/zip_archive.h"
 #include "support/data_export_fixture.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QAction>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMap>
@@ -223,4 +225,31 @@ TEST_F(SpreadsheetTest, NothingWithoutALoadedRecording) {
   EXPECT_FALSE(QFileInfo::exists(ExportPath(".xlsx")));
   EXPECT_TRUE(shell.opened.isEmpty());
   EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// "Datenübergabe an: Excel" of a tour without temperature leaves the
+// temperature cells empty: the mark that stands for none is no value. A
+// tour with temperatures keeps its values (the shown-range test above).
+TEST_F(SpreadsheetTest, ATourWithoutTemperatureLeavesItsTemperatureCellsEmpty) {
+  Options.SoundsEnabled = false;
+  TFormTrailvex form;
+  Load({{"10:00:00", 0.0, 500, 0.0, 90, NoTemperature, 0, 0},
+        {"10:00:30", 0.25, 505, 30.0, 120, NoTemperature, 80, 150.5},
+        {"10:01:00", 0.5, 500, 30.0, 125, NoTemperature, 85, 120}},
+       QStringLiteral("10:00:00"));
+  form.Command(QStringLiteral("Excelbergabe1"))->trigger();
+  ASSERT_EQ(shell.opened, QStringList{ExportPath(".xlsx")});
+
+  const QMap<QString, Cell> cells = ReadSheet(ExportPath(".xlsx"));
+  EXPECT_EQ(Row(cells, 1), kHeader);
+  for (int row = 2; row <= 4; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_FALSE(cells.contains(QStringLiteral("G%1").arg(row))) << cells.value(QStringLiteral("G%1").arg(row));
+    // The columns beside it are written as before.
+    EXPECT_EQ(cells.value(QStringLiteral("F%1").arg(row)).type, QStringLiteral("n"));
+    EXPECT_EQ(cells.value(QStringLiteral("H%1").arg(row)).type, QStringLiteral("s"));
+    EXPECT_EQ(cells.value(QStringLiteral("J%1").arg(row)).type, QStringLiteral("n"));
+  }
+  EXPECT_EQ(cells.value(QStringLiteral("J3")), Number("150.5"));
+  EXPECT_FALSE(cells.contains(QStringLiteral("A5")));
 }

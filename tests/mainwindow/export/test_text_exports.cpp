@@ -189,6 +189,25 @@ TEST_F(TextTableTest, CommandsAreBoundAndWriteFromTheMenu) {
   EXPECT_EQ(dialogs.messages.size(), 2);
 }
 
+// A tour without temperature leaves the field empty in every line, written
+// from the menu; a tour with temperatures keeps its values (the golden file
+// above).
+TEST_F(TextTableTest, ATourWithoutTemperatureLeavesTheFieldEmpty) {
+  Options.SoundsEnabled = false;
+  TFormTrailvex form;
+  Load({{"10:00:00", 0.0, 500, 0.0, 90, NoTemperature, 0, 0},
+        {"10:00:30", 0.25, 505, 30.0, 120, NoTemperature, 80, 150.5},
+        {"10:01:00", 0.5, 500, 30.0, 125, NoTemperature, 85, 120}},
+       QStringLiteral("10:00:00"));
+  form.Command(QStringLiteral("Textdateierstellen1"))->trigger();
+  const QByteArray golden =
+      "Fahrzeit:\tUhrzeit:\tStrecke:\tH\xF6he:\tGeschw:\tPuls:\tTemperatur:\tProzent:\tCadence:\r\n"
+      "00:00:00\t10:00:00\t0.00\t500\t0.0\t90\t\t0.0\t0\r\n"
+      "00:00:30\t10:00:30\t0.25\t505\t30.0\t120\t\t2.0\t80\r\n"
+      "00:01:00\t10:01:00\t0.50\t500\t30.0\t125\t\t-2.0\t85\r\n";
+  EXPECT_EQ(ReadAll(ExportPath(".txt")), golden);
+}
+
 TEST_F(TextTableTest, CorpusPolarRecordingGivesOneLinePerSample) {
   SKIP_WITHOUT_CORPUS();
   const QString work = Options.WorkFolder;

@@ -1,8 +1,8 @@
 // Training Center documents laid out as their writers like (one tag a line,
 // the whole activity on one line, a few long lines, tags paired on a line)
 // read the same through the import dispatcher; a lap starts wherever its
-// StartTime attribute stands; the form of the first time stamp decides
-// whether the stamps are moved from UTC.
+// StartTime attribute stands; every stamp ending in "Z", with or without a
+// fraction of its seconds, is moved from UTC.
 
 #include "formats/gps_track_listing.h"
 #include "mainwindow/import/import_dispatcher.h"
@@ -199,23 +199,23 @@ TEST_F(ImportXmlLayoutsTest, ALapStartsWhereverItsStartTimeStands) {
                                              QStringLiteral("2024-06-14T16:01:00Z"), QStringLiteral("250"), 1}));
 }
 
-TEST_F(ImportXmlLayoutsTest, TheFirstStampsFormDecidesForAllStamps) {
+TEST_F(ImportXmlLayoutsTest, StampsEndingInZAreUtcWhateverTheirFraction) {
   // An 18-minute session whose stamps carry milliseconds, one among them
-  // without: none is moved from UTC.
+  // without: every one is moved from UTC, by the summer hour.
   const auto mixed = [](int i) { return Clock(i * 7, i == 72 ? "Z" : ".000Z"); };
   ASSERT_EQ(mixed(72), QStringLiteral("16:08:24Z"));
   const auto exact = [](int i) { return Clock(i * 7, ".000Z"); };
   ASSERT_TRUE(ImportFile(Write(QStringLiteral("app.tcx"), LaidOut(TcxTags(156, QStringLiteral("<Lap StartTime=\"2024-06-14T16:09:06.000Z\">"), mixed), Layout::TagALine))))
       << Messages().join(QLatin1Char('|')).toStdString();
   const QStringList mixedFigures = Figures();
-  EXPECT_EQ(Recording->TimeText[72], QStringLiteral("16:08:24"));
+  EXPECT_EQ(Recording->TimeText[72], QStringLiteral("17:08:24"));
   EXPECT_LT(RecordingInfo->MovingTime, QStringLiteral("00:19:00"));
-  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("16:00:00"));
-  // The file read as if every stamp had the first one's form.
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("17:00:00"));
+  // The file reads as the same file with milliseconds throughout.
   ASSERT_TRUE(ImportFile(Write(QStringLiteral("exakt.tcx"), LaidOut(TcxTags(156, QStringLiteral("<Lap StartTime=\"2024-06-14T16:09:06.000Z\">"), exact), Layout::TagALine))));
   EXPECT_EQ(Figures(), mixedFigures);
 
-  // Stamps all in whole seconds and UTC gain the summer hour, as before.
+  // Stamps all in whole seconds and UTC gain the summer hour as well.
   ASSERT_TRUE(ImportFile(Write(QStringLiteral("utc.tcx"), LaidOut(TcxTags(12), Layout::TagALine))));
   EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("17:00:00"));
 }

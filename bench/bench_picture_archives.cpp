@@ -9,7 +9,8 @@
 //    playlist of 41 MB, read;
 //  - a tour of 262 MB in an archive of 2.8 MB, loaded in the archive viewer.
 // For each: accepted or refused, the time, the bytes the process wrote
-// (Linux: wchar of /proc/self/io) and its peak memory (VmHWM after a reset).
+// (Linux: wchar of /proc/self/io) and its peak memory (VmHWM, reset before
+// each case; the process holds the pictures of all cases meanwhile).
 // A user's picture must come back; a hostile archive must be refused.
 
 #include "mainwindow/presentation/playlist_files.h"
@@ -204,6 +205,7 @@ void BM_PictureArchive(benchmark::State& state) {
       hooks.TempParent = base + QStringLiteral("unpack");
       QDir().mkpath(hooks.TempParent);
       const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks);
+      figures.peak = ResidentBytes(true);
       figures.accepted = result.Imported && FileBytes(Options.MapPictureFolder + QStringLiteral("MI53Karte.jpg")) ==
                                                 UserPictures()[which / 2].bytes;
       figures.answer = dialogs.last;
@@ -211,6 +213,7 @@ void BM_PictureArchive(benchmark::State& state) {
       Playlist list;
       QString error;
       figures.accepted = ReadPlaylist(archive, list, &error);
+      figures.peak = ResidentBytes(true);
       if (figures.accepted && which < 2 * pictures)
         figures.accepted = FileBytes(list.UnpackFolder + QStringLiteral("/bild") + UserPictures()[which / 2].suffix) ==
                            UserPictures()[which / 2].bytes;
@@ -218,12 +221,12 @@ void BM_PictureArchive(benchmark::State& state) {
     } else {
       TFormArchiv::SetShowHook([](TFormArchiv& viewer) { viewer.FlatButton2->click(); });
       figures.accepted = RunArchiveViewer(archive) == TFormArchiv::ResultLoaded;
+      figures.peak = ResidentBytes(true);
       TFormArchiv::SetShowHook({});
       figures.answer = dialogs.last;
     }
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     figures.written = writtenBefore < 0 ? -1 : WrittenBytes() - writtenBefore;
-    figures.peak = ResidentBytes(true);
     state.SetIterationTime(figures.seconds);
     QDir(base).removeRecursively();
   }

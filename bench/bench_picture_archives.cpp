@@ -9,8 +9,8 @@
 //    playlist of 41 MB, read;
 //  - a tour of 262 MB in an archive of 2.8 MB, loaded in the archive viewer.
 // For each: accepted or refused, the time, the bytes the process wrote
-// (Linux: wchar of /proc/self/io) and its peak memory (VmHWM, reset before
-// each case; the process holds the pictures of all cases meanwhile).
+// (Linux: wchar of /proc/self/io) and the peak memory it took beyond what
+// the process held before (VmHWM, reset before each case).
 // A user's picture must come back; a hostile archive must be refused.
 
 #include "mainwindow/presentation/playlist_files.h"
@@ -150,7 +150,7 @@ QString BmpHeadersOverJunk() {
 
 QString LargeTour() {
   const QString path = Scratch().filePath(QStringLiteral("gross.zip"));
-  return WriteRepeatedMembersArchive(path, DeflateRepeated(NinetyFiveToOne(), BenchSize(250, 20)), {"Tour.gpx"})
+  return WriteRepeatedMembersArchive(path, DeflateRepeated(NinetyFiveToOne(), BenchSize(250, 60)), {"Tour.gpx"})
              ? path
              : QString();
 }
@@ -198,6 +198,7 @@ void BM_PictureArchive(benchmark::State& state) {
     const QString base = Scratch().filePath(QStringLiteral("user%1/").arg(which));
     UseUserFolders(base);
     ResetPeakResident();
+    const qint64 resident = ResidentBytes(false);
     const qint64 writtenBefore = WrittenBytes();
     const auto start = std::chrono::steady_clock::now();
     if (which < 2 * pictures && which % 2 == 0) {
@@ -205,7 +206,7 @@ void BM_PictureArchive(benchmark::State& state) {
       hooks.TempParent = base + QStringLiteral("unpack");
       QDir().mkpath(hooks.TempParent);
       const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks);
-      figures.peak = ResidentBytes(true);
+      figures.peak = ResidentBytes(true) - resident;
       figures.accepted = result.Imported && FileBytes(Options.MapPictureFolder + QStringLiteral("MI53Karte.jpg")) ==
                                                 UserPictures()[which / 2].bytes;
       figures.answer = dialogs.last;
@@ -213,7 +214,7 @@ void BM_PictureArchive(benchmark::State& state) {
       Playlist list;
       QString error;
       figures.accepted = ReadPlaylist(archive, list, &error);
-      figures.peak = ResidentBytes(true);
+      figures.peak = ResidentBytes(true) - resident;
       if (figures.accepted && which < 2 * pictures)
         figures.accepted = FileBytes(list.UnpackFolder + QStringLiteral("/bild") + UserPictures()[which / 2].suffix) ==
                            UserPictures()[which / 2].bytes;
@@ -221,7 +222,7 @@ void BM_PictureArchive(benchmark::State& state) {
     } else {
       TFormArchiv::SetShowHook([](TFormArchiv& viewer) { viewer.FlatButton2->click(); });
       figures.accepted = RunArchiveViewer(archive) == TFormArchiv::ResultLoaded;
-      figures.peak = ResidentBytes(true);
+      figures.peak = ResidentBytes(true) - resident;
       TFormArchiv::SetShowHook({});
       figures.answer = dialogs.last;
     }
@@ -248,7 +249,7 @@ int main(int argc, char** argv) {
   AllocateRecordingModel();
   *RecordSetTotals = InitialRecordSetTotals();
   const int result = RunWidgetBenchmarks(argc, argv);
-  std::printf("%-52s %9s %-9s %9s %11s %9s  %s\n", "case", "size MB", "answer", "seconds", "written MB", "peak MB",
+  std::printf("%-52s %9s %-9s %9s %11s %9s  %s\n", "case", "size MB", "answer", "seconds", "written MB", "peak+ MB",
               "message");
   for (const auto& [which, f] : g_figures)
     std::printf("%-52s %9.1f %-9s %9.2f %11.1f %9.1f  %s\n", f.name.c_str(), double(f.archive) / 1e6,

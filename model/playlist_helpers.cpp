@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -74,6 +75,22 @@ QSet<QString> ManifestTours(const QStringList& lines) {
 }
 
 bool IsTourMember(const QSet<QString>& tours, const QString& name) { return tours.contains(MemberKey(name)); }
+
+bool IsPictureFileName(const QString& name) {
+  static const QStringList extensions{QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".png"),
+                                      QStringLiteral(".bmp"), QStringLiteral(".gif")};
+  const QString key = MemberKey(name);
+  return std::any_of(extensions.cbegin(), extensions.cend(),
+                     [&key](const QString& extension) { return key.endsWith(extension); });
+}
+
+// What the members of the picture kind take packed.
+qint64 PackedBytesOf(const QList<ZipEntryInfo>& entries, const std::function<QString(const QString&)>& kindOf) {
+  qint64 packed = 0;
+  for (const ZipEntryInfo& entry : entries)
+    if (kindOf(entry.name) == PictureKindName()) packed += std::max<qint64>(0, entry.compressedSize);
+  return packed;
+}
 
 // The lines of a manifest (a title, an author, one line per tour), read
 // line by line; false when it cannot be read.
@@ -155,6 +172,12 @@ ZipLimits PlaylistArchiveLimits(const QStringList* manifest, const PlaylistTourC
     if (IsManifestName(name)) return kPlaylistManifestLimit;
     return IsProfileName(name) ? MaxProfileFileBytes : kZipMaxMemberBytes;
   };
+  // The pictures together, as every archive's: before the manifest tells
+  // the tours, a member is a picture by its name.
+  limits.KindOf = [](const QString& name) { return IsPictureFileName(name) ? PictureKindName() : QString(); };
+  limits.KindTotals = [kindOf = limits.KindOf](const QList<ZipEntryInfo>& entries) {
+    return QHash<QString, qint64>{{PictureKindName(), PicturesTotalLimit(PackedBytesOf(entries, kindOf))}};
+  };
   if (!manifest) return limits;
   const QStringList& lines = *manifest;
   const QSet<QString> tours = ManifestTours(lines);
@@ -168,13 +191,16 @@ ZipLimits PlaylistArchiveLimits(const QStringList* manifest, const PlaylistTourC
   };
   // Each tour line of the manifest brings at most one profile, or one file
   // of another format.
+  // Whatever is neither the manifest nor a tour is a picture.
   limits.KindOf = [isTour](const QString& name) {
     if (IsProfileName(name)) return QStringLiteral("Profildateien");
-    return !IsManifestName(name) && isTour(name) ? QStringLiteral("Tourdateien") : QString();
+    if (IsManifestName(name)) return QString();
+    return isTour(name) ? QStringLiteral("Tourdateien") : PictureKindName();
   };
-  limits.KindTotals = [count](const QList<ZipEntryInfo>&) {
+  limits.KindTotals = [count, kindOf = limits.KindOf](const QList<ZipEntryInfo>& entries) {
     return QHash<QString, qint64>{{QStringLiteral("Profildateien"), count * MaxProfileFileBytes},
-                                  {QStringLiteral("Tourdateien"), count * kImportTextLimit}};
+                                  {QStringLiteral("Tourdateien"), count * kImportTextLimit},
+                                  {PictureKindName(), PicturesTotalLimit(PackedBytesOf(entries, kindOf))}};
   };
   // A tour of another format as the import would judge it; everything else
   // is a picture a tour names, judged before it is written.
@@ -197,8 +223,8 @@ ZipLimits PlaylistArchiveLimits(const QStringList* manifest, const PlaylistTourC
   return limits;
 }
 
-bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List, int& Done,
-                           QString* Reason, const PlaylistTourCheck& tours) {
+bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List, int& Done, QString* Reason,
+                           const PlaylistTourCheck& tours) {
   if (Reason) Reason->clear();
   if (Folder.isEmpty() || !QDir().mkpath(Folder)) {
     if (Reason) *Reason = QStringLiteral("Ordner kann nicht angelegt werden: ") + Folder;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -14,265 +15,555 @@ quint32 Big32(const QByteArray& bytes, qint64 at) { return (Big16(bytes, at) << 
 
 // A BMP's file header (14 bytes) and the smallest picture header (12).
 constexpr qint64 kSmallestBmp = 14 + 12;
-// Metadata, colour profiles and what some writers append after the picture
-// (a camera's second picture, a phone's clip) beside the pixels' own bytes.
-constexpr qint64 kPictureExtraBytes = qint64(16) * 1024 * 1024;
 
-// The start ended at need bytes: the structure goes on beyond it.
-PictureHead& Needs(PictureHead& head, qint64 need) {
-  head.NeedBytes = need;
-  return head;
-}
-PictureHead& Broken(PictureHead& head, const QString& why) {
-  head.Broken = why;
-  return head;
+const QByteArray kPngSignature("\x89PNG\r\n\x1A\n", 8);
+
+// Bytes between a JPEG's segments that decoders pass over: a writer's slip
+// leaves a few; junk behind a JPEG's signature soon has more.
+constexpr qint64 kJpegStrayBytes = 256;
+
+// The most zlib data a PNG's rows of raw bytes take: stored blocks, or
+// fixed codes of up to nine bits a byte, with the block and stream headers.
+qint64 DeflatedBound(qint64 raw) { return raw + raw / 8 + 5 * (raw / 16383 + 1) + 1024; }
+
+}  // namespace
+
+void PictureScan::Take(const char* data, qint64 size) {
+  if (size <= 0 || ended_) return;
+  seen_ += size;
+  Feed(data, size);
 }
 
-// The picture's size is read: is it one, and what may it take.
-PictureHead& Sized(PictureHead& head, qint64 width, qint64 height, qint64 maxBytes) {
-  head.Complete = true;
-  head.Width = int(std::min<qint64>(width, INT_MAX));
-  head.Height = int(std::min<qint64>(height, INT_MAX));
-  head.MaxBytes = maxBytes;
-  return head;
+void PictureScan::End() {
+  if (ended_) return;
+  ended_ = true;
+  if (step_ == Step::Signature) Detect(true);
+}
+
+void PictureScan::Feed(const char* data, qint64 size) {
+  while (size > 0) {
+    if (step_ == Step::Done || !head_.Broken.isEmpty() || !head_.Limit.isEmpty()) return;
+    if (skip_ > 0) {
+      const qint64 n = std::min(skip_, size);
+      skip_ -= n;
+      pos_ += n;
+      data += n;
+      size -= n;
+      continue;
+    }
+    const qint64 n = std::min(need_ - buffer_.size(), size);
+    buffer_.append(data, n);
+    pos_ += n;
+    data += n;
+    size -= n;
+    if (step_ == Step::Signature) {
+      Detect(false);
+      continue;
+    }
+    if (buffer_.size() >= need_) Process();
+  }
+}
+
+void PictureScan::Need(Step step, qint64 bytes) {
+  step_ = step;
+  need_ = bytes;
+  buffer_.clear();
+}
+
+void PictureScan::Fail(const QString& why) {
+  head_.Broken = why;
+  step_ = Step::Done;
+  buffer_.clear();
+}
+
+void PictureScan::Sized(qint64 width, qint64 height, qint64 maxBytes) {
+  if (width * height > kPictureMaxPixels) {
+    Fail(QStringLiteral("%1 x %2 Punkte").arg(width).arg(height));
+    return;
+  }
+  head_.Complete = true;
+  head_.Width = int(std::min<qint64>(width, INT_MAX));
+  head_.Height = int(std::min<qint64>(height, INT_MAX));
+  head_.MaxBytes = maxBytes;
+}
+
+void PictureScan::CountMetadata(qint64 bytes) {
+  head_.MetadataBytes += bytes;
+  if (head_.MetadataBytes > kPictureMetadataBytes)
+    head_.Limit = QStringLiteral("mehr als %1 MB Metadaten").arg(kPictureMetadataBytes / (1024 * 1024));
+}
+
+// The format by its first bytes, as soon as they tell; the bytes held so
+// far then go to the format's own steps.
+void PictureScan::Detect(bool ended) {
+  const QByteArray start = buffer_;
+  // The held bytes are read again by the format's steps.
+  const auto replay = [this, &start](Step step, qint64 need, qint64 from) {
+    Need(step, need);
+    pos_ -= start.size() - from;
+    Feed(start.constData() + from, start.size() - from);
+  };
+  const auto prefixOf = [&start](const QByteArray& signature) {
+    return signature.startsWith(start.left(signature.size())) && start.size() < signature.size();
+  };
+  if (start.startsWith("\xFF\xD8\xFF")) {
+    head_.IsPicture = true;
+    head_.Kind = PictureKind::Jpeg;
+    replay(Step::JpegMarker, 1, 2);
+    return;
+  }
+  if (start.startsWith(kPngSignature)) {
+    head_.IsPicture = true;
+    head_.Kind = PictureKind::Png;
+    replay(Step::PngHeader, 25, 8);
+    return;
+  }
+  if (start.startsWith("GIF87a") || start.startsWith("GIF89a")) {
+    head_.IsPicture = true;
+    head_.Kind = PictureKind::Gif;
+    replay(Step::GifScreen, 13, 0);
+    return;
+  }
+  if (start.startsWith("BM") && start.size() >= 6) {
+    // The length is part of what makes a BMP: one that declares less than
+    // its own headers is none; writers that leave it out write 0.
+    const qint64 declared = Little32(start, 2);
+    if (declared == 0 || declared >= kSmallestBmp) {
+      head_.IsPicture = true;
+      head_.Kind = PictureKind::Bmp;
+      head_.DeclaredBytes = declared;
+      replay(Step::BmpInfoSize, 18, 0);
+      return;
+    }
+    Need(Step::Done, 0);
+    return;
+  }
+  const bool mayBe = prefixOf(QByteArray("\xFF\xD8\xFF", 3)) || prefixOf(kPngSignature) || prefixOf("GIF87a") ||
+                     prefixOf("GIF89a") || (start.startsWith("BM") && start.size() < 6) || start == "B";
+  if (mayBe && !ended) {
+    need_ = 8;
+    return;
+  }
+  // No picture: the scan is done.
+  step_ = Step::Done;
+  buffer_.clear();
+}
+
+void PictureScan::Process() {
+  switch (head_.Kind) {
+    case PictureKind::Jpeg:
+      ProcessJpeg();
+      break;
+    case PictureKind::Png:
+      ProcessPng();
+      break;
+    case PictureKind::Bmp:
+      ProcessBmp();
+      break;
+    case PictureKind::Gif:
+      ProcessGif();
+      break;
+    case PictureKind::None:
+      step_ = Step::Done;
+      break;
+  }
 }
 
 // Baseline and progressive JPEG: the segments up to the first scan, whose
-// frame header gives the size.
-PictureHead& ReadJpeg(const QByteArray& bytes, PictureHead& head) {
-  qint64 pos = 2;
-  qint64 width = 0, height = 0, components = 0;
-  for (;;) {
-    if (pos >= bytes.size()) return Needs(head, pos + 4);
-    if (quint8(bytes[pos]) != 0xFF) return Broken(head, QStringLiteral("Daten außerhalb eines Segments"));
-    // Fill bytes before a marker.
-    while (pos < bytes.size() && quint8(bytes[pos]) == 0xFF) ++pos;
-    if (pos >= bytes.size()) return Needs(head, pos + 4);
-    const quint8 marker = quint8(bytes[pos++]);
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-    if (marker == 0x00 || marker == 0xD8 || marker == 0xD9)
-      return Broken(head, QStringLiteral("Ende vor den Bilddaten"));
-    if (pos + 2 > bytes.size()) return Needs(head, pos + 2);
-    const qint64 length = Big16(bytes, pos);
-    if (length < 2) return Broken(head, QStringLiteral("Segment ohne Länge"));
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frame) {
-      if (pos + 8 > bytes.size()) return Needs(head, pos + 8);
-      const int precision = quint8(bytes[pos + 2]);
-      height = Big16(bytes, pos + 3);
-      width = Big16(bytes, pos + 5);
-      components = quint8(bytes[pos + 7]);
-      if (precision < 2 || precision > 16 || components < 1 || components > 4 || length != 8 + 3 * components)
-        return Broken(head, QStringLiteral("fehlerhafter Bildkopf"));
-      if (width == 0 || height == 0) return Broken(head, QStringLiteral("Bild ohne Breite oder Höhe"));
-    } else if (marker == 0xDA) {
-      if (components == 0) return Broken(head, QStringLiteral("Bilddaten vor dem Bildkopf"));
-      // Every component at full resolution and more than a coefficient
-      // could ever take: the scans are never larger.
-      return Sized(head, width, height, 2 * width * height * components + pos + length + kPictureExtraBytes);
-    }
-    pos += length;
-  }
-}
-
-PictureHead& ReadPng(const QByteArray& bytes, PictureHead& head) {
-  // Signature, then IHDR: length, type, 13 bytes of data, CRC.
-  if (bytes.size() < 8 + 8 + 13) return Needs(head, 8 + 8 + 13);
-  if (Big32(bytes, 8) != 13 || bytes.mid(12, 4) != "IHDR") return Broken(head, QStringLiteral("ohne Bildkopf"));
-  const qint64 width = Big32(bytes, 16);
-  const qint64 height = Big32(bytes, 20);
-  const int depth = quint8(bytes[24]);
-  const int colour = quint8(bytes[25]);
-  int channels = 0;
-  bool depthFits = false;
-  switch (colour) {
-    case 0:
-      channels = 1;
-      depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-      break;
-    case 3:
-      channels = 1;
-      depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8;
-      break;
-    case 2:
-    case 4:
-    case 6:
-      channels = colour == 2 ? 3 : colour == 4 ? 2 : 4;
-      depthFits = depth == 8 || depth == 16;
-      break;
-    default:
-      break;
-  }
-  if (!depthFits || bytes[26] != 0 || bytes[27] != 0 || quint8(bytes[28]) > 1)
-    return Broken(head, QStringLiteral("fehlerhafter Bildkopf"));
-  if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
-    return Broken(head, QStringLiteral("Bild ohne Breite oder Höhe"));
-  // The chunks up to the first image data.
-  for (qint64 pos = 8 + 8 + 13 + 4;;) {
-    if (pos + 8 > bytes.size()) return Needs(head, pos + 8);
-    const qint64 length = Big32(bytes, pos);
-    const QByteArray type = bytes.mid(pos + 4, 4);
-    const bool letters = std::all_of(type.cbegin(), type.cend(),
-                                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
-    if (length > 0x7FFFFFFF || !letters) return Broken(head, QStringLiteral("fehlerhafter Abschnitt"));
-    if (type == "IDAT") {
-      const qint64 row = 1 + (width * channels * depth + 7) / 8;
-      return Sized(head, width, height, 2 * row * height + pos + kPictureExtraBytes);
-    }
-    if (type == "IEND") return Broken(head, QStringLiteral("Ende vor den Bilddaten"));
-    pos += 12 + length;
-  }
-}
-
-PictureHead& ReadGif(const QByteArray& bytes, PictureHead& head) {
-  if (bytes.size() < 13) return Needs(head, 13);
-  qint64 width = Little16(bytes, 6);
-  qint64 height = Little16(bytes, 8);
-  const int flags = quint8(bytes[10]);
-  qint64 pos = 13 + ((flags & 0x80) ? 3 << ((flags & 7) + 1) : 0);
-  for (;;) {
-    if (pos >= bytes.size()) return Needs(head, pos + 1);
-    const quint8 block = quint8(bytes[pos]);
-    if (block == 0x21) {
-      // An extension: its label, then sub-blocks up to an empty one.
-      pos += 2;
-      for (;;) {
-        if (pos >= bytes.size()) return Needs(head, pos + 1);
-        const int size = quint8(bytes[pos++]);
-        if (size == 0) break;
-        pos += size;
+// frame header gives the size. Bytes between segments that are no marker
+// are passed over as decoders pass them over.
+void PictureScan::ProcessJpeg() {
+  const quint8 byte = quint8(buffer_[0]);
+  switch (step_) {
+    case Step::JpegMarker:
+      buffer_.clear();
+      if (byte == 0xFF) {
+        Need(Step::JpegCode, 1);
+      } else if (++stray_ > kJpegStrayBytes) {
+        // A few stray bytes are a writer's slip; more are no JPEG at all.
+        Fail(QStringLiteral("Daten außerhalb der Segmente"));
+      } else {
+        CountMetadata(1);
       }
-    } else if (block == 0x2C) {
-      if (pos + 10 > bytes.size()) return Needs(head, pos + 10);
-      width = std::max<qint64>(width, Little16(bytes, pos + 1) + Little16(bytes, pos + 5));
-      height = std::max<qint64>(height, Little16(bytes, pos + 3) + Little16(bytes, pos + 7));
-      if (width == 0 || height == 0) return Broken(head, QStringLiteral("Bild ohne Breite oder Höhe"));
-      // An animation holds any number of pictures: only its ratio bounds it.
-      return Sized(head, width, height, -1);
-    } else {
-      return Broken(head,
-                    block == 0x3B ? QStringLiteral("Ende vor den Bilddaten") : QStringLiteral("fehlerhafter Block"));
+      return;
+    case Step::JpegCode: {
+      buffer_.clear();
+      if (byte == 0xFF) return;  // fill bytes before a marker
+      if (byte == 0x00) {
+        // An escaped 0xFF outside a scan: stray, as decoders take it.
+        stray_ += 2;
+        if (stray_ > kJpegStrayBytes) {
+          Fail(QStringLiteral("Daten außerhalb der Segmente"));
+          return;
+        }
+        CountMetadata(2);
+        Need(Step::JpegMarker, 1);
+        return;
+      }
+      if (byte == 0x01 || (byte >= 0xD0 && byte <= 0xD7)) {
+        Need(Step::JpegMarker, 1);  // no length
+        return;
+      }
+      if (byte == 0xD8 || byte == 0xD9) {
+        Fail(QStringLiteral("Ende vor den Bilddaten"));
+        return;
+      }
+      marker_ = byte;
+      Need(Step::JpegLength, 2);
+      return;
     }
+    case Step::JpegLength: {
+      const qint64 length = Big16(buffer_, 0);
+      if (length < 2) {
+        Fail(QStringLiteral("Segment ohne Länge"));
+        return;
+      }
+      const bool frame = marker_ >= 0xC0 && marker_ <= 0xCF && marker_ != 0xC4 && marker_ != 0xC8 && marker_ != 0xCC;
+      if (marker_ == 0xDA) {
+        if (components_ == 0) {
+          Fail(QStringLiteral("Bilddaten vor dem Bildkopf"));
+          return;
+        }
+        // Every component at full resolution and more than a coefficient
+        // could ever take: the scans are never larger.
+        Sized(width_, height_, 2 * width_ * height_ * components_ + pos_ + kPictureTrailingBytes);
+        step_ = Step::Done;
+        buffer_.clear();
+        return;
+      }
+      if (frame) {
+        if (length < 8 || length > 8 + 3 * 4) {
+          Fail(QStringLiteral("fehlerhafter Bildkopf"));
+          return;
+        }
+        Need(Step::JpegFrame, length - 2);
+        return;
+      }
+      CountMetadata(length + 2);
+      Need(Step::JpegMarker, 1);
+      skip_ = length - 2;
+      return;
+    }
+    case Step::JpegFrame: {
+      const int precision = quint8(buffer_[0]);
+      height_ = Big16(buffer_, 1);
+      width_ = Big16(buffer_, 3);
+      components_ = quint8(buffer_[5]);
+      if (precision < 2 || precision > 16 || components_ < 1 || components_ > 4 ||
+          buffer_.size() != 6 + 3 * components_) {
+        Fail(QStringLiteral("fehlerhafter Bildkopf"));
+        return;
+      }
+      if (width_ == 0 || height_ == 0) {
+        Fail(QStringLiteral("Bild ohne Breite oder Höhe"));
+        return;
+      }
+      Need(Step::JpegMarker, 1);
+      return;
+    }
+    default:
+      step_ = Step::Done;
   }
 }
 
-PictureHead& ReadBmp(const QByteArray& bytes, PictureHead& head) {
-  if (bytes.size() < 18) return Needs(head, 18);
+// The header chunk, then every chunk to the end: the image data may take no
+// more than the picture's rows need even stored without compression, what
+// else a chunk holds counts as metadata.
+void PictureScan::ProcessPng() {
+  if (step_ == Step::PngHeader) {
+    if (Big32(buffer_, 0) != 13 || buffer_.mid(4, 4) != "IHDR") {
+      Fail(QStringLiteral("ohne Bildkopf"));
+      return;
+    }
+    const qint64 width = Big32(buffer_, 8);
+    const qint64 height = Big32(buffer_, 12);
+    const int depth = quint8(buffer_[16]);
+    const int colour = quint8(buffer_[17]);
+    int channels = 0;
+    bool depthFits = false;
+    switch (colour) {
+      case 0:
+        channels = 1;
+        depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        break;
+      case 3:
+        channels = 1;
+        depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        break;
+      case 2:
+      case 4:
+      case 6:
+        channels = colour == 2 ? 3 : colour == 4 ? 2 : 4;
+        depthFits = depth == 8 || depth == 16;
+        break;
+      default:
+        break;
+    }
+    const bool interlaced = quint8(buffer_[20]) == 1;
+    if (!depthFits || buffer_[18] != 0 || buffer_[19] != 0 || quint8(buffer_[20]) > 1) {
+      Fail(QStringLiteral("fehlerhafter Bildkopf"));
+      return;
+    }
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) {
+      Fail(QStringLiteral("Bild ohne Breite oder Höhe"));
+      return;
+    }
+    if (width * height > kPictureMaxPixels) {
+      Fail(QStringLiteral("%1 x %2 Punkte").arg(width).arg(height));
+      return;
+    }
+    width_ = width;
+    height_ = height;
+    // Each row a filter byte and its pixels; the seven passes of an
+    // interlaced picture add a filter byte and a partial byte a row each.
+    pngRaw_ = height * (1 + (width * channels * depth + 7) / 8) + (interlaced ? 14 * height + 14 : 0);
+    imageDataLimit_ = DeflatedBound(pngRaw_);
+    Need(Step::PngChunk, 8);
+    return;
+  }
+  // A chunk's length and type.
+  const qint64 length = Big32(buffer_, 0);
+  const QByteArray type = buffer_.mid(4, 4);
+  const bool letters =
+      std::all_of(type.cbegin(), type.cend(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+  if (length > 0x7FFFFFFF || !letters) {
+    Fail(QStringLiteral("fehlerhafter Abschnitt"));
+    return;
+  }
+  if (type == "IDAT") {
+    if (!head_.Complete) {
+      // Header, metadata, the image data and what may follow them.
+      Sized(width_, height_,
+            pos_ + kPictureMetadataBytes + imageDataLimit_ + imageDataLimit_ / 64 + kPictureTrailingBytes);
+      if (!head_.Broken.isEmpty()) return;
+    }
+    imageData_ += length;
+    if (imageData_ > imageDataLimit_) {
+      Fail(QStringLiteral("mehr Bilddaten, als ein Bild von %1 x %2 Punkten hat").arg(width_).arg(height_));
+      return;
+    }
+  } else if (type == "IEND") {
+    if (!head_.Complete) {
+      Fail(QStringLiteral("Ende vor den Bilddaten"));
+      return;
+    }
+    // What follows the end is not read.
+    step_ = Step::Done;
+    buffer_.clear();
+    return;
+  } else {
+    CountMetadata(length + 12);
+    if (!head_.Limit.isEmpty()) return;
+  }
+  Need(Step::PngChunk, 8);
+  skip_ = length + 4;
+}
+
+void PictureScan::ProcessBmp() {
+  if (step_ == Step::BmpInfoSize) {
+    const qint64 infoSize = Little32(buffer_, 14);
+    if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 && infoSize != 108 &&
+        infoSize != 124) {
+      Fail(QStringLiteral("unbekannter Bildkopf"));
+      return;
+    }
+    step_ = Step::BmpInfo;
+    need_ = 14 + infoSize;
+    return;
+  }
+  const QByteArray& bytes = buffer_;
   const qint64 offset = Little32(bytes, 10);
   const qint64 infoSize = Little32(bytes, 14);
   qint64 width = 0, height = 0;
   int planes = 0, depth = 0;
   quint32 compression = 0;
   if (infoSize == 12) {
-    if (bytes.size() < 26) return Needs(head, 26);
     width = Little16(bytes, 18);
     height = Little16(bytes, 20);
     planes = int(Little16(bytes, 22));
     depth = int(Little16(bytes, 24));
-  } else if (infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 || infoSize == 108 ||
-             infoSize == 124) {
-    if (bytes.size() < 34) return Needs(head, 34);
+  } else {
     width = qint32(Little32(bytes, 18));
     height = qint32(Little32(bytes, 22));
     planes = int(Little16(bytes, 26));
     depth = int(Little16(bytes, 28));
     compression = Little32(bytes, 30);
-  } else {
-    return Broken(head, QStringLiteral("unbekannter Bildkopf"));
   }
   const bool depthFits = depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
   const bool compressionFits = compression == 0 || (compression == 1 && depth == 8) ||
                                (compression == 2 && depth == 4) ||
                                ((compression == 3 || compression == 6) && (depth == 16 || depth == 32));
   // The palette and colour masks lie between the headers and the pixels.
-  if (planes != 1 || !depthFits || !compressionFits || offset < 14 + infoSize || offset > 14 + infoSize + 4096)
-    return Broken(head, QStringLiteral("fehlerhafter Bildkopf"));
+  if (planes != 1 || !depthFits || !compressionFits || offset < 14 + infoSize || offset > 14 + infoSize + 4096) {
+    Fail(QStringLiteral("fehlerhafter Bildkopf"));
+    return;
+  }
   height = height < 0 ? -height : height;
-  if (width <= 0 || height == 0) return Broken(head, QStringLiteral("Bild ohne Breite oder Höhe"));
+  if (width <= 0 || height == 0) {
+    Fail(QStringLiteral("Bild ohne Breite oder Höhe"));
+    return;
+  }
   const qint64 pixels = ((width * depth + 31) / 32) * 4 * height;
   // Run lengths take at most two bytes for each pixel's byte, and a line end.
-  const qint64 most = compression == 1 || compression == 2 ? offset + 2 * pixels + 2 * height + 2 : offset + pixels;
-  return Sized(head, width, height, most);
+  qint64 most = compression == 1 || compression == 2 ? offset + 2 * pixels + 2 * height + 2 : offset + pixels;
+  // A colour profile may follow the pixels, where the newest header says.
+  if (infoSize == 124) {
+    const qint64 profileAt = Little32(bytes, 14 + 112);
+    const qint64 profileSize = Little32(bytes, 14 + 116);
+    if (profileSize > 0 && profileSize <= kPictureMetadataBytes && profileAt <= most + kPictureMetadataBytes)
+      most = std::max(most, 14 + profileAt + profileSize);
+  }
+  Sized(width, height, most + kBmpTrailingBytes);
+  step_ = Step::Done;
+  buffer_.clear();
 }
 
-}  // namespace
+void PictureScan::ProcessGif() {
+  switch (step_) {
+    case Step::GifScreen: {
+      width_ = Little16(buffer_, 6);
+      height_ = Little16(buffer_, 8);
+      const int flags = quint8(buffer_[10]);
+      Need(Step::GifBlock, 1);
+      skip_ = (flags & 0x80) ? 3 << ((flags & 7) + 1) : 0;
+      CountMetadata(13 + skip_);
+      return;
+    }
+    case Step::GifBlock: {
+      const quint8 block = quint8(buffer_[0]);
+      if (block == 0x21) {
+        Need(Step::GifLabel, 1);
+      } else if (block == 0x2C) {
+        Need(Step::GifImage, 9);
+      } else {
+        Fail(block == 0x3B ? QStringLiteral("Ende vor den Bilddaten") : QStringLiteral("fehlerhafter Block"));
+      }
+      return;
+    }
+    case Step::GifLabel:
+      Need(Step::GifSubBlock, 1);
+      return;
+    case Step::GifSubBlock: {
+      // An extension's sub-blocks up to an empty one.
+      const int size = quint8(buffer_[0]);
+      CountMetadata(1 + size);
+      Need(size == 0 ? Step::GifBlock : Step::GifSubBlock, 1);
+      skip_ = size;
+      return;
+    }
+    case Step::GifImage: {
+      const qint64 width = std::max<qint64>(width_, Little16(buffer_, 0) + Little16(buffer_, 4));
+      const qint64 height = std::max<qint64>(height_, Little16(buffer_, 2) + Little16(buffer_, 6));
+      if (width == 0 || height == 0) {
+        Fail(QStringLiteral("Bild ohne Breite oder Höhe"));
+        return;
+      }
+      // An animation holds any number of pictures: only its packing bounds it.
+      Sized(width, height, -1);
+      step_ = Step::Done;
+      buffer_.clear();
+      return;
+    }
+    default:
+      step_ = Step::Done;
+  }
+}
+
+PictureHead PictureScan::Head() const {
+  PictureHead head = head_;
+  if (!head.Complete && head.Broken.isEmpty() && head.Limit.isEmpty() && step_ != Step::Done) {
+    // Up to the next JPEG segment's length, not a byte at a time.
+    const qint64 ahead = step_ == Step::JpegMarker ? 3 : step_ == Step::JpegCode ? 2 : 0;
+    head.NeedBytes = pos_ + skip_ + std::max<qint64>(1, need_ - buffer_.size()) + ahead;
+  }
+  return head;
+}
 
 PictureHead ReadPictureHead(const QByteArray& head) {
-  PictureHead result;
-  if (head.startsWith("\xFF\xD8\xFF")) {
-    result.IsPicture = true;
-    result.Kind = PictureKind::Jpeg;
-    ReadJpeg(head, result);
-  } else if (head.startsWith("\x89PNG\r\n\x1A\n")) {
-    result.IsPicture = true;
-    result.Kind = PictureKind::Png;
-    ReadPng(head, result);
-  } else if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) {
-    result.IsPicture = true;
-    result.Kind = PictureKind::Gif;
-    ReadGif(head, result);
-  } else if (head.startsWith("BM") && head.size() >= 14) {
-    // The length is part of what makes a BMP: one that declares less than
-    // its own headers is none.
-    const qint64 declared = Little32(head, 2);
-    if (declared >= kSmallestBmp) {
-      result.IsPicture = true;
-      result.Kind = PictureKind::Bmp;
-      result.DeclaredBytes = declared;
-      ReadBmp(head, result);
-    }
-  }
-  if (result.Complete && qint64(result.Width) * result.Height > kPictureMaxPixels) {
-    result.Broken = QStringLiteral("%1 x %2 Punkte").arg(result.Width).arg(result.Height);
-    result.Complete = false;
-  }
-  return result;
+  PictureScan scan;
+  scan.Take(head);
+  return scan.Head();
 }
 
-ZipHeadVerdict PictureMemberVerdict(const QString& name, const QByteArray& head, PictureUse use) {
-  ZipHeadVerdict verdict;
-  // No picture at all: a stray file, or a picture the member never held.
-  const auto none = [&](const QString& text) {
-    (use == PictureUse::Optional ? verdict.Skip : verdict.Refusal) = text.arg(name);
-    return verdict;
-  };
-  if (head.isEmpty()) return none(QStringLiteral("Der Eintrag '%1' des Archivs ist leer."));
-  const PictureHead picture = ReadPictureHead(head);
-  if (!picture.IsPicture)
-    return none(QStringLiteral("Der Eintrag '%1' des Archivs ist kein Bild (JPEG, PNG, BMP oder GIF)."));
-  if (!picture.Broken.isEmpty()) {
-    verdict.Refusal = QStringLiteral("Das Bild '%1' des Archivs ist beschädigt (%2).").arg(name, picture.Broken);
-    return verdict;
+namespace {
+
+// A picture member judged as it inflates.
+class PictureMemberScan : public ZipMemberScan {
+ public:
+  PictureMemberScan(const QString& name, PictureUse use) : name_(name), use_(use) {}
+
+  ZipHeadVerdict Take(const char* data, qint64 size, bool ended) override {
+    scan_.Take(data, size);
+    if (ended) scan_.End();
+    return Verdict();
   }
-  if (!picture.Complete) {
-    // Asked for again with more of the member; what holds when none comes.
-    verdict.NeedBytes = picture.NeedBytes;
-    if (head.size() >= kZipMaxHeadBytes) {
-      verdict.Refusal = QStringLiteral("Der Kopf des Bildes '%1' des Archivs ist länger als %2 MB.")
-                            .arg(name)
-                            .arg(kZipMaxHeadBytes / (1024 * 1024));
+
+  ZipHeadVerdict Verdict() const {
+    ZipHeadVerdict verdict;
+    // No picture at all: a stray file, or a picture the member never held.
+    const auto none = [&](const QString& text) {
+      (use_ == PictureUse::Optional ? verdict.Skip : verdict.Refusal) = text.arg(name_);
+      return verdict;
+    };
+    const PictureHead picture = scan_.Head();
+    if (scan_.Ended() && scan_.Seen() == 0) return none(QStringLiteral("Der Eintrag '%1' des Archivs ist leer."));
+    if (!scan_.KindKnown()) {
+      verdict.Undecided = true;
+      verdict.NeedBytes = picture.NeedBytes;
       return verdict;
     }
-    return none(QStringLiteral("Das Bild '%1' des Archivs ist unvollständig."));
-  }
-  verdict.MaxBytes = picture.MaxBytes;
-  verdict.TooLong = picture.Kind == PictureKind::Bmp
-                        ? QStringLiteral("Das Bild '%1' des Archivs ist länger, als sein Dateikopf angibt.").arg(name)
-                        : QStringLiteral(
-                              "Das Bild '%1' des Archivs ist länger, als ein Bild von %2 x %3 Punkten "
-                              "sein kann.")
-                              .arg(name)
-                              .arg(picture.Width)
-                              .arg(picture.Height);
-  if (picture.Kind != PictureKind::Bmp) {
+    if (!picture.IsPicture)
+      return none(QStringLiteral("Der Eintrag '%1' des Archivs ist kein Bild (JPEG, PNG, BMP oder GIF)."));
+    if (!picture.Broken.isEmpty()) {
+      verdict.Refusal = QStringLiteral("Das Bild '%1' des Archivs ist beschädigt (%2).").arg(name_, picture.Broken);
+      return verdict;
+    }
+    if (!picture.Limit.isEmpty()) {
+      verdict.LimitRefusal =
+          QStringLiteral("Das Bild '%1' des Archivs trägt %2 vor seinen Bilddaten.").arg(name_, picture.Limit);
+      return verdict;
+    }
+    if (!picture.Complete) {
+      if (scan_.Ended()) return none(QStringLiteral("Das Bild '%1' des Archivs ist unvollständig."));
+      verdict.Undecided = true;
+      verdict.NeedBytes = picture.NeedBytes;
+      return verdict;
+    }
+    verdict.MaxBytes = picture.MaxBytes;
+    verdict.TooLong =
+        picture.Kind == PictureKind::Bmp
+            ? QStringLiteral("Das Bild '%1' des Archivs ist länger, als sein Dateikopf angibt.").arg(name_)
+            : QStringLiteral("Das Bild '%1' des Archivs ist länger, als ein Bild von %2 x %3 Punkten sein kann.")
+                  .arg(name_)
+                  .arg(picture.Width)
+                  .arg(picture.Height);
+    // Metadata pack as they may (a zero-filled segment far); the rest as
+    // its kind packs.
+    const bool flat = picture.Kind == PictureKind::Bmp || picture.Kind == PictureKind::Png;
     verdict.PackedRatio = kPicturePackedRatio;
-    verdict.PackedSpare = kPicturePackedSpare;
+    verdict.PackedSpare = flat ? kPictureFlatSpare : kPicturePackedSpare;
+    verdict.PackedFrom = picture.MetadataBytes;
     verdict.TooPacked = QStringLiteral(
                             "Das Bild '%1' ist entpackt größer als das %2fache seiner gepackten "
                             "Größe und %3 MB.")
-                            .arg(name)
+                            .arg(name_)
                             .arg(kPicturePackedRatio)
-                            .arg(kPicturePackedSpare / (1024 * 1024));
+                            .arg(verdict.PackedSpare / (1024 * 1024));
+    return verdict;
   }
+
+ private:
+  QString name_;
+  PictureUse use_;
+  PictureScan scan_;
+};
+
+}  // namespace
+
+ZipHeadVerdict PictureMemberVerdict(const QString& name, const QByteArray& head, PictureUse use) {
+  auto scan = std::make_shared<PictureMemberScan>(name, use);
+  // An empty head is an empty member: nothing more comes.
+  ZipHeadVerdict verdict = scan->Take(head.constData(), head.size(), head.isEmpty());
+  if (verdict.Undecided || verdict.MaxBytes >= 0 || verdict.PackedRatio >= 0) verdict.Scan = scan;
   return verdict;
 }

@@ -70,36 +70,57 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
   ZipProblem problem = ZipProblem::None;
   QByteArray head;
   bool judged = !checkHead;
+  // The head is held back until the verdict (a scan's up to kZipHoldBytes).
+  bool holding = true;
+  std::shared_ptr<ZipMemberScan> scan;
   qint64 wanted = kZipHeadBytes;
   qint64 cap = -1;
   QString tooLong;
   qint64 packedCap = -1;
+  qint64 packedFrom = 0;
   QString tooPacked;
   // Over one of the caps the head's verdict set.
   const auto overCaps = [&] {
     if (cap >= 0 && written > cap) {
       reason = tooLong;
       problem = ZipProblem::BadMember;
-    } else if (packedCap >= 0 && written > packedCap) {
+    } else if (packedCap >= 0 && written - packedFrom > packedCap) {
       reason = tooPacked;
       problem = ZipProblem::RatioTooHigh;
     }
     return problem != ZipProblem::None;
   };
-  // ended: the whole member is in the head.
-  const auto judge = [&](bool ended) {
-    const ZipHeadVerdict verdict = checkHead(name, head.left(kZipMaxHeadBytes));
-    if (!ended && verdict.NeedBytes > head.size() && head.size() < kZipMaxHeadBytes) {
-      wanted = std::min<qint64>(verdict.NeedBytes, kZipMaxHeadBytes);
-      return;
+  const auto write = [&](const char* data, qint64 size) {
+    if (size > 0 && !out.write(data, size)) {
+      reason = out.errorString();
+      problem = ZipProblem::WriteFailed;
     }
-    judged = true;
-    if (!verdict.Refusal.isEmpty()) {
+  };
+  // A verdict, from the head or a scan: a refusal ends the member at once,
+  // the first decided verdict sets the caps and lets the held head go.
+  const auto settle = [&](const ZipHeadVerdict& verdict) {
+    if (!verdict.Refusal.isEmpty() && !verdict.Undecided) {
       reason = verdict.Refusal;
       problem = ZipProblem::BadMember;
       return;
     }
+    if (!verdict.LimitRefusal.isEmpty()) {
+      reason = verdict.LimitRefusal;
+      problem = ZipProblem::MemberTooLarge;
+      return;
+    }
+    if (verdict.Undecided) {
+      // Held no further than kZipHoldBytes: the rest is written while the
+      // scan reads on, and taken back with the member when it refuses.
+      if (holding && head.size() > kZipHoldBytes) {
+        holding = false;
+        write(head.constData(), head.size());
+        head.clear();
+      }
+      return;
+    }
     if (!verdict.Skip.isEmpty()) {
+      if (judged) return;
       reason = verdict.Skip;
       skipped = true;
       return;
@@ -108,12 +129,32 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
     tooLong = verdict.TooLong;
     if (verdict.PackedRatio >= 0) {
       packedCap = verdict.PackedRatio * std::max<qint64>(0, packed) + verdict.PackedSpare;
+      packedFrom = verdict.PackedFrom;
       tooPacked = verdict.TooPacked;
     }
-    if (!overCaps() && !out.write(head)) {
-      reason = out.errorString();
-      problem = ZipProblem::WriteFailed;
+    if (judged) {
+      overCaps();
+      return;
     }
+    judged = true;
+    if (!overCaps() && holding) write(head.constData(), head.size());
+    holding = false;
+    head.clear();
+  };
+  // ended: the whole member is in the head.
+  const auto judge = [&](bool ended) {
+    const ZipHeadVerdict verdict = checkHead(name, head.left(kZipMaxHeadBytes));
+    if (verdict.Scan) {
+      // The scan has read the head and reads the rest as it comes.
+      scan = verdict.Scan;
+      settle(ended && verdict.Undecided ? scan->Take(nullptr, 0, true) : verdict);
+      return;
+    }
+    if (!ended && verdict.NeedBytes > head.size() && head.size() < kZipMaxHeadBytes) {
+      wanted = std::min<qint64>(verdict.NeedBytes, kZipMaxHeadBytes);
+      return;
+    }
+    settle(verdict);
   };
   char buffer[64 * 1024];
   while (problem == ZipProblem::None && !skipped) {
@@ -126,15 +167,32 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
     } else if (written > kZipRatioCheckBytes && written > kZipMaxRatio * packed) {
       problem = ZipProblem::RatioTooHigh;
     } else if (!judged) {
-      head.append(buffer, int(n));
-      if (head.size() >= wanted) judge(false);
-    } else if (!overCaps() && !out.write(buffer, n)) {
-      reason = out.errorString();
-      problem = ZipProblem::WriteFailed;
+      if (holding)
+        head.append(buffer, int(n));
+      else
+        write(buffer, n);
+      if (scan) {
+        settle(scan->Take(buffer, n, false));
+      } else if (head.size() >= wanted) {
+        judge(false);
+      }
+    } else {
+      if (scan) settle(scan->Take(buffer, n, false));
+      if (problem == ZipProblem::None && !overCaps()) write(buffer, n);
     }
   }
-  // A member shorter than the head is judged whole.
-  if (problem == ZipProblem::None && !skipped && !judged) judge(true);
+  // A member shorter than the head is judged whole; a scan learns the end.
+  if (problem == ZipProblem::None && !skipped) {
+    if (!judged && !scan)
+      judge(true);
+    else if (scan)
+      settle(scan->Take(nullptr, 0, true));
+    // A member its check never decided on is not taken.
+    if (problem == ZipProblem::None && !skipped && !judged) {
+      reason = QStringLiteral("Der Eintrag '%1' des Archivs ist unvollständig.").arg(name);
+      problem = ZipProblem::BadMember;
+    }
+  }
   in.close();  // checks the CRC when the member was read to its end
   if (skipped) {
     out.cancel();
@@ -496,6 +554,13 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
       // Not what its name says: nothing of it stays.
       note(problem);
       refusedMember = reason;
+      break;
+    }
+    if (problem == ZipProblem::MemberTooLarge && !reason.isEmpty()) {
+      // Beyond what its kind may carry, as its own check says.
+      note(problem);
+      refusedMember = name;
+      refusedText = reason;
       break;
     }
     if (problem == ZipProblem::MemberTooLarge && bytes <= memberLimit) {

@@ -87,9 +87,25 @@ struct ZipEntryInfo {
 };
 
 // How much of a member's start ZipLimits::CheckHead sees first, and the
-// most it may ask for (NeedBytes) before it must judge.
+// most it may ask for (NeedBytes) before it must judge. A member judged by
+// a scan (ZipHeadVerdict::Scan) is held back until the verdict up to
+// kZipHoldBytes, and written on beyond them while the scan goes on.
 inline constexpr int kZipHeadBytes = 64;
 inline constexpr int kZipMaxHeadBytes = 4 * 1024 * 1024;
+inline constexpr qint64 kZipHoldBytes = qint64(1) * 1024 * 1024;
+
+struct ZipHeadVerdict;
+// Judges a member piece by piece as it inflates, holding no more of it than
+// a step of its structure takes (a picture's metadata passed over by their
+// lengths).
+class ZipMemberScan {
+ public:
+  virtual ~ZipMemberScan() = default;
+  // The member's next bytes (ended: it ended, no bytes). The verdict so
+  // far: Undecided while more of the member must tell; once decided, a
+  // later verdict may still refuse (what follows breaks the structure).
+  virtual ZipHeadVerdict Take(const char* data, qint64 size, bool ended) = 0;
+};
 
 // The verdict on a member's start: a German reason refuses the archive
 // (BadMember), or passes this member alone over unwritten (Skip); MaxBytes
@@ -100,6 +116,11 @@ inline constexpr int kZipMaxHeadBytes = 4 * 1024 * 1024;
 // the head asks for the verdict again once that much of the member is held
 // back (up to kZipMaxHeadBytes); Refusal and Skip hold when the member ends
 // before.
+// LimitRefusal refuses the archive as a limit (MemberTooLarge: the member
+// carries more than its kind may), naming the member and the limit.
+// PackedFrom: the bytes at the member's start the packed cap leaves out.
+// Scan (when set) reads every further piece of the member: while its
+// verdict is Undecided, nothing above holds yet.
 struct ZipHeadVerdict {
   QString Refusal;
   QString Skip;
@@ -109,6 +130,10 @@ struct ZipHeadVerdict {
   qint64 PackedSpare = 0;
   QString TooPacked;
   qint64 NeedBytes = 0;
+  QString LimitRefusal;
+  qint64 PackedFrom = 0;
+  bool Undecided = false;
+  std::shared_ptr<ZipMemberScan> Scan;
 };
 
 // What one kind of archive may hold, judged from its directory before

@@ -9,6 +9,7 @@
 #include "platform/atomic_file.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/picture_loading.h"
 #include "platform/qt_translation.h"
 #include "platform/zip_archive.h"
 #include "tourdb/exchange/record_set_import.h"
@@ -56,6 +57,8 @@ bool ConfigureApplication() {
   // own texts, and what it takes from the locale (file type names, the
   // names of days and months in its dialogs).
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  // Photos of today's phones and cameras load wherever a picture loads.
+  AllowCameraSizedPictures();
   InstallComboListStyle();
   return InstallGermanQtTranslation(QStringLiteral("qtbase"));
 }

@@ -255,10 +255,10 @@ TEST_F(UnpackTest, TheFirstProfileThatDoesNotReadStopsTheUnpackingAndLeavesNothi
 }
 
 TEST_F(UnpackTest, TheFirstPictureThatIsNoneStopsTheUnpackingBeforeItIsWritten) {
-  // One tour, and forty "pictures" of 8 MB that expand 95 times: below every
-  // ratio, but no picture.
+  // One tour, and four "pictures" of 8 MB that expand 95 times: below every
+  // ratio and what an archive's pictures may take together, but no picture.
   QList<QByteArray> names;
-  for (int i = 0; i < 40; ++i) names << "T" + QByteArray::number(100 + i) + ".jpg";
+  for (int i = 0; i < 4; ++i) names << "T" + QByteArray::number(100 + i) + ".jpg";
   const QString archive = temp_.filePath("list.hcp");
   ASSERT_TRUE(
       WriteRepeatedMembersArchive(archive, DeflateRepeated(NinetyFiveToOne(), 8), names,
@@ -270,14 +270,15 @@ TEST_F(UnpackTest, TheFirstPictureThatIsNoneStopsTheUnpackingBeforeItIsWritten) 
 }
 
 TEST_F(UnpackTest, APictureNoTourNamesStopsTheUnpackingBeforeItIsWritten) {
-  // One tour that names no picture, and forty members of 8 MB that begin as
-  // a real JPEG file and expand 95 times: below every ratio, pictures by
-  // their structure, but no tour of the list shows them.
+  // One tour that names no picture, and four members of 8 MB that begin as
+  // a real JPEG file and expand 95 times: below every ratio and what an
+  // archive's pictures may take together, pictures by their structure, but
+  // no tour of the list shows them.
   QByteArray chunk = NinetyFiveToOne();
   const QByteArray head = JpegLike("Foto");
   chunk.replace(0, head.size(), head);
   QList<QByteArray> names;
-  for (int i = 0; i < 40; ++i) names << "T" + QByteArray::number(100 + i) + ".jpg";
+  for (int i = 0; i < 4; ++i) names << "T" + QByteArray::number(100 + i) + ".jpg";
   const QString archive = temp_.filePath("list.hcp");
   ASSERT_TRUE(
       WriteRepeatedMembersArchive(archive, DeflateRepeated(chunk, 8), names,

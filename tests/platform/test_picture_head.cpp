@@ -102,8 +102,8 @@ TEST(PictureHeadTest, ReadsThePictureSizeFromItsStructureAndKnowsJunkBehindASign
       EXPECT_EQ(head.Height, c.height);
     }
   }
-  // An uncompressed BMP takes exactly what its size and depth say.
-  EXPECT_EQ(ReadPictureHead(bmp).MaxBytes, bmp.size());
+  // An uncompressed BMP takes what its size and depth say, and a few bytes more.
+  EXPECT_EQ(ReadPictureHead(bmp).MaxBytes, bmp.size() + kBmpTrailingBytes);
   // The start of a camera picture does not tell yet: more of it does, a
   // segment at a time, without its pixels.
   PictureHead start = ReadPictureHead(camera.left(kZipHeadBytes));
@@ -132,20 +132,29 @@ TEST(PictureHeadTest, AMemberIsCappedByItsSizeAndPackingOrPassedOverWhenItIsNoPi
   EXPECT_EQ(photo.TooPacked, QStringLiteral("Das Bild 'MKarte.jpg' ist entpackt größer als das 8fache seiner "
                                             "gepackten Größe und 1 MB."));
 
+  // A BMP's pixels pack as far as they are flat: a flat map's spare.
   const ZipHeadVerdict raw = PictureMemberVerdict(QStringLiteral("Bild.bmp"), bmp);
-  EXPECT_EQ(raw.MaxBytes, bmp.size());
-  EXPECT_EQ(raw.PackedRatio, -1);
+  EXPECT_EQ(raw.MaxBytes, bmp.size() + kBmpTrailingBytes);
+  EXPECT_EQ(raw.PackedRatio, kPicturePackedRatio);
+  EXPECT_EQ(raw.PackedSpare, kPictureFlatSpare);
 
-  // The first bytes of a picture with metadata ask for more.
+  // The first bytes of a picture with metadata do not tell: the scan reads
+  // on as the member comes.
   const QByteArray camera = WithSegment(jpeg, 0xE1, "Exif\0\0" + Noise(60000));
   ZipHeadVerdict start = PictureMemberVerdict(QStringLiteral("MKarte.jpg"), camera.left(kZipHeadBytes));
   EXPECT_GT(start.NeedBytes, qint64(kZipHeadBytes));
-  // What holds when the member ends there: a picture cut short.
-  EXPECT_EQ(start.Refusal, QStringLiteral("Das Bild 'MKarte.jpg' des Archivs ist unvollständig."));
-  for (int rounds = 0; start.NeedBytes > 0 && rounds < 20; ++rounds)
-    start = PictureMemberVerdict(QStringLiteral("MKarte.jpg"), camera.left(int(start.NeedBytes)));
-  EXPECT_TRUE(start.Refusal.isEmpty());
-  EXPECT_EQ(start.PackedRatio, kPicturePackedRatio);
+  EXPECT_TRUE(start.Undecided);
+  ASSERT_TRUE(start.Scan);
+  const ZipHeadVerdict rest = start.Scan->Take(camera.constData() + kZipHeadBytes, camera.size() - kZipHeadBytes, true);
+  EXPECT_FALSE(rest.Undecided);
+  EXPECT_TRUE(rest.Refusal.isEmpty());
+  EXPECT_EQ(rest.PackedRatio, kPicturePackedRatio);
+  // Its metadata are left out of the packed cap.
+  EXPECT_GT(rest.PackedFrom, 60000);
+  // What holds when the member ends after its start: a picture cut short.
+  start = PictureMemberVerdict(QStringLiteral("MKarte.jpg"), camera.left(kZipHeadBytes));
+  EXPECT_EQ(start.Scan->Take(nullptr, 0, true).Refusal,
+            QStringLiteral("Das Bild 'MKarte.jpg' des Archivs ist unvollständig."));
 
   const struct {
     const char* what;
@@ -172,6 +181,107 @@ TEST(PictureHeadTest, AMemberIsCappedByItsSizeAndPackingOrPassedOverWhenItIsNoPi
     EXPECT_EQ(verdict.Refusal, c.refusal);
     EXPECT_EQ(verdict.Skip, c.skip);
   }
+}
+
+// The structure read as the bytes come, in pieces of any size: the same
+// answer for a picture handed over whole, byte by byte or in pieces of a
+// zip read.
+TEST(PictureScanTest, PiecesOfAnySizeTellTheSameAsTheWholeFile) {
+  const QImage image = PhotoImage(120, 90, 4);
+  const QByteArray pictures[] = {
+      WithSegment(EncodedImage(image, "JPG"), 0xE1, "Exif\0\0" + Noise(60000)), EncodedImage(image, "PNG"),
+      EncodedImage(image, "BMP"),
+      QByteArray("GIF89a\x28\0\x1E\0\0\0\0\x2C\0\0\0\0\x28\0\x1E\0\0\x02\x02\x44\x01\0\x3B", 30)};
+  for (const QByteArray& bytes : pictures) {
+    const PictureHead whole = ReadPictureHead(bytes);
+    ASSERT_TRUE(whole.Complete);
+    for (int piece : {1, 7, 4096, 65536}) {
+      SCOPED_TRACE(piece);
+      PictureScan scan;
+      for (qsizetype at = 0; at < bytes.size(); at += piece)
+        scan.Take(bytes.constData() + at, std::min<qsizetype>(piece, bytes.size() - at));
+      scan.End();
+      const PictureHead head = scan.Head();
+      EXPECT_TRUE(head.Complete);
+      EXPECT_EQ(head.Width, whole.Width);
+      EXPECT_EQ(head.Height, whole.Height);
+      EXPECT_EQ(head.MaxBytes, whole.MaxBytes);
+      EXPECT_EQ(head.MetadataBytes, whole.MetadataBytes);
+    }
+  }
+}
+
+// What decoders take: stray bytes between segments, a BMP that does not
+// give its size or counts a few bytes after its rows, metadata of many MB.
+// What they do not: junk, metadata beyond the limit, image data beyond what
+// the picture's size holds.
+TEST(PictureScanTest, JudgesAPictureByWhatItsHeaderSaysItHolds) {
+  const QImage image = PhotoImage(64, 48, 8);
+  const QByteArray jpeg = EncodedImage(image, "JPG");
+  const QByteArray png = EncodedImage(image, "PNG");
+  const QByteArray bmp = EncodedImage(image, "BMP");
+  const qsizetype afterApp0 = 4 + ((quint8(jpeg[4]) << 8) | quint8(jpeg[5]));
+  QByteArray bmpWithoutSize = bmp;
+  bmpWithoutSize.replace(2, 4, QByteArray(4, '\0'));
+  QByteArray bigXmp;
+  for (int i = 0; i < 90; ++i) bigXmp += QByteArray("\xFF\xE1\xFF\xF0", 4) + Noise(65518);
+  QByteArray tooMuch;
+  for (int i = 0; i < 270; ++i) tooMuch += QByteArray("\xFF\xE1\xFF\xF0", 4) + QByteArray(65518, '\0');
+  // A second IDAT chunk far beyond what 64 x 48 points hold.
+  QByteArray idat("\0\x10\0\0IDAT", 8);
+  idat += QByteArray(0x100000 + 4, '\0');
+  const qsizetype iend = png.indexOf("IEND") - 4;
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    bool complete;
+    QString broken;
+    QString limit;
+  } cases[] = {
+      {"two stray bytes between segments",
+       jpeg.left(afterApp0) + QByteArray("\0\0", 2) + jpeg.mid(afterApp0),
+       true,
+       {},
+       {}},
+      {"an escaped 0xFF between segments",
+       jpeg.left(afterApp0) + QByteArray("\xFF\0", 2) + jpeg.mid(afterApp0),
+       true,
+       {},
+       {}},
+      {"5.6 MB of metadata", jpeg.left(afterApp0) + bigXmp + jpeg.mid(afterApp0), true, {}, {}},
+      {"17 MB of metadata",
+       jpeg.left(afterApp0) + tooMuch + jpeg.mid(afterApp0),
+       false,
+       {},
+       QStringLiteral("mehr als 16 MB Metadaten")},
+      {"a JPEG's start and 1,000 stray bytes",
+       jpeg.left(afterApp0) + Noise(1000).replace('\xFF', 'x') + jpeg.mid(afterApp0),
+       false,
+       QStringLiteral("Daten außerhalb der Segmente"),
+       {}},
+      {"a BMP without its size", bmpWithoutSize, true, {}, {}},
+      {"a PNG with image data beyond its size",
+       png.left(iend) + idat + png.mid(iend),
+       true,
+       QStringLiteral("mehr Bilddaten, als ein Bild von 64 x 48 Punkten hat"),
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PictureScan scan;
+    scan.Take(c.bytes);
+    scan.End();
+    const PictureHead head = scan.Head();
+    EXPECT_EQ(head.Complete, c.complete);
+    EXPECT_EQ(head.Broken, c.broken);
+    EXPECT_EQ(head.Limit, c.limit);
+    if (c.complete) {
+      EXPECT_EQ(head.Width, 64);
+    }
+  }
+  // The BMP is capped at its rows and a bounded allowance, whatever its
+  // header says of its size.
+  EXPECT_EQ(ReadPictureHead(bmpWithoutSize).MaxBytes, bmp.size() + kBmpTrailingBytes);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <cstdio>
+#include "platform/picture_loading.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM",
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu --proxy-server=http://127.0.0.1:9");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  // Pictures load in the tests as in the program.
+  AllowCameraSizedPictures();
   ::testing::InitGoogleTest(&argc, argv);
   // A shuffled run names its seed, so that an order that fails can be run again.
   if (::testing::GTEST_FLAG(shuffle))

@@ -51,10 +51,6 @@ bool ExistsAnyCase(const QString& folder, const QString& name) {
 
 QString JpgName(const QString& name) { return QFileInfo(name).completeBaseName() + QStringLiteral(".jpg"); }
 
-// What the pictures of an archive may unpack to beyond kPicturePackedRatio
-// times what they take packed: flat pictures (a white map, a preview of a
-// few lines) pack far better than photos.
-constexpr qint64 kPicturesSpare = qint64(8) * 1024 * 1024;
 // Author, address, date, region and a comment.
 constexpr qint64 kSignatureMemberLimit = 64 * 1024;
 
@@ -214,7 +210,7 @@ ZipLimits RecordSetArchiveLimits(const QList<ZipEntryInfo>& entries) {
   limits.KindOf = [](const QString& name) {
     const QString bare = BareFileName(name);
     if (IsRecordSetMember(bare) || IsSignatureMember(bare)) return QString();
-    return IsProfileMember(bare) ? QStringLiteral("Profildateien") : QStringLiteral("Bilder");
+    return IsProfileMember(bare) ? QStringLiteral("Profildateien") : PictureKindName();
   };
   limits.KindTotals = [](const QList<ZipEntryInfo>& all) {
     // A set names at most one profile per record. An archive without a set
@@ -238,7 +234,7 @@ ZipLimits RecordSetArchiveLimits(const QList<ZipEntryInfo>& entries) {
     }
     if (!anySet) tours = profiles;
     return QHash<QString, qint64>{{QStringLiteral("Profildateien"), tours * MaxProfileFileBytes},
-                                  {QStringLiteral("Bilder"), kPicturePackedRatio * picturesPacked + kPicturesSpare}};
+                                  {PictureKindName(), PicturesTotalLimit(picturesPacked)}};
   };
   // The pictures the import takes: each profile's preview and map, and the
   // author's. Whatever else lies in the archive (a stray "Thumbs.db") is

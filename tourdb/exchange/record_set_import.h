@@ -53,7 +53,7 @@ QString ArchiveRefusalText(ZipProblem problem, const QString& reason);
 // file, profile files, pictures, the signature; anything else as a picture.
 // Together the profiles may take what the tours of the largest set can name
 // (the profiles themselves in an archive without a set), the pictures
-// kPicturePackedRatio times what they take packed and a few MB more. Each
+// PicturesTotalLimit of what they take packed. Each
 // picture is judged by its head before it is written (PictureMemberVerdict):
 // the previews and maps of the profiles among entries (the archive's
 // directory) and the author's picture must be pictures unless they are

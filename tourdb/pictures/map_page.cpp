@@ -16,6 +16,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
+#include "platform/picture_loading.h"
 #include "render/image_lists.h"
 #include "tourdb/browser/tour_browser_page.h"
 #include "tourdb/frame/help_button.h"
@@ -659,7 +660,12 @@ bool TMapPage::LinkMapPictureFile() {
   const QString target = MapPictureFileFor(Options.ProfileFileName);
   if (target.isEmpty()) return false;
   QImage picture;
-  if (!picture.load(chosen)) return false;
+  QString why;
+  if (!LoadPictureFile(chosen, picture, &why)) {
+    // The map stays as it was, and the user learns why.
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), why);
+    return false;
+  }
   QDir().mkpath(Options.MapPictureFolder);
   // The old map stays until the new one is completely in place.
   QString error;

@@ -2,8 +2,10 @@
 
 #include "model/file_utils.h"
 #include "model/fresh_recording.h"
+#include "model/import_limits.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
+#include "model/profile_codec.h"
 #include "model/profile_file.h"
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
@@ -100,6 +102,19 @@ ArchiveListing ListArchiveEntries(const QList<ZipEntryInfo>& entries, bool showA
 }
 
 bool IsLoadableArchiveEntry(const QString& name) { return kLoadable.contains(Extension(name)); }
+
+ZipLimits ArchiveViewerLimits() {
+  ZipLimits limits;
+  // An entry is judged by its declared size before any of it is written,
+  // and held to the same while it inflates: a profile to what 55,000
+  // samples fill, any other tour to what the import reads.
+  limits.MemberLimit = [](const QString& name) {
+    const QString extension = Extension(name);
+    if (extension == QLatin1String(".KVQ") || extension == QLatin1String(".CRP")) return MaxProfileFileBytes;
+    return kImportTextLimit;
+  };
+  return limits;
+}
 
 bool IsLinkedArchiveEntry(const QString& name) { return kLinked.contains(Extension(name)); }
 
@@ -291,6 +306,7 @@ void TFormArchiv::FlatButton2Click() {
   // Only this entry, into the window's own folder; a name that would land
   // outside it, or a failed extraction, loads nothing.
   if (!extraction_) extraction_ = std::make_unique<PrivateZipExtraction>();
+  extraction_->SetLimits(ArchiveViewerLimits());
   const bool extracted =
       IsSafeZipEntryName(name) && extraction_->IsValid() &&
       extraction_->ExtractMembers(ZipFileName, [&name](const QString& member) { return member == name; }) &&

@@ -40,6 +40,10 @@ bool IsLoadableArchiveEntry(const QString& name);
 // "&Laden" but the course formats CRS, TCX and HST).
 bool IsLinkedArchiveEntry(const QString& name);
 
+// What "&Laden" may unpack: a profile no more than a profile file holds,
+// any other tour no more than the import reads.
+ZipLimits ArchiveViewerLimits();
+
 class TFormArchiv : public QDialog {
  public:
   static constexpr int ResultOk = 1;

@@ -10,6 +10,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialog_service.h"
 #include "platform/modal_run.h"
+#include "platform/picture_loading.h"
 #include "platform/scanner.h"
 #include "platform/shell.h"
 #include "tourdb/pictures/thumbnail_overview.h"
@@ -571,7 +572,11 @@ bool TFormPicchoser::AnswerJpeg(const QString& path) {
   }
   // Author and map pictures are JPEG files whatever was chosen.
   QImage picture;
-  if (!picture.load(path)) return false;
+  QString why;
+  if (!LoadPictureFile(path, picture, &why)) {
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), why);
+    return false;
+  }
   const QString copy = PrivateJpegPath(path);
   if (copy.isEmpty() || !SaveJpegFallback(picture, copy)) return false;
   chosen_ = copy;

@@ -23,10 +23,12 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>
@@ -331,7 +333,8 @@ TEST_F(ProgramSessionTest, TheSplashNamesTheLoadingOfTheUserSettings) {
   ASSERT_TRUE(session.Start());
   // The first showing frees the splash.
   EXPECT_EQ(ProgramSplash(), nullptr);
-  EXPECT_TRUE(log.hints.contains(QStringLiteral("Lade Benutzereinstellungen..."))) << log.hints.join(u'|').toStdString();
+  EXPECT_TRUE(log.hints.contains(QStringLiteral("Lade Benutzereinstellungen...")))
+      << log.hints.join(u'|').toStdString();
   session.Finish();
 }
 
@@ -362,6 +365,32 @@ TEST(ProgramApplication, TitlesGetNothingAppendedAndQtSpeaksGerman) {
   EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Öffnen"));
   QCoreApplication::setApplicationName(name);
   QCoreApplication::setOrganizationName(organisation);
+}
+
+// A phone's 48-megapixel photo loads once the program has started, though
+// Qt's own image allocation limit (128 MB) refuses it.
+TEST(ProgramApplication, PhotosOfTodaysPhonesLoadAfterTheStart) {
+  QImage photo(8000, 6000, QImage::Format_RGB32);
+  photo.fill(qRgb(40, 120, 200));
+  QByteArray jpeg;
+  QBuffer out(&jpeg);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(photo.save(&out, "JPG", 80));
+  const QLocale before;
+  const QString name = QCoreApplication::applicationName();
+  const QString organisation = QCoreApplication::organizationName();
+  const QString style = QApplication::style()->name();
+  const int limit = QImageReader::allocationLimit();
+  QImageReader::setAllocationLimit(128);
+  EXPECT_TRUE(ConfigureApplication());
+  QApplication::setStyle(style);
+  QLocale::setDefault(before);
+  QCoreApplication::setApplicationName(name);
+  QCoreApplication::setOrganizationName(organisation);
+  QImage loaded;
+  EXPECT_TRUE(loaded.loadFromData(jpeg, "JPG"));
+  EXPECT_EQ(loaded.size(), QSize(8000, 6000));
+  QImageReader::setAllocationLimit(limit);
 }
 
 }  // namespace

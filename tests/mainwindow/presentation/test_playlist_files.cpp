@@ -14,6 +14,7 @@
 #include "support/profile_files.h"
 #include "support/corpus.h"
 #include "support/test_paths.h"
+#include "support/user_pictures.h"
 #include "support/write_budget.h"
 #include "support/zip_bombs.h"
 
@@ -305,6 +306,92 @@ TEST_F(PlaylistFilesTest, CompileTakesThePicturesTheProfileNames) {
   QByteArray picture;
   ASSERT_TRUE(ReadZipMember(archive, QStringLiteral("snap 1.jpg"), picture));
   EXPECT_EQ(picture, QByteArray("snap"));
+}
+
+namespace {
+
+// A profile of version 101 whose samples name the snapshots, one each.
+QStringList ProfileNamingSnapshots(const QStringList& snapshots) {
+  QStringList profile{QStringLiteral("TrailvexDatas"), QStringLiteral("101\t1200\t300\t550\t800\t10\t200\t15")};
+  for (int i = 0; i < snapshots.size(); ++i)
+    profile << QStringLiteral("%1\t250\t%2\t300\t1\t2\t11,5\t10:00:%3\tK%1\t")
+                   .arg(i)
+                   .arg(10 * (i + 1))
+                   .arg(i, 2, 10, QLatin1Char('0')) +
+                   snapshots[i];
+  profile << ProfileInfoLines(101, QStringLiteral("01.02.99\t10:30:00\t01:15:00\t3\t2\tV"));
+  return profile;
+}
+
+}  // namespace
+
+// A user's own playlist whose tour has pictures as cameras, phones and other
+// programs write them as its snapshots: the program compiles it and reads
+// it back with every picture.
+TEST_F(PlaylistFilesTest, SnapshotsAsCamerasAndProgramsWriteThemKeepTheCompiledPlaylistReadable) {
+  Options.PictureFolder = Path(QStringLiteral("bilder/"));
+  const QList<UserPicture>& pictures = UserPictures();
+  QStringList names;
+  for (int i = 0; i < pictures.size(); ++i) {
+    names << QStringLiteral("bild%1").arg(i) + pictures[i].suffix;
+    Write(Options.PictureFolder + names.last(), pictures[i].bytes);
+  }
+  const QString tour = Path(QStringLiteral("t/bilder.kvq"));
+  Write(tour, ProfileText(ProfileNamingSnapshots(names)));
+  ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("out"))));
+  QString error;
+  ASSERT_TRUE(CompilePlaylistFiles(Path(QStringLiteral("out/b.hsp")), QString(), QString(), {tour}, nullptr, &error))
+      << error.toStdString();
+  ASSERT_EQ(ListZipEntries(Path(QStringLiteral("out/b.hcp"))).size(), pictures.size() + 2);
+
+  Playlist list;
+  ASSERT_TRUE(ReadPlaylist(Path(QStringLiteral("out/b.hcp")), list, &error)) << error.toStdString();
+  for (int i = 0; i < pictures.size(); ++i) {
+    SCOPED_TRACE(pictures[i].what);
+    EXPECT_TRUE(Read(list.UnpackFolder + QLatin1Char('/') + names[i]) == pictures[i].bytes);
+  }
+}
+
+// Sixteen BMP headers of 9000 x 9000 points over junk, each a stream of
+// its own that expands 95 times, named as the snapshots of the playlist's
+// tour: 41 MB that would unpack to 3.9 GB. Refused before any of them is
+// written, as pictures beyond what an archive's pictures may take together.
+TEST_F(PlaylistFilesTest, BmpHeadersOverJunkAreRefusedBeforeTheyTakeTheDisk) {
+  QByteArray chunk = NinetyFiveToOne();
+  QByteArray header = EncodedImage(SolidImage(4, 4, qRgb(1, 2, 3)), "BMP").left(54);
+  const qint64 size = 54 + qint64(9000) * 9000 * 3;
+  for (int i = 0; i < 4; ++i) {
+    header[2 + i] = char((size >> (8 * i)) & 0xFF);
+    header[18 + i] = char((9000 >> (8 * i)) & 0xFF);
+    header[22 + i] = char((9000 >> (8 * i)) & 0xFF);
+    header[34 + i] = char(((size - 54) >> (8 * i)) & 0xFF);
+  }
+  header[28] = 24;
+  chunk.replace(0, header.size(), header);
+  const qint64 chunks = size / chunk.size();
+  const RepeatedDeflate stream = DeflateRepeated(chunk, chunks, NinetyFiveToOne().left(size - chunks * chunk.size()));
+  ASSERT_EQ(stream.inflatedSize(), size);
+  QList<QByteArray> names;
+  QStringList snapshots;
+  for (int i = 0; i < 16; ++i) {
+    names << "B" + QByteArray::number(10 + i) + ".bmp";
+    snapshots << QString::fromLatin1(names.last());
+  }
+  const QString archive = Path(QStringLiteral("junk.hcp"));
+  ASSERT_TRUE(WriteRepeatedMembersArchive(
+      archive, stream, names,
+      {{"Manifest.txt", "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\Touren\\junk.kvq\r\n"},
+       {"junk.kvq", ProfileText(ProfileNamingSnapshots(snapshots))}}));
+  ASSERT_GT(QFileInfo(archive).size(), 40000000);
+
+  const qint64 writtenBefore = WrittenBytes();
+  Playlist list;
+  QString error;
+  EXPECT_FALSE(ReadPlaylist(archive, list, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("sind die Bilder des Archivs entpackt zu groß"))) << error.toStdString();
+  if (writtenBefore >= 0) {
+    EXPECT_LT(WrittenBytes() - writtenBefore, qint64(4) << 20);
+  }
 }
 
 // Archives whose tours the import would refuse: each is refused as soon as

@@ -161,20 +161,20 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
        },
        QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nDer Eintrag 'T0.jpg' ist zu stark gepackt (entpackt mehr "
                       "als das 100fache).")},
-      // Two tours, and pictures of 8 MB each that begin as JPEGs do: far
+      // Three tours, and pictures of 8 MB each that begin as JPEGs do: far
       // more than pictures take that the archive carries packed to 1/95.
       {"pictures beyond what the tours' pictures take",
        [&bomb] {
          QList<TTourRecord> tours;
-         for (int i = 0; i < 2; ++i) tours << Tour(QStringLiteral("T%1.kvq").arg(i), 1.0, QStringLiteral("00:10:00"));
+         for (int i = 0; i < 3; ++i) tours << Tour(QStringLiteral("T%1.kvq").arg(i), 1.0, QStringLiteral("00:10:00"));
          QByteArray chunk = NinetyFiveToOne();
          chunk.replace(0, 4, QByteArray("\xFF\xD8\xFF\xE0", 4));
          return WriteRepeatedMembersArchive(
-             bomb, DeflateRepeated(chunk, 8), {"T0.jpg", "MT0.jpg", "T1.jpg"},
+             bomb, DeflateRepeated(chunk, 8), {"T0.jpg", "MT0.jpg", "T1.jpg", "MT1.jpg", "T2.jpg"},
              {{"Fremd.dat", SetBytes(TotalsOf(tours), tours)}, {"T0.kvq", Deflated(ProfileText(SmallProfileLines()))}});
        },
-       QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nMit dem Eintrag 'MT0.jpg' sind die Bilder des Archivs "
-                      "entpackt zu groß (mehr als 10 MB).")},
+       QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nMit dem Eintrag 'T2.jpg' sind die Bilder des Archivs "
+                      "entpackt zu groß (mehr als 35 MB).")},
       // A signature is a few lines.
       {"oversized signature",
        [&bomb] {
@@ -418,4 +418,42 @@ TEST_F(RecordSetImportJudgementTest, EveryProfileTheSetNamesIsReadAsOneBeforeThe
   EXPECT_EQ(result.ProfilesMoved, 3);
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Geladen"));
   EXPECT_EQ(Recording->HeartRate[1], 77);
+}
+
+// A picture with more metadata before its pixels than any camera writes is
+// refused as a limit, naming the picture and the limit: the archive is not
+// damaged. Its metadata pass by without being held, and the refusal leaves
+// nothing.
+TEST_F(RecordSetImportJudgementTest, APictureBeyondTheMetadataLimitIsNamedWithTheLimitNotCalledCorrupt) {
+  WriteIndex({QStringLiteral("Eigene.dat")});
+  const QByteArray photo = EncodedImage(PhotoImage(800, 600, 3), "JPG");
+  QByteArray segments;
+  quint32 state = 2463534242u;
+  for (int i = 0; i < 330; ++i) {
+    // Text of embedded data, as much as a packer leaves of it.
+    QByteArray body("XMP", 3);
+    body.resize(65000);
+    for (qsizetype k = 3; k < body.size(); ++k) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      body[k] = char('A' + state % 26);
+    }
+    const int length = int(body.size()) + 2;
+    segments += QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + body;
+  }
+  ASSERT_GT(segments.size(), 20 << 20);
+  const qsizetype at = 4 + ((quint8(photo[4]) << 8) | quint8(photo[5]));
+  const QByteArray picture = photo.left(at) + segments + photo.mid(at);
+  const TTourRecord tour = Tour(QStringLiteral("T100.kvq"), 1.0, QStringLiteral("00:10:00"));
+  const QString archive = dir.filePath(QStringLiteral("Fremd.zip"));
+  ASSERT_TRUE(CreateZipArchive(archive,
+                               {{QStringLiteral("Fremd.dat"), QString(), SetBytes(TotalsOf({tour}), {tour})},
+                                {QStringLiteral("T100.kvq"), QString(), Deflated(ProfileText(SmallProfileLines()))},
+                                {QStringLiteral("MT100.jpg"), QString(), picture}},
+                               9));
+  ExpectRefusedLeavingNothing(archive,
+                              QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nDas Bild 'MT100.jpg' des Archivs "
+                                             "trägt mehr als 16 MB Metadaten vor seinen Bilddaten."),
+                              qint64(20) << 20);
 }

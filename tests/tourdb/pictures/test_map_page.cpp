@@ -512,6 +512,63 @@ TEST_F(MapPageTest, LinkReplacesTheMapOnlyWithACompleteCopy) {
       QStringLiteral("Importierte Profildaten müssen zuerst gespeichert werden")));
 }
 
+// Pictures of today's phones and cameras link as maps: a 48-megapixel photo
+// and a 16-bit PNG of 24 megapixels, both beyond what a picture could take
+// by Qt's own default. A picture that does not load says why.
+TEST_F(MapPageTest, PhoneAndCameraSizedPicturesLinkAndOneThatDoesNotLoadSaysWhy) {
+  const QString photo = dir_.filePath(QStringLiteral("handy.jpg"));
+  {
+    QImage image(8000, 6000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) line[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
+    }
+    ASSERT_TRUE(image.save(photo, "JPG", 85));
+  }
+  const QString deep = dir_.filePath(QStringLiteral("kamera.png"));
+  {
+    QImage image(6000, 4000, QImage::Format_RGBA64);
+    for (int y = 0; y < image.height(); ++y) {
+      auto* line = reinterpret_cast<QRgba64*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        line[x] = QRgba64::fromRgba64(quint16(x * 10), quint16(y * 16), quint16(x * y), 0xFFFF);
+    }
+    ASSERT_TRUE(image.save(deep, "PNG", 50));
+  }
+  TFormTourenDaten window;
+  TMapPage* page = MapPageOf(window);
+  ASSERT_NE(page, nullptr);
+  const struct {
+    QString file;
+    QSize size;
+  } cases[] = {{photo, QSize(8000, 6000)}, {deep, QSize(6000, 4000)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    dialogs_.messages.clear();
+    MapPage().ChooseMapPicture = [&c] { return c.file; };
+    EXPECT_TRUE(page->LinkMapPictureFile());
+    EXPECT_EQ(page->Picture().size(), c.size);
+    EXPECT_TRUE(dialogs_.messages.isEmpty());
+  }
+  // A picture cut short: the map stays, and the page says why.
+  const QString cut = dir_.filePath(QStringLiteral("abgeschnitten.png"));
+  {
+    QFile in(deep);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(in.read(4000));
+  }
+  dialogs_.messages.clear();
+  MapPage().ChooseMapPicture = [&cut] { return cut; };
+  EXPECT_FALSE(page->LinkMapPictureFile());
+  EXPECT_EQ(page->Picture().size(), QSize(6000, 4000));
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0].text,
+            QStringLiteral("Die Bilddatei %1 ist beschädigt oder unvollständig.").arg(QDir::toNativeSeparators(cut)));
+  MapPage().ChooseMapPicture = {};
+}
+
 TEST_F(MapPageTest, ClipboardMapShowsOnThePageAndBringsItsTab) {
   TFormTourenDaten window;
   TMapPage* page = MapPageOf(window);

@@ -20,6 +20,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/test_files.h"
+#include "support/zip_bombs.h"
 
 namespace {
 
@@ -304,6 +305,32 @@ TEST_F(ArchiveViewerTest, ATourBeyondALimitIsNamedWithTheLimitNotCalledCorrupt) 
   EXPECT_EQ(dialogs_.messages[0].text.toStdString(),
             "Zip-Archiv wird nicht entpackt!\r\nDer Eintrag 'tour.kvq' ist zu stark gepackt (entpackt mehr als das "
             "100fache).");
+  EXPECT_EQ(FilesBelow(dir_.path()), before);
+  EXPECT_TRUE(main_.imports.isEmpty());
+}
+
+// A tour of 262 MB in an archive of 2.8 MB (it expands 95 times, below the
+// ratio every archive is held to): judged by what a tour of its kind can
+// hold before any of it is written, and named with the limit.
+TEST_F(ArchiveViewerTest, ATourBeyondWhatItsKindHoldsIsRefusedBeforeItIsWritten) {
+  const QString archive = dir_.filePath(QStringLiteral("gross.zip"));
+  ASSERT_TRUE(WriteRepeatedMembersArchive(archive, DeflateRepeated(NinetyFiveToOne(), 250), {"Tour.gpx"}));
+  ASSERT_LT(QFileInfo(archive).size(), 3 << 20);
+  const QStringList before = FilesBelow(dir_.path());
+  const qint64 writtenBefore = WrittenBytes();
+  QString folder;
+  Run(archive, [&folder](TFormArchiv& viewer) {
+    ASSERT_EQ(viewer.RowCount(), 1);
+    QTest::mouseClick(viewer.FlatButton2, Qt::LeftButton);
+    folder = viewer.ExtractionFolder();
+    EXPECT_TRUE(viewer.isVisible());
+  });
+  if (writtenBefore >= 0) {
+    EXPECT_LT(WrittenBytes() - writtenBefore, qint64(1) << 20);
+  }
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0].text.toStdString(),
+            "Zip-Archiv wird nicht entpackt!\r\nDer Eintrag 'Tour.gpx' ist entpackt zu groß (mehr als 48 MB).");
   EXPECT_EQ(FilesBelow(dir_.path()), before);
   EXPECT_TRUE(main_.imports.isEmpty());
 }

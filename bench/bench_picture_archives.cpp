@@ -1,0 +1,259 @@
+// Pictures as users link them, in the program's own archives, and the
+// hostile archives of pictures: what each costs and whether it comes back.
+//  - each picture of support/user_pictures.h (photos with megabytes of
+//    metadata, stray bytes, a PNG with a large text chunk, a flat map stored
+//    without compression, BMPs as other programs write them) as the map of
+//    a record set's tour, imported by a fresh user, and as the snapshot of a
+//    compiled playlist the program compiles, read back;
+//  - sixteen BMP headers of 9000 x 9000 points over junk in a compiled
+//    playlist of 41 MB, read;
+//  - a tour of 262 MB in an archive of 2.8 MB, loaded in the archive viewer.
+// For each: accepted or refused, the time, the bytes the process wrote
+// (Linux: wchar of /proc/self/io) and the peak memory it took beyond what
+// the process held before (VmHWM, reset before each case).
+// A user's picture must come back; a hostile archive must be refused.
+
+#include "mainwindow/presentation/playlist_files.h"
+#include "model/options.h"
+#include "model/record_set_totals.h"
+#include "model/recording_model.h"
+#include "platform/dialog_service.h"
+#include "platform/zip_archive.h"
+#include "support/profile_files.h"
+#include "support/user_folders.h"
+#include "support/user_pictures.h"
+#include "support/zip_bombs.h"
+#include "tourdb/exchange/record_set_import.h"
+#include "tourdb/store/tour_record.h"
+#include "ui/pictures/archive_viewer.h"
+
+#include "brief_run.h"
+#include "stand_in_tours.h"
+#include "widget_bench_main.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+class SilentDialogs : public DialogService {
+ public:
+  void showMessage(DialogKind, const QString&, const QString& text) override { last = text; }
+  DialogAnswer ask(DialogKind, const QString&, const QString&, DialogButtons) override { return DialogAnswer::No; }
+  bool inputText(const QString&, const QString&, QString&) override { return false; }
+  QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+  QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+  QString last;
+};
+
+QTemporaryDir& Scratch() {
+  static QTemporaryDir dir(QDir::current().filePath(QStringLiteral("bench-pictures-XXXXXX")));
+  return dir;
+}
+
+bool WriteFile(const QString& path, const QByteArray& data) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A profile of version 101 whose samples name the snapshots, one each.
+QByteArray ProfileNaming(const QStringList& snapshots) {
+  QStringList profile{QStringLiteral("TrailvexDatas"), QStringLiteral("101\t1200\t300\t550\t800\t10\t200\t15")};
+  for (int i = 0; i < snapshots.size(); ++i)
+    profile << QStringLiteral("%1\t250\t%2\t300\t1\t2\t11,5\t10:00:%3\tK%1\t")
+                       .arg(i)
+                       .arg(10 * (i + 1))
+                       .arg(i, 2, 10, QLatin1Char('0')) +
+                   snapshots[i];
+  profile << ProfileInfoLines(101, QStringLiteral("01.02.99\t10:30:00\t01:15:00\t3\t2\tV"));
+  return ProfileText(profile);
+}
+
+// A set of one tour whose map is the picture, as the export packs it.
+QString RecordSetWith(const UserPicture& picture, int which) {
+  const QString path = Scratch().filePath(QStringLiteral("set%1.zip").arg(which));
+  TTotType totals = InitialRecordSetTotals();
+  const TTourRecord tour = StandInTour(QStringLiteral("Karte"), totals);
+  const QByteArray set = EncodeRecordSetHeader(totals) + QByteArray(120, '\0') + EncodeTourRecord(tour);
+  const QList<ZipSource> members{
+      {QStringLiteral("Karte.kvq"), QString(), Deflated(ProfileText(SmallProfileLines(QStringLiteral("Karte"))))},
+      {QStringLiteral("MKarte.jpg"), QString(), picture.bytes},
+      {QStringLiteral("Karten.dat"), QString(), set},
+      {QStringLiteral("Trailvex.sig"), QString(), "Anna\tanna@example.org\t01.03.2026\tAlpen\r\nKarten\r\n"}};
+  return CreateZipArchive(path, members, 9) ? path : QString();
+}
+
+// A playlist of one tour with the picture as its snapshot, compiled by the program.
+QString PlaylistWith(const UserPicture& picture, int which) {
+  const QString source = Scratch().filePath(QStringLiteral("quelle%1/").arg(which));
+  Options.PictureFolder = source + QStringLiteral("bilder/");
+  const QString name = QStringLiteral("bild") + picture.suffix;
+  if (!WriteFile(Options.PictureFolder + name, picture.bytes)) return {};
+  const QString tour = source + QStringLiteral("tour.kvq");
+  if (!WriteFile(tour, ProfileNaming({name}))) return {};
+  const QString list = Scratch().filePath(QStringLiteral("liste%1.hsp").arg(which));
+  if (!CompilePlaylistFiles(list, QString(), QString(), {tour})) return {};
+  return Scratch().filePath(QStringLiteral("liste%1.hcp").arg(which));
+}
+
+// Sixteen BMP headers of 9000 x 9000 points over junk that expands 95 times.
+QString BmpHeadersOverJunk() {
+  QByteArray chunk = NinetyFiveToOne();
+  QByteArray header(54, '\0');
+  const qint64 size = 54 + qint64(9000) * 9000 * 3;
+  const auto put = [&header](int at, qint64 value, int bytes) {
+    for (int i = 0; i < bytes; ++i) header[at + i] = char((value >> (8 * i)) & 0xFF);
+  };
+  header[0] = 'B';
+  header[1] = 'M';
+  put(2, size, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, 9000, 4);
+  put(22, 9000, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(34, size - 54, 4);
+  chunk.replace(0, header.size(), header);
+  const qint64 chunks = size / chunk.size();
+  const RepeatedDeflate stream = DeflateRepeated(chunk, chunks, NinetyFiveToOne().left(size - chunks * chunk.size()));
+  QList<QByteArray> names;
+  QStringList snapshots;
+  for (int i = 0; i < BenchSize(16, 2); ++i) {
+    names << "B" + QByteArray::number(10 + i) + ".bmp";
+    snapshots << QString::fromLatin1(names.last());
+  }
+  const QString path = Scratch().filePath(QStringLiteral("junk.hcp"));
+  return WriteRepeatedMembersArchive(path, stream, names,
+                                     {{"Manifest.txt", "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\Touren\\junk.kvq\r\n"},
+                                      {"junk.kvq", ProfileNaming(snapshots)}})
+             ? path
+             : QString();
+}
+
+QString LargeTour() {
+  const QString path = Scratch().filePath(QStringLiteral("gross.zip"));
+  return WriteRepeatedMembersArchive(path, DeflateRepeated(NinetyFiveToOne(), BenchSize(250, 60)), {"Tour.gpx"})
+             ? path
+             : QString();
+}
+
+struct Figures {
+  std::string name;
+  bool genuine = true;
+  qint64 archive = 0;
+  bool accepted = false;
+  double seconds = 0;
+  qint64 written = -1;
+  qint64 peak = 0;
+  QString answer;
+};
+std::map<int, Figures> g_figures;
+
+int CaseCount() { return int(UserPictures().size()) * 2 + 2; }
+
+void BM_PictureArchive(benchmark::State& state) {
+  const int which = int(state.range(0));
+  const int pictures = int(UserPictures().size());
+  Figures figures;
+  QString archive;
+  if (which < 2 * pictures) {
+    const UserPicture& picture = UserPictures()[which / 2];
+    figures.name = std::string(which % 2 == 0 ? "record set: " : "playlist:   ") + picture.what;
+    archive = which % 2 == 0 ? RecordSetWith(picture, which) : PlaylistWith(picture, which);
+  } else if (which == 2 * pictures) {
+    figures.name = "playlist: 16 BMP headers 9000x9000 over junk";
+    figures.genuine = false;
+    archive = BmpHeadersOverJunk();
+  } else {
+    figures.name = "archive viewer: a tour of 262 MB in 2.8 MB";
+    figures.genuine = false;
+    archive = LargeTour();
+  }
+  if (archive.isEmpty()) {
+    state.SkipWithError("the archive could not be written");
+    return;
+  }
+  SilentDialogs dialogs;
+  SetDialogService(&dialogs);
+  figures.archive = QFileInfo(archive).size();
+  for (auto _ : state) {
+    const QString base = Scratch().filePath(QStringLiteral("user%1/").arg(which));
+    UseUserFolders(base);
+    ResetPeakResident();
+    const qint64 resident = ResidentBytes(false);
+    const qint64 writtenBefore = WrittenBytes();
+    const auto start = std::chrono::steady_clock::now();
+    if (which < 2 * pictures && which % 2 == 0) {
+      ImportHooks hooks;
+      hooks.TempParent = base + QStringLiteral("unpack");
+      QDir().mkpath(hooks.TempParent);
+      const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks);
+      figures.peak = ResidentBytes(true) - resident;
+      figures.accepted = result.Imported && FileBytes(Options.MapPictureFolder + QStringLiteral("MI53Karte.jpg")) ==
+                                                UserPictures()[which / 2].bytes;
+      figures.answer = dialogs.last;
+    } else if (which < 2 * pictures || which == 2 * pictures) {
+      Playlist list;
+      QString error;
+      figures.accepted = ReadPlaylist(archive, list, &error);
+      figures.peak = ResidentBytes(true) - resident;
+      if (figures.accepted && which < 2 * pictures)
+        figures.accepted = FileBytes(list.UnpackFolder + QStringLiteral("/bild") + UserPictures()[which / 2].suffix) ==
+                           UserPictures()[which / 2].bytes;
+      figures.answer = error;
+    } else {
+      TFormArchiv::SetShowHook([](TFormArchiv& viewer) { viewer.FlatButton2->click(); });
+      figures.accepted = RunArchiveViewer(archive) == TFormArchiv::ResultLoaded;
+      figures.peak = ResidentBytes(true) - resident;
+      TFormArchiv::SetShowHook({});
+      figures.answer = dialogs.last;
+    }
+    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.written = writtenBefore < 0 ? -1 : WrittenBytes() - writtenBefore;
+    state.SetIterationTime(figures.seconds);
+    QDir(base).removeRecursively();
+  }
+  SetDialogService(nullptr);
+  QFile::remove(archive);
+  g_figures[which] = figures;
+  state.counters["archive_MB"] = double(figures.archive) / 1e6;
+  state.counters["written_MB"] = double(figures.written) / 1e6;
+  state.counters["accepted"] = figures.accepted ? 1 : 0;
+  if (figures.accepted != figures.genuine)
+    state.SkipWithError(figures.genuine ? "a user's picture was refused" : "a hostile archive was taken");
+}
+
+}  // namespace
+
+BENCHMARK(BM_PictureArchive)->DenseRange(0, 15)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+  AllocateRecordingModel();
+  *RecordSetTotals = InitialRecordSetTotals();
+  const int result = RunWidgetBenchmarks(argc, argv);
+  std::printf("%-52s %9s %-9s %9s %11s %9s  %s\n", "case", "size MB", "answer", "seconds", "written MB", "peak+ MB",
+              "message");
+  for (const auto& [which, f] : g_figures)
+    std::printf("%-52s %9.1f %-9s %9.2f %11.1f %9.1f  %s\n", f.name.c_str(), double(f.archive) / 1e6,
+                f.accepted ? "accepted" : "refused", f.seconds, double(f.written) / 1e6, double(f.peak) / 1e6,
+                f.answer.simplified().left(150).toUtf8().constData());
+  return result;
+}

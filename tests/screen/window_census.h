@@ -22,12 +22,13 @@
 //             (its maxVisibleItems), and an open list stands under its box,
 //             within the screen, with each item's start in sight
 //   menus     no menu of the window leaves out a separator it begins with,
-//             and on the screen each menu draws as many lines as it holds
-//             separators, one above its first item where it begins with one
+//             and on the screen each menu draws the lines its items call
+//             for, one above its first item only where a line opens it
 //             (menu_lines.h)
 //   rightclick a right click on a tool-bar control brings up one window or
 //             menu at most (popup_checks.h)
-//   progress  no progress bar shows while the window waits for the user
+//   progress  the screen shows no progress bar while the window waits for
+//             the user (popup_checks.h)
 // and, for the profile chart, which is a picture: no comment label runs into
 // another label of the chart on the screen (ShownLabelClashes).
 // A picture label left blank (given a picture that is all white or clear),

@@ -269,11 +269,14 @@ class PointLabelPass {
   // The top of a label of Width x Height at (X, Y) moved off the speed curve
   // where the curve runs through it: above the curve's highest point under
   // the label, or below its lowest where there is no room above under the
-  // top grid line; never down onto the distance numbers under the baseline
-  // (then above the curve all the same while the picture has room).
+  // top grid line; never down onto the profile under the label (the mark's
+  // colour on the profile's fill shows nothing) nor onto the distance
+  // numbers under the baseline (then above the curve all the same while the
+  // picture has room).
   int ClearOfSpeedCurve(int X, int Y, int Width, int Height) const {
     if (!ctx_.View.SpeedCurve || compare_ || speedScale_ == 0) return Y;
     int highest = INT_MAX, lowest = INT_MIN;
+    int profileTop = baseY_;
     const int last = std::min<int>(LastSample, int(buffer_.X.size()) - 2);
     for (int j = 0; j <= last; ++j) {
       const int at = buffer_.X[j + 1];
@@ -281,12 +284,13 @@ class PointLabelPass {
       const int curve = LimitToLowestY(SpeedCurveY(Recording->Speed[j], baseY_, speedScale_), lowestY_);
       highest = std::min(highest, curve);
       lowest = std::max(lowest, curve);
+      profileTop = std::min(profileTop, AltitudeToY(Recording->Altitude[j], baseY_));
     }
     if (highest == INT_MAX || lowest < Y - 2 || highest > Y + Height + 2) return Y;
     const int above = highest - Height - 3;
     if (above >= std::min(Y, AltitudeLabelY(topGrid_, baseY_))) return above;
     const int below = lowest + 3;
-    if (below + Height < baseY_) return below;
+    if (below + Height < std::min(baseY_, profileTop)) return below;
     return above >= 0 ? above : Y;
   }
 
@@ -323,14 +327,18 @@ class PointLabelPass {
     const int p = ProfileHeight(k_);
     const QString text = IntToStr(top) + QStringLiteral(" m");
     // Right of its point, or left of it where the text would reach the
-    // right axis and its numbers.
-    const int right = plotWidth_ + 50 - kCommentAxisGap;
+    // right axis or the numbers of the scales there (the temperature's and
+    // the slope's stand inside the plot when another scale holds the outer
+    // side): then it ends before them, as a comment there does.
+    int right = plotWidth_ + 50 - kCommentAxisGap;
+    if (!compare_)
+      right = std::min(right, RightScaleTextsLeft(ctx_.View, plotWidth_, canvas_.Width()) - kCommentAxisGap);
     const int width = canvas_.TextWidth(text);
     int x = threeD_ ? x_ + 23 : x_ + 5;
     // Right of the speed scale's numbers where they take the left axis (a
     // tour whose highest point is its start).
     if (!compare_ && SpeedScaleOnLeft(ctx_.View)) x = std::max(x, kLeftSpeedLabelX + kCommentAxisGap);
-    if (x + width > right) x = std::max(0, x_ - 5 - width);
+    if (x + width > right) x = std::max(0, std::min(x_ - 5, right) - width);
     int y = threeD_ ? b_ - p - 58 : b_ - p - 38;
     const int height = canvas_.TextHeight(text);
     if (!threeD_) y = ClearOfSpeedCurve(x, y, width, height);

@@ -489,6 +489,17 @@ const char* const kSeparatorBefore[] = {
     // ?
     "mnuAssistenten", "TipdesTages1", "NachUpdatesuchen1", "Systeminfo1", "About"};
 
+// Separators that close the group of the item above them: shown and hidden
+// with that item, not with the item below them.
+struct SeparatorOwner {
+  const char* Below;
+  const char* Owner;
+};
+const SeparatorOwner kSeparatorOwners[] = {
+    // Tools: the evaluation program stands alone above the calculators.
+    {"Leistungskalkulator1", "ExternesAuswertungsprogramm1"},
+};
+
 // Tags the handlers read to tell their items apart.
 struct TagEntry {
   const char* Name;
@@ -564,6 +575,12 @@ bool CommandSeparatorBefore(const QString& name) {
     return set;
   }();
   return names.contains(name);
+}
+
+QString CommandSeparatorOwner(const QString& name) {
+  for (const SeparatorOwner& entry : kSeparatorOwners)
+    if (name == QLatin1String(entry.Below)) return QString::fromLatin1(entry.Owner);
+  return name;
 }
 
 bool CommandRow::IsButton() const {

@@ -56,9 +56,14 @@ QKeySequence CommandKeySequence(const QString& key);
 // submenu).
 bool CommandOpensSubmenu(int index);
 
-// True when a menu separator stands above the item (it groups the menu and
-// follows the item's visibility).
+// True when a menu separator stands above the item (it groups the menu).
 bool CommandSeparatorBefore(const QString& name);
+
+// The item whose visibility the separator above the item follows: the item
+// itself where the line opens its group, the item above it where the line
+// closes that one's group ("&Auswertungsprogramm..." goes with the line
+// below it).
+QString CommandSeparatorOwner(const QString& name);
 
 // The keys the previous and next rows get when the window is made (their
 // table rows carry none): Alt+Left and Alt+Right; empty for other rows.

@@ -387,9 +387,12 @@ void TFormTrailvex::BuildCommands() {
       if (CommandSeparatorBefore(row.Name)) {
         QAction* separator = parent->addSeparator();
         separator->setObjectName(row.Name + QStringLiteral("Separator"));
-        separator->setVisible(action->isVisible());
-        connect(action, &QAction::visibleChanged, separator,
-                [separator, action] { separator->setVisible(action->isVisible()); });
+        // The line is shown while the item it belongs to is: the one below
+        // it, or the one above it whose group it closes.
+        QAction* owner = actions_.value(CommandSeparatorOwner(row.Name), action);
+        separator->setVisible(owner->isVisible());
+        connect(owner, &QAction::visibleChanged, separator,
+                [separator, owner] { separator->setVisible(owner->isVisible()); });
       }
       parent->addAction(action);
     }

@@ -381,6 +381,37 @@ TEST_F(PointLabelsTest, ThePeakLabelNeverGoesDownOntoTheDistanceNumbers) {
   EXPECT_EQ(mark->X, 405);
 }
 
+// Where the speed curve runs up and down through the label and down to the
+// profile's top (a ride that ends on its highest point), the label goes
+// above the curve: below it, it would stand on the profile, whose fill
+// hides the mark.
+TEST_F(PointLabelsTest, ThePeakLabelNeverGoesDownOntoTheProfile) {
+  for (int k = 0; k <= F1LastSample; ++k) Recording->Altitude[k] = 200 + 3 * k;
+  const int top = Recording->Altitude[F1LastSample];
+  RecordingInfo->MaxAltitude = top;
+  const QString text = QString::number(top) + QStringLiteral(" m");
+  context_.View.SpeedCurve = true;
+  DrawChart();
+  const TextLogEntry* mark = log_.First(text);
+  ASSERT_NE(mark, nullptr);
+  const int labelTop = mark->Y;
+  const QRect placed = mark->Cell.boundingRect();
+  const ValueScales scales = ComputeValueScales();
+  ASSERT_GT(scales.SpeedScale, 0);
+  // The profile's top at its highest point, beside the label.
+  const int profileTop = AltitudeToY(top, 450);
+  ASSERT_GT(profileTop, placed.bottom());
+  const auto speedAt = [&](int y) { return Options.SpeedAxisMin + (450 - y) / scales.SpeedScale; };
+  for (int k = 0; k <= F1LastSample; ++k) Recording->Speed[k] = speedAt(k % 2 ? labelTop + 4 : profileTop - 1);
+  DrawChart();
+  mark = log_.First(text);
+  ASSERT_NE(mark, nullptr);
+  const QRect moved = mark->Cell.boundingRect();
+  EXPECT_LT(moved.bottom(), SpeedCurveY(speedAt(labelTop + 4), 450, scales.SpeedScale))
+      << "the label at y " << mark->Y << " is not above the curve";
+  EXPECT_LT(moved.bottom(), profileTop) << "the label at y " << mark->Y << " stands on the profile";
+}
+
 // A tour that ends on its highest point with a comment there ("Ende WP"):
 // the comment moves in from the right edge and comes down near the top grid
 // line, the mark goes left of its point; the mark keeps clear of the
@@ -436,6 +467,47 @@ TEST_F(PointLabelsTest, ACommentAtTheEndEndsBeforeTheRightScaleNumbers) {
           << "\" at " << entry.X << "," << entry.Y;
     }
     EXPECT_GT(numbers, 3) << "no scale numbers at the right edge";
+  }
+}
+
+// A tour whose highest point is its last sample: the peak mark goes left
+// of its point, and there it ends before the numbers of the scales at the
+// right edge, for each way those numbers stand (the temperature's inside the
+// plot when the heart rate holds the outer side).
+TEST_F(PointLabelsTest, ThePeakMarkAtTheEndEndsBeforeTheRightScaleNumbers) {
+  for (int k = 0; k <= F1LastSample; ++k) Recording->Altitude[k] = 200 + 3 * k;
+  const int top = Recording->Altitude[F1LastSample];
+  RecordingInfo->MaxAltitude = top;
+  const QString text = QString::number(top) + QStringLiteral(" m");
+  const struct {
+    const char* Name;
+    bool HeartRate, Speed, Temperature;
+  } cases[] = {{"heart rate", true, false, false},
+               {"speed", false, true, false},
+               {"heart rate and temperature", true, false, true},
+               {"heart rate, speed and temperature", true, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    context_.View.HeartRateCurve = c.HeartRate;
+    context_.View.SpeedCurve = c.Speed;
+    context_.View.TemperatureCurve = c.Temperature;
+    DrawChart();
+    const TextLogEntry* mark = log_.First(text);
+    ASSERT_NE(mark, nullptr);
+    int numbers = 0;
+    for (const TextLogEntry& entry : log_.Entries()) {
+      bool isNumber = false;
+      entry.Text.toInt(&isNumber);
+      if (!isNumber || entry.X < 700) continue;
+      ++numbers;
+      const QRect common = mark->Cell.intersected(entry.Cell).boundingRect();
+      EXPECT_TRUE(common.width() <= 1 || common.height() <= 1)
+          << "the mark at " << mark->X << "," << mark->Y << " lies on \"" << entry.Text.toStdString() << "\" at "
+          << entry.X << "," << entry.Y;
+    }
+    EXPECT_GT(numbers, 3) << "no scale numbers at the right edge";
+    // Still near its point at the plot's right edge.
+    EXPECT_GT(mark->X, 750 - 150);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QHash>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QStyle>
 
@@ -24,6 +25,74 @@ struct MenuLines {
   bool LeadingDrawn = false;  // a line lies between the menu's top and its first item
   QList<int> Rows;        // the lines' rows in the menu
 };
+
+// ---- The lines a menu should draw ----------------------------------------------
+// Worked out from the menu's items, not from its separators' visibility: a
+// separator only marks where a line may stand between two groups of items.
+// Some items come and go together with the line beside them (an item hidden
+// "with its separator"): that line is drawn while the item is shown, above
+// or below it. The year charts' named lines (N34, N59 ...) follow their own
+// tables per chart tab. Every other line opens the group below it and is
+// drawn while that group shows an item.
+struct LineOwner {
+  const char* Item;
+  bool Above;  // the line stands above the item (else below it)
+};
+inline const LineOwner kLinesWithTheirItem[] = {
+    // "Tools": the evaluation program and the line under it, shown only
+    // when an evaluation program is set.
+    {"ExternesAuswertungsprogramm1", false},
+    {"Course1", true},
+    {"Dravorechner1", true},
+    {"Systeminfo1", true},
+    {"mnu_KVQDatenkonvertieren1", true},
+    {"mnu_KonvertiereCicloTourDatenbank1", true},
+};
+
+struct ExpectedMenuLines {
+  int Lines = 0;
+  bool Leading = false;  // the first line stands above every shown item
+};
+
+inline const QAction* LineOwnerOf(const QList<QAction*>& actions, qsizetype separator) {
+  const auto named = [](const QAction* action, bool above) {
+    for (const LineOwner& owner : kLinesWithTheirItem)
+      if (owner.Above == above && action->objectName() == QLatin1String(owner.Item)) return true;
+    return false;
+  };
+  if (separator + 1 < actions.size() && !actions[separator + 1]->isSeparator() && named(actions[separator + 1], true))
+    return actions[separator + 1];
+  if (separator > 0 && !actions[separator - 1]->isSeparator() && named(actions[separator - 1], false))
+    return actions[separator - 1];
+  return nullptr;
+}
+
+inline ExpectedMenuLines LinesToDraw(const QMenu* menu) {
+  static const QRegularExpression tableName(QStringLiteral("^N\\d+$"));
+  ExpectedMenuLines expected;
+  const QList<QAction*> actions = menu->actions();
+  bool itemAbove = false;
+  for (qsizetype i = 0; i < actions.size(); ++i) {
+    const QAction* action = actions[i];
+    if (!action->isSeparator()) {
+      itemAbove = itemAbove || action->isVisible();
+      continue;
+    }
+    bool drawn = false;
+    if (const QAction* owner = LineOwnerOf(actions, i)) {
+      drawn = owner->isVisible();
+    } else if (tableName.match(action->objectName()).hasMatch()) {
+      drawn = action->isVisible();
+    } else {
+      for (qsizetype j = i + 1; j < actions.size() && !actions[j]->isSeparator() && !drawn; ++j)
+        drawn = actions[j]->isVisible();
+    }
+    if (!drawn) continue;
+    if (expected.Lines == 0 && !itemAbove) expected.Leading = true;
+    ++expected.Lines;
+  }
+  return expected;
+}
 
 // The colour covering most of the picture: the menu's face.
 inline QRgb FaceColour(const QImage& image) {
@@ -93,14 +162,12 @@ inline MenuLines ReadMenuLines(QMenu* menu) {
   const int frame = menu->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu);
   result.Rows.removeIf([&](int row) { return row <= frame + 1 || row >= shown.height() - frame - 2; });
   result.Drawn = int(result.Rows.size());
-  if (result.Leading) {
-    const int limit = firstItemTop < 0 ? shown.height() : firstItemTop;
-    result.LeadingDrawn = !result.Rows.isEmpty() && result.Rows.first() < limit;
-  }
+  const int limit = firstItemTop < 0 ? shown.height() : firstItemTop;
+  result.LeadingDrawn = !result.Rows.isEmpty() && result.Rows.first() < limit;
   return result;
 }
 
-// Where a menu's drawn lines differ from its own separators, as it opens
+// Where a menu's drawn lines differ from the lines it should draw, as it opens
 // at the point (empty when they agree). Menus without a shown item and
 // menus that come up elsewhere are left alone.
 inline QString MenuLinesFault(QMenu* menu, QPoint at) {
@@ -112,15 +179,22 @@ inline QString MenuLinesFault(QMenu* menu, QPoint at) {
   if (PumpUntil([menu] { return menu->isVisible(); }, 5000) && WaitExposed(menu) && WaitForRepaint(menu)) {
     // A menu just mapped may reach the screen a paint late: read again after
     // a repaint before a difference counts.
+    const ExpectedMenuLines expected = LinesToDraw(menu);
     MenuLines lines = ReadMenuLines(menu);
-    for (int again = 0; again < 3 && (lines.Drawn != lines.Own || lines.Leading != lines.LeadingDrawn); ++again) {
+    for (int again = 0;
+         again < 3 && (lines.Drawn != expected.Lines || expected.Leading != lines.LeadingDrawn); ++again) {
       WaitForRepaint(menu);
       lines = ReadMenuLines(menu);
     }
-    if (lines.Leading && !lines.LeadingDrawn)
+    if (expected.Leading && !lines.LeadingDrawn)
       fault = QStringLiteral("draws no line above its first item");
-    else if (lines.Drawn != lines.Own)
-      fault = QStringLiteral("draws %1 lines, holds %2 separators").arg(lines.Drawn).arg(lines.Own);
+    else if (!expected.Leading && lines.LeadingDrawn)
+      fault = QStringLiteral("draws a line above its first item");
+    else if (lines.Drawn != expected.Lines)
+      fault = QStringLiteral("draws %1 lines, should draw %2 (holds %3 shown separators)")
+                  .arg(lines.Drawn)
+                  .arg(expected.Lines)
+                  .arg(lines.Own);
   }
   menu->hide();
   QCoreApplication::processEvents();

@@ -5,6 +5,8 @@
 // to show, progress bars shown while nothing runs, and the windows and
 // menus a right click on a tool-bar control brings up.
 
+#include "screen_test.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -95,12 +97,38 @@ inline QString ListPlaceFault(QComboBox* combo) {
   return QStringLiteral("list %1 of box %2: ").arg(text(placed), text(box)) + faults.join(QStringLiteral(", "));
 }
 
-// The progress bars a window shows while it waits for the user: a bar shows
-// only while work runs.
-inline QStringList ProgressBarsAtRest(const QWidget* window) {
+// Whether the screen shows the progress bar: the pixels where it stands in
+// its window are, for the most part, its own picture. A bar the program hid
+// leaves the window's face or the controls that took its place there; a bar
+// hidden while its window was never repainted still shows, as the user sees
+// it. The caller lets the window repaint first.
+inline bool ProgressBarOnScreen(QProgressBar* bar) {
+  QWidget* window = bar->window();
+  if (!window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed()) return false;
+  if (bar->width() < 8 || bar->height() < 4) return false;
+  const QRect place(bar->mapTo(window, QPoint(0, 0)), bar->size());
+  const QRect inside = place & window->rect();
+  if (inside.width() < 8 || inside.height() < 4) return false;
+  const QImage own = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage shown = ShownPixels(window, inside);
+  if (own.size() != bar->size() || shown.size() != inside.size()) return false;
+  int same = 0;
+  for (int y = 0; y < inside.height(); ++y)
+    for (int x = 0; x < inside.width(); ++x)
+      same += shown.pixel(x, y) == own.pixel(x + inside.x() - place.x(), y + inside.y() - place.y());
+  return same * 4 >= inside.width() * inside.height() * 3;
+}
+
+// The progress bars of a window the screen shows while the window waits for
+// the user (or for the answer to a box over it): a bar shows only while
+// work runs. Read from the screen's pixels, the window repainted first.
+inline QStringList ProgressBarsAtRest(QWidget* window) {
   QStringList shown;
-  for (const QProgressBar* bar : window->findChildren<QProgressBar*>())
-    if (bar->isVisible() && bar->window() == window)
+  const QList<QProgressBar*> bars = window->findChildren<QProgressBar*>();
+  if (bars.isEmpty()) return shown;
+  WaitForRepaint(window);
+  for (QProgressBar* bar : bars)
+    if (bar->window() == window && ProgressBarOnScreen(bar))
       shown << QString::fromLatin1(bar->metaObject()->className()) + QLatin1Char(' ') + bar->objectName();
   return shown;
 }

@@ -15,6 +15,8 @@
 #include <QMenuBar>
 #include <QTabBar>
 
+#include <cstdlib>
+
 
 namespace {
 
@@ -98,6 +100,61 @@ TEST_F(MenuLinesOnScreenTest, TheDiagramMenuDrawsTheLinesOfTheTabBarsMenu) {
     EXPECT_EQ(mainLines.Leading, mainLines.LeadingDrawn);
     EXPECT_EQ(popupLines.Leading, popupLines.LeadingDrawn);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The "Tools" menu as the user opens it from the menu bar. A user without
+// an evaluation program (every new user) does not see its item nor the line
+// under it: the menu begins with "Bergleistungskalkulator…" where a plain
+// menu's first item stands, and draws the one line above the web items.
+// Once an evaluation program is set, its item heads the menu with the line
+// under it.
+TEST_F(MenuLinesOnScreenTest, TheToolsMenuHidesTheEvaluationProgramWithItsLine) {
+  TFormTrailvex& form = session_->Form();
+  ASSERT_TRUE(screen::WaitExposed(&form));
+  QMenu* tools = form.Surface(QStringLiteral("Tools1"));
+  QAction* evaluator = form.Command(QStringLiteral("ExternesAuswertungsprogramm1"));
+  QAction* calculator = form.Command(QStringLiteral("Leistungskalkulator1"));
+  QAction* visit = form.Command(QStringLiteral("BesucheGPSies1"));
+  ASSERT_TRUE(tools && evaluator && calculator && visit);
+  ASSERT_TRUE(Options.ExternalEvaluator.size() <= 3) << Options.ExternalEvaluator.toStdString();
+  ASSERT_FALSE(evaluator->isVisible());
+  const auto open = [&] {
+    return Opened(tools, [&] {
+      UserClick(form.menuBar(), Qt::LeftButton, form.menuBar()->actionGeometry(tools->menuAction()).center());
+    });
+  };
+
+  ASSERT_TRUE(open());
+  screen::MenuLines lines = screen::ReadMenuLines(tools);
+  if (const char* folder = std::getenv("TRAILVEX_SCREEN_SHOTS"))
+    screen::ShownPixels(tools).save(QString::fromLocal8Bit(folder) + QStringLiteral("/tools-menu.png"));
+  QMenu plain;
+  plain.addAction(QStringLiteral("Bergleistungskalkulator..."));
+  EXPECT_EQ(tools->actionGeometry(calculator).top(), plain.actionGeometry(plain.actions().first()).top());
+  EXPECT_FALSE(lines.LeadingDrawn) << "a line above \"Bergleistungskalkulator...\"";
+  EXPECT_EQ(lines.Drawn, 1);
+  EXPECT_EQ(lines.Drawn, screen::LinesToDraw(tools).Lines);
+  // The one line stands between the calculators and the web items.
+  ASSERT_EQ(lines.Rows.size(), 1);
+  EXPECT_LT(lines.Rows.first(), tools->actionGeometry(visit).top());
+  EXPECT_GT(lines.Rows.first(), tools->actionGeometry(calculator).bottom());
+  ClosePopups();
+
+  // Shown as the settings show it for a user with an evaluation program.
+  evaluator->setVisible(true);
+  ASSERT_TRUE(open());
+  lines = screen::ReadMenuLines(tools);
+  EXPECT_FALSE(lines.LeadingDrawn);
+  EXPECT_EQ(lines.Drawn, 2);
+  EXPECT_EQ(lines.Drawn, screen::LinesToDraw(tools).Lines);
+  ASSERT_EQ(lines.Rows.size(), 2);
+  EXPECT_GT(lines.Rows.first(), tools->actionGeometry(evaluator).bottom());
+  EXPECT_LT(lines.Rows.first(), tools->actionGeometry(calculator).top());
+  ClosePopups();
 }
 
 }  // namespace

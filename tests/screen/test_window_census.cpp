@@ -28,11 +28,22 @@
 #include "support/temporary_home.h"
 #include "ui/advisor/advisor_window.h"
 #include "ui/settings/font_colour_dialog.h"
+#include "platform/zip_archive.h"
+#include "support/profile_files.h"
+#include "support/record_set_fixture.h"
+#include "tourdb/exchange/signature.h"
+#include "tourdb/exchange/signature_dialog.h"
+#include "tourdb/frame/tour_database_window.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -153,6 +164,17 @@ QByteArray FullHrm() {
   return text;
 }
 
+// The test's dialog service, which lets a test look at the screen while a
+// message box would be up.
+class WatchingDialogs : public FakeDialogService {
+ public:
+  std::function<void(const Shown&)> OnMessage;
+  void showMessage(DialogKind kind, const QString& title, const QString& text) override {
+    FakeDialogService::showMessage(kind, title, text);
+    if (OnMessage) OnMessage(messages.last());
+  }
+};
+
 class WindowCensusTest : public screen::ScreenTest {
  protected:
   void SetUp() override {
@@ -176,6 +198,9 @@ class WindowCensusTest : public screen::ScreenTest {
     });
   }
   void TearDown() override {
+    dialogs_.OnMessage = nullptr;
+    TFormTourenDaten::SetShowHook(nullptr);
+    TFormSigEin::SetShowHook(nullptr);
     SetTrackChooserHook(nullptr);
     TFAdvisor::SetShowHook(nullptr);
     SetTipDialogHook(nullptr);
@@ -223,9 +248,8 @@ class WindowCensusTest : public screen::ScreenTest {
     const int before = census.Taken();
     const int asked = Asked();
     census.Watch(QString::fromLatin1(command), [action] { action->trigger(); });
-    // Back at rest, the main window shows no progress bar.
-    if (form.ProgressBar1 && form.ProgressBar1->isVisible() && !again)
-      bar_left_ << QString::fromLatin1(command);
+    // Back at rest, the screen shows no progress bar in the main window.
+    if (!again && !screen::ProgressBarsAtRest(&form).isEmpty()) bar_left_ << QString::fromLatin1(command);
     // A message, input or file box goes through the dialog service, whose
     // fakes stand in for the system's boxes: no window of the program's own.
     if (census.Taken() == before && !again) (Asked() == asked ? silent_ : asking_) << QString::fromLatin1(command);
@@ -252,7 +276,7 @@ class WindowCensusTest : public screen::ScreenTest {
   }
 
   TemporaryHome home_;
-  FakeDialogService dialogs_;
+  WatchingDialogs dialogs_;
   std::optional<ProgramSession> session_;
   int Asked() const {
     return int(dialogs_.messages.size() + dialogs_.questions.size() + dialogs_.inputDefaults.size() +
@@ -496,22 +520,31 @@ QByteArray RideHrm(int samples, Altitude altitude, Speed speed) {
 
 // The comments a user puts on a ride (through the point editor): at the
 // start, on the way and on the last sample, each clear of the chart's other
-// labels, and so is the highest point's mark, with the heart-rate and speed curves and the highest
-// point's mark shown, at the size the program gives the chart on this
+// labels on the screen, and so is the highest point's mark, with the
+// heart-rate and speed curves shown (and the temperature curve where the
+// ride has temperatures), at the size the program gives the chart on this
 // screen.
 TEST_F(WindowCensusTest, CommentLabelsOnTheProfileChartRunIntoNoOtherLabel) {
   struct Ride {
     const char* Name;
     QByteArray Hrm;
+    bool Temperature;
   };
   const Ride rides[] = {
       // A pass climbed to its top, where the ride ends.
-      {"Passfahrt", RideHrm(1440, [](int i) { return 400 + i * 900 / 1439; },
-                            [](int i) { return i < 12 ? 0 : 140 + (i % 11) * 5; })},
+      {"Passfahrt",
+       RideHrm(1440, [](int i) { return 400 + i * 900 / 1439; }, [](int i) { return i < 12 ? 0 : 140 + (i % 11) * 5; }),
+       false},
       // A flat ride of about 25 km that stops now and then, its highest
       // point low in the chart.
       {"Flachland", RideHrm(1440, [](int i) { return 260 + (i % 300) / 10 + (i > 700 && i < 760 ? 12 : 0); },
-                            [](int i) { return i % 240 < 30 ? 0 : 250 + (i % 7) * 10; })},
+                            [](int i) { return i % 240 < 30 ? 0 : 250 + (i % 7) * 10; }),
+       false},
+      // A ride up to a hut at 640 m, where it ends, on a cold day: the
+      // temperature's numbers stand inside the plot at its right edge.
+      {"Huettenziel",
+       RideHrm(1440, [](int i) { return 300 + i * 340 / 1439; }, [](int i) { return i < 12 ? 0 : 160 + (i % 9) * 5; }),
+       true},
   };
   for (const Ride& ride : rides) {
     SCOPED_TRACE(ride.Name);
@@ -530,11 +563,18 @@ TEST_F(WindowCensusTest, CommentLabelsOnTheProfileChartRunIntoNoOtherLabel) {
                             QStringLiteral("Abzweig Hütte"), QStringLiteral("Ende WP")};
     const int at[] = {0, last / 3, last * 2 / 3, last};
     for (int n = 0; n < texts.size(); ++n) Recording->Comment[at[n]] = texts[n];
+    if (ride.Temperature) {
+      // Temperatures as a device with a thermometer records them.
+      for (int i = 0; i <= last; ++i) Recording->Temperature[i] = 4 + (i % 40) / 10.0;
+      if (Options.DataMode == 0) Options.DataMode = 2;
+      form.EnableCommand(QStringLiteral("Temperaturkurve1"), true);
+    }
     // The curves as the user switches them on; each switch draws anew.
-    for (const char* curve : {"Pulskurve1", "Geschwindigkeitskurve1"})
-      if (!form.IsCommandChecked(QString::fromLatin1(curve))) form.Command(QString::fromLatin1(curve))->trigger();
-    ASSERT_TRUE(form.IsCommandChecked(QStringLiteral("Pulskurve1")));
-    ASSERT_TRUE(form.IsCommandChecked(QStringLiteral("Geschwindigkeitskurve1")));
+    QStringList curves{QStringLiteral("Pulskurve1"), QStringLiteral("Geschwindigkeitskurve1")};
+    if (ride.Temperature) curves << QStringLiteral("Temperaturkurve1");
+    for (const QString& curve : curves)
+      if (!form.IsCommandChecked(curve)) form.Command(curve)->trigger();
+    for (const QString& curve : curves) ASSERT_TRUE(form.IsCommandChecked(curve)) << curve.toStdString();
 
     // The chart the window shows, drawn once more with its texts logged.
     TextLog log;
@@ -546,14 +586,44 @@ TEST_F(WindowCensusTest, CommentLabelsOnTheProfileChartRunIntoNoOtherLabel) {
       DrawProfile2D(logged);
     }
     for (const QString& text : texts) EXPECT_NE(log.First(text), nullptr) << text.toStdString();
-    ASSERT_NE(log.First(QString::number(RecordingInfo->MaxAltitude) + QStringLiteral(" m")), nullptr);
+    const QString peak = QString::number(RecordingInfo->MaxAltitude) + QStringLiteral(" m");
+    ASSERT_NE(log.First(peak), nullptr);
+    if (ride.Temperature) {
+      ASSERT_NE(log.First(QStringLiteral("-25")), nullptr) << "no temperature scale";
+    }
     // The highest point's mark is watched as well: it shares the room
     // above the profile with the comments.
     QSet<QString> watched(texts.begin(), texts.end());
-    watched << QString::number(RecordingInfo->MaxAltitude) + QStringLiteral(" m");
-    const QStringList overlaps = screen::CommentLabelOverlaps(log.Entries(), watched);
-    EXPECT_TRUE(overlaps.isEmpty()) << "chart " << Options.ChartWidth << "x" << Options.ChartHeight << ":\n  "
-                                    << overlaps.join(QStringLiteral("\n  ")).toStdString();
+    watched << peak;
+    // Every watched label lies in sight: the chart's part that holds it is
+    // on the screen.
+    const QRect seen = form.Profil->visibleRegion().boundingRect();
+    for (const TextLogEntry& entry : log.Entries()) {
+      if (!watched.contains(entry.Text)) continue;
+      EXPECT_TRUE(seen.contains(entry.Cell.boundingRect())) << entry.Text.toStdString() << " out of sight";
+    }
+
+    // The chart on the screen with its labels, and without them.
+    form.DrawProfile2D();
+    ASSERT_TRUE(screen::WaitForRepaint(form.Profil));
+    const screen::ShownChart with = screen::ShownChartPixels(form.Profil);
+    Options.Comments = false;
+    Options.MaxAltitudeMark = false;
+    form.DrawProfile2D();
+    ASSERT_TRUE(screen::WaitForRepaint(form.Profil));
+    const screen::ShownChart without = screen::ShownChartPixels(form.Profil);
+    Options.Comments = true;
+    Options.MaxAltitudeMark = true;
+    if (const char* folder = std::getenv("TRAILVEX_SCREEN_SHOTS")) {
+      const QSize size = screen::ScreenSize();
+      with.Pixels.save(QStringLiteral("%1/chart-%2-%3x%4.png")
+                           .arg(QString::fromLocal8Bit(folder), QString::fromLatin1(ride.Name))
+                           .arg(size.width())
+                           .arg(size.height()));
+    }
+    const QStringList clashes = screen::ShownLabelClashes(with, without, log.Entries(), watched);
+    EXPECT_TRUE(clashes.isEmpty()) << "chart " << Options.ChartWidth << "x" << Options.ChartHeight << ":\n  "
+                                   << clashes.join(QStringLiteral("\n  ")).toStdString();
     Options.Modified = false;
     session_->Finish();
     session_.reset();
@@ -596,6 +666,119 @@ TEST_F(WindowCensusTest, TheCalculatorsOfferThePlaceListsBesideTheProgram) {
 
   EXPECT_TRUE(findings.isEmpty()) << findings.join(QStringLiteral("\n")).toStdString();
   EXPECT_EQ(lastPlaces, QStringList(2, QString::fromUtf8("Meine Hütte")));
+  session_->Finish();
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes of a record set of one tour, made as the record-set tests make
+// them.
+struct RecordSetBytes : RecordSetFixture {
+  static QByteArray OfOneTour(const QString& profile) {
+    const TTourRecord tour = Tour(profile, 12.5, QStringLiteral("01:00:00"));
+    return SetBytes(TotalsOf({tour}), {tour});
+  }
+};
+
+// The archive commands of the tour database's page "Import/Export" as a
+// user runs them: import a record set from an archive, look at an archive's
+// signature, export the record set. While the result of each is up (its
+// message box, or the signature shown), the screen shows no progress bar:
+// not on the page, not in the main window's status bar.
+TEST_F(WindowCensusTest, NoProgressBarShowsBehindTheResultOfAnArchiveCommand) {
+  TFormTrailvex& form = Start(WriteRecording());
+  ASSERT_TRUE(screen::WaitExposed(&form));
+  TSignature signature;
+  signature.Author = QStringLiteral("Anna");
+  signature.EMail = QStringLiteral("anna@example.org");
+  signature.Date = QDate(2026, 3, 1);
+  signature.Region = QStringLiteral("Alpen");
+  signature.Comment = {QStringLiteral("Eine Tour")};
+  const QString archive = QDir(home_.path()).filePath(QStringLiteral("Fremd.zip"));
+  ASSERT_TRUE(CreateZipArchive(
+      archive,
+      {{QStringLiteral("Fremd.dat"), QString(), RecordSetBytes::OfOneTour(QStringLiteral("Fremd.kvq"))},
+       {QStringLiteral("Fremd.kvq"), QString(), Deflated(ProfileText(SmallProfileLines(QStringLiteral("Fremd"))))},
+       {QStringLiteral("Trailvex.sig"), QString(), EncodeSignature(signature)}},
+      9));
+
+  QString running;
+  QStringList findings;
+  QStringList results;
+  // Every window on the screen, looked at as the result comes up.
+  const auto look = [&](const QString& result) {
+    results << running + QStringLiteral(": ") + result;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (!screen::Exposed(window)) continue;
+      for (const QString& bar : screen::ProgressBarsAtRest(window)) {
+        const auto* shown = window->findChild<QProgressBar*>(bar.section(QLatin1Char(' '), 1));
+        // The database window's search bar is one of its controls: it stands
+        // at its start while no search runs (as the census leaves it).
+        if (shown && bar.endsWith(QLatin1String(" ProgressBar1")) && screen::NameOf(window).startsWith(QLatin1String("QDialog FormTourenDaten")) &&
+            shown->value() <= shown->minimum())
+          continue;
+        findings << running + QStringLiteral(": ") + bar + QStringLiteral(" of ") + screen::NameOf(window) +
+                        QStringLiteral(" shows behind \"") + result.trimmed() + QStringLiteral("\" at ") +
+                        QString::number(shown ? shown->value() : -1);
+      }
+    }
+  };
+  dialogs_.OnMessage = [&](const FakeDialogService::Shown& box) { look(box.text); };
+  TFormSigEin::SetShowHook([&](TFormSigEin& dialog) {
+    if (dialog.windowTitle() == QStringLiteral("Signatur eingeben")) {
+      // The export asks for the signature first.
+      dialog.Edit1->setText(signature.Author);
+      dialog.Edit2->setText(signature.EMail);
+      dialog.Edit5->setText(signature.Region);
+      dialog.Memo1->setPlainText(signature.Comment.join(QLatin1Char('\n')));
+      if (!dialog.Button1Click()) dialog.reject();
+      return;
+    }
+    // The signature of the archive is the result of "Signatur einsehen".
+    dialog.show();
+    if (screen::WaitExposed(&dialog)) look(dialog.windowTitle());
+    dialog.reject();
+  });
+
+  // Each command in a window of its own, opened by "Datensatz&import-/Export...".
+  struct Step {
+    const char* Button;
+    bool ChoosesArchive;
+  };
+  const Step steps[] = {{"BImImport", true}, {"BImSig", true}, {"BImExport", false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Button);
+    running = QString::fromLatin1(step.Button);
+    const qsizetype before = results.size();
+    if (step.ChoosesArchive) dialogs_.files.enqueue(archive);
+    bool opened = false;
+    TFormTourenDaten::SetShowHook([&](TFormTourenDaten& window) {
+      opened = true;
+      ASSERT_TRUE(screen::WaitExposed(&window));
+      auto* button = window.findChild<QPushButton*>(QLatin1String(step.Button));
+      ASSERT_NE(button, nullptr);
+      ASSERT_TRUE(screen::PumpUntil([button] { return button->isVisible(); }));
+      if (!step.ChoosesArchive) {
+        auto* sets = window.findChild<QComboBox*>(QStringLiteral("ComboBox2"));
+        ASSERT_NE(sets, nullptr);
+        const int set = sets->findText(QStringLiteral("Fremd"), Qt::MatchStartsWith);
+        ASSERT_GE(set, 0) << "the imported record set is not offered";
+        sets->setCurrentIndex(set);
+      }
+      ASSERT_TRUE(screen::WaitForRepaint(&window));
+      screen::UserClick(button);
+      window.reject();
+    });
+    QAction* command = form.Command(QStringLiteral("Datensatzexportieren1"));
+    ASSERT_NE(command, nullptr);
+    command->trigger();
+    ASSERT_TRUE(opened);
+    EXPECT_GT(results.size(), before) << "no result came up";
+  }
+  EXPECT_TRUE(findings.isEmpty()) << findings.join(QStringLiteral("\n")).toStdString() << "\nresults:\n"
+                                  << results.join(QStringLiteral("\n")).toStdString();
   session_->Finish();
 }
 

@@ -22,14 +22,15 @@
 //             (its maxVisibleItems), and an open list stands under its box,
 //             within the screen, with each item's start in sight
 //   menus     no menu of the window leaves out a separator it begins with,
-//             and on the screen each menu draws as many lines as it holds
-//             separators, one above its first item where it begins with one
+//             and on the screen each menu draws the lines its items call
+//             for, one above its first item only where a line opens it
 //             (menu_lines.h)
 //   rightclick a right click on a tool-bar control brings up one window or
 //             menu at most (popup_checks.h)
-//   progress  no progress bar shows while the window waits for the user
+//   progress  the screen shows no progress bar while the window waits for
+//             the user (popup_checks.h)
 // and, for the profile chart, which is a picture: no comment label runs into
-// another label of the chart (CommentLabelOverlaps).
+// another label of the chart on the screen (ShownLabelClashes).
 // A picture label left blank (given a picture that is all white or clear),
 // and one named as a picture that shows nothing at all, count under pictures. A window with pages (tabs, or a
 // list choosing the pages of a stack) is checked on every page.
@@ -54,6 +55,7 @@
 #include <QDialogButtonBox>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPainterPath>
@@ -695,36 +697,131 @@ inline void PrintCensus(const QList<CensusRow>& rows, const QString& screenName)
       std::cout << "  " << row.Window.toStdString() << ": " << finding.toStdString() << '\n';
 }
 
-// ---- Comment labels on the profile chart -------------------------------------
+// ---- Labels on the profile chart, as the screen shows them ---------------------
 // The profile chart is a picture, not a window of controls: its labels are
-// read from the texts the drawing logged with their cells. A comment's label
-// must not run into another label of the chart (an axis number, the highest
-// point's mark, a scale's caption, another comment): one finding per pair
-// whose cells share more than a sliver. Comments holds the comments' texts
-// and any other label the caller watches the same way.
-inline QStringList CommentLabelOverlaps(const QVector<TextLogEntry>& texts, const QSet<QString>& comments) {
-  const auto area = [](const QPolygon& cell) {
-    QPainterPath path;
-    path.addPolygon(QPolygonF(cell));
-    path.closeSubpath();
-    return path;
+// read from the screen's pixels. Two pictures of the chart in sight are
+// taken, one with the watched labels (comments, the highest point's mark)
+// and one with them switched off; the drawing's log of the same chart tells
+// where each text stands and in which colour. A watched label's letters are
+// the pixels of its cell that switching it off changes; another text's
+// letters are the pixels of its cell near its colour in the picture without
+// the watched labels. A watched label runs into another text where one of
+// its letters' pixels lies on or touches one of the other's, and is hidden
+// where fewer than three quarters of the pixels its letters take alone
+// stand out on the screen.
+
+// The part of the chart the screen shows, in the picture's coordinates
+// (the canvas shows the picture at its origin).
+struct ShownChart {
+  QImage Pixels;
+  QPoint Origin;
+};
+
+inline ShownChart ShownChartPixels(QWidget* canvas) {
+  const QRect seen = canvas->visibleRegion().boundingRect();
+  return {ShownPixels(canvas, seen), seen.topLeft()};
+}
+
+// The pixels a text's letters take, drawn alone in its font, turn and
+// alignment on a blank picture: what the screen should show of it.
+inline int LetterPixels(const TextLogEntry& entry) {
+  const QRect box = entry.Cell.boundingRect();
+  constexpr int kMargin = 4;
+  QImage alone(box.size() + QSize(2 * kMargin, 2 * kMargin), QImage::Format_RGB32);
+  alone.fill(Qt::white);
+  {
+    GdiCanvas canvas(alone);
+    canvas.SetFontName(entry.Family);
+    canvas.SetFontHeight(entry.PixelSize);
+    canvas.SetFontBold(entry.Bold);
+    canvas.SetFontItalic(entry.Italic);
+    canvas.SetFontColor(Qt::black);
+    canvas.SetBrushStyle(BrushStyle::Clear);
+    canvas.SetFontAngle(entry.AngleTenths);
+    canvas.SetTextAlign(entry.Align);
+    canvas.TextOut(entry.X - box.left() + kMargin, entry.Y - box.top() + kMargin, entry.Text);
+  }
+  int letters = 0;
+  for (int y = 0; y < alone.height(); ++y)
+    for (int x = 0; x < alone.width(); ++x) letters += alone.pixel(x, y) != QColor(Qt::white).rgb();
+  return letters;
+}
+
+inline QStringList ShownLabelClashes(const ShownChart& with, const ShownChart& without,
+                                     const QVector<TextLogEntry>& texts, const QSet<QString>& watched) {
+  if (with.Origin != without.Origin || with.Pixels.size() != without.Pixels.size())
+    return {QStringLiteral("the chart moved between its two pictures")};
+  const QRect seen(with.Origin, with.Pixels.size());
+  const auto at = [&seen](const QImage& image, QPoint p) { return image.pixel(p - seen.topLeft()); };
+  const auto inCell = [&seen](const TextLogEntry& entry, QPoint p) {
+    return seen.contains(p) && entry.Cell.containsPoint(p, Qt::OddEvenFill);
   };
   const auto where = [](const TextLogEntry& entry) {
     return QStringLiteral("\"%1\" at %2,%3").arg(entry.Text).arg(entry.X).arg(entry.Y);
   };
+  // The letters of a watched label: what switching it off changes.
+  const auto watchedInk = [&](const TextLogEntry& entry, QPoint p) {
+    return inCell(entry, p) && Differs(at(with.Pixels, p), at(without.Pixels, p));
+  };
+  // The letters of another text: pixels near its colour, unlike the face
+  // its cell shows most.
+  const auto faceOf = [&](const TextLogEntry& entry) {
+    QHash<QRgb, int> counts;
+    const QRect box = entry.Cell.boundingRect() & seen;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x)
+        if (inCell(entry, QPoint(x, y))) ++counts[at(without.Pixels, QPoint(x, y))];
+    QRgb face = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+      if (it.value() > most) most = it.value(), face = it.key();
+    return face;
+  };
+  const auto nearColour = [](QRgb pixel, const QColor& colour) {
+    return std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green()) +
+               std::abs(qBlue(pixel) - colour.blue()) <=
+           120;
+  };
+
   QStringList findings;
-  for (int i = 0; i < texts.size(); ++i) {
-    const TextLogEntry& comment = texts[i];
-    if (!comments.contains(comment.Text) || comment.Cell.isEmpty()) continue;
-    const QPainterPath own = area(comment.Cell);
-    for (int j = 0; j < texts.size(); ++j) {
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    const TextLogEntry& label = texts[i];
+    if (!watched.contains(label.Text) || label.Cell.isEmpty()) continue;
+    const QRect box = label.Cell.boundingRect();
+    QList<QPoint> ink;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x)
+        if (watchedInk(label, QPoint(x, y))) ink << QPoint(x, y);
+    // Its letters stand out from what lies under them (a label in the
+    // profile's colour drawn over the profile shows nothing).
+    const int letters = LetterPixels(label);
+    if (seen.contains(box) && ink.size() * 4 < letters * 3)
+      findings << QStringLiteral("label %1 is hidden: %2 of its %3 letter pixels show on the screen")
+                      .arg(where(label))
+                      .arg(ink.size())
+                      .arg(letters);
+    if (ink.isEmpty()) continue;
+    for (qsizetype j = 0; j < texts.size(); ++j) {
       const TextLogEntry& other = texts[j];
       if (j == i || other.Text.trimmed().isEmpty() || other.Cell.isEmpty()) continue;
-      // A pair of comments is told once.
-      if (comments.contains(other.Text) && j < i) continue;
-      const QRectF common = own.intersected(area(other.Cell)).boundingRect();
-      if (common.width() > 1 && common.height() > 1)
-        findings << QStringLiteral("comment %1 runs into %2").arg(where(comment), where(other));
+      const bool otherWatched = watched.contains(other.Text);
+      // A pair of watched labels is told once.
+      if (otherWatched && j < i) continue;
+      if (!other.Cell.boundingRect().adjusted(-2, -2, 2, 2).intersects(box)) continue;
+      const QRgb face = otherWatched ? 0 : faceOf(other);
+      const auto otherInk = [&](QPoint p) {
+        if (otherWatched) return watchedInk(other, p);
+        if (!inCell(other, p)) return false;
+        const QRgb pixel = at(without.Pixels, p);
+        return nearColour(pixel, other.Color) && Differs(pixel, face);
+      };
+      bool touches = false;
+      for (const QPoint& p : ink) {
+        for (int dy = -1; dy <= 1 && !touches; ++dy)
+          for (int dx = -1; dx <= 1 && !touches; ++dx) touches = otherInk(p + QPoint(dx, dy));
+        if (touches) break;
+      }
+      if (touches) findings << QStringLiteral("label %1 runs into %2 on the screen").arg(where(label), where(other));
     }
   }
   return findings;

@@ -201,7 +201,9 @@ void ReportNewerProfileVersion() {
 
 void ReportRefusedProfileVersion() {
   PlayErrorSound();
-  ShowMessage(DialogKind::Error, QStringLiteral("\rError-Code 2102: Fehlerhafte KVQ-Datei!"));
+  // The file is refused whole: the box's one button cancels the load.
+  Dialogs().showMessageWithButton(DialogKind::Error, QStringLiteral("Fehler"),
+                                  QStringLiteral("\rError-Code 2102: Fehlerhafte KVQ-Datei!"), MessageButton::Cancel);
 }
 
 void ReportUnreadableProfile() {

@@ -61,7 +61,12 @@ QWidget* DialogParent() { return DialogParentWindow(); }
 class WidgetDialogServiceImpl final : public DialogService {
  public:
   void showMessage(DialogKind kind, const QString& title, const QString& text) override {
-    QMessageBox box(IconOf(kind), title, text, QMessageBox::Ok, DialogParent());
+    showMessageWithButton(kind, title, text, MessageButton::Ok);
+  }
+  void showMessageWithButton(DialogKind kind, const QString& title, const QString& text,
+                             MessageButton button) override {
+    QMessageBox box(IconOf(kind), title, text,
+                    button == MessageButton::Cancel ? QMessageBox::Cancel : QMessageBox::Ok, DialogParent());
     box.exec();
   }
   DialogAnswer ask(DialogKind kind, const QString& title, const QString& text, DialogButtons buttons) override {

@@ -14,6 +14,9 @@ enum class DialogKind { Information, Warning, Error, Question };
 // question of the same run); Escape answers No.
 enum class DialogButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoAbort, YesNoAll };
 enum class DialogAnswer { Ok, Cancel, Yes, No, Abort, All };
+// The one button of a message box: OK for most, "Cancel" for the refusals
+// that end what the user started.
+enum class MessageButton { Ok, Cancel };
 
 class DialogService {
  public:
@@ -21,6 +24,12 @@ class DialogService {
 
   // A message with an OK button.
   virtual void showMessage(DialogKind kind, const QString& title, const QString& text) = 0;
+  // A message with the one button given. Services that know only OK show
+  // an ordinary message.
+  virtual void showMessageWithButton(DialogKind kind, const QString& title, const QString& text,
+                                     MessageButton button) {
+    showMessage(kind, title, text);
+  }
 
   // A question; returns the button pressed (Escape gives Cancel, or No when
   // the buttons offer no Cancel).

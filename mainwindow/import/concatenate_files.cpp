@@ -184,12 +184,14 @@ bool FileConcatenation::SaveFirstFile() {
 void FileConcatenation::RememberUsersRecording() {
   rememberedName_ = Options.ProfileFileName;
   rememberedPath_ = Options.ProfilePath;
+  rememberedTarget_ = ChosenProfileFile();
   rememberedModified_ = Options.Modified;
 }
 
 void FileConcatenation::RestoreUsersRecording(bool combined) {
   Options.ProfileFileName = rememberedName_;
   Options.ProfilePath = rememberedPath_;
+  SetChosenProfileFile(rememberedTarget_);
   // The temporary saves and the reload cleared the flag.
   Options.Modified = rememberedModified_ || combined;
   if (Options.Modified) MainWindow().MarkModified();

@@ -95,7 +95,7 @@ class FileConcatenation {
   void End();
   bool SaveFirstFile();
   void RememberUsersRecording();
-  // The user's name and modified flag back on the recording.
+  // The user's name, save target and modified flag back on the recording.
   void RestoreUsersRecording(bool combined);
 
   ConcatenateFilesHooks installed_;
@@ -112,6 +112,9 @@ class FileConcatenation {
   std::uint8_t channels_ = 0;
   QString rememberedName_;
   QString rememberedPath_;
+  // The file the user opened or chose: the reload of the first temporary
+  // file and a profile opened as the second tour must not take its place.
+  QString rememberedTarget_;
   bool rememberedModified_ = false;
   // The recording in memory is no longer the user's own: a failed run loads
   // the first temporary file back.

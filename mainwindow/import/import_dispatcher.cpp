@@ -268,13 +268,16 @@ bool ImportDispatcher::Import(const ImportRequest& request) {
   // Taken before the save question: saving the edited tour points
   // Options.ProfilePath at the file just written.
   const QString givenFile = Options.ProfilePath;
-  if (!host_.ChangeAbfrage()) {
-    if (request.UseGivenName && namedByCaller) Options.ProfilePath = pathBefore;
-    return false;
-  }
-  if (Options.ProfilePath != givenFile)
+  // Until the named file is read, the loaded tour is still the file it came
+  // from: the question's "Ja" writes that file (the one the user opened or
+  // chose), not a copy in the profile folder.
+  const bool putBack = request.UseGivenName && namedByCaller;
+  if (putBack) Options.ProfilePath = pathBefore;
+  const QString loadedPath = Options.ProfilePath;
+  if (!host_.ChangeAbfrage()) return false;
+  if (Options.ProfilePath != loadedPath)
     pathBefore = Options.ProfilePath;  // the save wrote the loaded tour there
-  else if (!namedByCaller || !request.UseGivenName)
+  else if (!putBack)
     pathBefore = givenFile;
 
   QString file;

@@ -21,9 +21,13 @@
 #include "support/write_budget.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cerrno>
 #include <cmath>
 #include <vector>
@@ -400,20 +404,26 @@ TEST_F(ProfileFileTest, RefusedAndBrokenFilesAreReported) {
     QByteArray bytes;
     QString message;
     SystemSound sound;
+    MessageButton button;
   };
+  // A refused version ends the load with "Cancel"; a broken file is
+  // acknowledged with OK.
   const Case cases[] = {
-      {"version 200", ProfileText(VersionFixture(200, 105)), kRefused, SystemSound::Error},
-      {"version 250", Deflated(ProfileText(VersionFixture(250, 105))), kRefused, SystemSound::Error},
-      {"truncated stream", good.left(good.size() / 2), kUnreadable, SystemSound::Error},
-      {"garbage number", Deflated(ProfileText(garbage)), kUnreadable, SystemSound::Error},
-      {"too many samples", Deflated(ProfileText(tooMany)), kUnreadable, SystemSound::Error},
-      {"ends in the samples", ProfileText(VersionFixture(105, 105).mid(0, 4)), kUnreadable, SystemSound::Error},
+      {"version 200", ProfileText(VersionFixture(200, 105)), kRefused, SystemSound::Error, MessageButton::Cancel},
+      {"version 250", Deflated(ProfileText(VersionFixture(250, 105))), kRefused, SystemSound::Error,
+       MessageButton::Cancel},
+      {"truncated stream", good.left(good.size() / 2), kUnreadable, SystemSound::Error, MessageButton::Ok},
+      {"garbage number", Deflated(ProfileText(garbage)), kUnreadable, SystemSound::Error, MessageButton::Ok},
+      {"too many samples", Deflated(ProfileText(tooMany)), kUnreadable, SystemSound::Error, MessageButton::Ok},
+      {"ends in the samples", ProfileText(VersionFixture(105, 105).mid(0, 4)), kUnreadable, SystemSound::Error,
+       MessageButton::Ok},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString path = Path("Kaputt.kvq");
     ASSERT_TRUE(WriteFile(path, c.bytes));
     dialogs_.messages.clear();
+    dialogs_.messageButtons.clear();
     window_.systemSounds.clear();
     window_.calls.clear();
     // The tour loaded before the file.
@@ -427,6 +437,7 @@ TEST_F(ProfileFileTest, RefusedAndBrokenFilesAreReported) {
     ASSERT_EQ(dialogs_.messages.size(), 1);
     EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Error);
     EXPECT_EQ(dialogs_.messages[0].text, c.message);
+    EXPECT_EQ(dialogs_.messageButtons, QList<MessageButton>{c.button});
     EXPECT_EQ(window_.systemSounds, QList<SystemSound>{c.sound});
     // The file is refused; the tour loaded before stays, as the window shows it.
     EXPECT_TRUE(Options.RecordingLoaded);
@@ -440,6 +451,30 @@ TEST_F(ProfileFileTest, RefusedAndBrokenFilesAreReported) {
     EXPECT_FALSE(window_.calls.contains("EnableProfileCommands"));
     EXPECT_EQ(window_.cursors.last(), CursorShape::Default);
   }
+}
+
+TEST_F(ProfileFileTest, TheRefusedVersionBoxShowsCancelAlone) {
+  const QString path = Path("Neuer.kvq");
+  ASSERT_TRUE(WriteFile(path, ProfileText(VersionFixture(200, 105))));
+  SetDialogService(WidgetDialogService());
+  QString text;
+  QStringList offered;
+  QMessageBox::StandardButtons buttons;
+  // The user reads the box and presses its button.
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    text = box->text();
+    buttons = box->standardButtons();
+    for (QAbstractButton* button : box->buttons()) offered << button->text();
+    if (!box->buttons().isEmpty()) box->buttons().first()->click();
+  });
+  const bool loaded = LoadProfileFile(true, false, path);
+  SetDialogService(&dialogs_);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(text, kRefused);
+  EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Cancel)) << offered.join('|').toStdString();
+  EXPECT_EQ(offered.size(), 1);
 }
 
 TEST_F(ProfileFileTest, MissingFilesAndRecoveredNames) {

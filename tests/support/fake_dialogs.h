@@ -20,7 +20,12 @@ class FakeDialogService : public DialogService {
   ~FakeDialogService() override { SetDialogService(nullptr); }
 
   void showMessage(DialogKind kind, const QString& title, const QString& text) override {
+    showMessageWithButton(kind, title, text, MessageButton::Ok);
+  }
+  void showMessageWithButton(DialogKind kind, const QString& title, const QString& text,
+                             MessageButton button) override {
     messages << Shown{kind, title, text};
+    messageButtons << button;
   }
   DialogAnswer ask(DialogKind kind, const QString& title, const QString& text, DialogButtons buttons) override {
     questions << Shown{kind, title, text};
@@ -64,6 +69,7 @@ class FakeDialogService : public DialogService {
   QStringList folderStarts;
 
   QList<Shown> messages;
+  QList<MessageButton> messageButtons;  // the button each message offered
   QList<Shown> questions;
   QList<DialogButtons> buttonSets;  // the buttons each question offered
   QQueue<DialogAnswer> answers;

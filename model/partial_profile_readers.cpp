@@ -167,8 +167,9 @@ bool LoadCompareProfile(const QString& FileName) {
   }
   if (lines->ReadLine() != ProfileMagic) {
     PlayWarningSound();
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                          QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!"));
+    Dialogs().showMessageWithButton(DialogKind::Error, QStringLiteral("Fehler"),
+                          QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!"),
+                          MessageButton::Cancel);
     window.SetCursor(CursorShape::Default);
     return false;
   }

@@ -148,8 +148,9 @@ SecondTour ReadSecondTour(const QString& FileName, int room) {
   ProfileLines lines(std::move(text));
   if (lines.ReadLine() != ProfileMagic) {
     PlayWarningSound();
-    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                          QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!"));
+    Dialogs().showMessageWithButton(DialogKind::Error, QStringLiteral("Fehler"),
+                          QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!"),
+                          MessageButton::Cancel);
     tour.status = Status::WrongMagic;
     return tour;
   }

@@ -233,16 +233,19 @@ TEST_F(ConcatenateMergeTest, FailedReadsLeaveTheRecordingAndReportNothingDone) {
     QByteArray bytes;  // empty: no file
     const char* message;
     bool recordingLoaded;
+    MessageButton button;
   };
   QStringList broken = TourLines(Tour(4, 0, 1), QStringLiteral("01:00:00"));
   broken[4].replace(0, 3, QStringLiteral("abc"));
   QStringList refused = TourLines(Tour(2, 0, 1), QStringLiteral("01:00:00"));
   refused[1].replace(0, 3, QStringLiteral("210"));
   const Case cases[] = {
-      {"missing", {}, "\rDatei existiert nicht!", false},
-      {"not a profile", "Irgendwas\r\n1\t2\r\n", "Error-Code 2101: Unbekanntes Datenformat!", false},
-      {"refused version", ProfileText(refused), "\rError-Code 2102: Fehlerhafte KVQ-Datei!", true},
-      {"no number", ProfileText(broken), "Error-Code 2103", true},
+      {"missing", {}, "\rDatei existiert nicht!", false, MessageButton::Ok},
+      {"not a profile", "Irgendwas\r\n1\t2\r\n", "Error-Code 2101: Unbekanntes Datenformat!", false,
+       MessageButton::Cancel},
+      {"refused version", ProfileText(refused), "\rError-Code 2102: Fehlerhafte KVQ-Datei!", true,
+       MessageButton::Cancel},
+      {"no number", ProfileText(broken), "Error-Code 2103", true, MessageButton::Ok},
   };
   for (const Case& c : cases) {
     for (const bool merge : {false, true}) {
@@ -260,6 +263,8 @@ TEST_F(ConcatenateMergeTest, FailedReadsLeaveTheRecordingAndReportNothingDone) {
       EXPECT_EQ(Recording->HeartRate[2], 0);
       EXPECT_EQ(GPSCoordList.Count(), 4);
       EXPECT_TRUE(LastMessage().contains(QLatin1String(c.message))) << LastMessage().toStdString();
+      ASSERT_FALSE(dialogs_.messageButtons.isEmpty());
+      EXPECT_EQ(dialogs_.messageButtons.last(), c.button);
       // Only concatenation forgets the recording over a missing file.
       const bool expectLoaded = c.recordingLoaded || (merge && QLatin1String(c.name) == "missing");
       EXPECT_EQ(Options.RecordingLoaded, expectLoaded);

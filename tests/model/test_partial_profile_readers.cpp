@@ -203,6 +203,7 @@ TEST_F(PartialProfileReadersTest, CompareFailuresLeaveTheLoadedRecordingAlone) {
   EXPECT_FALSE(LoadCompareProfile(Write("fremd.kvq", "[Params]\r\nVersion=106\r\n")));
   EXPECT_EQ(Messages(), QStringList{QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!")});
   EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Error);
+  EXPECT_EQ(dialogs_.messageButtons, QList<MessageButton>{MessageButton::Cancel});
   EXPECT_EQ(window_.systemSounds, QList<SystemSound>{SystemSound::Warning});
   EXPECT_EQ(CompareRecording->HeartRate[0], 77);
   EXPECT_TRUE(Options.RecordingLoaded);

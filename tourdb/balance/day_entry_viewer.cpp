@@ -496,8 +496,9 @@ void TFormbilanzeintrag::Fill() {
     if (!profile.KnownFormat) {
       Report([] {
         PlayWarningSound();
-        Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
-                              QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!"));
+        Dialogs().showMessageWithButton(DialogKind::Error, QStringLiteral("Fehler"),
+                              QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!"),
+                              MessageButton::Cancel);
       });
       MainWindow().SetCursor(CursorShape::Default);
       MainWindow().ProcessEvents();

@@ -471,6 +471,7 @@ TEST_F(DayEntryViewerWindow, UnknownFormatReportsAndKeepsTheCallersValues) {
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(dialogs_.messages[0].kind, DialogKind::Error);
   EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!"));
+  EXPECT_EQ(dialogs_.messageButtons, QList<MessageButton>{MessageButton::Cancel});
   EXPECT_EQ(window.Edit16->text(), QStringLiteral("01:11:11"));
   EXPECT_TRUE(window.Edit18->text().isEmpty());
   // Nothing after the message ran: the path stays whole, no preview.

@@ -461,6 +461,19 @@ TEST_F(PresentationTest, NoTourLoadsWhileARoutineHoldsTheRecordingAndNothingIsAs
   EXPECT_EQ(QFileInfo(Options.ProfilePath).fileName(), QStringLiteral("before.kvq"));
 }
 
+// The frame rate the stage's keys set during a tour is a setting of its own:
+// it stays when the tour loaded before comes back.
+TEST_F(PresentationTest, TheFrameRateSetOnTheStageStaysAfterThePresentation) {
+  Loaded(QStringLiteral("before.kvq"));
+  Options.FrameRate = 5;
+  const QString list = List({Tour("a.kvq"), Tour("b.kvq")});
+  host->keyDuringRide = {{QStringLiteral("a.kvq"), Qt::Key_PageUp}, {QStringLiteral("b.kvq"), Qt::Key_Escape}};
+  ASSERT_TRUE(RunPresentation(*form, true, list, *host));
+  EXPECT_EQ(Rides(), QStringList({"a.kvq", "b.kvq"}));
+  EXPECT_EQ(Options.FrameRate, 15);
+  EXPECT_EQ(QFileInfo(Options.ProfilePath).fileName(), QStringLiteral("before.kvq"));
+}
+
 TEST_F(PresentationTest, WithNothingLoadedBeforeNothingIsLoadedAfter) {
   Options.RecordingLoaded = false;
   Options.ProfilePath.clear();

@@ -71,7 +71,7 @@ QString gPathBefore;
 const char* const kCheckedByReaders[] = {"Pulskurve1"};
 const char* const kEnabledByReaders[] = {"SpeedItem18", "WegZeitachse1"};
 
-struct FreshRecording::Kept {
+struct KeptRecording {
   Records Loaded;
   TOptions Settings;
   QList<bool> Checked;
@@ -83,29 +83,62 @@ struct FreshRecording::Kept {
   int32_t ImportLast = 0;
 };
 
-FreshRecording::FreshRecording() : kept_(std::make_unique<Kept>()) {
+namespace {
+
+// The loaded recording out, whole; spare records and an empty track,
+// markers, comments and counters in its place.
+std::unique_ptr<KeptRecording> TakeLoadedAside() {
   AllocateRecordingModel();
-  kept_->Settings = Options;
-  for (const char* name : kCheckedByReaders) kept_->Checked << MainWindow().IsCommandChecked(QLatin1String(name));
-  for (const char* name : kEnabledByReaders) kept_->Enabled << MainWindow().IsCommandEnabled(QLatin1String(name));
-  kept_->Track = GPSCoordList.Lines();
-  kept_->Markers = MarkerCount;
-  kept_->Comments = std::move(CommentLines);
-  kept_->Last = LastSample;
-  kept_->ImportLast = ImportLastSample;
-  kept_->Loaded = TradeWithGlobals(BorrowSpare());
-  // What MakeFree leaves of the loaded recording a reader still finds: its
-  // general data (MakeFree empties most of it) and the import buffer's laps.
-  *RecordingInfo = *kept_->Loaded.Info;
-  ImportBuffer->LapAltitude = kept_->Loaded.Buffer->LapAltitude;
-  ImportBuffer->LapTime = kept_->Loaded.Buffer->LapTime;
-  ImportBuffer->LapTemperature = kept_->Loaded.Buffer->LapTemperature;
-  // What a reader counts on finding empty.
+  auto kept = std::make_unique<KeptRecording>();
+  kept->Settings = Options;
+  for (const char* name : kCheckedByReaders) kept->Checked << MainWindow().IsCommandChecked(QLatin1String(name));
+  for (const char* name : kEnabledByReaders) kept->Enabled << MainWindow().IsCommandEnabled(QLatin1String(name));
+  kept->Track = GPSCoordList.Lines();
+  kept->Markers = MarkerCount;
+  kept->Comments = std::move(CommentLines);
+  kept->Last = LastSample;
+  kept->ImportLast = ImportLastSample;
+  kept->Loaded = TradeWithGlobals(BorrowSpare());
   GPSCoordList.Clear();
   MarkerCount = 0;
   CommentLines.clear();
   LastSample = 0;
   ImportLastSample = 0;
+  return kept;
+}
+
+// What MakeFree leaves of the loaded recording a reader still finds: its
+// general data (MakeFree empties most of it) and the import buffer's laps.
+void LeaveWhatReadersFind(const KeptRecording& kept) {
+  *RecordingInfo = *kept.Loaded.Info;
+  ImportBuffer->LapAltitude = kept.Loaded.Buffer->LapAltitude;
+  ImportBuffer->LapTime = kept.Loaded.Buffer->LapTime;
+  ImportBuffer->LapTemperature = kept.Loaded.Buffer->LapTemperature;
+}
+
+// The kept recording back in; the records in its place become the spare.
+void GiveBackKept(KeptRecording& kept) {
+  ReturnSpare(TradeWithGlobals(std::move(kept.Loaded)));
+  Options = kept.Settings;
+  GPSCoordList.SetLines(kept.Track);
+  MarkerCount = kept.Markers;
+  CommentLines = std::move(kept.Comments);
+  LastSample = kept.Last;
+  ImportLastSample = kept.ImportLast;
+  for (qsizetype i = 0; i < kept.Checked.size(); ++i) {
+    const QString name = QLatin1String(kCheckedByReaders[i]);
+    if (MainWindow().IsCommandChecked(name) != kept.Checked[i]) MainWindow().CheckCommand(name, kept.Checked[i]);
+  }
+  for (qsizetype i = 0; i < kept.Enabled.size(); ++i) {
+    const QString name = QLatin1String(kEnabledByReaders[i]);
+    if (MainWindow().IsCommandEnabled(name) != kept.Enabled[i]) MainWindow().EnableCommand(name, kept.Enabled[i]);
+  }
+}
+
+}  // namespace
+
+FreshRecording::FreshRecording() : kept_(TakeLoadedAside()) {
+  LeaveWhatReadersFind(*kept_);
   noticeBefore_ = std::exchange(gNoticePending, false);
   ++gOpen;
 }
@@ -129,27 +162,32 @@ void FreshRecording::Restore() {
   if (!open_) return;
   open_ = false;
   --gOpen;
-  ReturnSpare(TradeWithGlobals(std::move(kept_->Loaded)));
-  Options = kept_->Settings;
-  GPSCoordList.SetLines(kept_->Track);
-  MarkerCount = kept_->Markers;
-  CommentLines = std::move(kept_->Comments);
-  LastSample = kept_->Last;
-  ImportLastSample = kept_->ImportLast;
-  for (qsizetype i = 0; i < kept_->Checked.size(); ++i) {
-    const QString name = QLatin1String(kCheckedByReaders[i]);
-    if (MainWindow().IsCommandChecked(name) != kept_->Checked[i]) MainWindow().CheckCommand(name, kept_->Checked[i]);
-  }
-  for (qsizetype i = 0; i < kept_->Enabled.size(); ++i) {
-    const QString name = QLatin1String(kEnabledByReaders[i]);
-    if (MainWindow().IsCommandEnabled(name) != kept_->Enabled[i]) MainWindow().EnableCommand(name, kept_->Enabled[i]);
-  }
+  GiveBackKept(*kept_);
   kept_.reset();
   gNoticePending = noticeBefore_;
 }
 
 void FreshRecording::KeepProfilePath(const QString& path) {
   if (kept_) kept_->Settings.ProfilePath = path;
+}
+
+// ---- RecordingAside -----------------------------------------------------------
+
+RecordingAside::RecordingAside() : kept_(TakeLoadedAside()) {
+  // The first read in between finds what it would have found beside the
+  // loaded recording. The samples in its place hold what an earlier read
+  // left: no loaded recording, and nothing a save question would offer.
+  LeaveWhatReadersFind(*kept_);
+  Options.RecordingLoaded = false;
+  Options.Modified = false;
+}
+
+RecordingAside::~RecordingAside() { GiveBack(); }
+
+void RecordingAside::GiveBack() {
+  if (!kept_) return;
+  GiveBackKept(*kept_);
+  kept_.reset();
 }
 
 std::size_t FreshRecordSetsMade() { return gSetsMade; }

@@ -5,7 +5,8 @@
 // recording comes back exactly as it was (its samples, totals, track points,
 // markers, comments, settings, file name and the main window's view of it),
 // so that a refused file costs the user nothing and a following save still
-// writes the tour that was loaded.
+// writes the tour that was loaded. RecordingAside keeps it the same way
+// while other recordings are loaded and shown for a while.
 
 #include <QString>
 
@@ -16,6 +17,8 @@
 struct TKVQType;
 struct THRMType;
 struct THRMGenType;
+// The loaded recording while it is set aside (fresh_recording.cpp).
+struct KeptRecording;
 
 class FreshRecording {
  public:
@@ -48,10 +51,35 @@ class FreshRecording {
   void KeepProfilePath(const QString& path);
 
  private:
-  struct Kept;
-  std::unique_ptr<Kept> kept_;
+  std::unique_ptr<KeptRecording> kept_;
   bool open_ = true;
   bool noticeBefore_ = false;
+};
+
+// The loaded recording set aside for a while in which other recordings are
+// loaded one after another and shown (a presentation's tours), then given
+// back whole: its records, settings, track points, markers, comments and
+// counters, saved or not. It is kept as a read keeps it, in a holder of its
+// own that no read meanwhile can reuse, so any number of reads in between
+// cost at most one further set of records. Unlike a FreshRecording it is no
+// read: the reads in between are reads of their own, which take over and
+// tell the main window as any other. Meanwhile no recording is loaded and
+// nothing is modified, so that no load asks to save the records in between.
+class RecordingAside {
+ public:
+  RecordingAside();
+  // Unless given back already: the recording back.
+  ~RecordingAside();
+  RecordingAside(const RecordingAside&) = delete;
+  RecordingAside& operator=(const RecordingAside&) = delete;
+
+  // The set-aside recording becomes the loaded one again, the recording of
+  // the last read in between is dropped (nothing when given back already).
+  void GiveBack();
+  bool Held() const { return kept_ != nullptr; }
+
+ private:
+  std::unique_ptr<KeptRecording> kept_;
 };
 
 // How many sets of records the reads have made so far (each is some 11 MB,

@@ -4,6 +4,7 @@
 #include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/frame/save_question.h"
 #include "mainwindow/presentation/fullscreen_window.h"
+#include "mainwindow/presentation/kept_window_view.h"
 #include "mainwindow/presentation/playlist_commands.h"
 #include "mainwindow/presentation/playlist_files.h"
 #include "mainwindow/presentation/ride_animation.h"
@@ -26,6 +27,7 @@
 #include <QToolBar>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -53,13 +55,6 @@ class PresentationRideHost : public RideAnimationHost {
   }
 };
 
-// The loaded recording, reloaded after a playlist; empty when none.
-QString LoadedRecordingPath() {
-  if (!Options.RecordingLoaded) return QString();
-  if (!Options.ProfilePath.isEmpty()) return Options.ProfilePath;
-  return Options.ProfileFileName;
-}
-
 void SetChartToStage(const TFullscreen& stage) {
   Options.ChartHeight = quint16(qMax(1, stage.height() - StageMargin));
   Options.ChartWidth = quint16(qMax(1, stage.width() - StageMargin));
@@ -78,7 +73,7 @@ TFullscreen* PresentationStage() { return StageSlot(); }
 
 PresentationHost::~PresentationHost() = default;
 
-bool PresentationHost::AskSave() { return ChangeAbfrage(); }
+bool PresentationHost::MayLoadTours() { return !LoadRefusedNow(); }
 
 QString PresentationHost::ChoosePlaylist() {
   return Dialogs().chooseOpenFile(QStringLiteral("Abspieldatei auswählen"), Options.ProfileFolder,
@@ -238,7 +233,6 @@ bool RunPresentation(TFormTrailvex& form, bool playlistMode, const QString& file
   if (Presentation().Active) return false;
 
   std::unique_ptr<Playlist> list;
-  QString remembered;
   if (playlistMode) {
     QString chosen = file;
     if (chosen.isEmpty()) chosen = host.ChoosePlaylist();
@@ -250,10 +244,21 @@ bool RunPresentation(TFormTrailvex& form, bool playlistMode, const QString& file
       return false;
     }
     host.AddToRecentPlaylists(chosen);
-    // The tours replace the loaded recording, which is reloaded at the end:
-    // unsaved changes are offered for saving first.
-    if (!list->Tours.isEmpty() && !host.AskSave()) return false;
-    remembered = LoadedRecordingPath();
+    if (!list->Tours.isEmpty() && !host.MayLoadTours()) return false;
+  }
+
+  // The tours are loaded one after another in place of the loaded recording,
+  // which is set aside meanwhile and comes back whole at the end, saved or
+  // not, with the file a save writes to and all the window showed of it.
+  // (Loaded anew from its path it would be lost when it was never saved, and
+  // its changes with it.)
+  std::optional<KeptWindowView> keptView;
+  std::optional<RecordingAside> aside;
+  QString keptSaveTarget;
+  if (list) {
+    keptView.emplace(form);
+    keptSaveTarget = ChosenProfileFile();
+    aside.emplace();
   }
 
   form.SetCursor(CursorShape::Hourglass);
@@ -282,10 +287,16 @@ bool RunPresentation(TFormTrailvex& form, bool playlistMode, const QString& file
     stage.reset();
     SnapshotFolders = keptSnapshotFolders;
     Presentation().StopRequested = false;
-    const bool reload = list && !remembered.isEmpty();
     list.reset();  // removes the unpack folder of a compiled list
-    if (reload) host.LoadRecording(remembered);
     form.setUpdatesEnabled(false);
+    if (aside) {
+      // The frame rate the stage's keys set stays, as a setting of its own.
+      const auto frameRate = Options.FrameRate;
+      aside->GiveBack();
+      Options.FrameRate = frameRate;
+      SetChosenProfileFile(keptSaveTarget);
+      keptView->GiveBack();
+    }
     Presentation().Active = false;
     Presentation().SkipToNextTour = false;
     Options.ChartWidth = keptWidth;

@@ -4,8 +4,8 @@
 // a title page and a counter. The main window's Busy, PresentationActive
 // and SkipToNextTour live here; the ride's AnimationRunning stays on the
 // main window. Everything outside the window (waiting, rides, loading, the
-// save question, the open dialog, the screen) goes through a host so tests
-// run the loop headless.
+// open dialog, the screen) goes through a host so tests run the loop
+// headless.
 
 #include <QImage>
 #include <QSize>
@@ -34,16 +34,19 @@ inline constexpr int MaxMissingTours = 4;
 class PresentationHost {
  public:
   virtual ~PresentationHost();
-  // The save question asked before a load (Cancel ends the command).
-  virtual bool AskSave();
+  // Whether tours may be loaded now (not while a routine holds the loaded
+  // recording, a concatenation waiting for its second tour; the user is
+  // told why). The loaded recording is set aside for the tours and comes
+  // back, changes and all: nothing to save before.
+  virtual bool MayLoadTours();
   // The open dialog "Abspieldatei auswählen"; empty when cancelled.
   virtual QString ChoosePlaylist();
   // The screen the stage covers.
   virtual QSize ScreenSize();
   // Waits with a timer while messages go through (the window's keys act).
   virtual void Wait(int milliseconds);
-  // Loads a tour or the remembered recording: ".kvq" as a profile file,
-  // anything else through the import dispatcher. True when it was loaded.
+  // Loads a tour: ".kvq" as a profile file, anything else through the
+  // import dispatcher. True when it was loaded.
   virtual bool LoadRecording(const QString& file);
   // Shows the stage (a real window; tests may keep it hidden).
   virtual void ShowStage(TFullscreen& stage);
@@ -66,7 +69,9 @@ void PlayRide(TFormTrailvex& form, bool endless, bool faceWindow, QImage& target
 void PlayRide(TFormTrailvex& form, bool endless, bool faceWindow, QImage& target, bool& goOn, bool parentFlag);
 
 // The presentation. False when nothing ran (one runs already, the playlist
-// is missing or unreadable, the dialog or the save question was cancelled).
+// is missing or unreadable, the dialog was cancelled, no tour may be loaded
+// now). A playlist's tours take the loaded recording's place while they
+// play; it comes back whole afterwards, with what the window showed of it.
 bool RunPresentation(TFormTrailvex& form, bool playlistMode, const QString& file, PresentationHost& host);
 bool RunPresentation(bool playlistMode, const QString& file = QString());
 

@@ -230,3 +230,55 @@ TEST_F(FreshRecordingTest, ProfileChecksSetTheTourAsideOnlyForProfilesAndReuseTh
 }
 
 }  // namespace
+
+// A presentation sets the loaded tour aside while its tours are read and
+// shown one after another: each read is a read of its own (taken over, the
+// window hears of it), no read reuses the set-aside records, the reads in
+// between cost at most one set of records more, and the tour comes back
+// whole, modified flag and all.
+TEST_F(FreshRecordingTest, ASetAsideTourOutlastsAnyNumberOfReadsAndComesBackWhole) {
+  LoadTour();
+  // A read before, so that a spare set exists as it does in the program.
+  { FreshRecording warm; }
+  const TKVQType* loaded = Recording;
+  const std::size_t made = FreshRecordSetsMade();
+  {
+    RecordingAside aside;
+    EXPECT_TRUE(aside.Held());
+    EXPECT_NE(Recording, loaded);
+    // Nothing is loaded meanwhile, nothing a save question would offer.
+    EXPECT_FALSE(Options.RecordingLoaded);
+    EXPECT_FALSE(Options.Modified);
+    EXPECT_EQ(LastSample, 0);
+    EXPECT_EQ(GPSCoordList.Count(), 0);
+    for (int tour = 0; tour < 12; ++tour) {
+      SCOPED_TRACE(tour);
+      window.calls.clear();
+      FreshRecording read;
+      EXPECT_NE(Recording, loaded);
+      ReadOtherTour();
+      Recording->HeartRate[MaxSamples] = tour;
+      ImportBuffer->Altitude[MaxSamples] = tour;
+      if (tour % 3 == 2) {
+        read.Restore();  // a tour that does not load
+        continue;
+      }
+      read.TakeOver();
+      Options.RecordingLoaded = true;
+      EXPECT_EQ(window.calls.count(QStringLiteral("RecordingCleared")), 1);
+    }
+    EXPECT_LE(FreshRecordSetsMade(), made + 1);
+  }
+  EXPECT_EQ(Recording, loaded);
+  ExpectTour();
+  EXPECT_EQ(Options.ProfilePath, QStringLiteral("/touren/runde.kvq"));
+
+  // Given back by hand, once.
+  RecordingAside aside;
+  ReadOtherTour();
+  aside.GiveBack();
+  EXPECT_FALSE(aside.Held());
+  ExpectTour();
+  aside.GiveBack();
+  ExpectTour();
+}

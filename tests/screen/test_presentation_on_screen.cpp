@@ -17,6 +17,7 @@
 #include "model/maker_libraries.h"
 #include "model/options.h"
 #include "render/background_preparation.h"
+#include "support/corpus.h"
 #include "support/fake_dialogs.h"
 #include "support/temporary_home.h"
 #include "ui/advisor/advisor_window.h"
@@ -112,6 +113,61 @@ TEST_F(PresentationOnScreenTest, TheSamplePlaysThroughItsToursAndSnapshotsUntilE
   EXPECT_TRUE(steps.Done()) << "waited in vain for: " << steps.Pending();
   EXPECT_TRUE(question.isEmpty()) << "the " << question.toStdString() << " asked during the presentation";
   EXPECT_TRUE(snapshotShown) << "no snapshot of the playlist was shown";
+}
+
+// An imported GPX file the user has not saved: Escape in the first clip of
+// the sample ends the presentation, and the main window shows that import
+// again, as it was, without a message.
+TEST_F(PresentationOnScreenTest, EscapeInTheFirstClipGivesBackTheUnsavedImport) {
+  SKIP_WITHOUT_CORPUS();
+  TFormTrailvex& form = session_->Form();
+  dialogs_.files.clear();
+  dialogs_.files.enqueue(TestCorpusDir() + QStringLiteral("/gpx/bike-tour-gpsies.gpx"));
+  dialogs_.files.enqueue(SamplePlaylist());
+  SetTrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); });
+  // A GPS import may offer the altitude smoothing editor: the user leaves it.
+  QTimer leaveSmoothing;
+  QObject::connect(&leaveSmoothing, &QTimer::timeout, [] {
+    if (auto* editor = ShownWindow<TFASmooth>())
+      for (QPushButton* button : editor->findChildren<QPushButton*>())
+        if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Abbruch")) UserClick(button);
+  });
+  leaveSmoothing.start(100);
+  ASSERT_TRUE(Exposed(&form) || screen::WaitExposed(&form));
+  form.Command(QStringLiteral("HRMImport1"))->trigger();
+  leaveSmoothing.stop();
+  SetTrackChooserHook(nullptr);
+  ASSERT_TRUE(Options.RecordingLoaded);
+  const QString name = Options.ProfileFileName;
+  const QString title = form.windowTitle();
+  const QImage chart = form.ProfilPicture().copy();
+  ASSERT_TRUE(screen::WaitForRepaint(form.Profil));
+  const QImage shown = ShownPixels(form.Profil);
+  const qsizetype messages = dialogs_.messages.size();
+
+  QString ridden;
+  UserSteps steps;
+  StartLesson(steps)
+      .Then(
+          "the first tour riding on the stage",
+          [&form] { return Exposed(PresentationStage()) && Presentation().Active && form.AnimationRunning; },
+          [&ridden] {
+            ridden = Options.ProfileFileName;
+            UserKey(PresentationStage(), Qt::Key_Escape);
+          })
+      .Then("the presentation ended by Escape", [] { return !Presentation().Active; })
+      .OnGiveUp([&form] { form.AnimationRunning = false; });
+  steps.Run();
+  ASSERT_TRUE(steps.Done()) << "waited in vain for: " << steps.Pending();
+  EXPECT_TRUE(ridden.startsWith(QLatin1String("Frankenstein"), Qt::CaseInsensitive)) << ridden.toStdString();
+  EXPECT_EQ(Options.ProfileFileName.toStdString(), name.toStdString());
+  EXPECT_EQ(form.windowTitle().toStdString(), title.toStdString());
+  EXPECT_FALSE(Options.Modified);
+  EXPECT_TRUE(form.ProfilPicture() == chart) << "the chart shows another tour";
+  ASSERT_TRUE(screen::WaitForRepaint(form.Profil));
+  EXPECT_EQ(ChangedPixels(ShownPixels(form.Profil), shown), 0) << "the screen shows another chart";
+  for (qsizetype i = messages; i < dialogs_.messages.size(); ++i)
+    ADD_FAILURE() << "message: " << dialogs_.messages[i].text.toStdString();
 }
 
 TEST_F(PresentationOnScreenTest, EscapeOnTheTitlePageEndsThePresentationBeforeAnyRide) {

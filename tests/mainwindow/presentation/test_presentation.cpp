@@ -1,8 +1,8 @@
 // The full-screen presentation over short playlists with a fake stage host
 // (no waits, no real windows) and instant rides: Down goes on with the next
-// tour, any other key ends, four missing tours end, the save question comes
-// before the first tour, and the chart size and the loaded recording come
-// back. Also the full-screen window's keys and pictures and the frame-rate
+// tour, any other key ends, four missing tours end, no tour loads while a
+// routine holds the recording, and the chart size and the loaded recording
+// come back without a load. Also the full-screen window's keys and pictures and the frame-rate
 // menu with the "Animationsparameter" button.
 
 #include "mainwindow/app/command_line.h"
@@ -94,13 +94,13 @@ class InstantRideHost : public RideAnimationHost {
   }
 };
 
-// What the fake host saw, in order: "ask", "wait 6000", "load <name>",
+// What the fake host saw, in order: "may load", "wait 6000", "load <name>",
 // "ride <name>" and "stage".
 class FakeHost : public PresentationHost {
  public:
   FakeHost() = default;
 
-  bool saveAnswer = true;
+  bool mayLoad = true;
   QString chosen;
   QStringList log;
   QStringList loadedPaths;
@@ -115,9 +115,9 @@ class FakeHost : public PresentationHost {
   QRgb titleCorner = 0;
   int maxRides = 20;  // a presentation that never ends fails the test
 
-  bool AskSave() override {
-    log << QStringLiteral("ask");
-    return saveAnswer;
+  bool MayLoadTours() override {
+    log << QStringLiteral("may load");
+    return mayLoad;
   }
   QString ChoosePlaylist() override { return chosen; }
   QSize ScreenSize() override { return QSize(640, 480); }
@@ -132,6 +132,8 @@ class FakeHost : public PresentationHost {
     if (onLoad) onLoad(file);
     log << QStringLiteral("load ") + QFileInfo(file).fileName();
     loadedPaths << file;
+    // The loaded recording is set aside meanwhile: each tour brings a ride.
+    FillRide();
     Options.ProfilePath = file;
     Options.RecordingLoaded = true;
     return true;
@@ -243,9 +245,10 @@ TEST_F(PresentationTest, DownGoesOnWithTheNextTourAndOtherKeysEnd) {
     // Every ride that ran to its end drew more steps than the one cut short.
     ASSERT_GT(host->stepsOfRide[QStringLiteral("a.kvq")], 5);
     EXPECT_EQ(host->stepsOfRide[QStringLiteral("b.kvq")], 5);
-    // The recording loaded before comes back.
-    EXPECT_EQ(host->log.last(), QStringLiteral("load before.kvq"));
+    // The recording loaded before comes back, set aside, not loaded anew.
+    EXPECT_FALSE(host->log.contains(QStringLiteral("load before.kvq")));
     EXPECT_EQ(QFileInfo(Options.ProfilePath).fileName(), QStringLiteral("before.kvq"));
+    EXPECT_TRUE(Options.RecordingLoaded);
     EXPECT_EQ(QSize(Options.ChartWidth, Options.ChartHeight), QSize(800, 550));
     EXPECT_FALSE(Presentation().Active);
     EXPECT_FALSE(Presentation().Busy);
@@ -274,7 +277,7 @@ TEST_F(PresentationTest, TitlePageComesFirstAndWaitsSixSeconds) {
   const QString list = List({Tour("a.kvq")});
   host->keyDuringRide = {{QStringLiteral("a.kvq"), Qt::Key_Escape}};
   ASSERT_TRUE(RunPresentation(*form, true, list, *host));
-  EXPECT_EQ(host->log, QStringList({"ask", "wait 6000", "load a.kvq", "ride a.kvq"}));
+  EXPECT_EQ(host->log, QStringList({"may load", "wait 6000", "load a.kvq", "ride a.kvq"}));
   EXPECT_EQ(host->titleCorner, qRgb(255, 255, 255));
 
   // Without the start logo no title page.
@@ -371,7 +374,7 @@ TEST_F(PresentationTest, CompiledListPlaysItsToursFromTheUnpackedArchive) {
   host->keyDuringRide = {{QStringLiteral("b.kvq"), Qt::Key_Escape}};
   ASSERT_TRUE(RunPresentation(*form, true, archive, *host));
   EXPECT_EQ(Rides(), QStringList({"a.kvq", "b.kvq"}));
-  EXPECT_EQ(host->log.last(), QStringLiteral("load before.kvq"));
+  EXPECT_EQ(QFileInfo(Options.ProfilePath).fileName(), QStringLiteral("before.kvq"));
   // The tours came from the unpack folder, which is gone afterwards.
   const QString unpacked = QFileInfo(host->loadedPaths.value(0)).absolutePath();
   EXPECT_FALSE(unpacked.startsWith(dir.path()));
@@ -431,28 +434,47 @@ TEST_F(PresentationTest, ACompiledListOfRealToursAndPhotosStillPlaysEveryTour) {
   EXPECT_EQ(Rides(), QStringList({"Tour 0.kvq", "Tour 1.kvq", "Tour 2.kvq", "s710-cycling-metric.hrm",
                                   "bike-tour-gpsies.gpx"}));
   EXPECT_EQ(photosFound, QStringList({"Tour 0.kvq", "Tour 1.kvq", "Tour 2.kvq"}));
-  EXPECT_EQ(host->log.last(), QStringLiteral("load before.kvq"));
+  EXPECT_EQ(QFileInfo(Options.ProfilePath).fileName(), QStringLiteral("before.kvq"));
 }
 
-TEST_F(PresentationTest, SaveQuestionComesBeforeTheFirstTourAndCancelEnds) {
+TEST_F(PresentationTest, NoTourLoadsWhileARoutineHoldsTheRecordingAndNothingIsAskedToSave) {
   Loaded(QStringLiteral("before.kvq"));
   const QString list = List({Tour("a.kvq"), Tour("b.kvq")});
-  host->saveAnswer = false;
+  host->mayLoad = false;
   EXPECT_FALSE(RunPresentation(*form, true, list, *host));
-  EXPECT_EQ(host->log, QStringList({"ask"}));
+  EXPECT_EQ(host->log, QStringList({"may load"}));
   EXPECT_EQ(QFileInfo(Options.ProfilePath).fileName(), QStringLiteral("before.kvq"));
   EXPECT_FALSE(Presentation().Active);
   EXPECT_FALSE(form->ToolPanel->isHidden());
 
+  // A changed recording is set aside as it is: no question, and it comes
+  // back changed.
+  Options.Modified = true;
   host.emplace();
   host->keyDuringRide = {{QStringLiteral("a.kvq"), Qt::Key_Escape}};
   ASSERT_TRUE(RunPresentation(*form, true, list, *host));
-  ASSERT_GE(host->log.size(), 2);
-  EXPECT_EQ(host->log.first(), QStringLiteral("ask"));
-  EXPECT_EQ(host->log.indexOf(QStringLiteral("load a.kvq")), host->log.indexOf(QStringLiteral("ask")) + 2);
+  EXPECT_EQ(host->log.first(), QStringLiteral("may load"));
+  EXPECT_EQ(host->log.indexOf(QStringLiteral("load a.kvq")), 2);
+  EXPECT_TRUE(dialogs.questions.isEmpty());
+  EXPECT_TRUE(Options.Modified);
+  EXPECT_TRUE(Options.RecordingLoaded);
+  EXPECT_EQ(QFileInfo(Options.ProfilePath).fileName(), QStringLiteral("before.kvq"));
 }
 
-TEST_F(PresentationTest, NothingIsReloadedWhenNothingWasLoaded) {
+// The frame rate the stage's keys set during a tour is a setting of its own:
+// it stays when the tour loaded before comes back.
+TEST_F(PresentationTest, TheFrameRateSetOnTheStageStaysAfterThePresentation) {
+  Loaded(QStringLiteral("before.kvq"));
+  Options.FrameRate = 5;
+  const QString list = List({Tour("a.kvq"), Tour("b.kvq")});
+  host->keyDuringRide = {{QStringLiteral("a.kvq"), Qt::Key_PageUp}, {QStringLiteral("b.kvq"), Qt::Key_Escape}};
+  ASSERT_TRUE(RunPresentation(*form, true, list, *host));
+  EXPECT_EQ(Rides(), QStringList({"a.kvq", "b.kvq"}));
+  EXPECT_EQ(Options.FrameRate, 15);
+  EXPECT_EQ(QFileInfo(Options.ProfilePath).fileName(), QStringLiteral("before.kvq"));
+}
+
+TEST_F(PresentationTest, WithNothingLoadedBeforeNothingIsLoadedAfter) {
   Options.RecordingLoaded = false;
   Options.ProfilePath.clear();
   const QString list = List({Tour("a.kvq")});
@@ -460,6 +482,8 @@ TEST_F(PresentationTest, NothingIsReloadedWhenNothingWasLoaded) {
   ASSERT_TRUE(RunPresentation(*form, true, list, *host));
   EXPECT_EQ(host->log.count(QStringLiteral("load a.kvq")), 1);
   EXPECT_EQ(host->log.last(), QStringLiteral("ride a.kvq"));
+  EXPECT_FALSE(Options.RecordingLoaded);
+  EXPECT_TRUE(Options.ProfilePath.isEmpty());
 }
 
 TEST_F(PresentationTest, CancelledOrMissingPlaylistRunsNothing) {

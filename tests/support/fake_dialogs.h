@@ -7,6 +7,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <functional>
 
 class FakeDialogService : public DialogService {
  public:
@@ -21,9 +22,11 @@ class FakeDialogService : public DialogService {
 
   void showMessage(DialogKind kind, const QString& title, const QString& text) override {
     messages << Shown{kind, title, text};
+    if (whenShown) whenShown(Shown(messages.last()));
   }
   DialogAnswer ask(DialogKind kind, const QString& title, const QString& text, DialogButtons buttons) override {
     questions << Shown{kind, title, text};
+    if (whenShown) whenShown(Shown(questions.last()));
     buttonSets << buttons;
     return answers.isEmpty() ? DialogAnswer::Cancel : answers.dequeue();
   }
@@ -62,6 +65,10 @@ class FakeDialogService : public DialogService {
   }
   QQueue<QString> chosenFolders;
   QStringList folderStarts;
+
+  // Called while each message or question is up, for tests that read what
+  // the windows behind the box show at that moment.
+  std::function<void(Shown)> whenShown;
 
   QList<Shown> messages;
   QList<Shown> questions;

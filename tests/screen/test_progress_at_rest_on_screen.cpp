@@ -21,16 +21,15 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QDate>
-#include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
 #include <QStatusBar>
-
 
 namespace {
 
@@ -172,7 +171,8 @@ TEST_F(ProgressAtRestOnScreenTest, TheResultBoxesShowNoRemainingTimeBehindThem) 
   const struct {
     const char* button;
     const char* box;  // the start of the result box's text
-  } commands[] = {{"BImSig", "Signatur"}, {"BImImport", "Dateien extrahiert = "}, {"BImExport", "Dateien hinzugefügt = "}};
+  } commands[] = {
+      {"BImSig", "Signatur"}, {"BImImport", "Dateien extrahiert = "}, {"BImExport", "Dateien hinzugefügt = "}};
   for (const auto& command : commands) {
     SCOPED_TRACE(command.button);
     duringWork = atBox = QImage();

@@ -198,15 +198,18 @@ TEST_F(DistanceCalculatorTest, PlacesFillTheChosenPoint) {
 // without a byte-order mark) or as older installations hold it
 // (Windows-1252): the calculators offer the names as written.
 TEST_F(DistanceCalculatorTest, TheUsersPlacesReadInUtf8OrWindows1252) {
-  ASSERT_TRUE(WriteFile(context_.GeoFolder + QStringLiteral("/GeoDatas_000.dat"), "[ca]\nFrankfurt,50.1166667,8.666667\n"));
+  ASSERT_TRUE(
+      WriteFile(context_.GeoFolder + QStringLiteral("/GeoDatas_000.dat"), "[ca]\nFrankfurt,50.1166667,8.666667\n"));
   const struct {
     const char* encoding;
     QByteArray bytes;
   } cases[] = {
-      {"UTF-8", QByteArray("[uc]\r\nMeine H\xc3\xbctte,47.5,11.0\r\nStra\xc3\x9f" "enkreuz \xe2\x82\xac,47.6,11.1\r\n")},
-      {"UTF-8 with a byte-order mark",
-       QByteArray("\xef\xbb\xbf[uc]\r\nMeine H\xc3\xbctte,47.5,11.0\r\nStra\xc3\x9f" "enkreuz \xe2\x82\xac,47.6,11.1\r\n")},
-      {"Windows-1252", QByteArray("[uc]\r\nMeine H\xfctte,47.5,11.0\r\nStra\xdf" "enkreuz \x80,47.6,11.1\r\n")},
+      {"UTF-8", QByteArray("[uc]\r\nMeine H\xc3\xbctte,47.5,11.0\r\nStra\xc3\x9f"
+                           "enkreuz \xe2\x82\xac,47.6,11.1\r\n")},
+      {"UTF-8 with a byte-order mark", QByteArray("\xef\xbb\xbf[uc]\r\nMeine H\xc3\xbctte,47.5,11.0\r\nStra\xc3\x9f"
+                                                  "enkreuz \xe2\x82\xac,47.6,11.1\r\n")},
+      {"Windows-1252", QByteArray("[uc]\r\nMeine H\xfctte,47.5,11.0\r\nStra\xdf"
+                                  "enkreuz \x80,47.6,11.1\r\n")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.encoding);

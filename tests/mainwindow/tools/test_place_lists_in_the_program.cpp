@@ -19,11 +19,11 @@
 #include "model/options.h"
 #include "render/geo_data.h"
 #include "support/fake_dialogs.h"
-#include "ui/controls/speed_button.h"
 #include "support/recording_shell.h"
 #include "support/temporary_home.h"
 #include "support/test_files.h"
 #include "support/test_paths.h"
+#include "ui/controls/speed_button.h"
 
 #include <gtest/gtest.h>
 #include <QAction>

@@ -303,10 +303,11 @@ TEST_F(RecordSetExchangeTest, SingleTourExportCarriesProfilesAndMapsOnly) {
   EXPECT_EQ(QFileInfo(result.ArchivePath).fileName(), QStringLiteral("Berg.zip"));
   EXPECT_EQ(ListZipEntries(result.ArchivePath),
             (QStringList{"Tour_Alpen_2010.kvq", "MTour_Alpen_2010.jpg", "Berg.kvq", "MBerg.jpg", "Trailvex.sig"}));
-  EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Dateien hinzugefügt = 2\r\n\r\nDas Zip-Archiv wurde im "
-                                                        "Verzeichnis\r\n") +
-                                             QDir::toNativeSeparators(Options.WorkFolder + QStringLiteral("Exporte/Berg.zip")) +
-                                             QStringLiteral("\r\nerstellt."));
+  EXPECT_EQ(dialogs.messages.last().text,
+            QStringLiteral("Dateien hinzugefügt = 2\r\n\r\nDas Zip-Archiv wurde im "
+                           "Verzeichnis\r\n") +
+                QDir::toNativeSeparators(Options.WorkFolder + QStringLiteral("Exporte/Berg.zip")) +
+                QStringLiteral("\r\nerstellt."));
 
   EXPECT_EQ(ExportSingleTours(QStringLiteral("Fehlt.kvq"), {QStringLiteral("Fehlt.kvq")}, false, hooks).Outcome,
             ExportOutcome::MissingTour);
@@ -658,8 +659,8 @@ struct ZipWorkShown {
 };
 
 ZipWorkShown ShownOf(const TImportExportPage& page) {
-  return {!page.ProgressBar2->isHidden(), !page.Label124->isHidden(), !page.Label123->isHidden(),
-          page.Label109->text(), page.Label107->text() + page.Label108->text()};
+  return {!page.ProgressBar2->isHidden(), !page.Label124->isHidden(), !page.Label123->isHidden(), page.Label109->text(),
+          page.Label107->text() + page.Label108->text()};
 }
 
 }  // namespace
@@ -685,8 +686,8 @@ TEST_F(RecordSetExchangeTest, ResultBoxesComeAfterTheZipProgressIsPutAway) {
   const auto atBox = [&](const QString& start) {
     for (auto box = atBoxes.cbegin(); box != atBoxes.cend(); ++box)
       if (box.key().startsWith(start)) return std::optional<ZipWorkShown>(box.value());
-    ADD_FAILURE() << "no box " << start.toStdString() << "; boxes: "
-                  << QStringList(atBoxes.keys()).join(QLatin1Char('|')).toStdString();
+    ADD_FAILURE() << "no box " << start.toStdString()
+                  << "; boxes: " << QStringList(atBoxes.keys()).join(QLatin1Char('|')).toStdString();
     return std::optional<ZipWorkShown>();
   };
   const auto expectPutAway = [&](const QString& start) {

@@ -1,5 +1,7 @@
 #include "platform/cp1252.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace {
@@ -50,3 +52,18 @@ QByteArray UnicodeToCp1252(const QString& text) {
 }
 
 bool IsCp1252Encodable(QChar character) { return ByteOf(character.unicode()) >= 0; }
+
+QString Utf8OrCp1252ToUnicode(const QByteArray& bytes) {
+  bool ascii = true;
+  for (const char byte : bytes)
+    if (static_cast<unsigned char>(byte) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (ascii) return QString::fromLatin1(bytes);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(bytes);
+  if (utf8.hasError()) return Cp1252ToUnicode(bytes);
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  return text;
+}

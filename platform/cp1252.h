@@ -16,3 +16,11 @@ QChar Cp1252ToUnicode(char byte);
 // for characters outside the basic plane).
 QByteArray UnicodeToCp1252(const QString& text);
 bool IsCp1252Encodable(QChar character);
+
+// Text that does not say its encoding, where it may be UTF-8 as well as
+// Windows-1252: the user's place list, which the user edits in the system's
+// text editor (UTF-8 here) while older installations hold it in
+// Windows-1252 (the one exception among the program's own text files), and
+// web pages without a charset. Bytes that are valid UTF-8 read as UTF-8 (a
+// leading byte-order mark dropped), any others as Windows-1252.
+QString Utf8OrCp1252ToUnicode(const QByteArray& bytes);

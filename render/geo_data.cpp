@@ -3,6 +3,7 @@
 #include "model/file_utils.h"
 #include "model/read_list.h"
 #include "model/string_utils.h"
+#include "platform/cp1252.h"
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "render/gdi_compat.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStringDecoder>
 
 #include <charconv>
 #include <cmath>
@@ -30,33 +30,6 @@ QString FileIn(const QString& folder, const QString& name) {
 }
 
 bool ReadNumber(const QString& text, double& value) { return TryStrToFloat(text, value) && std::isfinite(value); }
-
-// The user's list is edited with the system's text editor, which writes
-// UTF-8 here; the shipped lists are Windows-1252.
-bool ReadUserList(const QString& path, QStringList& lines) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.readAll();
-  bool nonAscii = false;
-  for (const char byte : bytes) {
-    if (static_cast<unsigned char>(byte) >= 0x80) {
-      nonAscii = true;
-      break;
-    }
-  }
-  if (nonAscii) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError()) {
-      QString withoutMark = text;
-      if (withoutMark.startsWith(QChar(0xFEFF))) withoutMark.remove(0, 1);
-      lines = TextToStringList(withoutMark);
-      return true;
-    }
-  }
-  TMyReadList::LoadListCompressed(lines, path, false);
-  return true;
-}
 
 // The shipped files as last read, by path: they do not change while the
 // program runs, but a changed file (other size or time) is read again.
@@ -184,6 +157,13 @@ QVector<GeoDataFile> LocateGeoDataFiles(const RenderContext& Context) {
 
 bool GeoDataAvailable(const RenderContext& Context) { return !LocateGeoDataFile(0, Context).isEmpty(); }
 
+bool ReadUserGeoData(const QString& Path, QStringList& Lines) {
+  QFile file(Path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  Lines = TextToStringList(Utf8OrCp1252ToUnicode(file.readAll()));
+  return true;
+}
+
 int GeoSectionIndex(const QString& Line) {
   const QString head = Line.left(3).toLower();
   for (int i = 0; i < GeoCategoryCount; ++i) {
@@ -211,7 +191,7 @@ int LoadGeoDataFiles(GeoDataLists& Lists, const RenderContext& Context) {
     QStringList lines;
     try {
       if (file.Path == userFile) {
-        if (!ReadUserList(file.Path, lines)) continue;
+        if (!ReadUserGeoData(file.Path, lines)) continue;
       } else {
         ReadShippedList(file, lines);
       }

@@ -66,6 +66,13 @@ QVector<GeoDataFile> LocateGeoDataFiles(const RenderContext& Context = CurrentRe
 // True when GeoDatas_000.dat exists: the feature is switched on by it.
 bool GeoDataAvailable(const RenderContext& Context = CurrentRenderContext());
 
+// Reads the user's list into Lines; false when it cannot be read. Unlike the
+// shipped lists and the program's other text files, which are Windows-1252,
+// the user's list is edited in the system's text editor and so may be UTF-8:
+// it is read as UTF-8 when its bytes are valid UTF-8, else as Windows-1252.
+// Every reader of the user's list goes through here.
+bool ReadUserGeoData(const QString& Path, QStringList& Lines);
+
 // List index 0..5 of a section header ("[CA..." selects 0); -1 for another
 // header such as "[uc". Only meaningful for lines starting with "[".
 int GeoSectionIndex(const QString& Line);

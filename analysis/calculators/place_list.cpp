@@ -45,11 +45,7 @@ bool LoadPlaceList(QStringList& lines) {
   lines.clear();
   QStringList user;
   const QString userFile = LocateUserGeoData();
-  try {
-    if (!userFile.isEmpty()) TMyReadList::LoadListCompressed(user, userFile, false);
-  } catch (const ReadListError&) {
-    user.clear();
-  }
+  if (!userFile.isEmpty() && !ReadUserGeoData(userFile, user)) user.clear();
   try {
     TMyReadList::LoadListCompressed(lines, shipped, true);
   } catch (const ReadListError&) {

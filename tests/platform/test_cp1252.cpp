@@ -52,6 +52,25 @@ TEST(Cp1252, UnencodableCharactersBecomeQuestionMarks) {
   EXPECT_TRUE(IsCp1252Encodable(QChar(0x20AC)));
 }
 
+// Text of unstated encoding: UTF-8 when every byte sequence is valid UTF-8,
+// Windows-1252 otherwise (one stray byte makes the whole text Windows-1252).
+TEST(Cp1252, Utf8WhenValidElseWindows1252) {
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    QString text;
+  } cases[] = {
+      {"ASCII", QByteArray("Alm,47.5,11.0"), QStringLiteral("Alm,47.5,11.0")},
+      {"UTF-8", QByteArray("Meine H\xc3\xbctte \xe2\x82\xac"), QStringLiteral("Meine Hütte €")},
+      {"UTF-8 with a byte-order mark", QByteArray("\xef\xbb\xbfH\xc3\xbctte"), QStringLiteral("Hütte")},
+      {"Windows-1252", QByteArray("Meine H\xfctte \x80"), QStringLiteral("Meine Hütte €")},
+      {"UTF-8 but for one byte", QByteArray("H\xc3\xbctte \xfc"), QStringLiteral("HÃ¼tte ü")},
+      {"cut UTF-8 sequence", QByteArray("Stra\xc3"), QStringLiteral("StraÃ")},
+      {"empty", QByteArray(), QString()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8OrCp1252ToUnicode(c.bytes), c.text) << c.what;
+}
+
 TEST(Cp1252, EmptyInput) {
   EXPECT_TRUE(Cp1252ToUnicode(QByteArray()).isEmpty());
   EXPECT_TRUE(UnicodeToCp1252(QString()).isEmpty());

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <functional>
 
 class FakeDialogService : public DialogService {
  public:
@@ -26,9 +27,11 @@ class FakeDialogService : public DialogService {
                              MessageButton button) override {
     messages << Shown{kind, title, text};
     messageButtons << button;
+    if (whenShown) whenShown(Shown(messages.last()));
   }
   DialogAnswer ask(DialogKind kind, const QString& title, const QString& text, DialogButtons buttons) override {
     questions << Shown{kind, title, text};
+    if (whenShown) whenShown(Shown(questions.last()));
     buttonSets << buttons;
     return answers.isEmpty() ? DialogAnswer::Cancel : answers.dequeue();
   }
@@ -67,6 +70,10 @@ class FakeDialogService : public DialogService {
   }
   QQueue<QString> chosenFolders;
   QStringList folderStarts;
+
+  // Called while each message or question is up, for tests that read what
+  // the windows behind the box show at that moment.
+  std::function<void(Shown)> whenShown;
 
   QList<Shown> messages;
   QList<MessageButton> messageButtons;  // the button each message offered

@@ -287,11 +287,14 @@ ZipProgressSink TImportExportPage::Progress() {
     }
     return !cancelled_;
   };
-  // The main window's bar shows only while the ZIP work runs: every run
-  // that started it ends here, whatever came of it.
+  // The bars show only while the ZIP work runs: every run that started them
+  // ends here, whatever came of it, and before the box that tells the
+  // result the page shows no bar, remaining time or file name any more.
   sink.End = [this] {
     qApp->removeEventFilter(this);
     ProgressBar2->setValue(ProgressBar2->minimum());
+    ShowProgressControls(false);
+    Label109->clear();
     MainWindow().SetProgress(0, 10001);
     MainWindow().HideProgress();
   };
@@ -355,6 +358,11 @@ ImportResult TImportExportPage::BImImportClick() {
   hooks.FolderPrompt = [this] { window_.Dirmissingalarm(); };
   hooks.CurrentUserName = ImportExportPageHooks().CurrentUserName;
   hooks.Progress = Progress();
+  // After unpacking, the counts go too: what was imported is told by a box.
+  hooks.Progress.End = [this, end = hooks.Progress.End] {
+    end();
+    ClearLabels();
+  };
   MainWindow().SetCursor(CursorShape::PageAnimation);
   const ImportResult result = ImportRecordSet(hooks);
   ShowProgressControls(false);

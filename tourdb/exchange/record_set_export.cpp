@@ -67,6 +67,14 @@ void AddTour(ExportMembers& members, const QString& profileName, bool preview, b
 
 void Inform(const QString& text) { Dialogs().showMessage(DialogKind::Information, kTitle, text); }
 
+// The count of added files, then where the archive went: the user looks for
+// it in the export folder, as with the program's other exports.
+void InformWritten(int added, const QString& archivePath) {
+  Inform(QStringLiteral("Dateien hinzugefügt = ") + QString::number(added) +
+         QStringLiteral("\r\n\r\nDas Zip-Archiv wurde im Verzeichnis\r\n") + QDir::toNativeSeparators(archivePath) +
+         QStringLiteral("\r\nerstellt."));
+}
+
 void NoProfilesAdvice() {
   TMassi advisor;
   advisor.Execute(QStringLiteral("Achtung: Es konnten keine KVQ-Dateien gefunden werden!\r\r"
@@ -190,7 +198,7 @@ ExportResult ExportRecordSet(const QString& setName, bool withPictures, bool sen
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), error);
   } else {
     result.Added = int(members.Members.size());
-    Inform(QStringLiteral("Dateien hinzugefügt = ") + QString::number(result.Added));
+    InformWritten(result.Added, result.ArchivePath);
     if (send && hooks.Send) hooks.Send(result.ArchivePath);
   }
   return result;
@@ -236,7 +244,7 @@ ExportResult ExportSingleTours(const QString& currentProfile, const QStringList&
   } else {
     result.Added = members.ProfileCount;
     PlayWaveResource(8);
-    Inform(QStringLiteral("Dateien hinzugefügt = ") + QString::number(result.Added));
+    InformWritten(result.Added, result.ArchivePath);
     if (send && hooks.Send) hooks.Send(result.ArchivePath);
   }
   return result;

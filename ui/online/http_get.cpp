@@ -22,12 +22,6 @@ QString DeclaredCharset(const QString& contentType) {
   return charset.match(contentType).captured(1).toLower();
 }
 
-bool IsValidUtf8(const QByteArray& bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = decoder.decode(bytes);
-  return !decoder.hasError();
-}
-
 // Why a request that reached no server failed, in the log's words.
 QString NetworkErrorText(QNetworkReply::NetworkError error) {
   switch (error) {
@@ -73,7 +67,7 @@ QString BodyText(const QByteArray& body, const QString& contentType) {
     QStringDecoder decoder(charset.toLatin1().constData());
     if (decoder.isValid()) return QString(decoder.decode(body));
   }
-  return IsValidUtf8(body) ? QString::fromUtf8(body) : Cp1252ToUnicode(body);
+  return Utf8OrCp1252ToUnicode(body);
 }
 
 QStringList BodyLines(const QByteArray& body, const QString& contentType) {

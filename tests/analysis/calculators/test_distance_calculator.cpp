@@ -12,6 +12,7 @@
 #include "support/options_guard.h"
 #include "support/recording_shell.h"
 #include "support/test_files.h"
+#include "widgets/speed_button.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -191,6 +192,36 @@ TEST_F(DistanceCalculatorTest, PlacesFillTheChosenPoint) {
   EXPECT_EQ(window_.Latitude2->text(), QStringLiteral("47.5"));
   EXPECT_EQ(window_.Longitude2->text(), QStringLiteral("11.0"));
   EXPECT_EQ(window_.Latitude1->text(), QStringLiteral("48.1351"));
+}
+
+// The user's list as the system's text editor saves it (UTF-8, with or
+// without a byte-order mark) or as older installations hold it
+// (Windows-1252): the calculators offer the names as written.
+TEST_F(DistanceCalculatorTest, TheUsersPlacesReadInUtf8OrWindows1252) {
+  ASSERT_TRUE(
+      WriteFile(context_.GeoFolder + QStringLiteral("/GeoDatas_000.dat"), "[ca]\nFrankfurt,50.1166667,8.666667\n"));
+  const struct {
+    const char* encoding;
+    QByteArray bytes;
+  } cases[] = {
+      {"UTF-8", QByteArray("[uc]\r\nMeine H\xc3\xbctte,47.5,11.0\r\nStra\xc3\x9f"
+                           "enkreuz \xe2\x82\xac,47.6,11.1\r\n")},
+      {"UTF-8 with a byte-order mark", QByteArray("\xef\xbb\xbf[uc]\r\nMeine H\xc3\xbctte,47.5,11.0\r\nStra\xc3\x9f"
+                                                  "enkreuz \xe2\x82\xac,47.6,11.1\r\n")},
+      {"Windows-1252", QByteArray("[uc]\r\nMeine H\xfctte,47.5,11.0\r\nStra\xdf"
+                                  "enkreuz \x80,47.6,11.1\r\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    ASSERT_TRUE(WriteFile(context_.DataFolder + QStringLiteral("/GeoDatas_User.dat"), c.bytes));
+    TFormDist window;  // a window reads the lists once
+    QTest::mouseClick(window.MySpeedButton1, Qt::LeftButton);
+    QStringList names;
+    for (QAction* item : window.PlaceMenu->actions()) names << item->text();
+    window.PlaceMenu->hide();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Frankfurt"), QString::fromUtf8("Meine Hütte"),
+                                  QString::fromUtf8("Straßenkreuz €")}));
+  }
 }
 
 TEST(PlaceList, OnlyTheUsersSectionAndNothingAfterAnEarlierSection) {

@@ -17,12 +17,13 @@
 #include "mainwindow/frame/program_windows.h"
 #include "model/make_free.h"
 #include "model/options.h"
+#include "render/geo_data.h"
 #include "support/fake_dialogs.h"
-#include "widgets/speed_button.h"
 #include "support/recording_shell.h"
 #include "support/temporary_home.h"
 #include "support/test_files.h"
 #include "support/test_paths.h"
+#include "widgets/speed_button.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -146,6 +147,42 @@ TEST_F(PlaceListsInTheProgramTest, TheDistanceCalculatorsPlaceButtonsOpenTheList
   EXPECT_EQ(second, first);
   EXPECT_EQ(point1, QStringLiteral("52.52437 13.41053"));
   EXPECT_EQ(point2, QStringLiteral("47.5 11.0"));
+  session.Finish();
+}
+
+// The shipped places are named as German users say them (the package names
+// some in English), and a user's list saved by the text editor in UTF-8 is
+// offered as written.
+TEST_F(PlaceListsInTheProgramTest, PlacesAreOfferedInGermanAndTheUsersUtf8ListAsWritten) {
+  ProgramSession session({}, false);
+  ASSERT_TRUE(session.Start());
+  session.Activate();
+  ASSERT_TRUE(WriteFile(QDir(Options.BaseFolder).filePath(QStringLiteral("GeoDatas_User.dat")),
+                        "[uc]\r\nMeine H\xc3\xbctte,47.5,11.0\r\n"));
+
+  QStringList offered;
+  TFormDist::SetShowHook([&](TFormDist& distance) {
+    QTest::mouseClick(distance.MySpeedButton1, Qt::LeftButton, Qt::NoModifier,
+                      distance.MySpeedButton1->rect().center());
+    offered = MenuTexts(*distance.PlaceMenu);
+  });
+  Trigger(session.Form(), "Entfernungskalkulator1");
+  ASSERT_GT(offered.size(), 20);
+  for (const char* german : {"Kairo", "Moskau", "Peking", "Mexiko-Stadt", "Sankt Petersburg"})
+    EXPECT_TRUE(offered.contains(QString::fromUtf8(german))) << german;
+  for (const char* english : {"Cairo", "Moscow", "Beijing", "Mexico City", "Saint Petersburg"})
+    EXPECT_FALSE(offered.contains(QString::fromUtf8(english))) << english;
+  EXPECT_EQ(offered.last(), QString::fromUtf8("Meine Hütte"));
+
+  // The large cities the map sketch draws.
+  GeoDataLists lists;
+  ASSERT_GT(LoadGeoDataFiles(lists), 10);
+  QStringList cities;
+  for (const QString& line : lists[0]) cities << line.section(QLatin1Char(','), 0, 0);
+  for (const char* german : {"München", "Wien", "Köln", "Nürnberg", "Rom", "Prag", "Warschau"})
+    EXPECT_TRUE(cities.contains(QString::fromUtf8(german))) << german;
+  for (const char* english : {"Munich", "Vienna", "Cologne", "Nuremberg", "Rome", "Prague", "Warsaw"})
+    EXPECT_FALSE(cities.contains(QString::fromUtf8(english))) << english;
   session.Finish();
 }
 

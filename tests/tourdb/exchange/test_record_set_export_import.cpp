@@ -40,6 +40,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -230,7 +231,9 @@ TEST_F(RecordSetExchangeTest, ExportHoldsExactlyTheSetsMembers) {
   ASSERT_TRUE(ReadZipMember(archive, QStringLiteral("Trailvex.sig"), data));
   EXPECT_TRUE(data.startsWith("Anna\tanna@example.org\t01.03.2026\tAlpen\r\n"));
   ASSERT_EQ(dialogs.messages.size(), 1);
-  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Dateien hinzugefügt = 9"));
+  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Dateien hinzugefügt = 9\r\n\r\nDas Zip-Archiv wurde im "
+                                                     "Verzeichnis\r\n") +
+                                          QDir::toNativeSeparators(archive) + QStringLiteral("\r\nerstellt."));
   EXPECT_TRUE(sent.isEmpty());
 
   // Without the pictures, and mailed afterwards.
@@ -301,7 +304,11 @@ TEST_F(RecordSetExchangeTest, SingleTourExportCarriesProfilesAndMapsOnly) {
   EXPECT_EQ(QFileInfo(result.ArchivePath).fileName(), QStringLiteral("Berg.zip"));
   EXPECT_EQ(ListZipEntries(result.ArchivePath),
             (QStringList{"Tour_Alpen_2010.kvq", "MTour_Alpen_2010.jpg", "Berg.kvq", "MBerg.jpg", "Trailvex.sig"}));
-  EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Dateien hinzugefügt = 2"));
+  EXPECT_EQ(dialogs.messages.last().text,
+            QStringLiteral("Dateien hinzugefügt = 2\r\n\r\nDas Zip-Archiv wurde im "
+                           "Verzeichnis\r\n") +
+                QDir::toNativeSeparators(Options.WorkFolder + QStringLiteral("Exporte/Berg.zip")) +
+                QStringLiteral("\r\nerstellt."));
 
   EXPECT_EQ(ExportSingleTours(QStringLiteral("Fehlt.kvq"), {QStringLiteral("Fehlt.kvq")}, false, hooks).Outcome,
             ExportOutcome::MissingTour);
@@ -639,6 +646,109 @@ TEST_F(RecordSetExchangeTest, PageShowsTheZipProgressAndExportsTheChosenSet) {
   EXPECT_EQ(ListZipEntries(archive), (QStringList{"Tour_Alpen_2010.kvq", "Berg.kvq", "Berge.dat", "Trailvex.sig"}));
   EXPECT_TRUE(page->ProgressBar2->isHidden());
   EXPECT_FALSE(page->ZipCancelled());
+}
+
+namespace {
+
+// What the page shows of its ZIP work at one moment.
+struct ZipWorkShown {
+  bool bar = false;        // ProgressBar2
+  bool duration = false;   // "Geschätzte Dauer:"
+  bool remaining = false;  // the remaining time
+  QString file;            // the last file name
+  QString counts;          // count and size of the archive's files
+};
+
+ZipWorkShown ShownOf(const TImportExportPage& page) {
+  return {!page.ProgressBar2->isHidden(), !page.Label124->isHidden(), !page.Label123->isHidden(), page.Label109->text(),
+          page.Label107->text() + page.Label108->text()};
+}
+
+}  // namespace
+
+// The box that tells the result of "Export", "Importieren" or "Signatur
+// einsehen" comes after the page has put away its progress bar, the
+// remaining time and the last file name, which it showed while the ZIP work
+// ran.
+TEST_F(RecordSetExchangeTest, ResultBoxesComeAfterTheZipProgressIsPutAway) {
+  WriteFixtureSet();
+  TFormTourenDaten window;
+  auto* page = dynamic_cast<TImportExportPage*>(window.Page(TourDbPage::IMEX));
+  ASSERT_NE(page, nullptr);
+  bool shownDuringWork = false;
+  QObject::connect(page->ProgressBar2, &QProgressBar::valueChanged, page, [&](int value) {
+    const ZipWorkShown now = ShownOf(*page);
+    if (value > page->ProgressBar2->minimum() && now.bar && now.duration && now.remaining && !now.file.isEmpty())
+      shownDuringWork = true;
+  });
+  QMap<QString, ZipWorkShown> atBoxes;
+  dialogs.whenShown = [&](const FakeDialogService::Shown& box) { atBoxes.insert(box.text, ShownOf(*page)); };
+  // The box whose text starts with start.
+  const auto atBox = [&](const QString& start) {
+    for (auto box = atBoxes.cbegin(); box != atBoxes.cend(); ++box)
+      if (box.key().startsWith(start)) return std::optional<ZipWorkShown>(box.value());
+    ADD_FAILURE() << "no box " << start.toStdString()
+                  << "; boxes: " << QStringList(atBoxes.keys()).join(QLatin1Char('|')).toStdString();
+    return std::optional<ZipWorkShown>();
+  };
+  const auto expectPutAway = [&](const QString& start) {
+    const std::optional<ZipWorkShown> box = atBox(start);
+    ASSERT_TRUE(box);
+    const ZipWorkShown& shown = *box;
+    EXPECT_FALSE(shown.bar);
+    EXPECT_FALSE(shown.duration);
+    EXPECT_FALSE(shown.remaining);
+    EXPECT_EQ(shown.file, QString());
+  };
+
+  {
+    SCOPED_TRACE("Export");
+    TFormSigEin::SetShowHook([](TFormSigEin& dialog) {
+      dialog.Edit1->setText(QStringLiteral("Anna"));
+      dialog.Edit2->setText(QStringLiteral("anna@example.org"));
+      dialog.Edit5->setText(QStringLiteral("Alpen"));
+      dialog.Memo1->setPlainText(QStringLiteral("Kommentar"));
+      dialog.Button1Click();
+    });
+    page->ComboBox2->clear();
+    page->ComboBox2->addItem(QStringLiteral("Berge.dat"));
+    QTest::mouseClick(page->BImExport, Qt::LeftButton);
+    EXPECT_TRUE(shownDuringWork);
+    expectPutAway(QStringLiteral("Dateien hinzugefügt = "));
+  }
+  const QString archive = Options.WorkFolder + QStringLiteral("Exporte/Berge.zip");
+  {
+    SCOPED_TRACE("Signatur einsehen");
+    shownDuringWork = false;
+    bool viewed = false;
+    ZipWorkShown atSignature;
+    TFormSigEin::SetShowHook([&](TFormSigEin& dialog) {
+      viewed = dialog.Edit1->text() == QLatin1String("Anna");
+      atSignature = ShownOf(*page);
+    });
+    dialogs.files.enqueue(archive);
+    QTest::mouseClick(page->BImSig, Qt::LeftButton);
+    EXPECT_TRUE(shownDuringWork);
+    ASSERT_TRUE(viewed);
+    EXPECT_FALSE(atSignature.bar);
+    EXPECT_FALSE(atSignature.duration);
+    EXPECT_FALSE(atSignature.remaining);
+    EXPECT_EQ(atSignature.file, QString());
+  }
+  {
+    SCOPED_TRACE("Importieren");
+    UseUser(QStringLiteral("neu"));
+    WriteIndex({QStringLiteral("Eigene.dat")});
+    shownDuringWork = false;
+    dialogs.files.enqueue(archive);
+    QTest::mouseClick(page->BImImport, Qt::LeftButton);
+    EXPECT_TRUE(shownDuringWork);
+    ASSERT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), (QStringList{"Eigene.dat", "Berge.dat"}));
+    expectPutAway(QStringLiteral("Dateien extrahiert = "));
+    // The counts of the unpacked archive are gone with them.
+    EXPECT_EQ(atBox(QStringLiteral("Dateien extrahiert = ")).value_or(ZipWorkShown{}).counts, QString());
+  }
+  dialogs.whenShown = {};
 }
 
 TEST_F(RecordSetExchangeTest, PageEstimatesTheRemainingTimeFromItsBar) {

@@ -147,9 +147,10 @@ inline bool RestorePlacement(QWidget& window, const QByteArray& stored) {
 // Centres a window over the main window (unless it is the main window) by
 // its real size, then keeps it inside the screen: a main window near the
 // screen's edge would push it out, and a window larger than the screen is
-// fitted into it.
+// fitted into it. A window that is up and active itself is centred over
+// the window it belongs to, not over itself.
 inline void CentreOverMainWindowNow(QWidget& window) {
-  if (QWidget* main = DialogParentWindow(); main && main != &window) {
+  if (QWidget* main = CentringWindowFor(window)) {
     window.move(main->geometry().center() - window.rect().center());
     FitInsideScreen(window);
     KeepInsideScreen(window);

@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -444,7 +446,7 @@ void TFormPulsbereiche::TogglePosition() {
   if (!PositionToggled) {
     if (MainWindow().GetToolWindowAnchors(mainTopLeft, unused))
       move(mainTopLeft);
-    else if (QWidget* main = DialogParentWindow(); main && main != this)
+    else if (QWidget* main = CentringWindowFor(*this))
       move(main->geometry().topLeft());
   } else {
     CentreOverMain();
@@ -592,6 +594,8 @@ void TFormPulsbereiche::Listesichern1Click() {
     for (int c = 0; c < kSplitColumns; ++c) cells << (Loggrid->item(r, c) ? Loggrid->item(r, c)->text() : QString());
     rows << cells;
   }
+  // A fresh installation has no data folder yet.
+  QDir().mkpath(QFileInfo(path).absolutePath());
   if (!WriteLogList(path, rows))
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Liste Sichern"),
                           QStringLiteral("Die Liste konnte nicht gespeichert werden:\n") + path);

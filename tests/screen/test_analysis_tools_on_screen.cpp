@@ -132,16 +132,17 @@ TEST_F(ToolsOnScreen, TheFolderChooserShowsItsPresetFolder) {
     ASSERT_TRUE(screen::WaitExposed(&window));
     QTreeView* tree = window.DirectoryListBox1;
     EXPECT_EQ(window.SelectedFolder(), preset);
-    // The tree reads the folders in the background; once the preset one is
-    // in view, it stays there.
-    const auto inView = [tree] {
-      const QRect row = tree->visualRect(tree->currentIndex());
-      return row.isValid() && tree->viewport()->rect().contains(row);
-    };
-    EXPECT_TRUE(PumpUntil(inView)) << "the selected row at y " << tree->visualRect(tree->currentIndex()).y()
-                                   << " of a view " << tree->viewport()->height() << " high";
-    screen::Pump(300);
-    EXPECT_TRUE(inView());
+    // The tree reads the folders in the background, and the rows above the
+    // preset folder come in after it was selected: once the folders beside
+    // it are read and sorted, it is in view.
+    auto* folders = qobject_cast<QFileSystemModel*>(tree->model());
+    ASSERT_NE(folders, nullptr);
+    const QString parent = root.path();
+    ASSERT_TRUE(PumpUntil([folders, parent] { return folders->rowCount(folders->index(parent)) == 60; }));
+    screen::Pump(500);
+    const QRect row = tree->visualRect(tree->currentIndex());
+    EXPECT_TRUE(row.isValid() && tree->viewport()->rect().contains(row))
+        << "the selected row at y " << row.y() << " of a view " << tree->viewport()->height() << " high";
     EXPECT_EQ(window.SelectedFolder(), preset);
     looked = true;
     window.BitBtn3->click();

@@ -449,7 +449,8 @@ void TFormPulsbereiche::TogglePosition() {
     else if (QWidget* main = CentringWindowFor(*this))
       move(main->geometry().topLeft());
   } else {
-    CentreOverMain();
+    // The window is up and active: it goes back over the main window.
+    CentreOpenWindowOverMainWindow(*this);
   }
   PositionToggled = !PositionToggled;
 }

@@ -210,12 +210,31 @@ DialogService* g_current = nullptr;
 
 }  // namespace
 
-QWidget* DialogParentWindow() {
-  if (QWidget* active = QApplication::activeWindow()) return active;
+namespace {
+
+QWidget* VisibleMainWindow() {
   const QList<QWidget*> windows = QApplication::topLevelWidgets();
   for (QWidget* window : windows)
     if (window->isVisible() && window->inherits("QMainWindow")) return window;
   return nullptr;
+}
+
+}  // namespace
+
+QWidget* DialogParentWindow() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return VisibleMainWindow();
+}
+
+QWidget* CentringWindowFor(const QWidget& window) {
+  QWidget* active = QApplication::activeWindow();
+  if (active && active != &window) return active;
+  if (const QWidget* parent = window.parentWidget()) {
+    QWidget* parentWindow = parent->window();
+    if (parentWindow != &window && parentWindow->isVisible()) return parentWindow;
+  }
+  QWidget* main = VisibleMainWindow();
+  return main != &window ? main : nullptr;
 }
 
 DialogService& Dialogs() { return g_current ? *g_current : g_headless; }

@@ -114,6 +114,11 @@ void SetFileDialogShowHook(std::function<void(QFileDialog&)> hook);
 // the visible main window (while the program starts no window is active).
 class QWidget;
 QWidget* DialogParentWindow();
+// The window another window is centred over: the active window, unless that
+// is the window itself (a window that places itself anew while it is up),
+// then its parent's window, else the visible main window; nullptr when
+// there is none but the window itself.
+QWidget* CentringWindowFor(const QWidget& window);
 
 DialogService& Dialogs();
 void SetDialogService(DialogService* service);  // nullptr restores the headless one

@@ -148,13 +148,17 @@ inline bool RestorePlacement(QWidget& window, const QByteArray& stored) {
 // its real size, then keeps it inside the screen: a main window near the
 // screen's edge would push it out, and a window larger than the screen is
 // fitted into it.
-inline void CentreOverMainWindowNow(QWidget& window) {
-  if (QWidget* main = DialogParentWindow(); main && main != &window) {
-    window.move(main->geometry().center() - window.rect().center());
-    FitInsideScreen(window);
-    KeepInsideScreen(window);
-  }
+inline void CentreOverWindow(QWidget& window, QWidget* over) {
+  if (!over || over == &window) return;
+  window.move(over->geometry().center() - window.rect().center());
+  FitInsideScreen(window);
+  KeepInsideScreen(window);
 }
+inline void CentreOverMainWindowNow(QWidget& window) { CentreOverWindow(window, DialogParentWindow()); }
+// The same for a window that is up and may be the active window itself (a
+// window that moves back to the centre on a key): it is centred over the
+// window it belongs to, never over itself.
+inline void CentreOpenWindowOverMainWindow(QWidget& window) { CentreOverWindow(window, CentringWindowFor(window)); }
 inline void CentreOverMainWindow(QWidget& window) { PlaceWhenShown(window, CentreOverMainWindowNow); }
 
 // Centres a window on the available area of its screen by its real size.

@@ -23,6 +23,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kViewSound = 9;
@@ -64,6 +66,13 @@ void PointEditorLayout::Relayout() {
   w_.btnGPSPrewL->setGeometry(buttonLeft, kGridTop, 10, gridHeight);
   w_.grpGPS->setGeometry(buttonLeft + 16, 4, 232, 240);
   w_.grpAchart->setGeometry(buttonLeft + 16, 248, 232, 138);
+  // The panel under the grid ends inside the window: without the side bar
+  // the window is narrower than the panel's own width, and the key hints at
+  // its right end would be cut off.
+  if (QWidget* panel = w_.Panel2) {
+    const int panelWidth = std::min(kEditorWidth, w_.width()) - 2 * panel->x();
+    if (panel->width() != panelWidth) panel->resize(panelWidth, panel->height());
+  }
 }
 
 void PointEditorLayout::SetGridHeight(int height) {

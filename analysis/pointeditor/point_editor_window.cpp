@@ -222,6 +222,7 @@ void TFormDatenEingabe::BuildGrid() {
 
 void TFormDatenEingabe::BuildBottom() {
   auto* bottom = new QWidget(this);
+  Panel2 = bottom;
   bottom->setObjectName(QStringLiteral("Panel2"));
   bottom->setGeometry(kGridLeft, kGridTop + kGridHeight + 2, kEditorWidth - 2 * kGridLeft,
                       kEditorHeight - kGridTop - kGridHeight - 4);

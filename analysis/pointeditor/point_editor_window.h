@@ -107,6 +107,7 @@ class TFormDatenEingabe : public QDialog {
   QPushButton* BitBtn2 = nullptr;
   QPushButton* BitBtn3 = nullptr;
   QToolButton* btnTransWin = nullptr;
+  QWidget* Panel2 = nullptr;  // below the grid: key hints, symbol palette, buttons
   QWidget* Panel3 = nullptr;  // side tool bar
   QWidget* Panel4 = nullptr;  // the grid's frame
   QWidget* Panel5 = nullptr;  // symbol palette

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -81,6 +83,31 @@ BadCell FirstBadCell(const PointTable& table, int lastRow) {
   return {};
 }
 
+// The km and speed of a row whose cell still reads as the editor wrote it
+// for the row's own sample: the cells show two decimals only, and a value
+// nobody touched keeps all of its own (a ride of 18.003 km stays one that
+// reaches its 18th kilometre).
+struct KeptNumbers {
+  std::optional<double> Km;
+  std::optional<double> Speed;
+};
+std::vector<KeptNumbers> KeptFullNumbers(const PointTable& table, int last) {
+  std::vector<KeptNumbers> kept(static_cast<size_t>(last) + 1);
+  const TKVQType& r = *Recording;
+  for (int j = 0; j <= last; ++j) {
+    const int row = j + 1;
+    const int origin = table.Origin(row);
+    if (origin < 0 || origin > MaxSamples || !table.OwnsTime(row) || table.Inserted(row)) continue;
+    const auto unchanged = [&](int column, double value) -> std::optional<double> {
+      if (!std::isfinite(value) || table.Cell(row, column) != FormatFloat(QStringLiteral("0.00"), value)) return {};
+      return value;
+    };
+    kept[j].Km = unchanged(ColKm, r.Distance[origin]);
+    kept[j].Speed = unchanged(ColSpeed, r.Speed[origin]);
+  }
+  return kept;
+}
+
 void RebuildTrackPoints(const PointEditorState& state, int lastRow) {
   QStringList lines;
   lines.reserve(lastRow + state.TrailingTrackLines.size());
@@ -146,13 +173,15 @@ int TakeOverPoints(PointEditorState& state, int* badColumn) {
   }
   const bool manual = Options.DataMode == kManualDataMode;
   int heartRates = 0;
+  // Read before the loop overwrites the samples the rows came from.
+  const std::vector<KeptNumbers> kept = KeptFullNumbers(table, last);
 
   for (int j = 0; j <= last; ++j) {
     const int row = j + 1;
-    double km = NumberOrZero(table.Cell(row, ColKm));
+    double km = kept[j].Km.value_or(NumberOrZero(table.Cell(row, ColKm)));
     if (j >= 1 && km < r.Distance[j - 1]) km = r.Distance[j - 1];
     r.Distance[j] = km;
-    r.Speed[j] = NumberOrZero(table.Cell(row, ColSpeed));
+    r.Speed[j] = kept[j].Speed.value_or(NumberOrZero(table.Cell(row, ColSpeed)));
     r.Comment[j] = table.Cell(row, ColComment);
     r.Snapshot[j] = table.Cell(row, ColSnapshot);
     r.Altitude[j] = IntegerOrZero(table.Cell(row, ColAltitude));
@@ -187,9 +216,9 @@ int TakeOverPoints(PointEditorState& state, int* badColumn) {
   if (recountHeartRate) FinishAverages(heartRates);
   Options.Modified = true;
   if (LastSample > 3) Options.RecordingLoaded = true;
-  // A chart of the whole recording keeps showing all of it: the distances
-  // taken over (rounded to 0.01 km) move its end, and a label on the last
-  // sample would fall beyond the old one.
+  // A chart of the whole recording keeps showing all of it: edited distances
+  // move its end, and a label on the last sample would fall beyond the old
+  // one.
   if (!Options.TimeAxis && !Options.Zoomed && !Options.PagesActive && MainWindow().CurrentFixedAxisKm() == 0)
     Options.ViewEnd = r.Distance[last];
   if (Options.TimeAxis) MainWindow().SwitchToTimeAxis();

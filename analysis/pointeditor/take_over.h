@@ -30,7 +30,9 @@ bool CellTextReads(int column, const QString& text);
 //  3. ImportLastSample := LastSample; with a heart-rate average and
 //     Options.RecountZones on, average and peak heart rate are counted anew;
 //  4. per row: distance (empty 0; never below the row above), speed (empty
-//     0), comment, snapshot, altitude (empty 0), heart rate (unreadable 0),
+//     0; a km or speed cell that still reads as written for the row's own
+//     sample keeps that sample's full value, not the two decimals shown),
+//     comment, snapshot, altitude (empty 0), heart rate (unreadable 0),
 //     surface and symbol (their number when the text starts with a digit
 //     1..9, else 0) into Recording; distance, altitude, speed, comment and
 //     heart rate also into ImportBuffer; in manual data mode the recording

@@ -5,8 +5,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 RangeSpinField::RangeSpinField(QWidget* parent) : QAbstractSpinBox(parent) {
@@ -17,8 +20,25 @@ RangeSpinField::RangeSpinField(QWidget* parent) : QAbstractSpinBox(parent) {
 }
 
 void RangeSpinField::setText(const QString& text) {
-  if (lineEdit()->text() != text) lineEdit()->setText(text);
+  if (lineEdit()->text() == text) return;
+  lineEdit()->setText(text);
+  updateGeometry();
 }
+
+QSize RangeSpinField::sizeHint() const {
+  ensurePolished();
+  const QFontMetrics metrics(fontMetrics());
+  // As the spin boxes measure their widest value: the text, a blank, and
+  // two pixels for the cursor.
+  const QString widest = QStringLiteral("8888,88 ");
+  const int width =
+      std::max(metrics.horizontalAdvance(widest), metrics.horizontalAdvance(text() + QLatin1Char(' '))) + 2;
+  QStyleOptionSpinBox option;
+  initStyleOption(&option);
+  return style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(width, lineEdit()->sizeHint().height()), this);
+}
+
+QSize RangeSpinField::minimumSizeHint() const { return sizeHint(); }
 
 QAbstractSpinBox::StepEnabled RangeSpinField::stepEnabled() const { return StepUpEnabled | StepDownEnabled; }
 

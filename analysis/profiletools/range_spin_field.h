@@ -19,6 +19,11 @@ class RangeSpinField : public QAbstractSpinBox {
   std::function<void()> Edited;
 
   void stepBy(int steps) override;
+  // Room for the widest number the field takes (a few thousand km or
+  // minutes with two decimals) and for the text it holds: the spin box's own
+  // hint knows no value range here and leaves room for a digit or two.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   StepEnabled stepEnabled() const override;

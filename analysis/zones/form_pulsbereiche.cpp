@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -444,10 +446,11 @@ void TFormPulsbereiche::TogglePosition() {
   if (!PositionToggled) {
     if (MainWindow().GetToolWindowAnchors(mainTopLeft, unused))
       move(mainTopLeft);
-    else if (QWidget* main = DialogParentWindow(); main && main != this)
+    else if (QWidget* main = CentringWindowFor(*this))
       move(main->geometry().topLeft());
   } else {
-    CentreOverMain();
+    // The window is up and active: it goes back over the main window.
+    CentreOpenWindowOverMainWindow(*this);
   }
   PositionToggled = !PositionToggled;
 }
@@ -592,6 +595,8 @@ void TFormPulsbereiche::Listesichern1Click() {
     for (int c = 0; c < kSplitColumns; ++c) cells << (Loggrid->item(r, c) ? Loggrid->item(r, c)->text() : QString());
     rows << cells;
   }
+  // A fresh installation has no data folder yet.
+  QDir().mkpath(QFileInfo(path).absolutePath());
   if (!WriteLogList(path, rows))
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Liste Sichern"),
                           QStringLiteral("Die Liste konnte nicht gespeichert werden:\n") + path);

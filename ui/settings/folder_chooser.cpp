@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -88,7 +89,30 @@ TFormVerzeichnis::TFormVerzeichnis(TGetDirectory& owner, QWidget* parent) : QDia
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
   connect(BitBtn3, &QPushButton::clicked, this, [this] { done(ResultCancel); });
-  connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ShowSelection(); });
+  connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    // A folder the user goes to himself needs no help to stay in view.
+    if (!selecting_) followSelection_ = false;
+    ShowSelection();
+  });
+  // The model reads the folders in the background: the folders above the
+  // preset one come in after it was selected and push it far below the
+  // tree's view, which stays at "/". Until the user moves on, every folder
+  // read or sorted brings the selection back into view.
+  connect(model_, &QFileSystemModel::directoryLoaded, this, [this] { KeepSelectionInView(); });
+  connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { KeepSelectionInView(); });
+  connect(DirectoryListBox1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+          [this] { followSelection_ = false; });
+}
+
+void TFormVerzeichnis::KeepSelectionInView() {
+  const QModelIndex current = DirectoryListBox1->currentIndex();
+  if (followSelection_ && current.isValid()) DirectoryListBox1->scrollTo(current, QAbstractItemView::PositionAtCenter);
+}
+
+void TFormVerzeichnis::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The tree has its real height only now.
+  KeepSelectionInView();
 }
 
 QString TFormVerzeichnis::SelectedFolder() const {
@@ -100,8 +124,11 @@ void TFormVerzeichnis::SelectFolder(const QString& path) {
   QString folder = QDir::cleanPath(path);
   const QModelIndex index = model_->index(folder);
   if (!index.isValid()) return;
+  selecting_ = true;
   DirectoryListBox1->setCurrentIndex(index);
-  DirectoryListBox1->scrollTo(index);
+  selecting_ = false;
+  followSelection_ = true;
+  KeepSelectionInView();
   ShowSelection();
 }
 

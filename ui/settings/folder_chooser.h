@@ -54,10 +54,18 @@ class TFormVerzeichnis : public QDialog {
   static void SetShowHook(std::function<void(TFormVerzeichnis&)> hook);
   static bool HasShowHook();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void ShowSelection();
+  // Scrolls the selected folder into the middle of the tree while it is the
+  // one SelectFolder chose.
+  void KeepSelectionInView();
   TGetDirectory& owner_;
   QFileSystemModel* model_ = nullptr;
+  bool selecting_ = false;
+  bool followSelection_ = false;
 };
 
 class TFormNeuVerz : public QDialog {

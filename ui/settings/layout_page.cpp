@@ -42,7 +42,7 @@ QComboBox* SizeList(QWidget* parent, const char* name, const QStringList& items)
   list->setEditable(true);
   list->setInsertPolicy(QComboBox::NoInsert);
   list->addItems(items);
-  InstallKeyFilter(list->lineEdit());
+  InstallKeyFilter(list);
   return list;
 }
 

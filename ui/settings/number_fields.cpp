@@ -4,6 +4,7 @@
 #include "model/recording.h"
 #include "platform/format_settings.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,7 +15,7 @@ namespace {
 
 class KeyFilter : public QObject {
  public:
-  KeyFilter(QLineEdit* field, std::function<void()> onKey) : QObject(field), onKey_(std::move(onKey)) {}
+  KeyFilter(QObject* field, std::function<void()> onKey) : QObject(field), onKey_(std::move(onKey)) {}
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
@@ -37,6 +38,12 @@ void InstallKeyFilter(QLineEdit* field) { InstallKeyFilter(field, {}); }
 
 void InstallKeyFilter(QLineEdit* field, std::function<void()> onKey) {
   if (field) field->installEventFilter(new KeyFilter(field, std::move(onKey)));
+}
+
+void InstallKeyFilter(QComboBox* field) {
+  if (!field) return;
+  field->installEventFilter(new KeyFilter(field, {}));
+  InstallKeyFilter(field->lineEdit());
 }
 
 bool ReadIntField(const QLineEdit* field, int& value) {

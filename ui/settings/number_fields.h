@@ -16,6 +16,10 @@ class QComboBox;
 void InstallKeyFilter(QLineEdit* field);
 // When handler is set it runs for every key that passes (RecalcPending).
 void InstallKeyFilter(QLineEdit* field, std::function<void()> onKey);
+// The same on an editable combo box: it keeps the focus and hands the keys
+// to its line edit directly, past any filter there, so the filter sits on
+// the box itself (and on the line edit for keys sent there).
+void InstallKeyFilter(QComboBox* field);
 
 // The integer in a field; false when it is empty or no number.
 bool ReadIntField(const QLineEdit* field, int& value);

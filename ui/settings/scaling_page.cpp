@@ -41,8 +41,8 @@ ScalingPage::ScalingPage(TFormPagesDlg& dialog) : SettingsPage(dialog) {
   Edit32->setObjectName(QStringLiteral("Edit32"));
   EYZoom = new QLineEdit(this);
   EYZoom->setObjectName(QStringLiteral("EYZoom"));
-  InstallKeyFilter(ESkalaX->lineEdit());
-  InstallKeyFilter(ESkalaY->lineEdit());
+  InstallKeyFilter(ESkalaX);
+  InstallKeyFilter(ESkalaY);
   InstallKeyFilter(EYZoom);
   InstallKeyFilter(Edit32, [] { TFormPagesDlg::RecalcPending = true; });
   Edit32->installEventFilter(this);

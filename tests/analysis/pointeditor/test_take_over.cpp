@@ -6,6 +6,9 @@
 #include "analysis/pointeditor/point_operations.h"
 #include "model/import_finisher.h"
 #include "point_editor_test.h"
+#include "render/axis_texts.h"
+#include "render/gdi_compat.h"
+#include "render/render_context.h"
 
 #include <gtest/gtest.h>
 
@@ -324,3 +327,87 @@ TEST_F(TakeOverTest, ASingleSampleNeverReadsBeforeTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The numbers the chart writes under its distance axis, as drawn for the
+// view Options hold now (whole kilometres, no section mode).
+QStringList DistanceAxisNumbers() {
+  QImage image = NewChartImage(800, 550);
+  TextLog log;
+  GdiCanvas canvas(image, &log);
+  RenderContext context;
+  bool toggle = false;
+  int lastX = 0;
+  int barStart = 0;
+  DrawDistanceAxis(context, canvas, Qt::black, Qt::blue, Qt::red, Qt::white, Qt::white, 450, 449, true, toggle, lastX,
+                   barStart);
+  return log.Texts();
+}
+
+}  // namespace
+
+// The cells show km and speed with two decimals; a take-over that leaves a
+// cell as it was keeps the sample's own value, so that a ride of a little
+// more than 18 km still reaches its 18th kilometre on the chart's axis. A
+// cell the user typed anew takes the typed number.
+TEST_F(TakeOverTest, AnUntouchedKmOrSpeedKeepsItsFullValueAndTheAxisItsLastNumber) {
+  Options.XScale = 1;
+  Options.SectionLength = 1;
+  Options.KmScaleBar = false;
+  Options.ChartHeight = 550;
+  Options.BottomMargin = 80;
+  Options.PixelsPerKm = 38;
+  const struct {
+    const char* what;
+    const char* typedKm;  // for the last row; nullptr: left as it was
+    double km;
+    bool eighteenShown;
+  } cases[] = {
+      {"a comment edited", nullptr, 18.0034, true},
+      {"the last km typed longer", "18,01", 18.01, true},
+      {"the last km typed shorter", "17,99", 17.99, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load({0.0, 9.123456, 18.0034}, {100, 150, 120});
+    Recording->Speed[1] = 23.4567;
+    Options.ViewStart = 0;
+    Options.ViewEnd = 18.0034;
+    ASSERT_TRUE(DistanceAxisNumbers().contains(QStringLiteral("18")));
+    PointEditorState state = Open();
+    state.Table.SetCell(2, ColComment, QStringLiteral("Brücke"));
+    if (c.typedKm) state.Table.SetCell(3, ColKm, QString::fromLatin1(c.typedKm));
+
+    ASSERT_EQ(TakeOverPoints(state), 0);
+    EXPECT_EQ(Recording->Distance[1], 9.123456);
+    EXPECT_EQ(Recording->Speed[1], 23.4567);
+    EXPECT_EQ(ImportBuffer->Distance[1], 9.123456);
+    EXPECT_EQ(Recording->Distance[2], c.km);
+    EXPECT_EQ(Options.ViewEnd, c.km);
+    EXPECT_EQ(DistanceAxisNumbers().contains(QStringLiteral("18")), c.eighteenShown);
+
+    // A second take-over leaves the values as the first one wrote them.
+    state.Table.SetCell(2, ColComment, QStringLiteral("Pass"));
+    ASSERT_EQ(TakeOverPoints(state), 0);
+    EXPECT_EQ(Recording->Distance[1], 9.123456);
+    EXPECT_EQ(Recording->Distance[2], c.km);
+  }
+}
+
+// Rows that an inserted row moved down keep the full values of the samples
+// they came from; the inserted row takes its km from between its
+// neighbours.
+TEST_F(TakeOverTest, RowsBelowAnInsertedRowKeepTheirOwnFullValues) {
+  Load({0.0, 1.23456, 2.34567, 3.45678}, {100, 110, 120, 130});
+  PointEditorState state = Open();
+  ASSERT_TRUE(InsertRowAt(state, 2));
+  ASSERT_EQ(LastSample, 4);
+  ASSERT_EQ(TakeOverPoints(state), 0);
+  EXPECT_EQ(Recording->Distance[0], 0.0);
+  EXPECT_GT(Recording->Distance[1], 0.0);
+  EXPECT_LT(Recording->Distance[1], 1.23456);
+  EXPECT_EQ(Recording->Distance[2], 1.23456);
+  EXPECT_EQ(Recording->Distance[3], 2.34567);
+  EXPECT_EQ(Recording->Distance[4], 3.45678);
+}

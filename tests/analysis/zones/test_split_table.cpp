@@ -15,10 +15,13 @@
 #include "support/temporary_home.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -295,6 +298,25 @@ TEST_F(SplitWindowTest, ListSavingWritesTheGridAsText) {
   window.Listesichern1Click();
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(QDir(datas.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tour.txt")});
+}
+
+// On a fresh installation the data folder does not exist yet: "Liste
+// Sichern" makes it, as the program's other writers do, and writes the list
+// there without a message.
+TEST_F(SplitWindowTest, ListSavingMakesTheDataFolderOfAFreshInstallation) {
+  QTemporaryDir home;
+  Options.DatasFolder = home.path() + QStringLiteral("/datas/");
+  Options.ProfileFileName = QStringLiteral("zones.kvq");
+  ASSERT_FALSE(QFileInfo::exists(Options.DatasFolder));
+  TFormPulsbereiche window;
+  window.FormShow();
+  QAction* save = window.LoggridMenu->findChild<QAction*>(QStringLiteral("Listesichern1"));
+  ASSERT_NE(save, nullptr);
+  save->trigger();
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.value(0).text.toStdString();
+  QFile file(Options.DatasFolder + QStringLiteral("zones.txt"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().count("\r\n"), window.Loggrid->rowCount() + 1);
 }
 
 // The header shows the symbol pictures 42 (heart rate), 15 (times and

@@ -15,12 +15,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QFontDialog>
-#include <QFontInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -246,6 +246,33 @@ TEST_F(SettingsDialogTest, TheKeyFilterLetsDigitsAndMinusThrough) {
     EXPECT_EQ(width->text(), QStringLiteral("1-9"));
     dialog.BitBtn2->click();
   });
+}
+
+// The editable boxes "Breite", "Höhe" and the X and Y scales keep the focus
+// themselves and hand the keys to their line edit: typed into the box as
+// the user types, only digits and '-' get in, as in "Strichstärke".
+TEST_F(SettingsDialogTest, TheEditableSizeAndScaleBoxesTakeOnlyDigitsAndMinus) {
+  const struct {
+    const char* Field;
+    int ListEntry;
+  } cases[] = {{"EBreite", 0}, {"EHoehe", 0}, {"ESkalaX", 4}, {"ESkalaY", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Field);
+    Run([&](TFormPagesDlg& dialog) {
+      dialog.SelectListEntry(c.ListEntry);
+      auto* box = dialog.findChild<QComboBox*>(QLatin1String(c.Field));
+      ASSERT_NE(box, nullptr);
+      ASSERT_TRUE(box->isEditable());
+      box->setFocus();
+      box->lineEdit()->clear();
+      QTest::keyClicks(box, QStringLiteral("1a-,9xB"));
+      EXPECT_EQ(box->currentText(), QStringLiteral("1-9"));
+      // Editing keys still work.
+      QTest::keyClick(box, Qt::Key_Backspace);
+      EXPECT_EQ(box->currentText(), QStringLiteral("1-"));
+      dialog.BitBtn2->click();
+    });
+  }
 }
 
 TEST_F(SettingsDialogTest, StartAltitudeTypingMarksARecount) {
@@ -479,9 +506,9 @@ TEST_F(SettingsDialogTest, TheFontDialogChoosesTheColourOfEachChartFont) {
       EXPECT_EQ(colour->currentText(), QStringLiteral("Schwarz"));
       colour->setFocus(Qt::OtherFocusReason);
       for (int i = 0; i < c.Downs; ++i) QTest::keyClick(colour, Qt::Key_Down);
-      QTest::mouseClick(fontDialog.findChild<QPushButton*>(cancel ? QStringLiteral("CancelButton")
-                                                                  : QStringLiteral("OkButton")),
-                        Qt::LeftButton);
+      QTest::mouseClick(
+          fontDialog.findChild<QPushButton*>(cancel ? QStringLiteral("CancelButton") : QStringLiteral("OkButton")),
+          Qt::LeftButton);
     });
     Run([&](TFormPagesDlg& dialog) {
       auto* edit = dialog.findChild<QLineEdit*>(QLatin1String(c.Edit));
@@ -526,13 +553,16 @@ TEST_F(SettingsDialogTest, TheFontDialogStartsOnTheDrawnFamilyAndKeepsTheStoredN
       if (c.Picked) {
         QListView* families = nullptr;
         for (QListView* list : fontDialog.FontChoice->findChildren<QListView*>())
-          if (!families && !list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
-                                                 QLatin1String(c.Picked), 1, Qt::MatchExactly).isEmpty())
+          if (!families &&
+              !list->model()
+                   ->match(list->model()->index(0, 0), Qt::DisplayRole, QLatin1String(c.Picked), 1, Qt::MatchExactly)
+                   .isEmpty())
             families = list;
         ASSERT_NE(families, nullptr);
-        const QModelIndex item = families->model()->match(families->model()->index(0, 0), Qt::DisplayRole,
-                                                          QLatin1String(c.Picked), 1, Qt::MatchExactly)
-                                     .value(0);
+        const QModelIndex item =
+            families->model()
+                ->match(families->model()->index(0, 0), Qt::DisplayRole, QLatin1String(c.Picked), 1, Qt::MatchExactly)
+                .value(0);
         families->scrollTo(item);
         QTest::mouseClick(families->viewport(), Qt::LeftButton, {}, families->visualRect(item).center());
       }

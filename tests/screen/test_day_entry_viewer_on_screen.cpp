@@ -24,13 +24,14 @@ namespace {
 // Records the viewer as the user sees it when a message comes.
 class WatchingDialogs : public FakeDialogService {
  public:
-  void showMessage(DialogKind kind, const QString& title, const QString& text) override {
+  void showMessageWithButton(DialogKind kind, const QString& title, const QString& text,
+                             MessageButton button) override {
     if (auto* viewer = screen::ShownWindow<TFormbilanzeintrag>()) {
       exposedAtMessage = viewer->windowHandle() && viewer->windowHandle()->isExposed();
       sizeAtMessage = viewer->size();
       wantedAtMessage = viewer->minimumSizeHint();
     }
-    FakeDialogService::showMessage(kind, title, text);
+    FakeDialogService::showMessageWithButton(kind, title, text, button);
   }
   bool exposedAtMessage = false;
   QSize sizeAtMessage;

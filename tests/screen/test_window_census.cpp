@@ -169,8 +169,9 @@ QByteArray FullHrm() {
 class WatchingDialogs : public FakeDialogService {
  public:
   std::function<void(const Shown&)> OnMessage;
-  void showMessage(DialogKind kind, const QString& title, const QString& text) override {
-    FakeDialogService::showMessage(kind, title, text);
+  void showMessageWithButton(DialogKind kind, const QString& title, const QString& text,
+                             MessageButton button) override {
+    FakeDialogService::showMessageWithButton(kind, title, text, button);
     if (OnMessage) OnMessage(messages.last());
   }
 };

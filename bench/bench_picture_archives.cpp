@@ -73,18 +73,6 @@ QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A profile of version 101 whose samples name the snapshots, one each.
-QByteArray ProfileNaming(const QStringList& snapshots) {
-  QStringList profile{QStringLiteral("TrailvexDatas"), QStringLiteral("101\t1200\t300\t550\t800\t10\t200\t15")};
-  for (int i = 0; i < snapshots.size(); ++i)
-    profile << QStringLiteral("%1\t250\t%2\t300\t1\t2\t11,5\t10:00:%3\tK%1\t")
-                       .arg(i)
-                       .arg(10 * (i + 1))
-                       .arg(i, 2, 10, QLatin1Char('0')) +
-                   snapshots[i];
-  profile << ProfileInfoLines(101, QStringLiteral("01.02.99\t10:30:00\t01:15:00\t3\t2\tV"));
-  return ProfileText(profile);
-}
 
 // A set of one tour whose map is the picture, as the export packs it.
 QString RecordSetWith(const UserPicture& picture, int which) {
@@ -107,7 +95,7 @@ QString PlaylistWith(const UserPicture& picture, int which) {
   const QString name = QStringLiteral("bild") + picture.suffix;
   if (!WriteFile(Options.PictureFolder + name, picture.bytes)) return {};
   const QString tour = source + QStringLiteral("tour.kvq");
-  if (!WriteFile(tour, ProfileNaming({name}))) return {};
+  if (!WriteFile(tour, ProfileText(ProfileNamingSnapshots({name})))) return {};
   const QString list = Scratch().filePath(QStringLiteral("liste%1.hsp").arg(which));
   if (!CompilePlaylistFiles(list, QString(), QString(), {tour})) return {};
   return Scratch().filePath(QStringLiteral("liste%1.hcp").arg(which));
@@ -143,7 +131,7 @@ QString BmpHeadersOverJunk() {
   const QString path = Scratch().filePath(QStringLiteral("junk.hcp"));
   return WriteRepeatedMembersArchive(path, stream, names,
                                      {{"Manifest.txt", "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\Touren\\junk.kvq\r\n"},
-                                      {"junk.kvq", ProfileNaming(snapshots)}})
+                                      {"junk.kvq", ProfileText(ProfileNamingSnapshots(snapshots))}})
              ? path
              : QString();
 }

@@ -53,6 +53,19 @@ inline QStringList ProfileInfoLines(int rules, const QString& dateLine, const QS
   return lines;
 }
 
+// A profile of version 101 whose samples name the snapshots, one each.
+inline QStringList ProfileNamingSnapshots(const QStringList& snapshots) {
+  QStringList profile{QStringLiteral("TrailvexDatas"), QStringLiteral("101\t1200\t300\t550\t800\t10\t200\t15")};
+  for (int i = 0; i < snapshots.size(); ++i)
+    profile << QStringLiteral("%1\t250\t%2\t300\t1\t2\t11,5\t10:00:%3\tK%1\t")
+                   .arg(i)
+                   .arg(10 * (i + 1))
+                   .arg(i, 2, 10, QLatin1Char('0')) +
+                   snapshots[i];
+  profile << ProfileInfoLines(101, QStringLiteral("01.02.99\t10:30:00\t01:15:00\t3\t2\tV"));
+  return profile;
+}
+
 // A small stored tour of version 105: three samples (heart rate 100, 101,
 // 102) and the summary of ProfileInfoLines, for tests that load or lay over
 // a real profile file.

@@ -59,8 +59,10 @@ inline constexpr qint64 kPicturePackedRatio = 8;
 inline constexpr qint64 kPicturePackedSpare = qint64(1) * 1024 * 1024;
 inline constexpr qint64 kPictureFlatSpare = qint64(32) * 1024 * 1024;
 // All pictures of one archive together unpack to at most
-// kPicturePackedRatio times what they take packed plus this.
-inline constexpr qint64 kPicturesTotalSpare = qint64(32) * 1024 * 1024;
+// kPicturePackedRatio times what they take packed plus this: room for a
+// dozen flat maps of a user who saves every map without compression, far
+// below what a few lying picture headers would have the import write.
+inline constexpr qint64 kPicturesTotalSpare = qint64(256) * 1024 * 1024;
 inline constexpr qint64 PicturesTotalLimit(qint64 packedBytes) {
   return kPicturePackedRatio * packedBytes + kPicturesTotalSpare;
 }

@@ -1040,73 +1040,92 @@ TEST_F(RecordSetExchangeTest, StrayFilesOfAnEarlierVersionsArchiveArePassedOverA
   }
 }
 
-// Seven tours, each with a picture linked as its map on the map page as
-// cameras, phones and other programs write pictures (Qt shows each one):
-// the set exported on the page comes back whole for another user, every
-// map byte for byte.
-TEST_F(RecordSetExchangeTest, MapsAsCamerasAndProgramsWriteThemComeBackForAnotherUser) {
-  const QList<UserPicture>& pictures = UserPictures();
-  QList<TTourRecord> tours;
-  QStringList names;
-  for (int i = 0; i < pictures.size(); ++i) {
-    names << QStringLiteral("Karte%1.kvq").arg(i);
-    tours << Tour(names.last(), 20.0, QStringLiteral("02:00:00"));
-    Put(Options.ProfileFolder + names.last(), ProfileBytes(QStringLiteral("Karte%1").arg(i)));
-  }
-  WriteSet(tours, QStringLiteral("Karten.dat"));
-  WriteIndex({QStringLiteral("Karten.dat")});
-  {
-    TFormTourenDaten window;
-    auto* mapPage = dynamic_cast<TMapPage*>(window.Page(TourDbPage::Karte));
-    ASSERT_NE(mapPage, nullptr);
+// Tours, one for each picture, each picture linked as its tour's map on the
+// map page; the set exported on the page comes back whole for another user,
+// every map byte for byte.
+class MapSetExchangeTest : public RecordSetExchangeTest {
+ protected:
+  void ExportAndImportMaps(const QList<UserPicture>& pictures) {
+    QList<TTourRecord> tours;
+    QStringList names;
+    for (int i = 0; i < pictures.size(); ++i) {
+      names << QStringLiteral("Karte%1.kvq").arg(i);
+      tours << Tour(names.last(), 20.0, QStringLiteral("02:00:00"));
+      Put(Options.ProfileFolder + names.last(), ProfileBytes(QStringLiteral("Karte%1").arg(i)));
+    }
+    WriteSet(tours, QStringLiteral("Karten.dat"));
+    WriteIndex({QStringLiteral("Karten.dat")});
+    {
+      TFormTourenDaten window;
+      auto* mapPage = dynamic_cast<TMapPage*>(window.Page(TourDbPage::Karte));
+      ASSERT_NE(mapPage, nullptr);
+      for (int i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(pictures[i].what);
+        const QString chosen = dir.filePath(QStringLiteral("gewaehlt%1").arg(i) + pictures[i].suffix);
+        Put(chosen, pictures[i].bytes);
+        QImage shown;
+        ASSERT_TRUE(shown.load(chosen));
+        Options.ProfileFileName = names[i];
+        MapPage().ChooseMapPicture = [&chosen] { return chosen; };
+        ASSERT_TRUE(mapPage->LinkMapPictureFile());
+      }
+      MapPage().ChooseMapPicture = {};
+    }
+    QString archive;
+    TFormSigEin::SetShowHook([](TFormSigEin& dialog) {
+      dialog.Edit1->setText(QStringLiteral("Anna"));
+      dialog.Edit2->setText(QStringLiteral("anna@example.org"));
+      dialog.Edit5->setText(QStringLiteral("Alpen"));
+      dialog.Memo1->setPlainText(QStringLiteral("Sieben Karten"));
+      dialog.Button1Click();
+    });
+    {
+      TFormTourenDaten window;
+      auto* page = dynamic_cast<TImportExportPage*>(window.Page(TourDbPage::IMEX));
+      ASSERT_NE(page, nullptr);
+      page->ComboBox2->clear();
+      page->ComboBox2->addItem(QStringLiteral("Karten.dat"));
+      QTest::mouseClick(page->BImExport, Qt::LeftButton);
+      archive = Options.WorkFolder + QStringLiteral("Exporte/Karten.zip");
+    }
+    ASSERT_TRUE(ListZipEntries(archive).contains(QStringLiteral("MKarte0.jpg")));
+
+    UseUser(QStringLiteral("neu"));
+    WriteIndex({QStringLiteral("Eigene.dat")});
+    dialogs.messages.clear();
+    ClickWithArchive(&TImportExportPage::BImImport, archive);
+    const QStringList texts = MessageTexts();
+    ASSERT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), (QStringList{"Eigene.dat", "Karten.dat"}))
+        << texts.join(QLatin1Char('|')).toStdString();
+    const QByteArray set = ReadBytes(SetPath(QStringLiteral("Karten.dat")));
+    QStringList imported;
+    TTourRecord record;
+    for (int offset = FirstTourOffset; DecodeTourRecord(set, offset, record); offset += TourRecordSize)
+      imported << record.ProfileName;
+    ASSERT_EQ(imported.size(), pictures.size());
     for (int i = 0; i < pictures.size(); ++i) {
       SCOPED_TRACE(pictures[i].what);
-      const QString chosen = dir.filePath(QStringLiteral("gewaehlt%1").arg(i) + pictures[i].suffix);
-      Put(chosen, pictures[i].bytes);
-      QImage shown;
-      ASSERT_TRUE(shown.load(chosen));
-      Options.ProfileFileName = names[i];
-      MapPage().ChooseMapPicture = [&chosen] { return chosen; };
-      ASSERT_TRUE(mapPage->LinkMapPictureFile());
+      const QString map =
+          Options.MapPictureFolder + QLatin1Char('M') + QFileInfo(imported[i]).completeBaseName() + QStringLiteral(".jpg");
+      EXPECT_TRUE(ReadBytes(map) == pictures[i].bytes);
     }
-    MapPage().ChooseMapPicture = {};
   }
-  QString archive;
-  TFormSigEin::SetShowHook([](TFormSigEin& dialog) {
-    dialog.Edit1->setText(QStringLiteral("Anna"));
-    dialog.Edit2->setText(QStringLiteral("anna@example.org"));
-    dialog.Edit5->setText(QStringLiteral("Alpen"));
-    dialog.Memo1->setPlainText(QStringLiteral("Sieben Karten"));
-    dialog.Button1Click();
-  });
-  {
-    TFormTourenDaten window;
-    auto* page = dynamic_cast<TImportExportPage*>(window.Page(TourDbPage::IMEX));
-    ASSERT_NE(page, nullptr);
-    page->ComboBox2->clear();
-    page->ComboBox2->addItem(QStringLiteral("Karten.dat"));
-    QTest::mouseClick(page->BImExport, Qt::LeftButton);
-    archive = Options.WorkFolder + QStringLiteral("Exporte/Karten.zip");
-  }
-  ASSERT_TRUE(ListZipEntries(archive).contains(QStringLiteral("MKarte0.jpg")));
+};
 
-  UseUser(QStringLiteral("neu"));
-  WriteIndex({QStringLiteral("Eigene.dat")});
-  dialogs.messages.clear();
-  ClickWithArchive(&TImportExportPage::BImImport, archive);
-  const QStringList texts = MessageTexts();
-  ASSERT_EQ(ReadRecordSetIndex(RecordSetIndexPath()), (QStringList{"Eigene.dat", "Karten.dat"}))
-      << texts.join(QLatin1Char('|')).toStdString();
-  const QByteArray set = ReadBytes(SetPath(QStringLiteral("Karten.dat")));
-  QStringList imported;
-  TTourRecord record;
-  for (int offset = FirstTourOffset; DecodeTourRecord(set, offset, record); offset += TourRecordSize)
-    imported << record.ProfileName;
-  ASSERT_EQ(imported.size(), pictures.size());
-  for (int i = 0; i < pictures.size(); ++i) {
-    SCOPED_TRACE(pictures[i].what);
-    const QString map =
-        Options.MapPictureFolder + QLatin1Char('M') + QFileInfo(imported[i]).completeBaseName() + QStringLiteral(".jpg");
-    EXPECT_TRUE(ReadBytes(map) == pictures[i].bytes);
-  }
+// Seven maps as cameras, phones and other programs write pictures (Qt shows
+// each one).
+TEST_F(MapSetExchangeTest, MapsAsCamerasAndProgramsWriteThemComeBackForAnotherUser) {
+  ExportAndImportMaps(UserPictures());
+}
+
+// A user who saves every map as a flat picture without compression: a set
+// of several such maps unpacks far beyond what it takes packed, and still
+// comes back.
+TEST_F(MapSetExchangeTest, ASetOfSeveralFlatMapsComesBackForAnotherUser) {
+  QList<UserPicture> flatMaps;
+  for (const UserPicture& picture : UserPictures())
+    if (QLatin1String(picture.what).contains(QLatin1String("flat map"))) flatMaps << picture;
+  ASSERT_EQ(flatMaps.size(), 1);
+  while (flatMaps.size() < 6) flatMaps << flatMaps.first();
+  ExportAndImportMaps(flatMaps);
 }

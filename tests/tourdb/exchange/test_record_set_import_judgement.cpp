@@ -161,20 +161,25 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
        },
        QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nDer Eintrag 'T0.jpg' ist zu stark gepackt (entpackt mehr "
                       "als das 100fache).")},
-      // Three tours, and pictures of 8 MB each that begin as JPEGs do: far
-      // more than pictures take that the archive carries packed to 1/95.
+      // Twenty tours, and a preview and a map of 8 MB each that begin as
+      // JPEGs do: far more than pictures take that the archive carries
+      // packed to 1/95.
       {"pictures beyond what the tours' pictures take",
        [&bomb] {
          QList<TTourRecord> tours;
-         for (int i = 0; i < 3; ++i) tours << Tour(QStringLiteral("T%1.kvq").arg(i), 1.0, QStringLiteral("00:10:00"));
+         QList<QByteArray> pictures;
+         for (int i = 0; i < 20; ++i) {
+           tours << Tour(QStringLiteral("T%1.kvq").arg(i), 1.0, QStringLiteral("00:10:00"));
+           pictures << "T" + QByteArray::number(i) + ".jpg" << "MT" + QByteArray::number(i) + ".jpg";
+         }
          QByteArray chunk = NinetyFiveToOne();
          chunk.replace(0, 4, QByteArray("\xFF\xD8\xFF\xE0", 4));
          return WriteRepeatedMembersArchive(
-             bomb, DeflateRepeated(chunk, 8), {"T0.jpg", "MT0.jpg", "T1.jpg", "MT1.jpg", "T2.jpg"},
+             bomb, DeflateRepeated(chunk, 8), pictures,
              {{"Fremd.dat", SetBytes(TotalsOf(tours), tours)}, {"T0.kvq", Deflated(ProfileText(SmallProfileLines()))}});
        },
-       QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nMit dem Eintrag 'T2.jpg' sind die Bilder des Archivs "
-                      "entpackt zu groß (mehr als 35 MB).")},
+       QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nMit dem Eintrag 'MT17.jpg' sind die Bilder des Archivs "
+                      "entpackt zu groß (mehr als 283 MB).")},
       // A signature is a few lines.
       {"oversized signature",
        [&bomb] {

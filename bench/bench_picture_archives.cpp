@@ -155,8 +155,6 @@ struct Figures {
 };
 std::map<int, Figures> g_figures;
 
-int CaseCount() { return int(UserPictures().size()) * 2 + 2; }
-
 void BM_PictureArchive(benchmark::State& state) {
   const int which = int(state.range(0));
   const int pictures = int(UserPictures().size());

@@ -104,7 +104,8 @@ std::string CheckedWalk(TFormTrailvex& form) {
   int x = kFirstColumn;
   do {
     form.ShowCursorValues(x, 400, 1, 0, 0);
-    if (!SampleFound(form)) return "the move to column " + std::to_string(x) + " did not find the sample under the mouse";
+    if (!SampleFound(form))
+      return "the move to column " + std::to_string(x) + " did not find the sample under the mouse";
     x = NextColumn(x);
   } while (x != kFirstColumn);
   const int sampleBefore = form.CursorSample;

@@ -73,7 +73,6 @@ QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-
 // A set of one tour whose map is the picture, as the export packs it.
 QString RecordSetWith(const UserPicture& picture, int which) {
   const QString path = Scratch().filePath(QStringLiteral("set%1.zip").arg(which));

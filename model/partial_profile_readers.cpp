@@ -168,8 +168,7 @@ bool LoadCompareProfile(const QString& FileName) {
   if (lines->ReadLine() != ProfileMagic) {
     PlayWarningSound();
     Dialogs().showMessageWithButton(DialogKind::Error, QStringLiteral("Fehler"),
-                          QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!"),
-                          MessageButton::Cancel);
+                                    QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!"), MessageButton::Cancel);
     window.SetCursor(CursorShape::Default);
     return false;
   }

@@ -149,8 +149,7 @@ SecondTour ReadSecondTour(const QString& FileName, int room) {
   if (lines.ReadLine() != ProfileMagic) {
     PlayWarningSound();
     Dialogs().showMessageWithButton(DialogKind::Error, QStringLiteral("Fehler"),
-                          QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!"),
-                          MessageButton::Cancel);
+                                    QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!"), MessageButton::Cancel);
     tour.status = Status::WrongMagic;
     return tour;
   }

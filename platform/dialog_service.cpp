@@ -65,8 +65,8 @@ class WidgetDialogServiceImpl final : public DialogService {
   }
   void showMessageWithButton(DialogKind kind, const QString& title, const QString& text,
                              MessageButton button) override {
-    QMessageBox box(IconOf(kind), title, text,
-                    button == MessageButton::Cancel ? QMessageBox::Cancel : QMessageBox::Ok, DialogParent());
+    QMessageBox box(IconOf(kind), title, text, button == MessageButton::Cancel ? QMessageBox::Cancel : QMessageBox::Ok,
+                    DialogParent());
     box.exec();
   }
   DialogAnswer ask(DialogKind kind, const QString& title, const QString& text, DialogButtons buttons) override {

@@ -26,8 +26,7 @@ class DialogService {
   virtual void showMessage(DialogKind kind, const QString& title, const QString& text) = 0;
   // A message with the one button given. Services that know only OK show
   // an ordinary message.
-  virtual void showMessageWithButton(DialogKind kind, const QString& title, const QString& text,
-                                     MessageButton button) {
+  virtual void showMessageWithButton(DialogKind kind, const QString& title, const QString& text, MessageButton button) {
     showMessage(kind, title, text);
   }
 

@@ -110,8 +110,8 @@ QList<SheetRow> SpreadsheetRows(const std::function<bool()>& stopRequested) {
     SheetRow row;
     row << TextCell(rideTime.Next(r.TimeText[i])) << TextCell(r.TimeText[i]) << NumberCell(r.Distance[i])
         << NumberCell(r.Altitude[i]) << NumberCell(r.Speed[i]) << NumberCell(r.HeartRate[i])
-        << (temperatures ? NumberCell(r.Temperature[i]) : TextCell(QString())) << TextCell(SlopeText(SlopePercent(i, first))) << NumberCell(r.Cadence[i])
-        << NumberCell(r.Power[i]);
+        << (temperatures ? NumberCell(r.Temperature[i]) : TextCell(QString()))
+        << TextCell(SlopeText(SlopePercent(i, first))) << NumberCell(r.Cadence[i]) << NumberCell(r.Power[i]);
     if (withCoordinates) {
       double latitude = 0, longitude = 0;
       TrackPoint(i, latitude, longitude);

@@ -179,9 +179,8 @@ TEST_F(HstReaderTest, LapsBecomeMarkersFromTheSecondLapOn) {
 // start times move with the stamps.
 TEST_F(HstReaderTest, FractionalStampsEndingInZMoveByTheUtcOffset) {
   Options.UtcOffset = 2;
-  const QString run =
-      RunOf(Lap(QStringLiteral("10:00:00.000"), {{0, "10:00:00.000"}, {0.1, "10:01:00.250"}}) +
-            Lap(QStringLiteral("10:01:30.000"), {{0.2, "10:02:00.5"}, {0.3, "10:03:00.999"}}));
+  const QString run = RunOf(Lap(QStringLiteral("10:00:00.000"), {{0, "10:00:00.000"}, {0.1, "10:01:00.250"}}) +
+                            Lap(QStringLiteral("10:01:30.000"), {{0.2, "10:02:00.5"}, {0.3, "10:03:00.999"}}));
   ASSERT_TRUE(Read(Hst(run), {}, false));
   EXPECT_EQ(TimeTexts(), (QStringList{"12:00:00", "12:01:00", "12:02:00", "12:03:00"}));
   EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("12:00:00"));

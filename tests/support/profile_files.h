@@ -58,9 +58,9 @@ inline QStringList ProfileNamingSnapshots(const QStringList& snapshots) {
   QStringList profile{QStringLiteral("TrailvexDatas"), QStringLiteral("101\t1200\t300\t550\t800\t10\t200\t15")};
   for (int i = 0; i < snapshots.size(); ++i)
     profile << QStringLiteral("%1\t250\t%2\t300\t1\t2\t11,5\t10:00:%3\tK%1\t")
-                   .arg(i)
-                   .arg(10 * (i + 1))
-                   .arg(i, 2, 10, QLatin1Char('0')) +
+                       .arg(i)
+                       .arg(10 * (i + 1))
+                       .arg(i, 2, 10, QLatin1Char('0')) +
                    snapshots[i];
   profile << ProfileInfoLines(101, QStringLiteral("01.02.99\t10:30:00\t01:15:00\t3\t2\tV"));
   return profile;

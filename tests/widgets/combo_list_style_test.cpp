@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QtTest/QTest>
 

@@ -497,8 +497,8 @@ void TFormbilanzeintrag::Fill() {
       Report([] {
         PlayWarningSound();
         Dialogs().showMessageWithButton(DialogKind::Error, QStringLiteral("Fehler"),
-                              QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!"),
-                              MessageButton::Cancel);
+                                        QStringLiteral("Error-Code 2101: Unbekanntes Datenformat!"),
+                                        MessageButton::Cancel);
       });
       MainWindow().SetCursor(CursorShape::Default);
       MainWindow().ProcessEvents();

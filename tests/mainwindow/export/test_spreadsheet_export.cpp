@@ -6,8 +6,8 @@
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
-#include <QCoreApplication>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMap>

@@ -107,8 +107,8 @@ struct TourShown {
     shown.Modified = Options.Modified;
     shown.Title = form.windowTitle();
     shown.Lamp = form.AHMLed1->property("LedState");
-    for (const char* name : {"Label7", "Label8", "Label9", "Label10", "Label12", "Label14", "Label16", "Label18",
-                             "Label20"})
+    for (const char* name :
+         {"Label7", "Label8", "Label9", "Label10", "Label12", "Label14", "Label16", "Label18", "Label20"})
       shown.Values << form.ValueLabel(QLatin1String(name))->text();
     for (const CommandRow& row : CommandTable())
       if (const QAction* action = form.Command(row.Name))
@@ -268,8 +268,7 @@ TEST_F(PresentationGivesBackTest, TheTourLoadedBeforeComesBackWholeWithoutAMessa
       {"unsaved GPX import, played to its end", WayIn::GpxImport, Ending::PlayedToItsEnd},
       {"changed HRM import, Escape in the first clip", WayIn::ChangedHrmImport, Ending::EscapeInTheFirstClip},
       {"changed HRM import, played to its end", WayIn::ChangedHrmImport, Ending::PlayedToItsEnd},
-      {"changed opened profile, Escape in the first clip", WayIn::ChangedOpenedProfile,
-       Ending::EscapeInTheFirstClip},
+      {"changed opened profile, Escape in the first clip", WayIn::ChangedOpenedProfile, Ending::EscapeInTheFirstClip},
       {"changed opened profile, played to its end", WayIn::ChangedOpenedProfile, Ending::PlayedToItsEnd},
   };
   for (const Case& c : cases) {
@@ -284,8 +283,8 @@ TEST_F(PresentationGivesBackTest, TheTourLoadedBeforeComesBackWholeWithoutAMessa
     const qsizetype questionsBefore = dialogs_.questions.size();
 
     const bool escape = c.ending == Ending::EscapeInTheFirstClip;
-    const QString playlist = escape ? TestSourceDir() + QStringLiteral("/samples/SnapShot_Example.hcp")
-                                    : PlaylistThatEnds();
+    const QString playlist =
+        escape ? TestSourceDir() + QStringLiteral("/samples/SnapShot_Example.hcp") : PlaylistThatEnds();
     const QStringList rode = RunPlaylist(playlist, c.ending);
     EXPECT_EQ(rode.size(), 1) << Text(rode.join(QLatin1Char(' ')));
 

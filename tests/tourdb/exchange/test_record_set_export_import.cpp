@@ -1105,8 +1105,8 @@ class MapSetExchangeTest : public RecordSetExchangeTest {
     ASSERT_EQ(imported.size(), pictures.size());
     for (int i = 0; i < pictures.size(); ++i) {
       SCOPED_TRACE(pictures[i].what);
-      const QString map =
-          Options.MapPictureFolder + QLatin1Char('M') + QFileInfo(imported[i]).completeBaseName() + QStringLiteral(".jpg");
+      const QString map = Options.MapPictureFolder + QLatin1Char('M') + QFileInfo(imported[i]).completeBaseName() +
+                          QStringLiteral(".jpg");
       EXPECT_TRUE(ReadBytes(map) == pictures[i].bytes);
     }
   }

@@ -170,7 +170,8 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
          QList<QByteArray> pictures;
          for (int i = 0; i < 20; ++i) {
            tours << Tour(QStringLiteral("T%1.kvq").arg(i), 1.0, QStringLiteral("00:10:00"));
-           pictures << "T" + QByteArray::number(i) + ".jpg" << "MT" + QByteArray::number(i) + ".jpg";
+           pictures << "T" + QByteArray::number(i) + ".jpg"
+                    << "MT" + QByteArray::number(i) + ".jpg";
          }
          QByteArray chunk = NinetyFiveToOne();
          chunk.replace(0, 4, QByteArray("\xFF\xD8\xFF\xE0", 4));

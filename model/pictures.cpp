@@ -10,14 +10,11 @@
 #include "platform/path_lookup.h"
 
 #include <QBuffer>
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -25,14 +22,6 @@
 namespace {
 
 ExifTagReader g_exifReader;
-PicturePreview g_preview;
-
-// Sets the wait cursor for the lifetime of the object.
-class WaitCursor {
- public:
-  WaitCursor() { MainWindow().SetCursor(CursorShape::Hourglass); }
-  ~WaitCursor() { MainWindow().SetCursor(CursorShape::Default); }
-};
 
 // "yyyy:mm:dd hh:nn:ss" as EXIF writes it; false when it is no valid moment.
 bool ParseExifDateTime(const QString& value, QDateTime& result) {
@@ -174,29 +163,6 @@ void ShrinkToFit(int& Width, int& Height, int MaxWidth, int MaxHeight) {
   } while (Width > MaxWidth || Height > MaxHeight);
 }
 
-QImage CopyWindowImage(QWidget* Window) {
-  if (!Window || Window->width() < 3 || Window->height() < 3) return {};
-  const QImage inside = Window->grab(QRect(1, 1, Window->width() - 2, Window->height() - 2))
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB888);
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(inside);
-  return inside;
-}
-
-int ShowPictureFile(QWidget* Owner, const QString& FileName, int Mode) {
-  const QString path = ExistingFileAnyCase(FileName);
-  if (path.isEmpty()) return 0;
-  QImage picture;
-  {
-    WaitCursor wait;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    picture = reader.read();
-  }
-  if (picture.isNull()) return 0;
-  return g_preview ? g_preview(Owner, picture, path, Mode) : 0;
-}
-
 QString PictureDateText(const QDateTime& DateTime) {
   QString text = DateTime.date().toString(QStringLiteral("dd.MM.yyyy"));
   const QTime time = DateTime.time();
@@ -239,8 +205,6 @@ bool ReadExifTags(const QString& FileName, QStringList& Tags) {
   Tags.clear();
   return g_exifReader ? g_exifReader(FileName, Tags) : false;
 }
-
-void SetPicturePreview(PicturePreview Preview) { g_preview = std::move(Preview); }
 
 namespace {
 

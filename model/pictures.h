@@ -1,8 +1,9 @@
 #pragma once
 // Picture services shared by the chart, the exports and several dialogs:
 // robust JPEG saving, the resolution fields of saved BMP and JPEG files,
-// picture sizes, fitting sizes down, the window image on the clipboard, the
-// picture preview and the scan of a photo folder by capture date.
+// picture sizes, fitting sizes down and the scan of a photo folder by
+// capture date. A window's image and the picture preview, which take a
+// widget, are widgets/window_pictures.h.
 // The pictures of the resource library are LoadResourceBitmap and
 // LoadResourceJpeg in model/maker_libraries.h.
 
@@ -11,8 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-class QWidget;
 
 // Saves Jpeg as a JPEG file at the quality of the settings
 // (Options.JpegQuality); when saving fails the quality is lowered by one and
@@ -56,16 +55,6 @@ void GetPictureSize(const QString& FileName, int& Width, int& Height);
 // (negative maxima cannot be reached).
 void ShrinkToFit(int& Width, int& Height, int MaxWidth, int MaxHeight);
 
-// Puts the window's image without its one-pixel frame on the clipboard as a
-// 24-bit picture and returns it; a null image (clipboard untouched) for a
-// missing window or one too small to have an inside.
-QImage CopyWindowImage(QWidget* Window);
-
-// Loads FileName (with the wait cursor) and shows it in the picture chooser's
-// preview with Mode as its hint switch; returns that window's result, 0 when
-// the file does not exist or cannot be read.
-int ShowPictureFile(QWidget* Owner, const QString& FileName, int Mode);
-
 // The progress window of long scans (TFormBProgress).
 class ScanProgressWindow {
  public:
@@ -93,9 +82,3 @@ QString PictureDateText(const QDateTime& DateTime);
 using ExifTagReader = std::function<bool(const QString& FileName, QStringList& Tags)>;
 void SetExifTagReader(ExifTagReader Reader);  // empty restores the seam
 bool ReadExifTags(const QString& FileName, QStringList& Tags);
-
-// The picture chooser's preview (TFormPicchoser.ShowPicturePreview), installed
-// at start with the picture windows; without it (a test) nothing is shown and
-// the result is 0.
-using PicturePreview = std::function<int(QWidget* Owner, const QImage& Picture, const QString& FileName, int Mode)>;
-void SetPicturePreview(PicturePreview Preview);  // empty restores the seam

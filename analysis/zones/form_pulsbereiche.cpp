@@ -6,7 +6,6 @@
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
-#include "model/pictures.h"
 #include "model/recording.h"
 #include "model/sounds.h"
 #include "model/time_utils.h"
@@ -18,6 +17,7 @@
 #include "render/render_context.h"
 #include "tourdb/browser/log_list_writer.h"
 #include "widgets/gradient_gauge.h"
+#include "widgets/window_pictures.h"
 
 #include <QAction>
 #include <QApplication>

@@ -16,6 +16,7 @@
 #include "ui/pictures/picture_chooser.h"
 #include "ui/pictures/user_symbols_editor.h"
 #include "ui/settings/form_pages_dlg.h"
+#include "widgets/window_pictures.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "model/file_utils.h"
 #include "model/options.h"
 #include "model/partial_profile_readers.h"
-#include "model/pictures.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/reverse_recording.h"
@@ -17,6 +16,7 @@
 #include "model/track_points.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "widgets/window_pictures.h"
 
 #include <QAction>
 #include <QEvent>

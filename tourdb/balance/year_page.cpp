@@ -4,7 +4,6 @@
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/partial_profile_readers.h"
-#include "model/pictures.h"
 #include "model/profile_file.h"
 #include "model/recording_model.h"
 #include "model/sounds.h"
@@ -21,6 +20,7 @@
 #include "tourdb/frame/in_place_editor.h"
 #include "tourdb/frame/outside_programs.h"
 #include "tourdb/store/year_balance_file.h"
+#include "widgets/window_pictures.h"
 
 #include <QApplication>
 #include <QCheckBox>

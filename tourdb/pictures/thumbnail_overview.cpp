@@ -3,7 +3,6 @@
 #include "model/file_utils.h"
 #include "model/options.h"
 #include "model/partial_profile_readers.h"
-#include "model/pictures.h"
 #include "model/recording_model.h"
 #include "platform/modal_run.h"
 #include "tourdb/balance/day_entry_viewer.h"
@@ -11,6 +10,7 @@
 #include "tourdb/frame/tour_database_state.h"
 #include "tourdb/pictures/picture_pdf.h"
 #include "tourdb/reports/report_preview.h"
+#include "widgets/window_pictures.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,7 +7,6 @@
 #include "model/maker_libraries.h"
 #include "model/number_utils.h"
 #include "model/options.h"
-#include "model/pictures.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/sounds.h"
@@ -24,6 +23,7 @@
 #include "tourdb/window/tour_storing.h"
 #include "widgets/date_box_typing.h"
 #include "widgets/leading_separator.h"
+#include "widgets/window_pictures.h"
 
 #include <QApplication>
 #include <QBitmap>

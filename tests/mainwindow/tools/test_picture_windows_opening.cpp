@@ -24,6 +24,7 @@
 #include "ui/pictures/user_symbols_editor.h"
 #include "ui/settings/form_pages_dlg.h"
 #include "ui/settings/legend_page.h"
+#include "widgets/window_pictures.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

@@ -3,7 +3,6 @@
 #include "mainwindow/view/chart_size_commands.h"
 #include "model/make_free.h"
 #include "model/options.h"
-#include "model/pictures.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/sounds.h"
@@ -12,6 +11,7 @@
 #include "render/track_painter.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
+#include "widgets/window_pictures.h"
 
 #include <gtest/gtest.h>
 #include <QAction>

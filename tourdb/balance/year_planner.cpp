@@ -276,7 +276,9 @@ void TYearPlanner::BuildTexts() {
   for (auto& column : cellText_)
     for (auto& text : column) text.clear();
   cellText_[0][0] = QString::number(year_);
-  const QLocale locale = QLocale::system();
+  // The program's locale (German, set at start), not the machine's: the
+  // letters stand under German month names.
+  const QLocale locale;
   for (int m = 1; m <= 12; ++m) cellText_[0][m] = PlannerMonthName(m);
   for (int c = 1; c < PlannerColumns; ++c) {
     const int n = PlannerColumnWeekday(c, colors_.StartDayOfWeek);

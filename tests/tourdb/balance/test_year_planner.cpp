@@ -7,6 +7,7 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -140,6 +141,30 @@ TEST(YearPlannerCalendar, EveryDayStandsUnderItsWeekday) {
           ASSERT_EQ(PlannerColumnWeekday(day + offset, sdow), SundayBasedWeekday(QDate(year, month, day)))
               << year << "-" << month << "-" << day << " sdow " << sdow;
       }
+}
+
+// The weekday letters follow the program's locale (German, set at start),
+// whatever the machine's is: with a second locale as well, one of the two
+// differs from the machine's on every machine.
+TEST(YearPlannerCalendar, WeekdayLettersComeFromTheProgramsLocale) {
+  const QLocale before;
+  const struct {
+    QLocale Locale;
+    const char* Letters;  // Monday .. Sunday
+  } cases[] = {{QLocale(QLocale::German, QLocale::Germany), "MDMDFSS"},
+               {QLocale(QLocale::Dutch, QLocale::Netherlands), "mdwdvzz"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Letters);
+    QLocale::setDefault(c.Locale);
+    TYearPlanner planner;
+    planner.SetYear(2000);
+    QString row;
+    for (int column = 1; column < PlannerColumns; ++column) row += planner.CellText(column, 0);
+    EXPECT_EQ(row.toStdString(), QString::fromLatin1(c.Letters).repeated(6).left(PlannerColumns - 1).toStdString());
+    planner.SetStartDayOfWeek(ypSunday);
+    EXPECT_EQ(planner.CellText(1, 0).toStdString(), QString::fromLatin1(c.Letters).right(1).toStdString());
+  }
+  QLocale::setDefault(before);
 }
 
 TEST(YearPlannerCalendar, LeapYearsAndFirstColumnWeekday) {

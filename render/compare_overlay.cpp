@@ -284,7 +284,7 @@ class CompareChart {
       ys[l + 1] = y;
       canvas_.SetPenWidth(Options.SecondCurveWidth);
       canvas_.SetBrushStyle(BrushStyle::Clear);
-      DrawCompareSampleCurves(ctx_, canvas_, l, baseY_, lowestY_, topGrid_, scales_, WorkBuffer);
+      DrawCompareSampleCurves(ctx_, canvas_, l, baseY_, lowestY_, topGrid_, scales_, WorkBuffer, plotWidth_);
     }
   }
 

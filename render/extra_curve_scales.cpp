@@ -9,6 +9,7 @@
 #include "render/gdi_compat.h"
 #include "render/named_colors.h"
 #include "render/palette.h"
+#include "render/point_labels.h"
 #include "render/profile_chart.h"
 #include "render/render_context.h"
 
@@ -179,10 +180,29 @@ bool SpeedScaleOnLeft(const ViewSwitches& View) {
   return View.HeartRateOrCadence() || TemperatureShown(View) || View.SlopeAsCurve();
 }
 
-int RightScaleTextsLeft(const ViewSwitches& View, int PlotWidth, int PictureWidth) {
+bool CompareSpeedScaleOnLeft(const ViewSwitches& View) {
+  return View.SpeedCurve && (View.HeartRateCurve || View.TemperatureCurve || View.WindChillCurve || View.SlopeCurve);
+}
+
+int RightOfLeftScaleTexts(const ViewSwitches& View, bool Compare, int X) {
+  if (Compare ? CompareSpeedScaleOnLeft(View) : SpeedScaleOnLeft(View))
+    return std::max(X, (Compare ? kCompareLeftSpeedLabelX : kLeftSpeedLabelX) + kScaleTextsGap);
+  return X;
+}
+
+int RightScaleTextsLeft(const ViewSwitches& View, bool Compare, int PlotWidth, int PictureWidth) {
   // The inner numbers end at PlotWidth + 35 and are at most three
   // characters wide ("-35").
   constexpr int kInnerNumbersReach = 45;
+  if (Compare) {
+    // As DrawCompareExtraCurveScales draws them: the temperature's numbers
+    // inside the plot beside the heart rate's.
+    const bool temperature = View.TemperatureCurve || View.WindChillCurve;
+    if (temperature && View.HeartRateCurve) return PlotWidth + 50 - kInnerNumbersReach;
+    const bool speedRight = View.SpeedCurve && !CompareSpeedScaleOnLeft(View);
+    if (temperature || View.HeartRateOrCadence() || PowerShown(View) || speedRight) return PlotWidth + 50;
+    return PictureWidth;
+  }
   if (PowerShown(View)) return PlotWidth + 50;
   const bool inner = TemperatureShown(View) || View.SlopeAsCurve();
   if (inner && View.HeartRateOrCadence()) return PlotWidth + 50 - kInnerNumbersReach;
@@ -256,15 +276,14 @@ void DrawCompareExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas
     Canvas.SetTextAlign(TA_RIGHT);
     DrawBandScale(Canvas, TemperatureScale(-30, view.HeartRateCurve), PlotWidth, BaseY);
   }
-  if (view.SpeedCurve) {
-    const bool onLeft = view.HeartRateCurve || view.TemperatureCurve || view.WindChillCurve || view.SlopeCurve;
-    DrawSpeedScale(Canvas, kNavy, onLeft, 80, Scales.SpeedScale, PlotWidth, BaseY);
-  }
+  if (view.SpeedCurve)
+    DrawSpeedScale(Canvas, kNavy, CompareSpeedScaleOnLeft(view), kCompareLeftSpeedLabelX, Scales.SpeedScale, PlotWidth,
+                   BaseY);
   Canvas.SetTextAlign(TA_LEFT);
 }
 
 void DrawCompareSampleCurves(const RenderContext& Context, GdiCanvas& Canvas, int Index, int BaseY, int LowestY,
-                             int TopGrid, const ValueScales& Scales, const TWorkBuffer& Buffer) {
+                             int TopGrid, const ValueScales& Scales, const TWorkBuffer& Buffer, int PlotWidth) {
   const TKVQ2Type* c = CompareRecording;
   if (!c || Index < 0 || Index > MaxSamples) return;
   if (Index + 1 >= static_cast<int>(Buffer.X.size())) return;
@@ -278,7 +297,9 @@ void DrawCompareSampleCurves(const RenderContext& Context, GdiCanvas& Canvas, in
       const int yTop = AltitudeLabelY(TopGrid, BaseY);
       const int h = std::max(0, ChartRound(c->Altitude[Index] * Options.AltitudeScale) - Options.AltitudeFloorOffset);
       Canvas.SetFont(Context.CommentFont.Font, kBlue);
-      TextOutRotated(Canvas, xOf(Index) - 4, yTop - 15, Options.LabelAngle, c->Comment[Index]);
+      const QString& text = c->Comment[Index];
+      TextOutRotated(Canvas, CommentTextX(view, true, Canvas, text, xOf(Index), PlotWidth), yTop - 15,
+                     Options.LabelAngle, text);
       Canvas.SetPenWidth(1);
       Line(Canvas, xOf(Index), ChartB() - 22 - h, xOf(Index), yTop);
       Canvas.SetPenWidth(Options.SecondCurveWidth);

@@ -51,13 +51,29 @@ int PowerLabelStep(int ChartHeight);
 inline constexpr int kLeftSpeedLabelX = 85;
 struct ViewSwitches;
 bool SpeedScaleOnLeft(const ViewSwitches& View);
+// The same for the comparison chart: its speed numbers end further left and
+// stand at the left axis whenever the heart-rate, temperature, wind-chill or
+// slope curve is on.
+inline constexpr int kCompareLeftSpeedLabelX = 80;
+bool CompareSpeedScaleOnLeft(const ViewSwitches& View);
+
+// Room a label keeps from the numbers of a scale beside it.
+inline constexpr int kScaleTextsGap = 4;
+
+// Where a label that begins at X and runs to the right from there (a
+// comment, turned up by its angle, or the highest point's mark) begins so
+// that it keeps clear of the numbers at the left axis: X, or right of the
+// speed scale's numbers where they stand there (Compare: in the comparison
+// chart) and X lies left of them.
+int RightOfLeftScaleTexts(const ViewSwitches& View, bool Compare, int X);
 
 // The x where the texts of the scales at the plot's right edge begin, for
 // labels that must keep clear of them: PictureWidth when no scale stands
 // there, the right axis (PlotWidth + 50) when the numbers stand right of
 // it, and further in when the temperature or slope numbers stand inside the
-// plot (another scale holding the outer side).
-int RightScaleTextsLeft(const ViewSwitches& View, int PlotWidth, int PictureWidth);
+// plot (another scale holding the outer side). Compare: the comparison
+// chart's scales.
+int RightScaleTextsLeft(const ViewSwitches& View, bool Compare, int PlotWidth, int PictureWidth);
 
 // The scales of the 2D and 3D charts at the right edge of the plot (speed
 // moves to the left axis when another scale takes the right edge). The
@@ -73,9 +89,10 @@ void DrawCompareExtraCurveScales(const RenderContext& Context, GdiCanvas& Canvas
                                  const ValueScales& Scales);
 
 // For sample Index of CompareRecording: its comment (rotated, with a leader
-// line) and the segments of the switched-on curves from sample Index - 1 to
-// Index, at the x positions Buffer's series 1 holds for the comparison tour
-// (x of sample k in X[k + 1]); every y but the temperature's is limited to
-// LowestY.
+// line; placed as the loaded tour's comments are, CommentTextX in
+// render/point_labels.h) and the segments of the switched-on curves from
+// sample Index - 1 to Index, at the x positions Buffer's series 1 holds for
+// the comparison tour (x of sample k in X[k + 1]); every y but the
+// temperature's is limited to LowestY.
 void DrawCompareSampleCurves(const RenderContext& Context, GdiCanvas& Canvas, int Index, int BaseY, int LowestY,
-                             int TopGrid, const ValueScales& Scales, const TWorkBuffer& Buffer);
+                             int TopGrid, const ValueScales& Scales, const TWorkBuffer& Buffer, int PlotWidth);

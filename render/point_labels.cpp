@@ -35,8 +35,6 @@ const QColor kBlack(0, 0, 0);
 constexpr int kMaxGridLines = 100000;
 // Pixels left free between a moved-in comment and the picture's right edge.
 constexpr int kCommentEdgeRoom = 2;
-// Room between the left axis's numbers and a comment beside them.
-constexpr int kCommentAxisGap = 4;
 
 void Line(GdiCanvas& Canvas, int x0, int y0, int x1, int y1) {
   Canvas.MoveTo(x0, y0);
@@ -125,23 +123,8 @@ class PointLabelPass {
     canvas_.SetPenWidth(Options.SecondCurveWidth);
   }
 
-  // Where a comment's text starts: 4 pixels left of its point, but a text
-  // that would run out of the picture's right edge (a lap at the tour's end)
-  // or into the numbers of the scales at the plot's right edge moves inward
-  // until it ends before them, and one at the start stays right of the
-  // speed scale's numbers at the left axis (the rotated text runs up and to
-  // the right of where it starts); its leader line stays.
   int CommentX(const QString& text, int pointX) {
-    int x = pointX - 4;
-    if (!compare_ && SpeedScaleOnLeft(ctx_.View)) x = std::max(x, kLeftSpeedLabelX + kCommentAxisGap);
-    const double angle = Options.LabelAngle * std::numbers::pi / 180.0;
-    const double reach = std::max(0.0, canvas_.TextWidth(text) * std::cos(angle)) +
-                         std::max(0.0, canvas_.TextHeight(text) * std::sin(angle));
-    const int right = x + int(std::ceil(reach));
-    int edge = canvas_.Width() - 1 - kCommentEdgeRoom;
-    if (!compare_)
-      edge = std::min(edge, RightScaleTextsLeft(ctx_.View, plotWidth_, canvas_.Width()) - kCommentAxisGap);
-    return right > edge ? std::max(0, x - (right - edge)) : x;
+    return CommentTextX(ctx_.View, compare_, canvas_, text, pointX, plotWidth_);
   }
 
   // A comment is shown unless it is a single character or begins with ";".
@@ -308,7 +291,8 @@ class PointLabelPass {
     const QPolygon* cell = hit(QRect(X, Y, Width, Height));
     if (!cell) return;
     const int left = cell->boundingRect().left() - 3 - Width;
-    if (left >= 50 + kCommentAxisGap && !hit(QRect(left, Y, Width, Height))) {
+    if (left >= RightOfLeftScaleTexts(ctx_.View, compare_, 50 + kScaleTextsGap) &&
+        !hit(QRect(left, Y, Width, Height))) {
       X = left;
       return;
     }
@@ -330,14 +314,13 @@ class PointLabelPass {
     // right axis or the numbers of the scales there (the temperature's and
     // the slope's stand inside the plot when another scale holds the outer
     // side): then it ends before them, as a comment there does.
-    int right = plotWidth_ + 50 - kCommentAxisGap;
-    if (!compare_)
-      right = std::min(right, RightScaleTextsLeft(ctx_.View, plotWidth_, canvas_.Width()) - kCommentAxisGap);
+    const int right = std::min(plotWidth_ + 50, RightScaleTextsLeft(ctx_.View, compare_, plotWidth_, canvas_.Width())) -
+                      kScaleTextsGap;
     const int width = canvas_.TextWidth(text);
     int x = threeD_ ? x_ + 23 : x_ + 5;
     // Right of the speed scale's numbers where they take the left axis (a
     // tour whose highest point is its start).
-    if (!compare_ && SpeedScaleOnLeft(ctx_.View)) x = std::max(x, kLeftSpeedLabelX + kCommentAxisGap);
+    x = RightOfLeftScaleTexts(ctx_.View, compare_, x);
     if (x + width > right) x = std::max(0, std::min(x_ - 5, right) - width);
     int y = threeD_ ? b_ - p - 58 : b_ - p - 38;
     const int height = canvas_.TextHeight(text);
@@ -374,6 +357,19 @@ void UseGridLinePen(GdiCanvas& Canvas) {
 }
 
 }  // namespace
+
+int CommentTextX(const ViewSwitches& View, bool Compare, GdiCanvas& Canvas, const QString& Text, int PointX,
+                 int PlotWidth) {
+  // The turned text runs up and to the right of where it starts.
+  const int x = RightOfLeftScaleTexts(View, Compare, PointX - 4);
+  const double angle = Options.LabelAngle * std::numbers::pi / 180.0;
+  const double reach = std::max(0.0, Canvas.TextWidth(Text) * std::cos(angle)) +
+                       std::max(0.0, Canvas.TextHeight(Text) * std::sin(angle));
+  const int right = x + int(std::ceil(reach));
+  const int edge = std::min(Canvas.Width() - 1 - kCommentEdgeRoom,
+                            RightScaleTextsLeft(View, Compare, PlotWidth, Canvas.Width()) - kScaleTextsGap);
+  return right > edge ? std::max(0, x - (right - edge)) : x;
+}
 
 double WindChill(double Celsius, double Kmh) {
   if (!(Kmh >= 8)) return Celsius;

@@ -8,6 +8,9 @@
 
 #include <QString>
 
+class GdiCanvas;
+struct ViewSwitches;
+
 // Felt temperature at Celsius and Kmh: the wind-chill formula from 8 km/h
 // on, the temperature itself below; never above the temperature.
 double WindChill(double Celsius, double Kmh);
@@ -34,3 +37,13 @@ QString CodedLabelText(const QString& Comment, double Distance, int Altitude, bo
 
 // Step in seconds between the time lines for a shown span of Span seconds.
 int TimeLineStep(int Span);
+
+// Where a plain comment's text, turned by Options.LabelAngle and measured in
+// the canvas's current font, starts for its point at PointX: 4 pixels left
+// of the point, but right of the speed scale's numbers where they stand at
+// the left axis, and moved inward until it ends before the numbers of the
+// scales at the plot's right edge and the picture's edge (a lap at the
+// tour's end). Compare: in the comparison chart, for either tour's
+// comments. The leader line stays at the point.
+int CommentTextX(const ViewSwitches& View, bool Compare, GdiCanvas& Canvas, const QString& Text, int PointX,
+                 int PlotWidth);

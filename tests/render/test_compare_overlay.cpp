@@ -237,6 +237,92 @@ TEST_F(CompareOverlayTest, CodedLabelDropLineStartsAtTheProfilePoint) {
   }
 }
 
+// With the heart-rate and speed curves on, the speed numbers stand at the
+// left axis (right-aligned at x 80). A comment at the start, the loaded
+// tour's or the comparison tour's, starts right of them: it touches none of
+// their cells, and their pixels are those of the chart without it.
+TEST_F(CompareOverlayTest, AStartCommentKeepsClearOfTheLeftSpeedNumbers) {
+  Options.LabelAngle = 45;
+  Options.CompareComments = true;
+  context_.View.SpeedCurve = true;
+  context_.View.HeartRateCurve = true;
+  DrawChart();
+  const QImage plain = ChartBitmap.copy();
+  QList<QPolygon> numbers;
+  for (const TextLogEntry& entry : log_.Entries())
+    if (entry.X == 80 && (entry.Align & TA_RIGHT) && entry.Text.toInt() > 0) numbers << entry.Cell;
+  ASSERT_GT(numbers.size(), 5) << "no speed numbers at the left axis";
+
+  const QString text = QStringLiteral("Start: (09:30:00)");
+  const struct {
+    const char* Name;
+    bool ComparisonTour;
+  } cases[] = {{"the loaded tour's", false}, {"the comparison tour's", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QString& comment = c.ComparisonTour ? CompareRecording->Comment[0] : Recording->Comment[0];
+    comment = text;
+    DrawChart();
+    comment.clear();
+    const TextLogEntry* label = log_.First(text);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->AngleTenths, 450);
+    for (const QPolygon& number : numbers) {
+      const QRect common = label->Cell.intersected(number).boundingRect();
+      EXPECT_TRUE(common.width() <= 1 || common.height() <= 1)
+          << "the comment at " << label->X << "," << label->Y << " lies on the number at " << number.boundingRect().x()
+          << "," << number.boundingRect().y();
+      int changed = 0;
+      const QRect box = number.boundingRect() & ChartBitmap.rect();
+      for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) changed += plain.pixel(x, y) != ChartBitmap.pixel(x, y);
+      EXPECT_EQ(changed, 0) << "pixels of the number at " << box.x() << "," << box.y();
+    }
+  }
+}
+
+// A comment on the last sample, the loaded tour's or the comparison
+// tour's, moves in from the right edge until it ends before the numbers of
+// the comparison chart's scales there, for each way they stand (the
+// temperature's inside the plot beside the heart rate's).
+TEST_F(CompareOverlayTest, ACommentAtTheEndEndsBeforeTheRightScaleNumbers) {
+  Options.LabelAngle = 45;
+  Options.CompareComments = true;
+  const QString text = QStringLiteral("Ende WP");
+  const struct {
+    const char* Name;
+    bool HeartRate, Speed, Temperature;
+  } views[] = {{"heart rate", true, false, false},
+               {"speed", false, true, false},
+               {"heart rate and temperature", true, false, true}};
+  for (const auto& v : views) {
+    for (const bool comparisonTour : {false, true}) {
+      SCOPED_TRACE(std::string(v.Name) + (comparisonTour ? ", the comparison tour's" : ", the loaded tour's"));
+      context_.View.HeartRateCurve = v.HeartRate;
+      context_.View.SpeedCurve = v.Speed;
+      context_.View.TemperatureCurve = v.Temperature;
+      QString& comment = comparisonTour ? CompareRecording->Comment[100] : Recording->Comment[F1LastSample];
+      comment = text;
+      DrawChart();
+      comment.clear();
+      const TextLogEntry* label = log_.First(text);
+      ASSERT_NE(label, nullptr);
+      int numbers = 0;
+      for (const TextLogEntry& entry : log_.Entries()) {
+        bool isNumber = false;
+        entry.Text.toInt(&isNumber);
+        if (!isNumber || entry.X < 700 || entry.Y > 470) continue;
+        ++numbers;
+        const QRect common = label->Cell.intersected(entry.Cell).boundingRect();
+        EXPECT_TRUE(common.width() <= 1 || common.height() <= 1)
+            << "the comment at " << label->X << "," << label->Y << " lies on \"" << entry.Text.toStdString() << "\" at "
+            << entry.X << "," << entry.Y;
+      }
+      EXPECT_GT(numbers, 3) << "no scale numbers at the right edge";
+    }
+  }
+}
+
 TEST_F(CompareOverlayTest, TimeLabelSteps) {
   struct Row {
     double span;

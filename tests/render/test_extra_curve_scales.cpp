@@ -407,7 +407,8 @@ class CompareSampleCurvesTest : public ExtraCurveScalesTest {
     return n;
   }
   void DrawSample(int index) {
-    DrawCompareSampleCurves(context_, *canvas_, index, BaseY(), BaseY() - 1, 800, ComputeValueScales(), WorkBuffer);
+    DrawCompareSampleCurves(context_, *canvas_, index, BaseY(), BaseY() - 1, 800, ComputeValueScales(), WorkBuffer,
+                            kPlotWidth);
   }
 
  private:

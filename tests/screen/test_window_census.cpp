@@ -524,12 +524,14 @@ QByteArray RideHrm(int samples, Altitude altitude, Speed speed) {
 // labels on the screen, and so is the highest point's mark, with the
 // heart-rate and speed curves shown (and the temperature curve where the
 // ride has temperatures), at the size the program gives the chart on this
-// screen.
+// screen. A ride laid over itself shows the comparison chart, with the
+// start label the import gave it.
 TEST_F(WindowCensusTest, CommentLabelsOnTheProfileChartRunIntoNoOtherLabel) {
   struct Ride {
     const char* Name;
     QByteArray Hrm;
     bool Temperature;
+    bool Comparison = false;
   };
   const Ride rides[] = {
       // A pass climbed to its top, where the ride ends.
@@ -546,6 +548,11 @@ TEST_F(WindowCensusTest, CommentLabelsOnTheProfileChartRunIntoNoOtherLabel) {
       {"Huettenziel",
        RideHrm(1440, [](int i) { return 300 + i * 340 / 1439; }, [](int i) { return i < 12 ? 0 : 160 + (i % 9) * 5; }),
        true},
+      // The pass ride saved and laid over itself ("Überblenden"): in the
+      // comparison chart the speed's numbers stand at the left axis.
+      {"Passvergleich",
+       RideHrm(1440, [](int i) { return 400 + i * 900 / 1439; }, [](int i) { return i < 12 ? 0 : 140 + (i % 11) * 5; }),
+       false, true},
   };
   for (const Ride& ride : rides) {
     SCOPED_TRACE(ride.Name);
@@ -560,8 +567,10 @@ TEST_F(WindowCensusTest, CommentLabelsOnTheProfileChartRunIntoNoOtherLabel) {
     Options.MaxAltitudeMark = true;
     Options.Comments = true;
     const int last = LastSample;
-    const QStringList texts{QStringLiteral("Start Parkplatz"), QStringLiteral("Brunnen"),
-                            QStringLiteral("Abzweig Hütte"), QStringLiteral("Ende WP")};
+    // The comparison keeps the start label of the import ("Start: (hh:mm:ss)").
+    if (ride.Comparison) ASSERT_TRUE(Recording->Comment[0].startsWith(QStringLiteral("Start: ("))) << "no start label";
+    const QStringList texts{ride.Comparison ? Recording->Comment[0] : QStringLiteral("Start Parkplatz"),
+                            QStringLiteral("Brunnen"), QStringLiteral("Abzweig Hütte"), QStringLiteral("Ende WP")};
     const int at[] = {0, last / 3, last * 2 / 3, last};
     for (int n = 0; n < texts.size(); ++n) Recording->Comment[at[n]] = texts[n];
     if (ride.Temperature) {
@@ -576,6 +585,16 @@ TEST_F(WindowCensusTest, CommentLabelsOnTheProfileChartRunIntoNoOtherLabel) {
     for (const QString& curve : curves)
       if (!form.IsCommandChecked(curve)) form.Command(curve)->trigger();
     for (const QString& curve : curves) ASSERT_TRUE(form.IsCommandChecked(curve)) << curve.toStdString();
+    if (ride.Comparison) {
+      // Saved under a name of the user's, then chosen to be laid over.
+      const QString saved = home_.path() + QStringLiteral("/Passvergleich.kvq");
+      dialogs_.files.enqueue(saved);
+      form.Command(QStringLiteral("DateiSpeichernunter1"))->trigger();
+      ASSERT_TRUE(QFileInfo::exists(saved));
+      dialogs_.files.enqueue(saved);
+      form.Command(QStringLiteral("berblenden1"))->trigger();
+      ASSERT_TRUE(Options.CompareMode);
+    }
 
     // The chart the window shows, drawn once more with its texts logged.
     TextLog log;
@@ -591,6 +610,11 @@ TEST_F(WindowCensusTest, CommentLabelsOnTheProfileChartRunIntoNoOtherLabel) {
     ASSERT_NE(log.First(peak), nullptr);
     if (ride.Temperature) {
       ASSERT_NE(log.First(QStringLiteral("-25")), nullptr) << "no temperature scale";
+    }
+    if (ride.Comparison) {
+      const QVector<TextLogEntry> twenties = log.Find(QStringLiteral("20"));
+      ASSERT_TRUE(std::any_of(twenties.begin(), twenties.end(), [](const TextLogEntry& e) { return e.X < 100; }))
+          << "no speed numbers at the left axis";
     }
     // The highest point's mark is watched as well: it shares the room
     // above the profile with the comments.

@@ -2,15 +2,19 @@
 // hostile archives of pictures: what each costs and whether it comes back.
 //  - each picture of support/user_pictures.h (photos with megabytes of
 //    metadata, stray bytes, a PNG with a large text chunk, a flat map stored
-//    without compression, BMPs as other programs write them) as the map of
-//    a record set's tour, imported by a fresh user, and as the snapshot of a
-//    compiled playlist the program compiles, read back;
+//    without compression, BMPs as other programs write them, and the drawn
+//    maps at full size: BMPs of 36, 72 and 60 MB, a 16-bit PNG of 48 MB) as
+//    the map of a record set's tour, exported by the program and imported by
+//    a fresh user, and as the snapshot of a compiled playlist the program
+//    compiles, read back;
 //  - sixteen BMP headers of 9000 x 9000 points over junk in a compiled
 //    playlist of 41 MB, read;
 //  - a tour of 262 MB in an archive of 2.8 MB, loaded in the archive viewer.
 // For each: accepted or refused, the time, the bytes the process wrote
 // (Linux: wchar of /proc/self/io) and the peak memory it took beyond what
-// the process held before (VmHWM, reset before each case).
+// the process held before (VmHWM, reset before each case); for the user's
+// pictures also the time the program took to write the archive (export or
+// compile) and how far the picture packs in it.
 // A user's picture must come back; a hostile archive must be refused.
 
 #include "mainwindow/presentation/playlist_files.h"
@@ -23,7 +27,9 @@
 #include "support/user_folders.h"
 #include "support/user_pictures.h"
 #include "support/zip_bombs.h"
+#include "tourdb/exchange/record_set_export.h"
 #include "tourdb/exchange/record_set_import.h"
+#include "tourdb/exchange/signature.h"
 #include "tourdb/store/tour_record.h"
 #include "ui/pictures/archive_viewer.h"
 
@@ -73,18 +79,25 @@ QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A set of one tour whose map is the picture, as the export packs it.
+// A set of one tour whose map is the picture, exported by the program from
+// an author's folders; empty when the export wrote no archive.
 QString RecordSetWith(const UserPicture& picture, int which) {
-  const QString path = Scratch().filePath(QStringLiteral("set%1.zip").arg(which));
+  UseUserFolders(Scratch().filePath(QStringLiteral("autor%1/").arg(which)));
   TTotType totals = InitialRecordSetTotals();
   const TTourRecord tour = StandInTour(QStringLiteral("Karte"), totals);
-  const QByteArray set = EncodeRecordSetHeader(totals) + QByteArray(120, '\0') + EncodeTourRecord(tour);
-  const QList<ZipSource> members{
-      {QStringLiteral("Karte.kvq"), QString(), Deflated(ProfileText(SmallProfileLines(QStringLiteral("Karte"))))},
-      {QStringLiteral("MKarte.jpg"), QString(), picture.bytes},
-      {QStringLiteral("Karten.dat"), QString(), set},
-      {QStringLiteral("Trailvex.sig"), QString(), "Anna\tanna@example.org\t01.03.2026\tAlpen\r\nKarten\r\n"}};
-  return CreateZipArchive(path, members, 9) ? path : QString();
+  if (!WriteFile(Options.DatasFolder + QStringLiteral("Karten.dat"),
+                 EncodeRecordSetHeader(totals) + QByteArray(120, '\0') + EncodeTourRecord(tour)) ||
+      !WriteFile(Options.ProfileFolder + QStringLiteral("Karte.kvq"),
+                 Deflated(ProfileText(SmallProfileLines(QStringLiteral("Karte"))))) ||
+      !WriteFile(Options.MapPictureFolder + QStringLiteral("MKarte.jpg"), picture.bytes))
+    return {};
+  ExportHooks hooks;
+  hooks.Signature = [](const QString& folder, bool) {
+    return WriteFile(QDir(folder).filePath(QLatin1String(kSignatureFileName)),
+                     "Anna\tanna@example.org\t01.03.2026\tAlpen\r\nKarten\r\n");
+  };
+  const ExportResult result = ExportRecordSet(QStringLiteral("Karten.dat"), true, false, hooks);
+  return result.Outcome == ExportOutcome::Written ? result.ArchivePath : QString();
 }
 
 // A playlist of one tour with the picture as its snapshot, compiled by the program.
@@ -142,10 +155,24 @@ QString LargeTour() {
              : QString();
 }
 
+// The drawn maps at full size, built once.
+const QList<UserPicture>& FlatMaps() {
+  static const QList<UserPicture> maps = FlatMapsAtFullSize();
+  return maps;
+}
+
+// The user's pictures of the cases: those of UserPictures(), then the maps.
+int UserCases() { return int(UserPictures().size() + FlatMaps().size()); }
+const UserPicture& UserCase(int picture) {
+  return picture < UserPictures().size() ? UserPictures()[picture] : FlatMaps()[picture - UserPictures().size()];
+}
+
 struct Figures {
   std::string name;
   bool genuine = true;
   qint64 archive = 0;
+  double packSeconds = -1;  // writing the archive (export or compile)
+  double ratio = 0;         // the picture's bytes against the archive's
   bool accepted = false;
   double seconds = 0;
   qint64 written = -1;
@@ -156,13 +183,18 @@ std::map<int, Figures> g_figures;
 
 void BM_PictureArchive(benchmark::State& state) {
   const int which = int(state.range(0));
-  const int pictures = int(UserPictures().size());
+  const int pictures = UserCases();
   Figures figures;
   QString archive;
+  SilentDialogs dialogs;
+  SetDialogService(&dialogs);
   if (which < 2 * pictures) {
-    const UserPicture& picture = UserPictures()[which / 2];
+    const UserPicture& picture = UserCase(which / 2);
     figures.name = std::string(which % 2 == 0 ? "record set: " : "playlist:   ") + picture.what;
+    const auto start = std::chrono::steady_clock::now();
     archive = which % 2 == 0 ? RecordSetWith(picture, which) : PlaylistWith(picture, which);
+    figures.packSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!archive.isEmpty()) figures.ratio = double(picture.bytes.size()) / double(QFileInfo(archive).size());
   } else if (which == 2 * pictures) {
     figures.name = "playlist: 16 BMP headers 9000x9000 over junk";
     figures.genuine = false;
@@ -173,11 +205,10 @@ void BM_PictureArchive(benchmark::State& state) {
     archive = LargeTour();
   }
   if (archive.isEmpty()) {
-    state.SkipWithError("the archive could not be written");
+    SetDialogService(nullptr);
+    state.SkipWithError(("the archive could not be written: " + dialogs.last.simplified()).toUtf8().constData());
     return;
   }
-  SilentDialogs dialogs;
-  SetDialogService(&dialogs);
   figures.archive = QFileInfo(archive).size();
   for (auto _ : state) {
     const QString base = Scratch().filePath(QStringLiteral("user%1/").arg(which));
@@ -192,8 +223,8 @@ void BM_PictureArchive(benchmark::State& state) {
       QDir().mkpath(hooks.TempParent);
       const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks);
       figures.peak = ResidentBytes(true) - resident;
-      figures.accepted = result.Imported && FileBytes(Options.MapPictureFolder + QStringLiteral("MI53Karte.jpg")) ==
-                                                UserPictures()[which / 2].bytes;
+      figures.accepted =
+          result.Imported && FileBytes(Options.MapPictureFolder + QStringLiteral("MI53Karte.jpg")) == UserCase(which / 2).bytes;
       figures.answer = dialogs.last;
     } else if (which < 2 * pictures || which == 2 * pictures) {
       Playlist list;
@@ -201,8 +232,8 @@ void BM_PictureArchive(benchmark::State& state) {
       figures.accepted = ReadPlaylist(archive, list, &error);
       figures.peak = ResidentBytes(true) - resident;
       if (figures.accepted && which < 2 * pictures)
-        figures.accepted = FileBytes(list.UnpackFolder + QStringLiteral("/bild") + UserPictures()[which / 2].suffix) ==
-                           UserPictures()[which / 2].bytes;
+        figures.accepted =
+            FileBytes(list.UnpackFolder + QStringLiteral("/bild") + UserCase(which / 2).suffix) == UserCase(which / 2).bytes;
       figures.answer = error;
     } else {
       TFormArchiv::SetShowHook([](TFormArchiv& viewer) { viewer.FlatButton2->click(); });
@@ -228,17 +259,20 @@ void BM_PictureArchive(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PictureArchive)->DenseRange(0, 15)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// A record set and a playlist for each of the seven user pictures and the
+// four drawn maps, then the two hostile archives.
+constexpr int kCases = 2 * (7 + 4) + 2;
+BENCHMARK(BM_PictureArchive)->DenseRange(0, kCases - 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   AllocateRecordingModel();
   *RecordSetTotals = InitialRecordSetTotals();
   const int result = RunWidgetBenchmarks(argc, argv);
-  std::printf("%-52s %9s %-9s %9s %11s %9s  %s\n", "case", "size MB", "answer", "seconds", "written MB", "peak+ MB",
-              "message");
+  std::printf("%-75s %9s %7s %8s %-9s %9s %11s %9s  %s\n", "case", "size MB", "ratio", "pack s", "answer", "seconds",
+              "written MB", "peak+ MB", "message");
   for (const auto& [which, f] : g_figures)
-    std::printf("%-52s %9.1f %-9s %9.2f %11.1f %9.1f  %s\n", f.name.c_str(), double(f.archive) / 1e6,
-                f.accepted ? "accepted" : "refused", f.seconds, double(f.written) / 1e6, double(f.peak) / 1e6,
-                f.answer.simplified().left(150).toUtf8().constData());
+    std::printf("%-75s %9.1f %7.1f %8.2f %-9s %9.2f %11.1f %9.1f  %s\n", f.name.c_str(), double(f.archive) / 1e6,
+                f.ratio, f.packSeconds, f.accepted ? "accepted" : "refused", f.seconds, double(f.written) / 1e6,
+                double(f.peak) / 1e6, f.answer.simplified().left(150).toUtf8().constData());
   return result;
 }

@@ -178,6 +178,9 @@ ZipLimits PlaylistArchiveLimits(const QStringList* manifest, const PlaylistTourC
   limits.KindTotals = [kindOf = limits.KindOf](const QList<ZipEntryInfo>& entries) {
     return QHash<QString, qint64>{{PictureKindName(), PicturesTotalLimit(PackedBytesOf(entries, kindOf))}};
   };
+  limits.CheckHead = [](const QString& name, const QByteArray& bytes) {
+    return IsPictureFileName(name) ? PictureMemberVerdict(name, bytes) : ZipHeadVerdict();
+  };
   if (!manifest) return limits;
   const QStringList& lines = *manifest;
   const QSet<QString> tours = ManifestTours(lines);
@@ -221,6 +224,23 @@ ZipLimits PlaylistArchiveLimits(const QStringList* manifest, const PlaylistTourC
       return !IsManifestName(name) && !IsProfileName(name) && isTour(name) ? whole(name, path) : QString();
     };
   return limits;
+}
+
+QString PlaylistArchiveRefusal(const QString& archive, const QStringList& manifest) {
+  const ZipJudgement judgement = JudgeZipArchive(archive, PlaylistArchiveLimits());
+  if (judgement.Problem != ZipProblem::None) return judgement.Text();
+  // The tours, then the pictures, as the unpacking takes them.
+  const QSet<QString> tourNames = ManifestTours(manifest);
+  const auto isTour = [&tourNames](const QString& name) {
+    return !IsManifestName(name) && (IsProfileName(name) || IsTourMember(tourNames, name));
+  };
+  const ZipLimits limits = PlaylistArchiveLimits(&manifest);
+  QString error;
+  if (!JudgeZipMembers(archive, isTour, limits, &error)) return error;
+  if (!JudgeZipMembers(
+          archive, [&](const QString& name) { return !IsManifestName(name) && !isTour(name); }, limits, &error))
+    return error;
+  return {};
 }
 
 bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List, int& Done, QString* Reason,

@@ -29,7 +29,9 @@ struct PlaylistTourCheck {
   std::function<QString(const QString& name, const QString& path)> Whole;
 };
 
-// What the members of a compiled playlist may unpack to. With the lines of
+// What the members of a compiled playlist may unpack to; a member named as a
+// picture is judged by its head (PictureMemberVerdict), so that what its
+// header accounts for is judged by it, not by a ratio. With the lines of
 // its manifest, also each kind together (a profile or a tour file of another
 // format per tour line), a tour file of another format no more than the
 // import reads and judged by tours, and every member that is neither the
@@ -53,5 +55,12 @@ ZipLimits PlaylistArchiveLimits(const QStringList* manifest = nullptr, const Pla
 // The files are not flushed to the disk: a playlist is unpacked only to be
 // played from a temporary folder, and a flush would cost the time of every
 // file the system still holds, other programs' too.
+// Why UnpackPlaylistArchive would refuse the archive whose manifest holds
+// these lines, judged without writing anything: its directory, then the
+// tours and the pictures as they inflate, each picture by its verdict, all
+// within their kinds' and the archive's limits (what the tours hold is not
+// read). Empty when it would unpack.
+QString PlaylistArchiveRefusal(const QString& archive, const QStringList& manifest);
+
 bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStringList& List, int& Done,
                            QString* Reason = nullptr, const PlaylistTourCheck& tours = {});

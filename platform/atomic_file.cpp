@@ -360,6 +360,10 @@ bool AtomicFileWriter::write(const char* data, qint64 size) {
 
 QIODevice* AtomicFileWriter::device() { return d_ ? &d_->device : nullptr; }
 
+bool AtomicFileWriter::flush() { return d_ && d_->Flush(); }
+
+QString AtomicFileWriter::temporaryPath() const { return d_ ? d_->temporary : QString(); }
+
 bool AtomicFileWriter::commit() {
   if (!d_) {
     if (lastError_.isEmpty()) lastError_ = QStringLiteral("Datei nicht geöffnet");

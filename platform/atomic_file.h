@@ -80,6 +80,13 @@ class AtomicFileWriter {
   // For streams (QTextStream, QDataStream) and the zip writer, which write
   // to a device (it can seek); null when not open.
   QIODevice* device();
+  // Writes what is buffered into the temporary file (not yet to the disk),
+  // so that the finished file can be read before the commit; false when a
+  // write failed.
+  bool flush();
+  // The temporary file that replaces the target on commit(); empty when
+  // not open.
+  QString temporaryPath() const;
   // Writes what is buffered, flushes the file to the disk and replaces the
   // target; false when any write failed or one of these steps did.
   bool commit();

@@ -348,6 +348,7 @@ void PictureScan::ProcessPng() {
       return;
     }
     // What follows the end is not read.
+    pngEnd_ = pos_ + length + 4;
     step_ = Step::Done;
     buffer_.clear();
     return;
@@ -476,6 +477,12 @@ PictureHead PictureScan::Head() const {
     const qint64 ahead = step_ == Step::JpegMarker ? 3 : step_ == Step::JpegCode ? 2 : 0;
     head.NeedBytes = pos_ + skip_ + std::max<qint64>(1, need_ - buffer_.size()) + ahead;
   }
+  if (head.Complete && head.Kind == PictureKind::Bmp)
+    head.AccountedBytes = head.MaxBytes;
+  else if (head.Complete && head.Kind == PictureKind::Png)
+    head.AccountedBytes = pngEnd_ >= 0 ? pngEnd_ : head.MaxBytes - kPictureTrailingBytes;
+  else
+    head.AccountedBytes = head.MetadataBytes;
   return head;
 }
 
@@ -512,6 +519,9 @@ class PictureMemberScan : public ZipMemberScan {
       verdict.NeedBytes = picture.NeedBytes;
       return verdict;
     }
+    // No ratio counts what the structure accounts for, also while it is
+    // read.
+    verdict.PackedFrom = picture.AccountedBytes;
     if (!picture.IsPicture)
       return none(QStringLiteral("Der Eintrag '%1' des Archivs ist kein Bild (JPEG, PNG, BMP oder GIF)."));
     if (!picture.Broken.isEmpty()) {
@@ -537,12 +547,10 @@ class PictureMemberScan : public ZipMemberScan {
                   .arg(name_)
                   .arg(picture.Width)
                   .arg(picture.Height);
-    // Metadata pack as they may (a zero-filled segment far); the rest as
-    // its kind packs.
-    const bool flat = picture.Kind == PictureKind::Bmp || picture.Kind == PictureKind::Png;
+    // What the structure accounts for packs as it may (a zero-filled
+    // segment, a flat map's rows far); the rest as compressed data pack.
     verdict.PackedRatio = kPicturePackedRatio;
-    verdict.PackedSpare = flat ? kPictureFlatSpare : kPicturePackedSpare;
-    verdict.PackedFrom = picture.MetadataBytes;
+    verdict.PackedSpare = kPicturePackedSpare;
     verdict.TooPacked = QStringLiteral(
                             "Das Bild '%1' ist entpackt größer als das %2fache seiner gepackten "
                             "Größe und %3 MB.")

@@ -28,6 +28,12 @@ struct PictureHead {
   // Metadata before the pixel data (segments, chunks) and stray bytes
   // between them: passed over, never held.
   qint64 MetadataBytes = 0;
+  // The bytes from the file's start its structure accounts for, so far: a
+  // BMP's headers and rows (MaxBytes); a PNG's chunks within what its size
+  // and the metadata limit take (the most they may take until its end chunk
+  // is read, then up to that end); a JPEG's or GIF's metadata. What lies
+  // beyond them is bounded only by how far it packs.
+  qint64 AccountedBytes = 0;
   // The structure is broken (German, without the file's name): no picture
   // of the kind, whatever follows.
   QString Broken;
@@ -49,15 +55,14 @@ inline constexpr qint64 kPictureTrailingBytes = qint64(16) * 1024 * 1024;
 // What a BMP may hold beyond the pixel rows its header describes (writers
 // pad the file, some append a few bytes their header counts).
 inline constexpr qint64 kBmpTrailingBytes = 64 * 1024;
-// A picture's bytes beyond its metadata may unpack to at most
-// kPicturePackedRatio times its packed bytes plus a spare: an already
-// compressed picture (JPEG, GIF) packs no further than a few times, so its
-// spare is small; the pixels of a BMP, or of a PNG stored without
-// compression, pack as far as they are flat, a flat map up to
-// kPictureFlatSpare.
+// A picture's bytes beyond what its structure accounts for (a JPEG's or
+// GIF's compressed pixels, what follows a PNG's end) may unpack to at most
+// kPicturePackedRatio times its packed bytes plus a spare: compressed data
+// pack no further than a few times. What the structure accounts for (a
+// BMP's rows, a PNG's image data, metadata) packs as far as it is flat: a
+// flat map's pixels are bounded by the picture's size, not by its packing.
 inline constexpr qint64 kPicturePackedRatio = 8;
 inline constexpr qint64 kPicturePackedSpare = qint64(1) * 1024 * 1024;
-inline constexpr qint64 kPictureFlatSpare = qint64(32) * 1024 * 1024;
 // All pictures of one archive together unpack to at most
 // kPicturePackedRatio times what they take packed plus this: room for a
 // dozen flat maps of a user who saves every map without compression, far
@@ -136,6 +141,7 @@ class PictureScan {
   qint64 imageDataLimit_ = 0;
   bool afterEnd_ = false;
   qint64 trailing_ = 0;
+  qint64 pngEnd_ = -1;  // where the end chunk ends, once read
 };
 
 // head: the file's start (all of a shorter file, which End() is not told).
@@ -154,6 +160,7 @@ enum class PictureUse { Required, Optional };
 // more than kPictureMetadataBytes of metadata; capped at the bytes such a
 // picture takes (a BMP: its header's sizes and kBmpTrailingBytes; a PNG:
 // image data no larger than its size needs, the scan watching its chunks
-// to the end) and at kPicturePackedRatio times its packed bytes plus the
-// kind's spare, its metadata not counted.
+// to the end) and, beyond what its structure accounts for (PackedFrom:
+// AccountedBytes, which no packing ratio of the archive counts either), at
+// kPicturePackedRatio times its packed bytes plus kPicturePackedSpare.
 ZipHeadVerdict PictureMemberVerdict(const QString& name, const QByteArray& head, PictureUse use = PictureUse::Required);

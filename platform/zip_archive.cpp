@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -41,12 +42,29 @@ bool LiesInside(const QString& canonicalRoot, const QString& path) {
   return !canonical.isEmpty() && (canonical == canonicalRoot || canonical.startsWith(canonicalRoot + QLatin1Char('/')));
 }
 
+bool ExpandsTooFar(qint64 unpacked, qint64 packed) {
+  return unpacked > kZipRatioCheckBytes && unpacked > kZipMaxRatio * packed;
+}
+
+// What became of one member.
+struct EntryOutcome {
+  qint64 written = 0;        // the bytes it came to
+  qint64 counted = 0;        // those of them the ratios count
+  QString reason;            // its check's words, when it gave any
+  bool skipped = false;      // passed over unwritten
+  bool overBudget = false;   // beyond what the archive's ratio left for it
+};
+
 // The entry is written under a temporary name beside its target, which it
 // replaces only when it is complete and its checksum holds: a failed entry
 // leaves the target (perhaps an earlier member of the same name) as it was.
-// limit caps what the member may unpack to, counted while it inflates, and
-// beyond kZipRatioCheckBytes it may not outgrow its packed size (packed)
-// kZipMaxRatio times; written receives the bytes it came to.
+// Without a target (dest empty) it is only judged, and nothing is written.
+// limit caps what the member may unpack to, counted while it inflates. The
+// bytes beyond what its head accounts for (a verdict's PackedFrom: a
+// picture's rows, image data, metadata) are held to the ratios: beyond
+// kZipRatioCheckBytes they may not outgrow the packed size (packed)
+// kZipMaxRatio times, and they may take no more than ratioLeft of the
+// archive's budget (overBudget).
 // checkHead (when set) judges the member's start, which is held back until
 // then (as much of it as the verdict asks for); a refusal or a member beyond
 // the length its head allows ends in BadMember with the reason, one beyond
@@ -54,18 +72,23 @@ bool LiesInside(const QString& canonicalRoot, const QString& path) {
 // member the verdict passes over is not written at all (skipped, with the
 // reason).
 using HeadCheck = std::function<ZipHeadVerdict(const QString& name, const QByteArray& head)>;
-ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint64 limit, qint64 packed,
-                     const HeadCheck& checkHead, qint64& written, QString& reason, bool& skipped) {
-  written = 0;
-  skipped = false;
+ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint64 limit, qint64 ratioLeft,
+                     qint64 packed, const HeadCheck& checkHead, EntryOutcome& outcome) {
+  outcome = EntryOutcome();
+  qint64& written = outcome.written;
+  QString& reason = outcome.reason;
+  bool& skipped = outcome.skipped;
   QuaZipFile in(&zip);
   if (!in.open(QIODevice::ReadOnly)) return ZipProblem::Damaged;
-  // An old link at the target would redirect the write; it goes first.
-  if (QFileInfo(dest).isSymLink() && !QFile::remove(dest)) return ZipProblem::WriteFailed;
+  const bool judgeOnly = dest.isEmpty();
   AtomicFileWriter out;
-  if (!out.open(dest, false)) {
-    reason = out.errorString();
-    return ZipProblem::WriteFailed;
+  if (!judgeOnly) {
+    // An old link at the target would redirect the write; it goes first.
+    if (QFileInfo(dest).isSymLink() && !QFile::remove(dest)) return ZipProblem::WriteFailed;
+    if (!out.open(dest, false)) {
+      reason = out.errorString();
+      return ZipProblem::WriteFailed;
+    }
   }
   ZipProblem problem = ZipProblem::None;
   QByteArray head;
@@ -77,21 +100,33 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
   qint64 cap = -1;
   QString tooLong;
   qint64 packedCap = -1;
-  qint64 packedFrom = 0;
   QString tooPacked;
+  // The bytes at the member's start its head accounts for, as far as read.
+  qint64 accounted = 0;
   // Over one of the caps the head's verdict set.
   const auto overCaps = [&] {
     if (cap >= 0 && written > cap) {
       reason = tooLong;
       problem = ZipProblem::BadMember;
-    } else if (packedCap >= 0 && written - packedFrom > packedCap) {
+    } else if (packedCap >= 0 && written - accounted > packedCap) {
       reason = tooPacked;
       problem = ZipProblem::RatioTooHigh;
     }
     return problem != ZipProblem::None;
   };
+  // Over the member's ratio, or what the archive's left for it.
+  const auto overRatios = [&] {
+    const qint64 beyond = std::max<qint64>(0, written - accounted);
+    if (beyond > ratioLeft) {
+      outcome.overBudget = true;
+      problem = ZipProblem::RatioTooHigh;
+    } else if (ExpandsTooFar(beyond, packed)) {
+      problem = ZipProblem::RatioTooHigh;
+    }
+    return problem != ZipProblem::None;
+  };
   const auto write = [&](const char* data, qint64 size) {
-    if (size > 0 && !out.write(data, size)) {
+    if (!judgeOnly && size > 0 && !out.write(data, size)) {
       reason = out.errorString();
       problem = ZipProblem::WriteFailed;
     }
@@ -109,6 +144,7 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
       problem = ZipProblem::MemberTooLarge;
       return;
     }
+    accounted = std::max<qint64>(0, verdict.PackedFrom);
     if (verdict.Undecided) {
       // Held no further than kZipHoldBytes: the rest is written while the
       // scan reads on, and taken back with the member when it refuses.
@@ -129,7 +165,6 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
     tooLong = verdict.TooLong;
     if (verdict.PackedRatio >= 0) {
       packedCap = verdict.PackedRatio * std::max<qint64>(0, packed) + verdict.PackedSpare;
-      packedFrom = verdict.PackedFrom;
       tooPacked = verdict.TooPacked;
     }
     if (judged) {
@@ -164,22 +199,24 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
     written += n;
     if (written > limit) {
       problem = ZipProblem::MemberTooLarge;
-    } else if (written > kZipRatioCheckBytes && written > kZipMaxRatio * packed) {
-      problem = ZipProblem::RatioTooHigh;
-    } else if (!judged) {
-      if (holding)
-        head.append(buffer, int(n));
-      else
-        write(buffer, n);
-      if (scan) {
-        settle(scan->Take(buffer, n, false));
-      } else if (head.size() >= wanted) {
-        judge(false);
-      }
-    } else {
-      if (scan) settle(scan->Take(buffer, n, false));
-      if (problem == ZipProblem::None && !overCaps()) write(buffer, n);
+      break;
     }
+    if (judged) {
+      if (scan) settle(scan->Take(buffer, n, false));
+      if (problem == ZipProblem::None && !overCaps() && !overRatios()) write(buffer, n);
+      continue;
+    }
+    if (holding)
+      head.append(buffer, int(n));
+    else
+      write(buffer, n);
+    if (scan) {
+      settle(scan->Take(buffer, n, false));
+    } else if (head.size() >= wanted) {
+      judge(false);
+    }
+    // What the verdict just let go, or what is held for it.
+    if (problem == ZipProblem::None && !skipped) overRatios();
   }
   // A member shorter than the head is judged whole; a scan learns the end.
   if (problem == ZipProblem::None && !skipped) {
@@ -192,6 +229,7 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
       reason = QStringLiteral("Der Eintrag '%1' des Archivs ist unvollständig.").arg(name);
       problem = ZipProblem::BadMember;
     }
+    if (problem == ZipProblem::None && !skipped) overRatios();
   }
   in.close();  // checks the CRC when the member was read to its end
   if (skipped) {
@@ -200,15 +238,59 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
     return ZipProblem::None;
   }
   if (problem == ZipProblem::None && in.getZipError() != UNZ_OK) problem = ZipProblem::Damaged;
+  outcome.counted = std::max<qint64>(0, written - accounted);
   if (problem != ZipProblem::None) {
     out.cancel();
     return problem;
   }
+  if (judgeOnly) return ZipProblem::None;
   if (!out.commit()) {
     reason = out.errorString();
     return ZipProblem::WriteFailed;
   }
   return ZipProblem::None;
+}
+
+// What the head of a member accounts for (its verdict's PackedFrom), read as
+// the unpacking reads it, but only until the verdict is decided; 0 when the
+// verdict refuses the member, passes it over or never decides.
+qint64 AccountedByHead(QuaZip& zip, const QString& name, const HeadCheck& checkHead) {
+  QuaZipFile in(&zip);
+  if (!in.open(QIODevice::ReadOnly)) return 0;
+  QByteArray head;
+  qint64 wanted = kZipHeadBytes;
+  std::shared_ptr<ZipMemberScan> scan;
+  ZipHeadVerdict verdict;
+  verdict.Undecided = true;
+  char buffer[64 * 1024];
+  for (;;) {
+    // No more than the check asks for before its first verdict.
+    const qint64 n =
+        in.read(buffer, scan ? qint64(sizeof buffer) : std::min<qint64>(sizeof buffer, wanted - head.size()));
+    if (n < 0) break;
+    const bool ended = n == 0;
+    if (scan) {
+      verdict = scan->Take(buffer, n, ended);
+    } else {
+      head.append(buffer, int(n));
+      if (!ended && head.size() < wanted) continue;
+      verdict = checkHead(name, head.left(kZipMaxHeadBytes));
+      if (verdict.Scan) {
+        scan = verdict.Scan;
+        if (ended && verdict.Undecided) verdict = scan->Take(nullptr, 0, true);
+      } else if (!ended && verdict.NeedBytes > head.size() && head.size() < kZipMaxHeadBytes) {
+        wanted = std::min<qint64>(verdict.NeedBytes, kZipMaxHeadBytes);
+        continue;
+      } else {
+        break;
+      }
+    }
+    if (!verdict.Undecided || ended) break;
+  }
+  in.close();
+  const bool taken = !verdict.Undecided && verdict.Refusal.isEmpty() && verdict.LimitRefusal.isEmpty() &&
+                     verdict.Skip.isEmpty();
+  return taken ? std::max<qint64>(0, verdict.PackedFrom) : 0;
 }
 
 // Makes folder with its missing parents and notes each folder it made, so
@@ -289,10 +371,6 @@ qint64 MemberLimitOf(const ZipLimits& limits, const QString& name) {
 
 qint64 TotalLimitOf(const ZipLimits& limits) { return std::min(limits.TotalLimit, kZipMaxTotalBytes); }
 
-bool ExpandsTooFar(qint64 unpacked, qint64 packed) {
-  return unpacked > kZipRatioCheckBytes && unpacked > kZipMaxRatio * packed;
-}
-
 // The limits over several members: each kind's total and the whole
 // archive's ratio, first against the declared sizes, then against the bytes
 // that actually come out.
@@ -306,19 +384,14 @@ class SharedBudget {
   // archive's budget.
   void AddPacked(qint64 packed) { packed_ += std::max<qint64>(0, packed); }
 
-  // The first total the declared sizes of the counted members break; the
-  // member (or kind) concerned and the limit go with it.
-  // at gets the member whose declared size broke it.
-  ZipProblem JudgeDeclared(const QList<ZipEntryInfo>& entries, const std::vector<bool>& counted, QString& member,
-                           qint64& limit, QString& at) const {
+  // The first kind whose members' declared sizes together break what it
+  // may hold, with the limit and the member at which it broke.
+  ZipProblem JudgeKinds(const QList<ZipEntryInfo>& entries, const std::vector<bool>& chosen, QString& member,
+                        qint64& limit, QString& at) const {
     QHash<QString, qint64> kinds;
-    qint64 total = 0;
-    QString firstOverBudget;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-      if (!counted[size_t(i)]) continue;
+      if (!chosen[size_t(i)]) continue;
       const ZipEntryInfo& entry = entries[i];
-      total += entry.uncompressedSize;
-      if (firstOverBudget.isEmpty() && total > ZipRatioBudget(packed_)) firstOverBudget = entry.name;
       const QString kind = KindOf(entry.name);
       if (kind.isEmpty() || !kindTotals_.contains(kind)) continue;
       qint64& sum = kinds[kind];
@@ -330,37 +403,41 @@ class SharedBudget {
         return ZipProblem::KindTooLarge;
       }
     }
-    if (!firstOverBudget.isEmpty()) {
-      member.clear();
-      limit = -1;
-      at = firstOverBudget;
-      return ZipProblem::RatioTooHigh;
-    }
     return ZipProblem::None;
   }
 
-  // What the member may still unpack to without breaking its kind's total
-  // or the archive's ratio.
-  qint64 Left(const QString& name) const {
-    qint64 left = ZipRatioBudget(packed_) - unpacked_;
-    const QString kind = KindOf(name);
-    if (!kind.isEmpty() && kindTotals_.contains(kind))
-      left = std::min(left, kindTotals_.value(kind) - kindUnpacked_.value(kind));
-    return std::max<qint64>(0, left);
+  // The archive's ratio budget for the chosen members.
+  qint64 RatioBudget() const { return ZipRatioBudget(packed_); }
+
+  // The first chosen member at which the bytes the ratio counts (counted)
+  // break the archive's budget; empty when they stay within it.
+  QString FirstOverBudget(const QList<ZipEntryInfo>& entries, const std::vector<bool>& chosen,
+                          const std::vector<qint64>& counted) const {
+    qint64 total = 0;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+      if (!chosen[size_t(i)]) continue;
+      total += counted[size_t(i)];
+      if (total > RatioBudget()) return entries[i].name;
+    }
+    return {};
   }
 
-  // Which of the two a member that went beyond Left(name) broke.
-  ZipProblem Broken(const QString& name, qint64 bytes) const {
+  // What the member may still unpack to without breaking its kind's total.
+  qint64 KindLeft(const QString& name) const {
     const QString kind = KindOf(name);
-    if (!kind.isEmpty() && kindTotals_.contains(kind) && bytes > kindTotals_.value(kind) - kindUnpacked_.value(kind))
-      return ZipProblem::KindTooLarge;
-    return ZipProblem::RatioTooHigh;
+    if (kind.isEmpty() || !kindTotals_.contains(kind)) return std::numeric_limits<qint64>::max();
+    return std::max<qint64>(0, kindTotals_.value(kind) - kindUnpacked_.value(kind));
   }
+  // What the members still to come may unpack to beyond what their heads
+  // account for without breaking the archive's ratio.
+  qint64 RatioLeft() const { return std::max<qint64>(0, ZipRatioBudget(packed_) - unpacked_); }
+
   qint64 KindTotal(const QString& name) const { return kindTotals_.value(KindOf(name), -1); }
   QString KindOf(const QString& name) const { return limits_.KindOf ? limits_.KindOf(name) : QString(); }
 
-  void AddUnpacked(const QString& name, qint64 bytes) {
-    unpacked_ += bytes;
+  // A member unpacked to bytes, counted of them by the ratio.
+  void AddUnpacked(const QString& name, qint64 bytes, qint64 counted) {
+    unpacked_ += counted;
     const QString kind = KindOf(name);
     if (!kind.isEmpty()) kindUnpacked_[kind] += bytes;
   }
@@ -373,15 +450,88 @@ class SharedBudget {
   qint64 unpacked_ = 0;
 };
 
+// The limits over several members and each member's ratio, judged on the
+// declared sizes of the chosen members: a member that expands too far, a
+// kind beyond what it may hold, all of them beyond the archive's ratio
+// budget. A ratio counts only what a member's head does not account for (a
+// picture's rows judged by its header, not by its packing): the heads the
+// limits judge are read, each only until its verdict, where a ratio would
+// break without them. The first problem, with the member (or kind)
+// concerned, its limit and the member at which a limit over several broke.
+ZipProblem JudgeDeclaredTotals(QuaZip& zip, const DirectoryEntries& directory, const std::vector<bool>& chosen,
+                               const ZipLimits& limits, const SharedBudget& budget, QString& member, qint64& limit,
+                               QString& at) {
+  const QList<ZipEntryInfo>& entries = directory.entries;
+  std::vector<qint64> counted(size_t(entries.size()), 0);
+  std::vector<bool> headRead(size_t(entries.size()), false);
+  for (qsizetype i = 0; i < entries.size(); ++i)
+    if (chosen[size_t(i)]) counted[size_t(i)] = std::max<qint64>(0, entries[i].uncompressedSize);
+  // Takes what the head of member i accounts for off its count; zip stands
+  // at the member.
+  const auto readHead = [&](qsizetype i) {
+    headRead[size_t(i)] = true;
+    counted[size_t(i)] =
+        std::max<qint64>(0, counted[size_t(i)] - AccountedByHead(zip, entries[i].name, limits.CheckHead));
+  };
+  // Visits the chosen members in stored order while visit says go on.
+  const auto walk = [&](const std::function<bool(qsizetype)>& visit) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+      if (!(i == 0 ? zip.goToFirstFile() : zip.goToNextFile())) return;
+      if (chosen[size_t(i)] && !visit(i)) return;
+    }
+  };
+  qsizetype expanding = -1;
+  walk([&](qsizetype i) {
+    if (!ExpandsTooFar(counted[size_t(i)], entries[i].compressedSize)) return true;
+    if (limits.CheckHead) readHead(i);
+    if (!ExpandsTooFar(counted[size_t(i)], entries[i].compressedSize)) return true;
+    expanding = i;
+    return false;
+  });
+  if (expanding >= 0) {
+    member = entries[expanding].name;
+    return ZipProblem::RatioTooHigh;
+  }
+  if (budget.JudgeKinds(entries, chosen, member, limit, at) != ZipProblem::None) return ZipProblem::KindTooLarge;
+  qint64 total = 0;
+  qint64 unread = 0;  // what the heads not read yet may still take off
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    total += counted[size_t(i)];
+    if (!headRead[size_t(i)]) unread += counted[size_t(i)];
+  }
+  if (total > budget.RatioBudget() && limits.CheckHead) {
+    // Until the members fit, or could not even if every head left
+    // accounted for all of its member.
+    walk([&](qsizetype i) {
+      if (headRead[size_t(i)] || counted[size_t(i)] == 0) return true;
+      total -= counted[size_t(i)];
+      unread -= counted[size_t(i)];
+      readHead(i);
+      total += counted[size_t(i)];
+      return total > budget.RatioBudget() && total - unread <= budget.RatioBudget();
+    });
+  }
+  const QString over = budget.FirstOverBudget(entries, chosen, counted);
+  if (over.isEmpty()) return ZipProblem::None;
+  member.clear();
+  limit = -1;
+  at = over;
+  return ZipProblem::RatioTooHigh;
+}
+
 // A long name shown in a message: its start.
 QString ShownName(const QString& name) { return name.size() > 60 ? name.left(60) + QStringLiteral("…") : name; }
 
 // The extraction itself; rejected (when given) receives the names refused
 // because of where they would land, because they are links or because
 // their names are too long, problem the reason the run stopped or failed.
+// With judgeOnly nothing is written: folder is not used, and each member is
+// inflated and judged as the extraction judges it (CheckMember, which reads
+// a written file, is not called).
 bool ExtractInto(const QString& archive, const QString& folder, QStringList* extracted, QStringList* rejected,
                  QString* error, const ZipEntryProgress& progress, const ZipMemberFilter& chosen = {},
-                 ZipProblem* problemOut = nullptr, const ZipLimits& limits = {}, QStringList* skipped = nullptr) {
+                 ZipProblem* problemOut = nullptr, const ZipLimits& limits = {}, QStringList* skipped = nullptr,
+                 bool judgeOnly = false) {
   if (skipped) skipped->clear();
   if (extracted) extracted->clear();
   if (rejected) rejected->clear();
@@ -394,17 +544,20 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
     if (problemOut) *problemOut = first;
     return ok;
   };
-  if (folder.isEmpty()) {
+  if (folder.isEmpty() && !judgeOnly) {
     note(ZipProblem::WriteFailed);
     return finish(Fail(error, QStringLiteral("Kein Zielordner angegeben")));
   }
-  const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+  QString root;
   QStringList madeFolders;
-  if (!MakeFolder(root, madeFolders)) {
-    note(ZipProblem::WriteFailed);
-    return finish(Fail(error, QStringLiteral("Ordner kann nicht angelegt werden: ") + root));
+  if (!judgeOnly) {
+    root = QDir::cleanPath(QDir(folder).absolutePath());
+    if (!MakeFolder(root, madeFolders)) {
+      note(ZipProblem::WriteFailed);
+      return finish(Fail(error, QStringLiteral("Ordner kann nicht angelegt werden: ") + root));
+    }
   }
-  const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+  const QString canonicalRoot = judgeOnly ? QString() : QFileInfo(root).canonicalFilePath();
 
   ZipReadDevice archiveFile(archive);
   QuaZip zip(&archiveFile);
@@ -436,7 +589,6 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
   QString refusedAt;    // the member at which a shared limit broke
   QString refusedText;  // the reason as a member's check gave it
   qint64 refusedLimit = -1;
-  QString expanding;  // the first member that expands too far
   const qint64 totalLimit = TotalLimitOf(limits);
   for (qint64 i = 0; i < directory.entries.size(); ++i) {
     const ZipEntryInfo& info = directory.entries[i];
@@ -463,7 +615,6 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
       refusedLimit = limit;
       break;
     }
-    if (expanding.isEmpty() && ExpandsTooFar(info.uncompressedSize, info.compressedSize)) expanding = info.name;
     declaredTotal += info.uncompressedSize;
     if (declaredTotal > totalLimit) {
       note(ZipProblem::TotalTooLarge);
@@ -478,18 +629,16 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
     first = ZipProblem::SharedData;
     refusedMember = directory.shared;
   }
-  if (!expanding.isEmpty() && !IsLimitProblem(first)) {
-    first = ZipProblem::RatioTooHigh;
-    refusedMember = expanding;
-  }
-  // The members to unpack together: each kind within what it can hold, and
-  // all of them within the ratio to what they take packed.
-  SharedBudget budget(limits, directory.entries);
   accepted.resize(size_t(directory.entries.size()), false);
+  // The members to unpack together: each within its ratio, each kind within
+  // what it can hold, and all of them within the ratio to what they take
+  // packed.
+  SharedBudget budget(limits, directory.entries);
   for (qsizetype i = 0; i < directory.entries.size(); ++i)
     if (accepted[size_t(i)]) budget.AddPacked(directory.entries[i].compressedSize);
   if (!IsLimitProblem(first)) {
-    const ZipProblem shared = budget.JudgeDeclared(directory.entries, accepted, refusedMember, refusedLimit, refusedAt);
+    const ZipProblem shared =
+        JudgeDeclaredTotals(zip, directory, accepted, limits, budget, refusedMember, refusedLimit, refusedAt);
     if (shared != ZipProblem::None) first = shared;
   }
   if (IsLimitProblem(first)) {
@@ -520,31 +669,32 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
       }
     }
     const QString relative = SlashName(name);
-    const QString dest = QDir::cleanPath(root + QLatin1Char('/') + relative);
+    const QString dest = judgeOnly ? QString() : QDir::cleanPath(root + QLatin1Char('/') + relative);
     if (relative.endsWith(QLatin1Char('/'))) {
-      if (!MakeFolder(dest, madeFolders) || !LiesInside(canonicalRoot, dest)) {
+      if (!judgeOnly && (!MakeFolder(dest, madeFolders) || !LiesInside(canonicalRoot, dest))) {
         problems << QStringLiteral("Ordner nicht angelegt: ") + name;
         note(ZipProblem::WriteFailed);
       }
       continue;
     }
-    const QFileInfo target(dest);
-    const QString parent = target.absolutePath();
-    if (!MakeFolder(parent, madeFolders) || !LiesInside(canonicalRoot, parent)) {
-      problems << QStringLiteral("Eintrag übersprungen: ") + name;
-      if (rejected) *rejected << name;
-      note(ZipProblem::UnsafeName);
-      continue;
+    if (!judgeOnly) {
+      const QString parent = QFileInfo(dest).absolutePath();
+      if (!MakeFolder(parent, madeFolders) || !LiesInside(canonicalRoot, parent)) {
+        problems << QStringLiteral("Eintrag übersprungen: ") + name;
+        if (rejected) *rejected << name;
+        note(ZipProblem::UnsafeName);
+        continue;
+      }
     }
     // The member's limit, and what is left of the archive's and its kind's.
     const qint64 memberLimit = MemberLimitOf(limits, name);
-    const qint64 limit = std::min({memberLimit, totalLimit - total, budget.Left(name)});
-    qint64 bytes = 0;
-    QString reason;
-    bool passedOver = false;
-    const ZipProblem problem =
-        CopyEntry(zip, dest, name, limit, entry.compressedSize, limits.CheckHead, bytes, reason, passedOver);
-    if (passedOver) {
+    const qint64 limit = std::min({memberLimit, totalLimit - total, budget.KindLeft(name)});
+    EntryOutcome outcome;
+    const ZipProblem problem = CopyEntry(zip, dest, name, limit, budget.RatioLeft(), entry.compressedSize,
+                                         limits.CheckHead, outcome);
+    const qint64 bytes = outcome.written;
+    const QString& reason = outcome.reason;
+    if (outcome.skipped) {
       // Not worth unpacking (an empty or stray file): nothing of it is
       // written, and the caller learns why.
       if (skipped) *skipped << reason;
@@ -563,6 +713,14 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
       refusedText = reason;
       break;
     }
+    if (outcome.overBudget) {
+      // With the members before it, the archive expands too far.
+      note(ZipProblem::RatioTooHigh);
+      refusedAt = name;
+      refusedMember.clear();
+      refusedLimit = -1;
+      break;
+    }
     if (problem == ZipProblem::MemberTooLarge && bytes <= memberLimit) {
       // Over one of the shared limits rather than the member's own.
       refusedAt = name;
@@ -570,15 +728,14 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
         note(ZipProblem::TotalTooLarge);
         refusedLimit = totalLimit;
       } else {
-        const ZipProblem broken = budget.Broken(name, bytes);
-        note(broken);
-        refusedMember = broken == ZipProblem::KindTooLarge ? budget.KindOf(name) : QString();
-        refusedLimit = broken == ZipProblem::KindTooLarge ? budget.KindTotal(name) : -1;
+        note(ZipProblem::KindTooLarge);
+        refusedMember = budget.KindOf(name);
+        refusedLimit = budget.KindTotal(name);
       }
       break;
     }
     total += bytes;
-    budget.AddUnpacked(name, bytes);
+    budget.AddUnpacked(name, bytes, outcome.counted);
     if (problem == ZipProblem::MemberTooLarge || problem == ZipProblem::RatioTooHigh) {
       note(problem);
       refusedMember = name;
@@ -595,6 +752,7 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
       // would otherwise inflate member after member to no use.
       break;
     }
+    if (judgeOnly) continue;
     // A later member of the same name replaced the file: it is listed once.
     if (!listed.contains(dest)) {
       listed.insert(dest);
@@ -726,7 +884,6 @@ ZipJudgement JudgeZipArchive(const QString& archive, const ZipLimits& limits, QL
     return judgement;
   }
   const DirectoryEntries directory = ReadEntries(archive, zip);
-  zip.close();
   if (entries) *entries = directory.entries;
   if (directory.problem != ZipProblem::None) {
     judgement.Problem = directory.problem;
@@ -740,7 +897,6 @@ ZipJudgement JudgeZipArchive(const QString& archive, const ZipLimits& limits, QL
   };
   const qint64 totalLimit = TotalLimitOf(limits);
   qint64 total = 0;
-  QString expanding;
   for (qint64 i = 0; i < directory.entries.size(); ++i) {
     const ZipEntryInfo& entry = directory.entries[i];
     if (!directory.known[i] || entry.uncompressedSize < 0) return refuse(ZipProblem::Damaged, QString());
@@ -748,7 +904,6 @@ ZipJudgement JudgeZipArchive(const QString& archive, const ZipLimits& limits, QL
     if (!IsSafeZipEntryName(entry.name) || entry.symbolicLink) return refuse(ZipProblem::UnsafeName, entry.name);
     const qint64 limit = MemberLimitOf(limits, entry.name);
     if (entry.uncompressedSize > limit) return refuse(ZipProblem::MemberTooLarge, entry.name, limit);
-    if (expanding.isEmpty() && ExpandsTooFar(entry.uncompressedSize, entry.compressedSize)) expanding = entry.name;
     total += entry.uncompressedSize;
     if (total > totalLimit) {
       judgement.At = entry.name;
@@ -756,14 +911,13 @@ ZipJudgement JudgeZipArchive(const QString& archive, const ZipLimits& limits, QL
     }
   }
   if (!directory.shared.isEmpty()) return refuse(ZipProblem::SharedData, directory.shared);
-  if (!expanding.isEmpty()) return refuse(ZipProblem::RatioTooHigh, expanding);
   SharedBudget budget(limits, directory.entries);
   for (const ZipEntryInfo& entry : directory.entries) budget.AddPacked(entry.compressedSize);
   QString member;
   qint64 limit = -1;
   QString at;
-  const ZipProblem shared = budget.JudgeDeclared(
-      directory.entries, std::vector<bool>(size_t(directory.entries.size()), true), member, limit, at);
+  const ZipProblem shared = JudgeDeclaredTotals(zip, directory, std::vector<bool>(size_t(directory.entries.size()), true),
+                                                limits, budget, member, limit, at);
   judgement.At = at;
   if (shared != ZipProblem::None) return refuse(shared, member, limit);
   return judgement;
@@ -777,6 +931,12 @@ bool ExtractZipMembers(const QString& archive, const QString& folder, const ZipM
   // Without a filter nothing is chosen (an empty filter would mean "all").
   const ZipMemberFilter filter = chosen ? chosen : ZipMemberFilter([](const QString&) { return false; });
   return ExtractInto(archive, folder, extracted, nullptr, error, progress, filter, problem, limits);
+}
+
+bool JudgeZipMembers(const QString& archive, const ZipMemberFilter& chosen, const ZipLimits& limits, QString* error,
+                     ZipProblem* problem) {
+  const ZipMemberFilter filter = chosen ? chosen : ZipMemberFilter([](const QString&) { return false; });
+  return ExtractInto(archive, QString(), nullptr, nullptr, error, {}, filter, problem, limits, nullptr, true);
 }
 
 bool ReadZipMemberStreamed(const QString& archive, const QString& member, const ZipChunkSink& sink, QString* error,
@@ -976,7 +1136,7 @@ bool CreateZipArchive(const QString& archive, const QList<ZipSource>& members, i
 }
 
 bool CreateZipArchiveWithProgress(const QString& archive, const QList<ZipSource>& members, int level,
-                                  const ZipByteProgress& progress, QString* error) {
+                                  const ZipByteProgress& progress, QString* error, const ZipArchiveCheck& check) {
   if (error) error->clear();
   if (archive.isEmpty()) return Fail(error, QStringLiteral("Kein Archiv angegeben"));
   // The archive goes through the atomic-write layer: it replaces the old one
@@ -1009,6 +1169,15 @@ bool CreateZipArchiveWithProgress(const QString& archive, const QList<ZipSource>
   // A write the disk refused names the system's reason.
   if (!problem.isEmpty() && problem != QLatin1String("Abgebrochen") && !out.errorString().isEmpty())
     problem += QStringLiteral(" (") + out.errorString() + QLatin1Char(')');
+  // The finished archive is judged before it takes the target's place.
+  if (problem.isEmpty() && check) {
+    if (!out.flush()) {
+      problem = out.errorString();
+    } else if (const QString refusal = check(out.temporaryPath()); !refusal.isEmpty()) {
+      out.cancel();
+      return Fail(error, refusal);
+    }
+  }
   if (problem.isEmpty() && !out.commit()) problem = out.errorString();
   if (problem.isEmpty()) return true;
   out.cancel();

@@ -37,7 +37,9 @@ inline constexpr qint64 kZipMemberReadLimit = qint64(32) * 1024 * 1024;
 // members plus kZipRatioCheckBytes. The spare bytes are what lets a record
 // set or year files padded with zeros pass in any archive: they pack far
 // beyond 100:1, but a set of 80,000 tours, or 180 year files of 45,405
-// bytes, stay below them.
+// bytes, stay below them. Neither ratio counts the bytes a member's head
+// accounts for (ZipHeadVerdict::PackedFrom: a flat picture's rows, judged
+// by its header and bounded by its kind's limits instead).
 inline constexpr qint64 kZipRatioCheckBytes = qint64(8) * 1024 * 1024;
 inline constexpr qint64 kZipMaxRatio = 100;
 // The most members packed to packedBytes may unpack to together.
@@ -118,9 +120,14 @@ class ZipMemberScan {
 // before.
 // LimitRefusal refuses the archive as a limit (MemberTooLarge: the member
 // carries more than its kind may), naming the member and the limit.
-// PackedFrom: the bytes at the member's start the packed cap leaves out.
+// PackedFrom: the bytes at the member's start its head accounts for (a
+// picture's rows, image data or metadata, bounded by what its header says):
+// no packing ratio counts them, neither the packed cap above nor the
+// archive's (kZipMaxRatio for the member, ZipRatioBudget for the archive,
+// judged from the directory and while it inflates). It holds as soon as a
+// verdict carries it, also an Undecided one.
 // Scan (when set) reads every further piece of the member: while its
-// verdict is Undecided, nothing above holds yet.
+// verdict is Undecided, nothing else above holds yet.
 struct ZipHeadVerdict {
   QString Refusal;
   QString Skip;
@@ -187,8 +194,10 @@ struct ZipJudgement {
 // name that would land outside the folder, a link, a name beyond
 // kZipMaxNameBytes, a declared size beyond the member's, its kind's or the
 // archive's limit, a large member that expands too far or members that
-// together expand beyond ZipRatioBudget of their packed bytes. entries (when given) gets
-// the entries in stored order.
+// together expand beyond ZipRatioBudget of their packed bytes, each beyond
+// what its head accounts for (the heads the limits judge are read for it,
+// each only until its verdict, when a ratio would break without them).
+// entries (when given) gets the entries in stored order.
 ZipJudgement JudgeZipArchive(const QString& archive, const ZipLimits& limits = {},
                              QList<ZipEntryInfo>* entries = nullptr);
 
@@ -225,6 +234,14 @@ bool ExtractZipMembers(const QString& archive, const QString& folder, const ZipM
                        QStringList* extracted = nullptr, QString* error = nullptr,
                        const ZipEntryProgress& progress = {}, const ZipLimits& limits = {},
                        ZipProblem* problem = nullptr);
+
+// Judges the chosen members as ExtractZipMembers unpacks them, writing
+// nothing: the directory, then each member as it inflates (its head's
+// verdict and caps, its kind's and the archive's limits). CheckMember,
+// which reads a written file, is not called. False with the reason in
+// error, worded as the unpacking words it, and its kind in problem.
+bool JudgeZipMembers(const QString& archive, const ZipMemberFilter& chosen, const ZipLimits& limits,
+                     QString* error = nullptr, ZipProblem* problem = nullptr);
 
 // True when an entry name may be extracted below a folder (see above).
 bool IsSafeZipEntryName(const QString& name);
@@ -318,9 +335,14 @@ bool CreateZipArchive(const QString& archive, const QList<ZipSource>& members, i
 // The same, calling progress with the member's name and the bytes just packed
 // (unpacked count); returning false cancels: nothing is written, the old
 // archive stays and error reads "... Abgebrochen".
+// check (when set) judges the finished archive (its temporary file beside
+// the target, complete) before it replaces the target: a German reason
+// keeps the old archive, and error gets that reason alone.
 using ZipByteProgress = std::function<bool(const QString& name, qint64 bytes)>;
+using ZipArchiveCheck = std::function<QString(const QString& finished)>;
 bool CreateZipArchiveWithProgress(const QString& archive, const QList<ZipSource>& members, int level,
-                                  const ZipByteProgress& progress, QString* error = nullptr);
+                                  const ZipByteProgress& progress, QString* error = nullptr,
+                                  const ZipArchiveCheck& check = {});
 
 // The archives handed to other programs (KMZ): level 9, every member under a
 // bare name (no folder part, nothing IsSafeZipEntryName refuses), each name

@@ -182,8 +182,18 @@ bool CompilePlaylistFiles(const QString& file, const QString& title, const QStri
   QList<ZipSource> members;
   for (int i = 0; i < sources.size(); ++i) members << ZipSource{names[i], sources[i], QByteArray()};
   QString reason;
-  if (!CreateZipArchive(archive, members, -1, &reason)) {
-    SetError(error, QStringLiteral("Archiv kann nicht geschrieben werden: ") + reason);
+  // What the player would refuse is not written: an older archive stays.
+  bool refused = false;
+  const auto judge = [&lines, &refused](const QString& finished) {
+    const QString refusal = PlaylistArchiveRefusal(finished, lines);
+    refused = !refusal.isEmpty();
+    return refusal;
+  };
+  if (!CreateZipArchiveWithProgress(archive, members, -1, {}, &reason, judge)) {
+    SetError(error, refused ? QStringLiteral("Die Abspieldatei wird nicht kompiliert, denn das Archiv ließe sich "
+                                             "nicht wieder entpacken:\r\n") +
+                                  reason
+                            : QStringLiteral("Archiv kann nicht geschrieben werden: ") + reason);
     return false;
   }
   if (files) *files = static_cast<int>(sources.size());

@@ -54,7 +54,9 @@ QString LocatePlaylistTour(const Playlist& list, const QString& line);
 // Writes file with ".hsp" and builds the archive with ".hcp" beside it: the
 // manifest, every tour that exists and every picture its profile names, each
 // under its bare file name. The archive is written under a temporary name and
-// replaces an older one only when complete. files receives the number of
-// members. False with the reason in error otherwise.
+// replaces an older one only when complete and only when the player would
+// unpack it (PlaylistArchiveRefusal: a picture beyond what a picture or the
+// archive's pictures may take is named with the limit). files receives the
+// number of members. False with the reason in error otherwise.
 bool CompilePlaylistFiles(const QString& file, const QString& title, const QString& author, const QStringList& tours,
                           int* files = nullptr, QString* error = nullptr);

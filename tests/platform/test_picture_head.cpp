@@ -132,11 +132,11 @@ TEST(PictureHeadTest, AMemberIsCappedByItsSizeAndPackingOrPassedOverWhenItIsNoPi
   EXPECT_EQ(photo.TooPacked, QStringLiteral("Das Bild 'MKarte.jpg' ist entpackt größer als das 8fache seiner "
                                             "gepackten Größe und 1 MB."));
 
-  // A BMP's pixels pack as far as they are flat: a flat map's spare.
+  // A BMP's header accounts for every byte: its pixels pack as far as they
+  // are flat, and no packing ratio counts them.
   const ZipHeadVerdict raw = PictureMemberVerdict(QStringLiteral("Bild.bmp"), bmp);
   EXPECT_EQ(raw.MaxBytes, bmp.size() + kBmpTrailingBytes);
-  EXPECT_EQ(raw.PackedRatio, kPicturePackedRatio);
-  EXPECT_EQ(raw.PackedSpare, kPictureFlatSpare);
+  EXPECT_EQ(raw.PackedFrom, raw.MaxBytes);
 
   // The first bytes of a picture with metadata do not tell: the scan reads
   // on as the member comes.

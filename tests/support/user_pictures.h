@@ -134,13 +134,14 @@ inline QByteArray BmpWithoutSize(const QByteArray& bmp) {
 }
 
 // A flat-colour map of width x height points with a few dark marks in each
-// row (symbols, lettering): a flat map as drawing programs leave it.
-inline QImage FlatMap(int width, int height) {
+// row (symbols, lettering): a flat map as drawing programs leave it. The
+// more marks, the less far it packs.
+inline QImage FlatMap(int width, int height, int marks = 48) {
   QImage map = SolidImage(width, height, qRgb(236, 232, 214));
   quint32 state = 12345;
   for (int y = 0; y < height; ++y) {
     auto* line = reinterpret_cast<QRgb*>(map.scanLine(y));
-    for (int mark = 0; mark < 48; ++mark) {
+    for (int mark = 0; mark < marks; ++mark) {
       state = (state * 1103515245u + 12345u) & 0x7FFFFFFFu;
       line[state % quint32(width)] = qRgb(90, 90, 90);
     }
@@ -168,4 +169,25 @@ inline const QList<UserPicture>& UserPictures() {
     };
   }();
   return pictures;
+}
+
+// Drawn maps of flat colour as paint programs save them at full size, each
+// unpacking far beyond what it takes packed (built anew on each call: they
+// take 216 MB together):
+//  - 4000 x 3000 points as a 24-bit BMP (36 MB, packing beyond 100:1);
+//  - 6000 x 4000 points as a 24-bit BMP (72 MB, beyond 100:1);
+//  - 3000 x 2000 points as a PNG of 16 bits a channel with alpha, stored
+//    without compression (48 MB);
+//  - 5000 x 4000 points as a 24-bit BMP with more lettering (60 MB, packing
+//    about 50:1).
+inline QList<UserPicture> FlatMapsAtFullSize() {
+  using user_pictures_detail::Encoded;
+  return QList<UserPicture>{
+      {"drawn map of 4000 x 3000 as a 24-bit BMP", QStringLiteral(".bmp"), Encoded(FlatMap(4000, 3000), "BMP", -1)},
+      {"drawn map of 6000 x 4000 as a 24-bit BMP", QStringLiteral(".bmp"), Encoded(FlatMap(6000, 4000), "BMP", -1)},
+      {"drawn map of 3000 x 2000 as an uncompressed 16-bit PNG", QStringLiteral(".png"),
+       Encoded(FlatMap(3000, 2000).convertToFormat(QImage::Format_RGBA64), "PNG", 100)},
+      {"drawn map of 5000 x 4000 as a 24-bit BMP packing about 50:1", QStringLiteral(".bmp"),
+       Encoded(FlatMap(5000, 4000, 200), "BMP", -1)},
+  };
 }

@@ -7,6 +7,7 @@
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
 #include "platform/path_lookup.h"
+#include "tourdb/exchange/record_set_import.h"
 #include "tourdb/exchange/signature.h"
 #include "tourdb/exchange/signature_dialog.h"
 #include "tourdb/store/record_set_file.h"
@@ -127,13 +128,19 @@ ExportMembers SingleTourArchiveMembers(const QStringList& profileNames, const QS
 }
 
 ExportOutcome WriteExportArchive(const QString& archivePath, const QList<ZipSource>& members,
-                                 const ZipProgressSink& progress, QString* error) {
+                                 const ZipProgressSink& progress, QString* error, const ZipArchiveCheck& check) {
   qint64 total = 0;
   for (const ZipSource& member : members)
     total += member.file.isEmpty() ? member.data.size() : QFileInfo(member.file).size();
   if (progress.Start) progress.Start(int(members.size()), total);
   bool cancelled = false;
+  bool refused = false;
   QString current;
+  const ZipArchiveCheck judge = [&](const QString& finished) {
+    const QString refusal = check ? check(finished) : QString();
+    refused = !refusal.isEmpty();
+    return refusal;
+  };
   const bool ok = CreateZipArchiveWithProgress(
       archivePath, members, 9,
       [&](const QString& name, qint64 bytes) {
@@ -144,9 +151,10 @@ ExportOutcome WriteExportArchive(const QString& archivePath, const QList<ZipSour
         if (progress.Bytes && !progress.Bytes(bytes)) cancelled = true;
         return !cancelled;
       },
-      error);
+      error, judge);
   if (progress.End) progress.End();
   if (cancelled) return ExportOutcome::Cancelled;
+  if (refused) return ExportOutcome::Refused;
   return ok ? ExportOutcome::Written : ExportOutcome::Failed;
 }
 
@@ -191,11 +199,20 @@ ExportResult ExportRecordSet(const QString& setName, bool withPictures, bool sen
   }
   result.ArchivePath = IncludeBackslash(exportFolder) + archiveName;
   QString error;
-  result.Outcome = WriteExportArchive(result.ArchivePath, members.Members, hooks.Progress, &error);
+  // What another user's import would refuse is not written: the user learns
+  // which picture breaks which limit, and an older archive stays.
+  result.Outcome = WriteExportArchive(result.ArchivePath, members.Members, hooks.Progress, &error,
+                                      RecordSetArchiveImportRefusal);
   if (result.Outcome == ExportOutcome::Cancelled) {
     Inform(QStringLiteral("Operation abgebrochen!"));
   } else if (result.Outcome == ExportOutcome::Failed) {
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), error);
+  } else if (result.Outcome == ExportOutcome::Refused) {
+    PlayWarningSound();
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          QStringLiteral("\rDer Datensatz wird nicht exportiert, denn der Import könnte das "
+                                         "Zip-Archiv nicht entpacken:\r\n") +
+                              error);
   } else {
     result.Added = int(members.Members.size());
     InformWritten(result.Added, result.ArchivePath);

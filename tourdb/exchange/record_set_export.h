@@ -55,7 +55,8 @@ struct ExportHooks {
   ZipProgressSink Progress;
 };
 
-enum class ExportOutcome { Written, Stopped, NoProfiles, Cancelled, Failed, MissingTour };
+// Refused: the finished archive broke the import's rules and was not kept.
+enum class ExportOutcome { Written, Stopped, NoProfiles, Cancelled, Failed, MissingTour, Refused };
 struct ExportResult {
   ExportOutcome Outcome = ExportOutcome::Stopped;
   QString ArchivePath;
@@ -76,6 +77,8 @@ ExportResult ExportSingleTours(const QString& currentProfile, const QStringList&
                                const ExportHooks& hooks);
 
 // Packs the members into archivePath (level 9) reporting to progress.
-// Cancelled and failed builds leave archivePath untouched.
+// Cancelled and failed builds leave archivePath untouched, and so does a
+// finished archive that check refuses (Refused, its reason in error).
 ExportOutcome WriteExportArchive(const QString& archivePath, const QList<ZipSource>& members,
-                                 const ZipProgressSink& progress, QString* error = nullptr);
+                                 const ZipProgressSink& progress, QString* error = nullptr,
+                                 const ZipArchiveCheck& check = {});

@@ -271,6 +271,17 @@ QString ArchiveRefusal(const QString& archive, QList<ZipEntryInfo>& entries, QSt
 
 QString ArchiveRefusalText(ZipProblem problem, const QString& reason) { return ZipRefusalText(problem, reason); }
 
+QString RecordSetArchiveImportRefusal(const QString& archive) {
+  QList<ZipEntryInfo> entries;
+  const QString refusal = ArchiveRefusal(archive, entries);
+  if (!refusal.isEmpty()) return refusal;
+  QString error;
+  if (!JudgeZipMembers(
+          archive, [](const QString&) { return true; }, RecordSetArchiveLimits(entries), &error))
+    return error;
+  return {};
+}
+
 QString ArchiveExtractionRefusal(const PrivateZipExtraction& extraction) {
   switch (extraction.Problem()) {
     case ZipProblem::UnsafeName:

@@ -70,6 +70,12 @@ QString ArchiveDirectoryRefusal(const QList<ZipEntryInfo>& entries, bool ok, QSt
 // directory's entries.
 QString ArchiveRefusal(const QString& archive, QList<ZipEntryInfo>& entries, QString* name = nullptr,
                        ZipProblem* problem = nullptr);
+// Why the import would refuse a record-set archive (the reason alone,
+// worded as the import words it), judged as the import judges one but
+// without writing anything: its directory (ArchiveRefusal), then every
+// member as it inflates against RecordSetArchiveLimits, each picture by its
+// verdict. Empty when the import would unpack it.
+QString RecordSetArchiveImportRefusal(const QString& archive);
 // Why an unpacking stopped, for the refusal.
 QString ArchiveExtractionRefusal(const PrivateZipExtraction& extraction);
 // Judges an archive for import (the checks of the archive choice) against

@@ -12,6 +12,8 @@
 #include "support/profile_files.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
+#include "support/test_images.h"
+#include "support/user_pictures.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -162,6 +164,58 @@ TEST_F(PlaylistEditorTest, CompileButtonBuildsTheArchive) {
             (QStringList{QStringLiteral("Manifest.txt"), QStringLiteral("A.kvq"), QStringLiteral("b.kvq")}));
   ASSERT_FALSE(dialogs.messages.isEmpty());
   EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Dateien kompiliert: 3"));
+}
+
+// Snapshots the player would refuse: compiling names the picture and the
+// limit it breaks and writes no archive; the one compiled before stays as it
+// was.
+TEST_F(PlaylistEditorTest, ACompileThePlayerWouldRefuseKeepsTheOlderArchive) {
+  Options.PictureFolder = Path(QStringLiteral("bilder/"));
+  const QByteArray bmp = EncodedImage(PhotoImage(400, 300, 3), "BMP");
+  const struct {
+    const char* what;
+    QString name;
+    QByteArray bytes;
+    QString reason;
+  } cases[] = {
+      {"photo with 17 MB of extended XMP", QStringLiteral("karte.jpg"),
+       JpegWithExtendedXmp(EncodedImage(PhotoImage(800, 600, 4), "JPG"), 17 << 20),
+       QStringLiteral("Das Bild 'karte.jpg' des Archivs trägt mehr als 16 MB Metadaten vor seinen Bilddaten.")},
+      {"BMP with 200 KB after its rows that its header does not count", QStringLiteral("karte.bmp"),
+       bmp + QByteArray(200 * 1024, '\x55'),
+       QStringLiteral("Das Bild 'karte.bmp' des Archivs ist länger, als sein Dateikopf angibt.")},
+  };
+  const QString file = Path(QStringLiteral("list.hsp"));
+  const QString archive = Path(QStringLiteral("list.hcp"));
+  const QString tour = Path(QStringLiteral("t/karte.kvq"));
+  SetPlaylistEditorShow([](PlaylistEditorDialog&) { return kPlaylistEditorCompile; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(Options.PictureFolder + c.name, c.bytes);
+    Write(tour, ProfileText(ProfileNamingSnapshots({c.name})));
+    ASSERT_TRUE(WritePlaylistText(file, QStringLiteral("Karten"), QStringLiteral("Ina"), {tour}));
+    ASSERT_TRUE(CreateZipArchive(archive, {ZipSource{QStringLiteral("Manifest.txt"), QString(), "aelter"}}, 9));
+    QFile older(archive);
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    const QByteArray olderBytes = older.readAll();
+    older.close();
+    dialogs.messages.clear();
+    dialogs.files << file;
+    EXPECT_FALSE(EditPlaylist());
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().text.toStdString(),
+              (QStringLiteral("Die Abspieldatei wird nicht kompiliert, denn das Archiv ließe sich nicht wieder "
+                              "entpacken:\r\n") +
+               c.reason)
+                  .toStdString());
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), olderBytes);
+    older.close();
+    // No temporary of the refused archive beside it.
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("list.hcp"), QStringLiteral("list.hsp")}));
+    QFile::remove(Options.PictureFolder + c.name);
+  }
 }
 
 class PlaylistCommandsTest : public PlaylistEditorTest {

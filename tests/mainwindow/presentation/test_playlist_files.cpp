@@ -284,8 +284,9 @@ TEST_F(PlaylistFilesTest, CompileStoresBareNamesAndPlaysAfterTheToursAreGone) {
 
 TEST_F(PlaylistFilesTest, CompileTakesThePicturesTheProfileNames) {
   Options.PictureFolder = Path(QStringLiteral("bilder/"));
-  Write(Options.PictureFolder + QStringLiteral("snap 1.jpg"), "snap");
-  Write(Options.PictureFolder + QStringLiteral("hinter.jpg"), "back");
+  const QByteArray snap = EncodedImage(SolidImage(8, 6, qRgb(20, 90, 160)), "JPG");
+  Write(Options.PictureFolder + QStringLiteral("snap 1.jpg"), snap);
+  Write(Options.PictureFolder + QStringLiteral("hinter.jpg"), EncodedImage(SolidImage(8, 6, qRgb(1, 2, 3)), "PNG"));
   QStringList profile{QStringLiteral("TrailvexDatas"), QStringLiteral("101\t1200\t300\t550\t800\t10\t200\t15")};
   const char* snapshots[] = {"snap 1.jpg", "", "fehlt.jpg"};
   for (int i = 0; i < 3; ++i)
@@ -305,7 +306,7 @@ TEST_F(PlaylistFilesTest, CompileTakesThePicturesTheProfileNames) {
                                                   QStringLiteral("snap 1.jpg"), QStringLiteral("hinter.jpg")}));
   QByteArray picture;
   ASSERT_TRUE(ReadZipMember(archive, QStringLiteral("snap 1.jpg"), picture));
-  EXPECT_EQ(picture, QByteArray("snap"));
+  EXPECT_EQ(picture, snap);
 }
 
 // A user's own playlist whose tour has pictures as cameras, phones and other

@@ -9,6 +9,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/presentation/fullscreen_window.h"
+#include "mainwindow/presentation/playlist_commands.h"
 #include "mainwindow/presentation/playlist_files.h"
 #include "mainwindow/presentation/presentation.h"
 #include "mainwindow/presentation/presentation_commands.h"
@@ -24,6 +25,7 @@
 #include "support/photos.h"
 #include "support/test_images.h"
 #include "support/test_paths.h"
+#include "support/user_pictures.h"
 #include "support/fake_dialogs.h"
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
@@ -434,6 +436,49 @@ TEST_F(PresentationTest, ACompiledListOfRealToursAndPhotosStillPlaysEveryTour) {
   EXPECT_EQ(Rides(), QStringList({"Tour 0.kvq", "Tour 1.kvq", "Tour 2.kvq", "s710-cycling-metric.hrm",
                                   "bike-tour-gpsies.gpx"}));
   EXPECT_EQ(photosFound, QStringList({"Tour 0.kvq", "Tour 1.kvq", "Tour 2.kvq"}));
+  EXPECT_EQ(QFileInfo(Options.ProfilePath).fileName(), QStringLiteral("before.kvq"));
+}
+
+// A tour whose snapshots are drawn maps saved without compression (BMPs of
+// 36, 60 and 72 MB, one of them packing only about 50:1, and a 16-bit PNG of
+// 48 MB), compiled by the program: the list plays on a computer without the
+// tour and its pictures, with every map as it was.
+TEST_F(PresentationTest, ACompiledListWhoseSnapshotsAreDrawnMapsPlays) {
+  Options.PictureFolder = dir.filePath(QStringLiteral("bilder")) + QLatin1Char('/');
+  ASSERT_TRUE(QDir().mkpath(Options.PictureFolder));
+  ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("touren"))));
+  const auto writeFile = [](const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+  };
+  const QList<UserPicture> maps = FlatMapsAtFullSize();
+  QStringList names;
+  for (int i = 0; i < maps.size(); ++i) {
+    names << QStringLiteral("Karte %1").arg(i) + maps[i].suffix;
+    ASSERT_TRUE(writeFile(Options.PictureFolder + names.last(), maps[i].bytes));
+  }
+  const QString tour = dir.filePath(QStringLiteral("touren/Karten.kvq"));
+  ASSERT_TRUE(writeFile(tour, Deflated(ProfileText(ProfileNamingSnapshots(names)))));
+  ASSERT_TRUE(CompilePlaylist(dir.filePath(QStringLiteral("karten.hsp")), QStringLiteral("Karten"),
+                              QStringLiteral("Ina"), {tour}));
+  ASSERT_FALSE(dialogs.messages.isEmpty());
+  EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Dateien kompiliert: 6"));
+  ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("touren"))).removeRecursively());
+  ASSERT_TRUE(QDir(Options.PictureFolder).removeRecursively());
+
+  QStringList mapsFound;
+  host->onLoad = [&](const QString& file) {
+    for (int i = 0; i < maps.size(); ++i) {
+      QFile map(QFileInfo(file).absolutePath() + QLatin1Char('/') + names[i]);
+      if (map.open(QIODevice::ReadOnly) && map.readAll() == maps[i].bytes) mapsFound << names[i];
+    }
+  };
+  Loaded(QStringLiteral("before.kvq"));
+  host->keyDuringRide = {{QStringLiteral("Karten.kvq"), Qt::Key_Escape}};
+  ASSERT_TRUE(RunPresentation(*form, true, dir.filePath(QStringLiteral("karten.hcp")), *host))
+      << (dialogs.messages.isEmpty() ? std::string() : dialogs.messages.last().text.toStdString());
+  EXPECT_EQ(Rides(), QStringList({"Karten.kvq"}));
+  EXPECT_EQ(mapsFound, names);
   EXPECT_EQ(QFileInfo(Options.ProfilePath).fileName(), QStringLiteral("before.kvq"));
 }
 

@@ -1045,7 +1045,9 @@ TEST_F(RecordSetExchangeTest, StrayFilesOfAnEarlierVersionsArchiveArePassedOverA
 // every map byte for byte.
 class MapSetExchangeTest : public RecordSetExchangeTest {
  protected:
-  void ExportAndImportMaps(const QList<UserPicture>& pictures) {
+  // Links each picture as the map of a tour of the set Karten.dat on the map
+  // page and exports the set on the page into Exporte/Karten.zip.
+  void LinkAndExportMaps(const QList<UserPicture>& pictures) {
     QList<TTourRecord> tours;
     QStringList names;
     for (int i = 0; i < pictures.size(); ++i) {
@@ -1071,7 +1073,6 @@ class MapSetExchangeTest : public RecordSetExchangeTest {
       }
       MapPage().ChooseMapPicture = {};
     }
-    QString archive;
     TFormSigEin::SetShowHook([](TFormSigEin& dialog) {
       dialog.Edit1->setText(QStringLiteral("Anna"));
       dialog.Edit2->setText(QStringLiteral("anna@example.org"));
@@ -1086,8 +1087,13 @@ class MapSetExchangeTest : public RecordSetExchangeTest {
       page->ComboBox2->clear();
       page->ComboBox2->addItem(QStringLiteral("Karten.dat"));
       QTest::mouseClick(page->BImExport, Qt::LeftButton);
-      archive = Options.WorkFolder + QStringLiteral("Exporte/Karten.zip");
     }
+  }
+
+  void ExportAndImportMaps(const QList<UserPicture>& pictures) {
+    LinkAndExportMaps(pictures);
+    if (HasFatalFailure()) return;
+    const QString archive = Options.WorkFolder + QStringLiteral("Exporte/Karten.zip");
     ASSERT_TRUE(ListZipEntries(archive).contains(QStringLiteral("MKarte0.jpg")));
 
     UseUser(QStringLiteral("neu"));
@@ -1128,4 +1134,51 @@ TEST_F(MapSetExchangeTest, ASetOfSeveralFlatMapsComesBackForAnotherUser) {
   ASSERT_EQ(flatMaps.size(), 1);
   while (flatMaps.size() < 6) flatMaps << flatMaps.first();
   ExportAndImportMaps(flatMaps);
+}
+
+// Drawn maps saved as 24-bit BMPs and as an uncompressed 16-bit PNG pack far
+// beyond what any ratio lets a member expand; their headers account for
+// every byte, and the set comes back whole, each map byte for byte.
+TEST_F(MapSetExchangeTest, DrawnMapsSavedWithoutCompressionComeBackForAnotherUser) {
+  ExportAndImportMaps(FlatMapsAtFullSize());
+}
+
+// Maps another user's import would refuse: the export names the map and
+// the limit, and writes no archive; the one exported before stays as it was.
+TEST_F(MapSetExchangeTest, AnExportTheImportWouldRefuseKeepsTheOlderArchive) {
+  const QByteArray bmp = EncodedImage(PhotoImage(400, 300, 3), "BMP");
+  const struct {
+    UserPicture map;
+    QString reason;
+  } cases[] = {
+      {{"photo with 17 MB of extended XMP", QStringLiteral(".jpg"),
+        JpegWithExtendedXmp(EncodedImage(PhotoImage(800, 600, 4), "JPG"), 17 << 20)},
+       QStringLiteral("Das Bild 'MKarte0.jpg' des Archivs trägt mehr als 16 MB Metadaten vor seinen Bilddaten.")},
+      // Beyond what its header accounts for, its packing counts.
+      {{"photo behind 17 MB of zero-filled segments", QStringLiteral(".jpg"),
+        JpegBehindZeroSegments(EncodedImage(PhotoImage(800, 600, 4), "JPG"), 17 << 20)},
+       QStringLiteral("Der Eintrag 'MKarte0.jpg' ist zu stark gepackt (entpackt mehr als das 100fache).")},
+      {{"BMP with 200 KB after its rows that its header does not count", QStringLiteral(".bmp"),
+        bmp + QByteArray(200 * 1024, '\x55')},
+       QStringLiteral("Das Bild 'MKarte0.jpg' des Archivs ist länger, als sein Dateikopf angibt.")},
+  };
+  const QString archive = Options.WorkFolder + QStringLiteral("Exporte/Karten.zip");
+  ASSERT_TRUE(QDir().mkpath(Options.WorkFolder + QStringLiteral("Exporte")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.map.what);
+    ASSERT_TRUE(CreateZipArchive(archive, {ZipSource{QStringLiteral("Karten.dat"), QString(), "aelter"}}, 9));
+    const QByteArray older = ReadBytes(archive);
+    dialogs.messages.clear();
+    dialogs.answers.enqueue(DialogAnswer::Yes);  // "Karten.zip existiert bereits! Überschreiben?"
+    LinkAndExportMaps({c.map});
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().text.toStdString(),
+              (QStringLiteral("\rDer Datensatz wird nicht exportiert, denn der Import könnte das Zip-Archiv nicht "
+                              "entpacken:\r\n") +
+               c.reason)
+                  .toStdString());
+    EXPECT_EQ(ReadBytes(archive), older);
+    EXPECT_EQ(QDir(Options.WorkFolder + QStringLiteral("Exporte")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Karten.zip")});
+  }
 }

@@ -181,6 +181,21 @@ TEST_F(RecordSetImportJudgementTest, ArchivesThatCannotHoldARecordSetAreRefusedB
        },
        QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nMit dem Eintrag 'MT17.jpg' sind die Bilder des Archivs "
                       "entpackt zu groß (mehr als 283 MB).")},
+      // What follows a PNG's end chunk is no image data: its header
+      // accounts for none of it, and its packing counts.
+      {"zeros after a PNG's end",
+       [&bomb] {
+         const TTourRecord tour = Tour(QStringLiteral("A.kvq"), 1.0, QStringLiteral("00:10:00"));
+         return CreateZipArchive(
+             bomb,
+             {{QStringLiteral("Fremd.dat"), QString(), SetBytes(TotalsOf({tour}), {tour})},
+              {QStringLiteral("A.kvq"), QString(), Deflated(ProfileText(SmallProfileLines()))},
+              {QStringLiteral("MA.jpg"), QString(),
+               EncodedImage(SolidImage(40, 30, qRgb(20, 90, 160)), "PNG") + QByteArray(40 << 20, '\0')}},
+             9);
+       },
+       QStringLiteral("Zip-Archiv wird nicht entpackt!\r\nDer Eintrag 'MA.jpg' ist zu stark gepackt (entpackt mehr "
+                      "als das 100fache).")},
       // A signature is a few lines.
       {"oversized signature",
        [&bomb] {

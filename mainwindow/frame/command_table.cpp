@@ -474,7 +474,7 @@ const char* const kSeparatorBefore[] = {
     "Profilgre1", "Toolbar1", "Systemklnge1", "alsStandardsichern1",
     // Grafik
     "alsBitmapSpeichern1", "BatchImport1", "HintergrundBMPLaden1", "mnuGPSPreview", "Snapshotbersichtffnen1",
-    "Aktualisieren1",
+    "VorhergehendenSnapshotanspringen1", "Aktualisieren1",
     // Datenbank
     "VorhergehendenDatensatzanspringen1", "Lesezeichen1", "Datenbankge1",
     "mnu_KonvertiereCicloTourDatenbank1", "mnu_KVQDatenkonvertieren1",
@@ -498,6 +498,16 @@ struct SeparatorOwner {
 const SeparatorOwner kSeparatorOwners[] = {
     // Tools: the evaluation program stands alone above the calculators.
     {"Leistungskalkulator1", "ExternesAuswertungsprogramm1"},
+};
+
+// Separators known by a name of their own.
+struct SeparatorName {
+  const char* Below;
+  const char* Name;
+};
+const SeparatorName kSeparatorNames[] = {
+    // Grafik: the line between "Snapshotmarker" and the two jumps.
+    {"VorhergehendenSnapshotanspringen1", "N74"},
 };
 
 // Tags the handlers read to tell their items apart.
@@ -575,6 +585,12 @@ bool CommandSeparatorBefore(const QString& name) {
     return set;
   }();
   return names.contains(name);
+}
+
+QString CommandSeparatorName(const QString& name) {
+  for (const SeparatorName& entry : kSeparatorNames)
+    if (name == QLatin1String(entry.Below)) return QString::fromLatin1(entry.Name);
+  return name + QStringLiteral("Separator");
 }
 
 QString CommandSeparatorOwner(const QString& name) {

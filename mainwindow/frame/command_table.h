@@ -59,6 +59,11 @@ bool CommandOpensSubmenu(int index);
 // True when a menu separator stands above the item (it groups the menu).
 bool CommandSeparatorBefore(const QString& name);
 
+// The object name of the separator above the item: its own name where it
+// has one ("N74" above "Vorhergehenden Snapshot anspringen"), else the
+// item's name followed by "Separator".
+QString CommandSeparatorName(const QString& name);
+
 // The item whose visibility the separator above the item follows: the item
 // itself where the line opens its group, the item above it where the line
 // closes that one's group ("&Auswertungsprogramm..." goes with the line

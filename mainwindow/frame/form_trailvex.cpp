@@ -386,7 +386,7 @@ void TFormTrailvex::BuildCommands() {
     } else if (QMenu* parent = parents.value(row.Depth)) {
       if (CommandSeparatorBefore(row.Name)) {
         QAction* separator = parent->addSeparator();
-        separator->setObjectName(row.Name + QStringLiteral("Separator"));
+        separator->setObjectName(CommandSeparatorName(row.Name));
         // The line is shown while the item it belongs to is: the one below
         // it, or the one above it whose group it closes.
         QAction* owner = actions_.value(CommandSeparatorOwner(row.Name), action);

@@ -35,7 +35,11 @@ KeptWindowView::KeptWindowView(TFormTrailvex& form) : form_(&form) {
                          action->property("ImageIndex"),
                          action->property("Bevel")};
   }
-  for (int n = 1; n <= PanelCount; ++n) panels_ << form.PanelText(n);
+  for (int n = 1; n <= PanelCount; ++n) {
+    const QLabel* panel = form.Panel(n);
+    panels_ << PanelLook{form.PanelText(n), panel ? panel->minimumSize() : QSize(),
+                         panel ? panel->maximumSize() : QSize()};
+  }
   for (QLabel* label : ValuesBarLabels(form)) values_ << LabelText{label, label->text()};
   title_ = form.windowTitle();
   if (form.Speedbar2) {
@@ -83,7 +87,20 @@ void KeptWindowView::GiveBack() {
     action->setProperty("ImageIndex", kept.ImageIndex);
     action->setProperty("Bevel", kept.Bevel);
   }
-  for (int n = 1; n <= panels_.size(); ++n) form.SetPanelText(n, panels_.at(n - 1));
+  // The panels only grow with their texts: the tours' longer texts would
+  // leave them wider than the user's tour had them.
+  for (int n = 1; n <= panels_.size(); ++n) {
+    const PanelLook& kept = panels_.at(n - 1);
+    form.SetPanelText(n, kept.Text);
+    if (QLabel* panel = form.Panel(n)) {
+      panel->setMinimumSize(kept.Minimum);
+      panel->setMaximumSize(kept.Maximum);
+      // The label keeps a size hint that never falls below its size: it is
+      // measured anew, or the next text would grow the panel to the tours'
+      // width again.
+      panel->setIndent(panel->indent());
+    }
+  }
   for (const LabelText& value : std::as_const(values_))
     if (value.Label) value.Label->setText(value.Text);
   form.setWindowTitle(title_);

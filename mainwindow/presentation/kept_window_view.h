@@ -1,11 +1,12 @@
 #pragma once
 // What the main window shows of the loaded recording, kept while a
 // presentation loads its tours one after another into the window and given
-// back with the recording afterwards: the command states, the status panels,
-// the values bar, the page label, the modified lamp, the GPS symbol, the
-// altitude-scale box, the chart tab and the title, and the window's own view
-// state of the recording (pages, selection, cross-hair sample, snapshot,
-// background picture). The chart itself is drawn anew from the recording.
+// back with the recording afterwards: the command states, the status panels
+// (texts and widths), the values bar, the page label, the modified lamp, the
+// GPS symbol, the altitude-scale box, the chart tab and the title, and the
+// window's own view state of the recording (pages, selection, cross-hair
+// sample, snapshot, background picture). The chart itself is drawn anew from
+// the recording.
 
 #include <QFont>
 #include <QIcon>
@@ -14,6 +15,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -45,9 +47,16 @@ class KeptWindowView {
     QString Text;
   };
 
+  // A status panel's text and the size limits its texts have grown it to.
+  struct PanelLook {
+    QString Text;
+    QSize Minimum;
+    QSize Maximum;
+  };
+
   QPointer<TFormTrailvex> form_;
   QList<Command> commands_;
-  QStringList panels_;
+  QList<PanelLook> panels_;
   QList<LabelText> values_;
   QString title_;
   QString pageLabel_;

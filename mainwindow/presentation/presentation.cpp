@@ -33,6 +33,10 @@ namespace {
 
 constexpr int WaveRideLoop = 19;
 constexpr int StageMargin = 4;
+// How often a wait looks for a key that ended the presentation.
+constexpr int StopWatchMilliseconds = 10;
+// The longest the waiting input may keep the next tour from loading.
+constexpr int PendingInputMilliseconds = 100;
 
 TFullscreen*& StageSlot() {
   static TFullscreen* stage = nullptr;
@@ -87,8 +91,15 @@ QSize PresentationHost::ScreenSize() {
 }
 
 void PresentationHost::Wait(int milliseconds) {
+  if (Presentation().StopRequested) return;
   QEventLoop loop;
   QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  // A key that ends the presentation ends the wait with it.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, &loop, [&loop] {
+    if (Presentation().StopRequested) loop.quit();
+  });
+  watch.start(StopWatchMilliseconds);
   loop.exec();
 }
 
@@ -187,6 +198,11 @@ void PlayList(TFormTrailvex& form, TFullscreen& stage, const Playlist& list, Pre
       host.Wait(TitlePageMilliseconds);
     }
     for (int i = 0; i < tours.size(); ++i) {
+      // A key pressed while the stage still shows the title page or the last
+      // clip waits in the queue: it ends the presentation before the next
+      // tour loads, not after. (The window system's events reach the
+      // windows a round after they are read: all that waits goes through.)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, PendingInputMilliseconds);
       if (Presentation().StopRequested) goOn = false;
       if (!goOn && !Presentation().SkipToNextTour) break;
       const QString path = LocatePlaylistTour(list, tours.at(i).trimmed());

@@ -43,7 +43,8 @@ class PresentationHost {
   virtual QString ChoosePlaylist();
   // The screen the stage covers.
   virtual QSize ScreenSize();
-  // Waits with a timer while messages go through (the window's keys act).
+  // Waits with a timer while messages go through (the window's keys act);
+  // a key that ends the presentation ends the wait at once.
   virtual void Wait(int milliseconds);
   // Loads a tour: ".kvq" as a profile file, anything else through the
   // import dispatcher. True when it was loaded.

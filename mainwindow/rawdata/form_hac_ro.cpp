@@ -354,6 +354,9 @@ void TFormHacRo::ShowHacParameters() {
     default:
       break;
   }
+  // Each column as wide as its longest text in the grid's font, so that no
+  // label ends in "…" whatever font the system gives.
+  StringGrid1->resizeColumnsToContents();
   Panel2->show();
 }
 

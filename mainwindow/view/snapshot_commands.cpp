@@ -137,6 +137,7 @@ void SnapShotTimerTimer(TFormTrailvex& form) {
 
 void TFormTrailvex::UpdateSnapshotMenu() {
   const bool visible = HasSnapshots();
+  // The line N74 above the jumps comes and goes with the first of them.
   for (const char* name :
        {"VorhergehendenSnapshotanspringen1", "NchstenSnasphotanspringen1", "Snapshotmarker2", "Snapshotbersichtffnen1"})
     if (QAction* item = Command(QString::fromLatin1(name))) item->setVisible(visible);

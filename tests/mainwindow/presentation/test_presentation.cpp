@@ -108,6 +108,9 @@ class FakeHost : public PresentationHost {
   QStringList loadedPaths;
   // Key pressed in the stage during the ride of a tour (by file name).
   std::map<QString, int> keyDuringRide;
+  // Key pressed as the ride of a tour ends, still waiting in the queue when
+  // the ride returns (by file name).
+  std::map<QString, int> keyAsRideEnds;
   std::map<QString, int> stepsOfRide;
   QSize chartDuringRide;
   QRect stageDuringRide;
@@ -157,6 +160,8 @@ class FakeHost : public PresentationHost {
         if (step == 5) SendKey(stage, key->second);
       };
     PlayRide(form, endless, false, target, goOn, !endless, rideHost);
+    if (const auto late = keyAsRideEnds.find(name); late != keyAsRideEnds.end() && stage)
+      QCoreApplication::postEvent(stage, new QKeyEvent(QEvent::KeyPress, late->second, Qt::NoModifier));
     if (--maxRides <= 0) goOn = false;
     stepsOfRide[name] = rideHost.steps;
   }
@@ -305,6 +310,53 @@ TEST_F(PresentationTest, TheTitlePageWaitLetsTheWindowsKeysAct) {
   defaultHost.Wait(150);
   EXPECT_TRUE(lateTimerFired);
   EXPECT_FALSE(form->AnimationRunning);
+}
+
+// A key that ends the presentation ends the title page's wait with it: a
+// wait that ran its time would see a timer of half that time fire.
+TEST_F(PresentationTest, AKeyThatEndsThePresentationEndsTheTitlePageAtOnce) {
+  PresentationHost defaultHost;
+  TFullscreen stage;
+  stage.PresentationFlag = 1;
+  Presentation().Active = true;
+  Presentation().StopRequested = false;
+  QTimer::singleShot(20, &stage, [&stage] { SendKey(&stage, Qt::Key_Escape); });
+  bool halfTimeFired = false;
+  QTimer::singleShot(TitlePageMilliseconds * 2, &stage, [&halfTimeFired] { halfTimeFired = true; });
+  defaultHost.Wait(TitlePageMilliseconds * 4);
+  const bool stopped = Presentation().StopRequested;
+  Presentation() = PresentationState();
+  EXPECT_TRUE(stopped);
+  EXPECT_FALSE(halfTimeFired) << "the title page stayed its whole time after Escape";
+}
+
+// A key pressed as a clip ends, while the program is busy and the stage
+// still shows the clip, ends the presentation before the next tour loads;
+// Down goes on with it.
+TEST_F(PresentationTest, AKeyPressedAsAClipEndsStopsBeforeTheNextTourLoads) {
+  const struct Case {
+    int key;
+    const char* loads;
+  } cases[] = {
+      {Qt::Key_Escape, "load a.kvq"},
+      {Qt::Key_X, "load a.kvq"},
+      {Qt::Key_Down, "load a.kvq, load b.kvq"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Loaded(QStringLiteral("before.kvq"));
+    const QString list = List({Tour("a.kvq"), Tour("b.kvq")});
+    host.emplace();
+    host->keyAsRideEnds = {{QStringLiteral("a.kvq"), c.key}};
+    host->keyDuringRide = {{QStringLiteral("b.kvq"), Qt::Key_Escape}};
+    ASSERT_TRUE(RunPresentation(*form, true, list, *host));
+    QStringList loads;
+    for (const QString& line : std::as_const(host->log))
+      if (line.startsWith(QLatin1String("load "))) loads << line;
+    EXPECT_EQ(loads.join(QStringLiteral(", ")).toStdString(), c.loads);
+    EXPECT_EQ(QFileInfo(Options.ProfilePath).fileName(), QStringLiteral("before.kvq"));
+    EXPECT_FALSE(Presentation().Active);
+  }
 }
 
 TEST_F(PresentationTest, MissingToursEndAfterFourInARow) {

@@ -4,7 +4,7 @@
 // rest in the zip layer's reads, and told when the member ends. Byte 0:
 // bit 0 the picture is optional (PictureUse::Optional), bits 1..7 the size of
 // the odd reads; byte 1 bits 0..6 the size of the even reads (both: 1 to 64
-// bytes, or 1 to 64 KB, see ReadSize). The rest is the member.
+// bytes, or 1 to 64 KB, see Reads). The rest is the member.
 //
 // Whatever the header says: the verdict is one of undecided, refused, passed
 // over or capped, and names the member; an undecided one asks for more than
@@ -28,10 +28,19 @@ constexpr const char* kTarget = "picture-scan";
 // size that wrapped or stayed at the largest qint64 comes to.
 constexpr qint64 kLargestCap = qint64(8) << 30;
 
-qint64 ReadSize(int code) {
-  code &= 0x7F;
-  return code < 64 ? code + 1 : qint64(code - 63) * 1024;
-}
+// The sizes of the reads: odd and even ones alternate for the first
+// kVariedReads, then the rest comes in reads of 64 KB as the zip layer
+// reads. (More reads of a few bytes would find no other boundary, at the
+// cost of a verdict each.)
+constexpr int kVariedReads = 1024;
+struct Reads {
+  qint64 odd = 0, even = 0;
+  static qint64 Coded(int code) {
+    code &= 0x7F;
+    return code < 64 ? code + 1 : qint64(code - 63) * 1024;
+  }
+  qint64 Size(int read) const { return read >= kVariedReads ? 64 * 1024 : read % 2 == 0 ? odd : even; }
+};
 
 bool SameHead(const PictureHead& a, const PictureHead& b) {
   return a.IsPicture == b.IsPicture && a.Kind == b.Kind && a.DeclaredBytes == b.DeclaredBytes &&
@@ -76,13 +85,20 @@ QString Shown(const ZipHeadVerdict& verdict) {
       .arg(verdict.PackedFrom);
 }
 
+// The member's name (a picture's name as a record set holds it).
+const QString& MemberName() {
+  static const QString name = QStringLiteral("Bilder/Karte.bmp");
+  return name;
+}
+
 // What holds of every verdict, given the bytes handed over so far.
-void CheckVerdict(const ZipHeadVerdict& verdict, const QString& name, qint64 fed, bool ended) {
+void CheckVerdict(const ZipHeadVerdict& verdict, qint64 fed, bool ended) {
+  static const QString quoted = QLatin1Char('\'') + MemberName() + QLatin1Char('\'');
   const int outcomes = int(verdict.Undecided) + int(!verdict.Refusal.isEmpty()) + int(!verdict.Skip.isEmpty()) +
                        int(!verdict.LimitRefusal.isEmpty()) + int(Accepted(verdict));
   FUZZ_CHECK(kTarget, outcomes == 1, QStringLiteral("%1 outcomes at once: %2").arg(outcomes).arg(Shown(verdict)));
   for (const QString& text : {verdict.Refusal, verdict.Skip, verdict.LimitRefusal, verdict.TooLong, verdict.TooPacked})
-    FUZZ_CHECK(kTarget, text.isEmpty() || text.contains(QLatin1Char('\'') + name + QLatin1Char('\'')),
+    FUZZ_CHECK(kTarget, text.isEmpty() || text.contains(quoted),
                QStringLiteral("\"%1\" does not name the member").arg(text));
   if (verdict.Undecided) {
     FUZZ_CHECK(kTarget, !ended, QStringLiteral("undecided after the member ended: %1").arg(Shown(verdict)));
@@ -108,8 +124,7 @@ void CheckVerdict(const ZipHeadVerdict& verdict, const QString& name, qint64 fed
 // held back until it has kZipHeadBytes, judged, then every read handed to
 // the scan, and the end. The reads stop at a refusal or a member passed
 // over, as the unpacking stops.
-ZipHeadVerdict ThroughTheZipLayer(const QByteArray& member, const QString& name, PictureUse use, qint64 oddRead,
-                                  qint64 evenRead) {
+ZipHeadVerdict ThroughTheZipLayer(const QByteArray& member, PictureUse use, const Reads& reads) {
   QByteArray head;
   std::shared_ptr<ZipMemberScan> scan;
   ZipHeadVerdict verdict;
@@ -117,7 +132,7 @@ ZipHeadVerdict ThroughTheZipLayer(const QByteArray& member, const QString& name,
   qint64 fed = 0;
   // Every verdict the zip layer acts on; true when it stops there.
   const auto settle = [&](const ZipHeadVerdict& next, bool ended) {
-    CheckVerdict(next, name, fed, ended);
+    CheckVerdict(next, fed, ended);
     if (Refused(verdict))
       FUZZ_CHECK(kTarget, SameVerdict(next, verdict),
                  QStringLiteral("a refusal taken back: %1, then %2").arg(Shown(verdict), Shown(next)));
@@ -133,12 +148,12 @@ ZipHeadVerdict ThroughTheZipLayer(const QByteArray& member, const QString& name,
     return Refused(next) || !next.Skip.isEmpty();
   };
   const auto judge = [&](bool ended) {
-    ZipHeadVerdict first = PictureMemberVerdict(name, head.left(kZipMaxHeadBytes), use);
+    ZipHeadVerdict first = PictureMemberVerdict(MemberName(), head.left(kZipMaxHeadBytes), use);
     FUZZ_CHECK(kTarget, first.Scan || !first.Undecided, QStringLiteral("undecided without a scan to read on"));
     if (first.Scan) {
       scan = first.Scan;
       if (ended && first.Undecided) {
-        CheckVerdict(first, name, fed, false);
+        CheckVerdict(first, fed, false);
         first = scan->Take(nullptr, 0, true);
       }
     } else {
@@ -151,7 +166,7 @@ ZipHeadVerdict ThroughTheZipLayer(const QByteArray& member, const QString& name,
   bool stopped = false;
   qint64 at = 0;
   for (int read = 0; at < member.size() && !stopped; ++read) {
-    const qint64 n = std::min<qint64>(read % 2 == 0 ? oddRead : evenRead, member.size() - at);
+    const qint64 n = std::min<qint64>(reads.Size(read), member.size() - at);
     const char* piece = member.constData() + at;
     at += n;
     fed += n;
@@ -179,10 +194,8 @@ int FuzzPictureScan(const uint8_t* data, size_t size) {
   FuzzInit();
   if (size < 2) return 0;
   const PictureUse use = (data[0] & 1) ? PictureUse::Optional : PictureUse::Required;
-  const qint64 oddRead = ReadSize(data[0] >> 1);
-  const qint64 evenRead = ReadSize(data[1]);
+  const Reads reads{Reads::Coded(data[0] >> 1), Reads::Coded(data[1])};
   const QByteArray member = FuzzBytes(data + 2, size - 2);
-  const QString name = QStringLiteral("Bilder/Karte.bmp");
 
   // The scan over the whole member, and in the reads.
   PictureScan whole;
@@ -191,15 +204,15 @@ int FuzzPictureScan(const uint8_t* data, size_t size) {
   const PictureHead head = whole.Head();
   PictureScan pieces;
   for (qint64 at = 0, read = 0; at < member.size(); ++read) {
-    const qint64 n = std::min<qint64>(read % 2 == 0 ? oddRead : evenRead, member.size() - at);
+    const qint64 n = std::min<qint64>(reads.Size(read), member.size() - at);
     pieces.Take(member.constData() + at, n);
     at += n;
   }
   pieces.End();
   FUZZ_CHECK(kTarget, SameHead(pieces.Head(), head),
              QStringLiteral("reads of %1 and %2 bytes: %3; the whole member: %4")
-                 .arg(oddRead)
-                 .arg(evenRead)
+                 .arg(reads.odd)
+                 .arg(reads.even)
                  .arg(Shown(pieces.Head()), Shown(head)));
 
   // What its structure tells.
@@ -219,14 +232,14 @@ int FuzzPictureScan(const uint8_t* data, size_t size) {
 
   // The member's verdict through the zip layer's reads agrees with the one
   // on the whole member, and with its structure.
-  const ZipHeadVerdict read = ThroughTheZipLayer(member, name, use, oddRead, evenRead);
-  ZipHeadVerdict once = PictureMemberVerdict(name, member, use);
+  const ZipHeadVerdict read = ThroughTheZipLayer(member, use, reads);
+  ZipHeadVerdict once = PictureMemberVerdict(MemberName(), member, use);
   if (once.Scan && once.Undecided) once = once.Scan->Take(nullptr, 0, true);
-  CheckVerdict(once, name, member.size(), true);
+  CheckVerdict(once, member.size(), true);
   FUZZ_CHECK(kTarget, SameVerdict(read, once),
              QStringLiteral("reads of %1 and %2 bytes: %3; the whole member: %4")
-                 .arg(oddRead)
-                 .arg(evenRead)
+                 .arg(reads.odd)
+                 .arg(reads.even)
                  .arg(Shown(read), Shown(once)));
   const bool taken = head.Complete && head.Broken.isEmpty() && head.Limit.isEmpty();
   FUZZ_CHECK(kTarget, Accepted(once) == taken,

@@ -2,9 +2,35 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <memory>
 
 namespace {
+
+// A size computed from a header's fields, which may hold anything: a sum or
+// product beyond what a qint64 holds stays at its largest value, far above
+// every limit, instead of wrapping (and a largest value divided stays so).
+// Its operands are counts, never negative.
+class HeaderSize {
+ public:
+  constexpr HeaderSize(qint64 value) : value_(value) {}
+  constexpr qint64 Value() const { return value_; }
+  friend HeaderSize operator+(HeaderSize a, HeaderSize b) {
+    qint64 sum = 0;
+    return __builtin_add_overflow(a.value_, b.value_, &sum) ? kLargest : sum;
+  }
+  friend HeaderSize operator*(HeaderSize a, HeaderSize b) {
+    qint64 product = 0;
+    return __builtin_mul_overflow(a.value_, b.value_, &product) ? kLargest : product;
+  }
+  friend HeaderSize operator/(HeaderSize a, qint64 divisor) {
+    return a.value_ == kLargest ? a : HeaderSize(a.value_ / divisor);
+  }
+
+ private:
+  static constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
+  qint64 value_;
+};
 
 quint32 Little16(const QByteArray& bytes, qint64 at) {
   return quint8(bytes[at]) | (quint32(quint8(bytes[at + 1])) << 8);
@@ -24,7 +50,7 @@ constexpr qint64 kJpegStrayBytes = 256;
 
 // The most zlib data a PNG's rows of raw bytes take: stored blocks, or
 // fixed codes of up to nine bits a byte, with the block and stream headers.
-qint64 DeflatedBound(qint64 raw) { return raw + raw / 8 + 5 * (raw / 16383 + 1) + 1024; }
+HeaderSize DeflatedBound(HeaderSize raw) { return raw + raw / 8 + 5 * (raw / 16383 + 1) + 1024; }
 
 }  // namespace
 
@@ -77,7 +103,7 @@ void PictureScan::Fail(const QString& why) {
 }
 
 void PictureScan::Sized(qint64 width, qint64 height, qint64 maxBytes) {
-  if (width * height > kPictureMaxPixels) {
+  if ((HeaderSize(width) * height).Value() > kPictureMaxPixels) {
     Fail(QStringLiteral("%1 x %2 Punkte").arg(width).arg(height));
     return;
   }
@@ -88,7 +114,7 @@ void PictureScan::Sized(qint64 width, qint64 height, qint64 maxBytes) {
 }
 
 void PictureScan::CountMetadata(qint64 bytes) {
-  head_.MetadataBytes += bytes;
+  head_.MetadataBytes = (HeaderSize(head_.MetadataBytes) + bytes).Value();
   if (head_.MetadataBytes > kPictureMetadataBytes)
     head_.Limit = QStringLiteral("mehr als %1 MB Metadaten").arg(kPictureMetadataBytes / (1024 * 1024));
 }
@@ -226,7 +252,7 @@ void PictureScan::ProcessJpeg() {
         }
         // Every component at full resolution and more than a coefficient
         // could ever take: the scans are never larger.
-        Sized(width_, height_, 2 * width_ * height_ * components_ + pos_ + kPictureTrailingBytes);
+        Sized(width_, height_, (HeaderSize(2) * width_ * height_ * components_ + pos_ + kPictureTrailingBytes).Value());
         step_ = Step::Done;
         buffer_.clear();
         return;
@@ -308,7 +334,7 @@ void PictureScan::ProcessPng() {
       Fail(QStringLiteral("Bild ohne Breite oder Höhe"));
       return;
     }
-    if (width * height > kPictureMaxPixels) {
+    if ((HeaderSize(width) * height).Value() > kPictureMaxPixels) {
       Fail(QStringLiteral("%1 x %2 Punkte").arg(width).arg(height));
       return;
     }
@@ -316,8 +342,9 @@ void PictureScan::ProcessPng() {
     height_ = height;
     // Each row a filter byte and its pixels; the seven passes of an
     // interlaced picture add a filter byte and a partial byte a row each.
-    pngRaw_ = height * (1 + (width * channels * depth + 7) / 8) + (interlaced ? 14 * height + 14 : 0);
-    imageDataLimit_ = DeflatedBound(pngRaw_);
+    const HeaderSize rows = HeaderSize(height) * ((HeaderSize(width) * channels * depth + 7) / 8 + 1);
+    pngRaw_ = (rows + (interlaced ? HeaderSize(14) * height + 14 : 0)).Value();
+    imageDataLimit_ = DeflatedBound(pngRaw_).Value();
     Need(Step::PngChunk, 8);
     return;
   }
@@ -334,10 +361,11 @@ void PictureScan::ProcessPng() {
     if (!head_.Complete) {
       // Header, metadata, the image data and what may follow them.
       Sized(width_, height_,
-            pos_ + kPictureMetadataBytes + imageDataLimit_ + imageDataLimit_ / 64 + kPictureTrailingBytes);
+            (HeaderSize(pos_) + kPictureMetadataBytes + imageDataLimit_ + imageDataLimit_ / 64 + kPictureTrailingBytes)
+                .Value());
       if (!head_.Broken.isEmpty()) return;
     }
-    imageData_ += length;
+    imageData_ = (HeaderSize(imageData_) + length).Value();
     if (imageData_ > imageDataLimit_) {
       Fail(QStringLiteral("mehr Bilddaten, als ein Bild von %1 x %2 Punkten hat").arg(width_).arg(height_));
       return;
@@ -404,17 +432,19 @@ void PictureScan::ProcessBmp() {
     Fail(QStringLiteral("Bild ohne Breite oder Höhe"));
     return;
   }
-  const qint64 pixels = ((width * depth + 31) / 32) * 4 * height;
+  // Rows of whole 32-bit words. Near 2^31 points a side these sizes lie
+  // beyond any qint64: they stay at its largest, and the size refuses.
+  const HeaderSize pixels = (HeaderSize(width) * depth + 31) / 32 * 4 * height;
   // Run lengths take at most two bytes for each pixel's byte, and a line end.
-  qint64 most = compression == 1 || compression == 2 ? offset + 2 * pixels + 2 * height + 2 : offset + pixels;
+  HeaderSize most = compression == 1 || compression == 2 ? offset + 2 * pixels + 2 * height + 2 : offset + pixels;
   // A colour profile may follow the pixels, where the newest header says.
   if (infoSize == 124) {
     const qint64 profileAt = Little32(bytes, 14 + 112);
     const qint64 profileSize = Little32(bytes, 14 + 116);
-    if (profileSize > 0 && profileSize <= kPictureMetadataBytes && profileAt <= most + kPictureMetadataBytes)
-      most = std::max(most, 14 + profileAt + profileSize);
+    if (profileSize > 0 && profileSize <= kPictureMetadataBytes && profileAt <= (most + kPictureMetadataBytes).Value())
+      most = std::max(most.Value(), 14 + profileAt + profileSize);
   }
-  Sized(width, height, most + kBmpTrailingBytes);
+  Sized(width, height, (most + kBmpTrailingBytes).Value());
   step_ = Step::Done;
   buffer_.clear();
 }
@@ -475,7 +505,7 @@ PictureHead PictureScan::Head() const {
   if (!head.Complete && head.Broken.isEmpty() && head.Limit.isEmpty() && step_ != Step::Done) {
     // Up to the next JPEG segment's length, not a byte at a time.
     const qint64 ahead = step_ == Step::JpegMarker ? 3 : step_ == Step::JpegCode ? 2 : 0;
-    head.NeedBytes = pos_ + skip_ + std::max<qint64>(1, need_ - buffer_.size()) + ahead;
+    head.NeedBytes = (HeaderSize(pos_) + skip_ + std::max<qint64>(1, need_ - buffer_.size()) + ahead).Value();
   }
   if (head.Complete && head.Kind == PictureKind::Bmp)
     head.AccountedBytes = head.MaxBytes;

@@ -138,6 +138,9 @@ max_len_of() {
     codec | users_file | read_list | kml | kml_round_trip | kml_stream) echo 4096 ;;
     year_balance | record_set | record_set_recount) echo 8192 ;;
     zip | memory_image | zip_unpack) echo 8192 ;;
+    # A camera's Exif with its thumbnail comes to some 10 KB before the
+    # frame header.
+    picture_scan) echo 16384 ;;
     *) echo 6144 ;;
   esac
 }

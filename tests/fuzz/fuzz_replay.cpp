@@ -55,6 +55,7 @@ constexpr Route kRoutes[] = {
     {"kml-stream-", "kml-stream", FuzzKmlStream},
     {"record-set-recount-", "record-set-recount", FuzzRecordSetRecount},
     {"zip-unpack-", "zip-unpack", FuzzZipUnpack},
+    {"picture-scan-", "picture-scan", FuzzPictureScan},
     {"gpx-round-trip-", "gpx-round-trip", FuzzGpxRoundTrip},
     {"tcx-round-trip-", "tcx-round-trip", FuzzTcxRoundTrip},
     {"ovl-round-trip-", "ovl-round-trip", FuzzOvlRoundTrip},

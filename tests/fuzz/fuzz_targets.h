@@ -50,5 +50,8 @@ int FuzzTrainingCenterStream(const uint8_t* data, size_t size);
 int FuzzKmlStream(const uint8_t* data, size_t size);
 int FuzzRecordSetRecount(const uint8_t* data, size_t size);
 int FuzzZipUnpack(const uint8_t* data, size_t size);
+// The picture scan and the archives' verdict on a picture member, fed in the
+// zip layer's reads: bytes 0..1 the use and the reads, then the member.
+int FuzzPictureScan(const uint8_t* data, size_t size);
 // The XML tag lines streamed in pieces against the whole text's split.
 int FuzzTagLineStream(const uint8_t* data, size_t size);

@@ -284,4 +284,124 @@ TEST(PictureScanTest, JudgesAPictureByWhatItsHeaderSaysItHolds) {
   EXPECT_EQ(ReadPictureHead(bmpWithoutSize).MaxBytes, bmp.size() + kBmpTrailingBytes);
 }
 
+// A BMP's file and picture headers (the core header of 12 bytes holds
+// 16-bit sizes; the others 32-bit, the newest also a colour profile's place
+// and size after the headers), a palette for 8 bits and fewer, then a few
+// bytes of pixels.
+QByteArray BmpHead(qint64 width, qint64 height, int depth, int compression, int infoSize = 40, quint32 profileAt = 0,
+                   quint32 profileSize = 0) {
+  const auto little = [](QByteArray& bytes, quint64 value, int size) {
+    for (int i = 0; i < size; ++i) bytes += char((value >> (8 * i)) & 0xFF);
+  };
+  const int palette = depth <= 8 ? 4 << depth : 0;
+  QByteArray bytes("BM");
+  little(bytes, 0, 4);  // the file's length, left out as some writers do
+  little(bytes, 0, 4);
+  little(bytes, 14 + infoSize + palette, 4);
+  little(bytes, infoSize, 4);
+  if (infoSize == 12) {
+    little(bytes, width, 2);
+    little(bytes, height, 2);
+    little(bytes, 1, 2);
+    little(bytes, depth, 2);
+  } else {
+    little(bytes, quint32(qint32(width)), 4);
+    little(bytes, quint32(qint32(height)), 4);
+    little(bytes, 1, 2);
+    little(bytes, depth, 2);
+    little(bytes, compression, 4);
+    bytes += QByteArray(infoSize - 20, '\0');
+    if (infoSize == 124) {
+      QByteArray profile;
+      little(profile, profileAt, 4);
+      little(profile, profileSize, 4);
+      bytes.replace(14 + 112, 8, profile);
+    }
+  }
+  return bytes + QByteArray(palette + 64, '\0');
+}
+
+// A PNG's signature and header chunk (its checksum not checked).
+QByteArray PngHead(quint32 width, quint32 height, int depth, int colour) {
+  QByteArray bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+  for (quint32 value : {width, height})
+    for (int shift : {24, 16, 8, 0}) bytes += char((value >> shift) & 0xFF);
+  return bytes + char(depth) + char(colour) + QByteArray(7, '\0') + QByteArray("\0\0\0\0IEND", 8);
+}
+
+// Header fields a picture writer never writes: sizes near 2^31 and 2^32
+// points a side, in every header and depth and with run lengths, whose
+// rows, run-length bound or colour profile lie beyond any 64-bit number.
+// Each is refused by its size (or as no size at all), the sanitizers
+// watching the arithmetic; the largest pictures taken keep their caps.
+TEST(PictureScanTest, HostileSizesAreRefusedAndTheLargestPicturesKeepTheirCaps) {
+  constexpr qint64 kNear31 = 0x7FFFFFFF;
+  const QString none = QStringLiteral("Bild ohne Breite oder Höhe");
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    QString broken;
+    qint64 maxBytes;  // when taken
+  } cases[] = {
+      {"32 bits, 2^31 - 1 a side", BmpHead(kNear31, kNear31, 32, 0), "2147483647 x 2147483647 Punkte", -1},
+      {"32 bits with colour masks, top-down 2^31 rows", BmpHead(kNear31, -kNear31 - 1, 32, 3),
+       "2147483647 x 2147483648 Punkte", -1},
+      {"24 bits, the newest header", BmpHead(kNear31, kNear31, 24, 0, 124), "2147483647 x 2147483647 Punkte", -1},
+      {"a colour profile at 4 GB of a picture 2^31 - 1 a side",
+       BmpHead(kNear31, kNear31, 32, 0, 124, 0xFFFFFFFF, quint32(kPictureMetadataBytes)),
+       "2147483647 x 2147483647 Punkte", -1},
+      {"run lengths of 8 bits, 2^31 - 1 a side", BmpHead(kNear31, kNear31, 8, 1), "2147483647 x 2147483647 Punkte", -1},
+      {"run lengths of 8 bits, top-down 2^31 rows", BmpHead(kNear31, -kNear31 - 1, 8, 1),
+       "2147483647 x 2147483648 Punkte", -1},
+      {"run lengths of 4 bits, top-down 2^31 - 1 rows", BmpHead(kNear31, -kNear31, 4, 2),
+       "2147483647 x 2147483647 Punkte", -1},
+      {"one column of 2^31 rows", BmpHead(1, -kNear31 - 1, 24, 0), "1 x 2147483648 Punkte", -1},
+      {"2^31 - 1 columns, one top-down row (a height of 2^32 - 1)", BmpHead(kNear31, 0xFFFFFFFF, 32, 0),
+       "2147483647 x 1 Punkte", -1},
+      {"a width of 2^32 - 1", BmpHead(0xFFFFFFFF, 100, 24, 0), none, -1},
+      {"a width of 2^31", BmpHead(kNear31 + 1, kNear31 + 1, 32, 0), none, -1},
+      {"2^16 a side", BmpHead(65536, 65536, 32, 0), "65536 x 65536 Punkte", -1},
+      {"the core header, 2^16 - 1 a side", BmpHead(65535, 65535, 24, 0, 12), "65535 x 65535 Punkte", -1},
+      {"a PNG of 2^31 - 1 a side, 16-bit RGBA", PngHead(kNear31, kNear31, 16, 6), "2147483647 x 2147483647 Punkte", -1},
+      {"a PNG of 2^32 - 1 a side", PngHead(0xFFFFFFFF, 0xFFFFFFFF, 8, 2), none, -1},
+      // The largest taken: rows of whole words, run lengths twice the
+      // pixels' bytes and a line end each, a profile after the pixels.
+      {"32 bits, 16,384 a side", BmpHead(16384, 16384, 32, 0), {}, 54 + (qint64(1) << 30) + kBmpTrailingBytes},
+      {"run lengths of 8 bits, 16,384 a side",
+       BmpHead(16384, 16384, 8, 1),
+       {},
+       1078 + 2 * (qint64(1) << 28) + 2 * 16384 + 2 + kBmpTrailingBytes},
+      {"one column of 2^28 rows, 1 bit",
+       BmpHead(1, qint64(1) << 28, 1, 0),
+       {},
+       62 + 4 * (qint64(1) << 28) + kBmpTrailingBytes},
+      {"a profile after the pixels",
+       BmpHead(16384, 16384, 24, 0, 124, 0x30000000, 4096),
+       {},
+       14 + 0x30000000 + 4096 + kBmpTrailingBytes},
+      {"a profile beyond 4 GB, passed over",
+       BmpHead(16384, 16384, 24, 0, 124, 0xFFFFFFFF, 4096),
+       {},
+       138 + 3 * (qint64(1) << 28) + kBmpTrailingBytes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // As the archives see a member: its start, then the rest, then its end.
+    const ZipHeadVerdict start = PictureMemberVerdict(QStringLiteral("Karte.bmp"), c.bytes.left(kZipHeadBytes));
+    const QByteArray rest = c.bytes.mid(kZipHeadBytes);
+    const ZipHeadVerdict verdict = start.Scan ? start.Scan->Take(rest.constData(), rest.size(), true) : start;
+    const PictureHead head = ReadPictureHead(c.bytes);
+    EXPECT_EQ(head.Broken, c.broken);
+    if (c.broken.isEmpty()) {
+      EXPECT_TRUE(verdict.Refusal.isEmpty()) << verdict.Refusal.toStdString();
+      EXPECT_EQ(head.MaxBytes, c.maxBytes);
+      EXPECT_EQ(verdict.MaxBytes, c.maxBytes);
+    } else {
+      EXPECT_EQ(verdict.Refusal, QStringLiteral("Das Bild 'Karte.bmp' des Archivs ist beschädigt (%1).").arg(c.broken));
+      EXPECT_FALSE(head.Complete);
+      EXPECT_EQ(verdict.MaxBytes, -1);
+    }
+  }
+}
+
 }  // namespace

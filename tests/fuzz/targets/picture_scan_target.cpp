@@ -108,13 +108,16 @@ void CheckVerdict(const ZipHeadVerdict& verdict, qint64 fed, bool ended) {
   }
   if (Accepted(verdict)) {
     FUZZ_CHECK(kTarget,
-               verdict.PackedRatio == kPicturePackedRatio &&
-                   (verdict.PackedSpare == kPicturePackedSpare || verdict.PackedSpare == kPictureFlatSpare),
+               verdict.PackedRatio == kPicturePackedRatio && verdict.PackedSpare == kPicturePackedSpare,
                QStringLiteral("a packed cap of its own: %1").arg(Shown(verdict)));
     FUZZ_CHECK(kTarget, verdict.MaxBytes == -1 || (verdict.MaxBytes > 0 && verdict.MaxBytes <= kLargestCap),
                QStringLiteral("a cap no picture has: %1").arg(Shown(verdict)));
-    FUZZ_CHECK(kTarget, verdict.PackedFrom >= 0 && verdict.PackedFrom <= kPictureMetadataBytes,
-               QStringLiteral("metadata beyond the limit, yet capped: %1").arg(Shown(verdict)));
+    // What the structure accounts for escapes the packing ratios, so it may
+    // never reach beyond the picture's own cap.
+    FUZZ_CHECK(kTarget,
+               verdict.PackedFrom >= 0 &&
+                   verdict.PackedFrom <= (verdict.MaxBytes == -1 ? kPictureMetadataBytes : verdict.MaxBytes),
+               QStringLiteral("accounted for beyond the cap: %1").arg(Shown(verdict)));
     FUZZ_CHECK(kTarget, !verdict.TooLong.isEmpty() && !verdict.TooPacked.isEmpty(),
                QStringLiteral("a cap without its message"));
   }
@@ -139,7 +142,7 @@ ZipHeadVerdict ThroughTheZipLayer(const QByteArray& member, PictureUse use, cons
     if (Accepted(cap)) {
       FUZZ_CHECK(kTarget, next.Skip.isEmpty() && !next.Undecided, QStringLiteral("capped, then %1").arg(Shown(next)));
       if (Accepted(next))
-        FUZZ_CHECK(kTarget, next.MaxBytes == cap.MaxBytes && next.PackedFrom >= verdict.PackedFrom,
+        FUZZ_CHECK(kTarget, next.MaxBytes == cap.MaxBytes,
                    QStringLiteral("the cap moved: %1, then %2").arg(Shown(verdict), Shown(next)));
     } else if (Accepted(next)) {
       cap = next;
@@ -245,7 +248,7 @@ int FuzzPictureScan(const uint8_t* data, size_t size) {
   FUZZ_CHECK(kTarget, Accepted(once) == taken,
              QStringLiteral("verdict %1 on a structure of %2").arg(Shown(once), Shown(head)));
   if (taken)
-    FUZZ_CHECK(kTarget, once.MaxBytes == head.MaxBytes && once.PackedFrom == head.MetadataBytes,
+    FUZZ_CHECK(kTarget, once.MaxBytes == head.MaxBytes && once.PackedFrom == head.AccountedBytes,
                QStringLiteral("verdict %1 on a structure of %2").arg(Shown(once), Shown(head)));
   if (!head.Broken.isEmpty())
     FUZZ_CHECK(kTarget, once.Refusal.contains(head.Broken), QStringLiteral("\"%1\" not named").arg(head.Broken));

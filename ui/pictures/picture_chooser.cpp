@@ -233,12 +233,17 @@ TFormPicchoser::TFormPicchoser(QWidget* parent) : QDialog(parent) {
   previewLayout->addLayout(previewButtons);
   layout->addWidget(splitter, 1);
   // Tree and list take the room their names need; the preview the rest.
+  // The tree keeps the width it is given (its default, or the one kept for
+  // this run) whatever the window's width: scaled with the other panes, a
+  // kept width shrank on every opening until deep folders showed no name.
+  // List and preview share the rest.
   Foldertree1->setMinimumWidth(150);
   FileListBox1->setMinimumWidth(150);
-  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
   splitter->setStretchFactor(2, 1);
-  splitter->setSizes({190, 190, 220});
+  constexpr int kTreeWidth = 190, kListWidth = 190, kPreviewWidth = 220;
+  splitter->setSizes({kTreeWidth, kListWidth, kPreviewWidth});
   const PicChooserPlacement& kept = PicChooserPlacementForRun();
 
   auto* fields = new QGridLayout;
@@ -301,7 +306,7 @@ TFormPicchoser::TFormPicchoser(QWidget* parent) : QDialog(parent) {
       setWindowState(Qt::WindowMaximized);
     else
       setGeometry(kept.Left, kept.Top, kept.Width, kept.Height);
-    splitter->setSizes({kept.TreeWidth, 300, 300});
+    splitter->setSizes({kept.TreeWidth, kListWidth, kPreviewWidth});
   }
 
   connect(folders_, &QAbstractItemModel::rowsInserted, this,

@@ -8,7 +8,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -72,8 +71,9 @@ QStringList ListWindow::EditedLines() const {
 void ListWindow::SetShowHook(std::function<void(ListWindow&)> hook) { ShowHook() = std::move(hook); }
 
 int ListWindow::ShowModal() {
-  if (QWidget* main = DialogParentWindow(); main && main != this)
-    move(main->screen() ? main->screen()->geometry().center() - rect().center() : pos());
+  // Centred by the size it has when shown: in mode 0 the window takes its
+  // size only then.
+  CentreOnScreen(*this);
   return ExecOrHook(*this, ShowHook(), [this] { reject(); });
 }
 

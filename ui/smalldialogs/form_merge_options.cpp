@@ -8,13 +8,17 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +36,23 @@ const char* const kExplanation =
     "ein Pulsmesser, die parallel aufgezeichnet haben.</p>"
     "<p>Die Einstellung \"automatisch\" liefert meist die besten Ergebnisse, da nur leere "
     "Parameterreihen aufgefüllt werden.</p>";
+
+// Qt sizes a window by its contents to at most two thirds of the screen's
+// height, which cuts the word-wrapped explanation on a small screen: the
+// dialog takes the height its texts need at its width instead, widened (so
+// that they wrap into fewer lines) where that height would not fit the
+// screen.
+void FitWrappedTexts(QDialog& dialog) {
+  QLayout* layout = dialog.layout();
+  const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+  if (!layout || !screen) return;
+  dialog.ensurePolished();
+  const QRect area = screen->availableGeometry();
+  int width = std::min(dialog.sizeHint().width(), area.width());
+  while (layout->totalHeightForWidth(width) > area.height() && width < area.width())
+    width = std::min(width + 20, area.width());
+  dialog.resize(width, std::min(layout->totalHeightForWidth(width), area.height()));
+}
 
 }  // namespace
 
@@ -148,6 +169,7 @@ int TFormMergeZeitV::RadioGroup1Index() const { return RidingTime->isChecked() ?
 int TFormMergeZeitV::ShowModal() {
   for (TwoDigitSpinBox* spin : {edH, edM, edS}) spin->setValue(0);
   setResult(0);
+  FitWrappedTexts(*this);
   return ExecOrHook(*this, ShowHook(), [this] { done(ResultEscape); });
 }
 

@@ -513,6 +513,9 @@ PictureHead PictureScan::Head() const {
     head.AccountedBytes = pngEnd_ >= 0 ? pngEnd_ : head.MaxBytes - kPictureTrailingBytes;
   else
     head.AccountedBytes = head.MetadataBytes;
+  // An end chunk may claim any length: nothing is accounted for beyond what
+  // the picture may take at all.
+  if (head.MaxBytes >= 0) head.AccountedBytes = std::min(head.AccountedBytes, head.MaxBytes);
   return head;
 }
 

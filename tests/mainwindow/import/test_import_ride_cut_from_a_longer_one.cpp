@@ -26,7 +26,6 @@
 #include <QSettings>
 #include <QTest>
 
-#include <algorithm>
 #include <memory>
 
 namespace {

@@ -1,6 +1,7 @@
 #include "formats/tcx_history_reader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "formats/tcx_line_scheme.h"
 #include "model/main_window_services.h"
@@ -35,6 +36,10 @@ class TcxHistoryReader : private GpsReaderBase {
   int multisport_ = 0;  // 0 none, 1 in a session, 2 its first activity accepted
   bool inTrack_ = false;
   bool fromPositions_ = false;
+  // The first file distance of the activity: a recording cut out of a longer
+  // ride (a crop, a lap export) counts on from where the cut began, and the
+  // ride is measured from its first point.
+  std::optional<double> startKm_;
   TrackPointPosition position_;
   int heartRate_ = 0;
   int lastHeartRate_ = 0;
@@ -99,6 +104,9 @@ bool TcxHistoryReader::Line(int index) {
 void TcxHistoryReader::ActivityStart(QStringView line) {
   inActivity_ = true;
   position_.LatitudeSeen = false;
+  // Each activity's counter starts on its own; a next one that starts lower
+  // continues the recording through the repair of distance gaps.
+  startKm_.reset();
   // The first attribute's value without its quotes.
   const qsizetype equals = line.indexOf(u'=');
   const qsizetype close = line.indexOf(u'>');
@@ -155,7 +163,9 @@ bool TcxHistoryReader::TrackElement(int index, QStringView line, QStringView tag
     if (ParseGpsNumber(ElementValue(line), value)) b_.Power[i] = value;
   } else if (StartsWithLower(tag, "<distancemeters>")) {
     if (!fromPositions_ && ParseGpsNumber(ElementValue(line), value)) {
-      b_.Distance[i] = value * 0.001;
+      const double km = value * 0.001;
+      if (!startKm_) startKm_ = km;
+      b_.Distance[i] = km - *startKm_;
       frame_.Total = b_.Distance[i];
     }
   } else if (StartsWithLocalTag(tag, "speed>")) {

@@ -19,6 +19,10 @@
 // selection the reading ends after the first. TrackCount counts the activity
 // headers met (0: the file holds none).
 //
+// Distances count from the first point: an activity cut out of a longer ride
+// (a crop, a lap export) whose first point already carries the distance where
+// the cut began starts at 0 km, and its total is the distance ridden.
+//
 // True when at least two samples were read and the recording was built. A
 // latitude or longitude that is no number throws GpsConversionError. A file
 // cut off inside its last track point loads the points before it.

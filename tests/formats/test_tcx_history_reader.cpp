@@ -172,7 +172,7 @@ TEST_F(TcxHistoryReaderTest, LatitudeThatIsNoNumberIsAConversionError) {
 // File distances count until two positioned points follow each other; from
 // there a point's distance is the previous sample's plus its step (the file
 // distance of the point where the positions take over already holds that
-// step), later file distances are ignored.
+// step), later file distances are ignored. All count from the first point.
 TEST_F(TcxHistoryReaderTest, FileDistancesUntilTwoPositionedPointsFollowEachOther) {
   const QString points = Tp(Time("2010-01-15T10:00:00Z") + Dist(100)) + Tp(Time("2010-01-15T10:01:00Z") + Dist(200)) +
                          Tp(Time("2010-01-15T10:02:00Z") + North(0) + Dist(300)) +
@@ -183,17 +183,36 @@ TEST_F(TcxHistoryReaderTest, FileDistancesUntilTwoPositionedPointsFollowEachOthe
   ASSERT_EQ(LastSample, 5);
   const double step1 = GreatCircleKm(48.0, 48.0 + 1 / KmPerDegree, 11.5, 11.5);
   const double step2 = GreatCircleKm(48.0 + 1 / KmPerDegree, 48.0 + 3 / KmPerDegree, 11.5, 11.5);
-  // The recording starts at 0 km; the import buffer holds what was read.
-  EXPECT_NEAR(ImportBuffer->Distance[0], 0.1, 1e-9);
-  EXPECT_NEAR(ImportBuffer->Distance[1], 0.2, 1e-9);
-  EXPECT_NEAR(ImportBuffer->Distance[2], 0.3, 1e-9);
-  EXPECT_NEAR(ImportBuffer->Distance[3], 0.3 + step1, 1e-9);
-  EXPECT_NEAR(ImportBuffer->Distance[4], 0.3 + step1 + step2, 1e-9);
+  EXPECT_EQ(ImportBuffer->Distance[0], 0.0);
+  EXPECT_NEAR(ImportBuffer->Distance[1], 0.1, 1e-9);
+  EXPECT_NEAR(ImportBuffer->Distance[2], 0.2, 1e-9);
+  EXPECT_NEAR(ImportBuffer->Distance[3], 0.2 + step1, 1e-9);
+  EXPECT_NEAR(ImportBuffer->Distance[4], 0.2 + step1 + step2, 1e-9);
   // A point without a position repeats the last one.
-  EXPECT_NEAR(ImportBuffer->Distance[5], 0.3 + step1 + step2, 1e-9);
+  EXPECT_NEAR(ImportBuffer->Distance[5], 0.2 + step1 + step2, 1e-9);
+  EXPECT_NEAR(RecordingInfo->Distance, 0.2 + step1 + step2, 1e-9);
   EXPECT_EQ(GPSCoordList.Line(5), GPSCoordList.Line(4));
   // The leading points without a fix take the first fix.
   EXPECT_EQ(GPSCoordList.Line(0), GPSCoordList.Line(2));
+}
+
+// Two rides cut out of longer ones, read into one recording: each counts
+// from its own first point, and the second goes on where the first ended
+// (no leap by where the cuts began, no step back).
+TEST_F(TcxHistoryReaderTest, EachActivityCountsFromItsOwnFirstDistance) {
+  const auto points = [](int firstMinute, double firstMetres) {
+    QString text;
+    for (int i = 0; i < 3; ++i)
+      text += Tp(Time(QStringLiteral("2010-01-15T10:%1:00Z").arg(firstMinute + i, 2, 10, QLatin1Char('0'))) +
+                 Dist(firstMetres + 250 * i));
+    return text;
+  };
+  ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap("2010-01-15T10:00:00Z", points(0, 4563))) +
+                       Activity("Biking", "B", Lap("2010-01-15T10:05:00Z", points(5, 2000)))),
+                   QStringList{"A", "B"}));
+  ASSERT_EQ(ImportLastSample, 5);
+  const QList<double> expected = {0, 0.25, 0.5, 0.5, 0.75, 1.0};
+  for (int i = 0; i <= 5; ++i) EXPECT_NEAR(ImportBuffer->Distance[i], expected[i], 1e-9) << i;
 }
 
 // A ride as web services export it: every point with its position and the
@@ -652,10 +671,11 @@ TEST_F(TcxHistoryReaderTest, CorpusForerunner405WithoutPositionsAndNamespacedCad
   EXPECT_EQ(Recording->Cadence[0], 50);
   EXPECT_EQ(Recording->Cadence[10], 90);
   EXPECT_EQ(Recording->Cadence[20], 79);
-  // No positions: the file's distances, and no coordinates at all.
-  EXPECT_NEAR(Recording->Distance[10], 0.092, 0.001);
-  EXPECT_NEAR(Recording->Distance[20], 0.278, 0.001);
-  EXPECT_NEAR(RecordingInfo->Distance, 5.599, 0.01);
+  // No positions: the file's distances from the first point on (which the
+  // device wrote at 1.67 m), and no coordinates at all.
+  EXPECT_NEAR(Recording->Distance[10], 0.091, 0.001);
+  EXPECT_NEAR(Recording->Distance[20], 0.276, 0.001);
+  EXPECT_NEAR(RecordingInfo->Distance, 5.597, 0.01);
   EXPECT_EQ(GPSCoordList.Count(), 0);
   // Laps 2 to 6 become markers (after the finisher's start comment).
   const QStringList comments = Comments();

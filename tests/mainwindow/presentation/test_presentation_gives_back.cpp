@@ -166,6 +166,9 @@ class PresentationGivesBackTest : public ::testing::Test {
     Options.SoundsEnabled = false;
     // The user has switched the title page off; it would only add its wait.
     Options.StartLogo = false;
+    // ... and calls the smoothing editor up by hand, not after each GPS import
+    // (an earlier test of the run may have left its automatic call on).
+    Options.AltitudeOptions &= ~0x02;
   }
   void EndSession() {
     if (session_) session_->Finish();

@@ -4,6 +4,7 @@
 // weekday columns are the German ones, under the German month names.
 
 #include "screen_test.h"
+#include "tour_database_on_screen.h"
 
 #include "mainwindow/app/program_start.h"
 #include "mainwindow/frame/command_openers.h"
@@ -22,15 +23,10 @@
 
 namespace {
 
-class PlannerWeekdaysOnScreenTest : public RecordSetFixture {
+class PlannerWeekdaysOnScreenTest : public screen::TourDatabaseScreenFixture {
  protected:
   void SetUp() override {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    RecordSetFixture::SetUp();
-    Options.ProfileFolder = dir.path() + QStringLiteral("/profiles/");
-    const QString ini = dir.filePath(QStringLiteral("settings.ini"));
-    SetTourDbSettingsMaker([ini] { return std::make_unique<QSettings>(ini, QSettings::IniFormat); });
-    InstallProgramWindows();
+    TourDatabaseScreenFixture::SetUp();
     WriteSet({Tour("A.kvq", 10.0, "01:00:00")});
     WriteIndex({"Touren.dat"});
     // The program's start makes its locale German; put back what it changes.
@@ -45,8 +41,7 @@ class PlannerWeekdaysOnScreenTest : public RecordSetFixture {
     TFormTourenDaten::SetShowHook(nullptr);
     for (TourDbPage page : AllTourDbPages()) TFormTourenDaten::SetPageFactory(page, nullptr);
     SetWindowFactory(nullptr);
-    SetTourDbSettingsMaker(nullptr);
-    RecordSetFixture::TearDown();
+    TourDatabaseScreenFixture::TearDown();
   }
 
   const QLocale locale_;

@@ -4,6 +4,7 @@
 // when a written PDF has no program to open it.
 
 #include "screen_test.h"
+#include "tour_database_on_screen.h"
 #include "user_steps.h"
 
 #include "mainwindow/app/program_session.h"
@@ -58,23 +59,17 @@ void ExpectWholePageFits(const TFormQRPrev& preview) {
   EXPECT_EQ(preview.StatusPanel1->text(), QStringLiteral("Zoomfaktor: %1").arg(preview.Zoom()));
 }
 
-class ReportFromTourDatabaseTest : public RecordSetFixture {
+class ReportFromTourDatabaseTest : public screen::TourDatabaseScreenFixture {
  protected:
   void SetUp() override {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    RecordSetFixture::SetUp();
-    Options.ProfileFolder = dir.path() + QStringLiteral("/profiles/");
-    const QString ini = dir.filePath(QStringLiteral("settings.ini"));
-    SetTourDbSettingsMaker([ini] { return std::make_unique<QSettings>(ini, QSettings::IniFormat); });
-    InstallProgramWindows();
+    TourDatabaseScreenFixture::SetUp();
     WriteSet({Tour("A.kvq", 10.0, "01:00:00"), Tour("B.kvq", 20.0, "02:00:00")});
     WriteIndex({"Touren.dat"});
   }
   void TearDown() override {
     for (TourDbPage page : AllTourDbPages()) TFormTourenDaten::SetPageFactory(page, nullptr);
     SetWindowFactory(nullptr);
-    SetTourDbSettingsMaker(nullptr);
-    RecordSetFixture::TearDown();
+    TourDatabaseScreenFixture::TearDown();
   }
 };
 

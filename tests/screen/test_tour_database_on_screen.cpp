@@ -3,6 +3,7 @@
 // signature dialog inside the screen.
 
 #include "screen_test.h"
+#include "tour_database_on_screen.h"
 
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/program_windows.h"
@@ -40,15 +41,10 @@ bool InsideScreen(const QWidget& window) {
   return area.contains(window.frameGeometry());
 }
 
-class TourDatabaseOnScreenTest : public RecordSetFixture {
+class TourDatabaseOnScreenTest : public screen::TourDatabaseScreenFixture {
  protected:
   void SetUp() override {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    RecordSetFixture::SetUp();
-    Options.ProfileFolder = dir.path() + QStringLiteral("/profiles/");
-    const QString ini = dir.filePath(QStringLiteral("settings.ini"));
-    SetTourDbSettingsMaker([ini] { return std::make_unique<QSettings>(ini, QSettings::IniFormat); });
-    InstallProgramWindows();
+    TourDatabaseScreenFixture::SetUp();
     WriteSet({Tour("A.kvq", 10.0, "01:00:00"), Tour("B.kvq", 20.0, "02:00:00"), Tour("C.kvq", 30.0, "03:00:00")});
     WriteIndex({"Touren.dat"});
   }
@@ -58,8 +54,7 @@ class TourDatabaseOnScreenTest : public RecordSetFixture {
     TourDatabaseHooks().ChartPicture = nullptr;
     for (TourDbPage page : AllTourDbPages()) TFormTourenDaten::SetPageFactory(page, nullptr);
     SetWindowFactory(nullptr);
-    SetTourDbSettingsMaker(nullptr);
-    RecordSetFixture::TearDown();
+    TourDatabaseScreenFixture::TearDown();
   }
 
   // Opens the window as Command opens it and runs check while it is shown

@@ -6,6 +6,7 @@
 
 #include "menu_lines.h"
 #include "screen_test.h"
+#include "tour_database_on_screen.h"
 
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/program_windows.h"
@@ -60,15 +61,10 @@ void ClosePopups() {
   }
 }
 
-class TourDatabasePartsOnScreenTest : public RecordSetFixture {
+class TourDatabasePartsOnScreenTest : public screen::TourDatabaseScreenFixture {
  protected:
   void SetUp() override {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    RecordSetFixture::SetUp();
-    Options.ProfileFolder = dir.path() + QStringLiteral("/profiles/");
-    const QString ini = dir.filePath(QStringLiteral("settings.ini"));
-    SetTourDbSettingsMaker([ini] { return std::make_unique<QSettings>(ini, QSettings::IniFormat); });
-    InstallProgramWindows();
+    TourDatabaseScreenFixture::SetUp();
     WriteIndex({"Touren.dat"});
   }
   void TearDown() override {
@@ -77,8 +73,7 @@ class TourDatabasePartsOnScreenTest : public RecordSetFixture {
     TourDatabaseHooks().LastSearchResult = nullptr;
     OutsidePrograms().Start = nullptr;
     SetWindowFactory(nullptr);
-    SetTourDbSettingsMaker(nullptr);
-    RecordSetFixture::TearDown();
+    TourDatabaseScreenFixture::TearDown();
   }
 
   // Opens the window as the command opens it and runs check while it is

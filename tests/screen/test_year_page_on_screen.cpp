@@ -3,6 +3,7 @@
 // was instead of being pushed down.
 
 #include "screen_test.h"
+#include "tour_database_on_screen.h"
 #include "user_steps.h"
 
 #include "mainwindow/frame/command_openers.h"
@@ -21,15 +22,10 @@
 
 namespace {
 
-class YearPageOnScreenTest : public RecordSetFixture {
+class YearPageOnScreenTest : public screen::TourDatabaseScreenFixture {
  protected:
   void SetUp() override {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    RecordSetFixture::SetUp();
-    Options.ProfileFolder = dir.path() + QStringLiteral("/profiles/");
-    const QString ini = dir.filePath(QStringLiteral("settings.ini"));
-    SetTourDbSettingsMaker([ini] { return std::make_unique<QSettings>(ini, QSettings::IniFormat); });
-    InstallProgramWindows();
+    TourDatabaseScreenFixture::SetUp();
     WriteSet({Tour("A.kvq", 10.0, "01:00:00")});
     WriteIndex({"Touren.dat"});
   }
@@ -37,8 +33,7 @@ class YearPageOnScreenTest : public RecordSetFixture {
     TFormTourenDaten::SetShowHook(nullptr);
     for (TourDbPage page : AllTourDbPages()) TFormTourenDaten::SetPageFactory(page, nullptr);
     SetWindowFactory(nullptr);
-    SetTourDbSettingsMaker(nullptr);
-    RecordSetFixture::TearDown();
+    TourDatabaseScreenFixture::TearDown();
   }
   // The tour database window as "Jahresbilanz" opens it; the show hook
   // runs while it is shown.

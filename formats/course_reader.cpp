@@ -49,8 +49,8 @@ class CourseReader : private GpsReaderBase {
  private:
   // False once the line loop ends.
   bool Line(int index, QStringView line);
-  void CourseHeader(QStringView line);
-  void CoursePointName(int index, QStringView line);
+  void CourseHeader(int index);
+  void CoursePointName(int index);
   // False once the sample limit ends the line loop.
   bool TrackElement(int index, QStringView line);
   bool StoreTrackPoint();
@@ -94,7 +94,7 @@ bool CourseReader::Line(int index, QStringView line) {
     inCourse_ = false;
     return true;
   }
-  if (coursePointState_ == 1 && accepted_ && StartsWithLower(line, "<name>")) CoursePointName(index, line);
+  if (coursePointState_ == 1 && accepted_ && StartsWithLower(line, "<name>")) CoursePointName(index);
   if (!inCourse_ && StartsWithLower(line, "<course>")) {
     inCourse_ = true;
     coursePointState_ = 0;
@@ -102,7 +102,7 @@ bool CourseReader::Line(int index, QStringView line) {
   }
   if (!inCourse_) return true;
 
-  if (coursePointState_ != 1 && !accepted_ && StartsWithLower(line, "<name>")) CourseHeader(line);
+  if (coursePointState_ != 1 && !accepted_ && StartsWithLower(line, "<name>")) CourseHeader(index);
   if (!inCourse_) return true;  // a course not chosen
   if (!inTrack_) {
     if (StartsWithLower(line, "<track>")) inTrack_ = true;
@@ -113,13 +113,13 @@ bool CourseReader::Line(int index, QStringView line) {
   return TrackElement(index, line);
 }
 
-void CourseReader::CourseHeader(QStringView line) {
+void CourseReader::CourseHeader(int index) {
   ++trackCount_;
   const QString previous = info_.TourName;
-  const QString name = ElementValue(line).toString();
+  const QString name = NameValueAt(lines_, index).Raw;
   // The chooser's key is the name as it stands; the tour takes it without
   // the writer's escapes, or each save would escape it once more.
-  info_.TourName = XmlUnescapedText(name);
+  info_.TourName = XmlNameText(name, XmlEntities::Decoded);
   if (frame_.Interactive) {
     if (TakeSelectedTrack(selected_, name)) {
       accepted_ = true;
@@ -132,19 +132,21 @@ void CourseReader::CourseHeader(QStringView line) {
   MainWindow().ProcessEvents();
 }
 
-void CourseReader::CoursePointName(int index, QStringView line) {
-  // The point's time stands on the next line; an empty name's closing tag
-  // stands between them once the tags are broken onto lines of their own. A
-  // point without a time cannot be placed on a sample and gets no entry.
-  QStringView next = NextLine(index);
-  if (StartsWithLower(next, "</name>")) next = NextLine(index + 1);
+void CourseReader::CoursePointName(int index) {
+  // The point's time stands on the line after the name; an empty name's
+  // closing tag stands between them once the tags are broken onto lines of
+  // their own. A point without a time cannot be placed on a sample and gets
+  // no entry.
+  const NameElement element = NameValueAt(lines_, index);
+  QStringView next = NextLine(index + element.Lines - 1);
+  if (StartsWithLower(next, "</name>")) next = NextLine(index + element.Lines);
   if (!StartsWithLower(next, "<time>")) return;
   const QStringView stamp = ElementValue(next);
   frame_.DateText = CharsAt(stamp, 9, 2).toString() + QLatin1Char('.') + CharsAt(stamp, 6, 2).toString() +
                     QLatin1Char('.') + CharsAt(stamp, 1, 4).toString();
   // The entry's fields are separated by ";": one inside the name would
   // shift the date and time of the entry.
-  QString name = ElementValue(line).toString();
+  QString name = XmlNameText(element.Raw, XmlEntities::Kept);
   name.replace(QLatin1Char(';'), QLatin1Char(','));
   frame_.Laps << name + QLatin1Char(';') + frame_.DateText + QLatin1Char(';') + CharsAt(stamp, 12, 8).toString();
 }
@@ -232,7 +234,7 @@ CourseImportResult ImportCourseLines(GpsLines& lines, const QStringList& chosenN
   QSet<QString> names;
   for (int i = 0; i < lines.size(); ++i) {
     const QStringView line = TrimmedLine(lines.at(i));
-    if (StartsWithLower(line, "<name>")) names.insert(ElementValue(line).toString());
+    if (StartsWithLower(line, "<name>")) names.insert(NameValueAt(lines, i).Raw);
   }
   QStringList selected;
   selected.reserve(chosenNames.size());

@@ -10,6 +10,7 @@
 #include "model/options.h"
 #include "model/recording_model.h"
 #include "model/string_utils.h"
+#include "model/tag_line_scanner.h"
 #include "model/time_utils.h"
 #include "model/ui_services.h"
 #include "platform/cp1252.h"
@@ -108,30 +109,28 @@ GpsLines::GpsLines(ImportLines lines) : stream_(std::move(lines)), size_(stream_
 GpsLines GpsLines::Split(QString text, bool breakTags) {
   GpsLines lines;
   lines.text_ = std::move(text);
-  const char16_t* data = reinterpret_cast<const char16_t*>(lines.text_.constData());
-  const qsizetype size = lines.text_.size();
-  lines.spans_.reserve(static_cast<size_t>(size / 24 + 1));
+  const QStringView all(lines.text_);
+  lines.spans_.reserve(static_cast<size_t>(all.size() / 24 + 1));
   const auto add = [&lines](qsizetype start, qsizetype end) {
     lines.spans_.push_back(Span{static_cast<int32_t>(start), static_cast<int32_t>(end - start)});
   };
+  // The lines BreakTagLines gives, by the same rule.
+  TagLineScanner scanner(breakTags ? TagBreaks::EveryTag : TagBreaks::None);
   qsizetype start = 0;
-  for (qsizetype i = 0; i < size; ++i) {
-    const char16_t c = data[i];
-    if (c > u'<') continue;  // letters and most of a line
-    if (c == u'<') {
-      // The line break BreakTagLines puts between ">" and "<".
-      if (breakTags && i > start && data[i - 1] == u'>') {
-        add(start, i);
-        start = i;
-      }
+  for (qsizetype from = 0;;) {
+    const TagLineScanner::Result stop = scanner.Next(all, from, true);
+    if (stop.stop == TagLineScanner::Stop::End) break;
+    add(start, stop.at);
+    if (stop.stop == TagLineScanner::Stop::TagBreak) {
+      start = stop.at;
+      from = stop.at + 1;
       continue;
     }
-    if (c != u'\r' && c != u'\n') continue;
-    add(start, i);
-    if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n') ++i;
-    start = i + 1;
+    qsizetype i = stop.at;
+    if (all[i] == u'\r' && i + 1 < all.size() && all[i + 1] == u'\n') ++i;
+    start = from = i + 1;
   }
-  if (start < size) add(start, size);
+  if (start < all.size()) add(start, all.size());
   lines.size_ = static_cast<int>(lines.spans_.size());
   return lines;
 }
@@ -317,13 +316,26 @@ qsizetype IndexOfLower(QStringView text, std::string_view pattern, qsizetype fro
   return -1;
 }
 
+qsizetype IndexOutsideCdata(QStringView text, std::string_view pattern, qsizetype from) {
+  static constexpr QStringView kOpen = u"<![CDATA[";
+  for (qsizetype at = IndexOfLower(text, pattern, from); at >= 0; at = IndexOfLower(text, pattern, from)) {
+    // A section that opens before the pattern may hold it.
+    const qsizetype before = text.sliced(from, at - from).indexOf(kOpen);
+    if (before < 0) return at;
+    const qsizetype section = from + before;
+    // The pattern stands inside a section (or after it): go on behind it.
+    const qsizetype end = text.indexOf(u"]]>", section + kOpen.size());
+    if (end < 0) return -1;
+    from = end + 3;
+  }
+  return -1;
+}
+
 QStringView ElementValue(QStringView text) {
   const qsizetype open = text.indexOf(u'>');
   if (open < 0) return {};
-  for (qsizetype close = text.indexOf(u'<', open + 1); close >= 0; close = text.indexOf(u'<', close + 1)) {
-    if (close + 1 < text.size() && text[close + 1] == u'/') return text.sliced(open + 1, close - open - 1);
-  }
-  return {};
+  const qsizetype close = IndexOutsideCdata(text, "</", open + 1);
+  return close < 0 ? QStringView() : text.sliced(open + 1, close - open - 1);
 }
 
 QStringView QuotedValue(QStringView text, int number) {
@@ -402,9 +414,26 @@ int32_t GpsRoundedValue(QStringView text, int32_t minimum, int32_t maximum) {
   return RoundHalfAway(value);
 }
 
-QString GpxTrackName(QStringView line) {
-  const qsizetype close = IndexOfLower(line, "</name>");
-  return close > 6 ? line.sliced(6, close - 6).toString() : QString();
+NameElement NameElementAt(const GpsLines& lines, int index, qsizetype valueStart, std::string_view endTag) {
+  const QStringView line = TrimmedLine(lines.at(index));
+  if (valueStart >= line.size()) {
+    // The start tag ends its line: the value may stand alone on the next,
+    // and the end tag on the one after that.
+    const QStringView value = TrimmedLine(lines.at(index + 1));
+    const bool valueLine = !value.startsWith(u'<') || value.startsWith(u"<![CDATA[");
+    if (valueLine && EqualsLower(TrimmedLine(lines.at(index + 2)), "</name>")) return {value.toString(), 3};
+    return {};
+  }
+  const qsizetype close = IndexOutsideCdata(line, endTag, valueStart);
+  if (close <= valueStart) return {};
+  return {line.sliced(valueStart, close - valueStart).toString(), 1};
+}
+
+NameElement GpxTrackName(const GpsLines& lines, int index) { return NameElementAt(lines, index, 6, "</name>"); }
+
+NameElement NameValueAt(const GpsLines& lines, int index) {
+  const qsizetype open = TrimmedLine(lines.at(index)).indexOf(u'>');
+  return open < 0 ? NameElement{} : NameElementAt(lines, index, open + 1, "</");
 }
 
 // ---- Track points and the choice of tracks ---------------------------------------------------

@@ -145,17 +145,39 @@ bool StartsWithLocalTag(QStringView text, std::string_view pattern);
 // Index of Pattern in Text from From on, ignoring case; -1 when absent.
 qsizetype IndexOfLower(QStringView text, std::string_view pattern, qsizetype from = 0);
 inline bool ContainsLower(QStringView text, std::string_view pattern) { return IndexOfLower(text, pattern) >= 0; }
-// The text between the first ">" and the following "</"; empty when either
-// is missing.
+// Index of Pattern in Text from From on, ignoring case, outside CDATA
+// sections (their text is no markup); -1 when absent, or when it would stand
+// behind a section that does not end.
+qsizetype IndexOutsideCdata(QStringView text, std::string_view pattern, qsizetype from);
+// The text between the first ">" and the following "</" (outside CDATA
+// sections); empty when either is missing.
 QStringView ElementValue(QStringView text);
 // Number-th quoted value (0: the first, 1: the second), each in double or
 // single quotes and ended by the mark it opened with; empty when the quotes
 // are missing.
 QStringView QuotedValue(QStringView text, int number);
-// The name of a GPX track header line "<name>...</name>" (trimmed): the text
-// from its seventh character up to "</name>"; empty without "</name>". The
-// listing and the reader both take a track's key this way.
-QString GpxTrackName(QStringView line);
+// A name element as written, CDATA sections and all: the key the track
+// listing hands the chooser and the reader looks for (the readers take its
+// text by XmlNameText). Its value starts at ValueStart of the trimmed line
+// Index and ends at EndTag ("</name>", or "</" for the first end tag of any
+// element) outside CDATA sections. When the start tag ends its line, the
+// value is the next line, when the end tag stands alone on the one after it
+// (as the GPX writer writes a name holding markup); that line is no other
+// tag. Lines: the lines the element takes (1, or 3 for a value on a line of
+// its own). Empty when the element does not end there.
+struct NameElement {
+  QString Raw;
+  int Lines = 1;
+};
+NameElement NameElementAt(const GpsLines& lines, int index, qsizetype valueStart, std::string_view endTag);
+// The name of a GPX track header, line Index starting "<name>": the value
+// up to "</name>". The listing and the reader both take a track's key this
+// way.
+NameElement GpxTrackName(const GpsLines& lines, int index);
+// The name whose start tag opens line Index, up to the first end tag, as
+// ElementValue takes a value: GPX waypoints, CRS and TCX courses and course
+// points; the listing takes a course's key this way too.
+NameElement NameValueAt(const GpsLines& lines, int index);
 // Characters From..From+Count-1 (1-based, as the format descriptions count);
 // the part that lies inside the text.
 QStringView CharsAt(QStringView text, int from, int count);

@@ -1,6 +1,7 @@
 #include "formats/gps_track_listing.h"
 
 #include "formats/tcx_line_scheme.h"
+#include "formats/xml_text.h"
 #include "model/main_window_services.h"
 #include "model/recording.h"
 
@@ -82,7 +83,7 @@ int Listing::Crs() {
       if (StartsWithLower(tag, "<name>")) {
         state = 2;
         ++count_;
-        name = ElementValue(line).toString();
+        name = NameValueAt(lines_, i).Raw;
         distance.clear();
         distanceTaken = false;
       }
@@ -163,7 +164,7 @@ int Listing::Tcx(int& outKind) {
         }
       } else if (StartsWithLower(tag, "<name>")) {
         ++count_;
-        name = ElementValue(line).toString();
+        name = NameValueAt(lines_, i).Raw;
       } else if (StartsWithLower(tag, "<track>")) {
         trackSeen = true;
       } else if (StartsWithLower(tag, "<distancemeters>") && !distanceTaken) {
@@ -222,10 +223,14 @@ int Listing::Gpx() {
         expectingName = false;
         ++count_;
         // The key is taken as the reader takes the track's name.
-        QString name = nameLine ? GpxTrackName(line) : ElementValue(line).toString();
-        if (name.isEmpty() && !EqualsLower(LineBelow(lines_, i, 2), "</name>")) {
+        const NameElement element = nameLine ? GpxTrackName(lines_, i) : NameElement{ElementValue(line).toString()};
+        QString name = element.Raw;
+        // A name that is an empty CDATA section is no name either.
+        const bool nameless = XmlNameText(name, XmlEntities::Kept).isEmpty();
+        if (nameless && (element.Lines > 1 || !EqualsLower(LineBelow(lines_, i, 2), "</name>"))) {
           name = QStringLiteral("Track %1").arg(count_, 3, 10, QLatin1Char('0'));
-          if (nameLine) lines_.removeAt(i);
+          if (nameLine)
+            for (int k = 0; k < element.Lines; ++k) lines_.removeAt(i);
           lines_.insert(i, QStringLiteral("<name>") + name + QStringLiteral("</name>"));
         }
         QString date;

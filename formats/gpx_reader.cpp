@@ -88,7 +88,8 @@ std::vector<TWP> CollectGpxWaypoints(const GpsLines& lines, int end) {
       ReadLatLon(line, 6, latitude, longitude);
     } else if (StartsWithLower(line, "<name>")) {
       // A name before any waypoint (the file's own) becomes one at 0, 0.
-      waypoints.push_back(TWP{latitude, longitude, XmlUnescapedText(ElementValue(line))});
+      const NameElement name = NameValueAt(lines, i);
+      waypoints.push_back(TWP{latitude, longitude, XmlNameText(name.Raw, XmlEntities::Decoded)});
       latitude = 0;
       longitude = 0;
     }
@@ -157,8 +158,8 @@ class GpxReader {
   bool Read();
 
  private:
-  void Line(QStringView line);
-  void TrackHeader(QStringView line);
+  void Line(int index, QStringView line);
+  void TrackHeader(int index);
   void PointLine(QStringView line);
   void RoutePoint(QStringView line);
   void Elevation(QStringView text);
@@ -198,7 +199,7 @@ bool GpxReader::Read() {
     if (waypointsWanted) waypoints = CollectGpxWaypoints(lines_, end);
     for (int i = 0; i < end; ++i) {
       frame_.Progress(i);
-      Line(TrimmedLine(lines_.at(i)));
+      Line(i, TrimmedLine(lines_.at(i)));
       if (frame_.PassedLimit()) break;
     }
     FlushPoint();
@@ -232,7 +233,7 @@ void TrackTags(QStringView line, bool& track, bool& route) {
   }
 }
 
-void GpxReader::Line(QStringView line) {
+void GpxReader::Line(int index, QStringView line) {
   bool track = false, route = false;
   TrackTags(line, track, route);
   if ((!inTrack_ && track) || route) {
@@ -256,7 +257,7 @@ void GpxReader::Line(QStringView line) {
     }
     if (StartsWithLower(line, "</trkpt")) FlushPoint();
   } else {
-    if (StartsWithLower(line, "<name>")) TrackHeader(line);
+    if (StartsWithLower(line, "<name>")) TrackHeader(index);
     if (EqualsLower(line, "<trkseg>")) {
       inSegment_ = true;
     } else if (routeMode_ && trackCount_ > 0 && ContainsLower(line, "<rtept")) {
@@ -277,13 +278,13 @@ void GpxReader::Line(QStringView line) {
   }
 }
 
-void GpxReader::TrackHeader(QStringView line) {
+void GpxReader::TrackHeader(int index) {
   ++trackCount_;
   const QString previous = info_.TourName;
   // The chooser's key is the name as it stands; the tour takes it without
   // the writer's escapes, or each save would escape it once more.
-  const QString key = GpxTrackName(line);
-  info_.TourName = XmlUnescapedText(key);
+  const QString key = GpxTrackName(lines_, index).Raw;
+  info_.TourName = XmlNameText(key, XmlEntities::Decoded);
   if (frame_.Interactive) {
     if (TakeSelectedTrack(selected_, key)) {
       CommentLines << QStringLiteral("GPX Track Import") << info_.TourName;

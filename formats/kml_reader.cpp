@@ -21,20 +21,17 @@ int32_t EvenRoundedAltitude(double value) {
   return static_cast<int32_t>(Round(std::clamp(value, -limit, limit)));
 }
 
-// The tour name of a "<name>" line: the text between the first "e>" and the
-// first "</". A name written as one CDATA section is its content.
-QString KmlName(QStringView line) {
+// The tour name of a line holding "<name>": the text between the first "e>"
+// and the first "</" after it (none when one stands before it), CDATA
+// sections taken whole, or the next line for a name on a line of its own
+// (NameElementAt). A CDATA section gives its text.
+QString KmlName(const GpsLines& lines, int index) {
+  const QStringView line = TrimmedLine(lines.at(index));
   const qsizetype open = line.indexOf(u"e>");
-  const qsizetype close = line.indexOf(u"</");
-  if (open < 0 || close < open + 2) return {};
-  QStringView name = line.sliced(open + 2, close - open - 2);
-  // "</" of "]]></name>" closes the CDATA section's tag, not the section.
-  if (name.startsWith(u"<![CDATA[")) {
-    const qsizetype end = line.indexOf(u"]]>", open + 2);
-    if (end >= 0) name = line.sliced(open + 2, end + 3 - open - 2);
-  }
-  if (IsSingleCdataSection(name)) name = name.sliced(9, name.size() - 12);
-  return name.toString();
+  if (open < 0) return {};
+  const qsizetype early = line.indexOf(u"</");
+  if (early >= 0 && early < open + 2) return {};
+  return XmlNameText(NameElementAt(lines, index, open + 2, "</").Raw, XmlEntities::Kept);
 }
 
 // A line whose transfer broke off inside it without its last, unfinished
@@ -101,7 +98,7 @@ bool KmlReader::Read() {
             CoordinateLine(rest);
             if (close >= 0) state = 0;
           } else if (info.TourName.isEmpty() && ContainsLower(line, "<name>")) {
-            info.TourName = KmlName(line);
+            info.TourName = KmlName(lines_, i);
           }
           break;
         case 2:

@@ -107,9 +107,10 @@ QString DistanceOf(const QString& metres) {
 
 QString NodeTextOf(const GpsTrackEntry& entry, int index, int kind) {
   const QString tour = QStringLiteral("Tour %1").arg(index + 1);
-  // Names of the XML files stand as written, entities and character
-  // references included (the key must match the reader's); the chooser shows
-  // them as the import names the tour. PCX5 names are plain text.
+  // Names of the XML files stand as written, entities, character references
+  // and CDATA sections included (the key must match the reader's); the
+  // chooser shows them as the import names the tour. PCX5 names are plain
+  // text.
   switch (kind) {
     case 1:
       return tour + QStringLiteral(" (") + DateOf(entry.Field1) + QStringLiteral(", ") + entry.Field2 +
@@ -117,11 +118,11 @@ QString NodeTextOf(const GpsTrackEntry& entry, int index, int kind) {
     case 10:
       return tour + QStringLiteral(" (") + entry.Field1 + QLatin1Char(')');
     case 11:
-      return tour + QStringLiteral(" (") + XmlUnescapedText(entry.Field1) + QStringLiteral(") -> ") +
+      return tour + QStringLiteral(" (") + XmlNameText(entry.Field1, XmlEntities::Decoded) + QStringLiteral(") -> ") +
              (entry.Field2.isEmpty() ? QStringLiteral("n.v.") : entry.Field2);
     default:
-      return XmlUnescapedText(entry.Key) + QStringLiteral(" (") + DateOf(entry.Field1) + QStringLiteral(", ") +
-             entry.Field2 + DistanceOf(entry.Distance) + QLatin1Char(')');
+      return XmlNameText(entry.Key, XmlEntities::Decoded) + QStringLiteral(" (") + DateOf(entry.Field1) +
+             QStringLiteral(", ") + entry.Field2 + DistanceOf(entry.Distance) + QLatin1Char(')');
   }
 }
 

@@ -86,13 +86,18 @@ class XmlTagLineProducer::Decoder {
 
 XmlTagLineProducer::XmlTagLineProducer(const QString& path, qint64 byteLimit, XmlTagLineOptions options,
                                        std::shared_ptr<ImportFileFingerprint> fingerprint)
-    : options_(options), file_(path), fromFile_(true), fingerprint_(std::move(fingerprint)), limit_(byteLimit) {
+    : options_(options),
+      file_(path),
+      fromFile_(true),
+      fingerprint_(std::move(fingerprint)),
+      limit_(byteLimit),
+      scanner_(options.Break) {
   ok_ = file_.open(QIODevice::ReadOnly);
   if (fingerprint_) changed_ = ok_ ? !fingerprint_->BeginPass() : !fingerprint_->OpenFailed();
 }
 
 XmlTagLineProducer::XmlTagLineProducer(const QByteArray& bytes, XmlTagLineOptions options)
-    : options_(options), memory_(bytes), ok_(true) {}
+    : options_(options), memory_(bytes), ok_(true), scanner_(options.Break) {}
 
 XmlTagLineProducer::~XmlTagLineProducer() = default;
 
@@ -222,52 +227,47 @@ void XmlTagLineProducer::TakeLine(QString* line, qsizetype end, qsizetype next, 
 bool XmlTagLineProducer::Advance(QString* line) {
   if (line) line->clear();
   if (!ok_ || overLimit_ || changed_) return false;
-  const bool breakTags = options_.Break != XmlTagLineOptions::Breaks::None;
-  const bool keepComments = options_.Break == XmlTagLineOptions::Breaks::EveryTagButComments;
+  using Stop = TagLineScanner::Stop;
   for (;;) {
-    const char16_t* data = reinterpret_cast<const char16_t*>(text_.constData());
-    const qsizetype n = text_.size();
-    // The last character waits for the next one while more text may follow:
-    // a CR may be half of a CR LF, a "<" may open a comment.
-    const qsizetype limit = textEnded_ ? n : n - 1;
-    for (qsizetype i = scan_; i < limit; ++i) {
-      const char16_t c = data[i];
-      if (c > u'<') continue;
-      if (c == u'<') {
-        if (breakTags && i > start_ && data[i - 1] == u'>' && !(keepComments && i + 1 < n && data[i + 1] == u'!')) {
-          TakeLine(line, i, i, i + 1);
-          lastLineEnded_ = false;
-          return true;
-        }
-        continue;
-      }
-      if (c != u'\r' && c != u'\n') continue;
-      qsizetype next = i + 1;
-      if (c == u'\r' && next < n && data[next] == u'\n') ++next;
-      TakeLine(line, i, next, next);
+    const TagLineScanner::Result stop = scanner_.Next(text_, scan_, textEnded_);
+    if (stop.stop == Stop::TagBreak) {
+      TakeLine(line, stop.at, stop.at, stop.at + 1);
+      lastLineEnded_ = false;
+      return true;
+    }
+    if (stop.stop == Stop::LineEnd) {
+      qsizetype next = stop.at + 1;
+      if (text_[stop.at] == u'\r' && next < text_.size() && text_[next] == u'\n') ++next;
+      TakeLine(line, stop.at, next, next);
       lastLineEnded_ = true;
       return true;
     }
-    scan_ = std::max(scan_, limit);
-    // What was handed out goes before more text comes behind the rest.
-    text_.remove(0, start_);
-    scan_ -= start_;
-    start_ = 0;
-    if (!line && scan_ > 1) {
-      // Counting only: of the line scanned so far, the last character
-      // tells all that is still needed (a ">" before a "<").
-      text_.remove(0, scan_ - 1);
-      scan_ = 1;
+    scan_ = stop.at;
+    if (stop.stop == Stop::More) {
+      // What was handed out goes before more text comes behind the rest.
+      text_.remove(0, start_);
+      scan_ -= start_;
+      start_ = 0;
+      if (!line && scan_ > 1) {
+        // Counting only: of the line scanned so far, the last character
+        // tells all that is still needed (a ">" before a "<").
+        text_.remove(0, scan_ - 1);
+        scan_ = 1;
+      }
+      if (Decode()) continue;
+      if (overLimit_ || changed_) return false;
+      // Nothing follows any more: the characters that waited are decided now.
+      continue;
     }
-    if (Decode()) continue;
-    if (overLimit_ || changed_) return false;
-    // Nothing follows any more: the last characters are looked at now.
-    if (scan_ < text_.size()) continue;
     // The last line, without a line end.
-    if (text_.isEmpty()) return false;
-    if (line) *line = std::move(text_);
+    if (start_ >= text_.size()) {
+      text_.clear();
+      start_ = scan_ = 0;
+      return false;
+    }
+    if (line) *line = start_ == 0 ? std::move(text_) : text_.mid(start_);
     text_ = QString();
-    scan_ = 0;
+    start_ = scan_ = 0;
     lastLineEnded_ = false;
     return true;
   }

@@ -3,7 +3,8 @@
 // read rather than from the whole text: the bytes are decoded as
 // DecodeXmlBytes decodes a document (or as Windows-1252), split at CR LF,
 // a lone CR or a lone LF, and (when asked) broken at every "><" as
-// BreakTagLines breaks them. The lines are exactly those of the whole-text
+// BreakTagLines breaks them (TagLineScanner: a CDATA section stays with its
+// element). The lines are exactly those of the whole-text
 // split wherever the pieces fall: one decoder runs across the pieces, and a
 // byte-order mark is left out wherever it stands (two documents joined put
 // one inside). Memory follows the longest line, never the document, and a
@@ -14,6 +15,7 @@
 // names it.
 
 #include "model/import_lines.h"
+#include "model/tag_line_scanner.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -23,7 +25,7 @@
 #include <memory>
 
 struct XmlTagLineOptions {
-  enum class Breaks { None, EveryTag, EveryTagButComments };
+  using Breaks = TagBreaks;
   Breaks Break = Breaks::EveryTag;
   // Windows-1252 whatever the document declares (the Sigma logs).
   bool Cp1252 = false;
@@ -75,9 +77,10 @@ class XmlTagLineProducer : public LineProducer {
   bool lastLineEnded_ = true;
   QByteArray raw_;  // bytes read, not yet decoded
   std::unique_ptr<Decoder> decoder_;
+  TagLineScanner scanner_;
   QString text_;         // decoded, from the start of the current line
   qsizetype start_ = 0;  // where the current line starts in text_
-  qsizetype scan_ = 0;
+  qsizetype scan_ = 0;   // where the scanner goes on
   bool textEnded_ = false;
 };
 

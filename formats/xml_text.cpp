@@ -112,6 +112,25 @@ QString XmlUnescapedText(QStringView text) {
   return out;
 }
 
+QString XmlNameText(QStringView raw, XmlEntities entities) {
+  const auto outside = [entities](QStringView part) {
+    return entities == XmlEntities::Decoded ? XmlUnescapedText(part) : part.toString();
+  };
+  qsizetype open = raw.indexOf(kCdataOpen);
+  if (open < 0) return outside(raw);
+  QString text;
+  qsizetype from = 0;
+  for (; open >= 0; open = raw.indexOf(kCdataOpen, from)) {
+    const qsizetype close = raw.indexOf(kCdataClose, open + kCdataOpen.size());
+    if (close < 0) break;  // no section: the rest stands as written
+    text += outside(raw.sliced(from, open - from));
+    text += raw.sliced(open + kCdataOpen.size(), close - open - kCdataOpen.size());
+    from = close + kCdataClose.size();
+  }
+  text += outside(raw.sliced(from));
+  return text;
+}
+
 bool IsSingleCdataSection(QStringView text) {
   if (!text.startsWith(kCdataOpen) || !text.endsWith(kCdataClose)) return false;
   if (text.size() < kCdataOpen.size() + kCdataClose.size()) return false;  // "<![CDATA[]>" overlaps

@@ -19,6 +19,15 @@ QString XmlEscapedText(QStringView text);
 // not allow included) stays as it stands.
 QString XmlUnescapedText(QStringView text);
 
+// The text of a name as the readers take it from its value as written
+// (NameElement::Raw): a CDATA section gives its text as written, nothing
+// decoded inside it; the text outside the sections keeps its entities and
+// character references as written (Kept) or has them decoded as
+// XmlUnescapedText decodes them (Decoded). A value without a section thus
+// reads as it did without this.
+enum class XmlEntities { Kept, Decoded };
+QString XmlNameText(QStringView raw, XmlEntities entities);
+
 // True when Text is exactly one CDATA section ("<![CDATA[" ... "]]>" with no
 // "]]>" inside): it is valid element content already.
 bool IsSingleCdataSection(QStringView text);

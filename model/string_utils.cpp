@@ -1,5 +1,6 @@
 #include "model/string_utils.h"
 
+#include "model/tag_line_scanner.h"
 #include "platform/cp1252.h"
 #include "platform/format_settings.h"
 
@@ -207,25 +208,27 @@ QString CrLfToCr(const QString& Text) {
 
 namespace {
 
-QString BreakTags(const QString& Text, bool keepComments) {
+QString BreakTags(const QString& Text, TagBreaks breaks) {
   QString result;
   result.reserve(Text.size() + Text.size() / 16);
-  for (int i = 0; i < Text.size(); ++i) {
-    const QChar c = Text[i];
-    if (c == QLatin1Char('<') && i > 0 && Text[i - 1] == QLatin1Char('>')) {
-      const bool comment = i + 1 < Text.size() && Text[i + 1] == QLatin1Char('!');
-      if (!(keepComments && comment)) result += QLatin1Char('\r');
-    }
-    result += c;
+  TagLineScanner scanner(breaks);
+  qsizetype from = 0;
+  for (;;) {
+    const TagLineScanner::Result stop = scanner.Next(Text, from, true);
+    result += QStringView(Text).sliced(from, stop.at - from);
+    if (stop.stop == TagLineScanner::Stop::End) break;
+    if (stop.stop == TagLineScanner::Stop::TagBreak) result += QLatin1Char('\r');
+    result += Text[stop.at];
+    from = stop.at + 1;
   }
   return result;
 }
 
 }  // namespace
 
-QString BreakTagLines(const QString& Text) { return BreakTags(Text, false); }
+QString BreakTagLines(const QString& Text) { return BreakTags(Text, TagBreaks::EveryTag); }
 
-QString BreakTagLinesNoComment(const QString& Text) { return BreakTags(Text, true); }
+QString BreakTagLinesNoComment(const QString& Text) { return BreakTags(Text, TagBreaks::EveryTagButComments); }
 
 QString ShortenFileName(const QString& Name) {
   if (Name.size() <= 20) return Name;

@@ -47,7 +47,8 @@ QString StrFlattenWhitespace(const QString& Text);
 QString StrRemoveSpaces(const QString& Text);
 // Drops the LF of every CR LF pair.
 QString CrLfToCr(const QString& Text);
-// Inserts a CR before every "<" that directly follows a ">".
+// Inserts a CR before every "<" that directly follows a ">", except where a
+// CDATA section keeps it with its element (TagLineScanner).
 QString BreakTagLines(const QString& Text);
 // As BreakTagLines, but leaves "<!" (comments, declarations) where it is.
 QString BreakTagLinesNoComment(const QString& Text);

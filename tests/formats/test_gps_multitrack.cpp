@@ -123,10 +123,47 @@ TEST(GpsText, ValuesOfElementsAndAttributes) {
   EXPECT_EQ(CharsAt(u"<time>2010-05-02T08:15:30Z", 18, 2), QStringView(u"08"));
   EXPECT_EQ(CharsAt(u"abc", 2, 10), QStringView(u"bc"));
   EXPECT_TRUE(CharsAt(u"abc", 4, 1).isEmpty());
-  EXPECT_EQ(GpxTrackName(u"<name>Tour; Teil 1</name>"), QStringLiteral("Tour; Teil 1"));
-  EXPECT_EQ(GpxTrackName(u"<NAME>x</NAME>"), QStringLiteral("x"));
-  EXPECT_TRUE(GpxTrackName(u"<name>").isEmpty());
-  EXPECT_TRUE(GpxTrackName(u"<name></name>").isEmpty());
+  // The end tag is looked for outside CDATA sections.
+  EXPECT_EQ(ElementValue(u"<name><![CDATA[a</b>]]></name>"), QStringView(u"<![CDATA[a</b>]]>"));
+  EXPECT_TRUE(ElementValue(u"<name><![CDATA[a</b>").isEmpty());
+  EXPECT_EQ(IndexOutsideCdata(u"<![CDATA[</x>]]><![CDATA[]]></X>", "</x>", 0), 28);
+  EXPECT_EQ(IndexOutsideCdata(u"a</x><![CDATA[", "</x>", 0), 1);
+}
+
+// A name as written, the key of the chooser: on its line up to the end tag,
+// CDATA sections taken whole, or alone on the line between its tags.
+TEST(GpsText, NameElementsAsWritten) {
+  const struct {
+    QStringList lines;
+    const char* gpxName;  // up to "</name>"
+    const char* value;    // up to the first end tag
+    int count;            // of the lines it takes
+  } cases[] = {
+      {{"<name>Tour; Teil 1</name>"}, "Tour; Teil 1", "Tour; Teil 1", 1},
+      {{"<NAME>x</NAME>"}, "x", "x", 1},
+      {{"<name>a</b></name>"}, "a</b>", "a", 1},
+      {{"<name>"}, "", "", 1},
+      {{"<name></name>"}, "", "", 1},
+      {{"<name>", "</name>", "</name>"}, "", "", 1},
+      {{"<name><![CDATA[a</name><b>]]></name>"}, "<![CDATA[a</name><b>]]>", "<![CDATA[a</name><b>]]>", 1},
+      {{"<name><![CDATA[Abend", "runde]]></name>"}, "", "", 1},
+      // A name on a line of its own, as the GPX writer writes one with markup.
+      {{"  <name>", "    Weg &lt;1&gt; ", "  </NAME>"}, "Weg &lt;1&gt;", "Weg &lt;1&gt;", 3},
+      {{"<name>", "<![CDATA[<1>]]>", "</name>"}, "<![CDATA[<1>]]>", "<![CDATA[<1>]]>", 3},
+      {{"<name>", "<b>x</b>", "</name>"}, "", "", 1},
+      {{"<name>", "Weg"}, "", "", 1},
+      {{"<name>", "Weg", "<trkseg>"}, "", "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.join(u'|').toStdString());
+    const GpsLines lines(c.lines);
+    const NameElement gpx = GpxTrackName(lines, 0);
+    EXPECT_EQ(gpx.Raw, QString::fromUtf8(c.gpxName));
+    const NameElement value = NameValueAt(lines, 0);
+    EXPECT_EQ(value.Raw, QString::fromUtf8(c.value));
+    EXPECT_EQ(gpx.Lines, c.count);
+    EXPECT_EQ(value.Lines, c.count);
+  }
 }
 
 struct NumberCase {

@@ -158,12 +158,34 @@ TEST(TrackListingGpx, NamelessTracksGetNumberedNameLines) {
                          "<time>2010-05-02T08:15:30Z</time>", "</trkpt>", "</trkseg>", "</trk>", "</gpx>"}));
 }
 
-TEST(TrackListingGpx, NameOverSeveralLinesKeepsAnEmptyKey) {
+// A name alone on the line between its tags is the key, as the reader takes
+// it; the line between them holding another tag leaves the key empty.
+TEST(TrackListingGpx, NameOnALineOfItsOwn) {
   FakeMainWindow window;
-  const Listed listed =
+  Listed listed =
       List(QStringLiteral("<gpx>\n<trk>\n<name>\nMorgenrunde\n</name>\n<trkseg>\n</trkseg>\n</trk>\n</gpx>"), 11);
+  EXPECT_EQ(listed.Summary(), QStringList{"Morgenrunde;;Morgenrunde;;11"});
+  EXPECT_EQ(listed.lines.size(), 9);
+  listed = List(QStringLiteral("<gpx>\n<trk>\n<name>\n<b>x</b>\n</name>\n<trkseg>\n</trkseg>\n</trk>\n</gpx>"), 11);
   EXPECT_EQ(listed.Summary(), QStringList{";;;;11"});
   EXPECT_EQ(listed.lines.size(), 9);
+}
+
+// A name in a CDATA section is listed as written, its tags and all on one
+// line; an empty section is no name, and its lines give way to a generated
+// one.
+TEST(TrackListingGpx, NamesInCdataSections) {
+  FakeMainWindow window;
+  const Listed listed = List(QStringLiteral("<gpx><trk><name><![CDATA[Rhein><Main]]></name><trkseg></trkseg></trk>"
+                                            "<trk><name><![CDATA[]]></name><trkseg></trkseg></trk>"
+                                            "<trk>\n<name>\n<![CDATA[]]>\n</name>\n<trkseg></trkseg></trk></gpx>"),
+                             11);
+  EXPECT_EQ(listed.Summary(), (QStringList{"<![CDATA[Rhein><Main]]>;;<![CDATA[Rhein><Main]]>;;11",
+                                           "Track 002;;Track 002;;11", "Track 003;;Track 003;;11"}));
+  EXPECT_EQ(listed.lines,
+            (QStringList{"<gpx>", "<trk>", "<name><![CDATA[Rhein><Main]]></name>", "<trkseg>", "</trkseg>", "</trk>",
+                         "<trk>", "<name>Track 002</name>", "<trkseg>", "</trkseg>", "</trk>", "<trk>",
+                         "<name>Track 003</name>", "<trkseg>", "</trkseg>", "</trk>", "</gpx>"}));
 }
 
 // A file ending right after the track's name line: the look-ahead past the

@@ -291,12 +291,14 @@ TEST_F(GpxReaderTest, NamelessTracksAreReadUnderTheirListedNames) {
   EXPECT_NEAR(RecordingInfo->Distance, 2.0, 1e-6);
 }
 
-TEST_F(GpxReaderTest, NameOverSeveralLinesIsAnEmptyKeyThatImports) {
-  const QByteArray file = Gpx(QStringLiteral("<trk>\n<name>\nMorgenrunde\n</name>\n<trkseg>\n") +
+// A name alone on the line between its tags (as the GPX writer writes one
+// holding markup) is the track's key and name.
+TEST_F(GpxReaderTest, NameOnALineOfItsOwnImports) {
+  const QByteArray file = Gpx(QStringLiteral("<trk>\n<name>\n  Morgenrunde &amp; mehr \n</name>\n<trkseg>\n") +
                               MeridianPoints({0, 1}) + QStringLiteral("</trkseg>\n</trk>\n"));
   ASSERT_TRUE(Import(file).Loaded);
-  EXPECT_TRUE(RecordingInfo->TourName.isEmpty());
-  EXPECT_EQ(CommentLines, (QStringList{"GPX Track Import", ""}));
+  EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Morgenrunde & mehr"));
+  EXPECT_EQ(CommentLines, (QStringList{"GPX Track Import", "Morgenrunde & mehr"}));
 }
 
 // ---- Distance jumps ------------------------------------------------------------------------------

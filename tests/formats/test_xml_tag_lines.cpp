@@ -52,6 +52,9 @@ TEST(XmlTagLines, SplitAsTheWholeDocumentSplits) {
       filler + "<!-- x --><c/>",
       "<a>" + QByteArray(piece * 2, 'x') + "</a><b/>",
       QByteArray("<trkpt lat=\"1\" lon=\"2\"><ele>3</ele></trkpt>\r\n").repeated(20000),
+      // A CDATA section's start and end torn apart by the boundary.
+      filler.left(piece - 5) + "><![CDATA[a><b]]></n><b/>\r\n",
+      "<n><![CDATA[" + filler.left(piece - 13) + "]]></n><b/>",
   };
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -146,6 +149,40 @@ TEST(XmlTagLines, PiecesOfAnySizeGiveTheLinesOfTheWholeText) {
       EXPECT_EQ(Lines(lines), whole);
     }
   }
+}
+
+// A CDATA section stays on the line of its element, its text unbroken,
+// wherever the pieces of the reading cut its start, its end or a line end
+// inside it; the counting pass counts the lines the reading gives.
+TEST(XmlTagLines, ACdataSectionStaysWithItsElementWhereverThePiecesFall) {
+  const QByteArray document =
+      "<gpx><trk><name><![CDATA[Rhein><Main]]]]><![CDATA[>]]></name><desc><![CDATA[<p>a</p>\r\n<br><br>]]></desc>"
+      "<!-- <![CDATA[ --><trkseg/></trk></gpx>";
+  const QStringList everyTag = {"<gpx>",
+                                "<trk>",
+                                "<name><![CDATA[Rhein><Main]]]]><![CDATA[>]]></name>",
+                                "<desc><![CDATA[<p>a</p>",
+                                "<br><br>]]></desc>",
+                                "<!-- <![CDATA[ -->",
+                                "<trkseg/>",
+                                "</trk>",
+                                "</gpx>"};
+  // A section's start inside a comment is no section.
+  QStringList butComments = everyTag;
+  butComments.replaceInStrings(QStringLiteral("</desc>"), QStringLiteral("</desc><!-- <![CDATA[ -->"));
+  butComments.removeAt(5);
+  for (int size = 1; size <= 12; ++size) {
+    SCOPED_TRACE(size);
+    XmlTagLineOptions options;
+    options.PieceBytes = size;
+    ImportLines::Count count = ImportLines::Count::Unreadable;
+    EXPECT_EQ(Lines(XmlTagLinesOfBytes(document, 1 << 30, options, &count)), everyTag);
+    EXPECT_EQ(count, ImportLines::Count::Complete);
+    options.Break = XmlTagLineOptions::Breaks::EveryTagButComments;
+    EXPECT_EQ(Lines(XmlTagLinesOfBytes(document, 1 << 30, options, &count)), butComments);
+  }
+  EXPECT_EQ(GpsLines::FromXmlBytes(document).toStringList(), everyTag);
+  EXPECT_EQ(TextToStringList(BreakTagLines(QString::fromUtf8(document))), everyTag);
 }
 
 TEST(XmlTagLines, AFileChangedSinceItWasCountedIsNotReadOn) {

@@ -31,4 +31,31 @@ TEST(XmlText, UnescapedTextReadsEntitiesAndCharacterReferencesAsXmlDoes) {
     EXPECT_EQ(XmlUnescapedText(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
 }
 
+// A name's text: a CDATA section as written, the text around it decoded or
+// kept as the reader takes its names.
+TEST(XmlText, NameTextTakesCdataSectionsAsWritten) {
+  struct Case {
+    const char* raw;
+    const char* kept;
+    const char* decoded;
+  };
+  const Case cases[] = {
+      {"Berg &amp; Tal", "Berg &amp; Tal", "Berg & Tal"},
+      {"<![CDATA[Berg &amp; <Tal>]]>", "Berg &amp; <Tal>", "Berg &amp; <Tal>"},
+      {"<![CDATA[]]>", "", ""},
+      // "]]>" inside a name is written by splitting the section.
+      {"<![CDATA[a]]]]><![CDATA[>b]]>", "a]]>b", "a]]>b"},
+      {"&lt;<![CDATA[&lt;]]>&gt;", "&lt;&lt;&gt;", "<&lt;>"},
+      // An entity is not cut into two by a section.
+      {"&am<![CDATA[]]>p;", "&amp;", "&amp;"},
+      // Not a section: as it stands.
+      {"<![CDATA[offen", "<![CDATA[offen", "<![CDATA[offen"},
+      {"<![cdata[a]]>", "<![cdata[a]]>", "<![cdata[a]]>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(XmlNameText(QString::fromUtf8(c.raw), XmlEntities::Kept), QString::fromUtf8(c.kept)) << c.raw;
+    EXPECT_EQ(XmlNameText(QString::fromUtf8(c.raw), XmlEntities::Decoded), QString::fromUtf8(c.decoded)) << c.raw;
+  }
+}
+
 }  // namespace

@@ -145,6 +145,18 @@ TEST(StringUtilsClean, WhitespaceLineBreaksAndTags) {
       {BreakTagLines, "tags", "<a> <b>", "<a> <b>"},
       {BreakTagLines, "tags", "<a><!-- x --><b>", "<a>\r<!-- x -->\r<b>"},
       {BreakTagLinesNoComment, "tags-nc", "<a><!-- x --><b>", "<a><!-- x -->\r<b>"},
+      // A CDATA section stays with its element: no break before it, inside
+      // it or after it; a line end inside it still ends a line.
+      {BreakTagLines, "tags", "<trk><name><![CDATA[a><b]]></name><x>", "<trk>\r<name><![CDATA[a><b]]></name>\r<x>"},
+      {BreakTagLines, "tags", "<n> <![CDATA[<p></p>]]> </n><x>", "<n> <![CDATA[<p></p>]]> </n>\r<x>"},
+      {BreakTagLines, "tags", "<n><![CDATA[a]]]]><![CDATA[>b]]></n><x>", "<n><![CDATA[a]]]]><![CDATA[>b]]></n>\r<x>"},
+      {BreakTagLines, "tags", "<n><![CDATA[a]]]></n><x>", "<n><![CDATA[a]]]></n>\r<x>"},
+      {BreakTagLines, "tags", "<n><![CDATA[a>\n<b]>]]></n><x>", "<n><![CDATA[a>\n<b]>]]></n>\r<x>"},
+      {BreakTagLines, "tags", "<n><![CDATA[a]\n]><b>", "<n><![CDATA[a]\n]><b>"},
+      {BreakTagLines, "tags", "<n><![CDATA[]]>\n<x><y>", "<n><![CDATA[]]>\n<x>\r<y>"},
+      {BreakTagLines, "tags", "<n><![cdata[a]]><x>", "<n>\r<![cdata[a]]>\r<x>"},
+      {BreakTagLinesNoComment, "tags-nc", "<n><![CDATA[a><b]]></n><!-- x --><y>",
+       "<n><![CDATA[a><b]]></n><!-- x -->\r<y>"},
       {ShortenFileName, "shorten", "abcdefghijklmnopqrstu", "abcdefghijklmnoprstu"},
       {ShortenFileName, "shorten", "abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},
       {ShortenFileName, "shorten", "short.kvq", "short.kvq"},

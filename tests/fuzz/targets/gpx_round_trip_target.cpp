@@ -54,10 +54,15 @@ int FuzzGpxRoundTrip(const uint8_t* data, size_t size) {
   // written comes back so: the start mark ("Start: (12:00:00)") of the
   // first file differs from the later ones.
   const bool timed = timesWritten && RecordingInfo->StartTime == Recording->TimeText[0];
-  // A name holding "<" is written over three lines, which the reader takes
-  // as a track without a name: the name is not carried, so the first save
-  // names the track and the later ones do not.
-  const bool nameCarried = !RecordingInfo->TourName.contains(QLatin1Char('<'));
-  RunGpsRoundTrip(trip, mode != GpxRoute && timed && nameCarried);
+  // A name holding "<" is written on a line of its own between its tags:
+  // escaped it reads back without the blanks at its ends, and as one CDATA
+  // section (written as it stands) as the section's text. Only a name that
+  // reads back as written gives the same bytes when it is saved again.
+  const auto carried = [](const QString& name) {
+    return !name.contains(QLatin1Char('<')) || (!IsSingleCdataSection(name) && TrimmedLine(name).size() == name.size());
+  };
+  const QString& name = RecordingInfo->TourName;
+  const QString readBack = IsSingleCdataSection(name) ? XmlNameText(name, XmlEntities::Kept) : name;
+  RunGpsRoundTrip(trip, mode != GpxRoute && timed && carried(name), carried(readBack));
   return 0;
 }

@@ -1,0 +1,111 @@
+#include "model/tag_line_scanner.h"
+
+namespace {
+
+constexpr QStringView kCdataStart = u"<![CDATA[";
+constexpr QStringView kCommentStart = u"<!--";
+
+// Whether Rest, shorter than Whole, may still grow into it.
+bool MayBecome(QStringView rest, QStringView whole) { return rest.size() < whole.size() && whole.startsWith(rest); }
+
+}  // namespace
+
+bool TagLineScanner::Undecided(QStringView text, qsizetype at) {
+  const QStringView rest = text.sliced(at);
+  return MayBecome(rest, kCdataStart) || MayBecome(rest, kCommentStart);
+}
+
+TagLineScanner::Result TagLineScanner::Next(QStringView text, qsizetype from, bool ended) {
+  const char16_t* data = reinterpret_cast<const char16_t*>(text.data());
+  const qsizetype n = text.size();
+  const Result whole{ended ? Stop::End : Stop::More, n};
+  const bool keepComments = breaks_ == TagBreaks::EveryTagButComments;
+  const auto lineEnd = [&](qsizetype i) -> Result {
+    // A CR waits for the character after it: an LF is part of its line end.
+    if (data[i] == u'\r' && i + 1 == n && !ended) return {Stop::More, i};
+    return {Stop::LineEnd, i};
+  };
+  // A "<" that follows a ">" on its line starts a line, "<!" not when
+  // comments are kept.
+  const auto breaksAt = [&](qsizetype i) {
+    return i > 0 && data[i - 1] == u'>' && !(keepComments && i + 1 < n && data[i + 1] == u'!');
+  };
+  qsizetype i = from;
+  for (;;) {
+    if (inCdata_) {
+      // Only the section's end and line ends count until it is over.
+      for (; i < n && inCdata_; ++i) {
+        const char16_t c = data[i];
+        if (c == u']') {
+          if (marks_ < 2) ++marks_;
+        } else if (c == u'>' && marks_ == 2) {
+          inCdata_ = false;
+          afterCdata_ = true;
+          marks_ = 0;
+        } else {
+          marks_ = 0;
+          if (c == u'\r' || c == u'\n') return lineEnd(i);
+        }
+      }
+      if (inCdata_) return whole;
+    }
+    if (inComment_) {
+      // Tags break inside a comment as they always did, but a section's
+      // start there is none.
+      for (; i < n && inComment_; ++i) {
+        const char16_t c = data[i];
+        if (c == u'-') {
+          if (marks_ < 2) ++marks_;
+          continue;
+        }
+        const bool end = c == u'>' && marks_ == 2;
+        marks_ = 0;
+        if (end) {
+          inComment_ = false;
+        } else if (c == u'<') {
+          if (!ended && keepComments && i + 1 == n) return {Stop::More, i};
+          if (breaksAt(i)) return {Stop::TagBreak, i};
+        } else if (c == u'\r' || c == u'\n') {
+          return lineEnd(i);
+        }
+      }
+      if (inComment_) return whole;
+    }
+    if (afterCdata_) {
+      // Only the character right after a section can be kept with it.
+      if (i == n) return whole;
+      if (data[i] != u'<') afterCdata_ = false;
+    }
+    for (; i < n; ++i) {
+      const char16_t c = data[i];
+      if (c > u'<') continue;  // letters and most of a line
+      if (c == u'<') {
+        if (breaks_ == TagBreaks::None) continue;
+        if (!ended && Undecided(text, i)) return {Stop::More, i};
+        // The end tag after a section stays with it.
+        const bool keptWithSection = afterCdata_;
+        afterCdata_ = false;
+        const QStringView rest = text.sliced(i);
+        if (rest.startsWith(kCdataStart)) {
+          inCdata_ = true;
+          marks_ = 0;
+          i += kCdataStart.size();
+          break;
+        }
+        const bool breaks = !keptWithSection && breaksAt(i);
+        if (rest.startsWith(kCommentStart)) {
+          // Its "!--" is scanned as its text, whether a line starts here or not.
+          inComment_ = true;
+          marks_ = 0;
+          if (breaks) return {Stop::TagBreak, i};
+          ++i;
+          break;
+        }
+        if (breaks) return {Stop::TagBreak, i};
+        continue;
+      }
+      if (c == u'\r' || c == u'\n') return lineEnd(i);
+    }
+    if (!inCdata_ && !inComment_) return whole;
+  }
+}

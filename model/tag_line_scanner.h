@@ -1,0 +1,54 @@
+#pragma once
+// Where the XML readers' text is put on lines: a line ends at CR LF, a lone
+// CR or a lone LF, and (when tags are broken) a tag that directly follows a
+// ">" starts a line of its own. A CDATA section stays with its element: no
+// tag starts a line inside it (its text is no markup), at its start or right
+// after its end, so "<name><![CDATA[a><b]]></name>" stays one line and the
+// name's text keeps no break the breaking put into it. Line ends inside a
+// section end lines as everywhere; a section's start inside a comment is
+// none. With comments kept, "<!" (a comment, a declaration) does not start a
+// line either.
+//
+// One rule for the whole text in memory (BreakTagLines, the readers' split)
+// and for the text decoded piece by piece (the streamed tag lines): the
+// scanner carries what it knows between the pieces.
+
+#include <QStringView>
+
+enum class TagBreaks { None, EveryTag, EveryTagButComments };
+
+class TagLineScanner {
+ public:
+  enum class Stop {
+    LineEnd,   // Text[At] is a CR or an LF (a CR's LF follows when there is one)
+    TagBreak,  // a line starts at Text[At], a "<"
+    More,      // scanned up to At; the text behind decides the rest
+    End,       // everything scanned
+  };
+  struct Result {
+    Stop stop;
+    qsizetype at;
+  };
+
+  explicit TagLineScanner(TagBreaks breaks) : breaks_(breaks) {}
+
+  // Scans Text from From on to the next line end or tag break. The text
+  // before From was scanned by this scanner, and Text[From - 1] is the
+  // character before Text[From] (or From is 0 at the start of a line).
+  // Ended: nothing follows Text; otherwise the scan waits (More) where the
+  // next characters decide: a CR that may be half of a CR LF, a "<" that may
+  // open a CDATA section or a comment. The caller goes on at At + 1 after a
+  // line end or a tag break (at At + 2 past a CR LF's LF), at At after More.
+  Result Next(QStringView text, qsizetype from, bool ended);
+
+ private:
+  // A "<" at Text[At]: whether the characters after it may still make it a
+  // CDATA section's start or a comment's once more text comes.
+  static bool Undecided(QStringView text, qsizetype at);
+
+  TagBreaks breaks_;
+  bool inCdata_ = false;
+  bool inComment_ = false;
+  int marks_ = 0;            // "]" in a section, "-" in a comment, in a row just before (at most 2)
+  bool afterCdata_ = false;  // the last character scanned ended a section
+};

@@ -223,8 +223,8 @@ void BM_PictureArchive(benchmark::State& state) {
       QDir().mkpath(hooks.TempParent);
       const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks);
       figures.peak = ResidentBytes(true) - resident;
-      figures.accepted =
-          result.Imported && FileBytes(Options.MapPictureFolder + QStringLiteral("MI53Karte.jpg")) == UserCase(which / 2).bytes;
+      figures.accepted = result.Imported && FileBytes(Options.MapPictureFolder + QStringLiteral("MI53Karte.jpg")) ==
+                                                UserCase(which / 2).bytes;
       figures.answer = dialogs.last;
     } else if (which < 2 * pictures || which == 2 * pictures) {
       Playlist list;
@@ -232,8 +232,8 @@ void BM_PictureArchive(benchmark::State& state) {
       figures.accepted = ReadPlaylist(archive, list, &error);
       figures.peak = ResidentBytes(true) - resident;
       if (figures.accepted && which < 2 * pictures)
-        figures.accepted =
-            FileBytes(list.UnpackFolder + QStringLiteral("/bild") + UserCase(which / 2).suffix) == UserCase(which / 2).bytes;
+        figures.accepted = FileBytes(list.UnpackFolder + QStringLiteral("/bild") + UserCase(which / 2).suffix) ==
+                           UserCase(which / 2).bytes;
       figures.answer = error;
     } else {
       TFormArchiv::SetShowHook([](TFormArchiv& viewer) { viewer.FlatButton2->click(); });

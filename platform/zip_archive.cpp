@@ -48,11 +48,11 @@ bool ExpandsTooFar(qint64 unpacked, qint64 packed) {
 
 // What became of one member.
 struct EntryOutcome {
-  qint64 written = 0;        // the bytes it came to
-  qint64 counted = 0;        // those of them the ratios count
-  QString reason;            // its check's words, when it gave any
-  bool skipped = false;      // passed over unwritten
-  bool overBudget = false;   // beyond what the archive's ratio left for it
+  qint64 written = 0;       // the bytes it came to
+  qint64 counted = 0;       // those of them the ratios count
+  QString reason;           // its check's words, when it gave any
+  bool skipped = false;     // passed over unwritten
+  bool overBudget = false;  // beyond what the archive's ratio left for it
 };
 
 // The entry is written under a temporary name beside its target, which it
@@ -288,8 +288,8 @@ qint64 AccountedByHead(QuaZip& zip, const QString& name, const HeadCheck& checkH
     if (!verdict.Undecided || ended) break;
   }
   in.close();
-  const bool taken = !verdict.Undecided && verdict.Refusal.isEmpty() && verdict.LimitRefusal.isEmpty() &&
-                     verdict.Skip.isEmpty();
+  const bool taken =
+      !verdict.Undecided && verdict.Refusal.isEmpty() && verdict.LimitRefusal.isEmpty() && verdict.Skip.isEmpty();
   return taken ? std::max<qint64>(0, verdict.PackedFrom) : 0;
 }
 
@@ -690,8 +690,8 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
     const qint64 memberLimit = MemberLimitOf(limits, name);
     const qint64 limit = std::min({memberLimit, totalLimit - total, budget.KindLeft(name)});
     EntryOutcome outcome;
-    const ZipProblem problem = CopyEntry(zip, dest, name, limit, budget.RatioLeft(), entry.compressedSize,
-                                         limits.CheckHead, outcome);
+    const ZipProblem problem =
+        CopyEntry(zip, dest, name, limit, budget.RatioLeft(), entry.compressedSize, limits.CheckHead, outcome);
     const qint64 bytes = outcome.written;
     const QString& reason = outcome.reason;
     if (outcome.skipped) {
@@ -916,8 +916,8 @@ ZipJudgement JudgeZipArchive(const QString& archive, const ZipLimits& limits, QL
   QString member;
   qint64 limit = -1;
   QString at;
-  const ZipProblem shared = JudgeDeclaredTotals(zip, directory, std::vector<bool>(size_t(directory.entries.size()), true),
-                                                limits, budget, member, limit, at);
+  const ZipProblem shared = JudgeDeclaredTotals(
+      zip, directory, std::vector<bool>(size_t(directory.entries.size()), true), limits, budget, member, limit, at);
   judgement.At = at;
   if (shared != ZipProblem::None) return refuse(shared, member, limit);
   return judgement;

@@ -476,8 +476,8 @@ const char* const kSeparatorBefore[] = {
     "alsBitmapSpeichern1", "BatchImport1", "HintergrundBMPLaden1", "mnuGPSPreview", "Snapshotbersichtffnen1",
     "VorhergehendenSnapshotanspringen1", "Aktualisieren1",
     // Datenbank
-    "VorhergehendenDatensatzanspringen1", "Lesezeichen1", "Datenbankge1",
-    "mnu_KonvertiereCicloTourDatenbank1", "mnu_KVQDatenkonvertieren1",
+    "VorhergehendenDatensatzanspringen1", "Lesezeichen1", "Datenbankge1", "mnu_KonvertiereCicloTourDatenbank1",
+    "mnu_KVQDatenkonvertieren1",
     // Diagramm: its separators are named and follow the chart tab
     // (mainwindow/tourdb/year_chart_commands.cpp)
     // Analyse

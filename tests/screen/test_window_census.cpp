@@ -536,22 +536,27 @@ TEST_F(WindowCensusTest, CommentLabelsOnTheProfileChartRunIntoNoOtherLabel) {
   const Ride rides[] = {
       // A pass climbed to its top, where the ride ends.
       {"Passfahrt",
-       RideHrm(1440, [](int i) { return 400 + i * 900 / 1439; }, [](int i) { return i < 12 ? 0 : 140 + (i % 11) * 5; }),
+       RideHrm(
+           1440, [](int i) { return 400 + i * 900 / 1439; }, [](int i) { return i < 12 ? 0 : 140 + (i % 11) * 5; }),
        false},
       // A flat ride of about 25 km that stops now and then, its highest
       // point low in the chart.
-      {"Flachland", RideHrm(1440, [](int i) { return 260 + (i % 300) / 10 + (i > 700 && i < 760 ? 12 : 0); },
-                            [](int i) { return i % 240 < 30 ? 0 : 250 + (i % 7) * 10; }),
+      {"Flachland",
+       RideHrm(
+           1440, [](int i) { return 260 + (i % 300) / 10 + (i > 700 && i < 760 ? 12 : 0); },
+           [](int i) { return i % 240 < 30 ? 0 : 250 + (i % 7) * 10; }),
        false},
       // A ride up to a hut at 640 m, where it ends, on a cold day: the
       // temperature's numbers stand inside the plot at its right edge.
       {"Huettenziel",
-       RideHrm(1440, [](int i) { return 300 + i * 340 / 1439; }, [](int i) { return i < 12 ? 0 : 160 + (i % 9) * 5; }),
+       RideHrm(
+           1440, [](int i) { return 300 + i * 340 / 1439; }, [](int i) { return i < 12 ? 0 : 160 + (i % 9) * 5; }),
        true},
       // The pass ride saved and laid over itself ("Überblenden"): in the
       // comparison chart the speed's numbers stand at the left axis.
       {"Passvergleich",
-       RideHrm(1440, [](int i) { return 400 + i * 900 / 1439; }, [](int i) { return i < 12 ? 0 : 140 + (i % 11) * 5; }),
+       RideHrm(
+           1440, [](int i) { return 400 + i * 900 / 1439; }, [](int i) { return i < 12 ? 0 : 140 + (i % 11) * 5; }),
        false, true},
   };
   for (const Ride& ride : rides) {

@@ -201,8 +201,8 @@ ExportResult ExportRecordSet(const QString& setName, bool withPictures, bool sen
   QString error;
   // What another user's import would refuse is not written: the user learns
   // which picture breaks which limit, and an older archive stays.
-  result.Outcome = WriteExportArchive(result.ArchivePath, members.Members, hooks.Progress, &error,
-                                      RecordSetArchiveImportRefusal);
+  result.Outcome =
+      WriteExportArchive(result.ArchivePath, members.Members, hooks.Progress, &error, RecordSetArchiveImportRefusal);
   if (result.Outcome == ExportOutcome::Cancelled) {
     Inform(QStringLiteral("Operation abgebrochen!"));
   } else if (result.Outcome == ExportOutcome::Failed) {

@@ -107,8 +107,7 @@ void CheckVerdict(const ZipHeadVerdict& verdict, qint64 fed, bool ended) {
                QStringLiteral("undecided after %1 bytes: %2").arg(fed).arg(Shown(verdict)));
   }
   if (Accepted(verdict)) {
-    FUZZ_CHECK(kTarget,
-               verdict.PackedRatio == kPicturePackedRatio && verdict.PackedSpare == kPicturePackedSpare,
+    FUZZ_CHECK(kTarget, verdict.PackedRatio == kPicturePackedRatio && verdict.PackedSpare == kPicturePackedSpare,
                QStringLiteral("a packed cap of its own: %1").arg(Shown(verdict)));
     FUZZ_CHECK(kTarget, verdict.MaxBytes == -1 || (verdict.MaxBytes > 0 && verdict.MaxBytes <= kLargestCap),
                QStringLiteral("a cap no picture has: %1").arg(Shown(verdict)));

@@ -9,9 +9,9 @@
 #include "model/string_utils.h"
 #include "platform/registry_store.h"
 #include "platform/zip_archive.h"
-#include "support/profile_files.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
+#include "support/profile_files.h"
 #include "support/test_images.h"
 #include "support/user_pictures.h"
 

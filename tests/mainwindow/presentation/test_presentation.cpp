@@ -20,15 +20,15 @@
 #include "model/recording_model.h"
 #include "model/sounds.h"
 #include "platform/zip_archive.h"
-#include "support/profile_files.h"
 #include "support/corpus.h"
-#include "support/photos.h"
-#include "support/test_images.h"
-#include "support/test_paths.h"
-#include "support/user_pictures.h"
 #include "support/fake_dialogs.h"
 #include "support/mouse_events.h"
 #include "support/options_guard.h"
+#include "support/photos.h"
+#include "support/profile_files.h"
+#include "support/test_images.h"
+#include "support/test_paths.h"
+#include "support/user_pictures.h"
 
 #include <gtest/gtest.h>
 #include <QAction>

@@ -8,6 +8,7 @@
 #include "model/track_points.h"
 #include "support/clock_cases.h"
 #include "support/corpus.h"
+#include "support/recording_comments.h"
 
 #include <gtest/gtest.h>
 
@@ -92,17 +93,7 @@ class CourseReaderTest : public TrainingCenterReaderTest {
     return ImportCourseBytes(bytes, names, QStringLiteral("course.crs"), interactive);
   }
 
-  // Sample index -> comment, for the samples that have one.
-  QMap<int, QString> Comments() const {
-    QMap<int, QString> comments;
-    for (int i = 0; i <= LastSample; ++i) {
-      const QString& comment = Recording->Comment[i];
-      // The finisher names an unlabelled first sample after the start.
-      if (i == 0 && comment.startsWith(QStringLiteral("Start: ("))) continue;
-      if (!comment.isEmpty()) comments.insert(i, comment);
-    }
-    return comments;
-  }
+  QMap<int, QString> Comments() const { return RecordingComments(); }
   int MovingSeconds() const {
     int seconds = -1;
     return HmsToSeconds(RecordingInfo->MovingTime, seconds) ? seconds : -1;

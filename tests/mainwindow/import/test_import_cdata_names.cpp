@@ -12,6 +12,7 @@
 #include "model/recording.h"
 #include "model/track_points.h"
 #include "support/import_file_test.h"
+#include "support/recording_comments.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -109,16 +110,7 @@ class ImportCdataNamesTest : public TrainingCenterImportTest<> {
   QStringList listed_;
 
  public:
-  // Sample index -> comment, the finisher's start label left out.
-  QMap<int, QString> Comments() const {
-    QMap<int, QString> comments;
-    for (int i = 0; i <= LastSample; ++i) {
-      const QString& comment = Recording->Comment[i];
-      if (i == 0 && comment.startsWith(QStringLiteral("Start: ("))) continue;
-      if (!comment.isEmpty()) comments.insert(i, comment);
-    }
-    return comments;
-  }
+  QMap<int, QString> Comments() const { return RecordingComments(); }
 };
 
 // ---- A tracking app's GPX file ---------------------------------------------------------------

@@ -5,6 +5,7 @@
 // bar as wide as it was.
 
 #include "menu_lines.h"
+#include "presentation_stage.h"
 #include "program_on_screen.h"
 #include "screen_test.h"
 #include "user_steps.h"
@@ -163,7 +164,7 @@ class GridMenuPresentationOnScreenTest : public screen::ProgramOnScreenTest {
     screen::ProgramOnScreenTest::TearDown();
   }
 
-  static QString SamplePlaylist() { return TestSourceDir() + QStringLiteral("/samples/SnapShot_Example.hcp"); }
+  static QString SamplePlaylist() { return screen::SamplePlaylist(); }
 
   // Every caption the main window gets, however short it stands.
   class Captions : public QObject {
@@ -339,14 +340,7 @@ TEST_F(GridMenuPresentationOnScreenTest, EscapeOnTheTitlePageLoadsNoTour) {
   bool pressed = false;
   UserSteps steps;
   StartThePlaylist(steps)
-      .Then(
-          "the title page on the stage",
-          [] {
-            TFullscreen* stage = PresentationStage();
-            return Exposed(stage) && Presentation().Active && !stage->Image1.isNull() &&
-                   stage->Image1.pixel(2, 2) == qRgb(255, 255, 255);
-          },
-          [&pressed] { pressed = KeyboardKey(kEscape); })
+      .Then("the title page on the stage", screen::TitlePageOnTheStage, [&pressed] { pressed = KeyboardKey(kEscape); })
       .Then("the presentation ended by Escape",
             [&] {
               rode = rode || form.AnimationRunning;

@@ -4,6 +4,7 @@
 // while no ride runs yet. The stage shows the title page's banner whole and
 // every frame of the ride, in "Vorführmodus" too.
 
+#include "presentation_stage.h"
 #include "screen_test.h"
 #include "user_steps.h"
 
@@ -45,9 +46,7 @@ using screen::UserClick;
 using screen::UserKey;
 using screen::UserSteps;
 
-QString SamplePlaylist() {
-  return TestSourceDir() + QStringLiteral("/samples/") + QLatin1String(kAdvisorPlaylistSample);
-}
+using screen::SamplePlaylist;
 
 class PresentationOnScreenTest : public screen::ScreenTest {
  protected:
@@ -300,11 +299,7 @@ TEST_F(PresentationOnScreenTest, TheTitlePageShowsTheBannerWholeAndTheRideMovesO
   StartLesson(steps)
       .Then(
           "the title page on the stage",
-          [] {
-            TFullscreen* stage = PresentationStage();
-            return Exposed(stage) && Presentation().Active && !stage->Image1.isNull() &&
-                   stage->Image1.pixel(2, 2) == qRgb(255, 255, 255);
-          },
+          screen::TitlePageOnTheStage,
           [&titlePage] {
             // The page stays six seconds: long enough to see it whole.
             screen::WaitForRepaint(PresentationStage());

@@ -76,6 +76,12 @@ QSet<QString> ManifestTours(const QStringList& lines) {
 
 bool IsTourMember(const QSet<QString>& tours, const QString& name) { return tours.contains(MemberKey(name)); }
 
+// A tour member of a playlist archive: a profile, or a file its manifest
+// names (the unpacking and the compile's check take the same ones).
+bool IsPlaylistTour(const QSet<QString>& tourNames, const QString& name) {
+  return !IsManifestName(name) && (IsProfileName(name) || IsTourMember(tourNames, name));
+}
+
 bool IsPictureFileName(const QString& name) {
   static const QStringList extensions{QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".png"),
                                       QStringLiteral(".bmp"), QStringLiteral(".gif")};
@@ -231,9 +237,7 @@ QString PlaylistArchiveRefusal(const QString& archive, const QStringList& manife
   if (judgement.Problem != ZipProblem::None) return judgement.Text();
   // The tours, then the pictures, as the unpacking takes them.
   const QSet<QString> tourNames = ManifestTours(manifest);
-  const auto isTour = [&tourNames](const QString& name) {
-    return !IsManifestName(name) && (IsProfileName(name) || IsTourMember(tourNames, name));
-  };
+  const auto isTour = [&tourNames](const QString& name) { return IsPlaylistTour(tourNames, name); };
   const ZipLimits limits = PlaylistArchiveLimits(&manifest);
   QString error;
   if (!JudgeZipMembers(archive, isTour, limits, &error)) return error;
@@ -282,9 +286,7 @@ bool UnpackPlaylistArchive(const QString& Archive, const QString& Folder, QStrin
       error = noManifest;
     }
     const QSet<QString> tourNames = ManifestTours(lines);
-    const auto isTour = [&tourNames](const QString& name) {
-      return !IsManifestName(name) && (IsProfileName(name) || IsTourMember(tourNames, name));
-    };
+    const auto isTour = [&tourNames](const QString& name) { return IsPlaylistTour(tourNames, name); };
     QStringList unpackedTours;
     if (ok) {
       // Then the tours: each profile is read as soon as it is unpacked, as a

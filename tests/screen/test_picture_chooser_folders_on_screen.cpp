@@ -106,14 +106,6 @@ class PictureChooserFoldersOnScreenTest : public screen::ProgramOnScreenTest,
     ASSERT_EQ(file.write(bytes), bytes.size());
   }
 
-  TFormTrailvex& ActiveForm() {
-    TFormTrailvex& form = session_->Form();
-    EXPECT_TRUE(screen::WaitExposed(&form));
-    form.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&form, screen::kHangMs));
-    return form;
-  }
-
   // The folders in the order of the walk, with what each mode lists there.
   std::vector<Visit> Walk(Opener by) const {
     const bool jpgOnlyMode = by == Opener::MapPage;
@@ -177,9 +169,7 @@ TEST_P(PictureChooserFoldersOnScreenTest, EveryFolderIsListedAndTheWindowStaysOp
   if (way.By == Opener::MapPage) {
     QAction* command = form.Command(QStringLiteral("Tourendaten1"));
     ASSERT_NE(command, nullptr);
-    QMenu* menu = nullptr;
-    for (QAction* title : form.menuBar()->actions())
-      if (title->menu() && title->menu()->actions().contains(command)) menu = title->menu();
+    QMenu* menu = screen::MenuOf(form, command);
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->title(), QStringLiteral("Date&nbank"));
     steps

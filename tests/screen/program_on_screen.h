@@ -6,10 +6,16 @@
 #include "screen_test.h"
 
 #include "mainwindow/app/program_session.h"
+#include "mainwindow/frame/form_trailvex.h"
 #include "model/options.h"
 #include "support/fake_dialogs.h"
 #include "support/temporary_home.h"
 #include "support/test_paths.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest/QTest>
 
 #include <optional>
 
@@ -29,9 +35,25 @@ class ProgramOnScreenTest : public ScreenTest {
     if (session_) session_->Finish();
   }
 
+  // The main window on the screen and active, as the user finds it.
+  TFormTrailvex& ActiveForm() {
+    TFormTrailvex& form = session_->Form();
+    EXPECT_TRUE(WaitExposed(&form));
+    form.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form, kHangMs));
+    return form;
+  }
+
   TemporaryHome home_;
   FakeDialogService dialogs_;
   std::optional<ProgramSession> session_;
 };
+
+// The menu of the main window's menu bar that holds the command.
+inline QMenu* MenuOf(TFormTrailvex& form, QAction* command) {
+  for (QAction* title : form.menuBar()->actions())
+    if (title->menu() && title->menu()->actions().contains(command)) return title->menu();
+  return nullptr;
+}
 
 }  // namespace screen

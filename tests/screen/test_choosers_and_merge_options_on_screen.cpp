@@ -41,6 +41,7 @@
 namespace {
 
 using screen::Exposed;
+using screen::MenuOf;
 using screen::ShownWindow;
 using screen::UserClick;
 using screen::UserKey;
@@ -58,13 +59,6 @@ void UserClickWith(QWidget* widget, Qt::KeyboardModifiers keys, QPoint pos = QPo
   QTest::mouseClick(window->windowHandle(), Qt::LeftButton, keys, widget->mapTo(window, pos));
 }
 
-// The menu of the menu bar that holds the command.
-QMenu* MenuOf(TFormTrailvex& form, QAction* command) {
-  for (QAction* title : form.menuBar()->actions())
-    if (title->menu() && title->menu()->actions().contains(command)) return title->menu();
-  return nullptr;
-}
-
 class ChoosersOnScreenTest : public screen::ProgramOnScreenTest {
  protected:
   void SetUp() override {
@@ -79,14 +73,6 @@ class ChoosersOnScreenTest : public screen::ProgramOnScreenTest {
     SetDialogService(&dialogs_);
     screen::ProgramOnScreenTest::TearDown();
     SetWindowFactory(nullptr);
-  }
-
-  TFormTrailvex& ActiveForm() {
-    TFormTrailvex& form = session_->Form();
-    EXPECT_TRUE(screen::WaitExposed(&form));
-    form.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&form, screen::kHangMs));
-    return form;
   }
 
   // Plays the steps; a step that never came fails the test by its name.

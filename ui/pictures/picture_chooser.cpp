@@ -531,9 +531,19 @@ void TFormPicchoser::Foldertree1Change() {
 void TFormPicchoser::SelectFirstFile() {
   if (initialising_) return;
   if (FileListBox1->count() > 0) {
-    FileListBox1->setCurrentRow(0);
-    Edit1->setText(FileListBox1->item(0)->text());
-  } else {
+    // The name is read before anything else happens: putting it into the
+    // name field may refill the list (a bitmap where only JPG files are
+    // taken turns it to the JPG files, perhaps none), so no row of it is read
+    // afterwards. The row is selected quietly and the name field changed
+    // once, outside the list's own signals.
+    const QString first = FileListBox1->item(0)->text();
+    {
+      const QSignalBlocker block(FileListBox1);
+      FileListBox1->setCurrentRow(0);
+    }
+    Edit1->setText(first);
+  }
+  if (FileListBox1->count() == 0) {
     fullPicture_ = QImage();
     Jpeg1->clear();
   }

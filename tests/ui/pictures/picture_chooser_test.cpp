@@ -24,6 +24,8 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <vector>
+
 #include "model/options.h"
 #include "platform/cp1252.h"
 #include "support/fake_dialogs.h"
@@ -396,6 +398,112 @@ TEST_F(PictureChooserTest, ArrowKeysInAClosedHistoryOrDriveBoxGoNowhere) {
   PictureChooserRequest request;
   request.Mode = 2;
   request.Folder = start;
+  RunPictureChooser(request);
+  EXPECT_TRUE(checked);
+}
+
+// Going to a folder through the history box (arrow keys, Enter), every mode
+// lists the folder's files of a type it takes and the window stays open:
+// where only JPG files are taken, a folder of bitmaps turns the list back to
+// the JPG files (here none) instead of reading a first row that is gone.
+TEST_F(PictureChooserTest, EveryModeListsAFoldersFilesOfATypeItTakes) {
+  const QString jpgOnly = Folder(QStringLiteral("nur jpg"));
+  Picture(jpgOnly + QStringLiteral("/a.jpg"), "JPG");
+  Picture(jpgOnly + QStringLiteral("/b.JPG"), "JPG");
+  const QString pngAndBmp = Folder(QStringLiteral("png und bmp"));
+  Picture(pngAndBmp + QStringLiteral("/k.png"), "PNG");
+  Picture(pngAndBmp + QStringLiteral("/s.bmp"), "BMP");
+  const QString pngOnly = Folder(QStringLiteral("nur png"));
+  Picture(pngOnly + QStringLiteral("/k.png"), "PNG");
+  const QString noPicture = Folder(QStringLiteral("ohne bild"));
+  ASSERT_TRUE(WriteFile(noPicture + QStringLiteral("/notes.txt"), "text"));
+  const QStringList history = {jpgOnly, pngAndBmp, pngOnly, noPicture};
+  QString his;
+  for (const QString& folder : history) his += QDir::cleanPath(folder) + QStringLiteral("\r\n");
+
+  struct Expected {
+    QString Folder;
+    QStringList Listed;
+    QString Name;  // the name field: the first file, or the mask
+  };
+  const QStringList jpgs = {QStringLiteral("a.jpg"), QStringLiteral("b.JPG")};
+  const QString png = QStringLiteral("*.png"), jpg = QStringLiteral("*.jpg");
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    const bool jpgOnlyMode = mode < 2;
+    // The walk goes back and forth, so that each folder follows another kind.
+    const std::vector<Expected> walk = {
+        {jpgOnly, jpgs, jpgs.first()},
+        {pngAndBmp, jpgOnlyMode ? QStringList() : QStringList{QStringLiteral("s.bmp")},
+         jpgOnlyMode ? jpg : QStringLiteral("s.bmp")},
+        {jpgOnly, jpgs, jpgs.first()},
+        {pngOnly, jpgOnlyMode ? QStringList() : QStringList{QStringLiteral("k.png")},
+         jpgOnlyMode ? jpg : QStringLiteral("k.png")},
+        {noPicture, {}, png},
+        {pngAndBmp, jpgOnlyMode ? QStringList() : QStringList{QStringLiteral("s.bmp")},
+         jpgOnlyMode ? jpg : QStringLiteral("s.bmp")},
+        {noPicture, {}, png},
+        {jpgOnly, jpgs, jpgs.first()},
+    };
+    ASSERT_TRUE(WriteFile(base_.filePath(QStringLiteral("Trailvex.his")), UnicodeToCp1252(his)));
+    int visited = 0;
+    TFormPicchoser::SetShowHook([&](TFormPicchoser& chooser) {
+      for (const Expected& step : walk) {
+        SCOPED_TRACE(step.Folder.toStdString());
+        chooser.ComboBox1->setFocus();
+        QTest::keyClick(chooser.ComboBox1, Qt::Key_Home);
+        for (int i = 0; i < history.indexOf(step.Folder); ++i) QTest::keyClick(chooser.ComboBox1, Qt::Key_Down);
+        QTest::keyClick(chooser.ComboBox1, Qt::Key_Return);
+        ASSERT_TRUE(chooser.isVisible());
+        ASSERT_EQ(chooser.Folder(), QDir::cleanPath(step.Folder));
+        EXPECT_EQ(chooser.ListedFiles(), step.Listed);
+        EXPECT_EQ(chooser.Edit1->text(), step.Name);
+        EXPECT_EQ(chooser.FullPicture().isNull(), step.Listed.isEmpty());
+        if (!step.Listed.isEmpty()) {
+          EXPECT_EQ(chooser.FileListBox1->currentRow(), 0);
+        }
+        ++visited;
+      }
+      chooser.Button2->click();
+    });
+    PictureChooserRequest request;
+    request.Mode = mode;
+    request.TypeBoxEnabled = mode == 2;
+    request.Folder = Folder(QStringLiteral("start"));
+    EXPECT_EQ(RunPictureChooser(request).Result, TFormPicchoser::ResultCancel);
+    EXPECT_EQ(visited, int(walk.size()));
+  }
+}
+
+// Where only JPG files are taken, a pasted PNG lists the PNG files; moving
+// in that list to another PNG turns it back to the JPG files from within
+// the list's own change, and the window goes on.
+TEST_F(PictureChooserTest, MovingToAnotherBitmapInTheListTurnsItBackToJpgFiles) {
+  const QString folder = Folder(QStringLiteral("gemischt"));
+  Picture(folder + QStringLiteral("/a.png"), "PNG");
+  Picture(folder + QStringLiteral("/b.png"), "PNG");
+  Picture(folder + QStringLiteral("/c.jpg"), "JPG");
+  bool checked = false;
+  TFormPicchoser::SetShowHook([&](TFormPicchoser& chooser) {
+    chooser.PasteFile(folder + QStringLiteral("/a.png"));
+    ASSERT_EQ(chooser.ListedFiles(), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")}));
+    ASSERT_EQ(chooser.Edit1->text(), QStringLiteral("a.png"));
+    chooser.FileListBox1->setFocus();
+    QTest::keyClick(chooser.FileListBox1, Qt::Key_Down);
+    EXPECT_TRUE(chooser.isVisible());
+    EXPECT_EQ(chooser.Edit1->text(), QStringLiteral("*.jpg"));
+    EXPECT_EQ(chooser.ListedFiles(), QStringList{QStringLiteral("c.jpg")});
+    // The JPG file is chosen as usual afterwards.
+    QTest::keyClick(chooser.FileListBox1, Qt::Key_Down);
+    EXPECT_EQ(chooser.Edit1->text(), QStringLiteral("c.jpg"));
+    EXPECT_EQ(chooser.FullPicture().size(), QSize(8, 6));
+    checked = true;
+    chooser.Button2->click();
+  });
+  PictureChooserRequest request;
+  request.Mode = 0;
+  request.TypeBoxEnabled = false;
+  request.Folder = Folder(QStringLiteral("start"));
   RunPictureChooser(request);
   EXPECT_TRUE(checked);
 }

@@ -185,6 +185,77 @@ TEST(XmlTagLines, ACdataSectionStaysWithItsElementWhereverThePiecesFall) {
   EXPECT_EQ(TextToStringList(BreakTagLines(QString::fromUtf8(document))), everyTag);
 }
 
+// A section's start that no "]]>" follows is no section: the tags after it
+// break as in a file without it, wherever the pieces fall, from the file
+// and from memory, in the count as in the reading; a closed section before
+// it stays whole.
+TEST(XmlTagLines, ASectionNeverClosedIsNoSection) {
+  const QByteArray document =
+      "<gpx><metadata><name><![CDATA[Abend]]></name></metadata><trk><name><![CDATA[Runde</name><trkseg>"
+      "<trkpt lat=\"1\" lon=\"2\"><ele>3</ele></trkpt><trkpt lat=\"1\" lon=\"3\"/></trkseg><!-- <![CDATA[ -->"
+      "</trk></gpx>";
+  const QStringList everyTag = {"<gpx>",
+                                "<metadata>",
+                                "<name><![CDATA[Abend]]></name>",
+                                "</metadata>",
+                                "<trk>",
+                                "<name>",
+                                "<![CDATA[Runde</name>",
+                                "<trkseg>",
+                                "<trkpt lat=\"1\" lon=\"2\">",
+                                "<ele>3</ele>",
+                                "</trkpt>",
+                                "<trkpt lat=\"1\" lon=\"3\"/>",
+                                "</trkseg>",
+                                "<!-- <![CDATA[ -->",
+                                "</trk>",
+                                "</gpx>"};
+  // With comments kept, "<!" starts no line: the broken section's start
+  // stays with its element.
+  const QStringList butComments = {"<gpx>",
+                                   "<metadata>",
+                                   "<name><![CDATA[Abend]]></name>",
+                                   "</metadata>",
+                                   "<trk>",
+                                   "<name><![CDATA[Runde</name>",
+                                   "<trkseg>",
+                                   "<trkpt lat=\"1\" lon=\"2\">",
+                                   "<ele>3</ele>",
+                                   "</trkpt>",
+                                   "<trkpt lat=\"1\" lon=\"3\"/>",
+                                   "</trkseg><!-- <![CDATA[ -->",
+                                   "</trk>",
+                                   "</gpx>"};
+  EXPECT_EQ(GpsLines::FromXmlBytes(document).toStringList(), everyTag);
+  EXPECT_EQ(TextToStringList(BreakTagLines(QString::fromUtf8(document))), everyTag);
+  EXPECT_EQ(TextToStringList(BreakTagLinesNoComment(QString::fromUtf8(document))), butComments);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath(QStringLiteral("offen.gpx"));
+  ASSERT_TRUE(WriteDocument(file, document));
+  for (const qint64 size : {1, 2, 3, 5, 8, 13, 40, 90, 4096, 256 * 1024}) {
+    SCOPED_TRACE(size);
+    XmlTagLineOptions options;
+    options.PieceBytes = size;
+    ImportLines::Count count = ImportLines::Count::Unreadable;
+    EXPECT_EQ(Lines(XmlTagLinesOfBytes(document, 1 << 30, options, &count)), everyTag);
+    EXPECT_EQ(count, ImportLines::Count::Complete);
+    EXPECT_EQ(Lines(XmlTagLinesOfFile(file, -1, 1 << 30, options, &count)), everyTag);
+    EXPECT_EQ(count, ImportLines::Count::Complete);
+    options.Break = XmlTagLineOptions::Breaks::EveryTagButComments;
+    EXPECT_EQ(Lines(XmlTagLinesOfFile(file, -1, 1 << 30, options, &count)), butComments);
+  }
+  // A section whose end comes pieces later is one all the same.
+  const QByteArray closedLate = "<a><b><![CDATA[x><y" + QByteArray(300, 'z') + "]]></b><c/></a>";
+  const QStringList closedLines = {"<a>", "<b><![CDATA[x><y" + QString(300, u'z') + "]]></b>", "<c/>", "</a>"};
+  EXPECT_EQ(GpsLines::FromXmlBytes(closedLate).toStringList(), closedLines);
+  for (const qint64 size : {1, 7, 64}) {
+    XmlTagLineOptions options;
+    options.PieceBytes = size;
+    EXPECT_EQ(Lines(XmlTagLinesOfBytes(closedLate, 1 << 30, options)), closedLines) << size;
+  }
+}
+
 TEST(XmlTagLines, AFileChangedSinceItWasCountedIsNotReadOn) {
   // The reader's pass and every later one read the file the count read;
   // cut, grown, or other bytes of the same size with the time put back,

@@ -85,22 +85,26 @@ class XmlTagLineProducer::Decoder {
 };
 
 XmlTagLineProducer::XmlTagLineProducer(const QString& path, qint64 byteLimit, XmlTagLineOptions options,
-                                       std::shared_ptr<ImportFileFingerprint> fingerprint)
+                                       std::shared_ptr<ImportFileFingerprint> fingerprint,
+                                       std::shared_ptr<XmlSectionEnds> sections)
     : options_(options),
       file_(path),
       fromFile_(true),
       fingerprint_(std::move(fingerprint)),
       limit_(byteLimit),
-      scanner_(options.Break, [this](qsizetype from) { return SectionEndAhead(textBase_ + from); }) {
+      scanner_(options.Break, [this](qsizetype from) { return SectionEndAhead(textBase_ + from); }),
+      sections_(std::move(sections)) {
   ok_ = file_.open(QIODevice::ReadOnly);
   if (fingerprint_) changed_ = ok_ ? !fingerprint_->BeginPass() : !fingerprint_->OpenFailed();
 }
 
-XmlTagLineProducer::XmlTagLineProducer(const QByteArray& bytes, XmlTagLineOptions options)
+XmlTagLineProducer::XmlTagLineProducer(const QByteArray& bytes, XmlTagLineOptions options,
+                                       std::shared_ptr<XmlSectionEnds> sections)
     : options_(options),
       memory_(bytes),
       ok_(true),
-      scanner_(options.Break, [this](qsizetype from) { return SectionEndAhead(textBase_ + from); }) {}
+      scanner_(options.Break, [this](qsizetype from) { return SectionEndAhead(textBase_ + from); }),
+      sections_(std::move(sections)) {}
 
 XmlTagLineProducer::~XmlTagLineProducer() = default;
 
@@ -210,13 +214,16 @@ bool XmlTagLineProducer::Decode() {
 }
 
 bool XmlTagLineProducer::SectionEndAhead(qint64 from) {
+  if (sections_ && sections_->NoneFrom >= 0 && from >= sections_->NoneFrom) return false;
   if (!ahead_) {
     // The same bytes decoded the same way, without the first pass's check:
     // a changed file is told by this reader's own reading.
     ahead_ = fromFile_ ? std::make_unique<XmlTagLineProducer>(file_.fileName(), limit_, options_)
                        : std::make_unique<XmlTagLineProducer>(memory_, options_);
   }
-  return ahead_->FindSectionEnd(from);
+  const bool found = ahead_->FindSectionEnd(from);
+  if (!found && sections_) sections_->NoneFrom = from;
+  return found;
 }
 
 bool XmlTagLineProducer::FindSectionEnd(qint64 from) {
@@ -306,15 +313,18 @@ bool XmlTagLineProducer::Advance(QString* line) {
 ImportLines XmlTagLinesOfFile(const QString& path, qint64 byteLimit, int maxLines, XmlTagLineOptions options,
                               ImportLines::Count* count) {
   auto fingerprint = std::make_shared<ImportFileFingerprint>(path);
+  auto sections = std::make_shared<XmlSectionEnds>();
   return ImportLines::FromProducer(
-      [path, byteLimit, options, fingerprint] {
-        return std::make_unique<XmlTagLineProducer>(path, byteLimit, options, fingerprint);
+      [path, byteLimit, options, fingerprint, sections] {
+        return std::make_unique<XmlTagLineProducer>(path, byteLimit, options, fingerprint, sections);
       },
       maxLines, count);
 }
 
 ImportLines XmlTagLinesOfBytes(const QByteArray& bytes, int maxLines, XmlTagLineOptions options,
                                ImportLines::Count* count) {
-  return ImportLines::FromProducer([bytes, options] { return std::make_unique<XmlTagLineProducer>(bytes, options); },
-                                   maxLines, count);
+  auto sections = std::make_shared<XmlSectionEnds>();
+  return ImportLines::FromProducer(
+      [bytes, options, sections] { return std::make_unique<XmlTagLineProducer>(bytes, options, sections); }, maxLines,
+      count);
 }

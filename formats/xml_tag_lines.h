@@ -35,12 +35,22 @@ struct XmlTagLineOptions {
   qint64 PieceBytes = 256 * 1024;
 };
 
+// What one pass over a document learnt of its CDATA sections, for the
+// passes after it: the decoded offset from which no "]]>" follows (-1: not
+// known), so that only the first one reads ahead to the end.
+struct XmlSectionEnds {
+  qint64 NoneFrom = -1;
+};
+
 class XmlTagLineProducer : public LineProducer {
  public:
-  // Fingerprint: shared by the passes over the same file (null: no check).
+  // Fingerprint: shared by the passes over the same file (null: no check);
+  // so are Sections (null: each pass finds out alone).
   XmlTagLineProducer(const QString& path, qint64 byteLimit, XmlTagLineOptions options,
-                     std::shared_ptr<ImportFileFingerprint> fingerprint = nullptr);
-  XmlTagLineProducer(const QByteArray& bytes, XmlTagLineOptions options);
+                     std::shared_ptr<ImportFileFingerprint> fingerprint = nullptr,
+                     std::shared_ptr<XmlSectionEnds> sections = nullptr);
+  XmlTagLineProducer(const QByteArray& bytes, XmlTagLineOptions options,
+                     std::shared_ptr<XmlSectionEnds> sections = nullptr);
   ~XmlTagLineProducer() override;
 
   bool Ok() const override { return ok_; }
@@ -94,6 +104,7 @@ class XmlTagLineProducer : public LineProducer {
   qsizetype scan_ = 0;   // where the scanner goes on
   bool textEnded_ = false;
   std::unique_ptr<XmlTagLineProducer> ahead_;  // the second reader
+  std::shared_ptr<XmlSectionEnds> sections_;
 };
 
 // The lines of the document at path through XmlTagLineProducer, counted as

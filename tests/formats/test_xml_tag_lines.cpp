@@ -97,6 +97,28 @@ bool WriteDocument(const QString& file, const QByteArray& document) {
   return out.write(document) == document.size();
 }
 
+// The lines of Document streamed in pieces of Size bytes, broken at every
+// tag and with comments kept, from memory and (when File is given) from the
+// file: the lines expected, all of them counted.
+void ExpectStreamedLines(const QByteArray& document, const QString& file, qint64 size, const QStringList& everyTag,
+                         const QStringList& butComments) {
+  SCOPED_TRACE(size);
+  using Breaks = XmlTagLineOptions::Breaks;
+  XmlTagLineOptions options;
+  options.PieceBytes = size;
+  for (const Breaks breaks : {Breaks::EveryTag, Breaks::EveryTagButComments}) {
+    options.Break = breaks;
+    const QStringList& expected = breaks == Breaks::EveryTag ? everyTag : butComments;
+    ImportLines::Count count = ImportLines::Count::Unreadable;
+    EXPECT_EQ(Lines(XmlTagLinesOfBytes(document, 1 << 30, options, &count)), expected);
+    EXPECT_EQ(count, ImportLines::Count::Complete);
+    if (file.isEmpty()) continue;
+    count = ImportLines::Count::Unreadable;
+    EXPECT_EQ(Lines(XmlTagLinesOfFile(file, -1, 1 << 30, options, &count)), expected);
+    EXPECT_EQ(count, ImportLines::Count::Complete);
+  }
+}
+
 TEST(XmlTagLines, AByteOrderMarkInsideIsLeftOutWhereverThePiecesFall) {
   // Two documents joined put the second one's mark between two points; the
   // point after it is read wherever the mark stands to the 256 KB pieces
@@ -171,16 +193,7 @@ TEST(XmlTagLines, ACdataSectionStaysWithItsElementWhereverThePiecesFall) {
   QStringList butComments = everyTag;
   butComments.replaceInStrings(QStringLiteral("</desc>"), QStringLiteral("</desc><!-- <![CDATA[ -->"));
   butComments.removeAt(5);
-  for (int size = 1; size <= 12; ++size) {
-    SCOPED_TRACE(size);
-    XmlTagLineOptions options;
-    options.PieceBytes = size;
-    ImportLines::Count count = ImportLines::Count::Unreadable;
-    EXPECT_EQ(Lines(XmlTagLinesOfBytes(document, 1 << 30, options, &count)), everyTag);
-    EXPECT_EQ(count, ImportLines::Count::Complete);
-    options.Break = XmlTagLineOptions::Breaks::EveryTagButComments;
-    EXPECT_EQ(Lines(XmlTagLinesOfBytes(document, 1 << 30, options, &count)), butComments);
-  }
+  for (int size = 1; size <= 12; ++size) ExpectStreamedLines(document, QString(), size, everyTag, butComments);
   EXPECT_EQ(GpsLines::FromXmlBytes(document).toStringList(), everyTag);
   EXPECT_EQ(TextToStringList(BreakTagLines(QString::fromUtf8(document))), everyTag);
 }
@@ -233,18 +246,8 @@ TEST(XmlTagLines, ASectionNeverClosedIsNoSection) {
   ASSERT_TRUE(folder.isValid());
   const QString file = folder.filePath(QStringLiteral("offen.gpx"));
   ASSERT_TRUE(WriteDocument(file, document));
-  for (const qint64 size : {1, 2, 3, 5, 8, 13, 40, 90, 4096, 256 * 1024}) {
-    SCOPED_TRACE(size);
-    XmlTagLineOptions options;
-    options.PieceBytes = size;
-    ImportLines::Count count = ImportLines::Count::Unreadable;
-    EXPECT_EQ(Lines(XmlTagLinesOfBytes(document, 1 << 30, options, &count)), everyTag);
-    EXPECT_EQ(count, ImportLines::Count::Complete);
-    EXPECT_EQ(Lines(XmlTagLinesOfFile(file, -1, 1 << 30, options, &count)), everyTag);
-    EXPECT_EQ(count, ImportLines::Count::Complete);
-    options.Break = XmlTagLineOptions::Breaks::EveryTagButComments;
-    EXPECT_EQ(Lines(XmlTagLinesOfFile(file, -1, 1 << 30, options, &count)), butComments);
-  }
+  for (const qint64 size : {1, 2, 3, 5, 8, 13, 40, 90, 4096, 256 * 1024})
+    ExpectStreamedLines(document, file, size, everyTag, butComments);
   // A section whose end comes pieces later is one all the same.
   const QByteArray closedLate = "<a><b><![CDATA[x><y" + QByteArray(300, 'z') + "]]></b><c/></a>";
   const QStringList closedLines = {"<a>", "<b><![CDATA[x><y" + QString(300, u'z') + "]]></b>", "<c/>", "</a>"};

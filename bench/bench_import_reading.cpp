@@ -8,7 +8,10 @@
 // 47 MB), each written at the start of the run into a temporary folder.
 // The shapes that cost memory beyond their size: a GPX of nothing but tiny
 // tracks without names (10 MB, about 200,000 tracks, and 47 MB, about
-// 950,000) and a GPX whose body is one 47 MB line without ">".
+// 950,000) and a GPX whose body is one 47 MB line without ">". A GPX of
+// 1 and 45 MB on one line, without and with a CDATA section that is never
+// closed (its tags broken all the same, its first 55,000 points read): the
+// broken section costs neither time nor memory beyond the other.
 // Figures: time per MB read from the file's size (bytes_per_second) and the
 // peak resident memory the import added (peak_MB; Linux only).
 #include "formats/track_chooser_window.h"
@@ -55,17 +58,18 @@ QTemporaryDir& Folder() {
   return folder;
 }
 
-// The GPX body: one point a second, as a device writes it.
-QByteArray GpxPoints(int count, int first) {
+// The GPX body: one point a second, as a device writes it, a line each or
+// all on one line.
+QByteArray GpxPoints(int count, int first, const char* lineEnd = "\r\n") {
   QByteArray text;
   char line[200];
   for (int i = first; i < first + count; ++i) {
     const int clock = 6 * 3600 + i % 60000;
     const int length = std::snprintf(line, sizeof line,
                                      "<trkpt lat=\"%.6f\" lon=\"%.6f\"><ele>%.1f</ele>"
-                                     "<time>2024-05-07T%02d:%02d:%02dZ</time></trkpt>\r\n",
+                                     "<time>2024-05-07T%02d:%02d:%02dZ</time></trkpt>%s",
                                      48.0 + (i % 2000) * 0.00005, 11.0 + (i % 3000) * 0.00004, 500.0 + (i % 800) * 0.25,
-                                     clock / 3600, clock / 60 % 60, clock % 60);
+                                     clock / 3600, clock / 60 % 60, clock % 60, lineEnd);
     text.append(line, length);
   }
   return text;
@@ -138,8 +142,8 @@ void WriteXmlDocument(int kind, qint64 size, Write write) {
 
 // Writes the input of the given kind and size once per run; its path.
 QString Input(int kind, qint64 megabytes) {
-  static const char* names[] = {"breaks.kml", "rows.txt", "track.gpx", "long.trk",    "tags.gpx",
-                                "tags.tcx",   "track.kml", "member.kmz", "tracks.gpx", "line.gpx"};
+  static const char* names[] = {"breaks.kml", "rows.txt",   "track.gpx",  "long.trk", "tags.gpx", "tags.tcx",
+                                "track.kml",  "member.kmz", "tracks.gpx", "line.gpx", "flat.gpx", "unclosed.gpx"};
   const QString path = Folder().filePath(QStringLiteral("%1-%2").arg(megabytes).arg(QLatin1String(names[kind])));
   if (QFile::exists(path)) return path;
   QFile file(path);
@@ -175,6 +179,15 @@ QString Input(int kind, qint64 megabytes) {
     written += file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx version=\"1.1\">\r\n<trk");
     const QByteArray piece(1 << 16, 'a');
     while (written + piece.size() < size) written += file.write(piece);
+    return path;
+  }
+  if (kind == 10 || kind == 11) {
+    written += file.write(
+        "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><name>Runde</name>" +
+        QByteArray(kind == 11 ? "<desc><![CDATA[<p>Aufgezeichnet mit der App</p>" : "<desc>Aufgezeichnet</desc>") +
+        "<trkseg>");
+    for (int first = 0; written < size; first += 1000) written += file.write(GpxPoints(1000, first, ""));
+    file.write("</trkseg></trk></gpx>");
     return path;
   }
   if (kind == 0) {
@@ -289,6 +302,13 @@ BENCHMARK(BM_ImportLargeFile)
     ->Args({9, 47})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchRuns(2));
+// One line of 1 and 45 MB: 10 a GPX track, 11 the same with a CDATA
+// section never closed before its points.
+BENCHMARK(BM_ImportLargeFile)
+    ->ArgNames({"kind", "MB"})
+    ->ArgsProduct({{10, 11}, {1, 45}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchRuns(3));
 
 }  // namespace
 

@@ -69,15 +69,35 @@ bool ClockParts(QStringView text, int& hours, int& minutes, int& seconds) {
 // Whether the stamp of a time argument ("<time>" and the stamp, maybe
 // followed by its closing tag) is written in UTC: a "Z" right after its
 // seconds (character 26 of the argument) or after their fraction
-// ("17:30:00.000Z"). A stamp with an explicit offset ("+02:00") is not.
+// ("17:30:00.000Z"), or an offset of nothing ("+00:00", "-00:00", "+0000",
+// "+00"), which is the same instant as the "Z". Any other offset ("+02:00")
+// keeps the clock as written.
 bool StampInUtc(QStringView argument) {
-  const auto isZ = [](QChar c) { return c == u'Z' || c == u'z'; };
   if (argument.size() < 26) return false;
-  if (isZ(argument[25])) return true;
-  if (argument[25] != u'.') return false;
-  qsizetype at = 26;
-  while (at < argument.size() && argument[at].isDigit()) ++at;
-  return at > 26 && at < argument.size() && isZ(argument[at]);
+  qsizetype at = 25;
+  if (argument[at] == u'.') {
+    const qsizetype fraction = ++at;
+    while (at < argument.size() && argument[at].isDigit()) ++at;
+    if (at == fraction) return false;
+  }
+  if (at >= argument.size()) return false;
+  const QChar mark = argument[at];
+  if (mark == u'Z' || mark == u'z') return true;
+  if (mark != u'+' && mark != u'-') return false;
+  const QStringView offset = argument.sliced(at + 1);
+  const auto zeros = [offset](qsizetype from) {
+    return from + 2 <= offset.size() && offset[from] == u'0' && offset[from + 1] == u'0';
+  };
+  if (!zeros(0)) return false;
+  qsizetype end = 2;
+  if (end < offset.size() && offset[end] == u':') {
+    if (!zeros(3)) return false;
+    end = 5;
+  } else if (zeros(2)) {
+    end = 4;
+  }
+  // "+0030" is half an hour, no zero offset.
+  return end == offset.size() || !offset[end].isDigit();
 }
 
 // Days since 30.12.1899 of a "dd.mm.yyyy" text; false when it is no date.

@@ -85,19 +85,26 @@ class XmlTagLineProducer::Decoder {
 };
 
 XmlTagLineProducer::XmlTagLineProducer(const QString& path, qint64 byteLimit, XmlTagLineOptions options,
-                                       std::shared_ptr<ImportFileFingerprint> fingerprint)
+                                       std::shared_ptr<ImportFileFingerprint> fingerprint,
+                                       std::shared_ptr<XmlSectionEnds> sections)
     : options_(options),
       file_(path),
       fromFile_(true),
       fingerprint_(std::move(fingerprint)),
       limit_(byteLimit),
-      scanner_(options.Break) {
+      scanner_(options.Break, [this](qsizetype from) { return SectionEndAhead(textBase_ + from); }),
+      sections_(std::move(sections)) {
   ok_ = file_.open(QIODevice::ReadOnly);
   if (fingerprint_) changed_ = ok_ ? !fingerprint_->BeginPass() : !fingerprint_->OpenFailed();
 }
 
-XmlTagLineProducer::XmlTagLineProducer(const QByteArray& bytes, XmlTagLineOptions options)
-    : options_(options), memory_(bytes), ok_(true), scanner_(options.Break) {}
+XmlTagLineProducer::XmlTagLineProducer(const QByteArray& bytes, XmlTagLineOptions options,
+                                       std::shared_ptr<XmlSectionEnds> sections)
+    : options_(options),
+      memory_(bytes),
+      ok_(true),
+      scanner_(options.Break, [this](qsizetype from) { return SectionEndAhead(textBase_ + from); }),
+      sections_(std::move(sections)) {}
 
 XmlTagLineProducer::~XmlTagLineProducer() = default;
 
@@ -206,6 +213,35 @@ bool XmlTagLineProducer::Decode() {
   return text_.size() > before;
 }
 
+bool XmlTagLineProducer::SectionEndAhead(qint64 from) {
+  if (sections_ && sections_->NoneFrom >= 0 && from >= sections_->NoneFrom) return false;
+  if (!ahead_) {
+    // The same bytes decoded the same way, without the first pass's check:
+    // a changed file is told by this reader's own reading.
+    ahead_ = fromFile_ ? std::make_unique<XmlTagLineProducer>(file_.fileName(), limit_, options_)
+                       : std::make_unique<XmlTagLineProducer>(memory_, options_);
+  }
+  const bool found = ahead_->FindSectionEnd(from);
+  if (!found && sections_) sections_->NoneFrom = from;
+  return found;
+}
+
+bool XmlTagLineProducer::FindSectionEnd(qint64 from) {
+  if (!ok_) return false;
+  for (;;) {
+    const qint64 at = std::max<qint64>(0, from - textBase_);
+    if (at < text_.size() && text_.indexOf(u"]]>", static_cast<qsizetype>(at)) >= 0) return true;
+    // What was searched goes, but for two characters that may begin an end.
+    DropText(std::max<qsizetype>(0, text_.size() - 2));
+    if (!Decode()) return false;
+  }
+}
+
+void XmlTagLineProducer::DropText(qsizetype count) {
+  text_.remove(0, count);
+  textBase_ += count;
+}
+
 void XmlTagLineProducer::TakeLine(QString* line, qsizetype end, qsizetype next, qsizetype scan) {
   if (line) {
     if (start_ == 0 && end >= kMoveLineChars) {
@@ -214,6 +250,7 @@ void XmlTagLineProducer::TakeLine(QString* line, qsizetype end, qsizetype next, 
       text_.truncate(end);
       *line = std::move(text_);
       text_ = std::move(rest);
+      textBase_ += next;
       scan -= next;
       next = 0;
     } else {
@@ -245,13 +282,13 @@ bool XmlTagLineProducer::Advance(QString* line) {
     scan_ = stop.at;
     if (stop.stop == Stop::More) {
       // What was handed out goes before more text comes behind the rest.
-      text_.remove(0, start_);
+      DropText(start_);
       scan_ -= start_;
       start_ = 0;
       if (!line && scan_ > 1) {
         // Counting only: of the line scanned so far, the last character
         // tells all that is still needed (a ">" before a "<").
-        text_.remove(0, scan_ - 1);
+        DropText(scan_ - 1);
         scan_ = 1;
       }
       if (Decode()) continue;
@@ -276,15 +313,18 @@ bool XmlTagLineProducer::Advance(QString* line) {
 ImportLines XmlTagLinesOfFile(const QString& path, qint64 byteLimit, int maxLines, XmlTagLineOptions options,
                               ImportLines::Count* count) {
   auto fingerprint = std::make_shared<ImportFileFingerprint>(path);
+  auto sections = std::make_shared<XmlSectionEnds>();
   return ImportLines::FromProducer(
-      [path, byteLimit, options, fingerprint] {
-        return std::make_unique<XmlTagLineProducer>(path, byteLimit, options, fingerprint);
+      [path, byteLimit, options, fingerprint, sections] {
+        return std::make_unique<XmlTagLineProducer>(path, byteLimit, options, fingerprint, sections);
       },
       maxLines, count);
 }
 
 ImportLines XmlTagLinesOfBytes(const QByteArray& bytes, int maxLines, XmlTagLineOptions options,
                                ImportLines::Count* count) {
-  return ImportLines::FromProducer([bytes, options] { return std::make_unique<XmlTagLineProducer>(bytes, options); },
-                                   maxLines, count);
+  auto sections = std::make_shared<XmlSectionEnds>();
+  return ImportLines::FromProducer(
+      [bytes, options, sections] { return std::make_unique<XmlTagLineProducer>(bytes, options, sections); }, maxLines,
+      count);
 }

@@ -4,7 +4,9 @@
 // DecodeXmlBytes decodes a document (or as Windows-1252), split at CR LF,
 // a lone CR or a lone LF, and (when asked) broken at every "><" as
 // BreakTagLines breaks them (TagLineScanner: a CDATA section stays with its
-// element). The lines are exactly those of the whole-text
+// element; one whose end is not in the text read so far is looked for
+// ahead by a second reader of the source, which holds a piece at a time and
+// only ever moves on). The lines are exactly those of the whole-text
 // split wherever the pieces fall: one decoder runs across the pieces, and a
 // byte-order mark is left out wherever it stands (two documents joined put
 // one inside). Memory follows the longest line, never the document, and a
@@ -33,12 +35,22 @@ struct XmlTagLineOptions {
   qint64 PieceBytes = 256 * 1024;
 };
 
+// What one pass over a document learnt of its CDATA sections, for the
+// passes after it: the decoded offset from which no "]]>" follows (-1: not
+// known), so that only the first one reads ahead to the end.
+struct XmlSectionEnds {
+  qint64 NoneFrom = -1;
+};
+
 class XmlTagLineProducer : public LineProducer {
  public:
-  // Fingerprint: shared by the passes over the same file (null: no check).
+  // Fingerprint: shared by the passes over the same file (null: no check);
+  // so are Sections (null: each pass finds out alone).
   XmlTagLineProducer(const QString& path, qint64 byteLimit, XmlTagLineOptions options,
-                     std::shared_ptr<ImportFileFingerprint> fingerprint = nullptr);
-  XmlTagLineProducer(const QByteArray& bytes, XmlTagLineOptions options);
+                     std::shared_ptr<ImportFileFingerprint> fingerprint = nullptr,
+                     std::shared_ptr<XmlSectionEnds> sections = nullptr);
+  XmlTagLineProducer(const QByteArray& bytes, XmlTagLineOptions options,
+                     std::shared_ptr<XmlSectionEnds> sections = nullptr);
   ~XmlTagLineProducer() override;
 
   bool Ok() const override { return ok_; }
@@ -59,6 +71,14 @@ class XmlTagLineProducer : public LineProducer {
   bool Decode();
   bool ReadBytes();
   void Decide();
+  // Whether a "]]>" starts at or after the decoded offset From: asked of
+  // the second reader (made at the first question).
+  bool SectionEndAhead(qint64 from);
+  // As the second reader: reads on (dropping what it passed) to the first
+  // "]]>" at or after From; whether there is one.
+  bool FindSectionEnd(qint64 from);
+  // Drops the first Count characters of text_.
+  void DropText(qsizetype count);
 
   XmlTagLineOptions options_;
   QFile file_;
@@ -79,9 +99,12 @@ class XmlTagLineProducer : public LineProducer {
   std::unique_ptr<Decoder> decoder_;
   TagLineScanner scanner_;
   QString text_;         // decoded, from the start of the current line
+  qint64 textBase_ = 0;  // the offset of text_[0] in the decoded document
   qsizetype start_ = 0;  // where the current line starts in text_
   qsizetype scan_ = 0;   // where the scanner goes on
   bool textEnded_ = false;
+  std::unique_ptr<XmlTagLineProducer> ahead_;  // the second reader
+  std::shared_ptr<XmlSectionEnds> sections_;
 };
 
 // The lines of the document at path through XmlTagLineProducer, counted as

@@ -1,8 +1,11 @@
 #include "model/tag_line_scanner.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr QStringView kCdataStart = u"<![CDATA[";
+constexpr QStringView kCdataEnd = u"]]>";
 constexpr QStringView kCommentStart = u"<!--";
 
 // Whether Rest, shorter than Whole, may still grow into it.
@@ -13,6 +16,20 @@ bool MayBecome(QStringView rest, QStringView whole) { return rest.size() < whole
 bool TagLineScanner::Undecided(QStringView text, qsizetype at) {
   const QStringView rest = text.sliced(at);
   return MayBecome(rest, kCdataStart) || MayBecome(rest, kCommentStart);
+}
+
+bool TagLineScanner::SectionEnds(QStringView text, qsizetype at, bool ended) {
+  if (noSectionEnd_) return false;
+  // The search goes no further than the section's scan will: linear in the
+  // text however many sections it holds.
+  const qsizetype from = at + kCdataStart.size();
+  if (text.indexOf(kCdataEnd, from) >= 0) return true;
+  if (!ended) {
+    if (!probe_) return true;
+    if (probe_(std::max(from, text.size() - (kCdataEnd.size() - 1)))) return true;
+  }
+  noSectionEnd_ = true;
+  return false;
 }
 
 TagLineScanner::Result TagLineScanner::Next(QStringView text, qsizetype from, bool ended) {
@@ -86,7 +103,7 @@ TagLineScanner::Result TagLineScanner::Next(QStringView text, qsizetype from, bo
         const bool keptWithSection = afterCdata_;
         afterCdata_ = false;
         const QStringView rest = text.sliced(i);
-        if (rest.startsWith(kCdataStart)) {
+        if (rest.startsWith(kCdataStart) && SectionEnds(text, i, ended)) {
           inCdata_ = true;
           marks_ = 0;
           i += kCdataStart.size();

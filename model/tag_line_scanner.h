@@ -7,13 +7,17 @@
 // name's text keeps no break the breaking put into it. Line ends inside a
 // section end lines as everywhere; a section's start inside a comment is
 // none. With comments kept, "<!" (a comment, a declaration) does not start a
-// line either.
+// line either. A section's start that no "]]>" follows anywhere in the text
+// is no section (a broken file): its tags break as in a file without it, so
+// that no point after it is lost in one long line.
 //
 // One rule for the whole text in memory (BreakTagLines, the readers' split)
 // and for the text decoded piece by piece (the streamed tag lines): the
 // scanner carries what it knows between the pieces.
 
 #include <QStringView>
+
+#include <functional>
 
 enum class TagBreaks { None, EveryTag, EveryTagButComments };
 
@@ -30,7 +34,16 @@ class TagLineScanner {
     qsizetype at;
   };
 
-  explicit TagLineScanner(TagBreaks breaks) : breaks_(breaks) {}
+  // Whether a "]]>" starts at or after Text[From] in the text as it goes
+  // on beyond what Next was given (From may lie within its last two
+  // characters, or at its end).
+  using SectionEndProbe = std::function<bool(qsizetype from)>;
+
+  // Probe: asked where a section starts and its end is not within the text
+  // given so far and the text goes on; without it such a section is taken
+  // as one.
+  explicit TagLineScanner(TagBreaks breaks, SectionEndProbe probe = nullptr)
+      : breaks_(breaks), probe_(std::move(probe)) {}
 
   // Scans Text from From on to the next line end or tag break. The text
   // before From was scanned by this scanner, and Text[From - 1] is the
@@ -45,8 +58,14 @@ class TagLineScanner {
   // A "<" at Text[At]: whether the characters after it may still make it a
   // CDATA section's start or a comment's once more text comes.
   static bool Undecided(QStringView text, qsizetype at);
+  // A section's start at Text[At]: whether its end follows.
+  bool SectionEnds(QStringView text, qsizetype at, bool ended);
 
   TagBreaks breaks_;
+  SectionEndProbe probe_;
+  // No "]]>" follows the text scanned: no later start is a section either
+  // (each would search to the end again).
+  bool noSectionEnd_ = false;
   bool inCdata_ = false;
   bool inComment_ = false;
   int marks_ = 0;            // "]" in a section, "-" in a comment, in a row just before (at most 2)

@@ -439,7 +439,7 @@ struct OffsetCase {
 
 class GpxUtcOffset : public GpxReaderTest, public ::testing::WithParamInterface<OffsetCase> {};
 
-TEST_P(GpxUtcOffset, StampsEndingInZ) {
+TEST_P(GpxUtcOffset, StampsInUtcAndWithOffsets) {
   const OffsetCase& c = GetParam();
   zone_ = SystemTimeZoneInfo{true, c.baseBias, 0};
   SetSystemTimeZoneForTests(&zone_);
@@ -447,6 +447,7 @@ TEST_P(GpxUtcOffset, StampsEndingInZ) {
   const QString inner = QStringLiteral("<time>%1</time>").arg(QLatin1String(c.stamp));
   ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), MeridianPoints({0, 1}, {inner, inner})))).Loaded);
   EXPECT_EQ(Recording->TimeText[0], QString::fromUtf8(c.time));
+  EXPECT_EQ(RecordingInfo->StartTime, QString::fromUtf8(c.time));
   EXPECT_EQ(RecordingInfo->Date, QString::fromUtf8(c.date));
 }
 
@@ -471,7 +472,22 @@ INSTANTIATE_TEST_SUITE_P(
         OffsetCase{"ExplicitOffsetAsWritten", 0, 2, "2010-05-02T08:15:30+02:00", "08:15:30", "02.05.2010"},
         OffsetCase{"FractionWithExplicitOffsetAsWritten", 0, 2, "2010-05-02T08:15:30.123+02:00", "08:15:30",
                    "02.05.2010"},
-        OffsetCase{"LowerCaseZ", 0, 2, "2010-05-02T08:15:30z", "10:15:30", "02.05.2010"}),
+        OffsetCase{"LowerCaseZ", 0, 2, "2010-05-02T08:15:30z", "10:15:30", "02.05.2010"},
+        // In central Europe on a summer day: an offset of nothing is the
+        // same instant as a "Z", whatever the fraction and however it is
+        // written; any other offset keeps its clock as written.
+        OffsetCase{"BerlinZ", -60, 0, "2026-07-05T08:00:00Z", "10:00:00", "05.07.2026"},
+        OffsetCase{"BerlinFractionZ", -60, 0, "2026-07-05T08:00:00.250Z", "10:00:00", "05.07.2026"},
+        OffsetCase{"BerlinZeroOffset", -60, 0, "2026-07-05T08:00:00+00:00", "10:00:00", "05.07.2026"},
+        OffsetCase{"BerlinFractionZeroOffset", -60, 0, "2026-07-05T08:00:00.250+00:00", "10:00:00", "05.07.2026"},
+        OffsetCase{"BerlinNegativeZeroOffset", -60, 0, "2026-07-05T08:00:00-00:00", "10:00:00", "05.07.2026"},
+        OffsetCase{"BerlinZeroOffsetWithoutColon", -60, 0, "2026-07-05T08:00:00+0000", "10:00:00", "05.07.2026"},
+        OffsetCase{"BerlinZeroOffsetHoursOnly", -60, 0, "2026-07-05T08:00:00+00", "10:00:00", "05.07.2026"},
+        OffsetCase{"BerlinZeroOffsetPastMidnight", -60, 0, "2026-07-05T23:30:00+00:00", "01:30:00", "06.07.2026"},
+        OffsetCase{"BerlinTwoHoursAhead", -60, 0, "2026-07-05T08:00:00+02:00", "08:00:00", "05.07.2026"},
+        OffsetCase{"BerlinFiveHoursBehind", -60, 0, "2026-07-05T08:00:00-05:00", "08:00:00", "05.07.2026"},
+        OffsetCase{"BerlinHalfAnHourAhead", -60, 0, "2026-07-05T08:00:00+0030", "08:00:00", "05.07.2026"},
+        OffsetCase{"BerlinFractionFiveHoursBehind", -60, 0, "2026-07-05T08:00:00.250-05:00", "08:00:00", "05.07.2026"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GpxReaderTest, EndTimeFromTheLastPointWithAStamp) {

@@ -493,6 +493,56 @@ TEST_F(TcxHistoryReaderTest, FractionalStampsEndingInZMoveByTheUtcOffset) {
   EXPECT_EQ(Comments(), (QStringList{"0:Start: (09:30:00)", "2:WP1 (10:15:30)"}));
 }
 
+struct StampFormCase {
+  const char* name;
+  const char* ending;  // after the seconds of every stamp, the laps' too
+  QStringList times;
+  QStringList comments;
+};
+
+class TcxStampForms : public TcxHistoryReaderTest, public ::testing::WithParamInterface<StampFormCase> {};
+
+// Read in central Europe on a summer day, two hours ahead of UTC: a stamp
+// with an offset of nothing is the same instant as one with "Z", whatever
+// the fraction; any other offset keeps its clock as written. The laps move
+// with the points.
+TEST_P(TcxStampForms, ZeroOffsetsAreUtc) {
+  const StampFormCase& c = GetParam();
+  const SystemTimeZoneInfo berlin{true, -60, 0};
+  SetSystemTimeZoneForTests(&berlin);
+  const auto stamp = [&c](const char* clock) {
+    return QStringLiteral("2026-07-05T") + QLatin1String(clock) + QLatin1String(c.ending);
+  };
+  const QString lap1 = Tp(Time(stamp("08:00:00")) + North(0)) + Tp(Time(stamp("08:10:00")) + North(4));
+  const QString lap2 = Tp(Time(stamp("08:16:00")) + North(6)) + Tp(Time(stamp("08:20:00")) + North(7.5));
+  const bool read = Read(Tcx(Activity("Biking", "A", Lap(stamp("08:00:00"), lap1) + Lap(stamp("08:15:30"), lap2))));
+  SetSystemTimeZoneForTests(nullptr);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(TimeTexts(), c.times);
+  EXPECT_EQ(RecordingInfo->StartTime, c.times.first());
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("05.07.2026"));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:20:00"));
+  EXPECT_EQ(Comments(), c.comments);
+}
+
+const QStringList kLocalTimes = {"10:00:00", "10:10:00", "10:16:00", "10:20:00"};
+const QStringList kLocalLaps = {"0:Start: (10:00:00)", "2:WP1 (10:15:30)"};
+const QStringList kWrittenTimes = {"08:00:00", "08:10:00", "08:16:00", "08:20:00"};
+const QStringList kWrittenLaps = {"0:Start: (08:00:00)", "2:WP1 (08:15:30)"};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TcxStampForms,
+                         ::testing::Values(StampFormCase{"Z", "Z", kLocalTimes, kLocalLaps},
+                                           StampFormCase{"FractionZ", ".250Z", kLocalTimes, kLocalLaps},
+                                           StampFormCase{"ZeroOffset", "+00:00", kLocalTimes, kLocalLaps},
+                                           StampFormCase{"FractionZeroOffset", ".250+00:00", kLocalTimes, kLocalLaps},
+                                           StampFormCase{"NegativeZeroOffset", "-00:00", kLocalTimes, kLocalLaps},
+                                           StampFormCase{"ZeroOffsetWithoutColon", "+0000", kLocalTimes, kLocalLaps},
+                                           StampFormCase{"TwoHoursAhead", "+02:00", kWrittenTimes, kWrittenLaps},
+                                           StampFormCase{"FiveHoursBehind", "-05:00", kWrittenTimes, kWrittenLaps},
+                                           StampFormCase{"FractionFiveHoursBehind", ".250-05:00", kWrittenTimes,
+                                                         kWrittenLaps}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Clock ----------------------------------------------------------------------------------
 
 TEST_F(TcxHistoryReaderTest, ClockRuleCases) {

@@ -97,6 +97,28 @@ bool WriteDocument(const QString& file, const QByteArray& document) {
   return out.write(document) == document.size();
 }
 
+// The lines of Document streamed in pieces of Size bytes, broken at every
+// tag and with comments kept, from memory and (when File is given) from the
+// file: the lines expected, all of them counted.
+void ExpectStreamedLines(const QByteArray& document, const QString& file, qint64 size, const QStringList& everyTag,
+                         const QStringList& butComments) {
+  SCOPED_TRACE(size);
+  using Breaks = XmlTagLineOptions::Breaks;
+  XmlTagLineOptions options;
+  options.PieceBytes = size;
+  for (const Breaks breaks : {Breaks::EveryTag, Breaks::EveryTagButComments}) {
+    options.Break = breaks;
+    const QStringList& expected = breaks == Breaks::EveryTag ? everyTag : butComments;
+    ImportLines::Count count = ImportLines::Count::Unreadable;
+    EXPECT_EQ(Lines(XmlTagLinesOfBytes(document, 1 << 30, options, &count)), expected);
+    EXPECT_EQ(count, ImportLines::Count::Complete);
+    if (file.isEmpty()) continue;
+    count = ImportLines::Count::Unreadable;
+    EXPECT_EQ(Lines(XmlTagLinesOfFile(file, -1, 1 << 30, options, &count)), expected);
+    EXPECT_EQ(count, ImportLines::Count::Complete);
+  }
+}
+
 TEST(XmlTagLines, AByteOrderMarkInsideIsLeftOutWhereverThePiecesFall) {
   // Two documents joined put the second one's mark between two points; the
   // point after it is read wherever the mark stands to the 256 KB pieces
@@ -171,18 +193,70 @@ TEST(XmlTagLines, ACdataSectionStaysWithItsElementWhereverThePiecesFall) {
   QStringList butComments = everyTag;
   butComments.replaceInStrings(QStringLiteral("</desc>"), QStringLiteral("</desc><!-- <![CDATA[ -->"));
   butComments.removeAt(5);
-  for (int size = 1; size <= 12; ++size) {
-    SCOPED_TRACE(size);
-    XmlTagLineOptions options;
-    options.PieceBytes = size;
-    ImportLines::Count count = ImportLines::Count::Unreadable;
-    EXPECT_EQ(Lines(XmlTagLinesOfBytes(document, 1 << 30, options, &count)), everyTag);
-    EXPECT_EQ(count, ImportLines::Count::Complete);
-    options.Break = XmlTagLineOptions::Breaks::EveryTagButComments;
-    EXPECT_EQ(Lines(XmlTagLinesOfBytes(document, 1 << 30, options, &count)), butComments);
-  }
+  for (int size = 1; size <= 12; ++size) ExpectStreamedLines(document, QString(), size, everyTag, butComments);
   EXPECT_EQ(GpsLines::FromXmlBytes(document).toStringList(), everyTag);
   EXPECT_EQ(TextToStringList(BreakTagLines(QString::fromUtf8(document))), everyTag);
+}
+
+// A section's start that no "]]>" follows is no section: the tags after it
+// break as in a file without it, wherever the pieces fall, from the file
+// and from memory, in the count as in the reading; a closed section before
+// it stays whole.
+TEST(XmlTagLines, ASectionNeverClosedIsNoSection) {
+  const QByteArray document =
+      "<gpx><metadata><name><![CDATA[Abend]]></name></metadata><trk><name><![CDATA[Runde</name><trkseg>"
+      "<trkpt lat=\"1\" lon=\"2\"><ele>3</ele></trkpt><trkpt lat=\"1\" lon=\"3\"/></trkseg><!-- <![CDATA[ -->"
+      "</trk></gpx>";
+  const QStringList everyTag = {"<gpx>",
+                                "<metadata>",
+                                "<name><![CDATA[Abend]]></name>",
+                                "</metadata>",
+                                "<trk>",
+                                "<name>",
+                                "<![CDATA[Runde</name>",
+                                "<trkseg>",
+                                "<trkpt lat=\"1\" lon=\"2\">",
+                                "<ele>3</ele>",
+                                "</trkpt>",
+                                "<trkpt lat=\"1\" lon=\"3\"/>",
+                                "</trkseg>",
+                                "<!-- <![CDATA[ -->",
+                                "</trk>",
+                                "</gpx>"};
+  // With comments kept, "<!" starts no line: the broken section's start
+  // stays with its element.
+  const QStringList butComments = {"<gpx>",
+                                   "<metadata>",
+                                   "<name><![CDATA[Abend]]></name>",
+                                   "</metadata>",
+                                   "<trk>",
+                                   "<name><![CDATA[Runde</name>",
+                                   "<trkseg>",
+                                   "<trkpt lat=\"1\" lon=\"2\">",
+                                   "<ele>3</ele>",
+                                   "</trkpt>",
+                                   "<trkpt lat=\"1\" lon=\"3\"/>",
+                                   "</trkseg><!-- <![CDATA[ -->",
+                                   "</trk>",
+                                   "</gpx>"};
+  EXPECT_EQ(GpsLines::FromXmlBytes(document).toStringList(), everyTag);
+  EXPECT_EQ(TextToStringList(BreakTagLines(QString::fromUtf8(document))), everyTag);
+  EXPECT_EQ(TextToStringList(BreakTagLinesNoComment(QString::fromUtf8(document))), butComments);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath(QStringLiteral("offen.gpx"));
+  ASSERT_TRUE(WriteDocument(file, document));
+  for (const qint64 size : {1, 2, 3, 5, 8, 13, 40, 90, 4096, 256 * 1024})
+    ExpectStreamedLines(document, file, size, everyTag, butComments);
+  // A section whose end comes pieces later is one all the same.
+  const QByteArray closedLate = "<a><b><![CDATA[x><y" + QByteArray(300, 'z') + "]]></b><c/></a>";
+  const QStringList closedLines = {"<a>", "<b><![CDATA[x><y" + QString(300, u'z') + "]]></b>", "<c/>", "</a>"};
+  EXPECT_EQ(GpsLines::FromXmlBytes(closedLate).toStringList(), closedLines);
+  for (const qint64 size : {1, 7, 64}) {
+    XmlTagLineOptions options;
+    options.PieceBytes = size;
+    EXPECT_EQ(Lines(XmlTagLinesOfBytes(closedLate, 1 << 30, options)), closedLines) << size;
+  }
 }
 
 TEST(XmlTagLines, AFileChangedSinceItWasCountedIsNotReadOn) {

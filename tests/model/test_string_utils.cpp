@@ -152,7 +152,12 @@ TEST(StringUtilsClean, WhitespaceLineBreaksAndTags) {
       {BreakTagLines, "tags", "<n><![CDATA[a]]]]><![CDATA[>b]]></n><x>", "<n><![CDATA[a]]]]><![CDATA[>b]]></n>\r<x>"},
       {BreakTagLines, "tags", "<n><![CDATA[a]]]></n><x>", "<n><![CDATA[a]]]></n>\r<x>"},
       {BreakTagLines, "tags", "<n><![CDATA[a>\n<b]>]]></n><x>", "<n><![CDATA[a>\n<b]>]]></n>\r<x>"},
-      {BreakTagLines, "tags", "<n><![CDATA[a]\n]><b>", "<n><![CDATA[a]\n]><b>"},
+      // A section that no "]]>" closes is none: its tags break as without
+      // it; a closed one before it stays whole.
+      {BreakTagLines, "tags", "<n><![CDATA[a]\n]><b>", "<n>\r<![CDATA[a]\n]>\r<b>"},
+      {BreakTagLines, "tags", "<m><![CDATA[<p>]]></m><n><![CDATA[a><b><c>",
+       "<m><![CDATA[<p>]]></m>\r<n>\r<![CDATA[a>\r<b>\r<c>"},
+      {BreakTagLinesNoComment, "tags-nc", "<n><![CDATA[a><b>", "<n><![CDATA[a>\r<b>"},
       {BreakTagLines, "tags", "<n><![CDATA[]]>\n<x><y>", "<n><![CDATA[]]>\n<x>\r<y>"},
       {BreakTagLines, "tags", "<n><![cdata[a]]><x>", "<n>\r<![cdata[a]]>\r<x>"},
       {BreakTagLinesNoComment, "tags-nc", "<n><![CDATA[a><b]]></n><!-- x --><y>",

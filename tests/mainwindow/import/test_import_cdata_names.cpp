@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTime>
 
 #include <functional>
 
@@ -143,6 +145,42 @@ TEST_F(ImportCdataNamesTest, ASectionsTextIsTheKeyAndTheNameAsWritten) {
   EXPECT_EQ(LastSample, 3);
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Tal &amp; <Berg>"));
   EXPECT_EQ(Recording->Altitude[0], 380);
+}
+
+// A section that is never closed (an app that cut its description short)
+// makes the file broken, but every point of it is read as from the same
+// file without the section: written one point a line and written on one
+// line, through the import dispatcher.
+TEST_F(ImportCdataNamesTest, ASectionNeverClosedLosesNoPoint) {
+  ListAndImport();
+  const auto file = [](int points) {
+    return PhoneGpx(
+        "  <trk>\n    <name>Abendrunde</name>\n    <desc><![CDATA[<p>Aufgezeichnet mit der App</p>\n"
+        "    <trkseg>\n" +
+        GpxPoints(points) + "    </trkseg>\n  </trk>\n");
+  };
+  // One line: no blanks or line ends between the tags.
+  const auto oneLine = [](QByteArray text) {
+    return QString::fromUtf8(text).replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><")).toUtf8();
+  };
+  struct Case {
+    const char* label;
+    QByteArray text;
+    int points;
+  };
+  const Case cases[] = {{"one point a line", file(50), 50}, {"one line", oneLine(file(20)), 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_EQ(c.text.count("<trkpt "), c.points);
+    ASSERT_EQ(c.text.count("]]>"), 1);  // the metadata's name alone is closed
+    ASSERT_TRUE(ImportFile(Write(QStringLiteral("offen.gpx"), c.text))) << Messages().join(u'\n').toStdString();
+    EXPECT_EQ(lastKind_, ImportKind::Gpx);
+    EXPECT_EQ(LastSample, c.points - 1);
+    EXPECT_EQ(Recording->Altitude[c.points - 1], 350 + c.points - 1);
+    EXPECT_EQ(Recording->TimeText[c.points - 1], QTime(19, 0).addSecs(60 * (c.points - 1)).toString(u"hh:mm:ss"));
+    EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Abendrunde"));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+  }
 }
 
 // ---- The program's own GPX export ------------------------------------------------------------

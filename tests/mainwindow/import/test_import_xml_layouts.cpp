@@ -2,7 +2,8 @@
 // the whole activity on one line, a few long lines, tags paired on a line)
 // read the same through the import dispatcher; a lap starts wherever its
 // StartTime attribute stands; every stamp ending in "Z", with or without a
-// fraction of its seconds, is moved from UTC.
+// fraction of its seconds, is moved from UTC, and so is one written with an
+// offset of nothing ("+00:00").
 
 #include "formats/gps_track_listing.h"
 #include "mainwindow/import/import_dispatcher.h"
@@ -218,6 +219,41 @@ TEST_F(ImportXmlLayoutsTest, StampsEndingInZAreUtcWhateverTheirFraction) {
   // Stamps all in whole seconds and UTC gain the summer hour as well.
   ASSERT_TRUE(ImportFile(Write(QStringLiteral("utc.tcx"), LaidOut(TcxTags(12), Layout::TagALine))));
   EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("17:00:00"));
+}
+
+// A GPX of a summer morning read on a machine in central Europe: written
+// with "+00:00" it starts at the local time of its first stamp, as the same
+// file written with "Z" does; an offset of two hours keeps the clock as
+// written.
+TEST_F(ImportXmlLayoutsTest, AZeroOffsetStartsAtTheLocalTimeAsAZDoes) {
+  const SystemTimeZoneInfo berlin{true, -60, 0};
+  SetSystemTimeZoneForTests(&berlin);
+  const auto gpx = [](const char* ending) {
+    QByteArray text =
+        kDeclaration + "\r\n<gpx version=\"1.1\" creator=\"app\">\r\n<trk><name>Morgenrunde</name><trkseg>\r\n";
+    for (int i = 0; i < 12; ++i)
+      text +=
+          QStringLiteral("<trkpt lat=\"%1\" lon=\"11.5\"><ele>%2</ele><time>2026-07-05T08:%3:00%4</time></trkpt>\r\n")
+              .arg(48.0 + 0.002 * i, 0, 'f', 6)
+              .arg(500 + i)
+              .arg(i, 2, 10, QLatin1Char('0'))
+              .arg(QLatin1String(ending))
+              .toUtf8();
+    return text + "</trkseg></trk>\r\n</gpx>\r\n";
+  };
+  ASSERT_TRUE(ImportFile(Write(QStringLiteral("utc.gpx"), gpx("Z"))));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("10:00:00"));
+  const QStringList utc = Figures();
+  for (const char* zero : {"+00:00", ".250+00:00"}) {
+    SCOPED_TRACE(zero);
+    ASSERT_TRUE(ImportFile(Write(QStringLiteral("null.gpx"), gpx(zero)))) << Messages().join(u'|').toStdString();
+    EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("10:00:00"));
+    EXPECT_EQ(Recording->TimeText[LastSample], QStringLiteral("10:11:00"));
+    EXPECT_EQ(Figures(), utc);
+  }
+  ASSERT_TRUE(ImportFile(Write(QStringLiteral("ost.gpx"), gpx("+02:00"))));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("08:00:00"));
+  SetSystemTimeZoneForTests(nullptr);
 }
 
 }  // namespace

@@ -26,30 +26,16 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
-#include <cstdlib>
 #include <functional>
-#include <string>
 
 namespace {
 
+using screen::ExpectCentredOver;
 using screen::Exposed;
 using screen::ShownWindow;
 using screen::UserClick;
 using screen::UserKey;
 using screen::UserSteps;
-
-std::string Where(const QRect& frame) {
-  return std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " + std::to_string(frame.width()) + "x" +
-         std::to_string(frame.height());
-}
-
-// The window's centre on the other's; an odd size leaves half a pixel to
-// either side.
-void ExpectCentredOver(const QRect& window, const QRect& over) {
-  SCOPED_TRACE("window " + Where(window) + " over " + Where(over));
-  EXPECT_LE(std::abs(window.center().x() - over.center().x()), 1);
-  EXPECT_LE(std::abs(window.center().y() - over.center().y()), 1);
-}
 
 // Stands in for GPSBabel: it works until it is ended (at most four minutes)
 // and writes nothing, so that the wait window stays up.

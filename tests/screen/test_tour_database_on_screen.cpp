@@ -26,7 +26,6 @@
 #include <QTableWidget>
 #include <QtTest/QTest>
 
-#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -155,19 +154,7 @@ TEST_F(TourDatabaseOnScreenTest, TheDayValuesWindowStandsCentredOverTheDatabaseW
     screen::UserClick(menu, Qt::LeftButton, menu->actionGeometry(change).center());
   });
   ASSERT_FALSE(dayValues.isEmpty()) << "the day values window did not come";
-  SCOPED_TRACE(QStringLiteral("database window %1,%2 %3x%4, day values window %5,%6 %7x%8")
-                   .arg(database.x())
-                   .arg(database.y())
-                   .arg(database.width())
-                   .arg(database.height())
-                   .arg(dayValues.x())
-                   .arg(dayValues.y())
-                   .arg(dayValues.width())
-                   .arg(dayValues.height())
-                   .toStdString());
-  // An odd size leaves half a pixel to either side.
-  EXPECT_LE(std::abs(dayValues.center().x() - database.center().x()), 1);
-  EXPECT_LE(std::abs(dayValues.center().y() - database.center().y()), 1);
+  screen::ExpectCentredOver(dayValues, database);
 }
 
 TEST_F(TourDatabaseOnScreenTest, TheWindowOpensInsideTheScreenWithAPreviewOfItsOwnSize) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int PanelCount = 10;
-
 // The labels of the values bar (captions and figures).
 QList<QLabel*> ValuesBarLabels(TFormTrailvex& form) {
   QWidget* bar = form.findChild<QWidget*>(QStringLiteral("ValuesPanel"));
@@ -21,7 +19,7 @@ QList<QLabel*> ValuesBarLabels(TFormTrailvex& form) {
 
 }  // namespace
 
-KeptWindowView::KeptWindowView(TFormTrailvex& form) : form_(&form) {
+KeptWindowView::KeptWindowView(TFormTrailvex& form) : form_(&form), panels_(form) {
   for (const CommandRow& row : CommandTable()) {
     const QAction* action = form.Command(row.Name);
     if (!action) continue;
@@ -34,11 +32,6 @@ KeptWindowView::KeptWindowView(TFormTrailvex& form) : form_(&form) {
                          action->icon(),
                          action->property("ImageIndex"),
                          action->property("Bevel")};
-  }
-  for (int n = 1; n <= PanelCount; ++n) {
-    const QLabel* panel = form.Panel(n);
-    panels_ << PanelLook{form.PanelText(n), panel ? panel->minimumSize() : QSize(),
-                         panel ? panel->maximumSize() : QSize()};
   }
   for (QLabel* label : ValuesBarLabels(form)) values_ << LabelText{label, label->text()};
   title_ = form.windowTitle();
@@ -87,20 +80,9 @@ void KeptWindowView::GiveBack() {
     action->setProperty("ImageIndex", kept.ImageIndex);
     action->setProperty("Bevel", kept.Bevel);
   }
-  // The panels only grow with their texts: the tours' longer texts would
-  // leave them wider than the user's tour had them.
-  for (int n = 1; n <= panels_.size(); ++n) {
-    const PanelLook& kept = panels_.at(n - 1);
-    form.SetPanelText(n, kept.Text);
-    if (QLabel* panel = form.Panel(n)) {
-      panel->setMinimumSize(kept.Minimum);
-      panel->setMaximumSize(kept.Maximum);
-      // The label keeps a size hint that never falls below its size: it is
-      // measured anew, or the next text would grow the panel to the tours'
-      // width again.
-      panel->setIndent(panel->indent());
-    }
-  }
+  // The tours' longer texts would leave the panels wider than the user's
+  // tour had them.
+  panels_.GiveBack();
   for (const LabelText& value : std::as_const(values_))
     if (value.Label) value.Label->setText(value.Text);
   form.setWindowTitle(title_);

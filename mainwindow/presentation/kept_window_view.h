@@ -8,6 +8,8 @@
 // sample, snapshot, background picture). The chart itself is drawn anew from
 // the recording.
 
+#include "mainwindow/frame/kept_status_panels.h"
+
 #include <QFont>
 #include <QIcon>
 #include <QImage>
@@ -15,7 +17,6 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -47,16 +48,9 @@ class KeptWindowView {
     QString Text;
   };
 
-  // A status panel's text and the size limits its texts have grown it to.
-  struct PanelLook {
-    QString Text;
-    QSize Minimum;
-    QSize Maximum;
-  };
-
   QPointer<TFormTrailvex> form_;
   QList<Command> commands_;
-  QList<PanelLook> panels_;
+  KeptStatusPanels panels_;
   QList<LabelText> values_;
   QString title_;
   QString pageLabel_;

@@ -1,6 +1,7 @@
 #include "mainwindow/presentation/presentation.h"
 
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/kept_status_panels.h"
 #include "mainwindow/frame/profile_canvas.h"
 #include "mainwindow/frame/save_question.h"
 #include "mainwindow/presentation/fullscreen_window.h"
@@ -138,10 +139,14 @@ void PlayRide(TFormTrailvex& form, bool endless, bool faceWindow, QImage& target
   if (faceOpened) form.raise();
   form.AnimationRunning = true;
   form.ProfileRedrawn = false;
+  // The ride writes its frame rate into the mode panel, whose width then
+  // stays with the longer text.
+  const KeptStatusPanels keptPanels(form);
 
   auto finish = [&] {
     if (faceOpened) CloseAnimationFace();
     form.EnableCommand(QStringLiteral("RxSpeedButton8"), true);
+    keptPanels.GiveBack();
     form.SetPanelText(10, Options.ModeText);
     form.AnimationRunning = false;
     form.ProfileRedrawn = false;

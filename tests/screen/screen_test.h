@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace screen {
 
 // How long a wait for the screen may last before it counts as a hang: far
@@ -123,6 +126,19 @@ inline int ChangedPixels(const QImage& a, const QImage& b) {
     for (int x = 0; x < a.width(); ++x)
       if (a.pixel(x, y) != b.pixel(x, y)) ++changed;
   return changed;
+}
+
+// A rectangle as "x,y widthxheight", for failure messages.
+inline std::string RectText(const QRect& r) {
+  return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// The window's centre stands on the other's, within the half pixel an odd
+// size leaves to either side.
+inline void ExpectCentredOver(const QRect& window, const QRect& over) {
+  SCOPED_TRACE("window " + RectText(window) + " over " + RectText(over));
+  EXPECT_LE(std::abs(window.center().x() - over.center().x()), 1);
+  EXPECT_LE(std::abs(window.center().y() - over.center().y()), 1);
 }
 
 // The screen the run was started for ("1400x1000" by the wrapper).

@@ -47,18 +47,6 @@ using screen::UserClick;
 using screen::UserKey;
 using screen::UserSteps;
 
-std::string Text(const QRect& r) {
-  return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-}
-
-// A click with keys held (Shift on a menu item, Ctrl on a button), as the
-// window system delivers it.
-void UserClickWith(QWidget* widget, Qt::KeyboardModifiers keys, QPoint pos = QPoint()) {
-  QWidget* window = widget->window();
-  if (pos.isNull()) pos = widget->rect().center();
-  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, keys, widget->mapTo(window, pos));
-}
-
 class ChoosersOnScreenTest : public screen::ProgramOnScreenTest {
  protected:
   void SetUp() override {
@@ -94,7 +82,7 @@ class ChoosersOnScreenTest : public screen::ProgramOnScreenTest {
             })
         .Then(
             std::string("click ") + name, [menu] { return menu->isVisible() && Exposed(menu); },
-            [menu, command, keys] { UserClickWith(menu, keys, menu->actionGeometry(command).center()); });
+            [menu, command, keys] { UserClick(menu, Qt::LeftButton, menu->actionGeometry(command).center(), keys); });
   }
 };
 
@@ -192,7 +180,7 @@ TEST_F(ChoosersOnScreenTest, TheFolderTreeKeepsItsWidthAndShowsADeepFolderByName
     const TreeLook& look = looks[opening];
     EXPECT_EQ(look.TreeWidth, looks[0].TreeWidth) << "the first opening's tree is " << looks[0].TreeWidth << " px wide";
     EXPECT_TRUE(look.NameWhole()) << "\"" << name.toStdString() << "\" needs " << look.Needed << " px from "
-                                  << look.Item.left() << ", the tree shows " << Text(look.Item) << " of "
+                                  << look.Item.left() << ", the tree shows " << screen::RectText(look.Item) << " of "
                                   << look.Viewport << " px";
   }
 }
@@ -235,7 +223,7 @@ TEST_F(ChoosersOnScreenTest, TheListWindowOpensAtTheScreensCentreInModesZeroAndT
             [&dialog, entry, button] {
               return dialog->Einstellungen->currentWidget() == dialog->TabSheet(entry) && button()->isVisible();
             },
-            [button, keys] { UserClickWith(button(), keys); })
+            [button, keys] { UserClick(button(), Qt::LeftButton, QPoint(), keys); })
         .Then(
             "the list window", [] { return ShownWindow<ListWindow>() && Exposed(ShownWindow<ListWindow>()); },
             [&seen] {
@@ -266,8 +254,8 @@ TEST_F(ChoosersOnScreenTest, TheListWindowOpensAtTheScreensCentreInModesZeroAndT
     // The centres meet (within the pixel an odd size leaves over).
     const QPoint off = 2 * window.Shown.topLeft() + QPoint(window.Shown.width(), window.Shown.height()) -
                        (2 * window.Area.topLeft() + QPoint(window.Area.width(), window.Area.height()));
-    EXPECT_LE(std::abs(off.x()), 2) << Text(window.Shown) << " on " << Text(window.Area);
-    EXPECT_LE(std::abs(off.y()), 2) << Text(window.Shown) << " on " << Text(window.Area);
+    EXPECT_LE(std::abs(off.x()), 2) << screen::RectText(window.Shown) << " on " << screen::RectText(window.Area);
+    EXPECT_LE(std::abs(off.y()), 2) << screen::RectText(window.Shown) << " on " << screen::RectText(window.Area);
   }
 }
 
@@ -307,8 +295,9 @@ TEST_F(ChoosersOnScreenTest, TheMergeOptionsShowTheirWholeExplanation) {
   Play(steps);
 
   ASSERT_TRUE(seen);
-  EXPECT_TRUE(area.contains(dialogFrame)) << Text(dialogFrame) << " on " << Text(area);
-  EXPECT_TRUE(dialogRect.contains(labelInDialog)) << Text(labelInDialog) << " in " << Text(dialogRect);
+  EXPECT_TRUE(area.contains(dialogFrame)) << screen::RectText(dialogFrame) << " on " << screen::RectText(area);
+  EXPECT_TRUE(dialogRect.contains(labelInDialog))
+      << screen::RectText(labelInDialog) << " in " << screen::RectText(dialogRect);
   EXPECT_FALSE(cut.has_value()) << "the explanation needs " << cut->Needed.width() << "x" << cut->Needed.height()
                                 << " px, it shows " << cut->Room.width() << "x" << cut->Room.height();
 }

@@ -1,7 +1,9 @@
 // The rides on the screen: "TV-Bericht" in the main window and the map
-// view's sketch playback, read back from the X server between two steps.
+// view's sketch playback, read back from the X server between two steps,
+// and the status bar a ride started by its key leaves behind.
 
 #include "screen_test.h"
+#include "user_steps.h"
 
 #include "formats/coordinate_list_points.h"
 #include "formats/track_chooser_window.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -32,6 +35,8 @@ namespace {
 
 using screen::ChangedPixels;
 using screen::ShownPixels;
+using screen::UserKey;
+using screen::UserSteps;
 
 class RideOnScreenTest : public screen::ScreenTest {
  protected:
@@ -112,6 +117,62 @@ TEST_F(RideOnScreenTest, TheTvRideMovesTheRiderOnTheScreen) {
   // The rider is on the screen, and it moved between two steps.
   EXPECT_GT(ChangedPixels(before, shots[1]), 20);
   EXPECT_GT(ChangedPixels(shots[1], shots[2]), 20);
+  session_->Finish();
+}
+
+// "TV-Übertragung" started by its key (Ctrl+H) and ended by a key, slow
+// enough that the ride writes its frame rate into the mode panel: the
+// status bar shows what it showed before, each panel where it stood.
+TEST_F(RideOnScreenTest, ARideLeavesTheStatusBarAsItWas) {
+  TFormTrailvex& form = Start(TestSourceDir() + QStringLiteral("/samples/tour-sample.hrm"));
+  ASSERT_TRUE(Options.RecordingLoaded);
+  Options.GpsOptions |= 0x02;  // no track window over the main window
+  Options.FrameRate = -49;
+  QStatusBar* bar = form.statusBar();
+  ASSERT_TRUE(screen::WaitForRepaint(bar));
+  // Each panel's left edge and width.
+  const auto panelPlaces = [&form] {
+    QList<QString> places;
+    for (int n = 1; QLabel* panel = form.Panel(n); ++n)
+      places << QStringLiteral("x %1 width %2").arg(panel->x()).arg(panel->width());
+    return places;
+  };
+  const QList<QString> before = panelPlaces();
+  const QImage shown = ShownPixels(bar);
+  QList<QString> during;
+  UserSteps steps;
+  steps
+      .Then(
+          "the main window on the screen and active",
+          [&form] {
+            // As a user's click into it makes it.
+            if (screen::Exposed(&form) && !form.isActiveWindow()) form.activateWindow();
+            return screen::Exposed(&form) && form.isActiveWindow();
+          },
+          [&form] { UserKey(&form, Qt::Key_H, Qt::ControlModifier); })
+      .Then(
+          "the ride's frame rate in the mode panel",
+          [&form] { return form.AnimationRunning && form.PanelText(10).startsWith(QLatin1String("Framerate: ")); },
+          [&] {
+            // Laid out with the frame rate before the key ends the ride.
+            screen::WaitForRepaint(bar);
+            during = panelPlaces();
+            UserKey(&form, Qt::Key_Escape);
+          })
+      .Then("the ride ended by the key", [&form] { return !form.AnimationRunning; })
+      .OnGiveUp([&form] { form.AnimationRunning = false; });
+  steps.Run();
+  ASSERT_TRUE(steps.Done()) << "waited in vain for: " << steps.Pending();
+  ASSERT_TRUE(screen::WaitForRepaint(bar));
+  // The frame rate did move the panels: the test looks at a real change.
+  EXPECT_NE(during, before);
+  const QList<QString> after = panelPlaces();
+  ASSERT_EQ(after.size(), before.size());
+  for (int n = 1; n <= after.size(); ++n) {
+    SCOPED_TRACE(form.PanelText(n).toStdString());
+    EXPECT_EQ(after.at(n - 1).toStdString(), before.at(n - 1).toStdString()) << "Panel" << n;
+  }
+  EXPECT_EQ(ChangedPixels(ShownPixels(bar), shown), 0) << "the status bar shows another picture";
   session_->Finish();
 }
 

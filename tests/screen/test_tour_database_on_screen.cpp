@@ -1,13 +1,17 @@
 // The tour database window as the screen shows it: the log grid after every
-// page change, the planner's two-digit days, and the window and the
-// signature dialog inside the screen.
+// page change, the planner's two-digit days, the window and the signature
+// dialog inside the screen, and a planner day's values window centred over
+// the window.
 
 #include "screen_test.h"
 #include "tour_database_on_screen.h"
+#include "user_steps.h"
 
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/program_windows.h"
 #include "support/record_set_fixture.h"
+#include "tourdb/balance/day_values_window.h"
+#include "tourdb/balance/year_page.h"
 #include "tourdb/balance/year_planner.h"
 #include "tourdb/browser/log_view_page.h"
 #include "tourdb/exchange/signature_dialog.h"
@@ -16,6 +20,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -51,6 +56,7 @@ class TourDatabaseOnScreenTest : public screen::TourDatabaseScreenFixture {
   void TearDown() override {
     TFormTourenDaten::SetShowHook(nullptr);
     TFormSigEin::SetShowHook(nullptr);
+    TFormWerteanp::SetShowHook({});
     TourDatabaseHooks().ChartPicture = nullptr;
     for (TourDbPage page : AllTourDbPages()) TFormTourenDaten::SetPageFactory(page, nullptr);
     SetWindowFactory(nullptr);
@@ -116,6 +122,39 @@ TEST_F(TourDatabaseOnScreenTest, ThePlannerShowsTheThirtyFirstOfJanuary) {
       EXPECT_GT(TextPixels(ShownPixels(planner, cell)), 3) << "day " << day;
     }
   });
+}
+
+// "Eintrag ändern" from a planner day's menu: the day values window stands
+// centred over the tour database window by the size it has on the screen,
+// not by the size it was made with.
+TEST_F(TourDatabaseOnScreenTest, TheDayValuesWindowStandsCentredOverTheDatabaseWindow) {
+  QRect database;
+  QRect dayValues;
+  TFormWerteanp::SetShowHook([&dayValues](TFormWerteanp& dialog) {
+    EXPECT_TRUE(screen::WaitExposed(&dialog));
+    EXPECT_TRUE(screen::WaitForRepaint(&dialog));
+    dayValues = dialog.frameGeometry();
+  });
+  Open("Jahresbilanz1Click", [&database](TFormTourenDaten& window) {
+    window.activateWindow();
+    ASSERT_TRUE(screen::PumpUntil([&window] { return window.isActiveWindow(); }));
+    database = window.frameGeometry();
+    auto* page = window.findChild<TYearPage*>();
+    ASSERT_NE(page, nullptr);
+    TYearPlanner* planner = page->YearPlanner1;
+    int column = 0, row = 0;
+    ASSERT_TRUE(planner->CellOfDay(1, 10, column, row));
+    const QPoint day = planner->CellRect(column, row).center();
+    QTest::mouseMove(window.windowHandle(), planner->mapTo(&window, day));
+    screen::UserClick(planner, Qt::RightButton, day);
+    QMenu* menu = page->PopupMenu5;
+    ASSERT_TRUE(screen::PumpUntil([menu] { return screen::Exposed(menu); }));
+    auto* change = menu->findChild<QAction*>(QStringLiteral("Eintragndern1"));
+    ASSERT_NE(change, nullptr);
+    screen::UserClick(menu, Qt::LeftButton, menu->actionGeometry(change).center());
+  });
+  ASSERT_FALSE(dayValues.isEmpty()) << "the day values window did not come";
+  screen::ExpectCentredOver(dayValues, database);
 }
 
 TEST_F(TourDatabaseOnScreenTest, TheWindowOpensInsideTheScreenWithAPreviewOfItsOwnSize) {

@@ -26,12 +26,14 @@
 
 namespace screen {
 
-// A mouse click at pos of widget (its centre when pos is null), delivered to
-// the top-level window as the window system delivers it.
-inline void UserClick(QWidget* widget, Qt::MouseButton button = Qt::LeftButton, QPoint pos = QPoint()) {
+// A mouse click at pos of widget (its centre when pos is null), with the
+// keys held, delivered to the top-level window as the window system
+// delivers it.
+inline void UserClick(QWidget* widget, Qt::MouseButton button = Qt::LeftButton, QPoint pos = QPoint(),
+                      Qt::KeyboardModifiers keys = Qt::NoModifier) {
   QWidget* window = widget->window();
   if (pos.isNull()) pos = widget->rect().center();
-  QTest::mouseClick(window->windowHandle(), button, Qt::NoModifier, widget->mapTo(window, pos));
+  QTest::mouseClick(window->windowHandle(), button, keys, widget->mapTo(window, pos));
 }
 
 // A mouse button pressed, moved in four steps and released over widget,

@@ -482,8 +482,9 @@ void TFormWerteanp::StoreDayValues(TYearBalanceType& r, int month, int day, int 
 
 int TFormWerteanp::ShowModal() {
   setResult(0);
-  if (QWidget* main = DialogParentWindow(); main && main != this)
-    move(main->frameGeometry().center() - rect().center());
+  // Centred by the size its layout gives it on showing, not by the size it
+  // was made with.
+  CentreOverMainWindow(*this);
   ApplyRememberedValues();
   temperatureTouched_ = false;
   return ExecOrHook(*this, ShowHook(), [this] { done(ResultCancel); });

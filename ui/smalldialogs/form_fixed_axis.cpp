@@ -104,6 +104,7 @@ void TFormFixedAxis::Prepare() {
 
 int TFormFixedAxis::ShowModal() {
   Prepare();
+  CentreOverMainWindow(*this);
   return ExecOrHook(*this, ShowHook(), [this] { done(ResultCancel); });
 }
 

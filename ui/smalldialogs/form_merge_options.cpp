@@ -170,6 +170,7 @@ int TFormMergeZeitV::ShowModal() {
   for (TwoDigitSpinBox* spin : {edH, edM, edS}) spin->setValue(0);
   setResult(0);
   FitWrappedTexts(*this);
+  CentreOverMainWindow(*this);
   return ExecOrHook(*this, ShowHook(), [this] { done(ResultEscape); });
 }
 

@@ -145,6 +145,7 @@ void TFormPShots::MarkSizeDifference() {
 int TFormPShots::ShowModal() {
   MarkSizeDifference();
   setResult(0);
+  CentreOverMainWindow(*this);
   return ExecOrHook(*this, ShowHook(), [this] { done(ResultCancel); });
 }
 

@@ -3,6 +3,7 @@
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
+#include "platform/modal_run.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -63,6 +64,9 @@ TFormProg::TFormProg(QWidget* parent) : QDialog(parent) {
   connect(CancelButton, &QPushButton::clicked, this, &TFormProg::Cancel);
 
   Program = ResolveGpsToolProgram(Options.GpsToolPath);
+  // Centred by the size the layout gives it when it is shown: left to the
+  // window system, it would stand where a frame was guessed around it.
+  CentreOverMainWindow(*this);
 }
 
 TFormProg::~TFormProg() { StopProgram(); }

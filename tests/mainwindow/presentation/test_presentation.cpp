@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,6 +46,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -485,8 +487,8 @@ TEST_F(PresentationTest, ACompiledListOfRealToursAndPhotosStillPlaysEveryTour) {
   Loaded(QStringLiteral("before.kvq"));
   host->keyDuringRide = {{QStringLiteral("bike-tour-gpsies.gpx"), Qt::Key_Escape}};
   ASSERT_TRUE(RunPresentation(*form, true, dir.filePath(QStringLiteral("show.hcp")), *host));
-  EXPECT_EQ(Rides(), QStringList({"Tour 0.kvq", "Tour 1.kvq", "Tour 2.kvq", "s710-cycling-metric.hrm",
-                                  "bike-tour-gpsies.gpx"}));
+  EXPECT_EQ(Rides(),
+            QStringList({"Tour 0.kvq", "Tour 1.kvq", "Tour 2.kvq", "s710-cycling-metric.hrm", "bike-tour-gpsies.gpx"}));
   EXPECT_EQ(photosFound, QStringList({"Tour 0.kvq", "Tour 1.kvq", "Tour 2.kvq"}));
   EXPECT_EQ(QFileInfo(Options.ProfilePath).fileName(), QStringLiteral("before.kvq"));
 }
@@ -656,6 +658,45 @@ TEST_F(PresentationTest, PlayRideDoesNothingWithoutARecording) {
   PlayRide(*form, true, false, target, goOn, false, rideHost);
   EXPECT_EQ(rideHost.steps, 0);
   EXPECT_FALSE(goOn);
+}
+
+// The ride writes its frame rate into the mode panel, a longer text than the
+// mode: however the ride ends, the panels have their texts and widths back.
+TEST_F(PresentationTest, EveryWayARideEndsGivesThePanelsBackTheirTextsAndWidths) {
+  enum class End { TrackEnd, Key, Error };
+  TFullscreen stage;
+  stage.PresentationFlag = 1;
+  Options.FrameRate = -49;
+  for (const End end : {End::TrackEnd, End::Key, End::Error}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    Options.ModeText = QStringLiteral("KVQ-Mode (9)");
+    form->SetPanelText(9, QStringLiteral("12,3 km"));
+    form->SetPanelText(10, Options.ModeText);
+    QList<QSize> before;
+    for (int n = 1; n <= 10; ++n) before << form->Panel(n)->minimumSize() << form->Panel(n)->maximumSize();
+    int framePanelWidth = 0;
+    InstantRideHost rideHost;
+    rideHost.onStep = [&](int step) {
+      if (step != 3) return;
+      framePanelWidth = form->Panel(10)->minimumWidth();
+      EXPECT_EQ(form->PanelText(10), QStringLiteral("Framerate: -49"));
+      if (end == End::Key) SendKey(&stage, Qt::Key_Escape);
+      if (end == End::Error) throw std::runtime_error("drawing failed");
+    };
+    QImage target(800, 550, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    bool goOn = false;
+    PlayRide(*form, false, false, target, goOn, true, rideHost);
+    EXPECT_EQ(rideHost.steps, end == End::TrackEnd ? LastSample + 1 : 3);
+    // The frame rate did widen the panel: a real change is given back.
+    EXPECT_GT(framePanelWidth, before.at(2 * 9).width());
+    EXPECT_EQ(form->PanelText(10), QStringLiteral("KVQ-Mode (9)"));
+    EXPECT_EQ(form->PanelText(9), QStringLiteral("12,3 km"));
+    for (int n = 1; n <= 10; ++n) {
+      EXPECT_EQ(form->Panel(n)->minimumSize(), before.at(2 * (n - 1))) << "Panel" << n;
+      EXPECT_EQ(form->Panel(n)->maximumSize(), before.at(2 * (n - 1) + 1)) << "Panel" << n;
+    }
+  }
 }
 
 // ---- Full-screen window -------------------------------------------------------------------

@@ -9,7 +9,13 @@
 //    compiles, read back;
 //  - sixteen BMP headers of 9000 x 9000 points over junk in a compiled
 //    playlist of 41 MB, read;
-//  - a tour of 262 MB in an archive of 2.8 MB, loaded in the archive viewer.
+//  - a tour of 262 MB in an archive of 2.8 MB, loaded in the archive viewer;
+//  - 250 JPEGs of 16 MB each, nearly all of it zero-filled metadata (4.2 GB
+//    declared, 5 MB packed), as the maps of a record set (imported, its
+//    signature viewed, judged by the export's own check) and as the
+//    snapshots of a compiled playlist (read, judged by the compile's own
+//    check): the pictures' declared total alone refuses them, before any
+//    picture is inflated, with nothing written.
 // For each: accepted or refused, the time, the bytes the process wrote
 // (Linux: wchar of /proc/self/io) and the peak memory it took beyond what
 // the process held before (VmHWM, reset before each case); for the user's
@@ -19,6 +25,7 @@
 
 #include "mainwindow/presentation/playlist_files.h"
 #include "model/options.h"
+#include "model/playlist_helpers.h"
 #include "model/record_set_totals.h"
 #include "model/recording_model.h"
 #include "platform/dialog_service.h"
@@ -27,6 +34,7 @@
 #include "support/user_folders.h"
 #include "support/user_pictures.h"
 #include "support/zip_bombs.h"
+#include "tourdb/exchange/import_export_page.h"
 #include "tourdb/exchange/record_set_export.h"
 #include "tourdb/exchange/record_set_import.h"
 #include "tourdb/exchange/signature.h"
@@ -155,6 +163,57 @@ QString LargeTour() {
              : QString();
 }
 
+// The pictures of the zero-metadata cases: 250 of 16 MB, 20 in a brief run
+// (still beyond what the pictures of such an archive may take together).
+int ZeroMetadataPictures() { return BenchSize(250, 20); }
+const RepeatedDeflate& ZeroMetadataStream() {
+  static const RepeatedDeflate stream = DeflateRepeated(JpegWithMostZeroMetadata(), 1);
+  return stream;
+}
+
+// A record set of as many tours, each with such a picture as its map, its
+// profile and a signature: each picture in a stream of its own.
+QString RecordSetOfZeroMetadata() {
+  TTotType totals = InitialRecordSetTotals();
+  QByteArray set = EncodeRecordSetHeader(totals) + QByteArray(120, '\0');
+  QList<QByteArray> maps;
+  QList<PlainMember> plain;
+  for (int i = 0; i < ZeroMetadataPictures(); ++i) {
+    const QString stem = QStringLiteral("T%1").arg(100 + i);
+    set += EncodeTourRecord(StandInTour(stem, totals));
+    maps << "M" + stem.toLatin1() + ".jpg";
+    plain << PlainMember{stem.toLatin1() + ".kvq", Deflated(ProfileText(SmallProfileLines(stem)))};
+  }
+  set.replace(0, EncodeRecordSetHeader(totals).size(), EncodeRecordSetHeader(totals));
+  plain.prepend(PlainMember{"Fremd.dat", set});
+  plain << PlainMember{kSignatureFileName, "Anna\tanna@example.org\t01.03.2026\tAlpen\r\n"};
+  const QString path = Scratch().filePath(QStringLiteral("Fremd.zip"));
+  return WriteRepeatedMembersArchive(path, ZeroMetadataStream(), maps, plain) ? path : QString();
+}
+
+// The manifest of the zero-metadata playlist: one tour naming every picture.
+QStringList ZeroMetadataManifest() {
+  return {QStringLiteral("HWP$100"), QStringLiteral("$Title: "), QStringLiteral("$Author: "),
+          QStringLiteral("C:\\Touren\\nullen.kvq")};
+}
+
+// A compiled playlist of one tour with as many such pictures as its snapshots.
+QString PlaylistOfZeroMetadata() {
+  QList<QByteArray> names;
+  QStringList snapshots;
+  for (int i = 0; i < ZeroMetadataPictures(); ++i) {
+    names << "B" + QByteArray::number(100 + i) + ".jpg";
+    snapshots << QString::fromLatin1(names.last());
+  }
+  const QString path = Scratch().filePath(QStringLiteral("nullen.hcp"));
+  return WriteRepeatedMembersArchive(
+             path, ZeroMetadataStream(), names,
+             {{"Manifest.txt", ZeroMetadataManifest().join(QStringLiteral("\r\n")).toLatin1() + "\r\n"},
+              {"nullen.kvq", ProfileText(ProfileNamingSnapshots(snapshots))}})
+             ? path
+             : QString();
+}
+
 // The drawn maps at full size, built once.
 const QList<UserPicture>& FlatMaps() {
   static const QList<UserPicture> maps = FlatMapsAtFullSize();
@@ -181,9 +240,30 @@ struct Figures {
 };
 std::map<int, Figures> g_figures;
 
+// The hostile archives, after the user's pictures.
+enum class Hostile {
+  BmpHeadersOverJunk,
+  LargeTour,
+  ZeroMetadataImported,
+  ZeroMetadataSignature,
+  ZeroMetadataExportCheck,
+  ZeroMetadataPlaylist,
+  ZeroMetadataCompileCheck,
+  Count,
+};
+
+bool ZeroMetadataCase(Hostile hostile) {
+  return hostile >= Hostile::ZeroMetadataImported && hostile <= Hostile::ZeroMetadataCompileCheck;
+}
+
+// What the refusal of the zero-metadata archives names: the pictures
+// together, from the directory alone.
+const QString kPicturesTotalRefusal = QStringLiteral("sind die Bilder des Archivs entpackt zu groß");
+
 void BM_PictureArchive(benchmark::State& state) {
   const int which = int(state.range(0));
   const int pictures = UserCases();
+  const Hostile hostile = Hostile(which < 2 * pictures ? -1 : which - 2 * pictures);
   Figures figures;
   QString archive;
   SilentDialogs dialogs;
@@ -195,14 +275,26 @@ void BM_PictureArchive(benchmark::State& state) {
     archive = which % 2 == 0 ? RecordSetWith(picture, which) : PlaylistWith(picture, which);
     figures.packSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!archive.isEmpty()) figures.ratio = double(picture.bytes.size()) / double(QFileInfo(archive).size());
-  } else if (which == 2 * pictures) {
-    figures.name = "playlist: 16 BMP headers 9000x9000 over junk";
-    figures.genuine = false;
-    archive = BmpHeadersOverJunk();
   } else {
-    figures.name = "archive viewer: a tour of 262 MB in 2.8 MB";
     figures.genuine = false;
-    archive = LargeTour();
+    // Each hostile case: what it is and how its archive is built.
+    const struct {
+      const char* what;
+      QString (*build)();
+    } cases[] = {
+        {"playlist: 16 BMP headers 9000x9000 over junk", BmpHeadersOverJunk},
+        {"archive viewer: a tour of 262 MB in 2.8 MB", LargeTour},
+        {"record set, imported: ", RecordSetOfZeroMetadata},
+        {"record set, signature viewed: ", RecordSetOfZeroMetadata},
+        {"record set, export's check: ", RecordSetOfZeroMetadata},
+        {"playlist, read: ", PlaylistOfZeroMetadata},
+        {"playlist, compile's check: ", PlaylistOfZeroMetadata},
+    };
+    static_assert(sizeof cases / sizeof cases[0] == size_t(Hostile::Count));
+    figures.name = cases[int(hostile)].what;
+    if (ZeroMetadataCase(hostile))
+      figures.name += std::to_string(ZeroMetadataPictures()) + " JPEGs of 16 MB zero metadata";
+    archive = cases[int(hostile)].build();
   }
   if (archive.isEmpty()) {
     SetDialogService(nullptr);
@@ -217,16 +309,19 @@ void BM_PictureArchive(benchmark::State& state) {
     const qint64 resident = ResidentBytes(false);
     const qint64 writtenBefore = WrittenBytes();
     const auto start = std::chrono::steady_clock::now();
-    if (which < 2 * pictures && which % 2 == 0) {
+    if ((which < 2 * pictures && which % 2 == 0) || hostile == Hostile::ZeroMetadataImported) {
       ImportHooks hooks;
       hooks.TempParent = base + QStringLiteral("unpack");
       QDir().mkpath(hooks.TempParent);
       const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks);
       figures.peak = ResidentBytes(true) - resident;
-      figures.accepted = result.Imported && FileBytes(Options.MapPictureFolder + QStringLiteral("MI53Karte.jpg")) ==
-                                                UserCase(which / 2).bytes;
+      figures.accepted = result.Imported;
+      if (figures.accepted && which < 2 * pictures)
+        figures.accepted =
+            FileBytes(Options.MapPictureFolder + QStringLiteral("MI53Karte.jpg")) == UserCase(which / 2).bytes;
       figures.answer = dialogs.last;
-    } else if (which < 2 * pictures || which == 2 * pictures) {
+    } else if (which < 2 * pictures || hostile == Hostile::BmpHeadersOverJunk ||
+               hostile == Hostile::ZeroMetadataPlaylist) {
       Playlist list;
       QString error;
       figures.accepted = ReadPlaylist(archive, list, &error);
@@ -235,6 +330,20 @@ void BM_PictureArchive(benchmark::State& state) {
         figures.accepted = FileBytes(list.UnpackFolder + QStringLiteral("/bild") + UserCase(which / 2).suffix) ==
                            UserCase(which / 2).bytes;
       figures.answer = error;
+    } else if (hostile == Hostile::ZeroMetadataSignature) {
+      figures.accepted = ViewArchiveSignature(archive) == SignatureView::Shown;
+      figures.peak = ResidentBytes(true) - resident;
+      figures.answer = dialogs.last;
+    } else if (hostile == Hostile::ZeroMetadataExportCheck) {
+      // What the export hands its finished archive to before it replaces
+      // the old one.
+      figures.answer = RecordSetArchiveImportRefusal(archive);
+      figures.peak = ResidentBytes(true) - resident;
+      figures.accepted = figures.answer.isEmpty();
+    } else if (hostile == Hostile::ZeroMetadataCompileCheck) {
+      figures.answer = PlaylistArchiveRefusal(archive, ZeroMetadataManifest());
+      figures.peak = ResidentBytes(true) - resident;
+      figures.accepted = figures.answer.isEmpty();
     } else {
       TFormArchiv::SetShowHook([](TFormArchiv& viewer) { viewer.FlatButton2->click(); });
       figures.accepted = RunArchiveViewer(archive) == TFormArchiv::ResultLoaded;
@@ -255,13 +364,18 @@ void BM_PictureArchive(benchmark::State& state) {
   state.counters["accepted"] = figures.accepted ? 1 : 0;
   if (figures.accepted != figures.genuine)
     state.SkipWithError(figures.genuine ? "a user's picture was refused" : "a hostile archive was taken");
+  else if (ZeroMetadataCase(hostile) && !figures.answer.contains(kPicturesTotalRefusal))
+    state.SkipWithError("the pictures' declared total did not refuse the archive");
+  // Refused from its directory: nothing of the archive is unpacked.
+  else if (ZeroMetadataCase(hostile) && figures.written > 1024 * 1024)
+    state.SkipWithError("the refused archive wrote more than 1 MB");
 }
 
 }  // namespace
 
 // A record set and a playlist for each of the seven user pictures and the
-// four drawn maps, then the two hostile archives.
-constexpr int kCases = 2 * (7 + 4) + 2;
+// four drawn maps, then the hostile archives.
+constexpr int kCases = 2 * (7 + 4) + int(Hostile::Count);
 BENCHMARK(BM_PictureArchive)->DenseRange(0, kCases - 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {

@@ -451,17 +451,21 @@ class SharedBudget {
 };
 
 // The limits over several members and each member's ratio, judged on the
-// declared sizes of the chosen members: a member that expands too far, a
-// kind beyond what it may hold, all of them beyond the archive's ratio
-// budget. A ratio counts only what a member's head does not account for (a
-// picture's rows judged by its header, not by its packing): the heads the
-// limits judge are read, each only until its verdict, where a ratio would
-// break without them. The first problem, with the member (or kind)
-// concerned, its limit and the member at which a limit over several broke.
+// declared sizes of the chosen members: a kind beyond what it may hold, a
+// member that expands too far, all of them beyond the archive's ratio
+// budget. The kinds' totals come first, from the directory alone: an
+// archive that already breaks one is refused without a head inflated (a
+// picture's head may be its metadata, megabytes of it). A ratio counts
+// only what a member's head does not account for (a picture's rows judged
+// by its header, not by its packing): the heads the limits judge are read,
+// each only until its verdict, where a ratio would break without them. The
+// first problem, with the member (or kind) concerned, its limit and the
+// member at which a limit over several broke.
 ZipProblem JudgeDeclaredTotals(QuaZip& zip, const DirectoryEntries& directory, const std::vector<bool>& chosen,
                                const ZipLimits& limits, const SharedBudget& budget, QString& member, qint64& limit,
                                QString& at) {
   const QList<ZipEntryInfo>& entries = directory.entries;
+  if (budget.JudgeKinds(entries, chosen, member, limit, at) != ZipProblem::None) return ZipProblem::KindTooLarge;
   std::vector<qint64> counted(size_t(entries.size()), 0);
   std::vector<bool> headRead(size_t(entries.size()), false);
   for (qsizetype i = 0; i < entries.size(); ++i)
@@ -492,7 +496,6 @@ ZipProblem JudgeDeclaredTotals(QuaZip& zip, const DirectoryEntries& directory, c
     member = entries[expanding].name;
     return ZipProblem::RatioTooHigh;
   }
-  if (budget.JudgeKinds(entries, chosen, member, limit, at) != ZipProblem::None) return ZipProblem::KindTooLarge;
   qint64 total = 0;
   qint64 unread = 0;  // what the heads not read yet may still take off
   for (qsizetype i = 0; i < entries.size(); ++i) {

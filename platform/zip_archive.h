@@ -196,7 +196,9 @@ struct ZipJudgement {
 // archive's limit, a large member that expands too far or members that
 // together expand beyond ZipRatioBudget of their packed bytes, each beyond
 // what its head accounts for (the heads the limits judge are read for it,
-// each only until its verdict, when a ratio would break without them).
+// each only until its verdict, when a ratio would break without them, and
+// never while a declared size already breaks a member's, kind's or the
+// archive's limit).
 // entries (when given) gets the entries in stored order.
 ZipJudgement JudgeZipArchive(const QString& archive, const ZipLimits& limits = {},
                              QList<ZipEntryInfo>* entries = nullptr);

@@ -1,9 +1,12 @@
 // Archives judged by their directory before anything is unpacked: members
 // that share one stream, names too long to write, members that expand too
-// far, limits by kind, the largest count a plain archive holds, and the
-// unpacking folders of a run that was killed.
+// far, limits by kind (judged before any member's head is read), the
+// largest count a plain archive holds, and the unpacking folders of a run
+// that was killed.
+#include "platform/picture_head.h"
 #include "platform/zip_archive.h"
 #include "platform/zip_directory.h"
+#include "support/user_pictures.h"
 #include "support/zip_bombs.h"
 
 #include <gtest/gtest.h>
@@ -167,50 +170,91 @@ TEST_F(ZipJudgementTest, AllMembersTogetherAreHeldToACompressionRatio) {
   }
 }
 
-TEST_F(ZipJudgementTest, EachKindTogetherIsBoundByWhatItCanHold) {
+TEST_F(ZipJudgementTest, EachKindTogetherIsBoundByWhatItCanHoldBeforeAnyHeadIsRead) {
   // Profiles are bound by the number the set can name: 100 bytes of set
   // (72 of header, one torn record) name one profile of at most 2 KB.
+  // Pictures by what they take packed, each judged by its head.
   ZipLimits limits;
   limits.KindOf = [](const QString& name) {
+    if (name.endsWith(QLatin1String(".jpg"))) return PictureKindName();
     return name.endsWith(QLatin1String(".kvq")) ? QStringLiteral("Profildateien") : QString();
   };
   limits.KindTotals = [](const QList<ZipEntryInfo>& entries) {
     qint64 tours = 0;
-    for (const ZipEntryInfo& entry : entries)
+    qint64 picturesPacked = 0;
+    for (const ZipEntryInfo& entry : entries) {
       if (entry.name.endsWith(QLatin1String(".dat"))) tours += entry.uncompressedSize / 100;
-    return QHash<QString, qint64>{{QStringLiteral("Profildateien"), tours * 2048}};
+      if (entry.name.endsWith(QLatin1String(".jpg"))) picturesPacked += entry.compressedSize;
+    }
+    return QHash<QString, qint64>{{QStringLiteral("Profildateien"), tours * 2048},
+                                  {PictureKindName(), PicturesTotalLimit(picturesPacked)}};
+  };
+  // The heads the judgement inflates, counted.
+  int headsRead = 0;
+  limits.CheckHead = [&headsRead](const QString& name, const QByteArray& head) {
+    ++headsRead;
+    return name.endsWith(QLatin1String(".jpg")) ? PictureMemberVerdict(name, head) : ZipHeadVerdict();
+  };
+  // A photo behind zero-filled segments just short of the metadata a
+  // picture may carry: about 16 MB expanding a thousand times, all of it
+  // accounted for by its head.
+  const QByteArray zeroMetadata = JpegWithMostZeroMetadata();
+  const auto photos = [&zeroMetadata](int count) {
+    QList<ZipSource> members;
+    for (int i = 0; i < count; ++i) members << ZipSource{QStringLiteral("P%1.jpg").arg(10 + i), {}, zeroMetadata};
+    return members;
   };
   const QByteArray kilobyte(1024, 'x');
   struct Case {
     QList<ZipSource> members;
     bool passes;
+    QString kind;
     QString at;
+    int headsRead;  // by the judgement of the directory
   };
   const QList<Case> cases = {
-      {{{"Touren.dat", {}, QByteArray(100, 's')}, {"a.kvq", {}, kilobyte}, {"b.kvq", {}, kilobyte}}, true, {}},
+      {{{"Touren.dat", {}, QByteArray(100, 's')}, {"a.kvq", {}, kilobyte}, {"b.kvq", {}, kilobyte}}, true, {}, {}, 0},
       {{{"Touren.dat", {}, QByteArray(100, 's')}, {"a.kvq", {}, kilobyte}, {"b.kvq", {}, kilobyte + "y"}},
        false,
-       "b.kvq"},
+       "Profildateien",
+       "b.kvq",
+       0},
       {{{"Touren.dat", {}, QByteArray(200, 's')}, {"a.kvq", {}, kilobyte.repeated(2)}, {"b.kvq", {}, kilobyte}},
        true,
-       {}},
-      {{{"a.kvq", {}, kilobyte}, {"readme.txt", {}, kilobyte.repeated(5)}}, false, "a.kvq"},
+       {},
+       {},
+       0},
+      {{{"a.kvq", {}, kilobyte}, {"readme.txt", {}, kilobyte.repeated(5)}}, false, "Profildateien", "a.kvq", 0},
+      // Three such photos stay within what the pictures may take: each
+      // breaks the ratio but for its head, which is read.
+      {photos(3), true, {}, {}, 3},
+      // Twenty declare more than the pictures may take together: refused
+      // from the directory, before a single head is inflated.
+      {photos(20), false, PictureKindName(), "P26.jpg", 0},
   };
   // The member at which the kind broke is named with it.
   const QString refusal =
-      QStringLiteral("Mit dem Eintrag '%1' sind die Profildateien des Archivs entpackt zu groß (mehr als %2 Bytes).");
+      QStringLiteral("Mit dem Eintrag '%1' sind die %2 des Archivs entpackt zu groß (mehr als %3).");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.members.size());
+    SCOPED_TRACE(QString::number(c.members.size()).toStdString() + " members from " +
+                 c.members.first().name.toStdString());
     ASSERT_TRUE(CreateZipArchive(archive_, c.members, 1));
+    headsRead = 0;
     const ZipJudgement judgement = JudgeZipArchive(archive_, limits);
     EXPECT_EQ(judgement.Problem, c.passes ? ZipProblem::None : ZipProblem::KindTooLarge);
+    EXPECT_EQ(headsRead, c.headsRead);
+    headsRead = 0;
     PrivateZipExtraction extraction(temp_.path());
     extraction.SetLimits(limits);
     EXPECT_EQ(extraction.Extract(archive_), c.passes);
     if (c.passes) continue;
-    EXPECT_EQ(judgement.Text().toStdString(), refusal.arg(c.at).arg(judgement.Limit).toStdString());
+    const QString limit = judgement.Limit >= 1024 * 1024 ? QStringLiteral("%1 MB").arg(judgement.Limit >> 20)
+                                                         : QStringLiteral("%1 Bytes").arg(judgement.Limit);
+    EXPECT_EQ(judgement.Text().toStdString(), refusal.arg(c.at, c.kind, limit).toStdString());
     EXPECT_EQ(extraction.Error(), judgement.Text());
     EXPECT_TRUE(extraction.Extracted().isEmpty());
+    // The unpacking judges its directory alike: nothing inflated either.
+    EXPECT_EQ(headsRead, 0);
   }
 }
 

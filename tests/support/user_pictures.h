@@ -3,7 +3,8 @@
 // write them, at their real size: each one a picture Qt shows, built with
 // QImage and then changed byte by byte where its writer differs from Qt's.
 //  - a 4000 x 3000 photo with 5 MB of extended XMP (APP1) before its frame;
-//  - a 4000 x 3000 photo behind 6 MB of zero-filled APP segments;
+//  - a 4000 x 3000 photo behind 6 MB of zero-filled APP segments (and a
+//    small one behind almost 16 MB of them, for hostile archives);
 //  - a JPEG with two stray bytes between two segments;
 //  - a 2000 x 1500 PNG with a 5 MB iTXt chunk before its image data;
 //  - a 3000 x 2000 flat-colour map as a PNG stored without compression
@@ -104,6 +105,13 @@ inline QByteArray JpegBehindZeroSegments(const QByteArray& jpeg, qint64 bytes) {
   for (qint64 done = 0; done < bytes; done += 65533) segments += Segment(0xEB, QByteArray(65533, '\0'));
   const qsizetype at = AfterFirstSegment(jpeg);
   return jpeg.left(at) + segments + jpeg.mid(at);
+}
+
+// A small photo's JPEG behind 255 zero-filled segments of 65,537 bytes:
+// about 16 MB packing a thousand times, just short of the 16 MB of metadata
+// a picture may carry (the photo's own segments stay within the rest).
+inline QByteArray JpegWithMostZeroMetadata() {
+  return JpegBehindZeroSegments(user_pictures_detail::Encoded(PhotoImage(64, 48, 3), "JPG", 90), 255 * qint64(65533));
 }
 
 // Two stray bytes between the first segment and the next.

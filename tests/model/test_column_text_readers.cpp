@@ -411,10 +411,55 @@ TEST_F(ColumnTextReaders, IBikeEnglishHeadingConvertsMilesAndFeet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units.toStdString());
     MakeFree();
-    ASSERT_TRUE(ReadIBikeCsv(IBikeFile(c.units, {"10.0,0,100,10.0,80,120,1000,0", "10.0,0,100,10.0,80,120,1000,0"})));
-    EXPECT_NEAR(ImportBuffer->Distance[0], c.km, 1e-6);
+    // The ride is measured from its first row: the second one is 10 miles
+    // or kilometres on.
+    ASSERT_TRUE(ReadIBikeCsv(IBikeFile(c.units, {"10.0,0,100,10.0,80,120,1000,0", "10.0,0,100,20.0,80,120,1000,0"})));
+    EXPECT_EQ(ImportBuffer->Distance[0], 0.0);
+    EXPECT_NEAR(ImportBuffer->Distance[1], c.km, 1e-6);
     EXPECT_NEAR(ImportBuffer->Speed[0], c.km, 1e-6);
     EXPECT_EQ(ImportBuffer->Altitude[0], c.metres);
+  }
+}
+
+// A ride whose first row's distance is above 0 (cut out of a longer one) is
+// measured from that row: its distance is what was ridden, and its average
+// stays below its top speed.
+TEST_F(ColumnTextReaders, TimedRidesStartingAbove0AreMeasuredFromTheirFirstRow) {
+  struct Case {
+    const char* name;
+    std::function<bool()> read;
+    QList<double> km;
+  };
+  const Case cases[] = {
+      // 12 km/h, a row every 3 s: the rows' distances from 12 km on.
+      {"iBike",
+       [] {
+         return ReadIBikeCsv(IBikeFile("metric", {"12.0,0,100,12.00,80,120,100,0", "12.0,0,100,12.01,80,120,100,0",
+                                                  "12.0,0,100,12.02,80,120,100,0"}));
+       },
+       {0, 0.01, 0.02}},
+      // 36 km/h, a row every 10 s.
+      {"column text with times",
+       [] {
+         return ReadColumnText(
+             QStringList{"Zeit:\tStrecke:\tHöhe:\tGeschw.:\tPuls:\tTemp.:", "10:00:00\t12.0\t250\t36.0\t0\t18.5\t",
+                         "10:00:10\t12.1\t250\t36.0\t130\t18.5\t", "10:00:20\t12.2\t250\t36.0\t130\t18.5\t"},
+             2);
+       },
+       {0, 0.1, 0.2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeFree();
+    Options.CommaDecimals = false;
+    ASSERT_TRUE(c.read());
+    ASSERT_EQ(ImportLastSample, 2);
+    for (int i = 0; i <= 2; ++i) EXPECT_NEAR(ImportBuffer->Distance[i], c.km[i], 1e-9) << i;
+    const THRMGenType& info = *RecordingInfo;
+    EXPECT_NEAR(info.Distance, c.km.last(), 1e-9);
+    EXPECT_NEAR(Recording->Distance[LastSample], c.km.last(), 1e-9);
+    EXPECT_LE(info.AvgSpeed, info.MaxSpeed + 1e-9);
+    EXPECT_LE(info.AvgMovingSpeed, info.MaxSpeed + 1e-9);
   }
 }
 

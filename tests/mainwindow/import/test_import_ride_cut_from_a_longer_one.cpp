@@ -264,7 +264,10 @@ void RideCutFromALongerOneTest::CheckAndStore(double riddenKm, int stored) {
     ASSERT_GE(Recording->Speed[j], 0.0) << j;
     EXPECT_LE((Recording->Distance[j] - Recording->Distance[j - 1]) * 3600 / seconds, info.MaxSpeed * 1.01) << j;
   }
-  // The view's "Ausschnitt" ends at the last sample.
+  // The view's "Distanz" is the whole recording, and its "Ausschnitt" ends
+  // at the last sample.
+  ASSERT_NE(form_->ValueLabel(QStringLiteral("Label7")), nullptr);
+  EXPECT_EQ(form_->ValueLabel(QStringLiteral("Label7"))->text(), Shown(riddenKm) + QStringLiteral(" km"));
   ASSERT_NE(form_->ValueLabel(QStringLiteral("Label20")), nullptr);
   EXPECT_TRUE(form_->ValueLabel(QStringLiteral("Label20"))
                   ->text()

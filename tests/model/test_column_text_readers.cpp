@@ -447,14 +447,46 @@ TEST_F(ColumnTextReaders, TimedRidesStartingAbove0AreMeasuredFromTheirFirstRow) 
              2);
        },
        {0, 0.1, 0.2}},
+      // 36 km/h, a row every 10 s, the counter in 0.01 km.
+      {"record table",
+       [] {
+         return ReadRecordTableText(
+             QStringList{RecordHeading, RecordRow("4", "120", "36", "1200", "185", "250", "10:00:00", "12.06.2005"),
+                         RecordRow("4", "120", "36", "1210", "185", "250", "10:00:10"),
+                         RecordRow("4", "120", "36", "1220", "185", "250", "10:00:20")});
+       },
+       {0, 0.1, 0.2}},
+      // The speeds come from the steps: the rider sets off after the second
+      // row, at 36 km/h.
+      {"TRP",
+       [] {
+         return ReadTrpFile(QStringList{"0,12.06.2005,10:00:00,250,0,185,1200,80,120",
+                                        "1,,10:00:10,250,0,185,1200,80,120", "1,,10:00:20,250,0,185,1210,80,120",
+                                        "1,,10:00:30,250,0,185,1220,80,120"});
+       },
+       {0, 0, 0.1, 0.2}},
+      // The same ride, its counter starting again after the third row: the
+      // ride goes on from where it was, and the step into it is no ride
+      // backwards.
+      {"TRP whose counter starts again",
+       [] {
+         return ReadTrpFile(QStringList{"0,12.06.2005,10:00:00,250,0,185,1200,80,120",
+                                        "1,,10:00:10,250,0,185,1200,80,120", "1,,10:00:20,250,0,185,1210,80,120",
+                                        "1,,10:00:30,250,0,185,5,80,120", "1,,10:00:40,250,0,185,15,80,120"});
+       },
+       {0, 0, 0.1, 0.1, 0.2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MakeFree();
     Options.CommaDecimals = false;
     ASSERT_TRUE(c.read());
-    ASSERT_EQ(ImportLastSample, 2);
-    for (int i = 0; i <= 2; ++i) EXPECT_NEAR(ImportBuffer->Distance[i], c.km[i], 1e-9) << i;
+    const int last = static_cast<int>(c.km.size()) - 1;
+    ASSERT_EQ(ImportLastSample, last);
+    for (int i = 0; i <= last; ++i) {
+      EXPECT_NEAR(ImportBuffer->Distance[i], c.km[i], 1e-9) << i;
+      EXPECT_GE(ImportBuffer->Speed[i], 0.0) << i;
+    }
     const THRMGenType& info = *RecordingInfo;
     EXPECT_NEAR(info.Distance, c.km.last(), 1e-9);
     EXPECT_NEAR(Recording->Distance[LastSample], c.km.last(), 1e-9);

@@ -315,14 +315,18 @@ double LegMetres() {
   return metres;
 }
 
+// The metres ridden up to line i of a device's table of lines 20 s apart: 100
+// to 200 m a line, 18 to 36 km/h.
+double TableStepMetres(int i) { return i > 0 ? 100.0 + 25.0 * (i % 5) : 0.0; }
+
 // A CM file of 30 lines 20 s apart whose counter starts at FirstMetres, and
 // the kilometres ridden.
 QByteArray CmFileFrom(double firstMetres, double& riddenKm) {
   QByteArray text = "CMFile\t1.0\r\nTour 3\r\nCM 8.x\t3\t02.05.2010\t08:00:00\t0\t0\t0\t0\t0\t0\r\nSek\tZeit\r\n\r\n";
   double metres = 0;
   for (int i = 0; i < 30; ++i) {
-    // 100 to 200 m in 20 s: 18 to 36 km/h, the file's speed that of the step.
-    const double step = i > 0 ? 100.0 + 25.0 * (i % 5) : 0.0;
+    // The file's speed is that of the step.
+    const double step = TableStepMetres(i);
     metres += step;
     text += QStringLiteral("%1\t%2\t%3\t%4\t130\t420\t0\t85\t16\r\n")
                 .arg(20 * i)
@@ -335,8 +339,54 @@ QByteArray CmFileFrom(double firstMetres, double& riddenKm) {
   return text;
 }
 
+// "hh:mm:ss" of 08:00:00 and Second seconds.
+QString ClockAt(int second) { return QTime(8, 0).addSecs(second).toString(QStringLiteral("hh:mm:ss")); }
+
+// A record table cut out of a longer ride: 30 rows 20 s apart in 10-m steps,
+// the counter at FirstMetres in its first row; the 16th row is a waypoint
+// pressed at a stop. The kilometres ridden.
+QByteArray RecordTableFrom(double firstMetres, double& riddenKm) {
+  QString text = QStringLiteral("Satz\tPuls\tGeschw.\tx\tStrecke\tTemp\tHoehe\tx\tZeit\tDatum\tx\tx\r\n");
+  double metres = 0;
+  for (int i = 0; i < 30; ++i) {
+    const bool waypoint = i == 15;
+    const double step = waypoint ? 0.0 : TableStepMetres(i);
+    metres += step;
+    text += QStringLiteral("%1\t130\t%2\t\t%3\t185\t420\t\t%4\t%5\t\t\r\n")
+                .arg(waypoint ? 1 : 4)
+                .arg(QString::number(step * 0.18, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')))
+                .arg(waypoint ? QString() : QString::number((firstMetres + metres) / 10.0, 'f', 0))
+                .arg(ClockAt(20 * i))
+                .arg(i == 0 ? QStringLiteral("02.05.2010") : QString());
+  }
+  riddenKm = metres / 1000.0;
+  return text.toLatin1();
+}
+
+// A TRP file cut out of a longer ride: a start row and 29 rows 20 s apart in
+// 10-m steps, the counter at FirstMetres in the start row; the 11th row is a
+// waypoint. The reader takes each speed from the step. The kilometres
+// ridden.
+QByteArray TrpFileFrom(double firstMetres, double& riddenKm) {
+  QByteArray text;
+  double metres = 0;
+  for (int i = 0; i < 30; ++i) {
+    metres += TableStepMetres(i);
+    text += QStringLiteral("%1,%2,%3,420,0,185,%4,85,130\r\n")
+                .arg(i == 0    ? 0
+                     : i == 10 ? 2
+                               : 1)
+                .arg(i == 0 ? QStringLiteral("02.05.2010") : QString())
+                .arg(ClockAt(20 * i))
+                .arg((firstMetres + metres) / 10.0, 0, 'f', 0)
+                .toLatin1();
+  }
+  riddenKm = metres / 1000.0;
+  return text;
+}
+
 TEST_F(RideCutFromALongerOneTest, DistanceNeverFallsBackAndTheSummaryEndsAtTheLastSample) {
-  enum class Shape { Multisport, ChosenTogether, FirstDistanceGlitch, CmFile };
+  enum class Shape { Multisport, ChosenTogether, FirstDistanceGlitch, CmFile, RecordTable, TrpFile };
   struct Row {
     const char* name;
     Shape shape;
@@ -353,6 +403,8 @@ TEST_F(RideCutFromALongerOneTest, DistanceNeverFallsBackAndTheSummaryEndsAtTheLa
       {"three activities chosen together, with positions", Shape::ChosenTogether, true, false},
       {"a first distance above the later ones", Shape::FirstDistanceGlitch, false, false},
       {"a CM file starting at 4,563 m", Shape::CmFile, false, false},
+      {"a record table starting at 4,560 m", Shape::RecordTable, false, false},
+      {"a TRP file starting at 4,560 m", Shape::TrpFile, false, false},
   };
   const double legKm = LegMetres() / 1000.0;
   int stored = 0;
@@ -363,6 +415,10 @@ TEST_F(RideCutFromALongerOneTest, DistanceNeverFallsBackAndTheSummaryEndsAtTheLa
     QString file;
     if (row.shape == Shape::CmFile) {
       file = Write(QStringLiteral("tour.txt"), CmFileFrom(4563, riddenKm));
+    } else if (row.shape == Shape::RecordTable) {
+      file = Write(QStringLiteral("tabelle.txt"), RecordTableFrom(4560, riddenKm));
+    } else if (row.shape == Shape::TrpFile) {
+      file = Write(QStringLiteral("tour.trp"), TrpFileFrom(4560, riddenKm));
     } else if (row.shape == Shape::FirstDistanceGlitch) {
       // The first point says 4 km, the next ones count from 0.
       LegFigures figures;
@@ -432,6 +488,9 @@ TEST_F(RideCutFromALongerOneTest, DistanceNeverFallsBackAndTheSummaryEndsAtTheLa
       ASSERT_EQ(ImportLastSample, 3 * kPoints - 1);
     } else if (row.shape == Shape::Multisport) {
       ASSERT_EQ(ImportLastSample, 2 * kPoints - 1);
+    } else if (row.shape == Shape::RecordTable || row.shape == Shape::TrpFile) {
+      ASSERT_EQ(lastKind_, row.shape == Shape::RecordTable ? ImportKind::RecordTable : ImportKind::Trp);
+      ASSERT_EQ(ImportLastSample, 29);
     }
     CheckAndStore(riddenKm, ++stored);
   }

@@ -117,7 +117,9 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
                                 .Speed = speed,
                                 .Temperature = temperature,
                                 .Cadence = storedCadence});
-    if (line >= 2 && samples > 0) frame.AddMovingTime(ImportBuffer->TimeText[samples - 1], time, speed);
+    // A TRP file has no heading: the rider may move from its start row on, so
+    // the first step counts, as in a record table.
+    if (samples > 0) frame.AddMovingTime(ImportBuffer->TimeText[samples - 1], time, speed);
     previousDistance = riddenKm;
     ++samples;
   }

@@ -268,7 +268,7 @@ TEST_F(ColumnTextReaders, TrpDerivesSpeedFromDistanceSteps) {
   EXPECT_FLOAT_EQ(info.MinTemperature, 18.5f);
   EXPECT_FLOAT_EQ(info.MaxTemperature, 19.5f);
   EXPECT_EQ(info.Duration, "00:00:15");
-  EXPECT_EQ(info.MovingTime, "00:00:10");  // lines 2 and 3; line 4 stands still
+  EXPECT_EQ(info.MovingTime, "00:00:15");  // lines 1 to 3; line 4 stands still
   EXPECT_EQ(Options.DataMode, TrpDataKind);
   EXPECT_EQ(LastSample, 4);
 }

@@ -363,14 +363,14 @@ QByteArray RecordTableFrom(double firstMetres, double& riddenKm) {
   return text.toLatin1();
 }
 
-// A TRP file cut out of a longer ride: a start row and 29 rows 20 s apart in
-// 10-m steps, the counter at FirstMetres in the start row; the 11th row is a
-// waypoint. The reader takes each speed from the step. The kilometres
-// ridden.
-QByteArray TrpFileFrom(double firstMetres, double& riddenKm) {
+// A TRP file cut out of a longer ride: a start row and Rows - 1 rows 20 s
+// apart in 10-m steps, the counter at FirstMetres in the start row; the 11th
+// row is a waypoint. The reader takes each speed from the step: the rider
+// moves from the start row on. The kilometres ridden.
+QByteArray TrpFileFrom(double firstMetres, double& riddenKm, int rows = 30) {
   QByteArray text;
   double metres = 0;
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < rows; ++i) {
     metres += TableStepMetres(i);
     text += QStringLiteral("%1,%2,%3,420,0,185,%4,85,130\r\n")
                 .arg(i == 0    ? 0
@@ -386,7 +386,7 @@ QByteArray TrpFileFrom(double firstMetres, double& riddenKm) {
 }
 
 TEST_F(RideCutFromALongerOneTest, DistanceNeverFallsBackAndTheSummaryEndsAtTheLastSample) {
-  enum class Shape { Multisport, ChosenTogether, FirstDistanceGlitch, CmFile, RecordTable, TrpFile };
+  enum class Shape { Multisport, ChosenTogether, FirstDistanceGlitch, CmFile, RecordTable, TrpFile, ShortTrpFile };
   struct Row {
     const char* name;
     Shape shape;
@@ -405,6 +405,7 @@ TEST_F(RideCutFromALongerOneTest, DistanceNeverFallsBackAndTheSummaryEndsAtTheLa
       {"a CM file starting at 4,563 m", Shape::CmFile, false, false},
       {"a record table starting at 4,560 m", Shape::RecordTable, false, false},
       {"a TRP file starting at 4,560 m", Shape::TrpFile, false, false},
+      {"a TRP file of four rows, moving from the start", Shape::ShortTrpFile, false, false},
   };
   const double legKm = LegMetres() / 1000.0;
   int stored = 0;
@@ -419,6 +420,8 @@ TEST_F(RideCutFromALongerOneTest, DistanceNeverFallsBackAndTheSummaryEndsAtTheLa
       file = Write(QStringLiteral("tabelle.txt"), RecordTableFrom(4560, riddenKm));
     } else if (row.shape == Shape::TrpFile) {
       file = Write(QStringLiteral("tour.trp"), TrpFileFrom(4560, riddenKm));
+    } else if (row.shape == Shape::ShortTrpFile) {
+      file = Write(QStringLiteral("kurz.trp"), TrpFileFrom(0, riddenKm, 4));
     } else if (row.shape == Shape::FirstDistanceGlitch) {
       // The first point says 4 km, the next ones count from 0.
       LegFigures figures;
@@ -491,7 +494,13 @@ TEST_F(RideCutFromALongerOneTest, DistanceNeverFallsBackAndTheSummaryEndsAtTheLa
     } else if (row.shape == Shape::RecordTable || row.shape == Shape::TrpFile) {
       ASSERT_EQ(lastKind_, row.shape == Shape::RecordTable ? ImportKind::RecordTable : ImportKind::Trp);
       ASSERT_EQ(ImportLastSample, 29);
+    } else if (row.shape == Shape::ShortTrpFile) {
+      ASSERT_EQ(lastKind_, ImportKind::Trp);
+      ASSERT_EQ(ImportLastSample, 3);
     }
+    // A TRP rider moves at every step, the first one from the start row too.
+    if (row.shape == Shape::TrpFile || row.shape == Shape::ShortTrpFile)
+      EXPECT_EQ(RecordingInfo->MovingTime.toStdString(), RecordingInfo->Duration.toStdString());
     CheckAndStore(riddenKm, ++stored);
   }
 }

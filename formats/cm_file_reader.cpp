@@ -6,6 +6,7 @@
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/ridden_distance.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
@@ -70,6 +71,7 @@ bool ReadCmFile(const ImportLines& Lines) {
   int movingSeconds = 0;
   int lastElapsed = 0;
   double lastDistance = 0;
+  RiddenDistance ridden;
   {
     const DecimalPointGuard point;
     if (lineCount > 2) {
@@ -82,7 +84,9 @@ bool ReadCmFile(const ImportLines& Lines) {
       ShowLineProgress(i, lineCount);
       CmSample s;
       if (!ReadCmLine(Lines.at(i), s)) continue;
-      lastDistance = s.Distance;
+      // Measured from the first line: a file cut out of a longer ride starts
+      // above 0 km.
+      lastDistance = ridden.Next(s.Distance, count > 0 ? b.Distance[count - 1] : 0.0);
       lastElapsed = s.Elapsed;
       peakHeartRate = std::max(peakHeartRate, s.HeartRate);
       if (s.Marker) {
@@ -97,7 +101,7 @@ bool ReadCmFile(const ImportLines& Lines) {
         b.Comment[count] = QString();
       }
       b.TimeText[count] = FormatHms(s.DaySeconds);
-      b.Distance[count] = s.Distance;
+      b.Distance[count] = lastDistance;
       b.Altitude[count] = s.Altitude;
       b.Temperature[count] = s.Temperature;
       // As read, like the peak: a summary never shows a peak above every

@@ -14,7 +14,9 @@
 #include <QStringList>
 
 // Reads the lines of a CM file into the import buffer and hands over to the
-// finisher. A sample line that does not convert is skipped. True when at
+// finisher. Distances count from the first sample (a file cut out of a
+// longer ride starts above 0 km) and never fall back. A sample line that
+// does not convert is skipped. True when at
 // least two samples were read and a recording was built; false also when the
 // file has more lines than a recording holds (after the limit warning).
 bool ReadCmFile(const ImportLines& Lines);

@@ -7,6 +7,7 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
+#include "model/ridden_distance.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
@@ -215,6 +216,7 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
 
   QString dateText;
   double distanceKm = 0;
+  RiddenDistance ridden;
   int count = 0;
   {
     const DecimalPointGuard point;
@@ -231,13 +233,15 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
       if (dateText.isEmpty()) dateText = sample.DateText;
       b.Comment[count] = QString();
       b.TimeText[count] = sample.Time;
-      b.Distance[count] = sample.DistanceKm;
+      // Measured from the first line: an export that starts above 0 km
+      // counts only what was ridden.
+      b.Distance[count] = ridden.Next(sample.DistanceKm, count > 0 ? b.Distance[count - 1] : 0.0);
       b.Altitude[count] = sample.Altitude;
       b.Temperature[count] = NoTemperature;
       b.HeartRate[count] = 0;
       b.Speed[count] = sample.Speed;
       if (sample.Speed > info.MaxSpeed) info.MaxSpeed = sample.Speed;
-      distanceKm = sample.DistanceKm;
+      distanceKm = b.Distance[count];
       ++count;
     }
   }

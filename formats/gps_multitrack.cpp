@@ -667,7 +667,7 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
 
   // The tour name was decoded with the file's text (by its encoding), so no
   // umlaut pairs are left to turn into single characters here.
-  if (Format == GpsFormat::Tcx) Total = RepairDistanceGaps(last, false, Total);
+  if (Format == GpsFormat::Tcx) Total = RepairDistanceGaps(last, Total);
   Painter->FixLeadingPoints();
   if (steps.AfterLeadingPoints) steps.AfterLeadingPoints();
   info.Date = DateText;

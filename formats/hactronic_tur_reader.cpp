@@ -7,6 +7,7 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
+#include "model/ridden_distance.h"
 #include "model/sounds.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
@@ -180,6 +181,7 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
   int heartRateCount = 0;
   int previousAbsolute = 0;
   double previousDistance = 0;
+  RiddenDistance ridden;
   bool cut = wideRecords && !in.Skip(4);
   for (int i = 0; i < recordCount && !cut; ++i) {
     const qsizetype size = !wideRecords ? 16 : (i == recordCount - 1 ? 17 : 20);
@@ -205,7 +207,9 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
     b.TimeText[i] = FormatHms(timeOfDay);
     b.Comment[i] = QString();
 
-    const double distance = Unsigned24(record, 4) * 0.01;
+    // Measured from the first record, as a CM file is: a tour whose counter
+    // starts above 0 km neither counts that distance nor starts with a leap.
+    const double distance = ridden.Next(Unsigned24(record, 4) * 0.01, previousDistance);
     b.Distance[i] = distance;
     b.Speed[i] = (distance - previousDistance) * 3600.0 / interval;
     previousDistance = distance;

@@ -177,6 +177,10 @@ bool DeviceSamples::Store(const QString& time, int heartRate, int32_t altitude, 
   return false;
 }
 
+double DeviceSamples::RiddenKm(double counterKm) {
+  return ridden_.Next(counterKm, Count > 0 ? ImportBuffer->Distance[Count - 1] : 0.0);
+}
+
 void WriteDeviceLaps(QList<DeviceLap> laps, int count, int startClock) {
   if (laps.isEmpty() || count <= 0) return;
   THRMType& b = *ImportBuffer;

@@ -5,6 +5,8 @@
 // add up moving time, keep the sample limit, label laps and close with the
 // same summary before they hand over to the import finisher.
 
+#include "model/ridden_distance.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -91,6 +93,10 @@ class DeviceSamples {
   // Stores sample Count. False once the count passed 54,999: the warning is
   // shown, the last sample is given up again and the reading ends.
   bool Store(const QString& time, int heartRate, int32_t altitude, double distanceKm, double speed);
+  // The distance ridden at the log's distance counter, for the next sample:
+  // measured from the first sample (a log whose counter starts above 0
+  // counts only what was ridden), and never falling back.
+  double RiddenKm(double counterKm);
 
   int Count = 0;
   int HeartRateCount = 0;
@@ -98,6 +104,7 @@ class DeviceSamples {
 
  private:
   ClockSteps clock_;
+  RiddenDistance ridden_;
 };
 
 // A lap of the SDF and STE logs: its time of day, its start in seconds after

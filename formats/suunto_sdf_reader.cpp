@@ -60,7 +60,7 @@ bool Read(const ImportLines& lines) {
       const QString time = Clock(fields[2]);
       const int heartRate = DeviceIntegerOrThrow(fields[6]);
       const int altitude = DeviceIntegerOrThrow(fields[3]);
-      distance = DeviceDecimalOrThrow(fields[14]) * 0.001;
+      distance = samples.RiddenKm(DeviceDecimalOrThrow(fields[14]) * 0.001);
       const double speed = DeviceDecimalOrThrow(fields[15]) * 3.6;
       if (!samples.Store(time, heartRate, altitude, distance, speed)) break;
     } else if (fields[0].contains(QStringLiteral("ALTHR"))) {

@@ -60,7 +60,7 @@ bool Read(const QStringList& lines) {
       } else if (Starts(line, QLatin1StringView("<HR>"))) {
         heartRate = DeviceIntegerOrThrow(ElementText(line));
       } else if (Starts(line, QLatin1StringView("<DS>"))) {
-        distance = DeviceDecimalOrThrow(ElementText(line)) * 0.001;
+        distance = samples.RiddenKm(DeviceDecimalOrThrow(ElementText(line)) * 0.001);
       } else if (Starts(line, QLatin1StringView("<HS>"))) {
         const double speed = DeviceDecimalOrThrow(ElementText(line)) * 3.6;
         if (!samples.Store(sampleClock, heartRate, altitude, distance, speed)) break;

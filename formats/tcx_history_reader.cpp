@@ -1,12 +1,12 @@
 #include "formats/tcx_history_reader.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "formats/tcx_line_scheme.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/ridden_distance.h"
 
 namespace {
 
@@ -36,10 +36,13 @@ class TcxHistoryReader : private GpsReaderBase {
   int multisport_ = 0;  // 0 none, 1 in a session, 2 its first activity accepted
   bool inTrack_ = false;
   bool fromPositions_ = false;
-  // The first file distance of the activity: a recording cut out of a longer
-  // ride (a crop, a lap export) counts on from where the cut began, and the
-  // ride is measured from its first point.
-  std::optional<double> startKm_;
+  // The file's distances as ridden: a recording cut out of a longer ride (a
+  // crop, a lap export) is measured from its first point, and each activity
+  // read goes on from the distance before it, so that the speed of the step
+  // into it is that of the distance ridden.
+  RiddenDistance distances_;
+  int session_ = 0;              // multisport sessions met
+  int sessionOfLastPoint_ = -1;  // the session of the last point stored, -1 none
   TrackPointPosition position_;
   int heartRate_ = 0;
   int lastHeartRate_ = 0;
@@ -71,7 +74,10 @@ bool TcxHistoryReader::Line(int index) {
     accepted_ = false;
     return true;
   }
-  if (StartsWithLower(tag, "<multisportsession>")) multisport_ = 1;
+  if (StartsWithLower(tag, "<multisportsession>")) {
+    multisport_ = 1;
+    ++session_;
+  }
   if (StartsWithLower(tag, "</multisportsession>")) {
     if (selected_.isEmpty() && multisport_ == 2) {
       frame_.ProgressToEnd();
@@ -104,9 +110,14 @@ bool TcxHistoryReader::Line(int index) {
 void TcxHistoryReader::ActivityStart(QStringView line) {
   inActivity_ = true;
   position_.LatitudeSeen = false;
-  // Each activity's counter starts on its own; a next one that starts lower
-  // continues the recording through the repair of distance gaps.
-  startKm_.reset();
+  // An activity chosen on its own counts from its own first distance; within
+  // one multisport session the distances that run on stay as they run (one
+  // that starts lower goes on from the distance before it all the same).
+  if (multisport_ == 0 || sessionOfLastPoint_ != session_) {
+    distances_.Restart();
+  } else {
+    distances_.NextPart();
+  }
   // The first attribute's value without its quotes.
   const qsizetype equals = line.indexOf(u'=');
   const qsizetype close = line.indexOf(u'>');
@@ -163,9 +174,7 @@ bool TcxHistoryReader::TrackElement(int index, QStringView line, QStringView tag
     if (ParseGpsNumber(ElementValue(line), value)) b_.Power[i] = value;
   } else if (StartsWithLower(tag, "<distancemeters>")) {
     if (!fromPositions_ && ParseGpsNumber(ElementValue(line), value)) {
-      const double km = value * 0.001;
-      if (!startKm_) startKm_ = km;
-      b_.Distance[i] = km - *startKm_;
+      b_.Distance[i] = distances_.Next(value * 0.001, frame_.Total);
       frame_.Total = b_.Distance[i];
     }
   } else if (StartsWithLocalTag(tag, "speed>")) {
@@ -242,6 +251,7 @@ bool TcxHistoryReader::StoreTrackPoint() {
 
   b_.Altitude[i] = frame_.Altitude;
   b_.Distance[i] = frame_.Total;
+  sessionOfLastPoint_ = multisport_ != 0 ? session_ : -1;
   if (b_.Temperature[i] == 0) b_.Temperature[i] = NoTemperature;
   heartRate_ = 0;
   return true;

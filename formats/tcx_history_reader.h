@@ -21,7 +21,12 @@
 //
 // Distances count from the first point: an activity cut out of a longer ride
 // (a crop, a lap export) whose first point already carries the distance where
-// the cut began starts at 0 km, and its total is the distance ridden.
+// the cut began starts at 0 km, and its total is the distance ridden. Each
+// further activity counts from its own first distance and goes on from the
+// distance before it; within one multisport session distances that run on
+// stay as they run. A distance that falls back (a restart, a first point
+// whose distance the next ones fall below) goes on from the distance before
+// it: a recording's distance never falls back.
 //
 // True when at least two samples were read and the recording was built. A
 // latitude or longitude that is no number throws GpsConversionError. A file

@@ -16,6 +16,7 @@
 
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/ridden_distance.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
@@ -139,6 +140,7 @@ int ColumnTextSource::ReadTimed(QString& lastRidingTime, QString& firstTime) {
   const int offset = ridingTimeFirst ? 1 : 0;
   const int separators = ridingTimeFirst ? 7 : 6;
   THRMType& buffer = *ImportBuffer;
+  RiddenDistance ridden;
   int samples = 0;
   for (int line = 1; line < count_ && !Full(samples); ++line) {
     frame_.Progress(line);
@@ -152,7 +154,9 @@ int ColumnTextSource::ReadTimed(QString& lastRidingTime, QString& firstTime) {
     const int i = samples++;
     buffer.Comment[i].clear();
     buffer.TimeText[i] = fields[offset];
-    buffer.Distance[i] = distance;
+    // Measured from the first row: a ride that starts above 0 km counts
+    // only what was ridden.
+    buffer.Distance[i] = ridden.Next(distance, i > 0 ? buffer.Distance[i - 1] : 0.0);
     buffer.Altitude[i] = altitude;
     buffer.Speed[i] = speed;
     buffer.HeartRate[i] = TextImportFrame::CutHeartRate(Round(heartRate));

@@ -409,7 +409,7 @@ class Merger {
 
     if (Chosen(MergeChannel::SpeedAndDistance)) {
       info.MaxSpeed = maxSpeed;
-      info.Distance = RepairDistanceGaps(LastSample, true, info.Distance);
+      info.Distance = RepairDistanceGaps(LastSample, info.Distance);
       if (info.Distance > 0) {
         const int duration = SecondsOfHms(info.Duration);
         if (duration != 0) info.AvgSpeed = info.Distance * 3600 / duration;

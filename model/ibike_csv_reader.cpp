@@ -10,6 +10,7 @@
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/ridden_distance.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
@@ -46,6 +47,9 @@ class IBikeReader {
   TConvertClass convert_;
   int64_t startSeconds_ = 0;
   int samples_ = 0;
+  // A ride whose first row's distance is above 0 counts only what was
+  // ridden.
+  RiddenDistance ridden_;
 };
 
 bool IBikeReader::ReadLine(int index, const QString& line) {
@@ -107,7 +111,7 @@ bool IBikeReader::ReadSample(const QString& line) {
   buffer.TimeText[i] = TextImportHms(clock < 0 ? clock + SecondsPerDay : clock);
   buffer.Speed[i] = convert_.MilesToKm(speed);
   buffer.Power[i] = static_cast<double>(Round(power));
-  buffer.Distance[i] = convert_.MilesToKm(distance);
+  buffer.Distance[i] = ridden_.Next(convert_.MilesToKm(distance), i > 0 ? buffer.Distance[i - 1] : 0.0);
   buffer.Cadence[i] = static_cast<uint16_t>(std::clamp<int64_t>(Round(cadence), 0, 0xFFFF));
   buffer.HeartRate[i] = TextImportFrame::CutHeartRate(Round(heartRate));
   buffer.Altitude[i] = convert_.FeetToMetres(altitude);

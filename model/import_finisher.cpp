@@ -4,6 +4,7 @@
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/ridden_distance.h"
 #include "model/sounds.h"
 #include "model/time_utils.h"
 #include "model/track_points.h"
@@ -485,37 +486,17 @@ void ComputeMovingTime(int startSeconds, int intervalSeconds, int& movingSeconds
   if (clocksRead && movingSeconds > span) movingSeconds = static_cast<int>(span);
 }
 
-double RepairDistanceGaps(int lastIndex, bool flag, double distanceSoFar) {
+double RepairDistanceGaps(int lastIndex, double distanceSoFar) {
   if (!ImportBuffer) return distanceSoFar;
   const int n = std::min(lastIndex, MaxSamples);
   if (n < 1) return distanceSoFar;
   auto& d = ImportBuffer->Distance;
 
-  bool offsetSet = false;
-  double offset = 0.0;
-  int repaired = -1;
-  for (int i = 1; i <= n; ++i) {
-    if (d[i] < d[i - 1]) {
-      if (!offsetSet) {
-        offsetSet = true;
-        offset = d[i - 1];
-      }
-      d[i] += offset;
-      repaired = i;
-    }
-  }
-  for (int i = 1; i <= n; ++i) {
-    if (d[i] < d[i - 1]) d[i] = d[i - 1];
-  }
-  if (repaired < 0) return distanceSoFar;
-
-  if (d[repaired] > d[n]) return d[repaired];
-  const double total = d[n];
-  if (total <= 0.0) return distanceSoFar;
-  if (flag) {
-    if (RecordingInfo && RecordingInfo->Distance == 0.0) return total;
-  } else if (distanceSoFar < 0.5) {
-    return total;
-  }
-  return distanceSoFar;
+  // Every restart goes on from the distance before it: a third activity is
+  // not flattened onto the second one's end, and the summary is the last
+  // sample's distance.
+  RiddenDistance ridden;
+  ridden.Next(d[0], d[0]);
+  for (int i = 1; i <= n; ++i) d[i] = ridden.Next(d[i], d[i - 1]);
+  return ridden.FellBack() ? d[n] : distanceSoFar;
 }

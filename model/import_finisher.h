@@ -51,4 +51,7 @@ void DeriveImportSpeed(int kind);
 void SetImportSampleTime(int startSeconds, int elapsedSeconds, int sampleIndex, int& hours, int& minutes, int& seconds,
                          int& dayOffset, int& totalSeconds);
 void ComputeMovingTime(int startSeconds, int intervalSeconds, int& movingSeconds);
-double RepairDistanceGaps(int lastIndex, bool flag, double distanceSoFar);
+// Distances of import samples 0..LastIndex that fall below the one before (a
+// counter restarted) go on from there (RiddenDistance). The last sample's
+// distance when something was repaired, else DistanceSoFar.
+double RepairDistanceGaps(int lastIndex, double distanceSoFar);

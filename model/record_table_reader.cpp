@@ -7,6 +7,7 @@
 #include "model/column_text_readers.h"
 
 #include "model/recording.h"
+#include "model/ridden_distance.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
@@ -49,8 +50,12 @@ TextImportResult ImportRecordTableText(const ImportLines& Lines) {
   THRMGenType& info = *RecordingInfo;
   IntervalDetector interval;
   int samples = 0;
-  int waypoints = 0;  // kind-1 rows seen
-  double distance = 0;
+  int waypoints = 0;    // kind-1 rows seen
+  double distance = 0;  // the counter, kept by rows without a distance
+  // A table cut out of a longer ride starts above 0 km: it is measured from
+  // its first row.
+  RiddenDistance ridden;
+  double riddenKm = 0;
   int heartRate = 0;
   int altitude = 0;
   double speed = 0;
@@ -102,8 +107,9 @@ TextImportResult ImportRecordTableText(const ImportLines& Lines) {
     if (TryStrToFloat(fields[5], floatValue)) temperature = floatValue / 10.0;
     if (TryStrToInt(fields[6], intValue)) altitude = intValue;
 
+    riddenKm = ridden.Next(distance, riddenKm);
     frame.StoreSample(samples, {.Comment = comment,
-                                .Distance = distance,
+                                .Distance = riddenKm,
                                 .Altitude = altitude,
                                 .Time = time,
                                 .HeartRate = heartRate,
@@ -113,7 +119,7 @@ TextImportResult ImportRecordTableText(const ImportLines& Lines) {
     if (line >= 2) frame.AddMovingTime(ImportBuffer->TimeText[samples - 1], time, speed);
     ++samples;
   }
-  return frame.FinishTimedSamples(samples, distance, RecordTableDataKind);
+  return frame.FinishTimedSamples(samples, riddenKm, RecordTableDataKind);
 }
 
 bool ReadRecordTableText(const ImportLines& Lines) { return ImportRecordTableText(Lines) == TextImportResult::Loaded; }

@@ -8,6 +8,7 @@
 #include "model/column_text_readers.h"
 
 #include "model/recording.h"
+#include "model/ridden_distance.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
@@ -47,7 +48,11 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
   bool haveStart = false;
   int samples = 0;
   int waypoints = 0;
-  double distance = 0;
+  double distance = 0;  // the counter, kept by rows without a distance
+  // A file cut out of a longer ride starts above 0 km: it is measured from
+  // its first row, before the steps give the speeds.
+  RiddenDistance ridden;
+  double riddenKm = 0;
   double previousDistance = 0;
   double speed = 0;
   double temperature = NoTemperature;
@@ -88,6 +93,8 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
       }
     }
 
+    riddenKm = ridden.Next(distance, riddenKm);
+
     int intValue = 0;
     double floatValue = 0;
     if (TryStrToInt(fields[3], intValue)) altitude = intValue;
@@ -99,22 +106,24 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
     if (separators == TrpSeparatorsWithSpeed) {
       if (TryStrToFloat(fields[9], floatValue)) speed = floatValue;
     } else if (samples > 0) {
-      speed = info.Interval > 0 ? (distance - previousDistance) * 3600.0 / info.Interval : 0.0;
+      speed = info.Interval > 0 ? (riddenKm - previousDistance) * 3600.0 / info.Interval : 0.0;
     }
 
     frame.StoreSample(samples, {.Comment = comment,
-                                .Distance = distance,
+                                .Distance = riddenKm,
                                 .Altitude = altitude,
                                 .Time = time,
                                 .HeartRate = heartRate,
                                 .Speed = speed,
                                 .Temperature = temperature,
                                 .Cadence = storedCadence});
-    if (line >= 2 && samples > 0) frame.AddMovingTime(ImportBuffer->TimeText[samples - 1], time, speed);
-    previousDistance = distance;
+    // A TRP file has no heading: the rider may move from its start row on, so
+    // the first step counts, as in a record table.
+    if (samples > 0) frame.AddMovingTime(ImportBuffer->TimeText[samples - 1], time, speed);
+    previousDistance = riddenKm;
     ++samples;
   }
-  return frame.FinishTimedSamples(samples, distance, TrpDataKind);
+  return frame.FinishTimedSamples(samples, riddenKm, TrpDataKind);
 }
 
 bool ReadTrpFile(const ImportLines& Lines) { return ImportTrpFile(Lines) == TextImportResult::Loaded; }

@@ -334,6 +334,23 @@ TEST_F(FugawiReaderTest, NoGpsSamples) {
   EXPECT_EQ(GPSCoordList.Count(), 0);
 }
 
+// An export whose distance stood at 12 km when it began is measured from its
+// first line: its distance is what was ridden, and its average stays below
+// its top speed.
+TEST_F(FugawiReaderTest, NoGpsExportStartingAbove0IsMeasuredFromItsFirstLine) {
+  const QString file = QStringLiteral(
+      "# Felder: Hoehe,Datum,Zeit,Geschwindigkeit,Distanz\n"
+      "500,20100515,101500,36.0,12000\n"
+      "500,20100515,101510,36.0,12100\n"
+      "500,20100515,101520,36.0,12200\n");
+  ASSERT_TRUE(ReadNoGps(file));
+  ASSERT_EQ(ImportLastSample, 2);
+  for (int i = 0; i <= 2; ++i) EXPECT_NEAR(ImportBuffer->Distance[i], 0.1 * i, 1e-9) << i;
+  EXPECT_NEAR(RecordingInfo->Distance, 0.2, 1e-9);
+  EXPECT_NEAR(Recording->Distance[LastSample], 0.2, 1e-9);
+  EXPECT_LE(RecordingInfo->AvgSpeed, RecordingInfo->MaxSpeed + 1e-9);
+}
+
 class FugawiNoGpsBadLine : public FugawiReaderTest, public ::testing::WithParamInterface<const char*> {};
 
 // A line with a value that does not read is skipped; the next one takes its

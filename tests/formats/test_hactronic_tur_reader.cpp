@@ -181,6 +181,25 @@ TEST_F(TurReaderTest, TheNarrowLayoutReadsTheSameRecords) {
   }
 }
 
+// A tour whose counter already stood at 45.63 km when it began is measured
+// from its first record: no leap at the start, no top speed from it, and
+// the summary is the distance ridden.
+TEST_F(TurReaderTest, ATourWhoseCounterStartsAbove0IsMeasuredFromItsFirstRecord) {
+  TurContent s;
+  for (int i = 0; i < 6; ++i) s.Records.push_back(At(i * 20, 4563 + i * 10));
+  ASSERT_TRUE(Read(s));
+  ASSERT_EQ(ImportLastSample, 5);
+  for (int i = 0; i <= 5; ++i) {
+    EXPECT_NEAR(ImportBuffer->Distance[i], 0.1 * i, 1e-9) << i;
+    EXPECT_NEAR(ImportBuffer->Speed[i], i > 0 ? 18.0 : 0.0, 1e-9) << i;
+  }
+  const THRMGenType& info = *RecordingInfo;
+  EXPECT_NEAR(info.Distance, 0.5, 1e-9);
+  EXPECT_NEAR(info.MaxSpeed, 18.0, 1e-9);
+  EXPECT_NEAR(info.AvgSpeed, 18.0, 1e-9);
+  EXPECT_LE(info.AvgMovingSpeed, info.MaxSpeed + 1e-9);
+}
+
 TEST_F(TurReaderTest, ATourPassesMidnight) {
   TurContent s;
   s.Start = "23:59";

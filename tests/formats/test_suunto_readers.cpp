@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include "support/test_paths.h"
 
 namespace {
@@ -640,6 +641,43 @@ TEST_F(SuuntoSteReaderTest, ClockTimesBecomeSpansByTheSharedRule) {
     // Every sample moves: the moving time reaches the furthest clock.
     EXPECT_EQ(RecordingInfo->MovingTime, FurthestClock(c)) << c.name;
     MakeFree();
+  }
+}
+
+// ==== Both logs ==================================================================================
+
+// A log whose distance counter stood at 12 km when it began is measured from
+// its first sample: its distance is what was ridden, with no leap at the
+// start, and its average stays below its top speed.
+TEST_F(SuuntoReaderTest, LogsWhoseCounterStartsAbove0AreMeasuredFromTheirFirstSample) {
+  QList<SteSample> steSamples = SteSamples({36000, 36010, 36020});
+  for (int i = 0; i < steSamples.size(); ++i) {
+    steSamples[i].metres = QString::number(12000 + 100 * i);
+    steSamples[i].metresPerSecond = QStringLiteral("10.0");
+  }
+  const struct {
+    const char* name;
+    std::function<bool()> read;
+  } cases[] = {
+      {"SDF",
+       [] {
+         return ReadSdf(
+             SdfFile({T6Log("10:00:00", 120, 500, "12000", "10.0"), T6Log("10:00:10", 120, 500, "12100", "10.0"),
+                      T6Log("10:00:20", 120, 500, "12200", "10.0")}));
+       }},
+      {"STE", [&] { return ReadSte(SteFile(steSamples, {}, QStringLiteral("10.00.00"))); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeFree();
+    ASSERT_TRUE(c.read());
+    ASSERT_EQ(ImportLastSample, 2);
+    for (int i = 0; i <= 2; ++i) EXPECT_NEAR(ImportBuffer->Distance[i], 0.1 * i, 1e-9) << i;
+    const THRMGenType& info = *RecordingInfo;
+    EXPECT_NEAR(info.Distance, 0.2, 1e-9);
+    EXPECT_NEAR(Recording->Distance[LastSample], 0.2, 1e-9);
+    EXPECT_LE(info.AvgSpeed, info.MaxSpeed + 1e-9);
+    EXPECT_LE(info.AvgMovingSpeed, info.MaxSpeed + 1e-9);
   }
 }
 

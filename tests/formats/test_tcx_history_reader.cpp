@@ -215,6 +215,81 @@ TEST_F(TcxHistoryReaderTest, EachActivityCountsFromItsOwnFirstDistance) {
   for (int i = 0; i <= 5; ++i) EXPECT_NEAR(ImportBuffer->Distance[i], expected[i], 1e-9) << i;
 }
 
+// Points without positions at the given file distances (metres), one minute
+// apart from FirstMinute past 10:00Z.
+QString DistancePoints(const QList<double>& metres, int firstMinute) {
+  QString text;
+  for (int i = 0; i < metres.size(); ++i)
+    text += Tp(Time(QStringLiteral("2010-01-15T10:%1:00Z").arg(firstMinute + i, 2, 10, QLatin1Char('0'))) +
+               Dist(metres[i]));
+  return text;
+}
+QString DistanceActivity(const char* id, const QList<double>& metres, int firstMinute) {
+  return Activity(QStringLiteral("Biking"), QLatin1String(id),
+                  Lap(QStringLiteral("2010-01-15T10:%1:00Z").arg(firstMinute, 2, 10, QLatin1Char('0')),
+                      DistancePoints(metres, firstMinute)));
+}
+QString Multisport(const QString& first, const QString& next) {
+  return QStringLiteral("<MultiSportSession>\n<Id>S</Id>\n<FirstSport>\n") + first +
+         QStringLiteral("</FirstSport>\n<NextSport>\n") + next + QStringLiteral("</NextSport>\n</MultiSportSession>\n");
+}
+
+// The file's distances as ridden: each activity chosen on its own counts
+// from its own first distance and goes on from the one before it, a
+// multisport session's distances that run on stay as they run, and a
+// distance that falls back goes on from where the recording stood. The step
+// into the next activity is never negative, and the summary is the last
+// sample's distance.
+TEST_F(TcxHistoryReaderTest, DistancesNeverFallBack) {
+  struct Case {
+    const char* name;
+    QString activities;
+    QStringList selected;
+    QList<double> km;
+  };
+  const Case cases[] = {
+      {"multisport running on",
+       Multisport(DistanceActivity("M1", {0, 1000, 1947}, 0), DistanceActivity("M2", {2000, 4000, 7900}, 3)),
+       {"M1"},
+       {0, 1, 1.947, 2, 4, 7.9}},
+      {"multisport each from 0",
+       Multisport(DistanceActivity("M1", {0, 1000, 1947}, 0), DistanceActivity("M2", {0, 2000, 5900}, 3)),
+       {"M1"},
+       {0, 1, 1.947, 1.947, 3.947, 7.847}},
+      {"three activities each from 0",
+       DistanceActivity("A", {0, 1000, 2537}, 0) + DistanceActivity("B", {0, 1000, 2537}, 3) +
+           DistanceActivity("C", {0, 1000, 2537}, 6),
+       {"A", "B", "C"},
+       {0, 1, 2.537, 2.537, 3.537, 5.074, 5.074, 6.074, 7.611}},
+      {"three activities running on",
+       DistanceActivity("A", {0, 1000, 2537}, 0) + DistanceActivity("B", {2600, 3600, 5137}, 3) +
+           DistanceActivity("C", {5200, 6200, 7737}, 6),
+       {"A", "B", "C"},
+       {0, 1, 2.537, 2.537, 3.537, 5.074, 5.074, 6.074, 7.611}},
+      // A glitch in the first point is no start to count from.
+      {"first distance above the later ones", DistanceActivity("A", {4000, 9, 1009, 2009}, 0), {"A"}, {0, 0, 1, 2}},
+      {"counter restarted within the activity",
+       DistanceActivity("A", {0, 1000, 2000, 0, 500}, 0),
+       {"A"},
+       {0, 1, 2, 2, 2.5}},
+      {"counter dropped out", DistanceActivity("A", {0, 1000, 0, 2000}, 0), {"A"}, {0, 1, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeFree();
+    CommentLines.clear();
+    ASSERT_TRUE(Read(Tcx(c.activities), c.selected));
+    ASSERT_EQ(ImportLastSample, c.km.size() - 1);
+    for (int i = 0; i < c.km.size(); ++i) EXPECT_NEAR(ImportBuffer->Distance[i], c.km[i], 1e-9) << i;
+    EXPECT_NEAR(RecordingInfo->Distance, c.km.last(), 1e-9);
+    ASSERT_EQ(LastSample, ImportLastSample);
+    EXPECT_NEAR(Recording->Distance[LastSample], c.km.last(), 1e-9);
+    for (int i = 0; i <= ImportLastSample; ++i) EXPECT_GE(ImportBuffer->Speed[i], 0.0) << i;
+    EXPECT_LE(RecordingInfo->AvgSpeed, RecordingInfo->MaxSpeed);
+    EXPECT_LE(RecordingInfo->AvgMovingSpeed, RecordingInfo->MaxSpeed);
+  }
+}
+
 // A ride as web services export it: every point with its position and the
 // distance the service computed from the positions. The first step counts
 // once: no spike at the start, no distance added, the top speed that of the

@@ -268,7 +268,7 @@ TEST_F(ColumnTextReaders, TrpDerivesSpeedFromDistanceSteps) {
   EXPECT_FLOAT_EQ(info.MinTemperature, 18.5f);
   EXPECT_FLOAT_EQ(info.MaxTemperature, 19.5f);
   EXPECT_EQ(info.Duration, "00:00:15");
-  EXPECT_EQ(info.MovingTime, "00:00:10");  // lines 2 and 3; line 4 stands still
+  EXPECT_EQ(info.MovingTime, "00:00:15");  // lines 1 to 3; line 4 stands still
   EXPECT_EQ(Options.DataMode, TrpDataKind);
   EXPECT_EQ(LastSample, 4);
 }
@@ -411,10 +411,87 @@ TEST_F(ColumnTextReaders, IBikeEnglishHeadingConvertsMilesAndFeet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units.toStdString());
     MakeFree();
-    ASSERT_TRUE(ReadIBikeCsv(IBikeFile(c.units, {"10.0,0,100,10.0,80,120,1000,0", "10.0,0,100,10.0,80,120,1000,0"})));
-    EXPECT_NEAR(ImportBuffer->Distance[0], c.km, 1e-6);
+    // The ride is measured from its first row: the second one is 10 miles
+    // or kilometres on.
+    ASSERT_TRUE(ReadIBikeCsv(IBikeFile(c.units, {"10.0,0,100,10.0,80,120,1000,0", "10.0,0,100,20.0,80,120,1000,0"})));
+    EXPECT_EQ(ImportBuffer->Distance[0], 0.0);
+    EXPECT_NEAR(ImportBuffer->Distance[1], c.km, 1e-6);
     EXPECT_NEAR(ImportBuffer->Speed[0], c.km, 1e-6);
     EXPECT_EQ(ImportBuffer->Altitude[0], c.metres);
+  }
+}
+
+// A ride whose first row's distance is above 0 (cut out of a longer one) is
+// measured from that row: its distance is what was ridden, and its average
+// stays below its top speed.
+TEST_F(ColumnTextReaders, TimedRidesStartingAbove0AreMeasuredFromTheirFirstRow) {
+  struct Case {
+    const char* name;
+    std::function<bool()> read;
+    QList<double> km;
+  };
+  const Case cases[] = {
+      // 12 km/h, a row every 3 s: the rows' distances from 12 km on.
+      {"iBike",
+       [] {
+         return ReadIBikeCsv(IBikeFile("metric", {"12.0,0,100,12.00,80,120,100,0", "12.0,0,100,12.01,80,120,100,0",
+                                                  "12.0,0,100,12.02,80,120,100,0"}));
+       },
+       {0, 0.01, 0.02}},
+      // 36 km/h, a row every 10 s.
+      {"column text with times",
+       [] {
+         return ReadColumnText(
+             QStringList{"Zeit:\tStrecke:\tHöhe:\tGeschw.:\tPuls:\tTemp.:", "10:00:00\t12.0\t250\t36.0\t0\t18.5\t",
+                         "10:00:10\t12.1\t250\t36.0\t130\t18.5\t", "10:00:20\t12.2\t250\t36.0\t130\t18.5\t"},
+             2);
+       },
+       {0, 0.1, 0.2}},
+      // 36 km/h, a row every 10 s, the counter in 0.01 km.
+      {"record table",
+       [] {
+         return ReadRecordTableText(
+             QStringList{RecordHeading, RecordRow("4", "120", "36", "1200", "185", "250", "10:00:00", "12.06.2005"),
+                         RecordRow("4", "120", "36", "1210", "185", "250", "10:00:10"),
+                         RecordRow("4", "120", "36", "1220", "185", "250", "10:00:20")});
+       },
+       {0, 0.1, 0.2}},
+      // The speeds come from the steps: the rider sets off after the second
+      // row, at 36 km/h.
+      {"TRP",
+       [] {
+         return ReadTrpFile(QStringList{"0,12.06.2005,10:00:00,250,0,185,1200,80,120",
+                                        "1,,10:00:10,250,0,185,1200,80,120", "1,,10:00:20,250,0,185,1210,80,120",
+                                        "1,,10:00:30,250,0,185,1220,80,120"});
+       },
+       {0, 0, 0.1, 0.2}},
+      // The same ride, its counter starting again after the third row: the
+      // ride goes on from where it was, and the step into it is no ride
+      // backwards.
+      {"TRP whose counter starts again",
+       [] {
+         return ReadTrpFile(QStringList{"0,12.06.2005,10:00:00,250,0,185,1200,80,120",
+                                        "1,,10:00:10,250,0,185,1200,80,120", "1,,10:00:20,250,0,185,1210,80,120",
+                                        "1,,10:00:30,250,0,185,5,80,120", "1,,10:00:40,250,0,185,15,80,120"});
+       },
+       {0, 0, 0.1, 0.1, 0.2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeFree();
+    Options.CommaDecimals = false;
+    ASSERT_TRUE(c.read());
+    const int last = static_cast<int>(c.km.size()) - 1;
+    ASSERT_EQ(ImportLastSample, last);
+    for (int i = 0; i <= last; ++i) {
+      EXPECT_NEAR(ImportBuffer->Distance[i], c.km[i], 1e-9) << i;
+      EXPECT_GE(ImportBuffer->Speed[i], 0.0) << i;
+    }
+    const THRMGenType& info = *RecordingInfo;
+    EXPECT_NEAR(info.Distance, c.km.last(), 1e-9);
+    EXPECT_NEAR(Recording->Distance[LastSample], c.km.last(), 1e-9);
+    EXPECT_LE(info.AvgSpeed, info.MaxSpeed + 1e-9);
+    EXPECT_LE(info.AvgMovingSpeed, info.MaxSpeed + 1e-9);
   }
 }
 

@@ -670,28 +670,29 @@ TEST_F(ImportFinisherTest, RepairDistanceGapsContinuesRestartedCounters) {
     const char* name;
     std::vector<double> before;
     std::vector<double> after;
-    bool flag;
-    double infoDistance;
     double soFar;
     double result;
   };
   const Case cases[] = {
-      {"restart, little so far", {0, 1, 2, 3, 0.5, 1.5, 2.5}, {0, 1, 2, 3, 3.5, 4.5, 5.5}, false, 0, 0.2, 5.5},
-      {"restart, enough so far", {0, 1, 2, 3, 0.5, 1.5, 2.5}, {0, 1, 2, 3, 3.5, 4.5, 5.5}, false, 0, 0.6, 0.6},
-      {"flag, no distance yet", {0, 1, 2, 3, 0.5, 1.5, 2.5}, {0, 1, 2, 3, 3.5, 4.5, 5.5}, true, 0, 7.0, 5.5},
-      {"flag, distance known", {0, 1, 2, 3, 0.5, 1.5, 2.5}, {0, 1, 2, 3, 3.5, 4.5, 5.5}, true, 10, 7.0, 7.0},
-      {"nothing to repair", {0, 1, 2, 2, 3}, {0, 1, 2, 2, 3}, false, 0, 0.1, 0.1},
-      // The offset of the first restart is used again; what stays below
-      // the sample before is raised to it.
-      {"second restart", {0, 2, 4, 1, 3, 0.5}, {0, 2, 4, 5, 7, 7}, false, 0, 0.0, 7.0},
+      // A restarted counter counts from its own first value and goes on from
+      // the distance before; the summary is the last sample's.
+      {"restart", {0, 1, 2, 3, 0.5, 1.5, 2.5}, {0, 1, 2, 3, 3, 4, 5}, 0.6, 5},
+      {"every restart", {0, 1, 2, 0, 1, 2, 0, 1, 2}, {0, 1, 2, 2, 3, 4, 4, 5, 6}, 2, 6},
+      {"restarts above 0", {0, 2, 4, 1, 3, 0.5, 1.5}, {0, 2, 4, 4, 6, 6, 7}, 1.5, 7},
+      {"nothing to repair", {0, 1, 2, 2, 3}, {0, 1, 2, 2, 3}, 0.1, 0.1},
+      // A step back of a metre is no restart: the count goes on as it was,
+      // nothing is added.
+      {"small step back", {0, 1, 0.999, 1.005}, {0, 1, 1, 1.005}, 1.005, 1.005},
+      // A counter that drops out and jumps back to where it was resumes its
+      // count: the gap is not added twice.
+      {"drop-out", {0, 1, 2, 0, 0, 2.2, 3}, {0, 1, 2, 2, 2, 2.2, 3}, 0, 3},
   };
   for (const Case& c : cases) {
     for (int i = 0; i < int(c.before.size()); ++i) ImportBuffer->Distance[i] = c.before[i];
-    RecordingInfo->Distance = c.infoDistance;
-    const double result = RepairDistanceGaps(int(c.before.size()) - 1, c.flag, c.soFar);
-    EXPECT_DOUBLE_EQ(result, c.result) << c.name;
+    const double result = RepairDistanceGaps(int(c.before.size()) - 1, c.soFar);
+    EXPECT_NEAR(result, c.result, 1e-12) << c.name;
     for (int i = 0; i < int(c.after.size()); ++i)
-      EXPECT_DOUBLE_EQ(ImportBuffer->Distance[i], c.after[i]) << c.name << " " << i;
+      EXPECT_NEAR(ImportBuffer->Distance[i], c.after[i], 1e-12) << c.name << " " << i;
   }
 }
 

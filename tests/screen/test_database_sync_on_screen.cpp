@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
@@ -68,16 +67,7 @@ ShownPicture PictureOnScreen(QTreeWidget* tree, QTreeWidgetItem* item) {
   tree->scrollToItem(item);
   EXPECT_TRUE(screen::WaitForRepaint(tree));
   const QImage shown = ShownPixels(tree->viewport(), PictureRect(tree, item));
-  QHash<QRgb, int> counts;
-  for (int y = 0; y < shown.height(); ++y)
-    for (int x = 0; x < shown.width(); ++x) ++counts[shown.pixel(x, y)];
-  QRgb background = 0;
-  int most = -1;
-  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-    if (it.value() > most) {
-      most = it.value();
-      background = it.key();
-    }
+  const QRgb background = screen::CommonestColour(shown);
   ShownPicture picture;
   for (int y = 0; y < shown.height(); ++y)
     for (int x = 0; x < shown.width(); ++x) {

@@ -93,9 +93,7 @@ inline ExpectedMenuLines LinesToDraw(const QMenu* menu) {
   return expected;
 }
 
-inline bool Differs(QRgb a, QRgb b) {
-  return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 12;
-}
+inline bool Differs(QRgb a, QRgb b) { return ColourDistance(a, b) > 12; }
 
 // The rows of the picture in which a line crosses the span: pixels unlike
 // the face over at least three quarters of its width (text never covers

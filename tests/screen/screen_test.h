@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace screen {
 
 // How long a wait for the screen may last before it counts as a hang: far
@@ -139,6 +141,11 @@ inline QRgb CommonestColour(const QImage& image) {
       commonest = it.key();
     }
   return commonest;
+}
+
+// How far two colours lie apart: the sum of their channels' differences.
+inline int ColourDistance(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
 }
 
 // The screen the run was started for ("1400x1000" by the wrapper).

@@ -56,9 +56,7 @@ int InkWidth(const QImage& image) {
   int right = -1;
   for (int x = 0; x < image.width(); ++x)
     for (int y = 0; y < image.height(); ++y) {
-      const QRgb p = image.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(face)) + std::abs(qGreen(p) - qGreen(face)) + std::abs(qBlue(p) - qBlue(face)) >
-          240) {
+      if (screen::ColourDistance(image.pixel(x, y), face) > 240) {
         if (left < 0) left = x;
         right = x;
         break;

@@ -36,3 +36,13 @@ QIcon CommandIcon(const QString& componentName) {
   if (found != icons.constEnd()) return *found;
   return icons.insert(componentName, BuildIcon(componentName)).value();
 }
+
+QIcon TreeIcon(const QString& imageList, int normal, int selected) {
+  const auto picture = [&imageList](int index) {
+    return CommandIcon(imageList + QLatin1Char('.') + QString::number(index)).pixmap(16, 16);
+  };
+  QIcon icon;
+  icon.addPixmap(picture(normal), QIcon::Normal);
+  icon.addPixmap(picture(selected), QIcon::Selected);
+  return icon;
+}

@@ -217,6 +217,22 @@ def great_circle_km(a, b):
     return 2 * 6371.0 * math.asin(math.sqrt(h))
 
 
+def distance_axis_step(km):
+    """The km step of the distance axis the program works out for a tour of
+    km full distance after an import (TFormTrailvex::AfterProfileLoaded in
+    mainwindow/view/after_load.cpp: SetDistanceAxisStep of the distance
+    rounded to whole km, half to even as Round does; the table is
+    SetDistanceAxisStep's in model/number_utils.cpp), and stores in the
+    header when it saves the profile. A profile loads with the step it was
+    stored with: a longer step than the tour would leave its km axis without
+    numbers."""
+    whole = round(km)
+    for longest, step in ((20, 1), (30, 2), (60, 5), (150, 10), (250, 20), (500, 25), (1000, 50), (2000, 100)):
+        if 0 < whole <= longest:
+            return step
+    return 250
+
+
 def make_profile(samples, start, date, name, interval, snapshots):
     """samples: dicts with t, km, alt, hr, speed, cad, temp (-40 none) and
     optionally lat, lon; snapshots: {sample index: picture name}."""
@@ -229,8 +245,10 @@ def make_profile(samples, start, date, name, interval, snapshots):
     distance = samples[-1]["km"]
     average = distance / (duration / 3600.0) if duration else 0.0
     max_rate = 190
+    stored_distance = int(round(distance * 100)) / 100.0  # as the samples store it, in 10 m
     lines = ["TrailvexDatas",
-             "\t".join(map(str, [105, max(alts), min(alts), 550, 800, 10, 200, 10]))]
+             "\t".join(map(str, [105, max(alts), min(alts), 550, 800, distance_axis_step(stored_distance), 200,
+                                 10]))]
     for index, s in enumerate(samples):
         lines.append("\t".join([
             str(s["hr"]), str(int(round(s["speed"] * 100))), str(int(round(s["km"] * 100))), str(s["alt"]),

@@ -7,7 +7,6 @@
 #include "screen_test.h"
 
 #include <QAction>
-#include <QHash>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QStringList>
@@ -19,11 +18,11 @@
 namespace screen {
 
 struct MenuLines {
-  int Own = 0;            // shown separators of the menu
-  int Drawn = 0;          // separator lines on the screen
-  bool Leading = false;   // the menu begins with a separator
+  int Own = 0;                // shown separators of the menu
+  int Drawn = 0;              // separator lines on the screen
+  bool Leading = false;       // the menu begins with a separator
   bool LeadingDrawn = false;  // a line lies between the menu's top and its first item
-  QList<int> Rows;        // the lines' rows in the menu
+  QList<int> Rows;            // the lines' rows in the menu
 };
 
 // ---- The lines a menu should draw ----------------------------------------------
@@ -94,31 +93,14 @@ inline ExpectedMenuLines LinesToDraw(const QMenu* menu) {
   return expected;
 }
 
-// The colour covering most of the picture: the menu's face.
-inline QRgb FaceColour(const QImage& image) {
-  QHash<QRgb, int> counts;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
-  QRgb face = 0;
-  int most = -1;
-  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-    if (it.value() > most) {
-      most = it.value();
-      face = it.key();
-    }
-  return face;
-}
-
-inline bool Differs(QRgb a, QRgb b) {
-  return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 12;
-}
+inline bool Differs(QRgb a, QRgb b) { return ColourDistance(a, b) > 12; }
 
 // The rows of the picture in which a line crosses the span: pixels unlike
 // the face over at least three quarters of its width (text never covers
 // that much of a row). Adjacent rows are one line (a style may draw a dark
 // and a light row).
 inline QList<int> LineRows(const QImage& image, int left, int right, int top, int bottom) {
-  const QRgb face = FaceColour(image);
+  const QRgb face = CommonestColour(image);
   QList<int> lines;
   int previous = -10;
   for (int y = std::max(0, top); y <= std::min(bottom, image.height() - 1); ++y) {
@@ -181,8 +163,8 @@ inline QString MenuLinesFault(QMenu* menu, QPoint at) {
     // a repaint before a difference counts.
     const ExpectedMenuLines expected = LinesToDraw(menu);
     MenuLines lines = ReadMenuLines(menu);
-    for (int again = 0;
-         again < 3 && (lines.Drawn != expected.Lines || expected.Leading != lines.LeadingDrawn); ++again) {
+    for (int again = 0; again < 3 && (lines.Drawn != expected.Lines || expected.Leading != lines.LeadingDrawn);
+         ++again) {
       WaitForRepaint(menu);
       lines = ReadMenuLines(menu);
     }

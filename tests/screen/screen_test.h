@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPixmap>
@@ -139,6 +140,26 @@ inline void ExpectCentredOver(const QRect& window, const QRect& over) {
   SCOPED_TRACE("window " + RectText(window) + " over " + RectText(over));
   EXPECT_LE(std::abs(window.center().x() - over.center().x()), 1);
   EXPECT_LE(std::abs(window.center().y() - over.center().y()), 1);
+}
+
+// The colour covering most of a picture: the face a control is drawn on.
+inline QRgb CommonestColour(const QImage& image) {
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+  QRgb commonest = 0;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > most) {
+      most = it.value();
+      commonest = it.key();
+    }
+  return commonest;
+}
+
+// How far two colours lie apart: the sum of their channels' differences.
+inline int ColourDistance(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
 }
 
 // The screen the run was started for ("1400x1000" by the wrapper).

@@ -22,7 +22,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
-#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -49,32 +48,15 @@ using screen::UserSteps;
 
 // ---- Reading text on the screen -----------------------------------------------------------
 
-// The colour covering most of the picture.
-QRgb Background(const QImage& image) {
-  QHash<QRgb, int> counts;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
-  QRgb most = 0;
-  int count = -1;
-  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-    if (it.value() > count) {
-      count = it.value();
-      most = it.key();
-    }
-  return most;
-}
-
 // The width of the ink in the picture: from its leftmost to its rightmost
 // column with a pixel clearly unlike the background; 0 without ink.
 int InkWidth(const QImage& image) {
-  const QRgb face = Background(image);
+  const QRgb face = screen::CommonestColour(image);
   int left = -1;
   int right = -1;
   for (int x = 0; x < image.width(); ++x)
     for (int y = 0; y < image.height(); ++y) {
-      const QRgb p = image.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(face)) + std::abs(qGreen(p) - qGreen(face)) + std::abs(qBlue(p) - qBlue(face)) >
-          240) {
+      if (screen::ColourDistance(image.pixel(x, y), face) > 240) {
         if (left < 0) left = x;
         right = x;
         break;

@@ -777,11 +777,7 @@ inline QStringList ShownLabelClashes(const ShownChart& with, const ShownChart& w
       if (it.value() > most) most = it.value(), face = it.key();
     return face;
   };
-  const auto nearColour = [](QRgb pixel, const QColor& colour) {
-    return std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green()) +
-               std::abs(qBlue(pixel) - colour.blue()) <=
-           120;
-  };
+  const auto nearColour = [](QRgb pixel, const QColor& colour) { return ColourDistance(pixel, colour.rgb()) <= 120; };
 
   QStringList findings;
   for (qsizetype i = 0; i < texts.size(); ++i) {

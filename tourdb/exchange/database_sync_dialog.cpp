@@ -8,6 +8,7 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
+#include "render/command_icons.h"
 #include "tourdb/frame/help_button.h"
 #include "tourdb/frame/named_widget.h"
 #include "tourdb/store/record_set_index.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,6 +42,22 @@ SyncFolderBrowser& FolderBrowser() {
   static SyncFolderBrowser browser;
   return browser;
 }
+
+// The tree's pictures: an open and a closed node; the files show their
+// group's picture (SyncGroupImage).
+const QString kImageList = QStringLiteral("DAbgleich.ImageList1");
+constexpr int kOpenImage = 17;
+constexpr int kClosedImage = 65;
+
+// The node keeps its picture number as item data and shows that picture.
+void ShowImage(QTreeWidgetItem* item, int image) {
+  item->setData(0, Qt::UserRole, image);
+  item->setIcon(0, TreeIcon(kImageList, image, image));
+}
+
+// A node opened or closed by the user (expander, double click, keys) or by
+// the dialog: the open or the closed picture.
+void ShowOpenState(QTreeWidgetItem* item) { ShowImage(item, item->isExpanded() ? kOpenImage : kClosedImage); }
 
 }  // namespace
 
@@ -58,8 +76,7 @@ class TDAbgleich::Observer : public SyncScanObserver {
     return true;
   }
   void Listed(int group, const QString&, const QString& line) override {
-    auto* item = new QTreeWidgetItem(dialog_.groupNodes_[group], QStringList{line});
-    item->setData(0, Qt::UserRole, SyncGroupImage(group));
+    ShowImage(new QTreeWidgetItem(dialog_.groupNodes_[group], QStringList{line}), SyncGroupImage(group));
   }
 
  private:
@@ -178,14 +195,13 @@ TDAbgleich::TDAbgleich(const QString& userName, QWidget* parent)
     connect(b, &QPushButton::clicked, this, [this] { done(ResultAbort); });
   connect(Button3, &QPushButton::clicked, this, [this] { Browse(ComboEdit1); });
   connect(Button4, &QPushButton::clicked, this, [this] { Browse(ComboEdit2); });
-  connect(TreeView1, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* item) {
-    PlayWaveResource(18);
-    item->setData(0, Qt::UserRole, 17);
-  });
-  connect(TreeView1, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* item) {
-    PlayWaveResource(18);
-    item->setData(0, Qt::UserRole, 65);
-  });
+  for (auto signal : {&QTreeWidget::itemExpanded, &QTreeWidget::itemCollapsed})
+    connect(TreeView1, signal, this, [](QTreeWidgetItem* item) {
+      // Opening the whole tree reports the files as well: they open nothing.
+      if (item->childCount() == 0) return;
+      PlayWaveResource(18);
+      ShowOpenState(item);
+    });
 }
 
 void TDAbgleich::SetShowHook(std::function<void(TDAbgleich&)> hook) { ShowHook() = std::move(hook); }
@@ -284,10 +300,10 @@ bool TDAbgleich::Scan() {
   // The tree starts anew with its root and the seven groups.
   TreeView1->clear();
   root_ = new QTreeWidgetItem(TreeView1, QStringList{QStringLiteral("Aufzuholende Dateien")});
-  root_->setData(0, Qt::UserRole, 17);
+  ShowImage(root_, kOpenImage);
   for (int group = 0; group < kSyncGroupCount; ++group) {
     groupNodes_[group] = new QTreeWidgetItem(root_, QStringList{SyncGroupCaption(group)});
-    groupNodes_[group]->setData(0, Qt::UserRole, 65);
+    ShowImage(groupNodes_[group], kClosedImage);
   }
   ScanContinue = 1;
   ShowProgressLabels(true);
@@ -299,7 +315,12 @@ bool TDAbgleich::Scan() {
   ShowCounters();
   const bool done = scan_.Ran && !scan_.Stopped;
   if (done) {
-    if (scan_.PendingCount > 0) TreeView1->expandAll();
+    if (scan_.PendingCount > 0) {
+      // Not every Qt reports the nodes it opens at once: each one opened
+      // shows so (the files and the empty groups have nothing to open).
+      TreeView1->expandAll();
+      for (QTreeWidgetItemIterator it(TreeView1, QTreeWidgetItemIterator::HasChildren); *it; ++it) ShowOpenState(*it);
+    }
     TreeView1->setCurrentItem(root_);
     if (scan_.MissingSourceCount == 0) PageControl1->setCurrentWidget(TabCopy);
   }

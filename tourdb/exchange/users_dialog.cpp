@@ -35,21 +35,13 @@ std::function<void(TFormUserwahl&)>& ShowHook() {
 
 QString Master() { return QLatin1String(kMasterUserName); }
 
-// A tree picture of the dialog's image list: normal, and selected.
-QIcon TreeIcon(int normal, int selected) {
-  const auto picture = [](int index) {
-    return CommandIcon(QStringLiteral("Userwahl.ImageList1.%1").arg(index)).pixmap(16, 16);
-  };
-  QIcon icon;
-  icon.addPixmap(picture(normal), QIcon::Normal);
-  icon.addPixmap(picture(selected), QIcon::Selected);
-  return icon;
-}
+// The dialog's image list of tree pictures.
+const QString kImageList = QStringLiteral("Userwahl.ImageList1");
 
 // The root's picture: 1 expanded, 0 collapsed.
 void ShowRootState(QTreeWidgetItem* root) {
   const int image = root->isExpanded() ? 1 : 0;
-  root->setIcon(0, TreeIcon(image, image));
+  root->setIcon(0, TreeIcon(kImageList, image, image));
 }
 
 void RefuseName() {
@@ -146,7 +138,7 @@ void TFormUserwahl::SetShowHook(std::function<void(TFormUserwahl&)> hook) { Show
 
 QTreeWidgetItem* TFormUserwahl::AddUserNode(const QString& name) {
   auto* node = new QTreeWidgetItem(Root, QStringList{name});
-  node->setIcon(0, IsMasterUserName(name) ? TreeIcon(2, 3) : TreeIcon(4, 5));
+  node->setIcon(0, IsMasterUserName(name) ? TreeIcon(kImageList, 2, 3) : TreeIcon(kImageList, 4, 5));
   return node;
 }
 

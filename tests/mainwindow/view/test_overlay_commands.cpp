@@ -1,4 +1,5 @@
 #include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/view/chart_size_commands.h"
 #include "mainwindow/view/view_commands.h"
 #include "model/make_free.h"
@@ -21,6 +22,7 @@
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -47,9 +49,11 @@ void FillRide() {
   Options.RecordingLoaded = true;
 }
 
-// A profile file of Samples samples 100 m apart, as version 105 writes it.
-QByteArray OverlayProfile(int samples) {
-  QStringList lines{QStringLiteral("TrailvexDatas"), QStringLiteral("105\t1200\t300\t550\t800\t10\t200\t15")};
+// A profile file of Samples samples 100 m apart, as version 105 writes it,
+// with the km step of the distance axis it was stored with.
+QByteArray OverlayProfile(int samples, int storedStep = 10) {
+  QStringList lines{QStringLiteral("TrailvexDatas"),
+                    QStringLiteral("105\t1200\t300\t550\t800\t%1\t200\t15").arg(storedStep)};
   for (int i = 0; i < samples; ++i)
     lines << QStringLiteral("120\t250\t%1\t%2\t1\t0\t11,5\t10:%3:00\t\t\t85\t200,5\t48,1\t11,5")
                  .arg(10 * (i + 1))
@@ -58,6 +62,16 @@ QByteArray OverlayProfile(int samples) {
   lines << ProfileInfoLines(105, QStringLiteral("01.02.2007\t10:00:00\t01:00:00\t3\t2\tZweite"))
         << QStringLiteral("Zeile");
   return Deflated(ProfileText(lines));
+}
+
+// Dark (text) pixels of the picture in rows Top to Bottom, right of x 70:
+// the km numbers beyond the "0" and the "km" at the axis start.
+int NumberPixels(const QImage& picture, int top, int bottom) {
+  int dark = 0;
+  for (int y = std::max(0, top); y <= bottom && y < picture.height(); ++y)
+    for (int x = 70; x < picture.width(); ++x)
+      if (qGray(picture.pixel(x, y)) < 80) ++dark;
+  return dark;
 }
 
 class OverlayCommandsTest : public ::testing::Test {
@@ -339,5 +353,47 @@ TEST_F(OverlayCommandsTest, EndingTheOverlayByEitherItem) {
     EXPECT_EQ(sounds.waves, c.on ? QList<int>{18} : QList<int>{});
     EXPECT_EQ(form->IsCommandRequestedEnabled(QStringLiteral("RxSpeedButton8")), c.on);
     EXPECT_EQ(form->IsCommandRequestedEnabled(QStringLiteral("SpeedItem18")), c.on && c.fullDistance > 0.1);
+  }
+}
+
+// A profile file keeps the km step it was stored with: a 9 km tour stored
+// with a step of 10 km has no km number beyond the "0", with an overlay on
+// and without one alike; stored with the 1 km step the program gives 9 km,
+// it has its numbers. (The overlay of a longer tour is not what takes them.)
+TEST_F(OverlayCommandsTest, AProfileLoadedUnderAnOverlayKeepsItsStoredKmStep) {
+  QTemporaryDir dir;
+  Options.ProfileFolder = dir.path() + QLatin1Char('/');
+  const QString longer = Options.ProfileFolder + QStringLiteral("lang.kvq");
+  ASSERT_TRUE(WriteFile(longer, OverlayProfile(300, 5)));
+  BindOtherWaysIn(*form);  // "Profil &Laden..."
+  struct Case {
+    int storedStep;
+    bool overlay;
+    bool numbers;
+  };
+  const Case cases[] = {{10, true, false}, {10, false, false}, {1, true, true}, {1, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "step " << c.storedStep << (c.overlay ? " under an overlay" : " alone"));
+    if (c.overlay) {
+      dialogs.files.enqueue(longer);
+      Trigger("berblenden1");
+      ASSERT_TRUE(Options.CompareMode);
+    }
+    const QString shorter = Options.ProfileFolder + QStringLiteral("kurz%1.kvq").arg(c.storedStep);
+    ASSERT_TRUE(WriteFile(shorter, OverlayProfile(90, c.storedStep)));
+    dialogs.files.enqueue(shorter);
+    Trigger("DateiLaden1");
+    ASSERT_DOUBLE_EQ(Options.ViewEnd, 9.0);
+    EXPECT_EQ(Options.XScale, c.storedStep);
+    EXPECT_EQ(Options.CompareMode, c.overlay);
+    // The numbers stand under the baseline: the overlay writes them from
+    // ChartHeight - 63, the normal chart from ChartHeight - BottomMargin - 13.
+    const int top = c.overlay ? Options.ChartHeight - 63 : Options.ChartHeight - Options.BottomMargin - 13;
+    const int dark = NumberPixels(form->ProfilPicture(), top, top + 12);
+    if (c.numbers)
+      EXPECT_GT(dark, 40);
+    else
+      EXPECT_EQ(dark, 0);
+    if (c.overlay) Trigger("Ueberl1");
   }
 }

@@ -11,6 +11,7 @@
 #include "model/pictures.h"
 #include "model/record_set_totals.h"
 #include "model/user_profile.h"
+#include "render/command_icons.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/options_guard.h"
@@ -710,6 +711,91 @@ TEST_F(DatabaseSyncTest, DialogScansCopiesAndKeepsItsChoices) {
   next.ShowModal();
   QSettings stored(root_ + "settings.ini", QSettings::IniFormat);
   EXPECT_EQ(stored.value("Abgleich/Options").toStringList().join(','), "1,1,1,1,1,1,0,0");
+}
+
+// The tree shows each node's picture: the root and every opened group an
+// open folder (17), a closed group a closed one (65), each file its group's
+// picture. The user closes and opens a group with the keys and a double
+// click, and its picture follows.
+TEST_F(DatabaseSyncTest, TheTreeShowsEachNodesPictureAndAGroupsFollowsItsOpening) {
+  BuildInstallations();
+  const auto picture = [](int image) {
+    return CommandIcon(QStringLiteral("DAbgleich.ImageList1.%1").arg(image)).pixmap(16, 16).toImage();
+  };
+  const auto shown = [](const QTreeWidgetItem* item) { return item->icon(0).pixmap(16, 16).toImage(); };
+  struct GroupPicture {
+    SyncGroup Group;
+    const char* Caption;
+    int Image;
+  };
+  const GroupPicture groups[] = {{SyncKvq, "KVQ-Dateien", 45},      {SyncIdx, "IDX-Dateien", 24},
+                                 {SyncDat, "DAT-Dateien", 7},       {SyncStats, "Jahresstatistiken", 8},
+                                 {SyncPreview, "Preview-JPGs", 66}, {SyncMaps, "Karten-JPGs", 61},
+                                 {SyncKmz, "KMZ-Dateien", 47}};
+  // Nine pictures, none empty, no two alike.
+  QList<int> images{17, 65};
+  for (const GroupPicture& group : groups) images << group.Image;
+  for (int i = 0; i < images.size(); ++i) {
+    ASSERT_FALSE(picture(images[i]).isNull()) << images[i];
+    for (int j = 0; j < i; ++j) EXPECT_NE(picture(images[i]), picture(images[j])) << images[i] << " " << images[j];
+  }
+
+  TDAbgleich dialog;
+  SyncSettings settings = Settings();
+  settings.Groups[SyncKmz] = true;
+  dialog.ApplySettings(settings);
+  TDAbgleich::SetShowHook([&](TDAbgleich& d) {
+    QTest::mouseClick(d.Button1, Qt::LeftButton);
+    QTreeWidgetItem* root = d.TreeView1->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->childCount(), kSyncGroupCount);
+    EXPECT_EQ(shown(root), picture(17));
+    for (const GroupPicture& group : groups) {
+      QTreeWidgetItem* node = root->child(group.Group);
+      ASSERT_EQ(node->text(0), QString::fromUtf8(group.Caption));
+      ASSERT_GT(node->childCount(), 0) << group.Caption;
+      EXPECT_TRUE(node->isExpanded()) << group.Caption;
+      EXPECT_EQ(shown(node), picture(17)) << group.Caption;
+      EXPECT_EQ(node->data(0, Qt::UserRole).toInt(), 17) << group.Caption;
+      for (int i = 0; i < node->childCount(); ++i) {
+        EXPECT_EQ(shown(node->child(i)), picture(group.Image)) << group.Caption;
+        EXPECT_EQ(node->child(i)->data(0, Qt::UserRole).toInt(), group.Image) << group.Caption;
+      }
+    }
+
+    QTreeWidgetItem* profiles = root->child(SyncKvq);
+    d.TreeView1->setFocus();
+    d.TreeView1->setCurrentItem(profiles);
+    const struct {
+      Qt::Key Key;
+      bool Open;
+    } steps[] = {{Qt::Key_Minus, false}, {Qt::Key_Plus, true}, {Qt::Key_Left, false}, {Qt::Key_Right, true}};
+    for (const auto& step : steps) {
+      QTest::keyClick(d.TreeView1, step.Key);
+      ASSERT_EQ(profiles->isExpanded(), step.Open) << step.Key;
+      EXPECT_EQ(shown(profiles), picture(step.Open ? 17 : 65)) << step.Key;
+      EXPECT_EQ(profiles->data(0, Qt::UserRole).toInt(), step.Open ? 17 : 65) << step.Key;
+    }
+    const QPoint at = d.TreeView1->viewport()->mapTo(&d, d.TreeView1->visualItemRect(profiles).center());
+    for (bool open : {false, true}) {
+      QTest::mouseDClick(d.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+      ASSERT_EQ(profiles->isExpanded(), open);
+      EXPECT_EQ(shown(profiles), picture(open ? 17 : 65));
+    }
+
+    // A group without files stays closed after the next scan.
+    QTest::mouseClick(d.FlatButton1, Qt::LeftButton);
+    d.chkKMZ->setFocus();
+    QTest::keyClick(d.chkKMZ, Qt::Key_Space);
+    ASSERT_FALSE(d.chkKMZ->isChecked());
+    QTest::mouseClick(d.Button1, Qt::LeftButton);
+    QTreeWidgetItem* earth = d.TreeView1->topLevelItem(0)->child(SyncKmz);
+    ASSERT_EQ(earth->childCount(), 0);
+    EXPECT_EQ(shown(earth), picture(65));
+    EXPECT_EQ(shown(d.TreeView1->topLevelItem(0)->child(SyncKvq)), picture(17));
+    d.FlatButton3->click();
+  });
+  dialog.ShowModal();
 }
 
 // With the CRC check (the default) the index is behind only while the other

@@ -171,6 +171,9 @@ struct RowResult {
   int movingSeconds = 0;
   double distance = 0;
   TTourRecord tour;
+  // The "Standzeiten" sheet's stops and pauses.
+  int stopSeconds = -1;
+  int pauseSeconds = -1;
 };
 
 class RidingTimeWithStopsTest : public TourStoreImportTest {
@@ -270,6 +273,20 @@ RowResult RidingTimeWithStopsTest::ImportAndStore(const StopCase& stop, Written 
     const QString share = FormatFloat(QStringLiteral("0.0"), row.movingSeconds * 100.0 / duration);
     EXPECT_EQ(sheet[3], (QStringList{QStringLiteral("Netto-Fahrzeit:"), movingTime, share + QStringLiteral(" %")}));
   }
+  // Its stops: the standing, and as a pause when it lasted five minutes. The
+  // step off again and the last braking second may count on either side, a
+  // second each; riding and standing make up the duration.
+  EXPECT_GE(sheet.size(), 6);
+  if (sheet.size() >= 6) {
+    EXPECT_EQ(sheet[4].value(0), QStringLiteral("Standzeiten:"));
+    EXPECT_EQ(sheet[5].value(0), QStringLiteral("*Pausen:  "));
+    EXPECT_TRUE(TimeOfDaySeconds(sheet[4].value(1), row.stopSeconds)) << sheet[4].value(1).toStdString();
+    EXPECT_TRUE(TimeOfDaySeconds(sheet[5].value(1), row.pauseSeconds)) << sheet[5].value(1).toStdString();
+  }
+  EXPECT_GE(row.stopSeconds, stop.seconds);
+  EXPECT_LE(row.stopSeconds, stop.seconds + 2);
+  EXPECT_EQ(row.pauseSeconds, stop.seconds >= 300 ? row.stopSeconds : 0);
+  EXPECT_NEAR(row.movingSeconds + row.stopSeconds, duration, 1);
   return row;
 }
 
@@ -288,9 +305,12 @@ TEST_F(RidingTimeWithStopsTest, OneRidingTimeWhateverTheFileAndStoredSo) {
                        .toStdString());
       rows.push_back(ImportAndStore(stop, written, ++stored));
     }
-    // One riding time, within a second, and the same tour stored.
+    // One riding time, within a second, the same stops and pauses on the
+    // "Standzeiten" sheet, and the same tour stored.
     for (const RowResult& row : rows) {
       EXPECT_NEAR(row.movingSeconds, rows.front().movingSeconds, 1);
+      EXPECT_NEAR(row.stopSeconds, rows.front().stopSeconds, 1);
+      EXPECT_NEAR(row.pauseSeconds, rows.front().pauseSeconds, 1);
       EXPECT_EQ(row.tour.Duration, rows.front().tour.Duration);
       EXPECT_NEAR(row.tour.Distance, rows.front().tour.Distance, 0.05);
       EXPECT_NEAR(row.tour.AvgSpeed, rows.front().tour.AvgSpeed, 0.1);

@@ -620,14 +620,17 @@ void GpsReaderFrame::StepClock(int t) {
       Speed = WithLaps() ? (b.Distance[i] - b.Distance[i - 1]) * 3600.0 / dt : StepKm * 3600.0 / dt;
       if (!std::isfinite(Speed)) Speed = 0;
       b.Speed[i] = Speed;
-      // A TCX point that gives its own speed keeps it, and the step counts
-      // with that speed.
+      // A TCX point that gives its own speed keeps it as the sample's, but
+      // that is the rider's speed at the point, not over the step: after a
+      // stop or an auto-pause the step's time holds the standing too, so its
+      // distance decides whether it was ridden. Only a file without any
+      // distance has nothing but its speeds to go by.
       if (Format == GpsFormat::Tcx) {
         if (FileSpeed == 0) {
           FileSpeed = Speed;
         } else {
-          Speed = FileSpeed;
           b.Speed[i] = FileSpeed;
+          if (!DistanceMeasured()) Speed = FileSpeed;
         }
       }
     } else {

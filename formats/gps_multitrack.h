@@ -312,6 +312,9 @@ class GpsReaderFrame {
   std::unique_ptr<TGPSPaint> Painter;
 
  private:
+  // Whether the track so far has distances, from positions or the file's
+  // own; without them a step's speed can only be the point's.
+  bool DistanceMeasured() const { return Total != 0 || (PreviousLatitude != 0 && PreviousLongitude != 0); }
   // TCX, HST and CRS: lap markers, the first seconds and the heart-rate
   // average of the file.
   bool WithLaps() const { return Format == GpsFormat::Tcx || Format == GpsFormat::Hst || Format == GpsFormat::Crs; }

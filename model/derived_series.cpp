@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 
 namespace {
@@ -59,6 +60,25 @@ int RandomBelow(int n, const Random01& random01) {
 double RandomFraction(const Random01& random01) {
   const double u = random01();
   return (u >= 0.0 && u < 1.0) ? u : 0.0;
+}
+
+// The step between two samples while the recording runs: the device's
+// interval where the recording has one, else its shortest step. A longer
+// step is a gap, as an auto-pause leaves one.
+int RegularStep(const TKVQType& r, int last) {
+  if (RecordingInfo && RecordingInfo->Interval > 0) return RecordingInfo->Interval;
+  int shortest = 0;
+  for (int i = 1; i <= last; ++i) {
+    const int d = r.Seconds[i] - r.Seconds[i - 1];
+    if (d > 0 && (shortest == 0 || d < shortest)) shortest = d;
+  }
+  return shortest;
+}
+
+bool AnyDistance(const TKVQType& r, int last) {
+  for (int i = 0; i <= last; ++i)
+    if (r.Distance[i] != 0.0) return true;
+  return false;
 }
 
 const QString& SpeedRecalculationWarning() {
@@ -171,13 +191,19 @@ bool ComputeStopTimes(int& LastSeconds, int& SlowSeconds, int& LongStopSeconds, 
   if (last >= 0) {
     const TKVQType& r = *Recording;
     const double stopSpeed = Options.NetTimeLevel;
+    // A sample's speed may be the device's at that point: after a gap it is
+    // the speed of setting off again, and the gap's own distance over its
+    // time tells whether it was ridden. A recording without any distance has
+    // only its samples' speeds to go by.
+    const int regularStep = AnyDistance(r, last) ? RegularStep(r, last) : std::numeric_limits<int>::max();
     LastSeconds = r.Seconds[0];
     int run = 0;
     bool longStop = false;
     for (int i = 0; i <= last; ++i) {
       const int s = r.Seconds[i];
       const int d = i == 0 ? 0 : s - LastSeconds;
-      if (r.Speed[i] <= stopSpeed) {
+      const double speed = d > regularStep ? (r.Distance[i] - r.Distance[i - 1]) * 3600.0 / d : r.Speed[i];
+      if (speed <= stopSpeed) {
         SlowSeconds += d;
         run += d;
         if (!longStop && run >= LongStopMinimum) {

@@ -37,8 +37,11 @@ void SmoothInPlace(int32_t* altitude, int last, int width);
 void ComputeSurfaceDistances();
 
 // Time spent at or below Options.NetTimeLevel km/h (SlowSeconds) and the part
-// of it in stops of 300 s or more (LongStopSeconds); LastSeconds ends as the
-// elapsed time of the last sample, EndTimeText as the tour's end time. Hours,
+// of it in stops of 300 s or more (LongStopSeconds). A step counts by its
+// sample's speed; a gap longer than the recording's interval (its shortest
+// step without one) counts by its own distance over its time where the
+// recording has distances. LastSeconds ends as the elapsed time of the last
+// sample, EndTimeText as the tour's end time. Hours,
 // Minutes, Secs are read from the duration text; the result is true when that
 // text is no "h:mm:ss" and its hour digits exceed 24 (the duration is not
 // usable).

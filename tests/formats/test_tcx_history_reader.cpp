@@ -383,6 +383,50 @@ TEST_F(TcxHistoryReaderTest, SpeedOfTheFileInKilometresPerHour) {
   EXPECT_NEAR(RecordingInfo->MaxSpeed, 32.4, 1e-9);
 }
 
+// The file's speed is the rider's at the point: after a stop or an
+// auto-pause the step's distance over its time decides whether it was
+// ridden. A file without positions and distances has only its speeds to go
+// by. Ten minutes at 8 m/s, every 10 s, a stop of 5 minutes (points at
+// speed 0, or none), then two minutes more.
+TEST_F(TcxHistoryReaderTest, RidingTimeByTheStepWhereTheFileHasDistances) {
+  enum class Measure { Positions, Distances, SpeedsOnly };
+  const struct {
+    Measure measure;
+    bool pointsAtTheStop;
+    const char* moving;
+  } cases[] = {
+      {Measure::Positions, true, "00:11:50"},  {Measure::Positions, false, "00:11:50"},
+      {Measure::Distances, true, "00:11:50"},  {Measure::Distances, false, "00:11:50"},
+      {Measure::SpeedsOnly, true, "00:17:00"}, {Measure::SpeedsOnly, false, "00:17:00"},
+  };
+  const auto Stamp = [](int seconds) { return QTime(8, 0).addSecs(seconds).toString(u"'2010-05-02T'hh:mm:ss'Z'"); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1, %2").arg(static_cast<int>(c.measure)).arg(c.pointsAtTheStop).toStdString());
+    MakeFree();
+    QString points;
+    double metres = 0;
+    for (int t = 0; t <= 1020; t += 10) {
+      const bool standing = t > 600 && t <= 900;
+      if (standing && !c.pointsAtTheStop) continue;
+      // Setting off, the rider covers 10 m in the first ten seconds.
+      if (t > 0 && !standing) metres += t == 910 ? 10 : 80;
+      QString point = Time(Stamp(t));
+      if (c.measure == Measure::Positions) point += North(metres / 1000);
+      if (c.measure == Measure::Distances) point += Dist(metres);
+      point += Ext(QStringLiteral("<Speed>%1</Speed>\n").arg(standing ? 0 : 8));
+      points += Tp(point);
+    }
+    ASSERT_TRUE(Read(Tcx(Activity("Biking", "A", Lap(Stamp(0), points)))));
+    EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:17:00"));
+    EXPECT_EQ(RecordingInfo->MovingTime, QLatin1String(c.moving));
+    // Every sample keeps the file's speed, the maximum too.
+    for (int i = 1; i <= LastSample; ++i)
+      EXPECT_TRUE(Recording->Speed[i] == 0.0 || std::abs(Recording->Speed[i] - 28.8) < 1e-9) << i;
+    EXPECT_NEAR(Recording->Speed[LastSample], 28.8, 1e-9);
+    EXPECT_NEAR(RecordingInfo->MaxSpeed, 28.8, 1e-9);
+  }
+}
+
 TEST_F(TcxHistoryReaderTest, WattsSetTheMeasuredPowerOrigin) {
   const QString points = Tp(Time("2010-01-15T10:00:00Z") + North(0) + Ext("<Watts>250</Watts>\n")) +
                          Tp(Time("2010-01-15T10:01:00Z") + North(1) + Ext("<Watts>180.5</Watts>\n"));

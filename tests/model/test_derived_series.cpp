@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -34,6 +35,38 @@ class DerivedSeriesTest : public EmptyImportTest {
 Random01 Scripted(std::vector<double> values) {
   auto next = std::make_shared<size_t>(0);
   return [values = std::move(values), next]() { return values[(*next)++ % values.size()]; };
+}
+
+// A sample for the stop times: elapsed seconds, speed, and the distance.
+struct StopSample {
+  int seconds;
+  double speed;
+  double km = 0;
+};
+
+// The recording's samples become the given ones.
+void SetStopSamples(const std::vector<StopSample>& samples) {
+  for (int i = 0; i < int(samples.size()); ++i) {
+    Recording->Seconds[i] = samples[i].seconds;
+    Recording->Speed[i] = samples[i].speed;
+    Recording->Distance[i] = samples[i].km;
+  }
+  LastSample = int(samples.size()) - 1;
+}
+
+// What ComputeStopTimes gives for the recording as it stands.
+struct StopTimes {
+  bool unusable = true;
+  int lastSeconds = -1, slow = -1, longStop = -1;
+  QString end;
+  std::array<int, 3> duration{};
+};
+StopTimes ComputeStops() {
+  StopTimes t;
+  quint16 h = 0, m = 0, s = 0;
+  t.unusable = ComputeStopTimes(t.lastSeconds, t.slow, t.longStop, t.end, h, m, s);
+  t.duration = {h, m, s};
+  return t;
 }
 
 TEST_F(DerivedSeriesTest, AverageTemperatureLeavesOutMissingValues) {
@@ -130,7 +163,7 @@ TEST_F(DerivedSeriesTest, StopTimesCountLongStopsFromFiveMinutes) {
   RecordingInfo->Duration = QStringLiteral("01:30:15");
   struct Case {
     const char* name;
-    std::vector<std::pair<int, double>> samples;  // seconds, speed
+    std::vector<StopSample> samples;
     int slow;
     int longStop;
   };
@@ -143,20 +176,56 @@ TEST_F(DerivedSeriesTest, StopTimesCountLongStopsFromFiveMinutes) {
       {"backwards in a long stop", {{86000, 20}, {86100, 0}, {86400, 0}, {100, 0}}, 400 - 86300, 400 + 100},
   };
   for (const Case& c : cases) {
-    for (int i = 0; i < int(c.samples.size()); ++i) {
-      Recording->Seconds[i] = c.samples[i].first;
-      Recording->Speed[i] = c.samples[i].second;
-    }
-    LastSample = int(c.samples.size()) - 1;
-    int lastSeconds = -1, slow = -1, longStop = -1;
-    QString end;
-    quint16 h = 0, m = 0, s = 0;
-    EXPECT_FALSE(ComputeStopTimes(lastSeconds, slow, longStop, end, h, m, s)) << c.name;
-    EXPECT_EQ(slow, c.slow) << c.name;
-    EXPECT_EQ(longStop, c.longStop) << c.name;
-    EXPECT_EQ(lastSeconds, c.samples.back().first) << c.name;
-    EXPECT_EQ(end, QStringLiteral("11:30:15"));
-    EXPECT_EQ((std::array<int, 3>{h, m, s}), (std::array<int, 3>{1, 30, 15}));
+    SetStopSamples(c.samples);
+    const StopTimes t = ComputeStops();
+    EXPECT_FALSE(t.unusable) << c.name;
+    EXPECT_EQ(t.slow, c.slow) << c.name;
+    EXPECT_EQ(t.longStop, c.longStop) << c.name;
+    EXPECT_EQ(t.lastSeconds, c.samples.back().seconds) << c.name;
+    EXPECT_EQ(t.end, QStringLiteral("11:30:15"));
+    EXPECT_EQ(t.duration, (std::array<int, 3>{1, 30, 15}));
+  }
+}
+
+// A sample's speed may be the device's at that point only. A gap longer than
+// the recording's interval (its shortest step without one), as an auto-pause
+// or a marked pause leaves, counts by its own distance over its time; the
+// recording's regular steps, and every step of one without distances, keep
+// the sample's speed.
+TEST_F(DerivedSeriesTest, StopTimesJudgeAGapByItsOwnDistance) {
+  Options.NetTimeLevel = 2;
+  RecordingInfo->Duration = QStringLiteral("00:20:00");
+  struct Case {
+    const char* name;
+    int interval;
+    std::vector<StopSample> samples;  // seconds, speed, km
+    int slow;
+    int longStop;
+  };
+  const Case cases[] = {
+      {"auto-pause, then the speed of setting off",
+       1,
+       {{0, 25, 0}, {1, 25, 0.007}, {302, 25, 0.008}, {303, 25, 0.015}},
+       301,
+       301},
+      {"short auto-pause", 1, {{0, 25, 0}, {1, 25, 0.007}, {41, 25, 0.008}, {42, 25, 0.015}}, 40, 0},
+      {"a gap ridden through ends standing", 1, {{0, 25, 0}, {1, 25, 0.007}, {61, 0, 0.5}, {62, 25, 0.507}}, 0, 0},
+      {"no distances: the samples' speeds", 1, {{0, 25}, {1, 25}, {302, 25}, {303, 0}}, 1, 0},
+      // A log every 5 s whose distance per step is not its speed's.
+      {"fixed interval: regular steps by the sample",
+       5,
+       {{0, 1.8, 0}, {5, 1.8, 0.01}, {10, 20, 0.01}, {15, 0, 0.04}, {20, 20, 0.07}},
+       10,
+       0},
+      {"fixed interval: a marked pause", 5, {{0, 20, 0}, {5, 20, 0.028}, {605, 20, 0.056}, {610, 20, 0.084}}, 600, 600},
+      {"no interval: the shortest step", 0, {{0, 15, 0}, {2, 15, 0.008}, {42, 15, 0.009}, {44, 15, 0.009}}, 40, 0},
+  };
+  for (const Case& c : cases) {
+    RecordingInfo->Interval = static_cast<uint16_t>(c.interval);
+    SetStopSamples(c.samples);
+    const StopTimes t = ComputeStops();
+    EXPECT_EQ(t.slow, c.slow) << c.name;
+    EXPECT_EQ(t.longStop, c.longStop) << c.name;
   }
 }
 

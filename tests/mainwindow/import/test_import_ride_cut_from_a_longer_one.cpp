@@ -6,32 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "formats/track_chooser_window.h"
-#include "mainwindow/frame/form_trailvex.h"
 #include "model/geo_utils.h"
-#include "model/maker_libraries.h"
-#include "model/options.h"
 #include "model/recording.h"
-#include "support/import_file_test.h"
-#include "support/test_paths.h"
-#include "tourdb/frame/tour_database_state.h"
-#include "tourdb/frame/tour_database_window.h"
-#include "tourdb/store/record_set_file.h"
-#include "tourdb/store/record_set_index.h"
-#include "tourdb/store/tour_record.h"
-#include "tourdb/window/tour_entry_page.h"
+#include "tour_store_import_test.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSettings>
-#include <QTest>
 #include <QTreeWidget>
-
-#include <memory>
 
 namespace {
 
@@ -132,89 +114,11 @@ QByteArray CutRideFile(const CutRide& ride, double& riddenKm) {
   return TcxOf(ActivityOf(QStringLiteral("2010-05-02T08:00:00Z"), QStringLiteral("Biking"), points));
 }
 
-// The main window's side of an import: its after-load step names the
-// profile that "Übernehmen" stores.
-class MainWindowHost : public ImportHost {
- public:
-  void AfterProfileLoaded(const QString& fileName, bool addToHistory) override {
-    if (form) form->AfterProfileLoaded(fileName, addToHistory, true);
-  }
-  TFormTrailvex* form = nullptr;
-};
-
-class RideCutFromALongerOneTest : public TrainingCenterImportTest<MainWindowHost> {
+class RideCutFromALongerOneTest : public TourStoreImportTest {
  protected:
-  void SetUp() override {
-    TrainingCenterImportTest::SetUp();
-    Options.DatasFolder = folder_ + QStringLiteral("datas/");
-    Options.StatsFolder = folder_ + QStringLiteral("stats/");
-    Options.PreviewFolder = Options.DatasFolder + QStringLiteral("datapic/");
-    Options.IndexFileName = QStringLiteral("Jvqdata.idx");
-    Options.RecordSetName = QStringLiteral("Touren.dat");
-    Options.DayDetailAfterStore = false;
-    Options.SavePreview = false;
-    Options.TimeAxis = false;
-    ASSERT_TRUE(QDir().mkpath(Options.DatasFolder));
-    const QString ini = folder_ + QStringLiteral("settings.ini");
-    SetTourDbSettingsMaker([ini] { return std::make_unique<QSettings>(ini, QSettings::IniFormat); });
-    ASSERT_TRUE(CreateRecordSet(QStringLiteral("Touren.dat")));
-    ASSERT_TRUE(AppendToRecordSetIndex(RecordSetIndexPath(), QStringLiteral("Touren.dat")));
-    // The stand-in conversion library beside the program, which the store
-    // looks for.
-    SetMakerLibraryFolder(TestMakerLibraryDir());
-    form_ = std::make_unique<TFormTrailvex>();
-    host_.form = form_.get();
-  }
-  void TearDown() override {
-    TFormTourenDaten::SetShowHook(nullptr);
-    SetTourDbSettingsMaker(nullptr);
-    host_.form = nullptr;
-    form_.reset();
-    SetMakerLibraryFolder(QString());
-    TrainingCenterImportTest::TearDown();
-  }
-
-  // Opens the tour database on its tour page, notes the distance and the
-  // speeds it shows and clicks "Übernehmen"; the tours of the set after it.
-  QList<TTourRecord> StoreWithUebernehmen(QStringList& shown) {
-    TFormTourenDaten::SetShowHook([&](TFormTourenDaten& window) {
-      auto* page = qobject_cast<TTourEntryPage*>(window.Page(TourDbPage::Tourendaten));
-      ASSERT_NE(page, nullptr);
-      window.show();
-      shown = QStringList{page->TDist->text(), page->TAVT->text(), page->TMAXT->text()};
-      ASSERT_TRUE(page->BUebernehm->isEnabled());
-      // A file without a tour name (a CM file) gets one typed in, as the
-      // page asks.
-      if (page->TKomment->text().isEmpty()) {
-        page->TKomment->setFocus();
-        QTest::keyClicks(page->TKomment, QStringLiteral("Feierabendrunde"));
-      }
-      QTest::mouseClick(page->BUebernehm, Qt::LeftButton);
-      window.hide();
-    });
-    {
-      TFormTourenDaten window;
-      window.ShowPage(TourDbPage::Tourendaten);
-      window.ShowModal();
-    }
-    QFile set(Options.DatasFolder + Options.RecordSetName);
-    EXPECT_TRUE(set.open(QIODevice::ReadOnly));
-    const QByteArray bytes = set.readAll();
-    QList<TTourRecord> tours;
-    for (int i = 0; i < TourRecordCount(bytes.size()); ++i) {
-      TTourRecord tour;
-      if (DecodeTourRecord(bytes, FirstTourOffset + i * TourRecordSize, tour)) tours << tour;
-    }
-    return tours;
-  }
-
   void ImportAndStore(const CutRide& ride, int stored);
   void CheckAndStore(double riddenKm, int stored);
-
-  std::unique_ptr<TFormTrailvex> form_;
 };
-
-QString Shown(double value) { return QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); }
 
 // Imports the ride, checks the recording and stores it as the set's tour
 // number Stored.
@@ -278,9 +182,11 @@ void RideCutFromALongerOneTest::CheckAndStore(double riddenKm, int stored) {
   const double distance = info.Distance;
   const double average = info.AvgMovingSpeed > 0 ? info.AvgMovingSpeed : info.AvgSpeed;
   const double maximum = info.MaxSpeed;
-  QStringList shown;
+  ShownTourPage shown;
   const QList<TTourRecord> tours = StoreWithUebernehmen(shown);
-  EXPECT_EQ(shown, (QStringList{Shown(distance), Shown(info.AvgSpeed), Shown(maximum)}));
+  EXPECT_EQ(shown.Distance, Shown(distance));
+  EXPECT_EQ(shown.AvgSpeed, Shown(info.AvgSpeed));
+  EXPECT_EQ(shown.MaxSpeed, Shown(maximum));
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
   ASSERT_EQ(tours.size(), stored);
   const TTourRecord& tour = tours.last();

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include "platform/modal_run.h"
+
 namespace {
 
 // Columns of Qt's file system model.
@@ -43,7 +45,10 @@ class GermanFileColumns final : public QIdentityProxyModel {
 };
 
 // Each column as wide as its texts; the dialog grows (within its screen) so
-// that the list shows them all side by side.
+// that the list shows them all side by side. A dialog already up (the folder
+// is read after it opened) grows to both sides, staying centred where it
+// stood, and is kept inside its screen: grown to the right alone, long names
+// would push its right side and its buttons off the screen.
 void SizeColumnsToTheirTexts(QTreeView& view) {
   if (!view.model()) return;
   int total = 0;
@@ -57,7 +62,11 @@ void SizeColumnsToTheirTexts(QTreeView& view) {
   const QScreen* screen = dialog->screen();
   const int room = screen ? screen->availableGeometry().width() - dialog->frameGeometry().width() : missing;
   const int grow = std::min(missing, std::max(0, room));
-  if (grow > 0) dialog->resize(dialog->width() + grow, dialog->height());
+  if (grow <= 0) return;
+  dialog->resize(dialog->width() + grow, dialog->height());
+  if (!dialog->isVisible()) return;
+  dialog->move(dialog->x() - grow / 2, dialog->y());
+  KeepInsideScreen(*dialog);
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "platform/dialog_service.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -22,7 +24,6 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTreeView>
-
 
 namespace {
 
@@ -81,6 +82,54 @@ TEST(FileDialogOnScreen, TheListShowsGermanTypesSizesAndDatesWhole) {
   EXPECT_TRUE(types.contains(QStringLiteral("GPX geographische Daten"))) << types.join(u'|').toStdString();
   EXPECT_TRUE(types.contains(QStringLiteral("HRM-Datei"))) << types.join(u'|').toStdString();
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'|').toStdString();
+}
+
+// A folder of long file names is read after the dialog opened: the dialog
+// widens to show the columns side by side and stays whole on the screen,
+// its buttons in reach.
+TEST(FileDialogOnScreen, AFolderOfLongNamesWidensTheDialogInsideTheScreen) {
+  QTemporaryDir dir;
+  const QString longName = QStringLiteral("Alpenüberquerung mit dem Rennrad über das Stilfser Joch, Tag ");
+  for (int day = 1; day <= 3; ++day) {
+    QFile out(dir.filePath(longName + QString::number(day) + QStringLiteral(" (Aufzeichnung vom Brustgurt).hrm")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(4000, 'x'));
+  }
+
+  bool shown = false;
+  QRect opened;
+  QRect grown;
+  QRect area;
+  QStringList outside;
+  SetFileDialogShowHook([&](QFileDialog& dialog) {
+    shown = true;
+    // Where Qt placed it: the folder is read only once events run.
+    opened = dialog.geometry();
+    ASSERT_TRUE(screen::WaitExposed(&dialog));
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(screen::PumpUntil([view] { return view->model()->rowCount(view->rootIndex()) == 3; }));
+    screen::Pump(200);
+    grown = dialog.frameGeometry();
+    area = dialog.screen()->availableGeometry();
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    for (QAbstractButton* button : buttons->buttons())
+      if (!area.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()))) outside << button->text();
+  });
+  DialogService::FileRequest request;
+  request.InitialDir = dir.path();
+  request.Title = QStringLiteral("Profildaten importieren");
+  WidgetDialogService()->runFileDialog(request);
+  SetFileDialogShowHook({});
+
+  ASSERT_TRUE(shown);
+  const auto text = [](const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+  };
+  EXPECT_GT(grown.width(), opened.width()) << "the dialog did not widen for the long names";
+  EXPECT_TRUE(area.contains(grown)) << text(grown) << " (opened " << text(opened) << ") on " << text(area);
+  EXPECT_TRUE(outside.isEmpty()) << "out of reach: " << outside.join(u'|').toStdString();
 }
 
 }  // namespace

@@ -325,3 +325,38 @@ std::string WalkName(const ::testing::TestParamInfo<WalkCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalkTest, ::testing::ValuesIn(Walks()), WalkName);
 
 }  // namespace
+
+namespace {
+
+// What a crashed walk leaves to go on: its seed, its screen and its last 30
+// actions, oldest first, printed from the crash itself.
+TEST(RandomWalkLog, ACrashPrintsTheSeedAndTheLastThirtyActions) {
+  // The program runs threads of its own: the dying run starts afresh.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        screen::WalkLog::Instance().Begin(4711, QStringLiteral("800x600"));
+        screen::WalkLog::Instance().Rearm();
+        for (int i = 0; i < 40; ++i) screen::WalkLog::Instance().Add(QStringLiteral("action %1").arg(i));
+        screen::WalkCrashReport report;
+        raise(SIGSEGV);
+      },
+      "random walk seed 4711 on 800x600.*oldest first:\n  action 10\n.*  action 39\n");
+}
+
+// A walk whose program processes no event any more is ended with the same
+// report (here after a second instead of minutes).
+TEST(RandomWalkLog, AHangPrintsTheSeedAndAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        screen::WalkLog::Instance().Begin(815, QStringLiteral("1024x768"));
+        screen::WalkLog::Instance().Rearm();
+        screen::WalkLog::Instance().Add(QStringLiteral("click on the button that hangs"));
+        screen::WalkWatchdog watchdog(std::chrono::seconds(1));
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+      },
+      "processed no event.*random walk seed 815 on 1024x768.*click on the button that hangs");
+}
+
+}  // namespace

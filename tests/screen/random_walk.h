@@ -345,6 +345,30 @@ class RandomWalk {
     if (handle) QTest::mouseRelease(handle, button, Qt::NoModifier, at);
   }
 
+  // A drag with the left button from one point of widget to another (a
+  // zoom on a chart, a selection in a list), through the window system.
+  void Drag(QWidget* widget) {
+    QPointer<QWidget> guard(widget);
+    const QPoint from = SomewhereIn(widget);
+    const QPoint to = SomewhereIn(widget);
+    Dispatch(QStringLiteral("%1: drag on %2 from %3,%4 to %5,%6")
+                 .arg(Describe(widget->window()), Describe(widget))
+                 .arg(from.x())
+                 .arg(from.y())
+                 .arg(to.x())
+                 .arg(to.y()),
+             [guard, from, to] {
+               if (!guard || !guard->window()->windowHandle()) return;
+               QPointer<QWindow> handle = guard->window()->windowHandle();
+               const QPoint start = guard->mapTo(guard->window(), from);
+               const QPoint end = guard->mapTo(guard->window(), to);
+               QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
+               for (int step = 1; step <= 4 && handle; ++step)
+                 QTest::mouseMove(handle, start + (end - start) * step / 4);
+               if (handle) QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, end);
+             });
+  }
+
   void ClickAt(QWidget* widget, QPoint pos, Qt::MouseButton button, bool twice, const QString& what) {
     QPointer<QWidget> guard(widget);
     Dispatch(QStringLiteral("%1: %2 %3 at %4,%5")
@@ -513,6 +537,7 @@ class RandomWalk {
       QWidget* control = Pick(controls);
       return ClickAt(control, SomewhereIn(control), Qt::RightButton, false, QStringLiteral("right click"));
     }
+    if (choice <= 77 && !controls.isEmpty()) return Drag(Pick(controls));
     RandomKey(window);
   }
 

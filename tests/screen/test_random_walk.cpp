@@ -37,8 +37,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -222,6 +225,35 @@ class RandomWalkTest : public screen::ScreenTest, public ::testing::WithParamInt
     return copy;
   }
 
+  // Pictures as a user has them, for the windows that show and choose
+  // pictures: a map of the tour beside other pictures in the map folder,
+  // and folders of JPG, PNG and BMP files among the user's pictures.
+  static void PutPictures() {
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(60, 50, 160, 120, Qt::darkGreen);
+    const QString stem = QFileInfo(Options.ProfileFileName).completeBaseName();
+    const QString maps = Options.MapPictureFolder;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const struct {
+      QString Folder;
+      QString Name;
+    } files[] = {{maps, QStringLiteral("M") + stem + QStringLiteral(".jpg")},
+                 {maps, QStringLiteral("Übersicht.png")},
+                 {maps, QStringLiteral("Skizze.bmp")},
+                 {pictures + QStringLiteral("/Urlaub"), QStringLiteral("Gipfel.jpg")},
+                 {pictures + QStringLiteral("/Urlaub"), QStringLiteral("Hütte.jpg")},
+                 {pictures + QStringLiteral("/Karten"), QStringLiteral("Karte.png")},
+                 {pictures + QStringLiteral("/Karten"), QStringLiteral("Karte.bmp")},
+                 {pictures + QStringLiteral("/Leer"), QString()}};
+    for (const auto& file : files) {
+      // Only inside the walk's home.
+      if (!file.Folder.startsWith(QDir::homePath() + QLatin1Char('/'))) continue;
+      if (!QDir().mkpath(file.Folder) || file.Name.isEmpty()) continue;
+      picture.save(QDir(file.Folder).filePath(file.Name));
+    }
+  }
+
   QTemporaryDir folder_;
   QByteArray saved_tmpdir_;
   QByteArray saved_path_;
@@ -270,6 +302,7 @@ TEST_P(RandomWalkTest, FindsNoCrashInAnyWindow) {
     chooseFirstTrack(true);
     session_->Activate();
     chooseFirstTrack(false);
+    PutPictures();
   };
   const auto form = []() -> TFormTrailvex* {
     for (QWidget* widget : QApplication::topLevelWidgets())

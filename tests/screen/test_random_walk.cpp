@@ -112,7 +112,7 @@ QHash<QString, QString> SourceTreeListing() {
     const QString path = top.relativeFilePath(info.filePath());
     const QString first = path.section(QLatin1Char('/'), 0, 0);
     if (first.startsWith(QLatin1String("build")) || first == QLatin1String(".git") ||
-        first == QLatin1String("node_modules"))
+        first == QLatin1String("node_modules") || path.contains(QLatin1String("__pycache__/")))
       continue;
     listing.insert(path, QString::number(info.size()) + QLatin1Char(' ') +
                              QString::number(info.lastModified().toMSecsSinceEpoch()));

@@ -173,7 +173,12 @@ class RandomWalk {
   QWidget* Target() {
     if (QWidget* popup = QApplication::activePopupWidget()) return popup;
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) return modal;
-    if (!opened_.isEmpty() && !Chance(10)) return opened_.last();
+    if (opened_.isEmpty()) return main_();
+    // Mostly the newest window; now and then one left open before, or the
+    // main window behind them.
+    const int choice = Uniform(1, 100);
+    if (choice <= 60) return opened_.last();
+    if (choice <= 90) return Pick(opened_);
     return main_();
   }
 
@@ -199,20 +204,14 @@ class RandomWalk {
       return;
     }
     main_missing_ticks_ = 0;
-    if (settings_.Steps > 0 && steps_ >= settings_.Steps) {
-      done_ = true;
-      return;
-    }
+    if (settings_.Steps > 0 && steps_ >= settings_.Steps) return Finish();
     if (needs_reload_ && reload_ && reloaded_at_ != next_ && needs_reload_()) {
       reloaded_at_ = next_;
       phase_ = Phase::Close;
       return Dispatch(QStringLiteral("main window: the tour opened again"), reload_);
     }
     if (next_ >= order_.size()) {
-      if (settings_.Steps <= 0 || order_.isEmpty()) {
-        done_ = true;
-        return;
-      }
+      if (settings_.Steps <= 0 || order_.isEmpty()) return Finish();
       Shuffle();
       next_ = 0;
     }
@@ -234,6 +233,15 @@ class RandomWalk {
 
   void Act() {
     if (remaining_ <= 0) {
+      // Now and then the windows without a modal loop stay open while the
+      // next command runs (a few at most): a command that changes the tour
+      // under an open window is a way a user goes.
+      if (!QApplication::activePopupWidget() && !QApplication::activeModalWidget() && opened_.size() < 4 &&
+          Chance(35)) {
+        if (!opened_.isEmpty()) Note(QStringLiteral("%1 windows stay open").arg(opened_.size()));
+        phase_ = Phase::Open;
+        return;
+      }
       phase_ = Phase::Close;
       close_ticks_ = 0;
       attempts_.clear();
@@ -251,6 +259,18 @@ class RandomWalk {
     ActIn(target);
   }
 
+  // The walk ends with every window it opened closed again.
+  void Finish() {
+    if (!opened_.isEmpty()) {
+      finishing_ = true;
+      phase_ = Phase::Close;
+      close_ticks_ = 0;
+      attempts_.clear();
+      return;
+    }
+    done_ = true;
+  }
+
   void Close() {
     QWidget* top = QApplication::activePopupWidget();
     if (!top) top = QApplication::activeModalWidget();
@@ -258,6 +278,7 @@ class RandomWalk {
     if (!top && !opened_.isEmpty()) top = opened_.last();
     if (!top) {
       phase_ = Phase::Open;
+      if (finishing_) done_ = true;
       return;
     }
     if (++close_ticks_ > 4000) {
@@ -564,6 +585,7 @@ class RandomWalk {
   QHash<QWidget*, int> attempts_;
   int steps_ = 0;
   bool in_flight_ = false;
+  bool finishing_ = false;
   bool done_ = false;
   QString failure_;
   QSet<QString> seen_;

@@ -399,11 +399,12 @@ class RandomWalk {
              [guard, pos, button, twice] { Click(guard, pos, button, twice); });
   }
 
-  void Key(QWidget* window, Qt::Key key, const QString& text, const QString& what) {
+  void Key(QWidget* window, Qt::Key key, const QString& text, const QString& what,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QPointer<QWidget> guard(window);
-    Dispatch(QStringLiteral("%1: key %2").arg(Describe(window), what), [guard, key, text] {
+    Dispatch(QStringLiteral("%1: key %2").arg(Describe(window), what), [guard, key, text, modifiers] {
       if (!guard || !guard->windowHandle()) return;
-      QTest::sendKeyEvent(QTest::Click, guard->windowHandle(), key, text, Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Click, guard->windowHandle(), key, text, modifiers);
     });
   }
 
@@ -417,6 +418,18 @@ class RandomWalk {
                                  {Qt::Key_Left, "Left"},        {Qt::Key_Right, "Right"},   {Qt::Key_Delete, "Delete"},
                                  {Qt::Key_Space, "Space"},      {Qt::Key_Home, "Home"},     {Qt::Key_End, "End"},
                                  {Qt::Key_PageDown, "PageDown"}};
+    // The function keys and Ctrl with a letter: the program's shortcuts, and
+    // the boxes' copy, paste and undo. Ctrl+X ends the program.
+    if (Chance(15)) {
+      if (Chance(40)) {
+        const int number = Uniform(1, 12);
+        return Key(window, Qt::Key(Qt::Key_F1 + number - 1), QString(), QStringLiteral("F%1").arg(number));
+      }
+      int letter = Uniform(0, 24);
+      if (letter >= 'x' - 'a') ++letter;
+      return Key(window, Qt::Key(Qt::Key_A + letter), QString(), QStringLiteral("Ctrl+%1").arg(QChar(u'A' + letter)),
+                 Qt::ControlModifier);
+    }
     const int choice = Uniform(0, int(std::size(keys)) + 9);
     if (choice < int(std::size(keys))) {
       // Escape ends most windows at once: less often than the others.

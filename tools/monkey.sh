@@ -29,6 +29,9 @@ if [ "$asan" = 1 ]; then
   build="${MONKEY_BUILD:-$root/build-asan}"
   [ -f "$build/build.ninja" ] || SANITIZE_CONFIGURE_ONLY=1 "$root/tools/sanitize.sh"
   . "$root/tools/sanitize_env.sh"
+  # A report ends the walk with an abort, whose signal prints the walk's seed
+  # and last actions (the sanitizers' own exit would not).
+  export ASAN_OPTIONS="$ASAN_OPTIONS:abort_on_error=1" UBSAN_OPTIONS="$UBSAN_OPTIONS:abort_on_error=1"
 else
   build="${MONKEY_BUILD:-$root/build}"
   [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -52,14 +52,34 @@
 
 namespace {
 
-// The seeds the test run walks, each with what it found when it was added.
+// The seeds the test run walks, each with what it found when it was added:
+// the first two walk one round through every command, the others a few
+// hundred steps (they were found on longer walks, tools/monkey.sh SEED 3000,
+// some on the sanitizer build, tools/monkey.sh --asan SEED 1500; a walk
+// depends on the timing of its windows, so a seed walks the same way again
+// only in its first steps).
 struct WalkSeed {
   std::uint32_t Seed;
+  int Steps;  // 0: one round through the commands
   const char* Found;
 };
 const WalkSeed kSeeds[] = {
-    {20261216, "nothing: the first walk of every window, on the sample ride"},
-    {20261217, "nothing: the first walk of every window, on the GPX track"},
+    {20261216, 0, "nothing: the first walk of every window, on the sample ride"},
+    {20261217, 0, "nothing: the first walk of every window, on the GPX track"},
+    {106, 250,
+     "sanitizer build: the BMI calculator cast every event of its weight box to a key event (mended); normal "
+     "build, 3000 steps at 1400x1000: free() of an invalid pointer as Escape closed the report preview left open "
+     "while the next commands ran (not reproduced since, not mended)"},
+    {501, 250,
+     "sanitizer build: at the program's end the tool bars' move watch read a tool bar that was being destroyed "
+     "(mended)"},
+    {503, 250,
+     "sanitizer build: at the program's end the main window's tool bar press watch read the window being destroyed "
+     "(mended); the settings window's event filter called on an object that was no QObject any more "
+     "(form_pages_dlg.cpp:371, not mended)"},
+    {601, 250,
+     "sanitizer build: the walk reopened its tour while the first import's GPX read let events through; the "
+     "second import freed the records the first was reading into (mended: one read at a time)"},
 };
 
 // Commands the walk never runs: they end the program.
@@ -85,7 +105,7 @@ std::vector<WalkCase> Walks() {
     return {WalkCase{std::uint32_t(qgetenv("MONKEY_SEED").toULong()), EnvironmentNumber("MONKEY_STEPS", 2000),
                      EnvironmentNumber("MONKEY_PER_WINDOW", 12)}};
   std::vector<WalkCase> walks;
-  for (const WalkSeed& seed : kSeeds) walks.push_back({seed.Seed, 0, 3});
+  for (const WalkSeed& seed : kSeeds) walks.push_back({seed.Seed, seed.Steps, 3});
   return walks;
 }
 

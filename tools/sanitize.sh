@@ -7,7 +7,8 @@
 #   tools/sanitize.sh [ctest arguments...]     e.g. tools/sanitize.sh -R fuzz_replay
 #
 # Environment: SANITIZE_JOBS (build and ctest parallelism, default 3),
-# CC/CXX (default gcc/g++; clang works as well).
+# CC/CXX (default gcc/g++; clang works as well), SANITIZE_CONFIGURE_ONLY=1
+# (set up build-asan/ and stop; tools/monkey.sh --asan builds its one target).
 # Leaks inside third-party libraries we cannot fix are suppressed by
 # tools/sanitize.supp; nothing of ours is.
 set -euo pipefail
@@ -41,16 +42,9 @@ fi
 # The test programs run already while building (the test discovery), so the
 # sanitizer settings hold for the build as well.
 export QT_QPA_PLATFORM=offscreen
-# Debian's Qt WebEngine (Chromium) deletes some of its own objects through a
-# base of another size, which ASan reports as a new/delete type mismatch
-# inside that library; that one check is off, every other one stays on.
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:print_stacktrace=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=0:new_delete_type_mismatch=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tools/ubsan.supp"
-export LSAN_OPTIONS="suppressions=$root/tools/sanitize.supp:print_suppressions=0"
-# The embedded browser runs its own processes and its own allocator: under
-# the sanitizer it needs neither the sandbox nor the GPU.
-export QTWEBENGINE_DISABLE_SANDBOX=1
-export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --disable-gpu --no-sandbox"
+. "$root/tools/sanitize_env.sh"
+
+[ "${SANITIZE_CONFIGURE_ONLY:-0}" = 1 ] && exit 0
 
 cmake --build "$build" --parallel "$jobs"
 

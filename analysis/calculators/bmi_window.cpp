@@ -173,12 +173,13 @@ void TFormBMI::Button2Click() {
 // Shift held in the weight: steps of 0.1; any key released: 1 again.
 bool TFormBMI::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Edit1) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (event->type() == QEvent::KeyPress &&
-        (key->key() == Qt::Key_Shift || key->modifiers().testFlag(Qt::ShiftModifier)))
-      Edit1->SetStep(0.1);
-    else if (event->type() == QEvent::KeyRelease)
+    // Only a key event is read as one (the box gets every other kind too).
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Shift || key->modifiers().testFlag(Qt::ShiftModifier)) Edit1->SetStep(0.1);
+    } else if (event->type() == QEvent::KeyRelease) {
       Edit1->SetStep(1.0);
+    }
   }
   return QDialog::eventFilter(watched, event);
 }

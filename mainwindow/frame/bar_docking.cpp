@@ -16,7 +16,10 @@ BarMoveWatch::BarMoveWatch(QMainWindow& window, QToolBar& bar, std::function<voi
 }
 
 bool BarMoveWatch::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != bar_) return QObject::eventFilter(watched, event);
+  // Only the mouse matters; the bar sends other events also while it is
+  // being destroyed, when it is no tool bar any more.
+  const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+  if (!mouse || watched != bar_) return QObject::eventFilter(watched, event);
   if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     pressed_ = true;
     pressedAt_ = PlaceOfBar(window_, *bar_);

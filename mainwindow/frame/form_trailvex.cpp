@@ -107,7 +107,9 @@ class ToolbarPressWatch : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == form_.Toolbar && event->type() == QEvent::MouseButtonPress &&
+    // The event's kind first: the window's tool bar is not read while the
+    // window is being destroyed (its children's last events come then).
+    if (event->type() == QEvent::MouseButtonPress && watched == form_.Toolbar &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
       form_.ToolbarMouseDown();
     return QObject::eventFilter(watched, event);

@@ -593,6 +593,13 @@ ImportReaderResult ImportDispatcher::ReadTrainingCenterFile(ImportContext& conte
 
 bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& file, const QString& pathBefore) {
   MainWindowServices& window = MainWindow();
+  // One read at a time: the readers let events through while they read, and
+  // a second import started meanwhile would take over (and free) the records
+  // the first one is still reading into.
+  if (reading_) {
+    Options.ProfilePath = pathBefore;
+    return false;
+  }
   // Read into a recording of its own: a refused file leaves the loaded tour,
   // its chart, figures, title and file name as they were, so that a save
   // afterwards writes that tour.
@@ -644,6 +651,11 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
     ImportReaderResult outcome = ImportReaderResult::Failed;
     QString sourceChanged;
     try {
+      reading_ = true;
+      struct ReadEnds {
+        bool& reading;
+        ~ReadEnds() { reading = false; }
+      } readEnds{reading_};
       outcome = ReadKind(kind, request, context);
     } catch (const ImportSourceChanged& changed) {
       // Nothing of a file read half before and half after a change stays.

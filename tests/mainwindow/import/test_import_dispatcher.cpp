@@ -454,6 +454,26 @@ TEST_F(ImportDispatcherTest, AFailingReaderReports1103Once) {
   }
 }
 
+// A reader lets events through while it reads (a long file): an import the
+// user starts meanwhile is refused, before it sets the records aside that
+// the first read is reading into, and the first read ends as it would have.
+TEST_F(ImportDispatcherTest, AnImportStartedWhileAFileIsReadIsRefused) {
+  ImportReaderRegistry registry;
+  std::optional<ImportDispatcher> dispatcher;
+  const QString second = Write(QStringLiteral("second.hrm"), "[Params]\r\n");
+  int reads = 0;
+  bool secondLoaded = true;
+  registry.Register(ImportKind::PolarHrm, [&](ImportContext&) {
+    if (++reads == 1) secondLoaded = ImportWith(*dispatcher, second);
+    return ImportReaderResult::Loaded;
+  });
+  dispatcher.emplace(host_, registry);
+  EXPECT_TRUE(ImportWith(*dispatcher, Write(QStringLiteral("first.hrm"), "[Params]\r\n")));
+  EXPECT_FALSE(secondLoaded);
+  EXPECT_EQ(reads, 1);
+  EXPECT_TRUE(Options.RecordingLoaded);
+}
+
 namespace {
 
 QStringList* g_loggedWarnings = nullptr;

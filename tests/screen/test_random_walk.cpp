@@ -1,0 +1,415 @@
+// A seeded random walk through every window (random_walk.h): the program
+// started on a tour, every command of the command index (docs/commands.md)
+// opened in turn, and random actions of a user in each window. A crash, a
+// sanitizer's report or a hang ends the run with the seed and the last
+// actions (walk_log.h); a walk that leaves the main window, cannot close its
+// windows or writes into the source tree fails its checks.
+//
+// The test run walks the seeds of kSeeds, one round through the commands
+// each, on both screens. tools/monkey.sh walks longer: it passes a seed,
+// the number of steps and the most actions per window through the
+// environment (MONKEY_SEED, MONKEY_STEPS, MONKEY_PER_WINDOW; MONKEY_ECHO=1
+// prints every action as it is done).
+
+#include "random_walk.h"
+#include "walk_log.h"
+
+#include "formats/track_chooser_window.h"
+#include "mainwindow/app/program_session.h"
+#include "mainwindow/frame/command_openers.h"
+#include "mainwindow/frame/form_trailvex.h"
+#include "mainwindow/frame/program_windows.h"
+#include "model/maker_libraries.h"
+#include "model/options.h"
+#include "platform/dialog_service.h"
+#include "platform/mail_client.h"
+#include "platform/print_service.h"
+#include "support/fake_dialogs.h"
+#include "support/recording_shell.h"
+#include "support/temporary_home.h"
+#include "support/test_paths.h"
+#include "tourdb/frame/outside_programs.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The seeds the test run walks, each with what it found when it was added:
+// the first two walk one round through every command, the others a few
+// hundred steps (they were found on longer walks, tools/monkey.sh SEED 3000,
+// some on the sanitizer build, tools/monkey.sh --asan SEED 1500; a walk
+// depends on the timing of its windows, so a seed walks the same way again
+// only in its first steps).
+struct WalkSeed {
+  std::uint32_t Seed;
+  int Steps;  // 0: one round through the commands
+  const char* Found;
+};
+const WalkSeed kSeeds[] = {
+    {20261216, 0, "nothing: the first walk of every window, on the sample ride"},
+    {20261217, 0, "nothing: the first walk of every window, on the GPX track"},
+    {106, 250,
+     "sanitizer build: the BMI calculator cast every event of its weight box to a key event (mended); normal "
+     "build, 3000 steps at 1400x1000: free() of an invalid pointer as Escape closed the report preview left open "
+     "while the next commands ran (not reproduced since, not mended)"},
+    {501, 250,
+     "sanitizer build: at the program's end the tool bars' move watch read a tool bar that was being destroyed "
+     "(mended)"},
+    {503, 250,
+     "sanitizer build: at the program's end the main window's tool bar press watch read the window being destroyed "
+     "(mended); the settings window's event filter called on an object that was no QObject any more "
+     "(form_pages_dlg.cpp:371, not mended)"},
+    {601, 250,
+     "sanitizer build: the walk reopened its tour while the first import's GPX read let events through; the "
+     "second import freed the records the first was reading into (mended: one read at a time)"},
+};
+
+// Commands the walk never runs: they end the program.
+const char* const kForbidden[] = {"Beenden1", "SpeedExit"};
+
+struct WalkCase {
+  std::uint32_t Seed;
+  int Steps;  // 0: one round through the commands
+  int PerWindow;
+};
+
+int EnvironmentNumber(const char* name, int fallback) {
+  const QByteArray value = qgetenv(name);
+  bool ok = false;
+  const long number = value.toLong(&ok);
+  return ok ? int(number) : fallback;
+}
+
+// The walks of this run: the one tools/monkey.sh asks for, else the seeds
+// of the table, one round each.
+std::vector<WalkCase> Walks() {
+  if (!qgetenv("MONKEY_SEED").isEmpty())
+    return {WalkCase{std::uint32_t(qgetenv("MONKEY_SEED").toULong()), EnvironmentNumber("MONKEY_STEPS", 2000),
+                     EnvironmentNumber("MONKEY_PER_WINDOW", 12)}};
+  std::vector<WalkCase> walks;
+  for (const WalkSeed& seed : kSeeds) walks.push_back({seed.Seed, seed.Steps, 3});
+  return walks;
+}
+
+// Every bound command of the command index, in table order.
+QStringList IndexedCommands() {
+  QFile index(TestSourceDir() + QStringLiteral("/docs/commands.md"));
+  if (!index.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  static const QRegularExpression row(QStringLiteral("^\\|[^|]*\\| `([^`]+)` \\| `[^`]+` \\| `[^`]+` \\|$"));
+  QStringList commands;
+  for (const QString& line : QString::fromUtf8(index.readAll()).split(QLatin1Char('\n')))
+    if (const QRegularExpressionMatch match = row.match(line); match.hasMatch()) commands << match.captured(1);
+  commands.removeDuplicates();
+  return commands;
+}
+
+// The files of the source tree (without the build folders, the checkout's
+// own folder and the installed packages), each with its size and time.
+QHash<QString, QString> SourceTreeListing() {
+  QHash<QString, QString> listing;
+  const QDir top(TestSourceDir());
+  QDirIterator files(top.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QFileInfo info = files.nextFileInfo();
+    const QString path = top.relativeFilePath(info.filePath());
+    const QString first = path.section(QLatin1Char('/'), 0, 0);
+    if (first.startsWith(QLatin1String("build")) || first == QLatin1String(".git") ||
+        first == QLatin1String("node_modules") || path.contains(QLatin1String("__pycache__/")))
+      continue;
+    listing.insert(path, QString::number(info.size()) + QLatin1Char(' ') +
+                             QString::number(info.lastModified().toMSecsSinceEpoch()));
+  }
+  return listing;
+}
+
+QStringList Differences(const QHash<QString, QString>& before, const QHash<QString, QString>& after) {
+  QStringList changed;
+  for (auto it = after.begin(); it != after.end(); ++it)
+    if (before.value(it.key()) != it.value()) changed << it.key();
+  for (auto it = before.begin(); it != before.end(); ++it)
+    if (!after.contains(it.key())) changed << it.key() + QStringLiteral(" (gone)");
+  changed.sort();
+  return changed;
+}
+
+// The system's printer, printing into a PDF file of the walk's folder; the
+// print and page set-up dialogs are cancelled.
+class WalkPrinter : public PrintService {
+ public:
+  explicit WalkPrinter(const QString& file) : printer_(QPrinter::HighResolution) {
+    printer_.setOutputFileName(file);
+    SetPrintService(this);
+  }
+  ~WalkPrinter() override { SetPrintService(nullptr); }
+  QPrinter& Printer() override { return printer_; }
+  bool HasDefaultPrinter() override { return true; }
+  bool ExecPrintDialog(QPrinter&) override { return false; }
+  bool ExecPageSetupDialog(QPrinter&) override { return false; }
+  std::unique_ptr<PrintProgress> OpenProgress(const QString&) override { return std::make_unique<Progress>(); }
+
+ private:
+  struct Progress : PrintProgress {
+    void SetText(const QString&) override {}
+    bool Aborted() override { return false; }
+  };
+  QPrinter printer_;
+};
+
+// A desktop without a mail program.
+class NoMailClient : public MailClientService {
+ public:
+  NoMailClient() { SetMailClientService(this); }
+  ~NoMailClient() override { SetMailClientService(nullptr); }
+  int Run(const QStringList&) override { return MailClientNoMethod; }
+};
+
+class RandomWalkTest : public screen::ScreenTest, public ::testing::WithParamInterface<WalkCase> {
+ protected:
+  void SetUp() override {
+    screen::ScreenTest::SetUp();
+    ASSERT_TRUE(folder_.isValid());
+    const QDir folder(folder_.path());
+    for (const char* sub : {"tmp", "bin", "work"}) ASSERT_TRUE(folder.mkpath(QLatin1String(sub)));
+    saved_tmpdir_ = qgetenv("TMPDIR");
+    saved_path_ = qgetenv("PATH");
+    saved_current_ = QDir::currentPath();
+    // Temporary files, the home and the work folder lie in the walk's folder.
+    qputenv("TMPDIR", folder.filePath(QStringLiteral("tmp")).toUtf8());
+    QDir::setCurrent(folder.filePath(QStringLiteral("work")));
+    // The outside programs the program may start find stand-ins that fail.
+    for (const char* program : {"gpsbabel", "scanimage", "xdg-open", "xdg-email", "xdg-mime", "lp", "lpr",
+                                "update-desktop-database", "update-mime-database"}) {
+      QFile stub(folder.filePath(QStringLiteral("bin/") + QLatin1String(program)));
+      ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+      stub.write("#!/bin/sh\nexit 1\n");
+      stub.close();
+      stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", folder.filePath(QStringLiteral("bin")).toUtf8() + ':' + saved_path_);
+    home_.emplace();
+    ASSERT_TRUE(home_->isValid());
+    printer_.emplace(folder.filePath(QStringLiteral("work/printed.pdf")));
+    SetMakerLibraryFolder(TestMakerLibraryDir());
+    InstallProgramWindows();
+    OutsidePrograms().Start = [](const QString&, const QStringList&, qint64*) { return false; };
+    before_ = SourceTreeListing();
+  }
+
+  void TearDown() override {
+    if (session_) {
+      // The end asks nothing of the user any more.
+      FakeDialogService answers;
+      Options.Modified = false;
+      session_->Finish();
+      session_.reset();
+    }
+    SetDialogService(nullptr);
+    OutsidePrograms().Start = nullptr;
+    ForgetNonModalWindows();
+    SetWindowFactory(nullptr);
+    SetMakerLibraryFolder(QString());
+    printer_.reset();
+    home_.reset();
+    QDir::setCurrent(saved_current_);
+    qputenv("PATH", saved_path_);
+    if (saved_tmpdir_.isEmpty())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", saved_tmpdir_);
+  }
+
+  // The walk's tour, copied into its home: the sample ride, or for odd
+  // seeds the sample GPX track.
+  QString Tour(std::uint32_t seed) {
+    const QString name = seed % 2 ? QStringLiteral("Frankenstein.gpx") : QStringLiteral("tour-sample.hrm");
+    const QString copy = home_->filePath(name);
+    EXPECT_TRUE(QFile::copy(TestSourceDir() + QStringLiteral("/samples/") + name, copy));
+    return copy;
+  }
+
+  // Pictures as a user has them, for the windows that show and choose
+  // pictures: a map of the tour beside other pictures in the map folder,
+  // and folders of JPG, PNG and BMP files among the user's pictures.
+  static void PutPictures() {
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(60, 50, 160, 120, Qt::darkGreen);
+    const QString stem = QFileInfo(Options.ProfileFileName).completeBaseName();
+    const QString maps = Options.MapPictureFolder;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const struct {
+      QString Folder;
+      QString Name;
+    } files[] = {{maps, QStringLiteral("M") + stem + QStringLiteral(".jpg")},
+                 {maps, QStringLiteral("Übersicht.png")},
+                 {maps, QStringLiteral("Skizze.bmp")},
+                 {pictures + QStringLiteral("/Urlaub"), QStringLiteral("Gipfel.jpg")},
+                 {pictures + QStringLiteral("/Urlaub"), QStringLiteral("Hütte.jpg")},
+                 {pictures + QStringLiteral("/Karten"), QStringLiteral("Karte.png")},
+                 {pictures + QStringLiteral("/Karten"), QStringLiteral("Karte.bmp")},
+                 {pictures + QStringLiteral("/Leer"), QString()}};
+    for (const auto& file : files) {
+      // Only inside the walk's home.
+      if (!file.Folder.startsWith(QDir::homePath() + QLatin1Char('/'))) continue;
+      if (!QDir().mkpath(file.Folder) || file.Name.isEmpty()) continue;
+      picture.save(QDir(file.Folder).filePath(file.Name));
+    }
+  }
+
+  QTemporaryDir folder_;
+  QByteArray saved_tmpdir_;
+  QByteArray saved_path_;
+  QString saved_current_;
+  std::optional<TemporaryHome> home_;
+  std::optional<WalkPrinter> printer_;
+  RecordingShell shell_;
+  NoMailClient mail_;
+  std::optional<ProgramSession> session_;
+  QHash<QString, QString> before_;
+};
+
+TEST_P(RandomWalkTest, FindsNoCrashInAnyWindow) {
+  const WalkCase walk = GetParam();
+  const QSize size = screen::ScreenSize();
+  const QString screenName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+  screen::WalkLog::Instance().Begin(walk.Seed, screenName);
+  screen::WalkLog::Instance().Rearm();
+  screen::WalkLog::Instance().SetEcho(!qgetenv("MONKEY_ECHO").isEmpty());
+  std::printf("random walk: seed %u, %s steps, at most %d actions per window, screen %s\n", walk.Seed,
+              walk.Steps > 0 ? QByteArray::number(walk.Steps).constData() : "one round of", walk.PerWindow,
+              screenName.toUtf8().constData());
+  std::fflush(stdout);
+  screen::WalkCrashReport crashReport;
+  screen::WalkWatchdog watchdog;
+
+  // The system's boxes and file dialogs: the walk answers them, from the
+  // program's start on.
+  SetDialogService(WidgetDialogService());
+  const QString tour = Tour(walk.Seed);
+  bool started = false;
+  // The walk's tour is opened with its first track (a GPX file offers its
+  // tracks to choose from); later imports show the chooser to the walk.
+  const auto chooseFirstTrack = [](bool on) {
+    SetTrackChooserHook(on ? TrackChooserHook([](TFormGPSRo& chooser) { chooser.FlatButton1Click(); }) : nullptr);
+  };
+  const auto start = [&] {
+    session_.emplace(QStringList{tour}, false);
+    started = session_->Start();
+    Options.SoundsEnabled = false;
+    // The update check meets a refusing proxy instead of the internet.
+    Options.PermanentLine = true;
+    Options.ProxyHost = QStringLiteral("127.0.0.1");
+    Options.ProxyPort = 9;
+    if (!started) return;
+    chooseFirstTrack(true);
+    session_->Activate();
+    chooseFirstTrack(false);
+    PutPictures();
+  };
+  const auto form = []() -> TFormTrailvex* {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* main = qobject_cast<TFormTrailvex*>(widget)) return main;
+    return nullptr;
+  };
+
+  screen::WalkSettings settings;
+  settings.Seed = walk.Seed;
+  settings.Steps = walk.Steps;
+  settings.MostPerWindow = walk.PerWindow;
+  settings.Commands = IndexedCommands();
+  ASSERT_GT(settings.Commands.size(), 100) << "the command index was not read";
+  for (const char* name : kForbidden) settings.Forbidden.insert(QLatin1String(name));
+  for (const char* name : kForbidden) settings.Commands.removeAll(QLatin1String(name));
+
+  screen::RandomWalk randomWalk(
+      start, form, [form](const QString& name) { return form() ? form()->Command(name) : nullptr; }, settings,
+      [] { return !Options.RecordingLoaded; },
+      [form, tour, chooseFirstTrack] {
+        if (!form()) return;
+        chooseFirstTrack(true);
+        form()->Import(true, true, false, false, true, tour);
+        chooseFirstTrack(false);
+      });
+  randomWalk.Run();
+  SetTrackChooserHook(nullptr);
+  EXPECT_TRUE(started) << "the program did not start";
+
+  std::printf("random walk: seed %u walked %d steps in %lld windows%s\n", walk.Seed, randomWalk.Steps(),
+              static_cast<long long>(randomWalk.WindowsSeen().size()),
+              randomWalk.Forced().isEmpty()
+                  ? ""
+                  : qPrintable(QStringLiteral("; hidden by force: ") + randomWalk.Forced().join(QStringLiteral(", "))));
+  std::fflush(stdout);
+  EXPECT_TRUE(randomWalk.Failure().isEmpty()) << randomWalk.Failure().toStdString() << '\n'
+                                              << screen::WalkLog::Instance().Text().toStdString();
+
+  FakeDialogService answers;
+  Options.Modified = false;
+  session_->Finish();
+  session_.reset();
+  const QStringList written = Differences(before_, SourceTreeListing());
+  EXPECT_TRUE(written.isEmpty()) << "the walk wrote into the source tree:\n  "
+                                 << written.join(QStringLiteral("\n  ")).toStdString() << '\n'
+                                 << screen::WalkLog::Instance().Text().toStdString();
+}
+
+std::string WalkName(const ::testing::TestParamInfo<WalkCase>& info) {
+  return "seed_" + std::to_string(info.param.Seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalkTest, ::testing::ValuesIn(Walks()), WalkName);
+
+}  // namespace
+
+namespace {
+
+// What a crashed walk leaves to go on: its seed, its screen and its last 30
+// actions, oldest first, printed from the crash itself.
+TEST(RandomWalkLog, ACrashPrintsTheSeedAndTheLastThirtyActions) {
+  // The program runs threads of its own: the dying run starts afresh.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        screen::WalkLog::Instance().Begin(4711, QStringLiteral("800x600"));
+        screen::WalkLog::Instance().Rearm();
+        for (int i = 0; i < 40; ++i) screen::WalkLog::Instance().Add(QStringLiteral("action %1").arg(i));
+        screen::WalkCrashReport report;
+        raise(SIGSEGV);
+      },
+      "random walk seed 4711 on 800x600.*oldest first:\n  action 10\n.*  action 39\n");
+}
+
+// A walk whose program processes no event any more is ended with the same
+// report (here after a second instead of minutes).
+TEST(RandomWalkLog, AHangPrintsTheSeedAndAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        screen::WalkLog::Instance().Begin(815, QStringLiteral("1024x768"));
+        screen::WalkLog::Instance().Rearm();
+        screen::WalkLog::Instance().Add(QStringLiteral("click on the button that hangs"));
+        screen::WalkWatchdog watchdog(std::chrono::seconds(1));
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+      },
+      "processed no event.*random walk seed 815 on 1024x768.*click on the button that hangs");
+}
+
+}  // namespace

@@ -368,10 +368,14 @@ void TFormPagesDlg::done(int result) {
 void TFormPagesDlg::reject() { done(ResultCancel); }
 
 bool TFormPagesDlg::eventFilter(QObject* watched, QEvent* event) {
+  // The filter sees every event of the program, also those of objects in
+  // their destructors, which are widgets no more: only wheel and key events
+  // are read, and never sent to such an object.
+  const QEvent::Type type = event->type();
+  if (type != QEvent::Wheel && type != QEvent::KeyPress) return false;
   if (!watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
-  if (event->type() == QEvent::Wheel) return widget->window() == this && PassWheelToPage(watched, event);
-  if (event->type() != QEvent::KeyPress) return false;
+  if (type == QEvent::Wheel) return widget->window() == this && PassWheelToPage(watched, event);
   if (widget->window() != this) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   const Qt::KeyboardModifiers mods = key->modifiers();

@@ -258,6 +258,7 @@ void TFormQRPrev::closeEvent(QCloseEvent* event) {
   }
   if (Current() == this) Current() = nullptr;
   QWidget::closeEvent(event);
+  if (event->isAccepted() && whenClosed_) whenClosed_();
 }
 
 bool TFormQRPrev::SetZoom(int percent) {
@@ -617,8 +618,19 @@ bool PreviewReport(const ReportPageSource& pages) {
   // window's own: a window of no parent would be blocked by it and ignore
   // every click, key and close.
   auto* window = new TFormQRPrev(pages, QApplication::activeModalWidget());
-  window->setAttribute(Qt::WA_DeleteOnClose);
   QPointer<TFormQRPrev> guard(window);
+  // The window is freed here once its loop has returned, not by a deferred
+  // delete when it closes: windows opened over it take it as their parent,
+  // and one whose own loop is still unwinding when the preview closes (a
+  // second Escape right behind the first) would be freed with it while its
+  // opener still holds it.
+  bool closed = false;
+  QEventLoop loop;
+  window->WhenClosed([&closed, &loop] {
+    closed = true;
+    loop.quit();
+  });
+  QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
   FitInsideScreen(*window);
   window->show();
   window->raise();
@@ -626,10 +638,9 @@ bool PreviewReport(const ReportPageSource& pages) {
   if (ShowHook()) {
     ShowHook()(*window);
     if (guard) window->close();
-    return true;
+  } else if (guard && !closed) {
+    loop.exec();
   }
-  QEventLoop loop;
-  QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-  if (guard) loop.exec();
+  delete guard.data();
   return true;
 }

@@ -3,8 +3,9 @@
 // Zoom (the box offers 200..25 %; 2..2000 % are accepted), paging, printing
 // all pages, the print dialog, and the export of the shown page as BMP, JPG,
 // PNG or as a one-page PDF. The window is not modal; PreviewReport() shows
-// it and returns once it has closed. It closes itself when another window
-// of the program becomes active, except while one of its own dialogs is up.
+// it, returns once it has closed and frees it then. It closes itself when
+// another window of the program becomes active, except while one of its own
+// dialogs is up.
 //
 // While the window exists it watches the application's key presses (Page
 // Up/Down and the arrows scroll the page) through an event filter that goes
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -54,6 +56,9 @@ class TFormQRPrev : public QWidget {
   // pages must outlive the window.
   explicit TFormQRPrev(const ReportPageSource& pages, QWidget* parent = nullptr);
   ~TFormQRPrev() override;
+
+  // Called each time the window has closed.
+  void WhenClosed(std::function<void()> handler) { whenClosed_ = std::move(handler); }
 
   // The open preview (FormQRPrev), nullptr when none.
   static TFormQRPrev* Instance();
@@ -150,6 +155,7 @@ class TFormQRPrev : public QWidget {
   bool dragging_ = false;
   bool fitted_ = false;  // the first show fitted the page
   QPoint lastMouse_;
+  std::function<void()> whenClosed_;
 };
 
 // Closes the open preview; true when one was open.

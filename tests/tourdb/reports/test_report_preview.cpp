@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -33,6 +34,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -348,6 +350,42 @@ TEST_F(ReportPreviewTest, CloseReportPreviewClosesTheOpenWindow) {
   PreviewReport(report);
   EXPECT_TRUE(closedOnce);
   EXPECT_FALSE(closedTwice);
+}
+
+// A window opened over the preview (a command's window takes the active
+// window as its parent) belongs to whoever opened it. Escape can reach the
+// preview after that window was closed but before its loop has returned (a
+// second Escape right behind the first); the opener then lets events run
+// before it lets go of its window. The preview must not take the window
+// with it when it goes: the opener frees it.
+TEST_F(ReportPreviewTest, AWindowOpenedOverThePreviewStaysItsOpenersWhenThePreviewClosesMeanwhile) {
+  BandReport report = Pages(1);
+  bool opened = false;
+  bool ownedToTheEnd = false;
+  bool previewGoneAfterwards = false;
+  QTimer::singleShot(0, [&] {
+    QPointer<TFormQRPrev> preview = TFormQRPrev::Instance();
+    if (!preview) return;
+    opened = true;
+    auto window = std::make_unique<QDialog>(preview.data());
+    QPointer<QDialog> watched(window.get());
+    QTimer::singleShot(0, window.get(), [&] {
+      watched->reject();
+      if (preview) QTest::keyClick(preview.data(), Qt::Key_Escape);
+    });
+    window->exec();
+    QApplication::processEvents();
+    ownedToTheEnd = !watched.isNull();
+    // Freed by the preview already: not a second time.
+    if (!watched) (void)window.release();
+    window.reset();
+    previewGoneAfterwards = TFormQRPrev::Instance() == nullptr;
+  });
+  EXPECT_TRUE(PreviewReport(report));
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(ownedToTheEnd);
+  EXPECT_TRUE(previewGoneAfterwards);
+  EXPECT_EQ(TFormQRPrev::Instance(), nullptr);
 }
 
 TEST_F(ReportPreviewTest, ScrollKeysMoveTheViewAndTheMainToolbarComesBack) {

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -626,6 +627,14 @@ bool PreviewReport(const ReportPageSource& pages) {
   // opener still holds it.
   bool closed = false;
   QEventLoop loop;
+  // Also when showing it fails: the window closes and goes, and never calls
+  // back into this frame once it is gone.
+  const auto release = qScopeGuard([&guard] {
+    if (!guard) return;
+    guard->WhenClosed({});
+    if (guard->isVisible()) guard->close();
+    delete guard.data();
+  });
   window->WhenClosed([&closed, &loop] {
     closed = true;
     loop.quit();
@@ -635,12 +644,9 @@ bool PreviewReport(const ReportPageSource& pages) {
   window->show();
   window->raise();
   window->activateWindow();
-  if (ShowHook()) {
+  if (ShowHook())
     ShowHook()(*window);
-    if (guard) window->close();
-  } else if (guard && !closed) {
+  else if (guard && !closed)
     loop.exec();
-  }
-  delete guard.data();
   return true;
 }

@@ -58,10 +58,16 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     program = sys.argv[1]
-    env = dict(os.environ, TRAILVEX_BENCH_BRIEF="1")
-    env.setdefault("QT_QPA_PLATFORM", "offscreen")
-    names = smallest(listed(program, env))
     with tempfile.TemporaryDirectory() as folder:
+        # The program's settings and data folders lie in a home of the run's
+        # own, never in the user's.
+        home = os.path.join(folder, "home")
+        env = dict(os.environ, TRAILVEX_BENCH_BRIEF="1", HOME=home,
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"))
+        env.setdefault("QT_QPA_PLATFORM", "offscreen")
+        names = smallest(listed(program, env))
         report = os.path.join(folder, "report.json")
         pattern = "^(" + "|".join(escaped(name) for name in names) + ")$"
         run = subprocess.run([program, "--benchmark_filter=" + pattern, "--benchmark_min_time=0",

@@ -4,10 +4,12 @@
 // and are put back afterwards, and the registry is kept in memory.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "model/options.h"
 #include "platform/registry_store.h"
@@ -15,10 +17,13 @@
 
 class TemporaryHome {
  public:
-  TemporaryHome() : savedHome_(qgetenv("HOME")), savedDataHome_(qgetenv("XDG_DATA_HOME")) {
+  TemporaryHome() {
     if (!home_.isValid()) return;
-    qputenv("HOME", home_.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/.local/share")).toUtf8());
+    const QString path = home_.path();
+    for (const auto& [name, below] : kFolders) {
+      saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+      qputenv(name, (path + QLatin1String(below)).toUtf8());
+    }
     settings_.emplace();
     InitDefaults(Options);
     SetRegistryStoreFactory([data = registry] { return std::make_unique<MemoryRegistryStore>(data); });
@@ -27,11 +32,12 @@ class TemporaryHome {
     if (!home_.isValid()) return;
     SetRegistryStoreFactory(nullptr);
     settings_.reset();
-    qputenv("HOME", savedHome_);
-    if (savedDataHome_.isEmpty())
-      qunsetenv("XDG_DATA_HOME");
-    else
-      qputenv("XDG_DATA_HOME", savedDataHome_);
+    for (const Saved& each : saved_) {
+      if (each.set)
+        qputenv(each.name, each.value);
+      else
+        qunsetenv(each.name);
+    }
   }
   TemporaryHome(const TemporaryHome&) = delete;
   TemporaryHome& operator=(const TemporaryHome&) = delete;
@@ -44,8 +50,15 @@ class TemporaryHome {
   const std::shared_ptr<MemoryRegistryData> registry = std::make_shared<MemoryRegistryData>();
 
  private:
+  // The home and the folders below it that the user's files go to.
+  static constexpr std::pair<const char*, const char*> kFolders[] = {
+      {"HOME", ""}, {"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CACHE_HOME", "/.cache"}};
+  struct Saved {
+    const char* name;
+    QByteArray value;
+    bool set;
+  };
   QTemporaryDir home_;
-  QByteArray savedHome_;
-  QByteArray savedDataHome_;
+  QList<Saved> saved_;
   std::optional<OptionsGuard> settings_;
 };

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <cstdio>
 #include "platform/picture_loading.h"
+#include "support/process_home.h"
 
 int main(int argc, char** argv) {
+  const auto home = IsolateProcessHome();
   qputenv("QT_QPA_PLATFORM",
           qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   // The map view's embedded browser (Qt WebEngine) needs shared GL contexts set

@@ -1,12 +1,14 @@
 // "Trailvex Report" as a user meets it: opened from the modal tour database
 // window and from the main window, it takes clicks and keys, closes by its
 // button, Escape or the window manager, shows the whole page, and says so
-// when a written PDF has no program to open it.
+// when a written PDF has no program to open it. A window opened over it
+// stays its opener's when the preview closes first.
 
 #include "screen_test.h"
 #include "tour_database_on_screen.h"
 #include "user_steps.h"
 
+#include "analysis/zones/form_pulsbereiche.h"
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/form_trailvex.h"
@@ -18,10 +20,12 @@
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/reports/report_preview.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -183,6 +187,68 @@ TEST_F(ReportFromMainWindowTest, APdfWithoutAProgramToOpenItIsNamed) {
   const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), start) + 1;
   const QString path = text.mid(lineStart, start - lineStart) + name;
   EXPECT_TRUE(QFileInfo::exists(QDir::fromNativeSeparators(path))) << path.toStdString();
+  session.Finish();
+}
+
+// A window opened over the preview while it is open (the intensity zones):
+// closed with Escape and a second Escape right behind it, which reaches the
+// preview before the zones window's loop has returned. Both windows go,
+// each freed by its own opener, and the program goes on.
+TEST_F(ReportFromMainWindowTest, TheZonesWindowAndThePreviewClosedByTwoEscapesInARow) {
+  ASSERT_TRUE(home_.isValid());
+  InstallProgramWindows();  // the zones window
+  ProgramSession session({TestSourceDir() + QStringLiteral("/samples/tour-sample.hrm")}, false);
+  ASSERT_TRUE(session.Start());
+  session.Activate();
+  TFormTrailvex& form = session.Form();
+  ASSERT_TRUE(Options.RecordingLoaded);
+  Options.SoundsEnabled = false;
+
+  QPointer<TFormQRPrev> preview;
+  QPointer<QWidget> zones;
+  bool zonesOverThePreview = false;
+  UserSteps steps;
+  steps
+      .Then(
+          "the main window on the screen", [&] { return Exposed(&form); },
+          [&] { form.Command(QStringLiteral("Report2"))->trigger(); })
+      .Then(
+          "the preview open and active",
+          [&] { return Exposed(TFormQRPrev::Instance()) && QApplication::activeWindow() == TFormQRPrev::Instance(); },
+          [&] {
+            preview = TFormQRPrev::Instance();
+            // The command of the tool bar's button, run while the preview
+            // is the active window.
+            form.Command(QStringLiteral("RxSpeedButton5"))->trigger();
+          })
+      .Then(
+          "the zones window open",
+          [&] {
+            auto* modal = dynamic_cast<TFormPulsbereiche*>(QApplication::activeModalWidget());
+            return modal && Exposed(modal);
+          },
+          [&] {
+            zones = QApplication::activeModalWidget();
+            zonesOverThePreview = zones->parentWidget() == preview.data();
+            UserKey(zones, Qt::Key_Escape);
+            if (preview) UserKey(preview, Qt::Key_Escape);
+          })
+      .Then("both windows gone", [&] { return !zones && !preview && !TFormQRPrev::Instance(); });
+  steps.Run();
+  EXPECT_TRUE(steps.Done()) << "waited in vain for: " << steps.Pending();
+  EXPECT_TRUE(zonesOverThePreview);
+  // The program goes on: the preview opens again and closes.
+  UserSteps again;
+  again
+      .Then(
+          "the main window active", [&] { return Exposed(&form); },
+          [&] { form.Command(QStringLiteral("Report2"))->trigger(); })
+      .Then(
+          "the preview open again", [] { return Exposed(TFormQRPrev::Instance()); },
+          [] { UserKey(TFormQRPrev::Instance(), Qt::Key_Escape); })
+      .Then("the preview closed again", [] { return TFormQRPrev::Instance() == nullptr; });
+  again.Run();
+  EXPECT_TRUE(again.Done()) << "waited in vain for: " << again.Pending();
   session.Finish();
 }
 

@@ -135,18 +135,28 @@ TEST_F(ReportFromTourDatabaseTest, ThePreviewTakesKeysClicksAndTheWindowManagers
 
 class ReportFromMainWindowTest : public screen::ScreenTest {
  protected:
+  // The program started with the sample tour; its main window.
+  TFormTrailvex* StartWithSampleTour() {
+    if (!home_.isValid()) return nullptr;
+    session_.emplace(QStringList{TestSourceDir() + QStringLiteral("/samples/tour-sample.hrm")}, false);
+    if (!session_->Start()) return nullptr;
+    session_->Activate();
+    Options.SoundsEnabled = false;
+    return Options.RecordingLoaded ? &session_->Form() : nullptr;
+  }
+  void TearDown() override {
+    if (session_) session_->Finish();
+  }
+
   TemporaryHome home_;
   FakeDialogService dialogs_;
+  std::optional<ProgramSession> session_;
 };
 
 TEST_F(ReportFromMainWindowTest, APdfWithoutAProgramToOpenItIsNamed) {
-  ASSERT_TRUE(home_.isValid());
-  ProgramSession session({TestSourceDir() + QStringLiteral("/samples/tour-sample.hrm")}, false);
-  ASSERT_TRUE(session.Start());
-  session.Activate();
-  TFormTrailvex& form = session.Form();
-  ASSERT_TRUE(Options.RecordingLoaded);
-  Options.SoundsEnabled = false;
+  TFormTrailvex* started = StartWithSampleTour();
+  ASSERT_NE(started, nullptr);
+  TFormTrailvex& form = *started;
   Options.HtmlStartBrowser = true;  // open a written PDF
   QMenu* menu = nullptr;
   UserSteps steps;
@@ -187,7 +197,6 @@ TEST_F(ReportFromMainWindowTest, APdfWithoutAProgramToOpenItIsNamed) {
   const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), start) + 1;
   const QString path = text.mid(lineStart, start - lineStart) + name;
   EXPECT_TRUE(QFileInfo::exists(QDir::fromNativeSeparators(path))) << path.toStdString();
-  session.Finish();
 }
 
 // A window opened over the preview while it is open (the intensity zones):
@@ -195,14 +204,10 @@ TEST_F(ReportFromMainWindowTest, APdfWithoutAProgramToOpenItIsNamed) {
 // preview before the zones window's loop has returned. Both windows go,
 // each freed by its own opener, and the program goes on.
 TEST_F(ReportFromMainWindowTest, TheZonesWindowAndThePreviewClosedByTwoEscapesInARow) {
-  ASSERT_TRUE(home_.isValid());
   InstallProgramWindows();  // the zones window
-  ProgramSession session({TestSourceDir() + QStringLiteral("/samples/tour-sample.hrm")}, false);
-  ASSERT_TRUE(session.Start());
-  session.Activate();
-  TFormTrailvex& form = session.Form();
-  ASSERT_TRUE(Options.RecordingLoaded);
-  Options.SoundsEnabled = false;
+  TFormTrailvex* started = StartWithSampleTour();
+  ASSERT_NE(started, nullptr);
+  TFormTrailvex& form = *started;
 
   QPointer<TFormQRPrev> preview;
   QPointer<QWidget> zones;
@@ -249,7 +254,6 @@ TEST_F(ReportFromMainWindowTest, TheZonesWindowAndThePreviewClosedByTwoEscapesIn
       .Then("the preview closed again", [] { return TFormQRPrev::Instance() == nullptr; });
   again.Run();
   EXPECT_TRUE(again.Done()) << "waited in vain for: " << again.Pending();
-  session.Finish();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "model/sounds.h"
 #include "model/track_points.h"
 #include "render/image_lists.h"
+#include "widgets/drop_down_menu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -295,9 +296,7 @@ void PointEditorCommands::BuildMenus() {
              [this] { SpringezuMaxkmh1Click(); });
 
   const auto dropDown = [this](const char* button, QMenu* menu) {
-    QToolButton* tool = w_.Button(QLatin1String(button));
-    tool->setMenu(menu);
-    tool->setPopupMode(QToolButton::InstantPopup);
+    SetDropDownMenu(w_.Button(QLatin1String(button)), menu);
   };
   dropDown("btnSearch", w_.PopupMenu5);
   dropDown("btnMarker", w_.PopupMenu2);

@@ -21,6 +21,7 @@
 #include "render/geo_data.h"
 #include "render/render_context.h"
 #include "render/track_painter.h"
+#include "widgets/drop_down_menu.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -216,8 +217,7 @@ void TFormGPSV::BuildUi() {
       item->setEnabled(!pageShown_ || item == translucentItem_);
     }
   });
-  RxSpeedButton[4]->setMenu(PopupMenu4);
-  RxSpeedButton[4]->setPopupMode(QToolButton::InstantPopup);
+  SetDropDownMenu(RxSpeedButton[4], PopupMenu4);
 
   lblGenMap = new QLabel(QStringLiteral("[Generiere Karte... Bitte warten!]"), pnlTool);
   lblGenMap->hide();
@@ -294,7 +294,7 @@ void TFormGPSV::BuildUi() {
     if (pageShown_ && page_) page_->PrintPreview(this);
   });
   connect(shots, &QMenu::aboutToShow, this, [this] { printItem_->setEnabled(pageShown_); });
-  save->setMenu(shots);
+  SetDropDownMenu(save, shots);
   right->addWidget(save);
 
   auto* geo = new QGroupBox(QStringLiteral("&Geodaten"), Panel1);

@@ -2,6 +2,7 @@
 
 #include "platform/dialog_service.h"
 #include "render/render_context.h"
+#include "widgets/drop_down_menu.h"
 
 #include <QColorDialog>
 #include <QMenu>
@@ -24,7 +25,6 @@ constexpr BasicColourEntry kBasicColours[kBasicColourCount] = {
 
 qint32 BgrOf(const QColor& colour) { return colour.red() | (colour.green() << 8) | (colour.blue() << 16); }
 
-
 }  // namespace
 
 QIcon ColourSwatchIcon(qint32 bgr, int width) {
@@ -45,7 +45,6 @@ QString BasicColourName(int index) {
 TColourButton::TColourButton(const QString& caption, QWidget* parent) : QToolButton(parent) {
   setText(caption);
   setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  setPopupMode(QToolButton::InstantPopup);
   menu_ = new QMenu(this);
   for (const BasicColourEntry& entry : kBasicColours) {
     QAction* item = menu_->addAction(ColourSwatchIcon(entry.Bgr), QString::fromUtf8(entry.Name));
@@ -54,7 +53,7 @@ TColourButton::TColourButton(const QString& caption, QWidget* parent) : QToolBut
   }
   menu_->addSeparator();
   connect(menu_->addAction(QStringLiteral("Weitere Farben...")), &QAction::triggered, this, [this] { ChooseOther(); });
-  setMenu(menu_);
+  SetDropDownMenu(this, menu_);
   ShowSwatch();
 }
 

@@ -4,6 +4,8 @@
 
 #include "widgets/drop_down_menu.h"
 
+#include "support/drop_down_presses.h"
+
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -19,20 +21,6 @@ struct ButtonCase {
   const char* Name;
   std::function<QAbstractButton*(QWidget*)> Make;
 };
-
-// A press at from, moves to to with the button held, and the release there.
-// The menu's own loop runs inside the press, so the press comes from a zero
-// timer; true once the button was let go (bounded generously).
-bool PressMoveRelease(QAbstractButton* button, QPoint from, QPoint to) {
-  bool letGo = false;
-  QTimer::singleShot(0, button, [&letGo, button, from, to] {
-    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, from);
-    for (int step = 1; step <= 4; ++step) QTest::mouseMove(button, from + (to - from) * step / 4);
-    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, to);
-    letGo = true;
-  });
-  return QTest::qWaitFor([&letGo] { return letGo; }, 240000);
-}
 
 TEST(DropDownMenu, OpensOncePerPressWhereEscapeClosedItWhileTheButtonIsHeld) {
   const ButtonCase cases[] = {
@@ -51,23 +39,12 @@ TEST(DropDownMenu, OpensOncePerPressWhereEscapeClosedItWhileTheButtonIsHeld) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    int openings = 0;
-    QObject::connect(menu, &QMenu::aboutToShow, [&openings] { ++openings; });
-    // Each time the menu shows, the user presses Escape.
-    QTimer escape;
-    QObject::connect(&escape, &QTimer::timeout, [menu] {
-      if (menu->isVisible()) QTest::keyClick(menu, Qt::Key_Escape);
-    });
-    escape.start(10);
-
-    ASSERT_TRUE(PressMoveRelease(button, QPoint(20, 12), QPoint(40, 8)));
-    EXPECT_EQ(openings, 1);
+    EXPECT_EQ(OpeningsWhileEscapeCloses(button, menu, QPoint(20, 12), QPoint(40, 8)), 1);
     EXPECT_FALSE(menu->isVisible());
     EXPECT_FALSE(button->isDown());
 
     // A press that stays where it began opens the menu again.
-    ASSERT_TRUE(PressMoveRelease(button, QPoint(30, 12), QPoint(30, 12)));
-    EXPECT_EQ(openings, 2);
+    EXPECT_EQ(OpeningsWhileEscapeCloses(button, menu, QPoint(30, 12), QPoint(30, 12)), 1);
     EXPECT_FALSE(menu->isVisible());
   }
 }

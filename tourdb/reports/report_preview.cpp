@@ -13,6 +13,7 @@
 #include "platform/shell.h"
 #include "render/pdf_page.h"
 #include "tourdb/frame/help_button.h"
+#include "widgets/drop_down_menu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -181,8 +182,7 @@ TFormQRPrev::TFormQRPrev(const ReportPageSource& pages, QWidget* parent) : QWidg
   ReportalsJPG1->setObjectName(QStringLiteral("ReportalsJPG1"));
   alsPNG1 = PopupMenu1->addAction(QStringLiteral("...als PNG"));
   alsPNG1->setObjectName(QStringLiteral("alsPNG1"));
-  RxSpeedButton2->setMenu(PopupMenu1);
-  RxSpeedButton2->setPopupMode(QToolButton::InstantPopup);
+  SetDropDownMenu(RxSpeedButton2, PopupMenu1);
   RxSpeedButton1 = MakeButton(panel, bar, "RxSpeedButton1", QStringLiteral("Hilfe aufrufen"), QStringLiteral("?"));
   BitBtn3 = MakePushButton(panel, bar, "BitBtn3", QStringLiteral("Druckreport verlassen"), QStringLiteral("Schließen"));
   bar->addStretch(1);

@@ -7,6 +7,7 @@
 #include "model/options.h"
 #include "platform/print_service.h"
 #include "platform/shell.h"
+#include "support/drop_down_presses.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_main_window.h"
 #include "support/mouse_events.h"
@@ -386,6 +387,19 @@ TEST_F(ReportPreviewTest, AWindowOpenedOverThePreviewStaysItsOpenersWhenThePrevi
   EXPECT_TRUE(ownedToTheEnd);
   EXPECT_TRUE(previewGoneAfterwards);
   EXPECT_EQ(TFormQRPrev::Instance(), nullptr);
+}
+
+// The export menu drops down on a press of "Skizze"; closed by Escape while
+// the mouse button is still held, it stays closed when the mouse moves on.
+TEST_F(ReportPreviewTest, TheExportMenuOpensOncePerPressOfItsButton) {
+  BandReport report = Pages(1);
+  TFormQRPrev::SetShowHook([&](TFormQRPrev& w) {
+    QApplication::processEvents();
+    EXPECT_EQ(OpeningsWhileEscapeCloses(w.RxSpeedButton2, w.PopupMenu1, QPoint(5, 5), QPoint(15, 9)), 1);
+    EXPECT_FALSE(w.PopupMenu1->isVisible());
+    EXPECT_TRUE(w.isVisible());
+  });
+  PreviewReport(report);
 }
 
 TEST_F(ReportPreviewTest, ScrollKeysMoveTheViewAndTheMainToolbarComesBack) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include "platform/picture_loading.h"
 #include "support/process_home.h"
+#include "support/resident_gl_drivers.h"
 
 int main(int argc, char** argv) {
   const auto home = IsolateProcessHome();
@@ -27,5 +28,9 @@ int main(int argc, char** argv) {
     std::printf("Shuffled test order, seed %d (again: --gtest_shuffle --gtest_random_seed=%d)\n",
                 int(::testing::GTEST_FLAG(random_seed)), int(::testing::GTEST_FLAG(random_seed)));
   std::fflush(stdout);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // The leak check at exit reads the GL driver's globals, which the
+  // application's end would unload (resident_gl_drivers.h).
+  KeepGlDriversResident();
+  return result;
 }

@@ -11,6 +11,7 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "model/options.h"
+#include "support/typed_keys.h"
 #include "ui/smalldialogs/form_fixed_axis.h"
 
 #include <QAction>
@@ -25,29 +26,15 @@ namespace {
 
 using screen::Exposed;
 using screen::ShownWindow;
+using screen::ToolButtonOf;
 using screen::UserClick;
 using screen::UserKey;
 using screen::UserSteps;
 
-// The tool button of a command in the main window's bars.
-QToolButton* ToolButtonOf(TFormTrailvex& form, const char* command) {
-  QAction* action = form.Command(QString::fromLatin1(command));
-  for (QToolButton* button : form.findChildren<QToolButton*>())
-    if (button->defaultAction() == action && button->isVisible()) return button;
-  return nullptr;
-}
-
-// The keys of a text through the window system to the window's focus, also
-// letters without a key of their own on the test's keyboard (ß, ä), which
-// come as an unknown key with their text.
+// The keys of a text through the window system to the window's focus.
 void TypeInto(QWidget* window, const QString& text) {
-  for (const QChar c : text) {
-    const Qt::Key key = c.isDigit()                        ? Qt::Key(Qt::Key_0 + c.digitValue())
-                        : c.isLower() && c.unicode() < 128 ? Qt::Key(Qt::Key_A + (c.unicode() - u'a'))
-                        : c == u' '                        ? Qt::Key_Space
-                                                           : Qt::Key_unknown;
-    QTest::sendKeyEvent(QTest::Click, window->windowHandle(), key, QString(c), Qt::NoModifier);
-  }
+  for (const QChar c : text)
+    QTest::sendKeyEvent(QTest::Click, window->windowHandle(), KeyOfCharacter(c), QString(c), Qt::NoModifier);
 }
 
 // A click into the box where the user points, then the text.

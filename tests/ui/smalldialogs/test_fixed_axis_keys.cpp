@@ -7,6 +7,7 @@
 #include "model/options.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
+#include "support/typed_keys.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -74,17 +75,10 @@ struct RefusedCase {
   std::function<void(TFormFixedAxis&)> keys;
 };
 
-// The keys of a text to the focus widget, also letters without a key of
-// their own on the test's keyboard (ß, ä): those come as an unknown key with
-// their text, as a German keyboard sends them.
+// The keys of a text to the focus widget, one by one.
 void Type(const QString& text) {
-  for (const QChar c : text) {
-    const Qt::Key key = c.isDigit()                        ? Qt::Key(Qt::Key_0 + c.digitValue())
-                        : c.isLower() && c.unicode() < 128 ? Qt::Key(Qt::Key_A + (c.unicode() - u'a'))
-                        : c == u' '                        ? Qt::Key_Space
-                                                           : Qt::Key_unknown;
-    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(c), Qt::NoModifier);
-  }
+  for (const QChar c : text)
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), KeyOfCharacter(c), QString(c), Qt::NoModifier);
 }
 
 // A click into the box where the user points, then the keys of the text.

@@ -100,7 +100,8 @@ void DrawDistanceAxis(RenderContext& Context, GdiCanvas& Canvas, const QColor& T
   const bool sectionMode = Context.View.SectionMode;
 
   // Label pass. A step that no longer moves the position (a zero or tiny
-  // step) ends the pass instead of looping forever.
+  // step) ends the pass instead of looping forever, and so does the cap on
+  // the steps (a fixed axis or a step of any length stored before).
   double s = std::trunc(viewStart + 0.5);
   double sectionPos = s - sectionLength;
   BarStart = 50;
@@ -111,7 +112,7 @@ void DrawDistanceAxis(RenderContext& Context, GdiCanvas& Canvas, const QColor& T
     double previousDistance = 0;
     int previousAltitude = 0;
     double slope = 0;
-    while (sectionPos < viewEnd) {
+    for (int n = 0; n < MaxAxisSteps && sectionPos < viewEnd; ++n) {
       if (s + step < viewEnd) s += step;
       const double nextSection = sectionPos + sectionLength;
       if (!(nextSection > sectionPos)) break;
@@ -191,7 +192,7 @@ void DrawDistanceAxis(RenderContext& Context, GdiCanvas& Canvas, const QColor& T
     const bool slopeBand = Context.View.SlopeBand();
     const int slopeOffset = SlopeDiagramOffset();
     const int h = Options.ChartHeight;
-    while (s < viewEnd) {
+    for (int n = 0; n < MaxAxisSteps && s < viewEnd; ++n) {
       const double next = s + step;
       if (!(next > s)) break;
       s = next;

@@ -27,10 +27,6 @@
 
 namespace {
 
-// Numbers finer than a pixel say nothing; the cap keeps absurd settings
-// cheap.
-constexpr int kMaxAxisSteps = 100000;
-
 // Number of comparison samples that can be read, whatever the loader left.
 int CompareCount() {
   if (!CompareRecording) return 0;
@@ -190,7 +186,7 @@ class CompareChart {
     Line(50, baseY_, 50, h - 65);
     // A step of 0 or less would never leave the start.
     if (!(Options.XScale > 0)) return;
-    for (int n = 1; n <= kMaxAxisSteps; ++n) {
+    for (int n = 1; n <= MaxAxisSteps; ++n) {
       const double position = start + n * Options.XScale;
       if (position > Options.ViewEnd) break;
       const int x = DistanceToX(position);

@@ -30,9 +30,6 @@ const QColor kNavy(0, 0, 128);
 const QColor kBlue(0, 0, 255);
 const QColor kBlack(0, 0, 0);
 
-// Lines beyond this many would lie closer than a pixel on any real chart;
-// the cap only keeps an absurd step from running for ever.
-constexpr int kMaxGridLines = 100000;
 // Pixels left free between a moved-in comment and the picture's right edge.
 constexpr int kCommentEdgeRoom = 2;
 
@@ -132,7 +129,9 @@ class PointLabelPass {
     // Most samples carry no comment: no trimmed copy for them.
     return c.size() > 1 && c.trimmed().length() > 1 && !c.startsWith(QLatin1Char(';'));
   }
-  static bool IsCodedLabel(const QString& c) { return c.startsWith(QLatin1String("$H")) || c.startsWith(QLatin1String("$V")); }
+  static bool IsCodedLabel(const QString& c) {
+    return c.startsWith(QLatin1String("$H")) || c.startsWith(QLatin1String("$V"));
+  }
 
   int PlainCommentY() const {
     const int yTop = AltitudeLabelY(topGrid_, baseY_);
@@ -449,7 +448,7 @@ void DrawDistanceLines(RenderContext& Context, GdiCanvas& Canvas, int BaseY, int
   const double step = Options.XScale;
   if (step > 0 && std::isfinite(step)) {
     double d = Options.ViewStart;
-    for (int n = 0; n < kMaxGridLines && d < Options.ViewEnd; ++n) {
+    for (int n = 0; n < MaxAxisSteps && d < Options.ViewEnd; ++n) {
       d += step;
       if (d > Options.ViewEnd) break;
       const int x = ChartRound((d - Options.ViewStart) * Options.PixelsPerKm + 50);

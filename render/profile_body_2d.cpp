@@ -91,9 +91,7 @@ ChartAxis ViewChartAxis(bool overTime) {
 void DrawQuarterDistanceTicks(GdiCanvas& canvas, double start, int baseY, int tickBottom) {
   double step = Options.XScale * 0.25;
   if (!(step >= 1.0)) step = 1.0;
-  // Ticks finer than a pixel say nothing; the cap keeps absurd views cheap.
-  constexpr int kMaxTicks = 100000;
-  for (int n = 1; n <= kMaxTicks; ++n) {
+  for (int n = 1; n <= MaxAxisSteps; ++n) {
     const double position = start + n * step;
     if (!(position < Options.ViewEnd)) break;
     const int x = DistanceToX(position);

@@ -169,6 +169,10 @@ inline int ChartRound(double value) {
   constexpr double kShift = 6755399441055744.0;
   return static_cast<int>((value + kShift) - kShift);
 }
+// The most steps one pass along the distance axis draws (numbers, ticks,
+// grid lines): more would lie closer than a pixel on any real chart, and the
+// cap keeps a view of any stored length and step from running for ever.
+constexpr int MaxAxisSteps = 100000;
 // The mappings below are inline too, for the passes over the samples.
 // round((km - ViewStart) x PixelsPerKm + 50) with the values of Options.
 inline int DistanceToX(double km) { return ChartRound((km - Options.ViewStart) * Options.PixelsPerKm + 50.0); }

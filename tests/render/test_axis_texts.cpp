@@ -295,6 +295,54 @@ TEST_F(AxisTextsTest, ZeroStepDrawsNothingAndReturns) {
   EXPECT_EQ(barStart_, 50);
 }
 
+// A fixed axis far longer than the tour or a step far below a kilometre,
+// as a profile or the settings may hold them: the axis ends after a bounded
+// number of steps instead of writing a number for every step of the view.
+TEST_F(AxisTextsTest, AnAxisOfAnyLengthAndStepEndsAfterABoundedNumberOfSteps) {
+  struct Case {
+    const char* name;
+    double viewEnd, step;
+    const char* first;  // the first number, at the first step
+  } cases[] = {
+      {"a fixed axis far beyond the tour", 2.0 * MaxAxisSteps, 1, "1"},
+      {"a step far below a kilometre", 20, 10.0 / MaxAxisSteps, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.Clear();
+    Options.ViewEnd = c.viewEnd;
+    Options.PixelsPerKm = 700 / c.viewEnd;
+    Options.XScale = c.step;
+    Options.SectionLength = c.step;
+    Options.KmScaleBar = false;
+    DrawAxis();
+    ASSERT_GT(log_.Count(), 0);
+    EXPECT_LE(log_.Count(), MaxAxisSteps);
+    EXPECT_EQ(log_.Entries().first().Text, QString::fromLatin1(c.first));
+  }
+}
+
+// In section mode the numbers stand at the sections the tour reaches, also
+// on an axis fixed far beyond its end.
+TEST_F(AxisTextsTest, SectionModeNumbersEndWithTheTourOnALongFixedAxis) {
+  context_.View.SectionMode = true;
+  Options.ViewEnd = 2.0 * MaxAxisSteps;
+  Options.PixelsPerKm = 700 / Options.ViewEnd;
+  Options.XScale = 1;
+  Options.SectionLength = 1;
+  Options.KmScaleBar = false;
+  Options.PagesActive = true;
+  DrawAxis();
+  QStringList numbers;
+  for (const TextLogEntry& e : log_.Entries())
+    if (e.Y == 457) numbers << e.Text;
+  // One number for each section tick the tour reaches, 0 to 10 km, none
+  // for the 200,000 km beyond (the number stands a step ahead of its tick).
+  QStringList expected;
+  for (int km = 1; km <= 11; ++km) expected << QString::number(km);
+  EXPECT_EQ(numbers, expected);
+}
+
 // ---- Zone bands ---------------------------------------------------------------
 
 TEST_F(AxisTextsTest, ZoneBandsFillTheirRowsInTheirColours) {

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include <optional>
@@ -53,6 +54,15 @@ class ProgramOnScreenTest : public ScreenTest {
 inline QMenu* MenuOf(TFormTrailvex& form, QAction* command) {
   for (QAction* title : form.menuBar()->actions())
     if (title->menu() && title->menu()->actions().contains(command)) return title->menu();
+  return nullptr;
+}
+
+// The visible tool button of a command in the main window's bars, nullptr
+// when none shows it.
+inline QToolButton* ToolButtonOf(TFormTrailvex& form, const char* command) {
+  QAction* action = form.Command(QString::fromLatin1(command));
+  for (QToolButton* button : form.findChildren<QToolButton*>())
+    if (button->defaultAction() == action && button->isVisible()) return button;
   return nullptr;
 }
 

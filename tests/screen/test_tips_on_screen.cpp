@@ -1,6 +1,7 @@
 // Every tip of the day names what the program does: each tip's steps done
 // on the screen as a user does them, with what the tip promises.
 
+#include "program_on_screen.h"
 #include "screen_test.h"
 #include "user_steps.h"
 
@@ -37,14 +38,6 @@ using screen::UserClick;
 using screen::UserKey;
 using screen::UserSteps;
 using screen::WaitUntil;
-
-// The tool button of a command in the main window's bars.
-QToolButton* ButtonOf(TFormTrailvex& form, const char* command) {
-  QAction* action = form.Command(QString::fromLatin1(command));
-  for (QToolButton* button : form.findChildren<QToolButton*>())
-    if (button->defaultAction() == action && button->isVisible()) return button;
-  return nullptr;
-}
 
 // Clicks the shown pop-up menu's item with this text; false without one.
 bool ChooseFromPopup(const QString& text) {
@@ -137,7 +130,7 @@ TEST_F(TipsOnScreenTest, ADragWithCtrlAndShiftMarksASectionUnzoomShowsAllADouble
   screen::UserDrag(form.Profil, from, to, Qt::ShiftModifier | Qt::ControlModifier);
   ASSERT_TRUE(WaitUntil([] { return Options.Zoomed; })) << "the drag marked no section";
   ASSERT_TRUE(screen::WaitForRepaint(&form));
-  QToolButton* unzoom = ButtonOf(form, "SpeedItem7");
+  QToolButton* unzoom = screen::ToolButtonOf(form, "SpeedItem7");
   ASSERT_NE(unzoom, nullptr);
   UserClick(unzoom);
   EXPECT_TRUE(WaitUntil([] { return !Options.Zoomed; })) << "\"Unzoom\" left the section";
@@ -168,7 +161,7 @@ TEST_F(TipsOnScreenTest, ADragWithCtrlAndShiftMarksASectionUnzoomShowsAllADouble
 // arrow keys turn them.
 TEST_F(TipsOnScreenTest, CtrlAndTheArrowKeysTurnThePages) {
   TFormTrailvex& form = StartWithTour();
-  QToolButton* more = ButtonOf(form, "SpeedItem2");
+  QToolButton* more = screen::ToolButtonOf(form, "SpeedItem2");
   ASSERT_NE(more, nullptr);
   UserClick(more);
   ASSERT_TRUE(WaitUntil([] { return Options.PagesActive; }));
@@ -250,7 +243,7 @@ TEST_F(TipsOnScreenTest, F6ShowsTheKeyListAndF1TheHelp) {
 TEST_F(TipsOnScreenTest, CopyProfilePutsAPictureOnTheClipboard) {
   TFormTrailvex& form = StartWithTour();
   QGuiApplication::clipboard()->clear();
-  QToolButton* copy = ButtonOf(form, "SpeedKopieren");
+  QToolButton* copy = screen::ToolButtonOf(form, "SpeedKopieren");
   ASSERT_NE(copy, nullptr);
   UserClick(copy);
   ASSERT_TRUE(WaitUntil([] { return !QGuiApplication::clipboard()->image().isNull(); }));

@@ -2,6 +2,7 @@
 
 #include "model/number_utils.h"
 #include "model/options.h"
+#include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
 
@@ -109,11 +110,26 @@ int TFormFixedAxis::ShowModal() {
 }
 
 void TFormFixedAxis::AcceptLength() {
-  AxisKm = AxisKmFromText(ComboBox1->currentText());
+  const int km = AxisKmFromText(ComboBox1->currentText());
+  if (km > MaxAxisKm) {
+    RefuseLength();
+    return;
+  }
+  AxisKm = km;
   Options.ProfileOptions =
       static_cast<quint8>(chkEndH->isChecked() ? BitSet(Options.ProfileOptions, kKeepEndAltitudeBit)
                                                : BitClear(Options.ProfileOptions, kKeepEndAltitudeBit));
   done(ResultOk);
+}
+
+void TFormFixedAxis::RefuseLength() {
+  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"),
+                        QStringLiteral("\rDie Kilometerachse kann höchstens %1 km lang sein.\r"
+                                       "Bitte einen kleineren Kilometerwert eingeben.")
+                            .arg(MaxAxisKm));
+  // The length is typed anew over the refused one.
+  ComboBox1->setFocus();
+  ComboBox1->lineEdit()->selectAll();
 }
 
 bool TFormFixedAxis::eventFilter(QObject* watched, QEvent* event) {

@@ -24,6 +24,10 @@ class TFormFixedAxis : public QDialog {
 
   // The axis length in km; 0 = none proposed / the fixed axis off.
   int AxisKm = 0;
+  // The longest axis OK takes: longer than any tour, even tours joined
+  // together. A longer one would only crowd the axis with numbers; OK refuses
+  // it with a message and the window stays open for another length.
+  static constexpr int MaxAxisKm = 10000;
 
   // Shows the dialog modally with AxisKm and the end-altitude setting.
   int ShowModal();
@@ -52,4 +56,5 @@ class TFormFixedAxis : public QDialog {
  private:
   void Prepare();
   void AcceptLength();
+  void RefuseLength();
 };

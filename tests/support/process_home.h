@@ -11,14 +11,15 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <utility>
+
+// The home and the folders below it that a user's files go to.
+inline constexpr std::pair<const char*, const char*> kHomeFolders[] = {
+    {"HOME", ""}, {"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CACHE_HOME", "/.cache"}};
 
 inline std::unique_ptr<QTemporaryDir> IsolateProcessHome() {
   auto home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/trailvex-test-home-XXXXXX"));
   if (!home->isValid()) return home;
-  const QByteArray path = home->path().toUtf8();
-  qputenv("HOME", path);
-  qputenv("XDG_CONFIG_HOME", path + "/.config");
-  qputenv("XDG_DATA_HOME", path + "/.local/share");
-  qputenv("XDG_CACHE_HOME", path + "/.cache");
+  for (const auto& [name, below] : kHomeFolders) qputenv(name, (home->path() + QLatin1String(below)).toUtf8());
   return home;
 }

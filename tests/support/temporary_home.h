@@ -9,18 +9,18 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
-#include <utility>
 
 #include "model/options.h"
 #include "platform/registry_store.h"
 #include "support/options_guard.h"
+#include "support/process_home.h"
 
 class TemporaryHome {
  public:
   TemporaryHome() {
     if (!home_.isValid()) return;
     const QString path = home_.path();
-    for (const auto& [name, below] : kFolders) {
+    for (const auto& [name, below] : kHomeFolders) {
       saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
       qputenv(name, (path + QLatin1String(below)).toUtf8());
     }
@@ -50,9 +50,6 @@ class TemporaryHome {
   const std::shared_ptr<MemoryRegistryData> registry = std::make_shared<MemoryRegistryData>();
 
  private:
-  // The home and the folders below it that the user's files go to.
-  static constexpr std::pair<const char*, const char*> kFolders[] = {
-      {"HOME", ""}, {"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CACHE_HOME", "/.cache"}};
   struct Saved {
     const char* name;
     QByteArray value;

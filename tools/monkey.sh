@@ -11,7 +11,10 @@
 # sets it up), where any report of the sanitizers fails the walk.
 # Environment: MONKEY_BUILD (the build folder, default build/ or
 # build-asan/), MONKEY_PER_WINDOW (most actions in one window, default 12),
-# MONKEY_JOBS (build parallelism, default 3), SCREEN_SIZES (e.g. "1024x768").
+# MONKEY_JOBS (build parallelism, default 3), SCREEN_SIZES (e.g. "1024x768"),
+# MONKEY_COMMANDS (only these commands, comma separated, e.g.
+# "Zwischenablageffnen1,BMIBerechnung1": the walk dwells in their windows),
+# MONKEY_CLIPBOARD (a text put on the clipboard before the walk).
 # A failing walk prints its seed and its last 30 actions.
 set -euo pipefail
 

@@ -46,6 +46,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -99,7 +100,16 @@ QString TFormGPSV::SettingsKey() { return QStringLiteral("\\Software\\Orvexsoft\
 QString TFormGPSV::PlacementKey() { return QStringLiteral("\\Software\\Orvexsoft\\Trailvex\\FormGPSView"); }
 
 TFormGPSV::TFormGPSV(TGPSPaint& painter, GpsViewPageFactory page, QWidget* parent)
-    : QDialog(parent), painter_(painter), pageFactory_(std::move(page)), altProfile_(std::make_unique<TAltPaint>()) {
+    // Not a child of the window it opens over: the web map makes a window's
+    // drawing go through the graphics card, and Qt gives that way of drawing
+    // to every window the map's window is a child of, once such a window is
+    // closed and shown again (or gets new window flags) — without the means
+    // for it, so that window crashed at its next repaint.
+    : QDialog(nullptr),
+      painter_(painter),
+      owner_(parent ? parent->window() : nullptr),
+      pageFactory_(std::move(page)),
+      altProfile_(std::make_unique<TAltPaint>()) {
   if (!pageFactory_) pageFactory_ = CreateWebGpsViewPage;
   SleepHook = EventLoopSleep;
   setWindowTitle(QStringLiteral("GPS-Track (Preview)"));
@@ -361,6 +371,21 @@ void TFormGPSV::BuildUi() {
 
 // ---- Showing -----------------------------------------------------------------------------
 
+void TFormGPSV::setVisible(bool visible) {
+  // In front of its opener, and placed over it, as a child would be.
+  if (visible && owner_) {
+    winId();
+    KeepInFrontOfOwner();
+  }
+  QDialog::setVisible(visible);
+}
+
+void TFormGPSV::KeepInFrontOfOwner() {
+  QWindow* mine = windowHandle();
+  QWindow* owner = owner_ ? owner_->windowHandle() : nullptr;
+  if (mine && owner && mine->transientParent() != owner) mine->setTransientParent(owner);
+}
+
 void TFormGPSV::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!shown_) {
@@ -370,6 +395,8 @@ void TFormGPSV::showEvent(QShowEvent* event) {
 }
 
 bool TFormGPSV::event(QEvent* event) {
+  // The web map makes the window anew as it comes in.
+  if (event->type() == QEvent::WinIdChange) KeepInFrontOfOwner();
   if (event->type() == QEvent::WindowActivate && firstActivation_) {
     firstActivation_ = false;
     raise();

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <array>
@@ -88,6 +89,8 @@ class TFormGPSV : public QDialog {
   static QString SettingsKey();
   static QString PlacementKey();
 
+  void setVisible(bool visible) override;
+
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,10 +114,14 @@ class TFormGPSV : public QDialog {
   void ShowPageStep(int q);
   void SetPanel(int panel, const QString& text);
   void CloseView();
+  void KeepInFrontOfOwner();
   void BoundsToPainter(const SketchBounds& bounds);
   SketchBounds PainterBounds() const;
 
   TGPSPaint& painter_;
+  // The window the view was opened over: it stays in front of it, but is
+  // no child of it (see the constructor).
+  QPointer<QWidget> owner_;
   GpsViewPageFactory pageFactory_;
   std::unique_ptr<GpsViewPage> page_;
   std::unique_ptr<TAltPaint> altProfile_;

@@ -19,9 +19,15 @@
 #include "support/options_guard.h"
 #include "support/temporary_home.h"
 #include "support/test_paths.h"
+#include "ui/clipboard/clipboard_viewer.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QToolButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -63,7 +69,7 @@ class MapViewOnScreenTest : public screen::ScreenTest {
 
   // A ride of 200 samples from the west of Munich to its east, climbing
   // from 500 to 700 m.
-  TFormGPSV& Open() {
+  TFormGPSV& Open(QWidget* parent = nullptr) {
     painter_ = std::make_unique<TGPSPaint>();
     painter_->Context = &context_;
     constexpr int count = 200;
@@ -80,7 +86,7 @@ class MapViewOnScreenTest : public screen::ScreenTest {
     RecordingInfo->Distance = 40.0;
     RecordingInfo->MaxAltitude = 700;
     painter_->DrawTrack(600, 450, nullptr, 0);
-    view_ = std::make_unique<TFormGPSV>(*painter_);
+    view_ = std::make_unique<TFormGPSV>(*painter_, GpsViewPageFactory{}, parent);
     view_->show();
     EXPECT_TRUE(screen::WaitExposed(view_.get()));
     EXPECT_TRUE(screen::WaitForRepaint(view_.get()));
@@ -221,6 +227,46 @@ TEST_F(MapViewOnScreenTest, ThePopUpMenusAreDrawnBesideTheSketchAndBesideTheWebM
   screen::Pump(500);
   ExpectMenuDrawn(Button(QStringLiteral("&Screenshot")));
   ExpectMenuDrawn(Button(QStringLiteral("&Karte anzeigen")));
+}
+
+// The map view opens over the window that was active, here the clipboard
+// viewer. Switching the viewer to "always in front" and back, and closing
+// and showing it again, while the web map is shown keeps both windows drawn:
+// each of these makes the viewer's native window anew, and the viewer
+// crashed at its next repaint while the map's window was its child.
+TEST_F(MapViewOnScreenTest, TheClipboardViewerBelowTheWebMapSwitchesItsPlaceInFrontAndStaysDrawn) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("Am Berg langsam anfangen.\nGenug trinken."));
+  ASSERT_TRUE(screen::PumpUntil([] { return QGuiApplication::clipboard()->mimeData()->hasText(); }));
+  TZwischenablage viewer;
+  viewer.TextMode = true;
+  viewer.ShowViewer();
+  ASSERT_TRUE(screen::WaitExposed(&viewer));
+  // The map view goes before its owner.
+  const auto closeViewFirst = qScopeGuard([this] { view_.reset(); });
+  TFormGPSV& view = Open(&viewer);
+  view.ShowMapPage();
+  ASSERT_TRUE(screen::PumpUntil([&view] {
+    auto* web = view.findChild<QWebEngineView*>();
+    return web && web->isVisible();
+  }));
+  ASSERT_TRUE(screen::WaitForRepaint(&view));
+  // In front of the window it opened over.
+  EXPECT_EQ(view.windowHandle()->transientParent(), viewer.windowHandle());
+  for (const bool onTop : {true, false, true}) {
+    screen::UserClick(onTop ? viewer.RxSpeedButton7 : viewer.RxSpeedButton8);
+    ASSERT_TRUE(screen::WaitExposed(&viewer)) << onTop;
+    EXPECT_EQ(viewer.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+    EXPECT_EQ(Options.ClipboardViewMode, onTop ? 1 : 0);
+    ASSERT_TRUE(screen::WaitForRepaint(&viewer)) << onTop;
+    ASSERT_TRUE(screen::WaitForRepaint(&view)) << onTop;
+    EXPECT_EQ(viewer.RichEdit1->toPlainText(), QStringLiteral("Am Berg langsam anfangen.\nGenug trinken."));
+  }
+  // Closed and shown again, as the clipboard command does.
+  viewer.close();
+  viewer.ShowViewer();
+  ASSERT_TRUE(screen::WaitExposed(&viewer));
+  ASSERT_TRUE(screen::WaitForRepaint(&viewer));
+  EXPECT_TRUE(viewer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 // A long ride from west to east, as a track reader hands it over (a sketch

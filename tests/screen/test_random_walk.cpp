@@ -31,6 +31,7 @@
 #include "tourdb/frame/outside_programs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -338,6 +339,17 @@ TEST_P(RandomWalkTest, FindsNoCrashInAnyWindow) {
   ASSERT_GT(settings.Commands.size(), 100) << "the command index was not read";
   for (const char* name : kForbidden) settings.Forbidden.insert(QLatin1String(name));
   for (const char* name : kForbidden) settings.Commands.removeAll(QLatin1String(name));
+  // A longer walk may stay with a few commands (MONKEY_COMMANDS, comma
+  // separated), to dwell in their windows.
+  if (const QString only = qEnvironmentVariable("MONKEY_COMMANDS"); !only.isEmpty() && !qgetenv("MONKEY_SEED").isEmpty()) {
+    const QStringList chosen = only.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& name : chosen) ASSERT_TRUE(settings.Commands.contains(name)) << "no such command: " << name.toStdString();
+    settings.Commands = chosen;
+  }
+  // What a user copied before (MONKEY_CLIPBOARD): the clipboard viewer
+  // opens only on a filled clipboard.
+  if (const QString copied = qEnvironmentVariable("MONKEY_CLIPBOARD"); !copied.isEmpty() && !qgetenv("MONKEY_SEED").isEmpty())
+    QGuiApplication::clipboard()->setText(copied.repeated(40));
 
   screen::RandomWalk randomWalk(
       start, form, [form](const QString& name) { return form() ? form()->Command(name) : nullptr; }, settings,

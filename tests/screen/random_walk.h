@@ -296,7 +296,7 @@ class RandomWalk {
     switch (attempt / 8) {
       case 0:
         return Dispatch(QStringLiteral("close %1: Escape").arg(name), [window] {
-          if (window && window->windowHandle()) QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+          KeyClick(window, Qt::Key_Escape, QStringLiteral("\x1b"), Qt::NoModifier);
         });
       case 1:
         if (top->windowType() == Qt::Popup) return;
@@ -402,10 +402,42 @@ class RandomWalk {
   void Key(QWidget* window, Qt::Key key, const QString& text, const QString& what,
            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QPointer<QWidget> guard(window);
-    Dispatch(QStringLiteral("%1: key %2").arg(Describe(window), what), [guard, key, text, modifiers] {
-      if (!guard || !guard->windowHandle()) return;
-      QTest::sendKeyEvent(QTest::Click, guard->windowHandle(), key, text, modifiers);
-    });
+    Dispatch(QStringLiteral("%1: key %2").arg(Describe(window), what),
+             [guard, key, text, modifiers] { KeyClick(guard, key, text, modifiers); });
+  }
+
+  // A key pressed and released with its modifiers through the window system,
+  // one event at a time, each to the native window the widget has by then:
+  // handling one may give the window a new one (the map view's web map), and
+  // a whole click sent to the old window would reach a freed one.
+  static void KeyClick(const QPointer<QWidget>& window, Qt::Key key, const QString& text,
+                       Qt::KeyboardModifiers modifiers) {
+    struct Held {
+      Qt::KeyboardModifier Modifier;
+      Qt::Key Key;
+    };
+    static const Held held[] = {{Qt::ShiftModifier, Qt::Key_Shift},
+                                {Qt::ControlModifier, Qt::Key_Control},
+                                {Qt::AltModifier, Qt::Key_Alt},
+                                {Qt::MetaModifier, Qt::Key_Meta}};
+    const auto send = [&window](bool press, Qt::Key code, Qt::KeyboardModifiers state, const QString& chars) {
+      QWindow* handle = window ? window->window()->windowHandle() : nullptr;
+      if (!handle) return false;
+      QTest::simulateEvent(handle, press, code, state, chars, false);
+      return true;
+    };
+    Qt::KeyboardModifiers state;
+    for (const Held& each : held) {
+      if (!modifiers.testFlag(each.Modifier)) continue;
+      if (!send(true, each.Key, state, QString())) return;
+      state |= each.Modifier;
+    }
+    if (!send(true, key, modifiers, text) || !send(false, key, modifiers, text)) return;
+    for (auto each = std::rbegin(held); each != std::rend(held); ++each) {
+      if (!modifiers.testFlag(each->Modifier)) continue;
+      if (!send(false, each->Key, state, QString())) return;
+      state &= ~each->Modifier;
+    }
   }
 
   void RandomKey(QWidget* window) {
@@ -457,11 +489,11 @@ class RandomWalk {
              [guard, pos, text] {
                Click(guard, pos, Qt::LeftButton, false);
                for (const QChar ch : text) {
-                 if (!guard || !guard->window()->windowHandle()) return;
+                 if (!guard) return;
                  const Qt::Key key = ch.isDigit()                         ? Qt::Key(Qt::Key_0 + ch.digitValue())
                                      : ch.isLower() && ch.unicode() < 128 ? Qt::Key(Qt::Key_A + (ch.unicode() - u'a'))
                                                                           : Qt::Key_unknown;
-                 QTest::sendKeyEvent(QTest::Click, guard->window()->windowHandle(), key, QString(ch), Qt::NoModifier);
+                 KeyClick(guard, key, QString(ch), Qt::NoModifier);
                }
              });
   }
@@ -484,8 +516,8 @@ class RandomWalk {
       const int downs = Uniform(0, 4);
       QPointer<QWidget> guard(popup);
       return Dispatch(QStringLiteral("%1: Down %2 times, Enter").arg(Describe(popup)).arg(downs), [guard, downs] {
-        for (int i = 0; i < downs && guard; ++i) QTest::keyClick(guard->windowHandle(), Qt::Key_Down);
-        if (guard && guard->windowHandle()) QTest::keyClick(guard->windowHandle(), Qt::Key_Return);
+        for (int i = 0; i < downs && guard; ++i) KeyClick(guard, Qt::Key_Down, QString(), Qt::NoModifier);
+        KeyClick(guard, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
       });
     }
     const QList<QWidget*> controls = Controls(popup);

@@ -5,6 +5,7 @@
 #include "mainwindow/mapview/map_page_loader.h"
 #include "model/options.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QPrintPreviewDialog>
@@ -68,12 +69,21 @@ class WebGpsViewPage final : public GpsViewPage {
 
   void PrintPreview(QWidget* parent) override {
     QPrintPreviewDialog dialog(parent);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, view_, [this](QPrinter* printer) {
+    const QPointer<QWidget> opener = parent ? parent->window() : nullptr;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, view_, [this, opener](QPrinter* printer) {
+      // The page prints while the preview is being made, before the preview
+      // shows and blocks its opener: the opener takes no input meanwhile
+      // (saving the page from its menu while it printed crashed the printing).
+      const bool enabled = opener && opener->isEnabled();
+      if (enabled) opener->setEnabled(false);
+      QApplication::setOverrideCursor(Qt::WaitCursor);
       QEventLoop loop;
       QObject::connect(view_, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
       QTimer::singleShot(60000, &loop, &QEventLoop::quit);
       view_->print(printer);
       loop.exec();
+      QApplication::restoreOverrideCursor();
+      if (enabled && opener) opener->setEnabled(true);
     });
     dialog.exec();
   }

@@ -21,6 +21,7 @@
 #include "support/test_paths.h"
 #include "ui/clipboard/clipboard_viewer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -31,11 +32,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <cmath>
@@ -267,6 +270,84 @@ TEST_F(MapViewOnScreenTest, TheClipboardViewerBelowTheWebMapSwitchesItsPlaceInFr
   ASSERT_TRUE(screen::WaitExposed(&viewer));
   ASSERT_TRUE(screen::WaitForRepaint(&viewer));
   EXPECT_TRUE(viewer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// "Screenshot" → "Drucken..." prints the web map into the preview before the
+// preview window shows; the map view takes no input meanwhile. A right click
+// on the map then and "Seite speichern" from its menu crashed the printing.
+TEST_F(MapViewOnScreenTest, TheMapViewTakesNoInputWhileItsMapIsPrintedIntoThePreview) {
+  TFormGPSV& view = Open();
+  view.ShowMapPage();
+  QWebEngineView* web = nullptr;
+  ASSERT_TRUE(screen::PumpUntil([&] {
+    web = view.findChild<QWebEngineView*>();
+    return web && web->isVisible();
+  }));
+  // The map page comes in meanwhile.
+  screen::Pump(2000);
+  const QString savePage = web->pageAction(QWebEnginePage::SavePage)->text();
+  const auto preview = [] {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(window)) return dialog;
+    return static_cast<QPrintPreviewDialog*>(nullptr);
+  };
+  enum class Step { ChoosePrint, RightClickWhilePrinting, PreviewShown, Closed };
+  Step step = Step::ChoosePrint;
+  bool clickedWhilePrinting = false, savedWhilePrinting = false, viewEnabledWhilePrinting = true;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    QMenu* menu = ShownMenu();
+    switch (step) {
+      case Step::ChoosePrint:
+        if (!menu) return;
+        for (QAction* action : menu->actions())
+          if (action->text() == QStringLiteral("Drucken...")) {
+            step = Step::RightClickWhilePrinting;
+            const QPoint at = menu->actionGeometry(action).center();
+            QTimer::singleShot(0, [menu, at] { screen::UserClick(menu, Qt::LeftButton, at); });
+          }
+        return;
+      case Step::RightClickWhilePrinting:
+        if (menu && preview() && !preview()->isVisible()) {
+          // The page's own menu came up while the page prints: save it.
+          for (QAction* action : menu->actions())
+            if (action->text() == savePage) {
+              savedWhilePrinting = true;
+              const QPoint at = menu->actionGeometry(action).center();
+              QTimer::singleShot(0, [menu, at] { screen::UserClick(menu, Qt::LeftButton, at); });
+            }
+          return;
+        }
+        if (preview() && !preview()->isVisible() && !clickedWhilePrinting) {
+          clickedWhilePrinting = true;
+          viewEnabledWhilePrinting = view.isEnabled();
+          QWidget* page = web->focusProxy() ? web->focusProxy() : web;
+          QTimer::singleShot(0, [page] { screen::UserClick(page, Qt::RightButton, page->rect().center()); });
+          return;
+        }
+        if (preview() && preview()->isVisible() && screen::Exposed(preview())) {
+          step = Step::PreviewShown;
+          QTimer::singleShot(0, [&] { screen::UserKey(preview(), Qt::Key_Escape); });
+        }
+        return;
+      case Step::PreviewShown:
+        if (!preview() || !preview()->isVisible()) step = Step::Closed;
+        return;
+      case Step::Closed:
+        return;
+    }
+  });
+  look.start(5);
+  screen::UserClick(Button(QStringLiteral("&Screenshot")));
+  ASSERT_TRUE(screen::PumpUntil([&] { return step == Step::Closed; }));
+  look.stop();
+  EXPECT_TRUE(clickedWhilePrinting);
+  EXPECT_FALSE(viewEnabledWhilePrinting);
+  EXPECT_FALSE(savedWhilePrinting);
+  // Afterwards the view is the user's again.
+  EXPECT_TRUE(view.isEnabled());
+  EXPECT_TRUE(view.isVisible());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // A long ride from west to east, as a track reader hands it over (a sketch

@@ -371,15 +371,7 @@ void TFormGPSV::BuildUi() {
 
 // ---- Showing -----------------------------------------------------------------------------
 
-void TFormGPSV::setVisible(bool visible) {
-  // In front of its opener, and placed over it, as a child would be.
-  if (visible && owner_) {
-    winId();
-    KeepInFrontOfOwner();
-  }
-  QDialog::setVisible(visible);
-}
-
+// In front of its opener, and placed over it, as a child would be.
 void TFormGPSV::KeepInFrontOfOwner() {
   QWindow* mine = windowHandle();
   QWindow* owner = owner_ ? owner_->windowHandle() : nullptr;
@@ -395,7 +387,8 @@ void TFormGPSV::showEvent(QShowEvent* event) {
 }
 
 bool TFormGPSV::event(QEvent* event) {
-  // The web map makes the window anew as it comes in.
+  // Each native window the view gets (the first before it shows, another
+  // as the web map comes in) is put in front of the opener.
   if (event->type() == QEvent::WinIdChange) KeepInFrontOfOwner();
   if (event->type() == QEvent::WindowActivate && firstActivation_) {
     firstActivation_ = false;

@@ -89,8 +89,6 @@ class TFormGPSV : public QDialog {
   static QString SettingsKey();
   static QString PlacementKey();
 
-  void setVisible(bool visible) override;
-
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -140,7 +140,7 @@ TEST_F(TourAnalysisTest, UnreadableDurationAndMovingTime) {
   const Case cases[] = {
       {"", "", 1, false, "0,0", 0},                    // nothing readable: base 1, no slice
       {"xx:yy:zz", "00:00:01", 1, true, "100,0", 1},   // duration 0 counts as 1
-      {"1:ab:00", "00:30:00", 3600, true, "50,0", 1},  // unreadable minutes count 0
+      {"1:ab:00", "00:30:00", 3600, true, "50,0", 2},  // unreadable minutes count 0; the rest stops
       {"1:00:00", "abc", 3600, false, "0,0", 0},
       {"1:00:00", "25:00:00", 3600, true, "2500,0", 1},  // no time of day: read by places
   };

@@ -100,6 +100,18 @@ bool StampInUtc(QStringView argument) {
   return end == offset.size() || !offset[end].isDigit();
 }
 
+// The fraction of a second a stamp gives after its seconds ("...:30.250Z"
+// gives 0.25); 0 without one.
+double StampFraction(QStringView argument) {
+  constexpr qsizetype point = 25;  // the character after the seconds
+  if (argument.size() <= point + 1 || argument[point] != u'.') return 0;
+  double fraction = 0;
+  double unit = 0.1;
+  for (qsizetype at = point + 1; at < argument.size() && argument[at].isDigit() && unit > 1e-9; ++at, unit /= 10)
+    fraction += argument[at].digitValue() * unit;
+  return fraction;
+}
+
 // Days since 30.12.1899 of a "dd.mm.yyyy" text; false when it is no date.
 bool DateTextDays(const QString& text, double& days) {
   QDate date;
@@ -524,7 +536,17 @@ void GpsReaderFrame::Progress(int lineIndex) {
 
 void GpsReaderFrame::ProgressToEnd() { MainWindow().SetProgress(progressMax_, progressMax_); }
 
+bool GpsReaderFrame::StandsAt(double latitude, double longitude) const {
+  if (!FileSpeedGiven || FileSpeed != 0 || !DeviceStood) return false;
+  if (PreviousLatitude == 0 || PreviousLongitude == 0 || latitude == 0 || longitude == 0) return true;
+  return GreatCircleKm(PreviousLatitude, latitude, PreviousLongitude, longitude) <= StandingRadiusKm;
+}
+
 bool GpsReaderFrame::StepTo(double latitude, double longitude, bool jumpTest) {
+  if (DeviceStands && PreviousLatitude != 0 && PreviousLongitude != 0) {
+    StepKm = 0;
+    return true;
+  }
   StepKm = PreviousLatitude != 0 && PreviousLongitude != 0
                ? GreatCircleKm(PreviousLatitude, latitude, PreviousLongitude, longitude)
                : 0.0;
@@ -595,10 +617,13 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
   if (!ClockParts(b.TimeText[i], h, m, s))
     throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(b.TimeText[i]));
   if (WithLaps() && i <= 3) FirstSeconds[static_cast<size_t>(i)] = s;
-  StepClock(h * 3600 + m * 60 + s);
+  // A device that records several times a second writes the fraction:
+  // its steps are timed by it, or every step within a second would take no
+  // time and the one across a second a whole one.
+  StepClock(h * 3600 + m * 60 + s + StampFraction(argument));
 }
 
-void GpsReaderFrame::StepClock(int t) {
+void GpsReaderFrame::StepClock(double t) {
   if (Index < 0 || Index >= SampleArraySize) return;
   THRMType& b = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
@@ -606,18 +631,29 @@ void GpsReaderFrame::StepClock(int t) {
   // The first stamp starts the clock: the step to the second one is that
   // sample's own time, as every later sample's is.
   const bool firstStamp = !TimesSeen;
-  if (firstStamp) PreviousTime = t;
+  if (firstStamp) PreviousTime = LastStamp = t;
   // A day passes only when the clock falls back by more than an hour; a
   // smaller step back (a repeated or corrected stamp) is no time step at all.
   while (t < PreviousTime - 3600) PreviousTime -= SecondsPerDay;
+  while (t < LastStamp - 3600) LastStamp -= SecondsPerDay;
+  // A device that gives its speed and says 0 stands, however its positions
+  // wander around the place it stopped at.
+  const bool deviceStands = Format == GpsFormat::Tcx && DeviceStands;
+  const bool deviceSaysZero = FileSpeedGiven && FileSpeed == 0;
   if (t < PreviousTime) {
     b.Speed[i] = 0;
   } else {
-    const int dt = t - PreviousTime;
+    const double stepKm = WithLaps() ? (i > 0 ? b.Distance[i] - b.Distance[i - 1] : 0.0) : StepKm;
+    // The points since the last moving stamp made no distance: for a few
+    // seconds that is a slow walk between two registered positions, for
+    // longer a stop, which the step that ends it must not ride through.
+    if (stepKm > 0 && !deviceStands && LastStamp - PreviousTime > LongestStandingSeconds && t > LastStamp)
+      LastMovingStamp = PreviousTime = LastStamp;
+    const double dt = t - PreviousTime;
     // GPX and PCX5 take the step of the point, the others the distance
     // between the samples.
     if (dt != 0 && (!WithLaps() || i > 0)) {
-      Speed = WithLaps() ? (b.Distance[i] - b.Distance[i - 1]) * 3600.0 / dt : StepKm * 3600.0 / dt;
+      Speed = stepKm * 3600.0 / dt;
       if (!std::isfinite(Speed)) Speed = 0;
       b.Speed[i] = Speed;
       // A TCX point that gives its own speed keeps it as the sample's, but
@@ -626,7 +662,10 @@ void GpsReaderFrame::StepClock(int t) {
       // distance decides whether it was ridden. Only a file without any
       // distance has nothing but its speeds to go by.
       if (Format == GpsFormat::Tcx) {
-        if (FileSpeed == 0) {
+        if (deviceStands) {
+          Speed = 0;
+          b.Speed[i] = 0;
+        } else if (FileSpeed == 0) {
           FileSpeed = Speed;
         } else {
           b.Speed[i] = FileSpeed;
@@ -636,16 +675,19 @@ void GpsReaderFrame::StepClock(int t) {
     } else {
       b.Speed[i] = 0;
     }
-    if (Speed > 0) PreviousTime = t;
-    if (Speed >= Options.NetTimeLevel) {
+    if (Speed > 0 && !deviceStands) PreviousTime = t;
+    if (Speed >= Options.NetTimeLevel && !deviceStands) {
       while (LastMovingStamp - 3600 > PreviousTime) LastMovingStamp -= SecondsPerDay;
       if (!firstStamp) MovingSeconds += PreviousTime - LastMovingStamp;
     }
     LastMovingStamp = PreviousTime;
+    LastStamp = t;
   }
   const double topSpeed = Format == GpsFormat::Tcx ? FileSpeed : b.Speed[i];
   if (topSpeed > info.MaxSpeed) info.MaxSpeed = topSpeed;
+  DeviceStood = deviceSaysZero;
   FileSpeed = 0;
+  FileSpeedGiven = false;
   TimesSeen = true;
 }
 
@@ -722,9 +764,11 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
     info.Distance = Total;
     info.AvgSpeed = AverageKmh(Total, span);
     // The riding time never exceeds the duration shown.
-    if (span >= 0 && MovingSeconds > span) MovingSeconds = span;
-    info.MovingTime = FormatHms(MovingSeconds);
-    if (MovingSeconds > 0) info.AvgMovingSpeed = AverageKmh(Total, MovingSeconds);
+    // Steps within a second leave a fraction (a whole second at most).
+    int moving = static_cast<int>(std::lround(MovingSeconds));
+    if (span >= 0 && moving > span) moving = span;
+    info.MovingTime = FormatHms(moving);
+    if (moving > 0) info.AvgMovingSpeed = AverageKmh(Total, moving);
     info.StartTime = b.TimeText[0];
     info.MaxHeartRate = Options.MaxHeartRate;
     info.PeakHeartRatePercent = 0;

@@ -255,7 +255,17 @@ class GpsReaderFrame {
   // JumpTest a step above 150 km is a distance jump: asked about once; when
   // the user chose to leave such points out, the point is dropped (Index
   // back by one, counted) and false returned.
+  // A point where the device stands (DeviceStands) makes no step: it keeps
+  // the point it stopped at as the one the next step is measured from, so
+  // that positions wandering around a standstill add no distance.
   bool StepTo(double latitude, double longitude, bool jumpTest);
+  // TCX: whether the current point is a standstill: its device gives speed
+  // 0, as it did at the point before (the first 0 ends the braking, which
+  // its step rode), and it lies within StandingRadiusKm of the point the
+  // last step reached (a device that reads 0 while the positions ride on
+  // has lost its sensor, not stopped).
+  bool StandsAt(double latitude, double longitude) const;
+  static constexpr double StandingRadiusKm = 0.015;
   // Stores point Index: Points, the painter's bounds (WidenAlways, or only
   // for a point with both coordinates nonzero) and the painter with Altitude.
   void StorePoint(float latitude, float longitude, int32_t altitude, bool widenAlways);
@@ -266,10 +276,18 @@ class GpsReaderFrame {
   // clock is no number throws GpsConversionError.
   void ApplyTimeStamp(QStringView argument);
   // The clock step of a time stamp whose time of day (seconds, 86,400 for
-  // "24:00:00") is already in TimeText of sample Index: speed, previous
-  // time, moving time and maximum speed. A day passes only when the clock
-  // falls back by more than an hour; a smaller step back is no time step.
-  void StepClock(int seconds);
+  // "24:00:00"; a fraction where the stamp gives one) is already in
+  // TimeText of sample Index: speed, previous time, moving time and maximum
+  // speed. A day passes only when the clock falls back by more than an
+  // hour; a smaller step back is no time step.
+  //
+  // A step is measured from the last stamp that made distance, so that a
+  // slow walk whose distance registers only every few seconds rides. But
+  // stamps that made none for longer than LongestStandingSeconds (or that
+  // the device itself gives at speed 0) are a stop: the step that ends it
+  // is measured from the last standing stamp, whatever the sampling.
+  void StepClock(double seconds);
+  static constexpr double LongestStandingSeconds = 10.0;
 
   // True (and Index back at 54,999, the limit warning shown) once Index
   // has passed the last sample a recording holds.
@@ -295,9 +313,10 @@ class GpsReaderFrame {
   double PreviousLatitude = 0;
   double PreviousLongitude = 0;
   int32_t Altitude = 0;  // last altitude read
-  int PreviousTime = 0;  // seconds of the day of the last moving stamp
-  int LastMovingStamp = 0;
-  int MovingSeconds = 0;
+  double PreviousTime = 0;  // seconds of the day of the last moving stamp
+  double LastMovingStamp = 0;
+  double LastStamp = 0;  // seconds of the day of the stamp before
+  double MovingSeconds = 0;
   double Speed = 0;      // speed of the last time stamp
   int JumpDecision = 0;  // 0 not asked, 1 leave far points out, 2 keep them
   int IgnoredPoints = 0;
@@ -308,6 +327,9 @@ class GpsReaderFrame {
   QStringList Laps;        // "label;dd.mm.yyyy;hh:mm:ss"
   int HeartRateCount = 0;  // heart rates summed into AvgHeartRate (TCX, HST, CRS)
   double FileSpeed = 0;    // TCX: km/h the current point gives itself, 0 without
+  bool FileSpeedGiven = false;  // TCX: the current point has a speed element
+  bool DeviceStands = false;    // TCX: the current point is a standstill (StandsAt)
+  bool DeviceStood = false;     // TCX: the point before gave speed 0
   std::unique_ptr<TTrackPoints> Points;
   std::unique_ptr<TGPSPaint> Painter;
 

@@ -200,9 +200,9 @@ bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSe
       if (store && i <= MaxSamples) {
         MainWindow().SetProgress(r, n);
         b->Distance[i] = DistanceSum * 0.01;
-        b->Speed[i] = (DistanceSum - previousSum) * 3600 / Interval * 0.01;
+        const double stepSum = DistanceSum - previousSum;
+        b->Speed[i] = stepSum * 3600 / Interval * 0.01;
         previousSum = DistanceSum;
-        RecordingInfo->MaxSpeed = std::max(RecordingInfo->MaxSpeed, b->Speed[i]);
         sampleTime += Interval;
 
         b->Comment[i] = QString();
@@ -226,7 +226,13 @@ bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSe
 
         int hh = 0, mm = 0, ss = 0, t = 0;
         SetImportSampleTime(startSeconds, final ? endTime : sampleTime, i, hh, mm, ss, dayOffset, t);
-        if (i >= 2 && b->Speed[i] >= Options.NetTimeLevel) moving += t - previousT;
+        // The end of the tour cuts its last sample short: its distance
+        // took only the seconds up to the end.
+        if (final && t > previousT && t - previousT < Interval) b->Speed[i] = stepSum * 3600 / (t - previousT) * 0.01;
+        RecordingInfo->MaxSpeed = std::max(RecordingInfo->MaxSpeed, b->Speed[i]);
+        // Sample 0 is the start: the first stored step is ridden like
+        // every other, or the net average stands above the fastest speed.
+        if (i >= 1 && b->Speed[i] >= Options.NetTimeLevel) moving += t - previousT;
         previousT = t;
         lastT = t;
 

@@ -181,6 +181,7 @@ bool TcxHistoryReader::TrackElement(int index, QStringView line, QStringView tag
     if (ParseGpsNumber(ElementValue(line), value)) {
       b_.Speed[i] = value * 3600 * 0.001;
       frame_.FileSpeed = b_.Speed[i];
+      frame_.FileSpeedGiven = true;
     }
   } else if (StartsWithLower(tag, "<time>")) {
     timeArgument_ = QStringLiteral("<time>") + ElementValue(line).toString();
@@ -219,12 +220,14 @@ bool TcxHistoryReader::StoreTrackPoint() {
     fromPositions_ = true;
     frame_.Total = i > 0 ? b_.Distance[i - 1] : 0.0;
   }
+  frame_.DeviceStands = frame_.StandsAt(position_.Latitude, position_.Longitude);
   if (!frame_.StepTo(position_.Latitude, position_.Longitude, true)) {
     // A distance jump left out: what the point brought belongs to no sample.
     count_ = frame_.Index + 1;
     ClearSample(i);
     heartRate_ = 0;
     frame_.FileSpeed = 0;
+    frame_.FileSpeedGiven = false;
     return false;
   }
   frame_.StorePoint(static_cast<float>(position_.Latitude), static_cast<float>(position_.Longitude), frame_.Altitude,

@@ -6,8 +6,9 @@
 // Stops are "n.a." when the average speed is 0.1 km/h or less, or when the
 // stop computation finds the duration unusable: the stop rows then read
 // "n.a.", the moving time "100 %", the arrival time stays empty and the pie
-// is all riding. Pauses never exceed the stops, so short stops are never
-// negative.
+// is all riding. The stops are the duration less the riding time (riding
+// and standing make up the duration, never more); pauses never exceed the
+// stops, so short stops are never negative.
 
 #include "tourdb/reports/tour_analysis.h"
 

@@ -81,7 +81,10 @@ TEST_F(CicloTourDecoding, WorkedExampleFromCrAndCrLfImages) {
     EXPECT_EQ(b.TimeText[56], QStringLiteral("10:18:40"));
     EXPECT_EQ(b.TimeText[57], QStringLiteral("10:18:45"));
     EXPECT_DOUBLE_EQ(b.Distance[57], 5.70);
-    for (int i = 1; i <= 57; ++i) ASSERT_DOUBLE_EQ(b.Speed[i], 18.0) << i;
+    for (int i = 1; i <= 56; ++i) ASSERT_DOUBLE_EQ(b.Speed[i], 18.0) << i;
+    // The end 45 s into the last record cuts its third sample to 5 s: the
+    // 100 m it holds took those.
+    EXPECT_DOUBLE_EQ(b.Speed[57], 72.0);
     EXPECT_EQ(b.Altitude[57], 200);
     EXPECT_EQ(b.HeartRate[57], 100);
     EXPECT_EQ(b.Temperature[1], 20);

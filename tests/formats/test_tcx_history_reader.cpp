@@ -387,7 +387,9 @@ TEST_F(TcxHistoryReaderTest, SpeedOfTheFileInKilometresPerHour) {
 // auto-pause the step's distance over its time decides whether it was
 // ridden. A file without positions and distances has only its speeds to go
 // by. Ten minutes at 8 m/s, every 10 s, a stop of 5 minutes (points at
-// speed 0, or none), then two minutes more.
+// speed 0, or none), then two minutes more. Points at the stop end it: the
+// step off again is measured from the last of them and rides; after an
+// auto-pause the step holds the standing.
 TEST_F(TcxHistoryReaderTest, RidingTimeByTheStepWhereTheFileHasDistances) {
   enum class Measure { Positions, Distances, SpeedsOnly };
   const struct {
@@ -395,8 +397,8 @@ TEST_F(TcxHistoryReaderTest, RidingTimeByTheStepWhereTheFileHasDistances) {
     bool pointsAtTheStop;
     const char* moving;
   } cases[] = {
-      {Measure::Positions, true, "00:11:50"},  {Measure::Positions, false, "00:11:50"},
-      {Measure::Distances, true, "00:11:50"},  {Measure::Distances, false, "00:11:50"},
+      {Measure::Positions, true, "00:12:00"},  {Measure::Positions, false, "00:11:50"},
+      {Measure::Distances, true, "00:12:00"},  {Measure::Distances, false, "00:11:50"},
       {Measure::SpeedsOnly, true, "00:17:00"}, {Measure::SpeedsOnly, false, "00:17:00"},
   };
   const auto Stamp = [](int seconds) { return QTime(8, 0).addSecs(seconds).toString(u"'2010-05-02T'hh:mm:ss'Z'"); };

@@ -39,27 +39,9 @@ bool TourMovingSeconds(const QString& movingTime, int& seconds) {
 
 TourAnalysis BuildTourAnalysis(const TourAnalysisInput& input) {
   TourAnalysis a;
-  int d = TourDurationSeconds(input.Duration);
-  if (d == 0) d = 1;
+  const int duration = TourDurationSeconds(input.Duration);
+  const int d = duration == 0 ? 1 : duration;
   a.DurationSeconds = d;
-
-  const int stop = qMax(0, input.StopSeconds);
-  int pause = qMax(0, input.PauseSeconds);
-  if (pause >= stop) pause = stop;
-  const int shortStops = stop - pause;
-  a.ShortStopSeconds = shortStops;
-  a.StopTimeText = FormatHms(stop);
-  a.StopShareText = FormatFloat(QStringLiteral("0.0"), stop * 100.0 / d);
-  a.TimePieValues[1] = SliceValue(pause, d);
-  a.TimePieValues[2] = SliceValue(shortStops, d);
-
-  a.PauseShareText = FormatFloat(QStringLiteral("0.0"), pause * 100.0 / d);
-  if (const int v = SliceValue(pause, d); v > 0) a.TimeSlices.append({v, QColor(Qt::red)});
-  a.PauseTimeText = FormatHms(pause);
-
-  a.ShortStopShareText = FormatFloat(QStringLiteral("0.0"), shortStops * 100.0 / d);
-  if (const int v = SliceValue(shortStops, d); v > 0) a.TimeSlices.append({v, QColor(0xC0, 0xC0, 0xC0)});
-  a.ShortStopTimeText = FormatHms(shortStops);
 
   int moving = 0;
   if (input.MovingTimeByParts) {
@@ -69,12 +51,45 @@ TourAnalysis BuildTourAnalysis(const TourAnalysisInput& input) {
     a.MovingTimeRead = TourMovingSeconds(input.MovingTime, moving);
   }
   a.MovingSeconds = moving;
+
+  // The riding time is the one the reader counted and the tour stores: the
+  // stops are the rest of the duration, so that riding and standing make
+  // up the duration, in time and in the shares shown. The samples' own
+  // stops (below the threshold) only place the pauses among them.
+  const bool stopsAreTheRest = a.MovingTimeRead && duration > 0;
+  int stop = qMax(0, input.StopSeconds);
+  if (stopsAreTheRest) stop = qMax(0, duration - moving);
+  int pause = qMax(0, input.PauseSeconds);
+  if (pause >= stop) pause = stop;
+  const int shortStops = stop - pause;
+  a.ShortStopSeconds = shortStops;
+  a.StopTimeText = FormatHms(stop);
+  a.PauseTimeText = FormatHms(pause);
+  a.ShortStopTimeText = FormatHms(shortStops);
+  const auto shareText = [](double percent) { return FormatFloat(QStringLiteral("0.0"), percent); };
+  if (stopsAreTheRest) {
+    // Shares in tenths of a percent: the stops' is what the riding leaves.
+    const int movingTenths = RoundHalfAway(qMin(moving, duration) * 1000.0 / d);
+    const int stopTenths = 1000 - movingTenths;
+    const int pauseTenths = qMin(RoundHalfAway(pause * 1000.0 / d), stopTenths);
+    a.MovingShareText = shareText(moving > duration ? moving * 100.0 / d : movingTenths / 10.0);
+    a.StopShareText = shareText(stopTenths / 10.0);
+    a.PauseShareText = shareText(pauseTenths / 10.0);
+    a.ShortStopShareText = shareText((stopTenths - pauseTenths) / 10.0);
+  } else {
+    a.StopShareText = shareText(stop * 100.0 / d);
+    a.PauseShareText = shareText(pause * 100.0 / d);
+    a.ShortStopShareText = shareText(shortStops * 100.0 / d);
+    a.MovingShareText = shareText(a.MovingTimeRead ? moving * 100.0 / d : 0);
+  }
+
   a.TimePieValues[0] = SliceValue(moving, d);
+  a.TimePieValues[1] = SliceValue(pause, d);
+  a.TimePieValues[2] = SliceValue(shortStops, d);
+  if (const int v = SliceValue(pause, d); v > 0) a.TimeSlices.append({v, QColor(Qt::red)});
+  if (const int v = SliceValue(shortStops, d); v > 0) a.TimeSlices.append({v, QColor(0xC0, 0xC0, 0xC0)});
   if (a.MovingTimeRead) {
     if (const int v = SliceValue(moving, d); v > 0) a.TimeSlices.append({v, QColor(Qt::yellow)});
-    a.MovingShareText = FormatFloat(QStringLiteral("0.0"), moving * 100.0 / d);
-  } else {
-    a.MovingShareText = FormatFloat(QStringLiteral("0.0"), 0);
   }
 
   a.SurfaceSharesKnown = input.Distance > 0;

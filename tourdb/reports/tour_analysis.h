@@ -10,6 +10,11 @@
 
 #include <array>
 
+// The stops shown are what the riding time leaves of the duration when both
+// can be read (their shares 100 % less the riding share), so that riding and
+// standing always make up the duration; only without them the samples' own
+// stop seconds stand. The pauses are the samples' long stops, never more
+// than the stops.
 struct TourAnalysisInput {
   int StopSeconds = 0;                // seconds at or below the moving-speed threshold
   int PauseSeconds = 0;               // the part of them in stops of 300 s or more

@@ -50,10 +50,15 @@ TEST(StopsSheet, TimesSharesAndPie) {
 }
 
 TEST(StopsSheet, PausesNeverExceedTheStops) {
+  // The stops are what the riding time leaves of the hour: five minutes,
+  // whatever the samples' own stops and pauses say.
   StopsSheetInput in = Ride();
-  in.StopSeconds = 300;
+  in.MovingTime = QStringLiteral("0:55:00");
+  in.StopSeconds = 900;
   in.PauseSeconds = 600;
   const AnalysisSheet sheet = BuildStopsSheet(in);
+  EXPECT_EQ(sheet.Rows[3], Row("Netto-Fahrzeit:|00:55:00|91,7 %"));
+  EXPECT_EQ(sheet.Rows[4], Row("Standzeiten:|00:05:00|8,3 %"));
   EXPECT_EQ(sheet.Rows[5], Row("*Pausen:  |00:05:00|8,3 %"));
   EXPECT_EQ(sheet.Rows[6], Row("Kurzstopps:|00:00:00|0,0 %"));
 }

@@ -12,6 +12,7 @@
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
+#include "ride_figures_check.h"
 #include "tour_store_import_test.h"
 
 #include <QAction>
@@ -190,31 +191,7 @@ class RidingTimeWithStopsTest : public TourStoreImportTest {
     SetWindowFactory(nullptr);
   }
   RowResult ImportAndStore(const StopCase& stop, Written written, int stored);
-  // Clicks the tool button "Standzeiten"; the rows of the stops table shown.
-  QList<QStringList> StopsSheetShown();
 };
-
-QList<QStringList> RidingTimeWithStopsTest::StopsSheetShown() {
-  QList<QStringList> rows;
-  TFormPulsbereiche::SetShowHook([&](TFormPulsbereiche& window) {
-    for (int r = 0; r < window.StringGrid1->rowCount(); ++r) {
-      QStringList cells;
-      for (int c = 0; c < 3; ++c) cells << window.StringGrid1->item(r, c)->text();
-      rows << cells;
-    }
-    window.reject();
-  });
-  QAction* action = form_->Command(QStringLiteral("RxSpeedButton2"));
-  EXPECT_NE(action, nullptr);
-  if (action) {
-    EXPECT_TRUE(action->isEnabled());
-    QWidget* button = form_->ToolPanel->widgetForAction(action);
-    EXPECT_NE(button, nullptr);
-    if (button) QTest::mouseClick(button, Qt::LeftButton);
-  }
-  TFormPulsbereiche::SetShowHook({});
-  return rows;
-}
 
 RowResult RidingTimeWithStopsTest::ImportAndStore(const StopCase& stop, Written written, int stored) {
   MakeFree();
@@ -267,7 +244,7 @@ RowResult RidingTimeWithStopsTest::ImportAndStore(const StopCase& stop, Written 
   EXPECT_NEAR(row.tour.AvgSpeed, row.distance * 3600 / row.movingSeconds, 0.5);
 
   // The "Standzeiten" sheet: the riding time and its share of the duration.
-  const QList<QStringList> sheet = StopsSheetShown();
+  const QList<QStringList> sheet = ShowStopsSheet(*form_);
   EXPECT_GE(sheet.size(), 4);
   if (sheet.size() >= 4) {
     const QString share = FormatFloat(QStringLiteral("0.0"), row.movingSeconds * 100.0 / duration);

@@ -33,6 +33,36 @@ TEST_F(TourAnalysisTest, StopsPausesAndMovingShares) {
   EXPECT_EQ(a.TimeSlices, expected);
 }
 
+TEST_F(TourAnalysisTest, StopsAreWhatTheRidingTimeLeavesOfTheDuration) {
+  // The samples' own stops (2:30) disagree with the riding time the reader
+  // counted (31:21 of 33:20): riding and standing still make up the
+  // duration, and their shares 100 %, though each share alone would round
+  // up (94.05 % and 5.95 %).
+  TourAnalysisInput in;
+  in.Duration = QStringLiteral("0:33:20");
+  in.StopSeconds = 150;
+  in.PauseSeconds = 0;
+  in.MovingTime = QStringLiteral("00:31:21");
+  TourAnalysis a = BuildTourAnalysis(in);
+  EXPECT_EQ(a.StopTimeText, QStringLiteral("00:01:59"));
+  EXPECT_EQ(a.MovingShareText, QStringLiteral("94,1"));
+  EXPECT_EQ(a.StopShareText, QStringLiteral("5,9"));
+  EXPECT_EQ(a.ShortStopTimeText, QStringLiteral("00:01:59"));
+  EXPECT_EQ(a.ShortStopShareText, QStringLiteral("5,9"));
+
+  // Pauses of the samples beyond the stops left are cut to them; a riding
+  // time above the duration leaves no stops.
+  in.PauseSeconds = 400;
+  a = BuildTourAnalysis(in);
+  EXPECT_EQ(a.PauseTimeText, QStringLiteral("00:01:59"));
+  EXPECT_EQ(a.PauseShareText, QStringLiteral("5,9"));
+  EXPECT_EQ(a.ShortStopShareText, QStringLiteral("0,0"));
+  in.MovingTime = QStringLiteral("00:40:00");
+  a = BuildTourAnalysis(in);
+  EXPECT_EQ(a.StopTimeText, QStringLiteral("00:00:00"));
+  EXPECT_EQ(a.StopShareText, QStringLiteral("0,0"));
+}
+
 TEST_F(TourAnalysisTest, AnalysisWindowReading) {
   TourAnalysisInput in;
   in.Duration = QStringLiteral("2:00:00");
@@ -110,7 +140,7 @@ TEST_F(TourAnalysisTest, UnreadableDurationAndMovingTime) {
   const Case cases[] = {
       {"", "", 1, false, "0,0", 0},                    // nothing readable: base 1, no slice
       {"xx:yy:zz", "00:00:01", 1, true, "100,0", 1},   // duration 0 counts as 1
-      {"1:ab:00", "00:30:00", 3600, true, "50,0", 1},  // unreadable minutes count 0
+      {"1:ab:00", "00:30:00", 3600, true, "50,0", 2},  // unreadable minutes count 0; the rest stops
       {"1:00:00", "abc", 3600, false, "0,0", 0},
       {"1:00:00", "25:00:00", 3600, true, "2500,0", 1},  // no time of day: read by places
   };

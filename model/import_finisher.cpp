@@ -505,5 +505,5 @@ double RepairDistanceGaps(int lastIndex, double distanceSoFar) {
   RiddenDistance ridden;
   d[0] = ridden.Next(d[0], RiddenDistance::NoStart(d[0], upcoming) ? 0.0 : d[0], upcoming);
   for (at = 1; at <= n; ++at) d[at] = ridden.Next(d[at], d[at - 1], upcoming);
-  return ridden.FellBack() ? d[n] : distanceSoFar;
+  return ridden.Mended() ? d[n] : distanceSoFar;
 }

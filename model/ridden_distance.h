@@ -37,10 +37,16 @@ class RiddenDistance {
   // measure from the first point). Without Upcoming nothing is told from a
   // glitch.
   double Next(double counterKm, double beforeKm, const Upcoming& upcoming = {}) {
-    if (!Valid(counterKm)) return beforeKm;
+    if (!Valid(counterKm)) {
+      mended_ = true;
+      return beforeKm;
+    }
     if (!count_) {
       // A first value that the next ones fall below is no start.
-      if (NoStart(counterKm, upcoming)) return beforeKm;
+      if (NoStart(counterKm, upcoming)) {
+        mended_ = true;
+        return beforeKm;
+      }
       count_ = Count{counterKm, beforeKm};
       lastStep_ = 0;
       Taken(counterKm);
@@ -68,9 +74,9 @@ class RiddenDistance {
     droppedFrom_.reset();
     newPart_ = true;
   }
-  // True once the counter fell back below the value before it (also where a
-  // glitch or a drop-out was bridged).
-  bool FellBack() const { return fellBack_; }
+  // True once the counter fell back below the value before it, or a value of
+  // it was not taken as it stands (a glitch, a drop-out, no count).
+  bool Mended() const { return mended_; }
 
   static bool Valid(double counterKm) { return std::isfinite(counterKm) && counterKm >= 0; }
   // True when a count cannot start at CounterKm: it is no value, or the next
@@ -102,7 +108,7 @@ class RiddenDistance {
 
   void Step(double counterKm) {
     if (counterKm < previous_) {
-      fellBack_ = true;
+      mended_ = true;
       if (!newPart_) droppedFrom_ = Dropped{*count_, previous_, counterKm};
       count_ = Count{counterKm, Here()};
     } else if (droppedFrom_ && counterKm >= droppedFrom_->value &&
@@ -125,7 +131,7 @@ class RiddenDistance {
   // A sample on the line from the count to the value the counter comes back
   // to; the count itself stays where it was.
   double Bridged(const Return& back, bool dropOut) {
-    fellBack_ = true;
+    mended_ = true;
     ++bridged_;
     const double rise = back.value - previous_;
     if (dropOut && rise <= lastStep_) return Here();
@@ -199,6 +205,6 @@ class RiddenDistance {
   double previous_ = 0;   // the last value counted
   double lastStep_ = 0;   // the counter's step per sample up to it
   int bridged_ = 0;       // samples bridged since it
-  bool fellBack_ = false;
+  bool mended_ = false;
   bool newPart_ = false;
 };

@@ -164,6 +164,8 @@ class RiddenDistance {
       ++values;
       if (*next >= counterKm) {
         highest = std::max(highest, *next);
+        // Running on as far as it rose: a step, however far it falls later.
+        if (highest - counterKm >= counterKm - previous_) return std::nullopt;
         continue;
       }
       const double back = *next;

@@ -343,6 +343,9 @@ class Merger {
     for (int i = 1; i <= LastSample; ++i) {
       // The entry behind the last one read is empty: nothing to take from it.
       if (k >= count_) break;
+      // Nor does a sample after the second tour's last one take that from
+      // it: a tour that ended before the loaded one began gives nothing.
+      if (BaseTime(i) > SecondTime(count_ - 1)) break;
       bool advanced = false;
       while (k < count_ && BaseTime(i) >= SecondTime(k)) {
         ++k;

@@ -145,6 +145,10 @@ TEST_F(MergeAndTextExportTest, AMergedTourLaysItsStepsOntoTheLoadedDistance) {
     EXPECT_EQ(info.Duration, QStringLiteral("00:30:00"));
     EXPECT_NEAR(info.AvgSpeed, expected * 2, 1e-6);
     EXPECT_NEAR(info.AvgMovingSpeed, expected * 3600 / RideFigureSeconds(info.MovingTime), 1e-6);
+    // A tour that does not cover the loaded one gives it nothing, not even
+    // its last speed.
+    EXPECT_NEAR(info.MaxSpeed, overlap > 0 ? kMergedStep * 3600 / kRowSeconds : kLoadedStep * 3600 / kRowSeconds,
+                1e-6);
     ExpectRideFiguresAgree();
     ExpectStoredAsShown(++stored);
   }

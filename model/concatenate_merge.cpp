@@ -412,13 +412,21 @@ class Merger {
     const TKVQ2Type& c = *CompareRecording;
     if (count_ <= 0) return 0;
     if (t <= SecondTime(0)) return c.Distance[0];
-    for (int k = 1; k < count_; ++k) {
-      if (t > SecondTime(k)) continue;
-      const int64_t span = SecondTime(k) - SecondTime(k - 1);
-      if (span <= 0) return c.Distance[k];
-      return c.Distance[k - 1] + (c.Distance[k] - c.Distance[k - 1]) * double(t - SecondTime(k - 1)) / double(span);
+    if (t >= SecondTime(count_ - 1)) return c.Distance[count_ - 1];
+    // The first sample at or after T (the clock runs on, as the matching
+    // takes it).
+    int low = 1, high = count_ - 1;
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (SecondTime(middle) < t)
+        low = middle + 1;
+      else
+        high = middle;
     }
-    return c.Distance[count_ - 1];
+    const int k = low;
+    const int64_t span = SecondTime(k) - SecondTime(k - 1);
+    if (span <= 0) return c.Distance[k];
+    return c.Distance[k - 1] + (c.Distance[k] - c.Distance[k - 1]) * double(t - SecondTime(k - 1)) / double(span);
   }
 
   // The merged samples hold the second tour's own distances, counted from

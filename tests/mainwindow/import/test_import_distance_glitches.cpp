@@ -123,6 +123,23 @@ QByteArray SdfFile(const Counter& km) {
   return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
 }
 
+QByteArray SteFile(const Counter& km) {
+  QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"), QStringLiteral("<LOG>"),
+                    QStringLiteral("<HEADER>"), QStringLiteral("  <LOGTITLE>Runde</LOGTITLE>"),
+                    QStringLiteral("  <STARTTIME>02.05.2010 10.00.00</STARTTIME>"),
+                    QStringLiteral("  <SAMPLEINTERVAL>20</SAMPLEINTERVAL>"), QStringLiteral("</HEADER>"),
+                    QStringLiteral("<SAMPLES>")};
+  for (int i = 0; i < kSamples; ++i)
+    lines << QStringLiteral("<SAMPLE><UTC>02.05.2010 %1</UTC>")
+                 .arg(ClockAt(i * kStepSeconds).replace(QLatin1Char(':'), QLatin1Char('.')))
+          << QStringLiteral("  <ALT>420</ALT>") << QStringLiteral("  <HR>130</HR>")
+          << QStringLiteral("  <DS>%1</DS>").arg(Number(km[size_t(i)] * 1000, 1)) << QStringLiteral("  <HS>5.0</HS>")
+          << QStringLiteral("</SAMPLE>");
+  lines << QStringLiteral("</SAMPLES>") << QStringLiteral("<LAPS>") << QStringLiteral("</LAPS>")
+        << QStringLiteral("</LOG>");
+  return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+}
+
 QByteArray FugawiFile(const Counter& km) {
   QString text = QStringLiteral("# Felder: Hoehe,Datum,Zeit,Speed,Distanz\r\n");
   for (int i = 0; i < kSamples; ++i)
@@ -186,6 +203,7 @@ const Reader kReaders[] = {
     {"CM", "tour.txt", ImportKind::CmFile, CmFile, -1e6},
     {"HACtronic", "tour.tur", ImportKind::HacTronic, TurFile, 0},
     {"Suunto SDF", "log.sdf", ImportKind::SuuntoSdf, SdfFile, -1e6},
+    {"Suunto STE", "log.ste", ImportKind::SuuntoSte, SteFile, -1e6},
     {"Fugawi", "fugawi.txt", ImportKind::FugawiNoGps, FugawiFile, -1e6},
     {"iBike", "ibike.csv", ImportKind::IBikeCsv, IBikeFile, -1e6},
     {"column text", "export.txt", ImportKind::ColumnText2, ColumnTextFile, -1e6},

@@ -86,7 +86,14 @@ bool ReadCmFile(const ImportLines& Lines) {
       if (!ReadCmLine(Lines.at(i), s)) continue;
       // Measured from the first line: a file cut out of a longer ride starts
       // above 0 km.
-      lastDistance = ridden.Next(s.Distance, count > 0 ? b.Distance[count - 1] : 0.0);
+      lastDistance = ridden.Next(s.Distance, count > 0 ? b.Distance[count - 1] : 0.0, [&](int ahead) {
+        // The counter of the Ahead-th readable line among the next ones.
+        CmSample later;
+        for (int k = i + 1; k < std::min(lineCount, i + 64); ++k) {
+          if (ReadCmLine(Lines.at(k), later) && --ahead == 0) return std::optional<double>(later.Distance);
+        }
+        return std::optional<double>();
+      });
       lastElapsed = s.Elapsed;
       peakHeartRate = std::max(peakHeartRate, s.HeartRate);
       if (s.Marker) {

@@ -235,7 +235,14 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
       b.TimeText[count] = sample.Time;
       // Measured from the first line: an export that starts above 0 km
       // counts only what was ridden.
-      b.Distance[count] = ridden.Next(sample.DistanceKm, count > 0 ? b.Distance[count - 1] : 0.0);
+      b.Distance[count] = ridden.Next(sample.DistanceKm, count > 0 ? b.Distance[count - 1] : 0.0, [&](int ahead) {
+        // The counter of the Ahead-th readable line among the next ones.
+        NoGpsSample later;
+        for (int k = i + 1; k < std::min(lineCount, i + 64); ++k) {
+          if (ReadNoGpsLine(Lines.at(k), later) && --ahead == 0) return std::optional<double>(later.DistanceKm);
+        }
+        return std::optional<double>();
+      });
       b.Altitude[count] = sample.Altitude;
       b.Temperature[count] = NoTemperature;
       b.HeartRate[count] = 0;

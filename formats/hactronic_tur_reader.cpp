@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -183,13 +184,24 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
   double previousDistance = 0;
   RiddenDistance ridden;
   bool cut = wideRecords && !in.Skip(4);
+  // All records first: a glitch in a record's distance counter shows only in
+  // the records after it.
+  std::vector<std::array<uint8_t, 20>> records;
+  records.reserve(size_t(kept));
   for (int i = 0; i < recordCount && !cut; ++i) {
     const qsizetype size = !wideRecords ? 16 : (i == recordCount - 1 ? 17 : 20);
     if (!in.Take(size, record)) {
       cut = true;
       break;
     }
-    if (i >= kept) continue;
+    if (i < kept) records.push_back(record);
+  }
+  const auto counterAhead = [&records](int i, int ahead) -> std::optional<double> {
+    if (i + ahead >= int(records.size())) return std::nullopt;
+    return Unsigned24(records[size_t(i + ahead)], 4) * 0.01;
+  };
+  for (int i = 0; i < int(records.size()); ++i) {
+    record = records[size_t(i)];
 
     const int abs = startSeconds + Unsigned24(record, 0);
     int timeOfDay = abs - dayOffset;
@@ -209,7 +221,8 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
 
     // Measured from the first record, as a CM file is: a tour whose counter
     // starts above 0 km neither counts that distance nor starts with a leap.
-    const double distance = ridden.Next(Unsigned24(record, 4) * 0.01, previousDistance);
+    const double distance = ridden.Next(Unsigned24(record, 4) * 0.01, previousDistance,
+                                        [&](int ahead) { return counterAhead(i, ahead); });
     b.Distance[i] = distance;
     b.Speed[i] = (distance - previousDistance) * 3600.0 / interval;
     previousDistance = distance;

@@ -96,7 +96,9 @@ class DeviceSamples {
   // The distance ridden at the log's distance counter, for the next sample:
   // measured from the first sample (a log whose counter starts above 0
   // counts only what was ridden), and never falling back.
-  double RiddenKm(double counterKm);
+  // Upcoming gives the counters of the samples after it (a glitch is told
+  // from a step by them).
+  double RiddenKm(double counterKm, const RiddenDistance::Upcoming& upcoming = {});
 
   int Count = 0;
   int HeartRateCount = 0;

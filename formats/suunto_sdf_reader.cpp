@@ -7,6 +7,10 @@
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 namespace {
 
 enum class Section { Header, Points, Laps };
@@ -17,6 +21,27 @@ QString ValueAfterEquals(const QString& line) {
 }
 
 QString Clock(const QString& field) { return QString(field).replace(QLatin1Char('.'), QLatin1Char(':')); }
+
+// The distance counter (km) of the sample line Ahead samples after Line: a
+// log line's, NaN for a line of heart rate and altitude only; none once the
+// points end.
+std::optional<double> CounterAhead(const ImportLines& lines, int line, int ahead) {
+  for (int k = line + 1; k < std::min<int>(lines.size(), line + 64); ++k) {
+    if (lines[k].isEmpty()) continue;
+    const QStringList fields = SplitFields(15, QLatin1Char(','), lines[k]);
+    if (fields[0].contains(QStringLiteral("T6LAP"))) return std::nullopt;
+    const bool log = fields[0].contains(QStringLiteral("T6LOG"));
+    if (!log && !fields[0].contains(QStringLiteral("ALTHR"))) continue;
+    if (--ahead > 0) continue;
+    if (!log) return NAN;
+    try {
+      return DeviceDecimalOrThrow(fields[14]) * 0.001;
+    } catch (...) {
+      return NAN;
+    }
+  }
+  return std::nullopt;
+}
 
 bool Read(const ImportLines& lines) {
   THRMGenType& info = *RecordingInfo;
@@ -60,7 +85,8 @@ bool Read(const ImportLines& lines) {
       const QString time = Clock(fields[2]);
       const int heartRate = DeviceIntegerOrThrow(fields[6]);
       const int altitude = DeviceIntegerOrThrow(fields[3]);
-      distance = samples.RiddenKm(DeviceDecimalOrThrow(fields[14]) * 0.001);
+      distance = samples.RiddenKm(DeviceDecimalOrThrow(fields[14]) * 0.001,
+                                  [&](int ahead) { return CounterAhead(lines, i, ahead); });
       const double speed = DeviceDecimalOrThrow(fields[15]) * 3.6;
       if (!samples.Store(time, heartRate, altitude, distance, speed)) break;
     } else if (fields[0].contains(QStringLiteral("ALTHR"))) {

@@ -7,6 +7,8 @@
 #include "model/time_utils.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -60,7 +62,20 @@ bool Read(const QStringList& lines) {
       } else if (Starts(line, QLatin1StringView("<HR>"))) {
         heartRate = DeviceIntegerOrThrow(ElementText(line));
       } else if (Starts(line, QLatin1StringView("<DS>"))) {
-        distance = samples.RiddenKm(DeviceDecimalOrThrow(ElementText(line)) * 0.001);
+        distance = samples.RiddenKm(DeviceDecimalOrThrow(ElementText(line)) * 0.001, [&](int ahead) {
+          // The distance elements of the next samples, up to the laps.
+          for (int k = i + 1; k < std::min<int>(lines.size(), i + 64 * 8); ++k) {
+            const QStringView later = TrimmedLine(lines[k]);
+            if (later.contains(QLatin1StringView("<LAP>"))) break;
+            if (!Starts(later, QLatin1StringView("<DS>")) || --ahead > 0) continue;
+            try {
+              return std::optional<double>(DeviceDecimalOrThrow(ElementText(later)) * 0.001);
+            } catch (...) {
+              return std::optional<double>(NAN);
+            }
+          }
+          return std::optional<double>();
+        });
       } else if (Starts(line, QLatin1StringView("<HS>"))) {
         const double speed = DeviceDecimalOrThrow(ElementText(line)) * 3.6;
         if (!samples.Store(sampleClock, heartRate, altitude, distance, speed)) break;

@@ -1,6 +1,8 @@
 #include "formats/tcx_history_reader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "formats/tcx_line_scheme.h"
 #include "model/main_window_services.h"
@@ -28,6 +30,9 @@ class TcxHistoryReader : private GpsReaderBase {
   bool CloseTrackPoint();
   bool StoreTrackPoint();
   void ClearSample(int index);
+  // The file distance (km) of the point Ahead points with a distance after
+  // line Index of the activity's tracks; none after its last one.
+  std::optional<double> DistanceAhead(int index, int ahead) const;
 
   const bool emptySelection_;
 
@@ -174,7 +179,8 @@ bool TcxHistoryReader::TrackElement(int index, QStringView line, QStringView tag
     if (ParseGpsNumber(ElementValue(line), value)) b_.Power[i] = value;
   } else if (StartsWithLower(tag, "<distancemeters>")) {
     if (!fromPositions_ && ParseGpsNumber(ElementValue(line), value)) {
-      b_.Distance[i] = distances_.Next(value * 0.001, frame_.Total);
+      b_.Distance[i] =
+          distances_.Next(value * 0.001, frame_.Total, [&](int ahead) { return DistanceAhead(index, ahead); });
       frame_.Total = b_.Distance[i];
     }
   } else if (StartsWithLocalTag(tag, "speed>")) {
@@ -202,6 +208,23 @@ bool TcxHistoryReader::CloseTrackPoint() {
   // time; before the first one there is none to apply.
   if (StoreTrackPoint() && !timeArgument_.isEmpty()) frame_.ApplyTimeStamp(timeArgument_);
   return true;
+}
+
+std::optional<double> TcxHistoryReader::DistanceAhead(int index, int ahead) const {
+  // A lap's own distance (its length) stands between its tracks.
+  bool inTrack = true;
+  for (int k = index + 1; k < lines_.size(); ++k) {
+    const QStringView line = TrimmedLine(lines_.at(k));
+    const QStringView tag = FirstTagOf(line);
+    if (StartsWithLower(tag, "</activity>")) return std::nullopt;
+    if (EqualsLower(tag, "<track>")) inTrack = true;
+    if (EqualsLower(tag, "</track>")) inTrack = false;
+    if (!inTrack || !StartsWithLower(tag, "<distancemeters>") || --ahead > 0) continue;
+    double value = 0;
+    if (!ParseGpsNumber(ElementValue(line), value)) return NAN;
+    return value * 0.001;
+  }
+  return std::nullopt;
 }
 
 void TcxHistoryReader::ClearSample(int index) {

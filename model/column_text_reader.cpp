@@ -48,6 +48,16 @@ bool ParsePoint(const QString& distanceText, const QString& altitudeText, double
   return true;
 }
 
+// A temperature column; the program's own export leaves it empty for a tour
+// without temperatures.
+bool ReadTemperature(const QString& text, double& temperature) {
+  if (text.trimmed().isEmpty()) {
+    temperature = NoTemperature;
+    return true;
+  }
+  return TryStrToFloat(text, temperature);
+}
+
 // A sample of the layouts without times, heart rates and speeds.
 void WritePoint(int index, const ColumnPoint& point, const QString& comment) {
   THRMType& buffer = *ImportBuffer;
@@ -149,14 +159,26 @@ int ColumnTextSource::ReadTimed(QString& lastRidingTime, QString& firstTime) {
     int altitude = 0;
     if (!TryStrToFloat(fields[offset + 1], distance) || !ParseAltitude(fields[offset + 2], altitude) ||
         !TryStrToFloat(fields[offset + 3], speed) || !TryStrToFloat(fields[offset + 4], heartRate) ||
-        !TryStrToFloat(fields[offset + 5], temperature))
+        !ReadTemperature(fields[offset + 5], temperature))
       continue;
     const int i = samples++;
     buffer.Comment[i].clear();
     buffer.TimeText[i] = fields[offset];
     // Measured from the first row: a ride that starts above 0 km counts
     // only what was ridden.
-    buffer.Distance[i] = ridden.Next(distance, i > 0 ? buffer.Distance[i - 1] : 0.0);
+    buffer.Distance[i] = ridden.Next(distance, i > 0 ? buffer.Distance[i - 1] : 0.0, [&](int ahead) {
+      // The distance of the Ahead-th readable line among the next ones.
+      for (int k = line + 1; k < std::min(count_, line + 64); ++k) {
+        const QStringList later = SplitFields(separators, QLatin1Char('\t'), lines_[k]);
+        double value = 0, number = 0;
+        int whole = 0;
+        if (TryStrToFloat(later[offset + 1], value) && ParseAltitude(later[offset + 2], whole) &&
+            TryStrToFloat(later[offset + 3], number) && TryStrToFloat(later[offset + 4], number) &&
+            ReadTemperature(later[offset + 5], number) && --ahead == 0)
+          return std::optional<double>(value);
+      }
+      return std::optional<double>();
+    });
     buffer.Altitude[i] = altitude;
     buffer.Speed[i] = speed;
     buffer.HeartRate[i] = TextImportFrame::CutHeartRate(Round(heartRate));
@@ -164,6 +186,10 @@ int ColumnTextSource::ReadTimed(QString& lastRidingTime, QString& firstTime) {
     buffer.Cadence[i] = 0;
     buffer.Power[i] = 0;
     frame_.CountSample(i, true);
+    // The program's own export gives the riding time by the speeds, as the
+    // readers of the files it came from did: a step counts from the second
+    // row on when its speed reaches the threshold.
+    if (i > 0 && ridingTimeFirst) frame_.AddMovingTime(buffer.TimeText[i - 1], buffer.TimeText[i], speed);
     lastRidingTime = fields[0];
     if (i == 0 && ridingTimeFirst) firstTime = fields[offset];
   }
@@ -238,6 +264,13 @@ bool ReadColumnText(const ImportLines& Lines, int Mode) {
     int seconds = 0;
     if (!HmsToSeconds(lastRidingTime, seconds)) seconds = 0;
     info.AvgSpeed = AverageKmh(distance, seconds);
+    // The net average beside the riding time shown, never 0 beside one.
+    int64_t moving = seconds;
+    if (Lines.value(0).startsWith(QLatin1String("Fahrzeit:"))) {
+      moving = std::min<int64_t>(frame.MovingSeconds, seconds);
+      info.MovingTime = TextImportHms(moving);
+    }
+    if (moving > 0) info.AvgMovingSpeed = AverageKmh(distance, moving);
     frame.FinishHeartRates();
     return frame.Build(samples, ColumnTextTimedDataKind);
   }

@@ -316,12 +316,15 @@ class Merger {
         secondStart_(secondStart),
         count_(CompareLastSample),
         denser_(LastSample < CompareLastSample - 1),
-        track_(LastSample + 1) {}
+        track_(LastSample + 1),
+        loadedDistance_(Recording->Distance.begin(), Recording->Distance.begin() + std::max(0, LastSample + 1)),
+        distanceMerged_(size_t(std::max(0, LastSample + 1)), false) {}
 
   const MergeCounters& Counters() const { return counters_; }
 
   void Run() {
     Match();
+    if (Chosen(MergeChannel::SpeedAndDistance)) LayMergedDistances();
     Probe();
     Finish();
   }
@@ -340,6 +343,9 @@ class Merger {
     for (int i = 1; i <= LastSample; ++i) {
       // The entry behind the last one read is empty: nothing to take from it.
       if (k >= count_) break;
+      // Nor does a sample after the second tour's last one take that from
+      // it: a tour that ended before the loaded one began gives nothing.
+      if (BaseTime(i) > SecondTime(count_ - 1)) break;
       bool advanced = false;
       while (k < count_ && BaseTime(i) >= SecondTime(k)) {
         ++k;
@@ -368,14 +374,14 @@ class Merger {
     if (Chosen(MergeChannel::Altitude)) counters_.altitude += Apply(kAltitude, i, k, s);
     if (Chosen(MergeChannel::SpeedAndDistance)) {
       counters_.speed += Apply(kSpeed, i, k, s);
-      counters_.distance += Apply(kDistance, i, k, s);
+      counters_.distance += Apply(kDistance, i, k, s, &distanceMerged_);
     }
     if (Chosen(MergeChannel::Cadence)) counters_.cadence += Apply(kCadence, i, k, s);
     if (Chosen(MergeChannel::Temperature)) counters_.temperature += Apply(kTemperature, i, k, s);
   }
 
-  // 1 when sample i took a value.
-  int Apply(const MergeRule& rule, int i, int k, int s) {
+  // 1 when sample i took a value; the samples written are marked in Written.
+  int Apply(const MergeRule& rule, int i, int k, int s, std::vector<bool>* written = nullptr) {
     const TKVQ2Type& c = *CompareRecording;
     TKVQType& r = *Recording;
     double v = rule.source(c, k);
@@ -387,13 +393,69 @@ class Merger {
     }
     if (!(v > rule.threshold)) return 0;
     rule.target(r, i, v);
+    if (written) (*written)[size_t(i)] = true;
     const bool interpolate = rule.onlyWhenApart ? i != k : (i != k || s > 1);
     const double before = rule.source(c, k - 1);
     // A value that would not be merged itself is no end of an interpolation.
     if (interpolate && before > rule.threshold) {
-      for (int j = 1; j <= s; ++j) rule.target(r, i - j, v + j * (before - v) / s);
+      for (int j = 1; j <= s; ++j) {
+        rule.target(r, i - j, v + j * (before - v) / s);
+        if (written && i - j >= 0) (*written)[size_t(i - j)] = true;
+      }
     }
     return 1;
+  }
+
+  // The second tour's distance at time T: on the line between its samples,
+  // its first before it starts, its last after it ends.
+  double SecondDistanceAt(int64_t t) const {
+    const TKVQ2Type& c = *CompareRecording;
+    if (count_ <= 0) return 0;
+    if (t <= SecondTime(0)) return c.Distance[0];
+    if (t >= SecondTime(count_ - 1)) return c.Distance[count_ - 1];
+    // The first sample at or after T (the clock runs on, as the matching
+    // takes it).
+    int low = 1, high = count_ - 1;
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (SecondTime(middle) < t)
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    const int k = low;
+    const int64_t span = SecondTime(k) - SecondTime(k - 1);
+    if (span <= 0) return c.Distance[k];
+    return c.Distance[k - 1] + (c.Distance[k] - c.Distance[k - 1]) * double(t - SecondTime(k - 1)) / double(span);
+  }
+
+  // The merged samples hold the second tour's own distances, counted from
+  // its start. Its steps are laid onto the loaded distance instead: where
+  // the second tour covers the loaded one its steps count, elsewhere the
+  // loaded steps, so the distance runs on through every join and no stretch
+  // counts twice.
+  void LayMergedDistances() {
+    TKVQType& r = *Recording;
+    const int last = std::min(LastSample, int(loadedDistance_.size()) - 1);
+    if (last < 0) return;
+    // A sample the matching gave a value of the second tour although the
+    // second tour had ended or not begun by then keeps the loaded step.
+    const auto laidOn = [&](int i) {
+      return distanceMerged_[size_t(i)] && count_ > 0 && BaseTime(i) >= SecondTime(0) &&
+             BaseTime(i) <= SecondTime(count_ - 1);
+    };
+    std::vector<double> laid(size_t(last) + 1);
+    laid[0] = loadedDistance_[0];
+    if (laidOn(0)) laid[0] += std::max(0.0, r.Distance[0] - SecondDistanceAt(BaseTime(0)));
+    for (int i = 1; i <= last; ++i) {
+      double step = loadedDistance_[size_t(i)] - loadedDistance_[size_t(i - 1)];
+      if (laidOn(i)) {
+        const double from = laidOn(i - 1) ? r.Distance[i - 1] : SecondDistanceAt(BaseTime(i - 1));
+        step = std::max(0.0, r.Distance[i] - from);
+      }
+      laid[size_t(i)] = laid[size_t(i - 1)] + step;
+    }
+    for (int i = 0; i <= last; ++i) r.Distance[i] = laid[size_t(i)];
   }
 
   void Finish() {
@@ -409,7 +471,10 @@ class Merger {
 
     if (Chosen(MergeChannel::SpeedAndDistance)) {
       info.MaxSpeed = maxSpeed;
-      info.Distance = RepairDistanceGaps(LastSample, info.Distance);
+      // The distance is the merged one, also where it ends below the loaded
+      // tour's.
+      info.Distance = LastSample >= 0 ? RepairDistanceGaps(LastSample, ImportBuffer->Distance[LastSample])
+                                      : RepairDistanceGaps(LastSample, info.Distance);
       if (info.Distance > 0) {
         const int duration = SecondsOfHms(info.Duration);
         if (duration != 0) info.AvgSpeed = info.Distance * 3600 / duration;
@@ -417,6 +482,14 @@ class Merger {
           info.MovingTime = secondMovingTime_;
           info.AvgMovingSpeed = secondMovingSpeed_;
         }
+        // Every average is that of the merged distance: the net one over the
+        // riding time, which never exceeds the duration.
+        int moving = SecondsOfHms(info.MovingTime);
+        if (duration > 0 && moving > duration) {
+          moving = duration;
+          info.MovingTime = FormatHms(moving);
+        }
+        if (moving > 0) info.AvgMovingSpeed = info.Distance * 3600 / moving;
         Options.TimeAxis = false;
         MainWindow().EnableCommand(QStringLiteral("SpeedItem18"), true);
       }
@@ -442,6 +515,8 @@ class Merger {
   const bool denser_;
   SampleTrack track_;
   MergeCounters counters_;
+  const std::vector<double> loadedDistance_;  // the loaded tour's distances before the merge
+  std::vector<bool> distanceMerged_;          // samples whose distance the second tour gave
 };
 
 std::uint8_t AutomaticChannels() {

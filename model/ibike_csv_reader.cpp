@@ -32,6 +32,7 @@ QString WithoutCommas(const QString& text) { return StrReplace(text, QStringLite
 
 class IBikeReader {
  public:
+  explicit IBikeReader(const ImportLines& lines) : lines_(lines) {}
   // Reads line Index; false when the line cannot be converted, which ends
   // the reading (the samples read so far are kept).
   bool ReadLine(int index, const QString& line);
@@ -42,8 +43,12 @@ class IBikeReader {
  private:
   bool ReadStart(const QString& line);
   bool ReadInterval(const QString& line);
-  bool ReadSample(const QString& line);
+  bool ReadSample(int index, const QString& line);
+  // The distance (km) of the sample line Ahead lines after Index; none where
+  // the reading would stop.
+  std::optional<double> DistanceAhead(int index, int ahead) const;
 
+  const ImportLines& lines_;
   TConvertClass convert_;
   int64_t startSeconds_ = 0;
   int samples_ = 0;
@@ -69,7 +74,7 @@ bool IBikeReader::ReadLine(int index, const QString& line) {
     case 4:
       return true;
     default:
-      return ReadSample(line);
+      return ReadSample(index, line);
   }
 }
 
@@ -97,7 +102,17 @@ bool IBikeReader::ReadInterval(const QString& line) {
   return true;
 }
 
-bool IBikeReader::ReadSample(const QString& line) {
+std::optional<double> IBikeReader::DistanceAhead(int index, int ahead) const {
+  if (index + ahead >= static_cast<int>(lines_.size())) return std::nullopt;
+  const QStringList fields = IBikeFields(7, lines_[index + ahead]);
+  double value = 0;
+  for (int field : {0, 2, 4, 5, 6})
+    if (!TryStrToFloat(fields[field], value)) return std::nullopt;
+  if (!TryStrToFloat(fields[3], value)) return std::nullopt;
+  return convert_.MilesToKm(value);
+}
+
+bool IBikeReader::ReadSample(int index, const QString& line) {
   const QStringList fields = IBikeFields(7, line);
   double speed = 0, power = 0, distance = 0, cadence = 0, heartRate = 0, altitude = 0;
   if (!TryStrToFloat(fields[0], speed) || !TryStrToFloat(fields[2], power) || !TryStrToFloat(fields[3], distance) ||
@@ -111,7 +126,8 @@ bool IBikeReader::ReadSample(const QString& line) {
   buffer.TimeText[i] = TextImportHms(clock < 0 ? clock + SecondsPerDay : clock);
   buffer.Speed[i] = convert_.MilesToKm(speed);
   buffer.Power[i] = static_cast<double>(Round(power));
-  buffer.Distance[i] = ridden_.Next(convert_.MilesToKm(distance), i > 0 ? buffer.Distance[i - 1] : 0.0);
+  buffer.Distance[i] = ridden_.Next(convert_.MilesToKm(distance), i > 0 ? buffer.Distance[i - 1] : 0.0,
+                                    [&](int ahead) { return DistanceAhead(index, ahead); });
   buffer.Cadence[i] = static_cast<uint16_t>(std::clamp<int64_t>(Round(cadence), 0, 0xFFFF));
   buffer.HeartRate[i] = TextImportFrame::CutHeartRate(Round(heartRate));
   buffer.Altitude[i] = convert_.FeetToMetres(altitude);
@@ -132,7 +148,7 @@ bool ReadIBikeCsv(const ImportLines& Lines) {
   TextImportFrame frame;
   frame.Begin(Lines, false);
 
-  IBikeReader reader;
+  IBikeReader reader(Lines);
   {
     DecimalPointGuard decimalPoint;
     const int lineCount = static_cast<int>(Lines.size());

@@ -495,8 +495,15 @@ double RepairDistanceGaps(int lastIndex, double distanceSoFar) {
   // Every restart goes on from the distance before it: a third activity is
   // not flattened onto the second one's end, and the summary is the last
   // sample's distance.
+  // A glitch or a drop-out among them lies on the line between the samples
+  // around it.
+  int at = 0;
+  const RiddenDistance::Upcoming upcoming = [&](int ahead) -> std::optional<double> {
+    if (at + ahead > n) return std::nullopt;
+    return d[at + ahead];
+  };
   RiddenDistance ridden;
-  ridden.Next(d[0], d[0]);
-  for (int i = 1; i <= n; ++i) d[i] = ridden.Next(d[i], d[i - 1]);
-  return ridden.FellBack() ? d[n] : distanceSoFar;
+  d[0] = ridden.Next(d[0], RiddenDistance::NoStart(d[0], upcoming) ? 0.0 : d[0], upcoming);
+  for (at = 1; at <= n; ++at) d[at] = ridden.Next(d[at], d[at - 1], upcoming);
+  return ridden.Mended() ? d[n] : distanceSoFar;
 }

@@ -52,6 +52,7 @@ void SetImportSampleTime(int startSeconds, int elapsedSeconds, int sampleIndex, 
                          int& dayOffset, int& totalSeconds);
 void ComputeMovingTime(int startSeconds, int intervalSeconds, int& movingSeconds);
 // Distances of import samples 0..LastIndex that fall below the one before (a
-// counter restarted) go on from there (RiddenDistance). The last sample's
-// distance when something was repaired, else DistanceSoFar.
+// counter restarted) go on from there, and a glitch or a drop-out among them
+// lies on the line between the samples around it (RiddenDistance). The last
+// sample's distance when something was repaired, else DistanceSoFar.
 double RepairDistanceGaps(int lastIndex, double distanceSoFar);

@@ -13,6 +13,8 @@
 #include "platform/format_settings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -40,6 +42,17 @@ struct IntervalDetector {
     RecordingInfo->Interval = static_cast<uint16_t>(std::min<int64_t>(seconds, 0xFFFF));
   }
 };
+
+// The distance counter of the row Ahead lines after Line; NaN for a row that
+// keeps the counter before it.
+std::optional<double> RecordTableCounterAhead(const ImportLines& lines, int line, int ahead) {
+  if (line + ahead >= static_cast<int>(lines.size())) return std::nullopt;
+  const QStringList fields = SplitFields(RecordTableSeparators, QLatin1Char('\t'), lines[line + ahead]);
+  int kind = 0;
+  double value = 0;
+  if (!TryStrToInt(fields[0], kind) || (kind != 0 && kind != 4) || !TryStrToFloat(fields[4], value)) return NAN;
+  return value * (kind == 0 ? 0.1 : 0.01);
+}
 
 }  // namespace
 
@@ -107,7 +120,8 @@ TextImportResult ImportRecordTableText(const ImportLines& Lines) {
     if (TryStrToFloat(fields[5], floatValue)) temperature = floatValue / 10.0;
     if (TryStrToInt(fields[6], intValue)) altitude = intValue;
 
-    riddenKm = ridden.Next(distance, riddenKm);
+    riddenKm =
+        ridden.Next(distance, riddenKm, [&](int ahead) { return RecordTableCounterAhead(Lines, line, ahead); });
     frame.StoreSample(samples, {.Comment = comment,
                                 .Distance = riddenKm,
                                 .Altitude = altitude,

@@ -14,6 +14,8 @@
 #include "platform/format_settings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -35,6 +37,26 @@ void TakeIntervalFrom(const QString& nextTime) {
   if (seconds < 0) seconds += SecondsPerDay;  // the next row lies after midnight
   seconds = std::min<int64_t>(seconds, 0xFFFF);
   info.Interval = static_cast<uint16_t>(seconds == 0 ? 1 : seconds);
+}
+
+// The distance counter of the row Ahead rows of samples after Line (marker
+// lines are no samples); NaN for a row that keeps the counter before it.
+std::optional<double> TrpCounterAhead(const ImportLines& lines, int line, int separators, int ahead) {
+  const int lineCount = static_cast<int>(lines.size());
+  while (ahead > 0) {
+    if (++line >= lineCount) return std::nullopt;
+    const QStringList fields = SplitFields(separators, QLatin1Char(','), lines[line]);
+    if (IsSpeedMarker(fields)) {
+      separators = TrpSeparatorsWithSpeed;
+      continue;
+    }
+    if (--ahead > 0) continue;
+    int kind = 0;
+    double value = 0;
+    if (!TryStrToInt(fields[0], kind) || kind < 0 || kind > 3 || !TryStrToFloat(fields[6], value)) return NAN;
+    return value / 100.0;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -93,7 +115,8 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
       }
     }
 
-    riddenKm = ridden.Next(distance, riddenKm);
+    riddenKm = ridden.Next(distance, riddenKm,
+                           [&](int ahead) { return TrpCounterAhead(Lines, line, separators, ahead); });
 
     int intValue = 0;
     double floatValue = 0;

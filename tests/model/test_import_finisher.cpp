@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -686,6 +688,20 @@ TEST_F(ImportFinisherTest, RepairDistanceGapsContinuesRestartedCounters) {
       // A counter that drops out and jumps back to where it was resumes its
       // count: the gap is not added twice.
       {"drop-out", {0, 1, 2, 0, 0, 2.2, 3}, {0, 1, 2, 2, 2, 2.2, 3}, 0, 3},
+      // One that comes back faster than the ride went spreads the gap over
+      // the samples it dropped out for.
+      {"drop-out faster than the ride", {0, 1, 2, 0, 0, 5, 6}, {0, 1, 2, 3, 4, 5, 6}, 0, 6},
+      // A value that rises and that the next ones fall back from was never
+      // ridden: it lies on the line between the samples around it.
+      {"glitch", {0, 1, 2, 4000, 4, 5}, {0, 1, 2, 3, 4, 5}, 4000, 5},
+      {"glitch of two samples", {0, 1, 4000, 4000.5, 4, 5}, {0, 1, 2, 3, 4, 5}, 4000, 5},
+      {"glitch in the second sample", {0, 4000, 2, 3}, {0, 1, 2, 3}, 4000, 3},
+      {"glitches again and again", {0, 4000, 2, 3, 9e9, 5}, {0, 1, 2, 3, 4, 5}, 0, 5},
+      // A first value the next ones fall below is no start; neither is one
+      // below 0 or no number at all.
+      {"glitch in the first sample", {4000, 1, 2, 3}, {0, 0, 1, 2}, 4000, 2},
+      {"counter starting far below 0", {-1e300, 1, 2, 3}, {0, 0, 1, 2}, 0, 2},
+      {"no number", {0, 1, std::nan(""), 3}, {0, 1, 1, 3}, 0, 3},
   };
   for (const Case& c : cases) {
     for (int i = 0; i < int(c.before.size()); ++i) ImportBuffer->Distance[i] = c.before[i];

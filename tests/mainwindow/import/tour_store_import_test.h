@@ -111,6 +111,30 @@ class TourStoreImportTest : public TrainingCenterImportTest<MainWindowHost> {
     return tours;
   }
 
+  // Stores the loaded recording with "Übernehmen" as the set's tour number
+  // Stored: the tour page shows the recording's figures, and the tour stored
+  // holds what the page showed.
+  void ExpectStoredAsShown(int stored) {
+    const THRMGenType& info = *RecordingInfo;
+    const double distance = info.Distance;
+    const double average = info.AvgMovingSpeed > 0 ? info.AvgMovingSpeed : info.AvgSpeed;
+    const double averageShown = info.AvgSpeed;
+    const double maximum = info.MaxSpeed;
+    const QString moving = info.MovingTime;
+    ShownTourPage shown;
+    const QList<TTourRecord> tours = StoreWithUebernehmen(shown);
+    EXPECT_EQ(shown.Distance, Shown(distance));
+    EXPECT_EQ(shown.AvgSpeed, Shown(averageShown));
+    EXPECT_EQ(shown.MaxSpeed, Shown(maximum));
+    EXPECT_EQ(shown.MovingTime, moving);
+    ASSERT_EQ(tours.size(), stored);
+    const TTourRecord& tour = tours.last();
+    EXPECT_NEAR(tour.Distance, distance, 0.006);
+    EXPECT_NEAR(tour.AvgSpeed, average, 1e-3);
+    EXPECT_NEAR(tour.MaxSpeed, maximum, 0.006);
+    EXPECT_LE(tour.AvgSpeed, tour.MaxSpeed + 1e-3);
+  }
+
   // A figure as the tour page shows it: two decimals, a decimal comma.
   static QString Shown(double value) {
     return QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));

@@ -1,0 +1,290 @@
+// One glitched value of a device's distance counter is no distance: a ride of
+// 200 samples 20 s apart at 18 km/h (19.9 km), written by every reader that
+// counts a device's distance, with a sample of 4,000 km at its start, in its
+// middle or every 20 samples, or a counter that starts far below 0. Imported
+// through the dispatcher and stored with "Übernehmen", the ride keeps its
+// distance, its maximum and its averages, as if the glitch were not there. A
+// counter that drops out for a few rows and comes back carries no step
+// faster than the ride around it.
+
+#include <gtest/gtest.h>
+
+#include "model/recording.h"
+#include "model/time_utils.h"
+#include "support/ride_figures.h"
+#include "tour_store_import_test.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr int kSamples = 200;
+constexpr int kStepSeconds = 20;
+constexpr double kStepKm = 0.1;  // 18 km/h
+constexpr double kKmh = 18.0;
+constexpr double kGlitchKm = 4000.0;
+
+// The counter of each sample in km; NaN leaves the value out.
+using Counter = std::vector<double>;
+
+Counter SteadyCounter() {
+  Counter counter(kSamples);
+  for (int i = 0; i < kSamples; ++i) counter[size_t(i)] = kStepKm * i;
+  return counter;
+}
+
+// "hh:mm:ss" of 10:00:00 and Second seconds.
+QString ClockAt(int second) { return QTime(10, 0).addSecs(second).toString(QStringLiteral("hh:mm:ss")); }
+
+// A number as the files write it, with fixed decimals.
+QString Number(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+// ---- The files --------------------------------------------------------------------------------
+
+QByteArray TcxFile(const Counter& km, bool speeds) {
+  QString text = QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TrainingCenterDatabase>\n<Activities>\n"
+      "<Activity Sport=\"Biking\">\n<Id>2010-05-02T10:00:00Z</Id>\n<Lap StartTime=\"2010-05-02T10:00:00Z\">\n"
+      "<TotalTimeSeconds>3980</TotalTimeSeconds>\n<Track>\n");
+  for (int i = 0; i < kSamples; ++i) {
+    text += QStringLiteral("<Trackpoint>\n<Time>%1</Time>\n<AltitudeMeters>420</AltitudeMeters>\n")
+                .arg(QDateTime(QDate(2010, 5, 2), QTime(10, 0), Qt::UTC)
+                         .addSecs(i * kStepSeconds)
+                         .toString(Qt::ISODate));
+    text += QStringLiteral("<DistanceMeters>%1</DistanceMeters>\n").arg(Number(km[size_t(i)] * 1000, 3));
+    if (speeds && i > 0)
+      text += QStringLiteral("<Extensions>\n<ns3:TPX>\n<ns3:Speed>5.000</ns3:Speed>\n</ns3:TPX>\n</Extensions>\n");
+    text += QStringLiteral("</Trackpoint>\n");
+  }
+  text += QStringLiteral("</Track>\n</Lap>\n</Activity>\n</Activities>\n</TrainingCenterDatabase>\n");
+  return text.toUtf8();
+}
+
+QByteArray CmFile(const Counter& km) {
+  QString text = QStringLiteral(
+      "CMFile\t1.0\r\nTour 3\r\nCM 8.x\t3\t02.05.2010\t10:00:00\t0\t0\t0\t0\t0\t0\r\nSek\tZeit\r\n\r\n");
+  for (int i = 0; i < kSamples; ++i)
+    text += QStringLiteral("%1\t%2\t%3\t1800\t130\t420\t0\t85\t16\r\n")
+                .arg(i * kStepSeconds)
+                .arg(36000 + i * kStepSeconds)
+                .arg(Number(km[size_t(i)] * 100, 1));
+  return text.toLatin1();
+}
+
+// HACtronic's third layout: 20-byte records after the count line, the last
+// one cut to 16 bytes and its line end.
+QByteArray TurFile(const Counter& km) {
+  QByteArray f = "HACtronic - Tour\n3\n1\n1\nRunde\n \n \n02.05.2010\n10:00\n0\n";
+  for (int i = 0; i < 43; ++i) f += "Reserve\n";
+  f += QByteArray::number(kSamples) + "\n\x8C\xC6KC";
+  for (int i = 0; i < kSamples; ++i) {
+    const int size = i < kSamples - 1 ? 20 : 16;
+    QByteArray record(size, '\0');
+    const int seconds = i * kStepSeconds;
+    const int units = int(std::lround(km[size_t(i)] * 100));
+    for (int b = 0; b < 3; ++b) {
+      record[b] = char((seconds >> (8 * b)) & 0xFF);
+      record[4 + b] = char((units >> (8 * b)) & 0xFF);
+    }
+    record[8] = char(420 & 0xFF);
+    record[9] = char(420 >> 8);
+    record[10] = char(130);
+    record[11] = char(85);
+    record[12] = char(16);
+    if (size > 16) record[16] = 0x4B;
+    f += record;
+  }
+  f += "\n0\n";
+  return f;
+}
+
+QByteArray SdfFile(const Counter& km) {
+  QStringList lines{QStringLiteral("[HEADER]"), QStringLiteral("NAME=Runde"),
+                    QStringLiteral("STARTTIME=02.05.2010 10.00.00"), QStringLiteral("INTERVAL=20"), QString(),
+                    QStringLiteral("[POINTS]")};
+  for (int i = 0; i < kSamples; ++i) {
+    QStringList f(16, QStringLiteral("0"));
+    f[0] = QStringLiteral("T6LOG");
+    f[2] = ClockAt(i * kStepSeconds).replace(QLatin1Char(':'), QLatin1Char('.'));
+    f[3] = QStringLiteral("420");
+    f[6] = QStringLiteral("130");
+    f[14] = Number(km[size_t(i)] * 1000, 1);
+    f[15] = QStringLiteral("5.0");
+    lines << f.join(QLatin1Char(','));
+  }
+  return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+}
+
+QByteArray SteFile(const Counter& km) {
+  QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"), QStringLiteral("<LOG>"),
+                    QStringLiteral("<HEADER>"), QStringLiteral("  <LOGTITLE>Runde</LOGTITLE>"),
+                    QStringLiteral("  <STARTTIME>02.05.2010 10.00.00</STARTTIME>"),
+                    QStringLiteral("  <SAMPLEINTERVAL>20</SAMPLEINTERVAL>"), QStringLiteral("</HEADER>"),
+                    QStringLiteral("<SAMPLES>")};
+  for (int i = 0; i < kSamples; ++i)
+    lines << QStringLiteral("<SAMPLE><UTC>02.05.2010 %1</UTC>")
+                 .arg(ClockAt(i * kStepSeconds).replace(QLatin1Char(':'), QLatin1Char('.')))
+          << QStringLiteral("  <ALT>420</ALT>") << QStringLiteral("  <HR>130</HR>")
+          << QStringLiteral("  <DS>%1</DS>").arg(Number(km[size_t(i)] * 1000, 1)) << QStringLiteral("  <HS>5.0</HS>")
+          << QStringLiteral("</SAMPLE>");
+  lines << QStringLiteral("</SAMPLES>") << QStringLiteral("<LAPS>") << QStringLiteral("</LAPS>")
+        << QStringLiteral("</LOG>");
+  return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+}
+
+QByteArray FugawiFile(const Counter& km) {
+  QString text = QStringLiteral("# Felder: Hoehe,Datum,Zeit,Speed,Distanz\r\n");
+  for (int i = 0; i < kSamples; ++i)
+    text += QStringLiteral("420,20100502,%1,18.0,%2\r\n")
+                .arg(ClockAt(i * kStepSeconds).remove(QLatin1Char(':')))
+                .arg(Number(km[size_t(i)] * 1000, 1));
+  return text.toLatin1();
+}
+
+QByteArray IBikeFile(const Counter& km) {
+  QString text = QStringLiteral(
+      "iBike,10,metric\r\n2010,5,2,10,0,0\r\nSpeed,Wind,Power,Distance,Cadence,HR,Elevation,Slope\r\n"
+      "0,0,0,0,20,0,0,0\r\nSpeed (km/h),Wind Speed (km/h),Power (W),Distance (km),Cadence (RPM),"
+      "Heartrate (BPM),Elevation (m),Hill slope (%)\r\n");
+  for (int i = 0; i < kSamples; ++i)
+    text += QStringLiteral("18.0,0,150,%1,85,130,420,0\r\n").arg(Number(km[size_t(i)], 4));
+  return text.toLatin1();
+}
+
+// The program's own text export: riding time, time of day, distance ...
+QByteArray ColumnTextFile(const Counter& km) {
+  QString text = QStringLiteral(
+      "Fahrzeit:\tUhrzeit:\tStrecke:\tHöhe:\tGeschw:\tPuls:\tTemperatur:\tProzent:\tCadence:\r\n");
+  for (int i = 0; i < kSamples; ++i)
+    text += QStringLiteral("%1\t%2\t%3\t420\t18.0\t130\t16.0\t0.0\t85\r\n")
+                .arg(QTime(0, 0).addSecs(i * kStepSeconds).toString(QStringLiteral("hh:mm:ss")),
+                     ClockAt(i * kStepSeconds), Number(km[size_t(i)], 4));
+  return text.toUtf8();
+}
+
+QByteArray RecordTableFile(const Counter& km) {
+  QString text = QStringLiteral("Satz\tPuls\tGeschw.\tx\tStrecke\tTemp\tHoehe\tx\tZeit\tDatum\tx\tx\r\n");
+  for (int i = 0; i < kSamples; ++i)
+    text += QStringLiteral("4\t130\t18,0\t\t%1\t185\t420\t\t%2\t%3\t\t\r\n")
+                .arg(Number(km[size_t(i)] * 100, 0), ClockAt(i * kStepSeconds),
+                     i == 0 ? QStringLiteral("02.05.2010") : QString());
+  return text.toLatin1();
+}
+
+QByteArray TrpFile(const Counter& km) {
+  QString text;
+  for (int i = 0; i < kSamples; ++i)
+    text += QStringLiteral("%1,%2,%3,420,0,185,%4,85,130\r\n")
+                .arg(i == 0 ? 0 : 1)
+                .arg(i == 0 ? QStringLiteral("02.05.2010") : QString(), ClockAt(i * kStepSeconds),
+                     Number(km[size_t(i)] * 100, 0));
+  return text.toLatin1();
+}
+
+struct Reader {
+  const char* name;
+  const char* file;
+  int kind;
+  std::function<QByteArray(const Counter&)> write;
+  double below;  // the lowest counter (km) the layout writes as a number, 0: none below 0
+};
+
+const Reader kReaders[] = {
+    {"TCX", "fahrt.tcx", ImportKind::Tcx, [](const Counter& km) { return TcxFile(km, false); }, -1e300},
+    {"TCX with speeds", "fahrt.tcx", ImportKind::Tcx, [](const Counter& km) { return TcxFile(km, true); }, -1e300},
+    {"CM", "tour.txt", ImportKind::CmFile, CmFile, -1e6},
+    {"HACtronic", "tour.tur", ImportKind::HacTronic, TurFile, 0},
+    {"Suunto SDF", "log.sdf", ImportKind::SuuntoSdf, SdfFile, -1e6},
+    {"Suunto STE", "log.ste", ImportKind::SuuntoSte, SteFile, -1e6},
+    {"Fugawi", "fugawi.txt", ImportKind::FugawiNoGps, FugawiFile, -1e6},
+    {"iBike", "ibike.csv", ImportKind::IBikeCsv, IBikeFile, -1e6},
+    {"column text", "export.txt", ImportKind::ColumnText2, ColumnTextFile, -1e6},
+    {"record table", "tabelle.txt", ImportKind::RecordTable, RecordTableFile, -1e6},
+    {"TRP", "tour.trp", ImportKind::Trp, TrpFile, -1e6},
+};
+
+// ---- The glitches ------------------------------------------------------------------------------
+
+struct Glitch {
+  const char* name;
+  std::map<int, double> values;  // sample -> counter km
+  double riddenKm;               // what was ridden, as the reader must count it
+};
+
+std::vector<Glitch> Glitches() {
+  std::vector<Glitch> glitches;
+  const double whole = kStepKm * (kSamples - 1);
+  glitches.push_back({"without a glitch", {}, whole});
+  // A first value the next ones fall below is no start: the count starts
+  // with the second sample.
+  glitches.push_back({"a glitch in the first sample", {{0, kGlitchKm}}, whole - kStepKm});
+  glitches.push_back({"a glitch in the second sample", {{1, kGlitchKm}}, whole});
+  glitches.push_back({"a glitch in the middle", {{100, kGlitchKm}}, whole});
+  Glitch repeated{"a glitch every 20 samples", {}, whole};
+  for (int i = 10; i < kSamples; i += 20) repeated.values[i] = kGlitchKm;
+  glitches.push_back(repeated);
+  // Far below 0, as low as the layout writes it (-1e300 km where it can).
+  glitches.push_back({"a counter starting far below 0", {{0, -1e300}}, whole - kStepKm});
+  return glitches;
+}
+
+class DistanceGlitchTest : public TourStoreImportTest {
+ protected:
+  // Imports File as the reader's, checks what every ride must show and
+  // stores it as the set's tour number Stored.
+  void ImportCheckAndStore(const Reader& reader, const QByteArray& file, double riddenKm, int stored,
+                           const char* row) {
+    MakeFree();
+    ASSERT_TRUE(ImportFile(Write(QLatin1String(reader.file), file)))
+        << Messages().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(lastKind_, reader.kind);
+    ASSERT_EQ(ImportLastSample, kSamples - 1);
+    const THRMGenType& info = *RecordingInfo;
+    if (std::getenv("RIDE_FIGURES_REPORT"))
+      std::printf("%-14s | %-32s | %10.3f km | avg %9.2f | net %9.2f | max %12.2f | %s of %s\n", reader.name, row,
+                  info.Distance, info.AvgSpeed, info.AvgMovingSpeed, info.MaxSpeed,
+                  info.MovingTime.toLatin1().constData(), info.Duration.toLatin1().constData());
+    EXPECT_NEAR(info.Distance, riddenKm, 0.006);
+    EXPECT_NEAR(Recording->Distance[LastSample], riddenKm, 0.006);
+    ExpectRideFiguresAgree(kKmh);
+    ExpectStoredAsShown(stored);
+  }
+};
+
+TEST_F(DistanceGlitchTest, AGlitchedSampleIsNoDistanceInAnyReader) {
+  int stored = 0;
+  for (const Reader& reader : kReaders) {
+    for (const Glitch& glitch : Glitches()) {
+      const bool below = glitch.values.count(0) && glitch.values.at(0) < 0;
+      if (below && reader.below == 0) continue;
+      SCOPED_TRACE(std::string(reader.name) + ", " + glitch.name);
+      Counter km = SteadyCounter();
+      for (const auto& [sample, value] : glitch.values) km[size_t(sample)] = below ? reader.below : value;
+      ImportCheckAndStore(reader, reader.write(km), glitch.riddenKm, ++stored, glitch.name);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// A TRP counter that drops out for three rows (0 km) and comes back where
+// the rider got to: the rows between lie on the ride, so the return row is
+// no 72-km/h step and the riding time keeps the gap.
+TEST_F(DistanceGlitchTest, ATrpDropOutIsNoStepFasterThanTheRide) {
+  const Reader& trp = kReaders[std::size(kReaders) - 1];
+  ASSERT_EQ(trp.kind, ImportKind::Trp);
+  Counter km = SteadyCounter();
+  for (int i = 100; i < 103; ++i) km[size_t(i)] = 0;
+  ImportCheckAndStore(trp, TrpFile(km), kStepKm * (kSamples - 1), 1, "a drop-out of three rows");
+  EXPECT_EQ(RecordingInfo->MovingTime, RecordingInfo->Duration);
+  for (int i = 101; i <= 103; ++i) EXPECT_NEAR(ImportBuffer->Speed[i], kKmh, 0.01) << i;
+}
+
+}  // namespace

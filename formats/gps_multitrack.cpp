@@ -347,6 +347,10 @@ qsizetype IndexOutsideCdata(QStringView text, std::string_view pattern, qsizetyp
     const qsizetype end = text.indexOf(u"]]>", section + kOpen.size());
     if (end < 0) return -1;
     from = end + 3;
+    // A section cut short before another one starts ends at none of them
+    // (as the tag lines take it): its start is text.
+    const qsizetype other = text.sliced(section + kOpen.size(), end - section - kOpen.size()).indexOf(kOpen);
+    if (other >= 0) from = section + kOpen.size();
   }
   return -1;
 }
@@ -671,6 +675,8 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
   // The tour name was decoded with the file's text (by its encoding), so no
   // umlaut pairs are left to turn into single characters here.
   if (Format == GpsFormat::Tcx) Total = RepairDistanceGaps(last, Total);
+  // Before the leading points take the first real point's height.
+  GivenAltitude.FillMissing(last, b, *Points, *Painter);
   Painter->FixLeadingPoints();
   if (steps.AfterLeadingPoints) steps.AfterLeadingPoints();
   info.Date = DateText;

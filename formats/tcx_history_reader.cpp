@@ -219,6 +219,8 @@ bool TcxHistoryReader::StoreTrackPoint() {
     fromPositions_ = true;
     frame_.Total = i > 0 ? b_.Distance[i - 1] : 0.0;
   }
+  const bool altitudeGiven = position_.AltitudeSeen;
+  position_.AltitudeSeen = false;
   if (!frame_.StepTo(position_.Latitude, position_.Longitude, true)) {
     // A distance jump left out: what the point brought belongs to no sample.
     count_ = frame_.Index + 1;
@@ -227,6 +229,7 @@ bool TcxHistoryReader::StoreTrackPoint() {
     frame_.FileSpeed = 0;
     return false;
   }
+  frame_.GivenAltitude.Note(i, altitudeGiven);
   frame_.StorePoint(static_cast<float>(position_.Latitude), static_cast<float>(position_.Longitude), frame_.Altitude,
                     false);
   frame_.Points->Altitude[i] = frame_.Altitude;

@@ -18,18 +18,26 @@ bool TagLineScanner::Undecided(QStringView text, qsizetype at) {
   return MayBecome(rest, kCdataStart) || MayBecome(rest, kCommentStart);
 }
 
-bool TagLineScanner::SectionEnds(QStringView text, qsizetype at, bool ended) {
-  if (noSectionEnd_) return false;
+TagLineScanner::SectionEnd TagLineScanner::SectionEndIn(QStringView text, qsizetype from) {
   // The search goes no further than the section's scan will: linear in the
   // text however many sections it holds.
+  const qsizetype end = text.indexOf(kCdataEnd, from);
+  const qsizetype other = text.sliced(from, (end < 0 ? text.size() : end) - from).indexOf(kCdataStart);
+  if (other >= 0) return SectionEnd::OtherStartFirst;
+  return end >= 0 ? SectionEnd::Ends : SectionEnd::Never;
+}
+
+bool TagLineScanner::SectionEnds(QStringView text, qsizetype at, bool ended) {
+  if (noSectionEnd_) return false;
   const qsizetype from = at + kCdataStart.size();
-  if (text.indexOf(kCdataEnd, from) >= 0) return true;
-  if (!ended) {
+  SectionEnd found = SectionEndIn(text, from);
+  if (found == SectionEnd::Never && !ended) {
     if (!probe_) return true;
-    if (probe_(std::max(from, text.size() - (kCdataEnd.size() - 1)))) return true;
+    // A start cut by the end of the text is looked for by the probe.
+    found = probe_(std::max(from, text.size() - (kCdataStart.size() - 1)));
   }
-  noSectionEnd_ = true;
-  return false;
+  if (found == SectionEnd::Never) noSectionEnd_ = true;
+  return found == SectionEnd::Ends;
 }
 
 TagLineScanner::Result TagLineScanner::Next(QStringView text, qsizetype from, bool ended) {

@@ -119,9 +119,17 @@ QByteArray GpxRoute(const std::vector<FilePoint>& points, Layout layout) {
   return GpxHead() + "<rte>\n<name>Hügelrunde geplant</name>\n" + route.toUtf8() + "</rte>\n</gpx>\n";
 }
 
-QByteArray TcxActivity(const std::vector<FilePoint>& points) {
+// An activity of one lap, or of laps of LapPoints points each, every lap
+// followed by its notes (Notes: an element or nothing for each lap).
+QByteArray TcxActivity(const std::vector<FilePoint>& points, int lapPoints = 0, const QStringList& notes = {}) {
   QString track;
-  for (const FilePoint& p : points) {
+  int lap = 0;
+  for (size_t k = 0; k < points.size(); ++k) {
+    const FilePoint& p = points[k];
+    if (lapPoints > 0 && k > 0 && k % lapPoints == 0) {
+      track += QStringLiteral("</Track>\n") + notes.value(lap++) +
+               QStringLiteral("\n</Lap>\n<Lap StartTime=\"%1\">\n<Track>\n").arg(Stamp(p.seconds));
+    }
     track += QStringLiteral(
                  "<Trackpoint>\n<Time>%1</Time>\n<Position>\n<LatitudeDegrees>%2</LatitudeDegrees>\n"
                  "<LongitudeDegrees>%3</LongitudeDegrees>\n</Position>\n")
@@ -129,13 +137,29 @@ QByteArray TcxActivity(const std::vector<FilePoint>& points) {
     if (p.metres) track += QStringLiteral("<AltitudeMeters>%1</AltitudeMeters>\n").arg(Metres(*p.metres));
     track += QStringLiteral("</Trackpoint>\n");
   }
+  track += QStringLiteral("</Track>\n") + notes.value(lap) + QStringLiteral("\n</Lap>\n");
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">\n"
          "<Activities>\n<Activity Sport=\"Biking\">\n<Id>" +
          Stamp(0).toUtf8() + "</Id>\n<Lap StartTime=\"" + Stamp(0).toUtf8() + "\">\n<TotalTimeSeconds>" +
          QByteArray::number(points.back().seconds) + "</TotalTimeSeconds>\n<Track>\n" + track.toUtf8() +
-         "</Track>\n</Lap>\n</Activity>\n</Activities>\n"
-         "</TrainingCenterDatabase>\n";
+         "</Activity>\n</Activities>\n</TrainingCenterDatabase>\n";
+}
+
+// A planner's KML: a start placemark with its description, the track as one
+// line string, a finish placemark with its own.
+QByteArray KmlDocument(const std::vector<FilePoint>& points, const QString& startNote, const QString& finishNote) {
+  QString coordinates;
+  for (const FilePoint& p : points)
+    coordinates += QStringLiteral("%1,%2,%3 ").arg(Degrees(p.longitude), Degrees(p.latitude), Metres(*p.metres));
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n"
+         "<name>Spaziergang</name>\n<Placemark>\n<name>Start</name>\n<description>" +
+         startNote.toUtf8() + "</description>\n<Point><coordinates>" + Degrees(points.front().longitude).toUtf8() +
+         "," + Degrees(points.front().latitude).toUtf8() +
+         "</coordinates></Point>\n</Placemark>\n<Placemark>\n<name>Weg</name>\n<LineString>\n<coordinates>" +
+         coordinates.trimmed().toUtf8() +
+         "</coordinates>\n</LineString>\n</Placemark>\n<Placemark>\n<name>Ziel</name>\n<description>" +
+         finishNote.toUtf8() + "</description>\n</Placemark>\n</Document>\n</kml>\n";
 }
 
 // The climb and the fall of the given heights as the reader rounds them, from
@@ -346,13 +370,19 @@ TEST_F(ImportElevationsAndSectionsTest, ASectionCutShortCostsNoPoint) {
       {"cut-short section, one point a line", QStringLiteral("walk2.gpx"), GpxTrack(walk, Layout::OnePointALine), walk},
       {"cut-short section, one element a line", QStringLiteral("walk3.gpx"), GpxTrack(walk, Layout::OneElementALine),
        walk},
+      // The lap notes of a TCX and the placemark descriptions of a KML, the
+      // whole document on one line as the tags come to the readers.
+      {"cut-short section in a TCX lap's notes", QStringLiteral("walk.tcx"),
+       OnOneLine(TcxActivity(walk, 25, {"<Notes><![CDATA[Notiz</Notes>", "<Notes><![CDATA[ok]]></Notes>"})), walk},
+      {"cut-short section in a KML placemark", QStringLiteral("walk.kml"),
+       OnOneLine(KmlDocument(walk, QStringLiteral("<![CDATA[Start am Parkplatz"), QStringLiteral("<![CDATA[ok]]>"))),
+       walk, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ASSERT_EQ(row.bytes.count("<trkpt "), 50);
     ImportAndStore(row);
     EXPECT_LT(RecordingInfo->MaxSpeed, 4.8 * 1.05);
-    EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:08:10"));
+    if (row.timed) EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:08:10"));
   }
 }
 

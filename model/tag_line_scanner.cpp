@@ -19,12 +19,14 @@ bool TagLineScanner::Undecided(QStringView text, qsizetype at) {
 }
 
 TagLineScanner::SectionEnd TagLineScanner::SectionEndIn(QStringView text, qsizetype from) {
-  // The search goes no further than the section's scan will: linear in the
-  // text however many sections it holds.
-  const qsizetype end = text.indexOf(kCdataEnd, from);
-  const qsizetype other = text.sliced(from, (end < 0 ? text.size() : end) - from).indexOf(kCdataStart);
-  if (other >= 0) return SectionEnd::OtherStartFirst;
-  return end >= 0 ? SectionEnd::Ends : SectionEnd::Never;
+  // The end is looked for only up to the next start, which the scan after
+  // this section reaches all the same: linear in the text however many
+  // sections it holds (a "]]>" after many starts is not searched for anew
+  // from each of them).
+  const qsizetype other = text.indexOf(kCdataStart, from);
+  const QStringView before = other < 0 ? text.sliced(from) : text.sliced(from, other - from);
+  if (before.indexOf(kCdataEnd) >= 0) return SectionEnd::Ends;
+  return other >= 0 ? SectionEnd::OtherStartFirst : SectionEnd::Never;
 }
 
 bool TagLineScanner::SectionEnds(QStringView text, qsizetype at, bool ended) {

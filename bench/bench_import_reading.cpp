@@ -93,16 +93,16 @@ QByteArray XmlPoint(int kind, int i) {
                            "          </gpxtpx:TrackPointExtension>\r\n        </extensions>\r\n      </trkpt>\r\n",
                            latitude, longitude, altitude, clock / 3600, clock / 60 % 60, clock % 60, 120 + i % 40);
   } else if (kind == 5) {
-    length =
-        std::snprintf(line, sizeof line,
-                      "          <Trackpoint>\r\n            <Time>2024-05-07T%02d:%02d:%02dZ</Time>\r\n"
-                      "            <Position>\r\n              <LatitudeDegrees>%.6f</LatitudeDegrees>\r\n"
-                      "              <LongitudeDegrees>%.6f</LongitudeDegrees>\r\n            </Position>\r\n"
-                      "            <AltitudeMeters>%.1f</AltitudeMeters>\r\n"
-                      "            <DistanceMeters>%.1f</DistanceMeters>\r\n            <HeartRateBpm>\r\n"
-                      "              <Value>%d</Value>\r\n            </HeartRateBpm>\r\n"
-                      "          </Trackpoint>\r\n",
-                      clock / 3600, clock / 60 % 60, clock % 60, latitude, longitude, altitude, i * 4.0, 120 + i % 40);
+    length = std::snprintf(line, sizeof line,
+                           "          <Trackpoint>\r\n            <Time>2024-05-07T%02d:%02d:%02dZ</Time>\r\n"
+                           "            <Position>\r\n              <LatitudeDegrees>%.6f</LatitudeDegrees>\r\n"
+                           "              <LongitudeDegrees>%.6f</LongitudeDegrees>\r\n            </Position>\r\n"
+                           "            <AltitudeMeters>%.1f</AltitudeMeters>\r\n"
+                           "            <DistanceMeters>%.1f</DistanceMeters>\r\n            <HeartRateBpm>\r\n"
+                           "              <Value>%d</Value>\r\n            </HeartRateBpm>\r\n"
+                           "          </Trackpoint>\r\n",
+                           clock / 3600, clock / 60 % 60, clock % 60, latitude, longitude, altitude, i * 4.0,
+                           120 + i % 40);
   } else {
     length = std::snprintf(line, sizeof line, "          %.6f,%.6f,%.1f\r\n", longitude, latitude, altitude);
   }
@@ -171,7 +171,8 @@ QString Input(int kind, qint64 megabytes) {
   if (kind == 8) {
     // 53 bytes a track: one point each, no name.
     written += file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx version=\"1.1\">\r\n");
-    const QByteArray piece = QByteArray("<trk><trkseg><trkpt lat=\"1\" lon=\"1\"/></trkseg></trk>\n").repeated(1 << 10);
+    const QByteArray piece =
+        QByteArray("<trk><trkseg><trkpt lat=\"1\" lon=\"1\"/></trkseg></trk>\n").repeated(1 << 10);
     while (written + piece.size() < size) written += file.write(piece);
     file.write("</gpx>\r\n");
     return path;

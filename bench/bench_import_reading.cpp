@@ -145,7 +145,8 @@ void WriteXmlDocument(int kind, qint64 size, Write write) {
 // Writes the input of the given kind and size once per run; its path.
 QString Input(int kind, qint64 megabytes) {
   static const char* names[] = {"breaks.kml", "rows.txt",   "track.gpx",  "long.trk", "tags.gpx", "tags.tcx",
-                                "track.kml",  "member.kmz", "tracks.gpx", "line.gpx", "flat.gpx", "unclosed.gpx"};
+                                "track.kml",  "member.kmz", "tracks.gpx", "line.gpx", "flat.gpx", "unclosed.gpx",
+                                "notes.gpx"};
   const QString path = Folder().filePath(QStringLiteral("%1-%2").arg(megabytes).arg(QLatin1String(names[kind])));
   if (QFile::exists(path)) return path;
   QFile file(path);

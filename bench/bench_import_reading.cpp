@@ -11,7 +11,9 @@
 // 950,000) and a GPX whose body is one 47 MB line without ">". A GPX of
 // 1 and 45 MB on one line, without and with a CDATA section that is never
 // closed (its tags broken all the same, its first 55,000 points read): the
-// broken section costs neither time nor memory beyond the other.
+// broken section costs neither time nor memory beyond the other; and with a
+// note cut short in every point before one closed section at the end (each
+// start is none, the one end is not searched for anew from each of them).
 // Figures: time per MB read from the file's size (bytes_per_second) and the
 // peak resident memory the import added (peak_MB; Linux only).
 #include "formats/track_chooser_window.h"
@@ -143,7 +145,8 @@ void WriteXmlDocument(int kind, qint64 size, Write write) {
 // Writes the input of the given kind and size once per run; its path.
 QString Input(int kind, qint64 megabytes) {
   static const char* names[] = {"breaks.kml", "rows.txt",   "track.gpx",  "long.trk", "tags.gpx", "tags.tcx",
-                                "track.kml",  "member.kmz", "tracks.gpx", "line.gpx", "flat.gpx", "unclosed.gpx"};
+                                "track.kml",  "member.kmz", "tracks.gpx", "line.gpx", "flat.gpx", "unclosed.gpx",
+                                "notes.gpx"};
   const QString path = Folder().filePath(QStringLiteral("%1-%2").arg(megabytes).arg(QLatin1String(names[kind])));
   if (QFile::exists(path)) return path;
   QFile file(path);
@@ -181,13 +184,17 @@ QString Input(int kind, qint64 megabytes) {
     while (written + piece.size() < size) written += file.write(piece);
     return path;
   }
-  if (kind == 10 || kind == 11) {
+  if (kind == 10 || kind == 11 || kind == 12) {
     written += file.write(
         "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><name>Runde</name>" +
         QByteArray(kind == 11 ? "<desc><![CDATA[<p>Aufgezeichnet mit der App</p>" : "<desc>Aufgezeichnet</desc>") +
         "<trkseg>");
-    for (int first = 0; written < size; first += 1000) written += file.write(GpxPoints(1000, first, ""));
-    file.write("</trkseg></trk></gpx>");
+    for (int first = 0; written < size; first += 1000) {
+      QByteArray points = GpxPoints(1000, first, "");
+      if (kind == 12) points.replace("</trkpt>", "<cmt><![CDATA[Notiz</cmt></trkpt>");
+      written += file.write(points);
+    }
+    file.write(kind == 12 ? "</trkseg><cmt><![CDATA[ok]]></cmt></trk></gpx>" : "</trkseg></trk></gpx>");
     return path;
   }
   if (kind == 0) {
@@ -303,10 +310,11 @@ BENCHMARK(BM_ImportLargeFile)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchRuns(2));
 // One line of 1 and 45 MB: 10 a GPX track, 11 the same with a CDATA
-// section never closed before its points.
+// section never closed before its points, 12 with a note cut short in every
+// point and one closed section after them.
 BENCHMARK(BM_ImportLargeFile)
     ->ArgNames({"kind", "MB"})
-    ->ArgsProduct({{10, 11}, {1, 45}})
+    ->ArgsProduct({{10, 11, 12}, {1, 45}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchRuns(3));
 

@@ -185,7 +185,10 @@ bool CourseReader::StoreTrackPoint() {
   // The values of a point belong to it alone, also when it is left out.
   heartRate_ = 0;
   cadence_ = 0;
+  const bool altitudeGiven = position_.AltitudeSeen;
+  position_.AltitudeSeen = false;
   if (!frame_.StepTo(position_.Latitude, position_.Longitude, true)) return false;
+  frame_.GivenAltitude.Note(i, altitudeGiven);
   frame_.StorePoint(static_cast<float>(position_.Latitude), static_cast<float>(position_.Longitude), frame_.Altitude,
                     false);
 

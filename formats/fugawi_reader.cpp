@@ -37,8 +37,9 @@ struct FugawiPoint {
   double Latitude = 0;
   double Longitude = 0;
   int32_t Altitude = 0;
-  QString DateText;  // empty without a date
-  QString Time;      // "hh:mm:ss"; empty without a time
+  bool AltitudeGiven = false;  // a line without a height has none of its own
+  QString DateText;            // empty without a date
+  QString Time;                // "hh:mm:ss"; empty without a time
   int Seconds = 0;
 };
 
@@ -58,13 +59,15 @@ FugawiPoint ReadDataLine(const QString& line) {
       const QStringList two = SplitFields(1, QLatin1Char(','), line);
       latitude = two[0];
       longitude = two[1];
-      altitude = QStringLiteral("0");
+      altitude.clear();
     }
   }
   FugawiPoint point;
   point.Latitude = GpsNumber(latitude);
   point.Longitude = GpsNumber(longitude);
   point.Altitude = RoundedAltitude(altitude, 0);
+  double value = 0;
+  point.AltitudeGiven = ParseGpsNumber(altitude, value);
 
   // Date and time as one text "yyyymmddhhmmss".
   const QString stamp = fields[3] + fields[4];
@@ -158,6 +161,7 @@ void FugawiReader::DataLine(int index, const QString& line) {
   frame_.StorePoint(latitude, longitude, point.Altitude, true);
   if (!b_.Comment[i].isNull()) b_.Comment[i] = QString();
   b_.Altitude[i] = point.Altitude;
+  frame_.GivenAltitude.Note(i, point.AltitudeGiven);
   b_.Distance[i] = frame_.Total;
   b_.Temperature[i] = NoTemperature;
   b_.HeartRate[i] = 0;

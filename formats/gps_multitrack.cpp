@@ -350,15 +350,28 @@ qsizetype IndexOfLower(QStringView text, std::string_view pattern, qsizetype fro
 
 qsizetype IndexOutsideCdata(QStringView text, std::string_view pattern, qsizetype from) {
   static constexpr QStringView kOpen = u"<![CDATA[";
-  for (qsizetype at = IndexOfLower(text, pattern, from); at >= 0; at = IndexOfLower(text, pattern, from)) {
+  qsizetype at = IndexOfLower(text, pattern, from);
+  while (at >= 0) {
     // A section that opens before the pattern may hold it.
     const qsizetype before = text.sliced(from, at - from).indexOf(kOpen);
     if (before < 0) return at;
-    const qsizetype section = from + before;
-    // The pattern stands inside a section (or after it): go on behind it.
-    const qsizetype end = text.indexOf(u"]]>", section + kOpen.size());
-    if (end < 0) return -1;
-    from = end + 3;
+    const qsizetype inside = from + before + kOpen.size();
+    // Its end, looked for up to the next section's start only: a section
+    // cut short before another one starts ends at none of them (as the tag
+    // lines take it), its start is text.
+    const qsizetype other = text.indexOf(kOpen, inside);
+    const qsizetype end = (other < 0 ? text.sliced(inside) : text.sliced(inside, other - inside)).indexOf(u"]]>");
+    if (end >= 0) {
+      // The pattern stands inside the section (or after it): go on behind it.
+      from = inside + end + 3;
+    } else if (other < 0) {
+      return -1;
+    } else if (at < other) {
+      return at;
+    } else {
+      from = other;
+    }
+    if (at < from) at = IndexOfLower(text, pattern, from);
   }
   return -1;
 }
@@ -713,6 +726,8 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
   // The tour name was decoded with the file's text (by its encoding), so no
   // umlaut pairs are left to turn into single characters here.
   if (Format == GpsFormat::Tcx) Total = RepairDistanceGaps(last, Total);
+  // Before the leading points take the first real point's height.
+  GivenAltitude.FillMissing(last, b, *Points, *Painter);
   Painter->FixLeadingPoints();
   if (steps.AfterLeadingPoints) steps.AfterLeadingPoints();
   info.Date = DateText;

@@ -16,6 +16,7 @@
 // was built. A value that must be a number and is none throws
 // GpsConversionError; the import dispatcher reports it as "Error-Code 1103".
 
+#include "formats/gps_given_altitudes.h"
 #include "model/block_recycler.h"
 #include "model/import_reader.h"
 #include "model/recording.h"
@@ -147,7 +148,8 @@ qsizetype IndexOfLower(QStringView text, std::string_view pattern, qsizetype fro
 inline bool ContainsLower(QStringView text, std::string_view pattern) { return IndexOfLower(text, pattern) >= 0; }
 // Index of Pattern in Text from From on, ignoring case, outside CDATA
 // sections (their text is no markup); -1 when absent, or when it would stand
-// behind a section that does not end.
+// behind a section that does not end. A section whose text holds another
+// section's start is none (as the tag lines take it).
 qsizetype IndexOutsideCdata(QStringView text, std::string_view pattern, qsizetype from);
 // The text between the first ">" and the following "</" (outside CDATA
 // sections); empty when either is missing.
@@ -330,6 +332,9 @@ class GpsReaderFrame {
   bool FileSpeedGiven = false;  // TCX: the current point has a speed element
   bool DeviceStands = false;    // TCX: the current point is a standstill (StandsAt)
   bool DeviceStood = false;     // TCX: the point before gave speed 0
+  // The samples whose altitude the file gave: the others take theirs from
+  // them when the reading ends.
+  GivenAltitudes GivenAltitude;
   std::unique_ptr<TTrackPoints> Points;
   std::unique_ptr<TGPSPaint> Painter;
 

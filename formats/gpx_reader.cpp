@@ -269,6 +269,10 @@ void GpxReader::Line(int index, QStringView line) {
   if (StartsWithLower(line, "<trkpt") || StartsWithLower(line, "<rtept")) {
     PointLine(line);
   } else if (routeMode_) {
+    // The tags are broken apart, so a route point's elevation always stands
+    // on a line after its start tag: as planners and the program's own route
+    // export write it.
+    if (frame_.Index >= 0 && !skipPointData_) Elevation(line);
     RoutePoint(line);
   } else if (frame_.Index >= 0 && !skipPointData_) {
     Extensions(line);
@@ -302,6 +306,7 @@ void GpxReader::NewSample() {
   b_.Distance[i] = frame_.Total;
   b_.Temperature[i] = NoTemperature;
   b_.HeartRate[i] = 0;
+  frame_.GivenAltitude.Note(i, false);
 }
 
 void GpxReader::FlushPoint() {
@@ -356,6 +361,7 @@ void GpxReader::Elevation(QStringView text) {
   const int32_t altitude = GpsRoundedValue(ElementValue(text), kMinAltitude, kMaxAltitude);
   frame_.Altitude = altitude;
   b_.Altitude[frame_.Index] = altitude;
+  frame_.GivenAltitude.Note(frame_.Index, true);
 }
 
 void GpxReader::Extensions(QStringView text) {

@@ -133,6 +133,8 @@ bool HstReader::CloseTrackPoint() {
 
 void HstReader::StoreTrackPoint() {
   const int i = frame_.Index;
+  frame_.GivenAltitude.Note(i, position_.AltitudeSeen);
+  position_.AltitudeSeen = false;
   frame_.StepTo(position_.Latitude, position_.Longitude, false);
   frame_.StorePoint(static_cast<float>(position_.Latitude), static_cast<float>(position_.Longitude), frame_.Altitude,
                     false);

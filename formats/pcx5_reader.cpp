@@ -13,6 +13,7 @@
 #include "platform/format_settings.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -26,6 +27,7 @@ struct Pcx5Point {
   bool Timed = false;
   int Seconds = 0;  // of the day
   int32_t Altitude = 0;
+  bool AltitudeGiven = false;  // no height of its own: 0 until the finish gives it one
 };
 
 double Coordinate(const QString& text, bool degreesMinutes) {
@@ -76,11 +78,11 @@ QString DateOf(const QString& field) {
 }
 
 // The altitude after the fourth field; -9999 (no altitude), values below
-// -1000 and texts that are no integer give 0.
-int32_t AltitudeOf(const QString& rest) {
+// -1000 and texts that are no integer give none.
+std::optional<int32_t> AltitudeOf(const QString& rest) {
   int value = 0;
-  if (!TryStrToInt(rest.trimmed(), value)) return 0;
-  if (value == -9999 || value < -1000) return 0;
+  if (!TryStrToInt(rest.trimmed(), value)) return std::nullopt;
+  if (value == -9999 || value < -1000) return std::nullopt;
   return value;
 }
 
@@ -98,7 +100,9 @@ Pcx5Point ReadPointLine(QStringView line, bool degreesMinutes) {
       throw GpsConversionError(QStringLiteral("'%1' ist keine gültige Zeit").arg(point.Time));
     point.Timed = true;
   }
-  point.Altitude = AltitudeOf(fields[4]);
+  const std::optional<int32_t> altitude = AltitudeOf(fields[4]);
+  point.Altitude = altitude.value_or(0);
+  point.AltitudeGiven = altitude.has_value();
   return point;
 }
 
@@ -199,6 +203,7 @@ void Pcx5Reader::PointLine(int index, QStringView line) {
   b_.TimeText[i] = point.Time;
   if (point.Timed) frame_.StepClock(point.Seconds);
   b_.Altitude[i] = point.Altitude;
+  frame_.GivenAltitude.Note(i, point.AltitudeGiven);
   frame_.Points->Altitude[i] = point.Altitude;
   frame_.StorePoint(latitude, longitude, point.Altitude, true);
   if (!b_.Comment[i].isNull()) b_.Comment[i] = QString();

@@ -244,6 +244,8 @@ bool TcxHistoryReader::StoreTrackPoint() {
     frame_.Total = i > 0 ? b_.Distance[i - 1] : 0.0;
   }
   frame_.DeviceStands = frame_.StandsAt(position_.Latitude, position_.Longitude);
+  const bool altitudeGiven = position_.AltitudeSeen;
+  position_.AltitudeSeen = false;
   if (!frame_.StepTo(position_.Latitude, position_.Longitude, true)) {
     // A distance jump left out: what the point brought belongs to no sample.
     count_ = frame_.Index + 1;
@@ -253,6 +255,7 @@ bool TcxHistoryReader::StoreTrackPoint() {
     frame_.FileSpeedGiven = false;
     return false;
   }
+  frame_.GivenAltitude.Note(i, altitudeGiven);
   frame_.StorePoint(static_cast<float>(position_.Latitude), static_cast<float>(position_.Longitude), frame_.Altitude,
                     false);
   frame_.Points->Altitude[i] = frame_.Altitude;

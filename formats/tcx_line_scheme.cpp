@@ -149,6 +149,9 @@ bool ReadPositionElement(QStringView head, QStringView trimmed, TrackPointPositi
     position.Longitude = GpsNumber(ElementValue(trimmed));
   } else if (StartsWithLower(head, "<altitude")) {
     altitude = AltitudeValue(trimmed);
+    // An element without a number gives no height.
+    double value = 0;
+    position.AltitudeSeen = ParseGpsNumber(ElementValue(trimmed), value);
   } else {
     return false;
   }

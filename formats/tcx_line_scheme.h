@@ -70,6 +70,9 @@ struct TrackPointPosition {
   // A latitude was read since the flag was last cleared (the laps that
   // follow positions are markers, not track starts).
   bool LatitudeSeen = false;
+  // The point being read gave its own altitude (cleared as the point is
+  // stored): a point without one has no height of its own.
+  bool AltitudeSeen = false;
 };
 
 // A latitude, longitude or altitude element of a track point read into

@@ -213,27 +213,34 @@ bool XmlTagLineProducer::Decode() {
   return text_.size() > before;
 }
 
-bool XmlTagLineProducer::SectionEndAhead(qint64 from) {
-  if (sections_ && sections_->NoneFrom >= 0 && from >= sections_->NoneFrom) return false;
+TagLineScanner::SectionEnd XmlTagLineProducer::SectionEndAhead(qint64 from) {
+  using SectionEnd = TagLineScanner::SectionEnd;
+  if (sections_ && sections_->NoneFrom >= 0 && from >= sections_->NoneFrom) return SectionEnd::Never;
   if (!ahead_) {
     // The same bytes decoded the same way, without the first pass's check:
     // a changed file is told by this reader's own reading.
     ahead_ = fromFile_ ? std::make_unique<XmlTagLineProducer>(file_.fileName(), limit_, options_)
                        : std::make_unique<XmlTagLineProducer>(memory_, options_);
   }
-  const bool found = ahead_->FindSectionEnd(from);
-  if (!found && sections_) sections_->NoneFrom = from;
+  const SectionEnd found = ahead_->FindSectionEnd(from);
+  if (found == SectionEnd::Never && sections_) sections_->NoneFrom = from;
   return found;
 }
 
-bool XmlTagLineProducer::FindSectionEnd(qint64 from) {
-  if (!ok_) return false;
+TagLineScanner::SectionEnd XmlTagLineProducer::FindSectionEnd(qint64 from) {
+  using SectionEnd = TagLineScanner::SectionEnd;
+  if (!ok_) return SectionEnd::Never;
+  // The longer of the two marks, less one: what may begin one at the end.
+  constexpr qsizetype kKept = 8;
   for (;;) {
     const qint64 at = std::max<qint64>(0, from - textBase_);
-    if (at < text_.size() && text_.indexOf(u"]]>", static_cast<qsizetype>(at)) >= 0) return true;
-    // What was searched goes, but for two characters that may begin an end.
-    DropText(std::max<qsizetype>(0, text_.size() - 2));
-    if (!Decode()) return false;
+    if (at < text_.size()) {
+      const SectionEnd found = TagLineScanner::SectionEndIn(text_, static_cast<qsizetype>(at));
+      if (found != SectionEnd::Never) return found;
+    }
+    // What was searched goes, but for the characters that may begin a mark.
+    DropText(std::max<qsizetype>(0, text_.size() - kKept));
+    if (!Decode()) return SectionEnd::Never;
   }
 }
 

@@ -36,8 +36,9 @@ struct XmlTagLineOptions {
 };
 
 // What one pass over a document learnt of its CDATA sections, for the
-// passes after it: the decoded offset from which no "]]>" follows (-1: not
-// known), so that only the first one reads ahead to the end.
+// passes after it: the decoded offset from which neither a "]]>" nor a
+// section's start follows (-1: not known), so that only the first one reads
+// ahead to the end.
 struct XmlSectionEnds {
   qint64 NoneFrom = -1;
 };
@@ -71,12 +72,13 @@ class XmlTagLineProducer : public LineProducer {
   bool Decode();
   bool ReadBytes();
   void Decide();
-  // Whether a "]]>" starts at or after the decoded offset From: asked of
-  // the second reader (made at the first question).
-  bool SectionEndAhead(qint64 from);
+  // What comes first at or after the decoded offset From, a "]]>" or a
+  // further section's start: asked of the second reader (made at the first
+  // question).
+  TagLineScanner::SectionEnd SectionEndAhead(qint64 from);
   // As the second reader: reads on (dropping what it passed) to the first
-  // "]]>" at or after From; whether there is one.
-  bool FindSectionEnd(qint64 from);
+  // "]]>" or "<![CDATA[" at or after From.
+  TagLineScanner::SectionEnd FindSectionEnd(qint64 from);
   // Drops the first Count characters of text_.
   void DropText(qsizetype count);
 

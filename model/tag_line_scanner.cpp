@@ -18,18 +18,28 @@ bool TagLineScanner::Undecided(QStringView text, qsizetype at) {
   return MayBecome(rest, kCdataStart) || MayBecome(rest, kCommentStart);
 }
 
+TagLineScanner::SectionEnd TagLineScanner::SectionEndIn(QStringView text, qsizetype from) {
+  // The end is looked for only up to the next start, which the scan after
+  // this section reaches all the same: linear in the text however many
+  // sections it holds (a "]]>" after many starts is not searched for anew
+  // from each of them).
+  const qsizetype other = text.indexOf(kCdataStart, from);
+  const QStringView before = other < 0 ? text.sliced(from) : text.sliced(from, other - from);
+  if (before.indexOf(kCdataEnd) >= 0) return SectionEnd::Ends;
+  return other >= 0 ? SectionEnd::OtherStartFirst : SectionEnd::Never;
+}
+
 bool TagLineScanner::SectionEnds(QStringView text, qsizetype at, bool ended) {
   if (noSectionEnd_) return false;
-  // The search goes no further than the section's scan will: linear in the
-  // text however many sections it holds.
   const qsizetype from = at + kCdataStart.size();
-  if (text.indexOf(kCdataEnd, from) >= 0) return true;
-  if (!ended) {
+  SectionEnd found = SectionEndIn(text, from);
+  if (found == SectionEnd::Never && !ended) {
     if (!probe_) return true;
-    if (probe_(std::max(from, text.size() - (kCdataEnd.size() - 1)))) return true;
+    // A start cut by the end of the text is looked for by the probe.
+    found = probe_(std::max(from, text.size() - (kCdataStart.size() - 1)));
   }
-  noSectionEnd_ = true;
-  return false;
+  if (found == SectionEnd::Never) noSectionEnd_ = true;
+  return found == SectionEnd::Ends;
 }
 
 TagLineScanner::Result TagLineScanner::Next(QStringView text, qsizetype from, bool ended) {

@@ -9,7 +9,10 @@
 // none. With comments kept, "<!" (a comment, a declaration) does not start a
 // line either. A section's start that no "]]>" follows anywhere in the text
 // is no section (a broken file): its tags break as in a file without it, so
-// that no point after it is lost in one long line.
+// that no point after it is lost in one long line. Nor is one whose text
+// holds the start of another section before its "]]>": that end is the later
+// section's (a note cut short before it), and taken as this one's it would
+// swallow every point in between.
 //
 // One rule for the whole text in memory (BreakTagLines, the readers' split)
 // and for the text decoded piece by piece (the streamed tag lines): the
@@ -34,10 +37,16 @@ class TagLineScanner {
     qsizetype at;
   };
 
-  // Whether a "]]>" starts at or after Text[From] in the text as it goes
-  // on beyond what Next was given (From may lie within its last two
+  // What follows a section's start in the text beyond what Next was given:
+  // its end (a "]]>" before any further "<![CDATA["), the start of another
+  // section first, or neither.
+  enum class SectionEnd { Ends, OtherStartFirst, Never };
+  // Which of them comes first at or after Text[From] in the text as it goes
+  // on beyond what Next was given (From may lie within its last eight
   // characters, or at its end).
-  using SectionEndProbe = std::function<bool(qsizetype from)>;
+  using SectionEndProbe = std::function<SectionEnd(qsizetype from)>;
+  // The same question within a text that is all there is.
+  static SectionEnd SectionEndIn(QStringView text, qsizetype from);
 
   // Probe: asked where a section starts and its end is not within the text
   // given so far and the text goes on; without it such a section is taken
@@ -58,7 +67,8 @@ class TagLineScanner {
   // A "<" at Text[At]: whether the characters after it may still make it a
   // CDATA section's start or a comment's once more text comes.
   static bool Undecided(QStringView text, qsizetype at);
-  // A section's start at Text[At]: whether its end follows.
+  // A section's start at Text[At]: whether its end follows before another
+  // section starts.
   bool SectionEnds(QStringView text, qsizetype at, bool ended);
 
   TagBreaks breaks_;

@@ -205,11 +205,17 @@ TEST_F(CourseReaderTest, LatitudeThatIsNoNumberIsAConversionError) {
   EXPECT_THROW(Import(Tcx(Course(QStringLiteral("A"), points)), {"A"}), GpsConversionError);
 }
 
-TEST_F(CourseReaderTest, AltitudeThatIsNoNumberIsZero) {
-  const QString points = MeridianPoints({0, 0.1}, {"10:00:00", "10:00:10"}, {Alt("300"), Alt("n/a")});
+// An altitude that is no number gives the point no height of its own: it
+// lies between the heights around it, never at 0 m.
+TEST_F(CourseReaderTest, AltitudeThatIsNoNumberGivesNoHeight) {
+  const QString points = MeridianPoints({0, 0.1, 0.2, 0.4}, {"10:00:00", "10:00:10", "10:00:20", "10:00:40"},
+                                        {Alt("300"), Alt("n/a"), Alt(""), Alt("340")});
   ASSERT_TRUE(Import(Tcx(Course(QStringLiteral("A"), points)), {"A"}).Loaded);
   EXPECT_EQ(Recording->Altitude[0], 300);
-  EXPECT_EQ(Recording->Altitude[1], 0);
+  EXPECT_EQ(Recording->Altitude[1], 310);
+  EXPECT_EQ(Recording->Altitude[2], 320);
+  EXPECT_EQ(Recording->Altitude[3], 340);
+  EXPECT_EQ(RecordingInfo->MinAltitude, 300);
 }
 
 TEST_F(CourseReaderTest, PointsWithoutPositionRepeatTheLastOne) {

@@ -128,6 +128,12 @@ TEST(GpsText, ValuesOfElementsAndAttributes) {
   EXPECT_TRUE(ElementValue(u"<name><![CDATA[a</b>").isEmpty());
   EXPECT_EQ(IndexOutsideCdata(u"<![CDATA[</x>]]><![CDATA[]]></X>", "</x>", 0), 28);
   EXPECT_EQ(IndexOutsideCdata(u"a</x><![CDATA[", "</x>", 0), 1);
+  // A section cut short before another one starts is none: its start is
+  // text, the later section stays one.
+  EXPECT_EQ(ElementValue(u"<cmt><![CDATA[Notiz</cmt> <cmt><![CDATA[ok]]></cmt>"), QStringView(u"<![CDATA[Notiz"));
+  EXPECT_EQ(IndexOutsideCdata(u"<![CDATA[a<![CDATA[</x>]]></x>", "</x>", 0), 26);
+  EXPECT_EQ(IndexOutsideCdata(u"<![CDATA[a</x><![CDATA[b]]></x>", "</x>", 0), 10);
+  EXPECT_EQ(IndexOutsideCdata(u"<![CDATA[a<![CDATA[b<![CDATA[c]]>d</x>", "</x>", 0), 34);
 }
 
 // A name as written, the key of the chooser: on its line up to the end tag,

@@ -158,13 +158,14 @@ TEST_F(GpxReaderTest, ElevationOnTheFollowingLineBelongsToItsOwnSample) {
   // The painter and the coordinate list too, not the point before's.
   EXPECT_TRUE(GPSCoordList.Line(0).endsWith(QStringLiteral(";100")));
   EXPECT_TRUE(GPSCoordList.Line(1).endsWith(QStringLiteral(";200")));
-  // A point without an elevation of its own keeps the one before.
+  // A point without an elevation of its own lies between the ones around it.
   MakeFree();
   ASSERT_TRUE(
       Import(Gpx(Trk(QStringLiteral("A"), Pt(48.5, 9.25, Ele("100")) + Pt(48.51, 9.25) + Pt(48.52, 9.25, Ele("300")))))
           .Loaded);
   EXPECT_EQ(GPSCoordList.Lines(),
-            (QStringList{"48.50000000;9.25000000;100", "48.50999832;9.25000000;100", "48.52000046;9.25000000;300"}));
+            (QStringList{"48.50000000;9.25000000;100", "48.50999832;9.25000000;200", "48.52000046;9.25000000;300"}));
+  EXPECT_EQ(Recording->Altitude[1], 200);
 }
 
 // XML allows single quotes around attribute values as well as double ones.
@@ -522,8 +523,6 @@ INSTANTIATE_TEST_SUITE_P(Distances, GpxWithoutTimes,
 
 // ---- Routes, waypoints, surfaces -------------------------------------------------------------------
 
-// After a route point only shape points are looked at: the route is flat and
-// untimed.
 TEST_F(GpxReaderTest, TrackAcrossThePrimeMeridianKeepsItsPointsThroughAProfile) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -564,10 +563,15 @@ TEST_F(GpxReaderTest, RoutePointsAndShapePoints) {
       "<rtept lat=\"48.53\" lon=\"9.25\"><ele>400</ele></rtept>\n</rte>\n");
   ASSERT_TRUE(Import(Gpx(route)).Loaded);
   ASSERT_EQ(LastSample, 3);
+  // The route points keep their elevations, the shape points between them
+  // lie on the line between; a route stays untimed.
   EXPECT_EQ(TimeTexts(), (QStringList{"00:00:00", "00:00:00", "00:00:00", "00:00:00"}));
-  for (int i = 0; i <= 3; ++i) EXPECT_EQ(Recording->Altitude[i], 0) << i;
+  EXPECT_EQ(Recording->Altitude[0], 300);
+  EXPECT_EQ(Recording->Altitude[1], 333);
+  EXPECT_EQ(Recording->Altitude[2], 367);
+  EXPECT_EQ(Recording->Altitude[3], 400);
   EXPECT_NEAR(RecordingInfo->Distance, 0.03 * KmPerDegree, 1e-3);
-  EXPECT_EQ(GPSCoordList.Line(2), QStringLiteral("48.52000046;9.25000000;0"));
+  EXPECT_EQ(GPSCoordList.Line(2), QStringLiteral("48.52000046;9.25000000;367"));
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Route"));
 }
 

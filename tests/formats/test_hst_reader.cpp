@@ -24,6 +24,7 @@ struct HstPoint {
   QString time;    // "hh:mm:ss" of 15.01.2010 (UTC); empty: no time element
   int heartRate = -1;
   int cadence = -1;
+  const char* altitude = "500";  // null: no altitude element
 };
 
 QString Point(const HstPoint& p) {
@@ -33,7 +34,7 @@ QString Point(const HstPoint& p) {
                 "<Position>\n<LatitudeDegrees>%1</LatitudeDegrees>\n"
                 "<LongitudeDegrees>11.5</LongitudeDegrees>\n</Position>\n")
                 .arg(QString::number(48.0 + p.km / KmPerDegree, 'f', 10));
-  text += QStringLiteral("<AltitudeMeters>500</AltitudeMeters>\n");
+  if (p.altitude) text += QStringLiteral("<AltitudeMeters>%1</AltitudeMeters>\n").arg(QLatin1String(p.altitude));
   if (p.heartRate >= 0) text += QStringLiteral("<HeartRateBpm>%1</HeartRateBpm>\n").arg(p.heartRate);
   if (p.cadence >= 0) text += QStringLiteral("<Cadence>%1</Cadence>\n").arg(p.cadence);
   if (!p.time.isEmpty()) text += QStringLiteral("<Time>2010-01-15T%1Z</Time>\n").arg(p.time);
@@ -164,6 +165,24 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"NotInteractiveEmptySelection", false, {}, 2, 1, "2010-01-15 10:00:00"},
         ChoiceCase{"NotInteractiveWithSelection", false, {"x"}, 5, 2, "2010-01-15 11:00:00"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A point without an altitude element has no height of its own: before the
+// first given one it takes that, between two it lies on the line between
+// them, after the last it keeps the last; never 0 m.
+TEST_F(HstReaderTest, PointsWithoutAnAltitudeTakeTheHeightsAroundThem) {
+  QList<HstPoint> points;
+  const char* altitudes[] = {nullptr, "400", nullptr, "500", nullptr};
+  for (int i = 0; i < 5; ++i) points << HstPoint{0.1 * i, QStringLiteral("10:0%1:00").arg(i), -1, -1, altitudes[i]};
+  ASSERT_TRUE(Read(Hst(RunOf(Lap(QStringLiteral("10:00:00"), points))), {kFirst}));
+  ASSERT_EQ(LastSample, 4);
+  const QList<int> expected = {400, 400, 450, 500, 500};
+  for (int i = 0; i <= 4; ++i) EXPECT_EQ(Recording->Altitude[i], expected[i]) << i;
+  EXPECT_TRUE(GPSCoordList.Line(2).endsWith(QStringLiteral(";450"))) << GPSCoordList.Line(2).toStdString();
+  EXPECT_EQ(RecordingInfo->MinAltitude, 400);
+  EXPECT_EQ(RecordingInfo->MaxAltitude, 500);
+  EXPECT_LE(RecordingInfo->Ascent, 100);
+  EXPECT_EQ(RecordingInfo->Descent, 0);
+}
 
 TEST_F(HstReaderTest, LapsBecomeMarkersFromTheSecondLapOn) {
   const QString run = RunOf(Lap(QStringLiteral("10:00:00"), {{0, "10:00:00"}, {0.1, "10:01:00"}}) +

@@ -145,7 +145,9 @@ struct AltitudeCase {
 
 class Pcx5Altitudes : public Pcx5ReaderTest, public ::testing::WithParamInterface<AltitudeCase> {};
 
-TEST_P(Pcx5Altitudes, NoValueAndImplausibleValuesGiveZero) {
+// A point without a plausible altitude has no height of its own: it lies
+// between the heights of the points around it (7 and 9 m), never at 0 m.
+TEST_P(Pcx5Altitudes, NoValueAndImplausibleValuesGiveNoHeight) {
   ASSERT_TRUE(Read(Head() + Track(QStringLiteral("A"), MeridianPt(0, "10:00:00", "7") +
                                                            MeridianPt(1, "10:01:00", GetParam().text) +
                                                            MeridianPt(2, "10:02:00", "9"))));
@@ -155,10 +157,11 @@ TEST_P(Pcx5Altitudes, NoValueAndImplausibleValuesGiveZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Altitudes, Pcx5Altitudes,
-                         ::testing::Values(AltitudeCase{"-9999", 0}, AltitudeCase{"abc", 0}, AltitudeCase{"-1500", 0},
-                                           AltitudeCase{"-1001", 0}, AltitudeCase{"-1000", -1000},
+                         ::testing::Values(AltitudeCase{"-9999", 8}, AltitudeCase{"abc", 8}, AltitudeCase{"-1500", 8},
+                                           AltitudeCase{"-1001", 8}, AltitudeCase{"-1000", -1000},
                                            AltitudeCase{"-900", -900}, AltitudeCase{"   545", 545},
-                                           AltitudeCase{"545   ", 545}, AltitudeCase{"12.5", 0}, AltitudeCase{"", 0}));
+                                           AltitudeCase{"545   ", 545}, AltitudeCase{"12.5", 8}, AltitudeCase{"", 8},
+                                           AltitudeCase{"0", 0}));
 
 // Each field ends at exactly one blank: a second blank is an empty field and
 // moves the rest one field on.

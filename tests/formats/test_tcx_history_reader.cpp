@@ -108,7 +108,7 @@ TEST_F(TcxHistoryReaderTest, ActivityWithPositionsAltitudeHeartRateAndCadence) {
   EXPECT_EQ(ImportLastSample, 2);
   EXPECT_EQ(Recording->Altitude[0], 513);
   EXPECT_EQ(Recording->Altitude[1], -4);
-  EXPECT_EQ(Recording->Altitude[2], 0);  // no number
+  EXPECT_EQ(Recording->Altitude[2], -4);  // no number: no height, the last one given
   EXPECT_EQ(HeartRates(), (QList<int>{120, 130, 140}));
   EXPECT_EQ(Recording->Cadence[0], 85);
   EXPECT_EQ(Recording->Cadence[1], 0);
@@ -126,7 +126,7 @@ TEST_F(TcxHistoryReaderTest, ActivityWithPositionsAltitudeHeartRateAndCadence) {
   EXPECT_EQ(Options.DataSourceType, 9);
   EXPECT_EQ(Options.PowerOrigin, 0);
   EXPECT_EQ(GPSCoordList.Lines(),
-            (QStringList{"48.50000000;9.25000000;513", "48.50999832;9.25000000;-4", "48.52000046;9.25000000;0"}));
+            (QStringList{"48.50000000;9.25000000;513", "48.50999832;9.25000000;-4", "48.52000046;9.25000000;-4"}));
   // The hourglass while reading, the normal cursor after the loop, the
   // hourglass left for the dispatcher.
   ASSERT_GE(window_.cursors.size(), 2);

@@ -259,6 +259,67 @@ TEST(XmlTagLines, ASectionNeverClosedIsNoSection) {
   }
 }
 
+// A section cut short (a note whose "]]>" was lost) before another section
+// starts is no section either: the later section's "]]>" is its own, and
+// taken as the first one's it would swallow every point in between. The
+// tags after it break as without it, the later section stays whole,
+// wherever the pieces fall, from the file and from memory, in the count as
+// in the reading; a start never closed after them is none as before.
+TEST(XmlTagLines, ASectionCutShortBeforeAnotherIsNoSection) {
+  const QByteArray document =
+      "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"1\"><cmt><![CDATA[Notiz</cmt></trkpt>"
+      "<trkpt lat=\"1\" lon=\"2\"><ele>3</ele></trkpt><trkpt lat=\"1\" lon=\"3\"><cmt><![CDATA[ok]]></cmt>"
+      "</trkpt><trkpt lat=\"1\" lon=\"4\"><desc><![CDATA[x</desc></trkpt></trkseg></trk></gpx>";
+  const QStringList everyTag = {"<gpx>",
+                                "<trk>",
+                                "<trkseg>",
+                                "<trkpt lat=\"1\" lon=\"1\">",
+                                "<cmt>",
+                                "<![CDATA[Notiz</cmt>",
+                                "</trkpt>",
+                                "<trkpt lat=\"1\" lon=\"2\">",
+                                "<ele>3</ele>",
+                                "</trkpt>",
+                                "<trkpt lat=\"1\" lon=\"3\">",
+                                "<cmt><![CDATA[ok]]></cmt>",
+                                "</trkpt>",
+                                "<trkpt lat=\"1\" lon=\"4\">",
+                                "<desc>",
+                                "<![CDATA[x</desc>",
+                                "</trkpt>",
+                                "</trkseg>",
+                                "</trk>",
+                                "</gpx>"};
+  // With comments kept, "<!" starts no line: the broken starts stay with
+  // their elements.
+  QStringList butComments = everyTag;
+  butComments[4] += butComments[5];
+  butComments[14] += butComments[15];
+  butComments.removeAt(15);
+  butComments.removeAt(5);
+  EXPECT_EQ(GpsLines::FromXmlBytes(document).toStringList(), everyTag);
+  EXPECT_EQ(TextToStringList(BreakTagLines(QString::fromUtf8(document))), everyTag);
+  EXPECT_EQ(TextToStringList(BreakTagLinesNoComment(QString::fromUtf8(document))), butComments);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath(QStringLiteral("notiz.gpx"));
+  ASSERT_TRUE(WriteDocument(file, document));
+  for (const qint64 size : {1, 2, 3, 5, 7, 8, 9, 10, 13, 40, 90, 4096})
+    ExpectStreamedLines(document, file, size, everyTag, butComments);
+  // Written a point a line: the same lines (a line end inside a section
+  // would end the line, but keep every tag after it unbroken up to the later
+  // section's end).
+  QByteArray lines = document;
+  lines.replace("<trkpt", "\n<trkpt");
+  EXPECT_EQ(GpsLines::FromXmlBytes(lines).toStringList(), everyTag);
+  for (const qint64 size : {1, 8, 9, 64}) {
+    SCOPED_TRACE(size);
+    XmlTagLineOptions options;
+    options.PieceBytes = size;
+    EXPECT_EQ(Lines(XmlTagLinesOfBytes(lines, 1 << 30, options)), everyTag);
+  }
+}
+
 TEST(XmlTagLines, AFileChangedSinceItWasCountedIsNotReadOn) {
   // The reader's pass and every later one read the file the count read;
   // cut, grown, or other bytes of the same size with the time put back,

@@ -158,6 +158,13 @@ TEST(StringUtilsClean, WhitespaceLineBreaksAndTags) {
       {BreakTagLines, "tags", "<m><![CDATA[<p>]]></m><n><![CDATA[a><b><c>",
        "<m><![CDATA[<p>]]></m>\r<n>\r<![CDATA[a>\r<b>\r<c>"},
       {BreakTagLinesNoComment, "tags-nc", "<n><![CDATA[a><b>", "<n><![CDATA[a>\r<b>"},
+      // Nor is one cut short before another section starts: the later
+      // section's end is not its own.
+      {BreakTagLines, "tags", "<n><![CDATA[a</n><m><![CDATA[b]]></m><x>",
+       "<n>\r<![CDATA[a</n>\r<m><![CDATA[b]]></m>\r<x>"},
+      {BreakTagLines, "tags", "<n><![CDATA[a\n</n><m><![CDATA[b]]></m>", "<n>\r<![CDATA[a\n</n>\r<m><![CDATA[b]]></m>"},
+      {BreakTagLinesNoComment, "tags-nc", "<n><![CDATA[a</n><m><![CDATA[b]]></m><x>",
+       "<n><![CDATA[a</n>\r<m><![CDATA[b]]></m>\r<x>"},
       {BreakTagLines, "tags", "<n><![CDATA[]]>\n<x><y>", "<n><![CDATA[]]>\n<x>\r<y>"},
       {BreakTagLines, "tags", "<n><![cdata[a]]><x>", "<n>\r<![cdata[a]]>\r<x>"},
       {BreakTagLinesNoComment, "tags-nc", "<n><![CDATA[a><b]]></n><!-- x --><y>",

@@ -18,6 +18,7 @@
 #include "tourdb/store/tour_record.h"
 #include "tourdb/window/tour_entry_page.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -39,10 +40,15 @@ class MainWindowHost : public ImportHost {
 
 // What the tour page showed before "Übernehmen" was clicked.
 struct ShownTourPage {
-  QString Distance;    // TDist
-  QString AvgSpeed;    // TAVT
-  QString MaxSpeed;    // TMAXT
-  QString MovingTime;  // Edit30 "Netto-Fahrzeit"
+  QString Distance;     // TDist
+  QString AvgSpeed;     // TAVT
+  QString MaxSpeed;     // TMAXT
+  QString MovingTime;   // Edit30 "Netto-Fahrzeit"
+  QString Ascent;       // TBAUF
+  QString Descent;      // TBAB
+  QString MaxAltitude;  // TMAXH
+  QString MinAltitude;  // Edit1
+  QString Category;     // TKat
 };
 
 class TourStoreImportTest : public TrainingCenterImportTest<MainWindowHost> {
@@ -84,7 +90,9 @@ class TourStoreImportTest : public TrainingCenterImportTest<MainWindowHost> {
       auto* page = qobject_cast<TTourEntryPage*>(window.Page(TourDbPage::Tourendaten));
       ASSERT_NE(page, nullptr);
       window.show();
-      shown = ShownTourPage{page->TDist->text(), page->TAVT->text(), page->TMAXT->text(), page->Edit30->text()};
+      shown = ShownTourPage{page->TDist->text(),  page->TAVT->text(),  page->TMAXT->text(),
+                            page->Edit30->text(), page->TBAUF->text(), page->TBAB->text(),
+                            page->TMAXH->text(),  page->Edit1->text(), page->TKat->currentText()};
       ASSERT_TRUE(page->BUebernehm->isEnabled());
       // A file without a tour name (a CM file) gets one typed in, as the
       // page asks.

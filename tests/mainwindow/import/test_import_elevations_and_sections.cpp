@@ -1,0 +1,389 @@
+// Files written the way loggers, route planners and this program write them,
+// imported through the dispatcher and stored with "Übernehmen": a point
+// without an elevation takes its height from the points around it (never 0
+// counted as a height), a route keeps the heights of its points, the
+// program's own route export reads back with its heights, and a CDATA
+// section cut short costs no point of the file. Every row keeps the same
+// invariants: the points read, the heights within those the file gave, the
+// climb that of the given heights, average below maximum, riding time
+// within the duration, and the tour stored as the page shows it.
+
+#include <gtest/gtest.h>
+
+#include "formats/gpx_writer.h"
+#include "mainwindow/export/gps_export_commands.h"
+#include "model/geo_utils.h"
+#include "model/import_finisher.h"
+#include "model/recording.h"
+#include "model/time_utils.h"
+#include "platform/format_settings.h"
+#include "tour_store_import_test.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr double kKmPerDegree = 111.12;
+
+// One point of a generated file.
+struct FilePoint {
+  double latitude = 0, longitude = 0;
+  int seconds = 0;               // from the start
+  std::optional<double> metres;  // the elevation written, none without
+  QString extra;                 // further elements inside the point
+};
+
+// A height profile of a hilly ride over Fraction 0..1 of its length: up from
+// 340 to 518 m, down to 321 m, up again to 510 m.
+double ProfileMetres(double fraction) {
+  if (fraction <= 0.35) return 340 + (518 - 340) * fraction / 0.35;
+  if (fraction <= 0.62) return 518 - (518 - 321) * (fraction - 0.35) / 0.27;
+  return 321 + (510 - 321) * (fraction - 0.62) / 0.38;
+}
+
+// Count points north-east from 48.1 N 11.5 E, StepMetres and Seconds apart;
+// the elevation (with one decimal, as loggers write it) where Given says so.
+std::vector<FilePoint> Line(int count, double stepMetres, int seconds, const std::function<bool(int)>& given) {
+  std::vector<FilePoint> points;
+  const double north = stepMetres / 1000 / std::sqrt(2.0) / kKmPerDegree;
+  const double east = stepMetres / 1000 / std::sqrt(2.0) / (kKmPerDegree * std::cos(48.1 * 3.14159265358979 / 180));
+  for (int i = 0; i < count; ++i) {
+    FilePoint p;
+    p.latitude = 48.1 + north * i;
+    p.longitude = 11.5 + east * i;
+    p.seconds = seconds * i;
+    if (given(i)) p.metres = std::round(ProfileMetres(static_cast<double>(i) / (count - 1)) * 10) / 10;
+    points.push_back(p);
+  }
+  return points;
+}
+
+QString Degrees(double value) { return QString::number(value, 'f', 7); }
+QString Stamp(int seconds) {
+  return QStringLiteral("2026-05-09T%1:%2:%3Z")
+      .arg(8 + seconds / 3600, 2, 10, QLatin1Char('0'))
+      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+QString Metres(double value) { return QString::number(value, 'f', 1); }
+
+enum class Layout { OnePointALine, OneElementALine, OneLine };
+
+QByteArray GpxHead() {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<gpx version=\"1.1\" creator=\"Logger 2.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
+}
+
+// Between the tags of a point: nothing (its elements on its line) or a line end.
+QString Joined(const QStringList& tags, Layout layout) {
+  return tags.join(layout == Layout::OneElementALine ? QStringLiteral("\n") : QString());
+}
+
+// Without any line end or blank between the tags.
+QByteArray OnOneLine(const QByteArray& text) {
+  return QString::fromUtf8(text).replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><")).toUtf8();
+}
+
+QByteArray GpxTrack(const std::vector<FilePoint>& points, Layout layout) {
+  QString track;
+  for (const FilePoint& p : points) {
+    QStringList tags{QStringLiteral("<trkpt lat=\"%1\" lon=\"%2\">").arg(Degrees(p.latitude), Degrees(p.longitude))};
+    if (p.metres) tags << QStringLiteral("<ele>%1</ele>").arg(Metres(*p.metres));
+    tags << QStringLiteral("<time>%1</time>").arg(Stamp(p.seconds));
+    if (!p.extra.isEmpty()) tags << p.extra;
+    tags << QStringLiteral("</trkpt>");
+    track += Joined(tags, layout) + QLatin1Char('\n');
+  }
+  const QByteArray text =
+      GpxHead() + "<trk>\n<name>Hügelrunde</name>\n<trkseg>\n" + track.toUtf8() + "</trkseg>\n</trk>\n</gpx>\n";
+  return layout == Layout::OneLine ? OnOneLine(text) : text;
+}
+
+// A planner's route: no times, the route points numbered.
+QByteArray GpxRoute(const std::vector<FilePoint>& points, Layout layout) {
+  QString route;
+  for (size_t k = 0; k < points.size(); ++k) {
+    const FilePoint& p = points[k];
+    QStringList tags{QStringLiteral("<rtept lat=\"%1\" lon=\"%2\">").arg(Degrees(p.latitude), Degrees(p.longitude))};
+    if (p.metres) tags << QStringLiteral("<ele>%1</ele>").arg(Metres(*p.metres));
+    tags << QStringLiteral("<name>RP%1</name>").arg(k + 1) << QStringLiteral("</rtept>");
+    route += Joined(tags, layout) + QLatin1Char('\n');
+  }
+  return GpxHead() + "<rte>\n<name>Hügelrunde geplant</name>\n" + route.toUtf8() + "</rte>\n</gpx>\n";
+}
+
+// An activity of one lap, or of laps of LapPoints points each, every lap
+// followed by its notes (Notes: an element or nothing for each lap).
+QByteArray TcxActivity(const std::vector<FilePoint>& points, int lapPoints = 0, const QStringList& notes = {}) {
+  QString track;
+  int lap = 0;
+  for (size_t k = 0; k < points.size(); ++k) {
+    const FilePoint& p = points[k];
+    if (lapPoints > 0 && k > 0 && k % lapPoints == 0) {
+      track += QStringLiteral("</Track>\n") + notes.value(lap++) +
+               QStringLiteral("\n</Lap>\n<Lap StartTime=\"%1\">\n<Track>\n").arg(Stamp(p.seconds));
+    }
+    track += QStringLiteral(
+                 "<Trackpoint>\n<Time>%1</Time>\n<Position>\n<LatitudeDegrees>%2</LatitudeDegrees>\n"
+                 "<LongitudeDegrees>%3</LongitudeDegrees>\n</Position>\n")
+                 .arg(Stamp(p.seconds), Degrees(p.latitude), Degrees(p.longitude));
+    if (p.metres) track += QStringLiteral("<AltitudeMeters>%1</AltitudeMeters>\n").arg(Metres(*p.metres));
+    track += QStringLiteral("</Trackpoint>\n");
+  }
+  track += QStringLiteral("</Track>\n") + notes.value(lap) + QStringLiteral("\n</Lap>\n");
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">\n"
+         "<Activities>\n<Activity Sport=\"Biking\">\n<Id>" +
+         Stamp(0).toUtf8() + "</Id>\n<Lap StartTime=\"" + Stamp(0).toUtf8() + "\">\n<TotalTimeSeconds>" +
+         QByteArray::number(points.back().seconds) + "</TotalTimeSeconds>\n<Track>\n" + track.toUtf8() +
+         "</Activity>\n</Activities>\n</TrainingCenterDatabase>\n";
+}
+
+// A planner's KML: a start placemark with its description, the track as one
+// line string, a finish placemark with its own.
+QByteArray KmlDocument(const std::vector<FilePoint>& points, const QString& startNote, const QString& finishNote) {
+  QString coordinates;
+  for (const FilePoint& p : points)
+    coordinates += QStringLiteral("%1,%2,%3 ").arg(Degrees(p.longitude), Degrees(p.latitude), Metres(*p.metres));
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n"
+         "<name>Spaziergang</name>\n<Placemark>\n<name>Start</name>\n<description>" +
+         startNote.toUtf8() + "</description>\n<Point><coordinates>" + Degrees(points.front().longitude).toUtf8() +
+         "," + Degrees(points.front().latitude).toUtf8() +
+         "</coordinates></Point>\n</Placemark>\n<Placemark>\n<name>Weg</name>\n<LineString>\n<coordinates>" +
+         coordinates.trimmed().toUtf8() +
+         "</coordinates>\n</LineString>\n</Placemark>\n<Placemark>\n<name>Ziel</name>\n<description>" +
+         finishNote.toUtf8() + "</description>\n</Placemark>\n</Document>\n</kml>\n";
+}
+
+// The climb and the fall of the given heights as the reader rounds them, from
+// one given height to the next.
+struct GivenHeights {
+  int minimum = 0, maximum = 0;
+  int ascent = 0, descent = 0;
+  int turns = 0;  // changes of direction
+  std::vector<int> values;
+};
+
+GivenHeights HeightsOf(const std::vector<FilePoint>& points) {
+  GivenHeights h;
+  int direction = 0;
+  for (const FilePoint& p : points) {
+    if (!p.metres) continue;
+    const int value = static_cast<int>(std::lround(*p.metres));
+    if (!h.values.empty()) {
+      const int step = value - h.values.back();
+      h.ascent += std::max(step, 0);
+      h.descent += std::max(-step, 0);
+      const int now = step > 0 ? 1 : step < 0 ? -1 : direction;
+      if (direction != 0 && now != direction) ++h.turns;
+      direction = now;
+    }
+    h.values.push_back(value);
+  }
+  h.minimum = *std::min_element(h.values.begin(), h.values.end());
+  h.maximum = *std::max_element(h.values.begin(), h.values.end());
+  return h;
+}
+
+// The km of the points as the reader sums them.
+double LengthKm(const std::vector<FilePoint>& points) {
+  double km = 0;
+  for (size_t i = 1; i < points.size(); ++i)
+    km += GreatCircleKm(Degrees(points[i - 1].latitude).toDouble(), Degrees(points[i].latitude).toDouble(),
+                        Degrees(points[i - 1].longitude).toDouble(), Degrees(points[i].longitude).toDouble());
+  return km;
+}
+
+struct Row {
+  const char* name;
+  QString file;
+  QByteArray bytes;
+  std::vector<FilePoint> points;
+  bool timed = true;
+};
+
+class ImportElevationsAndSectionsTest : public TourStoreImportTest {
+ protected:
+  // Imports the row's file, checks what every row must keep and stores it
+  // with "Übernehmen"; the tour stored.
+  TTourRecord ImportAndStore(const Row& row);
+  int stored_ = 0;
+};
+
+TTourRecord ImportElevationsAndSectionsTest::ImportAndStore(const Row& row) {
+  MakeFree();
+  const bool imported = ImportFile(Write(row.file, row.bytes));
+  EXPECT_TRUE(imported) << Messages().join(QLatin1Char('|')).toStdString();
+  if (!imported) return {};
+  const THRMGenType& info = *RecordingInfo;
+  const GivenHeights given = HeightsOf(row.points);
+  int duration = 0, moving = 0;
+  EXPECT_TRUE(TimeOfDaySeconds(info.Duration, duration)) << info.Duration.toStdString();
+  EXPECT_TRUE(TimeOfDaySeconds(info.MovingTime, moving)) << info.MovingTime.toStdString();
+  std::cout << "[ figures  ] " << row.name << ": " << LastSample + 1 << " of " << row.points.size() << " points, "
+            << info.Distance << " km, " << info.Duration.toStdString() << " (" << info.MovingTime.toStdString()
+            << " ridden), average " << info.AvgSpeed << " / " << info.AvgMovingSpeed << ", maximum " << info.MaxSpeed
+            << " km/h, " << info.MinAltitude << "-" << info.MaxAltitude << " m, up " << info.Ascent << " down "
+            << info.Descent << " (given " << given.ascent << "/" << given.descent << ", " << given.minimum << "-"
+            << given.maximum << " m), category " << int(info.Category) << ", messages " << Messages().size() << "\n";
+
+  // Every point read, without a word.
+  EXPECT_EQ(LastSample + 1, static_cast<int>(row.points.size()));
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_NEAR(info.Distance, LengthKm(row.points), 1e-3);
+
+  // The heights lie within those given; the climb is theirs: as the given
+  // heights give it, less what the climb threshold keeps back at each turn.
+  const int threshold = ClimbThreshold(Options.DataSourceType);
+  EXPECT_EQ(info.MinAltitude, given.minimum);
+  EXPECT_EQ(info.MaxAltitude, given.maximum);
+  for (int k = 0; k <= LastSample; ++k) {
+    EXPECT_GE(Recording->Altitude[k], given.minimum) << k;
+    EXPECT_LE(Recording->Altitude[k], given.maximum) << k;
+  }
+  EXPECT_LE(info.Ascent, given.ascent);
+  EXPECT_GE(info.Ascent, given.ascent - threshold * (given.turns + 1));
+  EXPECT_LE(info.Descent, given.descent);
+  EXPECT_GE(info.Descent, given.descent - threshold * (given.turns + 1));
+
+  // The speeds and times agree with each other.
+  EXPECT_LE(moving, duration);
+  EXPECT_LE(info.AvgSpeed, info.AvgMovingSpeed + 1e-9);
+  if (row.timed) {
+    EXPECT_GT(moving, 0);
+    EXPECT_LE(info.AvgMovingSpeed, info.MaxSpeed + 1e-9);
+    EXPECT_NEAR(info.AvgSpeed, info.Distance * 3600 / row.points.back().seconds, 0.05);
+  }
+
+  // "Übernehmen" stores what the page shows.
+  ShownTourPage shown;
+  const QList<TTourRecord> tours = StoreWithUebernehmen(shown);
+  EXPECT_EQ(tours.size(), ++stored_);
+  if (tours.isEmpty()) return {};
+  const TTourRecord tour = tours.last();
+  EXPECT_EQ(shown.Ascent, QString::number(info.Ascent));
+  EXPECT_EQ(shown.Descent, QString::number(info.Descent));
+  EXPECT_EQ(shown.MaxAltitude, QString::number(info.MaxAltitude));
+  EXPECT_EQ(shown.MinAltitude, QString::number(info.MinAltitude));
+  EXPECT_EQ(QString::number(tour.Ascent), shown.Ascent);
+  EXPECT_EQ(QString::number(tour.Descent), shown.Descent);
+  EXPECT_EQ(QString::number(tour.MaxAltitude), shown.MaxAltitude);
+  EXPECT_EQ(QString::number(tour.Category), shown.Category);
+  EXPECT_EQ(Shown(tour.Distance), shown.Distance);
+  EXPECT_EQ(Shown(tour.MaxSpeed), shown.MaxSpeed);
+  EXPECT_LE(tour.AvgSpeed, std::max(tour.MaxSpeed, info.AvgSpeed) + 1e-9);
+  return tour;
+}
+
+// A logger's ride of 17.7 km, a point every 4 s and every 17.7 m, an
+// elevation on every fifth point only (the first two and the last four
+// without one), as GPX and as TCX.
+TEST_F(ImportElevationsAndSectionsTest, APointWithoutAnElevationTakesTheHeightsAroundIt) {
+  const auto sparse = Line(1000, 17.72, 4, [](int i) { return i % 5 == 2; });
+  const Row rows[] = {
+      {"logger GPX, one point a line", QStringLiteral("logger.gpx"), GpxTrack(sparse, Layout::OnePointALine), sparse},
+      {"logger GPX, one element a line", QStringLiteral("logger2.gpx"), GpxTrack(sparse, Layout::OneElementALine),
+       sparse},
+      {"logger GPX, one line", QStringLiteral("logger3.gpx"), GpxTrack(sparse, Layout::OneLine), sparse},
+      {"TCX, an altitude on every fifth point", QStringLiteral("logger.tcx"), TcxActivity(sparse), sparse},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const TTourRecord tour = ImportAndStore(row);
+    // A ride of 367 m up is of the second category.
+    EXPECT_EQ(tour.Category, 2);
+    // Between two given heights a point lies on the line between them.
+    const GivenHeights given = HeightsOf(row.points);
+    EXPECT_EQ(Recording->Altitude[0], given.values.front());
+    EXPECT_EQ(Recording->Altitude[LastSample], given.values.back());
+    EXPECT_NEAR(Recording->Altitude[5], (given.values[0] * 2 + given.values[1] * 3) / 5.0, 1);
+  }
+}
+
+// A route of 60 points 300 m apart, its elevations on the route point's own
+// line or on the lines after its start tag: each point keeps its own height.
+TEST_F(ImportElevationsAndSectionsTest, ARouteKeepsTheHeightsOfItsPoints) {
+  const auto points = Line(60, 300, 0, [](int) { return true; });
+  const Row rows[] = {
+      {"route, elevation on the point's line", QStringLiteral("route.gpx"), GpxRoute(points, Layout::OnePointALine),
+       points, false},
+      {"route, elevation on the next line", QStringLiteral("route2.gpx"), GpxRoute(points, Layout::OneElementALine),
+       points, false},
+      {"route, one line", QStringLiteral("route3.gpx"), OnOneLine(GpxRoute(points, Layout::OnePointALine)), points,
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ImportAndStore(row);
+    const GivenHeights given = HeightsOf(row.points);
+    for (int k = 0; k <= LastSample && k < static_cast<int>(given.values.size()); ++k)
+      EXPECT_EQ(Recording->Altitude[k], given.values[k]) << k;
+  }
+}
+
+// The ride read, written with "GPX Datei (Route)" and read back: the same
+// heights at every point, the same climb.
+TEST_F(ImportElevationsAndSectionsTest, TheProgramsOwnRouteExportReadsBackWithItsHeights) {
+  const auto track = Line(400, 44.3, 10, [](int i) { return i % 3 == 0; });
+  ASSERT_TRUE(ImportFile(Write(QStringLiteral("Runde.gpx"), GpxTrack(track, Layout::OnePointALine))));
+  const int last = LastSample;
+  std::vector<int> heights;
+  for (int k = 0; k <= last; ++k) heights.push_back(Recording->Altitude[k]);
+  const int ascent = RecordingInfo->Ascent;
+  const int descent = RecordingInfo->Descent;
+
+  Options.WorkFolder = folder_ + QStringLiteral("work/");
+  Options.ProfileFileName = QStringLiteral("Runde.kvq");
+  mnuGPXDateigenerieren2Click();
+  QFile written(GpxFilePath(Options.ProfileFileName));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray route = written.readAll();
+  ASSERT_TRUE(route.contains("<rte>"));
+  ASSERT_EQ(route.count("<rtept "), last + 1);
+
+  // The route written holds every height: given as such in the row.
+  std::vector<FilePoint> points = track;
+  for (int k = 0; k <= last; ++k) points[k].metres = heights[k];
+  ImportAndStore(Row{"the program's own route export", QStringLiteral("Runde-Route.gpx"), route, points, false});
+  ASSERT_EQ(LastSample, last);
+  for (int k = 0; k <= last; ++k) EXPECT_EQ(Recording->Altitude[k], heights[k]) << k;
+  EXPECT_EQ(RecordingInfo->Ascent, ascent);
+  EXPECT_EQ(RecordingInfo->Descent, descent);
+}
+
+// A walk of 50 points at 4.8 km/h, 10 s apart: point 25's comment opens a
+// CDATA section it never closes, point 40's is a closed one. Every point is
+// read, on one line and one point a line; the speeds are the walk's.
+TEST_F(ImportElevationsAndSectionsTest, ASectionCutShortCostsNoPoint) {
+  auto walk = Line(50, 13.333, 10, [](int) { return true; });
+  walk[24].extra = QStringLiteral("<cmt><![CDATA[Notiz</cmt>");
+  walk[39].extra = QStringLiteral("<cmt><![CDATA[ok]]></cmt>");
+  const Row rows[] = {
+      {"cut-short section, one line", QStringLiteral("walk.gpx"), GpxTrack(walk, Layout::OneLine), walk},
+      {"cut-short section, one point a line", QStringLiteral("walk2.gpx"), GpxTrack(walk, Layout::OnePointALine), walk},
+      {"cut-short section, one element a line", QStringLiteral("walk3.gpx"), GpxTrack(walk, Layout::OneElementALine),
+       walk},
+      // The lap notes of a TCX and the placemark descriptions of a KML, the
+      // whole document on one line as the tags come to the readers.
+      {"cut-short section in a TCX lap's notes", QStringLiteral("walk.tcx"),
+       OnOneLine(TcxActivity(walk, 25, {"<Notes><![CDATA[Notiz</Notes>", "<Notes><![CDATA[ok]]></Notes>"})), walk},
+      {"cut-short section in a KML placemark", QStringLiteral("walk.kml"),
+       OnOneLine(KmlDocument(walk, QStringLiteral("<![CDATA[Start am Parkplatz"), QStringLiteral("<![CDATA[ok]]>"))),
+       walk, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ImportAndStore(row);
+    EXPECT_LT(RecordingInfo->MaxSpeed, 4.8 * 1.05);
+    if (row.timed) EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:08:10"));
+  }
+}
+
+}  // namespace

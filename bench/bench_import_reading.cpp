@@ -11,7 +11,8 @@
 // 950,000) and a GPX whose body is one 47 MB line without ">". A GPX of
 // 1 and 45 MB on one line, without and with a CDATA section that is never
 // closed (its tags broken all the same, its first 55,000 points read): the
-// broken section costs neither time nor memory beyond the other.
+// broken section costs neither time nor memory beyond the other. A GPX
+// track whose name takes 40 MB: listed for the track chooser and read.
 // Figures: time per MB read from the file's size (bytes_per_second) and the
 // peak resident memory the import added (peak_MB; Linux only).
 #include "formats/track_chooser_window.h"
@@ -143,7 +144,8 @@ void WriteXmlDocument(int kind, qint64 size, Write write) {
 // Writes the input of the given kind and size once per run; its path.
 QString Input(int kind, qint64 megabytes) {
   static const char* names[] = {"breaks.kml", "rows.txt",   "track.gpx",  "long.trk", "tags.gpx", "tags.tcx",
-                                "track.kml",  "member.kmz", "tracks.gpx", "line.gpx", "flat.gpx", "unclosed.gpx"};
+                                "track.kml",  "member.kmz", "tracks.gpx", "line.gpx", "flat.gpx", "unclosed.gpx",
+                                "longname.gpx"};
   const QString path = Folder().filePath(QStringLiteral("%1-%2").arg(megabytes).arg(QLatin1String(names[kind])));
   if (QFile::exists(path)) return path;
   QFile file(path);
@@ -179,6 +181,15 @@ QString Input(int kind, qint64 megabytes) {
     written += file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx version=\"1.1\">\r\n<trk");
     const QByteArray piece(1 << 16, 'a');
     while (written + piece.size() < size) written += file.write(piece);
+    return path;
+  }
+  if (kind == 12) {
+    // A track whose name fills the file but for a few points.
+    written += file.write("<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\">\r\n<trk>\r\n<name>");
+    const QByteArray points = "</name>\r\n<trkseg>\r\n" + GpxPoints(50, 0) + "</trkseg>\r\n</trk>\r\n</gpx>\r\n";
+    const QByteArray piece(1 << 16, 'N');
+    while (written + piece.size() + points.size() < size) written += file.write(piece);
+    file.write(points);
     return path;
   }
   if (kind == 10 || kind == 11) {
@@ -309,6 +320,13 @@ BENCHMARK(BM_ImportLargeFile)
     ->ArgsProduct({{10, 11}, {1, 45}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchRuns(3));
+// 12: a GPX track whose name takes 40 MB, then 50 points: the track chooser
+// shows the name, and the points are read.
+BENCHMARK(BM_ImportLargeFile)
+    ->ArgNames({"kind", "MB"})
+    ->Args({12, 40})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchRuns(2));
 
 }  // namespace
 

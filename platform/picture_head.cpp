@@ -79,9 +79,11 @@ void PictureScan::Feed(const char* data, qint64 size) {
     }
     if (step_ == Step::JpegCode) {
       // Fill bytes before a marker: a run is passed over at once, and
-      // counts as what stands before the pixel data.
+      // counts as what stands before the pixel data, up to the byte that
+      // breaks the limit (where the scan stops, in reads of any size).
+      const qint64 most = std::min(size, kPictureMetadataBytes - head_.MetadataBytes + 1);
       qint64 n = 0;
-      while (n < size && quint8(data[n]) == 0xFF) ++n;
+      while (n < most && quint8(data[n]) == 0xFF) ++n;
       if (n > 0) {
         CountMetadata(n);
         pos_ += n;

@@ -5,6 +5,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/save_question.h"
 #include "mainwindow/import/import_dispatcher.h"
+#include "model/file_reading.h"
 #include "model/file_utils.h"
 #include "model/fresh_recording.h"
 #include "model/main_window_services.h"
@@ -49,6 +50,7 @@ QString ClipboardGpxFile() {
 }
 
 bool ImportGpsFromClipboard() {
+  if (RefusedWhileFileIsRead()) return false;
   MainWindowServices& window = MainWindow();
   window.ProcessEvents();
   const QStringList lines = TextToStringList(ClipboardText());
@@ -87,6 +89,9 @@ void ImportAnalyserClipboard() {
 
   MainWindowServices& window = MainWindow();
   const QStringList lines = TextToStringList(ClipboardText());
+  // The start altitude's box lets events through: no other file comes in
+  // until the text is read.
+  const FileReadScope reading;
   // Read into a recording of its own: text that does not read leaves the
   // loaded tour as it was.
   FreshRecording fresh;

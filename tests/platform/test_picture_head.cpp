@@ -211,6 +211,25 @@ TEST(PictureScanTest, PiecesOfAnySizeTellTheSameAsTheWholeFile) {
   }
 }
 
+// Fill bytes beyond the metadata a picture may carry stop the scan at the
+// same byte in pieces of any size: a run is counted up to the limit.
+TEST(PictureScanTest, FillBeyondTheLimitStopsAtTheSameByteInPiecesOfAnySize) {
+  const QByteArray bytes = QByteArray("\xFF\xD8", 2) + QByteArray(kPictureMetadataBytes + 4096, char(0xFF));
+  const PictureHead whole = ReadPictureHead(bytes);
+  ASSERT_FALSE(whole.Limit.isEmpty());
+  EXPECT_EQ(whole.MetadataBytes, kPictureMetadataBytes + 1);
+  for (int piece : {1, 7, 4096, 65536}) {
+    SCOPED_TRACE(piece);
+    PictureScan scan;
+    for (qsizetype at = 0; at < bytes.size(); at += piece)
+      scan.Take(bytes.constData() + at, std::min<qsizetype>(piece, bytes.size() - at));
+    const PictureHead head = scan.Head();
+    EXPECT_EQ(head.MetadataBytes, whole.MetadataBytes);
+    EXPECT_EQ(head.Limit, whole.Limit);
+    EXPECT_EQ(head.NeedBytes, whole.NeedBytes);
+  }
+}
+
 // What decoders take: stray bytes between segments, a BMP that does not
 // give its size or counts a few bytes after its rows, metadata of many MB.
 // What they do not: junk, metadata beyond the limit, image data beyond what

@@ -851,3 +851,21 @@ TEST_F(OtherWaysInTest, EveryWayInWhileAFileIsReadIsToldAndOpensNothing) {
     EXPECT_EQ(QFileInfo(Options.ProfilePath).fileName(), QStringLiteral("first.hrm"));
   }
 }
+
+// The window's own status bar says it, where the user looks.
+TEST_F(OtherWaysInTest, TheWindowsStatusBarSaysAFileIsBeingRead) {
+  const QString ride = MakeFile("ride.hrm", "[Params]\r\n");
+  SetMainWindowServices(form.get());
+  form->SetStatusText(QStringLiteral("Bereit"));
+  {
+    const FileReadScope reading;
+    Drop({QUrl::fromLocalFile(ride)}, Qt::NoModifier);
+    EXPECT_EQ(form->PanelText(3), QStringLiteral("Es wird gerade eine Datei eingelesen."));
+    EXPECT_TRUE(window->imports.isEmpty());
+  }
+  // With no read running the drop is taken, and nothing is said.
+  form->SetStatusText(QStringLiteral("Bereit"));
+  Drop({QUrl::fromLocalFile(ride)}, Qt::NoModifier);
+  EXPECT_EQ(form->PanelText(3), QStringLiteral("Bereit"));
+  SetMainWindowServices(window.get());
+}

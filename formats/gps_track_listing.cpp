@@ -277,6 +277,8 @@ int Listing::Pcx5() {
 // In the order of their lines, ignoring case; equal lines keep their order.
 // Each line is made once, not once per comparison.
 void SortByLine(QList<GpsTrackEntry>& entries) {
+  // One entry is in order: no line is made (a key may take megabytes).
+  if (entries.size() < 2) return;
   QStringList lines;
   lines.reserve(entries.size());
   for (const GpsTrackEntry& entry : entries) lines << entry.Line();

@@ -25,6 +25,7 @@
 #include <QMimeData>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -91,7 +92,7 @@ void ImportAnalyserClipboard() {
   const QStringList lines = TextToStringList(ClipboardText());
   // The start altitude's box lets events through: no other file comes in
   // until the text is read.
-  const FileReadScope reading;
+  std::optional<FileReadScope> reading(std::in_place);
   // Read into a recording of its own: text that does not read leaves the
   // loaded tour as it was.
   FreshRecording fresh;
@@ -119,6 +120,7 @@ void ImportAnalyserClipboard() {
   }
   if (!loaded || failed) {
     fresh.Restore();
+    reading.reset();
     if (failed) {
       window.HideProgress();
       PlayWaveResource(10);
@@ -128,6 +130,7 @@ void ImportAnalyserClipboard() {
   }
   fresh.TakeOver();
   Options.RecordingLoaded = true;
+  reading.reset();
 
   const QString name = UniqueFileName(QStringLiteral("IM_") + DatedFileName(QStringLiteral(".kvq")), true);
   if (TFormTrailvex* form = FormTrailvex()) form->AfterProfileLoaded(name, false, true);

@@ -14,6 +14,7 @@
 // broken section costs neither time nor memory beyond the other; and with a
 // note cut short in every point before one closed section at the end (each
 // start is none, the one end is not searched for anew from each of them).
+// A GPX track whose name takes 40 MB: listed for the track chooser and read.
 // Figures: time per MB read from the file's size (bytes_per_second) and the
 // peak resident memory the import added (peak_MB; Linux only).
 #include "formats/track_chooser_window.h"
@@ -146,7 +147,7 @@ void WriteXmlDocument(int kind, qint64 size, Write write) {
 QString Input(int kind, qint64 megabytes) {
   static const char* names[] = {"breaks.kml", "rows.txt",   "track.gpx",  "long.trk", "tags.gpx", "tags.tcx",
                                 "track.kml",  "member.kmz", "tracks.gpx", "line.gpx", "flat.gpx", "unclosed.gpx",
-                                "notes.gpx"};
+                                "notes.gpx",  "longname.gpx"};
   const QString path = Folder().filePath(QStringLiteral("%1-%2").arg(megabytes).arg(QLatin1String(names[kind])));
   if (QFile::exists(path)) return path;
   QFile file(path);
@@ -182,6 +183,15 @@ QString Input(int kind, qint64 megabytes) {
     written += file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx version=\"1.1\">\r\n<trk");
     const QByteArray piece(1 << 16, 'a');
     while (written + piece.size() < size) written += file.write(piece);
+    return path;
+  }
+  if (kind == 13) {
+    // A track whose name fills the file but for a few points.
+    written += file.write("<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\">\r\n<trk>\r\n<name>");
+    const QByteArray points = "</name>\r\n<trkseg>\r\n" + GpxPoints(50, 0) + "</trkseg>\r\n</trk>\r\n</gpx>\r\n";
+    const QByteArray piece(1 << 16, 'N');
+    while (written + piece.size() + points.size() < size) written += file.write(piece);
+    file.write(points);
     return path;
   }
   if (kind == 10 || kind == 11 || kind == 12) {
@@ -317,6 +327,13 @@ BENCHMARK(BM_ImportLargeFile)
     ->ArgsProduct({{10, 11, 12}, {1, 45}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchRuns(3));
+// 13: a GPX track whose name takes 40 MB, then 50 points: the track chooser
+// shows the name, and the points are read.
+BENCHMARK(BM_ImportLargeFile)
+    ->ArgNames({"kind", "MB"})
+    ->Args({13, 40})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchRuns(2));
 
 }  // namespace
 

@@ -15,13 +15,22 @@
 //    signature viewed, judged by the export's own check) and as the
 //    snapshots of a compiled playlist (read, judged by the compile's own
 //    check): the pictures' declared total alone refuses them, before any
-//    picture is inflated, with nothing written.
+//    picture is inflated, with nothing written;
+//  - a JPEG's start and 256 MiB of fill bytes (declared as they are, within
+//    every limit) as a record set's map (1,000:1: imported, its signature
+//    viewed, judged by the export's own check; 44:1: imported) and as a
+//    playlist's snapshot (read): refused as soon as the fill outgrows the
+//    metadata a picture may carry, with nothing written;
+//  - within the pictures' limits, taken by design: 16 JPEGs of almost 16 MB
+//    zero metadata, and 6,000 small JPEGs behind 40 kB of zeros (the maps
+//    and previews of 3,000 tours), as record sets imported.
 // For each: accepted or refused, the time, the bytes the process wrote
 // (Linux: wchar of /proc/self/io) and the peak memory it took beyond what
 // the process held before (VmHWM, reset before each case); for the user's
 // pictures also the time the program took to write the archive (export or
 // compile) and how far the picture packs in it.
-// A user's picture must come back; a hostile archive must be refused.
+// A user's picture must come back, and so must an archive within the
+// pictures' limits; a hostile archive must be refused.
 
 #include "mainwindow/presentation/playlist_files.h"
 #include "model/options.h"
@@ -171,47 +180,89 @@ const RepeatedDeflate& ZeroMetadataStream() {
   return stream;
 }
 
-// A record set of as many tours, each with such a picture as its map, its
-// profile and a signature: each picture in a stream of its own.
-QString RecordSetOfZeroMetadata() {
+// A record set of as many tours as pictures, each picture in a stream of
+// its own as a tour's map (and, with previews, the tour's preview too), a
+// profile for each tour and a signature.
+QString RecordSetOf(const RepeatedDeflate& stream, int pictures, bool previews = false) {
   TTotType totals = InitialRecordSetTotals();
   QByteArray set = EncodeRecordSetHeader(totals) + QByteArray(120, '\0');
   QList<QByteArray> maps;
   QList<PlainMember> plain;
-  for (int i = 0; i < ZeroMetadataPictures(); ++i) {
+  for (int i = 0; i < (previews ? pictures / 2 : pictures); ++i) {
     const QString stem = QStringLiteral("T%1").arg(100 + i);
     set += EncodeTourRecord(StandInTour(stem, totals));
     maps << "M" + stem.toLatin1() + ".jpg";
+    if (previews) maps << stem.toLatin1() + ".jpg";
     plain << PlainMember{stem.toLatin1() + ".kvq", Deflated(ProfileText(SmallProfileLines(stem)))};
   }
   set.replace(0, EncodeRecordSetHeader(totals).size(), EncodeRecordSetHeader(totals));
   plain.prepend(PlainMember{"Fremd.dat", set});
   plain << PlainMember{kSignatureFileName, "Anna\tanna@example.org\t01.03.2026\tAlpen\r\n"};
   const QString path = Scratch().filePath(QStringLiteral("Fremd.zip"));
-  return WriteRepeatedMembersArchive(path, ZeroMetadataStream(), maps, plain) ? path : QString();
+  return WriteRepeatedMembersArchive(path, stream, maps, plain) ? path : QString();
 }
+QString RecordSetOfZeroMetadata() { return RecordSetOf(ZeroMetadataStream(), ZeroMetadataPictures()); }
 
-// The manifest of the zero-metadata playlist: one tour naming every picture.
+// The manifest of the picture playlists: one tour naming every picture.
 QStringList ZeroMetadataManifest() {
   return {QStringLiteral("HWP$100"), QStringLiteral("$Title: "), QStringLiteral("$Author: "),
           QStringLiteral("C:\\Touren\\nullen.kvq")};
 }
 
 // A compiled playlist of one tour with as many such pictures as its snapshots.
-QString PlaylistOfZeroMetadata() {
+QString PlaylistOf(const RepeatedDeflate& stream, int pictures) {
   QList<QByteArray> names;
   QStringList snapshots;
-  for (int i = 0; i < ZeroMetadataPictures(); ++i) {
+  for (int i = 0; i < pictures; ++i) {
     names << "B" + QByteArray::number(100 + i) + ".jpg";
     snapshots << QString::fromLatin1(names.last());
   }
   const QString path = Scratch().filePath(QStringLiteral("nullen.hcp"));
   return WriteRepeatedMembersArchive(
-             path, ZeroMetadataStream(), names,
+             path, stream, names,
              {{"Manifest.txt", ZeroMetadataManifest().join(QStringLiteral("\r\n")).toLatin1() + "\r\n"},
               {"nullen.kvq", ProfileText(ProfileNamingSnapshots(snapshots))}})
              ? path
              : QString();
+}
+QString PlaylistOfZeroMetadata() { return PlaylistOf(ZeroMetadataStream(), ZeroMetadataPictures()); }
+
+// A JPEG's start and then nothing but fill bytes (0xFF, which may stand
+// before any marker) up to 256 MiB, the most a member may unpack to: its
+// size declared as it is, within every limit of the archive. Packed in
+// chunks of chunkBytes each flushed on its own: 1 MiB packs about 1,000:1,
+// 512 bytes about 44:1.
+RepeatedDeflate FillStream(qint64 chunkBytes) {
+  const qint64 whole = BenchSize(256, 32) * qint64(1024 * 1024);
+  const QByteArray chunk(chunkBytes, char(0xFF));
+  const qint64 chunks = (whole - 2) / chunkBytes;
+  return DeflateRepeatedAfter(QByteArray("\xFF\xD8", 2), chunk, chunks,
+                              QByteArray(whole - 2 - chunks * chunkBytes, char(0xFF)));
+}
+const RepeatedDeflate& TightFill() {
+  static const RepeatedDeflate stream = FillStream(1024 * 1024);
+  return stream;
+}
+const RepeatedDeflate& LooseFill() {
+  static const RepeatedDeflate stream = FillStream(512);
+  return stream;
+}
+QString RecordSetOfFill() { return RecordSetOf(TightFill(), 1); }
+QString RecordSetOfLooseFill() { return RecordSetOf(LooseFill(), 1); }
+QString PlaylistOfFill() { return PlaylistOf(TightFill(), 1); }
+
+// Within the pictures' limits: 16 pictures of almost 16 MiB zero metadata.
+QString RecordSetOfSixteenZeroMetadata() { return RecordSetOf(ZeroMetadataStream(), 16); }
+
+// Within the pictures' limits: 6,000 small JPEGs behind a segment of 40 kB
+// of zeros, the map and the preview of 3,000 tours.
+QString RecordSetOfManyPictures() {
+  using namespace user_pictures_detail;
+  const QByteArray photo = Encoded(PhotoImage(8, 6, 5), "JPG", 90);
+  const qsizetype at = AfterFirstSegment(photo);
+  static const RepeatedDeflate stream =
+      DeflateRepeated(photo.left(at) + Segment(0xEB, QByteArray(40000, '\0')) + photo.mid(at), 1);
+  return RecordSetOf(stream, BenchSize(6000, 200), true);
 }
 
 // The drawn maps at full size, built once.
@@ -249,11 +300,23 @@ enum class Hostile {
   ZeroMetadataExportCheck,
   ZeroMetadataPlaylist,
   ZeroMetadataCompileCheck,
+  FillImported,
+  FillSignature,
+  FillExportCheck,
+  FillPlaylist,
+  LooseFillImported,
+  SixteenZeroMetadataImported,
+  ManyPicturesImported,
   Count,
 };
 
 bool ZeroMetadataCase(Hostile hostile) {
   return hostile >= Hostile::ZeroMetadataImported && hostile <= Hostile::ZeroMetadataCompileCheck;
+}
+bool FillCase(Hostile hostile) { return hostile >= Hostile::FillImported && hostile <= Hostile::LooseFillImported; }
+// Archives within the pictures' limits, taken by design.
+bool WithinLimits(Hostile hostile) {
+  return hostile == Hostile::SixteenZeroMetadataImported || hostile == Hostile::ManyPicturesImported;
 }
 
 // What the refusal of the zero-metadata archives names: the pictures
@@ -268,6 +331,7 @@ void BM_PictureArchive(benchmark::State& state) {
   QString archive;
   SilentDialogs dialogs;
   SetDialogService(&dialogs);
+  const bool taken = which < 2 * pictures || WithinLimits(hostile);
   if (which < 2 * pictures) {
     const UserPicture& picture = UserCase(which / 2);
     figures.name = std::string(which % 2 == 0 ? "record set: " : "playlist:   ") + picture.what;
@@ -289,6 +353,13 @@ void BM_PictureArchive(benchmark::State& state) {
         {"record set, export's check: ", RecordSetOfZeroMetadata},
         {"playlist, read: ", PlaylistOfZeroMetadata},
         {"playlist, compile's check: ", PlaylistOfZeroMetadata},
+        {"record set, imported: JPEG start and 256 MiB fill (1000:1)", RecordSetOfFill},
+        {"record set, signature viewed: JPEG start and 256 MiB fill", RecordSetOfFill},
+        {"record set, export's check: JPEG start and 256 MiB fill", RecordSetOfFill},
+        {"playlist, read: JPEG start and 256 MiB fill", PlaylistOfFill},
+        {"record set, imported: JPEG start and 256 MiB fill (44:1)", RecordSetOfLooseFill},
+        {"record set, imported: 16 JPEGs of 16 MB zero metadata", RecordSetOfSixteenZeroMetadata},
+        {"record set, imported: 6000 JPEGs of 40 kB zero metadata", RecordSetOfManyPictures},
     };
     static_assert(sizeof cases / sizeof cases[0] == size_t(Hostile::Count));
     figures.name = cases[int(hostile)].what;
@@ -309,7 +380,8 @@ void BM_PictureArchive(benchmark::State& state) {
     const qint64 resident = ResidentBytes(false);
     const qint64 writtenBefore = WrittenBytes();
     const auto start = std::chrono::steady_clock::now();
-    if ((which < 2 * pictures && which % 2 == 0) || hostile == Hostile::ZeroMetadataImported) {
+    if ((which < 2 * pictures && which % 2 == 0) || hostile == Hostile::ZeroMetadataImported ||
+        hostile == Hostile::FillImported || hostile == Hostile::LooseFillImported || WithinLimits(hostile)) {
       ImportHooks hooks;
       hooks.TempParent = base + QStringLiteral("unpack");
       QDir().mkpath(hooks.TempParent);
@@ -321,7 +393,7 @@ void BM_PictureArchive(benchmark::State& state) {
             FileBytes(Options.MapPictureFolder + QStringLiteral("MI53Karte.jpg")) == UserCase(which / 2).bytes;
       figures.answer = dialogs.last;
     } else if (which < 2 * pictures || hostile == Hostile::BmpHeadersOverJunk ||
-               hostile == Hostile::ZeroMetadataPlaylist) {
+               hostile == Hostile::ZeroMetadataPlaylist || hostile == Hostile::FillPlaylist) {
       Playlist list;
       QString error;
       figures.accepted = ReadPlaylist(archive, list, &error);
@@ -330,11 +402,11 @@ void BM_PictureArchive(benchmark::State& state) {
         figures.accepted = FileBytes(list.UnpackFolder + QStringLiteral("/bild") + UserCase(which / 2).suffix) ==
                            UserCase(which / 2).bytes;
       figures.answer = error;
-    } else if (hostile == Hostile::ZeroMetadataSignature) {
+    } else if (hostile == Hostile::ZeroMetadataSignature || hostile == Hostile::FillSignature) {
       figures.accepted = ViewArchiveSignature(archive) == SignatureView::Shown;
       figures.peak = ResidentBytes(true) - resident;
       figures.answer = dialogs.last;
-    } else if (hostile == Hostile::ZeroMetadataExportCheck) {
+    } else if (hostile == Hostile::ZeroMetadataExportCheck || hostile == Hostile::FillExportCheck) {
       // What the export hands its finished archive to before it replaces
       // the old one.
       figures.answer = RecordSetArchiveImportRefusal(archive);
@@ -362,12 +434,12 @@ void BM_PictureArchive(benchmark::State& state) {
   state.counters["archive_MB"] = double(figures.archive) / 1e6;
   state.counters["written_MB"] = double(figures.written) / 1e6;
   state.counters["accepted"] = figures.accepted ? 1 : 0;
-  if (figures.accepted != figures.genuine)
-    state.SkipWithError(figures.genuine ? "a user's picture was refused" : "a hostile archive was taken");
+  if (figures.accepted != taken)
+    state.SkipWithError(taken ? "an archive within the limits was refused" : "a hostile archive was taken");
   else if (ZeroMetadataCase(hostile) && !figures.answer.contains(kPicturesTotalRefusal))
     state.SkipWithError("the pictures' declared total did not refuse the archive");
   // Refused from its directory: nothing of the archive is unpacked.
-  else if (ZeroMetadataCase(hostile) && figures.written > 1024 * 1024)
+  else if ((ZeroMetadataCase(hostile) || FillCase(hostile)) && figures.written > 1024 * 1024)
     state.SkipWithError("the refused archive wrote more than 1 MB");
 }
 

@@ -7,7 +7,9 @@
 //    begin as JPEG files do (FF D8 FF E0), named by no tour;
 //  - tours: a manifest that names 499 "T###.gpx" tours, each such a member;
 //  - genuine: five profiles, each with a photo of a few MB as its snapshot
-//    and a shared background, and two device files of the corpus.
+//    and a shared background, and two device files of the corpus;
+//  - a GPX tour whose track's name is 40 MB on one line: its answer, read
+//    or refused, costs no more than reading the file.
 // Figures: the time to the answer, the bytes the process wrote before it
 // (written_MB) and the archive's size (archive_MB). A hostile archive must
 // be refused, write at most ten times its own size and leave nothing in the
@@ -23,6 +25,8 @@
 #include "support/test_images.h"
 #include "support/zip_bombs.h"
 #include "widget_bench_main.h"
+
+#include "brief_run.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +82,30 @@ QString PicturesArchive() {
 
 QString ToursArchive() { return HostileArchive(QStringLiteral("touren.hcp"), QByteArray(), ".gpx", {}, true); }
 
+// One GPX tour whose track's name is 40 MB of letters on one line, then a
+// few points: within what the import reads.
+QString LongTrackNameArchive() {
+  const QString path = Scratch().filePath(QStringLiteral("langername.hcp"));
+  if (QFile::exists(path)) return path;
+  const QByteArray head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"Hand\">\n<trk>\n<name>";
+  QByteArray tail = "</name>\n<trkseg>\n";
+  for (int i = 0; i < 50; ++i)
+    tail += "<trkpt lat=\"47." + QByteArray::number(1000 + i) + "\" lon=\"11." + QByteArray::number(2000 + i) +
+            "\"><ele>" + QByteArray::number(600 + i) + "</ele><time>2026-05-01T10:" +
+            QByteArray::number(10 + i / 60).rightJustified(2, '0') + ":" + QByteArray::number(i % 60).rightJustified(2, '0') +
+            "Z</time></trkpt>\n";
+  tail += "</trkseg>\n</trk>\n</gpx>\n";
+  // In chunks of 1 kB each flushed: about 75:1, below every ratio the
+  // unpacking allows.
+  const RepeatedDeflate stream = DeflateRepeatedAfter(head, QByteArray(1024, 'N'), BenchSize(40, 4) * 1024, tail);
+  return WriteRepeatedMembersArchive(
+             path, stream, {"Name.gpx"},
+             {{"Manifest.txt", "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\Touren\\Name.gpx\r\n"}})
+             ? path
+             : QString();
+}
+
 bool WriteFile(const QString& path, const QByteArray& data) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
@@ -129,7 +157,8 @@ struct Figures {
   QString error;
 };
 std::map<int, Figures> g_figures;
-const char* const kCaseNames[] = {"499 pictures no tour names", "499 junk tours named .gpx", "genuine playlist"};
+const char* const kCaseNames[] = {"499 pictures no tour names", "499 junk tours named .gpx", "genuine playlist",
+                                  "GPX of a 40 MB track name"};
 
 bool FolderEmpty(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty();
@@ -137,7 +166,10 @@ bool FolderEmpty(const QString& folder) {
 
 void BM_ReadPlaylist(benchmark::State& state) {
   const int which = int(state.range(0));
-  const QString archive = which == 0 ? PicturesArchive() : which == 1 ? ToursArchive() : GenuineArchive();
+  const QString archive = which == 0   ? PicturesArchive()
+                          : which == 1 ? ToursArchive()
+                          : which == 2 ? GenuineArchive()
+                                       : LongTrackNameArchive();
   if (archive.isEmpty()) {
     state.SkipWithError("the archive could not be written");
     return;
@@ -174,14 +206,14 @@ void BM_ReadPlaylist(benchmark::State& state) {
       state.SkipWithError("the genuine playlist was not read whole");
       break;
     }
-    if (which != 2 && (figures.accepted || figures.written > 10 * figures.archive || !FolderEmpty(temp))) {
+    if (which < 2 && (figures.accepted || figures.written > 10 * figures.archive || !FolderEmpty(temp))) {
       state.SkipWithError("the hostile playlist was taken, or cost more than ten times its size");
       break;
     }
   }
   qunsetenv("TMPDIR");
 }
-BENCHMARK(BM_ReadPlaylist)->ArgName("case")->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadPlaylist)->ArgName("case")->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "formats/gps_multitrack.h"
 
+#include "formats/gps_track_listing.h"
 #include "formats/kml_writer.h"
 #include "formats/ovl_writer.h"
 #include "model/elapsed_seconds.h"
@@ -724,7 +725,9 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
   const int last = std::min(Index, MaxSamples);
 
   // The tour name was decoded with the file's text (by its encoding), so no
-  // umlaut pairs are left to turn into single characters here.
+  // umlaut pairs are left to turn into single characters here. A file may
+  // name its track with megabytes: the tour keeps what a title shows.
+  info.TourName = ShownTrackName(info.TourName);
   if (Format == GpsFormat::Tcx) Total = RepairDistanceGaps(last, Total);
   // Before the leading points take the first real point's height.
   GivenAltitude.FillMissing(last, b, *Points, *Painter);

@@ -243,7 +243,7 @@ int Listing::Gpx() {
                  Joined(CharsAt(stamp, 12, 2), ":", CharsAt(stamp, 15, 2), CharsAt(stamp, 18, 2));
           break;
         }
-        Add(name, date, name, QString(), GpsFileKind::Gpx);
+        Add(ShownTrackName(name), date, name, QString(), GpsFileKind::Gpx);
       }
     }
     if (opensSegment && !inSegment) inSegment = true;
@@ -265,7 +265,7 @@ int Listing::Pcx5() {
         ++count_;
         state = 2;
         const QString name = line.size() > 6 ? line.sliced(6).toString() : QString();
-        Add(name, QString(), name, QString(), GpsFileKind::Pcx5);
+        Add(ShownTrackName(name), QString(), name, QString(), GpsFileKind::Pcx5);
       }
     } else if (state == 2) {
       if (StartsWithLower(line, "h  latitude")) state = 4;
@@ -277,6 +277,8 @@ int Listing::Pcx5() {
 // In the order of their lines, ignoring case; equal lines keep their order.
 // Each line is made once, not once per comparison.
 void SortByLine(QList<GpsTrackEntry>& entries) {
+  // One entry is in order: no line is made (a key may take megabytes).
+  if (entries.size() < 2) return;
   QStringList lines;
   lines.reserve(entries.size());
   for (const GpsTrackEntry& entry : entries) lines << entry.Line();
@@ -291,6 +293,11 @@ void SortByLine(QList<GpsTrackEntry>& entries) {
 }
 
 }  // namespace
+
+QString ShownTrackName(const QString& name) {
+  if (name.size() <= kMaxShownTrackNameChars) return name;
+  return name.left(kMaxShownTrackNameChars) + QStringLiteral("...");
+}
 
 QString GpsTrackEntry::Line() const {
   const QLatin1Char sep(';');

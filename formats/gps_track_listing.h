@@ -25,7 +25,8 @@ inline constexpr int Gpx = 11;
 // One track. For CRS, HST and TCX: Field1 the date "yyyy.mm.dd", Field2 the
 // time "hh:mm:ss" (cut out of the stamp as written); for PCX5 and GPX:
 // Field1 the track name, Field2 empty (PCX5) or "dd.mm.yyyy, hh:mm:ss" of
-// the track's first time stamp (GPX). Distance in metres as written, or
+// the track's first time stamp (GPX), the name no longer than
+// ShownTrackName makes it. Distance in metres as written, or
 // empty. Kind: the sport 0..4 (HST, TCX history: 1 running, 2 biking, 3
 // other, 4 multisport, 0 none seen), 0 (courses), 10 (PCX5) or 11 (GPX).
 struct GpsTrackEntry {
@@ -41,6 +42,14 @@ struct GpsTrackEntry {
 };
 
 inline constexpr int kMaxListedTracks = MaxSamples;
+
+// The most of a track's name the listing keeps to show (Field1): a file may
+// name a track with megabytes, which no list can lay out in reasonable
+// time. The key keeps the whole name, as the readers compare it.
+inline constexpr int kMaxShownTrackNameChars = 255;
+// The name as the chooser shows it: whole up to kMaxShownTrackNameChars,
+// else its start and "...".
+QString ShownTrackName(const QString& name);
 
 // Lists the tracks of Lines for RequestedKind (GpsFileKind; other kinds list
 // nothing) into OutList, sorted by their summary lines ignoring case, and

@@ -288,7 +288,9 @@ void GpxReader::TrackHeader(int index) {
   // The chooser's key is the name as it stands; the tour takes it without
   // the writer's escapes, or each save would escape it once more.
   const QString key = GpxTrackName(lines_, index).Raw;
-  info_.TourName = XmlNameText(key, XmlEntities::Decoded);
+  // Shown in every window and chart title: no longer than the chooser
+  // shows it.
+  info_.TourName = ShownTrackName(XmlNameText(key, XmlEntities::Decoded));
   if (frame_.Interactive) {
     if (TakeSelectedTrack(selected_, key)) {
       CommentLines << QStringLiteral("GPX Track Import") << info_.TourName;

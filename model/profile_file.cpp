@@ -1,6 +1,7 @@
 #include "model/profile_file.h"
 
 #include "model/derived_series.h"
+#include "model/file_reading.h"
 #include "model/file_utils.h"
 #include "model/fresh_recording.h"
 #include "model/import_finisher.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <optional>
 
 int ProfileSaveMode = 1;
 bool ProfileSaveAborted = false;
@@ -337,6 +339,8 @@ bool SaveProfileAs() {
 // ---- Loading -------------------------------------------------------------------
 
 bool LoadProfileFile(bool nameGiven, bool addToRecentFiles, const QString& fileName) {
+  // Another file is being read into the records this load would free.
+  if (RefusedWhileFileIsRead()) return false;
   MainWindowServices& window = MainWindow();
   window.SetNewRecordingLoaded();
   window.SelectFirstYearChartPage();
@@ -361,6 +365,9 @@ bool LoadProfileFile(bool nameGiven, bool addToRecentFiles, const QString& fileN
   }
 
   window.SetCursor(CursorShape::Hourglass);
+  // Events come through while the file is read: no other file comes in
+  // until the records are the loaded tour's again, or this one's.
+  std::optional<FileReadScope> reading(std::in_place);
   // Read into a recording of its own: a file that does not load leaves the
   // loaded tour, its chart and its name as they were.
   FreshRecording fresh;
@@ -383,6 +390,7 @@ bool LoadProfileFile(bool nameGiven, bool addToRecentFiles, const QString& fileN
     ProfileLines lines(std::move(text));
     read = ReadProfile(lines);
   }
+  reading.reset();
 
   switch (read.status) {
     case ProfileReadStatus::Ok:

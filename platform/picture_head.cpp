@@ -77,6 +77,21 @@ void PictureScan::Feed(const char* data, qint64 size) {
       size -= n;
       continue;
     }
+    if (step_ == Step::JpegCode) {
+      // Fill bytes before a marker: a run is passed over at once, and
+      // counts as what stands before the pixel data, up to the byte that
+      // breaks the limit (where the scan stops, in reads of any size).
+      const qint64 most = std::min(size, kPictureMetadataBytes - head_.MetadataBytes + 1);
+      qint64 n = 0;
+      while (n < most && quint8(data[n]) == 0xFF) ++n;
+      if (n > 0) {
+        CountMetadata(n);
+        pos_ += n;
+        data += n;
+        size -= n;
+        continue;
+      }
+    }
     const qint64 n = std::min(need_ - buffer_.size(), size);
     buffer_.append(data, n);
     pos_ += n;
@@ -214,7 +229,11 @@ void PictureScan::ProcessJpeg() {
       return;
     case Step::JpegCode: {
       buffer_.clear();
-      if (byte == 0xFF) return;  // fill bytes before a marker
+      if (byte == 0xFF) {
+        // Fill bytes before a marker (Feed passes runs of them over).
+        CountMetadata(1);
+        return;
+      }
       if (byte == 0x00) {
         // An escaped 0xFF outside a scan: stray, as decoders take it.
         stray_ += 2;
@@ -227,7 +246,9 @@ void PictureScan::ProcessJpeg() {
         return;
       }
       if (byte == 0x01 || (byte >= 0xD0 && byte <= 0xD7)) {
-        Need(Step::JpegMarker, 1);  // no length
+        // No length; what decoders pass over before the pixel data.
+        CountMetadata(2);
+        Need(Step::JpegMarker, 1);
         return;
       }
       if (byte == 0xD8 || byte == 0xD9) {
@@ -258,6 +279,11 @@ void PictureScan::ProcessJpeg() {
         return;
       }
       if (frame) {
+        // Decoders take one frame header before the first scan.
+        if (components_ != 0) {
+          Fail(QStringLiteral("zweiter Bildkopf"));
+          return;
+        }
         if (length < 8 || length > 8 + 3 * 4) {
           Fail(QStringLiteral("fehlerhafter Bildkopf"));
           return;
@@ -472,6 +498,8 @@ void PictureScan::ProcessGif() {
       return;
     }
     case Step::GifLabel:
+      // The introducer and the label: the sub-blocks count themselves.
+      CountMetadata(2);
       Need(Step::GifSubBlock, 1);
       return;
     case Step::GifSubBlock: {
@@ -547,6 +575,8 @@ class PictureMemberScan : public ZipMemberScan {
     };
     const PictureHead picture = scan_.Head();
     if (scan_.Ended() && scan_.Seen() == 0) return none(QStringLiteral("Der Eintrag '%1' des Archivs ist leer."));
+    // Undecided only while the metadata stay within their limit.
+    verdict.HoldBytes = kPictureDecisionBytes;
     if (!scan_.KindKnown()) {
       verdict.Undecided = true;
       verdict.NeedBytes = picture.NeedBytes;

@@ -52,6 +52,11 @@ inline constexpr qint64 kPictureMaxPixels = qint64(1) << 28;
 // writers append after the picture (a second picture, a clip).
 inline constexpr qint64 kPictureMetadataBytes = qint64(16) * 1024 * 1024;
 inline constexpr qint64 kPictureTrailingBytes = qint64(16) * 1024 * 1024;
+// The most of a picture's start its scan reads before it decides: the
+// metadata it may carry, the headers around them and the piece of a zip
+// read that brought the last of them. An archive holds a picture back
+// unwritten up to this (ZipHeadVerdict::HoldBytes).
+inline constexpr qint64 kPictureDecisionBytes = kPictureMetadataBytes + qint64(1) * 1024 * 1024;
 // What a BMP may hold beyond the pixel rows its header describes (writers
 // pad the file, some append a few bytes their header counts).
 inline constexpr qint64 kBmpTrailingBytes = 64 * 1024;

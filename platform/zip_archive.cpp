@@ -146,9 +146,10 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
     }
     accounted = std::max<qint64>(0, verdict.PackedFrom);
     if (verdict.Undecided) {
-      // Held no further than kZipHoldBytes: the rest is written while the
-      // scan reads on, and taken back with the member when it refuses.
-      if (holding && head.size() > kZipHoldBytes) {
+      // Held no further than the scan decides within (kZipHoldBytes when
+      // it does not tell): the rest is written while the scan reads on,
+      // and taken back with the member when it refuses.
+      if (holding && head.size() > std::max(kZipHoldBytes, verdict.HoldBytes)) {
         holding = false;
         write(head.constData(), head.size());
         head.clear();

@@ -91,7 +91,8 @@ struct ZipEntryInfo {
 // How much of a member's start ZipLimits::CheckHead sees first, and the
 // most it may ask for (NeedBytes) before it must judge. A member judged by
 // a scan (ZipHeadVerdict::Scan) is held back until the verdict up to
-// kZipHoldBytes, and written on beyond them while the scan goes on.
+// kZipHoldBytes, or the HoldBytes its verdict names, and written on beyond
+// them while the scan goes on.
 inline constexpr int kZipHeadBytes = 64;
 inline constexpr int kZipMaxHeadBytes = 4 * 1024 * 1024;
 inline constexpr qint64 kZipHoldBytes = qint64(1) * 1024 * 1024;
@@ -127,7 +128,10 @@ class ZipMemberScan {
 // judged from the directory and while it inflates). It holds as soon as a
 // verdict carries it, also an Undecided one.
 // Scan (when set) reads every further piece of the member: while its
-// verdict is Undecided, nothing else above holds yet.
+// verdict is Undecided, nothing else above holds yet. HoldBytes: the most
+// of the member's start the scan reads before it decides (0: not known);
+// the member is held back unwritten up to them, so that one the scan
+// refuses costs no disk.
 struct ZipHeadVerdict {
   QString Refusal;
   QString Skip;
@@ -141,6 +145,7 @@ struct ZipHeadVerdict {
   qint64 PackedFrom = 0;
   bool Undecided = false;
   std::shared_ptr<ZipMemberScan> Scan;
+  qint64 HoldBytes = 0;
 };
 
 // What one kind of archive may hold, judged from its directory before

@@ -22,6 +22,7 @@
 #include "mainwindow/view/key_map.h"
 #include "mainwindow/view/view_state.h"
 #include "mainwindow/view/view_wheel.h"
+#include "model/file_reading.h"
 
 // ---- The view --------------------------------------------------------------------------
 
@@ -43,7 +44,7 @@ void ReopenLastFileByKey() { ReopenLastFile(); }
 
 bool ProgramPointEditor() { return RunPointEditor(); }
 
-bool LoadRefusedNow() { return RefusedWhileCombineWaits(); }
+bool LoadRefusedNow() { return RefusedWhileCombineWaits() || RefusedWhileFileIsRead(); }
 
 void ImportHost::ImportRawData(int zipKind, const QString& file) {
   // Ciclo memory images go to the raw-data import of the bound commands.

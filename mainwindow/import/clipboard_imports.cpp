@@ -5,6 +5,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/save_question.h"
 #include "mainwindow/import/import_dispatcher.h"
+#include "model/file_reading.h"
 #include "model/file_utils.h"
 #include "model/fresh_recording.h"
 #include "model/main_window_services.h"
@@ -24,6 +25,7 @@
 #include <QMimeData>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -49,6 +51,7 @@ QString ClipboardGpxFile() {
 }
 
 bool ImportGpsFromClipboard() {
+  if (RefusedWhileFileIsRead()) return false;
   MainWindowServices& window = MainWindow();
   window.ProcessEvents();
   const QStringList lines = TextToStringList(ClipboardText());
@@ -87,6 +90,9 @@ void ImportAnalyserClipboard() {
 
   MainWindowServices& window = MainWindow();
   const QStringList lines = TextToStringList(ClipboardText());
+  // The start altitude's box lets events through: no other file comes in
+  // until the text is read.
+  std::optional<FileReadScope> reading(std::in_place);
   // Read into a recording of its own: text that does not read leaves the
   // loaded tour as it was.
   FreshRecording fresh;
@@ -114,6 +120,7 @@ void ImportAnalyserClipboard() {
   }
   if (!loaded || failed) {
     fresh.Restore();
+    reading.reset();
     if (failed) {
       window.HideProgress();
       PlayWaveResource(10);
@@ -123,6 +130,7 @@ void ImportAnalyserClipboard() {
   }
   fresh.TakeOver();
   Options.RecordingLoaded = true;
+  reading.reset();
 
   const QString name = UniqueFileName(QStringLiteral("IM_") + DatedFileName(QStringLiteral(".kvq")), true);
   if (TFormTrailvex* form = FormTrailvex()) form->AfterProfileLoaded(name, false, true);

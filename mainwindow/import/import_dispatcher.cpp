@@ -25,6 +25,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/save_question.h"
 #include "mainwindow/import/import_reading.h"
+#include "model/file_reading.h"
 #include "mainwindow/import/import_unpack.h"
 #include "mainwindow/import/smoothing_editor.h"
 #include "mainwindow/import/unread_layouts.h"
@@ -596,10 +597,13 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
   // One read at a time: the readers let events through while they read, and
   // a second import started meanwhile would take over (and free) the records
   // the first one is still reading into.
-  if (reading_) {
+  if (RefusedWhileFileIsRead()) {
     Options.ProfilePath = pathBefore;
     return false;
   }
+  // From the first change to the records: the events let through below
+  // already find a read in progress.
+  std::optional<FileReadScope> reading(std::in_place);
   // Read into a recording of its own: a refused file leaves the loaded tour,
   // its chart, figures, title and file name as they were, so that a save
   // afterwards writes that tour.
@@ -637,8 +641,10 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
                            ext == QStringLiteral(".CRP");
       if (profile && !request.NoProfileLoad) {
         lastKind_ = kind;
-        // The loader reads into a recording of its own.
+        // The loader reads into a recording of its own, and is a read of
+        // its own (it may hand the file back to an import).
         fresh.reset();
+        reading.reset();
         LoadProfileFile(true, true, file);
         return false;
       }
@@ -651,11 +657,10 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
     ImportReaderResult outcome = ImportReaderResult::Failed;
     QString sourceChanged;
     try {
-      reading_ = true;
       struct ReadEnds {
-        bool& reading;
-        ~ReadEnds() { reading = false; }
-      } readEnds{reading_};
+        std::optional<FileReadScope>& reading;
+        ~ReadEnds() { reading.reset(); }
+      } readEnds{reading};
       outcome = ReadKind(kind, request, context);
     } catch (const ImportSourceChanged& changed) {
       // Nothing of a file read half before and half after a change stays.
@@ -697,6 +702,8 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
   } else {
     fresh.reset();
   }
+  // The records are the loaded tour's again, or the new one's.
+  reading.reset();
 
   if (!loaded) {
     if (context.ShowMessage && request.Interactive) {

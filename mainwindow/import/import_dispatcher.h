@@ -211,8 +211,6 @@ class ImportDispatcher {
   ImportHost& host_;
   const ImportReaderRegistry& registry_;
   int lastKind_ = -1;
-  // A file is being read (Dispatch runs).
-  bool reading_ = false;
   QString profileName_;
 };
 

@@ -7,6 +7,7 @@
 #include "mainwindow/import/concatenate_files.h"
 #include "mainwindow/import/recent_files.h"
 #include "mainwindow/view/view_state.h"
+#include "model/file_reading.h"
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -95,6 +96,9 @@ QString UpperFileExtension(const QString& file) {
 // ---- Opening by extension ------------------------------------------------------------
 
 void OpenFileByExtension(const QString& fileName, const OpenGesture& gesture) {
+  // A reader lets events through: nothing comes in, not even a picture for
+  // the chart, until its read is done.
+  if (RefusedWhileFileIsRead()) return;
   const bool shift = gesture.Modifiers.testFlag(Qt::ShiftModifier);
   const QString extension = UpperFileExtension(fileName);
   OpenTarget& target = CurrentOpenTarget();
@@ -179,6 +183,7 @@ void TFormTrailvex::dropEvent(QDropEvent* event) {
 // ---- Paste ----------------------------------------------------------------------------
 
 void Einfgen1Click() {
+  if (RefusedWhileFileIsRead()) return;
   if (ClipboardHoldsAnalyserText()) {
     ImportAnalyserClipboard();
     return;

@@ -3,6 +3,7 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/save_question.h"
 #include "mainwindow/import/other_ways_in.h"
+#include "model/file_reading.h"
 #include "model/file_utils.h"
 #include "model/fresh_recording.h"
 #include "model/main_window_services.h"
@@ -62,6 +63,7 @@ void TFormTrailvex::AddToRecentFiles(const QString& path) {
 namespace {
 
 void OpenListedFile(const QString& file) {
+  if (RefusedWhileFileIsRead()) return;
   if (!IsProfile(file))
     ImportFile(file);
   else
@@ -137,6 +139,7 @@ bool Bookmarks1GetBookmark(TFormTrailvex& form) {
 }
 
 void Bookmarks1Click(const QString& file) {
+  if (RefusedWhileFileIsRead()) return;
   const QString found = ExistingFileAnyCase(file);
   if (!found.isEmpty()) {
     if (!IsProfile(found))

@@ -141,6 +141,27 @@ TEST(TrackListingPcx5, TrackHeadersAfterTheCoordinateLine) {
   EXPECT_EQ(listed.Summary(), (QStringList{"meridian;;meridian;;10", "Zweiter Track;;Zweiter Track;;10"}));
 }
 
+// A name of megabytes is listed to be shown by its start; the key, which
+// the readers compare, stays whole.
+TEST(TrackListingGpx, ANameOfMegabytesIsShownByItsStartAndKeptWholeAsItsKey) {
+  FakeMainWindow window;
+  const QString name = QStringLiteral("Rhein").repeated(300000);
+  const QString shown = name.left(kMaxShownTrackNameChars) + QStringLiteral("...");
+  const Listed gpx =
+      List(QStringLiteral("<gpx><trk><name>") + name + QStringLiteral("</name><trkseg></trkseg></trk></gpx>"), 11);
+  // Compared, not printed: a failure would print megabytes.
+  ASSERT_EQ(gpx.entries.size(), 1);
+  EXPECT_TRUE(gpx.entries.first().Field1 == shown) << gpx.entries.first().Field1.size();
+  EXPECT_TRUE(gpx.entries.first().Key == name) << gpx.entries.first().Key.size();
+  const Listed pcx5 =
+      List(QStringLiteral("H  SOFTWARE NAME & VERSION\nU  LAT LON DM\nH  TN ") + name + QStringLiteral("\n"), 10, false);
+  ASSERT_EQ(pcx5.entries.size(), 1);
+  EXPECT_TRUE(pcx5.entries.first().Field1 == shown) << pcx5.entries.first().Field1.size();
+  EXPECT_TRUE(pcx5.entries.first().Key == name) << pcx5.entries.first().Key.size();
+  // A name of the shown length is shown whole.
+  EXPECT_EQ(ShownTrackName(name.left(kMaxShownTrackNameChars)), name.left(kMaxShownTrackNameChars));
+}
+
 // Nameless tracks get names the reader then finds in Lines.
 TEST(TrackListingGpx, NamelessTracksGetNumberedNameLines) {
   FakeMainWindow window;

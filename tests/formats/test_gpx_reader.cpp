@@ -285,6 +285,26 @@ TEST_F(GpxReaderTest, TrackNamesHoldingSemicolons) {
   EXPECT_NEAR(Recording->Distance[1], 1.0, 1e-6);
 }
 
+// A track named with megabytes: the chooser shows its start, the key stays
+// whole so that the ticked track is read, and the tour keeps a name a title
+// can show.
+TEST_F(GpxReaderTest, ATrackNamedWithMegabytesIsShownAndNamedByItsStart) {
+  const QString name = QStringLiteral("Alpen").repeated(400000);
+  QStringList shown;
+  SetTrackChooserHook([&shown](TFormGPSRo& form) {
+    for (int node = 1; node < form.NodeCount(); ++node) shown << form.NodeText(node);
+    form.FlatButton1Click();
+  });
+  ASSERT_TRUE(Import(Gpx(Trk(name, MeridianPoints({0, 1, 2})))).Loaded);
+  const QString start = name.left(kMaxShownTrackNameChars) + QStringLiteral("...");
+  // Compared, not printed: a failure would print megabytes.
+  EXPECT_TRUE(shown == QStringList{QStringLiteral("Tour 1 (") + start + QStringLiteral(") -> n.v.")})
+      << shown.value(0).size();
+  EXPECT_TRUE(RecordingInfo->TourName == start) << RecordingInfo->TourName.size();
+  EXPECT_TRUE(CommentLines == (QStringList{"GPX Track Import", start})) << CommentLines.value(1).size();
+  EXPECT_EQ(LastSample, 2);
+}
+
 TEST_F(GpxReaderTest, NamelessTracksAreReadUnderTheirListedNames) {
   const QByteArray file = Gpx(Trk(QString(), MeridianPoints({0, 1})) + Trk(QString(), MeridianPoints({2, 4})));
   ASSERT_TRUE(Import(file).Loaded);

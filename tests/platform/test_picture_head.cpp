@@ -211,6 +211,25 @@ TEST(PictureScanTest, PiecesOfAnySizeTellTheSameAsTheWholeFile) {
   }
 }
 
+// Fill bytes beyond the metadata a picture may carry stop the scan at the
+// same byte in pieces of any size: a run is counted up to the limit.
+TEST(PictureScanTest, FillBeyondTheLimitStopsAtTheSameByteInPiecesOfAnySize) {
+  const QByteArray bytes = QByteArray("\xFF\xD8", 2) + QByteArray(kPictureMetadataBytes + 4096, char(0xFF));
+  const PictureHead whole = ReadPictureHead(bytes);
+  ASSERT_FALSE(whole.Limit.isEmpty());
+  EXPECT_EQ(whole.MetadataBytes, kPictureMetadataBytes + 1);
+  for (int piece : {1, 7, 4096, 65536}) {
+    SCOPED_TRACE(piece);
+    PictureScan scan;
+    for (qsizetype at = 0; at < bytes.size(); at += piece)
+      scan.Take(bytes.constData() + at, std::min<qsizetype>(piece, bytes.size() - at));
+    const PictureHead head = scan.Head();
+    EXPECT_EQ(head.MetadataBytes, whole.MetadataBytes);
+    EXPECT_EQ(head.Limit, whole.Limit);
+    EXPECT_EQ(head.NeedBytes, whole.NeedBytes);
+  }
+}
+
 // What decoders take: stray bytes between segments, a BMP that does not
 // give its size or counts a few bytes after its rows, metadata of many MB.
 // What they do not: junk, metadata beyond the limit, image data beyond what
@@ -227,6 +246,31 @@ TEST(PictureScanTest, JudgesAPictureByWhatItsHeaderSaysItHolds) {
   for (int i = 0; i < 90; ++i) bigXmp += QByteArray("\xFF\xE1\xFF\xF0", 4) + Noise(65518);
   QByteArray tooMuch;
   for (int i = 0; i < 270; ++i) tooMuch += QByteArray("\xFF\xE1\xFF\xF0", 4) + QByteArray(65518, '\0');
+  // Fill bytes (0xFF) may stand before any marker: a few before each one,
+  // or a JPEG's start and nothing but fill beyond what a picture carries.
+  QByteArray filled = jpeg;
+  int fills = 0;
+  for (qsizetype at = 2; quint8(filled[at]) == 0xFF;) {
+    const quint8 marker = quint8(filled[at + 1]);
+    filled.insert(at, QByteArray(3, char(0xFF)));
+    ++fills;
+    at += 3;
+    if (marker == 0xDA) break;
+    at += 2 + ((quint8(filled[at + 2]) << 8) | quint8(filled[at + 3]));
+  }
+  // Up to the first scan: the frame header among them.
+  ASSERT_GE(fills, 4);
+  const QByteArray fillOnly = QByteArray("\xFF\xD8", 2) + QByteArray(17 * 1024 * 1024, char(0xFF));
+  // Markers without a length (restarts) between the segments, beyond what
+  // a picture carries.
+  const QByteArray restarts = jpeg.left(afterApp0) + QByteArray("\xFF\xD0", 2).repeated(9 * 1024 * 1024);
+  // The frame header twice.
+  const qsizetype frameAt = jpeg.indexOf("\xFF\xC0");
+  const QByteArray frame = jpeg.mid(frameAt, 2 + ((quint8(jpeg[frameAt + 2]) << 8) | quint8(jpeg[frameAt + 3])));
+  const QByteArray twoFrames = jpeg.left(frameAt) + frame + jpeg.mid(frameAt);
+  // A GIF's screen, then empty extensions beyond what a picture carries.
+  const QByteArray emptyExtensions =
+      QByteArray("GIF89a\x40\0\x30\0\0\0\0", 13) + QByteArray("\x21\xFE\0", 3).repeated(6 * 1024 * 1024);
   // A second IDAT chunk far beyond what 64 x 48 points hold.
   QByteArray idat("\0\x10\0\0IDAT", 8);
   idat += QByteArray(0x100000 + 4, '\0');
@@ -259,6 +303,15 @@ TEST(PictureScanTest, JudgesAPictureByWhatItsHeaderSaysItHolds) {
        false,
        QStringLiteral("Daten außerhalb der Segmente"),
        {}},
+      {"three fill bytes before each marker", filled, true, {}, {}},
+      {"a JPEG's start and 17 MB of fill bytes", fillOnly, false, {}, QStringLiteral("mehr als 16 MB Metadaten")},
+      {"18 MB of restart markers before the frame", restarts, false, {}, QStringLiteral("mehr als 16 MB Metadaten")},
+      {"the frame header twice", twoFrames, false, QStringLiteral("zweiter Bildkopf"), {}},
+      {"a GIF behind 18 MB of empty extensions",
+       emptyExtensions,
+       false,
+       {},
+       QStringLiteral("mehr als 16 MB Metadaten")},
       {"a BMP without its size", bmpWithoutSize, true, {}, {}},
       {"a PNG with image data beyond its size",
        png.left(iend) + idat + png.mid(iend),

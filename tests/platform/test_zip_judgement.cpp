@@ -258,6 +258,78 @@ TEST_F(ZipJudgementTest, EachKindTogetherIsBoundByWhatItCanHoldBeforeAnyHeadIsRe
   }
 }
 
+namespace {
+
+// A picture's scan that counts the bytes it is handed.
+class CountingScan : public ZipMemberScan {
+ public:
+  CountingScan(std::shared_ptr<ZipMemberScan> scan, qint64& taken) : scan_(std::move(scan)), taken_(taken) {}
+  ZipHeadVerdict Take(const char* data, qint64 size, bool ended) override {
+    taken_ += size;
+    return scan_->Take(data, size, ended);
+  }
+
+ private:
+  std::shared_ptr<ZipMemberScan> scan_;
+  qint64& taken_;
+};
+
+}  // namespace
+
+// A JPEG's start and then nothing but fill bytes, declared as they are and
+// within every limit: the scan passes the fill over as it comes and stops
+// where it outgrows the metadata a picture may carry, and the member is
+// held back unwritten until then. Packed a thousand times the archive is
+// refused from its directory, whose head reading stops there too.
+TEST_F(ZipJudgementTest, APictureOfFillBytesIsJudgedAtTheMetadataBoundBeforeAnythingIsWritten) {
+  const qint64 fill = qint64(40) * 1024 * 1024;
+  qint64 taken = 0;
+  ZipLimits limits;
+  limits.CheckHead = [&taken](const QString& name, const QByteArray& head) {
+    taken += head.size();
+    ZipHeadVerdict verdict = PictureMemberVerdict(name, head);
+    if (verdict.Scan) verdict.Scan = std::make_shared<CountingScan>(verdict.Scan, taken);
+    return verdict;
+  };
+  const struct {
+    const char* what;
+    qint64 chunk;  // packed in chunks of this many bytes, each flushed
+    ZipProblem problem;
+    QString error;
+  } cases[] = {
+      {"packed 44:1", 512, ZipProblem::MemberTooLarge,
+       QStringLiteral("Das Bild 'MFuell.jpg' des Archivs trägt mehr als 16 MB Metadaten vor seinen Bilddaten.")},
+      {"packed 1000:1", 1024 * 1024, ZipProblem::RatioTooHigh, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qint64 chunks = (fill - 2) / c.chunk;
+    const RepeatedDeflate stream = DeflateRepeatedAfter(QByteArray("\xFF\xD8", 2), QByteArray(c.chunk, char(0xFF)),
+                                                        chunks, QByteArray(fill - 2 - chunks * c.chunk, char(0xFF)));
+    ASSERT_TRUE(WriteRepeatedMembersArchive(archive_, stream, {"MFuell.jpg"}));
+    taken = 0;
+    const QString out = temp_.filePath("out");
+    QString error;
+    ZipProblem problem = ZipProblem::None;
+    const qint64 writtenBefore = WrittenBytes();
+    EXPECT_FALSE(ExtractZipMembers(
+        archive_, out, [](const QString&) { return true; }, nullptr, &error, {}, limits, &problem));
+    const qint64 written = WrittenBytes() - writtenBefore;
+    EXPECT_EQ(problem, c.problem);
+    if (!c.error.isEmpty()) {
+      EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+    }
+    // Read up to the bound and one piece of the unpacking beyond it.
+    EXPECT_GT(taken, kPictureMetadataBytes);
+    EXPECT_LE(taken, kPictureDecisionBytes);
+    if (writtenBefore >= 0) {
+      EXPECT_LT(written, 1024 * 1024);
+    }
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/MFuell.jpg")));
+    QDir(out).removeRecursively();
+  }
+}
+
 TEST_F(ZipJudgementTest, EachKindOfMemberIsBoundByWhatItCanHold) {
   ZipLimits limits;
   limits.MemberLimit = [](const QString& name) {

@@ -22,14 +22,17 @@ struct RepeatedDeflate {
   qint64 chunks = 0;
   qint64 chunkSize = 0;
   qint64 tailSize = 0;
-  quint32 crc = 0;  // of all chunks and the tail inflated
+  qint64 headSize = 0;  // bytes before the first chunk, compressed with it
+  quint32 crc = 0;      // of the head, all chunks and the tail inflated
 
-  qint64 inflatedSize() const { return chunks * chunkSize + tailSize; }
+  qint64 inflatedSize() const { return headSize + chunks * chunkSize + tailSize; }
   qint64 compressedSize() const { return first.size() + block.size() * (chunks - 1) + last.size(); }
 };
 
-// chunk repeated chunks times, then tail, as a raw deflate stream.
-inline RepeatedDeflate DeflateRepeated(const QByteArray& chunk, qint64 chunks, const QByteArray& tail = QByteArray()) {
+// head, then chunk repeated chunks times, then tail, as a raw deflate
+// stream (a file's signature before its repeated body).
+inline RepeatedDeflate DeflateRepeatedAfter(const QByteArray& head, const QByteArray& chunk, qint64 chunks,
+                                            const QByteArray& tail = QByteArray()) {
   RepeatedDeflate result;
   result.chunks = chunks;
   result.chunkSize = chunk.size();
@@ -45,19 +48,26 @@ inline RepeatedDeflate DeflateRepeated(const QByteArray& chunk, qint64 chunks, c
     out.resize(out.size() - int(z.avail_out));
     return out;
   };
-  result.first = pass(chunk, Z_FULL_FLUSH);
+  result.first = pass(head + chunk, Z_FULL_FLUSH);
   result.block = pass(chunk, Z_FULL_FLUSH);
   result.last = pass(tail, Z_FINISH);
   result.tailSize = tail.size();
+  result.headSize = head.size();
   deflateEnd(&z);
   const quint32 one = quint32(crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size())));
-  quint32 crc = 0;
-  for (qint64 i = 0; i < chunks; ++i) crc = i == 0 ? one : quint32(crc32_combine(crc, one, z_off_t(chunk.size())));
+  quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(head.constData()), uInt(head.size())));
+  for (qint64 i = 0; i < chunks; ++i)
+    crc = i == 0 && head.isEmpty() ? one : quint32(crc32_combine(crc, one, z_off_t(chunk.size())));
   if (!tail.isEmpty())
     crc = quint32(crc32_combine(crc, crc32(0, reinterpret_cast<const Bytef*>(tail.constData()), uInt(tail.size())),
                                 z_off_t(tail.size())));
   result.crc = crc;
   return result;
+}
+
+// chunk repeated chunks times, then tail, as a raw deflate stream.
+inline RepeatedDeflate DeflateRepeated(const QByteArray& chunk, qint64 chunks, const QByteArray& tail = QByteArray()) {
+  return DeflateRepeatedAfter(QByteArray(), chunk, chunks, tail);
 }
 
 // One central entry: its name and the unpacked size it declares (-1: the

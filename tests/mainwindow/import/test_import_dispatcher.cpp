@@ -8,6 +8,7 @@
 #include "mainwindow/import/smoothing_editor.h"
 
 #include "model/advisor_box.h"
+#include "model/file_reading.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/profile_file.h"
@@ -472,6 +473,9 @@ TEST_F(ImportDispatcherTest, AnImportStartedWhileAFileIsReadIsRefused) {
   EXPECT_FALSE(secondLoaded);
   EXPECT_EQ(reads, 1);
   EXPECT_TRUE(Options.RecordingLoaded);
+  // The user is told why nothing came of the second.
+  EXPECT_EQ(window_.status, FileBeingReadText());
+  EXPECT_FALSE(FileBeingRead());
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/import/recent_files.h"
+#include "model/file_reading.h"
+#include "model/fresh_recording.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/profile_file.h"
@@ -32,7 +34,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -713,4 +717,155 @@ TEST_F(OtherWaysInTest, ADroppedCompressedProfileReachesTheLoaderThroughTheDispa
   EXPECT_TRUE(Options.RecordingLoaded);
   EXPECT_EQ(LastSample, 2);
   EXPECT_DOUBLE_EQ(Recording->Distance[2], 1.0);
+}
+
+// A reader lets events through while it reads: whatever way the user opens
+// a file by meanwhile, nothing comes in (not even a picture for the chart),
+// no question or dialog comes up, and the status bar says that a file is
+// being read. Each way is first taken with no read running, where it must
+// reach its destination.
+TEST_F(OtherWaysInTest, EveryWayInWhileAFileIsReadIsToldAndOpensNothing) {
+  const QString first = MakeFile("first.hrm", "[Params]\r\n");
+  const QString second = MakeFile("second.hrm", "[Params]\r\n");
+  const QString profile = MakeFile("tour.kvq");
+  const QString playlist = MakeFile("liste.hcp");
+  const QString archive = MakeFile("fotos.zip");
+  const QString picture = MakePicture("bild.png", "PNG");
+  form->AddToRecentFiles(second);
+  form->AddToRecentFiles(profile);
+  form->Bookmarks = {{QStringLiteral("Abend"), second}, {QStringLiteral("Tour"), profile}};
+  MemoryRegistryStore store;
+  ASSERT_TRUE(store.OpenKey(QLatin1String(kHistoryKey), true));
+  store.WriteString(QStringLiteral("File0"), profile);
+  store.CloseKey();
+  FillBookmarksMenu(*form);
+  // The import menu item as the program binds it.
+  form->RegisterHandler(QStringLiteral("HRMImport1Click"),
+                        [](QAction*) { MainWindow().Import(true, false, true, false, true, QString()); });
+
+  int reads = 0;
+  std::function<void()> during;
+  ImportReaderRegistry registry;
+  registry.Register(ImportKind::PolarHrm, [&](ImportContext&) {
+    ++reads;
+    if (during) std::exchange(during, nullptr)();
+    return ImportReaderResult::Loaded;
+  });
+  ImportHost host;
+  ImportDispatcher dispatcher(host, registry);
+  window->importHandler = [&dispatcher](bool a, bool b, bool c, bool d, bool e, const QString& s) {
+    return dispatcher.Import(a, b, c, d, e, s);
+  };
+  const auto copy = [this](const QString& file) {
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(file)});
+    Copy(data);
+  };
+  const auto pick = [this](const char* menu, const char* entry) {
+    QAction* action = MenuEntry(menu, QLatin1String(entry));
+    ASSERT_NE(action, nullptr) << entry;
+    action->trigger();
+  };
+  struct Case {
+    const char* way;
+    std::function<void()> act;
+    std::function<bool()> reached;  // with no read running
+  };
+  const auto imported = [&reads] { return reads > 0; };
+  const auto loaded = [this] { return !target.loads.isEmpty(); };
+  const Case cases[] = {
+      {"the import dialog", [&] {
+         dialogs.files.enqueue(second);
+         Trigger(QStringLiteral("HRMImport1"));
+       }, imported},
+      {"a dropped tour", [&] { Drop({QUrl::fromLocalFile(second)}, Qt::NoModifier); }, imported},
+      {"a dropped profile", [&] { Drop({QUrl::fromLocalFile(profile)}, Qt::NoModifier); }, loaded},
+      {"a dropped playlist", [&] { Drop({QUrl::fromLocalFile(playlist)}, Qt::NoModifier); },
+       [this] { return !target.presentations.isEmpty(); }},
+      {"a dropped archive", [&] { Drop({QUrl::fromLocalFile(archive)}, Qt::NoModifier); },
+       [this] { return !target.archives.isEmpty(); }},
+      {"a dropped picture", [&] { Drop({QUrl::fromLocalFile(picture)}, Qt::NoModifier); },
+       [&picture] { return Options.BackgroundPicturePath == picture; }},
+      {"a pasted tour", [&] {
+         copy(second);
+         Trigger(QStringLiteral("Einfgen1"));
+       }, imported},
+      {"a pasted profile", [&] {
+         copy(profile);
+         Trigger(QStringLiteral("Einfgen1"));
+       }, loaded},
+      {"a pasted picture", [&] {
+         copy(picture);
+         Trigger(QStringLiteral("Einfgen1"));
+       },
+       [&picture] { return Options.BackgroundPicturePath == picture; }},
+      {"a recent tour", [&] { pick("History1", "HistoryFile1"); }, imported},
+      {"a recent profile", [&] { pick("History1", "HistoryFile0"); }, loaded},
+      {"the last file by its key", [&] { ReopenLastFile(store); }, loaded},
+      {"a favourite tour", [&] { pick("Lesezeichen1", "Bookmark0"); }, imported},
+      {"a favourite profile", [&] { pick("Lesezeichen1", "Bookmark1"); }, loaded},
+      {"the load command", [&] { Trigger(QStringLiteral("DateiLaden1")); }, loaded},
+  };
+  const auto reset = [&] {
+    during = nullptr;
+    reads = 0;
+    target.Clear();
+    dialogs.files.clear();
+    dialogs.messages.clear();
+    dialogs.questions.clear();
+    window->status.clear();
+    Options.BackgroundPicturePath.clear();
+    Options.RecordingLoaded = false;
+    Options.Modified = false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    reset();
+    c.act();
+    EXPECT_TRUE(c.reached()) << "with no read running";
+    EXPECT_NE(window->status, FileBeingReadText());
+
+    reset();
+    QString statusDuring;
+    during = [&] {
+      // As if edited: a way in that got as far as the save question would ask.
+      Options.RecordingLoaded = true;
+      Options.Modified = true;
+      c.act();
+      Options.Modified = false;
+      statusDuring = window->status;
+    };
+    NameImportFile(first);
+    EXPECT_TRUE(dispatcher.Import(false, true, false, false, true, QString()));
+    EXPECT_EQ(during, nullptr) << "the first file was not read";
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(target.loads.isEmpty());
+    EXPECT_TRUE(target.presentations.isEmpty());
+    EXPECT_TRUE(target.archives.isEmpty());
+    EXPECT_TRUE(Options.BackgroundPicturePath.isEmpty());
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(statusDuring, QStringLiteral("Es wird gerade eine Datei eingelesen."));
+    // The first file is the one loaded.
+    EXPECT_TRUE(Options.RecordingLoaded);
+    EXPECT_EQ(QFileInfo(Options.ProfilePath).fileName(), QStringLiteral("first.hrm"));
+  }
+}
+
+// The window's own status bar says it, where the user looks.
+TEST_F(OtherWaysInTest, TheWindowsStatusBarSaysAFileIsBeingRead) {
+  const QString ride = MakeFile("ride.hrm", "[Params]\r\n");
+  SetMainWindowServices(form.get());
+  form->SetStatusText(QStringLiteral("Bereit"));
+  {
+    const FileReadScope reading;
+    Drop({QUrl::fromLocalFile(ride)}, Qt::NoModifier);
+    EXPECT_EQ(form->PanelText(3), QStringLiteral("Es wird gerade eine Datei eingelesen."));
+    EXPECT_TRUE(window->imports.isEmpty());
+  }
+  // With no read running the drop is taken, and nothing is said.
+  form->SetStatusText(QStringLiteral("Bereit"));
+  Drop({QUrl::fromLocalFile(ride)}, Qt::NoModifier);
+  EXPECT_EQ(form->PanelText(3), QStringLiteral("Bereit"));
+  SetMainWindowServices(window.get());
 }

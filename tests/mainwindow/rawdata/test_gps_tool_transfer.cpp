@@ -5,7 +5,9 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/save_question.h"
 #include "mainwindow/import/clipboard_imports.h"
+#include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/rawdata/gps_tool_transfer.h"
+#include "model/file_reading.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -656,6 +658,39 @@ TEST_F(ClipboardFormTest, TheFirstLineChoosesTheReaderAndTheBoxTheStartAltitude)
     EXPECT_EQ(Options.ProfileFileName, QStringLiteral("Meine Tour.kvq"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
   }
+}
+
+// The analyser text is a read like a file's: a profile the user pastes
+// while it is read does not come in, asks nothing, and the status bar says
+// why.
+TEST_F(ClipboardFormTest, AFilePastedWhileTheAnalyserTextIsReadIsToldAndOpensNothing) {
+  BindOtherWaysIn(*form);
+  const QString profile = QDir::tempPath() + QStringLiteral("/Paste waehrend.kvq");
+  bool readDuring = false;
+  QString statusDuring;
+  qsizetype questionsBefore = 0;
+  UseFakeReaders([&] {
+    readDuring = FileBeingRead();
+    // The user copies a profile, opens the File menu and pastes it.
+    CopyFile(profile, profile);
+    questionsBefore = dialogs.questions.size();
+    form->Datei1Click();
+    form->Command(QStringLiteral("Einfgen1"))->trigger();
+    statusDuring = form->PanelText(3);
+    return false;
+  });
+  LoadChangedRecording();
+  dialogs.answers.enqueue(DialogAnswer::No);  // the import's own save question
+  QGuiApplication::clipboard()->setText(QStringLiteral("Satz \tZeit \tPuls\n1\t0:00:01\t120"));
+
+  ImportAnalyserClipboard();
+
+  ASSERT_EQ(readerCalls.size(), 1);
+  EXPECT_TRUE(readDuring);
+  EXPECT_EQ(statusDuring, FileBeingReadText());
+  EXPECT_EQ(dialogs.questions.size(), questionsBefore) << "the paste asked to save";
+  EXPECT_FALSE(FileBeingRead());
+  EXPECT_EQ(LastSample, 2);
 }
 
 TEST_F(ClipboardFormTest, AReaderFailureIsReportedAsError1103) {

@@ -10,6 +10,7 @@
 #include "mainwindow/import/smoothing_editor.h"
 #include "mainwindow/presentation/playlist_files.h"
 #include "model/main_window_services.h"
+#include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/track_points.h"
@@ -57,6 +58,8 @@ class AdvisorOpeningTest : public ::testing::Test {
     SetSmoothingEditorFactory(nullptr);
     SetTrackChooserHook({});
     SetAssistantRunningFlag(false);
+    // The lessons load recordings and a track: the next test starts without.
+    MakeFree();
   }
 
   // Starts the program without arguments as a first start: the first-run

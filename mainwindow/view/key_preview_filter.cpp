@@ -5,10 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QWidget>
 
 namespace {
@@ -33,30 +30,6 @@ bool ScaleBoxKey(const QKeyEvent* key) {
   if (IsEnter(k) || k == Qt::Key_Backspace) return true;
   const Qt::KeyboardModifiers held = key->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
   return held == Qt::NoModifier && k >= Qt::Key_0 && k <= Qt::Key_9;
-}
-
-// Before a key runs a menu command, the main menu holding the command
-// refreshes its items as its opening does (a paste item enabled by what the
-// clipboard holds now): an item's state may be the one an earlier opening
-// left. The window holds every command that has a key.
-void RefreshMenusOfKey(TFormTrailvex& form, const QKeySequence& key) {
-  if (key.isEmpty()) return;
-  const QList<QAction*> titles = form.menuBar()->actions();
-  QList<QAction*> refreshed;
-  for (QAction* action : form.actions()) {
-    if (action->shortcut() != key) continue;
-    // Up through the menus that hold the command to the menu bar's title.
-    QAction* title = action;
-    for (int depth = 0; title && !titles.contains(title) && depth < 8; ++depth) {
-      QAction* above = nullptr;
-      for (QObject* holder : title->associatedObjects())
-        if (auto* menu = qobject_cast<QMenu*>(holder)) above = menu->menuAction();
-      title = above;
-    }
-    if (!title || !titles.contains(title) || !title->menu() || refreshed.contains(title)) continue;
-    refreshed << title;
-    emit title->menu()->aboutToShow();
-  }
 }
 
 }  // namespace
@@ -86,9 +59,6 @@ bool KeyPreviewFilter::eventFilter(QObject* watched, QEvent* event) {
   lastReceiver_ = watched;
 
   if (type == QEvent::ShortcutOverride) {
-    // The menus above a command refresh its state before its key is matched,
-    // as they do when they open.
-    RefreshMenusOfKey(form_, QKeySequence(key->keyCombination()));
     if (KeypadPageKey(key) && !qobject_cast<QLineEdit*>(watched)) {
       key->accept();  // the key press comes to the key map instead of the shortcut
       return true;

@@ -8,10 +8,13 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <cstdio>
 
 #include "platform/german_file_list.h"
+#include "platform/main_window_centring.h"
+#include "platform/message_fit.h"
 #include "platform/modal_run.h"
 
 namespace {
@@ -58,6 +61,25 @@ QMessageBox::Icon IconOf(DialogKind kind) {
 
 QWidget* DialogParent() { return DialogParentWindow(); }
 
+// A box whose text is taller than half the screen shows the lines that fit
+// and keeps the whole text in its details (a scrolled area), so that the box
+// with its details open stays on the screen and its buttons in reach.
+void SetFittedText(QMessageBox& box, const QString& text) {
+  QWidget* parent = box.parentWidget();
+  QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+  if (!screen) {
+    box.setText(text);
+    return;
+  }
+  const QRect area = screen->availableGeometry();
+  // The box wraps its text at about half the screen's width, at most 500
+  // points; the narrower guess errs on the side of more rows.
+  const int wrapWidth = std::min(area.width() / 2, 500) - 80;
+  const FittedMessage fitted = FitMessage(text, QFontMetrics(box.font()), wrapWidth, area.height() / 2);
+  box.setText(fitted.Shown);
+  if (!fitted.Details.isEmpty()) box.setDetailedText(fitted.Details);
+}
+
 class WidgetDialogServiceImpl final : public DialogService {
  public:
   void showMessage(DialogKind kind, const QString& title, const QString& text) override {
@@ -65,8 +87,9 @@ class WidgetDialogServiceImpl final : public DialogService {
   }
   void showMessageWithButton(DialogKind kind, const QString& title, const QString& text,
                              MessageButton button) override {
-    QMessageBox box(IconOf(kind), title, text, button == MessageButton::Cancel ? QMessageBox::Cancel : QMessageBox::Ok,
-                    DialogParent());
+    QMessageBox box(IconOf(kind), title, QString(),
+                    button == MessageButton::Cancel ? QMessageBox::Cancel : QMessageBox::Ok, DialogParent());
+    SetFittedText(box, text);
     box.exec();
   }
   DialogAnswer ask(DialogKind kind, const QString& title, const QString& text, DialogButtons buttons) override {
@@ -91,7 +114,8 @@ class WidgetDialogServiceImpl final : public DialogService {
         std = QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll;
         break;
     }
-    QMessageBox box(IconOf(kind), title, text, std, DialogParent());
+    QMessageBox box(IconOf(kind), title, QString(), std, DialogParent());
+    SetFittedText(box, text);
     if (buttons == DialogButtons::YesNoAll) {
       box.button(QMessageBox::YesToAll)->setText(QStringLiteral("&Alle"));
       box.setEscapeButton(QMessageBox::No);
@@ -207,17 +231,6 @@ qsizetype PatternGroupStart(const QString& name) {
 
 HeadlessDialogService g_headless;
 DialogService* g_current = nullptr;
-
-}  // namespace
-
-namespace {
-
-QWidget* VisibleMainWindow() {
-  const QList<QWidget*> windows = QApplication::topLevelWidgets();
-  for (QWidget* window : windows)
-    if (window->isVisible() && window->inherits("QMainWindow")) return window;
-  return nullptr;
-}
 
 }  // namespace
 

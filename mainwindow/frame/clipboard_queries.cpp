@@ -1,6 +1,7 @@
 #include "mainwindow/frame/clipboard_queries.h"
 
 #include "model/file_utils.h"
+#include "model/main_window_services.h"
 #include "model/string_utils.h"
 
 #include <QClipboard>
@@ -57,4 +58,11 @@ QString PastedFileName() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   return data ? GnomeCopiedFile(*data) : QString();
+}
+
+void EnablePasteCommands(MainWindowServices& window) {
+  const bool analyserText = ClipboardHoldsAnalyserText();
+  window.EnableCommand(QStringLiteral("mnuTacxAnalyserClipboardImportieren1"), analyserText);
+  // A copied file as the paste reads it (also the file managers' own form).
+  window.EnableCommand(QStringLiteral("Einfgen1"), analyserText || !PastedFileName().isEmpty());
 }

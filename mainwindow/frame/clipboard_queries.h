@@ -19,3 +19,11 @@ bool ClipboardHoldsAnalyserText();
 // The first local file copied to the clipboard: a URL list, or the form the
 // GNOME-style file managers put on X11. Empty when there is none.
 QString PastedFileName();
+
+class MainWindowServices;
+
+// Enables "Ein&fügen" and the analyser import by what the clipboard holds
+// now. The menus holding them do so when they open, and the main window
+// whenever the clipboard changes: the paste key then works as soon as a file
+// is copied, whatever state an earlier opening of a menu left.
+void EnablePasteCommands(MainWindowServices& window);

@@ -359,9 +359,7 @@ void TFormTrailvex::Datei1Click() {
   AnimationRunning = false;  // 1
   // Paste runs the analyser import while that item is enabled, else it opens
   // a copied file.
-  const bool analyserText = ClipboardHoldsAnalyserText();  // 2
-  EnableCommand(QStringLiteral("mnuTacxAnalyserClipboardImportieren1"), analyserText);
-  EnableCommand(QStringLiteral("Einfgen1"), analyserText || !ClipboardFileName().isEmpty());
+  EnablePasteCommands(*this);                      // 2
   CheckCommand(QStringLiteral("Snapshotmarker2"),  // 3
                IsCommandChecked(QStringLiteral("Snapshotmarker1")));
   EnableCommand(QStringLiteral("KVQDateienzusammenfgen1"), Options.RecordingLoaded);  // 4

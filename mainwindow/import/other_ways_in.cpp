@@ -222,6 +222,10 @@ void BindOtherWaysIn(TFormTrailvex& form) {
     form.RegisterHandler(QLatin1String(handler), [](QAction*) { DateiSpeichern1Click(); });
   form.RegisterHandler(QStringLiteral("DateiSpeichernunter1Click"), [](QAction*) { DateiSpeichernunter1Click(); });
   form.RegisterHandler(QStringLiteral("Einfgen1Click"), [](QAction*) { Einfgen1Click(); });
+  // The paste item follows the clipboard, not only the last opening of its
+  // menu, so that Shift+Ins pastes a file copied after that opening.
+  if (QClipboard* clipboard = QGuiApplication::clipboard())
+    QObject::connect(clipboard, &QClipboard::dataChanged, &form, [&form] { EnablePasteCommands(form); });
 
   // The menus are refilled when they open, so that the favourite entry's
   // state follows the loaded profile.

@@ -23,7 +23,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -257,12 +259,18 @@ TEST_P(PictureChooserFoldersOnScreenTest, EveryFolderIsListedAndTheWindowStaysOp
           ++visited;
           SCOPED_TRACE(visit->Folder.toStdString());
           EXPECT_EQ(chooser->Edit1->text(), visit->Name);
-          // The first file's preview, or none where nothing is listed.
+          // The first file's preview, or none where nothing is listed; the
+          // preview's caption names the size of what it shows.
           if (visit->Listed.isEmpty()) {
             EXPECT_TRUE(chooser->FullPicture().isNull());
+            EXPECT_EQ(chooser->Panel2->title().toStdString(), "Preview");
           } else {
             EXPECT_FALSE(chooser->FullPicture().isNull());
             EXPECT_EQ(chooser->FileListBox1->currentRow(), 0);
+            EXPECT_EQ(chooser->Panel2->title().toStdString(), QStringLiteral("Preview (%1x%2)")
+                                                                  .arg(chooser->FullPicture().width())
+                                                                  .arg(chooser->FullPicture().height())
+                                                                  .toStdString());
           }
           if (visit->Removed) {
             EXPECT_TRUE(QFile::remove(visit->Folder + QLatin1Char('/') + visit->Listed.first()));
@@ -283,6 +291,114 @@ TEST_P(PictureChooserFoldersOnScreenTest, EveryFolderIsListedAndTheWindowStaysOp
   }
   EXPECT_TRUE(steps.Run()) << "never came: " << steps.Pending();
   EXPECT_EQ(visited, int(walk.size()));
+}
+
+// Folders that appear or vanish elsewhere on disk, beside the picture
+// folder and in the folder above it, while the chooser is open: the rows in
+// view stay where they are, so that the user's next click at a folder he
+// sees lands on that folder.
+class PictureChooserSteadyTreeOnScreenTest : public PictureChooserFoldersOnScreenTest {};
+
+TEST_F(PictureChooserSteadyTreeOnScreenTest, FoldersChangingElsewhereLeaveTheRowsInViewWhereTheyAre) {
+  TFormTrailvex& form = ActiveForm();
+  const QStringList children = {jpgOnly_, pngAndBmp_, noPicture_, vanishing_};
+  const QString home = QFileInfo(base_).path();
+  const QString above = QFileInfo(home).path();
+  // Names that sort before the folders on the way to the picture folder.
+  const QString besideNew = home + QStringLiteral("/0 neu");
+  const QString aboveNew = above + QStringLiteral("/0") + QFileInfo(home).fileName();
+  struct Change {
+    const char* What;
+    QString Folder;
+    bool Appears;
+    QString Target;  // the folder clicked afterwards
+  };
+  const std::vector<Change> changes = {
+      {"a folder appears beside the picture folder", besideNew, true, noPicture_},
+      {"it vanishes again", besideNew, false, jpgOnly_},
+      {"a folder appears in the folder above", aboveNew, true, vanishing_},
+      {"it vanishes again", aboveNew, false, pngAndBmp_},
+  };
+  QPointer<TFormPicchoser> chooser;
+  QRect targetRow;
+  int clicked = 0;
+
+  UserSteps steps;
+  steps
+      .Then(
+          "Shift+Ctrl+L", [&form] { return QApplication::activeWindow() == &form; },
+          [&form] { UserKey(&form, Qt::Key_L, Qt::ShiftModifier | Qt::ControlModifier); })
+      .Then(
+          "the chooser on the picture folder",
+          [&chooser, this] {
+            chooser = ShownWindow<TFormPicchoser>();
+            return ShowsFolder(chooser, base_) && QApplication::activeWindow() == chooser;
+          },
+          [&chooser, this] {
+            QTreeView* tree = chooser->Foldertree1;
+            const QRect row = tree->visualRect(Folders(*chooser)->index(base_));
+            UserClick(tree->viewport(), Qt::LeftButton, QPoint(row.left() - tree->indentation() / 2, row.center().y()));
+          })
+      .Then(
+          "the picture folder's folders in the tree",
+          [&chooser, &children, this] { return chooser && FoldersShown(*chooser, base_, children); },
+          [&chooser, this] {
+            // The user scrolls the picture folder up, its folders into sight.
+            chooser->Foldertree1->scrollTo(Folders(*chooser)->index(base_), QAbstractItemView::PositionAtTop);
+          });
+  // Each step waits for the one before it: the acts run from the event
+  // loop, and a step ready at once would run inside an earlier act's wait.
+  int stage = 0;
+  int settling = 0;
+  for (int i = 0; i < int(changes.size()); ++i) {
+    const Change& change = changes[i];
+    steps.Then(
+        change.What, [&stage, i] { return stage == 2 * i; },
+        [&chooser, &targetRow, &change, &stage, &settling] {
+          ASSERT_TRUE(chooser);
+          QTreeView* tree = chooser->Foldertree1;
+          targetRow = tree->visualRect(Folders(*chooser)->index(change.Target));
+          ASSERT_TRUE(tree->viewport()->rect().contains(targetRow.center())) << change.Target.toStdString();
+          if (change.Appears)
+            ASSERT_TRUE(QDir().mkpath(change.Folder));
+          else
+            ASSERT_TRUE(QDir(change.Folder).removeRecursively());
+          settling = 0;
+          ++stage;
+        });
+    steps.Then(
+        std::string("the tree has seen that ") + change.What,
+        [&chooser, &change, &stage, &settling, i] {
+          if (stage != 2 * i + 1) return false;
+          QFileSystemModel* folders = Folders(*chooser);
+          const QModelIndex parent = folders->index(QFileInfo(change.Folder).path());
+          bool listed = false;
+          for (int row = 0; row < folders->rowCount(parent); ++row)
+            listed = listed || QDir::cleanPath(folders->filePath(folders->index(row, 0, parent))) == change.Folder;
+          // The tree sorts the folders it read a moment later: a few more
+          // turns of the event loop.
+          return listed == change.Appears && ++settling > 25;
+        },
+        [&chooser, &targetRow, &change, &clicked, &stage] {
+          QTreeView* tree = chooser->Foldertree1;
+          const QRect now = tree->visualRect(Folders(*chooser)->index(change.Target));
+          EXPECT_EQ(now.top(), targetRow.top()) << "the row of " << change.Target.toStdString() << " moved";
+          // The click where the folder was goes to it at once.
+          UserClick(tree->viewport(), Qt::LeftButton, targetRow.center());
+          EXPECT_EQ(QDir::cleanPath(chooser->Folder()).toStdString(), change.Target.toStdString());
+          ++clicked;
+          ++stage;
+        });
+  }
+  steps.Then(
+      "every click done", [&clicked, &changes] { return clicked == int(changes.size()); },
+      [&chooser] { UserKey(chooser, Qt::Key_Escape); });
+  steps.Then("the chooser closed", [&chooser] { return !chooser || !chooser->isVisible(); });
+  const bool done = steps.Run();
+  QDir(besideNew).removeRecursively();
+  QDir(aboveNew).removeRecursively();
+  EXPECT_TRUE(done) << "never came: " << steps.Pending();
+  EXPECT_EQ(clicked, int(changes.size()));
 }
 
 const FolderWalkCase kWalks[] = {

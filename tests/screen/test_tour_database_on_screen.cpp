@@ -1,7 +1,7 @@
 // The tour database window as the screen shows it: the log grid after every
 // page change, the planner's two-digit days, the window and the signature
 // dialog inside the screen, and a planner day's values window centred over
-// the window.
+// the main window.
 
 #include "screen_test.h"
 #include "tour_database_on_screen.h"
@@ -14,13 +14,16 @@
 #include "tourdb/balance/year_page.h"
 #include "tourdb/balance/year_planner.h"
 #include "tourdb/browser/log_view_page.h"
+#include "tourdb/browser/tour_browser_page.h"
 #include "tourdb/exchange/signature_dialog.h"
 #include "tourdb/frame/tour_database_state.h"
 #include "tourdb/frame/tour_database_window.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -125,9 +128,18 @@ TEST_F(TourDatabaseOnScreenTest, ThePlannerShowsTheThirtyFirstOfJanuary) {
 }
 
 // "Eintrag ändern" from a planner day's menu: the day values window stands
-// centred over the tour database window by the size it has on the screen,
-// not by the size it was made with.
-TEST_F(TourDatabaseOnScreenTest, TheDayValuesWindowStandsCentredOverTheDatabaseWindow) {
+// centred over the program's main window, not over the tour database window
+// it is opened from, by the size it has on the screen, not by the size it
+// was made with. The main window stands where the tour database window,
+// pushed inside the screen, does not stand.
+TEST_F(TourDatabaseOnScreenTest, TheDayValuesWindowStandsCentredOverTheMainWindow) {
+  QMainWindow main;
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  // Near the screen's top left corner: the tour database window, larger,
+  // cannot stand centred over it, the day values window can.
+  main.setGeometry(area.left() + 10, area.top() + 30, 600, 500);
+  main.show();
+  ASSERT_TRUE(screen::WaitExposed(&main));
   QRect database;
   QRect dayValues;
   TFormWerteanp::SetShowHook([&dayValues](TFormWerteanp& dialog) {
@@ -154,7 +166,64 @@ TEST_F(TourDatabaseOnScreenTest, TheDayValuesWindowStandsCentredOverTheDatabaseW
     screen::UserClick(menu, Qt::LeftButton, menu->actionGeometry(change).center());
   });
   ASSERT_FALSE(dayValues.isEmpty()) << "the day values window did not come";
-  screen::ExpectCentredOver(dayValues, database);
+  const QRect mainFrame = main.frameGeometry();
+  // The two windows' centres lie apart, so that the test tells them apart.
+  ASSERT_GT((mainFrame.center() - database.center()).manhattanLength(), 20)
+      << screen::RectText(mainFrame) << " and " << screen::RectText(database);
+  screen::ExpectCentredOver(dayValues, mainFrame);
+}
+
+// The screen columns of the browser's star row that show a star: pixels far
+// from the row's face colour.
+QList<int> StarColumns(TTourBrowserPage& page) {
+  QLabel* first = page.LevelStars[0];
+  const QRect cell(first->mapTo(&page, QPoint(0, 0)), first->size());
+  const int right = page.RxSpeedButton18->mapTo(&page, QPoint(page.RxSpeedButton18->width(), 0)).x();
+  const QImage row = ShownPixels(&page, QRect(0, cell.top(), right, cell.height()));
+  const QRgb face = screen::CommonestColour(row);
+  QList<int> columns;
+  for (int x = 0; x < row.width(); ++x)
+    for (int y = 0; y < row.height(); ++y)
+      if (screen::ColourDistance(row.pixel(x, y), face) > 120) {
+        columns << x;
+        break;
+      }
+  return columns;
+}
+
+// The browser shows a tour's level and category as stars in cells of their
+// own, as the storing page does: a tour of level 3 and category 1 and one
+// of level 2 and category 2 look different, the level's stars start at the
+// same place, and the category's stars start at the seventh cell.
+TEST_F(TourDatabaseOnScreenTest, TheBrowsersStarsTellLevelFromCategory) {
+  TTourRecord threeOne = Tour("A.kvq", 10.0, "01:00:00");
+  threeOne.Level = 3;
+  threeOne.Category = 1;
+  TTourRecord twoTwo = Tour("B.kvq", 20.0, "02:00:00");
+  twoTwo.Level = 2;
+  twoTwo.Category = 2;
+  WriteSet({threeOne, twoTwo});
+  Open("TourenBrowser1Click", [](TFormTourenDaten& window) {
+    auto* page = dynamic_cast<TTourBrowserPage*>(window.Page(TourDbPage::TBrowser));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->Label63->text(), QStringLiteral("1/2"));
+    ASSERT_TRUE(screen::WaitForRepaint(page));
+    const QList<int> first = StarColumns(*page);
+    screen::UserClick(page->BBrowsback);
+    ASSERT_TRUE(screen::PumpUntil([page] { return page->Label63->text() == QStringLiteral("2/2"); }));
+    ASSERT_TRUE(screen::WaitForRepaint(page));
+    const QList<int> second = StarColumns(*page);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(first, second) << "3+1 and 2+2 stars look alike";
+    EXPECT_EQ(first.first(), second.first()) << "the level's first star moved";
+    // One more star of the category ends the row one cell further right.
+    const int pitch = page->LevelStars[1]->x() - page->LevelStars[0]->x();
+    EXPECT_GE(pitch, 12);
+    EXPECT_EQ(second.last() - first.last(), pitch);
+    // The cells of the level and of the category follow each other.
+    EXPECT_EQ(page->CategoryStars[0]->x() - page->LevelStars[5]->x(), pitch);
+  });
 }
 
 TEST_F(TourDatabaseOnScreenTest, TheWindowOpensInsideTheScreenWithAPreviewOfItsOwnSize) {

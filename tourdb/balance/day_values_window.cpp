@@ -8,6 +8,7 @@
 #include "model/user_profile.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/main_window_centring.h"
 #include "platform/modal_run.h"
 #include "platform/path_lookup.h"
 #include "tourdb/balance/year_page.h"
@@ -482,9 +483,10 @@ void TFormWerteanp::StoreDayValues(TYearBalanceType& r, int month, int day, int 
 
 int TFormWerteanp::ShowModal() {
   setResult(0);
-  // Centred by the size its layout gives it on showing, not by the size it
-  // was made with.
-  CentreOverMainWindow(*this);
+  // Centred over the program's main window, not over the tour database
+  // window it is opened from, by the size its layout gives it on showing,
+  // not by the size it was made with.
+  CentreOverProgramMainWindow(*this);
   ApplyRememberedValues();
   temperatureTouched_ = false;
   return ExecOrHook(*this, ShowHook(), [this] { done(ResultCancel); });

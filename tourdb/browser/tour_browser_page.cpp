@@ -20,6 +20,7 @@
 #include "tourdb/browser/extended_search_dialog.h"
 #include "tourdb/browser/hit_sort.h"
 #include "tourdb/frame/outside_programs.h"
+#include "tourdb/frame/rating_stars.h"
 #include "tourdb/frame/tour_database_links.h"
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/store/old_record_set_conversion.h"
@@ -268,10 +269,8 @@ void TTourBrowserPage::Build() {
   Edit26 = lineEdit("Edit26");
   Edit22 = lineEdit("Edit22");
   for (int i = 0; i < 6; ++i) {
-    LevelStars[i] = new QLabel(this);
-    LevelStars[i]->setObjectName(QStringLiteral("Image%1").arg(15 + i));
-    CategoryStars[i] = new QLabel(this);
-    CategoryStars[i]->setObjectName(QStringLiteral("Image%1").arg(33 + i));
+    LevelStars[i] = NewRatingStarCell(this, 15 + i);
+    CategoryStars[i] = NewRatingStarCell(this, 33 + i);
   }
 
   Image2 = new QLabel(this);
@@ -397,10 +396,12 @@ void TTourBrowserPage::Build() {
   addRow(QStringLiteral("ø-Speed"), Edit25);
   addRow(QStringLiteral("ø-Puls"), Edit26);
   addRow(QStringLiteral("Max-Puls"), Edit22);
+  // The stars in their cells as the storing page shows them: six for the
+  // level, six for the category, from the left.
   auto* stars = new QHBoxLayout;
   for (QLabel* star : LevelStars) stars->addWidget(star);
-  stars->addSpacing(12);
   for (QLabel* star : CategoryStars) stars->addWidget(star);
+  stars->addStretch(1);
   auto* moves = new QHBoxLayout;
   for (QPushButton* b : {BBrowsanfang, BBrowsvor, BBrowsback, BBrowsEnd, BitBtn14, RxSpeedButton18})
     moves->addWidget(b);
@@ -568,13 +569,17 @@ void TTourBrowserPage::ShowTourFields(const TourPageFields& f) {
 void TTourBrowserPage::ShowRatingGlyphs(int level, int category) { ShowStars(level, category); }
 
 void TTourBrowserPage::ShowStars(int level, int category) {
-  const QImage star = LoadResourceBitmap(QStringLiteral("STAR"));
-  const QPixmap pixmap = QPixmap::fromImage(star);
-  for (int i = 0; i < 6; ++i) {
-    LevelStars[i]->setPixmap(i < level ? pixmap : QPixmap());
-    LevelStars[i]->setVisible(i < level);
-    CategoryStars[i]->setPixmap(i < category ? pixmap : QPixmap());
-    CategoryStars[i]->setVisible(i < category);
+  const QPixmap star = RatingStarPicture();
+  const int levelShown = RatingStarsShown(level), categoryShown = RatingStarsShown(category);
+  for (int i = 0; i < kRatingStarCells; ++i) {
+    if (i < levelShown)
+      LevelStars[i]->setPixmap(star);
+    else
+      LevelStars[i]->clear();
+    if (i < categoryShown)
+      CategoryStars[i]->setPixmap(star);
+    else
+      CategoryStars[i]->clear();
   }
 }
 

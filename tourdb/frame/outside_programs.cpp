@@ -164,12 +164,13 @@ bool OutsideDataFileFound(const QString& profileName, const QString& dateText) {
 
 OutsideStart Anwendungs(const QString& profileName, const QString& dateText) {
   const QString program = OutsideProgramPath(Options.ExternalEvaluator);
-  if (program.trimmed().isEmpty()) return OutsideStart::NotConfigured;
   MainWindowServices& window = MainWindow();
 
   if (!IsPolarPppProgram(program)) {
     qint64 pid = 0;
-    if (!StartProgram(program, {}, &pid)) {
+    // No program set is a program that cannot be started: the user hears
+    // why the command did nothing.
+    if (program.trimmed().isEmpty() || !StartProgram(program, {}, &pid)) {
       Inform(QStringLiteral("\rExternes Programm konnte nicht aufgerufen werden."));
       return OutsideStart::Failed;
     }

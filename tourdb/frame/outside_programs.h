@@ -33,7 +33,7 @@ QString OutsideDataFileName1(const QString& profileName, const QString& extensio
 QString OutsideDataFileName2Text(const QString& dateText, const QString& extension);
 
 // The outcome of a start.
-enum class OutsideStart { NotConfigured, NoDataFile, Failed, Started };
+enum class OutsideStart { NoDataFile, Failed, Started };
 
 // Calls out of the unit; each has a default that does the real thing (the
 // starter, the wait) or nothing (the main window's steps).

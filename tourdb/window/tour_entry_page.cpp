@@ -16,6 +16,7 @@
 #include "platform/path_lookup.h"
 #include "tourdb/frame/help_button.h"
 #include "tourdb/frame/outside_programs.h"
+#include "tourdb/frame/rating_stars.h"
 #include "tourdb/frame/speed_defaults_form.h"
 #include "tourdb/frame/tour_database_links.h"
 #include "tourdb/frame/tour_database_window.h"
@@ -238,9 +239,7 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent) : QWid
   Image1->setScaledContents(true);
   auto* stars = new QHBoxLayout;
   for (int i = 0; i < 12; ++i) {
-    StarImages[i] = new QLabel(this);
-    StarImages[i]->setObjectName(QStringLiteral("Image%1").arg(i + 3));
-    StarImages[i]->setFixedSize(12, 12);
+    StarImages[i] = NewRatingStarCell(this, i + 3);
     stars->addWidget(StarImages[i]);
   }
   CheckBox1 = new QCheckBox(QStringLiteral("Preview Speichern"), this);
@@ -870,24 +869,13 @@ void TTourEntryPage::StoreClicked(int mode) {
 
 void TTourEntryPage::DrawStars(int count, int first) {
   if (count <= 0) return;
-  QImage star = LoadResourceBitmap(QStringLiteral("STAR"));
-  QPixmap pixmap;
-  if (!star.isNull()) {
-    pixmap = QPixmap::fromImage(star.copy(0, 0, qMin(12, star.width()), qMin(12, star.height())));
-    pixmap.setMask(pixmap.createMaskFromColor(QColor(192, 192, 192)));
-  }
-  const int drawn = count == 6 ? 6 : qMin(count, 5);
+  const QPixmap cell = RatingStarPicture();
+  const int drawn = RatingStarsShown(count);
   for (int k = 1; k <= drawn; ++k) {
     const QString name = QStringLiteral("Image%1").arg(first + k - 1);
     QLabel* image = findChild<QLabel*>(name);
     if (!image && window_) image = window_->findChild<QLabel*>(name);
     if (!image) continue;
-    QPixmap cell(12, 12);
-    cell.fill(QApplication::palette().color(QPalette::Button));
-    if (!pixmap.isNull()) {
-      QPainter painter(&cell);
-      painter.drawPixmap(0, 0, pixmap);
-    }
     image->setPixmap(cell);
   }
 }

@@ -14,6 +14,7 @@
 #include "platform/scanner.h"
 #include "platform/shell.h"
 #include "tourdb/pictures/thumbnail_overview.h"
+#include "widgets/steady_tree_rows.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -186,7 +187,10 @@ TFormPicchoser::TFormPicchoser(QWidget* parent) : QDialog(parent) {
   folders_->setRootPath(QString());
   Foldertree1 = new QTreeView(splitter);
   Foldertree1->setObjectName(QStringLiteral("Foldertree1"));
-  Foldertree1->setModel(folders_);
+  // Folders appearing or vanishing elsewhere on disk leave the rows in view
+  // where they are; the folder the program moves to is kept in sight while
+  // the tree reads the folders around it.
+  steadyRows_ = new SteadyTreeRows(Foldertree1, folders_);
   for (int column = 1; column < folders_->columnCount(); ++column) Foldertree1->hideColumn(column);
   Foldertree1->header()->hide();
   FileListBox1 = new QListWidget(splitter);
@@ -309,9 +313,6 @@ TFormPicchoser::TFormPicchoser(QWidget* parent) : QDialog(parent) {
     splitter->setSizes({kept.TreeWidth, kListWidth, kPreviewWidth});
   }
 
-  connect(folders_, &QAbstractItemModel::rowsInserted, this,
-          [this](const QModelIndex& parent) { KeepFolderInSight(parent); });
-  connect(folders_, &QAbstractItemModel::layoutChanged, this, [this] { KeepFolderInSight(QModelIndex()); });
   connect(Foldertree1->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (current.isValid()) SetFolder(folders_->filePath(current));
@@ -379,21 +380,7 @@ void TFormPicchoser::ShowFolderInTree() {
   if (Foldertree1->currentIndex() != index)
     Foldertree1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
   Foldertree1->scrollTo(index);
-}
-
-void TFormPicchoser::KeepFolderInSight(const QModelIndex& parent) {
-  // The tree reads folders in the background: folders arriving above the
-  // chosen one push it down, out of sight, unless the tree follows it.
-  const QString changed = QDir::cleanPath(folders_->filePath(parent));
-  const bool above = !parent.isValid() || folder_ == changed || folder_.startsWith(changed + QLatin1Char('/')) ||
-                     changed.endsWith(QLatin1Char('/'));
-  if (!above || folderInSightPending_) return;
-  folderInSightPending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    folderInSightPending_ = false;
-    const QModelIndex index = folders_->index(folder_);
-    if (index.isValid() && Foldertree1->currentIndex() == index) Foldertree1->scrollTo(index);
-  });
+  steadyRows_->FollowCurrent();
 }
 
 void TFormPicchoser::GoToFolder(const QString& folder) {
@@ -544,8 +531,10 @@ void TFormPicchoser::SelectFirstFile() {
     Edit1->setText(first);
   }
   if (FileListBox1->count() == 0) {
+    // Nothing to preview: no size of an earlier picture stays in the caption.
     fullPicture_ = QImage();
     Jpeg1->clear();
+    Panel2->setTitle(QStringLiteral("Preview"));
   }
 }
 

@@ -25,6 +25,7 @@
 class QAction;
 class QComboBox;
 class QFileSystemModel;
+class SteadyTreeRows;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -157,10 +158,9 @@ class TFormPicchoser : public QDialog {
   void HistoryChosen(int index);
   // The tree shows the folder selected and scrolls it into sight.
   void ShowFolderInTree();
-  // Rows arrived under parent: the chosen folder is scrolled into sight again.
-  void KeepFolderInSight(const QModelIndex& parent);
 
   QFileSystemModel* folders_ = nullptr;
+  SteadyTreeRows* steadyRows_ = nullptr;
   QString folder_;
   QString mask_ = QStringLiteral("*.jpg");
   QStringList history_;
@@ -169,7 +169,6 @@ class TFormPicchoser : public QDialog {
   bool initialising_ = true;
   bool activated_ = false;
   bool inFolderChange_ = false;
-  bool folderInSightPending_ = false;
   bool closing_ = false;
   bool takingGivenFile_ = false;  // a drop or paste is being taken
   // A key is held in the drive or history box: moving through its entries

@@ -3,6 +3,7 @@
 #include "model/file_utils.h"
 #include "platform/dialog_service.h"
 #include "platform/modal_run.h"
+#include "widgets/steady_tree_rows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,7 +68,9 @@ TFormVerzeichnis::TFormVerzeichnis(TGetDirectory& owner, QWidget* parent) : QDia
   model_->setRootPath(QDir::rootPath());
   DirectoryListBox1 = new QTreeView(this);
   DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
-  DirectoryListBox1->setModel(model_);
+  // Once the user has moved on, folders appearing or vanishing elsewhere on
+  // disk leave the rows in view where they are.
+  new SteadyTreeRows(DirectoryListBox1, model_);
   DirectoryListBox1->setIndentation(19);
   DirectoryListBox1->setHeaderHidden(true);
   for (int column = 1; column < model_->columnCount(); ++column) DirectoryListBox1->hideColumn(column);

@@ -389,6 +389,21 @@ TEST_F(TourBrowserTest, MovesThroughTheSet) {
   });
 }
 
+// "Sta&rt" without an outside program set: the click starts nothing and
+// says that the outside program could not be called.
+TEST_F(TourBrowserTest, StartWithoutAnOutsideProgramSaysItCouldNotBeCalled) {
+  WriteIndex({QStringLiteral("Touren.dat")});
+  WriteSet(FiveTours());
+  Options.ExternalEvaluator.clear();
+  Browse([this](TFormTourenDaten&, TTourBrowserPage& page) {
+    ASSERT_TRUE(page.BitBtn16->isEnabled());
+    dialogs.messages.clear();
+    QTest::mouseClick(page.BitBtn16, Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("\rExternes Programm konnte nicht aufgerufen werden."));
+  });
+}
+
 // The heart-rate boxes show the window colour with a value and the button
 // face at 0.
 TEST_F(TourBrowserTest, HeartRateBoxesTakeTheButtonFaceWithoutAValue) {

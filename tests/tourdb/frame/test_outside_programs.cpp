@@ -144,11 +144,14 @@ TEST_F(OutsideProgramsTest, OtherProgramsStartWithoutArgumentsAndTheFileOnTheCli
   EXPECT_EQ(Anwendungs(QStringLiteral("Rhein.kvq"), QString()), OutsideStart::Failed);
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("\rExternes Programm konnte nicht aufgerufen werden."));
-  // No program: nothing.
+  // No program set: nothing is started, and the user is told so.
   Options.ExternalEvaluator.clear();
   starts.clear();
-  EXPECT_EQ(Anwendungs(QStringLiteral("Rhein.kvq"), QString()), OutsideStart::NotConfigured);
+  dialogs_.messages.clear();
+  EXPECT_EQ(Anwendungs(QStringLiteral("Rhein.kvq"), QString()), OutsideStart::Failed);
   EXPECT_TRUE(starts.isEmpty());
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("\rExternes Programm konnte nicht aufgerufen werden."));
 }
 
 TEST_F(OutsideProgramsTest, FailedOverlayIsReportedAndKeepsTheLoadedRecording) {

@@ -1,0 +1,20 @@
+#pragma once
+// A message longer than the screen holds (an archive's list of passed-over
+// members, say) would push its buttons off the screen. The message boxes
+// show the lines that fit and how many follow; the whole text goes into the
+// box's details, which scroll.
+
+#include <QString>
+
+class QFontMetrics;
+
+struct FittedMessage {
+  QString Shown;    // the text the box shows
+  QString Details;  // the whole text when Shown leaves lines out, else empty
+};
+
+// The text cut to the lines whose height, wrapped at wrapWidth, stays within
+// maxHeight (at least one line is kept), followed by a line counting the
+// lines left out. Lines are broken by "\r\n", "\r" or "\n". A single line
+// too long to show is cut as well.
+FittedMessage FitMessage(const QString& text, const QFontMetrics& metrics, int wrapWidth, int maxHeight);

@@ -5,11 +5,17 @@
 // actions (walk_log.h); a walk that leaves the main window, cannot close its
 // windows or writes into the source tree fails its checks.
 //
-// The test run walks the seeds of kSeeds, one round through the commands
-// each, on both screens. tools/monkey.sh walks longer: it passes a seed,
-// the number of steps and the most actions per window through the
-// environment (MONKEY_SEED, MONKEY_STEPS, MONKEY_PER_WINDOW; MONKEY_ECHO=1
-// prints every action as it is done).
+// The walk chooses files of a copy of the corpus of real recordings in open
+// dialogs and drops them on the main window; it saves into its own folder.
+// A window that takes no input while shown, and a modal loop still running
+// under a hidden window at the walk's end, fail it (the checks have tests of
+// their own at the end of this file).
+//
+// The test run walks the seeds of kSeeds on both screens. tools/monkey.sh
+// walks longer: it passes a seed, the number of steps, the most actions per
+// window and the most windows followed from a command's window through the
+// environment (MONKEY_SEED, MONKEY_STEPS, MONKEY_PER_WINDOW, MONKEY_FOLLOW;
+// MONKEY_ECHO=1 prints every action as it is done).
 
 #include "random_walk.h"
 #include "walk_log.h"
@@ -38,12 +44,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QEventLoop>
 #include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <cstdint>
 #include <cstdlib>
@@ -90,6 +103,7 @@ struct WalkCase {
   std::uint32_t Seed;
   int Steps;  // 0: one round through the commands
   int PerWindow;
+  int Followed;  // the most windows followed from a command's window
 };
 
 int EnvironmentNumber(const char* name, int fallback) {
@@ -104,9 +118,9 @@ int EnvironmentNumber(const char* name, int fallback) {
 std::vector<WalkCase> Walks() {
   if (!qgetenv("MONKEY_SEED").isEmpty())
     return {WalkCase{std::uint32_t(qgetenv("MONKEY_SEED").toULong()), EnvironmentNumber("MONKEY_STEPS", 2000),
-                     EnvironmentNumber("MONKEY_PER_WINDOW", 12)}};
+                     EnvironmentNumber("MONKEY_PER_WINDOW", 12), EnvironmentNumber("MONKEY_FOLLOW", 6)}};
   std::vector<WalkCase> walks;
-  for (const WalkSeed& seed : kSeeds) walks.push_back({seed.Seed, seed.Steps, 3});
+  for (const WalkSeed& seed : kSeeds) walks.push_back({seed.Seed, seed.Steps, 3, 2});
   return walks;
 }
 
@@ -208,6 +222,20 @@ class RandomWalkTest : public screen::ScreenTest, public ::testing::WithParamInt
     home_.emplace();
     ASSERT_TRUE(home_->isValid());
     printer_.emplace(folder.filePath(QStringLiteral("work/printed.pdf")));
+    // The files a user has: a copy of the corpus, so that whatever the
+    // program writes beside a file it opened stays in the walk's folder.
+    ASSERT_TRUE(folder.mkpath(QStringLiteral("work/saved")));
+    if (QFileInfo(TestCorpusDir()).isDir()) {
+      const QDir corpus(TestCorpusDir());
+      QDirIterator files(corpus.path(), QDir::Files, QDirIterator::Subdirectories);
+      while (files.hasNext()) {
+        const QString file = files.next();
+        const QString copy = folder.filePath(QStringLiteral("files/") + corpus.relativeFilePath(file));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        ASSERT_TRUE(QFile::copy(file, copy)) << file.toStdString();
+      }
+      files_ = folder.filePath(QStringLiteral("files"));
+    }
     SetMakerLibraryFolder(TestMakerLibraryDir());
     InstallProgramWindows();
     OutsidePrograms().Start = [](const QString&, const QStringList&, qint64*) { return false; };
@@ -285,6 +313,7 @@ class RandomWalkTest : public screen::ScreenTest, public ::testing::WithParamInt
   NoMailClient mail_;
   std::optional<ProgramSession> session_;
   QHash<QString, QString> before_;
+  QString files_;
 };
 
 TEST_P(RandomWalkTest, FindsNoCrashInAnyWindow) {
@@ -294,9 +323,9 @@ TEST_P(RandomWalkTest, FindsNoCrashInAnyWindow) {
   screen::WalkLog::Instance().Begin(walk.Seed, screenName);
   screen::WalkLog::Instance().Rearm();
   screen::WalkLog::Instance().SetEcho(!qgetenv("MONKEY_ECHO").isEmpty());
-  std::printf("random walk: seed %u, %s steps, at most %d actions per window, screen %s\n", walk.Seed,
-              walk.Steps > 0 ? QByteArray::number(walk.Steps).constData() : "one round of", walk.PerWindow,
-              screenName.toUtf8().constData());
+  std::printf("random walk: seed %u, %s steps, at most %d actions per window, %d windows followed, screen %s\n",
+              walk.Seed, walk.Steps > 0 ? QByteArray::number(walk.Steps).constData() : "one round of", walk.PerWindow,
+              walk.Followed, screenName.toUtf8().constData());
   std::fflush(stdout);
   screen::WalkCrashReport crashReport;
   screen::WalkWatchdog watchdog;
@@ -335,6 +364,9 @@ TEST_P(RandomWalkTest, FindsNoCrashInAnyWindow) {
   settings.Seed = walk.Seed;
   settings.Steps = walk.Steps;
   settings.MostPerWindow = walk.PerWindow;
+  settings.MostFollowed = walk.Followed;
+  settings.FileFolder = files_;
+  settings.SaveFolder = QDir(folder_.path()).filePath(QStringLiteral("work/saved"));
   settings.Commands = IndexedCommands();
   ASSERT_GT(settings.Commands.size(), 100) << "the command index was not read";
   for (const char* name : kForbidden) settings.Forbidden.insert(QLatin1String(name));
@@ -364,8 +396,8 @@ TEST_P(RandomWalkTest, FindsNoCrashInAnyWindow) {
   SetTrackChooserHook(nullptr);
   EXPECT_TRUE(started) << "the program did not start";
 
-  std::printf("random walk: seed %u walked %d steps in %lld windows%s\n", walk.Seed, randomWalk.Steps(),
-              static_cast<long long>(randomWalk.WindowsSeen().size()),
+  std::printf("random walk: seed %u walked %d steps in %lld windows (%s)%s\n", walk.Seed, randomWalk.Steps(),
+              static_cast<long long>(randomWalk.WindowsSeen().size()), qPrintable(randomWalk.Tally()),
               randomWalk.Forced().isEmpty()
                   ? ""
                   : qPrintable(QStringLiteral("; hidden by force: ") + randomWalk.Forced().join(QStringLiteral(", "))));
@@ -423,5 +455,115 @@ TEST(RandomWalkLog, AHangPrintsTheSeedAndAborts) {
       },
       "processed no event.*random walk seed 815 on 1024x768.*click on the button that hangs");
 }
+
+}  // namespace
+
+namespace {
+
+// The walk's own checks on a small program: a main window with one command
+// whose window is a plain question window, one whose modal loop goes on
+// when Escape hides its window (as a window that ends its loop only on
+// "finished"), or one that a modal window no user can reach blocks.
+enum class Trouble { None, LoopUnderHiddenWindow, NoWindowTakesInput };
+
+// A window shown modal with a loop of its own that only its "finished"
+// ends; its Escape and its close hide it.
+class HidingEditor : public QDialog {
+ public:
+  using QDialog::QDialog;
+  void ShowModal() {
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  void reject() override { hide(); }
+};
+
+struct CheckCase {
+  const char* Name;
+  Trouble Kind;
+  const char* Failure;  // what the failure says; empty: the walk passes
+};
+
+class RandomWalkChecks : public screen::ScreenTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(RandomWalkChecks, FailOnlyWhereAUserIsStuck) {
+  const CheckCase check = GetParam();
+  screen::WalkLog::Instance().Begin(11, QStringLiteral("check"));
+  QMainWindow main;
+  main.setObjectName(QStringLiteral("SmallProgram"));
+  auto* button = new QPushButton(QStringLiteral("Knopf"), &main);
+  main.setCentralWidget(button);
+  main.resize(400, 300);
+  QAction open(QStringLiteral("Öffnen"), &main);
+  open.setObjectName(QStringLiteral("Open"));
+  QWindow blocker;
+  blocker.setModality(Qt::ApplicationModal);
+  blocker.setGeometry(0, 0, 40, 40);
+  QObject::connect(&open, &QAction::triggered, &main, [&] {
+    switch (check.Kind) {
+      case Trouble::None: {
+        QDialog question(&main);
+        question.setObjectName(QStringLiteral("Question"));
+        auto* layout = new QVBoxLayout(&question);
+        auto* yes = new QPushButton(QStringLiteral("&Ja"), &question);
+        auto* box = new QLineEdit(&question);
+        layout->addWidget(box);
+        layout->addWidget(yes);
+        QObject::connect(yes, &QPushButton::clicked, &question, &QDialog::accept);
+        question.exec();
+        return;
+      }
+      case Trouble::LoopUnderHiddenWindow: {
+        HidingEditor editor(&main);
+        editor.setObjectName(QStringLiteral("Editor"));
+        new QLineEdit(&editor);
+        editor.ShowModal();
+        return;
+      }
+      case Trouble::NoWindowTakesInput: {
+        auto* window = new QDialog(&main);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setObjectName(QStringLiteral("Stuck"));
+        new QPushButton(QStringLiteral("Abbruch"), window);
+        window->show();
+        blocker.show();
+        return;
+      }
+    }
+  });
+
+  screen::WalkSettings settings;
+  settings.Seed = 11;
+  settings.Steps = 300;
+  settings.MostPerWindow = 4;
+  settings.Commands = {QStringLiteral("Open")};
+  settings.MostUnanswered = 30;
+  settings.MostLooksNested = 200;
+  screen::RandomWalk walk([&main] { main.show(); }, [&main]() -> QWidget* { return &main; },
+                          [&open](const QString&) { return &open; }, settings);
+  walk.Run();
+  blocker.hide();
+
+  if (*check.Failure == '\0')
+    EXPECT_EQ(walk.Failure().toStdString(), "");
+  else
+    EXPECT_TRUE(walk.Failure().contains(QString::fromUtf8(check.Failure))) << walk.Failure().toStdString();
+  // Whatever failed, the walk ended its loops and left the main window.
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_EQ(QThread::currentThread()->loopLevel(), 0);
+}
+
+const CheckCase kChecks[] = {
+    {"a_question_window", Trouble::None, ""},
+    {"a_loop_under_a_hidden_window", Trouble::LoopUnderHiddenWindow,
+     "modal loop(s) still run under a hidden window (hidden modal windows: QDialog Editor"},
+    {"a_window_no_input_reaches", Trouble::NoWindowTakesInput, "no window takes a click or a key: 30 actions"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, RandomWalkChecks, ::testing::ValuesIn(kChecks),
+                         [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -186,7 +186,7 @@ class RandomWalk {
   QString Tally() const {
     QStringList parts;
     for (auto it = tally_.begin(); it != tally_.end(); ++it) parts << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
-    parts.sort();
+    parts << QStringLiteral("at most %1 actions in a row reached no window").arg(longest_unanswered_);
     return parts.join(QStringLiteral(", "));
   }
   // The windows the walk acted in (class and name), and the windows it had to hide
@@ -318,7 +318,9 @@ class RandomWalk {
       unanswered_ = 0;
       return;
     }
-    if (++unanswered_ < settings_.MostUnanswered) return;
+    ++unanswered_;
+    longest_unanswered_ = std::max(longest_unanswered_, unanswered_);
+    if (unanswered_ < settings_.MostUnanswered) return;
     Fail(QStringLiteral("no window takes a click or a key: %1 actions in a row reached none, while shown: %2")
              .arg(unanswered_)
              .arg(ShownWindows()));
@@ -483,6 +485,8 @@ class RandomWalk {
     const QString name = Describe(top);
     switch (attempt / 8) {
       case 0:
+        escape_sent_ = InputWatch::Sent();
+        escape_delivered_ = watch_.Delivered();
         return Dispatch(QStringLiteral("close %1: Escape").arg(name), [window] {
           KeyClick(window, Qt::Key_Escape, QStringLiteral("\x1b"), Qt::NoModifier);
         });
@@ -492,6 +496,13 @@ class RandomWalk {
           if (window) WindowManagerClose(window);
         });
       case 2:
+        // A user has no other way: a window whose Escape reached no window
+        // (the window system dropped it) and that the window manager's
+        // close did not end is a window the user cannot leave.
+        if (InputWatch::Sent() > escape_sent_ && watch_.Delivered() == escape_delivered_)
+          return Fail(QStringLiteral("%1 takes no input: its Escape reached no window and the window manager's "
+                                     "close did not close it, while shown: %2")
+                          .arg(name, ShownWindows()));
         return Dispatch(QStringLiteral("close %1: closed").arg(name), [window] {
           if (auto* dialog = qobject_cast<QDialog*>(window.data()))
             dialog->reject();
@@ -546,6 +557,9 @@ class RandomWalk {
     QPointer<QWindow> handle = widget->window()->windowHandle();
     if (!handle) return;
     const QPoint at = widget->mapTo(widget->window(), pos);
+    // A point outside the window (a control of a window made smaller, a menu
+    // past the bar's end) is nothing a user can click.
+    if (!widget->window()->rect().contains(at)) return;
     ++InputWatch::Sent();
     if (twice) {
       QTest::mouseDClick(handle, button, Qt::NoModifier, at);
@@ -572,6 +586,8 @@ class RandomWalk {
                QPointer<QWindow> handle = guard->window()->windowHandle();
                const QPoint start = guard->mapTo(guard->window(), from);
                const QPoint end = guard->mapTo(guard->window(), to);
+               const QRect inside = guard->window()->rect();
+               if (!inside.contains(start) || !inside.contains(end)) return;
                ++InputWatch::Sent();
                QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
                for (int step = 1; step <= 4 && handle; ++step)
@@ -1018,7 +1034,9 @@ class RandomWalk {
       auto* bar = static_cast<QMenuBar*>(Pick(bars));
       QList<QAction*> menus;
       for (QAction* action : bar->actions())
-        if (Allowed(action) && !bar->actionGeometry(action).isEmpty()) menus << action;
+        if (Allowed(action) && !bar->actionGeometry(action).isEmpty() &&
+            bar->rect().contains(bar->actionGeometry(action).center()))
+          menus << action;
       if (!menus.isEmpty()) {
         QAction* menu = Pick(menus);
         return ClickAt(bar, bar->actionGeometry(menu).center(), Qt::LeftButton, false,
@@ -1072,6 +1090,9 @@ class RandomWalk {
   unsigned sent_seen_ = 0;
   unsigned delivered_seen_ = 0;
   int unanswered_ = 0;
+  int longest_unanswered_ = 0;
+  unsigned escape_sent_ = 0;
+  unsigned escape_delivered_ = 0;
   QMap<QString, int> tally_;
 };
 

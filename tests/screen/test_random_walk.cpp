@@ -463,8 +463,9 @@ namespace {
 // The walk's own checks on a small program: a main window with one command
 // whose window is a plain question window, one whose modal loop goes on
 // when Escape hides its window (as a window that ends its loop only on
-// "finished"), or one that a modal window no user can reach blocks.
-enum class Trouble { None, LoopUnderHiddenWindow, NoWindowTakesInput };
+// "finished"), one that a modal window no user can reach blocks, or a
+// program whose windows all that modal window blocks from the start.
+enum class Trouble { None, LoopUnderHiddenWindow, WindowTakesNoInput, NoWindowTakesInput };
 
 // A window shown modal with a loop of its own that only its "finished"
 // ends; its Escape and its close hide it.
@@ -523,7 +524,9 @@ TEST_P(RandomWalkChecks, FailOnlyWhereAUserIsStuck) {
         editor.ShowModal();
         return;
       }
-      case Trouble::NoWindowTakesInput: {
+      case Trouble::NoWindowTakesInput:
+        return;
+      case Trouble::WindowTakesNoInput: {
         auto* window = new QDialog(&main);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName(QStringLiteral("Stuck"));
@@ -542,7 +545,12 @@ TEST_P(RandomWalkChecks, FailOnlyWhereAUserIsStuck) {
   settings.Commands = {QStringLiteral("Open")};
   settings.MostUnanswered = 30;
   settings.MostLooksNested = 200;
-  screen::RandomWalk walk([&main] { main.show(); }, [&main]() -> QWidget* { return &main; },
+  screen::RandomWalk walk(
+      [&] {
+        main.show();
+        if (check.Kind == Trouble::NoWindowTakesInput) blocker.show();
+      },
+      [&main]() -> QWidget* { return &main; },
                           [&open](const QString&) { return &open; }, settings);
   walk.Run();
   blocker.hide();
@@ -560,7 +568,9 @@ const CheckCase kChecks[] = {
     {"a_question_window", Trouble::None, ""},
     {"a_loop_under_a_hidden_window", Trouble::LoopUnderHiddenWindow,
      "modal loop(s) still run under a hidden window (hidden modal windows: QDialog Editor"},
-    {"a_window_no_input_reaches", Trouble::NoWindowTakesInput, "no window takes a click or a key: 30 actions"},
+    {"a_window_no_input_reaches", Trouble::WindowTakesNoInput,
+     "QDialog Stuck takes no input: its Escape reached no window and the window manager's close did not close it"},
+    {"a_program_no_input_reaches", Trouble::NoWindowTakesInput, "no window takes a click or a key: 30 actions"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, RandomWalkChecks, ::testing::ValuesIn(kChecks),
